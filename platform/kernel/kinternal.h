@@ -1,0 +1,61 @@
+// Plumbing shared by the kernel's own sources (handles, name space, files,
+// searches, volumes). Nothing outside platform/kernel includes this header.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/kernel/wintypes.h"
+
+struct stat;
+
+namespace kstv::kernel {
+
+// --- handle table -----------------------------------------------------------
+// Every object a HANDLE stands for derives from KernelObject; CloseHandle
+// destroys whatever kind it is.
+class KernelObject {
+ public:
+  virtual ~KernelObject() = default;
+};
+
+// Takes ownership and returns the new handle (never null, never
+// INVALID_HANDLE_VALUE).
+HANDLE AddHandle(std::unique_ptr<KernelObject> object);
+// The object behind a live handle, null for an unknown one.
+KernelObject* HandleObject(HANDLE h);
+// Destroys the object; false for an unknown handle.
+bool RemoveHandle(HANDLE h);
+
+// --- names ------------------------------------------------------------------
+// Programs hold names as code page 1252 bytes; host names are UTF-8.
+std::string HostNameFromWin(const std::string& cp1252);
+// Host bytes that are not valid UTF-8 pass through unchanged; characters code
+// page 1252 cannot show become '?'.
+std::string WinNameFromHost(const std::string& utf8);
+// Letter case as the programs ignore it (code page 1252 letters).
+unsigned char FoldCase(unsigned char c);
+bool EqualNoCase(const std::string& a, const std::string& b);
+int CompareNoCase(const std::string& a, const std::string& b);
+
+// Full Windows-form path text (see GetFullPathName); false with the last
+// error set.
+bool FullPathText(const char* name, std::string& full);
+
+// --- errors -----------------------------------------------------------------
+// Sets the last error for a failed host call on hostPath: a missing name
+// whose parent directory is missing too reads as ERROR_PATH_NOT_FOUND, as the
+// Win32 family reports it.
+void SetLastErrorForPath(int err, const std::string& hostPath);
+// The errno value for a last-error code (for the run-time library calls).
+int ErrnoFromLastError(DWORD code);
+
+// --- attributes -------------------------------------------------------------
+// FILE_ATTRIBUTE_* bits of a host status; name is the last path component
+// (a leading '.' hides it).
+DWORD AttributesFromStat(const struct stat& st, const std::string& name);
+
+// --- volumes ----------------------------------------------------------------
+void ClearVolumeOverrides();
+
+}  // namespace kstv::kernel

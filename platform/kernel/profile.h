@@ -1,0 +1,31 @@
+// Private-profile (ini) files.
+//
+// A bare file name (no separator) lives in the Windows directory. Sections
+// and keys match without regard to letter case; a value loses the blanks
+// around it and one pair of matching outer quotes ("..." or '...'). Lines
+// that begin with ';' are comments. Nothing is cached: every call reads the
+// file, so what another program wrote is seen at once. A write replaces the
+// file in one step (a temporary file renamed over it), creating the file and
+// the section when missing; other lines keep their place and text.
+#pragma once
+
+#include "platform/kernel/wintypes.h"
+
+// section null: the names of all sections; key null: the key names of the
+// section; each list name NUL-terminated, the list ended by one more NUL.
+// A value that does not fit is cut to size - 1 characters and size - 1 is
+// returned; a list that does not fit is cut and size - 2 is returned.
+// A missing file, section or key gives the default (null means "").
+// Returns the number of characters copied, not counting the terminator.
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                              char* buf, DWORD size, const char* fileName);
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const char* fileName);
+
+DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const char* fileName);
+
+// key null deletes the section; value null deletes the key. FALSE when the
+// file cannot be written (the last error tells why).
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName);

@@ -1,0 +1,91 @@
+#include "platform/testing/testdir.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/volume.h"
+
+namespace fs = std::filesystem;
+
+namespace kstv::testing {
+
+namespace {
+void SaveEnv(const char* name, std::string& old, bool& had) {
+  const char* v = std::getenv(name);
+  had = v != nullptr;
+  if (had) old = v;
+}
+void RestoreEnv(const char* name, const std::string& old, bool had) {
+  if (had)
+    setenv(name, old.c_str(), 1);
+  else
+    unsetenv(name);
+}
+}  // namespace
+
+TestDir::TestDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kstv-test-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a test directory under " + tmpl);
+  root_ = tmpl;
+  fs::create_directories(root_ + "/windows");
+  fs::create_directories(root_ + "/tmp");
+  fs::create_directories(root_ + "/work");
+  oldCwd_ = fs::current_path().string();
+  SaveEnv("KSTV_WINDIR", oldWindir_, hadWindir_);
+  SaveEnv("TMPDIR", oldTmpdir_, hadTmpdir_);
+  setenv("KSTV_WINDIR", (root_ + "/windows").c_str(), 1);
+  setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
+  fs::current_path(root_ + "/work");
+  KernelResetNameSpace();
+}
+
+TestDir::~TestDir() {
+  std::error_code ec;
+  fs::current_path(oldCwd_, ec);
+  RestoreEnv("KSTV_WINDIR", oldWindir_, hadWindir_);
+  RestoreEnv("TMPDIR", oldTmpdir_, hadTmpdir_);
+  KernelResetNameSpace();
+  if (!std::getenv("KSTV_KEEP_TEST_DIRS")) {
+    // Read-only bits set by a test must not stop the clean-up.
+    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
+}
+
+std::string TestDir::host(const std::string& rel) const { return rel.empty() ? root_ : root_ + "/" + rel; }
+
+std::string TestDir::win(const std::string& rel) const { return NameFromHostPath(host(rel)); }
+
+void TestDir::write(const std::string& rel, const std::string& bytes) const {
+  fs::path p(host(rel));
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write test file " + p.string());
+}
+
+std::string TestDir::read(const std::string& rel) const {
+  std::ifstream in(host(rel), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read test file " + host(rel));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool TestDir::exists(const std::string& rel) const { return fs::exists(host(rel)); }
+
+std::string SourceDir() {
+  const char* s = std::getenv("KSTV_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+}  // namespace kstv::testing

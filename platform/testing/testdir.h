@@ -1,0 +1,41 @@
+// A private directory per test: the test's Windows directory (KSTV_WINDIR),
+// temporary directory (TMPDIR) and working folder all live under it, so no
+// test touches the user's own files and tests can run in parallel.
+#pragma once
+
+#include <string>
+
+namespace kstv::testing {
+
+class TestDir {
+ public:
+  // Creates <tmp>/kstv-test-XXXXXX with the folders windows/, tmp/ and work/,
+  // points KSTV_WINDIR and TMPDIR at the first two and changes into work/.
+  TestDir();
+  // Changes back and removes the tree (kept when KSTV_KEEP_TEST_DIRS is set).
+  ~TestDir();
+  TestDir(const TestDir&) = delete;
+  TestDir& operator=(const TestDir&) = delete;
+
+  // Host path of the root, or of a name below the root ("work/a.txt").
+  const std::string& root() const { return root_; }
+  std::string host(const std::string& rel) const;
+  // The same name in the Windows form the suite's code uses ("C:\...\a.txt").
+  std::string win(const std::string& rel) const;
+
+  // Writes a file below the root (creating folders) / reads it whole.
+  void write(const std::string& rel, const std::string& bytes) const;
+  std::string read(const std::string& rel) const;
+  bool exists(const std::string& rel) const;
+
+ private:
+  std::string root_;
+  std::string oldCwd_;
+  std::string oldWindir_, oldTmpdir_;
+  bool hadWindir_ = false, hadTmpdir_ = false;
+};
+
+// Source tree root (KSTV_SOURCE_DIR, set by CTest), for fixtures in the tree.
+std::string SourceDir();
+
+}  // namespace kstv::testing
