@@ -1,0 +1,266 @@
+#include "common/tempfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "common/filecodes.h"
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/volume.h"
+#include "platform/testing/testdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string S(const CString& s) { return s.str(); }
+
+// The counter the temporary names start from; chosen so that its hexadecimal
+// form is known: 0x2f4c8e10.
+constexpr std::int64_t kFakeNow = 0x2f4c8e10;
+
+class TempFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { KernelSetFakeTime(kFakeNow); }
+  void TearDown() override {
+    CManagedFileTable::Destroy();
+    KernelClearFakeTime();
+  }
+
+  std::string Win(const std::string& rel) const { return td.win("work/" + rel); }
+
+  // Drive S: on the test's folder vol/, answering as an 8.3 volume.
+  void MapShortDrive() const {
+    fs::create_directories(td.host("vol"));
+    td.write("windows/kstv.ini", "[Drives]\nS=" + td.host("vol") + "\n");
+    KernelResetNameSpace();
+    KernelSetVolumeOverride('S', "FAT", 12);
+  }
+
+  // Names in a host folder of the test.
+  std::set<std::string> Names(const std::string& rel) const {
+    std::set<std::string> s;
+    for (const auto& e : fs::directory_iterator(td.host(rel))) s.insert(e.path().filename().string());
+    return s;
+  }
+
+  kstv::testing::TestDir td;
+};
+
+TEST_F(TempFileTest, TempDirIsTheSystemsOrTheCurrentDirectory) {
+  CPathName dir;
+  GetTempDir(dir);
+  EXPECT_EQ(PathCompare(dir, (td.win("tmp") + "\\").c_str()), 0) << S(dir.GetFullPath());
+  setenv("TMPDIR", td.host("no-such-dir").c_str(), 1);  // TestDir restores it
+  GetTempDir(dir);
+  EXPECT_EQ(PathCompare(dir, (td.win("work") + "\\").c_str()), 0) << S(dir.GetFullPath());
+}
+
+TEST_F(TempFileTest, LongNameFromTheClockIsCreatedAtOnce) {
+  CPathName first, second;
+  ASSERT_EQ(MakeTempFileName(first, nullptr, nullptr, nullptr, nullptr, false), 0);
+  EXPECT_EQ(PathCompare(first, (td.win("tmp") + "\\Kestrava - 2f4c8e10.Temporary File").c_str()), 0)
+      << S(first.GetFullPath());
+  EXPECT_EQ(PathIsFile(first), 1);
+  EXPECT_EQ(PathGetFileSize(first), 0);
+  // The clock has not moved: the taken name is skipped.
+  ASSERT_EQ(MakeTempFileName(second, nullptr, nullptr, nullptr, nullptr, false), 0);
+  EXPECT_EQ(S(PathGetFileName(second)), "Kestrava - 2f4c8e11.Temporary File");
+
+  CPathName custom;
+  ASSERT_EQ(MakeTempFileName(custom, "bom", Win("").c_str(), nullptr, "model", false), 0);
+  EXPECT_EQ(PathCompare(custom, Win("bom - 2f4c8e10.model").c_str()), 0) << S(custom.GetFullPath());
+  ASSERT_EQ(MakeTempFileName(custom, "bom", Win("").c_str(), nullptr, ".model", false), 0);
+  EXPECT_EQ(S(PathGetFileName(custom)), "bom - 2f4c8e11.model");
+}
+
+TEST_F(TempFileTest, ATakenNameThatIsALinkIsNeverFollowed) {
+  // Someone placed a link where the next temporary name would be.
+  fs::create_symlink(td.host("work/victim.txt"), td.host("tmp/Kestrava - 2f4c8e10.Temporary File"));
+  CPathName name;
+  ASSERT_EQ(MakeTempFileName(name, nullptr, nullptr, nullptr, nullptr, false), 0);
+  EXPECT_EQ(S(PathGetFileName(name)), "Kestrava - 2f4c8e11.Temporary File");
+  EXPECT_FALSE(td.exists("work/victim.txt"));
+}
+
+TEST_F(TempFileTest, ShortNameVolume) {
+  MapShortDrive();
+  struct Case {
+    const char* prefix;
+    const char* ext;
+    const char* name;
+  } cases[] = {
+      {nullptr, nullptr, "kstv8e10.tmp"},   // 8 - 4 = 4 last digits of 2f4c8e10
+      {"bom", ".model", "bomc8e10.mod"},    // 5 digits
+      {"bom", "model", "bomc8e11.mod"},     // the previous name is taken
+      {"toolong", "x", "tooloe10.x"},       // prefix cut to 5, 3 digits
+  };
+  for (const Case& c : cases) {
+    CPathName out;
+    ASSERT_EQ(MakeTempFileName(out, c.prefix, "S:\\", nullptr, c.ext, false), 0) << c.name;
+    EXPECT_EQ(S(out.GetFullPath()), std::string("S:\\") + c.name);
+    EXPECT_TRUE(td.exists(std::string("vol/") + c.name)) << c.name;
+  }
+  CPathName numbered;
+  ASSERT_EQ(MakeTempFileName(numbered, nullptr, "S:\\", "averylongname", nullptr, true), 0);
+  EXPECT_EQ(S(numbered.GetFullPath()), "S:\\averylon.000");
+}
+
+TEST_F(TempFileTest, ShortPrefixLosesACharacterWhenEveryNameIsTaken) {
+  MapShortDrive();
+  // With the prefix "abcdefg" cut to "abcde" only 3 digits remain: 4096
+  // names. Take them all; the next name then has prefix "abcd" and 4 digits.
+  for (int i = 0; i < 4096; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vol/abcde%03x.t", i);
+    td.write(name, "");
+  }
+  CPathName out;
+  ASSERT_EQ(MakeTempFileName(out, "abcdefg", "S:\\", nullptr, "t", false), 0);
+  EXPECT_EQ(S(out.GetFullPath()), "S:\\abcd8e10.t");
+}
+
+TEST_F(TempFileTest, ExplicitNameIsNumbered) {
+  CPathName out;
+  ASSERT_EQ(MakeTempFileName(out, nullptr, Win("").c_str(), "bcolog", nullptr, true), 0);
+  EXPECT_EQ(PathCompare(out, Win("bcolog.000").c_str()), 0) << S(out.GetFullPath());
+  ASSERT_EQ(MakeTempFileName(out, nullptr, Win("").c_str(), "bcolog", nullptr, true), 0);
+  EXPECT_EQ(S(PathGetFileName(out)), "bcolog.001");
+  for (int i = 2; i < 10; ++i) td.write("work/hex.00" + std::to_string(i), "");
+  td.write("work/hex.000", "");
+  td.write("work/hex.001", "");
+  ASSERT_EQ(MakeTempFileName(out, nullptr, Win("").c_str(), "hex", nullptr, false), 0);
+  EXPECT_EQ(S(PathGetFileName(out)), "hex.00a");
+}
+
+TEST_F(TempFileTest, NoNameWithoutAUsableDirectory) {
+  CPathName out;
+  out = "stale";
+  EXPECT_EQ(MakeTempFileName(out, nullptr, Win("missing").c_str(), nullptr, nullptr, false), -1);
+  EXPECT_TRUE(out.IsEmpty());
+  td.write("work/file", "x");
+  EXPECT_EQ(MakeTempFileName(out, nullptr, Win("file").c_str(), nullptr, nullptr, false), -1);
+  // A name the system refuses (too long) ends the search at the first try
+  // instead of walking the counter up to 2^31.
+  const std::string prefix(300, 'p');
+  EXPECT_EQ(MakeTempFileName(out, prefix.c_str(), nullptr, nullptr, nullptr, false), -1);
+  EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST_F(TempFileTest, OpenTempFile) {
+  CManagedFile* file = nullptr;
+  ASSERT_EQ(OpenTempFile("w", &file, Win("").c_str(), nullptr, "log", "txt"), 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->m_state, MF_STATE_OPEN);
+  EXPECT_EQ(PathCompare(file->m_path, Win("log - 2f4c8e10.txt").c_str()), 0) << S(file->m_path.GetFullPath());
+  ASSERT_EQ(file->Printf("hello"), 0);
+  file->Close();
+  delete file;
+  EXPECT_EQ(td.read("work/log - 2f4c8e10.txt"), "hello");
+
+  file = reinterpret_cast<CManagedFile*>(1);
+  EXPECT_EQ(OpenTempFile("", &file, nullptr, nullptr, nullptr, nullptr), FILE_ERR_TEMP_FILE);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(OpenTempFile("w", nullptr, nullptr, nullptr, nullptr, nullptr), FILE_ERR_TEMP_FILE);
+  EXPECT_EQ(OpenTempFile("w", &file, Win("missing").c_str(), nullptr, nullptr, nullptr), FILE_ERR_TEMP_FILE);
+  EXPECT_EQ(file, nullptr);
+}
+
+// --- backups -----------------------------------------------------------------
+
+class BackupTest : public TempFileTest {
+ protected:
+  // data.sch with known contents and times, open as a managed file and
+  // positioned at offset 5.
+  std::unique_ptr<CManagedFile> OpenData(const std::string& contents = "0123456789abcdef") {
+    td.write("work/data.sch", contents);
+    auto f = std::make_unique<CManagedFile>(CPathName(Win("data.sch").c_str()), "r+b");
+    EXPECT_EQ(f->m_state, MF_STATE_OPEN);
+    EXPECT_EQ(f->Seek(5, SEEK_SET), 0);
+    // After the seek, which may read ahead and so move the access time.
+    EXPECT_EQ(kutime(Win("data.sch").c_str(), 1000000000, 1100000000), 0);
+    return f;
+  }
+};
+
+TEST_F(BackupTest, EmptyDirectoryArgumentBacksUpIntoBACKUPUnderTheCurrentDirectory) {
+  auto f = OpenData();
+  ASSERT_FALSE(td.exists("work/BACKUP"));
+  ASSERT_EQ(f->CopyToBackup(""), 0);
+  // The backup carries the file's own times (asked before reading it, which
+  // moves its access time).
+  EXPECT_EQ(PathGetFileTime(Win("BACKUP/data.sch").c_str(), 0), 1000000000);
+  EXPECT_EQ(PathGetFileTime(Win("BACKUP/data.sch").c_str(), 1), 1100000000);
+  EXPECT_EQ(td.read("work/BACKUP/data.sch"), "0123456789abcdef");
+  EXPECT_EQ(Names("work/BACKUP"), std::set<std::string>{"data.sch"});  // no temporary left
+  // The file is open again where it was.
+  EXPECT_EQ(f->m_state, MF_STATE_OPEN);
+  long pos = -1;
+  ASSERT_EQ(f->Tell(&pos), 0);
+  EXPECT_EQ(pos, 5);
+  char c = 0;
+  ASSERT_EQ(f->Read(&c, 1, 1, nullptr), 0);
+  EXPECT_EQ(c, '5');
+}
+
+TEST_F(BackupTest, GivenDirectoryIsUsedOrCreated) {
+  auto f = OpenData();
+  ASSERT_EQ(f->CopyToBackup(Win("keep").c_str()), 0);
+  EXPECT_EQ(td.read("work/keep/data.sch"), "0123456789abcdef");
+  // A second backup replaces the first.
+  ASSERT_EQ(f->Write("XY", 1, 2), 0);
+  ASSERT_EQ(f->CopyToBackup(Win("keep").c_str()), 0);
+  EXPECT_EQ(td.read("work/keep/data.sch"), "01234XY789abcdef");
+  EXPECT_EQ(Names("work/keep"), std::set<std::string>{"data.sch"});
+  EXPECT_FALSE(td.exists("work/BACKUP"));
+}
+
+TEST_F(BackupTest, ReadOnlyDirectoryIsSkipped) {
+  auto f = OpenData();
+  fs::create_directories(td.host("work/ro"));
+  ASSERT_TRUE(SetFileAttributes(Win("ro").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_EQ(f->CopyToBackup(Win("ro").c_str()), 0);
+  EXPECT_FALSE(td.exists("work/ro/data.sch"));
+  EXPECT_EQ(td.read("work/BACKUP/data.sch"), "0123456789abcdef");
+}
+
+TEST_F(BackupTest, NoUsableDirectoryAndFailedFileAnswerOne) {
+  auto f = OpenData();
+  fs::create_directories(td.host("work/BACKUP"));
+  ASSERT_TRUE(SetFileAttributes(Win("BACKUP").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(f->CopyToBackup(""), 1);
+
+  auto failed = std::make_unique<CManagedFile>(CPathName(Win("missing.sch").c_str()), "rb");
+  ASSERT_EQ(failed->m_state, MF_STATE_FAILED);
+  EXPECT_EQ(failed->CopyToBackup(Win("").c_str()), 1);
+}
+
+TEST_F(BackupTest, FailedCopyKeepsThePreviousBackup) {
+  // The file is larger than the process may write (the size limit stands in
+  // for a full disk), so the copy breaks off half-way.
+  auto f = OpenData(std::string(64 * 1024, 'n'));
+  td.write("work/bak/data.sch", "the good old backup");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int code = f->CopyToBackup(Win("bak").c_str());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+
+  EXPECT_TRUE(code == FILE_ERR_DISK_FULL || code == FILE_ERR_BACKUP_WRITE) << code;
+  EXPECT_EQ(td.read("work/bak/data.sch"), "the good old backup");
+  EXPECT_EQ(Names("work/bak"), std::set<std::string>{"data.sch"});  // the partial copy is gone
+}
+
+}  // namespace
