@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/testdriver.h"
 
 namespace {
 
@@ -64,28 +65,31 @@ TEST(ScalarArray, MisuseIsReportedAndChangesNothing) {
   };
   const Case cases[] = {
       {"element past end", [](scalarArray& a) { EXPECT_EQ(a.ElementAt(2), nullptr); },
-       "Warning: scalarArray barf - index: i >= n\n"},
+       "Error|scalarArray barf - index: i >= n\n"},
       {"negative element", [](scalarArray& a) { EXPECT_EQ(a.ElementAt(-1), nullptr); },
-       "Warning: scalarArray barf - index: i >= n\n"},
+       "Error|scalarArray barf - index: i >= n\n"},
       {"insert at end", [](scalarArray& a) { a.InsertAt(2, P(7), nullptr); },
-       "Warning: scalarArray barf - ins: i >= n\n"},
+       "Error|scalarArray barf - ins: i >= n\n"},
       {"remove past end", [](scalarArray& a) { a.RemoveAt(2); },
-       "Warning: scalarArray barf - del: i >= n\n"},
+       "Error|scalarArray barf - del: i >= n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     scalarArray a;
     a.Add(P(0), nullptr);
     a.Add(P(1), nullptr);
-    testing::internal::CaptureStderr();
+    // The warning box (caption|text, the system's default caption) is
+    // answered headless and logged by the test driver.
+    kstv::testdriver::ClearMessageBoxLog();
     c.misuse(a);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(kstv::testdriver::MessageBoxLog(), (std::vector<std::string>{c.message}));
     EXPECT_EQ(Firsts(a), (std::vector<void*>{P(0), P(1)}));
   }
 
-  testing::internal::CaptureStderr();
+  kstv::testdriver::ClearMessageBoxLog();
   OpenArray negative(-1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: scalarArray barf - ct: n<0\n");
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog(),
+            (std::vector<std::string>{"Error|scalarArray barf - ct: n<0\n"}));
   EXPECT_EQ(negative.GetCount(), 0);
   EXPECT_EQ(negative.Block(), nullptr);
 }
@@ -117,14 +121,13 @@ TEST(ScalarStringArray, CopyDuplicatesTextsAndDeleteAllFreesThem) {
 TEST(MsgBoxWarningId, TextFromTableThenPath) {
   static const StringTableEntry kTable[] = {{2641, "Unable to start application"}};
   RegisterStringTable(kTable, 1);
-  testing::internal::CaptureStderr();
+  kstv::testdriver::ClearMessageBoxLog();
   MsgBoxWarningId(2641, " /bin/tool");
   MsgBoxWarningId(2641, nullptr);
   MsgBoxWarningId(0, "only a path");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: Unable to start application /bin/tool\n"
-            "Warning: Unable to start application\n"
-            "Warning: only a path\n");
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog(),
+            (std::vector<std::string>{"Error|Unable to start application /bin/tool",
+                                      "Error|Unable to start application", "Error|only a path"}));
 }
 
 // ---------------------------------------------------------------- CNameSet

@@ -139,3 +139,10 @@ void KernelClearFakeTime() {
   if (s.fixed) s.tickOffset = s.fakeTick - HostTick();  // the tick goes on from where it stood
   s.fixed = false;
 }
+
+bool KernelFakeTimeActive() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  ReadEnvironmentOnce(s);
+  return s.fixed;
+}

@@ -18,3 +18,5 @@ std::int64_t KernelTime();            // seconds since 1970 (UTC), as time() giv
 void KernelSetFakeTime(std::int64_t secondsSince1970);
 void KernelAdvanceFakeTime(std::int64_t milliseconds);
 void KernelClearFakeTime();
+// True while the clock is fixed (by KernelSetFakeTime or KSTV_FAKE_TIME).
+bool KernelFakeTimeActive();

@@ -12,3 +12,5 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/strings.h"
 #include "platform/kernel/system.h"
+#include "platform/kernel/sync.h"
+#include "platform/kernel/process.h"

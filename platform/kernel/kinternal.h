@@ -5,27 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/kernel/kobject.h"
 #include "platform/kernel/wintypes.h"
 
 struct stat;
 
 namespace kstv::kernel {
-
-// --- handle table -----------------------------------------------------------
-// Every object a HANDLE stands for derives from KernelObject; CloseHandle
-// destroys whatever kind it is.
-class KernelObject {
- public:
-  virtual ~KernelObject() = default;
-};
-
-// Takes ownership and returns the new handle (never null, never
-// INVALID_HANDLE_VALUE).
-HANDLE AddHandle(std::unique_ptr<KernelObject> object);
-// The object behind a live handle, null for an unknown one.
-KernelObject* HandleObject(HANDLE h);
-// Destroys the object; false for an unknown handle.
-bool RemoveHandle(HANDLE h);
 
 // --- names ------------------------------------------------------------------
 // Programs hold names as code page 1252 bytes; host names are UTF-8.

@@ -1,0 +1,225 @@
+// The application environment, the platform test, help, and the modeless
+// dialog table with the pointer-event state.
+#include "common/appenv.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/msgbox.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/process.h"
+#include "platform/kernel/strings.h"
+#include "platform/kernel/system.h"
+#include "platform/window/window.h"
+
+namespace {
+
+// String-table ids of this module.
+constexpr UINT IDS_ILLEGAL_DUPLICATE = 52;
+
+CAppEnv* g_appEnv = nullptr;
+CAppUiState* g_uiState = nullptr;
+
+struct MainWindowSearch {
+  DWORD threadId;
+  DWORD processId;
+  HWND firstVisible;
+  HWND first;
+};
+
+BOOL FindMainWindowProc(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<MainWindowSearch*>(lParam);
+  DWORD pid = 0;
+  DWORD tid = GetWindowThreadProcessId(hwnd, &pid);
+  if (tid != search->threadId || pid != search->processId || GetWindow(hwnd, GW_OWNER))
+    return TRUE;
+  if (!search->first)
+    search->first = hwnd;
+  if (IsWindowVisible(hwnd)) {
+    search->firstVisible = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// True when hwnd is the dialog or one of its descendants.
+bool BelongsToDialog(HWND dialog, HWND hwnd) {
+  for (HWND h = hwnd; h; h = GetParent(h)) {
+    if (h == dialog)
+      return true;
+  }
+  return false;
+}
+
+// The dialog manager's IsDialogMessage is not part of the window layer yet.
+// Until it is, a listed dialog takes every message addressed to itself or to
+// one of its controls and dispatches it, which is what IsDialogMessage does
+// for messages that are not navigation keys; Tab and arrow navigation comes
+// with the dialog manager.
+BOOL DialogTakesMessage(HWND dialog, MSG* msg) {
+  if (!IsWindow(dialog) || !BelongsToDialog(dialog, msg->hwnd))
+    return FALSE;
+  DispatchMessage(msg);
+  return TRUE;
+}
+
+}  // namespace
+
+const StringTableEntry kAppEnvStrings[] = {
+    {IDS_ILLEGAL_DUPLICATE, "Illegal duplicate object"},
+};
+const std::size_t kAppEnvStringCount = sizeof(kAppEnvStrings) / sizeof(kAppEnvStrings[0]);
+
+// --- platform test ---
+
+int GetPlatformKind() {
+  DWORD version = GetVersion();
+  if (version < 0x80000000u)
+    return 1;  // Windows NT
+  if ((version & 0xFF) >= 4)
+    return 2;  // the Windows 95 family
+  return 0;
+}
+
+// --- application environment ---
+
+CAppEnv::CAppEnv(HINSTANCE instance, HINSTANCE prevInstance, int showCmd)
+    : m_prevInstance(prevInstance), m_showCmd(showCmd), m_instance(instance) {
+  // No keyboard type query exists on this host; the keyboards it serves are
+  // never of type 7, so the Japanese-keyboard flag stays 0.
+  m_japaneseKeyboard = 0;
+  // The desktop window covers the screen.
+  RECT screen{0, 0, 0, 0};
+  if (GetWindowRect(GetDesktopWindow(), &screen)) {
+    m_screenWidth = screen.right - screen.left;
+    m_screenHeight = screen.bottom - screen.top;
+  }
+  // The F1 message-filter hook (F1 in a dialog or menu posts MSG_HELP_KEY to
+  // the active window) needs thread hooks, which the window layer does not
+  // have yet; it is installed here once they exist.
+  g_appEnv = this;
+}
+
+CAppEnv::~CAppEnv() {
+  if (g_appEnv == this)
+    g_appEnv = nullptr;
+}
+
+char* CAppEnv::LoadText(UINT id, char* buf, int size) {
+  if (!buf || size <= 0)
+    return buf;
+  buf[0] = '\0';
+  LoadString(m_instance, id, buf, size);
+  return buf;
+}
+
+char* CAppEnv::GetCwd(char* buf, int size) {
+  if (!buf || size <= 0)
+    return nullptr;
+  DWORD len = GetCurrentDirectory(static_cast<DWORD>(size), buf);
+  if (len == 0 || len >= static_cast<DWORD>(size))
+    return nullptr;
+  return buf;
+}
+
+int CAppEnv::SetCwd(const char* path) { return path && SetCurrentDirectory(path) ? 1 : 0; }
+
+CAppEnv* GetAppEnv() { return g_appEnv; }
+
+char* AppLoadText(UINT id, char* buf, int size) {
+  if (g_appEnv)
+    return g_appEnv->LoadText(id, buf, size);
+  if (!buf || size <= 0)
+    return buf;
+  buf[0] = '\0';
+  LoadString(nullptr, id, buf, size);
+  return buf;
+}
+
+HWND GetProgramMainWindow() {
+  MainWindowSearch search{GetCurrentThreadId(), GetCurrentProcessId(), nullptr, nullptr};
+  EnumWindows(FindMainWindowProc, reinterpret_cast<LPARAM>(&search));
+  return search.firstVisible ? search.firstVisible : search.first;
+}
+
+// --- help ---
+
+CWinHelp::CWinHelp(HWND owner, const char* helpFileName) : m_owner(owner) {
+  char module[1024];
+  DWORD len = GetModuleFileName(nullptr, module, sizeof(module));
+  if (len == 0 || len >= sizeof(module))
+    len = 0;
+  module[len] = '\0';
+  // Keep the directory with its separator.
+  char* cut = std::strrchr(module, '\\');
+  char* slash = std::strrchr(module, '/');
+  if (slash && (!cut || slash > cut))
+    cut = slash;
+  if (cut)
+    cut[1] = '\0';
+  else
+    module[0] = '\0';
+  std::snprintf(m_path, sizeof(m_path), "%s%s", module, helpFileName ? helpFileName : "");
+}
+
+// There is no help viewer on this host: a help request is written to
+// standard error and counts as opened, so the programs behave as when the
+// help window came up.
+BOOL CWinHelp::ShowContext(DWORD contextId) {
+  std::fprintf(stderr, "Help: %s context %lu\n", m_path, static_cast<unsigned long>(contextId));
+  std::fflush(stderr);
+  return TRUE;
+}
+
+// No help window is ever opened (see ShowContext), so there is none to close.
+void CWinHelp::Quit() {}
+
+// --- modeless dialogs and pointer state ---
+
+CAppUiState::CAppUiState()
+    : m_current(&m_event), m_dialogs(new HWND[kDialogCapacity]()), m_capacity(kDialogCapacity) {
+  if (g_uiState)
+    MsgBoxWarningId(IDS_ILLEGAL_DUPLICATE, nullptr);
+  else
+    g_uiState = this;
+}
+
+CAppUiState::~CAppUiState() {
+  delete[] m_dialogs;
+  if (g_uiState == this)
+    g_uiState = nullptr;
+}
+
+HWND CAppUiState::AddDialog(HWND dialog) {
+  for (int i = 0; i < m_capacity; ++i) {
+    if (!m_dialogs[i]) {
+      m_dialogs[i] = dialog;
+      return dialog;
+    }
+  }
+  return HwndFromId(static_cast<DWORD>(m_capacity));
+}
+
+void CAppUiState::RemoveDialog(HWND dialog) {
+  if (!dialog)
+    return;
+  for (int i = 0; i < m_capacity; ++i) {
+    if (m_dialogs[i] == dialog) {
+      m_dialogs[i] = nullptr;
+      return;
+    }
+  }
+}
+
+int CAppUiState::RouteDialogMessage(MSG* msg) {
+  if (!msg)
+    return 0;
+  // Entries of closed dialogs stay empty until another dialog takes them.
+  for (int i = 0; i < m_capacity; ++i) {
+    if (m_dialogs[i] && DialogTakesMessage(m_dialogs[i], msg))
+      return 1;
+  }
+  return 0;
+}
+
+UINT CAppUiState::IsShiftDown() const { return m_current->keyState & kShiftBit; }

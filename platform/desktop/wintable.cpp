@@ -1,0 +1,370 @@
+// The desktop's window table and process table.
+//
+// Both live in one shared file (SharedTable) changed under its lock. A
+// window handle names its slot: the low 12 bits are the slot index, the bits
+// above a generation that grows each time the slot is reused, so a handle is
+// found at once, and a freed handle comes back only after its slot has been
+// reused some half a million times. Slots are taken round-robin, which
+// spreads reuse further. Handles stay below 2^31 and at or above 0x10000, so
+// they are never 0 nor HWND_BROADCAST (0xFFFF).
+//
+// Entries carry their process's start time, so a window of an ended process
+// is recognised even after its pid has been given to another process; such
+// entries are swept whenever they are met.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/dinternal.h"
+#include "platform/kernel/handles.h"
+
+namespace {
+
+constexpr int kIndexBits = 12;
+constexpr std::uint32_t kWindowCapacity = 1u << kIndexBits;  // 4096
+constexpr std::uint32_t kIndexMask = kWindowCapacity - 1;
+constexpr std::uint32_t kFirstGeneration = 0x10;
+constexpr std::uint32_t kLastGeneration = 0x7FFFF;  // handle < 2^31
+constexpr std::uint32_t kProcessCapacity = 1024;
+constexpr std::uint32_t kTableMagic = 0x4E57544Bu;  // "KTWN"
+
+struct WindowSlot {
+  std::uint32_t hwnd;        // 0: free
+  std::uint32_t generation;  // of the last handle given from this slot
+  std::uint32_t pid;
+  std::uint32_t parent;
+  std::uint32_t style;
+  std::uint32_t exStyle;
+  std::uint64_t start;  // owner's start time
+  std::uint64_t sequence;  // creation order
+  char className[64];
+  char title[256];
+};
+
+struct ProcessSlot {
+  std::uint32_t pid;  // 0: free
+  std::uint32_t idle;
+  std::uint64_t start;
+};
+
+struct Table {
+  std::uint32_t magic;
+  std::uint32_t cursor;  // next slot to try
+  std::uint64_t nextSequence;
+  WindowSlot windows[kWindowCapacity];
+  ProcessSlot processes[kProcessCapacity];
+};
+
+kstv::desktop::SharedTable g_table("windows.tbl", sizeof(Table), kTableMagic);
+
+// --- processes --------------------------------------------------------------------
+
+// State and start time from /proc/<pid>/stat; false when unreadable.
+bool ReadProcStat(DWORD pid, char* state, std::uint64_t* start) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/stat", static_cast<unsigned>(pid));
+  FILE* f = std::fopen(path, "re");
+  if (!f) return false;
+  char buf[1024];
+  std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  // The command name in parentheses may hold spaces and ')': fields follow
+  // the last ')'. After it: state (field 3) ... starttime (field 22).
+  char* p = std::strrchr(buf, ')');
+  if (!p) return false;
+  ++p;
+  int field = 2;
+  char* save = nullptr;
+  for (char* tok = strtok_r(p, " ", &save); tok; tok = strtok_r(nullptr, " ", &save)) {
+    ++field;
+    if (field == 3) *state = tok[0];
+    if (field == 22) {
+      *start = std::strtoull(tok, nullptr, 10);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::uint64_t OwnStart() {
+  static pid_t cachedPid = 0;
+  static std::uint64_t cachedStart = 0;
+  if (cachedPid != getpid()) {  // first call, or a forked child
+    cachedPid = getpid();
+    char state = 0;
+    if (!ReadProcStat(static_cast<DWORD>(cachedPid), &state, &cachedStart)) cachedStart = 0;
+  }
+  return cachedStart;
+}
+
+// recordedStart 0: no record to check the pid against.
+bool Alive(DWORD pid, std::uint64_t recordedStart) {
+  if (pid == 0) return false;
+  if (pid == static_cast<DWORD>(getpid())) return recordedStart == 0 || recordedStart == OwnStart();
+  if (pid > 0x7FFFFFFFu) return false;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  char state = 0;
+  std::uint64_t start = 0;
+  if (!ReadProcStat(pid, &state, &start)) return true;  // no /proc: the signal test decides
+  if (state == 'Z' || state == 'X') return false;       // ended, not yet reaped
+  return recordedStart == 0 || start == recordedStart;
+}
+
+// Remembers results within one pass over the table.
+class AliveCache {
+ public:
+  bool operator()(DWORD pid, std::uint64_t start) {
+    auto key = std::make_pair(pid, start);
+    auto it = known_.find(key);
+    if (it != known_.end()) return it->second;
+    bool alive = Alive(pid, start);
+    known_.emplace(key, alive);
+    return alive;
+  }
+
+ private:
+  std::map<std::pair<DWORD, std::uint64_t>, bool> known_;
+};
+
+// A window of this very process (not of an earlier one with its pid).
+bool Mine(const WindowSlot& w) { return w.pid == static_cast<DWORD>(getpid()) && w.start == OwnStart(); }
+
+void FreeWindow(WindowSlot& w) {
+  w.hwnd = 0;
+  w.pid = 0;
+}
+
+// The process slot of this process, made when asked (sweeping slots of
+// ended processes when the table is full); null when there is none.
+ProcessSlot* OwnProcess(Table* t, bool make) {
+  DWORD self = static_cast<DWORD>(getpid());
+  std::uint64_t start = OwnStart();
+  ProcessSlot* free = nullptr;
+  for (ProcessSlot& p : t->processes) {
+    if (p.pid == self) {
+      if (p.start == start) return &p;
+      p.pid = 0;  // an earlier process with our pid
+    }
+    if (p.pid == 0 && !free) free = &p;
+  }
+  if (!make) return nullptr;
+  if (!free) {
+    AliveCache alive;
+    for (ProcessSlot& p : t->processes) {
+      if (!alive(p.pid, p.start)) {
+        p.pid = 0;
+        if (!free) free = &p;
+      }
+    }
+  }
+  if (!free) return nullptr;
+  free->pid = self;
+  free->start = start;
+  free->idle = 0;
+  return free;
+}
+
+void CopyText(char* dest, std::size_t capacity, const std::string& text) {
+  std::size_t n = std::min(text.size(), capacity - 1);
+  std::memcpy(dest, text.data(), n);
+  dest[n] = '\0';
+}
+
+void FillInfo(const WindowSlot& w, DesktopWindowInfo* info) {
+  info->hwnd = w.hwnd;
+  info->pid = w.pid;
+  info->parent = w.parent;
+  info->style = w.style;
+  info->exStyle = w.exStyle;
+  info->className.assign(w.className, strnlen(w.className, sizeof w.className));
+  info->title.assign(w.title, strnlen(w.title, sizeof w.title));
+}
+
+// The slot of a handle when it is in use, else null.
+WindowSlot* SlotOf(Table* t, DWORD hwnd) {
+  if (hwnd == 0) return nullptr;
+  WindowSlot& w = t->windows[hwnd & kIndexMask];
+  return w.hwnd == hwnd ? &w : nullptr;
+}
+
+// Forgets this process's windows and process slot (DesktopReset), so a
+// test that moves on to another desktop leaves nothing behind.
+void Reset() {
+  if (auto* t = static_cast<Table*>(g_table.Lock())) {
+    DWORD self = static_cast<DWORD>(getpid());
+    for (WindowSlot& w : t->windows)
+      if (w.hwnd != 0 && w.pid == self) FreeWindow(w);
+    if (ProcessSlot* p = OwnProcess(t, false)) p->pid = 0;
+    g_table.Unlock();
+  }
+  g_table.Forget();
+}
+
+const bool g_resetAdded = (kstv::desktop::AddResetHook(&Reset), true);
+
+}  // namespace
+
+namespace kstv::desktop {
+
+std::uint64_t ProcessStartTime(DWORD pid) {
+  if (pid == 0 || pid > 0x7FFFFFFFu) return 0;
+  if (pid == static_cast<DWORD>(getpid())) return OwnStart();
+  char state = 0;
+  std::uint64_t start = 0;
+  if (!ReadProcStat(pid, &state, &start)) return 0;
+  if (state == 'Z' || state == 'X') return 0;
+  return start;
+}
+
+bool RegisterProcess() {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return false;
+  bool ok = OwnProcess(t, true) != nullptr;
+  g_table.Unlock();
+  return ok;
+}
+
+}  // namespace kstv::desktop
+
+DWORD DesktopAddWindow(DesktopWindowInfo& info) {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return 0;
+  DWORD self = static_cast<DWORD>(getpid());
+  std::uint64_t start = OwnStart();
+  // The first free slot from the cursor on; slots of ended processes are
+  // freed on the way.
+  AliveCache alive;
+  WindowSlot* slot = nullptr;
+  std::uint32_t index = 0;
+  for (std::uint32_t n = 0; n < kWindowCapacity && !slot; ++n) {
+    index = (t->cursor + n) & kIndexMask;
+    WindowSlot& w = t->windows[index];
+    if (w.hwnd != 0 && !alive(w.pid, w.start)) FreeWindow(w);
+    if (w.hwnd == 0) slot = &w;
+  }
+  if (!slot) {
+    g_table.Unlock();
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  std::uint32_t generation = slot->generation + 1;
+  if (generation < kFirstGeneration || generation > kLastGeneration) generation = kFirstGeneration;
+  slot->generation = generation;
+  slot->hwnd = (generation << kIndexBits) | index;
+  slot->pid = self;
+  slot->start = start;
+  slot->parent = info.parent;
+  slot->style = info.style;
+  slot->exStyle = info.exStyle;
+  slot->sequence = t->nextSequence++;
+  CopyText(slot->className, sizeof slot->className, info.className);
+  CopyText(slot->title, sizeof slot->title, info.title);
+  t->cursor = (index + 1) & kIndexMask;
+  OwnProcess(t, true);  // so that others can check this pid against reuse
+  info.hwnd = slot->hwnd;
+  info.pid = self;
+  g_table.Unlock();
+  return info.hwnd;
+}
+
+bool DesktopUpdateWindow(const DesktopWindowInfo& info) {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return false;
+  WindowSlot* w = SlotOf(t, info.hwnd);
+  bool ok = w && Mine(*w);
+  if (ok) {
+    CopyText(w->title, sizeof w->title, info.title);
+    w->style = info.style;
+    w->exStyle = info.exStyle;
+    w->parent = info.parent;
+  }
+  g_table.Unlock();
+  return ok;
+}
+
+void DesktopRemoveWindow(DWORD hwnd) {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return;
+  // Only the owner removes a window; others' ended windows are swept.
+  WindowSlot* w = SlotOf(t, hwnd);
+  if (w && (Mine(*w) || !Alive(w->pid, w->start))) FreeWindow(*w);
+  g_table.Unlock();
+}
+
+bool DesktopGetWindow(DWORD hwnd, DesktopWindowInfo* info) {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return false;
+  WindowSlot* w = SlotOf(t, hwnd);
+  if (w && !Alive(w->pid, w->start)) {
+    FreeWindow(*w);
+    w = nullptr;
+  }
+  if (w && info) FillInfo(*w, info);
+  g_table.Unlock();
+  return w != nullptr;
+}
+
+std::vector<DesktopWindowInfo> DesktopListWindows() {
+  std::vector<std::pair<std::uint64_t, DesktopWindowInfo>> found;
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return {};
+  AliveCache alive;
+  for (WindowSlot& w : t->windows) {
+    if (w.hwnd == 0) continue;
+    if (!alive(w.pid, w.start)) {
+      FreeWindow(w);
+      continue;
+    }
+    DesktopWindowInfo info;
+    FillInfo(w, &info);
+    found.emplace_back(w.sequence, std::move(info));
+  }
+  g_table.Unlock();
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<DesktopWindowInfo> result;
+  result.reserve(found.size());
+  for (auto& f : found) result.push_back(std::move(f.second));
+  return result;
+}
+
+void DesktopSetIdle(bool idle) {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return;
+  if (ProcessSlot* p = OwnProcess(t, idle)) p->idle = idle ? 1 : 0;
+  g_table.Unlock();
+}
+
+bool DesktopIsIdle(DWORD pid) {
+  auto* t = static_cast<Table*>(g_table.Lock());
+  if (!t) return false;
+  bool idle = false;
+  for (ProcessSlot& p : t->processes) {
+    if (p.pid != pid || pid == 0) continue;
+    if (Alive(p.pid, p.start))
+      idle = p.idle != 0;
+    else
+      p.pid = 0;
+  }
+  g_table.Unlock();
+  return idle;
+}
+
+bool DesktopProcessAlive(DWORD pid) {
+  if (pid == 0) return false;
+  std::uint64_t recorded = 0;
+  if (auto* t = static_cast<Table*>(g_table.Lock())) {
+    for (const ProcessSlot& p : t->processes)
+      if (p.pid == pid) recorded = p.start;
+    g_table.Unlock();
+  }
+  return Alive(pid, recorded);
+}

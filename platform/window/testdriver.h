@@ -1,0 +1,35 @@
+// The test driver: what tests use to operate windows without a person.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/window/wintypes_ui.h"
+
+namespace kstv::testdriver {
+
+// Handles every queued message of this process (sent, posted, paint, due
+// timers) until nothing is left; answers how many were handled. With
+// maxMessages reached it stops and answers that many.
+int RunUntilIdle(int maxMessages = 100000);
+
+// Advances the fixed clock by ms in steps so that due timers fire in order,
+// running until idle after each step.
+void AdvanceTime(DWORD ms);
+
+// Windows of this desktop (all processes) with the class and/or title
+// (null: any), in creation order.
+std::vector<HWND> FindWindows(const char* className, const char* title);
+
+// The next message box answers this (IDOK, IDYES ...) instead of its default.
+void QueueMessageBoxAnswer(int answer);
+// Texts of the message boxes shown so far in this process ("caption|text").
+const std::vector<std::string>& MessageBoxLog();
+void ClearMessageBoxLog();
+
+// Input: a key press (down, char, up) and a left click at client
+// coordinates, delivered through the queue as real input would be.
+void SendKey(HWND hwnd, UINT virtualKey, char ch);
+void Click(HWND hwnd, int x, int y);
+
+}  // namespace kstv::testdriver

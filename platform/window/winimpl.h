@@ -1,0 +1,114 @@
+// What the window layer's source files share: the windows and classes of
+// this process, its message queue and its timers. Nothing outside
+// platform/window includes this.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window/wintypes_ui.h"
+
+namespace kstv::window {
+
+struct WindowClass {
+  std::string name;       // as registered
+  std::string menuName;   // copy of lpszMenuName when it was a text
+  WNDCLASS wc{};          // lpszClassName / lpszMenuName point into this record
+  ATOM atom = 0;
+};
+
+// A window of this process. Geometry is kept in the parent's client
+// coordinates (screen coordinates for top-level windows); there is no
+// non-client area headless, so the client rect is the window's size.
+struct Window {
+  DWORD id = 0;
+  std::string className;
+  WNDPROC proc = nullptr;
+  std::string title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  DWORD parent = 0;   // child windows: the parent
+  DWORD owner = 0;    // top-level windows: the owner
+  LONG ctrlId = 0;    // GWL_ID
+  std::intptr_t userData = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<unsigned char> extra;  // cbWndExtra bytes
+  RECT rect{};
+  std::vector<DWORD> children;  // creation order
+  bool destroying = false;      // WM_DESTROY has been or is being sent
+};
+
+struct Timer {
+  DWORD hwnd = 0;
+  std::uintptr_t id = 0;
+  DWORD elapse = 0;   // milliseconds
+  TIMERPROC proc = nullptr;
+  DWORD due = 0;      // tick count at which it is due
+  std::uint64_t seq = 0;  // creation order, breaks ties between equal due times
+};
+
+struct ModalFrame {
+  bool ended = false;
+  int result = 0;
+};
+
+struct PendingChar {
+  DWORD hwnd = 0;
+  UINT vk = 0;
+  char ch = 0;
+};
+
+struct State {
+  std::map<std::string, WindowClass> classes;  // key: lower-case name
+  ATOM nextAtom = 0xC000;
+  std::unordered_map<DWORD, std::unique_ptr<Window>> windows;
+  std::vector<DWORD> topLevel;  // this process's top-level windows, creation order
+
+  std::deque<MSG> posted;
+  bool quitPending = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  std::uint64_t timerSeq = 0;
+  std::uintptr_t nextThreadTimerId = 1;
+
+  int inSend = 0;      // depth of sends from other processes being handled
+  DWORD lastMessageTime = 0;
+  std::vector<ModalFrame> modal;
+
+  DWORD focus = 0, active = 0, foreground = 0;
+  bool showRuleRead = false;  // KSTV_SHOW has been taken from the environment
+  int startupShow = -1;       // its value, until the first ShowWindow uses it
+  bool firstShowDone = false;
+
+  std::deque<int> boxAnswers;
+  std::vector<std::string> boxLog;
+  std::deque<PendingChar> pendingChars;
+};
+
+State& St();
+Window* Local(HWND hwnd);
+Window* LocalId(DWORD id);
+// Calls a window procedure (the window's own unless given).
+LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+void UpdateTable(const Window& w);
+// Registers this layer with the desktop transport (idempotent).
+void EnsureReceiver();
+// Forgets queued messages and timers of a window being destroyed.
+void PurgeWindowMessages(DWORD id);
+// Lower-case copy (code page 1252 letters A-Z only matter for class names).
+std::string Lower(const char* s);
+// True when the next message to take would be WM_QUIT, i.e. nothing else is
+// waiting (used by the test driver so that running until idle leaves the
+// quit for the program's own loop).
+bool OnlyQuitLeft();
+// Takes the next message with the loop's order; quit only when allowQuit.
+bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove, bool allowQuit);
+// Due time of the earliest timer, false when there is none.
+bool NextTimerDue(DWORD* due);
+
+}  // namespace kstv::window

@@ -1,0 +1,465 @@
+// The hub program with real suite programs: quenta and kstv-ipc-peer run as
+// separate processes on a desktop of the test's own. The test process is a
+// suite program too where it needs to send (it registers as "HubTest").
+//
+// Synchronisation is on the peers' log files and on process ends; every
+// wait has a bound and says what did not arrive. The hub's sweep runs on
+// its real 4000 ms timer (the hub is another process), so the waits that
+// depend on it are bounded at 10 s.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/kernel/kernel.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// KSTV_BINARY_DIR, or else the build tree this test program lives in
+// (<build>/tests/quenta_tests).
+std::string BinDir() {
+  const char* b = std::getenv("KSTV_BINARY_DIR");
+  if (b && *b) return std::string(b) + "/bin/";
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::string();
+  return self.parent_path().parent_path().string() + "/bin/";
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string Hex(DWORD id) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%lx", static_cast<unsigned long>(id));
+  return b;
+}
+
+// Handles what reaches this process's windows while a test waits.
+void Pump() {
+  MSG m;
+  for (int i = 0; i < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+// Polls cond (pumping this process's messages) until it holds or ms pass.
+bool WaitFor(const std::function<bool()>& cond, int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    Pump();
+    if (cond()) return true;
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// A test that hangs inside a synchronous send would never reach its own
+// bounded waits: the watchdog ends the process with the stage it was in.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds) : thread_([this, seconds] { Run(seconds); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void Stage(const std::string& s) {
+    std::lock_guard<std::mutex> lock(m_);
+    stage_ = s;
+  }
+
+ private:
+  void Run(int seconds) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+      std::fprintf(stderr, "hub test hung for %d s in: %s\n", seconds, stage_.c_str());
+      std::fflush(stderr);
+      _exit(3);
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::string stage_ = "start";
+  std::thread thread_;
+};
+
+// The test process as a suite program: a window and a client.
+std::vector<std::string> g_received;
+class TestClient : public CIpcClient {
+ public:
+  TestClient(HWND wnd, char* answer, int cap) : CIpcClient("HubTest", wnd, answer, cap, FALSE) {}
+  int OnMessage(int command, IpcRecord* record) override {
+    g_received.push_back(std::to_string(command) + " " + record->Text());
+    if (record->Capacity() > 0) record->WriteReply("reply:HubTest");
+    return 1;
+  }
+};
+TestClient* g_client = nullptr;
+
+LRESULT TestWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (g_client && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    int r = g_client->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return r;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+struct Peer {
+  pid_t pid = -1;
+  std::string log;
+  DWORD id = 0;
+  std::string instance;
+};
+
+class HubTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(BinDir().empty()) << "cannot tell where the built programs are (set KSTV_BINARY_DIR)";
+    for (const char* prog : {"quenta", "kstv-ipc-peer"})
+      ASSERT_TRUE(std::filesystem::exists(BinDir() + prog)) << "not built: " << BinDir() + prog;
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    g_received.clear();
+  }
+
+  void TearDown() override {
+    delete g_client;  // unregisters and unmaps the pool
+    g_client = nullptr;
+    IpcUnmapPool();   // mapped by hand for raw sends
+    if (wnd_) DestroyWindow(wnd_);
+    for (pid_t pid : pids_) {
+      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+    DesktopReset();
+  }
+
+  pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
+    EXPECT_EQ(rc, 0) << "cannot start " << args[0];
+    if (rc == 0) pids_.push_back(pid);
+    return rc == 0 ? pid : -1;
+  }
+
+  // Starts quenta and waits for its hidden window.
+  pid_t StartHub(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{BinDir() + "quenta"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    pid_t pid = Spawn(args);
+    EXPECT_TRUE(WaitFor([] { return IpcFindHubWindow() != nullptr; }, 10000))
+        << "the hub window (\"KSTVDesignWnd\", \"Duzodu Radovad\") did not appear within 10 s";
+    return pid;
+  }
+
+  // Starts a peer and waits until it logged its registration.
+  Peer StartPeer(const std::string& name) {
+    Peer p;
+    p.log = dir_.host("work/peer" + std::to_string(pids_.size()) + ".log");
+    p.pid = Spawn({BinDir() + "kstv-ipc-peer", name, p.log});
+    std::string line;
+    bool ok = WaitFor(
+        [&] {
+          for (const std::string& l : ReadLines(p.log))
+            if (l.rfind("REGISTER", 0) == 0) {
+              line = l;
+              return true;
+            }
+          return false;
+        },
+        10000);
+    EXPECT_TRUE(ok) << name << " did not log its registration within 10 s";
+    char inst[200] = "";
+    unsigned long id = 0;
+    if (std::sscanf(line.c_str(), "REGISTERED %lx %199s", &id, inst) == 2) {
+      p.id = static_cast<DWORD>(id);
+      p.instance = inst;
+    }
+    return p;
+  }
+
+  // Registers this test process as a suite program.
+  void BecomeClient() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TestWndProc;
+    wc.lpszClassName = "HubTestWnd";
+    RegisterClass(&wc);
+    wnd_ = CreateWindow("HubTestWnd", "HubTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd_, nullptr);
+    char answer[64] = "";
+    g_client = new TestClient(wnd_, answer, sizeof answer);
+    ASSERT_GT(IpcOwnId(), 0) << "the test process could not register with the hub";
+    ASSERT_STREQ(answer, "HubTest;0");
+  }
+
+  // Waits for a log line of the peer that begins with prefix.
+  std::string WaitLine(const Peer& p, const std::string& prefix, int ms = 10000) {
+    std::string found;
+    bool ok = WaitFor(
+        [&] {
+          for (const std::string& l : ReadLines(p.log))
+            if (l.rfind(prefix, 0) == 0) {
+              found = l;
+              return true;
+            }
+          return false;
+        },
+        ms);
+    EXPECT_TRUE(ok) << "no line beginning \"" << prefix << "\" in " << p.log << " within " << ms << " ms";
+    return found;
+  }
+
+  bool Exited(pid_t pid, int ms) {
+    return WaitFor([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, ms);
+  }
+
+  // Free flags of the shared block, read by Python's struct module from the
+  // block's backing file: the count of flags that are 1 among flags 0..63.
+  // With dumpSlot0 the header of slot 0 (offset 64) follows on a second line.
+  std::vector<std::string> PythonReadBlock() {
+    const std::string block = DesktopObjectPath(kIpcBlockName);
+    const std::string script = dir_.host("work/block.py");
+    {
+      std::ofstream py(script);
+      py << "import struct, sys\n"
+            "data = open(sys.argv[1], 'rb').read()\n"
+            "flags = struct.unpack('<64B', data[0:64])\n"
+            "print(sum(1 for f in flags if f == 1), len(data))\n"
+            "t, s, r, l, k = struct.unpack('<IIiiI', data[64:84])\n"
+            "text = data[84:1084].split(b'\\0')[0].decode('latin-1')\n"
+            "print('%x %x %d %d %d %s' % (t, s, r, l, k, text))\n";
+    }
+    const std::string out = dir_.host("work/block.out");
+    // Debian's interpreter when present (a version manager's shim on PATH
+    // costs a second a call).
+    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    std::string cmd = python + " '" + script + "' '" + block + "' > '" + out + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "python3 could not read " << block;
+    return ReadLines(out);
+  }
+  void ExpectAllSlotsFree(const char* after) {
+    std::vector<std::string> lines;
+    bool ok = WaitFor(
+        [&] {
+          lines = PythonReadBlock();
+          return !lines.empty() && lines[0] == "64 65600";
+        },
+        5000);
+    EXPECT_TRUE(ok) << "after " << after << " the block reads \"" << (lines.empty() ? "" : lines[0])
+                    << "\" (free flags, size), expected \"64 65600\"";
+  }
+
+  kstv::testing::TestDir dir_;
+  std::vector<pid_t> pids_;
+  HWND wnd_ = nullptr;
+};
+
+// Sends a record by hand to a window, as any program could: here a
+// registration with another protocol version.
+LRESULT RawSend(HWND to, int command, const char* text, DWORD sender) {
+  UINT msg = RegisterWindowMessage(kIpcMessageName);
+  if (!IpcMapPool()) return -99;
+  IpcSlot slot = IpcAllocSlot();
+  if (!slot) return -98;
+  slot.SetTarget(0);
+  slot.SetSender(sender);
+  slot.SetReplySize(60);
+  slot.SetLongTextLength(0);
+  slot.SetLink(0);
+  slot.SetText(text);
+  LRESULT r = SendMessage(to, msg, static_cast<WPARAM>(command), IpcSlotOffset(slot));
+  IpcFreeSlot(slot);
+  return r;
+}
+
+TEST_F(HubTest, ProgramsRegisterWithInstanceNumbersAndAnotherVersionIsRefused) {
+  Watchdog dog(90);
+  pid_t hub = StartHub();
+  // A second hub on the same desktop ends at once.
+  pid_t second = Spawn({BinDir() + "quenta"});
+  EXPECT_TRUE(Exited(second, 10000)) << "a second quenta did not end within 10 s";
+
+  Peer t = StartPeer("Tornvik");
+  Peer z = StartPeer("Zovad");
+  Peer z2 = StartPeer("Zovad");
+  EXPECT_EQ(t.instance, "Tornvik;0");
+  EXPECT_EQ(z.instance, "Zovad;0");
+  EXPECT_EQ(z2.instance, "Zovad;1");
+  EXPECT_NE(t.id, 0u);
+
+  dog.Stage("registration with version 117706");
+  HWND hubWnd = IpcFindHubWindow();
+  ASSERT_NE(hubWnd, nullptr);
+  EXPECT_EQ(RawSend(hubWnd, kIpcCmdRegister, "Ulm 117706", 0x5151), 0) << "version 117706 was accepted";
+  EXPECT_EQ(RawSend(hubWnd, kIpcCmdFindProgram, "Ulm", 0x5151), 0);
+  EXPECT_EQ(RawSend(hubWnd, kIpcCmdFindProgram, "Zovad;1", 0x5151), static_cast<LRESULT>(z2.id));
+  EXPECT_EQ(RawSend(hubWnd, kIpcCmdAppText, "QUENTA_ANY_APPS_RUNNING", 0x5151), 3);
+  // Starting programs and setting the environment need a registered sender.
+  EXPECT_EQ(RawSend(hubWnd, kIpcCmdSetEnvironment, "KSTV_X=1", 0x5151), -1);
+  EXPECT_EQ(RawSend(hubWnd, kIpcCmdStartProgram, "1 \"C:\\\" /bin/true", 0x5151), 5);
+  EXPECT_EQ(waitpid(hub, nullptr, WNOHANG), 0) << "the hub ended";
+  ExpectAllSlotsFree("the registrations");
+}
+
+TEST_F(HubTest, TextsTravelInlineAndThroughTemporaryFiles) {
+  Watchdog dog(90);
+  StartHub();
+  Peer z = StartPeer("Zovad");
+  BecomeClient();
+
+  struct Row {
+    size_t length;
+    bool throughFile;
+  } rows[] = {{999, false}, {1000, true}, {1500, true}};
+  for (const Row& row : rows) {
+    std::string text(row.length, 'x');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    dog.Stage("send of " + std::to_string(row.length) + " characters");
+    char reply[100] = "";
+    int size = sizeof reply;
+    EXPECT_EQ(IpcSend(kIpcCmdAppText, text.c_str(), HwndFromId(z.id), reply, &size), 1);
+    EXPECT_STREQ(reply, "reply:Zovad;0");
+    const std::string got = WaitLine(z, "RECV 30 100 " + std::to_string(row.length) + " ");
+    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), text.size())), text) << "the text did not arrive whole";
+    // The independent reader sees slot 0 as the last exchange left it: the
+    // receiver's reply with its length, and the long text's length.
+    std::vector<std::string> block = PythonReadBlock();
+    ASSERT_EQ(block.size(), 2u);
+    EXPECT_EQ(block[0], "64 65600");
+    EXPECT_EQ(block[1], Hex(z.id) + " " + Hex(static_cast<DWORD>(IpcOwnId())) + " 14 " +
+                            std::to_string(row.throughFile ? row.length + 1 : 0) + " 0 reply:Zovad;0");
+    int leftovers = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.host("tmp")))
+      if (e.path().filename().string().rfind("IPC", 0) == 0) ++leftovers;
+    EXPECT_EQ(leftovers, 0) << "a temporary file of the messaging stayed behind";
+  }
+}
+
+TEST_F(HubTest, NoticesArePostedThroughTheHubAndFreedByTheReceiver) {
+  Watchdog dog(90);
+  StartHub();
+  Peer z = StartPeer("Zovad");
+  BecomeClient();
+  dog.Stage("short notice");
+  EXPECT_NE(IpcNotify(kIpcCmdAppText, "a notice", HwndFromId(z.id)), 0);
+  EXPECT_EQ(WaitLine(z, "RECV 30 -1 "), "RECV 30 -1 8 a notice");
+  ExpectAllSlotsFree("a notice");
+
+  dog.Stage("long notice");
+  const std::string text(1500, 'n');
+  EXPECT_NE(IpcNotify(kIpcCmdAppText, text.c_str(), HwndFromId(z.id)), 0);
+  EXPECT_EQ(WaitLine(z, "RECV 30 -1 1500 "), "RECV 30 -1 1500 " + text);
+  ExpectAllSlotsFree("a long notice");
+  int leftovers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.host("tmp")))
+    if (e.path().filename().string().rfind("IPC", 0) == 0) ++leftovers;
+  EXPECT_EQ(leftovers, 0);
+
+  // A notice for a program that is not registered is dropped with its file.
+  dog.Stage("notice for nobody");
+  EXPECT_EQ(IpcNotify(kIpcCmdAppText, text.c_str(), HwndFromId(0x7fff0001)), 0);
+  ExpectAllSlotsFree("a notice for nobody");
+}
+
+TEST_F(HubTest, ListenerIsToldWhenAWatchedProgramIsKilled) {
+  Watchdog dog(90);
+  StartHub();
+  Peer t = StartPeer("Tornvik");
+  Peer z = StartPeer("Zovad");
+  BecomeClient();
+  dog.Stage("listen request");
+  EXPECT_NE(IpcNotify(kIpcCmdAppText, ("peer:listen " + Hex(z.id)).c_str(), HwndFromId(t.id)), 0);
+  EXPECT_EQ(WaitLine(t, "LISTEN"), "LISTEN 1");
+
+  dog.Stage("kill of the watched program");
+  kill(z.pid, SIGKILL);
+  waitpid(z.pid, nullptr, 0);
+  const auto killed = Clock::now();
+  // The sweep runs every 4000 ms on the hub's real clock; the bound leaves
+  // room for a loaded machine (parallel tests).
+  const std::string told = WaitLine(t, "RECV 17 -1 ", 10000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count();
+  EXPECT_EQ(told, "RECV 17 -1 " + std::to_string(std::string("0," + Hex(z.id) + ",Zovad;0").size()) + " 0," +
+                      Hex(z.id) + ",Zovad;0");
+  EXPECT_LE(ms, 8000) << "the listener was told " << ms << " ms after the kill";
+}
+
+TEST_F(HubTest, HubEndsAfterTheLastProgramHasGone) {
+  Watchdog dog(90);
+  pid_t hub = StartHub();
+  Peer z = StartPeer("Zovad");
+  dog.Stage("quit of the peer");
+  HWND hubWnd = IpcFindHubWindow();
+  ASSERT_NE(hubWnd, nullptr);
+  EXPECT_EQ(RawSend(HwndFromId(z.id), kIpcCmdAppText, "peer:quit", 0), 1);
+  WaitLine(z, "EXIT");
+  ASSERT_TRUE(Exited(z.pid, 10000)) << "the peer did not end";
+  const auto gone = Clock::now();
+  EXPECT_TRUE(Exited(hub, 10000)) << "the hub did not end within 10 s after the last program went";
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gone).count();
+  EXPECT_LE(ms, 8000) << "the hub ended " << ms << " ms after the last program";
+  EXPECT_EQ(IpcFindHubWindow(), nullptr);
+}
+
+TEST_F(HubTest, ASendThatMakesItsReceiverSendBackCompletes) {
+  Watchdog dog(90);
+  StartHub();
+  Peer a = StartPeer("Tornvik");
+  Peer b = StartPeer("Zovad");
+  BecomeClient();
+  dog.Stage("A sends to B, B sends back to A");
+  // A sends to B a control text that makes B send "ping" to A while A waits.
+  const std::string inner = "peer:send " + Hex(a.id) + " 30 100 ping";
+  const std::string outer = "peer:send " + Hex(b.id) + " 30 100 " + inner;
+  EXPECT_NE(IpcNotify(kIpcCmdAppText, outer.c_str(), HwndFromId(a.id)), 0);
+  EXPECT_EQ(WaitLine(b, "SENT"), "SENT 1 16 reply:Tornvik;0") << "B's send back to A did not complete";
+  EXPECT_EQ(WaitLine(a, "RECV 30 100 4 "), "RECV 30 100 4 ping");
+  EXPECT_EQ(WaitLine(a, "SENT"), "SENT 1 0 ") << "A's send to B did not complete";
+  ExpectAllSlotsFree("the nested sends");
+}
+
+}  // namespace

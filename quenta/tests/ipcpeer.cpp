@@ -1,0 +1,172 @@
+// kstv-ipc-peer: a minimal suite program for the hub's multi-process tests.
+//
+//   kstv-ipc-peer <program name> <log file> [reply text]
+//
+// It registers under the name through the messaging client and appends one
+// line per event to the log file:
+//   "REGISTERED <id> <instance name>" or "REGISTER-FAILED"
+//   "RECV <command> <capacity> <length> <text>" for every record received
+//   "SENT <result> <reply size> <reply>", "NOTIFIED <result>", "LISTEN <result>"
+//   "EXIT"
+// A record that wants a reply (capacity above 0) is answered with the reply
+// text (default "reply:" and the instance name). Command 30 texts beginning
+// with "peer:" steer it:
+//   "peer:quit"                                  ends the program
+//   "peer:send <hex id> <command> <capacity> <text>"   sends to that program
+//   "peer:notify <hex id> <command> <text>"      posts a notice through the hub
+//   "peer:listen <hex id>"                       watches that program
+// WM_CLOSE (also by the system close command) ends it as well.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/ipcclient.h"
+#include "platform/kernel/kernel.h"
+#include "platform/window/window.h"
+
+namespace {
+
+constexpr char kPeerClass[] = "KSTVIpcPeer";
+
+std::string g_logPath;
+std::string g_replyText;
+bool g_replyGiven = false;
+
+void Log(const std::string& line) {
+  FILE* f = std::fopen(g_logPath.c_str(), "ab");
+  if (!f) return;
+  std::fwrite(line.data(), 1, line.size(), f);
+  std::fputc('\n', f);
+  std::fclose(f);
+}
+
+// Skips n blank-separated words of text and answers the rest.
+const char* AfterWords(const char* text, int n) {
+  const char* p = text;
+  for (int i = 0; i < n; ++i) {
+    while (*p == ' ') ++p;
+    while (*p && *p != ' ') ++p;
+  }
+  if (*p == ' ') ++p;
+  return p;
+}
+
+class CPeerClient : public CIpcClient {
+ public:
+  CPeerClient(const char* name, HWND wnd, char* answer, int capacity)
+      : CIpcClient(name, wnd, answer, capacity, FALSE), m_wnd(wnd) {}
+
+  int OnMessage(int command, IpcRecord* record) override {
+    const std::string text = record->Text();
+    char head[64];
+    std::snprintf(head, sizeof head, "RECV %d %d %zu ", command, static_cast<int>(record->Capacity()), text.size());
+    Log(head + text);
+    if (command == kIpcCmdAppText && text.rfind("peer:", 0) == 0) return Control(text.c_str() + 5);
+    if (record->Capacity() > 0) {
+      const std::string reply = g_replyGiven ? g_replyText : std::string("reply:") + InstanceName();
+      record->WriteReply(reply.c_str());
+    }
+    return 1;
+  }
+
+ private:
+  int Control(const char* what) {
+    unsigned long id = 0;
+    int command = 0;
+    int capacity = 0;
+    char buf[64];
+    if (std::strcmp(what, "quit") == 0) {
+      PostMessage(m_wnd, WM_CLOSE, 0, 0);
+      return 1;
+    }
+    if (std::sscanf(what, "send %lx %d %d", &id, &command, &capacity) == 3) {
+      std::string reply(static_cast<size_t>(capacity > 0 ? capacity : 0) + 1, '\0');
+      int size = capacity;
+      LRESULT result = IpcSend(command, AfterWords(what, 4), HwndFromId(static_cast<DWORD>(id)),
+                               capacity > 0 ? reply.data() : nullptr, capacity > 0 ? &size : nullptr);
+      reply.resize(capacity > 0 && size > 0 ? strnlen(reply.data(), static_cast<size_t>(size)) : 0);
+      std::snprintf(buf, sizeof buf, "SENT %ld %d ", static_cast<long>(result), size);
+      Log(buf + reply);
+      return 1;
+    }
+    if (std::sscanf(what, "notify %lx %d", &id, &command) == 2) {
+      LRESULT result = IpcNotify(command, AfterWords(what, 3), HwndFromId(static_cast<DWORD>(id)));
+      std::snprintf(buf, sizeof buf, "NOTIFIED %ld", static_cast<long>(result));
+      Log(buf);
+      return 1;
+    }
+    if (std::sscanf(what, "listen %lx", &id) == 1) {
+      BOOL result = IpcListen(static_cast<DWORD>(id));
+      std::snprintf(buf, sizeof buf, "LISTEN %d", result);
+      Log(buf);
+      return 1;
+    }
+    Log(std::string("UNKNOWN ") + what);
+    return 0;
+  }
+
+  HWND m_wnd;
+};
+
+CPeerClient* g_client = nullptr;
+
+LRESULT PeerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (g_client && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    int result = g_client->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return result;
+  }
+  switch (msg) {
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kstv-ipc-peer <program name> <log file> [reply text]\n");
+    return 2;
+  }
+  g_logPath = argv[2];
+  if (argc > 3) {
+    g_replyText = argv[3];
+    g_replyGiven = true;
+  }
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PeerWndProc;
+  wc.lpszClassName = kPeerClass;
+  if (!RegisterClass(&wc)) return 1;
+  HWND wnd = CreateWindow(kPeerClass, argv[1], WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  if (!wnd) return 1;
+
+  char answer[128] = "";
+  g_client = new CPeerClient(argv[1], wnd, answer, sizeof answer);
+  if (IpcOwnId() <= 0) {
+    Log("REGISTER-FAILED");
+  } else {
+    char line[200];
+    std::snprintf(line, sizeof line, "REGISTERED %lx %s", static_cast<unsigned long>(IpcOwnId()), answer);
+    Log(line);
+  }
+
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  delete g_client;  // unregisters
+  g_client = nullptr;
+  Log("EXIT");
+  return 0;
+}
