@@ -8,7 +8,6 @@
 // own registered messages, runs the 4000 ms dead-window sweep and ends the
 // program when asked to close while no program is registered.
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "platform/desktop/desktop.h"
@@ -80,8 +79,7 @@ bool StartMinimised(const std::string& line) {
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_SHOWMINNOACTIVE;
   PROCESS_INFORMATION pi{};
-  std::string copy = line;
-  if (!CreateProcess(nullptr, copy.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return false;
   CloseHandle(pi.hProcess);
   return true;

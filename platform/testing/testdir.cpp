@@ -16,6 +16,16 @@ namespace fs = std::filesystem;
 namespace kstv::testing {
 
 namespace {
+// Every test program learns where the tree and the built programs are, also
+// when it is run by hand rather than through CTest; a value already in the
+// environment wins.
+const bool g_envSet = [] {
+  setenv("KSTV_SOURCE_DIR", KSTV_SOURCE_DIR_DEFAULT, 0);
+  setenv("KSTV_BINARY_DIR", KSTV_BINARY_DIR_DEFAULT, 0);
+  setenv("KSTV_DISPLAY", "headless", 0);
+  return true;
+}();
+
 void SaveEnv(const char* name, std::string& old, bool& had) {
   const char* v = std::getenv(name);
   had = v != nullptr;
@@ -85,7 +95,12 @@ bool TestDir::exists(const std::string& rel) const { return fs::exists(host(rel)
 
 std::string SourceDir() {
   const char* s = std::getenv("KSTV_SOURCE_DIR");
-  return s ? s : ".";
+  return s ? s : KSTV_SOURCE_DIR_DEFAULT;
+}
+
+std::string BinaryDir() {
+  const char* s = std::getenv("KSTV_BINARY_DIR");
+  return s ? s : KSTV_BINARY_DIR_DEFAULT;
 }
 
 }  // namespace kstv::testing

@@ -37,5 +37,7 @@ class TestDir {
 
 // Source tree root (KSTV_SOURCE_DIR, set by CTest), for fixtures in the tree.
 std::string SourceDir();
+// Build tree root (KSTV_BINARY_DIR); programs are in BinaryDir() + "/bin".
+std::string BinaryDir();
 
 }  // namespace kstv::testing

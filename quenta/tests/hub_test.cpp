@@ -39,16 +39,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// KSTV_BINARY_DIR, or else the build tree this test program lives in
-// (<build>/tests/quenta_tests).
-std::string BinDir() {
-  const char* b = std::getenv("KSTV_BINARY_DIR");
-  if (b && *b) return std::string(b) + "/bin/";
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::string();
-  return self.parent_path().parent_path().string() + "/bin/";
-}
+std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -343,6 +334,80 @@ TEST_F(HubTest, ProgramsRegisterWithInstanceNumbersAndAnotherVersionIsRefused) {
   EXPECT_EQ(RawSend(hubWnd, kIpcCmdStartProgram, "1 \"C:\\\" /bin/true", 0x5151), 5);
   EXPECT_EQ(waitpid(hub, nullptr, WNOHANG), 0) << "the hub ended";
   ExpectAllSlotsFree("the registrations");
+
+  // Without "-V" the main window stays hidden.
+  HWND mainWnd = FindWindow("KSTVQuentaMain", "Application Manager");
+  ASSERT_NE(mainWnd, nullptr) << "no main window of the hub";
+  EXPECT_FALSE(IsWindowVisible(mainWnd));
+
+  // Close requests are ignored while programs are registered (sent, so they
+  // have been handled when the calls return).
+  dog.Stage("close requests");
+  SendMessage(mainWnd, WM_CLOSE, 0, 0);
+  SendMessage(hubWnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(waitpid(hub, nullptr, WNOHANG), 0) << "the hub ended on a close request";
+  EXPECT_TRUE(IsWindow(mainWnd));
+  EXPECT_EQ(IpcFindHubWindow(), hubWnd);
+}
+
+TEST_F(HubTest, VisibleSwitchShowsTheMainWindow) {
+  Watchdog dog(60);
+  StartHub({"/v"});
+  HWND mainWnd = FindWindow("KSTVQuentaMain", "Application Manager");
+  ASSERT_NE(mainWnd, nullptr) << "no main window of the hub";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(mainWnd) != FALSE; }, 5000))
+      << "with /v the main window is not visible";
+}
+
+// The design manager is missing from the build; a stand-in found along PATH
+// logs how it was started. Nothing holds the design manager's mutex, so
+// every registration starts it again.
+TEST_F(HubTest, DesignManagerIsStartedMinimisedWithTheHubsCommandLine) {
+  Watchdog dog(60);
+  const std::string fake = dir_.host("fakebin");
+  const std::string log = dir_.host("work/ploveth.log");
+  std::filesystem::create_directories(fake);
+  {
+    std::ofstream sh(fake + "/ploveth");
+    // printf, not echo: the shell's echo reads "\c" in "C:\cfg" as an escape.
+    sh << "#!/bin/sh\nprintf '%s\\n' \"show=$KSTV_SHOW args=$*\" >> '" << log << "'\n";
+  }
+  std::filesystem::permissions(fake + "/ploveth", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (fake + ":" + oldPath).c_str(), 1);
+  StartHub({"-i", "C:\\cfg\\my.ini"});
+  setenv("PATH", oldPath.c_str(), 1);
+  // SW_SHOWMINNOACTIVE is 7.
+  const std::string expected = "show=7 args=-i C:\\cfg\\my.ini";
+  EXPECT_TRUE(WaitFor([&] { return ReadLines(log) == std::vector<std::string>{expected}; }, 10000))
+      << "the design manager was not started once at start-up as \"" << expected << "\"";
+  StartPeer("Zovad");
+  EXPECT_TRUE(WaitFor([&] { return ReadLines(log).size() == 2; }, 10000))
+      << "a registration did not start the missing design manager again";
+}
+
+TEST_F(HubTest, CloseAllClosesEveryOtherProgramAndTheHubEndsAfterTheSender) {
+  Watchdog dog(90);
+  pid_t hub = StartHub();
+  Peer a = StartPeer("Tornvik");
+  Peer b = StartPeer("Zovad");
+  BecomeClient();
+  dog.Stage("QUENTA_CLOSE_ALL_APPS");
+  char reply[8];
+  int size = sizeof reply;
+  EXPECT_EQ(IpcSend(kIpcCmdAppText, "QUENTA_CLOSE_ALL_APPS", nullptr, reply, &size), 0);
+  for (const Peer* p : {&a, &b}) {
+    EXPECT_EQ(WaitLine(*p, "SYSCLOSE"), "SYSCLOSE");
+    EXPECT_EQ(WaitLine(*p, "EXIT"), "EXIT");
+    EXPECT_TRUE(Exited(p->pid, 10000));
+  }
+  // The sender keeps running and stays registered.
+  EXPECT_EQ(IpcSend(kIpcCmdIsRegistered, Hex(static_cast<DWORD>(IpcOwnId())).c_str(), nullptr, reply, &size), 1);
+  EXPECT_EQ(waitpid(hub, nullptr, WNOHANG), 0) << "the hub ended while a program was registered";
+  dog.Stage("unregistration of the sender");
+  delete g_client;
+  g_client = nullptr;
+  EXPECT_TRUE(Exited(hub, 10000)) << "the hub did not end after the last program went";
 }
 
 TEST_F(HubTest, TextsTravelInlineAndThroughTemporaryFiles) {

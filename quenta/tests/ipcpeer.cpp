@@ -15,7 +15,8 @@
 //   "peer:send <hex id> <command> <capacity> <text>"   sends to that program
 //   "peer:notify <hex id> <command> <text>"      posts a notice through the hub
 //   "peer:listen <hex id>"                       watches that program
-// WM_CLOSE (also by the system close command) ends it as well.
+// WM_CLOSE (also by the system close command, logged "SYSCLOSE") ends it as
+// well.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr char kPeerClass[] = "KSTVIpcPeer";
+constexpr WPARAM kSysCmdClose = 0xF060;
 
 std::string g_logPath;
 std::string g_replyText;
@@ -119,6 +121,15 @@ LRESULT PeerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   switch (msg) {
+    case WM_SYSCOMMAND:
+      // The close command becomes a close request, as the default
+      // processing of a suite window does.
+      if ((wParam & 0xFFF0) == kSysCmdClose) {
+        Log("SYSCLOSE");
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
