@@ -8,6 +8,9 @@
 #include "common/ipcclient.h"
 
 #include <gtest/gtest.h>
+
+#include "common/tests/fakehub.h"
+#include "platform/window/testdriver.h"
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -86,26 +89,10 @@ LRESULT HubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   g_world->hubCommands.push_back(command);
 
   if (slot.GetTarget() != 0) {
-    // A notice for another program: copy it into a fresh slot and post it on.
-    IpcSlot copy = IpcAllocSlot();
-    if (!copy) return 0;
-    std::memcpy(copy.bytes(), slot.bytes(), kIpcSlotSize);
-    copy.SetReplySize(0);
-    if (!PostMessage(HwndFromId(slot.GetTarget()), kstvMsg, wParam, IpcSlotOffset(copy))) {
-      IpcFreeSlot(copy);
-      return 0;
-    }
-    return 1;
+    return kstv::testing::ForwardNotice(slot, kstvMsg, wParam);  // a notice for another program
   }
   const char* reply = command == kIpcCmdRegister ? g_world->registerReply : g_world->hubReply;
-  if (reply) {
-    // As the hub answers: cut to the reply size, which becomes the length.
-    std::int32_t cap = slot.GetReplySize();
-    std::size_t n = std::min<std::size_t>(std::strlen(reply), static_cast<std::size_t>(cap - 1));
-    std::memcpy(slot.Text(), reply, n);
-    slot.Text()[n] = '\0';
-    slot.SetReplySize(static_cast<std::int32_t>(n + 1));
-  }
+  if (reply) kstv::testing::WriteSlotReply(slot, reply);
   return command == kIpcCmdRegister ? 1 : g_world->hubResult;
 }
 
@@ -128,21 +115,9 @@ LRESULT ProgramProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return g_world->progResult;
 }
 
-HWND MakeWindow(const char* cls, WNDPROC proc, const char* title) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = proc;
-  wc.lpszClassName = cls;
-  RegisterClass(&wc);
-  return CreateWindow(cls, title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-}
+using kstv::testing::MakeTestWindow;
 
-void Pump() {
-  MSG m;
-  for (int i = 0; i < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
+void Pump() { kstv::testdriver::RunUntilIdle(); }
 
 // Every slot free again: all 64 can be taken.
 int FreeSlots() {
@@ -175,8 +150,8 @@ class IpcClientTest : public ::testing::Test {
     KernelSetModuleFileName(nullptr);
     DesktopReset();
   }
-  HWND MakeHub() { return Keep(MakeWindow(kIpcHubClass, HubProc, kIpcHubTitle)); }
-  HWND MakeProgram() { return Keep(MakeWindow(kProgClass, ProgramProc, "program")); }
+  HWND MakeHub() { return Keep(MakeTestWindow(kIpcHubClass, HubProc, kIpcHubTitle)); }
+  HWND MakeProgram() { return Keep(MakeTestWindow(kProgClass, ProgramProc, "program")); }
   HWND Keep(HWND w) {
     windows_.push_back(w);
     return w;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/fakehub.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -279,22 +281,12 @@ LRESULT ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeTestWindow(const char* cls, WNDPROC proc, const char* title) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = proc;
-  wc.lpszClassName = cls;
-  RegisterClass(&wc);
-  HWND w = CreateWindow(cls, title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  HWND w = kstv::testing::MakeTestWindow(cls, proc, title);
   g_viewerWorld->windows.push_back(w);
   return w;
 }
 
-void WriteReply(IpcSlot slot, const char* reply) {
-  std::int32_t cap = slot.GetReplySize();
-  std::size_t n = std::min<std::size_t>(std::strlen(reply), static_cast<std::size_t>(cap - 1));
-  std::memcpy(slot.Text(), reply, n);
-  slot.Text()[n] = '\0';
-  slot.SetReplySize(static_cast<std::int32_t>(n + 1));
-}
+using kstv::testing::WriteSlotReply;
 
 LRESULT FakeHubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   UINT kstvMsg = RegisterWindowMessage(kIpcMessageName);
@@ -306,25 +298,14 @@ LRESULT FakeHubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   int command = static_cast<int>(wParam);
   w->hubCommands.push_back(command);
-  if (slot.GetTarget() != 0) {
-    // A notice: posted on to its target in a slot of its own.
-    IpcSlot copy = IpcAllocSlot();
-    if (!copy)
-      return 0;
-    std::memcpy(copy.bytes(), slot.bytes(), kIpcSlotSize);
-    copy.SetReplySize(0);
-    if (!PostMessage(HwndFromId(slot.GetTarget()), kstvMsg, wParam, IpcSlotOffset(copy))) {
-      IpcFreeSlot(copy);
-      return 0;
-    }
-    return 1;
-  }
+  if (slot.GetTarget() != 0)  // a notice: posted on to its target in a slot of its own
+    return kstv::testing::ForwardNotice(slot, kstvMsg, wParam);
   switch (command) {
     case kIpcCmdRegister:
-      WriteReply(slot, "1a2b Drevna;0");
+      WriteSlotReply(slot, "1a2b Drevna;0");
       return 1;
     case kIpcCmdGetProgramName:
-      WriteReply(slot, std::string(slot.Text()) == "1a2b" ? "Drevna;0" : "");
+      WriteSlotReply(slot, std::string(slot.Text()) == "1a2b" ? "Drevna;0" : "");
       return 1;
     case kIpcCmdFindProgram:
       return std::string(slot.Text()) == "Noxlume" && w->viewer
@@ -341,13 +322,7 @@ LRESULT FakeHubProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void PumpAll() {
-  MSG m;
-  for (int i = 0; i < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
+void PumpAll() { kstv::testdriver::RunUntilIdle(); }
 
 class MvViewerTest : public ::testing::Test {
  protected:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/fakehub.h"
+#include "platform/window/testdriver.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -137,17 +140,7 @@ LRESULT StandInHub(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     g_notice->lookups.push_back(slot.Text());
     return std::strcmp(slot.Text(), "ploveth") == 0 ? g_notice->designManager : 0;
   }
-  if (slot.GetTarget() != 0) {  // a notice: copy it and post it on
-    IpcSlot copy = IpcAllocSlot();
-    if (!copy) return 0;
-    std::memcpy(copy.bytes(), slot.bytes(), kIpcSlotSize);
-    copy.SetReplySize(0);
-    if (!PostMessage(HwndFromId(slot.GetTarget()), kstvMsg, wParam, IpcSlotOffset(copy))) {
-      IpcFreeSlot(copy);
-      return 0;
-    }
-    return 1;
-  }
+  if (slot.GetTarget() != 0) return kstv::testing::ForwardNotice(slot, kstvMsg, wParam);
   return 0;
 }
 
@@ -160,21 +153,9 @@ LRESULT DesignManager(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-HWND MakeWindow(const char* cls, WNDPROC proc, const char* title) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = proc;
-  wc.lpszClassName = cls;
-  RegisterClass(&wc);
-  return CreateWindow(cls, title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-}
+using kstv::testing::MakeTestWindow;
 
-void Pump() {
-  MSG m;
-  for (int i = 0; i < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
+void Pump() { kstv::testdriver::RunUntilIdle(); }
 
 class NotifierTest : public ::testing::Test {
  protected:
@@ -196,10 +177,10 @@ class NotifierTest : public ::testing::Test {
   // The stand-in hub, this program registered with it, and the design
   // manager's window (not registered: the hub names it).
   void StartWorld() {
-    windows.push_back(MakeWindow(kIpcHubClass, StandInHub, kIpcHubTitle));
-    HWND self = MakeWindow("KstvNoticeTestProgram", DefWindowProc, "program");
+    windows.push_back(MakeTestWindow(kIpcHubClass, StandInHub, kIpcHubTitle));
+    HWND self = MakeTestWindow("KstvNoticeTestProgram", DefWindowProc, "program");
     windows.push_back(self);
-    HWND dm = MakeWindow("KstvNoticeTestDesignManager", DesignManager, "design manager");
+    HWND dm = MakeTestWindow("KstvNoticeTestDesignManager", DesignManager, "design manager");
     windows.push_back(dm);
     designManagerId = IdFromHwnd(dm);
     char answer[60];
