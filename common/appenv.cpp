@@ -1,10 +1,12 @@
-// The application environment, the platform test, help, and the modeless
-// dialog table with the pointer-event state.
+// The application environment with its F1 filter, the platform test, help,
+// the modeless dialog table with the pointer-event state, and the ring of
+// number texts.
 #include "common/appenv.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "common/engformat.h"
 #include "common/msgbox.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/process.h"
@@ -19,6 +21,31 @@ constexpr UINT IDS_ILLEGAL_DUPLICATE = 52;
 
 CAppEnv* g_appEnv = nullptr;
 CAppUiState* g_uiState = nullptr;
+
+// The F1 message filter and the environment that installed it.
+HHOOK g_helpHook = nullptr;
+CAppEnv* g_helpHookOwner = nullptr;
+
+// Bit 30 of a key message's lParam: the key was already down (auto-repeat).
+constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
+
+// F1 in a dialog box or menu asks the active window for help; the dialog
+// layer answers MSG_HELP_KEY by opening its topic. A held key posts once,
+// for its first key-down only. The message itself goes on as usual.
+LRESULT HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  if ((code == MSGF_DIALOGBOX || code == MSGF_MENU) && msg && msg->message == WM_KEYDOWN &&
+      msg->wParam == VK_F1 && !(msg->lParam & kKeyWasDown)) {
+    // With no active window there is nobody to ask: a message posted to a
+    // null window would reach the thread's own loop instead.
+    if (HWND active = GetActiveWindow())
+      PostMessage(active, MSG_HELP_KEY, static_cast<WPARAM>(code), 0);
+  }
+  return CallNextHookEx(g_helpHook, code, wParam, lParam);
+}
+
+char g_numberRing[kNumberRingSize][ENG_FORMAT_BUFFER_SIZE];
+int g_numberRingNext = 0;
 
 struct MainWindowSearch {
   DWORD threadId;
@@ -94,13 +121,22 @@ CAppEnv::CAppEnv(HINSTANCE instance, HINSTANCE prevInstance, int showCmd)
     m_screenWidth = screen.right - screen.left;
     m_screenHeight = screen.bottom - screen.top;
   }
-  // The F1 message-filter hook (F1 in a dialog or menu posts MSG_HELP_KEY to
-  // the active window) needs thread hooks, which the window layer does not
-  // have yet; it is installed here once they exist.
+  // One filter for the thread, however many environments are made: a second
+  // one would post every F1 twice.
+  if (!g_helpHook) {
+    g_helpHook = SetWindowsHookEx(WH_MSGFILTER, HelpKeyFilter, instance, GetCurrentThreadId());
+    if (g_helpHook)
+      g_helpHookOwner = this;
+  }
   g_appEnv = this;
 }
 
 CAppEnv::~CAppEnv() {
+  if (g_helpHookOwner == this) {
+    UnhookWindowsHookEx(g_helpHook);
+    g_helpHook = nullptr;
+    g_helpHookOwner = nullptr;
+  }
   if (g_appEnv == this)
     g_appEnv = nullptr;
 }
@@ -223,3 +259,11 @@ int CAppUiState::RouteDialogMessage(MSG* msg) {
 }
 
 UINT CAppUiState::IsShiftDown() const { return m_current->keyState & kShiftBit; }
+
+// --- number texts ---
+
+char* FormatNumberRing(double value, char unit, int precision) {
+  char* buf = g_numberRing[g_numberRingNext];
+  g_numberRingNext = (g_numberRingNext + 1) % kNumberRingSize;
+  return FormatEngineering(value, value < 0 ? -value : value, unit, precision, buf);
+}

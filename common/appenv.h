@@ -1,11 +1,14 @@
 // The application environment of a class-library program: its instance and
-// start-up values, the screen size, string-table texts and the current
-// directory; the platform test; the help-file object; the list of modeless
-// dialogs whose keyboard messages the message loop routes, and the state of
-// the last pointer event. The message boxes are in common/msgbox.h.
+// start-up values, the screen size, string-table texts, the current
+// directory and the F1 filter; the platform test; the help-file object; the
+// list of modeless dialogs whose keyboard messages the message loop routes;
+// the state of the last pointer event; the ring of number texts. The message
+// boxes are in common/msgbox.h.
 #pragma once
 
 #include <cstddef>
+
+#include "common/engformat.h"
 
 #include "platform/window/wintypes_ui.h"
 
@@ -23,7 +26,9 @@ int GetPlatformKind();
 class CAppEnv {
  public:
   // One per program, made at start-up; the latest one made serves the
-  // message boxes and reporters (AppLoadText).
+  // message boxes and reporters (AppLoadText). It installs the F1 message
+  // filter: F1 pressed in a dialog box or menu of the thread posts
+  // MSG_HELP_KEY to the active window; the destructor removes it.
   CAppEnv(HINSTANCE instance, HINSTANCE prevInstance, int showCmd);
   ~CAppEnv();
   CAppEnv(const CAppEnv&) = delete;
@@ -106,6 +111,14 @@ class CAppUiState {
   HWND* m_dialogs;
   int m_capacity;
 };
+
+// The value in engineering notation (FormatEngineering, common/engformat.h,
+// scaled by its own size) with the unit character and precision, in one of
+// kNumberRingSize static buffers of ENG_FORMAT_BUFFER_SIZE bytes taken in
+// turn: the texts of the last kNumberRingSize calls stay valid, the next
+// call reuses the oldest. For the user-interface thread only.
+constexpr int kNumberRingSize = 8;
+char* FormatNumberRing(double value, char unit, int precision);
 
 // String-table texts this module shows, for the programs' string tables.
 extern const StringTableEntry kAppEnvStrings[];

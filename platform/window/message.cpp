@@ -535,6 +535,9 @@ int RunModalLoop(HWND) {
       break;
     }
     if (got < 0) break;
+    // As in a dialog box: the program's message filter sees each message
+    // first and may take it (F1 for help, for one).
+    if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

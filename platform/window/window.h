@@ -86,6 +86,19 @@ BOOL InSendMessage();
 DWORD GetMessageTime();
 // UINT RegisterWindowMessage(const char*) is in platform/desktop/desktop.h.
 
+// --- hooks ---
+// Only the message filter (WH_MSGFILTER) exists. A program has one thread, so
+// threadId is 0 or GetCurrentThreadId(); the instance is not used. The hook
+// installed last is called first; each passes on with CallNextHookEx.
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+// Calls the hook after `hook` in its chain; 0 when it is the last.
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// What a modal loop calls for each message before it dispatches it: TRUE
+// when a message-filter hook took the message (the loop then leaves it
+// alone); code is MSGF_DIALOGBOX, MSGF_MENU or the caller's own.
+BOOL CallMsgFilter(MSG* msg, int code);
+
 // --- timers (kernel clock) ---
 std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, std::uintptr_t id);
@@ -106,6 +119,8 @@ BOOL MessageBeep(UINT type);
 // --- modal loops ---
 // Runs a message loop until EndModalLoop is called for this depth (dialogs
 // and tracking build on it); returns the value given to EndModalLoop. A
-// WM_QUIT seen inside is posted again and ends the loop with -1.
+// WM_QUIT seen inside is posted again and ends the loop with -1. Each
+// message goes to the message filter (CallMsgFilter, MSGF_DIALOGBOX) first
+// and is not dispatched when a hook took it.
 int RunModalLoop(HWND owner);
 void EndModalLoop(int result);

@@ -20,6 +20,10 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, std::uintptr_t, DWORD);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+
 inline HWND HwndFromId(DWORD id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); }
 inline DWORD IdFromHwnd(HWND h) { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(h)); }
 
@@ -98,6 +102,15 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
+
+// Virtual keys.
+constexpr UINT VK_F1 = 0x70;
+
+// Hooks: the message filter sees the messages of the modal loops of dialog
+// boxes and menus (lParam the MSG), with the loop's code.
+constexpr int WH_MSGFILTER = -1;
+constexpr int MSGF_DIALOGBOX = 0;
+constexpr int MSGF_MENU = 2;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -179,3 +192,6 @@ constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
+constexpr DWORD ERROR_INVALID_HOOK_FILTER = 1426;
+constexpr DWORD ERROR_INVALID_FILTER_PROC = 1427;
+constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;
