@@ -1,0 +1,241 @@
+// MAIN: the run record, the run options and the services of the program
+// shell that the circuit reader calls: run-time settings, the abort jump back
+// to the run loop, status lines, the message dialog, the run's files and the
+// listing writer. The shell proper (windows, run queue, analyses) grows
+// around these in place; what stands in for it here is marked as such.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Run record
+
+// One open file of the run: its stream and its path (Windows form).
+struct RunFileSlot {
+  FILE* file = nullptr;
+  std::string path;
+};
+
+// Slots of JobCtx::files, fixed for every run. The reader's current input
+// stream (circuit file, or the include file being read) is the circuit slot.
+enum JobFileSlot {
+  kJobCircuitFile = 0,  // circuit file; also the current input stream of the
+                        // reader (an include file replaces it while read)
+  kJobOutputFile = 1,   // listing file: the target of every listing write
+  kJobDataFile = 2,     // waveform data file
+  kJobScratchM = 3,     // "WSORVANM.TMP"
+  kJobSubcktFile = 4,   // "WSORVANS.TMP": subcircuit definition bodies
+  kJobScratchR = 5,     // "WSORVANR.TMP"
+  kJobAliasFile = 6,    // "WSORVANL.TMP": aliases sections
+  kJobDigitalFile = 7,  // digital data stream
+  kJobMifFile = 8,      // "mif" file
+  kJobFileSlots = 9
+};
+
+// Run control values (JobCtx::runControl, PollUserAbort).
+enum RunControl { kRunGoing = 0, kRunPause = 1, kRunTerminate = 2 };
+
+// The run record: one per run, made by RunSetup and freed by RunTeardown; the
+// global g_job points at it while the run lasts.
+struct JobCtx {
+  RunFileSlot files[kJobFileSlots];
+
+  // -1 marks the end of the circuit file: no further circuit (set by the
+  // run loop when a circuit ended without ".END" or no title line was left).
+  int32_t inputLine = 0;
+  int32_t inputColumn = 0;
+
+  int32_t displayLevel = 7;  // 0..7; 0 with the c option
+  int32_t fixedTitle = 0;    // t or s option: placeholders for dates/version
+  int32_t runControl = kRunGoing;  // 0 running, 1 pause, 2 terminate
+
+  char versionText[136] = {};  // "SorvanAD (July 1997)"
+  char platformText[16] = {};  // platform version for the title block
+  char dateText[16] = {};      // "%02d/%02d/%2d", "00/00/00" with fixedTitle
+  char timeText[16] = {};      // "%02d:%02d:%02d", "00:00:00" with fixedTitle
+
+  int32_t pageCount = 0;       // listing pages written (title blocks)
+  double jobStartSeconds = 0;  // ElapsedSeconds(0) when the job started
+
+  // Offset in the circuit file just behind the ".END" of the last circuit
+  // read; 0 when none. A new run record (another circuit file) starts at 0.
+  // (The reader's statement state and end-of-input flag live in the token
+  // reader's record, gTok, SPLIB/token.h.)
+  long nextCircuitOffset = 0;
+
+  int32_t statRequested = 0;   // .MC or .WCASE requested
+  int32_t aliasWritten = 0;    // an aliases section was written in this run
+};
+
+// The run record of the run in progress, null between runs.
+extern JobCtx* g_job;
+
+// Stream and path of a slot of the current run (null / empty without a run).
+FILE* JobFile(int slot);
+const char* JobFilePath(int slot);
+
+// ---------------------------------------------------------------------------
+// Run options and run-time settings
+
+// The run options that the reader consults.
+struct RunOptions {
+  bool c = false;       // console reporting of circuit-file errors (wPrintf)
+  bool s = false;       // test mode: fixed title, upper-case quoted paths
+  bool t = false;       // fixed title block
+  bool hasF = false;    // f given
+  std::string f;        // per-letter debug switches text
+  bool hasA = false;    // a given
+  std::string a;        // last-digit mask: its first character
+  // Run-time settings as given: "-w" or "/w", the name, optionally "=value".
+  std::vector<std::string> settings;
+};
+
+extern RunOptions g_runOptions;
+
+// Resets the options to their defaults (no option, no setting).
+void RunOptionsReset();
+
+// Takes the option words of a run from an argument list (each beginning with
+// '-' or '/'): c, s, t without argument, a and f with one argument (attached
+// or as the next word), w<name>[=value] as a run-time setting. Words that are
+// not options are appended to 'rest' (when given). Returns 0, or -1 with a
+// message in 'error' (when given) for an unknown, repeated or incomplete
+// option.
+int RunOptionsParse(int argc, const char* const* argv,
+                    std::vector<std::string>* rest, std::string* error);
+
+// Value of run-time setting 'name': the text behind '=' of a matching -w
+// setting (empty when it has none), else the environment variable, else null.
+// The pointer stays valid until the settings change.
+const char* GetSimEnv(const char* name);
+
+// ---------------------------------------------------------------------------
+// Run set-up and teardown
+
+// Starts a run on a circuit file: makes the run record, applies the options,
+// opens the circuit file ("rb"), the listing file ("wt") and the scratch
+// files "WSORVANS.TMP" and "WSORVANL.TMP" ("w+b", created afresh) in the
+// temporary directory (setting "temp", else "tmp", else the system's).
+// Also clears the run's report flags and the reading loop's state,
+// allocates the run's fixed records and enables message items.
+// Returns 0, 2 when a file cannot be opened or 3 when the fixed records
+// cannot be allocated (nothing stays open then).
+int RunSetup(const char* circuitPath, const char* listingPath);
+
+// Ends the run: closes every file of the run (JobCloseFiles), frees the run
+// record and calls MemLeakReport when the s option is on. Harmless without a
+// run. Returns the number of memory blocks not freed.
+int RunTeardown();
+
+// Frees the run record after closing whatever of its files is still open;
+// g_job becomes null. The abort path of SimError and RunTeardown call it.
+void JobCtxFree();
+
+// Library-index run: the program was started only to build a library index.
+bool IsLibIndexRun();
+void SetLibIndexRun(bool on);
+
+// ---------------------------------------------------------------------------
+// Abort
+
+// Thrown by AbortToRunLoop: unwinds to the run loop's restart point with the
+// code (1026 from SimError). Deliberately not a std::exception.
+class SimAbort {
+ public:
+  explicit SimAbort(int code) : code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+[[noreturn]] void AbortToRunLoop(int code);
+
+// ---------------------------------------------------------------------------
+// Listing and debug output
+
+// ToOutFile (declared in SP/miscroot.h beside SimError) formats a text and
+// writes it into the listing file of the current run through this one sink:
+// the text unchanged (no formatting, no length cut); nothing without a
+// listing file. Every listing write ends here, so tests can capture it.
+void ToOutFileText(const char* text);
+// Tests: while set, every listing write is also appended to *capture.
+void ListingCaptureSet(std::string* capture);
+// True while the run has a listing file open.
+bool ListingIsOpen();
+
+// Debug output of the run: into the debug-output file (circuit path with the
+// extension of setting "std"); nothing without one. Number of characters.
+int wPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------
+// Status lines, dialogs and polling (headless stand-ins of the main window)
+
+// Status line 0..4 of the main window; repaint asks for an immediate repaint.
+void SetStatusText(int line, const char* text, int repaint);
+// Status line 4: "Warning messages generated".
+void SetStatusWarnings();
+// Clears status field 'field' (0..4).
+void StatusFieldClear(int field);
+// Repaints the main window unless it is iconic.
+void MainWindowRepaint();
+// Text now shown in a status line ("" when none).
+const char* GetStatusText(int line);
+
+// The simulator's modal message dialog. Headless: the text is written to
+// standard error and the default answer (1, OK) is given. 'button' replaces
+// the default button text ("Terminate") when given.
+int ShowMessageDialog(const char* text, const char* text2 = nullptr,
+                      const char* text3 = nullptr, const char* text4 = nullptr,
+                      const char* button = nullptr);
+// Task-modal warning box; gives 0.
+int ShowWarningBox(const char* text, const char* caption);
+// Tests: the dialogs and boxes shown so far (headless), oldest first.
+struct ShownDialog {
+  std::string text;     // the text (the warning box's text)
+  std::string button;   // the button label given, or the box's caption
+};
+const std::vector<ShownDialog>& ShownDialogs();
+void ShownDialogsClear();
+
+// Lets the window process pending messages (at most every 150 ms unless
+// forced) and gives the run control: 0 running, 1 paused, 2 terminate.
+int PollUserAbort(int force);
+
+bool IsWin32s();       // false: never the 16-bit-hosted platform
+bool IsPlugInInUse();  // false: no device-equations plug-in in this program
+
+// ---------------------------------------------------------------------------
+// Analysis engine and shell services the reader calls
+
+// Frees the analog simulator's per-run records (none exist yet).
+void AnalogFree();
+// Closes the run's files: the input stream, the listing file (a form feed
+// ends it unless the fixed-title option is on) and the scratch files, which
+// are deleted.
+void JobCloseFiles();
+// Writes the "JOB STATISTICS SUMMARY" section. With the fixed-title option:
+// the title block, the total job time and the peak memory; otherwise (the
+// analyses' figures come with the analyses) the title block and the total
+// job time, or only the time line when full is not 1.
+void PrintJobStatistics(int full);
+// Seconds of the system tick counter minus start.
+double ElapsedSeconds(double start);
+
+// Opens a file through the run's table of open files: a run file already
+// open gives its stream again (use counted). Null when it cannot be opened.
+FILE* SimFileOpen(const char* path, const char* mode);
+// Closes a stream opened by SimFileOpen (a run file only at its last use).
+int SimFileClose(FILE* stream);
+
+// 1 when the names are equal without regard to case, else 0.
+int NamesEqualNoCase(const char* a, const char* b);
+
+// Limited exponential: e^x for -705 <= x <= 705, e^705 above, 0 below.
+double Expn(double x);
+// ln x for x >= e^-705, else -705.
+double Ln(double x);

@@ -1,0 +1,119 @@
+// Teardown of a circuit and the reader's list utilities (module EXTERN).
+//
+// CircuitFree follows a fixed order: device expressions, device records,
+// model expressions, model records, the three tables, the string pool and
+// the reader's lists, the run's small records, then the per-module state of
+// the reader. Records whose readers are not written yet have no blocks to
+// free; their places in the order are marked "TEARDOWN HOOK" below so that
+// each arrives where it belongs.
+#include "simulator/SPLIB/extern.h"
+
+#include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/symtab.h"
+#include "simulator/SPLIB/token.h"
+
+namespace {
+
+// The link of every list element is its first word.
+void*& LinkOf(void* element) { return *static_cast<void**>(element); }
+
+// Frees the records of one list head slot. Each record is unlinked before it
+// is freed, so that a teardown entered again after an abort never meets it.
+void FreeRecordList(void** head) {
+  while (*head != nullptr) {
+    void* rec = *head;
+    *head = LinkOf(rec);
+    MemFree(rec);
+  }
+}
+
+// Device records: the lists of the codes above 'Z' (lower-case letters).
+void FreeDeviceRecords() {
+  for (int code = 'Z' + 1; code < 128; ++code) {
+    void** head = DevListHead(code);
+    // TEARDOWN HOOK (device records): before each record goes, what it owns:
+    // an X call its connection location texts and parameter assignments
+    // (FreeCallParams); a digital device its work arrays, converter record,
+    // extra arrays, body list (FreeDigBody), signal-name texts, data block,
+    // file expressions or translator block; a T device its extra working
+    // block. None of these blocks is made yet.
+    FreeRecordList(head);
+  }
+}
+
+// Model records: the lists of 'A'..'Z' (subcircuit definitions on 'X').
+void FreeModelRecords() {
+  for (int code = 'A'; code <= 'Z'; ++code) {
+    void** head = DevListHead(code);
+    // TEARDOWN HOOK (model records): a subcircuit definition goes through
+    // FreeSubcktDef; every other model frees its parameter block; every
+    // model releases its temperature settings (ModTempFree); N and O models
+    // close an open stimulus or output file (SimFileClose). None of these
+    // blocks is made yet.
+    FreeRecordList(head);
+  }
+}
+
+}  // namespace
+
+void ReverseList(void** head) {
+  void* reversed = nullptr;
+  void* rest = *head;
+  while (rest != nullptr) {
+    void* next = LinkOf(rest);
+    LinkOf(rest) = reversed;
+    reversed = rest;
+    rest = next;
+  }
+  *head = reversed;
+}
+
+void FreeList(void** head) { FreeRecordList(head); }
+
+void ReverseReaderLists() {
+  for (int code = 'A'; code < 128; ++code) {
+    if (void** head = DevListHead(code)) ReverseList(head);
+  }
+  // TEARDOWN HOOK (reader lists): the output-request lists and the analysis
+  // lists of the reader, and the lists of the transient, sweep and AC
+  // records, are reversed here as well once their readers exist.
+}
+
+void CircuitFree() {
+  // 1. TEARDOWN HOOK (device expressions): FreeDeviceExprs releases the
+  //    expressions of every device's ParamValue and text cells (and the E, G,
+  //    T, U, V and I specifics) once encoded expressions exist.
+
+  // 2. Device records.
+  FreeDeviceRecords();
+
+  // 3. TEARDOWN HOOK (model expressions): FreeModelExprs releases the
+  //    expression of every model parameter cell once model records carry
+  //    them.
+
+  // 4. Model records.
+  FreeModelRecords();
+
+  // 5. The analog node, digital node and symbol tables (with the sorted node
+  //    lists and the distribution list, which the table module owns).
+  SymtabFree();
+
+  // 6. The string pool.
+  StrPoolFree();
+  //    TEARDOWN HOOK (statement lists): the twenty-one statement lists of
+  //    the output requests and analyses; the expressions of the IC and
+  //    NODESET entries (FreeIcListExprs) and those two lists.
+
+  // 7. TEARDOWN HOOK (run records' lists): the lists held by the run's small
+  //    fixed records, the three per-analysis output-request records with
+  //    their arrays, the lists hung on the transient, sweep and AC records.
+
+  // 8. TEARDOWN HOOK (circuit leftovers): the block the circuit summary
+  //    points to, the stimulus block list, the external-port list.
+
+  // 9. TEARDOWN HOOK (module state): ParamsFree, ExpHistoryFreeAll, the
+  //    test-vector pin lists, DigReaderFree, EvalStacksFree.
+  //    The listing echo's statement buffer and the token buffer:
+  TokenRebuildFree();
+  TokenBufferFree();
+}

@@ -1,0 +1,135 @@
+// Dot-command dispatch: the command table, exact names before prefixes,
+// ambiguous and unknown commands, the commands handled here (END, ENDS,
+// ENDALIASES, OP, ERROR) and the stand-ins that keep unread sections quiet.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/testing/testdir.h"
+#include "simulator/SP/main.h"
+#include "simulator/SP/miscroot.h"
+#include "simulator/SP/msgitem.h"
+#include "simulator/SP1/dotcard.h"
+#include "simulator/SP1/readin.h"
+#include "simulator/SP1/sp1.h"
+#include "simulator/SPLIB/extern.h"
+#include "simulator/SPLIB/memory.h"
+
+namespace {
+
+int Row(const char* name) {
+  for (int i = 0; i < kDotCommandCount; ++i)
+    if (std::strcmp(kDotCommands[i].name, name) == 0) return i;
+  return -100;
+}
+
+TEST(DotCommandFind, ExactNamesWinOverPrefixesAndAmbiguityIsReported) {
+  struct Case {
+    const char* token;
+    int expected;  // a row index or kDotUnrecognized / kDotNotUnique
+  };
+  const Case cases[] = {
+      {"OPT", Row("OPTIONS")},        {"O", kDotNotUnique},      // OPTIONS, OP
+      {"OP", Row("OP")},              {"op", Row("OP")},
+      {"PR", kDotNotUnique},          {"PRINT", Row("PRINT")},   // PRINT, PRINT/DGTLCHG
+      {"print/dgtl", Row("PRINT/DGTLCHG")},
+      {"INC", Row("INCLUDE")},        {"sub", Row("SUBCKT")},
+      {"ST", kDotNotUnique},          // STEP, STIMULUS, STMLIB
+      {"TRAN", Row("TRAN")},          {"TRAN/", Row("TRAN/OP")},
+      {"ALIASES", Row("ALIASES")},    {"ENDALIAS", Row("ENDALIASES")},
+      {"END", Row("END")},            {"ENDS", Row("ENDS")},
+      {"E", kDotNotUnique},           {"XYZ", kDotUnrecognized},
+      {"OPTIONSX", kDotUnrecognized}, {"Kavro_tv", Row("KAVRO_TV")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DotCommandFind(c.token), c.expected) << c.token;
+}
+
+TEST(DotCommandTable, HoldsTheFortyFourCommandsInTheirOrder) {
+  EXPECT_EQ(Row("ALIASES"), 0);
+  EXPECT_EQ(Row("END"), 2);
+  EXPECT_EQ(Row("OPTIONS"), 9);
+  EXPECT_EQ(Row("SUBCKT"), 19);
+  EXPECT_EQ(Row("OP"), 33);
+  EXPECT_EQ(Row("ERROR"), 42);
+  EXPECT_EQ(Row("VECTOR"), 43);
+  // Readers shared by two commands tell them apart by the variant.
+  EXPECT_EQ(kDotCommands[Row("TF")].variant, 1);
+  EXPECT_EQ(kDotCommands[Row("NOISE")].variant, 0);
+  EXPECT_EQ(kDotCommands[Row("TRAN/OP")].reader, kDotCommands[Row("TRAN")].reader);
+  for (int i = 0; i < kDotCommandCount; ++i) EXPECT_NE(kDotCommands[i].reader, nullptr) << i;
+}
+
+class DotRun : public ::testing::Test {
+ protected:
+  void Read(const std::string& circuit) {
+    RunOptionsReset();
+    g_runOptions.t = true;
+    dir_.write("work/t.cir", circuit);
+    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
+    running_ = true;
+    ListingCaptureSet(&listing_);
+    MsgItemsReset();
+    RunRecordsAlloc();
+    double start = 0;
+    int mc = 0;
+    BeginCircuit(&start, &mc);
+  }
+  void TearDown() override {
+    if (!running_) return;
+    ListingCaptureSet(nullptr);
+    CircuitFree();
+    RunRecordsFree();
+    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
+    RunOptionsReset();
+  }
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
+    return n;
+  }
+  kstv::testing::TestDir dir_;
+  std::string listing_;
+  bool running_ = false;
+};
+
+TEST_F(DotRun, UnknownAndAmbiguousCommandsAreCircuitFileErrors) {
+  Read("dots\n.O\n  .FOO 1 2\n.opt\n.ENDALIAS\n.ENDS\n.END\n");
+  // The caret stands under the first character of the command.
+  EXPECT_NE(listing_.find(".O\n$\nERROR -- Not unique\n"), std::string::npos) << listing_;
+  EXPECT_NE(listing_.find("  .FOO 1 2\n--$\nERROR -- Unrecognizable command\n"), std::string::npos) << listing_;
+  EXPECT_EQ(Count("ERROR -- Invalid outside of .ALIASES"), 1);
+  EXPECT_EQ(Count("ERROR -- Invalid outside of .SUBCKT"), 1);
+  EXPECT_EQ(Count("ERROR --"), 4);  // .opt is OPTIONS, no error
+  EXPECT_EQ(g_runFlags.errorSeen, 1);
+  EXPECT_TRUE(gReadin.endSeen);
+}
+
+TEST_F(DotRun, ErrorCommandMarksTheRunWithoutAMessage) {
+  Read("marked\n.ERROR whatever follows\n.OP\n.END\n");
+  EXPECT_EQ(g_runFlags.errorSeen, 1);
+  EXPECT_EQ(Count("ERROR --"), 0);
+  EXPECT_EQ(gDotCard.opRequested, 1);
+}
+
+TEST_F(DotRun, UnreadSectionsAndCommandsAreSkippedQuietly) {
+  // Subcircuit and aliases bodies are skipped whole (nested definitions
+  // included) until their readers exist; later statements are read as usual.
+  Read("sections\n.SUBCKT OUTER 1 2\n.SUBCKT INNER 1 2\nR1 1 2 1\n.ENDS\nY9 not a device\n.ENDS OUTER\n"
+       ".ALIASES\nR_R1 R1(1=N1 2=N2)\n_ _(N1=N1)\n.ENDALIASES\n"
+       ".MODEL D1N D(IS=1e-14)\n.TRAN 1n 1u\n.PRINT TRAN V(1)\nP1 1 2\n.END\n");
+  EXPECT_EQ(Count("ERROR --"), 1) << listing_;
+  EXPECT_EQ(Count("ERROR -- Invalid device"), 1);  // P1, after the sections
+  EXPECT_NE(listing_.find("P1 1 2\n$\nERROR -- Invalid device"), std::string::npos) << listing_;
+  EXPECT_TRUE(gReadin.endSeen);
+}
+
+TEST_F(DotRun, EndInsideAnUnreadSectionStillEndsTheCircuit) {
+  Read("open section\n.SUBCKT S 1 2\nR1 1 2 1\n.END\nnext title\n");
+  EXPECT_TRUE(gReadin.endSeen);
+  EXPECT_EQ(Count("next title"), 0);
+  EXPECT_EQ(g_runFlags.errorSeen, 0);
+}
+
+}  // namespace

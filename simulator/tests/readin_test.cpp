@@ -1,0 +1,170 @@
+// Reading loop of circuit files: title and echo, device letters, include
+// files (nesting limit, ".END" inside, missing file), several circuits in
+// one file.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/testing/testdir.h"
+#include "simulator/SP/main.h"
+#include "simulator/SP/miscroot.h"
+#include "simulator/SP/msgitem.h"
+#include "simulator/SP1/readin.h"
+#include "simulator/SP1/sp1.h"
+#include "simulator/SPLIB/extern.h"
+#include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/token.h"
+
+namespace {
+
+// A run on circuit file "t.cir" with the fixed title block; the listing is
+// captured.
+class ReadinRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunOptionsReset();
+    g_runOptions.t = true;
+  }
+  void Write(const char* name, const std::string& text) { dir_.write(std::string("work/") + name, text); }
+  void Start(const std::string& circuit) {
+    Write("t.cir", circuit);
+    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
+    running_ = true;
+    ListingCaptureSet(&listing_);
+    MsgItemsReset();
+    RunRecordsAlloc();
+  }
+  int Begin() {
+    double start = 0;
+    int mc = 0;
+    return BeginCircuit(&start, &mc);
+  }
+  void TearDown() override {
+    if (!running_) return;
+    ListingCaptureSet(nullptr);
+    CircuitFree();
+    RunRecordsFree();
+    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
+    RunOptionsReset();
+  }
+  // Number of times `what` occurs in the listing.
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
+    return n;
+  }
+  // The texts occur in the listing in this order.
+  ::testing::AssertionResult InOrder(std::initializer_list<const char*> texts) const {
+    size_t at = 0;
+    for (const char* t : texts) {
+      size_t f = listing_.find(t, at);
+      if (f == std::string::npos)
+        return ::testing::AssertionFailure() << "\"" << t << "\" not found in order in:\n" << listing_;
+      at = f + std::strlen(t);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  const char* Title() const { return g_runRecords.summary->title; }
+
+  kstv::testing::TestDir dir_;
+  std::string listing_;
+  bool running_ = false;
+};
+
+TEST_F(ReadinRun, TitleThenEveryStatementEchoedUnderTheCircuitDescription) {
+  Start("Divider test\nR1 1 0 1k\n* a remark\nr2 1 2 2k\n.END\nafter end\n");
+  EXPECT_EQ(Begin(), 0);
+  EXPECT_STREQ(Title(), "Divider test");
+  EXPECT_TRUE(InOrder({"CIRCUIT DESCRIPTION", "R1 1 0 1k", "* a remark", "r2 1 2 2k", ".END"}));
+  // The title line is not a statement: it is never echoed as one, and
+  // nothing behind ".END" belongs to this circuit.
+  EXPECT_EQ(Count("after end"), 0);
+  EXPECT_EQ(g_runFlags.errorSeen, 0);
+  EXPECT_FALSE(NoFurtherCircuit());
+}
+
+TEST_F(ReadinRun, DeviceLettersOutsideTheTableAreInvalidDevices) {
+  // A, P and Y are no device letters, nor is a digit; a lower-case letter
+  // counts as its capital. Every bad line gives one message and reading
+  // goes on.
+  Start("letters\nY1 1 2\nr1 1 0 5\nA2 3 4\n1x 2\nQ1 1 2 3 QN\n.END\n");
+  Begin();
+  EXPECT_EQ(Count("ERROR -- Invalid device"), 3);
+  EXPECT_TRUE(InOrder({"Y1 1 2", "$\nERROR -- Invalid device", "r1 1 0 5", "A2 3 4", "1x 2", "Q1 1 2 3 QN"}));
+  EXPECT_EQ(g_runFlags.errorSeen, 1);
+}
+
+TEST_F(ReadinRun, IncludeFilesNestSixDeepAndTheSeventhIsRefused) {
+  // inc1 .. inc6 are read (levels 1 to 6 below the circuit file); inc6's
+  // ".INCLUDE" of inc7 is the seventh level.
+  for (int i = 1; i <= 7; ++i) {
+    std::string text = "R" + std::to_string(i) + "0 1 0 1\n";
+    if (i < 7) text += ".INCLUDE inc" + std::to_string(i + 1) + ".cir\n";
+    text += "R" + std::to_string(i) + "9 1 0 1\n";
+    Write(("inc" + std::to_string(i) + ".cir").c_str(), text);
+  }
+  Start("nesting\nRA 1 0 1\n.INC inc1.cir\nRB 1 0 1\n.END\n");
+  Begin();
+  EXPECT_EQ(Count("Nesting level exceeded"), 1);
+  EXPECT_EQ(Count("R70"), 0);
+  // Each file resumes after its ".INCLUDE", innermost first; the RESUMING
+  // line names the file read on.
+  EXPECT_TRUE(InOrder({"RA 1 0 1", "\n**** INCLUDING inc1.cir ****\n", "R10", "R60", ".INCLUDE inc7.cir\n$\n",
+                       "ERROR -- Nesting level exceeded", "R69", "\n**** RESUMING inc5.cir ****\n", "R59",
+                       "R19", "\n**** RESUMING t.cir ****\n", "RB 1 0 1", ".END"}));
+  EXPECT_EQ(gReadin.includeDepth, 0);
+  EXPECT_EQ(gTok.inputKind, kInputCircuit);
+}
+
+TEST_F(ReadinRun, EndInsideAnIncludeFileEndsOnlyThatFile) {
+  Write("part.cir", "RP1 1 0 1\n.END\nRP2 1 0 1\n");
+  const std::string circuit = "end inside\n.include part.cir\nRC 1 0 1\n.END\n";
+  Start(circuit + "second\nRS 1 0 1\n.END\n");
+  EXPECT_EQ(Begin(), 0);
+  EXPECT_TRUE(InOrder({"RP1", "RC 1 0 1", ".END"}));
+  EXPECT_EQ(Count("RP2"), 0);
+  EXPECT_EQ(Count("RS 1 0 1"), 0);
+  // The next circuit starts behind the circuit file's own ".END", not at an
+  // offset of the include file.
+  EXPECT_EQ(g_job->nextCircuitOffset, static_cast<long>(circuit.size()));
+}
+
+TEST_F(ReadinRun, MissingIncludeFileIsReportedAndReadingGoesOn) {
+  Start("missing\n.INCLUDE nothere.cir\nR1 1 0 1\n.END\n");
+  Begin();
+  EXPECT_TRUE(InOrder({".INCLUDE nothere.cir", "$\nERROR -- Unable to open file", "R1 1 0 1", ".END"}));
+  EXPECT_EQ(Count("Unable to open file"), 1);
+  EXPECT_EQ(gReadin.includeDepth, 0);
+}
+
+TEST_F(ReadinRun, TwoCircuitsInOneFileAreReadOneAfterTheOther) {
+  Start("First circuit\nR1 1 0 1\n.END\nSecond circuit\nR2 2 0 1\n.end\n");
+  EXPECT_EQ(Begin(), 0);
+  EXPECT_STREQ(Title(), "First circuit");
+  EXPECT_EQ(Count("R2 2 0 1"), 0);
+  CircuitFree();
+
+  listing_.clear();
+  EXPECT_EQ(Begin(), 0);
+  EXPECT_STREQ(Title(), "Second circuit");
+  EXPECT_TRUE(InOrder({"Second circuit", "R2 2 0 1", ".end"}));
+  EXPECT_EQ(Count("R1 1 0 1"), 0);
+  EXPECT_FALSE(NoFurtherCircuit());
+  CircuitFree();
+
+  // Nothing follows the second ".END".
+  EXPECT_EQ(Begin(), 1);
+  EXPECT_TRUE(NoFurtherCircuit());
+}
+
+TEST_F(ReadinRun, InputEndingWithoutEndMeansNoFurtherCircuit) {
+  Start("no end\nR1 1 0 1\n");
+  EXPECT_EQ(Begin(), 0);
+  EXPECT_TRUE(InOrder({"R1 1 0 1"}));
+  EXPECT_TRUE(NoFurtherCircuit());
+  EXPECT_EQ(gReadin.reading, 0);
+}
+
+}  // namespace
