@@ -22,6 +22,7 @@
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/stmisc.h"
 
 JobCtx* g_job = nullptr;
@@ -324,6 +325,7 @@ int RunSetup(const char* circuitPath, const char* listingPath) {
   if (g_job) RunTeardown();
   g_job = new JobCtx();
   JobCtx& job = *g_job;
+  OptionsReset();  // the option cells start from their defaults in every run
   job.fixedTitle = (g_runOptions.t || g_runOptions.s) ? 1 : 0;
   job.displayLevel = g_runOptions.c ? 0 : 7;
   std::snprintf(job.versionText, sizeof job.versionText, "%s%s (%s)", "Sorvan", "AD", "July 1997");
@@ -561,3 +563,28 @@ double Ln(double x) {
   if (x >= 6.643397797997952e-307) return std::log(x);
   return -705.0;
 }
+
+// ---------------------------------------------------------------------------
+// Analysis engine state read by expression evaluation.
+
+TranTimeRecord TranTime;
+TranCoefficientsRecord TranCoefficients;
+double LaplaceSValue = 0;
+const char* CurrentDeviceName = nullptr;
+
+// ---------------------------------------------------------------------------
+// Digital engine stand-ins: until the engine exists there are no ambiguity
+// sets and no transition timing windows to resolve with.
+
+uint32_t DigTransitionWord = 0;
+DigTimeRecordT DigTimeRecord;
+
+int DigTransitionResolve(DigStateRecord*, DigStateRecord*, const uint8_t*, int, int, int*) {
+  return 0;
+}
+int DigAmbiguityOverlap(DigStateRecord*, DigStateRecord*, double*) { return 0; }
+AmbSet* AmbSetCopy(AmbSet* set) { return set; }
+void AmbSetFree(AmbSet** set) {
+  if (set != nullptr) *set = nullptr;
+}
+AmbSet* AmbSetMerge(AmbSet* a, AmbSet* b) { return (a == nullptr || b == nullptr) ? nullptr : a; }

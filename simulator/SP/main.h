@@ -239,3 +239,60 @@ int NamesEqualNoCase(const char* a, const char* b);
 double Expn(double x);
 // ln x for x >= e^-705, else -705.
 double Ln(double x);
+
+// ---------------------------------------------------------------------------
+// Analysis engine state that expression evaluation reads (TIME, DDT, SDT, S).
+// The transient analysis owns these; outside a transient the time is 0.
+
+// Current time of the transient analysis, seconds (0 or less outside one).
+struct TranTimeRecord {
+  double time = 0;
+};
+extern TranTimeRecord TranTime;
+// Coefficients of the current transient step: a[0..3] for SDT (input now,
+// output one step back, output two back, input one back), b[0..3] for DDT
+// (input now, output one back, input two back, input one back).
+struct TranCoefficientsRecord {
+  double a[4] = {};
+  double b[4] = {};
+};
+extern TranCoefficientsRecord TranCoefficients;
+// Real value of the Laplace variable for real-domain evaluation.
+extern double LaplaceSValue;
+// Name of the device whose expressions device code is evaluating, or null.
+extern const char* CurrentDeviceName;
+
+// ---------------------------------------------------------------------------
+// Digital engine records and services that the expression evaluator uses.
+// The digital engine is not written yet: no ambiguity set ever exists, so
+// the set operations below only pass null through, and the transition
+// resolution never settles a state.
+
+struct AmbSet;  // ambiguity set of the digital engine (opaque here)
+
+// State record of a digital node or result holder.
+struct DigStateRecord {
+  uint32_t word;          // bits 0-2 state (0 '0', 1 '1', 2 'X', 3 'R', 4 'F'),
+                          // 16-18 ambiguity code, 19 combined, 20-29 source
+  double changeTime;      // time of the last change, ticks
+  uint8_t prevState;      // state before the last change
+  uint8_t heldState;      // state held before the current time
+  AmbSet* ambSet;         // ambiguity set (or null)
+  AmbSet* ambSetAlt;      // used when the first is empty
+};
+// Transition being processed (bits 0-11: LH, HL, LZ, HZ, ZL, ZH, L$, H$, Z$,
+// $L, $H, $Z), set by the engine before a PINDLY or CONSTRAINT body runs.
+extern uint32_t DigTransitionWord;
+// Current digital time (ticks) and mode (mode 1: DigOpEval records no change
+// times).
+struct DigTimeRecordT {
+  double time = 0;
+  int mode = 0;
+};
+extern DigTimeRecordT DigTimeRecord;
+int DigTransitionResolve(DigStateRecord* a, DigStateRecord* b, const uint8_t* gateTable,
+                         int, int, int* outState);
+int DigAmbiguityOverlap(DigStateRecord* a, DigStateRecord* b, double* bounds4);
+AmbSet* AmbSetCopy(AmbSet* set);
+void AmbSetFree(AmbSet** set);
+AmbSet* AmbSetMerge(AmbSet* a, AmbSet* b);

@@ -14,7 +14,10 @@
 
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/readin.h"
+#include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/token.h"
 
 DotCardState gDotCard;
@@ -71,6 +74,8 @@ void DotEnds(int /*variant*/) {
 
 void DotOp(int /*variant*/) { gDotCard.opRequested = 1; }
 
+void DotDistribution(int /*variant*/) { ReadDistribution(); }
+
 // Marks the circuit as erroneous without a message of its own.
 void DotError(int /*variant*/) {
     g_runFlags.errorSeen = 1;
@@ -103,41 +108,41 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
     {"END", DotEndCommand, 0},
     {"ENDALIASES", DotEndAliases, 0},
     {"ENDS", DotEnds, 0},
-    {"FUNC", DotNotYetRead, 0},
+    {"FUNC", DotFunc, 0},
     {"INCLUDE", DotIncludeCommand, 0},
     {"LIB", DotNotYetRead, 0},
     {"MODEL", DotNotYetRead, 0},
-    {"OPTIONS", DotNotYetRead, 0},
-    {"PARAM", DotNotYetRead, 0},
+    {"OPTIONS", ReadOptions, 0},
+    {"PARAM", DotParam, 0},
     {"PLOT", DotNotYetRead, 0},
     {"PRINT", DotNotYetRead, 0},
     {"PRINT/DGTLCHG", DotNotYetRead, 1},
     {"ZOVAD", DotNotYetRead, 0},
     {"ZOVAD/CSDF", DotNotYetRead, 1},
-    {"STEP", DotNotYetRead, 0},
+    {"STEP", ReadDcOrStep, 1},
     {"STIMULUS", DotNotYetRead, 0},
     {"STMLIB", DotNotYetRead, 0},
     {"SUBCKT", SubcktNotYetRead, 0},
-    {"TEMP", DotNotYetRead, 0},
-    {"TEXT", DotNotYetRead, 0},
-    {"TRAN", DotNotYetRead, 0},
-    {"WIDTH", DotNotYetRead, 0},
-    {"AC", DotNotYetRead, 0},
-    {"DC", DotNotYetRead, 0},
-    {"DISTRIBUTION", DotNotYetRead, 0},
+    {"TEMP", ReadTemp, 0},
+    {"TEXT", DotText, 0},
+    {"TRAN", ReadTran, 0},
+    {"WIDTH", ReadWidth, 0},
+    {"AC", ReadAc, 0},
+    {"DC", ReadDcOrStep, 0},
+    {"DISTRIBUTION", DotDistribution, 0},
     {"FOUR", DotNotYetRead, 0},
-    {"IC", DotNotYetRead, 0},
+    {"IC", ReadIcOrNodeset, 0},
     {"LOADBIAS", DotNotYetRead, 0},
-    {"MC", DotNotYetRead, 0},
-    {"NODESET", DotNotYetRead, 0},
+    {"MC", ReadMcOrWcase, 0},
+    {"NODESET", ReadIcOrNodeset, 1},
     {"NOISE", DotNotYetRead, 0},
     {"OP", DotOp, 0},
     {"SAVEBIAS", DotNotYetRead, 0},
     {"SENS", DotNotYetRead, 0},
     {"TF", DotNotYetRead, 1},
-    {"TRAN/OP", DotNotYetRead, 1},
+    {"TRAN/OP", ReadTran, 1},
     {"WATCH", DotNotYetRead, 0},
-    {"WCASE", DotNotYetRead, 0},
+    {"WCASE", ReadMcOrWcase, 1},
     {"EXTERNAL", DotNotYetRead, 0},
     {"KAVRO_TV", DotNotYetRead, 0},
     {"ERROR", DotError, 0},

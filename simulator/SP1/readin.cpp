@@ -18,6 +18,8 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/dotcard.h"
 #include "simulator/SPLIB/stmisc.h"
+#include "simulator/SPLIB/spreadin.h"
+#include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
 #include "simulator/utl/utlpath.h"
@@ -54,31 +56,31 @@ RunFileSlot& CurrentInput() { return g_job->files[kJobCircuitFile]; }
 // as it is written.
 const DeviceReaderRow kDeviceReaders[26] = {
     {'A', nullptr},          // not a device letter
-    {'B', DeviceNotYetRead}, // GaAs field-effect transistor
-    {'C', DeviceNotYetRead}, // capacitor
-    {'D', DeviceNotYetRead}, // diode
+    {'B', ReadDeviceB},      // GaAs field-effect transistor
+    {'C', ReadDeviceC},      // capacitor
+    {'D', ReadDeviceD},      // diode
     {'E', DeviceNotYetRead}, // voltage-controlled voltage source
     {'F', DeviceNotYetRead}, // current-controlled current source
     {'G', DeviceNotYetRead}, // voltage-controlled current source
     {'H', DeviceNotYetRead}, // current-controlled voltage source
-    {'I', DeviceNotYetRead}, // independent current source
-    {'J', DeviceNotYetRead}, // junction field-effect transistor
-    {'K', DeviceNotYetRead}, // coupling
-    {'L', DeviceNotYetRead}, // inductor
-    {'M', DeviceNotYetRead}, // MOS field-effect transistor
+    {'I', ReadISource},      // independent current source
+    {'J', ReadDeviceJ},      // junction field-effect transistor
+    {'K', ReadDeviceK},      // coupling
+    {'L', ReadDeviceL},      // inductor
+    {'M', ReadDeviceM},      // MOS field-effect transistor
     {'N', DeviceNotYetRead}, // digital input interface (needs the device records)
     {'O', DeviceNotYetRead}, // digital output interface (needs the device records)
     {'P', nullptr},          // not a device letter
-    {'Q', DeviceNotYetRead}, // bipolar transistor
-    {'R', DeviceNotYetRead}, // resistor
-    {'S', DeviceNotYetRead}, // voltage-controlled switch
+    {'Q', ReadDeviceQ},      // bipolar transistor
+    {'R', ReadDeviceR},      // resistor
+    {'S', ReadDeviceS},      // voltage-controlled switch
     {'T', DeviceNotYetRead}, // transmission line
     {'U', DeviceNotYetRead}, // digital device
-    {'V', DeviceNotYetRead}, // independent voltage source
-    {'W', DeviceNotYetRead}, // current-controlled switch
+    {'V', ReadVSource},      // independent voltage source
+    {'W', ReadDeviceW},      // current-controlled switch
     {'X', DeviceNotYetRead}, // subcircuit call
     {'Y', nullptr},          // not a device letter
-    {'Z', DeviceNotYetRead}, // insulated-gate bipolar transistor
+    {'Z', ReadDeviceZ},      // insulated-gate bipolar transistor
 };
 
 bool ReadinActive() { return gReadin.reading != 0; }

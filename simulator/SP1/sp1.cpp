@@ -21,10 +21,14 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/dotcard.h"
 #include "simulator/SP1/readin.h"
+#include "simulator/SP1/fixdot.h"
 #include "simulator/SPLIB/engfmt.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/stmisc.h"
+#include "simulator/SPLIB/substexp.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
 
@@ -52,34 +56,58 @@ void ResetReaderListsHook() {}                  // zovad/output counts, library,
                                                 // model and analysis records
 void ListingWorkFileRewindHook() {}             // the listing's work file
 int DigitalReadingCheckHook() { return 0; }     // digital engine: reading check
-void ParamsInitHook() {}                        // parameters: predefined ones
+void ParamsInitHook() { ParamsInit(); }         // parameters: predefined ones
 bool ParallelAdModeHook() { return false; }     // run setting: parallel A/D mode
 void AliasOutputNamesHook() {}                  // aliases: schematic output names
-void EchoSettingSaveHook() {}                   // options: NOECHO after reading
-void InputWidthHook() {}                        // .WIDTH: 133 for later reading
+void EchoSettingSaveHook() { gOptionSettings.noechoAfterReading = gOptions.noecho; } // NOECHO after reading
+void InputWidthHook() { gOptionSettings.inputWidth = 133; } // .WIDTH IN: 133 for later reading
 void ExpandSubcircuitsHook() {}                 // subcircuit calls: expansion
 int DigitalChecksHook() { return 0; }           // step 2: digital set-up chain
 void LoadBiasReadHook() {}                      // .LOADBIAS: pending bias file
 void TnomHook() {}                              // options: TNOM as nominal temperature
 void ResolveFromLibrariesHook() {}              // .LIB: library resolution
-void ParamsResolveHook() {}                     // parameters: resolution
+void ParamsResolveHook() { ParamsResolve(); }   // parameters: resolution
 void McAnalysisPresentHook() {}                 // .MC/.WCASE without its analysis
 void FixUpsBeforeSweepHook() {}                 // FixAkoModels, FixDevices, FixDotDC (.DC, .STEP)
 void FixUpsAfterSweepHook() {}                  // FixDotPrintPlotZovad .. FixDotDistributions
 void StimuliAndPortsHook() {}                   // DigitalDeviceBinding, ResolveSourceStimuli, ExternalResolve
 int CheckTopologyHook() { return 0; }           // topology checks
 int NodeTablesListingHook() { return 0; }       // option NODE: element node tables
-void SubstituteExpressionsHook() {}             // SubstAllModels, SubstDevices, SubstIcLists, DC sweep set-up
+void SubstituteExpressionsHook() {              // expression values; then the DC sweep set-up (hook)
+    SubstAllModels();
+    SubstDevices();
+    SubstIcLists(gIcLists.ic);
+    SubstIcLists(gIcLists.nodeset);
+}
 void ModelChecksHook() {}                       // CheckAllModels(1), lossy lines
 void TolerancesHook() {}                        // CopyModelsForTolerances
-void SummariesHook() {}                         // NOECHO back, LIST / OPTS summaries
+void SummariesHook() {
+    gOptions.noecho = gOptionSettings.noechoAfterReading; // NOECHO back
+    // LIST: the element summary (shell) is not written yet.
+    if (gOptions.opts) OptionSummary();
+}
 void TemperatureListHook() {}                   // no .TEMP: once at TNOM
 void ParallelAdChecksHook() {}                  // one temperature, no MC/WCASE
 void ZovadOpenHook() {}                         // waveform data file
-int GatherSweepVarsHook(SweepVarRef* /*vars*/, int* tempValues, int* stepActive) {
-    *tempValues = 0;                            // .DC / .STEP / .TEMP records
-    *stepActive = 0;
-    return 0;
+// The variables of the .DC and .STEP sweeps as the conflict checks see them.
+SweepVarRef SweepVarOf(int set, const SweepRec& s) {
+    SweepVarRef v{set && s.type != 0 ? 1 : 0, kSweepVarNone, s.name};
+    if (s.varKind == kSweepSource) v.kind = kSweepVarDevice;
+    else if (s.varKind == kSweepTemperature) v.kind = kSweepVarTemp;
+    else if (s.varKind == kSweepGlobalParam) v.kind = kSweepVarParam;
+    else {
+        v.kind = kSweepVarModel;
+        v.name = s.entry ? STEntryName(s.entry) : nullptr;
+    }
+    return v;
+}
+int GatherSweepVarsHook(SweepVarRef* vars, int* tempValues, int* stepActive) {
+    *tempValues = gAnalyses.temp.count;
+    *stepActive = gAnalyses.step.set && gAnalyses.step.sweep.type != 0;
+    vars[0] = SweepVarOf(gAnalyses.dc.set, gAnalyses.dc.sweep[0]);
+    vars[1] = SweepVarOf(gAnalyses.dc.set, gAnalyses.dc.sweep[1]);
+    vars[2] = SweepVarOf(gAnalyses.step.set, gAnalyses.step.sweep);
+    return 3;
 }
 
 // ---------------------------------------------------------------------------
@@ -150,6 +178,7 @@ int BeginCircuit(double* startTime, int* mcFlag) {
     RunFlagsClear();
     gReadin = ReadinState();
     gDotCard = DotCardState();
+    AnalysisRecordsReset();
     gSp1.noFurtherCircuit = 0;
     gTok.inputKind = kInputCircuit;
     gTok.endOfInput = 0;

@@ -8,7 +8,12 @@
 // each arrives where it belongs.
 #include "simulator/SPLIB/extern.h"
 
+#include "simulator/SP1/fixdot.h"
+#include "simulator/SPLIB/evlstk.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/spreadin.h"
+#include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
 
@@ -83,6 +88,8 @@ void CircuitFree() {
   // 1. TEARDOWN HOOK (device expressions): FreeDeviceExprs releases the
   //    expressions of every device's ParamValue and text cells (and the E, G,
   //    T, U, V and I specifics) once encoded expressions exist.
+  SourceExprsFree();  // V and I: expressions and open PWL point files
+  SpreadinExprsFree();  // R, C, L, K and the semiconductor and switch letters
 
   // 2. Device records.
   FreeDeviceRecords();
@@ -101,8 +108,11 @@ void CircuitFree() {
   // 6. The string pool.
   StrPoolFree();
   //    TEARDOWN HOOK (statement lists): the twenty-one statement lists of
-  //    the output requests and analyses; the expressions of the IC and
-  //    NODESET entries (FreeIcListExprs) and those two lists.
+  //    the output requests and analyses.
+  //    The expressions of the IC and NODESET entries and those two lists;
+  //    the statistical settings go back to "none read" with them.
+  IcListsFree();
+  StatSettingsReset();
 
   // 7. TEARDOWN HOOK (run records' lists): the lists held by the run's small
   //    fixed records, the three per-analysis output-request records with
@@ -113,6 +123,9 @@ void CircuitFree() {
 
   // 9. TEARDOWN HOOK (module state): ParamsFree, ExpHistoryFreeAll, the
   //    test-vector pin lists, DigReaderFree, EvalStacksFree.
+  ParamsFree();
+  ExpHistoryFreeAll();
+  EvalStacksFree();
   //    The listing echo's statement buffer and the token buffer:
   TokenRebuildFree();
   TokenBufferFree();

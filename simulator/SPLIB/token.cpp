@@ -16,11 +16,12 @@
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SPLIB/convert.h"
+#include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/utl/utlpath.h"
 
 TokenReader gTok;
-TokenExprEncoder gTokenExprEncoder = nullptr;
+TokenExprEncoder gTokenExprEncoder = ExpEncodeToken;
 
 namespace {
 

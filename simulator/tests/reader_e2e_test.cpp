@@ -32,6 +32,7 @@
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
 
 extern char** environ;
@@ -148,7 +149,6 @@ std::string Example(const std::string& name) {
 }
 
 TEST_F(ReaderE2E, ZeroValuedResistorIsReportedUnderItsValue) {
-  GTEST_SKIP() << "R device lines are read by a later issue";
   dir_.write("work/divider_zero_r.cir", Example("divider_zero_r.cir"));
   DriverResult r = Run("divider_zero_r.cir");
   EXPECT_EQ(1, r.exitCode) << r.out;
@@ -164,15 +164,43 @@ TEST_F(ReaderE2E, ZeroValuedResistorIsReportedUnderItsValue) {
 }
 
 TEST_F(ReaderE2E, DividerNodesAreNumberedInFileOrder) {
-  GTEST_SKIP() << "R device lines are read by a later issue";
   dir_.write("work/divider.cir", Example("divider.cir"));
   DriverResult r = Run("divider.cir");
   EXPECT_EQ(0, r.exitCode) << r.out;
   // Ground is always 1; nodes 1 and 2 follow in the order the lines name them.
   EXPECT_NE(std::string::npos, r.out.find("ANALOG NODES 3\n  1 0\n  2 1\n  3 2\n")) << r.out;
-  // The R list holds R1 then R2 once the reader lists are reversed; the dump
-  // shows the list's length until the device records' layout exists.
+  // The dump shows the list's length; its order is checked in process below.
+  EXPECT_NE(std::string::npos, r.out.find("LIST r 2\n")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("BLOCKS NOT FREED 0")) << r.out;
+}
+
+// In process: after the circuit checks the R list runs in file order.
+TEST_F(ReaderE2E, DividerResistorsAreListedInFileOrderAfterTheChecks) {
+  dir_.write("work/divider.cir", Example("divider.cir"));
+  RunOptionsReset();
+  g_runOptions.t = true;
+  ASSERT_EQ(0, RunSetup("divider.cir", "divider.lst"));
+  double start = 0;
+  int mc = 0;
+  try {
+    int err = BeginCircuit(&start, &mc);
+    EXPECT_EQ(0, err);
+    CheckCircuit(err != 0, mc, start);
+    std::vector<std::string> names;
+    for (DeviceRec* d = GetHeads('R'); d; d = d->link) names.push_back(d->name);
+    EXPECT_EQ((std::vector<std::string>{"R1", "R2"}), names);
+    auto* r1 = reinterpret_cast<ResistorRec*>(GetHeads('r'));
+    ASSERT_NE(nullptr, r1);
+    EXPECT_EQ(2, r1->nodes[0]);  // node "1"
+    EXPECT_EQ(3, r1->nodes[1]);  // node "2"
+    EXPECT_EQ(1000.0, r1->resistance.value);
+    CircuitFree();
+  } catch (const SimAbort& a) {
+    FAIL() << "aborted " << a.code();
+  }
+  RunRecordsFree();
+  EXPECT_EQ(0, RunTeardown());
+  RunOptionsReset();
 }
 
 TEST_F(ReaderE2E, TwoCircuitsInOneFileGiveTwoRuns) {
