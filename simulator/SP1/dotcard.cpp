@@ -14,9 +14,15 @@
 
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP1/alias.h"
+#include "simulator/SP1/bias.h"
 #include "simulator/SP1/fixdot.h"
+#include "simulator/SP1/lib.h"
 #include "simulator/SP1/readin.h"
+#include "simulator/SP1/subxcut.h"
+#include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/token.h"
 
@@ -24,39 +30,8 @@ DotCardState gDotCard;
 
 namespace {
 
-// Row numbers the stand-ins below look for.
-constexpr int kRowEnd = 2;
-constexpr int kRowEndAliases = 3;
-constexpr int kRowEnds = 4;
-constexpr int kRowSubckt = 19;
-
 // NOT YET READ: the readers of later modules.
 void DotNotYetRead(int /*variant*/) { StatementNotYetRead(); }
-
-// NOT YET READ: the sections of .SUBCKT ... .ENDS and .ALIASES ...
-// .ENDALIASES. Their bodies are no top-level statements (aliases lines do not
-// even begin with a device letter), so the stand-in skips the section up to
-// its closing command; a ".END" met first ends the circuit as usual.
-void SkipSectionNotYetRead(int closingRow) {
-    int depth = 1;
-    SkipStatement();
-    while (!g_runFlags.stop) {
-        while (gTok.state == kStmtEnded || gTok.state == kStmtNewLine) NextToken();
-        if (gTok.state == kStmtEndOfInput) return;
-        const char* tok = gTok.token ? gTok.token : "";
-        int row = tok[0] == '.' ? DotCommandFind(tok + 1) : kDotUnrecognized;
-        if (row == kRowEnd) {
-            DotEnd();
-            return;
-        }
-        SkipStatement();
-        if (closingRow == kRowEnds && row == kRowSubckt) ++depth;
-        if (row == closingRow && --depth == 0) return;
-    }
-}
-
-void SubcktNotYetRead(int /*variant*/) { SkipSectionNotYetRead(kRowEnds); }
-void AliasesNotYetRead(int /*variant*/) { SkipSectionNotYetRead(kRowEndAliases); }
 
 void DotEndCommand(int /*variant*/) { DotEnd(); }
 void DotIncludeCommand(int /*variant*/) { DotInclude(); }
@@ -103,26 +78,26 @@ bool IsPrefixOf(const char* text, const char* name) {
 // The dot commands, in their fixed order (the order matters only in that the
 // abbreviation test sees all of them).
 const DotCommandRow kDotCommands[kDotCommandCount] = {
-    {"ALIASES", AliasesNotYetRead, 0},
-    {"ALIASES/CSDF", AliasesNotYetRead, 1},
+    {"ALIASES", DotAliases, 0},
+    {"ALIASES/CSDF", DotAliases, 1},
     {"END", DotEndCommand, 0},
     {"ENDALIASES", DotEndAliases, 0},
     {"ENDS", DotEnds, 0},
     {"FUNC", DotFunc, 0},
     {"INCLUDE", DotIncludeCommand, 0},
-    {"LIB", DotNotYetRead, 0},
-    {"MODEL", DotNotYetRead, 0},
+    {"LIB", DotLib, 0},
+    {"MODEL", ReadDotModel, 0},
     {"OPTIONS", ReadOptions, 0},
     {"PARAM", DotParam, 0},
-    {"PLOT", DotNotYetRead, 0},
-    {"PRINT", DotNotYetRead, 0},
-    {"PRINT/DGTLCHG", DotNotYetRead, 1},
-    {"ZOVAD", DotNotYetRead, 0},
-    {"ZOVAD/CSDF", DotNotYetRead, 1},
+    {"PLOT", ReadDotPlot, 0},
+    {"PRINT", ReadDotPrint, 0},
+    {"PRINT/DGTLCHG", ReadDotPrint, 1},
+    {"ZOVAD", ReadDotZovad, 0},
+    {"ZOVAD/CSDF", ReadDotZovad, 1},
     {"STEP", ReadDcOrStep, 1},
     {"STIMULUS", DotNotYetRead, 0},
     {"STMLIB", DotNotYetRead, 0},
-    {"SUBCKT", SubcktNotYetRead, 0},
+    {"SUBCKT", DotSubckt, 0},
     {"TEMP", ReadTemp, 0},
     {"TEXT", DotText, 0},
     {"TRAN", ReadTran, 0},
@@ -130,20 +105,20 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
     {"AC", ReadAc, 0},
     {"DC", ReadDcOrStep, 0},
     {"DISTRIBUTION", DotDistribution, 0},
-    {"FOUR", DotNotYetRead, 0},
+    {"FOUR", ReadDotFour, 0},
     {"IC", ReadIcOrNodeset, 0},
-    {"LOADBIAS", DotNotYetRead, 0},
+    {"LOADBIAS", DotLoadBias, 0},
     {"MC", ReadMcOrWcase, 0},
     {"NODESET", ReadIcOrNodeset, 1},
-    {"NOISE", DotNotYetRead, 0},
+    {"NOISE", ReadDotNoiseTF, 0},
     {"OP", DotOp, 0},
-    {"SAVEBIAS", DotNotYetRead, 0},
-    {"SENS", DotNotYetRead, 0},
-    {"TF", DotNotYetRead, 1},
+    {"SAVEBIAS", ReadDotSaveBias, 0},
+    {"SENS", ReadDotSens, 0},
+    {"TF", ReadDotNoiseTF, 1},
     {"TRAN/OP", ReadTran, 1},
-    {"WATCH", DotNotYetRead, 0},
+    {"WATCH", ReadDotWatch, 0},
     {"WCASE", ReadMcOrWcase, 1},
-    {"EXTERNAL", DotNotYetRead, 0},
+    {"EXTERNAL", DotExternal, 0},
     {"KAVRO_TV", DotNotYetRead, 0},
     {"ERROR", DotError, 0},
     {"VECTOR", DotNotYetRead, 0},

@@ -22,6 +22,7 @@
 #include "simulator/SPLIB/convert.h"
 #include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
 
@@ -43,7 +44,6 @@ constexpr const char* kMsgInvalidRun = "Invalid run number";
 constexpr const char* kMsgOnlyAZ = "Only A-Z permitted";
 constexpr const char* kMsgInvalidRange = "Invalid Range";
 constexpr const char* kMsgInvalidOption = "Invalid option";
-constexpr const char* kMsgInvalidAnalysis = "Invalid analysis type";
 
 constexpr const char* kMsgDistRange = "Valid range is -1.0 <= X <= 1.0";
 constexpr const char* kMsgDistDecrease = "X value must not decrease";
@@ -63,9 +63,6 @@ constexpr const char* kMsgCurrentSet = "Device's current already set";
 constexpr const char* kFunctions[] = {"YMAX", "MAX", "MIN", "RISE_EDGE", "FALL_EDGE"};
 // VARY words, code = index + 1 (StatVary).
 constexpr const char* kVaryWords[] = {"DEV", "LOT", "BOTH"};
-// Analysis words of the output-variable reader, by index.
-constexpr const char* kAnalysisWords[] = {"AC", "DC", "TRAN", "NOISE"};
-constexpr int kAnalysisNoise = 3;
 
 void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
@@ -103,50 +100,6 @@ void Missing(int line, int helpId, const char* what) {
 
 // --------------------------------------------------------------------------------
 // .MC / .WCASE
-
-// OUTPUT-REQUEST HOOK: stands for ReadMcOutput of the output requests, which
-// reads the analysis type and the output variable and makes the single .MC
-// output item. Until that reader exists, the analysis word is checked here
-// and the output variable is kept as written (function word, "(", the
-// argument, for a difference "," and the second node, ")") in
-// gStat.outputVar. Gives the analysis index (3 for NOISE, which ends the
-// statement head) or -1 after an error.
-int ReadMcOutputNotYetRead() {
-  if (!Next()) {
-    Missing(__LINE__, 973, "analysis type");
-    return -1;
-  }
-  const int analysis = WordIndex(Tok(), kAnalysisWords, 4);
-  if (analysis < 0) {
-    Error(__LINE__, 974, kMsgInvalidAnalysis);
-    return -1;
-  }
-  if (analysis == kAnalysisNoise) return analysis;
-  if (!Next()) {
-    Missing(__LINE__, 995, "output variables");
-    return -1;
-  }
-  std::string text;
-  for (const char* p = Tok(); *p; ++p) text += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  const bool oneLetter = text.size() == 1;
-  if (!Next()) {
-    Missing(__LINE__, 1005, "device or node");
-    return -1;
-  }
-  text += '(';
-  text += Tok();
-  if (oneLetter && CharBehindToken() == ',') {
-    if (!Next()) {
-      Missing(__LINE__, 1015, "second node in V(node1,node2)");
-      return -1;
-    }
-    text += ',';
-    text += Tok();
-  }
-  text += ')';
-  gStat.outputVar = StrPoolDup(text.c_str());
-  return analysis;
-}
 
 // Sorted insert of a run number (RUNS list).
 void AddRun(int run) {
@@ -349,8 +302,9 @@ void ReadMcOrWcase(int worstCase) {
     gStat.lastRun = static_cast<int>(gTok.intResult) - 1;
   }
 
-  const int analysis = ReadMcOutputNotYetRead();
+  const int analysis = ReadMcOutput();
   if (analysis < 0) return;
+  gStat.outputVar = (analysis != kOutNoiseAnalysis && gOut.mc) ? gOut.mc->name : nullptr;
   if (analysis > 2) {
     Error(__LINE__, 1131, kMsgOnlyAcDcTran);
     return;

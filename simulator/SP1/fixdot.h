@@ -52,9 +52,8 @@ struct StatSettings {
   int worstCase = 0;    // 1 .WCASE, 0 .MC
   int lastRun = 0;      // .MC: run count - 1; .WCASE: kWcaseLastRun
   int analysis = -1;    // 0 AC, 1 DC, 2 TRAN (the output-variable reader's index)
-  // OUTPUT-REQUEST HOOK: the output variable as written ("V(5)", "IC(Q1)"),
-  // a string-pool copy. The output-request reader turns it into the single
-  // .MC output item once it exists.
+  // The output variable's normalised name ("V(5)", "IC(Q1)"): the name of
+  // the single .MC output item (gOut.mc, prntplot.h), in the string pool.
   const char* outputVar = nullptr;
   int function = kStatYmax;
   double threshold = kStatUnset;  // RISE_EDGE / FALL_EDGE value

@@ -17,10 +17,15 @@
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/dotcard.h"
+#include "simulator/SP1/subxcut.h"
+#include "simulator/SPLIB/ctrlsrc.h"
+#include "simulator/SPLIB/encexp.h"
+#include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/SPLIB/tline.h"
 #include "simulator/SPLIB/token.h"
 #include "simulator/utl/utlpath.h"
 
@@ -59,26 +64,26 @@ const DeviceReaderRow kDeviceReaders[26] = {
     {'B', ReadDeviceB},      // GaAs field-effect transistor
     {'C', ReadDeviceC},      // capacitor
     {'D', ReadDeviceD},      // diode
-    {'E', DeviceNotYetRead}, // voltage-controlled voltage source
-    {'F', DeviceNotYetRead}, // current-controlled current source
-    {'G', DeviceNotYetRead}, // voltage-controlled current source
-    {'H', DeviceNotYetRead}, // current-controlled voltage source
+    {'E', ReadDeviceE},      // voltage-controlled voltage source
+    {'F', ReadDeviceF},      // current-controlled current source
+    {'G', ReadDeviceG},      // voltage-controlled current source
+    {'H', ReadDeviceH},      // current-controlled voltage source
     {'I', ReadISource},      // independent current source
     {'J', ReadDeviceJ},      // junction field-effect transistor
     {'K', ReadDeviceK},      // coupling
     {'L', ReadDeviceL},      // inductor
     {'M', ReadDeviceM},      // MOS field-effect transistor
-    {'N', DeviceNotYetRead}, // digital input interface (needs the device records)
-    {'O', DeviceNotYetRead}, // digital output interface (needs the device records)
+    {'N', ReadDeviceN},      // digital input interface
+    {'O', ReadDeviceO},      // digital output interface
     {'P', nullptr},          // not a device letter
     {'Q', ReadDeviceQ},      // bipolar transistor
     {'R', ReadDeviceR},      // resistor
     {'S', ReadDeviceS},      // voltage-controlled switch
-    {'T', DeviceNotYetRead}, // transmission line
+    {'T', ReadDeviceT},      // transmission line
     {'U', DeviceNotYetRead}, // digital device
     {'V', ReadVSource},      // independent voltage source
     {'W', ReadDeviceW},      // current-controlled switch
-    {'X', DeviceNotYetRead}, // subcircuit call
+    {'X', ReadDeviceX},      // subcircuit call
     {'Y', nullptr},          // not a device letter
     {'Z', ReadDeviceZ},      // insulated-gate bipolar transistor
 };
@@ -214,4 +219,147 @@ void ReadIncludeFile(const char* path, int listFlag) {
         return;
     }
     gTok.state = kStmtNewLine;
+}
+
+// --- digital interface devices N and O ---------------------------------------
+
+namespace {
+
+struct InterfaceHelp {
+    int missingModel;
+    int unknownParameter;
+    int missingSigname;
+    int missingIs;
+    int secondDgtlnet;
+};
+constexpr InterfaceHelp kInputHelp{1206, 1213, 1207, 1209, 1211};
+constexpr InterfaceHelp kOutputHelp{1215, 1220, 1216, 0, 1218};
+constexpr int kHelpMissingIoModel = 788;
+
+// The next token of the statement in progress; false once it has ended.
+bool NextOfStatement() {
+    if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
+    return NextToken() == kStmtInside;
+}
+
+bool CurrentTokenIs(const char* keyword) {
+    const char* t = gTok.token ? gTok.token : "";
+    for (; *keyword && *t; ++keyword, ++t)
+        if (std::toupper(static_cast<unsigned char>(*keyword)) != std::toupper(static_cast<unsigned char>(*t)))
+            return false;
+    return !*keyword && !*t;
+}
+
+// SIGNAME or IS value: a barred expression, or text (quotes removed).
+bool ReadInterfaceValue(int helpMissing, char** text, ExpRecord** expr) {
+    if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) {
+        SendMessageHelpID(__FILE__, __LINE__, helpMissing);
+        ReadinErrorMissing("value");
+        return false;
+    }
+    char* t = nullptr;
+    ExpRecord* e = nullptr;
+    if (ReadTextOrExpr(&t, &e) != 0) {
+        SendMessageHelpID(__FILE__, __LINE__, helpMissing);
+        ReadinErrorMissing("value");
+        return false;
+    }
+    if (!t) return false;  // the expression failed and was reported
+    *text = t;
+    *expr = e;
+    return true;
+}
+
+// DIGITAL-DEVICE HOOK: DGTLNET makes a digital device record on the list
+// 'u' (the one-input "(DtoA)" record for N, the one-output "(AtoD)" record
+// for O) that points back at this device, attached to the digital net. The
+// digital device records do not exist yet: until they do, the net's name
+// and the interface model are kept in the record and no digital record is
+// made (f->digitalNet stays null).
+void DigitalNetRecordHook(DeviceRec* /*device*/, DigitalInterfaceFields* /*f*/, int /*isOutput*/) {}
+
+// DGTLNET: the digital net and the interface model.
+bool ReadDigitalNet(DeviceRec* device, DigitalInterfaceFields* f, int isOutput) {
+    if (!NextOfStatement()) {
+        SendMessageHelpID(__FILE__, __LINE__, 0);
+        ReadinErrorMissing("node");
+        return false;
+    }
+    PrefixToken();
+    f->digitalNetName = StrPoolDup(gSymtab.prefixedToken.c_str());
+    if (!NextOfStatement()) {
+        SendMessageHelpID(__FILE__, __LINE__, kHelpMissingIoModel);
+        ReadinErrorMissing("IO model");
+        return false;
+    }
+    f->ioModel = STAddEntry(gSymtab.symbols, gTok.token, ST_MARK_REFERENCED, 'U', ST_FIND_OR_ADD);
+    DigitalNetRecordHook(device, f, isOutput);
+    return true;
+}
+
+void ReadDigitalInterface(int letter, int nodeCount, const InterfaceHelp& help) {
+    const bool isInput = letter == 'n';
+    const char* written = gTok.token ? gTok.token : "";
+    PrefixToken();
+    STEntry* e = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_DEFINED, letter, ST_FIND_OR_ADD);
+    if (!e) return;
+    if (g_runRecords.summary) ++g_runRecords.summary->deviceCount[letter - 'a'];
+    // The default signal name: the device name as written without its letter.
+    char* defaultSignal = StrPoolDup(written[0] ? written + 1 : "");
+    const std::size_t length = isInput ? sizeof(DigitalInputRec) : sizeof(DigitalOutputRec);
+    auto* rec = static_cast<DeviceRec*>(DevAlloc(letter, length));
+    if (!rec) return;
+    rec->name = e->name;
+    e->value = rec;
+    DigitalInterfaceFields* f = isInput ? &reinterpret_cast<DigitalInputRec*>(rec)->f
+                                        : &reinterpret_cast<DigitalOutputRec*>(rec)->f;
+    f->initialState = StrPoolDup("");
+
+    long numbers[4] = {};
+    const int failed = ReadNodeList(nodeCount, numbers);
+    auto* nodes = reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(rec) + sizeof(DeviceRec));
+    for (int i = 0; i < nodeCount; ++i) nodes[i] = static_cast<std::int32_t>(numbers[i]);
+    if (failed) return;
+
+    if (!NextOfStatement()) {
+        SendMessageHelpID(__FILE__, __LINE__, help.missingModel);
+        ReadinErrorMissing("model");
+        return;
+    }
+    rec->model = STAddEntry(gSymtab.symbols, gTok.token, ST_MARK_REFERENCED, letter - 'a' + 'A', ST_FIND_OR_ADD);
+    f->signalName = defaultSignal;
+
+    bool digitalNetSeen = false;
+    while (NextOfStatement()) {
+        if (CurrentTokenIs("SIGNAME")) {
+            if (!ReadInterfaceValue(help.missingSigname, &f->signalName, &f->signalExpr)) return;
+        } else if (isInput && CurrentTokenIs("IS")) {
+            if (!ReadInterfaceValue(help.missingIs, &f->initialState, &f->initialExpr)) return;
+        } else if (CurrentTokenIs("DGTLNET") && !digitalNetSeen) {
+            digitalNetSeen = true;
+            if (!ReadDigitalNet(rec, f, isInput ? 0 : 1)) return;
+        } else {
+            SendMessageHelpID(__FILE__, __LINE__,
+                              CurrentTokenIs("DGTLNET") ? help.secondDgtlnet : help.unknownParameter);
+            ReadinError("Unknown parameter");
+            return;
+        }
+    }
+}
+
+void ReleaseInterfaceExprs(DigitalInterfaceFields* f) {
+    f->signalExpr = ExpRelease(f->signalExpr);
+    f->initialExpr = ExpRelease(f->initialExpr);
+}
+
+} // namespace
+
+void ReadDeviceN(char /*letter*/) { ReadDigitalInterface('n', 3, kInputHelp); }
+void ReadDeviceO(char /*letter*/) { ReadDigitalInterface('o', 2, kOutputHelp); }
+
+void DigitalInterfaceExprsFree() {
+    for (void** h = DevListHead('n'); h && *h; h = static_cast<void**>(*h))
+        ReleaseInterfaceExprs(&static_cast<DigitalInputRec*>(*h)->f);
+    for (void** h = DevListHead('o'); h && *h; h = static_cast<void**>(*h))
+        ReleaseInterfaceExprs(&static_cast<DigitalOutputRec*>(*h)->f);
 }

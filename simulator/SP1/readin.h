@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "simulator/SPLIB/spreadin.h"  // DeviceRec (N and O records)
+
+struct ExpRecord;
+
 // Reader state of the loop (one per process; reset by BeginCircuit). The
 // offset of the next circuit of the file is kept in the run record
 // (JobCtx::nextCircuitOffset); the statement state, the end-of-input flag and
@@ -51,3 +55,41 @@ void SkipStatement();
 // (device lines and dot commands of modules still to come). Skips the rest
 // of the statement without an error so that such circuits still read.
 void StatementNotYetRead();
+
+// --- digital interface devices N and O -------------------------------------
+// Records on the lists 'n' and 'o' (DevAlloc), nodes right behind the common
+// head as for every device; the head's model is the reference entry of the
+// model name (class 'N' or 'O').
+
+// What N and O keep behind their nodes.
+struct DigitalInterfaceFields {
+    char* signalName;        // SIGNAME text (default: the name without its letter)
+    ExpRecord* signalExpr;   // SIGNAME as a barred expression, or null
+    char* initialState;      // IS text (N only; empty by default)
+    ExpRecord* initialExpr;  // IS as a barred expression, or null
+    // DGTLNET: the digital record made for it (null until the digital device
+    // records exist; see DigitalNetRecordHook in readin.cpp), the prefixed
+    // name of its digital net and the reference entry of its interface
+    // model (class 'U').
+    void* digitalNet;
+    char* digitalNetName;
+    STEntry* ioModel;
+};
+
+struct DigitalInputRec {     // N
+    DeviceRec head;
+    std::int32_t nodes[3];
+    std::int32_t pad;
+    DigitalInterfaceFields f;
+};
+
+struct DigitalOutputRec {    // O
+    DeviceRec head;
+    std::int32_t nodes[2];
+    DigitalInterfaceFields f;
+};
+
+void ReadDeviceN(char letter);
+void ReadDeviceO(char letter);
+// Teardown: releases the SIGNAME and IS expressions of every N and O record.
+void DigitalInterfaceExprsFree();

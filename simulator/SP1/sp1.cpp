@@ -19,13 +19,23 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP1/alias.h"
+#include "simulator/SP1/bias.h"
 #include "simulator/SP1/dotcard.h"
 #include "simulator/SP1/readin.h"
+#include "simulator/SP1/subxcut.h"
 #include "simulator/SP1/fixdot.h"
+#include "simulator/SP1/fixdev.h"
+#include "simulator/SP1/fixmod.h"
+#include "simulator/SP1/topo.h"
+#include "simulator/SP1/lib.h"
+#include "simulator/SP1/modchk.h"
 #include "simulator/SPLIB/engfmt.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/substexp.h"
@@ -51,27 +61,29 @@ double NowSeconds() {
 // success) until its module lands; the call sites keep the order of the
 // checks.
 
-void ResetReaderListsHook() {}                  // zovad/output counts, library, distribution,
+void ResetReaderListsHook() { ModelReaderReset(); OutputRequestsBeginCircuit(); } // model tracking tables; zovad/output counts, library, distribution,
                                                 // output-request, parameter, subcircuit,
                                                 // model and analysis records
 void ListingWorkFileRewindHook() {}             // the listing's work file
 int DigitalReadingCheckHook() { return 0; }     // digital engine: reading check
 void ParamsInitHook() { ParamsInit(); }         // parameters: predefined ones
 bool ParallelAdModeHook() { return false; }     // run setting: parallel A/D mode
-void AliasOutputNamesHook() {}                  // aliases: schematic output names
+void AliasOutputNamesHook() { if (g_job && g_job->aliasWritten) AliasOutputNames(); } // aliases: schematic output names
 void EchoSettingSaveHook() { gOptionSettings.noechoAfterReading = gOptions.noecho; } // NOECHO after reading
 void InputWidthHook() { gOptionSettings.inputWidth = 133; } // .WIDTH IN: 133 for later reading
-void ExpandSubcircuitsHook() {}                 // subcircuit calls: expansion
+void ExpandSubcircuitsHook() { ExpandSubcircuits(); } // subcircuit calls: expansion
 int DigitalChecksHook() { return 0; }           // step 2: digital set-up chain
-void LoadBiasReadHook() {}                      // .LOADBIAS: pending bias file
+void LoadBiasReadHook() { LoadBiasRead(); }    // .LOADBIAS: pending bias file
 void TnomHook() {}                              // options: TNOM as nominal temperature
-void ResolveFromLibrariesHook() {}              // .LIB: library resolution
+void ResolveFromLibrariesHook() { ResolveFromLibraries(); } // .LIB: library resolution
 void ParamsResolveHook() { ParamsResolve(); }   // parameters: resolution
 void McAnalysisPresentHook() {}                 // .MC/.WCASE without its analysis
-void FixUpsBeforeSweepHook() {}                 // FixAkoModels, FixDevices, FixDotDC (.DC, .STEP)
-void FixUpsAfterSweepHook() {}                  // FixDotPrintPlotZovad .. FixDotDistributions
-void StimuliAndPortsHook() {}                   // DigitalDeviceBinding, ResolveSourceStimuli, ExternalResolve
-int CheckTopologyHook() { return 0; }           // topology checks
+void FixUpsBeforeSweepHook() { FixAkoModels(); FixDevices(); FixDotDC(0); FixDotDC(1); } // fix-ups up to the sweeps
+void FixUpsAfterSweepHook() {                   // FixDotPrintPlotZovad .. FixDotDistributions
+    FixZovadNodes(); FixDotPrintPlotZovad(); FixDotNoiseTF(); FixFH(); FixKW(); FixDotDistributions();
+}
+void StimuliAndPortsHook() { ExternalResolve(); } // DigitalDeviceBinding, ResolveSourceStimuli (hooks); ExternalResolve
+int CheckTopologyHook() { return CheckTopology(); } // topology checks
 int NodeTablesListingHook() { return 0; }       // option NODE: element node tables
 void SubstituteExpressionsHook() {              // expression values; then the DC sweep set-up (hook)
     SubstAllModels();
@@ -79,8 +91,14 @@ void SubstituteExpressionsHook() {              // expression values; then the D
     SubstIcLists(gIcLists.ic);
     SubstIcLists(gIcLists.nodeset);
 }
-void ModelChecksHook() {}                       // CheckAllModels(1), lossy lines
-void TolerancesHook() {}                        // CopyModelsForTolerances
+void ModelChecksHook() { CheckAllModels(1); }   // CheckAllModels(1); lossy lines (hook)
+bool TolerancesHook() {                         // CopyModelsForTolerances; true: MC/WCASE switched off
+    CopyModelsForTolerances();
+    if (ModelTolerancesOnDevices()) return false;
+    SendMessageHelpID(__FILE__, __LINE__, -470);
+    SimError(0x008, "No models had tolerances.  .MC or .WCASE ignored");
+    return true;
+}
 void SummariesHook() {
     gOptions.noecho = gOptionSettings.noechoAfterReading; // NOECHO back
     // LIST: the element summary (shell) is not written yet.
@@ -287,7 +305,7 @@ int CheckCircuit(int skip, int mcOrWcase, double startTime) {
             if (StopBetweenSteps()) return true;
             ModelChecksHook();
             if (StopBetweenSteps()) return true;
-            if (mcOrWcase) TolerancesHook();
+            if (mcOrWcase && TolerancesHook()) mcOrWcase = 0;
             SummariesHook();
             if (StopBetweenSteps()) return true;
             // 14.-16. Temperatures, parallel mode, waveform data file.

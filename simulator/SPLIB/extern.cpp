@@ -8,13 +8,23 @@
 // each arrives where it belongs.
 #include "simulator/SPLIB/extern.h"
 
+#include "simulator/SP1/alias.h"
+#include "simulator/SP1/bias.h"
 #include "simulator/SP1/fixdot.h"
+#include "simulator/SP1/fixmod.h"
+#include "simulator/SP1/lib.h"
+#include "simulator/SP1/readin.h"
+#include "simulator/SP1/subxcut.h"
+#include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/evlstk.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/SPLIB/tline.h"
 #include "simulator/SPLIB/token.h"
 
 namespace {
@@ -42,6 +52,8 @@ void FreeDeviceRecords() {
     // extra arrays, body list (FreeDigBody), signal-name texts, data block,
     // file expressions or translator block; a T device its extra working
     // block. None of these blocks is made yet.
+    if (code == 'x')
+      for (void* r = *head; r != nullptr; r = LinkOf(r)) FreeSubcktCall(static_cast<XCallRec*>(r));
     FreeRecordList(head);
   }
 }
@@ -55,6 +67,8 @@ void FreeModelRecords() {
     // model releases its temperature settings (ModTempFree); N and O models
     // close an open stimulus or output file (SimFileClose). None of these
     // blocks is made yet.
+    if (code == 'X')
+      for (void* r = *head; r != nullptr; r = LinkOf(r)) FreeSubcktDef(static_cast<SubcktDef*>(r));
     FreeRecordList(head);
   }
 }
@@ -79,7 +93,8 @@ void ReverseReaderLists() {
   for (int code = 'A'; code < 128; ++code) {
     if (void** head = DevListHead(code)) ReverseList(head);
   }
-  // TEARDOWN HOOK (reader lists): the output-request lists and the analysis
+  ReverseOutputLists();
+  // TEARDOWN HOOK (reader lists): the analysis
   // lists of the reader, and the lists of the transient, sweep and AC
   // records, are reversed here as well once their readers exist.
 }
@@ -90,13 +105,18 @@ void CircuitFree() {
   //    T, U, V and I specifics) once encoded expressions exist.
   SourceExprsFree();  // V and I: expressions and open PWL point files
   SpreadinExprsFree();  // R, C, L, K and the semiconductor and switch letters
+  CtrlSrcExprsFree();  // E and G: input expressions and transfer functions
+  TLineExprsFree();  // T: cells, Laplace-domain functions, coupling data
+  DigitalInterfaceExprsFree();  // N and O: SIGNAME and IS expressions
+
+  FixupsFree();  // fix-up bindings and private model copies
 
   // 2. Device records.
   FreeDeviceRecords();
 
-  // 3. TEARDOWN HOOK (model expressions): FreeModelExprs releases the
-  //    expression of every model parameter cell once model records carry
-  //    them.
+  // 3. Model expressions: every model cell's expression, the tolerance
+  //    blocks and the temperature settings.
+  ModelExprsFree();
 
   // 4. Model records.
   FreeModelRecords();
@@ -107,8 +127,10 @@ void CircuitFree() {
 
   // 6. The string pool.
   StrPoolFree();
-  //    TEARDOWN HOOK (statement lists): the twenty-one statement lists of
-  //    the output requests and analyses.
+  //    The statement lists of the output requests and the alias table;
+  //    TEARDOWN HOOK (statement lists): the analysis lists.
+  OutputRequestsFree();
+  AliasFree();
   //    The expressions of the IC and NODESET entries and those two lists;
   //    the statistical settings go back to "none read" with them.
   IcListsFree();
@@ -120,12 +142,15 @@ void CircuitFree() {
 
   // 8. TEARDOWN HOOK (circuit leftovers): the block the circuit summary
   //    points to, the stimulus block list, the external-port list.
+  ExternalFree();
+  LoadBiasFree();
 
   // 9. TEARDOWN HOOK (module state): ParamsFree, ExpHistoryFreeAll, the
   //    test-vector pin lists, DigReaderFree, EvalStacksFree.
   ParamsFree();
   ExpHistoryFreeAll();
   EvalStacksFree();
+  LibFree();  // the library list with the index tables it read
   //    The listing echo's statement buffer and the token buffer:
   TokenRebuildFree();
   TokenBufferFree();

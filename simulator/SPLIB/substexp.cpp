@@ -16,6 +16,7 @@
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
+#include "simulator/SPLIB/tline.h"
 
 int (*gSubstModelCells)(int letter, void* model) = nullptr;
 int (*gSubstDigitalDeviceHook)(void* device) = nullptr;
@@ -102,9 +103,10 @@ int SubstOneDevice(int letter, DeviceRec* d) {
       break;
     }
     case 'u': return SubstDigitalDevice(d);
-    case 't': case 'n': case 'o':
-      // DEVICE HOOK: T (16 cells Z0..NL), N (2 text cells) and O (1 text
-      // cell) records belong to the transmission-line and interface readers.
+    case 't': return TLineSubstCells(d);  // the 16 cells Z0..NL
+    case 'n': case 'o':
+      // DEVICE HOOK: N (2 text cells) and O (1 text cell) records belong to
+      // the interface readers.
       if (gSubstDeviceCellsHook != nullptr) return gSubstDeviceCellsHook(letter, d);
       break;
     default:

@@ -194,7 +194,7 @@ void RebuildToken() {
 // Passes one line read to the echo; 'comment' marks a comment line read ahead.
 void EchoInput(const char* text, bool comment) {
     if (gTok.inputKind == kInputPwl) return;
-    if (gTok.echoMode == kEchoRebuild) return;
+    if (gTok.echoMode == kEchoRebuild || gTok.echoMode == kEchoSilent) return;
     char buf[kLineBufSize + 1];
     std::strncpy(buf, text, kLineBufSize - 1);
     buf[kLineBufSize - 1] = 0;

@@ -52,6 +52,7 @@ enum : int {
     kEchoWrite = 0,   // write-through: the pending line is written when the next comes
     kEchoHold = 1,    // lines are gathered and written only when flushed
     kEchoRebuild = 2, // statement rebuilt from its tokens (subcircuit expansion)
+    kEchoSilent = 3,  // nothing is echoed (a library file scanned for its index)
 };
 
 constexpr int kLineChars = 132;             // characters of a physical line kept

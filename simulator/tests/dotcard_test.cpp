@@ -114,9 +114,9 @@ TEST_F(DotRun, ErrorCommandMarksTheRunWithoutAMessage) {
 }
 
 TEST_F(DotRun, UnreadSectionsAndCommandsAreSkippedQuietly) {
-  // Subcircuit and aliases bodies are skipped whole (nested definitions
-  // included) until their readers exist; later statements are read as usual.
-  Read("sections\n.SUBCKT OUTER 1 2\n.SUBCKT INNER 1 2\nR1 1 2 1\n.ENDS\nY9 not a device\n.ENDS OUTER\n"
+  // Sections are read whole by their readers; later statements are read as
+  // usual.
+  Read("sections\n.SUBCKT OUTER 1 2\nR1 1 2 1\n.ENDS OUTER\n"
        ".ALIASES\nR_R1 R1(1=N1 2=N2)\n_ _(N1=N1)\n.ENDALIASES\n"
        ".MODEL D1N D(IS=1e-14)\n.TRAN 1n 1u\n.PRINT TRAN V(1)\nP1 1 2\n.END\n");
   EXPECT_EQ(Count("ERROR --"), 1) << listing_;
@@ -125,11 +125,11 @@ TEST_F(DotRun, UnreadSectionsAndCommandsAreSkippedQuietly) {
   EXPECT_TRUE(gReadin.endSeen);
 }
 
-TEST_F(DotRun, EndInsideAnUnreadSectionStillEndsTheCircuit) {
+TEST_F(DotRun, EndInsideAnOpenSubcircuitStillEndsTheCircuit) {
   Read("open section\n.SUBCKT S 1 2\nR1 1 2 1\n.END\nnext title\n");
   EXPECT_TRUE(gReadin.endSeen);
   EXPECT_EQ(Count("next title"), 0);
-  EXPECT_EQ(g_runFlags.errorSeen, 0);
+  EXPECT_EQ(Count("ERROR -- Missing .ENDS in .SUBCKT"), 1) << listing_;
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ TEST_F(SubstRun, ResistorOfZeroValue) {
 
 // The coupling coefficient swept past 1 is refused at the first such point.
 TEST_F(SubstRun, CouplingOutOfRangeAtASweepPoint) {
+  // The source feeds L1 through R3: a source straight across an inductor
+  // is a loop the topology check refuses.
   ASSERT_TRUE(Run("* k\n.PARAM KC=0.5\nL1 1 0 1m\nL2 2 0 1m\nK1 L1 L2 {KC}\n"
-                  "R1 1 2 1\nV1 1 0 1\n.END\n"));
+                  "R1 1 2 1\nV1 3 0 1\nR3 3 1 1\n.END\n"));
   EXPECT_FALSE(Has("out of range")) << listing_;
   auto* k = Device<CouplingRec>('k');
   ASSERT_NE(k, nullptr);

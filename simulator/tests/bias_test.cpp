@@ -1,0 +1,177 @@
+// External ports and load bias: the EXTERNAL reader and its check after
+// reading, the LOADBIAS reader and the reading of the bias-point file after
+// the circuit.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/testing/testdir.h"
+#include "simulator/SP/main.h"
+#include "simulator/SP/miscroot.h"
+#include "simulator/SP/msgitem.h"
+#include "simulator/SP1/bias.h"
+#include "simulator/SP1/fixdot.h"
+#include "simulator/SP1/sp1.h"
+#include "simulator/SPLIB/extern.h"
+#include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/symtab.h"
+
+namespace {
+
+class BiasRun : public ::testing::Test {
+ protected:
+  bool Read(const std::string& circuit) {
+    RunOptionsReset();
+    g_runOptions.t = true;
+    dir_.write("work/t.cir", circuit);
+    EXPECT_EQ(RunSetup("t.cir", "t.out"), 0);
+    running_ = true;
+    ListingCaptureSet(&listing_);
+    MsgItemsReset();
+    RunRecordsAlloc();
+    double start = 0;
+    int mc = 0;
+    try {
+      BeginCircuit(&start, &mc);
+    } catch (const SimAbort&) {
+      aborted_ = true;
+    }
+    return !aborted_;
+  }
+  void TearDown() override {
+    if (!running_) return;
+    ListingCaptureSet(nullptr);
+    CircuitFree();
+    RunRecordsFree();
+    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
+    EXPECT_EQ(gExternal.first, nullptr);
+    RunOptionsReset();
+  }
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
+    return n;
+  }
+  bool Has(const std::string& what) const { return listing_.find(what) != std::string::npos; }
+  int NodesetItems() const {
+    int n = 0;
+    for (IcBlock* b = gIcLists.nodeset; b; b = b->next) n += b->count;
+    return n;
+  }
+
+  kstv::testing::TestDir dir_;
+  std::string listing_;
+  bool running_ = false;
+  bool aborted_ = false;
+};
+
+TEST_F(BiasRun, ExternalStatementsAndTheirErrors) {
+  ASSERT_TRUE(Read("ports\n"
+                   "R1 A B 1k\n"
+                   "R2 B 0 1k\n"
+                   ".EXTERNAL INPUT A B\n"
+                   ".EXTERNAL bidirectional C\n"
+                   ".EXTERNAL INOUT A\n"
+                   ".EXTERNAL\n"
+                   ".EXTERNAL OUTPUT\n"
+                   ".END\n"));
+  struct Want {
+    const char* name;
+    unsigned bits;
+  } const want[] = {{"A", kExternalInput}, {"B", kExternalInput}, {"C", kExternalBidirectional}};
+  ExternalRec* r = gExternal.first;
+  for (const Want& w : want) {
+    ASSERT_NE(r, nullptr) << w.name;
+    EXPECT_STREQ(r->name, w.name);
+    EXPECT_EQ(r->direction, w.bits) << w.name;
+    r = r->next;
+  }
+  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(Count("Invalid EXTERNAL type"), 1) << listing_;
+  EXPECT_EQ(Count("Missing type"), 1) << listing_;
+  EXPECT_EQ(Count("missing node name"), 1) << listing_;
+
+  // After reading: A and B are analog nodes, C is no node at all.
+  listing_.clear();
+  EXPECT_EQ(ExternalResolve(), 1);
+  EXPECT_EQ(Count("Node (C) ref'd in .EXTERNAL does not exist.\n"), 1) << listing_;
+}
+
+TEST_F(BiasRun, LoadBiasFileGivesNodesetsAndDropsUnknownNodes) {
+  dir_.write("work/bias.txt",
+             "* bias point of an earlier run\n"
+             ".NODESET V(1)=2.5 V(2)=1.25\n"
+             ".NODESET V(GONE)=7\n");
+  ASSERT_TRUE(Read("load bias\n"
+                   "V1 1 0 5\n"
+                   "R1 1 2 1k\n"
+                   "R2 2 0 1k\n"
+                   ".LOADBIAS bias.txt\n"
+                   ".END\n"));
+  EXPECT_EQ(gIcLists.nodeCheckMode, kLoadBiasPending);
+  EXPECT_EQ(NodesetItems(), 0);  // nothing is read before the circuit is complete
+  listing_.clear();
+  try {
+    LoadBiasRead();
+  } catch (const SimAbort&) {
+    FAIL() << listing_;
+  }
+  EXPECT_EQ(gIcLists.nodeCheckMode, kLoadBiasReading);
+  EXPECT_EQ(NodesetItems(), 2) << listing_;
+  // The unknown node is a warning for that item, not an error.
+  EXPECT_EQ(Count("Node GONE is not present in the circuit file"), 1) << listing_;
+  EXPECT_FALSE(g_runFlags.errorSeen) << listing_;
+  EXPECT_EQ(STFindEntry(gSymtab.analog, "GONE", 0), nullptr);
+  // Without EXPAND the file's statements are held, not listed.
+  EXPECT_FALSE(Has("FROM LOAD BIAS POINT FILE")) << listing_;
+  // A second call does nothing.
+  LoadBiasRead();
+  EXPECT_EQ(NodesetItems(), 2);
+}
+
+TEST_F(BiasRun, MissingLoadBiasFileIsReportedAndNothingIsPending) {
+  ASSERT_TRUE(Read("load bias\nR1 1 0 1k\n.LOADBIAS nofile.txt\n.END\n"));
+  EXPECT_EQ(Count("Unable to open .LOADBIAS file"), 1) << listing_;
+  EXPECT_EQ(gIcLists.nodeCheckMode, kLoadBiasNone);
+}
+
+TEST_F(BiasRun, BiasFileRemovedAfterReadingIsReportedAgain) {
+  dir_.write("work/bias.txt", ".NODESET V(1)=1\n");
+  ASSERT_TRUE(Read("load bias\nR1 1 0 1k\n.LOADBIAS bias.txt\n.END\n"));
+  ASSERT_EQ(gIcLists.nodeCheckMode, kLoadBiasPending);
+  ASSERT_EQ(std::remove(dir_.host("work/bias.txt").c_str()), 0);
+  listing_.clear();
+  ASSERT_NO_THROW(LoadBiasRead());
+  EXPECT_EQ(Count("Unable to open .LOADBIAS file"), 1) << listing_;
+  EXPECT_EQ(NodesetItems(), 0);
+}
+
+TEST_F(BiasRun, ExpandListsTheBiasFileUnderItsBanner) {
+  dir_.write("work/bias.txt", ".NODESET V(1)=3\n");
+  ASSERT_TRUE(Read("load bias\n.OPTIONS EXPAND\nR1 1 0 1k\n.LOADBIAS bias.txt\n.END\n"));
+  listing_.clear();
+  ASSERT_NO_THROW(LoadBiasRead());
+  EXPECT_TRUE(Has("\n**** FROM LOAD BIAS POINT FILE ")) << listing_;
+  EXPECT_TRUE(Has(".NODESET V(1)=3")) << listing_;
+  EXPECT_EQ(NodesetItems(), 1);
+}
+
+TEST_F(BiasRun, CircuitChecksReadTheBiasFileAndCheckThePorts) {
+  dir_.write("work/bias.txt", ".NODESET V(1)=5 V(2)=2.5\n");
+  ASSERT_TRUE(Read("checks\n"
+                   "V1 1 0 5\n"
+                   "R1 1 2 1k\n"
+                   "R2 2 0 1k\n"
+                   ".LOADBIAS bias.txt\n"
+                   ".EXTERNAL OUTPUT 2 NOWHERE\n"
+                   ".END\n"));
+  try {
+    CheckCircuit(0, 0, 0);
+  } catch (const SimAbort&) {
+  }
+  EXPECT_EQ(NodesetItems(), 2) << listing_;
+  EXPECT_EQ(Count("Node (NOWHERE) ref'd in .EXTERNAL does not exist."), 1) << listing_;
+}
+
+}  // namespace
