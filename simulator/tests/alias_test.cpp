@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -20,48 +19,20 @@
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class AliasRun : public ::testing::Test {
+class AliasRun : public EncodedCircuitRunTest {
  protected:
   void Read(const std::string& statements) {
     Finish();
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", "aliases\n" + statements + "\n.END\n");
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
     listing_.clear();
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    BeginCircuit(&start, &mc);
-  }
-  void Finish() {
-    if (!running_) return;
-    running_ = false;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  void SetUp() override {
-    savedEncoder_ = gTokenExprEncoder;
-    gTokenExprEncoder = ExpEncodeToken;
+    ReadTitled("aliases", statements);
   }
   void TearDown() override {
-    Finish();
-    gTokenExprEncoder = savedEncoder_;
+    EncodedCircuitRunTest::TearDown();
     EXPECT_EQ(gAlias.buckets, nullptr);
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
   }
   std::string AliasFileText() const {
     FILE* f = JobFile(kJobAliasFile);
@@ -83,11 +54,6 @@ class AliasRun : public ::testing::Test {
     STEntry* e = STFindName(gSymtab.analog, name);
     return e ? e->number : -1;
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  TokenExprEncoder savedEncoder_ = nullptr;
 };
 
 const char* const kCircuit =

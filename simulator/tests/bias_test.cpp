@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -16,54 +15,19 @@
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class BiasRun : public ::testing::Test {
+class BiasRun : public CircuitRunTest {
  protected:
-  bool Read(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", circuit);
-    EXPECT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort&) {
-      aborted_ = true;
-    }
-    return !aborted_;
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    EXPECT_EQ(gExternal.first, nullptr);
-    RunOptionsReset();
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
-  bool Has(const std::string& what) const { return listing_.find(what) != std::string::npos; }
+  bool Read(const std::string& circuit) { return TryRead(circuit); }
+  void AfterTeardown() override { EXPECT_EQ(gExternal.first, nullptr); }
   int NodesetItems() const {
     int n = 0;
     for (IcBlock* b = gIcLists.nodeset; b; b = b->next) n += b->count;
     return n;
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  bool aborted_ = false;
 };
 
 TEST_F(BiasRun, ExternalStatementsAndTheirErrors) {
@@ -166,10 +130,7 @@ TEST_F(BiasRun, CircuitChecksReadTheBiasFileAndCheckThePorts) {
                    ".LOADBIAS bias.txt\n"
                    ".EXTERNAL OUTPUT 2 NOWHERE\n"
                    ".END\n"));
-  try {
-    CheckCircuit(0, 0, 0);
-  } catch (const SimAbort&) {
-  }
+  TryCheck(0, 0, 0);
   EXPECT_EQ(NodesetItems(), 2) << listing_;
   EXPECT_EQ(Count("Node (NOWHERE) ref'd in .EXTERNAL does not exist."), 1) << listing_;
 }

@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -44,47 +43,33 @@
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 extern char** environ;
 
 namespace {
 
-class CtrlSrcRun : public ::testing::Test {
+class CtrlSrcRun : public CircuitRunTest {
  protected:
   void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
+    CircuitRunTest::SetUp();
+    keepOptions_ = true;
     savedEncoder_ = gTokenExprEncoder;
   }
   void TearDown() override {
     gTokenExprEncoder = savedEncoder_;
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    if (g_job) {
-      CircuitFree();
-      RunRecordsFree();
-      EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    }
-    RunOptionsReset();
+    CircuitRunTest::TearDown();
+  }
+  void FreeRun() override {
+    if (g_job) CircuitRunTest::FreeRun();
   }
   void Read(const std::vector<std::string>& lines) {
-    std::string text = "controlled sources\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
+    OpenRun(CircuitText("controlled sources", lines));
+    if (!running_) return;
+    MustNotAbort([this] {
       gTokenExprEncoder = ExpEncodeToken;
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort& a) {
-      FAIL() << "aborted " << a.code() << "\n" << listing_;
-    }
+      BeginCircuit(&start_, &mc_);
+    });
   }
   DeviceRec* Find(const char* name) {
     for (DeviceRec* r = GetHeads(name[0]); r; r = r->link)
@@ -104,9 +89,6 @@ class CtrlSrcRun : public ::testing::Test {
   static long Node(const char* name) { return NodeNumber(name); }
   static int Count(char letter) { return g_runRecords.summary->deviceCount[letter - 'a']; }
 
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
   TokenExprEncoder savedEncoder_ = nullptr;
 };
 

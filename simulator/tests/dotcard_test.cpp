@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -16,6 +15,7 @@
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
@@ -61,38 +61,7 @@ TEST(DotCommandTable, HoldsTheFortyFourCommandsInTheirOrder) {
   for (int i = 0; i < kDotCommandCount; ++i) EXPECT_NE(kDotCommands[i].reader, nullptr) << i;
 }
 
-class DotRun : public ::testing::Test {
- protected:
-  void Read(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", circuit);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    BeginCircuit(&start, &mc);
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-};
+class DotRun : public CircuitRunTest {};
 
 TEST_F(DotRun, UnknownAndAmbiguousCommandsAreCircuitFileErrors) {
   Read("dots\n.O\n  .FOO 1 2\n.opt\n.ENDALIAS\n.ENDS\n.END\n");

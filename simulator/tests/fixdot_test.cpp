@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -20,49 +19,17 @@
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class FixDotRun : public ::testing::Test {
+class FixDotRun : public EncodedCircuitRunTest {
  protected:
   // Reads one circuit (title line, the statements, ".END" added).
   void Read(const std::string& statements) {
     Finish();
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", "fixdot\n" + statements + "\n.END\n");
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
     listing_.clear();
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    BeginCircuit(&start, &mc);
-  }
-  // Ends the run; every block of the circuit must be freed.
-  void Finish() {
-    if (!running_) return;
-    running_ = false;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  void TearDown() override {
-    Finish();
-    gTokenExprEncoder = savedEncoder_;
-  }
-  void SetUp() override {
-    savedEncoder_ = gTokenExprEncoder;
-    gTokenExprEncoder = ExpEncodeToken;
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
+    ReadTitled("fixdot", statements);
   }
   // Reads the statements and expects exactly one error, with this text.
   void ExpectOneError(const std::string& statements, const std::string& message) {
@@ -72,11 +39,6 @@ class FixDotRun : public ::testing::Test {
     EXPECT_EQ(Count("ERROR -- " + message + "\n"), 1) << listing_;
     EXPECT_EQ(g_runFlags.errorSeen, 1);
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  TokenExprEncoder savedEncoder_ = nullptr;
 };
 
 // ------------------------------------------------------------------------------

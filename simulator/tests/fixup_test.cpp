@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -25,35 +24,20 @@
 #include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class FixRun : public ::testing::Test {
+class FixRun : public CircuitRunTest {
  protected:
   // Reads the circuit (title added) and puts the lists into statement
   // order, as the circuit checks do before the fix-ups.
   void Read(const std::string& body) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", "fixups\n" + body + ".END\n");
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    ASSERT_EQ(BeginCircuit(&start, &mc), 0) << listing_;
+    OpenRun("fixups\n" + body + ".END\n");
+    if (!running_) return;
+    ASSERT_EQ(BeginCircuit(&start_, &mc_), 0) << listing_;
     ReverseReaderLists();
     readEnd_ = listing_.size();
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
   }
   // What the fix-ups wrote after reading.
   std::string Reports() const { return listing_.substr(readEnd_); }
@@ -82,10 +66,7 @@ class FixRun : public ::testing::Test {
     return nullptr;
   }
 
-  kstv::testing::TestDir dir_;
-  std::string listing_;
   size_t readEnd_ = 0;
-  bool running_ = false;
 };
 
 // --- AKO --------------------------------------------------------------------------------

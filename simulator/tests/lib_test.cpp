@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -20,65 +19,29 @@
 #include "simulator/SPLIB/params.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class LibRun : public ::testing::Test {
+class LibRun : public CircuitRunTest {
  protected:
-  void SetUp() override { unsetenv("SIMLIBPATH"); }
+  void SetUp() override {
+    CircuitRunTest::SetUp();
+    unsetenv("SIMLIBPATH");
+  }
   // Reads the circuit (title line first); false when the reading aborted.
-  bool Read(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", circuit);
-    EXPECT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort&) {
-      aborted_ = true;
-    }
-    return !aborted_;
-  }
-  bool Resolve() {
-    try {
-      ResolveFromLibraries();
-    } catch (const SimAbort&) {
-      aborted_ = true;
-    }
-    return !aborted_;
-  }
+  bool Read(const std::string& circuit) { return TryRead(circuit); }
+  bool Resolve() { return Try(ResolveFromLibraries); }
   void TearDown() override {
     unsetenv("SIMLIBPATH");
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    EXPECT_EQ(gLib.first, nullptr);
-    RunOptionsReset();
+    CircuitRunTest::TearDown();
   }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
-  bool Has(const std::string& what) const { return listing_.find(what) != std::string::npos; }
+  void AfterTeardown() override { EXPECT_EQ(gLib.first, nullptr); }
   int Libraries() const {
     int n = 0;
     for (LibFile* l = gLib.first; l; l = l->next) ++n;
     return n;
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  bool aborted_ = false;
 };
 
 TEST_F(LibRun, FindLibraryFileFollowsTheSettingThenTheCurrentDirectory) {
@@ -305,12 +268,7 @@ TEST_F(LibRun, SubcircuitFromALibraryUsesAModelOfAnotherLibrary) {
   dir_.write("work/two.lib", ".MODEL DX D(IS=1e-14)\n.MODEL DY D\n");
   ASSERT_TRUE(Read("subckt from library\n.LIB one.lib\n.LIB two.lib\n"
                    "V1 1 0 1\nX1 1 2 AMP\nR2 2 0 1k\n.END\n"));
-  double start = 0;
-  try {
-    CheckCircuit(0, 0, start);
-  } catch (const SimAbort&) {
-    aborted_ = true;
-  }
+  TryCheck(0, 0, 0);
   EXPECT_FALSE(aborted_) << listing_;
   EXPECT_FALSE(Has("is undefined")) << listing_;
   EXPECT_NE(ModelFind('D', "DX"), nullptr) << listing_;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -23,40 +22,33 @@
 #include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class ModchkRun : public ::testing::Test {
+class ModchkRun : public CircuitRunTest {
  protected:
   void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
+    CircuitRunTest::SetUp();
+    keepOptions_ = true;
     gModelCheckHooks = ModelCheckHooks{};
   }
   void TearDown() override {
     gModelCheckHooks = ModelCheckHooks{};
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
+    CircuitRunTest::TearDown();
+  }
+  // The checks may leave blocks of their own; the count is not asked here.
+  void FreeRun() override {
     CircuitFree();
     RunRecordsFree();
     RunTeardown();
-    RunOptionsReset();
   }
   void Read(const std::vector<std::string>& lines) {
-    std::string text = "modchk\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
+    OpenRun(CircuitText("modchk", lines));
+    if (!running_) return;
     ModelReaderReset();
-    double start = 0;
-    int mc = 0;
     try {
-      BeginCircuit(&start, &mc);
+      BeginCircuit(&start_, &mc_);
     } catch (const SimAbort& a) {
       FAIL() << "aborted " << a.code() << "\n" << listing_;
     }
@@ -84,10 +76,6 @@ class ModchkRun : public ::testing::Test {
     ADD_FAILURE() << name;
     return nullptr;
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 TEST_F(ModchkRun, SwitchChecksReportEachFaultAndKeepGoing) {

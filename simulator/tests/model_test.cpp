@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -21,6 +20,7 @@
 #include "simulator/SPLIB/substexp.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ const ModelParamDesc kTestBjt[] = {{"*IS", 0, 1e-16f, 0}, {"*BF", 1, 100.0f, 0},
 const ModelParamDesc kTestMos[] = {{"*LEVEL", 0, 1.0f, 0}, {"NPEAK", 1, kModelNotGiven, 0}, {"LD", 2, 0.0f, 0}};
 const ModelParamDesc kTestGate[] = {{"TPLHTY", 0, 0.0f, 0}, {"IO_LEVEL", 1, 0.0f, 0}, {"MNTYMXDLY", 2, 0.0f, 0}};
 
-class ModelRun : public ::testing::Test {
+class ModelRun : public CircuitRunTest {
  protected:
   void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
+    CircuitRunTest::SetUp();
+    keepOptions_ = true;
     ModelTypeSetParams('Q', 0, kTestBjt, 4);
     ModelTypeSetParams('M', 0, kTestMos, 3);
     ModelTypeSetParams('U', 2, kTestGate, 3);
@@ -44,31 +44,13 @@ class ModelRun : public ::testing::Test {
     ModelTypeSetParams('Q', 0, nullptr, 0);
     ModelTypeSetParams('M', 0, nullptr, 0);
     ModelTypeSetParams('U', 2, nullptr, 0);
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
+    CircuitRunTest::TearDown();
   }
   void Read(const std::vector<std::string>& lines) {
-    std::string text = "model\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
+    OpenRun(CircuitText("model", lines));
+    if (!running_) return;
     ModelReaderReset();
-    double start = 0;
-    int mc = 0;
-    try {
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort& a) {
-      FAIL() << "aborted " << a.code() << "\n" << listing_;
-    }
+    MustNotAbort([this] { BeginCircuit(&start_, &mc_); });
   }
   ModelRec* Model(int letter, const char* name) {
     ModelRec* m = ModelFind(letter, name);
@@ -81,10 +63,6 @@ class ModelRun : public ::testing::Test {
     return i < 0 ? 0.0f : m->cells[m->type->params[i].cell].value;
   }
   bool Reported(const std::string& text) const { return listing_.find(text) != std::string::npos; }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 TEST(ModelTypes, TableRowsAndLookup) {

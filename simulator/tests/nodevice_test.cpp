@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -17,35 +16,13 @@
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class InterfaceRun : public ::testing::Test {
+class InterfaceRun : public CircuitRunTest {
  protected:
-  void Read(const std::vector<std::string>& lines) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    std::string text = "interfaces\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    BeginCircuit(&start, &mc);
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
+  void Read(const std::vector<std::string>& lines) { CircuitRunTest::Read(CircuitText("interfaces", lines)); }
   template <typename T>
   T* Find(const char* name) {
     void** head = DevListHead(name[0] == 'N' ? 'n' : 'o');
@@ -54,9 +31,6 @@ class InterfaceRun : public ::testing::Test {
     ADD_FAILURE() << name << " not on its list\n" << listing_;
     return nullptr;
   }
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 TEST_F(InterfaceRun, GoodLinesFillTheirRecords) {

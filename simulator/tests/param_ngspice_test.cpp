@@ -10,13 +10,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/params.h"
+#include "simulator/tests/circuitrun.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
@@ -41,20 +41,7 @@ const Case kCases[] = {
     {"P11", "1/3*3-1e-3"},
 };
 
-class ParamNgspice : public ::testing::Test {
- protected:
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0);
-    RunOptionsReset();
-  }
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-};
+class ParamNgspice : public CircuitRunTest {};
 
 TEST_F(ParamNgspice, PlainArithmeticAgrees) {
   if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
@@ -75,17 +62,8 @@ TEST_F(ParamNgspice, PlainArithmeticAgrees) {
   for (int i = 1; i <= n; ++i) theirs += "print v(n" + std::to_string(i) + ")\n";
   theirs += ".endc\n.end\n";
 
-  RunOptionsReset();
-  g_runOptions.t = true;
-  dir_.write("work/t.cir", ours);
-  ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-  running_ = true;
-  ListingCaptureSet(&listing_);
-  MsgItemsReset();
-  RunRecordsAlloc();
-  double start = 0;
-  int mc = 0;
-  ASSERT_NO_THROW(BeginCircuit(&start, &mc));
+  ASSERT_NO_FATAL_FAILURE(OpenRun(ours));
+  ASSERT_NO_THROW(BeginCircuit(&start_, &mc_));
   ASSERT_NO_THROW(ParamsResolve());
 
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);

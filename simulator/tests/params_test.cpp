@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -19,65 +18,23 @@
 #include "simulator/SPLIB/params.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/symtab.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class ParamsRun : public ::testing::Test {
+class ParamsRun : public CircuitRunTest {
  protected:
   // Reads the circuit (title line first); false when the reading aborted.
-  bool Read(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", circuit);
-    EXPECT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort&) {
-      aborted_ = true;
-    }
-    return !aborted_;
-  }
+  bool Read(const std::string& circuit) { return TryRead(circuit); }
   // The step of the circuit checks that resolves the parameters; false when
   // it aborted the run.
-  bool Resolve() {
-    try {
-      ParamsResolve();
-    } catch (const SimAbort&) {
-      aborted_ = true;
-    }
-    return !aborted_;
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();  // after an abort the report already freed the circuit
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    EXPECT_EQ(gParams.list, nullptr);
-    RunOptionsReset();
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
-  bool Has(const std::string& what) const { return listing_.find(what) != std::string::npos; }
+  bool Resolve() { return Try(ParamsResolve); }
+  void AfterTeardown() override { EXPECT_EQ(gParams.list, nullptr); }
   double Value(const char* name) {
     ParamRecord* rec = FindParamRecord(name);
     EXPECT_NE(rec, nullptr) << name;
     return rec ? rec->value : NAN;
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  bool aborted_ = false;
 };
 
 TEST_F(ParamsRun, BuiltInNamesAreDefinedAtTheStartOfEachCircuit) {
@@ -353,11 +310,7 @@ namespace {
 TEST_F(ParamsRun, CircuitChecksResolveParameters) {
   ASSERT_TRUE(Read("checks\nR1 1 0 {RV}\nV1 1 0 1\n.PARAM RV={RV*2}\n.END\n"));
   ASSERT_EQ(g_runFlags.errorSeen, 0) << listing_;
-  try {
-    CheckCircuit(0, 0, 0);
-  } catch (const SimAbort&) {
-    aborted_ = true;
-  }
+  TryCheck(0, 0, 0);
   EXPECT_TRUE(aborted_);
   EXPECT_TRUE(Has("ERROR -- Parameter RV is used to define itself\n")) << listing_;
 }

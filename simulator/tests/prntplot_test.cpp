@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -19,50 +18,22 @@
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class OutputRun : public ::testing::Test {
+class OutputRun : public EncodedCircuitRunTest {
  protected:
   void Read(const std::string& statements) {
     Finish();
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", "outputs\n" + statements + "\n.END\n");
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
     listing_.clear();
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    BeginCircuit(&start, &mc);
-  }
-  void Finish() {
-    if (!running_) return;
-    running_ = false;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  void SetUp() override {
-    savedEncoder_ = gTokenExprEncoder;
-    gTokenExprEncoder = ExpEncodeToken;
+    ReadTitled("outputs", statements);
   }
   void TearDown() override {
-    Finish();
-    gTokenExprEncoder = savedEncoder_;
+    EncodedCircuitRunTest::TearDown();
     // Every list is gone with the circuit.
     EXPECT_EQ(gOut.print[kOutTran], nullptr);
     EXPECT_EQ(gOut.zovad, nullptr);
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
   }
   // The item of a list by its name (the checks may or may not have put the
   // list into statement order, so items are looked up by name).
@@ -76,11 +47,6 @@ class OutputRun : public ::testing::Test {
     for (; list; list = list->link) ++n;
     return n;
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  TokenExprEncoder savedEncoder_ = nullptr;
 };
 
 // The output-variable forms of one .PRINT AC and one .PRINT TRAN statement.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -16,45 +15,18 @@
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
 // A run on circuit file "t.cir" with the fixed title block; the listing is
 // captured.
-class ReadinRun : public ::testing::Test {
+class ReadinRun : public CircuitRunTest {
  protected:
-  void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
-  }
+  ReadinRun() { keepOptions_ = true; }
   void Write(const char* name, const std::string& text) { dir_.write(std::string("work/") + name, text); }
-  void Start(const std::string& circuit) {
-    Write("t.cir", circuit);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-  }
-  int Begin() {
-    double start = 0;
-    int mc = 0;
-    return BeginCircuit(&start, &mc);
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  // Number of times `what` occurs in the listing.
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
+  void Start(const std::string& circuit) { OpenRun(circuit); }
+  int Begin() { return BeginCircuit(&start_, &mc_); }
   // The texts occur in the listing in this order.
   ::testing::AssertionResult InOrder(std::initializer_list<const char*> texts) const {
     size_t at = 0;
@@ -67,10 +39,6 @@ class ReadinRun : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
   const char* Title() const { return g_runRecords.summary->title; }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 TEST_F(ReadinRun, TitleThenEveryStatementEchoedUnderTheCircuitDescription) {

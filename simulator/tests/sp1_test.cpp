@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
@@ -115,33 +115,7 @@ TEST(CheckSweepVariables, ConflictsBetweenDcStepAndTemp) {
   MsgItemsReset();
 }
 
-class CheckRun : public ::testing::Test {
- protected:
-  int Read(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", circuit);
-    EXPECT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    return BeginCircuit(&start_, &mc_);
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-  double start_ = 0;
-  int mc_ = 0;
-};
+class CheckRun : public CircuitRunTest {};
 
 TEST_F(CheckRun, CircuitWithoutDevicesEndsTheChecksWithAWarning) {
   EXPECT_EQ(Read("empty\n* only a remark\n.END\n"), 0);

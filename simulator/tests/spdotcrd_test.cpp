@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -20,6 +19,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
@@ -64,39 +64,7 @@ TEST(SweepParamAlias, MapsTheAliasesOfTheirModelTypes) {
 }
 
 // Reads a circuit through BeginCircuit with the fixed title block.
-class DotRead : public ::testing::Test {
- protected:
-  void Read(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", circuit);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    BeginCircuit(&start, &mc);
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
-  bool Has(const std::string& what) const { return listing_.find(what) != std::string::npos; }
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
-};
+class DotRead : public CircuitRunTest {};
 
 TEST_F(DotRead, OptionsTakeValuesFlagsAndEqualsSigns) {
   Read("opts\n.OPTIONS RELTOL=.01 ITL1=40 NODE gmin=1p\n+ DIGDRVZ=40k TNOM=35 LIMPTS 5000\n.END\n");

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -24,6 +23,7 @@
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
@@ -45,44 +45,28 @@ const ExpRecord* Encoded(const std::string& text) {
   return nullptr;
 }
 
-class SpreadinRun : public ::testing::Test {
+class SpreadinRun : public CircuitRunTest {
  protected:
   void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
+    CircuitRunTest::SetUp();
+    keepOptions_ = true;
     gEncoded.clear();
     savedEncoder_ = gTokenExprEncoder;
   }
   void TearDown() override {
     gTokenExprEncoder = savedEncoder_;
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
+    CircuitRunTest::TearDown();
   }
   // Reads a circuit made of the title and the lines (".END" added).
   void Read(const std::vector<std::string>& lines) {
-    std::string text = "spreadin\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
+    OpenRun(CircuitText("spreadin", lines));
+    if (!running_) return;
     // The stand-in goes in after the run set-up so that nothing there
     // replaces it.
-    try {
+    MustNotAbort([this] {
       gTokenExprEncoder = FakeEncoder;
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort& a) {
-      FAIL() << "aborted " << a.code() << "\n" << listing_;
-    }
+      BeginCircuit(&start_, &mc_);
+    });
   }
   template <typename T>
   T* Find(const char* name) {
@@ -103,9 +87,6 @@ class SpreadinRun : public ::testing::Test {
     EXPECT_EQ(d.model->cls, cls);
   }
 
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
   TokenExprEncoder savedEncoder_ = nullptr;
 };
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -29,47 +28,33 @@
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class SourceRun : public ::testing::Test {
+class SourceRun : public CircuitRunTest {
  protected:
   void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
+    CircuitRunTest::SetUp();
+    keepOptions_ = true;
     savedEncoder_ = gTokenExprEncoder;
   }
   void TearDown() override {
     gTokenExprEncoder = savedEncoder_;
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    if (g_job) {  // an abort has torn the run down already
-      CircuitFree();
-      RunRecordsFree();
-      EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    }
-    RunOptionsReset();
+    CircuitRunTest::TearDown();
+  }
+  void FreeRun() override {
+    if (g_job) CircuitRunTest::FreeRun();  // an abort has torn the run down already
   }
   void Write(const char* name, const std::string& text) { dir_.write(std::string("work/") + name, text); }
   // Reads a circuit made of the title and the lines (".END" added).
   void Read(const std::vector<std::string>& lines) {
-    std::string text = "sources\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    Write("t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
+    OpenRun(CircuitText("sources", lines));
+    if (!running_) return;
+    MustNotAbort([this] {
       gTokenExprEncoder = ExpEncodeToken;
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort& a) {
-      FAIL() << "aborted " << a.code() << "\n" << listing_;
-    }
+      BeginCircuit(&start_, &mc_);
+    });
   }
   SourceRec* Find(const char* name) {
     for (DeviceRec* r = GetHeads(name[0]); r; r = r->link)
@@ -96,15 +81,7 @@ class SourceRun : public ::testing::Test {
     }
     return out;
   }
-  int Count(const std::string& what) const {
-    int n = 0;
-    for (size_t at = listing_.find(what); at != std::string::npos; at = listing_.find(what, at + 1)) ++n;
-    return n;
-  }
 
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
   TokenExprEncoder savedEncoder_ = nullptr;
 };
 

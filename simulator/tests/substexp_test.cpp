@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -21,39 +20,23 @@
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/substexp.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class SubstRun : public ::testing::Test {
+class SubstRun : public CircuitRunTest {
  protected:
   // Reads and checks the circuit; false when the run aborted.
   bool Run(const std::string& circuit) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/s.cir", circuit);
-    EXPECT_EQ(RunSetup("s.cir", "s.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
+    OpenRun(circuit, "s.cir", "s.out");
+    if (!running_) return false;
     try {
-      double start = 0;
-      int mc = 0;
-      if (BeginCircuit(&start, &mc) == 0) CheckCircuit(0, mc, start);
+      if (BeginCircuit(&start_, &mc_) == 0) CheckCircuit(0, mc_, start_);
     } catch (const SimAbort&) {
       return false;
     }
     return true;
   }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  bool Has(const std::string& what) const { return listing_.find(what) != std::string::npos; }
   template <class T>
   T* Device(int letter) {
     return reinterpret_cast<T*>(GetHeads(letter));
@@ -65,10 +48,6 @@ class SubstRun : public ::testing::Test {
     p->value = value;
     EvalGenerationAdvance();
   }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 TEST_F(SubstRun, ResistorConductanceFromItsExpression) {

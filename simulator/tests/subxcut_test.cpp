@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -26,44 +25,23 @@
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
 
-class SubxcutRun : public ::testing::Test {
+class SubxcutRun : public CircuitRunTest {
  protected:
-  void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
-  }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
+  SubxcutRun() { keepOptions_ = true; }
   // Reads a circuit made of the title and the lines (".END" added); with
   // expand, the calls are expanded as the circuit checks do first.
   void Read(const std::vector<std::string>& lines, bool expand = true) {
-    std::string text = "subxcut\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
-      BeginCircuit(&start, &mc);
+    OpenRun(CircuitText("subxcut", lines));
+    if (!running_) return;
+    MustNotAbort([&] {
+      BeginCircuit(&start_, &mc_);
       if (expand) ExpandSubcircuits();
-    } catch (const SimAbort& a) {
-      FAIL() << "aborted " << a.code() << "\n" << listing_;
-    }
+    });
   }
   // The statement lines of the expansion file up to the first end mark.
   static std::vector<std::string> BodyLines() {
@@ -96,10 +74,6 @@ class SubxcutRun : public ::testing::Test {
     EXPECT_EQ(r->nodes[1], Node(n2)) << name;
   }
   bool Says(const std::string& text) const { return listing_.find(text) != std::string::npos; }
-
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 TEST_F(SubxcutRun, BodiesAreWrittenInLineFormWithPositionalNodes) {

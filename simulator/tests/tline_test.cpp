@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -34,42 +33,25 @@
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/tline.h"
 #include "simulator/SPLIB/token.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class TLineRun : public ::testing::Test {
+class TLineRun : public CircuitRunTest {
  protected:
   void SetUp() override {
-    RunOptionsReset();
-    g_runOptions.t = true;
+    CircuitRunTest::SetUp();
+    keepOptions_ = true;
     savedS_ = LaplaceSValue;
   }
   void TearDown() override {
     LaplaceSValue = savedS_;
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
+    CircuitRunTest::TearDown();
   }
   void Read(const std::vector<std::string>& lines) {
-    std::string text = "tline\n";
-    for (const std::string& l : lines) text += l + "\n";
-    text += ".END\n";
-    dir_.write("work/t.cir", text);
-    ASSERT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    try {
-      BeginCircuit(&start, &mc);
-    } catch (const SimAbort& a) {
-      FAIL() << "aborted " << a.code() << "\n" << listing_;
-    }
+    OpenRun(CircuitText("tline", lines));
+    if (!running_) return;
+    MustNotAbort([this] { BeginCircuit(&start_, &mc_); });
   }
   TLineRec* Line(const char* name) {
     for (DeviceRec* r = GetHeads('t'); r; r = r->link)
@@ -87,9 +69,6 @@ class TLineRun : public ::testing::Test {
     return listing_.find("ERROR -- " + message + "\n") != std::string::npos;
   }
 
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
   double savedS_ = 0;
 };
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testdir.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -19,43 +18,19 @@
 #include "simulator/SP1/topo.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
-class TopoRun : public ::testing::Test {
+class TopoRun : public CircuitRunTest {
  protected:
   // Reads the circuit and runs the checks; returns CheckCircuit's result.
   int Check(const std::string& body) {
-    RunOptionsReset();
-    g_runOptions.t = true;
-    dir_.write("work/t.cir", "topology\n" + body + ".END\n");
-    EXPECT_EQ(RunSetup("t.cir", "t.out"), 0);
-    running_ = true;
-    ListingCaptureSet(&listing_);
-    MsgItemsReset();
-    RunRecordsAlloc();
-    double start = 0;
-    int mc = 0;
-    EXPECT_EQ(BeginCircuit(&start, &mc), 0) << listing_;
-    return CheckCircuit(0, 0, start);
+    OpenRun("topology\n" + body + ".END\n");
+    if (!running_) return -1;
+    EXPECT_EQ(BeginCircuit(&start_, &mc_), 0) << listing_;
+    return CheckCircuit(0, 0, start_);
   }
-  void TearDown() override {
-    if (!running_) return;
-    ListingCaptureSet(nullptr);
-    CircuitFree();
-    RunRecordsFree();
-    EXPECT_EQ(RunTeardown(), 0) << "blocks not freed";
-    RunOptionsReset();
-  }
-  // Count of listing lines holding the text.
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (size_t at = listing_.find(text); at != std::string::npos; at = listing_.find(text, at + 1)) ++n;
-    return n;
-  }
-  kstv::testing::TestDir dir_;
-  std::string listing_;
-  bool running_ = false;
 };
 
 struct TopoCase {
