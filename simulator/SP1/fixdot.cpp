@@ -88,15 +88,7 @@ char CharBehindToken() { return gTok.line[gTok.pos]; }
 
 bool Next() { return NextToken() == kStmtInside; }
 
-void Error(int line, int helpId, const char* message) {
-  Help(line, helpId);
-  ReadinError(message);
-}
 
-void Missing(int line, int helpId, const char* what) {
-  Help(line, helpId);
-  ReadinErrorMissing(what);
-}
 
 // --------------------------------------------------------------------------------
 // .MC / .WCASE
@@ -133,7 +125,7 @@ bool ReadOutputWords(int worstCase) {
       return true;
     }
     if (worstCase) {
-      Error(__LINE__, 1147, kMsgNotForWcase);
+      ReadinErrorAt(__FILE__, __LINE__, 1147, kMsgNotForWcase);
       return false;
     }
     if (isFirst) {
@@ -142,7 +134,7 @@ bool ReadOutputWords(int worstCase) {
       gStat.outputKind = kStatOutEvery;
     } else if (isCount) {
       if (gTok.intResult < 1) {
-        Error(__LINE__, 1140, kMsgMustBeOne);
+        ReadinErrorAt(__FILE__, __LINE__, 1140, kMsgMustBeOne);
         return false;
       }
       gStat.outputCount = static_cast<int>(gTok.intResult);
@@ -158,13 +150,13 @@ bool ReadOutputWords(int worstCase) {
         // A negative number, and a 26th one that the list has no room for,
         // are no run numbers the list can keep.
         if (gTok.intResult < 0 || gStat.runCount >= kStatMaxRunList) {
-          Error(__LINE__, 1142, kMsgInvalidRun);
+          ReadinErrorAt(__FILE__, __LINE__, 1142, kMsgInvalidRun);
           return false;
         }
         AddRun(static_cast<int>(gTok.intResult));
       }
       if (gStat.runCount == 0) {
-        Missing(__LINE__, 1141, "list of runs");
+        ReadinErrorMissingAt(__FILE__, __LINE__, 1141, "list of runs");
         return false;
       }
     }
@@ -189,7 +181,7 @@ bool ReadRange() {
   double high = kStatUnset;
   if (!Next() || !RangeLimit(&low) || !Next() || !RangeLimit(&high) ||
       (low != kStatUnset && high != kStatUnset && high < low)) {
-    Error(__LINE__, 1145, kMsgInvalidRange);
+    ReadinErrorAt(__FILE__, __LINE__, 1145, kMsgInvalidRange);
     return false;
   }
   gStat.rangeLow = low;
@@ -199,7 +191,7 @@ bool ReadRange() {
 
 bool ReadDevicesOption() {
   if (!Next()) {
-    Missing(__LINE__, 1143, "device List");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 1143, "device List");
     return false;
   }
   char letters[28] = " ";
@@ -207,7 +199,7 @@ bool ReadDevicesOption() {
   for (const char* p = Tok(); *p; ++p) {
     int c = std::toupper(static_cast<unsigned char>(*p));
     if (c < 'A' || c > 'Z') {
-      Error(__LINE__, 1144, kMsgOnlyAZ);
+      ReadinErrorAt(__FILE__, __LINE__, 1144, kMsgOnlyAZ);
       return false;
     }
     if (!std::strchr(letters + 1, c)) letters[n++] = static_cast<char>(c);
@@ -222,12 +214,12 @@ bool ReadStatOption(int worstCase) {
   const char* t = Tok();
   if (IsWord(t, "VARY")) {
     if (!Next()) {
-      Missing(__LINE__, 1135, "DEV, LOT, or BOTH");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1135, "DEV, LOT, or BOTH");
       return false;
     }
     int v = WordIndex(Tok(), kVaryWords, 3);
     if (v < 0) {
-      Error(__LINE__, 1136, kMsgInvalidVary);
+      ReadinErrorAt(__FILE__, __LINE__, 1136, kMsgInvalidVary);
       return false;
     }
     gStat.vary = v + 1;
@@ -235,7 +227,7 @@ bool ReadStatOption(int worstCase) {
   }
   if (IsWord(t, "HI") || IsWord(t, "LOW")) {
     if (!worstCase) {
-      Error(__LINE__, 1148, kMsgNotForMc);
+      ReadinErrorAt(__FILE__, __LINE__, 1148, kMsgNotForMc);
       return false;
     }
     gStat.direction = IsWord(t, "HI") ? 1 : -1;
@@ -247,11 +239,11 @@ bool ReadStatOption(int worstCase) {
   }
   if (IsWord(t, "SEED")) {
     if (worstCase) {
-      Error(__LINE__, 1147, kMsgNotForWcase);
+      ReadinErrorAt(__FILE__, __LINE__, 1147, kMsgNotForWcase);
       return false;
     }
     if (!Next()) {
-      Missing(__LINE__, 1139, "seed");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1139, "seed");
       return false;
     }
     if (TokenToInt() != 0) return false;
@@ -261,13 +253,13 @@ bool ReadStatOption(int worstCase) {
   if (IsWord(t, "OUTPUT")) return ReadOutputWords(worstCase);
   if (IsWord(t, "DEVICES")) {
     if (!worstCase) {
-      Error(__LINE__, 1148, kMsgNotForMc);
+      ReadinErrorAt(__FILE__, __LINE__, 1148, kMsgNotForMc);
       return false;
     }
     return ReadDevicesOption();
   }
   if (IsWord(t, "RANGE")) return ReadRange();
-  Error(__LINE__, 1146, kMsgInvalidOption);
+  ReadinErrorAt(__FILE__, __LINE__, 1146, kMsgInvalidOption);
   return false;
 }
 
@@ -279,7 +271,7 @@ void ReadMcOrWcase(int worstCase) {
   if (gStat.present) {
     char text[80];
     std::snprintf(text, sizeof text, kMsgOnlyOne, "MC or .WCASE");
-    Error(__LINE__, 1167, text);
+    ReadinErrorAt(__FILE__, __LINE__, 1167, text);
     return;
   }
   StatSettingsReset();
@@ -291,12 +283,12 @@ void ReadMcOrWcase(int worstCase) {
     gStat.lastRun = kWcaseLastRun;
   } else {
     if (!Next()) {
-      Missing(__LINE__, 1129, "run count");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1129, "run count");
       return;
     }
     if (TokenToInt() != 0) return;
     if (gTok.intResult < 2 || gTok.intResult > kStatMaxRunCount) {
-      Error(__LINE__, 1130, kMsgRunCount);
+      ReadinErrorAt(__FILE__, __LINE__, 1130, kMsgRunCount);
       return;
     }
     gStat.lastRun = static_cast<int>(gTok.intResult) - 1;
@@ -306,24 +298,24 @@ void ReadMcOrWcase(int worstCase) {
   if (analysis < 0) return;
   gStat.outputVar = (analysis != kOutNoiseAnalysis && gOut.mc) ? gOut.mc->name : nullptr;
   if (analysis > 2) {
-    Error(__LINE__, 1131, kMsgOnlyAcDcTran);
+    ReadinErrorAt(__FILE__, __LINE__, 1131, kMsgOnlyAcDcTran);
     return;
   }
   gStat.analysis = analysis;
 
   if (!Next()) {
-    Missing(__LINE__, 1132, "function");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 1132, "function");
     return;
   }
   const int function = WordIndex(Tok(), kFunctions, 5);
   if (function < 0) {
-    Error(__LINE__, 1134, kMsgInvalidFunction);
+    ReadinErrorAt(__FILE__, __LINE__, 1134, kMsgInvalidFunction);
     return;
   }
   gStat.function = function;
   if (function == kStatRiseEdge || function == kStatFallEdge) {
     if (!Next()) {
-      Missing(__LINE__, 1133, "value");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1133, "value");
       return;
     }
     if (TokenToReal() != 0) return;
@@ -412,7 +404,7 @@ bool IsBuiltInCode(long code) { return code == 1 || code == 2; }
 
 void ReadDistribution() {
   if (!Next()) {
-    Missing(__LINE__, 1149, "distribution name");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 1149, "distribution name");
     return;
   }
   // A name that already holds a built-in distribution is read, but its
@@ -439,21 +431,21 @@ void ReadDistribution() {
     const double v = gTok.realResult;
     if (values % 2 == 0) {
       if (n - 1 >= kDistMaxPairs) {
-        Error(__LINE__, -1156, kMsgDistComplex);
+        ReadinErrorAt(__FILE__, __LINE__, -1156, kMsgDistComplex);
         return;
       }
       if (v < -1.0 || v > 1.0) {
-        Error(__LINE__, 1151, kMsgDistRange);
+        ReadinErrorAt(__FILE__, __LINE__, 1151, kMsgDistRange);
         return;
       }
       if (n > 1 && v < pts[n - 1].x) {
-        Error(__LINE__, 1152, kMsgDistDecrease);
+        ReadinErrorAt(__FILE__, __LINE__, 1152, kMsgDistDecrease);
         return;
       }
       pts[n].x = v;
     } else {
       if (v < 0.0) {
-        Error(__LINE__, -1154, kMsgDistNegative);
+        ReadinErrorAt(__FILE__, __LINE__, -1154, kMsgDistNegative);
         return;
       }
       pts[n++].p = v;
@@ -461,11 +453,11 @@ void ReadDistribution() {
     ++values;
   }
   if (values % 2 != 0) {
-    Error(__LINE__, 1153, kMsgDistPairs);
+    ReadinErrorAt(__FILE__, __LINE__, 1153, kMsgDistPairs);
     return;
   }
   if (n - 1 < 2) {
-    Error(__LINE__, -1155, kMsgDistTwoPairs);
+    ReadinErrorAt(__FILE__, __LINE__, -1155, kMsgDistTwoPairs);
     return;
   }
   DistPoint* first = pts + 1;
@@ -482,7 +474,7 @@ void ReadDistribution() {
 
   DistBuilder b;
   if (!Integrate(first, count, &b)) {
-    Error(__LINE__, -1156, kMsgDistComplex);
+    ReadinErrorAt(__FILE__, __LINE__, -1156, kMsgDistComplex);
     return;
   }
   if (builtIn) return;
@@ -552,7 +544,7 @@ long ItemNode(bool* absent) {
 // first directly. False after an error.
 bool ReadVoltageItem(IcEntry* item, bool* absent) {
   if (!Next()) {
-    Missing(__LINE__, -101099, "node number");
+    ReadinErrorMissingAt(__FILE__, __LINE__, -101099, "node number");
     return false;
   }
   const bool pair = CharBehindToken() == ',';
@@ -560,7 +552,7 @@ bool ReadVoltageItem(IcEntry* item, bool* absent) {
   item->node2 = 1;  // ground
   if (pair) {
     if (!Next()) {
-      Missing(__LINE__, 1103, "2nd node number");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1103, "2nd node number");
       return false;
     }
     bool absent2 = false;
@@ -574,11 +566,11 @@ bool ReadVoltageItem(IcEntry* item, bool* absent) {
 // name directly, a node. False after an error.
 bool ReadCurrentItem(IcEntry* item) {
   if (!Next()) {
-    Missing(__LINE__, -970, "device name");
+    ReadinErrorMissingAt(__FILE__, __LINE__, -970, "device name");
     return false;
   }
   if (std::toupper(static_cast<unsigned char>(Tok()[0])) != 'L') {
-    Error(__LINE__, 1105, kMsgNotInductor);
+    ReadinErrorAt(__FILE__, __LINE__, 1105, kMsgNotInductor);
     return false;
   }
   const char behind = CharBehindToken();
@@ -587,7 +579,7 @@ bool ReadCurrentItem(IcEntry* item) {
                               ST_FIND_OR_ADD);
   if (behind == ',' || behind == ':') {
     if (!Next()) {
-      Missing(__LINE__, 1106, "positive node number");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1106, "positive node number");
       return false;
     }
     PrefixToken();
@@ -601,7 +593,7 @@ bool ReadCurrentItem(IcEntry* item) {
 // (the values 0 until it is evaluated after reading). False after an error.
 bool ReadItemValue(IcEntry* item) {
   if (!Next()) {
-    Missing(__LINE__, 1111, "value");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 1111, "value");
     return false;
   }
   if (!TokenIsNotBraced()) {
@@ -650,11 +642,11 @@ void ReadIcOrNodeset(int nodeset) {
     } else if (IsWord(Tok(), "I")) {
       ok = ReadCurrentItem(&item);
     } else {
-      Error(__LINE__, 1098, kMsgMustBeVorI);
+      ReadinErrorAt(__FILE__, __LINE__, 1098, kMsgMustBeVorI);
       ok = false;
     }
     if (ok && !absent && AlreadySet(nodeset, item, pending, count)) {
-      Error(__LINE__, item.inductor ? 1108 : 1107, item.inductor ? kMsgCurrentSet : kMsgVoltageSet);
+      ReadinErrorAt(__FILE__, __LINE__, item.inductor ? 1108 : 1107, item.inductor ? kMsgCurrentSet : kMsgVoltageSet);
       ok = false;
     }
     if (ok) ok = ReadItemValue(&item);
@@ -674,7 +666,7 @@ void ReadIcOrNodeset(int nodeset) {
     }
   }
   if (items == 0) {
-    Missing(__LINE__, 1097, "node list");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 1097, "node list");
     return;
   }
   IcBlockStore(nodeset, pending, count);

@@ -116,15 +116,7 @@ int WordIndex(const char* word, const char* const* words, int count) {
   return -1;
 }
 
-void Error(int line, int helpId, const char* message) {
-  SendMessageHelpID(__FILE__, line, helpId);
-  ReadinError(message);
-}
 
-void Missing(int line, int helpId, const char* what) {
-  SendMessageHelpID(__FILE__, line, helpId);
-  ReadinErrorMissing(what);
-}
 
 // The character right behind the current token on its line.
 char CharAfterToken() { return gTok.line[gTok.pos]; }
@@ -164,11 +156,11 @@ bool IsAcList(const RequestContext& c) { return c.analysis == kOutAc && c.kind !
 // The message of a word that is no output function in this context.
 void FunctionError(const RequestContext& c, int line) {
   if (c.kind == kOutNoise)
-    Error(line, -1002, kMsgV);
+    ReadinErrorAt(__FILE__, line, -1002, kMsgV);
   else if (c.analysis == kOutTran || c.kind == kOutZovad)
-    Error(line, -1000, kMsgIVD);
+    ReadinErrorAt(__FILE__, line, -1000, kMsgIVD);
   else
-    Error(line, -101001, kMsgIV);
+    ReadinErrorAt(__FILE__, line, -101001, kMsgIV);
 }
 
 OutputItem* MakeItem(RequestContext& c) {
@@ -250,7 +242,7 @@ bool ReadNoiseVariable(RequestContext& c) {
   char part = 'M';
   if (word == "DB") {
     if (!Next()) {
-      Missing(__LINE__, 997, "INOISE or ONOISE");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 997, "INOISE or ONOISE");
       return false;
     }
     word = Tok();
@@ -258,7 +250,7 @@ bool ReadNoiseVariable(RequestContext& c) {
     part = 'D';
   }
   if (word != "INOISE" && word != "ONOISE") {
-    Error(__LINE__, 998, kMsgInoise);
+    ReadinErrorAt(__FILE__, __LINE__, 998, kMsgInoise);
     return false;
   }
   OutputItem* item = MakeItem(c);
@@ -285,7 +277,7 @@ bool ReadVariable(RequestContext& c) {
     return DigitalItem(c, written.c_str(), written);
   }
   if (c.digitalChange && word != "D") {
-    Error(__LINE__, -999, kMsgMustBeD);
+    ReadinErrorAt(__FILE__, __LINE__, -999, kMsgMustBeD);
     return false;
   }
 
@@ -295,14 +287,14 @@ bool ReadVariable(RequestContext& c) {
       break;
     case 'D':
       if (c.analysis != kOutTran && c.kind != kOutZovad) {
-        Error(__LINE__, -101003, kMsgDNotAllowed);
+        ReadinErrorAt(__FILE__, __LINE__, -101003, kMsgDNotAllowed);
         return false;
       }
       break;
     case 'B':
     case 'H':
       if (c.kind != kOutZovad) {
-        Error(__LINE__, 1004, kMsgBHNotAllowed);
+        ReadinErrorAt(__FILE__, __LINE__, 1004, kMsgBHNotAllowed);
         return false;
       }
       break;
@@ -317,7 +309,7 @@ bool ReadVariable(RequestContext& c) {
 
   // The argument.
   if (!Next()) {
-    Missing(__LINE__, 1005, "device or node");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 1005, "device or node");
     return false;
   }
   const std::string arg = Tok();
@@ -350,7 +342,7 @@ bool ReadVariable(RequestContext& c) {
       bool gate = last == 'G' && fn.size() == 2 && !isNode && std::strchr("BJMZ", letter);
       if (!gate && std::strchr("GIMPR", last)) {
         if (last == 'G' && c.kind == kOutWatch) {
-          Error(__LINE__, 1006, kMsgGroupDelay);
+          ReadinErrorAt(__FILE__, __LINE__, 1006, kMsgGroupDelay);
           return false;
         }
         acPart = last;
@@ -360,11 +352,11 @@ bool ReadVariable(RequestContext& c) {
   }
   if (c.kind == kOutTf || c.kind == kOutNoise) {
     if (fn.size() > 1) {
-      Error(__LINE__, -101022, kMsgIndependentSource);
+      ReadinErrorAt(__FILE__, __LINE__, -101022, kMsgIndependentSource);
       return false;
     }
     if (c.kind == kOutNoise && f != 'V') {
-      Error(__LINE__, -1002, kMsgV);
+      ReadinErrorAt(__FILE__, __LINE__, -1002, kMsgV);
       return false;
     }
   }
@@ -378,11 +370,11 @@ bool ReadVariable(RequestContext& c) {
 
   if (isNode) {
     if (f == 'I') {
-      Error(__LINE__, -101011, kMsgINode);
+      ReadinErrorAt(__FILE__, __LINE__, -101011, kMsgINode);
       return false;
     }
     if (f == 'B' || f == 'H') {
-      Error(__LINE__, 1010, kMsgCore);
+      ReadinErrorAt(__FILE__, __LINE__, 1010, kMsgCore);
       return false;
     }
     if (f == 'D') {
@@ -402,7 +394,7 @@ bool ReadVariable(RequestContext& c) {
     long node = AnalogNode(arg.c_str());
     if (CharAfterToken() == ',') {
       if (!Next()) {
-        Missing(__LINE__, 1015, "second node in V(node1,node2)");
+        ReadinErrorMissingAt(__FILE__, __LINE__, 1015, "second node in V(node1,node2)");
         return false;
       }
       name += ",";
@@ -426,24 +418,24 @@ bool ReadVariable(RequestContext& c) {
   std::int32_t second = 0;
   if (f == 'B' || f == 'H') {
     if (letter != 'K' || fn.size() != 1) {
-      Error(__LINE__, 1010, kMsgCore);
+      ReadinErrorAt(__FILE__, __LINE__, 1010, kMsgCore);
       return false;
     }
     kind = f == 'B' ? kItemCoreB : kItemCoreH;
   } else if (fn.size() == 1) {
     const char* allowed = (f == 'I' && IsAcList(c)) ? kTwoTerminalIAc : kTwoTerminalV;
     if (!std::strchr(allowed, letter)) {
-      Error(__LINE__, 1016, kMsgTwoTerminal);
+      ReadinErrorAt(__FILE__, __LINE__, 1016, kMsgTwoTerminal);
       return false;
     }
     if (c.kind == kOutTf && f == 'I' && letter != 'V') {
-      Error(__LINE__, 1009, kMsgIndependentV);
+      ReadinErrorAt(__FILE__, __LINE__, 1009, kMsgIndependentV);
       return false;
     }
     kind = f == 'V' ? kItemDeviceVoltage : kItemDeviceCurrent;
   } else if (letter == 'T') {
     if (fn.size() != 2 || (fn[1] != 'A' && fn[1] != 'B')) {
-      Error(__LINE__, 1017, kMsgPortName);
+      ReadinErrorAt(__FILE__, __LINE__, 1017, kMsgPortName);
       return false;
     }
     first = fn[1] == 'A' ? 1 : 3;
@@ -454,14 +446,14 @@ bool ReadVariable(RequestContext& c) {
     for (const TerminalRow& row : kTerminalLetters)
       if (row.letter == letter) terminals = row.terminals;
     if (!terminals) {
-      Error(__LINE__, 1018, kMsgSemiconductor);
+      ReadinErrorAt(__FILE__, __LINE__, 1018, kMsgSemiconductor);
       return false;
     }
     std::int32_t index[2] = {0, 0};
     for (std::size_t i = 1; i < fn.size(); ++i) {
       const char* at = std::strchr(terminals, fn[i]);
       if (!at) {
-        Error(__LINE__, 1019, kMsgTerminal);
+        ReadinErrorAt(__FILE__, __LINE__, 1019, kMsgTerminal);
         return false;
       }
       index[i - 1] = static_cast<std::int32_t>(at - terminals) + 1;
@@ -471,7 +463,7 @@ bool ReadVariable(RequestContext& c) {
     kind = f == 'V' ? kItemTerminalVoltage : kItemTerminalCurrent;
   }
   if (c.kind == kOutTf && f == 'I' && kind != kItemDeviceCurrent) {
-    Error(__LINE__, 1009, kMsgIndependentV);
+    ReadinErrorAt(__FILE__, __LINE__, 1009, kMsgIndependentV);
     return false;
   }
   OutputItem* item = MakeItem(c);
@@ -495,7 +487,7 @@ bool ReadRange(RequestContext& c) {
   if (TokenToReal() != 0) return false;
   const double low = gTok.realResult;
   if (!Next()) {
-    Error(__LINE__, 996, kMsgIncompleteRange);
+    ReadinErrorAt(__FILE__, __LINE__, 996, kMsgIncompleteRange);
     return false;
   }
   if (TokenToReal() != 0) return false;
@@ -532,7 +524,7 @@ bool ReadVariables(RequestContext& c, bool haveToken) {
 // The analysis word of a statement head. -1 after an error.
 int ReadAnalysisWord(const RequestContext& c) {
   if (!Next()) {
-    Missing(__LINE__, 973, "analysis type");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 973, "analysis type");
     return -1;
   }
   int index = -1;
@@ -541,11 +533,11 @@ int ReadAnalysisWord(const RequestContext& c) {
   else
     index = WordIndex(Tok(), kAnalysisWords, c.kind == kOutWatch ? 3 : kOutAnalyses);
   if (index < 0) {
-    Error(__LINE__, 974, kMsgInvalidAnalysis);
+    ReadinErrorAt(__FILE__, __LINE__, 974, kMsgInvalidAnalysis);
     return -1;
   }
   if (c.digitalChange && index != kOutTran) {
-    Error(__LINE__, 975, kMsgDigitalChangeTran);
+    ReadinErrorAt(__FILE__, __LINE__, 975, kMsgDigitalChangeTran);
     return -1;
   }
   return index;
@@ -553,7 +545,7 @@ int ReadAnalysisWord(const RequestContext& c) {
 
 bool ReadValue(int line, int helpId, double* value) {
   if (!Next()) {
-    Missing(line, helpId, "value");
+    ReadinErrorMissingAt(__FILE__, line, helpId, "value");
     return false;
   }
   if (TokenToReal() != 0) return false;
@@ -578,13 +570,13 @@ int ReadSaveBiasOptions(SaveBiasRec& rec, int analysis) {
       rec.flags |= kBiasReuse;
     } else if (BeginsWith(w, "REPEAT")) {
       if (analysis != kBiasTran) {
-        Error(__LINE__, 983, kMsgRepeatTran);
+        ReadinErrorAt(__FILE__, __LINE__, 983, kMsgRepeatTran);
         return -1;
       }
       rec.flags |= kBiasRepeat;
     } else if (BeginsWith(w, "TIME")) {
       if (analysis != kBiasTran) {
-        Error(__LINE__, 985, kMsgTimeTran);
+        ReadinErrorAt(__FILE__, __LINE__, 985, kMsgTimeTran);
         return -1;
       }
       if (!ReadValue(__LINE__, 986, &rec.time)) return -1;
@@ -597,31 +589,31 @@ int ReadSaveBiasOptions(SaveBiasRec& rec, int analysis) {
       rec.flags |= kBiasStepGiven;
     } else if (BeginsWith(w, "DC")) {
       if (analysis != kBiasDc) {
-        Error(__LINE__, 991, kMsgDcOnly);
+        ReadinErrorAt(__FILE__, __LINE__, 991, kMsgDcOnly);
         return -1;
       }
       const bool firstValue = SameWord(w, "DC") || SameWord(w, "DC1");
       if (!firstValue && !SameWord(w, "DC2")) {
-        Error(__LINE__, 989, kMsgInvalidOption);
+        ReadinErrorAt(__FILE__, __LINE__, 989, kMsgInvalidOption);
         return -1;
       }
       if (!ReadValue(__LINE__, 990, firstValue ? &rec.dc1 : &rec.dc2)) return -1;
       rec.flags |= firstValue ? kBiasDc1Given : kBiasDc2Given;
     } else if (BeginsWith(w, "MCRUN")) {
       if (!Next()) {
-        Missing(__LINE__, 992, "value");
+        ReadinErrorMissingAt(__FILE__, __LINE__, 992, "value");
         return -1;
       }
       if (TokenToInt() != 0) return -1;
       rec.mcRun = static_cast<std::int32_t>(gTok.intResult);
       rec.flags |= kBiasMcRunGiven;
     } else {
-      Error(__LINE__, 982, kMsgInvalidOption);
+      ReadinErrorAt(__FILE__, __LINE__, 982, kMsgInvalidOption);
       return -1;
     }
   }
   if ((rec.flags & kBiasRepeat) && !(rec.flags & kBiasTimeGiven)) {
-    Error(__LINE__, 981, kMsgTimeWithRepeat);
+    ReadinErrorAt(__FILE__, __LINE__, 981, kMsgTimeWithRepeat);
     return -1;
   }
   return result;
@@ -721,7 +713,7 @@ void ReadOutputRequest(int kind, int variant) {
   std::string biasFile;
   if (kind == kOutSaveBias) {
     if (!Next()) {
-      Missing(__LINE__, 984, "file name");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 984, "file name");
       return;
     }
     if (TokenToText() != 0) return;
@@ -741,26 +733,26 @@ void ReadOutputRequest(int kind, int variant) {
       }
       gOut.fourSeen = 1;
       if (!Next()) {
-        Missing(__LINE__, 977, "frequency");
+        ReadinErrorMissingAt(__FILE__, __LINE__, 977, "frequency");
         return;
       }
       if (TokenToReal() != 0) return;
       gOut.fourFrequency = gTok.realResult;
       if (!Next()) {
-        Missing(__LINE__, 978, "output variable");
+        ReadinErrorMissingAt(__FILE__, __LINE__, 978, "output variable");
         return;
       }
       gOut.fourHarmonics = kDefaultHarmonics;
       if (IsWholeNumber(Tok())) {
         if (TokenToInt() != 0) return;
         if (gTok.intResult < 1) {
-          Error(__LINE__, 979, kMsgHarmonicsLow);
+          ReadinErrorAt(__FILE__, __LINE__, 979, kMsgHarmonicsLow);
           return;
         }
         if (gTok.intResult > kMaxHarmonics) {
           char text[80];
           std::snprintf(text, sizeof text, kMsgHarmonicsHigh, kMaxHarmonics);
-          Error(__LINE__, 980, text);
+          ReadinErrorAt(__FILE__, __LINE__, 980, text);
           return;
         }
         gOut.fourHarmonics = static_cast<std::int32_t>(gTok.intResult);
@@ -803,17 +795,17 @@ void ReadOutputRequest(int kind, int variant) {
 
   if (kind == kOutTf || kind == kOutNoise) {
     if (!Next()) {
-      Missing(__LINE__, 995, "output variables");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 995, "output variables");
       return;
     }
     if (!ReadVariable(c)) return;
     if (!Next()) {
-      Missing(__LINE__, 1021, "source");
+      ReadinErrorMissingAt(__FILE__, __LINE__, 1021, "source");
       return;
     }
     const char letter = DevLetterOfName(Tok());
     if (letter != 'V' && letter != 'I') {
-      Error(__LINE__, -101022, kMsgIndependentSource);
+      ReadinErrorAt(__FILE__, __LINE__, -101022, kMsgIndependentSource);
       return;
     }
     STEntry* source = DeviceRef(Tok(), letter);
@@ -825,7 +817,7 @@ void ReadOutputRequest(int kind, int variant) {
       gOut.noiseInterval = -1;
       if (Next()) {
         if (TokenIsInt() != 0 || gTok.intResult < 1) {
-          Error(__LINE__, 1023, kMsgPrintInterval);
+          ReadinErrorAt(__FILE__, __LINE__, 1023, kMsgPrintInterval);
           return;
         }
         gOut.noiseInterval = static_cast<std::int32_t>(gTok.intResult);
@@ -844,7 +836,7 @@ void ReadOutputRequest(int kind, int variant) {
     gOut.zovadAll = 1;
     return;
   }
-  if (c.items == 0 && kind != kOutSaveBias) Missing(__LINE__, 995, "output variables");
+  if (c.items == 0 && kind != kOutSaveBias) ReadinErrorMissingAt(__FILE__, __LINE__, 995, "output variables");
 }
 
 void ReadDotPlot(int variant) { ReadOutputRequest(kOutPlot, variant); }
@@ -863,7 +855,7 @@ int ReadMcOutput() {
   if (c.analysis < 0) return -1;
   if (c.analysis == kOutNoiseAnalysis) return c.analysis;
   if (!Next()) {
-    Missing(__LINE__, 995, "output variables");
+    ReadinErrorMissingAt(__FILE__, __LINE__, 995, "output variables");
     return -1;
   }
   if (!ReadVariable(c)) return -1;

@@ -98,16 +98,8 @@ constexpr int kHelpSize = 1204;
 
 #define HELP(id) SendMessageHelpID(__FILE__, __LINE__, (id))
 
-int Error(int line, int help, const char* text) {
-  SendMessageHelpID(__FILE__, line, help);
-  return ReadinError(text);
-}
-int Missing(int line, int help, const char* what) {
-  SendMessageHelpID(__FILE__, line, help);
-  return ReadinErrorMissing(what);
-}
-#define ERR(help, text) Error(__LINE__, (help), (text))
-#define MISSING(help, what) Missing(__LINE__, (help), (what))
+#define ERR(help, text) ReadinErrorAt(__FILE__, __LINE__, (help), (text))
+#define MISSING(help, what) ReadinErrorMissingAt(__FILE__, __LINE__, (help), (what))
 
 // --- tokens ------------------------------------------------------------------------
 

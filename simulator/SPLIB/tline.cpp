@@ -69,11 +69,7 @@ constexpr MustSpecify kMustSpecify[] = {
     {kTlC, "Must specify C", 1256},  {kTlLen, "Must specify LEN", 1257},
 };
 
-int Error(int line, int help, const char* text) {
-  SendMessageHelpID(__FILE__, line, help);
-  return ReadinError(text);
-}
-#define ERR(help, text) Error(__LINE__, (help), (text))
+#define ERR(help, text) ReadinErrorAt(__FILE__, __LINE__, (help), (text))
 
 // --- keywords ----------------------------------------------------------------------
 enum : int { kwZ0, kwZO, kwTD, kwF, kwNL, kwIC, kwR, kwL, kwC, kwG, kwLEN };

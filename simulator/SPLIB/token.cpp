@@ -706,6 +706,16 @@ int ReadinErrorMissing(const char* text) {
 
 int ReadinErrorExpression() { return ReadinError(kMsgBadExpr); }
 
+int ReadinErrorAt(const char* file, int line, int helpId, const char* message) {
+    SendMessageHelpID(file, line, helpId);
+    return ReadinError(message);
+}
+
+int ReadinErrorMissingAt(const char* file, int line, int helpId, const char* text) {
+    SendMessageHelpID(file, line, helpId);
+    return ReadinErrorMissing(text);
+}
+
 int ReadinWarning(const char* message) {
     if (gTok.inputKind == kInputPwl) return 0;
     ReportForm(message, true);

@@ -149,6 +149,11 @@ void StatementEnd();
 
 int ReadinError(const char* message);
 int ReadinErrorMissing(const char* text);
+// The same reports, each preceded by the message item that names the
+// reporting source (file, line) and the help id, as every statement reader
+// must do.
+int ReadinErrorAt(const char* file, int line, int helpId, const char* message);
+int ReadinErrorMissingAt(const char* file, int line, int helpId, const char* text);
 int ReadinErrorExpression();
 int ReadinWarning(const char* message);
 
