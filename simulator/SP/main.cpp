@@ -189,7 +189,11 @@ int RunOptionsParse(int argc, const char* const* argv, std::vector<std::string>*
   for (int i = 0; i < argc; ++i) {
     const char* word = argv[i];
     if (!word) continue;
-    if (word[0] != '-' && word[0] != '/') {
+    // '/' also starts an option, but a word with a further separator is a
+    // rooted path ("/home/me/a.cir"), which on this host is an ordinary
+    // file argument.
+    const bool slashOption = word[0] == '/' && !std::strpbrk(word + 1, "/\\");
+    if (word[0] != '-' && !slashOption) {
       if (rest) rest->push_back(word);
       continue;
     }

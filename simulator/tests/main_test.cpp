@@ -86,6 +86,12 @@ TEST_F(SeamsTest, RunOptionsTableMessages) {
   EXPECT_TRUE(g_runOptions.hasA);
   EXPECT_EQ("7", g_runOptions.a);
   EXPECT_EQ((std::vector<std::string>{"a.cir", "a.out"}), rest);
+  // A rooted host path is a file argument, not the option its first letter
+  // would name.
+  RunOptionsReset();
+  rest.clear();
+  ASSERT_EQ(0, Parse({"-t", "/tmp/run/a.cir", "/tmp/run/a.out"}, nullptr, &rest));
+  EXPECT_EQ((std::vector<std::string>{"/tmp/run/a.cir", "/tmp/run/a.out"}), rest);
 }
 
 TEST_F(SeamsTest, RunSetupOpensRunFilesAndTeardownRemovesScratchFiles) {
