@@ -1,0 +1,102 @@
+// The sparse circuit matrix (module INDXX).
+//
+// One unknown per node voltage and branch current, indices 0..N (0 and 1 are
+// ground and never solved). Devices first reserve the entries they write
+// (Reserve), then fetch private value cells (IndxCl); the load loop sums the
+// cells into each entry's value (copy_perm_matrix). The factorisation works
+// in place on the same linked lists, through the permutation arrays.
+#pragma once
+
+// One record type for both the index headers and the matrix elements.
+struct MatCell;
+struct MatElementBlock;
+struct MatCellBlock;
+struct MatElement {
+  MatElement* nextInRow;  // element: next in row; header: first of the row at position k
+  MatElement* nextInCol;  // element: next in column; header: first of the column
+  MatCell* extraCells;    // second and later requesters' cells, newest first
+  int row;                // element: row position; header: its own index
+  int col;                // element: column position
+  double cell0;           // first requester's cell (AC: real part)
+  double value;           // assembled value / right-hand side / solution (AC: imaginary)
+};
+
+struct MatCell {
+  MatCell* next;
+  double re;
+  double im;
+};
+
+// Numbering of the unknowns (filled by the matrix set-up): user nodes
+// 2..userNodes, internal nodes up to nodeUnknowns, branch currents up to
+// matrixSize.
+struct VariableCounts {
+  int userNodes;
+  int nodeUnknowns;
+  int matrixSize;
+};
+extern VariableCounts gVarCounts;
+
+constexpr int kMatBlockSize = 100;
+
+// The run's matrix bookkeeping.
+struct MatCtx {
+  int size;  // N: the arrays run 0..N
+  int* rowCount;
+  int* colCount;
+  int* diagGiven;
+  int* rowOfPos;
+  int* posOfRow;
+  int* colOfPos;
+  int* posOfCol;
+  int rowSwaps;
+  int colSwaps;
+  int reservedTerms;
+  int elementCount;
+  int elementFill;
+  int extraCellCount;
+  int cellFill;
+  double percentSparsity;
+  int cellFetchCount;
+  int opCount;
+  double luSeconds;
+  double setupSeconds;
+  double loadSeconds;
+
+  MatElement* headers;  // N+1 records
+
+  // Pools (block layouts are private to the module).
+  MatElementBlock* firstElementBlock;
+  MatElementBlock* lastElementBlock;
+  MatCellBlock* firstCellBlock;
+  MatCellBlock* lastCellBlock;
+
+  int nominalRun;  // 1 in the nominal (first) Monte Carlo/worst-case run
+
+  // Called once per hand-out, after the cells were cleared: every device
+  // (letter by letter, 'A' to '[') and the initial-condition entries fetch
+  // their cells again. Returns 0 on failure. Null: nothing to fetch.
+  int (*fetchCells)();
+  // Name of the device owning branch-current unknown k (singular report);
+  // null falls back to NodeName.
+  const char* (*branchOwnerName)(int k);
+};
+extern MatCtx gMat;
+
+// Set-up steps 1 and 2: arrays, identity permutations, headers and the first
+// element block for N = size. Returns 0 when out of memory.
+int MatSetup(int size);
+// Hands the cells out again (after set-up and after every reordering).
+// Clears the private cells; the assembled values (factors, right-hand side,
+// solution) are kept. Returns 0 at the first failure.
+int MatHandOutCells();
+
+int Reserve(int row, int col);
+int IndxCl(double** cell, int row, int col);
+int IncrementNodeCount();
+MatElement* MatFindElement(int row, int col);
+MatElement* IndxCur0(int index, MatElement** block);
+void SwapRowsCols(int r1, int r2, int c1, int c2);
+int copy_perm_matrix();
+void MatFree();
+int TrimBlanks(char* text);
