@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kstv::testing {
 
@@ -37,6 +38,11 @@ class TestDir {
 
 // Source tree root (KSTV_SOURCE_DIR, set by CTest), for fixtures in the tree.
 std::string SourceDir();
+// Runs a program with an argument vector (no shell; argv[0] is its path),
+// standard output captured into *out and standard error sent to /dev/null.
+// Answers its exit code, or -1 when it could not be started or was killed.
+int RunCapture(const std::vector<std::string>& argv, std::string* out);
+
 // Build tree root (KSTV_BINARY_DIR); programs are in BinaryDir() + "/bin".
 std::string BinaryDir();
 

@@ -343,32 +343,10 @@ struct Reference {
 std::vector<Reference> RunReference(const std::vector<std::string>& args) {
   std::vector<Reference> refs;
   if (access("/usr/bin/python3", X_OK) != 0) return refs;
-  int fds[2];
-  if (pipe(fds) != 0) return refs;
   std::vector<std::string> all = {"/usr/bin/python3", "-c", kReferenceScript};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
   std::string out;
-  if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  if (rc != 0) return refs;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return refs;
+  if (kstv::testing::RunCapture(all, &out) != 0) return refs;
   std::istringstream in(out);
   std::string word;
   int count = 0;

@@ -380,49 +380,15 @@ while p < len(a):
 )PY";
 
 bool NumpyAvailable() {
-  if (access("/usr/bin/python3", X_OK) != 0) return false;
-  pid_t pid = 0;
-  char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>("-c"),
-                  const_cast<char*>("import numpy"), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return access("/usr/bin/python3", X_OK) == 0 &&
+         kstv::testing::RunCapture({"/usr/bin/python3", "-c", "import numpy"}, nullptr) == 0;
 }
 
 std::string RunNumpy(const std::vector<std::string>& args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
   std::vector<std::string> all = {"/usr/bin/python3", "-c", kNumpyScript};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : all) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
   std::string out;
-  if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  if (rc != 0) return {};
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return out;
+  return kstv::testing::RunCapture(all, &out) == 0 ? out : std::string();
 }
 
 std::string Num(double v) {
