@@ -2,7 +2,8 @@
 //
 // Order of what GetMessage and PeekMessage take: first what other processes
 // sent (handled on the spot, never returned), then posted messages in the
-// order they came, then WM_TIMER for the earliest due timer, and WM_QUIT last,
+// order they came, then WM_PAINT for a window that needs painting (paint.cpp),
+// then WM_TIMER for the earliest due timer, and WM_QUIT last,
 // once nothing else is waiting. A send to a window of this process calls its
 // procedure directly; to another process it goes over the desktop transport,
 // which meanwhile serves what is sent to us (so two programs may send to each
@@ -17,6 +18,7 @@
 #include "platform/kernel/process.h"
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
+#include "platform/window/paintimpl.h"
 #include "platform/window/winimpl.h"
 
 using namespace kstv::window;
@@ -119,7 +121,7 @@ void RealSleepMs(long ms) {
 // we waited is a fixed one: then timers cannot come due by waiting and the
 // whole slice is used (clockStill keeps that between calls).
 int WaitForInput(bool timers, bool* clockStill) {
-  DWORD wait = kWaitSliceMs;
+  DWORD wait = InputWaitLimit(kWaitSliceMs);
   DWORD due;
   if (timers && !*clockStill && NextTimerDue(&due)) {
     std::int32_t left = static_cast<std::int32_t>(due - GetTickCount());
@@ -164,11 +166,24 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool allowQ
   State& s = St();
   EnsureReceiver();
   DesktopPump(0);  // sends from other processes are handled here and now
+  PollInput();     // and what the screen has for us is queued
 
   for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
     if (!HwndMatches(it->hwnd, hwnd) || !InRange(it->message, lo, hi)) continue;
     *msg = *it;
     if (remove) s.posted.erase(it);
+    s.lastMessageTime = msg->time;
+    return true;
+  }
+
+  // Windows that need painting come after posted messages, before timers.
+  HWND paint = nullptr;
+  if (InRange(WM_PAINT, lo, hi) && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) &&
+      NextPaintWindow(hwnd, remove, &paint)) {
+    *msg = MSG{};
+    msg->hwnd = paint;
+    msg->message = WM_PAINT;
+    msg->time = GetTickCount();
     s.lastMessageTime = msg->time;
     return true;
   }
@@ -223,13 +238,33 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       return TRUE;
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+      return DefPaint(hwnd, msg, wParam);
     case WM_CLOSE:
       DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          SendMessage(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+      }
       return 0;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->title = text ? text : "";
       UpdateTable(*w);
+      NotifyWindowChange(w->id, WindowEvent::TextChanged);
       return TRUE;
     }
     case WM_GETTEXT: {

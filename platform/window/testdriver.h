@@ -32,4 +32,24 @@ void ClearMessageBoxLog();
 void SendKey(HWND hwnd, UINT virtualKey, char ch);
 void Click(HWND hwnd, int x, int y);
 
+// --- menus and accelerator keys ---
+// Opens the window's menu bar as a person would and chooses an item by its
+// text path ("&File/E&xit"; the & marks and the accelerator text after a
+// tab may be left out, letter case does not matter) or by its command id:
+// WM_INITMENU, then WM_INITMENUPOPUP for each popup opened; when the item
+// is there and neither grayed nor disabled then, its WM_COMMAND is posted.
+// FALSE (nothing posted) otherwise.
+BOOL PickMenuItem(HWND hwnd, const char* path);
+BOOL PickMenuCommand(HWND hwnd, UINT id);
+// The same through the window's system menu; WM_SYSCOMMAND is posted.
+BOOL PickSystemCommand(HWND hwnd, UINT command);
+// The next TrackPopupMenu chooses this item of its popup (by command id or
+// text path below the popup) instead of nothing.
+void QueuePopupMenuChoice(UINT id);
+void QueuePopupMenuChoice(const char* path);
+// A key pressed with modifiers (FSHIFT, FCONTROL, FALT of the accelerator
+// flags): the modifiers' key downs, the key's down and up, then the
+// modifiers' key ups, queued as the keyboard would.
+void SendKeyChord(HWND hwnd, UINT virtualKey, char ch, BYTE modifiers);
+
 }  // namespace kstv::testdriver

@@ -10,6 +10,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
+#include "platform/window/paintimpl.h"
 #include "platform/window/winimpl.h"
 
 namespace kstv::window {
@@ -203,6 +204,7 @@ void FreeWindow(DWORD id) {
   w = LocalId(id);
   if (!w) return;
   CallProc(w, WM_NCDESTROY, 0, 0);
+  NotifyWindowChange(id, WindowEvent::Destroyed);
   w = LocalId(id);
   if (!w) return;
   State& s = St();
@@ -348,6 +350,14 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   s.windows[id] = std::move(w);
   SiblingList(raw).push_back(id);
   HWND h = HwndFromId(id);
+  // A top-level window has its menu bar before it hears of its creation: the
+  // one passed in, else its class's menu.
+  if (!child) {
+    if (menu)
+      SetMenu(h, menu);
+    else if (c->wc.lpszMenuName)
+      if (HMENU m = LoadMenu(instance, c->wc.lpszMenuName)) SetMenu(h, m);
+  }
 
   CREATESTRUCT cs{};
   cs.lpCreateParams = param;
@@ -372,6 +382,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     DestroyWindow(h);
     return nullptr;
   }
+  if (Local(h)) NotifyWindowChange(id, WindowEvent::Created);
   return Local(h) ? h : nullptr;
 }
 
@@ -511,6 +522,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
   w->style = (w->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) |
              (style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
   UpdateTable(*w);
+  if (wasVisible != nowVisible) {
+    NotifyWindowChange(id, nowVisible ? WindowEvent::Shown : WindowEvent::Hidden);
+    if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
+  }
   bool child = (w->style & WS_CHILD) != 0;
   if (!nowVisible) {
     if (s.focus && IsInTree(s.focus, id)) s.focus = 0;
@@ -890,6 +905,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   auto pack = [](int lo, int hi) {
     return static_cast<LPARAM>((static_cast<DWORD>(hi & 0xFFFF) << 16) | static_cast<DWORD>(lo & 0xFFFF));
   };
+  if (moved) NotifyWindowChange(id, WindowEvent::Moved, &old);
+  if (sized) NotifyWindowChange(id, WindowEvent::Sized, &old);
+  if (!(w = LocalId(id))) return TRUE;
   if (moved) CallProc(w, WM_MOVE, 0, pack(x, y));
   if (sized)
     if (Window* again = LocalId(id)) CallProc(again, WM_SIZE, SIZE_RESTORED, pack(width, height));

@@ -124,3 +124,60 @@ BOOL MessageBeep(UINT type);
 // and is not dispatched when a hook took it.
 int RunModalLoop(HWND owner);
 void EndModalLoop(int result);
+
+// --- painting ---
+// Each window has an update region (client coordinates). WM_PAINT comes
+// from GetMessage/PeekMessage when nothing is posted and a visible window
+// of this process has one (parents before their children); it is never
+// queued, so it stays until the region is validated (BeginPaint, ValidateRect,
+// or DefWindowProc's WM_PAINT). With erase the next BeginPaint sends
+// WM_ERASEBKGND first; DefWindowProc answers that by filling with the class
+// background brush. Invalidating a window without WS_CLIPCHILDREN
+// invalidates the children under the rect too. A window that is shown gets
+// its whole client invalid; a resize invalidates what became visible, or all
+// of it with CS_HREDRAW/CS_VREDRAW.
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // null rect: the whole client
+BOOL ValidateRect(HWND hwnd, const RECT* rect);                // null rect: the whole client
+// The bounding box of the update region; FALSE (and an empty rect) when
+// there is none. With erase, a pending WM_ERASEBKGND is sent here.
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+// Sends WM_PAINT at once when the window has an update region.
+BOOL UpdateWindow(HWND hwnd);
+// The RDW_* flags above; the region (an HRGN) may stand in for the rect;
+// both null: the whole client. RDW_FRAME/NOFRAME have no effect (no frame).
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
+
+// --- mouse capture ---
+// While a window has the capture, mouse input from the screen goes to it
+// whatever lies under the pointer.
+HWND SetCapture(HWND hwnd);
+HWND GetCapture();
+BOOL ReleaseCapture();
+
+// --- clipboard ---
+// One clipboard per desktop, shared by its processes (CF_TEXT and any
+// other format as bytes); with the screen backend the text is also bridged
+// to the screen's own clipboard. Data handles are global memory blocks:
+// SetClipboardData takes the block over, GetClipboardData's block belongs to
+// the clipboard (lock it, copy, unlock; never free it).
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+
+// Global memory blocks (what clipboard data travels in).
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GMEM_DDESHARE = 0x2000;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+using HGLOBAL = HANDLE;
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);  // FALSE once the lock count is back to 0
+std::size_t GlobalSize(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);  // null on success, the block on failure
+
+#include "platform/window/menu.h"  // menus and accelerators

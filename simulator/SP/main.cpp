@@ -520,7 +520,7 @@ int ShowWarningBox(const char* text, const char* caption) {
 const std::vector<ShownDialog>& ShownDialogs() { return g_shell.dialogs; }
 void ShownDialogsClear() { g_shell.dialogs.clear(); }
 
-int PollUserAbort(int /*force*/) { return g_job ? g_job->runControl : kRunGoing; }
+// PollUserAbort: module CHINTR (SP/chintr.cpp).
 
 bool IsWin32s() { return false; }
 bool IsPlugInInUse() { return false; }
@@ -528,7 +528,7 @@ bool IsPlugInInUse() { return false; }
 // ---------------------------------------------------------------------------
 // Analysis engine services
 
-void AnalogFree() {}  // no analog per-run records exist before the analyses
+// AnalogFree: module CIRCUIT1 (SP/circuit1.cpp).
 
 void PrintJobStatistics(int full) {
   if (!ListingIsOpen()) return;
@@ -557,22 +557,12 @@ int NamesEqualNoCase(const char* a, const char* b) {
   return *a == *b ? 1 : 0;
 }
 
-double Expn(double x) {
-  if (x > 705.0) return 1.505253833063194e306;
-  if (x < -705.0) return 0.0;
-  return std::exp(x);
-}
-
-double Ln(double x) {
-  if (x >= 6.643397797997952e-307) return std::log(x);
-  return -705.0;
-}
+// Expn, Ln: module LOAD (SP4/integ.cpp).
 
 // ---------------------------------------------------------------------------
 // Analysis engine state read by expression evaluation.
 
-TranTimeRecord TranTime;
-TranCoefficientsRecord TranCoefficients;
+// TranTime, TranCoefficients: module LOAD (SP4/integ.cpp).
 double LaplaceSValue = 0;
 const char* CurrentDeviceName = nullptr;
 

@@ -202,9 +202,10 @@ struct ShownDialog {
 const std::vector<ShownDialog>& ShownDialogs();
 void ShownDialogsClear();
 
-// Lets the window process pending messages (at most every 150 ms unless
-// forced) and gives the run control: 0 running, 1 paused, 2 terminate.
-int PollUserAbort(int force);
+// Lets the window process pending messages (between stages at most every
+// 150 ms) and gives the run control: 0 running, 1 paused, 2 terminate.
+// inRun: 1 inside analysis loops, 0 between stages. Module CHINTR.
+int PollUserAbort(int inRun);
 
 bool IsWin32s();       // false: never the 16-bit-hosted platform
 bool IsPlugInInUse();  // false: no device-equations plug-in in this program
@@ -212,7 +213,8 @@ bool IsPlugInInUse();  // false: no device-equations plug-in in this program
 // ---------------------------------------------------------------------------
 // Analysis engine and shell services the reader calls
 
-// Frees the analog simulator's per-run records (none exist yet).
+// Frees the analog simulator's per-run records: the matrix and the
+// solution vectors. Module CIRCUIT1.
 void AnalogFree();
 // Closes the run's files: the input stream, the listing file (a form feed
 // ends it unless the fixed-title option is on) and the scratch files, which
@@ -236,8 +238,9 @@ int SimFileClose(FILE* stream);
 int NamesEqualNoCase(const char* a, const char* b);
 
 // Limited exponential: e^x for -705 <= x <= 705, e^705 above, 0 below.
+// Module LOAD (SP4/integ.cpp).
 double Expn(double x);
-// ln x for x >= e^-705, else -705.
+// ln x for x >= e^-705, else -705. Module LOAD (SP4/integ.cpp).
 double Ln(double x);
 
 // ---------------------------------------------------------------------------
@@ -245,13 +248,24 @@ double Ln(double x);
 // The transient analysis owns these; outside a transient the time is 0.
 
 // Current time of the transient analysis, seconds (0 or less outside one).
+// TranTime is a view of the transient record's TIME (SP4/integ.h): reading
+// or writing TranTime.time reads or writes that field; assigning a
+// TranTimeRecord sets it.
 struct TranTimeRecord {
   double time = 0;
 };
-extern TranTimeRecord TranTime;
+struct TranTimeView {
+  double& time;
+  TranTimeView& operator=(const TranTimeRecord& r) {
+    time = r.time;
+    return *this;
+  }
+};
+extern TranTimeView TranTime;
 // Coefficients of the current transient step: a[0..3] for SDT (input now,
 // output one step back, output two back, input one back), b[0..3] for DDT
-// (input now, output one back, input two back, input one back).
+// (input now, output one back, input two back, input one back). Written by
+// SetIntegCoefs (SP4/integ.h) from GearInvCoef (a) and GearCoef (b).
 struct TranCoefficientsRecord {
   double a[4] = {};
   double b[4] = {};

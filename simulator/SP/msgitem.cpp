@@ -86,6 +86,14 @@ void MsgItemSetDevice(const char*, int, const char* name) {
   if (MsgItemRecord* item = Post()) item->name = name ? name : "";
 }
 
+void MsgItemSetInfo(const char*, int, const char* text) {
+  if (MsgItemRecord* item = Post()) item->info = text ? text : "";
+}
+
+void MsgItemLocate(const char*, int, int /*number*/, const char* name) {
+  if (MsgItemRecord* item = Post()) item->name = name ? name : "";
+}
+
 void MsgItemSetSymbol(const char*, int, const char* symbolName) {
   if (IsLibIndexRun() || !g_msg.enabled) return;
   g_msg.hasPendingSymbol = symbolName != nullptr;

@@ -50,6 +50,11 @@ void MsgItemNodeName(const char* file, int line, const char* name,
                      int number, char kind);
 // Names the device concerned.
 void MsgItemSetDevice(const char* file, int line, const char* name);
+// Attaches a long text as the "Additional Info" of the item being built.
+void MsgItemSetInfo(const char* file, int line, const char* text);
+// Adds the schematic location of a node (number, name) to the item being
+// built; until the schematic link exists the item names the node.
+void MsgItemLocate(const char* file, int line, int number, const char* name);
 // Sets the symbol whose name the next text post gives its item (null clears).
 void MsgItemSetSymbol(const char* file, int line, const char* symbolName);
 

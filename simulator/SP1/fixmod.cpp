@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "simulator/SP/miscroot.h"
+#include "simulator/SP/modtemp.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/fixdev.h"
 #include "simulator/SP1/fixdot.h"
@@ -82,10 +83,9 @@ const ModelCell* ParentCell(const ModelRec* parent, const ModelTypeDesc* parentT
 }
 
 void Inherit(int letter, ModelRec* model, ModelRec* parent) {
-  // DEVICE-MODEL HOOK: the temperature settings (T_Measured, T_Abs, ...)
-  // a model without its own would take from the parent. They belong to the
-  // device models, which have no way to copy them yet; no model can carry
-  // any until the device models exist (gModelTempHooks.readParam null).
+  // The temperature settings (T_Measured, T_Abs, ...) come from the parent
+  // as the model temperature code decides.
+  ModTempInherit(model, parent);
   const ModelTypeDesc* type = AkoInheritanceType(letter, model);
   const ModelTypeDesc* parentType = AkoInheritanceType(letter, parent);
   if (type && type->params) {

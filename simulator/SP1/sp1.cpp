@@ -19,6 +19,7 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP/tmpcntrl.h"
 #include "simulator/SP1/alias.h"
 #include "simulator/SP1/bias.h"
 #include "simulator/SP1/dotcard.h"
@@ -74,7 +75,7 @@ void InputWidthHook() { gOptionSettings.inputWidth = 133; } // .WIDTH IN: 133 fo
 void ExpandSubcircuitsHook() { ExpandSubcircuits(); } // subcircuit calls: expansion
 int DigitalChecksHook() { return 0; }           // step 2: digital set-up chain
 void LoadBiasReadHook() { LoadBiasRead(); }    // .LOADBIAS: pending bias file
-void TnomHook() {}                              // options: TNOM as nominal temperature
+void TnomHook() { CircuitTempAtNominal(); }     // options: TNOM as nominal temperature
 void ResolveFromLibrariesHook() { ResolveFromLibraries(); } // .LIB: library resolution
 void ParamsResolveHook() { ParamsResolve(); }   // parameters: resolution
 void McAnalysisPresentHook() {}                 // .MC/.WCASE without its analysis

@@ -27,13 +27,22 @@ struct MatCell {
   double im;
 };
 
-// Numbering of the unknowns (filled by the matrix set-up): user nodes
-// 2..userNodes, internal nodes up to nodeUnknowns, branch currents up to
-// matrixSize.
+// Numbering of the unknowns (one record per run, zeroed at job start; filled
+// by the matrix set-up, module SWPVLT): user nodes 2..userNodes, internal
+// nodes up to nodeUnknowns, branch currents up to matrixSize.
 struct VariableCounts {
-  int userNodes;
-  int nodeUnknowns;
-  int matrixSize;
+  int userNodes;        // last user node number (analog node 1 is ground)
+  int nodeUnknowns;     // last node-voltage unknown (internal nodes included)
+  int matrixSize;       // N: the last unknown (branch currents included)
+  int nextBranch = 0;       // last branch index handed out while reserving
+  int voltageBranches = 0;  // voltage-defined branches recorded while reserving
+  int eCount = 0;           // devices with a branch of their own, per letter
+  int hCount = 0;
+  int lCount = 0;
+  int tCount = 0;           // T lines (two branches each)
+  int vCount = 0;
+  int tempCount = 0;        // entries of temps (at least 1 once the job runs)
+  const float* temps = nullptr;  // circuit temperatures to run, degrees C
 };
 extern VariableCounts gVarCounts;
 

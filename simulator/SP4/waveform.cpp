@@ -2,6 +2,14 @@
 
 #include <cmath>
 
+#include "simulator/SP/main.h"
+#include "simulator/SP/miscroot.h"
+#include "simulator/SP/msgitem.h"
+#include "simulator/SP1/fixdot.h"
+#include "simulator/SP4/integ.h"
+#include "simulator/SP4/linwork.h"
+#include "simulator/SP4/load.h"
+#include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/spreadiv.h"
 
 namespace {
@@ -176,4 +184,135 @@ void PwlAdvance(PwlWindow* w, PwlRunState* state, PwlEntry* program,
     } else {
         w->p2Exists = 0;
     }
+}
+
+// --- the sources of the circuit ------------------------------------------------------
+
+double LastAcceptedTime = 0.0;
+WaveformSeams gWaveformSeams;
+
+namespace {
+
+// The PWL window of a source: started at the program's first points the
+// first time the source is evaluated in a transient.
+PwlSourceState* PwlStateOf(SourceRec* s, int letter) {
+    if (letter == 'V') {
+        VSourceWork* w = VSourceWorkOf(s);
+        return w ? &w->pwl : nullptr;
+    }
+    ISourceWork* w = ISourceWorkOf(s);
+    return w ? &w->pwl : nullptr;
+}
+
+// The first code of a program must be a program command; anything else is
+// a fault of the program layout and ends the run.
+void CheckPwlProgram(const PwlEntry* program) {
+    const std::int32_t code = program->command;
+    if (code >= PWL_TIME_POINT && code <= PWL_END_FOREVER) return;
+    SendMessageHelpID("LOAD", __LINE__, 0);
+    if (code == PWL_TERMINATOR)
+        SimError(SE_ABORT | SE_DIALOG, "Invalid PWL Type Code %s", PwlCodeName(code));
+    else
+        SimError(SE_ABORT | SE_DIALOG, "Invalid PWL Type Code %d", static_cast<int>(code));
+}
+
+void StartPwl(PwlSourceState* st, PwlEntry* program, double timeScale, double valueScale) {
+    CheckPwlProgram(program);
+    st->run = PwlRunState{};
+    st->window = PwlWindow{};
+    PwlWindow& w = st->window;
+    if (PwlNextPoint(&st->run, program, 2, 0) == 0) {
+        w.t0 = st->run.slot[2].time * timeScale;
+        w.y0 = st->run.slot[2].value * valueScale;
+    }
+    if (PwlNextPoint(&st->run, program, 2, 0) == 0) {
+        w.p1Exists = 1;
+        w.t1 = st->run.slot[2].time * timeScale;
+        w.y1 = st->run.slot[2].value * valueScale;
+        if (PwlNextPoint(&st->run, program, 2, 0) == 0) {
+            w.p2Exists = 1;
+            w.t2 = st->run.slot[2].time * timeScale;
+            w.y2 = st->run.slot[2].value * valueScale;
+        }
+    }
+    st->started = 1;
+}
+
+double Scale(const ParamValue& p) { return p.value == NOT_GIVEN ? 1.0 : p.value; }
+
+// The value at TIME of one source; the breakpoint ahead into *bp.
+double SourceAtTime(SourceRec* s, int letter, double* bp) {
+    const double dc = s->dc.value == NOT_GIVEN ? 0.0 : s->dc.value;
+    const std::int32_t kind = s->tranKind;
+    double value = dc;
+    WaveformEnv env;
+    env.finalTime = gTran->finalTime;
+    env.vntol = gOptions.vntol;
+    if (kind >= 5) {
+        PwlEntry* program = SourcePwlProgram(s);
+        PwlSourceState* st = program ? PwlStateOf(s, letter) : nullptr;
+        if (st == nullptr) return dc;
+        const double ts = Scale(s->timeScale), vs = Scale(s->valueScale);
+        if (!st->started) StartPwl(st, program, ts, vs);
+        PwlAdvance(&st->window, &st->run, program, LastAcceptedTime, ts, vs);
+        SourceValue(gTran->TIME, kind, nullptr, dc, &value, bp, &st->window, env);
+        return value;
+    }
+    const double* params = SourceTranValues(s);
+    if (kind >= 1 && params == nullptr) return dc;
+    SourceValue(gTran->TIME, kind, params, dc, &value, bp, nullptr, env);
+    return value;
+}
+
+}  // namespace
+
+double EvaluateSources(int kind, int init) {
+    const bool waveforms = kind == SOLVE_TRAN_BIAS || kind == SOLVE_TRAN_POINT;
+    double result = kNoBreakpoint;
+    for (int letter : {'V', 'I'}) {
+        for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) {
+            auto* s = reinterpret_cast<SourceRec*>(d);
+            if (!waveforms) {
+                SourcePresentValue(s) = s->dc.value == NOT_GIVEN ? 0.0 : s->dc.value;
+                continue;
+            }
+            // The transient defaults go in before any waveform is evaluated,
+            // so the transient bias point already sees them. Filling only
+            // touches zero parameters, so doing it again changes nothing.
+            // A cell the line left out holds the not-given mark: it is a 0
+            // to the waveform and takes its default like one.
+            if (s->tranKind >= 1 && s->tranKind <= 4)
+                if (double* p = SourceTranValues(s)) {
+                    const int cells = SourceTranCells(s->tranKind);
+                    for (int k = 0; k < cells; ++k)
+                        if (p[k] == NOT_GIVEN) p[k] = 0.0;
+                    FillSourceDefaults(s->tranKind, p, gTran->printStep, gTran->finalTime);
+                }
+            // The start of a transient (init) restarts the PWL programs.
+            if (init == 1 && s->tranKind >= 5)
+                if (PwlSourceState* st = PwlStateOf(s, letter)) st->started = 0;
+            double bp = kNoBreakpoint;
+            SourcePresentValue(s) = SourceAtTime(s, letter, &bp);
+            if (bp < result) result = bp;
+        }
+    }
+    if (kind == SOLVE_TRAN_POINT && gWaveformSeams.interpolateLineDelays) gWaveformSeams.interpolateLineDelays();
+    return result;
+}
+
+void SetSourceFactor(int kind, double f) {
+    EvaluateSources(kind, 0);
+    const double g = f != 0.0 ? GetGMIN() / (f * f) : 0.0;
+    for (int letter : {'V', 'I'})
+        for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) {
+            auto* s = reinterpret_cast<SourceRec*>(d);
+            SourcePresentValue(s) *= f;
+            if (letter == 'I') SourceSteppingG(s) = g;
+        }
+    if (gWaveformSeams.setDeviceSourceFactor) gWaveformSeams.setDeviceSourceFactor(f, g);
+    for (IcBlock* first : {gIcLists.ic, gIcLists.nodeset})
+        for (IcBlock* b = first; b != nullptr; b = b->next) {
+            IcEntry* e = b->Entries();
+            for (int i = 0; i < b->count; ++i) e[i].value = e[i].savedValue * f;
+        }
 }

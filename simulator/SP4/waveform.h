@@ -47,3 +47,41 @@ struct PwlEntry;
 // value scale factors; P2 becomes absent at the program's end.
 void PwlAdvance(PwlWindow* w, PwlRunState* state, PwlEntry* program,
                 double lastAcceptedTime, double timeScale, double valueScale);
+
+// --- the sources of the circuit ------------------------------------------------------
+struct SourceRec;
+
+// Time of the last accepted transient point (kept by the transient driver):
+// the PWL evaluation moves past the points behind it.
+extern double LastAcceptedTime;
+
+// Sets the present value of every V source and then every I source (list
+// order) and returns the earliest breakpoint ahead (kNoBreakpoint when none).
+// kind SOLVE_BIAS / SOLVE_DC_SWEEP: every source takes its DC value.
+// kind SOLVE_TRAN_BIAS / SOLVE_TRAN_POINT: every waveform is evaluated at
+// gTran->TIME; the waveform defaults of the transient are filled into the
+// zero parameters before the first of these evaluations (init = 1 asks for
+// it explicitly; a transient bias point thus never sees a zero period or
+// rise time). init = 1 (the transient driver at time 0) also restarts every
+// PWL program at its first points. After SOLVE_TRAN_POINT the line delays
+// are interpolated.
+double EvaluateSources(int kind, int init);
+
+// EvaluateSources(kind, 0), then every V and I value times f; the stepping
+// factor of E, F, G, H and T devices f; the stepping conductance of every I
+// source, F, G and T device GMIN / f^2 (0 for f = 0, which would divide by
+// zero); every .IC and .NODESET applied value
+// its given value times f.
+void SetSourceFactor(int kind, double f);
+
+// LATER: the devices of later work that take part in the evaluation and in
+// source stepping. Null entries do nothing.
+struct WaveformSeams {
+  // Transmission-line delayed values at the present time (after every
+  // SOLVE_TRAN_POINT evaluation).
+  void (*interpolateLineDelays)() = nullptr;
+  // Source-stepping factor f and stepping conductance g of every E, F, G, H
+  // and T device (F, G and T take g).
+  void (*setDeviceSourceFactor)(double f, double g) = nullptr;
+};
+extern WaveformSeams gWaveformSeams;

@@ -380,8 +380,8 @@ const char* Renamed(int letter, const char* name) {
 }
 
 bool IsTempParam(const char* name) {
-  return SameText(name, "T_Measured") || SameText(name, "T_Abs") || SameText(name, "T_Rel_Global") ||
-         SameText(name, "T_Rel_Local");
+  return SameText(name, "T_Measured") || SameText(name, "TNOM") || SameText(name, "T_Abs") ||
+         SameText(name, "T_Rel_Global") || SameText(name, "T_Rel_Local");
 }
 
 // After a value: DEV and LOT keywords with their tolerances (a DEV may be

@@ -279,9 +279,9 @@ TEST_F(ModelRun, DigitalTolerancesAreIgnoredWithAWarning) {
 }
 
 TEST_F(ModelRun, TypesWithoutTablesKeepTheirRecordAndSkipTheList) {
-  Read({".MODEL D1 D IS=1e-14 RS=1", "D1 1 0 D1", "R1 1 0 1"});
+  Read({".MODEL B1 GASFET VTO=-2 RS=1", "B1 1 0 0 B1", "R1 1 0 1"});
   EXPECT_FALSE(g_runFlags.errorSeen) << listing_;
-  ModelRec* d = Model('D', "D1");
+  ModelRec* d = Model('B', "B1");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->cellCount, 0);
 }

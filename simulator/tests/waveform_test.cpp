@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "simulator/SPLIB/spreadiv.h"
+#include "simulator/SP1/fixdot.h"
+#include "simulator/SP4/integ.h"
+#include "simulator/SP4/linwork.h"
+#include "simulator/SP4/load.h"
+#include "simulator/SPLIB/spdotcrd.h"
+#include "simulator/tests/circuitrun.h"
 
 namespace {
 
@@ -234,6 +240,145 @@ TEST(Waveform, PwlAdvanceStepsThroughTheProgram) {
     EXPECT_DOUBLE_EQ(w.t1, 10.0);
     Out o = Eval(12.0, 6, nullptr, &w);
     EXPECT_DOUBLE_EQ(o.value, 10.0);  // after the last point: holds it
+}
+
+}  // namespace
+
+// --- the sources of a circuit ------------------------------------------------------
+
+namespace {
+
+class SourceEval : public EncodedCircuitRunTest {
+ protected:
+  void SetUp() override {
+    EncodedCircuitRunTest::SetUp();
+    TranCtxReset();
+    LastAcceptedTime = 0.0;
+  }
+  void TearDown() override {
+    EncodedCircuitRunTest::TearDown();
+    TranCtxReset();
+    LastAcceptedTime = 0.0;
+  }
+  void ReadSources(const std::string& statements) {
+    ASSERT_EQ(ReadTitled("sources", statements), 0) << listing_;
+    TranCtxTakeRequest();
+  }
+  static SourceRec* Source(int letter, const char* name) {
+    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
+      if (NamesEqualNoCase(d->name, name)) return reinterpret_cast<SourceRec*>(d);
+    return nullptr;
+  }
+  static double Value(int letter, const char* name) { return SourcePresentValue(Source(letter, name)); }
+};
+
+TEST_F(SourceEval, BiasKindsTakeTheDcValueEvenWithAWaveform) {
+  ReadSources("V1 1 0 DC 2 PULSE(0 5 0 1u 1u 1u 4u)\nI1 1 0 3m SIN(0 1 1k)\nR1 1 0 1k\n.TRAN 1u 10u");
+  gTran->TIME = 2e-6;  // inside the pulse: not looked at
+  for (int kind : {SOLVE_BIAS, SOLVE_DC_SWEEP}) {
+    EXPECT_EQ(EvaluateSources(kind, 0), kNoBreakpoint);
+    EXPECT_EQ(Value('V', "V1"), 2.0);
+    EXPECT_EQ(Value('I', "I1"), 3e-3);
+  }
+  // At the transient point the waveform speaks: top of the pulse, next
+  // corner at tr + pw = 2u.
+  gTran->TIME = 1.5e-6;
+  EXPECT_DOUBLE_EQ(EvaluateSources(SOLVE_TRAN_POINT, 0), 2e-6);
+  EXPECT_EQ(Value('V', "V1"), 5.0);
+}
+
+// The transient bias point is the first evaluation of a transient: the
+// defaults (rise, fall, width, period from the print step and final time,
+// SIN frequency 1/printStep) must already be in place there, not filled
+// after it. Without them this PULSE would have a zero rise and period.
+TEST_F(SourceEval, TransientDefaultsAreInPlaceAtTheBiasPoint) {
+  ReadSources("V1 1 0 PULSE(0 5)\nV2 2 0 SIN(1 2)\nR1 1 0 1k\nR2 2 0 1k\n.TRAN 1u 10u");
+  gTran->TIME = 0.0;
+  const double bp = EvaluateSources(SOLVE_TRAN_BIAS, 0);
+  const double* pulse = SourceTranValues(Source('V', "V1"));
+  EXPECT_EQ(pulse[3], gTran->printStep);  // rise
+  EXPECT_EQ(pulse[4], gTran->printStep);  // fall
+  EXPECT_EQ(pulse[5], gTran->finalTime);  // width
+  EXPECT_EQ(pulse[6], gTran->finalTime);  // period
+  EXPECT_EQ(SourceTranValues(Source('V', "V2"))[2], 1e6);  // 1/printStep
+  EXPECT_EQ(Value('V', "V1"), 0.0);
+  EXPECT_DOUBLE_EQ(bp, 1e-6);  // the end of the rise
+  EXPECT_EQ(Value('V', "V2"), 1.0);
+  // Halfway up the rise at the first point; the values stay put when the
+  // driver asks for the defaults again at time 0.
+  gTran->TIME = 0.5e-6;
+  EXPECT_DOUBLE_EQ(EvaluateSources(SOLVE_TRAN_POINT, 1), 1e-6);
+  EXPECT_DOUBLE_EQ(Value('V', "V1"), 2.5);
+  EXPECT_EQ(pulse[6], gTran->finalTime);
+}
+
+// Without .TRAN values to take defaults from, the zero times stay zero and
+// the evaluation must still give finite values.
+TEST_F(SourceEval, ZeroPeriodsWithoutDefaultsStayFinite) {
+  ReadSources("V1 1 0 PULSE(0 5)\nV2 2 0 SIN(1 2)\nV3 3 0 EXP(0 1)\nR1 1 0 1k\nR2 2 0 1k\nR3 3 0 1k");
+  for (double t : {0.0, 1e-6}) {
+    gTran->TIME = t;
+    EvaluateSources(SOLVE_TRAN_POINT, 1);
+    for (const char* name : {"V1", "V2", "V3"}) EXPECT_TRUE(std::isfinite(Value('V', name))) << name << " " << t;
+  }
+}
+
+// PWL points (1u, 1) (2u, 3) (4u, 3) scaled by the source's factors where
+// given: before the first point the first value and that point as corner,
+// then along the segment with the next point as corner.
+TEST_F(SourceEval, PwlFollowsItsPointsAndScales) {
+  ReadSources("V1 1 0 PWL(1u 1 2u 3 4u 3)\nV2 2 0 PWL TIME_SCALE_FACTOR=2 VALUE_SCALE_FACTOR=10 (1u 1 2u 3)\n"
+              "R1 1 0 1k\nR2 2 0 1k\n.TRAN 1u 10u");
+  struct Step {
+    double time, accepted, v1, v2, bp;
+  } steps[] = {
+      {0.0, 0.0, 1.0, 10.0, 1e-6},
+      {1e-6, 0.0, 1.0, 10.0, 2e-6},
+      {1.5e-6, 1e-6, 2.0, 10.0, 2e-6},
+      {2e-6, 1.5e-6, 3.0, 10.0, 4e-6},  // V2 starts its segment (2u,10)-(4u,30)
+      {3e-6, 2e-6, 3.0, 20.0, 4e-6},
+      {5e-6, 4e-6, 3.0, 30.0, kNoBreakpoint},
+  };
+  for (const Step& s : steps) {
+    gTran->TIME = s.time;
+    LastAcceptedTime = s.accepted;
+    const double bp = EvaluateSources(SOLVE_TRAN_POINT, s.time == 0.0 ? 1 : 0);
+    EXPECT_NEAR(Value('V', "V1"), s.v1, 1e-12) << s.time;
+    EXPECT_NEAR(Value('V', "V2"), s.v2, 1e-12) << s.time;
+    EXPECT_NEAR(bp, s.bp, 1e-18) << s.time;
+  }
+}
+
+// A program that does not start with a program command is a fault of the
+// program layout: a fatal error with a dialog that names the code.
+TEST_F(SourceEval, InvalidPwlProgramEndsTheRun) {
+  struct Case {
+    std::int32_t code;
+    const char* message;
+  } cases[] = {{PWL_TERMINATOR, "Invalid PWL Type Code Terminator"}, {42, "Invalid PWL Type Code 42"}};
+  for (const Case& c : cases) {
+    ReadSources("V1 1 0 PWL(1u 1 2u 3)\nR1 1 0 1k\n.TRAN 1u 10u");
+    SourcePwlProgram(Source('V', "V1"))[0].command = c.code;
+    aborted_ = false;
+    EXPECT_FALSE(Try([] { EvaluateSources(SOLVE_TRAN_BIAS, 1); }));
+    EXPECT_TRUE(Has(c.message)) << listing_;
+    Finish();
+  }
+}
+
+TEST_F(SourceEval, SourceFactorScalesSourcesAndInitialValues) {
+  ReadSources("V1 1 0 4\nI1 1 0 2m\nR1 1 0 1k\n.IC V(1)=3\n.NODESET V(1)=2");
+  gOptions.gmin = 1e-12;
+  SetSourceFactor(SOLVE_BIAS, 1e-5);
+  EXPECT_DOUBLE_EQ(Value('V', "V1"), 4e-5);
+  EXPECT_DOUBLE_EQ(Value('I', "I1"), 2e-8);
+  EXPECT_DOUBLE_EQ(SourceSteppingG(Source('I', "I1")), 1e-12 * 1e10);
+  EXPECT_DOUBLE_EQ(gIcLists.ic->Entries()[0].value, 3e-5);
+  EXPECT_DOUBLE_EQ(gIcLists.nodeset->Entries()[0].value, 2e-5);
+  SetSourceFactor(SOLVE_BIAS, 1.0);  // back to the given values
+  EXPECT_EQ(Value('V', "V1"), 4.0);
+  EXPECT_EQ(gIcLists.ic->Entries()[0].value, 3.0);
+  EXPECT_DOUBLE_EQ(SourceSteppingG(Source('I', "I1")), 1e-12);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// What the control classes share: per-window state, notifying the parent,
+// colours from WM_CTLCOLOR*, fonts and text measuring, the modifier keys,
+// and the scroll bar geometry used by the scroll bar control and the lists.
+// Nothing outside platform/controls includes this.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+
+namespace kstv::controls {
+
+// Every control class keeps a pointer to its state in its first extra
+// window bytes.
+constexpr int kStateBytes = sizeof(void*);
+
+template <class T>
+T* StateOf(HWND hwnd) {
+  return reinterpret_cast<T*>(GetWindowLongPtr(hwnd, 0));
+}
+template <class T>
+void SetState(HWND hwnd, T* state) {
+  SetWindowLongPtr(hwnd, 0, reinterpret_cast<std::intptr_t>(state));
+}
+
+ATOM RegisterControlClass(const char* name, WNDPROC proc, UINT style = CS_DBLCLKS);
+
+DWORD StyleOf(HWND hwnd);
+// WM_COMMAND to the parent: (id, code), the control's handle.
+void Notify(HWND ctl, WORD code);
+void NotifyTo(HWND target, HWND ctl, int id, WORD code);
+
+// Asks the parent for the brush with msg (WM_CTLCOLOR*); when it gives
+// none, sets the default text and background colours on hdc and answers
+// the system brush of bkIndex.
+HBRUSH CtlColor(HWND ctl, HDC hdc, UINT msg, int textIndex, int bkIndex);
+
+// The font a control draws with (its WM_SETFONT font or the default GUI font).
+HFONT DefaultFont();
+HFONT FontOrDefault(HFONT font);
+
+// Measures text of one font without a window: a memory DC with it selected.
+class Measure {
+ public:
+  explicit Measure(HFONT font);
+  ~Measure();
+  Measure(const Measure&) = delete;
+  Measure& operator=(const Measure&) = delete;
+  int Width(const std::string& s) const;
+  int Width(const char* s, int n) const;
+  int CharWidth(unsigned char c) const { return widths_[c]; }
+  int Height() const { return tm_.tmHeight; }
+  int AveWidth() const { return tm_.tmAveCharWidth; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+  TEXTMETRIC tm_{};
+  int widths_[256]{};
+};
+
+// Modifier keys as the controls saw them go down and up (there is no
+// global key state in the window layer).
+void TrackKey(UINT msg, WPARAM vk);
+bool KeyDown(UINT vk);
+// A control that gets the focus forgets keys it may never see go up,
+// except Shift: Shift+Tab into a field still holds it.
+void ForgetKeys();
+
+// Flat drawing helpers.
+void FillSys(HDC hdc, const RECT& r, int colorIndex);
+void FrameSys(HDC hdc, const RECT& r, int colorIndex);
+void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color);
+
+// Text of a window as a string.
+std::string WindowString(HWND hwnd);
+
+// --- scroll bars ---
+struct ScrollState {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+  bool shown = true;
+};
+// Clamps pos to [min, max - max(page - 1, 0)].
+void ClampScroll(ScrollState* s);
+// Applies a SCROLLINFO to a state; answers the new position.
+int ApplyScrollInfo(ScrollState* s, const SCROLLINFO* info);
+void FillScrollInfo(const ScrollState& s, SCROLLINFO* info);
+
+// The parts of a scroll bar drawn in rect r.
+enum class SbPart { None, ArrowUp, PageUp, Thumb, PageDown, ArrowDown };
+struct SbGeometry {
+  RECT up{}, down{}, thumb{}, track{};
+  bool hasThumb = false;
+};
+SbGeometry LayoutScrollBar(const RECT& r, bool vertical, const ScrollState& s);
+SbPart HitScrollBar(const SbGeometry& g, bool vertical, POINT pt);
+// The position a thumb dragged to along the axis coordinate c gives (grab:
+// where in the thumb it was taken).
+int ScrollPosFromThumb(const SbGeometry& g, bool vertical, const ScrollState& s, int c, int grab);
+void DrawScrollBar(HDC hdc, const RECT& r, bool vertical, const ScrollState& s, bool enabled, SbPart pressed);
+// Width of a vertical (height of a horizontal) scroll bar.
+constexpr int kScrollBarSize = 16;
+
+// Window scroll bars of windows that are not scroll bar controls.
+ScrollState* WindowScrollState(HWND hwnd, int bar, bool create);
+
+// The list box procedure (the combo box's list uses it too) and what a
+// combo box tells the list it owns: where the notifications and owner-draw
+// messages go.
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+struct ListOwnerInfo {
+  HWND notify;   // gets the WM_COMMAND notifications
+  HWND owner;    // gets WM_DRAWITEM and the other owner-draw messages
+  HWND item;     // hwndItem of the owner-draw records
+  UINT ctlType;  // ODT_LISTBOX or ODT_COMBOBOX
+  int ctlId;
+};
+constexpr const char* kComboListClass = "ComboLBox";
+// What a combo box's list tells the combo box beyond the LBN_* codes: the
+// user finished choosing (button released on an item, Enter) or gave up
+// (Escape).
+constexpr WORD kListChosen = 0x7F01;
+constexpr WORD kListCancelled = 0x7F02;
+
+}  // namespace kstv::controls

@@ -1,0 +1,46 @@
+// What the display's source files share: the backend interface and the
+// pieces of input handling that need no screen (and so are tested without
+// one). Nothing outside platform/display includes this.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/window/backend.h"
+#include "platform/window/wintypes_ui.h"
+
+namespace kstv::display {
+
+// One way of showing windows. Start answers false (with *why) when it
+// cannot run here.
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+  virtual bool Start(std::string* why) = 0;
+  virtual void Stop() = 0;
+  virtual void OnWindowEvent(HWND hwnd, kstv::window::WindowEvent event) = 0;
+  // Queues what the screen has for us and presents what changed.
+  virtual int Poll() = 0;
+  virtual void Present() = 0;
+};
+
+std::unique_ptr<DisplayBackend> MakeHeadlessBackend();
+std::unique_ptr<DisplayBackend> MakeSdlBackend();
+
+// The character a key makes on a US keyboard (what TranslateMessage gives
+// for it): letters by shift and caps lock, control codes with ctrl, digits
+// and punctuation with their shifted forms; 0 for keys without one.
+char CharFromKey(UINT vk, bool shift, bool ctrl, bool capsLock);
+
+// The window under a point of a top-level window's client area: the
+// deepest visible and enabled child containing it (the first made lies on
+// top), else the top-level window itself; *local gets the point in that
+// window's client coordinates. Null when top is not a window.
+HWND WindowAtPoint(HWND top, POINT clientPt, POINT* local);
+
+// Text between the screen's UTF-8 and our code page 1252; what 1252 cannot
+// hold becomes '?'.
+std::string Utf8From1252(const std::string& text);
+std::string Cp1252FromUtf8(const std::string& text);
+
+}  // namespace kstv::display

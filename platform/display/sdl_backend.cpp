@@ -1,0 +1,363 @@
+// The screen backend over SDL2: one SDL window per visible top-level window,
+// presenting its back buffer; SDL's events become window messages.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "platform/display/displayimpl.h"
+#include "platform/gdi/winsurface.h"
+#include "platform/kernel/clock.h"
+#include "platform/window/window.h"
+
+namespace kstv::display {
+namespace {
+
+using kstv::window::WindowEvent;
+
+// A window drawn by code that does not report its changes is still brought
+// to the screen this often.
+constexpr Uint32 kFullRefreshMs = 200;
+
+struct Shown {
+  SDL_Window* window = nullptr;
+  bool full = true;  // present all of it next time (new, exposed, resized)
+  Uint32 lastFull = 0;
+};
+
+struct KeyName {
+  SDL_Keycode key;
+  UINT vk;
+};
+
+// SDL keys that are not letters or digits, and the virtual keys they are.
+constexpr KeyName kKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK},    {SDLK_TAB, VK_TAB},          {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},   {SDLK_ESCAPE, VK_ESCAPE},    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},      {SDLK_PAGEDOWN, VK_NEXT},    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},         {SDLK_LEFT, VK_LEFT},        {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},       {SDLK_DOWN, VK_DOWN},        {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},     {SDLK_LSHIFT, VK_SHIFT},     {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},     {SDLK_RCTRL, VK_CONTROL},    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},         {SDLK_PAUSE, VK_PAUSE},      {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},   {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE}, {SDLK_SEMICOLON, 0xBA},
+    {SDLK_EQUALS, 0xBB},          {SDLK_COMMA, 0xBC},          {SDLK_MINUS, 0xBD},
+    {SDLK_PERIOD, 0xBE},          {SDLK_SLASH, 0xBF},          {SDLK_BACKQUOTE, 0xC0},
+    {SDLK_LEFTBRACKET, 0xDB},     {SDLK_BACKSLASH, 0xDC},      {SDLK_RIGHTBRACKET, 0xDD},
+    {SDLK_QUOTE, 0xDE},
+};
+
+UINT VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>(key);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<UINT>(key - SDLK_KP_1);
+  if (key == SDLK_KP_0) return VK_NUMPAD0;
+  for (const KeyName& k : kKeys)
+    if (k.key == key) return k.vk;
+  return 0;
+}
+
+// MK_* flags from the buttons held (an SDL button mask) and the modifiers.
+WPARAM MouseFlags(Uint32 buttons) {
+  SDL_Keymod mod = SDL_GetModState();
+  WPARAM f = 0;
+  if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) f |= MK_LBUTTON;
+  if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) f |= MK_RBUTTON;
+  if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) f |= MK_MBUTTON;
+  if (mod & KMOD_SHIFT) f |= MK_SHIFT;
+  if (mod & KMOD_CTRL) f |= MK_CONTROL;
+  return f;
+}
+
+bool ClassHasDoubleClicks(HWND h) {
+  char name[256];
+  WNDCLASS wc{};
+  if (!GetClassName(h, name, sizeof name)) return false;
+  HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtr(h, GWL_HINSTANCE));
+  return GetClassInfo(inst, name, &wc) && (wc.style & CS_DBLCLKS);
+}
+
+bool TextFromScreen(std::string* text) {
+  if (!SDL_HasClipboardText()) return false;
+  char* utf8 = SDL_GetClipboardText();
+  if (!utf8) return false;
+  *text = Cp1252FromUtf8(utf8);
+  SDL_free(utf8);
+  return !text->empty();
+}
+
+void TextToScreen(const std::string& text) { SDL_SetClipboardText(Utf8From1252(text).c_str()); }
+
+class SdlBackend : public DisplayBackend {
+ public:
+  bool Start(std::string* why) override {
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (why) *why = SDL_GetError();
+      return false;
+    }
+    started_ = true;
+    kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
+    // Windows made before the display started.
+    EnumWindows(
+        [](HWND h, LPARAM self) -> BOOL {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          if (pid == static_cast<DWORD>(::getpid()) && IsWindowVisible(h))
+            reinterpret_cast<SdlBackend*>(self)->Open(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+    return true;
+  }
+
+  void Stop() override {
+    if (!started_) return;
+    kstv::window::SetClipboardBridge(nullptr, nullptr);
+    for (auto& [id, s] : shown_) SDL_DestroyWindow(s.window);
+    shown_.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    started_ = false;
+  }
+
+  ~SdlBackend() override { Stop(); }
+
+  void OnWindowEvent(HWND h, WindowEvent event) override {
+    if (static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & WS_CHILD) return;
+    Shown* s = Find(h);
+    switch (event) {
+      case WindowEvent::Created:
+      case WindowEvent::Shown:
+        if (IsWindowVisible(h)) Open(h);
+        break;
+      case WindowEvent::Hidden:
+        if (s) SDL_HideWindow(s->window);
+        break;
+      case WindowEvent::Moved:
+      case WindowEvent::Sized:
+        if (s && !fromScreen_) {
+          RECT r;
+          GetWindowRect(h, &r);
+          SDL_SetWindowPosition(s->window, r.left, r.top);
+          SDL_SetWindowSize(s->window, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+        }
+        if (s) s->full = true;
+        break;
+      case WindowEvent::TextChanged:
+        if (s) SDL_SetWindowTitle(s->window, Utf8From1252(Title(h)).c_str());
+        break;
+      case WindowEvent::Destroyed:
+        if (s) {
+          SDL_DestroyWindow(s->window);
+          shown_.erase(IdFromHwnd(h));
+        }
+        break;
+    }
+  }
+
+  int Poll() override {
+    // A window procedure called from here (WM_SIZE on a resize) may look at
+    // the queue again: the events still waiting are handled by this loop.
+    if (polling_) return 0;
+    polling_ = true;
+    int queued = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) queued += Handle(e);
+    polling_ = false;
+    Present();
+    return queued;
+  }
+
+  void Present() override {
+    Uint32 now = SDL_GetTicks();
+    for (auto& [id, s] : shown_) {
+      HWND h = HwndFromId(id);
+      RECT dirty{};
+      bool changed = kstv::gdi::TakeWindowSurfaceDirty(h, &dirty);
+      if (now - s.lastFull >= kFullRefreshMs) s.full = true;
+      if (!changed && !s.full) continue;
+      kstv::gdi::WindowSurface surf;
+      if (!kstv::gdi::GetTopLevelSurface(h, &surf)) continue;
+      SDL_Surface* target = SDL_GetWindowSurface(s.window);
+      if (!target) continue;
+      // 0x00RRGGBB words are SDL's RGB888 layout.
+      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(surf.pixels, surf.width, surf.height, 32,
+                                                            surf.stride * 4, SDL_PIXELFORMAT_RGB888);
+      if (!src) continue;
+      SDL_Rect area{0, 0, surf.width, surf.height};
+      if (!s.full) area = {dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+      SDL_Rect to = area;
+      SDL_BlitSurface(src, &area, target, &to);
+      SDL_FreeSurface(src);
+      SDL_UpdateWindowSurface(s.window);
+      if (s.full) s.lastFull = now;
+      s.full = false;
+    }
+  }
+
+ private:
+  static std::string Title(HWND h) {
+    char buf[512] = "";
+    GetWindowText(h, buf, sizeof buf);
+    return buf;
+  }
+
+  Shown* Find(HWND h) {
+    auto it = shown_.find(IdFromHwnd(h));
+    return it == shown_.end() ? nullptr : &it->second;
+  }
+
+  HWND FromSdl(Uint32 windowId) {
+    for (auto& [id, s] : shown_)
+      if (SDL_GetWindowID(s.window) == windowId) return HwndFromId(id);
+    return nullptr;
+  }
+
+  void Open(HWND h) {
+    if (Shown* s = Find(h)) {
+      SDL_ShowWindow(s->window);
+      s->full = true;
+      return;
+    }
+    RECT r;
+    if (!GetWindowRect(h, &r)) return;
+    DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* w = SDL_CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
+                                     std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
+                                     flags);
+    if (!w) return;
+    shown_[IdFromHwnd(h)] = Shown{w, true, 0};
+  }
+
+  // The window that gets a mouse event at a point of top's client area.
+  HWND MouseTarget(HWND top, int x, int y, POINT* local, POINT* screen) {
+    RECT tr{};
+    GetWindowRect(top, &tr);
+    *screen = {tr.left + x, tr.top + y};
+    HWND cap = GetCapture();
+    if (cap) {
+      RECT cr{};
+      GetWindowRect(cap, &cr);
+      *local = {screen->x - cr.left, screen->y - cr.top};
+      return cap;
+    }
+    return WindowAtPoint(top, POINT{x, y}, local);
+  }
+
+  int Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        return HandleWindow(e.window);
+      case SDL_MOUSEMOTION: {
+        HWND top = FromSdl(e.motion.windowID);
+        if (!top) return 0;
+        POINT local, screen;
+        HWND to = MouseTarget(top, e.motion.x, e.motion.y, &local, &screen);
+        kstv::window::PostMouseInput(to, WM_MOUSEMOVE, MouseFlags(e.motion.state), local, screen);
+        return 1;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        HWND top = FromSdl(e.button.windowID);
+        if (!top) return 0;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        UINT msg;
+        switch (e.button.button) {
+          case SDL_BUTTON_LEFT: msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+          case SDL_BUTTON_RIGHT: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+          case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+          default: return 0;
+        }
+        POINT local, screen;
+        HWND to = MouseTarget(top, e.button.x, e.button.y, &local, &screen);
+        // The second press of a double click is a DBLCLK message for a
+        // class that asks for them (DOWN + 2 for each button).
+        if (down && e.button.clicks == 2 && ClassHasDoubleClicks(to)) msg += 2;
+        // The flags are those after the event: the pressed button is held,
+        // the released one no longer.
+        Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+        if (down)
+          held |= SDL_BUTTON(e.button.button);
+        else
+          held &= ~SDL_BUTTON(e.button.button);
+        kstv::window::PostMouseInput(to, msg, MouseFlags(held), local, screen);
+        return 1;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        HWND top = FromSdl(e.key.windowID);
+        HWND to = GetFocus() ? GetFocus() : top;
+        if (!to) return 0;
+        UINT vk = VirtualKey(e.key.keysym.sym);
+        if (!vk) return 0;
+        bool down = e.type == SDL_KEYDOWN;
+        Uint16 mod = e.key.keysym.mod;
+        bool alt = (mod & KMOD_ALT) != 0;
+        UINT msg = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        // Repeat count 1, the scan code, the context (alt) bit, the
+        // previous-state bit and the transition bit, as a keyboard gives them.
+        DWORD lp = 1u | ((static_cast<DWORD>(e.key.keysym.scancode) & 0xFF) << 16);
+        if (alt) lp |= 1u << 29;
+        if (!down || e.key.repeat) lp |= 1u << 30;
+        if (!down) lp |= 1u << 31;
+        char ch = down && !alt ? CharFromKey(vk, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0,
+                                             (mod & KMOD_CAPS) != 0)
+                               : 0;
+        kstv::window::PostKeyInput(to, msg, vk, ch, static_cast<LPARAM>(lp));
+        return 1;
+      }
+    }
+    return 0;
+  }
+
+  int HandleWindow(const SDL_WindowEvent& w) {
+    HWND h = FromSdl(w.windowID);
+    if (!h) return 0;
+    RECT r{};
+    GetWindowRect(h, &r);
+    switch (w.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        PostMessage(h, WM_CLOSE, 0, 0);
+        return 1;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (w.data1 != r.right - r.left || w.data2 != r.bottom - r.top) {
+          fromScreen_ = true;
+          MoveWindow(h, r.left, r.top, w.data1, w.data2, TRUE);
+          fromScreen_ = false;
+        }
+        if (Shown* s = Find(h)) s->full = true;
+        return 0;
+      case SDL_WINDOWEVENT_MOVED:
+        if (w.data1 != r.left || w.data2 != r.top) {
+          fromScreen_ = true;
+          MoveWindow(h, w.data1, w.data2, r.right - r.left, r.bottom - r.top, TRUE);
+          fromScreen_ = false;
+        }
+        return 0;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (Shown* s = Find(h)) s->full = true;
+        return 0;
+    }
+    return 0;
+  }
+
+  bool started_ = false;
+  bool fromScreen_ = false;
+  bool polling_ = false;
+  std::map<DWORD, Shown> shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace kstv::display

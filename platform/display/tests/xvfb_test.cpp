@@ -1,0 +1,415 @@
+// The screen backend on a virtual X display: a window made through the
+// window layer appears and a screenshot of the display shows what it drew;
+// SDL's events (pushed into its queue as the X server would send them)
+// become the window messages; the text clipboard is shared with the
+// screen. Skipped where Xvfb (or, for the screenshot, xwd) is missing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+
+extern char** environ;
+
+namespace {
+
+namespace kd = kstv::display;
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    std::string candidate = all.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// A virtual X server on a display number it picks itself (-displayfd), so
+// tests running side by side never collide.
+class VirtualDisplay {
+ public:
+  bool Start(const std::string& xvfb, std::string* why) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      *why = "no pipe";
+      return false;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                     "-br"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&pid_, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      pid_ = 0;
+      *why = "Xvfb could not be started";
+      return false;
+    }
+    // The server writes its display number when it is ready to serve.
+    std::string number;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char c;
+      ssize_t n = read(fds[0], &c, 1);
+      if (n <= 0) break;
+      if (c == '\n') break;
+      number.push_back(c);
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      *why = "Xvfb did not report a display within 20 s";
+      return false;
+    }
+    display_ = ":" + number;
+    return true;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// Reads one pixel of an X window dump (the XWD format: a header of 32-bit
+// big-endian fields, the window name, the colour map, then the image) as
+// 0xRRGGBB; false when the dump is not one we can read.
+bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb) {
+  auto field = [&dump](size_t i) {
+    size_t at = i * 4;
+    return (static_cast<unsigned>(static_cast<unsigned char>(dump[at])) << 24) |
+           (static_cast<unsigned>(static_cast<unsigned char>(dump[at + 1])) << 16) |
+           (static_cast<unsigned>(static_cast<unsigned char>(dump[at + 2])) << 8) |
+           static_cast<unsigned>(static_cast<unsigned char>(dump[at + 3]));
+  };
+  if (dump.size() < 100) return false;
+  unsigned headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+  unsigned bitsPerPixel = field(11), bytesPerLine = field(12);
+  unsigned redMask = field(14), greenMask = field(15), blueMask = field(16), colours = field(19);
+  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || static_cast<unsigned>(x) >= width ||
+      static_cast<unsigned>(y) >= height)
+    return false;
+  // Depth 24 comes as 3 or 4 bytes a pixel, as bits_per_pixel says (rows
+  // may be padded beyond that).
+  unsigned bytes = bitsPerPixel / 8;
+  size_t at = headerSize + colours * 12u + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * bytes;
+  if (at + bytes > dump.size()) return false;
+  unsigned v = 0;
+  for (unsigned i = 0; i < bytes; ++i) {
+    unsigned b = static_cast<unsigned char>(dump[at + i]);
+    v |= byteOrder == 0 ? b << (8 * i) : b << (8 * (bytes - 1 - i));  // 0: least significant byte first
+  }
+  auto channel = [v](unsigned mask) {
+    if (!mask) return 0u;
+    unsigned shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    return ((v & mask) >> shift) & 0xFF;
+  };
+  *rgb = (channel(redMask) << 16) | (channel(greenMask) << 8) | channel(blueMask);
+  return true;
+}
+
+LRESULT Painter(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT r{10, 10, 60, 40};
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindProgram("Xvfb");
+    xwd_ = FindProgram("xwd");
+    if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    std::string why;
+    if (!x_.Start(xvfb_, &why)) GTEST_SKIP() << why;
+    setenv("DISPLAY", x_.name().c_str(), 1);
+    setenv("KSTV_DISPLAY", "sdl", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(kd::StartDisplay(), kd::Backend::Sdl);
+  }
+  // The screen's windows close before the X server goes.
+  void TearDown() override {
+    kd::StopDisplay();
+    DesktopReset();
+  }
+  kstv::testing::TestDir dir_;
+  std::string xvfb_, xwd_;
+  VirtualDisplay x_;
+};
+
+TEST_F(ScreenTest, WindowAppearsWithItsDrawing) {
+  if (xwd_.empty()) GTEST_SKIP() << "xwd is not installed";
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Painter;
+  wc.lpszClassName = "SmokeWnd";
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  wc.hbrBackground = white;
+  ASSERT_NE(RegisterClass(&wc), 0);
+  // No window manager runs: the window lands exactly where it is put.
+  HWND h = CreateWindowEx(0, "SmokeWnd", "smoke", WS_POPUP, 100, 80, 200, 120, nullptr, nullptr, nullptr,
+                          nullptr);
+  ASSERT_NE(h, nullptr);
+  ShowWindow(h, SW_SHOW);
+
+  // Run the loop until the screen shows the drawing (bounded).
+  unsigned inside = 0, outside = 0, background = 0;
+  bool seen = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!seen && std::chrono::steady_clock::now() < until) {
+    MSG msg;
+    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
+    kd::PresentNow();
+    std::string dump;
+    int rc = kstv::testing::RunCapture({xwd_, "-root", "-silent", "-display", x_.name()}, &dump);
+    if (rc != 0) break;
+    // Screen = window place + client point.
+    if (!XwdPixel(dump, 100 + 30, 80 + 20, &inside) || !XwdPixel(dump, 100 + 150, 80 + 100, &background) ||
+        !XwdPixel(dump, 20, 20, &outside)) {
+      ADD_FAILURE() << "unreadable screen dump of " << dump.size() << " bytes";
+      break;
+    }
+    seen = inside == 0xFF0000 && background == 0xFFFFFF;
+    if (!seen) usleep(50 * 1000);
+  }
+  EXPECT_EQ(inside, 0xFF0000u) << "the red rectangle did not reach the screen";
+  EXPECT_EQ(background, 0xFFFFFFu) << "the class background did not reach the screen";
+  EXPECT_EQ(outside, 0x000000u) << "outside the window the root is black (-br)";
+
+  // Closing the screen's window would post WM_CLOSE; destroying ours closes it.
+  DestroyWindow(h);
+  DeleteObject(white);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+std::string NameOf(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN: return "ldown";
+    case WM_LBUTTONUP: return "lup";
+    case WM_LBUTTONDBLCLK: return "ldbl";
+    case WM_RBUTTONDOWN: return "rdown";
+    case WM_MBUTTONUP: return "mup";
+    case WM_MOUSEMOVE: return "move";
+    case WM_KEYDOWN: return "keydown";
+    case WM_KEYUP: return "keyup";
+    case WM_CHAR: return "char";
+    case WM_CLOSE: return "close";
+    case WM_SIZE: return "size";
+  }
+  return "";
+}
+
+LRESULT Recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
+  std::string n = NameOf(m);
+  if (!n.empty()) {
+    char title[32] = "";
+    GetWindowText(h, title, sizeof title);
+    int lo = static_cast<short>(l & 0xFFFF), hi = static_cast<short>((l >> 16) & 0xFFFF);
+    if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR) lo = hi = 0;  // lParam: key data, not a point
+    g_seen.push_back(std::string(title) + ":" + n + " " + std::to_string(w) + " " + std::to_string(lo) + "," +
+                     std::to_string(hi));
+  }
+  if (m == WM_CLOSE) return 0;  // kept open: the test goes on with it
+  return DefWindowProc(h, m, w, l);
+}
+
+// Runs the loop as a program does until nothing is left.
+void Drain() {
+  MSG msg;
+  for (int i = 0; i < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+SDL_Window* ScreenWindowTitled(const char* title) {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id))
+      if (std::string(SDL_GetWindowTitle(w)) == title) return w;
+  return nullptr;
+}
+
+void PushButton(SDL_Window* w, bool down, Uint8 button, Uint8 clicks, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(w);
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = clicks;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = "InputWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "InputWnd", "top", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+  HWND kid = CreateWindowEx(0, "InputWnd", "kid", WS_CHILD | WS_VISIBLE, 20, 20, 50, 30, top, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(top && kid);
+  Drain();
+  SDL_Window* w = ScreenWindowTitled("top");
+  ASSERT_NE(w, nullptr) << "no screen window for the top-level window";
+  g_seen.clear();
+
+  // Clicks: hit-tested to the child, in its client coordinates; the second
+  // press of a double click is a DBLCLK for a CS_DBLCLKS class.
+  PushButton(w, true, SDL_BUTTON_LEFT, 1, 25, 30);
+  PushButton(w, false, SDL_BUTTON_LEFT, 1, 25, 30);
+  PushButton(w, true, SDL_BUTTON_LEFT, 2, 25, 30);
+  PushButton(w, false, SDL_BUTTON_LEFT, 2, 25, 30);
+  PushButton(w, true, SDL_BUTTON_RIGHT, 1, 150, 80);   // beside the child: the top window
+  PushButton(w, false, SDL_BUTTON_MIDDLE, 1, 150, 80);
+  Drain();
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"kid:ldown 1 5,10", "kid:lup 0 5,10", "kid:ldbl 1 5,10",
+                                               "kid:lup 0 5,10", "top:rdown 2 150,80", "top:mup 0 150,80"}));
+
+  // With the capture the child gets the mouse wherever it is (negative
+  // coordinates left of and above it).
+  g_seen.clear();
+  SetCapture(kid);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(w);
+  move.motion.x = 5;
+  move.motion.y = 8;
+  move.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+  SDL_PushEvent(&move);
+  Drain();
+  ReleaseCapture();
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"kid:move 1 -15,-12"}));
+
+  // Keys go to the focus; TranslateMessage makes the character.
+  g_seen.clear();
+  SetFocus(kid);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = SDL_GetWindowID(w);
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.sym = SDLK_a;
+  key.key.keysym.scancode = SDL_SCANCODE_A;
+  key.key.keysym.mod = KMOD_LSHIFT;
+  SDL_PushEvent(&key);
+  key.type = SDL_KEYUP;
+  key.key.state = SDL_RELEASED;
+  SDL_PushEvent(&key);
+  key.type = SDL_KEYDOWN;
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.sym = SDLK_LEFT;  // no character
+  key.key.keysym.mod = KMOD_NONE;
+  SDL_PushEvent(&key);
+  Drain();
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"kid:keydown 65 0,0", "kid:char 65 0,0", "kid:keyup 65 0,0",
+                                               "kid:keydown 37 0,0"}));
+
+  // Closing the screen's window asks the window to close.
+  g_seen.clear();
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = SDL_GetWindowID(w);
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  Drain();
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"top:close 0 0,0"}));
+
+  // The screen resizing the window resizes ours (WM_SIZE), however long the
+  // X server takes.
+  g_seen.clear();
+  SDL_SetWindowSize(w, 300, 150);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  RECT r{};
+  while (std::chrono::steady_clock::now() < until) {
+    Drain();
+    GetWindowRect(top, &r);
+    if (r.right - r.left == 300) break;
+    usleep(20 * 1000);
+  }
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 150);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"top:size 0 300,150"}));
+}
+
+TEST_F(ScreenTest, TextClipboardIsTheScreens) {
+  // Ours to the screen: 1252 becomes UTF-8 (0xE9 is U+00E9).
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, 8);
+  std::memcpy(GlobalLock(g), "caf\xE9 1", 7);
+  GlobalUnlock(g);
+  ASSERT_NE(SetClipboardData(CF_TEXT, g), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  char* text = SDL_GetClipboardText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text), "caf\xC3\xA9 1");
+  SDL_free(text);
+
+  // The screen's to ours.
+  ASSERT_EQ(SDL_SetClipboardText("from the screen \xC3\xBC"), 0);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h))), "from the screen \xFC");
+  GlobalUnlock(h);
+  CloseClipboard();
+}

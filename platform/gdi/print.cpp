@@ -1,0 +1,421 @@
+// The virtual PDF printer. A printer DC draws into a page surface at the
+// printer's resolution (white at every StartPage); EndPage asks the abort
+// procedure whether to go on and then places the page, as an image at
+// paper size, into a cairo PDF surface. The PDF is written under a
+// temporary name next to the target and renamed by EndDoc, so a cancelled
+// or failed job leaves no partial file behind.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiinternal.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/namespace.h"
+
+namespace kstv::gdi {
+namespace {
+
+// Paper sizes in tenths of a millimetre (portrait).
+struct Paper {
+  short id;
+  int widthTenthsMm;
+  int heightTenthsMm;
+};
+constexpr Paper kPapers[] = {
+    {DMPAPER_LETTER, 2159, 2794},
+    {DMPAPER_LEGAL, 2159, 3556},
+    {DMPAPER_A4, 2100, 2970},
+};
+constexpr int kDefaultDpi = 300;
+constexpr int kMinDpi = 72;
+constexpr int kMaxDpi = 600;
+// The page surface is 4 bytes a pixel; keep one page under 256 MB.
+constexpr long long kMaxPagePixels = 64LL * 1024 * 1024;
+
+int DpiOfQuality(short q) {
+  switch (q) {
+    case DMRES_DRAFT:
+    case DMRES_LOW: return 150;
+    case DMRES_MEDIUM: return 300;
+    case DMRES_HIGH: return 600;
+    default: return q > 0 ? std::clamp<int>(q, kMinDpi, kMaxDpi) : kDefaultDpi;
+  }
+}
+
+bool IsOurPrinter(const char* name) {
+  return name != nullptr && (strcasecmp(name, KSTV_PRINTER_NAME) == 0 || strcasecmp(name, KSTV_PRINTER_DRIVER) == 0);
+}
+
+// Code page 1252 text to UTF-8 (PDF metadata).
+std::string Utf8(const char* s) {
+  static const unsigned short kHigh[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                           0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  std::string out;
+  for (; s != nullptr && *s != '\0'; ++s) {
+    unsigned c = static_cast<unsigned char>(*s);
+    if (c >= 0x80 && c < 0xA0) c = kHigh[c - 0x80];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A file name from a document name: characters Linux or Windows would
+// trip over become '_'.
+std::string SafeFileName(const char* docName) {
+  std::string name;
+  for (const char* p = docName; p != nullptr && *p != '\0' && name.size() < 100; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    name.push_back(c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr ? '_' : static_cast<char>(c));
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  if (name.empty()) name = "Document";
+  return name;
+}
+
+int NextJobId() {
+  static int job = 0;
+  return ++job;
+}
+
+// The print job and settings a printer DC carries.
+class PrintJob : public DcExtension {
+ public:
+  ~PrintJob() override { Abort(); }
+
+  void Abort() {
+    if (pdf != nullptr) {
+      cairo_surface_finish(pdf);
+      cairo_surface_destroy(pdf);
+      pdf = nullptr;
+    }
+    if (!partPath.empty()) ::unlink(partPath.c_str());
+    partPath.clear();
+    docOpen = false;
+    pageOpen = false;
+  }
+
+  DEVMODE dm{};
+  int dpiX = kDefaultDpi;
+  int dpiY = kDefaultDpi;
+  double paperWidthIn = 8.5;   // inches, after orientation
+  double paperHeightIn = 11;
+  ABORTPROC abortProc = nullptr;
+  bool docOpen = false;
+  bool pageOpen = false;
+  int jobId = 0;
+  int pages = 0;
+  cairo_surface_t* pdf = nullptr;
+  std::string path;      // the finished file
+  std::string partPath;  // written while the job runs
+};
+
+PrintJob* JobOf(HDC hdc) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return nullptr;
+  auto* job = dc->kind == DcKind::Printer ? dynamic_cast<PrintJob*>(dc->ext.get()) : nullptr;
+  if (job == nullptr) SetLastError(ERROR_INVALID_HANDLE);
+  return job;
+}
+
+// The page surface exists from StartPage to the end of the document (a
+// printer page is tens of megabytes); outside a page drawing goes nowhere.
+void ClearPage(DcObject* dc) {
+  std::size_t n = static_cast<std::size_t>(dc->ownWidth) * dc->ownHeight;
+  if (dc->ownPixels.size() != n) {
+    dc->ownPixels.assign(n, 0x00FFFFFFu);
+  } else {
+    std::fill(dc->ownPixels.begin(), dc->ownPixels.end(), 0x00FFFFFFu);
+  }
+}
+
+void DropPage(HDC hdc) {
+  if (DcObject* dc = FindDc(hdc)) {
+    dc->ownPixels.clear();
+    dc->ownPixels.shrink_to_fit();
+  }
+}
+
+}  // namespace
+}  // namespace kstv::gdi
+
+using namespace kstv::gdi;
+
+void GetDefaultPrinterDevMode(DEVMODE* dm) {
+  if (dm == nullptr) return;
+  *dm = DEVMODE{};
+  std::strncpy(dm->dmDeviceName, KSTV_PRINTER_NAME, CCHDEVICENAME - 1);
+  dm->dmSpecVersion = 0x0400;
+  dm->dmSize = static_cast<WORD>(sizeof(DEVMODE));
+  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR | DM_YRESOLUTION;
+  dm->dmOrientation = DMORIENT_PORTRAIT;
+  dm->dmPaperSize = DMPAPER_LETTER;
+  dm->dmScale = 100;
+  dm->dmCopies = 1;
+  dm->dmPrintQuality = kDefaultDpi;
+  dm->dmYResolution = kDefaultDpi;
+  dm->dmColor = DMCOLOR_COLOR;
+}
+
+std::string GetPrintOutputFolder() {
+  std::string dir;
+  if (const char* e = std::getenv("KSTV_PRINT_DIR"); e != nullptr && *e != '\0') {
+    dir = e;
+  } else if (const char* t = std::getenv("TMPDIR"); t != nullptr && *t != '\0') {
+    dir = t;
+  } else {
+    dir = "/tmp";
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+HDC GdiCreatePrinterDC(const char* driver, const char* device, const DEVMODE* dmIn, bool infoOnly) {
+  bool ours = IsOurPrinter(device) || ((device == nullptr || *device == '\0') && IsOurPrinter(driver));
+  if (!ours) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto job = std::make_unique<PrintJob>();
+  DEVMODE& dm = job->dm;
+  GetDefaultPrinterDevMode(&dm);
+  if (dmIn != nullptr) {
+    DWORD f = dmIn->dmFields;
+    if ((f & DM_ORIENTATION) && (dmIn->dmOrientation == DMORIENT_PORTRAIT || dmIn->dmOrientation == DMORIENT_LANDSCAPE))
+      dm.dmOrientation = dmIn->dmOrientation;
+    if (f & DM_PAPERSIZE) {
+      for (const Paper& p : kPapers)
+        if (p.id == dmIn->dmPaperSize) dm.dmPaperSize = p.id;
+    }
+    if ((f & DM_PAPERLENGTH) && (f & DM_PAPERWIDTH) && dmIn->dmPaperLength > 0 && dmIn->dmPaperWidth > 0) {
+      dm.dmPaperLength = dmIn->dmPaperLength;
+      dm.dmPaperWidth = dmIn->dmPaperWidth;
+      dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    }
+    if ((f & DM_COPIES) && dmIn->dmCopies > 0) dm.dmCopies = dmIn->dmCopies;
+    if ((f & DM_PRINTQUALITY) && dmIn->dmPrintQuality != 0) dm.dmPrintQuality = dmIn->dmPrintQuality;
+    if (f & DM_YRESOLUTION) dm.dmYResolution = dmIn->dmYResolution;
+    else if (f & DM_PRINTQUALITY) dm.dmYResolution = dmIn->dmPrintQuality;
+    if ((f & DM_COLOR) && (dmIn->dmColor == DMCOLOR_MONOCHROME || dmIn->dmColor == DMCOLOR_COLOR))
+      dm.dmColor = dmIn->dmColor;
+  }
+  job->dpiX = DpiOfQuality(dm.dmPrintQuality);
+  job->dpiY = dm.dmYResolution > 0 ? std::clamp<int>(dm.dmYResolution, kMinDpi, kMaxDpi) : job->dpiX;
+
+  int wTenths = 2159, hTenths = 2794;
+  if ((dm.dmFields & DM_PAPERLENGTH) && (dm.dmFields & DM_PAPERWIDTH)) {
+    wTenths = dm.dmPaperWidth;
+    hTenths = dm.dmPaperLength;
+  } else {
+    for (const Paper& p : kPapers)
+      if (p.id == dm.dmPaperSize) {
+        wTenths = p.widthTenthsMm;
+        hTenths = p.heightTenthsMm;
+      }
+  }
+  if (dm.dmOrientation == DMORIENT_LANDSCAPE) std::swap(wTenths, hTenths);
+  job->paperWidthIn = wTenths / 254.0;
+  job->paperHeightIn = hTenths / 254.0;
+  int wPx = static_cast<int>(std::lround(job->paperWidthIn * job->dpiX));
+  int hPx = static_cast<int>(std::lround(job->paperHeightIn * job->dpiY));
+  if (wPx <= 0 || hPx <= 0 || static_cast<long long>(wPx) * hPx > kMaxPagePixels) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+
+  DcObject* dc = NewDc(infoOnly ? DcKind::Info : DcKind::Printer);
+  if (dc == nullptr) return nullptr;
+  DeviceCaps& caps = dc->caps;
+  caps.technology = DT_RASPRINTER;
+  caps.horzRes = wPx;
+  caps.vertRes = hPx;
+  caps.horzSizeMm = static_cast<int>(std::lround(wTenths / 10.0));
+  caps.vertSizeMm = static_cast<int>(std::lround(hTenths / 10.0));
+  caps.logPixelsX = job->dpiX;
+  caps.logPixelsY = job->dpiY;
+  caps.bitsPixel = dm.dmColor == DMCOLOR_MONOCHROME ? 1 : 32;
+  caps.physicalWidth = wPx;
+  caps.physicalHeight = hPx;
+  caps.physicalOffsetX = 0;
+  caps.physicalOffsetY = 0;
+  caps.rasterCaps = RC_BITBLT | RC_BANDING | RC_SCALING | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV |
+                    RC_STRETCHBLT | RC_STRETCHDIB | RC_GDI20_OUTPUT;
+  if (!infoOnly) {
+    dc->ownWidth = wPx;
+    dc->ownHeight = hPx;
+    dc->ext = std::move(job);
+  }
+  return dc->handle;
+}
+
+int StartDoc(HDC hdc, const DOCINFO* lpdi) {
+  PrintJob* job = JobOf(hdc);
+  if (job == nullptr) return SP_ERROR;
+  if (lpdi == nullptr || job->docOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  std::string path;
+  if (lpdi->lpszOutput != nullptr && *lpdi->lpszOutput != '\0') {
+    if (!HostPathFromName(lpdi->lpszOutput, path)) return SP_ERROR;
+  } else {
+    // No file named: the document's name in the print folder, numbered
+    // when a file of that name is already there.
+    std::string base = GetPrintOutputFolder() + "/" + SafeFileName(lpdi->lpszDocName);
+    path = base + ".pdf";
+    for (int i = 2; FileExists(path) && i < 10000; ++i) path = base + " (" + std::to_string(i) + ").pdf";
+  }
+  std::string part = path + ".part";
+  cairo_surface_t* pdf = cairo_pdf_surface_create(part.c_str(), job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
+  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(pdf);
+    ::unlink(part.c_str());
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return SP_ERROR;
+  }
+  if (lpdi->lpszDocName != nullptr)
+    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, Utf8(lpdi->lpszDocName).c_str());
+  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, KSTV_PRINTER_NAME);
+  job->pdf = pdf;
+  job->path = path;
+  job->partPath = part;
+  job->docOpen = true;
+  job->pageOpen = false;
+  job->pages = 0;
+  job->jobId = NextJobId();
+  return job->jobId;
+}
+
+int StartPage(HDC hdc) {
+  PrintJob* job = JobOf(hdc);
+  if (job == nullptr) return SP_ERROR;
+  if (!job->docOpen || job->pageOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  ClearPage(FindDc(hdc));
+  job->pageOpen = true;
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  PrintJob* job = JobOf(hdc);
+  if (job == nullptr) return SP_ERROR;
+  if (!job->docOpen || !job->pageOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  // The program may cancel while the page goes out.
+  if (job->abortProc != nullptr && !job->abortProc(hdc, 0)) {
+    job->Abort();
+    DropPage(hdc);
+    return SP_APPABORT;
+  }
+  DcObject* dc = FindDc(hdc);
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(dc->ownPixels.data()), CAIRO_FORMAT_RGB24, dc->ownWidth, dc->ownHeight,
+      dc->ownWidth * 4);
+  cairo_pdf_surface_set_size(job->pdf, job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
+  cairo_t* cr = cairo_create(job->pdf);
+  cairo_scale(cr, 72.0 / job->dpiX, 72.0 / job->dpiY);
+  cairo_set_source_surface(cr, image, 0, 0);
+  // Pixels stay pixels: no smoothing when the page is viewed or printed.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_show_page(cr);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(image);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(job->pdf);
+  job->pageOpen = false;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    job->Abort();
+    DropPage(hdc);
+    if (status == CAIRO_STATUS_NO_MEMORY) return SP_OUTOFMEMORY;
+    return status == CAIRO_STATUS_WRITE_ERROR ? SP_OUTOFDISK : SP_ERROR;
+  }
+  ++job->pages;
+  return 1;
+}
+
+int EndDoc(HDC hdc) {
+  PrintJob* job = JobOf(hdc);
+  if (job == nullptr) return SP_ERROR;
+  if (!job->docOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  if (job->pageOpen) {
+    int r = EndPage(hdc);
+    if (r <= 0) return r;
+  }
+  cairo_surface_finish(job->pdf);
+  cairo_status_t status = cairo_surface_status(job->pdf);
+  cairo_surface_destroy(job->pdf);
+  job->pdf = nullptr;
+  if (status != CAIRO_STATUS_SUCCESS || std::rename(job->partPath.c_str(), job->path.c_str()) != 0) {
+    job->Abort();
+    DropPage(hdc);
+    SetLastError(ERROR_WRITE_FAULT);
+    return SP_ERROR;
+  }
+  job->partPath.clear();
+  job->docOpen = false;
+  DropPage(hdc);
+  return 1;
+}
+
+int AbortDoc(HDC hdc) {
+  PrintJob* job = JobOf(hdc);
+  if (job == nullptr) return SP_ERROR;
+  if (!job->docOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  job->Abort();
+  DropPage(hdc);
+  return 1;
+}
+
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  PrintJob* job = JobOf(hdc);
+  if (job == nullptr) return SP_ERROR;
+  job->abortProc = proc;
+  return 1;
+}
+
+int Escape(HDC hdc, int nEscape, int cbInput, const char* lpvInData, void* lpvOutData) {
+  (void)lpvOutData;
+  if (FindDc(hdc) == nullptr) return 0;
+  if (nEscape != QUERYESCSUPPORT) return 0;
+  // The only escape there is answers for itself.
+  if (lpvInData == nullptr || cbInput < static_cast<int>(sizeof(int))) return 0;
+  int asked = 0;
+  std::memcpy(&asked, lpvInData, sizeof asked);
+  return asked == QUERYESCSUPPORT ? 1 : 0;
+}

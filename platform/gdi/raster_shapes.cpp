@@ -1,0 +1,425 @@
+// Figures bounded by a box: rectangles, rounded rectangles, ellipses, arcs,
+// chords and pies, and the region rectangle lists of the same shapes.
+//
+// The box's right and bottom edges are left out, so a figure lies on the
+// pixels [l, r-1] x [t, b-1]. Ellipses are computed in doubled coordinates
+// around the box's centre, which keeps them exactly symmetric.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/raster.h"
+#include "platform/gdi/raster_impl.h"
+
+namespace kstv::raster {
+
+using namespace impl;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::int64_t ISqrt(__int128 v) {  // floor(sqrt(v)), v >= 0
+  if (v <= 0) return 0;
+  auto r = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(v)));
+  while (r > 0 && static_cast<__int128>(r) * r > v) --r;
+  while (static_cast<__int128>(r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+// Box corners in order, and pulled in to +-2^26: far enough beyond any
+// surface that nothing drawn changes in practice, near enough that sizes
+// and their squares keep within range.
+void Order(int& a, int& b) {
+  constexpr int kLimit = 1 << 26;
+  a = std::clamp(a, -kLimit, kLimit);
+  b = std::clamp(b, -kLimit, kLimit);
+  if (a > b) std::swap(a, b);
+}
+
+}  // namespace
+
+namespace impl {
+
+RoundRectShape::RoundRectShape(int l, int t, int r, int b, int ew, int eh) : l_(l), t_(t), r_(r), b_(b) {
+  ew_ = std::clamp(ew, 0, std::max(0, r - l));
+  eh_ = std::clamp(eh, 0, std::max(0, b - t));
+  if (ew_ == 0 || eh_ == 0) ew_ = eh_ = 0;
+}
+
+RowRange RoundRectShape::At(int y) const {
+  if (y < t_ || y >= b_ || l_ >= r_) return RowRange{1, 0};
+  int inset = 0;
+  if (eh_ > 0) {
+    int k = std::min(y - t_, (b_ - 1) - y);  // row of the corner ellipse, mirrored below
+    if (k < (eh_ + 1) / 2) {
+      // Doubled offsets from the corner ellipse's centre: X2 has the parity
+      // of ew-1; a pixel is in when (X2/ew)^2 + (Y2/eh)^2 <= 1.
+      std::int64_t ew = ew_, eh = eh_;
+      std::int64_t y2 = 2 * k - (eh - 1);
+      __int128 rhs = static_cast<__int128>(ew * ew) * (eh * eh - y2 * y2);
+      if (rhs < 0) return RowRange{1, 0};
+      std::int64_t m = ISqrt(rhs / (eh * eh));
+      // Keep X2 = m with X2^2*eh^2 <= rhs exactly, then fix the parity.
+      while (m > 0 && static_cast<__int128>(m) * m * eh * eh > rhs) --m;
+      if (((m - (ew - 1)) & 1) != 0) --m;
+      if (m < 0) return RowRange{1, 0};
+      inset = static_cast<int>(((ew - 1) - m) / 2);
+    }
+  }
+  return RowRange{l_ + inset, (r_ - 1) - inset};
+}
+
+}  // namespace impl
+
+namespace {
+
+// Which way the dash pattern runs round a closed figure: by angle about the
+// centre, counterclockwise on screen from `startAngle`.
+double ScreenAngle(double x2, double y2, double cx2, double cy2) {
+  double a = std::atan2(-(y2 - cy2), x2 - cx2);
+  return a < 0 ? a + 2 * kPi : a;
+}
+
+double Sweep(double from, double to) {  // counterclockwise distance in [0, 2pi)
+  double d = std::fmod(to - from, 2 * kPi);
+  return d < 0 ? d + 2 * kPi : d;
+}
+
+void ApplyDashByAngle(std::vector<OutlinePixel>& px, int penStyle, double cx2, double cy2, double startAngle,
+                      bool ccw) {
+  if (!IsStyled(penStyle)) return;
+  std::vector<std::pair<double, std::size_t>> order;
+  order.reserve(px.size());
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    double a = ScreenAngle(2.0 * px[i].x, 2.0 * px[i].y, cx2, cy2);
+    order.emplace_back(ccw ? Sweep(startAngle, a) : Sweep(a, startAngle), i);
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<OutlinePixel> sorted;
+  sorted.reserve(px.size());
+  for (auto& o : order) sorted.push_back(px[o.second]);
+  // Reuse the line walker's pattern: a straight run of n pixels of this style.
+  std::vector<OutlinePixel> dashes;
+  LineStyleState style;
+  RECT run{0, 0, static_cast<LONG>(sorted.size()), 1};
+  LinePixels(0, 0, static_cast<int>(sorted.size()), 0, penStyle, &style, dashes, run);
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i].on = dashes[i].on;
+  px.swap(sorted);
+}
+
+// The box a figure of this pen is centred on: PS_INSIDEFRAME pulls a wide
+// pen inside the box.
+struct PenInset {
+  int a;  // how far a wide pen reaches out on the left and top
+  int c;  // ... on the right and bottom
+};
+PenInset WideReach(const Pen& pen) {
+  int w = std::max(1, pen.width);
+  return PenInset{w / 2, (w - 1) / 2};
+}
+
+// The pixels of a shape between rows [y0, y1): outline (cosmetic) and the
+// interior inside it.
+void ShapeOutline(const RoundRectShape& s, int y0, int y1, const RECT& bounds, std::vector<OutlinePixel>& outline,
+                  Spans& interior) {
+  for (int y = y0; y < y1; ++y) {
+    RowRange row = s.At(y);
+    if (row.Empty()) continue;
+    RowRange up = s.At(y - 1), down = s.At(y + 1);
+    int in0 = row.x0 + 1, in1 = row.x1 - 1;
+    if (up.Empty() || down.Empty()) {
+      in0 = 1;
+      in1 = 0;
+    } else {
+      in0 = std::max({in0, up.x0, down.x0});
+      in1 = std::min({in1, up.x1, down.x1});
+    }
+    int lo = std::max<int>(row.x0, bounds.left - 1), hi = std::min<int>(row.x1, bounds.right);
+    for (int x = lo; x <= hi; ++x) {
+      if (x >= in0 && x <= in1) {
+        x = in1;
+        continue;
+      }
+      outline.push_back(OutlinePixel{x, y, true});
+    }
+    if (in0 <= in1) interior.push_back(Span{y, in0, in1 + 1});
+  }
+}
+
+// The shape's rows [y0, y1) as spans, cut to the columns of `bounds`.
+void ShapeSpans(const RoundRectShape& s, int y0, int y1, const RECT& bounds, Spans& out) {
+  for (int y = y0; y < y1; ++y) {
+    RowRange r = s.At(y);
+    int a = std::max<int>(r.x0, bounds.left), b = std::min<int>(r.x1 + 1, bounds.right);
+    if (!r.Empty() && a < b) out.push_back(Span{y, a, b});
+  }
+}
+
+// Outer minus inner shape: the ring a wide pen paints on a box figure.
+Spans WideRing(int l, int t, int r, int b, int ew, int eh, const Pen& pen, const RECT& bounds) {
+  int y0 = bounds.top, y1 = bounds.bottom;
+  int w = pen.width;
+  PenInset reach = WideReach(pen);
+  int ia = w - reach.a, ic = w - reach.c;
+  RoundRectShape outer(l - reach.a, t - reach.a, r + reach.c, b + reach.c, ew == 0 ? 0 : ew + reach.a + reach.c,
+                       eh == 0 ? 0 : eh + reach.a + reach.c);
+  RoundRectShape inner(l + ia, t + ia, r - ic, b - ic, std::max(0, ew - ia - ic), std::max(0, eh - ia - ic));
+  Spans o, in;
+  ShapeSpans(outer, y0, y1, bounds, o);
+  ShapeSpans(inner, y0, y1, bounds, in);
+  return SubtractSpans(o, in);
+}
+
+void DrawBoxFigure(const DrawState& st, const Pen& pen, const Brush& brush, int l, int t, int r, int b, int ew,
+                   int eh, bool ellipse) {
+  if (!st.surface.Valid()) return;
+  Order(l, r);
+  Order(t, b);
+  RECT bounds = DrawBounds(st);
+  if (bounds.left >= bounds.right) return;
+  auto cornerW = [&](int L, int R) { return ellipse ? R - L : ew; };
+  auto cornerH = [&](int T, int B) { return ellipse ? B - T : eh; };
+  int y0 = bounds.top, y1 = bounds.bottom;
+  if ((pen.style & 0xF) == 5) {
+    // No outline: the figure is one pixel smaller in width and height.
+    RoundRectShape s(l, t, r - 1, b - 1, cornerW(l, r - 1), cornerH(t, b - 1));
+    Spans fill;
+    ShapeSpans(s, y0, y1, bounds, fill);
+    DrawFigure(st, pen, brush, std::move(fill), {}, {});
+    return;
+  }
+  if (IsWide(pen)) {
+    if ((pen.style & 0xF) == 6) {  // PS_INSIDEFRAME: the stroke's outer edge on the box
+      PenInset reach = WideReach(pen);
+      l += reach.a;
+      t += reach.a;
+      r -= reach.c;
+      b -= reach.c;
+      if (l >= r || t >= b) return;
+    }
+    RoundRectShape s(l, t, r, b, cornerW(l, r), cornerH(t, b));
+    Spans fill;
+    ShapeSpans(s, y0, y1, bounds, fill);
+    Spans ring;
+    if (!ellipse && (ew == 0 || eh == 0)) {
+      // A plain rectangle is the closed path through its border pixels,
+      // stroked with the pen's joins (round unless the pen says otherwise).
+      POINT path[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
+      ring = WideStroke(path, 4, true, pen, bounds);
+    } else {
+      ring = WideRing(l, t, r, b, cornerW(l, r), cornerH(t, b), pen, bounds);
+      Normalize(ring);
+    }
+    DrawFigure(st, pen, brush, std::move(fill), {}, ring);
+    return;
+  }
+  RoundRectShape s(l, t, r, b, cornerW(l, r), cornerH(t, b));
+  std::vector<OutlinePixel> outline;
+  Spans interior;
+  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, outline, interior);
+  ApplyDashByAngle(outline, pen.style, l + r - 1, t + b - 1, 0.0, true);
+  DrawFigure(st, pen, brush, std::move(interior), std::move(outline), {});
+}
+
+// --- arcs -----------------------------------------------------------------------
+
+struct ArcGeometry {
+  double cx2, cy2;          // doubled centre
+  double startA, endA;      // screen angles of the start and end rays
+  bool ccw;
+  double sweep;             // the arc's angular extent, (0, 2pi]
+  bool InRange(double a) const {
+    double d = ccw ? Sweep(startA, a) : Sweep(a, startA);
+    return d <= sweep + 1e-12;
+  }
+};
+
+ArcGeometry MakeArc(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int dir) {
+  ArcGeometry g;
+  g.cx2 = l + r - 1;
+  g.cy2 = t + b - 1;
+  g.startA = ScreenAngle(2.0 * xs, 2.0 * ys, g.cx2, g.cy2);
+  g.endA = ScreenAngle(2.0 * xe, 2.0 * ye, g.cx2, g.cy2);
+  g.ccw = dir != 2;
+  g.sweep = g.ccw ? Sweep(g.startA, g.endA) : Sweep(g.endA, g.startA);
+  if (g.sweep <= 0) g.sweep = 2 * kPi;  // same rays: the whole ellipse
+  return g;
+}
+
+// Where a ray at `angle` from the centre meets the ellipse through the pixel
+// centres of the box.
+POINT PointOnEllipse(int l, int t, int r, int b, double angle) {
+  double cx = (l + r - 1) / 2.0, cy = (t + b - 1) / 2.0;
+  double rx = (r - l - 1) / 2.0, ry = (b - t - 1) / 2.0;
+  double dx = std::cos(angle), dy = -std::sin(angle);
+  double k = 0;
+  double q = (rx > 0 ? dx * dx / (rx * rx) : (dx != 0 ? 1e300 : 0)) + (ry > 0 ? dy * dy / (ry * ry) : (dy != 0 ? 1e300 : 0));
+  if (q > 0 && q < 1e299) k = 1.0 / std::sqrt(q);
+  return POINT{static_cast<LONG>(std::lround(cx + k * dx)), static_cast<LONG>(std::lround(cy + k * dy))};
+}
+
+enum class ArcKind { kArc, kChord, kPie };
+
+void DrawArcFigure(const DrawState& st, const Pen& pen, const Brush* brush, int l, int t, int r, int b, int xs,
+                   int ys, int xe, int ye, ArcKind kind) {
+  if (!st.surface.Valid()) return;
+  Order(l, r);
+  Order(t, b);
+  RECT bounds = DrawBounds(st);
+  if (bounds.left >= bounds.right || l >= r || t >= b) return;
+  bool nullPen = (pen.style & 0xF) == 5;
+  if (nullPen && kind == ArcKind::kArc) return;
+  int fr = nullPen ? r - 1 : r, fb = nullPen ? b - 1 : b;  // null pen: one pixel smaller
+  ArcGeometry g = MakeArc(l, t, fr, fb, xs, ys, xe, ye, st.arcDirection);
+  POINT ps = PointOnEllipse(l, t, fr, fb, g.startA);
+  POINT pe = PointOnEllipse(l, t, fr, fb, g.ccw ? g.startA + g.sweep : g.startA - g.sweep);
+  POINT pc{static_cast<LONG>(std::floor(g.cx2 / 2.0)), static_cast<LONG>(std::floor(g.cy2 / 2.0))};
+  int y0 = bounds.top, y1 = bounds.bottom;
+
+  // The filled part of the ellipse.
+  Spans fill;
+  if (kind != ArcKind::kArc && brush != nullptr) {
+    RoundRectShape s(l, t, fr, fb, fr - l, fb - t);
+    Spans all;
+    ShapeSpans(s, y0, y1, bounds, all);
+    bool fullTurn = g.sweep >= 2 * kPi - 1e-12;
+    double mid = g.ccw ? g.startA + g.sweep / 2 : g.startA - g.sweep / 2;
+    POINT pm = PointOnEllipse(l, t, fr, fb, mid);
+    double ex = pe.x - ps.x, ey = pe.y - ps.y;
+    double sideM = ex * (pm.y - ps.y) - ey * (pm.x - ps.x);
+    for (const Span& sp : all) {
+      int run = sp.x0;
+      for (int x = sp.x0; x <= sp.x1; ++x) {
+        bool in = false;
+        if (x < sp.x1) {
+          if (fullTurn) {
+            in = true;
+          } else if (kind == ArcKind::kPie) {
+            in = (2 * x == g.cx2 && 2 * sp.y == g.cy2) || g.InRange(ScreenAngle(2.0 * x, 2.0 * sp.y, g.cx2, g.cy2));
+          } else {
+            double side = ex * (sp.y - ps.y) - ey * (x - ps.x);
+            in = side * sideM >= 0;
+          }
+        }
+        if (!in) {
+          if (run < x) fill.push_back(Span{sp.y, run, x});
+          run = x + 1;
+        }
+      }
+    }
+  }
+  if (nullPen) {
+    DrawFigure(st, pen, *brush, std::move(fill), {}, {});
+    return;
+  }
+
+  if (IsWide(pen)) {
+    Spans ring = WideRing(l, t, r, b, r - l, b - t, pen, bounds);
+    Normalize(ring);
+    Spans stroke;
+    for (const Span& sp : ring) {
+      int run = sp.x0;
+      for (int x = sp.x0; x <= sp.x1; ++x) {
+        bool in = x < sp.x1 && g.InRange(ScreenAngle(2.0 * x, 2.0 * sp.y, g.cx2, g.cy2));
+        if (!in) {
+          if (run < x) stroke.push_back(Span{sp.y, run, x});
+          run = x + 1;
+        }
+      }
+    }
+    if (kind == ArcKind::kChord) {
+      POINT pts[2] = {pe, ps};
+      Spans one = WideStroke(pts, 2, false, pen, bounds);
+      stroke.insert(stroke.end(), one.begin(), one.end());
+    } else if (kind == ArcKind::kPie) {
+      POINT pts[3] = {pe, pc, ps};
+      Spans one = WideStroke(pts, 3, false, pen, bounds);
+      stroke.insert(stroke.end(), one.begin(), one.end());
+    }
+    Normalize(stroke);
+    if (kind == ArcKind::kArc)
+      PaintSpansColor(st, stroke, TargetPixel(st, pen.color), st.rop2);
+    else
+      DrawFigure(st, pen, *brush, std::move(fill), {}, stroke);
+    return;
+  }
+
+  RoundRectShape s(l, t, r, b, r - l, b - t);
+  std::vector<OutlinePixel> ring;
+  Spans unused;
+  ShapeOutline(s, std::max(y0, t), std::min(y1, b), bounds, ring, unused);
+  std::vector<OutlinePixel> outline;
+  for (const OutlinePixel& p : ring)
+    if (g.InRange(ScreenAngle(2.0 * p.x, 2.0 * p.y, g.cx2, g.cy2))) outline.push_back(p);
+  ApplyDashByAngle(outline, pen.style, g.cx2, g.cy2, g.startA, g.ccw);
+  if (kind == ArcKind::kChord) {
+    LineStyleState style;
+    LinePixels(pe.x, pe.y, ps.x, ps.y, pen.style, &style, outline, bounds);
+  } else if (kind == ArcKind::kPie) {
+    LineStyleState style;
+    LinePixels(pe.x, pe.y, pc.x, pc.y, pen.style, &style, outline, bounds);
+    LinePixels(pc.x, pc.y, ps.x, ps.y, pen.style, &style, outline, bounds);
+  }
+  if (kind == ArcKind::kArc) {
+    DedupeOutline(outline);
+    PaintOutline(st, outline, TargetPixel(st, pen.color));
+    return;
+  }
+  DrawFigure(st, pen, *brush, std::move(fill), std::move(outline), {});
+}
+
+}  // namespace
+
+void Rectangle(const DrawState& st, const Pen& pen, const Brush& brush, int l, int t, int r, int b) {
+  DrawBoxFigure(st, pen, brush, l, t, r, b, 0, 0, false);
+}
+
+void RoundRect(const DrawState& st, const Pen& pen, const Brush& brush, int l, int t, int r, int b,
+               int ellipseWidth, int ellipseHeight) {
+  DrawBoxFigure(st, pen, brush, l, t, r, b, std::abs(ellipseWidth), std::abs(ellipseHeight), false);
+}
+
+void Ellipse(const DrawState& st, const Pen& pen, const Brush& brush, int l, int t, int r, int b) {
+  DrawBoxFigure(st, pen, brush, l, t, r, b, 0, 0, true);
+}
+
+void Arc(const DrawState& st, const Pen& pen, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  DrawArcFigure(st, pen, nullptr, l, t, r, b, xs, ys, xe, ye, ArcKind::kArc);
+}
+
+void Chord(const DrawState& st, const Pen& pen, const Brush& brush, int l, int t, int r, int b, int xs, int ys,
+           int xe, int ye) {
+  DrawArcFigure(st, pen, &brush, l, t, r, b, xs, ys, xe, ye, ArcKind::kChord);
+}
+
+void Pie(const DrawState& st, const Pen& pen, const Brush& brush, int l, int t, int r, int b, int xs, int ys,
+         int xe, int ye) {
+  DrawArcFigure(st, pen, &brush, l, t, r, b, xs, ys, xe, ye, ArcKind::kPie);
+}
+
+void ArcEndpoints(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int arcDirection, POINT* start,
+                  POINT* end) {
+  Order(l, r);
+  Order(t, b);
+  ArcGeometry g = MakeArc(l, t, r, b, xs, ys, xe, ye, arcDirection);
+  if (start) *start = PointOnEllipse(l, t, r, b, g.startA);
+  if (end) *end = PointOnEllipse(l, t, r, b, g.ccw ? g.startA + g.sweep : g.startA - g.sweep);
+}
+
+std::vector<RECT> RoundRectRects(int l, int t, int r, int b, int ellipseWidth, int ellipseHeight) {
+  Order(l, r);
+  Order(t, b);
+  RoundRectShape s(l, t, r, b, std::abs(ellipseWidth), std::abs(ellipseHeight));
+  RECT big = UnboundedRect();
+  Spans sp;
+  ShapeSpans(s, std::max<int>(t, big.top), std::min<int>(b, big.bottom), big, sp);
+  return SpansToRects(sp);
+}
+
+std::vector<RECT> EllipseRects(int l, int t, int r, int b) {
+  Order(l, r);
+  Order(t, b);
+  return RoundRectRects(l, t, r, b, r - l, b - t);
+}
+
+}  // namespace kstv::raster

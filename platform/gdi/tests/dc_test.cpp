@@ -1,0 +1,479 @@
+// Device contexts: defaults, attributes, SaveDC/RestoreDC, clipping,
+// drawing through the DC, block transfers, window DCs and bad handles.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/memdc_fixture.h"
+#include "platform/kernel/handles.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+
+using kstv::gditest::MemDc;
+
+namespace {
+
+TEST(DcTest, MemoryDcStartsWithTheDocumentedDefaults) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetObjectType(dc), OBJ_MEMDC);
+  EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+  EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+  EXPECT_EQ(GetPolyFillMode(dc), ALTERNATE);
+  EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
+  EXPECT_EQ(GetArcDirection(dc), AD_COUNTERCLOCKWISE);
+  EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+  // A new memory DC holds a 1x1 monochrome bitmap ...
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(GetCurrentObject(dc, OBJ_BITMAP), sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 1);
+  EXPECT_EQ(bm.bmHeight, 1);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  // ... so a bitmap "compatible" with it is monochrome too.
+  HBITMAP mono = CreateCompatibleBitmap(dc, 8, 8);
+  ASSERT_EQ(GetObject(mono, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  HBITMAP colour = CreateCompatibleBitmap(screen, 8, 8);
+  ASSERT_EQ(GetObject(colour, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  DeleteObject(mono);
+  DeleteObject(colour);
+  DeleteDC(screen);
+  DeleteDC(dc);
+}
+
+TEST(DcTest, AttributeSettersAnswerThePreviousValueAndRejectBadOnes) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  struct Case {
+    const char* name;
+    std::function<int(int)> set;
+    std::function<int()> get;
+    int good;
+    int bad;  // refused with 0, value kept
+  };
+  const Case cases[] = {
+      {"ROP2", [&](int v) { return SetROP2(dc, v); }, [&] { return GetROP2(dc); }, R2_XORPEN, 17},
+      {"BkMode", [&](int v) { return SetBkMode(dc, v); }, [&] { return GetBkMode(dc); }, TRANSPARENT, 3},
+      {"PolyFill", [&](int v) { return SetPolyFillMode(dc, v); }, [&] { return GetPolyFillMode(dc); }, WINDING, 0},
+      {"Stretch", [&](int v) { return SetStretchBltMode(dc, v); }, [&] { return GetStretchBltMode(dc); },
+       COLORONCOLOR, 5},
+      {"ArcDir", [&](int v) { return SetArcDirection(dc, v); }, [&] { return GetArcDirection(dc); }, AD_CLOCKWISE,
+       3},
+      {"MapMode", [&](int v) { return SetMapMode(dc, v); }, [&] { return GetMapMode(dc); }, MM_LOMETRIC, 9},
+  };
+  for (const Case& c : cases) {
+    int before = c.get();
+    EXPECT_EQ(c.set(c.good), before) << c.name;
+    EXPECT_EQ(c.get(), c.good) << c.name;
+    EXPECT_EQ(c.set(c.bad), 0) << c.name;
+    EXPECT_EQ(c.get(), c.good) << c.name;
+  }
+  EXPECT_EQ(SetTextColor(dc, RGB(1, 2, 3)), RGB(0, 0, 0));
+  EXPECT_EQ(SetBkColor(dc, RGB(4, 5, 6)), RGB(255, 255, 255));
+  EXPECT_EQ(SetTextAlign(dc, TA_BASELINE | TA_CENTER), 0u);
+  EXPECT_EQ(GetTextAlign(dc), TA_BASELINE | TA_CENTER);
+  POINT old{};
+  EXPECT_TRUE(SetBrushOrgEx(dc, 3, 4, &old));
+  EXPECT_EQ(old.x, 0);
+  POINT org{};
+  EXPECT_TRUE(GetBrushOrgEx(dc, &org));
+  EXPECT_EQ(org.x, 3);
+  EXPECT_EQ(org.y, 4);
+  DeleteDC(dc);
+}
+
+TEST(DcTest, RestoreDcBringsBackEverySavedAttribute) {
+  MemDc m(20, 20);
+  HDC dc = m.hdc();
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  int level1 = SaveDC(dc);
+  EXPECT_EQ(level1, 1);
+  HGDIOBJ oldPen = SelectObject(dc, red);
+  SetROP2(dc, R2_XORPEN);
+  SetViewportOrgEx(dc, 5, 5, nullptr);
+  IntersectClipRect(dc, 0, 0, 2, 2);
+  MoveToEx(dc, 7, 8, nullptr);
+  int level2 = SaveDC(dc);
+  EXPECT_EQ(level2, 2);
+  SetROP2(dc, R2_NOT);
+  SetBkMode(dc, TRANSPARENT);
+
+  // -1 is the latest level; the state then is what it was at SaveDC.
+  EXPECT_TRUE(RestoreDC(dc, -1));
+  EXPECT_EQ(GetROP2(dc), R2_XORPEN);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), red);
+  // Levels beyond the stack are refused and change nothing.
+  EXPECT_FALSE(RestoreDC(dc, 2));
+  EXPECT_FALSE(RestoreDC(dc, 0));
+  EXPECT_FALSE(RestoreDC(dc, -2));
+  EXPECT_EQ(GetROP2(dc), R2_XORPEN);
+
+  EXPECT_TRUE(RestoreDC(dc, level1));
+  EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), oldPen);
+  POINT p{};
+  GetViewportOrgEx(dc, &p);
+  EXPECT_EQ(p.x, 0);
+  GetCurrentPositionEx(dc, &p);
+  EXPECT_EQ(p.x, 0);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.right, 20);  // the clip rectangle went with the level
+  // The pen is no longer selected anywhere, so deleting frees it.
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_EQ(GetObjectType(red), 0u);
+}
+
+TEST(DcTest, LineLeavesOutItsLastPixelAndXorTwiceRestores) {
+  MemDc m(16, 3);
+  HDC dc = m.hdc();
+  MoveToEx(dc, 0, 1, nullptr);
+  EXPECT_TRUE(LineTo(dc, 10, 1));
+  EXPECT_EQ(m.Row(1), "##########......");
+  POINT cur{};
+  GetCurrentPositionEx(dc, &cur);
+  EXPECT_EQ(cur.x, 10);
+
+  // An XOR rubber band drawn twice leaves the picture as it was.
+  SetROP2(dc, R2_XORPEN);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (int pass = 0; pass < 2; ++pass) {
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 15, 2);
+    if (pass == 0) {
+      EXPECT_NE(m.Inked(), 10);
+    }
+  }
+  EXPECT_EQ(m.Row(0), "................");
+  EXPECT_EQ(m.Row(1), "##########......");
+  EXPECT_EQ(m.Row(2), "................");
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+TEST(DcTest, DrawingGoesThroughTheMappingAndTheClip) {
+  MemDc m(12, 6);
+  HDC dc = m.hdc();
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  // Logical (0,0) is at device (4,1).
+  SetViewportOrgEx(dc, 4, 1, nullptr);
+  RECT r{0, 0, 3, 2};
+  FillRect(dc, &r, black);
+  EXPECT_EQ(m.Row(0), "............");
+  EXPECT_EQ(m.Row(1), "....###.....");
+  EXPECT_EQ(m.Row(2), "....###.....");
+  EXPECT_EQ(m.Row(3), "............");
+
+  // Clip rectangles are given in logical units and kept in device units.
+  RECT all{0, 0, 12, 6};
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetViewportOrgEx(dc, 2, 0, nullptr);
+  EXPECT_EQ(IntersectClipRect(dc, 0, 0, 6, 6), SIMPLEREGION);   // device 2..8
+  EXPECT_EQ(ExcludeClipRect(dc, 2, 0, 3, 6), COMPLEXREGION);    // device 4
+  RECT logical{-2, 0, 10, 1};
+  FillRect(dc, &logical, black);
+  EXPECT_EQ(m.Row(0), "..##.###....");
+  RECT box{};
+  EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 0);  // logical: device 2 - 2
+  EXPECT_EQ(box.right, 6);
+  EXPECT_FALSE(PtVisible(dc, 2, 0));
+  EXPECT_TRUE(PtVisible(dc, 3, 0));
+  // GetPixel outside the clip answers CLR_INVALID.
+  EXPECT_EQ(GetPixel(dc, 2, 0), CLR_INVALID);
+  EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(GetPixel(dc, 2, 0), RGB(255, 255, 255));
+}
+
+TEST(DcTest, SetPixelAnswersTheColourSetAndFailsOutsideTheBitmap) {
+  MemDc m(4, 4);
+  EXPECT_EQ(SetPixel(m.hdc(), 1, 2, RGB(10, 20, 30)), RGB(10, 20, 30));
+  EXPECT_EQ(m.At(1, 2), RGB(10, 20, 30));
+  EXPECT_EQ(SetPixel(m.hdc(), 4, 0, RGB(0, 0, 0)), CLR_INVALID);
+  EXPECT_EQ(SetPixel(m.hdc(), -1, 0, RGB(0, 0, 0)), CLR_INVALID);
+  EXPECT_FALSE(SetPixelV(m.hdc(), 0, 4, RGB(0, 0, 0)));
+  EXPECT_EQ(GetPixel(m.hdc(), 0, 4), CLR_INVALID);
+  // Palette-relative colours draw their RGB.
+  EXPECT_TRUE(SetPixelV(m.hdc(), 0, 0, PALETTERGB(1, 2, 3)));
+  EXPECT_EQ(m.At(0, 0), RGB(1, 2, 3));
+}
+
+TEST(DcTest, BitBltConvertsBetweenMonochromeAndColour) {
+  MemDc colour(8, 2);
+  HDC mono = CreateCompatibleDC(colour.hdc());
+  HBITMAP monoBits = CreateBitmap(8, 2, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(mono, monoBits);
+  // Row 0: left half white (1 bits), right half black (0 bits).
+  RECT left{0, 0, 4, 2};
+  PatBlt(mono, 0, 0, 8, 2, BLACKNESS);
+  PatBlt(mono, left.left, left.top, 4, 2, WHITENESS);
+
+  // Monochrome to colour: 1 bits take the background colour, 0 bits the
+  // text colour of the destination.
+  SetBkColor(colour.hdc(), RGB(0, 0, 255));
+  SetTextColor(colour.hdc(), RGB(255, 0, 0));
+  EXPECT_TRUE(BitBlt(colour.hdc(), 0, 0, 8, 2, mono, 0, 0, SRCCOPY));
+  EXPECT_EQ(colour.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(colour.At(7, 1), RGB(255, 0, 0));
+
+  // Colour to monochrome: pixels of the source's background colour become
+  // 1 (white), all others 0.
+  SetBkColor(colour.hdc(), RGB(255, 0, 0));
+  EXPECT_TRUE(BitBlt(mono, 0, 0, 8, 2, colour.hdc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(mono, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(mono, 7, 0), RGB(255, 255, 255));
+
+  // A raster operation needing a source fails without one.
+  EXPECT_FALSE(BitBlt(colour.hdc(), 0, 0, 8, 2, nullptr, 0, 0, SRCCOPY));
+  // One that needs none works without it: DSTINVERT turns red to cyan.
+  EXPECT_TRUE(BitBlt(colour.hdc(), 0, 0, 1, 1, nullptr, 0, 0, DSTINVERT));
+  EXPECT_EQ(colour.At(0, 0), RGB(255, 255, 0));
+
+  SelectObject(mono, old);
+  DeleteObject(monoBits);
+  DeleteDC(mono);
+}
+
+TEST(DcTest, StretchBltScalesThroughTheSourceRectangle) {
+  MemDc src(2, 1);
+  SetPixel(src.hdc(), 0, 0, RGB(0, 0, 0));
+  MemDc dst(8, 2);
+  SetStretchBltMode(dst.hdc(), COLORONCOLOR);
+  EXPECT_TRUE(StretchBlt(dst.hdc(), 0, 0, 8, 2, src.hdc(), 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dst.Row(0), "####....");
+  EXPECT_EQ(dst.Row(1), "####....");
+  // A negative destination width mirrors, counting pixels leftwards from x
+  // (so x = width - 1 mirrors into the same place).
+  EXPECT_TRUE(StretchBlt(dst.hdc(), 7, 0, -8, 1, src.hdc(), 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dst.Row(0), "....####");
+}
+
+TEST(DcTest, DeviceCapsDescribeA96DpiTrueColourScreen) {
+  HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(ic, nullptr);
+  EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(ic, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(ic, PLANES), 1);
+  EXPECT_EQ(GetDeviceCaps(ic, TECHNOLOGY), DT_RASDISPLAY);
+  EXPECT_NE(GetDeviceCaps(ic, RASTERCAPS) & RC_BITBLT, 0);
+  EXPECT_NE(GetDeviceCaps(ic, RASTERCAPS) & RC_BITMAP64, 0);
+  // Millimetres follow from pixels at 96 per inch (1920 / 96 * 25.4 = 508).
+  EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 1920);
+  EXPECT_EQ(GetDeviceCaps(ic, HORZSIZE), 508);
+  // An information context draws nothing, and says so only by drawing nothing.
+  EXPECT_TRUE(Rectangle(ic, 0, 0, 10, 10));
+  EXPECT_EQ(GetPixel(ic, 1, 1), CLR_INVALID);
+  DeleteDC(ic);
+}
+
+TEST(DcTest, BadHandlesGetTheDocumentedFailureResults) {
+  HDC dead = CreateCompatibleDC(nullptr);
+  DeleteDC(dead);
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  RECT r{0, 0, 1, 1};
+  POINT pts[2] = {{0, 0}, {1, 1}};
+  for (HDC bad : {static_cast<HDC>(nullptr), dead, static_cast<HDC>(pen)}) {
+    SetLastError(0);
+    EXPECT_EQ(SetROP2(bad, R2_XORPEN), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetBkMode(bad), 0);
+    EXPECT_EQ(SetBkColor(bad, 0), CLR_INVALID);
+    EXPECT_EQ(SetTextColor(bad, 0), CLR_INVALID);
+    EXPECT_EQ(SetTextAlign(bad, 0), GDI_ERROR);
+    EXPECT_EQ(GetPixel(bad, 0, 0), CLR_INVALID);
+    EXPECT_EQ(SetPixel(bad, 0, 0, 0), CLR_INVALID);
+    EXPECT_FALSE(MoveToEx(bad, 0, 0, nullptr));
+    EXPECT_FALSE(LineTo(bad, 1, 1));
+    EXPECT_FALSE(Rectangle(bad, 0, 0, 1, 1));
+    EXPECT_FALSE(Polyline(bad, pts, 2));
+    EXPECT_EQ(FillRect(bad, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_FALSE(BitBlt(bad, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS));
+    EXPECT_EQ(SelectObject(bad, pen), nullptr);
+    EXPECT_EQ(SaveDC(bad), 0);
+    EXPECT_FALSE(RestoreDC(bad, -1));
+    EXPECT_EQ(GetClipBox(bad, &r), ERROR);
+    EXPECT_EQ(GetDeviceCaps(bad, HORZRES), 0);
+    EXPECT_FALSE(DeleteDC(bad));
+    EXPECT_EQ(CreateCompatibleBitmap(bad, 4, 4), nullptr);
+  }
+  // Bad arguments on a good DC.
+  MemDc m(4, 4);
+  EXPECT_FALSE(Polyline(m.hdc(), pts, 1));
+  EXPECT_FALSE(Polyline(m.hdc(), nullptr, 2));
+  EXPECT_FALSE(Polygon(m.hdc(), nullptr, 3));
+  EXPECT_EQ(FillRect(m.hdc(), &r, nullptr), 0);
+  EXPECT_EQ(FillRect(m.hdc(), nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+  EXPECT_EQ(FillRect(m.hdc(), &r, static_cast<HBRUSH>(pen)), 0);
+  EXPECT_FALSE(PatBlt(m.hdc(), 0, 0, 1, 1, SRCCOPY));  // needs a source
+  EXPECT_EQ(CreateDC(nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(m.Inked(), 0);
+  DeleteObject(pen);
+}
+
+TEST(DcTest, FloodFillUsesTheSelectedBrushUpToTheBorder) {
+  MemDc m(8, 8);
+  HDC dc = m.hdc();
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, 1, 1, 7, 7);  // black frame x,y 1..6
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(dc, red);
+  EXPECT_TRUE(FloodFill(dc, 3, 3, RGB(0, 0, 0)));
+  // '#' red, '?' the black frame, '.' white.
+  EXPECT_EQ(m.Row(3, RGB(255, 0, 0)), ".?####?.");
+  EXPECT_EQ(m.Row(1, RGB(255, 0, 0)), ".??????.");
+  // Surface fill: the white outside, from a corner.
+  SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  EXPECT_TRUE(ExtFloodFill(dc, 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
+  EXPECT_EQ(m.Row(7, RGB(128, 128, 128)), "########");
+  EXPECT_EQ(m.At(3, 3), RGB(255, 0, 0));
+  // Seeds on the border, or of the wrong colour, fill nothing.
+  EXPECT_FALSE(FloodFill(dc, 1, 1, RGB(0, 0, 0)));
+  EXPECT_FALSE(ExtFloodFill(dc, 3, 3, RGB(0, 0, 255), FLOODFILLSURFACE));
+  EXPECT_FALSE(ExtFloodFill(dc, 3, 3, RGB(0, 0, 255), 7));
+  SelectObject(dc, old);
+  DeleteObject(red);
+}
+
+TEST(DcTest, FarAwayCoordinatesAreClippedNotWrapped) {
+  MemDc m(8, 8);
+  HDC dc = m.hdc();
+  const int big = 0x7FFFFFFF, small = -0x7FFFFFFF - 1;
+  EXPECT_TRUE(Rectangle(dc, small, small, big, big));
+  EXPECT_EQ(m.At(4, 4), RGB(255, 255, 255));  // the white brush inside
+  PatBlt(dc, 0, 0, 8, 8, WHITENESS);
+  MoveToEx(dc, 0, 3, nullptr);
+  EXPECT_TRUE(LineTo(dc, big, 3));
+  EXPECT_EQ(m.Row(3), "########");
+  // An offset origin must not wrap big coordinates round to small ones.
+  PatBlt(dc, 0, 0, 8, 8, WHITENESS);
+  SetViewportOrgEx(dc, 1000, 0, nullptr);
+  RECT r{big - 10, 0, big, 8};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(m.Inked(), 0);
+}
+
+// --- window DCs (headless) ---
+
+LRESULT PlainWndProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(h, msg, w, l); }
+
+class WindowDcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    DesktopReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainWndProc;
+    wc.lpszClassName = "GdiDcTestWnd";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+    RegisterClass(&wc);
+  }
+  void TearDown() override { DesktopReset(); }
+  kstv::testing::TestDir dir_;
+};
+
+TEST_F(WindowDcTest, ChildWindowDrawsAtItsOffsetInItsTopLevelBuffer) {
+  HWND top = CreateWindow("GdiDcTestWnd", "top", WS_OVERLAPPED, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  HWND child = CreateWindow("GdiDcTestWnd", "child", WS_CHILD | WS_VISIBLE, 10, 5, 8, 6, top, nullptr, nullptr,
+                            nullptr);
+  ASSERT_NE(child, nullptr);
+  HDC topDc = GetDC(top);
+  RECT all{0, 0, 40, 30};
+  FillRect(topDc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HDC dc = GetDC(child);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(WindowFromDC(dc), child);
+  RECT box{};
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.right, 8);
+  EXPECT_EQ(box.bottom, 6);
+  // The child's whole client, and more, painted black: only its own 8x6
+  // lands, at (10,5) of the top-level window.
+  RECT big{-5, -5, 50, 50};
+  FillRect(dc, &big, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(topDc, 10, 5), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(topDc, 17, 10), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(topDc, 9, 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(topDc, 18, 10), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(topDc, 10, 11), RGB(255, 255, 255));
+  EXPECT_EQ(ReleaseDC(child, dc), 1);
+  EXPECT_EQ(ReleaseDC(child, dc), 0);  // already released
+  EXPECT_EQ(ReleaseDC(top, topDc), 1);
+  EXPECT_EQ(GetDC(HwndFromId(0x7FFFFFF0)), nullptr);
+  DestroyWindow(top);
+}
+
+TEST_F(WindowDcTest, ADcFollowsItsWindowThroughAResize) {
+  HWND w = CreateWindow("GdiDcTestWnd", "w", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC dc = GetDC(w);
+  RECT box{};
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.right, 10);
+  EXPECT_EQ(SetPixel(dc, 15, 15, RGB(0, 0, 0)), CLR_INVALID);
+  // The same DC, kept across the resize, draws into the new buffer.
+  MoveWindow(w, 0, 0, 30, 20, FALSE);
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.right, 30);
+  EXPECT_EQ(box.bottom, 20);
+  EXPECT_EQ(SetPixel(dc, 15, 15, RGB(0, 0, 0)), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(0, 0, 0));
+  ReleaseDC(w, dc);
+  // Once the window is gone its DC draws nowhere, without failing hard.
+  dc = GetDC(w);
+  DestroyWindow(w);
+  EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 5));
+  EXPECT_EQ(ReleaseDC(w, dc), 1);
+}
+
+TEST_F(WindowDcTest, BeginPaintDrawsOnlyInTheUpdateRegion) {
+  HWND w = CreateWindow("GdiDcTestWnd", "w", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 20, 10, nullptr, nullptr, nullptr,
+                        nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC whole = GetDC(w);
+  RECT all{0, 0, 20, 10};
+  FillRect(whole, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ValidateRect(w, nullptr);
+  RECT part{2, 3, 6, 5};
+  InvalidateRect(w, &part, FALSE);
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(ps.hdc, dc);
+  EXPECT_EQ(ps.rcPaint.left, 2);
+  EXPECT_EQ(ps.rcPaint.bottom, 5);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(EndPaint(w, &ps));
+  EXPECT_EQ(GetPixel(whole, 2, 3), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(whole, 5, 4), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(whole, 6, 4), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(whole, 1, 3), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(whole, 2, 5), RGB(255, 255, 255));
+  // The window was validated: a second BeginPaint has nothing to paint.
+  dc = BeginPaint(w, &ps);
+  EXPECT_TRUE(IsRectEmpty(&ps.rcPaint));
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(w, &ps);
+  EXPECT_EQ(GetPixel(whole, 10, 8), RGB(255, 255, 255));
+  ReleaseDC(w, whole);
+  DestroyWindow(w);
+}
+
+}  // namespace

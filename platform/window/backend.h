@@ -1,0 +1,85 @@
+// What the drawing layer and the screen backend plug into the window layer.
+//
+// The window layer does not link the drawing layer: painting needs it
+// (erasing the background, default painting) and the screen needs to know
+// about windows, so both register function pointers here at start-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/window/wintypes_ui.h"
+
+namespace kstv::window {
+
+// What happened to a window of this process. Sized and Moved follow the
+// change of the window's rect; Shown/Hidden a change of its own WS_VISIBLE;
+// Destroyed comes while the window still exists (just before it is freed).
+enum class WindowEvent { Created, Shown, Hidden, Moved, Sized, TextChanged, Destroyed };
+using WindowObserver = void (*)(HWND hwnd, WindowEvent event);
+// Observers are called in the order they were added; adding one twice adds
+// it once.
+void AddWindowObserver(WindowObserver observer);
+void RemoveWindowObserver(WindowObserver observer);
+
+// The screen backend's input: poll turns what the screen has for us into
+// queued messages (and presents what was drawn) and answers how many it
+// queued; it is called each time the queue is looked at. maxWaitMs bounds
+// one wait for input so the screen is polled often enough. Null: none.
+using InputPoll = int (*)();
+void SetInputPoll(InputPoll poll, DWORD maxWaitMs);
+// Calls the input poll if there is one; how many messages it queued.
+int PollInput();
+
+// Input from the screen, queued as a keyboard or mouse would: a key
+// message (WM_KEYDOWN/UP, WM_SYSKEYDOWN/UP) whose key down makes the
+// character ch (0: none) through TranslateMessage, and a mouse message
+// with its MK_* flags at client coordinates (screen: MSG.pt).
+void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam);
+void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT screen);
+
+// The drawing layer's part in painting: erase fills the window's part of
+// the device context hdc (a WM_ERASEBKGND's wParam) with the brush and
+// answers TRUE when it did; paint is what DefWindowProc does for WM_PAINT
+// (BeginPaint then EndPaint: erase and validate).
+using EraseBackgroundProc = BOOL (*)(HWND hwnd, void* hdc, HBRUSH brush);
+using DefaultPaintProc = void (*)(HWND hwnd);
+void SetPaintHooks(EraseBackgroundProc erase, DefaultPaintProc paint);
+// Erases a window's pending update region at once (GetUpdateRect with
+// erase, RDW_ERASENOW): a device context on the region, WM_ERASEBKGND, then
+// MarkErased.
+using EraseNowProc = void (*)(HWND hwnd);
+void SetEraseNowHook(EraseNowProc eraseNow);
+void MarkErased(HWND hwnd);
+// Reads a region handle (an HRGN) as disjoint rectangles; false when it
+// cannot.
+using RegionRectsProc = bool (*)(void* region, std::vector<RECT>* rects);
+void SetRegionRectsHook(RegionRectsProc regionRects);
+
+// The update region of a window in client coordinates (disjoint rects) and
+// whether its background is still to be erased; TakeUpdateRegion also
+// validates it. FALSE when the window has none.
+bool PeekUpdateRegion(HWND hwnd, std::vector<RECT>* rects, bool* erase);
+bool TakeUpdateRegion(HWND hwnd, std::vector<RECT>* rects, bool* erase);
+
+// The class background brush of a window (hbrBackground, maybe a system
+// colour index + 1), null for none.
+HBRUSH ClassBackground(HWND hwnd);
+
+// The screen's own clipboard, for text: get answers false when the screen
+// has no text; set hands our CF_TEXT (empty: none) over when the clipboard
+// is closed after a change.
+using ClipboardTextGet = bool (*)(std::string* text);
+using ClipboardTextSet = void (*)(const std::string& text);
+void SetClipboardBridge(ClipboardTextGet get, ClipboardTextSet set);
+
+// Rectangle arithmetic shared by the painting code.
+bool IntersectRects(const RECT& a, const RECT& b, RECT* out);
+// a minus b as disjoint rectangles appended to out.
+void SubtractRect(const RECT& a, const RECT& b, std::vector<RECT>* out);
+// Adds r to a set of disjoint rectangles, keeping it disjoint.
+void AddToRegion(std::vector<RECT>* region, const RECT& r);
+// Removes r from a set of disjoint rectangles.
+void RemoveFromRegion(std::vector<RECT>* region, const RECT& r);
+
+}  // namespace kstv::window

@@ -1,0 +1,78 @@
+// Mouse capture: which window of this process gets the mouse input from the
+// screen whatever lies under the pointer.
+#include "platform/kernel/clock.h"
+#include "platform/kernel/handles.h"
+#include "platform/window/backend.h"
+#include "platform/window/window.h"
+#include "platform/window/winimpl.h"
+
+using namespace kstv::window;
+
+namespace {
+
+DWORD& Captured() {
+  static DWORD id = 0;
+  return id;
+}
+
+}  // namespace
+
+HWND SetCapture(HWND hwnd) {
+  DWORD before = Captured();
+  if (!Local(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return HwndFromId(before);
+  }
+  Captured() = IdFromHwnd(hwnd);
+  if (before && before != Captured())
+    if (Window* old = LocalId(before)) CallProc(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return HwndFromId(before);
+}
+
+HWND GetCapture() {
+  if (Captured() && !LocalId(Captured())) Captured() = 0;
+  return HwndFromId(Captured());
+}
+
+BOOL ReleaseCapture() {
+  DWORD before = Captured();
+  Captured() = 0;
+  if (before)
+    if (Window* old = LocalId(before)) CallProc(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+namespace kstv::window {
+
+namespace {
+
+void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT pt) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  m.pt = pt;
+  St().posted.push_back(m);
+}
+
+}  // namespace
+
+void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam) {
+  if (!Local(hwnd)) return;
+  // TranslateMessage makes the character from the key down, as a keyboard
+  // driver's translation would.
+  if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && ch)
+    St().pendingChars.push_back(PendingChar{IdFromHwnd(hwnd), vk, ch});
+  Queue(hwnd, msg, vk, lParam, POINT{0, 0});
+}
+
+void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT screen) {
+  if (!Local(hwnd)) return;
+  LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(client.y & 0xFFFF) << 16) |
+                                   static_cast<DWORD>(client.x & 0xFFFF));
+  Queue(hwnd, msg, flags, pos, screen);
+}
+
+}  // namespace kstv::window

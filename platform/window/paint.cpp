@@ -1,0 +1,462 @@
+// Update regions and WM_PAINT, and the hooks through which the drawing
+// layer and the screen backend take part.
+//
+// A window's update region is a list of disjoint rectangles in its client
+// coordinates, kept beside the window record (keyed by handle) so the window
+// code stays as it was. WM_PAINT is never queued: the queue asks
+// NextPaintWindow when nothing is posted.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/kernel/handles.h"
+#include "platform/window/paintimpl.h"
+#include "platform/window/window.h"
+#include "platform/window/winimpl.h"
+
+using namespace kstv::window;
+
+namespace {
+
+struct PaintState {
+  std::vector<RECT> region;  // client coordinates, disjoint
+  bool erase = false;        // WM_ERASEBKGND due with the next BeginPaint
+  bool internal = false;     // RDW_INTERNALPAINT: one WM_PAINT even without a region
+};
+
+struct Hooks {
+  std::vector<WindowObserver> observers;
+  InputPoll poll = nullptr;
+  DWORD maxWaitMs = 0;
+  EraseBackgroundProc erase = nullptr;
+  DefaultPaintProc paint = nullptr;
+  EraseNowProc eraseNow = nullptr;
+  RegionRectsProc regionRects = nullptr;
+};
+
+Hooks& H() {
+  static Hooks h;
+  return h;
+}
+
+std::map<DWORD, PaintState>& Paint() {
+  static std::map<DWORD, PaintState> m;
+  return m;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT ClientOf(const Window* w) { return {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}; }
+
+RECT Offset(RECT r, LONG dx, LONG dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+bool IsChild(const Window* w) { return (w->style & WS_CHILD) != 0 && w->parent != 0; }
+
+bool FilterMatches(const Window* w, HWND filter) {
+  if (!filter) return true;
+  DWORD want = IdFromHwnd(filter);
+  for (const Window* x = w; x; x = IsChild(x) ? LocalId(x->parent) : nullptr)
+    if (x->id == want) return true;
+  return false;
+}
+
+bool NeedsPaint(DWORD id) {
+  auto it = Paint().find(id);
+  return it != Paint().end() && (!it->second.region.empty() || it->second.internal);
+}
+
+void Forget(DWORD id) {
+  auto it = Paint().find(id);
+  if (it != Paint().end() && it->second.region.empty() && !it->second.internal && !it->second.erase)
+    Paint().erase(it);
+}
+
+// Adds r (client coordinates of w) to w's update region and, when w does
+// not clip its children, to those of the children under it.
+void InvalidateIn(Window* w, const RECT& r, bool erase, bool children) {
+  RECT part;
+  if (!IntersectRects(r, ClientOf(w), &part)) return;
+  PaintState& p = Paint()[w->id];
+  AddToRegion(&p.region, part);
+  if (erase) p.erase = true;
+  if (!children) return;
+  for (DWORD k : w->children) {
+    Window* c = LocalId(k);
+    if (!c || !(c->style & WS_VISIBLE)) continue;
+    InvalidateIn(c, Offset(part, -c->rect.left, -c->rect.top), erase, true);
+  }
+}
+
+void ValidateIn(Window* w, const RECT& r, bool children) {
+  auto it = Paint().find(w->id);
+  if (it != Paint().end()) {
+    RemoveFromRegion(&it->second.region, r);
+    if (it->second.region.empty()) it->second.erase = false;
+    Forget(w->id);
+  }
+  if (!children) return;
+  for (DWORD k : w->children)
+    if (Window* c = LocalId(k)) ValidateIn(c, Offset(r, -c->rect.left, -c->rect.top), true);
+}
+
+// The parent's part under a child (its old place, when it moved or went).
+void ExposeInParent(Window* child, const RECT& rectInParent) {
+  if (!IsChild(child)) return;
+  Window* p = LocalId(child->parent);
+  if (!p || p->destroying) return;
+  InvalidateIn(p, rectInParent, true, false);
+}
+
+void SendPaintNow(DWORD id) {
+  if (!NeedsPaint(id)) return;
+  Window* w = LocalId(id);
+  if (!w) return;
+  Paint()[id].internal = false;
+  CallProc(w, WM_PAINT, 0, 0);
+}
+
+void UpdateTree(DWORD id, bool children) {
+  SendPaintNow(id);
+  if (!children) return;
+  Window* w = LocalId(id);
+  if (!w) return;
+  std::vector<DWORD> kids = w->children;
+  for (DWORD k : kids) UpdateTree(k, true);
+}
+
+bool NextIn(DWORD id, HWND filter, HWND* out) {
+  Window* w = LocalId(id);
+  if (!w || !(w->style & WS_VISIBLE)) return false;
+  if (NeedsPaint(id) && FilterMatches(w, filter)) {
+    *out = HwndFromId(id);
+    return true;
+  }
+  for (DWORD k : w->children)
+    if (NextIn(k, filter, out)) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace kstv::window {
+
+// --- rectangles ------------------------------------------------------------------
+
+bool IntersectRects(const RECT& a, const RECT& b, RECT* out) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (Empty(r)) {
+    *out = RECT{};
+    return false;
+  }
+  *out = r;
+  return true;
+}
+
+void SubtractRect(const RECT& a, const RECT& b, std::vector<RECT>* out) {
+  RECT i;
+  if (Empty(a)) return;
+  if (!IntersectRects(a, b, &i)) {
+    out->push_back(a);
+    return;
+  }
+  // Bands above and below the overlap, then the pieces left and right of it.
+  if (i.top > a.top) out->push_back({a.left, a.top, a.right, i.top});
+  if (i.bottom < a.bottom) out->push_back({a.left, i.bottom, a.right, a.bottom});
+  if (i.left > a.left) out->push_back({a.left, i.top, i.left, i.bottom});
+  if (i.right < a.right) out->push_back({i.right, i.top, a.right, i.bottom});
+}
+
+void AddToRegion(std::vector<RECT>* region, const RECT& r) {
+  if (Empty(r)) return;
+  // Rectangles the new one covers go; the rest of it is what they miss.
+  region->erase(std::remove_if(region->begin(), region->end(),
+                               [&r](const RECT& x) {
+                                 return x.left >= r.left && x.top >= r.top && x.right <= r.right &&
+                                        x.bottom <= r.bottom;
+                               }),
+                region->end());
+  std::vector<RECT> pieces{r};
+  for (const RECT& have : *region) {
+    std::vector<RECT> next;
+    for (const RECT& p : pieces) SubtractRect(p, have, &next);
+    pieces.swap(next);
+    if (pieces.empty()) return;
+  }
+  region->insert(region->end(), pieces.begin(), pieces.end());
+}
+
+void RemoveFromRegion(std::vector<RECT>* region, const RECT& r) {
+  std::vector<RECT> out;
+  for (const RECT& x : *region) SubtractRect(x, r, &out);
+  region->swap(out);
+}
+
+// --- hooks -----------------------------------------------------------------------
+
+void AddWindowObserver(WindowObserver observer) {
+  auto& v = H().observers;
+  if (observer && std::find(v.begin(), v.end(), observer) == v.end()) v.push_back(observer);
+}
+
+void RemoveWindowObserver(WindowObserver observer) {
+  auto& v = H().observers;
+  v.erase(std::remove(v.begin(), v.end(), observer), v.end());
+}
+
+void SetInputPoll(InputPoll poll, DWORD maxWaitMs) {
+  H().poll = poll;
+  H().maxWaitMs = maxWaitMs;
+}
+
+int PollInput() { return H().poll ? H().poll() : 0; }
+
+DWORD InputWaitLimit(DWORD wanted) {
+  if (!H().poll || H().maxWaitMs == 0) return wanted;
+  return std::min(wanted, H().maxWaitMs);
+}
+
+void SetPaintHooks(EraseBackgroundProc erase, DefaultPaintProc paint) {
+  H().erase = erase;
+  H().paint = paint;
+}
+
+void SetEraseNowHook(EraseNowProc eraseNow) { H().eraseNow = eraseNow; }
+void SetRegionRectsHook(RegionRectsProc regionRects) { H().regionRects = regionRects; }
+
+bool PeekUpdateRegion(HWND hwnd, std::vector<RECT>* rects, bool* erase) {
+  if (rects) rects->clear();
+  if (erase) *erase = false;
+  auto it = Paint().find(IdFromHwnd(hwnd));
+  if (!Local(hwnd) || it == Paint().end() || it->second.region.empty()) return false;
+  if (rects) *rects = it->second.region;
+  if (erase) *erase = it->second.erase;
+  return true;
+}
+
+bool TakeUpdateRegion(HWND hwnd, std::vector<RECT>* rects, bool* erase) {
+  bool had = PeekUpdateRegion(hwnd, rects, erase);
+  auto it = Paint().find(IdFromHwnd(hwnd));
+  if (it != Paint().end()) {
+    it->second.region.clear();
+    it->second.erase = false;
+    it->second.internal = false;
+    Forget(it->first);
+  }
+  return had;
+}
+
+void MarkErased(HWND hwnd) {
+  auto it = Paint().find(IdFromHwnd(hwnd));
+  if (it != Paint().end()) it->second.erase = false;
+}
+
+HBRUSH ClassBackground(HWND hwnd) {
+  Window* w = Local(hwnd);
+  if (!w) return nullptr;
+  auto it = St().classes.find(Lower(w->className.c_str()));
+  return it == St().classes.end() ? nullptr : it->second.wc.hbrBackground;
+}
+
+// --- the window code's notifications ------------------------------------------------
+
+void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
+  Window* w = LocalId(id);
+  if (!w) return;
+  HWND h = HwndFromId(id);
+  switch (event) {
+    case WindowEvent::Created:
+      if (w->style & WS_VISIBLE) InvalidateIn(w, ClientOf(w), true, true);
+      break;
+    case WindowEvent::Shown:
+      InvalidateIn(w, ClientOf(w), true, true);
+      break;
+    case WindowEvent::Hidden:
+      ExposeInParent(w, w->rect);
+      break;
+    case WindowEvent::Moved:
+      if (IsChild(w) && oldRect && (w->style & WS_VISIBLE)) {
+        ExposeInParent(w, *oldRect);
+        InvalidateIn(w, ClientOf(w), true, true);
+      }
+      break;
+    case WindowEvent::Sized: {
+      if (!oldRect || !(w->style & WS_VISIBLE)) break;
+      if (IsChild(w)) ExposeInParent(w, *oldRect);
+      UINT cls = 0;
+      auto it = St().classes.find(Lower(w->className.c_str()));
+      if (it != St().classes.end()) cls = it->second.wc.style;
+      LONG oldW = oldRect->right - oldRect->left, oldH = oldRect->bottom - oldRect->top;
+      RECT now = ClientOf(w);
+      if (((cls & CS_HREDRAW) && now.right != oldW) || ((cls & CS_VREDRAW) && now.bottom != oldH)) {
+        InvalidateIn(w, now, true, true);
+      } else {
+        // Only what the new size uncovered: the strips right of and below
+        // the old client.
+        InvalidateIn(w, {oldW, 0, now.right, now.bottom}, true, true);
+        InvalidateIn(w, {0, oldH, now.right, now.bottom}, true, true);
+      }
+      // What lies beyond the new size is gone from the region.
+      if (auto p = Paint().find(id); p != Paint().end()) {
+        std::vector<RECT> kept;
+        for (const RECT& r : p->second.region) {
+          RECT c;
+          if (IntersectRects(r, now, &c)) kept.push_back(c);
+        }
+        p->second.region.swap(kept);
+      }
+      break;
+    }
+    case WindowEvent::TextChanged:
+      break;
+    case WindowEvent::Destroyed:
+      if (IsChild(w) && (w->style & WS_VISIBLE)) ExposeInParent(w, w->rect);
+      break;
+  }
+  std::vector<WindowObserver> observers = H().observers;
+  for (WindowObserver o : observers) o(h, event);
+  if (event == WindowEvent::Destroyed) {
+    Paint().erase(id);
+    if (GetCapture() == h) ReleaseCapture();
+  }
+}
+
+bool NextPaintWindow(HWND filter, bool remove, HWND* out) {
+  for (DWORD id : St().topLevel)
+    if (NextIn(id, filter, out)) {
+      if (remove) {
+        auto it = Paint().find(IdFromHwnd(*out));
+        if (it != Paint().end()) it->second.internal = false;
+      }
+      return true;
+    }
+  return false;
+}
+
+LRESULT DefPaint(HWND hwnd, UINT msg, WPARAM wParam) {
+  if (msg == WM_PAINT) {
+    if (H().paint) {
+      H().paint(hwnd);
+    } else {
+      TakeUpdateRegion(hwnd, nullptr, nullptr);
+    }
+    return 0;
+  }
+  if (msg == WM_ERASEBKGND) {
+    HBRUSH brush = ClassBackground(hwnd);
+    if (!brush || !H().erase) return 0;
+    return H().erase(hwnd, reinterpret_cast<void*>(wParam), brush);
+  }
+  return 0;
+}
+
+}  // namespace kstv::window
+
+// --- the painting functions -------------------------------------------------------------
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!hwnd) {
+    // No window: every window of this process.
+    std::vector<DWORD> tops = St().topLevel;
+    for (DWORD id : tops)
+      if (Window* w = LocalId(id)) InvalidateIn(w, ClientOf(w), erase != FALSE, true);
+    return TRUE;
+  }
+  Window* w = Local(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  InvalidateIn(w, rect ? *rect : ClientOf(w), erase != FALSE, !(w->style & WS_CLIPCHILDREN));
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  Window* w = Local(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!rect) {
+    TakeUpdateRegion(hwnd, nullptr, nullptr);
+    return TRUE;
+  }
+  ValidateIn(w, *rect, false);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+  Window* w = Local(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (rect) *rect = RECT{};
+    return FALSE;
+  }
+  std::vector<RECT> rects;
+  bool pending = false;
+  if (!PeekUpdateRegion(hwnd, &rects, &pending)) {
+    if (rect) *rect = RECT{};
+    return FALSE;
+  }
+  RECT box = rects.front();
+  for (const RECT& r : rects) {
+    box.left = std::min(box.left, r.left);
+    box.top = std::min(box.top, r.top);
+    box.right = std::max(box.right, r.right);
+    box.bottom = std::max(box.bottom, r.bottom);
+  }
+  if (rect) *rect = box;
+  if (erase && pending && H().eraseNow) H().eraseNow(hwnd);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  if (!Local(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  SendPaintNow(IdFromHwnd(hwnd));
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags) {
+  Window* w = Local(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  DWORD id = w->id;
+  bool children = (flags & RDW_ALLCHILDREN) ||
+                  (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+  std::vector<RECT> rects;
+  bool known = true;
+  if (region) {
+    known = H().regionRects && H().regionRects(region, &rects);
+    if (!known) rects.clear();
+  } else if (rect) {
+    rects.push_back(*rect);
+  } else {
+    rects.push_back(ClientOf(w));
+  }
+  if (flags & RDW_INVALIDATE) {
+    // A region we cannot read is taken as the whole client: painting more
+    // than asked is safe, less is not.
+    if (!known) rects.assign(1, ClientOf(w));
+    for (const RECT& r : rects) InvalidateIn(w, r, (flags & RDW_ERASE) != 0, children);
+  } else if (flags & RDW_VALIDATE) {
+    for (const RECT& r : rects) ValidateIn(w, r, children);
+  }
+  if (flags & RDW_INTERNALPAINT) Paint()[id].internal = true;
+  if (flags & RDW_NOINTERNALPAINT)
+    if (auto it = Paint().find(id); it != Paint().end()) it->second.internal = false;
+  if (flags & RDW_NOERASE)
+    if (auto it = Paint().find(id); it != Paint().end()) it->second.erase = false;
+  if ((flags & RDW_ERASENOW) && H().eraseNow) {
+    std::vector<RECT> pending;
+    bool erase = false;
+    if (PeekUpdateRegion(hwnd, &pending, &erase) && erase) H().eraseNow(hwnd);
+  }
+  if (flags & RDW_UPDATENOW) UpdateTree(id, children);
+  Forget(id);
+  return TRUE;
+}

@@ -1,0 +1,17 @@
+#include "simulator/SP1/prbio.h"
+
+OutputObserver gOutputObserver;
+
+// LATER: the waveform data file, the print/plot scratch file and the Monte
+// Carlo run file take the point here.
+int RecordOutputPoint(int kind, double x) {
+  if (gOutputObserver.point) gOutputObserver.point(kind, x);
+  return 0;
+}
+
+// LATER: sections of the waveform data file.
+void PrbioBeginSection(int kind, int, int, int, int) {
+  if (gOutputObserver.section) gOutputObserver.section(kind);
+}
+
+void PrbioEndSection() {}

@@ -1,0 +1,68 @@
+// Matrix set-up and initial conditions (module SWPVLT).
+//
+// SetupMatrix turns the checked circuit into the sparse system of INDXX:
+// it fixes the number of unknowns, lets every device reserve its entries
+// while the branch-current unknowns are numbered (ReserveAll), exchanges rows
+// so that every voltage-defined branch equation has a non-zero diagonal
+// (SwpVlt), hands the cells out (FetchAllCells), applies the .IC values under
+// UIC and, with option SHOWMATRIX, prints the structure. The module also
+// turns device IC= values into .IC entries while the circuit is completed
+// (TranslateDeviceIcs) and keeps, for the run, which device owns each
+// branch-current unknown.
+#pragma once
+
+struct DeviceRec;
+
+// The voltage-defined branches found while reserving (L, V, E, each T port,
+// converters of kind 2, H): one record per branch, in three arrays.
+struct VoltageBranchList {
+  DeviceRec** device;  // the owning device
+  int* port;           // 0 single branch, 1 T port 1, 2 T port 2
+  int* branch;         // the branch-current unknown
+  int count;           // records in use
+  int capacity;        // N - nodeUnknowns
+};
+
+// Branch port codes.
+enum : int { kBranchSingle = 0, kBranchPort1 = 1, kBranchPort2 = 2 };
+
+// Largest matrix dimension (N) that PrintMatrixStructure draws.
+constexpr int kShowMatrixMaxDim = 200;
+
+// 1 on success; 0 after "Circuit has errors ... run aborted" in the status
+// lines (out of memory while reserving or handing out the cells).
+int SetupMatrix();
+// The reservation pass: numbers the branches (from nodeUnknowns + 1), fills
+// the voltage-branch list and the per-node counts (nodeUnknowns + 1 ints).
+// 1 when every reservation succeeded.
+int ReserveAll(VoltageBranchList* list, int* nodeCounts);
+// Row exchanges that put each voltage-defined branch on a node's diagonal.
+// Returns 1; an unsolvable list is the aborting internal error "In SwpVlt".
+int SwpVlt(VoltageBranchList* list, int* nodeCounts);
+// Every device (letters 'A' to '[') and every .NODESET and .IC entry fetch
+// their cells. The hand-out hook of INDXX (gMat.fetchCells). 0 on failure.
+int FetchAllCells();
+// With UIC and a non-empty .IC list, turns .IC values into device IC values.
+// Always 1.
+int ApplyUicInitialConditions();
+// Device IC= values become .IC entries (the reader's device completion calls
+// it). 0 without doing anything under UIC or option NOICTRANSLATE, else 1.
+int TranslateDeviceIcs();
+// The SHOWMATRIX listing "Sparse Matrix Structure"; a matrix with N greater
+// than kShowMatrixMaxDim gets only the dimension message.
+void PrintMatrixStructure();
+
+// The branch-current unknown of a device (port as above), 0 when it has none.
+int DeviceBranch(const DeviceRec* device, int port);
+// The device owning branch-current unknown k (its port in *port when given),
+// null when k is no branch.
+DeviceRec* BranchOwner(int k, int* port);
+// Name of the device owning unknown k (the singular-matrix report), or null.
+const char* BranchOwnerName(int k);
+
+// Points the hooks of INDXX (cell hand-out, branch owner names) and of the
+// reader's device completion (TranslateDeviceIcs) at this module. Called at
+// the start of every job.
+void InstallSetupHooks();
+// Frees the run's branch bookkeeping (the matrix itself is MatFree's).
+void SetupStateFree();
