@@ -300,6 +300,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETREDRAW:
+      if (st->list) SendMessage(st->list, WM_SETREDRAW, wParam, lParam);
+      if (st->edit) SendMessage(st->edit, WM_SETREDRAW, wParam, lParam);
+      if (wParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:

@@ -35,6 +35,7 @@ struct EditState {
   int xOffset = 0;    // pixels scrolled to the left
   int firstLine = 0;  // multi-line: the top visible line
   char passwordChar = '*';
+  bool noRedraw = false;  // WM_SETREDRAW FALSE
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -171,7 +172,10 @@ void ScrollToCaret(HWND hwnd, EditState* st) {
   }
 }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+void Redraw(HWND hwnd) {
+  const EditState* st = StateOf<EditState>(hwnd);
+  if (!st || !st->noRedraw) InvalidateRect(hwnd, nullptr, FALSE);
+}
 
 void Changed(HWND hwnd) {
   Notify(hwnd, EN_UPDATE);
@@ -572,6 +576,31 @@ void PaintEdit(HWND hwnd, EditState* st, HDC hdc) {
   SelectObject(hdc, oldFont);
 }
 
+// Client position of the top-left of character index.
+POINT PosOf(HWND hwnd, EditState* st, int index) {
+  Measure m(st->font);
+  RECT fr = FormatRect(hwnd);
+  std::string shown = Shown(hwnd, st);
+  LineTable lines = LineStarts(hwnd, st);
+  int line = LineOf(lines, index);
+  int s = lines[static_cast<std::size_t>(line)];
+  int e = LineEnd(st, lines, line);
+  int first = Multi(hwnd) ? st->firstLine : 0;
+  int x = fr.left - st->xOffset + AlignShift(hwnd, XOf(m, shown, s, e), fr.right - fr.left) +
+          XOf(m, shown, s, std::min(index, e));
+  return POINT{x, fr.top + (line - first) * std::max(1, m.Height())};
+}
+
+// Scrolls a multi-line field by lines (EM_SCROLL, EM_LINESCROLL); answers
+// how many lines it moved.
+int ScrollLines(HWND hwnd, EditState* st, int delta) {
+  int count = static_cast<int>(LineStarts(hwnd, st).size());
+  int before = st->firstLine;
+  st->firstLine = std::clamp(st->firstLine + delta, 0, std::max(0, count - 1));
+  Redraw(hwnd);
+  return st->firstLine - before;
+}
+
 // The edit field of a combo box.
 bool InCombo(HWND hwnd) {
   if (GetDlgCtrlID(hwnd) != kComboEditId) return false;
@@ -757,6 +786,44 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETMODIFY:
       st->modified = wParam != 0;
       return 0;
+    case WM_SETREDRAW:
+      st->noRedraw = wParam == 0;
+      if (wParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case EM_POSFROMCHAR: {
+      int i = static_cast<int>(wParam);
+      if (i < 0 || i > Len(st)) return -1;
+      POINT p = PosOf(hwnd, st, i);
+      return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    case EM_CHARFROMPOS: {
+      POINT pt{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+               static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
+      int i = IndexFromPoint(hwnd, st, pt);
+      int line = LineOf(LineStarts(hwnd, st), i);
+      return MAKELPARAM(static_cast<WORD>(i), static_cast<WORD>(line));
+    }
+    case EM_SCROLL: {
+      if (!Multi(hwnd)) return FALSE;
+      Measure m(st->font);
+      RECT fr = FormatRect(hwnd);
+      int page = std::max(1, (fr.bottom - fr.top) / std::max(1, m.Height()));
+      int delta = 0;
+      switch (wParam) {
+        case SB_LINEUP: delta = -1; break;
+        case SB_LINEDOWN: delta = 1; break;
+        case SB_PAGEUP: delta = -page; break;
+        case SB_PAGEDOWN: delta = page; break;
+        default: return FALSE;
+      }
+      int moved = ScrollLines(hwnd, st, delta);
+      return MAKELPARAM(static_cast<WORD>(static_cast<short>(moved)), TRUE);
+    }
+    case EM_LINESCROLL:
+      if (!Multi(hwnd)) return FALSE;
+      st->xOffset = std::max(0, st->xOffset + static_cast<int>(wParam) * Measure(st->font).AveWidth());
+      ScrollLines(hwnd, st, static_cast<int>(lParam));
+      return TRUE;
     case EM_SCROLLCARET:
       ScrollToCaret(hwnd, st);
       Redraw(hwnd);

@@ -39,6 +39,7 @@ struct ListState {
   SbPart pressed = SbPart::None;
   ListOwnerInfo info{};
   bool isComboList = false;
+  bool noRedraw = false;  // WM_SETREDRAW FALSE
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -132,7 +133,8 @@ ScrollState BarState(HWND hwnd, const ListState* st) {
 }
 
 void Redraw(HWND hwnd) {
-  if (!(Style(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, FALSE);
+  const ListState* st = StateOf<ListState>(hwnd);
+  if (!(Style(hwnd) & LBS_NOREDRAW) && !(st && st->noRedraw)) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void SetTop(HWND hwnd, ListState* st, int top) {
@@ -688,6 +690,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->focus = false;
       Redraw(hwnd);
       NotifyList(hwnd, st, LBN_KILLFOCUS);
+      return 0;
+    case WM_SETREDRAW:
+      st->noRedraw = wParam == 0;
+      if (wParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case LB_ADDSTRING:
       return Insert(hwnd, st, -1, lParam, (Style(hwnd) & LBS_SORT) != 0);

@@ -2,7 +2,9 @@
 // bar. Clicks and keys send WM_HSCROLL/WM_VSCROLL with the SB_* code to the
 // parent, which moves the thumb with SetScrollPos as it sees fit; dragging
 // the thumb sends SB_THUMBTRACK with the tracked position and
-// SB_THUMBPOSITION when it is let go, then SB_ENDSCROLL.
+// SB_THUMBPOSITION when it is let go, then SB_ENDSCROLL. An arrow or the
+// track held down repeats its code (after a pause, then steadily) while the
+// pointer stays on the part that was pressed.
 #include "platform/controls/ctlimpl.h"
 
 namespace kstv::controls {
@@ -12,8 +14,13 @@ namespace {
 struct ScrollBarState {
   ScrollState bar;
   SbPart pressed = SbPart::None;
-  int grab = 0;  // where in the thumb the drag took it
+  int grab = 0;      // where in the thumb the drag took it
+  POINT last{};      // where the pointer was last seen while pressed
 };
+
+constexpr std::uintptr_t kRepeatTimer = 1;
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 50;
 
 bool Vertical(HWND hwnd) { return (StyleOf(hwnd) & SBS_VERT) != 0; }
 
@@ -72,6 +79,21 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
+    case WM_CREATE: {
+      const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+      DWORD style = StyleOf(hwnd);
+      if (!cs || !(style & (SBS_TOPALIGN | SBS_BOTTOMALIGN))) return 0;
+      int x = cs->x, y = cs->y, w = cs->cx, h = cs->cy;
+      if (style & SBS_VERT) {
+        if (style & SBS_RIGHTALIGN) x += w - kScrollBarSize;
+        w = kScrollBarSize;
+      } else {
+        if (style & SBS_BOTTOMALIGN) y += h - kScrollBarSize;
+        h = kScrollBarSize;
+      }
+      MoveWindow(hwnd, x, y, w, h, FALSE);
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
@@ -128,12 +150,28 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->grab = vert ? pt.y - g.thumb.top : pt.x - g.thumb.left;
         st->bar.trackPos = st->bar.pos;
       } else {
+        st->last = pt;
         Send(hwnd, CodeOf(part));
+        SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
+    case WM_TIMER: {
+      if (wParam != kRepeatTimer) return 0;
+      if (st->pressed == SbPart::None || st->pressed == SbPart::Thumb) {
+        KillTimer(hwnd, kRepeatTimer);
+        return 0;
+      }
+      SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+      bool vert = Vertical(hwnd);
+      SbGeometry g = LayoutScrollBar(Client(hwnd), vert, st->bar);
+      // The track repeats only while the thumb has not reached the pointer.
+      if (HitScrollBar(g, vert, st->last) == st->pressed) Send(hwnd, CodeOf(st->pressed));
+      return 0;
+    }
     case WM_MOUSEMOVE:
+      if (st->pressed != SbPart::None) st->last = PointOf(lParam);
       if (st->pressed == SbPart::Thumb) {
         POINT pt = PointOf(lParam);
         bool vert = Vertical(hwnd);
@@ -149,6 +187,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (st->pressed != SbPart::None) {
         SbPart was = st->pressed;
         st->pressed = SbPart::None;
+        KillTimer(hwnd, kRepeatTimer);
         if (GetCapture() == hwnd) ReleaseCapture();
         if (was == SbPart::Thumb) Send(hwnd, SB_THUMBPOSITION, st->bar.trackPos);
         Send(hwnd, SB_ENDSCROLL);
@@ -177,6 +216,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (st->pressed != SbPart::None && reinterpret_cast<HWND>(lParam) != hwnd) {
         st->pressed = SbPart::None;
+        KillTimer(hwnd, kRepeatTimer);
         InvalidateRect(hwnd, nullptr, FALSE);
       }
       return 0;

@@ -1,6 +1,7 @@
 // The test driver: what tests use to operate windows without a person.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,29 @@ void QueuePopupMenuChoice(const char* path);
 // flags): the modifiers' key downs, the key's down and up, then the
 // modifiers' key ups, queued as the keyboard would.
 void SendKeyChord(HWND hwnd, UINT virtualKey, char ch, BYTE modifiers);
+
+// --- dialog boxes and common dialogs (defined in platform/controls) ---
+// The next modal dialog box whose loop runs out of work runs the script
+// with its handle (fill fields, press buttons); scripts are taken in order,
+// one per idle loop. A dialog left open afterwards takes its default.
+void QueueDialogScript(std::function<void(HWND dialog)> script);
+// What the next common dialog (open, save, font, colour, print, page set-up)
+// answers instead of its default; answers are taken in order.
+struct CommonDialogAnswer {
+  bool ok = true;                  // false: Cancel
+  std::vector<std::string> files;  // open/save: the file or files chosen (Windows or host form)
+  int filterIndex = 0;             // open/save: the filter chosen (1-based); 0 keeps the program's
+  bool readOnly = false;           // open: the read-only box
+  DWORD color = 0;                 // colour: COLORREF
+  std::string faceName;            // font: face ("" keeps the program's)
+  int pointSize = 0;               // font: size in points (0 keeps)
+  int weight = 0;                  // font: FW_* (0 keeps)
+  bool italic = false;             // font
+  int copies = 0;                  // print: copies (0 keeps)
+  int fromPage = 0, toPage = 0;    // print: a page range when both are given
+  int marginLeft = -1, marginTop = -1, marginRight = -1, marginBottom = -1;  // page set-up, -1 keeps
+};
+void QueueCommonDialogAnswer(const CommonDialogAnswer& answer);
+void ClearDialogScripts();  // forgets queued scripts and answers
 
 }  // namespace kstv::testdriver

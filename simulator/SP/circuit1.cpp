@@ -21,8 +21,10 @@
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP3/swpvlt.h"
 #include "simulator/SP4/biaspnt.h"
+#include "simulator/SP4/dccntrl.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
+#include "simulator/SP4/tran.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
@@ -33,6 +35,9 @@ SequencingState gSequencing;
 AnalysisSeams gAnalysisSeams;
 
 namespace {
+
+// The analyses that exist take their places in the table before any job runs.
+[[maybe_unused]] const bool kAnalysesInstalled = (InstallDcSweep(), InstallTransientAnalysis(), true);
 
 // Repeated analysis kind of the statistical runs.
 enum RepeatKind : int { kRepeatSmallSignal = 0, kRepeatDcSweep = 1, kRepeatTransient = 2 };
@@ -178,6 +183,8 @@ bool RunLoop(const JobRequests& r, int loopIndex) {
   if (RefreshSources() == 0) {
     for (;;) {
       const int run = gSequencing.runIndex;
+      // Statistics count the nominal run only.
+      gMat.nominalRun = run == 0 ? 1 : 0;
       if (r.worstCase ? gAnalysisSeams.worstCaseStep() == 0 : run > (r.mc ? r.lastRun : 0)) break;
       if (g_runFlags.stop) break;
       SetSuppressOutput(r, run);
@@ -333,6 +340,7 @@ int AnalyzeCircuit(void* jobArgument) {
   tempRunCount = 0;
   InstallSetupHooks();
   TranCtxReset();
+  gMat.nominalRun = 1;
 
   // Outcome: 0 clean-up only, 1 concluded, 2 aborted.
   enum { kCleanUp, kConcluded, kAborted } outcome = kCleanUp;

@@ -45,7 +45,7 @@ DeviceRec* BoundDevice(const STEntry* reference);
 
 // What a sweep variable was bound to by FixDotDC: the value cell of the
 // swept device (the DC cell of a V or I source, the value of R, C, L) or the
-// swept model. isStep 0 .DC (index 0 outer, 1 inner), 1 .STEP (index 0).
+// swept model. isStep 0 .DC (index 0 inner, 1 outer), 1 .STEP (index 0).
 struct SweepBinding {
   DeviceRec* device = nullptr;
   ParamValue* value = nullptr;

@@ -380,7 +380,9 @@ int NewtonIterate(int kind, int mode, int full, int limit, int* iterations) {
 
 int ConvergenceTest(int kind, int report) {
   if (report == 1) {
-    LoadAll(kind, LOAD_FLOAT, 0);
+    // A full load: the failed iteration may have ended with a reordering,
+    // which handed the cells out again empty.
+    LoadAll(kind, LOAD_FLOAT, 1);
     DCDcmp(0, 1);
     SolveReal();
   }

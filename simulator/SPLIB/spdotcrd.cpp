@@ -503,7 +503,11 @@ bool ReadSweepList(SweepRec* s) {
     for (;;) {
         TokenBookmark mark;
         TokenMark(&mark);
-        if (NextToken() != kStmtInside) break;
+        if (NextToken() != kStmtInside) {
+            // The statement's end belongs to the caller, which must see it too.
+            TokenRestore(&mark);
+            break;
+        }
         double v = 0;
         if (!TokenIsPlain() || !ParseNumber(Token(), &v)) {
             TokenRestore(&mark);

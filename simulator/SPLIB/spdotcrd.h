@@ -127,7 +127,7 @@ struct AcRecord {
 struct DcRecord {
     int set = 0;
     int sweeps = 0;       // sweeps read (1 or 2)
-    SweepRec sweep[2];    // outer (first on the line) and inner
+    SweepRec sweep[2];    // inner (first on the line) and outer
 };
 
 struct StepRecord {

@@ -178,7 +178,7 @@ TEST_F(EngineE2E, ALoopOfVoltageSourcesStopsBeforeAnyAnalysis) {
 // after a reordering: its extra step loads with fullLoad 0 right after the
 // cells were handed out again, so it factors the in-use marks (1.0) instead
 // of the circuit and never meets the zero pivot.
-TEST_F(EngineE2E, DISABLED_ANodeWithOnlyACapacitorGivesTheSingularMatrixReport) {
+TEST_F(EngineE2E, ANodeWithOnlyACapacitorGivesTheSingularMatrixReport) {
   // Node 2 holds a capacitor and the control input of a switch: the switch
   // gives it a path to ground for the topology check, but no matrix entry,
   // and the capacitor is open in DC: its row and column are empty. Node 2 is

@@ -316,6 +316,15 @@ TEST_F(DotRead, DcLinearSweepsPointTheIncrementFromStartToEnd) {
   EXPECT_EQ(b.count, -7);  // trunc((5 + 1) / 1) + 1
 }
 
+TEST_F(DotRead, AListEndingTheLineLeavesTheNextStatementAlone) {
+  // The list runs to the end of the statement; the next line is not a second sweep.
+  Read("list at end\n.DC V1 LIST 1 2 3\n.TEMP 50\n.END\n");
+  EXPECT_EQ(Count("ERROR"), 0) << listing_;
+  ASSERT_EQ(gAnalyses.dc.sweeps, 1);
+  EXPECT_EQ(gAnalyses.dc.sweep[0].type, kSweepList);
+  EXPECT_EQ(gAnalyses.dc.sweep[0].count, 3);
+}
+
 TEST_F(DotRead, DcTempParamListAndLogSweeps) {
   Read("dc kinds\n.DC DEC TEMP 1 100 5 PARAM RVAL LIST 1 2 4 8\n.END\n");
   EXPECT_EQ(Count("ERROR"), 0) << listing_;

@@ -368,3 +368,53 @@ TEST_F(EditWrapTest, MultiLineFieldsWithoutAutoHScrollWrapAtSpaces) {
 }
 
 }  // namespace
+
+namespace {
+
+class EditScrollTest : public kstv::ctltest::ControlTest {};
+
+TEST_F(EditScrollTest, PositionsOfCharactersAndScrollingByLines) {
+  HWND e = Make("Edit", "", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 10, 10, 200, 60, 1);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(e, text.c_str());
+  // Character 0 sits at the border (1) plus the margins: x 1 + 2, y 1 + 1.
+  LRESULT p0 = SendMessage(e, EM_POSFROMCHAR, 0, 0);
+  EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(p0)), 3);
+  EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(p0)), 2);
+  LRESULT line1 = SendMessage(e, EM_LINEINDEX, 1, 0);
+  LRESULT p1 = SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(line1), 0);
+  int lineHeight = HIWORD(static_cast<std::uintptr_t>(p1)) - 2;
+  EXPECT_GT(lineHeight, 8);
+  EXPECT_EQ(SendMessage(e, EM_POSFROMCHAR, text.size() + 1, 0), -1);
+  // The point of a character gives the character and its line back.
+  LRESULT back = SendMessage(e, EM_CHARFROMPOS, 0, p1);
+  EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(back)), line1);
+  EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(back)), 1);
+  // Scrolling moves the first visible line and the positions with it.
+  LRESULT r = SendMessage(e, EM_SCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(r)), 1);
+  EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(r)), TRUE);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(line1), 0))), 2);
+  SendMessage(e, EM_SCROLL, SB_PAGEDOWN, 0);
+  EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+  SendMessage(e, EM_LINESCROLL, 0, -100);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // A single-line field does not scroll by lines.
+  HWND s = Make("Edit", "x", WS_BORDER | ES_AUTOHSCROLL, 10, 100, 100, 24, 2);
+  EXPECT_EQ(SendMessage(s, EM_SCROLL, SB_LINEDOWN, 0), FALSE);
+}
+
+TEST_F(EditScrollTest, NoRedrawHoldsPaintingBack) {
+  HWND l = Make("ListBox", "", WS_BORDER | LBS_NOINTEGRALHEIGHT, 10, 10, 100, 100, 3);
+  UpdateAll();
+  SendMessage(l, WM_SETREDRAW, FALSE, 0);
+  SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("held back"));
+  RECT r{};
+  EXPECT_FALSE(GetUpdateRect(l, &r, FALSE));
+  SendMessage(l, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(GetUpdateRect(l, &r, FALSE));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Scroll bars: ranges, positions and pages (controls and window scroll
 // bars), and the WM_HSCROLL/WM_VSCROLL codes clicks, drags and keys send.
 #include "platform/controls/tests/fixture.h"
+#include "platform/kernel/clock.h"
 
 namespace {
 
@@ -127,6 +128,58 @@ TEST_F(ScrollBarTest, ClicksDragsAndKeysSendTheCodes) {
   SendMessage(h, WM_LBUTTONUP, 0, Pt(110, 8));
   ASSERT_FALSE(H().messages.empty());
   EXPECT_EQ(std::count(H().messages.begin(), H().messages.end(), WM_HSCROLL), 2);
+}
+
+TEST_F(ScrollBarTest, HoldingAnArrowRepeatsWhileThePointerStaysOnIt) {
+  KernelSetFakeTime(1700000000);
+  HWND v = Make("ScrollBar", "", SBS_VERT, 10, 10, 16, 116, 6);
+  SetScrollRange(v, SB_CTL, 0, 100, FALSE);
+  auto downs = [] {
+    return std::count(H().scrolls.begin(), H().scrolls.end(), std::make_pair(SB_LINEDOWN, static_cast<WORD>(0)));
+  };
+  SendMessage(v, WM_LBUTTONDOWN, MK_LBUTTON, Pt(8, 110));
+  EXPECT_EQ(downs(), 1);
+  kstv::testdriver::AdvanceTime(399);  // the first repeat waits 400 ms
+  EXPECT_EQ(downs(), 1);
+  kstv::testdriver::AdvanceTime(1);
+  EXPECT_EQ(downs(), 2);
+  kstv::testdriver::AdvanceTime(100);  // then one every 50 ms
+  EXPECT_EQ(downs(), 4);
+  SendMessage(v, WM_MOUSEMOVE, MK_LBUTTON, Pt(8, 60));  // off the arrow: no more
+  kstv::testdriver::AdvanceTime(200);
+  EXPECT_EQ(downs(), 4);
+  SendMessage(v, WM_MOUSEMOVE, MK_LBUTTON, Pt(8, 108));  // back on it
+  kstv::testdriver::AdvanceTime(50);
+  EXPECT_EQ(downs(), 5);
+  SendMessage(v, WM_LBUTTONUP, 0, Pt(8, 108));
+  kstv::testdriver::AdvanceTime(500);
+  EXPECT_EQ(downs(), 5);
+  EXPECT_EQ(H().scrolls.back().first, SB_ENDSCROLL);
+  KernelClearFakeTime();
+}
+
+TEST_F(ScrollBarTest, AlignmentStylesTakeTheStandardThicknessAtTheirSide) {
+  struct Case {
+    DWORD style;
+    RECT expect;  // in the host's client area; the bar was given (20, 30)-(120, 90)
+  };
+  const Case cases[] = {
+      {SBS_VERT, {20, 30, 120, 90}},
+      {SBS_VERT | SBS_LEFTALIGN, {20, 30, 36, 90}},
+      {SBS_VERT | SBS_RIGHTALIGN, {104, 30, 120, 90}},
+      {SBS_HORZ | SBS_TOPALIGN, {20, 30, 120, 46}},
+      {SBS_HORZ | SBS_BOTTOMALIGN, {20, 74, 120, 90}},
+  };
+  RECT host{};
+  GetWindowRect(host_, &host);
+  for (const Case& c : cases) {
+    HWND b = Make("ScrollBar", "", c.style, 20, 30, 100, 60, 7);
+    RECT r{};
+    GetWindowRect(b, &r);
+    OffsetRect(&r, -host.left, -host.top);
+    EXPECT_TRUE(EqualRect(&r, &c.expect)) << c.style << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    DestroyWindow(b);
+  }
 }
 
 }  // namespace
