@@ -23,6 +23,7 @@
 #include "simulator/SP4/load.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/nodetables.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
@@ -110,22 +111,7 @@ class DcSweepJob : public EncodedCircuitRunTest {
     for (const Point& p : seen_.points) xs.push_back(p.x);
     return xs;
   }
-  // Node voltages of the bias point listings, one map per table.
-  std::vector<std::map<std::string, double>> NodeTables() const {
-    std::vector<std::map<std::string, double>> tables;
-    static const std::regex entry(R"(\(\s*([^)\s]+)\)\s*(-?[0-9.]+(?:E[-+][0-9]+)?))");
-    size_t at = 0;
-    while ((at = listing_.find(" NODE   VOLTAGE", at)) != std::string::npos) {
-      size_t end = listing_.find("VOLTAGE SOURCE CURRENTS", at);
-      const std::string part = listing_.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      std::map<std::string, double> t;
-      for (std::sregex_iterator it(part.begin(), part.end(), entry), stop; it != stop; ++it)
-        t[(*it)[1].str()] = std::stod((*it)[2].str());
-      tables.push_back(t);
-      at = end == std::string::npos ? listing_.size() : end;
-    }
-    return tables;
-  }
+  std::vector<std::map<std::string, double>> NodeTables() const { return NodeVoltageTables(listing_); }
 
   Seen seen_;
   AnalysisSeams savedSeams_;

@@ -21,6 +21,7 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/nodetables.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
@@ -53,23 +54,7 @@ class EngineE2E : public EncodedCircuitRunTest {
     return result;
   }
 
-  // Node voltages of the node voltage tables in the listing, in order of
-  // appearance: one map per table.
-  std::vector<std::map<std::string, double>> NodeTables() const {
-    std::vector<std::map<std::string, double>> tables;
-    static const std::regex entry(R"(\(\s*([^)\s]+)\)\s*(-?[0-9.]+(?:E[-+][0-9]+)?))");
-    size_t at = 0;
-    while ((at = listing_.find(" NODE   VOLTAGE", at)) != std::string::npos) {
-      size_t end = listing_.find("VOLTAGE SOURCE CURRENTS", at);
-      const std::string part = listing_.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      std::map<std::string, double> t;
-      for (std::sregex_iterator it(part.begin(), part.end(), entry), stop; it != stop; ++it)
-        t[(*it)[1].str()] = std::stod((*it)[2].str());
-      tables.push_back(t);
-      at = end == std::string::npos ? listing_.size() : end;
-    }
-    return tables;
-  }
+  std::vector<std::map<std::string, double>> NodeTables() const { return NodeVoltageTables(listing_); }
 };
 
 // The node voltage table header with WIDTH 80: the title once without its
