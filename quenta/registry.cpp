@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/strings.h"
+#include "platform/resources/resgdi.h"
+#include "platform/resources/resources.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -31,6 +36,7 @@ constexpr DWORD kStyleBorder = 0x00800000;
 constexpr char kMsgVersionMismatch[] =
     "The Application Manager and %1 have mismatched IPC version numbers.  One or the other is out of "
     "date.  Please correct the problem or call Kestrava technical support.";
+constexpr UINT kIdsVersionMismatch = 103;
 constexpr char kMsgVersionUnknownProgram[] = "the last KStv program started";
 
 // Control words of command 30.
@@ -120,6 +126,27 @@ CString CAppRecord::PlainName() const {
 void CAppRecord::AddListener(DWORD id) {
   if (!m_listeners) m_listeners = new CPtrDList;
   m_listeners->AddTail(PtrOf(id));
+}
+
+// --- the activity list ------------------------------------------------------------------
+
+void CActivityList::AddString(const std::string& line) {
+  m_lines.push_back(line);
+  if (m_listBox && IsWindow(m_listBox))
+    SendMessage(m_listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
+void CActivityList::DeleteString(int i) {
+  m_lines.erase(m_lines.begin() + i);
+  if (m_listBox && IsWindow(m_listBox)) SendMessage(m_listBox, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+}
+
+void CActivityList::AttachListBox(HWND listBox) {
+  m_listBox = listBox;
+  if (!m_listBox || !IsWindow(m_listBox)) return;
+  SendMessage(m_listBox, LB_RESETCONTENT, 0, 0);
+  for (const std::string& line : m_lines)
+    SendMessage(m_listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
 // --- the registry -------------------------------------------------------------------
@@ -351,8 +378,13 @@ int CAppRegistry::Register(IpcRecord* record) {
   int fields = std::sscanf(text.c_str(), "%1000s %d", name.data(), &version);
   if (fields < 2 || version != kIpcVersion) {
     std::string shown = std::isalpha(static_cast<unsigned char>(name[0])) ? name.data() : kMsgVersionUnknownProgram;
-    std::string msg = kMsgVersionMismatch;
-    msg.replace(msg.find("%1"), 2, shown);
+    // The program's string table holds the text; the built-in copy covers a
+    // registry used without the program's resources.
+    char loaded[512] = "";
+    std::string msg = LoadString(nullptr, kIdsVersionMismatch, loaded, sizeof loaded) > 0 ? loaded
+                                                                                          : kMsgVersionMismatch;
+    const size_t at = msg.find("%1");
+    if (at != std::string::npos) msg.replace(at, 2, shown);
     MessageBox(nullptr, msg.c_str(), nullptr, MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
     return 0;
   }
@@ -659,6 +691,7 @@ void CAppRegistry::CloseAll(DWORD senderId) {
 namespace {
 
 CAppRegistry* g_hubRegistry = nullptr;
+constexpr unsigned kHubIconId = 128;  // the program icon
 
 LRESULT HubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (g_hubRegistry) {
@@ -679,8 +712,10 @@ LRESULT HubWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool RegisterHubWindowClass() {
   WNDCLASS wc{};
   if (GetClassInfo(nullptr, kIpcHubClass, &wc)) return true;
-  wc.style = 0;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = HubWndProc;
+  wc.hIcon = LoadIcon(nullptr, MAKEINTRESOURCE(kHubIconId));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
   wc.lpszClassName = kIpcHubClass;
   return RegisterClass(&wc) != 0;
 }

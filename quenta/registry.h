@@ -45,23 +45,27 @@ class CAppRecord {
 };
 
 // The activity list of the hub: one text line per record, in the order the
-// lines were written (a list box's strings, without the box).
+// lines were written. When a list box is attached, every change is made to
+// its strings as well, so the box always shows the same lines.
 class CActivityList {
  public:
   int GetCount() const { return static_cast<int>(m_lines.size()); }
   const std::string& GetLine(int i) const { return m_lines[static_cast<size_t>(i)]; }
-  void AddString(const std::string& line) { m_lines.push_back(line); }
-  void DeleteString(int i) { m_lines.erase(m_lines.begin() + i); }
+  void AddString(const std::string& line);
+  void DeleteString(int i);
   const std::vector<std::string>& Lines() const { return m_lines; }
+  // Fills the box with the current lines (null detaches).
+  void AttachListBox(HWND listBox);
 
  private:
   std::vector<std::string> m_lines;
+  HWND m_listBox = nullptr;
 };
 
 class CAppRegistry : public CIpcClient {
  public:
   // hubWnd: the hub's hidden window (every message of the suite arrives
-  // there); mainWnd: the hub program's main window, which receives the show,
+  // there); mainWnd: the hub program's main dialog, which receives the show,
   // close-apps and start-design-manager messages and the close request of
   // the sweep (may be null). activity and registeredOnce may be null. The
   // messaging own id must already be 0 (hub mode).

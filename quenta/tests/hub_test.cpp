@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/ipcclient.h"
+#include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/kernel.h"
 #include "platform/testing/testdir.h"
@@ -335,10 +336,19 @@ TEST_F(HubTest, ProgramsRegisterWithInstanceNumbersAndAnotherVersionIsRefused) {
   EXPECT_EQ(waitpid(hub, nullptr, WNOHANG), 0) << "the hub ended";
   ExpectAllSlotsFree("the registrations");
 
-  // Without "-V" the main window stays hidden.
-  HWND mainWnd = FindWindow("KSTVQuentaMain", "Application Manager");
-  ASSERT_NE(mainWnd, nullptr) << "no main window of the hub";
+  // Without "-V" the main dialog stays hidden.
+  HWND mainWnd = FindWindow(kDialogClassName, "Application Manager");
+  ASSERT_NE(mainWnd, nullptr) << "no main dialog of the hub";
   EXPECT_FALSE(IsWindowVisible(mainWnd));
+
+  // "&Activity..." (1000) shows the activity dialog. (Its lines are checked
+  // in one process: another process's child windows are not reachable.)
+  dog.Stage("activity dialog");
+  HWND activity = FindWindow(kDialogClassName, "Application Activity");
+  ASSERT_NE(activity, nullptr) << "no activity dialog of the hub";
+  EXPECT_FALSE(IsWindowVisible(activity));
+  SendMessage(mainWnd, WM_COMMAND, 1000, 0);
+  EXPECT_TRUE(IsWindowVisible(activity));
 
   // Close requests are ignored while programs are registered (sent, so they
   // have been handled when the calls return).
@@ -350,13 +360,13 @@ TEST_F(HubTest, ProgramsRegisterWithInstanceNumbersAndAnotherVersionIsRefused) {
   EXPECT_EQ(IpcFindHubWindow(), hubWnd);
 }
 
-TEST_F(HubTest, VisibleSwitchShowsTheMainWindow) {
+TEST_F(HubTest, VisibleSwitchShowsTheMainDialog) {
   Watchdog dog(60);
   StartHub({"/v"});
-  HWND mainWnd = FindWindow("KSTVQuentaMain", "Application Manager");
-  ASSERT_NE(mainWnd, nullptr) << "no main window of the hub";
+  HWND mainWnd = FindWindow(kDialogClassName, "Application Manager");
+  ASSERT_NE(mainWnd, nullptr) << "no main dialog of the hub";
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(mainWnd) != FALSE; }, 5000))
-      << "with /v the main window is not visible";
+      << "with /v the main dialog is not visible";
 }
 
 // The design manager is missing from the build; a stand-in found along PATH
