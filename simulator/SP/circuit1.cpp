@@ -25,6 +25,8 @@
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP4/tf.h"
+#include "simulator/SP4/savestep.h"
+#include "simulator/SP4/sens.h"
 #include "simulator/SP4/tran.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/prntplot.h"
@@ -38,7 +40,14 @@ AnalysisSeams gAnalysisSeams;
 namespace {
 
 // The analyses that exist take their places in the table before any job runs.
-[[maybe_unused]] const bool kAnalysesInstalled = (InstallDcSweep(), InstallTransientAnalysis(), InstallTransferFunction(), true);
+[[maybe_unused]] const bool kAnalysesInstalled = [] {
+  InstallDcSweep();
+  InstallTransientAnalysis();
+  InstallTransferFunction();
+  InstallDcSensitivity();
+  InstallSaveBias();
+  return true;
+}();
 
 // Repeated analysis kind of the statistical runs.
 enum RepeatKind : int { kRepeatSmallSignal = 0, kRepeatDcSweep = 1, kRepeatTransient = 2 };

@@ -1,0 +1,189 @@
+// DC sensitivity through whole jobs (AnalyzeCircuit): the .SENS request read
+// from the circuit, the bias point, then the "DC SENSITIVITY ANALYSIS"
+// section of the listing.
+//
+// Expected values are worked out by hand from the circuits (noted at each
+// case) and written as the listing writes them: E notation with three
+// digits after the point, right-aligned in eleven columns. One netlist with
+// a diode is also compared with ngspice's DC sensitivity analysis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "simulator/SP/chintr.h"
+#include "simulator/SP/circuit1.h"
+#include "simulator/SP/main.h"
+#include "simulator/tests/circuitrun.h"
+#include "simulator/tests/ngspice_support.h"
+
+namespace {
+
+class SensitivityJob : public EncodedCircuitRunTest {
+ protected:
+  void TearDown() override {
+    gPollShell = PollShellSeams();
+    PollStateReset();
+    std::signal(SIGFPE, SIG_DFL);
+    EncodedCircuitRunTest::TearDown();
+  }
+  int Analyze(const std::string& text) {
+    OpenRun(text, "t.cir");
+    listing_.clear();
+    PollStateReset();
+    InstallFpHandler();
+    int result = -1;
+    Try([&] { result = AnalyzeCircuit(nullptr); });
+    return result;
+  }
+  // The rows of the section: name -> (value, sensitivity, normalised).
+  std::map<std::string, std::vector<double>> Rows() const {
+    static const std::regex row(R"(\n {10}(\S+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+)(?=\n))");
+    std::map<std::string, std::vector<double>> rows;
+    const size_t at = listing_.find("DC SENSITIVITY ANALYSIS");
+    if (at == std::string::npos) return rows;
+    const std::string part = listing_.substr(at);
+    for (std::sregex_iterator it(part.begin(), part.end(), row), stop; it != stop; ++it)
+      rows[(*it)[1].str()] = {std::stod((*it)[2].str()), std::stod((*it)[3].str()), std::stod((*it)[4].str())};
+    return rows;
+  }
+};
+
+std::string Row(const char* name, const char* value, const char* s, const char* n) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "          %-8s    %11s     %11s     %11s\n", name, value, s, n);
+  return buffer;
+}
+
+const char kHeading[] =
+    "         ELEMENT         ELEMENT         ELEMENT       NORMALIZED\n"
+    "          NAME            VALUE       SENSITIVITY     SENSITIVITY\n";
+
+TEST_F(SensitivityJob, DividerVoltageAndCurrentOutputs) {
+  // V(2) = V1 R2 / (R1 + R2) = 5 V with V1 = 10, R1 = R2 = 1k:
+  //   dV(2)/dR1 = -V1 R2 / (R1 + R2)^2 = -2.5e-3, normalised x 1k x 0.01;
+  //   dV(2)/dR2 = +V1 R1 / (R1 + R2)^2 = +2.5e-3; dV(2)/dV1 = 1/2,
+  //   normalised 10 x 0.5 x 0.01 = 5e-2.
+  // I(V1) = -V1 / (R1 + R2) = -5 mA (a source delivering power carries a
+  //   negative current): dI/dR = V1 / (R1 + R2)^2 = 2.5e-6 for either
+  //   resistor, dI/dV1 = -1 / 2k = -5e-4, normalised -5e-5.
+  ASSERT_EQ(Analyze("divider\nV1 1 0 DC 10\nR1 1 2 1k\nR2 2 0 1k\n.SENS V(2) I(V1)\n.END\n"), 0) << listing_;
+  const std::string voltage = std::string("DC SENSITIVITIES OF OUTPUT V(2)\n\n") + kHeading +
+                              "                                      (VOLTS/UNIT) (VOLTS/PERCENT)\n\n" +
+                              Row("R1", "1.000E+03", "-2.500E-03", "-2.500E-02") +
+                              Row("R2", "1.000E+03", "2.500E-03", "2.500E-02") +
+                              Row("V1", "1.000E+01", "5.000E-01", "5.000E-02");
+  const std::string current = std::string("\n\nDC SENSITIVITIES OF OUTPUT I(V1)\n\n") + kHeading +
+                              "                                      (AMPS/UNIT)  (AMPS/PERCENT)\n\n" +
+                              Row("R1", "1.000E+03", "2.500E-06", "2.500E-05") +
+                              Row("R2", "1.000E+03", "2.500E-06", "2.500E-05") +
+                              Row("V1", "1.000E+01", "-5.000E-04", "-5.000E-05");
+  const size_t section = listing_.find("DC SENSITIVITY ANALYSIS");
+  ASSERT_NE(section, std::string::npos) << listing_;
+  const size_t v = listing_.find(voltage);
+  const size_t i = listing_.find(current);
+  ASSERT_NE(v, std::string::npos) << listing_;
+  ASSERT_NE(i, std::string::npos) << listing_;
+  // The bias point first, then the outputs in the order written, each
+  // table whole, then the closing banner.
+  EXPECT_LT(listing_.find("SMALL SIGNAL BIAS SOLUTION"), section);
+  EXPECT_LT(section, v);
+  EXPECT_EQ(v + voltage.size(), i);
+  EXPECT_LT(i, listing_.find("JOB CONCLUDED"));
+}
+
+TEST_F(SensitivityJob, ElementRowsOfEveryKind) {
+  struct Case {
+    const char* what;
+    const char* circuit;  // without the title and .END
+    const char* name;
+    std::vector<double> want;  // value, sensitivity, normalised (by hand)
+  };
+  const std::vector<Case> cases = {
+      // 1 mA into node 1 of 2k: V(1) = 2 V; dV/dR1 = I = 1e-3 (x 2k x 0.01
+      // = 2e-2); dV/dI1 = R1 = 2000 (x 1e-3 x 0.01 = 2e-2).
+      {"current source", "I1 0 1 DC 1m\nR1 1 0 2k\n.SENS V(1)\n", "I1", {1e-3, 2000, 2e-2}},
+      {"resistor fed by a current source", "I1 0 1 DC 1m\nR1 1 0 2k\n.SENS V(1)\n", "R1", {2000, 1e-3, 2e-2}},
+      // A balanced bridge: R5 between the two mid-points carries no bias
+      // current, so the output does not move with it.
+      {"resistor without bias current",
+       "V1 1 0 DC 10\nR1 1 2 1k\nR2 2 0 1k\nR3 1 3 1k\nR4 3 0 1k\nR5 2 3 1k\n.SENS V(2)\n", "R5", {1000, 0, 0}},
+      // V(2,3) across two dividers of 1k/1k and 1k/3k from 10 V: V(2,3) =
+      // 5 - 7.5; dV(2,3)/dR4 = -dV(3)/dR4 = -V1 R3 / (R3 + R4)^2 = -6.25e-4,
+      // normalised x 3k x 0.01 = -1.875e-2.
+      {"differential output", "V1 1 0 DC 10\nR1 1 2 1k\nR2 2 0 1k\nR3 1 3 1k\nR4 3 0 3k\n.SENS V(2,3)\n", "R4",
+       {3000, -6.25e-4, -1.875e-2}},
+      // A diode without RS: the series-resistance row is all zeros.
+      {"diode without series resistance", "V1 1 0 DC 5\nR1 1 2 1k\nD1 2 0 DM\n.MODEL DM D(IS=1e-14)\n.SENS V(2)\n",
+       "RS", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Analyze(std::string("sens\n") + c.circuit + ".END\n"), 0) << listing_;
+    const auto rows = Rows();
+    const auto it = rows.find(c.name);
+    ASSERT_NE(it, rows.end()) << listing_;
+    ASSERT_EQ(it->second.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(it->second[k], c.want[k], 6e-4 * std::fabs(c.want[k]) + 1e-30) << k;
+    Finish();
+  }
+}
+
+TEST_F(SensitivityJob, DiodeLayoutAndAbsenceWithoutRequest) {
+  ASSERT_EQ(Analyze("sens\nV1 1 0 DC 5\nR1 1 2 1k\nD1 2 0 DM\n.MODEL DM D(IS=1e-14)\n.SENS V(2)\n.END\n"), 0)
+      << listing_;
+  EXPECT_NE(listing_.find("\nD1\nSERIES RESISTANCE\n" + Row("RS", "0.000E+00", "0.000E+00", "0.000E+00") +
+                          "INTRINSIC PARAMETERS\n          IS      "),
+            std::string::npos)
+      << listing_;
+  Finish();
+  ASSERT_EQ(Analyze("divider\nV1 1 0 DC 10\nR1 1 2 1k\nR2 2 0 1k\n.OP\n.END\n"), 0) << listing_;
+  EXPECT_NE(listing_.find("SMALL SIGNAL BIAS SOLUTION"), std::string::npos);
+  EXPECT_EQ(listing_.find("DC SENSITIVITY ANALYSIS"), std::string::npos);
+}
+
+TEST_F(SensitivityJob, AgreesWithNgspice) {
+  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  // A diode with series resistance between two resistive parts, fed by a
+  // voltage and a current source. ngspice reports the absolute
+  // sensitivities (per ohm, volt, ampere and per unit of IS, N); ours are
+  // the same derivatives with respect to the same values.
+  const std::string lines =
+      "V1 1 0 DC 5\nR1 1 2 1k\nR2 2 0 2.2k\nI2 0 2 DC 1m\nD1 2 3 DM\nR3 3 0 1k\n.MODEL DM D(IS=1e-14 N=1.5 RS=10)\n";
+  const std::string theirs = "ng\n" + lines + ".control\nset numdgt=12\nsens v(3)\nprint all\n.endc\n.end\n";
+  kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
+  ASSERT_TRUE(run.started);
+  ASSERT_EQ(Analyze("ours\n" + lines + ".SENS V(3)\n.END\n"), 0) << listing_;
+  const auto rows = Rows();
+  struct Case {
+    const char* ours;
+    const char* theirs;
+  };
+  const std::vector<Case> cases = {{"R1", "r1"}, {"R2", "r2"}, {"R3", "r3"}, {"V1", "v1"},
+                                   {"I2", "i2"}, {"IS", "d1:is"}, {"N", "d1:n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ours);
+    const std::optional<double> want = kstv::testing::NgspiceValue(run.output, c.theirs);
+    ASSERT_TRUE(want.has_value()) << run.output;
+    const auto it = rows.find(c.ours);
+    ASSERT_NE(it, rows.end()) << listing_;
+    // Four significant digits in the listing; ngspice perturbs its values,
+    // so allow a little more.
+    EXPECT_NEAR(it->second[1], *want, 2e-3 * std::fabs(*want)) << listing_;
+  }
+  // ngspice gives no sensitivity to the diode's RS (it reports 0), so that
+  // row is checked by hand: with I = V(3)/R3 = 1.8373 mA (our bias point,
+  // which agrees with the rest above), rd = N kT/q / I = 0.038797/1.8373m =
+  // 21.12 ohms, and the loop seen by RS is R1||R2 + RS + rd + R3 = 687.5 +
+  // 10 + 21.12 + 1000 = 1718.6 ohms, dV(3)/dRS = -R3 I / 1718.6 = -1.069e-3.
+  const auto rs = rows.find("RS");
+  ASSERT_NE(rs, rows.end()) << listing_;
+  EXPECT_NEAR(rs->second[1], -1.069e-3, 2e-3 * 1.069e-3) << listing_;
+}
+
+}  // namespace
