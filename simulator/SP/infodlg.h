@@ -1,0 +1,3 @@
+// Information dialogs (ShowMessageDialog, ShowWarningBox: SP/main.h).
+#pragma once
+

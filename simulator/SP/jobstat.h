@@ -1,0 +1,3 @@
+// Job start and job statistics (PrintJobStatistics: SP/main.h).
+#pragma once
+

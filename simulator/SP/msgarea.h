@@ -1,0 +1,4 @@
+// Message area of the main window (SetStatusText and the status helpers are
+// declared in SP/main.h).
+#pragma once
+
