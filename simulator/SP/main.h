@@ -39,6 +39,18 @@ enum JobFileSlot {
 // Run control values (JobCtx::runControl, PollUserAbort).
 enum RunControl { kRunGoing = 0, kRunPause = 1, kRunTerminate = 2 };
 
+// A rectangle of text cells of the 25-row, 80-column message area.
+struct StatusRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+// Status rectangles of the run record (JobCtx::statusRects).
+enum StatusRectKind {
+  kStatusDeviceLine = 0,  // 3, 12, 76, 13
+  kStatusLines = 1,       // 9, 6, 70, 9
+  kStatusHeader = 2,      // 3, 2, 76, 4
+  kStatusFooter = 3       // 3, 11, 76, 11
+};
+
 // The run record: one per run, made by RunSetup and freed by RunTeardown; the
 // global g_job points at it while the run lasts.
 struct JobCtx {
@@ -66,6 +78,8 @@ struct JobCtx {
   // (The reader's statement state and end-of-input flag live in the token
   // reader's record, gTok, SPLIB/token.h.)
   long nextCircuitOffset = 0;
+
+  StatusRect statusRects[4];  // where the message area shows the run
 
   int32_t statRequested = 0;   // .MC or .WCASE requested
   int32_t aliasWritten = 0;    // an aliases section was written in this run

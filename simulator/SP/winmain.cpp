@@ -1,0 +1,3 @@
+#include "simulator/SP/winmain.h"
+
+int SorvanadMain(int, char**) { return 0; }

@@ -1,0 +1,1 @@
+#include "simulator/SP6/acan.h"
