@@ -23,6 +23,10 @@ struct ComboState {
   int quiet = 0;  // > 0 while the program (not the user) changes the edit field
   int fieldHeight = 0;
   int dropHeight = 100;
+  // What the field showed when the list dropped: the list selects what the
+  // mouse passes over, and giving up puts this back.
+  int dropSel = -1;
+  std::string dropText;
 };
 
 DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
@@ -80,6 +84,8 @@ void ShowDropDown(HWND hwnd, ComboState* st, bool show) {
     MoveWindow(st->list, wr.left, wr.top + st->fieldHeight, wr.right - wr.left, st->dropHeight, FALSE);
     int cur = CurSel(st);
     if (cur >= 0) ToList(st, LB_SETTOPINDEX, static_cast<WPARAM>(cur));
+    st->dropSel = cur;
+    st->dropText = st->edit ? WindowString(st->edit) : std::string();
     st->dropped = true;
     ShowWindow(st->list, SW_SHOWNA);
     // The dropped list takes the mouse: a click anywhere else closes it.
@@ -96,6 +102,17 @@ void ShowDropDown(HWND hwnd, ComboState* st, bool show) {
 void CloseUp(HWND hwnd, ComboState* st, bool ok) {
   if (!st->dropped) return;
   Notify(hwnd, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  if (!ok && CurSel(st) != st->dropSel) {
+    ToList(st, LB_SETCURSEL, static_cast<WPARAM>(st->dropSel));
+    if (st->edit) {
+      ++st->quiet;
+      SetWindowText(st->edit, st->dropText.c_str());
+      SendMessage(st->edit, EM_SETSEL, 0, -1);
+      --st->quiet;
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, CBN_SELCHANGE);
+  }
   ShowDropDown(hwnd, st, false);
 }
 

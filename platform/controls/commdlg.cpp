@@ -1,6 +1,7 @@
 // The common dialogs: answered at once from the test driver's queue or by
-// their default, with a line on standard error for each; find and replace
-// as modeless dialogs of the dialog manager.
+// their default, with a line on standard error for each, or shown as their
+// real forms (commdlg_forms.cpp, commdlg_file.cpp) on the screen; find and
+// replace as modeless dialogs of the dialog manager.
 #include "platform/controls/commdlg.h"
 
 #include <algorithm>
@@ -11,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/commdlgimpl.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
 #include "platform/kernel/kernel.h"
 #include "platform/resources/resources.h"
 #include "platform/window/testdriver.h"
 
 using kstv::testdriver::CommonDialogAnswer;
+using kstv::controls::MulDivRound;
 
 namespace kstv::controls {
 void ClearQueuedDialogScripts();  // dialog.cpp
@@ -26,6 +30,7 @@ void ClearQueuedDialogScripts();  // dialog.cpp
 namespace {
 
 DWORD g_error = 0;
+bool g_interactive = false;
 
 std::deque<CommonDialogAnswer>& Answers() {
   static std::deque<CommonDialogAnswer> q;
@@ -49,163 +54,6 @@ void Log(const std::string& line) {
 BOOL Fail(DWORD error) {
   g_error = error;
   return FALSE;
-}
-
-int MulDivRound(long long a, long long b, long long c) {
-  if (c == 0) return 0;
-  long long n = a * b;
-  long long q = (2 * n + ((n < 0) != (c < 0) ? -c : c)) / (2 * c);
-  return static_cast<int>(q);
-}
-
-// --- open and save -------------------------------------------------------------------
-
-bool Exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string DirOf(const std::string& full) {
-  std::size_t cut = full.find_last_of('\\');
-  if (cut == std::string::npos) return std::string();
-  std::string d = full.substr(0, cut);
-  if (d.size() == 2 && d[1] == ':') d += '\\';
-  return d;
-}
-
-std::string NameOf(const std::string& full) {
-  std::size_t cut = full.find_last_of("\\/:");
-  return cut == std::string::npos ? full : full.substr(cut + 1);
-}
-
-std::string FullPath(const std::string& name, const char* initialDir) {
-  std::string n = name;
-  // A relative name is taken in the folder the dialog opened on.
-  bool relative = !n.empty() && n[0] != '\\' && n[0] != '/' && !(n.size() > 1 && n[1] == ':');
-  if (relative && initialDir && *initialDir) n = std::string(initialDir) + "\\" + n;
-  char buf[MAX_PATH * 2] = "";
-  DWORD len = GetFullPathName(n.c_str(), sizeof buf, buf, nullptr);
-  if (len == 0 || len >= sizeof buf) return std::string();
-  return buf;
-}
-
-std::string WithDefaultExt(const std::string& full, const char* defExt) {
-  if (!defExt || !*defExt) return full;
-  std::string name = NameOf(full);
-  if (name.find('.') != std::string::npos) return full;
-  return full + "." + (defExt[0] == '.' ? defExt + 1 : defExt);
-}
-
-std::string ExtOf(const std::string& full) {
-  std::string name = NameOf(full);
-  std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-// Checks one chosen file against the flags; false (after telling the
-// person, as the dialog would) when the dialog would stay open.
-bool Acceptable(const OPENFILENAME* ofn, const std::string& full, bool save, const char* title) {
-  if (full.empty()) {
-    MessageBox(ofn->hwndOwner, "The file name is not valid.", title, MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  if ((ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !Exists(DirOf(full))) {
-    MessageBox(ofn->hwndOwner, (full + "\nPath does not exist.\nCheck the path and try again.").c_str(), title,
-               MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  if ((ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(full)) {
-    MessageBox(ofn->hwndOwner, (full + "\nFile not found.\nCheck the file name and try again.").c_str(), title,
-               MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && Exists(full)) {
-    int a = MessageBox(ofn->hwndOwner, (full + " already exists.\nDo you want to replace it?").c_str(), title,
-                       MB_YESNO | MB_ICONWARNING);
-    if (a != IDYES) return false;
-  }
-  return true;
-}
-
-BOOL FileDialog(OPENFILENAME* ofn, bool save) {
-  g_error = 0;
-  if (!ofn) return Fail(CDERR_INITIALIZATION);
-  if (ofn->lStructSize != sizeof(OPENFILENAME)) return Fail(CDERR_STRUCTSIZE);
-  if (!ofn->lpstrFile || ofn->nMaxFile == 0) return Fail(CDERR_INITIALIZATION);
-  const char* kind = save ? "save file dialog" : "open file dialog";
-  std::string title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
-
-  CommonDialogAnswer a;
-  for (;;) {
-    if (!TakeAnswer(&a) || !a.ok) {
-      Log(std::string(kind) + ": " + title + " -> Cancel");
-      return FALSE;
-    }
-    std::vector<std::string> files;
-    bool ok = !a.files.empty();
-    for (const std::string& f : a.files) {
-      std::string full = WithDefaultExt(FullPath(f, ofn->lpstrInitialDir), ofn->lpstrDefExt);
-      if (!Acceptable(ofn, full, save, title.c_str())) {
-        ok = false;
-        break;
-      }
-      files.push_back(full);
-    }
-    if (!ok) continue;  // the dialog stays up: the next answer, or Cancel
-    if (files.size() > 1 && !(ofn->Flags & OFN_ALLOWMULTISELECT)) files.resize(1);
-
-    // The result: one full path, or the folder then the names, each ended
-    // by a NUL and the whole by a second one.
-    std::string out;
-    WORD offset = 0, extension = 0;
-    if (files.size() == 1) {
-      out = files[0];
-      offset = static_cast<WORD>(out.size() - NameOf(out).size());
-      std::string ext = ExtOf(out);
-      extension = ext.empty() ? 0 : static_cast<WORD>(out.size() - ext.size());
-      out.push_back('\0');
-    } else {
-      std::string dir = DirOf(files[0]);
-      out = dir;
-      out.push_back('\0');
-      offset = static_cast<WORD>(out.size());
-      for (const std::string& f : files) {
-        out += NameOf(f);
-        out.push_back('\0');
-      }
-    }
-    out.push_back('\0');
-    if (out.size() > ofn->nMaxFile) {
-      // The first two bytes tell the size that is needed.
-      if (ofn->nMaxFile >= 2) {
-        ofn->lpstrFile[0] = static_cast<char>(out.size() & 0xFF);
-        ofn->lpstrFile[1] = static_cast<char>((out.size() >> 8) & 0xFF);
-      }
-      Log(std::string(kind) + ": " + title + ": buffer too small");
-      return Fail(FNERR_BUFFERTOOSMALL);
-    }
-    std::memcpy(ofn->lpstrFile, out.data(), out.size());
-    ofn->nFileOffset = offset;
-    ofn->nFileExtension = extension;
-    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0)
-      std::snprintf(ofn->lpstrFileTitle, ofn->nMaxFileTitle, "%s", NameOf(files[0]).c_str());
-    if (a.filterIndex > 0) ofn->nFilterIndex = static_cast<DWORD>(a.filterIndex);
-    ofn->Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
-    if (a.readOnly && !(ofn->Flags & OFN_HIDEREADONLY)) ofn->Flags |= OFN_READONLY;
-    if (ofn->lpstrDefExt && *ofn->lpstrDefExt) {
-      std::string def = ofn->lpstrDefExt[0] == '.' ? ofn->lpstrDefExt + 1 : ofn->lpstrDefExt;
-      if (!SameNoCase(ExtOf(files[0]), def)) ofn->Flags |= OFN_EXTENSIONDIFFERENT;
-    }
-    if (!(ofn->Flags & OFN_NOCHANGEDIR)) SetCurrentDirectory(DirOf(files[0]).c_str());
-    std::string chosen;
-    for (const std::string& f : files) chosen += (chosen.empty() ? "" : ", ") + f;
-    Log(std::string(kind) + ": " + title + ": " + chosen + " -> OK");
-    return TRUE;
-  }
 }
 
 // --- printing ------------------------------------------------------------------------------
@@ -266,6 +114,29 @@ void WriteDevMode(HGLOBAL h, const DEVMODE& dm) {
   }
 }
 
+}  // namespace
+
+namespace kstv::controls {
+
+bool RealForms() { return g_interactive || kstv::display::CurrentBackend() == kstv::display::Backend::Sdl; }
+
+const DialogTemplate* FormTemplate(const char* name) {
+  HINSTANCE module = FindResourceModule("kstv_controls");
+  return module ? FindDialogTemplate(module, name) : nullptr;
+}
+
+void SetCommDlgError(DWORD error) { g_error = error; }
+BOOL CommDlgFail(DWORD error) { return Fail(error); }
+void CommDlgLog(const std::string& line) { Log(line); }
+bool TakeCommonDialogAnswer(CommonDialogAnswer* out) { return TakeAnswer(out); }
+
+int MulDivRound(long long a, long long b, long long c) {
+  if (c == 0) return 0;
+  long long n = a * b;
+  long long q = (2 * n + ((n < 0) != (c < 0) ? -c : c)) / (2 * c);
+  return static_cast<int>(q);
+}
+
 // Paper size in thousandths of an inch (portrait).
 POINT PaperThousandths(const DEVMODE& dm) {
   POINT p{8500, 11000};  // Letter
@@ -278,12 +149,12 @@ POINT PaperThousandths(const DEVMODE& dm) {
   return p;
 }
 
-}  // namespace
+}  // namespace kstv::controls
+
+using kstv::controls::PaperThousandths;
+using kstv::controls::RealForms;
 
 DWORD CommDlgExtendedError() { return g_error; }
-
-BOOL GetOpenFileName(OPENFILENAME* ofn) { return FileDialog(ofn, false); }
-BOOL GetSaveFileName(OPENFILENAME* ofn) { return FileDialog(ofn, true); }
 
 BOOL ChooseColor(CHOOSECOLOR* cc) {
   g_error = 0;
@@ -291,6 +162,13 @@ BOOL ChooseColor(CHOOSECOLOR* cc) {
   if (cc->lStructSize != sizeof(CHOOSECOLOR)) return Fail(CDERR_STRUCTSIZE);
   CommonDialogAnswer a;
   bool scripted = TakeAnswer(&a);
+  if (!scripted && RealForms()) {
+    int r = kstv::controls::RunColorForm(cc);
+    if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+    scripted = true;
+    a.ok = r == IDOK;
+    a.color = cc->rgbResult;
+  }
   if (scripted && !a.ok) {
     Log("colour dialog -> Cancel");
     return FALSE;
@@ -314,15 +192,24 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
   if ((cf->Flags & CF_LIMITSIZE) && cf->nSizeMax < cf->nSizeMin) return Fail(CFERR_MAXLESSTHANMIN);
   CommonDialogAnswer a;
   bool scripted = TakeAnswer(&a);
+  int dpi = 96;
+  if (cf->hDC && (cf->Flags & CF_PRINTERFONTS)) dpi = GetDeviceCaps(cf->hDC, LOGPIXELSY);
+  if (dpi <= 0) dpi = 96;
+  bool form = !scripted && RealForms();
+  if (form) {
+    int r = kstv::controls::RunFontForm(cf, dpi);
+    if (r < 0) return Fail(r == -2 ? CFERR_NOFONTS : CDERR_DIALOGFAILURE);
+    if (r != IDOK) {
+      Log("font dialog -> Cancel");
+      return FALSE;
+    }
+  }
   if (scripted && !a.ok) {
     Log("font dialog -> Cancel");
     return FALSE;
   }
-  int dpi = 96;
-  if (cf->hDC && (cf->Flags & CF_PRINTERFONTS)) dpi = GetDeviceCaps(cf->hDC, LOGPIXELSY);
-  if (dpi <= 0) dpi = 96;
   LOGFONT& lf = *cf->lpLogFont;
-  if (!(cf->Flags & CF_INITTOLOGFONTSTRUCT)) {
+  if (!form && !(cf->Flags & CF_INITTOLOGFONTSTRUCT)) {
     lf = LOGFONT{};
     lf.lfHeight = -MulDivRound(10, dpi, 72);
     lf.lfWeight = FW_NORMAL;
@@ -339,8 +226,9 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     lf.lfItalic = a.italic ? 1 : 0;
     lf.lfWidth = 0;
   }
+  // The form set the size the person chose; otherwise it follows from the height.
   LONG h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-  cf->iPointSize = MulDivRound(h, 720, dpi);
+  if (!form) cf->iPointSize = MulDivRound(h, 720, dpi);
   WORD type = (cf->Flags & CF_PRINTERFONTS) && !(cf->Flags & CF_SCREENFONTS) ? PRINTER_FONTTYPE : SCREEN_FONTTYPE;
   if (lf.lfWeight >= 600) type |= BOLD_FONTTYPE;
   if (lf.lfItalic) type |= ITALIC_FONTTYPE;
@@ -365,6 +253,15 @@ BOOL PrintDlg(PRINTDLG* pd) {
   } else {
     CommonDialogAnswer a;
     bool scripted = TakeAnswer(&a);
+    if (!scripted && RealForms()) {
+      // The form sets the range, copies and options in the record.
+      int r = kstv::controls::RunPrintForm(pd);
+      if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+      if (r != IDOK) {
+        Log("print dialog -> Cancel");
+        return FALSE;
+      }
+    }
     if (scripted && !a.ok) {
       Log("print dialog -> Cancel");
       return FALSE;
@@ -411,7 +308,25 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
       return FALSE;
     }
   }
+  bool form = !scripted && !(psd->Flags & PSD_RETURNDEFAULT) && RealForms();
+  // The form works on copies, so that Cancel leaves the program's record
+  // and device mode as they were.
+  PAGESETUPDLG before = *psd;
+  bool madeDevMode = !psd->hDevMode, madeDevNames = !psd->hDevNames;
   if (!EnsureDevices(&psd->hDevMode, &psd->hDevNames)) return Fail(PDERR_SETUPFAILURE);
+  if (form) {
+    DEVMODE saved = ReadDevMode(psd->hDevMode);
+    int r = kstv::controls::RunPageSetupForm(psd, psd->hDevMode);
+    if (r != IDOK) {
+      WriteDevMode(psd->hDevMode, saved);
+      if (madeDevMode) GlobalFree(psd->hDevMode);
+      if (madeDevNames) GlobalFree(psd->hDevNames);
+      *psd = before;
+      if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+      Log("page setup dialog -> Cancel");
+      return FALSE;
+    }
+  }
   bool mm = (psd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
   if (!mm) psd->Flags |= PSD_INTHOUSANDTHSOFINCHES;
   auto units = [mm](LONG thousandths) { return mm ? MulDivRound(thousandths, 254, 100) : static_cast<int>(thousandths); };
@@ -419,7 +334,7 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
   psd->ptPaperSize = POINT{units(paper.x), units(paper.y)};
   // The virtual printer prints to the edge of the paper.
   if (!(psd->Flags & PSD_MINMARGINS)) psd->rtMinMargin = RECT{0, 0, 0, 0};
-  if (!(psd->Flags & PSD_MARGINS)) {
+  if (!(psd->Flags & PSD_MARGINS) && !form) {
     int inch = units(1000);
     psd->rtMargin = RECT{inch, inch, inch, inch};
   }
@@ -604,6 +519,9 @@ HWND ReplaceText(FINDREPLACE* fr) { return FindOrReplace(fr, true); }
 namespace kstv::testdriver {
 
 void QueueCommonDialogAnswer(const CommonDialogAnswer& answer) { Answers().push_back(answer); }
+
+void SetCommonDialogsInteractive(bool interactive) { g_interactive = interactive; }
+bool CommonDialogsInteractive() { return g_interactive; }
 
 void ClearDialogScripts() {
   Answers().clear();

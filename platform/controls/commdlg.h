@@ -2,13 +2,17 @@
 // page set-up on the virtual PDF printer, and the modeless find and replace
 // dialogs.
 //
-// Open, save, font, colour, print and page set-up are answered at once, as
+// Open, save, font, colour, print and page set-up show their real modal
+// forms (dialog templates of controls.kres, run by the dialog manager) when
+// the program is on the screen. Headless they are answered at once, as
 // nobody sits at a headless run: by the next answer the test driver queued
 // (kstv::testdriver::QueueCommonDialogAnswer), else by their default: Cancel
-// for open and save, OK with what the program gave for the others. Each
-// writes what it did as one line to standard error. Find and replace are
-// real modeless dialogs (made from a template by the dialog manager) that
-// tell their owner what to do with the registered message FINDMSGSTRING.
+// for open and save, OK with what the program gave for the others; under
+// kstv::testdriver::SetCommonDialogsInteractive the forms run headless too,
+// driven by the test driver's dialog scripts. Each writes what it did as
+// one line to standard error. Find and replace are real modeless dialogs
+// (made from a template by the dialog manager) that tell their owner what
+// to do with the registered message FINDMSGSTRING.
 //
 // The records have the documented fields in the documented order; hook
 // procedures and custom templates are kept in them but not used.

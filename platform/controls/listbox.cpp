@@ -3,7 +3,9 @@
 // extended (LBS_EXTENDEDSEL) selection, sorting, owner-drawn items of fixed
 // or variable height, tab stops, keyboard and mouse selection, and the LBN_*
 // notifications. With WS_VSCROLL the list draws its scroll bar at its right
-// edge, inside its client area.
+// edge, inside its client area; with WS_HSCROLL and a horizontal extent
+// (LB_SETHORIZONTALEXTENT) wider than the list, a horizontal bar along its
+// bottom edge scrolls the items sideways.
 #include <algorithm>
 #include <cstring>
 
@@ -30,13 +32,16 @@ struct ListState {
   int top = 0;
   int itemHeight = 0;
   int hExtent = 0;
+  int left = 0;  // pixels scrolled sideways
   std::vector<int> tabs;  // pixels from the item's left; empty: every 32 dialog units
   HFONT font = nullptr;
   bool focus = false;
   bool tracking = false;
   bool dragThumb = false;
+  bool dragHThumb = false;
   int grab = 0;
   SbPart pressed = SbPart::None;
+  SbPart pressedH = SbPart::None;
   ListOwnerInfo info{};
   bool isComboList = false;
   bool noRedraw = false;  // WM_SETREDRAW FALSE
@@ -76,11 +81,27 @@ bool PrefixNoCase(const std::string& text, const std::string& prefix) {
   return CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
-RECT Inner(HWND hwnd) {
+// The client area inside the border and the vertical bar.
+RECT InnerWide(HWND hwnd) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
   if (Style(hwnd) & WS_BORDER) InflateRect(&rc, -1, -1);
   if (Style(hwnd) & WS_VSCROLL) rc.right = std::max(rc.left, rc.right - kScrollBarSize);
+  return rc;
+}
+
+// The horizontal bar is there while the extent is wider than the list.
+bool HasHBar(HWND hwnd) {
+  if (!(Style(hwnd) & WS_HSCROLL)) return false;
+  const ListState* st = StateOf<ListState>(hwnd);
+  RECT in = InnerWide(hwnd);
+  return st && st->hExtent > in.right - in.left;
+}
+
+// Where the items are.
+RECT Inner(HWND hwnd) {
+  RECT rc = InnerWide(hwnd);
+  if (HasHBar(hwnd)) rc.bottom = std::max(rc.top, rc.bottom - kScrollBarSize);
   return rc;
 }
 
@@ -89,6 +110,13 @@ RECT BarRect(HWND hwnd) {
   GetClientRect(hwnd, &rc);
   if (Style(hwnd) & WS_BORDER) InflateRect(&rc, -1, -1);
   rc.left = std::max(rc.left, rc.right - kScrollBarSize);
+  if (HasHBar(hwnd)) rc.bottom = std::max(rc.top, rc.bottom - kScrollBarSize);
+  return rc;
+}
+
+RECT HBarRect(HWND hwnd) {
+  RECT rc = InnerWide(hwnd);
+  rc.top = std::max(rc.top, rc.bottom - kScrollBarSize);
   return rc;
 }
 
@@ -132,6 +160,17 @@ ScrollState BarState(HWND hwnd, const ListState* st) {
   return s;
 }
 
+ScrollState HBarState(HWND hwnd, const ListState* st) {
+  RECT in = Inner(hwnd);
+  ScrollState s;
+  s.min = 0;
+  s.max = std::max(0, st->hExtent - 1);
+  s.page = static_cast<UINT>(std::max<LONG>(0, in.right - in.left));
+  s.pos = st->left;
+  ClampScroll(&s);
+  return s;
+}
+
 void Redraw(HWND hwnd) {
   const ListState* st = StateOf<ListState>(hwnd);
   if (!(Style(hwnd) & LBS_NOREDRAW) && !(st && st->noRedraw)) InvalidateRect(hwnd, nullptr, FALSE);
@@ -141,6 +180,16 @@ void SetTop(HWND hwnd, ListState* st, int top) {
   top = std::clamp(top, 0, MaxTop(hwnd, st));
   if (top != st->top) {
     st->top = top;
+    Redraw(hwnd);
+  }
+}
+
+void SetLeft(HWND hwnd, ListState* st, int left) {
+  RECT in = Inner(hwnd);
+  int most = HasHBar(hwnd) ? std::max<int>(0, st->hExtent - (in.right - in.left)) : 0;
+  left = std::clamp(left, 0, most);
+  if (left != st->left) {
+    st->left = left;
     Redraw(hwnd);
   }
 }
@@ -340,6 +389,7 @@ void PaintList(HWND hwnd, ListState* st, HDC hdc) {
   FillRect(hdc, &rc, bk);
   if (Style(hwnd) & WS_BORDER) FrameSys(hdc, rc, COLOR_WINDOWFRAME);
   if (Style(hwnd) & WS_VSCROLL) DrawScrollBar(hdc, BarRect(hwnd), true, BarState(hwnd, st), enabled, st->pressed);
+  if (HasHBar(hwnd)) DrawScrollBar(hdc, HBarRect(hwnd), false, HBarState(hwnd, st), enabled, st->pressedH);
   RECT in = Inner(hwnd);
   int saved = SaveDC(hdc);
   IntersectClipRect(hdc, in.left, in.top, in.right, in.bottom);
@@ -349,6 +399,10 @@ void PaintList(HWND hwnd, ListState* st, HDC hdc) {
     RECT r;
     ItemRect(hwnd, st, i, &r);
     if (r.top >= in.bottom) break;
+    // The item as wide as the extent, moved by what is scrolled sideways.
+    RECT shifted = r;
+    shifted.left -= st->left;
+    if (HasHBar(hwnd)) shifted.right = std::max<LONG>(r.right, shifted.left + st->hExtent);
     bool sel = IsSelected(hwnd, st, i);
     bool focusItem = st->focus && i == caretItem;
     const Item& it = st->items[static_cast<std::size_t>(i)];
@@ -361,7 +415,7 @@ void PaintList(HWND hwnd, ListState* st, HDC hdc) {
       dis.itemState = (sel ? ODS_SELECTED : 0) | (focusItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
       dis.hwndItem = st->info.item;
       dis.hDC = hdc;
-      dis.rcItem = r;
+      dis.rcItem = shifted;
       dis.itemData = it.data;
       SendOwner(hwnd, st, WM_DRAWITEM, &dis);
       continue;
@@ -372,7 +426,7 @@ void PaintList(HWND hwnd, ListState* st, HDC hdc) {
     } else {
       SetTextColor(hdc, textColor);
     }
-    DrawItemText(hwnd, st, hdc, r, it.text);
+    DrawItemText(hwnd, st, hdc, shifted, it.text);
     if (focusItem) DrawFocusRect(hdc, &r);
   }
   // An empty list with the focus still shows where the caret is.
@@ -524,6 +578,47 @@ void ScrollBy(HWND hwnd, ListState* st, WORD code, int thumbPos) {
     case SB_THUMBPOSITION: SetTop(hwnd, st, thumbPos); break;
     default: break;
   }
+}
+
+void ScrollSideways(HWND hwnd, ListState* st, WORD code, int thumbPos) {
+  RECT in = Inner(hwnd);
+  int page = std::max<int>(1, in.right - in.left);
+  int line = std::max(1, Measure(st->font).AveWidth());
+  switch (code) {
+    case SB_LINELEFT: SetLeft(hwnd, st, st->left - line); break;
+    case SB_LINERIGHT: SetLeft(hwnd, st, st->left + line); break;
+    case SB_PAGELEFT: SetLeft(hwnd, st, st->left - page); break;
+    case SB_PAGERIGHT: SetLeft(hwnd, st, st->left + page); break;
+    case SB_LEFT: SetLeft(hwnd, st, 0); break;
+    case SB_RIGHT: SetLeft(hwnd, st, st->hExtent); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetLeft(hwnd, st, thumbPos); break;
+    default: break;
+  }
+}
+
+bool MouseOnHBar(HWND hwnd, ListState* st, POINT pt) {
+  if (!HasHBar(hwnd)) return false;
+  RECT bar = HBarRect(hwnd);
+  if (!PtInRect(&bar, pt)) return false;
+  ScrollState s = HBarState(hwnd, st);
+  SbGeometry g = LayoutScrollBar(bar, false, s);
+  SbPart part = HitScrollBar(g, false, pt);
+  st->pressedH = part;
+  switch (part) {
+    case SbPart::ArrowUp: ScrollSideways(hwnd, st, SB_LINELEFT, 0); break;
+    case SbPart::ArrowDown: ScrollSideways(hwnd, st, SB_LINERIGHT, 0); break;
+    case SbPart::PageUp: ScrollSideways(hwnd, st, SB_PAGELEFT, 0); break;
+    case SbPart::PageDown: ScrollSideways(hwnd, st, SB_PAGERIGHT, 0); break;
+    case SbPart::Thumb:
+      st->dragHThumb = true;
+      st->grab = pt.x - g.thumb.left;
+      break;
+    default: break;
+  }
+  SetCapture(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return true;
 }
 
 bool MouseOnBar(HWND hwnd, ListState* st, POINT pt) {
@@ -885,12 +980,19 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_DIR:
       return AddDirectory(hwnd, st, static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
     case LB_SETHORIZONTALEXTENT:
-      st->hExtent = static_cast<int>(wParam);
+      st->hExtent = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
+      // The bar may come or go: the rows that fit and the offset follow.
+      SetLeft(hwnd, st, st->left);
+      SetTop(hwnd, st, st->top);
+      Redraw(hwnd);
       return 0;
     case LB_GETHORIZONTALEXTENT:
       return st->hExtent;
     case WM_VSCROLL:
       ScrollBy(hwnd, st, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+      return 0;
+    case WM_HSCROLL:
+      ScrollSideways(hwnd, st, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -904,7 +1006,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         }
       }
-      if (MouseOnBar(hwnd, st, pt)) return 0;
+      if (MouseOnBar(hwnd, st, pt) || MouseOnHBar(hwnd, st, pt)) return 0;
       bool outside = false;
       int i = ItemAt(hwnd, st, pt, &outside);
       if (outside || !Valid(st, i)) return 0;
@@ -928,6 +1030,23 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
       }
+      if (st->dragHThumb) {
+        RECT bar = HBarRect(hwnd);
+        ScrollState s = HBarState(hwnd, st);
+        SbGeometry g = LayoutScrollBar(bar, false, s);
+        SetLeft(hwnd, st, ScrollPosFromThumb(g, false, s, pt.x, st->grab));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
+      if (st->isComboList && (Style(hwnd) & WS_POPUP) && IsWindowVisible(hwnd) && !st->tracking && !AnyMulti(hwnd)) {
+        // A dropped combo list follows the mouse: the item under it is
+        // selected (the combo box puts the selection back on Escape).
+        RECT in = Inner(hwnd);
+        bool outside = false;
+        int i = PtInRect(&in, pt) ? ItemAt(hwnd, st, pt, &outside) : -1;
+        if (!outside && Valid(st, i) && i != st->cur) UserSelect(hwnd, st, i, false, false, false);
+        return 0;
+      }
       if (st->tracking && !AnyMulti(hwnd)) {
         bool outside = false;
         int i = ItemAt(hwnd, st, pt, &outside);
@@ -939,8 +1058,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       bool wasTracking = st->tracking;
       st->tracking = false;
       st->dragThumb = false;
-      if (st->pressed != SbPart::None) {
-        st->pressed = SbPart::None;
+      st->dragHThumb = false;
+      if (st->pressed != SbPart::None || st->pressedH != SbPart::None) {
+        st->pressed = st->pressedH = SbPart::None;
         InvalidateRect(hwnd, nullptr, FALSE);
       }
       // A dropped combo list keeps the mouse until its combo box closes it.
@@ -952,8 +1072,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) {
         st->tracking = false;
-        st->dragThumb = false;
-        st->pressed = SbPart::None;
+        st->dragThumb = st->dragHThumb = false;
+        st->pressed = st->pressedH = SbPart::None;
       }
       return 0;
     case WM_KEYDOWN:

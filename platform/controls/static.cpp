@@ -1,7 +1,11 @@
 // The "Static" class: text (left, centred, right, SS_SIMPLE), black, gray
-// and white rectangles and frames, icons and owner-drawn statics. It takes
+// and white rectangles and frames, icons (SS_ICON: the icon resource its
+// text names, or STM_SETICON's) and owner-drawn statics. It takes
 // no input; with SS_NOTIFY a click is reported as STN_CLICKED/STN_DBLCLK.
+#include <cstdlib>
+
 #include "platform/controls/ctlimpl.h"
+#include "platform/resources/resgdi.h"
 
 namespace kstv::controls {
 
@@ -10,7 +14,38 @@ namespace {
 struct StaticState {
   HFONT font = nullptr;
   HICON icon = nullptr;
+  HINSTANCE instance = nullptr;  // where an SS_ICON's text names its icon
 };
+
+// An SS_ICON static takes the icon its text names ("#123" for an id) and
+// the icon's size.
+void TakeIcon(HWND hwnd, StaticState* st, HICON icon) {
+  st->icon = icon;
+  const ImagePixels* px = icon ? GetIconPixels(icon) : nullptr;
+  if (px && px->width > 0 && px->height > 0 && !(StyleOf(hwnd) & SS_CENTERIMAGE)) {
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    POINT org{wr.left, wr.top};
+    if (HWND parent = GetParent(hwnd); parent && (StyleOf(hwnd) & WS_CHILD)) {
+      RECT pr{};
+      GetWindowRect(parent, &pr);
+      org.x -= pr.left;
+      org.y -= pr.top;
+    }
+    if (wr.right - wr.left != px->width || wr.bottom - wr.top != px->height)
+      MoveWindow(hwnd, org.x, org.y, px->width, px->height, FALSE);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+HICON IconNamed(const StaticState* st, const std::string& text) {
+  if (text.empty()) return nullptr;
+  if (text[0] == '#') {
+    int id = std::atoi(text.c_str() + 1);
+    return id > 0 && id < 0x10000 ? LoadIcon(st->instance, MAKEINTRESOURCE(static_cast<unsigned>(id))) : nullptr;
+  }
+  return LoadIcon(st->instance, text.c_str());
+}
 
 void PaintStatic(HWND hwnd, StaticState* st, HDC hdc) {
   RECT rc{};
@@ -44,8 +79,15 @@ void PaintStatic(HWND hwnd, StaticState* st, HDC hdc) {
   HBRUSH bk = CtlColor(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_WINDOWTEXT, COLOR_BTNFACE);
   FillRect(hdc, &rc, bk);
   if (type == SS_ICON) {
-    // Icons are drawn by whoever owns the image: here the control only
-    // keeps its handle (STM_SETICON/STM_GETICON).
+    if (st->icon) {
+      const ImagePixels* px = GetIconPixels(st->icon);
+      int x = 0, y = 0;
+      if (px && (StyleOf(hwnd) & SS_CENTERIMAGE)) {
+        x = (rc.right - px->width) / 2;
+        y = (rc.bottom - px->height) / 2;
+      }
+      DrawIcon(hdc, x, y, st->icon);
+    }
     SelectObject(hdc, oldFont);
     return;
   }
@@ -70,9 +112,12 @@ void PaintStatic(HWND hwnd, StaticState* st, HDC hdc) {
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   StaticState* st = StateOf<StaticState>(hwnd);
   switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new StaticState);
+    case WM_NCCREATE: {
+      auto* s = new StaticState;
+      if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam)) s->instance = cs->hInstance;
+      SetState(hwnd, s);
       return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_NCDESTROY:
       delete st;
       SetState<StaticState>(hwnd, nullptr);
@@ -80,6 +125,11 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
+    case WM_CREATE:
+      if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON) {
+        if (HICON icon = IconNamed(st, WindowString(hwnd))) TakeIcon(hwnd, st, icon);
+      }
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -91,6 +141,9 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+      if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON && lParam) {
+        if (HICON icon = IconNamed(st, reinterpret_cast<const char*>(lParam))) TakeIcon(hwnd, st, icon);
+      }
       InvalidateRect(hwnd, nullptr, FALSE);
       return r;
     }
@@ -107,8 +160,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DLGC_STATIC;
     case STM_SETICON: {
       HICON old = st->icon;
-      st->icon = reinterpret_cast<HICON>(wParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      TakeIcon(hwnd, st, reinterpret_cast<HICON>(wParam));
       return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON:

@@ -73,6 +73,13 @@ using ClipboardTextGet = bool (*)(std::string* text);
 using ClipboardTextSet = void (*)(const std::string& text);
 void SetClipboardBridge(ClipboardTextGet get, ClipboardTextSet set);
 
+// Message boxes as real dialogs: the controls layer plugs in a procedure
+// that shows the box and answers true with the button pressed in *answer,
+// or answers false when the box is to be answered at once (headless). A
+// box with a scripted answer never reaches it. Null: none.
+using MessageBoxProc = bool (*)(HWND owner, const char* text, const char* caption, UINT type, int* answer);
+void SetMessageBoxHook(MessageBoxProc proc);
+
 // Rectangle arithmetic shared by the painting code.
 bool IntersectRects(const RECT& a, const RECT& b, RECT* out);
 // a minus b as disjoint rectangles appended to out.

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
+#include "platform/window/backend.h"
 #include "platform/window/window.h"
 #include "platform/window/winimpl.h"
 
@@ -40,6 +41,10 @@ constexpr AnswerName kAnswerNames[] = {
     {IDOK, "OK"},       {IDCANCEL, "Cancel"}, {IDABORT, "Abort"}, {IDRETRY, "Retry"},
     {IDIGNORE, "Ignore"}, {IDYES, "Yes"},     {IDNO, "No"},
 };
+
+// What shows boxes as dialogs (set by the controls layer); constant
+// initialised, so it may be set from another file's start-up code.
+MessageBoxProc g_messageBoxHook = nullptr;
 
 // The caption a box gets when given none.
 constexpr const char* kDefaultCaption = "Error";
@@ -74,7 +79,7 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-int MessageBox(HWND, const char* text, const char* caption, UINT type) {
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   State& s = St();
   std::string t = text ? text : "";
   std::string c = caption ? caption : kDefaultCaption;
@@ -82,9 +87,11 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
   if (!s.boxAnswers.empty()) {
     answer = s.boxAnswers.front();
     s.boxAnswers.pop_front();
-  } else {
+  } else if (!g_messageBoxHook || !g_messageBoxHook(owner, t.c_str(), c.c_str(), type, &answer)) {
     answer = DefaultAnswer(type);
   }
+  // Logged once the box is answered, so a box shown while another waits
+  // for its answer is logged first.
   s.boxLog.push_back(c + "|" + t);
   std::string line = "message box: " + OneLine(c) + ": " + OneLine(t) + " -> " + AnswerText(answer) + "\n";
   std::fputs(line.c_str(), stderr);
@@ -93,6 +100,10 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }
+
+namespace kstv::window {
+void SetMessageBoxHook(MessageBoxProc proc) { g_messageBoxHook = proc; }
+}  // namespace kstv::window
 
 namespace kstv::testdriver {
 

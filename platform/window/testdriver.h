@@ -76,5 +76,12 @@ struct CommonDialogAnswer {
 };
 void QueueCommonDialogAnswer(const CommonDialogAnswer& answer);
 void ClearDialogScripts();  // forgets queued scripts and answers
+// With true, message boxes and the modal common dialogs show their real
+// forms headless too (as they always do on the screen), unless an answer
+// was queued for them: a test drives them with QueueDialogScript (fill the
+// fields, press OK) and reads the record afterwards; a form nobody drives
+// takes its default button. False (the default) answers them at once.
+void SetCommonDialogsInteractive(bool interactive);
+bool CommonDialogsInteractive();
 
 }  // namespace kstv::testdriver

@@ -112,7 +112,9 @@ DWORD GetCurrentThreadId();
 // --- message boxes ---
 // Headless, the box is answered at once: by the next scripted answer of the
 // test driver (testdriver.h), else by its default button; the caption, text
-// and answer are written to standard error as one line.
+// and answer are written to standard error as one line. On the screen (and
+// headless under kstv::testdriver::SetCommonDialogsInteractive) a program
+// that links the controls layer shows it as a real modal dialog instead.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 BOOL MessageBeep(UINT type);
 

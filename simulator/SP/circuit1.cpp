@@ -17,6 +17,7 @@
 #include "simulator/SP1/dotcard.h"
 #include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/lib.h"
+#include "simulator/SP1/mc.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP3/swpvlt.h"
@@ -28,6 +29,8 @@
 #include "simulator/SP4/savestep.h"
 #include "simulator/SP4/sens.h"
 #include "simulator/SP4/tran.h"
+#include "simulator/SP7/four.h"
+#include "simulator/SP6/acan.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
@@ -46,6 +49,9 @@ namespace {
   InstallTransferFunction();
   InstallDcSensitivity();
   InstallSaveBias();
+  InstallFourierAnalysis();
+  InstallMonteCarlo();
+  InstallAcSweep();
   return true;
 }();
 
@@ -343,19 +349,30 @@ bool TemperatureLoop(const JobRequests& r) {
 
 }  // namespace
 
-int AnalyzeCircuit(void* jobArgument) {
-  int result = 0;
+// Job step split: the job start (SP/jobstat.cpp JobInit) reads and checks
+// the circuit between AnalysisJobReset and RunAnalyses; AnalyzeCircuit keeps
+// both steps together for the callers that run a whole job at once.
+void AnalysisJobReset() {
   gVarCounts = VariableCounts{};
   gSequencing = SequencingState();
   tempRunCount = 0;
   InstallSetupHooks();
   TranCtxReset();
   gMat.nominalRun = 1;
+}
+
+int AnalyzeCircuit(void* jobArgument) {
+  AnalysisJobReset();
+  return RunAnalyses(ReadAndCheckCircuit(jobArgument));
+}
+
+int RunAnalyses(int readResult) {
+  int result = 0;
 
   // Outcome: 0 clean-up only, 1 concluded, 2 aborted.
   enum { kCleanUp, kConcluded, kAborted } outcome = kCleanUp;
   JobRequests r;
-  if (ReadAndCheckCircuit(jobArgument) != 0) {
+  if (readResult != 0) {
     if (g_runFlags.errorSeen) {
       SetStatusText(1, kStatusErrors, 0);
       SetStatusText(2, kStatusSeeOutput, 1);

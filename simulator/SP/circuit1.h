@@ -14,6 +14,14 @@
 // jobArgument is passed through to the circuit reader.
 int AnalyzeCircuit(void* jobArgument);
 
+// The two halves of AnalyzeCircuit, for the job start that reads the circuit
+// itself (SP/jobstat.h JobInit): the per-job analysis state is reset before
+// the circuit is read; RunAnalyses takes ReadAndCheckCircuit's result and
+// does the rest of the job (statistics, release of the job's data). Same
+// results as AnalyzeCircuit.
+void AnalysisJobReset();
+int RunAnalyses(int readResult);
+
 // The reader's two steps (BeginCircuit, CheckCircuit) as one call: non-zero
 // when the circuit has errors or must not be simulated.
 int ReadAndCheckCircuit(void* jobArgument);

@@ -113,14 +113,59 @@ extern RunOptions g_runOptions;
 // Resets the options to their defaults (no option, no setting).
 void RunOptionsReset();
 
-// Takes the option words of a run from an argument list (each beginning with
-// '-' or '/'): c, s, t without argument, a and f with one argument (attached
-// or as the next word), w<name>[=value] as a run-time setting. Words that are
-// not options are appended to 'rest' (when given). Returns 0, or -1 with a
-// message in 'error' (when given) for an unknown, repeated or incomplete
-// option.
+// Takes the option words of an argument list as a run does (ParseOptions,
+// then the table's effects: options not given take their defaults), with
+// -w<name>[=value] words appended to the run-time settings. Words that are
+// not options are appended to 'rest' (when given). Returns 0, or -1 with the parser's message in 'error' (when given). The
+// entry of the test tools; the program itself parses in SimMain.
 int RunOptionsParse(int argc, const char* const* argv,
                     std::vector<std::string>* rest, std::string* error);
+
+// One row of a run's option table: filled by ParseOptions.
+struct SimOption {
+  const char* name;       // without the leading dash
+  int argCount;           // 0 none, 1 one argument, -1 optional attached text
+  const char* args[1];    // pointers into the argument list (not copies)
+  bool seen;              // the option occurred
+};
+// The run options, in table order (names match as prefixes, first row whose
+// whole name matches wins: "zt" before "z"): a, bf, bn, bs, c, d, f, t, s,
+// zt, z.
+enum SimOptionRow {
+  kOptA, kOptBf, kOptBn, kOptBs, kOptC, kOptD, kOptF, kOptT, kOptS, kOptZt, kOptZ,
+  kSimOptionRows
+};
+// An option word: '-' first, or '/' first with no further separator (a word
+// like "/home/me/a.cir" is a rooted path on this host, not an option).
+bool IsOptionWord(const char* word);
+// Copy of the table with every row cleared (the table a run parses into).
+void SimOptionTableInit(SimOption* table);
+
+// Walks the argument list; option words ('-' or '/' first) are matched with
+// the table and removed with their arguments; other entries stay in order.
+// 0, or -1 after the complaint was collected (OptionMessage) and shown.
+int ParseOptions(int* argc, char** argv, int rows, SimOption* table);
+// Removes argv[*pos] (later entries move down, the freed last place becomes
+// null, *argc decreases). -1 with "Not enough arguments for option" when no
+// entry is left at *pos.
+int RemoveArg(int* argc, char** argv, int* pos, const char* optionName);
+
+// Run settings of the options that are not kept in g_runOptions.
+struct RunOptionValues {
+  int displayLevel = 7;             // d (0 with c)
+  int saveIntervalSeconds = 600;    // bf: periodic save of the data file
+  int pageCacheCount = -1;          // bn: -1 automatic
+  int pageCacheSize = 4096;         // bs: 256 << n
+  double digitalDebugStart = -1e15; // zt
+  bool digitalDebug = false;        // z
+};
+// (The f option's per-letter values are the debug switches of SPLIB/stmisc.h:
+// DebugSwitch(letter).)
+extern RunOptionValues g_runValues;
+// Applies the parsed table rows in table order to g_runOptions, g_runValues
+// and the f option's switches (DebugSwitchesParse); rows not given take their
+// defaults. The run-time settings and the run record are untouched.
+void ApplyRunOptions(const SimOption* table);
 
 // Value of run-time setting 'name': the text behind '=' of a matching -w
 // setting (empty when it has none), else the environment variable, else null.

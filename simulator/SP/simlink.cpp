@@ -1,1 +1,390 @@
+// Links to the waveform viewer and the other programs of the suite.
 #include "simulator/SP/simlink.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/sync.h"
+#include "platform/window/window.h"
+#include "simulator/SP/main.h"
+#include "simulator/SP/mainwnd.h"
+#include "simulator/SP/runfiles.h"
+#include "simulator/SP/runloop.h"
+#include "simulator/SP/runqueue.h"
+#include "simulator/SP/simipc.h"
+#include "simulator/SP/winmain.h"
+
+namespace {
+
+constexpr int kCmdProgramGone = 17;
+constexpr int kCmdAppText = 30;
+constexpr int kCmdViewerGone = 60;
+constexpr size_t kTextMax = 1000;
+constexpr char kViewerName[] = "Zovad";
+constexpr char kTranslatorName[] = "KavroTran";
+constexpr int kRunPriority = 3;
+// Bound of the wait for the viewer to give a data file back: a viewer that
+// never answers must not hang the run start.
+constexpr int kViewerCloseTries = 100;
+constexpr DWORD kViewerCloseStepMs = 100;
+
+struct LinkState {
+  DWORD viewer = 0;
+  int autoMode = 0;
+  int autoSeconds = 0;
+  double autoFraction = 0;
+  DWORD translator = 0;
+  bool translatorWaiting = false;
+};
+LinkState g_ls;
+
+// Words of a text split at blanks and tabs; double quotes group words (and
+// are dropped).
+std::vector<std::string> SplitWords(const char* text) {
+  std::vector<std::string> words;
+  const char* p = text ? text : "";
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) break;
+    std::string w;
+    bool quoted = false;
+    while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+      if (*p == '"')
+        quoted = !quoted;
+      else
+        w += *p;
+      ++p;
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+std::string Quoted(const std::string& s) {
+  return s.find(' ') != std::string::npos ? "\"" + s + "\"" : s;
+}
+
+bool BeginsNoCase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (std::toupper(static_cast<unsigned char>(*text)) != std::toupper(static_cast<unsigned char>(*prefix)))
+      return false;
+  return true;
+}
+
+std::string FullPath(const std::string& name) {
+  char buf[1024];
+  DWORD n = GetFullPathName(name.c_str(), sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) return name;
+  return std::string(buf, n);
+}
+
+std::string CurrentDataPath() {
+  if (gCurrentRun && !gCurrentRun->dataPath.empty()) return gCurrentRun->dataPath;
+  return RunFilePath(kSlotData);
+}
+
+void DispatchPending() {
+  MSG m;
+  for (int i = 0; i < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+// True when a program whose name begins with "Zovad" holds path for reading
+// (it then becomes the viewer).
+bool ViewerHolds(const std::string& path) {
+  if (IsLibIndexRun() || path.empty() || !SimManagerLinked()) return false;
+  BOOL isFree = TRUE;
+  DWORD holder = 0;
+  IpcQueryFileHolder(path.c_str(), 1, &isFree, &holder);
+  if (isFree || holder == 0 || holder == SimOwnId()) return false;
+  char name[130] = "";
+  int size = 128;
+  if (!IpcGetProgramName(holder, name, &size)) return false;
+  name[size >= 0 && size < 129 ? size : 128] = '\0';
+  if (!BeginsNoCase(name, kViewerName)) return false;
+  g_ls.viewer = holder;
+  return true;
+}
+
+int CloseInViewer(const std::string& path) {
+  std::string text = "File Close\n" + path + "\nOK";
+  IpcNotify(kCmdAppText, text.c_str(), HwndFromId(g_ls.viewer));
+  for (int i = 0; i < kViewerCloseTries && ViewerHolds(path); ++i) {
+    DispatchPending();
+    Sleep(kViewerCloseStepMs);
+  }
+  return 1;
+}
+
+void QueueRequestedRun(DWORD sender, const std::vector<std::string>& words) {
+  ShellSetRequester(sender);
+  std::string saved = CurrentDirPath();
+  std::string circuit = FullPath(words[0]);
+  SetCurrentDirToPath(circuit.c_str());  // the circuit's directory
+  std::string output = words.size() > 1 ? FullPath(words[1]) : "";
+  std::string data = words.size() > 2 ? FullPath(words[2]) : "";
+  SetCurrentDirToPath(saved.c_str());
+  const char* out = output.empty() ? nullptr : output.c_str();
+  const char* dat = data.empty() ? nullptr : data.c_str();
+  QueueRun(circuit.c_str(), out, dat, dat, kRunPriority, sender);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Incoming messages
+
+UINT SuiteMessageId() { return IpcRegisteredMessage(); }
+
+LRESULT OnSuiteMessage(WPARAM command, LPARAM slotOffset) {
+  IpcRecord record;
+  int code = 0;
+  if (!IpcReceive(SuiteMessageId(), command, slotOffset, &record, &code)) return 0;
+  std::string text = record.Text() ? std::string(record.Text(), strnlen(record.Text(), kTextMax)) : "";
+  DWORD sender = record.GetSender();
+  // The text is copied: the slot goes back before anything is sent, so that
+  // a nested request never finds the pool short of this one.
+  IpcReleaseMessage(&record);
+
+  if (code == kCmdProgramGone) {
+    int number = 0;
+    unsigned long id = 0;
+    if (std::sscanf(text.c_str(), "%d,%lx", &number, &id) == 2) {
+      if (id != 0 && id == g_ls.translator) {
+        g_ls.translatorWaiting = false;
+      } else if (id != 0 && id == g_ls.viewer) {
+        g_ls.autoMode = 0;
+        g_ls.viewer = 0;
+      }
+    }
+  } else if (code == kCmdAppText && !text.empty()) {
+    std::vector<std::string> words = SplitWords(text.c_str());
+    if (!words.empty()) {
+      if (words[0] == ".AutoUpdate.") {
+        g_ls.viewer = sender;
+        IpcListen(sender);
+        SetAutoUpdateModeWord(words.size() > 1 ? words[1].c_str() : "",
+                              words.size() > 2 ? words[2].c_str() : nullptr);
+      } else {
+        QueueRequestedRun(sender, words);
+      }
+    }
+  } else if (code == kCmdViewerGone) {
+    g_ls.autoMode = 0;
+    g_ls.viewer = 0;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Auto-update
+
+int AutoUpdateMode() { return g_ls.autoMode; }
+void SetAutoUpdateMode(int mode) { g_ls.autoMode = mode; }
+int AutoUpdateSeconds() { return g_ls.autoSeconds; }
+double AutoUpdateFraction() { return g_ls.autoFraction; }
+
+void SetAutoUpdateModeWord(const char* word, const char* argument) {
+  std::string w = word ? word : "";
+  if (w == "STOP") {
+    g_ls.autoMode = 0;
+    return;
+  }
+  if (ShellRunState() != 2) {
+    // No run: the request is answered at once with the end of data.
+    g_ls.autoMode = kAutoStop;
+    NotifyViewer(0, 0, 0);
+    return;
+  }
+  // Only a mode word changes the mode; the first-request bit comes with one
+  // that switches auto-update on.
+  int mode = 0;
+  if (w == "SECONDS") {
+    mode = kAutoSeconds;
+    g_ls.autoSeconds = argument ? std::atoi(argument) : 0;
+  } else if (w == "PERCENT") {
+    mode = kAutoPercent;
+    g_ls.autoFraction = (argument ? std::atof(argument) : 0) * 0.01;
+  } else if (w == "AUTO") {
+    mode = kAutoAuto;
+  }
+  if (mode != 0) {
+    if ((g_ls.autoMode & kAutoModeMask) == 0) g_ls.autoMode |= kAutoFirst;
+    g_ls.autoMode = (g_ls.autoMode & ~kAutoModeMask) | mode;
+  }
+  if (ShellPaused() && gCurrentRun && gCurrentRun->dataReady) NotifyViewer(0, 0, 0);
+}
+
+void NotifyViewer(int analogRows, int digitalRows, double digitalTime) {
+  if (g_ls.autoMode & kAutoAnnounce) {
+    DWORD requester = gCurrentRun && gCurrentRun->requester ? gCurrentRun->requester : ShellRequester();
+    std::string text = "StartZovadFile " + Quoted(CurrentDataPath());
+    if (requester) IpcNotify(kCmdAppText, text.c_str(), HwndFromId(requester));
+    return;
+  }
+  std::string suffix;
+  if (analogRows > 0 || digitalRows > 0) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "\nLimit Rows: Analog = %ld Digital = %ld DigTime = %18le",
+                  static_cast<long>(analogRows > 0 ? analogRows : 0),
+                  static_cast<long>(digitalRows > 0 ? digitalRows : 0), digitalTime);
+    suffix = buf;
+  }
+  if (g_ls.autoMode & kAutoStop) {
+    suffix = "\nstop";
+    g_ls.autoMode = 0;
+  }
+  std::string text = "file auto_update" + suffix;
+  if (g_ls.viewer) IpcNotify(kCmdAppText, text.c_str(), HwndFromId(g_ls.viewer));
+  MSG m;
+  PeekMessage(&m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+}
+
+// ---------------------------------------------------------------------------
+// The viewer
+
+bool FindViewer() {
+  if (IsLibIndexRun()) return false;
+  DWORD id = IpcFindProgram(kViewerName);
+  if (id) g_ls.viewer = id;
+  return id != 0;
+}
+
+DWORD ViewerId() { return g_ls.viewer; }
+
+bool ViewerHoldsDataFile() { return ViewerHolds(CurrentDataPath()); }
+
+int CloseDataInViewer() { return CloseInViewer(CurrentDataPath()); }
+
+void ViewerReleaseDataFile(const char* path) {
+  std::string p = path ? path : "";
+  if (ViewerHolds(p)) CloseInViewer(p);
+}
+
+void RunViewer() {
+  if (!FindViewer()) {
+    const char* command = SettingViewerCommand();
+    int r = StartProgramCommand(command, 1);
+    if (r != 0) {
+      std::string reason;
+      char buf[400];
+      switch (r) {
+        case 2:
+        case 3:
+          std::snprintf(buf, sizeof buf, "Cannot find %s", command ? command : "");
+          reason = buf;
+          break;
+        case 5: reason = "Sharing or network-protection error."; break;
+        case 8: reason = "Insufficient memory to start the application."; break;
+        case 10: reason = "Windows version was incorrect."; break;
+        case 11: reason = "Executable file was invalid."; break;
+        default: reason = "Please check your installation."; break;
+      }
+      std::string text = "Unable to start Zovad.\n" + reason;
+      MessageBox(MainWindow(), text.c_str(), "Sorvan", MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
+  bool found = false;
+  for (int i = 0; i < 300 && !(found = FindViewer()); ++i) Sleep(100);
+  if (!found || IsLibIndexRun() || !gCurrentRun) return;
+  std::string text = "File Open\n" + CurrentDataPath() + "\nOK";
+  IpcNotify(kCmdAppText, text.c_str(), HwndFromId(g_ls.viewer));
+}
+
+// ---------------------------------------------------------------------------
+// The stimulus editor and the translator
+
+void SaveStimulusInEditor(const char* path) {
+  if (IsLibIndexRun() || !path || !SimManagerLinked()) return;
+  std::string full = FullPath(path);
+  int bits = 1;
+  DWORD holder = 0;
+  IpcQueryLock(full.c_str(), &bits, &holder);
+  if (!(bits & 1) || holder == 0) return;
+  char name[130] = "";
+  int size = 128;
+  if (!IpcGetProgramName(holder, name, &size)) return;
+  name[size >= 0 && size < 129 ? size : 128] = '\0';
+  if (!BeginsNoCase(name, "Tivak")) return;
+  std::string text = "File Save\n" + full + "\nOK";
+  IpcNotify(kCmdAppText, text.c_str(), HwndFromId(holder));
+  Sleep(100);
+  bits = 1;
+  holder = 0;
+  IpcQueryLock(full.c_str(), &bits, &holder);
+  if (!(bits & 1)) Sleep(100);
+}
+
+int RunKavroTranslator(const char* input, const char* output, int timeZero) {
+  const char* ini = SimIniPath();
+  char command[261] = "";
+  char options[133] = "";
+  GetPrivateProfileString("KAVRO", "KavroTrnCmd", "kavrotrn.exe", command, sizeof command, ini);
+  GetPrivateProfileString("KAVRO", "KavroTrnOpt", "", options, sizeof options, ini);
+  std::string args = " " + Quoted(input ? input : "") + " " + Quoted(output ? output : "") + " -i " +
+                     (ini ? ini : "") + " " + options;
+  if (timeZero) args += " -t0";
+
+  int status = 1;
+  DWORD id = IpcStartAndFind(command, args.c_str(), FALSE, kTranslatorName, &status);
+  if (status != 0) return 0;
+  if (id == 0) return 1;
+  if (!IpcListen(id)) return 1;
+  g_ls.translator = id;
+  g_ls.translatorWaiting = true;
+  while (g_ls.translatorWaiting && !ShellTerminateRequested()) {
+    DispatchPending();
+    if (g_ls.translatorWaiting) Sleep(10);
+  }
+  if (g_ls.translatorWaiting) {
+    DWORD again = IpcFindProgram(kTranslatorName);
+    if (again) IpcNotify(kCmdAppText, "kill", HwndFromId(again));
+  }
+  g_ls.translatorWaiting = false;
+  g_ls.translator = 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Starting programs and the requester
+
+int StartProgramCommand(const char* command, int show) {
+  std::vector<std::string> words = SplitWords(command);
+  if (words.empty()) return 2;
+  // Without the manager nothing can be started (an unsent request would
+  // read as a success).
+  if (!SimManagerLinked()) return 1;
+  std::string args;
+  for (size_t i = 1; i < words.size(); ++i) args += Quoted(words[i]) + " ";
+  return static_cast<int>(IpcStartProgram(words[0].c_str(), args.c_str(), show ? TRUE : FALSE));
+}
+
+int StartProgram(int show, const char* program, const char* arguments) {
+  std::string line = program ? program : "";
+  line += " ";
+  line += arguments ? arguments : "";
+  return StartProgramCommand(line.c_str(), show);
+}
+
+int SendToRequester(const char* text) {
+  DWORD requester = ShellRequester();
+  if (!requester) return 0;
+  IpcNotify(kCmdAppText, text ? text : "", HwndFromId(requester));
+  return 1;
+}
+
+void SimLinkReset() { g_ls = LinkState(); }

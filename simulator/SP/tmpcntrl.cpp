@@ -63,8 +63,7 @@ double ClampSmall(double v) {
 // The model a temperature update uses for a device: its private copy (Monte
 // Carlo, worst case) when it has one.
 ModelRec* ModelOfDevice(const DeviceRec* d) {
-  if (ModelRec* p = DevicePrivateModel(d)) return p;
-  return DeviceModel(d);
+  return DeviceWorkingModel(d);
 }
 
 // " %-8s ", then the model's temperatures when they changed; longer than

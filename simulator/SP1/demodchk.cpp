@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "simulator/SP/modtemp.h"
+#include "simulator/SP1/bjt.h"
 #include "simulator/SP1/diode.h"
 #include "simulator/SP1/modchk.h"
 #include "simulator/SPLIB/symtab.h"
@@ -49,7 +50,7 @@ const BuiltinKind kBuiltin[kSemiconductorKinds] = {
     {kDiodeRoutines, kDiodeParams},  // D: diode
     {kNotBuilt, nullptr},  // J: JFET (LATER)
     {kNotBuilt, nullptr},  // M: MOSFET (LATER)
-    {kNotBuilt, nullptr},  // Q: bipolar transistor (LATER)
+    {kBjtRoutines, kBjtParams},  // Q: bipolar transistor
 };
 
 const ModelParamDesc* BuiltinParamTable(int letter) {
@@ -197,7 +198,7 @@ namespace {
 struct StartUp {
   StartUp() {
     InstallDeviceRoutines();
-    PrepareModelTypes();
+    ModelTypeSetup();  // the model-type table completed once (SPLIB/model.h)
     ModTempInstallHooks();
   }
 } gStartUp;

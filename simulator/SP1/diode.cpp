@@ -9,6 +9,7 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP/tmpupd.h"
 #include "simulator/SP1/fixdev.h"
+#include "simulator/SP1/fixmod.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/limit.h"
@@ -63,7 +64,7 @@ DiodeDevice* Dev(DeviceRec* d) { return reinterpret_cast<DiodeDevice*>(d); }
 // The device's model: the one bound by the fix-ups (a later binding, such
 // as a device's private Monte Carlo variant, wins), kept in the record.
 ModelRec* ModelOf(DiodeDevice* d) {
-  if (ModelRec* bound = DeviceModel(&d->line.head)) d->model = bound;
+  if (ModelRec* bound = DeviceWorkingModel(&d->line.head)) d->model = bound;
   return d->model;
 }
 
@@ -450,7 +451,33 @@ void DiodeAcLoad(DeviceRec* device, double omega) {
   set(d->cAiAi, gs + gd, xc);
 }
 
-// LATER (semiconductor noise sources): the diode's thermal noise of RS and
-// its shot and flicker noise belong to the noise issue; until then a diode
-// contributes nothing and leaves the outputs as they are.
-void DiodeNoise(DeviceRec*, double, double, double*, double* const[kDevNoiseSources]) {}
+// --- noise (added with the noise analysis) ------------------------------------------------
+// Each source is a current between two nodes, referred to the output through
+// the adjoint solution that Voltage/VoltageI hold during the noise analysis:
+// thermal noise of RS between A and A', shot and flicker noise of the
+// junction current between A' and K. Outputs: RS, ID, FN, then the total.
+void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
+                double* const sources[kDevNoiseSources]) {
+  DiodeDevice* d = Dev(device);
+  ModelRec* model = ModelOf(d);
+  const DiodeModelWork* w = DiodeWork(model);
+  if (w == nullptr || total == nullptr) return;
+  const auto h = [](int a, int b) {
+    const double re = Voltage(a) - Voltage(b);
+    const double im = VoltageI(a) - VoltageI(b);
+    return re * re + im * im;
+  };
+  constexpr double kQ = 1.6021918e-19;  // C
+  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
+  const int a = d->line.nodes[0];
+  const int k = d->line.nodes[1];
+  const int ai = d->anodeInt;
+  const double ia = std::max(std::fabs(d->id), 1e-20);
+  const double rs = fourKT * w->gs * DeviceArea(d) * h(a, ai);
+  const double shot = 2.0 * kQ * ia * h(ai, k);
+  const double flicker = freqHz > 0.0 ? DiodeParamValue(model, kDioKF) * std::pow(ia, w->af) / freqHz * h(ai, k) : 0.0;
+  if (sources[0] != nullptr) *sources[0] = rs;
+  if (sources[1] != nullptr) *sources[1] = shot;
+  if (sources[2] != nullptr) *sources[2] = flicker;
+  *total = rs + flicker + shot;
+}

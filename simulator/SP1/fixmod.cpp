@@ -254,6 +254,11 @@ ModelRec* DevicePrivateModel(const DeviceRec* device) {
   return it == m.end() ? nullptr : it->second;
 }
 
+ModelRec* DeviceWorkingModel(const DeviceRec* device) {
+  if (ModelRec* p = DevicePrivateModel(device)) return p;
+  return DeviceModel(device);
+}
+
 void FixupsFree() {
   FixmodState& s = State();
   for (auto& [device, copy] : s.privateModels) MemFree(copy);

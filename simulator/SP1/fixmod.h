@@ -34,6 +34,9 @@ long DefaultDistributionCode();
 
 // The private model copy CopyModelsForTolerances made for a device, or null.
 ModelRec* DevicePrivateModel(const DeviceRec* device);
+// The model a device is simulated with: its private copy (Monte Carlo and
+// worst-case DEV tolerances) when it has one, else the model it is bound to.
+ModelRec* DeviceWorkingModel(const DeviceRec* device);
 
 // Circuit teardown: frees the private model copies and resets the state.
 void FixupsFree();

@@ -31,3 +31,14 @@ struct OutputObserver {
   void (*section)(int kind) = nullptr;
 };
 extern OutputObserver gOutputObserver;
+
+// LATER (issues 11 and 13): the .PRINT/.PLOT scratch file and the Monte
+// Carlo run data file. Until they exist, the Fourier analysis (SP7/four) and
+// the Monte Carlo runs (SP1/mc) keep the points they read back in their own
+// modules through these stores, called like the observer.
+struct PointStore {
+  void (*point)(int kind, double x) = nullptr;
+  void (*section)(int kind) = nullptr;
+};
+extern PointStore gFourPointStore;
+extern PointStore gMcPointStore;

@@ -15,6 +15,7 @@
 #include "simulator/SP1/demodchk.h"
 #include "simulator/SP1/fixdev.h"
 #include "simulator/SP1/fixdot.h"
+#include "simulator/SP1/fixmod.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP4/biasreuse.h"
 #include "simulator/SP4/integ.h"
@@ -470,14 +471,14 @@ const LoadStartup gLoadStartup;
 int FetchCellsR(DeviceRec* device) {
   auto* r = reinterpret_cast<ResistorWork*>(device);
   const int a = r->rec.nodes[0], b = r->rec.nodes[1];
-  r->model = DeviceModel(device);
+  r->model = DeviceWorkingModel(device);
   return IndxCl(&r->cAB, a, b) && IndxCl(&r->cBA, b, a) && IndxCl(&r->cAA, a, a) && IndxCl(&r->cBB, b, b);
 }
 
 int FetchCellsC(DeviceRec* device) {
   auto* c = reinterpret_cast<CapacitorWork*>(device);
   const int a = c->rec.nodes[0], b = c->rec.nodes[1];
-  c->model = DeviceModel(device);
+  c->model = DeviceWorkingModel(device);
   return IndxCl(&c->cAB, a, b) && IndxCl(&c->cAA, a, a) && IndxCl(&c->cBA, b, a) && IndxCl(&c->cBB, b, b) &&
          IndxCl(&c->rhsA, a, 0) && IndxCl(&c->rhsB, b, 0);
 }
@@ -485,7 +486,7 @@ int FetchCellsC(DeviceRec* device) {
 int FetchCellsL(DeviceRec* device) {
   auto* l = reinterpret_cast<InductorWork*>(device);
   const int a = l->rec.nodes[0], b = l->rec.nodes[1], br = l->br;
-  l->model = DeviceModel(device);
+  l->model = DeviceWorkingModel(device);
   l->core = nullptr;
   if (DeviceRec* k = InductorCoupling(device))
     if (DeviceModel(k) != nullptr) l->core = k;

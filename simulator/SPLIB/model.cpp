@@ -8,6 +8,7 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP1/demodchk.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/convert.h"
 #include "simulator/SPLIB/encexp.h"
@@ -177,6 +178,48 @@ bool ModelValueNotGiven(float value) {
 }
 
 ModelTypeDesc* ModelTypeTable() { return gTypes; }
+
+namespace {
+// Letter index of the model types: row number per letter 'A'..'Z', -1 when
+// the letter has none. Built by ModelTypeSetup.
+// Constant-initialised: the program's start-up object in another module
+// runs the set-up before this module's dynamic initialisation would.
+struct LetterIndex {
+  int row[26] = {};
+  bool built = false;
+};
+constinit LetterIndex gLetterIndex{};
+constinit bool gTypeSetupDone = false;
+
+void BuildLetterIndex() {
+  for (int& r : gLetterIndex.row) r = -1;
+  // Rows in table order: a letter with several rows ends with its last one.
+  for (int i = 0; i < kModelTypeCount; ++i) {
+    const int c = Upper(gTypes[i].letter);
+    if (c >= 'A' && c <= 'Z') gLetterIndex.row[c - 'A'] = i;
+  }
+  gLetterIndex.built = true;
+}
+}  // namespace
+
+void ModelTypeSetup() {
+  // The conversion happens once per program: a second run finds the table
+  // as the first one completed it.
+  if (gTypeSetupDone) return;
+  gTypeSetupDone = true;
+  BuildLetterIndex();
+  PrepareModelTypes();
+}
+
+int ModelTypeLetterIndex(int letter) {
+  if (!gLetterIndex.built) BuildLetterIndex();
+  const int c = Upper(letter);
+  return (c >= 'A' && c <= 'Z') ? gLetterIndex.row[c - 'A'] : -1;
+}
+
+std::size_t ModelTypeDeviceSize(const ModelTypeDesc* type) {
+  return type ? DeviceRecordLength(type->letter) : 0;
+}
 
 const ModelTypeDesc* ModelTypeFind(const char* word) {
   if (!word) return nullptr;

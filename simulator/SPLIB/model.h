@@ -117,6 +117,19 @@ int ModelParamIndex(const ModelTypeDesc* type, const char* name);
 // letter 'U'); record sizes follow.
 void ModelTypeSetParams(int letter, int kind, const ModelParamDesc* params, int count);
 
+// Completes the table once per program, before the first circuit is read:
+// the semiconductor rows receive their parameter tables, record sizes and
+// default model records from the device routine table (PrepareModelTypes,
+// SP1/demodchk.h) and the letter index is built. Later calls do nothing.
+void ModelTypeSetup();
+// Row number of a device letter's model type (either case): the last row of
+// the letter (Q: LPNP, J: PJF, M: PMOS, U: UIO); -1 for a letter without a
+// model type or any other character.
+int ModelTypeLetterIndex(int letter);
+// Bytes of a device record of the row's letter (the reader's record and the
+// device model's working fields behind it).
+std::size_t ModelTypeDeviceSize(const ModelTypeDesc* type);
+
 // True for a live block made by ReadDotModel (the lists of a letter may
 // hold records of other makers, e.g. subcircuit definitions).
 bool ModelIsRecord(const void* record);

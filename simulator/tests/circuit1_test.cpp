@@ -171,6 +171,11 @@ TEST_F(SequencingTest, MonteCarloOutputSelection) {
 
 TEST_F(SequencingTest, WithoutTheStatisticalServicesOnlyTheNominalRunIsMade) {
   Recorder::dcPointsPerSweep = 1;
+  // The Monte Carlo module installs its services at start-up: take them out.
+  gAnalysisSeams.mcApplyModelTolerances = nullptr;
+  gAnalysisSeams.mcApplyDeviceTolerances = nullptr;
+  gAnalysisSeams.worstCaseStep = nullptr;
+  gAnalysisSeams.mcSummary = nullptr;
   ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 RM 1k", "R2 2 0 1k", ".MODEL RM RES(R=1 DEV=5%)",
                      ".DC V1 10 10 1", ".MC 10 DC V(2) YMAX"}),
             0)

@@ -201,4 +201,42 @@ TEST_F(ComboBoxTest, OwnerDrawnComboBoxesDrawTheFieldAndItemsThroughTheParent) {
   EXPECT_EQ(items, 2);
 }
 
+TEST_F(ComboBoxTest, DroppedListSelectsWhatTheMousePassesOver) {
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    SCOPED_TRACE(kind);
+    H().notes.clear();
+    HWND c = Combo(kind, 7);
+    SendMessage(c, CB_SETCURSEL, 0, 0);
+    HWND list = ListOf(c);
+    ASSERT_NE(list, nullptr);
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT item{};
+    SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    // Moving over the third item selects it, the field follows.
+    SendMessage(list, WM_MOUSEMOVE, 0, Pt(item.left + 5, item.top + 2));
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(CountCode(7, CBN_SELCHANGE), 1);
+    EXPECT_EQ(Text(c), "blue") << "the field shows the item";
+    // Passing outside the list (the mouse is captured) changes nothing.
+    SendMessage(list, WM_MOUSEMOVE, 0, Pt(-20, item.top + 2));
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 2);
+    // Escape gives up: the selection from before the drop comes back.
+    SendMessage(c, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(CountCode(7, CBN_SELENDCANCEL), 1);
+    EXPECT_EQ(Text(c), "red");
+    // Hover then click: the item is chosen.
+    SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    SendMessage(list, WM_MOUSEMOVE, 0, Pt(item.left + 5, item.top + 2));
+    SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, Pt(item.left + 5, item.top + 2));
+    SendMessage(list, WM_LBUTTONUP, 0, Pt(item.left + 5, item.top + 2));
+    EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(CountCode(7, CBN_SELENDOK), 1);
+    DestroyWindow(c);
+  }
+}
+
 }  // namespace

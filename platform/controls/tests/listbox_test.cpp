@@ -314,4 +314,55 @@ TEST_F(ListBoxDirTest, DirListsFilesDirectoriesAndDrives) {
   EXPECT_EQ(SendMessage(files, LB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>("*.none")), LB_ERR);
 }
 
+TEST_F(ListBoxTest, HorizontalExtentScrollsTheItemsSideways) {
+  // 100 x 100 with a border and both bars: the items are 100 - 2 - 16 = 82
+  // pixels wide.
+  HWND l = Make("ListBox", "", WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED |
+                                   LBS_HASSTRINGS,
+                10, 10, 100, 100, 5);
+  for (int i = 0; i < 20; ++i) Add(l, ("item " + std::to_string(i)).c_str());
+  const COLORREF shadow = RGB(128, 128, 128);
+  auto lastLeft = [&]() {
+    H().draws.clear();
+    UpdateAll();
+    InvalidateRect(l, nullptr, FALSE);
+    UpdateAll();
+    return H().draws.empty() ? 9999 : static_cast<int>(H().draws.back().rcItem.left);
+  };
+  // No extent: no bar along the bottom, the items reach down there.
+  EXPECT_EQ(lastLeft(), 1);
+  EXPECT_NE(Pixel(l, 1, 83), shadow);
+  SendMessage(l, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(lastLeft(), 1) << "nothing to scroll";
+
+  SendMessage(l, LB_SETHORIZONTALEXTENT, 300, 0);
+  EXPECT_EQ(SendMessage(l, LB_GETHORIZONTALEXTENT, 0, 0), 300);
+  EXPECT_EQ(Pixel(l, 1, 83), shadow) << "the bar's left arrow at the bottom, 16 high";
+  SendMessage(l, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(lastLeft(), 1 - 82);
+  SendMessage(l, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(lastLeft(), 1 - (300 - 82));
+  SendMessage(l, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(lastLeft(), 1 - (300 - 82)) << "no further than the extent";
+  SendMessage(l, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+  EXPECT_EQ(lastLeft(), 1 - 40);
+  // A click on the bar's right arrow scrolls one character further.
+  td::Click(l, 82 - 3, 90);
+  UpdateAll();
+  int after = lastLeft();
+  EXPECT_LT(after, 1 - 40);
+  EXPECT_GT(after, 1 - 40 - 20);
+  SendMessage(l, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(lastLeft(), 1);
+  // The bar takes its height from the items: fewer rows fit.
+  int itemH = static_cast<int>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+  SendMessage(l, LB_SETTOPINDEX, 19, 0);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 20 - (98 - 16) / itemH);
+  // An extent that fits takes the bar away and scrolls back.
+  SendMessage(l, WM_HSCROLL, SB_RIGHT, 0);
+  SendMessage(l, LB_SETHORIZONTALEXTENT, 50, 0);
+  EXPECT_EQ(lastLeft(), 1);
+  EXPECT_NE(Pixel(l, 1, 83), shadow);
+}
+
 }  // namespace

@@ -89,4 +89,29 @@ TEST_F(StaticTest, ClicksAreReportedOnlyWithNotify) {
   EXPECT_EQ(SendMessage(loud, STM_GETICON, 0, 0), 0x1234);
 }
 
+TEST_F(StaticTest, IconStaticDrawsTheIconItsTextNames) {
+  // icons/hand.png of the controls' resources: 32 x 32, a red disc
+  // (220, 0, 0) with a white cross, transparent outside the disc.
+  HWND icon = Make("Static", "KSTV_HAND", SS_ICON, 20, 20, 5, 5, 1);
+  ASSERT_NE(SendMessage(icon, STM_GETICON, 0, 0), 0);
+  RECT r{};
+  GetClientRect(icon, &r);
+  EXPECT_EQ(r.right, 32);
+  EXPECT_EQ(r.bottom, 32);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(Pixel(icon, 5, 16), RGB(220, 0, 0)) << "the disc";
+  EXPECT_EQ(Pixel(icon, 15, 15), RGB(255, 255, 255)) << "the cross";
+  EXPECT_EQ(Pixel(icon, 0, 0), face) << "a transparent corner";
+  // An icon by number that is not there: nothing drawn, nothing resized.
+  HWND none = Make("Static", "#4242", SS_ICON, 80, 20, 20, 20, 2);
+  EXPECT_EQ(SendMessage(none, STM_GETICON, 0, 0), 0);
+  EXPECT_EQ(Pixel(none, 10, 10), face);
+  GetClientRect(none, &r);
+  EXPECT_EQ(r.right, 20);
+  // Setting the text names another icon.
+  SetWindowText(none, "KSTV_EXCLAMATION");
+  EXPECT_NE(SendMessage(none, STM_GETICON, 0, 0), 0);
+  EXPECT_EQ(Pixel(none, 15, 28), RGB(255, 220, 0)) << "the yellow triangle";
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+// What the message box and the common dialog files share: whether the
+// real forms are shown, their templates, the common error and log, and the
+// test driver's queued answers. Nothing outside platform/controls includes
+// this.
+#pragma once
+
+#include <string>
+
+#include "platform/controls/commdlg.h"
+#include "platform/window/testdriver.h"
+
+namespace kstv::controls {
+
+// The real forms are shown on the screen and, headless, when a test asked
+// for them (kstv::testdriver::SetCommonDialogsInteractive).
+bool RealForms();
+// A template of controls.kres (the module "kstv_controls"); null when it
+// is missing.
+const DialogTemplate* FormTemplate(const char* name);
+// The message box form: the button pressed, -1 when it could not be made.
+int RunMessageBoxForm(HWND owner, const char* text, const char* caption, UINT type);
+// What the window layer calls for each message box (window/backend.h).
+bool MessageBoxHook(HWND owner, const char* text, const char* caption, UINT type, int* answer);
+
+// The common dialogs' last error, and their one line on standard error.
+void SetCommDlgError(DWORD error);
+BOOL CommDlgFail(DWORD error);
+void CommDlgLog(const std::string& line);
+// The next queued answer, if any.
+bool TakeCommonDialogAnswer(kstv::testdriver::CommonDialogAnswer* out);
+
+// The forms of the modal common dialogs. Each answers IDOK (the record is
+// filled as the person chose), IDCANCEL, or -1 when the form could not be
+// made (-2 from the font form: no font to offer).
+int RunColorForm(CHOOSECOLOR* cc);
+int RunFontForm(CHOOSEFONT* cf, int dpi);
+int RunPrintForm(PRINTDLG* pd);
+int RunPageSetupForm(PAGESETUPDLG* psd, HGLOBAL devMode);
+
+// Rounded a * b / c (0 when c is 0).
+int MulDivRound(long long a, long long b, long long c);
+// Paper size of a device mode in thousandths of an inch, as oriented.
+POINT PaperThousandths(const DEVMODE& dm);
+
+}  // namespace kstv::controls

@@ -1,0 +1,255 @@
+// End to end: the program sorvanad, headless, on circuit files of the test's
+// own folder, beside a hub (quenta) of the test's own desktop.
+//
+// The expected listing tails were worked out by hand from the listing
+// layout, not taken from a first run of the program. With the option s the
+// fixed title block is used and the job statistics figures are written as
+// zero, so a listing ends with:
+//   "\n\n ******** 00/00/00 ******** VERSION 0.00 ******** 00:00:00 ********\n"
+//   "\n " + the title line + "\n\n\n ****     JOB STATISTICS SUMMARY\n\n"
+//   a rule of 78 '*' and "\n\n" (every page title ends so)
+//   "\n          " + "TOTAL JOB TIME" padded to 18 + " " + the seconds right
+//       aligned in 11: the number formatter's mode 1 with 2 digits writes 0 as
+//       " 0.00" (a sign blank, one integer digit, the point, two digits)
+//   "\n\n                  MEMUSE     " + 0 right aligned in 11 + "\n"
+// and no form feed follows (the fixed title leaves it out).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kFixedBanner =
+    "\n\n ******** 00/00/00 ******** VERSION 0.00 ******** 00:00:00 ********\n";
+
+std::string StatisticsTail(const std::string& title) {
+  return kFixedBanner + "\n " + title + "\n\n\n ****     JOB STATISTICS SUMMARY\n\n" +
+         std::string(78, '*') + "\n\n" + "\n          TOTAL JOB TIME            0.00\n" +
+         "\n                  MEMUSE               0\n";
+}
+
+const char kDivider[] =
+    "Voltage divider\n"
+    "V1 1 0 DC 10\n"
+    "R1 1 2 1k\n"
+    "R2 2 0 1k\n"
+    ".END\n";
+const char kLadder[] =
+    "Resistor ladder\n"
+    "V1 1 0 DC 5\n"
+    "R1 1 2 2k\n"
+    "R2 2 3 2k\n"
+    "R3 3 0 1k\n"
+    ".END\n";
+// A device with a node missing: a reader error, the run ends with code 1.
+const char kBroken[] =
+    "Broken circuit\n"
+    "V1 1 0 DC 5\n"
+    "R1 1\n"
+    ".END\n";
+
+std::string ProgramPath() { return KSTV_SORVANAD; }
+std::string BinDir() { return std::filesystem::path(ProgramPath()).parent_path().string() + "/"; }
+
+struct RunResult {
+  int exitCode = -1;  // -1: not started, or killed after the time bound
+  std::string err;    // standard error (the headless boxes and dialogs)
+};
+
+class SorvanadE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << "not built: " << ProgramPath();
+    ASSERT_TRUE(std::filesystem::exists(BinDir() + "quenta")) << "not built: " << BinDir() << "quenta";
+    if (const char* d = std::getenv("KSTV_DESKTOP")) oldDesktop_ = d, hadDesktop_ = true;
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    unsetenv("PARENT");
+    DesktopReset();
+  }
+  void TearDown() override {
+    if (hub_ > 0) {
+      kill(hub_, SIGKILL);
+      waitpid(hub_, nullptr, 0);
+    }
+    if (hadDesktop_)
+      setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
+    else
+      unsetenv("KSTV_DESKTOP");
+    DesktopReset();
+  }
+
+  // The hub of this desktop, started by the test so that it can end it.
+  void StartHub() {
+    std::vector<std::string> args{BinDir() + "quenta"};
+    hub_ = Spawn(args, "/dev/null");
+    ASSERT_GT(hub_, 0);
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!IpcFindHubWindow()) {
+      ASSERT_LT(Clock::now(), end) << "the hub window did not appear within 10 s";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& errPath) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+  }
+
+  // Runs sorvanad in the work folder; it must end by itself within the bound.
+  RunResult Run(const std::vector<std::string>& words, int seconds = 60) {
+    std::vector<std::string> args{ProgramPath()};
+    args.insert(args.end(), words.begin(), words.end());
+    const std::string errPath = dir_.host("work/stderr.txt");
+    RunResult r;
+    pid_t pid = Spawn(args, errPath);
+    if (pid <= 0) return r;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    for (;;) {
+      pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (Clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ADD_FAILURE() << "sorvanad did not end within " << seconds << " s";
+        r.err = dir_.read("work/stderr.txt");
+        return r;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = dir_.read("work/stderr.txt");
+    return r;
+  }
+
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  static bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  }
+
+  kstv::testing::TestDir dir_;
+  pid_t hub_ = -1;
+  std::string oldDesktop_;
+  bool hadDesktop_ = false;
+};
+
+TEST_F(SorvanadE2E, BatchQueueRunsEveryCircuitAndEnds) {
+  StartHub();
+  dir_.write("work/a.cir", kDivider);
+  dir_.write("work/b.cir", kLadder);
+  RunResult r = Run({"-s", "-wonly", "a.cir", "b.cir"});
+  ASSERT_EQ(0, r.exitCode) << r.err;
+  const std::string a = dir_.read("work/a.out");
+  const std::string b = dir_.read("work/b.out");
+  EXPECT_TRUE(EndsWith(a, StatisticsTail("Voltage divider"))) << a;
+  EXPECT_TRUE(EndsWith(b, StatisticsTail("Resistor ladder"))) << b;
+  // Each run ended with its completion dialog (headless it takes its
+  // default button at once).
+  EXPECT_EQ(2, Count(r.err, "dialog box: Sorvan Information")) << r.err;
+  // The scratch files of the runs are gone.
+  for (const char* name : {"WSORVANM.TMP", "WSORVANR.TMP", "WSORVANL.TMP"})
+    EXPECT_FALSE(dir_.exists(std::string("tmp/") + name)) << name;
+}
+
+TEST_F(SorvanadE2E, ExitCodeFollowsTheWorstRun) {
+  StartHub();
+  dir_.write("work/a.cir", kDivider);
+  dir_.write("work/bad.cir", kBroken);
+  // A run with errors: exit code 1; the good run after it still ran.
+  RunResult r = Run({"-s", "-wonly", "-wno_notify", "bad.cir", "a.cir"});
+  EXPECT_EQ(1, r.exitCode) << r.err;
+  EXPECT_TRUE(EndsWith(dir_.read("work/a.out"), StatisticsTail("Voltage divider")));
+  // no_notify: a clean run ends without the completion dialog.
+  r = Run({"-s", "-wonly", "-wno_notify", "a.cir"});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_EQ(0, Count(r.err, "dialog box: Sorvan Information")) << r.err;
+}
+
+TEST_F(SorvanadE2E, OptionErrorsEndTheRunWithTheirTexts) {
+  StartHub();
+  dir_.write("work/a.cir", kDivider);
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;  // as the headless box writes it (line ends as \n)
+  } cases[] = {
+      {{"-q", "-wonly", "a.cir"}, "Sorvan: Unknown option \"q\"\\n"},
+      {{"-t", "-T", "-wonly", "a.cir"}, "Sorvan: Option \"t\" used more than once\\n"},
+      {{"-tx", "-wonly", "a.cir"}, "Sorvan: Text following option \"t\"\\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.words);
+    EXPECT_EQ(2, r.exitCode) << c.words[0] << "\n" << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.words[0] << "\n" << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Invalid command line.  Error(s) in option(s)"))
+        << c.words[0] << "\n" << r.err;
+  }
+}
+
+TEST_F(SorvanadE2E, StartupFailureAndMissingCircuits) {
+  StartHub();
+  // A command file that cannot be read: the start fails.
+  RunResult r = Run({"-wonly", "@missing.txt"});
+  EXPECT_EQ(10, r.exitCode) << r.err;
+  EXPECT_NE(std::string::npos,
+            r.err.find("message box: Startup Failure: Failure processing runtime arguments"))
+      << r.err;
+  // A circuit name that matches nothing is skipped with its message; with
+  // nothing left to run a batch start ends, with exit code 2.
+  r = Run({"-wonly", "nothing.cir"});
+  EXPECT_EQ(2, r.exitCode) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("Sorvan: Cannot open \"nothing.cir\": ")) << r.err;
+}
+
+TEST_F(SorvanadE2E, LibraryIndexModeWritesTheIndexAndCleansUp) {
+  // No hub: library-index mode neither registers nor uses it.
+  dir_.write("work/lib/my.lib", "* a library\n.model dx d(is=1e-14)\n");
+  RunResult r = Run({"lib/my.lib"});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_TRUE(dir_.exists("work/lib/my.ind")) << r.err;  // the library's index
+  EXPECT_FALSE(dir_.exists("work/lib/my.lir"));          // the helper circuit
+  EXPECT_FALSE(dir_.exists("work/lib/my.out"));          // and its listing are gone
+  // A library that cannot be found ends the start.
+  r = Run({"none.lib"});
+  EXPECT_EQ(10, r.exitCode) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("Sorvan: Couldn't find none.lib")) << r.err;
+}
+
+}  // namespace
