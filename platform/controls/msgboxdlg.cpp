@@ -10,24 +10,16 @@
 #include "platform/controls/dialog.h"
 #include "platform/controls/dlgids.h"
 #include "platform/resources/resgdi.h"
+#include "platform/window/backend.h"
 
 namespace kstv::controls {
 
 namespace {
 
-// The buttons of each set, in the order MB_DEFBUTTON1/2/3 count them.
+// A box's buttons, as the window layer defines the sets.
 struct BoxButtons {
-  UINT type;
   int ids[3];
   int count;
-};
-constexpr BoxButtons kBoxButtons[] = {
-    {MB_OK, {IDOK, 0, 0}, 1},
-    {MB_OKCANCEL, {IDOK, IDCANCEL, 0}, 2},
-    {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, 3},
-    {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, 3},
-    {MB_YESNO, {IDYES, IDNO, 0}, 2},
-    {MB_RETRYCANCEL, {IDRETRY, IDCANCEL, 0}, 2},
 };
 constexpr int kAllButtons[] = {IDOK, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE, IDCANCEL};
 
@@ -43,10 +35,10 @@ constexpr BoxIcon kBoxIcons[] = {
     {MB_ICONASTERISK, "KSTV_ASTERISK"},
 };
 
-const BoxButtons& ButtonsOf(UINT type) {
-  for (const BoxButtons& b : kBoxButtons)
-    if (b.type == (type & 0xF)) return b;
-  return kBoxButtons[0];  // an unknown set behaves as OK alone
+BoxButtons ButtonsOf(UINT type) {
+  BoxButtons set{};
+  set.count = kstv::window::MessageBoxButtons(type, set.ids);
+  return set;
 }
 
 bool HasButton(const BoxButtons& set, int id) { return std::find(set.ids, set.ids + set.count, id) != set.ids + set.count; }
@@ -64,7 +56,7 @@ RECT Units(HWND dlg, int x, int y, int cx, int cy) {
 }
 
 void Layout(HWND dlg, const BoxArgs& args) {
-  const BoxButtons& set = ButtonsOf(args.type);
+  const BoxButtons set = ButtonsOf(args.type);
   HWND iconCtl = GetDlgItem(dlg, KSTV_MB_ICON);
   HWND textCtl = GetDlgItem(dlg, KSTV_MB_TEXT);
   RECT margin = Units(dlg, 0, 0, 7, 7);
@@ -149,7 +141,7 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
     }
     case WM_COMMAND: {
       if (HIWORD(w) != BN_CLICKED) return FALSE;
-      const BoxButtons& set = ButtonsOf(static_cast<UINT>(GetWindowLongPtr(dlg, DWLP_USER)));
+      const BoxButtons set = ButtonsOf(static_cast<UINT>(GetWindowLongPtr(dlg, DWLP_USER)));
       int id = LOWORD(w);
       if (id == IDCANCEL && !HasButton(set, IDCANCEL)) {
         // Escape or closing the box: OK where OK is the only way out.

@@ -79,6 +79,10 @@ void SetClipboardBridge(ClipboardTextGet get, ClipboardTextSet set);
 // box with a scripted answer never reaches it. Null: none.
 using MessageBoxProc = bool (*)(HWND owner, const char* text, const char* caption, UINT type, int* answer);
 void SetMessageBoxHook(MessageBoxProc proc);
+// The buttons of a box's button set (the low four bits of its type), in the
+// order MB_DEFBUTTON1/2/3 count them: their ids into ids[0..2] and their
+// count. An unknown set is OK alone.
+int MessageBoxButtons(UINT type, int ids[3]);
 
 // Rectangle arithmetic shared by the painting code.
 bool IntersectRects(const RECT& a, const RECT& b, RECT* out);

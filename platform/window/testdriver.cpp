@@ -50,12 +50,11 @@ MessageBoxProc g_messageBoxHook = nullptr;
 constexpr const char* kDefaultCaption = "Error";
 
 int DefaultAnswer(UINT type) {
-  const ButtonSet* set = &kButtonSets[0];  // an unknown set behaves as OK alone
-  for (const ButtonSet& b : kButtonSets)
-    if (b.type == (type & 0xF)) set = &b;
+  int ids[3];
+  const int count = kstv::window::MessageBoxButtons(type, ids);
   int which = static_cast<int>((type & 0xF00) >> 8);
-  if (which >= set->count) which = 0;  // a default beyond the buttons falls back to the first
-  return set->buttons[which];
+  if (which >= count) which = 0;  // a default beyond the buttons falls back to the first
+  return ids[which];
 }
 
 std::string AnswerText(int answer) {
@@ -103,6 +102,14 @@ BOOL MessageBeep(UINT) { return TRUE; }
 
 namespace kstv::window {
 void SetMessageBoxHook(MessageBoxProc proc) { g_messageBoxHook = proc; }
+
+int MessageBoxButtons(UINT type, int ids[3]) {
+  const ButtonSet* set = &kButtonSets[0];  // an unknown set behaves as OK alone
+  for (const ButtonSet& b : kButtonSets)
+    if (b.type == (type & 0xF)) set = &b;
+  for (int i = 0; i < 3; ++i) ids[i] = set->buttons[i];
+  return set->count;
+}
 }  // namespace kstv::window
 
 namespace kstv::testdriver {

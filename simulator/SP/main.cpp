@@ -40,14 +40,6 @@ struct ShellState {
 };
 ShellState g_shell;
 
-bool PrefixNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (std::toupper(static_cast<unsigned char>(*text)) !=
-        std::toupper(static_cast<unsigned char>(*prefix)))
-      return false;
-  return true;
-}
-
 // The option table of a run, in table order: names match as prefixes of the
 // option word and the first row whose whole name matches wins, so "zt"
 // stands before "z". The effects are applied in this order too.
@@ -128,7 +120,7 @@ int ParseOptions(int* argc, char** argv, int rows, SimOption* table) {
     const char* body = word + 1;
     int row = -1;
     for (int r = 0; r < rows; ++r)
-      if (PrefixNoCase(body, table[r].name)) {
+      if (PrefixEqualNoCase(body, table[r].name)) {
         row = r;
         break;
       }
@@ -278,6 +270,14 @@ bool IsPlugInInUse() { return false; }
 // Analysis engine services
 
 // AnalogFree: module CIRCUIT1 (SP/circuit1.cpp).
+
+int PrefixEqualNoCase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (std::toupper(static_cast<unsigned char>(*text)) !=
+        std::toupper(static_cast<unsigned char>(*prefix)))
+      return 0;
+  return 1;
+}
 
 int NamesEqualNoCase(const char* a, const char* b) {
   if (!a) a = "";

@@ -295,6 +295,8 @@ int SimFileClose(FILE* stream);
 
 // 1 when the names are equal without regard to case, else 0.
 int NamesEqualNoCase(const char* a, const char* b);
+// 1 when text begins with prefix without regard to case, else 0.
+int PrefixEqualNoCase(const char* text, const char* prefix);
 
 // Limited exponential: e^x for -705 <= x <= 705, e^705 above, 0 below.
 // Module LOAD (SP4/integ.cpp).

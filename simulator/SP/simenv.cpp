@@ -38,14 +38,6 @@ struct DebugState {
 };
 DebugState gDebug;
 
-bool PrefixNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (std::toupper(static_cast<unsigned char>(*text)) !=
-        std::toupper(static_cast<unsigned char>(*prefix)))
-      return false;
-  return true;
-}
-
 // An environment variable by name. Names of variables are compared without
 // regard to case, as on the system the settings were written for ("temp"
 // finds TEMP): the exact name first, then the first name equal without case.
@@ -53,7 +45,7 @@ const char* EnvLookup(const char* name) {
   if (const char* v = std::getenv(name)) return v;
   const size_t len = std::strlen(name);
   for (char** e = environ; e && *e; ++e)
-    if (PrefixNoCase(*e, name) && (*e)[len] == '=') return *e + len + 1;
+    if (PrefixEqualNoCase(*e, name) && (*e)[len] == '=') return *e + len + 1;
   return nullptr;
 }
 
@@ -69,7 +61,7 @@ const char* GetSimEnv(const char* name) {
     if (s.size() < 2) continue;
     const char* body = s.c_str() + 1;  // after the dash or slash
     if (*body != 'w' && *body != 'W') continue;
-    if (!PrefixNoCase(body + 1, name)) continue;
+    if (!PrefixEqualNoCase(body + 1, name)) continue;
     const char* after = body + 1 + keyLen;
     if (*after == '\0') return after;  // given without a value: set, empty
     if (*after == '=') return after + 1;

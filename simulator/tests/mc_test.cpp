@@ -21,6 +21,7 @@
 #include "simulator/SP1/mc.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP1/sp1.h"
+#include "simulator/SP3/indxx.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/prntplot.h"
@@ -108,7 +109,8 @@ struct Seen {
   std::map<std::string, double> model;    // model name -> its R
   std::map<std::string, double> device;   // device name -> its private copy's R
   double x;
-  double v2;  // V(2)
+  double v2;  // PrevSolution[3]: V(3) (slot 1 is ground, node "2" slot 2)
+  double v4;  // PrevSolution[4]: V(4) where the circuit has a node "4"
 };
 std::vector<Seen>* gSeen = nullptr;
 
@@ -119,7 +121,8 @@ double CellR(const ModelRec* m) {
 
 void Observe(int, double x) {
   if (!gSeen) return;
-  Seen s{gSequencing.runIndex, {}, {}, x, PrevSolution ? PrevSolution[3] : 0.0};
+  const bool four = PrevSolution && gVarCounts.userNodes >= 4;
+  Seen s{gSequencing.runIndex, {}, {}, x, PrevSolution ? PrevSolution[3] : 0.0, four ? PrevSolution[4] : 0.0};
   for (DeviceRec* d = GetHeads('R'); d; d = d->link) {
     if (ModelRec* m = DeviceModel(d)) s.model[m->symbol->name] = CellR(m);
     if (ModelRec* p = DevicePrivateModel(d)) s.device[d->name] = CellR(p);
@@ -228,6 +231,11 @@ TEST_F(McJob, LotVariesTheModelAndDevVariesEachDevice) {
     // The devices draw in the order of their list: R3, then R4.
     EXPECT_EQ(s.device.at("R3"), static_cast<float>(1.0 + 0.1 * u[3 * run - 1]));
     EXPECT_EQ(s.device.at("R4"), static_cast<float>(1.0 + 0.1 * u[3 * run]));
+    // The devices are simulated with their own values: the R3/R4 divider
+    // (node 4) moves off its nominal 0.5 V, the R1/R2 one (node 3) stays.
+    const double r3 = s.device.at("R3"), r4 = s.device.at("R4");
+    EXPECT_NEAR(s.v4, r4 / (r3 + r4), 1e-9);
+    EXPECT_NEAR(s.v2, 0.5, 1e-9);
   }
 }
 
