@@ -22,12 +22,14 @@
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP3/swpvlt.h"
 #include "simulator/SP4/biaspnt.h"
+#include "simulator/SP4/ctlsrc.h"
 #include "simulator/SP4/dccntrl.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP4/tf.h"
 #include "simulator/SP4/savestep.h"
 #include "simulator/SP4/sens.h"
+#include "simulator/SP4/switches.h"
 #include "simulator/SP4/tran.h"
 #include "simulator/SP7/four.h"
 #include "simulator/SP6/acan.h"
@@ -52,6 +54,8 @@ namespace {
   InstallFourierAnalysis();
   InstallMonteCarlo();
   InstallAcSweep();
+  InstallControlledSources();
+  InstallSwitches();
   return true;
 }();
 
