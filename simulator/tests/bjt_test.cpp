@@ -807,23 +807,9 @@ TEST_F(BjtAbort, ZeroJunctionPotentialAbortsAtTheChargeComputation) {
 
 // --- whole jobs against ngspice -----------------------------------------------------------
 
-class BjtJob : public EncodedCircuitRunTest {
+class BjtJob : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::string& text) {
-    OpenRun(text);
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text) { return RunJob(text); }
 };
 
 // The model both simulators read alike.

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/SP/chintr.h"
+#include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/sp1.h"
@@ -149,6 +152,30 @@ class EncodedCircuitRunTest : public CircuitRunTest {
   }
 
   TokenExprEncoder savedEncoder_ = nullptr;
+};
+
+// Whole jobs: a circuit text read, checked and simulated by AnalyzeCircuit
+// as the program runs a job, with the polling and the floating-point
+// handler of a real run; the listing of the job alone in listing_.
+class AnalysisJobTest : public EncodedCircuitRunTest {
+ protected:
+  void TearDown() override {
+    gPollShell = PollShellSeams();
+    PollStateReset();
+    std::signal(SIGFPE, SIG_DFL);
+    EncodedCircuitRunTest::TearDown();
+  }
+  // The job's result (0 concluded, else errors); -1 when an aborting error
+  // unwound.
+  int RunJob(const std::string& text, const std::string& file = "t.cir") {
+    OpenRun(text, file);
+    listing_.clear();
+    PollStateReset();
+    InstallFpHandler();
+    int result = -1;
+    Try([&] { result = AnalyzeCircuit(nullptr); });
+    return result;
+  }
 };
 
 #endif

@@ -797,23 +797,9 @@ TEST_F(DiodeMatrix, SmallSignalLoadWritesTheComplexCellsOfTheMatrix) {
 
 // --- whole jobs --------------------------------------------------------------------------
 
-class DiodeJob : public EncodedCircuitRunTest {
+class DiodeJob : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::string& text) {
-    OpenRun(text);
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text) { return RunJob(text); }
   // The node voltages of the first node voltage table.
   std::map<std::string, double> Nodes() const {
     std::map<std::string, double> t;

@@ -34,25 +34,11 @@ std::string Example(const std::string& name) {
 }
 
 // Runs one job on a circuit text as the job runner does.
-class EngineE2E : public EncodedCircuitRunTest {
+class EngineE2E : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
   // The job's result (0 concluded, 1 aborted or with errors); -1 when an
   // aborting error unwound (aborted_ set).
-  int Analyze(const std::string& text, const std::string& file = "t.cir") {
-    OpenRun(text, file);
-    listing_.clear();  // this job's listing only
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text, const std::string& file = "t.cir") { return RunJob(text, file); }
 
   std::vector<std::map<std::string, double>> NodeTables() const { return NodeVoltageTables(listing_); }
 };

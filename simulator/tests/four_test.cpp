@@ -61,29 +61,18 @@ Table ParseTable(const std::string& listing, std::size_t from = 0) {
   return t;
 }
 
-class FourJob : public EncodedCircuitRunTest {
+class FourJob : public AnalysisJobTest {
  protected:
   void SetUp() override {
-    EncodedCircuitRunTest::SetUp();
+    AnalysisJobTest::SetUp();
     InstallTransientAnalysis();
     InstallFourierAnalysis();
   }
   void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
     FourRecordsReset();
-    EncodedCircuitRunTest::TearDown();
+    AnalysisJobTest::TearDown();
   }
-  int Analyze(const std::string& text) {
-    OpenRun(text);
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text) { return RunJob(text); }
 };
 
 TEST_F(FourJob, PureSineGivesItsAmplitudeAndNoDistortion) {

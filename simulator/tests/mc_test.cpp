@@ -130,10 +130,10 @@ void Observe(int, double x) {
   gSeen->push_back(s);
 }
 
-class McJob : public EncodedCircuitRunTest {
+class McJob : public AnalysisJobTest {
  protected:
   void SetUp() override {
-    EncodedCircuitRunTest::SetUp();
+    AnalysisJobTest::SetUp();
     InstallMonteCarlo();
     gSeen = &seen_;
     gOutputObserver.point = Observe;
@@ -141,20 +141,11 @@ class McJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gOutputObserver = OutputObserver();
     gSeen = nullptr;
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
+    AnalysisJobTest::TearDown();
   }
   int Analyze(const std::string& text) {
     seen_.clear();
-    OpenRun(text);
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
+    return RunJob(text);
   }
   std::vector<Seen> seen_;
 };

@@ -22,23 +22,9 @@
 
 namespace {
 
-class SaveBiasJob : public EncodedCircuitRunTest {
+class SaveBiasJob : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::string& text, const std::string& file = "t.cir") {
-    OpenRun(text, file);
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text, const std::string& file = "t.cir") { return RunJob(text, file); }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -24,23 +24,9 @@
 
 namespace {
 
-class SensitivityJob : public EncodedCircuitRunTest {
+class SensitivityJob : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::string& text) {
-    OpenRun(text, "t.cir");
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text) { return RunJob(text); }
   // The rows of the section: name -> (value, sensitivity, normalised).
   std::map<std::string, std::vector<double>> Rows() const {
     static const std::regex row(R"(\n {10}(\S+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+)(?=\n))");

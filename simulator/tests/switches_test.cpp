@@ -202,23 +202,9 @@ TEST_F(VSwitchLoadTest, InitialStateAndControlGmin) {
 
 // --- whole jobs --------------------------------------------------------------------
 
-class SwitchJob : public EncodedCircuitRunTest {
+class SwitchJob : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::string& text) {
-    OpenRun(text, "t.cir");
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text) { return RunJob(text); }
   // V(2) of the bias point table.
   double V2() const {
     const auto tables = NodeVoltageTables(listing_);

@@ -23,23 +23,9 @@
 
 namespace {
 
-class TransferFunctionJob : public EncodedCircuitRunTest {
+class TransferFunctionJob : public AnalysisJobTest {
  protected:
-  void TearDown() override {
-    gPollShell = PollShellSeams();
-    PollStateReset();
-    std::signal(SIGFPE, SIG_DFL);
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::string& text) {
-    OpenRun(text, "t.cir");
-    listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
-  }
+  int Analyze(const std::string& text) { return RunJob(text); }
   // The three figures of the section (gain, input and output resistance).
   std::vector<double> Figures() const {
     static const std::regex figure(R"(\n {6}(?:INPUT RESISTANCE AT |OUTPUT RESISTANCE AT )?\S+ = +(-?[0-9.]+E[-+][0-9]+)\n)");
