@@ -4,8 +4,10 @@
 // delivering input.
 #include "platform/window/testdriver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
@@ -125,6 +127,20 @@ int RunUntilIdle(int maxMessages) {
     ++handled;
   }
   return handled;
+}
+
+bool WaitUntil(const std::function<bool()>& cond, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    MSG m;
+    for (int i = 0; i < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void AdvanceTime(DWORD ms) {

@@ -18,6 +18,11 @@ int RunUntilIdle(int maxMessages = 100000);
 // running until idle after each step.
 void AdvanceTime(DWORD ms);
 
+// Multi-process tests: dispatches what reaches this process's windows and
+// polls cond every 10 ms of real time until it holds (true) or ms pass
+// (false).
+bool WaitUntil(const std::function<bool()>& cond, int ms);
+
 // Windows of this desktop (all processes) with the class and/or title
 // (null: any), in creation order.
 std::vector<HWND> FindWindows(const char* className, const char* title);

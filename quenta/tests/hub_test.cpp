@@ -31,7 +31,9 @@
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/kernel.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
 extern char** environ;
@@ -42,13 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using kstv::testing::ReadLines;
 
 std::string Hex(DWORD id) {
   char b[16];
@@ -56,25 +52,8 @@ std::string Hex(DWORD id) {
   return b;
 }
 
-// Handles what reaches this process's windows while a test waits.
-void Pump() {
-  MSG m;
-  for (int i = 0; i < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
-
 // Polls cond (pumping this process's messages) until it holds or ms pass.
-bool WaitFor(const std::function<bool()>& cond, int ms) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    Pump();
-    if (cond()) return true;
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+bool WaitFor(const std::function<bool()>& cond, int ms) { return kstv::testdriver::WaitUntil(cond, ms); }
 
 // A test that hangs inside a synchronous send would never reach its own
 // bounded waits: the watchdog ends the process with the stage it was in.
@@ -158,25 +137,11 @@ class HubTest : public ::testing::Test {
     g_client = nullptr;
     IpcUnmapPool();   // mapped by hand for raw sends
     if (wnd_) DestroyWindow(wnd_);
-    for (pid_t pid : pids_) {
-      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
+    children_.EndAll();
     DesktopReset();
   }
 
-  pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
-    EXPECT_EQ(rc, 0) << "cannot start " << args[0];
-    if (rc == 0) pids_.push_back(pid);
-    return rc == 0 ? pid : -1;
-  }
+  pid_t Spawn(const std::vector<std::string>& args) { return children_.Spawn(args); }
 
   // Starts quenta and waits for its hidden window.
   pid_t StartHub(const std::vector<std::string>& extra = {}) {
@@ -191,7 +156,7 @@ class HubTest : public ::testing::Test {
   // Starts a peer and waits until it logged its registration.
   Peer StartPeer(const std::string& name) {
     Peer p;
-    p.log = dir_.host("work/peer" + std::to_string(pids_.size()) + ".log");
+    p.log = dir_.host("work/peer" + std::to_string(children_.Count()) + ".log");
     p.pid = Spawn({BinDir() + "kstv-ipc-peer", name, p.log});
     std::string line;
     bool ok = WaitFor(
@@ -286,7 +251,7 @@ class HubTest : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  std::vector<pid_t> pids_;
+  kstv::testing::ChildProcesses children_;
   HWND wnd_ = nullptr;
 };
 

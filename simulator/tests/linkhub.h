@@ -25,7 +25,9 @@
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/kernel.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "simulator/SP/simipc.h"
 #include "simulator/SP/simlink.h"
@@ -49,13 +51,7 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-inline std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using kstv::testing::ReadLines;
 
 inline std::string Hex(DWORD id) {
   char b[16];
@@ -63,24 +59,8 @@ inline std::string Hex(DWORD id) {
   return b;
 }
 
-// Handles what reaches this process's windows while a test waits.
-inline void Pump() {
-  MSG m;
-  for (int i = 0; i < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
-
-inline bool WaitFor(const std::function<bool()>& cond, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    Pump();
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+// Polls cond (pumping this process's messages) until it holds or ms pass.
+inline bool WaitFor(const std::function<bool()>& cond, int ms) { return kstv::testdriver::WaitUntil(cond, ms); }
 
 inline LRESULT SimTestWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != 0 && msg == SuiteMessageId()) return OnSuiteMessage(wParam, lParam);
@@ -108,26 +88,12 @@ class LinkHubTest : public ::testing::Test {
   void TearDown() override {
     SimIpcUnregister();
     if (wnd_) DestroyWindow(wnd_);
-    for (pid_t pid : pids_) {
-      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
+    children_.EndAll();
     SimLinkReset();
     DesktopReset();
   }
 
-  pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
-    EXPECT_EQ(rc, 0) << "cannot start " << args[0];
-    if (rc == 0) pids_.push_back(pid);
-    return rc == 0 ? pid : -1;
-  }
+  pid_t Spawn(const std::vector<std::string>& args) { return children_.Spawn(args); }
 
   void StartHub() {
     Spawn({BinDir() + "quenta"});
@@ -137,7 +103,7 @@ class LinkHubTest : public ::testing::Test {
 
   Peer StartPeer(const std::string& name) {
     Peer p;
-    p.log = dir_.host("work/peer" + std::to_string(pids_.size()) + ".log");
+    p.log = dir_.host("work/peer" + std::to_string(children_.Count()) + ".log");
     p.pid = Spawn({BinDir() + "kstv-ipc-peer", name, p.log});
     std::string line = WaitLog(p, "REGISTER");
     char inst[200] = "";
@@ -193,7 +159,7 @@ class LinkHubTest : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  std::vector<pid_t> pids_;
+  kstv::testing::ChildProcesses children_;
   HWND wnd_ = nullptr;
 };
 
