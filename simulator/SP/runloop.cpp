@@ -351,7 +351,8 @@ void FinishRun(int endCode, int interactive) {
   if (run) run->status = 1000 + endCode;
 
   if (run && SimManagerLinked() && run->requester) {
-    IpcReportRunEnd(run->requester, QuotePathArg(run->circuitPath.c_str()), endCode);
+    // The requester reads the path between double quotes, blanks or not.
+    IpcReportRunEnd(run->requester, ("\"" + run->circuitPath + "\"").c_str(), endCode);
   } else if (run && interactive && !SettingGiven("no_notify") && endCode >= 0 && endCode <= 3) {
     const char* text = kCompletionText[endCode];
     if (IsLibIndexRun()) {

@@ -72,7 +72,7 @@ TEST_F(SimIpcTest, RunLoopReportsTheEndOfRequestedRunsWithCommand50) {
   std::string first = WaitLog(editor, "RECV 50 ");
   std::string second = WaitLog(editor, "RECV 50 ", 10000, 1);
   // The circuit path (quoted by the run loop) and the end code.
-  EXPECT_NE(std::string::npos, first.find(dir_.win("work/a.cir"))) << first;
+  EXPECT_NE(std::string::npos, first.find("\"" + dir_.win("work/a.cir") + "\" ")) << first;
   EXPECT_EQ(" 2", first.substr(first.size() - 2)) << first;
   EXPECT_NE(std::string::npos, second.find(dir_.win("work/b.cir"))) << second;
   EXPECT_EQ(" 0", second.substr(second.size() - 2)) << second;
