@@ -22,6 +22,7 @@
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP3/swpvlt.h"
 #include "simulator/SP4/biaspnt.h"
+#include "simulator/SP4/convhist.h"
 #include "simulator/SP4/ctlsrc.h"
 #include "simulator/SP4/dccntrl.h"
 #include "simulator/SP4/integ.h"
@@ -32,6 +33,7 @@
 #include "simulator/SP4/switches.h"
 #include "simulator/SP4/tran.h"
 #include "simulator/SP7/four.h"
+#include "simulator/SP7/output.h"
 #include "simulator/SP6/acan.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/prntplot.h"
@@ -51,11 +53,12 @@ namespace {
   InstallTransferFunction();
   InstallDcSensitivity();
   InstallSaveBias();
-  InstallFourierAnalysis();
+  InstallPrintPlotListing();
   InstallMonteCarlo();
   InstallAcSweep();
   InstallControlledSources();
   InstallSwitches();
+  InstallConvolutionHistories();
   return true;
 }();
 

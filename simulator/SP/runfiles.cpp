@@ -22,6 +22,7 @@
 #include "simulator/SP/simipc.h"
 #include "simulator/SP/simlink.h"
 #include "simulator/SP/winmain.h"
+#include "simulator/SP1/prbio.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/memory.h"
@@ -329,7 +330,7 @@ int SimFileClose(FILE* stream) {
   slot.file = nullptr;  // the path and access stay
   WPrintfForgetStream(stream);
   int result = std::fclose(stream);
-  if (SimManagerLinked()) GiveBack(slot);
+  if (ManagerInUse()) GiveBack(slot);
   TrimTable();
   return result;
 }
@@ -500,9 +501,10 @@ int RunFilesOpen() {
     if (!job.files[s.jobSlot].file) failed = slot.path.c_str();
   }
 
-  // The waveform data files belong to the data-file writer; until it is
-  // there the run record keeps their paths.
+  // The waveform data files belong to the data-file writer, which opens
+  // them when the circuit checks find waveform output wanted.
   job.files[kJobDataFile].path = data;
+  PrbioSetDataPaths(g_rf.slots[kSlotData].path.c_str(), g_rf.slots[kSlotTextData].path.c_str());
   job.files[kJobDigitalFile].path = g_rf.slots[kSlotDigital].path;
   g_rf.digitalTemp = g_rf.slots[kSlotDigital].path;
   if (g_rf.digitalTemp.size() >= 3) g_rf.digitalTemp.replace(g_rf.digitalTemp.size() - 3, 3, "DTX");
@@ -540,8 +542,10 @@ void RunFilesClose() {
   }
   RemoveFile(g_rf.digitalTemp);
 
-  // The waveform data files: whatever stream the run left is closed; files
-  // of fewer than 5 bytes hold no data and go.
+  // The waveform data files: the writer closes its file (flushing it);
+  // whatever stream the run left is closed; files of fewer than 5 bytes
+  // hold no data and go.
+  PrbioCloseDataFile();
   for (int s : {kSlotData, kSlotTextData}) {
     OpenFile& slot = g_rf.slots[static_cast<size_t>(s)];
     SlotClose(slot);
@@ -567,9 +571,10 @@ void CloseAllRunFiles() {
 }
 
 void RunDataFilesFinish() {
-  // Seam of the waveform data-file writer: it closes the current section,
-  // finishes the digital stream and closes the file. Until it exists the
-  // streams the run opened for its data are closed here.
+  // The writer closes the current section and the file (the digital stream
+  // has nothing to finish while there are no digital nodes); then whatever
+  // stream the run opened for its data is closed.
+  PrbioFinishDataFile();
   for (int s : {kSlotData, kSlotTextData, kSlotDigital}) SlotClose(g_rf.slots[static_cast<size_t>(s)]);
 }
 

@@ -1,6 +1,7 @@
 // The bipolar transistor (device letter Q).
 #include "simulator/SP1/bjt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -532,7 +533,8 @@ int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
     cchat = d->cc + dcc;
     cbhat = d->cb + dcb;
     iepihat = d->iepi + diepi;
-    if (fullLoad == 0 && (mode != LOAD_PREDICT || GetDELTA() == GetDELTAOLD()) &&
+    // Never at the first load of a time point: it writes that point's state.
+    if (fullLoad == 0 && mode != LOAD_PREDICT &&
         (!rco || std::fabs(diepi) < CurrentTOL(iepihat, d->iepi)) &&
         std::fabs(dcc) < CurrentTOL(cchat, d->cc) && std::fabs(dvbc) < VoltageTOL(vbc, s0[kBjtVbc]) &&
         std::fabs(dvbe) < VoltageTOL(vbe, s0[kBjtVbe]) &&
@@ -933,7 +935,42 @@ void BjtAcLoad(DeviceRec* device, double omega) {
   set(kQcBpEp, -gpi, -xcbe);
 }
 
-// LATER (semiconductor noise sources): the transistor's thermal noise of
-// its resistances and its shot and flicker noise belong to the noise issue;
-// until then a transistor contributes nothing and leaves the outputs alone.
-void BjtNoise(DeviceRec*, double, double, double*, double* const[kDevNoiseSources]) {}
+// Noise current sources of the transistor, each referred to the output
+// through the squared adjoint voltage across its node pair: thermal noise of
+// RB (at the load's present base conductance), RC and RE; shot noise of the
+// base and collector currents; flicker noise of the base current. The
+// thermal noise of RC lies across RC itself (C to C'), also when an
+// epitaxial region follows it.
+void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
+              double* const sources[kDevNoiseSources]) {
+  BjtDevice* d = Dev(device);
+  ModelRec* model = ModelOf(d);
+  const BjtModelWork* w = BjtWork(model);
+  if (w == nullptr || total == nullptr) return;
+  const auto h = [](int a, int b) {
+    const double re = Voltage(a) - Voltage(b);
+    const double im = VoltageI(a) - VoltageI(b);
+    return re * re + im * im;
+  };
+  constexpr double kQ = 1.6021918e-19;  // C
+  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
+  const double area = DeviceArea(d);
+  const int nC = d->line.nodes[0], nB = d->line.nodes[1], nE = d->line.nodes[2];
+  const int nCp = d->colPrime, nCpp = d->colInner, nBp = d->basePrime, nEp = d->emitPrime;
+  const double ib = std::max(std::fabs(d->cb), 1e-20);
+  const double ic = std::max(std::fabs(d->cc), 1e-20);
+  double noise[6];
+  noise[0] = fourKT * std::fabs(d->gx) * h(nB, nBp);
+  noise[1] = fourKT * std::fabs(w->gc) * area * h(nC, nCp);
+  noise[2] = fourKT * std::fabs(w->ge) * area * h(nE, nEp);
+  noise[3] = 2.0 * kQ * ib * h(nBp, nEp);
+  noise[4] = 2.0 * kQ * ic * h(nCpp, nEp);
+  const double kf = BjtParamValue(model, kBjtKF);
+  noise[5] = freqHz > 0.0 && kf != 0.0 ? kf * std::pow(ib, w->af) / freqHz * h(nBp, nEp) : 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    if (sources[i] != nullptr) *sources[i] = noise[i];
+    sum += noise[i];
+  }
+  *total = sum;
+}

@@ -7,7 +7,9 @@
 #include "simulator/SP/modtemp.h"
 #include "simulator/SP1/bjt.h"
 #include "simulator/SP1/diode.h"
+#include "simulator/SP1/jfet.h"
 #include "simulator/SP1/modchk.h"
+#include "simulator/SP1/mosfet.h"
 #include "simulator/SPLIB/symtab.h"
 
 DeviceRoutineTable gDeviceRoutines;
@@ -48,8 +50,8 @@ struct BuiltinKind {
 const BuiltinKind kBuiltin[kSemiconductorKinds] = {
     {kNotBuilt, nullptr},  // B: GaAsFET (LATER)
     {kDiodeRoutines, kDiodeParams},  // D: diode
-    {kNotBuilt, nullptr},  // J: JFET (LATER)
-    {kNotBuilt, nullptr},  // M: MOSFET (LATER)
+    {kJfetRoutines, kJfetParams},  // J: JFET
+    {kMosRoutines, kMosParams},  // M: MOSFET
     {kBjtRoutines, kBjtParams},  // Q: bipolar transistor
 };
 
@@ -156,6 +158,7 @@ void InstallDeviceRoutines() {
   gDeviceRoutines.DevParamTemplate = BuiltinParamTemplate;
   gDeviceRoutines.plugIn = 0;
   InstallReaderHooks();
+  JfetInstallCurrents();
 }
 
 void PrepareModelTypes() {

@@ -264,7 +264,8 @@ int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, d
     // 2. Bypass: nothing moved since the last evaluation.
     const double delvd = vd - s0->vd;
     idhat = d->id + d->gd * delvd;
-    if (fullLoad == 0 && (iterMode != LOAD_PREDICT || GetDELTA() == GetDELTAOLD()) &&
+    // Never at the first load of a time point: it writes that point's state.
+    if (fullLoad == 0 && iterMode != LOAD_PREDICT &&
         std::fabs(idhat - d->id) < CurrentTOL(idhat, d->id) && std::fabs(delvd) < VoltageTOL(vd, s0->vd))
       return 0;
     // 3. Limiting.

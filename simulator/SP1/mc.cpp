@@ -1,12 +1,14 @@
 // Monte Carlo and worst-case runs and their reports (module MC).
 //
 // The analysis sequencing (SP/circuit1) asks for the runs through
-// gAnalysisSeams; the runs' output values arrive through the point store of
-// SP1/prbio.h and are kept in gMcRuns until the summary reduces them.
+// gAnalysisSeams; the runs' output values go, point by point, into the
+// Monte Carlo save file (RecordOutputPoint, SP1/prbio.h), which the summary
+// reads back into gMcRuns.
 #include "simulator/SP1/mc.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,12 +94,20 @@ struct McModuleState {
 };
 McModuleState gState;
 
-// Current run's phase and sensitivity factor (kept beside the run record).
+// The runs begun, in order: name, phase and sensitivity factor (the save
+// file holds the names and the points; the summary finds a run's phase by
+// its name).
 struct RunExtra {
+  std::string name;
   int phase = kPhaseMonteCarlo;
   double factor = 1.0;
 };
 std::vector<RunExtra> gRunExtra;
+// Byte offset in the save file behind the nominal run's records (noted by
+// the summary; the worst-case run replaces what follows).
+long gNominalEnd = 0;
+// Byte offsets of the run headers read by the summary, in gMcRuns order.
+std::vector<long> gRunHeaders;
 
 int Numdgt() { return gOptions.numdgt > 0 ? gOptions.numdgt : 4; }
 
@@ -221,12 +231,9 @@ void AddTime(double start, int flags) {
     gState.monteCarloSeconds += s;
 }
 
-// A new run record (the run data file's run header).
+// A new run (its header goes into the save file with its first point).
 void BeginRun(const std::string& name, int phase, double factor) {
-  McRun run;
-  run.name = name;
-  gMcRuns.runs.push_back(run);
-  gRunExtra.push_back(RunExtra{phase, factor});
+  gRunExtra.push_back(RunExtra{name, phase, factor});
   gTitle.statRunText = name;
   gTitle.statDone = false;
 }
@@ -240,26 +247,117 @@ void StampTime() {
   std::snprintf(g_job->timeText, sizeof g_job->timeText, "%02d:%02d:%02d", tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
 }
 
-// --- output values ------------------------------------------------------------------
-double At(int index) { return (PrevSolution && index >= 1) ? PrevSolution[index] : 0.0; }
-double AtI(int index) { return (PrevSolutionImag && index >= 1) ? PrevSolutionImag[index] : 0.0; }
+// --- the save file ----------------------------------------------------------------------
+const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
 
-// Point store of the run data: the .MC/.WCASE output at every point of the
-// collected analysis.
-void StorePoint(int kind, double x) {
-  if (!gStat.present || gMcRuns.runs.empty() || gOut.mc == nullptr) return;
-  if (kind != gStat.analysis || kind == OUTPUT_NOISE) return;
-  std::vector<float>& p = gMcRuns.runs.back().points;
-  double imag = 0.0;
-  const double re = OutputItemValue(gOut.mc, &imag);
-  p.push_back(static_cast<float>(x));
-  if (kind == OUTPUT_AC) {
-    p.push_back(0.0f);  // derived when the summary reads the point
-    p.push_back(static_cast<float>(re));
-    p.push_back(static_cast<float>(imag));
-  } else {
-    p.push_back(static_cast<float>(re));
+std::uint16_t U16Le(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::int32_t I32Le(const unsigned char* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+float FloatLe(const unsigned char* p) {
+  const auto bits = static_cast<std::uint32_t>(I32Le(p));
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// Reads the runs of the save file into gMcRuns: a run header (section mark,
+// 132-byte run text with the direction at byte 128) begins a run unless it
+// repeats the name of the run before it (a further section of the same
+// run); point marks add a point. Reading stops at the end or at a record
+// that is not of the present job. A point holds (sweep value, output) for
+// the DC sweep and the transient, (frequency, derived output, real part,
+// imaginary part) for AC, (frequency, output noise) for noise.
+void ReadSavedRuns() {
+  gMcRuns.runs.clear();
+  gRunHeaders.clear();
+  gNominalEnd = 0;
+  FILE* f = PrbioMcSaveFile();
+  if (f == nullptr) return;
+  std::fflush(f);
+  if (std::fseek(f, 0, SEEK_END) != 0) return;
+  const long end = std::ftell(f);
+  std::rewind(f);
+  const int analysis = gStat.analysis;
+  const int floats = analysis == OUTPUT_NOISE ? 6 : PrbioRecordFloats(analysis, gOut.mc);
+  std::vector<unsigned char> record(static_cast<std::size_t>(4 * std::max(floats, 1)));
+  long at = 0;
+  while (at + 2 <= end) {
+    unsigned char tag[2];
+    if (std::fread(tag, 1, 2, f) != 2) break;
+    const std::uint16_t mark = U16Le(tag);
+    if (mark == PrbioMcSectionMark()) {
+      unsigned char text[kPrbMcRunTextBytes];
+      if (std::fread(text, 1, sizeof text, f) != sizeof text) break;
+      text[kPrbMcDirectionAt - 1] = 0;
+      const std::string name(reinterpret_cast<const char*>(text));
+      if (!gMcRuns.runs.empty() && gMcRuns.runs.back().name == name) {
+        at += 2 + kPrbMcRunTextBytes;
+        continue;
+      }
+      if (gMcRuns.runs.size() == 1) gNominalEnd = at;
+      McRun run;
+      run.name = name;
+      run.direction = I32Le(text + kPrbMcDirectionAt);
+      gMcRuns.runs.push_back(run);
+      gRunHeaders.push_back(at);
+      at += 2 + kPrbMcRunTextBytes;
+    } else if (mark == PrbioMcPointMark() && !gMcRuns.runs.empty()) {
+      if (std::fread(record.data(), 1, record.size(), f) != record.size()) break;
+      std::vector<float>& p = gMcRuns.runs.back().points;
+      const float x = FloatLe(&record[0]);
+      if (analysis == OUTPUT_AC) {
+        p.insert(p.end(), {x, 0.0f, FloatLe(&record[8]), FloatLe(&record[12])});
+      } else if (analysis == OUTPUT_NOISE) {
+        p.insert(p.end(), {x, FloatLe(&record[16])});
+      } else {
+        p.insert(p.end(), {x, FloatLe(&record[4])});
+      }
+      at += 2 + static_cast<long>(record.size());
+    } else {
+      break;
+    }
   }
+  if (gMcRuns.runs.size() == 1) gNominalEnd = at;
+  std::fseek(f, 0, SEEK_END);
+}
+
+// Writes each run's direction back into its header in the save file.
+void WriteDirections() {
+  FILE* f = PrbioMcSaveFile();
+  if (f == nullptr) return;
+  for (std::size_t r = 0; r < gMcRuns.runs.size() && r < gRunHeaders.size(); ++r) {
+    unsigned char word[4];
+    const auto u = static_cast<std::uint32_t>(gMcRuns.runs[r].direction);
+    for (int k = 0; k < 4; ++k) word[k] = static_cast<unsigned char>(u >> (8 * k));
+    if (std::fseek(f, gRunHeaders[r] + 2 + kPrbMcDirectionAt, SEEK_SET) != 0 || std::fwrite(word, 1, 4, f) != 4 ||
+        std::fflush(f) != 0) {
+      std::fseek(f, 0, SEEK_END);
+      SendMessageHelpID(__FILE__, __LINE__, 328);
+      SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, PrbioMcSavePath());
+      return;
+    }
+  }
+  std::fseek(f, 0, SEEK_END);
+}
+
+// The phase and factor of a run read from the file: the first run begun
+// under that name and not yet taken (a Monte Carlo run when none is).
+RunExtra ExtraOf(const std::string& name, std::vector<bool>* taken) {
+  taken->resize(gRunExtra.size(), false);
+  for (std::size_t k = 0; k < gRunExtra.size(); ++k)
+    if (!(*taken)[k] && gRunExtra[k].name == name) {
+      (*taken)[k] = true;
+      return gRunExtra[k];
+    }
+  return RunExtra{name, kPhaseMonteCarlo, 1.0};
+}
+
+int DirectionOf(const std::string& name) {
+  for (std::size_t r = 1; r < gMcRuns.runs.size(); ++r)
+    if (gMcRuns.runs[r].name == name) return gMcRuns.runs[r].direction;
+  return 0;
 }
 
 // --- collation ------------------------------------------------------------------------
@@ -634,6 +732,7 @@ void McApplyModelTolerances(int run, int flags) {
     RestoreNominalModels();
     gTitle.statKind = 0;
     gTitle.statDone = false;
+    PrbioMcSaveEnd();
     return;
   }
   if (flags & kMcSaveGenerator) McSaveGenerator();
@@ -643,6 +742,7 @@ void McApplyModelTolerances(int run, int flags) {
     if (run == 0) {
       gMcRuns.runs.clear();
       gRunExtra.clear();
+      PrbioMcSaveBegin();
       McSeed(static_cast<int>(gStat.seed));
       // The seeding comes before the save asked for by this call.
       if (flags & kMcSaveGenerator) McSaveGenerator();
@@ -692,6 +792,7 @@ int WorstCaseStep() {
     case 0: {  // start: the variation list, then the nominal run
       gMcRuns.runs.clear();
       gRunExtra.clear();
+      PrbioMcSaveBegin();
       if (!BuildVariations()) {
         s.wcPhase = 5;
         return 0;
@@ -723,7 +824,7 @@ int WorstCaseStep() {
       RestoreAll();
       const int requested = DefaultDirection();
       for (std::size_t i = 0; i < s.variations.size(); ++i) {
-        const int found = i + 1 < gMcRuns.runs.size() ? gMcRuns.runs[i + 1].direction : 0;
+        const int found = DirectionOf(s.variations[i].name);
         const int d = found * requested;
         for (const Member& m : s.variations[i].members) {
           const double nominal = TolParamValue(m.letter, m.model, m.paramIndex);
@@ -731,11 +832,12 @@ int WorstCaseStep() {
         }
       }
       RestorePrivateCopies();
-      // The summary after this run compares it with the nominal run alone.
-      if (gMcRuns.runs.size() > 1) {
-        gMcRuns.runs.resize(1);
-        gRunExtra.resize(1);
-      }
+      // The summary after this run compares it with the nominal run alone:
+      // the save file keeps the nominal run's records and takes this run's
+      // behind them.
+      if (gNominalEnd > 0) PrbioMcSaveTruncate(gNominalEnd);
+      if (gMcRuns.runs.size() > 1) gMcRuns.runs.resize(1);
+      if (gRunExtra.size() > 1) gRunExtra.resize(1);
       gTitle.statKind = 3;
       BeginRun("ALL DEVICES", kPhaseWorstCase, 1.0);
       SetStatusText(1, kLabelWorstCase, 0);
@@ -747,6 +849,7 @@ int WorstCaseStep() {
     }
     case 3: {  // end
       s.variations.clear();
+      PrbioMcSaveEnd();
       RestoreAll();
       gTitle.statKind = 0;
       gTitle.statDone = false;
@@ -770,6 +873,8 @@ void McSummary() {
   std::snprintf(title, sizeof title, "SORTED DEVIATIONS OF %s", var);
   OutTempHeader(title);
 
+  // 1. and 2. The runs of the save file.
+  ReadSavedRuns();
   const std::vector<McRun>& runs = gMcRuns.runs;
   if (runs.empty()) {
     ToOutFile("%s", kMsgInsufficient);
@@ -793,11 +898,14 @@ void McSummary() {
   const bool ymax = gStat.function == kStatYmax;
   const int funcDir = DefaultDirection();
   (void)funcDir;
+  std::vector<bool> taken;
+  std::vector<RunExtra> extras;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::vector<Point> pts = r == 0 ? nominal : PointsOf(runs[r]);
     if (pts.empty()) break;  // a run whose data end early ends the list
     Entry e{Collate(nominal, pts), r, 0.0, false};
-    const RunExtra extra = r < gRunExtra.size() ? gRunExtra[r] : RunExtra{};
+    const RunExtra extra = ExtraOf(runs[r].name, &taken);
+    extras.push_back(extra);
     // The change against the nominal run.
     double change = 0.0, base = 0.0;
     if (ymax) {
@@ -829,6 +937,7 @@ void McSummary() {
     gTitle.statDone = false;
     return;
   }
+  if (worstCase) WriteDirections();
 
   // 4. The range.
   if (gStat.rangeLow != kStatUnset || gStat.rangeHigh != kStatUnset) {
@@ -898,7 +1007,7 @@ void McSummary() {
     }
     line += "\n";
     if (e.hasRelative) {
-      const RunExtra extra = e.run < gRunExtra.size() ? gRunExtra[e.run] : RunExtra{};
+      const RunExtra extra = e.run < extras.size() ? extras[e.run] : RunExtra{};
       if (extra.phase == kPhaseSensitivity)
         std::snprintf(buf, sizeof buf, "                        (%s%% change per 1%% change in Model Parameter)\n",
                       NumToText(e.relative, 2, Numdgt()));
@@ -966,42 +1075,13 @@ void McListModels() {
   });
 }
 
-// --- output values (stand-in of the output layer) ---------------------------------------
-double OutputItemValue(const OutputItem* item, double* imag) {
-  if (imag) *imag = 0.0;
-  if (!item) return 0.0;
-  switch (item->kind) {
-    case kItemNodeVoltage:
-    case kItemDeviceVoltage:
-    case kItemTerminalVoltage: {
-      const int a = item->first, b = item->second >= 1 ? item->second : 1;
-      if (imag) *imag = AtI(a) - AtI(b);
-      return At(a) - At(b);
-    }
-    case kItemDeviceCurrent: {
-      const auto* d = item->device ? static_cast<const DeviceRec*>(item->device->value) : nullptr;
-      if (!d) return 0.0;
-      if (const int br = DeviceBranch(d, kBranchSingle); br > 0) {
-        if (imag) *imag = AtI(br);
-        return At(br);
-      }
-      if (DevLetterOfName(d->name) == 'R') {
-        const auto* r = reinterpret_cast<const ResistorWork*>(d);
-        const int a = r->rec.nodes[0], b = r->rec.nodes[1];
-        if (imag) *imag = (AtI(a) - AtI(b)) * r->g;
-        return (At(a) - At(b)) * r->g;
-      }
-      return 0.0;  // LATER (issue 13): the other device currents
-    }
-    default:
-      return 0.0;  // LATER (issue 13)
-  }
-}
-
 void McReset() {
   gMcGenerator = McGenerator{};
   gMcRuns = McRunStore{};
   gRunExtra.clear();
+  gRunHeaders.clear();
+  gNominalEnd = 0;
+  PrbioMcSaveEnd();
   gState = McModuleState{};
 }
 
@@ -1011,5 +1091,4 @@ void InstallMonteCarlo() {
   gAnalysisSeams.worstCaseStep = WorstCaseStep;
   gAnalysisSeams.mcListModels = McListModels;
   gAnalysisSeams.mcSummary = McSummary;
-  gMcPointStore.point = StorePoint;
 }

@@ -5,11 +5,9 @@
 // sequence (nominal run, one sensitivity run per varied parameter, the worst
 // case run) and the summary that reduces every run's output to one number.
 //
-// LATER (issues 11 and 13): the run data file. The runs' output values are
-// meant to go to a temporary binary file of the job through
-// RecordOutputPoint; until that file exists this module keeps the runs in
-// memory (McRunStore), filled through the point store hook of SP1/prbio.h.
-// The run names and point layout are the file's.
+// The runs' output values go, point by point, into the Monte Carlo save
+// file of the run (RecordOutputPoint, SP1/prbio.h, which owns its layout);
+// the summary reads them back.
 #pragma once
 
 #include <string>
@@ -61,9 +59,9 @@ void McSummary();
 void McListModels();
 void McModelListing(ModelRec* model);
 
-// The run records of the job, in run order. A run's points: for the DC
-// sweep and the transient (sweep value or time, output), for AC (frequency,
-// derived output, real, imaginary).
+// The runs as the last summary read them from the save file, in run order.
+// A run's points: for the DC sweep and the transient (sweep value or time,
+// output), for AC (frequency, derived output, real, imaginary).
 struct McRun {
   std::string name;    // "NOMINAL  ", "Pass %4d", or the worst-case text
   int direction = 0;   // worst case: -1, 0 or +1
@@ -74,16 +72,9 @@ struct McRunStore {
 };
 extern McRunStore gMcRuns;
 
-// Value of an output variable at the present solution (volts or amps); the
-// imaginary part of an AC value in *imag when given.
-// LATER (issue 13): the output layer's evaluation of output variables
-// replaces this; until then node and device voltages, and the currents of
-// devices with a branch unknown and of resistors, are known.
-double OutputItemValue(const OutputItem* item, double* imag);
-
-// Clears the module's job state (generator, runs, worst-case list).
+// Clears the module's job state (generator, runs, worst-case list) and
+// closes the save file.
 void McReset();
 
-// Installs the run services into the analysis sequencing and the point
-// store of the run data.
+// Installs the run services into the analysis sequencing.
 void InstallMonteCarlo();

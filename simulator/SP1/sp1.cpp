@@ -22,6 +22,7 @@
 #include "simulator/SP/tmpcntrl.h"
 #include "simulator/SP1/alias.h"
 #include "simulator/SP1/bias.h"
+#include "simulator/SP1/prbio.h"
 #include "simulator/SP1/dotcard.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/subxcut.h"
@@ -107,7 +108,12 @@ void SummariesHook() {
 }
 void TemperatureListHook() {}                   // no .TEMP: once at TNOM
 void ParallelAdChecksHook() {}                  // one temperature, no MC/WCASE
-void ZovadOpenHook() {}                         // waveform data file
+void ZovadOpenHook() {                          // waveform data file
+    if (g_runFlags.errorSeen || g_runFlags.stop || PrbioDataFile() != nullptr) return;
+    bool analog = gOut.zovadAll != 0;
+    for (const OutputItem* i = gOut.zovad; i && !analog; i = i->link) analog = i->kind != kItemDigital;
+    if (analog) PrbioOpenDataFile();
+}
 // The variables of the .DC and .STEP sweeps as the conflict checks see them.
 SweepVarRef SweepVarOf(int set, const SweepRec& s) {
     SweepVarRef v{set && s.type != 0 ? 1 : 0, kSweepVarNone, s.name};

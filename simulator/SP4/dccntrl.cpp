@@ -335,6 +335,7 @@ void FinishSweep(SweepCtx& s) {
     }
     if (HasDigital() && gBiasPointHooks.digTerminate) gBiasPointHooks.digTerminate();
     if (gDcSweepHooks.prbioSaveReopen) gDcSweepHooks.prbioSaveReopen();
+    else PrbioSaveIfRequested();
   }
   s.sweepState = kSweepFinished;
   if (!s.isStep) PrbioEndSection();
@@ -547,7 +548,10 @@ int DcSweepStep() {
     UpdateForPoint(s, true, true);
     if (!s.isStep) {
       if (MonteCarloActive()) McSweepSetup();
+      PrbioBeginAnalysis(OUTPUT_DC_SWEEP);
       PrbioBeginSection(OUTPUT_DC_SWEEP, 'A', 0, 0, 1);
+      // An outer sweep: the first outer value's block (binary data file).
+      if (s.varCount > 1 && PrbioSweepBlocks()) PrbioBeginSweepBlock();
       if (HasDigital() && gBiasPointHooks.digSetup && gBiasPointHooks.digSetup() != 0) {
         s.sweepState = kSweepFinished;
         if (gBiasPointHooks.digTerminate) gBiasPointHooks.digTerminate();
@@ -562,8 +566,10 @@ int DcSweepStep() {
     s.pointCount = 0;
   }
   if (!done && s.sweepState == kSweepFurther) {
-    if (!s.isStep && s.lastResult == 1 && s.pointCount > 0)
+    if (!s.isStep && s.lastResult == 1 && s.pointCount > 0) {
       RecordOutputPoint(OUTPUT_DC_SWEEP, s.var[0].present);
+      ShowWatchValues(OUTPUT_DC_SWEEP);
+    }
     ++s.pointCount;
     s.previousInner = s.var[0].present;
     int wrapped = 0;
@@ -580,8 +586,16 @@ int DcSweepStep() {
     }
     UpdateForPoint(s, false, follows);
     if (!s.isStep && wrapped > 0 && follows) {
-      PrbioEndSection();
-      PrbioBeginSection(OUTPUT_DC_SWEEP, 'A', 0, 0, 1);
+      // The next outer value: a block of its own in the binary data file,
+      // else a section of its own.
+      if (PrbioSweepBlocks()) {
+        std::int32_t analogRows = 0, digitalRows = 0;
+        PrbioEndBlock(0, &analogRows, &digitalRows);
+        PrbioBeginSweepBlock();
+      } else {
+        PrbioEndSection();
+        PrbioBeginSection(OUTPUT_DC_SWEEP, 'A', 0, 0, 1);
+      }
     }
     s.fullLoad = s.changeFlags == kSweepChangedSource ? 0 : 1;
     if (follows) done = true;
@@ -620,6 +634,7 @@ void DcSweepPoint() {
     } else {
       PointSolved();
       RecordOutputPoint(OUTPUT_DC_SWEEP, s.var[0].present);
+      ShowWatchValues(OUTPUT_DC_SWEEP);
       const double step = s.var[0].step;
       gTran->DELTA = step;
       for (double& d : gTran->DELTAOLD) d = step;

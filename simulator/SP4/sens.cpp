@@ -15,10 +15,12 @@
 #include <cmath>
 
 #include "simulator/SP/circuit1.h"
+#include "simulator/SP/jobstat.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/modtemp.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP1/bjt.h"
 #include "simulator/SP1/diode.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP3/dcdcmp.h"
@@ -27,6 +29,7 @@
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/linwork.h"
 #include "simulator/SP4/load.h"
+#include "simulator/SP4/switches.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
@@ -106,6 +109,106 @@ void DiodeRows(DeviceRec* device, const Adjoint& va, double circuitK) {
   ParamRow("N", n, n != 0.0 ? -ev * adj * (is / n) * v : 0.0);
 }
 
+double CircuitKelvin() { return static_cast<double>(gTran->circuitTempC) + kZeroCelsius; }
+
+// One junction of the transistor at voltage v (polarity applied): the ideal
+// current c of saturation current is and emission coefficient n, and the
+// leakage current cn with its conductance gn (saturation current isl,
+// coefficient nl). Far in reverse the currents stand at their saturation
+// values and no longer depend on the emission coefficients.
+struct JunctionPart {
+  double c, cn, gn;
+};
+JunctionPart BjtJunction(double v, double vt, double is, double n, double isl, double nl, bool leakage) {
+  JunctionPart j{};
+  if (v <= -vt) {
+    j.c = -is;
+    j.cn = leakage ? -isl : 0.0;
+    j.gn = 0.0;
+    return j;
+  }
+  j.c = is * (Expn(v / (n * vt)) - 1.0);
+  if (leakage && nl != 0.0) {
+    const double e = Expn(v / (nl * vt));
+    j.cn = isl * (e - 1.0);
+    j.gn = isl * e / (nl * vt);
+  }
+  return j;
+}
+
+// A parameter row, or a row of zeros when the parameter is absent.
+void ParamRowIf(bool present, const char* name, double value, double s) {
+  if (present)
+    ParamRow(name, value, s);
+  else
+    SensRow(name, 0.0, 0.0, 0.0);
+}
+
+void BjtRows(DeviceRec* device, const Adjoint& va, double circuitK) {
+  auto* d = reinterpret_cast<BjtDevice*>(device);
+  ToOutFile("%s\n", NameOf(device));
+  ModelRec* model = d->model;
+  if (model == nullptr && device->model != nullptr) model = static_cast<ModelRec*>(device->model->value);
+  const BjtModelWork* w = BjtWork(model);
+  if (w == nullptr) return;
+  const auto param = [model](int k) { return BjtParamValue(model, k); };
+  const double area = d->line.area.value == NOT_GIVEN ? 1.0 : d->line.area.value;
+  const int c = BjtNodeOf(d, kQnC), b = BjtNodeOf(d, kQnB), e = BjtNodeOf(d, kQnE);
+  const int cp = BjtNodeOf(d, kQnCp), ci = BjtNodeOf(d, kQnCpp), bi = BjtNodeOf(d, kQnBp), ei = BjtNodeOf(d, kQnEp);
+
+  ConductanceRow("RB", d->gx, b, bi, va);
+  ConductanceRow("RC", w->gc * area, c, cp, va);
+  ConductanceRow("RE", w->ge * area, e, ei, va);
+
+  // The intrinsic transistor sits between B', E' and the collector the
+  // junction sees (C'' behind an epitaxial region, else C').
+  const double p = w->sign;
+  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kCharge;
+  const double vbe = p * (Bias(bi) - Bias(ei));
+  const double vbc = p * (Bias(bi) - Bias(ci));
+  const double abe = p * (va.At(bi) - va.At(ei));
+  const double abc = p * (va.At(bi) - va.At(ci));
+  const double ace = abe - abc;
+  const double is = w->is * area, ise = w->ise * area, isc = w->isc * area;
+  const double bf = w->bf, br = w->br, ne = param(kBjtNE), nc = param(kBjtNC);
+  const bool hasIse = std::fabs(ise) >= kLeastConductance;
+  const bool hasIsc = std::fabs(isc) >= kLeastConductance;
+  const JunctionPart fwd = BjtJunction(vbe, vt, is, param(kBjtNF), ise, ne, hasIse);
+  const JunctionPart rev = BjtJunction(vbc, vt, is, param(kBjtNR), isc, nc, isc != 0.0);
+
+  // Base charge as the load forms it (high-injection exponent NK, 1/2 in
+  // the plain Gummel-Poon model); b is a times dqb/dq2.
+  const double q1 = 1.0 / (1.0 - vbc * w->invVaf - vbe * w->invVar);
+  const double q2 = (fwd.c * w->invIkf + rev.c * w->invIkr) / area;
+  const double nk = param(kBjtNK);
+  const double arg = 1.0 + 4.0 * q2;
+  double root = 1.0, rootPerArg = 1.0;
+  if (arg > 0.0) {
+    root = nk == 0.5 ? std::sqrt(arg) : std::pow(arg, nk);
+    rootPerArg = root / arg;
+  }
+  const double qb = q1 * (1.0 + root) / 2.0;
+  const double a = (fwd.c - rev.c) / (qb * qb);
+  const double bq = a * q1 * 2.0 * nk * rootPerArg;
+  const bool hasIkf = std::fabs(w->invIkf) >= kLeastConductance, hasIkr = std::fabs(w->invIkr) >= kLeastConductance;
+  const bool hasVaf = std::fabs(w->invVaf) >= kLeastConductance, hasVar = std::fabs(w->invVar) >= kLeastConductance;
+  const double ikf = hasIkf ? area / w->invIkf : 0.0, ikr = hasIkr ? area / w->invIkr : 0.0;
+  const double vaf = hasVaf ? 1.0 / w->invVaf : 0.0, var = hasVar ? 1.0 / w->invVar : 0.0;
+  const double early = q1 * q1 * (1.0 + root) * a / 2.0;
+
+  ParamRow("BF", bf, -abe * fwd.c / (bf * bf));
+  ParamRowIf(hasIse, "ISE", ise, hasIse ? abe * fwd.cn / ise : 0.0);
+  ParamRow("BR", br, -abc * rev.c / (br * br));
+  ParamRowIf(hasIsc, "ISC", isc, hasIsc ? abc * rev.cn / isc : 0.0);
+  ParamRow("IS", is, ((qb * a - bq * q2) * ace + abc * rev.c / br + abe * fwd.c / bf) / is);
+  ParamRow("NE", ne, ne != 0.0 ? -vbe * abe * fwd.gn / ne : 0.0);
+  ParamRow("NC", nc, nc != 0.0 ? -vbc * abc * rev.gn / nc : 0.0);
+  ParamRowIf(hasIkf, "IKF", ikf, hasIkf ? ace * fwd.c * bq / (ikf * ikf) : 0.0);
+  ParamRowIf(hasIkr, "IKR", ikr, hasIkr ? ace * rev.c * bq / (ikr * ikr) : 0.0);
+  ParamRowIf(hasVaf, "VAF", vaf, hasVaf ? vbc * ace * early / (vaf * vaf) : 0.0);
+  ParamRowIf(hasVar, "VAR", var, hasVar ? vbe * ace * early / (var * var) : 0.0);
+}
+
 }  // namespace
 
 void SensRow(const char* name, double value, double sensitivity, double normalized) {
@@ -115,18 +218,18 @@ void SensRow(const char* name, double value, double sensitivity, double normaliz
   ToOutFile("     %11s\n", NumToText(normalized, 0, 3));
 }
 
-// LATER: the bipolar transistor does not exist yet; its rows (RB, RC, RE,
-// BF, ISE, BR, ISC, IS, NE, NC, IKF, IKR, VAF, VAR) come with its device
-// record. Until then there is no 'Q' device to list.
-void BjtSensitivity() {}
+void BjtSensitivity() {
+  const Adjoint va;
+  const double circuitK = CircuitKelvin();
+  for (DeviceRec* d = GetHeads('Q'); d != nullptr; d = d->link) BjtRows(d, va, circuitK);
+}
 
 void DcSensitivity() {
   if (!gOut.sensSeen || gOut.sens == nullptr || gSequencing.suppressOutput) return;
   if (gMat.headers == nullptr || PrevSolution == nullptr) return;
-  // LATER: the elapsed time goes to the "OUTPUT" total of the job
-  // statistics, which the statistics summary does not keep yet.
+  const double start = ElapsedSeconds(0);
   OutTempHeader("DC SENSITIVITY ANALYSIS");
-  const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsius;
+  const double circuitK = CircuitKelvin();
   const Adjoint va;
 
   bool first = true;
@@ -165,8 +268,14 @@ void DcSensitivity() {
       auto* r = reinterpret_cast<ResistorWork*>(d);
       ConductanceRow(NameOf(d), r->g, r->rec.nodes[0], r->rec.nodes[1], va);
     }
-    // LATER: the voltage- and current-controlled switches (S, W) come here,
-    // in that order, with their present conductances, once they exist.
+    for (DeviceRec* d = GetHeads('S'); d != nullptr; d = d->link) {
+      auto* sw = reinterpret_cast<VSwitchDevice*>(d);
+      ConductanceRow(NameOf(d), sw->g, sw->line.nodes[0], sw->line.nodes[1], va);
+    }
+    for (DeviceRec* d = GetHeads('W'); d != nullptr; d = d->link) {
+      auto* sw = reinterpret_cast<ISwitchDevice*>(d);
+      ConductanceRow(NameOf(d), sw->g, sw->line.nodes[0], sw->line.nodes[1], va);
+    }
     for (DeviceRec* d = GetHeads('V'); d != nullptr; d = d->link) {
       auto* s = reinterpret_cast<SourceRec*>(d);
       ParamRow(NameOf(d), DcValue(s), -va.At(DeviceBranch(d, kBranchSingle)));
@@ -178,6 +287,8 @@ void DcSensitivity() {
     for (DeviceRec* d = GetHeads('D'); d != nullptr; d = d->link) DiodeRows(d, va, circuitK);
     BjtSensitivity();
   }
+  // Every run's time counts, the statistical repeat runs' included.
+  gJobFigures.outputSeconds += ElapsedSeconds(start);
 }
 
 void InstallDcSensitivity() { gAnalysisSeams.dcSensitivity = DcSensitivity; }

@@ -15,8 +15,8 @@ void DcSensitivity();
 // sensitivity normalised to a one-percent change.
 void SensRow(const char* name, double value, double sensitivity, double normalized);
 
-// The rows of every bipolar transistor (none while that device does not
-// exist).
+// The rows of every bipolar transistor (series resistances and the main
+// Gummel-Poon parameters), from the adjoint solution of the present output.
 void BjtSensitivity();
 
 // Puts DcSensitivity into the analysis sequencing's seam table.

@@ -153,6 +153,7 @@ int Driver::Run() {
   size_ = gVarCounts.matrixSize;
   start_ = ElapsedSeconds(0);
   if (gTransientSeams.sectionChoice != nullptr) newSection_ = gTransientSeams.sectionChoice(&letter_);
+  PrbioBeginAnalysis(OUTPUT_TRANSIENT);
   PrbioBeginSection(OUTPUT_TRANSIENT, letter_, 0, 0, newSection_);
   if (Start()) Loop();
   Finish();
@@ -245,6 +246,7 @@ void Driver::Record() {
     if (gTransientSeams.selectAnalysisOutputs) gTransientSeams.selectAnalysisOutputs(2);
   }
   RecordOutputPoint(OUTPUT_TRANSIENT, t_.TIME);
+  ShowWatchValues(OUTPUT_TRANSIENT);
   if (digital_ && !digitalWritten_) {
     if (gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
     digitalWritten_ = true;
@@ -460,7 +462,9 @@ void Driver::Finish() {
     if (gTransientSeams.digTerminate) gTransientSeams.digTerminate();
     if (gTransientSeams.digioFinish) gTransientSeams.digioFinish(0);
   }
+  // A save of the waveform data file asked for during the run.
   if (gTransientSeams.prbioSaveReopen) gTransientSeams.prbioSaveReopen();
+  else PrbioSaveIfRequested();
 }
 
 }  // namespace

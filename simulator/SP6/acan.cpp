@@ -274,6 +274,7 @@ int AcSweep() {
   }
 
   const double start = ElapsedSeconds(0);
+  PrbioBeginAnalysis(OUTPUT_AC);
   PrbioBeginSection(OUTPUT_AC, 'A', 0, 0, 1);
   ShowRange(ac);
 
@@ -305,6 +306,7 @@ int AcSweep() {
     AcLuSolve();
     if (gAcHooks.selectAnalysisOutputs != nullptr) gAcHooks.selectAnalysisOutputs(0);
     RecordOutputPoint(OUTPUT_AC, f);
+    ShowWatchValues(OUTPUT_AC);
     ++done;
     NoiseAtFrequency(f, static_cast<int>(i), &gAcState.inputNoise, &gAcState.outputNoise);
     if (f >= stopLimit) break;
@@ -315,7 +317,8 @@ int AcSweep() {
   MainWindowRepaint();
   AddSeconds(ElapsedSeconds(start), &gJobFigures.acSeconds);
   PrbioEndSection();
-  // LATER (waveform data file): PrbioSaveReopen when the file asks for it.
+  // A save of the waveform data file asked for during the run.
+  PrbioSaveIfRequested();
   return 1;
 }
 

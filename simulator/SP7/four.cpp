@@ -1,15 +1,20 @@
 // Fourier analysis of transient outputs (module FOUR).
 //
-// The records of the present transient are kept here (see four.h); FourAn
-// runs after the transient, once per .FOUR variable.
+// The records of the present transient are read from the run's .PRINT
+// scratch file (see four.h); FourAn runs after the transient, once per .FOUR
+// variable.
 #include "simulator/SP7/four.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
+#include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/mc.h"
@@ -19,8 +24,6 @@
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/stmisc.h"
-
-FourRecords gFourRecords;
 
 namespace {
 
@@ -55,53 +58,64 @@ double PeriodStart(double f) {
   return std::fabs(t0) <= TimeTolerance() * gTran->finalTime ? 0.0 : t0;
 }
 
-int FourVariableCount() {
-  int n = 0;
-  for (const OutputItem* item = gOut.four; item != nullptr; item = item->link) ++n;
-  return n;
+FourRecordLayout gLayout;
+std::vector<unsigned char> gRecordBytes;  // one record as read
+
+float FloatLe(const unsigned char* p) {
+  const std::uint32_t bits = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                             static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
 }
 
-// Point store: every transient point of the run appends one record.
-void StorePoint(int kind, double x) {
-  if (kind != 2 || !gOut.fourSeen || gOut.four == nullptr) return;  // 2: transient
-  const int columns = FourVariableCount() + 1;
-  if (gFourRecords.columns != columns) {
-    gFourRecords.values.clear();
-    gFourRecords.columns = columns;
-  }
-  gFourRecords.values.push_back(static_cast<float>(x));
-  for (const OutputItem* item = gOut.four; item != nullptr; item = item->link)
-    gFourRecords.values.push_back(static_cast<float>(OutputItemValue(item, nullptr)));
-}
+long RecordBytes() { return 4L * gLayout.recordFloats; }
 
-void StoreSection(int kind) {
-  if (kind == 2) FourRecordsReset();
-}
-
-// LATER (issue 13): the print/plot listing. Until it exists, the listing
-// step after the transient is only the Fourier analysis, as the listing
-// itself ends with it.
-void TransientListingStandIn(int analysis) {
-  if (analysis == 2) FourAn();
+// Reads the record at the stream's position: its time and the value of one
+// column (0: none). false at the end of the records.
+struct Record {
+  double t = 0.0, y = 0.0;
+};
+bool ReadRecord(FILE* file, int column, Record* r) {
+  if (gLayout.recordFloats <= gLayout.timeIndex) return false;
+  const long at = std::ftell(file);
+  if (at < 0 || at + RecordBytes() > gLayout.end) return false;
+  std::vector<unsigned char>& bytes = gRecordBytes;
+  bytes.resize(static_cast<std::size_t>(RecordBytes()));
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+  r->t = FloatLe(&bytes[4 * static_cast<std::size_t>(gLayout.timeIndex)]);
+  const int index = gLayout.timeIndex + column;
+  r->y = column > 0 && index < gLayout.recordFloats ? FloatLe(&bytes[4 * static_cast<std::size_t>(index)]) : 0.0;
+  return true;
 }
 
 }  // namespace
 
-void FourRecordsReset() {
-  gFourRecords.values.clear();
-  gFourRecords.columns = 0;
+void FourPrepareRecords(FILE* file) {
+  gLayout = FourRecordLayout();
+  if (file == nullptr) return;
+  // A transient point writes its .PRINT record first, then the record of
+  // the .FOUR variables (the time and one float per variable).
+  const OutputItem* print = gOut.print[OUTPUT_TRANSIENT];
+  const int printFloats = print != nullptr ? PrbioRecordFloats(OUTPUT_TRANSIENT, print) : 0;
+  gLayout.timeIndex = printFloats;
+  gLayout.recordFloats = printFloats + PrbioRecordFloats(OUTPUT_TRANSIENT, gOut.four);
+  std::fflush(file);
+  gLayout.end = std::ftell(file);
+  if (gLayout.end < 0) gLayout.end = 0;
 }
 
-int FourFindStart(double t0) {
-  const std::size_t n = gFourRecords.Count();
-  for (std::size_t r = 0; r < n; ++r)
-    if (static_cast<double>(gFourRecords.Time(r)) >= t0) return static_cast<int>(r);
+const FourRecordLayout& FourLayout() { return gLayout; }
+
+long FourFindStart(double t0, FILE* file) {
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  Record r;
+  for (long at = 0; ReadRecord(file, 0, &r); at += RecordBytes())
+    if (r.t >= t0) return at;
   return -1;
 }
 
-void FourTable(int position, double f, int column) {
-  const FourRecords& rec = gFourRecords;
-  const std::size_t count = rec.Count();
+void FourTable(long position, double f, FILE* file, int column) {
   const int H = HarmonicCount();
   const double tol = TimeTolerance();
   const double t0 = PeriodStart(f);
@@ -118,7 +132,6 @@ void FourTable(int position, double f, int column) {
   // grid points are interpolated rather than lost.
   double s0 = 0.0;
   std::vector<double> a(static_cast<std::size_t>(H) + 1, 0.0), b(static_cast<std::size_t>(H) + 1, 0.0);
-  auto value = [&](std::size_t r) { return static_cast<double>(rec.values[r * rec.columns + column]); };
   auto accumulate = [&](int i, double y) {
     s0 += y;
     const double theta = 2.0 * kPi * i / N;
@@ -128,12 +141,22 @@ void FourTable(int position, double f, int column) {
     }
   };
   int i = 0;
-  std::size_t first = static_cast<std::size_t>(position);
-  if (first > 0 && static_cast<double>(rec.Time(first)) > t0) --first;
-  for (std::size_t r = first; r + 1 < count && i < N; ++r) {
-    const double ta = rec.Time(r), tb = rec.Time(r + 1);
-    if (tb == ta) continue;  // equal times: no interval
-    const double ya = value(r), yb = value(r + 1);
+  long first = position;
+  Record ra, rb;
+  if (file != nullptr && std::fseek(file, first, SEEK_SET) == 0 && ReadRecord(file, column, &ra) && first > 0 &&
+      ra.t > t0) {
+    first -= RecordBytes();
+  }
+  bool any = file != nullptr && std::fseek(file, first, SEEK_SET) == 0 && ReadRecord(file, column, &ra);
+  Record last = ra;
+  while (any && i < N && ReadRecord(file, column, &rb)) {
+    last = rb;
+    const double ta = ra.t, tb = rb.t;
+    if (tb == ta) {  // equal times: no interval
+      ra = rb;
+      continue;
+    }
+    const double ya = ra.y, yb = rb.y;
     for (; i < N; ++i) {
       const double ti = t0 + i * dt;
       if (ti > tb) break;
@@ -141,12 +164,12 @@ void FourTable(int position, double f, int column) {
       if (std::fabs(ti - ta) <= ti * tol || ratio < 0.0) ratio = 0.0;
       accumulate(i, (1.0 - ratio) * ya + ratio * yb);
     }
+    ra = rb;
   }
   // A last grid point that rounding put a hair behind the last record takes
   // the last value.
-  if (i < N && count > 0 && i == N - 1 &&
-      t0 + i * dt - static_cast<double>(rec.Time(count - 1)) <= (t0 + i * dt) * tol) {
-    accumulate(i, value(count - 1));
+  if (any && i < N && i == N - 1 && t0 + i * dt - last.t <= (t0 + i * dt) * tol) {
+    accumulate(i, last.y);
     ++i;
   }
 
@@ -187,13 +210,25 @@ void FourTable(int position, double f, int column) {
   // 6. The distortion.
   const double thd = 100.0 * std::sqrt(sumSquares);
   ToOutFile("\n\n     TOTAL HARMONIC DISTORTION =  %s PERCENT\n", NumToText(thd, 0, 6));
-  // 7. The records stay as they are: the next variable reads them again.
+  // 7. The records stay as they are: the next variable reads them again
+  // (FourAn puts the position back to their end).
 }
 
 void FourAn() {
   if (!gOut.fourSeen || gOut.four == nullptr) return;
   const double f = FundamentalHz();
   if (!(f > 0.0)) return;  // the reader refuses a frequency that is not positive
+  FILE* file = JobFile(kJobScratchM);
+  FourPrepareRecords(file);
+  // 7. Whatever the tables read, the file's position goes back to the end
+  // of its records.
+  struct RestoreEnd {
+    FILE* file;
+    long end;
+    ~RestoreEnd() {
+      if (file != nullptr) std::fseek(file, end, SEEK_SET);
+    }
+  } restore{file, gLayout.end};
   int column = 0;
   for (const OutputItem* item = gOut.four; item != nullptr; item = item->link) {
     ++column;
@@ -209,18 +244,12 @@ void FourAn() {
       return;
     }
     // 3. The table.
-    const int position = FourFindStart(t0);
+    const long position = FourFindStart(t0, file);
     if (position < 0) {
       SendMessageHelpID(__FILE__, __LINE__, 554);
       SimError(0, "%s", kMsgNoStart);
       continue;
     }
-    FourTable(position, f, column);
+    FourTable(position, f, file, column);
   }
-}
-
-void InstallFourierAnalysis() {
-  gFourPointStore.point = StorePoint;
-  gFourPointStore.section = StoreSection;
-  if (gAnalysisSeams.printPlotListing == nullptr) gAnalysisSeams.printPlotListing = TransientListingStandIn;
 }

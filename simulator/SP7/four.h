@@ -5,43 +5,37 @@
 // grid and writes the DC component, the harmonics (magnitude and phase) and
 // the total harmonic distortion into the listing.
 //
-// LATER (issues 11 and 13): the points are meant to be read back from the
-// run's temporary .PRINT/.PLOT data file. Until that file exists this module
-// keeps the records itself: every transient point handed to
-// RecordOutputPoint appends one record (time, then one value per .FOUR
-// variable, single precision as in the file) through the point store hook
-// of SP1/prbio.h.
+// The points are read back from the run's .PRINT scratch file, where
+// RecordOutputPoint (SP1/prbio.h) wrote, for every stored transient point,
+// the .PRINT record (when the transient has a .PRINT list) followed by the
+// record of the .FOUR variables.
 #pragma once
 
-#include <cstddef>
-#include <vector>
+#include <cstdio>
 
-// The stored transient records of the present transient: `columns` floats
-// per record, float 0 the time in seconds, float k + 1 the k-th .FOUR
-// variable (volts or amps).
-struct FourRecords {
-  int columns = 0;
-  std::vector<float> values;
-  std::size_t Count() const { return columns > 0 ? values.size() / static_cast<std::size_t>(columns) : 0; }
-  float Time(std::size_t record) const { return values[record * static_cast<std::size_t>(columns)]; }
+// Where the records of the present transient lie in the scratch file: per
+// point `recordFloats` little-endian 32-bit floats, the time at
+// `timeIndex`, the k-th .FOUR variable (k from 1) at timeIndex + k; the
+// records end at byte `end`.
+struct FourRecordLayout {
+  int recordFloats = 0;
+  int timeIndex = 0;
+  long end = 0;
 };
-extern FourRecords gFourRecords;
+
+// Notes the layout of the run's lists in `file` and the end of its records
+// (the present position, after the writer's flush); FourFindStart and
+// FourTable read by it.
+void FourPrepareRecords(FILE* file);
+const FourRecordLayout& FourLayout();
 
 // Writes one Fourier table per .FOUR variable (after the transient).
 void FourAn();
 
-// Position (record index) of the first stored record whose time is at least
-// t0, or -1 when none is.
-int FourFindStart(double t0);
+// File position of the first record whose time is at least t0, or -1 when
+// none is.
+long FourFindStart(double t0, FILE* file);
 
-// Computes and writes the table of the variable in `column` (1 for the first
-// .FOUR variable) from the records starting at position, fundamental f in
-// hertz.
-void FourTable(int position, double f, int column);
-
-// Clears the stored records (a transient begins).
-void FourRecordsReset();
-
-// Installs the point store and, while no print/plot listing exists, the
-// transient listing hook that calls FourAn.
-void InstallFourierAnalysis();
+// Computes and writes the table of the k-th .FOUR variable (`column`, from
+// 1) from the records starting at position, fundamental f in hertz.
+void FourTable(long position, double f, FILE* file, int column);

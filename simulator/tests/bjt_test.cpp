@@ -53,6 +53,7 @@
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SP6/acan.h"
+#include "simulator/tests/acjob.h"
 #include "simulator/tests/circuitrun.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
@@ -761,6 +762,74 @@ TEST_F(BjtLoadTest, BypassLeavesEverythingAndLimitingIsReported) {
 // A zero junction potential aborts the run at the first charge computation,
 // naming the device: VJE and VJC in the depletion form, VJS in the
 // substrate form.
+// The six noise sources, each a current density times the squared adjoint
+// voltage across its own node pair. With a unit adjoint voltage on one node
+// at a time (real part, then imaginary part) a source answers exactly when
+// its pair holds that node, and then with its density, worked by hand:
+// 4kT G for the resistances (G the load's base conductance for RB, 1/RC and
+// 1/RE times the area for RC and RE), 2q |I| for the base and collector shot
+// noise, KF |IB|^AF / f for the flicker noise. RC's noise lies across RC
+// itself (C to C'), not across the epitaxial region behind it.
+TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
+  constexpr double kQ = 1.6021918e-19;
+  const double fourKT = 4.0 * kT27 * (1.3806226e-23 / kQ) * kQ;
+  constexpr double kF = 1e3;
+  // KF and AF as the model cells hold them (single precision).
+  const double kf = static_cast<float>(1e-12), af = static_cast<float>(1.3);
+  double imag[kN] = {};
+  double* const savedImag = PrevSolutionImag;
+  PrevSolutionImag = imag;
+  Params({{kBjtIS, 1e-15}, {kBjtRB, 50}, {kBjtRC, 10}, {kBjtRE, 2}, {kBjtRCO, 200}, {kBjtQCO, 1e-11},
+          {kBjtKF, 1e-12}, {kBjtAF, 1.3}});
+  dev_.line.area.value = 2.0;
+  Eval(Bias(3, 0.75, 0, 0));
+  ASSERT_GT(dev_.cb, 0.0);
+  ASSERT_GT(dev_.cc, 0.0);
+  ASSERT_GT(dev_.gx, 0.0);
+  const double density[6] = {fourKT * dev_.gx,           fourKT * W()->gc * 2.0,
+                             fourKT * W()->ge * 2.0,     2.0 * kQ * dev_.cb,
+                             2.0 * kQ * dev_.cc,         kf * std::pow(dev_.cb, af) / kF};
+  // C 2, B 3, E 4, C' 6, C'' 7, B' 8, E' 9.
+  const std::vector<std::vector<int>> pairs = {{3, 8}, {2, 6}, {4, 9}, {8, 9}, {7, 9}, {8, 9}};
+  const auto noiseWith = [&](int node, bool imaginary) {
+    std::fill(std::begin(solution_), std::end(solution_), 0.0);
+    std::fill(std::begin(imag), std::end(imag), 0.0);
+    (imaginary ? imag : solution_)[node] = 1.0;
+    std::vector<double> out(6, -1.0);
+    double total = -1.0;
+    double* cells[kDevNoiseSources] = {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]};
+    BjtNoise(&dev_.line.head, kT27, kF, &total, cells);
+    double sum = 0;
+    for (double x : out) sum += x;
+    EXPECT_DOUBLE_EQ(total, sum);
+    return out;
+  };
+  for (int node = 2; node < kN; ++node) {
+    for (bool imaginary : {false, true}) {
+      SCOPED_TRACE("node " + std::to_string(node) + (imaginary ? " imaginary" : " real"));
+      const std::vector<double> out = noiseWith(node, imaginary);
+      for (int i = 0; i < 6; ++i) {
+        const bool across = pairs[i][0] == node || pairs[i][1] == node;
+        EXPECT_NEAR(out[i], across ? density[i] : 0.0, 1e-12 * density[i]) << "source " << i;
+      }
+    }
+  }
+  // Without current the shot and flicker noise take 1e-20 A; KF = 0 gives
+  // no flicker noise.
+  Eval(Bias(0, 0, 0, 0, 0, 0, 0, 0));
+  std::vector<double> out = noiseWith(8, false);
+  EXPECT_NEAR(out[3], 2.0 * kQ * 1e-20, 1e-12 * 2.0 * kQ * 1e-20);
+  EXPECT_NEAR(out[5], kf * std::pow(1e-20, af) / kF, 1e-12 * kf * std::pow(1e-20, af) / kF);
+  out = noiseWith(9, false);
+  EXPECT_NEAR(out[4], 2.0 * kQ * 1e-20, 1e-12 * 2.0 * kQ * 1e-20);
+  Params({{kBjtIS, 1e-15}, {kBjtRB, 50}});
+  Eval(Bias(3, 0.75, 0, 0));
+  out = noiseWith(8, false);
+  EXPECT_GT(out[3], 0.0);
+  EXPECT_EQ(out[5], 0.0);
+  PrevSolutionImag = savedImag;
+}
+
 class BjtAbort : public CircuitRunTest {};
 TEST_F(BjtAbort, ZeroJunctionPotentialAbortsAtTheChargeComputation) {
   struct Case {
@@ -1068,6 +1137,56 @@ TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
     }
     EXPECT_GT(peak, 50) << "the stage amplifies";
     Finish();
+  }
+}
+
+// The noise of a common-emitter stage (RB, RC, RE thermal noise, base and
+// collector shot noise, base flicker noise, with the resistors' noise)
+// against ngspice's noise analysis: output and equivalent input noise within
+// 1 % at every frequency from 10 Hz to 100 MHz.
+class BjtNoiseJob : public actest::AcJob {};
+
+TEST_F(BjtNoiseJob, CommonEmitterNoiseAgreesWithNgspice) {
+  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  const std::vector<std::string> circuit = {
+      "VCC 1 0 DC 12", "R1 1 2 47k", "R2 2 0 10k", "RC 1 3 4.7k", "RE 4 0 1k", "CE 4 0 10u", "CIN 5 2 1u",
+      "VIN 5 0 DC 0 AC 1", "Q1 3 2 4 QN",
+      ".MODEL QN NPN(IS=1e-15 BF=120 NF=1 VAF=60 IKF=0.05 ISE=5e-14 NE=1.6 BR=4 NR=1 VAR=12 RB=50 RE=1 RC=10",
+      "+ CJE=2p VJE=0.75 MJE=0.33 CJC=1p VJC=0.7 MJC=0.4 TF=0.4n TR=20n KF=1e-15 AF=1.2)"};
+  std::vector<std::string> ours = circuit;
+  ours.push_back(".AC DEC 5 10 100MEG");
+  ours.push_back(".NOISE V(3) VIN 100");  // the first frequency listed
+  ASSERT_EQ(Analyze(ours), 0) << listing_;
+  ASSERT_EQ(rec_.noise.size(), 36u) << listing_;
+
+  std::string theirs = "ce noise\n";
+  for (const std::string& l : circuit) theirs += l + "\n";
+  theirs +=
+      ".control\nset numdgt=10\nnoise v(3) VIN dec 5 10 100meg\nsetplot noise1\n"
+      "print onoise_spectrum inoise_spectrum\n.endc\n.end\n";
+  kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
+  ASSERT_TRUE(run.started);
+  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
+  std::vector<std::vector<double>> want;
+  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) want.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+  }
+  ASSERT_EQ(want.size(), rec_.noise.size()) << run.output;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const actest::NoisePoint& p = rec_.noise[i];
+    EXPECT_NEAR(p.f, want[i][0], 1e-6 * want[i][0]);
+    EXPECT_NEAR(p.outputNoise, want[i][1], 1e-2 * want[i][1]) << "f = " << p.f;
+    EXPECT_NEAR(p.inputNoise, want[i][2], 1e-2 * want[i][2]) << "f = " << p.f;
+  }
+  // The transistor's table lists its six sources and their total.
+  const size_t table = listing_.find(" **** TRANSISTOR SQUARED NOISE VOLTAGES");
+  ASSERT_NE(table, std::string::npos) << listing_;
+  size_t at = table;
+  for (const char* row : {"\n RB     ", "\n RC     ", "\n RE     ", "\n IBSN   ", "\n IC     ", "\n IBFN   ",
+                          "\n TOTAL  "}) {
+    at = listing_.find(row, at);
+    ASSERT_NE(at, std::string::npos) << row << "\n" << listing_.substr(table, 800);
   }
 }
 

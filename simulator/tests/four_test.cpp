@@ -1,6 +1,7 @@
 // Fourier analysis of transient outputs: whole jobs through AnalyzeCircuit
-// (the transient's points reach the Fourier store as they are recorded) and
-// the table of one variable from records laid down by the test.
+// (the transient's points reach the run's .PRINT scratch file as they are
+// recorded) and the table of one variable from records that the test lays
+// into that file.
 //
 // Expected values are worked out analytically at each test: the Fourier
 // series of a sine and of a square wave, and the discrete sums of the
@@ -9,7 +10,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +20,12 @@
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
+#include "simulator/SP1/prbio.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/tran.h"
 #include "simulator/SP7/four.h"
+#include "simulator/SP7/output.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/tests/circuitrun.h"
@@ -66,11 +71,7 @@ class FourJob : public AnalysisJobTest {
   void SetUp() override {
     AnalysisJobTest::SetUp();
     InstallTransientAnalysis();
-    InstallFourierAnalysis();
-  }
-  void TearDown() override {
-    FourRecordsReset();
-    AnalysisJobTest::TearDown();
+    InstallPrintPlotListing();
   }
   int Analyze(const std::string& text) { return RunJob(text); }
 };
@@ -96,6 +97,22 @@ TEST_F(FourJob, PureSineGivesItsAmplitudeAndNoDistortion) {
       EXPECT_LT(r.mag, 1e-5) << r.k;
     }
   }
+  EXPECT_LT(t.thd, 1e-3);
+}
+
+TEST_F(FourJob, PrintRecordsBeforeTheFourierRecordsChangeNothing) {
+  // The same sine with a .PRINT TRAN list: every point's .PRINT record
+  // (time, I(R1), V(1)) comes before its .FOUR record in the scratch file;
+  // the table is the pure sine's.
+  ASSERT_EQ(Analyze("sine\nV1 1 0 SIN(0 1 1k)\nR1 1 0 1k\n.TRAN 1u 2m 0 1u\n.PRINT TRAN I(R1) V(1)\n"
+                    ".FOUR 1k V(1)\n.END\n"),
+            0)
+      << listing_;
+  const Table t = ParseTable(listing_);
+  ASSERT_EQ(t.rows.size(), 9u) << listing_;
+  EXPECT_NEAR(t.dc, 0.0, 1e-5);
+  EXPECT_NEAR(t.rows[0].mag, 1.0, 1e-4);
+  EXPECT_NEAR(t.rows[0].phase, 0.0, 1e-3);
   EXPECT_LT(t.thd, 1e-3);
 }
 
@@ -222,8 +239,27 @@ class FourTableTest : public CircuitRunTest {
   void TearDown() override {
     gOut = savedOut_;
     gTranCtx = savedTran_;
-    FourRecordsReset();
     CircuitRunTest::TearDown();
+  }
+  // Lays records (t, y) into the run's .PRINT scratch file as a transient
+  // point with a .FOUR list of one variable and no .PRINT list writes them:
+  // two little-endian 32-bit floats per point.
+  FILE* LayRecords(const std::vector<std::pair<double, double>>& records) {
+    FILE* f = JobFile(kJobScratchM);
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return nullptr;
+    std::rewind(f);
+    for (const auto& [t, y] : records)
+      for (const double v : {t, y}) {
+        const float x = static_cast<float>(v);
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        const unsigned char b[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+        std::fwrite(b, 1, 4, f);
+      }
+    FourPrepareRecords(f);
+    return f;
   }
   // Records at t = i/1024 s, i = 0..1024, of y(t); f = 1 Hz, finalTime 1 s,
   // print step 1/1024 s: N = 1024 grid points on the records.
@@ -233,17 +269,17 @@ class FourTableTest : public CircuitRunTest {
     gOut.fourHarmonics = harmonics;
     gTranCtx.finalTime = 1.0;
     gTranCtx.printStep = 1.0 / 1024;
-    FourRecordsReset();
-    gFourRecords.columns = 2;
+    std::vector<std::pair<double, double>> records;
     for (int i = 0; i <= 1024; ++i) {
       const double t = i / 1024.0;
-      gFourRecords.values.push_back(static_cast<float>(t));
-      gFourRecords.values.push_back(static_cast<float>(y(t)));
+      records.emplace_back(t, y(t));
     }
+    file_ = LayRecords(records);
   }
   OutputItem item_{};
   OutputRequests savedOut_{};
   TranCtx savedTran_{};
+  FILE* file_ = nullptr;
 };
 
 TEST_F(FourTableTest, TableLayoutWithHandWorkedValues) {
@@ -258,8 +294,10 @@ TEST_F(FourTableTest, TableLayoutWithHandWorkedValues) {
     return 1 + 2 * std::sin(w + 30 * d) + 0.5 * std::sin(2 * w + 90 * d) + 0.25 * std::sin(3 * w - 45 * d);
   },
       3);
-  ASSERT_EQ(FourFindStart(0.0), 0);
-  FourTable(0, 1.0, 1);
+  EXPECT_EQ(FourLayout().recordFloats, 2);
+  EXPECT_EQ(FourLayout().end, 1025 * 8);
+  ASSERT_EQ(FourFindStart(0.0, file_), 0);
+  FourTable(0, 1.0, file_, 1);
   const std::string expect =
       "\n\n"
       " DC COMPONENT =   1.000000E+00\n\n"
@@ -276,7 +314,7 @@ TEST_F(FourTableTest, ZeroFundamentalShowsNoRatios) {
   // A constant: every harmonic is 0; the normalized column and the
   // distortion show 0 rather than dividing by 0.
   Lay([](double) { return 2.0; }, 2);
-  FourTable(0, 1.0, 1);
+  FourTable(0, 1.0, file_, 1);
   EXPECT_NE(listing_.find(" DC COMPONENT =   2.000000E+00\n"), std::string::npos) << listing_;
   EXPECT_NE(listing_.find("TOTAL HARMONIC DISTORTION =   0.000000E+00 PERCENT"), std::string::npos) << listing_;
   EXPECT_EQ(listing_.find("nan"), std::string::npos) << listing_;
@@ -293,19 +331,18 @@ TEST_F(FourTableTest, StartBetweenRecordsIsInterpolated) {
   gOut.fourHarmonics = 1;
   gTranCtx.finalTime = 1.5;
   gTranCtx.printStep = 0.01;
-  FourRecordsReset();
-  gFourRecords.columns = 2;
+  std::vector<std::pair<double, double>> records;
   for (int i = 0; i <= 150; ++i) {
     const double t = std::min(0.005 + 0.01 * i, 1.5);
-    gFourRecords.values.push_back(static_cast<float>(t));
-    gFourRecords.values.push_back(static_cast<float>(t));
+    records.emplace_back(t, t);
   }
-  const int position = FourFindStart(0.5);
-  ASSERT_EQ(position, 50);
-  FourTable(position, 1.0, 1);
+  FILE* f = LayRecords(records);
+  const long position = FourFindStart(0.5, f);
+  ASSERT_EQ(position, 50 * 8);  // the 51st record of 8 bytes
+  FourTable(position, 1.0, f, 1);
   const Table t = ParseTable(listing_);
   EXPECT_NEAR(t.dc, 0.5 + 50.0 / 101, 2e-6) << listing_;
-  EXPECT_EQ(FourFindStart(2.0), -1);
+  EXPECT_EQ(FourFindStart(2.0, f), -1);
 }
 
 }  // namespace

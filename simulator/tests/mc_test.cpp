@@ -1,13 +1,16 @@
 // Monte Carlo and worst-case runs and their summary: the random generator
 // against an independent transcription of it, whole jobs through
 // AnalyzeCircuit with the model values observed at every computed point,
-// and the summary over run data laid down by the test.
+// and the summary over run data that the test lays into the Monte Carlo
+// save file.
 //
 // How the expected values were obtained is noted at each test.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -316,6 +319,7 @@ class McSummaryTest : public CircuitRunTest {
     gStat.outputVar = "V(3)";
     gAnalyses.dc.sweep[0].name = "V1";
     McReset();
+    ASSERT_EQ(PrbioMcSaveBegin(), 0);
   }
   void TearDown() override {
     gStat = savedStat_;
@@ -324,14 +328,38 @@ class McSummaryTest : public CircuitRunTest {
     McReset();
     CircuitRunTest::TearDown();
   }
-  void AddRun(const std::string& name, const std::vector<std::pair<float, float>>& points) {
-    McRun run;
-    run.name = name;
-    for (auto [x, y] : points) {
-      run.points.push_back(x);
-      run.points.push_back(y);
+  // A run in the save file as RecordOutputPoint writes it: the section mark
+  // and the 132-byte run text, then per point the point mark and the
+  // point's floats (little-endian).
+  static void Put(FILE* f, const void* bytes, std::size_t n) { ASSERT_EQ(std::fwrite(bytes, 1, n, f), n); }
+  static void PutMark(FILE* f, std::uint16_t mark) {
+    const unsigned char b[2] = {static_cast<unsigned char>(mark), static_cast<unsigned char>(mark >> 8)};
+    Put(f, b, 2);
+  }
+  static void PutFloat(FILE* f, float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, 4);
+    const unsigned char b[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+    Put(f, b, 4);
+  }
+  void AddRunFloats(const std::string& name, std::size_t stride, const std::vector<float>& floats) {
+    FILE* f = PrbioMcSaveFile();
+    ASSERT_NE(f, nullptr);
+    PutMark(f, PrbioMcSectionMark());
+    char text[kPrbMcRunTextBytes] = {};
+    std::snprintf(text, kPrbMcDirectionAt, "%s", name.c_str());
+    Put(f, text, sizeof text);
+    for (std::size_t k = 0; k + stride <= floats.size(); k += stride) {
+      PutMark(f, PrbioMcPointMark());
+      for (std::size_t j = 0; j < stride; ++j) PutFloat(f, floats[k + j]);
     }
-    gMcRuns.runs.push_back(run);
+    std::fflush(f);
+  }
+  void AddRun(const std::string& name, const std::vector<std::pair<float, float>>& points) {
+    std::vector<float> floats;
+    for (auto [x, y] : points) floats.insert(floats.end(), {x, y});
+    AddRunFloats(name, 2, floats);
   }
   static std::string N(double v) { return NumToText(v, 2, 4); }
   OutputItem item_{};
@@ -453,12 +481,9 @@ TEST_F(McSummaryTest, AcPointsTakeTheOutputsSuffix) {
   gStat.analysis = 0;
   gStat.function = kStatMax;
   item_.acPart = 'D';
-  McRun nominal, pass;
-  nominal.name = "NOMINAL  ";
-  nominal.points = {1000, 0, 3, 4};
-  pass.name = "Pass    2";
-  pass.points = {1000, 0, 6, 8};
-  gMcRuns.runs = {nominal, pass};
+  // The records hold (frequency, 2 pi f, real, imaginary).
+  AddRunFloats("NOMINAL  ", 4, {1000, 6283.19f, 3, 4});
+  AddRunFloats("Pass    2", 4, {1000, 6283.19f, 6, 8});
   McSummary();
   char line[200];
   std::snprintf(line, sizeof line, "%-20s%10s at F = %s\n", "Pass    2", N(20).c_str(), N(1000).c_str());
@@ -466,6 +491,24 @@ TEST_F(McSummaryTest, AcPointsTakeTheOutputsSuffix) {
   EXPECT_NE(listing_.find("(" + std::string(N(20 / (20 * std::log10(5.0)) * 100)) + "% of Nominal)"),
             std::string::npos)
       << listing_;
+}
+
+TEST_F(McSummaryTest, RepeatedHeaderContinuesItsRunAndForeignRecordsEndTheData) {
+  // A second section of the nominal run (its header again) adds its points
+  // to the run; a record with another job's mark ends the data, so "Pass 3"
+  // behind it is not read. Pass 2 deviates +0.5 at V1 = 1.
+  AddRun("NOMINAL  ", {{0, 1}});
+  AddRun("NOMINAL  ", {{1, 2}});
+  AddRun("Pass    2", {{0, 1}, {1, 2.5f}});
+  PutMark(PrbioMcSaveFile(), static_cast<std::uint16_t>(PrbioMcPointMark() ^ 0x0101));
+  AddRun("Pass    3", {{0, 9}, {1, 9}});
+  McSummary();
+  ASSERT_EQ(gMcRuns.runs.size(), 2u);
+  EXPECT_EQ(gMcRuns.runs[0].points.size(), 4u);
+  char line[200];
+  std::snprintf(line, sizeof line, "%-20s%10s", "Pass    2", N(0.5).c_str());
+  EXPECT_NE(listing_.find(line), std::string::npos) << listing_;
+  EXPECT_EQ(listing_.find("Pass    3"), std::string::npos) << listing_;
 }
 
 TEST_F(McSummaryTest, MissingDataSaysSo) {

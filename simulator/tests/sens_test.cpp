@@ -5,7 +5,10 @@
 // Expected values are worked out by hand from the circuits (noted at each
 // case) and written as the listing writes them: E notation with three
 // digits after the point, right-aligned in eleven columns. One netlist with
-// a diode is also compared with ngspice's DC sensitivity analysis.
+// a diode is also compared with ngspice's DC sensitivity analysis. The
+// bipolar transistor's rows are compared with central differences of whole
+// runs with each model parameter moved by one percent (ngspice 39 stops
+// with a segmentation fault on .sens of a circuit with a transistor).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +22,9 @@
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
+#include "simulator/SP1/prbio.h"
+#include "simulator/SP4/load.h"
+#include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/circuitrun.h"
 #include "simulator/tests/ngspice_support.h"
 
@@ -170,6 +176,159 @@ TEST_F(SensitivityJob, AgreesWithNgspice) {
   const auto rs = rows.find("RS");
   ASSERT_NE(rs, rows.end()) << listing_;
   EXPECT_NEAR(rs->second[1], -1.069e-3, 2e-3 * 1.069e-3) << listing_;
+}
+
+// --- bipolar transistors: central differences of whole runs ---------------------------------
+
+// The voltage of one node at the single point of a DC sweep, read while the
+// solution is alive.
+const char* gProbeNode = nullptr;
+double gProbed = 0.0;
+void ProbePoint(int kind, double) {
+  if (kind != OUTPUT_DC_SWEEP || PrevSolution == nullptr || gProbeNode == nullptr) return;
+  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, gProbeNode) : nullptr;
+  if (e != nullptr) gProbed = PrevSolution[e->number];
+}
+
+struct BjtStage {
+  const char* what;
+  const char* polarity;  // "NPN" or "PNP"
+  std::string lines;     // the circuit without the model
+  std::vector<std::pair<std::string, double>> params;
+};
+
+std::string ModelLine(const BjtStage& c, const std::string& moved, double factor) {
+  // Five parameters a line: a line holds at most 132 characters.
+  std::string line = std::string(".MODEL QM ") + c.polarity + "(";
+  int onLine = 0;
+  for (const auto& [name, value] : c.params) {
+    if (onLine++ == 5) {
+      line += "\n+";
+      onLine = 1;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, " %s=%.12g", name.c_str(), name == moved ? value * factor : value);
+    line += text;
+  }
+  return line + ")\n";
+}
+
+// Tight tolerances, so that the differences of whole runs carry five
+// significant digits and more.
+const char kTight[] = ".OPTIONS RELTOL=1e-7 VNTOL=1e-12 ABSTOL=1e-18\n";
+
+// Every row of the transistor against (V(+1 %) - V(-1 %)) / 2 of whole runs
+// with the parameter moved, which is the normalised sensitivity to within
+// the second-order term: within 1 % of it, or of the largest row where a
+// row is nearly 0 (a reverse-biased junction's parameters). The value
+// column is the parameter itself (area 1). Seen: within 0.05 % for every
+// row but NE and NC (0.6 %: the emission coefficient sits in an exponent
+// of about 17, whose third-order term the +-1 % difference carries).
+TEST_F(SensitivityJob, BipolarRowsMatchDifferencesOfWholeRuns) {
+  const std::vector<std::pair<std::string, double>> npn = {
+      {"IS", 1e-15}, {"BF", 120}, {"NF", 1}, {"VAF", 60}, {"IKF", 5e-3}, {"ISE", 5e-14}, {"NE", 1.6},
+      {"BR", 4},     {"NR", 1},   {"VAR", 12}, {"IKR", 2e-3}, {"ISC", 1e-13}, {"NC", 1.8}, {"RB", 50},
+      {"RE", 1},     {"RC", 10}};
+  std::vector<std::pair<std::string, double>> nk = npn;
+  nk.push_back({"NK", 0.6});
+  const std::vector<BjtStage> stages = {
+      {"NPN, forward active", "NPN", "VCC 1 0 DC 12\nR1 1 2 47k\nR2 2 0 10k\nRL 1 3 4.7k\nRX 4 0 1k\nQ1 3 2 4 QM\n",
+       npn},
+      {"NPN, saturated", "NPN", "VCC 1 0 DC 12\nR1 1 2 47k\nR2 2 0 10k\nRL 1 3 100k\nRX 4 0 1k\nQ1 3 2 4 QM\n", npn},
+      {"NPN, high-injection exponent 0.6", "NPN",
+       "VCC 1 0 DC 12\nR1 1 2 47k\nR2 2 0 10k\nRL 1 3 4.7k\nRX 4 0 1k\nQ1 3 2 4 QM\n", nk},
+      {"PNP, forward active", "PNP",
+       "VCC 1 0 DC -12\nR1 1 2 47k\nR2 2 0 10k\nRL 1 3 4.7k\nRX 4 0 1k\nQ1 3 2 4 QM\n", npn},
+  };
+  const char* rows[] = {"RB", "RC", "RE", "BF", "ISE", "BR", "ISC", "IS", "NE", "NC", "IKF", "IKR", "VAF", "VAR"};
+  for (const BjtStage& c : stages) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Analyze(std::string("sens\n") + kTight + c.lines + ModelLine(c, "", 1) + ".SENS V(3)\n.END\n"), 0)
+        << listing_;
+    const auto got = Rows();
+    ASSERT_NE(listing_.find("\nQ1\n          RB      "), std::string::npos) << listing_;
+    Finish();
+
+    gProbeNode = "3";
+    gOutputObserver.point = ProbePoint;
+    std::map<std::string, double> want;
+    double largest = 0;
+    for (const char* row : rows) {
+      double v[2];
+      for (int k = 0; k < 2; ++k) {
+        gProbed = NAN;
+        ASSERT_EQ(Analyze(std::string("moved\n") + kTight + c.lines + ModelLine(c, row, k == 0 ? 1.01 : 0.99) +
+                          ".DC VCC LIST " + (c.polarity[0] == 'N' ? "12" : "-12") + "\n.END\n"),
+                  0)
+            << listing_;
+        ASSERT_FALSE(std::isnan(gProbed)) << listing_;
+        v[k] = gProbed;
+        Finish();
+      }
+      want[row] = (v[0] - v[1]) / 2;
+      largest = std::max(largest, std::fabs(want[row]));
+    }
+    gOutputObserver = OutputObserver();
+    gProbeNode = nullptr;
+
+    // Forward active, the B-C junction lies beyond -Vt in reverse: its
+    // leakage current stands at -ISC there and no longer depends on NC.
+    if (std::string(c.what).find("forward active") != std::string::npos) {
+      ASSERT_NE(got.find("NC"), got.end());
+      EXPECT_EQ(got.at("NC")[1], 0.0) << listing_;
+    }
+    for (const char* row : rows) {
+      SCOPED_TRACE(row);
+      const auto it = got.find(row);
+      ASSERT_NE(it, got.end()) << listing_;
+      double param = 0;
+      for (const auto& [name, value] : c.params)
+        if (name == row) param = value;
+      EXPECT_NEAR(it->second[0], param, 6e-4 * param);
+      EXPECT_NEAR(it->second[2], want[row], 1e-2 * std::fabs(want[row]) + 1e-4 * largest)
+          << "sensitivity " << it->second[1];
+    }
+  }
+}
+
+// Rows of zeros for what a model leaves out: no resistances, no leakage
+// currents, no knees, no Early voltages. BF, BR, IS, NE and NC remain.
+TEST_F(SensitivityJob, BipolarRowsOfAbsentParametersAreZero) {
+  ASSERT_EQ(Analyze("sens\nVCC 1 0 DC 5\nRB1 1 2 430k\nRL 1 3 1k\nQ7 3 2 0 QP\n.MODEL QP NPN(IS=1e-16 BF=80)\n"
+                    ".SENS V(3)\n.END\n"),
+            0)
+      << listing_;
+  const auto zeros = [](const char* name) { return Row(name, "0.000E+00", "0.000E+00", "0.000E+00"); };
+  EXPECT_NE(listing_.find("\nQ7\n" + zeros("RB") + zeros("RC") + zeros("RE")), std::string::npos) << listing_;
+  for (const char* name : {"ISE", "ISC", "IKF", "IKR", "VAF", "VAR"})
+    EXPECT_NE(listing_.find(zeros(name)), std::string::npos) << name << "\n" << listing_;
+  const auto rows = Rows();
+  // BF: the collector current is BF IB with IB = (5 - 0.7)/430k fixed by
+  // the base resistor, so V(3) falls by about 1 % of IC RL = 0.8 V per
+  // percent: about -8E-3.
+  ASSERT_NE(rows.find("BF"), rows.end());
+  EXPECT_NEAR(rows.at("BF")[2], -0.008, 0.001) << listing_;
+}
+
+// Switches take the resistor rows with their present resistance, S before
+// W: a closed S of 1 ohm and an open W of 1 Mohm in a divider.
+TEST_F(SensitivityJob, SwitchesTakeTheResistorFormula) {
+  // V(2) = 10 R2 / (R2 + S1 + W1): S1 = RON = 1 is closed (control 5 V > ON
+  // 1 V), W1 = ROFF = 1e6 is open (no control current), R2 = 1e6.
+  // dV(2)/dS1 = -10 R2 / (R2 + S1 + W1)^2 = -2.49999e-6 (normalised x 1 x
+  // 0.01 = -2.5E-08); dV(2)/dW1 likewise, normalised x 1e6 x 0.01 =
+  // -2.5E-02.
+  ASSERT_EQ(Analyze("sens\nV1 1 0 DC 10\nS1 1 3 4 0 SM\nW1 3 2 VC WM\nR2 2 0 1MEG\nVS 4 0 DC 5\nVC 5 0 DC 0\n"
+                    "RC 5 0 1k\n.MODEL SM VSWITCH(RON=1 ROFF=1e6 VON=1 VOFF=0)\n"
+                    ".MODEL WM ISWITCH(RON=1 ROFF=1e6 ION=1m IOFF=0)\n.SENS V(2)\n.END\n"),
+            0)
+      << listing_;
+  const std::string s = Row("S1", "1.000E+00", "-2.500E-06", "-2.500E-08");
+  const std::string w = Row("W1", "1.000E+06", "-2.500E-06", "-2.500E-02");
+  const size_t at = listing_.find(s);
+  ASSERT_NE(at, std::string::npos) << listing_;
+  EXPECT_EQ(listing_.find(w), at + s.size()) << listing_;
+  EXPECT_LT(listing_.find(Row("R2", "1.000E+06", "2.500E-06", "2.500E-02")), at) << listing_;
 }
 
 }  // namespace

@@ -252,4 +252,49 @@ TEST_F(SorvanadE2E, LibraryIndexModeWritesTheIndexAndCleansUp) {
   EXPECT_NE(std::string::npos, r.err.find("Sorvan: Couldn't find none.lib")) << r.err;
 }
 
+// The waveform data files the program writes, read by the independent
+// reader (datread.py, written from the file layout alone): the binary form
+// with selected variables and with all values, and the text form. RC charge
+// from a 1 V step through 1 kOhm into 1 uF: V(2) = 1 - exp(-t / 1 ms) and
+// I(R1) = exp(-t / 1 ms) mA, so at 5 ms 0.993262 V and 6.7379 uA.
+TEST_F(SorvanadE2E, WaveformDataFilesReadByTheIndependentReader) {
+  StartHub();
+  const std::string head =
+      "RC charge\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 5m 0 0.05m\n";
+  dir_.write("work/sel.cir", head + ".ZOVAD V(2) I(R1)\n.END\n");
+  dir_.write("work/all.cir", head + ".ZOVAD\n.END\n");
+  dir_.write("work/text.cir", head + ".ZOVAD/CSDF V(2) I(R1)\n.END\n");
+  RunResult r = Run({"-s", "-wonly", "sel.cir", "all.cir", "text.cir"});
+  ASSERT_EQ(0, r.exitCode) << r.err;
+  const auto reader = [&](const std::string& args) {
+    const std::string out = dir_.host("work/dump.txt");
+    const std::string command = std::string("python3 ") + KSTV_DATREAD + " " + args + " > " + out + " 2>&1";
+    const int status = std::system(command.c_str());
+    return std::make_pair(status, dir_.read("work/dump.txt"));
+  };
+  for (const char* file : {"sel.dat", "all.dat", "text.csd"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(dir_.exists(std::string("work/") + file));
+    const auto [status, dump] = reader(std::string("--check ") + dir_.host(std::string("work/") + file));
+    EXPECT_EQ(0, status) << dump;
+  }
+  // The last row of the selected variables: time, V(2), I(R1).
+  const auto [status, dump] = reader(dir_.host("work/sel.dat"));
+  ASSERT_EQ(0, status) << dump;
+  const size_t names = dump.find("analog names 3\n  0: Time\n  1: V(2)\n  2: I(R1)\n");
+  EXPECT_NE(std::string::npos, names) << dump;
+  const size_t last = dump.rfind("\n  ", dump.size() - 2);
+  ASSERT_NE(std::string::npos, last) << dump;
+  double t = 0, v = 0, i = 0;
+  ASSERT_EQ(3, std::sscanf(dump.c_str() + dump.find(':', last) + 1, "%lf %lf %lf", &t, &v, &i)) << dump;
+  EXPECT_DOUBLE_EQ(5e-3, t);
+  EXPECT_NEAR(0.993262, v, 1e-3);
+  EXPECT_NEAR(6.7379e-6, i, 1e-7);
+  // All values: every node voltage named with its device terminals, and a
+  // current per device.
+  const auto all = reader(dir_.host("work/all.dat"));
+  EXPECT_NE(std::string::npos, all.second.find("  2: V(2);V1(C1);V2(R1)\n")) << all.second;
+  EXPECT_NE(std::string::npos, all.second.find("  4: I(R1)\n")) << all.second;
+}
+
 }  // namespace

@@ -1,0 +1,524 @@
+// Waveform data file, binary form: the chunk writers behind DatRequest.
+//
+// A section is the signature, the file index "I", the header "H" and then
+// chunks appended in the order they are made; readers find them only through
+// the index records and the link words, and walk from section to section by
+// the extent word of "I". Every field is written byte by byte little-endian
+// (the digital state code alone high byte first); records that are patched
+// later (index entries, link words, row counts, the extent) keep their
+// length, so nothing ever moves.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "simulator/datafile/datfile.h"
+#include "simulator/datafile/datpriv.h"
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8};
+constexpr char kFileIndexKeys[] = "iHhNnSsADM";  // records of "I", in order
+constexpr char kBlockIndexKeys[] = "hSsADM";     // records of "i", in order
+constexpr int kFrame = 9;                         // letter, link word, size word
+constexpr int kIndexRecord = 13;                  // "X=0x00000000" and its zero byte
+constexpr int kValueSlots = 10;                   // f64 slots of "S"/"s", rows of "A"
+// The viewer reads a header record (key, "=" and value) into 133 characters
+// with the terminator; a longer text is cut so the header stays readable.
+constexpr size_t kRecordLimit = 132;
+constexpr int kMaxAnalogSlots = 32767;
+
+void PutU16(std::string& out, std::uint32_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+  PutU16(out, v & 0xFFFF);
+  PutU16(out, v >> 16);
+}
+
+void PutF64(unsigned char* out, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+void PutF32(unsigned char* out, double value) {
+  float f = static_cast<float>(value);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+std::string Frame(char letter, std::uint32_t size) {
+  std::string out(1, letter);
+  PutU32(out, 0);
+  PutU32(out, size);
+  return out;
+}
+
+std::string PositionText(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+  return text;
+}
+
+void PutRecord(std::string& out, const char* key, const std::string& value) {
+  out += key;
+  out += '=';
+  out += value;
+  out.push_back('\0');
+}
+
+std::string ShortText(std::int16_t v) { return std::to_string(v); }
+std::string LongText(std::int32_t v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(v));
+  return text;
+}
+std::string RealText(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+// A text field of the header: at most its field size, and cut so that the
+// whole record stays within what the reader accepts.
+std::string FieldText(const char* key, const char* field, size_t fieldSize) {
+  size_t length = strnlen(field, fieldSize);
+  const size_t room = kRecordLimit - std::strlen(key) - 1;
+  if (length > room) length = room;
+  return std::string(field, length);
+}
+
+bool ListOpen(const DatChunkPos& pos) { return pos.letter != 0 && pos.end == 0; }
+
+bool AnythingOpen(const DatFile* file) {
+  return ListOpen(file->names) || ListOpen(file->dnames) || ListOpen(file->message);
+}
+
+int WritePosition(DatFile* file, std::int32_t pos, std::uint32_t value) {
+  const std::string text = PositionText(value);
+  return DatWriteAt(file, pos, text.data(), static_cast<int>(text.size()), 0);
+}
+
+int SetFileIndex(DatFile* file, char key, std::int32_t target) {
+  const int slot = static_cast<int>(std::strchr(kFileIndexKeys, key) - kFileIndexKeys);
+  return WritePosition(file, file->sectionStart + kFrame + slot * kIndexRecord + 2,
+                       static_cast<std::uint32_t>(target - file->sectionStart));
+}
+
+int SetBlockIndex(DatFile* file, char key, std::int32_t target) {
+  const int slot = static_cast<int>(std::strchr(kBlockIndexKeys, key) - kBlockIndexKeys);
+  return WritePosition(file, file->blockIndex + kFrame + slot * kIndexRecord + 2,
+                       static_cast<std::uint32_t>(target - file->blockIndex));
+}
+
+// A chunk made while a block is open belongs to the block's index.
+int SetIndex(DatFile* file, char key, std::int32_t target) {
+  return file->blockOpen ? SetBlockIndex(file, key, target) : SetFileIndex(file, key, target);
+}
+
+int UpdateExtent(DatFile* file) {
+  return DatWriteWordAt(file, file->sectionStart + 1,
+                        static_cast<std::uint32_t>(file->logicalLength - file->sectionStart),
+                        DAT_HINT_EXTENT);
+}
+
+// Appends a chunk of a chained kind: the previous chunk's link word (or the
+// index record) names it; the extent covers it at once unless the chunk is
+// filled and closed later ("M").
+int NewChainedChunk(DatFile* file, DatChunkPos& pos, char letter, const std::string& bytes, int hint,
+                    bool extentNow) {
+  const std::int32_t at = file->logicalLength;
+  int status = pos.letter ? DatWriteWordAt(file, pos.letter + 1, static_cast<std::uint32_t>(at - pos.letter), 0)
+                          : SetIndex(file, letter, at);
+  if (status != DAT_OK) return status;
+  status = DatWriteAt(file, at, bytes.data(), static_cast<int>(bytes.size()), hint);
+  if (status != DAT_OK) return status;
+  pos.letter = at;
+  pos.end = at + static_cast<std::int32_t>(bytes.size());
+  pos.next = at + kFrame;
+  return extentNow ? UpdateExtent(file) : DAT_OK;
+}
+
+void ForgetChunks(DatFile* file) {
+  file->sweep = file->time = file->rows = file->digital = file->message = DatChunkPos{};
+}
+
+// --- sections and blocks --------------------------------------------------------
+
+int BeginSection(DatFile* file, const DatSectionHeader* h) {
+  if (!h || !h->texts) return DAT_REFUSED;
+  if (h->complexSlots < 1 || h->complexSlots > 2 || h->analogColumns < 0) return DAT_REFUSED;
+  const int slots = h->analogColumns > 1 ? (h->analogColumns - 1) * h->complexSlots : 0;
+  if (slots > kMaxAnalogSlots) return DAT_REFUSED;
+  const DatSectionTexts& t = *reinterpret_cast<const DatSectionTexts*>(h->texts);
+
+  const std::int32_t at = file->logicalLength;
+  std::string bytes(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+
+  // File index: every record 0 but the header's, which follows right away.
+  const std::uint32_t indexSize = kFrame + 10 * kIndexRecord;
+  bytes += Frame('I', indexSize);
+  for (const char* k = kFileIndexKeys; *k; ++k) {
+    const char key[2] = {*k, '\0'};
+    PutRecord(bytes, key, PositionText(*k == 'H' ? indexSize : 0));
+  }
+
+  // Header: the records in their fixed (alphabetical) order.
+  const size_t headerAt = bytes.size();
+  bytes += Frame('H', 0);
+  PutRecord(bytes, "AllCol", ShortText(h->allValues));
+  PutRecord(bytes, "AnaCols", ShortText(h->analogColumns));
+  PutRecord(bytes, "Analysis", FieldText("Analysis", t.analysis, sizeof t.analysis));
+  const size_t anaRows = bytes.size() + std::strlen("AnaRows=");
+  PutRecord(bytes, "AnaRows", PositionText(0));
+  PutRecord(bytes, "CirName", FieldText("CirName", t.title, sizeof t.title));
+  PutRecord(bytes, "CirSub", FieldText("CirSub", t.subtitle, sizeof t.subtitle));
+  PutRecord(bytes, "Complex", ShortText(h->complexSlots));
+  PutRecord(bytes, "DataType", ShortText(h->dataType));
+  PutRecord(bytes, "Date", FieldText("Date", t.date, sizeof t.date));
+  PutRecord(bytes, "DigCols", ShortText(h->digitalColumns));
+  const size_t digRows = bytes.size() + std::strlen("DigRows=");
+  PutRecord(bytes, "DigRows", PositionText(0));
+  PutRecord(bytes, "EndSweep", RealText(h->endSweep));
+  PutRecord(bytes, "Param1", FieldText("Param1", t.sweepName, sizeof t.sweepName));
+  PutRecord(bytes, "Param2", FieldText("Param2", t.outerName, sizeof t.outerName));
+  PutRecord(bytes, "ProgID", LongText(h->progId));
+  PutRecord(bytes, "RevNo", FieldText("RevNo", t.version, sizeof t.version));
+  PutRecord(bytes, "StartSweep", RealText(h->startSweep));
+  PutRecord(bytes, "SweepMode", ShortText(h->sweepMode));
+  PutRecord(bytes, "Temp", RealText(h->temperature));
+  PutRecord(bytes, "Time", FieldText("Time", t.timeOfDay, sizeof t.timeOfDay));
+  std::string size;
+  PutU32(size, static_cast<std::uint32_t>(bytes.size() - headerAt));
+  bytes.replace(headerAt + 5, 4, size);
+
+  int status = DatWriteAt(file, at, bytes.data(), static_cast<int>(bytes.size()), 0);
+  if (status != DAT_OK) return status;
+
+  // From here on every chunk belongs to the new section.
+  file->sectionStart = at + static_cast<std::int32_t>(sizeof kSignature);
+  file->headerPos = at + static_cast<std::int32_t>(headerAt);
+  file->headerAnaRows = at + static_cast<std::int32_t>(anaRows);
+  file->headerDigRows = at + static_cast<std::int32_t>(digRows);
+  file->analogSlots = static_cast<std::int16_t>(slots);
+  file->blockOpen = 0;
+  file->blockIndex = 0;
+  file->blockHeader = 0;
+  ForgetChunks(file);
+  file->names = file->dnames = DatChunkPos{};
+  return DAT_OK;
+}
+
+// Rewrites a row count in place; a count of 0 leaves the record's zero.
+int WriteCount(DatFile* file, std::int32_t pos, std::int32_t count) {
+  return count > 0 ? WritePosition(file, pos, static_cast<std::uint32_t>(count)) : DAT_OK;
+}
+
+// Everything appended so far is complete when no list or message is open:
+// the extent may cover it (an empty block or section would otherwise leave
+// its "i"/"h" chunks, or the whole section, outside the extent).
+int SettleExtent(DatFile* file) { return AnythingOpen(file) ? DAT_OK : UpdateExtent(file); }
+
+int EndSection(DatFile* file, const DatSectionHeader* h) {
+  if (!h || !file->sectionStart) return DAT_REFUSED;
+  if (h->analogRows < 0 || h->digitalRows < 0) return DAT_REFUSED;
+  if (file->blockIndex == 0) {
+    int status = WriteCount(file, file->headerAnaRows, h->analogRows);
+    if (status == DAT_OK) status = WriteCount(file, file->headerDigRows, h->digitalRows);
+    if (status != DAT_OK) return status;
+  }
+  return SettleExtent(file);
+}
+
+int BeginBlock(DatFile* file, const double* outer) {
+  if (!outer || !file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
+  const std::int32_t indexAt = file->logicalLength;
+  std::string index = Frame('i', kFrame + 6 * kIndexRecord);
+  for (const char* k = kBlockIndexKeys; *k; ++k) {
+    const char key[2] = {*k, '\0'};
+    PutRecord(index, key, PositionText(0));
+  }
+  const std::int32_t headerAt = indexAt + static_cast<std::int32_t>(index.size());
+  std::string header = Frame('h', 0);
+  PutRecord(header, "AnaRows", PositionText(0));
+  PutRecord(header, "DigRows", PositionText(0));
+  PutRecord(header, "Param2Val", RealText(*outer));
+  std::string size;
+  PutU32(size, static_cast<std::uint32_t>(header.size()));
+  header.replace(5, 4, size);
+
+  int status = file->blockIndex
+                   ? DatWriteWordAt(file, file->blockIndex + 1, static_cast<std::uint32_t>(indexAt - file->blockIndex), 0)
+                   : SetFileIndex(file, 'i', indexAt);
+  if (status == DAT_OK)
+    status = file->blockHeader ? DatWriteWordAt(file, file->blockHeader + 1,
+                                                static_cast<std::uint32_t>(headerAt - file->blockHeader), 0)
+                               : SetFileIndex(file, 'h', headerAt);
+  if (status == DAT_OK) status = DatWriteAt(file, indexAt, index.data(), static_cast<int>(index.size()), 0);
+  if (status == DAT_OK) status = DatWriteAt(file, headerAt, header.data(), static_cast<int>(header.size()), 0);
+  if (status != DAT_OK) return status;
+  file->blockIndex = indexAt;
+  file->blockHeader = headerAt;
+  file->blockOpen = 1;
+  ForgetChunks(file);
+  return SetBlockIndex(file, 'h', headerAt);
+}
+
+int EndBlock(DatFile* file, const DatBlockEnd* counts) {
+  if (!counts || !file->blockOpen) return DAT_REFUSED;
+  if (counts->analogRows < 0 || counts->digitalRows < 0) return DAT_REFUSED;
+  const std::int32_t anaRows = file->blockHeader + kFrame + static_cast<std::int32_t>(std::strlen("AnaRows="));
+  const std::int32_t digRows = anaRows + 19;  // behind the 19-byte "AnaRows" record
+  int status = WriteCount(file, anaRows, counts->analogRows);
+  if (status == DAT_OK) status = WriteCount(file, digRows, counts->digitalRows);
+  if (status != DAT_OK) return status;
+  file->blockOpen = 0;
+  ForgetChunks(file);
+  return SettleExtent(file);
+}
+
+// --- rows -----------------------------------------------------------------------
+
+// The sweep value of an analog row ("S") or the time of a digital row ("s").
+int SlotValue(DatFile* file, DatChunkPos& pos, char letter, double value, int hint) {
+  if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
+  if (!pos.letter || pos.next >= pos.end) {
+    std::string bytes = Frame(letter, 8 + kValueSlots * 8);
+    bytes.append(kValueSlots * 8, '\0');
+    int status = NewChainedChunk(file, pos, letter, bytes, hint, true);
+    if (status != DAT_OK) return status;
+  }
+  unsigned char raw[8];
+  PutF64(raw, value);
+  int status = DatWriteAt(file, pos.next, raw, 8, hint);
+  if (status != DAT_OK) return status;
+  pos.next += 8;
+  return DAT_OK;
+}
+
+// Row of the present "S" chunk the last sweep value went into (0..9).
+int SweepRowInChunk(const DatFile* file) { return (file->sweep.next - file->sweep.letter - kFrame) / 8 - 1; }
+
+int AnalogSweep(DatFile* file, const DatSweepValue* v) {
+  if (!v || !v->value) return DAT_REFUSED;
+  int status = SlotValue(file, file->sweep, 'S', *v->value, DAT_HINT_SWEEP);
+  if (status != DAT_OK) return status;
+  // The row's values go to the "A" chunk paired with this "S" chunk; when
+  // it does not exist yet it is made by the row's first value.
+  const std::int32_t rowBytes = file->analogSlots * 4;
+  file->rows.next =
+      file->rows.letter > file->sweep.letter ? file->rows.letter + kFrame + SweepRowInChunk(file) * rowBytes : 0;
+  return DAT_OK;
+}
+
+int AnalogValue(DatFile* file, const DatAnalogValue* v) {
+  if (!v || !v->re || (v->type != 1 && v->type != 2) || (v->type == 2 && !v->im)) return DAT_REFUSED;
+  if (!file->sweep.letter || file->analogSlots <= 0 || AnythingOpen(file)) return DAT_REFUSED;
+  const std::int32_t rowBytes = file->analogSlots * 4;
+  const int row = SweepRowInChunk(file);
+  if (file->rows.next == 0) {
+    std::string bytes = Frame('A', static_cast<std::uint32_t>(kValueSlots * rowBytes + 8));
+    bytes.append(static_cast<size_t>(kValueSlots * rowBytes), '\0');
+    int status = NewChainedChunk(file, file->rows, 'A', bytes, 0, true);
+    if (status != DAT_OK) return status;
+    file->rows.next = file->rows.letter + kFrame + row * rowBytes;
+  }
+  const std::int32_t rowEnd = file->rows.letter + kFrame + (row + 1) * rowBytes;
+  if (file->rows.next + 4 * v->type > rowEnd) return DAT_REFUSED;  // more values than the row holds
+  unsigned char raw[8];
+  PutF32(raw, *v->re);
+  if (v->type == 2) PutF32(raw + 4, *v->im);
+  int status = DatWriteAt(file, file->rows.next, raw, 4 * v->type, 0);
+  if (status != DAT_OK) return status;
+  file->rows.next += 4 * v->type;
+  return DAT_OK;
+}
+
+// The 16-bit state code of a digital entry.
+std::uint16_t DigitalCode(std::uint8_t strength, std::uint8_t level, std::int16_t messageId) {
+  const std::uint16_t lv = strength == 0 ? 5 : (level & 7);
+  if (messageId != 0) return static_cast<std::uint16_t>(((messageId & 0x3FF) << 4) | 0x8 | lv);
+  return static_cast<std::uint16_t>(((strength & 0x3F) << 8) | lv);
+}
+
+int DigitalValue(DatFile* file, DatRequestBlock* request) {
+  if (request->action == 1) {
+    const DatDigitalRowBegin* row = static_cast<const DatDigitalRowBegin*>(request->data);
+    if (!row || row->count < 0 || row->count > 0xFFFF) return DAT_REFUSED;
+    if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
+    std::string bytes = Frame('D', static_cast<std::uint32_t>(11 + 4 * row->count));
+    PutU16(bytes, static_cast<std::uint32_t>(row->count));
+    bytes.append(static_cast<size_t>(4 * row->count), '\0');
+    int status = NewChainedChunk(file, file->digital, 'D', bytes, 0, true);
+    file->digital.next = file->digital.letter + 11;
+    return status;
+  }
+  if (request->action == 2) {
+    const DatDigitalEntry* e = static_cast<const DatDigitalEntry*>(request->data);
+    if (!e || !e->node || !e->strength || !e->level) return DAT_REFUSED;
+    if (!file->digital.letter || file->digital.next + 4 > file->digital.end) return DAT_REFUSED;
+    const std::uint16_t code = DigitalCode(*e->strength, *e->level, e->messageId ? *e->messageId : 0);
+    const std::uint16_t node = static_cast<std::uint16_t>(*e->node);
+    const unsigned char raw[4] = {static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF),
+                                  static_cast<unsigned char>(node & 0xFF), static_cast<unsigned char>(node >> 8)};
+    int status = DatWriteAt(file, file->digital.next, raw, 4, 0);
+    if (status != DAT_OK) return status;
+    file->digital.next += 4;
+    return DAT_OK;
+  }
+  return DAT_REFUSED;
+}
+
+// --- name lists and messages ------------------------------------------------------
+
+// Runs of blanks become one blank; leading blanks go.
+std::string CleanName(const char* name) {
+  std::string out;
+  for (const char* p = name; *p; ++p) {
+    if (*p == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out.push_back(*p);
+  }
+  return out;
+}
+
+// Appends to an open list or message: nothing else may have been appended
+// meanwhile, or its bytes would be overwritten.
+int AppendToOpen(DatFile* file, DatChunkPos& pos, const std::string& bytes) {
+  if (!ListOpen(pos) || pos.next != file->logicalLength) return DAT_REFUSED;
+  int status = DatWriteAt(file, pos.next, bytes.data(), static_cast<int>(bytes.size()), 0);
+  if (status != DAT_OK) return status;
+  pos.next += static_cast<std::int32_t>(bytes.size());
+  return DAT_OK;
+}
+
+int CloseOpen(DatFile* file, DatChunkPos& pos) {
+  if (!ListOpen(pos)) return DAT_REFUSED;
+  int status = DatWriteWordAt(file, pos.letter + 5, static_cast<std::uint32_t>(pos.next - pos.letter), 0);
+  if (status != DAT_OK) return status;
+  pos.end = pos.next;
+  return UpdateExtent(file);
+}
+
+int Names(DatFile* file, DatRequestBlock* request, DatChunkPos& pos, char letter) {
+  switch (request->action) {
+    case 1: {
+      // One list of each kind per section, entered in the file index.
+      if (!file->sectionStart || pos.letter || AnythingOpen(file)) return DAT_REFUSED;
+      const std::int32_t at = file->logicalLength;
+      int status = SetFileIndex(file, letter, at);
+      if (status != DAT_OK) return status;
+      const std::string frame = Frame(letter, 0);
+      status = DatWriteAt(file, at, frame.data(), static_cast<int>(frame.size()), 0);
+      if (status != DAT_OK) return status;
+      pos.letter = at;
+      pos.next = at + kFrame;
+      pos.end = 0;
+      return DAT_OK;
+    }
+    case 2: {
+      const char* name = static_cast<const char*>(request->data);
+      if (!name) return DAT_REFUSED;
+      return AppendToOpen(file, pos, CleanName(name));
+    }
+    case 3:
+      return CloseOpen(file, pos);
+    case 4:
+      return AppendToOpen(file, pos, std::string(1, '\0'));
+    case 5:
+      return AppendToOpen(file, pos, ";");
+    default:
+      return DAT_REFUSED;
+  }
+}
+
+std::string MessageValueText(const DatMessageRecord& r, bool* ok) {
+  *ok = true;
+  char text[40];
+  switch (r.type) {
+    case DAT_VALUE_CHAR:
+      return std::string(1, *static_cast<const char*>(r.value));
+    case DAT_VALUE_SHORT:
+      return ShortText(*static_cast<const std::int16_t*>(r.value));
+    case DAT_VALUE_LONG:
+      return LongText(*static_cast<const std::int32_t*>(r.value));
+    case DAT_VALUE_SINGLE:
+      return RealText(*static_cast<const float*>(r.value));
+    case DAT_VALUE_REAL:
+      return RealText(*static_cast<const double*>(r.value));
+    case DAT_VALUE_TEXT:
+      return static_cast<const char*>(r.value);
+    case DAT_VALUE_POSITION:
+      std::snprintf(text, sizeof text, "0x%08lX",
+                    static_cast<unsigned long>(*static_cast<const std::uint32_t*>(r.value)));
+      return text;
+    default:
+      *ok = false;
+      return {};
+  }
+}
+
+int Message(DatFile* file, DatRequestBlock* request) {
+  switch (request->action) {
+    case 1: {
+      if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
+      int status = NewChainedChunk(file, file->message, 'M', Frame('M', 0), 0, false);
+      file->message.end = 0;  // open until action 3 gives its size
+      return status;
+    }
+    case 2: {
+      const DatMessageRecord* r = static_cast<const DatMessageRecord*>(request->data);
+      if (!r || !r->key || !r->value) return DAT_REFUSED;
+      bool ok = false;
+      const std::string value = MessageValueText(*r, &ok);
+      if (!ok) return DAT_REFUSED;
+      std::string record;
+      PutRecord(record, r->key, value);
+      return AppendToOpen(file, file->message, record);
+    }
+    case 3:
+      return CloseOpen(file, file->message);
+    default:
+      return DAT_REFUSED;
+  }
+}
+
+}  // namespace
+
+int DatBinaryRequest(DatRequestBlock* request, DatFile* file) {
+  const short action = request->action;
+  switch (request->kind) {
+    case DAT_ANALOG_VALUE:
+      return action == 1 ? AnalogValue(file, static_cast<const DatAnalogValue*>(request->data)) : DAT_REFUSED;
+    case DAT_DIGITAL_VALUE:
+      return DigitalValue(file, request);
+    case DAT_ANALOG_SWEEP:
+      return action == 1 ? AnalogSweep(file, static_cast<const DatSweepValue*>(request->data)) : DAT_REFUSED;
+    case DAT_DIGITAL_TIME: {
+      const DatSweepValue* v = static_cast<const DatSweepValue*>(request->data);
+      if (action != 1 || !v || !v->value) return DAT_REFUSED;
+      return SlotValue(file, file->time, 's', *v->value, DAT_HINT_TIME);
+    }
+    case DAT_MESSAGE:
+      return Message(file, request);
+    case DAT_SECTION: {
+      const DatSectionHeader* h = static_cast<const DatSectionHeader*>(request->data);
+      if (action == 1) return BeginSection(file, h);
+      if (action == 2) return EndSection(file, h);
+      return DAT_REFUSED;
+    }
+    case DAT_BLOCK:
+      if (action == 1) return BeginBlock(file, static_cast<const double*>(request->data));
+      if (action == 2) return EndBlock(file, static_cast<const DatBlockEnd*>(request->data));
+      return DAT_REFUSED;
+    case DAT_ANALOG_NAMES:
+      return Names(file, request, file->names, 'N');
+    case DAT_DIGITAL_NAMES:
+      return Names(file, request, file->dnames, 'n');
+    default:
+      return DAT_REFUSED;
+  }
+}

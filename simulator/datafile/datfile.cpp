@@ -1,0 +1,583 @@
+// Waveform data file: opening, closing and reopening the stream, the page
+// cache with its victim rule and flush order, raw reads and writes with the
+// text line rule, the request entry point and the writer-state copy that
+// carries a section across a live save. The chunk writers of the binary form
+// are in datbin.cpp, the line writers of the text form in dattext.cpp.
+#include "simulator/datafile/datfile.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "simulator/datafile/datpriv.h"
+
+namespace {
+
+FILE* DefaultOpen(const char* path, const char* mode, int) { return std::fopen(path, mode); }
+int DefaultClose(FILE* stream) { return std::fclose(stream); }
+
+// Settings of the next DatOpen and the stream layer, one per program.
+struct DatSettings {
+  DatStreamHooks hooks{DefaultOpen, DefaultClose};
+  int pageSizeOption = -1;  // -1: 4096 bytes
+  int pageCount = -1;       // -1: chosen by the kind of file
+};
+DatSettings gDat;
+
+constexpr int kDefaultPageSize = 4096;
+constexpr int kMaxPageCount = 127;
+constexpr int kShareWithReaders = 64;
+constexpr int kPathChars = 259;
+constexpr int kTextLineLimit = 132;  // the line rule: column + length below this
+
+constexpr std::uint16_t kWriteModes = DAT_WRITE | DAT_UPDATE | DAT_APPEND;
+
+enum : std::int16_t { kOpNone = 0, kOpRead = 1, kOpWrite = 2 };
+
+// Flags a victim search passes over, by what the page is loaded for: the
+// pages of the extent word and of the current "S" and "s" chunks stay.
+std::uint16_t ProtectedFlags(int hint) {
+  if (hint & DAT_HINT_EXTENT) return 0x008F;
+  if (hint & DAT_HINT_SWEEP) return 0x018D;
+  if (hint & DAT_HINT_TIME) return 0x0187;
+  return 0x018F;
+}
+
+int Fail(DatFile* file, int status) {
+  file->lastError = static_cast<std::int16_t>(status);
+  if (status == DAT_IO_ERROR) file->streamPosition = -1;
+  return status;
+}
+
+int StreamSeek(DatFile* file, std::int32_t pos, std::int16_t nextOp) {
+  if (!file->stream) return Fail(file, DAT_IO_ERROR);
+  if (file->streamPosition == pos && (file->lastOp == kOpNone || file->lastOp == nextOp))
+    return DAT_OK;
+  if (std::fseek(file->stream, pos, SEEK_SET) != 0) return Fail(file, DAT_IO_ERROR);
+  file->streamPosition = pos;
+  file->lastOp = kOpNone;
+  return DAT_OK;
+}
+
+int StreamWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
+  int status = StreamSeek(file, pos, kOpWrite);
+  if (status != DAT_OK) return status;
+  if (count > 0 && std::fwrite(bytes, 1, static_cast<size_t>(count), file->stream) !=
+                       static_cast<size_t>(count))
+    return Fail(file, DAT_IO_ERROR);
+  file->lastOp = kOpWrite;
+  file->streamPosition = pos + count;
+  if (pos + count > file->physicalLength) file->physicalLength = pos + count;
+  return DAT_OK;
+}
+
+// Reads up to count bytes at pos; *got receives how many arrived.
+int StreamRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got) {
+  *got = 0;
+  int status = StreamSeek(file, pos, kOpRead);
+  if (status != DAT_OK) return status;
+  size_t n = std::fread(bytes, 1, static_cast<size_t>(count), file->stream);
+  file->lastOp = kOpRead;
+  if (std::ferror(file->stream)) {
+    std::clearerr(file->stream);
+    return Fail(file, DAT_IO_ERROR);
+  }
+  file->streamPosition = pos + static_cast<std::int32_t>(n);
+  *got = static_cast<int>(n);
+  return DAT_OK;
+}
+
+int WritePage(DatFile* file, DatPage& page) {
+  if (page.valid > 0) {
+    int status = StreamWrite(file, page.offset, page.buffer, page.valid);
+    if (status != DAT_OK) return status;
+  }
+  page.flags &= static_cast<std::uint16_t>(~DAT_PAGE_DIRTY);
+  return DAT_OK;
+}
+
+// Moves the page at index from to its place in the table (offsets
+// descending, free pages last); answers its new index.
+int Reposition(DatFile* file, int from) {
+  DatPage* pages = file->pages;
+  const int count = file->pageCount;
+  const DatPage moved = pages[from];
+  for (int j = from; j < count - 1; ++j) pages[j] = pages[j + 1];
+  int at = 0;
+  while (at < count - 1 && pages[at].offset > moved.offset) ++at;
+  for (int j = count - 1; j > at; --j) pages[j] = pages[j - 1];
+  pages[at] = moved;
+  return at;
+}
+
+// The page that holds pos, loaded when it is not in the table. writeEnd is
+// the end of the write the page is wanted for (0 for a read).
+int FindPage(DatFile* file, std::int32_t pos, int hint, std::int32_t writeEnd, int* index) {
+  const std::int32_t size = file->pageSize;
+  const std::int32_t offset = pos - pos % size;
+  const int count = file->pageCount;
+  DatPage* pages = file->pages;
+  int i = 0;
+  while (i < count && pages[i].offset > offset) ++i;
+  if (i < count && pages[i].offset == offset) {
+    *index = i;
+    return DAT_OK;
+  }
+
+  // The victim: the lowest page, unless it is protected and an unprotected
+  // one exists further up.
+  int victim = count - 1;
+  const std::uint16_t guard = ProtectedFlags(hint);
+  if (pages[victim].offset >= 0 && (pages[victim].flags & guard)) {
+    for (int j = count - 2; j >= 0; --j) {
+      if (!(pages[j].flags & guard)) {
+        victim = j;
+        break;
+      }
+    }
+  }
+  DatPage& page = pages[victim];
+  if (!page.buffer) {
+    page.buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
+    if (!page.buffer) {
+      file->position = -1;
+      return Fail(file, DAT_NO_MEMORY);
+    }
+  }
+  if (page.offset >= 0 && (page.flags & DAT_PAGE_DIRTY)) {
+    if (WritePage(file, page) != DAT_OK) {
+      file->position = -1;
+      return Fail(file, DAT_IO_ERROR);
+    }
+  }
+
+  // Contents: what the stream holds of the page, unless the write that
+  // wants it covers all of that anyway.
+  std::int32_t limit = offset + size;
+  if (limit > file->physicalLength) limit = file->physicalLength;
+  int valid = 0;
+  const bool covered = writeEnd > 0 && pos == offset && writeEnd >= limit;
+  if (!covered && limit > offset) {
+    int got = 0;
+    if (StreamRead(file, offset, page.buffer, limit - offset, &got) != DAT_OK) {
+      page.offset = -1;
+      page.flags = 0;
+      page.valid = 0;
+      Reposition(file, victim);  // free pages stay at the end
+      file->position = -1;
+      return Fail(file, DAT_IO_ERROR);
+    }
+    valid = got;
+  }
+  page.offset = offset;
+  page.flags = 0;
+  page.valid = static_cast<std::int16_t>(valid);
+  *index = Reposition(file, victim);
+  return DAT_OK;
+}
+
+// Marks a written page: the hint's flag moves to it (its former holders keep
+// the "previous" flag) and it becomes dirty.
+void MarkPage(DatFile* file, int index, int hint) {
+  static constexpr struct {
+    std::uint16_t flag, previous;
+  } kRotation[] = {{DAT_PAGE_SWEEP, DAT_PAGE_SWEEP_PREV},
+                   {DAT_PAGE_TIME, DAT_PAGE_TIME_PREV},
+                   {DAT_PAGE_EXTENT, DAT_PAGE_EXTENT_PREV}};
+  DatPage& page = file->pages[index];
+  for (const auto& r : kRotation) {
+    if (!(hint & r.flag) || (page.flags & r.flag)) continue;
+    for (int j = 0; j < file->pageCount; ++j) {
+      if (j == index) continue;
+      std::uint16_t& f = file->pages[j].flags;
+      if (f & r.flag)
+        f = static_cast<std::uint16_t>((f & ~r.flag) | r.previous);
+      else
+        f = static_cast<std::uint16_t>(f & ~r.previous);
+    }
+    page.flags = static_cast<std::uint16_t>((page.flags | r.flag) & ~r.previous);
+  }
+  page.flags |= DAT_PAGE_DIRTY;
+}
+
+int WriteBytes(DatFile* file, const void* bytes, int count, int hint) {
+  const std::int32_t start = file->position;
+  const std::int32_t end = start + count;
+  if (bytes) {
+    if (file->pageCount == 0) {
+      int status = StreamWrite(file, start, bytes, count);
+      if (status != DAT_OK) return status;
+    } else {
+      const unsigned char* src = static_cast<const unsigned char*>(bytes);
+      std::int32_t pos = start;
+      while (pos < end) {
+        int index = 0;
+        int status = FindPage(file, pos, hint, end, &index);
+        if (status != DAT_OK) return status;
+        DatPage& page = file->pages[index];
+        const int in = pos - page.offset;
+        int n = file->pageSize - in;
+        if (n > end - pos) n = end - pos;
+        // Bytes skipped over inside the page read as zeros, as a hole in
+        // the stream does.
+        if (in > page.valid) std::memset(page.buffer + page.valid, 0, static_cast<size_t>(in - page.valid));
+        std::memcpy(page.buffer + in, src, static_cast<size_t>(n));
+        if (in + n > page.valid) page.valid = static_cast<std::int16_t>(in + n);
+        MarkPage(file, index, hint);
+        pos += n;
+        src += n;
+      }
+    }
+  }
+  file->position = end;
+  if (end > file->logicalLength) file->logicalLength = end;
+  return DAT_OK;
+}
+
+void FreePages(DatFile* file) {
+  if (file->pages) {
+    for (int i = 0; i < file->pageCount; ++i) delete[] file->pages[i].buffer;
+    delete[] file->pages;
+    file->pages = nullptr;
+  }
+}
+
+void FreeSections(DatFile* file) {
+  if (file->sections) {
+    for (int i = 0; i < kDatMaxSections; ++i) delete[] file->sections[i].blocks;
+    delete[] file->sections;
+    file->sections = nullptr;
+  }
+}
+
+void FreeFile(DatFile* file) {
+  FreePages(file);
+  FreeSections(file);
+  delete file;
+}
+
+std::int32_t StreamSize(FILE* stream) {
+  if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
+  long end = std::ftell(stream);
+  if (end < 0 || end > INT32_MAX) return -1;
+  return static_cast<std::int32_t>(end);
+}
+
+// DAT_COPY_STATE: the writer state of the present section moves between
+// two records (the live save keeps it in a record of its own meanwhile).
+int CopyState(DatRequestBlock* request, DatFile* file) {
+  const DatCopyState* copy = static_cast<const DatCopyState*>(request->data);
+  if (!copy || !copy->source || !copy->destination) return DAT_REFUSED;
+  int status = DatFlush(file, 0);
+  if (status != DAT_OK) return status;
+  const DatFile& from = *copy->source;
+  DatFile& to = *copy->destination;
+  if (&from != &to) {
+    to.sectionCount = from.sectionCount;
+    to.analogSlots = from.analogSlots;
+    to.blockOpen = from.blockOpen;
+    to.position = from.position;
+    to.logicalLength = from.logicalLength;
+    to.textColumn = from.textColumn;
+    to.sectionStart = from.sectionStart;
+    to.headerPos = from.headerPos;
+    to.blockIndex = from.blockIndex;
+    to.blockHeader = from.blockHeader;
+    to.headerAnaRows = from.headerAnaRows;
+    to.headerDigRows = from.headerDigRows;
+    to.sweep = from.sweep;
+    to.time = from.time;
+    to.rows = from.rows;
+    to.digital = from.digital;
+    to.message = from.message;
+    to.names = from.names;
+    to.dnames = from.dnames;
+  }
+  copy->source->streamPosition = -1;
+  copy->destination->streamPosition = -1;
+  return DAT_OK;
+}
+
+}  // namespace
+
+void DatSetStreamHooks(const DatStreamHooks& hooks) {
+  gDat.hooks.open = hooks.open ? hooks.open : DefaultOpen;
+  gDat.hooks.close = hooks.close ? hooks.close : DefaultClose;
+}
+
+void DatSetPageOptions(int pageSizeOption, int pageCount) {
+  gDat.pageSizeOption = pageSizeOption >= 0 && pageSizeOption <= 6 ? pageSizeOption : -1;
+  gDat.pageCount = pageCount >= 0 && pageCount <= kMaxPageCount ? pageCount : -1;
+}
+
+DatFile* DatOpen(const char* path, unsigned mode) {
+  if (!path) return nullptr;
+  const size_t length = std::strlen(path);
+  if (length == 0 || length > static_cast<size_t>(kPathChars)) return nullptr;
+  const bool text = (mode & DAT_TEXT) != 0;
+  const char* streamMode = nullptr;
+  if (mode & DAT_APPEND)
+    streamMode = text ? "at" : "ab";
+  else if (mode & DAT_READ)
+    streamMode = (mode & DAT_WRITE) ? "w+b" : "rb";
+  else if (mode & DAT_WRITE)
+    streamMode = "w+b";
+  else if (mode & DAT_UPDATE)
+    streamMode = "rb+";
+  else
+    return nullptr;
+
+  DatFile* file = new (std::nothrow) DatFile();
+  if (!file) return nullptr;
+  std::memcpy(file->path, path, length + 1);
+  file->mode = static_cast<std::uint16_t>(mode);
+
+  if ((mode & (DAT_READ | DAT_UPDATE)) || (text && (mode & DAT_APPEND))) {
+    file->sections = new (std::nothrow) DatSectionEntry[kDatMaxSections]();
+    if (!file->sections) {
+      FreeFile(file);
+      return nullptr;
+    }
+  }
+
+  int pageSize = gDat.pageSizeOption >= 0 ? 256 << gDat.pageSizeOption : kDefaultPageSize;
+  int pageCount = gDat.pageCount;
+  if (pageCount >= 1 && pageCount <= 6) pageCount = 7;
+  if (pageCount < 0) {
+    const bool readOnly = (mode & DAT_READ) && !(mode & kWriteModes);
+    pageCount = text ? 1 : readOnly ? 4 : 7;
+  }
+  if (text && pageSize <= 8192) pageSize *= 2;
+  file->pageSize = static_cast<std::int16_t>(pageSize);
+  file->pageCount = static_cast<std::int16_t>(pageCount);
+  if (pageCount > 0) {
+    file->pages = new (std::nothrow) DatPage[static_cast<size_t>(pageCount)]();
+    if (!file->pages) {
+      FreeFile(file);
+      return nullptr;
+    }
+  }
+
+  file->stream = gDat.hooks.open(file->path, streamMode, kShareWithReaders);
+  if (!file->stream) {
+    FreeFile(file);
+    return nullptr;
+  }
+  if ((mode & (DAT_READ | DAT_UPDATE)) || (text && (mode & DAT_APPEND))) {
+    std::int32_t size = StreamSize(file->stream);
+    if (size < 0) size = 0;
+    file->logicalLength = size;
+    file->physicalLength = size;
+  }
+  std::fseek(file->stream, 0, SEEK_SET);
+  file->position = 0;
+  file->streamPosition = 0;
+  file->lastFlush = std::time(nullptr);
+  return file;
+}
+
+int DatClose(DatFile* file) {
+  if (!file) return DAT_REFUSED;
+  int flushStatus = DAT_OK;
+  if (file->mode & kWriteModes) flushStatus = DatFlush(file, 0);
+  int closeStatus = DAT_OK;
+  if (file->stream && gDat.hooks.close(file->stream) != 0) closeStatus = DAT_IO_ERROR;
+  file->stream = nullptr;
+  FreeFile(file);
+  return flushStatus != DAT_OK ? flushStatus : closeStatus;
+}
+
+int DatWrite(DatFile* file, const void* bytes, int count, int hint) {
+  if (!file || count < 0 || file->position < 0) return DAT_REFUSED;
+  if (static_cast<std::int64_t>(file->position) + count > INT32_MAX - 2) return DAT_REFUSED;
+  const char* text = static_cast<const char*>(bytes);
+  const bool ruled = (hint & DAT_HINT_TEXT) && text && count > 0;
+  if (ruled && text[0] != '\r' && text[0] != '\n' && file->textColumn != 0 &&
+      file->textColumn + count >= kTextLineLimit) {
+    int status = WriteBytes(file, "\r\n", 2, 0);
+    if (status != DAT_OK) return status;
+    file->textColumn = 1;
+  }
+  if (count == 0) return DAT_OK;
+  int status = WriteBytes(file, bytes, count, hint);
+  if (status != DAT_OK) return status;
+  if (ruled) {
+    int lf = count - 1;
+    while (lf >= 0 && text[lf] != '\n') --lf;
+    if (lf >= 0) {
+      file->textColumn = static_cast<std::int16_t>(count - lf);
+    } else {
+      int column = (file->textColumn == 0 ? 1 : file->textColumn) + count;
+      file->textColumn = static_cast<std::int16_t>(column > SHRT_MAX ? SHRT_MAX : column);
+    }
+  }
+  return DAT_OK;
+}
+
+int DatRead(DatFile* file, void* bytes, int count) {
+  if (!file || file->position < 0 || count <= 0) return DAT_REFUSED;
+  const std::int32_t start = file->position;
+  if (static_cast<std::int64_t>(start) + count > file->logicalLength) return DAT_REFUSED;
+  const std::int32_t end = start + count;
+  if (bytes) {
+    unsigned char* dst = static_cast<unsigned char*>(bytes);
+    if (file->pageCount == 0) {
+      int got = 0;
+      int status = StreamRead(file, start, dst, count, &got);
+      if (status != DAT_OK) return status;
+      // Room reserved but never written reads as zeros.
+      if (got < count) std::memset(dst + got, 0, static_cast<size_t>(count - got));
+    } else {
+      std::int32_t pos = start;
+      while (pos < end) {
+        int index = 0;
+        int status = FindPage(file, pos, 0, 0, &index);
+        if (status != DAT_OK) return status;
+        const DatPage& page = file->pages[index];
+        const int in = pos - page.offset;
+        int n = file->pageSize - in;
+        if (n > end - pos) n = end - pos;
+        int have = page.valid - in;
+        if (have < 0) have = 0;
+        if (have > n) have = n;
+        if (have > 0) std::memcpy(dst, page.buffer + in, static_cast<size_t>(have));
+        if (have < n) std::memset(dst + have, 0, static_cast<size_t>(n - have));
+        pos += n;
+        dst += n;
+      }
+    }
+  }
+  file->position = end;
+  return DAT_OK;
+}
+
+int DatReadText(DatFile* file, char* buffer, int kind, int limit) {
+  if (!file || !buffer || limit < 1 || (kind != 6 && kind != 7)) return DAT_REFUSED;
+  int stored = 0;
+  for (;;) {
+    char c = 0;
+    int status = DatRead(file, &c, 1);
+    if (status != DAT_OK) {
+      buffer[stored] = '\0';
+      return status;
+    }
+    if (c == '\0') {
+      buffer[stored] = '\0';
+      return 0;
+    }
+    if (kind == 7 && c == ';') {
+      buffer[stored] = '\0';
+      return 1;
+    }
+    if (stored == limit - 1) {
+      // No room: the character stays unread for the caller.
+      --file->position;
+      buffer[stored] = '\0';
+      return DAT_REFUSED;
+    }
+    buffer[stored++] = c;
+  }
+}
+
+int DatFlush(DatFile* file, unsigned flags) {
+  if (!file) return DAT_REFUSED;
+  file->lastFlush = std::time(nullptr);
+  // Pages in ascending offsets, the one with the extent word in a pass of
+  // its own after all others: on disk the extent never covers missing bytes.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = file->pageCount - 1; i >= 0; --i) {
+      DatPage& page = file->pages[i];
+      if (page.offset < 0 || !(page.flags & DAT_PAGE_DIRTY)) continue;
+      if (flags != 0 && !(page.flags & flags)) continue;
+      const bool extent = (page.flags & DAT_PAGE_EXTENT) != 0;
+      if (extent != (pass == 1)) continue;
+      int status = WritePage(file, page);
+      if (status != DAT_OK) return status;
+    }
+  }
+  if (file->stream && std::fflush(file->stream) != 0) return Fail(file, DAT_IO_ERROR);
+  return DAT_OK;
+}
+
+void DatSwapBytes(void* values, int width, int count) {
+  if (!values || width < 2) return;
+  unsigned char* p = static_cast<unsigned char*>(values);
+  for (int i = 0; i < count; ++i, p += width) {
+    for (int a = 0, b = width - 1; a < b; ++a, --b) {
+      unsigned char t = p[a];
+      p[a] = p[b];
+      p[b] = t;
+    }
+  }
+}
+
+int DatReopen(int status, DatFile* file) {
+  if (!file) return status != DAT_OK ? status : DAT_REFUSED;
+  int result = DAT_OK;
+  if (file->mode & kWriteModes) {
+    result = DatFlush(file, 0);
+  } else {
+    for (int i = 0; i < file->pageCount; ++i) {
+      file->pages[i].offset = -1;
+      file->pages[i].flags = 0;
+      file->pages[i].valid = 0;
+    }
+    if (file->sections) {
+      for (int i = 0; i < kDatMaxSections; ++i) {
+        DatSectionEntry& s = file->sections[i];
+        s.start = s.index = s.extent = 0;
+        if (s.blocks) std::memset(s.blocks, 0, sizeof(std::int32_t) * kDatMaxBlocks);
+      }
+    }
+  }
+  if (file->stream) gDat.hooks.close(file->stream);
+  file->stream = gDat.hooks.open(file->path, (file->mode & (DAT_WRITE | DAT_UPDATE)) ? "rb+" : "rb",
+                                 kShareWithReaders);
+  std::int32_t end = 0;
+  if (file->stream) {
+    end = StreamSize(file->stream);
+    if (end < 0) end = 0;
+  } else if (result == DAT_OK) {
+    result = DAT_IO_ERROR;
+  }
+  file->streamPosition = file->stream ? end : -1;
+  file->lastOp = kOpNone;
+  file->logicalLength = end;
+  file->physicalLength = end;
+  file->lastFlush = std::time(nullptr);
+  if (!file->stream) file->lastError = DAT_IO_ERROR;
+  return status != DAT_OK ? status : result;
+}
+
+int DatRequest(DatRequestBlock* request, DatFile* file) {
+  if (!request || !file) return DAT_REFUSED;
+  if (request->kind < DAT_ANALOG_VALUE || request->kind > DAT_COPY_STATE) return DAT_REFUSED;
+  request->status = DAT_OK;
+  int status;
+  if (request->action < 0)
+    status = DAT_REFUSED;
+  else if (request->kind == DAT_COPY_STATE)
+    status = CopyState(request, file);
+  else if (!(file->mode & kWriteModes))
+    status = DAT_REFUSED;
+  else if (!file->stream)
+    status = Fail(file, DAT_IO_ERROR);
+  else
+    status = (file->mode & DAT_TEXT) ? DatTextRequest(request, file) : DatBinaryRequest(request, file);
+  request->status = static_cast<std::int16_t>(status);
+  return status;
+}
+
+int DatWriteAt(DatFile* file, std::int32_t pos, const void* bytes, int count, int hint) {
+  file->position = pos;
+  return DatWrite(file, bytes, count, hint);
+}
+
+int DatWriteWordAt(DatFile* file, std::int32_t pos, std::uint32_t value, int hint) {
+  const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                  static_cast<unsigned char>(value >> 16),
+                                  static_cast<unsigned char>(value >> 24)};
+  return DatWriteAt(file, pos, bytes, 4, hint);
+}

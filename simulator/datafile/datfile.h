@@ -1,0 +1,230 @@
+// Waveform data file: the file object, the request entry point and the paged
+// file access underneath (shared by the simulator, which writes the file, and
+// the waveform viewer, which reads it).
+//
+// Every access goes through one DatFile and one entry point, DatRequest,
+// which dispatches a small request block to the chunk writers of the binary
+// form (".dat") or the line writers of the text form (".csd"), chosen by the
+// file's mode. Underneath, reads and writes go through a cache of fixed-size
+// pages so that index records, link words and row counts can be rewritten
+// anywhere in the file without a seek per value, and so that the page
+// holding a section's extent word reaches the disk last.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+// Mode flags (DatFile::mode).
+enum : std::uint16_t {
+  DAT_READ = 0x0001,
+  DAT_WRITE = 0x0002,
+  DAT_UPDATE = 0x0010,
+  DAT_APPEND = 0x0200,
+  DAT_TEXT = 0x4000,
+};
+
+// Request kinds (DatRequestBlock::kind).
+enum : std::int16_t {
+  DAT_ANALOG_VALUE = 1,
+  DAT_DIGITAL_VALUE = 2,
+  DAT_ANALOG_SWEEP = 3,
+  DAT_DIGITAL_TIME = 4,
+  DAT_MESSAGE = 5,
+  DAT_SECTION = 6,
+  DAT_BLOCK = 7,
+  DAT_ANALOG_NAMES = 8,
+  DAT_DIGITAL_NAMES = 9,
+  DAT_COPY_STATE = 10,
+};
+
+// Write hints (DatWrite).
+enum : int {
+  DAT_HINT_SWEEP = 0x0001,   // "S" values
+  DAT_HINT_TIME = 0x0004,    // "s" values
+  DAT_HINT_EXTENT = 0x0080,  // the extent word of the file index
+  DAT_HINT_TEXT = 0x0200,    // text form: the line rule applies first
+};
+
+// Statuses.
+enum : int { DAT_OK = 0, DAT_REFUSED = -1, DAT_NO_MEMORY = -2, DAT_IO_ERROR = -3 };
+
+// Page flags.
+enum : std::uint16_t {
+  DAT_PAGE_SWEEP = 0x0001,
+  DAT_PAGE_SWEEP_PREV = 0x0002,
+  DAT_PAGE_TIME = 0x0004,
+  DAT_PAGE_TIME_PREV = 0x0008,
+  DAT_PAGE_DIRTY = 0x0040,
+  DAT_PAGE_EXTENT = 0x0080,
+  DAT_PAGE_EXTENT_PREV = 0x0100,
+};
+
+struct DatPage {
+  unsigned char* buffer = nullptr;  // page-size bytes, made on first use
+  std::int32_t offset = -1;         // multiple of the page size; -1 free
+  std::int16_t valid = 0;           // bytes of the buffer that hold file data
+  std::uint16_t flags = 0;
+};
+
+// One section as a reader found it (reading side; filled by the viewer's
+// reader). The writer only allocates and frees the table.
+struct DatSectionEntry {
+  std::int32_t start = 0;      // position of the signature
+  std::int32_t index = 0;      // position of the "I" letter
+  std::int32_t extent = 0;     // extent word as last read
+  std::int32_t* blocks = nullptr;  // kDatMaxBlocks block index positions (new[]; freed by DatClose)
+  std::int16_t blockCount = 0;
+};
+constexpr int kDatMaxSections = 400;
+constexpr int kDatMaxBlocks = 100;
+
+// Position state of one chained chunk kind of the present section or block.
+struct DatChunkPos {
+  std::int32_t letter = 0;  // letter of the current chunk (0 none)
+  std::int32_t end = 0;     // end of its body
+  std::int32_t next = 0;    // next free slot / entry / write position
+};
+
+struct DatFile {
+  char path[260] = {};
+  std::uint16_t mode = 0;
+  std::int16_t lastError = 0;
+  std::int32_t position = 0;        // where the next read or write happens
+  std::int32_t streamPosition = 0;  // -1: seek before the next access
+  std::int32_t logicalLength = 0;
+  std::int32_t physicalLength = 0;
+  FILE* stream = nullptr;
+  DatSectionEntry* sections = nullptr;  // kDatMaxSections entries or null
+  DatPage* pages = nullptr;             // sorted by offset, highest first
+  std::int16_t pageCount = 0;
+  std::int16_t pageSize = 0;            // bytes; up to 16384
+  std::int16_t lastOp = 0;              // 0 none, 1 read, 2 write
+  std::int16_t analogSlots = 0;         // f32 slots per analog row (F)
+  std::int16_t sectionCount = 0;
+  std::int16_t textColumn = 0;          // text form line rule
+  std::int16_t blockOpen = 0;
+  // Writer state of the present section / block (binary form).
+  std::int32_t sectionStart = 0;  // position of the "I" letter (0: none yet)
+  std::int32_t headerPos = 0;     // position of the "H" letter
+  std::int32_t blockIndex = 0;    // letter of the open (or last) "i"
+  std::int32_t blockHeader = 0;   // letter of the open (or last) "h"
+  DatChunkPos sweep, time, rows, digital, message, names, dnames;
+  std::time_t lastFlush = 0;
+  // Positions of the "AnaRows" and "DigRows" values of the present "H"
+  // (rewritten in place at the section end; part of the writer state).
+  std::int32_t headerAnaRows = 0;
+  std::int32_t headerDigRows = 0;
+};
+
+// Section header record (data of DAT_SECTION).
+struct DatSectionHeader {
+  std::int16_t allValues = 0;
+  std::int16_t analogColumns = 0;  // text form, action 2: the outer variable's number
+  std::int16_t complexSlots = 1;
+  std::int16_t dataType = 0;       // 0 analog, 1 digital, 2 analog and digital
+  std::int16_t digitalColumns = 0;
+  std::int16_t sweepMode = 1;      // 1 linear, 2 log, 3 list, 4 variable step
+  std::int32_t analogRows = 0;
+  std::int32_t digitalRows = 0;
+  std::int32_t progId = 0;
+  double endSweep = 0;
+  double startSweep = 0;           // text form, action 2: the outer value
+  double temperature = 0;
+  const char* texts = nullptr;     // DatSectionTexts below
+};
+
+// The fixed-size text fields of a section header, in this order.
+struct DatSectionTexts {
+  char analysis[133] = {};
+  char title[133] = {};
+  char subtitle[133] = {};
+  char date[10] = {};
+  char sweepName[133] = {};
+  char outerName[133] = {};  // text form, action 2: the outer variable's name
+  char version[6] = {};
+  char timeOfDay[133] = {};
+};
+
+// Data records of the requests.
+struct DatAnalogValue {
+  std::int16_t type = 1;       // 1 real, 2 complex
+  std::int32_t column = 0;     // place in the row from 1 (text form)
+  const double* re = nullptr;
+  const double* im = nullptr;  // type 2 only
+};
+struct DatDigitalRowBegin {
+  std::int32_t count = 0;  // entries of the row
+};
+struct DatDigitalEntry {
+  const std::int16_t* node = nullptr;       // index in the digital name list, from 1
+  const std::uint8_t* strength = nullptr;   // 0..63
+  const std::uint8_t* level = nullptr;      // 0..4 (text form: the level character)
+  const std::int16_t* messageId = nullptr;  // 0: none
+};
+struct DatSweepValue {
+  std::int16_t count = 0;      // values (entries) of the row, text form
+  const double* value = nullptr;
+};
+struct DatMessageRecord {
+  std::int16_t type = 0;       // value type below
+  const char* key = nullptr;
+  const void* value = nullptr;
+};
+// Keyword record value types.
+enum : std::int16_t {
+  DAT_VALUE_CHAR = 1,
+  DAT_VALUE_SHORT = 2,
+  DAT_VALUE_LONG = 3,
+  DAT_VALUE_SINGLE = 4,
+  DAT_VALUE_REAL = 5,
+  DAT_VALUE_TEXT = 6,
+  DAT_VALUE_POSITION = 7,
+};
+struct DatBlockEnd {
+  std::int32_t analogRows = 0;
+  std::int32_t digitalRows = 0;
+};
+// DAT_COPY_STATE takes any action that is not negative; the file passed with
+// the request is flushed first.
+struct DatCopyState {
+  DatFile* source = nullptr;
+  DatFile* destination = nullptr;
+};
+
+struct DatRequestBlock {
+  std::int16_t kind = 0;
+  std::int16_t action = 0;
+  std::int16_t status = 0;
+  std::int16_t index = 0;
+  const void* data = nullptr;
+};
+
+// Stream layer: the simulator opens and closes data-file streams through its
+// open-file table; other programs use the plain standard streams (default).
+struct DatStreamHooks {
+  FILE* (*open)(const char* path, const char* mode, int share) = nullptr;
+  int (*close)(FILE* stream) = nullptr;
+};
+void DatSetStreamHooks(const DatStreamHooks& hooks);
+
+// Page size and page count of the next DatOpen: -1 leaves the default.
+// Page size option n (0..6) gives 256 * 2^n bytes; page count 0..127.
+void DatSetPageOptions(int pageSizeOption, int pageCount);
+
+DatFile* DatOpen(const char* path, unsigned mode);
+int DatClose(DatFile* file);
+int DatRequest(DatRequestBlock* request, DatFile* file);
+int DatWrite(DatFile* file, const void* bytes, int count, int hint);
+int DatRead(DatFile* file, void* bytes, int count);
+int DatReadText(DatFile* file, char* buffer, int kind, int limit);
+int DatFlush(DatFile* file, unsigned flags);
+void DatSwapBytes(void* values, int width, int count);
+// Closes and reopens the stream after a save (see the live save of the
+// simulator): returns the earlier status when it is not 0, else the
+// reopen's status.
+int DatReopen(int status, DatFile* file);
+
+// Text form: the run's number of digits (NUMDGT); numbers other than sweep
+// values are written with NUMDGT - 1 fraction digits. Default 4.
+void DatSetNumberDigits(int numdgt);
