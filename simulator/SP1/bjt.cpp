@@ -1,4 +1,5 @@
 // The bipolar transistor (device letter Q).
+#include "simulator/SP1/acload.h"
 #include "simulator/SP1/bjt.h"
 
 #include <algorithm>
@@ -137,16 +138,11 @@ void BjtRegisterIntegratedStates() {
 }
 
 BjtModelWork* BjtWork(ModelRec* model) {
-  if (model == nullptr || model->type == nullptr || model->type->params != kBjtParams ||
-      model->cellCount != kBjtParamCount || model->type->recordSize < kBjtModelBytes)
-    return nullptr;
-  return static_cast<BjtModelWork*>(ModelWorkArea(model));
+  return static_cast<BjtModelWork*>(KindWorkArea(model, kBjtParams, kBjtParamCount, kBjtModelBytes));
 }
 
 double BjtParamValue(const ModelRec* model, int param) {
-  if (param < 0 || param >= kBjtParamCount) return 0.0;
-  const float v = model ? model->cells[param].value : kModelNotGiven;
-  return ModelValueNotGiven(v) ? kBjtParams[param].defaultValue : v;
+  return KindParamValue(model, kBjtParams, kBjtParamCount, param);
 }
 
 int BjtNodeOf(const BjtDevice* d, int node) {
@@ -872,21 +868,13 @@ int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
 
 // --- small signal ---------------------------------------------------------------------------
 
-void BjtAcLoad(DeviceRec* device, double omega) {
-  BjtDevice* d = Dev(device);
-  ModelRec* model = ModelOf(d);
-  const BjtModelWork* w = BjtWork(model);
-  if (w == nullptr || d->rhs[kQrB] == nullptr) return;
-  // A cell's imaginary part follows its real part (MatElement value after
-  // cell0, MatCell im after re). Ground entries share the scratch cell,
-  // whose neighbour is left alone.
-  const double* scratch = gMat.headers != nullptr ? &gMat.headers[0].cell0 : nullptr;
-  double** cell = d->cell;
-  const auto set = [cell, scratch](int k, double re, double im) {
-    double* c = cell[k];
-    if (c == nullptr) return;
-    c[0] = re;
-    if (c != scratch) c[1] = im;
+void BjtAcAdmittances(const BjtDevice* d, double omega, double y[kBjtCellCount][2]) {
+  for (int k = 0; k < kBjtCellCount; ++k) y[k][0] = y[k][1] = 0.0;
+  const BjtModelWork* w = BjtWork(d->model);
+  if (w == nullptr) return;
+  const auto set = [y](int k, double re, double im) {
+    y[k][0] = re;
+    y[k][1] = im;
   };
   const bool lateral = w->lateral != 0;
   const double area = DeviceArea(d);
@@ -933,6 +921,14 @@ void BjtAcLoad(DeviceRec* device, double omega) {
   set(kQcBpCpp, -gmu, -(xcb + xcbc));
   set(kQcEpBp, -gpi - gm, -(xcbe + xcb + xgm));
   set(kQcBpEp, -gpi, -xcbe);
+}
+
+void BjtAcLoad(DeviceRec* device, double omega) {
+  BjtDevice* d = Dev(device);
+  if (BjtWork(ModelOf(d)) == nullptr || d->rhs[kQrB] == nullptr) return;
+  double y[kBjtCellCount][2];
+  BjtAcAdmittances(d, omega, y);
+  for (int k = 0; k < kBjtCellCount; ++k) AcAssign(d->cell[k], y[k][0], y[k][1]);
 }
 
 // Noise current sources of the transistor, each referred to the output

@@ -133,6 +133,11 @@ int BjtMatrixPointers(DeviceRec* device);
 void BjtTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void BjtAcLoad(DeviceRec* device, double omega);
+// The complex admittance of every matrix cell of the transistor at omega,
+// from the small-signal values its last load stored (zeros without a
+// checked model). The AC load stamps them; the output's AC terminal
+// currents are built from them.
+void BjtAcAdmittances(const BjtDevice* device, double omega, double y[kBjtCellCount][2]);
 void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
 

@@ -152,6 +152,19 @@ void* ModelWorkArea(ModelRec* model) {
          sizeof(ModelCell) * static_cast<std::size_t>(cells);
 }
 
+void* KindWorkArea(ModelRec* model, const ModelParamDesc* params, int paramCount, std::size_t modelBytes) {
+  if (model == nullptr || model->type == nullptr || model->type->params != params ||
+      model->cellCount != paramCount || model->type->recordSize < modelBytes)
+    return nullptr;
+  return ModelWorkArea(model);
+}
+
+double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param) {
+  if (param < 0 || param >= paramCount) return 0.0;
+  const float v = model ? model->cells[param].value : kModelNotGiven;
+  return ModelValueNotGiven(v) ? params[param].defaultValue : v;
+}
+
 void InstallDeviceRoutines() {
   for (int k = 0; k < kSemiconductorKinds; ++k) gDeviceRoutines.kinds[k] = kBuiltin[k].routines;
   gDeviceRoutines.DevParamTable = BuiltinParamTable;

@@ -92,6 +92,13 @@ std::size_t DevParamDeviceBytes(const ModelParamDesc* table);
 
 // The bytes behind a model record's cells (the kind's derived values).
 void* ModelWorkArea(ModelRec* model);
+// The work area of a model record of the kind whose parameter table is
+// params (paramCount rows, modelBytes in all); null when the record is not
+// of that kind or too small.
+void* KindWorkArea(ModelRec* model, const ModelParamDesc* params, int paramCount, std::size_t modelBytes);
+// A parameter's value as written on the .MODEL line, or the table's default
+// when it was not given (0 for an index outside the table).
+double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param);
 
 // Program start: the built-in routines into every slot, plug-in flag
 // cleared; then the reader's model-check hooks point at the slots.

@@ -1,4 +1,5 @@
 // The junction diode (device letter D).
+#include "simulator/SP1/acload.h"
 #include "simulator/SP1/diode.h"
 
 #include <algorithm>
@@ -80,16 +81,11 @@ double DeviceArea(const DiodeDevice* d) {
 }  // namespace
 
 DiodeModelWork* DiodeWork(ModelRec* model) {
-  if (model == nullptr || model->type == nullptr || model->type->params != kDiodeParams ||
-      model->cellCount != kDiodeParamCount || model->type->recordSize < kDiodeModelBytes)
-    return nullptr;
-  return static_cast<DiodeModelWork*>(ModelWorkArea(model));
+  return static_cast<DiodeModelWork*>(KindWorkArea(model, kDiodeParams, kDiodeParamCount, kDiodeModelBytes));
 }
 
 double DiodeParamValue(const ModelRec* model, int param) {
-  if (param < 0 || param >= kDiodeParamCount) return 0.0;
-  const float v = model ? model->cells[param].value : kModelNotGiven;
-  return ModelValueNotGiven(v) ? kDiodeParams[param].defaultValue : v;
+  return KindParamValue(model, kDiodeParams, kDiodeParamCount, param);
 }
 
 // --- model check ----------------------------------------------------------------------
@@ -432,14 +428,7 @@ void DiodeAcLoad(DeviceRec* device, double omega) {
   DiodeDevice* d = Dev(device);
   const DiodeModelWork* w = DiodeWork(ModelOf(d));
   if (w == nullptr || d->cKK == nullptr) return;
-  // A cell's imaginary part follows its real part (MatElement value after
-  // cell0, MatCell im after re).
-  // Ground entries share the scratch cell, whose neighbour is left alone.
-  const double* scratch = gMat.headers != nullptr ? &gMat.headers[0].cell0 : nullptr;
-  const auto set = [scratch](double* cell, double re, double im) {
-    cell[0] = re;
-    if (cell != scratch) cell[1] = im;
-  };
+  const auto set = AcAssign;
   const double gs = w->gs * DeviceArea(d);
   const double gd = d->gd;
   const double xc = omega * d->cap;

@@ -1,4 +1,5 @@
 // The junction FET (device letter J).
+#include "simulator/SP1/acload.h"
 #include "simulator/SP1/jfet.h"
 
 #include <algorithm>
@@ -92,16 +93,11 @@ int JfetStates(DeviceRec* device, IntegratedStates* out) {
 }  // namespace
 
 JfetModelWork* JfetWork(ModelRec* model) {
-  if (model == nullptr || model->type == nullptr || model->type->params != kJfetParams ||
-      model->cellCount != kJfetParamCount || model->type->recordSize < kJfetModelBytes)
-    return nullptr;
-  return static_cast<JfetModelWork*>(ModelWorkArea(model));
+  return static_cast<JfetModelWork*>(KindWorkArea(model, kJfetParams, kJfetParamCount, kJfetModelBytes));
 }
 
 double JfetParamValue(const ModelRec* model, int param) {
-  if (param < 0 || param >= kJfetParamCount) return 0.0;
-  const float v = model ? model->cells[param].value : kModelNotGiven;
-  return ModelValueNotGiven(v) ? kJfetParams[param].defaultValue : v;
+  return KindParamValue(model, kJfetParams, kJfetParamCount, param);
 }
 
 int JfetNodeOf(const JfetDevice* d, int node) {
@@ -516,14 +512,7 @@ void JfetAcLoad(DeviceRec* device, double omega) {
   Update_SV0(slot, d->state, static_cast<int>(sizeof(JfetState)));
   const JfetState* s0 = static_cast<const JfetState*>(slot[0]);
   const bool inverted = s0->vgd >= s0->vgs;
-  // A cell's imaginary part follows its real part. Ground entries share
-  // the scratch cell, whose neighbour is left alone.
-  const double* scratch = gMat.headers != nullptr ? &gMat.headers[0].cell0 : nullptr;
-  const auto set = [d, scratch](int k, double re, double im) {
-    double* cell = d->cell[k];
-    cell[0] = re;
-    if (cell != scratch) cell[1] = im;
-  };
+  const auto set = [d](int k, double re, double im) { AcAssign(d->cell[k], re, im); };
   const double area = DeviceArea(d);
   const double gdpr = w->gd * area, gspr = w->gs * area;
   const double gm = d->gm, gds = d->gds, ggs = d->ggs, ggd = d->ggd, giiDs = d->giiDs, giiGs = d->giiGs;

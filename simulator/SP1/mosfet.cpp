@@ -1,6 +1,7 @@
 // The MOSFET (device letter M): parameter table, model check, nodes and
 // matrix, the load with its level dispatch, level 1, the charge routines, the
 // small-signal load, noise and the terminal currents for output.
+#include "simulator/SP1/acload.h"
 #include "simulator/SP1/mosfet.h"
 
 #include <algorithm>
@@ -556,10 +557,7 @@ void MosRegisterIntegratedStates() {
 }
 
 MosModelWork* MosWork(ModelRec* model) {
-  if (model == nullptr || model->type == nullptr || model->type->params != kMosParams ||
-      model->cellCount != kMosParamCount || model->type->recordSize < kMosModelBytes)
-    return nullptr;
-  return static_cast<MosModelWork*>(ModelWorkArea(model));
+  return static_cast<MosModelWork*>(KindWorkArea(model, kMosParams, kMosParamCount, kMosModelBytes));
 }
 
 const MosModelWork* MosWork(const ModelRec* model) { return MosWork(const_cast<ModelRec*>(model)); }
@@ -576,9 +574,7 @@ bool MosGiven(const ModelRec* model, int param) {
 }
 
 double MosParamValue(const ModelRec* model, int param) {
-  if (param < 0 || param >= kMosParamCount) return 0.0;
-  const float v = model ? model->cells[param].value : kModelNotGiven;
-  return ModelValueNotGiven(v) ? kMosParams[param].defaultValue : v;
+  return KindParamValue(model, kMosParams, kMosParamCount, param);
 }
 
 int MosLevelOf(const ModelRec* model) {
@@ -1662,16 +1658,8 @@ void MosAcLoad(DeviceRec* device, double omega) {
   ModelRec* model = ModelOf(d);
   const MosModelWork* w = MosWork(model);
   if (w == nullptr || d->rhs[kMrGp] == nullptr) return;
-  // A cell's imaginary part follows its real part; ground entries share the
-  // scratch cell, whose neighbour is left alone.
-  const double* scratch = gMat.headers != nullptr ? &gMat.headers[0].cell0 : nullptr;
   double** cell = d->cell;
-  const auto set = [cell, scratch](int k, double re, double im) {
-    double* c = cell[k];
-    if (c == nullptr) return;
-    c[0] = re;
-    if (c != scratch) c[1] = im;
-  };
+  const auto set = [cell](int k, double re, double im) { AcAssign(cell[k], re, im); };
   const bool nqs = w->level == 7 && w->v[kMpNQSMOD] != 0.0f && d->nodeN != 0;
   const bool normal = d->mode > 0;
   const double xn = normal ? 1.0 : 0.0, xr = normal ? 0.0 : 1.0;

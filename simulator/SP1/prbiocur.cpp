@@ -175,58 +175,6 @@ void BjtCurrents(const BjtDevice* d, int analysisKind, double out[4]) {
   out[3] = p * (lateral ? -iS : iS);
 }
 
-// The small-signal admittance of each matrix cell of a transistor, as the
-// AC load stamps it (real part, imaginary part).
-void BjtAdmittances(const BjtDevice* d, double omega, AcComplex y[kBjtCellCount]) {
-  for (int k = 0; k < kBjtCellCount; ++k) y[k] = cpair(0.0, 0.0);
-  const BjtModelWork* w = d->model != nullptr ? BjtWork(d->model) : nullptr;
-  if (w == nullptr) return;
-  const bool lateral = w->lateral != 0;
-  const double area = d->line.area.value == NOT_GIVEN ? 1.0 : d->line.area.value;
-  const double gc = w->gc * area, ge = w->ge * area;
-  const double gx = d->gx, gpi = d->gpi, gmu = d->gmu, go = d->go, gsub = d->gsub;
-  const double di = d->dIepiDvbc, dix = d->dIepiDvbcx;
-  double gm = d->gm, xgm = 0.0;
-  if (w->td != 0.0) {
-    const double arg = omega * w->td;
-    xgm = -(go + gm) * std::sin(arg);
-    gm = (go + gm) * std::cos(arg) - go;
-  }
-  const double xcbcx = omega * d->capbcx, xcbc = omega * d->capbc, xcbe = omega * d->capbe;
-  const double xcsub = omega * d->capsub, xcbx = omega * d->capbx, xcbce = omega * d->capbce;
-  const double xcb = omega * d->geqcb;
-  y[kQcCB] = cpair(0.0, -xcbce);
-  y[kQcBC] = cpair(0.0, -xcbce);
-  y[kQcCppB] = cpair(0.0, -xcbx);
-  y[kQcBCpp] = cpair(0.0, -xcbx);
-  y[kQcBB] = cpair(gx, xcbx + xcbce);
-  y[kQcBpB] = cpair(-gx, 0.0);
-  y[kQcBBp] = cpair(-gx, 0.0);
-  y[kQcCC] = cpair(gc, xcbce);
-  y[kQcCpC] = cpair(-gc, 0.0);
-  y[kQcCCp] = cpair(-gc, 0.0);
-  y[kQcEE] = cpair(ge, 0.0);
-  y[kQcEpE] = cpair(-ge, 0.0);
-  y[kQcEEp] = cpair(-ge, 0.0);
-  y[kQcSS] = cpair(gsub, xcsub);
-  y[kQcSxS] = cpair(-gsub, -xcsub);
-  y[kQcSSx] = cpair(-gsub, -xcsub);
-  y[kQcCpCp] = cpair(gc - dix, xcbcx);
-  y[kQcCpBp] = cpair(di + dix, -xcbcx);
-  y[kQcBpCp] = cpair(0.0, -xcbcx);
-  y[kQcCpCpp] = cpair(-di, 0.0);
-  y[kQcCppCp] = cpair(dix, 0.0);
-  y[kQcBpBp] = cpair(gx + gmu + gpi + (lateral ? gsub : 0.0), xcbcx + xcbc + xcb + xcbe + (lateral ? xcsub : 0.0));
-  y[kQcCppCpp] = cpair(go + gmu + di + (lateral ? 0.0 : gsub), xcbc + xcbx + (lateral ? 0.0 : xcsub));
-  y[kQcEpEp] = cpair(gm + go + gpi + ge, xcbe + xgm);
-  y[kQcEpCpp] = cpair(-go, xcb);
-  y[kQcCppEp] = cpair(-go - gm, -xgm);
-  y[kQcCppBp] = cpair(gm - gmu - di - dix, xgm - xcbc);
-  y[kQcBpCpp] = cpair(-gmu, -(xcb + xcbc));
-  y[kQcEpBp] = cpair(-gpi - gm, -(xcbe + xcb + xgm));
-  y[kQcBpEp] = cpair(-gpi, -xcbe);
-}
-
 // The terminal whose current a row of node kind `kind` carries, -1 for an
 // internal node that is not merged with its terminal. A node kind belongs
 // to the terminal behind its series resistance only when that resistance
@@ -249,14 +197,14 @@ int BjtTerminalOfRow(const BjtDevice* d, int kind) {
 // terminal takes the currents its rows carry into the device; the emitter
 // is the negated sum of the others.
 void BjtAcCurrents(const BjtDevice* d, double omega, double out[4][2]) {
-  AcComplex y[kBjtCellCount];
-  BjtAdmittances(d, omega, y);
+  double y[kBjtCellCount][2];
+  BjtAcAdmittances(d, omega, y);
   AcComplex sum[4] = {cpair(0, 0), cpair(0, 0), cpair(0, 0), cpair(0, 0)};
   for (int k = 0; k < kBjtCellCount; ++k) {
     const int terminal = BjtTerminalOfRow(d, kBjtCellNodes[k][0]);
     if (terminal < 0) continue;
     const AcComplex v = AcNode(BjtNodeOf(d, kBjtCellNodes[k][1]));
-    const AcComplex i = cmul(y[k].re, y[k].im, v.re, v.im);
+    const AcComplex i = cmul(y[k][0], y[k][1], v.re, v.im);
     sum[terminal] = cadd(sum[terminal].re, sum[terminal].im, i.re, i.im);
   }
   const AcComplex cb = cadd(sum[kQnC].re, sum[kQnC].im, sum[kQnB].re, sum[kQnB].im);

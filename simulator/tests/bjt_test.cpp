@@ -55,6 +55,7 @@
 #include "simulator/SP6/acan.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
 
@@ -320,7 +321,7 @@ TEST_F(BjtCircuit, NegativeJunctionValuesAfterAMoveAreReported) {
 // resistances are given, C' 6, C'' 7, B' 8, E' 9. The cells and the
 // solution are the fixture's arrays.
 constexpr int kN = 10;
-using Matrix = std::vector<std::vector<double>>;
+using kstv::testing::Matrix;
 
 class BjtLoadTest : public ::testing::Test {
  protected:
@@ -450,27 +451,11 @@ class BjtLoadTest : public ::testing::Test {
   // Central differences of f over every node voltage: d[r][c] = df_r/dv_c.
   template <typename F>
   Matrix Differences(const std::vector<double>& v, F f, double h = 1e-6) {
-    Matrix d(kN, std::vector<double>(kN, 0.0));
-    for (int c = 2; c < kN; ++c) {
-      std::vector<double> up = v, down = v;
-      up[c] += h;
-      down[c] -= h;
-      const std::vector<double> fu = f(up), fd = f(down);
-      for (int r = 0; r < kN; ++r) d[r][c] = (fu[r] - fd[r]) / (2 * h);
-    }
-    return d;
+    return kstv::testing::CentralDifferences(kN, v, f, h);
   }
-  static double Scale(const Matrix& m) {
-    double s = 0;
-    for (const auto& row : m)
-      for (double x : row) s = std::max(s, std::fabs(x));
-    return s;
-  }
+  static double Scale(const Matrix& m) { return kstv::testing::MatrixScale(m); }
   static void ExpectClose(const Matrix& got, const Matrix& want, double rel, const std::string& what) {
-    const double tol = rel * std::max(Scale(want), 1e-30);
-    for (int r = 2; r < kN; ++r)
-      for (int c = 2; c < kN; ++c)
-        EXPECT_NEAR(got[r][c], want[r][c], tol) << what << " at (" << r << "," << c << ")";
+    kstv::testing::ExpectMatricesClose(kN, got, want, rel, what);
   }
 
   char name_[3] = {'Q', '1', 0};

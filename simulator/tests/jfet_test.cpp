@@ -57,6 +57,7 @@
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
 
@@ -283,7 +284,7 @@ TEST_F(JfetCircuit, NegativeValuesAfterAMoveAreReported) {
 // A JFET outside any circuit: D 2, G 3, S 4 and, when their resistances are
 // given, D' 5 and S' 6. The cells and the solution are the fixture's arrays.
 constexpr int kN = 7;
-using Matrix = std::vector<std::vector<double>>;
+using kstv::testing::Matrix;
 
 class JfetLoadTest : public ::testing::Test {
  protected:
@@ -386,27 +387,10 @@ class JfetLoadTest : public ::testing::Test {
   // Central differences of f over every node voltage: d[r][c] = df_r/dv_c.
   template <typename F>
   Matrix Differences(const std::vector<double>& v, F f, double h = 1e-6) {
-    Matrix d(kN, std::vector<double>(kN, 0.0));
-    for (int c = 2; c < kN; ++c) {
-      std::vector<double> up = v, down = v;
-      up[c] += h;
-      down[c] -= h;
-      const std::vector<double> fu = f(up), fd = f(down);
-      for (int r = 0; r < kN; ++r) d[r][c] = (fu[r] - fd[r]) / (2 * h);
-    }
-    return d;
-  }
-  static double Scale(const Matrix& m) {
-    double s = 0;
-    for (const auto& row : m)
-      for (double x : row) s = std::max(s, std::fabs(x));
-    return s;
+    return kstv::testing::CentralDifferences(kN, v, f, h);
   }
   static void ExpectClose(const Matrix& got, const Matrix& want, double rel, const std::string& what) {
-    const double tol = rel * std::max(Scale(want), 1e-30);
-    for (int r = 2; r < kN; ++r)
-      for (int c = 2; c < kN; ++c)
-        EXPECT_NEAR(got[r][c], want[r][c], tol) << what << " at (" << r << "," << c << ")";
+    kstv::testing::ExpectMatricesClose(kN, got, want, rel, what);
   }
 
   char name_[3] = {'J', '1', 0};
