@@ -12,6 +12,7 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP/runqueue.h"
 
 int TerminateRequest = 0;
 int LiveRefreshMark = 0;
@@ -138,6 +139,7 @@ int PollUserAbort(int inRun) {
     gPoll.throttle = gPollShell.liveOutputThrottled ? gPollShell.liveOutputThrottled() : 0;
     if (gPoll.throttle) LiveRefreshMark = 1;
   }
+  if (gPollShell.waveformDataWritten) MarkDataReady(gPollShell.waveformDataWritten());
   if (RunState() == kRunPause) {
     if (gPollShell.runPauseLoop) gPollShell.runPauseLoop();
     SetRunState(kRunGoing);

@@ -31,6 +31,7 @@ struct PollShellSeams {
   void (*pumpWindowMessages)() = nullptr;  // process pending messages once
   void (*runPauseLoop)() = nullptr;        // pause until continued or terminated
   int (*liveOutputThrottled)() = nullptr;  // live waveform output with > 1 row written
+  int (*waveformDataWritten)() = nullptr;  // rows were written to the data file
   void (*repaintStatus)() = nullptr;       // repaint the status area
 };
 extern PollShellSeams gPollShell;

@@ -34,6 +34,7 @@
 #include "simulator/SP/simipc.h"
 #include "simulator/SP/simlink.h"
 #include "simulator/SP/winmain.h"
+#include "simulator/SP1/prbio.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
@@ -191,8 +192,8 @@ void RunEndBeep() {
 void PauseRun() {
   g_loop.paused = true;
   RepaintStatus(0);
-  // (Saving the waveform data file for the viewer while paused comes with
-  // the data file's writer.)
+  // The viewer may show what has been computed so far.
+  if (gCurrentRun && gCurrentRun->dataReady) PrbioSaveReopen();
   SetMainCaption(CurrentCircuit(), 1);
   CheckPauseItem(true);
   while (g_loop.paused && !g_loop.terminateRequested && !g_loop.quit) {

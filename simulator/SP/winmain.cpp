@@ -30,6 +30,7 @@
 #include "simulator/SP/runloop.h"
 #include "simulator/SP/runqueue.h"
 #include "simulator/SP/simipc.h"
+#include "simulator/SP1/prbio.h"
 #include "simulator/SP1/demodchk.h"
 #include "simulator/SP1/lib.h"
 #include "simulator/SPLIB/stmisc.h"
@@ -176,6 +177,8 @@ void InstallPollShell() {
   gPollShell.pumpWindowMessages = PumpPendingMessages;
   gPollShell.runPauseLoop = PauseRun;
   gPollShell.repaintStatus = RepaintStatusForPoll;
+  gPollShell.liveOutputThrottled = PrbioLiveOutputThrottled;
+  gPollShell.waveformDataWritten = [] { return PrbioDataWritten() ? 1 : 0; };
 }
 
 // Adds the ini file's library path as the setting SIMLIBPATH (once).

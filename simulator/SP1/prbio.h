@@ -197,6 +197,11 @@ struct LiveSaveState {
 bool PrbioLiveSaveDue(const LiveSaveState& s);
 // Whether a save was requested during the run (checked at the analysis end).
 bool PrbioSavePending();
+// Whether rows have been written to the run's data file.
+bool PrbioDataWritten();
+// 1 while live waveform output is on and the section has more than one row:
+// the in-run polls are then throttled and mark the data for a save.
+int PrbioLiveOutputThrottled();
 // The analysis end: performs the save when one was requested during the
 // run, then clears the request.
 void PrbioSaveIfRequested();

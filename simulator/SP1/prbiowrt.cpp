@@ -130,6 +130,7 @@ struct WriterState {
   double lastSweep = 0.0;        // last written sweep value
   double savedSweep = 0.0;       // sweep value of the last save
   double span = 0.0;             // |last - first| of the section's sweep
+  std::int32_t rowsWritten = 0;  // rows written to the data file in this run
 };
 WriterState g_w;
 
@@ -670,6 +671,7 @@ void PrbioWrtSweep(double x, int kind) {
   if (gPrbOut.target == kPrbTargetData) {
     if (!g_w.data) return;
     g_w.lastSweep = x;
+    ++g_w.rowsWritten;
     gPrbOut.valueCounter = 0;
     DatSweepValue s;
     s.count = static_cast<std::int16_t>(gPrbOut.variableCount);
@@ -1093,6 +1095,12 @@ void PrbioSaveReopen() {
   g_w.sectionOpen = sectionOpen;
 }
 
+bool PrbioDataWritten() { return g_w.data != nullptr && g_w.rowsWritten > 0; }
+
+int PrbioLiveOutputThrottled() {
+  return g_w.data != nullptr && AutoUpdateMode() != 0 && gPrbOut.analogRows > 1 ? 1 : 0;
+}
+
 bool PrbioSavePending() { return g_w.data && (AutoUpdateMode() & kSaveRequestBits) != 0; }
 
 void PrbioSaveIfRequested() {
@@ -1133,6 +1141,7 @@ int PrbioOpenDataFile() {
   g_w.data = DatOpen(path.c_str(), g_w.text ? (DAT_WRITE | DAT_TEXT) : DAT_WRITE);
   g_w.sectionOpen = false;
   g_w.sectionNumber = 0;
+  g_w.rowsWritten = 0;
   if (!g_w.data) {
     SendMessageHelpID(__FILE__, __LINE__, kHelpOpen);
     SimError(0x003, kMsgOpen, path.c_str());

@@ -8,6 +8,7 @@
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP/runqueue.h"
 #include "simulator/tests/circuitrun.h"
 
 namespace {
@@ -107,6 +108,22 @@ TEST_F(PollTest, ContinuingFromAPauseRunsAgain) {
   EXPECT_EQ(PollUserAbort(1), kRunGoing);
   EXPECT_EQ(ShellProbe::pauses, 1);
   EXPECT_EQ(g_job->runControl, kRunGoing);
+}
+
+// A poll marks the current run's data ready once the waveform output has
+// written rows, so that the viewer may be offered the data file.
+TEST_F(PollTest, PollsMarkTheRunDataReadyOnceRowsAreWritten) {
+  RunRequest run;
+  gCurrentRun = &run;
+  static int written = 0;
+  written = 0;
+  gPollShell.waveformDataWritten = [] { return written; };
+  PollUserAbort(1);
+  EXPECT_EQ(run.dataReady, 0);
+  written = 1;
+  PollUserAbort(1);
+  EXPECT_EQ(run.dataReady, 1);
+  gCurrentRun = nullptr;
 }
 
 // The report of each exception code, with and without a device in work.
