@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -170,6 +171,14 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
+// The independent reader (datread.py, written from the file layout alone)
+// checks the file's structure: 0 when it accepts it.
+void ExpectReaderAccepts(const std::string& path) {
+  const std::string out = path + ".check";
+  const std::string command = std::string("python3 ") + KSTV_DATREAD + " --check '" + path + "' > '" + out + "' 2>&1";
+  EXPECT_EQ(0, std::system(command.c_str())) << ReadFile(out);
+}
+
 int Column(const Section& s, const std::string& entry) {
   for (size_t i = 0; i < s.names.size(); ++i)
     if (s.names[i] == entry) return static_cast<int>(i);
@@ -198,7 +207,9 @@ class PrbioWrtJobTest : public AnalysisJobTest {
     Finish();
     listing_ = listing;
     EXPECT_EQ(nullptr, PrbioDataFile()) << "the run's end closes the data file";
-    return ReadFile(dir_.host("work/" + data));
+    const std::string path = dir_.host("work/" + data);
+    if (std::ifstream(path).good() && result_ == 0) ExpectReaderAccepts(path);
+    return ReadFile(path);
   }
   int result_ = -1;
 };
@@ -690,9 +701,11 @@ class PrbioWrtLiveSaveTest : public linkhub::LinkHubTest {
       if (l.rfind("Limit Rows:", 0) == 0) out.push_back(l);
     return out;
   }
-  // One row: its sweep value, flushed, then counted (the order of a point).
+  // One row: its sweep value and a value per variable, flushed, then
+  // counted (the order of a point).
   void Row(double x) {
-    PrbioWrtSweep(x, OUTPUT_DC_SWEEP);
+    PrbioWrtSweep(x, OUTPUT_TRANSIENT);
+    for (int k = 0; k < gPrbOut.variableCount; ++k) PrbioWrtReal(x);
     PrbioFlush();
     ++gPrbOut.analogRows;
   }
@@ -710,7 +723,7 @@ TEST_F(PrbioWrtLiveSaveTest, RequestBitSavesAtTheSecondRowAndTellsTheViewer) {
   const std::string path = dir_.host("work/live.dat");
   PrbioSetDataPaths(path.c_str(), path.c_str());
   ASSERT_EQ(0, PrbioOpenDataFile());
-  ASSERT_EQ(0, PrbioBeginSection(OUTPUT_DC_SWEEP, 'A', 0, 0, 1));
+  ASSERT_EQ(0, PrbioBeginSection(OUTPUT_TRANSIENT, 'A', 0, 0, 1));
   PrbioSetTarget(kPrbTargetData);
 
   SetAutoUpdateMode(kAutoFirst | kAutoSeconds);
@@ -725,6 +738,7 @@ TEST_F(PrbioWrtLiveSaveTest, RequestBitSavesAtTheSecondRowAndTellsTheViewer) {
 
   // On disk the section is complete with the two counted rows, while the
   // writer carries on with the section.
+  ExpectReaderAccepts(path);
   auto sections = ReadSections(ReadFile(path));
   ASSERT_EQ(1u, sections.size());
   EXPECT_EQ(2, sections[0].rows.count);
@@ -736,6 +750,7 @@ TEST_F(PrbioWrtLiveSaveTest, RequestBitSavesAtTheSecondRowAndTellsTheViewer) {
   EXPECT_EQ(0, PrbioEndBlock(1, &a, &d));
   EXPECT_EQ(4, a);
   PrbioCloseDataFile();
+  ExpectReaderAccepts(path);
   sections = ReadSections(ReadFile(path));
   ASSERT_EQ(1u, sections.size());
   EXPECT_EQ((std::vector<double>{0.0, 1.0, 2.0, 3.0}), sections[0].rows.sweep);

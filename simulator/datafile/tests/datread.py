@@ -382,8 +382,10 @@ class BinaryReader:
                 vals = list(struct.unpack_from("<%df" % width, d, ac.pos + FRAME + 4 * width * (r % 10)))
             rows.append((sweep, vals))
         if anarows:
-            # Slots past the last row keep their zeros.
-            for r in range(anarows, 10 * len(schunks)):
+            # Slots past the last row keep their zeros, except those of
+            # one row: a save taken while the simulation goes on completes
+            # the file after a row was written and before it was counted.
+            for r in range(anarows + 1, 10 * len(schunks)):
                 sc = schunks[r // 10]
                 if struct.unpack_from("<d", d, sc.pos + FRAME + 8 * (r % 10))[0] != 0.0:
                     fail(where, "sweep slot %d past the last row is not zero" % r)
