@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/ipcclient.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/profile.h"
@@ -129,14 +132,38 @@ int CloseInViewer(const std::string& path) {
   return 1;
 }
 
+// Whether a requested run may write path: a run truncates its output and
+// data files, so a request must not name the circuit itself, a file the
+// user may not write, or anything but a plain file (a link, a directory, a
+// device).
+bool RequestedOutputAcceptable(const std::string& path, const std::string& circuit) {
+  if (path.empty()) return true;
+  if (NamesEqualNoCase(path.c_str(), circuit.c_str())) return false;
+  std::string host;
+  if (!HostPathFromName(path.c_str(), host)) return false;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) != 0) return true;  // made by the run
+  return S_ISREG(st.st_mode) && access(host.c_str(), W_OK) == 0;
+}
+
 void QueueRequestedRun(DWORD sender, const std::vector<std::string>& words) {
-  ShellSetRequester(sender);
+  // Only a program registered with the hub may ask for a run.
+  char name[130] = "";
+  int size = sizeof name;
+  if (!IpcGetProgramName(sender, name, &size)) return;
   std::string saved = CurrentDirPath();
   std::string circuit = FullPath(words[0]);
   SetCurrentDirToPath(circuit.c_str());  // the circuit's directory
   std::string output = words.size() > 1 ? FullPath(words[1]) : "";
   std::string data = words.size() > 2 ? FullPath(words[2]) : "";
   SetCurrentDirToPath(saved.c_str());
+  for (const std::string* file : {&output, &data}) {
+    if (!RequestedOutputAcceptable(*file, circuit)) {
+      ShowMessageDialog("\033rUnable to open file", file->c_str(), nullptr, nullptr, "OK");
+      return;
+    }
+  }
+  ShellSetRequester(sender);
   const char* out = output.empty() ? nullptr : output.c_str();
   const char* dat = data.empty() ? nullptr : data.c_str();
   QueueRun(circuit.c_str(), out, dat, dat, kRunPriority, sender);

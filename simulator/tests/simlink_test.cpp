@@ -77,6 +77,25 @@ TEST_F(SimLinkTest, RunRequestIsQueuedAtPriority3WithNamesBesideTheCircuit) {
   EXPECT_EQ(3, one.priority);
 }
 
+// A run truncates its output and data files: a request naming the circuit
+// itself or a directory as one of them is refused and queues nothing; the
+// circuit stays as it was.
+TEST_F(SimLinkTest, RunRequestThatWouldOverwriteTheCircuitIsRefused) {
+  StartHub();
+  linkhub::Peer editor = StartPeer("Tornvik");
+  BecomeSimulator();
+  dir_.write("work/amp.cir", "title\n.END\n");
+  dir_.write("work/sub/keep.txt", "x");
+  Tell(editor, "notify " + linkhub::Hex(SimOwnId()) + " 30 amp.cir amp.cir");
+  Tell(editor, "notify " + linkhub::Hex(SimOwnId()) + " 30 amp.cir amp.out sub");
+  // A good request after them shows that the two were handled.
+  Tell(editor, "notify " + linkhub::Hex(SimOwnId()) + " 30 amp.cir amp.out amp.dat");
+  ASSERT_TRUE(linkhub::WaitFor([] { return QueueHead() != nullptr; }, 10000)) << "no run was queued";
+  EXPECT_EQ(dir_.win("work/amp.dat"), QueueHead()->dataPath);
+  EXPECT_EQ(nullptr, QueueHead()->next);
+  EXPECT_EQ("title\n.END\n", dir_.read("work/amp.cir"));
+}
+
 TEST_F(SimLinkTest, AutoUpdateRequestWhileIdleIsAnsweredWithStop) {
   StartHub();
   linkhub::Peer viewer = StartPeer("Zovad");
