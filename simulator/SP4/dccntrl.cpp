@@ -247,6 +247,9 @@ void UpdateModels(SweepCtx& s, bool first, bool pointFollows) {
   ModTempSetMode(1);
   SetCircuitTemp(circuitTemp, gOptions.tnom, 0);
   ModTempSetMode(0);
+  // The models are checked at TNOM; the circuit then goes back to its own
+  // temperature (a swept temperature, applied next, replaces it).
+  gTran->circuitTempC = static_cast<float>(circuitTemp);
   ApplySweepValues();
   ReevaluateDependents();
   ApplySweepValues();

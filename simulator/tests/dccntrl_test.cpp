@@ -275,6 +275,28 @@ TEST_F(DcSweepJob, TemperatureSweepMovesTheResistor) {
   }
 }
 
+// A sweep runs at the temperature of .TEMP: a diode's current from 1k behind a swept source follows
+// IS(T) exp(V/VT) at 100 degrees (IS at 100 degrees is the model's
+// temperature-adjusted value; the sweep checks its models at TNOM first and
+// must come back). Node 2 is the anode: V(2) = V1 - 1k I.
+TEST_F(DcSweepJob, SweepRunsAtTheTemperatureOfTemp) {
+  ASSERT_EQ(Analyze({"V1 1 0 DC 5", "R1 1 2 1k", "D1 2 0 DX", ".MODEL DX D(IS=1e-14)", ".DC V1 4 5 1",
+                     ".TEMP 100"},
+                    {"1", "2"}),
+            0)
+      << listing_;
+  ASSERT_EQ(seen_.points.size(), 2u) << listing_;
+  const double vt = (100 + 273.15) * 1.3806226e-23 / 1.6021918e-19;
+  // IS(T) = IS (T/TNOM)^XTI exp((T/TNOM - 1) EG/VT), XTI 3, EG 1.11, N 1.
+  const double ratio = 373.15 / 300.15;
+  const double is = 1e-14 * std::pow(ratio, 3) * std::exp((ratio - 1) * 1.11 / vt);
+  for (const Point& p : seen_.points) {
+    const double v = p.v.at("2");
+    const double i = (p.v.at("1") - v) / 1000;
+    EXPECT_NEAR(i, is * (std::exp(v / vt) - 1), 1e-3 * i) << p.x;
+  }
+}
+
 // .STEP repeats the bias point for every value: three node tables.
 TEST_F(DcSweepJob, StepOfAResistorValueRepeatsTheAnalyses) {
   struct Case {
