@@ -23,6 +23,7 @@
 #include "simulator/SP3/swpvlt.h"
 #include "simulator/SP4/biaspnt.h"
 #include "simulator/SP4/convhist.h"
+#include "simulator/SP4/core.h"
 #include "simulator/SP4/ctlsrc.h"
 #include "simulator/SP4/dccntrl.h"
 #include "simulator/SP4/integ.h"
@@ -31,8 +32,10 @@
 #include "simulator/SP4/savestep.h"
 #include "simulator/SP4/sens.h"
 #include "simulator/SP4/switches.h"
+#include "simulator/SP4/tlinedev.h"
 #include "simulator/SP4/tran.h"
 #include "simulator/SP7/four.h"
+#include "simulator/SP7/opinfo.h"
 #include "simulator/SP7/output.h"
 #include "simulator/SP6/acan.h"
 #include "simulator/SPLIB/extern.h"
@@ -58,7 +61,10 @@ namespace {
   InstallAcSweep();
   InstallControlledSources();
   InstallSwitches();
+  InstallCoreLoad();
   InstallConvolutionHistories();
+  InstallOpInfo();
+  InstallTransmissionLines();
   return true;
 }();
 

@@ -7,6 +7,7 @@
 #include "simulator/SP/modtemp.h"
 #include "simulator/SP1/bjt.h"
 #include "simulator/SP1/diode.h"
+#include "simulator/SP1/gaasfet.h"
 #include "simulator/SP1/jfet.h"
 #include "simulator/SP1/modchk.h"
 #include "simulator/SP1/mosfet.h"
@@ -48,7 +49,7 @@ struct BuiltinKind {
 
 // In the order of kSemiconductorLetters: B, D, J, M, Q.
 const BuiltinKind kBuiltin[kSemiconductorKinds] = {
-    {kNotBuilt, nullptr},  // B: GaAsFET (LATER)
+    {kGasfetRoutines, kGasfetParams},  // B: GaAsFET
     {kDiodeRoutines, kDiodeParams},  // D: diode
     {kJfetRoutines, kJfetParams},  // J: JFET
     {kMosRoutines, kMosParams},  // M: MOSFET

@@ -31,6 +31,7 @@
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP4/biaspnt.h"
+#include "simulator/SP4/core.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP6/acan.h"
@@ -105,9 +106,8 @@ int TerminalOf(const OutputItem* item) {
   return item->first;
 }
 
-// No coupling device carries a core model yet (the magnetic core model is
-// not part of the program): B and H have no value.
-bool CoreHasModel(const OutputItem*) { return false; }
+// B and H have a value only for a coupling device with a core model.
+bool CoreHasModel(const OutputItem* item) { return CoreOutputValue(DeviceOf(item), 0, nullptr); }
 
 // Whether a variable writes an entry (digital and noise variables do not:
 // the digital stream and the noise point write theirs).
@@ -135,7 +135,7 @@ bool RealValue(const OutputItem* item, int kind, double* value) {
       return true;
     case kItemCoreB:
     case kItemCoreH:
-      return CoreHasModel(item);
+      return CoreOutputValue(DeviceOf(item), item->kind == kItemCoreH ? 1 : 0, value);
     default:
       return false;
   }

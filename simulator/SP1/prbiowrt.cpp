@@ -28,6 +28,7 @@
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP4/dccntrl.h"
+#include "simulator/SP4/core.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP6/acan.h"
@@ -377,6 +378,7 @@ struct ValueVisitor : AllValuesVisitor {
       PrbioWrtReal(PrevSolution ? PrevSolution[n] : 0.0);
   }
   void Current(int letter, DeviceRec* d, int terminal, const char*) override {
+    if (letter == 'K' && !ac) return PrbioWrtReal(CoreOutput(d, terminal - 1));
     if (letter == 'K' || letter == 'N' || letter == 'O') {
       // Cores and the digital interface devices have no current routine
       // yet: their places keep a zero so the row stays whole.

@@ -21,6 +21,7 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP/tmpcntrl.h"
 #include "simulator/SP1/alias.h"
+#include "simulator/SP1/display.h"
 #include "simulator/SP1/bias.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP1/dotcard.h"
@@ -86,7 +87,7 @@ void FixUpsAfterSweepHook() {                   // FixDotPrintPlotZovad .. FixDo
 }
 void StimuliAndPortsHook() { ExternalResolve(); } // DigitalDeviceBinding, ResolveSourceStimuli (hooks); ExternalResolve
 int CheckTopologyHook() { return CheckTopology(); } // topology checks
-int NodeTablesListingHook() { return 0; }       // option NODE: element node tables
+int NodeTablesListingHook() { return gOptions.node ? ElementNodeTable() : 0; } // option NODE: element node table (the digital one: LATER)
 void SubstituteExpressionsHook() {              // expression values; then the DC sweep set-up (hook)
     SubstAllModels();
     SubstDevices();
@@ -103,7 +104,7 @@ bool TolerancesHook() {                         // CopyModelsForTolerances; true
 }
 void SummariesHook() {
     gOptions.noecho = gOptionSettings.noechoAfterReading; // NOECHO back
-    // LIST: the element summary (shell) is not written yet.
+    if (gOptions.list) ElementSummary();
     if (gOptions.opts) OptionSummary();
 }
 void TemperatureListHook() {}                   // no .TEMP: once at TNOM

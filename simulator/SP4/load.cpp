@@ -370,7 +370,7 @@ int LoadList(int letter, int analysisType, int iterMode, int fullLoad, double ci
       // Only a K on a core has a load of its own; the plain couplings are
       // stamped after the inductors.
       CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
-      if (w != nullptr && w->hasCore && row && row->load)
+      if ((w != nullptr ? w->hasCore != 0 : DeviceModel(d) != nullptr) && row && row->load)
         total += row->load(d, letter, analysisType, iterMode, fullLoad);
       break;
     }

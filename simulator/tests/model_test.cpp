@@ -279,9 +279,9 @@ TEST_F(ModelRun, DigitalTolerancesAreIgnoredWithAWarning) {
 }
 
 TEST_F(ModelRun, TypesWithoutTablesKeepTheirRecordAndSkipTheList) {
-  Read({".MODEL B1 GASFET VTO=-2 RS=1", "B1 1 0 0 B1", "R1 1 0 1"});
+  Read({".MODEL G1 DINPUT", "R1 1 0 1"});
   EXPECT_FALSE(g_runFlags.errorSeen) << listing_;
-  ModelRec* d = Model('B', "B1");
+  ModelRec* d = Model('N', "G1");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->cellCount, 0);
 }

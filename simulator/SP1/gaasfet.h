@@ -1,0 +1,156 @@
+// The GaAs MESFET: device letter B, model type GASFET.
+//
+// Reached by the engine only through the semiconductor routine slots
+// (SP1/demodchk.h). LEVEL selects the drain-current form: 1 tanh saturation,
+// 2 cubic saturation with the doping-tail factor B, 3 power-law overdrive
+// with output feedback DELTA and static feedback GAMMA, 5 the power-law form
+// with a subthreshold region. Level 4 (its own drain current, gate currents,
+// charges and dispersion) is not carried by this module yet: a level-4 model
+// is refused at the model check.
+//
+// Like the JFET, the model record keeps the .MODEL values in its cells as
+// read; the model check copies the temperature-dependent ones into the work
+// area behind the cells (GasfetModelWork) and the temperature update moves
+// those working copies. The model reader gives every GASFET model polarity
+// 1, so the load's sign is +1 in practice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "simulator/SP1/demodchk.h"
+#include "simulator/SPLIB/model.h"
+#include "simulator/SPLIB/spreadin.h"
+
+// Parameter cells in table order.
+enum GasfetParam : int {
+  kGfLEVEL, kGfVTO, kGfVTOTC, kGfVBI, kGfALPHA, kGfB, kGfBETA, kGfBETATCE, kGfLAMBDA, kGfRG, kGfRD, kGfRS,
+  kGfCGD, kGfCGS, kGfCDS, kGfIS, kGfTAU, kGfKF, kGfAF, kGfFC, kGfM, kGfN, kGfDELTA, kGfGAMMA, kGfQ, kGfVMAX,
+  kGfVDELTA, kGfEG, kGfXTI, kGfTRG1, kGfTRD1, kGfTRS1,
+  // Read by the level-4 form only.
+  kGfP, kGfXC, kGfVBD, kGfIBD, kGfXI, kGfVST, kGfMVST, kGfLFGAM, kGfLFG1, kGfLFG2, kGfHFGAM, kGfHFG1, kGfHFG2,
+  kGfHFETA, kGfHFE1, kGfHFE2, kGfACGAM, kGfZ, kGfTAUD, kGfMXI, kGfTAUG, kGfd1, kGfd2, kGfd3,
+  // Level 5 (and the threshold shifts of levels 3 and 5).
+  kGfGAMMATC, kGfALPHATCE, kGfCGSTCE, kGfCGDTCE, kGfVBITC, kGfNG, kGfND, kGfBTRK, kGfDVT, kGfDVTT,
+  kGasfetParamCount
+};
+
+// Derived and temperature-dependent values of a GaAsFET model.
+struct GasfetModelWork {
+  std::int32_t sign;   // +1 (the reader stores polarity 1 for GASFET)
+  std::int32_t level;  // LEVEL rounded to the nearest integer
+  // At the model's present temperature (moved by GasfetTempUpdate).
+  double vto;    // threshold voltage, V
+  double beta;   // transconductance coefficient
+  double is;     // gate junction saturation current, A
+  double vbi;    // gate junction potential, V
+  double cgs;    // zero-bias gate-source capacitance, F
+  double cgd;    // zero-bias gate-drain capacitance, F
+  double alpha;  // saturation voltage coefficient, 1/V
+  double gamma;  // static feedback
+  double vmax;   // capacitance smoothing limit, V
+  double fcvbi;  // FC * VBI, V
+  double f1;     // depletion charge constant at FC * VBI, V
+  double vcrit;  // critical voltage of the junction rule, V
+  double gg;     // 1/RG, S (0 when RG is 0)
+  double gd;     // 1/RD, S
+  double gs;     // 1/RS, S
+  // Temperature-independent.
+  double f2;     // (1 - FC)^(1 + M)
+  double f3;     // 1 - FC (1 + M)
+  double fc;     // FC as used (at most 0.9999)
+  double af;     // AF as used (at least 0.1)
+};
+
+// Bytes of a GaAsFET model record: the reader's head, the cells, the work area.
+inline constexpr std::size_t kGasfetModelBytes =
+    offsetof(ModelRec, cells) + sizeof(ModelCell) * kGasfetParamCount + sizeof(GasfetModelWork);
+
+// One time point of a GaAsFET's state history (9 doubles).
+struct GasfetState {
+  double qgs;    // gate-source charge, C
+  double cqgs;   // its current, A
+  double qgd;    // gate-drain charge, C
+  double cqgd;   // its current, A
+  double qds;    // drain-source charge, C
+  double cqds;   // its current, A
+  double vgs;    // sign (V(G') - V(S')), V
+  double vgd;    // sign (V(G') - V(D')), V
+  double delay;  // drain-current delay filter state, A
+};
+
+// The matrix cells of a GaAsFET, (row, column); see kGasfetCellNodes.
+enum GasfetCell : int {
+  kBcDDp, kBcGpDp, kBcGpSp, kBcSSp, kBcDpD, kBcDpGp, kBcDpSp, kBcSpGp, kBcSpS, kBcSpDp,
+  kBcDD, kBcGpGp, kBcSS, kBcDpDp, kBcSpSp, kBcGG, kBcGGp, kBcGpG, kGasfetCellCount
+};
+// Right-hand-side cells, in this order.
+enum GasfetRhs : int { kBrGp, kBrDp, kBrSp, kGasfetRhsCount };
+// Node kinds of a device.
+enum GasfetNode : int { kBnD, kBnG, kBnS, kBnDp, kBnGp, kBnSp };
+extern const std::uint8_t kGasfetCellNodes[kGasfetCellCount][2];
+extern const std::uint8_t kGasfetRhsNodes[kGasfetRhsCount];
+
+// Device record: the reader's fields, then the analyses' working fields.
+struct GasfetDevice {
+  MesfetRec line;              // D, G, S, OFF, AREA, IC=VDS,VGS as read
+  ModelRec* model;             // the B model, as last found bound to the device
+  std::int32_t drainPrime;     // D' (D when RD is 0)
+  std::int32_t gatePrime;      // G' (G when RG is 0)
+  std::int32_t sourcePrime;    // S' (S when RS is 0)
+  std::int32_t pad;
+  double* cell[kGasfetCellCount];
+  double* rhs[kGasfetRhsCount];
+  // Kept by the load (normalised): gate and drain currents, A; the
+  // conductances, S (ggs, ggd, gds include the charge conductances of a
+  // time point).
+  double cg, cd, gm, gds, ggs, ggd;
+  // Written by the small-signal set-up only, F.
+  double capgs, capgd, capds;
+  GasfetState state[4];  // four-slot history (Update_SV)
+};
+
+// The node number of a node kind of a device.
+int GasfetNodeOf(const GasfetDevice* device, int node);
+
+// The parameter table (ended by two rows with null names whose defaults give
+// the model and device record bytes) and the routines of the slots.
+extern const ModelParamDesc kGasfetParams[];
+
+void GasfetCheckModel(ModelRec* model);
+void GasfetMakeNodes(DeviceRec* device);
+int GasfetReserveMatrix(DeviceRec* device);
+int GasfetMatrixPointers(DeviceRec* device);
+void GasfetTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
+int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
+void GasfetAcLoad(DeviceRec* device, double omega);
+// Outputs RD, RS, RG, ID, FN (then the total in *total).
+void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
+                 double* const sources[kDevNoiseSources]);
+
+inline constexpr DeviceRoutines kGasfetRoutines = {GasfetCheckModel,     GasfetMakeNodes,  GasfetReserveMatrix,
+                                                   GasfetMatrixPointers, GasfetTempUpdate, GasfetLoad,
+                                                   GasfetAcLoad,         GasfetNoise};
+
+// The Statz gate charge at (vgs, vgd) with the smoothing voltage vcap and
+// the zero-bias capacitances czgs, czgd; capgs and capgd (both or neither)
+// receive its partial derivatives by vgs and vgd.
+double GasfetStatzCharge(ModelRec* model, double vgs, double vgd, double vcap, double czgs, double czgd,
+                         double* capgs = nullptr, double* capgd = nullptr);
+
+// The work area of a GaAsFET model record, or null when the record was not
+// laid out by the GaAsFET's parameter table.
+GasfetModelWork* GasfetWork(ModelRec* model);
+// A parameter cell's value; the table default when the cell holds NOT_GIVEN.
+double GasfetParamValue(const ModelRec* model, int param);
+// LEVEL as used: the nearest integer.
+int GasfetLevel(const ModelRec* model);
+
+// Terminal currents for output (terminal 1 drain, 2 gate, 3 source), in
+// amperes: the present point's stored currents, and the small-signal
+// currents at omega (out[t-1] = real, imaginary).
+double GasfetTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
+void GasfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
+// Program start: the output layer's current row and the time-step
+// control's charge row of letter B (safe to repeat).
+void GasfetInstallCurrents();

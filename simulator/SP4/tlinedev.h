@@ -1,0 +1,84 @@
+// Transmission lines T in the analyses: the delay history of the line waves
+// and the line's load (bias points, transient, AC).
+//
+// Each port is a conductance 1/Z0 from its positive node to an internal node
+// and a voltage source from the internal node to its negative node whose
+// branch current is an unknown. In bias points the two sources tie the
+// ports together (a DC connection); in the transient each source is the
+// wave that left the other port TD earlier, interpolated in the line's
+// history of accepted points; in AC it is the other port's wave delayed by
+// the phase factor exp(-j w TD).
+//
+// Only the ideal (lossless) line is available; a lossy or coupled line is
+// refused when the analysis sets it up.
+#pragma once
+
+#include <cstdint>
+
+#include "simulator/SPLIB/tline.h"
+
+// One accepted point of a line: time and the two outgoing waves.
+struct LineHistEntry {
+  double time;
+  double y;  // wave of port 2: loss * (Z0 * I2 + V2)
+  double z;  // wave of port 1: loss * (Z0 * I1 + V1)
+};
+
+// A line's history buffer: a block on the side-block list, newest entry first.
+struct LineHistBlock {
+  void* link;  // list link (first word of every list block)
+  std::int32_t count;
+  std::int32_t pad;
+  LineHistEntry entry[1];  // count entries
+};
+
+struct TLineDevice {
+  TLineRec line;
+  // Unknowns: port 1 P1 N1 I1 br1, port 2 P2 N2 I2 br2.
+  std::int32_t p1, n1, i1, br1, p2, n2, i2, br2;
+  std::int32_t spare[2];  // the set-up's other two internal nodes (held by the auxiliary E sources)
+  double z0;
+  double td;
+  double loss;           // factor applied to the waves (1 for an ideal line)
+  double wave2;          // delayed wave of port 2 (read by port 1)
+  double wave1;          // delayed wave of port 1 (read by port 2)
+  LineHistBlock* hist;   // null until the first transient
+  // Cells: conductances of both ports.
+  double* cP1P1; double* cP1I1; double* cI1P1; double* cI1I1;
+  double* cP2P2; double* cP2I2; double* cI2P2; double* cI2I2;
+  // Branch incidences.
+  double* cI1B1; double* cN1B1; double* cB1I1; double* cB1N1;
+  double* cI2B2; double* cN2B2; double* cB2I2; double* cB2N2;
+  // The coupling of the two ports (DC connection, AC delay).
+  double* cB1P2; double* cB1N2; double* cB2P1; double* cB2N1; double* cB1B2; double* cB2B1;
+  double* rhsB1; double* rhsB2;
+};
+
+// --- delay history ------------------------------------------------------------------
+// Start of every transient: a buffer of at least 10 entries per line, entry 0
+// the present waves at TIME, every older entry DELTA further back with the
+// same waves.
+void LineHistoryInit();
+// After every accepted point: the buffer keeps three entries older than
+// TIME - TD (growing by 10), entries move one place older, entry 0 is the
+// accepted point.
+void LineHistoryPush();
+// min(final time, TD/2 of every line).
+double IdealLineBound();
+// Sets each line's two delayed waves at TIME - TD (lines with TIME < TD keep
+// theirs).
+void LineDelayInterpolate();
+// Quadratic interpolation of the waves at td in a history (count entries,
+// newest first); *y and *z.
+void LineHistInterpolate(const LineHistEntry* e, int count, double td, double* y, double* z);
+
+// --- load ---------------------------------------------------------------------------
+// The line's load: 0 (an ideal line always converges).
+int TlineLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
+// Small-signal stamps at angular frequency omega.
+void TlineAcLoad(DeviceRec* device, double omega);
+
+// Raises the T record length, fills the T row of the load routine table and
+// hooks the line set-up, histories, step bound and delay interpolation into
+// the transient. Idempotent; before any line is read.
+void InstallTransmissionLines();
