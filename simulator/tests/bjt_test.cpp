@@ -55,6 +55,7 @@
 #include "simulator/SP6/acan.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/devicecircuit.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
@@ -113,23 +114,9 @@ TEST(BjtTable, NamesDefaultsRecordSizesAndSlots) {
 
 // --- reader, model check ------------------------------------------------------------------
 
-class BjtCircuit : public EncodedCircuitRunTest {
+class BjtCircuit : public DeviceCircuitTest<'Q', BjtDevice> {
  protected:
-  void ReadChecked(const std::string& statements) {
-    ASSERT_EQ(ReadTitled("bjt", statements), 0) << listing_;
-    MustNotAbort([&] { CheckCircuit(0, 0, start_); });
-  }
-  ModelRec* Model(const char* name) {
-    ModelRec* m = ModelFind('Q', name);
-    if (m == nullptr) ADD_FAILURE() << name << "\n" << listing_;
-    return m;
-  }
-  BjtDevice* Device(const char* name) {
-    for (DeviceRec* d = GetHeads('Q'); d != nullptr; d = d->link)
-      if (std::strcmp(d->name, name) == 0) return reinterpret_cast<BjtDevice*>(d);
-    ADD_FAILURE() << name;
-    return nullptr;
-  }
+  BjtCircuit() : DeviceCircuitTest("bjt") {}
 };
 
 // Working values of the check, worked by hand:

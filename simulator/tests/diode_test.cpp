@@ -35,6 +35,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/devicecircuit.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
@@ -85,24 +86,9 @@ TEST(DiodeTable, NamesDefaultsAndRecordSizes) {
 
 // --- reader, model check, listing -------------------------------------------------------
 
-class DiodeCircuit : public EncodedCircuitRunTest {
+class DiodeCircuit : public DeviceCircuitTest<'D', DiodeDevice> {
  protected:
-  // Reads and checks a circuit; the checks must not abort.
-  void ReadChecked(const std::string& statements) {
-    ASSERT_EQ(ReadTitled("diode", statements), 0) << listing_;
-    MustNotAbort([&] { CheckCircuit(0, 0, start_); });
-  }
-  ModelRec* Model(const char* name) {
-    ModelRec* m = ModelFind('D', name);
-    if (m == nullptr) ADD_FAILURE() << name << "\n" << listing_;
-    return m;
-  }
-  DiodeDevice* Device(const char* name) {
-    for (DeviceRec* d = GetHeads('D'); d != nullptr; d = d->link)
-      if (std::strcmp(d->name, name) == 0) return reinterpret_cast<DiodeDevice*>(d);
-    ADD_FAILURE() << name;
-    return nullptr;
-  }
+  DiodeCircuit() : DeviceCircuitTest("diode") {}
 };
 
 // Block layout of the reader's listing (width 80): names after 15 blanks,

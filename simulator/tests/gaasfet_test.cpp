@@ -47,6 +47,7 @@
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/devicecircuit.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 
@@ -104,17 +105,9 @@ TEST(GasfetTable, NamesDefaultsRecordSizesAndSlots) {
 
 // --- reader, model check, temperature ----------------------------------------------------
 
-class GasfetCircuit : public EncodedCircuitRunTest {
+class GasfetCircuit : public DeviceCircuitTest<'B', GasfetDevice> {
  protected:
-  void ReadChecked(const std::string& statements) {
-    ASSERT_EQ(ReadTitled("gaasfet", statements), 0) << listing_;
-    MustNotAbort([&] { CheckCircuit(0, 0, start_); });
-  }
-  ModelRec* Model(const char* name) {
-    ModelRec* m = ModelFind('B', name);
-    if (m == nullptr) ADD_FAILURE() << name << "\n" << listing_;
-    return m;
-  }
+  GasfetCircuit() : DeviceCircuitTest("gaasfet") {}
 };
 
 // F1 = VBI (1 - (1 - FC)^(1 - M))/(1 - M), F2 = (1 - FC)^(1 + M), F3 = 1 -

@@ -57,6 +57,7 @@
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/devicecircuit.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
@@ -117,23 +118,9 @@ TEST(JfetTable, NamesDefaultsRecordSizesAndSlots) {
 
 // --- reader, model check, temperature ----------------------------------------------------
 
-class JfetCircuit : public EncodedCircuitRunTest {
+class JfetCircuit : public DeviceCircuitTest<'J', JfetDevice> {
  protected:
-  void ReadChecked(const std::string& statements) {
-    ASSERT_EQ(ReadTitled("jfet", statements), 0) << listing_;
-    MustNotAbort([&] { CheckCircuit(0, 0, start_); });
-  }
-  ModelRec* Model(const char* name) {
-    ModelRec* m = ModelFind('J', name);
-    if (m == nullptr) ADD_FAILURE() << name << "\n" << listing_;
-    return m;
-  }
-  JfetDevice* Device(const char* name) {
-    for (DeviceRec* d = GetHeads('J'); d != nullptr; d = d->link)
-      if (std::strcmp(d->name, name) == 0) return reinterpret_cast<JfetDevice*>(d);
-    ADD_FAILURE() << name;
-    return nullptr;
-  }
+  JfetCircuit() : DeviceCircuitTest("jfet") {}
 };
 
 // Working values of the check, worked by hand: F1 = PB (1 - (1 - FC)^(1 -

@@ -49,6 +49,7 @@
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/devicecircuit.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
@@ -119,23 +120,9 @@ TEST(MosTable, NamesDefaultsRecordSizesAndSlots) {
 
 // --- reader, model check ------------------------------------------------------------------
 
-class MosCircuit : public EncodedCircuitRunTest {
+class MosCircuit : public DeviceCircuitTest<'M', MosDevice> {
  protected:
-  void ReadChecked(const std::string& statements) {
-    ASSERT_EQ(ReadTitled("mos", statements), 0) << listing_;
-    MustNotAbort([&] { CheckCircuit(0, 0, start_); });
-  }
-  ModelRec* Model(const char* name) {
-    ModelRec* m = ModelFind('M', name);
-    if (m == nullptr) ADD_FAILURE() << name << "\n" << listing_;
-    return m;
-  }
-  MosDevice* Device(const char* name) {
-    for (DeviceRec* d = GetHeads('M'); d != nullptr; d = d->link)
-      if (std::strcmp(d->name, name) == 0) return reinterpret_cast<MosDevice*>(d);
-    ADD_FAILURE() << name;
-    return nullptr;
-  }
+  MosCircuit() : DeviceCircuitTest("mos") {}
   double V(const char* model, int k) { return MosValue(Model(model), k); }
 };
 
