@@ -432,15 +432,7 @@ void Depletion(double v, double cz, double vj, double mj, double fcvj, double f1
     *q = *cap = 0.0;
     return;
   }
-  if (v >= fcvj) {
-    *q = cz * (f1 + ((v - fcvj) * f3 + mj / (2.0 * vj) * (v * v - fcvj * fcvj)) / f2);
-    *cap = cz * (f3 + mj * v / vj) / f2;
-  } else {
-    const double a = 1.0 - v / vj;
-    const double s = mj == 0.5 ? 1.0 / std::sqrt(a) : std::pow(a, -mj);
-    *q = mj == 1.0 ? cz * vj * -std::log(a) : cz * vj * (1.0 - a * s) / (1.0 - mj);
-    *cap = cz * s;
-  }
+  DepletionChargeCap(v, cz, vj, mj, fcvj, f1, f2, f3, q, cap);
 }
 
 }  // namespace

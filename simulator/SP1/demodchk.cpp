@@ -1,6 +1,8 @@
 // Semiconductor device routine slots (module DEMODCHK).
 #include "simulator/SP1/demodchk.h"
 
+#include <cmath>
+
 #include <cctype>
 #include <cstring>
 
@@ -158,6 +160,19 @@ void* KindWorkArea(ModelRec* model, const ModelParamDesc* params, int paramCount
       model->cellCount != paramCount || model->type->recordSize < modelBytes)
     return nullptr;
   return ModelWorkArea(model);
+}
+
+void DepletionChargeCap(double v, double cz, double vj, double mj, double fcvj, double f1, double f2, double f3,
+                        double* q, double* cap) {
+  if (v >= fcvj) {
+    *q = cz * (f1 + ((v - fcvj) * f3 + mj / (2.0 * vj) * (v * v - fcvj * fcvj)) / f2);
+    *cap = cz * (f3 + mj * v / vj) / f2;
+  } else {
+    const double a = 1.0 - v / vj;
+    const double s = mj == 0.5 ? 1.0 / std::sqrt(a) : std::pow(a, -mj);
+    *q = mj == 1.0 ? cz * vj * -std::log(a) : cz * vj * (1.0 - a * s) / (1.0 - mj);
+    *cap = cz * s;
+  }
 }
 
 double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param) {

@@ -96,6 +96,11 @@ void* ModelWorkArea(ModelRec* model);
 // params (paramCount rows, modelBytes in all); null when the record is not
 // of that kind or too small.
 void* KindWorkArea(ModelRec* model, const ModelParamDesc* params, int paramCount, std::size_t modelBytes);
+// Depletion charge *q and capacitance *cap of a junction with zero-bias
+// capacitance cz, potential vj and grading mj at voltage v: the power law
+// below fcvj = FC·vj, its linear extension (coefficients f1, f2, f3) above.
+void DepletionChargeCap(double v, double cz, double vj, double mj, double fcvj, double f1, double f2, double f3,
+                        double* q, double* cap);
 // A parameter's value as written on the .MODEL line, or the table's default
 // when it was not given (0 for an index outside the table).
 double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param);

@@ -361,16 +361,7 @@ void GateJunction(double v, double csat, double nvt, double gmin, double* i, dou
 
 // Depletion charge and capacitance of a gate junction (level 1).
 void JunctionCharge(double v, double cz, const GasfetModelWork* w, double m, double* q, double* c) {
-  const double vbi = w->vbi;
-  if (v >= w->fcvbi) {
-    *q = cz * (w->f1 + ((v - w->fcvbi) * w->f3 + m / (2.0 * vbi) * (v * v - w->fcvbi * w->fcvbi)) / w->f2);
-    *c = cz * (w->f3 + m * v / vbi) / w->f2;
-  } else {
-    const double a = 1.0 - v / vbi;
-    const double s = m == 0.5 ? 1.0 / std::sqrt(a) : std::pow(a, -m);
-    *q = m == 1.0 ? cz * vbi * -std::log(a) : cz * vbi * (1.0 - a * s) / (1.0 - m);
-    *c = cz * s;
-  }
+  DepletionChargeCap(v, cz, w->vbi, m, w->fcvbi, w->f1, w->f2, w->f3, q, c);
 }
 
 struct DrainResult {

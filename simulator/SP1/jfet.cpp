@@ -265,16 +265,7 @@ void GateJunction(double v, double csat, double nvt, double isrA, double nrvt, d
 // Depletion charge and capacitance of a gate junction with zero-bias
 // capacitance cz at voltage v.
 void GateCharge(double v, double cz, const JfetModelWork* w, double m, double* q, double* c) {
-  const double pb = w->pb;
-  if (v >= w->fcpb) {
-    *q = cz * (w->f1 + ((v - w->fcpb) * w->f3 + m / (2.0 * pb) * (v * v - w->fcpb * w->fcpb)) / w->f2);
-    *c = cz * (w->f3 + m * v / pb) / w->f2;
-  } else {
-    const double a = 1.0 - v / pb;
-    const double s = m == 0.5 ? 1.0 / std::sqrt(a) : std::pow(a, -m);
-    *q = m == 1.0 ? cz * pb * -std::log(a) : cz * pb * (1.0 - a * s) / (1.0 - m);
-    *c = cz * s;
-  }
+  DepletionChargeCap(v, cz, w->pb, m, w->fcpb, w->f1, w->f2, w->f3, q, c);
 }
 
 }  // namespace
