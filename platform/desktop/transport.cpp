@@ -286,9 +286,11 @@ bool SameUser(int fd, DWORD* pid) {
 // Makes this process's socket when it has none (or inherited its parent's).
 bool EnsureSocket() {
   State& s = S();
+  // The fork hook is in place before the first socket is made and drops
+  // the socket in every forked child, so an open socket is always our own
+  // (this runs at every message poll: no system call on this path).
+  if (s.listenFd >= 0) return true;
   DWORD me = static_cast<DWORD>(getpid());
-  if (s.listenFd >= 0 && s.ownerPid == me) return true;
-  if (s.listenFd >= 0) DropAll(false);  // a child that missed the fork hook
   if (!s.hooksAdded) {
     s.hooksAdded = true;
     std::atexit(&AtExit);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
@@ -17,6 +19,14 @@
 namespace {
 
 double HeaderValue(int index) { return gMat.headers[index].value; }
+
+// The diagonal element at position w (row and column position w), null
+// when the matrix has none there.
+MatElement* DiagonalAt(int w) {
+  for (MatElement* e = gMat.headers[w].nextInCol; e != nullptr && e->row <= w; e = e->nextInCol)
+    if (e->row == w) return e;
+  return nullptr;
+}
 
 // The element at external (rowOfPos[i], colOfPos[i]), null for the dummy.
 MatElement* PivotAt(int i) {
@@ -38,6 +48,42 @@ MatElement* FindTarget(MatElement* l, MatElement* u) {
   return (t != nullptr && t->col == c) ? t : nullptr;
 }
 
+// The remaining diagonal pivot candidates ordered by Markowitz product and
+// then by position, so that the search takes the same pivot as a scan of
+// all positions in order (the first smallest product that passes the
+// threshold) without visiting every position at every step. A position
+// leaves the queue before its counts change and comes back after.
+class PivotQueue {
+ public:
+  PivotQueue(int n, const std::vector<MatElement*>& diag) : diag_(diag), key_(n + 1, 0), queued_(n + 1, 0) {}
+  void Add(int w, long long product) {
+    Remove(w);
+    if (diag_[w] == nullptr) return;
+    key_[w] = product;
+    queued_[w] = 1;
+    queue_.insert({product, w});
+  }
+  void Remove(int w) {
+    if (!queued_[w]) return;
+    queue_.erase({key_[w], w});
+    queued_[w] = 0;
+  }
+  // The first candidate whose diagonal passes the threshold; 0 when none.
+  int Best(double threshold, long long limit) const {
+    for (const auto& [product, w] : queue_) {
+      if (product >= limit) break;
+      if (std::fabs(diag_[w]->value) >= threshold) return w;
+    }
+    return 0;
+  }
+
+ private:
+  const std::vector<MatElement*>& diag_;
+  std::vector<long long> key_;  // the position's product while queued
+  std::vector<char> queued_;
+  std::set<std::pair<long long, int>> queue_;
+};
+
 void AddLuTime(double start) {
   if (gMat.nominalRun) gMat.luSeconds += ElapsedSeconds(start);
 }
@@ -52,7 +98,18 @@ int DCDcmp(int reorder, int report) {
   int* rowCount = gMat.rowCount;
   int* colCount = gMat.colCount;
 
+  // While reordering, the diagonal of every position is kept at hand: the
+  // pivot search looks at all remaining diagonals at every step, and
+  // finding each one in its column would make the search quadratic in the
+  // column lengths as well as in N.
+  std::vector<MatElement*> diag;
+  if (reorder == 1) diag.assign(static_cast<std::size_t>(n) + 1, nullptr);
+  PivotQueue queue(reorder == 1 ? n : 0, diag);
+  auto product = [&](int w) {
+    return static_cast<long long>(colCount[w] - 1) * static_cast<long long>(rowCount[w] - 1);
+  };
   if (reorder == 1) {
+    for (int k = 2; k <= n; ++k) diag[k] = DiagonalAt(k);
     for (int k = 2; k <= n; ++k) {
       int rc = 0, cc = 0;
       for (MatElement* e = gMat.headers[k].nextInRow; e != nullptr; e = e->nextInRow) ++rc;
@@ -60,6 +117,7 @@ int DCDcmp(int reorder, int report) {
       rowCount[k] = rc;
       colCount[k] = cc;
     }
+    for (int k = 2; k <= n; ++k) queue.Add(k, product(k));
   }
 
   for (int i = 2; i <= n - 1; ++i) {
@@ -73,18 +131,8 @@ int DCDcmp(int reorder, int report) {
       }
       const double threshold = std::max(pivtol, pivrel * colmax);
       long long best = 2000000000LL;
-      int pr = 0, pc = 0;
-      for (int w = i; w <= n; ++w) {
-        MatElement* d = PivotAt(w);
-        if (d == nullptr || std::fabs(d->value) < threshold) continue;
-        const long long product =
-            static_cast<long long>(colCount[w] - 1) * static_cast<long long>(rowCount[w] - 1);
-        if (product < best) {
-          best = product;
-          pr = pc = w;
-          if (product <= 0) break;
-        }
-      }
+      int pr = queue.Best(threshold, best);
+      int pc = pr;
       if (pr == 0) {
         bool done = false;
         for (int r = i; r <= n && !done; ++r) {
@@ -124,13 +172,30 @@ int DCDcmp(int reorder, int report) {
         ++gMat.colSwaps;
         std::swap(colCount[pc], colCount[i]);
       }
-      if (pr > i || pc > i) SwapRowsCols(pr, i, pc, i);
+      queue.Remove(i);
+      queue.Remove(pr);
+      queue.Remove(pc);
+      if (pr > i || pc > i) {
+        SwapRowsCols(pr, i, pc, i);
+        // Only the rows and columns at positions i, pr and pc moved.
+        diag[i] = DiagonalAt(i);
+        diag[pr] = DiagonalAt(pr);
+        diag[pc] = DiagonalAt(pc);
+        if (pr > i) queue.Add(pr, product(pr));
+        if (pc > i && pc != pr) queue.Add(pc, product(pc));
+      }
     }
 
     MatElement* p = PivotAt(i);
     if (p == nullptr || std::fabs(p->value) < pivtol) return DCD_SINGULAR;
     const double pivot = p->value;
 
+    // The counts of every row below the pivot and every column right of it
+    // change (fill-ins included): those positions leave the queue meanwhile.
+    if (reorder == 1) {
+      for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) queue.Remove(l->row);
+      for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) queue.Remove(u->col);
+    }
     for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) {
       const int r = l->row;
       l->value /= pivot;
@@ -143,13 +208,17 @@ int DCDcmp(int reorder, int report) {
           if (r == u->col) gMat.diagGiven[r] = given;
           t = FindTarget(l, u);
           if (t == nullptr) return DCD_NO_MEMORY;
+          if (reorder == 1 && r == u->col) diag[r] = t;
         }
         t->value -= u->value * l->value;
       }
       if (reorder == 1) --rowCount[r];
     }
-    if (reorder == 1)
+    if (reorder == 1) {
       for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) --colCount[u->col];
+      for (MatElement* l = p->nextInCol; l != nullptr; l = l->nextInCol) queue.Add(l->row, product(l->row));
+      for (MatElement* u = p->nextInRow; u != nullptr; u = u->nextInRow) queue.Add(u->col, product(u->col));
+    }
   }
 
   if (reorder == 1) {

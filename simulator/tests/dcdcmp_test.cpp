@@ -266,6 +266,27 @@ TEST_F(Dcdcmp, DiagonallyDominantTakesDiagonalPivots) {
   EXPECT_NEAR(Unknown(4), 1.0, 1e-12);
 }
 
+// The pivot is the first diagonal, in position order, with the smallest
+// Markowitz product (c-1)(r-1) among those that pass the threshold
+// max(PIVTOL, PIVREL * largest entry of the column): here positions 3, 4
+// and 5 all have product 1, 4's diagonal (1e-9) fails the threshold 1e-3,
+// and 3 comes before 5.
+TEST_F(Dcdcmp, PivotIsTheFirstSmallestProductThatPassesTheThreshold) {
+  DenseSystem s = MakeSystem(5,
+                             {1, 1, 1, 1,  //
+                              1, 2, 0, 0,  //
+                              1, 0, 1e-9, 0,  //
+                              1, 0, 0, 3},
+                             {4, 3, 1 + 1e-9, 4});
+  Build(s);
+  Load();
+  ASSERT_EQ(DCDcmp(1, 1), DCD_NEW_ORDER);
+  EXPECT_EQ(gMat.rowOfPos[2], 3);
+  EXPECT_EQ(gMat.colOfPos[2], 3);
+  ASSERT_EQ(SolveReal(), 1);
+  for (int k = 2; k <= 5; ++k) EXPECT_NEAR(Unknown(k), 1.0, 1e-9) << k;
+}
+
 TEST_F(Dcdcmp, OneNodeAndZeroLastPivot) {
   DenseSystem one = MakeSystem(2, {4}, {8});
   Build(one);
