@@ -13,6 +13,8 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/mosfet.h"
 #include "simulator/SP1/sp1.h"
+#include "simulator/SP4/convhist.h"
+#include "simulator/SP4/ctlsrc.h"
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/spdotcrd.h"
@@ -71,6 +73,33 @@ void PolyText(int n) {
   ToOutFile("%-20s", buf);
 }
 
+// The sampled response of a frequency-domain source (computed by the
+// circuit checks when a transient follows): its frequency span and
+// resolution; a CHEBYSHEV source also lists its stages' coefficients, six a
+// stage, read back from the constants of its transfer function.
+void FrequencyFormRows(DeviceRec* d, int letter, int form) {
+  if (const ConvRecord* r = CtlSourceResponse(d, letter); r != nullptr && r->dt > 0 && r->length > 0)
+    ToOutFile("\n Maximum frequency = %g,   Frequency resolution = %g", 1.0 / r->dt, 1.0 / (r->dt * r->length) / 2);
+  if (form != kSrcChebyshev) return;
+  const ExpRecord* t = letter == 'E' ? reinterpret_cast<VcvsRec*>(d)->transfer : reinterpret_cast<VccsRec*>(d)->transfer;
+  if (t == nullptr) return;
+  std::vector<double> coefs;
+  for (int i = 0; i < t->codeLen && t->code[i] != kOpEnd; ++i) {
+    if (t->code[i] == kOpConst && i + 1 < t->codeLen) {
+      const ExpWord k = t->code[++i];
+      coefs.push_back(k >= 0 && k < t->operandCount ? t->operands[k].num : 0.0);
+    } else if (t->code[i] == kOpNeg && !coefs.empty() && t->code[i - 2] == kOpConst) {
+      coefs.back() = -coefs.back();
+    }
+  }
+  ToOutFile("\n%s", " Stage: (  N2*S^2  +    N1*S   +     N0   )/");
+  ToOutFile("%s", "(  D2*S^2  +    D1*S   +     D0   )");
+  for (std::size_t k = 0; k < coefs.size(); ++k) {
+    if (k % 6 == 0) ToOutFile("\n%6d:", static_cast<int>(k / 6 + 1));
+    ToOutFile(" %s", NumToText(coefs[k], 8, 6));
+  }
+}
+
 void VoltageControlledRow(DeviceRec* d, int letter) {
   const int form = CtrlSrcForm(d, letter) & ~kSrcAuxMark;
   const int dim = CtrlSrcDimension(d, letter);
@@ -119,6 +148,7 @@ void VoltageControlledRow(DeviceRec* d, int letter) {
     }
   }
   ToOutFile(")");
+  if (form == kSrcLaplace || form == kSrcFreq || form == kSrcChebyshev) FrequencyFormRows(d, letter, form);
 }
 
 // Returns false when the table ends at this row (a form other than LINEAR

@@ -16,6 +16,7 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/fixmod.h"
+#include "simulator/SP4/tcouple.h"
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/memory.h"
@@ -485,8 +486,8 @@ void FixKW() {
       }
     }
   }
-  // ANALYSIS HOOK: the coupled transmission lines are set up by the
-  // analysis engine here once it exists.
+  // The coupled transmission lines form their groups.
+  CoupledGroupBuild();
   for (DeviceRec* d = DeviceHead('w'); d; d = d->link) {
     STEntry* control = reinterpret_cast<ISwitchRec*>(d)->control;
     if (!control) continue;

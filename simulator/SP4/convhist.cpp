@@ -54,24 +54,6 @@ struct Linear {
 
 }  // namespace
 
-int ConvAllocate(ConvRecord* c, int samples, double dt) {
-  if (c == nullptr || samples <= 0 || !(dt > 0.0)) return 0;
-  const int blocks = (samples + kConvBlock - 1) / kConvBlock;
-  c->length = blocks * kConvBlock;
-  c->dt = dt;
-  c->blocks = static_cast<float**>(MemAlloc(sizeof(float*) * static_cast<std::size_t>(blocks)));
-  for (int b = 0; b < blocks; ++b)
-    c->blocks[b] = static_cast<float*>(MemAlloc(sizeof(float) * 2 * kConvBlock));
-  return 1;
-}
-
-void ConvFree(ConvRecord* c) {
-  if (c == nullptr || c->blocks == nullptr) return;
-  for (int b = 0; b < Blocks(c); ++b) MemFree(c->blocks[b]);
-  MemFree(c->blocks);
-  c->blocks = nullptr;
-}
-
 float ConvResponse(const ConvRecord* c, int k) {
   assert(k >= 0 && k < c->length);
   return c->blocks[k / kConvBlock][k % kConvBlock];

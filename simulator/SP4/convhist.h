@@ -26,6 +26,11 @@ inline constexpr int kConvBlock = 256;
 // place in the block's second half. H[j mod N] holds the integral of the
 // input over grid interval j; the present interval holds the integral from
 // its start up to the last accepted point.
+//
+// A record is one allocation: this header, then room for `capacity` block
+// pointers (`blocks` points there), each block 512 floats. Records are made,
+// copied and freed by the impulse-response module (SP4/impulse.h:
+// ImpulseAlloc, ImpulseCopy, ImpulseFree); a record is never copied by value.
 struct ConvRecord {
   std::int32_t length;   // N samples of the response and of the ring; a multiple of 256
   double dt;             // s: sample step of the response
@@ -36,18 +41,11 @@ struct ConvRecord {
   double prevTime;       // s: time of the last accepted point
   double input;          // present input: the controlling quantity minus baseInput
   std::int32_t count;    // index of the present history interval (no wrap; ring position count mod N)
+  std::int32_t capacity; // block pointers the record has room for (>= length / 256)
   double baseOutput;     // dcGain times baseInput, set at reset
   double baseInput;      // the controlling quantity at the bias point, set at reset
-  float** blocks;        // N/256 blocks of 512 floats: 256 response samples, then 256 history entries
+  float** blocks;        // capacity pointers (null: block not allocated); the first N/256 are in use
 };
-
-// Gives the record its blocks for a response of `samples` samples (rounded
-// up to a multiple of 256, at least 256) of step dt, all zero. The blocks
-// come from the run's allocator (SPLIB/memory.h) and belong to the record
-// until ConvFree. Returns 0 when samples or dt is not positive.
-int ConvAllocate(ConvRecord* record, int samples, double dt);
-// Frees the record's blocks (a record without blocks is left alone).
-void ConvFree(ConvRecord* record);
 
 // Response sample k (0 .. N-1) and history entry of interval j (any j,
 // taken mod N): read and written through the blocks.
@@ -57,8 +55,8 @@ float ConvHistory(const ConvRecord* record, int j);
 
 // Every record that ConvInit and ConvUpdateAll serve, with the DC gain its
 // reset uses. The devices that own impulse responses register their records
-// when the responses are computed; the list is emptied by ConvListClear (the
-// end of the run).
+// when the responses are computed (ImpulseComputeAll); the list is emptied by
+// ConvListClear (ImpulseFreeAll, ImpulseReleaseAll).
 void ConvRegister(ConvRecord* record, double dcGain);
 void ConvListClear();
 int ConvListCount();

@@ -8,6 +8,7 @@
 
 #include "simulator/SP1/fixdev.h"
 #include "simulator/SP1/fixmod.h"
+#include "simulator/SP3/indxx.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/linwork.h"
 #include "simulator/SP4/load.h"
@@ -309,7 +310,30 @@ int CoreLoad(DeviceRec* device, int, int analysisType, int iterMode, int) {
   return notConverged;
 }
 
-void InstallCoreLoad() { LoadRoutinesOf('K')->load = CoreLoad; }
+int CoreReserve2(DeviceRec* device) {
+  auto* rec = reinterpret_cast<CouplingRec*>(device);
+  if (rec->kind != kCouplingInductors || DeviceModel(device) == nullptr) return 1;
+  CouplingWork* w = CouplingWorkOf(rec);
+  if (w == nullptr || !w->hasCore) return 1;
+  // The windings share one flux: each winding's branch equation depends on
+  // the current of every other winding (the mutual stamps of the load loop),
+  // so those entries must exist in the matrix. Without them the Newton
+  // iteration runs on a Jacobian without the coupling and a loaded
+  // transformer does not converge.
+  for (int j = 0; j < w->count; ++j)
+    for (int m = j + 1; m < w->count; ++m) {
+      if (w->inductors[j] == nullptr || w->inductors[m] == nullptr) continue;
+      const int bj = w->inductors[j]->br, bm = w->inductors[m]->br;
+      if (!Reserve(bj, bm) || !Reserve(bm, bj)) return 0;
+    }
+  return 1;
+}
+
+void InstallCoreLoad() {
+  LoadRoutines* row = LoadRoutinesOf('K');
+  row->load = CoreLoad;
+  row->reserve2 = CoreReserve2;
+}
 
 double CoreOutput(const DeviceRec* k, int which) {
   double v = 0.0;

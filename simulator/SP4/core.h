@@ -72,7 +72,12 @@ double ScaledExpIntegral(double x);
 // Returns 1 when the core has not converged, else 0.
 int CoreLoad(DeviceRec* k, int letter, int analysisType, int iterMode, int fullLoad);
 
-// Fills the load of the K row of the load routine table. Idempotent.
+// The second reservation pass of a K with a core model: the matrix entries
+// between the windings' branch currents (the windings share one flux).
+int CoreReserve2(DeviceRec* k);
+
+// Fills the load and the second reservation pass of the K row of the load
+// routine table. Idempotent.
 void InstallCoreLoad();
 
 // The output value of a core: which 0 flux density B (gauss), 1 field

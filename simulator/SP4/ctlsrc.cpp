@@ -2,6 +2,7 @@
 #include "simulator/SP4/ctlsrc.h"
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "simulator/SP1/acload.h"
 #include "simulator/SP3/indxx.h"
 #include "simulator/SP3/swpvlt.h"
+#include "simulator/SP4/convhist.h"
+#include "simulator/SP4/impulse.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/linwork.h"
 #include "simulator/SP4/load.h"
@@ -24,6 +27,7 @@ namespace {
 
 constexpr int kTableReset = -30000;  // no remembered table segment
 constexpr int kHelpNotAvailable = 0;
+constexpr double kPi = 3.14159265358979323846;
 
 // One controlling input.
 struct CtlInput {
@@ -45,7 +49,10 @@ struct CtlWork {
   std::int32_t branch;    // E, H: IB
   std::int32_t nodes[2];  // N+, N-
   std::int32_t tablePos[2];  // accepted, working
+  std::int32_t freqHint;  // FREQ table: search position of the AC lookups
   double lastOut;
+  double lastSlope;       // R of the last evaluation (frequency forms; else 1)
+  double evalTime;        // TIME of the last convolution evaluation (-1: none)
   double* out[4];         // E, H: (N+,IB) (N-,IB) (IB,N+) (IB,N-) | F, G: (N+,N+) (N+,N-) (N-,N+) (N-,N-)
   double* rhs[2];         // E, H: RHS(IB) | F, G: RHS(N+), RHS(N-)
   CtlInput* inputs;       // n entries
@@ -93,11 +100,15 @@ int BranchOfSymbol(STEntry* e) {
   std::abort();  // not reached: SE_ABORT does not return
 }
 
-// Makes (or resets) the side block; refuses the frequency forms.
+// The frequency forms' working words (E and G only; VcvsRec and VccsRec
+// place work1 differently).
+double* Work1(DeviceRec* d, int letter) {
+  return letter == 'E' ? reinterpret_cast<VcvsRec*>(d)->work1 : reinterpret_cast<VccsRec*>(d)->work1;
+}
+
+// Makes (or resets) the side block.
 CtlWork* PrepareWork(DeviceRec* d, int letter) {
   const std::int32_t form = CtrlSrcForm(d, letter);
-  if (FrequencyForm(form))
-    Refuse("%s: LAPLACE, FREQ and CHEBYSHEV controlled sources are not yet available", d->name);
   const int n = CtrlSrcDimension(d, letter);
   CtlWork* w = StoredWork(d, letter);
   if (w == nullptr) {
@@ -122,7 +133,10 @@ CtlWork* PrepareWork(DeviceRec* d, int letter) {
   w->nodes[0] = nodes[0];
   w->nodes[1] = nodes[1];
   w->tablePos[0] = w->tablePos[1] = kTableReset;
+  w->freqHint = kTableNoHint;
   w->lastOut = 0.0;
+  w->lastSlope = 1.0;
+  w->evalTime = -1.0;
   for (int i = 0; i < n; ++i) {
     CtlInput& in = w->inputs[i];
     in = CtlInput();
@@ -279,6 +293,21 @@ LoadRoutines* RowOf(int letter) { return LoadRoutinesOf(letter); }
 
 }  // namespace
 
+// --- the frequency forms' working fields ----------------------------------------------
+ConvRecord* CtlSourceResponse(DeviceRec* device, int letter) {
+  ConvRecord* r = nullptr;
+  std::memcpy(&r, &Work1(device, letter)[0], sizeof(r));
+  return r;
+}
+
+void CtlSourceSetResponse(DeviceRec* device, int letter, ConvRecord* record) {
+  std::memcpy(&Work1(device, letter)[0], &record, sizeof(record));
+}
+
+double CtlSourceDcGain(DeviceRec* device, int letter) { return Work1(device, letter)[1]; }
+
+void CtlSourceSetDcGain(DeviceRec* device, int letter, double gain) { Work1(device, letter)[1] = gain; }
+
 // --- the pieces --------------------------------------------------------------------
 CtlInputValue CtlValue(int iterMode, double x, const double ring[4], int voltageInput) {
   const double r0 = ring[CurStateSlot & 3];
@@ -426,8 +455,10 @@ int CtlSourceLoad(DeviceRec* device, int letter, int analysisType, int iterMode,
   // 3. Bypass of F and H whose inputs did not move.
   if (!VoltageControlled(letter) && fullLoad == 0 && allWithin) return result;
 
-  // 4. Evaluation.
+  // 4. Evaluation; slope is the factor R between the function's partial
+  // derivatives and the output (1 but for the frequency forms).
   double f = 0.0;
+  double slope = 1.0;
   if ((w->form & (kSrcLinear | kSrcPoly)) != 0 || !VoltageControlled(letter)) {
     f = PolyEval(w->x, n, coefs, coefCount, w->dx);
   } else if ((w->form & kSrcValue) != 0) {
@@ -442,19 +473,46 @@ int CtlSourceLoad(DeviceRec* device, int letter, int analysisType, int iterMode,
     const double u = EvalExp(expr, n, w->x, w->dx);
     if (iterMode == LOAD_JUNCTION) w->tablePos[0] = w->tablePos[1] = kTableReset;
     if (analysisType == SOLVE_TRAN_POINT && iterMode == LOAD_PREDICT) w->tablePos[1] = w->tablePos[0];
-    double slope = 0.0;
+    double tableSlope = 0.0;
     int segment = 0;
-    f = TableLookup(coefs, coefCount / 2, u, &slope, &segment);
+    f = TableLookup(coefs, coefCount / 2, u, &tableSlope, &segment);
     if (w->tablePos[1] != kTableReset && segment != w->tablePos[1]) ++result;
     w->tablePos[1] = segment;
     if (analysisType != SOLVE_TRAN_POINT || iterMode == LOAD_SMALL_SIGNAL) w->tablePos[0] = segment;
-    for (int i = 0; i < n; ++i) w->dx[i] *= slope;
+    for (int i = 0; i < n; ++i) w->dx[i] *= tableSlope;
+  } else if (FrequencyForm(w->form)) {
+    // The expression is the transfer's input u; the output is the DC gain
+    // times u outside the transient, the convolution at its time points.
+    ExpRecord* expr = reinterpret_cast<VcvsRec*>(device)->expr;
+    if (letter == 'G') expr = reinterpret_cast<VccsRec*>(device)->expr;
+    for (int i = 0; i < n; ++i) w->dx[i] = 0.0;
+    const double u = EvalExp(expr, n, w->x, w->dx);
+    ConvRecord* c = CtlSourceResponse(device, letter);
+    if (analysisType == SOLVE_TRAN_POINT && c != nullptr) {
+      c->input = u - c->baseInput;
+      // The convolution's constant part belongs to the time point: it is
+      // made at the first iteration of each point, and again whenever the
+      // point moved (a step cut back) since it was last made.
+      if (iterMode == LOAD_PREDICT || w->evalTime != gTran->TIME) {
+        ConvEvaluate(c);
+        w->evalTime = gTran->TIME;
+      }
+      slope = c->inputCoef;
+      f = slope * c->input + c->baseOutput + c->constPart;
+    } else {
+      slope = CtlSourceDcGain(device, letter);
+      f = slope * u;
+      // The bias point's input is the base of the next transient's
+      // convolution (ConvReset takes it from here).
+      if (c != nullptr) c->input = u;
+      w->evalTime = -1.0;
+    }
   }
 
   // 5. Convergence against the prediction from the last linearisation.
   if (iterMode != LOAD_PREDICT) {
     double prediction = w->lastOut;
-    for (int i = 0; i < n; ++i) prediction += (w->x[i] - w->inputs[i].ring[slot]) * w->inputs[i].d;
+    for (int i = 0; i < n; ++i) prediction += (w->x[i] - w->inputs[i].ring[slot]) * w->inputs[i].d * w->lastSlope;
     const double tol = BranchOutput(letter) ? VoltageTOL(f, prediction) : CurrentTOL(f, prediction);
     if (!(std::fabs(f - prediction) < tol)) ++result;
   }
@@ -465,18 +523,19 @@ int CtlSourceLoad(DeviceRec* device, int letter, int analysisType, int iterMode,
     w->inputs[i].ring[slot] = w->x[i];
   }
   w->lastOut = f;
+  w->lastSlope = slope;
 
-  // 6. Stamps: g_i = d_i * K, Q = K f - sum g_i x_i.
+  // 6. Stamps: g_i = d_i * K * R, Q = K f - sum g_i x_i.
   double q = scale * f;
   for (int i = 0; i < n; ++i) {
-    w->dx[i] *= scale;
+    w->dx[i] *= scale * slope;
     q -= w->dx[i] * w->x[i];
   }
   Stamp(w, q);
   return result;
 }
 
-void CtlSourceAcLoad(DeviceRec* device, int letter, double /*omega*/) {
+void CtlSourceAcLoad(DeviceRec* device, int letter, double omega) {
   CtlWork* w = StoredWork(device, letter);
   if (w == nullptr || w->out[0] == nullptr) return;
   double scale = 1.0;
@@ -497,25 +556,42 @@ void CtlSourceAcLoad(DeviceRec* device, int letter, double /*omega*/) {
     AcAssign(w->out[1], -g0, 0.0);
     AcAssign(w->out[2], -g0, 0.0);
   }
+  // The gain H(w): the transfer's complex value for the frequency forms,
+  // else 1 (the derivatives of the small-signal load are the gains).
+  std::complex<double> h = 1.0;
+  if (VoltageControlled(letter) && FrequencyForm(w->form)) {
+    const double f = omega / (2.0 * kPi);
+    double re = 0.0, im = 0.0;
+    if ((w->form & kSrcFreq) != 0) {
+      const int rows = CtrlSrcCoefCount(device, letter) / 3;
+      if (rows > 0) FreqTableValue(CtrlSrcCoefficients(device), rows, &w->freqHint, f, &re, &im);
+    } else {
+      ExpRecord* t = letter == 'E' ? reinterpret_cast<VcvsRec*>(device)->transfer
+                                   : reinterpret_cast<VccsRec*>(device)->transfer;
+      if (t != nullptr) EvalFreqExp(t->codeLen, t->code, f, t->operands, &re, &im);
+    }
+    h = {re, im};
+  }
   for (int i = 0; i < w->n; ++i) {
     const CtlInput& in = w->inputs[i];
-    const double g = in.d * scale;
+    const std::complex<double> g = in.d * scale * h;
     if (BranchOutput(letter)) {
-      AcAssign(in.cell[0], -g, 0.0);
-      if (in.voltage) AcAssign(in.cell[1], g, 0.0);
+      AcAssign(in.cell[0], -g.real(), -g.imag());
+      if (in.voltage) AcAssign(in.cell[1], g.real(), g.imag());
     } else if (in.voltage) {
-      AcAssign(in.cell[0], g, 0.0);
-      AcAssign(in.cell[3], g, 0.0);
-      AcAssign(in.cell[1], -g, 0.0);
-      AcAssign(in.cell[2], -g, 0.0);
+      AcAssign(in.cell[0], g.real(), g.imag());
+      AcAssign(in.cell[3], g.real(), g.imag());
+      AcAssign(in.cell[1], -g.real(), -g.imag());
+      AcAssign(in.cell[2], -g.real(), -g.imag());
     } else {
-      AcAssign(in.cell[0], g, 0.0);
-      AcAssign(in.cell[1], -g, 0.0);
+      AcAssign(in.cell[0], g.real(), g.imag());
+      AcAssign(in.cell[1], -g.real(), -g.imag());
     }
   }
 }
 
 void InstallControlledSources() {
+  InstallImpulseResponses();
   struct Row {
     int letter;
     int (*reserve)(DeviceRec*);

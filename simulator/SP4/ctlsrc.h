@@ -6,20 +6,31 @@
 // each Newton iteration by CtlSourceLoad, which writes the Newton stamps into
 // the device's private cells. The function of the inputs is a single gain, a
 // polynomial (POLY) and, for E and G, an expression (VALUE) or a table
-// (TABLE). The frequency-domain forms (LAPLACE, FREQ, CHEBYSHEV) need the
-// impulse responses that are not part of this program yet: a circuit with
-// one is refused when its matrix is set up.
+// (TABLE) or a frequency-domain transfer (LAPLACE, FREQ, CHEBYSHEV) of an
+// expression: its DC gain in bias points, the convolution with its impulse
+// response in the transient (SP4/impulse.h, SP4/convhist.h), its complex
+// transfer value in AC.
 //
 // The working fields (input rings, partial derivatives, cell pointers) live
 // in a side block on the record list kLinWorkListCode, found through the
 // record's first `work3` word, made by the reservation pass.
 #pragma once
 
+struct ConvRecord;
 struct DeviceRec;
 
 // Fills the E, F, G and H rows of the load routine table (reserve, second
 // reservation pass, cell fetch, load, AC load). Idempotent.
 void InstallControlledSources();
+
+// The working fields of a frequency-domain E or G (letter 'E' or 'G') that
+// the impulse-response module writes before the matrix is set up: the
+// response record (owned by the impulse module; null without a transient)
+// and the DC gain. They sit in the record's `work1` words.
+ConvRecord* CtlSourceResponse(DeviceRec* device, int letter);
+void CtlSourceSetResponse(DeviceRec* device, int letter, ConvRecord* record);
+double CtlSourceDcGain(DeviceRec* device, int letter);
+void CtlSourceSetDcGain(DeviceRec* device, int letter, double gain);
 
 // One iteration's load of an E, F, G or H (letter upper case). Returns the
 // number of reasons found for not having converged (0 when converged).

@@ -234,7 +234,7 @@ int HeaderFlags(const SweepCtx& s, bool first, bool pointFollows, bool temperatu
 void RecomputeImpulses(const SweepCtx& s, bool pointFollows) {
   if (!Swept(s, kSweepTemperature) && !Swept(s, kSweepGlobalParam)) return;
   if (s.isStep && !pointFollows) return;
-  // LATER: impulse responses (lossy lines, frequency-domain sources).
+  // Impulse responses (lossy lines, frequency-domain sources): the hooks of SP4/impulse.
   if (!gDcSweepHooks.impulsesExist || !gDcSweepHooks.impulsesExist()) return;
   if (gDcSweepHooks.impulseFreeAll) gDcSweepHooks.impulseFreeAll();
   if (gDcSweepHooks.impulseComputeAll) gDcSweepHooks.impulseComputeAll();

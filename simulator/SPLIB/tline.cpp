@@ -17,6 +17,7 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP4/tcouple.h"
 #include "simulator/SPLIB/convert.h"
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/encexp.h"
@@ -410,8 +411,20 @@ DeviceRec* MakeAuxSource(int letter, std::int32_t node1, std::int32_t node2, con
   }
   if (g_runRecords.summary) ++g_runRecords.summary->deviceCount[c - 'a'];
   const std::int32_t nodes[2] = {node1, node2};
-  DeviceRec* rec = CtrlSrcNew(c, entry, nodes, kSrcValue | kSrcAuxMark, 1, e, nullptr, vars, nullptr, 0, nullptr);
-  if (!rec) ExpRelease(e);
+  // Room for the inputs of a coupled group's mixing (one input per line of
+  // the group, at most kAuxMaxVariables): the coupled-line set-up widens the
+  // source in place.
+  for (int i = count; i < kAuxMaxVariables; ++i) vars[i] = vars[0];
+  DeviceRec* rec =
+      CtrlSrcNew(c, entry, nodes, kSrcValue | kSrcAuxMark, kAuxMaxVariables, e, nullptr, vars, nullptr, 0, nullptr);
+  if (!rec) {
+    ExpRelease(e);
+    return nullptr;
+  }
+  if (c == 'e')
+    reinterpret_cast<VcvsRec*>(rec)->dimension = 1;
+  else
+    reinterpret_cast<VccsRec*>(rec)->dimension = 1;
   return rec;
 }
 
@@ -628,6 +641,7 @@ void TLineExprsFree() {
     t->through = ExpRelease(t->through);
     t->combined = ExpRelease(t->combined);
     TlineCouplingFree(t);
+    CoupledGroupFree(t);
     // ANALYSIS HOOK: the impulse responses (t->response) belong to the
     // transient analysis, which frees its sample tables itself.
   }

@@ -18,6 +18,7 @@
 #include "simulator/SPLIB/spreadin.h"  // DeviceRec, ParamValue
 
 struct ExpRecord;
+struct CoupledGroup;
 
 inline constexpr double kTLineNotGiven = -1e30;
 
@@ -53,9 +54,9 @@ enum : std::int32_t {
   kTlKindZ0FNL = 4,
 };
 
-// Coupling data of a lossy line coupled to other lines by a K line. The
-// analysis set-up of coupled lines makes it and hangs it on the first line
-// of the group only (the others share it through their own pointer).
+// Extra coupling data a line may carry on the first line of its group (the
+// others share it through their own pointer). The coupled-line set-up keeps
+// its matrices in `group` instead and leaves this null.
 struct TLineCoupling {
   double* matrices[2];
   void* blocks[2];
@@ -84,6 +85,19 @@ struct TLineRec {
   ExpRecord* through;          // E1 - E2
   ExpRecord* combined;         // K * E1 - E2
   char* nameToken;             // the name token as written (string pool)
+  // --- coupled groups (module TCOUPLE; couplingCount is the group's size) ---
+  TLineRec* leader;            // the group's first line in the T list; itself when uncoupled
+  std::int32_t groupIndex;     // 1-based position within the group, in T-list order
+  std::int32_t groupPad;
+  CoupledGroup* group;         // on a leader of two or more lines: the group's matrices
+  double modalL;               // modal inductance per unit length (after decoupling)
+  double modalC;               // modal capacitance per unit length
+  double phys[2];              // physical L and C per unit length behind the modal values
+  ExpRecord* physExpr[2];      // their expressions (owned; released by CoupledGroupFree)
+  STEntry* portSource[2];      // the ports' series E sources as the reader named them (coupled set-up)
+  char* portSourceText[2];     // their references as written
+  std::int32_t decoupled;      // 1 once the cells L and C hold modal values
+  std::int32_t decoupledPad;
 };
 
 // --- reading -----------------------------------------------------------------------

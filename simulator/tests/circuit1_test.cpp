@@ -183,9 +183,10 @@ TEST_F(SequencingTest, WithoutTheStatisticalServicesOnlyTheNominalRunIsMade) {
   EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"DC point run 0 suppress 0"}));
 }
 
+// Only lines given by R, L, G and C can be coupled.
 TEST_F(SequencingTest, ParametricSweepsRefuseCoupledLines) {
-  OpenRun(CircuitText("lines", {"V1 1 0 1", "R1 1 0 1", "T1 1 0 2 0 Z0=50 TD=1n", "R2 2 0 50",
-                                "T2 3 0 4 0 Z0=50 TD=1n", "R3 3 0 50", "R4 4 0 50",
+  OpenRun(CircuitText("lines", {"V1 1 0 1", "R1 1 0 1", "T1 1 0 2 0 R=0 L=250n G=0 C=100p LEN=1",
+                                "R2 2 0 50", "T2 3 0 4 0 R=0 L=250n G=0 C=100p LEN=1", "R3 3 0 50", "R4 4 0 50",
                                 "K1 T1 T2 LM=1n CM=1p"}));
   const int errors = BeginCircuit(&start_, &mc_);
   ASSERT_EQ(CheckCircuit(errors != 0, mc_, start_), 0) << listing_;

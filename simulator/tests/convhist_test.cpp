@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "simulator/SP4/convhist.h"
+#include "simulator/SP4/impulse.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/tran.h"
 #include "simulator/SPLIB/encexp.h"
@@ -33,71 +34,71 @@ class ConvTest : public ::testing::Test {
  protected:
   void SetUp() override { TranCtxReset(); }
   void TearDown() override {
-    ConvFree(&rec_);
+    ImpulseFree(rec_);
     ConvListClear();
     TranCtxReset();
   }
+  // A fresh record of whole blocks for at least `samples` samples.
   void Make(int samples, double dt) {
-    rec_ = ConvRecord{};
-    ASSERT_EQ(ConvAllocate(&rec_, samples, dt), 1);
+    ImpulseFree(rec_);
+    rec_ = ImpulseAlloc(nullptr, (samples + kConvBlock - 1) / kConvBlock * kConvBlock);
+    ASSERT_NE(rec_, nullptr);
+    rec_->dt = dt;
   }
   // The exponential response of time constant tau.
   void Exponential(double tau) {
-    const double a = rec_.dt / tau;
-    for (int k = 0; k < rec_.length; ++k) ConvSetResponse(&rec_, k, (std::exp(-k * a) - std::exp(-(k + 1) * a)) / rec_.dt);
+    const double a = rec_->dt / tau;
+    for (int k = 0; k < rec_->length; ++k) ConvSetResponse(rec_, k, (std::exp(-k * a) - std::exp(-(k + 1) * a)) / rec_->dt);
   }
   // Output at time t for the input deviation x (the point is not accepted).
   double Output(double t, double x) {
     gTran->TIME = t;
-    rec_.input = x;
-    EXPECT_EQ(ConvEvaluate(&rec_), 0);
-    return rec_.baseOutput + rec_.constPart + rec_.inputCoef * rec_.input;
+    rec_->input = x;
+    EXPECT_EQ(ConvEvaluate(rec_), 0);
+    return rec_->baseOutput + rec_->constPart + rec_->inputCoef * rec_->input;
   }
   // Evaluates at t and accepts the point.
   double Step(double t, double x) {
     const double y = Output(t, x);
-    ConvUpdate(&rec_);
+    ConvUpdate(rec_);
     return y;
   }
 
-  ConvRecord rec_{};
+  ConvRecord* rec_ = nullptr;
 };
 
 TEST_F(ConvTest, AllocationRoundsUpToWholeBlocks) {
   Make(300, 1e-6);
-  EXPECT_EQ(rec_.length, 512);
-  EXPECT_EQ(rec_.dt, 1e-6);
-  for (int k : {0, 255, 256, 511}) EXPECT_EQ(ConvResponse(&rec_, k), 0.0f);
-  ConvSetResponse(&rec_, 257, 2.5);
-  EXPECT_EQ(ConvResponse(&rec_, 257), 2.5f);
-  EXPECT_EQ(ConvHistory(&rec_, 257), 0.0f) << "the history half is apart from the response half";
-  ConvRecord bad{};
-  EXPECT_EQ(ConvAllocate(&bad, 0, 1e-6), 0);
-  EXPECT_EQ(ConvAllocate(&bad, 10, 0.0), 0);
-  EXPECT_EQ(bad.blocks, nullptr);
+  EXPECT_EQ(rec_->length, 512);
+  EXPECT_EQ(rec_->capacity, 2);
+  EXPECT_EQ(rec_->dt, 1e-6);
+  for (int k : {0, 255, 256, 511}) EXPECT_EQ(ConvResponse(rec_, k), 0.0f);
+  ConvSetResponse(rec_, 257, 2.5);
+  EXPECT_EQ(ConvResponse(rec_, 257), 2.5f);
+  EXPECT_EQ(ConvHistory(rec_, 257), 0.0f) << "the history half is apart from the response half";
 }
 
 // Right after the reset the output is baseOutput plus R[0] dt times the
 // input deviation; the bias-point input becomes the base.
 TEST_F(ConvTest, ResetStartsFromTheBiasPoint) {
   Make(256, 1e-3);
-  for (int k = 0; k < 256; ++k) ConvSetResponse(&rec_, k, 1.0 + k);
+  for (int k = 0; k < 256; ++k) ConvSetResponse(rec_, k, 1.0 + k);
   // An earlier run left a history behind.
-  rec_.input = 0.0;
-  ConvReset(&rec_, 1.0);
+  rec_->input = 0.0;
+  ConvReset(rec_, 1.0);
   for (int i = 1; i <= 5; ++i) Step(i * 1e-3, 3.0);
-  ASSERT_NE(ConvHistory(&rec_, 2), 0.0f);
+  ASSERT_NE(ConvHistory(rec_, 2), 0.0f);
 
-  rec_.input = 2.5;  // the device's bias-point input
-  ConvReset(&rec_, 4.0);
-  EXPECT_EQ(rec_.baseInput, 2.5);
-  EXPECT_EQ(rec_.baseOutput, 10.0);
-  EXPECT_EQ(rec_.input, 0.0);
-  EXPECT_EQ(rec_.count, 0);
-  EXPECT_EQ(rec_.prevTime, 0.0);
-  EXPECT_EQ(rec_.constPart, 0.0);
-  EXPECT_DOUBLE_EQ(rec_.inputCoef, 1.0 * 1e-3);
-  for (int j = 0; j < 256; ++j) ASSERT_EQ(ConvHistory(&rec_, j), 0.0f) << j;
+  rec_->input = 2.5;  // the device's bias-point input
+  ConvReset(rec_, 4.0);
+  EXPECT_EQ(rec_->baseInput, 2.5);
+  EXPECT_EQ(rec_->baseOutput, 10.0);
+  EXPECT_EQ(rec_->input, 0.0);
+  EXPECT_EQ(rec_->count, 0);
+  EXPECT_EQ(rec_->prevTime, 0.0);
+  EXPECT_EQ(rec_->constPart, 0.0);
+  EXPECT_DOUBLE_EQ(rec_->inputCoef, 1.0 * 1e-3);
+  for (int j = 0; j < 256; ++j) ASSERT_EQ(ConvHistory(rec_, j), 0.0f) << j;
 }
 
 // A point inside the present interval adds only the trapezoid of the last
@@ -108,23 +109,23 @@ TEST_F(ConvTest, ResetStartsFromTheBiasPoint) {
 TEST_F(ConvTest, PointsInsideTheIntervalAddTrapezoids) {
   const double dt = 1e-3;
   Make(256, dt);
-  ConvSetResponse(&rec_, 0, 1.0);
-  ConvReset(&rec_, 0.0);
+  ConvSetResponse(rec_, 0, 1.0);
+  ConvReset(rec_, 0.0);
   Step(0.2 * dt, 2.0);
   Step(0.5 * dt, 6.0);
-  EXPECT_EQ(rec_.count, 0);
-  EXPECT_NEAR(ConvHistory(&rec_, 0), 1.4 * dt, 1e-7 * dt);
-  EXPECT_EQ(ConvHistory(&rec_, 1), 0.0f);
+  EXPECT_EQ(rec_->count, 0);
+  EXPECT_NEAR(ConvHistory(rec_, 0), 1.4 * dt, 1e-7 * dt);
+  EXPECT_EQ(ConvHistory(rec_, 1), 0.0f);
   Output(0.8 * dt, 1.0);
-  EXPECT_NEAR(rec_.constPart, 1.4 * dt + 6.0 * 0.3 * dt / 2, 1e-7 * dt);
-  EXPECT_NEAR(rec_.inputCoef, 0.3 * dt / 2, 1e-12 * dt);
+  EXPECT_NEAR(rec_->constPart, 1.4 * dt + 6.0 * 0.3 * dt / 2, 1e-7 * dt);
+  EXPECT_NEAR(rec_->inputCoef, 0.3 * dt / 2, 1e-12 * dt);
   // Past the end of the interval: 1.25 dt at input 6 closes interval 0 with
   // the rest 6 x 0.5 dt and opens interval 1 with 6 x 0.25 dt.
   Step(1.25 * dt, 6.0);
-  EXPECT_EQ(rec_.count, 1);
-  EXPECT_NEAR(ConvHistory(&rec_, 0), 4.4 * dt, 1e-6 * dt);
-  EXPECT_NEAR(ConvHistory(&rec_, 1), 1.5 * dt, 1e-6 * dt);
-  EXPECT_DOUBLE_EQ(rec_.intervalStart, dt);
+  EXPECT_EQ(rec_->count, 1);
+  EXPECT_NEAR(ConvHistory(rec_, 0), 4.4 * dt, 1e-6 * dt);
+  EXPECT_NEAR(ConvHistory(rec_, 1), 1.5 * dt, 1e-6 * dt);
+  EXPECT_DOUBLE_EQ(rec_->intervalStart, dt);
 }
 
 // A constant deviation c held long fills every interval with c dt, and the
@@ -138,11 +139,11 @@ TEST_F(ConvTest, HeldInputGivesTheResponseSum) {
   double sum = 0;
   for (int k = 0; k < 512; ++k) {
     const double r = 1.0 + 0.5 * std::sin(0.1 * k);
-    ConvSetResponse(&rec_, k, r);
-    if (k <= 512 - 4) sum += ConvResponse(&rec_, k);
+    ConvSetResponse(rec_, k, r);
+    if (k <= 512 - 4) sum += ConvResponse(rec_, k);
   }
-  rec_.input = 1.0;
-  ConvReset(&rec_, 2.0);
+  rec_->input = 1.0;
+  ConvReset(rec_, 2.0);
   const double c = 0.75;
   double t = 0;
   Step(1e-3 * dt, c);
@@ -150,8 +151,8 @@ TEST_F(ConvTest, HeldInputGivesTheResponseSum) {
     t += 3.7 * dt;
     Step(t, c);
   }
-  EXPECT_GT(rec_.count, 3 * 512);
-  for (int j = rec_.count - 500; j < rec_.count; ++j) ASSERT_NEAR(ConvHistory(&rec_, j), c * dt, 1e-6 * c * dt) << j;
+  EXPECT_GT(rec_->count, 3 * 512);
+  for (int j = rec_->count - 500; j < rec_->count; ++j) ASSERT_NEAR(ConvHistory(rec_, j), c * dt, 1e-6 * c * dt) << j;
   for (double at : {0.0, 0.3, 0.999}) {
     const double y = Output(std::floor(t / dt + 1) * dt + at * dt, c);
     EXPECT_NEAR(y, 2.0 + c * dt * sum, 1e-6 * c * dt * sum) << "fraction " << at;
@@ -167,11 +168,11 @@ TEST_F(ConvTest, HeldInputGivesTheResponseSum) {
 TEST_F(ConvTest, LongStepsLookAtMostTenIntervalsAhead) {
   const double dt = 1e-3;
   Make(256, dt);
-  ConvSetResponse(&rec_, 0, 1.0);
-  ConvReset(&rec_, 0.0);
+  ConvSetResponse(rec_, 0, 1.0);
+  ConvReset(rec_, 0.0);
   Output(15 * dt, 1.0);
-  EXPECT_NEAR(rec_.constPart, 0.0, 1e-15);
-  EXPECT_NEAR(rec_.inputCoef, dt * 24.5 / 15, 1e-12);
+  EXPECT_NEAR(rec_->constPart, 0.0, 1e-15);
+  EXPECT_NEAR(rec_->inputCoef, dt * 24.5 / 15, 1e-12);
 }
 
 struct Input {
@@ -211,8 +212,8 @@ TEST_F(ConvTest, ExponentialResponseMatchesAnalyticConvolutions) {
     SCOPED_TRACE(in.what);
     Make(1024, dt);
     Exponential(T);
-    rec_.input = 0.0;
-    ConvReset(&rec_, 1.0);
+    rec_->input = 0.0;
+    ConvReset(rec_, 1.0);
     double t = 0, worst = 0;
     int points = 0;
     for (int i = 0; t < in.end * T; ++i) {
@@ -223,23 +224,23 @@ TEST_F(ConvTest, ExponentialResponseMatchesAnalyticConvolutions) {
     }
     EXPECT_LT(worst, in.tolerance) << points << " points";
     if (in.end > 60) {
-      EXPECT_GT(rec_.count, 3 * 1024);
+      EXPECT_GT(rec_->count, 3 * 1024);
     }
-    ConvFree(&rec_);
   }
 }
 
 // ConvInit and ConvUpdateAll serve every registered record, each reset with
 // its own DC gain; the transient driver reaches them through its seams.
 TEST_F(ConvTest, RegisteredRecordsAreResetAndUpdatedTogether) {
-  ConvRecord other{};
-  ASSERT_EQ(ConvAllocate(&other, 256, 1e-3), 1);
+  ConvRecord* otherRec = ImpulseAlloc(nullptr, 256);
+  otherRec->dt = 1e-3;
+  ConvRecord& other = *otherRec;
   Make(256, 1e-3);
-  ConvSetResponse(&rec_, 0, 1.0);
+  ConvSetResponse(rec_, 0, 1.0);
   ConvSetResponse(&other, 0, 1.0);
-  rec_.input = 2.0;
+  rec_->input = 2.0;
   other.input = 3.0;
-  ConvRegister(&rec_, 5.0);
+  ConvRegister(rec_, 5.0);
   ConvRegister(&other, -1.0);
   EXPECT_EQ(ConvListCount(), 2);
   const TransientSeams saved = gTransientSeams;
@@ -248,17 +249,17 @@ TEST_F(ConvTest, RegisteredRecordsAreResetAndUpdatedTogether) {
   EXPECT_EQ(gTransientSeams.updateHistories, &ConvUpdateAll);
   gTransientSeams = saved;
   ConvInit();
-  EXPECT_EQ(rec_.baseOutput, 10.0);
+  EXPECT_EQ(rec_->baseOutput, 10.0);
   EXPECT_EQ(other.baseOutput, -3.0);
-  rec_.input = 1.0;
+  rec_->input = 1.0;
   other.input = 2.0;
   gTran->TIME = 0.5e-3;
   ConvUpdateAll();
-  EXPECT_NEAR(ConvHistory(&rec_, 0), 0.25e-3, 1e-10);
+  EXPECT_NEAR(ConvHistory(rec_, 0), 0.25e-3, 1e-10);
   EXPECT_NEAR(ConvHistory(&other, 0), 0.5e-3, 1e-10);
   ConvListClear();
   EXPECT_EQ(ConvListCount(), 0);
-  ConvFree(&other);
+  ImpulseFree(otherRec);
 }
 
 // The TABLE form: the input expression 2 x0 + 3 x1 at (0.5, 0.25) is 1.75,

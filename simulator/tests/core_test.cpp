@@ -278,6 +278,61 @@ TEST_F(CoreJob, GappedCoreAtTheBiasPoint) {
   EXPECT_NEAR(hOut, turns * current / path * 4e-3 * kPi, 1e-6 * hOut);
 }
 
+TEST_F(CoreJob, LoadedTransformerConverges) {
+  // 20 and 60 turns on one core, the secondary into 1 ohm, the primary fed
+  // from a 10 V sine through 0.1 ohm. The windings share one flux, so the
+  // secondary voltage is exactly 3 times the primary's at every point (both
+  // are derivatives of fluxes in the ratio 60/20) and the ampere-turns
+  // nearly cancel. This used to fail at the first steps: the matrix lacked
+  // the entries between the windings' branch currents, so the Newton
+  // iteration ran without the mutual terms of its Jacobian.
+  std::vector<double> v1, v2, i1, i2;
+  int checked = 0;
+  atPoint_ = [&](double t) {
+    DeviceRec* k = GetHeads('K');
+    auto* rec = reinterpret_cast<CouplingRec*>(k);
+    auto* l1 = reinterpret_cast<InductorWork*>(BoundDevice(rec->inductors[0]));
+    auto* l2 = reinterpret_cast<InductorWork*>(BoundDevice(rec->inductors[1]));
+    v1.push_back(PrevSolution[actest::NodeNumber("1")]);
+    v2.push_back(PrevSolution[actest::NodeNumber("2")]);
+    i1.push_back(PrevSolution[l1->br]);
+    i2.push_back(PrevSolution[l2->br]);
+    // The initialising modes (2 first bias iteration, 4 small-signal, 5
+    // first transient point) form no prediction of M: converged. (Called at
+    // the last point only: they rewrite the core's stored state.)
+    if (t >= 2e-3 * (1 - 1e-9) && checked == 0) {
+      for (int mode : {LOAD_JUNCTION, LOAD_SMALL_SIGNAL, LOAD_TRAN_INIT})
+        EXPECT_EQ(CoreLoad(k, 'K', mode == LOAD_TRAN_INIT ? SOLVE_TRAN_POINT : SOLVE_TRAN_BIAS, mode, 1), 0) << mode;
+      ++checked;
+    }
+  };
+  ASSERT_EQ(Analyze({"V1 3 0 SIN(0 10 1k)", "R1 3 1 0.1", "L1 1 0 20", "L2 2 0 60", "R2 2 0 1", "K1 L1 L2 1 CORE1",
+                     ".MODEL CORE1 CORE(AREA=1 PATH=5 MS=1MEG A=500 C=0.1 K=300)", ".TRAN 10u 2m 0 10u"},
+                    {"1", "2"}),
+            0)
+      << listing_;
+  EXPECT_EQ(checked, 1);
+  ASSERT_GT(v1.size(), 100u);
+  double peak = 0, turnsPeak = 0;
+  for (size_t k = 0; k < v1.size(); ++k) {
+    EXPECT_NEAR(v2[k], 3 * v1[k], 1e-6 * 30 + 1e-6 * std::fabs(v2[k])) << k;
+    EXPECT_NEAR(v2[k], -i2[k] * 1.0, 1e-9);
+    peak = std::max(peak, std::fabs(i1[k]));
+    turnsPeak = std::max(turnsPeak, std::fabs(20 * i1[k] + 60 * i2[k]));
+  }
+  // The primary carries the load reflected by (20/60)^2: 10 V / (0.1 +
+  // 1/9) ohm = 47.4 A at the peak (the magnetising current and the sampling
+  // of the sine move it by about 1 %). The ampere-turns left are the
+  // magnetising field's: the sine starting at 0 swings the flux from 0 to
+  // twice its amplitude, B up to about 0.84 T (5.3 V over 20 turns and
+  // 1 cm^2 at 1 kHz, doubled), into the knee of MS = 1e6 A/m, so H reaches
+  // some 1000 A/m and H * PATH some 50 A: still under a tenth of the
+  // primary's 950.
+  EXPECT_NEAR(peak, 10.0 / (0.1 + 1.0 / 9), 0.02 * 47.4);
+  EXPECT_LT(turnsPeak, 0.1 * 20 * peak);
+  EXPECT_GT(turnsPeak, 0.01 * 20 * peak);
+}
+
 TEST(CoreOutput, OnlyCoresHaveBAndH) {
   double v = 7;
   EXPECT_FALSE(CoreOutputValue(nullptr, 0, &v));

@@ -8,9 +8,12 @@
 // decimals), AC and transient values from the solution at each point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/tests/acjob.h"
+#include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
 
 namespace {
@@ -188,19 +192,182 @@ TEST_F(ControlledSourceJob, TransientFollowsTheControllingWave) {
   EXPECT_NEAR(rec_.tran.back().v.at("2").real(), 1.0, 1e-6);
 }
 
-TEST_F(ControlledSourceJob, UnsupportedFormsAreRefusedWithoutAResult) {
-  struct Case {
-    const char* line;
-    const char* message;
-  } cases[] = {
-      {"E1 2 0 LAPLACE {V(1)} {1/(1+s)}", "E1: LAPLACE, FREQ and CHEBYSHEV controlled sources are not yet available"},
-      {"G1 2 0 FREQ {V(1)} 0 0 0 1k -3 -45", "G1: LAPLACE, FREQ and CHEBYSHEV controlled sources are not yet available"},
+// The frequency-domain forms in bias points take the DC gain: a LAPLACE
+// transfer its value at s = 0 (2/(1+s) gives 2), a FREQ table 10^(m/20) of
+// its first row's magnitude m even when that row is not at 0 Hz (-6 dB at
+// 10 Hz: 0.501187, whatever the row's phase). V1 = 10 V.
+TEST_F(ControlledSourceJob, FrequencyFormsTakeTheirDcGainInTheBiasPoint) {
+  const auto v = Op({"V1 1 0 10", "R1 1 0 1k", "E1 2 0 LAPLACE {V(1)} {2/(1+s)}", "R2 2 0 1k",
+                     "E2 3 0 FREQ {V(1)} 10 -6 30 1k -20 -90", "R3 3 0 1k",
+                     "G1 0 4 LAPLACE {V(1)/2} {1m/(1+s*1u)}", "R4 4 0 1k", ".OP"});
+  EXPECT_NEAR(v.at("2"), 20.0, 1e-4);
+  EXPECT_NEAR(v.at("3"), 10.0 * std::pow(10.0, -6.0 / 20.0), 1e-4);
+  EXPECT_NEAR(v.at("4"), 5.0, 1e-4);
+}
+
+// In AC the gain is the transfer's complex value: the low-pass 1/(1+s tau)
+// at f = 1/(2 pi tau) is 1/(1+j) for E, and for G into 1k through the
+// 1 mS transconductance the same; the FREQ table is interpolated as the
+// table lookup does: magnitude in dB linearly in log f, phase linearly in f
+// (worked out below from the rows), the end rows held outside the table.
+TEST_F(ControlledSourceJob, FrequencyFormsUseTheirTransferValueInAc) {
+  constexpr double kTau = 1e-4;
+  const double f0 = 1.0 / (2 * M_PI * kTau);
+  ASSERT_EQ(Analyze({"V1 1 0 DC 0 AC 1", "E1 2 0 LAPLACE {V(1)} {1/(1+s*100u)}", "R2 2 0 1k",
+                     "G1 0 3 LAPLACE {V(1)} {1m/(1+s*100u)}", "R3 3 0 1k",
+                     "E2 4 0 FREQ {V(1)} 100 0 0 1k -6 -45 10k -20 -90", "R4 4 0 1k",
+                     ".AC DEC 2 100 10k"},
+                    {"2", "3", "4"}),
+            0)
+      << listing_;
+  ASSERT_EQ(rec_.ac.size(), 5u);
+  struct Row {
+    double f, db, deg;
   };
-  for (const Case& c : cases) {
-    Analyze({"V1 1 0 1", "R1 1 0 1k", c.line, "R2 2 0 1k", ".OP"});
-    EXPECT_NE(listing_.find(c.message), std::string::npos) << listing_;
-    EXPECT_TRUE(NodeVoltageTables(listing_).empty()) << c.line;
+  const Row rows[] = {{100, 0, 0}, {1e3, -6, -45}, {1e4, -20, -90}};
+  const auto table = [&rows](double f) {
+    if (f <= rows[0].f) return std::polar(1.0, 0.0);
+    for (int i = 0; i < 2; ++i)
+      if (f <= rows[i + 1].f) {
+        const double e = std::log(f / rows[i].f) / std::log(rows[i + 1].f / rows[i].f);
+        const double db = (1 - e) * rows[i].db + e * rows[i + 1].db;
+        const double deg = rows[i].deg + (rows[i + 1].deg - rows[i].deg) * (f - rows[i].f) / (rows[i + 1].f - rows[i].f);
+        return std::polar(std::pow(10.0, db / 20), deg * M_PI / 180);
+      }
+    return std::polar(std::pow(10.0, -1.0), -M_PI / 2);
+  };
+  for (const auto& p : rec_.ac) {
+    SCOPED_TRACE(p.f);
+    const std::complex<double> lowPass = 1.0 / std::complex<double>(1.0, p.f / f0);
+    EXPECT_NEAR(std::abs(p.v.at("2") - lowPass), 0, 1e-9);
+    EXPECT_NEAR(std::abs(p.v.at("3") - lowPass), 0, 1e-9);
+    EXPECT_NEAR(std::abs(p.v.at("4") - table(p.f)), 0, 1e-9);
   }
+  // The tabulated rows themselves (points 1, 3 and 5 of the sweep).
+  EXPECT_NEAR(std::abs(rec_.ac[2].v.at("4")), std::pow(10.0, -6.0 / 20), 1e-12);
+  EXPECT_NEAR(std::arg(rec_.ac[2].v.at("4")) * 180 / M_PI, -45, 1e-9);
+  EXPECT_NEAR(std::arg(rec_.ac[4].v.at("4")) * 180 / M_PI, -90, 1e-9);
+}
+
+// A CHEBYSHEV low-pass (pass band to 1 kHz with 1 dB ripple, 20 dB down
+// from 2 kHz; order 3, odd, so the DC gain is 1): in AC its gain stays
+// within the ripple in the pass band and below -20 dB in the stop band; the
+// bias point takes the DC gain.
+TEST_F(ControlledSourceJob, ChebyshevFilterInBiasPointAndAc) {
+  ASSERT_EQ(Analyze({"V1 1 0 DC 1 AC 1", "E1 2 0 CHEBYSHEV {V(1)} LP 1k 2k 1 20", "R2 2 0 1k", ".OP",
+                     ".AC DEC 10 100 10k"},
+                    {"2"}),
+            0)
+      << listing_;
+  const auto tables = NodeVoltageTables(listing_);
+  ASSERT_FALSE(tables.empty()) << listing_;
+  EXPECT_NEAR(tables.front().at("2"), 1.0, 1e-4);
+  ASSERT_EQ(rec_.ac.size(), 21u);
+  for (const auto& p : rec_.ac) {
+    const double db = 20 * std::log10(std::abs(p.v.at("2")));
+    if (p.f <= 1e3 * 1.0001) {
+      EXPECT_LE(db, 0.01) << p.f;
+      EXPECT_GE(db, -1.01) << p.f;
+    }
+    if (p.f >= 2e3 * 0.9999) {
+      EXPECT_LE(db, -19.99) << p.f;
+    }
+  }
+}
+
+// A LAPLACE low-pass 1/(1 + s tau) driven by a step gives the RC step
+// response 1 - exp(-t/tau). The step rises in 1 us (tau / 1000). The
+// numerical impulse response is sampled at dt = 1/(N df) with df =
+// 1/(4.08 tfinal), N between 512 and 8192 (RELTOL 1e-3): here dt is a few
+// us, so the response's jump to 1/tau at t = 0 is smeared over a few dt by
+// the spectrum's taper, an error of the order of dt/tau (below 1 %) which
+// the folding of the negative-time part back over the span turns into a
+// slight excess; the convolution itself is exact to the grid (see the
+// convolution history's tests). Seen: 0.33 % at most; allowed: 1 % of full
+// scale, and 0.2 % for the end value (the area is the DC gain).
+TEST_F(ControlledSourceJob, LaplaceLowPassGivesTheRcStepResponse) {
+  constexpr double kTau = 1e-3;
+  ASSERT_EQ(Analyze({"V1 1 0 PWL 0 0 1u 1", "E1 2 0 LAPLACE {V(1)} {1/(1+s*1m)}", "R2 2 0 1k",
+                     "G1 0 3 LAPLACE {V(1)} {1m/(1+s*1m)}", "R3 3 0 1k", ".TRAN 20u 5m"},
+                    {"1", "2", "3"}),
+            0)
+      << listing_;
+  ASSERT_GT(rec_.tran.size(), 100u);
+  double worst = 0;
+  for (const auto& p : rec_.tran) {
+    const double expected = p.f > 0 ? 1 - std::exp(-p.f / kTau) : 0.0;
+    worst = std::max(worst, std::fabs(p.v.at("2").real() - expected));
+    EXPECT_NEAR(p.v.at("3").real(), p.v.at("2").real(), 1e-6) << p.f;
+  }
+  EXPECT_LT(worst, 0.01);
+  EXPECT_NEAR(rec_.tran.back().v.at("2").real(), 1 - std::exp(-5.0), 0.002);
+  std::printf("LAPLACE step response: largest deviation %.3g\n", worst);
+}
+
+// The LAPLACE low-pass against its circuit equivalent in ngspice: an RC of
+// the same time constant (1k, 0.5 uF: 0.5 ms) driven by the same 1 ms pulse;
+// compared every 0.1 ms within 0.5 % of the 1 V full scale (the numerical
+// response's smearing of its start over a few samples, see above; our points
+// are interpolated linearly, which adds at most 1 V (20 us / 0.5 ms)^2 / 8 =
+// 0.2 mV).
+TEST_F(ControlledSourceJob, LaplaceLowPassMatchesAnRcInNgspice) {
+  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  const std::string pulse = "V1 1 0 PULSE(0 1 0.5m 1u 1u 1m 3m)";
+  ASSERT_EQ(Analyze({pulse, "E1 2 0 LAPLACE {V(1)} {1/(1+s*0.5m)}", "R2 2 0 1k", ".TRAN 20u 3m"}, {"2"}), 0)
+      << listing_;
+  ASSERT_GT(rec_.tran.size(), 50u);
+  std::string theirs = "rc\n" + pulse + "\nR1 1 2 1k\nC1 2 0 0.5u\n.control\ntran 20u 3m 0 20u\n";
+  std::vector<double> times;
+  for (int k = 1; k < 30; ++k) times.push_back(k * 0.1e-3);
+  for (size_t k = 0; k < times.size(); ++k)
+    theirs += "meas tran m" + std::to_string(k) + " find v(2) at=" + std::to_string(times[k]) + "\n";
+  theirs += ".endc\n.end\n";
+  const kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
+  ASSERT_TRUE(run.started);
+  const auto ours = [this](double t) {
+    for (size_t i = 1; i < rec_.tran.size(); ++i) {
+      const auto& a = rec_.tran[i - 1];
+      const auto& b = rec_.tran[i];
+      if (b.f >= t) return a.v.at("2").real() + (b.v.at("2").real() - a.v.at("2").real()) * (t - a.f) / (b.f - a.f);
+    }
+    return rec_.tran.back().v.at("2").real();
+  };
+  for (size_t k = 0; k < times.size(); ++k) {
+    const std::optional<double> want = kstv::testing::NgspiceValue(run.output, "m" + std::to_string(k));
+    ASSERT_TRUE(want.has_value()) << k << "\n" << run.output;
+    EXPECT_NEAR(ours(times[k]), *want, 5e-3) << "t = " << times[k];
+  }
+}
+
+// A .STEP of a global parameter that the transfer function reads: the
+// responses are computed again for every step (the sweep stepping frees and
+// recomputes them), so each run follows its own time constant. Run k ends at
+// 1 - exp(-2 ms / tau_k): 0.8647 for 1 ms, 0.6321 for 2 ms. Seen: 0.43 and
+// 0.33 % high (the part of the response's smeared start that falls before
+// t = 0 is folded back spread over the whole span); allowed: 0.6 %.
+TEST_F(ControlledSourceJob, ParameterStepRecomputesTheResponses) {
+  ASSERT_EQ(Analyze({".PARAM TAU=1m", "V1 1 0 PWL 0 0 1u 1", "E1 2 0 LAPLACE {V(1)} {1/(1+s*TAU)}", "R2 2 0 1k",
+                     ".STEP PARAM TAU LIST 1m 2m", ".TRAN 20u 2m"},
+                    {"2"}),
+            0)
+      << listing_;
+  std::vector<double> ends;
+  for (size_t i = 0; i < rec_.tran.size(); ++i)
+    if (i + 1 == rec_.tran.size() || rec_.tran[i + 1].f < rec_.tran[i].f) ends.push_back(rec_.tran[i].v.at("2").real());
+  ASSERT_EQ(ends.size(), 2u) << listing_;
+  EXPECT_NEAR(ends[0], 1 - std::exp(-2.0), 0.006);
+  EXPECT_NEAR(ends[1], 1 - std::exp(-1.0), 0.006);
+}
+
+// A transfer whose delay (10 ms) is longer than the response span wraps to
+// negative times: the response is kept, with the warnings of the percentage
+// and of the delay the source should have.
+TEST_F(ControlledSourceJob, NonCausalTransferIsWarnedAbout) {
+  ASSERT_EQ(Analyze({"V1 1 0 PWL 0 0 1u 1", "E1 2 0 LAPLACE {V(1)} {exp(-s*10m)}", "R2 2 0 1k", ".TRAN 20u 1m"}, {"2"}),
+            0)
+      << listing_;
+  EXPECT_TRUE(Has("percent of E1 impulse response is non-causal.")) << listing_;
+  EXPECT_TRUE(Has("It should be delayed by at least")) << listing_;
 }
 
 }  // namespace

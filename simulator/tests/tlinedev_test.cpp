@@ -1,9 +1,11 @@
-// Ideal transmission lines T: the delay history, and whole jobs (bias
-// point, transient with reflections, AC of a quarter-wave line, the port
+// Transmission lines T: the delay history, one convolution term, and whole
+// jobs (bias point, transient with reflections, an open line, a
+// distortionless and a lossy line, UIC, AC of a quarter-wave line, the port
 // currents) against the analytic values and the independent simulator.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <complex>
 #include <cstdio>
 #include <string>
@@ -11,9 +13,12 @@
 
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP1/prbiocur.h"
+#include "simulator/SP4/convhist.h"
+#include "simulator/SP4/impulse.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP4/tlinedev.h"
+#include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/ngspice_support.h"
@@ -54,9 +59,20 @@ struct PortCurrents {
 };
 std::vector<PortCurrents>* gCurrents = nullptr;
 
+// The first T line as the transient saw it (the circuit is gone after the job).
+struct LineSeen {
+  int kind = -1;
+  double z0 = 0, td = 0, k = 0;
+};
+LineSeen gLineSeen;
+
 void OnPointWithCurrents(int kind, double x) {
   actest::OnPoint(kind, x);
   DeviceRec* t = GetHeads('T');
+  if (kind == OUTPUT_TRANSIENT && t != nullptr) {
+    auto* d = reinterpret_cast<TLineDevice*>(t);
+    gLineSeen = {TlineKind(d), d->z0, d->td, d->k};
+  }
   if (kind == OUTPUT_TRANSIENT && gCurrents != nullptr && t != nullptr)
     gCurrents->push_back({x, ITLine(t, 1), ITLine(t, 2)});
 }
@@ -225,13 +241,179 @@ TEST_F(TLineJob, QuarterWaveLineTransformsTheLoad) {
   }
 }
 
-TEST_F(TLineJob, LossyLinesAreRefused) {
-  Analyze({"V1 1 0 PULSE(0 1 1n 0.1n 0.1n 3n 20n)", "R1 1 2 50", "T1 2 0 3 0 R=1 L=250n G=0 C=100p LEN=1",
-           "R2 3 0 50", ".TRAN 0.02n 12n"},
-          {"3"});
-  EXPECT_NE(listing_.find("T1: lossy and coupled transmission lines are not yet available"), std::string::npos)
+TEST_F(TLineJob, OpenLineDoublesTheStep) {
+  // 50 ohm source into a 50 ohm line, far end open: the incident half step
+  // doubles at the far end at TD; its reflection brings the near end to the
+  // full step at 2 TD.
+  ASSERT_EQ(Analyze({"V1 1 0 PULSE(0 1 1n 0.1n 0.1n 30n 60n)", "R1 1 2 50", "T1 2 0 3 0 Z0=50 TD=2n",
+                     ".TRAN 0.02n 8n 0 0.1n"},
+                    {"2", "3"}),
+            0)
       << listing_;
-  EXPECT_TRUE(rec_.tran.empty());
+  EXPECT_NEAR(At("3", 2.9e-9), 0.0, 1e-6);
+  EXPECT_NEAR(At("2", 2.5e-9), 0.5, 1e-4);
+  EXPECT_NEAR(At("3", 3.5e-9), 1.0, 1e-3);
+  EXPECT_NEAR(At("2", 4.5e-9), 0.5, 1e-3);
+  EXPECT_NEAR(At("2", 5.5e-9), 1.0, 1e-3);
+  EXPECT_NEAR(At("3", 7.5e-9), 1.0, 1e-3);
+}
+
+TEST_F(TLineJob, DistortionlessLineOnlyAttenuates) {
+  // R/L = G/C = 2e7 /s: a distortionless line (kind 1). Z0 = sqrt(L/C) = 50
+  // at every frequency, TD = 5 ns, and the wave arrives attenuated by
+  // exp(-(R/L + G/C)/2 * TD) = exp(-0.1) without changing its shape.
+  ASSERT_EQ(Analyze({"V1 1 0 PULSE(0 1 0.1n 0.05n 0.05n 100n 200n)", "RS 1 2 50",
+                     "T1 2 0 3 0 R=5 L=250n G=2m C=100p LEN=1", "RL 3 0 50", ".TRAN 0.05n 12n 0 0.05n"},
+                    {"2", "3"}),
+            0)
+      << listing_;
+  EXPECT_EQ(gLineSeen.kind, kTlModeLowLoss);
+  EXPECT_NEAR(gLineSeen.z0, 50.0, 1e-9);
+  EXPECT_NEAR(gLineSeen.td, 5e-9, 1e-18);
+  const double far = 0.5 * std::exp(-0.1);
+  EXPECT_NEAR(At("3", 5.0e-9), 0.0, 1e-6);
+  for (double time : {5.3e-9, 7e-9, 9e-9, 11.5e-9}) EXPECT_NEAR(At("3", time), far, 1e-4) << time;
+  for (double time : {0.3e-9, 4e-9, 11.5e-9}) EXPECT_NEAR(At("2", time), 0.5, 1e-4) << time;
+}
+
+// The lossy line of the LTRA comparison: R = 5 ohm/m, L = 250 nH/m, C =
+// 100 pF/m, LEN = 1 (TD = 5 ns, Z0 = 50, exp(-alpha TD) = exp(-0.05)): a
+// convolution line (kind 2), its reference nodes either ground or node 9.
+std::vector<std::string> LossyNet(bool floating, const char* tran) {
+  if (!floating)
+    return {"V1 1 0 PULSE(0 1 0.1n 0.05n 0.05n 100n 200n)", "RS 1 2 50", "T1 2 0 3 0 R=5 L=250n G=0 C=100p LEN=1",
+            "RL 3 0 50", tran};
+  return {"V9 9 0 DC 2", "V1 1 9 PULSE(0 1 0.1n 0.05n 0.05n 100n 200n)", "RS 1 2 50",
+          "T1 2 9 3 9 R=5 L=250n G=0 C=100p LEN=1", "RL 3 9 50", tran};
+}
+
+TEST_F(TLineJob, LossyLineAgainstTheIndependentSimulator) {
+  ASSERT_EQ(Analyze(LossyNet(false, ".TRAN 0.05n 12n"), {"2", "3"}), 0) << listing_;
+  EXPECT_EQ(gLineSeen.kind, kTlModeLossy);
+  // The step settles to the DC divider through R LEN = 5 ohm.
+  EXPECT_NEAR(At("3", 11.9e-9), 50.0 / 105, 2e-3);
+  EXPECT_NEAR(At("2", 11.9e-9), 55.0 / 105, 2e-3);
+  const double times[] = {2e-9, 4.5e-9, 5.5e-9, 6.5e-9, 8e-9, 9.5e-9, 11e-9};
+  std::vector<double> v2, v3;
+  for (double time : times) {
+    v2.push_back(At("2", time));
+    v3.push_back(At("3", time));
+  }
+  // With its reference nodes on node 9 (2 V from ground) the line gives the
+  // same differences: the convolution stamps do not depend on the absolute
+  // voltage of the far reference node.
+  ASSERT_EQ(Analyze(LossyNet(true, ".TRAN 0.05n 12n"), {"2", "3", "9"}), 0) << listing_;
+  for (size_t k = 0; k < std::size(times); ++k) {
+    EXPECT_NEAR(At("2", times[k]) - 2.0, v2[k], 1e-6) << times[k];
+    EXPECT_NEAR(At("3", times[k]) - 2.0, v3[k], 1e-6) << times[k];
+  }
+
+  if (!kstv::testing::NgspiceAvailable()) return;
+  // The same line as the independent simulator's lossy line (LTRA). Both
+  // discretise the convolution differently (here the responses are sampled
+  // at 50 RELTOL TD, there the convolution is integrated over the accepted
+  // points); they agree to a few 1e-4 of the 1 V step, and 2e-3 is asked.
+  std::string theirs =
+      "lossy\nV1 1 0 PULSE(0 1 0.1n 0.05n 0.05n 100n 200n)\nRS 1 2 50\nO1 2 0 3 0 LMOD\n"
+      ".model LMOD ltra R=5 L=250n G=0 C=100p LEN=1\nRL 3 0 50\n.control\nset numdgt=10\ntran 0.01n 12n\n";
+  for (size_t k = 0; k < std::size(times); ++k) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%gn", times[k] * 1e9);
+    theirs += "meas tran a" + std::to_string(k) + " find v(2) at=" + at + "\n";
+    theirs += "meas tran b" + std::to_string(k) + " find v(3) at=" + at + "\n";
+  }
+  theirs += ".endc\n.end\n";
+  const auto run = kstv::testing::RunNgspiceText("ng.cir", theirs);
+  ASSERT_TRUE(run.started);
+  for (size_t k = 0; k < std::size(times); ++k) {
+    const auto a = kstv::testing::NgspiceValue(run.output, "a" + std::to_string(k));
+    const auto b = kstv::testing::NgspiceValue(run.output, "b" + std::to_string(k));
+    ASSERT_TRUE(a && b) << run.output;
+    EXPECT_NEAR(v2[k], *a, 2e-3) << times[k];
+    EXPECT_NEAR(v3[k], *b, 2e-3) << times[k];
+  }
+}
+
+TEST_F(TLineJob, LossyLineKeepsItsLossesInAUicTransient) {
+  // A transient with UIC solves no bias point, so no source stepping ever
+  // sets the line's stepping factor: the line must start at full supplies
+  // (k = 1), else its convolution terms vanish and the near end stays at
+  // 0.5 instead of rising with the line's resistance. With everything at 0
+  // at time 0 both runs are the same.
+  ASSERT_EQ(Analyze(LossyNet(false, ".TRAN 0.05n 10n"), {"2", "3"}), 0) << listing_;
+  const double times[] = {3e-9, 6e-9, 9e-9};
+  std::vector<double> v2, v3;
+  for (double time : times) {
+    v2.push_back(At("2", time));
+    v3.push_back(At("3", time));
+  }
+  EXPECT_GT(v2[2], 0.515);  // the rise the convolution gives
+  ASSERT_EQ(Analyze(LossyNet(false, ".TRAN 0.05n 10n UIC"), {"2", "3"}), 0) << listing_;
+  EXPECT_EQ(gLineSeen.k, 1.0);
+  for (size_t k = 0; k < std::size(times); ++k) {
+    EXPECT_NEAR(At("2", times[k]), v2[k], 1e-4) << times[k];
+    EXPECT_NEAR(At("3", times[k]), v3[k], 1e-4) << times[k];
+  }
+}
+
+TEST_F(TLineJob, LossyLineInAcIsTheTelegrapherTwoPort) {
+  // R = 5, L = 250n, G = 1m, C = 100p per metre, LEN = 1; 50 ohm source and
+  // load. By the chain matrix of a uniform line: gamma = sqrt((R + jwL)(G +
+  // jwC)), Zc = sqrt((R + jwL)/(G + jwC)), A = D = cosh(gamma), B = Zc
+  // sinh(gamma), C = sinh(gamma)/Zc; with the load current I2 = V2/RL and
+  // 1 = V1 + RS I1: V2 = 1/(A + B/RL + RS (C + D/RL)), V1 = (A + B/RL) V2.
+  ASSERT_EQ(Analyze({"V1 1 0 DC 0 AC 1", "RS 1 2 50", "T1 2 0 3 0 R=5 L=250n G=1m C=100p LEN=1", "RL 3 0 50",
+                     ".AC LIN 3 10MEG 210MEG"},
+                    {"2", "3"}),
+            0)
+      << listing_;
+  ASSERT_EQ(rec_.ac.size(), 3u);
+  using C = std::complex<double>;
+  for (const auto& p : rec_.ac) {
+    const double w = 2 * M_PI * p.f;
+    const C z(5, w * 250e-9), y(1e-3, w * 100e-12);
+    const C gamma = std::sqrt(z * y), zc = std::sqrt(z / y);
+    const C a = std::cosh(gamma), b = zc * std::sinh(gamma), c = std::sinh(gamma) / zc;
+    const C v3 = 1.0 / (a + b / 50.0 + 50.0 * (c + a / 50.0));
+    const C v2 = (a + b / 50.0) * v3;
+    EXPECT_NEAR(std::abs(p.v.at("3") - v3), 0.0, 1e-9) << p.f;
+    EXPECT_NEAR(std::abs(p.v.at("2") - v2), 0.0, 1e-9) << p.f;
+  }
+}
+
+TEST(LossyLineTerm, BiasPointAndTransientValues) {
+  // One convolution term by hand: x = 0.02 (G0 of 50 ohm), input 3 V.
+  const double savedReltol = gOptions.reltol, savedAbstol = gOptions.abstol;
+  gOptions.reltol = 1e-3;
+  gOptions.abstol = 1e-12;
+  ConvRecord r{};
+  r.baseInput = 0.04;
+  r.baseOutput = 0.5;
+  r.constPart = 0.25;
+  r.inputCoef = 0.1;
+  double ring[4] = {3.0, 3.0, 3.0, 3.0};
+  double last = 0.06 * 0.7, out = 0, coef = 0, u = 0;
+  // Bias point: the record keeps the quantity x u itself; out = x u dc.
+  int n = ConvTerm(SOLVE_BIAS, LOAD_FLOAT, 3.0, 0.02, &r, ring, 0.7, false, &last, &out, &coef, &u);
+  EXPECT_EQ(n, 0);
+  EXPECT_DOUBLE_EQ(r.input, 0.06);
+  EXPECT_DOUBLE_EQ(out, 0.06 * 0.7);
+  EXPECT_DOUBLE_EQ(coef, 0.02 * 0.7);
+  EXPECT_DOUBLE_EQ(last, out);
+  // Transient point: input = x u - base; out = input * inputCoef + base
+  // output + constant part; the coefficient is x times inputCoef. The
+  // output moved from the last one by more than x times the input change:
+  // not converged.
+  n = ConvTerm(SOLVE_TRAN_POINT, LOAD_FLOAT, 3.0, 0.02, &r, ring, 0.7, false, &last, &out, &coef, &u);
+  EXPECT_DOUBLE_EQ(r.input, 0.06 - 0.04);
+  EXPECT_DOUBLE_EQ(out, 0.02 * 0.1 + 0.5 + 0.25);
+  EXPECT_DOUBLE_EQ(coef, 0.02 * 0.1);
+  EXPECT_EQ(n, 1);
+  // The same again: converged.
+  n = ConvTerm(SOLVE_TRAN_POINT, LOAD_FLOAT, 3.0, 0.02, &r, ring, 0.7, false, &last, &out, &coef, &u);
+  EXPECT_EQ(n, 0);
+  gOptions.reltol = savedReltol;
+  gOptions.abstol = savedAbstol;
 }
 
 }  // namespace
