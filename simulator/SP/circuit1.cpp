@@ -26,6 +26,8 @@
 #include "simulator/SP4/core.h"
 #include "simulator/SP4/ctlsrc.h"
 #include "simulator/SP4/dccntrl.h"
+#include "simulator/SP4/igbt.h"
+#include "simulator/SP4/impulse.h"
 #include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP4/tf.h"
@@ -65,6 +67,7 @@ namespace {
   InstallConvolutionHistories();
   InstallOpInfo();
   InstallTransmissionLines();
+  InstallIgbt();
   return true;
 }();
 
@@ -329,6 +332,7 @@ void ReleaseJobData() {
 }
 
 void AnalogFree() {
+  ImpulseReleaseAll();
   MatFree();
   SetupStateFree();
   ForcingCellsFree();

@@ -186,9 +186,7 @@ void GasfetCheckModel(ModelRec* model) {
              "for the Statz/Raytheon model capacitance formulation",
              name);
   }
-  // Level 4 has no drain-current routines in this build: refused like a
-  // level that does not exist rather than loaded with a wrong form.
-  if (level > 5 || level < 1 || level == 4) {
+  if (level > 5 || level < 1) {
     SendMessageHelpID("DEMODCHK", __LINE__, 194);
     SimError(0, "Invalid Model Level for GaAsFET model %s", name);
   }
@@ -341,6 +339,260 @@ double GasfetStatzCharge(ModelRec* model, double vgs, double vgd, double vcap, d
     *capgd = pp * cminus + czgd * cplus;
   }
   return charge;
+}
+
+// --- level 4 ------------------------------------------------------------------------------
+
+namespace {
+
+// A value with its partial derivatives by the controlling gate voltage va
+// (at constant vds) and by vds (at constant va): the level-4 drain current
+// carries its conductances along with its value.
+struct Dual {
+  double v = 0.0, a = 0.0, d = 0.0;
+};
+Dual operator+(Dual x, Dual y) { return {x.v + y.v, x.a + y.a, x.d + y.d}; }
+Dual operator-(Dual x, Dual y) { return {x.v - y.v, x.a - y.a, x.d - y.d}; }
+Dual operator*(Dual x, Dual y) { return {x.v * y.v, x.a * y.v + x.v * y.a, x.d * y.v + x.v * y.d}; }
+Dual operator/(Dual x, Dual y) {
+  const double q = x.v / y.v;
+  return {q, (x.a - q * y.a) / y.v, (x.d - q * y.d) / y.v};
+}
+Dual operator+(Dual x, double c) { return {x.v + c, x.a, x.d}; }
+Dual operator+(double c, Dual x) { return x + c; }
+Dual operator-(Dual x, double c) { return {x.v - c, x.a, x.d}; }
+Dual operator-(double c, Dual x) { return {c - x.v, -x.a, -x.d}; }
+Dual operator*(double c, Dual x) { return {c * x.v, c * x.a, c * x.d}; }
+// f(x) with f'(x) given.
+Dual Chain(Dual x, double f, double df) { return {f, df * x.a, df * x.d}; }
+// (At 0, reached only as the square of a zero, the slope is that of |y|
+// at its kink: taken as 0.)
+Dual Sqrt(Dual x) {
+  const double r = std::sqrt(x.v);
+  return Chain(x, r, r > 0.0 ? 0.5 / r : 0.0);
+}
+// x^e for x > 0.
+Dual Pow(Dual x, double e) {
+  const double p = std::pow(x.v, e);
+  return Chain(x, p, e * p / x.v);
+}
+
+// One gate junction with its breakdown: exponent linear beyond 40, the
+// reverse current flat below -10 thermal voltages.
+void PsJunction(double v, double is, double vtn, double ibd, double vbd, double gmin, double* i, double* g) {
+  constexpr double kE40 = 2.3538526683702e17;
+  const double x = v / vtn;
+  if (x <= -10.0) {
+    *i = gmin * v - is;
+    *g = gmin;
+  } else if (x >= 40.0) {
+    *i = is * kE40 * (x - 39.0) - is + gmin * v;
+    *g = is * kE40 / vtn + gmin;
+  } else {
+    const double e = std::exp(x);
+    *i = is * (e - 1.0) + gmin * v;
+    *g = is * e / vtn + gmin;
+  }
+  // Without a breakdown current (or voltage) there is nothing to add.
+  if (ibd == 0.0 || vbd == 0.0) return;
+  const double y = -v / vbd;
+  if (y >= 40.0) {
+    *i -= ibd * kE40 * (y - 39.0);
+    *g += ibd * kE40 / vbd;
+  } else if (y > -10.0) {
+    const double e = std::exp(y);
+    *i -= ibd * e;
+    *g += ibd * e / vbd;
+  }
+  *i += ibd;
+}
+
+// The relaxation factor (tau/(tau + dt/4))^4 of a time constant over the
+// present step; 0 (no memory) outside the transient or without tau.
+double Relaxation(double tau, int analysisType) {
+  if (analysisType != SOLVE_TRAN_POINT || tau == 0.0) return 0.0;
+  const double r = tau / (tau + 0.25 * GetDELTA());
+  return r * r * r * r;
+}
+
+}  // namespace
+
+void PsSetup(ModelRec* model) {
+  const GasfetModelWork* w = GasfetWork(model);
+  if (w == nullptr) return;
+  const auto p = [model](int k) { return GasfetParamValue(model, k); };
+  const double xi = p(kGfXI), q = p(kGfQ), pp = p(kGfP);
+  const double vbv = w->vbi - w->vto;
+  const double d1 = xi * vbv;
+  model->cells[kGfd1].value = static_cast<float>(d1);
+  model->cells[kGfd2].value = static_cast<float>(0.5 * std::sqrt(1.0 + p(kGfZ)));
+  model->cells[kGfALPHA].value = static_cast<float>(d1 * d1 / (4.0 * (1.0 + xi) * (1.0 + xi)));
+  model->cells[kGfd3].value = static_cast<float>(pp / q * std::pow(vbv, q - pp));
+}
+
+double PsDrainCurrent(PsContext* ctx, ModelRec* model, const GasfetDevice* device, double va, double vb,
+                      double* ia, double* ib, double* ga, double* gb, double* gm, double* gds, double tempK) {
+  const GasfetModelWork* w = GasfetWork(model);
+  const auto p = [model](int k) { return GasfetParamValue(model, k); };
+  const double area = DeviceArea(device);
+  const double gmin = GetGMIN();
+
+  // 1. Gate junctions.
+  const double vtn = p(kGfN) * kKOverQ * tempK;
+  const double is = w->is * area, ibd = p(kGfIBD) * area, vbd = p(kGfVBD);
+  PsJunction(va, is, vtn, ibd, vbd, gmin, ia, ga);
+  PsJunction(vb, is, vtn, ibd, vbd, gmin, ib, gb);
+
+  // 2. The relaxed gate voltages.
+  const Dual a{va, 1.0, 0.0};
+  const Dual ds{va - vb, 0.0, 1.0};
+  const Dual b = a - ds;
+  const int type = ctx->analysisType;
+  const double rg = Relaxation(p(kGfTAUG), type);
+  const Dual vgsr = rg * ctx->prev->vgsr + (1.0 - rg) * a;
+  const Dual vgdr = rg * ctx->prev->vgdr + (1.0 - rg) * b;
+  ctx->now->vgsr = vgsr.v;
+  ctx->now->vgdr = vgdr.v;
+
+  // 3. The effective gate overdrive with the low- and high-frequency
+  // feedback of both gate voltages.
+  const Dual lf = p(kGfLFGAM) - p(kGfLFG1) * vgsr + p(kGfLFG2) * vgdr;
+  const Dual hfe = p(kGfHFETA) + p(kGfHFE2) * vgsr - p(kGfHFE1) * vgdr;
+  const Dual hfg = p(kGfHFGAM) - p(kGfHFG1) * vgsr + p(kGfHFG2) * vgdr;
+  const Dual vgt = (a - w->vto) - lf * vgdr + hfe * (vgsr - a) + hfg * (vgdr - b);
+
+  // 4. Subthreshold smoothing.
+  const Dual vst = p(kGfVST) * (1.0 + p(kGfMVST) * ds);
+  Dual i0;
+  bool on = true;
+  Dual vgtp;
+  if (vgt.v <= -10.0 * vst.v) {
+    on = false;
+  } else if (vgt.v > 40.0 * vst.v) {
+    vgtp = vgt;
+  } else {
+    const Dual x = vgt / vst;
+    const double e = std::exp(x.v);
+    const Dual l = Chain(x, std::log1p(e), e / (1.0 + e));
+    vgtp = vst * l;
+  }
+  if (on && !(vgtp.v > 0.0)) on = false;  // nothing left of the overdrive
+
+  // 5.-6. Saturation and the power-law current.
+  if (on) {
+    const double q = p(kGfQ), pp = p(kGfP);
+    const double d1 = model->cells[kGfd1].value, d2 = model->cells[kGfd2].value, d3 = model->cells[kGfd3].value;
+    const Dual vdp = d3 * (ds * Pow(vgtp, pp - q));
+    const Dual s = vgtp / (p(kGfMXI) * vgtp + d1);
+    const Dual vsat = vgtp / (1.0 + s);
+    const Dual aa = d2 * vdp + 0.5 * vsat;
+    const Dual bb = aa - vsat;
+    const Dual c = 0.25 * p(kGfZ) * (vsat * vsat);
+    const Dual vdt = Sqrt(aa * aa + c) - Sqrt(bb * bb + c);
+    i0 = (w->beta * area) * ((1.0 + p(kGfLAMBDA) * ds) * (Pow(vgtp, q) - Pow(vgtp - vdt, q)));
+  }
+
+  // 7. Dissipation, relaxed by the thermal time constant.
+  const Dual pw = ds * i0;
+  const double rd = Relaxation(p(kGfTAUD), type);
+  const Dual pr = rd * ctx->prev->pr + (1.0 - rd) * pw;
+  ctx->now->pr = pr.v;
+  if (type != SOLVE_TRAN_POINT) {
+    ctx->prev->pr = pr.v;
+  }
+
+  // 8. Thermal reduction.
+  const Dual ids = i0 / (1.0 + (p(kGfDELTA) / area) * pr);
+  *gm = ids.a;
+  *gds = ids.d;
+  return ids.v;
+}
+
+double PsGateCharge(double vgs, double vgd, double gamma, double pb, double alpha, double vto, double vmax,
+                    double xc, double cgso, double cgdo, double* cgs, double* cgd) {
+  const double vds = vgs - vgd;
+  const double vert = std::sqrt(vds * vds + alpha);
+  const double veff = 0.5 * (vgs + vgd + vert) + gamma * vds;
+  const double vnr = (1.0 - xc) * (veff - vto);
+  const double vnrt = std::sqrt(vnr * vnr + 0.04);
+  const double vnew = veff + 0.5 * (vnrt - vnr);
+  double ext = 0.0, qrt = 0.0;
+  double c = cgso * (1.0 + xc + (1.0 - xc) * vnr / vnrt);
+  if (vnew < vmax) {
+    qrt = std::sqrt(1.0 - vnew / pb);
+    c /= 2.0 * qrt;
+  } else {
+    const double vx = 0.5 * (vnew - vmax);
+    const double par = 1.0 + vx / (pb - vmax);
+    qrt = std::sqrt(1.0 - vmax / pb);
+    ext = vx * (1.0 + par) / qrt;
+    c = c / (2.0 * qrt) * par;
+  }
+  const double cplus = 0.5 * (1.0 + vds / vert);
+  const double cminus = cplus - vds / vert;
+  *cgs = c * (cplus + gamma) + cgdo * (cminus + gamma);
+  *cgd = c * (cminus - gamma) + cgdo * (cplus - gamma);
+  return cgso * (2.0 * pb * (1.0 - qrt) + ext) + cgdo * (veff - vert);
+}
+
+void PsGateCharges(PsContext* ctx, ModelRec* model, const GasfetDevice* device, double vgs, double vgd,
+                   double* capgs, double* capgd) {
+  const GasfetModelWork* w = GasfetWork(model);
+  const double area = DeviceArea(device);
+  const double gamma = GasfetParamValue(model, kGfACGAM), xc = GasfetParamValue(model, kGfXC);
+  const double alpha = model->cells[kGfALPHA].value;
+  const double cgso = w->cgs * area, cgdo = w->cgd * area;
+  const auto charge = [&](double x, double y, double* cs, double* cd) {
+    return PsGateCharge(x, y, gamma, w->vbi, alpha, w->vto, w->fcvbi, xc, cgso, cgdo, cs, cd);
+  };
+  GasfetState* now = ctx->charge;
+  GasfetState* prev = ctx->chargePrev;
+  if (ctx->analysisType != SOLVE_TRAN_POINT) {
+    const double q = charge(vgs, vgd, capgs, capgd);
+    now->qgs = now->qgd = prev->qgs = prev->qgd = q;
+    return;
+  }
+  // The charge-conserving split about the previous time point.
+  const double vgs1 = prev->vgs, vgd1 = prev->vgd;
+  double csa = 0, cda = 0, csb = 0, cdb = 0, csc = 0, cdc = 0, csd = 0, cdd = 0;
+  const double qa = charge(vgs, vgd, &csa, &cda);
+  const double qb = charge(vgs1, vgd, &csb, &cdb);
+  const double qc = charge(vgs, vgd1, &csc, &cdc);
+  const double qd = charge(vgs1, vgd1, &csd, &cdd);
+  now->qgs = prev->qgs + 0.5 * (qa - qb + qc - qd);
+  now->qgd = prev->qgd + 0.5 * (qa - qc + qb - qd);
+  *capgs = 0.5 * (csa + csc);
+  *capgd = 0.5 * (cda + cdb);
+}
+
+void PsAcAdmittance(ModelRec* model, const GasfetDevice* device, double vgs, double vgd, double ids, double omega,
+                    double* gmRe, double* gmIm, double* gdsRe, double* gdsIm) {
+  const auto p = [model](int k) { return GasfetParamValue(model, k); };
+  const double vds = vgs - vgd;
+  const double wg = p(kGfTAUG) * omega, wd = p(kGfTAUD) * omega;
+  const double lfg1 = p(kGfLFG1);
+  // The gate-lag dispersion.
+  const double hg = p(kGfHFGAM) - p(kGfHFG1) * vgs + p(kGfHFG2) * vgd;
+  const double he = p(kGfHFETA) + p(kGfHFE2) * vgs - p(kGfHFE1) * vgd;
+  const double lg = p(kGfLFGAM) - lfg1 * vgs + 2.0 * p(kGfLFG2) * vgd;
+  const double g0 = *gmRe / (1.0 + lfg1 * vgd - lg);
+  const double g1 = g0 / (1.0 + wg * wg);
+  const double t9 = (hg - lg) * g1;
+  const double t7 = (he + lfg1 * vgd) * g1 + t9;
+  const double gim = -t7 * wg;
+  const double gre = (1.0 - he - hg) * g0 + t7;
+  const double dre = (hg - lg) * g0 - t9 + *gdsRe;
+  // The thermal dispersion.
+  const double a = p(kGfDELTA) / DeviceArea(device) * ids;
+  const double b = 1.0 / (1.0 - vds * a);
+  const double u = (b - 1.0) / (1.0 + wd * wd);
+  const double v = b - u;
+  const double uw = u * wd;
+  const double e = ids / (1.0 + wd * wd) * b * a * wd;
+  *gmRe = v * gre - uw * gim;
+  *gmIm += v * gim + uw * gre;
+  *gdsRe = v * dre + e * wd - uw * t9 * wg;
+  *gdsIm += v * t9 * wg + uw * dre + e;
 }
 
 // --- load ---------------------------------------------------------------------------------
@@ -516,24 +768,38 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
     FETlim(&vgd, s0->vgd, vtoShifted);
   }
 
-  // 5. Gate junctions.
-  const double nvt = p(kGfN) * vt;
-  const double csat = w->is * area, gmin = GetGMIN();
-  double cgs = 0.0, ggs = 0.0, cgd = 0.0, ggd = 0.0;
-  GateJunction(vgs, csat, nvt, gmin, &cgs, &ggs);
-  GateJunction(vgd, csat, nvt, gmin, &cgd, &ggd);
-  double cg = cgs + cgd;
-
-  // 6. Drain current in either mode.
   const double vds = vgs - vgd;
+  double cgs = 0.0, ggs = 0.0, cgd = 0.0, ggd = 0.0;
   double cdrain = 0.0, gm = 0.0, gds = 0.0;
-  if (level != 4) {
+  PsContext ps{};
+  if (level == 4) {
+    // 4. The level-4 evaluation: gate currents and drain current in one,
+    // the gate voltages exchanged in the inverted mode.
+    void* psSlots[4];
+    Update_SV(psSlots, d->ps, static_cast<int>(sizeof(GasfetPsState)));
+    ps = PsContext{static_cast<GasfetPsState*>(psSlots[0]), static_cast<GasfetPsState*>(psSlots[1]), s0, s1,
+                   analysisType};
+    PsSetup(model);
+    if (vds >= 0.0) {
+      cdrain = PsDrainCurrent(&ps, model, d, vgs, vgd, &cgs, &cgd, &ggs, &ggd, &gm, &gds, tempK);
+    } else {
+      cdrain = -PsDrainCurrent(&ps, model, d, vgd, vgs, &cgd, &cgs, &ggd, &ggs, &gm, &gds, tempK);
+    }
+    d->psIds = cdrain;
+  } else {
+    // 5. Gate junctions.
+    const double nvt = p(kGfN) * vt;
+    const double csat = w->is * area, gmin = GetGMIN();
+    GateJunction(vgs, csat, nvt, gmin, &cgs, &ggs);
+    GateJunction(vgd, csat, nvt, gmin, &cgd, &ggd);
+    // 6. Drain current in either mode.
     const bool forward = vds >= 0.0;
     const DrainResult r = DrainCurrent(model, w, level, forward ? vgs : vgd, forward ? vds : -vds, area, vt);
     cdrain = forward ? r.i : -r.i;
     gm = r.gm;
     gds = r.gds;
   }
+  double cg = cgs + cgd;
 
   // 7. The drain-current delay TAU in the transient.
   const double tau = p(kGfTAU);
@@ -558,7 +824,9 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   if (analysisType == SOLVE_TRAN_POINT || iterMode == LOAD_SMALL_SIGNAL || nosolvBias) {
     const double czgs = w->cgs * area, czgd = w->cgd * area;
     double capgs = 0.0, capgd = 0.0;
-    if (level == 1) {
+    if (level == 4) {
+      PsGateCharges(&ps, model, d, vgs, vgd, &capgs, &capgd);
+    } else if (level == 1) {
       if (w->vbi == 0.0) {
         SendMessageHelpID("DEMODCHK", __LINE__, 0);
         SimError(SE_ABORT | SE_INTERNAL, "PNJCHG:  divide by zero in %s", device->name ? device->name : "");
@@ -665,16 +933,30 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
 
 namespace {
 
-// The complex transconductance and output admittance at omega: the drain
-// current delay TAU is a first-order low-pass on gm.
-void SmallSignalChannel(const GasfetDevice* d, const ModelRec* model, double omega, double* gmr, double* gmi,
-                        double* xd) {
-  std::complex<double> gm(d->gm, 0.0);
+// The complex transconductance gm + j gmi and output admittance gds + j xd
+// at omega: level 4 first turns the DC values into their dispersed ones
+// (evaluated in the sense of the operating mode, as the load evaluated the
+// drain current); the drain current delay TAU is a first-order low-pass on
+// gm.
+void SmallSignalChannel(const GasfetDevice* d, ModelRec* model, bool inverted, double omega, double* gmr,
+                        double* gmi, double* gdsr, double* xd) {
+  double re = d->gm, im = 0.0, gds = d->gds, x = omega * d->capds;
+  if (GasfetLevel(model) == 4) {
+    void* slot[1];
+    Update_SV0(slot, const_cast<GasfetState*>(d->state), static_cast<int>(sizeof(GasfetState)));
+    const GasfetState* s0 = static_cast<const GasfetState*>(slot[0]);
+    if (inverted)
+      PsAcAdmittance(model, d, s0->vgd, s0->vgs, -d->psIds, omega, &re, &im, &gds, &x);
+    else
+      PsAcAdmittance(model, d, s0->vgs, s0->vgd, d->psIds, omega, &re, &im, &gds, &x);
+  }
+  std::complex<double> gm(re, im);
   const double tau = GasfetParamValue(model, kGfTAU);
   if (tau != 0.0) gm /= std::complex<double>(1.0, omega * tau);
   *gmr = gm.real();
   *gmi = gm.imag();
-  *xd = omega * d->capds;
+  *gdsr = gds;
+  *xd = x;
 }
 
 }  // namespace
@@ -691,9 +973,9 @@ void GasfetAcLoad(DeviceRec* device, double omega) {
   const auto set = [d](int k, double re, double im) { AcAssign(d->cell[k], re, im); };
   const double area = DeviceArea(d);
   const double gdpr = w->gd * area, gspr = w->gs * area, ggpr = w->gg;
-  const double gds = d->gds, ggs = d->ggs, ggd = d->ggd;
-  double gm = 0.0, gmi = 0.0, xd = 0.0;
-  SmallSignalChannel(d, model, omega, &gm, &gmi, &xd);
+  const double ggs = d->ggs, ggd = d->ggd;
+  double gm = 0.0, gmi = 0.0, gds = 0.0, xd = 0.0;
+  SmallSignalChannel(d, model, inverted, omega, &gm, &gmi, &gds, &xd);
   const double xgs = omega * d->capgs, xgd = omega * d->capgd;
   set(kBcDD, gdpr, 0.0);
   set(kBcDDp, -gdpr, 0.0);
@@ -790,9 +1072,9 @@ void GasfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[
   const C vgs(Voltage(gp) - Voltage(sp), VoltageI(gp) - VoltageI(sp));
   const C vgd(Voltage(gp) - Voltage(dp), VoltageI(gp) - VoltageI(dp));
   const C vds(Voltage(dp) - Voltage(sp), VoltageI(dp) - VoltageI(sp));
-  double gmr = 0.0, gmi = 0.0, xd = 0.0;
-  SmallSignalChannel(d, d->model, omega, &gmr, &gmi, &xd);
-  const C gm(gmr, gmi), yds(d->gds, xd);
+  double gmr = 0.0, gmi = 0.0, gdsr = 0.0, xd = 0.0;
+  SmallSignalChannel(d, d->model, inverted, omega, &gmr, &gmi, &gdsr, &xd);
+  const C gm(gmr, gmi), yds(gdsr, xd);
   const C igd = C(d->ggd, omega * d->capgd) * vgd;
   const C igs = C(d->ggs, omega * d->capgs) * vgs;
   const C channel = (inverted ? -gm * vgd : gm * vgs) + yds * vds;

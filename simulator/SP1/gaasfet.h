@@ -4,9 +4,10 @@
 // (SP1/demodchk.h). LEVEL selects the drain-current form: 1 tanh saturation,
 // 2 cubic saturation with the doping-tail factor B, 3 power-law overdrive
 // with output feedback DELTA and static feedback GAMMA, 5 the power-law form
-// with a subthreshold region. Level 4 (its own drain current, gate currents,
-// charges and dispersion) is not carried by this module yet: a level-4 model
-// is refused at the model check.
+// with a subthreshold region, 4 the power-law form with separate low- and
+// high-frequency dispersion of the gate voltages, subthreshold smoothing and
+// thermal reduction (its own drain current, gate currents, charges and
+// small-signal dispersion: the Ps routines below).
 //
 // Like the JFET, the model record keeps the .MODEL values in its cells as
 // read; the model check copies the temperature-dependent ones into the work
@@ -79,6 +80,14 @@ struct GasfetState {
   double delay;  // drain-current delay filter state, A
 };
 
+// One time point of a level-4 device's dispersion state: the relaxed
+// gate-source and gate-drain voltages and the relaxed dissipated power.
+struct GasfetPsState {
+  double vgsr;  // V
+  double vgdr;  // V
+  double pr;    // W
+};
+
 // The matrix cells of a GaAsFET, (row, column); see kGasfetCellNodes.
 enum GasfetCell : int {
   kBcDDp, kBcGpDp, kBcGpSp, kBcSSp, kBcDpD, kBcDpGp, kBcDpSp, kBcSpGp, kBcSpS, kBcSpDp,
@@ -108,6 +117,10 @@ struct GasfetDevice {
   // Written by the small-signal set-up only, F.
   double capgs, capgd, capds;
   GasfetState state[4];  // four-slot history (Update_SV)
+  // Level 4: the dispersion state (its own four-slot history) and the
+  // channel current of the last evaluation (signed as the drain current), A.
+  GasfetPsState ps[4];
+  double psIds;
 };
 
 // The node number of a node kind of a device.
@@ -137,6 +150,43 @@ inline constexpr DeviceRoutines kGasfetRoutines = {GasfetCheckModel,     GasfetM
 // receive its partial derivatives by vgs and vgd.
 double GasfetStatzCharge(ModelRec* model, double vgs, double vgd, double vcap, double czgs, double czgd,
                          double* capgs = nullptr, double* capgd = nullptr);
+
+// --- level 4 -----------------------------------------------------------------------------
+// What the level-4 routines see of one evaluation: the present and previous
+// dispersion state, the present and previous charge state, and the solve
+// kind (SolveKind; SOLVE_TRAN_POINT relaxes and integrates).
+struct PsContext {
+  GasfetPsState* now;
+  GasfetPsState* prev;
+  GasfetState* charge;
+  GasfetState* chargePrev;
+  int analysisType;
+};
+
+// Writes the working values d1 = XI (VBI - VTO), d2 = sqrt(1 + Z)/2, d3 =
+// (P/Q) (VBI - VTO)^(Q - P) and ALPHA = d1^2/(4 (1 + XI)^2) into the model's
+// cells, from the model's present VBI and VTO.
+void PsSetup(ModelRec* model);
+// Gate junction currents and conductances (ia, ga at va; ib, gb at vb) and
+// the drain current with gm = dI/dva at constant vds and gds = dI/dvds at
+// constant va (vds = va - vb >= 0 expected; the load exchanges the gate
+// voltages for the inverted mode). Keeps the dispersion state in ctx.
+double PsDrainCurrent(PsContext* ctx, ModelRec* model, const GasfetDevice* device, double va, double vb,
+                      double* ia, double* ib, double* ga, double* gb, double* gm, double* gds, double tempK);
+// The gate charges qgs, qgd into ctx's present charge state (charge
+// conserving four-point split about the previous point in the transient),
+// and the two capacitances.
+void PsGateCharges(PsContext* ctx, ModelRec* model, const GasfetDevice* device, double vgs, double vgd,
+                   double* capgs, double* capgd);
+// The total gate charge at (vgs, vgd) with its partial derivatives cgs, cgd.
+double PsGateCharge(double vgs, double vgd, double gamma, double pb, double alpha, double vto, double vmax,
+                    double xc, double cgso, double cgdo, double* cgs, double* cgd);
+// The complex transconductance and output conductance at omega from the DC
+// values (gmRe, gdsRe on entry) at the operating point (vgs, vgd, channel
+// current ids); the dispersion's imaginary parts are added to *gmIm and
+// *gdsIm.
+void PsAcAdmittance(ModelRec* model, const GasfetDevice* device, double vgs, double vgd, double ids, double omega,
+                    double* gmRe, double* gmIm, double* gdsRe, double* gdsIm);
 
 // The work area of a GaAsFET model record, or null when the record was not
 // laid out by the GaAsFET's parameter table.

@@ -253,6 +253,9 @@ void MosInstallLevelRoutines() {
   gMosLevelRoutines.mos3Eval = Mos3Eval;
   gMosLevelRoutines.bsim1Eval = Bsim1Eval;
   gMosLevelRoutines.bsimOverlapCharges = BsimOverlapCharges;
+  gMosLevelRoutines.bsim3v2Eval = Bsim3v2Eval;
+  gMosLevelRoutines.bsim3Eval = Bsim3Eval;
+  gMosLevelRoutines.bsim3OverlapCharges = Bsim3OverlapCharges;
 }
 
 namespace {

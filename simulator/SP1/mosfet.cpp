@@ -499,7 +499,8 @@ double gMosOxideCap = 0.0;
 // Levels 2, 3 and 4 live in their own files (SP1/moslevels.h), which fill
 // this table through MosInstallLevelRoutines (done with the registration
 // below, before any model is checked).
-MosLevelRoutines gMosLevelRoutines = {nullptr, nullptr, nullptr, nullptr, nullptr};
+MosLevelRoutines gMosLevelRoutines = {nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -721,9 +722,10 @@ void MosCheckModel(ModelRec* model) {
     else
       v[kMpVSAT] *= 0.01f;
     v[kMpVTO] = w->vth0 != kNG ? w->vth0 : (pol > 0 ? 1.5f : -1.5f);
-    if (v[kMpPSCBE2] == 0.0f) Report(SE_WARNING, 211, "PSCBE2 cannot be 0.0 for MOS Level 6\n", name);
-    if (v[kMpTOX] == 0.0f) Report(SE_WARNING, 211, "TOX cannot be 0.0 for MOS Level 6\n", name);
-    if (v[kMpLITL] == 0.0f) Report(SE_WARNING, 211, "LITL cannot be 0.0 for MOS Level 6\n", name);
+    // The evaluation divides by each of these: a zero is an error, not a
+    // warning (LITL also when it is derived from a zero XJ, below).
+    if (v[kMpPSCBE2] == 0.0f) Report(0, 211, "PSCBE2 cannot be 0.0 for MOS Level 6\n", name);
+    if (v[kMpTOX] == 0.0f) Report(0, 211, "TOX cannot be 0.0 for MOS Level 6\n", name);
     if (ng(kMpTOX)) v[kMpTOX] = 1.5e-8f;
     cox = v[kMpTOX] != 0.0f ? kMosEpsOx / v[kMpTOX] : 0.0;
     if (w->nsub == kNG) w->nsub = 6e16f;
@@ -737,6 +739,7 @@ void MosCheckModel(ModelRec* model) {
     if (ng(kMpA1)) v[kMpA1] = pol > 0 ? 0.23f : 0.0f;
     if (ng(kMpA2)) v[kMpA2] = pol > 0 ? 0.08f : 1.0f;
     if (ng(kMpLITL)) v[kMpLITL] = static_cast<float>(std::sqrt(3.0 * v[kMpXJ] * v[kMpTOX]));
+    if (v[kMpLITL] == 0.0f) Report(0, 211, "LITL cannot be 0.0 for MOS Level 6\n", name);
     if (ng(kMpDSUB)) v[kMpDSUB] = v[kMpDROUT];
     if (w->xt == kNG) w->xt = 1.55e-7f;
     if (ng(kMpLDD)) v[kMpLDD] = 0.0f;
@@ -746,6 +749,9 @@ void MosCheckModel(ModelRec* model) {
   // 10. LEVEL=7.
   if (level == 7) {
     w->tnomK = static_cast<float>(tnomK);
+    // The channel noise has a formula for the four NOIMOD values only.
+    const double noimod = std::floor(static_cast<double>(v[kMpNOIMOD]) + 0.5);
+    if (noimod < 1.0 || noimod > 4.0) Report(0, 211, "NOIMOD must be 1, 2, 3 or 4 for MOS Level 7 model %s", name);
     if (ng(kMpTOX)) v[kMpTOX] = 1.5e-8f;
     cox = kMosEpsOx / v[kMpTOX];
     if (ng(kMpA0)) v[kMpA0] = 1.0f;
@@ -1187,6 +1193,14 @@ struct LevelResult {
   bool available = true;
 };
 
+// The further LEVEL=7 results: linearised substrate current and its
+// derivatives (routine frame), NQS relaxation conductance, channel charge and
+// its derivatives (terminal frame after the call).
+struct Level7Result {
+  double iw = 0, xb = 0, xg = 0, xd = 0, gtau = 0, qcheq = 0;
+  double cqdb = 0, cqsb = 0, cqgb = 0, cqbb = 0;
+};
+
 void SwapDrainSource(LevelResult* r) {
   std::swap(r->qd, r->qs);
   std::swap(r->cgdb, r->cgsb);
@@ -1376,6 +1390,7 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
   const double fvgs = normal ? vgs : vgd, fvds = normal ? vds : -vds, fvbs = normal ? vbs : vbd;
   LevelResult r;
   double q9[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Level7Result l7;
   switch (level) {
     case 1:
       MosLevel1Eval(model, leff, weffM, fvgs, fvds, fvbs, &r.von, &r.vdsat, &r.cdrain, &r.gds, &r.gm, &r.gmbs,
@@ -1398,17 +1413,35 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
         r.available = false;
       break;
     case 4:
-      if (gMosLevelRoutines.bsim1Eval != nullptr)
-        gMosLevelRoutines.bsim1Eval(model, leff, weffM, mult, fvgs, fvds, fvbs, &r.von, &r.vdsat, &r.cdrain,
-                                    &r.gds, &r.gm, &r.gmbs, chargeFlag, &r.cggb, &r.cgdb, &r.cgsb, &r.cdgb,
-                                    &r.cddb, &r.cdsb, &r.cbgb, &r.cbdb, &r.cbsb, &r.qg, &r.qd, &r.qb, &r.beta,
-                                    tempK);
+    case 6: {
+      // Levels 4 and 6 share one calling shape (and the overlap charges).
+      const Bsim1EvalFn eval = level == 4 ? gMosLevelRoutines.bsim1Eval : gMosLevelRoutines.bsim3v2Eval;
+      if (eval != nullptr)
+        eval(model, leff, weffM, mult, fvgs, fvds, fvbs, &r.von, &r.vdsat, &r.cdrain, &r.gds, &r.gm, &r.gmbs,
+             chargeFlag, &r.cggb, &r.cgdb, &r.cgsb, &r.cdgb, &r.cddb, &r.cdsb, &r.cbgb, &r.cbdb, &r.cbsb, &r.qg,
+             &r.qd, &r.qb, &r.beta, tempK);
       else
         r.available = false;
       break;
+    }
+    case 7:
+      // The substrate current leaves the channel at its drain end: it goes
+      // with the junction on the routine's drain side (D' in normal mode,
+      // S' in inverse mode).
+      for (double& x : d->nqs) x = 0.0;
+      if (gMosLevelRoutines.bsim3Eval != nullptr && d->size != nullptr)
+        gMosLevelRoutines.bsim3Eval(model, leff, weffM, mult, fvgs, fvds, fvbs, &r.von, &r.vdsat, &r.cdrain,
+                                    normal ? &cbd : &cbs, &l7.iw, &r.gds, &r.gm, &r.gmbs, &l7.xb, &l7.xg, &l7.xd,
+                                    &l7.gtau, chargeFlag, &r.cggb, &r.cgdb, &r.cgsb, &r.cdgb, &r.cddb, &r.cdsb,
+                                    &r.cbgb, &r.cbdb, &r.cbsb, &l7.cqdb, &l7.cqsb, &l7.cqgb, &l7.cqbb, &r.qg,
+                                    &r.qd, &r.qb, &l7.qcheq, &r.beta, &d->ueff, &d->qinv, &d->tconst, d->size,
+                                    tempK);
+      else
+        r.available = false;
+      if (!normal) std::swap(l7.cqdb, l7.cqsb);
+      break;
     default:
-      // LATER: levels 6 and 7 (their evaluation routines are not part of
-      // this build); a model that reaches here has no channel.
+      // No routine for this level (the model check rejects it).
       r.available = false;
       break;
   }
@@ -1440,6 +1473,8 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
   double gcggb = 0, gcgdb = 0, gcgsb = 0, gcbgb = 0, gcbdb = 0, gcbsb = 0;
   double gcdgb = 0, gcddb = 0, gcdsb = 0, gcsgb = 0, gcsdb = 0, gcssb = 0;
   double ceqqg = 0, ceqqb = 0, ceqqd = 0;
+  // LEVEL=7 NQS: charge-derivative conductances, the linearised NQS terms.
+  double gqg = 0, gqd = 0, gqs = 0, gqb = 0, nqsLin = 0, ceqqq = 0;
   const bool chargesNow = wantCharges || (analysisType == SOLVE_TRAN_BIAS && nosolv);
   if (chargesNow) {
     // a. Junction charges.
@@ -1494,7 +1529,17 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
       MosChannelCharges(model, fvgs, fvgd, vgb, r.von, r.vdsat, fCgso, fCgdo, cgbo, &r.qs, &r.qd, &r.qg, &r.qb,
                         &r.cggb, &r.cgdb, &r.cgsb, &r.cbgb, &r.cbdb, &r.cbsb, &r.cdgb, &r.cddb, &r.cdsb, &r.csgb,
                         &r.csdb, &r.cssb);
-    } else if (r.available && level == 4) {
+    } else if (r.available && level == 7) {
+      const MosSizeRec* sz = d->size;
+      double nq[4] = {0, 0, 0, 0};
+      if (gMosLevelRoutines.bsim3OverlapCharges != nullptr)
+        gMosLevelRoutines.bsim3OverlapCharges(
+            static_cast<int>(v[kMpCAPMOD]), sz->ckappa, sz->weffCV, fvgd, fvgs, vgb, normal ? sz->cgdl : sz->cgsl,
+            normal ? sz->cgsl : sz->cgdl, fCgdo, fCgso, cgbo, &r.qg, &r.qb, &r.qd, &r.qs, &r.cggb, &r.cgdb,
+            &r.cgsb, &r.cbgb, &r.cbdb, &r.cbsb, &r.cdgb, &r.cddb, &r.cdsb, &r.csgb, &r.csdb, &r.cssb, l7.cqgb,
+            l7.cqbb, l7.cqdb, l7.cqsb, d->tconst, pol * vq, &nq[0], &nq[1], &nq[2], &nq[3]);
+      for (int k = 0; k < 4; ++k) d->nqs[k] = nqsOn ? nq[k] : 0.0;
+    } else if (r.available && (level == 4 || level == 6)) {
       if (gMosLevelRoutines.bsimOverlapCharges != nullptr)
         gMosLevelRoutines.bsimOverlapCharges(fvgd, fvgs, vgb, fCgdo, fCgso, cgbo, &r.qg, &r.qb, &r.qd, &r.qs,
                                              &r.cggb, &r.cgdb, &r.cgsb, &r.cbgb, &r.cbdb, &r.cbsb, &r.cdgb,
@@ -1518,10 +1563,29 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
     s0[kMsQd] = r.qd;
     s0[kMsQb] = r.qb;
     s0[kMsIqg] = s0[kMsIqd] = s0[kMsIqb] = 0.0;
-    // e. NQS terms stay 0: the level-7 charge routine is not part of this
-    // build (LATER), so no NQS charge exists.
-    s0[kMsQcheq] = 0.0;
+    // e. The NQS channel charge and the NQS node's own history.
+    s0[kMsQcheq] = nqsOn ? l7.qcheq : 0.0;
     s0[kMsVq] = vq;
+    if (nqsOn) d->gtau = l7.gtau > 0.0 ? l7.gtau : 16.0 * v[kMpVTM] * d->size->u0temp /
+                                                       (d->size->leffCV * d->size->leffCV);
+    if (nqsOn && iterMode != LOAD_SMALL_SIGNAL && integrate) {
+      if (iterMode == LOAD_TRAN_INIT) {
+        s1[kMsQcheq] = s2[kMsQcheq] = s0[kMsQcheq];
+        s1[kMsVq] = s2[kMsVq] = s0[kMsVq];
+      }
+      s0[kMsIqcheq] = DcurDt(s0[kMsQcheq], s1[kMsQcheq], s2[kMsQcheq], s1[kMsIqcheq]);
+      s0[kMsIvq] = DcurDt(s0[kMsVq], s1[kMsVq], s2[kMsVq], s1[kMsIvq]);
+      gqg = GEq(l7.cqgb);
+      gqd = GEq(l7.cqdb);
+      gqs = GEq(l7.cqsb);
+      gqb = GEq(l7.cqbb);
+      nqsLin = d->nqs[0] * vgb - d->nqs[2] * vbd - d->nqs[3] * vbs;
+      ceqqq = nqsLin - gqg * vgb + gqs * vbs + gqd * vbd + s0[kMsIqcheq];
+      if (iterMode == LOAD_TRAN_INIT) {
+        s1[kMsIqcheq] = s0[kMsIqcheq];
+        s1[kMsIvq] = s0[kMsIvq];
+      }
+    }
     if (iterMode == LOAD_SMALL_SIGNAL) {
       // f. The small-signal store.
       double* ss = d->smallSignal;
@@ -1537,7 +1601,10 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
       ss[kMsCsdb] = r.csdb;
       ss[kMsCsgb] = r.csgb;
       ss[kMsCssb] = r.cssb;
-      ss[kMsCqdb] = ss[kMsCqsb] = ss[kMsCqgb] = ss[kMsCqbb] = 0.0;
+      ss[kMsCqdb] = nqsOn ? l7.cqdb : 0.0;
+      ss[kMsCqsb] = nqsOn ? l7.cqsb : 0.0;
+      ss[kMsCqgb] = nqsOn ? l7.cqgb : 0.0;
+      ss[kMsCqbb] = nqsOn ? l7.cqbb : 0.0;
       ss[kMsCapbd] = capbd;
       ss[kMsCapbs] = capbs;
       for (double& n : d->nqs) n = 0.0;
@@ -1552,12 +1619,12 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
       gcggb = GEq(r.cggb);
       gcgdb = GEq(r.cgdb);
       gcgsb = GEq(r.cgsb);
-      ceqqg = s0[kMsIqg] - gcggb * vgb + gcgdb * vbd + gcgsb * vbs;
+      ceqqg = s0[kMsIqg] - gcggb * vgb + gcgdb * vbd + gcgsb * vbs + nqsLin;
       s0[kMsIqd] = DcurDt(s0[kMsQd], s1[kMsQd], s2[kMsQd], s1[kMsIqd]);
       gcdgb = GEq(r.cdgb);
       gcddb = GEq(r.cddb);
       gcdsb = GEq(r.cdsb);
-      ceqqd = s0[kMsIqd] - gcdgb * vgb + gcddb * vbd + gcdsb * vbs;
+      ceqqd = s0[kMsIqd] - gcdgb * vgb + gcddb * vbd + gcdsb * vbs - (normal ? 0.4 : 0.6) * nqsLin;
       s0[kMsIqb] = DcurDt(s0[kMsQb], s1[kMsQb], s2[kMsQb], s1[kMsIqb]);
       gcbgb = GEq(r.cbgb);
       gcbdb = GEq(r.cbdb);
@@ -1590,7 +1657,11 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
   if (!r.available) notConverged = 1;
 
   // 16. Linearised currents.
-  const double ceqbs = cbs - gbs * vbs, ceqbd = cbd - gbd * vbd;
+  double ceqbs = cbs - gbs * vbs, ceqbd = cbd - gbd * vbd;
+  if (level == 7) {
+    ceqbs += gmin * vbs + (normal ? 0.0 : l7.iw);
+    ceqbd += gmin * vbd + (normal ? l7.iw : 0.0);
+  }
   const double gdsI = gds - gRDS;
   const double cdreq = normal ? cdrain - gm * vgs - gmbs * vbs - gdsI * vds
                               : -(cdrain - gm * vgd - gmbs * vbd + gdsI * vds);
@@ -1629,9 +1700,53 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
     *c[kMcBB] = gbb;
     *c[kMcBBp] = *c[kMcBpB] = -gbb;
   }
-  if (d->nodeN != 0) {
-    // The NQS node without its level-7 charge: a unit capacitance to ground
-    // keeps its row regular.
+  if (level == 7) {
+    // 18. NQS shares (p to the drain, s to the source) and the substrate
+    // current's derivatives on its drain-side row and on the bulk row.
+    const double* n = d->nqs;
+    const double p = normal ? 0.4 : 0.6, sh = normal ? 0.6 : 0.4;
+    *c[kMcGpGp] -= n[0];
+    *c[kMcGpBp] -= n[1];
+    *c[kMcGpDp] -= n[2];
+    *c[kMcGpSp] -= n[3];
+    *c[kMcDpGp] += p * n[0];
+    *c[kMcDpBp] += p * n[1];
+    *c[kMcDpDp] += p * n[2];
+    *c[kMcDpSp] += p * n[3];
+    *c[kMcSpGp] += sh * n[0];
+    *c[kMcSpBp] += sh * n[1];
+    *c[kMcSpDp] += sh * n[2];
+    *c[kMcSpSp] += sh * n[3];
+    const double sum = l7.xg + l7.xd + l7.xb;
+    // The row of the terminal that is the routine's drain.
+    double* dG = normal ? c[kMcDpGp] : c[kMcSpGp];
+    double* dD = normal ? c[kMcDpDp] : c[kMcSpSp];
+    double* dS = normal ? c[kMcDpSp] : c[kMcSpDp];
+    double* dB = normal ? c[kMcDpBp] : c[kMcSpBp];
+    *dG += l7.xg;
+    *dD += l7.xd;
+    *dB += l7.xb;
+    *dS -= sum;
+    *c[kMcBpGp] -= l7.xg;
+    *c[kMcBpBp] -= l7.xb;
+    *(normal ? c[kMcBpDp] : c[kMcBpSp]) -= l7.xd;
+    *(normal ? c[kMcBpSp] : c[kMcBpDp]) += sum;
+    if (d->nodeN != 0) {
+      const double gtau = nqsOn ? d->gtau : 0.0;
+      const bool history = chargesNow && iterMode != LOAD_SMALL_SIGNAL &&
+                           !(analysisType == SOLVE_TRAN_BIAS && !nosolv);
+      *d->rhs[kMrN] = nqsOn && history ? pol * ceqqq - IEq(s0[kMsIvq], vq) : 0.0;
+      // Without a relaxation conductance the node keeps a unit one.
+      *c[kMcNN] = gtau > 0.0 ? gtau + (history ? GEq(1.0) : 0.0) : 1.0;
+      *c[kMcDpN] = p * gtau;
+      *c[kMcSpN] = sh * gtau;
+      *c[kMcGpN] = -gtau;
+      *c[kMcNGp] = n[0] - gqg;
+      *c[kMcNBp] = n[1] - gqb;
+      *c[kMcNDp] = n[2] - gqd;
+      *c[kMcNSp] = n[3] - gqs;
+    }
+  } else if (d->nodeN != 0) {
     *d->rhs[kMrN] = 0.0;
     *c[kMcNN] = 1.0;
   }
@@ -1721,6 +1836,34 @@ void MosAcLoad(DeviceRec* device, double omega) {
 // Thermal noise of the four series resistances, channel thermal noise and
 // flicker noise, each referred to the output through the squared adjoint
 // voltage across its node pair.
+double MosStrongInvNoise(const ModelRec* model, const MosDevice* d, double vgs, double vds, double freqHz,
+                         double tempK, double cox) {
+  const MosModelWork* w = MosWork(model);
+  const MosSizeRec* sz = d->size;
+  if (w == nullptr || sz == nullptr) return 0.0;
+  const float* v = w->v;
+  const double pol = w->pol;
+  const double von = pol * d->von, vdseff = pol * d->vdsat;
+  const double vgst = vgs - von;
+  const double n0 = std::max(cox * vgst / kMosQ, 0.0);
+  const double nl = std::max(cox * (vgst - std::min(vds, vdseff)) / kMosQ, 0.0);
+  double delClm = 0.0;
+  if (vds > vdseff && d->ueff > 0.0 && sz->litl > 0.0) {
+    const double arg = ((vds - vdseff) / sz->litl + v[kMpEM]) / (2.0 * sz->vsattemp / d->ueff);
+    if (arg > 0.0) delClm = sz->litl * std::log(arg);
+  }
+  const double ef = std::pow(freqHz, v[kMpEF]);
+  const double leff = sz->leff, weff = sz->weff, id = d->cd;
+  const double t3 = std::log((n0 + 2e14) / (nl + 2e14));
+  const double noia = v[kMpNOIA], noib = v[kMpNOIB], noic = v[kMpNOIC];
+  const double part1 = kMosQ * kMosQ * 8.62e-5 * std::fabs(id) * tempK * d->ueff *
+                       (noia * t3 + noib * (n0 - nl) + noic / 2.0 * (n0 * n0 - nl * nl)) /
+                       (leff * leff * ef * cox * 1e8);
+  const double part2 = 8.62e-5 * tempK * id * id * delClm * (noia + noib * nl + noic * nl * nl) /
+                       ((nl + 2e14) * (nl + 2e14) * weff * leff * leff * ef * 1e8);
+  return part1 + part2;
+}
+
 void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]) {
   MosDevice* d = Dev(device);
@@ -1768,8 +1911,6 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
         noise[5] = kf * d->gm * d->gm / (std::pow(freqHz, af) * cox * weff * leff) * hds;
     }
   } else if (d->size != nullptr) {
-    // LATER: the level-7 evaluation; with it the strong-inversion flicker
-    // density of NOIMOD 2 and 3. The other terms need only stored values.
     const int noimod = static_cast<int>(std::floor(v[kMpNOIMOD] + 0.5));
     const double l7 = d->size->leff;
     if (noimod == 1 || noimod == 3)
@@ -1778,6 +1919,26 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
       noise[4] = fourKT * std::fabs(d->qinv / (l7 * l7)) * d->ueff * hds;
     if ((noimod == 1 || noimod == 4) && kf != 0.0 && freqHz > 0.0)
       noise[5] = kf * std::pow(id, af) / (std::pow(freqHz, v[kMpEF]) * l7 * l7 * cox) * hds;
+    if ((noimod == 2 || noimod == 3) && freqHz > 0.0) {
+      // The terminal voltages of the present point, in the n-channel frame.
+      void* slot[1];
+      Update_SV0(slot, d->state, static_cast<int>(sizeof(MosState)));
+      const double* s0 = static_cast<const MosState*>(slot[0])->v;
+      double vgs = s0[kMsVgs], vds = s0[kMsVds];
+      if (vds < 0.0) {
+        vds = -vds;
+        vgs += vds;
+      }
+      const double von = w->pol * d->von;
+      double density = MosStrongInvNoise(model, d, vgs, vds, freqHz, tempK, cox);
+      if (vgs < von + 0.1) {
+        const double ef = std::pow(freqHz, v[kMpEF]);
+        const double swi = v[kMpNOIA] * 8.62e-5 * tempK / (d->size->weff * l7 * ef * 4e36) * d->cd * d->cd;
+        const double slimit = MosStrongInvNoise(model, d, von + 0.1, vds, freqHz, tempK, cox);
+        density = swi + slimit > 0.0 ? swi * slimit / (swi + slimit) : 0.0;
+      }
+      noise[5] = density * hds;
+    }
   }
   double sum = 0.0;
   for (int i = 0; i < 6; ++i) {

@@ -3,7 +3,7 @@
 // Reached by the engine only through the semiconductor routine slots
 // (SP1/demodchk.h). One load serves every level: it limits the terminal
 // voltages, evaluates the two bulk junctions, calls the channel routine of
-// the model's level (level 1 here; levels 2, 3 and 4 through
+// the model's level (level 1 here; levels 2 to 7 through
 // gMosLevelRoutines, filled from SP1/moslevels.h), adds the charges and
 // capacitances (Meyer-style channel charges, or the level's own charge
 // model), integrates them and stamps the device.
@@ -200,6 +200,11 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
 void MosAcLoad(DeviceRec* device, double omega);
 void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
+// LEVEL=7 strong-inversion flicker density (NOIMOD 2 and 3) of a device at
+// the n-channel-frame voltages vgs, vds (vds >= 0); cox in F/m^2.
+struct MosDevice;
+double MosStrongInvNoise(const ModelRec* model, const MosDevice* d, double vgs, double vds, double freqHz,
+                         double tempK, double cox);
 
 inline constexpr DeviceRoutines kMosRoutines = {MosCheckModel,     MosMakeNodes,  MosReserveMatrix,
                                                 MosMatrixPointers, MosTempUpdate, MosLoad,
@@ -278,15 +283,47 @@ using BsimOverlapChargesFn = void (*)(double vgd, double vgs, double vgb, double
                                       double* cddb, double* cdsb, double* csgb, double* csdb,
                                       double* cssb);
 
-// The dispatch of levels 2, 3 and 4. A null entry means the level is not
+// LEVEL=7: the common arguments, then 33 result slots (von, vdsat, ids;
+// bulk current in/out; linearised substrate current; gds, gm, gmbs; gbb, gbg,
+// gbd; gtau; then the chargeFlag value; cggb, cgdb, cgsb, cdgb, cddb, cdsb,
+// cbgb, cbdb, cbsb; cqdb, cqsb, cqgb, cqbb; qgate, qdrain, qbulk, qcheq; an
+// unused beta slot, ueff, qinv, tconst), the device's size record, T (K).
+using Bsim3EvalFn = void (*)(ModelRec* model, double Leff, double WeffM, double M, double vgs,
+                             double vds, double vbs, double* von, double* vdsat, double* ids,
+                             double* ibulk, double* isubLin, double* gds, double* gm, double* gmbs,
+                             double* gbb, double* gbg, double* gbd, double* gtau, int chargeFlag,
+                             double* cggb, double* cgdb, double* cgsb, double* cdgb, double* cddb,
+                             double* cdsb, double* cbgb, double* cbdb, double* cbsb, double* cqdb,
+                             double* cqsb, double* cqgb, double* cqbb, double* qgate,
+                             double* qdrain, double* qbulk, double* qcheq, double* beta,
+                             double* ueff, double* qinv, double* tconst, MosSizeRec* size,
+                             double T);
+// LEVEL=7 overlap completion: CAPMOD, ckappa, weffCV, the drain-side voltage
+// and overlaps first (source-side ones in inverse mode), the 16 pointers of
+// BsimOverlapCharges, then a1..a4, b, c and four results ak*(b*c).
+using Bsim3OverlapChargesFn = void (*)(int capMod, double ckappa, double weffCV, double vgd,
+                                       double vgs, double vgb, double cgdl, double cgsl,
+                                       double cgdo, double cgso, double cgbo, double* qgate,
+                                       double* qbulk, double* qdrain, double* qsource,
+                                       double* cggb, double* cgdb, double* cgsb, double* cbgb,
+                                       double* cbdb, double* cbsb, double* cdgb, double* cddb,
+                                       double* cdsb, double* csgb, double* csdb, double* cssb,
+                                       double a1, double a2, double a3, double a4, double b,
+                                       double c, double* r1, double* r2, double* r3, double* r4);
+
+// The dispatch of levels 2 to 7. A null entry means the level is not
 // available in this build: the load then reports the device as not
-// converged and stamps nothing of the channel.
+// converged and stamps nothing of the channel. Level 6 uses the level-4
+// signature and completes with bsimOverlapCharges.
 struct MosLevelRoutines {
   Mos2EvalFn mos2Eval;
   Mos2ChargeFn mos2Charge;
   Mos3EvalFn mos3Eval;
   Bsim1EvalFn bsim1Eval;
   BsimOverlapChargesFn bsimOverlapCharges;
+  Bsim1EvalFn bsim3v2Eval;
+  Bsim3EvalFn bsim3Eval;
+  Bsim3OverlapChargesFn bsim3OverlapCharges;
 };
 extern MosLevelRoutines gMosLevelRoutines;
 

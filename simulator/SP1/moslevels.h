@@ -20,6 +20,8 @@
 
 #include "simulator/SPLIB/model.h"
 
+struct MosSizeRec;
+
 // LEVEL=2. q[9]: cggb, cgdb, cgsb, cbgb, cbdb, cbsb, qgate, channel charge
 // (-(qgate + qbulk)), qbulk; filled when chargeFlag is 1, else only the
 // three charges are set to 0. betaEff = KP WeffM/Leff x mobility factor /
@@ -48,6 +50,15 @@ void Bsim1Eval(ModelRec* model, double Leff, double WeffM, double M, double vgs,
                double* cdgb, double* cddb, double* cdsb, double* cbgb, double* cbdb, double* cbsb,
                double* qgate, double* qdrain, double* qbulk, double* beta, double T);
 
+// LEVEL=6 (BSIM3, second version): the arguments of Bsim1Eval, with Leff =
+// L - 2 LD, WeffM = (W - 2 WD) M; von is the threshold, beta = U0TEMP Cox
+// WeffM/Leff (always written). chargeFlag 0 or XPART < 0: no charges.
+void Bsim3v2Eval(ModelRec* model, double Leff, double WeffM, double M, double vgs, double vds,
+                 double vbs, double* von, double* vdsat, double* ids, double* gds, double* gm,
+                 double* gmbs, int chargeFlag, double* cggb, double* cgdb, double* cgsb,
+                 double* cdgb, double* cddb, double* cdsb, double* cbgb, double* cbdb, double* cbsb,
+                 double* qgate, double* qdrain, double* qbulk, double* beta, double T);
+
 // Adds the overlap capacitances Cgdo, Cgso, Cgbo (F) to intrinsic BSIM
 // charges and capacitances and derives the source ones by charge
 // conservation (levels 4 and 6).
@@ -56,6 +67,31 @@ void BsimOverlapCharges(double vgd, double vgs, double vgb, double Cgdo, double 
                         double* cgdb, double* cgsb, double* cbgb, double* cbdb, double* cbsb,
                         double* cdgb, double* cddb, double* cdsb, double* csgb, double* csdb,
                         double* cssb);
+
+// LEVEL=7 (BSIM3, third version). Leff, WeffM: the size record's leff and
+// weff (weff already times M); the 33 result slots of Bsim3EvalFn (SP1/
+// mosfet.h), then the device's size record (its rds0 is rewritten for T and
+// M) and T (K). ibulk is decreased by the substrate current; isubLin =
+// gbg vgs + gbd vds + gbb vbs; beta is not written. With chargeFlag 0 or
+// XPART < 0 the capacitances, NQS derivatives, charges and gtau are 0.
+void Bsim3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgs, double vds,
+               double vbs, double* von, double* vdsat, double* ids, double* ibulk,
+               double* isubLin, double* gds, double* gm, double* gmbs, double* gbb, double* gbg,
+               double* gbd, double* gtau, int chargeFlag, double* cggb, double* cgdb,
+               double* cgsb, double* cdgb, double* cddb, double* cdsb, double* cbgb, double* cbdb,
+               double* cbsb, double* cqdb, double* cqsb, double* cqgb, double* cqbb,
+               double* qgate, double* qdrain, double* qbulk, double* qcheq, double* beta,
+               double* ueff, double* qinv, double* tconst, MosSizeRec* size, double T);
+
+// LEVEL=7 overlap completion (bias-dependent overlaps by CAPMOD; drain side
+// first), then r1..r4 = a1..a4 times b*c.
+void Bsim3OverlapCharges(int capMod, double ckappa, double weffCV, double vgd, double vgs,
+                         double vgb, double cgdl, double cgsl, double cgdo, double cgso,
+                         double cgbo, double* qgate, double* qbulk, double* qdrain, double* qsource,
+                         double* cggb, double* cgdb, double* cgsb, double* cbgb, double* cbdb,
+                         double* cbsb, double* cdgb, double* cddb, double* cdsb, double* csgb,
+                         double* csdb, double* cssb, double a1, double a2, double a3, double a4,
+                         double b, double c, double* r1, double* r2, double* r3, double* r4);
 
 // Points the load's dispatch (gMosLevelRoutines, SP1/mosfet.h) at the
 // routines above. Safe to repeat.

@@ -20,6 +20,7 @@
 #include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/modchk.h"
 #include "simulator/SP3/indxx.h"
+#include "simulator/SP4/igbt.h"
 #include "simulator/SP4/linwork.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SPLIB/ctrlsrc.h"
@@ -393,12 +394,13 @@ int DeviceIcCells(int letter, DeviceRec* d, IcCell out[4], int* off) {
       return 2;
     }
     case 'Z': {
-      // LATER (IGBT): the two internal nodes come from the IGBT's set-up;
-      // until it records them the pairs that use them name ground.
-      auto* x = reinterpret_cast<IgbtRec*>(d);
+      // The internal nodes d (first) and e (second) from the IGBT's set-up.
+      auto* z = reinterpret_cast<IgbtDevice*>(d);
+      IgbtRec* x = &z->line;
       *off = x->off;
       const long collector = x->nodes[0], gate = x->nodes[1], emitter = x->nodes[2];
-      const long internal1 = kGround, internal2 = kGround;
+      const long internal1 = z->nodeD > 0 ? z->nodeD : kGround;
+      const long internal2 = z->nodeE > 0 ? z->nodeE : kGround;
       out[0] = {&x->ic[0], gate, emitter};
       out[1] = {&x->ic[1], collector, internal2};
       out[2] = {&x->ic[2], internal1, emitter};

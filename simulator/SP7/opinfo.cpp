@@ -19,12 +19,15 @@
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP1/bjt.h"
 #include "simulator/SP1/diode.h"
+#include "simulator/SP1/gaasfet.h"
 #include "simulator/SP1/jfet.h"
 #include "simulator/SP1/mosfet.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP1/prbiocur.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP3/swpvlt.h"
+#include "simulator/SP4/igbt.h"
+#include "simulator/SP4/integ.h"
 #include "simulator/SP4/load.h"
 #include "simulator/SP4/savestep.h"
 #include "simulator/SP4/switches.h"
@@ -209,6 +212,37 @@ std::vector<RowDef> JfetRows(const std::vector<Column>&) {
   return Labels({"ID", "VGS", "VDS", "GM", "GDS", "CGS", "CGD"});
 }
 
+// --- IGBTs and GaAsFETs ------------------------------------------------------------------
+
+enum ZRow : int {
+  kZIC, kZVCE, kZVGE, kZVAE, kZVDS, kZVEB, kZIBSS, kZICSS, kZIMULT, kZIMOS, kZCDS, kZCDG, kZCEB, kZCCER, kZCMULT,
+  kZRowCount
+};
+
+std::vector<RowDef> IgbtRows(const std::vector<Column>&) {
+  return {{"IC", kZIC, nullptr},
+          {"VCE", kZVCE, nullptr},
+          {"VGE", kZVGE, nullptr},
+          {nullptr, 0, "\nInternal volgages and currents:"},
+          {"VAE", kZVAE, nullptr},
+          {"VDS", kZVDS, nullptr},
+          {"VEB", kZVEB, nullptr},
+          {"IBSS", kZIBSS, nullptr},
+          {"ICSS", kZICSS, nullptr},
+          {"IMULT", kZIMULT, nullptr},
+          {"IMOS", kZIMOS, nullptr},
+          {nullptr, 0, "\nDerivatives of charges:"},
+          {"CDS", kZCDS, nullptr},
+          {"CDG", kZCDG, nullptr},
+          {"CEB", kZCEB, nullptr},
+          {"CCER", kZCCER, nullptr},
+          {"CMULT", kZCMULT, nullptr}};
+}
+
+std::vector<RowDef> GasfetRows(const std::vector<Column>&) {
+  return Labels({"ID", "VGS", "VDS", "GM", "GDS", "CGS", "CGD", "CDS"});
+}
+
 // --- MOSFETs -----------------------------------------------------------------------------
 
 enum MosForm : int { kMeyerForm = 0, kChargeForm = 1, kFullChargeForm = 2 };
@@ -271,10 +305,10 @@ void PrintWithKind(int kind, bool withHeading) {
   OpInfoControlledH();
   OpInfoDiodes();
   OpInfoBipolars();
-  // LATER: IGBTs (Z) when their model exists.
+  OpInfoIgbts();
   OpInfoJfets();
   OpInfoMosfets();
-  // LATER: GaAsFETs (B) when their model exists.
+  OpInfoGasfets();
   OpInfoVSwitches();
   OpInfoISwitches();
   gCurrentKind = OUTPUT_DC_SWEEP;
@@ -362,6 +396,47 @@ void OpInfoBipolars() {
       const double r = std::fabs(re) < 1e-30 ? 0.0 : re;
       v[kQFT2] = d->gm / (kTwoPi * std::max((1.0 + d->gm * r) * d->capbc + d->capbce + d->capbe, 1e-20));
     }
+    blocks.Add(std::move(c));
+  }
+}
+
+void OpInfoIgbts() {
+  Blocks blocks("IGBTS", IgbtRows, false);
+  for (DeviceRec* r = GetHeads('Z'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const IgbtDevice*>(r);
+    Column c{NameOf(r), ModelNameOf(r, d->model), 0, 0, 0, std::vector<double>(kZRowCount)};
+    double* v = c.values.data();
+    const int* n = d->line.nodes;
+    const double vd = V(d->nodeD), ve = V(d->nodeE);
+    // The kept values of the last accepted load.
+    const double* st = d->state[CurStateSlot];
+    v[kZIC] = ISemi('Z', r, 1, gCurrentKind);
+    v[kZVCE] = V(n[0]) - V(n[2]);
+    v[kZVGE] = V(n[1]) - V(n[2]);
+    v[kZVAE] = V(n[0]) - ve;
+    v[kZVDS] = vd - V(n[2]);
+    v[kZVEB] = ve - vd;
+    v[kZIBSS] = st[kIxIbss];
+    v[kZICSS] = st[kIxIc];
+    v[kZIMULT] = st[kIxImult];
+    v[kZIMOS] = st[kIxImos];
+    v[kZCDS] = st[kIxCds];
+    v[kZCDG] = st[kIxCgd];
+    v[kZCEB] = st[kIxDqDveb];
+    v[kZCCER] = st[kIxCcer];
+    v[kZCMULT] = st[kIxMCcer];
+    blocks.Add(std::move(c));
+  }
+}
+
+void OpInfoGasfets() {
+  Blocks blocks("GASFETS", GasfetRows, false);
+  for (DeviceRec* r = GetHeads('B'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const GasfetDevice*>(r);
+    Column c{NameOf(r), ModelNameOf(r, d->model), 0, 0, 0, {}};
+    const int* n = d->line.nodes;
+    c.values = {ISemi('B', r, 1, gCurrentKind), V(n[1]) - V(n[2]), V(n[0]) - V(n[2]), d->gm, d->gds, d->capgs,
+                d->capgd, d->capds};
     blocks.Add(std::move(c));
   }
 }

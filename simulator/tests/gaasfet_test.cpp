@@ -16,6 +16,13 @@
 // - the small-signal load: real parts the DC Jacobian, imaginary parts omega
 //   times the central differences of the charges the small-signal set-up
 //   stores;
+// - level 4: its drain and gate currents written out again unoptimised
+//   (PsHand, PsJunctionHand) at points of every region; the transient
+//   relaxation of the gate voltages and the power by its definition; the
+//   small-signal dispersion checked as one pole per mechanism between the
+//   DC derivative and the derivative with the relaxed state frozen (a
+//   transient point of a tiny step); self-heating in a whole transient
+//   checked against the exponential relaxation of the remembered power;
 // - whole job: ngspice's MESFET (Debian) computes the cubic-saturation form
 //   with B (our level 2) and the same gate diode; its output
 //   characteristics are compared on the same parameters.
@@ -116,7 +123,8 @@ TEST_F(GasfetCircuit, ModelCheckDerivesTheWorkingValues) {
   ReadChecked(
       "V1 1 0 1\nB1 1 2 0 BA\nB2 1 2 0 BB\nB3 1 2 0 BC\n"
       ".MODEL BA GASFET VBI=0.8 FC=0.6 M=0.4 N=1.2 IS=1e-13 RD=4 RS=2 RG=5 AF=0.05\n"
-      ".MODEL BB GASFET LEVEL=3 FC=1.2 M=1\n.MODEL BC GASFET LEVEL=2 VBI=0.51\n");
+      ".MODEL BB GASFET LEVEL=3 FC=1.2 M=1\n.MODEL BC GASFET LEVEL=2 VBI=0.51\n"
+      "B4 1 2 0 BD\n.MODEL BD GASFET LEVEL=4 FC=1 M=0.3\n");
   const GasfetModelWork* a = GasfetWork(Model("BA"));
   ASSERT_NE(a, nullptr);
   const double vbi = double(0.8f), fc = double(0.6f), m = double(0.4f), n = double(1.2f);
@@ -136,6 +144,12 @@ TEST_F(GasfetCircuit, ModelCheckDerivesTheWorkingValues) {
   EXPECT_EQ(b->fc, 0.9999) << "FC bounded below 1";
   EXPECT_TRUE(std::isfinite(b->f1) && std::isfinite(b->f2));
   EXPECT_NEAR(b->f1, 1.0 * -std::log(1 - 0.9999), 1e-9);
+  // Level 4 the same: FC = 1 bounded, its charge limit FC VBI below VBI.
+  const GasfetModelWork* d4 = GasfetWork(Model("BD"));
+  EXPECT_EQ(d4->fc, 0.9999);
+  EXPECT_TRUE(std::isfinite(d4->f1) && std::isfinite(d4->f2));
+  EXPECT_NEAR(d4->f2, std::pow(1 - 0.9999, 1 + double(0.3f)), 1e-12);
+  EXPECT_LT(d4->fcvbi, d4->vbi);
   EXPECT_EQ(Count("WARNING"), 0) << listing_;
   EXPECT_EQ(Count("ERROR"), 0) << listing_;
 }
@@ -162,10 +176,23 @@ TEST_F(GasfetCircuit, LevelsAndTheStatzVbiWarning) {
   }
 }
 
-// Level 4 has no routines in this build: it is refused at the check.
-TEST_F(GasfetCircuit, LevelFourIsRefused) {
-  ReadChecked("V1 1 0 1\nB1 1 0 0 P4\n.MODEL P4 GASFET LEVEL=3.6\n");
-  EXPECT_EQ(Count("ERROR -- Invalid Model Level for GaAsFET model P4"), 1) << listing_;
+// LEVEL=3.6 is level 4 and accepted. A model read from a line already
+// holds the table's VTO and BETA (-2.5, 0.1); the level-4 values -2.0 and
+// 1e-4 replace only cells that hold the not-given marker when the check
+// runs (see the load fixture's test below); given values stay.
+TEST_F(GasfetCircuit, LevelFourIsAccepted) {
+  ReadChecked(
+      "V1 1 0 1\nB1 1 0 0 P4\nB2 1 0 0 Q4\n.MODEL P4 GASFET LEVEL=3.6\n"
+      ".MODEL Q4 GASFET LEVEL=4 VTO=-1.1 BETA=0.02\n");
+  EXPECT_EQ(Count("Invalid Model Level"), 0) << listing_;
+  const GasfetModelWork* p4 = GasfetWork(Model("P4"));
+  ASSERT_NE(p4, nullptr);
+  EXPECT_EQ(p4->level, 4);
+  EXPECT_EQ(p4->vto, double(-2.5f));
+  EXPECT_EQ(p4->beta, double(0.1f));
+  const GasfetModelWork* q4 = GasfetWork(Model("Q4"));
+  EXPECT_EQ(q4->vto, double(-1.1f));
+  EXPECT_EQ(q4->beta, double(0.02f));
 }
 
 // The rules of the update, written out: VTO + VTOTC dT; BETA 1.01^(BETATCE
@@ -351,9 +378,35 @@ const std::vector<LoadCase>& LoadCases() {
   return cases;
 }
 
+// Level 4 with every part of its drain current at work: subthreshold
+// smoothing (VST, MVST), saturation (XI, MXI, Z), low-frequency feedback of
+// both gate voltages, thermal reduction (DELTA), gate breakdown; in the
+// transient also the gate-lag (TAUG) and thermal (TAUD) relaxation with the
+// high-frequency feedback. Points: saturation, linear region,
+// subthreshold, inverted, forward-biased gate, near breakdown.
+const LoadCase& Level4Case() {
+  static const LoadCase c = {
+      "level 4",
+      {{kGfLEVEL, 4}, {kGfVTO, -1.5}, {kGfVBI, 0.8}, {kGfBETA, 0.05}, {kGfLAMBDA, 0.03}, {kGfQ, 2.2},
+       {kGfP, 2.6}, {kGfXI, 20}, {kGfMXI, 0.1}, {kGfZ, 0.8}, {kGfVST, 0.08}, {kGfMVST, 0.2},
+       {kGfLFGAM, 0.02}, {kGfLFG1, 0.01}, {kGfLFG2, 0.005}, {kGfHFGAM, 0.015}, {kGfHFG1, 0.004},
+       {kGfHFG2, 0.003}, {kGfHFETA, 0.01}, {kGfHFE1, 0.002}, {kGfHFE2, 0.006}, {kGfDELTA, 0.5},
+       {kGfTAUG, 1e-9}, {kGfTAUD, 2e-9}, {kGfIBD, 1e-9}, {kGfVBD, 2}, {kGfN, 1.1}, {kGfACGAM, 0.1},
+       {kGfXC, 0.2}},
+      {Bias(3, -0.3, 0), Bias(0.2, -0.3, 0), Bias(2, -1.7, 0), Bias(-0.8, -1.2, 0), Bias(1, 0.5, 0),
+       Bias(4.5, -1.0, 0)}};
+  return c;
+}
+
+std::vector<LoadCase> AllLoadCases() {
+  std::vector<LoadCase> all = LoadCases();
+  all.push_back(Level4Case());
+  return all;
+}
+
 TEST_F(GasfetLoadTest, StampsAreTheJacobianOfTheStampedCurrents) {
   for (const bool resistors : {false, true}) {
-    for (LoadCase c : LoadCases()) {
+    for (LoadCase c : AllLoadCases()) {
       if (resistors) c.params.insert(c.params.end(), kResistors.begin(), kResistors.end());
       Params(c.params, resistors ? 1.5 : 1.0);
       for (const std::vector<double>& v : c.points) {
@@ -379,7 +432,7 @@ TEST_F(GasfetLoadTest, TransientStampsAreTheJacobianOfTheIntegratedCurrents) {
   gTranCtx.DELTAOLD[1] = 1e-9;
   SetIntegCoefs(1, INTEG_TRAPEZOIDAL);
   const std::vector<std::pair<int, double>> charges = {{kGfCGS, 3e-12}, {kGfCGD, 1.5e-12}, {kGfCDS, 0.4e-12}};
-  for (LoadCase c : LoadCases()) {
+  for (LoadCase c : AllLoadCases()) {
     c.params.insert(c.params.end(), charges.begin(), charges.end());
     c.params.insert(c.params.end(), kResistors.begin(), kResistors.end());
     Params(c.params);
@@ -398,8 +451,9 @@ TEST_F(GasfetLoadTest, TransientStampsAreTheJacobianOfTheIntegratedCurrents) {
       double sum = 0, big = 0;
       for (double x : i) sum += x, big = std::max(big, std::fabs(x));
       EXPECT_NEAR(sum, 0, 1e-12 * big + 1e-18) << "currents must balance";
-      // The Statz charges do not move when the voltages sit at the previous
-      // point's; the junction charges of level 1 and CDS's charge do.
+      // The Statz (and level-4) charges do not move when the voltages sit at
+      // the previous point's; the junction charges of level 1 and CDS's
+      // charge do.
       if (GasfetLevel(model_) == 1) {
         EXPECT_NE(Slot(0).cqgs, 0.0);
       }
@@ -615,6 +669,403 @@ TEST_F(GasfetLoadTest, TerminalCurrentsAndNoise) {
     // D' = 1 also puts the RD source's pair at 1.
     EXPECT_NEAR(total, got + (p.source == 3 ? out[0] : 0.0), 1e-6 * p.want);
   }
+}
+
+// --- level 4 --------------------------------------------------------------------------------
+
+// The level-4 drain current written out again, unoptimised, from its
+// definition: the working values d1 = XI (VBI - VTO), d2 = sqrt(1 + Z)/2,
+// d3 = (P/Q)(VBI - VTO)^(Q - P) (single-precision cells, rounded here the
+// same way); the effective overdrive with the low-frequency feedback of the
+// relaxed voltages and the high-frequency feedback of their distance from
+// the present ones; the log-smoothed subthreshold; the saturation voltage
+// and the smooth drain-voltage limit vdt; the power law; and the thermal
+// reduction by the relaxed dissipated power.
+struct PsHand {
+  double vto, vbi, beta, lambda, q, p, xi, mxi, z, vst, mvst;
+  double lfgam, lfg1, lfg2, hfgam, hfg1, hfg2, hfeta, hfe1, hfe2, delta, area;
+  double I0(double va, double vb, double vgsr, double vgdr) const {
+    const double vds = va - vb;
+    const double vgt = va - vto - (lfgam - lfg1 * vgsr + lfg2 * vgdr) * vgdr +
+                       (hfeta + hfe2 * vgsr - hfe1 * vgdr) * (vgsr - va) +
+                       (hfgam - hfg1 * vgsr + hfg2 * vgdr) * (vgdr - vb);
+    const double vs = vst * (1 + mvst * vds);
+    double vg;
+    if (vgt <= -10 * vs) return 0.0;
+    if (vgt > 40 * vs)
+      vg = vgt;
+    else
+      vg = vs * std::log(1 + std::exp(vgt / vs));
+    const double d1 = float(xi * (vbi - vto));
+    const double d2 = float(std::sqrt(1 + z) / 2);
+    const double d3 = float(p / q * std::pow(vbi - vto, q - p));
+    const double vdp = vds * d3 * std::pow(vg, p - q);
+    const double sr = vg / (mxi * vg + d1);
+    const double vsat = vg / (1 + sr);
+    const double a = d2 * vdp + vsat / 2, b = a - vsat, c = z * vsat * vsat / 4;
+    const double vdt = std::sqrt(a * a + c) - std::sqrt(b * b + c);
+    return beta * area * (1 + lambda * vds) * (std::pow(vg, q) - std::pow(vg - vdt, q));
+  }
+  // DC: relaxed values equal the present ones.
+  double Ids(double va, double vb) const {
+    const double i0 = I0(va, vb, va, vb);
+    return i0 / (1 + delta / area * (va - vb) * i0);
+  }
+};
+
+// A gate junction with breakdown, written out: IS (e^x - 1) + GMIN v, the
+// exponent continued linearly beyond 40 and flat below -10; breakdown IBD
+// (1 - e^(-v/VBD)) likewise bounded.
+double PsJunctionHand(double v, double is, double vtn, double ibd, double vbd) {
+  const double gmin = 1e-12;
+  const double x = v / vtn;
+  double i;
+  if (x <= -10)
+    i = gmin * v - is;
+  else if (x >= 40)
+    i = is * std::exp(40.0) * (x - 39) - is + gmin * v;
+  else
+    i = is * (std::exp(x) - 1) + gmin * v;
+  const double y = -v / vbd;
+  if (y >= 40)
+    i -= ibd * std::exp(40.0) * (y - 39);
+  else if (y > -10)
+    i -= ibd * std::exp(y);
+  return i + ibd;
+}
+
+PsHand HandOf(const ModelRec* m, const GasfetModelWork* w, double area) {
+  const auto p = [m](int k) { return GasfetParamValue(m, k); };
+  return PsHand{w->vto,       w->vbi,       w->beta,      p(kGfLAMBDA), p(kGfQ),     p(kGfP),
+                p(kGfXI),     p(kGfMXI),    p(kGfZ),      p(kGfVST),    p(kGfMVST),  p(kGfLFGAM),
+                p(kGfLFG1),   p(kGfLFG2),   p(kGfHFGAM),  p(kGfHFG1),   p(kGfHFG2),  p(kGfHFETA),
+                p(kGfHFE1),   p(kGfHFE2),   p(kGfDELTA),  area};
+}
+
+// Drain and gate currents of the load at bias points in every region, both
+// modes, at 350 K after a temperature update (the moved VTO, BETA, IS, VBI
+// are the ones used), against the written-out forms.
+TEST_F(GasfetLoadTest, LevelFourCurrentsAgainstTheirDefinition) {
+  std::vector<std::pair<int, double>> params = Level4Case().params;
+  params.insert(params.end(), {{kGfVTOTC, -1.5e-3}, {kGfBETATCE, -0.2}, {kGfXTI, 3}, {kGfIS, 1e-13}});
+  const double area = 1.5, tK = 350.0;
+  Params(params, area);
+  GasfetTempUpdate(model_, kT27, tK, kT27);
+  const GasfetModelWork* w = GasfetWork(model_);
+  ASSERT_NEAR(w->vto, double(-1.5f) + double(-1.5e-3f) * (tK - kT27), 1e-12);
+  const PsHand h = HandOf(model_, w, area);
+  const double vtn = double(1.1f) * kKQ * tK;
+  const double is = w->is * area, ibd = double(1e-9f) * area, vbd = 2;
+  struct Point {
+    const char* what;
+    double vgs, vds;
+  };
+  const Point points[] = {{"saturation", -0.3, 3},  {"linear", -0.3, 0.2},      {"subthreshold", -1.75, 2},
+                          {"off", -3.5, 2},         {"inverted", -1.2, -0.8},   {"forward gate", 0.5, 1},
+                          {"linear exponent", 1.6, 1.5}, {"breakdown", -1.0, 5.5}, {"zero vds", -0.5, 0}};
+  for (const Point& pt : points) {
+    SCOPED_TRACE(pt.what);
+    const double vgs = pt.vgs, vgd = pt.vgs - pt.vds;
+    for (int i = 0; i < kN; ++i) solution_[i] = 0;
+    solution_[2] = pt.vds;
+    solution_[3] = pt.vgs;
+    Slot(0).vgs = vgs;
+    Slot(0).vgd = vgd;
+    Fill(0);
+    GasfetLoad(&dev_.line.head, SOLVE_BIAS, LOAD_FLOAT, 1, tK);
+    const double ids = pt.vds >= 0 ? h.Ids(vgs, vgd) : -h.Ids(vgd, vgs);
+    const double igs = PsJunctionHand(vgs, is, vtn, ibd, vbd), igd = PsJunctionHand(vgd, is, vtn, ibd, vbd);
+    const double scale = std::fabs(ids) + std::fabs(igd) + 1e-15;
+    EXPECT_NEAR(dev_.cd, ids - igd, 1e-10 * scale) << ids << " " << igd;
+    EXPECT_NEAR(dev_.cg, igs + igd, 1e-10 * (std::fabs(igs) + std::fabs(igd)) + 1e-24);
+    EXPECT_NEAR(dev_.psIds, ids, 1e-10 * std::fabs(ids) + 1e-24);
+    if (std::string(pt.what) == "off") {
+      EXPECT_EQ(ids, 0.0);
+    }
+    if (std::string(pt.what) == "subthreshold") {
+      EXPECT_GT(ids, 1e-7);
+    }
+  }
+  // The thermal reduction is real: without DELTA the current is larger.
+  const double hot = h.Ids(-0.3, -3.3);
+  PsHand cold = h;
+  cold.delta = 0;
+  EXPECT_GT(cold.Ids(-0.3, -3.3), 1.05 * hot);
+  // The working values are in the model's cells, ALPHA replaced.
+  const double d1 = double(20.0f) * (w->vbi - w->vto);
+  EXPECT_NEAR(model_->cells[kGfd1].value, d1, 1e-6 * d1);
+  EXPECT_NEAR(model_->cells[kGfd2].value, std::sqrt(1 + double(0.8f)) / 2, 1e-7);
+  EXPECT_NEAR(model_->cells[kGfALPHA].value, d1 * d1 / (4 * 21.0 * 21.0), 1e-6);
+}
+
+// The level-4 defaults of VTO and BETA fill cells left not given.
+TEST_F(GasfetLoadTest, LevelFourDefaultsForCellsNotGiven) {
+  Params({{kGfLEVEL, 4}});
+  model_->cells[kGfVTO].value = kModelNotGiven;
+  model_->cells[kGfBETA].value = kModelNotGiven;
+  GasfetCheckModel(model_);
+  EXPECT_EQ(GasfetWork(model_)->vto, double(-2.0f));
+  EXPECT_EQ(GasfetWork(model_)->beta, double(1e-4f));
+  Params({{kGfLEVEL, 2}});
+  model_->cells[kGfVTO].value = kModelNotGiven;
+  GasfetCheckModel(model_);
+  EXPECT_EQ(GasfetWork(model_)->vto, double(-2.5f));
+}
+
+// VST = 0: no subthreshold current; the channel turns on at vgt = 0.
+TEST_F(GasfetLoadTest, LevelFourWithoutSubthresholdSmoothing) {
+  Params({{kGfLEVEL, 4}, {kGfVTO, -1.0}, {kGfBETA, 0.01}});
+  const PsHand h = HandOf(model_, GasfetWork(model_), 1.0);
+  for (const double vgs : {-1.01, -0.99}) {
+    Eval({0, 0, 2, vgs, 0, 0, 0, 0});
+    const double leak = PsJunctionHand(vgs - 2, double(1e-14f), kVt27, 0, 1);
+    EXPECT_NEAR(dev_.cd + leak, vgs < -1 ? 0.0 : h.Ids(vgs, vgs - 2), 1e-18);
+  }
+  EXPECT_GT(h.Ids(-0.99, -2.99), 1e-7);
+}
+
+// In the transient the gate voltages and the power relax from the previous
+// point's values with (tau/(tau + dt/4))^4; the current is the definition
+// evaluated at the relaxed values.
+TEST_F(GasfetLoadTest, LevelFourRelaxationInTheTransient) {
+  Params(Level4Case().params);
+  const PsHand h = HandOf(model_, GasfetWork(model_), 1.0);
+  gTranCtx.DELTA = 1e-9;
+  gTranCtx.DELTAOLD[1] = 1e-9;
+  SetIntegCoefs(1, INTEG_GEAR);
+  GasfetPsState& prev = dev_.ps[(CurStateSlot + 3) & 3];
+  prev = GasfetPsState{-0.5, -2.0, 0.01};
+  const double vgs = -0.3, vds = 3, vgd = vgs - vds;
+  Eval({0, 0, vds, vgs, 0, 0, 0, 0}, SOLVE_TRAN_POINT);
+  const double rg = std::pow(double(1e-9f) / (double(1e-9f) + 0.25e-9), 4);
+  const double rd = std::pow(double(2e-9f) / (double(2e-9f) + 0.25e-9), 4);
+  const GasfetPsState& now = dev_.ps[CurStateSlot];
+  const double vgsr = rg * -0.5 + (1 - rg) * vgs, vgdr = rg * -2.0 + (1 - rg) * vgd;
+  EXPECT_NEAR(now.vgsr, vgsr, 1e-14);
+  EXPECT_NEAR(now.vgdr, vgdr, 1e-14);
+  const double i0 = h.I0(vgs, vgd, vgsr, vgdr);
+  const double pr = rd * 0.01 + (1 - rd) * vds * i0;
+  EXPECT_NEAR(now.pr, pr, 1e-14);
+  EXPECT_NEAR(dev_.psIds, i0 / (1 + h.delta * pr), 1e-12 * i0);
+  EXPECT_EQ(prev.pr, 0.01) << "the previous point is not touched in the transient";
+  // Outside the transient nothing is relaxed and the power is the present one, also kept as the previous.
+  TranCtxReset();
+  Eval({0, 0, vds, vgs, 0, 0, 0, 0}, SOLVE_BIAS);
+  EXPECT_NEAR(dev_.psIds, h.Ids(vgs, vgd), 1e-12 * dev_.psIds);
+  EXPECT_EQ(prev.pr, dev_.ps[CurStateSlot].pr);
+  EXPECT_EQ(dev_.ps[CurStateSlot].vgsr, vgs);
+}
+
+// The level-4 gate charge written out (smoothed drain voltage vert, effective
+// voltage with ACGAM, the XC-weighted limit to VTO, the square-root
+// depletion charge continued beyond FC VBI), and its capacitances are the
+// partial derivatives.
+TEST_F(GasfetLoadTest, LevelFourGateCharge) {
+  const double gamma = 0.1, pb = 0.8, alpha = 0.05, vto = -1.5, vmax = 0.4, xc = 0.2, cgso = 2e-12, cgdo = 0.5e-12;
+  const auto hand = [&](double vgs, double vgd) {
+    const double vds = vgs - vgd;
+    const double vert = std::sqrt(vds * vds + alpha);
+    const double veff = (vgs + vgd + vert) / 2 + gamma * vds;
+    const double vnr = (1 - xc) * (veff - vto);
+    const double vnew = veff + (std::sqrt(vnr * vnr + 0.04) - vnr) / 2;
+    double ext = 0, qrt;
+    if (vnew < vmax) {
+      qrt = std::sqrt(1 - vnew / pb);
+    } else {
+      const double vx = (vnew - vmax) / 2;
+      qrt = std::sqrt(1 - vmax / pb);
+      ext = vx * (2 + vx / (pb - vmax)) / qrt;
+    }
+    return cgso * (2 * pb * (1 - qrt) + ext) + cgdo * (veff - vert);
+  };
+  for (const auto& [vgs, vgd] :
+       std::vector<std::pair<double, double>>{{-0.5, -3}, {-3, -0.5}, {0.6, -0.2}, {-2, -2}, {-1.4, -1.6}}) {
+    SCOPED_TRACE(std::to_string(vgs) + " " + std::to_string(vgd));
+    double cs = 0, cd = 0;
+    const double q = PsGateCharge(vgs, vgd, gamma, pb, alpha, vto, vmax, xc, cgso, cgdo, &cs, &cd);
+    EXPECT_NEAR(q, hand(vgs, vgd), 1e-24);
+    const double hh = 1e-6;
+    EXPECT_NEAR(cs, (hand(vgs + hh, vgd) - hand(vgs - hh, vgd)) / (2 * hh), 1e-6 * cgso);
+    EXPECT_NEAR(cd, (hand(vgs, vgd + hh) - hand(vgs, vgd - hh)) / (2 * hh), 1e-6 * cgso);
+  }
+}
+
+// Small signal without the time constants: the real parts are the DC
+// Jacobian; the imaginary parts omega times the capacitances of the total
+// gate charge (differenced here) and CDS.
+TEST_F(GasfetLoadTest, LevelFourSmallSignalWithoutDispersion) {
+  std::vector<std::pair<int, double>> params = Level4Case().params;
+  params.insert(params.end(), {{kGfTAUG, 0}, {kGfTAUD, 0}, {kGfCGS, 3e-12}, {kGfCGD, 1e-12}, {kGfCDS, 0.2e-12}});
+  params.insert(params.end(), kResistors.begin(), kResistors.end());
+  Params(params);
+  const double omega = 2 * M_PI * 1e8;
+  const GasfetModelWork* w = GasfetWork(model_);
+  for (const std::vector<double>& v : Level4Case().points) {
+    SCOPED_TRACE(std::to_string(v[2]) + " " + std::to_string(v[3]));
+    Matrix gdc;
+    std::vector<double> unused;
+    Eval(v);
+    Assemble(&gdc, &unused);
+    Eval(v, SOLVE_BIAS, LOAD_SMALL_SIGNAL);
+    Fill(0);
+    GasfetAcLoad(&dev_.line.head, omega);
+    Matrix re, im;
+    Assemble(&re, &unused, 0);
+    Assemble(&im, &unused, 1);
+    kstv::testing::ExpectMatricesClose(kN, re, gdc, 1e-12, "re");
+    const double vgs = v[6] - v[7], vgd = v[6] - v[5], h = 1e-6;
+    const auto q = [&](double x, double y) {
+      double a, b;
+      return PsGateCharge(x, y, double(0.1f), w->vbi, model_->cells[kGfALPHA].value, w->vto, w->fcvbi,
+                          double(0.2f), w->cgs, w->cgd, &a, &b);
+    };
+    const double cgs = (q(vgs + h, vgd) - q(vgs - h, vgd)) / (2 * h);
+    const double cgd = (q(vgs, vgd + h) - q(vgs, vgd - h)) / (2 * h);
+    const double cds = double(0.2e-12f);
+    Matrix want(kN, std::vector<double>(kN, 0.0));
+    const int g = 6, d = 5, s = 7;
+    want[g][g] = cgs + cgd, want[g][s] = -cgs, want[g][d] = -cgd;
+    want[d][g] = -cgd, want[d][d] = cgd + cds, want[d][s] = -cds;
+    want[s][g] = -cgs, want[s][s] = cgs + cds, want[s][d] = -cds;
+    for (auto& row : im)
+      for (double& x : row) x /= omega;
+    kstv::testing::ExpectMatricesClose(kN, im, want, 2e-6, "im/omega");
+  }
+}
+
+// The dispersion as a single pole for each mechanism: with only the gate
+// lag (TAUG, DELTA = 0) or only the thermal lag (TAUD), gm and gds at omega
+// are X_hf + (X_dc - X_hf)/(1 + j omega tau), where X_dc is the DC
+// derivative and X_hf the derivative with the relaxed voltages and power
+// frozen (a transient point of a tiny step against a huge time constant).
+// Checked in both modes; and at any omega with both frozen limits.
+TEST_F(GasfetLoadTest, LevelFourDispersionIsTheLaggedDerivative) {
+  using C = std::complex<double>;
+  std::vector<std::pair<int, double>> gateOnly, thermalOnly;
+  for (const auto& [k, x] : Level4Case().params) {
+    if (k == kGfTAUG || k == kGfTAUD) continue;
+    if (k != kGfDELTA) gateOnly.push_back({k, x});
+    const bool dispersion = k >= kGfLFGAM && k <= kGfHFE2;
+    if (!dispersion) thermalOnly.push_back({k, x});
+  }
+  gateOnly.push_back({kGfTAUG, 1.0});
+  thermalOnly.push_back({kGfTAUD, 1.0});
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, double>> params;
+  };
+  for (const Case& c : {Case{"gate lag", gateOnly}, Case{"thermal lag", thermalOnly}}) {
+    for (const std::vector<double>& v : {Bias(3, -0.3, 0), Bias(0.3, -0.5, 0), Bias(-2.5, -2.8, 0)}) {
+      SCOPED_TRACE(std::string(c.what) + " at D " + std::to_string(v[2]) + " G " + std::to_string(v[3]));
+      Params(c.params);
+      TranCtxReset();
+      Eval(v);
+      const double gmDc = dev_.gm, gdsDc = dev_.gds;
+      const GasfetPsState dcState = dev_.ps[CurStateSlot];
+      // Frozen: the previous point holds the DC relaxed state.
+      dev_.ps[(CurStateSlot + 3) & 3] = dcState;
+      gTranCtx.DELTA = 1e-14;
+      gTranCtx.DELTAOLD[1] = 1e-14;
+      SetIntegCoefs(1, INTEG_GEAR);
+      Eval(v, SOLVE_TRAN_POINT);
+      const double gmHf = dev_.gm, gdsHf = dev_.gds;
+      EXPECT_GT(std::fabs(gmHf - gmDc) + std::fabs(gdsHf - gdsDc), 1e-5 * std::fabs(gmDc)) << "no dispersion";
+      TranCtxReset();
+      Eval(v, SOLVE_BIAS, LOAD_SMALL_SIGNAL);
+      const bool inverted = Slot(0).vgd >= Slot(0).vgs;
+      for (const double omega : {1e-9, 0.3, 1.0, 4.0, 1e9}) {
+        SCOPED_TRACE(omega);
+        Fill(0);
+        GasfetAcLoad(&dev_.line.head, omega);
+        // Normal: (D',S') = -gm - gds; inverted: (D',D') = ... + gds + gm,
+        // (D',S') = -gds. The gate junctions add only to the gate cells.
+        const C ds(cells_[kBcDpSp][0], cells_[kBcDpSp][1]);
+        const C dg(cells_[kBcDpGp][0], cells_[kBcDpGp][1]);
+        const C ggd(dev_.ggd, 0.0);
+        const C gm = inverted ? -(dg + ggd) : dg + ggd;
+        const C gds = inverted ? -ds : -ds - gm;
+        const C pole = 1.0 / C(1.0, omega);
+        const C wantGm = gmHf + (gmDc - gmHf) * pole, wantGds = gdsHf + (gdsDc - gdsHf) * pole;
+        const double tol = 1e-6 * (std::fabs(gmDc) + std::fabs(gdsDc));
+        EXPECT_NEAR(gm.real(), wantGm.real(), tol);
+        EXPECT_NEAR(gm.imag(), wantGm.imag(), tol);
+        EXPECT_NEAR(gds.real(), wantGds.real(), tol);
+        EXPECT_NEAR(gds.imag(), wantGds.imag(), tol);
+      }
+    }
+  }
+}
+
+// --- level 4 in a whole job -------------------------------------------------------------------
+
+int NodeIndex(const char* name);
+
+// Each point: time, then I(RSENSE) and V(2) (nodes looked up while the
+// circuit exists).
+std::vector<std::pair<double, std::vector<double>>>* gTranPoints = nullptr;
+void OnTranPoint(int kind, double x) {
+  if (kind != OUTPUT_TRANSIENT || gTranPoints == nullptr || PrevSolution == nullptr) return;
+  const int n1 = NodeIndex("1"), n2 = NodeIndex("2");
+  if (n1 < 2 || n2 < 2) return;
+  gTranPoints->push_back({x, {PrevSolution[n1] - PrevSolution[n2], PrevSolution[n2]}});
+}
+
+class GasfetLevel4Job : public AnalysisJobTest {};
+
+// Self-heating through the real reader and transient: a drain-voltage step
+// from 1 V to 4 V at 100 ns with the thermal time constant TAUD = 200 ns.
+// Right after the step the device is still cool and carries more current;
+// the power it remembers relaxes as exp(-t/TAUD) towards the dissipated
+// power, and the current settles to the DC current at 4 V. The power the
+// device acts on is recovered from each point's current and voltages with
+// the written-out definition: pr = (I0/I - 1)/DELTA.
+TEST_F(GasfetLevel4Job, SelfHeatingTransient) {
+  const std::string text =
+      "selfheat\nVDS 1 0 PULSE(1 4 100n 1n 1n 10u 20u)\nRSENSE 1 2 1\nVGS 3 0 DC -0.3\nB1 2 3 0 P4\n"
+      ".MODEL P4 GASFET LEVEL=4 VTO=-1.5 VBI=0.8 BETA=0.05 Q=2.2 P=2.6 XI=20 Z=0.8 VST=0.08 DELTA=0.5 "
+      "TAUD=200n CGS=0.1p CGD=0.05p\n"
+      ".TRAN 5n 1.5u 0 5n\n.END\n";
+  std::vector<std::pair<double, std::vector<double>>> points;
+  gTranPoints = &points;
+  gOutputObserver.point = OnTranPoint;
+  const int result = RunJob(text);
+  gOutputObserver = OutputObserver();
+  gTranPoints = nullptr;
+  ASSERT_EQ(result, 0) << listing_;
+  ASSERT_GT(points.size(), 200u) << listing_;
+  PsHand h{double(-1.5f), double(0.8f), double(0.05f), 0, double(2.2f), double(2.6f), double(20.0f), 0,
+           double(0.8f), double(0.08f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, double(0.5f), 1.0};
+  const double vgs = -0.3;
+  // Before the step: the DC current at 1 V.
+  double iBefore = 0, iEarly = 0, iLate = 0, vLate = 0;
+  double pFinal = 0, pInit = 0;
+  int checked = 0;
+  for (const auto& [t, v] : points) {
+    const double i = v[0], vds = v[1];
+    if (t < 95e-9) {
+      iBefore = i;
+      pInit = vds * h.I0(vgs, vgs - vds, vgs, vgs - vds);
+      EXPECT_NEAR(i, h.Ids(vgs, vgs - vds), 1e-5 * i) << t;
+    }
+    if (t > 102e-9 && t < 110e-9 && iEarly == 0) iEarly = i;
+    if (t > 1.49e-6) iLate = i, vLate = vds;
+  }
+  ASSERT_GT(iBefore, 1e-3);
+  ASSERT_GT(iLate, 0);
+  EXPECT_NEAR(iLate, h.Ids(vgs, vgs - vLate), 2e-3 * iLate) << "settled to the DC current";
+  EXPECT_GT(iEarly, 1.02 * iLate) << "cool device right after the step";
+  pFinal = vLate * h.I0(vgs, vgs - vLate, vgs, vgs - vLate);
+  for (const auto& [t, v] : points) {
+    if (t < 120e-9 || t > 900e-9) continue;
+    const double i = v[0], vds = v[1];
+    const double i0 = h.I0(vgs, vgs - vds, vgs, vgs - vds);
+    const double pr = (i0 / i - 1) / h.delta;
+    const double frac = (pr - pFinal) / (pInit - pFinal);
+    EXPECT_NEAR(frac, std::exp(-(t - 101e-9) / 200e-9), 0.03) << t;
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+  Finish();
 }
 
 // --- whole job against ngspice --------------------------------------------------------------

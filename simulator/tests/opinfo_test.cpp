@@ -207,6 +207,42 @@ TEST_F(OpInfoJob, BipolarRowsFollowTheirDefinitions) {
   }
 }
 
+// An IGBT switched on into 10 Ohm and a GaAsFET with a 1 kOhm drain
+// resistor: the voltage rows are the terminal and internal node differences
+// (VAE + VEB + VDS spans collector to emitter), the collector and drain
+// currents those of the load resistors.
+TEST_F(OpInfoJob, IgbtAndGasfetBlocksFollowTheirDefinitions) {
+  ASSERT_EQ(RunJob("igbt and gasfet\nVCC 1 0 DC 10\nRL 1 2 10\nVG 3 0 DC 15\nZ1 2 3 0 ZMOD\n"
+                   ".MODEL ZMOD NIGBT(AREA=1e-5 AGD=5e-6 TAU=1e-6)\n"
+                   "VDD 4 0 DC 5\nRD 4 5 1k\nVGS 6 0 DC -0.5\nB1 5 6 0 GMOD\n"
+                   ".MODEL GMOD GASFET(VTO=-2 BETA=1e-3 CGS=1p CGD=0.5p CDS=0.1p)\n.OP\n.END\n"),
+            0)
+      << listing_;
+  const std::string igbt = Section("IGBTS");
+  ASSERT_FALSE(igbt.empty()) << listing_;
+  EXPECT_EQ(RowLabels(igbt),
+            (std::vector<std::string>{"NAME", "MODEL", "IC", "VCE", "VGE", "Internal v", "VAE", "VDS", "VEB", "IBSS",
+                                      "ICSS", "IMULT", "IMOS", "Derivative", "CDS", "CDG", "CEB", "CCER", "CMULT"}))
+      << igbt;
+  EXPECT_NE(igbt.find("\nInternal volgages and currents:\nVAE"), std::string::npos) << igbt;
+  EXPECT_NE(igbt.find("\nDerivatives of charges:\nCDS"), std::string::npos) << igbt;
+  auto z = [&](const char* label) { return RowValues(igbt, label).at(0); };
+  EXPECT_NEAR(z("VGE"), 15.0, 0.01);
+  EXPECT_NEAR(z("VAE") + z("VEB") + z("VDS"), z("VCE"), 0.01 * std::fabs(z("VCE")) + 1e-3);
+  EXPECT_NEAR(z("IC"), (10.0 - z("VCE")) / 10.0, 0.01 * std::fabs(z("IC")) + 1e-6);
+
+  const std::string gasfet = Section("GASFETS");
+  ASSERT_FALSE(gasfet.empty()) << listing_;
+  EXPECT_EQ(RowLabels(gasfet),
+            (std::vector<std::string>{"NAME", "MODEL", "ID", "VGS", "VDS", "GM", "GDS", "CGS", "CGD", "CDS"}));
+  auto b = [&](const char* label) { return RowValues(gasfet, label).at(0); };
+  EXPECT_NEAR(b("VGS"), -0.5, 1e-3);
+  EXPECT_NEAR(b("ID"), (5.0 - b("VDS")) / 1000.0, 0.01 * std::fabs(b("ID")));
+  EXPECT_GT(b("GM"), 0.0);
+  // The printers' order: IGBTs after the bipolar transistors, GaAsFETs after the MOSFETs.
+  EXPECT_LT(Report().find("**** IGBTS"), Report().find("**** GASFETS"));
+}
+
 // The capacitance form decides the rows and parts the blocks: level 1 with
 // XQC 0.6 is of the Meyer form, level 3 with XQC 0.4 of the charge form.
 TEST_F(OpInfoJob, MosfetCapacitanceFormsNeverShareABlock) {
