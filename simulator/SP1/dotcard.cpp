@@ -21,9 +21,11 @@
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/subxcut.h"
 #include "simulator/SPLIB/model.h"
+#include "simulator/SPLIB/kavrotv.h"
 #include "simulator/SPLIB/params.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
+#include "simulator/SPLIB/stimulus.h"
 #include "simulator/SPLIB/token.h"
 
 DotCardState gDotCard;
@@ -95,8 +97,8 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
     {"ZOVAD", ReadDotZovad, 0},
     {"ZOVAD/CSDF", ReadDotZovad, 1},
     {"STEP", ReadDcOrStep, 1},
-    {"STIMULUS", DotNotYetRead, 0},
-    {"STMLIB", DotNotYetRead, 0},
+    {"STIMULUS", DotStimulus, 0},
+    {"STMLIB", DotStmLib, 0},
     {"SUBCKT", DotSubckt, 0},
     {"TEMP", ReadTemp, 0},
     {"TEXT", DotText, 0},
@@ -119,7 +121,7 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
     {"WATCH", ReadDotWatch, 0},
     {"WCASE", ReadMcOrWcase, 1},
     {"EXTERNAL", DotExternal, 0},
-    {"KAVRO_TV", DotNotYetRead, 0},
+    {"KAVRO_TV", DotKavroTv, 0},
     {"ERROR", DotError, 0},
     {"VECTOR", DotNotYetRead, 0},
 };

@@ -7,6 +7,9 @@
 
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP4/impulse.h"
+#include "simulator/SPLIB/digchk.h"
+#include "simulator/SPLIB/diochk.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/spdotcrd.h"
@@ -147,8 +150,8 @@ int ModelCheck(int letter, ModelRec* model) {
       CheckCore(model);
       return 1;
     case 'N': case 'O':
-      // DIGITAL HOOK: digital input and output models.
-      if (gModelCheckHooks.checkDigitalIo) gModelCheckHooks.checkDigitalIo(l, model);
+      if (l == 'N') DinputModelCheck(model);
+      else DoutputModelCheck(model);
       return 1;
     case 'S':
       CheckSwitch(model, false);
@@ -157,8 +160,7 @@ int ModelCheck(int letter, ModelRec* model) {
       CheckTline(model);
       return 1;
     case 'U':
-      // DIGITAL HOOK: the digital model check.
-      if (gModelCheckHooks.checkDigital) gModelCheckHooks.checkDigital(model);
+      Digchk(model);
       return 1;
     case 'W':
       CheckSwitch(model, true);
@@ -282,4 +284,7 @@ void CheckAllModels(int pass) {
       }
     }
   }
+  // The lossy lines' set-up, the DC gains and impulse responses of the
+  // frequency-domain sources and lines (before the matrix is set up).
+  if (pass == 1) ImpulseComputeAll();
 }

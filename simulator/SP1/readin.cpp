@@ -22,6 +22,7 @@
 #include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/stmisc.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/symtab.h"
@@ -32,10 +33,6 @@
 ReadinState gReadin;
 
 namespace {
-
-// Device readers that come with the device modules: until each exists its
-// letter is routed to the stand-in below.
-void DeviceNotYetRead(char /*letter*/) { StatementNotYetRead(); }
 
 // Clears the reading flag however ReadCircuit is left (an abort unwinds
 // through it).
@@ -57,8 +54,7 @@ RunFileSlot& CurrentInput() { return g_job->files[kJobCircuitFile]; }
 } // namespace
 
 // Device letters in alphabetical order. A null reader reports "Invalid
-// device". Rows still pointing at DeviceNotYetRead get their module's reader
-// as it is written.
+// device".
 const DeviceReaderRow kDeviceReaders[26] = {
     {'A', nullptr},          // not a device letter
     {'B', ReadDeviceB},      // GaAs field-effect transistor
@@ -80,7 +76,7 @@ const DeviceReaderRow kDeviceReaders[26] = {
     {'R', ReadDeviceR},      // resistor
     {'S', ReadDeviceS},      // voltage-controlled switch
     {'T', ReadDeviceT},      // transmission line
-    {'U', DeviceNotYetRead}, // digital device
+    {'U', ReadDeviceU},      // digital device
     {'V', ReadVSource},      // independent voltage source
     {'W', ReadDeviceW},      // current-controlled switch
     {'X', ReadDeviceX},      // subcircuit call
@@ -270,30 +266,21 @@ bool ReadInterfaceValue(int helpMissing, char** text, ExpRecord** expr) {
     return true;
 }
 
-// DIGITAL-DEVICE HOOK: DGTLNET makes a digital device record on the list
-// 'u' (the one-input "(DtoA)" record for N, the one-output "(AtoD)" record
-// for O) that points back at this device, attached to the digital net. The
-// digital device records do not exist yet: until they do, the net's name
-// and the interface model are kept in the record and no digital record is
-// made (f->digitalNet stays null).
-void DigitalNetRecordHook(DeviceRec* /*device*/, DigitalInterfaceFields* /*f*/, int /*isOutput*/) {}
-
 // DGTLNET: the digital net and the interface model.
 bool ReadDigitalNet(DeviceRec* device, DigitalInterfaceFields* f, int isOutput) {
-    if (!NextOfStatement()) {
-        SendMessageHelpID(__FILE__, __LINE__, 0);
-        ReadinErrorMissing("node");
-        return false;
-    }
-    PrefixToken();
-    f->digitalNetName = StrPoolDup(gSymtab.prefixedToken.c_str());
+    // The digital record ("(DtoA)" for N, "(AtoD)" for O) reads the net
+    // that follows and points back at this device.
+    STEntry* entry = STFindNameClass(gSymtab.symbols, device->name, isOutput ? 'o' : 'n');
+    DigDevice* net = DigNetRecordRead(device, entry, isOutput);
+    if (!net) return false;
+    f->digitalNet = net;
+    f->digitalNetName = StrPoolDup(STNodeEntry(gSymtab.digital, DigNodeNumbers(net)[0])->name);
     if (!NextOfStatement()) {
         SendMessageHelpID(__FILE__, __LINE__, kHelpMissingIoModel);
         ReadinErrorMissing("IO model");
         return false;
     }
     f->ioModel = STAddEntry(gSymtab.symbols, gTok.token, ST_MARK_REFERENCED, 'U', ST_FIND_OR_ADD);
-    DigitalNetRecordHook(device, f, isOutput);
     return true;
 }
 

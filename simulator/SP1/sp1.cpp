@@ -33,7 +33,11 @@
 #include "simulator/SP1/topo.h"
 #include "simulator/SP1/lib.h"
 #include "simulator/SP1/modchk.h"
+#include "simulator/SPLIB/digchk.h"
+#include "simulator/SPLIB/digintf.h"
+#include "simulator/SPLIB/diochk.h"
 #include "simulator/SPLIB/engfmt.h"
+#include "simulator/SPLIB/kavrotv.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/model.h"
@@ -41,6 +45,7 @@
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/stmisc.h"
+#include "simulator/SPLIB/spreadiv.h"
 #include "simulator/SPLIB/substexp.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
@@ -68,14 +73,38 @@ void ResetReaderListsHook() { ModelReaderReset(); OutputRequestsBeginCircuit(); 
                                                 // output-request, parameter, subcircuit,
                                                 // model and analysis records
 void ListingWorkFileRewindHook() {}             // the listing's work file
-int DigitalReadingCheckHook() { return 0; }     // digital engine: reading check
+int DigitalReadingCheckHook() {                 // digital reading check
+    // The digital checks' records of the previous circuit are let go before
+    // this one is read (an interface file still open is the run's to close).
+    DioForget();
+    DigchkReset();
+    DigIfaceReset();
+    // DIGITAL ENGINE SEAM: DigitalReadingCheck (the engine's own check when a
+    // circuit's reading starts) belongs to the digital engine, which is not
+    // built; until then there is nothing to check and reading goes on.
+    return 0;
+}
 void ParamsInitHook() { ParamsInit(); }         // parameters: predefined ones
 bool ParallelAdModeHook() { return false; }     // run setting: parallel A/D mode
 void AliasOutputNamesHook() { if (g_job && g_job->aliasWritten) AliasOutputNames(); } // aliases: schematic output names
 void EchoSettingSaveHook() { gOptionSettings.noechoAfterReading = gOptions.noecho; } // NOECHO after reading
 void InputWidthHook() { gOptionSettings.inputWidth = 133; } // .WIDTH IN: 133 for later reading
 void ExpandSubcircuitsHook() { ExpandSubcircuits(); } // subcircuit calls: expansion
-int DigitalChecksHook() { return 0; }           // step 2: digital set-up chain
+int DigitalChecksHook() {                       // step 2: digital set-up chain
+    ParamsResolve();
+    SubstFstimTexts();
+    KavroTvCheck();
+    // DIGITAL ENGINE SEAM: FstimFilesSetup (reads the FSTIM stimulus files and
+    // binds their pins; a failure ends the checks) belongs to the digital
+    // engine, which is not built: no FSTIM file is read yet.
+    // OUTPUT SEAM: VectorFilesSetup (the .VECTOR outputs) belongs to the
+    // output layer, which has no .VECTOR outputs yet.
+    SubstDigitalIoLevels();
+    SubstAllModels();
+    DigIfaceRun();
+    KavroTvZovad();
+    return 0;
+}
 void LoadBiasReadHook() { LoadBiasRead(); }    // .LOADBIAS: pending bias file
 void TnomHook() { CircuitTempAtNominal(); }     // options: TNOM as nominal temperature
 void ResolveFromLibrariesHook() { ResolveFromLibraries(); } // .LIB: library resolution
@@ -85,9 +114,22 @@ void FixUpsBeforeSweepHook() { FixAkoModels(); FixDevices(); FixDotDC(0); FixDot
 void FixUpsAfterSweepHook() {                   // FixDotPrintPlotZovad .. FixDotDistributions
     FixZovadNodes(); FixDotPrintPlotZovad(); FixDotNoiseTF(); FixFH(); FixKW(); FixDotDistributions();
 }
-void StimuliAndPortsHook() { ExternalResolve(); } // DigitalDeviceBinding, ResolveSourceStimuli (hooks); ExternalResolve
+void StimuliAndPortsHook() {                    // step 8: digital binding, source stimuli, ports
+    // DIGITAL ENGINE SEAM: DigitalDeviceBinding (outputs bound to their timing
+    // data, STIM stimuli evaluated, the dummy DINPUT model) belongs to the
+    // digital engine, which is not built; its result is not tested anyway.
+    ResolveSourceStimuli();
+    ExternalResolve();
+}
 int CheckTopologyHook() { return CheckTopology(); } // topology checks
-int NodeTablesListingHook() { return gOptions.node ? ElementNodeTable() : 0; } // option NODE: element node table (the digital one: LATER)
+int NodeTablesListingHook() {                   // option NODE: element node tables
+    if (!gOptions.node) return 0;
+    if (ElementNodeTable()) return 1;
+    // DIGITAL ENGINE SEAM: DigitalNodeTable (the digital element node table of
+    // the listing) belongs to the digital engine, which is not built: no
+    // digital table is written yet.
+    return 0;
+}
 void SubstituteExpressionsHook() {              // expression values; then the DC sweep set-up (hook)
     SubstAllModels();
     SubstDevices();

@@ -26,10 +26,12 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/dotcard.h"
 #include "simulator/SP1/readin.h"
+#include "simulator/SPLIB/dgexpdev.h"
 #include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
@@ -261,11 +263,19 @@ bool CopyDevice(Interface& ifc) {
   }
   WriteToken();
   if (nodes == -3) {
-    // DIGITAL HOOK: the digital device reader decides the node count of a U
-    // line and copies LOGICEXP, PINDLY and CONSTRAINT bodies. Until it
-    // exists, the line is kept as written (the U reader skips it anyway).
-    CopyRest();
-    return true;
+    // U: the digital reader copies the type and the size parameters and
+    // says how many node tokens follow; the bodies of LOGICEXP, PINDLY and
+    // CONSTRAINT have copiers of their own.
+    int count = 0;
+    const int type = DigDevRead(1, &count);
+    if (type == 0 || count == 0) return false;  // reported
+    if (!NodeTokens(count, ifc)) return false;
+    switch (type) {
+      case kDigPrimLOGICEXP: return LogicExpCopy(ifc.Count(), ifc.Ptrs()) != 0;
+      case kDigPrimPINDLY: return PinDlyCopy(ifc.Count(), ifc.Ptrs()) != 0;
+      case kDigPrimCONSTRAINT: return ConstraintCopy(ifc.Count(), ifc.Ptrs(), 0, nullptr, 0, 0) != 0;
+      default: CopyRest(); return true;
+    }
   }
   if (nodes == -2) {
     // X: every token before PARAMS:/TEXT: is a node or the subcircuit name.

@@ -17,12 +17,15 @@
 #include "simulator/SP1/subxcut.h"
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/evlstk.h"
+#include "simulator/SPLIB/kavrotv.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/params.h"
 #include "simulator/SPLIB/prntplot.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
+#include "simulator/SPLIB/stimulus.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/tline.h"
 #include "simulator/SPLIB/token.h"
@@ -108,6 +111,7 @@ void CircuitFree() {
   CtrlSrcExprsFree();  // E and G: input expressions and transfer functions
   TLineExprsFree();  // T: cells, Laplace-domain functions, coupling data
   DigitalInterfaceExprsFree();  // N and O: SIGNAME and IS expressions
+  DigDevicesFree();  // U: pin arrays, data blocks, bodies, expressions
 
   FixupsFree();  // fix-up bindings and private model copies
 
@@ -142,6 +146,7 @@ void CircuitFree() {
 
   // 8. TEARDOWN HOOK (circuit leftovers): the block the circuit summary
   //    points to, the stimulus block list, the external-port list.
+  StimReaderFree();  // the stimulus block list
   ExternalFree();
   LoadBiasFree();
 
@@ -149,6 +154,8 @@ void CircuitFree() {
   //    test-vector pin lists, DigReaderFree, EvalStacksFree.
   ParamsFree();
   ExpHistoryFreeAll();
+  KavroTvFree();    // the test-vector pin lists
+  DigReaderFree();  // digital node pages and the drive-code pool
   EvalStacksFree();
   LibFree();  // the library list with the index tables it read
   //    The listing echo's statement buffer and the token buffer:

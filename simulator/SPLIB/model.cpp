@@ -11,6 +11,7 @@
 #include "simulator/SP1/demodchk.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/convert.h"
+#include "simulator/SPLIB/digchk.h"
 #include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/evlstk.h"
 #include "simulator/SPLIB/memory.h"
@@ -209,6 +210,7 @@ void ModelTypeSetup() {
   gTypeSetupDone = true;
   BuildLetterIndex();
   PrepareModelTypes();
+  DigModelTypesSetup();  // the digital rows' tables (SPLIB/digchk.h)
 }
 
 int ModelTypeLetterIndex(int letter) {

@@ -13,7 +13,9 @@
 
 #include "simulator/SPLIB/spreadiv.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@
 #include "simulator/SPLIB/encexp.h"
 #include "simulator/SPLIB/evlstk.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/spdigrd.h"
+#include "simulator/SPLIB/spdotcrd.h"
+#include "simulator/SPLIB/stimulus.h"
+#include "simulator/SP1/readin.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
@@ -1018,4 +1024,247 @@ int PwlNextPoint(PwlRunState* state, PwlEntry* program, int index, int reevaluat
         state->lastTime = at;
         if (ends) return 0;
     }
+}
+
+// --- .STIMULUS references ------------------------------------------------------------
+// A definition is read where it stands: the circuit-file reader is switched
+// to the definition's file and position, the referring object reads its
+// waveform from there, and the reader is switched back. Only one definition
+// is open at a time, so one saved reader state serves.
+
+namespace {
+
+struct StimulusReaderSave {
+    std::string path;       // circuit file's full path
+    long position = 0;      // its read position
+    int inputKind = 0;
+    int readAhead = 0;
+    int endOfInput = 0;
+    int lineCount = 0;
+    int echoMode = 0;
+    int noecho = 0;         // NOECHO option
+    int expand = 0;         // EXPAND setting
+};
+StimulusReaderSave gStimSave;
+
+void StimHelp(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
+
+bool NamesSame(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+RunFileSlot& InputSlot() { return g_job->files[kJobCircuitFile]; }
+
+// Reads one stimulus library's statements (silently, library mode).
+// False when the library cannot be opened.
+bool ReadStimulusLibrary(StimBlock* lib) {
+    RunFileSlot& cur = InputSlot();
+    const std::string savedPath = cur.path;
+    const long savedPos = cur.file ? std::ftell(cur.file) : 0;
+    const int savedKind = gTok.inputKind;
+    const int savedEnd = gTok.endOfInput;
+    const int savedLines = gTok.lineCount;
+    FILE* f = SimFileOpen(lib->path, "rb");
+    if (!f) {
+        StimHelp(__LINE__, -355);
+        ReadinError("Unable to open file");
+        return false;
+    }
+    EchoFlush();
+    if (cur.file) SimFileClose(cur.file);
+    cur.file = nullptr;
+    FILE* savedLibStream = gTok.kindStream[kInputLibrary];
+    const int savedEcho = EchoSetMode(kEchoSilent);
+    gTok.kindStream[kInputLibrary] = f;
+    gTok.inputKind = kInputLibrary;
+    gTok.state = kStmtNewLine;
+    gTok.endOfInput = 0;
+    gTok.lineCount = 0;
+    gStim.libraryReading = 1;
+    gStim.libraryPath = lib->path;
+    gReadin.endSeen = 0;
+    while (!g_runFlags.stop && !gReadin.endSeen && gTok.state != kStmtEndOfInput) ReadStatement();
+    gReadin.endSeen = 0;
+    gStim.libraryReading = 0;
+    gStim.libraryPath = nullptr;
+    SimFileClose(f);
+    gTok.kindStream[kInputLibrary] = savedLibStream;
+    EchoSetMode(savedEcho);
+    ReopenInput(savedPath.c_str(), savedPos, savedKind);
+    gTok.endOfInput = savedEnd;
+    gTok.lineCount = savedLines;
+    return true;
+}
+
+}  // namespace
+
+int ReopenInput(const char* path, long position, int inputKind) {
+    EchoFlush();
+    RunFileSlot& cur = InputSlot();
+    cur.path = path ? path : "";
+    if (cur.file) SimFileClose(cur.file);
+    cur.file = SimFileOpen(cur.path.c_str(), "rb");
+    if (!cur.file) {
+        StimHelp(__LINE__, 1336);
+        ReadinError("Unable to re-open input file");
+        return 1;
+    }
+    std::fseek(cur.file, position, SEEK_SET);
+    gTok.inputKind = inputKind;
+    gTok.endOfInput = 0;
+    gTok.state = kStmtNewLine;
+    return 0;
+}
+
+StimBlock* FindStimulusDef(const char* name, int loadLibs, int digital) {
+    if (!name) return nullptr;
+    if (name[0] == 'X' || name[0] == 'x') {
+        if (const char* dot = std::strrchr(name, '.')) name = dot + 1;
+    }
+    int unread = 0;
+    for (StimBlock* b = gStim.head; b; b = b->link) {
+        if (b->kind == kStimBlockDef && b->digital == digital && b->name && NamesSame(b->name, name)) return b;
+        if (b->kind == kStimBlockLib && b->useCount == 0) ++unread;
+    }
+    if (!unread || !loadLibs || !g_job) return nullptr;
+    for (StimBlock* b = gStim.head; b; b = b->link) {
+        if (b->kind != kStimBlockLib || b->useCount != 0) continue;
+        b->useCount = 1;
+        if (!ReadStimulusLibrary(b)) return nullptr;
+        return FindStimulusDef(name, loadLibs, digital);
+    }
+    return nullptr;
+}
+
+int StimulusOpen(const char* name, StimBlock* block, int digital) {
+    RunFileSlot& cur = InputSlot();
+    if (!block) {
+        StatementEnd();
+        gTok.readAhead = gStimSave.readAhead;
+        EchoFlush();
+        ReopenInput(gStimSave.path.c_str(), gStimSave.position, gStimSave.inputKind);
+        gTok.endOfInput = gStimSave.endOfInput;
+        gTok.lineCount = gStimSave.lineCount;
+        EchoSetMode(gStimSave.echoMode);
+        gOptions.noecho = gStimSave.noecho;
+        gOptionSettings.expand = gStimSave.expand;
+        return 0;
+    }
+    gStimSave.path = cur.path;
+    gStimSave.position = cur.file ? std::ftell(cur.file) : 0;
+    gStimSave.inputKind = gTok.inputKind;
+    gStimSave.readAhead = gTok.readAhead;
+    gStimSave.endOfInput = gTok.endOfInput;
+    gStimSave.lineCount = gTok.lineCount;
+    gStimSave.echoMode = gTok.echoMode;
+    gStimSave.noecho = gOptions.noecho;
+    gStimSave.expand = gOptionSettings.expand;
+    gTok.readAhead = 0;
+    EchoFlush();
+    if (cur.file) SimFileClose(cur.file);
+    cur.file = nullptr;
+
+    FILE* f = SimFileOpen(block->path, "rb");
+    if (!f) {
+        StimHelp(__LINE__, -355);
+        ReadinError("Unable to open file");
+        return -1;
+    }
+    gTok.echoLen = 0;
+    gTok.echo[0] = 0;
+    gTok.inputKind = kInputCircuit;
+    cur.file = f;
+    cur.path = block->path;
+    std::fseek(f, block->position, SEEK_SET);
+    ++block->useCount;
+    gTok.state = kStmtNewLine;
+    gTok.endOfInput = 0;
+    // The definition's text is not echoed into the listing.
+    gOptions.noecho = 1;
+    gOptionSettings.expand = 0;
+    EchoSetMode(kEchoSilent);
+
+    NextToken();  // .STIMULUS
+    const bool named = NextToken() == kStmtInside && NamesSame(gTok.token ? gTok.token : "", block->name);
+    if (!named) {
+        StimHelp(__LINE__, 1343);
+        SimError(0x005, "Internal Error reading .STIMULUS");
+        return -1;
+    }
+    (void)name;
+    const bool typed = NextToken() == kStmtInside;
+    const char* type = typed && gTok.token ? gTok.token : "";
+    if (digital) {
+        if (NamesSame(type, "STIM")) return 0;
+        StimHelp(__LINE__, 1345);
+        ReadinError("Invalid Specification");
+        return -1;
+    }
+    const int form = SourceFormIndex(type);
+    if (form < 0) {
+        StimHelp(__LINE__, -1344);
+        ReadinError("Invalid specification");
+        return -1;
+    }
+    return form;
+}
+
+int StimulusCallback(int type, void* record, STEntry* reference, int digital) {
+    const char* name = reference ? STEntryName(reference) : "";
+    StimBlock* block = FindStimulusDef(name, 1, digital);
+    if (!block) {
+        char text[400];
+        std::snprintf(text, sizeof text, "Can't find .STIMULUS \"%s\" definition\n", name);
+        StimHelp(__LINE__, 1338);
+        ReadinError(text);
+        return -1;
+    }
+    int form = StimulusOpen(name, block, digital);
+    if (form == -1) {
+        StimHelp(__LINE__, 1339);
+        ReadinError("stimulus definition syntax error");
+        StimulusOpen(nullptr, nullptr, 0);
+        return -1;
+    }
+    switch (type) {
+        case 1:
+        case 2:
+            if (!ReadSource(type == 1 ? 'i' : 'v', 1, static_cast<SourceRec*>(record), form)) form = -1;
+            break;
+        case 3:
+            if (!digital) {
+                StimHelp(__LINE__, 1340);
+                ReadinError("non-digital context ref U-STIM device");
+                form = -1;
+            } else {
+                auto* dev = static_cast<DigDevice*>(record);
+                int nodes = 0;
+                if (!StimRead(kDigPrimSTIM, 0, &nodes, dev->nameEntry, dev)) form = -1;
+            }
+            break;
+        default:
+            StimHelp(__LINE__, 1341);
+            ReadinError("internal error; callback w/ bad devtype");
+            form = -1;
+            break;
+    }
+    StimulusOpen(nullptr, nullptr, 0);
+    return form;
+}
+
+int ResolveSourceStimuli() {
+    int failed = 0;
+    const char letters[2] = {'i', 'v'};
+    for (int k = 0; k < 2; ++k) {
+        for (DeviceRec* r = GetHeads(letters[k]); r;) {
+            DeviceRec* next = r->link;
+            auto* s = reinterpret_cast<SourceRec*>(r);
+            if (s->stimulus && StimulusCallback(k == 0 ? 1 : 2, s, s->stimulus, 0) == -1) failed = 1;
+            r = next;
+        }
+    }
+    return failed;
 }

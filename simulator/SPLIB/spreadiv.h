@@ -177,3 +177,20 @@ void SourceCloseFiles(SourceRec* record);
 // Circuit teardown, before the records go: closes the point files and
 // releases the expressions of every V and I record.
 void SourceExprsFree();
+
+// --- .STIMULUS references ------------------------------------------------------------
+struct StimBlock;  // stimulus.h
+// Completes every I then V record that names a .STIMULUS; 1 when any failed.
+int ResolveSourceStimuli();
+// type 1 current source, 2 voltage source, 3 STIM device (record is then the
+// DigDevice); digital: the context (1 for the digital set-up). Form index of
+// the definition (0 for STIM) or -1 after a report.
+int StimulusCallback(int type, void* record, STEntry* reference, int digital);
+// The definition block (libraries read on demand when loadLibs), or null.
+StimBlock* FindStimulusDef(const char* name, int loadLibs, int digital);
+// Switches the reader to the definition (form index or -1); with a null
+// block switches back to the circuit file.
+int StimulusOpen(const char* name, StimBlock* block, int digital);
+// Opens path again and reads on at position with the input kind. 0, or 1
+// after "Unable to re-open input file".
+int ReopenInput(const char* path, long position, int inputKind);

@@ -278,12 +278,12 @@ TEST_F(ModelRun, DigitalTolerancesAreIgnoredWithAWarning) {
   EXPECT_FALSE(g_runFlags.errorSeen) << listing_;
 }
 
-TEST_F(ModelRun, TypesWithoutTablesKeepTheirRecordAndSkipTheList) {
+TEST_F(ModelRun, DigitalInterfaceModelsGetTheirParameterTables) {
   Read({".MODEL G1 DINPUT", "R1 1 0 1"});
   EXPECT_FALSE(g_runFlags.errorSeen) << listing_;
   ModelRec* d = Model('N', "G1");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->cellCount, 0);
+  EXPECT_GT(d->cellCount, 0);
 }
 
 TEST_F(ModelRun, SweepSeamFindsTypesAndParameters) {

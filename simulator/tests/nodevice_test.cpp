@@ -14,6 +14,7 @@
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/circuitrun.h"
@@ -58,13 +59,16 @@ TEST_F(InterfaceRun, GoodLinesFillTheirRecords) {
   EXPECT_EQ(o1->head.model->cls, 'O');
   EXPECT_STREQ(o1->f.signalName, "1");
   EXPECT_STREQ(o2->f.signalName, "BUS3");
-  // DGTLNET: the net and the interface model are kept; the digital record
-  // itself waits for the digital device records.
+  // DGTLNET: the net and the interface model are kept, and an N device
+  // gets its "(DtoA)" digital record, each pointing at the other.
   EXPECT_STREQ(n3->f.digitalNetName, "D7");
   ASSERT_NE(n3->f.ioModel, nullptr);
   EXPECT_STREQ(n3->f.ioModel->name, "IOM");
   EXPECT_EQ(n3->f.ioModel->cls, 'U');
-  EXPECT_EQ(n3->f.digitalNet, nullptr);
+  auto* net = static_cast<DigDevice*>(n3->f.digitalNet);
+  ASSERT_NE(net, nullptr);
+  EXPECT_EQ(net->type, kDigPrimDtoA);
+  EXPECT_EQ(DigAttach(net, kDigAttachInterface), static_cast<void*>(n3));
   EXPECT_EQ(g_runRecords.summary->deviceCount['n' - 'a'], 3);
   EXPECT_EQ(g_runRecords.summary->deviceCount['o' - 'a'], 2);
 }
