@@ -40,6 +40,8 @@
 #include "simulator/SP7/opinfo.h"
 #include "simulator/SP7/output.h"
 #include "simulator/SP6/acan.h"
+#include "simulator/SP8/dig.h"
+#include "simulator/SP8/digio.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
@@ -58,6 +60,8 @@ namespace {
   InstallTransferFunction();
   InstallDcSensitivity();
   InstallSaveBias();
+  DigEngineInstall();
+  DigioInstallHooks();
   InstallPrintPlotListing();
   InstallMonteCarlo();
   InstallAcSweep();

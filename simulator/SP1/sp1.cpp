@@ -33,6 +33,7 @@
 #include "simulator/SP1/topo.h"
 #include "simulator/SP1/lib.h"
 #include "simulator/SP1/modchk.h"
+#include "simulator/SP8/digbind.h"
 #include "simulator/SPLIB/digchk.h"
 #include "simulator/SPLIB/digintf.h"
 #include "simulator/SPLIB/diochk.h"
@@ -79,10 +80,8 @@ int DigitalReadingCheckHook() {                 // digital reading check
     DioForget();
     DigchkReset();
     DigIfaceReset();
-    // DIGITAL ENGINE SEAM: DigitalReadingCheck (the engine's own check when a
-    // circuit's reading starts) belongs to the digital engine, which is not
-    // built; until then there is nothing to check and reading goes on.
-    return 0;
+    // The job's digital run status starts afresh with each circuit.
+    return DigRunStatusReset();
 }
 void ParamsInitHook() { ParamsInit(); }         // parameters: predefined ones
 bool ParallelAdModeHook() { return false; }     // run setting: parallel A/D mode
@@ -110,16 +109,17 @@ void TnomHook() { CircuitTempAtNominal(); }     // options: TNOM as nominal temp
 void ResolveFromLibrariesHook() { ResolveFromLibraries(); } // .LIB: library resolution
 void ParamsResolveHook() { ParamsResolve(); }   // parameters: resolution
 void McAnalysisPresentHook() {}                 // .MC/.WCASE without its analysis
-void FixUpsBeforeSweepHook() { FixAkoModels(); FixDevices(); FixDotDC(0); FixDotDC(1); } // fix-ups up to the sweeps
+void FixUpsBeforeSweepHook() { FixAkoModels(); FixDevices(); DigResolveIoModels(); FixDotDC(0); FixDotDC(1); } // fix-ups up to the sweeps
 void FixUpsAfterSweepHook() {                   // FixDotPrintPlotZovad .. FixDotDistributions
     FixZovadNodes(); FixDotPrintPlotZovad(); FixDotNoiseTF(); FixFH(); FixKW(); FixDotDistributions();
 }
-void StimuliAndPortsHook() {                    // step 8: digital binding, source stimuli, ports
-    // DIGITAL ENGINE SEAM: DigitalDeviceBinding (outputs bound to their timing
-    // data, STIM stimuli evaluated, the dummy DINPUT model) belongs to the
-    // digital engine, which is not built; its result is not tested anyway.
+int StimuliAndPortsHook() {                     // step 8: digital binding, source stimuli, ports
+    // Outputs bound to their drive records, STIM stimuli read, the dummy
+    // DINPUT model; a failed .STIMULUS reference (reported) ends the checks.
+    if (DigBindModels()) return 1;
     ResolveSourceStimuli();
     ExternalResolve();
+    return 0;
 }
 int CheckTopologyHook() { return CheckTopology(); } // topology checks
 int NodeTablesListingHook() {                   // option NODE: element node tables
@@ -136,7 +136,7 @@ void SubstituteExpressionsHook() {              // expression values; then the D
     SubstIcLists(gIcLists.ic);
     SubstIcLists(gIcLists.nodeset);
 }
-void ModelChecksHook() { CheckAllModels(1); }   // CheckAllModels(1); lossy lines (hook)
+void ModelChecksHook() { CheckAllModels(1); DigDriveRecordsRefresh(); }   // CheckAllModels(1); lossy lines (hook)
 bool TolerancesHook() {                         // CopyModelsForTolerances; true: MC/WCASE switched off
     CopyModelsForTolerances();
     if (ModelTolerancesOnDevices()) return false;
@@ -341,7 +341,7 @@ int CheckCircuit(int skip, int mcOrWcase, double startTime) {
             if (StopBetweenSteps()) return true;
             // 8. Statement file, stimuli, ports, topology.
             if (ReopenStatementFile("rb", 0x010, "Cannot ReOpen temporary file %s\n", 469)) return true;
-            StimuliAndPortsHook();
+            if (StimuliAndPortsHook()) return true;
             AliasOutputNamesHook();
             if (CheckTopologyHook() || StopBetweenSteps()) return true;
             // 9. Sorted nodes and the node tables of the listing.

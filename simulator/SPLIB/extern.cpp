@@ -13,9 +13,14 @@
 #include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/fixmod.h"
 #include "simulator/SP1/lib.h"
+#include "simulator/SP1/psmsg.h"
+#include "simulator/SP1/psmsgcause.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/subxcut.h"
 #include "simulator/SPLIB/ctrlsrc.h"
+#include "simulator/SPLIB/digchk.h"
+#include "simulator/SPLIB/digintf.h"
+#include "simulator/SPLIB/diochk.h"
 #include "simulator/SPLIB/evlstk.h"
 #include "simulator/SPLIB/kavrotv.h"
 #include "simulator/SPLIB/memory.h"
@@ -67,9 +72,13 @@ void FreeModelRecords() {
     void** head = DevListHead(code);
     // TEARDOWN HOOK (model records): a subcircuit definition goes through
     // FreeSubcktDef; every other model frees its parameter block; every
-    // model releases its temperature settings (ModTempFree); N and O models
-    // close an open stimulus or output file (SimFileClose). None of these
-    // blocks is made yet.
+    // model releases its temperature settings (ModTempFree). The N and O
+    // models' interface files close before the model lists go (below).
+    if (code == 'N') {
+      DioFree();
+      DigchkReset();
+      DigIfaceReset();
+    }
     if (code == 'X')
       for (void* r = *head; r != nullptr; r = LinkOf(r)) FreeSubcktDef(static_cast<SubcktDef*>(r));
     FreeRecordList(head);
@@ -111,6 +120,10 @@ void CircuitFree() {
   CtrlSrcExprsFree();  // E and G: input expressions and transfer functions
   TLineExprsFree();  // T: cells, Laplace-domain functions, coupling data
   DigitalInterfaceExprsFree();  // N and O: SIGNAME and IS expressions
+  // Cause sets and simulation messages walk the digital records: they go
+  // first (a run that ended inside the digital simulation left them).
+  CauseSetFreeAll();
+  SimMsgFreeAll();
   DigDevicesFree();  // U: pin arrays, data blocks, bodies, expressions
 
   FixupsFree();  // fix-up bindings and private model copies

@@ -31,12 +31,12 @@
 
 StimState gStim;
 
-static_assert(sizeof(StimParams) == 6 * sizeof(DigWord), "STIM parameter area is six words");
+static_assert(sizeof(StimParams) == 7 * sizeof(DigWord), "STIM parameter area is seven words");
 static_assert(sizeof(FstimParams) == 3 * sizeof(DigWord), "FSTIM parameter area is three words");
 
 namespace {
 
-constexpr int kStimParamWords = 6;
+constexpr int kStimParamWords = 7;
 constexpr int kFstimParamWords = 3;
 
 void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }

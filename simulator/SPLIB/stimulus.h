@@ -55,9 +55,10 @@ struct StimCmd {
   int count = 0;              // REPEAT count (-1 FOREVER), GOTO n TIMES
   int remaining = 0;
   std::uint8_t timeFlags = 0;
+  double ticks = 0.0;         // run time: the time in ticks (spdgeval.cpp)
 };
 
-// Parameter area of a STIM device (type 71): six DigWords of the record's
+// Parameter area of a STIM device (type 71): seven DigWords of the record's
 // parameter run, seen through this struct (StimParamsOf). Drive-code runs
 // come from the digital reader's pool (DigDriveCodeAlloc).
 struct StimParams {
@@ -67,6 +68,7 @@ struct StimParams {
   DriveCode* initial = nullptr;    // width codes of the value 0
   StimCmd* head = nullptr;
   StimCmd* tail = nullptr;
+  StimCmd* pc = nullptr;           // run time: the next command to interpret (spdgeval.cpp)
 };
 
 // Parameter area of an FSTIM device (type 21): three DigWords (FstimParamsOf).

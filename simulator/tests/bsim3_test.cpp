@@ -413,6 +413,13 @@ class Bsim3Circuit : public DeviceCircuitTest<'M', MosDevice> {
   Bsim3Circuit() : DeviceCircuitTest("bsim3") {}
 };
 
+// The oxide capacitance divides by TOX: a zero is an error of the check.
+TEST_F(Bsim3Circuit, ZeroToxIsRejected) {
+  ReadChecked("V1 1 0 1\nR1 1 2 1k\nM1 2 2 0 0 MX\n.MODEL MX NMOS LEVEL=7 TOX=0");
+  EXPECT_EQ(Count("ERROR -- TOX cannot be 0.0 for MOS Level 7"), 1) << listing_;
+  Finish();
+}
+
 TEST_F(Bsim3Circuit, NoimodOutsideOneToFourIsRejected) {
   for (const char* noimod : {"0", "5", "-1", "0.4", "4.6", "1", "2", "3", "4", "3.6"}) {
     SCOPED_TRACE(noimod);

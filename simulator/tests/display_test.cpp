@@ -207,6 +207,24 @@ TEST_F(DisplayTest, SummaryPwlCornersUpToStopTime) {
   EXPECT_NE(s.find(expected), std::string::npos) << s;
 }
 
+// Repeats are listed unrolled: the body (1M 1) (2M 0) twice, its second
+// pass starting where the first ended (3M, 4M), and 4M is past the stop.
+TEST_F(DisplayTest, SummaryPwlCornersUnrollRepeats) {
+  const std::string s = Section(".OPTIONS LIST\n"
+                                "V1 A 0 PWL 0 0 REPEAT FOR 2 1M 1 2M 0 ENDREPEAT\n"
+                                "R1 A 0 1\n"
+                                ".TRAN 1U 3.5M\n",
+                                "CIRCUIT ELEMENT SUMMARY");
+  ASSERT_FALSE(s.empty()) << listing_;
+  const std::string lead = "\n      ";
+  std::string expected = "TRANSIENT:  PWL";
+  expected += lead + "         Corner Time  0.00E+00 " + lead + "        Corner Value  0.00E+00 ";
+  expected += lead + "         Corner Time  1.00E-03 " + lead + "        Corner Value  1.00E+00 ";
+  expected += lead + "         Corner Time  2.00E-03 " + lead + "        Corner Value  0.00E+00 ";
+  expected += lead + "         Corner Time  3.00E-03 " + lead + "        Corner Value  1.00E+00 \n";
+  EXPECT_NE(s.find(expected), std::string::npos) << s;
+}
+
 TEST_F(DisplayTest, SummarySemiconductorsAndControlledSources) {
   const std::string s = Section(".OPTIONS LIST\n"
                                 "V1 A 0 1\nR1 A B 1\nR2 B 0 1\n"

@@ -19,6 +19,7 @@
 
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
+#include "simulator/SP/simlink.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SPLIB/kavrotv.h"
 #include "simulator/SPLIB/memory.h"
@@ -163,7 +164,7 @@ TEST_F(Kavro, TranslatorArgumentsAreNeverReparsed) {
   OpenRun("t\n.END\n");
   InstallTranslator("x.pln", "");
   const std::string hostile = "a\" & touch pwned; echo \"b $(touch pwned2) \\\" \\\\";
-  ASSERT_EQ(KavroTranslatorRun(hostile.c_str(), "C:\\dir with blank\\x.pln", 0), 1);
+  ASSERT_EQ(RunKavroTranslator(hostile.c_str(), "C:\\dir with blank\\x.pln", 0), 1);
   const std::vector<std::string> expected{hostile, "C:\\dir with blank\\x.pln", "-i", ""};
   EXPECT_EQ(Args(), expected);
   EXPECT_FALSE(dir_.exists("work/pwned"));

@@ -1,0 +1,49 @@
+// Digital set-up, delay conversion and termination (module DIG).
+//
+// Before an analysis with digital devices the set-up prepares one digital
+// run: every digital delay goes from seconds to ticks, the event queue gets
+// its bucket width, outputs get their load delays and nets that hold charge
+// their charge records, every node and device starts from its initial
+// state, every net is resolved once and the run settles at time 0. The
+// termination converts the delays back and releases what the run made.
+#pragma once
+
+#include <cstdint>
+
+struct DigDevice;
+
+// Module state of the digital run.
+struct DigSetupState {
+  bool delaysInTicks;     // between DigConvertDelays and DigRestoreDelays
+  double debugStartTick;  // EV_DEBUG tick of the run option; < 0 none
+};
+extern DigSetupState gDigSetup;
+
+// Prepares one digital run. 0, or non-zero when the run cannot start.
+int DigSetup();
+// Ends the digital run of an analysis.
+void DigTerminate();
+// Converts the digital models' delays to ticks, chooses every device's
+// delay selection and the bucket width. 0, or 1 (refused or overflow).
+int DigConvertDelays();
+// Load delays and switching times of the outputs; charge records of the
+// nets that store charge.
+void DigLoadDelays();
+// Converts the models' delays back to seconds.
+void DigRestoreDelays();
+// Sets a supply node (by name; nothing when absent) to a fixed state word.
+void DigSetSupplyNode(const char* name, std::uint32_t state);
+
+// Services the engine modules share.
+// Newest digital device of the circuit (the devices chain through `link`).
+DigDevice* DigDeviceList();
+// Name of a digital node number, null when it has none.
+const char* DigNodeNameOf(long number);
+// Processor time now (seconds), to hand to DigCpuAccount.
+double DigCpuNote();
+// Adds the processor time since `started` to the run's digital time.
+void DigCpuAccount(double started);
+
+// Installs the digital engine into the analyses (transient, bias point,
+// Newton iteration) and links the engine modules to one another.
+void DigEngineInstall();
