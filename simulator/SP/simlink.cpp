@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include "common/ipcclient.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/process.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
@@ -31,7 +33,6 @@ constexpr int kCmdAppText = 30;
 constexpr int kCmdViewerGone = 60;
 constexpr size_t kTextMax = 1000;
 constexpr char kViewerName[] = "Zovad";
-constexpr char kTranslatorName[] = "KavroTran";
 constexpr int kRunPriority = 3;
 // Bound of the wait for the viewer to give a data file back: a viewer that
 // never answers must not hang the run start.
@@ -43,8 +44,6 @@ struct LinkState {
   int autoMode = 0;
   int autoSeconds = 0;
   double autoFraction = 0;
-  DWORD translator = 0;
-  bool translatorWaiting = false;
 };
 LinkState g_ls;
 
@@ -68,6 +67,30 @@ std::vector<std::string> SplitWords(const char* text) {
     words.push_back(w);
   }
   return words;
+}
+
+// One argument in the form that the Win32 command-line rules split back into
+// exactly that argument.
+std::string QuoteArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      out.append(backslashes * 2 + 1, '\\');
+    } else {
+      out.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  out += '"';
+  return out;
 }
 
 std::string Quoted(const std::string& s) {
@@ -190,9 +213,7 @@ LRESULT OnSuiteMessage(WPARAM command, LPARAM slotOffset) {
     int number = 0;
     unsigned long id = 0;
     if (std::sscanf(text.c_str(), "%d,%lx", &number, &id) == 2) {
-      if (id != 0 && id == g_ls.translator) {
-        g_ls.translatorWaiting = false;
-      } else if (id != 0 && id == g_ls.viewer) {
+      if (id != 0 && id == g_ls.viewer) {
         g_ls.autoMode = 0;
         g_ls.viewer = 0;
       }
@@ -357,32 +378,45 @@ void SaveStimulusInEditor(const char* path) {
 }
 
 int RunKavroTranslator(const char* input, const char* output, int timeZero) {
+  // The names come from the circuit file: every one is its own argument of
+  // the program, quoted so that the command-line split gives it back whole,
+  // and no shell sees them.
   const char* ini = SimIniPath();
   char command[261] = "";
   char options[133] = "";
   GetPrivateProfileString("KAVRO", "KavroTrnCmd", "kavrotrn.exe", command, sizeof command, ini);
   GetPrivateProfileString("KAVRO", "KavroTrnOpt", "", options, sizeof options, ini);
-  std::string args = " " + Quoted(input ? input : "") + " " + Quoted(output ? output : "") + " -i " +
-                     (ini ? ini : "") + " " + options;
-  if (timeZero) args += " -t0";
-
-  int status = 1;
-  DWORD id = IpcStartAndFind(command, args.c_str(), FALSE, kTranslatorName, &status);
-  if (status != 0) return 0;
-  if (id == 0) return 1;
-  if (!IpcListen(id)) return 1;
-  g_ls.translator = id;
-  g_ls.translatorWaiting = true;
-  while (g_ls.translatorWaiting && !ShellTerminateRequested()) {
+  std::vector<std::string> args{command, input ? input : "", output ? output : "", "-i", ini ? ini : ""};
+  // The options are the installation's own setting: their words are split
+  // as a command line would split them.
+  char** words = nullptr;
+  const int count = SplitWinCommandLine(options, &words);
+  for (int i = 0; i < count; ++i) args.emplace_back(words[i]);
+  if (words) FreeWinArgv(words);
+  if (timeZero) args.emplace_back("-t0");
+  std::string line;
+  for (const std::string& a : args) {
+    if (!line.empty()) line += ' ';
+    line += QuoteArgument(a);
+  }
+  STARTUPINFO startup{sizeof(STARTUPINFO), 0, 0};
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWMINNOACTIVE;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcess(args[0].c_str(), line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return 0;
+  // Wait for its end, keeping the program responsive; a stop request of the
+  // user ends the translator.
+  while (WaitForSingleObject(info.hProcess, 50) == WAIT_TIMEOUT) {
     DispatchPending();
-    if (g_ls.translatorWaiting) Sleep(10);
+    if (ShellTerminateRequested()) {
+      TerminateProcess(info.hProcess, 1);
+      WaitForSingleObject(info.hProcess, INFINITE);
+      break;
+    }
   }
-  if (g_ls.translatorWaiting) {
-    DWORD again = IpcFindProgram(kTranslatorName);
-    if (again) IpcNotify(kCmdAppText, "kill", HwndFromId(again));
-  }
-  g_ls.translatorWaiting = false;
-  g_ls.translator = 0;
+  CloseHandle(info.hProcess);
+  if (info.hThread) CloseHandle(info.hThread);
   return 1;
 }
 

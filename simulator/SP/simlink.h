@@ -48,8 +48,11 @@ void ViewerReleaseDataFile(const char* path);
 void RunViewer();
 // Asks the stimulus editor to save a stimulus file it holds.
 void SaveStimulusInEditor(const char* path);
-// Runs the programmable-logic translator and waits for it: 0 when it cannot
-// be started, else 1.
+// Runs the programmable-logic translator (ini "KAVRO": "KavroTrnCmd",
+// default "kavrotrn.exe", and the words of "KavroTrnOpt") on the input and
+// output files, with "-i" and the ini path and "-t0" when asked, each one
+// argument of the program (no shell), and waits for its end; a stop request
+// of the user ends it. 0 when it cannot be started, else 1.
 int RunKavroTranslator(const char* input, const char* output, int timeZero);
 // Start a program through the manager: 0 success, else an error number.
 int StartProgramCommand(const char* command, int show);

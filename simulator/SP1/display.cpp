@@ -304,23 +304,26 @@ void TransientLines(SourceRec* s) {
     }
     return;
   }
-  // Corners of the program as written, up to the transient stop time and
-  // PWL_PAIRS; a program with repeats or point files is listed up to them.
-  const PwlEntry* e = SourcePwlProgram(s);
+  // The corners as the transient meets them (repeats unrolled, point files
+  // read), up to the transient stop time and PWL_PAIRS. The transient starts
+  // the program afresh, so walking it here leaves nothing behind.
+  PwlEntry* program = SourcePwlProgram(s);
+  if (!program) return;
   const double tscale = s->timeScale.value, vscale = s->valueScale.value;
   const double stop = gAnalyses.tran.set ? gAnalyses.tran.finalTime : 0.0;
   const int limit = gOptionSettings.pwlPairs > 0 ? gOptionSettings.pwlPairs : -1;
-  double last = 0.0;
-  int corners = 0;
-  for (; e && e->command == PWL_TIME_POINT; ++e) {
-    const double t = (e->relative ? last + e->time : e->time);
-    last = t;
-    if (t * tscale > stop || corners == limit) break;
+  // A listing of this many corners is no use to anyone: it also bounds a
+  // repeat that would never pass the stop time.
+  constexpr int kMostCorners = 100000;
+  PwlRunState run;
+  for (int corners = 0; corners != limit && corners < kMostCorners; ++corners) {
+    if (PwlNextPoint(&run, program, 2, 0) != 0) break;
+    const double t = run.slot[2].time * tscale;
+    if (t > stop) break;
     ToOutFile("\n      %20s ", "Corner Time");
-    ValueField(t * tscale);
+    ValueField(t);
     ToOutFile("\n      %20s ", "Corner Value");
-    ValueField(e->value * vscale);
-    ++corners;
+    ValueField(run.slot[2].value * vscale);
   }
 }
 

@@ -752,8 +752,10 @@ void MosCheckModel(ModelRec* model) {
     // The channel noise has a formula for the four NOIMOD values only.
     const double noimod = std::floor(static_cast<double>(v[kMpNOIMOD]) + 0.5);
     if (noimod < 1.0 || noimod > 4.0) Report(0, 211, "NOIMOD must be 1, 2, 3 or 4 for MOS Level 7 model %s", name);
+    // The oxide capacitance divides by TOX.
+    if (v[kMpTOX] == 0.0f) Report(0, 211, "TOX cannot be 0.0 for MOS Level 7\n", name);
     if (ng(kMpTOX)) v[kMpTOX] = 1.5e-8f;
-    cox = kMosEpsOx / v[kMpTOX];
+    cox = v[kMpTOX] != 0.0f ? kMosEpsOx / v[kMpTOX] : 0.0;
     if (ng(kMpA0)) v[kMpA0] = 1.0f;
     if (ng(kMpA1)) v[kMpA1] = 0.0f;
     if (ng(kMpA2)) v[kMpA2] = 1.0f;

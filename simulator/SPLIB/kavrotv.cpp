@@ -23,6 +23,7 @@
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP/simlink.h"
 #include "simulator/SP/winmain.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SPLIB/convert.h"
@@ -80,81 +81,7 @@ void WriteWrapped(FILE* f, const std::vector<std::string>& names, int start) {
   }
 }
 
-// One argument in the form that the Win32 command-line rules split back into
-// exactly that argument.
-std::string QuoteArgument(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      out.append(backslashes * 2 + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  out += '"';
-  return out;
-}
-
 }  // namespace
-
-// --- the translator -----------------------------------------------------------------------
-
-std::vector<std::string> KavroTranslatorArgs(const char* database, const char* netlist, int testVector) {
-  const char* ini = SimIniPath();
-  char command[261] = "";
-  char options[133] = "";
-  GetPrivateProfileString("KAVRO", "KavroTrnCmd", "kavrotrn.exe", command, sizeof command, ini);
-  GetPrivateProfileString("KAVRO", "KavroTrnOpt", "", options, sizeof options, ini);
-  std::vector<std::string> args;
-  args.emplace_back(command);
-  args.emplace_back(database ? database : "");
-  args.emplace_back(netlist ? netlist : "");
-  args.emplace_back("-i");
-  args.emplace_back(ini ? ini : "");
-  // The options are the installation's own settings: their words are split
-  // as a command line would split them.
-  char** words = nullptr;
-  const int count = SplitWinCommandLine(options, &words);
-  for (int i = 0; i < count; ++i) args.emplace_back(words[i]);
-  if (words) FreeWinArgv(words);
-  if (testVector) args.emplace_back("-t0");
-  return args;
-}
-
-int KavroTranslatorRun(const char* database, const char* netlist, int testVector) {
-  const std::vector<std::string> args = KavroTranslatorArgs(database, netlist, testVector);
-  std::string line;
-  for (const std::string& a : args) {
-    if (!line.empty()) line += ' ';
-    line += QuoteArgument(a);
-  }
-  STARTUPINFO startup{sizeof(STARTUPINFO), 0, 0};
-  PROCESS_INFORMATION info{};
-  if (!CreateProcess(args[0].c_str(), line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-    return 0;
-  // Wait for the translator, keeping the program responsive; a stop request
-  // of the user ends it.
-  for (;;) {
-    const DWORD w = WaitForSingleObject(info.hProcess, 50);
-    if (w != WAIT_TIMEOUT) break;
-    if (PollUserAbort(0) == kRunTerminate) {
-      TerminateProcess(info.hProcess, 1);
-      WaitForSingleObject(info.hProcess, INFINITE);
-      break;
-    }
-  }
-  CloseHandle(info.hProcess);
-  return 1;
-}
 
 // --- the KAVRO line -----------------------------------------------------------------------
 
@@ -274,7 +201,7 @@ void KavroDevRead(DigDevice* device) {
     std::fputs("\n+ DPWR DGND\n", f);
     std::fputs("+ PARAMS: MNTYMXDLY=0 IO_LEVEL=0\n\n", f);
     std::fclose(f);
-    if (!KavroTranslatorRun(database.c_str(), netlist.c_str(), testVector ? 1 : 0)) {
+    if (!RunKavroTranslator(database.c_str(), netlist.c_str(), testVector ? 1 : 0)) {
       DeleteFile(netlist.c_str());
       Error(__LINE__, "Unable to start \"kavrotrn\" to translate database.");
       return;

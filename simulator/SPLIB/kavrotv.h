@@ -59,11 +59,3 @@ void KavroTvZovad();
 // Teardown: frees the 20 lists.
 void KavroTvFree();
 
-// The translator's argument vector: program (ini "KAVRO"/"KavroTrnCmd",
-// default "kavrotrn.exe"), database, netlist path, "-i", the ini path, the
-// words of "KavroTrnOpt", and "-t0" with the test-vector flag. Each element
-// is one argument; none is ever re-parsed.
-std::vector<std::string> KavroTranslatorArgs(const char* database, const char* netlist, int testVector);
-// Starts the translator from that vector (no shell) and waits for it to end;
-// a user stop ends it. 0 when it could not be started, else 1.
-int KavroTranslatorRun(const char* database, const char* netlist, int testVector);
