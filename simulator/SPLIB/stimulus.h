@@ -62,7 +62,7 @@ struct StimCmd {
 // parameter run, seen through this struct (StimParamsOf). Drive-code runs
 // come from the digital reader's pool (DigDriveCodeAlloc).
 struct StimParams {
-  char* format = nullptr;          // radix specification ("0": from a .STIMULUS)
+  char* format = nullptr;          // radix format text ("0": from a .STIMULUS)
   float timestep = -1.0f;          // -1 while unset, 0 after reading when never given
   ExpRecord* timestepExpr = nullptr;
   DriveCode* initial = nullptr;    // width codes of the value 0
