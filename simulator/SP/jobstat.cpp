@@ -61,22 +61,6 @@ void TimeLineCount(const char* name, double seconds, long count) {
   ToOutFile("\n          %-18s %11s %15ld\n", name, Seconds(seconds), count);
 }
 
-void DateAndTime(JobCtx& job) {
-  if (job.fixedTitle) {
-    std::snprintf(job.dateText, sizeof job.dateText, "00/00/00");
-    std::snprintf(job.timeText, sizeof job.timeText, "00:00:00");
-    return;
-  }
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  char text[64];
-  // "%2d" means the two-digit year of the title block; the years since 1900
-  // would print three digits from 2000 on.
-  std::snprintf(text, sizeof text, "%02d/%02d/%2d", int(now.wMonth), int(now.wDay), (int(now.wYear) - 1900) % 100);
-  std::snprintf(job.dateText, sizeof job.dateText, "%.15s", text);
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(now.wHour), int(now.wMinute), int(now.wSecond));
-  std::snprintf(job.timeText, sizeof job.timeText, "%.15s", text);
-}
 
 // The statistics blocks of the analyses start from zero with every job.
 void ClearAnalysisStatistics() {
@@ -88,6 +72,23 @@ void ClearAnalysisStatistics() {
 
 }  // namespace
 
+void JobDateAndTime(JobCtx& job) {
+  if (job.fixedTitle) {
+    std::snprintf(job.dateText, sizeof job.dateText, "00/00/00");
+    std::snprintf(job.timeText, sizeof job.timeText, "00:00:00");
+    return;
+  }
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[64];
+  // "%2d" means the two-digit year of the title block; the years since 1900
+  // would print three digits from 2000 on.
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", int(now.wMonth), int(now.wDay), (int(now.wYear) - 1900) % 100);
+  std::snprintf(job.dateText, sizeof job.dateText, "%.15s", text);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(now.wHour), int(now.wMinute), int(now.wSecond));
+  std::snprintf(job.timeText, sizeof job.timeText, "%.15s", text);
+}
+
 int JobInit() {
   // 1. The job statistics record and the start time.
   if (CircuitSummary* s = g_runRecords.summary) {
@@ -96,7 +97,7 @@ int JobInit() {
   }
   if (g_job) {
     g_job->jobStartSeconds = ElapsedSeconds(0);
-    DateAndTime(*g_job);  // 2.
+    JobDateAndTime(*g_job);  // 2.
   }
 
   // 3. Options and statistics afresh, then the next circuit.

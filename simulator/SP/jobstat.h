@@ -18,6 +18,12 @@ int RunOneCircuit();
 // reader's result (non-zero when the circuit must not be simulated).
 int JobInit();
 
+// Stamps the run record's date and time texts: "MM/DD/YY" and "HH:MM:SS"
+// of the local time, or "00/00/00" and "00:00:00" with the fixed-title
+// option.
+struct JobCtx;
+void JobDateAndTime(JobCtx& job);
+
 // Figures of the statistics that no analysis keeps in a record of its own
 // yet: the output code, the AC/noise analysis, the matrix solution count and
 // the digital simulation add to them. Cleared by JobInit.

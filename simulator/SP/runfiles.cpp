@@ -14,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/system.h"
+#include "simulator/SP/jobstat.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -593,19 +594,7 @@ int RunSetup(const char* circuitPath, const char* listingPath) {
   std::snprintf(job.platformText, sizeof job.platformText, "%u.%u", unsigned(v & 0xFF),
                 unsigned((v >> 8) & 0xFF));
   job.jobStartSeconds = ElapsedSeconds(0);
-  if (job.fixedTitle) {
-    std::snprintf(job.dateText, sizeof job.dateText, "00/00/00");
-    std::snprintf(job.timeText, sizeof job.timeText, "00:00:00");
-  } else {
-    std::time_t now = std::time(nullptr);
-    std::tm tmv{};
-    localtime_r(&now, &tmv);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%2d", tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_year);
-    std::snprintf(job.dateText, sizeof job.dateText, "%.15s", buf);
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
-    std::snprintf(job.timeText, sizeof job.timeText, "%.15s", buf);
-  }
+  JobDateAndTime(job);
 
   RunFilesTempNames();
   RunFilesSetPaths(circuitPath, listingPath, nullptr, nullptr);
