@@ -2,6 +2,7 @@
 #include "simulator/SP1/display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -16,10 +17,13 @@
 #include "simulator/SP4/convhist.h"
 #include "simulator/SP4/ctlsrc.h"
 #include "simulator/SPLIB/ctrlsrc.h"
+#include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/model.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/spreadiv.h"
+#include "simulator/SPLIB/stimulus.h"
 #include "simulator/SPLIB/stmisc.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/tline.h"
@@ -478,6 +482,131 @@ void SummaryNameNodes(const DeviceRec* device, const std::int32_t* nodes, int n)
   }
 }
 
+namespace {
+
+// --- digital primitives --------------------------------------------------------------
+
+// The digital devices in list order (the '{' list holds the converters).
+DigDevice* DigDevices() {
+  void** head = DevListHead('u');
+  return head ? static_cast<DigDevice*>(*head) : nullptr;
+}
+
+// A model word holds the name's entry until the fix-ups bind the record.
+const char* DigModelName(const void* word) {
+  if (!word) return "";
+  const STEntry* e = ModelIsRecord(word) ? static_cast<const ModelRec*>(word)->symbol
+                                         : static_cast<const STEntry*>(word);
+  const char* name = e ? STEntryName(e) : nullptr;
+  return name ? name : "";
+}
+
+const char* DigNetName(long number) {
+  const STEntry* e = gSymtab.digital ? STNodeEntry(gSymtab.digital, number) : nullptr;
+  return e && e->name ? e->name : "";
+}
+
+// The analog nodes of an ADC or DAC (its converter record), 3 of them.
+const DigConverter* ConverterOf(const DigDevice* d) {
+  void** head = DevListHead('{');
+  for (auto* c = head ? static_cast<const DigConverter*>(*head) : nullptr; c; c = c->link)
+    if (c->device == d) return c;
+  return nullptr;
+}
+
+// "AND(2) ", "AND3A(2,3) ", "INV() "; STIM and FSTIM show their width.
+std::string PrimitiveText(DigDevice* d) {
+  const DigPrimDesc& row = DigPrimRow(d->type);
+  char text[64];
+  if (d->type == kDigPrimUnknown) return "UNKNOWN PRIMITIVE";
+  if (d->type == kDigPrimSTIM) {
+    const StimParams* p = StimParamsOf(d);
+    std::snprintf(text, sizeof text, "%s(%d, %s)", row.name, d->outCount, p && p->format ? p->format : "");
+    return text;
+  }
+  if (d->type == kDigPrimFSTIM) {
+    std::snprintf(text, sizeof text, "%s(%d)", row.name, d->outCount);
+    return text;
+  }
+  std::string out = std::string(row.name) + "(";
+  const DigWord* params = DigParams(d);
+  const int count = std::min<int>(row.paramCount, d->paramCount);
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(text, sizeof text, i + 1 < count ? "%d," : "%d", static_cast<int>(params[i]));
+    out += text;
+  }
+  return out + ") ";
+}
+
+// Words of a row's node area: each new line offers WIDTH - 11 characters.
+class NodeWords {
+ public:
+  NodeWords() : room_((gOptions.width > 0 ? gOptions.width : 80) - 11) {}
+  void Put(const char* format, const char* text) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, format, text);
+    const int length = static_cast<int>(std::strlen(buf));
+    if (used_ > 0 && used_ + length > room_) {
+      OutRule(11);
+      used_ = 0;
+    }
+    ToOutFile("%s", buf);
+    used_ += length;
+  }
+  void NewLine() {
+    OutRule(11);
+    used_ = 0;
+  }
+
+ private:
+  int room_;
+  int used_ = 0;
+};
+
+void SummaryDigitalPrimitives() {
+  bool headed = false;
+  for (DigDevice* d = DigDevices(); d; d = d->link) {
+    const char* primitive = DigPrimRow(d->type).name;
+    if (primitive && primitive[0] == '(') continue;  // internal records
+    if (!headed) {
+      TableHead("DIGITAL PRIMITIVES", "NAME       PRIMITIVE       MODEL    IOMODEL  IO_LEVEL  MNTYMXDLY");
+      OutRule(11);
+      ToOutFile("NODES\n");
+      headed = true;
+    }
+    const bool stimulus = d->type == kDigPrimSTIM || d->type == kDigPrimFSTIM;
+    ToOutFile("\n\n%-10s ", DigDevName(d));
+    ToOutFile("%-15s ", PrimitiveText(d).c_str());
+    ToOutFile("%-8s ", stimulus ? "" : DigModelName(d->timingModelRef));
+    ToOutFile("%-8s %-8d  ", DigModelName(d->ioModelRef), static_cast<int>(std::lround(d->ioLevel)));
+    if (!stimulus) ToOutFile("%-9d ", static_cast<int>(std::lround(d->mntymxdly)));
+    ToOutFile("%s ", "");
+    NodeWords words;
+    words.NewLine();
+    words.Put("%-7s ", d->powerNode ? STEntryName(d->powerNode) : "");
+    words.Put("%-7s ", d->groundNode ? STEntryName(d->groundNode) : "");
+    if (d->type == kDigPrimADC || d->type == kDigPrimDAC)
+      if (const DigConverter* c = ConverterOf(d))
+        for (const std::int32_t node : c->nodes) words.Put("%-7s ", NodeText(node).c_str());
+    const DigWord* nodes = DigNodeNumbers(d);
+    for (int i = 0; i < d->nodeCount; ++i) words.Put("%-7s ", DigNetName(static_cast<long>(nodes[i])));
+    if (d->type == kDigPrimSTIM) {
+      const StimParams* p = StimParamsOf(d);
+      words.Put("TIMESTEP = %s  ", NumToText(p ? p->timestep : 0.0, 0, 2));
+    } else if (d->type == kDigPrimFSTIM) {
+      const FstimParams* p = FstimParamsOf(d);
+      words.NewLine();
+      words.Put("FILE = %s ", p && p->file ? p->file : "");
+      words.NewLine();
+      words.Put("%s", "SIGNAMES = ");
+      for (int i = 0; p && p->signals && i < d->nodeCount; ++i)
+        words.Put("%s ", p->signals[i].name ? p->signals[i].name : "");
+    }
+  }
+}
+
+}  // namespace
+
 void SummaryValues(const double* values, int count) {
   for (int i = 0; i < count; ++i) ValueField(values[i]);
 }
@@ -506,8 +635,8 @@ void ElementSummary() {
   MosfetTable();
   AreaTable<MesfetRec>('B', "GALLIUM ARSENIDE FETS", "NAME             D       G       S MODEL         AREA\n", 3);
   SwitchTables();
-  // Digital inputs, outputs and primitives (N, O, U) are listed once the
-  // digital devices exist.
+  // Digital inputs and outputs (N, O) are listed once the digital devices exist.
+  SummaryDigitalPrimitives();
   IgbtTable();
   ToOutFile("\n\n");
 }
@@ -583,7 +712,11 @@ void CollectPairs(std::vector<NodePair>& pairs) {
   for (DeviceRec* d = GetHeads('S'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<VSwitchRec*>(d)->nodes, 4);
   for (DeviceRec* d = GetHeads('W'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<ISwitchRec*>(d)->nodes, 2);
   for (DeviceRec* d = GetHeads('Z'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<IgbtRec*>(d)->nodes, 3);
-  // The ADC and DAC primitives' analog nodes join once digital devices exist.
+  // Of the digital primitives only the converters have analog nodes.
+  void** converters = DevListHead('{');
+  for (auto* c = converters ? static_cast<const DigConverter*>(*converters) : nullptr; c; c = c->link)
+    if (c->device)
+      for (const std::int32_t node : c->nodes) pairs.push_back({node, DigDevName(c->device)});
 }
 
 // The names of one node in slots of 11 characters after the 15-character

@@ -20,6 +20,7 @@
 #include "simulator/SP1/lib.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/subxcut.h"
+#include "simulator/SP1/vector.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/kavrotv.h"
 #include "simulator/SPLIB/params.h"
@@ -32,8 +33,9 @@ DotCardState gDotCard;
 
 namespace {
 
-// NOT YET READ: the readers of later modules.
-void DotNotYetRead(int /*variant*/) { StatementNotYetRead(); }
+// NOT YET READ: the readers of later modules (every statement has its
+// reader now; kept for the next statement that arrives before its reader).
+[[maybe_unused]] void DotNotYetRead(int /*variant*/) { StatementNotYetRead(); }
 
 void DotEndCommand(int /*variant*/) { DotEnd(); }
 void DotIncludeCommand(int /*variant*/) { DotInclude(); }
@@ -123,7 +125,7 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
     {"EXTERNAL", DotExternal, 0},
     {"KAVRO_TV", DotKavroTv, 0},
     {"ERROR", DotError, 0},
-    {"VECTOR", DotNotYetRead, 0},
+    {"VECTOR", DotVector, 0},
 };
 
 int DotCommandFind(const char* name) {

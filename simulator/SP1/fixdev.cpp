@@ -16,6 +16,7 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/fixmod.h"
+#include "simulator/SP1/prbio.h"
 #include "simulator/SP4/tcouple.h"
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/encexp.h"
@@ -225,6 +226,47 @@ void LayOutTables(OutputItem* list, int limit, int startCount, bool digital) {
   }
 }
 
+// A digital item of a listing, test-vector or vector list is a recorded
+// node: it takes the output number of the digital .ZOVAD item of its net,
+// and a .ZOVAD item (appended to the list) is made for a net that has none.
+// When every digital node is recorded there is nothing to add.
+void DigitalItemsToZovad(OutputItem* list) {
+  for (OutputItem* item = list; item; item = item->link) {
+    if (item->kind != kItemDigital || item->first <= 0) continue;
+    const std::int32_t net = item->first;
+    OutputItem** tail = &gOut.zovad;
+    const OutputItem* found = nullptr;
+    for (; *tail; tail = &(*tail)->link)
+      if (!found && (*tail)->kind == kItemDigital && (*tail)->first == net && (*tail)->second > 0) found = *tail;
+    if (!found) {
+      const bool known = net < gOut.netCapacity && gOut.netOutput;
+      std::int32_t number = known ? gOut.netOutput[net] : 0;
+      if (number <= 0) number = ++gOut.digitalOutputCount;
+      if (known) {
+        gOut.netOutput[net] = number;
+        gOut.netZovad[net] = 1;
+      }
+      OutputItem* made = NewOutputItem(kOutZovad, 0, 0);
+      if (!made) return;
+      // NewOutputItem put it at the head; it belongs behind the statement's items.
+      gOut.zovad = made->link;
+      if (tail == &made->link) tail = &gOut.zovad;
+      made->link = nullptr;
+      *tail = made;
+      const STEntry* e = gSymtab.digital ? STNodeEntry(gSymtab.digital, net) : nullptr;
+      const std::string name = std::string("D(") + (e && e->name ? e->name : "") + ")";
+      made->name = StrPoolDup(name.c_str());
+      made->nameLen = static_cast<std::int32_t>(std::strlen(made->name));
+      made->flags = kItemNewTable | kItemRange;
+      made->kind = kItemDigital;
+      made->first = net;
+      made->second = number;
+      found = made;
+    }
+    item->second = found->second;
+  }
+}
+
 }  // namespace
 
 // --- FixDevices ------------------------------------------------------------------------
@@ -398,9 +440,17 @@ void FixDotPrintPlotZovad() {
   if (gStat.present) ResolveItems(gOut.mc, gStat.worstCase ? "WCASE" : "MC");
   // CONTROLLED-SOURCE HOOK: the device items of the TABLE entries of E and G
   // devices are resolved here once those forms name devices.
-  // DIGITAL HOOK: digital items of .PRINT, .PLOT, KAVROTV and .VECTOR take
-  // the output number of the matching digital .ZOVAD item (made when none
-  // exists) once the digital nets exist.
+  // Digital items of .PRINT, .PLOT, KAVROTV and .VECTOR take the output
+  // number of the matching digital .ZOVAD item (made when none exists).
+  if (!PrbioAllValuesMode()) {
+    for (int a = 0; a < kOutAnalyses; ++a) {
+      DigitalItemsToZovad(gOut.print[a]);
+      DigitalItemsToZovad(gOut.plot[a]);
+      DigitalItemsToZovad(gOut.digPrint[a]);
+    }
+    DigitalItemsToZovad(gOut.kavroTv);
+    DigitalItemsToZovad(gOut.vector);
+  }
 
   // 2. Tables of the print lists.
   const int width = gOptions.width > 0 ? gOptions.width : 80;

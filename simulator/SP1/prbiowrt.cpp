@@ -35,6 +35,7 @@
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/prntplot.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/stmisc.h"
@@ -186,8 +187,10 @@ bool OutputInForce() { return AllValuesMode() || AnalogZovadItems() > 0; }
 // takes part in this run.
 bool WaveformRequested() { return gOut.zovadSeen || AliasesPresent() || (DebugSwitch('P') & 4); }
 
-// Digital nodes do not exist yet: the digital simulator brings them.
-int DigitalNodeCount() { return 0; }
+// The digital nodes the reader made, numbered 1..count in the digital
+// symbol table: the digital stream writes its complete rows over the same
+// numbers, so the names must cover exactly these.
+int DigitalNodeCount() { return static_cast<int>(gDigRead.nodeCount); }
 
 int UserNodes() {
   if (gVarCounts.userNodes > 0) return gVarCounts.userNodes;

@@ -22,6 +22,7 @@
 #include "simulator/SP/tmpcntrl.h"
 #include "simulator/SP1/alias.h"
 #include "simulator/SP1/display.h"
+#include "simulator/SP1/digdisp.h"
 #include "simulator/SP1/bias.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP1/dotcard.h"
@@ -30,7 +31,9 @@
 #include "simulator/SP1/fixdot.h"
 #include "simulator/SP1/fixdev.h"
 #include "simulator/SP1/fixmod.h"
+#include "simulator/SP1/filestim.h"
 #include "simulator/SP1/topo.h"
+#include "simulator/SP1/vector.h"
 #include "simulator/SP1/lib.h"
 #include "simulator/SP1/modchk.h"
 #include "simulator/SP8/digbind.h"
@@ -93,11 +96,9 @@ int DigitalChecksHook() {                       // step 2: digital set-up chain
     ParamsResolve();
     SubstFstimTexts();
     KavroTvCheck();
-    // DIGITAL ENGINE SEAM: FstimFilesSetup (reads the FSTIM stimulus files and
-    // binds their pins; a failure ends the checks) belongs to the digital
-    // engine, which is not built: no FSTIM file is read yet.
-    // OUTPUT SEAM: VectorFilesSetup (the .VECTOR outputs) belongs to the
-    // output layer, which has no .VECTOR outputs yet.
+    // The FSTIM stimulus files: headers read, pins bound; a failure ends the checks.
+    if (FileStimSetupAll()) return 1;
+    VectorFilesResolve();                       // .VECTOR nodes: bound, recorded
     SubstDigitalIoLevels();
     SubstAllModels();
     DigIfaceRun();
@@ -125,10 +126,7 @@ int CheckTopologyHook() { return CheckTopology(); } // topology checks
 int NodeTablesListingHook() {                   // option NODE: element node tables
     if (!gOptions.node) return 0;
     if (ElementNodeTable()) return 1;
-    // DIGITAL ENGINE SEAM: DigitalNodeTable (the digital element node table of
-    // the listing) belongs to the digital engine, which is not built: no
-    // digital table is written yet.
-    return 0;
+    return DigNodeTable();
 }
 void SubstituteExpressionsHook() {              // expression values; then the DC sweep set-up (hook)
     SubstAllModels();

@@ -450,9 +450,11 @@ void Driver::Finish() {
     t_.elapsed += seconds;
   else
     gBiasPointTotals.repeatSeconds += seconds;
+  // The final complete digital row belongs to the section: write it before
+  // the section is closed, or the data file ends up with a row it never counts.
+  if (digital_ && gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
   PrbioEndSection();
   if (digital_) {
-    if (gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
     const int warnings = gTransientSeams.digWarningCount ? gTransientSeams.digWarningCount() : 0;
     if (warnings > 0) {
       char text[64];

@@ -21,9 +21,11 @@
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP1/sp1.h"
+#include "simulator/SP1/vector.h"
 #include "simulator/SP4/dccntrl.h"
 #include "simulator/SP7/four.h"
 #include "simulator/SP7/plot.h"
+#include "simulator/SP7/prdgtlch.h"
 #include "simulator/SP7/print.h"
 #include "simulator/SPLIB/prntplot.h"
 #include "simulator/SPLIB/spdotcrd.h"
@@ -227,11 +229,10 @@ void PrintPlotListing(int kind) {
     SimError(SE_ABORT, "%s", kMsgNoPrintFile);
   }
   gListing.printEnd = ListingRecordsEnd(printFile);
-  // 4. LATER (digital simulator): the digital change-format tables of
-  // .PRINT/DGTLCHG. Without the digital simulator there are no digital
-  // states to list; the step is a no-op.
-  // 5. LATER (digital simulator): the .VECTOR files of a transient, written
-  // from the same digital states; a no-op until they exist.
+  // 4. The digital change-format tables of .PRINT/DGTLCHG.
+  if (kind >= 0 && kind < kOutAnalyses && gOut.digPrint[kind] != nullptr) DigitalPrintTables(gOut.digPrint[kind], kind);
+  // 5. The .VECTOR files of a transient, written from the same digital states.
+  if (kind == kOutTran && VectorFilesWanted()) CreateVectorFiles();
 
   // 6. The .PRINT tables.
   gListing.recordLength = RecordLength(kind, kListingPrint);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "simulator/SP/circuit1.h"
+#include "simulator/SP/jobstat.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/sp1.h"
@@ -180,7 +182,17 @@ double DigCpuNote() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 
 void DigCpuAccount(double started) {
   const double now = DigCpuNote();
-  if (now > started) gDigRun->cpuTime += now - started;
+  const double spent = now > started ? now - started : 0.0;
+  gDigRun->cpuTime += spent;
+  // The job statistics: the digital part's own time, and the run's counters.
+  // A Monte Carlo or worst-case repeat run's time is already inside the
+  // analysis time that goes to the Monte Carlo total.
+  JobFigures& f = gJobFigures;
+  if (gSequencing.runIndex == 0) f.digitalSeconds += spent;
+  f.digitalTimePoints = gDigRun->slots;
+  f.digitalEvents = gDigRun->events;
+  f.digitalEvaluations = gDigRun->evaluations;
+  f.digitalNets = static_cast<int>(gDigRead.nodeCount);
 }
 
 void DigSetSupplyNode(const char* name, std::uint32_t state) {

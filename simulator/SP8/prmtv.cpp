@@ -13,8 +13,16 @@
 
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP8/adcdac.h"
 #include "simulator/SP8/digdata.h"
+#include "simulator/SP8/pld.h"
+#include "simulator/SP8/expdev.h"
+#include "simulator/SP8/flipflop.h"
+#include "simulator/SP8/kavro.h"
+#include "simulator/SP8/latch.h"
+#include "simulator/SP1/filestim.h"
 #include "simulator/SP8/prmtvgates.h"
+#include "simulator/SP8/prmtv2.h"
 #include "simulator/SPLIB/digchk.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/spdgeval.h"
@@ -61,7 +69,7 @@ long SizeOf(int code, const DigDevice* d) {
   const int k = -code;
   if (k > d->paramCount) return 1;
   const long v = static_cast<long>(DigParams(const_cast<DigDevice*>(d))[k - 1]);
-  return v > 0 ? v : 1;
+  return v > 0 ? v : 0;  // a size parameter of 0 gives its group no pins
 }
 
 }  // namespace
@@ -83,9 +91,17 @@ void DigPrimInstallRoutines() {
   // the expression devices) are reported when a device of theirs is
   // evaluated.
   PrmtvGatesRegister();
+  PrmTv2Register();
+  FlipflopRegister();
+  ExpDevRegister();
+  PldRegister();
   DigPrimRegister(kDigPrimNBTG, DigTransferGateEval, nullptr, nullptr);
   DigPrimRegister(kDigPrimPBTG, DigTransferGateEval, nullptr, nullptr);
   DigPrimRegister(kDigPrimSTIM, nullptr, StimInit, StimTerm);
+  FileStimRegister();
+  KavroRegister();
+  AdcDacRegister();
+  LatchRegister();
 }
 
 int DigPrimEvaluate(DigDevice* device) {

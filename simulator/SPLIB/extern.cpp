@@ -17,6 +17,7 @@
 #include "simulator/SP1/psmsgcause.h"
 #include "simulator/SP1/readin.h"
 #include "simulator/SP1/subxcut.h"
+#include "simulator/SP1/vector.h"
 #include "simulator/SPLIB/ctrlsrc.h"
 #include "simulator/SPLIB/digchk.h"
 #include "simulator/SPLIB/digintf.h"
@@ -168,6 +169,7 @@ void CircuitFree() {
   ParamsFree();
   ExpHistoryFreeAll();
   KavroTvFree();    // the test-vector pin lists
+  VectorFilesFree();  // the .VECTOR file lists (also after an abort)
   DigReaderFree();  // digital node pages and the drive-code pool
   EvalStacksFree();
   LibFree();  // the library list with the index tables it read

@@ -14,6 +14,7 @@
 
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
+#include "simulator/SP1/filestim.h"
 #include "simulator/SP1/psmsgcause.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP8/digdata.h"
@@ -382,8 +383,7 @@ int StimEvaluate(DigDevice* device) {
 }
 
 int StimStartAll() {
-  // LATER: the digit tables of the stimulus files are built here once file
-  // stimuli run.
+  StimBuildDigitTables();
   void** head = DevListHead('u');
   for (auto* d = head ? static_cast<DigDevice*>(*head) : nullptr; d; d = d->link) {
     if (d->type == kDigPrimSTIM) {
@@ -398,7 +398,8 @@ int StimStartAll() {
       const int r = StimEvaluate(d);
       if (r != 0) return r;
     } else if (d->type == kDigPrimFstimFile) {
-      // LATER: rewind the stimulus file and read its first data line.
+      const int r = FileStimStart(d);
+      if (r != 0) return r;
     }
   }
   return 0;
@@ -408,7 +409,7 @@ int StimHandleEvent(DigEvent* event) {
   auto* device = static_cast<DigDevice*>(event->subject);
   if (!device) return 0;
   if (device->type == kDigPrimSTIM) return StimEvaluate(device);
-  // LATER: an "(fstim)" device reads its next data line here.
+  if (device->type == kDigPrimFstimFile) return FileStimReadLine(device);
   return 0;
 }
 

@@ -293,7 +293,8 @@ bool EarlierKHolds(const STEntry* e, bool core) {
 // --- lists and lengths --------------------------------------------------------------
 
 DeviceRec* GetHeads(int letter) {
-  void** head = DevListHead(Lower(letter));
+  // The converters' list is kept under the code one case-bit above '['.
+  void** head = DevListHead(letter == '[' ? '{' : Lower(letter));
   return head ? static_cast<DeviceRec*>(*head) : nullptr;
 }
 
