@@ -298,18 +298,8 @@ double LaplaceSValue = 0;
 const char* CurrentDeviceName = nullptr;
 
 // ---------------------------------------------------------------------------
-// Digital engine stand-ins: until the engine exists there are no ambiguity
-// sets and no transition timing windows to resolve with.
+// Digital engine state read by the expression evaluator; its services
+// (transition resolution, ambiguity sets) are in SP8/expstate.cpp.
 
 uint32_t DigTransitionWord = 0;
 DigTimeRecordT DigTimeRecord;
-
-int DigTransitionResolve(DigStateRecord*, DigStateRecord*, const uint8_t*, int, int, int*) {
-  return 0;
-}
-int DigAmbiguityOverlap(DigStateRecord*, DigStateRecord*, double*) { return 0; }
-AmbSet* AmbSetCopy(AmbSet* set) { return set; }
-void AmbSetFree(AmbSet** set) {
-  if (set != nullptr) *set = nullptr;
-}
-AmbSet* AmbSetMerge(AmbSet* a, AmbSet* b) { return (a == nullptr || b == nullptr) ? nullptr : a; }

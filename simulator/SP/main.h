@@ -339,13 +339,14 @@ extern const char* CurrentDeviceName;
 
 // ---------------------------------------------------------------------------
 // Digital engine records and services that the expression evaluator uses.
-// The digital engine is not written yet: no ambiguity set ever exists, so
-// the set operations below only pass null through, and the transition
-// resolution never settles a state.
+// The services live with the digital engine (SP8/expstate.cpp): an
+// ambiguity set is one of the engine's cause sets (SP1/psmsgcause.h).
 
-struct AmbSet;  // ambiguity set of the digital engine (opaque here)
+struct CauseSet;
+using AmbSet = CauseSet;
 
-// State record of a digital node or result holder.
+// State record of a digital node or result holder. A result holder owns its
+// sets; a record that mirrors a node only refers to the node's sets.
 struct DigStateRecord {
   uint32_t word;          // bits 0-2 state (0 '0', 1 '1', 2 'X', 3 'R', 4 'F'),
                           // 16-18 ambiguity code, 19 combined, 20-29 source
@@ -353,7 +354,8 @@ struct DigStateRecord {
   uint8_t prevState;      // state before the last change
   uint8_t heldState;      // state held before the current time
   AmbSet* ambSet;         // ambiguity set (or null)
-  AmbSet* ambSetAlt;      // used when the first is empty
+  AmbSet* ambSetAlt;      // the set before the last change: used when the first is empty
+  float sinceChange = 0;  // ticks from the change before the last one to it
 };
 // Transition being processed (bits 0-11: LH, HL, LZ, HZ, ZL, ZH, L$, H$, Z$,
 // $L, $H, $Z), set by the engine before a PINDLY or CONSTRAINT body runs.
@@ -365,9 +367,21 @@ struct DigTimeRecordT {
   int mode = 0;
 };
 extern DigTimeRecordT DigTimeRecord;
+// Two simultaneous transitions (the earlier-changed record first) that share
+// a cause settle the gate without passing through X when their windows allow
+// it: 1 with the gate table's level for their final levels in *outState,
+// else 0. `threshold` in ticks (the evaluator passes 0); the last but one
+// argument is unused.
 int DigTransitionResolve(DigStateRecord* a, DigStateRecord* b, const uint8_t* gateTable,
-                         int, int, int* outState);
+                         int threshold, int, int* outState);
+// 1 with the ambiguity windows of both transitions (a's start and end, then
+// b's) when both carry a set and the sets share a cause; else 0.
 int DigAmbiguityOverlap(DigStateRecord* a, DigStateRecord* b, double* bounds4);
+// A copy of the set (null for null).
 AmbSet* AmbSetCopy(AmbSet* set);
+// Releases the set and clears the pointer.
 void AmbSetFree(AmbSet** set);
+// The causes common to both sets as a new set (a copy when both are the
+// same set; null when either is null or they share nothing), as a gate
+// combines the causes of its simultaneous input transitions.
 AmbSet* AmbSetMerge(AmbSet* a, AmbSet* b);

@@ -13,10 +13,12 @@
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SP1/mosfet.h"
+#include "simulator/SP1/readin.h"
 #include "simulator/SP1/sp1.h"
 #include "simulator/SP4/convhist.h"
 #include "simulator/SP4/ctlsrc.h"
 #include "simulator/SPLIB/ctrlsrc.h"
+#include "simulator/SPLIB/diochk.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/spdigrd.h"
@@ -415,6 +417,30 @@ void SwitchTables() {
   }
 }
 
+// N and O devices: nodes, model and the signal they carry. The column is
+// the one a file header has given the device so far (0 before any).
+void DigitalInterfaceTables() {
+  if (GetHeads('N')) {
+    TableHead("DIGITAL INPUTS",
+              "NAME        DINPUT     LOW    HIGH MODEL     SIGNAL NAME  INITIAL STATE  COL #\n");
+    for (DeviceRec* d = GetHeads('N'); d; d = d->link) {
+      auto* n = reinterpret_cast<DigitalInputRec*>(d);
+      SummaryNameNodes(d, n->nodes, 3);
+      const char* is = n->f.initialState;
+      ToOutFile(" %-11s  %-13c  %5d", n->f.signalName ? n->f.signalName : "", is && *is ? *is : ' ',
+                DioDeviceColumn(d));
+    }
+  }
+  if (GetHeads('O')) {
+    TableHead("DIGITAL OUTPUTS", "NAME       DOUTPUT     REF MODEL     SIGNAL NAME\n");
+    for (DeviceRec* d = GetHeads('O'); d; d = d->link) {
+      auto* o = reinterpret_cast<DigitalOutputRec*>(d);
+      SummaryNameNodes(d, o->nodes, 2);
+      ToOutFile(" %-11s", o->f.signalName ? o->f.signalName : "");
+    }
+  }
+}
+
 void IgbtTable() {
   if (!GetHeads('Z')) return;
   TableHead("INSULATED-GATE BIPOLAR TRANSISTORS",
@@ -635,7 +661,7 @@ void ElementSummary() {
   MosfetTable();
   AreaTable<MesfetRec>('B', "GALLIUM ARSENIDE FETS", "NAME             D       G       S MODEL         AREA\n", 3);
   SwitchTables();
-  // Digital inputs and outputs (N, O) are listed once the digital devices exist.
+  DigitalInterfaceTables();
   SummaryDigitalPrimitives();
   IgbtTable();
   ToOutFile("\n\n");

@@ -20,6 +20,7 @@
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/model.h"
 #include "simulator/SPLIB/params.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spdotcrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
@@ -147,8 +148,10 @@ int StepLookup(StepState& st, STEntry* symbol) {
 
 bool LastLibrary(const StepState& st) { return !st.lib || !st.lib->next; }
 
-// A device or model reference: 1 when the step must stop (gave up).
-bool VisitReference(StepState& st, STEntry** ref, int letter, const char* owner, bool ako) {
+// A device or model reference: 1 when the step must stop (gave up). A
+// reference that is not to be reported stays as it is when no library
+// holds it.
+bool VisitReference(StepState& st, STEntry** ref, int letter, const char* owner, bool ako, bool report = true) {
   if (!*ref || STEntryMark(*ref) != ST_MARK_REFERENCED) return false;
   if (UnprefixReference(ref)) return false;
   if (STEntryMark(*ref) != ST_MARK_REFERENCED) return false;
@@ -156,7 +159,7 @@ bool VisitReference(StepState& st, STEntry** ref, int letter, const char* owner,
   if (st.gaveUp) return true;
   if (hit) {
     st.found = true;
-  } else if (st.noLibraries || (!st.found && LastLibrary(st))) {
+  } else if (report && (st.noLibraries || (!st.found && LastLibrary(st)))) {
     ReportUndefined(letter, owner, *ref, ako);
     *ref = nullptr;
   }
@@ -178,14 +181,18 @@ bool VisitReferences(StepState& st) {
     void** head = DevListHead(letter);
     if (!head) continue;
     for (auto* d = static_cast<DeviceRec*>(*head); d; d = d->link) {
-      // The digital interface devices N and O keep their model reference
-      // (an I/O model) beside the head.
-      STEntry** ref = &d->model;
-      if (letter == 'n') ref = &reinterpret_cast<DigitalInputRec*>(d)->f.ioModel;
-      if (letter == 'o') ref = &reinterpret_cast<DigitalOutputRec*>(d)->f.ioModel;
-      if (VisitReference(st, ref, letter, d->name, false)) return false;
-      // DIGITAL HOOK: a U device's second model reference (its I/O model)
-      // is visited here once the digital device records exist.
+      // The head's reference: the model of the letter (for U devices, whose
+      // records share the head, the timing model).
+      if (VisitReference(st, &d->model, letter, d->name, false)) return false;
+      // The second reference, an I/O model: N and O keep it beside their
+      // nodes, U devices right behind the timing model. A U device's I/O
+      // model that is nowhere defined is left to the digital binding, which
+      // runs such a device without a drive record, as before.
+      STEntry** io = nullptr;
+      if (letter == 'n') io = &reinterpret_cast<DigitalInputRec*>(d)->f.ioModel;
+      if (letter == 'o') io = &reinterpret_cast<DigitalOutputRec*>(d)->f.ioModel;
+      if (letter == 'u') io = &reinterpret_cast<DigDevice*>(d)->ioModelRef;
+      if (io && VisitReference(st, io, letter, d->name, false, letter != 'u')) return false;
     }
   }
   // 3. Model records by letter: their AKO parents. The list of 'X' holds

@@ -383,6 +383,11 @@ int SimMsgRefId(int id) {
   return b ? b->refId : 0;
 }
 
+int SimMsgMapId(int id) {
+  const int ref = SimMsgRefId(id);
+  return ref != 0 ? ref : id;
+}
+
 int SimMsgCreate(int kind, char* title, double time, const char* device) {
   if (MessagesOff()) return 0;
   const KindRow& row = KindOf(kind);

@@ -157,6 +157,11 @@ SimMsgBuffer* SimMsgFind(int id);
 // The referenced id of a message; 0 when it has none or no buffer.
 int SimMsgRefId(int id);
 
+// The id a later report names as the cause of message `id`: the message's
+// own referenced id when its buffer still holds one (the explanation it
+// already points to), else `id` itself. 0 stays 0.
+int SimMsgMapId(int id);
+
 // Frees the whole ring, restarts the ids at 1 and the job's message count
 // at 0 (digital termination).
 void SimMsgFreeAll();

@@ -15,6 +15,7 @@
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
 #include "simulator/SPLIB/memory.h"
+#include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spreadin.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/tline.h"
@@ -62,10 +63,18 @@ struct AnalogPin {
   int kind;                   // kind 2: a path between its first and third node
 };
 
-// DIGITAL-INTERFACE HOOK: the analog-pin records of digital devices (list
-// code '{') are made by the digital device reader, which does not exist yet;
-// until it does there are none, and the passes below visit an empty list.
-std::vector<AnalogPin> AnalogPins() { return {}; }
+// The analog-pin records of digital devices are the converter records on
+// list '{' (IN/OUT, REF, GND). A DAC (kind 2) drives its output against its
+// ground node like a voltage source, so it is a DC path and a voltage-defined
+// branch between its first and third node; an ADC (kind 1) only senses.
+std::vector<AnalogPin> AnalogPins() {
+  std::vector<AnalogPin> pins;
+  void** head = DevListHead('{');
+  for (auto* c = head ? static_cast<DigConverter*>(*head) : nullptr; c; c = c->link)
+    pins.push_back({c->nameEntry && c->nameEntry->name ? c->nameEntry->name : "?", c->nodes,
+                    static_cast<int>(c->kind)});
+  return pins;
+}
 
 // A transmission line's own auxiliary E sources are not voltage-loop
 // branches.
@@ -270,9 +279,10 @@ std::vector<Branch> VoltageBranches(long n) {
     }
     branches.insert(branches.end(), ofLetter.rbegin(), ofLetter.rend());
   }
-  for (const AnalogPin& p : AnalogPins())
-    if (p.kind == 2 && InRange(p.nodes[0], n) && InRange(p.nodes[2], n))
-      branches.push_back({p.name, p.nodes[0], p.nodes[2]});
+  const std::vector<AnalogPin> pins = AnalogPins();
+  for (auto p = pins.rbegin(); p != pins.rend(); ++p)
+    if (p->kind == 2 && InRange(p->nodes[0], n) && InRange(p->nodes[2], n))
+      branches.push_back({p->name, p->nodes[0], p->nodes[2]});
   return branches;
 }
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <source_location>
@@ -39,7 +41,8 @@ namespace {
 // Help ids of the reports made here.
 constexpr int kHelpInitialState = 1230, kHelpSignal = 1231, kHelpBadState = 1232, kHelpBadColumn = 1233,
               kHelpTooLong = 1234, kHelpNotInteger = 1235, kHelpReadError = 1236, kHelpWriteError = 1237,
-              kHelpSequence = 1238, kHelpOutOfSequence = 1239, kHelpForcedX = 1241;
+              kHelpSequence = 1238, kHelpOutOfSequence = 1239, kHelpForcedX = 1241, kHelpMailboxEnd = 1242,
+              kHelpTimeWrite = 1243, kHelpMailboxWrite = 1244;
 
 constexpr int kReadBuffer = 100;
 
@@ -89,7 +92,48 @@ struct DioState {
 };
 DioState gDioRun;
 
+// The two mailboxes of an outside logic simulator, as the circuit checks
+// opened them.
+struct Mailboxes {
+  FILE* in = nullptr;   // "DGTLSRVN"
+  FILE* out = nullptr;  // "SRVNDGTL"
+  bool timeSent = false;  // a time line went out that no read has answered yet
+};
+Mailboxes gMail;
+
 bool gInstalled = false;
+
+// While the output mailbox is written, a reader that went away must give a
+// write error, not end the program: the broken-pipe signal is held for the
+// calling thread and a pending one it caused is taken away again.
+class QuietPipe {
+ public:
+  QuietPipe() {
+    if (gMail.out == nullptr) return;
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    hadPending_ = sigismember(&pending, SIGPIPE) == 1;
+    active_ = pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+  }
+  ~QuietPipe() {
+    if (!active_) return;
+    sigset_t pending;
+    sigpending(&pending);
+    if (!hadPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec none{0, 0};
+      sigtimedwait(&pipe_, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  QuietPipe(const QuietPipe&) = delete;
+  QuietPipe& operator=(const QuietPipe&) = delete;
+
+ private:
+  sigset_t pipe_{}, old_{};
+  bool hadPending_ = false, active_ = false;
+};
 
 // The help id of a report, with the line of the call that reports.
 void Help(int id, std::source_location where = std::source_location::current()) {
@@ -156,7 +200,9 @@ DioFile* FileFor(const ModelRec* model, int direction) {
   gDioRun.names.emplace_back(*Text(owner, fileCell) ? Text(owner, fileCell) : (direction == 1 ? "DSO_DTOA" : "DSO_ATOD"));
   f->name = gDioRun.names.back().c_str();
   const bool simulator = info ? info->mode == kDioModeSimulator : NamesEqualNoCase(f->name, direction == 1 ? "DSO_DTOA" : "DSO_ATOD");
-  f->link.kind = simulator ? kDioFileSimulator : kDioFilePlain;
+  const bool mailbox = !simulator && info != nullptr && info->mode == kDioModeFile &&
+                       NamesEqualNoCase(f->name, direction == 1 ? kDioMailboxIn : kDioMailboxOut);
+  f->link.kind = simulator ? kDioFileSimulator : mailbox ? kDioFileMailbox : kDioFilePlain;
   f->stream = info ? info->file : nullptr;
   if (direction == 1) {
     f->format = simulator ? 6 : (info ? info->format : 1);
@@ -261,6 +307,22 @@ void Build() {
     out.column = DioDeviceColumn(d);
     gDioRun.outputOf[d] = w.get();
     gDioRun.outputs.push_back(std::move(w));
+  }
+  // The mailboxes are in use whenever a model opened them, devices or not.
+  gMail = Mailboxes();
+  for (int letter : {'N', 'O'}) {
+    void** models = DevListHead(letter);
+    const int fileCell = letter == 'N' ? static_cast<int>(kDinFILE) : static_cast<int>(kDoutFILE);
+    const int cells = letter == 'N' ? static_cast<int>(kDinCells) : static_cast<int>(kDoutCells);
+    for (auto* m = models ? static_cast<ModelRec*>(*models) : nullptr; m; m = m->link) {
+      if (!ModelIsRecord(m) || m->cellCount < cells) continue;
+      const DioModelInfo* info = DioInfo(m);
+      if (info == nullptr || info->mode != kDioModeFile || info->file == nullptr) continue;
+      if (!NamesEqualNoCase(Text(m, fileCell), letter == 'N' ? kDioMailboxIn : kDioMailboxOut)) continue;
+      (letter == 'N' ? gMail.in : gMail.out) = info->file;
+      FileFor(m, letter == 'N' ? 1 : 0);
+      break;
+    }
   }
   // The simulator's input file exists whenever interface records do, so
   // that the analog side can hear of digital changes.
@@ -380,6 +442,20 @@ std::vector<OutputWork*> OutputsOn(const DioFile* f) {
 
 bool Pending(const DioFile* f) { return f->link.runState != kDioNoChange; }
 
+// The record of a mailbox (direction 1 in, 0 out), or null.
+DioFile* MailboxFile(int direction) {
+  for (auto& f : gDioRun.files)
+    if (f->link.direction == direction && f->link.kind == kDioFileMailbox) return f.get();
+  return nullptr;
+}
+
+// After something went to the logic simulator, its mailbox is read again
+// from the start of time, unless a change read from it still waits.
+void ReadMailboxAgain() {
+  DioFile* in = MailboxFile(1);
+  if (in != nullptr && !Pending(in)) in->link.nextEventTime = -1.0;
+}
+
 // One line of a plain input file (read in pieces of at most 100
 // characters); false at the end of the file.
 bool ReadLine(DioFile* f, std::string& line) {
@@ -431,10 +507,20 @@ int ReadPlain(DioFile* f, double request) {
   std::string line;
   while (!Pending(f) && !f->ended) {
     if (f->link.nextEventTime > request) return 0;
+    if (f->link.kind == kDioFileMailbox) {
+      // Every line of the logic simulator answers a time line of ours.
+      if (!gMail.timeSent && DioWriteTime(std::max(request, 0.0)) != 0) return 1;
+      gMail.timeSent = false;
+    }
     if (!ReadLine(f, line)) {
       if (f->stream != nullptr && std::ferror(f->stream)) {
         Help(kHelpReadError);
         SimError(SE_IO, "Reading file %s for digital input", f->name);
+        return 1;
+      }
+      if (f->link.kind == kDioFileMailbox) {
+        Help(kHelpMailboxEnd);
+        SimError(0, "Transient analysis terminated by logic simulator");
         return 1;
       }
       f->ended = 1;
@@ -510,8 +596,8 @@ int ReadPlain(DioFile* f, double request) {
   return 0;
 }
 
-// Reads a file up to `request` (s): lines of a plain file, the digital
-// simulation up to that time for the simulator's file. 0 or 1.
+// Reads a file up to `request` (s): lines of a plain file or a mailbox, the
+// digital simulation up to that time for the simulator's file. 0 or 1.
 int ReadInput(DioFile* f, double request) {
   if (f->link.kind == kDioFileSimulator) return DigAdvanceTo(&f->link, request) != 0 ? 1 : 0;
   return ReadPlain(f, request);
@@ -549,10 +635,12 @@ int WriteFailed(DioFile* f) {
 // The header of a plain output file, once a run, before its first line; it
 // numbers the columns of the file's devices. 0 or 1.
 int EnsureHeader(DioFile* f) {
-  if (f->link.kind != kDioFilePlain || f->headerWritten) return 0;
+  if (f->link.kind == kDioFileSimulator || f->headerWritten) return 0;
   f->headerWritten = 1;
   DoutputWriteHeader(const_cast<ModelRec*>(f->model));
   for (OutputWork* w : OutputsOn(f)) w->pub.column = DioDeviceColumn(w->pub.device);
+  // The logic simulator waits for what is written to its mailbox.
+  if (f->link.kind == kDioFileMailbox && f->stream != nullptr) std::fflush(f->stream);
   if (f->stream != nullptr && std::ferror(f->stream)) return WriteFailed(f);
   return 0;
 }
@@ -607,6 +695,7 @@ int WriteOutputLine(DioFile* f, double time, const std::vector<OutputWork*>& all
       rc |= std::fputc('\n', s) == EOF;
       break;
   }
+  if (f->link.kind == kDioFileMailbox) rc |= std::fflush(s) == EOF;
   if (rc != 0 || std::ferror(s)) return WriteFailed(f);
   for (OutputWork* w : all) w->pub.lastWritten = w->pub.state;
   return 0;
@@ -693,6 +782,16 @@ int NextTime(double previous, double time, double proposed, double delmin, doubl
 }
 
 int InitInterface(int all) { return DioFlushOutputs(all); }
+
+// The first step stops at the next line of every interface file that lies
+// ahead.
+void LimitFirstStep(double delmin, double* step) {
+  Build();
+  for (auto& f : gDioRun.files) {
+    const double t = f->link.nextEventTime;
+    if (t > delmin && t < *step) *step = t;
+  }
+}
 
 // --- links of the digital engine -----------------------------------------------------------
 DigInterfaceFile* SimulatorInputLink() {
@@ -873,7 +972,7 @@ std::vector<DioFile*> FilesInUse(int direction) {
   std::vector<DioFile*> out;
   for (auto& f : gDioRun.files) {
     if (f->link.direction != direction) continue;
-    const bool used = direction == 1 ? !InputsOn(f.get()).empty() || f->link.kind == kDioFileSimulator
+    const bool used = direction == 1 ? !InputsOn(f.get()).empty() || f->link.kind != kDioFilePlain
                                      : !OutputsOn(f.get()).empty();
     if (used) out.push_back(f.get());
   }
@@ -882,8 +981,8 @@ std::vector<DioFile*> FilesInUse(int direction) {
 
 // Writes what is due on an output file at `time`: with CHGONLY a line when
 // a device changed and its output step has come; otherwise a line for every
-// output step passed. 0 or 1.
-int WriteDue(DioFile* f, double time, double minStep) {
+// output step passed. 0 or 1; *wrote tells whether a line went out.
+int WriteDue(DioFile* f, double time, double minStep, bool* wrote = nullptr) {
   const std::vector<OutputWork*> all = OutputsOn(f);
   if (f->chgOnly) {
     bool due = false;
@@ -895,10 +994,12 @@ int WriteDue(DioFile* f, double time, double minStep) {
     }
     if (!due) return 0;
     f->lastStep = std::floor(time / f->timeStep + 0.5);
+    if (wrote != nullptr) *wrote = true;
     return WriteOutputLine(f, time, all);
   }
   while ((f->lastStep + 1.0) * f->timeStep <= time + minStep) {
     f->lastStep += 1.0;
+    if (wrote != nullptr) *wrote = true;
     const double at = f->lastStep * f->timeStep;
     // A grid point before a crossing still shows the state before it.
     std::vector<int> keep;
@@ -930,8 +1031,10 @@ int OutOfSequence(const DioFile* f, double ct) {
 int DioStepControl(double prevTime, double time, double nextTime, double minStep, double* outNext) {
   Build();
   *outNext = nextTime;
-  if (gDioRun.inputs.empty() && gDioRun.outputs.empty()) return 0;
+  if (gDioRun.inputs.empty() && gDioRun.outputs.empty() && gMail.in == nullptr && gMail.out == nullptr) return 0;
+  QuietPipe quiet;
   DioFile* simulatorInput = DioSimulatorInputFile();
+  DioFile* mailboxInput = MailboxFile(1);
 
   // 2. Output devices: states, crossings and the grid around them.
   FindOutputStates(prevTime, time);
@@ -943,8 +1046,10 @@ int DioStepControl(double prevTime, double time, double nextTime, double minStep
     const double e = std::max(minStep, 0.1 * f->timeStep);
     if (o.state != w->statePrev && o.crossing >= 0) {
       double c = o.crossing;
-      if (f->link.kind == kDioFileSimulator && simulatorInput != nullptr && Pending(simulatorInput))
-        c = std::max(c, simulatorInput->link.nextEventTime);
+      const DioFile* side = f->link.kind == kDioFileSimulator ? simulatorInput
+                            : f->link.kind == kDioFileMailbox  ? mailboxInput
+                                                               : nullptr;
+      if (side != nullptr && Pending(side)) c = std::max(c, side->link.nextEventTime);
       double lo = 0.0, hi = 0.0;
       GridOf(f, c, minStep, &lo, &hi);
       if (prevTime < lo - e && time > lo + e) nextTime = std::min(nextTime, lo);
@@ -962,10 +1067,15 @@ int DioStepControl(double prevTime, double time, double nextTime, double minStep
     }
   }
 
-  // 3. A change of the simulator's side is handed over at once.
+  // 3. A change for the digital side is handed over at once; the logic
+  // simulator then has its say again.
   if (time < nextTime - minStep) {
-    for (DioFile* f : FilesInUse(0))
-      if (f->link.kind == kDioFileSimulator && WriteDue(f, time, minStep) != 0) return 1;
+    for (DioFile* f : FilesInUse(0)) {
+      if (f->link.kind == kDioFilePlain) continue;
+      bool wrote = false;
+      if (WriteDue(f, time, minStep, &wrote) != 0) return 1;
+      if (wrote && f->link.kind == kDioFileMailbox) ReadMailboxAgain();
+    }
   }
 
   // 4. Input files, first pass: changes inside the step just taken.
@@ -1002,6 +1112,10 @@ int DioStepControl(double prevTime, double time, double nextTime, double minStep
     DioApplyStates(f, at);
     LowerStep(settle);
     nextTime = std::min({nextTime, at + settle, time - minStep});
+    if (f->link.kind == kDioFileMailbox) {
+      if (DioWriteTime(at) != 0) return 1;
+      f->link.nextEventTime = -1.0;
+    }
     ++k;
   }
 
@@ -1042,15 +1156,58 @@ int DioStepControl(double prevTime, double time, double nextTime, double minStep
     }
   }
 
+  // 7. At the end the logic simulator hears of a time beyond it.
+  if (gMail.out != nullptr && time >= gTran->finalTime - minStep) {
+    const DioFile* by = mailboxInput != nullptr ? mailboxInput : MailboxFile(0);
+    if (by != nullptr && DioWriteTime(time + by->timeStep) != 0) return 1;
+  }
+
   *outNext = nextTime;
+  return 0;
+}
+
+int DioWriteTime(double time) {
+  Build();
+  if (gMail.out == nullptr) return 0;
+  double step = 0.0, scale = 1.0;
+  if (const DioFile* out = MailboxFile(0)) {
+    step = out->timeStep;
+    scale = out->timeScale;
+  } else if (const DioFile* in = MailboxFile(1)) {
+    step = in->timeStep;
+  }
+  if (step <= 0.0) return 0;
+  // Whole steps, rounded down; the slack keeps a time that lies on a step
+  // (but was summed up in floating point) on that step.
+  const double steps = std::floor(time / step + 1e-6);
+  gMail.timeSent = true;
+  QuietPipe quiet;
+  const bool failed =
+      std::fprintf(gMail.out, "%11.0f\n", steps * scale) < 0 || std::fflush(gMail.out) == EOF || std::ferror(gMail.out);
+  if (failed) {
+    Help(kHelpTimeWrite);
+    SimError(SE_IO, "Writing time to digital simulator interface");
+    return 1;
+  }
   return 0;
 }
 
 int DioInitInputs() {
   Build();
-  for (DioFile* f : FilesInUse(1)) {
+  QuietPipe quiet;
+  const std::vector<DioFile*> inputs = FilesInUse(1);
+  // 1. and 2. Signal headers, which give the N devices their columns. A
+  // mailbox passes its header once; one no N device reads has the words
+  // of FORMAT 3.
+  for (DioFile* f : inputs) {
     if (f->link.kind == kDioFileSimulator) continue;
-    if (DinputReadHeader(f->stream, f->name, f->format) != 0) return 1;
+    const bool devices = !InputsOn(f).empty();
+    if (f->link.kind == kDioFileMailbox) {
+      if (!f->headerRead && DinputReadHeader(f->stream, f->name, devices ? f->format : 3) != 0) return 1;
+      f->headerRead = 1;
+    } else if (DinputReadHeader(f->stream, f->name, f->format) != 0) {
+      return 1;
+    }
     for (InputWork* w : InputsOn(f)) {
       w->pub.column = DioDeviceColumn(w->pub.device);
       if (w->pub.column == 0) {
@@ -1061,32 +1218,58 @@ int DioInitInputs() {
         return 1;
       }
     }
-    f->ended = 0;
-    f->link.nextEventTime = -1.0;
+  }
+  // 3. Output files get their headers (once a run), which number the
+  // columns; an output mailbox no O device writes to gets an empty line.
+  for (DioFile* f : FilesInUse(0))
+    if (EnsureHeader(f) != 0) return 1;
+  if (DioFile* out = MailboxFile(0); out != nullptr && !out->headerWritten) {
+    out->headerWritten = 1;
+    if (std::fputc('\n', gMail.out) == EOF || std::fflush(gMail.out) == EOF || std::ferror(gMail.out)) {
+      Help(kHelpMailboxWrite);
+      SimError(SE_IO, "Writing to digital simulator");
+      return 1;
+    }
+  }
+  // 4. Lines at or before time 0 set the start states.
+  for (DioFile* f : inputs) {
+    if (f->link.kind == kDioFileSimulator) continue;
     f->link.runState = kDioNoChange;
-    // Lines at or before time 0 set the start states.
-    while (!f->ended && f->link.nextEventTime <= 0.0) {
-      if (ReadPlain(f, 0.0) != 0) return 1;
-      if (Pending(f) && f->link.nextEventTime <= 0.0) DioApplyStates(f, 0.0);
-      else break;
+    f->link.nextEventTime = -1.0;
+    if (f->link.kind == kDioFileMailbox) {
+      // Times are whole steps: half a step before 0 takes the lines
+      // before time 0 and stops at the first one from 0 on.
+      while (f->link.nextEventTime < 0.0) {
+        if (ReadPlain(f, -0.5 * f->timeStep) != 0) return 1;
+        if (!Pending(f)) continue;
+        if (f->link.nextEventTime > 0.0) break;
+        DioApplyStates(f, 0.0);
+      }
+    } else {
+      f->ended = 0;
+      while (!f->ended && f->link.nextEventTime <= 0.0) {
+        if (ReadPlain(f, 0.0) != 0) return 1;
+        if (Pending(f) && f->link.nextEventTime <= 0.0) DioApplyStates(f, 0.0);
+        else break;
+      }
     }
     NoRamp(f);
   }
-  // Output files get their headers (once a run), which number the columns.
-  for (DioFile* f : FilesInUse(0))
-    if (EnsureHeader(f) != 0) return 1;
   return 0;
 }
 
 int DioFlushOutputs(int all) {
   Build();
+  QuietPipe quiet;
   for (auto& wp : gDioRun.outputs) {
     OutputWork* w = wp.get();
     DioOutput& o = w->pub;
     if (o.model == nullptr || o.file == nullptr) continue;
     if (!all && o.file->link.kind != kDioFileSimulator) continue;
     const double v = Diff(w->nodes);
-    o.lastWritten = -1;
+    // A file whose line of time 0 is already out (once a run) keeps what
+    // it wrote: forgetting it would write an unchanged state again later.
+    if (o.file->link.kind == kDioFileSimulator || o.file->lastStep < 0.0) o.lastWritten = -1;
     o.state = w->statePrev = OutputStateOf(o.model, v, 0, o.file->link.kind == kDioFileSimulator);
     o.vPrev = o.vNow = v;
     o.tPrev = o.tNow = 0.0;
@@ -1100,6 +1283,7 @@ int DioFlushOutputs(int all) {
       f->lastStep = 0.0;
     }
     if (WriteOutputLine(f, 0.0, OutputsOn(f)) != 0) return 1;
+    if (f->link.kind == kDioFileMailbox) ReadMailboxAgain();
   }
   return 0;
 }
@@ -1127,6 +1311,7 @@ void DioInstall() {
   gTransientSeams.dioInitInputs = DioInitInputs;
   gTransientSeams.dioInitInterface = InitInterface;
   gTransientSeams.dioNextTime = NextTime;
+  gTransientSeams.limitFirstStep = LimitFirstStep;
   gBiasPointHooks.dioInitInputs = DioInitInputs;
 }
 

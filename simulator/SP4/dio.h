@@ -20,9 +20,30 @@ struct DeviceRec;
 struct ModelRec;
 struct DigDevice;
 
-// File kinds. Mailbox files of an outside logic simulator (kind 2) are
-// not made by this program: a file is plain or the internal simulation.
+// File kinds: a plain file, a mailbox of an outside logic simulator, the
+// internal digital simulation.
+//
+// The mailboxes are the files named "DGTLSRVN" (states from the logic
+// simulator, read by DINPUT models) and "SRVNDGTL" (time lines and states
+// to it, written by DOUTPUT models); a model that names one opens it, and
+// the mailboxes are in use for the run whenever they are open. In the
+// run's folder they are named pipes made by the other side, which has to
+// keep to this order (it is a separate program):
+//  - open "SRVNDGTL" for reading without waiting (the circuit check may
+//    open either pipe first), then "DGTLSRVN" for writing;
+//  - write the signal header of "DGTLSRVN" (by the DINPUT model's FORMAT;
+//    the words of FORMAT 3 when no N device reads it), then read the
+//    header of "SRVNDGTL" (by the DOUTPUT model's FORMAT, or one empty
+//    line when no O device writes to it);
+//  - then every line on "SRVNDGTL" is either a time line "%11.0f\n" (the
+//    time in output steps) or a line of output states; each time line asks
+//    for exactly one line on "DGTLSRVN", written in the DINPUT model's
+//    FORMAT, best the next change after that time; state lines are not
+//    answered. The time line sent at the final time (one step beyond it)
+//    may stay unread. Closing "DGTLSRVN" ends the transient analysis.
 enum : int { kDioFilePlain = 1, kDioFileMailbox = 2, kDioFileSimulator = 3 };
+inline constexpr char kDioMailboxIn[] = "DGTLSRVN";
+inline constexpr char kDioMailboxOut[] = "SRVNDGTL";
 // Changed flag of an input file (the run state of its DigInterfaceFile):
 // 1 a state change is pending, 2 the digital simulation asks for an
 // analog step.
@@ -46,6 +67,7 @@ struct DioFile {
   double lastStep = -1.0;   // output: last output step written (in TIMESTEPs)
   int ended = 0;            // input: a plain file has no more lines
   int headerWritten = 0;    // output: the header is in the file
+  int headerRead = 0;       // input mailbox: its header was read (a pipe is read once)
 };
 
 // Per N device.
@@ -93,6 +115,10 @@ int DioInitInputs();
 int DioFlushOutputs(int all);
 
 // --- states and files ----------------------------------------------------------------------
+// Writes the line "%11.0f\n" of `time` (s), counted in whole TIMESTEPs of
+// the first output mailbox file times its TIMESCALE (without one: the input
+// mailbox's TIMESTEP), to the output mailbox. 0, or 1 after a write error.
+int DioWriteTime(double time);
 // Index of a state name in a DINPUT model (case ignored), -1 when none.
 int DioStateIndex(int character, const ModelRec* model);
 // Applies the pending new states of the file's N devices at `time` (s) and

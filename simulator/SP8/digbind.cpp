@@ -3,6 +3,7 @@
 #include "simulator/SP8/digbind.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "simulator/SP8/digdata.h"
@@ -36,13 +37,19 @@ void ForEachDigDevice(F f) {
 }
 
 // The model record a device's model word stands for: the word itself once
-// bound, else the record its reference entry names (null when that is not
-// a model record).
+// bound, else the record its reference entry names. A device inside a
+// subcircuit names its models with the instance path (X1.IO_STD); as for
+// the analog devices, a model of that path defined in the subcircuit comes
+// first and the top-level model of the name behind the last '.' serves
+// when there is none. Null when neither is a model record.
 ModelRec* ModelOfWord(void* word) {
   if (!word) return nullptr;
   if (ModelIsRecord(word)) return static_cast<ModelRec*>(word);
   auto* e = static_cast<STEntry*>(word);
-  return e->value && ModelIsRecord(e->value) ? static_cast<ModelRec*>(e->value) : nullptr;
+  if (e->value && ModelIsRecord(e->value)) return static_cast<ModelRec*>(e->value);
+  const char* name = STEntryName(e);
+  const char* dot = name ? std::strrchr(name, '.') : nullptr;
+  return dot ? ModelFind('U', dot + 1) : nullptr;
 }
 
 // Fills the five drive words from the model check's drive codes; before the

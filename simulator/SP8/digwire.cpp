@@ -20,13 +20,27 @@ void DigResolveFree();
 
 namespace {
 
-int HasDigital() { return DigDeviceList() != nullptr && gDigRead.nodeCount > 0 ? 1 : 0; }
+// Digital primitives on digital nets: what the event-driven engine runs.
+int HasDigitalEngine() { return DigDeviceList() != nullptr && gDigRead.nodeCount > 0 ? 1 : 0; }
 
-int HasDigitalInterface() {
-  return HasDigital() && (GetHeads('N') != nullptr || GetHeads('O') != nullptr) ? 1 : 0;
+bool HasInterfaceDevices() { return GetHeads('N') != nullptr || GetHeads('O') != nullptr; }
+
+// The analyses' digital part: the engine, or interface devices alone,
+// whose N and O devices read and write plain files beside the transient
+// even when the circuit holds no digital primitive.
+int HasDigital() { return HasDigitalEngine() || HasInterfaceDevices() ? 1 : 0; }
+
+int HasDigitalInterface() { return HasDigitalEngine() && HasInterfaceDevices() ? 1 : 0; }
+
+// The engine's entries do nothing for a circuit that has interface
+// devices but no digital primitives.
+int Setup() { return HasDigitalEngine() ? DigSetup() : 0; }
+
+void Terminate() {
+  if (HasDigitalEngine()) DigTerminate();
 }
 
-int SimulateTo(double time) { return DigAdvanceTo(nullptr, time); }
+int SimulateTo(double time) { return HasDigitalEngine() ? DigAdvanceTo(nullptr, time) : 0; }
 
 void FreeCauseSet(void** data) {
   auto** set = reinterpret_cast<CauseSet**>(data);
@@ -61,14 +75,14 @@ void DigEngineInstall() {
   // entries stay null.
 
   gTransientSeams.hasDigital = HasDigital;
-  gTransientSeams.digSetup = DigSetup;
+  gTransientSeams.digSetup = Setup;
   gTransientSeams.digSimulateTo = SimulateTo;
   gTransientSeams.digWarningCount = SimMsgDigitalWarnings;
-  gTransientSeams.digTerminate = DigTerminate;
+  gTransientSeams.digTerminate = Terminate;
 
   gBiasPointHooks.hasDigital = HasDigital;
-  gBiasPointHooks.digSetup = DigSetup;
-  gBiasPointHooks.digTerminate = DigTerminate;
+  gBiasPointHooks.digSetup = Setup;
+  gBiasPointHooks.digTerminate = Terminate;
 
   gIterateHooks.hasDigitalInterface = HasDigitalInterface;
   gIterateHooks.digBiasSettle = DigBiasPoint;

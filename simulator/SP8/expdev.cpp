@@ -83,6 +83,11 @@ DigStateRecord* LocalState(const ExpOperand* op) {
   s.changeTime = node ? node->lastChange : kDigTimeNever;
   s.prevState = node ? node->previousLevel : static_cast<std::uint8_t>(kDigLevelX);
   s.heldState = node ? node->levelAtTickStart : static_cast<std::uint8_t>(kDigLevelX);
+  // The node's cause sets, referred to (never owned) so that the operators
+  // can resolve and combine its transitions as a gate does.
+  s.sinceChange = node ? node->sinceChange : 0.0f;
+  s.ambSet = node ? static_cast<AmbSet*>(node->message) : nullptr;
+  s.ambSetAlt = node ? static_cast<AmbSet*>(node->previousMessage) : nullptr;
   return &s;
 }
 

@@ -290,7 +290,7 @@ int FFReportRelease(DigDevice* device, const char* name, const DigInPin* release
 
 int FFReportOutputWidth(DigDevice* device, int cause, const DigInPin* causePin, const DigInPin* clock,
                         const DigOutPin* q, const DigOutPin* qbar, const DigInPin* const* data, int dataCount,
-                        const ModelCell* param, int sendNow) {
+                        const ModelCell* param, int sendNow, int refId) {
   const int id = Open(kSimMsgGlitch, device);
   if (id == 0) return 0;
   int selection = device ? device->delaySelect : 1;
@@ -311,6 +311,7 @@ int FFReportOutputWidth(DigDevice* device, int cause, const DigInPin* causePin, 
   const double width = c ? std::min<double>(c->sinceChange, kDigTimeMax) : 0.0;
   const double now = Now();
   Window(id, kSimMsgFieldXStart, now - 2 * width, now + 2 * width);
+  if (refId != 0) SimMsgAdd(id, kSimMsgFieldRefId, refId, nullptr);
   return Finish(id, sendNow);
 }
 
@@ -453,8 +454,10 @@ int FFReportAmbiguityAt(DigDevice* device, const FFBitInputs& bit, const DigOutP
     if (m & kDigAmbReported) continue;
     if (std::find(done.begin(), done.end(), ref) != done.end()) continue;
     done.push_back(ref);
-    const int id = FFReportAmbiguity(device, locator.c_str(), ref, q, qbar, bit.clock, bit.clear, bit.preset, data,
-                                     bit.dataCount);
+    // The report names the cause the marked message itself points to, when
+    // that message still has its buffer and refers further.
+    const int id = FFReportAmbiguity(device, locator.c_str(), SimMsgMapId(ref), q, qbar, bit.clock, bit.clear,
+                                     bit.preset, data, bit.dataCount);
     if (id != 0) last = id;
   }
   return last;

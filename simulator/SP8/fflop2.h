@@ -77,11 +77,12 @@ int FFReportRelease(DigDevice* device, const char* name, const DigInPin* release
 // gave a pulse too short for the outputs. `param` is the triple of TWPCL
 // (preset, clear) or TWCLKH (clock); the value at the device's delay
 // selection is shown, and a zero value makes no report. The node list
-// closes with the `dataCount` data inputs.
+// closes with the `dataCount` data inputs. `refId` non-zero names the
+// message that explains this one (a glitch the outputs followed at once).
 enum : int { kFFCausePreset = 0, kFFCauseClear = 1, kFFCauseClock = 2 };
 int FFReportOutputWidth(DigDevice* device, int cause, const DigInPin* causePin, const DigInPin* clock,
                         const DigOutPin* q, const DigOutPin* qbar, const DigInPin* const* data, int dataCount,
-                        const ModelCell* param, int sendNow);
+                        const ModelCell* param, int sendNow, int refId = 0);
 // Kind 26 or 27: the clock and the input changed too close together for
 // their order to be known.
 int FFReportHazard(DigDevice* device, int kind, const DigInPin* clock, const char* name, const DigInPin* input,
@@ -92,7 +93,9 @@ int FFReportRace(DigDevice* device, const DigInPin* j, const DigInPin* k, const 
                  const DigOutPin* qbar);
 // Kind 32 PERSISTENT: an ambiguity that reached a storage element; the
 // locator text (device name filled in) takes the device's place in the
-// title; it refers to message `refId`. Always posted at once.
+// title; it refers to message `refId` (FFReportAmbiguityAt hands over the
+// cause that message itself names, when its buffer holds one). Always
+// posted at once.
 int FFReportAmbiguity(DigDevice* device, const char* locator, int refId, const DigOutPin* q, const DigOutPin* qbar,
                       const DigInPin* clock, const DigInPin* clear, const DigInPin* preset,
                       const DigInPin* const* data, int dataCount);

@@ -775,16 +775,12 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
     };
     const bool qImmediate = post(q, change & 63, true);
     post(qb, (change >> 6) & 63, false);
-    // 8.15 A glitch whose output change went out at once refers to it.
-    if (glitchId && qImmediate) {
-      char title[kSimMsgTitleSize];
-      const int id = SimMsgCreate(kSimMsgGlitch, title, now, DigDevName(dev));
-      if (id) {
-        SimMsgAdd(id, kSimMsgFieldText, 0, title);
-        SimMsgAdd(id, kSimMsgFieldRefId, glitchId, nullptr);
-        Post_Message(id);
-      }
-    }
+    // 8.15 A glitch the Q output followed at once gets its output-width
+    // report, which names the glitch as its cause; like every other report
+    // of the bit it is finished (posted) before the next bit.
+    if (glitchId && qImmediate)
+      FFReportOutputWidth(dev, kFFCauseClock, f.clk, f.clk, q, qb, dataPins, dataCount, f.Triple(kFFTWCLKH), 1,
+                          glitchId);
   }
   // 9.
   FFDropHeld();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "simulator/SP/main.h"
@@ -60,6 +61,16 @@ const char* FileName(DigDevice* dev) {
 // of ENABLE or ENREAD, `word` the data levels (DATA1 first), `triples` the
 // six delay triples in three-state order (null: no delays).
 void DriveOutputs(DigDevice* dev, std::uint32_t enable, const std::uint8_t* word, const ModelCell* triples) {
+  // A memory model lists its address-to-data delays by the level the data
+  // goes to, TPADL before TPADH, where the three-state order has the rise
+  // (TPLH) before the fall (TPHL); the enable delays already follow the
+  // three-state order (TPEDL with TPZL, ...). A rising output takes TPADH.
+  ModelCell ordered[18];
+  if (triples) {
+    for (int k = 0; k < 18; ++k) ordered[k] = triples[k];
+    for (int s = 0; s < 3; ++s) std::swap(ordered[s], ordered[3 + s]);
+    triples = ordered;
+  }
   for (int i = 0; i < dev->outCount; ++i) {
     DigOutPin* o = dev->outPins + i;
     std::uint32_t drive[5];

@@ -815,7 +815,19 @@ const char* EvalExpText(ExpRecord* e) {
 void EvalExpState(DigStateRecord* destination, ExpRecord* e) {
   if (e == nullptr || destination == nullptr) return;
   EvalCell* r = RunReal(e->codeLen, e->code, nullptr, e->operands, BoundOf(e));
-  if (r->type == kEvalState && r->state != nullptr) *destination = *r->state;
+  if (r->type == kEvalState && r->state != nullptr) {
+    // The destination keeps its own copies of the result's sets (the result
+    // may be a holder that the next run replaces, or a node's record).
+    AmbSet* old = destination->ambSet;
+    AmbSet* oldAlt = destination->ambSetAlt;
+    AmbSet* set = AmbSetCopy(r->state->ambSet);
+    AmbSet* alt = AmbSetCopy(r->state->ambSetAlt);
+    *destination = *r->state;
+    destination->ambSet = set;
+    destination->ambSetAlt = alt;
+    AmbSetFree(&old);
+    AmbSetFree(&oldAlt);
+  }
 }
 
 int EvalExpBool(ExpRecord* e) {

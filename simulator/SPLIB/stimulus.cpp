@@ -22,9 +22,11 @@
 #include "simulator/SPLIB/convert.h"
 #include "simulator/SPLIB/diochk.h"
 #include "simulator/SPLIB/encexp.h"
+#include "simulator/SPLIB/evlstk.h"
 #include "simulator/SPLIB/memory.h"
 #include "simulator/SPLIB/spdigrd.h"
 #include "simulator/SPLIB/spreadiv.h"
+#include "simulator/SPLIB/substexp.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/SPLIB/token.h"
 #include "simulator/utl/utlpath.h"
@@ -527,6 +529,29 @@ FstimParams* FstimParamsOf(DigDevice* dev) {
   return dev ? reinterpret_cast<FstimParams*>(DigParams(dev)) : nullptr;
 }
 STEntry* StimReference(DigDevice* dev) { return dev ? static_cast<STEntry*>(dev->engineWord) : nullptr; }
+
+// FSTIM texts written as expressions (FILE={...}, a signal name {...}) take
+// their values once the parameters are resolved, before the files are read.
+int FstimSubstTexts() {
+  void** head = DevListHead('u');
+  for (auto* d = head ? static_cast<DigDevice*>(*head) : nullptr; d; d = d->link) {
+    if (d->type != kDigPrimFSTIM) continue;
+    FstimParams* p = FstimParamsOf(d);
+    if (p->fileExpr) p->file = StrPoolDup(EvalExpText(p->fileExpr));
+    if (!p->signals) continue;
+    for (int i = 0; i < d->outCount; ++i)
+      if (p->signals[i].expr) p->signals[i].name = StrPoolDup(EvalExpText(p->signals[i].expr));
+  }
+  return 0;
+}
+
+namespace {
+// The text substitution reaches the FSTIM records through its hook, in
+// place before any circuit is read.
+struct FstimHookAtStart {
+  FstimHookAtStart() { gSubstFstimTextsHook = FstimSubstTexts; }
+} gFstimHookAtStart;
+}  // namespace
 
 void StimCmdUnlink(StimCmd* cmd) {
   if (!cmd) return;

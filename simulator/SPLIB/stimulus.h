@@ -113,6 +113,9 @@ StimParams* StimParamsOf(DigDevice* dev);
 FstimParams* FstimParamsOf(DigDevice* dev);
 // Named .STIMULUS of a STIM device (the reference entry), or null.
 STEntry* StimReference(DigDevice* dev);
+// Evaluates the FILE and signal-name expressions of every FSTIM device
+// (installed as the text substitution's FSTIM hook). Always 0.
+int FstimSubstTexts();
 
 void StimulusDef();          // .STIMULUS
 void StmLibRead();           // .STMLIB

@@ -131,13 +131,11 @@ class ConverterJob : public AnalysisJobTest {
   std::map<double, std::vector<double>> table_;
 };
 
-// The digital supply and the I/O model every job below uses. The extra
-// resistors give each converter node a second connection for the
-// topology check, which does not count the converters' analog pins yet.
+// The digital supply and the I/O model every job below uses.
 const char kSupply[] =
     "VPWR $G_DPWR 0 5\n"
     "VGND $G_DGND 0 0\n"
-    ".MODEL IO_STD UIO\n";
+    ".MODEL IO_STD UIO\n.MODEL IO_STM UIO\n";
 
 // ADC(8) sampling a stepped source at each CONVERT pulse; an 8-bit DAC
 // rebuilds the code and a 1-bit DAC shows OVRNG (0 or half the reference).
@@ -231,7 +229,7 @@ TEST_F(ConverterJob, DacRampsAndCountsXAsHalf) {
       "VREF 3 0 4\nRREF 3 0 1k\n"
       "U1 STIM(2,11) $G_DPWR $G_DGND D1 D2 IO_STM\n+ 0ns 00\n+ 10ns 11\n+ 30ns XX\n"
       "U2 DAC(2) $G_DPWR $G_DGND 2 3 0 D1 D2 TDAC IO_STD\n"
-      "RL 2 0 1k\nRL2 2 0 1k\n"
+      "RL 2 0 1k\n"  // the DAC is node 2's second connection
       ".MODEL TDAC UDAC (TSWTY=10ns)\n"
       ".TRAN 1ns 50ns 0 0.5ns\n.PRINT TRAN V(2)\n.END\n");
   struct Point {

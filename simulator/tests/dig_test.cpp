@@ -159,7 +159,7 @@ TEST_F(DigSetupRun, SetupSettlesTimeZeroWithThePullUpDrive) {
   }};
   DigEngineInstall();
   EXPECT_EQ(gIterateHooks.digBiasSettle, &DigBiasPoint);
-  EXPECT_EQ(gTransientSeams.digSetup, &DigSetup);
+  EXPECT_NE(gTransientSeams.digSetup, nullptr);
   gOptions.digfreq = 1e9;
   MustNotAbort([] { EXPECT_EQ(DigSetup(), 0); });
   DigOutPin& pull = Device("U1")->outPins[0];

@@ -11,6 +11,7 @@
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP1/modchk.h"
 #include "simulator/SP1/sp1.h"
+#include "simulator/SP1/subxcut.h"
 #include "simulator/SP8/digbind.h"
 #include "simulator/SP8/digdata.h"
 #include "simulator/SPLIB/digchk.h"
@@ -23,6 +24,7 @@
 #include "simulator/SPLIB/stimulus.h"
 #include "simulator/SPLIB/symtab.h"
 #include "simulator/tests/circuitrun.h"
+#include "simulator/tests/digtrace.h"
 
 namespace {
 
@@ -203,6 +205,48 @@ TEST_F(DigBindRun, DummyInputModel) {
       EXPECT_TRUE(ModelIsRecord(m));
     }
     Finish();
+  }
+}
+
+// A gate inside a subcircuit names its models with the instance path: a
+// model of the subcircuit's own comes first, the top-level model of the
+// name serves when there is none (before any library resolution).
+TEST_F(DigBindRun, ModelsOfSubcircuitDevicesFallBackToTopLevel) {
+  Read({".SUBCKT GATE A Y", "U1 INV $G_DPWR $G_DGND A Y D0 IO1", ".MODEL D0 UGATE (TPHLTY=5ns)", ".ENDS",
+        "X1 IN OUT GATE", ".MODEL D0 UGATE", ".MODEL IO1 UIO"});
+  MustNotAbort([] { ExpandSubcircuits(); });
+  DigResolveIoModels();
+  DigDevice* u1 = Device("X1.U1");
+  ASSERT_NE(u1, nullptr) << listing_;
+  EXPECT_EQ(u1->ioModel, ModelFind('U', "IO1"));
+  ASSERT_NE(ModelFind('U', "X1.D0"), nullptr);
+  EXPECT_EQ(u1->timingModel, ModelFind('U', "X1.D0"));
+  EXPECT_EQ(DigBindModels(), 0);
+  EXPECT_NE(u1->outPins[0].driveRecord, nullptr);
+}
+
+// Whole runs: the inverter inside the subcircuit drives its output with
+// the top-level I/O model; its fall delay is the local model's when the
+// subcircuit has one (5 ns), else the top-level one's (3 ns). DIGFREQ
+// 1 GHz: ticks are nanoseconds.
+class DigBindJob : public DigTraceTest {};
+
+TEST_F(DigBindJob, SubcircuitGateUsesTopLevelModels) {
+  const struct {
+    const char* local;
+    double fall;
+  } cases[] = {{"", 13}, {".MODEL DLY UGATE (TPLHTY=2ns TPHLTY=5ns)\n", 15}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("scope\n.OPTIONS DIGFREQ=1G\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n") +
+                             "U0 STIM(1,1) $G_DPWR $G_DGND IN IO_STD\n+ 0ns 0\n+ 10ns 1\n" +
+                             ".SUBCKT INVS A Y\nU1 INV $G_DPWR $G_DGND A Y DLY IO_STD\n" + c.local + ".ENDS\n" +
+                             "X1 IN OUT INVS\n.MODEL DLY UGATE (TPLHTY=2ns TPHLTY=3ns)\n.MODEL IO_STD UIO\n" +
+                             ".TRAN 1n 20n\n.END\n";
+    ASSERT_EQ(RunTraced(text), 0) << listing_;
+    EXPECT_EQ(History("OUT", 1), std::to_string(static_cast<int>(c.fall)) + ":0") << c.local << History("OUT");
+    // Driven high before the input rises (an undriven output would be Z).
+    const double high = FirstChange("OUT", '1');
+    EXPECT_TRUE(high >= 0 && high < 10) << History("OUT");
   }
 }
 

@@ -81,4 +81,45 @@ TEST_F(DigitalSummaryTest, ConverterAnalogNodesJoinTheElementNodeTable) {
   EXPECT_TRUE(Has("\nOUTP           RL         U5         RL2\n")) << listing_;
 }
 
+// N and O devices on plain files: their tables come before the primitives.
+class InterfaceSummaryTest : public EncodedCircuitRunTest {};
+
+TEST_F(InterfaceSummaryTest, InputAndOutputTables) {
+  dir_.write("work/in.txt", "TIME S\n     1\n------\n0    0\n");
+  ASSERT_EQ(Read("interface summary\n"
+                 ".OPTIONS LIST\n"
+                 "NS1 Y 0 VH DIN IS=1\n"
+                 "NLONGER_NAME1 Y 0 VH DIN SIGNAME=S\n"
+                 "OQ1 Y 0 DOUT\n"
+                 "VH VH 0 5\nRY Y 0 1k\n"
+                 ".MODEL DIN DINPUT (FILE=\"in.txt\" FORMAT=1 TIMESTEP=1ns\n"
+                 "+ S0NAME=0 S0TSW=1ns S0RLO=10 S0RHI=1MEG S1NAME=1 S1TSW=1ns S1RLO=1MEG S1RHI=10)\n"
+                 ".MODEL DOUT DOUTPUT (FILE=\"out.txt\" FORMAT=1 TIMESTEP=1ns\n"
+                 "+ S0NAME=0 S0VLO=-1 S0VHI=2.5 S1NAME=1 S1VLO=2.5 S1VHI=6)\n"
+                 ".TRAN 1ns 10ns\n.END\n"),
+            0)
+      << listing_;
+  ASSERT_TRUE(TryCheck(0, 0, 0.0)) << listing_;
+  // Name "%-10s " (a longer name puts the nodes on a line indented 11),
+  // nodes "%7s ", model "%-10s ", then the signal name (the device name
+  // without its letter unless SIGNAME gives one), the IS character (a
+  // blank without one) and the file column, 0 before a header was read.
+  const std::string inputs =
+      "**** DIGITAL INPUTS\n\n"
+      "NAME        DINPUT     LOW    HIGH MODEL     SIGNAL NAME  INITIAL STATE  COL #\n"
+      "\nNS1        " + B(6) + "Y " + B(6) + "0 " + B(5) + "VH DIN" + B(8) + " S1" + B(9) + "  1" + B(12) +
+      "  " + B(4) + "0"
+      "\nNLONGER_NAME1 \n" + B(11) + B(6) + "Y " + B(6) + "0 " + B(5) + "VH DIN" + B(8) + " S" + B(10) +
+      "  " + B(13) + "  " + B(4) + "0\n";
+  const std::string outputs =
+      "**** DIGITAL OUTPUTS\n\n"
+      "NAME       DOUTPUT     REF MODEL     SIGNAL NAME\n"
+      "\nOQ1        " + B(6) + "Y " + B(6) + "0 DOUT" + B(7) + " Q1" + B(9) + "\n";
+  for (const std::string* t : {&inputs, &outputs}) {
+    const std::size_t at = listing_.find(t->substr(0, 20));
+    ASSERT_NE(at, std::string::npos) << listing_;
+    EXPECT_EQ(listing_.substr(at, t->size()), *t) << listing_.substr(at);
+  }
+}
+
 }  // namespace

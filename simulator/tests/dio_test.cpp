@@ -2,20 +2,29 @@
 // the interface library of examples/circuits (an RC drives an inverter
 // chain, whose output drives an RC), and the devices on their own with
 // digital files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "platform/testing/testdir.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/SP4/dio.h"
+#include "simulator/SP4/tran.h"
 #include "simulator/tests/digtrace.h"
 
 namespace {
@@ -71,17 +80,24 @@ const char* kMixed =
     "R2 YD YOUT 1k\n"
     "C2 YOUT 0 100p\n"
     ".MODEL DLY UGATE (TPLHMN=5ns TPLHTY=5ns TPLHMX=5ns TPHLMN=7ns TPHLTY=7ns TPHLMX=7ns)\n"
-    ".INC \"LIBRARY\"\n"
+    ".LIB \"digital_io.lib\"\n"
     ".TRAN 1n 400n\n"
     ".END\n";
 
-std::string MixedText() {
-  std::string s = kMixed;
-  s.replace(s.find("LIBRARY"), 7, Library());
-  return s;
-}
+std::string MixedText() { return kMixed; }
 
-class MixedCircuit : public DigTraceTest {};
+// The mixed circuit names the interface library with .LIB, which reads only
+// the interface subcircuits and their models; the copy in the work folder
+// takes the index file the library search makes beside it.
+class MixedCircuit : public DigTraceTest {
+ protected:
+  void SetUp() override {
+    DigTraceTest::SetUp();
+    std::stringstream lib;
+    lib << std::ifstream(Library(), std::ios::binary).rdbuf();
+    dir_.write("work/digital_io.lib", lib.str());
+  }
+};
 
 TEST_F(MixedCircuit, RcInverterChainRc) {
   ASSERT_EQ(RunTraced(MixedText(), {"YA", "YD", "YOUT"}), 0) << listing_;
@@ -253,9 +269,10 @@ TEST_F(MixedCircuit, LoopWithoutBiasPointIsForcedToX) {
 
 namespace {
 
-// The devices on their own with plain digital files. A buffer between
-// digital nets of its own makes the circuit one with a digital part, which
-// is what runs the interface devices' files beside the transient.
+// The devices on their own with plain digital files. Their files run
+// beside the transient whether or not the circuit holds digital primitives:
+// the input and output file tests have none; the others keep a buffer
+// between digital nets of its own beside the devices.
 const char kDigitalPart[] =
     "VPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\nUB BUF $G_DPWR $G_DGND $D_LO QQ D0 IO_STD\n"
     ".MODEL D0 UGATE\n.MODEL IO_STD UIO\n";
@@ -284,7 +301,7 @@ TEST_F(FileDevices, InputFileDrivesTheNode) {
   };
   for (const Case& c : cases) {
     dir_.write("work/in.txt", c.file);
-    const std::string text = std::string("input file\n") + kDigitalPart +
+    const std::string text = std::string("input file\n") +
                              "NS1 Y 0 VH DIN\nVH VH 0 5\nRY Y 0 1G\n"
                              ".MODEL DIN DINPUT (FILE=\"in.txt\" FORMAT=" +
                              std::to_string(c.format) +
@@ -301,6 +318,20 @@ TEST_F(FileDevices, InputFileDrivesTheNode) {
     EXPECT_NEAR(Crossing(0, 2.5, true), c.rise + 0.5e-9, 1e-9 / 7) << c.what;
     EXPECT_NEAR(Crossing(0, 2.5, false, 200e-9), 300.5e-9, 1e-9 / 7) << c.what;
   }
+}
+
+// The first step of the transient stops at the first line of an input file
+// after time 0: 0.01 of the 1 ns ceiling (the print step, no capacitance
+// in the circuit) would be 10 ps, the line lies at 3 steps of 1 ps.
+TEST_F(FileDevices, FirstStepStopsAtTheFirstInputLine) {
+  dir_.write("work/in.txt", "TIME S\n     1\n------\n0    0\n3    1\n");
+  const std::string text = std::string("first step\n") + kDigitalPart +
+                           "NS1 Y 0 VH DIN\nVH VH 0 5\nRY Y 0 1G\n"
+                           ".MODEL DIN DINPUT (FILE=\"in.txt\" FORMAT=1 TIMESTEP=1ps\n"
+                           "+ S0NAME=0 S0TSW=1ns S0RLO=10 S0RHI=1MEG S1NAME=1 S1TSW=1ns S1RLO=1MEG S1RHI=10)\n"
+                           ".TRAN 1n 500n\n.END\n";
+  ASSERT_EQ(RunTraced(text, {"Y"}), 0) << listing_;
+  EXPECT_NEAR(gTransientReport.firstStep, 3e-12, 1e-18);
 }
 
 // Lines must come in time order: a line for 50 TIMESTEPs behind one for
@@ -445,7 +476,7 @@ TEST_F(FileDevices, OutputFileRecordsTheStates) {
        "         40 0\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = std::string("output file\n") + kDigitalPart +
+    const std::string text = std::string("output file\n") +
                              "V1 X 0 PULSE(0 5 100n 1n 1n 200n 1u)\nR1 X 0 1k\nOS1 X 0 DOUT\n"
                              ".MODEL DOUT DOUTPUT (FILE=\"out.txt\" FORMAT=" +
                              std::to_string(c.format) +
@@ -455,6 +486,188 @@ TEST_F(FileDevices, OutputFileRecordsTheStates) {
     Finish();  // the job's files are closed with the run
     EXPECT_EQ(dir_.read("work/out.txt"), c.expected) << c.what;
   }
+}
+
+// --- the mailboxes of an outside logic simulator ---------------------------------------------
+
+// A stand-in for the logic simulator at the other end of the two mailboxes
+// (named pipes in the run's folder), run in a thread: it writes the FORMAT 3
+// header of its mailbox, reads ours, and answers every time line with its
+// next line; when those are used up it answers with a line far beyond the
+// run, or ends its mailbox. It keeps every line it received.
+class LogicPeer {
+ public:
+  LogicPeer(std::string folder, std::vector<std::string> answers, bool endAfter)
+      : folder_(std::move(folder)), answers_(std::move(answers)), endAfter_(endAfter) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~LogicPeer() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::vector<std::string> Received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  static void Put(int fd, const std::string& text) {
+    if (fd >= 0 && write(fd, text.data(), text.size()) < 0) return;  // the simulator went away
+  }
+  void Run() {
+    // A write after the simulator closed its end must not end the test.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const int in = open((folder_ + "/SRVNDGTL").c_str(), O_RDONLY | O_NONBLOCK);
+    if (in < 0) return;
+    // The simulator opens its end when it checks the models.
+    int out = -1;
+    for (int i = 0; i < 30000 && out < 0; ++i) {
+      out = open((folder_ + "/DGTLSRVN").c_str(), O_WRONLY | O_NONBLOCK);
+      if (out < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (out >= 0) fcntl(out, F_SETFL, 0);
+    Put(out, "S1\n");
+    std::size_t next = 0;
+    int header = 2;  // the FORMAT 3 header of SRVNDGTL: an empty line and the names
+    std::string line;
+    while (ReadLine(in, line)) {
+      if (header > 0) {
+        --header;
+        continue;
+      }
+      received_.push_back(line);
+      if (line.find(':') != std::string::npos) continue;  // states, not a question
+      if (next < answers_.size()) {
+        Put(out, answers_[next++]);
+      } else if (endAfter_ && out >= 0) {
+        close(out);
+        out = -1;
+      } else {
+        Put(out, "100000 0:1\n");
+      }
+    }
+    if (out >= 0) close(out);
+    close(in);
+  }
+  // One line from the simulator's mailbox, read without blocking: until the
+  // simulator has opened its end, a pipe without a writer reads as ended.
+  bool ReadLine(int fd, std::string& line) {
+    for (int idle = 0; idle < 60000;) {
+      const std::size_t nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return true;
+      }
+      char chunk[256];
+      const ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n > 0) {
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+        writerSeen_ = true;
+        continue;
+      }
+      if (n == 0 && writerSeen_) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ++idle;
+    }
+    return false;
+  }
+
+  std::string folder_;
+  std::vector<std::string> answers_;
+  bool endAfter_;
+  std::vector<std::string> received_;
+  std::string buffer_;
+  bool writerSeen_ = false;
+  std::thread thread_;
+};
+
+class Mailboxes : public DigTraceTest {
+ protected:
+  // The circuit: an N device on the input mailbox drives Y (as in
+  // InputFileDrivesTheNode), an O device on the output mailbox watches X,
+  // a 0 -> 5 V pulse from 100 ns to 301 ns (2.5 V crossed at 100.5 and
+  // 301.5 ns); input steps of 1 ns, output steps of 10 ns.
+  void MakePipes() {
+    dir_.write("work/.made", "");
+    for (const char* name : {"SRVNDGTL", "DGTLSRVN"}) ASSERT_EQ(mkfifo(dir_.host(std::string("work/") + name).c_str(), 0600), 0);
+  }
+  int RunWith(LogicPeer& peer) {
+    (void)peer;
+    const std::string text = std::string("mailboxes\n") + kDigitalPart +
+                             "NS1 Y 0 VH DIN\nVH VH 0 5\nRY Y 0 1G\n"
+                             "V1 X 0 PULSE(0 5 100n 1n 1n 200n 1u)\nR1 X 0 1k\nOQ1 X 0 DOUT\n"
+                             ".MODEL DIN DINPUT (FILE=\"DGTLSRVN\" FORMAT=3 TIMESTEP=1ns\n"
+                             "+ S0NAME=0 S0TSW=1ns S0RLO=10 S0RHI=1MEG S1NAME=1 S1TSW=1ns S1RLO=1MEG S1RHI=10)\n"
+                             ".MODEL DOUT DOUTPUT (FILE=\"SRVNDGTL\" FORMAT=3 TIMESTEP=10ns RLOAD=1MEG\n"
+                             "+ S0NAME=0 S0VLO=-1 S0VHI=2.5 S1NAME=1 S1VLO=2.5 S1VHI=6)\n"
+                             ".TRAN 1n 400n\n.END\n";
+    const int rc = RunTraced(text, {"Y"});
+    Finish();  // closes the mailboxes: the peer sees their end
+    return rc;
+  }
+};
+
+// The logic simulator's lines set the N device's states at their times;
+// it gets a time line (in output steps of 10 ns) before each of its lines
+// is read, and the O device's changes as they happen.
+TEST_F(Mailboxes, StatesBothWays) {
+  MakePipes();
+  LogicPeer peer(dir_.host("work"), {"0 0:1\n", "100 1:1\n", "300 0:1\n"}, false);
+  ASSERT_EQ(RunWith(peer), 0) << listing_;
+  const std::vector<std::string> got = peer.Received();
+  std::string all;
+  for (const std::string& l : got) all += "[" + l + "]";
+
+  const double low = 5.0 * 10 / (1e6 + 10), high = 5.0 * 1e6 / (1e6 + 10);
+  EXPECT_NEAR(At(0, 98e-9), low, 1e-4) << all;
+  EXPECT_NEAR(At(0, 200e-9), high, 1e-4);
+  EXPECT_NEAR(At(0, 380e-9), low, 1e-4);
+  EXPECT_NEAR(Crossing(0, 2.5, true), 100.5e-9, 1e-9 / 7);
+  EXPECT_NEAR(Crossing(0, 2.5, false, 200e-9), 300.5e-9, 1e-9 / 7);
+
+  // At the start: the states at 0 (the digital set-up hands them over
+  // first), the time line before the line of time 0 is read, and the next
+  // question at the first step.
+  ASSERT_GE(got.size(), 3u) << all;
+  EXPECT_EQ(got[0], "          0  0:1") << all;
+  EXPECT_EQ(got[1], "          0") << all;
+  EXPECT_EQ(got[2], "          0") << all;
+  // The line for 100 steps is read when it is due: the question after it
+  // is asked at 10 output steps, the one after the line for 300 at 30.
+  auto index = [&](const std::string& l) {
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (got[i] == l) return static_cast<long>(i);
+    return -1L;
+  };
+  EXPECT_GT(index("         10"), 2) << all;
+  EXPECT_GT(index("         30"), index("         10")) << all;
+  // The O device's changes at the output steps after the crossings.
+  EXPECT_GT(index("         11  1:1"), index("         10")) << all;
+  EXPECT_GT(index("         31  0:1"), index("         30")) << all;
+  // The O device's state lines are the one at 0 and the two changes.
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& l) { return l.find(':') != std::string::npos; }),
+            3)
+      << all;
+  // Last: one input step beyond the final time, in output steps (401 ns).
+  EXPECT_EQ(got.back(), "         40") << all;
+}
+
+// A logic simulator that ends its mailbox ends the transient analysis.
+TEST_F(Mailboxes, EndOfMailboxEndsTheAnalysis) {
+  MakePipes();
+  LogicPeer peer(dir_.host("work"), {"0 0:1\n", "100 1:1\n"}, true);
+  RunWith(peer);
+  peer.Received();
+  EXPECT_TRUE(Has("Transient analysis terminated by logic simulator")) << listing_;
+  ASSERT_FALSE(trace_.points.empty());
+  // It asked for the line after the one of 100 steps when that was due,
+  // and the analysis ended there.
+  EXPECT_GT(trace_.points.back().time, 90e-9);
+  EXPECT_LE(trace_.points.back().time, 100e-9);
+  EXPECT_NEAR(At(0, 98e-9), 5.0 * 10 / (1e6 + 10), 1e-4);
 }
 
 }  // namespace

@@ -149,6 +149,54 @@ TEST_F(ExpDevJob, LogicExpHazardNamesItsStatement) {
       << m[0];
 }
 
+// A LOGICEXP AND settles simultaneous opposite transitions as the AND gate
+// on the same inputs does (worst-case timing; every output delay exactly
+// 1 ns). With a common source, N (R at 11, 1 at 13 ns) feeds a buffer and an
+// inverter: A rises and B falls at 12 ns, both caused by N's one ambiguity
+// and nothing else, so no wrong level can pass: both outputs stay 0 without
+// a message. From unrelated sources (two buffers of 1..3 ns on separate
+// stimulus inputs) the overlap cannot be settled: both outputs go R from
+// their present 0 at 13 ns with a timing hazard each, and 0 at 15 ns.
+TEST_F(ExpDevJob, LogicExpResolvesTransitionsAsTheGateDoes) {
+  const std::string exact = "(TPLHMN=1ns TPLHTY=1ns TPLHMX=1ns TPHLMN=1ns TPHLTY=1ns TPHLMX=1ns)";
+  struct Case {
+    const char* what;
+    std::vector<std::string> drivers;
+    Trace y;  // levels, message ids left out
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"common source",
+       {"U0 STIM(1,1) $G_DPWR $G_DGND IN IO 0ns 0 10ns 1", "U1 BUF $G_DPWR $G_DGND IN N WC IO",
+        "U2 BUF $G_DPWR $G_DGND N A EXACT IO", "U3 INV $G_DPWR $G_DGND N B EXACT IO"},
+       {"0:0"},
+       {}},
+      {"unrelated sources",
+       {"U0 STIM(2,11) $G_DPWR $G_DGND P Q IO 0ns 01 10ns 10", "U1 BUF $G_DPWR $G_DGND P N WC IO",
+        "U2 BUF $G_DPWR $G_DGND N A EXACT IO", "U3 BUF $G_DPWR $G_DGND Q M WC IO",
+        "U4 BUF $G_DPWR $G_DGND M B EXACT IO"},
+       {"0:0", "13:R", "15:0"},
+       {"  LOGIC: Statement 1 Evaluation - Timing Hazard\n", "  NODEs: A (IN1),\n         B (IN2) => YG (OUT1)"}},
+  };
+  auto levels = [](Trace t) {
+    for (std::string& s : t) s = s.substr(0, s.find('#'));
+    return t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = c.drivers;
+    lines.insert(lines.end(), {"UG AND(2) $G_DPWR $G_DGND A B YG EXACT IO",
+                               "UX LOGICEXP(2,1) $G_DPWR $G_DGND A B YX EXACT IO", "+ LOGIC: YX = {A & B}",
+                               ".MODEL WC UGATE (TPLHMN=1ns TPLHMX=3ns TPHLMN=1ns TPHLMX=3ns)",
+                               ".MODEL EXACT UGATE " + exact, ".OPTIONS DIGMNTYMX=4"});
+    ASSERT_EQ(Job(lines, {"A", "YG", "YX"}, "30n"), 0) << listing_;
+    EXPECT_EQ(TraceOf("A"), (Trace{"0:0", "12:R", "14:1"}));
+    EXPECT_EQ(levels(TraceOf("YG")), c.y);
+    EXPECT_EQ(levels(TraceOf("YX")), c.y);
+    EXPECT_EQ(Messages().size(), c.messages.size()) << listing_;
+    for (const std::string& text : c.messages) EXPECT_NE(listing_.find(text), std::string::npos) << text;
+  }
+}
+
 // A width violation on a PINDLY's data input hands its message id to the
 // output of that input: D is high 10..19 ns (9 ns < MIN_HI 10 ns); the fall
 // at 19 ns reaches Q 4 ns later carrying message 1.

@@ -196,6 +196,20 @@ TEST_F(FileStim, HeaderErrors) {
   EXPECT_TRUE(Has("Unable to open stimulus file \"none.stm\".")) << listing_;
 }
 
+// The file name and a signal name written as expressions of text
+// parameters take their values before the file is read.
+TEST_F(FileStim, FileAndSignalNamesFromExpressions) {
+  dir_.write("work/s.stm", "A B\n\n0 01\n5n 10\n");
+  ASSERT_EQ(Job(Circuit({".TEXT STIMFILE=\"s.stm\"", ".TEXT SECOND=\"A\"",
+                         "U1 FSTIM(2) $G_DPWR $G_DGND P Q IO FILE={STIMFILE} SIGNAMES=B {SECOND}"},
+                        "10n"),
+                {"P", "Q"}),
+            0)
+      << listing_;
+  EXPECT_EQ(TraceOf("P"), (Trace{"0:X", "0:1", "5:0"}));
+  EXPECT_EQ(TraceOf("Q"), (Trace{"0:X", "0:0", "5:1"}));
+}
+
 // A group left open by the end of the header is a warning; its names keep
 // their bits from the most significant one.
 TEST_F(FileStim, GroupOpenAtTheEndOfTheHeader) {

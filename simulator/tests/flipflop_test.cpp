@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -274,6 +275,18 @@ TEST_F(FlipflopMeasure, AmbiguityLocators) {
   EXPECT_EQ(FFReportAmbiguityAt(nullptr, bit, &q, &qb, 0), 0);
   clk.state = DigWithMsgId(kDigStrong1, 7);
   EXPECT_EQ(FFReportAmbiguityAt(nullptr, bit, &q, &qb, 1), 0);
+  // A mark whose message still has its buffer and names a cause of its own:
+  // the report refers to that cause; a mark without a buffer to itself.
+  const int explained = SimMsgCreate(kSimMsgSuppressedGlitch, nullptr, 90, "U9");
+  ASSERT_NE(explained, 0);
+  SimMsgAdd(explained, kSimMsgFieldRefId, 9, nullptr);
+  for (const auto& [mark, cause] : {std::pair{explained, 9}, std::pair{7, 7}}) {
+    clk.state = DigWithMsgId(kDigStrong1, static_cast<std::uint32_t>(mark));
+    listing.clear();
+    EXPECT_NE(FFReportAmbiguityAt(nullptr, bit, &q, &qb, 0), 0);
+    EXPECT_NE(listing.find("  See Message ID#" + std::to_string(cause) + " for probable cause."), std::string::npos)
+        << listing;
+  }
   ListingCaptureSet(nullptr);
   SimMsgFreeAll();
   gOptions = options;
@@ -299,6 +312,7 @@ struct Recorder {
     return r;
   }
   void (*chained)() = nullptr;
+  std::function<void()> afterPass;  // a test's own look at the run after a pass
   std::map<long, char> last;
   std::vector<Change> changes;
 
@@ -306,6 +320,7 @@ struct Recorder {
     Recorder* r = Current();
     if (r->chained) r->chained();
     if (gDigRun->phase != kDigPhaseTransient) return;
+    if (r->afterPass) r->afterPass();
     for (long n = 1; n <= gDigRead.nodeCount; ++n) {
       const DigNode* node = DigNodeAt(n);
       if (!node) continue;
@@ -555,6 +570,52 @@ TEST_F(FlipflopRun, ClockAndDataEdgeCases) {
     EXPECT_EQ(Of("Q"), want) << listing_;
     EXPECT_NE(listing_.find(c.listing), std::string::npos) << listing_;
   }
+}
+
+// A rising clock ramp taken back within TWCLKL (the glitch of the case
+// above) with a zero TPCLKQHL: Q's return to 0 goes out at once, so the
+// glitch is followed by the output-width report, which names it as cause.
+TEST_F(FlipflopRun, GlitchFollowedAtOnceGetsItsOutputWidthReport) {
+  ASSERT_EQ(Run({".OPTIONS DIGINITSTATE=0", ".MODEL FF UEFF (TPCLKQLHTY=4ns TPCLKQHLTY=0 TWCLKLTY=5ns TWCLKHTY=3ns)",
+                 "U1 DFF(1) $G_DPWR $G_DGND $D_HI $D_HI CLK D Q QB FF IO",
+                 StimL("C", "CLK", {{0, "0"}, {10, "R"}, {12, "0"}}), StimL("D", "D", {{0, "1"}})},
+                80),
+            0)
+      << listing_;
+  EXPECT_EQ(Of("Q"), std::vector<Change>{}) << listing_;
+  EXPECT_TRUE(Has("\nDIGITAL Message ID#1 (WARNING):\nSUPPRESSED GLITCH Hazard at time 12ns\n  Device: U1\n"))
+      << listing_;
+  EXPECT_TRUE(Has("\nDIGITAL Message ID#2 (WARNING):\nGLITCH Hazard at time 12ns\n  Device: U1\n"
+                  "\n  On CLOCK input (CLK)\n  Minimum TWCLKH is  3.00000E-09"
+                  "  See Message ID#1 for probable cause.\n"))
+      << listing_;
+}
+
+// A transition the output table forbids (here forced by a snapshot that
+// disagrees with the stored state while an R clock edge completes: stored
+// 0, clocked from the snapshot 1 to 1) is an internal error; the outputs
+// are left as they are and the run goes on.
+TEST_F(FlipflopRun, ForbiddenOutputTransitionIsAnInternalError) {
+  recorder_.afterPass = [] {
+    if (std::lround(DigTicksToSeconds(gDigRun->now) * 1e9) != 10) return;
+    for (DigDevice* d = DigDeviceList(); d; d = d->link) {
+      if (d->type != kDigPrimDFF) continue;
+      DigWord* w = DigWorkWords(d);
+      w[1] = 0;  // the bit's state
+      w[2] = 1;  // its edge snapshot
+    }
+  };
+  Run({".OPTIONS DIGINITSTATE=0", ".MODEL FF UEFF (TPCLKQLHTY=4ns TPCLKQHLTY=6ns)",
+       "U1 DFF(1) $G_DPWR $G_DGND $D_HI $D_HI CLK D Q QB FF IO",
+       StimL("C", "CLK", {{0, "0"}, {10, "R"}, {12, "1"}, {30, "0"}, {40, "1"}}), StimL("D", "D", {{0, "1"}, {35, "0"}})},
+      80);
+  // The time step is in ticks: 12 ns at the default DIGFREQ of 10 GHz.
+  EXPECT_TRUE(Has("INTERNAL ERROR -- Bad output transition for U1 (1) at timestep 120\n"
+                  "              old_state=0, new_state=1, chg_pc=0"))
+      << listing_;
+  // The run went on: the edge at 40 clocks in D = 0 (Q falls after 6 ns).
+  ASSERT_FALSE(Of("Q").empty()) << listing_;
+  EXPECT_EQ(Of("Q").back(), (Change{"Q", 46, '0'})) << listing_;
 }
 
 // Edge enables and arrays: the clock rises at 10 and falls at 30; D (or J)

@@ -343,6 +343,26 @@ TEST_F(MemoryDeviceRun, RomLoadsItsHexFile) {
   }
 }
 
+// The address-to-data delays are named by the level the data goes to: a
+// rising output waits TPADH (5 ns), a falling one TPADL (2 ns). Word 1 is
+// F0; the address goes 0 -> 1 at 10 ns and back at 30 ns.
+TEST_F(MemoryDeviceRun, RomDataRisesAfterTpadhAndFallsAfterTpadl) {
+  const std::vector<std::string> data = Names("D", 8);
+  ASSERT_EQ(Start({"US STIM(2,11) VP VG E A IO 0ns 10 10ns 11 30ns 10",
+                   "U1 ROM(1,8) VP VG E A" + Join(data) + " TR IO DATA=X$00F0$",
+                   ".MODEL TR UROM (TPADLTY=2ns TPADHTY=5ns)"}),
+            0)
+      << listing_;
+  const struct {
+    double ns;
+    const char* levels;
+  } points[] = {{9, "00000000"}, {13, "00000000"}, {16, "11110000"}, {31, "11110000"}, {33, "00000000"}};
+  for (const auto& p : points) {
+    ASSERT_TRUE(AdvanceTo(p.ns * 1e-9)) << listing_;
+    EXPECT_EQ(Levels(data), p.levels) << p.ns << " ns";
+  }
+}
+
 TEST_F(MemoryDeviceRun, RomWithoutEndRecordStopsTheRun) {
   dir_.write("work/rom.hex", ":0100000055AA\n");
   EXPECT_NE(Start({"U1 ROM(1,8) VP VG E A" + Join(Names("D", 8)) + " TR IO FILE=\"rom.hex\"", ".MODEL TR UROM"}), 0);

@@ -14,6 +14,7 @@
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
+#include "simulator/SP/miscroot.h"
 #include "simulator/SPLIB/extern.h"
 #include "simulator/SPLIB/memory.h"
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   InstallFpHandler();
   try {
     result = AnalyzeCircuit(nullptr);
+    // A job whose analysis ended on a reported error (a transient stopped by
+    // a digital or time-step failure) still concludes; as the run loop does,
+    // the errors make the result 1.
+    if (result == 0 && g_runFlags.errorSeen) result = 1;
   } catch (const SimAbort&) {
     // The abort path has written its report and freed the circuit.
     result = 1;

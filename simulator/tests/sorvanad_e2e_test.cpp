@@ -201,6 +201,25 @@ TEST_F(SorvanadE2E, ExitCodeFollowsTheWorstRun) {
   r = Run({"-s", "-wonly", "-wno_notify", "a.cir"});
   EXPECT_EQ(0, r.exitCode) << r.err;
   EXPECT_EQ(0, Count(r.err, "dialog box: Sorvan Information")) << r.err;
+  // A digital failure stops the transient (a bad stimulus file line at
+  // 10 ns): the job concludes, but the run reported an error: exit code 1.
+  dir_.write("work/s.stm", "A\n\n2n 0\n5n 1\n10n 2\n");
+  dir_.write("work/dig.cir",
+             "Digital failure\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n"
+             "U1 FSTIM(1) $G_DPWR $G_DGND A IO FILE=\"s.stm\"\n.MODEL IO UIO\n.TRAN 1n 20n\n.END\n");
+  r = Run({"-s", "-wonly", "-wno_notify", "dig.cir"});
+  EXPECT_EQ(1, r.exitCode) << r.err;
+  const std::string dig = dir_.read("work/dig.out");
+  EXPECT_NE(dig.find("ERROR -- Fatal Digital Simulator Error 5\n"), std::string::npos) << dig;
+  EXPECT_NE(dig.find("JOB CONCLUDED"), std::string::npos) << dig;
+
+  // The one-job driver ends the same job with 1 as well.
+  pid_t pid = Spawn({KSTV_RUNCKT, "-s", "dig.cir", "dig2.out"}, dir_.host("work/stderr.txt"));
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(dir_.read("work/dig2.out").find("Fatal Digital Simulator Error 5"), std::string::npos);
 }
 
 TEST_F(SorvanadE2E, OptionErrorsEndTheRunWithTheirTexts) {

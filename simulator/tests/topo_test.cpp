@@ -40,6 +40,14 @@ struct TopoCase {
   std::vector<std::string> absent;    // texts that must not be
 };
 
+// A 1-bit DAC on node 2 with its reference at node 3, its digital input
+// held by a stimulus.
+#define kDac                                                       \
+  "VP $G_DPWR 0 5\nVG $G_DGND 0 0\nVREF 3 0 4\n"                   \
+  "U1 STIM(1,1) $G_DPWR $G_DGND D1 IO_STD\n+ 0ns 1\n"                \
+  "U2 DAC(1) $G_DPWR $G_DGND 2 3 0 D1 TDAC IO_STD\n"               \
+  ".MODEL TDAC UDAC\n.MODEL IO_STD UIO\n"
+
 TEST_F(TopoRun, TableOfNodeGraphs) {
   const TopoCase cases[] = {
       {"resistor hanging on node 2", "V1 1 0 1\nR0 1 0 1k\nR1 2 0 1k\n",
@@ -69,6 +77,22 @@ TEST_F(TopoRun, TableOfNodeGraphs) {
       {"source and inductors without a loop", "V1 1 0 1\nL1 1 2 1m\nL2 2 3 1m\nR1 3 0 1k\n",
        {},
        {"ERROR"}},
+      // A DAC output (OUT, REF, GND = 2 3 0) counts as a connection and
+      // drives its node like a source: a DC path, and a branch of the loop
+      // search after the V sources.
+      {"DAC output is the second connection and the DC path of a capacitor", kDac "C1 2 0 1u\n",
+       {},
+       {"ERROR"}},
+      {"DAC output across a source", kDac "V1 2 0 1\n",
+       {"Voltage source and/or inductor loop involving U2\n"},
+       {"Less than 2", "floating"}},
+      {"ADC input senses only: a capacitor on it floats",
+       "VP $G_DPWR 0 5\nVG $G_DGND 0 0\nVREF 3 0 4\nC1 2 0 1u\n"
+       "U0 STIM(1,1) $G_DPWR $G_DGND CONV IO_STD\n+ 0ns 0\n"
+       "U1 ADC(1) $G_DPWR $G_DGND 2 3 0 CONV STAT OVR D1 TADC IO_STD\n"
+       ".MODEL TADC UADC\n.MODEL IO_STD UIO\n",
+       {"ERROR -- Node 2 is floating"},
+       {"Less than 2"}},
   };
   for (const TopoCase& c : cases) {
     SCOPED_TRACE(c.what);
