@@ -185,14 +185,12 @@ bool VisitReferences(StepState& st) {
       // records share the head, the timing model).
       if (VisitReference(st, &d->model, letter, d->name, false)) return false;
       // The second reference, an I/O model: N and O keep it beside their
-      // nodes, U devices right behind the timing model. A U device's I/O
-      // model that is nowhere defined is left to the digital binding, which
-      // runs such a device without a drive record, as before.
+      // nodes, U devices right behind the timing model.
       STEntry** io = nullptr;
       if (letter == 'n') io = &reinterpret_cast<DigitalInputRec*>(d)->f.ioModel;
       if (letter == 'o') io = &reinterpret_cast<DigitalOutputRec*>(d)->f.ioModel;
       if (letter == 'u') io = &reinterpret_cast<DigDevice*>(d)->ioModelRef;
-      if (io && VisitReference(st, io, letter, d->name, false, letter != 'u')) return false;
+      if (io && VisitReference(st, io, letter, d->name, false, true)) return false;
     }
   }
   // 3. Model records by letter: their AKO parents. The list of 'X' holds

@@ -106,7 +106,7 @@ class LatchJob : public AnalysisJobTest {
                              "VPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\nVREF 3 0 4\nRREF 3 0 1k\n" + body +
                              "U9 DAC(2) $G_DPWR $G_DGND 2 3 0 Q QB TDAC IO_STD\n"
                              "RL 2 0 1k\nRL2 2 0 1k\n"
-                             ".MODEL TDAC UDAC (TSWTY=0.05ns)\n.MODEL IO_STD UIO\n" +
+                             ".MODEL TDAC UDAC (TSWTY=0.05ns)\n.MODEL IO_STD UIO\n.MODEL IO_STM UIO\n" +
                              (options.empty() ? "" : ".OPTIONS " + options + "\n") +
                              ".TRAN 0.5ns 60ns 0 0.1ns\n.PRINT TRAN V(2)\n.END\n";
     ASSERT_EQ(RunJob(text), 0) << listing_;

@@ -121,9 +121,13 @@ TEST_F(LibRun, WithoutLibrariesEveryUndefinedNameIsReportedAtOnce) {
                    "Q1 1 2 0 QMOD\n"
                    "D2 2 0 DMOD\n"
                    "R1 1 0 1k\n"
+                   "U1 INV $G_DPWR $G_DGND A B DLY IO_MISSING\n"
+                   ".MODEL DLY UGATE\n"
                    ".END\n"));
   ASSERT_TRUE(Resolve());
   EXPECT_TRUE(Has("Model DMOD used by D1 is undefined"));
+  // A digital device's I/O model is a model reference like any other.
+  EXPECT_TRUE(Has("Model IO_MISSING used by U1 is undefined"));
   EXPECT_TRUE(Has("Model QMOD used by Q1 is undefined"));
   // The first report defines nothing: D2's reference is reported as well.
   EXPECT_TRUE(Has("Model DMOD used by D2 is undefined"));
