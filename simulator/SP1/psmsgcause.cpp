@@ -327,3 +327,14 @@ void CauseSetFreeAll() {
   gPools = CausePools();
   gCauseStats = CauseStats();
 }
+
+CauseSet* CauseSetNarrow(CauseSet* common, const CauseSet* next, bool first) {
+  if (next == nullptr) {
+    CauseSetFree(&common);
+    return nullptr;
+  }
+  if (first) return CauseSetCopy(next);
+  CauseSet* narrowed = CauseSetIntersect(common, next);
+  CauseSetFree(&common);
+  return narrowed;
+}

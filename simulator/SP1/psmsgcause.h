@@ -69,6 +69,10 @@ int CauseSetEqual(const CauseSet* a, const CauseSet* b);
 // A new set of the entries common to both (each count + 1); null when
 // either is null or nothing is common; the same pointer twice gives a copy.
 CauseSet* CauseSetIntersect(const CauseSet* a, const CauseSet* b);
+// Narrows a running intersection by one more set: the first set (`first`)
+// is copied, later ones intersected with it. A null set, or nothing left in
+// common, frees the running set and gives null.
+CauseSet* CauseSetNarrow(CauseSet* common, const CauseSet* next, bool first);
 
 // A transition as AmbiguityWindows sees it: the node fields from the state
 // on (the net resolution builds such records for its drivers).

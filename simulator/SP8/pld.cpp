@@ -192,19 +192,8 @@ CauseSet* ArrayTransitionCause(const DigInPin* inputs, int n, const std::uint8_t
   CauseSet* common = nullptr;
   bool started = false;
   for (int i : moving) {
-    const CauseSet* s = cause(i);
-    if (!s) {
-      CauseSetFree(&common);
-      return nullptr;
-    }
-    if (!started) {
-      common = CauseSetCopy(s);
-      started = true;
-    } else {
-      CauseSet* next = CauseSetIntersect(common, s);
-      CauseSetFree(&common);
-      common = next;
-    }
+    common = CauseSetNarrow(common, cause(i), !started);
+    started = true;
     if (!common) return nullptr;
   }
   return common;

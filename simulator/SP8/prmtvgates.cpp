@@ -234,19 +234,8 @@ CauseSet* BuildTransitionCause(const DigInPin* pins, int count, const GateTable&
   bool started = false;
   for (int i = 0; i < count; ++i) {
     if (!IsTransition(DigPrimInputLevel(&pins[i]))) continue;
-    const CauseSet* s = cause(pins[i]);
-    if (!s) {
-      CauseSetFree(&common);
-      return nullptr;
-    }
-    if (!started) {
-      common = CauseSetCopy(s);
-      started = true;
-    } else {
-      CauseSet* next = CauseSetIntersect(common, s);
-      CauseSetFree(&common);
-      common = next;
-    }
+    common = CauseSetNarrow(common, cause(pins[i]), !started);
+    started = true;
     if (!common) return nullptr;
   }
   return common;
