@@ -17,6 +17,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace abortdlg_test {
 
 constexpr UINT kPing = WM_USER + 40;
 int g_pings = 0;
@@ -386,4 +387,5 @@ TEST_F(ArrowComboTest, ArrowHeadShapesAndRestoredObjects) {
   DeleteDC(dc);
 }
 
+}  // namespace abortdlg_test
 }  // namespace

@@ -18,6 +18,9 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace appenv_test {
+
+namespace {
 
 const std::string kLongCaption(300, 'c');
 const std::string kLongText(1500, 't');
@@ -287,3 +290,6 @@ TEST_F(AppEnvTest, PointerStateAndSingleInstance) {
   // Once the first is gone another may be made.
   kstv::testdriver::ClearMessageBoxLog();
 }
+
+}  // namespace appenv_test
+}  // namespace

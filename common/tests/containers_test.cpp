@@ -14,6 +14,7 @@
 #include "platform/window/testdriver.h"
 
 namespace {
+namespace containers_test {
 
 // ---------------------------------------------------------------- scalarArray
 
@@ -349,4 +350,5 @@ TEST(KeyTree, DegenerateTreeNeedsNoRecursion) {
   EXPECT_EQ(g_released.size(), static_cast<size_t>(kDepth));
 }
 
+}  // namespace containers_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace diagreport_test {
+
+namespace {
 
 class RecordingClient : public CMessageViewerClient {
  public:
@@ -253,3 +256,6 @@ TEST_F(DiagReportTest, EntryTableFollowsMaxErrors) {
   }
   g_maxErrors.m_value = saved;
 }
+
+}  // namespace diagreport_test
+}  // namespace

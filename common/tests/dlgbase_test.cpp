@@ -18,6 +18,9 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace dlgbase_test {
+
+namespace {
 
 namespace td = kstv::testdriver;
 
@@ -462,4 +465,7 @@ TEST_F(DlgBaseTest, CenterOverClampsToTheScreenEdges) {
   SendMessage(dlg.m_hWnd, WM_CLOSE, 0, 0);
 }
 
+}  // namespace
+
+}  // namespace dlgbase_test
 }  // namespace

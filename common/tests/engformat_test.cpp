@@ -13,6 +13,9 @@
 #include "common/appenv.h"
 
 namespace {
+namespace engformat_test {
+
+namespace {
 
 std::string Format(double value, double magnitude, char unit, int precision) {
   char buf[ENG_FORMAT_BUFFER_SIZE];
@@ -104,3 +107,6 @@ TEST(FormatNumberRing, EightBuffersInTurnEachScaledByItsValue) {
   EXPECT_EQ(FormatNumberRing(0, 'V', 4), texts[1]);
   EXPECT_STREQ(texts[1], "0V");
 }
+
+}  // namespace engformat_test
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace fsquery_test {
 
 std::string S(const CString& s) { return s.str(); }
 
@@ -328,4 +329,5 @@ TEST_F(FsQueryTest, ListDirectoryGrowsBeyondItsFirstRoom) {
   EXPECT_TRUE(seen.count("f0.txt") && seen.count("f249.txt"));
 }
 
+}  // namespace fsquery_test
 }  // namespace

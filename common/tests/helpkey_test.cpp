@@ -13,6 +13,9 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace helpkey_test {
+
+namespace {
 
 namespace td = kstv::testdriver;
 
@@ -142,3 +145,6 @@ TEST_F(HelpKeyTest, NoActiveWindowNoRequest) {
   EXPECT_FALSE(PeekMessage(&msg, nullptr, MSG_HELP_KEY, MSG_HELP_KEY, PM_REMOVE));
   EXPECT_EQ(g_seen, (std::vector<std::string>{"dialog:key:" + std::to_string(VK_F1)}));
 }
+
+}  // namespace helpkey_test
+}  // namespace

@@ -32,6 +32,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace ipcclient_test {
 
 constexpr char kProgClass[] = "KstvIpcTestProgram";
 
@@ -614,4 +615,5 @@ TEST_F(IpcClientTest, RegistrationFailsWhenTheHubCannotBeStarted) {
   EXPECT_EQ(IpcRegisteredMessage(), 0u);
 }
 
+}  // namespace ipcclient_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace ipcpool_test {
 
 // A second process made by fork. It is forked before it is needed so that it
 // starts with no pool state of its own; the two sides talk over pipes in
@@ -416,4 +417,5 @@ print('%x %x %d %d %d %s' % (target, sender, reply, longlen, link, text))
   EXPECT_EQ("0" "1" "0" + std::string(61, '1') + "\n12345 beef -1 1234 0 C:\\TEMP\\IPC1.TMP\n", out);
 }
 
+}  // namespace ipcpool_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace managedfile_test {
 
 class ManagedFileTest : public ::testing::Test {
  protected:
@@ -432,4 +433,5 @@ TEST_F(ManagedFileTest, DestroyClosesEveryFileAtProgramExit) {
   EXPECT_FALSE(Exists("unused.txt"));
 }
 
+}  // namespace managedfile_test
 }  // namespace

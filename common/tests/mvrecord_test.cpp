@@ -22,6 +22,9 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace mvrecord_test {
+
+namespace {
 
 // The record layouts as the viewer reads them, written as printf formats, so
 // that the expected texts come from a second, independent construction.
@@ -440,3 +443,6 @@ TEST_F(MvViewerTest, EndDesignAndExitNotice) {
                 "CMD~=MW_END_DESIGN\nAPP~=Drevna;0\nDES~=amp\nHLP~=C:\\K.HLP\nTXT~=1\n",
                 "CMD~=MW_EXIT\nAPP~=Drevna;0\nDES~=amp\nHLP~=C:\\K.HLP\nSEV~=INFO\n"}));
 }
+
+}  // namespace mvrecord_test
+}  // namespace

@@ -9,6 +9,7 @@
 #include "common/filecodes.h"
 
 namespace {
+namespace numbers_test {
 
 TEST(ParseEngNumber, ReadsSuffixes) {
   struct Case {
@@ -158,4 +159,5 @@ TEST(CodeChars, AnswerTheLetterOrTheDefault) {
   EXPECT_EQ('c', ParseHAlignChar('x', nullptr));
 }
 
+}  // namespace numbers_test
 }  // namespace

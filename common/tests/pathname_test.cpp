@@ -7,6 +7,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace pathname_test {
 
 std::string S(const CString& s) { return s.str(); }
 
@@ -213,4 +214,5 @@ TEST(PathNameTest, ShortPathOnlyForExistingFiles) {
   EXPECT_TRUE(missing.GetShortPath().GetFullPath().IsEmpty());
 }
 
+}  // namespace pathname_test
 }  // namespace

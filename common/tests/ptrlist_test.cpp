@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace {
+namespace ptrlist_test {
 
 // Stable addresses to store in the lists.
 int g_items[32];
@@ -289,4 +290,5 @@ TEST(PtrCollection, CapacityDefaultsAndNoLimit) {
   }
 }
 
+}  // namespace ptrlist_test
 }  // namespace

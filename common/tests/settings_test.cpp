@@ -19,6 +19,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace settings_test {
 
 // Declared the way programs declare their settings, so it registers during
 // static initialisation, whatever the order relative to the registry.
@@ -431,4 +432,5 @@ TEST_F(Settings, MissingDefaultColourIsBlue) {
   EXPECT_EQ(r.m_colourCount, 0);
 }
 
+}  // namespace settings_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace suiteini_test {
 
 // A list in private-profile form as one std::string (NULs included), up to and
 // including the double NUL that ends it.
@@ -209,4 +210,5 @@ TEST_F(SuiteIni, WritesGoToTheSuiteFileNeverThePackageFile) {
   EXPECT_EQ(dir.read("pkg/package.ini"), package);
 }
 
+}  // namespace suiteini_test
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace tempfile_test {
 
 namespace fs = std::filesystem;
 
@@ -263,4 +264,5 @@ TEST_F(BackupTest, FailedCopyKeepsThePreviousBackup) {
   EXPECT_EQ(Names("work/bak"), std::set<std::string>{"data.sch"});  // the partial copy is gone
 }
 
+}  // namespace tempfile_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/filecodes.h"
 
 namespace {
+namespace textops_test {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -318,4 +319,5 @@ TEST(CommandLine, Split) {
   EXPECT_TRUE(arguments.IsEmpty());
 }
 
+}  // namespace textops_test
 }  // namespace

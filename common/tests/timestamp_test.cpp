@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace timestamp_test {
 
 struct Fields {
   std::int32_t time;
@@ -261,4 +262,5 @@ TEST_F(NotifierTest, APathTooLongForTheNoticeIsNotSentCutShort) {
   EXPECT_EQ("DSNMGR_WKS_FILE_OPEN " + std::string(978, 'p'), world.received[0].second);
 }
 
+}  // namespace timestamp_test
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace tokenizer_test {
 
 // All token texts, read through the index table.
 std::vector<std::string> Tokens(CTokenizer& t) {
@@ -147,4 +148,5 @@ TEST(Tokenizer, CursorDestroyedFirstLeavesTheList) {
   EXPECT_EQ(1, t.GetCount());
 }
 
+}  // namespace tokenizer_test
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace vlist_test {
 
 namespace td = kstv::testdriver;
 
@@ -400,4 +401,5 @@ TEST(VListClassTest, RegistrationIsCounted) {
   }
 }
 
+}  // namespace vlist_test
 }  // namespace

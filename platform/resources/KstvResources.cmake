@@ -28,6 +28,9 @@ function(kstv_resources target)
     DEPFILE ${out}.d
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)
+  # Each generated file defines its module's tables under fixed names: it is
+  # never compiled together with other files.
+  set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_sources(${target} PRIVATE ${out})

@@ -39,6 +39,7 @@
 extern char** environ;
 
 namespace {
+namespace hub_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -502,4 +503,5 @@ TEST_F(HubTest, ASendThatMakesItsReceiverSendBackCompletes) {
   ExpectAllSlotsFree("the nested sends");
 }
 
+}  // namespace hub_test
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace hubdlg_test {
 
 namespace td = kstv::testdriver;
 
@@ -340,4 +341,5 @@ TEST_F(HubDialogTest, SweepDropsVanishedProgramsAndEndsTheHubOnlyAfterARegistrat
   }
 }
 
+}  // namespace hubdlg_test
 }  // namespace

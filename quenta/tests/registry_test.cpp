@@ -22,6 +22,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace registry_test {
 
 constexpr WPARAM kSysCmdClose = 0xF060;
 
@@ -580,4 +581,5 @@ TEST_F(RegistryTest, UnforwardedNoticesLeaveNoTemporaryFileAndNoSlot) {
   EXPECT_EQ(FreeSlots(), freeBefore);
 }
 
+}  // namespace registry_test
 }  // namespace

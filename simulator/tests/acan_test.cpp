@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <complex>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace acan_test {
 
 using actest::AcJob;
 using Cx = std::complex<double>;
@@ -199,7 +199,7 @@ TEST_F(AcSweepJob, ComplexArithmetic) {
 // time and series resistance, driven through 10k: V(2) against ngspice's
 // .AC within 0.1 % of its magnitude at every point.
 TEST_F(AcSweepJob, DiodeCircuitAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::vector<std::string> circuit = {"V1 1 0 DC 5 AC 1", "R1 1 2 10k", "D1 2 0 DX", "C1 2 3 10n",
                                             "R2 3 0 1k", ".MODEL DX D(IS=1e-14 N=1.1 RS=20 CJO=20p VJ=0.7 M=0.4 TT=50n)"};
   std::vector<std::string> ours = circuit;
@@ -214,12 +214,7 @@ TEST_F(AcSweepJob, DiodeCircuitAgreesWithNgspice) {
   ASSERT_TRUE(run.started);
   // ngspice prints the four vectors as two tables of two (its page width):
   // V(2) for every frequency, then V(3).
-  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) rows.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-  }
+  const std::vector<std::vector<double>> rows = kstv::testing::NgspiceTableRows(run.output, 3);
   ASSERT_EQ(rows.size(), 52u) << run.output;
   std::vector<std::vector<double>> want;
   for (size_t i = 0; i < 26; ++i)
@@ -233,4 +228,5 @@ TEST_F(AcSweepJob, DiodeCircuitAgreesWithNgspice) {
   }
 }
 
+}  // namespace acan_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "simulator/tests/acjob.h"
 
 namespace {
+namespace acload_test {
 
 using actest::AcJob;
 using actest::NodeNumber;
@@ -185,4 +186,5 @@ TEST_F(AcLoadJob, ZeroPivotGivesAFiniteSolution) {
   EXPECT_TRUE(checked);
 }
 
+}  // namespace acload_test
 }  // namespace

@@ -23,6 +23,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace adcdac_test {
 
 // The independent reference: the ideal quantiser with clamping.
 AdcCodeResult Ideal(double vin, double vref, int bits) {
@@ -253,4 +254,5 @@ TEST_F(ConverterJob, DacAtTheBiasPoint) {
   EXPECT_NE(listing_.find("1.2500"), std::string::npos) << listing_;
 }
 
+}  // namespace adcdac_test
 }  // namespace

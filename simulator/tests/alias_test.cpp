@@ -22,6 +22,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace alias_test {
 
 class AliasRun : public EncodedCircuitRunTest {
  protected:
@@ -183,4 +184,5 @@ TEST_F(AliasRun, CsdfMustAgreeWithZovad) {
   EXPECT_EQ(CsdfDecisionOfRun(), 1);
 }
 
+}  // namespace alias_test
 }  // namespace

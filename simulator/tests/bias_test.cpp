@@ -18,6 +18,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace bias_test {
 
 class BiasRun : public CircuitRunTest {
  protected:
@@ -135,4 +136,5 @@ TEST_F(BiasRun, CircuitChecksReadTheBiasFileAndCheckThePorts) {
   EXPECT_EQ(Count("Node (NOWHERE) ref'd in .EXTERNAL does not exist."), 1) << listing_;
 }
 
+}  // namespace bias_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "simulator/tests/newtonnet.h"
 
 namespace {
+namespace biaspnt_test {
 
 class BiasListingTest : public CircuitRunTest {
  protected:
@@ -310,4 +311,5 @@ TEST_F(BiasPointTest, FailureShowsTheStatusLines) {
   EXPECT_GT(gBiasPointTotals.iterations, 150);
 }
 
+}  // namespace biaspnt_test
 }  // namespace

@@ -19,6 +19,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace biaspoint_test {
 
 class BiasPointJobTest : public CircuitRunTest {
  protected:
@@ -129,7 +130,7 @@ TEST_F(BiasPointJobTest, SecondTemperatureStartsFromTheSavedBiasPoint) {
 }
 
 TEST_F(BiasPointJobTest, BridgeAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string net = "V1 1 0 12\nR1 1 2 1k\nR2 1 3 2k\nR3 2 0 2k\nR4 3 0 1k\nR5 2 3 1k\nR6 3 4 3.3k\nR7 4 0 4.7k";
   const auto run = kstv::testing::RunNgspiceText(
       dir_.host("bridge.cir"),
@@ -208,4 +209,5 @@ TEST_F(BiasPointJobTest, DevicesThatFailAreListedInRowsOfTheListingWidth) {
   EXPECT_NE(summary->info.find("    D12      \n"), std::string::npos);
 }
 
+}  // namespace biaspoint_test
 }  // namespace

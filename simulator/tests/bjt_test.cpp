@@ -27,7 +27,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +60,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace bjt_test {
 
 constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
 constexpr double kT27 = 300.15;
@@ -867,7 +867,7 @@ const char* kModelQuasi = ".MODEL QQ NPN(IS=1e-15 BF=100 RC=2 RCO=400 QCO=1e-11 
 // within 0.5 % of ngspice's .op (0.05 % in practice), NPN and PNP, at 27 C
 // and at 100 C (.TEMP: IS and BF move per XTI, XTB and EG).
 TEST_F(BjtJob, CommonEmitterBiasPointsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   struct Case {
     const char* what;
     std::string body;
@@ -945,7 +945,7 @@ void OnTranPoint(int kind, double x) {
 // sweep), NPN, PNP and an NPN with quasi-saturation. The collector current, read across a 1 ohm sense resistor, is
 // within 0.5 % of its full scale of ngspice's at every point.
 TEST_F(BjtJob, OutputCharacteristicsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const char* type : {"npn", "pnp", "quasi"}) {
     SCOPED_TRACE(type);
     const bool n = type[0] != 'p';
@@ -991,7 +991,7 @@ TEST_F(BjtJob, OutputCharacteristicsAgreeWithNgspice) {
 // storage times. V(collector) within 1 % of the 5 V full scale of
 // ngspice's at every 10 ns.
 TEST_F(BjtJob, SwitchingTransientAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   struct Case {
     const char* what;
     std::string model;  // named QN
@@ -1063,7 +1063,7 @@ void OnAcPoint(int kind, double x) {
 }
 
 TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const char* type : {"npn", "pnp"}) {
     SCOPED_TRACE(type);
     const bool n = type[0] == 'n';
@@ -1119,7 +1119,7 @@ TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
 class BjtNoiseJob : public actest::AcJob {};
 
 TEST_F(BjtNoiseJob, CommonEmitterNoiseAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::vector<std::string> circuit = {
       "VCC 1 0 DC 12", "R1 1 2 47k", "R2 2 0 10k", "RC 1 3 4.7k", "RE 4 0 1k", "CE 4 0 10u", "CIN 5 2 1u",
       "VIN 5 0 DC 0 AC 1", "Q1 3 2 4 QN",
@@ -1138,12 +1138,7 @@ TEST_F(BjtNoiseJob, CommonEmitterNoiseAgreesWithNgspice) {
       "print onoise_spectrum inoise_spectrum\n.endc\n.end\n";
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
   ASSERT_TRUE(run.started);
-  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
-  std::vector<std::vector<double>> want;
-  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) want.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-  }
+  const std::vector<std::vector<double>> want = kstv::testing::NgspiceTableRows(run.output, 3);
   ASSERT_EQ(want.size(), rec_.noise.size()) << run.output;
   for (size_t i = 0; i < want.size(); ++i) {
     const actest::NoisePoint& p = rec_.noise[i];
@@ -1162,4 +1157,5 @@ TEST_F(BjtNoiseJob, CommonEmitterNoiseAgreesWithNgspice) {
   }
 }
 
+}  // namespace bjt_test
 }  // namespace

@@ -29,7 +29,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -56,6 +55,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace bsim3_test {
 
 constexpr double kT = 300.15;  // 27 degrees C, the nominal temperature
 
@@ -606,7 +606,7 @@ TEST_F(Bsim3Load, SubstrateCurrentLeavesTheDrainEnd) {
     const double id = i[2] + i[6], is = i[4] + i[8], ib = i[5] + i[9];
     const int dr = inverse ? 8 : 6, sr = inverse ? 6 : 8;  // the routine's drain and source nodes
     Level7 m(1, With(Base(1), {{kMpALPHA0, 4e-6}, {kMpBETA0, 10}}));
-    const Out o = ::Eval(m, v[7] - v[sr], v[dr] - v[sr], v[9] - v[sr], 0, 0.0);
+    const Out o = bsim3_test::Eval(m, v[7] - v[sr], v[dr] - v[sr], v[9] - v[sr], 0, 0.0);
     const double isub = -o.ibulk;
     ASSERT_GT(isub, 0.02 * o.ids);
     const double drainCur = inverse ? is : id, sourceCur = inverse ? id : is;
@@ -667,7 +667,7 @@ class Bsim3Ngspice : public ::testing::Test {
 // drain current, and every point above a tenth of full scale within 1 % of
 // its own value. (PMOS: all voltages and the current negated.)
 TEST_F(Bsim3Ngspice, OutputAndTransferCharacteristicsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const NgCase& c : NgCases()) {
     SCOPED_TRACE(c.name);
     // Our parameter values from the same text: read through the model check.
@@ -758,7 +758,7 @@ void OnTranPoint(int kind, double x) {
 // bias-dependent overlaps: V(out) within 1 % of the 3.3 V swing of
 // ngspice's every 0.1 ns.
 TEST_F(Bsim3Job, CmosInverterTransientAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string devices =
       "VDD 1 0 DC 3.3\nVIN 2 0 PULSE(0 3.3 1n 0.2n 0.2n 2n 5n)\nMN 3 2 0 0 NM L=0.5u W=2u\n"
       "MP 3 2 1 1 PM L=0.5u W=5u\nCL 3 0 20f\n";
@@ -814,7 +814,7 @@ TEST_F(Bsim3Job, CmosInverterTransientAgreesWithNgspice) {
 // bulk resistor the substrate current. V(source) and V(bulk) agree with
 // ngspice's to 0.1 %.
 TEST_F(Bsim3Job, SubstrateCurrentFlowsFromTheDrainEnd) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const bool inverse : {false, true}) {
     SCOPED_TRACE(inverse ? "inverse" : "normal");
     const std::string body = std::string("VDD 1 0 DC 3.3\nVG 2 0 DC 2\nRS 3 0 100\nRB 4 0 1k\n") +
@@ -894,7 +894,7 @@ TEST_F(Bsim3Job, NqsInverterFollowsTheQuasiStaticOneForSlowEdges) {
 // the bias point of a source-degenerated NMOS and of a PMOS agrees with
 // ngspice's within 0.1 %.
 TEST_F(Bsim3Job, BiasPointsAtOtherTemperaturesAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const double temp : {-20.0, 27.0, 85.0}) {
     SCOPED_TRACE(temp);
     const std::string body =
@@ -941,7 +941,7 @@ std::vector<std::string> CommonSource(const std::string& noise) {
 // of 1 and NOIMOD 4 that of 2 (equal far above the flicker corner), and the
 // flicker noise of 2 and 3 (the strong-inversion density) is the same.
 TEST_F(Bsim3AcJob, NoiseModesAndNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string flicker = "KF=1e-27 AF=1 EF=1";
   std::vector<actest::NoisePoint> modes[5];
   for (int noimod = 1; noimod <= 4; ++noimod) {
@@ -985,12 +985,7 @@ TEST_F(Bsim3AcJob, NoiseModesAndNgspice) {
             "print onoise_spectrum inoise_spectrum\n.endc\n.end\n";
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ngn.cir", theirs);
   ASSERT_TRUE(run.started);
-  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) rows.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-  }
+  const std::vector<std::vector<double>> rows = kstv::testing::NgspiceTableRows(run.output, 3);
   ASSERT_EQ(rows.size(), modes[1].size()) << run.output;
   for (size_t i = 0; i < rows.size(); ++i) {
     const actest::NoisePoint& p = modes[1][i];
@@ -999,4 +994,5 @@ TEST_F(Bsim3AcJob, NoiseModesAndNgspice) {
   }
 }
 
+}  // namespace bsim3_test
 }  // namespace

@@ -44,6 +44,7 @@
 #include "simulator/tests/jacobian.h"
 
 namespace {
+namespace bsim3v2_test {
 
 using Params = std::vector<std::pair<int, double>>;
 
@@ -915,4 +916,5 @@ TEST_F(Bsim3v2Load, StampsAreTheJacobianOfTheStampedCurrents) {
   }
 }
 
+}  // namespace bsim3v2_test
 }  // namespace

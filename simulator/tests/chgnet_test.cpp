@@ -8,6 +8,7 @@
 #include "simulator/tests/digpostbench.h"
 
 namespace {
+namespace chgnet_test {
 
 class ChargeNet : public DigPostBench {
  protected:
@@ -86,4 +87,5 @@ TEST_F(ChargeNet, NetKeepsItsLevelWhenTheDriverLetsGo) {
   EXPECT_EQ(DigNextEventTime(), kDigTimeMax);
 }
 
+}  // namespace chgnet_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace chintr_test {
 
 // Counts the window's message pumps and pause loops; a pump may carry the
 // user's terminate command.
@@ -202,4 +203,5 @@ TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
   PollStateReset();
 }
 
+}  // namespace chintr_test
 }  // namespace

@@ -16,6 +16,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace circuit1_test {
 
 // What the stand-in analyses were asked to do, in order.
 struct Recorder {
@@ -197,4 +198,5 @@ TEST_F(SequencingTest, ParametricSweepsRefuseCoupledLines) {
       << listing_;
 }
 
+}  // namespace circuit1_test
 }  // namespace

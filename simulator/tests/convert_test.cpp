@@ -15,6 +15,7 @@
 #include "simulator/SPLIB/token.h"
 
 namespace {
+namespace convert_test {
 
 struct NumberCase {
   const char* text;
@@ -181,4 +182,5 @@ TEST_F(ConvertRun, KeywordValues) {
   EXPECT_NE(listing_.find("ERROR -- Missing value\n"), std::string::npos);
 }
 
+}  // namespace convert_test
 }  // namespace

@@ -29,6 +29,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 
 namespace {
+namespace convhist_test {
 
 class ConvTest : public ::testing::Test {
  protected:
@@ -291,4 +292,5 @@ TEST(TableSource, InterpolatesAndScalesThePartials) {
   ExpRelease(expr);
 }
 
+}  // namespace convhist_test
 }  // namespace

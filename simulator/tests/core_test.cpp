@@ -21,6 +21,7 @@
 #include "simulator/tests/acjob.h"
 
 namespace {
+namespace core_test {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMu0 = 4e-7 * kPi;
@@ -340,4 +341,5 @@ TEST(CoreOutput, OnlyCoresHaveBAndH) {
   EXPECT_EQ(CoreOutput(nullptr, 1), 0.0);
 }
 
+}  // namespace core_test
 }  // namespace

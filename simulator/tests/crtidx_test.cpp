@@ -14,6 +14,7 @@
 
 namespace libidx_test {
 namespace {
+namespace crtidx_test {
 
 constexpr int64_t kBaseTime = 1700000000;  // a fixed file time for the tests
 
@@ -267,5 +268,6 @@ TEST_F(IndexCheck, StoppingTheRunLeavesAnIndexThatIsNotUsed) {
   EXPECT_EQ(bytes.substr(0, 4), std::string(4, '\0')) << "no magic";
 }
 
+}  // namespace crtidx_test
 }  // namespace
 }  // namespace libidx_test

@@ -25,6 +25,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace ctlsrc_test {
 
 using actest::AcJob;
 
@@ -311,7 +312,7 @@ TEST_F(ControlledSourceJob, LaplaceLowPassGivesTheRcStepResponse) {
 // are interpolated linearly, which adds at most 1 V (20 us / 0.5 ms)^2 / 8 =
 // 0.2 mV).
 TEST_F(ControlledSourceJob, LaplaceLowPassMatchesAnRcInNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string pulse = "V1 1 0 PULSE(0 1 0.5m 1u 1u 1m 3m)";
   ASSERT_EQ(Analyze({pulse, "E1 2 0 LAPLACE {V(1)} {1/(1+s*0.5m)}", "R2 2 0 1k", ".TRAN 20u 3m"}, {"2"}), 0)
       << listing_;
@@ -370,4 +371,5 @@ TEST_F(ControlledSourceJob, NonCausalTransferIsWarnedAbout) {
   EXPECT_TRUE(Has("It should be delayed by at least")) << listing_;
 }
 
+}  // namespace ctlsrc_test
 }  // namespace

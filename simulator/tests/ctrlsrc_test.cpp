@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/tools.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -48,6 +49,7 @@
 extern char** environ;
 
 namespace {
+namespace ctrlsrc_test {
 
 class CtrlSrcRun : public CircuitRunTest {
  protected:
@@ -443,8 +445,8 @@ TEST_F(CtrlSrcRun, ChebyshevFiltersMatchScipy) {
                           Join(c.stop), Join(c.freqs)})
       args.push_back(a);
   }
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("scipy.signal"), "SciPy (python3-scipy)");
   const std::vector<Reference> refs = RunReference(args);
-  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with scipy is not available";
   ASSERT_EQ(refs.size(), FilterCases().size());
 
   for (size_t n = 0; n < refs.size(); ++n) {
@@ -517,4 +519,5 @@ TEST_F(CtrlSrcRun, ChebyshevOrderLimit) {
   EXPECT_EQ(MsgItemsSent().size(), 1u) << listing_;
 }
 
+}  // namespace ctrlsrc_test
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <csignal>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace dccntrl_test {
 
 struct Point {
   double x;
@@ -399,7 +399,7 @@ TEST_F(DcSweepJob, NonPositiveTimeScaleFactorIsReported) {
 // Diode behind 100 ohms swept from 0 to 2 V; V(2) agrees with ngspice
 // within 0.1 % of its full scale.
 TEST_F(DcSweepJob, DiodeCurveAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::vector<std::string> circuit = {"V1 1 0 DC 0", "R1 1 2 100", "D1 2 0 DX",
                                             ".MODEL DX D(IS=1e-14 N=1.2)"};
   std::vector<std::string> ours = circuit;
@@ -412,12 +412,8 @@ TEST_F(DcSweepJob, DiodeCurveAgreesWithNgspice) {
   theirs += ".control\nset numdgt=10\ndc v1 0 2 0.05\nprint v(2)\n.endc\n.end\n";
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
   ASSERT_TRUE(run.started);
-  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s*$)");
   std::vector<double> want;
-  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) want.push_back(std::stod(m[3].str()));
-  }
+  for (const std::vector<double>& row : kstv::testing::NgspiceTableRows(run.output, 2)) want.push_back(row[1]);
   ASSERT_EQ(want.size(), 41u) << run.output;
   double full = 0;
   for (double w : want) full = std::max(full, std::fabs(w));
@@ -425,4 +421,5 @@ TEST_F(DcSweepJob, DiodeCurveAgreesWithNgspice) {
     EXPECT_NEAR(seen_.points[i].v["2"], want[i], 1e-3 * full) << "V1 = " << seen_.points[i].x;
 }
 
+}  // namespace dccntrl_test
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP/miscroot.h"
 #include "simulator/SP/msgitem.h"
@@ -27,6 +28,7 @@
 extern char** environ;
 
 namespace {
+namespace dcdcmp_test {
 
 // A dense system over the unknowns 2..N (row-major over that range), loaded
 // through private cells as devices would.
@@ -400,11 +402,6 @@ while p < len(a):
     print(int(s), ' '.join(repr(float(v)) for v in x))
 )PY";
 
-bool NumpyAvailable() {
-  return access("/usr/bin/python3", X_OK) == 0 &&
-         kstv::testing::RunCapture({"/usr/bin/python3", "-c", "import numpy"}, nullptr) == 0;
-}
-
 std::string RunNumpy(const std::vector<std::string>& args) {
   std::vector<std::string> all = {"/usr/bin/python3", "-c", kNumpyScript};
   all.insert(all.end(), args.begin(), args.end());
@@ -419,7 +416,7 @@ std::string Num(double v) {
 }
 
 TEST_F(Dcdcmp, RandomSparseSystemsAgreeWithNumpy) {
-  if (!NumpyAvailable()) GTEST_SKIP() << "/usr/bin/python3 with numpy is not available";
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("numpy"), "NumPy (python3-numpy)");
   std::mt19937 rng(20261216);
   std::uniform_real_distribution<double> val(-10.0, 10.0);
   std::uniform_real_distribution<double> u01(0.0, 1.0);
@@ -482,4 +479,5 @@ TEST_F(Dcdcmp, RandomSparseSystemsAgreeWithNumpy) {
   EXPECT_GT(fillIns, 0);
 }
 
+}  // namespace dcdcmp_test
 }  // namespace

@@ -17,6 +17,9 @@
 #include "simulator/tests/foldeddev.h"
 
 namespace {
+namespace demodchk_test {
+
+namespace {
 
 TEST(DeviceRoutines, OneRowPerSemiconductorLetter) {
   std::vector<DeviceRoutines*> rows;
@@ -206,4 +209,7 @@ TEST_F(FoldedJob, BiasPointOnTheFarBranch) {
   EXPECT_NE(listing_.find("(    A)    1.9736"), std::string::npos) << listing_;
 }
 
+}  // namespace
+
+}  // namespace demodchk_test
 }  // namespace

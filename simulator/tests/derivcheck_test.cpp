@@ -20,6 +20,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace derivcheck_test {
 
 int gChecks = 0;
 void CheckAtPoint(int kind, double) {
@@ -81,4 +82,5 @@ TEST_F(DerivativeCheckJob, EveryDeviceKindMatchesItsDerivatives) {
   }
 }
 
+}  // namespace derivcheck_test
 }  // namespace

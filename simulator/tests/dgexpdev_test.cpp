@@ -25,6 +25,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace dgexpdev_test {
+
+namespace {
 
 const char kLogic[] = "U1 LOGICEXP(2,2) $G_DPWR $G_DGND A B Y Z D0_GATE IO_STD";
 const char kPinDly[] = "U2 PINDLY(2,1,1) $G_DPWR $G_DGND A1 A2 EN R Y1 Y2 IO_STD";
@@ -447,4 +450,7 @@ TEST_F(BodyRun, ExprCopyRefusesATextEndingInAName) {
   EXPECT_STREQ(gTok.token, "{\"A\" & 0#}");  // quoted text is not marked
 }
 
+}  // namespace
+
+}  // namespace dgexpdev_test
 }  // namespace

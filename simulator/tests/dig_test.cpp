@@ -25,6 +25,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace dig_test {
+
+namespace {
 
 class DigSetupRun : public CircuitRunTest {
  protected:
@@ -217,4 +220,7 @@ TEST_F(DigSetupRun, LoadDelaysAndChargeNets) {
   EXPECT_FALSE(Device("U2")->outPins[0].flags & kDigOutCanRelease);
 }
 
+}  // namespace
+
+}  // namespace dig_test
 }  // namespace

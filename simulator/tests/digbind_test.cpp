@@ -27,6 +27,7 @@
 #include "simulator/tests/digtrace.h"
 
 namespace {
+namespace digbind_test {
 
 class DigBindRun : public CircuitRunTest {
  protected:
@@ -250,4 +251,5 @@ TEST_F(DigBindJob, SubcircuitGateUsesTopLevelModels) {
   }
 }
 
+}  // namespace digbind_test
 }  // namespace

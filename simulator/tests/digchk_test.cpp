@@ -19,6 +19,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace digchk_test {
 
 class DigchkRun : public CircuitRunTest {
  protected:
@@ -256,4 +257,5 @@ TEST_F(DigchkRun, DevicesAndTheirModelTypes) {
   EXPECT_FALSE(Has("Device U3 must")) << listing_;
 }
 
+}  // namespace digchk_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 
 namespace {
+namespace digdata_test {
 
 class DigDataTest : public ::testing::Test {
  protected:
@@ -120,4 +121,5 @@ TEST_F(DigDataTest, DriveWordsByLevel) {
   EXPECT_EQ(DigDriveTpwrt(&r), kDigTimeMax);  // no model
 }
 
+}  // namespace digdata_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace digdisp_test {
 
 class DigNodeTableJob : public AnalysisJobTest {
  protected:
@@ -93,4 +94,5 @@ TEST_F(DigNodeTableJob, NoTableWithoutDigitalNodesOrTheOption) {
   EXPECT_EQ(Table({"U1 INV $G_DPWR $G_DGND A B DLY IO", "U0 STIM(1,1) $G_DPWR $G_DGND A IO 0ns 0"}), "");
 }
 
+}  // namespace digdisp_test
 }  // namespace

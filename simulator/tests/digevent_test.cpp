@@ -23,6 +23,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace digevent_test {
 
 int gResolves = 0;
 std::vector<std::string> gTrace;  // "device:inputlevels" per evaluation
@@ -321,4 +322,5 @@ TEST_F(DigEventRun, BiasPointSettlesTimeZeroOnly) {
   EXPECT_EQ(DigNextEventTime(), 40.0);
 }
 
+}  // namespace digevent_test
 }  // namespace

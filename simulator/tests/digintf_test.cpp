@@ -25,6 +25,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace digintf_test {
 
 class DigIfaceRunTest : public CircuitRunTest {
  protected:
@@ -237,4 +238,5 @@ TEST_F(DigIfaceRunTest, TransferGatesThroughTheCircuitChecks) {
   EXPECT_FALSE(Has("ERROR")) << listing_;
 }
 
+}  // namespace digintf_test
 }  // namespace

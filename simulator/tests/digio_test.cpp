@@ -28,6 +28,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace digio_test {
 
 struct Entry {
   int strength, level, node;
@@ -337,4 +338,5 @@ TEST_F(DigioRun, HooksReachTheStream) {
   gSaveBiasHooks = savedSave;
 }
 
+}  // namespace digio_test
 }  // namespace

@@ -35,6 +35,7 @@
 
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/tools.h"
 #include "simulator/SP/main.h"
 #include "simulator/SP1/prbio.h"
 #include "simulator/tests/circuitrun.h"
@@ -42,6 +43,7 @@
 extern char** environ;
 
 namespace {
+namespace digital_e2e_test {
 
 // Times of this file are whole picoseconds; the engine's default tick is
 // 100 ps, so every delay and stimulus time is a multiple of 100.
@@ -52,11 +54,6 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-bool ToolAvailable(const char* name) {
-  const std::string command = std::string("command -v ") + name + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
 }
 
 // One net's history: (time in ps, level character) for its first value and
@@ -311,7 +308,8 @@ Stimulus Toggles(const std::string& net, int first, const std::vector<long>& tim
 }
 
 TEST_F(DigitalE2E, NetsChangeWhenIcarusVerilogChangesThem) {
-  if (!ToolAvailable("iverilog") || !ToolAvailable("vvp")) GTEST_SKIP() << "Icarus Verilog is not installed";
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("iverilog").empty() && !kstv::testing::FindTool("vvp").empty(),
+                    "Icarus Verilog (iverilog)");
   struct Case {
     const char* what;
     Netlist netlist;
@@ -552,4 +550,5 @@ TEST_F(DigitalProgramE2E, BatchRunWritesTheDigitalRows) {
   EXPECT_EQ("0:0 15000:1 35000:0 ", Show(h.at("B")));
 }
 
+}  // namespace digital_e2e_test
 }  // namespace

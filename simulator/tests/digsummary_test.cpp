@@ -8,6 +8,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace digsummary_test {
 
 std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -122,4 +123,5 @@ TEST_F(InterfaceSummaryTest, InputAndOutputTables) {
   }
 }
 
+}  // namespace digsummary_test
 }  // namespace

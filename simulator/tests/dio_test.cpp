@@ -28,6 +28,9 @@
 #include "simulator/tests/digtrace.h"
 
 namespace {
+namespace dio_test {
+
+namespace {
 
 std::string Library() { return kstv::testing::SourceDir() + "/examples/circuits/digital_io.lib"; }
 
@@ -670,4 +673,7 @@ TEST_F(Mailboxes, EndOfMailboxEndsTheAnalysis) {
   EXPECT_NEAR(At(0, 98e-9), 5.0 * 10 / (1e6 + 10), 1e-4);
 }
 
+}  // namespace
+
+}  // namespace dio_test
 }  // namespace

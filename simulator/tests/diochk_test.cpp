@@ -25,6 +25,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace diochk_test {
 
 TEST(MatchKeyword, Cases) {
   struct Case {
@@ -269,4 +270,5 @@ TEST_F(DioRun, DinputHeaders) {
   }
 }
 
+}  // namespace diochk_test
 }  // namespace

@@ -13,11 +13,11 @@
 #include <csignal>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/testing/textmatch.h"
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
@@ -39,6 +39,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace diode_test {
 
 constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
 constexpr double kT27 = 300.15;
@@ -793,9 +794,9 @@ class DiodeJob : public AnalysisJobTest {
     if (at == std::string::npos) return t;
     const size_t end = listing_.find("VOLTAGE SOURCE CURRENTS", at);
     const std::string part = listing_.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    static const std::regex entry(R"(\(\s*([^)\s]+)\)\s*(-?[0-9.]+(?:E[-+][0-9]+)?))");
-    for (std::sregex_iterator it(part.begin(), part.end(), entry), stop; it != stop; ++it)
-      t[(*it)[1].str()] = std::stod((*it)[2].str());
+    for (const std::vector<std::string>& m :
+         kstv::testing::AllMatches(part, R"(\(\s*([^)\s]+)\)\s*(-?[0-9.]+(?:E[-+][0-9]+)?))"))
+      t[m[1]] = std::stod(m[2]);
     return t;
   }
 };
@@ -894,7 +895,8 @@ TEST_F(DiodeJob, BiasPointsSatisfyTheDiodeEquationAndAgreeWithNgspice) {
     }
     Finish();
   }
-  if (!ngspice) GTEST_SKIP() << "ngspice is not installed: checked against the device equation only";
+  KSTV_REQUIRE_TOOL(ngspice, "ngspice");
 }
 
+}  // namespace diode_test
 }  // namespace

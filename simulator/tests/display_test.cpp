@@ -11,6 +11,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace display_test {
 
 std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
@@ -281,4 +282,5 @@ TEST_F(DisplayTest, SummaryCouplingAndMosfet) {
   EXPECT_NE(s.find("\n" + Spaces(9) + " 1.00E-05 " + Spaces(20)), std::string::npos) << s;
 }
 
+}  // namespace display_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace dotcard_test {
 
 int Row(const char* name) {
   for (int i = 0; i < kDotCommandCount; ++i)
@@ -101,4 +102,5 @@ TEST_F(DotRun, EndInsideAnOpenSubcircuitStillEndsTheCircuit) {
   EXPECT_EQ(Count("ERROR -- Missing .ENDS in .SUBCKT"), 1) << listing_;
 }
 
+}  // namespace dotcard_test
 }  // namespace

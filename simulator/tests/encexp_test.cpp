@@ -23,6 +23,7 @@
 #include "simulator/SPLIB/token.h"
 
 namespace {
+namespace encexp_test {
 
 class EncExpTest : public ::testing::Test {
  protected:
@@ -623,4 +624,5 @@ TEST_F(EncExpTest, TokenReaderHookEncodes) {
   EXPECT_EQ(Postfix(e), "2 3 *");
 }
 
+}  // namespace encexp_test
 }  // namespace

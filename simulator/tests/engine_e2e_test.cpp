@@ -10,7 +10,6 @@
 #include <csignal>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace engine_e2e_test {
 
 std::string Example(const std::string& name) {
   std::ifstream in(kstv::testing::SourceDir() + "/examples/circuits/" + name, std::ios::binary);
@@ -84,7 +84,7 @@ TEST_F(EngineE2E, BridgeBiasPointListing) {
 }
 
 TEST_F(EngineE2E, OperatingPointsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   struct Case {
     const char* what;
     std::vector<std::string> lines;  // accepted by both simulators as written
@@ -210,4 +210,5 @@ TEST_F(EngineE2E, TerminateEndsTheJobWithTheAbortBanner) {
   EXPECT_STREQ(GetStatusText(1), "* Run aborted *");
 }
 
+}  // namespace engine_e2e_test
 }  // namespace

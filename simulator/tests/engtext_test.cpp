@@ -10,6 +10,7 @@
 #include "simulator/SP1/engtext.h"
 
 namespace {
+namespace engtext_test {
 
 struct FlagsGuard {
   ~FlagsGuard() {
@@ -104,4 +105,5 @@ TEST(EngToText, RotatesEightBuffers) {
   EXPECT_STREQ(first, "5.00");    // the ninth call reuses it
 }
 
+}  // namespace engtext_test
 }  // namespace

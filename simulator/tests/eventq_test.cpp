@@ -14,6 +14,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 
 namespace {
+namespace eventq_test {
 
 class EventQueue : public ::testing::Test {
  protected:
@@ -249,4 +250,5 @@ TEST_F(EventQueue, FreeCancelsWhatIsQueued) {
   EXPECT_EQ(DigNextEventTime(), 1e15);
 }
 
+}  // namespace eventq_test
 }  // namespace

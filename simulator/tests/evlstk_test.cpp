@@ -22,6 +22,9 @@
 #include "simulator/SPLIB/symtab.h"
 
 namespace {
+namespace evlstk_test {
+
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -633,3 +636,6 @@ TEST(FreqTableTest, LogInterpolationAndEnds) {
   EXPECT_NEAR(re, 0.1 * std::cos(ph), 1e-12);
   EXPECT_NEAR(im, 0.1 * std::sin(ph), 1e-12);
 }
+
+}  // namespace evlstk_test
+}  // namespace

@@ -22,6 +22,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace expdev_test {
 
 using Trace = std::vector<std::string>;
 
@@ -354,4 +355,5 @@ TEST_F(ExpDevJob, NoTimingChecksOption) {
   EXPECT_TRUE(Messages().empty()) << listing_;
 }
 
+}  // namespace expdev_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "simulator/SPLIB/token.h"
 
 namespace {
+namespace extern_test {
 
 // A record with the link first, as every listed record has.
 struct Rec {
@@ -96,4 +97,5 @@ TEST(ListUtilities, ReverseAndFreeEdgeCases) {
   EXPECT_EQ(s.freeCount - frees0, 1);
 }
 
+}  // namespace extern_test
 }  // namespace

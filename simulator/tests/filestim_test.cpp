@@ -22,6 +22,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace filestim_test {
 
 using Trace = std::vector<std::string>;
 
@@ -275,4 +276,5 @@ TEST_F(FileStim, EqualTimesAndTheEndOfTheFile) {
   EXPECT_EQ(TraceOf("A"), (Trace{"0:X", "2:1", "6:0", "0:X", "2:1", "6:0"})) << listing_;
 }
 
+}  // namespace filestim_test
 }  // namespace

@@ -22,6 +22,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace fixdot_test {
 
 class FixDotRun : public EncodedCircuitRunTest {
  protected:
@@ -430,4 +431,5 @@ TEST_F(FixDotRun, BiasFileItemsOfUnknownNodesAreDroppedWithAWarning) {
   EXPECT_EQ(entries[1]->node1, NodeNumber("2"));
 }
 
+}  // namespace fixdot_test
 }  // namespace

@@ -27,6 +27,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace fixup_test {
 
 class FixRun : public CircuitRunTest {
  protected:
@@ -297,4 +298,5 @@ TEST_F(FixRun, DevicesOfAVaryingModelGetPrivateCopies) {
   EXPECT_EQ(DevicePrivateModel(reinterpret_cast<DeviceRec*>(Device<ResistorRec>("R2"))), nullptr);
 }
 
+}  // namespace fixup_test
 }  // namespace

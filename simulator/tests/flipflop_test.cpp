@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/testing/tools.h"
 #include "simulator/SP8/dig.h"
 #include "simulator/SP8/digdata.h"
 #include "simulator/SP8/digevent.h"
@@ -31,6 +32,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace flipflop_test {
 
 // --- the tables -------------------------------------------------------------------------
 
@@ -651,7 +653,7 @@ TEST_F(FlipflopRun, EdgeEnablesAndArrays) {
 
 // --- the counter against Icarus Verilog --------------------------------------------------
 
-bool HaveIverilog() { return std::system("iverilog -V >/dev/null 2>&1") == 0 && std::system("vvp -V >/dev/null 2>&1") == 0; }
+bool HaveIverilog() { return !kstv::testing::FindTool("iverilog").empty() && !kstv::testing::FindTool("vvp").empty(); }
 
 // Runs a Verilog source; its "<time> <name> <value>" lines become changes
 // (names upper case, as the circuit reader keeps them).
@@ -694,7 +696,7 @@ std::vector<Change> RunVerilog(const std::string& source) {
 //  - D flip-flops (D = Q XOR the AND of the lower bits), rising edges,
 //    both delays 5 ns so that the XOR inputs move at one tick.
 TEST_F(FlipflopRun, SynchronousCountersMatchIcarusVerilog) {
-  if (!HaveIverilog()) GTEST_SKIP() << "iverilog/vvp not installed";
+  KSTV_REQUIRE_TOOL(HaveIverilog(), "Icarus Verilog (iverilog)");
   struct Case {
     const char* name;
     const char* model;
@@ -787,4 +789,5 @@ TEST_F(FlipflopRun, SynchronousCountersMatchIcarusVerilog) {
   }
 }
 
+}  // namespace flipflop_test
 }  // namespace

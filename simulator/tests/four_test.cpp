@@ -32,6 +32,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace four_test {
 
 // One row of a Fourier table as printed.
 struct Row {
@@ -181,7 +182,7 @@ TEST_F(FourJob, HalfWaveRectifierAgreesWithNgspice) {
   // component, magnitudes and phases of harmonics 1..8 and the distortion
   // agree within 1e-3 of the fundamental, 0.1 degree (phases taken modulo
   // 360: 180 and -180 are one phase) and 0.01 percent.
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string body = "V1 1 0 SIN(0 5 1k)\nD1 1 2 DMOD\nR1 2 0 1k\n.MODEL DMOD D\n.TRAN 1u 3m 0 1u\n";
   const kstv::testing::NgspiceRun ng = kstv::testing::RunNgspiceText(
       "rect.sp", "rect\n" + body + ".control\nrun\nfourier 1k v(2)\n.endc\n.end\n");
@@ -345,4 +346,5 @@ TEST_F(FourTableTest, StartBetweenRecordsIsInterpolated) {
   EXPECT_EQ(FourFindStart(2.0, f), -1);
 }
 
+}  // namespace four_test
 }  // namespace

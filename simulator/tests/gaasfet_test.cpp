@@ -59,6 +59,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace gaasfet_test {
 
 constexpr double kKQ = 1.3806226e-23 / 1.6021918e-19;  // k/q, V/K
 constexpr double kT27 = 300.15;
@@ -1095,7 +1096,7 @@ class GasfetJob : public AnalysisJobTest {};
 // MESFET of ngspice): VDS 0..4 V for VGS -1.5..0 V; drain current across a
 // 1 ohm sense resistor within 0.5 % of full scale of ngspice's.
 TEST_F(GasfetJob, StatzOutputCharacteristicsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string ours =
       "chars\nVDS 1 0 DC 0\nRSENSE 1 2 1\nVGS 3 0 DC 0\nB1 2 3 0 BM\n"
       ".MODEL BM GASFET LEVEL=2 VTO=-1.8 BETA=0.02 B=0.5 ALPHA=2.2 LAMBDA=0.04 RD=3 RS=2 IS=1e-14\n"
@@ -1129,4 +1130,5 @@ TEST_F(GasfetJob, StatzOutputCharacteristicsAgreeWithNgspice) {
   Finish();
 }
 
+}  // namespace gaasfet_test
 }  // namespace

@@ -44,6 +44,7 @@
 #include "simulator/tests/jacobian.h"
 
 namespace {
+namespace igbt_test {
 
 using kstv::testing::Matrix;
 
@@ -650,4 +651,5 @@ TEST_F(IgbtJob, TurnOffHasACurrentTail) {
   Finish();
 }
 
+}  // namespace igbt_test
 }  // namespace

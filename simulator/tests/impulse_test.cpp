@@ -41,6 +41,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace impulse_test {
+
+namespace {
 
 // A run with the tables and options of a circuit but no circuit: the
 // transient settings are set by each test.
@@ -583,4 +586,7 @@ TEST_F(ImpulseCircuit, LossyLinesGetTheirResponses) {
   EXPECT_NEAR(gAnalyses.tran.stepCeiling, 0.25e-9, 1e-21);
 }
 
+}  // namespace
+
+}  // namespace impulse_test
 }  // namespace

@@ -17,6 +17,7 @@
 #include "simulator/SP/runloop.h"
 
 namespace {
+namespace infodlg_test {
 
 namespace td = kstv::testdriver;
 
@@ -196,4 +197,5 @@ TEST_F(InfoDialogTest, ReaderDialogsAreRecordedAndAnswered) {
   EXPECT_EQ(td::MessageBoxLog()[0], "Sorvan|Out of disk space");
 }
 
+}  // namespace infodlg_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 
 namespace {
+namespace integ_test {
 
 class Integ : public ::testing::Test {
  protected:
@@ -155,4 +156,5 @@ TEST(IntegRequest, TakesTheTransientStatement) {
   TranCtxReset();
 }
 
+}  // namespace integ_test
 }  // namespace

@@ -24,6 +24,7 @@
 #include "simulator/tests/newtonnet.h"
 
 namespace {
+namespace iterate_test {
 
 class NewtonTest : public CircuitRunTest {
  protected:
@@ -511,4 +512,5 @@ TEST_F(NewtonTest, TerminateRequestEndsWithoutReports) {
   g_job->runControl = kRunGoing;
 }
 
+}  // namespace iterate_test
 }  // namespace

@@ -27,7 +27,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +62,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace jfet_test {
 
 constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
 constexpr double kT27 = 300.15;
@@ -841,7 +841,7 @@ class JfetJob : public AnalysisJobTest {};
 // sense resistor, is within 0.5 % of its full scale of ngspice's at every
 // point.
 TEST_F(JfetJob, OutputCharacteristicsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const bool n : {true, false}) {
     SCOPED_TRACE(n ? "NJF" : "PJF");
     // Node 1: VDS; 2: drain behind the sense resistor; 3: gate.
@@ -882,7 +882,7 @@ TEST_F(JfetJob, OutputCharacteristicsAgreeWithNgspice) {
 // and at other temperatures (.TEMP: VTO moves by VTOTC, BETA by BETATCE, IS
 // by XTI and the 1.11 eV gap): node voltages within 0.5 % of ngspice's.
 TEST_F(JfetJob, BiasPointsAndTemperatureAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   struct Case {
     const char* what;
     std::string body;
@@ -955,7 +955,7 @@ const std::vector<std::string>& StageLines(bool n) {
 }
 
 TEST_F(JfetJob, CommonSourceGainAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const bool n : {true, false}) {
     SCOPED_TRACE(n ? "NJF" : "PJF");
     std::string body;
@@ -994,7 +994,7 @@ TEST_F(JfetJob, CommonSourceGainAgreesWithNgspice) {
 // set the edges. V(drain) within 1 % of the 10 V full scale of ngspice's
 // at every 5 ns.
 TEST_F(JfetJob, SwitchingTransientAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string body = std::string("VDD 1 0 DC 10\nVIN 2 0 PULSE(-4 0 20n 5n 5n 200n 500n)\nRG 2 3 20k\n") +
                            "RL 1 4 2.2k\nJ1 4 3 0 JN\n" + kModelN + "\n";
   std::vector<SweepPoint> points;
@@ -1074,7 +1074,7 @@ TEST_F(JfetJob, DerivativeCheckMatchesEveryEntry) {
 // .noise at every frequency.
 class JfetNoiseJob : public actest::AcJob {};
 TEST_F(JfetNoiseJob, CommonSourceNoiseAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const bool n : {true, false}) {
     SCOPED_TRACE(n ? "NJF" : "PJF");
     std::vector<std::string> circuit = StageLines(n);
@@ -1098,12 +1098,7 @@ TEST_F(JfetNoiseJob, CommonSourceNoiseAgreesWithNgspice) {
         "print onoise_spectrum inoise_spectrum\n.endc\n.end\n";
     kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
     ASSERT_TRUE(run.started);
-    static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
-    std::vector<std::vector<double>> want;
-    for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-      std::smatch m;
-      if (std::regex_match(line, m, row)) want.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-    }
+    const std::vector<std::vector<double>> want = kstv::testing::NgspiceTableRows(run.output, 3);
     ASSERT_EQ(want.size(), 36u) << run.output;
     for (size_t i = 0; i < want.size(); ++i) {
       const actest::NoisePoint& p = rec_.noise[i];
@@ -1115,4 +1110,5 @@ TEST_F(JfetNoiseJob, CommonSourceNoiseAgreesWithNgspice) {
   }
 }
 
+}  // namespace jfet_test
 }  // namespace

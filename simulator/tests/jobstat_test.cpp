@@ -32,6 +32,7 @@
 #include "simulator/SPLIB/spreadin.h"
 
 namespace {
+namespace jobstat_test {
 
 constexpr std::int64_t kMarch4th2026 = 1772600767;  // 2026-03-04 05:06:07 UTC
 constexpr std::int64_t kEndOf1999 = 946684798;      // 1999-12-31 23:59:58 UTC
@@ -399,4 +400,5 @@ TEST_F(Summary, FixedTitleForm) {
   EXPECT_EQ(listing_.substr(listing_.size() - tail.size()), tail) << listing_;
 }
 
+}  // namespace jobstat_test
 }  // namespace

@@ -30,6 +30,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace kavro_test {
 
 class Kavro : public EncodedCircuitRunTest {
  protected:
@@ -301,4 +302,5 @@ TEST_F(Kavro, TestVectorChecks) {
   EXPECT_EQ(numbers, expected);
 }
 
+}  // namespace kavro_test
 }  // namespace

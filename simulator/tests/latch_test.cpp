@@ -16,6 +16,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace latch_test {
 
 constexpr std::uint32_t L0 = kDigLevel0, L1 = kDigLevel1, LX = kDigLevelX, LR = kDigLevelR, LF = kDigLevelF;
 
@@ -214,4 +215,5 @@ TEST_F(LatchJob, InitialState) {
   Check(body, {{5, kQ1}, {25, kQ0}}, "DIGINITSTATE=1");
 }
 
+}  // namespace latch_test
 }  // namespace

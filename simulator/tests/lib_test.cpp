@@ -22,6 +22,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace lib_test {
 
 class LibRun : public CircuitRunTest {
  protected:
@@ -297,4 +298,5 @@ TEST_F(LibRun, PrefixedReferenceFallsBackToTheTopLevelModel) {
   EXPECT_EQ(STEntryMark(other), ST_MARK_REFERENCED);
 }
 
+}  // namespace lib_test
 }  // namespace

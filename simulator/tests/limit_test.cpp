@@ -7,6 +7,7 @@
 #include "simulator/SP4/limit.h"
 
 namespace {
+namespace limit_test {
 
 struct JunctionCase {
   const char* what;
@@ -86,4 +87,5 @@ TEST(FETlim, Branches) {
   }
 }
 
+}  // namespace limit_test
 }  // namespace

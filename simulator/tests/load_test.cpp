@@ -26,6 +26,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace load_test {
 
 class LoadTest : public EncodedCircuitRunTest {
  protected:
@@ -404,7 +405,7 @@ TEST_F(LoadTest, TerminateDuringTheLoadStopsIt) {
 // The same linear netlist through the second simulator: its operating point
 // (printed with 7 digits) must agree with one load and solve here.
 TEST_F(LoadTest, OperatingPointAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::vector<std::string> lines = {"V1 1 0 10",  "V2 5 0 -3",   "R1 1 2 1k",   "R2 2 3 2.2k", "R3 3 0 4.7k",
                                           "R4 2 4 3.3k", "R5 4 5 1k",   "R6 3 4 10k",  "I1 0 3 0.5m", "I2 4 2 0.2m",
                                           "L1 3 6 1m",   "R7 6 0 680",  "C1 6 0 1u"};
@@ -492,4 +493,5 @@ TEST(DeviceInterface, GroundReadsZero) {
   EXPECT_EQ(VoltageI(3), 0.0);
 }
 
+}  // namespace load_test
 }  // namespace

@@ -15,6 +15,7 @@
 #include "simulator/SPLIB/memory.h"
 
 namespace {
+namespace main_test {
 
 class SeamsTest : public ::testing::Test {
  protected:
@@ -312,4 +313,5 @@ TEST_F(SeamsTest, LibraryIndexRunPostsNothing) {
   EXPECT_TRUE(MsgItemsSent().empty());
 }
 
+}  // namespace main_test
 }  // namespace

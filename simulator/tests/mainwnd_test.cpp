@@ -26,6 +26,7 @@
 #include "simulator/SPLIB/memory.h"
 
 namespace {
+namespace mainwnd_test {
 
 namespace td = kstv::testdriver;
 
@@ -482,4 +483,5 @@ TEST_F(MainWindowTest, CaptureShowsTheMessageAreaRows) {
   EXPECT_GT(blackBanner, 0);
 }
 
+}  // namespace mainwnd_test
 }  // namespace

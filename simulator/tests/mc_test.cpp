@@ -34,6 +34,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace mc_test {
 
 // --- the generator -----------------------------------------------------------------
 
@@ -520,4 +521,5 @@ TEST_F(McSummaryTest, MissingDataSaysSo) {
   EXPECT_NE(listing_.find("Insufficient Data"), std::string::npos) << listing_;
 }
 
+}  // namespace mc_test
 }  // namespace

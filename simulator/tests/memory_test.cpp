@@ -17,6 +17,7 @@
 #include "simulator/SPLIB/memory.h"
 
 namespace {
+namespace memory_test {
 
 struct Counts {
   std::int32_t allocs, frees;
@@ -347,4 +348,5 @@ TEST(SafeFwrite, WritesLikeABlockWrite) {
   EXPECT_EQ(dir.read("work/out.bin"), "abcd");
 }
 
+}  // namespace memory_test
 }  // namespace

@@ -17,6 +17,7 @@
 #include "simulator/SPLIB/token.h"
 
 namespace {
+namespace miscroot_test {
 
 class SimErrorRun : public ::testing::Test {
  protected:
@@ -210,4 +211,5 @@ TEST_F(SimErrorRun, ToOutFileWritesUnchanged) {
   EXPECT_EQ(listing_, "A=5\n");
 }
 
+}  // namespace miscroot_test
 }  // namespace

@@ -25,6 +25,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace modchk_test {
 
 class ModchkRun : public CircuitRunTest {
  protected:
@@ -244,4 +245,5 @@ TEST_F(ModchkRun, LettersAndDeviceModelHooks) {
   EXPECT_EQ(gSetups, 0);
 }
 
+}  // namespace modchk_test
 }  // namespace

@@ -23,6 +23,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace model_test {
 
 // Parameter tables that the device models and the digital readers hand in
 // at run time; small ones stand in for them here.
@@ -336,4 +337,5 @@ TEST_F(ModelRun, ListingBreaksIntoBlocksAndShowsTypeWords) {
   EXPECT_NE(listing_.find("\n" + std::string(15, ' ') + "QE" + std::string(14, ' ') + "\n"), std::string::npos);
 }
 
+}  // namespace model_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "simulator/SPLIB/spreadin.h"
 
 namespace {
+namespace modeltype_test {
 
 int RowOf(const char* word) {
   const ModelTypeDesc* t = ModelTypeFind(word);
@@ -122,4 +123,5 @@ TEST(ModelTypeSetup, ASecondSetUpLeavesTheTableAsTheFirstCompletedIt) {
   EXPECT_EQ(ModelTypeLetterIndex('Q'), RowOf("LPNP"));
 }
 
+}  // namespace modeltype_test
 }  // namespace

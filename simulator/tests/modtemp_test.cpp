@@ -13,6 +13,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace modtemp_test {
 
 constexpr double kK = 273.15;
 
@@ -241,4 +242,5 @@ TEST(ModTempRules, PresentTemperatureAndMode2) {
   EXPECT_EQ(ModTempChanged(b.model()), 1);
 }
 
+}  // namespace modtemp_test
 }  // namespace

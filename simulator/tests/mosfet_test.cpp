@@ -23,7 +23,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +52,9 @@
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/nodetables.h"
+
+namespace {
+namespace mosfet_test {
 
 namespace {
 
@@ -872,7 +874,7 @@ void CompareSweep(MosJob* job, const std::string& body, const std::string& sweep
 // characteristics (VGS 0..5 V at VDS 0.1 and 5.1 V, bulk reverse biased by
 // 1 V) of NMOS and PMOS devices of levels 1, 2 and 3.
 TEST_F(MosJob, OutputAndTransferCharacteristicsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const LevelModels& lv : kLevels) {
     if (!LevelBuilt(lv.level)) continue;
     for (int pol : {1, -1}) {
@@ -901,7 +903,7 @@ TEST_F(MosJob, OutputAndTransferCharacteristicsAgreeWithNgspice) {
 // junction values) against ngspice's temperature update of the same model;
 // the drain current (across the 1 ohm sense resistor) within 1 %.
 TEST_F(MosJob, BiasPointsAtOtherTemperaturesAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   struct Bias {
     double vgs, vds;
   };
@@ -933,7 +935,7 @@ TEST_F(MosJob, BiasPointsAtOtherTemperaturesAgreeWithNgspice) {
 
 // A CMOS inverter's transfer curve: V(out) within 1 % of the 5 V supply.
 TEST_F(MosJob, CmosInverterTransferCurveAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const LevelModels& lv : kLevels) {
     if (!LevelBuilt(lv.level)) continue;
     SCOPED_TRACE(lv.level);
@@ -984,7 +986,7 @@ double Period(const std::vector<std::pair<double, double>>& wave, double level, 
 // leave out the intrinsic gate capacitance, which they model differently):
 // the period within 1 % of ngspice's.
 TEST_F(MosJob, RingOscillatorPeriodAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   std::string body = "VDD 1 0 DC 5\n";
   for (int k = 0; k < 5; ++k) {
     const std::string in = std::to_string(10 + k), out = std::to_string(10 + (k + 1) % 5);
@@ -1040,7 +1042,7 @@ const std::vector<std::string> kCommonSource = {
     "+ CGSO=4e-10 CGDO=4e-10 CGBO=2e-10 CJ=3e-4 MJ=0.5)"};
 
 TEST_F(MosAcJob, CommonSourceGainAndNoiseAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   std::vector<std::string> ours = kCommonSource;
   ours.push_back(".AC DEC 5 10 100MEG");
   ours.push_back(".NOISE V(3) VG 100");
@@ -1054,12 +1056,7 @@ TEST_F(MosAcJob, CommonSourceGainAndNoiseAgreeWithNgspice) {
             "print onoise_spectrum inoise_spectrum\n.endc\n.end\n";
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ngn.cir", theirs);
   ASSERT_TRUE(run.started);
-  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) rows.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-  }
+  const std::vector<std::vector<double>> rows = kstv::testing::NgspiceTableRows(run.output, 3);
   ASSERT_EQ(rows.size(), rec_.noise.size()) << run.output;
   std::ifstream in("ac.txt");
   std::vector<std::complex<double>> want;
@@ -1084,4 +1081,7 @@ TEST_F(MosAcJob, CommonSourceGainAndNoiseAgreeWithNgspice) {
   }
 }
 
+}  // namespace
+
+}  // namespace mosfet_test
 }  // namespace

@@ -42,6 +42,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace moslevels_test {
 
 constexpr double kT = 300.15;  // 27 degrees C, the nominal temperature
 
@@ -702,7 +703,7 @@ class MosLevelsNgspice : public MosLevels {
 // the curve's full scale of ngspice's at every point (normalised polarity:
 // a PMOS is driven with all voltages negated and its current negated).
 TEST_F(MosLevelsNgspice, OutputAndTransferCharacteristicsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const NgCase& c : NgCases()) {
     SCOPED_TRACE(c.name);
     TestModel model(c.polarity, c.params);
@@ -769,7 +770,7 @@ struct JobModels {
 // V(out) within 1 % of the 5 V supply of ngspice's. The transistors go
 // through the whole load (limiting, junctions, mode choice, stamps).
 TEST_F(MosLevelsJob, InverterBiasPointsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const JobModels cases[] = {
       {"level 2",
        ".MODEL NM NMOS(LEVEL=2 VTO=0.8 TOX=25n NSUB=1e16 UO=600 UCRIT=2e4 UEXP=0.15\n"
@@ -838,7 +839,7 @@ void OnTranPoint(int kind, double x) {
 // time point kept its last gate-charge current and the gate stopped near
 // 4.9 V.
 TEST_F(MosLevelsJob, Bsim1SwitchingTransientAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   constexpr double kEdgeUntil = 35e-9;
   for (const char* xpart : {"0", "1"}) {
     SCOPED_TRACE(std::string("XPART=") + xpart);
@@ -889,4 +890,5 @@ TEST_F(MosLevelsJob, Bsim1SwitchingTransientAgreesWithNgspice) {
   }
 }
 
+}  // namespace moslevels_test
 }  // namespace

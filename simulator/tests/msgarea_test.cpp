@@ -16,6 +16,7 @@
 #include "simulator/SPLIB/memory.h"
 
 namespace {
+namespace msgarea_test {
 
 constexpr StatusRect kDeviceRect{3, 12, 76, 13};
 constexpr StatusRect kLinesRect{9, 6, 70, 9};
@@ -275,4 +276,5 @@ TEST_F(MsgAreaTest, PlacementCentresAndKeepsTheCentreClearOfTheSides) {
   EXPECT_LT(r.x, 1000 - cw);
 }
 
+}  // namespace msgarea_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "simulator/tests/aliasfixture.h"
 
 namespace {
+namespace msgitem_test {
 
 class MsgItemTest : public ::testing::Test {
  protected:
@@ -143,4 +144,5 @@ TEST_F(MsgItemTest, AliasTableFreeFreesEveryEntryAndIsHarmlessTwice) {
   EXPECT_EQ(nullptr, gAlias.buckets);
 }
 
+}  // namespace msgitem_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "simulator/tests/linkhub.h"
 
 namespace {
+namespace mvlink_test {
 
 // The error of the circuit file C:\work\amp.cir on pin 1 of the schematic
 // part R1, on node N00123 (analog node 5).
@@ -173,4 +174,5 @@ TEST_F(MvLinkHubTest, ViewerReceivesTheDesignTheRecordAndTheExit) {
     EXPECT_NE(std::string::npos, rec.find(part)) << part << " missing in:\n" << rec;
 }
 
+}  // namespace mvlink_test
 }  // namespace

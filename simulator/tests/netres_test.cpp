@@ -7,6 +7,7 @@
 #include "simulator/tests/digpostbench.h"
 
 namespace {
+namespace netres_test {
 
 class NetResolution : public DigPostBench {
  protected:
@@ -184,4 +185,5 @@ TEST_F(NetResolution, UnrelatedRisingAndFallingDriversAreReported) {
   EXPECT_EQ(gSimMsgCounts.posted, 1);
 }
 
+}  // namespace netres_test
 }  // namespace

@@ -3,6 +3,8 @@
 // pick values out of that file.
 #include "simulator/tests/ngspice_support.h"
 
+#include "platform/testing/textmatch.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,21 +66,7 @@ std::string NgspicePath() {
   if (const char* forced = std::getenv("KSTV_NGSPICE")) {
     return IsExecutable(forced) ? std::string(forced) : std::string();
   }
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos
-                                                                   : colon - start);
-    if (!dir.empty()) {
-      std::string candidate = dir + "/ngspice";
-      if (IsExecutable(candidate)) return candidate;
-    }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return std::string();
+  return FindTool("ngspice");
 }
 
 bool NgspiceAvailable() { return !NgspicePath().empty(); }
@@ -103,8 +91,18 @@ NgspiceRun RunNgspice(const std::string& netlistPath, const std::string& outputP
 
   std::string arg0 = "ngspice", arg1 = "-b", arg2 = netlistPath;
   char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+  // Debian's ngspice evaluates some device models on OpenMP threads, which
+  // by default spin while they wait: two runs side by side on two cores then
+  // take seconds instead of hundredths. Tests run in parallel, so the
+  // threads wait asleep.
+  std::vector<char*> env;
+  static char passive[] = "OMP_WAIT_POLICY=PASSIVE";
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "OMP_WAIT_POLICY=", 16) != 0) env.push_back(*e);
+  env.push_back(passive);
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fd);
   if (rc != 0) return run;
@@ -158,6 +156,21 @@ std::vector<std::string> NgspiceLines(const std::string& output) {
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+std::vector<std::vector<double>> NgspiceTableRows(const std::string& output, size_t columns) {
+  std::string pattern = R"(^\s*(\d+))";
+  for (size_t c = 0; c < columns; ++c) pattern += R"(\s+(\S+))";
+  pattern += R"(\s*$)";
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : NgspiceLines(output)) {
+    const std::vector<std::string> m = WholeMatch(line, pattern);
+    if (m.empty()) continue;
+    std::vector<double> row;
+    for (size_t c = 0; c < columns; ++c) row.push_back(std::stod(m[2 + c]));
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 std::optional<double> NgspiceValue(const std::string& output, const std::string& name) {

@@ -1,11 +1,13 @@
 // Runs the independent circuit simulator "ngspice" in batch mode so that tests
-// can compare this reader's results with a second implementation. Tests call
-// NgspiceAvailable() first and GTEST_SKIP() when it answers false.
+// can compare this reader's results with a second implementation. Tests
+// start with KSTV_REQUIRE_TOOL(NgspiceAvailable(), "ngspice").
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/testing/tools.h"
 
 namespace kstv::testing {
 
@@ -48,5 +50,9 @@ std::optional<double> NgspiceTagged(const std::string& output,
 
 // The output split into lines (line ends removed).
 std::vector<std::string> NgspiceLines(const std::string& output);
+
+// The rows of the tables written by `print`: every line that is an index
+// followed by exactly `columns` values, as those values.
+std::vector<std::vector<double>> NgspiceTableRows(const std::string& output, size_t columns);
 
 }  // namespace kstv::testing

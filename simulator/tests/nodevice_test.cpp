@@ -20,6 +20,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace nodevice_test {
 
 class InterfaceRun : public CircuitRunTest {
  protected:
@@ -120,4 +121,5 @@ TEST_F(InterfaceRun, BadLinesGiveOneReportEach) {
   EXPECT_STREQ(o3->f.digitalNetName, "D1");
 }
 
+}  // namespace nodevice_test
 }  // namespace

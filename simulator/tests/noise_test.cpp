@@ -12,15 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/testing/textmatch.h"
 #include "simulator/SP6/acan.h"
 #include "simulator/tests/acjob.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace noise_test {
 
 using actest::AcJob;
 
@@ -114,10 +115,9 @@ TEST_F(NoiseJob, WideTablesAreSplitIntoBlocks) {
       << listing_;
   EXPECT_EQ(Occurrences(listing_, "RESISTOR SQUARED NOISE VOLTAGES"), 1u);
   EXPECT_EQ(Occurrences(listing_, "\n TOTAL  "), 2u) << listing_;
-  static const std::regex nameRow(R"(\n\n\n\n     ((?: +R\d)+)\n TOTAL  )");
   std::vector<size_t> blocks;
-  for (std::sregex_iterator it(listing_.begin(), listing_.end(), nameRow), stop; it != stop; ++it)
-    blocks.push_back((*it)[1].str().size() / 11);
+  for (const std::vector<std::string>& m : kstv::testing::AllMatches(listing_, R"(\n\n\n\n     ((?: +R\d)+)\n TOTAL  )"))
+    blocks.push_back(m[1].size() / 11);
   ASSERT_EQ(blocks.size(), 2u) << listing_;
   EXPECT_EQ(blocks[0], 6u);
   EXPECT_EQ(blocks[1], 2u);
@@ -160,7 +160,7 @@ TEST_F(NoiseJob, StoredContributionsAndAZeroContribution) {
 // output and equivalent input noise against ngspice within 0.1 % at every
 // frequency.
 TEST_F(NoiseJob, DiodeCircuitAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::vector<std::string> circuit = {"V1 1 0 DC 5 AC 1", "R1 1 2 10k", "D1 2 3 DX", "R2 3 0 100",
                                             ".MODEL DX D(IS=1e-14 N=1.1 RS=50 CJO=20p TT=50n KF=1e-14 AF=1.2)"};
   std::vector<std::string> ours = circuit;
@@ -176,12 +176,7 @@ TEST_F(NoiseJob, DiodeCircuitAgreesWithNgspice) {
       "print onoise_spectrum inoise_spectrum\n.endc\n.end\n";
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
   ASSERT_TRUE(run.started);
-  static const std::regex row(R"(^\s*(\d+)\s+(\S+)\s+(\S+)\s+(\S+)\s*$)");
-  std::vector<std::vector<double>> want;
-  for (const std::string& line : kstv::testing::NgspiceLines(run.output)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) want.push_back({std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-  }
+  const std::vector<std::vector<double>> want = kstv::testing::NgspiceTableRows(run.output, 3);
   ASSERT_EQ(want.size(), 31u) << run.output;
   for (size_t i = 0; i < want.size(); ++i) {
     const actest::NoisePoint& p = rec_.noise[i];
@@ -191,4 +186,5 @@ TEST_F(NoiseJob, DiodeCircuitAgreesWithNgspice) {
   }
 }
 
+}  // namespace noise_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace opinfo_test {
 
 class OpInfoJob : public AnalysisJobTest {
  protected:
@@ -327,4 +328,5 @@ TEST_F(OpInfoJob, ReportFollowsTheRequests) {
   }
 }
 
+}  // namespace opinfo_test
 }  // namespace

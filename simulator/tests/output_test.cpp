@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +34,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace output_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -557,7 +557,7 @@ TEST_F(ListingTest, RcTransientPrintAgreesWithAnalyticAndNgspice) {
     EXPECT_NEAR(row[1], want, 2e-3) << "t = " << t;
   }
 
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText(
       "ng.cir", "rc transient\n" + circuit + ".TRAN 0.2u 2u 0 10n\n.OPTIONS INTERP\n.PRINT TRAN V(2)\n.END\n");
   ASSERT_TRUE(run.started);
@@ -582,7 +582,7 @@ TEST_F(ListingTest, RcLowPassAcPrintAgreesWithAnalyticAndNgspice) {
     EXPECT_NEAR(row[2], -std::atan(wrc) * 180 / kPi, 1e-3 * std::fabs(row[2])) << row[0];
   }
 
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText(
       "ng.cir", "rc low-pass\n" + circuit + ".AC DEC 2 10 10k\n.PRINT AC VM(2) VP(2)\n.END\n");
   ASSERT_TRUE(run.started);
@@ -620,4 +620,5 @@ TEST_F(ListingTest, TransientChartOfAWholeJob) {
   EXPECT_EQ(lines, 11) << chart;
 }
 
+}  // namespace output_test
 }  // namespace

@@ -20,6 +20,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace param_ngspice_test {
 
 struct Case {
   const char* name;
@@ -44,7 +45,7 @@ const Case kCases[] = {
 class ParamNgspice : public CircuitRunTest {};
 
 TEST_F(ParamNgspice, PlainArithmeticAgrees) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
 
   // Our side: the .PARAM statements read and resolved.
   std::string ours = "param cases\n";
@@ -93,4 +94,5 @@ TEST(NgspiceSupport, ReadersPickValues) {
   EXPECT_EQ(kstv::testing::NgspiceLines(out).size(), 4u);
 }
 
+}  // namespace param_ngspice_test
 }  // namespace

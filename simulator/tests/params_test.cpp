@@ -21,6 +21,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace params_test {
+
+namespace {
 
 class ParamsRun : public CircuitRunTest {
  protected:
@@ -315,4 +318,7 @@ TEST_F(ParamsRun, CircuitChecksResolveParameters) {
   EXPECT_TRUE(Has("ERROR -- Parameter RV is used to define itself\n")) << listing_;
 }
 
+}  // namespace
+
+}  // namespace params_test
 }  // namespace

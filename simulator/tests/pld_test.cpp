@@ -22,6 +22,7 @@
 #include "simulator/tests/pldrun.h"
 
 namespace {
+namespace pld_test {
 
 // --- fuse numbering ----------------------------------------------------------------
 
@@ -391,4 +392,5 @@ TEST_F(ArrayRun, MissingFuseFileStopsTheRun) {
   EXPECT_TRUE(Has("Unable to open JEDEC file gone.jed for device U1")) << listing_;
 }
 
+}  // namespace pld_test
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "simulator/SP1/psmsg.h"
 #include "simulator/SP1/psmsgcause.h"
 #include "simulator/SP8/digdata.h"
@@ -27,6 +28,7 @@
 #include "simulator/tests/pldrun.h"
 
 namespace {
+namespace pldmem_test {
 
 // Word w of contents as level characters "01X".
 std::string WordText(const std::vector<std::uint8_t>& mem, int bits, long w) {
@@ -173,27 +175,12 @@ TEST_F(HexFile, BadFilesLeaveTheContents) {
 
 // --- images made by srec_cat ---------------------------------------------------------------
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string full = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(full.c_str(), X_OK) == 0) return full;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return "";
-}
-
 // srec_cat turns 300 known bytes into Intel HEX: plain 16-bit addresses,
 // segmented (type 02) and linear (type 04) images placed across a 64K
 // boundary, and 16-bit words (two file bytes per word, the first on top).
 TEST_F(HexFile, ImagesMadeBySrecCat) {
-  const std::string srec = FindProgram("srec_cat");
-  if (srec.empty()) GTEST_SKIP() << "srec_cat (srecord) is not installed";
+  const std::string srec = kstv::testing::FindTool("srec_cat");
+  KSTV_REQUIRE_TOOL(!srec.empty(), "srec_cat (srecord)");
   std::string bytes;
   for (int i = 0; i < 300; ++i) bytes += static_cast<char>((i * 37 + 5) & 0xFF);
   dir_.write("work/known.bin", bytes);
@@ -439,4 +426,5 @@ TEST_F(MemoryDeviceRun, RamTimingViolationsSpoilTheWords) {
   EXPECT_EQ(Count("ERROR"), 3) << listing_;
 }
 
+}  // namespace pldmem_test
 }  // namespace

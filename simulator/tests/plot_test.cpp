@@ -18,6 +18,7 @@
 #include "simulator/SPLIB/spdotcrd.h"
 
 namespace {
+namespace plot_test {
 
 // --- PlotNiceScale ------------------------------------------------------------------------
 
@@ -240,4 +241,5 @@ TEST(PlotPositions, SortKeepsEqualPositionsInOrder) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(positions[i], want[i]) << i;
 }
 
+}  // namespace plot_test
 }  // namespace

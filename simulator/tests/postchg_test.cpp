@@ -9,6 +9,7 @@
 #include "simulator/tests/digpostbench.h"
 
 namespace {
+namespace postchg_test {
 
 class PostChange : public DigPostBench {
  protected:
@@ -238,4 +239,5 @@ TEST_F(PostChange, OutputOnSupplyNodeIgnoresRequests) {
   EXPECT_EQ(DigNextEventTime(), kDigTimeMax);
 }
 
+}  // namespace postchg_test
 }  // namespace

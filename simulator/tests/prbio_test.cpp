@@ -30,6 +30,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace prbio_test {
 
 constexpr double kTwoPi = 6.28318530717958647692;
 
@@ -438,4 +439,5 @@ TEST(RecordLayout, FloatsPerRecordCountEveryNonDigitalVariable) {
   EXPECT_EQ(PrbioRecordFloats(OUTPUT_AC, nullptr), 2);
 }
 
+}  // namespace prbio_test
 }  // namespace

@@ -26,6 +26,7 @@
 #include "simulator/tests/acjob.h"
 
 namespace {
+namespace prbiocur_test {
 
 using cplx = std::complex<double>;
 
@@ -552,4 +553,5 @@ TEST_F(CurrentJob, ALetterOutsideARoutinesTableAbortsTheRun) {
   }
 }
 
+}  // namespace prbiocur_test
 }  // namespace

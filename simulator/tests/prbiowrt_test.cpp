@@ -32,6 +32,7 @@
 #include "simulator/tests/linkhub.h"
 
 namespace {
+namespace prbiowrt_test {
 
 // --- reading the binary form -------------------------------------------------------------
 
@@ -756,4 +757,5 @@ TEST_F(PrbioWrtLiveSaveTest, RequestBitSavesAtTheSecondRowAndTellsTheViewer) {
   EXPECT_EQ((std::vector<double>{0.0, 1.0, 2.0, 3.0}), sections[0].rows.sweep);
 }
 
+}  // namespace prbiowrt_test
 }  // namespace

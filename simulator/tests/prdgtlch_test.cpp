@@ -8,6 +8,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace prdgtlch_test {
 
 // $G_DPWR/$G_DGND from sources, CLK toggling every 10 ns, DATA with a
 // 1 ns glitch at 15 ns, STILL never changing, Q = NOT CLK with a rise delay
@@ -115,4 +116,5 @@ TEST_F(DigitalChangeTableTest, DigitalColumnsOfATransientTableShowTheStatesAtThe
   EXPECT_NE(listing_.find("  TIME        D(CLK)      D(Q)        " + expected), std::string::npos) << listing_;
 }
 
+}  // namespace prdgtlch_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "simulator/tests/digtrace.h"
 
 namespace {
+namespace prmtv2_test {
 
 struct Wave {
   const char* node;
@@ -142,4 +143,5 @@ TEST_F(AtoDPoint, RefusesThePastAndUnknownStates) {
   *gDigRun = saved;
 }
 
+}  // namespace prmtv2_test
 }  // namespace

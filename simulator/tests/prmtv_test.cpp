@@ -19,6 +19,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace prmtv_test {
 
 class Prmtv : public EncodedCircuitRunTest {
  protected:
@@ -403,4 +404,5 @@ TEST(PrmtvDrive, WordsFromDriveRecord) {
   EXPECT_EQ(DigPrimDriveWord(&pin, 6), rec.drive[kDigDriveX]);
 }
 
+}  // namespace prmtv_test
 }  // namespace

@@ -30,6 +30,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace prmtvgates_test {
 
 constexpr std::uint32_t L0 = kDigLevel0, L1 = kDigLevel1, LX = kDigLevelX, LR = kDigLevelR, LF = kDigLevelF;
 
@@ -585,4 +586,5 @@ TEST_F(GateEval, XaxisPointsOfAnUnknownMessageAbort) {
   EXPECT_TRUE(Has("RecordXaxisPoints - bad msg id")) << listing_;
 }
 
+}  // namespace prmtvgates_test
 }  // namespace

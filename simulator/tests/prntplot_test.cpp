@@ -21,6 +21,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace prntplot_test {
 
 class OutputRun : public EncodedCircuitRunTest {
  protected:
@@ -307,4 +308,5 @@ TEST(DevLetterOfName, LastComponent) {
   EXPECT_EQ(DevLetterOfName(""), 0);
 }
 
+}  // namespace prntplot_test
 }  // namespace

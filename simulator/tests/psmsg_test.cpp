@@ -25,6 +25,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace psmsg_test {
 
 class PsMsgTest : public CircuitRunTest {
  protected:
@@ -437,4 +438,5 @@ TEST_F(PsMsgDataTest, WindowsAreMadeConsistentBeforeTheyAreWritten) {
   }
 }
 
+}  // namespace psmsg_test
 }  // namespace

@@ -20,6 +20,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace psmsgcause_test {
 
 class CauseSetTest : public CircuitRunTest {
  protected:
@@ -279,4 +280,5 @@ TEST_F(CauseSetCircuitTest, FreeAllReleasesTheSetsOfOutputsAndNodes) {
   EXPECT_EQ(0, gCauseStats.chunksAllocated);
 }
 
+}  // namespace psmsgcause_test
 }  // namespace

@@ -38,6 +38,7 @@
 extern char** environ;
 
 namespace {
+namespace reader_e2e_test {
 
 const std::string kFixedBanner =
     "\n\n ******** 00/00/00 ******** VERSION 0.00 ******** 00:00:00 ********\n";
@@ -330,4 +331,5 @@ TEST_F(ReaderE2E, NodeTableNumbersNodesInEntryOrder) {
   EXPECT_EQ(after.allocCount - before.allocCount, after.freeCount - before.freeCount);
 }
 
+}  // namespace reader_e2e_test
 }  // namespace

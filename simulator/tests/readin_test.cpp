@@ -18,6 +18,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace readin_test {
 
 // A run on circuit file "t.cir" with the fixed title block; the listing is
 // captured.
@@ -135,4 +136,5 @@ TEST_F(ReadinRun, InputEndingWithoutEndMeansNoFurtherCircuit) {
   EXPECT_EQ(gReadin.reading, 0);
 }
 
+}  // namespace readin_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "simulator/tests/linkhub.h"
 
 namespace {
+namespace runfiles_test {
 
 class RunFilesTest : public ::testing::Test {
  protected:
@@ -302,4 +303,5 @@ TEST_F(RunFilesHubTest, RunFileOpenedTwiceGivesItsAccessBackAtTheLastClose) {
   EXPECT_EQ(0, RunFileGrantsHeld());
 }
 
+}  // namespace runfiles_test
 }  // namespace

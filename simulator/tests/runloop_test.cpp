@@ -18,6 +18,7 @@
 #include "simulator/SPLIB/memory.h"
 
 namespace {
+namespace runloop_test {
 
 const char kDivider[] =
     "Voltage divider\n"
@@ -188,4 +189,5 @@ TEST_F(RunLoopTest, LibraryIndexRunDeletesItsFilesAndEnds) {
   EXPECT_FALSE(dir_.exists("work/x.out"));
 }
 
+}  // namespace runloop_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "simulator/SP/runqueue.h"
 
 namespace {
+namespace runqueue_test {
 
 class RunQueue : public ::testing::Test {
  protected:
@@ -182,4 +183,5 @@ TEST_F(RunQueue, CurrentDirectoryHelpers) {
   EXPECT_EQ(CurrentDirPath(), work);
 }
 
+}  // namespace runqueue_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace savestep_test {
 
 class SaveBiasJob : public AnalysisJobTest {
  protected:
@@ -358,4 +359,5 @@ TEST_F(SaveBiasJob, UnknownAnalysisKindIsReported) {
   }
 }
 
+}  // namespace savestep_test
 }  // namespace

@@ -15,10 +15,10 @@
 #include <csignal>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/testing/textmatch.h"
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
@@ -29,19 +29,20 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace sens_test {
 
 class SensitivityJob : public AnalysisJobTest {
  protected:
   int Analyze(const std::string& text) { return RunJob(text); }
   // The rows of the section: name -> (value, sensitivity, normalised).
   std::map<std::string, std::vector<double>> Rows() const {
-    static const std::regex row(R"(\n {10}(\S+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+)(?=\n))");
+    static const char* const row = R"(\n {10}(\S+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+) +(-?[0-9.]+E[-+][0-9]+)(?=\n))";
     std::map<std::string, std::vector<double>> rows;
     const size_t at = listing_.find("DC SENSITIVITY ANALYSIS");
     if (at == std::string::npos) return rows;
     const std::string part = listing_.substr(at);
-    for (std::sregex_iterator it(part.begin(), part.end(), row), stop; it != stop; ++it)
-      rows[(*it)[1].str()] = {std::stod((*it)[2].str()), std::stod((*it)[3].str()), std::stod((*it)[4].str())};
+    for (const std::vector<std::string>& m : kstv::testing::AllMatches(part, row))
+      rows[m[1]] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
     return rows;
   }
 };
@@ -140,7 +141,7 @@ TEST_F(SensitivityJob, DiodeLayoutAndAbsenceWithoutRequest) {
 }
 
 TEST_F(SensitivityJob, AgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   // A diode with series resistance between two resistive parts, fed by a
   // voltage and a current source. ngspice reports the absolute
   // sensitivities (per ohm, volt, ampere and per unit of IS, N); ours are
@@ -331,4 +332,5 @@ TEST_F(SensitivityJob, SwitchesTakeTheResistorFormula) {
   EXPECT_LT(listing_.find(Row("R2", "1.000E+06", "2.500E-06", "2.500E-02")), at) << listing_;
 }
 
+}  // namespace sens_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "simulator/SP/simenv.h"
 
 namespace {
+namespace simenv_test {
 
 class SimEnv : public ::testing::Test {
  protected:
@@ -212,4 +213,5 @@ TEST_F(SimEnv, HeapCheckAndZeroedBlocks) {
   std::free(empty);
 }
 
+}  // namespace simenv_test
 }  // namespace

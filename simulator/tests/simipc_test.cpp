@@ -12,6 +12,7 @@
 #include "simulator/tests/linkhub.h"
 
 namespace {
+namespace simipc_test {
 
 class SimIpcTest : public linkhub::LinkHubTest {};
 
@@ -96,4 +97,5 @@ TEST(SimIpcNoLink, LibraryIndexRunDoesNotRegister) {
   SetLibIndexRun(false);
 }
 
+}  // namespace simipc_test
 }  // namespace

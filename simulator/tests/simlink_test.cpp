@@ -14,6 +14,7 @@
 #include "simulator/tests/linkhub.h"
 
 namespace {
+namespace simlink_test {
 
 class SimLinkTest : public linkhub::LinkHubTest {
  protected:
@@ -250,4 +251,5 @@ TEST(SimLinkNoHub, StartingAProgramWithoutTheHubFails) {
   EXPECT_EQ(0, SendToRequester("x"));
 }
 
+}  // namespace simlink_test
 }  // namespace

@@ -39,6 +39,7 @@
 extern char** environ;
 
 namespace {
+namespace sorvanad_e2e_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -316,4 +317,5 @@ TEST_F(SorvanadE2E, WaveformDataFilesReadByTheIndependentReader) {
   EXPECT_NE(std::string::npos, all.second.find("  4: I(R1)\n")) << all.second;
 }
 
+}  // namespace sorvanad_e2e_test
 }  // namespace

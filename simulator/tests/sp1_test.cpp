@@ -14,6 +14,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace sp1_test {
 
 // Expected texts worked out by hand from the layout rules: digits before
 // the point d (scientific 1, plain e+1, engineering 1..3), digits written n,
@@ -146,4 +147,5 @@ TEST_F(CheckRun, ErrorsOfReadingAreHandedBackAndSkipKeepsTheMonteCarloFlag) {
   EXPECT_EQ(MsgItemsSent().front().name, "");
 }
 
+}  // namespace sp1_test
 }  // namespace

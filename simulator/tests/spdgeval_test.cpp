@@ -27,6 +27,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace spdgeval_test {
 
 using Trace = std::vector<std::string>;
 
@@ -444,4 +445,5 @@ TEST_F(StimEval, PostValueLoadDelaysAndPendingChanges) {
   EXPECT_EQ(o.pending1->scheduled, 0);
 }
 
+}  // namespace spdgeval_test
 }  // namespace

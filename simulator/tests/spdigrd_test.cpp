@@ -18,6 +18,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace spdigrd_test {
 
 class DigRead : public EncodedCircuitRunTest {
  protected:
@@ -479,4 +480,5 @@ TEST_F(DigRead, DriveCodePool) {
   EXPECT_EQ(DigDriveCodeAlloc(513), nullptr);
 }
 
+}  // namespace spdigrd_test
 }  // namespace

@@ -22,6 +22,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace spdotcrd_test {
 
 TEST(OptionTable, FiftyRowsWithTheirDefaultsAfterReset) {
   OptionsReset();
@@ -579,4 +580,5 @@ TEST_F(DotRead, RecordsStartEmptyForEveryCircuit) {
   EXPECT_EQ(Count("ERROR"), 0) << listing_;
 }
 
+}  // namespace spdotcrd_test
 }  // namespace

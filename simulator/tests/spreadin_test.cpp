@@ -26,6 +26,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace spreadin_test {
 
 // Stand-in encoder: the readers only store what the encoder gives, so a
 // fixed set of records (never freed: not allocated) tells which braced token
@@ -374,4 +375,5 @@ TEST_F(SpreadinRun, TooManyInductors) {
   EXPECT_NE(listing_.find("$\nERROR -- Too many inductors\n"), std::string::npos) << listing_;
 }
 
+}  // namespace spreadin_test
 }  // namespace

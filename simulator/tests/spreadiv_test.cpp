@@ -31,6 +31,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace spreadiv_test {
 
 class SourceRun : public CircuitRunTest {
  protected:
@@ -579,4 +580,5 @@ TEST_F(SourceRun, FilePointsComeWithTheirSuccessor) {
   SimFileClose(f);
 }
 
+}  // namespace spreadiv_test
 }  // namespace

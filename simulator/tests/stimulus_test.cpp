@@ -23,6 +23,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace stimulus_test {
 
 constexpr DriveCode k0 = kDrive0, k1 = kDrive1, kX = kDriveX, kZ = kDriveZ, kF = kDriveF;
 
@@ -417,4 +418,5 @@ TEST_F(StimRun, TransitionFile) {
   EXPECT_TRUE(Has("* ---End-of-File, t.stm---\n")) << listing_;
 }
 
+}  // namespace stimulus_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include "simulator/SPLIB/token.h"
 
 namespace {
+namespace stmisc_test {
+
+namespace {
 
 const std::string kRule78(78, '*');
 
@@ -237,3 +240,6 @@ TEST(StMisc, NameRingWrapsAndStaysValid) {
   const char* pc = NameRingPut("c");
   EXPECT_EQ(pc, pb + 41);
 }
+
+}  // namespace stmisc_test
+}  // namespace

@@ -23,6 +23,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace substexp_test {
+
+namespace {
 
 class SubstRun : public CircuitRunTest {
  protected:
@@ -160,3 +163,6 @@ TEST(SubstModels, NoDescriptionWithoutTheModelTable) {
   ListingCaptureSet(nullptr);
   RunTeardown();
 }
+
+}  // namespace substexp_test
+}  // namespace

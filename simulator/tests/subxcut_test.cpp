@@ -29,6 +29,9 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace subxcut_test {
+
+namespace {
 
 class SubxcutRun : public CircuitRunTest {
  protected:
@@ -280,7 +283,7 @@ long FlattenedDevices() {
 // The same netlists flattened by ngspice: its expanded listing holds one
 // line per device after subcircuit expansion.
 TEST_F(SubxcutRun, FlatteningCountsAgreeWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::vector<std::vector<std::string>> netlists = {
       {".SUBCKT AMP IN OUT", "R1 IN OUT 1k", "R2 OUT 0 2k", "C1 OUT 0 1u", ".ENDS", "X1 1 2 AMP",
        "X2 2 3 AMP", "V1 1 0 1", "RL 3 0 1k"},
@@ -363,4 +366,7 @@ TEST_F(SubxcutRun, UserStopEndsTheExpansion) {
   ExpectResistor("X1.R1", "A", "B");
 }
 
+}  // namespace
+
+}  // namespace subxcut_test
 }  // namespace

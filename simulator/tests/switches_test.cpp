@@ -30,6 +30,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace switches_test {
 
 // --- the load, evaluated directly -------------------------------------------------
 
@@ -327,4 +328,5 @@ TEST_F(SwitchSweep, TransientFollowsTheControlPulse) {
   EXPECT_NEAR(rec_.tran.back().f, 10e-6, 1e-12);
 }
 
+}  // namespace switches_test
 }  // namespace

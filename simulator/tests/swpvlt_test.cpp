@@ -21,6 +21,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace swpvlt_test {
 
 class SetupTest : public EncodedCircuitRunTest {
  protected:
@@ -344,4 +345,5 @@ TEST_F(SetupTest, UicTurnsIcValuesIntoDeviceInitialConditions) {
   EXPECT_DOUBLE_EQ(ic('L', "L1"), 2e-3);
 }
 
+}  // namespace swpvlt_test
 }  // namespace

@@ -16,6 +16,9 @@
 #include "simulator/SPLIB/token.h"
 
 namespace {
+namespace symtab_test {
+
+namespace {
 
 class SymtabTest : public ::testing::Test {
  protected:
@@ -403,3 +406,6 @@ TEST(SymtabReadNodeList, NodesAndSubstrate) {
   TokenBufferFree();
   RunTeardown();
 }
+
+}  // namespace symtab_test
+}  // namespace

@@ -21,6 +21,7 @@
 #include "simulator/tests/devicecircuit.h"
 
 namespace {
+namespace tcouple_test {
 
 // --- dense linear algebra ------------------------------------------------------------
 
@@ -398,4 +399,5 @@ TEST_F(CoupledJob, LossyPairDrivenEvenlyIsItsEvenModeLine) {
   EXPECT_LT(far[2], 0.5);
 }
 
+}  // namespace tcouple_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace testvectors_test {
 
 class TestVectors : public AnalysisJobTest {
  protected:
@@ -195,4 +196,5 @@ TEST_F(TestVectorWriter, UnopenableFileIsReported) {
   EXPECT_TRUE(Has("Unable to open test vector file no/such/dir/vec.tv")) << listing_;
 }
 
+}  // namespace testvectors_test
 }  // namespace

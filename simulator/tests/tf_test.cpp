@@ -11,10 +11,10 @@
 #include <cmath>
 #include <csignal>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/testing/textmatch.h"
 #include "simulator/SP/chintr.h"
 #include "simulator/SP/circuit1.h"
 #include "simulator/SP/main.h"
@@ -22,19 +22,22 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace tf_test {
 
 class TransferFunctionJob : public AnalysisJobTest {
  protected:
   int Analyze(const std::string& text) { return RunJob(text); }
   // The three figures of the section (gain, input and output resistance).
   std::vector<double> Figures() const {
-    static const std::regex figure(R"(\n {6}(?:INPUT RESISTANCE AT |OUTPUT RESISTANCE AT )?\S+ = +(-?[0-9.]+E[-+][0-9]+)\n)");
+    static const char* const figure = R"(\n {6}(?:INPUT RESISTANCE AT |OUTPUT RESISTANCE AT )?\S+ = +(-?[0-9.]+E[-+][0-9]+)\n)";
     std::vector<double> values;
     const size_t at = listing_.find("SMALL-SIGNAL CHARACTERISTICS");
     if (at == std::string::npos) return values;
     const std::string part = listing_.substr(at);
-    for (std::sregex_iterator it(part.begin(), part.end(), figure), stop; it != stop && values.size() < 3; ++it)
-      values.push_back(std::stod((*it)[1].str()));
+    for (const std::vector<std::string>& m : kstv::testing::AllMatches(part, figure)) {
+      if (values.size() == 3) break;
+      values.push_back(std::stod(m[1]));
+    }
     return values;
   }
 };
@@ -112,7 +115,7 @@ TEST_F(TransferFunctionJob, NoSectionWithoutTheRequest) {
 }
 
 TEST_F(TransferFunctionJob, AgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string lines =
       "V1 1 0 DC 5\nR1 1 2 1k\nR2 2 0 2.2k\nR3 2 3 4.7k\nR4 3 0 10k\nI2 0 3 DC 1m\n"
       "VX 3 4 0\nR5 4 0 3.3k\n";
@@ -159,4 +162,5 @@ TEST_F(TransferFunctionJob, AgreesWithNgspice) {
   }
 }
 
+}  // namespace tf_test
 }  // namespace

@@ -36,6 +36,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace tline_test {
 
 class TLineRun : public CircuitRunTest {
  protected:
@@ -423,4 +424,5 @@ TEST(TLineCoupling, OnlyTheFirstLineOfAGroupFreesTheData) {
     MemFree(p);
 }
 
+}  // namespace tline_test
 }  // namespace

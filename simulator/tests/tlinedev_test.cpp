@@ -25,6 +25,7 @@
 #include "simulator/tests/nodetables.h"
 
 namespace {
+namespace tlinedev_test {
 
 // --- interpolation in the history ---------------------------------------------------
 
@@ -416,4 +417,5 @@ TEST(LossyLineTerm, BiasPointAndTransientValues) {
   gOptions.abstol = savedAbstol;
 }
 
+}  // namespace tlinedev_test
 }  // namespace

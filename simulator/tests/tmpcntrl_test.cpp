@@ -25,6 +25,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace tmpcntrl_test {
+
+namespace {
 
 constexpr double kK = 273.15;
 
@@ -316,3 +319,6 @@ TEST_F(TempJob, TemperatureListMovesTheResistorOfTheBiasPoint) {
   EXPECT_LT(first, report);
   EXPECT_LT(report, second);
 }
+
+}  // namespace tmpcntrl_test
+}  // namespace

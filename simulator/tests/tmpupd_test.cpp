@@ -9,6 +9,7 @@
 #include "simulator/SPLIB/spreadin.h"
 
 namespace {
+namespace tmpupd_test {
 
 TEST(TmpModReport, SixColumnsToALineAndBlankForNotGiven) {
   TmpModReset();
@@ -78,4 +79,5 @@ TEST(TempRules, StepwiseMovesEqualTheDirectOne) {
               TempPolynomial(1000, 300.15, 350.15, 300.15, 0.01, 1e-4), 1e-9);
 }
 
+}  // namespace tmpupd_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "simulator/utl/utlpath.h"
 
 namespace {
+namespace token_test {
 
 using Statement = std::vector<std::string>;
 
@@ -527,4 +528,5 @@ TEST_F(TokenRun, PwlPointFilesStartAStatementOnEveryLineAndReportNothing) {
   std::fclose(pwl);
 }
 
+}  // namespace token_test
 }  // namespace

@@ -21,6 +21,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace topo_test {
 
 class TopoRun : public CircuitRunTest {
  protected:
@@ -140,4 +141,5 @@ TEST_F(TopoRun, MosfetBulkCountsTwiceAndCarriesTheDcPath) {
   EXPECT_EQ(listing_.find("ERROR"), std::string::npos) << listing_;
 }
 
+}  // namespace topo_test
 }  // namespace

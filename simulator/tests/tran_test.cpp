@@ -31,6 +31,7 @@
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
+namespace tran_test {
 
 // One observed output point: its time and the solution vector then.
 struct Point {
@@ -305,7 +306,7 @@ TEST_F(TranJob, TheEarlierOfTwoEqualDevicesLimitsTheStep) {
 }
 
 TEST_F(TranJob, HalfWaveRectifierAgreesWithNgspice) {
-  if (!kstv::testing::NgspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   // Both simulators run the same netlist with the same 2 us step ceiling;
   // V(2) is compared every 0.1 ms within 0.1 % of the 5 V full scale
   // (linear interpolation between our points adds at most
@@ -449,4 +450,5 @@ TEST(LineCeilings, TableKeepsTheSmallestCeilingsOnePerRecord) {
   LineCeilingsReset();
 }
 
+}  // namespace tran_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "simulator/utl/utltoken.h"
 
 namespace {
+namespace utl_test {
 
 std::string S(const UtlString& s) { return std::string(s.GetText(), static_cast<size_t>(s.GetLength())); }
 
@@ -632,4 +633,5 @@ TEST_F(UtlIni, NamedFileReplacesTheSuiteFileAndWritesGoThere) {
   EXPECT_EQ(IniGetInt("SIM", "w", -1), -1);
 }
 
+}  // namespace utl_test
 }  // namespace

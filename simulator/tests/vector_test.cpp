@@ -11,6 +11,7 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace vector_test {
 
 class VectorTest : public AnalysisJobTest {
  protected:
@@ -207,4 +208,5 @@ TEST_F(VectorTest, AFileThatCannotBeOpenedIsReportedAndTheOthersWritten) {
   EXPECT_NE(dir_.read("work/t.vec").find("2us          5A\n"), std::string::npos);
 }
 
+}  // namespace vector_test
 }  // namespace

@@ -13,6 +13,9 @@
 #include "simulator/tests/circuitrun.h"
 
 namespace {
+namespace waveform_test {
+
+namespace {
 
 struct Out {
     double value;
@@ -381,4 +384,7 @@ TEST_F(SourceEval, SourceFactorScalesSourcesAndInitialValues) {
   EXPECT_DOUBLE_EQ(SourceSteppingG(Source('I', "I1")), 1e-12);
 }
 
+}  // namespace
+
+}  // namespace waveform_test
 }  // namespace

@@ -18,6 +18,7 @@
 #include "simulator/SPLIB/stmisc.h"
 
 namespace {
+namespace winmain_test {
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -371,4 +372,5 @@ TEST_F(StartupTest, MathErrorTexts) {
   EXPECT_EQ(1, MathErrorHandler(&e));
 }
 
+}  // namespace winmain_test
 }  // namespace

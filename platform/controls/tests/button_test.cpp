@@ -3,6 +3,7 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace button_test {
 
 namespace td = kstv::testdriver;
 using kstv::ctltest::ControlTest;
@@ -161,4 +162,5 @@ TEST_F(ButtonTest, FontAndTextMessages) {
   DeleteObject(f);
 }
 
+}  // namespace button_test
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace capture_test {
 
 using kstv::ctltest::ControlTest;
 
@@ -96,4 +97,5 @@ TEST_F(CaptureTest, ControlsDrawnIntoTheWindowCapture) {
   EXPECT_GT(count(203, 11 + itemH, 300, 11 + 2 * itemH, white), 10) << "second";
 }
 
+}  // namespace capture_test
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace combobox_test {
 
 namespace td = kstv::testdriver;
 using kstv::ctltest::ControlTest;
@@ -239,4 +240,5 @@ TEST_F(ComboBoxTest, DroppedListSelectsWhatTheMousePassesOver) {
   }
 }
 
+}  // namespace combobox_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/kernel/kernel.h"
 
 namespace {
+namespace commdlg_forms_test {
 
 namespace td = kstv::testdriver;
 using kstv::ctltest::ControlTest;
@@ -463,4 +464,5 @@ TEST_F(FormsTest, PageSetupRefusesOverlappingMarginsAndCancelKeepsTheRecord) {
   EXPECT_EQ(psd.hDevMode, nullptr) << "Cancel hands back no records it made";
 }
 
+}  // namespace commdlg_forms_test
 }  // namespace

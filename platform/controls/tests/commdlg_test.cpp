@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace commdlg_test {
 
 namespace td = kstv::testdriver;
 
@@ -369,4 +370,5 @@ TEST_F(CommDlgTest, ReplaceDialogSendsReplaceAll) {
   DestroyWindow(dlg);
 }
 
+}  // namespace commdlg_test
 }  // namespace

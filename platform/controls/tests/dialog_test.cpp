@@ -23,6 +23,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace dialog_test {
 
 namespace td = kstv::testdriver;
 
@@ -612,4 +613,5 @@ TEST_F(DialogTest, NestedModalDialogsReturnToTheirOwnLoops) {
   EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
+}  // namespace dialog_test
 }  // namespace

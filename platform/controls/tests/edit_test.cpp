@@ -6,6 +6,9 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace edit_test {
+
+namespace {
 
 namespace td = kstv::testdriver;
 using kstv::ctltest::ControlTest;
@@ -417,4 +420,7 @@ TEST_F(EditScrollTest, NoRedrawHoldsPaintingBack) {
   EXPECT_TRUE(GetUpdateRect(l, &r, FALSE));
 }
 
+}  // namespace
+
+}  // namespace edit_test
 }  // namespace

@@ -7,6 +7,9 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace listbox_test {
+
+namespace {
 
 namespace td = kstv::testdriver;
 using kstv::ctltest::ControlTest;
@@ -365,4 +368,7 @@ TEST_F(ListBoxTest, HorizontalExtentScrollsTheItemsSideways) {
   EXPECT_NE(Pixel(l, 1, 83), shadow);
 }
 
+}  // namespace
+
+}  // namespace listbox_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace msgbox_test {
 
 namespace td = kstv::testdriver;
 using kstv::ctltest::ControlTest;
@@ -207,4 +208,5 @@ TEST_F(MsgBoxTest, CaptureShowsIconTextAndDefaultButton) {
   EXPECT_LE(std::abs(leftGap - rightGap), 1);
 }
 
+}  // namespace msgbox_test
 }  // namespace

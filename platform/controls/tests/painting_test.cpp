@@ -3,6 +3,9 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace painting_test {
+
+namespace {
 
 using kstv::ctltest::ControlTest;
 using kstv::ctltest::H;
@@ -108,4 +111,7 @@ TEST(StandardControlsTest, RegistrationIsIdempotent) {
   DesktopReset();
 }
 
+}  // namespace
+
+}  // namespace painting_test
 }  // namespace

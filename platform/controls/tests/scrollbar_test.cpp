@@ -4,6 +4,7 @@
 #include "platform/kernel/clock.h"
 
 namespace {
+namespace scrollbar_test {
 
 using kstv::ctltest::ControlTest;
 using kstv::ctltest::H;
@@ -182,4 +183,5 @@ TEST_F(ScrollBarTest, AlignmentStylesTakeTheStandardThicknessAtTheirSide) {
   }
 }
 
+}  // namespace scrollbar_test
 }  // namespace

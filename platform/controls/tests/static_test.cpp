@@ -3,6 +3,7 @@
 #include "platform/controls/tests/fixture.h"
 
 namespace {
+namespace static_test {
 
 using kstv::ctltest::ControlTest;
 using kstv::ctltest::H;
@@ -114,4 +115,5 @@ TEST_F(StaticTest, IconStaticDrawsTheIconItsTextNames) {
   EXPECT_EQ(Pixel(none, 15, 28), RGB(255, 220, 0)) << "the yellow triangle";
 }
 
+}  // namespace static_test
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace objects_test {
 
 constexpr int kBoundMs = 10000;  // every wait for another process
 
@@ -896,4 +897,5 @@ TEST_F(DesktopObjects, ResetForgetsThisProcessesWindows) {
   EXPECT_EQ(other.Join(), 0);
 }
 
+}  // namespace objects_test
 }  // namespace

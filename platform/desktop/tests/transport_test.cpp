@@ -23,6 +23,9 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace transport_test {
+
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -476,4 +479,7 @@ TEST_F(TransportTest, ProcessOfAnotherUserIsRefused) {
   EXPECT_EQ(me_.Count(kForeign), 0) << "a message of another user was delivered";
 }
 
+}  // namespace
+
+}  // namespace transport_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace display_test {
 
 namespace kd = kstv::display;
 
@@ -167,4 +168,5 @@ TEST_F(DisplayTest, MouseHitsTheDeepestVisibleEnabledChild) {
   EXPECT_EQ(kd::WindowAtPoint(nullptr, POINT{0, 0}, nullptr), nullptr);
 }
 
+}  // namespace display_test
 }  // namespace

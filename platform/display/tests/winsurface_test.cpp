@@ -17,6 +17,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace winsurface_test {
 
 namespace kg = kstv::gdi;
 namespace td = kstv::testdriver;
@@ -302,4 +303,5 @@ TEST_F(SurfaceTest, RegionsAndEraseNowGoThroughTheDrawingLayer) {
   DeleteObject(green);
 }
 
+}  // namespace winsurface_test
 }  // namespace

@@ -23,27 +23,17 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "platform/window/window.h"
 
 extern char** environ;
 
 namespace {
+namespace xvfb_test {
+
+namespace {
 
 namespace kd = kstv::display;
-
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string all = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    std::string candidate = all.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
 
 // A virtual X server on a display number it picks itself (-displayfd), so
 // tests running side by side never collide.
@@ -164,13 +154,13 @@ LRESULT Painter(HWND h, UINT m, WPARAM w, LPARAM l) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = FindProgram("Xvfb");
-    xwd_ = FindProgram("xwd");
-    if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    xvfb_ = kstv::testing::FindTool("Xvfb");
+    xwd_ = kstv::testing::FindTool("xwd");
+    KSTV_REQUIRE_TOOL(!xvfb_.empty(), "Xvfb (xvfb)");
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
     std::string why;
-    if (!x_.Start(xvfb_, &why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(x_.Start(xvfb_, &why)) << why;
     setenv("DISPLAY", x_.name().c_str(), 1);
     setenv("KSTV_DISPLAY", "sdl", 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -187,7 +177,7 @@ class ScreenTest : public ::testing::Test {
 };
 
 TEST_F(ScreenTest, WindowAppearsWithItsDrawing) {
-  if (xwd_.empty()) GTEST_SKIP() << "xwd is not installed";
+  KSTV_REQUIRE_TOOL(!xwd_.empty(), "xwd (x11-apps)");
   WNDCLASS wc{};
   wc.lpfnWndProc = Painter;
   wc.lpszClassName = "SmokeWnd";
@@ -413,3 +403,6 @@ TEST_F(ScreenTest, TextClipboardIsTheScreens) {
   GlobalUnlock(h);
   CloseClipboard();
 }
+
+}  // namespace xvfb_test
+}  // namespace

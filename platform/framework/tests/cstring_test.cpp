@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace {
+namespace cstring_test {
+
 TEST(CString, ExtractionClampsLikeTheClassLibrary) {
   CString s("C:\\work\\b.txt");
   EXPECT_STREQ(s.Left(2), "C:");
@@ -56,3 +59,6 @@ TEST(CString, BufferAndFormat) {
   big.Format("%0600d", 7);
   EXPECT_EQ(big.GetLength(), 600);
 }
+
+}  // namespace cstring_test
+}  // namespace

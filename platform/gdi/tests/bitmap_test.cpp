@@ -12,6 +12,7 @@
 using kstv::gditest::MemDc;
 
 namespace {
+namespace bitmap_test {
 
 // A BITMAPINFO with room for a colour table.
 struct Info {
@@ -210,4 +211,5 @@ TEST(BitmapTest, CreateDibitmapWithInitCopiesTheBits) {
   DeleteDC(screen);
 }
 
+}  // namespace bitmap_test
 }  // namespace

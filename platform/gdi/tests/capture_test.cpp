@@ -19,6 +19,7 @@
 using kstv::gditest::MemDc;
 
 namespace {
+namespace capture_test {
 
 struct Picture {
   int width = 0;
@@ -132,4 +133,5 @@ TEST_F(CaptureTest, WindowCaptureIsItsClientArea) {
   DestroyWindow(w);
 }
 
+}  // namespace capture_test
 }  // namespace

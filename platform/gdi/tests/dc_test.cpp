@@ -17,6 +17,7 @@
 using kstv::gditest::MemDc;
 
 namespace {
+namespace dc_test {
 
 TEST(DcTest, MemoryDcStartsWithTheDocumentedDefaults) {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -476,4 +477,5 @@ TEST_F(WindowDcTest, BeginPaintDrawsOnlyInTheUpdateRegion) {
   DestroyWindow(w);
 }
 
+}  // namespace dc_test
 }  // namespace

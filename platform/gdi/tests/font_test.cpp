@@ -9,6 +9,7 @@
 #include "platform/kernel/handles.h"
 
 namespace {
+namespace font_test {
 
 HFONT MakeFont(const char* face, int height, int weight = FW_NORMAL, int width = 0, BYTE pitchFamily = 0) {
   return CreateFont(height, width, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -393,4 +394,5 @@ TEST(Font, BadInputFailsCleanly) {
   DeleteDC(dc);
 }
 
+}  // namespace font_test
 }  // namespace

@@ -11,6 +11,7 @@
 using kstv::gditest::MemDc;
 
 namespace {
+namespace mapping_test {
 
 struct Mapping {
   int mode;
@@ -196,4 +197,5 @@ TEST(MappingTest, ArcsKeepTheirDirectionInDeviceSpaceUnderAFlippedMapping) {
   EXPECT_EQ(lower, 0);
 }
 
+}  // namespace mapping_test
 }  // namespace

@@ -12,6 +12,7 @@
 using kstv::gditest::MemDc;
 
 namespace {
+namespace objects_test {
 
 TEST(ObjectsTest, StockObjectsAreSharedAndSurviveDeleteObject) {
   struct Case {
@@ -241,4 +242,5 @@ TEST(ObjectsTest, PaletteIndexColoursDrawTheSelectedPalettesEntries) {
   EXPECT_EQ(RealizePalette(nullptr), GDI_ERROR);
 }
 
+}  // namespace objects_test
 }  // namespace

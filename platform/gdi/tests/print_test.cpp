@@ -14,8 +14,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/handles.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 
 namespace {
+namespace print_test {
 
 using kstv::testing::TestDir;
 
@@ -29,7 +31,6 @@ DOCINFO Doc(const char* name, const char* output) {
   return di;
 }
 
-bool HaveTool(const char* path) { return ::access(path, X_OK) == 0; }
 
 // A binary PGM (P5) as written by pdftoppm -gray.
 struct Gray {
@@ -136,7 +137,8 @@ class PrintJobTest : public ::testing::Test {
 };
 
 TEST_F(PrintJobTest, TwoPagePdfShowsTheDrawnLinesWherePlaced) {
-  if (!HaveTool("/usr/bin/pdftoppm") || !HaveTool("/usr/bin/pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftoppm").empty() && !kstv::testing::FindTool("pdfinfo").empty(),
+                    "poppler-utils");
   HDC dc = MakePrinter();
   ASSERT_NE(dc, nullptr);
   const std::string out = dir.host("work/two.pdf");
@@ -218,7 +220,7 @@ TEST_F(PrintJobTest, TwoPagePdfShowsTheDrawnLinesWherePlaced) {
 }
 
 TEST_F(PrintJobTest, LandscapeA4PageSize) {
-  if (!HaveTool("/usr/bin/pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils");
   DEVMODE dm{};
   GetDefaultPrinterDevMode(&dm);
   dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
@@ -380,4 +382,5 @@ TEST(Print, EscapeAnswersOnlyTheSupportQuery) {
   DeleteDC(dc);
 }
 
+}  // namespace print_test
 }  // namespace

@@ -16,6 +16,9 @@ namespace r = kstv::raster;
 using r::Pixel;
 
 namespace {
+namespace raster_test {
+
+namespace {
 
 constexpr Pixel kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr Pixel kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
@@ -872,3 +875,6 @@ TEST(RasterBadInput, NothingCrashesNothingIsDrawn) {
   r::Polyline(cv.st, MakePen(0, PS_SOLID, 9), pts, 3);
   r::Rectangle(cv.st, MakePen(0, PS_SOLID, 7), Solid(0), -2000000000, -2000000000, 2000000000, 2000000000);
 }
+
+}  // namespace raster_test
+}  // namespace

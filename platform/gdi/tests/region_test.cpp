@@ -9,6 +9,7 @@
 using kstv::gditest::MemDc;
 
 namespace {
+namespace region_test {
 
 // Which of the points of a 6x6 grid are in the region, as rows of '#'/'.'.
 std::vector<std::string> Map(HRGN rgn, int size = 6) {
@@ -165,4 +166,5 @@ TEST(RegionTest, ClipRegionsCombineAndAreCopiedIn) {
   for (HRGN r : {left, mid, got}) DeleteObject(r);
 }
 
+}  // namespace region_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/kernel/handles.h"
 
 namespace {
+namespace text_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -571,4 +572,5 @@ TEST(Text, DrawsIntoMonochromeBitmaps) {
   DeleteDC(dc);
 }
 
+}  // namespace text_test
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace files_test {
 
 using kstv::testing::TestDir;
 
@@ -411,4 +412,5 @@ TEST(VolumeTest, InformationAndOverride) {
   EXPECT_EQ(GetLastError(), ERROR_BAD_LENGTH);
 }
 
+}  // namespace files_test
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace namespace_test {
 
 using kstv::testing::TestDir;
 
@@ -226,4 +227,5 @@ TEST(NamespaceTest, ShortPathAndFileTitle) {
   EXPECT_EQ(GetFileTitle("C:\\a\\b.sch", small, sizeof small), 6);  // the size needed
 }
 
+}  // namespace namespace_test
 }  // namespace

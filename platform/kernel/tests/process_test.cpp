@@ -28,6 +28,7 @@
 extern char** environ;
 
 namespace {
+namespace process_test {
 
 using kstv::testing::TestDir;
 
@@ -421,4 +422,5 @@ TEST(ProcessTest, EnvironmentFunctions) {
   EXPECT_EQ(std::getenv("KSTV_T3"), nullptr);
 }
 
+}  // namespace process_test
 }  // namespace

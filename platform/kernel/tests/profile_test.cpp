@@ -17,10 +17,12 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 
 extern char** environ;
 
 namespace {
+namespace profile_test {
 
 using kstv::testing::TestDir;
 
@@ -337,21 +339,6 @@ TEST_F(Profile, IntReadsDecimalWithSign) {
 
 // --- the independent reader ------------------------------------------------------
 
-std::string FindPython() {
-  if (access("/usr/bin/python3", X_OK) == 0) return "/usr/bin/python3";
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  std::size_t pos = 0;
-  while (pos <= rest.size()) {
-    std::size_t colon = rest.find(':', pos);
-    std::string d = rest.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
-    if (!d.empty() && access((d + "/python3").c_str(), X_OK) == 0) return d + "/python3";
-    if (colon == std::string::npos) break;
-    pos = colon + 1;
-  }
-  return "";
-}
-
 // Runs argv (no shell) and returns its standard output; exit status in *status.
 std::string RunAndCapture(const std::vector<std::string>& args, int* status) {
   int fds[2];
@@ -401,8 +388,8 @@ std::string Lower(std::string s) {
 }
 
 TEST(ProfileConfigParser, LayerWrittenFileReadsTheSameInPython) {
-  std::string python = FindPython();
-  if (python.empty()) GTEST_SKIP() << "no python3 to cross-check with";
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
   TestDir dir;
   const char* file = "cross.ini";
 
@@ -469,4 +456,5 @@ TEST(ProfileConfigParser, LayerWrittenFileReadsTheSameInPython) {
   EXPECT_EQ(seen, expected) << "file was:\n" << dir.read("windows/cross.ini");
 }
 
+}  // namespace profile_test
 }  // namespace

@@ -18,6 +18,7 @@
 extern char** environ;
 
 namespace {
+namespace system_test {
 
 // When started with KSTV_CLOCK_PROBE set, this program only reports what the
 // clock says (before any test runs, so this is the clock's first use) and
@@ -205,4 +206,5 @@ TEST(System, VersionIsNt4Build1381) {
   EXPECT_FALSE(GetVersionEx(nullptr));
 }
 
+}  // namespace system_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/testing/testdir.h"
 
 namespace {
+namespace rc_test {
 
 using kstv::testing::TestDir;
 
@@ -105,4 +106,5 @@ TEST(ResourceCompiler, ToolWritesNothingWhenAFileHasAFault) {
   EXPECT_NE(dir.read("work/gen.cpp.d").find(dir.host("work/good.kres")), std::string::npos);
 }
 
+}  // namespace rc_test
 }  // namespace

@@ -11,6 +11,12 @@
 #include "platform/resources/resources.h"
 #include "platform/window/menu.h"  // the MF_* and accelerator flag values
 
+// Defined by the test library (tests/reslib.cpp).
+int ResourceLibraryAnswer();
+
+namespace {
+namespace registry_test {
+
 namespace {
 
 std::string Load(UINT id) {
@@ -216,8 +222,6 @@ TEST(ResourceRegistry, BadPngBytesFailCleanly) {
 
 }  // namespace
 
-int ResourceLibraryAnswer();
-
 namespace {
 
 TEST(ResourceRegistry, SecondFileSetAndStaticLibraryResourcesAreRegistered) {
@@ -237,4 +241,7 @@ TEST(ResourceRegistry, SecondFileSetAndStaticLibraryResourcesAreRegistered) {
   EXPECT_NE(FindMenuTemplate(nullptr, "LIBMENU"), nullptr);
 }
 
+}  // namespace
+
+}  // namespace registry_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/resources/resgdi.h"
 
 namespace {
+namespace resgdi_test {
 
 struct MemoryDc {
   HDC dc = CreateCompatibleDC(nullptr);
@@ -71,4 +72,5 @@ TEST(ResourceImages, IconsAreSharedAndDrawThroughTheirMask) {
   DeleteObject(canvas);
 }
 
+}  // namespace resgdi_test
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace hooks_test {
 
 std::vector<std::string> g_seen;
 HHOOK g_first = nullptr;   // installed first, so called last
@@ -180,4 +181,5 @@ TEST_F(HookTest, ModalLoopLeavesTakenMessagesUndispatched) {
   DestroyWindow(h);
 }
 
+}  // namespace hooks_test
 }  // namespace

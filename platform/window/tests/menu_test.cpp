@@ -16,6 +16,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace menu_test {
 
 namespace td = kstv::testdriver;
 
@@ -425,4 +426,5 @@ TEST_F(MenuTest, AcceleratorKeysBecomeCommandsWithTheirModifiersExactly) {
   EXPECT_EQ(CreateAcceleratorTable(nullptr, 3), nullptr);
 }
 
+}  // namespace menu_test
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace paint_test {
 
 namespace td = kstv::testdriver;
 namespace kw = kstv::window;
@@ -469,4 +470,5 @@ TEST_F(PaintTest, GlobalBlocks) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+}  // namespace paint_test
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/window/window.h"
 
 namespace {
+namespace window_test {
 
 namespace td = kstv::testdriver;
 
@@ -617,4 +618,5 @@ TEST_F(WindowTest, AnotherProcessIsFoundSentToAndClosed) {
   EXPECT_EQ(WaitForInputIdle(nullptr, 100), WAIT_FAILED);
 }
 
+}  // namespace window_test
 }  // namespace

@@ -13,6 +13,7 @@
 using namespace dattest;
 
 namespace {
+namespace datbin_test {
 
 class DatBinaryTest : public ::testing::Test {
  protected:
@@ -378,4 +379,5 @@ TEST_F(DatBinaryTest, LongTitlesAreCutToWhatTheReaderAccepts) {
   EXPECT_EQ(s2.header["CirName"], std::string(124, 'T'));
 }
 
+}  // namespace datbin_test
 }  // namespace

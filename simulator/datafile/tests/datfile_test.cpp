@@ -18,6 +18,7 @@
 using namespace dattest;
 
 namespace {
+namespace datfile_test {
 
 class DatFileTest : public ::testing::Test {
  protected:
@@ -524,4 +525,5 @@ TEST_F(DatFileTest, SwapBytes) {
   EXPECT_EQ(s, 0x3412);
 }
 
+}  // namespace datfile_test
 }  // namespace

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "platform/testing/textmatch.h"
 #include "simulator/datafile/datfile.h"
 #include "simulator/datafile/datpriv.h"
 #include "simulator/datafile/tests/datfile_testutil.h"
@@ -14,6 +14,7 @@
 using namespace dattest;
 
 namespace {
+namespace dattext_test {
 
 class DatTextTest : public ::testing::Test {
  protected:
@@ -100,12 +101,13 @@ TEST_F(DatTextTest, FortyValuesWrapWithinTheRule) {
     joined += lines[i];
   }
   // All forty values, whole and in order.
-  std::regex value("(-?\\d\\.\\d{10}E-?\\d\\d):([0-9a-f]+) ");
   int n = 0;
-  for (auto it = std::sregex_iterator(joined.begin(), joined.end(), value); it != std::sregex_iterator(); ++it, ++n) {
+  for (const std::vector<std::string>& m :
+       kstv::testing::AllMatches(joined, "(-?\\d\\.\\d{10}E-?\\d\\d):([0-9a-f]+) ")) {
     char expect[32];
-    EXPECT_EQ((*it)[1].str(), DatFormatNumber(values[n], 10, expect));
-    EXPECT_EQ(std::stoi((*it)[2].str(), nullptr, 16), n + 1);
+    EXPECT_EQ(m[1], DatFormatNumber(values[n], 10, expect));
+    EXPECT_EQ(std::stoi(m[2], nullptr, 16), n + 1);
+    ++n;
   }
   EXPECT_EQ(n, 40);
 }
@@ -206,4 +208,5 @@ TEST_F(DatTextTest, RefusalsOfTheTextForm) {
   EXPECT_EQ(Close(), "");
 }
 
+}  // namespace dattext_test
 }  // namespace
