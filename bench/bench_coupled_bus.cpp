@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
-#include "simulator/SP/circuit1.h"
-#include "simulator/SP/main.h"
-#include "simulator/SPLIB/extern.h"
-#include "simulator/SPLIB/memory.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/circuit/teardown.h"
+#include "simulator/util/memory.h"
 
 namespace {
 

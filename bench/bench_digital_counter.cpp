@@ -17,11 +17,11 @@
 
 #include <unistd.h>
 
-#include "simulator/SP/circuit1.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP8/digdata.h"
-#include "simulator/SPLIB/extern.h"
-#include "simulator/SPLIB/memory.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/digital/digital_data.h"
+#include "simulator/circuit/teardown.h"
+#include "simulator/util/memory.h"
 
 namespace {
 

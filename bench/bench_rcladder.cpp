@@ -15,17 +15,17 @@
 
 #include <unistd.h>
 
-#include "simulator/SP/circuit1.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP1/sp1.h"
-#include "simulator/SP3/dcdcmp.h"
-#include "simulator/SP3/indxx.h"
-#include "simulator/SP3/swpvlt.h"
-#include "simulator/SP4/biaspnt.h"
-#include "simulator/SP4/integ.h"
-#include "simulator/SP4/load.h"
-#include "simulator/SPLIB/extern.h"
-#include "simulator/SPLIB/memory.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/circuit/read_and_check.h"
+#include "simulator/matrix/lu.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/matrix/matrix_setup.h"
+#include "simulator/analyses/bias_point.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/load.h"
+#include "simulator/circuit/teardown.h"
+#include "simulator/util/memory.h"
 
 namespace {
 

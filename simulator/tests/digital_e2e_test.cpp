@@ -36,9 +36,9 @@
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/tools.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP1/prbio.h"
-#include "simulator/tests/circuitrun.h"
+#include "simulator/program/run_record.h"
+#include "simulator/output/output_points.h"
+#include "simulator/tests/circuit_run.h"
 
 extern char** environ;
 

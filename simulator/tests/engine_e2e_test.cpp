@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
-#include "simulator/SP/chintr.h"
-#include "simulator/SP/circuit1.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP3/indxx.h"
-#include "simulator/tests/circuitrun.h"
-#include "simulator/tests/nodetables.h"
+#include "simulator/program/interrupts.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/tests/circuit_run.h"
+#include "simulator/tests/node_tables.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {

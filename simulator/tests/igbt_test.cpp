@@ -28,19 +28,19 @@
 #include <string>
 #include <vector>
 
-#include "simulator/SP/main.h"
-#include "simulator/SP1/prbio.h"
-#include "simulator/SP1/prbiocur.h"
-#include "simulator/SP3/indxx.h"
-#include "simulator/SP4/dccntrl.h"
-#include "simulator/SP4/igbt.h"
-#include "simulator/SP4/integ.h"
-#include "simulator/SP4/load.h"
-#include "simulator/SPLIB/model.h"
-#include "simulator/SPLIB/spdotcrd.h"
-#include "simulator/SPLIB/spreadin.h"
-#include "simulator/SPLIB/symtab.h"
-#include "simulator/tests/circuitrun.h"
+#include "simulator/program/run_record.h"
+#include "simulator/output/output_points.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/analyses/dc_sweep.h"
+#include "simulator/devices/igbt.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/load.h"
+#include "simulator/reader/models.h"
+#include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/circuit/symbol_tables.h"
+#include "simulator/tests/circuit_run.h"
 #include "simulator/tests/jacobian.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // reader and the matrix set-up, the companion models of the transient, the
 // forcing stamps of .IC, .NODESET and saved bias points, the full-load rules,
 // and the exported device interface.
-#include "simulator/SP4/load.h"
+#include "simulator/devices/load.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "simulator/SP/chintr.h"
-#include "simulator/SP/circuit1.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP3/dcdcmp.h"
-#include "simulator/SP3/indxx.h"
-#include "simulator/SP3/swpvlt.h"
-#include "simulator/SP4/biasreuse.h"
-#include "simulator/SP4/integ.h"
-#include "simulator/SP4/linwork.h"
-#include "simulator/SP4/waveform.h"
-#include "simulator/SPLIB/spdotcrd.h"
-#include "simulator/SPLIB/stmisc.h"
-#include "simulator/tests/circuitrun.h"
+#include "simulator/program/interrupts.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/matrix/lu.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/matrix/matrix_setup.h"
+#include "simulator/analyses/bias_reuse.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/linear_work.h"
+#include "simulator/devices/source_waveforms.h"
+#include "simulator/reader/analysis_statements.h"
+#include "simulator/output/title_block.h"
+#include "simulator/tests/circuit_run.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {

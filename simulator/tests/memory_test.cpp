@@ -10,11 +10,11 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP/miscroot.h"
-#include "simulator/SP/msgitem.h"
-#include "simulator/SPLIB/extern.h"
-#include "simulator/SPLIB/memory.h"
+#include "simulator/program/run_record.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/circuit/teardown.h"
+#include "simulator/util/memory.h"
 
 namespace {
 namespace memory_test {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/testing/textmatch.h"
-#include "simulator/SP6/acan.h"
-#include "simulator/tests/acjob.h"
+#include "simulator/analyses/ac_noise.h"
+#include "simulator/tests/ac_job.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {

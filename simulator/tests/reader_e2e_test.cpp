@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP/miscroot.h"
-#include "simulator/SP/msgitem.h"
-#include "simulator/SP1/sp1.h"
-#include "simulator/SPLIB/extern.h"
-#include "simulator/SPLIB/memory.h"
-#include "simulator/SPLIB/spreadin.h"
-#include "simulator/SPLIB/symtab.h"
+#include "simulator/program/run_record.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/circuit/read_and_check.h"
+#include "simulator/circuit/teardown.h"
+#include "simulator/util/memory.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/circuit/symbol_tables.h"
 
 extern char** environ;
 

@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "simulator/SP/chintr.h"
-#include "simulator/SP/circuit1.h"
-#include "simulator/SP/main.h"
-#include "simulator/SP4/integ.h"
-#include "simulator/SP4/load.h"
-#include "simulator/SP4/switches.h"
-#include "simulator/SPLIB/model.h"
-#include "simulator/SPLIB/spreadin.h"
-#include "simulator/tests/acjob.h"
-#include "simulator/tests/circuitrun.h"
-#include "simulator/tests/nodetables.h"
+#include "simulator/program/interrupts.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/load.h"
+#include "simulator/devices/switches.h"
+#include "simulator/reader/models.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/tests/ac_job.h"
+#include "simulator/tests/circuit_run.h"
+#include "simulator/tests/node_tables.h"
 
 namespace {
 namespace switches_test {

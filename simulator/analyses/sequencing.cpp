@@ -1,0 +1,426 @@
+// Analysis sequencing (module CIRCUIT1).
+//
+// Owns the order of the analyses of a job and what happens after an error
+// or a user's terminate command; the analyses themselves live in their own
+// modules. PrevSolution and PrevSolutionImag exist from the matrix set-up to
+// the clean-up of the job (or the aborting error path, AnalogFree).
+#include "simulator/analyses/sequencing.h"
+
+#include <cstdio>
+
+#include "simulator/program/interrupts.h"
+#include "simulator/program/run_record.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/analyses/temperature.h"
+#include "simulator/reader/aliases.h"
+#include "simulator/reader/dot_commands.h"
+#include "simulator/circuit/analysis_fixup.h"
+#include "simulator/reader/libraries.h"
+#include "simulator/analyses/monte_carlo.h"
+#include "simulator/circuit/read_and_check.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/matrix/matrix_setup.h"
+#include "simulator/analyses/bias_point.h"
+#include "simulator/devices/convolution_history.h"
+#include "simulator/devices/magnetic_core.h"
+#include "simulator/devices/controlled_sources.h"
+#include "simulator/analyses/dc_sweep.h"
+#include "simulator/devices/igbt.h"
+#include "simulator/devices/impulse_response.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/load.h"
+#include "simulator/analyses/transfer_function.h"
+#include "simulator/analyses/save_bias.h"
+#include "simulator/analyses/sensitivity.h"
+#include "simulator/devices/switches.h"
+#include "simulator/devices/transmission_line.h"
+#include "simulator/analyses/transient.h"
+#include "simulator/analyses/fourier.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/listing_output.h"
+#include "simulator/analyses/ac_noise.h"
+#include "simulator/digital/digital_setup.h"
+#include "simulator/digital/data_stream.h"
+#include "simulator/circuit/teardown.h"
+#include "simulator/reader/output_requests.h"
+#include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/device_lines.h"
+
+int tempRunCount = 0;
+SequencingState gSequencing;
+AnalysisSeams gAnalysisSeams;
+
+namespace {
+
+// The analyses that exist take their places in the table before any job runs.
+[[maybe_unused]] const bool kAnalysesInstalled = [] {
+  InstallDcSweep();
+  InstallTransientAnalysis();
+  InstallTransferFunction();
+  InstallDcSensitivity();
+  InstallSaveBias();
+  DigEngineInstall();
+  DigioInstallHooks();
+  InstallPrintPlotListing();
+  InstallMonteCarlo();
+  InstallAcSweep();
+  InstallControlledSources();
+  InstallSwitches();
+  InstallCoreLoad();
+  InstallConvolutionHistories();
+  InstallOpInfo();
+  InstallTransmissionLines();
+  InstallIgbt();
+  return true;
+}();
+
+// Repeated analysis kind of the statistical runs.
+enum RepeatKind : int { kRepeatSmallSignal = 0, kRepeatDcSweep = 1, kRepeatTransient = 2 };
+
+constexpr int kSweepDone = 8;  // sweepState of a finished sweep
+
+const char kStatusErrors[] = "Circuit has errors ... run aborted";
+const char kStatusSeeOutput[] = "See output file for details";
+const char kStatusTempErrors[] = "Temperature update error(s) ... run aborted";
+
+// What the job asks for, read once from the analysis requests.
+struct JobRequests {
+  bool op = false, tf = false, sens = false, ac = false, noise = false;
+  bool tran = false, dc = false, step = false;
+  bool mc = false, worstCase = false;
+  int repeatKind = kRepeatSmallSignal;
+  int lastRun = 0;
+};
+
+JobRequests ReadRequests() {
+  JobRequests r;
+  r.op = gDotCard.opRequested != 0;
+  r.tf = gOut.tfRequested != 0;
+  r.sens = gOut.sensSeen != 0;
+  r.ac = gAnalyses.ac.set != 0;
+  r.noise = gOut.noiseRequested != 0;
+  r.tran = gAnalyses.tran.set != 0;
+  r.dc = gAnalyses.dc.set != 0;
+  // LATER: the .STEP sweep (DC sweep stepping). Until it exists, a .STEP
+  // statement does not repeat the runs.
+  r.step = gAnalyses.step.set != 0 && gAnalyses.step.sweep.type != 0 &&
+           gAnalysisSeams.dcSweepStep != nullptr && gAnalysisSeams.selectSweep != nullptr;
+  // LATER: Monte Carlo and worst case. Without their run services only the
+  // nominal run is made.
+  const bool statServices = gAnalysisSeams.mcApplyModelTolerances != nullptr &&
+                            gAnalysisSeams.mcApplyDeviceTolerances != nullptr &&
+                            gAnalysisSeams.mcSummary != nullptr;
+  r.mc = g_job && g_job->statRequested && gStat.present && statServices;
+  r.worstCase = r.mc && gStat.worstCase && gAnalysisSeams.worstCaseStep != nullptr;
+  if (r.mc && gStat.worstCase && !r.worstCase) r.mc = false;
+  // The statistical output variable's analysis: 0 AC (small-signal runs),
+  // 1 DC sweep, 2 transient.
+  r.repeatKind = gStat.analysis == 1 ? kRepeatDcSweep
+                 : gStat.analysis == 2 ? kRepeatTransient
+                                       : kRepeatSmallSignal;
+  r.lastRun = gStat.lastRun;
+  return r;
+}
+
+void FlushListing() {
+  if (FILE* out = JobFile(kJobOutputFile)) std::fflush(out);
+}
+
+bool Terminated() { return g_job != nullptr && g_job->runControl == kRunTerminate; }
+
+bool RunSelected(int runIndex) {
+  // The nominal run always produces output; the others as OUTPUT says.
+  switch (gStat.outputKind) {
+    case kStatOutFirst:
+      return gStat.outputCount > runIndex;
+    case kStatOutEvery:
+      return gStat.outputCount > 0 && runIndex % gStat.outputCount == 0;
+    case kStatOutRuns:
+      for (int k = 0; k < gStat.runCount; ++k)
+        if (gStat.runs[k] == runIndex + 1) return true;
+      return false;
+    default:
+      return true;  // ALL
+  }
+}
+
+void SetSuppressOutput(const JobRequests& r, int runIndex) {
+  gSequencing.suppressOutput = 0;
+  if (!r.mc || runIndex == 0) return;
+  if (gStat.outputKind == kStatOutEvery)
+    gSequencing.suppressOutput = gStat.outputCount > 0 ? runIndex % gStat.outputCount : 0;
+  else
+    gSequencing.suppressOutput = RunSelected(runIndex) ? 0 : 1;
+}
+
+void DcSweep(const JobRequests& r, int loopIndex) {
+  CheckStepWithCoupledLines(loopIndex);
+  if (gAnalysisSeams.selectSweep) gAnalysisSeams.selectSweep(0);
+  if (gVarCounts.matrixSize == 1 && r.dc) {
+    SendMessageHelpID(__FILE__, __LINE__, -126);
+    SimError(SE_WARNING, "No analog devices -- DC Sweep ignored");
+    return;
+  }
+  // LATER: the DC sweep. Without its stepping and point services a .DC
+  // statement runs no sweep.
+  if (!r.dc || !gAnalysisSeams.dcSweepStep || !gAnalysisSeams.dcSweepPoint) return;
+  if (gAnalysisSeams.resetDcSweep) gAnalysisSeams.resetDcSweep();
+  while (gAnalysisSeams.dcSweepStep() != kSweepDone) {
+    gAnalysisSeams.dcSweepPoint();
+    if (Terminated()) return;
+  }
+}
+
+void PrintPlot(int analysis) {
+  if (gAnalysisSeams.printPlotListing) gAnalysisSeams.printPlotListing(analysis);
+}
+
+// The small-signal group: bias point, operating-point report, transfer
+// function, sensitivity, AC and noise. Returns false on a terminate.
+bool SmallSignal(const JobRequests& r, bool withChecks) {
+  if (withChecks && gVarCounts.matrixSize == 1) {
+    SendMessageHelpID(__FILE__, __LINE__, -127);
+    SimError(SE_WARNING, "No analog devices -- Small-Signal analysis ignored");
+    return true;
+  }
+  if (BiasPoint(0) != 1) return true;
+  if (r.op && gAnalysisSeams.printOpInfo) gAnalysisSeams.printOpInfo();
+  if (r.tf && (!withChecks || !gSequencing.suppressOutput) && gAnalysisSeams.transferFunction)
+    gAnalysisSeams.transferFunction();
+  if (withChecks && r.sens && !gSequencing.suppressOutput && !r.worstCase &&
+      gAnalysisSeams.dcSensitivity)
+    gAnalysisSeams.dcSensitivity();
+  if (r.ac && gAnalysisSeams.acSweep && gAnalysisSeams.acSweep() == 1) {
+    PrintPlot(0);
+    PrintPlot(3);
+  }
+  return !Terminated();
+}
+
+void Transient(const JobRequests& r) {
+  // LATER: the transient analysis.
+  if (r.tran && gAnalysisSeams.transientAnalysis && gAnalysisSeams.transientAnalysis() == 1)
+    PrintPlot(2);
+}
+
+bool SmallSignalWanted(const JobRequests& r) {
+  return r.op || r.tf || r.sens || r.ac || r.noise || (!r.tran && !r.dc);
+}
+
+int RefreshSources() {
+  return gAnalysisSeams.refreshPwlSources ? gAnalysisSeams.refreshPwlSources() : 0;
+}
+
+// The runs of one temperature or step. Returns false when the job is to
+// take the abort path.
+bool RunLoop(const JobRequests& r, int loopIndex) {
+  gSequencing.runIndex = 0;
+  if (RefreshSources() == 0) {
+    for (;;) {
+      const int run = gSequencing.runIndex;
+      // Statistics count the nominal run only.
+      gMat.nominalRun = run == 0 ? 1 : 0;
+      if (r.worstCase ? gAnalysisSeams.worstCaseStep() == 0 : run > (r.mc ? r.lastRun : 0)) break;
+      if (g_runFlags.stop) break;
+      SetSuppressOutput(r, run);
+      bool skip = false;
+      if (r.mc && !r.worstCase) {
+        gAnalysisSeams.mcApplyModelTolerances(run, 1);
+        gAnalysisSeams.mcApplyDeviceTolerances(run, 0);
+        if (gSequencing.suppressOutput && gStat.outputKind == kStatOutRuns)
+          skip = true;
+        else if (gAnalysisSeams.mcListModels)
+          gAnalysisSeams.mcListModels();
+      }
+      if (!skip) {
+        if (run == 0 || r.repeatKind == kRepeatDcSweep) DcSweep(r, loopIndex);
+        FlushListing();
+        if (Terminated()) return false;
+        if ((run == 0 || r.repeatKind == kRepeatSmallSignal) && SmallSignalWanted(r) &&
+            !SmallSignal(r, true))
+          return false;
+        FlushListing();
+        if (run == 0 || r.repeatKind == kRepeatTransient) Transient(r);
+        FlushListing();
+        if (Terminated()) return false;
+      }
+      ++gSequencing.runIndex;
+      if (RefreshSources() != 0) break;
+    }
+  }
+  if (r.mc) {
+    gAnalysisSeams.mcSummary();
+    if (r.worstCase) {
+      if (gAnalysisSeams.worstCaseStep() != 0) {
+        gSequencing.suppressOutput = 0;
+        switch (r.repeatKind) {
+          case kRepeatSmallSignal:
+            if (!SmallSignal(r, false)) return false;
+            break;
+          case kRepeatDcSweep:
+            if (gAnalysisSeams.dcSweepStep && gAnalysisSeams.dcSweepPoint) {
+              if (gAnalysisSeams.selectSweep) gAnalysisSeams.selectSweep(0);
+              if (gAnalysisSeams.resetDcSweep) gAnalysisSeams.resetDcSweep();
+              while (gAnalysisSeams.dcSweepStep() != kSweepDone) gAnalysisSeams.dcSweepPoint();
+            }
+            break;
+          default:
+            Transient(r);
+            break;
+        }
+        gAnalysisSeams.mcSummary();
+        if (FILE* mcData = JobFile(kJobScratchM)) std::rewind(mcData);
+        gAnalysisSeams.worstCaseStep();
+      }
+    } else {
+      gAnalysisSeams.mcApplyModelTolerances(-1, 0);
+      gAnalysisSeams.mcApplyDeviceTolerances(-1, 0);
+    }
+  }
+  return true;
+}
+
+// Sets the circuit temperature of the loop and moves the circuit there.
+void ApplyTemperature(double oldC, double newC, int reportMode) {
+  gTran->circuitTempC = static_cast<float>(newC);
+  ++tempRunCount;
+  SetCircuitTemp(oldC, newC, reportMode);
+}
+
+// The solution vectors over 0..N, zeroed.
+bool AllocateSolutions(const JobRequests& r) {
+  return PrevSolutionAlloc(gVarCounts.matrixSize, (r.ac || r.noise) ? 1 : 0) == 1;
+}
+
+// The temperatures to run: the .TEMP values, or the present circuit
+// temperature alone.
+float gDefaultTemp[1];
+void FixTemperatureList() {
+  if (gAnalyses.temp.count > 0) {
+    gVarCounts.tempCount = gAnalyses.temp.count;
+    gVarCounts.temps = gAnalyses.temp.value;
+  } else {
+    gDefaultTemp[0] = gTran->circuitTempC;
+    gVarCounts.tempCount = 1;
+    gVarCounts.temps = gDefaultTemp;
+  }
+}
+
+}  // namespace
+
+int ReadAndCheckCircuit(void* /*jobArgument*/) {
+  double start = 0;
+  int mc = 0;
+  const int errors = BeginCircuit(&start, &mc);
+  const int checked = CheckCircuit(errors != 0, mc, start);
+  return (errors != 0 || checked != 0) ? 1 : 0;
+}
+
+void CheckStepWithCoupledLines(int index) {
+  if (index == 0) return;
+  if (GetHeads('K') == nullptr || GetHeads('T') == nullptr) return;
+  for (DeviceRec* k = GetHeads('K'); k != nullptr; k = k->link) {
+    if (reinterpret_cast<CouplingRec*>(k)->kind != kCouplingLines) continue;
+    SendMessageHelpID(__FILE__, __LINE__, 0);
+    SimError(SE_ABORT, "Parametric sweeps not allowed with coupled transmission lines");
+  }
+}
+
+void ReleaseJobData() {
+  LibFree();      // library file records with their name blocks
+  CircuitFree();  // devices, models, lists (the .ALIASES table with them)
+  AliasFree();
+  // LATER: the .VECTOR file lists (digital stimulus files) and the digital
+  // interface files belong to the digital engine; none exist yet.
+}
+
+void AnalogFree() {
+  ImpulseReleaseAll();
+  MatFree();
+  SetupStateFree();
+  ForcingCellsFree();
+  PrevSolutionFree();
+}
+
+namespace {
+
+// The temperature / step loop (steps 5 and 6). False when the job is to
+// take the abort path.
+bool TemperatureLoop(const JobRequests& r) {
+  FixTemperatureList();
+  g_runFlags.stop = 0;
+  for (int i = 0;; ++i) {
+    if (gAnalysisSeams.selectSweep) gAnalysisSeams.selectSweep(1);
+    if (!r.step) {
+      if (i >= gVarCounts.tempCount) return true;
+      ApplyTemperature(i == 0 ? gOptions.tnom : gVarCounts.temps[i - 1], gVarCounts.temps[i], 1);
+      if (g_runFlags.stop) {
+        // The runs of this and every later temperature are skipped.
+        SetStatusText(1, kStatusTempErrors, 0);
+        SetStatusText(2, kStatusSeeOutput, 1);
+      }
+    } else {
+      if (i == 0 && gVarCounts.tempCount == 1) ApplyTemperature(gOptions.tnom, gVarCounts.temps[0], 0);
+      if (gAnalysisSeams.dcSweepStep() == kSweepDone) return true;
+    }
+    if (!RunLoop(r, i)) return false;
+  }
+}
+
+}  // namespace
+
+// Job step split: the job start (program/job_statistics.cpp JobInit) reads and checks
+// the circuit between AnalysisJobReset and RunAnalyses; AnalyzeCircuit keeps
+// both steps together for the callers that run a whole job at once.
+void AnalysisJobReset() {
+  gVarCounts = VariableCounts{};
+  gSequencing = SequencingState();
+  tempRunCount = 0;
+  InstallSetupHooks();
+  TranCtxReset();
+  gMat.nominalRun = 1;
+}
+
+int AnalyzeCircuit(void* jobArgument) {
+  AnalysisJobReset();
+  return RunAnalyses(ReadAndCheckCircuit(jobArgument));
+}
+
+int RunAnalyses(int readResult) {
+  int result = 0;
+
+  // Outcome: 0 clean-up only, 1 concluded, 2 aborted.
+  enum { kCleanUp, kConcluded, kAborted } outcome = kCleanUp;
+  JobRequests r;
+  if (readResult != 0) {
+    if (g_runFlags.errorSeen) {
+      SetStatusText(1, kStatusErrors, 0);
+      SetStatusText(2, kStatusSeeOutput, 1);
+      result = 1;
+    }
+    if (PollUserAbort(0) == kRunTerminate) outcome = kAborted;
+  } else {
+    TranCtxTakeRequest();
+    if (PollUserAbort(0) == kRunTerminate || SetupMatrix() != 1 ||
+        PollUserAbort(0) == kRunTerminate) {
+      outcome = kAborted;
+    } else {
+      r = ReadRequests();
+      outcome = AllocateSolutions(r) && TemperatureLoop(r) ? kConcluded : kAborted;
+    }
+  }
+
+  if (outcome == kConcluded) {
+    ToOutFile("\n\n          JOB CONCLUDED\n");
+    PrintJobStatistics(gOptions.acct);
+  } else if (outcome == kAborted) {
+    result = 1;
+    if (r.mc) gAnalysisSeams.mcSummary();
+    ToOutFile("\n          JOB ABORTED\n");
+    PrintJobStatistics(gOptions.acct);
+  }
+  ReleaseJobData();
+  AnalogFree();
+  return result;
+}

@@ -1,0 +1,76 @@
+// Analysis sequencing (module CIRCUIT1).
+//
+// AnalyzeCircuit runs one job: it reads and checks the circuit, sets up the
+// matrix and runs the requested analyses for every temperature (or .STEP
+// value) and, inside that, for every Monte Carlo or worst-case run, in the
+// order DC sweep; bias point with the operating-point report, transfer
+// function, sensitivity and AC/noise; transient. It writes the closing
+// banner and the statistics and releases the job's analysis data.
+#pragma once
+
+// 0 when the job concluded, 1 when it ended by an error or a user's
+// terminate command. An aborting error never returns here: it unwinds to
+// the job runner (SimAbort) after the error path has freed the run.
+// jobArgument is passed through to the circuit reader.
+int AnalyzeCircuit(void* jobArgument);
+
+// The two halves of AnalyzeCircuit, for the job start that reads the circuit
+// itself (program/job_statistics.h JobInit): the per-job analysis state is reset before
+// the circuit is read; RunAnalyses takes ReadAndCheckCircuit's result and
+// does the rest of the job (statistics, release of the job's data). Same
+// results as AnalyzeCircuit.
+void AnalysisJobReset();
+int RunAnalyses(int readResult);
+
+// The reader's two steps (BeginCircuit, CheckCircuit) as one call: non-zero
+// when the circuit has errors or must not be simulated.
+int ReadAndCheckCircuit(void* jobArgument);
+
+// Index: position in the temperature or .STEP loop. From the second value
+// on, a K device that couples transmission lines is the aborting error
+// "Parametric sweeps not allowed with coupled transmission lines".
+void CheckStepWithCoupledLines(int index);
+
+// Frees the job's analysis data: library records, circuit database,
+// .ALIASES table, .VECTOR lists, digital interface files.
+void ReleaseJobData();
+
+// Frees the analog per-run records: the matrix, the set-up's branch
+// bookkeeping, PrevSolution and PrevSolutionImag. Used by the clean-up here
+// and by the aborting error path (declared in program/run_record.h too).
+void AnalogFree();
+
+// Count of the temperatures applied in the job (read by the waveform output
+// and the expression evaluator).
+extern int tempRunCount;
+
+// Run-loop state that other analyses read.
+struct SequencingState {
+  int runIndex = 0;        // present Monte Carlo / worst-case run (0 nominal)
+  int suppressOutput = 0;  // this run's output is not selected (.MC OUTPUT)
+};
+extern SequencingState gSequencing;
+
+// LATER: the analyses and reports of later work. A null entry is an
+// analysis that does not exist yet: it is skipped and produces nothing.
+struct AnalysisSeams {
+  int (*dcSweepStep)() = nullptr;        // steps CurSweep; returns its sweepState (8 done)
+  void (*dcSweepPoint)() = nullptr;      // solves and records one DC sweep point
+  int (*refreshPwlSources)() = nullptr;  // non-zero on error
+  void (*selectSweep)(int step) = nullptr;  // CurSweep = .STEP (1) or .DC (0) record
+  void (*resetDcSweep)() = nullptr;      // DC record's sweepState = 0
+  void (*printOpInfo)() = nullptr;
+  void (*transferFunction)() = nullptr;
+  void (*dcSensitivity)() = nullptr;
+  int (*acSweep)() = nullptr;            // 1 when the frequency loop ran
+  int (*transientAnalysis)() = nullptr;  // 1 when completed
+  void (*printPlotListing)(int analysis) = nullptr;  // 0 AC, 2 transient, 3 noise
+  // Monte Carlo and worst case: while these are null the statistical runs
+  // are not made, only the nominal run.
+  void (*mcApplyModelTolerances)(int run, int flag) = nullptr;
+  void (*mcApplyDeviceTolerances)(int run, int flags) = nullptr;
+  int (*worstCaseStep)() = nullptr;
+  void (*mcListModels)() = nullptr;
+  void (*mcSummary)() = nullptr;
+};
+extern AnalysisSeams gAnalysisSeams;

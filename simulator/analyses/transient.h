@@ -1,0 +1,104 @@
+// Transient analysis driver (module TRAN).
+//
+// TransientAnalysis runs the .TRAN of one run of the analysis sequencing:
+// the initial state (transient bias point, or the initial conditions with
+// UIC/SKIPBP), the step ceiling and the first step, then time point after
+// time point: Newton solve, truncation-error judgement (analyses/truncation_error.h),
+// landing on the source breakpoints, and every accepted point at or after
+// the no-print delay handed to the output (RecordOutputPoint kind 2).
+// The module installs TransientAnalysis into the analysis sequencing's
+// table (gAnalysisSeams.transientAnalysis) at program start.
+#pragma once
+
+struct DeviceRec;
+
+// 1 when at least one time point was stored for output, else 0 (also 0
+// without a .TRAN or when the start failed).
+int TransientAnalysis();
+
+// Puts TransientAnalysis into gAnalysisSeams (done at start-up; idempotent).
+void InstallTransientAnalysis();
+
+// --- transmission-line step ceilings ------------------------------------------------
+// What the step statistics show of a line's parameter record. The line
+// modules (LATER) keep one per parameter record and pass its address: the
+// address identifies the record in the ceiling table.
+struct LineStepRecord {
+  const char* name = "";  // the line's name
+  double td = 0.0;        // s: the line's delay
+  double dcLoss = 1.0;    // DC loss factor (1: lossless)
+};
+// The engine-wide table: at most four (record, ceiling) entries in
+// ascending order of the ceiling, one per record; emptied at the start of
+// every transient.
+constexpr int kLineCeilingMax = 4;
+struct LineCeilingTable {
+  int count = 0;
+  const LineStepRecord* line[kLineCeilingMax] = {};
+  double ceiling[kLineCeilingMax] = {};  // s
+};
+extern LineCeilingTable gLineCeilings;
+void LineCeilingsReset();
+// Inserts a line's ceiling: i = entries whose ceiling is not above the new
+// one; nothing when i >= 3 or the record already sits before i; otherwise
+// the entries from i up to the record's old place (or the end, at most four
+// kept) move up one and the new entry goes to i.
+void RecordLineCeiling(const LineStepRecord* line, double ceiling);
+// The step statistics in the status area: "%d0%c of time steps set by %s"
+// and, unless warnings were shown, the first three table entries.
+void ShowLineStepStatistics(int percent);
+
+// --- seams to later work ---------------------------------------------------------------
+// Each entry is null until the module that provides it installs it; null
+// means "nothing of that kind in this program yet" and the step is skipped.
+struct TransientSeams {
+  // LATER: digital engine. hasDigital: the circuit has digital devices.
+  int (*hasDigital)() = nullptr;
+  // 1 when a digital net of kind 3 exists while the circuit has N devices
+  // or digital-simulator interface devices (no per-step DigSimulateTo).
+  int (*interfaceStepping)() = nullptr;
+  void (*digioBegin)() = nullptr;
+  int (*digSetup)() = nullptr;         // non-zero on failure
+  int (*dioInitInputs)() = nullptr;    // non-zero on failure
+  int (*dioInitInterface)(int all) = nullptr;  // non-zero on failure
+  // Lowers *step to the time value of every digital net above delmin.
+  void (*limitFirstStep)(double delmin, double* step) = nullptr;
+  int (*dioNextTime)(double previous, double time, double proposed, double delmin, double* next,
+                     double* step) = nullptr;  // non-zero on failure
+  int (*digSimulateTo)(double time) = nullptr;  // non-zero on failure
+  int (*digErrorCount)() = nullptr;
+  int (*digWarningCount)() = nullptr;
+  void (*digioWriteStates)(long tick) = nullptr;
+  void (*digTerminate)() = nullptr;
+  void (*digioFinish)(int) = nullptr;
+  // LATER: waveform output state. Returns the new-section flag and sets
+  // *letter ('A' or 'D') for the transient section.
+  int (*sectionChoice)(int* letter) = nullptr;
+  // LATER: a save of the waveform file requested during the run.
+  void (*prbioSaveReopen)() = nullptr;
+  // LATER: behavioural time operators, convolution and ideal-line histories.
+  void (*resetHistories)() = nullptr;
+  void (*updateHistories)() = nullptr;
+  // LATER: impulse responses of E and G devices and the T lines: lower
+  // *tmax (the lines also record their ceilings, RecordLineCeiling).
+  void (*lowerCeilingForResponses)(double* tmax) = nullptr;
+  // LATER: half the smallest ideal-line delay, or the final time.
+  double (*idealLineBound)() = nullptr;
+  // LATER: .SAVEBIAS of the transient (SaveBias(2), SelectAnalysisOutputs(2)).
+  void (*saveBias)(int kind) = nullptr;
+  void (*selectAnalysisOutputs)(int kind) = nullptr;
+};
+extern TransientSeams gTransientSeams;
+
+// What the last transient did, for tests and the statistics: the step
+// limits of the run, the limiting device of the last estimate and how it
+// ended (0 finished, 1 failed or stopped, 2 not run).
+struct TransientReport {
+  double tmax = 0.0;       // s: step ceiling
+  double delmin = 0.0;     // s: minimum step
+  double firstStep = 0.0;  // s
+  int steps = 0;           // attempts
+  int outcome = 2;
+  DeviceRec* limiting = nullptr;
+};
+extern TransientReport gTransientReport;

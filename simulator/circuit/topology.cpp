@@ -1,0 +1,342 @@
+// TOPO: topology checks of the analog node graph.
+//
+// Three passes over the device lists, sharing one work array of N + 1 ints
+// (N analog nodes, node 1 ground): connection counts, then "reached from
+// ground" marks, then the tree labels of the voltage-loop search. Device
+// records keep their nodes as 32-bit numbers right behind the common head,
+// in the order written on the line, which is all these passes need.
+#include "simulator/circuit/topology.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "simulator/program/run_record.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/util/memory.h"
+#include "simulator/reader/digital_device_lines.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/transmission_line_lines.h"
+
+namespace {
+
+// Terminals counted per device letter 'a'..'z' (records keep their nodes in
+// this order; E/F/G/H count only the two output nodes, M drain, gate and
+// source; A, K, P, U, X, Y none).
+constexpr int kCountedTerminals[26] = {
+    0,  // a
+    3,  // b
+    2,  // c
+    2,  // d
+    2,  // e
+    2,  // f
+    2,  // g
+    2,  // h
+    2,  // i
+    3,  // j
+    0,  // k
+    2,  // l
+    3,  // m
+    3,  // n
+    2,  // o
+    0,  // p
+    4,  // q
+    2,  // r
+    4,  // s
+    4,  // t
+    0,  // u
+    2,  // v
+    2,  // w
+    0,  // x
+    0,  // y
+    3,  // z
+};
+// Analog-pin records of digital devices count three terminals.
+constexpr int kAnalogPinTerminals = 3;
+
+// Analog-pin record of a digital device as the topology sees it.
+struct AnalogPin {
+  const char* name;
+  const std::int32_t* nodes;  // 3 nodes
+  int kind;                   // kind 2: a path between its first and third node
+};
+
+// The analog-pin records of digital devices are the converter records on
+// list '{' (IN/OUT, REF, GND). A DAC (kind 2) drives its output against its
+// ground node like a voltage source, so it is a DC path and a voltage-defined
+// branch between its first and third node; an ADC (kind 1) only senses.
+std::vector<AnalogPin> AnalogPins() {
+  std::vector<AnalogPin> pins;
+  void** head = DevListHead('{');
+  for (auto* c = head ? static_cast<DigConverter*>(*head) : nullptr; c; c = c->link)
+    pins.push_back({c->nameEntry && c->nameEntry->name ? c->nameEntry->name : "?", c->nodes,
+                    static_cast<int>(c->kind)});
+  return pins;
+}
+
+// A transmission line's own auxiliary E sources are not voltage-loop
+// branches.
+bool IsLineAuxiliarySource(const DeviceRec* rec) {
+  void** head = DevListHead('t');
+  for (auto* t = head ? static_cast<TLineRec*>(*head) : nullptr; t; t = reinterpret_cast<TLineRec*>(t->head.link))
+    if (t->auxEA == rec || t->auxEB == rec) return true;
+  return false;
+}
+
+std::int32_t* Nodes(DeviceRec* rec) {
+  return reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(rec) + sizeof(DeviceRec));
+}
+
+DeviceRec* Head(int letter) {
+  void** head = DevListHead(letter);
+  return head ? static_cast<DeviceRec*>(*head) : nullptr;
+}
+
+const char* NodeName(long n) {
+  STEntry* e = STNodeEntry(gSymtab.analog, n);
+  return e && e->name ? e->name : "?";
+}
+
+void ReportNode(int helpId, const char* format, long node) {
+  SendMessageHelpID(__FILE__, __LINE__, helpId);
+  MsgItemNodeName(__FILE__, __LINE__, NodeName(node), static_cast<int>(node), 'A');
+  SimError(0, format, NodeName(node));
+}
+
+// The work array, freed on every way out.
+class WorkArray {
+ public:
+  explicit WorkArray(long n) : cells_(static_cast<int*>(MemAlloc(sizeof(int) * (n + 1)))), n_(n) {}
+  ~WorkArray() { MemFree(cells_); }
+  WorkArray(const WorkArray&) = delete;
+  WorkArray& operator=(const WorkArray&) = delete;
+  void Clear() {
+    for (long i = 0; i <= n_; ++i) cells_[i] = 0;
+  }
+  int& operator[](long i) { return cells_[i]; }
+  bool Valid() const { return cells_ != nullptr; }
+
+ private:
+  int* cells_;
+  long n_;
+};
+
+bool InRange(long node, long n) { return node >= 1 && node <= n; }
+
+// --- connection count ------------------------------------------------------------
+
+// Returns true when something was reported.
+bool CountConnections(WorkArray& w, long n) {
+  bool reported = false;
+  w.Clear();
+  auto add = [&](const char* name, int position, long node, int amount) {
+    if (node < 0 || node > n) {
+      SendMessageHelpID(__FILE__, __LINE__, 423);
+      SimError(SE_INTERNAL, "Dev=%s, n=%d node#=%d\n", name, position, static_cast<int>(node));
+      reported = true;
+      return;
+    }
+    w[node] += amount;
+  };
+  for (int letter = 'a'; letter <= 'z'; ++letter) {
+    const int terminals = kCountedTerminals[letter - 'a'];
+    if (terminals == 0) continue;
+    for (DeviceRec* d = Head(letter); d; d = d->link) {
+      const std::int32_t* nodes = Nodes(d);
+      for (int i = 0; i < terminals; ++i) add(d->name, i + 1, nodes[i], 1);
+      // A transmission-line terminal counts twice.
+      if (letter == 't')
+        for (int i = 0; i < terminals; ++i) add(d->name, i + 1, nodes[i], 1);
+      // The bulk of a MOSFET counts two.
+      if (letter == 'm') add(d->name, 4, nodes[3], 2);
+    }
+  }
+  for (const AnalogPin& p : AnalogPins())
+    for (int i = 0; i < kAnalogPinTerminals; ++i) add(p.name, i + 1, p.nodes[i], 1);
+
+  // A voltage-defined branch may hang one end on an otherwise unconnected node.
+  for (int letter : {'e', 'h', 'v'}) {
+    for (DeviceRec* d = Head(letter); d; d = d->link) {
+      const std::int32_t* nodes = Nodes(d);
+      if (!InRange(nodes[0], n) || !InRange(nodes[1], n)) continue;
+      if (w[nodes[0]] == 1 && w[nodes[1]] > 1)
+        w[nodes[0]] = 2;
+      else if (w[nodes[1]] == 1 && w[nodes[0]] > 1)
+        w[nodes[1]] = 2;
+    }
+  }
+
+  for (long node = 2; node <= n; ++node) {
+    if (w[node] == 0) {
+      ReportNode(420, "Node %s is undefined", node);
+      reported = true;
+    } else if (w[node] == 1) {
+      ReportNode(-421, "Less than 2 connections at node %s", node);
+      reported = true;
+    }
+  }
+  return reported;
+}
+
+// --- DC path to ground -----------------------------------------------------------
+
+// Marks every node of a path when some but not all are reached. True when
+// it marked anything.
+bool JoinPath(WorkArray& w, long n, const std::int32_t* nodes, std::initializer_list<int> which) {
+  bool anyReached = false, anyOpen = false;
+  for (int i : which) {
+    const long node = nodes[i];
+    if (!InRange(node, n)) continue;
+    (w[node] ? anyReached : anyOpen) = true;
+  }
+  if (!anyReached || !anyOpen) return false;
+  for (int i : which)
+    if (InRange(nodes[i], n)) w[nodes[i]] = 1;
+  return true;
+}
+
+bool JoinDevice(WorkArray& w, long n, int letter, const std::int32_t* nodes) {
+  switch (letter) {
+    case 'q':
+      return JoinPath(w, n, nodes, {0, 1, 2});
+    case 'm':
+      return JoinPath(w, n, nodes, {0, 2, 3});
+    case 's':
+    case 't': {
+      const bool first = JoinPath(w, n, nodes, {0, 1});
+      const bool second = JoinPath(w, n, nodes, {2, 3});
+      return first || second;
+    }
+    case 'z':
+      return JoinPath(w, n, nodes, {0, 1, 2});
+    default:
+      switch (kCountedTerminals[letter - 'a']) {
+        case 2:
+          return JoinPath(w, n, nodes, {0, 1});
+        case 3:
+          return JoinPath(w, n, nodes, {0, 1, 2});
+        default:
+          return JoinPath(w, n, nodes, {0, 1, 2, 3});
+      }
+  }
+}
+
+// Returns 1 when something was reported, -1 on a stop request, else 0.
+int CheckDcPaths(WorkArray& w, long n) {
+  w.Clear();
+  w[1] = 1;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int letter = 'a'; letter <= 'z'; ++letter) {
+      // No DC path through current sources, capacitors and current-output
+      // controlled sources.
+      const bool skip = letter == 'i' || letter == 'c' || letter == 'f' || letter == 'g' ||
+                        kCountedTerminals[letter - 'a'] == 0;
+      if (!skip)
+        for (DeviceRec* d = Head(letter); d; d = d->link)
+          if (JoinDevice(w, n, letter, Nodes(d))) changed = true;
+      if (PollUserAbort(0) == kRunTerminate) {
+        g_runFlags.stop = 1;
+        return -1;
+      }
+    }
+    for (const AnalogPin& p : AnalogPins())
+      if (p.kind == 2 && JoinPath(w, n, p.nodes, {0, 2})) changed = true;
+  }
+  bool reported = false;
+  for (long node = 2; node <= n; ++node) {
+    if (!w[node]) {
+      ReportNode(-422, "Node %s is floating", node);
+      reported = true;
+    }
+  }
+  return reported ? 1 : 0;
+}
+
+// --- loops of voltage-defined branches ---------------------------------------------
+
+struct Branch {
+  const char* name;
+  long b, c;
+};
+
+// Branches in the order E, H, L, V, each letter newest first. The circuit
+// checks have put the lists into statement order by now (ReverseReaderLists),
+// so each list is taken from its end; of two parallel sources the one
+// written first is then the one that closes the loop.
+std::vector<Branch> VoltageBranches(long n) {
+  std::vector<Branch> branches;
+  for (int letter : {'e', 'h', 'l', 'v'}) {
+    std::vector<Branch> ofLetter;
+    for (DeviceRec* d = Head(letter); d; d = d->link) {
+      if (letter == 'e' && IsLineAuxiliarySource(d)) continue;
+      const std::int32_t* nodes = Nodes(d);
+      if (!InRange(nodes[0], n) || !InRange(nodes[1], n)) continue;
+      ofLetter.push_back({d->name, nodes[0], nodes[1]});
+    }
+    branches.insert(branches.end(), ofLetter.rbegin(), ofLetter.rend());
+  }
+  const std::vector<AnalogPin> pins = AnalogPins();
+  for (auto p = pins.rbegin(); p != pins.rend(); ++p)
+    if (p->kind == 2 && InRange(p->nodes[0], n) && InRange(p->nodes[2], n))
+      branches.push_back({p->name, p->nodes[0], p->nodes[2]});
+  return branches;
+}
+
+// Returns true when a loop was reported (the first one only).
+bool CheckVoltageLoops(WorkArray& w, long n) {
+  const std::vector<Branch> branches = VoltageBranches(n);
+  if (branches.empty()) return false;
+  for (long root = 1; root <= n; ++root) {
+    w.Clear();
+    w[root] = -1;
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      for (std::size_t i = 0; i < branches.size(); ++i) {
+        const int k = static_cast<int>(i) + 1;
+        const long b = branches[i].b, c = branches[i].c;
+        if (w[b] == k || w[c] == k) continue;
+        long other;
+        if (w[b] != 0) {
+          if (w[b] == -1) w[b] = k;
+          other = c;
+        } else {
+          if (w[c] == 0) continue;
+          if (w[c] == -1) w[c] = k;
+          other = b;
+        }
+        if (w[other] != 0) {
+          SendMessageHelpID(__FILE__, __LINE__, -424);
+          MsgItemSetDevice(__FILE__, __LINE__, branches[i].name);
+          SimError(0,
+                   "Voltage source and/or inductor loop involving %s\n"
+                   "You may break the loop by adding a series resistance",
+                   branches[i].name);
+          return true;
+        }
+        w[other] = k;
+        changed = true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int CheckTopology() {
+  if (!gSymtab.analog) return 0;
+  const long n = gSymtab.analog->count;
+  WorkArray w(n);
+  if (!w.Valid()) return 1;
+  bool reported = CountConnections(w, n);
+  const int dc = CheckDcPaths(w, n);
+  if (dc < 0) return 1;
+  if (dc > 0) reported = true;
+  if (CheckVoltageLoops(w, n)) reported = true;
+  return reported ? 1 : 0;
+}

@@ -1,0 +1,65 @@
+// Controlled sources E, F, G and H (module CTLSRC).
+//
+// Every E (voltage-controlled voltage source), F (current-controlled current
+// source), G (voltage-controlled current source) and H (current-controlled
+// voltage source) is linearised around its present controlling values in
+// each Newton iteration by CtlSourceLoad, which writes the Newton stamps into
+// the device's private cells. The function of the inputs is a single gain, a
+// polynomial (POLY) and, for E and G, an expression (VALUE) or a table
+// (TABLE) or a frequency-domain transfer (LAPLACE, FREQ, CHEBYSHEV) of an
+// expression: its DC gain in bias points, the convolution with its impulse
+// response in the transient (devices/impulse_response.h, devices/convolution_history.h), its complex
+// transfer value in AC.
+//
+// The working fields (input rings, partial derivatives, cell pointers) live
+// in a side block on the record list kLinWorkListCode, found through the
+// record's first `work3` word, made by the reservation pass.
+#pragma once
+
+struct ConvRecord;
+struct DeviceRec;
+
+// Fills the E, F, G and H rows of the load routine table (reserve, second
+// reservation pass, cell fetch, load, AC load). Idempotent.
+void InstallControlledSources();
+
+// The working fields of a frequency-domain E or G (letter 'E' or 'G') that
+// the impulse-response module writes before the matrix is set up: the
+// response record (owned by the impulse module; null without a transient)
+// and the DC gain. They sit in the record's `work1` words.
+ConvRecord* CtlSourceResponse(DeviceRec* device, int letter);
+void CtlSourceSetResponse(DeviceRec* device, int letter, ConvRecord* record);
+double CtlSourceDcGain(DeviceRec* device, int letter);
+void CtlSourceSetDcGain(DeviceRec* device, int letter, double gain);
+
+// One iteration's load of an E, F, G or H (letter upper case). Returns the
+// number of reasons found for not having converged (0 when converged).
+int CtlSourceLoad(DeviceRec* device, int letter, int analysisType, int iterMode, int fullLoad);
+
+// The small-signal stamps at the bias point (gains as last linearised).
+void CtlSourceAcLoad(DeviceRec* device, int letter, double omega);
+
+// What CtlValue decides for one input.
+struct CtlInputValue {
+  double value;      // the value to use
+  int withinTol;     // |x - r0| within the input's tolerance
+  int notConverged;  // the input counts as not converged
+};
+// x the input's new value; ring the input's four stored values (indexed by
+// CurStateSlot); voltageInput selects VNTOL (else ABSTOL) for the tolerance.
+CtlInputValue CtlValue(int iterMode, double x, const double ring[4], int voltageInput);
+
+// The polynomial of the POLY coefficient order (p0, degree 1 terms, degree 2
+// terms x1^2, x1x2, ..., xn^2, degree 3 ... in lexicographic order of
+// non-decreasing index tuples) at x[0..n): its value, and d value / d x_i in
+// derivs[0..n). count coefficients; the last degree may be incomplete.
+double PolyEval(const double* x, int n, const double* coefs, int count, double* derivs);
+// Adds the terms of one degree (>= 1) to *value and derivs, taking
+// coefficients from coefs[0..available); returns the coefficients used.
+int PolyTerms(const double* x, int n, int degree, const double* coefs, int available, double* value,
+              double* derivs);
+
+// Piecewise-linear lookup in (x, y) pairs (count pairs, x increasing),
+// constant beyond the ends. Gives y, the slope in *slope and the segment
+// (0..count) in *segment.
+double TableLookup(const double* pairs, int count, double u, double* slope, int* segment);

@@ -1,0 +1,107 @@
+// The junction diode: device letter D, model type D.
+//
+// Reached by the engine only through the semiconductor routine slots
+// (devices/device_routines.h): model check, internal node, matrix reservation and cell
+// fetch, temperature update, load, small-signal load and noise. The model is
+// the classic junction diode (ideal exponential, depletion capacitance with
+// the forward-bias linearisation, transit-time charge, series resistance)
+// with a recombination current (ISR, NR), high-level injection (IKF), a
+// second breakdown knee (IBVL, NBVL) and temperature coefficients of IKF, BV
+// and RS.
+//
+// Model records keep the .MODEL values in their cells as read (the listing
+// and Monte Carlo work from them); the model check copies them into the work
+// area behind the cells (DiodeModelWork), and the temperature update moves
+// the working copies incrementally from the temperature they stand at.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "simulator/devices/device_routines.h"
+#include "simulator/reader/models.h"
+#include "simulator/reader/device_lines.h"
+
+// Parameter cells in table order.
+enum DiodeParam : int {
+  kDioLEVEL, kDioIS, kDioN, kDioISR, kDioNR, kDioIKF, kDioBV, kDioIBV, kDioNBV, kDioIBVL, kDioNBVL,
+  kDioRS, kDioTT, kDioCJO, kDioVJ, kDioM, kDioFC, kDioEG, kDioXTI, kDioTBV1, kDioTBV2, kDioTIKF,
+  kDioTRS1, kDioTRS2, kDioKF, kDioAF, kDiodeParamCount
+};
+
+// Derived and temperature-dependent values of a diode model (doubles).
+struct DiodeModelWork {
+  // At the model's present temperature (moved by DiodeTempUpdate).
+  double is;     // saturation current, A
+  double isr;    // recombination saturation current, A
+  double ikf;    // high-injection knee, A (0: none)
+  double bv;     // breakdown voltage, V (0: no breakdown)
+  double gs;     // series conductance 1/RS, S (0 when RS is 0)
+  double cjo;    // zero-bias junction capacitance, F
+  double vj;     // junction potential, V
+  double fcvj;   // FC * VJ, V
+  double f1;     // depletion charge constant at FC * VJ
+  double vcrit;  // critical voltage of the junction rule, V
+  // Temperature-independent.
+  double f2;     // (1 - FC)^(1 + M)
+  double f3;     // 1 - FC (1 + M)
+  double fc;     // FC as used (at most 0.9999)
+  double eg;     // EG as used (at least 0.1)
+  double af;     // AF as used (at least 0.1)
+};
+
+// Bytes of a diode model record: the reader's head, the cells, the work area.
+inline constexpr std::size_t kDiodeModelBytes =
+    offsetof(ModelRec, cells) + sizeof(ModelCell) * kDiodeParamCount + sizeof(DiodeModelWork);
+
+// One time point of a diode's state history.
+struct DiodeState {
+  double q;   // junction charge, C
+  double iq;  // charge current, A
+  double vd;  // junction voltage, V
+};
+
+// Device record: the reader's fields, then the analyses' working fields.
+struct DiodeDevice {
+  DiodeRec line;          // anode, cathode, OFF, AREA, IC as read
+  ModelRec* model;        // the D model, as last found bound to the device
+  std::int32_t anodeInt;  // A': internal anode (A itself when RS is 0)
+  std::int32_t pad;
+  double* cAA;            // (A,A)
+  double* cAAi;           // (A,A')
+  double* cKK;            // (K,K)
+  double* cKAi;           // (K,A')
+  double* cAiA;           // (A',A)
+  double* cAiK;           // (A',K)
+  double* cAiAi;          // (A',A')
+  double* rhsK;           // right-hand side of K
+  double* rhsAi;          // right-hand side of A'
+  double id;              // junction current at the last evaluation, A
+  double gd;              // junction conductance then, S
+  double cap;             // small-signal capacitance of the last small-signal load, F
+  DiodeState state[4];    // four-slot history (Update_SV)
+};
+
+// The parameter table (ended by two rows with null names whose defaults give
+// the model and device record bytes) and the routines of the slots.
+extern const ModelParamDesc kDiodeParams[];
+
+void DiodeCheckModel(ModelRec* model);
+void DiodeMakeNodes(DeviceRec* device);
+int DiodeReserveMatrix(DeviceRec* device);
+int DiodeMatrixPointers(DeviceRec* device);
+void DiodeTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
+int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
+void DiodeAcLoad(DeviceRec* device, double omega);
+void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
+                double* const sources[kDevNoiseSources]);
+
+inline constexpr DeviceRoutines kDiodeRoutines = {DiodeCheckModel,   DiodeMakeNodes, DiodeReserveMatrix,
+                                                  DiodeMatrixPointers, DiodeTempUpdate, DiodeLoad,
+                                                  DiodeAcLoad,       DiodeNoise};
+
+// The work area of a diode model record, or null when the record was not
+// laid out by the diode's parameter table (another table in the type row).
+DiodeModelWork* DiodeWork(ModelRec* model);
+// A parameter cell's value; the table default when the cell holds NOT_GIVEN.
+double DiodeParamValue(const ModelRec* model, int param);

@@ -1,0 +1,305 @@
+// Voltage- and current-controlled switches (device letters S and W).
+#include "simulator/devices/switches.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simulator/analyses/ac_load.h"
+#include "simulator/circuit/device_fixup.h"
+#include "simulator/circuit/model_fixup.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/linear_work.h"
+#include "simulator/devices/load.h"
+#include "simulator/reader/models.h"
+
+namespace {
+
+// Model cells of both types, in table order.
+enum : int { kSwRON = 0, kSwROFF = 1, kSwON = 2, kSwOFF = 3 };
+// Derived model values kept by the model check.
+enum : int { kSwXM = 0, kSwLR = 1, kSwLM = 2, kSwXD = 3 };
+
+VSwitchDevice* VDev(DeviceRec* d) { return reinterpret_cast<VSwitchDevice*>(d); }
+ISwitchDevice* IDev(DeviceRec* d) { return reinterpret_cast<ISwitchDevice*>(d); }
+
+// The conductance factor: 1 unless written on the line.
+double Factor(const ParamValue& p) { return p.value == NOT_GIVEN ? 1.0 : p.value; }
+double GivenOrZero(const ParamValue& p) { return p.value == NOT_GIVEN ? 0.0 : p.value; }
+
+// What both switches share: the model, the device's own values and its
+// history, and where the result goes.
+struct SwitchView {
+  const ModelRec* model;
+  std::int32_t off;
+  double factor;
+  double xcInit;
+  double vsInit;
+  SwitchSlot* state;
+  double* g;
+  double* gc;
+};
+
+// Steps 1 to 5 of both loads: the control value and switch voltage by mode,
+// the control limiting, the conductance and its control derivative, the
+// history. xcNow/vsNow are the values of the present solution. Returns the
+// device's not-converged count; *xcOut is the control value the stamps use.
+int Evaluate(const SwitchView& v, int analysisType, int iterMode, double xcNow, double vsNow, double* xcOut) {
+  const double on = v.model->cells[kSwON].value;
+  const double off = v.model->cells[kSwOFF].value;
+  const double ron = v.model->cells[kSwRON].value;
+  const double roff = v.model->cells[kSwROFF].value;
+  const double xm = v.model->switchValues[kSwXM];
+  const double lr = v.model->switchValues[kSwLR];
+  const double lm = v.model->switchValues[kSwLM];
+  const double xd = v.model->switchValues[kSwXD];
+
+  void* slots[4];
+  Update_SV(slots, v.state, sizeof(SwitchSlot));
+  auto* s0 = static_cast<SwitchSlot*>(slots[0]);
+  auto* s1 = static_cast<SwitchSlot*>(slots[1]);
+  auto* s2 = static_cast<SwitchSlot*>(slots[2]);
+
+  double xc = 0.0, vs = 0.0;
+  bool limited = true;  // every initialisation counts as not converged
+  if (iterMode == LOAD_SMALL_SIGNAL) {
+    xc = xcNow;
+    vs = vsNow;
+  } else if (iterMode == LOAD_TRAN_INIT) {
+    xc = s1->xc;
+    vs = s1->vs;
+  } else if (iterMode == LOAD_JUNCTION) {
+    if (analysisType == SOLVE_TRAN_BIAS && GetNOSOLV()) {
+      xc = v.xcInit;
+      vs = v.vsInit;
+    } else {
+      vs = 0.0;
+      xc = v.off == 1 ? off : on;
+    }
+  } else if (iterMode == LOAD_FIX && v.off) {
+    vs = 0.0;
+    xc = off;
+  } else {
+    if (iterMode == LOAD_PREDICT) {
+      const double oldStep = GetDELTAOLD();
+      const double ratio = oldStep != 0.0 ? GetDELTA() / oldStep : 0.0;
+      xc = s1->xc + (s1->xc - s2->xc) * ratio;
+      vs = s1->vs + (s1->vs - s2->vs) * ratio;
+      *s0 = *s1;
+    } else {
+      xc = xcNow;
+      vs = vsNow;
+    }
+    // Control limiting: at most one step (the width over which the log
+    // conductance changes by one) into or across the transition per
+    // iteration, so Newton does not jump over the region.
+    const double xmin = std::min(on, off), xmax = std::max(on, off);
+    const double step = std::fabs(xd / lr);
+    const double xold = s0->xc;
+    if (xc > xmin + step && xold < xmin) {
+      xc = xmin + step;
+    } else if (xc < xmax - step && xold > xmax) {
+      xc = xmax - step;
+    } else if (xmin < xold && xold < xmax && std::fabs(xc - xold) > step) {
+      xc = xold + (xc > xold ? step : -step);
+    } else {
+      limited = false;
+    }
+  }
+
+  const bool onSide = (off < on && xc >= on) || (on < off && xc <= on);
+  const bool offSide = (off < on && xc <= off) || (on < off && xc >= off);
+  double g, gc;
+  if (onSide) {
+    g = v.factor / ron;
+    gc = 0.0;
+  } else if (offSide) {
+    g = v.factor / roff;
+    gc = 0.0;
+  } else {
+    const double d = xc - xm;
+    const double a = 1.5 * lr / xd;
+    const double b = 2.0 * lr * d * d / (xd * xd * xd);
+    g = v.factor * Expn((a - b) * d + lm);
+    gc = (a - 3.0 * b) * g * vs;
+  }
+
+  int result = limited ? 1 : 0;
+  if (iterMode == LOAD_SMALL_SIGNAL || (iterMode == LOAD_FIX && v.off)) result = 0;
+  s0->xc = xc;
+  s0->vs = vs;
+  *v.g = g;
+  *v.gc = gc;
+  *xcOut = xc;
+  return result;
+}
+
+void Put(double* cell, double value) {
+  if (cell != nullptr) *cell = value;
+}
+
+// The model a switch is simulated with, kept in the record.
+ModelRec* BindModel(DeviceRec* device, ModelRec** kept) {
+  if (ModelRec* m = DeviceWorkingModel(device)) *kept = m;
+  return *kept;
+}
+
+// --- S -------------------------------------------------------------------------
+int VSwitchReserve(DeviceRec* device) {
+  const std::int32_t* n = VDev(device)->line.nodes;
+  const int p = n[0], m = n[1], cp = n[2], cn = n[3];
+  return Reserve(p, m) && Reserve(m, p) && Reserve(p, p) && Reserve(m, m) && Reserve(p, cp) && Reserve(p, cn) &&
+         Reserve(m, cp) && Reserve(m, cn) && Reserve(cp, cp) && Reserve(cp, cn) && Reserve(cn, cp) &&
+         Reserve(cn, cn);
+}
+
+int VSwitchFetch(DeviceRec* device) {
+  VSwitchDevice* s = VDev(device);
+  BindModel(device, &s->model);
+  const std::int32_t* n = s->line.nodes;
+  const int p = n[0], m = n[1], cp = n[2], cn = n[3];
+  return IndxCl(&s->cPN, p, m) && IndxCl(&s->cNP, m, p) && IndxCl(&s->cPP, p, p) && IndxCl(&s->cNN, m, m) &&
+         IndxCl(&s->cPCp, p, cp) && IndxCl(&s->cPCn, p, cn) && IndxCl(&s->cNCp, m, cp) &&
+         IndxCl(&s->cNCn, m, cn) && IndxCl(&s->cCpCp, cp, cp) && IndxCl(&s->cCpCn, cp, cn) &&
+         IndxCl(&s->cCnCp, cn, cp) && IndxCl(&s->cCnCn, cn, cn) && IndxCl(&s->rhsP, p, 0) &&
+         IndxCl(&s->rhsN, m, 0);
+}
+
+int VSwitchLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+  return VSwitchLoad(device, analysisType, iterMode, fullLoad);
+}
+
+void VSwitchAcLoad(DeviceRec* device, double) {
+  const VSwitchDevice* s = VDev(device);
+  const double g = s->g, gc = s->gc, gmin = GetGMIN();
+  AcAssign(s->cPP, g, 0);
+  AcAssign(s->cNN, g, 0);
+  AcAssign(s->cPN, -g, 0);
+  AcAssign(s->cNP, -g, 0);
+  AcAssign(s->cPCp, gc, 0);
+  AcAssign(s->cNCn, gc, 0);
+  AcAssign(s->cPCn, -gc, 0);
+  AcAssign(s->cNCp, -gc, 0);
+  AcAssign(s->cCpCp, gmin, 0);
+  AcAssign(s->cCnCn, gmin, 0);
+  AcAssign(s->cCpCn, -gmin, 0);
+  AcAssign(s->cCnCp, -gmin, 0);
+}
+
+// --- W -------------------------------------------------------------------------
+// The controlling source's branch-current unknown, 0 when it has none yet.
+int ControlBranch(ISwitchDevice* w) {
+  if (w->control == nullptr) w->control = BoundDevice(w->line.control);
+  if (w->control == nullptr) return 0;
+  VSourceWork* vw = VSourceWorkOf(reinterpret_cast<SourceRec*>(w->control));
+  return vw != nullptr ? vw->br : 0;
+}
+
+int ISwitchReserve(DeviceRec* device) {
+  const std::int32_t* n = IDev(device)->line.nodes;
+  const int p = n[0], m = n[1];
+  return Reserve(p, m) && Reserve(m, p) && Reserve(p, p) && Reserve(m, m);
+}
+
+int ISwitchReserve2(DeviceRec* device) {
+  ISwitchDevice* w = IDev(device);
+  // An unresolved control was reported by the fix-ups; the switch then has
+  // no control entries rather than entries on ground.
+  const int ib = ControlBranch(w);
+  if (ib == 0) return 1;
+  return Reserve(w->line.nodes[0], ib) && Reserve(w->line.nodes[1], ib);
+}
+
+int ISwitchFetch(DeviceRec* device) {
+  ISwitchDevice* w = IDev(device);
+  BindModel(device, &w->model);
+  const int p = w->line.nodes[0], m = w->line.nodes[1];
+  const int ib = ControlBranch(w);
+  if (!(IndxCl(&w->cPN, p, m) && IndxCl(&w->cNP, m, p) && IndxCl(&w->cPP, p, p) && IndxCl(&w->cNN, m, m) &&
+        IndxCl(&w->rhsP, p, 0) && IndxCl(&w->rhsN, m, 0)))
+    return 0;
+  return ib == 0 || (IndxCl(&w->cPIb, p, ib) && IndxCl(&w->cNIb, m, ib));
+}
+
+int ISwitchLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+  return ISwitchLoad(device, analysisType, iterMode, fullLoad);
+}
+
+void ISwitchAcLoad(DeviceRec* device, double) {
+  const ISwitchDevice* w = IDev(device);
+  const double g = w->g, gc = w->gc;
+  AcAssign(w->cPP, g, 0);
+  AcAssign(w->cNN, g, 0);
+  AcAssign(w->cPN, -g, 0);
+  AcAssign(w->cNP, -g, 0);
+  AcAssign(w->cPIb, gc, 0);
+  AcAssign(w->cNIb, -gc, 0);
+}
+
+}  // namespace
+
+int VSwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
+  VSwitchDevice* s = VDev(device);
+  if (s->model == nullptr) return 0;
+  const std::int32_t* n = s->line.nodes;
+  const SwitchView view{s->model, s->line.off, Factor(s->line.area), GivenOrZero(s->line.ic[0]),
+                        GivenOrZero(s->line.ic[1]), s->state, &s->g, &s->gc};
+  double xc = 0.0;
+  const int result = Evaluate(view, analysisType, iterMode, Voltage(n[2]) - Voltage(n[3]),
+                              Voltage(n[0]) - Voltage(n[1]), &xc);
+  const double g = s->g, gc = s->gc, gmin = GetGMIN();
+  Put(s->cPP, g);
+  Put(s->cNN, g);
+  Put(s->cPN, -g);
+  Put(s->cNP, -g);
+  Put(s->cPCp, gc);
+  Put(s->cNCn, gc);
+  Put(s->cPCn, -gc);
+  Put(s->cNCp, -gc);
+  Put(s->rhsP, gc * xc);
+  Put(s->rhsN, -gc * xc);
+  // Always there, so a control pair that nothing else ties down still has
+  // a conductance and the matrix stays regular.
+  Put(s->cCpCp, gmin);
+  Put(s->cCnCn, gmin);
+  Put(s->cCpCn, -gmin);
+  Put(s->cCnCp, -gmin);
+  return result;
+}
+
+int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
+  ISwitchDevice* w = IDev(device);
+  if (w->model == nullptr) return 0;
+  const int ib = ControlBranch(w);
+  const SwitchView view{w->model, w->line.off, Factor(w->line.area), GivenOrZero(w->line.ic[0]),
+                        GivenOrZero(w->line.ic[1]), w->state, &w->g, &w->gc};
+  double xc = 0.0;
+  const int result = Evaluate(view, analysisType, iterMode, ib != 0 ? Voltage(ib) : 0.0,
+                              Voltage(w->line.nodes[0]) - Voltage(w->line.nodes[1]), &xc);
+  const double g = w->g, gc = w->gc;
+  Put(w->cPP, g);
+  Put(w->cNN, g);
+  Put(w->cPN, -g);
+  Put(w->cNP, -g);
+  Put(w->cPIb, gc);
+  Put(w->cNIb, -gc);
+  Put(w->rhsP, gc * xc);
+  Put(w->rhsN, -gc * xc);
+  return result;
+}
+
+void InstallSwitches() {
+  SetDeviceRecordLength('s', sizeof(VSwitchDevice));
+  SetDeviceRecordLength('w', sizeof(ISwitchDevice));
+  LoadRoutines* s = LoadRoutinesOf('S');
+  s->reserve = VSwitchReserve;
+  s->fetchCells = VSwitchFetch;
+  s->load = VSwitchLoadRow;
+  s->acLoad = VSwitchAcLoad;
+  LoadRoutines* w = LoadRoutinesOf('W');
+  w->reserve = ISwitchReserve;
+  w->reserve2 = ISwitchReserve2;
+  w->fetchCells = ISwitchFetch;
+  w->load = ISwitchLoadRow;
+  w->acLoad = ISwitchAcLoad;
+}

@@ -1,0 +1,79 @@
+// Voltage- and current-controlled switches: device letters S (model type
+// VSWITCH) and W (model type ISWITCH).
+//
+// A switch is a resistor whose conductance moves smoothly between 1/RON and
+// 1/ROFF as its control value (S: the voltage between its control nodes; W:
+// the current through its controlling voltage source) passes from the
+// model's ON point to its OFF point. The logarithm of the conductance is a
+// cubic in the control value with zero slope at both points, so the Newton
+// iteration sees a continuous derivative.
+//
+// The reader's records (reader/device_lines.h) grow into the structs below: the
+// record length of both letters is raised before any line is read. The
+// kinds reach the engine through their rows of the load routine table
+// (devices/load.h), filled by InstallSwitches.
+#pragma once
+
+#include <cstdint>
+
+#include "simulator/reader/device_lines.h"
+
+struct ModelRec;
+
+// One stored time point of a switch: its control value and switch voltage.
+struct SwitchSlot {
+  double xc;  // control value (V for S, A for W)
+  double vs;  // switch voltage V(N+) - V(N-)
+};
+
+struct VSwitchDevice {
+  VSwitchRec line;     // N+, N-, NC+, NC-, OFF, the factor, the initial values
+  ModelRec* model;     // the VSWITCH model (set by the cell fetch)
+  double g;            // present conductance, S
+  double gc;           // present control transconductance dI/dxc
+  // (N+,N-) (N-,N+) (N+,N+) (N-,N-)
+  double* cPN;
+  double* cNP;
+  double* cPP;
+  double* cNN;
+  // (N+,NC+) (N+,NC-) (N-,NC+) (N-,NC-)
+  double* cPCp;
+  double* cPCn;
+  double* cNCp;
+  double* cNCn;
+  // (NC+,NC+) (NC+,NC-) (NC-,NC+) (NC-,NC-)
+  double* cCpCp;
+  double* cCpCn;
+  double* cCnCp;
+  double* cCnCn;
+  double* rhsP;
+  double* rhsN;
+  SwitchSlot state[4];  // history, addressed through CurStateSlot
+};
+
+struct ISwitchDevice {
+  ISwitchRec line;     // N+, N-, OFF, the factor, the initial values, control
+  ModelRec* model;     // the ISWITCH model (set by the cell fetch)
+  DeviceRec* control;  // the controlling voltage source (set by the cell fetch)
+  double g;
+  double gc;
+  double* cPN;
+  double* cNP;
+  double* cPP;
+  double* cNN;
+  double* cPIb;        // (N+,IB)
+  double* cNIb;        // (N-,IB)
+  double* rhsP;
+  double* rhsN;
+  SwitchSlot state[4];
+};
+
+// The loads, once per device per Newton iteration: 1 when the device counts
+// as not converged, else 0. fullLoad is not used (every cell is written at
+// every call).
+int VSwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
+int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
+
+// Raises the record lengths of S and W and fills their load routine rows.
+// Idempotent.
+void InstallSwitches();

@@ -1,0 +1,754 @@
+// Matrix set-up and initial conditions (module SWPVLT).
+//
+// Numbering: unknowns 0 and 1 are ground, 2..userNodes the user nodes (their
+// node numbers), then the internal nodes up to nodeUnknowns, then one branch
+// current per E, H, L, V device and two per T line (port 1, port 2). Branches
+// are handed out in the first reservation pass letter by letter (E, L, T, V)
+// and for H in the second pass. This module keeps, for the run, which device
+// and port owns each branch (the branch-owner table).
+#include "simulator/matrix/matrix_setup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "simulator/program/run_record.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/devices/device_routines.h"
+#include "simulator/circuit/analysis_fixup.h"
+#include "simulator/circuit/model_checks.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/devices/igbt.h"
+#include "simulator/devices/linear_work.h"
+#include "simulator/devices/load.h"
+#include "simulator/reader/controlled_source_lines.h"
+#include "simulator/reader/expression_encoder.h"
+#include "simulator/util/memory.h"
+#include "simulator/reader/output_requests.h"
+#include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/source_lines.h"
+#include "simulator/output/title_block.h"
+#include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/transmission_line_lines.h"
+
+namespace {
+
+constexpr int kGround = 1;           // analog node number of ground
+constexpr int kFirstLetter = 'A';
+constexpr int kLastLetter = '[';     // the analog/digital converters
+
+const char kStatusErrors[] = "Circuit has errors ... run aborted";
+const char kStatusSeeOutput[] = "See output file for details";
+
+// The run's branch bookkeeping: owner device and port of every branch
+// unknown nodeUnknowns+1 .. matrixSize (index k - nodeUnknowns - 1).
+struct SetupState {
+  DeviceRec** owner = nullptr;
+  int* ownerPort = nullptr;
+  int first = 0;   // nodeUnknowns + 1
+  int count = 0;   // entries allocated
+};
+SetupState gSetup;
+
+bool IsGround(long node) { return node <= kGround; }
+
+// Number of user nodes: the analog node table's last number (1 is ground).
+int UserNodeCount() {
+  return gSymtab.analog != nullptr ? static_cast<int>(gSymtab.analog->count) : kGround;
+}
+
+// The counts start from the user nodes once the node table is complete; the
+// internal nodes the device set-up makes come after them.
+void FixUserNodes() {
+  const int users = UserNodeCount();
+  if (gVarCounts.userNodes < users) gVarCounts.userNodes = users;
+  if (gVarCounts.nodeUnknowns < gVarCounts.userNodes) gVarCounts.nodeUnknowns = gVarCounts.userNodes;
+}
+
+long NewInternalNode() {
+  FixUserNodes();
+  return IncrementNodeCount();
+}
+
+void TranslateDeviceIcsHook() { TranslateDeviceIcs(); }
+
+// The device set-up routines of the reader's model checks make the internal
+// nodes (IncrementNodeCount): the user nodes are counted before the first
+// of them runs. Each letter's routine is kept and called behind the count.
+using SetupDevicesFn = void (*)(DeviceRec*);
+SetupDevicesFn gWrappedSetup[26] = {};
+
+template <int Letter>
+void SetupDevicesAfterUserNodes(DeviceRec* devices) {
+  FixUserNodes();
+  if (gWrappedSetup[Letter - 'A'] != nullptr) gWrappedSetup[Letter - 'A'](devices);
+}
+
+template <int Letter>
+void WrapSetupDevices() {
+  SetupDevicesFn& slot = gModelCheckHooks.setupDevices[Letter - 'A'];
+  if (slot == SetupDevicesAfterUserNodes<Letter>) return;  // already in front
+  gWrappedSetup[Letter - 'A'] = slot;
+  slot = SetupDevicesAfterUserNodes<Letter>;
+}
+
+const char* DeviceName(const DeviceRec* d) { return d != nullptr && d->name != nullptr ? d->name : ""; }
+
+// --- terminals -------------------------------------------------------------------
+
+// The two terminals of a voltage-defined branch (n+, n-) for SwpVlt.
+void BranchTerminals(DeviceRec* d, int port, long* first, long* second) {
+  *first = *second = kGround;
+  if (d == nullptr) return;
+  const int letter = DevLetterOfName(DeviceName(d));
+  switch (letter) {
+    case 'V':
+      *first = reinterpret_cast<SourceRec*>(d)->nodes[0];
+      *second = reinterpret_cast<SourceRec*>(d)->nodes[1];
+      break;
+    case 'L':
+      *first = reinterpret_cast<InductorRec*>(d)->nodes[0];
+      *second = reinterpret_cast<InductorRec*>(d)->nodes[1];
+      break;
+    case 'E':
+    case 'H': {
+      const std::int32_t* n = CtrlSrcNodes(d, letter);
+      *first = n[0];
+      *second = n[1];
+      break;
+    }
+    case 'T': {
+      // A port's positive terminal is its internal node once the line's
+      // set-up gave it one, else the line's own terminal.
+      auto* t = reinterpret_cast<TLineRec*>(d);
+      const int p = port == kBranchPort2 ? 1 : 0;
+      *first = t->extraNodes[p] > kGround ? t->extraNodes[p] : t->nodes[2 * p];
+      *second = t->nodes[2 * p + 1];
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- branch numbering ------------------------------------------------------------
+
+// A new branch unknown for (device, port), recorded in the voltage-branch
+// list and the owner table; the per-node counts of both terminals go up.
+int NewBranch(VoltageBranchList* list, int* nodeCounts, DeviceRec* d, int port) {
+  const int br = ++gVarCounts.nextBranch;
+  if (br > gVarCounts.matrixSize) return 0;  // the count of branches was wrong
+  const int slot = br - gSetup.first;
+  if (slot >= 0 && slot < gSetup.count) {
+    gSetup.owner[slot] = d;
+    gSetup.ownerPort[slot] = port;
+  }
+  if (list != nullptr && list->count < list->capacity) {
+    list->device[list->count] = d;
+    list->port[list->count] = port;
+    list->branch[list->count] = br;
+    ++list->count;
+    ++gVarCounts.voltageBranches;
+  }
+  long a, b;
+  BranchTerminals(d, port, &a, &b);
+  if (nodeCounts != nullptr) {
+    if (a >= 0 && a <= gVarCounts.nodeUnknowns) ++nodeCounts[a];
+    if (b >= 0 && b <= gVarCounts.nodeUnknowns) ++nodeCounts[b];
+  }
+  return br;
+}
+
+// The four entries of a branch's incidence: (a,br), (b,br), (br,a), (br,b).
+int ReserveIncidence(long a, long b, int br) {
+  return Reserve(static_cast<int>(a), br) && Reserve(static_cast<int>(b), br) &&
+         Reserve(br, static_cast<int>(a)) && Reserve(br, static_cast<int>(b));
+}
+
+// The four entries between two nodes.
+int ReserveNodePair(long a, long b) {
+  const int ia = static_cast<int>(a), ib = static_cast<int>(b);
+  return Reserve(ia, ia) && Reserve(ia, ib) && Reserve(ib, ia) && Reserve(ib, ib);
+}
+
+// A diagonal that is zero in a DC solution: reserved without marking it.
+int ReserveNoDcDiagonal(int k) {
+  if (k <= kGround || gMat.diagGiven == nullptr) return Reserve(k, k);
+  const int saved = gMat.diagGiven[k];
+  const int ok = Reserve(k, k);
+  gMat.diagGiven[k] = saved;
+  return ok;
+}
+
+DeviceRoutines* SemiconductorSlots(int letter) {
+  return std::strchr(kSemiconductorLetters, letter) != nullptr ? DeviceRoutinesOf(letter) : nullptr;
+}
+
+// First-pass reservation of one device.
+int ReserveDevice(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRec* d) {
+  LoadRoutines* row = LoadRoutinesOf(letter);
+  switch (letter) {
+    case 'B':
+    case 'D':
+    case 'J':
+    case 'M':
+    case 'Q': {
+      DeviceRoutines* slots = SemiconductorSlots(letter);
+      if (slots != nullptr && slots->DevReserveMatrix != nullptr) return slots->DevReserveMatrix(d);
+      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
+    }
+    case 'C': {
+      auto* c = reinterpret_cast<CapacitorRec*>(d);
+      const int a = c->nodes[0], b = c->nodes[1];
+      return ReserveNoDcDiagonal(a) && ReserveNoDcDiagonal(b) && Reserve(a, b) && Reserve(b, a);
+    }
+    case 'I': {
+      auto* s = reinterpret_cast<SourceRec*>(d);
+      return ReserveNodePair(s->nodes[0], s->nodes[1]);
+    }
+    case 'R': {
+      auto* r = reinterpret_cast<ResistorRec*>(d);
+      return ReserveNodePair(r->nodes[0], r->nodes[1]);
+    }
+    case 'L': {
+      auto* l = reinterpret_cast<InductorWork*>(d);
+      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
+      if (br == 0) return 0;
+      l->br = br;
+      return ReserveIncidence(l->rec.nodes[0], l->rec.nodes[1], br) && ReserveNoDcDiagonal(br);
+    }
+    case 'V': {
+      auto* s = reinterpret_cast<SourceRec*>(d);
+      VSourceWork* w = VSourceWorkOf(s);
+      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
+      if (w == nullptr || br == 0) return 0;
+      w->br = br;
+      return ReserveIncidence(s->nodes[0], s->nodes[1], br);
+    }
+    case 'E': {
+      auto* e = reinterpret_cast<VcvsRec*>(d);
+      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
+      if (br == 0) return 0;
+      e->branch = br;
+      if (!ReserveIncidence(e->nodes[0], e->nodes[1], br)) return 0;
+      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
+    }
+    case 'T': {
+      // Both ports' branches; the line's own entries come from its routine.
+      if (NewBranch(list, nodeCounts, d, kBranchPort1) == 0) return 0;
+      if (NewBranch(list, nodeCounts, d, kBranchPort2) == 0) return 0;
+      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
+    }
+    case 'A':
+    case 'P':
+    case 'U':
+    case 'X':
+    case 'Y':
+      return 1;
+    default:
+      // K (its inductor pairs come in the second pass), N, O, S, W, Z, the
+      // converters and the kinds still to come: their own routine (LATER: a
+      // converter of kind 2 also takes a branch).
+      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
+  }
+}
+
+// Second-pass reservation of one device (entries to other devices' branches).
+int ReserveDeviceSecond(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRec* d) {
+  LoadRoutines* row = LoadRoutinesOf(letter);
+  switch (letter) {
+    case 'H': {
+      const std::int32_t* n = CtrlSrcNodes(d, 'H');
+      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
+      if (br == 0 || !ReserveIncidence(n[0], n[1], br)) return 0;
+      break;
+    }
+    case 'K': {
+      CouplingWork* k = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
+      if (k == nullptr) break;  // lines, or fewer than two inductors
+      if (k->hasCore) break;    // LATER: the core's own reservations
+      for (int j = 0; j < k->count; ++j) {
+        for (int m = j + 1; m < k->count; ++m) {
+          if (k->inductors[j] == nullptr || k->inductors[m] == nullptr) continue;
+          const int bj = k->inductors[j]->br, bm = k->inductors[m]->br;
+          if (!Reserve(bj, bm) || !Reserve(bm, bj)) return 0;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return row != nullptr && row->reserve2 != nullptr ? row->reserve2(d) : 1;
+}
+
+// The IC and NODESET entries without a device reserve their node pair.
+int ReserveIcEntries(IcBlock* list) {
+  for (IcBlock* b = list; b != nullptr; b = b->next) {
+    IcEntry* e = b->Entries();
+    for (int i = 0; i < b->count; ++i) {
+      if (e[i].device != nullptr || IsGround(e[i].node1) || IsGround(e[i].node2)) continue;
+      if (!ReserveNodePair(e[i].node1, e[i].node2)) return 0;
+    }
+  }
+  return 1;
+}
+
+// Branch counts per letter, and N.
+int CountUnknowns() {
+  auto count = [](int letter) {
+    int n = 0;
+    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) ++n;
+    return n;
+  };
+  gVarCounts.eCount = count('E');
+  gVarCounts.hCount = count('H');
+  gVarCounts.lCount = count('L');
+  gVarCounts.tCount = count('T');
+  gVarCounts.vCount = count('V');
+  // LATER: one more per converter device of kind 2 (digital engine).
+  return gVarCounts.nodeUnknowns + gVarCounts.eCount + gVarCounts.hCount + gVarCounts.lCount +
+         gVarCounts.vCount + 2 * gVarCounts.tCount;
+}
+
+bool OwnerTableAlloc(int n) {
+  SetupStateFree();
+  gSetup.first = gVarCounts.nodeUnknowns + 1;
+  gSetup.count = n;
+  if (n == 0) return true;
+  gSetup.owner = static_cast<DeviceRec**>(MemAlloc(sizeof(DeviceRec*) * static_cast<std::size_t>(n)));
+  gSetup.ownerPort = static_cast<int*>(MemAlloc(sizeof(int) * static_cast<std::size_t>(n)));
+  return gSetup.owner != nullptr && gSetup.ownerPort != nullptr;
+}
+
+// --- names of unknowns ------------------------------------------------------------
+
+std::string UnknownName(int k) {
+  if (k <= gVarCounts.nodeUnknowns) return NodeName(k);
+  const char* owner = BranchOwnerName(k);
+  return owner != nullptr ? owner : "";
+}
+
+// --- UIC ------------------------------------------------------------------------
+
+bool TransientUic() { return gAnalyses.tran.set && gAnalyses.tran.skipBias; }
+
+// One IC value of the device table: the cell and its node pair.
+struct IcCell {
+  ParamValue* cell;
+  long a, b;
+};
+
+// The IC values of a device of the letters C, D, L, B, J, M, Q, Z in line
+// order with their node pairs (an inductor's pair is its branch, given as
+// (0, 0) here). Returns how many; *off the OFF flag (0 for C and L).
+int DeviceIcCells(int letter, DeviceRec* d, IcCell out[4], int* off) {
+  *off = 0;
+  switch (letter) {
+    case 'C': {
+      auto* c = reinterpret_cast<CapacitorRec*>(d);
+      out[0] = {&c->ic, c->nodes[0], c->nodes[1]};
+      return 1;
+    }
+    case 'L': {
+      auto* l = reinterpret_cast<InductorRec*>(d);
+      out[0] = {&l->ic, 0, 0};
+      return 1;
+    }
+    case 'D': {
+      auto* x = reinterpret_cast<DiodeRec*>(d);
+      *off = x->off;
+      out[0] = {&x->ic[0], x->nodes[0], x->nodes[1]};
+      return 1;
+    }
+    case 'B': {
+      auto* x = reinterpret_cast<MesfetRec*>(d);
+      *off = x->off;
+      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
+      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
+      return 2;
+    }
+    case 'J': {
+      auto* x = reinterpret_cast<JfetRec*>(d);
+      *off = x->off;
+      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
+      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
+      return 2;
+    }
+    case 'M': {
+      auto* x = reinterpret_cast<MosfetRec*>(d);
+      *off = x->off;
+      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
+      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
+      out[2] = {&x->ic[2], x->nodes[3], x->nodes[2]};
+      return 3;
+    }
+    case 'Q': {
+      auto* x = reinterpret_cast<BjtRec*>(d);
+      *off = x->off;
+      out[0] = {&x->ic[0], x->nodes[1], x->nodes[2]};
+      out[1] = {&x->ic[1], x->nodes[0], x->nodes[2]};
+      return 2;
+    }
+    case 'Z': {
+      // The internal nodes d (first) and e (second) from the IGBT's set-up.
+      auto* z = reinterpret_cast<IgbtDevice*>(d);
+      IgbtRec* x = &z->line;
+      *off = x->off;
+      const long collector = x->nodes[0], gate = x->nodes[1], emitter = x->nodes[2];
+      const long internal1 = z->nodeD > 0 ? z->nodeD : kGround;
+      const long internal2 = z->nodeE > 0 ? z->nodeE : kGround;
+      out[0] = {&x->ic[0], gate, emitter};
+      out[1] = {&x->ic[1], collector, internal2};
+      out[2] = {&x->ic[2], internal1, emitter};
+      out[3] = {&x->ic[3], internal2, internal1};
+      return 4;
+    }
+    default:
+      return 0;
+  }
+}
+
+constexpr char kIcLetters[] = "BCDJLMQZ";
+
+}  // namespace
+
+// --- set-up ----------------------------------------------------------------------
+
+int SetupMatrix() {
+  const double start = ElapsedSeconds(0);
+  FixUserNodes();
+  const int n = CountUnknowns();
+  gVarCounts.matrixSize = n;
+  const int branches = n - gVarCounts.nodeUnknowns;
+
+  // The temporaries go on every way out, the aborting "In SwpVlt" included.
+  struct Temporaries {
+    VoltageBranchList list{};
+    int* nodeCounts = nullptr;
+    ~Temporaries() {
+      MemFree(list.device);
+      MemFree(list.port);
+      MemFree(list.branch);
+      MemFree(nodeCounts);
+    }
+  } temp;
+  VoltageBranchList& list = temp.list;
+  int*& nodeCounts = temp.nodeCounts;
+  bool ok = MatSetup(n) != 0 && OwnerTableAlloc(branches);
+  if (ok) {
+    const std::size_t nb = static_cast<std::size_t>(branches > 0 ? branches : 1);
+    list.device = static_cast<DeviceRec**>(MemAlloc(nb * sizeof(DeviceRec*)));
+    list.port = static_cast<int*>(MemAlloc(nb * sizeof(int)));
+    list.branch = static_cast<int*>(MemAlloc(nb * sizeof(int)));
+    list.capacity = branches;
+    nodeCounts = static_cast<int*>(
+        MemAlloc((static_cast<std::size_t>(gVarCounts.nodeUnknowns) + 1) * sizeof(int)));
+    ok = list.device && list.port && list.branch && nodeCounts;
+  }
+  if (ok) {
+    ok = ReserveAll(&list, nodeCounts) != 0;
+    gMat.reservedTerms = gMat.elementCount;
+  }
+  if (ok) {
+    SwpVlt(&list, nodeCounts);
+    ok = MatHandOutCells() != 0 && ApplyUicInitialConditions() != 0;
+  }
+  if (!ok) {
+    SetStatusText(1, kStatusErrors, 0);
+    SetStatusText(2, kStatusSeeOutput, 1);
+  } else {
+    if (gOptions.showmatrix) PrintMatrixStructure();
+    SetStatusText(1, "Circuit read in and checked", 0);
+    SetStatusText(2, "No errors", 1);
+    MainWindowRepaint();
+  }
+  // LATER (Monte Carlo): repeat runs add this time to the Monte Carlo total.
+  if (gMat.nominalRun) gMat.setupSeconds += ElapsedSeconds(start);
+  return ok ? 1 : 0;
+}
+
+int ReserveAll(VoltageBranchList* list, int* nodeCounts) {
+  gMat.extraCellCount = 0;
+  if (list != nullptr) list->count = 0;
+  gVarCounts.voltageBranches = 0;
+  gVarCounts.nextBranch = gVarCounts.nodeUnknowns;
+  for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
+    if (letter == 'U') continue;
+    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
+      if (!ReserveDevice(list, nodeCounts, letter, d)) return 0;
+  }
+  if (!ReserveIcEntries(gIcLists.nodeset) || !ReserveIcEntries(gIcLists.ic)) return 0;
+  for (int letter = kFirstLetter; letter <= 'Z'; ++letter) {
+    if (letter == 'U') continue;
+    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
+      if (!ReserveDeviceSecond(list, nodeCounts, letter, d)) return 0;
+  }
+  return 1;
+}
+
+int SwpVlt(VoltageBranchList* list, int* nodeCounts) {
+  for (int k = 0; k <= gMat.size; ++k)
+    gMat.rowOfPos[k] = gMat.posOfRow[k] = gMat.colOfPos[k] = gMat.posOfCol[k] = k;
+  gMat.rowSwaps = gMat.colSwaps = 0;
+
+  auto qualifies = [&](long node) {
+    return !IsGround(node) && node <= gVarCounts.nodeUnknowns && nodeCounts[node] < 2;
+  };
+  for (int j = 0; j < list->count; ++j) {
+    int chosen = -1;
+    long chosenNode = 0;
+    bool taken = false;
+    for (int r = j; r < list->count && !taken; ++r) {
+      long terminals[2];
+      BranchTerminals(list->device[r], list->port[r], &terminals[0], &terminals[1]);
+      for (long node : terminals) {
+        if (!qualifies(node)) continue;
+        chosen = r;
+        chosenNode = node;
+        if (gMat.diagGiven[node] == 0) {
+          taken = true;  // a node without a DC diagonal needs the branch most
+          break;
+        }
+      }
+    }
+    if (chosen < 0) {
+      SendMessageHelpID(__FILE__, __LINE__, 507);
+      SimError(SE_ABORT | SE_DIALOG | SE_INTERNAL, "In SwpVlt");
+      return 1;
+    }
+    if (chosen != j) {
+      std::swap(list->device[chosen], list->device[j]);
+      std::swap(list->port[chosen], list->port[j]);
+      std::swap(list->branch[chosen], list->branch[j]);
+    }
+    long a, b;
+    BranchTerminals(list->device[j], list->port[j], &a, &b);
+    if (a >= 0 && a <= gVarCounts.nodeUnknowns) --nodeCounts[a];
+    if (b >= 0 && b <= gVarCounts.nodeUnknowns) --nodeCounts[b];
+
+    // The node's row goes to the branch's position: the +-1 entry
+    // (node, branch) becomes a diagonal.
+    const int br = list->branch[j];
+    const int node = static_cast<int>(chosenNode);
+    const int nodePos = gMat.posOfRow[node];
+    const int rowAtBr = gMat.rowOfPos[br];
+    gMat.rowOfPos[br] = node;
+    gMat.posOfRow[node] = br;
+    gMat.rowOfPos[nodePos] = rowAtBr;
+    gMat.posOfRow[rowAtBr] = nodePos;
+    ++gMat.rowSwaps;
+    SwapRowsCols(br, nodePos, 1, 1);
+  }
+  return 1;
+}
+
+int FetchAllCells() {
+  for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
+    if (letter == 'U') continue;
+    DeviceRoutines* slots = SemiconductorSlots(letter);
+    LoadRoutines* row = LoadRoutinesOf(letter);
+    int (*fetch)(DeviceRec*) = nullptr;
+    if (slots != nullptr && slots->DevMatrixPointers != nullptr)
+      fetch = slots->DevMatrixPointers;
+    else if (row != nullptr)
+      fetch = row->fetchCells;
+    if (fetch == nullptr) continue;
+    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
+      if (!fetch(d)) return 0;
+  }
+  return FetchForcingCells();
+}
+
+int ApplyUicInitialConditions() {
+  if (!TransientUic() || gIcLists.ic == nullptr) return 1;
+  const std::size_t n = static_cast<std::size_t>(gVarCounts.matrixSize) + 1;
+  auto* v = static_cast<double*>(MemAlloc(n * sizeof(double)));
+  if (v == nullptr) return 1;
+  bool stored = false;
+  bool twoNode = false;
+  for (IcBlock* b = gIcLists.ic; b != nullptr; b = b->next) {
+    IcEntry* e = b->Entries();
+    for (int i = 0; i < b->count; ++i) {
+      if (e[i].device != nullptr) {
+        const int br = DeviceBranch(static_cast<DeviceRec*>(e[i].device), kBranchSingle);
+        if (br > 0) {
+          v[br] = e[i].value * e[i].factor;
+          stored = true;
+        }
+      } else if (!IsGround(e[i].node1) && IsGround(e[i].node2)) {
+        v[e[i].node1] = e[i].value;
+        stored = true;
+      } else if (IsGround(e[i].node1) && !IsGround(e[i].node2)) {
+        v[e[i].node2] = -e[i].value;
+        stored = true;
+      } else if (!IsGround(e[i].node1) && !IsGround(e[i].node2)) {
+        twoNode = true;
+      }
+    }
+  }
+  auto at = [&](long node) { return node >= 0 && node < static_cast<long>(n) ? v[node] : 0.0; };
+  if (stored) {
+    for (const char* l = kIcLetters; *l; ++l) {
+      for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
+        IcCell cells[4];
+        int off;
+        const int count = DeviceIcCells(*l, d, cells, &off);
+        for (int c = 0; c < count; ++c) {
+          ParamValue* p = cells[c].cell;
+          if (p->expr != nullptr || p->value != NOT_GIVEN) continue;
+          if (*l == 'L') {
+            const int br = DeviceBranch(d, kBranchSingle);
+            p->value = br > 0 ? at(br) : 0.0;
+          } else {
+            p->value = at(cells[c].a) - at(cells[c].b);
+          }
+        }
+      }
+    }
+  }
+  if (twoNode) {
+    for (IcBlock* b = gIcLists.ic; b != nullptr; b = b->next) {
+      IcEntry* e = b->Entries();
+      for (int i = 0; i < b->count; ++i) {
+        if (e[i].device != nullptr || IsGround(e[i].node1) || IsGround(e[i].node2)) continue;
+        for (const char* l = "BCDJMQZ"; *l; ++l) {
+          for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
+            IcCell cells[4];
+            int off;
+            const int count = DeviceIcCells(*l, d, cells, &off);
+            for (int c = 0; c < count; ++c) {
+              ParamValue* p = cells[c].cell;
+              if (p->expr != nullptr) continue;
+              if (p->value != NOT_GIVEN && p->value != 0.0) continue;
+              if (cells[c].a == e[i].node1 && cells[c].b == e[i].node2)
+                p->value = e[i].value;
+              else if (cells[c].a == e[i].node2 && cells[c].b == e[i].node1)
+                p->value = -e[i].value;
+            }
+          }
+        }
+      }
+    }
+  }
+  MemFree(v);
+  return 1;
+}
+
+int TranslateDeviceIcs() {
+  if (TransientUic() || gOptions.noictranslate) return 0;
+  IcEntry pending[kIcBlockEntries];
+  int count = 0;
+  auto flush = [&]() {
+    if (count > 0) IcBlockStore(0, pending, count);
+    count = 0;
+  };
+  for (const char* l = kIcLetters; *l; ++l) {
+    for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
+      IcCell cells[4];
+      int off;
+      const int n = DeviceIcCells(*l, d, cells, &off);
+      if (off) continue;
+      for (int c = 0; c < n; ++c) {
+        const ParamValue& p = *cells[c].cell;
+        if (p.expr == nullptr && p.value == NOT_GIVEN) continue;
+        IcEntry e;
+        if (*l == 'L') {
+          e.node1 = e.node2 = kGround;
+          e.device = d;
+        } else {
+          e.node1 = cells[c].a;
+          e.node2 = cells[c].b;
+        }
+        e.value = e.savedValue = p.value;
+        e.expr = ExpAddRef(p.expr);
+        e.factor = 1.0;
+        pending[count++] = e;
+        if (count == kIcBlockEntries) flush();
+      }
+    }
+  }
+  flush();
+  return 1;
+}
+
+void PrintMatrixStructure() {
+  const int n = gMat.size;
+  // The drawing is limited to N = 200 unknowns: a larger matrix gets the
+  // dimension message alone (its dimension counted with the ground rows, as
+  // the index arrays run 0..N).
+  if (n > kShowMatrixMaxDim) {
+    ToOutFile("Matrix dimension %d is > %d (too big to print)\n", n + 1, kShowMatrixMaxDim);
+  } else {
+    OutPageTitle("Sparse Matrix Structure");
+    const int columns = n - 1;  // positions 2..N, numbered 1..N-1
+    std::string line;
+    auto heading = [&](int divisor, int shownFrom) {
+      line.assign(4, ' ');
+      for (int c = 1; c <= columns; ++c)
+        line += c >= shownFrom ? static_cast<char>('0' + (c / divisor) % 10) : ' ';
+      ToOutFile("%s\n", line.c_str());
+    };
+    heading(100, 100);
+    heading(10, 10);
+    heading(1, 0);
+    const std::string rule = std::string(4, ' ') + std::string(columns > 0 ? columns : 0, '-');
+    ToOutFile("%s\n", rule.c_str());
+    for (int i = 2; i <= n; ++i) {
+      char head[16];
+      std::snprintf(head, sizeof head, "%3d|", i - 1);
+      line = head;
+      std::string cells(columns > 0 ? columns : 0, '.');
+      for (MatElement* e = gMat.headers[i].nextInRow; e != nullptr; e = e->nextInRow)
+        if (e->col >= 2 && e->col <= n) cells[e->col - 2] = 'X';
+      line += cells;
+      line += "|  ";
+      line += UnknownName(gMat.rowOfPos[i]);
+      ToOutFile("%s\n", line.c_str());
+    }
+    ToOutFile("%s\n\n\n\n", rule.c_str());
+  }
+  if (FILE* out = JobFile(kJobOutputFile)) std::fflush(out);
+}
+
+// --- branch owners -------------------------------------------------------------
+
+int DeviceBranch(const DeviceRec* device, int port) {
+  if (device == nullptr) return 0;
+  for (int i = 0; i < gSetup.count; ++i)
+    if (gSetup.owner[i] == device && gSetup.ownerPort[i] == port) return gSetup.first + i;
+  return 0;
+}
+
+DeviceRec* BranchOwner(int k, int* port) {
+  const int slot = k - gSetup.first;
+  if (gSetup.owner == nullptr || slot < 0 || slot >= gSetup.count) return nullptr;
+  if (port != nullptr) *port = gSetup.ownerPort[slot];
+  return gSetup.owner[slot];
+}
+
+const char* BranchOwnerName(int k) {
+  DeviceRec* d = BranchOwner(k, nullptr);
+  return d != nullptr ? DeviceName(d) : nullptr;
+}
+
+void InstallSetupHooks() {
+  gMat.fetchCells = FetchAllCells;
+  gMat.branchOwnerName = BranchOwnerName;
+  gModelCheckHooks.setupInitialConditions = TranslateDeviceIcsHook;
+  gModelCheckHooks.newInternalNode = NewInternalNode;
+  WrapSetupDevices<'B'>();
+  WrapSetupDevices<'D'>();
+  WrapSetupDevices<'J'>();
+  WrapSetupDevices<'M'>();
+  WrapSetupDevices<'Q'>();
+}
+
+void SetupStateFree() {
+  MemFree(gSetup.owner);
+  MemFree(gSetup.ownerPort);
+  gSetup = SetupState();
+}

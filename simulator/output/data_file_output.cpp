@@ -1,0 +1,1179 @@
+// PRBIOWRT: the low layer of the output code.
+//
+// Puts single values, sweep values and variable names into the present
+// output target of gPrbOut: the 1024-byte buffer of the .PRINT, .PLOT and
+// Monte Carlo scratch files, the waveform data file through its request
+// interface, or the value text of the watch line. Opens and closes the
+// sections (and the inner-sweep blocks) of the waveform data file, names the
+// variables in the order PRBIO later writes their values, and applies the
+// live-save policy that lets the waveform viewer read the file while the run
+// goes on. Owns the run's DatFile from the circuit checks to the run's end.
+#include "simulator/output/output_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/program/run_files.h"
+#include "simulator/program/suite_links.h"
+#include "simulator/reader/aliases.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/circuit/read_and_check.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/analyses/dc_sweep.h"
+#include "simulator/devices/magnetic_core.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/load.h"
+#include "simulator/analyses/ac_noise.h"
+#include "simulator/reader/controlled_source_lines.h"
+#include "simulator/util/memory.h"
+#include "simulator/reader/output_requests.h"
+#include "simulator/reader/digital_device_lines.h"
+#include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/output/title_block.h"
+#include "simulator/circuit/symbol_tables.h"
+#include "simulator/datafile/datfile.h"
+
+namespace {
+
+constexpr double kTwoPiWrt = 6.283185307179586;
+constexpr double kClampLow = 1e-30;
+constexpr double kClampHigh = 1e30;
+constexpr int kSubtitleMax = 132;
+
+const char kMsgDiskFull[] = "On file %s.  The disk is probably full";
+const char kMsgReopen[] = "Unable to reopen Zovad datafile after save.";
+const char kMsgOpen[] = "Unable to open zovad file %s";
+const char kMsgForm[] = "PrbioWrt '%c' undefined";
+const char kMsgDigitalHeader[] = "Writing digital zovad header";
+// Help ids of the reports (a negative id carries a help topic).
+constexpr int kHelpOpen = -284;
+constexpr int kHelpDataWrite = 11410;
+constexpr int kHelpDiskFull = 11411;
+constexpr int kHelpForm = 11412;
+constexpr int kHelpDigitalHeader = 11413;
+constexpr int kHelpReopen = 11414;
+
+// Terminal voltage name prefixes per device letter, in terminal order.
+const char* const kTerminalPrefixes[26] = {
+    nullptr,                  // a
+    "VD VG VS ",              // b
+    "V1 V2 ",                 // c
+    "V1 V2 ",                 // d
+    "V1 V2 VC1 VC2 ",         // e
+    "V1 V2 ",                 // f
+    "V1 V2 VC1 VC2 ",         // g
+    "V1 V2 ",                 // h
+    "V1 V2 ",                 // i
+    "VD VG VS ",              // j
+    nullptr,                  // k
+    "V1 V2 ",                 // l
+    "VD VG VS VB ",           // m
+    "VD VL VH ",              // n
+    "VD VR ",                 // o
+    nullptr,                  // p
+    "VC VB VE VS ",           // q
+    "V1 V2 ",                 // r
+    "V1 V2 VC1 VC2 ",         // s
+    "VA1 VA2 VB1 VB2 ",       // t
+    nullptr,                  // u
+    "V1 V2 ",                 // v
+    "V1 V2 ",                 // w
+    nullptr,                  // x
+    nullptr,                  // y
+    "VC VG VE ",              // z
+};
+
+// Terminal current prefixes of the multi-terminal devices (step c of the
+// all-values variables), in the order the variables are written. Rows
+// marked realOnly exist only in DC and transient sections.
+struct TerminalCurrentRow {
+  int letter;
+  const char* prefixes;
+  bool realOnly;
+};
+const TerminalCurrentRow kTerminalCurrents[] = {
+    {'B', "ID IG IS ", false},   {'J', "ID IG IS ", false}, {'K', "B H ", true},
+    {'M', "ID IG IS IB ", false}, {'N', "ID IL IH B ", true}, {'O', "I B ", true},
+    {'Q', "IC IB IE IS ", false}, {'T', "IA IB ", false},    {'Z', "IC IG IE ", false},
+};
+// Two-terminal currents: one variable per device.
+const char kTwoTerminalLetters[] = "CDILRSVW";
+const char kControlledLetters[] = "EFGH";
+// Device letters with noise contributions, in the noise buffer's order.
+const char kNoiseLetters[] = "BDJMNOQRSW";
+
+// Live-save request bits of the auto-update mode.
+constexpr int kSaveRequestBits = kAutoFirst | kAutoAnnounce;
+
+struct WriterState {
+  DatFile* data = nullptr;
+  bool text = false;             // the data file is the text form
+  std::string dataPath;          // run's data and text data paths
+  std::string textDataPath;
+  int namesKind = 'A';           // 'A' analog names, 'D' digital names
+  int formLetter = 'M';          // watch line: form of the next complex value
+  char valueText[32] = {};       // watch line: the last value, "%-10s"
+  double shown = 0.0;            // the number shown
+  bool sectionOpen = false;      // a section was begun and not yet ended
+  int sectionKind = -1;          // its analysis kind
+  bool mixed = false;
+  DatSectionHeader header;       // the header record of the present section
+  DatSectionTexts texts;
+  std::int32_t sectionNumber = 0;  // identification number of the next section
+  double lastSweep = 0.0;        // last written sweep value
+  double savedSweep = 0.0;       // sweep value of the last save
+  double span = 0.0;             // |last - first| of the section's sweep
+  std::int32_t rowsWritten = 0;  // rows written to the data file in this run
+};
+WriterState g_w;
+
+// --- small helpers -----------------------------------------------------------------------
+
+double Clamp(double x) {
+  if (std::fabs(x) < kClampLow) return 0.0;
+  if (x > kClampHigh) return kClampHigh;
+  if (x < -kClampHigh) return -kClampHigh;
+  return x;
+}
+
+int Request(int kind, int action, const void* data) {
+  DatRequestBlock r;
+  r.kind = static_cast<std::int16_t>(kind);
+  r.action = static_cast<std::int16_t>(action);
+  r.data = data;
+  return DatRequest(&r, g_w.data);
+}
+
+int NamesRequest() { return g_w.namesKind == 'D' ? DAT_DIGITAL_NAMES : DAT_ANALOG_NAMES; }
+
+// A failed write of the data file's values stops the run the way a full
+// disk does for the scratch files: carrying on would lose every later row.
+void CheckDataStatus(int status) {
+  if (status >= DAT_REFUSED) return;
+  SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
+  SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, g_w.data ? g_w.data->path : "");
+}
+
+bool AliasesPresent() { return gAlias.buckets != nullptr && gAlias.size > 0; }
+
+bool AllValuesMode() { return gOut.zovadAll || ((DebugSwitch('P') & 4) && gOut.zovad == nullptr); }
+
+int AnalogZovadItems() {
+  int n = 0;
+  for (const OutputItem* i = gOut.zovad; i; i = i->link)
+    if (i->kind != kItemDigital) ++n;
+  return n;
+}
+
+int DigitalZovadItems() {
+  int n = 0;
+  for (const OutputItem* i = gOut.zovad; i; i = i->link)
+    if (i->kind == kItemDigital) ++n;
+  return n;
+}
+
+bool OutputInForce() { return AllValuesMode() || AnalogZovadItems() > 0; }
+
+// A .ZOVAD statement, aliases or the run flag 'P' bit 4: the data file
+// takes part in this run.
+bool WaveformRequested() { return gOut.zovadSeen || AliasesPresent() || (DebugSwitch('P') & 4); }
+
+// The digital nodes the reader made, numbered 1..count in the digital
+// symbol table: the digital stream writes its complete rows over the same
+// numbers, so the names must cover exactly these.
+int DigitalNodeCount() { return static_cast<int>(gDigRead.nodeCount); }
+
+int UserNodes() {
+  if (gVarCounts.userNodes > 0) return gVarCounts.userNodes;
+  return gSymtab.analog ? static_cast<int>(gSymtab.analog->count) : 0;
+}
+
+const char* NodeOwnName(int kind, long node) {
+  SymTab* table = kind == 'D' ? gSymtab.digital : gSymtab.analog;
+  STEntry* e = table ? STNodeEntry(table, node) : nullptr;
+  return e && e->name ? e->name : "?";
+}
+
+DeviceRec* Heads(int letter) { return GetHeads(letter); }
+
+// E and G devices made for a transmission line are the line's own.
+bool HiddenDevice(int letter, DeviceRec* d) {
+  letter &= ~0x20;
+  if (letter != 'E' && letter != 'G') return false;
+  return (CtrlSrcForm(d, letter) & kSrcAuxMark) != 0;
+}
+
+// Coupling devices with a core model.
+bool IsCore(DeviceRec* d) { return d->model != nullptr; }
+
+// Node of terminal t (from 1) of a device; 0 when the device has none there.
+long TerminalNode(int letter, DeviceRec* d, int t) {
+  letter |= 0x20;
+  if (letter == 'e' || letter == 'g') {
+    if (t <= 2) return CtrlSrcNodes(d, letter & ~0x20)[t - 1];
+    const std::int32_t form = CtrlSrcForm(d, letter & ~0x20) & ~kSrcAuxMark;
+    if ((form != kSrcLinear && form != kSrcPoly) || CtrlSrcDimension(d, letter & ~0x20) < 1) return 0;
+    const ExpVariable* v = CtrlSrcVariable(d, letter & ~0x20, 0);
+    if (!v) return 0;
+    return t == 3 ? v->node1 : v->node2;
+  }
+  const auto* nodes = reinterpret_cast<const std::int32_t*>(reinterpret_cast<const char*>(d) + sizeof(DeviceRec));
+  return nodes[t - 1];
+}
+
+int PrefixCount(const char* prefixes) {
+  int n = 0;
+  for (const char* p = prefixes; p && *p; ++p)
+    if (*p == ' ') ++n;
+  return n;
+}
+
+// The i-th blank-ended prefix (from 0).
+std::string PrefixAt(const char* prefixes, int i) {
+  const char* p = prefixes;
+  for (; i > 0 && *p; ++p)
+    if (*p == ' ') --i;
+  const char* e = std::strchr(p, ' ');
+  return e ? std::string(p, e) : std::string(p);
+}
+
+const char* DeviceShownName(DeviceRec* d) {
+  if (AliasesPresent())
+    if (AliasEntry* a = AliasFindBySymbol(d); a && a->alias) return a->alias;
+  return d->name;
+}
+
+bool NoiseActive(int kind) { return kind == OUTPUT_AC && gOut.noiseRequested && gOut.noiseSource != nullptr; }
+
+// --- the all-values variables ------------------------------------------------------------
+
+// Walks the all-values analog variables of a section of the given kind in
+// their one order; each visit gets what it needs for the name and for the
+// value. Names and values both come from this walk, so their counts agree.
+struct AllValuesVisitor {
+  virtual ~AllValuesVisitor() = default;
+  virtual void Node(long node) = 0;
+  // One current: letter, device, terminal (0 for a two-terminal device),
+  // the blank-ended prefix list of the device's variables.
+  virtual void Current(int letter, DeviceRec* d, int terminal, const char* prefix) = 0;
+  virtual void Ground() = 0;
+};
+
+void WalkAllValues(int kind, AllValuesVisitor& v) {
+  const bool ac = kind == OUTPUT_AC || kind == OUTPUT_NOISE;
+  const long nodes = UserNodes();
+  for (long n = 2; n <= nodes; ++n) v.Node(n);
+  for (const char* l = kTwoTerminalLetters; *l; ++l)
+    for (DeviceRec* d = Heads(*l); d; d = d->link) v.Current(*l, d, 0, "I ");
+  for (const char* l = kControlledLetters; *l; ++l) {
+    if (ac && (*l == 'F' || *l == 'G')) continue;
+    for (DeviceRec* d = Heads(*l); d; d = d->link)
+      if (!HiddenDevice(*l, d)) v.Current(*l, d, 0, "I ");
+  }
+  for (const TerminalCurrentRow& row : kTerminalCurrents) {
+    if (ac && row.realOnly) continue;
+    for (DeviceRec* d = Heads(row.letter); d; d = d->link) {
+      if (row.letter == 'K' && !IsCore(d)) continue;
+      const int count = PrefixCount(row.prefixes);
+      for (int t = 1; t <= count; ++t) v.Current(row.letter, d, t, row.prefixes);
+    }
+  }
+  if (AliasesPresent() && nodes > 1) v.Ground();
+}
+
+struct CountVisitor : AllValuesVisitor {
+  int count = 0;
+  void Node(long) override { ++count; }
+  void Current(int, DeviceRec*, int, const char*) override { ++count; }
+  void Ground() override { ++count; }
+};
+
+int NoiseDeviceVariables() {
+  int n = 0;
+  for (const char* l = kNoiseLetters; *l; ++l) {
+    const int per = PrefixCount(NoiseDataNames(*l));
+    for (DeviceRec* d = Heads(*l); d; d = d->link) n += per;
+  }
+  return n;
+}
+
+int AnalogVariableCount(int kind) {
+  int count = 0;
+  if (AllValuesMode()) {
+    CountVisitor c;
+    WalkAllValues(kind, c);
+    count = c.count;
+  } else {
+    count = AnalogZovadItems();
+  }
+  if (NoiseActive(kind)) {
+    count += 2;
+    if (AllValuesMode()) count += NoiseDeviceVariables() + 1;
+  }
+  return count;
+}
+
+// Node voltage names: V(node) with the terminal voltage names of every
+// device terminal on the node as alias names.
+int WriteNodeNames(long node) {
+  int status = 0;
+  if (AliasesPresent()) {
+    // The alias names with the V prefix, V(own name) last.
+    PrbioWrtAliases('A', static_cast<int>(node), "V ");
+  } else {
+    const std::string own = std::string("V(") + NodeOwnName('A', node) + ")";
+    status = PrbioWrtName(own.c_str(), 0);
+  }
+  for (int letter = 'a'; letter <= 'z' && status == 0; ++letter) {
+    const char* prefixes = kTerminalPrefixes[letter - 'a'];
+    if (!prefixes) continue;
+    const int terminals = PrefixCount(prefixes);
+    for (DeviceRec* d = Heads(letter); d && status == 0; d = d->link) {
+      if (HiddenDevice(letter, d)) continue;
+      for (int t = 1; t <= terminals && status == 0; ++t) {
+        if (TerminalNode(letter, d, t) != node) continue;
+        status = Request(NamesRequest(), 5, nullptr);
+        if (status == 0) {
+          std::string name = PrefixAt(prefixes, t - 1) + "(" + DeviceShownName(d) + ")";
+          status = PrbioWrtName(name.c_str(), 0);
+        }
+      }
+    }
+  }
+  if (status == 0) status = Request(NamesRequest(), 4, nullptr);
+  return status;
+}
+
+struct NameVisitor : AllValuesVisitor {
+  int status = 0;
+  void Node(long node) override {
+    if (status == 0) status = WriteNodeNames(node);
+  }
+  void Current(int, DeviceRec* d, int terminal, const char* prefixes) override {
+    if (status != 0) return;
+    const std::string prefix = terminal == 0 ? std::string("I") : PrefixAt(prefixes, terminal - 1);
+    const std::string name = prefix + "(" + DeviceShownName(d) + ")";
+    status = PrbioWrtName(name.c_str(), 1);
+  }
+  void Ground() override {
+    if (status != 0) return;
+    PrbioWrtAliases('A', 1, "V ");
+    status = Request(NamesRequest(), 4, nullptr);
+  }
+};
+
+struct ValueVisitor : AllValuesVisitor {
+  int kind = 0;
+  bool ac = false;
+  void Node(long n) override {
+    if (ac)
+      PrbioWrt(PrevSolution ? PrevSolution[n] : 0.0, PrevSolutionImag ? PrevSolutionImag[n] : 0.0);
+    else
+      PrbioWrtReal(PrevSolution ? PrevSolution[n] : 0.0);
+  }
+  void Current(int letter, DeviceRec* d, int terminal, const char*) override {
+    if (letter == 'K' && !ac) return PrbioWrtReal(CoreOutput(d, terminal - 1));
+    if (letter == 'K' || letter == 'N' || letter == 'O') {
+      // Cores and the digital interface devices have no current routine
+      // yet: their places keep a zero so the row stays whole.
+      if (ac) PrbioWrt(0.0, 0.0);
+      else PrbioWrtReal(0.0);
+      return;
+    }
+    // The current routines take the letter from the device's name (0),
+    // which also covers devices of expanded subcircuits.
+    if (ac) {
+      double out[2] = {0.0, 0.0};
+      if (terminal == 0)
+        AcI2Term(out, 0, d, gPrbOut.omega);
+      else
+        AcISemi(out, 0, d, terminal, gPrbOut.omega);
+      PrbioWrt(out[0], out[1]);
+    } else if (terminal == 0) {
+      PrbioWrtReal(I2Term(0, d));
+    } else if (letter == 'T') {
+      PrbioWrtReal(ITLine(d, terminal));
+    } else {
+      PrbioWrtReal(ISemi(0, d, terminal, kind));
+    }
+  }
+  void Ground() override {
+    if (ac) PrbioWrt(0.0, 0.0);
+    else PrbioWrtReal(0.0);
+  }
+};
+
+// Writes the scratch buffer to its file; a short write ends the run.
+void FlushScratchBuffer() {
+  if (gPrbOut.count > 0) {
+    const std::size_t held = static_cast<std::size_t>(gPrbOut.count);
+    const std::size_t written = gPrbOut.file ? std::fwrite(gPrbOut.buffer, 1, held, gPrbOut.file) : 0;
+    if (written < held || (gPrbOut.file && std::fflush(gPrbOut.file) != 0)) {
+      gPrbOut.count = 0;
+      SendMessageHelpID(__FILE__, __LINE__, kHelpDiskFull);
+      SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, gPrbOut.path);
+    }
+  } else if (gPrbOut.file) {
+    std::fflush(gPrbOut.file);
+  }
+  gPrbOut.count = 0;
+}
+
+bool ScratchTarget() {
+  return gPrbOut.target == kPrbTargetPrint || gPrbOut.target == kPrbTargetPlot ||
+         gPrbOut.target == kPrbTargetMcSave;
+}
+
+void PutBytes(const void* bytes, int n) {
+  if (!ScratchTarget()) return;
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  while (n > 0) {
+    if (gPrbOut.count >= kPrbBufferBytes) FlushScratchBuffer();
+    const int room = kPrbBufferBytes - gPrbOut.count;
+    const int take = n < room ? n : room;
+    std::memcpy(gPrbOut.buffer + gPrbOut.count, p, static_cast<std::size_t>(take));
+    gPrbOut.count += take;
+    p += take;
+    n -= take;
+  }
+  if (gPrbOut.count > kPrbFlushAt) FlushScratchBuffer();
+}
+
+void PutFloat(double x) {
+  const float f = static_cast<float>(x);
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  const unsigned char b[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                              static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  PutBytes(b, 4);
+}
+
+void FormatValue(double x) {
+  g_w.shown = x;
+  std::snprintf(g_w.valueText, sizeof g_w.valueText, "%-10s", NumToText(x, 4, 3));
+}
+
+// Subtitle of a section: the .STEP value and the statistical run.
+std::string SectionSubtitle() {
+  std::string sub;
+  if (gTitle.stepActive && !gTitle.stepText.empty())
+    sub = "Step " + gTitle.stepText;
+  else if (gStepSweep.enabled && *StepDescription())
+    sub = std::string("Step ") + StepDescription();
+  if (gTitle.statKind >= 1 && gTitle.statKind <= 3 && !gTitle.statDone) {
+    static const char* const kKinds[] = {"Monte Carlo", "Sensitivity", "Worst  Case"};
+    if (!sub.empty()) sub += ";   ";
+    sub += kKinds[gTitle.statKind - 1];
+    sub += " ";
+    sub += gTitle.statRunText;
+  }
+  if (sub.size() > static_cast<std::size_t>(kSubtitleMax)) sub.resize(kSubtitleMax);
+  return sub;
+}
+
+// Copies as much of the text as the field holds (texts are cut, not refused).
+void CopyText(char* to, std::size_t size, const char* from) {
+  std::size_t n = from ? std::strlen(from) : 0;
+  if (n >= size) n = size - 1;
+  if (n) std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+
+const char* DcSweepName(int i) {
+  const SweepVar& v = gDcSweep.var[i];
+  if (v.name) return v.name;
+  const SweepRec& r = gAnalyses.dc.sweep[i];
+  if (r.name) return r.name;
+  return r.entry ? STEntryName(r.entry) : "";
+}
+
+int DcSweepMode(int varKind) {
+  if (varKind == 2 || varKind == 3) return 2;
+  if (varKind == 4) return 3;
+  return 1;
+}
+
+// Fills the header record of a section of the kind (step 9).
+void FillHeader(int kind, int content, int analogVars, int digitalVars) {
+  DatSectionHeader& h = g_w.header;
+  DatSectionTexts& t = g_w.texts;
+  h = DatSectionHeader();
+  t = DatSectionTexts();
+  h.allValues = AllValuesMode() ? 1 : 0;
+  if (content == 'D')
+    h.analogColumns = 1;
+  else
+    h.analogColumns = static_cast<std::int16_t>(g_w.text ? analogVars : analogVars + 1);
+  h.complexSlots = kind == OUTPUT_AC ? 2 : 1;
+  h.dataType = content == 'D' ? 1 : (g_w.mixed ? 2 : 0);
+  h.digitalColumns = static_cast<std::int16_t>(kind == OUTPUT_TRANSIENT ? digitalVars : 0);
+  h.progId = ++g_w.sectionNumber;
+  h.temperature = static_cast<double>(gTran->circuitTempC);
+  const char* analysis = "Transient Analysis";
+  const char* sweepName = "Time";
+  if (kind == OUTPUT_AC) {
+    analysis = "AC Sweep";
+    sweepName = "Frequency";
+    h.sweepMode = gAnalyses.ac.type == kSweepLin ? 1 : 2;
+    h.startSweep = gAnalyses.ac.start;
+    h.endSweep = gAnalyses.ac.end;
+  } else if (kind == OUTPUT_DC_SWEEP) {
+    analysis = "DC Sweep";
+    sweepName = DcSweepName(0);
+    h.sweepMode = static_cast<std::int16_t>(DcSweepMode(gDcSweep.var[0].kind));
+    h.startSweep = gDcSweep.var[0].start;
+    h.endSweep = gDcSweep.var[0].end;
+    if (gDcSweep.varCount > 1) CopyText(t.outerName, sizeof t.outerName, DcSweepName(1));
+  } else {
+    h.sweepMode = 4;
+    h.startSweep = gTran->noPrintDelay;
+    h.endSweep = gTran->finalTime;
+  }
+  CopyText(t.analysis, sizeof t.analysis, analysis);
+  CopyText(t.title, sizeof t.title, g_runRecords.summary ? g_runRecords.summary->title : "");
+  CopyText(t.subtitle, sizeof t.subtitle, SectionSubtitle().c_str());
+  CopyText(t.date, sizeof t.date, g_job ? g_job->dateText : "");
+  CopyText(t.sweepName, sizeof t.sweepName, sweepName);
+  CopyText(t.version, sizeof t.version, "8.0");
+  CopyText(t.timeOfDay, sizeof t.timeOfDay, g_job ? g_job->timeText : "");
+  h.texts = reinterpret_cast<const char*>(&t);
+  g_w.lastSweep = h.startSweep;
+  g_w.savedSweep = h.startSweep;
+  g_w.span = std::fabs(h.endSweep - h.startSweep);
+}
+
+// Step 12 for the analog content of a section.
+int WriteAnalogVariables(int kind) {
+  int status = 0;
+  if (AllValuesMode()) {
+    NameVisitor names;
+    WalkAllValues(kind, names);
+    status = names.status;
+  } else {
+    for (const OutputItem* i = gOut.zovad; i && status == 0; i = i->link) {
+      if (i->kind == kItemDigital) continue;
+      status = AliasesPresent() ? PrbioWrtVarNames(i) : PrbioWrtName(i->name, 1);
+    }
+  }
+  if (status == 0 && NoiseActive(kind)) {
+    DeviceRec* input = static_cast<DeviceRec*>(gOut.noiseSource->value);
+    const bool current = input && input->name && (input->name[0] | 0x20) == 'i';
+    status = PrbioWrtName(current ? "I(INOISE)" : "V(INOISE)", 1);
+    if (status == 0) status = PrbioWrtName("V(ONOISE)", 1);
+    if (status == 0 && AllValuesMode()) {
+      for (const char* l = kNoiseLetters; *l && status == 0; ++l) status = PrbioWrtLetterNames(*l, NoiseDataNames(*l));
+      if (status == 0) status = PrbioWrtName("NTOT(ONOISE)", 1);
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+// --- targets and single values --------------------------------------------------------------
+
+void PrbioSetTarget(int target) {
+  gPrbOut.target = target;
+  gPrbOut.file = nullptr;
+  gPrbOut.path[0] = '\0';
+  switch (target) {
+    case kPrbTargetPrint:
+    case kPrbTargetPlot: {
+      const int slot = target == kPrbTargetPrint ? kJobScratchM : kJobScratchR;
+      gPrbOut.file = JobFile(slot);
+      CopyText(gPrbOut.path, sizeof gPrbOut.path, JobFilePath(slot));
+      break;
+    }
+    case kPrbTargetMcSave:
+      gPrbOut.file = PrbioMcSaveFile();
+      CopyText(gPrbOut.path, sizeof gPrbOut.path, PrbioMcSavePath());
+      break;
+    case kPrbTargetData:
+      if (g_w.data) CopyText(gPrbOut.path, sizeof gPrbOut.path, g_w.data->path);
+      break;
+    default:
+      break;
+  }
+}
+
+void PrbioWrtShort(std::int16_t value) {
+  const auto u = static_cast<std::uint16_t>(value);
+  const unsigned char b[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
+  PutBytes(b, 2);
+}
+
+void PrbioWrtRawString(const char* text) {
+  if (!text) text = "";
+  PutBytes(text, static_cast<int>(std::strlen(text)) + 1);
+}
+
+void PrbioWrtReal(double x) {
+  x = Clamp(x);
+  if (gPrbOut.target == kPrbTargetWatch) {
+    FormatValue(x);
+    return;
+  }
+  if (gPrbOut.target == kPrbTargetData) {
+    if (!g_w.data) return;
+    DatAnalogValue v;
+    v.type = 1;
+    v.column = ++gPrbOut.valueCounter;
+    v.re = &x;
+    CheckDataStatus(Request(DAT_ANALOG_VALUE, 1, &v));
+    return;
+  }
+  PutFloat(x);
+}
+
+void PrbioWrt(double re, double im) {
+  if (gPrbOut.target == kPrbTargetWatch) {
+    double mag = 0.0, phase = 0.0;
+    double shown = 0.0;
+    switch (g_w.formLetter) {
+      case 'R': shown = re; break;
+      case 'I': shown = im; break;
+      case 'M': CToPolar(re, im, &mag, &phase); shown = mag; break;
+      case 'P': CToPolar(re, im, &mag, &phase); shown = phase; break;
+      case 'D': CToPolar(re, im, &mag, &phase); shown = 20.0 * std::log10(mag); break;
+      default:
+        // The watch line then shows the magnitude.
+        SendMessageHelpID(__FILE__, __LINE__, kHelpForm);
+        SimError(SE_INTERNAL, kMsgForm, g_w.formLetter);
+        CToPolar(re, im, &mag, &phase);
+        shown = mag;
+        break;
+    }
+    FormatValue(shown);
+    return;
+  }
+  re = Clamp(re);
+  im = Clamp(im);
+  if (gPrbOut.target == kPrbTargetData) {
+    if (!g_w.data) return;
+    DatAnalogValue v;
+    v.type = 2;
+    v.column = ++gPrbOut.valueCounter;
+    v.re = &re;
+    v.im = &im;
+    CheckDataStatus(Request(DAT_ANALOG_VALUE, 1, &v));
+    return;
+  }
+  PutFloat(re);
+  PutFloat(im);
+}
+
+void PrbioWrtSweep(double x, int kind) {
+  if (gPrbOut.target == kPrbTargetWatch) return;
+  if (gPrbOut.target == kPrbTargetData) {
+    if (!g_w.data) return;
+    g_w.lastSweep = x;
+    ++g_w.rowsWritten;
+    gPrbOut.valueCounter = 0;
+    DatSweepValue s;
+    s.count = static_cast<std::int16_t>(gPrbOut.variableCount);
+    s.value = &x;
+    CheckDataStatus(Request(DAT_ANALOG_SWEEP, 1, &s));
+    return;
+  }
+  PutFloat(x);
+  if (kind == OUTPUT_AC || kind == OUTPUT_NOISE) {
+    gPrbOut.omega = kTwoPiWrt * x;
+    PutFloat(gPrbOut.omega);
+  }
+}
+
+void PrbioSetFormLetter(int letter) { g_w.formLetter = letter; }
+const char* PrbioValueText() { return g_w.valueText; }
+double PrbioShownValue() { return g_w.shown; }
+
+bool PrbioLiveSaveDue(const LiveSaveState& s) {
+  if (s.mode == kAutoSeconds) return s.sinceSave >= s.seconds;
+  if (s.mode == kAutoPercent) return std::fabs(s.lastSweep - s.savedSweep) >= s.fraction * s.span;
+  if (s.mode == kAutoAuto) return s.sinceSave >= 10;
+  if ((s.mode & kSaveRequestBits) != 0) return s.analogRows > 1;
+  return false;
+}
+
+void PrbioFlush() {
+  if (ScratchTarget()) {
+    FlushScratchBuffer();
+    return;
+  }
+  if (gPrbOut.target != kPrbTargetData || !g_w.data) return;
+
+  const std::time_t now = std::time(nullptr);
+  LiveSaveState s;
+  s.mode = AutoUpdateMode();
+  s.sinceSave = std::difftime(now, g_w.data->lastFlush);
+  s.seconds = AutoUpdateSeconds();
+  s.fraction = AutoUpdateFraction();
+  s.lastSweep = g_w.lastSweep;
+  s.savedSweep = g_w.savedSweep;
+  s.span = g_w.span;
+  s.analogRows = gPrbOut.analogRows;
+  if (PrbioLiveSaveDue(s)) {
+    g_w.data->lastFlush = now;
+    g_w.savedSweep = g_w.lastSweep;
+    PrbioSaveReopen();
+    SetAutoUpdateMode(AutoUpdateMode() & ~kSaveRequestBits);
+  }
+  const int interval = g_runValues.saveIntervalSeconds;
+  if (interval > 0 && g_w.data && std::difftime(now, g_w.data->lastFlush) > interval) {
+    g_w.data->lastFlush = now;
+    PrbioSaveReopen();
+  }
+}
+
+// --- all-values values -------------------------------------------------------------------
+
+void PrbioWriteAllValues(int kind) {
+  if (kind == OUTPUT_NOISE) {
+    // The noise analysis hands its stored contributions over one by one.
+    void (*saved)(double) = gAcHooks.writeNoiseValue;
+    gAcHooks.writeNoiseValue = [](double v) { PrbioWrt(v, 0.0); };
+    WriteNoiseData();
+    gAcHooks.writeNoiseValue = saved;
+    PrbioWrt(gAcState.outputNoise * gAcState.outputNoise, 0.0);
+    return;
+  }
+  ValueVisitor values;
+  values.kind = kind;
+  values.ac = kind == OUTPUT_AC;
+  WalkAllValues(kind, values);
+}
+
+// --- sections ------------------------------------------------------------------------------
+
+int PrbioBeginSection(int kind, int content, int, int, int) {
+  // Step 1.
+  gPrbOut.count = 0;
+  gPrbOut.analogRows = 0;
+  gPrbOut.digitalRows = 0;
+  gPrbOut.printPoints = 0;
+  gPrbOut.valueCounter = 0;
+  if (gOutputObserver.section) gOutputObserver.section(kind);
+  // Step 2.
+  if (gSequencing.suppressOutput) return 0;
+  // Step 3.
+  if ((kind == OUTPUT_DC_SWEEP || kind == OUTPUT_TRANSIENT) && content == 'A') {
+    for (OutputItem* i = gOut.plot[kind]; i; i = i->link) {
+      if (i->flags & kItemRange) continue;
+      i->rangeLow = 1e30;
+      i->rangeHigh = -1e30;
+    }
+  }
+  // Step 4: the analyses pass 0 where the digital stream passes its row
+  // count, so the section is wanted whenever waveform output is in force.
+  if (!OutputInForce() || !g_w.data) return 0;
+  if (kind != OUTPUT_AC && kind != OUTPUT_DC_SWEEP && kind != OUTPUT_TRANSIENT) return 0;
+  DatSetNumberDigits(gOptions.numdgt);
+
+  // Steps 5 to 7.
+  const int digitalVars = AllValuesMode() ? DigitalNodeCount() : DigitalZovadItems();
+  g_w.mixed = kind == OUTPUT_TRANSIENT && content == 'A' && digitalVars > 0;
+  PrbioSetTarget(kPrbTargetData);
+  const int analogVars = content == 'D' ? 0 : AnalogVariableCount(kind);
+  gPrbOut.variableCount = analogVars;
+
+  // Steps 8 and 9.
+  FillHeader(kind, content, analogVars, digitalVars);
+  int status = Request(DAT_SECTION, 1, &g_w.header);
+  if (status != 0) return status;
+  g_w.sectionOpen = true;
+  g_w.sectionKind = kind;
+
+  // Step 10.
+  if (g_w.text && kind == OUTPUT_DC_SWEEP && gDcSweep.varCount > 1) {
+    DatSectionHeader outer = g_w.header;
+    DatSectionTexts outerTexts = g_w.texts;
+    outer.analogColumns = 1;
+    outer.startSweep = gDcSweep.var[1].present;
+    outer.texts = reinterpret_cast<const char*>(&outerTexts);
+    status = Request(DAT_SECTION, 2, &outer);
+    if (status != 0) return status;
+  }
+
+  // Steps 11 to 13.
+  if (!(g_w.text && content == 'D')) {
+    g_w.namesKind = 'A';
+    status = Request(DAT_ANALOG_NAMES, 1, nullptr);
+    if (status == 0 && !g_w.text) status = PrbioWrtName(g_w.texts.sweepName, 1);
+    if (status == 0 && content == 'A') status = WriteAnalogVariables(kind);
+    if (status == 0) status = Request(DAT_ANALOG_NAMES, 3, nullptr);
+    if (status != 0) return status;
+  }
+  if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
+
+  // Step 14.
+  g_w.namesKind = 'D';
+  status = Request(DAT_DIGITAL_NAMES, 1, nullptr);
+  if (status == 0) status = WriteDigitalNames();
+  if (status == 0) status = Request(DAT_DIGITAL_NAMES, 3, nullptr);
+  g_w.namesKind = 'A';
+  return status;
+}
+
+int PrbioEndBlock(int endSection, std::int32_t* analogRows, std::int32_t* digitalRows) {
+  if (analogRows) *analogRows = 0;
+  if (digitalRows) *digitalRows = 0;
+  if (!OutputInForce() || !g_w.data || !g_w.sectionOpen) return 0;
+  int status = 0;
+  const bool hadBlock = !g_w.text && g_w.data->blockOpen;
+  if (hadBlock) {
+    DatBlockEnd end;
+    end.analogRows = gPrbOut.analogRows;
+    end.digitalRows = gPrbOut.digitalRows;
+    status = Request(DAT_BLOCK, 2, &end);
+  }
+  if (!endSection) return status;
+  g_w.sectionOpen = false;
+  if (g_w.text) {
+    DatBlockEnd end;
+    end.analogRows = gPrbOut.analogRows;
+    end.digitalRows = gPrbOut.digitalRows;
+    const int s = Request(DAT_BLOCK, 2, &end);
+    if (status == 0) status = s;
+  } else {
+    DatSectionHeader h = g_w.header;
+    h.texts = reinterpret_cast<const char*>(&g_w.texts);
+    h.analogRows = hadBlock ? 0 : gPrbOut.analogRows;
+    h.digitalRows = hadBlock ? 0 : gPrbOut.digitalRows;
+    const int s = Request(DAT_SECTION, 2, &h);
+    if (status == 0) status = s;
+  }
+  if (analogRows) *analogRows = gPrbOut.analogRows;
+  if (digitalRows) *digitalRows = gPrbOut.digitalRows;
+  return status;
+}
+
+void PrbioEndSection() {
+  if (gSequencing.suppressOutput || !WaveformRequested()) return;
+  std::int32_t a = 0, d = 0;
+  CheckDataStatus(PrbioEndBlock(1, &a, &d));
+}
+
+void PrbioBeginSweepBlock() {
+  gPrbOut.analogRows = 0;
+  gPrbOut.digitalRows = 0;
+  if (gSequencing.suppressOutput || !OutputInForce() || !WaveformRequested()) return;
+  if (!g_w.data || g_w.text || !g_w.sectionOpen) return;
+  gPrbOut.count = 0;
+  const double outer = gDcSweep.varCount > 1 ? gDcSweep.var[1].present : 0.0;
+  CheckDataStatus(Request(DAT_BLOCK, 1, &outer));
+}
+
+bool PrbioSweepBlocks() { return g_w.data && !g_w.text && !gSequencing.suppressOutput && OutputInForce(); }
+
+// --- names ---------------------------------------------------------------------------------
+
+int PrbioWrtName(const char* name, int endVariable) {
+  if (!g_w.data) return 0;
+  const std::string text = g_w.text ? std::string("'") + name + "'" : std::string(name);
+  int status = Request(NamesRequest(), 2, text.c_str());
+  if (status == 0 && endVariable == 1) status = Request(NamesRequest(), 4, nullptr);
+  return status;
+}
+
+int PrbioWrtPrefixedNames(const char* prefixes, const char* text, int endVariable) {
+  if (!g_w.data) return 0;
+  while (*text == ' ') ++text;
+  const char* end = std::strchr(text, ' ');
+  const std::string base = end ? std::string(text, end) : std::string(text);
+  int status = 0;
+  const int count = PrefixCount(prefixes);
+  for (int i = 0; i < count && status == 0; ++i) {
+    if (i > 0) status = Request(NamesRequest(), 4, nullptr);
+    if (status == 0) status = PrbioWrtName((PrefixAt(prefixes, i) + "(" + base + ")").c_str(), 0);
+  }
+  if (status == 0 && endVariable == 1) status = Request(NamesRequest(), 4, nullptr);
+  return status;
+}
+
+int PrbioWrtAliases(int kind, int node, const char* prefix) {
+  const char* own = NodeOwnName(kind, node);
+  int sent = 0;
+  bool ownSuppressed = false;
+  auto send = [&](const std::string& name) {
+    if (sent > 0) Request(NamesRequest(), 5, nullptr);
+    if (prefix)
+      PrbioWrtPrefixedNames(prefix, name.c_str(), 0);
+    else
+      PrbioWrtName(name.c_str(), 0);
+    ++sent;
+  };
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (int b = 0; b < gAlias.size; ++b) {
+      for (AliasEntry* e = gAlias.buckets ? gAlias.buckets[b] : nullptr; e; e = e->link) {
+        const bool underscore = e->alias && e->alias[0] == '_';
+        const bool taken = pass == 1 ? e->device == nullptr : (e->device != nullptr || !underscore);
+        if (!taken) continue;
+        for (int p = 0; p < e->pinCount; ++p) {
+          const AliasPin& pin = e->pins[p];
+          if (pin.kind != kind || pin.node != node) continue;
+          const char* terminal = pin.terminal ? pin.terminal : "";
+          if (e->device != nullptr || !underscore) {
+            send(std::string(e->alias ? e->alias : "") + ":" + terminal);
+          } else {
+            send(terminal);
+            if (NamesEqualNoCase(terminal, own)) ownSuppressed = true;
+          }
+        }
+      }
+    }
+  }
+  if (!ownSuppressed) {
+    if (sent > 0) Request(NamesRequest(), 5, nullptr);
+    if (prefix)
+      PrbioWrtPrefixedNames(prefix, own, 0);
+    else
+      PrbioWrtName(own, 0);
+    ++sent;
+  }
+  return sent;
+}
+
+int PrbioWrtVarNames(const OutputItem* item) {
+  const DeviceRec* device = item->device ? static_cast<const DeviceRec*>(item->device->value) : nullptr;
+  switch (item->kind) {
+    case kItemNodeVoltage:
+    case kItemGroundAlias: {
+      if (item->second > 1) break;
+      const long node = item->first;
+      int sent = PrbioWrtAliases('A', static_cast<int>(node), "V ");
+      for (int letter = 'a'; letter <= 'z'; ++letter) {
+        const char* prefixes = kTerminalPrefixes[letter - 'a'];
+        if (letter == 'u' || !prefixes) continue;
+        const int terminals = PrefixCount(prefixes);
+        for (DeviceRec* d = Heads(letter); d; d = d->link) {
+          AliasEntry* a = AliasFindBySymbol(d);
+          if (!a) continue;
+          // One name per terminal on the node whose alias entry has a pin
+          // there (a pin record per terminal would repeat the name).
+          bool pinHere = false;
+          for (int p = 0; p < a->pinCount; ++p) pinHere = pinHere || (a->pins[p].kind == 'A' && a->pins[p].node == node);
+          if (!pinHere) continue;
+          for (int t = 1; t <= terminals; ++t) {
+            if (TerminalNode(letter, d, t) != node) continue;
+            if (sent > 0) Request(NamesRequest(), 5, nullptr);
+            PrbioWrtPrefixedNames((PrefixAt(prefixes, t - 1) + " ").c_str(), a->alias ? a->alias : "", 0);
+            ++sent;
+          }
+        }
+      }
+      if (sent > 0) return Request(NamesRequest(), 4, nullptr);
+      return PrbioWrtName(item->name, 1);
+    }
+    case kItemDeviceVoltage:
+    case kItemDeviceCurrent:
+    case kItemTerminalVoltage:
+    case kItemTerminalCurrent:
+    case kItemCoreB:
+    case kItemCoreH: {
+      AliasEntry* a = device && !(item->flags & kItemSchematic) ? AliasFindBySymbol(device) : nullptr;
+      if (!a || !a->alias) break;
+      const char* paren = std::strchr(item->name, '(');
+      const std::string prefix = (paren ? std::string(item->name, static_cast<std::size_t>(paren - item->name)) : std::string()) + " ";
+      return PrbioWrtPrefixedNames(prefix.c_str(), a->alias, 1);
+    }
+    case kItemDigital: {
+      if (PrbioWrtAliases('D', item->first, nullptr) > 0) return Request(NamesRequest(), 4, nullptr);
+      break;
+    }
+    default:
+      break;
+  }
+  return PrbioWrtName(item->name, 1);
+}
+
+int PrbioWrtLetterNames(int letter, const char* prefixes) {
+  if (!prefixes) return 0;
+  int status = 0;
+  for (DeviceRec* d = Heads(letter); d && status == 0; d = d->link) {
+    if (HiddenDevice(letter, d)) continue;
+    status = PrbioWrtPrefixedNames(prefixes, DeviceShownName(d), 1);
+  }
+  return status;
+}
+
+int WriteDigitalNames() {
+  int status = 0;
+  if (AllValuesMode()) {
+    for (int n = 1; n <= DigitalNodeCount() && status == 0; ++n) {
+      if (AliasesPresent())
+        PrbioWrtAliases('D', n, nullptr);
+      else
+        status = PrbioWrtName(NodeOwnName('D', n), 0);
+      if (status == 0) status = Request(NamesRequest(), 4, nullptr);
+    }
+    return status;
+  }
+  const int count = DigitalZovadItems();
+  for (int position = 1; position <= count && status == 0; ++position) {
+    const OutputItem* item = nullptr;
+    for (const OutputItem* i = gOut.zovad; i; i = i->link)
+      if (i->kind == kItemDigital && i->second == position) item = i;
+    if (!item) {
+      SendMessageHelpID(__FILE__, __LINE__, kHelpDigitalHeader);
+      SimError(SE_ABORT | SE_WARNING, kMsgDigitalHeader);
+      return DAT_REFUSED;
+    }
+    bool later = false;
+    for (const OutputItem* i = item->link; i; i = i->link)
+      if (i->kind == kItemDigital && i->first == item->first) later = true;
+    if (later) continue;
+    if (AliasesPresent()) {
+      status = PrbioWrtVarNames(item);
+    } else {
+      auto bare = [](const char* name) {
+        std::string s = name ? name : "";
+        if (s.size() >= 2 && (s[0] | 0x20) == 'd' && s[1] == '(') s.erase(0, 2);
+        if (!s.empty() && s.back() == ')') s.pop_back();
+        return s;
+      };
+      status = PrbioWrtName(bare(item->name).c_str(), 0);
+      for (const OutputItem* i = gOut.zovad; i && i != item && status == 0; i = i->link) {
+        if (i->kind != kItemDigital || i->first != item->first || (i->flags & kItemSchematic)) continue;
+        status = Request(NamesRequest(), 5, nullptr);
+        if (status == 0) status = PrbioWrtName(bare(i->name).c_str(), 0);
+      }
+      if (status == 0) status = Request(NamesRequest(), 4, nullptr);
+    }
+  }
+  return status;
+}
+
+// --- the live save -----------------------------------------------------------------------
+
+int PrbioAux(int kind, DatFile* file, void* data) {
+  // Only the copy of the writer state is used by the simulator; the other
+  // kinds serve the reading side.
+  if (kind != 6 || !file || !data) return DAT_REFUSED;
+  DatRequestBlock r;
+  r.kind = DAT_COPY_STATE;
+  r.action = 1;
+  r.data = data;
+  return DatRequest(&r, file);
+}
+
+void PrbioSaveReopen() {
+  if (!gOut.zovadSeen || !g_w.data) return;
+  DatFile snapshot;
+  DatCopyState take;
+  take.source = g_w.data;
+  take.destination = &snapshot;
+  PrbioAux(6, g_w.data, &take);
+  const bool sectionOpen = g_w.sectionOpen;
+  const std::int32_t rows = gPrbOut.analogRows;
+  const std::int32_t digitalRows = gPrbOut.digitalRows;
+
+  // The file on disk is made complete: its block and section are ended.
+  std::int32_t a = 0, d = 0;
+  int status = PrbioEndBlock(1, &a, &d);
+
+  // Closing and reopening the file is not the manager's business.
+  const bool noManager = IsLibIndexRun();
+  SetLibIndexRun(true);
+  status = DatReopen(status, g_w.data);
+  SetLibIndexRun(noManager);
+  if (g_job) g_job->files[kJobDataFile].file = g_w.data->stream;
+  if (status != 0 || !g_w.data->stream) {
+    SetStatusText(1, kMsgReopen, 1);
+    SendMessageHelpID(__FILE__, __LINE__, kHelpReopen);
+    SimError(SE_ABORT | SE_IO, kMsgReopen);
+    return;
+  }
+  if (AutoUpdateMode() != 0) NotifyViewer(rows, digitalRows, std::max(TranTime.time, 0.0));
+
+  DatCopyState back;
+  back.source = &snapshot;
+  back.destination = g_w.data;
+  PrbioAux(6, g_w.data, &back);
+  g_w.sectionOpen = sectionOpen;
+}
+
+bool PrbioDataWritten() { return g_w.data != nullptr && g_w.rowsWritten > 0; }
+
+int PrbioLiveOutputThrottled() {
+  return g_w.data != nullptr && AutoUpdateMode() != 0 && gPrbOut.analogRows > 1 ? 1 : 0;
+}
+
+bool PrbioSavePending() { return g_w.data && (AutoUpdateMode() & kSaveRequestBits) != 0; }
+
+void PrbioSaveIfRequested() {
+  if (!PrbioSavePending()) return;
+  PrbioSaveReopen();
+  SetAutoUpdateMode(AutoUpdateMode() & ~kSaveRequestBits);
+}
+
+// --- the data file -------------------------------------------------------------------------
+
+DatFile* PrbioDataFile() { return g_w.data; }
+
+void PrbioSetDataPaths(const char* data, const char* textData) {
+  g_w.dataPath = data ? data : "";
+  g_w.textDataPath = textData ? textData : "";
+}
+
+int PrbioOpenDataFile() {
+  if (g_w.data) return 0;
+  g_w.text = ZovadVariantOfRun() == 1;
+  std::string path = g_w.text ? g_w.textDataPath : g_w.dataPath;
+  if (path.empty()) path = g_w.dataPath;  // one path for both forms
+  if (path.empty()) path = RunFilePath(g_w.text ? kSlotTextData : kSlotData);
+  if (path.empty()) path = RunFilePath(kSlotData);
+  // A run given no data path (a job driven without a run request) writes
+  // no waveform data file.
+  if (path.empty()) return 0;
+
+  DatStreamHooks hooks;
+  hooks.open = SimFileOpenShared;
+  hooks.close = SimFileClose;
+  DatSetStreamHooks(hooks);
+  int sizeOption = 0;
+  while (sizeOption < 6 && (256 << sizeOption) < g_runValues.pageCacheSize) ++sizeOption;
+  DatSetPageOptions(sizeOption, g_runValues.pageCacheCount);
+  DatSetNumberDigits(gOptions.numdgt);
+
+  g_w.data = DatOpen(path.c_str(), g_w.text ? (DAT_WRITE | DAT_TEXT) : DAT_WRITE);
+  g_w.sectionOpen = false;
+  g_w.sectionNumber = 0;
+  g_w.rowsWritten = 0;
+  if (!g_w.data) {
+    SendMessageHelpID(__FILE__, __LINE__, kHelpOpen);
+    SimError(0x003, kMsgOpen, path.c_str());
+    return 1;
+  }
+  if (g_job) {
+    g_job->files[kJobDataFile].file = g_w.data->stream;
+    g_job->files[kJobDataFile].path = path;
+  }
+  return 0;
+}
+
+void PrbioCloseDataFile() {
+  if (!g_w.data) return;
+  DatFile* data = g_w.data;
+  g_w.data = nullptr;
+  g_w.sectionOpen = false;
+  DatClose(data);
+  if (gPrbOut.target == kPrbTargetData) gPrbOut.target = kPrbTargetWatch;
+  if (g_job) g_job->files[kJobDataFile].file = nullptr;
+}
+
+void PrbioFinishDataFile() {
+  if (!g_w.data) return;
+  if (g_w.sectionOpen) {
+    std::int32_t a = 0, d = 0;
+    PrbioEndBlock(1, &a, &d);
+  }
+  PrbioCloseDataFile();
+}

@@ -1,0 +1,4 @@
+// sorvanad: the circuit simulator program.
+#include "simulator/program/startup.h"
+
+int main(int argc, char** argv) { return SorvanadMain(argc, argv); }

@@ -1,0 +1,1115 @@
+// ENCEXP: the expression encoder.
+//
+// Owns the operator and function tables of the expression language, the
+// recursive-descent splitter that turns a text into postfix code (operators
+// are found by scanning from the right at parenthesis depth 0, so the table
+// order gives precedence and equal operators associate to the left), the
+// binding of names to parameter, function, node and device records, and the
+// reference-counted `ExpRecord`s with their helpers (combination, linear
+// forms, stack depth, Laplace test). The encoder's run state lives in
+// `gEnc`.
+
+#include "simulator/reader/expression_encoder.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/reader/numbers.h"
+#include "simulator/util/memory.h"
+#include "simulator/reader/parameters.h"
+#include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/tokens.h"
+
+ExpLocalSymFinder gExpFindLocalSym = nullptr;
+
+// --- tables ----------------------------------------------------------------------
+
+const ExpFuncRow kExpFuncTable[] = {
+    // callable functions
+    {"EXP", 1, 1, -1, 1, kOpExp},
+    {"LOG", 1, 1, -1, 1, kOpLog},
+    {"LOG10", 1, 1, -1, 1, kOpLog10},
+    {"PWR", 2, 1, 1, 1, kOpPwr},
+    {"PWRS", 2, 1, 1, 1, kOpPwrs},
+    {"LIMIT", 3, 1, 1, 1, kOpLimit},
+    {"TABLE", kExpArgsOddMin3, 1, 1, 1, kOpTable},
+    {"SQRT", 1, 1, -1, 1, kOpSqrt},
+    {"SIN", 1, 1, -1, 1, kOpSin},
+    {"COS", 1, 1, -1, 1, kOpCos},
+    {"TAN", 1, 1, -1, 1, kOpTan},
+    {"ATAN", 1, 1, -1, 1, kOpAtan},
+    {"ARCTAN", 1, 1, -1, 1, kOpAtan},
+    {"ABS", 1, 1, -1, 1, kOpAbs},
+    {"TEXTINT", 1, 1, -1, 4, kOpTextInt},
+    {"CHANGED", 2, 8, 1, 6, kOpChanged},
+    {"CHANGED_LH", 2, 8, 1, 6, kOpChangedLH},
+    {"CHANGED_HL", 2, 8, 1, 6, kOpChangedHL},
+    {"DELAY", 3, 1, 1, 11, kOpDelay},
+    {"CASE", kExpArgsOddMin3, 6, 11, 11, kOpCase},
+    {"SGN", 1, 1, -1, 1, kOpSgn},
+    {"M", 1, 1, -1, 1, kOpAbs},
+    {"P", 1, 1, -1, 1, kOpPhase},
+    {"R", 1, 1, -1, 1, kOpReal},
+    {"IMG", 1, 1, -1, 1, kOpImag},
+    {"DDT", 1, 1, -1, 1, kOpDdt},
+    {"SDT", 1, 1, -1, 1, kOpSdt},
+    {"MIN", 2, 1, 1, 1, kOpMin},
+    {"MAX", 2, 1, 1, 1, kOpMax},
+    {"ASIN", 1, 1, -1, 1, kOpAsin},
+    {"ARCSIN", 1, 1, -1, 1, kOpAsin},
+    {"ACOS", 1, 1, -1, 1, kOpAcos},
+    {"ARCCOS", 1, 1, -1, 1, kOpAcos},
+    {"ATAN2", 2, 1, 1, 1, kOpAtan2},
+    {"ARCTAN2", 2, 1, 1, 1, kOpAtan2},
+    {"COSH", 1, 1, -1, 1, kOpCosh},
+    {"SINH", 1, 1, -1, 1, kOpSinh},
+    {"TANH", 1, 1, -1, 1, kOpTanh},
+    {"STP", 1, 1, -1, 1, kOpStp},
+    {"IF", 3, 6, 1, 1, kOpIf},
+    // names without parentheses
+    {"TIME", 0, -1, -1, 1, kOpTime},
+    {"S", 0, -1, -1, 1, kOpS},
+    {"TRUE", 0, -1, -1, 6, kOpTrue},
+    {"FALSE", 0, -1, -1, 6, kOpFalse},
+    {"TRN_LH", 0, -1, -1, 6, -56},
+    {"TRN_HL", 0, -1, -1, 6, -57},
+    {"TRN_LZ", 0, -1, -1, 6, -58},
+    {"TRN_HZ", 0, -1, -1, 6, -59},
+    {"TRN_ZL", 0, -1, -1, 6, -60},
+    {"TRN_ZH", 0, -1, -1, 6, -61},
+    {"TRN_L$", 0, -1, -1, 6, -62},
+    {"TRN_H$", 0, -1, -1, 6, -63},
+    {"TRN_Z$", 0, -1, -1, 6, -64},
+    {"TRN_$L", 0, -1, -1, 6, -65},
+    {"TRN_$H", 0, -1, -1, 6, -66},
+    {"TRN_$Z", 0, -1, -1, 6, -67},
+    {"'0", 0, -1, -1, 8, kOpState0},
+    {"'1", 0, -1, -1, 8, kOpState1},
+    {"'X", 0, -1, -1, 8, kOpStateX},
+    {"'R", 0, -1, -1, 8, kOpStateR},
+    {"'F", 0, -1, -1, 8, kOpStateF},
+    {" TEMP", 0, -1, -1, 1, 0},
+    {" VT", 0, -1, -1, 1, 0},
+};
+const int kExpFuncCount = static_cast<int>(sizeof kExpFuncTable / sizeof kExpFuncTable[0]);
+const int kExpFuncCallable = 40;
+static_assert(sizeof kExpFuncTable / sizeof kExpFuncTable[0] == 63);
+
+const ExpOpRow kExpOpTable[] = {
+    {"+", kOpAdd, 1, 1, false},        {"-", kOpSub, 1, 1, false},
+    {"*", kOpMul, 1, 1, false},        {"/", kOpDiv, 1, 1, false},
+    {"**", kOpPwr, 1, 1, false},       {"^", kOpPwr, 1, 1, false},
+    {"+", kOpTextJoin, 4, 4, false},   {"|", kOpBoolOr, 6, 6, false},
+    {"^", kOpBoolXor, 6, 6, false},    {"&", kOpBoolAnd, 6, 6, false},
+    {"|", kOpDigOr, 8, 8, true},       {"^", kOpDigXor, 8, 8, true},
+    {"&", kOpDigAnd, 8, 8, true},      {"==", kOpBoolEq, 6, 6, false},
+    {"!=", kOpBoolNe, 6, 6, false},    {"==", kOpDigEq, 6, 8, false},
+    {"!=", kOpDigNe, 6, 8, false},     {"==", kOpEq, 6, 1, false},
+    {"!=", kOpNe, 6, 1, false},        {">", kOpGt, 6, 1, false},
+    {">=", kOpGe, 6, 1, false},        {"<", kOpLt, 6, 1, false},
+    {"<=", kOpLe, 6, 1, false},
+};
+const int kExpOpCount = static_cast<int>(sizeof kExpOpTable / sizeof kExpOpTable[0]);
+static_assert(sizeof kExpOpTable / sizeof kExpOpTable[0] == 23);
+
+namespace {
+
+// --- messages ----------------------------------------------------------------------
+
+constexpr const char kMsgOutOfMemory[] = "Out of Memory";
+constexpr const char kMsgMismatched[] = "Mismatched parentheses";
+constexpr const char kMsgTooComplex[] = "Expression too complex";
+constexpr const char kMsgTooManyArgs[] = "Too many arguments to function %s";
+constexpr const char kMsgBadArgCount[] = "Invalid number of arguments to function %s";
+constexpr const char kMsgBadBuiltinArg[] = "EncExp: Invalid arg count for builtin %s";
+constexpr const char kMsgNoLaplace[] = "LaPlace variable (S) not allowed in this context";
+constexpr const char kMsgNoTime[] = "TIME not allowed in this context";
+constexpr const char kMsgCantAddParam[] = "Can't add param <%s>";
+constexpr const char kMsgUndefinedParam[] = "Undefined parameter used in expression";
+constexpr const char kMsgBadInterfaceNode[] = "Invalid interface node in expression";
+constexpr const char kMsgTooManyVars[] = "Too many variables in expression";
+constexpr const char kMsgNoVars[] = "Node voltages and/or currents not allowed in this context";
+
+// Help ids of the reports above ("Out of Memory" has one per site, 863..876).
+constexpr int kHelpOomRecord = 863;
+constexpr int kHelpOomOperands = 864;
+constexpr int kHelpOomHistory = 865;
+constexpr int kHelpMismatched = 877;
+constexpr int kHelpTooComplex = 878;
+constexpr int kHelpTooManyArgs = 879;
+constexpr int kHelpBadBuiltinArg = 880;
+constexpr int kHelpBadArgCount = 881;
+constexpr int kHelpTooManyArgsUser = 882;
+constexpr int kHelpBadArgCountUser = 883;
+constexpr int kHelpNoLaplace = 884;
+constexpr int kHelpNoTime = 885;
+constexpr int kHelpCantAddParam = 886;
+constexpr int kHelpUndefinedParam = -887;
+constexpr int kHelpBadInterfaceNode = 888;
+constexpr int kHelpTooManyVars = 889;
+constexpr int kHelpNoVars = 890;
+
+// Operands are added 80 at a time.
+constexpr int kOperandStep = 80;
+// Recursion guard: a text nested deeper than this is "too complex" rather
+// than a risk to the program's stack.
+constexpr int kMaxNesting = 2000;
+
+// Run state of the encoder.
+struct EncoderState {
+  bool abandoned = false;  // an error was reported: every EncExp returns 0
+  int nesting = 0;         // EncExp calls active
+};
+EncoderState gEnc;
+
+struct NestingGuard {
+  NestingGuard() { ++gEnc.nesting; }
+  ~NestingGuard() { --gEnc.nesting; }
+};
+
+// Reports a circuit-file error at the current token and abandons encoding.
+void Fail(int line, int helpId, const char* message) {
+  SendMessageHelpID(__FILE__, line, helpId);
+  ReadinError(message);
+  gEnc.abandoned = true;
+}
+
+void FailName(int line, int helpId, const char* format, const char* name) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, format, name);
+  Fail(line, helpId, buf);
+}
+
+void TooComplex() { Fail(__LINE__, kHelpTooComplex, kMsgTooComplex); }
+
+// Writes one word of code; past the work buffer encoding is abandoned.
+bool Put(ExpWord* code, int at, ExpWord w) {
+  if (at >= kExpCodeMax) {
+    if (!gEnc.abandoned) TooComplex();
+    return false;
+  }
+  code[at] = w;
+  return true;
+}
+
+bool EqualNoCase(const char* a, const char* b, int n) {
+  for (int i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool EqualNoCase(const char* a, int alen, const char* b) {
+  return static_cast<int>(std::strlen(b)) == alen && EqualNoCase(a, b, alen);
+}
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// A name: a letter, "_" or "$", then letters, digits, "$", "." and "_".
+bool IsNameText(const char* t, int n) {
+  if (n < 1 || !(IsLetter(t[0]) || t[0] == '_' || t[0] == '$')) return false;
+  for (int i = 1; i < n; ++i)
+    if (!(IsLetter(t[i]) || IsDigitChar(t[i]) || t[i] == '$' || t[i] == '.' || t[i] == '_')) return false;
+  return true;
+}
+
+// Splits text[0..n) at commas of parenthesis depth 0 into (start, length).
+std::vector<std::pair<int, int>> SplitArgs(const char* t, int n) {
+  std::vector<std::pair<int, int>> out;
+  int depth = 0, start = 0;
+  for (int i = 0; i < n; ++i) {
+    if (t[i] == '(') ++depth;
+    else if (t[i] == ')') --depth;
+    else if (t[i] == ',' && depth == 0) {
+      out.emplace_back(start, i - start);
+      start = i + 1;
+    }
+  }
+  out.emplace_back(start, n - start);
+  return out;
+}
+
+// What the word after an opcode is (0: the opcode has no operand word).
+enum OperandWord { kWordNone = 0, kWordIndex, kWordRecord, kWordSlot, kWordArg, kWordDistance };
+
+OperandWord OperandWordOf(ExpWord op) {
+  switch (op) {
+    case kOpConst: case kOpTextConst: case kOpLogicValue: case kOpInputPin: case kOpBoolTemp:
+    case kOpDelay: case kOpDigOr: case kOpDigXor: case kOpDigAnd: case kOpDigNot:
+      return kWordIndex;
+    case kOpParam: case kOpTextParam: case kOpFuncCall:
+      return kWordRecord;
+    case kOpDdt: case kOpSdt:
+      return kWordSlot;
+    case kOpFuncArg:
+      return kWordArg;
+    case kOpJumpIfFalse: case kOpJump:
+      return kWordDistance;
+    default:
+      return kWordNone;
+  }
+}
+
+// Grows the operand array so that one more record fits (quietly).
+bool OperandRoom(ExpOperandArray* ops) {
+  if (ops->count < ops->capacity) return true;
+  int cap = ops->capacity + kOperandStep;
+  MemSetMode(MEM_MODE_QUIET);
+  auto* items = static_cast<ExpOperand*>(MemAlloc(sizeof(ExpOperand) * static_cast<std::size_t>(cap)));
+  if (!items) return false;
+  if (ops->count > 0) std::memcpy(items, ops->items, sizeof(ExpOperand) * static_cast<std::size_t>(ops->count));
+  MemFree(ops->items);
+  ops->items = items;
+  ops->capacity = cap;
+  return true;
+}
+
+// Frees the delay sub-expressions an operand owns.
+void OperandDrop(ExpOperand* op) {
+  if (op->kind != kOperandDelay) return;
+  for (ExpDelaySlot& s : op->delay) s.expr = ExpRelease(s.expr);
+}
+
+// A copy that shares the delay sub-expressions (their counts raised).
+ExpOperand OperandCopy(const ExpOperand& op) {
+  ExpOperand c = op;
+  if (c.kind == kOperandDelay)
+    for (ExpDelaySlot& s : c.delay) ExpAddRef(s.expr);
+  return c;
+}
+
+// Frees the operands of an encoding unless they were handed to a record
+// (also when a fatal report unwinds through the encoder).
+struct OperandArrayOwner {
+  ExpOperandArray* ops;
+  ~OperandArrayOwner() {
+    if (ops) ExpOperandArrayFree(ops);
+  }
+};
+
+// Appends a zeroed result holder of the given kind; -1 after a report.
+int AddHolder(int kind, ExpOperandArray* ops) {
+  ExpOperand h{};
+  h.kind = static_cast<std::int16_t>(kind);
+  int idx = ExpAddOperand(&h, ops);
+  if (idx < 0) Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+  return idx;
+}
+
+// Appends the numeric constant; -1 after a report.
+int ConstIndex(double v, ExpOperandArray* ops) {
+  int idx = ExpConstOperand(v, ops);
+  if (idx < 0) Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+  return idx;
+}
+
+// Everything one EncExp call needs besides the text and the position.
+struct EncCtx {
+  int flags;
+  ExpWord* code;
+  ExpOperandArray* ops;
+  int* varCount;
+  ExpVariable* vars;
+  ExpLocalSyms* locals;
+};
+
+int Enc(const EncCtx& c, const char* t, int n, int flags, int pos) {
+  return EncExp(t, n, flags, c.code, pos, c.ops, c.varCount, c.vars, c.locals);
+}
+
+// Finishes a code: `words` after the opcode, then the end mark. Gives the
+// words written from pos, or 0.
+int Finish(const EncCtx& c, int pos, int at, std::initializer_list<ExpWord> words) {
+  for (ExpWord w : words)
+    if (!Put(c.code, at++, w)) return 0;
+  if (!Put(c.code, at++, kOpEnd)) return 0;
+  return at - pos;
+}
+
+// --- two-operand operators --------------------------------------------------------
+
+int EncOperators(const EncCtx& c, const char* t, int n, int pos) {
+  const int type = c.flags & kExpTypeMask;
+  const int ctx = c.flags & ~kExpTypeMask;
+  for (int r = 0; r < kExpOpCount; ++r) {
+    const ExpOpRow& row = kExpOpTable[r];
+    if (row.cls != type) continue;
+    const int oplen = static_cast<int>(std::strlen(row.op));
+    int depth = 0;
+    for (int i = n - 1; i >= 1; --i) {
+      if (t[i] == ')') { ++depth; continue; }
+      if (t[i] == '(') { --depth; continue; }
+      if (depth != 0 || i + oplen >= n) continue;  // nothing to the right: no split
+      if (!EqualNoCase(t + i, row.op, oplen)) continue;
+      const int savedVars = c.varCount ? *c.varCount : 0;
+      const int nl = Enc(c, t, i, row.operands | ctx, pos);
+      if (gEnc.abandoned) return 0;
+      if (nl == 0) continue;
+      int at = pos + nl - 1;  // the left end mark is overwritten
+      const int nr = Enc(c, t + i + oplen, n - i - oplen, row.operands | ctx, at);
+      if (gEnc.abandoned) return 0;
+      if (nr == 0) {
+        if (c.varCount) *c.varCount = savedVars;  // the left side's references go too
+        continue;
+      }
+      at += nr - 1;
+      if (row.holder) {
+        int h = AddHolder(row.operands, c.ops);
+        if (h < 0) return 0;
+        return Finish(c, pos, at, {row.code, h});
+      }
+      return Finish(c, pos, at, {row.code});
+    }
+  }
+  return 0;
+}
+
+// --- built-in calls -----------------------------------------------------------------
+
+// DELAY(min, typ, max): numbers go into the slots as they are, other
+// arguments become separate numeric expressions held by the slots.
+int EncDelay(const EncCtx& c, const ExpFuncRow& row, const char* t,
+             const std::vector<std::pair<int, int>>& args, int pos) {
+  ExpOperand op{};
+  op.kind = kOperandDelay;
+  struct SlotOwner {
+    ExpOperand* op;
+    bool keep = false;
+    ~SlotOwner() {
+      if (!keep) OperandDrop(op);
+    }
+  } owner{&op};
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    if (k >= 3) {
+      FailName(__LINE__, kHelpTooManyArgs, kMsgTooManyArgs, row.name);
+      return 0;
+    }
+    std::string arg(t + args[k].first, static_cast<std::size_t>(args[k].second));
+    double v = 0;
+    if (!arg.empty() && ParseNumberStrict(arg.c_str(), &v)) {
+      op.delay[k].value = static_cast<float>(v);
+      continue;
+    }
+    if (arg.empty()) return 0;
+    ExpRecord* e = ExpEncode(arg.c_str(), kExpFlagsPlain, nullptr, nullptr, nullptr);
+    if (!e) return 0;  // an error (if any) has abandoned the encoding
+    op.delay[k].expr = e;
+  }
+  if (args.size() != 3) {
+    FailName(__LINE__, kHelpBadArgCount, kMsgBadArgCount, row.name);
+    return 0;
+  }
+  int idx = ExpAddOperand(&op, c.ops);
+  if (idx < 0) {
+    Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+    return 0;
+  }
+  owner.keep = true;
+  return Finish(c, pos, pos, {kOpDelay, idx});
+}
+
+int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int pos) {
+  const int nameLen = static_cast<int>(std::strlen(row.name));
+  const int ctx = c.flags & ~kExpTypeMask;
+  const auto args = SplitArgs(t + nameLen + 1, n - nameLen - 2);
+  const char* inner = t + nameLen + 1;
+  if (row.code == kOpDelay) return EncDelay(c, row, inner, args, pos);
+
+  const int count = static_cast<int>(args.size());
+  const bool isCase = row.code == kOpCase;
+  int at = pos;
+  int pendingIfFalse = -1;        // distance word of the last -75
+  std::vector<int> jumpWords;     // distance words of the -76s
+  for (int k = 0; k < count; ++k) {
+    if (row.args > 0 && k >= row.args) {
+      FailName(__LINE__, kHelpTooManyArgs, kMsgTooManyArgs, row.name);
+      return 0;
+    }
+    // TABLE: the evaluator takes x and at most 40 pairs.
+    if (row.code == kOpTable && k >= kExpTableMaxArgs) {
+      FailName(__LINE__, kHelpTooManyArgs, kMsgTooManyArgs, row.name);
+      return 0;
+    }
+    const bool last = k == count - 1;
+    int type = k == 0 ? row.first : row.rest;
+    if (isCase) type = (k % 2 == 0 && !last) ? kExpBoolean : kExpDelay;
+    if (type == -1) {
+      SendMessageHelpID(__FILE__, __LINE__, kHelpBadBuiltinArg);
+      SimError(SE_ABORT | SE_INTERNAL, kMsgBadBuiltinArg, row.name);
+      gEnc.abandoned = true;
+      return 0;
+    }
+    const int na = Enc(c, inner + args[k].first, args[k].second, type | ctx, at);
+    if (na == 0) return 0;
+    at += na - 1;
+    if (isCase && !last) {
+      if (type == kExpBoolean) {
+        if (!Put(c.code, at++, kOpJumpIfFalse)) return 0;
+        pendingIfFalse = at;
+        if (!Put(c.code, at++, 0)) return 0;
+      } else {
+        if (!Put(c.code, at++, kOpJump)) return 0;
+        jumpWords.push_back(at);
+        if (!Put(c.code, at++, 0)) return 0;
+        // A false condition skips its delay and this jump pair.
+        c.code[pendingIfFalse] = at - (pendingIfFalse + 1);
+      }
+    }
+  }
+  const bool oddRow = row.args == kExpArgsOddMin3;
+  if ((oddRow && (count < 3 || count % 2 == 0)) || (!oddRow && count != row.args)) {
+    FailName(__LINE__, kHelpBadArgCount, kMsgBadArgCount, row.name);
+    return 0;
+  }
+  if (row.code == kOpTable) {
+    int idx = ConstIndex(count, c.ops);
+    if (idx < 0) return 0;
+    if (!Put(c.code, at++, kOpConst) || !Put(c.code, at++, idx)) return 0;
+  }
+  if (isCase) {
+    for (int w : jumpWords) c.code[w] = at - (w + 1);  // every jump reaches the final -73
+    return Finish(c, pos, at, {kOpCase});
+  }
+  if (row.code == kOpDdt || row.code == kOpSdt) {
+    int slot = ExpHistoryNew();
+    if (slot == 0) {
+      Fail(__LINE__, kHelpOomHistory, kMsgOutOfMemory);
+      return 0;
+    }
+    return Finish(c, pos, at, {row.code, slot});
+  }
+  return Finish(c, pos, at, {row.code});
+}
+
+// --- user function calls -------------------------------------------------------------
+
+int EncUserCall(const EncCtx& c, const char* t, int n, int paren, int pos) {
+  std::string name(t, static_cast<std::size_t>(paren));
+  ParamRecord* rec = FindParam(name.c_str());
+  if (!rec) {
+    rec = AddParam(name.c_str(), ST_MARK_REFERENCED, gSymtab.prefix.empty() ? kParamGlobal : kParamLocal);
+    if (!rec) {
+      SendMessageHelpID(__FILE__, __LINE__, kHelpCantAddParam);
+      SimError(0, kMsgCantAddParam, name.c_str());
+      gEnc.abandoned = true;
+      return 0;
+    }
+  }
+  const bool defined = rec->symbol && rec->symbol->mark == ST_MARK_DEFINED;
+  const int ctx = c.flags & ~kExpTypeMask;
+  const char* inner = t + paren + 1;
+  const int innerLen = n - paren - 2;
+  std::vector<std::pair<int, int>> args;
+  if (innerLen > 0) args = SplitArgs(inner, innerLen);
+  const int count = static_cast<int>(args.size());
+  int at = pos;
+  for (int k = 0; k < count; ++k) {
+    if (defined && k >= rec->argCount) {
+      FailName(__LINE__, kHelpTooManyArgsUser, kMsgTooManyArgs, name.c_str());
+      return 0;
+    }
+    const int na = Enc(c, inner + args[k].first, args[k].second, kExpNumeric | ctx, at);
+    if (na == 0) return 0;
+    at += na - 1;
+  }
+  if (defined && count != rec->argCount) {
+    FailName(__LINE__, kHelpBadArgCountUser, kMsgBadArgCount, name.c_str());
+    return 0;
+  }
+  if (!defined) {
+    // A forward reference: this call fixes the count the definition must match.
+    rec->argCount = count;
+    rec->isFunction = 1;
+  }
+  return Finish(c, pos, at, {kOpFuncCall, ExpWordFromPtr(rec)});
+}
+
+// --- V(...) and I(...) ------------------------------------------------------------------
+
+bool RefChar(char ch) {
+  return IsLetter(ch) || IsDigitChar(ch) || std::strchr("(),.*+-$_#", ch) != nullptr;
+}
+
+// 1: encoded; 0: not a reference; -1: reported.
+int EncReference(const EncCtx& c, const char* t, int n, int pos, int* words) {
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+  if (n < 4 || (kind != 'V' && kind != 'I') || t[1] != '(' || t[n - 1] != ')') return 0;
+  int commas = 0, comma = -1;
+  for (int i = 0; i < n; ++i) {
+    if (!RefChar(t[i])) return 0;
+    if (t[i] == '(' && i != 1) return 0;
+    if (t[i] == ',') { ++commas; comma = i; }
+  }
+  if (commas > 1) return 0;
+  ExpVariable v{};
+  std::string text(t, static_cast<std::size_t>(n));
+  if (kind == 'I') {
+    if (commas) return 0;
+    std::string dev(t + 2, static_cast<std::size_t>(n - 3));
+    char first = static_cast<char>(std::toupper(static_cast<unsigned char>(dev[0])));
+    if (first != 'V' && first != 'E' && first != 'H' && first != 'L') return 0;
+    if (!gSymtab.prefix.empty() && !gSymtab.prefixOff) dev = gSymtab.prefix + dev;
+    STEntry* e = STAddEntry(gSymtab.symbols, dev.c_str(), ST_MARK_REFERENCED,
+                            std::tolower(static_cast<unsigned char>(first)), ST_FIND_OR_ADD);
+    if (!e) {
+      gEnc.abandoned = true;
+      return -1;
+    }
+    v.kind = kVarCurrent;
+    v.device = e;
+  } else {
+    std::string a = commas ? std::string(t + 2, static_cast<std::size_t>(comma - 2))
+                           : std::string(t + 2, static_cast<std::size_t>(n - 3));
+    std::string b = commas ? std::string(t + comma + 1, static_cast<std::size_t>(n - comma - 2)) : "";
+    if (a.empty() || (commas && b.empty())) return 0;
+    STEntry* na = STAddEntry(gSymtab.analog, a.c_str(), 0, 0, ST_NODE_REF);
+    if (!na) {
+      gEnc.abandoned = true;
+      return -1;
+    }
+    long second = 1;
+    if (commas) {
+      STEntry* nb = STAddEntry(gSymtab.analog, b.c_str(), 0, 0, ST_NODE_REF);
+      if (!nb) {
+        gEnc.abandoned = true;
+        return -1;
+      }
+      second = nb->number;
+    } else if (na->number == 1) {
+      // V(0): the ground is the constant 0, no variable.
+      int idx = ConstIndex(0.0, c.ops);
+      if (idx < 0) return -1;
+      *words = Finish(c, pos, pos, {kOpConst, idx});
+      return *words ? 1 : -1;
+    }
+    v.kind = kVarVoltage;
+    v.node1 = na->number;
+    v.node2 = second;
+  }
+  v.text = StrPoolDup(text.c_str());
+  v.length = static_cast<std::uint8_t>(text.size() > 255 ? 255 : text.size());
+  int idx = ExpAddVariable(&v, c.vars, c.varCount);
+  if (idx < 0) {
+    gEnc.abandoned = true;
+    return -1;
+  }
+  *words = Finish(c, pos, pos, {static_cast<ExpWord>(idx)});
+  return *words ? 1 : -1;
+}
+
+// --- names of digital bodies ----------------------------------------------------------
+
+int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
+  std::string name(t, static_cast<std::size_t>(n));
+  if (n >= 1 && t[n - 1] == '#') {
+    // "k#": the name of connection k of the call being expanded.
+    long k = 0;
+    bool number = n >= 2;
+    for (int i = 0; i + 1 < n && number; ++i) {
+      if (!IsDigitChar(t[i]) || k > 1000000) number = false;
+      else k = k * 10 + (t[i] - '0');
+    }
+    ExpansionCall* call = gSymtab.curCall;
+    const char* conn = nullptr;
+    if (number && call && !gSymtab.prefix.empty()) {
+      conn = k < call->ConnectionCount() ? call->ConnectionName(static_cast<int>(k))
+                                         : call->DefaultNodeName(static_cast<int>(k));
+    }
+    if (!conn) {
+      Fail(__LINE__, kHelpBadInterfaceNode, kMsgBadInterfaceNode);
+      return 0;
+    }
+    name = conn;
+  } else if (!gSymtab.prefix.empty() && !gSymtab.prefixOff &&
+             !(n >= 3 && EqualNoCase(t, "$G_", 3)) && !IsDigitalSupplyName(name.c_str())) {
+    name = gSymtab.prefix + name;
+  }
+  if (!c.locals || !gExpFindLocalSym) return 0;
+  ExpOperand op{};
+  if (!gExpFindLocalSym(c.locals, name.c_str(), &op)) return 0;
+  int code = 0;
+  if (type == kExpBoolean && op.kind == kOperandBoolTemp) code = kOpBoolTemp;
+  else if (type == kExpDigital && op.kind == kOperandLogicValue) code = kOpLogicValue;
+  else if (type == kExpDigital && op.kind == kOperandInputPin) code = kOpInputPin;
+  if (!code) return 0;
+  int idx = ExpAddOperand(&op, c.ops);
+  if (idx < 0) {
+    Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+    return 0;
+  }
+  return Finish(c, pos, pos, {code, idx});
+}
+
+// --- leaves ---------------------------------------------------------------------------
+
+int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
+  const int type = c.flags & kExpTypeMask;
+  const bool numeric = type == kExpNumeric;
+  // Formal argument of a .FUNC body: %n.
+  if (numeric && n >= 2 && t[0] == '%') {
+    bool digits = true;
+    long k = 0;
+    for (int i = 1; i < n && digits; ++i) {
+      if (!IsDigitChar(t[i]) || k > 100000) digits = false;
+      else k = k * 10 + (t[i] - '0');
+    }
+    if (digits) return Finish(c, pos, pos, {kOpFuncArg, static_cast<ExpWord>(k)});
+  }
+  // A number.
+  if (numeric && n <= kLineChars) {
+    char buf[kLineChars + 1];
+    std::memcpy(buf, t, static_cast<std::size_t>(n));
+    buf[n] = 0;
+    double v = 0;
+    if (ParseNumberStrict(buf, &v)) {
+      int idx = ConstIndex(v, c.ops);
+      if (idx < 0) return 0;
+      return Finish(c, pos, pos, {kOpConst, idx});
+    }
+  }
+  // A text literal.
+  if (type == kExpText && n >= 2 && t[0] == '"' && std::memchr(t + 1, '"', static_cast<std::size_t>(n - 1)) == t + n - 1) {
+    std::string inner(t + 1, static_cast<std::size_t>(n - 2));
+    ExpOperand op{};
+    op.kind = kOperandText;
+    op.text = StrPoolDup(inner.c_str());
+    int idx = ExpAddOperand(&op, c.ops);
+    if (idx < 0) {
+      Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+      return 0;
+    }
+    return Finish(c, pos, pos, {kOpTextConst, idx});
+  }
+  // Constant names of boolean and digital expressions.
+  if (type == kExpBoolean || type == kExpDigital) {
+    for (int r = kExpFuncCallable; r < kExpFuncCount; ++r) {
+      const ExpFuncRow& row = kExpFuncTable[r];
+      if (row.result == type && EqualNoCase(t, n, row.name)) return Finish(c, pos, pos, {row.code});
+    }
+  }
+  // Signs.
+  if (numeric && (t[0] == '+' || t[0] == '-')) {
+    int nr = Enc(c, t + 1, n - 1, c.flags, pos);
+    if (nr == 0) return 0;
+    if (t[0] == '+') return nr;
+    return Finish(c, pos, pos + nr - 1, {kOpNeg});
+  }
+  if ((type == kExpBoolean || type == kExpDigital) && t[0] == '~') {
+    int nr = Enc(c, t + 1, n - 1, c.flags, pos);
+    if (nr == 0) return 0;
+    if (type == kExpBoolean) return Finish(c, pos, pos + nr - 1, {kOpBoolNot});
+    int h = AddHolder(kOperandDigHolder, c.ops);
+    if (h < 0) return 0;
+    return Finish(c, pos, pos + nr - 1, {kOpDigNot, h});
+  }
+  // Names: TIME, S or a parameter.
+  if ((numeric || type == kExpText) && IsNameText(t, n)) {
+    int last = n;
+    while (last > 0 && t[last - 1] != '.') --last;
+    const char* tail = t + last;
+    const int tailLen = n - last;
+    if (numeric && EqualNoCase(tail, tailLen, "TIME")) {
+      if (!(c.flags & kExpAllowTime)) {
+        Fail(__LINE__, kHelpNoTime, kMsgNoTime);
+        return 0;
+      }
+      return Finish(c, pos, pos, {kOpTime});
+    }
+    if (numeric && EqualNoCase(tail, tailLen, "S")) {
+      if (!(c.flags & kExpAllowS)) {
+        Fail(__LINE__, kHelpNoLaplace, kMsgNoLaplace);
+        return 0;
+      }
+      return Finish(c, pos, pos, {kOpS});
+    }
+    std::string name(t, static_cast<std::size_t>(n));
+    ParamRecord* rec = AddParam(name.c_str(), ST_MARK_REFERENCED, numeric ? kParamRef : kParamTextRef);
+    if (!rec) {
+      SendMessageHelpID(__FILE__, __LINE__, kHelpCantAddParam);
+      SimError(0, kMsgCantAddParam, name.c_str());
+      gEnc.abandoned = true;
+      return 0;
+    }
+    if ((c.flags & kExpNeedDefined) && !(rec->symbol && rec->symbol->mark == ST_MARK_DEFINED)) {
+      Fail(__LINE__, kHelpUndefinedParam, kMsgUndefinedParam);
+      return 0;
+    }
+    return Finish(c, pos, pos, {numeric ? kOpParam : kOpTextParam, ExpWordFromPtr(rec)});
+  }
+  // Local names of digital bodies.
+  if (type == kExpBoolean || type == kExpDigital) return EncLocalName(c, t, n, type, pos);
+  // Node voltages and device currents.
+  if (c.flags & kExpAllowVars) {
+    int words = 0;
+    int r = EncReference(c, t, n, pos, &words);
+    if (r > 0) return words;
+    return 0;
+  }
+  return 0;
+}
+
+bool IsOpenBraceChar(char ch) {
+  if (ch == '{' || ch == '|') return true;
+  // "(" opens an expression while the tokenizer's parenthesis mode is on.
+  return ch == '(' && (gTok.classOf[static_cast<unsigned char>('(')] & kClassBraceOpen) != 0;
+}
+
+}  // namespace
+
+// --- the encoder --------------------------------------------------------------------------
+
+int EncExp(const char* text, int length, int flags, ExpWord* code, int pos,
+           ExpOperandArray* operands, int* varCount, ExpVariable* vars, ExpLocalSyms* locals) {
+  if (gEnc.abandoned) return 0;
+  if (pos >= kExpCodeMax - 3 || gEnc.nesting >= kMaxNesting) {
+    TooComplex();
+    return 0;
+  }
+  if (!text || length <= 0) return 0;
+  NestingGuard guard;
+  const EncCtx c{flags, code, operands, varCount, vars, locals};
+  const int type = flags & kExpTypeMask;
+
+  int words = EncOperators(c, text, length, pos);
+  if (words || gEnc.abandoned) return words;
+
+  if (text[0] == '(' && text[length - 1] == ')') return Enc(c, text + 1, length - 2, flags, pos);
+
+  for (int r = 0; r < kExpFuncCallable; ++r) {
+    const ExpFuncRow& row = kExpFuncTable[r];
+    if (row.result != type) continue;
+    const int nl = static_cast<int>(std::strlen(row.name));
+    if (length > nl + 2 && EqualNoCase(text, row.name, nl) && text[nl] == '(' && text[length - 1] == ')')
+      return EncBuiltin(c, row, text, length, pos);
+  }
+
+  if (type == kExpNumeric && text[length - 1] == ')' && IsLetter(text[0])) {
+    const char* open = static_cast<const char*>(std::memchr(text, '(', static_cast<std::size_t>(length)));
+    if (open) {
+      const int paren = static_cast<int>(open - text);
+      const bool vi = paren == 1 && (std::toupper(static_cast<unsigned char>(text[0])) == 'V' ||
+                                     std::toupper(static_cast<unsigned char>(text[0])) == 'I');
+      if (!vi && IsNameText(text, paren)) return EncUserCall(c, text, length, paren, pos);
+    }
+  }
+
+  return EncLeaf(c, text, length, pos);
+}
+
+ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* varCount, ExpVariable* vars) {
+  gEnc.abandoned = false;
+  if (varCount) *varCount = 0;
+  if (!text) return nullptr;
+  std::string s(text);
+  if (!s.empty() && IsOpenBraceChar(s[0])) s = s.size() >= 2 ? s.substr(1, s.size() - 2) : std::string();
+  SqueezeBlanks(s.data());
+  s.resize(std::strlen(s.c_str()));
+  int depth = 0;
+  for (char& ch : s) {
+    if (ch == '{') ch = '(';
+    else if (ch == '}') ch = ')';
+    if (ch == '(') ++depth;
+    else if (ch == ')' && --depth < 0) break;
+  }
+  if (depth != 0) {
+    Fail(__LINE__, kHelpMismatched, kMsgMismatched);
+    return nullptr;
+  }
+
+  std::vector<ExpWord> work(kExpCodeMax);
+  ExpOperandArray ops;
+  OperandArrayOwner owner{&ops};
+  int count = 0;
+  const int n = EncExp(s.data(), static_cast<int>(s.size()), flags, work.data(), 0, &ops, &count, vars, locals);
+  if (n == 0) return nullptr;
+
+  ExpRecord* e = ExpAlloc(n, 0, flags);
+  if (!e) {
+    Fail(__LINE__, kHelpOomRecord, kMsgOutOfMemory);
+    return nullptr;
+  }
+  std::memcpy(e->code, work.data(), sizeof(ExpWord) * static_cast<std::size_t>(n));
+  // The operands move into the record (the delay sub-expressions with them).
+  e->operandCount = ops.count;
+  e->operands = ops.count > 0 ? ops.items : nullptr;
+  if (ops.count == 0) MemFree(ops.items);
+  owner.ops = nullptr;
+  ExpUpdateDepth(e);
+  if (varCount) *varCount = count;
+  return e;
+}
+
+ExpRecord* ExpEncodeToken(const char* text, int flags) {
+  return ExpEncode(text, flags, nullptr, nullptr, nullptr);
+}
+
+// --- records ------------------------------------------------------------------------------
+
+ExpRecord* ExpAddRef(ExpRecord* e) {
+  if (e) ++e->refs;
+  return e;
+}
+
+ExpRecord* ExpRelease(ExpRecord* e) {
+  if (!e) return nullptr;
+  if (e->refs > 1) {
+    --e->refs;
+    return e;
+  }
+  for (int i = 0; i < e->operandCount; ++i) OperandDrop(&e->operands[i]);
+  MemFree(e->code);
+  MemFree(e->operands);
+  MemFree(e);
+  return nullptr;
+}
+
+ExpRecord* ExpAlloc(int codeLen, int operandCount, int kind) {
+  MemSetMode(MEM_MODE_QUIET);
+  auto* e = static_cast<ExpRecord*>(MemAlloc(sizeof(ExpRecord)));
+  if (!e) return nullptr;
+  e->kind = kind;
+  e->refs = 1;
+  e->codeLen = codeLen;
+  if (codeLen > 0) {
+    MemSetMode(MEM_MODE_QUIET);
+    e->code = static_cast<ExpWord*>(MemAlloc(sizeof(ExpWord) * static_cast<std::size_t>(codeLen)));
+    if (!e->code) {
+      MemFree(e);
+      return nullptr;
+    }
+  }
+  e->operandCount = operandCount;
+  if (operandCount > 0) {
+    MemSetMode(MEM_MODE_QUIET);
+    e->operands = static_cast<ExpOperand*>(MemAlloc(sizeof(ExpOperand) * static_cast<std::size_t>(operandCount)));
+    if (!e->operands) {
+      MemFree(e->code);
+      MemFree(e);
+      return nullptr;
+    }
+  }
+  return e;
+}
+
+ExpRecord* ExpUpdateDepth(ExpRecord* e) {
+  if (e) e->stackDepth = ExpStackDepth(e);
+  return e;
+}
+
+ExpRecord* ExpApplyUnary(int code, const ExpRecord* e) {
+  if (!e || e->codeLen < 1) return nullptr;
+  ExpRecord* r = ExpAlloc(e->codeLen + 1, e->operandCount, e->kind);
+  if (!r) return nullptr;
+  std::memcpy(r->code, e->code, sizeof(ExpWord) * static_cast<std::size_t>(e->codeLen - 1));
+  r->code[e->codeLen - 1] = code;
+  r->code[e->codeLen] = kOpEnd;
+  for (int i = 0; i < e->operandCount; ++i) r->operands[i] = OperandCopy(e->operands[i]);
+  return ExpUpdateDepth(r);
+}
+
+ExpRecord* ExpCombine(int code, const ExpRecord* left, const ExpRecord* right) {
+  if (!left || !right || left->codeLen < 1 || right->codeLen < 1) return nullptr;
+  const int len = left->codeLen - 1 + right->codeLen - 1 + 2;
+  ExpRecord* r = ExpAlloc(len, left->operandCount + right->operandCount, left->kind | right->kind);
+  if (!r) return nullptr;
+  int at = 0;
+  for (int i = 0; i < left->codeLen - 1; ++i) r->code[at++] = left->code[i];
+  // The right's operands follow the left's: every operand index of its code
+  // moves up by the left's operand count.
+  for (int i = 0; i < right->codeLen - 1; ++i) {
+    const ExpWord w = right->code[i];
+    r->code[at++] = w;
+    if (w < 0 && OperandWordOf(w) != kWordNone && i + 1 < right->codeLen - 1) {
+      ++i;
+      r->code[at++] = OperandWordOf(w) == kWordIndex ? right->code[i] + left->operandCount : right->code[i];
+    }
+  }
+  r->code[at++] = code;
+  r->code[at++] = kOpEnd;
+  for (int i = 0; i < left->operandCount; ++i) r->operands[i] = OperandCopy(left->operands[i]);
+  for (int i = 0; i < right->operandCount; ++i)
+    r->operands[left->operandCount + i] = OperandCopy(right->operands[i]);
+  return ExpUpdateDepth(r);
+}
+
+ExpRecord* ExpLinear(int count, const double* coefficients) {
+  if (count < 1 || !coefficients) return nullptr;
+  ExpRecord* r = ExpAlloc(5 * count, count, kExpFlagsSource);
+  if (!r) return nullptr;
+  int at = 0;
+  for (int k = 0; k < count; ++k) {
+    r->code[at++] = k;
+    r->code[at++] = kOpConst;
+    r->code[at++] = k;
+    r->code[at++] = kOpMul;
+    if (k > 0) r->code[at++] = kOpAdd;
+    r->operands[k].kind = kOperandNumber;
+    r->operands[k].num = coefficients[k];
+  }
+  r->code[at++] = kOpEnd;
+  return ExpUpdateDepth(r);
+}
+
+namespace {
+
+bool UsesLaplace(const ExpRecord* e, std::vector<const ParamRecord*>& seen) {
+  for (int i = 0; i < e->codeLen; ++i) {
+    const ExpWord w = e->code[i];
+    if (w >= 0) continue;
+    if (w == kOpEnd) break;
+    if (w == kOpS) return true;
+    if (OperandWordOf(w) == kWordNone || i + 1 >= e->codeLen) continue;
+    ++i;
+    if (w != kOpParam) continue;
+    const auto* p = ExpWordToPtr<const ParamRecord>(e->code[i]);
+    if (!p || !p->expr) continue;
+    // A cycle of parameters is reported when evaluated; here it just ends the walk.
+    bool visited = false;
+    for (const ParamRecord* q : seen) visited = visited || q == p;
+    if (visited) continue;
+    seen.push_back(p);
+    if (UsesLaplace(p->expr, seen)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ExpUsesLaplace(const ExpRecord* e) {
+  if (!e) return 0;
+  std::vector<const ParamRecord*> seen;
+  return UsesLaplace(e, seen) ? kExpFlagsLaplace : kExpFlagsPlain;
+}
+
+int ExpStackDepth(const ExpRecord* e) {
+  if (!e) return 0;
+  return ExpCodeStackDepth(e->code, e->codeLen, e->operands, e->operandCount);
+}
+
+// Walks the code with each opcode's stack effect. A CASE is exact because a
+// -76 jump leaves one delay on the stack for the final -73 while the code
+// after it continues from the false branch (one cell less). A user function
+// call is counted as leaving its arguments and pushing its result (an upper
+// bound that stays one even for a call without arguments).
+int ExpCodeStackDepth(const ExpWord* code, int codeLen, const ExpOperand* operands, int operandCount) {
+  if (!code) return 0;
+  int depth = 0, most = 0;
+  for (int i = 0; i < codeLen; ++i) {
+    const ExpWord w = code[i];
+    if (w == kOpEnd) break;
+    int effect = 0;
+    if (w >= 0) {
+      effect = 1;
+    } else {
+      switch (w) {
+        case kOpConst: case kOpParam: case kOpTextConst: case kOpTextParam: case kOpLogicValue:
+        case kOpInputPin: case kOpBoolTemp: case kOpDelay: case kOpFuncArg: case kOpTime: case kOpS:
+        case kOpFuncCall:  // pops its arguments (none or more), pushes the result
+        case kOpState0: case kOpState1: case kOpStateX: case kOpStateR: case kOpStateF:
+        case kOpTrue: case kOpFalse:
+          effect = 1;
+          break;
+        case kOpAdd: case kOpSub: case kOpMul: case kOpDiv: case kOpPwr: case kOpPwrs:
+        case kOpTextJoin: case kOpDigEq: case kOpDigNe: case kOpDigOr: case kOpDigXor: case kOpDigAnd:
+        case kOpBoolEq: case kOpBoolNe: case kOpBoolOr: case kOpBoolAnd: case kOpBoolXor:
+        case kOpChanged: case kOpChangedLH: case kOpChangedHL: case kOpMin: case kOpMax: case kOpAtan2:
+        case kOpGt: case kOpGe: case kOpLt: case kOpLe: case kOpEq: case kOpNe:
+          effect = -1;
+          break;
+        case kOpLimit: case kOpIf:
+          effect = -2;
+          break;
+        case kOpJumpIfFalse:
+          effect = -1;
+          break;
+        case kOpJump:
+          effect = -1;  // the code after the jump continues the false branch
+          break;
+        case kOpTable: {
+          // The count was pushed by the -1 just before: pops it and the pairs.
+          long cnt = 0;
+          if (i >= 2 && code[i - 2] == kOpConst && code[i - 1] >= 0 && code[i - 1] < operandCount && operands)
+            cnt = static_cast<long>(operands[code[i - 1]].num + 0.5);
+          if (cnt >= 1) effect = -static_cast<int>(cnt);
+          break;
+        }
+        default:
+          if (w >= kOpTrnLast && w <= kOpTrnLH) effect = 1;
+          break;
+      }
+      if (OperandWordOf(w) != kWordNone) ++i;
+    }
+    depth += effect;
+    if (depth > most) most = depth;
+  }
+  return most;
+}
+
+const char* ExpOpName(int code) {
+  if (code >= 0) return nullptr;
+  for (int r = 0; r < kExpFuncCount; ++r)
+    if (kExpFuncTable[r].code == code) return kExpFuncTable[r].name;
+  for (int r = 0; r < kExpOpCount; ++r)
+    if (kExpOpTable[r].code == code) return kExpOpTable[r].op;
+  return nullptr;
+}
+
+// --- operands and variables -----------------------------------------------------------------
+
+int ExpAddOperand(const ExpOperand* op, ExpOperandArray* ops) {
+  if (!OperandRoom(ops)) return -1;
+  ops->items[ops->count] = *op;
+  return ops->count++;
+}
+
+int ExpConstOperand(double value, ExpOperandArray* ops) {
+  for (int i = 0; i < ops->count; ++i)
+    if (ops->items[i].kind == kOperandNumber && std::memcmp(&ops->items[i].num, &value, sizeof value) == 0)
+      return i;
+  ExpOperand op{};
+  op.kind = kOperandNumber;
+  op.num = value;
+  return ExpAddOperand(&op, ops);
+}
+
+void ExpOperandArrayFree(ExpOperandArray* ops) {
+  if (!ops) return;
+  for (int i = 0; i < ops->count; ++i) OperandDrop(&ops->items[i]);
+  MemFree(ops->items);
+  ops->items = nullptr;
+  ops->count = ops->capacity = 0;
+}
+
+int ExpAddVariable(const ExpVariable* v, ExpVariable* vars, int* count) {
+  if (!vars || !count) {
+    Fail(__LINE__, kHelpNoVars, kMsgNoVars);
+    return -1;
+  }
+  for (int i = 0; i < *count; ++i)
+    if (vars[i].text && v->text && STNameCmp(vars[i].text, v->text) == 0) return i;
+  if (*count >= kExpMaxVariables) {
+    Fail(__LINE__, kHelpTooManyVars, kMsgTooManyVars);
+    return -1;
+  }
+  vars[*count] = *v;
+  return (*count)++;
+}
+
+void SqueezeBlanks(char* text) {
+  if (!text) return;
+  bool quoted = false;
+  char* out = text;
+  for (char* p = text; *p; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (!quoted && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) continue;
+    *out++ = *p;
+  }
+  *out = 0;
+}

@@ -1,0 +1,179 @@
+// Re-evaluation of expression-valued quantities (module SUBSTEXP).
+//
+// Devices are walked letter by letter through their typed records (the
+// readers' layouts in spreadin.h and spreadiv.h); each letter names its
+// ParamValue cells in the records' field order. Letters whose readers belong
+// to later work (T transmission lines, N and O interface devices, U digital
+// devices) and the model records are reached through the marked hooks below.
+#include "simulator/reader/expression_updates.h"
+
+#include <cmath>
+
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
+#include "simulator/circuit/analysis_fixup.h"
+#include "simulator/reader/expression_evaluator.h"
+#include "simulator/util/memory.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/source_lines.h"
+#include "simulator/reader/transmission_line_lines.h"
+
+int (*gSubstModelCells)(int letter, void* model) = nullptr;
+int (*gSubstDigitalDeviceHook)(void* device) = nullptr;
+int (*gSubstChecksHook)(void* device) = nullptr;
+int (*gSubstDigitalIoLevelsHook)() = nullptr;
+int (*gSubstFstimTextsHook)() = nullptr;
+int (*gSubstDeviceCellsHook)(int letter, DeviceRec* device) = nullptr;
+
+namespace {
+
+void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
+
+constexpr double kPi = 3.14159265358979323846;
+
+void EvalCells(ParamValue* cells, int count) {
+  for (int i = 0; i < count; ++i)
+    if (cells[i].expr != nullptr) cells[i].value = EvalExp(cells[i].expr, 0, nullptr, nullptr);
+}
+
+// Parameters of the transient source functions by kind (PULSE, SIN, EXP,
+// SFFM); the point programs re-evaluate their own values as they step.
+int TranParamCount(std::int32_t kind) {
+  static const int kCounts[] = {0, 7, 6, 6, 5};
+  return (kind >= 0 && kind <= 4) ? kCounts[kind] : 0;
+}
+
+void SubstSource(SourceRec* s) {
+  EvalCells(&s->dc, 1);
+  EvalCells(&s->acMag, 1);
+  EvalCells(&s->acPhase, 1);
+  EvalCells(&s->timeScale, 1);
+  EvalCells(&s->valueScale, 1);
+  if (s->acMag.expr != nullptr || s->acPhase.expr != nullptr) {
+    const double phase = s->acPhase.value * kPi / 180.0;
+    s->acReal = s->acMag.value * std::cos(phase);
+    s->acImag = s->acMag.value * std::sin(phase);
+  }
+  double* values = SourceTranValues(s);
+  ExpRecord** exprs = SourceTranExprs(s);
+  if (values == nullptr || exprs == nullptr) return;
+  int n = TranParamCount(s->tranKind);
+  const int held = SourceTranCells(s->tranKind);
+  if (n > held) n = held;
+  for (int i = 0; i < n; ++i)
+    if (exprs[i] != nullptr) values[i] = EvalExp(exprs[i], 0, nullptr, nullptr);
+}
+
+// The cells of one device; 1 when the pass must end (reported).
+int SubstOneDevice(int letter, DeviceRec* d) {
+  switch (letter) {
+    case 'b': { auto* r = reinterpret_cast<MesfetRec*>(d); EvalCells(&r->area, 1); EvalCells(r->ic, 2); break; }
+    case 'c': { auto* r = reinterpret_cast<CapacitorRec*>(d); EvalCells(&r->capacitance, 1); EvalCells(&r->ic, 1); break; }
+    case 'd': { auto* r = reinterpret_cast<DiodeRec*>(d); EvalCells(&r->area, 1); EvalCells(r->ic, 1); break; }
+    case 'j': { auto* r = reinterpret_cast<JfetRec*>(d); EvalCells(&r->area, 1); EvalCells(r->ic, 2); break; }
+    case 'l': { auto* r = reinterpret_cast<InductorRec*>(d); EvalCells(&r->inductance, 1); EvalCells(&r->ic, 1); break; }
+    case 'm': { auto* r = reinterpret_cast<MosfetRec*>(d); EvalCells(r->ic, 3); EvalCells(r->kw, kMosKeywords); break; }
+    case 'q': { auto* r = reinterpret_cast<BjtRec*>(d); EvalCells(&r->area, 1); EvalCells(r->ic, 2); break; }
+    case 's': { auto* r = reinterpret_cast<VSwitchRec*>(d); EvalCells(&r->area, 1); EvalCells(r->ic, 2); break; }
+    case 'w': { auto* r = reinterpret_cast<ISwitchRec*>(d); EvalCells(&r->area, 1); EvalCells(r->ic, 2); break; }
+    case 'z': { auto* r = reinterpret_cast<IgbtRec*>(d); EvalCells(r->ic, 4); EvalCells(r->kw, kIgbtKeywords); break; }
+    case 'v': case 'i': SubstSource(reinterpret_cast<SourceRec*>(d)); break;
+    case 'k': {
+      auto* k = reinterpret_cast<CouplingRec*>(d);
+      EvalCells(&k->coupling, 1);
+      EvalCells(&k->size, 1);
+      EvalCells(&k->mutualL, 1);
+      EvalCells(&k->mutualC, 1);
+      if (std::fabs(k->coupling.value) > 1) {
+        Help(__LINE__, 1378);
+        SimError(0, "Mutual inductance of %s out of range -1 to 1", d->name ? d->name : "");
+        return 1;
+      }
+      break;
+    }
+    case 'r': {
+      auto* r = reinterpret_cast<ResistorRec*>(d);
+      EvalCells(&r->resistance, 1);
+      if (r->resistance.value == 0) {
+        Help(__LINE__, 1377);
+        SimError(0, "Resistor %s has zero value", d->name ? d->name : "");
+        return 1;
+      }
+      r->conductance = 1.0 / r->resistance.value;
+      break;
+    }
+    case 'u': return SubstDigitalDevice(d);
+    case 't': return TLineSubstCells(d);  // the 16 cells Z0..NL
+    case 'n': case 'o':
+      // DEVICE HOOK: N (2 text cells) and O (1 text cell) records belong to
+      // the interface readers.
+      if (gSubstDeviceCellsHook != nullptr) return gSubstDeviceCellsHook(letter, d);
+      break;
+    default:
+      break;  // A, E, F, G, H, P, X, Y: no cells here
+  }
+  return 0;
+}
+
+}  // namespace
+
+int EvalModelParams(int letter, void* model) {
+  if (letter == 'N' || letter == 'O' || letter == 'X') return 0;
+  // MODEL HOOK: the model statements own the model type table and the
+  // parameter cells; without them no letter has a row.
+  if (gSubstModelCells == nullptr || gSubstModelCells(letter, model) < 0) {
+    Help(__LINE__, 1379);
+    SimError(SE_INTERNAL, "Can't find model descr %d", letter);
+    return 1;
+  }
+  return 0;
+}
+
+int SubstAllModels() {
+  for (int letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter == 'X') continue;
+    void** head = DevListHead(letter);
+    if (head == nullptr) continue;
+    for (void* m = *head; m != nullptr; m = *static_cast<void**>(m)) {
+      if (gSubstModelCells == nullptr || gSubstModelCells(letter, m) < 0) {
+        Help(__LINE__, 1376);
+        SimError(SE_INTERNAL, "Can't find model descr %d", letter);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+int SubstDevices() {
+  for (int letter = 'a'; letter <= 'z'; ++letter) {
+    void** head = DevListHead(letter);
+    if (head == nullptr) continue;
+    for (auto* d = static_cast<DeviceRec*>(*head); d != nullptr; d = d->link)
+      if (SubstOneDevice(letter, d) != 0) return 1;
+  }
+  return 0;
+}
+
+// DIGITAL HOOKS: the digital device records (STIM TIMESTEP, PINDLY and
+// CONSTRAINT checks, MNTYMXDLY, IO_LEVEL, FSTIM texts) belong to the digital
+// readers; until they exist there is nothing to re-evaluate.
+int SubstDigitalDevice(void* device) {
+  return gSubstDigitalDeviceHook != nullptr ? gSubstDigitalDeviceHook(device) : 0;
+}
+int SubstChecks(void* device) {
+  return gSubstChecksHook != nullptr ? gSubstChecksHook(device) : 0;
+}
+int SubstDigitalIoLevels() {
+  return gSubstDigitalIoLevelsHook != nullptr ? gSubstDigitalIoLevelsHook() : 0;
+}
+int SubstFstimTexts() { return gSubstFstimTextsHook != nullptr ? gSubstFstimTextsHook() : 0; }
+
+int SubstIcLists(IcBlock* list) {
+  for (IcBlock* b = list; b != nullptr; b = b->next) {
+    IcEntry* e = b->Entries();
+    for (int i = 0; i < b->count; ++i)
+      if (e[i].expr != nullptr) e[i].value = e[i].savedValue = EvalExp(e[i].expr, 0, nullptr, nullptr);
+  }
+  return 0;
+}

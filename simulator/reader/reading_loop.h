@@ -1,0 +1,95 @@
+#pragma once
+// Circuit file reading loop: the statements after the title, one by one,
+// dispatched as dot commands (dotcard.h) or by the device letter; include
+// files read in place; ".END" and the start of the next circuit.
+
+#include <string>
+
+#include "simulator/reader/device_lines.h"  // DeviceRec (N and O records)
+
+struct ExpRecord;
+
+// Reader state of the loop (one per process; reset by BeginCircuit). The
+// offset of the next circuit of the file is kept in the run record
+// (JobCtx::nextCircuitOffset); the statement state, the end-of-input flag and
+// the input kind in the token reader (gTok).
+struct ReadinState {
+    int endSeen = 0;            // ".END" met in the file being read
+    int reading = 0;            // ReadCircuit active: SimError reports through ReadinError
+                                // (read it through ReadinActive())
+    int includeDepth = 0;       // 0 in the circuit file, 1.. in include files
+    std::string statementName;  // instance prefix + first token of the statement
+};
+extern ReadinState gReadin;
+
+// Deepest include level: a ".INCLUDE" met at a depth above this is refused.
+constexpr int kIncludeDepthLimit = 5;
+
+// Reader of one device kind, called with the statement's first token in the
+// token buffer; the letter is the upper-cased first character.
+using DeviceReaderFn = void (*)(char letter);
+
+struct DeviceReaderRow {
+    char letter;           // 'A'..'Z'
+    DeviceReaderFn reader; // null: "Invalid device"
+};
+// One row per letter A..Z, in alphabetical order.
+extern const DeviceReaderRow kDeviceReaders[26];
+
+// True while ReadCircuit runs (SimError then reports in the caret form).
+bool ReadinActive();
+
+void ReadCircuit();
+void ReadStatement();
+void ReadDevice();
+void DotEnd();
+void DotInclude();
+// Reads an include file in place of the statement; listFlag writes the
+// INCLUDING / RESUMING lines into the listing.
+void ReadIncludeFile(const char* path, int listFlag);
+
+// Skips the rest of the statement in progress (nothing once it has ended).
+void SkipStatement();
+
+// NOT YET READ: stand-in for every statement reader that does not exist yet
+// (device lines and dot commands of modules still to come). Skips the rest
+// of the statement without an error so that such circuits still read.
+void StatementNotYetRead();
+
+// --- digital interface devices N and O -------------------------------------
+// Records on the lists 'n' and 'o' (DevAlloc), nodes right behind the common
+// head as for every device; the head's model is the reference entry of the
+// model name (class 'N' or 'O').
+
+// What N and O keep behind their nodes.
+struct DigitalInterfaceFields {
+    char* signalName;        // SIGNAME text (default: the name without its letter)
+    ExpRecord* signalExpr;   // SIGNAME as a barred expression, or null
+    char* initialState;      // IS text (N only; empty by default)
+    ExpRecord* initialExpr;  // IS as a barred expression, or null
+    // DGTLNET: the digital record made for it (null until the digital device
+    // records exist; see DigitalNetRecordHook in readin.cpp), the prefixed
+    // name of its digital net and the reference entry of its interface
+    // model (class 'U').
+    void* digitalNet;
+    char* digitalNetName;
+    STEntry* ioModel;
+};
+
+struct DigitalInputRec {     // N
+    DeviceRec head;
+    std::int32_t nodes[3];
+    std::int32_t pad;
+    DigitalInterfaceFields f;
+};
+
+struct DigitalOutputRec {    // O
+    DeviceRec head;
+    std::int32_t nodes[2];
+    DigitalInterfaceFields f;
+};
+
+void ReadDeviceN(char letter);
+void ReadDeviceO(char letter);
+// Teardown: releases the SIGNAME and IS expressions of every N and O record.
+void DigitalInterfaceExprsFree();

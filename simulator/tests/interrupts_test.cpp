@@ -1,0 +1,207 @@
+// User-abort polling and the floating-point exception reports.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/kernel/clock.h"
+#include "simulator/program/interrupts.h"
+#include "simulator/program/run_record.h"
+#include "simulator/program/message_items.h"
+#include "simulator/program/run_queue.h"
+#include "simulator/tests/circuit_run.h"
+
+namespace {
+namespace interrupts_test {
+
+// Counts the window's message pumps and pause loops; a pump may carry the
+// user's terminate command.
+struct ShellProbe {
+  static inline int pumps = 0;
+  static inline int pauses = 0;
+  static inline bool terminateOnPump = false;
+  static inline bool terminateInPause = false;
+  static inline int throttled = 0;
+  static void Pump() {
+    ++pumps;
+    if (terminateOnPump) TerminateRequest = 1;
+  }
+  static void Pause() {
+    ++pauses;
+    if (terminateInPause) TerminateRequest = 1;
+  }
+  static int Throttled() { return throttled; }
+  static void Install() {
+    pumps = pauses = throttled = 0;
+    terminateOnPump = terminateInPause = false;
+    gPollShell.pumpWindowMessages = Pump;
+    gPollShell.runPauseLoop = Pause;
+    gPollShell.liveOutputThrottled = Throttled;
+  }
+};
+
+class PollTest : public CircuitRunTest {
+ protected:
+  void SetUp() override {
+    CircuitRunTest::SetUp();
+    KernelSetFakeTime(1700000000);
+    OpenRun("poll\n.END\n");
+    PollStateReset();
+    ShellProbe::Install();
+  }
+  void TearDown() override {
+    gPollShell = PollShellSeams();
+    PollStateReset();
+    KernelClearFakeTime();
+    CircuitRunTest::TearDown();
+  }
+};
+
+TEST_F(PollTest, StagePollsAreThrottledTo150Milliseconds) {
+  EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 1);
+  KernelAdvanceFakeTime(149);
+  EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 1) << "a second poll within 150 ms must not pump";
+  KernelAdvanceFakeTime(1);
+  EXPECT_EQ(PollUserAbort(0), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 2);
+  // An in-run poll without live output throttling always pumps.
+  EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 4);
+}
+
+TEST_F(PollTest, ThrottledInRunPollsWaitAndMarkTheLiveRefresh) {
+  ShellProbe::throttled = 1;
+  EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(LiveRefreshMark, 1);
+  EXPECT_EQ(ShellProbe::pumps, 1);
+  KernelAdvanceFakeTime(10);
+  PollUserAbort(1);
+  EXPECT_EQ(ShellProbe::pumps, 1) << "throttled in-run polls are limited like stage polls";
+  KernelAdvanceFakeTime(150);
+  PollUserAbort(1);
+  EXPECT_EQ(ShellProbe::pumps, 2);
+}
+
+TEST_F(PollTest, TerminateIsFinalAndShownInTheStatusLine) {
+  ShellProbe::terminateOnPump = true;
+  EXPECT_EQ(PollUserAbort(0), kRunTerminate);
+  EXPECT_STREQ(GetStatusText(1), "* Run aborted *");
+  EXPECT_EQ(g_job->runControl, kRunTerminate);
+  KernelAdvanceFakeTime(1000);
+  TerminateRequest = 0;
+  EXPECT_EQ(PollUserAbort(0), kRunTerminate) << "terminated stays terminated for the job";
+  EXPECT_EQ(ShellProbe::pumps, 1);
+}
+
+TEST_F(PollTest, TerminateWhilePausedEndsThePause) {
+  ShellProbe::terminateInPause = true;
+  g_job->runControl = kRunPause;
+  EXPECT_EQ(PollUserAbort(1), kRunTerminate);
+  EXPECT_EQ(ShellProbe::pauses, 1);
+  EXPECT_EQ(ShellProbe::pumps, 0);
+}
+
+TEST_F(PollTest, ContinuingFromAPauseRunsAgain) {
+  g_job->runControl = kRunPause;
+  EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(ShellProbe::pauses, 1);
+  EXPECT_EQ(g_job->runControl, kRunGoing);
+}
+
+// A poll marks the current run's data ready once the waveform output has
+// written rows, so that the viewer may be offered the data file.
+TEST_F(PollTest, PollsMarkTheRunDataReadyOnceRowsAreWritten) {
+  RunRequest run;
+  gCurrentRun = &run;
+  static int written = 0;
+  written = 0;
+  gPollShell.waveformDataWritten = [] { return written; };
+  PollUserAbort(1);
+  EXPECT_EQ(run.dataReady, 0);
+  written = 1;
+  PollUserAbort(1);
+  EXPECT_EQ(run.dataReady, 1);
+  gCurrentRun = nullptr;
+}
+
+// The report of each exception code, with and without a device in work.
+class FpReportTest : public CircuitRunTest {
+ protected:
+  void TearDown() override {
+    CurrentDeviceName = nullptr;
+    CircuitRunTest::TearDown();
+  }
+  // Runs the handler and returns the listing text it wrote; the handler
+  // must end the run.
+  std::string Report(int code, const char* device, int* helpId) {
+    OpenRun("fp\n.END\n");
+    CurrentDeviceName = device;
+    bool aborted = false;
+    try {
+      FpExceptionHandler(SIGFPE, code);
+    } catch (const SimAbort& a) {
+      aborted = true;
+      EXPECT_EQ(a.code(), 1026);
+    }
+    EXPECT_TRUE(aborted) << "the handler must end the run";
+    CurrentDeviceName = nullptr;
+    const auto& sent = MsgItemsSent();
+    *helpId = sent.empty() ? 0 : sent.back().helpId;
+    return listing_;
+  }
+};
+
+TEST_F(FpReportTest, EveryCodeHasItsTextAndHelpId) {
+  struct Case {
+    int code;
+    const char* device;
+    const char* text;
+    int helpId;  // as the item keeps it: negative ids give topic -id, others none
+  };
+  const Case cases[] = {
+      {0x83, "D1", "INTERNAL ERROR -- Divide by Zero in device D1", 0},
+      {0x83, nullptr, "INTERNAL ERROR -- Divide by Zero", 0},
+      {0x81, nullptr, "INTERNAL ERROR -- Invalid Number", 102},
+      {0x81, "Q3", "INTERNAL ERROR -- Invalid Number in device Q3", 0},
+      {0x88, "M2", "INTERNAL ERROR -- Negative Sqrt in device M2", 0},
+      {0x8c, nullptr, "INTERNAL ERROR -- Generated", 0},
+      {0x89, nullptr, "INTERNAL ERROR -- Floating Point Error", 0},
+      {0x42, "X1.R5", "INTERNAL ERROR -- Floating Point Error in device X1.R5", 0},
+  };
+  for (const Case& c : cases) {
+    int help = -1;
+    std::string out = Report(c.code, c.device, &help);
+    EXPECT_NE(out.find(c.text), std::string::npos) << std::hex << c.code << "\n" << out;
+    EXPECT_NE(out.find("ABORTING SIMULATION"), std::string::npos);
+    EXPECT_EQ(help, c.helpId) << std::hex << c.code;
+    EXPECT_STREQ(GetStatusText(2), "Run aborted");
+  }
+}
+
+TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
+  OpenRun("fp\n.END\n");
+  PollStateReset();
+  InstallFpHandler();
+  std::raise(SIGFPE);
+  EXPECT_EQ(listing_.find("Floating Point Error"), std::string::npos) << "not inside the handler";
+  CurrentDeviceName = "Q7";
+  bool aborted = false;
+  try {
+    PollUserAbort(1);
+  } catch (const SimAbort&) {
+    aborted = true;
+  }
+  CurrentDeviceName = nullptr;
+  EXPECT_TRUE(aborted);
+  // A signal sent by a process carries no exception sub-code: the generic text.
+  EXPECT_NE(listing_.find("INTERNAL ERROR -- Floating Point Error in device Q7"), std::string::npos)
+      << listing_;
+  std::signal(SIGFPE, SIG_DFL);
+  PollStateReset();
+}
+
+}  // namespace interrupts_test
+}  // namespace

@@ -1,0 +1,454 @@
+// The transient analysis and its truncation-error step estimate: whole jobs
+// through AnalyzeCircuit with the time points observed as the output layer
+// receives them, and the step estimate and the line-ceiling table alone.
+//
+// Expected waveforms are the analytic solutions of the circuits (noted at
+// each test); the diode rectifier is compared with ngspice, an independent
+// simulator, at the same time points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulator/program/interrupts.h"
+#include "simulator/analyses/sequencing.h"
+#include "simulator/program/run_record.h"
+#include "simulator/output/output_points.h"
+#include "simulator/matrix/sparse_matrix.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/devices/load.h"
+#include "simulator/analyses/transient.h"
+#include "simulator/analyses/truncation_error.h"
+#include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/output/title_block.h"
+#include "simulator/tests/circuit_run.h"
+#include "simulator/tests/ngspice_support.h"
+
+namespace {
+namespace transient_test {
+
+// One observed output point: its time and the solution vector then.
+struct Point {
+  double t;
+  std::vector<double> x;
+};
+std::vector<Point>* gPoints = nullptr;
+int gSections = 0;
+
+void ObservePoint(int kind, double x) {
+  if (kind != OUTPUT_TRANSIENT || gPoints == nullptr) return;
+  gPoints->push_back({x, std::vector<double>(PrevSolution, PrevSolution + gVarCounts.matrixSize + 1)});
+}
+void ObserveSection(int kind) {
+  if (kind == OUTPUT_TRANSIENT) ++gSections;
+}
+
+class TranJob : public EncodedCircuitRunTest {
+ protected:
+  void SetUp() override {
+    EncodedCircuitRunTest::SetUp();
+    InstallTransientAnalysis();
+    gPoints = &points_;
+    gSections = 0;
+    gOutputObserver.point = ObservePoint;
+    gOutputObserver.section = ObserveSection;
+  }
+  void TearDown() override {
+    gOutputObserver = OutputObserver();
+    gPoints = nullptr;
+    gPollShell = PollShellSeams();
+    PollStateReset();
+    std::signal(SIGFPE, SIG_DFL);
+    EncodedCircuitRunTest::TearDown();
+  }
+  // Runs one job; the node numbers are noted while the circuit still exists.
+  int Analyze(const std::string& text) {
+    points_.clear();
+    nodes_.clear();
+    OpenRun(text);
+    listing_.clear();
+    PollStateReset();
+    InstallFpHandler();
+    // Node names are read at the first point, while the circuit exists.
+    int result = -1;
+    Try([&] { result = AnalyzeCircuit(nullptr); });
+    return result;
+  }
+  // Index of a user node, found by name at the time of the first point.
+  static int NodeIndex(const std::string& name) {
+    for (int k = 2; k <= gVarCounts.userNodes; ++k)
+      if (name == NodeName(k)) return k;
+    return -1;
+  }
+  // V(node) at every point.
+  std::vector<double> Wave(int node) const {
+    std::vector<double> v;
+    for (const Point& p : points_) v.push_back(p.x.at(node));
+    return v;
+  }
+
+  std::vector<Point> points_;
+  std::map<std::string, int> nodes_;
+};
+
+// Node numbers of user nodes are the order of first appearance: the first
+// node named on the device lines is 2, the next 3 (ground is 1).
+
+// V(t) at time t by linear interpolation between the observed points.
+double At(const std::vector<Point>& points, int node, double t) {
+  for (size_t k = 1; k < points.size(); ++k)
+    if (points[k].t >= t) {
+      const Point& a = points[k - 1];
+      const Point& b = points[k];
+      const double f = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0;
+      return a.x.at(node) + f * (b.x.at(node) - a.x.at(node));
+    }
+  return points.back().x.at(node);
+}
+
+// The step control keeps every state's local error within TRTOL * RELTOL
+// (7 * 0.001) of its size; the waveforms below stay well inside a
+// tolerance of that order (RELTOL * TRTOL of full scale).
+constexpr double kWaveTolerance = 7e-3;
+
+TEST_F(TranJob, RcChargeFollowsTheExponential) {
+  // V(2) = 1 - exp(-(t - t0)/tau), tau = R C = 1 ms, for a step at
+  // t0 = 1 ms + 0.5 ns (a 1 ns rise acts as a step delayed by half of it).
+  ASSERT_EQ(Analyze("rc\nV1 1 0 PULSE(0 1 1m 1n 1n 10 20)\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 6m\n.END\n"), 0)
+      << listing_;
+  ASSERT_GT(points_.size(), 20u) << listing_;
+  EXPECT_EQ(gSections, 1);
+  EXPECT_NE(listing_.find("INITIAL TRANSIENT SOLUTION"), std::string::npos) << listing_;
+  EXPECT_DOUBLE_EQ(points_.front().t, 0.0);
+  EXPECT_GE(points_.back().t, 6e-3);
+  EXPECT_LT(points_.back().t, 6e-3 + 1e-13);
+  EXPECT_EQ(gTran->acceptedPoints + 1, static_cast<int>(points_.size()));
+  for (const Point& p : points_) {
+    const double t = p.t - (1e-3 + 0.5e-9);
+    const double want = t <= 0.0 ? 0.0 : 1.0 - std::exp(-t / 1e-3);
+    EXPECT_NEAR(p.x[3], want, kWaveTolerance) << "t = " << p.t;
+  }
+  EXPECT_STREQ(GetStatusText(0), "Transient Analysis finished");
+}
+
+TEST_F(TranJob, SeriesRlcRingsAsTheAnalyticSolution) {
+  // Series R = 10, L = 1 mH, C = 1 uF driven by a 1 V step at
+  // t0 = 0.1 ms + 0.5 ns: alpha = R/2L = 5000 /s, w0 = 1/sqrt(LC) = 31623
+  // rad/s, wd = sqrt(w0^2 - alpha^2) = 31225 rad/s and
+  // Vc = 1 - exp(-alpha t)(cos wd t + alpha/wd sin wd t).
+  // The truncation estimate alone would allow about 27 us here (nine points
+  // a period, charge tolerance RELTOL |q| / DELTA); with the 1 us ceiling
+  // the trapezoidal rule's phase error after 1 ms is about
+  // wd^3 h^2 T / 12 = 2.5 mrad, i.e. 1.5 mV on the 0.6 V swing.
+  ASSERT_EQ(Analyze("rlc\nV1 1 0 PULSE(0 1 0.1m 1n 1n 10 20)\nR1 1 2 10\nL1 2 3 1m\nC1 3 0 1u\n"
+                    ".TRAN 0.01m 1.1m 0 1u\n.END\n"),
+            0)
+      << listing_;
+  ASSERT_GT(points_.size(), 500u) << listing_;
+  const double alpha = 5000.0, w0 = 1.0 / std::sqrt(1e-3 * 1e-6);
+  const double wd = std::sqrt(w0 * w0 - alpha * alpha);
+  double peak = 0.0, worst = 0.0;
+  for (const Point& p : points_) {
+    const double t = p.t - (0.1e-3 + 0.5e-9);
+    const double want =
+        t <= 0.0 ? 0.0 : 1.0 - std::exp(-alpha * t) * (std::cos(wd * t) + alpha / wd * std::sin(wd * t));
+    worst = std::max(worst, std::fabs(p.x[4] - want));
+    peak = std::max(peak, p.x[4]);
+  }
+  EXPECT_LT(worst, 5e-3);
+  // First overshoot: 1 + exp(-alpha pi/wd) = 1.6045.
+  EXPECT_NEAR(peak, 1.0 + std::exp(-alpha * M_PI / wd), 2e-3);
+  // The inductor current is C dVc/dt = C w0^2/wd exp(-alpha t) sin(wd t):
+  // it peaks at t* = atan(wd/alpha)/wd with C w0 exp(-alpha t*) = 25.2 mA
+  // (the branch unknown of L1 follows the three user nodes and V1's branch).
+  double ipeak = 0.0;
+  for (const Point& p : points_) ipeak = std::max(ipeak, std::fabs(p.x.back()));
+  EXPECT_NEAR(ipeak, 1e-6 * w0 * std::exp(-alpha * std::atan(wd / alpha) / wd), 5e-3 * 25.2e-3);
+}
+
+TEST_F(TranJob, PulseCornersAreLandedOn) {
+  // Corners at 0.1, 0.15, 0.35 and 0.4 ms (delay, end of rise, end of
+  // width, end of fall). DELMIN = 1 ms / (0.001 * 1e15) = 1e-15 s; every
+  // corner gets a point 2 DELMIN beyond it, where V(1) is the waveform's
+  // value, and the step after it is at most a tenth of the way to the next
+  // corner.
+  ASSERT_EQ(Analyze("pulse\nV1 1 0 PULSE(0 1 0.1m 0.05m 0.05m 0.2m 1m)\nR1 1 2 1k\nC1 2 0 0.1u\n"
+                    ".TRAN 0.01m 1m\n.END\n"),
+            0)
+      << listing_;
+  EXPECT_DOUBLE_EQ(gTransientReport.delmin, 1e-15);
+  const double corners[] = {0.1e-3, 0.15e-3, 0.35e-3, 0.4e-3, 1e-3};
+  const double values[] = {0.0, 1.0, 1.0, 0.0, 0.0};
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(corners[c]);
+    auto at = std::find_if(points_.begin(), points_.end(),
+                           [&](const Point& p) { return p.t > corners[c]; });
+    ASSERT_NE(at, points_.end());
+    EXPECT_NEAR(at->t, corners[c] + 2e-15, 1e-18);
+    EXPECT_NEAR(at->x[2], values[c], 1e-9);
+    ASSERT_NE(at + 1, points_.end());
+    EXPECT_LE((at + 1)->t - at->t, 0.1 * (corners[c + 1] - at->t) + 1e-18);
+  }
+}
+
+TEST_F(TranJob, StepLimitsOfTheRun) {
+  // TMAX: the step ceiling, else finalTime / 50; an eighth of the period of
+  // a SIN source; at most the print step
+  // without energy-storage devices. DELMIN = finalTime / (RELTOL 1e15).
+  // First step: a hundredth of min(first breakpoint, TMAX).
+  struct Case {
+    const char* what;
+    const char* lines;
+    double tmax, delmin, first;
+  };
+  const Case cases[] = {
+      {"RC, no ceiling", "V1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 1m\n", 20e-6, 1e-15, 0.2e-6},
+      {"RC, ceiling", "V1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 1m 0 5u\n", 5e-6, 1e-15, 0.05e-6},
+      {"resistors only", "V1 1 0 DC 1\nR1 1 0 1k\n.TRAN 1u 1m\n", 1e-6, 1e-15, 0.01e-6},
+      {"SIN 1 kHz", "V1 1 0 SIN(0 1 1k)\nR1 1 0 1k\nC1 1 0 1n\n.TRAN 0.5m 10m\n", 0.125e-3, 1e-14,
+       1.25e-6},
+      {"PULSE corner first", "V1 1 0 PULSE(0 1 1u 1u 1u 5u 10u)\nR1 1 2 1k\nC1 2 0 1n\n.TRAN 1u 20u\n",
+       0.4e-6, 2e-17, 0.004e-6},
+      {"RELTOL 0.01", "V1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 1m\n.OPTIONS RELTOL=0.01\n", 20e-6,
+       1e-16, 0.2e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Analyze(std::string("limits\n") + c.lines + ".END\n"), 0) << listing_;
+    EXPECT_NEAR(gTransientReport.tmax, c.tmax, c.tmax * 1e-12);
+    EXPECT_NEAR(gTransientReport.delmin, c.delmin, c.delmin * 1e-12);
+    EXPECT_NEAR(gTransientReport.firstStep, c.first, c.first * 1e-12);
+    // No step is longer than TMAX: a step cut at a corner may end 2 DELMIN
+    // beyond it, and the estimate's rounding to four mantissa digits may
+    // raise a step by up to 1e-4 of itself.
+    for (size_t k = 1; k < points_.size(); ++k)
+      EXPECT_LE(points_[k].t - points_[k - 1].t, c.tmax * (1 + 1e-4) + 3 * c.delmin) << "t = " << points_[k].t;
+    Finish();
+  }
+}
+
+TEST_F(TranJob, InitialConditionsWithoutBiasPoint) {
+  // UIC and SKIPBP both skip the bias point: C1 starts at its IC of 1 V and
+  // discharges through R1: V(1) = exp(-t / 1 ms). Nothing was solved at
+  // time 0, so the first stored point is the first accepted one.
+  for (const char* keyword : {"UIC", "SKIPBP"}) {
+    SCOPED_TRACE(keyword);
+    ASSERT_EQ(Analyze(std::string("uic\nC1 1 0 1u IC=1\nR1 1 0 1k\n.TRAN 0.1m 3m ") + keyword + "\n.END\n"), 0)
+        << listing_;
+    ASSERT_GT(points_.size(), 10u) << listing_;
+    EXPECT_EQ(listing_.find("INITIAL TRANSIENT SOLUTION"), std::string::npos);
+    EXPECT_GT(points_.front().t, 0.0);
+    EXPECT_EQ(gTran->acceptedPoints, static_cast<int>(points_.size()));
+    for (const Point& p : points_) EXPECT_NEAR(p.x[2], std::exp(-p.t / 1e-3), kWaveTolerance) << p.t;
+    Finish();
+  }
+}
+
+TEST_F(TranJob, NothingIsStoredBeforeTheNoPrintDelay) {
+  // Delay 1 ms: a breakpoint at 1 ms + DELMIN (DELMIN = 2 ms * 1e-12),
+  // landed on 2 DELMIN beyond it: the first stored point.
+  ASSERT_EQ(Analyze("delay\nV1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 2m 1m\n.END\n"), 0) << listing_;
+  ASSERT_FALSE(points_.empty()) << listing_;
+  EXPECT_NEAR(points_.front().t, 1e-3 + 3 * 2e-15, 1e-18);
+  for (const Point& p : points_) EXPECT_GE(p.t, 1e-3);
+  EXPECT_GE(points_.back().t, 2e-3);
+}
+
+TEST_F(TranJob, FailuresEndTheAnalysisWithTheirReport) {
+  // ITL1 = 1 with UIC: every attempt at the first point stops after one
+  // iteration, the step shrinks by 8 per try until it is below DELMIN.
+  // ITL5 = 20: the RC charge needs at least two iterations per point.
+  // CPTIME: a run of 1e5 steps outlasts the millisecond tick of the clock.
+  struct Case {
+    const char* what;
+    const char* options;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"no convergence", ".OPTIONS ITL1=1\n.TRAN 0.1m 1m UIC\n",
+       {"ERROR -- Convergence problem in transient analysis at Time = ",
+        "         Time step = ", ", minimum allowable step size =  1.0000E-15\n",
+        "\n\n\n  Last node voltages tried were:\n\n"}},
+      {"ITL5", ".OPTIONS ITL5=20\n.TRAN 0.1m 1m\n",
+       {"Transient Analysis iterations exceed limit of 20 at time = ",
+        "\nThis limit may be overridden by using the ITL5 on the .OPTION statement"}},
+      {"CPTIME", ".OPTIONS CPTIME=1e-9\n.TRAN 0.1m 1m 0 0.01u\n",
+       {"CPU Time limit exceeded in Transient Analysis at time = "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Analyze(std::string("fail\nV1 1 0 PULSE(0 1 0 1u 1u 1 2)\nR1 1 2 1k\nC1 2 0 1u IC=0\n") + c.options + ".END\n");
+    for (const std::string& text : c.texts) EXPECT_NE(listing_.find(text), std::string::npos) << text << "\n" << listing_;
+    EXPECT_STREQ(GetStatusText(1), "Unable to finish Transient Analysis");
+    EXPECT_STREQ(GetStatusText(2), "See output file for details");
+    EXPECT_EQ(gTransientReport.outcome, 1);
+    Finish();
+  }
+}
+
+TEST_F(TranJob, TheEarlierOfTwoEqualDevicesLimitsTheStep) {
+  // Two identical RC branches (tau 0.1 us): both capacitors ask for the
+  // same step; C1, first in list order, is reported. The run ends 0.4 us
+  // after the last corner, while the charges still change fast enough for
+  // the estimate to limit the step.
+  ASSERT_EQ(Analyze("two\nV1 1 0 PULSE(0 1 0 1u 1u 50u 100u)\nR1 1 2 1k\nC1 2 0 100p\nR2 1 3 1k\nC2 3 0 100p\n"
+                    ".TRAN 1u 52.4u\n.END\n"),
+            0)
+      << listing_;
+  ASSERT_NE(gTransientReport.limiting, nullptr);
+  EXPECT_STRCASEEQ(gTransientReport.limiting->name, "C1");
+}
+
+TEST_F(TranJob, HalfWaveRectifierAgreesWithNgspice) {
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
+  // Both simulators run the same netlist with the same 2 us step ceiling;
+  // V(2) is compared every 0.1 ms within 0.1 % of the 5 V full scale
+  // (linear interpolation between our points adds at most
+  // 5 V (2 pi 1 kHz 2 us)^2 / 8 = 0.1 mV).
+  const std::string body =
+      "V1 1 0 SIN(0 5 1k)\nD1 1 2 DMOD\nR1 2 0 1k\nC1 2 0 0.1u\n"
+      ".MODEL DMOD D(IS=1e-14 RS=1 CJO=2p TT=1n)\n";
+  ASSERT_EQ(Analyze("rectifier\n" + body + ".TRAN 10u 3m 0 2u\n.END\n"), 0) << listing_;
+  std::string theirs = "rectifier\n" + body + ".control\ntran 10u 3m 0 2u\n";
+  std::vector<double> times;
+  for (int k = 1; k < 30; ++k) times.push_back(k * 0.1e-3);
+  for (size_t k = 0; k < times.size(); ++k)
+    theirs += "meas tran m" + std::to_string(k) + " find v(2) at=" + std::to_string(times[k]) + "\n";
+  theirs += ".endc\n.end\n";
+  kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs);
+  ASSERT_TRUE(run.started);
+  for (size_t k = 0; k < times.size(); ++k) {
+    std::optional<double> want = kstv::testing::NgspiceValue(run.output, "m" + std::to_string(k));
+    ASSERT_TRUE(want.has_value()) << k << "\n" << run.output;
+    EXPECT_NEAR(At(points_, 3, times[k]), *want, 5e-3) << "t = " << times[k];
+  }
+}
+
+// --- the step estimate alone --------------------------------------------------------
+
+class StepEstimate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OptionsReset();
+    TranCtxReset();
+    gTran->DELTA = 1e-6;
+    for (double& h : gTran->DELTAOLD) h = 1e-6;
+  }
+  void TearDown() override {
+    OptionsReset();
+    TranCtxReset();
+  }
+};
+
+TEST_F(StepEstimate, FirstOrderConstantSlopeGivesTheToleranceOverAbstol) {
+  // dd2 = 0: the limit is TRTOL tol / ABSTOL with tol = max(tolD, tolQ):
+  // tolD = 0.5 RELTOL max|d| + ABSTOL = 5e-7 + 1e-12, tolQ = RELTOL
+  // max(|q0|, |q1|, CHGTOL) / DELTA = 1e-3 * 3e-9 / 1e-6 = 3e-6.
+  const double q[4] = {3e-9, 2e-9, 1e-9, 0.0};
+  const double d[4] = {1e-3, 1e-3, 1e-3, 1e-3};
+  int ringing = 0;
+  EXPECT_NEAR(StateStepLimit(1, q, d, gOptions.abstol, &ringing), 7.0 * 3e-6 / 1e-12, 1.0);
+  EXPECT_EQ(ringing, 0);
+}
+
+TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
+  // q = 4, 2, 1, 0 nC over 1 us steps: dd2 = 500, dd2old = 0, dd3 =
+  // 500 / 4e-6 = 1.25e8, the same for every case. With |d| <= 1e-3 the
+  // tolerance is tolQ = RELTOL * 4e-9 / 1e-6 = 4e-6 (tolD = 5e-7), so the
+  // limit differs from the steady case only by the ringing factor.
+  // The last case has no sign change, but its derivative's second
+  // difference |((1e-3 - 5e-2) - (5e-2 - 1e-3)) / 1e-6 / 2e-6| = 4.9e10 is
+  // large next to the third difference: 30 * 1.25e8 < 0.25 * 4.9e10.
+  const double q[4] = {4e-9, 2e-9, 1e-9, 0.0};
+  struct Case {
+    const char* what;
+    double d[4];
+    bool rings;
+    double ratio;  // limit / steady limit; 0: not compared (other tolerance)
+  };
+  const Case cases[] = {
+      {"steady derivative", {1e-3, 1e-3, 1e-3, 1e-3}, false, 1.0},
+      {"sign alternates twice", {1e-3, -1e-3, 1e-3, 0}, true, 0.612369871402327},
+      {"one sign change only", {1e-3, -1e-3, -1e-3, 0}, false, 1.0},
+      {"alternating but below ten tolD", {1e-20, -1e-20, 1e-20, 0}, false, 1.0},
+      {"third difference tiny next to the derivative's", {1e-3, 5e-2, 1e-3, 0}, true, 0.0},
+  };
+  int ringing = 0;
+  const double steady = StateStepLimit(2, q, cases[0].d, gOptions.abstol, &ringing);
+  // sqrt(TRTOL tol / (0.08333 |dd3|)) = sqrt(7 * 4e-6 / (0.08333 * 1.25e8)).
+  EXPECT_NEAR(steady, std::sqrt(7 * 4e-6 / (0.08333 * 1.25e8)), 1e-12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int r = 0;
+    const double v = StateStepLimit(2, q, c.d, gOptions.abstol, &r);
+    EXPECT_EQ(r, c.rings ? 1 : 0);
+    if (c.ratio != 0.0) {
+      EXPECT_NEAR(v / steady, c.ratio, 1e-12);
+    }
+  }
+}
+
+TEST_F(StepEstimate, ResultIsRoundedToFourMantissaDigits) {
+  // m = f 2^e with 0.5 <= f < 1: f = 0.623456789 keeps 0.6235.
+  EXPECT_DOUBLE_EQ(RoundStep(std::ldexp(0.623456789, -10)), std::ldexp(0.6235, -10));
+  EXPECT_DOUBLE_EQ(RoundStep(std::ldexp(0.623449, 5)), std::ldexp(0.6234, 5));
+  EXPECT_DOUBLE_EQ(RoundStep(std::ldexp(0.99996, 3)), std::ldexp(1.0, 3));
+  EXPECT_DOUBLE_EQ(RoundStep(0.5), 0.5);
+  // Without energy-storage devices the bound comes back rounded, with no
+  // limiting device; order 2 reports the trapezoidal rule.
+  DeviceRec* limiting = reinterpret_cast<DeviceRec*>(this);
+  int method = -1;
+  EXPECT_DOUBLE_EQ(EstimateStep(1, std::ldexp(0.623456789, -20), &method, &limiting), std::ldexp(0.6235, -20));
+  EXPECT_EQ(limiting, nullptr);
+  EXPECT_EQ(method, -1);
+  EstimateStep(2, 1e-6, &method, &limiting);
+  EXPECT_EQ(method, INTEG_TRAPEZOIDAL);
+}
+
+// --- transmission-line ceilings ------------------------------------------------------
+
+TEST(LineCeilings, TableKeepsTheSmallestCeilingsOnePerRecord) {
+  LineStepRecord a{"TA", 1e-9, 1.0}, b{"TB", 1e-9, 1.0}, c{"TC", 1e-9, 1.0}, d{"TD", 1e-9, 1.0},
+      e{"TE", 1e-9, 1.0};
+  struct Step {
+    const LineStepRecord* line;
+    double ceiling;
+    std::vector<std::pair<const LineStepRecord*, double>> table;  // after the call
+  };
+  const std::vector<Step> steps = {
+      {&a, 5, {{&a, 5}}},
+      {&b, 3, {{&b, 3}, {&a, 5}}},
+      {&c, 4, {{&b, 3}, {&c, 4}, {&a, 5}}},
+      {&d, 1, {{&d, 1}, {&b, 3}, {&c, 4}, {&a, 5}}},
+      {&e, 10, {{&d, 1}, {&b, 3}, {&c, 4}, {&a, 5}}},      // i = 4: ignored
+      {&a, 2, {{&d, 1}, {&a, 2}, {&b, 3}, {&c, 4}}},       // moves forward
+      {&b, 0.5, {{&b, 0.5}, {&d, 1}, {&a, 2}, {&c, 4}}},
+      {&d, 3, {{&b, 0.5}, {&d, 1}, {&a, 2}, {&c, 4}}},     // i = 3: ignored
+      {&a, 1.5, {{&b, 0.5}, {&d, 1}, {&a, 1.5}, {&c, 4}}}, // at i = 2 itself: replaced
+      {&d, 0.8, {{&b, 0.5}, {&d, 0.8}, {&a, 1.5}, {&c, 4}}},
+      {&a, 1.7, {{&b, 0.5}, {&d, 0.8}, {&a, 1.5}, {&c, 4}}}, // already before i = 3
+      {&c, 0.1, {{&c, 0.1}, {&b, 0.5}, {&d, 0.8}, {&a, 1.5}}},
+  };
+  LineCeilingsReset();
+  for (size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(k);
+    RecordLineCeiling(steps[k].line, steps[k].ceiling);
+    ASSERT_EQ(gLineCeilings.count, static_cast<int>(steps[k].table.size()));
+    for (size_t j = 0; j < steps[k].table.size(); ++j) {
+      EXPECT_EQ(gLineCeilings.line[j], steps[k].table[j].first) << j;
+      EXPECT_EQ(gLineCeilings.ceiling[j], steps[k].table[j].second) << j;
+    }
+  }
+  ShowLineStepStatistics(5);
+  EXPECT_STREQ(GetStatusText(2), "50% of time steps set by TC");
+  LineCeilingsReset();
+}
+
+}  // namespace transient_test
+}  // namespace
