@@ -1,5 +1,6 @@
 // Number parsing and formatting: engineering suffixes, the suite's own
-// decimal reader, fixed-point output, integer distances, one-letter codes.
+// decimal reader, fixed-point output, integer distances, one-letter codes,
+// and the guarded exponential and logarithm.
 #include "common/numbers.h"
 
 #include <charconv>
@@ -51,6 +52,17 @@ char ParseCode(int c, int* errors, const char* letters, char fallback) {
 }
 
 }  // namespace
+
+double Expn(double x) {
+  if (x > 705.0) return 1.505253833063194e306;
+  if (x < -705.0) return 0.0;
+  return std::exp(x);
+}
+
+double Ln(double x) {
+  if (x >= 6.643397797997952e-307) return std::log(x);
+  return -705.0;
+}
 
 int ParseEngNumber(const char* text, double* value) {
   if (text == nullptr || *text == '\0') {

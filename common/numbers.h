@@ -4,6 +4,14 @@
 // and the one-letter orientation and alignment codes.
 #pragma once
 
+// e^x for -705 <= x <= 705; e^705 (1.505253833063194e306) above; 0 below.
+// The simulator's device equations and the plot engine's logarithmic axes
+// use these so that neither ever overflows.
+double Expn(double x);
+// ln x for x >= e^-705 (6.643397797997952e-307); -705 below (0 and
+// negatives included).
+double Ln(double x);
+
 // Reads a number with an optional engineering suffix (f p n u m k g t, "meg",
 // "mil"; case ignored, anything after the suffix ignored: 1M is 1e-3, 2.2uF
 // is 2.2e-6). 0, or TEXT_ERR_NUMBER_FORMAT for a null or empty text, a null

@@ -218,7 +218,8 @@ CSettingRegistry::CSettingRegistry()
       m_displayChanged2(0),
       m_alternate(0),
       m_count(0),
-      m_settings{} {}
+      m_settings{},
+      m_loaded(false) {}
 
 CSettingRegistry& CSettingRegistry::Get() {
   // Trivially destructible, so it stays usable while the static settings are
@@ -257,6 +258,7 @@ bool CSettingRegistry::Load(const char* iniFile, const char* prefix, int default
   if (!iniFile || !prefix || std::strlen(iniFile) >= kTextRoom || std::strlen(prefix) >= kTextRoom) return false;
   std::strcpy(m_iniFile, iniFile);
   std::strcpy(m_prefix, prefix);
+  m_loaded = true;
 
   char section[CSettingKey::kSectionRoom];
   char value[kValueRoom];
@@ -278,6 +280,17 @@ bool CSettingRegistry::Load(const char* iniFile, const char* prefix, int default
   m_displayChanged2 = 0;
   if (colourCount) *colourCount = m_colourCount;
   if (colourNames) *colourNames = m_colourNames;
+  return true;
+}
+
+bool CSettingRegistry::LoadSetting(CSettingKey* setting) {
+  if (!m_loaded || !setting || !setting->m_keyName) return false;
+  char section[CSettingKey::kSectionRoom];
+  const char* name = setting->SectionName(m_prefix, section);
+  if (!name) return false;
+  char value[kValueRoom];
+  if (GetProfileValue(name, setting->m_keyName, "", value, sizeof value, IniFile()) == 0) return false;
+  setting->ParseValue(value);
   return true;
 }
 

@@ -119,6 +119,13 @@ class CSettingRegistry {
   // fit in kTextRoom.
   bool Load(const char* iniFile, const char* prefix, int defaultColourItem, int* colourCount,
             char*** colourNames);
+  // Reads one setting from the ini file the registry was pointed at by Load
+  // (a setting made after the start-up load, such as the keys an options
+  // object makes). False, with the setting unchanged, before Load or when
+  // the file has no value for it.
+  bool LoadSetting(CSettingKey* setting);
+  bool IsLoaded() const { return m_loaded; }
+
   // Null: writes every changed setting and the changed display-map entries.
   // A setting: writes it when it is marked changed.
   void Save(CSettingKey* setting);
@@ -169,6 +176,7 @@ class CSettingRegistry {
 
   int m_count;
   CSettingKey* m_settings[kMaxSettings];
+  bool m_loaded;  // Load has named the ini file and the prefix
 };
 
 // Settings of the suite's common services, section "KESTRAVA".

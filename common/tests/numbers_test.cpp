@@ -159,5 +159,17 @@ TEST(CodeChars, AnswerTheLetterOrTheDefault) {
   EXPECT_EQ('c', ParseHAlignChar('x', nullptr));
 }
 
+// The guarded exponential and logarithm: the library's own results inside
+// the guard, bit for bit, and the fixed values beyond it.
+TEST(GuardedMath, ExpnAndLnHoldTheirLimits) {
+  const double e705 = 1.505253833063194e306;
+  for (double x : {-705.0, -1.5, 0.0, 1e-9, 2.0, 704.9, 705.0}) EXPECT_EQ(Expn(x), std::exp(x)) << x;
+  EXPECT_EQ(Expn(705.0000001), e705);
+  EXPECT_EQ(Expn(1e300), e705);
+  EXPECT_EQ(Expn(-705.0000001), 0.0);
+  for (double x : {6.643397797997952e-307, 1e-300, 0.5, 1.0, 1e300}) EXPECT_EQ(Ln(x), std::log(x)) << x;
+  for (double x : {6.6e-307, 1e-320, 0.0, -1.0}) EXPECT_EQ(Ln(x), -705.0) << x;
+}
+
 }  // namespace numbers_test
 }  // namespace

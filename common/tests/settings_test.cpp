@@ -257,6 +257,22 @@ TEST_F(Settings, LoadReadsEverySettingFromItsSection) {
   g_libPath.ParseValue("");
 }
 
+TEST_F(Settings, ASettingMadeAfterTheLoadReadsItsValueThen) {
+  Suite("[Tornvik]\nlate=12\n[OTHER]\nlate2=on\n");
+  ASSERT_TRUE(Load());
+  CIntSetting late("late", 3, nullptr, 1);
+  CBoolSetting late2("late2", 0, "OTHER", 0);
+  CIntSetting missing("missing", 5, nullptr, 1);
+  EXPECT_EQ(late.m_value, 3);  // made after the load: the default until asked
+  EXPECT_TRUE(reg().LoadSetting(&late));
+  EXPECT_TRUE(reg().LoadSetting(&late2));
+  EXPECT_FALSE(reg().LoadSetting(&missing));
+  EXPECT_EQ(late.m_value, 12);
+  EXPECT_EQ(late2.m_value, 1);
+  EXPECT_EQ(missing.m_value, 5);
+  EXPECT_EQ(late.m_changed, 0);
+}
+
 TEST_F(Settings, SaveWritesOnlyChangedSettings) {
   Suite("[Tornvik]\nsuiteonly=old\n");
   Package("[Tornvik]\npkgonly=from package\nboth=package wins\n");

@@ -190,6 +190,7 @@ void InstallWindowSurfaces() {
   kstv::window::SetPaintHooks(EraseWithBrush, DefaultPaint);
   kstv::window::SetEraseNowHook(EraseNow);
   kstv::window::SetRegionRectsHook(RegionRects);
+  InstallClipboardBitmaps();
 }
 
 std::uint64_t WindowLayoutGeneration() {

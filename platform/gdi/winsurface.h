@@ -72,5 +72,7 @@ bool TakeWindowUpdate(HWND hwnd, std::vector<RECT>* clientRects, bool* erase);
 // the back buffer bookkeeping. Idempotent; every function above calls it,
 // so a program that draws never has to.
 void InstallWindowSurfaces();
+// Lets the clipboard take and give bitmaps (CF_BITMAP); part of the above.
+void InstallClipboardBitmaps();
 
 }  // namespace kstv::gdi

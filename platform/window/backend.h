@@ -73,6 +73,17 @@ using ClipboardTextGet = bool (*)(std::string* text);
 using ClipboardTextSet = void (*)(const std::string& text);
 void SetClipboardBridge(ClipboardTextGet get, ClipboardTextSet set);
 
+// Bitmaps on the clipboard (CF_BITMAP): the drawing layer turns a bitmap
+// handle into device-independent bytes (false when the handle is no
+// bitmap), makes a new bitmap from such bytes (null when they are not one)
+// and deletes a bitmap. Null: bitmaps cannot be put on the clipboard.
+struct ClipboardBitmapHooks {
+  bool (*toBytes)(HANDLE bitmap, std::string* bytes);
+  HANDLE (*fromBytes)(const std::string& bytes);
+  void (*destroy)(HANDLE bitmap);
+};
+void SetClipboardBitmapHooks(const ClipboardBitmapHooks* hooks);
+
 // Message boxes as real dialogs: the controls layer plugs in a procedure
 // that shows the box and answers true with the button pressed in *answer,
 // or answers false when the box is to be answered at once (headless). A

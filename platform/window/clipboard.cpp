@@ -56,6 +56,8 @@ struct Clip {
   bool changed = false;
   std::map<UINT, std::string> data;      // what this process sees while it has it open
   std::map<UINT, HGLOBAL> handedOut;     // blocks given by GetClipboardData
+  HANDLE handedOutBitmap = nullptr;      // the bitmap given for CF_BITMAP
+  const ClipboardBitmapHooks* bitmaps = nullptr;
   ClipboardTextGet bridgeGet = nullptr;
   ClipboardTextSet bridgeSet = nullptr;
 };
@@ -117,9 +119,15 @@ bool WriteStore(const std::map<UINT, std::string>& data) {
   return true;
 }
 
+void FreeHandedOutBitmap() {
+  if (C().handedOutBitmap && C().bitmaps) C().bitmaps->destroy(C().handedOutBitmap);
+  C().handedOutBitmap = nullptr;
+}
+
 void FreeHandedOut() {
   for (auto& [format, h] : C().handedOut) GlobalFree(h);
   C().handedOut.clear();
+  FreeHandedOutBitmap();
 }
 
 // The text of CF_TEXT up to its terminating zero.
@@ -148,6 +156,8 @@ void SetClipboardBridge(ClipboardTextGet get, ClipboardTextSet set) {
   C().bridgeGet = get;
   C().bridgeSet = set;
 }
+
+void SetClipboardBitmapHooks(const ClipboardBitmapHooks* hooks) { C().bitmaps = hooks; }
 
 }  // namespace kstv::window
 
@@ -263,6 +273,18 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return nullptr;
   }
+  if (format == CF_BITMAP) {
+    std::string bytes;
+    if (!C().bitmaps || !C().bitmaps->toBytes(data, &bytes)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    C().data[format] = bytes;
+    C().changed = true;
+    // The clipboard owns the bitmap now; its pixels are copied, so it goes.
+    C().bitmaps->destroy(data);
+    return data;
+  }
   Block* b = FindBlock(data);
   if (!b || format == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -285,6 +307,12 @@ HANDLE GetClipboardData(UINT format) {
   }
   auto it = C().data.find(format);
   if (it == C().data.end()) return nullptr;
+  if (format == CF_BITMAP) {
+    FreeHandedOutBitmap();
+    if (!C().bitmaps) return nullptr;
+    C().handedOutBitmap = C().bitmaps->fromBytes(it->second);
+    return C().handedOutBitmap;
+  }
   auto old = C().handedOut.find(format);
   if (old != C().handedOut.end()) {
     GlobalFree(old->second);

@@ -161,7 +161,10 @@ BOOL ReleaseCapture();
 // other format as bytes); with the screen backend the text is also bridged
 // to the screen's own clipboard. Data handles are global memory blocks:
 // SetClipboardData takes the block over, GetClipboardData's block belongs to
-// the clipboard (lock it, copy, unlock; never free it).
+// the clipboard (lock it, copy, unlock; never free it). CF_BITMAP takes and
+// gives bitmap handles instead: the clipboard keeps the pixels, deletes the
+// bitmap it was given, and the bitmap it gives stays valid until the
+// clipboard is emptied or the format is read again.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();

@@ -271,5 +271,8 @@ constexpr UINT RDW_NOFRAME = 0x0800;
 
 // Clipboard formats.
 constexpr UINT CF_TEXT = 1;
+// A bitmap handle; kept on the clipboard as device-independent pixels, so
+// any process of the desktop reads it back as a bitmap of its own.
+constexpr UINT CF_BITMAP = 2;
 
 constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;

@@ -105,14 +105,3 @@ int GetNOSOLV() { return gTranCtx.NOSOLV; }
 double GetDELTA() { return gTranCtx.DELTA; }
 
 double GetDELTAOLD() { return gTranCtx.DELTAOLD[1]; }
-
-double Expn(double x) {
-  if (x > 705.0) return 1.505253833063194e306;
-  if (x < -705.0) return 0.0;
-  return std::exp(x);
-}
-
-double Ln(double x) {
-  if (x >= 6.643397797997952e-307) return std::log(x);
-  return -705.0;
-}

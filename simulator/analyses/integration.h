@@ -3,10 +3,13 @@
 // The transient record, the integration coefficients of the present step
 // and the small services through which every device integrates its charges
 // and fluxes (DcurDt, IEq, GEq), plus the read-only accessors of the
-// transient record and the guarded exponential and logarithm. The services
+// transient record; the guarded exponential and logarithm (Expn, Ln) come
+// with common/numbers.h. The services
 // are leaf functions with no branches: the coefficients are computed once
 // per step attempt by SetIntegCoefs.
 #pragma once
+
+#include "common/numbers.h"
 
 // The transient analysis record. The reader's .TRAN request is copied into
 // the first seven fields (TranCtxTakeRequest); SetCircuitTemp writes VT and
@@ -72,7 +75,3 @@ double GEq(double k);
 int GetNOSOLV();
 double GetDELTA();
 double GetDELTAOLD();  // DELTAOLD[1]
-// e^x for -705 <= x <= 705; e^705 above; 0 below.
-double Expn(double x);
-// ln x for x >= e^-705; -705 below (0 and negatives included).
-double Ln(double x);

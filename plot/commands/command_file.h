@@ -1,0 +1,101 @@
+// Command files: what the user did, recorded as lines of text (".cmd"), and
+// their playback. A line names a menu and an item ("Tools Cursor_Next"),
+// which playback sends to the main window as that menu command; a dialog
+// opened by such a command reads its own settings from the following lines
+// and its closing word ("OK", "Cancel", ...). "pause" shows a message.
+// Lines starting with "*" are comments; case does not matter.
+#pragma once
+
+#include "plot/commands/text_out_file.h"
+
+// Command lines are read in a room of this many characters; a longer line
+// is cut there.
+constexpr int kCommandLineRoom = 1000;
+constexpr int kCommandWordRoom = 24;
+
+// One row of the menu table: a menu word with the index of its first item
+// row, or an item word with its command (0: a known word without a
+// playable command). Each list ends with an empty row.
+struct MenuTableRow {
+  const char* word;
+  unsigned command;
+  int items;
+};
+// The viewer's menu vocabulary: the menu rows, then each menu's items.
+extern const MenuTableRow kViewerMenuTable[];
+
+// A source of command lines: a command file, or the text another program
+// sends (line number 0, whose bad lines are skipped without a word).
+class CommandSource {
+ public:
+  virtual ~CommandSource();
+  // Plays the lines as menu commands until the source runs out (0) or a box
+  // stops the playback (its answer).
+  virtual int Play(const MenuTableRow* table);
+  // The next line, or null at the end.
+  virtual char* ReadLine(char* buffer, int size) = 0;
+  // The number of the line delivered last (1 for the first line of a file).
+  virtual int LineNumber() = 0;
+  // Reads the next line as a dialog's closing word: its code, or 0 after a
+  // warning that the file is out of sync.
+  virtual int OutOfSync(char* buffer, int size);
+
+  // Delivered again by the next ReadLine (a line the user chose to retry).
+  void PushBack(const char* line);
+
+  bool pushedBack = false;
+  char pushedBackLine[kCommandLineRoom] = {};
+  int owner = 0;
+};
+
+class CommandFile : public CommandSource {
+ public:
+  // Opens path for reading; a file that cannot be opened delivers no line.
+  explicit CommandFile(const char* path);
+  ~CommandFile() override;
+
+  char* ReadLine(char* buffer, int size) override;
+  int LineNumber() override { return lastLine; }
+
+  CManagedFile* file;
+  char lookAhead[kCommandLineRoom] = {};
+  bool lookAheadValid = false;
+  bool atEnd = false;
+  bool delivered = false;  // a line was delivered before
+  int lineCount = 0;       // physical lines read, comments and empty lines too
+  int lastLine = 0;
+
+ private:
+  void ReadNext();
+};
+
+// The command log written while recording: a text output file titled
+// "Command file created by Zovad version <version> -- <time>".
+class CommandLogFile : public TextOutFile {
+ public:
+  CommandLogFile(const char* path, const char* title);
+  ~CommandLogFile() override;
+  int VPrintf(const char* format, va_list args) override;
+
+  // Starts recording into path (".cmd" added to a name without a dot):
+  // the log, or null when the file cannot be written.
+  static CommandLogFile* Start(const char* path, const char* version);
+};
+
+// The playback state of the program.
+struct PlaybackState {
+  CommandSource* active = nullptr;   // null while no file plays
+  CommandSource* running = nullptr;  // owner of the running playback
+  TextOutFile* commandLog = nullptr; // null while not recording
+};
+extern PlaybackState g_playback;
+
+// Warns about a bad line. While a file plays: an OK/Cancel box "Warning!"
+// with message + "\nTry to continue processing it?" (playback suspended
+// meanwhile); OK resumes with the line pushed back, Cancel leaves playback
+// stopped. Otherwise an information box "Warning!". Returns 1.
+int CmdFileWarning(const char* line, const char* message);
+
+// Plays the command file at path through the menu table: refused (-1)
+// while a command file runs; otherwise Play's answer.
+int RunCommandFile(const char* path, const MenuTableRow* table);

@@ -1,0 +1,19 @@
+// The text output file of the command log.
+#include "plot/commands/text_out_file.h"
+
+TextOutFile::TextOutFile(const char* path, const char* title)
+    : file(CPathName(path ? path : "", nullptr), "wt"), openState(file.m_state) {
+  if (openState == 0) file.Printf("*%s\n", title ? title : "");
+}
+
+TextOutFile::~TextOutFile() = default;
+
+int TextOutFile::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int result = VPrintf(format, args);
+  va_end(args);
+  return result;
+}
+
+int TextOutFile::VPrintf(const char* format, va_list args) { return file.VPrintf(format, args); }

@@ -1,0 +1,73 @@
+// What the plot engine asks of the program it is built into. The waveform
+// viewer fills this interface (zovad/app), and so do the model and stimulus
+// editors and the engine's own tests; the engine calls nothing of a program
+// in any other way. The program installs its host once at start-up, before
+// the first plot is made.
+#pragma once
+
+#include "platform/window/wintypes_ui.h"
+
+struct Plot;
+struct PlotTrace;
+struct Histogram;
+class PlotAxis;
+class PlotWindow;
+
+class PlotHost {
+ public:
+  virtual ~PlotHost();
+
+  // --- message boxes ---
+  // Information box (information beep and icon, OK); answers the box's result.
+  virtual int MessageBoxInfo(const char* caption, const char* text, HWND owner) = 0;
+  // OK/Cancel question box: 1 for OK, 2 for Cancel. defaultButton 2 makes
+  // Cancel the default.
+  virtual int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) = 0;
+  // Warning box without caption.
+  virtual void MessageBoxWarning(const char* text, HWND owner) = 0;
+
+  // --- numbers ---
+  // A number with an optional scale suffix, "dB" and unit letter: 1 and the
+  // value and unit letter (' ' none, 'x' unknown), or 0 with nothing written.
+  virtual int ParseValueWithSuffix(const char* text, double* value, char* unit) = 0;
+
+  // --- command playback ---
+  // The window that menu commands of a command file are sent to.
+  virtual HWND MainWindow() = 0;
+  // Handles the window messages that wait in the program's queue (its
+  // modeless dialogs first), so that playback keeps the program alive.
+  virtual void ProcessPendingMessages() = 0;
+
+  // --- traces, ranges and data files ---
+  // Value range of a trace, computing its values when it has none: 1, or 0
+  // when they cannot be computed.
+  virtual int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
+                            PlotTrace* xVariable) = 0;
+  // Range of the data of a y axis: 1, or 0 when there is none.
+  virtual int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) = 0;
+  // 1 + the number of the one data file all the trace's variables come
+  // from, 0 when they come from none or several.
+  virtual int TraceDataFileNumber(const PlotTrace* trace) = 0;
+  // The largest number of the plot's traces that share one data file.
+  virtual int PlotMaxTracesPerDataFile(const Plot* plot) = 0;
+
+  // --- histograms ---
+  // A deep copy of a trace's histogram, or null when storage runs out.
+  virtual Histogram* HistogramCopy(const Histogram* histogram) = 0;
+  // Frees the trace's histogram and unlinks it from the plots that show it.
+  virtual void HistogramFree(PlotTrace* trace) = 0;
+  // Draws the trace (position over the plot's y axes) as its histogram.
+  virtual void HistogramDraw(int plotIndex, int tracePosition) = 0;
+
+  // --- plot windows ---
+  // Gives the view being opened its plot window (made and created with the
+  // program's display options and windowArgument) titled title; null when
+  // there is no view or the window could not be created.
+  virtual PlotWindow* PlotWindowForView(const char* title, int windowArgument) = 0;
+};
+
+// The installed host (null before a program installs one).
+void SetPlotHost(PlotHost* host);
+PlotHost* GetPlotHost();
+// The installed host; a program that draws plots without one is broken.
+PlotHost& Host();

@@ -1,0 +1,210 @@
+// The drawing canvas on a headless window: drawing levels, draw modes,
+// dotted lines, dots, colour selection, text placement, the bitmap font,
+// the clipboard copy, and a colour table that cannot be made.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "plot/render/bitmap_font.h"
+#include "plot/render/canvas.h"
+#include "plot/render/primitives.h"
+#include "plot/tests/test_host.h"
+#include "plot/window/plot_window.h"
+
+namespace {
+namespace canvas_test {
+
+using plottest::PlotTestWindow;
+using plottest::Rgb;
+
+constexpr unsigned kBlack = 0x000000;
+constexpr unsigned kFrame = 0xAAAAAA;  // WHITE of the colour table: (170, 170, 170)
+
+class Canvas : public ::testing::Test {
+ protected:
+  Canvas() : w(320, 200, {0, 1, 2, 3}) {}
+  PlotCanvas& canvas() { return *w.plot().window->canvas; }
+  // Window pixels (y, x from..to) that are set (differ from black).
+  std::vector<int> SetAlong(int y, int from, int to) {
+    std::vector<int> xs;
+    for (int x = from; x <= to; ++x)
+      if (w.WindowPixel(x, y) != kBlack) xs.push_back(x);
+    return xs;
+  }
+  PlotTestWindow w;
+};
+
+TEST_F(Canvas, LinesSetTheirEndInCopyModeButNotInInvertMode) {
+  PlotClearWindow();
+  PlotCanvas& c = canvas();
+  c.BeginPaint(nullptr);
+  c.SetDrawMode(0);
+  c.Line(0, 5, 10, 5);
+  c.EndPaint(0);
+  std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(SetAlong(5, 0, 12), all);
+  EXPECT_EQ(w.WindowPixel(10, 5), kFrame);  // pen 1: the foreground
+
+  c.BeginPaint(nullptr);
+  EXPECT_EQ(c.SetDrawMode(2), 0);  // the context had copy pen
+  c.Line(0, 9, 10, 9);
+  std::vector<int> nine{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(SetAlong(9, 0, 12), nine);
+  c.Line(0, 9, 10, 9);  // twice in invert mode: the image is back
+  EXPECT_TRUE(SetAlong(9, 0, 12).empty());
+  c.Line(0, 5, 10, 5);  // over the grey line: inverted but for its end
+  for (int x = 0; x <= 9; ++x) EXPECT_EQ(w.WindowPixel(x, 5), 0x555555u) << x;
+  EXPECT_EQ(w.WindowPixel(10, 5), kFrame);
+  c.EndPaint(0);
+}
+
+TEST_F(Canvas, DrawModeAndLevelsWithoutAContext) {
+  PlotCanvas& c = canvas();
+  ASSERT_EQ(c.hdc, nullptr);
+  EXPECT_EQ(c.drawMode, 1);
+  int previous = c.SetDrawMode(2);  // no context: the stored mode comes back
+  EXPECT_EQ(previous, 1);
+  EXPECT_EQ(c.SetDrawMode(previous), 2);
+  EXPECT_EQ(c.drawMode, 1);
+
+  c.EndPaint(0);  // at nesting 0 only the context is dropped
+  EXPECT_EQ(c.nesting, 0);
+  EXPECT_EQ(c.hdc, nullptr);
+  c.Point(-5, -5, 1);  // outside the clip box: nothing, and the level closed again
+  EXPECT_EQ(c.nesting, 0);
+  EXPECT_EQ(c.hdc, nullptr);
+  c.BeginPaint(nullptr);
+  c.BeginPaint(nullptr);
+  EXPECT_EQ(c.nesting, 2);
+  c.EndPaint(0);
+  EXPECT_NE(c.hdc, nullptr);
+  c.EndPaint(0);
+  EXPECT_EQ(c.hdc, nullptr);
+}
+
+TEST_F(Canvas, DottedLinesAndDots) {
+  PlotClearWindow();
+  PlotCanvas& c = canvas();
+  const int pattern[2] = {2, 2};
+  c.BeginPaint(nullptr);
+  c.DashedHLine(0, 7, 3, 0, pattern);
+  c.DashedVLine(30, 0, 7, 1, pattern);
+  c.EndPaint(0);
+  EXPECT_EQ(SetAlong(3, 0, 10), (std::vector<int>{0, 1, 4, 5}));
+  std::vector<int> ys;
+  for (int y = 0; y <= 9; ++y)
+    if (w.WindowPixel(30, y) != kBlack) ys.push_back(y);
+  EXPECT_EQ(ys, (std::vector<int>{1, 2, 5, 6}));  // offset 1: runs start one further
+
+  c.Dot(50, 50, 3);  // the box from x - 1 to x + 2 (its right and bottom edges outside)
+  EXPECT_EQ(SetAlong(50, 45, 55), (std::vector<int>{49, 50, 51}));
+}
+
+TEST_F(Canvas, PlotColoursWrapOverTheDeviceColours) {
+  PlotDevice& d = *w.data.device;
+  d.colorCount = 7;
+  struct Case {
+    int in, out;
+  } cases[] = {{1, 1}, {6, 6}, {7, 1}, {8, 2}, {9, 3}, {0, 0}, {-1, -1}};
+  for (const Case& k : cases) {
+    PlotSetColor(k.in);
+    EXPECT_EQ(w.data.currentColor, k.out) << k.in;
+    EXPECT_EQ(canvas().colors->currentPen, k.out + 1) << k.in;
+  }
+  d.colorCount = 1;
+  for (int c : {1, 2, 9}) {
+    PlotSetColor(c);
+    EXPECT_EQ(w.data.currentColor, 0) << c;
+  }
+}
+
+TEST_F(Canvas, TextPlacementStaysOnTheDevice) {
+  PlotDevice& d = *w.data.device;
+  d.charWidth = 8;
+  d.charHeight = 16;
+  auto& rec = w.Record();
+  PlotSetColor(3);
+  PlotText("abcd", 3, 100, 2, 5, 7);  // ends at x = 3: would start at -28, starts at 0
+  ASSERT_EQ(rec.texts.size(), 1u);
+  EXPECT_EQ(rec.texts[0].a, 0);
+  EXPECT_EQ(rec.texts[0].b, d.height - 100);  // standing on y: window top = height - y - 16 + 16
+  EXPECT_EQ(w.data.currentColor, 3);          // the colour comes back after the text
+  PlotText("abcd", 100, 100, 3, 3, 0);        // centred both ways
+  EXPECT_EQ(rec.texts[1].a, 100 + (1 - 32) / 2);
+  EXPECT_EQ(rec.texts[1].b, d.height - (100 + (1 - 16) / 2));
+  PlotText("x", 10, d.height + 1, 2, 0, 0);  // above the device: nothing
+  EXPECT_EQ(rec.texts.size(), 2u);
+  PlotTextDefault("", 10, 10, 2, 0);
+  EXPECT_EQ(rec.texts.size(), 2u);
+}
+
+TEST_F(Canvas, BitmapFontDrawsTheGlyphPointByPoint) {
+  auto& rec = w.Record();
+  const PlotDevice& d = *w.data.device;
+  ASSERT_LE(d.xPixelsPerInch, 150);  // scale 1
+  PlotBitmapText("A\x01 \xB0", 10, 20, 1);
+  // 'A', then the control character and the blank are skipped but advance.
+  std::set<std::pair<int, int>> drawn;
+  for (const auto& p : rec.points) drawn.insert({p.a, p.b});
+  std::set<std::pair<int, int>> expected;
+  auto glyph = [&](int index, int left) {
+    for (int row = 0; row < kBitmapFontRows; ++row)
+      for (int col = 0; col < kBitmapFontColumns; ++col)
+        if (kBitmapFontGlyphs[index][row] & (1u << (8 - col)))
+          expected.insert({left + col + d.originX, d.originY + d.height - (20 + 13 - row) - 1});
+  };
+  glyph('A' - 32, 10);
+  glyph(kBitmapGlyphDegree - 32, 10 + 3 * 9);
+  EXPECT_EQ(drawn, expected);
+  EXPECT_FALSE(expected.empty());
+}
+
+TEST_F(Canvas, CopyToTheClipboardKeepsThePixels) {
+  PlotClearWindow();
+  canvas().Line(5, 5, 40, 5);
+  ASSERT_EQ(canvas().CopyToClipboard(0, 0, 64, 32), 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(bitmap, nullptr);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  EXPECT_EQ(GetPixel(mem, 20, 5), RGB(170, 170, 170));
+  EXPECT_EQ(GetPixel(mem, 20, 6), RGB(0, 0, 0));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  CloseClipboard();
+}
+
+TEST_F(Canvas, AColourTableWithoutBrushesFailsThePlotWithAMessage) {
+  // A second view: its window's colours cannot be made.
+  PlotWindowData other;
+  CursorState cursors;
+  g_plotCurrent.windowData = &other;
+  g_plotCurrent.cursors = &cursors;
+  other.maxTracesPerAxis = 10;
+  w.host.boxes.clear();
+  PlotColorTableFailBrushes();
+  auto* x = new PlotAxis(nullptr);
+  EXPECT_EQ(PlotCreate(x, nullptr, kPlotAnalog, 1, 0, "second", 0), nullptr);
+  ASSERT_EQ(w.host.boxes.size(), 1u);
+  EXPECT_EQ(w.host.boxes[0], "Kestrava|Not enough memory for another plot!");
+  delete x;
+  // The program goes on: the next plot window is made.
+  Plot* p = PlotCreate(new PlotAxis(nullptr), nullptr, kPlotAnalog, 1, 0, "second", 0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->window, nullptr);
+  EXPECT_TRUE(p->window->canvas->ok());
+  other.plots[0] = p;
+  other.plotCount = 1;
+  PlotFree(p);
+  other.plots[0] = nullptr;
+  other.plotCount = 0;
+  g_plotCurrent.windowData = &w.data;
+  g_plotCurrent.cursors = &w.cursors;
+}
+
+}  // namespace canvas_test
+}  // namespace

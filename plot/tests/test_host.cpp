@@ -1,0 +1,249 @@
+// The test host and the headless test window of the plot engine.
+#include "plot/tests/test_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/numbers.h"
+#include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "plot/model/axis_layout.h"
+#include "plot/render/axis_drawing.h"
+#include "plot/render/primitives.h"
+#include "plot/render/trace_drawing.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/window_layout.h"
+
+namespace plottest {
+
+TestPlotHost::TestPlotHost() : previous_(GetPlotHost()) { SetPlotHost(this); }
+
+TestPlotHost::~TestPlotHost() {
+  if (GetPlotHost() == this) SetPlotHost(previous_);
+}
+
+int TestPlotHost::MessageBoxInfo(const char* caption, const char* text, HWND) {
+  boxes.push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  return 1;
+}
+
+int TestPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HWND, int) {
+  boxes.push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  if (answers.empty()) return 1;
+  int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void TestPlotHost::MessageBoxWarning(const char* text, HWND) { boxes.push_back(std::string("|") + (text ? text : "")); }
+
+int TestPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
+  // Enough for the engine's tests: a number with a scale suffix, no unit.
+  double v = 0;
+  if (ParseEngNumber(text, &v) != 0) return 0;
+  *value = v;
+  *unit = ' ';
+  return 1;
+}
+
+int TestPlotHost::TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis*, PlotTrace*) {
+  if (!trace->values) return 0;
+  if (recompute) {
+    double lo = kRangeStart, hi = -kRangeStart;
+    for (int i = 0; i < trace->pointCount; ++i) {
+      double v = trace->values[i];
+      if (!(v <= kMissingLimit)) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    trace->cachedMin = lo;
+    trace->cachedMax = hi;
+  }
+  *min = trace->cachedMin;
+  *max = trace->cachedMax;
+  return 1;
+}
+
+int TestPlotHost::PlotAxisGetDataRange(Plot*, PlotAxis* axis, int recompute, double* min, double* max) {
+  if (axis->rangeMode == kRangeManual) {
+    *min = axis->userMin;
+    *max = axis->userMax;
+    return 1;
+  }
+  if (axis->rangeMode == kRangeNone || axis->traceCount == 0) return 0;
+  for (int k = 0; k < axis->traceCount; ++k) {
+    double lo, hi;
+    if (!TraceGetRange(axis->traces[k], recompute, &lo, &hi, nullptr, nullptr)) return 0;
+    *min = std::min(*min, lo);
+    *max = std::max(*max, hi);
+  }
+  return 1;
+}
+
+int TestPlotHost::TraceDataFileNumber(const PlotTrace* trace) {
+  for (auto& [text, number] : dataFiles)
+    if (trace->text && text == trace->text) return number;
+  return 0;
+}
+
+int TestPlotHost::PlotMaxTracesPerDataFile(const Plot* plot) {
+  std::vector<int> counts(16, 0);
+  for (int i = 0; i < PlotTraceTotal(plot); ++i) {
+    int n = TraceDataFileNumber(PlotTraceAt(plot, i));
+    if (n > 0 && n < 16) ++counts[n];
+  }
+  return *std::max_element(counts.begin(), counts.end());
+}
+
+PlotWindow* TestPlotHost::PlotWindowForView(const char*, int) {
+  if (!viewWindow || !options) return nullptr;
+  auto* window = new PlotWindow(viewWindow, nullptr);
+  window->Create(options, 0);
+  return window;
+}
+
+PlotTrace* MakeTrace(const char* text, const std::vector<double>& values) {
+  PlotTrace* t = TraceNew();
+  t->kind = 1;
+  t->text = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+  std::strcpy(t->text, text);
+  t->pointCount = static_cast<int>(values.size());
+  t->values = static_cast<double*>(std::malloc(sizeof(double) * std::max<std::size_t>(values.size(), 1)));
+  std::copy(values.begin(), values.end(), t->values);
+  t->unitLetter = ' ';
+  t->dataWord = 1;
+  return t;
+}
+
+namespace {
+LRESULT TestWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+}  // namespace
+
+PlotTestWindow::PlotTestWindow(int width, int height, const std::vector<double>& x, int log) : logX(log) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TestWndProc;
+  wc.lpszClassName = "KstvPlotTestWnd";
+  RegisterClass(&wc);
+  hwnd = CreateWindow("KstvPlotTestWnd", "plot", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                      nullptr, nullptr);
+  options = std::make_unique<CDisplayOptions>();
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  data.maxTracesPerAxis = kMinTracesPerAxis;
+  data.maxDigitalTraces = kMinDigitalTraces;
+  host.viewWindow = hwnd;
+  host.options = options.get();
+
+  auto* xAxis = new PlotAxis(nullptr);
+  xAxis->rangeMode = kRangeAuto;
+  PlotTrace* xVariable = MakeTrace("Time", x);
+  xVariable->unitLetter = 's';
+  double lo, hi;
+  host.TraceGetRange(xVariable, 1, &lo, &hi, nullptr, nullptr);
+  data.plotCount = 1;
+  data.plots[0] = PlotCreate(xAxis, xVariable, kPlotAnalog, 1, 0, "plot", 0);
+  Layout();
+}
+
+void RecordingCanvas::Line(int x1, int y1, int x2, int y2) {
+  lines.push_back(Call{x1, y1, x2, y2, ""});
+  PlotCanvas::Line(x1, y1, x2, y2);
+}
+
+void RecordingCanvas::Point(int x, int y, int selector) {
+  points.push_back(Call{x, y, selector, 0, ""});
+  PlotCanvas::Point(x, y, selector);
+}
+
+void RecordingCanvas::Text(int x, int y, const char* text, int length) {
+  texts.push_back(Call{x, y, 0, 0, std::string(text, static_cast<std::size_t>(length))});
+  PlotCanvas::Text(x, y, text, length);
+}
+
+void RecordingCanvas::FillBackground(int left, int top, int right, int bottom) {
+  fills.push_back(Call{left, top, right, bottom, ""});
+  PlotCanvas::FillBackground(left, top, right, bottom);
+}
+
+void RecordingCanvas::Clear() {
+  lines.clear();
+  points.clear();
+  texts.clear();
+  fills.clear();
+}
+
+RecordingCanvas& PlotTestWindow::Record() {
+  PlotWindow* w = plot().window;
+  if (!recording_) {
+    recording_ = std::make_unique<RecordingCanvas>(hwnd, options->screen);
+    screen_ = w->canvas;
+  }
+  w->canvas = recording_.get();
+  return *recording_;
+}
+
+PlotTestWindow::~PlotTestWindow() {
+  g_plotCurrent.windowData = &data;
+  if (recording_) plot().window->canvas = screen_;
+  PlotWindowReset();
+  PlotFree(data.plots[0]);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  if (hwnd) DestroyWindow(hwnd);
+  options.reset();
+  DesktopReset();
+}
+
+PlotTrace* PlotTestWindow::AddTrace(const char* text, const std::vector<double>& values, int axis) {
+  Plot& p = plot();
+  while (p.yAxisCount <= axis) {
+    auto* a = new PlotAxis(nullptr);
+    a->traces = static_cast<PlotTrace**>(std::calloc(kMinTracesPerAxis, sizeof(PlotTrace*)));
+    a->traceSlots = kMinTracesPerAxis;
+    p.yAxes[p.yAxisCount++] = a;
+  }
+  PlotAxis& a = *p.yAxes[axis];
+  PlotTrace* t = MakeTrace(text, values);
+  double lo, hi;
+  host.TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr);
+  a.traces[a.traceCount++] = t;
+  a.rangeMode = kRangeAuto;
+  Layout();
+  return t;
+}
+
+void PlotTestWindow::Layout() {
+  PlotWindowLayout();
+  Plot& p = plot();
+  PlotComputeAxisLayout(p.xAxis, &p.xVariable, p.xVariable, logX);
+  PlotWindowLayout();
+}
+
+void PlotTestWindow::Draw() {
+  PlotClearWindow();
+  int placed = 0;
+  DrawXAxis(1, 0, &placed, 0);
+  for (int j = 0; j < plot().yAxisCount; ++j) DrawYAxis(1, 0, j, &placed, 0);
+  DrawPlotTraces(0);
+}
+
+unsigned PlotTestWindow::WindowPixel(int x, int y) {
+  HDC dc = GetDC(hwnd);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(hwnd, dc);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+unsigned PlotTestWindow::DevicePixel(int x, int y) {
+  const PlotDevice& d = *data.device;
+  return WindowPixel(x + d.originX, d.originY + d.height - y - 1);
+}
+
+unsigned Rgb(int r, int g, int b) { return (static_cast<unsigned>(r) << 16) | (static_cast<unsigned>(g) << 8) | b; }
+
+}  // namespace plottest

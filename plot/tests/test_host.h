@@ -1,0 +1,120 @@
+// The plot engine's host for its own tests: message boxes are recorded and
+// answered from a queue; traces have their values preset by the tests, so
+// a trace's range is the minimum and maximum of its values; there are no
+// data files, histograms or views. PlotTestWindow gives a test a headless
+// plot window with one plot laid out on an x variable.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testdir.h"
+#include "platform/window/wintypes_ui.h"
+#include "plot/model/display_options.h"
+#include "plot/model/plot_host.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+
+namespace plottest {
+
+class TestPlotHost : public PlotHost {
+ public:
+  TestPlotHost();
+  ~TestPlotHost() override;
+
+  int MessageBoxInfo(const char* caption, const char* text, HWND owner) override;
+  int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) override;
+  void MessageBoxWarning(const char* text, HWND owner) override;
+  int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
+  HWND MainWindow() override { return mainWindow; }
+  void ProcessPendingMessages() override { ++pumped; }
+  int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
+                    PlotTrace* xVariable) override;
+  int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) override;
+  int TraceDataFileNumber(const PlotTrace* trace) override;
+  int PlotMaxTracesPerDataFile(const Plot* plot) override;
+  Histogram* HistogramCopy(const Histogram*) override { return nullptr; }
+  void HistogramFree(PlotTrace*) override {}
+  void HistogramDraw(int, int) override {}
+  PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
+
+  // "caption|text" of every box shown.
+  std::vector<std::string> boxes;
+  // Answers of the next OK/Cancel boxes (1 when the queue is empty).
+  std::deque<int> answers;
+  HWND mainWindow = nullptr;
+  int pumped = 0;
+  // The view window that PlotWindowForView makes its plot window for, and
+  // the options it creates it with.
+  HWND viewWindow = nullptr;
+  CDisplayOptions* options = nullptr;
+  // Data file numbers by trace text ("" when a trace is not listed: 0).
+  std::vector<std::pair<std::string, int>> dataFiles;
+
+ private:
+  PlotHost* previous_;
+};
+
+// A canvas that records what the engine draws (window coordinates) and
+// draws it too.
+class RecordingCanvas : public PlotCanvas {
+ public:
+  RecordingCanvas(HWND hwnd, const PlotColorSet& colors) : PlotCanvas(1, hwnd, colors, nullptr, nullptr, 1) {}
+  struct Call {
+    int a, b, c, d;  // line ends / point and selector / box
+    std::string text;
+  };
+  void Line(int x1, int y1, int x2, int y2) override;
+  void Point(int x, int y, int selector) override;
+  void Text(int x, int y, const char* text, int length) override;
+  void FillBackground(int left, int top, int right, int bottom) override;
+  void Clear();
+
+  std::vector<Call> lines, points, texts, fills;
+};
+
+// A trace with preset values (kind 1).
+PlotTrace* MakeTrace(const char* text, const std::vector<double>& values);
+
+// A headless window of width x height with one plot on an x variable of
+// the given values, laid out; traces added with AddTrace.
+class PlotTestWindow {
+ public:
+  PlotTestWindow(int width, int height, const std::vector<double>& x, int logX = 0);
+  ~PlotTestWindow();
+  PlotTestWindow(const PlotTestWindow&) = delete;
+  PlotTestWindow& operator=(const PlotTestWindow&) = delete;
+
+  // Adds a trace to y axis j of plot 0 (range mode AUTO) and lays out again.
+  PlotTrace* AddTrace(const char* text, const std::vector<double>& values, int axis = 0);
+  // Lays out the window: plot bands, x axis, y axes.
+  void Layout();
+  // Clears the window and draws plot 0: axes, grid, legend and traces.
+  void Draw();
+  // Puts a recording canvas in place of the window's screen canvas (until
+  // the test window goes).
+  RecordingCanvas& Record();
+  // The colour at a device point / a window point (0xRRGGBB).
+  unsigned DevicePixel(int x, int y);
+  unsigned WindowPixel(int x, int y);
+  Plot& plot() { return *data.plots[0]; }
+
+  kstv::testing::TestDir dir;
+  TestPlotHost host;
+  std::unique_ptr<CDisplayOptions> options;
+  PlotWindowData data;
+  CursorState cursors;
+  HWND hwnd = nullptr;
+  int logX;
+
+ private:
+  std::unique_ptr<RecordingCanvas> recording_;
+  PlotCanvas* screen_ = nullptr;
+};
+
+// The colour of a named colour as 0xRRGGBB.
+unsigned Rgb(int r, int g, int b);
+
+}  // namespace plottest

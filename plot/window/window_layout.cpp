@@ -1,0 +1,58 @@
+// Laying out the plots of a window.
+//
+// Not here yet, each with the part of the engine it belongs to: the rows of
+// histogram statistics under a plot (0 until histograms are drawn), the
+// digital rows of a plot, the scroll bars and size handles of each plot,
+// and the full axis ranges the scroll bars use.
+#include "plot/window/window_layout.h"
+
+#include <algorithm>
+
+#include "plot/model/axis_layout.h"
+#include "plot/model/plot_records.h"
+
+namespace {
+int StatisticsRows(int plotIndex) {
+  (void)plotIndex;
+  return 0;
+}
+}  // namespace
+
+void PlotWindowLayout() {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || w->plotCount <= 0) return;
+  const PlotDevice& d = *w->device;
+  const int ch = std::max(d.charHeight, 1);
+  int groups = 0;
+  for (int i = 0; i < w->plotCount; ++i)
+    if (w->plots[i] && w->plots[i]->startsGroup) ++groups;
+  int free = std::max(d.height / ch - 2 * groups - w->bottomRows - w->topRows, 0);
+  w->plotsCrowded = (ch * (free / w->plotCount)) / ch - StatisticsRows(0) < 3 ? 1 : 0;
+  const int band = ch * (free / w->plotCount);
+  int base = ch * (w->topRows + w->bottomRows + 2);
+  for (int i = 0; i < w->plotCount; ++i) {
+    Plot* p = w->plots[i];
+    if (!p) continue;
+    p->left = 0;
+    p->right = d.width - w->rightMarginChars * d.charWidth - 1;
+    p->bottom = base + ch * StatisticsRows(i);
+    p->top = band > 0 ? base + band - 1 : p->bottom;
+    if (p->bottom > p->top) p->bottom = p->top;
+    base += band;
+    if (i + 1 < w->plotCount && w->plots[i + 1] && w->plots[i + 1]->startsGroup) base += 2 * ch;
+  }
+  for (int i = 0; i < w->plotCount; ++i)
+    if (w->plots[i]) PlotRelayoutOne(i);
+}
+
+void PlotRelayoutOne(int plotIndex) {
+  PlotWindowData* w = CurrentPlotData();
+  Plot* p = w->plots[plotIndex];
+  switch (p->digitalMode) {
+    case 0: p->analogTop = p->top; break;
+    case 1: p->analogTop = p->bottom; break;
+    default: p->analogTop = p->digital ? p->digital->rowAxis.deviceStart : p->top; break;
+  }
+  for (int j = 0; j < p->yAxisCount; ++j)
+    if (p->yAxes[j]) PlotAxisAutoScale(plotIndex, j, 0);
+}

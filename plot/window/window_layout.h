@@ -1,0 +1,9 @@
+// The layout of the plots of the current window: each plot gets an equal
+// band of character rows, from the bottom of the window upwards, with two
+// rows below the plot that starts a group (its x tick labels and the x
+// variable's name); then every y axis is scaled.
+#pragma once
+
+void PlotWindowLayout();
+// The analog area of one plot and the automatic scaling of its y axes.
+void PlotRelayoutOne(int plotIndex);
