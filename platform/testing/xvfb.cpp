@@ -1,0 +1,119 @@
+// The virtual X display and its screenshots.
+#include "platform/testing/xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+extern char** environ;
+
+namespace kstv::testing {
+
+bool VirtualDisplay::Start(const std::string& xvfb, std::string* why, const std::string& screen) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *why = "no pipe";
+    return false;
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-br"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int rc = posix_spawn(&pid_, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    pid_ = 0;
+    *why = "Xvfb could not be started";
+    return false;
+  }
+  // The server writes its display number when it is ready to serve.
+  std::string number;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char c;
+    ssize_t n = read(fds[0], &c, 1);
+    if (n <= 0) break;
+    if (c == '\n') break;
+    number.push_back(c);
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    *why = "Xvfb did not report a display within 20 s";
+    return false;
+  }
+  display_ = ":" + number;
+  return true;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+}
+
+namespace {
+unsigned Field(const std::string& dump, std::size_t i) {
+  std::size_t at = i * 4;
+  return (static_cast<unsigned>(static_cast<unsigned char>(dump[at])) << 24) |
+         (static_cast<unsigned>(static_cast<unsigned char>(dump[at + 1])) << 16) |
+         (static_cast<unsigned>(static_cast<unsigned char>(dump[at + 2])) << 8) |
+         static_cast<unsigned>(static_cast<unsigned char>(dump[at + 3]));
+}
+}  // namespace
+
+bool XwdSize(const std::string& dump, int* width, int* height) {
+  if (dump.size() < 100) return false;
+  *width = static_cast<int>(Field(dump, 4));
+  *height = static_cast<int>(Field(dump, 5));
+  return true;
+}
+
+bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb) {
+  if (dump.size() < 100) return false;
+  unsigned headerSize = Field(dump, 0), width = Field(dump, 4), height = Field(dump, 5), byteOrder = Field(dump, 7);
+  unsigned bitsPerPixel = Field(dump, 11), bytesPerLine = Field(dump, 12);
+  unsigned redMask = Field(dump, 14), greenMask = Field(dump, 15), blueMask = Field(dump, 16),
+           colours = Field(dump, 19);
+  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || static_cast<unsigned>(x) >= width ||
+      static_cast<unsigned>(y) >= height)
+    return false;
+  // Depth 24 comes as 3 or 4 bytes a pixel, as bits_per_pixel says (rows
+  // may be padded beyond that).
+  unsigned bytes = bitsPerPixel / 8;
+  std::size_t at =
+      headerSize + colours * 12u + static_cast<std::size_t>(y) * bytesPerLine + static_cast<std::size_t>(x) * bytes;
+  if (at + bytes > dump.size()) return false;
+  unsigned v = 0;
+  for (unsigned i = 0; i < bytes; ++i) {
+    unsigned b = static_cast<unsigned char>(dump[at + i]);
+    v |= byteOrder == 0 ? b << (8 * i) : b << (8 * (bytes - 1 - i));  // 0: least significant byte first
+  }
+  auto channel = [v](unsigned mask) {
+    if (!mask) return 0u;
+    unsigned shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    return ((v & mask) >> shift) & 0xFF;
+  };
+  *rgb = (channel(redMask) << 16) | (channel(greenMask) << 8) | channel(blueMask);
+  return true;
+}
+
+}  // namespace kstv::testing

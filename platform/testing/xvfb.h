@@ -1,0 +1,39 @@
+// A virtual X display for tests that show windows on a real screen, and the
+// reading of its screenshots (xwd dumps).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace kstv::testing {
+
+// An X server (Xvfb) on a display number it picks itself (-displayfd), so
+// tests running side by side never collide; ended with the object.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() = default;
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  ~VirtualDisplay();
+
+  // Starts xvfb (a path) with a screen of 640 x 480 x 24 unless given;
+  // false with the reason when it does not come up within 20 s.
+  bool Start(const std::string& xvfb, std::string* why, const std::string& screen = "640x480x24");
+  // ":N".
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// One pixel of an X window dump (the XWD format: a header of 32-bit
+// big-endian fields, the window name, the colour map, then the image) as
+// 0xRRGGBB; false when the dump is not one we can read or the point lies
+// outside it.
+bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb);
+// The size of the dumped image; false when the dump cannot be read.
+bool XwdSize(const std::string& dump, int* width, int* height);
+
+}  // namespace kstv::testing

@@ -1,0 +1,68 @@
+// The viewer's side of the plot engine.
+//
+// Data files, histograms and the viewer's document and views come with
+// their own parts of the viewer: until then no trace comes from a data file
+// (number 0), no trace has a histogram, and the view being opened is the
+// window the program names.
+#include "zovad/app/viewer_host.h"
+
+#include "common/msgbox.h"
+#include "platform/window/window.h"
+#include "plot/model/display_options.h"
+#include "plot/window/plot_window.h"
+#include "zovad/data/trace_ranges.h"
+#include "zovad/data/value_parse.h"
+
+int ViewerPlotHost::MessageBoxInfo(const char* caption, const char* text, HWND owner) {
+  MsgBoxInfo(caption, text, owner);
+  return MSGBOX_OK;
+}
+
+int ViewerPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) {
+  return MsgBoxOkCancel(caption, text, owner, defaultButton) == MSGBOX_OK ? MSGBOX_OK : MSGBOX_CANCEL;
+}
+
+void ViewerPlotHost::MessageBoxWarning(const char* text, HWND owner) { MsgBoxWarning(text, owner); }
+
+int ViewerPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
+  return ::ParseValueWithSuffix(text, value, unit);
+}
+
+void ViewerPlotHost::ProcessPendingMessages() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+int ViewerPlotHost::TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
+                                  PlotTrace* xVariable) {
+  return ::TraceGetRange(trace, recompute, min, max, xAxis, xVariable);
+}
+
+int ViewerPlotHost::PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) {
+  return ::PlotAxisGetDataRange(plot, yAxis, recompute, min, max);
+}
+
+int ViewerPlotHost::TraceDataFileNumber(const PlotTrace*) { return 0; }
+
+int ViewerPlotHost::PlotMaxTracesPerDataFile(const Plot*) { return 0; }
+
+Histogram* ViewerPlotHost::HistogramCopy(const Histogram*) { return nullptr; }
+
+void ViewerPlotHost::HistogramFree(PlotTrace*) {}
+
+void ViewerPlotHost::HistogramDraw(int, int) {}
+
+PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgument) {
+  (void)title;
+  if (!viewWindow || !options) return nullptr;
+  auto* window = new PlotWindow(viewWindow, view);
+  window->Create(options, windowArgument);
+  return window;
+}

@@ -1,0 +1,34 @@
+// What the waveform viewer gives the plot engine (plot/model/plot_host.h):
+// its message boxes, its number reader, its main window, the trace and axis
+// ranges of its data, and the plot window of the view being opened.
+#pragma once
+
+#include "plot/model/plot_host.h"
+
+class CDisplayOptions;
+
+class ViewerPlotHost : public PlotHost {
+ public:
+  int MessageBoxInfo(const char* caption, const char* text, HWND owner) override;
+  int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) override;
+  void MessageBoxWarning(const char* text, HWND owner) override;
+  int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
+  HWND MainWindow() override { return mainWindow; }
+  void ProcessPendingMessages() override;
+  int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
+                    PlotTrace* xVariable) override;
+  int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) override;
+  int TraceDataFileNumber(const PlotTrace* trace) override;
+  int PlotMaxTracesPerDataFile(const Plot* plot) override;
+  Histogram* HistogramCopy(const Histogram* histogram) override;
+  void HistogramFree(PlotTrace* trace) override;
+  void HistogramDraw(int plotIndex, int tracePosition) override;
+  PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
+
+  HWND mainWindow = nullptr;
+  // The window of the view being opened and the options its plot window is
+  // made with.
+  HWND viewWindow = nullptr;
+  void* view = nullptr;
+  CDisplayOptions* options = nullptr;
+};

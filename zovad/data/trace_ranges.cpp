@@ -1,0 +1,117 @@
+// Ranges of traces and y axes.
+#include "zovad/data/trace_ranges.h"
+
+#include <algorithm>
+
+#include "plot/model/labels.h"
+#include "plot/model/plot_records.h"
+#include "zovad/data/trace_values.h"
+
+namespace {
+
+bool Present(double v) { return v <= kMissingLimit; }
+
+struct MinMax {
+  double min = kRangeStart, max = -kRangeStart;
+  void Take(double v) {
+    if (!Present(v)) return;
+    min = std::min(min, v);
+    max = std::max(max, v);
+  }
+};
+
+// The range over the points whose x lies in [lo, hi], each with its
+// neighbours; when fewer than two points lie inside, the range the nearest
+// points outside give (see TraceGetRange).
+MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double hi) {
+  MinMax all, in;
+  int inside = 0, lastInside = -1, left = -1, right = -1;
+  for (int i = 0; i < n; ++i) {
+    all.Take(ys[i]);
+    if (!Present(xs[i])) continue;
+    if (xs[i] < lo) {
+      if (left < 0 || xs[i] > xs[left]) left = i;
+    } else if (xs[i] > hi) {
+      if (right < 0 || xs[i] < xs[right]) right = i;
+    } else {
+      ++inside;
+      lastInside = i;
+      if (i > 0) in.Take(ys[i - 1]);
+      in.Take(ys[i]);
+      if (i + 1 < n) in.Take(ys[i + 1]);
+    }
+  }
+  if (inside >= 2) return in;
+  auto limited = [&](double v) { return std::clamp(v, all.min, all.max); };
+  int sides = (left >= 0) + (inside > 0) + (right >= 0);
+  if (sides < 2) return all;
+  MinMax r;
+  if (left >= 0) r.Take(limited(ys[left]));
+  if (right >= 0) r.Take(limited(ys[right]));
+  if (inside > 0) r.Take(limited(ys[lastInside]));
+  return r;
+}
+
+}  // namespace
+
+int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis, PlotTrace* xVariable) {
+  if (!trace) return 0;
+  if (!trace->values) {
+    if (!TraceComputeValues(trace, nullptr, 0, 0)) return 0;
+    recompute = 1;
+  }
+  if (!recompute) {
+    *min = trace->cachedMin;
+    *max = trace->cachedMax;
+    return 1;
+  }
+  // A trace drawn as a histogram takes the range of its bins; histograms
+  // come with the statistics of the viewer, and no trace has one before.
+  MinMax r;
+  const bool restricted = xAxis && (xAxis->rangeMode == kRangeManual || xAxis->xMode == kXModeFourier);
+  if (!restricted || !xVariable || !xVariable->values || trace == xVariable) {
+    for (int i = 0; i < trace->pointCount; ++i) r.Take(trace->values[i]);
+  } else {
+    double lo = std::min(xAxis->userMin, xAxis->userMax), hi = std::max(xAxis->userMin, xAxis->userMax);
+    int n = std::min(trace->pointCount, xVariable->pointCount);
+    r = RangeInside(xVariable->values, trace->values, n, lo, hi);
+  }
+  trace->cachedMin = r.min;
+  trace->cachedMax = r.max;
+  *min = r.min;
+  *max = r.max;
+  return 1;
+}
+
+int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) {
+  if (!plot || !yAxis) return 0;
+  if (yAxis->rangeMode == kRangeManual) {
+    *min = yAxis->userMin;
+    *max = yAxis->userMax;
+    return 1;
+  }
+  if (yAxis->rangeMode == kRangeNone || PlotTraceTotal(plot) == 0) return 0;
+  MinMax r;
+  r.min = *min;
+  r.max = *max;
+  for (int k = 0; k < yAxis->traceCount; ++k) {
+    PlotTrace* t = yAxis->traces ? yAxis->traces[k] : nullptr;
+    if (!t) continue;
+    double lo, hi;
+    if (!TraceGetRange(t, recompute, &lo, &hi, plot->xAxis, plot->xVariable)) return 0;
+    r.Take(lo);
+    r.Take(hi);
+  }
+  int plotIndex = -1, axisIndex = -1;
+  if (PlotWindowData* w = CurrentPlotData()) {
+    for (int i = 0; i < w->plotCount; ++i)
+      if (w->plots[i] == plot) plotIndex = i;
+  }
+  for (int j = 0; j < plot->yAxisCount; ++j)
+    if (plot->yAxes[j] == yAxis) axisIndex = j;
+  if (plotIndex >= 0 && axisIndex >= 0) LabelsGetYRange(plotIndex, axisIndex, &r.min, &r.max);
+  if (r.min > r.max) return 0;  // an axis without traces or labels
+  *min = r.min;
+  *max = r.max;
+  return 1;
+}
