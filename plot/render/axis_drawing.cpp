@@ -279,10 +279,13 @@ int DrawXAxis(int draw, int plotIndex, int* endLabelsPlaced, int digitalPass) {
     bool havePrevious = false;
     int usable = 0, drawn = 0;
     int lastEdge = leftwards ? 2147483647 : -2147483647;  // far side of the last drawn label
-    int firstLeft = -1, lastRight = -1;                     // extent of the drawn labels
-    char firstText[kLabelRoom] = "", lastText[kLabelRoom] = "";
+    int firstLeft = 2147483647, lastRight = -2147483647;    // extent of the drawn labels
+    char firstText[kLabelRoom] = "", lastText[kLabelRoom] = "";  // the leftmost and rightmost
     int previousPos = -1;
-    for (int k = 0; k <= xa.divisions; ++k) {
+    // Labels are placed from the small magnitudes on: leftwards on a
+    // logarithmic axis whose magnitude falls to the right.
+    for (int step = 0; step <= xa.divisions; ++step) {
+      const int k = leftwards ? xa.divisions - step : step;
       int pos = AxisTickPosition(xa, k);
       if (pos < 0) continue;
       if (draw && !axisHidden) AxisTickMark(pos, lineY, kTickDown);
@@ -293,7 +296,7 @@ int DrawXAxis(int draw, int plotIndex, int* endLabelsPlaced, int digitalPass) {
       if (pos + w / 2 > xa.deviceEnd) {
         left = pos - w;
         right = pos;
-        int spacing = previousPos >= 0 ? pos - previousPos : 2147483647;
+        int spacing = previousPos >= 0 ? std::abs(pos - previousPos) : 2147483647;
         use = spacing > 1.5 * w;
       }
       previousPos = pos;
@@ -306,12 +309,14 @@ int DrawXAxis(int draw, int plotIndex, int* endLabelsPlaced, int digitalPass) {
       if (!room) continue;
       ++drawn;
       lastEdge = leftwards ? left : right;
-      if (firstLeft < 0) {
+      if (left < firstLeft) {
         firstLeft = left;
         std::snprintf(firstText, sizeof firstText, "%s", label);
       }
-      lastRight = right;
-      std::snprintf(lastText, sizeof lastText, "%s", label);
+      if (right > lastRight) {
+        lastRight = right;
+        std::snprintf(lastText, sizeof lastText, "%s", label);
+      }
       if (draw && !axisHidden) PlotText(label, left, lineY - ch, 2, 0, 7);
     }
 

@@ -61,6 +61,38 @@ TEST_F(Canvas, LinesSetTheirEndInCopyModeButNotInInvertMode) {
   c.EndPaint(0);
 }
 
+TEST_F(Canvas, BlackModeAndDotPatterns) {
+  PlotClearWindow();
+  PlotCanvas& c = canvas();
+  c.BeginPaint(nullptr);
+  c.SetDrawMode(0);
+  c.Line(0, 5, 10, 5);
+  EXPECT_EQ(c.SetDrawMode(1), 0);
+  c.Line(0, 5, 4, 5);  // black over the grey line, its end pixel too
+  EXPECT_EQ(c.SetDrawMode(0), 1);
+  c.EndPaint(0);
+  EXPECT_EQ(SetAlong(5, 0, 12), (std::vector<int>{5, 6, 7, 8, 9, 10}));
+
+  // The 8x8 pattern: four points in the current colour, the rest background.
+  PlotSetColor(1);  // trace colour 1: BRIGHTGREEN
+  PlotPattern* pattern = c.CreateDotPattern();
+  ASSERT_NE(pattern->brush, nullptr);
+  c.FillPattern(16, 39, 39, 24, pattern);  // window rectangle 16..39 x 24..39, origin at its corner
+  PlotCanvas::FreePattern(pattern);
+  std::vector<std::pair<int, int>> green;
+  for (int y = 20; y < 44; ++y)
+    for (int x = 12; x < 44; ++x)
+      if (w.WindowPixel(x, y) == Rgb(85, 255, 85)) green.push_back({x - 16, y - 24});
+  std::vector<std::pair<int, int>> expected;
+  for (int ty = 0; ty < 16; ty += 8)
+    for (int tx = 0; tx < 24; tx += 8)
+      for (auto [px, py] : {std::pair{3, 3}, std::pair{7, 3}, std::pair{3, 7}, std::pair{7, 7}})
+        expected.push_back({tx + px, ty + py});
+  std::sort(green.begin(), green.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+  std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+  EXPECT_EQ(green, expected);
+}
+
 TEST_F(Canvas, DrawModeAndLevelsWithoutAContext) {
   PlotCanvas& c = canvas();
   ASSERT_EQ(c.hdc, nullptr);
@@ -204,6 +236,53 @@ TEST_F(Canvas, AColourTableWithoutBrushesFailsThePlotWithAMessage) {
   other.plotCount = 0;
   g_plotCurrent.windowData = &w.data;
   g_plotCurrent.cursors = &w.cursors;
+}
+
+TEST_F(Canvas, APrintPassSwapsInAPrintCanvas) {
+  struct Case {
+    short quality;
+    short yResolution;
+    int printDpi;  // 0: the device's own, rows per inch, by the divisor
+    int divisor;
+  } cases[] = {
+      {600, 0, 600, 1},          // the print quality, when given in dots per inch
+      {DMRES_HIGH, 300, 300, 1},  // else the vertical resolution of the settings
+      {DMRES_DRAFT, 0, 0, 2},     // else the device's, halved for draft
+      {DMRES_MEDIUM, 0, 0, 2},
+      {DMRES_LOW, 0, 0, 4},       // and quartered for low quality
+  };
+  PlotWindow& window = *w.plot().window;
+  PlotCanvas* screen = window.canvas;
+  const double screenPpi = w.data.device->xPixelsPerInch;
+  for (const Case& c : cases) {
+    DEVMODE dm{};
+    GetDefaultPrinterDevMode(&dm);
+    dm.dmFields = DM_PRINTQUALITY | DM_YRESOLUTION;
+    dm.dmPrintQuality = c.quality;
+    dm.dmYResolution = c.yResolution;
+    HDC printer = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, &dm);
+    ASSERT_NE(printer, nullptr);
+    PlotPrintInfo info{printer, &dm};
+    ASSERT_EQ(window.BeginDraw(1, &info, nullptr), 1) << c.quality;
+    PlotCanvas& print = *window.canvas;
+    EXPECT_NE(&print, screen);
+    EXPECT_EQ(print.isPrint, 1);
+    EXPECT_EQ(print.bkMode, TRANSPARENT);
+    EXPECT_EQ(print.nesting, 1);
+    EXPECT_EQ(print.deviceClass, 3);
+    int expected = c.printDpi;
+    if (!expected)
+      expected = static_cast<int>(std::lround(GetDeviceCaps(printer, VERTRES) * 25.4 / GetDeviceCaps(printer, VERTSIZE)));
+    EXPECT_EQ(print.printDpi, expected / c.divisor) << c.quality;
+    EXPECT_EQ(w.data.device->deviceClass, 3);
+    EXPECT_NEAR(w.data.device->xPixelsPerInch, GetDeviceCaps(printer, LOGPIXELSX), 2);
+    EXPECT_EQ(w.data.device->colorCount, 13);  // printer numtracecolors 12, plus one
+    window.EndDraw(1);
+    EXPECT_EQ(window.canvas, screen);
+    EXPECT_EQ(w.data.device->deviceClass, 1);
+    EXPECT_EQ(w.data.device->xPixelsPerInch, screenPpi);
+    DeleteDC(printer);
+  }
 }
 
 }  // namespace canvas_test

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/numbers.h"
 #include "platform/desktop/desktop.h"

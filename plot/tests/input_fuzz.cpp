@@ -1,0 +1,116 @@
+// The fuzz entry of the plot engine's text readers.
+#include "plot/tests/input_fuzz.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "plot/commands/command_file.h"
+#include "plot/model/color_names.h"
+#include "plot/model/color_setting.h"
+#include "plot/tests/test_host.h"
+#include "plot/texts/plot_texts.h"
+
+namespace {
+
+// A host that answers every box with OK and forgets it, and a file the
+// command-file readers read.
+struct FuzzWorld {
+  plottest::TestPlotHost host;
+  std::string file;
+  FuzzWorld() {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kstv-plot-fuzz-XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0) close(fd);
+    file = pattern;
+  }
+  ~FuzzWorld() { unlink(file.c_str()); }
+  bool Write(const std::string& text) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+  }
+};
+
+FuzzWorld& World() {
+  static FuzzWorld world;
+  return world;
+}
+
+void CommandFileInput(const std::string& text) {
+  if (!World().Write(text)) return;
+  RunCommandFile(World().file.c_str(), kViewerMenuTable);
+  g_playback = PlaybackState{};
+}
+
+void DialogWordsInput(const std::string& text) {
+  if (!World().Write(text)) return;
+  CommandFile file(World().file.c_str());
+  g_playback.active = g_playback.running = &file;
+  char line[kCommandLineRoom];
+  for (int i = 0; i < 64 && g_playback.active; ++i) {
+    // The user gives up on the first out-of-sync line it is asked about.
+    World().host.answers = {2};
+    file.OutOfSync(line, sizeof line);
+  }
+  g_playback = PlaybackState{};
+}
+
+void ColourInput(const std::string& text) {
+  ColorTable table(8);
+  CColorSetting key("fuzz", "BLACK", &table, "FUZZ", 0);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string piece = text.substr(start, end - start);
+    int slot = table.Add(piece.c_str());
+    table.Change(&slot, piece.c_str(), static_cast<PlotRgb>(piece.size() * 0x10101u));
+    key.ParseValue(piece.c_str());
+    key.SetFromName(piece.c_str());
+    table.Release(slot);
+    start = end + 1;
+  }
+}
+
+void RangeInput(const std::string& text) {
+  double low = 0, high = 0;
+  char unit = ' ';
+  ParseRangePair(text.c_str(), &low, &high, &unit);
+  std::string copy = text;
+  char* fields[8];
+  SplitFields(",;", copy.data(), fields, 8);
+  copy = text;
+  TrimNumberZeros(copy.data());
+  MessageBufferPrintf("%s", text.c_str());
+  MessageBufferPrintf("%s\n", text.c_str());
+  MessageBufferShow();
+}
+
+}  // namespace
+
+int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // Text up to its first NUL, as the readers see text.
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string line = text.substr(0, text.find('\0'));
+  switch (data[0] % 4) {
+    case 0: CommandFileInput(text); break;
+    case 1: ColourInput(line); break;
+    case 2: RangeInput(line); break;
+    default: DialogWordsInput(text); break;
+  }
+  World().host.boxes.clear();
+  World().host.answers.clear();
+  return 0;
+}
+
+#ifdef KSTV_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return PlotInputsFuzzOne(data, size);
+}
+#endif

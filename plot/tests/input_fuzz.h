@@ -1,0 +1,13 @@
+// The fuzz entry of the plot engine's readers of outside text: command
+// files and the dialog words read from them, colour texts of the settings,
+// range and number texts typed by the user. The first byte of an input
+// chooses the reader, the rest is its text. Built as a libFuzzer program
+// with KSTV_FUZZ=ON (Clang); the tests replay the seed corpus in
+// plot/tests/fuzz_corpus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Feeds one input to the reader it names; answers 0.
+int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size);
