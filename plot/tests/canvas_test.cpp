@@ -137,6 +137,8 @@ TEST_F(Canvas, DottedLinesAndDots) {
 
 TEST_F(Canvas, PlotColoursWrapOverTheDeviceColours) {
   PlotDevice& d = *w.data.device;
+  // 15 canvas colours less the background, at most 12 trace colours + 1.
+  EXPECT_EQ(d.colorCount, 13);
   d.colorCount = 7;
   struct Case {
     int in, out;
@@ -151,6 +153,11 @@ TEST_F(Canvas, PlotColoursWrapOverTheDeviceColours) {
     PlotSetColor(c);
     EXPECT_EQ(w.data.currentColor, 0) << c;
   }
+  // The window's trace colours by name: BRIGHTRED is trace colour 2.
+  EXPECT_EQ(w.plot().window->FindTraceColor("brightred", 0), 2);
+  EXPECT_EQ(w.plot().window->FindTraceColor(nullptr, 85 + 256 * 255 + 65536 * 85), 1);
+  // The canvas holds the fifteen colours of the screen keys.
+  EXPECT_EQ(w.plot().window->canvas->colors->colorCount, 15);
 }
 
 TEST_F(Canvas, TextPlacementStaysOnTheDevice) {

@@ -1,7 +1,7 @@
 // Computing trace values.
 //
 // The expression evaluator and the data-file columns it reads come with the
-// trace Parts of the viewer; until then a trace has the values it was made
+// viewer's trace expressions; until then a trace has the values it was made
 // with (the test tool and the tests give them), and one without values
 // cannot be computed.
 #include "zovad/data/trace_values.h"
