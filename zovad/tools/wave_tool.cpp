@@ -45,6 +45,7 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+constexpr int kMaxColumns = 32767;  // what a y axis's trace array holds
 constexpr char kUsage[] = "usage: kstv-wave render TABLE -o plot.png [--logx] [--logy] [--screen]\n";
 
 struct Table {
@@ -104,6 +105,8 @@ std::string ReadTable(const std::string& path, Table* t, int* code) {
     for (std::size_t c = 0; c < values.size(); ++c) t->columns[c].push_back(values[c]);
   }
   if (t->columns.size() < 2 || t->columns[0].empty()) return path + ": needs a column of x and one of y values";
+  if (t->columns.size() > static_cast<std::size_t>(kMaxColumns))
+    return path + ": more than " + std::to_string(kMaxColumns) + " columns";
   if (!t->names.empty() && t->names.size() != t->columns.size())
     return path + ": " + std::to_string(t->names.size()) + " names for " + std::to_string(t->columns.size()) +
            " columns";
