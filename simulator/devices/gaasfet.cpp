@@ -18,6 +18,7 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -72,9 +73,7 @@ const std::uint8_t kGasfetRhsNodes[kGasfetRhsCount] = {kBnGp, kBnDp, kBnSp};
 
 namespace {
 
-constexpr double kKOverQ = 1.3806226e-23 / 1.6021918e-19;  // V/K
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kZeroC = 273.15;
 
 // The reservation order of the entries (diagonals first).
 constexpr int kReserveOrder[kGasfetCellCount] = {kBcDD,   kBcGG,   kBcSS,   kBcDpDp, kBcGpGp, kBcSpSp,
@@ -202,8 +201,8 @@ void GasfetCheckModel(ModelRec* model) {
     w->f1 = w->vbi * (1.0 - std::pow(1.0 - fc, 1.0 - m)) / (1.0 - m);
   w->f2 = std::pow(1.0 - fc, 1.0 + m);
   w->f3 = 1.0 - fc * (1.0 + m);
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
-  const double nvt = p(kGfN) * kKOverQ * tnomK;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
+  const double nvt = p(kGfN) * kBoltzmannOverQ * tnomK;
   w->vcrit = nvt * std::log(nvt / (w->is * kSqrt2));
   if (!(w->vcrit > 0.0)) w->vcrit = 0.0;
 }
@@ -438,7 +437,7 @@ double PsDrainCurrent(PsContext* ctx, ModelRec* model, const GasfetDevice* devic
   const double gmin = GetGMIN();
 
   // 1. Gate junctions.
-  const double vtn = p(kGfN) * kKOverQ * tempK;
+  const double vtn = p(kGfN) * kBoltzmannOverQ * tempK;
   const double is = w->is * area, ibd = p(kGfIBD) * area, vbd = p(kGfVBD);
   PsJunction(va, is, vtn, ibd, vbd, gmin, ia, ga);
   PsJunction(vb, is, vtn, ibd, vbd, gmin, ib, gb);
@@ -701,7 +700,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
 
   const int level = GasfetLevel(model);
   const double sign = w->sign;
-  const double vt = tempK * kKOverQ;
+  const double vt = tempK * kBoltzmannOverQ;
   const double area = DeviceArea(d);
   const double vtoShifted = w->vto + ThresholdShift(model, level);
   const int gp = d->gatePrime, dp = d->drainPrime, sp = d->sourcePrime;
@@ -1020,8 +1019,7 @@ void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
     const double im = VoltageI(a) - VoltageI(b);
     return re * re + im * im;
   };
-  constexpr double kQ = 1.6021918e-19;  // C
-  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
+  const double fourKT = 4.0 * tempK * kBoltzmannOverQ * kElectronCharge;
   const double area = DeviceArea(d);
   const int dn = d->line.nodes[0], gn = d->line.nodes[1], sn = d->line.nodes[2];
   const int dp = d->drainPrime, gp = d->gatePrime, sp = d->sourcePrime;

@@ -18,6 +18,7 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -50,9 +51,7 @@ const std::uint8_t kJfetRhsNodes[kJfetRhsCount] = {kJnG, kJnDp, kJnSp};
 
 namespace {
 
-constexpr double kKOverQ = 8.617086918058125e-05;  // V/K
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kZeroC = 273.15;
 constexpr double kBandGap = 1.11;  // eV, the gate junction's fixed gap
 
 // The reservation order of the entries (diagonals first).
@@ -144,8 +143,8 @@ void JfetCheckModel(ModelRec* model) {
     w->f1 = w->pb * (1.0 - std::pow(1.0 - fc, 1.0 - m)) / (1.0 - m);
   w->f2 = std::pow(1.0 - fc, 1.0 + m);
   w->f3 = 1.0 - fc * (1.0 + m);
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
-  const double nvt = p(kJfN) * kKOverQ * tnomK;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
+  const double nvt = p(kJfN) * kBoltzmannOverQ * tnomK;
   w->vcrit = nvt * std::log(nvt / (w->is * kSqrt2));
   if (!(w->vcrit > 0.0)) w->vcrit = 0.0;
 }
@@ -278,7 +277,7 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
   const auto p = [model](int k) { return JfetParamValue(model, k); };
 
   const double sign = w->sign;
-  const double vt = tempK * kKOverQ;
+  const double vt = tempK * kBoltzmannOverQ;
   const double area = DeviceArea(d);
   const int g = d->line.nodes[1], dp = d->drainPrime, sp = d->sourcePrime;
   void* slots[4];
@@ -552,8 +551,7 @@ void JfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
     const double im = VoltageI(a) - VoltageI(b);
     return re * re + im * im;
   };
-  constexpr double kQ = 1.6021918e-19;  // C
-  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
+  const double fourKT = 4.0 * tempK * kBoltzmannOverQ * kElectronCharge;
   const double area = DeviceArea(d);
   const int dn = d->line.nodes[0], sn = d->line.nodes[2], dp = d->drainPrime, sp = d->sourcePrime;
   const double hds = h(dp, sp);

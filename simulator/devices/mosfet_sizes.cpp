@@ -10,6 +10,7 @@
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
@@ -171,23 +172,23 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   r->vsattemp = r->vsat;
   r->rds0 = r->rdsw * std::pow(1e-6 / r->weff, r->wr);
   const double tox = V(kMpTOX);
-  const double cox = kMosEpsOx / tox;
+  const double cox = kOxidePermittivity / tox;
   const double tnom = w->tnomK;
-  const double vtm0 = kMosK * tnom / kMosQ;
-  const double ni = 1.45e10 * std::pow(tnom / 300.15, 1.5) * std::exp(21.5565981 - Eg(tnom) / (2.0 * vtm0));
-  // 6.
+  const double vtm0 = kBoltzmann * tnom / kElectronCharge;
+  const double ni = 1.45e10 * std::pow(tnom / kTrefK, 1.5) * std::exp(21.5565981 - Eg(tnom) / (2.0 * vtm0));
+  // NPEAK from GAMMA1 when only GAMMA1 is given.
   if (!UserGiven(model, kMpNPEAK) && UserGiven(model, kMpGAMMA1))
     r->npeak = 3.021e22 * (r->gamma1 * cox) * (r->gamma1 * cox);
   // 7.
   r->phi = 2.0 * vtm0 * std::log(r->npeak / ni);
   r->sqrtPhi = std::sqrt(r->phi);
   r->phis3 = r->phi * r->sqrtPhi;
-  r->Xdep0 = std::sqrt(2.0 * kMosEpsSil / (kMosQ * r->npeak * 1e6)) * r->sqrtPhi;
+  r->Xdep0 = std::sqrt(2.0 * kSiliconPermittivity / (kElectronCharge * r->npeak * 1e6)) * r->sqrtPhi;
   r->sqrtXdep0 = std::sqrt(r->Xdep0);
   r->litl = std::sqrt(3.0 * r->xj * tox);
   r->vbi = vtm0 * std::log(r->npeak * 1e20 / (ni * ni));
-  r->cdep0 = std::sqrt(kMosQ * kMosEpsSil * r->npeak * 1e6 / (2.0 * r->phi));
-  // 9. Body-effect coefficients.
+  r->cdep0 = std::sqrt(kElectronCharge * kSiliconPermittivity * r->npeak * 1e6 / (2.0 * r->phi));
+  // Body-effect coefficients.
   const bool k1Given = UserGiven(model, kMpK1), k2Given = UserGiven(model, kMpK2);
   if (!k1Given && !k2Given) {
     if (!UserGiven(model, kMpVBX)) r->vbx = r->phi - 7.7348e-4 * r->npeak * r->xt * r->xt;
@@ -236,8 +237,8 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
     r->vfb = -1.0;
     r->vth0 = pol * (r->vfb + r->phi + r->k1 * r->sqrtPhi);
   }
-  // 13.
-  const double t = std::sqrt(kMosEpsSil / kMosEpsOx * tox * r->Xdep0);
+  // The short-channel factors of the threshold (DSUB) and of the output resistance (DROUT).
+  const double t = std::sqrt(kSiliconPermittivity / kOxidePermittivity * tox * r->Xdep0);
   const double e0 = std::exp(-0.5 * r->dsub * r->leff / t);
   r->theta0vb0 = e0 + 2.0 * e0 * e0;
   const double e1 = std::exp(-0.5 * r->drout * r->leff / t);
