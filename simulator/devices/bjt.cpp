@@ -18,6 +18,7 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
@@ -933,25 +934,19 @@ void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const BjtModelWork* w = BjtWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  const double fourKT = 4.0 * tempK * kBoltzmannOverQ * kElectronCharge;
   const double area = DeviceArea(d);
   const int nC = d->line.nodes[0], nB = d->line.nodes[1], nE = d->line.nodes[2];
   const int nCp = d->colPrime, nCpp = d->colInner, nBp = d->basePrime, nEp = d->emitPrime;
-  const double ib = std::max(std::fabs(d->cb), 1e-20);
-  const double ic = std::max(std::fabs(d->cc), 1e-20);
+  const double ib = NoiseCurrent(d->cb);
+  const double ic = NoiseCurrent(d->cc);
   double noise[6];
-  noise[0] = fourKT * std::fabs(d->gx) * h(nB, nBp);
-  noise[1] = fourKT * std::fabs(w->gc) * area * h(nC, nCp);
-  noise[2] = fourKT * std::fabs(w->ge) * area * h(nE, nEp);
-  noise[3] = 2.0 * kElectronCharge * ib * h(nBp, nEp);
-  noise[4] = 2.0 * kElectronCharge * ic * h(nCpp, nEp);
+  noise[0] = ResistorNoise(tempK, std::fabs(d->gx), 1.0, AdjointGain(nB, nBp));
+  noise[1] = ResistorNoise(tempK, std::fabs(w->gc), area, AdjointGain(nC, nCp));
+  noise[2] = ResistorNoise(tempK, std::fabs(w->ge), area, AdjointGain(nE, nEp));
+  noise[3] = ShotNoise(ib, AdjointGain(nBp, nEp));
+  noise[4] = ShotNoise(ic, AdjointGain(nCpp, nEp));
   const double kf = BjtParamValue(model, kBjtKF);
-  noise[5] = freqHz > 0.0 && kf != 0.0 ? kf * std::pow(ib, w->af) / freqHz * h(nBp, nEp) : 0.0;
+  noise[5] = kf != 0.0 ? FlickerNoise(kf, ib, w->af, freqHz, AdjointGain(nBp, nEp)) : 0.0;
   double sum = 0.0;
   for (int i = 0; i < 6; ++i) {
     if (sources[i] != nullptr) *sources[i] = noise[i];

@@ -16,6 +16,7 @@
 #include "simulator/devices/limiting.h"
 #include "simulator/devices/load.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
@@ -451,19 +452,13 @@ void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const DiodeModelWork* w = DiodeWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  const double fourKT = 4.0 * tempK * kBoltzmannOverQ * kElectronCharge;
   const int a = d->line.nodes[0];
   const int k = d->line.nodes[1];
   const int ai = d->anodeInt;
-  const double ia = std::max(std::fabs(d->id), 1e-20);
-  const double rs = fourKT * w->gs * DeviceArea(d) * h(a, ai);
-  const double shot = 2.0 * kElectronCharge * ia * h(ai, k);
-  const double flicker = freqHz > 0.0 ? DiodeParamValue(model, kDioKF) * std::pow(ia, w->af) / freqHz * h(ai, k) : 0.0;
+  const double ia = NoiseCurrent(d->id);
+  const double rs = ResistorNoise(tempK, w->gs, DeviceArea(d), AdjointGain(a, ai));
+  const double shot = ShotNoise(ia, AdjointGain(ai, k));
+  const double flicker = FlickerNoise(DiodeParamValue(model, kDioKF), ia, w->af, freqHz, AdjointGain(ai, k));
   if (sources[0] != nullptr) *sources[0] = rs;
   if (sources[1] != nullptr) *sources[1] = shot;
   if (sources[2] != nullptr) *sources[2] = flicker;

@@ -18,6 +18,7 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
@@ -1014,23 +1015,16 @@ void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const GasfetModelWork* w = GasfetWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  const double fourKT = 4.0 * tempK * kBoltzmannOverQ * kElectronCharge;
   const double area = DeviceArea(d);
   const int dn = d->line.nodes[0], gn = d->line.nodes[1], sn = d->line.nodes[2];
   const int dp = d->drainPrime, gp = d->gatePrime, sp = d->sourcePrime;
-  const double hds = h(dp, sp);
-  const double rd = fourKT * std::fabs(w->gd) * area * h(dn, dp);
-  const double rs = fourKT * std::fabs(w->gs) * area * h(sn, sp);
-  const double rg = fourKT * std::fabs(w->gg) * h(gn, gp);
-  const double id = fourKT * (2.0 / 3.0) * std::fabs(d->gm) * hds;
+  const double hds = AdjointGain(dp, sp);
+  const double rd = ResistorNoise(tempK, std::fabs(w->gd), area, AdjointGain(dn, dp));
+  const double rs = ResistorNoise(tempK, std::fabs(w->gs), area, AdjointGain(sn, sp));
+  const double rg = ResistorNoise(tempK, std::fabs(w->gg), 1.0, AdjointGain(gn, gp));
+  const double id = ChannelNoise(tempK, d->gm, hds);
   // A device without drain current has no flicker noise (no floor here).
-  const double fn =
-      freqHz > 0.0 ? GasfetParamValue(model, kGfKF) * std::pow(std::fabs(d->cd), w->af) / freqHz * hds : 0.0;
+  const double fn = FlickerNoise(GasfetParamValue(model, kGfKF), std::fabs(d->cd), w->af, freqHz, hds);
   const double values[5] = {rd, rs, rg, id, fn};
   for (int k = 0; k < 5; ++k)
     if (sources[k] != nullptr) *sources[k] = values[k];

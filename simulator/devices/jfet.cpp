@@ -18,6 +18,7 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
@@ -546,21 +547,13 @@ void JfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const JfetModelWork* w = JfetWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  const double fourKT = 4.0 * tempK * kBoltzmannOverQ * kElectronCharge;
   const double area = DeviceArea(d);
   const int dn = d->line.nodes[0], sn = d->line.nodes[2], dp = d->drainPrime, sp = d->sourcePrime;
-  const double hds = h(dp, sp);
-  const double rd = fourKT * w->gd * area * h(dn, dp);
-  const double rs = fourKT * w->gs * area * h(sn, sp);
-  const double id = fourKT * (2.0 / 3.0) * std::fabs(d->gm) * hds;
-  const double fn = freqHz > 0.0
-                        ? JfetParamValue(model, kJfKF) * std::pow(std::max(std::fabs(d->cd), 1e-20), w->af) / freqHz * hds
-                        : 0.0;
+  const double hds = AdjointGain(dp, sp);
+  const double rd = ResistorNoise(tempK, w->gd, area, AdjointGain(dn, dp));
+  const double rs = ResistorNoise(tempK, w->gs, area, AdjointGain(sn, sp));
+  const double id = ChannelNoise(tempK, d->gm, hds);
+  const double fn = FlickerNoise(JfetParamValue(model, kJfKF), NoiseCurrent(d->cd), w->af, freqHz, hds);
   const double values[4] = {rd, rs, id, fn};
   for (int k = 0; k < 4; ++k)
     if (sources[k] != nullptr) *sources[k] = values[k];

@@ -22,6 +22,7 @@
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/devices/noise_sources.h"
 
 // Names, cells and defaults (LEVEL, VTO and KP carry the '*' of the always
 // listed rows). The two end rows carry the record sizes as floats.
@@ -1877,19 +1878,17 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   const MosModelWork* w = MosWork(model);
   if (w == nullptr || total == nullptr) return;
   const float* v = w->v;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  const double fourKT = 4.0 * tempK * (kBoltzmann / kElectronCharge) * kElectronCharge;
+  const double fourKT = FourKT(tempK);
   const int level = w->level;
   const auto conductance = [](double device, float model) { return device != 0.0 ? device : model; };
   double noise[6] = {0, 0, 0, 0, 0, 0};
-  noise[0] = fourKT * std::fabs(conductance(d->gd, w->gRD)) * h(MosNodeOf(d, kMnD), d->nodeDp);
-  noise[1] = fourKT * std::fabs(conductance(d->gs, w->gRS)) * h(MosNodeOf(d, kMnS), d->nodeSp);
-  noise[2] = fourKT * std::fabs(conductance(d->gg, w->gRG)) * h(MosNodeOf(d, kMnG), d->nodeGp);
-  noise[3] = fourKT * std::fabs(conductance(d->gb, w->gRB)) * h(MosNodeOf(d, kMnB), d->nodeBp);
+  const auto resistor = [&](double device, float model, int node, int inner) {
+    return ResistorNoise(tempK, std::fabs(conductance(device, model)), 1.0, AdjointGain(MosNodeOf(d, node), inner));
+  };
+  noise[0] = resistor(d->gd, w->gRD, kMnD, d->nodeDp);
+  noise[1] = resistor(d->gs, w->gRS, kMnS, d->nodeSp);
+  noise[2] = resistor(d->gg, w->gRG, kMnG, d->nodeGp);
+  noise[3] = resistor(d->gb, w->gRB, kMnB, d->nodeBp);
   double tox = v[kMpTOX];
   if (level == 4) tox *= 1e-6;
   if (tox == 0.0) tox = 1e-7;
@@ -1902,12 +1901,12 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
     leff = d->l - 2.0 * v[kMpLD];
     weff = (d->w - 2.0 * v[kMpWD]) * d->m;
   }
-  const double hds = h(d->nodeDp, d->nodeSp);
-  const double id = std::max(std::fabs(d->cd), 1e-20);
+  const double hds = AdjointGain(d->nodeDp, d->nodeSp);
+  const double id = NoiseCurrent(d->cd);
   const double kf = v[kMpKF], af = v[kMpAF];
   if (level != 7) {
     const double nlev = v[kMpNLEV];
-    noise[4] = fourKT * (2.0 / 3.0) * std::fabs(nlev == 3.0 ? d->noiseGain : d->gm) * hds;
+    noise[4] = ChannelNoise(tempK, nlev == 3.0 ? d->noiseGain : d->gm, hds);
     if (kf != 0.0 && freqHz > 0.0) {
       if (nlev == 0.0)
         noise[5] = kf * std::pow(id, af) / (freqHz * cox * leff * leff) * hds;
