@@ -18,6 +18,7 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/fet_gate_voltages.h"
 #include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
 
@@ -97,8 +98,6 @@ double DeviceArea(const GasfetDevice* d) {
   const double a = d->line.area.value;
   return a == NOT_GIVEN ? 1.0 : a;
 }
-
-double InitialValue(const ParamValue& v) { return v.value == NOT_GIVEN ? 0.0 : v.value; }
 
 // Where the time-step control finds the three charges.
 int GasfetStates(DeviceRec* device, IntegratedStates* out) {
@@ -712,61 +711,26 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   GasfetState* s2 = static_cast<GasfetState*>(slots[2]);
   const bool nosolvBias = analysisType == SOLVE_TRAN_BIAS && GetNOSOLV() != 0;
 
-  // 1. The junction voltages.
-  double vgs = 0.0, vgd = 0.0;
-  bool iterating = false;
-  if (iterMode == LOAD_SMALL_SIGNAL) {
-    vgs = sign * (Voltage(gp) - Voltage(sp));
-    vgd = sign * (Voltage(gp) - Voltage(dp));
-  } else if (iterMode == LOAD_TRAN_INIT) {
-    vgs = s1->vgs;
-    vgd = s1->vgd;
-  } else if (iterMode == LOAD_FIX && d->line.off) {
-    vgs = vgd = 0.0;
-  } else if (iterMode == LOAD_JUNCTION) {
-    if (nosolvBias) {
-      const double vds0 = InitialValue(d->line.ic[0]), vgs0 = InitialValue(d->line.ic[1]);
-      vgs = sign * vgs0;
-      vgd = sign * (vgs0 - vds0);
-    } else {
-      vgs = vgd = d->line.off ? 0.0 : -1.0;
-    }
-  } else {
-    iterating = true;
-    if (iterMode == LOAD_PREDICT) {
-      const double h1 = GetDELTAOLD();
-      // A first step has no earlier step to extrapolate from.
-      const double r = h1 != 0.0 ? GetDELTA() / h1 : 0.0;
-      vgs = s1->vgs + r * (s1->vgs - s2->vgs);
-      vgd = s1->vgd + r * (s1->vgd - s2->vgd);
-      *s0 = *s1;
-    } else {
-      vgs = sign * (Voltage(gp) - Voltage(sp));
-      vgd = sign * (Voltage(gp) - Voltage(dp));
-    }
-  }
+  // The junction voltages: from the solution, the state, the predictor or
+  // the initial conditions.
+  const GateVoltageChoice choice = ChooseGateVoltages(
+      {iterMode, d->line.off != 0, nosolvBias, sign, gp, dp, sp, d->line.ic, {s1->vgs, s1->vgd}, {s2->vgs, s2->vgd}});
+  // A predicted point starts from the whole state of the last one.
+  if (iterMode == LOAD_PREDICT) *s0 = *s1;
+  GateVoltages v = choice.v;
+  const bool iterating = choice.iterating;
 
-  // 2. Bypass, 3. limiting (iterations only).
-  double cdhat = 0.0, cghat = 0.0;
+  // An iterate: the bypass of a negligible step, then the limiting.
+  FetCurrents predicted;
   bool limited = false;
   if (iterating) {
-    const double dvgs = vgs - s0->vgs;
-    const double dvgd = vgd - s0->vgd;
-    const double dvds = dvgs - dvgd;
-    cdhat = d->cd + d->gm * (s0->vgd < s0->vgs ? dvgs : dvgd) + d->gds * dvds - d->ggd * dvgd;
-    cghat = d->cg + d->ggs * dvgs + d->ggd * dvgd;
+    const FetLinearisation last{{s0->vgs, s0->vgd}, d->cd, d->cg, d->gm, d->gds, d->ggs, d->ggd};
+    predicted = PredictFetCurrents(last, v);
     // Never at the first load of a time point: it writes that point's state.
-    if (fullLoad != 1 && iterMode != LOAD_PREDICT &&
-        std::fabs(cdhat - d->cd) < CurrentTOL(cdhat, d->cd) && std::fabs(dvgd) < VoltageTOL(vgd, s0->vgd) &&
-        std::fabs(dvgs) < VoltageTOL(vgs, s0->vgs) && std::fabs(cghat - d->cg) < CurrentTOL(cghat, d->cg))
-      return 0;
-    bool limGs = false, limGd = false;
-    vgs = JunctionLimit(vgs, s0->vgs, vt, w->vcrit, &limGs);
-    vgd = JunctionLimit(vgd, s0->vgd, vt, w->vcrit, &limGd);
-    limited = limGs || limGd;
-    FETlim(&vgs, s0->vgs, vtoShifted);
-    FETlim(&vgd, s0->vgd, vtoShifted);
+    if (fullLoad != 1 && iterMode != LOAD_PREDICT && FetStepNegligible(last, v, predicted)) return 0;
+    limited = LimitGateVoltages(&v, last.v, vt, w->vcrit, vtoShifted);
   }
+  const double vgs = v.vgs, vgd = v.vgd;
 
   const double vds = vgs - vgd;
   double cgs = 0.0, ggs = 0.0, cgd = 0.0, ggd = 0.0;
@@ -876,9 +840,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
 
   // 9. Convergence of an iteration.
   int notConverged = 0;
-  if (iterating &&
-      (limited || std::fabs(cdhat - cd) > CurrentTOL(cdhat, cd) || std::fabs(cghat - cg) > CurrentTOL(cghat, cg)))
-    notConverged = 1;
+  if (iterating && (limited || FetCurrentsMoved(predicted, cd, cg))) notConverged = 1;
 
   // Stamps.
   const bool normal = vds > 0.0;
