@@ -737,7 +737,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   double cdrain = 0.0, gm = 0.0, gds = 0.0;
   PsContext ps{};
   if (level == 4) {
-    // 4. The level-4 evaluation: gate currents and drain current in one,
+    // The level-4 evaluation: gate currents and drain current in one,
     // the gate voltages exchanged in the inverted mode.
     void* psSlots[4];
     Update_SV(psSlots, d->ps, static_cast<int>(sizeof(GasfetPsState)));
@@ -751,12 +751,12 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
     }
     d->psIds = cdrain;
   } else {
-    // 5. Gate junctions.
+    // Gate junctions.
     const double nvt = p(kGfN) * vt;
     const double csat = w->is * area, gmin = GetGMIN();
     GateJunction(vgs, csat, nvt, gmin, &cgs, &ggs);
     GateJunction(vgd, csat, nvt, gmin, &cgd, &ggd);
-    // 6. Drain current in either mode.
+    // Drain current in either mode.
     const bool forward = vds >= 0.0;
     const DrainResult r = DrainCurrent(model, w, level, forward ? vgs : vgd, forward ? vds : -vds, area, vt);
     cdrain = forward ? r.i : -r.i;
@@ -765,7 +765,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   }
   double cg = cgs + cgd;
 
-  // 7. The drain-current delay TAU in the transient.
+  // The drain-current delay TAU in the transient.
   const double tau = p(kGfTAU);
   double cc0 = 0.0;
   if (analysisType == SOLVE_TRAN_POINT && tau != 0.0) {
@@ -784,7 +784,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   }
   double cd = cdrain - cgd + cc0;
 
-  // 8. Charges.
+  // Charges.
   if (analysisType == SOLVE_TRAN_POINT || iterMode == LOAD_SMALL_SIGNAL || nosolvBias) {
     const double czgs = w->cgs * area, czgd = w->cgd * area;
     double capgs = 0.0, capgd = 0.0;
@@ -838,7 +838,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
     }
   }
 
-  // 9. Convergence of an iteration.
+  // Convergence of an iteration.
   int notConverged = 0;
   if (iterating && (limited || FetCurrentsMoved(predicted, cd, cg))) notConverged = 1;
 

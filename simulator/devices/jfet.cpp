@@ -309,14 +309,14 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
   }
   const double vgs = v.vgs, vgd = v.vgd;
 
-  // 4. Gate junctions.
+  // Gate junctions.
   const double nvt = p(kJfN) * vt, nrvt = p(kJfNR) * vt;
   const double csat = w->is * area, isrA = p(kJfISR) * area, m = p(kJfM);
   double cgs = 0.0, ggs = 0.0, cgd = 0.0, ggd = 0.0;
   GateJunction(vgs, csat, nvt, isrA, nrvt, w->pb, m, &cgs, &ggs);
   GateJunction(vgd, csat, nvt, isrA, nrvt, w->pb, m, &cgd, &ggd);
 
-  // 5. Drain current, both modes, and impact ionisation in saturation.
+  // Drain current, both modes, and impact ionisation in saturation.
   const double vds = vgs - vgd;
   const double beta = w->beta * area, lambda = p(kJfLAMBDA);
   const double alpha = p(kJfALPHA), vk = p(kJfVK);
@@ -367,7 +367,7 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
   double cg = cgs + cgd;
   double cd = cdrain - cgd;
 
-  // 6. Charges.
+  // Charges.
   if (analysisType == SOLVE_TRAN_POINT || iterMode == LOAD_SMALL_SIGNAL || nosolvBias) {
     if (w->pb == 0.0) {
       SendMessageHelpID("DEMODCHK", __LINE__, 0);
@@ -400,7 +400,7 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
     }
   }
 
-  // 7. Convergence of an iteration.
+  // Convergence of an iteration.
   int notConverged = 0;
   if (iterating && (limited || FetCurrentsMoved(predicted, cd, cg))) notConverged = 1;
 

@@ -842,34 +842,38 @@ void MosCheckModel(ModelRec* model) {
       }
     }
   }
-  if (level == 3) {  // d
+  // Level 3 has no mobility degradation through UTRA, UEXP and UCRIT and no
+  // LAMBDA (KAPPA takes the channel-length modulation).
+  if (level == 3) {
     if (v[kMpKAPPA] <= 0.0f) v[kMpKAPPA] = 1e-12f;
     v[kMpUTRA] = 0.0f;
     v[kMpUEXP] = 0.0f;
     w->ucrit = 0.0f;
     v[kMpLAMBDA] = 0.0f;
   }
-  if (ng(kMpVTO)) v[kMpVTO] = 0.0f;  // e
+  // Defaults and bounds of the classic parameters.
+  if (ng(kMpVTO)) v[kMpVTO] = 0.0f;
   if (ng(kMpKP)) v[kMpKP] = 2e-5f;
-  if (v[kMpAF] < 0.1f) v[kMpAF] = 0.1f;  // f
+  if (v[kMpAF] < 0.1f) v[kMpAF] = 0.1f;
   if (v[kMpFC] > 0.9999f) v[kMpFC] = 0.9999f;
-  if (w->nsub != kNG && v[kMpCBS] <= 0.0f && v[kMpCJ] <= 0.0f && level != 7) {  // g
+  // The bottom junction capacitance from NSUB when no junction capacitance is given.
+  if (w->nsub != kNG && v[kMpCBS] <= 0.0f && v[kMpCJ] <= 0.0f && level != 7) {
     const double pb = v[kMpPB] == 0.0f ? 0.8 : v[kMpPB];
     v[kMpCJ] = static_cast<float>(std::sqrt(kSiliconPermittivity * kElectronCharge * w->nsub * 5e5 / pb));
   }
-  if (v[kMpLAMBDA] >= 0.2f)  // h
+  if (v[kMpLAMBDA] >= 0.2f)
     Report(SE_WARNING, 213,
            "LAMBDA for MOSFET model %s is unusually\n           large and might cause nonconvergence\n", name);
-  if (level != 2) v[kMpXQC] = 1.0f;  // i
-  if (ng(kMpL)) v[kMpL] = static_cast<float>(GetDEFL());  // j
+  if (level != 2) v[kMpXQC] = 1.0f;  // only level 2 may take the charge model
+  if (ng(kMpL)) v[kMpL] = static_cast<float>(GetDEFL());
   if (ng(kMpW)) v[kMpW] = static_cast<float>(GetDEFW());
-  if (ng(kMpGAMMA)) v[kMpGAMMA] = 0.0f;  // k
+  if (ng(kMpGAMMA)) v[kMpGAMMA] = 0.0f;
   if (ng(kMpPHI) && classic) v[kMpPHI] = 0.6f;
-  if (w->nsub == kNG) w->nsub = 0.0f;  // l
+  if (w->nsub == kNG) w->nsub = 0.0f;
   if (w->nss == kNG) w->nss = 0.0f;
   if (ng(kMpTOX)) v[kMpTOX] = 0.0f;
   if (ng(kMpPBSW)) v[kMpPBSW] = v[kMpPB];
-  // m. Conductances and units.
+  // Conductances and SI units.
   for (float* r : {&w->gRD, &w->gRS, &w->gRG, &w->gRB, &w->gRSH, &w->gRDS})
     *r = *r != 0.0f ? 1.0f / *r : 0.0f;
   cox = v[kMpTOX] != 0.0f ? kOxidePermittivity / v[kMpTOX] : 0.0;
@@ -878,7 +882,8 @@ void MosCheckModel(ModelRec* model) {
   w->nss *= 1e4f;
   if (w->nfs != kNG) w->nfs *= 1e4f;
   if (classic && w->uo != kNG) w->uo *= 1e-4f;
-  // n.
+  // Level 3 takes DELTA and ETA over the oxide capacitance and ALPHA from
+  // NSUB; the other levels take UCRIT in V/m.
   if (level == 3) {
     if (cox != 0.0) {
       w->delta = static_cast<float>(w->delta * (kPi / 2.0) * kSiliconPermittivity / cox);
@@ -888,7 +893,7 @@ void MosCheckModel(ModelRec* model) {
   } else {
     w->ucrit *= 100.0f;
   }
-  // o.
+  // The built-in voltage and the bulk-source voltage the iteration starts from.
   const double phi = v[kMpPHI] == kNG ? 0.0 : v[kMpPHI];
   w->vbi = v[kMpVTO] - pol * v[kMpGAMMA] * std::sqrt(std::max(phi, 0.0));
   w->initVbs = -1.0;

@@ -142,7 +142,7 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   if (w == nullptr) return;
   const auto V = [model](int k) { return Value(model, k); };
   const double L = d->l, W = d->w, M = d->m;
-  // 1. Reductions.
+  // Length and width reductions.
   const double t0 = std::pow(L, V(kMpLLN)), t1 = std::pow(W, V(kMpLWN));
   const double tmp = V(kMpLL) / t0 + V(kMpLW) / t1 + V(kMpLWL) / (t0 * t1);
   r->dl = V(kMpLINT) + tmp;
@@ -151,7 +151,7 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   const double tmp2 = V(kMpWL) / t2 + V(kMpWW) / t3 + V(kMpWWL) / (t2 * t3);
   r->dw = V(kMpWINT) + tmp2;
   r->dwc = V(kMpDWC) + tmp2;
-  // 2. Effective dimensions; the set-up goes on after an error.
+  // Effective dimensions; the set-up goes on after an error.
   r->leff = L - 2.0 * r->dl;
   r->weff = (W - 2.0 * r->dw) * M;
   r->leffCV = L - 2.0 * r->dlc;
@@ -160,14 +160,14 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   if (r->weff <= 0.0) SizeError("Mosfet %s, model %s: Effective channel width <= 0", d, model, 2073);
   if (r->leffCV <= 0.0) SizeError("Mosfet %s, model %s: Effective channel length for C-V <= 0", d, model, 2074);
   if (r->weffCV <= 0.0) SizeError("Mosfet %s, model %s: Effective channel width for C-V <= 0", d, model, 2075);
-  // 3. Binning.
+  // The binned parameters at this size.
   MosSizeParams(model, r);
-  // 4. Overlaps.
+  // Overlaps.
   r->abulkCVfactor = 1.0 + std::pow(r->clc / r->leff, r->cle);
   r->cgdo = (V(kMpCGDO) + r->cf) * r->weffCV;
   r->cgso = (V(kMpCGSO) + r->cf) * r->weffCV;
   r->cgbo = V(kMpCGBO) * r->leffCV;
-  // 5. Nominal-temperature values.
+  // Nominal-temperature values.
   r->u0temp = r->u0;
   r->vsattemp = r->vsat;
   r->rds0 = r->rdsw * std::pow(1e-6 / r->weff, r->wr);
@@ -179,7 +179,7 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   // NPEAK from GAMMA1 when only GAMMA1 is given.
   if (!UserGiven(model, kMpNPEAK) && UserGiven(model, kMpGAMMA1))
     r->npeak = 3.021e22 * (r->gamma1 * cox) * (r->gamma1 * cox);
-  // 7.
+  // Surface potential, depletion width and capacitance at zero bias, built-in voltage.
   r->phi = 2.0 * vtm0 * std::log(r->npeak / ni);
   r->sqrtPhi = std::sqrt(r->phi);
   r->phis3 = r->phi * r->sqrtPhi;
@@ -216,7 +216,8 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
     if (UserGiven(model, kMpGAMMA1)) Warn("gamma1 is ignored because k1 or k2 is given.", 2082);
     if (UserGiven(model, kMpGAMMA2)) Warn("gamma2 is ignored because k1 or k2 is given.", 2083);
   }
-  // 10.
+  // The lowest body-source voltage the threshold takes: 0.9 of where its body
+  // term turns over, held within -30 V to -3 V (-10 V when K2 is not positive).
   if (r->k2 > 0.0) {
     const double x = 0.5 * r->k1 / r->k2;
     r->vbsc = 0.9 * (r->phi - x * x);
@@ -227,9 +228,9 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   } else {
     r->vbsc = -10.0;
   }
-  // 11.
+  // The thermal voltage at TNOM.
   w->v[kMpVTM] = static_cast<float>(vtm0);
-  // 12.
+  // The flat-band voltage from VTH0, or VTH0 from a flat-band voltage of -1 V.
   const double pol = w->pol;
   if (UserGiven(model, kMpVTH0)) {
     r->vfb = pol * r->vth0 - r->k1 * r->sqrtPhi - r->phi;
