@@ -15,7 +15,7 @@ double AdjointGain(int a, int b);
 double FourKT(double kelvin);
 
 // The magnitude of a device current as the shot and flicker formulas take
-// it: at least 1e-20 A, so that a power of it stays finite.
+// it: never below 1e-20 A.
 double NoiseCurrent(double current);
 
 // Thermal noise 4kT G A of a conductance per area G, S, over an area factor
@@ -28,5 +28,5 @@ double ChannelNoise(double kelvin, double transconductance, double gain);
 // Shot noise 2 q I of a current I, A.
 double ShotNoise(double current, double gain);
 
-// Flicker noise KF I^AF / f of a current I, A, at freqHz; none at 0 Hz.
+// Flicker noise KF I^AF / f of a current I, A, at freqHz; none at 0 Hz and below.
 double FlickerNoise(double kf, double current, double af, double freqHz, double gain);

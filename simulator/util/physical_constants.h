@@ -1,12 +1,12 @@
 // The physical and mathematical constants of the simulator, each under one
 // name with its unit.
 //
-// Every model equation was fitted with these values (the charge and
-// Boltzmann's constant of the 1973 recommended set); changing one changes
-// the results in their last digits. A constant written as an expression of
-// others is exactly the double the listed numbers produce (k/q is
-// 8.617086918058125e-05 V/K, 3.9 and 11.7 times the vacuum permittivity are
-// 3.45314379969e-11 and 1.0359431399069999e-10 F/m).
+// Every model equation takes these values of the electron charge and of
+// Boltzmann's constant; changing one changes the results in their last
+// digits. A constant written as an expression of others is exactly the
+// double the listed numbers produce (k/q is 8.617086918058125e-05 V/K, 3.9
+// and 11.7 times the vacuum permittivity are 3.45314379969e-11 and
+// 1.0359431399069999e-10 F/m).
 #pragma once
 
 // --- mathematics --------------------------------------------------------------------
