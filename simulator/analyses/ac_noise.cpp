@@ -43,6 +43,7 @@
 #include "simulator/reader/source_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 AcState gAcState;
 AcHooks gAcHooks;
@@ -72,10 +73,6 @@ AcComplex cdiv(double aRe, double aIm, double bRe, double bIm) {
 namespace {
 
 constexpr const char* kModule = "ACAN";
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kZeroCelsius = 273.15;
-// Boltzmann's constant as k/q times q (J/K).
-constexpr double kBoltzmann = 8.617086918058125e-05 * 1.6021918e-19;
 constexpr double kLeastGain = 1e-20;
 
 const char kMsgNoAcSources[] = "No AC sources -- AC Sweep ignored";
@@ -177,7 +174,7 @@ bool IsSemiconductor(int letter) {
 // The contributions of the present frequency (freed when it is done).
 std::vector<double> gNoiseBuffer;
 
-double CircuitKelvin() { return static_cast<double>(gTran->circuitTempC) + kZeroCelsius; }
+double CircuitKelvin() { return static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK; }
 
 // Squared magnitude of the adjoint voltage difference across (a, b).
 double AdjointGain(int a, int b) {

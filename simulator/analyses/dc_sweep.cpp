@@ -43,6 +43,7 @@
 #include "simulator/reader/source_lines.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 SweepCtx gDcSweep;
 SweepCtx gStepSweep;
@@ -50,11 +51,6 @@ SweepCtx* CurSweep = nullptr;
 DcSweepHooks gDcSweepHooks;
 
 namespace {
-
-// Thermal voltage constants of the temperature sweep.
-constexpr double kBoltzmann = 1.3806226e-23;
-constexpr double kCharge = 1.6021918e-19;
-constexpr double kZeroCelsius = 273.15;
 
 // Report header flags of the model-temperature report.
 constexpr int kHeaderDuringSweep = 3;
@@ -194,7 +190,7 @@ void ApplyOne(SweepVar& v) {
       gAnalyses.temperature = x;
       if (gParams.temp) gParams.temp->value = x;
       EvalGenerationAdvance();
-      gTran->VT = (x + kZeroCelsius) * kBoltzmann / kCharge;
+      gTran->VT = (x + kZeroCelsiusK) * kBoltzmann / kElectronCharge;
       ModTempSetSweepValue(x);
       break;
     case kSweepGlobalParam:

@@ -24,12 +24,12 @@
 #include "simulator/reader/output_requests.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/output/title_block.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
 constexpr int kMaxGridPoints = 32000;
 constexpr double kOneOver101 = 0.009900990099009901;
-constexpr double kPi = 3.14159265358979323846;
 
 const char kMsgTooShort[] = "Transient Analysis must be at least 1/frequency seconds long.\nFourier analysis aborted";
 const char kMsgNoStart[] = "Can't find start point in FourAn; .FOUR aborted";

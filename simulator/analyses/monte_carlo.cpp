@@ -39,6 +39,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 McGenerator gMcGenerator;
 McRunStore gMcRuns;
@@ -48,7 +49,6 @@ namespace {
 constexpr long kModulus = 1000000000L;
 constexpr long kSeedBase = 161803398L;
 constexpr int kMaxVariations = 499;
-constexpr double kZeroCelsiusK = 273.15;
 constexpr double kHuge = 1e30;
 
 const char kMsgInsufficient[] = "      Insufficient Data to process Summary\n";

@@ -35,6 +35,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
+#include "simulator/util/physical_constants.h"
 
 NewtonServices gNewtonServices = {&Load, &SetSourceFactor};
 IterateHooks gIterateHooks;
@@ -101,7 +102,7 @@ void ClearPrevSolution(int from, double value) {
 // answer for convergence (semiconductors through their slots, controlled
 // sources, K on a magnetic core); every other letter answers 0.
 int LoadOneDevice(int letter, DeviceRec* device, int kind, int mode, int full) {
-  const double circuitK = gTran->circuitTempC + 273.15;
+  const double circuitK = gTran->circuitTempC + kZeroCelsiusK;
   if (std::strchr(kSemiconductorLetters, letter) != nullptr) {
     DeviceRoutines* slots = DeviceRoutinesOf(letter);
     if (slots == nullptr || slots->DevLoad == nullptr) return 0;

@@ -35,12 +35,10 @@
 #include "simulator/reader/source_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kBoltzmann = 1.3806226e-23;  // J/K
-constexpr double kCharge = 1.6021918e-19;     // C
-constexpr double kZeroCelsius = 273.15;
 constexpr double kLeastConductance = 1e-30;
 
 bool IsUnknown(int k) { return k >= 2 && k <= gMat.size; }
@@ -101,7 +99,7 @@ void DiodeRows(DeviceRec* device, const Adjoint& va, double circuitK) {
   ToOutFile("INTRINSIC PARAMETERS\n");
   const double is = (w != nullptr ? w->is : DiodeParamValue(model, kDioIS)) * area;
   const double n = DiodeParamValue(model, kDioN);
-  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kCharge;
+  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kElectronCharge;
   const double v = n != 0.0 ? (Bias(ai) - Bias(k)) / (n * vt) : 0.0;
   const double ev = Expn(v);
   const double adj = va.At(ai) - va.At(k);
@@ -109,7 +107,7 @@ void DiodeRows(DeviceRec* device, const Adjoint& va, double circuitK) {
   ParamRow("N", n, n != 0.0 ? -ev * adj * (is / n) * v : 0.0);
 }
 
-double CircuitKelvin() { return static_cast<double>(gTran->circuitTempC) + kZeroCelsius; }
+double CircuitKelvin() { return static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK; }
 
 // One junction of the transistor at voltage v (polarity applied): the ideal
 // current c of saturation current is and emission coefficient n, and the
@@ -163,7 +161,7 @@ void BjtRows(DeviceRec* device, const Adjoint& va, double circuitK) {
   // The intrinsic transistor sits between B', E' and the collector the
   // junction sees (C'' behind an epitaxial region, else C').
   const double p = w->sign;
-  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kCharge;
+  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kElectronCharge;
   const double vbe = p * (Bias(bi) - Bias(ei));
   const double vbc = p * (Bias(bi) - Bias(ci));
   const double abe = p * (va.At(bi) - va.At(ei));

@@ -26,6 +26,7 @@
 #include "simulator/output/title_block.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 CircuitTempState gCircuitTemp;
 void (*gMosJunctionTempScale)(DeviceRec* device, double factor) = nullptr;

@@ -17,6 +17,7 @@
 #include "simulator/reader/source_lines.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 ModelCheckHooks gModelCheckHooks;
 
@@ -280,7 +281,7 @@ void CheckAllModels(int pass) {
         if (!ModelIsRecord(m)) continue;
         const double tnomC =
             gModelTempHooks.tnomC ? gModelTempHooks.tnomC(m, gOptions.tnom) : gOptions.tnom;
-        gModelCheckHooks.setModelTemp(m, tnomC + 273.15);
+        gModelCheckHooks.setModelTemp(m, tnomC + kZeroCelsiusK);
       }
     }
   }

@@ -16,6 +16,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 

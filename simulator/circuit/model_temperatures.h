@@ -40,9 +40,6 @@ enum : std::uint16_t {
   kModTempRelLocal = 8,   // T_REL_LOCAL
 };
 
-// Kelvin of 0 degrees Celsius.
-inline constexpr double kZeroCelsiusK = 273.15;
-
 // The .MODEL reader's call for each parameter keyword (the current token).
 // *rec is created at the first temperature keyword. 0: not a temperature
 // keyword; 1: value stored; 2: error reported, statement abandoned.

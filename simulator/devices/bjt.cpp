@@ -18,6 +18,8 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/noise_sources.h"
+#include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -70,10 +72,7 @@ const std::uint8_t kBjtRhsNodes[kBjtRhsCount] = {kQnCp, kQnCpp, kQnBp, kQnEp, kQ
 
 namespace {
 
-constexpr double kKOverQ = 8.617086918058125e-05;  // V/K
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kZeroC = 273.15;
-constexpr double kPi = 3.14159265358979323846;
 
 const char* ModelNameOf(const ModelRec* m) { return m && m->symbol && m->symbol->name ? m->symbol->name : ""; }
 
@@ -248,7 +247,7 @@ void BjtCheckModel(ModelRec* model) {
   }
   DepletionConstants(w->vjc, p(kBjtMJC), w->fc, &w->fcvjc, &w->f1c, &w->f2c, &w->f3c);
 
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
   const double nvt = p(kBjtNF) * (tnomK / kElectronCharge * kBoltzmann);
   w->vcrit = nvt * std::log(nvt / (w->is * kSqrt2));
   if (!(w->vcrit > 0.0)) w->vcrit = 0.0;
@@ -444,7 +443,7 @@ int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
   if (w == nullptr || d->rhs[kQrB] == nullptr) return 0;
   const auto p = [model](int k) { return BjtParamValue(model, k); };
 
-  const double vt = tempK * kKOverQ;
+  const double vt = tempK * kBoltzmannOverQ;
   const double area = DeviceArea(d);
   const double sign = w->sign;
   const bool lateral = w->lateral != 0;
@@ -935,26 +934,19 @@ void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const BjtModelWork* w = BjtWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  constexpr double kQ = 1.6021918e-19;  // C
-  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
   const double area = DeviceArea(d);
   const int nC = d->line.nodes[0], nB = d->line.nodes[1], nE = d->line.nodes[2];
   const int nCp = d->colPrime, nCpp = d->colInner, nBp = d->basePrime, nEp = d->emitPrime;
-  const double ib = std::max(std::fabs(d->cb), 1e-20);
-  const double ic = std::max(std::fabs(d->cc), 1e-20);
+  const double ib = NoiseCurrent(d->cb);
+  const double ic = NoiseCurrent(d->cc);
   double noise[6];
-  noise[0] = fourKT * std::fabs(d->gx) * h(nB, nBp);
-  noise[1] = fourKT * std::fabs(w->gc) * area * h(nC, nCp);
-  noise[2] = fourKT * std::fabs(w->ge) * area * h(nE, nEp);
-  noise[3] = 2.0 * kQ * ib * h(nBp, nEp);
-  noise[4] = 2.0 * kQ * ic * h(nCpp, nEp);
+  noise[0] = ResistorNoise(tempK, std::fabs(d->gx), 1.0, AdjointGain(nB, nBp));
+  noise[1] = ResistorNoise(tempK, std::fabs(w->gc), area, AdjointGain(nC, nCp));
+  noise[2] = ResistorNoise(tempK, std::fabs(w->ge), area, AdjointGain(nE, nEp));
+  noise[3] = ShotNoise(ib, AdjointGain(nBp, nEp));
+  noise[4] = ShotNoise(ic, AdjointGain(nCpp, nEp));
   const double kf = BjtParamValue(model, kBjtKF);
-  noise[5] = freqHz > 0.0 && kf != 0.0 ? kf * std::pow(ib, w->af) / freqHz * h(nBp, nEp) : 0.0;
+  noise[5] = kf != 0.0 ? FlickerNoise(kf, ib, w->af, freqHz, AdjointGain(nBp, nEp)) : 0.0;
   double sum = 0.0;
   for (int i = 0; i < 6; ++i) {
     if (sources[i] != nullptr) *sources[i] = noise[i];

@@ -22,12 +22,12 @@
 #include "simulator/reader/expression_evaluator.h"
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
 constexpr int kTableReset = -30000;  // no remembered table segment
 constexpr int kHelpNotAvailable = 0;
-constexpr double kPi = 3.14159265358979323846;
 
 // One controlling input.
 struct CtlInput {

@@ -16,6 +16,8 @@
 #include "simulator/devices/limiting.h"
 #include "simulator/devices/load.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/noise_sources.h"
+#include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -54,9 +56,7 @@ static_assert(sizeof(DiodeState) == 24);
 
 namespace {
 
-constexpr double kKOverQ = 8.617086918058125e-05;  // V/K
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kZeroC = 273.15;
 
 const char* ModelNameOf(const ModelRec* m) { return m && m->symbol && m->symbol->name ? m->symbol->name : ""; }
 
@@ -120,8 +120,8 @@ void DiodeCheckModel(ModelRec* model) {
     w->f1 = w->vj * (1.0 - std::pow(1.0 - fc, 1.0 - m)) / (1.0 - m);
   w->f2 = std::pow(1.0 - fc, 1.0 + m);
   w->f3 = 1.0 - fc * (1.0 + m);
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
-  const double nvt = p(kDioN) * kKOverQ * tnomK;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
+  const double nvt = p(kDioN) * kBoltzmannOverQ * tnomK;
   w->vcrit = CriticalVoltage(nvt, w->is);
   if (w->vcrit < 0.0) w->vcrit = 0.0;
 }
@@ -219,7 +219,7 @@ int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, d
   if (w == nullptr || d->cKK == nullptr) return 0;
   const auto p = [model](int k) { return DiodeParamValue(model, k); };
 
-  const double vt = tempK * kKOverQ;
+  const double vt = tempK * kBoltzmannOverQ;
   const double area = DeviceArea(d);
   const int k = d->line.nodes[1], ai = d->anodeInt;
   void* slots[4];
@@ -452,20 +452,13 @@ void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const DiodeModelWork* w = DiodeWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  constexpr double kQ = 1.6021918e-19;  // C
-  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
   const int a = d->line.nodes[0];
   const int k = d->line.nodes[1];
   const int ai = d->anodeInt;
-  const double ia = std::max(std::fabs(d->id), 1e-20);
-  const double rs = fourKT * w->gs * DeviceArea(d) * h(a, ai);
-  const double shot = 2.0 * kQ * ia * h(ai, k);
-  const double flicker = freqHz > 0.0 ? DiodeParamValue(model, kDioKF) * std::pow(ia, w->af) / freqHz * h(ai, k) : 0.0;
+  const double ia = NoiseCurrent(d->id);
+  const double rs = ResistorNoise(tempK, w->gs, DeviceArea(d), AdjointGain(a, ai));
+  const double shot = ShotNoise(ia, AdjointGain(ai, k));
+  const double flicker = FlickerNoise(DiodeParamValue(model, kDioKF), ia, w->af, freqHz, AdjointGain(ai, k));
   if (sources[0] != nullptr) *sources[0] = rs;
   if (sources[1] != nullptr) *sources[1] = shot;
   if (sources[2] != nullptr) *sources[2] = flicker;

@@ -14,10 +14,12 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
-#include "simulator/devices/limiting.h"
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/fet_gate_voltages.h"
+#include "simulator/devices/noise_sources.h"
+#include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -72,9 +74,7 @@ const std::uint8_t kGasfetRhsNodes[kGasfetRhsCount] = {kBnGp, kBnDp, kBnSp};
 
 namespace {
 
-constexpr double kKOverQ = 1.3806226e-23 / 1.6021918e-19;  // V/K
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kZeroC = 273.15;
 
 // The reservation order of the entries (diagonals first).
 constexpr int kReserveOrder[kGasfetCellCount] = {kBcDD,   kBcGG,   kBcSS,   kBcDpDp, kBcGpGp, kBcSpSp,
@@ -97,8 +97,6 @@ double DeviceArea(const GasfetDevice* d) {
   const double a = d->line.area.value;
   return a == NOT_GIVEN ? 1.0 : a;
 }
-
-double InitialValue(const ParamValue& v) { return v.value == NOT_GIVEN ? 0.0 : v.value; }
 
 // Where the time-step control finds the three charges.
 int GasfetStates(DeviceRec* device, IntegratedStates* out) {
@@ -202,8 +200,8 @@ void GasfetCheckModel(ModelRec* model) {
     w->f1 = w->vbi * (1.0 - std::pow(1.0 - fc, 1.0 - m)) / (1.0 - m);
   w->f2 = std::pow(1.0 - fc, 1.0 + m);
   w->f3 = 1.0 - fc * (1.0 + m);
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
-  const double nvt = p(kGfN) * kKOverQ * tnomK;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
+  const double nvt = p(kGfN) * kBoltzmannOverQ * tnomK;
   w->vcrit = nvt * std::log(nvt / (w->is * kSqrt2));
   if (!(w->vcrit > 0.0)) w->vcrit = 0.0;
 }
@@ -438,7 +436,7 @@ double PsDrainCurrent(PsContext* ctx, ModelRec* model, const GasfetDevice* devic
   const double gmin = GetGMIN();
 
   // 1. Gate junctions.
-  const double vtn = p(kGfN) * kKOverQ * tempK;
+  const double vtn = p(kGfN) * kBoltzmannOverQ * tempK;
   const double is = w->is * area, ibd = p(kGfIBD) * area, vbd = p(kGfVBD);
   PsJunction(va, is, vtn, ibd, vbd, gmin, ia, ga);
   PsJunction(vb, is, vtn, ibd, vbd, gmin, ib, gb);
@@ -701,7 +699,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
 
   const int level = GasfetLevel(model);
   const double sign = w->sign;
-  const double vt = tempK * kKOverQ;
+  const double vt = tempK * kBoltzmannOverQ;
   const double area = DeviceArea(d);
   const double vtoShifted = w->vto + ThresholdShift(model, level);
   const int gp = d->gatePrime, dp = d->drainPrime, sp = d->sourcePrime;
@@ -712,68 +710,33 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   GasfetState* s2 = static_cast<GasfetState*>(slots[2]);
   const bool nosolvBias = analysisType == SOLVE_TRAN_BIAS && GetNOSOLV() != 0;
 
-  // 1. The junction voltages.
-  double vgs = 0.0, vgd = 0.0;
-  bool iterating = false;
-  if (iterMode == LOAD_SMALL_SIGNAL) {
-    vgs = sign * (Voltage(gp) - Voltage(sp));
-    vgd = sign * (Voltage(gp) - Voltage(dp));
-  } else if (iterMode == LOAD_TRAN_INIT) {
-    vgs = s1->vgs;
-    vgd = s1->vgd;
-  } else if (iterMode == LOAD_FIX && d->line.off) {
-    vgs = vgd = 0.0;
-  } else if (iterMode == LOAD_JUNCTION) {
-    if (nosolvBias) {
-      const double vds0 = InitialValue(d->line.ic[0]), vgs0 = InitialValue(d->line.ic[1]);
-      vgs = sign * vgs0;
-      vgd = sign * (vgs0 - vds0);
-    } else {
-      vgs = vgd = d->line.off ? 0.0 : -1.0;
-    }
-  } else {
-    iterating = true;
-    if (iterMode == LOAD_PREDICT) {
-      const double h1 = GetDELTAOLD();
-      // A first step has no earlier step to extrapolate from.
-      const double r = h1 != 0.0 ? GetDELTA() / h1 : 0.0;
-      vgs = s1->vgs + r * (s1->vgs - s2->vgs);
-      vgd = s1->vgd + r * (s1->vgd - s2->vgd);
-      *s0 = *s1;
-    } else {
-      vgs = sign * (Voltage(gp) - Voltage(sp));
-      vgd = sign * (Voltage(gp) - Voltage(dp));
-    }
-  }
+  // The junction voltages: from the solution, the state, the predictor or
+  // the initial conditions.
+  const GateVoltageChoice choice = ChooseGateVoltages(
+      {iterMode, d->line.off != 0, nosolvBias, sign, gp, dp, sp, d->line.ic, {s1->vgs, s1->vgd}, {s2->vgs, s2->vgd}});
+  // A predicted point starts from the whole state of the last one.
+  if (iterMode == LOAD_PREDICT) *s0 = *s1;
+  GateVoltages v = choice.v;
+  const bool iterating = choice.iterating;
 
-  // 2. Bypass, 3. limiting (iterations only).
-  double cdhat = 0.0, cghat = 0.0;
+  // An iterate: the bypass of a negligible step, then the limiting.
+  FetCurrents predicted;
   bool limited = false;
   if (iterating) {
-    const double dvgs = vgs - s0->vgs;
-    const double dvgd = vgd - s0->vgd;
-    const double dvds = dvgs - dvgd;
-    cdhat = d->cd + d->gm * (s0->vgd < s0->vgs ? dvgs : dvgd) + d->gds * dvds - d->ggd * dvgd;
-    cghat = d->cg + d->ggs * dvgs + d->ggd * dvgd;
+    const FetLinearisation last{{s0->vgs, s0->vgd}, d->cd, d->cg, d->gm, d->gds, d->ggs, d->ggd};
+    predicted = PredictFetCurrents(last, v);
     // Never at the first load of a time point: it writes that point's state.
-    if (fullLoad != 1 && iterMode != LOAD_PREDICT &&
-        std::fabs(cdhat - d->cd) < CurrentTOL(cdhat, d->cd) && std::fabs(dvgd) < VoltageTOL(vgd, s0->vgd) &&
-        std::fabs(dvgs) < VoltageTOL(vgs, s0->vgs) && std::fabs(cghat - d->cg) < CurrentTOL(cghat, d->cg))
-      return 0;
-    bool limGs = false, limGd = false;
-    vgs = JunctionLimit(vgs, s0->vgs, vt, w->vcrit, &limGs);
-    vgd = JunctionLimit(vgd, s0->vgd, vt, w->vcrit, &limGd);
-    limited = limGs || limGd;
-    FETlim(&vgs, s0->vgs, vtoShifted);
-    FETlim(&vgd, s0->vgd, vtoShifted);
+    if (fullLoad != 1 && iterMode != LOAD_PREDICT && FetStepNegligible(last, v, predicted)) return 0;
+    limited = LimitGateVoltages(&v, last.v, vt, w->vcrit, vtoShifted);
   }
+  const double vgs = v.vgs, vgd = v.vgd;
 
   const double vds = vgs - vgd;
   double cgs = 0.0, ggs = 0.0, cgd = 0.0, ggd = 0.0;
   double cdrain = 0.0, gm = 0.0, gds = 0.0;
   PsContext ps{};
   if (level == 4) {
-    // 4. The level-4 evaluation: gate currents and drain current in one,
+    // The level-4 evaluation: gate currents and drain current in one,
     // the gate voltages exchanged in the inverted mode.
     void* psSlots[4];
     Update_SV(psSlots, d->ps, static_cast<int>(sizeof(GasfetPsState)));
@@ -787,12 +750,12 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
     }
     d->psIds = cdrain;
   } else {
-    // 5. Gate junctions.
+    // Gate junctions.
     const double nvt = p(kGfN) * vt;
     const double csat = w->is * area, gmin = GetGMIN();
     GateJunction(vgs, csat, nvt, gmin, &cgs, &ggs);
     GateJunction(vgd, csat, nvt, gmin, &cgd, &ggd);
-    // 6. Drain current in either mode.
+    // Drain current in either mode.
     const bool forward = vds >= 0.0;
     const DrainResult r = DrainCurrent(model, w, level, forward ? vgs : vgd, forward ? vds : -vds, area, vt);
     cdrain = forward ? r.i : -r.i;
@@ -801,7 +764,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   }
   double cg = cgs + cgd;
 
-  // 7. The drain-current delay TAU in the transient.
+  // The drain-current delay TAU in the transient.
   const double tau = p(kGfTAU);
   double cc0 = 0.0;
   if (analysisType == SOLVE_TRAN_POINT && tau != 0.0) {
@@ -820,7 +783,7 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
   }
   double cd = cdrain - cgd + cc0;
 
-  // 8. Charges.
+  // Charges.
   if (analysisType == SOLVE_TRAN_POINT || iterMode == LOAD_SMALL_SIGNAL || nosolvBias) {
     const double czgs = w->cgs * area, czgd = w->cgd * area;
     double capgs = 0.0, capgd = 0.0;
@@ -874,11 +837,9 @@ int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, 
     }
   }
 
-  // 9. Convergence of an iteration.
+  // Convergence of an iteration.
   int notConverged = 0;
-  if (iterating &&
-      (limited || std::fabs(cdhat - cd) > CurrentTOL(cdhat, cd) || std::fabs(cghat - cg) > CurrentTOL(cghat, cg)))
-    notConverged = 1;
+  if (iterating && (limited || FetCurrentsMoved(predicted, cd, cg))) notConverged = 1;
 
   // Stamps.
   const bool normal = vds > 0.0;
@@ -1015,24 +976,16 @@ void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const GasfetModelWork* w = GasfetWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  constexpr double kQ = 1.6021918e-19;  // C
-  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
   const double area = DeviceArea(d);
   const int dn = d->line.nodes[0], gn = d->line.nodes[1], sn = d->line.nodes[2];
   const int dp = d->drainPrime, gp = d->gatePrime, sp = d->sourcePrime;
-  const double hds = h(dp, sp);
-  const double rd = fourKT * std::fabs(w->gd) * area * h(dn, dp);
-  const double rs = fourKT * std::fabs(w->gs) * area * h(sn, sp);
-  const double rg = fourKT * std::fabs(w->gg) * h(gn, gp);
-  const double id = fourKT * (2.0 / 3.0) * std::fabs(d->gm) * hds;
+  const double hds = AdjointGain(dp, sp);
+  const double rd = ResistorNoise(tempK, std::fabs(w->gd), area, AdjointGain(dn, dp));
+  const double rs = ResistorNoise(tempK, std::fabs(w->gs), area, AdjointGain(sn, sp));
+  const double rg = ResistorNoise(tempK, std::fabs(w->gg), 1.0, AdjointGain(gn, gp));
+  const double id = ChannelNoise(tempK, d->gm, hds);
   // A device without drain current has no flicker noise (no floor here).
-  const double fn =
-      freqHz > 0.0 ? GasfetParamValue(model, kGfKF) * std::pow(std::fabs(d->cd), w->af) / freqHz * hds : 0.0;
+  const double fn = FlickerNoise(GasfetParamValue(model, kGfKF), std::fabs(d->cd), w->af, freqHz, hds);
   const double values[5] = {rd, rs, rg, id, fn};
   for (int k = 0; k < 5; ++k)
     if (sources[k] != nullptr) *sources[k] = values[k];

@@ -20,6 +20,7 @@
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/reader/models.h"
 #include "simulator/reader/analysis_statements.h"
+#include "simulator/util/physical_constants.h"
 
 const double kIgbtDefaults[kIgbtParamCount] = {4.7,  1500, 450,  1,      2e14,   6.5e-13, 4,     1,   0.02,
                                                1.24e-8, 3.5e-8, 0.001, 7.1e-6, 0.38, 1e-5,  5e-6, 9e-5};
@@ -31,11 +32,8 @@ const std::uint8_t kIgbtCellNodes[kIgbtCellCount][2] = {
 
 namespace {
 
-constexpr double kQ = 1.6021918e-19;           // C
-constexpr double kBoltz = 1.3806226e-23;       // J/K
 constexpr double kNi = 1.45e16;                // intrinsic carrier density, 1/m^3
 constexpr double kNi2 = 2.1025e32;             // its square
-constexpr double kEpsSi = 1.0359431399069999e-10;  // F/m
 constexpr double kVbi = 0.6;                   // built-in voltage of the junctions, V
 constexpr double kVdsLow = -0.599999994;       // where the collector-base depletion stops shrinking
 constexpr double kMaxRatio = 0.99999999;
@@ -174,7 +172,7 @@ double IgbtStatic(const IgbtValues& p, double gmin, double vtm, double vtc, cons
   const double nu = 2.0 / (1.0 + b);
   const double dp = mup * vtm;
   const double l = std::sqrt(2.0 * mun * mup / (mun + mup) * vtm * p.tau);
-  const double qbi = a * std::sqrt(2.0 * kEpsSi * kQ * n * kVbi);
+  const double qbi = a * std::sqrt(2.0 * kSiliconPermittivity * kElectronCharge * n * kVbi);
   const double bvcbo = p.bvf * 5.34e13 * std::pow(p.nb, -0.75);
   const double isne = p.jsne * 1e4 * a;
   const D4 vgs = Var(volts[0], 0), vae = Var(volts[1], 1), vds = Var(volts[2], 2), veb = Var(volts[3], 3);
@@ -197,18 +195,20 @@ double IgbtStatic(const IgbtValues& p, double gmin, double vtm, double vtc, cons
   }
 
   // The collector-base depletion and the undepleted base.
-  const double vlim = 0.9025 * kQ * n * p.wb * p.wb / (2.0 * kEpsSi) - kVbi;
+  const double vlim = 0.9025 * kElectronCharge * n * p.wb * p.wb / (2.0 * kSiliconPermittivity) - kVbi;
   D4 wbcj;
   if (vds.v <= kVdsLow)
-    wbcj = Const(std::sqrt(static_cast<double>(1.2e-8f) * kEpsSi / (kQ * n)));
+    wbcj = Const(std::sqrt(static_cast<double>(1.2e-8f) * kSiliconPermittivity / (kElectronCharge * n)));
   else if (vds.v > vlim)
     wbcj = Const(0.95 * p.wb);
   else
-    wbcj = Sqrt((2.0 * kEpsSi / (kQ * n)) * (vds + kVbi));
+    wbcj = Sqrt((2.0 * kSiliconPermittivity / (kElectronCharge * n)) * (vds + kVbi));
   const D4 w = p.wb - wbcj;
-  const D4 qb = (kQ * a * n) * w;
+  const D4 qb = (kElectronCharge * a * n) * w;
   // The base charge when the emitter junction is depleted.
-  const auto depleted = [&]() { return qbi - a * Sqrt((2.0 * kEpsSi * kQ * n) * (kVbi - veb)); };
+  const auto depleted = [&]() {
+    return qbi - a * Sqrt((2.0 * kSiliconPermittivity * kElectronCharge * n) * (kVbi - veb));
+  };
 
   D4 q, ic, ibss;
   D4 rb;
@@ -234,12 +234,12 @@ double IgbtStatic(const IgbtValues& p, double gmin, double vtm, double vtc, cons
     D4 hole = Const(p0);
     hole.d[3] = e / vtc * std::pow(n, -nu) / df(p0);
     const D4 th = Tanh((0.5 / l) * w);
-    q = (kQ * a * l) * (hole * th);
+    q = (kElectronCharge * a * l) * (hole * th);
     if (veb.v < kVbi) {
       const D4 qd = depleted();
       if (q.v < qd.v) {
         q = qd;
-        hole = q / ((kQ * a * l) * th);
+        hole = q / ((kElectronCharge * a * l) * th);
       }
     }
     // Conductivity modulation of the base.
@@ -251,10 +251,10 @@ double IgbtStatic(const IgbtValues& p, double gmin, double vtm, double vtc, cons
     const D4 at = ratio.v > kMaxRatio ? Const(0.5 * std::log(199999999.0)) : Atanh(ratio);
     const D4 neff = rr * ((0.5 / l) * w) / at;
     const D4 mueff = mun + mup * (q / (q + qb));
-    rb = w / ((kQ * a) * (mueff * neff));
+    rb = w / ((kElectronCharge * a) * (mueff * neff));
   } else {
     q = depleted();
-    rb = w / (kQ * a * mun * n);
+    rb = w / (kElectronCharge * a * mun * n);
   }
   const D4 iae = vae / rb;
   if (veb.v > 0.0) {
@@ -265,7 +265,8 @@ double IgbtStatic(const IgbtValues& p, double gmin, double vtm, double vtc, cons
 
   // Avalanche multiplication of the generation and collector currents.
   D4 igen;
-  if (vds.v > 0.0) igen = (kQ * kNi * a / p.tau) * Sqrt((2.0 * kEpsSi / (kQ * n)) * vds);
+  if (vds.v > 0.0)
+    igen = (kElectronCharge * kNi * a / p.tau) * Sqrt((2.0 * kSiliconPermittivity / (kElectronCharge * n)) * vds);
   D4 m = Const(1.0);
   if (vds.v >= 0.0) {
     const D4 r = (1.0 / bvcbo) * vds;
@@ -309,10 +310,10 @@ double IgbtGateDrainCharge(const IgbtValues& p, double vdg, double* cgd) {
   const double n = p.nb * 1e6;
   const double coxd = p.coxd * 1e4 * p.agd;
   if (vdg > -p.vtd) {
-    const double wgdj = std::sqrt(2.0 * kEpsSi * (vdg + p.vtd) / (kQ * n));
-    const double x = coxd * wgdj / (kEpsSi * p.agd);
+    const double wgdj = std::sqrt(2.0 * kSiliconPermittivity * (vdg + p.vtd) / (kElectronCharge * n));
+    const double x = coxd * wgdj / (kSiliconPermittivity * p.agd);
     *cgd = coxd / (1.0 + x);
-    return kQ * n * kEpsSi * p.agd * p.agd / coxd * (x - std::log1p(x)) - coxd * p.vtd;
+    return kElectronCharge * n * kSiliconPermittivity * p.agd * p.agd / coxd * (x - std::log1p(x)) - coxd * p.vtd;
   }
   *cgd = coxd;
   return coxd * vdg;
@@ -321,22 +322,22 @@ double IgbtGateDrainCharge(const IgbtValues& p, double vdg, double* cgd) {
 double IgbtDrainSourceCharge(const IgbtValues& p, double vds, double* cds) {
   const double n = p.nb * 1e6;
   const double ads = p.area - p.agd;
-  const double vlim = 0.9025 * kQ * n * p.wb * p.wb / (2.0 * kEpsSi) - kVbi;
-  const double wLow = std::sqrt(static_cast<double>(1.2e-8f) * kEpsSi / (kQ * n));
-  const double cLow = ads * kEpsSi / wLow;
+  const double vlim = 0.9025 * kElectronCharge * n * p.wb * p.wb / (2.0 * kSiliconPermittivity) - kVbi;
+  const double wLow = std::sqrt(static_cast<double>(1.2e-8f) * kSiliconPermittivity / (kElectronCharge * n));
+  const double cLow = ads * kSiliconPermittivity / wLow;
   const double qLow = cLow * kVdsLow;
   if (vds <= kVdsLow) {
     *cds = cLow;
     return cLow * vds;
   }
-  const double k = ads * std::sqrt(2.0 * kEpsSi * kQ * n);
+  const double k = ads * std::sqrt(2.0 * kSiliconPermittivity * kElectronCharge * n);
   const double root0 = std::sqrt(6e-9);
   if (vds <= vlim) {
-    const double wbcj = std::sqrt(2.0 * kEpsSi * (vds + kVbi) / (kQ * n));
-    *cds = ads * kEpsSi / wbcj;
+    const double wbcj = std::sqrt(2.0 * kSiliconPermittivity * (vds + kVbi) / (kElectronCharge * n));
+    *cds = ads * kSiliconPermittivity / wbcj;
     return qLow + k * (std::sqrt(vds + kVbi) - root0);
   }
-  *cds = ads * kEpsSi / (0.95 * p.wb);
+  *cds = ads * kSiliconPermittivity / (0.95 * p.wb);
   return qLow + k * (std::sqrt(vlim + kVbi) - root0) + *cds * (vds - vlim);
 }
 
@@ -417,9 +418,9 @@ bool Within(double a, double b, double abs) {
 
 // The device's thermal voltages: of its model's temperature and of the circuit.
 double ModelVt(ModelRec* m) {
-  const double tc = static_cast<double>(gTranCtx.circuitTempC) + 273.15;
+  const double tc = static_cast<double>(gTranCtx.circuitTempC) + kZeroCelsiusK;
   const double tm = m != nullptr ? ModTempKelvin(m, tc) : tc;
-  return kBoltz * tm / kQ;
+  return kBoltzmann * tm / kElectronCharge;
 }
 
 }  // namespace

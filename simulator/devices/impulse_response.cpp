@@ -33,6 +33,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/transmission_line_lines.h"
+#include "simulator/util/physical_constants.h"
 
 int ImpulseResponsesPresent = 0;
 
@@ -40,7 +41,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kHelpImpulseMemory = 0;
 constexpr int kHelpNonCausal = 0;
 constexpr int kHelpLineDelay = 0;

@@ -14,10 +14,12 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
-#include "simulator/devices/limiting.h"
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/fet_gate_voltages.h"
+#include "simulator/devices/noise_sources.h"
+#include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -50,9 +52,7 @@ const std::uint8_t kJfetRhsNodes[kJfetRhsCount] = {kJnG, kJnDp, kJnSp};
 
 namespace {
 
-constexpr double kKOverQ = 8.617086918058125e-05;  // V/K
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kZeroC = 273.15;
 constexpr double kBandGap = 1.11;  // eV, the gate junction's fixed gap
 
 // The reservation order of the entries (diagonals first).
@@ -75,8 +75,6 @@ double DeviceArea(const JfetDevice* d) {
   const double a = d->line.area.value;
   return a == NOT_GIVEN ? 1.0 : a;
 }
-
-double InitialValue(const ParamValue& v) { return v.value == NOT_GIVEN ? 0.0 : v.value; }
 
 // Where the time-step control finds the two gate charges.
 int JfetStates(DeviceRec* device, IntegratedStates* out) {
@@ -144,8 +142,8 @@ void JfetCheckModel(ModelRec* model) {
     w->f1 = w->pb * (1.0 - std::pow(1.0 - fc, 1.0 - m)) / (1.0 - m);
   w->f2 = std::pow(1.0 - fc, 1.0 + m);
   w->f3 = 1.0 - fc * (1.0 + m);
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
-  const double nvt = p(kJfN) * kKOverQ * tnomK;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
+  const double nvt = p(kJfN) * kBoltzmannOverQ * tnomK;
   w->vcrit = nvt * std::log(nvt / (w->is * kSqrt2));
   if (!(w->vcrit > 0.0)) w->vcrit = 0.0;
 }
@@ -278,7 +276,7 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
   const auto p = [model](int k) { return JfetParamValue(model, k); };
 
   const double sign = w->sign;
-  const double vt = tempK * kKOverQ;
+  const double vt = tempK * kBoltzmannOverQ;
   const double area = DeviceArea(d);
   const int g = d->line.nodes[1], dp = d->drainPrime, sp = d->sourcePrime;
   void* slots[4];
@@ -288,71 +286,36 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
   JfetState* s2 = static_cast<JfetState*>(slots[2]);
   const bool nosolvBias = analysisType == SOLVE_TRAN_BIAS && GetNOSOLV() != 0;
 
-  // 1. The junction voltages.
-  double vgs = 0.0, vgd = 0.0;
-  bool iterating = false;
-  if (iterMode == LOAD_SMALL_SIGNAL) {
-    vgs = sign * (Voltage(g) - Voltage(sp));
-    vgd = sign * (Voltage(g) - Voltage(dp));
-  } else if (iterMode == LOAD_TRAN_INIT) {
-    vgs = s1->vgs;
-    vgd = s1->vgd;
-  } else if (iterMode == LOAD_FIX && d->line.off) {
-    vgs = vgd = 0.0;
-  } else if (iterMode == LOAD_JUNCTION) {
-    if (nosolvBias) {
-      const double vds0 = InitialValue(d->line.ic[0]), vgs0 = InitialValue(d->line.ic[1]);
-      vgs = sign * vgs0;
-      vgd = sign * (vgs0 - vds0);
-    } else {
-      vgs = vgd = d->line.off ? 0.0 : -1.0;
-    }
-  } else {
-    iterating = true;
-    if (iterMode == LOAD_PREDICT) {
-      const double h1 = GetDELTAOLD();
-      // A first step has no earlier step to extrapolate from.
-      const double r = h1 != 0.0 ? GetDELTA() / h1 : 0.0;
-      vgs = s1->vgs + r * (s1->vgs - s2->vgs);
-      vgd = s1->vgd + r * (s1->vgd - s2->vgd);
-      *s0 = *s1;
-    } else {
-      vgs = sign * (Voltage(g) - Voltage(sp));
-      vgd = sign * (Voltage(g) - Voltage(dp));
-    }
-  }
+  // The junction voltages: from the solution, the state, the predictor or
+  // the initial conditions.
+  const GateVoltageChoice choice = ChooseGateVoltages(
+      {iterMode, d->line.off != 0, nosolvBias, sign, g, dp, sp, d->line.ic, {s1->vgs, s1->vgd}, {s2->vgs, s2->vgd}});
+  // A predicted point starts from the whole state of the last one.
+  if (iterMode == LOAD_PREDICT) *s0 = *s1;
+  GateVoltages v = choice.v;
+  const bool iterating = choice.iterating;
 
-  // 2. Bypass, 3. limiting (iterations only).
-  double cdhat = 0.0, cghat = 0.0;
+  // An iterate: the bypass of a negligible step, then the limiting.
+  FetCurrents predicted;
   bool limited = false;
   if (iterating) {
-    const double dvgs = vgs - s0->vgs;
-    const double dvgd = vgd - s0->vgd;
-    const double dvds = dvgs - dvgd;
-    cdhat = d->cd + d->gm * (s0->vgd < s0->vgs ? dvgs : dvgd) + d->gds * dvds - d->ggd * dvgd;
-    cghat = d->cg + d->ggs * dvgs + d->ggd * dvgd;
+    const FetLinearisation last{{s0->vgs, s0->vgd}, d->cd, d->cg, d->gm, d->gds, d->ggs, d->ggd};
+    predicted = PredictFetCurrents(last, v);
     // Never at the first load of a time point: it writes that point's state.
-    if (fullLoad != 1 && iterMode != LOAD_PREDICT &&
-        std::fabs(cdhat - d->cd) < CurrentTOL(cdhat, d->cd) && std::fabs(dvgd) < VoltageTOL(vgd, s0->vgd) &&
-        std::fabs(dvgs) < VoltageTOL(vgs, s0->vgs) && std::fabs(cghat - d->cg) < CurrentTOL(cghat, d->cg))
-      return 0;
+    if (fullLoad != 1 && iterMode != LOAD_PREDICT && FetStepNegligible(last, v, predicted)) return 0;
     const double vte = p(kJfN) * vt;
-    bool limGs = false, limGd = false;
-    vgs = JunctionLimit(vgs, s0->vgs, vte, w->vcrit, &limGs);
-    vgd = JunctionLimit(vgd, s0->vgd, vte, w->vcrit, &limGd);
-    limited = limGs || limGd;
-    FETlim(&vgs, s0->vgs, w->vto);
-    FETlim(&vgd, s0->vgd, w->vto);
+    limited = LimitGateVoltages(&v, last.v, vte, w->vcrit, w->vto);
   }
+  const double vgs = v.vgs, vgd = v.vgd;
 
-  // 4. Gate junctions.
+  // Gate junctions.
   const double nvt = p(kJfN) * vt, nrvt = p(kJfNR) * vt;
   const double csat = w->is * area, isrA = p(kJfISR) * area, m = p(kJfM);
   double cgs = 0.0, ggs = 0.0, cgd = 0.0, ggd = 0.0;
   GateJunction(vgs, csat, nvt, isrA, nrvt, w->pb, m, &cgs, &ggs);
   GateJunction(vgd, csat, nvt, isrA, nrvt, w->pb, m, &cgd, &ggd);
 
-  // 5. Drain current, both modes, and impact ionisation in saturation.
+  // Drain current, both modes, and impact ionisation in saturation.
   const double vds = vgs - vgd;
   const double beta = w->beta * area, lambda = p(kJfLAMBDA);
   const double alpha = p(kJfALPHA), vk = p(kJfVK);
@@ -403,7 +366,7 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
   double cg = cgs + cgd;
   double cd = cdrain - cgd;
 
-  // 6. Charges.
+  // Charges.
   if (analysisType == SOLVE_TRAN_POINT || iterMode == LOAD_SMALL_SIGNAL || nosolvBias) {
     if (w->pb == 0.0) {
       SendMessageHelpID("DEMODCHK", __LINE__, 0);
@@ -436,11 +399,9 @@ int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, do
     }
   }
 
-  // 7. Convergence of an iteration.
+  // Convergence of an iteration.
   int notConverged = 0;
-  if (iterating &&
-      (limited || std::fabs(cdhat - cd) > CurrentTOL(cdhat, cd) || std::fabs(cghat - cg) > CurrentTOL(cghat, cg)))
-    notConverged = 1;
+  if (iterating && (limited || FetCurrentsMoved(predicted, cd, cg))) notConverged = 1;
 
   // Stamps.
   const bool normal = vds > 0.0;
@@ -547,22 +508,13 @@ void JfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   ModelRec* model = ModelOf(d);
   const JfetModelWork* w = JfetWork(model);
   if (w == nullptr || total == nullptr) return;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  constexpr double kQ = 1.6021918e-19;  // C
-  const double fourKT = 4.0 * tempK * (1.3806226e-23 / kQ) * kQ;
   const double area = DeviceArea(d);
   const int dn = d->line.nodes[0], sn = d->line.nodes[2], dp = d->drainPrime, sp = d->sourcePrime;
-  const double hds = h(dp, sp);
-  const double rd = fourKT * w->gd * area * h(dn, dp);
-  const double rs = fourKT * w->gs * area * h(sn, sp);
-  const double id = fourKT * (2.0 / 3.0) * std::fabs(d->gm) * hds;
-  const double fn = freqHz > 0.0
-                        ? JfetParamValue(model, kJfKF) * std::pow(std::max(std::fabs(d->cd), 1e-20), w->af) / freqHz * hds
-                        : 0.0;
+  const double hds = AdjointGain(dp, sp);
+  const double rd = ResistorNoise(tempK, w->gd, area, AdjointGain(dn, dp));
+  const double rs = ResistorNoise(tempK, w->gs, area, AdjointGain(sn, sp));
+  const double id = ChannelNoise(tempK, d->gm, hds);
+  const double fn = FlickerNoise(JfetParamValue(model, kJfKF), NoiseCurrent(d->cd), w->af, freqHz, hds);
   const double values[4] = {rd, rs, id, fn};
   for (int k = 0; k < 4; ++k)
     if (sources[k] != nullptr) *sources[k] = values[k];

@@ -24,13 +24,13 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 double* PrevSolution = nullptr;
 double* PrevSolutionImag = nullptr;
 
 namespace {
 
-constexpr double kZeroCelsius = 273.15;
 // The single-precision 1/3 of the charge and flux polynomials.
 constexpr double kOneThirdF = 0.3333333432674408;
 // Conductance of the forcing source of a node-set or .IC node value
@@ -604,7 +604,7 @@ int Load(int analysisType, int iterMode, int fullLoad) {
   if (fullLoad == 1) ClearCells();
 
   int total = 0;
-  const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsius;
+  const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK;
   for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
     if (letter == 'U') continue;
     const int n = LoadList(letter, analysisType, iterMode, fullLoad, circuitK);

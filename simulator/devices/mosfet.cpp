@@ -21,6 +21,8 @@
 #include "simulator/devices/load.h"
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
+#include "simulator/devices/noise_sources.h"
 
 // Names, cells and defaults (LEVEL, VTO and KP carry the '*' of the always
 // listed rows). The two end rows carry the record sizes as floats.
@@ -504,10 +506,11 @@ MosLevelRoutines gMosLevelRoutines = {nullptr, nullptr, nullptr, nullptr,
 
 namespace {
 
-constexpr double kZeroC = 273.15;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr float kNG = kModelNotGiven;
+// k/q as the level-7 flicker-noise formulas take it, rounded to 8.62e-5 V/K
+// (not kBoltzmannOverQ).
+constexpr double kNoiseBoltzmannOverQ = 8.62e-5;
 
 const char* ModelNameOf(const ModelRec* m) { return m && m->symbol && m->symbol->name ? m->symbol->name : ""; }
 
@@ -638,8 +641,8 @@ void MosCheckModel(ModelRec* model) {
   w->tnomK = 0.0f;
 
   // 1. Nominal temperature.
-  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroC;
-  const double vtnom = tnomK * kMosK / kMosQ;
+  const double tnomK = ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK;
+  const double vtnom = tnomK * kBoltzmann / kElectronCharge;
   const double eg = 1.16 - 7.02e-4 * tnomK * tnomK / (tnomK + 1108.0);
 
   // 2. Working copies.
@@ -713,7 +716,7 @@ void MosCheckModel(ModelRec* model) {
   double cox = 0.0;
   // 9. LEVEL=6.
   if (level == 6) {
-    w->tnomK = static_cast<float>(GetTNOM() + kZeroC);
+    w->tnomK = static_cast<float>(GetTNOM() + kZeroCelsiusK);
     if (ng(kMpXJ)) v[kMpXJ] = 1.5e-7f;
     if (ng(kMpUC)) v[kMpUC] = 0.0465f;
     if (ng(kMpUC1)) v[kMpUC1] = -0.056f;
@@ -727,7 +730,7 @@ void MosCheckModel(ModelRec* model) {
     if (v[kMpPSCBE2] == 0.0f) Report(0, 211, "PSCBE2 cannot be 0.0 for MOS Level 6\n", name);
     if (v[kMpTOX] == 0.0f) Report(0, 211, "TOX cannot be 0.0 for MOS Level 6\n", name);
     if (ng(kMpTOX)) v[kMpTOX] = 1.5e-8f;
-    cox = v[kMpTOX] != 0.0f ? kMosEpsOx / v[kMpTOX] : 0.0;
+    cox = v[kMpTOX] != 0.0f ? kOxidePermittivity / v[kMpTOX] : 0.0;
     if (w->nsub == kNG) w->nsub = 6e16f;
     if (w->npeak == kNG) w->npeak = 1.7e17f;
     if (w->k1 == kNG && w->k2 == kNG && cox != 0.0) {
@@ -755,7 +758,7 @@ void MosCheckModel(ModelRec* model) {
     // The oxide capacitance divides by TOX.
     if (v[kMpTOX] == 0.0f) Report(0, 211, "TOX cannot be 0.0 for MOS Level 7\n", name);
     if (ng(kMpTOX)) v[kMpTOX] = 1.5e-8f;
-    cox = v[kMpTOX] != 0.0f ? kMosEpsOx / v[kMpTOX] : 0.0;
+    cox = v[kMpTOX] != 0.0f ? kOxidePermittivity / v[kMpTOX] : 0.0;
     if (ng(kMpA0)) v[kMpA0] = 1.0f;
     if (ng(kMpA1)) v[kMpA1] = 0.0f;
     if (ng(kMpA2)) v[kMpA2] = 1.0f;
@@ -792,7 +795,7 @@ void MosCheckModel(ModelRec* model) {
     v[kMpVTO] = w->vth0;
     if (ng(kMpXJ)) v[kMpXJ] = 1.5e-7f;
     if (w->xt == kNG) w->xt = 1.55e-7f;
-    if (ng(kMpCF)) v[kMpCF] = static_cast<float>(2.0 * kMosEpsOx / kPi * std::log(1.0 + 4e-7 / v[kMpTOX]));
+    if (ng(kMpCF)) v[kMpCF] = static_cast<float>(2.0 * kOxidePermittivity / kPi * std::log(1.0 + 4e-7 / v[kMpTOX]));
     const bool dlcPositive = dlcGiven && v[kMpDLC] > 0.0f;
     if (ng(kMpCGDO)) {
       double c = dlcPositive ? v[kMpDLC] * cox - v[kMpCGDL] : 0.6 * v[kMpXJ] * cox;
@@ -808,10 +811,12 @@ void MosCheckModel(ModelRec* model) {
 
   // 11. All levels.
   double nsubSI = 0.0;
-  if (w->nsub != kNG) nsubSI = static_cast<double>(w->nsub) * 1e6;  // a
-  if (ng(kMpTOX) && level >= 2 && level <= 4) v[kMpTOX] = 1e-7f;  // b
-  if (!ng(kMpTOX) && v[kMpTOX] != 0.0f) {  // c
-    cox = kMosEpsOx / v[kMpTOX];
+  if (w->nsub != kNG) nsubSI = static_cast<double>(w->nsub) * 1e6;  // 1/m^3
+  if (ng(kMpTOX) && level >= 2 && level <= 4) v[kMpTOX] = 1e-7f;
+  // With TOX: KP from UO and, with NSUB, PHI, GAMMA, VTO and the depletion
+  // factor XD from the doping.
+  if (!ng(kMpTOX) && v[kMpTOX] != 0.0f) {
+    cox = kOxidePermittivity / v[kMpTOX];
     if (ng(kMpKP) && w->uo != kNG) v[kMpKP] = static_cast<float>(w->uo * cox * 1e-4);
     if (w->nsub != kNG) {
       if (nsubSI <= kMosXni) {
@@ -826,70 +831,75 @@ void MosCheckModel(ModelRec* model) {
         const double wkfng = v[kMpTPG] == 0.0f ? 3.2 : 3.25 + eg / 2.0 - v[kMpTPG] * pol * eg / 2.0;
         const double wkfngs = wkfng - (3.25 + eg / 2.0 + fermis);
         if (ng(kMpGAMMA) && classic)
-          v[kMpGAMMA] = static_cast<float>(std::sqrt(2.0 * kMosEpsSil * kMosQ * nsubSI) / cox);
+          v[kMpGAMMA] = static_cast<float>(std::sqrt(2.0 * kSiliconPermittivity * kElectronCharge * nsubSI) / cox);
         if (ng(kMpVTO)) {
           if (w->nss == kNG) w->nss = 0.0f;
-          const double vfb = wkfngs - w->nss * kMosQ * 1e4 / cox;
+          const double vfb = wkfngs - w->nss * kElectronCharge * 1e4 / cox;
           const double gamma = ng(kMpGAMMA) ? 0.0 : v[kMpGAMMA];
           v[kMpVTO] = static_cast<float>(vfb + pol * (gamma * std::sqrt(v[kMpPHI]) + v[kMpPHI]));
         }
-        w->xd = std::sqrt(2.0 * kMosEpsSil / (kMosQ * nsubSI));
+        w->xd = std::sqrt(2.0 * kSiliconPermittivity / (kElectronCharge * nsubSI));
       }
     }
   }
-  if (level == 3) {  // d
+  // Level 3 has no mobility degradation through UTRA, UEXP and UCRIT and no
+  // LAMBDA (KAPPA takes the channel-length modulation).
+  if (level == 3) {
     if (v[kMpKAPPA] <= 0.0f) v[kMpKAPPA] = 1e-12f;
     v[kMpUTRA] = 0.0f;
     v[kMpUEXP] = 0.0f;
     w->ucrit = 0.0f;
     v[kMpLAMBDA] = 0.0f;
   }
-  if (ng(kMpVTO)) v[kMpVTO] = 0.0f;  // e
+  // Defaults and bounds of the classic parameters.
+  if (ng(kMpVTO)) v[kMpVTO] = 0.0f;
   if (ng(kMpKP)) v[kMpKP] = 2e-5f;
-  if (v[kMpAF] < 0.1f) v[kMpAF] = 0.1f;  // f
+  if (v[kMpAF] < 0.1f) v[kMpAF] = 0.1f;
   if (v[kMpFC] > 0.9999f) v[kMpFC] = 0.9999f;
-  if (w->nsub != kNG && v[kMpCBS] <= 0.0f && v[kMpCJ] <= 0.0f && level != 7) {  // g
+  // The bottom junction capacitance from NSUB when no junction capacitance is given.
+  if (w->nsub != kNG && v[kMpCBS] <= 0.0f && v[kMpCJ] <= 0.0f && level != 7) {
     const double pb = v[kMpPB] == 0.0f ? 0.8 : v[kMpPB];
-    v[kMpCJ] = static_cast<float>(std::sqrt(kMosEpsSil * kMosQ * w->nsub * 5e5 / pb));
+    v[kMpCJ] = static_cast<float>(std::sqrt(kSiliconPermittivity * kElectronCharge * w->nsub * 5e5 / pb));
   }
-  if (v[kMpLAMBDA] >= 0.2f)  // h
+  if (v[kMpLAMBDA] >= 0.2f)
     Report(SE_WARNING, 213,
            "LAMBDA for MOSFET model %s is unusually\n           large and might cause nonconvergence\n", name);
-  if (level != 2) v[kMpXQC] = 1.0f;  // i
-  if (ng(kMpL)) v[kMpL] = static_cast<float>(GetDEFL());  // j
+  if (level != 2) v[kMpXQC] = 1.0f;  // only level 2 may take the charge model
+  if (ng(kMpL)) v[kMpL] = static_cast<float>(GetDEFL());
   if (ng(kMpW)) v[kMpW] = static_cast<float>(GetDEFW());
-  if (ng(kMpGAMMA)) v[kMpGAMMA] = 0.0f;  // k
+  if (ng(kMpGAMMA)) v[kMpGAMMA] = 0.0f;
   if (ng(kMpPHI) && classic) v[kMpPHI] = 0.6f;
-  if (w->nsub == kNG) w->nsub = 0.0f;  // l
+  if (w->nsub == kNG) w->nsub = 0.0f;
   if (w->nss == kNG) w->nss = 0.0f;
   if (ng(kMpTOX)) v[kMpTOX] = 0.0f;
   if (ng(kMpPBSW)) v[kMpPBSW] = v[kMpPB];
-  // m. Conductances and units.
+  // Conductances and SI units.
   for (float* r : {&w->gRD, &w->gRS, &w->gRG, &w->gRB, &w->gRSH, &w->gRDS})
     *r = *r != 0.0f ? 1.0f / *r : 0.0f;
-  cox = v[kMpTOX] != 0.0f ? kMosEpsOx / v[kMpTOX] : 0.0;
+  cox = v[kMpTOX] != 0.0f ? kOxidePermittivity / v[kMpTOX] : 0.0;
   w->cox = cox;
   if (level != 7) w->nsub *= 1e6f;
   w->nss *= 1e4f;
   if (w->nfs != kNG) w->nfs *= 1e4f;
   if (classic && w->uo != kNG) w->uo *= 1e-4f;
-  // n.
+  // Level 3 takes DELTA and ETA over the oxide capacitance and ALPHA from
+  // NSUB; the other levels take UCRIT in V/m.
   if (level == 3) {
     if (cox != 0.0) {
-      w->delta = static_cast<float>(w->delta * (kPi / 2.0) * kMosEpsSil / cox);
+      w->delta = static_cast<float>(w->delta * (kPi / 2.0) * kSiliconPermittivity / cox);
       w->eta = static_cast<float>(w->eta * 8.15e-22 / cox);
     }
-    if (w->nsub != 0.0f) w->alpha = static_cast<float>(2.0 * kMosEpsSil / (kMosQ * w->nsub));
+    if (w->nsub != 0.0f) w->alpha = static_cast<float>(2.0 * kSiliconPermittivity / (kElectronCharge * w->nsub));
   } else {
     w->ucrit *= 100.0f;
   }
-  // o.
+  // The built-in voltage and the bulk-source voltage the iteration starts from.
   const double phi = v[kMpPHI] == kNG ? 0.0 : v[kMpPHI];
   w->vbi = v[kMpVTO] - pol * v[kMpGAMMA] * std::sqrt(std::max(phi, 0.0));
   w->initVbs = -1.0;
-  // p.
-  if (cox != 0.0 && level != 3) w->ucrit = static_cast<float>(w->ucrit * kMosEpsSil / cox);
-  // q.
+  // UCRIT times the silicon permittivity over the oxide capacitance.
+  if (cox != 0.0 && level != 3) w->ucrit = static_cast<float>(w->ucrit * kSiliconPermittivity / cox);
+  // Level 7: the size records of the model's devices.
   if (level == 7) MosSizeRecords(model);
 }
 
@@ -1243,7 +1253,7 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
   double* s1 = static_cast<MosState*>(slots[1])->v;
   double* s2 = static_cast<MosState*>(slots[2])->v;
   const double pol = w->pol;
-  const double vt = tempK * kMosK / kMosQ;
+  const double vt = tempK * kBoltzmann / kElectronCharge;
   const bool nosolv = GetNOSOLV() != 0;
   const double gmin = GetGMIN();
   const double mult = d->m;
@@ -1368,7 +1378,7 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
     leff = d->l - 2.0 * v[kMpLD];
     weffM = (d->w - 2.0 * v[kMpWD]) * mult;
   }
-  gMosOxideCap = v[kMpTOX] != 0.0f ? kMosEpsOx * weffM * leff / v[kMpTOX] : 0.0;
+  gMosOxideCap = v[kMpTOX] != 0.0f ? kOxidePermittivity * weffM * leff / v[kMpTOX] : 0.0;
 
   // 7. Overlap capacitances.
   double cgso, cgdo, cgbo;
@@ -1847,8 +1857,8 @@ double MosStrongInvNoise(const ModelRec* model, const MosDevice* d, double vgs, 
   const double pol = w->pol;
   const double von = pol * d->von, vdseff = pol * d->vdsat;
   const double vgst = vgs - von;
-  const double n0 = std::max(cox * vgst / kMosQ, 0.0);
-  const double nl = std::max(cox * (vgst - std::min(vds, vdseff)) / kMosQ, 0.0);
+  const double n0 = std::max(cox * vgst / kElectronCharge, 0.0);
+  const double nl = std::max(cox * (vgst - std::min(vds, vdseff)) / kElectronCharge, 0.0);
   double delClm = 0.0;
   if (vds > vdseff && d->ueff > 0.0 && sz->litl > 0.0) {
     const double arg = ((vds - vdseff) / sz->litl + v[kMpEM]) / (2.0 * sz->vsattemp / d->ueff);
@@ -1858,10 +1868,10 @@ double MosStrongInvNoise(const ModelRec* model, const MosDevice* d, double vgs, 
   const double leff = sz->leff, weff = sz->weff, id = d->cd;
   const double t3 = std::log((n0 + 2e14) / (nl + 2e14));
   const double noia = v[kMpNOIA], noib = v[kMpNOIB], noic = v[kMpNOIC];
-  const double part1 = kMosQ * kMosQ * 8.62e-5 * std::fabs(id) * tempK * d->ueff *
+  const double part1 = kElectronCharge * kElectronCharge * kNoiseBoltzmannOverQ * std::fabs(id) * tempK * d->ueff *
                        (noia * t3 + noib * (n0 - nl) + noic / 2.0 * (n0 * n0 - nl * nl)) /
                        (leff * leff * ef * cox * 1e8);
-  const double part2 = 8.62e-5 * tempK * id * id * delClm * (noia + noib * nl + noic * nl * nl) /
+  const double part2 = kNoiseBoltzmannOverQ * tempK * id * id * delClm * (noia + noib * nl + noic * nl * nl) /
                        ((nl + 2e14) * (nl + 2e14) * weff * leff * leff * ef * 1e8);
   return part1 + part2;
 }
@@ -1873,23 +1883,21 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   const MosModelWork* w = MosWork(model);
   if (w == nullptr || total == nullptr) return;
   const float* v = w->v;
-  const auto h = [](int a, int b) {
-    const double re = Voltage(a) - Voltage(b);
-    const double im = VoltageI(a) - VoltageI(b);
-    return re * re + im * im;
-  };
-  const double fourKT = 4.0 * tempK * (kMosK / kMosQ) * kMosQ;
+  const double fourKT = FourKT(tempK);
   const int level = w->level;
   const auto conductance = [](double device, float model) { return device != 0.0 ? device : model; };
   double noise[6] = {0, 0, 0, 0, 0, 0};
-  noise[0] = fourKT * std::fabs(conductance(d->gd, w->gRD)) * h(MosNodeOf(d, kMnD), d->nodeDp);
-  noise[1] = fourKT * std::fabs(conductance(d->gs, w->gRS)) * h(MosNodeOf(d, kMnS), d->nodeSp);
-  noise[2] = fourKT * std::fabs(conductance(d->gg, w->gRG)) * h(MosNodeOf(d, kMnG), d->nodeGp);
-  noise[3] = fourKT * std::fabs(conductance(d->gb, w->gRB)) * h(MosNodeOf(d, kMnB), d->nodeBp);
+  const auto resistor = [&](double device, float model, int node, int inner) {
+    return ResistorNoise(tempK, std::fabs(conductance(device, model)), 1.0, AdjointGain(MosNodeOf(d, node), inner));
+  };
+  noise[0] = resistor(d->gd, w->gRD, kMnD, d->nodeDp);
+  noise[1] = resistor(d->gs, w->gRS, kMnS, d->nodeSp);
+  noise[2] = resistor(d->gg, w->gRG, kMnG, d->nodeGp);
+  noise[3] = resistor(d->gb, w->gRB, kMnB, d->nodeBp);
   double tox = v[kMpTOX];
   if (level == 4) tox *= 1e-6;
   if (tox == 0.0) tox = 1e-7;
-  const double cox = 3.45314379969e-11 / tox;
+  const double cox = kOxidePermittivity / tox;
   double leff, weff;
   if (level == 4) {
     leff = d->l - v[kMpLD] * 1e-6;
@@ -1898,12 +1906,12 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
     leff = d->l - 2.0 * v[kMpLD];
     weff = (d->w - 2.0 * v[kMpWD]) * d->m;
   }
-  const double hds = h(d->nodeDp, d->nodeSp);
-  const double id = std::max(std::fabs(d->cd), 1e-20);
+  const double hds = AdjointGain(d->nodeDp, d->nodeSp);
+  const double id = NoiseCurrent(d->cd);
   const double kf = v[kMpKF], af = v[kMpAF];
   if (level != 7) {
     const double nlev = v[kMpNLEV];
-    noise[4] = fourKT * (2.0 / 3.0) * std::fabs(nlev == 3.0 ? d->noiseGain : d->gm) * hds;
+    noise[4] = ChannelNoise(tempK, nlev == 3.0 ? d->noiseGain : d->gm, hds);
     if (kf != 0.0 && freqHz > 0.0) {
       if (nlev == 0.0)
         noise[5] = kf * std::pow(id, af) / (freqHz * cox * leff * leff) * hds;
@@ -1935,7 +1943,7 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
       double density = MosStrongInvNoise(model, d, vgs, vds, freqHz, tempK, cox);
       if (vgs < von + 0.1) {
         const double ef = std::pow(freqHz, v[kMpEF]);
-        const double swi = v[kMpNOIA] * 8.62e-5 * tempK / (d->size->weff * l7 * ef * 4e36) * d->cd * d->cd;
+        const double swi = v[kMpNOIA] * kNoiseBoltzmannOverQ * tempK / (d->size->weff * l7 * ef * 4e36) * d->cd * d->cd;
         const double slimit = MosStrongInvNoise(model, d, von + 0.1, vds, freqHz, tempK, cox);
         density = swi + slimit > 0.0 ? swi * slimit / (swi + slimit) : 0.0;
       }

@@ -23,12 +23,8 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/device_lines.h"
 
-// Physical constants shared by the MOSFET routines.
-inline constexpr double kMosQ = 1.6021918e-19;         // electron charge, C
-inline constexpr double kMosK = 1.3806226e-23;         // Boltzmann, J/K
-inline constexpr double kMosEpsOx = 3.9 * 8.854214871e-12;   // F/m
-inline constexpr double kMosEpsSil = 11.7 * 8.854214871e-12; // F/m
-inline constexpr double kMosXni = 1.45e16;             // intrinsic density, 1/m^3
+// The intrinsic carrier density of silicon the MOSFET routines use, 1/m^3.
+inline constexpr double kMosXni = 1.45e16;
 
 // Parameter cells in table order (447). The prefix avoids the device-line
 // keyword names of reader/device_lines.h (kMosL, kMosW ...).

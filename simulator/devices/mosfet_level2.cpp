@@ -14,10 +14,10 @@
 #include "simulator/devices/mosfet.h"
 #include "simulator/devices/mosfet_gradients.h"
 #include "simulator/analyses/integration.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Scratch of the last Mos2Eval, read by Mos2Charge.
 struct Mos2Scratch {
@@ -145,14 +145,14 @@ void Mos2Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsIn
   const double ucrit = w->ucrit;
   const double delta = w->delta == kModelNotGiven ? 0.0 : w->delta;
   const double xd = w->xd;
-  const double cox = TOX > 0.0 && TOX != kModelNotGiven ? kMosEpsOx / TOX : 0.0;
+  const double cox = TOX > 0.0 && TOX != kModelNotGiven ? kOxidePermittivity / TOX : 0.0;
 
   const MosGrad vgs = MosGrad::Var(vgsIn, 0);
   const MosGrad vds = MosGrad::Var(vdsIn, 1);
   const MosGrad vbs = MosGrad::Var(vbsIn, 2);
 
   // 1. Thermal voltage and oxide capacitance.
-  const double vt = kMosK * T / kMosQ;
+  const double vt = kBoltzmann * T / kElectronCharge;
   const double oxideCap = cox * WeffM * Leff;
 
   // 2. Depletion roots at the source and the drain end.
@@ -173,7 +173,7 @@ void Mos2Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsIn
 
   // 4. Narrow-width factor and threshold.
   const double factor =
-      delta * TOX * 2.0 * kPi * kMosEpsSil / (8.0 * kMosEpsOx * (WeffM / M));
+      delta * TOX * 2.0 * kPi * kSiliconPermittivity / (8.0 * kOxidePermittivity * (WeffM / M));
   const double eta = 1.0 + factor;
   const MosGrad vbin = w->pol * w->vbi + factor * (phi - vbs);
   MosGrad vth = vbin + gamasd * sarg;
@@ -189,7 +189,7 @@ void Mos2Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsIn
   MosGrad argg(0.0);
   MosGrad vonG = vth;
   if (nfsOn) {
-    xn = 1.0 + kMosQ * nfs / cox + factor - (gamasd * dsarg + sarg * dgamasd);
+    xn = 1.0 + kElectronCharge * nfs / cox + factor - (gamasd * dsarg + sarg * dgamasd);
     vonG = vth + vt * xn;
     argg = 1.0 / (vt * xn);
   }

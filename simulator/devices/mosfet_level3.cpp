@@ -13,6 +13,7 @@
 #include "simulator/devices/mosfet.h"
 #include "simulator/devices/mosfet_gradients.h"
 #include "simulator/analyses/integration.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void Mos3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsIn
   const double nfs = w->nfs;
   const double uo = w->uo;
   const double xd = w->xd;
-  const double cox = TOX > 0.0 && TOX != kModelNotGiven ? kMosEpsOx / TOX : 0.0;
+  const double cox = TOX > 0.0 && TOX != kModelNotGiven ? kOxidePermittivity / TOX : 0.0;
 
   // 1. Gain factor and cleared outputs.
   *beta = KP * WeffM / Leff;
@@ -57,7 +58,7 @@ void Mos3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsIn
   *vdsat = 0.0;
   *x8 = *x11 = *x13 = *x14 = *x15 = 0.0;
   *ids = *gds = *gm = *gmbs = 0.0;
-  const double vt = kMosK * T / kMosQ;
+  const double vt = kBoltzmann * T / kElectronCharge;
   const double wfact = narrowFactor / (WeffM / M);
   const double feedback = fbEta / (Leff * Leff * Leff);
 
@@ -101,7 +102,7 @@ void Mos3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsIn
     *von = vth.v;
     if (vgsIn <= vth.v) return;
   } else {
-    xn = 1.0 + kMosQ * nfs / cox + qbonco / (2.0 * phibs);
+    xn = 1.0 + kElectronCharge * nfs / cox + qbonco / (2.0 * phibs);
     vonG = vth + vt * xn;
   }
   *von = vonG.v;

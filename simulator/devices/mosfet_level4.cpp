@@ -14,11 +14,13 @@
 #include "simulator/devices/mosfet.h"
 #include "simulator/devices/mosfet_gradients.h"
 #include "simulator/analyses/integration.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kBsimEpsOx = 3.453e-13;            // F/cm
-constexpr double kBoltzOverQ = 8.617086918058125e-05;  // V/K
+// The oxide permittivity as the level-4 equations take it: rounded to four
+// digits and in F/cm (kOxidePermittivity is 3.45314e-11 F/m).
+constexpr double kRoundedOxidePermittivityPerCm = 3.453e-13;
 
 MosGrad ExpnGrad(const MosGrad& a) {
   const double e = Expn(a.v);
@@ -55,10 +57,10 @@ void Bsim1Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsI
   const MosGrad vbs = MosGrad::Var(vbsIn, 2);
 
   // 1. Oxide capacitance per area (F/cm^2), zero-bias gain, thermal voltage.
-  const double cox = kBsimEpsOx / (Cell(w, kMpTOX) * 1e-4);
+  const double cox = kRoundedOxidePermittivityPerCm / (Cell(w, kMpTOX) * 1e-4);
   const double wl = cox * WeffM / Leff;
   const double beta0 = Cell(w, kMpMUZ) * wl;
-  const double vt = T * kBoltzOverQ;
+  const double vt = T * kBoltzmannOverQ;
   const double vdd = Cell(w, kMpVDD);
 
   // 2. Size-dependent values.

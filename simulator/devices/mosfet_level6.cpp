@@ -24,13 +24,17 @@
 #include "simulator/devices/mosfet_gradients.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kEpsOx = 3.453e-11;        // F/m
-constexpr double kEpsSi = 1.0359e-10;       // F/m
-constexpr double kCharge = 1.6021918e-19;   // C
-constexpr double kBoltzOverQ = 8.617086918058125e-05;  // V/K
+// The level's equations take the oxide and silicon permittivities rounded
+// to four and five digits, F/m (kOxidePermittivity and kSiliconPermittivity
+// are 3.45314e-11 and 1.035943e-10), and the thermal voltage of the
+// subthreshold slope at TNOM with k/q rounded to 8.625e-5 V/K.
+constexpr double kRoundedOxidePermittivity = 3.453e-11;
+constexpr double kRoundedSiliconPermittivity = 1.0359e-10;
+constexpr double kRoundedBoltzmannOverQ = 8.625e-05;
 constexpr double kExpLimit = 34.0;
 constexpr double kExpMinus34 = 1.713908431e-15;  // e^-34
 constexpr double kNoEarly = 1e10;           // V: an Early voltage that does nothing
@@ -78,11 +82,11 @@ void Derive(ModelRec* model, MosModelWork* w, double Leff, double WeffM, double 
   s->weffM = WeffM;
   s->m = M;
   s->tox = Value(w, kMpTOX);
-  s->cox = kEpsOx / s->tox;
-  const double tnom = w->tnomK > 0.0f ? w->tnomK : 300.15;
+  s->cox = kRoundedOxidePermittivity / s->tox;
+  const double tnom = w->tnomK > 0.0f ? w->tnomK : kTrefK;
   s->tratio = T / tnom;
-  const double vt = T * kBoltzOverQ;
-  s->vtSub = 8.625e-05 * (ModTempGetTnom_C(model, GetTNOM()) + 273.15);
+  const double vt = T * kBoltzmannOverQ;
+  s->vtSub = kRoundedBoltzmannOverQ * (ModTempGetTnom_C(model, GetTNOM()) + kZeroCelsiusK);
 
   s->u0temp = Given(v[kMpU0TEMP]) ? v[kMpU0TEMP] : Value(w, kMpU0) * std::pow(s->tratio, Value(w, kMpUTE));
   s->vsattemp = Given(v[kMpVSATTEMP]) ? v[kMpVSATTEMP]
@@ -92,7 +96,7 @@ void Derive(ModelRec* model, MosModelWork* w, double Leff, double WeffM, double 
   s->uc = Value(w, kMpUC) + Value(w, kMpUC1) * (s->tratio - 1.0);
 
   const double eg = 1.16 - 7.02e-4 * T * T / (T + 1108.0);
-  const double tr = T / 300.15;
+  const double tr = T / kTrefK;
   const double ni = 1.45e10 * tr * std::sqrt(tr) * std::exp(21.5565981 - eg / (2.0 * vt));
 
   // Doping from the body-effect coefficient; later calls find it set.
@@ -152,7 +156,7 @@ void Derive(ModelRec* model, MosModelWork* w, double Leff, double WeffM, double 
   s->eta0 = Value(w, kMpETA0);
   s->etab = Value(w, kMpETAB);
   // Short-channel factors of the zero-bias characteristic length.
-  const double lt0 = std::sqrt(kEpsSi / kEpsOx * s->tox * s->xdep0);
+  const double lt0 = std::sqrt(kRoundedSiliconPermittivity / kRoundedOxidePermittivity * s->tox * s->xdep0);
   auto theta = [&](double coeff) {
     const double x = -coeff * Leff / (2.0 * lt0);
     const double e = x <= -kExpLimit ? kExpMinus34 : std::exp(x);
@@ -195,7 +199,7 @@ Bias BodyBias(const Setup& s, const MosGrad& vds, const MosGrad& vbs) {
   b.xdep = s.xdep0 * b.sqrtPhis / s.sqrtPhi;
   MosGrad ltFactor = 1.0 + s.dvt2 * vbs;
   if (ltFactor.v < 1e-12) ltFactor = MosGrad(1e-12);
-  const MosGrad lt = sqrt(kEpsSi / kEpsOx * s.tox * b.xdep) * ltFactor;
+  const MosGrad lt = sqrt(kRoundedSiliconPermittivity / kRoundedOxidePermittivity * s.tox * b.xdep) * ltFactor;
   const MosGrad e = ExpCut(-s.dvt1 * s.leff / (2.0 * lt));
   b.thetaTh = e + 2.0 * e * e;
   b.vth = s.pol * s.vth0 + s.k1 * (b.sqrtPhis - s.sqrtPhi) - s.k2 * vbs +
@@ -203,7 +207,7 @@ Bias BodyBias(const Setup& s, const MosGrad& vds, const MosGrad& vbs) {
           (s.k3 + s.k3b * vbs) * s.tox * s.phi / (s.weffM / s.m + s.w0) -
           s.dvt0 * b.thetaTh * (s.vbi - s.phi) +
           (s.kt1 + s.kt1l / s.leff + s.kt2 * vbs) * (s.tratio - 1.0);
-  b.n = 1.0 + (s.nfactor * kEpsSi / b.xdep + (s.cdsc + s.cdscb * vbs) * b.thetaTh + s.cit) / s.cox;
+  b.n = 1.0 + (s.nfactor * kRoundedSiliconPermittivity / b.xdep + (s.cdsc + s.cdscb * vbs) * b.thetaTh + s.cit) / s.cox;
   b.dVd = (s.eta0 + s.etab * vbs) * s.thetaDibl * vds;
   return b;
 }
@@ -389,7 +393,7 @@ void Bsim3v2Eval(ModelRec* model, double Leff, double WeffM, double M, double vg
   // Poly-gate depletion lowers the gate voltage the channel sees.
   MosGrad vgsEff = vgs;
   if (s.ngate > 0.0 && vgsIn > s.vfb + s.phi) {
-    const double t1 = 1e6 * kCharge * kEpsSi * s.ngate / (s.cox * s.cox);
+    const double t1 = 1e6 * kElectronCharge * kRoundedSiliconPermittivity * s.ngate / (s.cox * s.cox);
     const MosGrad t4 = sqrt(1.0 + 2.0 * (vgs - s.vfb - s.phi) / t1);
     const MosGrad drop = t1 * (t4 - 1.0);
     vgsEff = drop.v * drop.v / (2.0 * t1) >= 1.12 ? vgs - 1.12 : s.vfb + s.phi + drop;

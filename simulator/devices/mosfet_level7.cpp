@@ -18,6 +18,7 @@
 #include "simulator/devices/mosfet_levels.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/devices/mosfet_gradients.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ void Bsim3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsI
   if (w == nullptr || s == nullptr) return;
   const double mult = M > 0.0 ? M : 1.0;
   const double tox = Cell(w, kMpTOX);
-  const double cox = kMosEpsOx / tox;
-  const double factor1 = std::sqrt(kMosEpsSil / kMosEpsOx * tox);
+  const double cox = kOxidePermittivity / tox;
+  const double factor1 = std::sqrt(kSiliconPermittivity / kOxidePermittivity * tox);
   const double tnom = w->tnomK;
-  const double vtm = kMosK * T / kMosQ;
+  const double vtm = kBoltzmann * T / kElectronCharge;
   const double tempRatio = T / tnom - 1.0;
   const double pol = w->pol;
   const int mobMod = Switch(w, kMpMOBMOD);
@@ -115,7 +116,7 @@ void Bsim3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsI
                       narrow + (s->k3 + s->k3b * Vbseff) * tmp2 + tempAndNlx - dibl;
 
   // 3. Subthreshold swing factor.
-  MosGrad n = 1.0 + (s->nfactor * kMosEpsSil / Xdep +
+  MosGrad n = 1.0 + (s->nfactor * kSiliconPermittivity / Xdep +
                      (s->cdsc + s->cdscb * Vbseff + s->cdscd * vds) * Theta0 + s->cit) /
                         cox;
   if (n.v <= 1.0) n = MosGrad(1.0);
@@ -123,7 +124,7 @@ void Bsim3Eval(ModelRec* model, double Leff, double WeffM, double M, double vgsI
   // 4. Poly-silicon gate depletion.
   MosGrad Vgs_eff = vgs;
   if (s->ngate > 0.0 && vgsIn > s->vfb + s->phi) {
-    const double T1 = 1e6 * kMosQ * kMosEpsSil * s->ngate / (cox * cox);
+    const double T1 = 1e6 * kElectronCharge * kSiliconPermittivity * s->ngate / (cox * cox);
     const MosGrad T2 = T1 * (sqrt(1.0 + 2.0 * (vgs - s->vfb - s->phi) / T1) - 1.0);
     Vgs_eff = s->vfb + s->phi + T2;
     if (vgsIn - Vgs_eff.v >= 1.12) Vgs_eff = vgs - 1.12;

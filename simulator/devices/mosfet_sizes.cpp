@@ -10,6 +10,7 @@
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   if (w == nullptr) return;
   const auto V = [model](int k) { return Value(model, k); };
   const double L = d->l, W = d->w, M = d->m;
-  // 1. Reductions.
+  // Length and width reductions.
   const double t0 = std::pow(L, V(kMpLLN)), t1 = std::pow(W, V(kMpLWN));
   const double tmp = V(kMpLL) / t0 + V(kMpLW) / t1 + V(kMpLWL) / (t0 * t1);
   r->dl = V(kMpLINT) + tmp;
@@ -150,7 +151,7 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   const double tmp2 = V(kMpWL) / t2 + V(kMpWW) / t3 + V(kMpWWL) / (t2 * t3);
   r->dw = V(kMpWINT) + tmp2;
   r->dwc = V(kMpDWC) + tmp2;
-  // 2. Effective dimensions; the set-up goes on after an error.
+  // Effective dimensions; the set-up goes on after an error.
   r->leff = L - 2.0 * r->dl;
   r->weff = (W - 2.0 * r->dw) * M;
   r->leffCV = L - 2.0 * r->dlc;
@@ -159,35 +160,35 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   if (r->weff <= 0.0) SizeError("Mosfet %s, model %s: Effective channel width <= 0", d, model, 2073);
   if (r->leffCV <= 0.0) SizeError("Mosfet %s, model %s: Effective channel length for C-V <= 0", d, model, 2074);
   if (r->weffCV <= 0.0) SizeError("Mosfet %s, model %s: Effective channel width for C-V <= 0", d, model, 2075);
-  // 3. Binning.
+  // The binned parameters at this size.
   MosSizeParams(model, r);
-  // 4. Overlaps.
+  // Overlaps.
   r->abulkCVfactor = 1.0 + std::pow(r->clc / r->leff, r->cle);
   r->cgdo = (V(kMpCGDO) + r->cf) * r->weffCV;
   r->cgso = (V(kMpCGSO) + r->cf) * r->weffCV;
   r->cgbo = V(kMpCGBO) * r->leffCV;
-  // 5. Nominal-temperature values.
+  // Nominal-temperature values.
   r->u0temp = r->u0;
   r->vsattemp = r->vsat;
   r->rds0 = r->rdsw * std::pow(1e-6 / r->weff, r->wr);
   const double tox = V(kMpTOX);
-  const double cox = kMosEpsOx / tox;
+  const double cox = kOxidePermittivity / tox;
   const double tnom = w->tnomK;
-  const double vtm0 = kMosK * tnom / kMosQ;
-  const double ni = 1.45e10 * std::pow(tnom / 300.15, 1.5) * std::exp(21.5565981 - Eg(tnom) / (2.0 * vtm0));
-  // 6.
+  const double vtm0 = kBoltzmann * tnom / kElectronCharge;
+  const double ni = 1.45e10 * std::pow(tnom / kTrefK, 1.5) * std::exp(21.5565981 - Eg(tnom) / (2.0 * vtm0));
+  // NPEAK from GAMMA1 when only GAMMA1 is given.
   if (!UserGiven(model, kMpNPEAK) && UserGiven(model, kMpGAMMA1))
     r->npeak = 3.021e22 * (r->gamma1 * cox) * (r->gamma1 * cox);
-  // 7.
+  // Surface potential, depletion width and capacitance at zero bias, built-in voltage.
   r->phi = 2.0 * vtm0 * std::log(r->npeak / ni);
   r->sqrtPhi = std::sqrt(r->phi);
   r->phis3 = r->phi * r->sqrtPhi;
-  r->Xdep0 = std::sqrt(2.0 * kMosEpsSil / (kMosQ * r->npeak * 1e6)) * r->sqrtPhi;
+  r->Xdep0 = std::sqrt(2.0 * kSiliconPermittivity / (kElectronCharge * r->npeak * 1e6)) * r->sqrtPhi;
   r->sqrtXdep0 = std::sqrt(r->Xdep0);
   r->litl = std::sqrt(3.0 * r->xj * tox);
   r->vbi = vtm0 * std::log(r->npeak * 1e20 / (ni * ni));
-  r->cdep0 = std::sqrt(kMosQ * kMosEpsSil * r->npeak * 1e6 / (2.0 * r->phi));
-  // 9. Body-effect coefficients.
+  r->cdep0 = std::sqrt(kElectronCharge * kSiliconPermittivity * r->npeak * 1e6 / (2.0 * r->phi));
+  // Body-effect coefficients.
   const bool k1Given = UserGiven(model, kMpK1), k2Given = UserGiven(model, kMpK2);
   if (!k1Given && !k2Given) {
     if (!UserGiven(model, kMpVBX)) r->vbx = r->phi - 7.7348e-4 * r->npeak * r->xt * r->xt;
@@ -215,7 +216,8 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
     if (UserGiven(model, kMpGAMMA1)) Warn("gamma1 is ignored because k1 or k2 is given.", 2082);
     if (UserGiven(model, kMpGAMMA2)) Warn("gamma2 is ignored because k1 or k2 is given.", 2083);
   }
-  // 10.
+  // The lowest body-source voltage the threshold takes: 0.9 of where its body
+  // term turns over, held within -30 V to -3 V (-10 V when K2 is not positive).
   if (r->k2 > 0.0) {
     const double x = 0.5 * r->k1 / r->k2;
     r->vbsc = 0.9 * (r->phi - x * x);
@@ -226,9 +228,9 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
   } else {
     r->vbsc = -10.0;
   }
-  // 11.
+  // The thermal voltage at TNOM.
   w->v[kMpVTM] = static_cast<float>(vtm0);
-  // 12.
+  // The flat-band voltage from VTH0, or VTH0 from a flat-band voltage of -1 V.
   const double pol = w->pol;
   if (UserGiven(model, kMpVTH0)) {
     r->vfb = pol * r->vth0 - r->k1 * r->sqrtPhi - r->phi;
@@ -236,8 +238,8 @@ void MosSizeSetup(MosDevice* d, ModelRec* model, MosSizeRec* r) {
     r->vfb = -1.0;
     r->vth0 = pol * (r->vfb + r->phi + r->k1 * r->sqrtPhi);
   }
-  // 13.
-  const double t = std::sqrt(kMosEpsSil / kMosEpsOx * tox * r->Xdep0);
+  // The short-channel factors of the threshold (DSUB) and of the output resistance (DROUT).
+  const double t = std::sqrt(kSiliconPermittivity / kOxidePermittivity * tox * r->Xdep0);
   const double e0 = std::exp(-0.5 * r->dsub * r->leff / t);
   r->theta0vb0 = e0 + 2.0 * e0 * e0;
   const double e1 = std::exp(-0.5 * r->drout * r->leff / t);

@@ -9,16 +9,15 @@
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kTref = 300.15;
-
-double Vt(double t) { return t * kMosK / kMosQ; }
+double Vt(double t) { return t * kBoltzmann / kElectronCharge; }
 double Eg(double t) { return 1.16 - 7.02e-4 * t * t / (t + 1108.0); }
 // The temperature part of a junction potential.
-double P(double t) { return -Vt(t) * (3.0 * std::log(t / kTref) + Eg(kTref) / Vt(kTref) - Eg(t) / Vt(t)); }
-double MovePotential(double v, double t0, double t1) { return (t1 / kTref) * (v - P(t0)) / (t0 / kTref) + P(t1); }
+double P(double t) { return -Vt(t) * (3.0 * std::log(t / kTrefK) + Eg(kTrefK) / Vt(kTrefK) - Eg(t) / Vt(t)); }
+double MovePotential(double v, double t0, double t1) { return (t1 / kTrefK) * (v - P(t0)) / (t0 / kTrefK) + P(t1); }
 
 const char* ModelNameOf(const ModelRec* m) { return m && m->symbol && m->symbol->name ? m->symbol->name : ""; }
 
@@ -42,13 +41,13 @@ void ClassicUpdate(ModelRec* model, MosModelWork* w, double t0, double t1) {
   v[kMpPBSW] = static_cast<float>(MovePotential(v[kMpPBSW], t0, t1));
   // 7. PB and the junction capacitances (the side wall follows PB).
   const double pb = v[kMpPB];
-  const double pbo = (pb - P(t0)) / (t0 / kTref);
-  const double g1 = 4e-4 * (t0 - kTref) - (pb - pbo) / pbo;
+  const double pbo = (pb - P(t0)) / (t0 / kTrefK);
+  const double g1 = 4e-4 * (t0 - kTrefK) - (pb - pbo) / pbo;
   const double mj = v[kMpMJ], mjsw = v[kMpMJSW];
   for (int k : {kMpCBD, kMpCBS, kMpCJ}) v[k] = static_cast<float>(v[k] / (1.0 + mj * g1));
   v[kMpCJSW] = static_cast<float>(v[kMpCJSW] / (1.0 + mjsw * g1));
-  v[kMpPB] = static_cast<float>((t1 / kTref) * pbo + P(t1));
-  const double g2 = 4e-4 * (t1 - kTref) - (v[kMpPB] - pbo) / pbo;
+  v[kMpPB] = static_cast<float>((t1 / kTrefK) * pbo + P(t1));
+  const double g2 = 4e-4 * (t1 - kTrefK) - (v[kMpPB] - pbo) / pbo;
   for (int k : {kMpCBD, kMpCBS, kMpCJ}) v[k] = static_cast<float>(v[k] * (1.0 + mj * g2));
   v[kMpCJSW] = static_cast<float>(v[kMpCJSW] * (1.0 + mjsw * g2));
   // 8. Report.

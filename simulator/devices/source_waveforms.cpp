@@ -11,10 +11,10 @@
 #include "simulator/devices/load.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/source_lines.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // e^x, taken as 0 below -35 so far tails do not leave tiny residues.
 double ClippedExp(double x) { return x < -35.0 ? 0.0 : std::exp(x); }

@@ -7,6 +7,7 @@
 
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/reader/device_lines.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 

@@ -21,12 +21,6 @@ void TmpModReset();
 const std::string& TmpModNamesLine();
 const std::string& TmpModValuesLine();
 
-// --- physical constants ------------------------------------------------------------
-inline constexpr double kBoltzmann = 1.3806226e-23;      // J/K
-inline constexpr double kElectronCharge = 1.6021918e-19; // C
-inline constexpr double kBoltzmannOverQ = kBoltzmann / kElectronCharge;  // V/K
-inline constexpr double kTrefK = 300.15;                 // 27 degrees C
-
 // --- shared rules --------------------------------------------------------------------
 // Thermal voltage kT/q (volts).
 double ThermalVoltage(double kelvin);

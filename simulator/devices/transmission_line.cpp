@@ -28,6 +28,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
@@ -528,7 +529,7 @@ void LossyFactors(const TLineRec& t, double omega, Cx* k, Cx* p) {
   auto value = [&](const ParamValue& v) -> Cx {
     if (v.expr != nullptr && ExpUsesLaplace(v.expr) == kExpFlagsLaplace) {
       double re = 0, im = 0;
-      EvalFreqExp(v.expr->codeLen, v.expr->code, omega / (2 * M_PI), v.expr->operands, &re, &im);
+      EvalFreqExp(v.expr->codeLen, v.expr->code, omega / (2 * kPi), v.expr->operands, &re, &im);
       return {re, im};
     }
     return {v.value, 0.0};

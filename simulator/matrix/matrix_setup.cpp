@@ -249,9 +249,8 @@ int ReserveDevice(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRe
     case 'Y':
       return 1;
     default:
-      // K (its inductor pairs come in the second pass), N, O, S, W, Z, the
-      // converters and the kinds still to come: their own routine (LATER: a
-      // converter of kind 2 also takes a branch).
+      // K (its inductor pairs come in the second pass), N, O, S, W, Z and the
+      // converters: their own routine; a letter without one reserves nothing.
       return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
   }
 }
@@ -269,7 +268,7 @@ int ReserveDeviceSecond(VoltageBranchList* list, int* nodeCounts, int letter, De
     case 'K': {
       CouplingWork* k = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
       if (k == nullptr) break;  // lines, or fewer than two inductors
-      if (k->hasCore) break;    // LATER: the core's own reservations
+      if (k->hasCore) break;    // the core's routine (reserve2 below) reserves them
       for (int j = 0; j < k->count; ++j) {
         for (int m = j + 1; m < k->count; ++m) {
           if (k->inductors[j] == nullptr || k->inductors[m] == nullptr) continue;
@@ -309,7 +308,7 @@ int CountUnknowns() {
   gVarCounts.lCount = count('L');
   gVarCounts.tCount = count('T');
   gVarCounts.vCount = count('V');
-  // LATER: one more per converter device of kind 2 (digital engine).
+  // The converters take no branch: a DAC's output stage stamps node entries only.
   return gVarCounts.nodeUnknowns + gVarCounts.eCount + gVarCounts.hCount + gVarCounts.lCount +
          gVarCounts.vCount + 2 * gVarCounts.tCount;
 }
@@ -466,7 +465,7 @@ int SetupMatrix() {
     SetStatusText(2, "No errors", 1);
     MainWindowRepaint();
   }
-  // LATER (Monte Carlo): repeat runs add this time to the Monte Carlo total.
+  // Only the nominal run's set-up time is counted (the SETUP line of the job statistics).
   if (gMat.nominalRun) gMat.setupSeconds += ElapsedSeconds(start);
   return ok ? 1 : 0;
 }

@@ -41,10 +41,10 @@
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/datafile/datfile.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
-constexpr double kTwoPiWrt = 6.283185307179586;
 constexpr double kClampLow = 1e-30;
 constexpr double kClampHigh = 1e30;
 constexpr int kSubtitleMax = 132;
@@ -686,7 +686,7 @@ void PrbioWrtSweep(double x, int kind) {
   }
   PutFloat(x);
   if (kind == OUTPUT_AC || kind == OUTPUT_NOISE) {
-    gPrbOut.omega = kTwoPiWrt * x;
+    gPrbOut.omega = kTwoPi * x;
     PutFloat(gPrbOut.omega);
   }
 }

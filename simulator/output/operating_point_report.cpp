@@ -37,11 +37,11 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
 constexpr int kLabelWidth = 10;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Digits of the values of the present block (set by OpInfoHeads).
 int gBlockDigits = 3;

@@ -40,6 +40,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 OutputObserver gOutputObserver;
 PrbOutCtx gPrbOut;
@@ -48,7 +49,6 @@ void PrbOutReset() { gPrbOut = PrbOutCtx(); }
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 constexpr double kHuge = 1e30;
 constexpr double kTiny = 1e-30;
 

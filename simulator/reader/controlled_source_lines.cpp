@@ -22,6 +22,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 
@@ -323,7 +324,6 @@ bool ReadCoefficients(LineWork& w) {
       ERR(kHelpFreqTriples, kMsgFreqTriples);
       return false;
     }
-    constexpr double kPi = 3.14159265358979323846;
     for (std::size_t i = 0; i < w.coefs.size(); i += 3) {
       double& m = w.coefs[i + 1];
       double& ph = w.coefs[i + 2];
@@ -634,9 +634,10 @@ void FreqApplyDelay(double* coefficients, int count, double delay) {
 // --- Chebyshev filter design ---------------------------------------------------------------
 
 namespace {
-constexpr double kHalfPi = 1.570796327;
-constexpr double kTwoPi = 6.283185308;
-constexpr double kTwoPiSquared = 39.47841761466706;
+// The filter design takes pi/2 and 2 pi rounded to ten digits (not kPi).
+constexpr double kHalfPiTenDigits = 1.570796327;
+constexpr double kTwoPiTenDigits = 6.283185308;
+constexpr double kTwoPiTenDigitsSquared = 39.47841761466706;  // kTwoPiTenDigits squared
 
 double Acosh(double x) { return std::log(x + std::sqrt(x * x - 1.0)); }
 
@@ -751,7 +752,7 @@ int ChebyshevDesign(int type, double pass1, double pass2, double stop1, double s
   const double sh = std::sinh(alpha), ch = std::cosh(alpha);
   double sigma[kChebMaxPrototypeSections], omega[kChebMaxPrototypeSections];
   for (int j = 0; j < m; ++j) {
-    const double theta = ((2.0 * j + 1.0) / n) * kHalfPi;
+    const double theta = ((2.0 * j + 1.0) / n) * kHalfPiTenDigits;
     sigma[j] = std::sin(theta) * sh;
     omega[j] = std::cos(theta) * ch;
   }
@@ -759,7 +760,7 @@ int ChebyshevDesign(int type, double pass1, double pass2, double stop1, double s
   int sections = 0;
 
   if (type == kChebLP || type == kChebHP) {
-    const double w = kTwoPi * pass1;
+    const double w = kTwoPiTenDigits * pass1;
     for (int j = 0; j < m; ++j) {
       if (type == kChebLP) {
         const double s1 = sigma[j] * w, o1 = omega[j] * w;
@@ -802,14 +803,14 @@ int ChebyshevDesign(int type, double pass1, double pass2, double stop1, double s
       wd[n - 1 - j] = 2.0 * G * r[n - 1 - j];
     }
     for (int i = 0; i < n; ++i) {
-      const double R = kTwoPi * r[i], W = kTwoPi * wd[i];
+      const double R = kTwoPiTenDigits * r[i], W = kTwoPiTenDigits * wd[i];
       if (type == kChebBP)
         a[i] = 0, b[i] = W, c[i] = 0, d[i] = 1, e[i] = W, f[i] = R * R;
       else
-        a[i] = 1, b[i] = 0, c[i] = pass1 * pass2 * kTwoPiSquared, d[i] = 1, e[i] = W, f[i] = R * R;
+        a[i] = 1, b[i] = 0, c[i] = pass1 * pass2 * kTwoPiTenDigitsSquared, d[i] = 1, e[i] = W, f[i] = R * R;
     }
     if (type == kChebBP) {
-      const double w = kTwoPi * pass1;
+      const double w = kTwoPiTenDigits * pass1;
       double total = 0;
       for (int i = 0; i < n; ++i) {
         const double num = std::sqrt((b[i] * w) * (b[i] * w) + (c[i] - a[i] * w * w) * (c[i] - a[i] * w * w));

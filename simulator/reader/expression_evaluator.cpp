@@ -20,6 +20,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 static_assert(sizeof(DigStateRecord) <= kExpOperandPayload,
               "a digital result holder lives in an operand's payload");
@@ -29,7 +30,6 @@ EvalCell g_evalResult;
 namespace {
 
 constexpr int kStackStep = 80;  // cells added whenever a stack grows
-constexpr double kPi = 3.14159265358979323846;
 
 struct EvalStacks {
   EvalCell* cells = nullptr;  // real stack

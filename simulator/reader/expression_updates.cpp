@@ -17,6 +17,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/source_lines.h"
 #include "simulator/reader/transmission_line_lines.h"
+#include "simulator/util/physical_constants.h"
 
 int (*gSubstModelCells)(int letter, void* model) = nullptr;
 int (*gSubstDigitalDeviceHook)(void* device) = nullptr;
@@ -29,7 +30,6 @@ namespace {
 
 void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
-constexpr double kPi = 3.14159265358979323846;
 
 void EvalCells(ParamValue* cells, int count) {
   for (int i = 0; i < count; ++i)

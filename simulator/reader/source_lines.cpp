@@ -35,6 +35,7 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/file_path.h"
+#include "simulator/util/physical_constants.h"
 
 // Form keywords in look-up order.
 const SourceFormRow kSourceForms[kFormCount] = {
@@ -391,7 +392,7 @@ int ReadFormValues(SourceImage& im, int f) {
     }
     if (f == kFormAc) {
         if (n < 2) im.rec.acPhase = ParamValue{0.0, nullptr};
-        const double radians = im.rec.acPhase.value / (360.0 / (2.0 * M_PI));
+        const double radians = im.rec.acPhase.value / (360.0 / (2.0 * kPi));
         im.rec.acReal = im.rec.acMag.value * std::cos(radians);
         im.rec.acImag = im.rec.acMag.value * std::sin(radians);
     }

@@ -58,13 +58,13 @@
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace bjt_test {
 
-constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
 constexpr double kT27 = 300.15;
-const double kVt27 = kKQ * kT27;
+const double kVt27 = kBoltzmannOverQ * kT27;
 
 // --- parameter table ---------------------------------------------------------------------
 
@@ -213,7 +213,7 @@ TEST_F(BjtCircuit, InternalNodesOnlyBehindNonZeroResistances) {
 //   BF(T) = BF r^XTB; pbfact(x) = -vt(x) (3 ln(x/300.15) + Eg(300.15)/vt(300.15) - Eg(x)/vt(x)).
 struct TempRule {
   static double Eg(double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); }
-  static double Vt(double x) { return x / 1.6021918e-19 * 1.3806226e-23; }
+  static double Vt(double x) { return x / kElectronCharge * kBoltzmann; }
   static double Pbfact(double x) { return -Vt(x) * (3 * std::log(x / 300.15) + Eg(300.15) / Vt(300.15) - Eg(x) / Vt(x)); }
   // Junction potential and capacitance from t0 to t.
   static void Junction(double* vj, double* cj, double m, double t0, double t) {
@@ -743,8 +743,7 @@ TEST_F(BjtLoadTest, BypassLeavesEverythingAndLimitingIsReported) {
 // noise, KF |IB|^AF / f for the flicker noise. RC's noise lies across RC
 // itself (C to C'), not across the epitaxial region behind it.
 TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
-  constexpr double kQ = 1.6021918e-19;
-  const double fourKT = 4.0 * kT27 * (1.3806226e-23 / kQ) * kQ;
+  const double fourKT = 4.0 * kT27 * kBoltzmannOverQ * kElectronCharge;
   constexpr double kF = 1e3;
   // KF and AF as the model cells hold them (single precision).
   const double kf = static_cast<float>(1e-12), af = static_cast<float>(1.3);
@@ -759,8 +758,8 @@ TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
   ASSERT_GT(dev_.cc, 0.0);
   ASSERT_GT(dev_.gx, 0.0);
   const double density[6] = {fourKT * dev_.gx,           fourKT * W()->gc * 2.0,
-                             fourKT * W()->ge * 2.0,     2.0 * kQ * dev_.cb,
-                             2.0 * kQ * dev_.cc,         kf * std::pow(dev_.cb, af) / kF};
+                             fourKT * W()->ge * 2.0,     2.0 * kElectronCharge * dev_.cb,
+                             2.0 * kElectronCharge * dev_.cc,         kf * std::pow(dev_.cb, af) / kF};
   // C 2, B 3, E 4, C' 6, C'' 7, B' 8, E' 9.
   const std::vector<std::vector<int>> pairs = {{3, 8}, {2, 6}, {4, 9}, {8, 9}, {7, 9}, {8, 9}};
   const auto noiseWith = [&](int node, bool imaginary) {
@@ -790,10 +789,10 @@ TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
   // no flicker noise.
   Eval(Bias(0, 0, 0, 0, 0, 0, 0, 0));
   std::vector<double> out = noiseWith(8, false);
-  EXPECT_NEAR(out[3], 2.0 * kQ * 1e-20, 1e-12 * 2.0 * kQ * 1e-20);
+  EXPECT_NEAR(out[3], 2.0 * kElectronCharge * 1e-20, 1e-12 * 2.0 * kElectronCharge * 1e-20);
   EXPECT_NEAR(out[5], kf * std::pow(1e-20, af) / kF, 1e-12 * kf * std::pow(1e-20, af) / kF);
   out = noiseWith(9, false);
-  EXPECT_NEAR(out[4], 2.0 * kQ * 1e-20, 1e-12 * 2.0 * kQ * 1e-20);
+  EXPECT_NEAR(out[4], 2.0 * kElectronCharge * 1e-20, 1e-12 * 2.0 * kElectronCharge * 1e-20);
   Params({{kBjtIS, 1e-15}, {kBjtRB, 50}});
   Eval(Bias(3, 0.75, 0, 0));
   out = noiseWith(8, false);

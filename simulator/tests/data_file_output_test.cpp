@@ -30,6 +30,7 @@
 #include "simulator/datafile/datfile.h"
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/link_hub.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace data_file_output_test {
@@ -526,8 +527,8 @@ TEST_F(PrbioWrtScratchTest, ValuesAreClampedAndWrittenAsLittleEndianFloats) {
   std::string b(4 * 10 + 2 + 3, '\0');
   ASSERT_EQ(b.size(), std::fread(b.data(), 1, b.size(), f));
   EXPECT_FLOAT_EQ(1000.0f, F32(b, 0));
-  EXPECT_FLOAT_EQ(static_cast<float>(6.283185307179586 * 1000.0), F32(b, 4));
-  EXPECT_DOUBLE_EQ(6.283185307179586 * 1000.0, gPrbOut.omega);
+  EXPECT_FLOAT_EQ(static_cast<float>(kTwoPi * 1000.0), F32(b, 4));
+  EXPECT_DOUBLE_EQ(kTwoPi * 1000.0, gPrbOut.omega);
   const float want[] = {0.0f, 1e30f, -1e30f, 1e-30f, -2.5f, 0.0f, 0.0f, -1e30f};
   for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(want[i], F32(b, 8 + 4 * static_cast<size_t>(i))) << i;
   EXPECT_EQ('\xFE', b[40]);

@@ -24,6 +24,7 @@
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/node_tables.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace dc_sweep_test {
@@ -286,7 +287,7 @@ TEST_F(DcSweepJob, SweepRunsAtTheTemperatureOfTemp) {
             0)
       << listing_;
   ASSERT_EQ(seen_.points.size(), 2u) << listing_;
-  const double vt = (100 + 273.15) * 1.3806226e-23 / 1.6021918e-19;
+  const double vt = (100 + kZeroCelsiusK) * kBoltzmann / kElectronCharge;
   // IS(T) = IS (T/TNOM)^XTI exp((T/TNOM - 1) EG/VT), XTI 3, EG 1.11, N 1.
   const double ratio = 373.15 / 300.15;
   const double is = 1e-14 * std::pow(ratio, 3) * std::exp((ratio - 1) * 1.11 / vt);

@@ -37,13 +37,13 @@
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/device_circuit.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace diode_test {
 
-constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
 constexpr double kT27 = 300.15;
-const double kVt27 = kKQ * kT27;
+const double kVt27 = kBoltzmannOverQ * kT27;
 
 // --- parameter table ---------------------------------------------------------------------
 
@@ -857,8 +857,8 @@ TEST_F(DiodeJob, BiasPointsSatisfyTheDiodeEquationAndAgreeWithNgspice) {
 
     // The balance: the resistor current leaves into the diode (anode to
     // cathode when forward, cathode to anode when reversed).
-    const double tK = (c.temp.empty() ? 27.0 : std::stod(c.temp)) + 273.15;
-    const double vt = kKQ * tK;
+    const double tK = (c.temp.empty() ? 27.0 : std::stod(c.temp)) + kZeroCelsiusK;
+    const double vt = kBoltzmannOverQ * tK;
     const double ratio = tK / kT27;
     const double isT = c.is * std::exp((ratio - 1) * 1.11 / (c.n * vt)) * std::pow(ratio, 3 / c.n);
     const double ir = (c.supply - v2) / c.r;

@@ -20,13 +20,13 @@
 #include "simulator/reader/parameters.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace expression_evaluator_test {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class EvalTest : public ::testing::Test {
  protected:

@@ -57,13 +57,13 @@
 #include "simulator/tests/device_circuit.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace gaasfet_test {
 
-constexpr double kKQ = 1.3806226e-23 / 1.6021918e-19;  // k/q, V/K
 constexpr double kT27 = 300.15;
-const double kVt27 = kKQ * kT27;
+const double kVt27 = kBoltzmannOverQ * kT27;
 constexpr int kN = 8;  // 0 unused, 1 ground, D 2, G 3, S 4, D' 5, G' 6, S' 7
 using kstv::testing::Matrix;
 
@@ -216,8 +216,8 @@ TEST_F(GasfetCircuit, TemperatureUpdate) {
   EXPECT_NEAR(w2->vto, -2.5 + double(-2e-3f) * dt, 1e-9);
   EXPECT_NEAR(w2->beta, 0.1 * std::pow(1.01, double(-0.3f) * dt), 1e-7 * w2->beta);  // BETA as a float
   const double r = t / t0;
-  EXPECT_NEAR(w2->is / (double(1e-14f) * std::exp(double(1.4f) * (r - 1) / (kKQ * t)) * std::pow(r, 2.0)), 1.0,
-              1e-9);
+  EXPECT_NEAR(w2->is / (double(1e-14f) * std::exp(double(1.4f) * (r - 1) / (kBoltzmannOverQ * t)) * std::pow(r, 2.0)),
+              1.0, 1e-9);
   EXPECT_NEAR(w2->gd, 0.1 * (1 + 0.01 * (t0 - tn)) / (1 + double(0.01f) * (t - tn)), 1e-9);
   EXPECT_LT(w2->vbi, 1.0) << "the junction potential falls with temperature";
   EXPECT_GT(w2->cgs, 1e-12);
@@ -648,7 +648,7 @@ TEST_F(GasfetLoadTest, TerminalCurrentsAndNoise) {
   EXPECT_GT(id, 1e-3);
   EXPECT_NEAR(id + ig + GasfetTerminalCurrent(&dev_.line.head, 3, 0), 0, 1e-18);
   // The adjoint solution: unit difference across one pair at a time.
-  const double fourKT = 4 * kT27 * 1.3806226e-23;
+  const double fourKT = 4 * kT27 * kBoltzmann;
   double out[kDevNoiseSources] = {};
   double* const slots[kDevNoiseSources] = {&out[0], &out[1], &out[2], &out[3], &out[4], nullptr};
   double total = 0;
@@ -755,7 +755,7 @@ TEST_F(GasfetLoadTest, LevelFourCurrentsAgainstTheirDefinition) {
   const GasfetModelWork* w = GasfetWork(model_);
   ASSERT_NEAR(w->vto, double(-1.5f) + double(-1.5e-3f) * (tK - kT27), 1e-12);
   const PsHand h = HandOf(model_, w, area);
-  const double vtn = double(1.1f) * kKQ * tK;
+  const double vtn = double(1.1f) * kBoltzmannOverQ * tK;
   const double is = w->is * area, ibd = double(1e-9f) * area, vbd = 2;
   struct Point {
     const char* what;

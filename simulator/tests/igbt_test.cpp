@@ -42,17 +42,15 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/jacobian.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace igbt_test {
 
 using kstv::testing::Matrix;
 
-constexpr double kQ = 1.6021918e-19;
-constexpr double kK = 1.3806226e-23;
-constexpr double kEps = 1.0359431399069999e-10;
 constexpr double kNi = 1.45e16;
-const double kVt27 = kK * 300.15 / kQ;
+const double kVt27 = kBoltzmann * 300.15 / kElectronCharge;
 
 // --- the model written out ---------------------------------------------------------------
 
@@ -87,7 +85,7 @@ HandCurrents Hand(const IgbtValues& p, double vgs, double vae, double vds, doubl
   const double mun = p.mun * 1e-4, mup = p.mup * 1e-4;
   const double b = mun / mup, nu = 2 / (1 + b), dp = mup * vtm;
   const double l = std::sqrt(2 * mun * mup / (mun + mup) * vtm * p.tau);
-  const double qbi = a * std::sqrt(2 * kEps * kQ * n * 0.6);
+  const double qbi = a * std::sqrt(2 * kSiliconPermittivity * kElectronCharge * n * 0.6);
   const double bvcbo = p.bvf * 5.34e13 * std::pow(p.nb, -0.75);
   const double isne = p.jsne * 1e4 * a;
   // MOSFET.
@@ -100,24 +98,24 @@ HandCurrents Hand(const IgbtValues& p, double vgs, double vae, double vds, doubl
       r.imos = p.kp * p.kf * vds * (u - p.kf * std::fabs(vds) / 2) * g;
   }
   // Depletion.
-  const double vlim = 0.9025 * kQ * n * p.wb * p.wb / (2 * kEps) - 0.6;
+  const double vlim = 0.9025 * kElectronCharge * n * p.wb * p.wb / (2 * kSiliconPermittivity) - 0.6;
   double wbcj;
   if (vds <= -0.599999994)
-    wbcj = std::sqrt(double(1.2e-8f) * kEps / (kQ * n));
+    wbcj = std::sqrt(double(1.2e-8f) * kSiliconPermittivity / (kElectronCharge * n));
   else if (vds <= vlim)
-    wbcj = std::sqrt(2 * kEps * (vds + 0.6) / (kQ * n));
+    wbcj = std::sqrt(2 * kSiliconPermittivity * (vds + 0.6) / (kElectronCharge * n));
   else
     wbcj = 0.95 * p.wb;
   const double w = p.wb - wbcj;
-  const double qb = kQ * a * n * w;
-  const double qdep = qbi - a * std::sqrt(2 * kEps * kQ * n * (0.6 - veb));
+  const double qb = kElectronCharge * a * n * w;
+  const double qdep = qbi - a * std::sqrt(2 * kSiliconPermittivity * kElectronCharge * n * (0.6 - veb));
   double q, rb;
   if (veb > 0) {
     double p0 = HoleDensity(n, nu, veb, vtc);
-    q = kQ * a * l * p0 * std::tanh(w / (2 * l));
+    q = kElectronCharge * a * l * p0 * std::tanh(w / (2 * l));
     if (veb < 0.6 && q < qdep) {
       q = qdep;
-      p0 = q / (kQ * a * l * std::tanh(w / (2 * l)));
+      p0 = q / (kElectronCharge * a * l * std::tanh(w / (2 * l)));
     }
     const double rr = std::sqrt(n * n + std::pow(p0 / std::sinh(w / l), 2));
     const double dd = n / std::tanh(w / (2 * l)) + p0 / std::sinh(w / l);
@@ -125,17 +123,19 @@ HandCurrents Hand(const IgbtValues& p, double vgs, double vae, double vds, doubl
     const double at = 0.5 * std::log((1 + ratio) / (1 - ratio));
     const double neff = rr * (w / (2 * l)) / at;
     const double mueff = mun + mup * q / (q + qb);
-    rb = w / (kQ * a * mueff * neff);
+    rb = w / (kElectronCharge * a * mueff * neff);
   } else {
     q = qdep;
-    rb = w / (kQ * a * mun * n);
+    rb = w / (kElectronCharge * a * mun * n);
   }
   r.iae = vae / rb;
   if (veb > 0) {
     r.ic = (r.iae + 4 * b * dp * q / (w * w)) / (1 + b);
     r.ibss = q / p.tau + (q / qb) * (q / qb) * 4 * n * n / (kNi * kNi) * isne;
   }
-  const double igen = vds > 0 ? kQ * kNi * a * std::sqrt(2 * kEps * vds / (kQ * n)) / p.tau : 0;
+  const double igen =
+      vds > 0 ? kElectronCharge * kNi * a * std::sqrt(2 * kSiliconPermittivity * vds / (kElectronCharge * n)) / p.tau
+              : 0;
   double m = 1;
   if (vds >= 0) {
     const double x = vds / bvcbo;
@@ -240,7 +240,7 @@ TEST(IgbtModel, ChargesAndCapacitances) {
   IgbtValues p = Defaults();
   p.wb = 2e-5;
   const double n = p.nb * 1e6;
-  const double vlim = 0.9025 * kQ * n * p.wb * p.wb / (2 * kEps) - 0.6;
+  const double vlim = 0.9025 * kElectronCharge * n * p.wb * p.wb / (2 * kSiliconPermittivity) - 0.6;
   const double h = 1e-7;
   for (double vds : {-2.0, -0.7, -0.3, 0.0, 1.0, 3.0, vlim + 1, vlim + 10}) {
     SCOPED_TRACE(vds);

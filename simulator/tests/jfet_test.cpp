@@ -60,13 +60,13 @@
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace jfet_test {
 
-constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
 constexpr double kT27 = 300.15;
-const double kVt27 = kKQ * kT27;
+const double kVt27 = kBoltzmannOverQ * kT27;
 constexpr double kGmin = 1e-12;  // the GMIN option's default
 
 // --- parameter table ---------------------------------------------------------------------
@@ -203,7 +203,7 @@ TEST_F(JfetCircuit, InternalNodesOnlyBehindNonZeroResistances) {
 // pbfact(T); C *= 1 + M (4e-4 (T - 300.15) - (PB' - pbo)/pbo).
 struct TempRule {
   static double Eg(double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); }
-  static double Vt(double x) { return x / 1.6021918e-19 * 1.3806226e-23; }
+  static double Vt(double x) { return x / kElectronCharge * kBoltzmann; }
   static double Pbfact(double x) { return -Vt(x) * (3 * std::log(x / 300.15) + Eg(300.15) / Vt(300.15) - Eg(x) / Vt(x)); }
 };
 
@@ -726,7 +726,7 @@ TEST_F(JfetLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
   const auto h = [&](int a, int b) {
     return (vr[a] - vr[b]) * (vr[a] - vr[b]) + (vi[a] - vi[b]) * (vi[a] - vi[b]);
   };
-  const double t = 350, f = 1e3, fourKT = 4 * t * 1.3806226e-23;
+  const double t = 350, f = 1e3, fourKT = 4 * t * kBoltzmann;
   double out[6] = {-1, -1, -1, -1, -1, -1};
   double* const sources[6] = {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]};
   double total = 0;

@@ -32,11 +32,11 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace listing_output_test {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void PutLe(FILE* f, const void* bytes, int n) { ASSERT_EQ(std::fwrite(bytes, 1, static_cast<size_t>(n), f), static_cast<size_t>(n)); }
 

@@ -19,11 +19,11 @@
 #include "simulator/devices/load.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/tests/ac_job.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace magnetic_core_test {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMu0 = 4e-7 * kPi;
 
 // --- independent reference of the equations -------------------------------------

@@ -11,11 +11,10 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace model_temperatures_test {
-
-constexpr double kK = 273.15;
 
 class ModTempRun : public EncodedCircuitRunTest {
  protected:
@@ -111,12 +110,12 @@ TEST_F(ModTempRun, AkoModelsInheritTheSettings) {
        ".MODEL PLAIN AKO:KID RES\n"
        ".MODEL OWN AKO:BASE RES T_MEASURED=30\n");
   EXPECT_EQ(g_runFlags.errorSeen, 0) << listing_;
-  const double circuit = 27 + kK;
-  EXPECT_NEAR(ModTempKelvin(Model("BASE"), circuit), 50 + kK, 1e-9);
-  EXPECT_NEAR(ModTempKelvin(Model("KID"), circuit), 45 + kK, 1e-9);  // base's T_ABS plus its own offset
-  EXPECT_NEAR(ModTempKelvin(Model("COPY"), circuit), 50 + kK, 1e-9);
-  EXPECT_NEAR(ModTempKelvin(Model("PLAIN"), circuit), 45 + kK, 1e-9);  // through two levels
-  EXPECT_NEAR(ModTempKelvin(Model("OWN"), circuit), 50 + kK, 1e-9);
+  const double circuit = 27 + kZeroCelsiusK;
+  EXPECT_NEAR(ModTempKelvin(Model("BASE"), circuit), 50 + kZeroCelsiusK, 1e-9);
+  EXPECT_NEAR(ModTempKelvin(Model("KID"), circuit), 45 + kZeroCelsiusK, 1e-9);  // base's T_ABS plus its own offset
+  EXPECT_NEAR(ModTempKelvin(Model("COPY"), circuit), 50 + kZeroCelsiusK, 1e-9);
+  EXPECT_NEAR(ModTempKelvin(Model("PLAIN"), circuit), 45 + kZeroCelsiusK, 1e-9);  // through two levels
+  EXPECT_NEAR(ModTempKelvin(Model("OWN"), circuit), 50 + kZeroCelsiusK, 1e-9);
   EXPECT_DOUBLE_EQ(ModTempGetTnom_C(Model("OWN"), 27), 30);
   EXPECT_DOUBLE_EQ(ModTempGetTnom_C(Model("KID"), 27), 27);
   // The copies share the expression: a new parameter value moves them all.
@@ -154,8 +153,8 @@ TEST_F(ModTempRun, AkoConflictsAreReported) {
 TEST_F(ModTempRun, ModelsStartAtTheirNominalTemperature) {
   Load(".MODEL RA RES T_MEASURED=50\n.MODEL RB RES T_ABS=80\n");
   // After the checks a model's values stand at its nominal temperature.
-  EXPECT_DOUBLE_EQ(ModTempPresentKelvin(Model("RA"), 0), 50 + kK);
-  EXPECT_DOUBLE_EQ(ModTempPresentKelvin(Model("RB"), 0), 27 + kK);
+  EXPECT_DOUBLE_EQ(ModTempPresentKelvin(Model("RA"), 0), 50 + kZeroCelsiusK);
+  EXPECT_DOUBLE_EQ(ModTempPresentKelvin(Model("RB"), 0), 27 + kZeroCelsiusK);
   // Both differ from what was last reported (nothing yet).
   EXPECT_EQ(ModTempChanged(Model("RA")), 1);
   EXPECT_EQ(ModTempChanged(Model("RB")), 1);
@@ -207,7 +206,7 @@ TEST(ModTempRules, OperatingAndNominalTemperature) {
     SCOPED_TRACE(testing::Message() << "given " << c.given << " mode " << c.mode << " at " << c.circuitC);
     Built b(c.given, c.tm, c.ta, c.trg, c.trl);
     ModTempSetMode(c.mode);
-    EXPECT_NEAR(ModTempKelvin(b.model(), c.circuitC + kK), c.operatingC + kK, 1e-9);
+    EXPECT_NEAR(ModTempKelvin(b.model(), c.circuitC + kZeroCelsiusK), c.operatingC + kZeroCelsiusK, 1e-9);
     EXPECT_NEAR(ModTempGetTnom_C(b.model(), 33), c.nominalC, 1e-6);
     ModTempSetMode(0);
   }
@@ -226,12 +225,12 @@ TEST(ModTempRules, PresentTemperatureAndMode2) {
   Built b(kModTempMeasured, 40, kModelNotGiven, kModelNotGiven, kModelNotGiven);
   ModTempSetPresent(b.model(), 350);
   EXPECT_DOUBLE_EQ(ModTempPresentKelvin(b.model(), 0), 350);
-  EXPECT_NEAR(b.rec.presentC, 350 - kK, 1e-12);
+  EXPECT_NEAR(b.rec.presentC, 350 - kZeroCelsiusK, 1e-12);
   // Mode 2: the present temperature is taken to be the nominal one, and kept.
   ModTempSetMode(2);
-  EXPECT_NEAR(ModTempPresentKelvin(b.model(), 0), 40 + kK, 1e-9);
+  EXPECT_NEAR(ModTempPresentKelvin(b.model(), 0), 40 + kZeroCelsiusK, 1e-9);
   ModTempSetMode(0);
-  EXPECT_NEAR(ModTempPresentKelvin(b.model(), 0), 40 + kK, 1e-9);
+  EXPECT_NEAR(ModTempPresentKelvin(b.model(), 0), 40 + kZeroCelsiusK, 1e-9);
   // Marking reported: the present temperature and T_MEASURED are what the
   // next comparison starts from.
   gAnalyses.temperature = 40;

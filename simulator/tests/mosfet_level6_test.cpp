@@ -42,6 +42,7 @@
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/device_circuit.h"
 #include "simulator/tests/jacobian.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace mosfet_level6_test {
@@ -121,9 +122,9 @@ class Reference {
  public:
   Reference(int pol, const Params& params, double T) : pol_(pol), T_(T) {
     for (const auto& [k, v] : params) p_[k] = static_cast<float>(v);
-    tnom_ = GetTNOM() + 273.15;
-    vtSub_ = 8.625e-05 * (GetTNOM() + 273.15);
-    vt_ = T * 8.617086918058125e-05;
+    tnom_ = GetTNOM() + kZeroCelsiusK;
+    vtSub_ = 8.625e-05 * (GetTNOM() + kZeroCelsiusK);
+    vt_ = T * kBoltzmannOverQ;
     tox_ = P(kMpTOX);
     cox_ = 3.453e-11 / tox_;
     tratio_ = T / tnom_;
@@ -264,7 +265,7 @@ class Reference {
     double vg = vgs;
     const double ngate = P(kMpNGATE);
     if (ngate > 0 && vgs > vfb_ + phi_) {
-      const double t1 = 1e6 * 1.6021918e-19 * 1.0359e-10 * ngate / (cox_ * cox_);
+      const double t1 = 1e6 * kElectronCharge * 1.0359e-10 * ngate / (cox_ * cox_);
       const double drop = t1 * (std::sqrt(1 + 2 * (vgs - vfb_ - phi_) / t1) - 1);
       vg = drop * drop / (2 * t1) >= 1.12 ? vgs - 1.12 : vfb_ + phi_ + drop;
     }

@@ -53,6 +53,7 @@
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace mosfet_level7_test {
@@ -305,7 +306,7 @@ TEST(Bsim3Eval, SwitchesAndOptions) {
     EXPECT_NEAR(on.qcheq, -(o2.qb + o2.qg), 1e-12 * std::fabs(o2.qg) + 1e-30);
     EXPECT_NEAR(on.cq[2], -(o2.c[0] + o2.c[6]), 1e-12 * std::fabs(o2.c[0]));
     const MosSizeRec* s = nq.size();
-    const double cox = kMosEpsOx / 12e-9;
+    const double cox = kOxidePermittivity / 12e-9;
     double tc = s->u0temp * s->elm / (cox * s->weffCV * std::pow(s->leffCV, 3));
     if (on.qcheq < 0) tc = -tc;
     if (on.qcheq == 0) tc = 0;

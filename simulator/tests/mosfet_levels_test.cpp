@@ -40,6 +40,7 @@
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace mosfet_levels_test {
@@ -348,7 +349,7 @@ TEST_F(MosLevels, Level2ChargesBelowThresholdBalance) {
     const Result r = Eval(2, model.get(), g, {vgs, 1.0, 0.0}, 1);
     EXPECT_EQ(r.q[7], 0.0) << vgs;
     EXPECT_NEAR(r.q[6], -r.q[8], 1e-30) << vgs;
-    const double cox = 3.9 * 8.854214871e-12 / 2e-8;
+    const double cox = kOxidePermittivity / 2e-8;
     if (vgs == -2.0) {
       // Accumulation: qgate = C x, x = phi + vgs - vbs - vbin.
       const double vbin = 0.8 - 0.5 * std::sqrt(0.7);
@@ -462,7 +463,7 @@ TEST_F(MosLevels, Level3LengthModulationIsLimited) {
   }
   // delxl = sqrt(KAPPA alpha (vds - vdsat)), alpha = 2 EPSSIL/(q NSUB).
   const Result r = Eval(3, model.get(), g, {2.0, 1000.0, 0.0});
-  const double alpha = 2.0 * 11.7 * 8.854214871e-12 / (1.6021918e-19 * 1e21);
+  const double alpha = 2.0 * kSiliconPermittivity / (kElectronCharge * 1e21);
   const double raw = std::sqrt(5.0 * alpha * (1000.0 - r.vdsat));
   ASSERT_GT(raw, 0.25e-6);
   const double delxl = 0.5e-6 * (1.0 - 0.5e-6 / (4.0 * raw));
@@ -491,7 +492,7 @@ TEST_F(MosLevels, Bsim1SubthresholdTermAndItsFade) {
   EXPECT_GT(sub.ids, 0.0);
   EXPECT_EQ(sub.vdsat, 0.0);
   // By hand: N = N0 + ND vds, D = 1 - e^(-vds/vt), Iexp and Ilimit.
-  const double vt = kT * 8.617086918058125e-05;
+  const double vt = kT * kBoltzmannOverQ;
   const double cox = 3.453e-13 / (0.02 * 1e-4);
   const double beta0 = 600 * cox * 10.0;
   const double n = 1.2 + 0.05 * 1.0;

@@ -52,6 +52,7 @@
 #include "simulator/tests/jacobian.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace mosfet_test {
@@ -59,7 +60,6 @@ namespace mosfet_test {
 namespace {
 
 constexpr double kT27 = 300.15;
-constexpr double kVtPerK = 1.3806226e-23 / 1.6021918e-19;
 
 // --- parameter table ---------------------------------------------------------------------
 
@@ -167,24 +167,24 @@ TEST_F(MosCircuit, DopingGivesPhiGammaAndThreshold) {
     ReadChecked(std::string(kLoop) + "M1 2 2 0 0 MX\n.MODEL MX " + (pol > 0 ? "NMOS" : "PMOS") +
                 " LEVEL=2 TOX=20n NSUB=2e16 NSS=1e10 UO=500");
     const double tox = 20e-9f, nsub = 2e16f * 1e6, nss = 1e10f;
-    const double cox = kMosEpsOx / tox;
-    const double vt = kT27 * kVtPerK;
+    const double cox = kOxidePermittivity / tox;
+    const double vt = kT27 * kBoltzmannOverQ;
     const double eg = 1.16 - 7.02e-4 * kT27 * kT27 / (kT27 + 1108);
     const double phi = 2 * vt * std::log(nsub / 1.45e16);
-    const double gamma = std::sqrt(2 * kMosEpsSil * kMosQ * nsub) / cox;
+    const double gamma = std::sqrt(2 * kSiliconPermittivity * kElectronCharge * nsub) / cox;
     const double wkfngs = 3.25 + eg / 2 - pol * eg / 2 - (3.25 + eg / 2 + pol * phi / 2);
-    const double vto = wkfngs - nss * kMosQ * 1e4 / cox + pol * (gamma * std::sqrt(phi) + phi);
+    const double vto = wkfngs - nss * kElectronCharge * 1e4 / cox + pol * (gamma * std::sqrt(phi) + phi);
     EXPECT_NEAR(V("MX", kMpKP), 500 * cox * 1e-4, 1e-6 * 500 * cox * 1e-4);
     EXPECT_NEAR(V("MX", kMpPHI), phi, 1e-6);
     EXPECT_NEAR(V("MX", kMpGAMMA), gamma, 1e-6);
     EXPECT_NEAR(V("MX", kMpVTO), vto, 1e-5);
     const MosModelWork* w = MosWork(Model("MX"));
     EXPECT_NEAR(w->vbi, V("MX", kMpVTO) - pol * V("MX", kMpGAMMA) * std::sqrt(V("MX", kMpPHI)), 1e-9);
-    EXPECT_NEAR(w->xd, std::sqrt(2 * kMosEpsSil / (kMosQ * nsub)), 1e-12);
+    EXPECT_NEAR(w->xd, std::sqrt(2 * kSiliconPermittivity / (kElectronCharge * nsub)), 1e-12);
     EXPECT_FLOAT_EQ(w->nsub, static_cast<float>(nsub));
     EXPECT_FLOAT_EQ(w->uo, 500e-4f);
     // Bottom capacitance from the doping: sqrt(EPSSIL q NSUB 5e5/PB).
-    EXPECT_NEAR(V("MX", kMpCJ), std::sqrt(kMosEpsSil * kMosQ * 2e16f * 5e5 / 0.8), 1e-9);
+    EXPECT_NEAR(V("MX", kMpCJ), std::sqrt(kSiliconPermittivity * kElectronCharge * 2e16f * 5e5 / 0.8), 1e-9);
     Finish();
   }
 }
@@ -333,7 +333,8 @@ TEST_F(MosCircuit, TemperatureUpdateRoundTripAndReport) {
   const auto eg = [](double t) { return 1.16 - 7.02e-4 * t * t / (t + 1108); };
   EXPECT_NEAR(w->v[kMpKP], 5e-5f * std::pow(300.15 / 400.0, 1.5), 1e-11);
   EXPECT_NEAR(w->v[kMpJS] / 1e-3f,
-              std::exp(eg(300.15) / (300.15 * kVtPerK) - eg(400.0) / (400.0 * kVtPerK)), 1e-4 * w->v[kMpJS] / 1e-3f);
+              std::exp(eg(300.15) / (300.15 * kBoltzmannOverQ) - eg(400.0) / (400.0 * kBoltzmannOverQ)),
+              1e-4 * w->v[kMpJS] / 1e-3f);
   EXPECT_LT(w->v[kMpVTO], before[0]) << "the threshold falls with temperature";
   MosTempUpdate(m, 400.0, 300.15, 300.15);
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_NEAR(w->v[keys[i]], before[i], 2e-5 * std::fabs(before[i]) + 1e-12) << i;
@@ -343,7 +344,7 @@ TEST_F(MosCircuit, TemperatureUpdateRoundTripAndReport) {
   ASSERT_NE(d, nullptr);
   const double isd = d->isd;
   DeviceTempUpdate(300.15, 400.0, 'M', &d->line.head, 0, nullptr);
-  EXPECT_NEAR(d->isd / isd, std::exp(eg(300.15) / (300.15 * kVtPerK) - eg(400.0) / (400.0 * kVtPerK)),
+  EXPECT_NEAR(d->isd / isd, std::exp(eg(300.15) / (300.15 * kBoltzmannOverQ) - eg(400.0) / (400.0 * kBoltzmannOverQ)),
               1e-9 * d->isd / isd);
   TmpModReset();
   listing_.clear();
@@ -752,11 +753,11 @@ TEST_F(MosLoadTest, NoiseSources) {
   double total = 0, s[6] = {};
   double* const out[6] = {&s[0], &s[1], &s[2], &s[3], &s[4], &s[5]};
   MosNoise(&dev_.line.head, kT27, 1e3, &total, out);
-  const double fourKT = 4 * kT27 * 1.3806226e-23;
+  const double fourKT = 4 * kT27 * kBoltzmann;
   EXPECT_NEAR(s[0], fourKT / 20, 1e-6 * fourKT / 20) << "RD";
   EXPECT_EQ(s[1], 0.0) << "RS lies between S and S'";
   EXPECT_NEAR(s[4], fourKT * 2.0 / 3.0 * dev_.gm, 1e-6 * fourKT * dev_.gm) << "channel";
-  const double cox = 3.45314379969e-11 / 1e-7;  // TOX 0 is taken as 1e-7
+  const double cox = kOxidePermittivity / 1e-7;  // TOX 0 is taken as 1e-7
   const double leff = 2e-6 - 2 * 0.1e-6f, weff = 10e-6;
   EXPECT_NEAR(s[5], 1e-25f * dev_.gm * dev_.gm / (std::pow(1e3, 1.2f) * cox * weff * leff), 1e-6 * s[5]);
   EXPECT_NEAR(total, s[0] + s[1] + s[2] + s[3] + s[4] + s[5], 1e-12 * total);

@@ -19,13 +19,14 @@
 #include "simulator/analyses/ac_noise.h"
 #include "simulator/tests/ac_job.h"
 #include "simulator/tests/ngspice_support.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace noise_test {
 
 using actest::AcJob;
 
-constexpr double kFourKT = 4.0 * 8.617086918058125e-05 * 1.6021918e-19 * 300.15;
+constexpr double kFourKT = 4.0 * kBoltzmannOverQ * kElectronCharge * 300.15;
 
 std::vector<double>* gWritten = nullptr;
 void CollectNoiseValue(double v) { gWritten->push_back(v); }

@@ -28,11 +28,11 @@
 #include "simulator/analyses/ac_noise.h"
 #include "simulator/reader/output_requests.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace output_points_test {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 
 // The floats of a scratch file from its start up to the stream's position
 // (where the writer stands); the position is left as it was.

@@ -7,6 +7,7 @@
 
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/reader/device_lines.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace temperature_rules_test {

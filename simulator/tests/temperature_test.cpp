@@ -23,13 +23,13 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/util/physical_constants.h"
 
 namespace {
 namespace temperature_test {
 
 namespace {
 
-constexpr double kK = 273.15;
 
 class TempRun : public EncodedCircuitRunTest {
  protected:
@@ -127,7 +127,7 @@ TEST_F(TempRun, ThermalVoltageAndTemperatureVariables) {
   Load("V1 1 0 1\nR1 1 0 1k\n");
   Move(27, 77, 0);
   // kT/q at 350.15 K with k/q = 8.617086918058125e-05 V/K.
-  EXPECT_NEAR(gTran->VT, 350.15 * 8.617086918058125e-05, 1e-15);
+  EXPECT_NEAR(gTran->VT, 350.15 * kBoltzmannOverQ, 1e-15);
   ASSERT_NE(gParams.vt, nullptr);
   EXPECT_DOUBLE_EQ(gParams.vt->value, gTran->VT);
   EXPECT_DOUBLE_EQ(gParams.temp->value, 77);
@@ -143,7 +143,7 @@ TEST_F(TempRun, ExpressionsReadTheNominalTemperatureAfterReading) {
   Load(".OPTIONS TNOM=50\n.PARAM RT={1k + 10*TEMP}\nV1 1 0 1\nR1 1 0 {RT}\n");
   EXPECT_DOUBLE_EQ(gParams.temp->value, 50);
   EXPECT_EQ(gTran->circuitTempC, 50.0f);
-  EXPECT_NEAR(gParams.vt->value, 323.15 * 8.617086918058125e-05, 1e-15);
+  EXPECT_NEAR(gParams.vt->value, 323.15 * kBoltzmannOverQ, 1e-15);
   EXPECT_DOUBLE_EQ(R("R1"), 1500);
 }
 
@@ -263,17 +263,17 @@ TEST_F(SlotTempRun, ModelsMoveThroughTheirSlotAndReport) {
   Move(27, 27);
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(gCalls[0].model, "DA");
-  EXPECT_NEAR(gCalls[0].from, 27 + kK, 1e-9);
-  EXPECT_NEAR(gCalls[0].to, 37 + kK, 1e-9);
-  EXPECT_NEAR(gCalls[0].tnom, 27 + kK, 1e-9);
+  EXPECT_NEAR(gCalls[0].from, 27 + kZeroCelsiusK, 1e-9);
+  EXPECT_NEAR(gCalls[0].to, 37 + kZeroCelsiusK, 1e-9);
+  EXPECT_NEAR(gCalls[0].tnom, 27 + kZeroCelsiusK, 1e-9);
   EXPECT_EQ(listing_, "");
   gCalls.clear();
   Move(27, 77);
   ASSERT_EQ(gCalls.size(), 2u);
   for (const SlotCall& c : gCalls) {
     const double offset = c.model == "DA" ? 10 : 0;
-    EXPECT_NEAR(c.from, 27 + offset + kK, 1e-9) << c.model;
-    EXPECT_NEAR(c.to, 77 + offset + kK, 1e-9) << c.model;
+    EXPECT_NEAR(c.from, 27 + offset + kZeroCelsiusK, 1e-9) << c.model;
+    EXPECT_NEAR(c.to, 77 + offset + kZeroCelsiusK, 1e-9) << c.model;
   }
   // One header for the letter with the names line, then per model its name
   // column (DA with its temperatures, so on a line of its own) and values.
