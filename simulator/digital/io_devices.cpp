@@ -793,13 +793,10 @@ void LimitFirstStep(double delmin, double* step) {
   }
 }
 
-// --- links of the digital engine -----------------------------------------------------------
-DigInterfaceFile* SimulatorInputLink() {
-  DioFile* f = DioSimulatorInputFile();
-  return f != nullptr ? &f->link : nullptr;
-}
+}  // namespace
 
-void ForceX() {
+// --- the digital bias point ---------------------------------------------------------------
+void DioForceInputsToX() {
   for (auto& w : gDioRun.inputs) {
     DioInput& in = w->pub;
     if (in.newState == in.state || in.file == nullptr || in.file->link.kind != kDioFileSimulator) continue;
@@ -812,20 +809,20 @@ void ForceX() {
   if (DioFile* f = DioSimulatorInputFile()) f->link.runState = kDioNoChange;
 }
 
+namespace {
+
 // The bias point takes the new states at once: no switching ramp follows
 // into the transient.
 void NoRamp(DioFile* f) {
   for (InputWork* w : InputsOn(f)) w->pub.gLoOld = w->pub.gHiOld = 0.0;
 }
 
-int ApplyAtZero(DigInterfaceFile* link) {
-  DioFile* f = reinterpret_cast<DioFile*>(link);
-  DioApplyStates(f, 0.0);
-  NoRamp(f);
-  return 0;
-}
-
 }  // namespace
+
+void DioApplyStatesAtZero(DioFile* file) {
+  DioApplyStates(file, 0.0);
+  NoRamp(file);
+}
 
 // --- states --------------------------------------------------------------------------------
 
@@ -1301,11 +1298,6 @@ void DioInstall() {
   o->fetchCells = OutputFetch;
   o->load = OutputLoadRow;
   o->acLoad = OutputAcLoad;
-
-  gDigLinks.dioFlushOutputs = DioFlushOutputs;
-  gDigLinks.dioInputFile = SimulatorInputLink;
-  gDigLinks.dioForceX = ForceX;
-  gDigLinks.dioApplyStates = ApplyAtZero;
 
   gTransientSeams.interfaceStepping = InterfaceStepping;
   gTransientSeams.dioInitInputs = DioInitInputs;

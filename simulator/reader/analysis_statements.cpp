@@ -21,6 +21,7 @@
 #include "simulator/reader/numbers.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/reader/expression_evaluator.h"
+#include "simulator/reader/models.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/parameters.h"
 #include "simulator/output/title_block.h"
@@ -30,7 +31,7 @@
 OptionCells gOptions;
 OptionSettings gOptionSettings;
 AnalysisRecords gAnalyses;
-SweepModelSeam gSweepModelSeam;
+SweepModelSeam gSweepModelSeam{ModelSweepTypeLetter, ModelSweepParamIndex};
 
 #define OPT_FLAG(n, cat, cell) {n, kOptFlag, cat, &OptionCells::cell, nullptr, 0}
 #define OPT_INT(n, cat, cell, d) {n, kOptInt, cat, &OptionCells::cell, nullptr, d}
@@ -167,10 +168,6 @@ bool OptionRealValue(double* value) {
         if (TokenToReal() != 0) return false;
         *value = gTok.realResult;
         return true;
-    }
-    if (!gTokenExprEncoder) { // no expression support in this build
-        Report(__LINE__, -135, kMsgBracedOption);
-        return false;
     }
     ExpRecord* expr = gTokenExprEncoder(Token(), static_cast<int>(kExpNumeric) | static_cast<int>(kExpNeedDefined));
     if (!expr) {
@@ -432,7 +429,7 @@ bool ReadModelVariable(SweepRec* s, int letter) {
         return false;
     }
     int noSweep = 0;
-    int index = gSweepModelSeam.paramIndex ? gSweepModelSeam.paramIndex(letter, param, &noSweep) : -1;
+    int index = gSweepModelSeam.paramIndex(letter, param, &noSweep);
     if (index >= 0 && noSweep) {
         Report(__LINE__, 11087, kMsgNoSweep);
         return false;
@@ -476,10 +473,7 @@ bool ReadSweepVariable(SweepRec* s) {
         gAnalyses.paramSwept = 1;
         return true;
     }
-    if (gSweepModelSeam.typeLetter) {
-        int letter = gSweepModelSeam.typeLetter(Token());
-        if (letter) return ReadModelVariable(s, std::toupper(letter));
-    }
+    if (int letter = gSweepModelSeam.typeLetter(Token())) return ReadModelVariable(s, std::toupper(letter));
     // A source: the device letter follows the last '.' of a hierarchical name.
     const char* name = Token();
     const char* dot = std::strrchr(name, '.');

@@ -126,7 +126,7 @@ bool TokenIs(const char* keyword) {
 // Encodes the current braced token into a cell; the value part takes
 // `valuePart`. False after "Missing or invalid expression".
 bool EncodeInto(ParamValue* cell, double valuePart) {
-  ExpRecord* e = gTokenExprEncoder ? gTokenExprEncoder(Token(), kExpFlagsPlain) : nullptr;
+  ExpRecord* e = gTokenExprEncoder(Token(), kExpFlagsPlain);
   if (!e) {
     HELP(kHelpBadExpr);
     ReadinErrorExpression();

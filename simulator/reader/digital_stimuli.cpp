@@ -26,7 +26,6 @@
 #include "simulator/util/memory.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/source_lines.h"
-#include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/file_path.h"
@@ -544,14 +543,6 @@ int FstimSubstTexts() {
   }
   return 0;
 }
-
-namespace {
-// The text substitution reaches the FSTIM records through its hook, in
-// place before any circuit is read.
-struct FstimHookAtStart {
-  FstimHookAtStart() { gSubstFstimTextsHook = FstimSubstTexts; }
-} gFstimHookAtStart;
-}  // namespace
 
 void StimCmdUnlink(StimCmd* cmd) {
   if (!cmd) return;

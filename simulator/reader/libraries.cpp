@@ -324,9 +324,6 @@ void ReadDotLib() {
   if (gLib.last) gLib.last->next = lib;
   else gLib.first = lib;
   gLib.last = lib;
-  // Parameters still undefined at the end of reading are looked up in the
-  // libraries from now on.
-  gParamsLibraryResolver = ResolveFromLibraries;
 }
 
 void DotLib(int /*variant*/) { ReadDotLib(); }
@@ -466,6 +463,8 @@ void LoadFromLibrary(LibFile* lib) {
   PendingFree(lib);
 }
 
+bool LibrariesRead() { return gLib.first != nullptr; }
+
 void ResolveFromLibraries() {
   const bool noLibsAtEntry = gLib.first == nullptr;
   for (;;) {
@@ -503,5 +502,4 @@ void LibFree() {
   }
   gLib.last = nullptr;
   gLib.loaded.clear();
-  if (gParamsLibraryResolver == ResolveFromLibraries) gParamsLibraryResolver = nullptr;
 }

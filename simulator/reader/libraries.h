@@ -85,6 +85,10 @@ FILE* OpenLibraryFile(const char* name, UtlPath* path);
 // reports the models and subcircuits still undefined. When it has to give up
 // the run's error state is set (callers test it afterwards).
 void ResolveFromLibraries();
+// True once a .LIB statement of the circuit named a library: the parameters
+// and subcircuit calls still undefined at the end of reading are then
+// looked up in the libraries.
+bool LibrariesRead();
 
 // Inner operations (exposed for the index builder and for tests).
 // Looks `symbol` up in the open index of lib (key: the symbol's class, its

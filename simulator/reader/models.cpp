@@ -164,7 +164,7 @@ bool TokenIsPlainNumber() {
   return gTok.tokenClass == kClassNumber && std::strchr(Token(), '%') == nullptr;
 }
 
-ExpRecord* Encode(int flags) { return gTokenExprEncoder ? gTokenExprEncoder(Token(), flags) : nullptr; }
+ExpRecord* Encode(int flags) { return gTokenExprEncoder(Token(), flags); }
 
 // The name of the statement's model, kept for the messages.
 std::string gCurrentName;
@@ -709,29 +709,14 @@ int ModelEvalCells(int letter, void* record) {
   return 0;
 }
 
-namespace {
-int SweepTypeLetter(const char* word) {
+int ModelSweepTypeLetter(const char* word) {
   const ModelTypeDesc* t = ModelTypeFind(word);
   return t ? t->letter : 0;
 }
-int SweepParamIndex(int letter, const char* param, int* noSweep) {
+int ModelSweepParamIndex(int letter, const char* param, int* noSweep) {
   *noSweep = 0;
   return ModelParamIndex(ModelTypeOf(letter, 1), param);
 }
-}  // namespace
-
-void ModelInstallHooks() {
-  gSubstModelCells = ModelEvalCells;
-  gSweepModelSeam.typeLetter = SweepTypeLetter;
-  gSweepModelSeam.paramIndex = SweepParamIndex;
-}
-
-namespace {
-// The hooks are in place before any circuit is read.
-struct InstallAtStart {
-  InstallAtStart() { ModelInstallHooks(); }
-} gInstallAtStart;
-}  // namespace
 
 // --- listing --------------------------------------------------------------------------
 

@@ -190,8 +190,11 @@ void ModelExprsFree();
 int ModelEvalCells(int letter, void* model);
 // Resets the reader state (tracking tables) for a new circuit.
 void ModelReaderReset();
-// Sets the hooks of the re-evaluation and the sweep reader to this module.
-void ModelInstallHooks();
+// For a sweep of a model parameter (SweepModelSeam): the device letter of a
+// model type name, or 0; the index of a parameter of the type of `letter`,
+// or -1 (*noSweep is always 0: no type has a no-sweep list).
+int ModelSweepTypeLetter(const char* typeName);
+int ModelSweepParamIndex(int letter, const char* param, int* noSweep);
 
 // DEVICE MODEL HOOKS (device models, not built yet): the temperature
 // settings reader and its companions. While null, the temperature

@@ -21,13 +21,13 @@
 #include "simulator/reader/numbers.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/reader/expression_evaluator.h"
+#include "simulator/reader/libraries.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 
 ParamsState gParams;
-void (*gParamsLibraryResolver)() = nullptr;
 
 namespace {
 
@@ -292,7 +292,7 @@ void ParamsResolve() {
   //    pass changes nothing (a fall-back can make new references).
   for (;;) {
     if (AllDefined()) break;
-    if (gParamsLibraryResolver) gParamsLibraryResolver();  // LIBRARY HOOK (ResolveFromLibraries)
+    if (LibrariesRead()) ResolveFromLibraries();
     bool changed = false;
     for (ParamRecord* rec = gParams.list; rec; rec = rec->next)
       if (FallBackToGlobal(rec)) changed = true;

@@ -158,7 +158,7 @@ bool TokenIsNumberWord() { return gTok.tokenClass == kClassNumber; }
 // 1 done, 0 the token is another word (not consumed), -1 after an error.
 int ReadCell(ParamValue* cell) {
     if (!TokenIsNotBraced()) {
-        ExpRecord* e = gTokenExprEncoder ? gTokenExprEncoder(gTok.token, kExpFlagsPlain) : nullptr;
+        ExpRecord* e = gTokenExprEncoder(gTok.token, kExpFlagsPlain);
         if (!e) {
             Help(__LINE__, -135);
             ReadinErrorExpression();

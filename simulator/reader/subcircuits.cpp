@@ -28,6 +28,7 @@
 #include "simulator/reader/reading_loop.h"
 #include "simulator/reader/logic_expressions.h"
 #include "simulator/reader/expression_encoder.h"
+#include "simulator/reader/libraries.h"
 #include "simulator/circuit/teardown.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/parameters.h"
@@ -1084,7 +1085,7 @@ void ExpandSubcircuits() {
   for (;;) {
     ReverseList(head);
     void* start = *head;
-    if (*head && gParamsLibraryResolver) gParamsLibraryResolver();  // LIBRARY HOOK
+    if (*head && LibrariesRead()) ResolveFromLibraries();
     for (auto* call = static_cast<XCallRec*>(start); call;
          call = reinterpret_cast<XCallRec*>(call->head.link)) {
       if (PollUserAbort(0) == kRunTerminate || g_runFlags.stop) return;

@@ -739,7 +739,7 @@ bool ConvertOrReport() {
 }
 
 ExpRecord* EncodeToken(int flags) {
-    if (!gTokenExprEncoder || !gTok.token) return nullptr;
+    if (!gTok.token) return nullptr;
     return gTokenExprEncoder(gTok.token, flags);
 }
 

@@ -123,9 +123,10 @@ struct TokenReader {
 };
 extern TokenReader gTok;
 
-// Stand-in seam for the expression encoder: set by the expression module
-// (ExpEncode wrapped with the given flags); while null, every braced or
-// barred value reports "Missing or invalid expression".
+// The expression encoder that braced and barred values go to: ExpEncodeToken
+// (expression_encoder.h), never null. The token and device-line tests put a
+// stand-in here that records the text and flags it is handed and accepts
+// only chosen texts.
 using TokenExprEncoder = ExpRecord* (*)(const char* text, int flags);
 extern TokenExprEncoder gTokenExprEncoder;
 

@@ -125,7 +125,7 @@ int KeywordIndex(const char* word) {
 // expression is evaluated).
 bool EncodeInto(ParamValue* cell, int keyword) {
   const int flags = keyword == kwIC ? kExpFlagsPlain : kExpFlagsLaplace;
-  ExpRecord* e = gTokenExprEncoder ? gTokenExprEncoder(Token(), flags) : nullptr;
+  ExpRecord* e = gTokenExprEncoder(Token(), flags);
   if (!e) {
     SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
     ReadinErrorExpression();

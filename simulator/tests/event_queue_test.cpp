@@ -22,7 +22,6 @@ class EventQueue : public ::testing::Test {
     savedRun_ = *gDigRun;
     savedLinks_ = gDigLinks;
     savedMntymx_ = gOptions.digmntymx;
-    gDigLinks = DigEngineLinks{};
     gOptions.digmntymx = 2;
     gDigRun->now = 0.0;
     gDigRun->bucketWidth = 4.0;
