@@ -16,10 +16,9 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 constexpr bool In(int s, std::initializer_list<int> set) {
   for (int v : set)
@@ -220,7 +219,6 @@ const std::int32_t kFFClockTable[225] = {
     // p X, q X
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
 };
-
 
 std::uint32_t FFStateQ(int state) { return state >= 0 && state < 25 ? std::uint32_t{kStateQ[state]} : std::uint32_t{kDigLevelX}; }
 std::uint32_t FFStateQbar(int state) { return state >= 0 && state < 25 ? std::uint32_t{kStateQbar[state]} : std::uint32_t{kDigLevelX}; }
@@ -735,7 +733,7 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
     const int h = pcChanged ? 1 : 0;
     const std::int32_t change = kFFOutputTable[static_cast<std::size_t>((h * 25 + old) * 25 + s)];
     if (change == kFFBadTransition) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(SE_INTERNAL,
                "Bad output transition for %s (%d) at timestep %.0f\n              old_state=%d, new_state=%d, "
                "chg_pc=%d",

@@ -28,6 +28,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/digital_stimuli.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 DotCardState gDotCard;
 
@@ -42,12 +43,12 @@ void DotIncludeCommand(int /*variant*/) { DotInclude(); }
 
 // The section ends reach the dispatch only outside their sections.
 void DotEndAliases(int /*variant*/) {
-    SendMessageHelpID(__FILE__, __LINE__, 262);
+    ReportHelp(262);
     ReadinError("Invalid outside of .ALIASES");
 }
 
 void DotEnds(int /*variant*/) {
-    SendMessageHelpID(__FILE__, __LINE__, -263);
+    ReportHelp(-263);
     ReadinError("Invalid outside of .SUBCKT");
 }
 
@@ -149,12 +150,12 @@ void DotCommand() {
     const char* tok = gTok.token ? gTok.token : "";
     int row = DotCommandFind(tok[0] == '.' ? tok + 1 : tok);
     if (row == kDotUnrecognized) {
-        SendMessageHelpID(__FILE__, __LINE__, -258);
+        ReportHelp(-258);
         ReadinError("Unrecognizable command");
         return;
     }
     if (row == kDotNotUnique) {
-        SendMessageHelpID(__FILE__, __LINE__, 259);
+        ReportHelp(259);
         ReadinError("Not unique");
         return;
     }

@@ -19,10 +19,9 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/source_lines.h"
 #include "simulator/reader/transmission_line_lines.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -80,7 +79,7 @@ int SubstOneDevice(int letter, DeviceRec* d) {
       EvalCells(&k->mutualL, 1);
       EvalCells(&k->mutualC, 1);
       if (std::fabs(k->coupling.value) > 1) {
-        Help(__LINE__, 1378);
+        ReportHelp(1378);
         SimError(0, "Mutual inductance of %s out of range -1 to 1", d->name ? d->name : "");
         return 1;
       }
@@ -90,7 +89,7 @@ int SubstOneDevice(int letter, DeviceRec* d) {
       auto* r = reinterpret_cast<ResistorRec*>(d);
       EvalCells(&r->resistance, 1);
       if (r->resistance.value == 0) {
-        Help(__LINE__, 1377);
+        ReportHelp(1377);
         SimError(0, "Resistor %s has zero value", d->name ? d->name : "");
         return 1;
       }
@@ -112,7 +111,7 @@ int SubstOneDevice(int letter, DeviceRec* d) {
 int EvalModelParams(int letter, void* model) {
   if (letter == 'N' || letter == 'O' || letter == 'X') return 0;
   if (ModelEvalCells(letter, model) < 0) {
-    Help(__LINE__, 1379);
+    ReportHelp(1379);
     SimError(SE_INTERNAL, "Can't find model descr %d", letter);
     return 1;
   }
@@ -126,7 +125,7 @@ int SubstAllModels() {
     if (head == nullptr) continue;
     for (void* m = *head; m != nullptr; m = *static_cast<void**>(m)) {
       if (ModelEvalCells(letter, m) < 0) {
-        Help(__LINE__, 1376);
+        ReportHelp(1376);
         SimError(SE_INTERNAL, "Can't find model descr %d", letter);
         return 1;
       }
@@ -144,7 +143,6 @@ int SubstDevices() {
   }
   return 0;
 }
-
 
 int SubstIcLists(IcBlock* list) {
   for (IcBlock* b = list; b != nullptr; b = b->next) {
