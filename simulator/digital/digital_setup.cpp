@@ -433,7 +433,7 @@ int DigSetup() {
     if (e == nullptr) return finish(1);
     node->charge->pending = e;
   }
-  // 19.
+  // 19. The stop flag of the settling is the result.
   return finish(run.stop);
 }
 

@@ -1,7 +1,7 @@
 // Logic-expression, pin-delay and constraint devices (module EXPDEV).
 //
-// The body of such a device is a list of statements (dgexpdev.h) whose
-// expressions the evaluator (evlstk.h) runs. The evaluator sees the body's
+// The body of such a device is a list of statements (reader/logic_expressions.h) whose
+// expressions the evaluator (reader/expression_evaluator.h) runs. The evaluator sees the body's
 // names through two hooks that this module points at the device being
 // evaluated: a logic value is the statement's own value slot, an input pin is
 // read as a snapshot of its node's state, a boolean temporary is the int of

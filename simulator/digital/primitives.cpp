@@ -30,7 +30,7 @@
 
 // The transfer gates' evaluation lives with the net resolution. Declared
 // here rather than through its header, whose switch-state constants repeat
-// those of digdata.h.
+// those of digital/digital_data.h.
 int DigTransferGateEval(DigDevice* device);
 
 namespace {

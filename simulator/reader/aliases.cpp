@@ -1,4 +1,4 @@
-// Aliases section and schematic names (module ALIAS): see alias.h.
+// Aliases section and schematic names (module ALIAS): see reader/aliases.h.
 
 #include "simulator/reader/aliases.h"
 

@@ -19,10 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 
-struct STEntry;          // symtab.h
-struct ExpRecord;        // encoded expression (encexp.h)
-struct ModelRec;         // model.h
-struct DeviceRec;        // spreadin.h
+struct STEntry;          // circuit/symbol_tables.h
+struct ExpRecord;        // encoded expression (reader/expression_encoder.h)
+struct ModelRec;         // reader/models.h
+struct DeviceRec;        // reader/device_lines.h
 struct DigEvent;         // digital engine: event record
 struct DigDriveRecord;   // digital engine: drive record of an I/O model
 struct DigChargeRecord;  // digital engine: charge record of a net
@@ -175,7 +175,7 @@ struct DigPrimDesc {
   DigLayoutGroup layout;
   const DigPinNameEntry* pinNames;  // null when the row has no list
 };
-// The 78 rows in type-code order (transcribed once; see spdigrd.cpp).
+// The 78 rows in type-code order (transcribed once; see reader/digital_device_lines.cpp).
 extern const DigPrimDesc kDigPrimTable[kDigPrimRows];
 // Row of a type code; row 0 for a code outside the table.
 const DigPrimDesc& DigPrimRow(int type);

@@ -13,7 +13,7 @@
 struct ModelRec;
 struct DeviceRec;
 
-// Cells of the DINPUT and DOUTPUT parameter tables (digchk.cpp builds them).
+// Cells of the DINPUT and DOUTPUT parameter tables (reader/digital_model_checks.cpp builds them).
 inline constexpr int kDioStates = 20;  // states 0..19
 enum : int {
   kDinFILE = 0, kDinFORMAT, kDinTIMESTEP, kDinCLO, kDinCHI, kDinState0,  // then NAME TSW RLO RHI per state

@@ -116,7 +116,7 @@ void BuildTables() {
       for (const char* extra : {"OFFSET", "COMPOFFSET", "INSCALE", "OUTSCALE"}) s.Add(extra, 0.0f);
   }
   {
-    TableStore& s = tables.stores.emplace_back();  // UIO, in the cell order of digchk.h
+    TableStore& s = tables.stores.emplace_back();  // UIO, in the cell order of reader/digital_model_checks.h
     s.Add("INLD", 0.0f);
     s.Add("INR", 30000.0f);
     s.Add("TSTOREMN", 0.001f);

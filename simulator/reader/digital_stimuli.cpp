@@ -4,7 +4,7 @@
 // StimCmd records; values are turned into runs of drive codes (one word per
 // node) with the device's radix format. `.STIMULUS` and `.STMLIB` only record
 // where a definition or a library is; the definition's text is read when a
-// source or a STIM device refers to it (spreadiv.cpp positions the reader).
+// source or a STIM device refers to it (reader/source_lines.cpp positions the reader).
 
 #include "simulator/reader/digital_stimuli.h"
 

@@ -34,10 +34,6 @@ DotCardState gDotCard;
 
 namespace {
 
-// NOT YET READ: the readers of later modules (every statement has its
-// reader now; kept for the next statement that arrives before its reader).
-[[maybe_unused]] void DotNotYetRead(int /*variant*/) { StatementNotYetRead(); }
-
 void DotEndCommand(int /*variant*/) { DotEnd(); }
 void DotIncludeCommand(int /*variant*/) { DotInclude(); }
 

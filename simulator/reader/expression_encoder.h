@@ -2,7 +2,7 @@
 //
 // Turns the text of an expression ({R0*(1+TC*TEMP)}, a .PARAM or .FUNC body,
 // a VALUE/TABLE form, a digital body) once into an `ExpRecord`: a flat postfix
-// code of words plus a table of operands, so that the evaluator (evlstk.h)
+// code of words plus a table of operands, so that the evaluator (reader/expression_evaluator.h)
 // walks it many times without parsing. Parameters, user functions, node
 // voltages and device currents are bound here to records whose values are
 // read at evaluation time.
@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
-struct STEntry;     // symtab.h
-struct ParamRecord; // params.h
+struct STEntry;     // circuit/symbol_tables.h
+struct ParamRecord; // reader/parameters.h
 
 // One code cell. Wide enough to hold a record pointer on a 64-bit build.
 using ExpWord = std::intptr_t;
@@ -241,7 +241,7 @@ using ExpLocalSymFinder = int (*)(ExpLocalSyms* syms, const char* name, ExpOpera
 extern ExpLocalSymFinder gExpFindLocalSym;
 
 // --- history slots of DDT and SDT (evaluator) ---------------------------------
-// `ExpHistoryNew` lives in the evaluator (evlstk.cpp): gives the number of a
+// `ExpHistoryNew` lives in the evaluator (reader/expression_evaluator.cpp): gives the number of a
 // new slot, or 0 when it could not be allocated (quietly).
 int ExpHistoryNew();
 
@@ -291,7 +291,7 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
 int EncExp(const char* text, int length, int flags, ExpWord* code, int pos,
            ExpOperandArray* operands, int* varCount, ExpVariable* vars, ExpLocalSyms* locals);
 
-// Token reader hook (token.h): ExpEncode without locals and variables.
+// Token reader hook (reader/tokens.h): ExpEncode without locals and variables.
 ExpRecord* ExpEncodeToken(const char* text, int flags);
 
 ExpRecord* ExpAddRef(ExpRecord* e);

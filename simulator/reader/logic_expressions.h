@@ -8,16 +8,16 @@
 //
 // Names in a body are resolved against a per-body list of local symbols
 // (input pins, logic values, boolean temporaries) that the expression encoder
-// consults through gExpFindLocalSym (encexp.h); the list lives only while
+// consults through gExpFindLocalSym (reader/expression_encoder.h); the list lives only while
 // the body is read.
 #pragma once
 
 #include <cstdint>
 
-struct DigDevice;   // digital device record (spdigrd.h)
-struct DigInPin;    // input pin record (spdigrd.h)
-struct DigOutPin;   // output pin record (spdigrd.h)
-struct ExpRecord;   // encoded expression (encexp.h)
+struct DigDevice;   // digital device record (reader/digital_device_lines.h)
+struct DigInPin;    // input pin record (reader/digital_device_lines.h)
+struct DigOutPin;   // output pin record (reader/digital_device_lines.h)
+struct ExpRecord;   // encoded expression (reader/expression_encoder.h)
 
 // --- local symbols ----------------------------------------------------------------
 
@@ -34,7 +34,7 @@ struct DigLocalSym {
   void* target = nullptr;  // DigInPin* (kind 10) or an assignment's value slot
 };
 
-// The encoder's opaque list type (encexp.h) is this list.
+// The encoder's opaque list type (reader/expression_encoder.h) is this list.
 struct ExpLocalSyms {
   DigLocalSym* head = nullptr;
   DigLocalSym* tail = nullptr;

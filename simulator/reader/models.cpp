@@ -461,9 +461,9 @@ int ReadTolerances(const ModelTypeDesc* type, int index, ModelTolerance* dev, Mo
 int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* dev, ModelTolerance* lot,
                     ModelTempSettings** temp) {
   if (type->paramCount == 0) {
-    // DEVICE MODEL HOOK: the parameter tables of the semiconductor and
-    // digital types come from their own modules (ModelTypeSetParams). Until
-    // then the record keeps no cells and the parameter list is passed over.
+    // The parameter tables of the types come from their device modules
+    // (ModelTypeSetParams); a type without one keeps no cells and its
+    // parameter list is passed over.
     while (NextInStatement()) {
     }
     return 0;

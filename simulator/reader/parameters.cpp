@@ -296,7 +296,7 @@ void ParamsResolve() {
     ReportHelp(-963);
     SimError(0, kMsgUndefined, rec->symbol->name);
   }
-  // 3.
+  // 3. After an error nothing is evaluated.
   if (g_runFlags.errorSeen) return;
   // 4. Swept global parameters start at the sweep's first value.
   SweepStart(gAnalyses.dc.sweep[0]);

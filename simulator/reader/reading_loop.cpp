@@ -1,7 +1,7 @@
 // Circuit file reading loop (module READIN).
 //
 // Owns the statement loop of a circuit: after the title every statement is
-// either a dot command (handed to the dispatch of dotcard.cpp) or a device
+// either a dot command (handed to the dispatch of reader/dot_commands.cpp) or a device
 // line, handed by its first letter to the reader of that device kind through
 // kDeviceReaders. Include files are read in place, one input file open at a
 // time, up to six levels deep; ".END" ends the circuit and marks where the
@@ -94,8 +94,6 @@ void SkipStatement() {
         if (NextToken() != kStmtInside) break;
     }
 }
-
-void StatementNotYetRead() { SkipStatement(); }
 
 void ReadCircuit() {
     gReadin.endSeen = 0;

@@ -116,7 +116,7 @@ struct TokenReader {
 
     int writeColumn = 0;          // TokenWrite's output column
 
-    // Results of the token converters (convert.h).
+    // Results of the token converters (reader/numbers.h).
     long intResult = 0;
     double realResult = 0.0;
     char* textResult = nullptr;   // string-pool copy made by TokenToText

@@ -629,7 +629,7 @@ void TLineExprsFree() {
     t->combined = ExpRelease(t->combined);
     TlineCouplingFree(t);
     CoupledGroupFree(t);
-    // ANALYSIS HOOK: the impulse responses (t->response) belong to the
-    // transient analysis, which frees its sample tables itself.
+    // The impulse responses (t->response) belong to the transient
+    // analysis, which frees its sample tables itself.
   }
 }
