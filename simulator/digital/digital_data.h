@@ -143,6 +143,8 @@ double DigDriveTpwrt(const DigDriveRecord* r);
 
 // --- charge record -------------------------------------------------------------------------
 struct DigEvent;
+// The charge model's values are floats; the times at which a net's charge
+// decays past its bounds, and so the digital tables, follow from them.
 struct DigChargeRecord {
   float lower;          // stored voltage bounds, fractions 0..1 of the swing
   float upper;
@@ -177,7 +179,7 @@ struct DigEvent {
   void* subject;           // DigOutPin* (1, 2, 13), DigDevice* (3, 6, 7, 9), DigNode* (10)
   union {
     std::uint32_t value;   // new DigState (1, 2, 13)
-    float timeLimit;       // EV_ANALOG_STEP: ticks, 0 = none
+    float timeLimit;       // EV_ANALOG_STEP: ticks, 0 = none (shares the 32-bit value word)
   };
   union {
     void* data;            // message data of the new value (1, 2, 13)

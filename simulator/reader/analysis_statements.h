@@ -148,7 +148,9 @@ struct TranRecord {
 struct TempList {
     int set = 0;
     int count = 0;
-    float value[kTempListMax] = {}; // degrees Celsius, in statement order
+    // Degrees Celsius, in statement order. Floats: every run's temperature,
+    // and all that depends on it, starts from the rounded value.
+    float value[kTempListMax] = {};
 };
 
 // The analysis records of the circuit being read.

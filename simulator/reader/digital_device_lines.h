@@ -245,6 +245,9 @@ struct DigOutPin : DigRing {  // kind 2
   DigEvent* pending1;         // engine
   DigEvent* pending2;         // engine
   DigDriveRecord* driveRecord;  // engine
+  // The engine's times of pins and nodes kept as floats (ticks): the event
+  // times computed from them, and so the digital tables and data files,
+  // follow from the rounded values.
   float loadDelayLH;          // engine: ticks
   float loadDelayHL;          // engine: ticks
   std::uint8_t flags;
@@ -277,8 +280,8 @@ struct DigNode : DigRing {    // kind 3; ring: node, inputs, drivers
   double lastChange;          // engine: ticks
   std::uint8_t previousLevel;     // engine
   std::uint8_t levelAtTickStart;  // engine
-  float sinceChange;          // engine
-  float lastWidth;            // engine
+  float sinceChange;          // engine: ticks, a float (see DigOutPin)
+  float lastWidth;            // engine: ticks, a float (see DigOutPin)
   void* message;              // engine (owned)
   void* previousMessage;      // engine (owned)
   // Per-node block: the engine's charge record (MemAlloc'd); DigReaderFree
@@ -320,6 +323,8 @@ struct DigDevice {
   std::uint8_t workCount;
   std::uint8_t partIndex;   // KAVRO part index 1..20 (flag kDigDevPartIndex)
   std::int8_t delaySelect;  // engine: 0 min, 1 typ, 2 max, 3 worst case
+  // MNTYMXDLY and IO_LEVEL are read as floats (ReadFloatOrExpr), like the
+  // parameters of the device's models.
   float mntymxdly;          // MNTYMXDLY value
   ExpRecord* mntymxdlyExpr; // null when a plain number was given
   float ioLevel;            // IO_LEVEL value

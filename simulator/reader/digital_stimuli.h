@@ -63,7 +63,9 @@ struct StimCmd {
 // come from the digital reader's pool (DigDriveCodeAlloc).
 struct StimParams {
   char* format = nullptr;          // radix format text ("0": from a .STIMULUS)
-  float timestep = -1.0f;          // -1 while unset, 0 after reading when never given
+  // -1 while unset, 0 after reading when never given. A float: the struct
+  // lies over the record's parameter words.
+  float timestep = -1.0f;
   ExpRecord* timestepExpr = nullptr;
   DriveCode* initial = nullptr;    // width codes of the value 0
   StimCmd* head = nullptr;

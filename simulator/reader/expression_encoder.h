@@ -161,7 +161,8 @@ enum : int {
 struct ExpRecord;
 
 // One slot of a delay triple: either a number (expr null) or an expression
-// (value 0), owned by the operand.
+// (value 0), owned by the operand. The number is a float like the timing
+// model parameters the delays stand beside.
 struct ExpDelaySlot {
   float value;
   ExpRecord* expr;

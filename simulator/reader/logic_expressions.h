@@ -104,6 +104,7 @@ struct DigCheck : DigBodyItem {
   std::uint32_t* engineMask = nullptr; // same size, for the engine
   int dataCount = 0;
   std::int32_t* dataNodes = nullptr;   // PINDLY: digital node numbers of the data nodes
+  // Times and frequencies are floats, like the timing model parameters.
   float setupLo = 0, setupHi = 0;
   ExpRecord* setupLoExpr = nullptr;
   ExpRecord* setupHiExpr = nullptr;
