@@ -267,7 +267,7 @@ TEST_F(DigEventRun, AnalogStepDefersTheRestOfItsTick) {
   EXPECT_EQ(gTrace, std::vector<std::string>{"U1:22"});
   EXPECT_EQ(place, nullptr);
   EXPECT_EQ(file.runState, 0);
-  EXPECT_EQ(file.nextEventTime, 1e15 / 1e9);
+  EXPECT_EQ(file.nextEventTime, 1e15 / 1e9);  // an empty queue's 1e15 ticks at DIGFREQ = 1 GHz
 }
 
 TEST_F(DigEventRun, BadEventCodeAndDeviceWithoutEvaluation) {
@@ -276,7 +276,7 @@ TEST_F(DigEventRun, BadEventCodeAndDeviceWithoutEvaluation) {
   DigQueueEvaluation(Device("U2"));
   DigQueueEvaluation(Device("U1"));
   EXPECT_EQ(DigEvaluateQueued(), 0);
-  EXPECT_TRUE(Has("Invalid digital device type = 36")) << listing_;
+  EXPECT_TRUE(Has("Invalid digital device type = " + std::to_string(kDigPrimNOR))) << listing_;
   EXPECT_EQ(gTrace, std::vector<std::string>{"U1:2"});
   EXPECT_EQ(Device("U2")->flags & kDigDevOnEvalList, 0);
 
