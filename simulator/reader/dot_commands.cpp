@@ -58,14 +58,7 @@ void DotError(int /*variant*/) {
     SkipStatement();
 }
 
-// Case-insensitive: equal names, and text as a prefix of name.
-bool SameName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
+// Text as a prefix of name, without regard to case.
 bool IsPrefixOf(const char* text, const char* name) {
     for (; *text; ++text, ++name)
         if (!*name || std::toupper(static_cast<unsigned char>(*text)) !=
@@ -127,7 +120,7 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
 
 int DotCommandFind(const char* name) {
     for (int i = 0; i < kDotCommandCount; ++i)
-        if (SameName(name, kDotCommands[i].name)) return i;
+        if (SameWord(name, kDotCommands[i].name)) return i;
     int found = kDotUnrecognized;
     int count = 0;
     for (int i = 0; i < kDotCommandCount; ++i) {

@@ -25,9 +25,9 @@
 #include "simulator/reader/parameters.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/logic_expressions.h"
 #include "simulator/reader/statement_reading.h"
 
-ExpLocalSymFinder gExpFindLocalSym = nullptr;
 
 // --- tables ----------------------------------------------------------------------
 
@@ -631,9 +631,9 @@ int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
              !(n >= 3 && EqualNoCase(t, "$G_", 3)) && !IsDigitalSupplyName(name.c_str())) {
     name = gSymtab.prefix + name;
   }
-  if (!c.locals || !gExpFindLocalSym) return 0;
+  if (!c.locals) return 0;
   ExpOperand op{};
-  if (!gExpFindLocalSym(c.locals, name.c_str(), &op)) return 0;
+  if (!FindLocalSymForEncoder(c.locals, name.c_str(), &op)) return 0;
   int code = 0;
   if (type == kExpBoolean && op.kind == kOperandBoolTemp) code = kOpBoolTemp;
   else if (type == kExpDigital && op.kind == kOperandLogicValue) code = kOpLogicValue;

@@ -231,15 +231,11 @@ struct ExpRecord {
   int stackDepth = 0;            // evaluation stack cells one run needs (ExpStackDepth)
 };
 
-// --- local symbols of digital bodies (hook) --------------------------------------
+// --- local symbols of digital bodies -----------------------------------------------
 // The symbol list of the digital body being read (LOGICEXP, PINDLY,
-// CONSTRAINT) is owned by the digital body reader, which also sets the
-// finder below. While it is null no local name is ever found.
+// CONSTRAINT) is owned by the digital body reader (logic_expressions.h), which
+// hands it to ExpEncode and looks names up in it (FindLocalSymForEncoder).
 struct ExpLocalSyms;
-// Looks `name` up among `syms`; when found, sets out->kind (7, 9 or 10) and
-// copies the symbol into out->raw, and returns 1; else 0.
-using ExpLocalSymFinder = int (*)(ExpLocalSyms* syms, const char* name, ExpOperand* out);
-extern ExpLocalSymFinder gExpFindLocalSym;
 
 // --- history slots of DDT and SDT (evaluator) ---------------------------------
 // `ExpHistoryNew` lives in the evaluator (reader/expression_evaluator.cpp): gives the number of a

@@ -125,12 +125,6 @@ bool HasRoom(const unsigned char* b, int k, bool strict) {
 
 int Upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
-bool KeysEqual(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (Upper(static_cast<unsigned char>(*a)) != Upper(static_cast<unsigned char>(*b))) return false;
-        if (!*a) return true;
-    }
-}
 
 bool NamesEqual(const std::string& a, const char* b) { return NamesEqualNoCase(a.c_str(), b) == 1; }
 
@@ -541,7 +535,7 @@ int IndexFind(char type, const char* name, const char** fileName, long* offset) 
                     state = 0;
                     break;
                 }
-                if (KeysEqual(k, key.c_str())) {
+                if (SameWord(k, key.c_str())) {
                     if (fileName) *fileName = IndexFileName(EntryFile(e));
                     if (offset) *offset = EntryOffset(e);
                     return 0;

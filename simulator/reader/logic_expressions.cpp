@@ -4,8 +4,8 @@
 // with a colon right behind them ("LOGIC:"); the token reader treats ':' as
 // a separator, so a keyword counts only when the colon follows directly.
 // Expressions are encoded with the body's local symbols visible to the
-// encoder (gExpFindLocalSym); the symbol list lives only while the body is
-// read, the records keep what the engine needs (value slots, pins).
+// encoder (FindLocalSymForEncoder); the symbol list lives only while the
+// body is read, the records keep what the engine needs (value slots, pins).
 
 #include "simulator/reader/logic_expressions.h"
 
@@ -77,29 +77,10 @@ const char* NodeName(const DigNode* node) {
   return e ? STEntryName(e) : "";
 }
 
-// The local-symbol finder the encoder calls while a body is read. The
-// encoder does not say which expression type it is encoding (a boolean
-// condition holds digital arguments, CHANGED(node, t)); it checks the kind
-// it gets against that type itself, so the first symbol of the name is
-// handed over whatever its kind.
-int FindForEncoder(ExpLocalSyms* syms, const char* name, ExpOperand* out) {
-  DigLocalSym* s = nullptr;
-  for (DigLocalSym* t = syms ? syms->head : nullptr; t && !s; t = t->link)
-    if (SameKeyword(t->name, name)) s = t;
-  if (!s) return 0;
-  out->kind = static_cast<std::int16_t>(s->kind);
-  DigLocalRef ref{s->target, s->kind};
-  std::memcpy(out->raw, &ref, sizeof ref);
-  return 1;
-}
-
 // Encodes the current token with the body's symbols; reports "Missing or
 // invalid expression" unless the encoder reported already.
 ExpRecord* Encode(int type, ExpLocalSyms* syms) {
-  ExpLocalSymFinder saved = gExpFindLocalSym;
-  gExpFindLocalSym = FindForEncoder;
   ExpRecord* e = ExpEncode(Token(), type, syms, nullptr, nullptr);
-  gExpFindLocalSym = saved;
   if (!e && (gTok.state == kStmtInside || gTok.state == kStmtRepeat)) {
     ReportHelp(0);
     ReadinErrorExpression();
@@ -555,6 +536,22 @@ bool IsConstraintSection(const std::string& key) {
 int Param(DigDevice* dev, int i) { return i < dev->paramCount ? static_cast<int>(DigParams(dev)[i]) : 0; }
 
 }  // namespace
+
+// The encoder does not say which expression type it is encoding (a boolean
+// condition holds digital arguments, CHANGED(node, t)); it checks the kind
+// it gets against that type itself, so the first symbol of the name is
+// handed over whatever its kind.
+int FindLocalSymForEncoder(ExpLocalSyms* syms, const char* name, ExpOperand* out) {
+  DigLocalSym* s = nullptr;
+  for (DigLocalSym* t = syms ? syms->head : nullptr; t && !s; t = t->link)
+    if (SameKeyword(t->name, name)) s = t;
+  if (!s) return 0;
+  out->kind = static_cast<std::int16_t>(s->kind);
+  DigLocalRef ref{s->target, s->kind};
+  std::memcpy(out->raw, &ref, sizeof ref);
+  return 1;
+}
+
 
 // --- value slots --------------------------------------------------------------------
 

@@ -18,6 +18,7 @@ struct DigDevice;   // digital device record (reader/digital_device_lines.h)
 struct DigInPin;    // input pin record (reader/digital_device_lines.h)
 struct DigOutPin;   // output pin record (reader/digital_device_lines.h)
 struct ExpRecord;   // encoded expression (reader/expression_encoder.h)
+struct ExpOperand;  // operand of an encoded expression (reader/expression_encoder.h)
 
 // --- local symbols ----------------------------------------------------------------
 
@@ -155,6 +156,10 @@ DigAssignment* AddAssignment(DigBodyItem** head, DigBodyItem** tail, int kind, E
                              DigOutPin* out);
 DigCheck* AddConstraintCheck(DigBodyItem** head, DigBodyItem** tail, int type);
 DigLocalSym* FindLocalSym(const ExpLocalSyms* list, const char* name, int exprMode);
+// The encoder's look-up of a name among the symbols of the body being read:
+// when found, sets out->kind (7, 9 or 10), copies the symbol into out->raw
+// and returns 1; else 0.
+int FindLocalSymForEncoder(ExpLocalSyms* syms, const char* name, ExpOperand* out);
 void FreeLocalSyms(ExpLocalSyms* list);
 // Teardown of a body list (releases expressions, frees masks and lists).
 void FreeDigBody(DigBodyItem* list);
