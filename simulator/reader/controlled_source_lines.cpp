@@ -82,11 +82,6 @@ constexpr int kHelpOrderTooHigh = 1302;
 
 // --- tokens ------------------------------------------------------------------------------
 
-// The statement still has its current token (no report has skipped it).
-bool StatementOpen() { return gTok.state == kStmtInside || gTok.state == kStmtRepeat; }
-
-bool TokenIsBraced() { return gTok.tokenClass == kClassBraceOpen; }
-
 int Lower(int c) { return std::tolower(static_cast<unsigned char>(c)); }
 bool VoltageControlled(int c) { return c == 'e' || c == 'g'; }
 
@@ -207,7 +202,7 @@ bool EncodeTransfer(LineWork& w, const char* text, int invalidHelp, int tooCompl
   return true;
 }
 
-// Step 4: d controls, the first one being the current token.
+// Reads d controls, the first one being the current token.
 bool ReadControls(LineWork& w, int d) {
   const int c = Lower(w.letter);
   for (int i = 0; i < d; ++i) {
@@ -254,7 +249,7 @@ bool AppendCoefficient(LineWork& w, double value) {
   return true;
 }
 
-// Step 6: the coefficient list of POLY, TABLE and FREQ, from the token after
+// Reads the coefficient list of POLY, TABLE and FREQ, from the token after
 // the current one to the end of the line.
 bool ReadCoefficients(LineWork& w) {
   static constexpr const char* kKeywords[] = {"DELAY", "FMAX", "FDELTA", "TMAX", "TDELTA"};
@@ -569,7 +564,7 @@ void ReadControlledSource(int letter) {
   w.nodes[1] = static_cast<std::int32_t>(nodes[1]);
   if (!ReadLine(w)) return;
 
-  // Step 7: the record, under the name as written.
+  // The record, under the name as written.
   TokenSet(name.c_str());
   PrefixToken();
   STEntry* entry = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_DEFINED, c, ST_FIND_OR_ADD);

@@ -99,9 +99,6 @@ constexpr int kHelpSize = 1204;
 
 // --- tokens ------------------------------------------------------------------------
 
-bool TokenIsExpr() { return gTok.tokenClass == kClassBraceOpen; }
-bool TokenIsNumber() { return gTok.tokenClass == kClassNumber; }
-
 // Encodes the current braced token into a cell; the value part takes
 // `valuePart`. False after "Missing or invalid expression".
 bool EncodeInto(ParamValue* cell, double valuePart) {
@@ -126,7 +123,7 @@ bool ConvertInto(ParamValue* cell) {
 }
 
 // Current token, number or braced expression, into a cell.
-bool ValueInto(ParamValue* cell) { return TokenIsExpr() ? EncodeInto(cell, 0.0) : ConvertInto(cell); }
+bool ValueInto(ParamValue* cell) { return TokenIsBraced() ? EncodeInto(cell, 0.0) : ConvertInto(cell); }
 
 void SetNotGiven(ParamValue* cells, int count) {
   for (int i = 0; i < count; ++i) cells[i] = ParamValue{NOT_GIVEN, nullptr};
@@ -342,14 +339,14 @@ void ReadRCL(int letter, std::size_t recordLength) {
     ReportMissing(kHelpMissingModelRCL, "model");
     return;
   }
-  if (!TokenIsNumber() && !TokenIsExpr()) {
+  if (!TokenIsNumber() && !TokenIsBraced()) {
     rec->model = Reference(Token(), Upper(c));
     if (!NextInStatement()) {
       ReportMissing(kHelpMissingValueRCL, "value");
       return;
     }
   }
-  if (TokenIsExpr()) {
+  if (TokenIsBraced()) {
     if (!EncodeInto(value, 1.0)) return;
   } else {
     if (TokenToReal() != 0) return;
@@ -381,7 +378,7 @@ void ReadRCL(int letter, std::size_t recordLength) {
   if (!ic || !NextInStatement()) return;
   static const char* const kIcKeyword[] = {"IC", ""};
   if (ReadKeywordValue(kIcKeyword) < 0) return;
-  if (TokenIsExpr()) {
+  if (TokenIsBraced()) {
     EncodeInto(ic, 0.0);
     return;
   }
@@ -417,7 +414,7 @@ void ReadCoupling() {
         return;
       }
     }
-    if ((TokenIsNumber() || TokenIsExpr()) && n > 0) break;
+    if ((TokenIsNumber() || TokenIsBraced()) && n > 0) break;
 
     const int first = Upper(Token()[0]);
     if (first == 'L') {
@@ -478,7 +475,7 @@ void ReadCoupling() {
   }
 
   if (kind == kCouplingInductors) {
-    if (TokenIsExpr()) {
+    if (TokenIsBraced()) {
       if (!EncodeInto(&k->coupling, 0.0)) return;
     } else {
       if (!ConvertInto(&k->coupling)) return;
@@ -501,7 +498,7 @@ void ReadCoupling() {
       }
     }
     if (!NextInStatement()) return;
-    if (TokenIsExpr())
+    if (TokenIsBraced())
       EncodeInto(&k->size, 0.0);
     else if (TokenIsNumber())
       ConvertInto(&k->size);
@@ -523,7 +520,7 @@ void ReadCoupling() {
       return;
     }
   }
-  if (!TokenIsExpr() && !TokenIsNumber()) {
+  if (!TokenIsBraced() && !TokenIsNumber()) {
     ReportError(kHelpMutualCapacitance, kMsgMutualCapacitance);
     return;
   }
@@ -560,7 +557,7 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
   if (c == 'q' && nodes[nodeCount] == 0) nodes[nodeCount] = 1;  // substrate: ground
   // (For Q the node reader has put back a fourth token that was no substrate,
   // so this delivers the model name in every case.)
-  if (!NextInStatement() || TokenIsExpr()) {
+  if (!NextInStatement() || TokenIsBraced()) {
     ReportMissing(kHelpMissingModelSemi, "model");
     return;
   }
@@ -581,7 +578,7 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
     ic = cells + 1;
     SetNotGiven(ic, icCount);
     if (!NextInStatement()) return;
-    if (TokenIsExpr() || TokenIsNumber()) {
+    if (TokenIsBraced() || TokenIsNumber()) {
       if (!ValueInto(&cells[0])) return;
       if (!NextInStatement()) return;
     }
@@ -597,7 +594,7 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
       bool listEnded = false;
       for (int i = 0; i < icCount; ++i) {
         if (!NextInStatement()) return;
-        if (!TokenIsExpr() && !TokenIsNumber()) {
+        if (!TokenIsBraced() && !TokenIsNumber()) {
           listEnded = true;  // the token is the next keyword
           break;
         }
@@ -613,7 +610,7 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
     int index = ReadKeywordValue(row->keywords);
     if (index < 0) return;
     ParamValue* cell = &keywordCells[index];
-    if (TokenIsExpr()) {
+    if (TokenIsBraced()) {
       if (!EncodeInto(cell, 0.0)) return;
     } else {
       // The first keyword (L of M, WB of Z) is a length in meters.

@@ -81,7 +81,7 @@ const char* NodeName(const DigNode* node) {
 // invalid expression" unless the encoder reported already.
 ExpRecord* Encode(int type, ExpLocalSyms* syms) {
   ExpRecord* e = ExpEncode(Token(), type, syms, nullptr, nullptr);
-  if (!e && (gTok.state == kStmtInside || gTok.state == kStmtRepeat)) {
+  if (!e && StatementOpen()) {
     ReportHelp(0);
     ReadinErrorExpression();
   }
@@ -811,7 +811,7 @@ void PinDlyRead(DigDevice* dev) {
       ConstraintRead(dev, 1, &end, &c.head, &c.tail, &c.syms);
       if (end) break;
       section = kNone;
-      if (!(gTok.state == kStmtInside || gTok.state == kStmtRepeat)) {
+      if (!StatementOpen()) {
         ok = false;  // an error ended the statement
         break;
       }

@@ -90,7 +90,7 @@ bool ReadinActive() { return gReadin.reading != 0; }
 void SkipStatement() {
     // Only the tokens of the statement in progress: once it has ended the
     // next call would start the following statement.
-    while (gTok.state == kStmtInside || gTok.state == kStmtRepeat) {
+    while (StatementOpen()) {
         if (NextToken() != kStmtInside) break;
     }
 }

@@ -137,8 +137,6 @@ void ImageDiscard(SourceImage& im) {
     im.pwl.clear();
 }
 
-bool TokenIsNumberWord() { return gTok.tokenClass == kClassNumber; }
-
 // Reads the current token (number or braced expression) into a cell.
 // 1 done, 0 the token is another word (not consumed), -1 after an error.
 int ReadCell(ParamValue* cell) {
@@ -153,7 +151,7 @@ int ReadCell(ParamValue* cell) {
         cell->expr = e;
         return 1;
     }
-    if (!TokenIsNumberWord()) return 0;
+    if (!TokenIsNumber()) return 0;
     if (TokenToReal() != 0) return -1;
     cell->value = gTok.realResult;
     cell->expr = nullptr;
@@ -324,7 +322,7 @@ int ReadFormValues(SourceImage& im, int f) {
         if (pwl) {
             if (even) {
                 const bool relative = tok[0] == '+';
-                if (!TokenIsNumberWord() && TokenIsNotBraced()) break;  // another keyword
+                if (!TokenIsNumber() && TokenIsNotBraced()) break;  // another keyword
                 if (relative) TokenSet(std::string(tok + 1).c_str());
                 if (im.items >= kPwlMaxItems) {
                     ReportError(1323, kMsgTooManyItems);
@@ -362,7 +360,7 @@ int ReadFormValues(SourceImage& im, int f) {
         ++n;
     }
     // A PWL stopped by the item limit while a time still follows.
-    if (pwl && n >= limit && gTok.state == kStmtInside && TokenIsNumberWord()) {
+    if (pwl && n >= limit && gTok.state == kStmtInside && TokenIsNumber()) {
         ReportError(1306, kMsgTooManyCorners);
         return 0;
     }

@@ -9,12 +9,18 @@
 
 const char* Token() { return gTok.token ? gTok.token : ""; }
 
+bool StatementOpen() { return gTok.state == kStmtInside || gTok.state == kStmtRepeat; }
+
 bool NextInStatement() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
+  if (!StatementOpen()) return false;
   return NextToken() == kStmtInside;
 }
 
 bool NextTokenInside() { return NextToken() == kStmtInside; }
+
+bool TokenIsBraced() { return gTok.tokenClass == kClassBraceOpen; }
+
+bool TokenIsNumber() { return gTok.tokenClass == kClassNumber; }
 
 bool SameWord(const char* a, const char* b) { return NamesEqualNoCase(a, b) == 1; }
 

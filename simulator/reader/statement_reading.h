@@ -9,12 +9,20 @@
 
 // The current token, "" when there is none.
 const char* Token();
+// The statement in progress still has its current token: it has not ended
+// and no report has skipped the rest of it.
+bool StatementOpen();
 // The next token of the statement in progress; false once the statement has
 // ended (never reads on into the next statement).
 bool NextInStatement();
 // Reads the next token whatever the state (after the end of a statement:
 // the first token of the next one); true when it lies inside a statement.
 bool NextTokenInside();
+
+// The current token is a braced expression ({...}).
+bool TokenIsBraced();
+// The current token is a number.
+bool TokenIsNumber();
 
 // Whole words equal without regard to letter case (a null word is "").
 bool SameWord(const char* a, const char* b);

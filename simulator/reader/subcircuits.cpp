@@ -909,7 +909,7 @@ void ReadSubckt() {
       if (file) std::fseek(file, start, SEEK_SET);
       SkipStatement();
     }
-    if (gTok.state == kStmtInside || gTok.state == kStmtRepeat) StatementEnd();
+    if (StatementOpen()) StatementEnd();
   }
   def->statements = static_cast<std::int16_t>(count);
   if (file) {

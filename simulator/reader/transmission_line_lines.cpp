@@ -96,9 +96,6 @@ struct SetupScope {
 
 // --- tokens ----------------------------------------------------------------------------
 
-bool TokenIsExpr() { return gTok.tokenClass == kClassBraceOpen; }
-bool TokenIsNumber() { return gTok.tokenClass == kClassNumber; }
-
 int KeywordIndex(const char* word) {
   for (int i = 0; kKeywords[i][0]; ++i)
     if (SameWord(word, kKeywords[i])) return i;
@@ -271,7 +268,7 @@ void ReadTLine() {
           return;
         }
         ParamValue* len = &t->cell[kTlLen];
-        if (TokenIsExpr()) {
+        if (TokenIsBraced()) {
           if (!EncodeInto(len, kwLEN)) return;
         } else {
           double v = 0;
@@ -318,7 +315,7 @@ void ReadTLine() {
         break;
     }
     // ReadKeywordValue has converted a number; a braced value is ours to encode.
-    if (TokenIsExpr()) {
+    if (TokenIsBraced()) {
       if (!EncodeInto(cell, kw)) return;
     } else {
       cell->value = gTok.realResult;
@@ -328,11 +325,11 @@ void ReadTLine() {
     if (kw == kwIC) {
       for (int i = kTlIC1; i <= kTlIC3; ++i) {
         if (!NextInStatement()) break;
-        if (!TokenIsNumber() && !TokenIsExpr()) {
+        if (!TokenIsNumber() && !TokenIsBraced()) {
           tokenPending = true;
           break;
         }
-        if (TokenIsExpr() ? !EncodeInto(&t->cell[i], kwIC) : !ConvertInto(&t->cell[i])) return;
+        if (TokenIsBraced() ? !EncodeInto(&t->cell[i], kwIC) : !ConvertInto(&t->cell[i])) return;
         given[i] = true;
       }
       if (!tokenPending && gTok.state != kStmtInside) break;
