@@ -258,7 +258,10 @@ struct DigBidirPin : DigRing {  // kind 4; pins paired first with second, third 
   DigNode* node;
   std::uint32_t* strengthLimits;  // engine
   void* message;                  // engine
-  float timing[2];                // engine
+  // engine: the charge currents this side drives into its partner (lower,
+  // upper bound), rounded to floats like the node times (see DigOutPin); the
+  // partner's wake-up test reads them back.
+  float timing[2];
   std::uint8_t switchState;       // engine
 };
 

@@ -169,7 +169,7 @@ void KavroDevRead(DigDevice* device) {
     std::fputs("\n\n\n", f);
   }
 
-  // 6./7. The subcircuit head, unless that subcircuit is already defined;
+  // 6. The subcircuit head, unless that subcircuit is already defined;
   // then the translator appends its body.
   const STEntry* def = STFindNameClass(gSymtab.symbols, subckt.c_str(), 'X');
   if (def && def->mark == ST_MARK_DEFINED) {
@@ -187,7 +187,7 @@ void KavroDevRead(DigDevice* device) {
     }
   }
 
-  // 8. The netlist is read in place.
+  // 7. The netlist is read in place.
   EchoFlush();
   ReadIncludeFile(netlist.c_str(), gTok.echoMode == kEchoWrite);
 }

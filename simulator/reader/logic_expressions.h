@@ -93,7 +93,7 @@ struct DigCheck : DigBodyItem {
   ExpRecord* when = nullptr;
   char* messageText = nullptr;     // pooled
   ExpRecord* messageExpr = nullptr;
-  float errorLimit = -1.0f;
+  float errorLimit = -1.0f;       // -1: DIGERRDEFAULT; a float like the times below
   ExpRecord* errorLimitExpr = nullptr;
   std::int32_t engineWord = 0;
   int affectsCount = 0;

@@ -464,7 +464,7 @@ void FuncDefineIn() {
     FuncError(925, kMsgFuncArgsDisagree);
     return;
   }
-  // 7., 8. Arguments become (%j); encode.
+  // 7. Arguments become (%j); encode.
   std::string coded = RewriteBody(body, args);
   ExpVariable vars[kExpMaxVariables];
   int varCount = 0;
