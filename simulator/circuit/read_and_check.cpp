@@ -38,6 +38,7 @@
 #include "simulator/circuit/model_checks.h"
 #include "simulator/digital/read_in.h"
 #include "simulator/reader/digital_model_checks.h"
+#include "simulator/reader/digital_stimuli.h"
 #include "simulator/reader/digital_interfaces.h"
 #include "simulator/reader/digital_io_models.h"
 #include "simulator/util/engineering_format.h"
@@ -94,12 +95,11 @@ void InputWidthHook() { gOptionSettings.inputWidth = 133; } // .WIDTH IN: 133 fo
 void ExpandSubcircuitsHook() { ExpandSubcircuits(); } // subcircuit calls: expansion
 int DigitalChecksHook() {                       // step 2: digital set-up chain
     ParamsResolve();
-    SubstFstimTexts();
+    FstimSubstTexts();
     KavroTvCheck();
     // The FSTIM stimulus files: headers read, pins bound; a failure ends the checks.
     if (FileStimSetupAll()) return 1;
     VectorFilesResolve();                       // .VECTOR nodes: bound, recorded
-    SubstDigitalIoLevels();
     SubstAllModels();
     DigIfaceRun();
     KavroTvZovad();

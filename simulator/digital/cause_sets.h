@@ -78,7 +78,7 @@ CauseSet* CauseSetNarrow(CauseSet* common, const CauseSet* next, bool first);
 // on (the net resolution builds such records for its drivers).
 struct DigTransition {
   double lastChange;     // ticks
-  float sinceChange;     // ticks since the change before it
+  float sinceChange;     // ticks since the change before it (a float like DigNode's)
   const CauseSet* current;
   const CauseSet* previous;
 };

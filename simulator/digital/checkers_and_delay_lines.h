@@ -17,7 +17,7 @@ struct DigDevice;
 // Called once by DigPrimInstallRoutines.
 void PrmTv2Register();
 
-// Evaluation routines (the primitive contract of prmtv.h). The checkers and
+// Evaluation routines (the primitive contract of digital/primitives.h). The checkers and
 // the delay line return 0; "(DtoA)" returns 1 when the fed N device's
 // DINPUT model has no state of the node's state character.
 int SuhdckEvaluate(DigDevice* device);

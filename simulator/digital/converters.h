@@ -3,7 +3,7 @@
 // ADC and DAC are digital primitives with an analog side. The digital
 // routines work in ticks and keep the converter's sequence in its work word
 // (the conversion state); the analog side is the converter record the reader
-// put on the '[' device list (DigConverter, spdigrd.h), which the analog
+// put on the '[' device list (DigConverter, reader/digital_device_lines.h), which the analog
 // load loop calls every iteration: the ADC side samples its input and
 // reference, the DAC side stamps its output source. Analog times are
 // seconds (ticks / DIGFREQ).

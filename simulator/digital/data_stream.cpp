@@ -25,6 +25,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/datafile/datfile.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -70,8 +71,6 @@ struct DigioState {
   double savedTime = 0.0;          // row time of the last live save
 };
 DigioState g;
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
 RunFileSlot* DigitalSlot() { return g_job ? &g_job->files[kJobDigitalFile] : nullptr; }
 
@@ -236,12 +235,12 @@ void MergeTextDigital(DatFile* data) {
     const int n = std::min<std::int32_t>(remaining, kCopyPiece);
     if (DatRead(g.textDigital, piece, n) != DAT_OK) {
       const int flag = g.textDigital->stream && std::ferror(g.textDigital->stream) ? 1 : 0;
-      Help(__LINE__, kHelpMergeRead);
+      ReportHelp(kHelpMergeRead);
       SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgMerge, flag);
       return;
     }
     if (DatWrite(data, piece, n, 0) != DAT_OK) {
-      Help(__LINE__, kHelpMergeWrite);
+      ReportHelp(kHelpMergeWrite);
       SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, data->path);
       return;
     }
@@ -274,7 +273,7 @@ int DigioOpen() {
     g.textDigitalPath = TextDigitalPath();
     g.textDigital = DatOpen(g.textDigitalPath.c_str(), DAT_TEXT | DAT_WRITE | DAT_READ);
     if (!g.textDigital) {
-      Help(__LINE__, kHelpTextOpen);
+      ReportHelp(kHelpTextOpen);
       SimError(SE_INTERNAL | SE_ABORT, kMsgCannotOpen, g.textDigitalPath.c_str());
       return 1;
     }
@@ -283,7 +282,7 @@ int DigioOpen() {
   RunFileSlot* slot = DigitalSlot();
   const std::string path = DigitalPath();
   if (slot && slot->file) {
-    Help(__LINE__, kHelpStillOpen);
+    ReportHelp(kHelpStillOpen);
     SimError(SE_WARNING | SE_DIALOG, kMsgStillOpen);
     SimFileClose(slot->file);
     slot->file = nullptr;
@@ -291,7 +290,7 @@ int DigioOpen() {
   FILE* file = path.empty() ? nullptr : SimFileOpen(path.c_str(), "w+b");
   if (!file || !slot) {
     if (file) SimFileClose(file);
-    Help(__LINE__, kHelpCannotOpen);
+    ReportHelp(kHelpCannotOpen);
     SimError(SE_INTERNAL | SE_ABORT, kMsgCannotOpen, path.c_str());
     return 1;
   }
@@ -321,7 +320,7 @@ void DigioNoteChange(int nodeIndex, std::uint32_t state) {
   if (g.changes.size() >= g.recorded) {
     if (!g.limitReported) {
       g.limitReported = true;
-      Help(__LINE__, kHelpTooMany);
+      ReportHelp(kHelpTooMany);
       SimError(SE_WARNING, kMsgTooMany);
     }
     return;
@@ -364,7 +363,7 @@ void DigioFlushBuffer() {
   if (file) std::fflush(file);
   g.bufferCount = 0;
   if (wrote < want) {
-    Help(__LINE__, kHelpDiskFull);
+    ReportHelp(kHelpDiskFull);
     SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, DigitalPath().c_str());
   }
 }

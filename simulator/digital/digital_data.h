@@ -4,7 +4,7 @@
 // 1/DIGFREQ seconds. Every node state, output drive and event value is one
 // 32-bit state word (`DigState`) carrying a level, a pull-up and a pull-down
 // strength, hazard bits and the id of a simulation message. The node, device
-// and pin records themselves are built by the digital reader (spdigrd.h);
+// and pin records themselves are built by the digital reader (reader/digital_device_lines.h);
 // this header adds the event, the time slot, the charge record, the drive
 // record of an I/O model and the run status block, with the word helpers
 // and the tick conversions every engine module uses.
@@ -14,7 +14,7 @@
 
 #include "simulator/reader/digital_device_lines.h"
 
-struct ModelRec;  // model.h
+struct ModelRec;  // reader/models.h
 
 // --- time ------------------------------------------------------------------------
 constexpr double kDigTimeMax = 1e15;     // largest time; also "no event at all"
@@ -92,7 +92,7 @@ char DigStateChar(DigState s);
 
 // --- strengths ---------------------------------------------------------------------
 // Strength 0..63 of a drive resistance by DIGDRVF and DIGDRVZ (the one
-// formula, shared with the model check: DigStrengthLevel of digchk.h).
+// formula, shared with the model check: DigStrengthLevel of reader/digital_model_checks.h).
 int DigStrengthOf(double resistance);
 // 63 - DigStrengthOf(DIGDRVF x DIGOVRDRV), at least 1.
 int DigOverdriveMargin();
@@ -143,6 +143,8 @@ double DigDriveTpwrt(const DigDriveRecord* r);
 
 // --- charge record -------------------------------------------------------------------------
 struct DigEvent;
+// The charge model's values are floats; the times at which a net's charge
+// decays past its bounds, and so the digital tables, follow from them.
 struct DigChargeRecord {
   float lower;          // stored voltage bounds, fractions 0..1 of the swing
   float upper;
@@ -177,7 +179,7 @@ struct DigEvent {
   void* subject;           // DigOutPin* (1, 2, 13), DigDevice* (3, 6, 7, 9), DigNode* (10)
   union {
     std::uint32_t value;   // new DigState (1, 2, 13)
-    float timeLimit;       // EV_ANALOG_STEP: ticks, 0 = none
+    float timeLimit;       // EV_ANALOG_STEP: ticks, 0 = none (shares the 32-bit value word)
   };
   union {
     void* data;            // message data of the new value (1, 2, 13)

@@ -9,10 +9,15 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/circuit/read_and_check.h"
+#include "simulator/digital/cause_sets.h"
+#include "simulator/digital/data_stream.h"
 #include "simulator/digital/digital_data.h"
 #include "simulator/digital/event_processing.h"
 #include "simulator/digital/event_queue.h"
+#include "simulator/digital/messages.h"
+#include "simulator/digital/net_resolution.h"
 #include "simulator/digital/primitives.h"
+#include "simulator/digital/stimulus_evaluation.h"
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/models.h"
@@ -379,14 +384,12 @@ int DigSetup() {
     if (rc != 0) return finish(rc);
   }
   // 10. Forget changes of an earlier run.
-  if (gDigLinks.clearChanges != nullptr) gDigLinks.clearChanges();
+  DigioClearChanges();
   // 11. Resolve every net once (the supply nodes keep their fixed states).
-  if (gDigLinks.resolveNet != nullptr) {
-    for (long n = 1; n <= count; ++n) {
-      DigNode* node = DigNodeAt(n);
-      if (node == nullptr || (node->flags & kDigNodeGlobal)) continue;
-      if (gDigLinks.resolveNet(node) != 0) return finish(1);
-    }
+  for (long n = 1; n <= count; ++n) {
+    DigNode* node = DigNodeAt(n);
+    if (node == nullptr || (node->flags & kDigNodeGlobal)) continue;
+    if (gDigLinks.resolveNet(node) != 0) return finish(1);
   }
   // 12. Devices that must start the run.
   for (DigDevice* d = DigDeviceList(); d != nullptr; d = d->link) {
@@ -410,10 +413,10 @@ int DigSetup() {
     if (DigSchedule(gDigSetup.debugStartTick, &templ) == nullptr) return finish(1);
   }
   // 15. Stimuli.
-  if (gDigLinks.stimulusStartAll != nullptr && gDigLinks.stimulusStartAll() != 0) return finish(1);
+  if (StimStartAll() != 0) return finish(1);
   // 16. Evaluate and record time 0.
   if (DigEvaluateQueued() != 0) return finish(1);
-  if (gDigLinks.flushChanges != nullptr) gDigLinks.flushChanges();
+  gDigLinks.flushChanges();
   // 17. Settle time 0.
   int changed = 0;
   DigBiasPoint(1, &changed);
@@ -430,7 +433,7 @@ int DigSetup() {
     if (e == nullptr) return finish(1);
     node->charge->pending = e;
   }
-  // 19.
+  // 19. The stop flag of the settling is the result.
   return finish(run.stop);
 }
 
@@ -440,10 +443,10 @@ void DigTerminate() {
   DigRestoreDelays();
   DigQueueFree();
   DigClearEvaluations();
-  if (gDigLinks.resolveFree != nullptr) gDigLinks.resolveFree();
-  if (gDigLinks.freeAllMessageData != nullptr) gDigLinks.freeAllMessageData();
-  if (gDigLinks.exprSharedFree != nullptr) gDigLinks.exprSharedFree();
-  if (gDigLinks.msgFreeAll != nullptr) gDigLinks.msgFreeAll();
-  if (gDigLinks.resetWarnings != nullptr) gDigLinks.resetWarnings();
+  DigResolveFree();
+  CauseSetFreeAll();
+  DigPrimReleaseShared();
+  SimMsgFreeAll();
+  SimMsgDigitalWarningsReset();
   DigCpuAccount(started);
 }

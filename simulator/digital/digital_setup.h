@@ -45,5 +45,5 @@ double DigCpuNote();
 void DigCpuAccount(double started);
 
 // Installs the digital engine into the analyses (transient, bias point,
-// Newton iteration) and links the engine modules to one another.
+// Newton iteration) and fills the primitives' routine table.
 void DigEngineInstall();

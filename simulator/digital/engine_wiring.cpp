@@ -1,22 +1,15 @@
-// Joins the digital engine to the analyses and its modules to one another.
-#include "simulator/digital/messages.h"
-#include "simulator/digital/cause_sets.h"
+// Joins the digital engine to the analyses: the transient, the bias point
+// and the Newton iteration reach the engine through their seams, filled here
+// once at program start, with the primitives' routine table.
 #include "simulator/analyses/bias_point.h"
 #include "simulator/analyses/newton.h"
 #include "simulator/analyses/transient.h"
-#include "simulator/digital/charge_nets.h"
-#include "simulator/digital/digital_setup.h"
 #include "simulator/digital/digital_data.h"
+#include "simulator/digital/digital_setup.h"
 #include "simulator/digital/event_processing.h"
-#include "simulator/digital/data_stream.h"
+#include "simulator/digital/messages.h"
 #include "simulator/digital/primitives.h"
-#include "simulator/digital/stimulus_evaluation.h"
 #include "simulator/reader/device_lines.h"
-
-// Declared here rather than through netres.h, whose switch-state constants
-// repeat those of digdata.h.
-int DigResolveNet(DigNode* node);
-void DigResolveFree();
 
 namespace {
 
@@ -42,37 +35,10 @@ void Terminate() {
 
 int SimulateTo(double time) { return HasDigitalEngine() ? DigAdvanceTo(nullptr, time) : 0; }
 
-void FreeCauseSet(void** data) {
-  auto** set = reinterpret_cast<CauseSet**>(data);
-  CauseSetFree(set);
-}
-
-void PostMessage(int id) { Post_Message(id); }
-
 }  // namespace
 
 void DigEngineInstall() {
   DigPrimInstallRoutines();
-
-  DigEngineLinks& l = gDigLinks;
-  l.resolveNet = DigResolveNet;
-  l.chargeEvent = DigChargeEvent;
-  l.stimulusEvent = StimHandleEvent;
-  l.stimulusStartAll = StimStartAll;
-  l.flushChanges = DigioFlushChanges;
-  l.clearChanges = DigioClearChanges;
-  l.msgCreate = SimMsgCreate;
-  l.msgAdd = SimMsgAdd;
-  l.msgPost = PostMessage;
-  l.msgRelease = SimMsgRelease;
-  l.msgFreeAll = SimMsgFreeAll;
-  l.freeMessageData = FreeCauseSet;
-  l.freeAllMessageData = CauseSetFreeAll;
-  l.resolveFree = DigResolveFree;
-  l.resetWarnings = SimMsgDigitalWarningsReset;
-  l.exprSharedFree = DigPrimReleaseShared;
-  // The digital interface devices are not part of this program yet: their
-  // entries stay null.
 
   gTransientSeams.hasDigital = HasDigital;
   gTransientSeams.digSetup = Setup;

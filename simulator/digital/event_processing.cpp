@@ -8,16 +8,33 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/circuit/read_and_check.h"
+#include "simulator/digital/cause_sets.h"
+#include "simulator/digital/charge_nets.h"
+#include "simulator/digital/data_stream.h"
 #include "simulator/digital/digital_setup.h"
 #include "simulator/digital/digital_data.h"
 #include "simulator/digital/event_queue.h"
+#include "simulator/digital/io_devices.h"
+#include "simulator/digital/messages.h"
+#include "simulator/digital/net_resolution.h"
+#include "simulator/digital/stimulus_evaluation.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 
 DigEvalList gDigEvalList{};
 DigAnalogStepRequest gDigAnalogStep{};
-DigEngineLinks gDigLinks{};
+namespace {
+
+// The message data a value carries is a cause set.
+void FreeCauseSetOf(void** data) {
+  auto** set = reinterpret_cast<CauseSet**>(data);
+  CauseSetFree(set);
+}
+
+}  // namespace
+
+DigEngineLinks gDigLinks{DigResolveNet, DigioFlushChanges, SimMsgRelease, FreeCauseSetOf};
 
 namespace {
 
@@ -46,7 +63,7 @@ int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
       return DigApplyOutputChange(e);
     case EV_STIMULUS:
       ++run.evStimulus;
-      return gDigLinks.stimulusEvent != nullptr ? gDigLinks.stimulusEvent(e) : 0;
+      return StimHandleEvent(e);
     case EV_CANCELLED:
       ++run.evCancelled;
       return 0;
@@ -88,7 +105,7 @@ int ProcessEvent(DigTimeSlot* slot, DigEvent* e) {
     case EV_CHARGE:
       ++run.evCharge;
       if (e->backRef != nullptr && *e->backRef == e) *e->backRef = nullptr;
-      return gDigLinks.chargeEvent != nullptr ? gDigLinks.chargeEvent(e) : 0;
+      return DigChargeEvent(e);
     case EV_DEBUG:
       ToOutFile("\nDEBUG Enabled at %.0f Ticks\n", run.now);
       return 0;
@@ -113,17 +130,15 @@ int ProcessList(DigTimeSlot* slot, DigEvent* DigTimeSlot::*head) {
   return 0;
 }
 
-void FlushPass() {
-  if (gDigLinks.flushChanges != nullptr) gDigLinks.flushChanges();
-}
+void FlushPass() { gDigLinks.flushChanges(); }
 
 }  // namespace
 
 void DigReleaseEventMessage(DigEvent* event) {
-  if (event->data != nullptr && gDigLinks.freeMessageData != nullptr) gDigLinks.freeMessageData(&event->data);
+  if (event->data != nullptr) gDigLinks.freeMessageData(&event->data);
   event->data = nullptr;
   const int id = DigMsgId(event->value);
-  if (id != 0 && gDigLinks.msgRelease != nullptr) gDigLinks.msgRelease(id);
+  if (id != 0) gDigLinks.msgRelease(id);
 }
 
 int DigProcessSlot(DigTimeSlot* slot) {
@@ -177,7 +192,7 @@ int DigApplyOutputChange(DigEvent* event) {
 
   if (value & kDigMsgPending) {
     const int id = DigMsgId(value);
-    if (id != 0 && gDigLinks.msgPost != nullptr) gDigLinks.msgPost(id);
+    if (id != 0) Post_Message(id);
     value &= ~kDigMsgPending;
     event->value = value;
   }
@@ -194,16 +209,16 @@ int DigApplyOutputChange(DigEvent* event) {
     DigDevice* device = static_cast<DigDevice*>(pin->owner);
     const char* deviceName = device != nullptr ? DigDevName(device) : "";
     const char* nodeName = NodeName(pin->node);
-    if (gDigLinks.msgCreate != nullptr) {
+    {
       char title[256];
-      const int id = gDigLinks.msgCreate(kMsgKindOscillation, title, run.now, deviceName);
-      if (id != 0 && gDigLinks.msgAdd != nullptr) {
+      const int id = SimMsgCreate(kMsgKindOscillation, title, run.now, deviceName);
+      if (id != 0) {
         char line[300];
         std::snprintf(line, sizeof line, "  NODE: %s, exceeded %d Transitions.\n", nodeName, kDigMaxTransitions);
-        gDigLinks.msgAdd(id, kMsgCodeText, 0.0, line);
-        gDigLinks.msgAdd(id, kMsgCodeNode, 0.0, nodeName);
+        SimMsgAdd(id, kMsgCodeText, 0.0, line);
+        SimMsgAdd(id, kMsgCodeNode, 0.0, nodeName);
       }
-      if (id != 0 && gDigLinks.msgPost != nullptr) gDigLinks.msgPost(id);
+      if (id != 0) Post_Message(id);
     }
     SendMessageHelpID(__FILE__, __LINE__, kHelpOscillation);
     MsgItemNodeName(__FILE__, __LINE__, nodeName, pin->node != nullptr ? pin->node->number : 0, 'D');
@@ -216,12 +231,10 @@ int DigApplyOutputChange(DigEvent* event) {
 
   if (event->backRef != nullptr && *event->backRef == event) *event->backRef = nullptr;
   pin->drive = value;
-  if (pin->driveMessage != nullptr && gDigLinks.freeMessageData != nullptr) {
-    gDigLinks.freeMessageData(&pin->driveMessage);
-  }
+  if (pin->driveMessage != nullptr) gDigLinks.freeMessageData(&pin->driveMessage);
   pin->driveMessage = event->data;
   event->data = nullptr;
-  return gDigLinks.resolveNet != nullptr ? gDigLinks.resolveNet(pin->node) : 0;
+  return gDigLinks.resolveNet(pin->node);
 }
 
 int DigQueueEvaluation(DigDevice* device) {
@@ -277,8 +290,8 @@ int DigBiasPoint(int mode, int* changed) {
   for (DigDevice* d = DigDeviceList(); d != nullptr; d = d->link) {
     for (int i = 0; i < d->outCount; ++i) d->outPins[i].transitions = 0;
   }
-  if (gDigLinks.dioFlushOutputs != nullptr) {
-    const int rc = gDigLinks.dioFlushOutputs(1);
+  {
+    const int rc = DioFlushOutputs(1);
     if (rc != 0) return rc;
   }
   while (DigNextEventTime() == 0.0 && run.stop == 0) {
@@ -288,15 +301,15 @@ int DigBiasPoint(int mode, int* changed) {
   }
   run.phase = kDigPhaseTransient;
 
-  DigInterfaceFile* file = gDigLinks.dioInputFile != nullptr ? gDigLinks.dioInputFile() : nullptr;
-  if (file == nullptr || (file->runState != 1 && file->runState != 2)) {
+  DioFile* file = DioSimulatorInputFile();
+  if (file == nullptr || (file->link.runState != 1 && file->link.runState != 2)) {
     *changed = 0;
   } else {
     *changed = 1;
     if (mode == 2) {
-      if (gDigLinks.dioForceX != nullptr) gDigLinks.dioForceX();
-    } else if (gDigLinks.dioApplyStates != nullptr) {
-      gDigLinks.dioApplyStates(file);
+      DioForceInputsToX();
+    } else {
+      DioApplyStatesAtZero(file);
     }
   }
   return run.stop;

@@ -45,34 +45,23 @@ struct DigInterfaceFile {
   double stepLimit;         // ticks
 };
 
-// Calls into the modules around the processing. Each entry is installed by
-// the module that provides it (DigEngineInstall installs those linked into
-// this program); a null entry means "nothing of that kind here" and is
-// skipped with the neutral result (0).
+// The calls into the modules around the processing that tests replace with
+// recorders or stand-ins. Every entry starts as the real routine (named
+// below) and is never null; every other neighbour is called directly.
+//  - resolveNet (DigResolveNet): the event processing test puts a counting
+//    resolver here to run hand-made nets without the resolution, and the
+//    digital trace (tests/digital_trace.h) wraps it to record every net's
+//    resolved state.
+//  - flushChanges (DigioFlushChanges): the flip-flop, expression-device and
+//    file-stimulus tests wrap it to see the nets after each pass.
+//  - msgRelease (SimMsgRelease), freeMessageData (frees the cause set a value
+//    carries): the event queue test records what a cancelled output event
+//    hands them, without a real message or cause set.
 struct DigEngineLinks {
-  int (*resolveNet)(DigNode* node) = nullptr;          // net resolution
-  int (*chargeEvent)(DigEvent* event) = nullptr;       // EV_CHARGE
-  int (*stimulusEvent)(DigEvent* event) = nullptr;     // EV_STIMULUS
-  int (*stimulusStartAll)() = nullptr;                 // first stimulus events of a run
-  void (*flushChanges)() = nullptr;                    // digital data stream: changes of a pass
-  void (*clearChanges)() = nullptr;                    // digital data stream: forget changes
-  // Simulation messages.
-  int (*msgCreate)(int kind, char* title, double time, const char* device) = nullptr;
-  void (*msgAdd)(int id, int code, double number, const char* text) = nullptr;
-  void (*msgPost)(int id) = nullptr;
-  void (*msgRelease)(int id) = nullptr;
-  void (*msgFreeAll)() = nullptr;
-  void (*freeMessageData)(void** data) = nullptr;      // a cause set carried by a value
-  void (*freeAllMessageData)() = nullptr;              // every cause set of the run
-  void (*resolveFree)() = nullptr;                     // net-resolution blocks
-  void (*exprSharedFree)() = nullptr;                  // logic-expression shared data
-  // Digital interface devices.
-  int (*dioFlushOutputs)(int internal) = nullptr;      // non-zero on failure
-  DigInterfaceFile* (*dioInputFile)() = nullptr;      // first file with direction 1, kind 3
-  void (*dioForceX)() = nullptr;                       // mode 2: changed inputs forced to X (warned)
-  int (*dioApplyStates)(DigInterfaceFile* file) = nullptr;  // mode 1: apply new states at 0
-  // The run's digital warning count (reset at termination).
-  void (*resetWarnings)() = nullptr;
+  int (*resolveNet)(DigNode* node);
+  void (*flushChanges)();
+  void (*msgRelease)(int id);
+  void (*freeMessageData)(void** data);
 };
 extern DigEngineLinks gDigLinks;
 

@@ -1,7 +1,7 @@
 // Logic-expression, pin-delay and constraint devices (module EXPDEV).
 //
-// The body of such a device is a list of statements (dgexpdev.h) whose
-// expressions the evaluator (evlstk.h) runs. The evaluator sees the body's
+// The body of such a device is a list of statements (reader/logic_expressions.h) whose
+// expressions the evaluator (reader/expression_evaluator.h) runs. The evaluator sees the body's
 // names through two hooks that this module points at the device being
 // evaluated: a logic value is the statement's own value slot, an input pin is
 // read as a snapshot of its node's state, a boolean temporary is the int of
@@ -41,10 +41,9 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 double Now() { return gDigRun ? gDigRun->now : 0.0; }
 bool AtBiasPoint() { return !gDigRun || gDigRun->phase != kDigPhaseTransient; }
@@ -157,8 +156,8 @@ int Param(DigDevice* dev, int i) { return i < dev->paramCount ? static_cast<int>
 
 // Internal errors abort the run (the report does not return); 1 for the
 // callers' sake.
-int Internal(int line, const char* format, int value) {
-  Help(line);
+int Internal(const char* format, int value, std::source_location where = std::source_location::current()) {
+  ReportHelp(0, where);
   SimError(SE_INTERNAL | SE_ABORT, format, value);
   return 1;
 }
@@ -207,7 +206,7 @@ const ModelCell kNoDelay[3] = {};
 
 int LogicExpInit(DigDevice* dev) {
   for (DigBodyItem* item = Body(dev); item; item = item->link) {
-    if (item->cls != kDigBodyAssign) return Internal(__LINE__, "Invalid statement type %d in init_logicexp\n", item->cls);
+    if (item->cls != kDigBodyAssign) return Internal("Invalid statement type %d in init_logicexp\n", item->cls);
     auto* a = static_cast<DigAssignment*>(item);
     ResetState(DigAssignState(a));
     ResetHolders(a->expr);
@@ -222,7 +221,7 @@ int LogicExpEval(DigDevice* dev) {
   int statement = 0;
   for (DigBodyItem* item = Body(dev); item; item = item->link) {
     ++statement;
-    if (item->cls != kDigBodyAssign) return Internal(__LINE__, "Invalid statement type %d in eval_logicexp\n", item->cls);
+    if (item->cls != kDigBodyAssign) return Internal("Invalid statement type %d in eval_logicexp\n", item->cls);
     auto* a = static_cast<DigAssignment*>(item);
     if (!bias && !Active(a->expr, now)) continue;
     DigStateRecord* value = DigAssignState(a);
@@ -248,7 +247,7 @@ int LogicExpEval(DigDevice* dev) {
 
 int LogicExpTerm(DigDevice* dev) {
   for (DigBodyItem* item = Body(dev); item; item = item->link) {
-    if (item->cls != kDigBodyAssign) return Internal(__LINE__, "Invalid statement type %d in term_logicexp\n", item->cls);
+    if (item->cls != kDigBodyAssign) return Internal("Invalid statement type %d in term_logicexp\n", item->cls);
     auto* a = static_cast<DigAssignment*>(item);
     DigStateRecord* s = DigAssignState(a);
     AmbSetFree(&s->ambSet);
@@ -303,7 +302,7 @@ bool ToTicks(double seconds, double* ticks) {
   if (DigTicksOverflow(t)) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", seconds);
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_STOP, "Overflow converting constraint time %s to ticks", text);
     return false;
   }
@@ -626,7 +625,7 @@ void CheckFreq(DigDevice* dev, DigCheck* k, CheckRun& run) {
 int ConstraintInit(DigCheck* k, int inputs) {
   if (!k) return 0;
   if (k->type < kCheckSetupHold || k->type > kCheckGeneral)
-    return Internal(__LINE__, "Invalid CONSTRAINT type %d in init_constraint\n", k->type);
+    return Internal("Invalid CONSTRAINT type %d in init_constraint\n", k->type);
   (void)inputs;  // the data sets count over the device's inputs
   CheckRun& run = RunOf(k);
   run = CheckRun{};
@@ -685,7 +684,7 @@ int ConstraintCheck(DigDevice* dev, DigCheck* k, int final) {
       if (k->when && EvalExpBool(k->when)) ReportGeneral(dev, k);
       break;
     default:
-      return Internal(__LINE__, "Invalid Constraint type %d in eval_constraint\n", k->type);
+      return Internal("Invalid Constraint type %d in eval_constraint\n", k->type);
   }
   return 0;
 }
@@ -694,7 +693,7 @@ int ConstraintTerm(DigDevice* dev, DigCheck* k, int final) {
   (void)final;
   if (!k) return 0;
   if (k->type < kCheckSetupHold || k->type > kCheckGeneral)
-    return Internal(__LINE__, "Invalid constraint type (%d) in term_constraint", k->type);
+    return Internal("Invalid constraint type (%d) in term_constraint", k->type);
   if (k->type == kCheckSetupHold && dev && k->clock) ReportSetupHold(dev, k);
   // The record's own times stayed in seconds; only the run state goes.
   Runs().erase(k);
@@ -717,12 +716,12 @@ int ConstraintDevEval(DigDevice* dev) {
   for (DigBodyItem* item = Body(dev); item; item = item->link) {
     if (item->cls == kDigBodyAssign) {
       auto* a = static_cast<DigAssignment*>(item);
-      if (a->kind != kAssignBool) return Internal(__LINE__, "Invalid assignment type %d in eval_constraint\n", a->kind);
+      if (a->kind != kAssignBool) return Internal("Invalid assignment type %d in eval_constraint\n", a->kind);
       *DigAssignBool(a) = EvalExpBool(a->expr);
     } else if (item->cls == kDigBodyCheck) {
       if (ConstraintCheck(dev, static_cast<DigCheck*>(item), 0)) return 1;
     } else {
-      return Internal(__LINE__, "Invalid Statement type %d in eval_constraint\n", item->cls);
+      return Internal("Invalid Statement type %d in eval_constraint\n", item->cls);
     }
   }
   return 0;
@@ -730,14 +729,14 @@ int ConstraintDevEval(DigDevice* dev) {
 
 int ConstraintDevTerm(DigDevice* dev) {
   if (ConstraintDevEval(dev) != 0) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_STOP, "Constraint Device %s - Final evaluation error.", DigDevName(dev));
   }
   BodyScope scope;
   for (DigBodyItem* item = Body(dev); item; item = item->link) {
     if (item->cls == kDigBodyCheck) ConstraintTerm(dev, static_cast<DigCheck*>(item), 1);
     else if (item->cls != kDigBodyAssign)
-      return Internal(__LINE__, "Invalid statement type (%d) in term_constraint", item->cls);
+      return Internal("Invalid statement type (%d) in term_constraint", item->cls);
   }
   return 0;
 }
@@ -792,7 +791,7 @@ bool ConvertRules(DigDevice* dev, DigAssignment* a) {
     for (int s = 0; s < 3; ++s) {
       ticks[s] = DigSecondsToTicks(cells[s].value);
       if (DigTicksOverflow(ticks[s])) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_STOP, "Device %s, output %s: Overflow converting delay time to ticks", DigDevName(dev),
                  PostChgNodeName(a->target ? a->target->node : nullptr));
         ToOutFile("\n  Delay value = %g", static_cast<double>(cells[s].value));
@@ -857,7 +856,7 @@ int PinDlyInit(DigDevice* dev) {
       result = ConstraintInit(static_cast<DigCheck*>(item), inputs);
       if (result) return result;
     } else {
-      return Internal(__LINE__, "Invalid statement type %d in init_pindly\n", item->cls);
+      return Internal("Invalid statement type %d in init_pindly\n", item->cls);
     }
   }
   return 0;
@@ -938,7 +937,7 @@ int PinDlyTerm(DigDevice* dev) {
       if (a->kind == kAssignDelay && a->expr != previous) RestoreRules(a->expr);
       if (a->kind == kAssignDelay) previous = a->expr;
     } else if (item->cls != kDigBodyCheck) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(SE_INTERNAL, "Invalid statement type %d in term_pindly\n", item->cls);
       return 1;
     }

@@ -16,10 +16,9 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 constexpr bool In(int s, std::initializer_list<int> set) {
   for (int v : set)
@@ -220,7 +219,6 @@ const std::int32_t kFFClockTable[225] = {
     // p X, q X
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
 };
-
 
 std::uint32_t FFStateQ(int state) { return state >= 0 && state < 25 ? std::uint32_t{kStateQ[state]} : std::uint32_t{kDigLevelX}; }
 std::uint32_t FFStateQbar(int state) { return state >= 0 && state < 25 ? std::uint32_t{kStateQbar[state]} : std::uint32_t{kDigLevelX}; }
@@ -432,7 +430,7 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
       if (id) clockMsg = id;
     }
   }
-  // 4.
+  // 4. A width violation makes the edge unusable when X is to be generated.
   if (violating && genX) code = wordCopy = kFFClkUnusable;
 
   // 5. Release of preset and clear against the edge.
@@ -483,7 +481,7 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
     };
     if (!hold(f.peena, kDigLevel1, "POSENA")) hold(f.neena, kDigLevel0, "NEGENA");
   }
-  // 7.
+  // 7. So does a violation of the enables' hold time.
   if (violating && genX) code = kFFClkUnusable;
 
   // 8. Each bit.
@@ -511,13 +509,15 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
     DigOutPin* q = f.Q(i);
     DigOutPin* qb = f.Qbar(i);
     const int before = static_cast<int>(states[i]);
-    // 8.1
+    // 8.1 The state the edge starts from: the one snapped when the clock
+    // left its level, for an edge out of X and for an active edge with
+    // preset and clear inactive; otherwise the present one.
     int s = before;
     if (code == kFFClkInactiveFromX || code == kFFClkActiveFromX ||
         (code == kFFClkActive && P == kDigLevel1 && C == kDigLevel1))
       s = static_cast<int>(snaps[i]);
     int bitMsg = 0;
-    // 8.2
+    // 8.2 Reports held back are sent once the bit starts from a known state.
     if (FFHeldCount() > 0 && s != 2) FFSendHeld();
     // 8.3 An edge taken back.
     if (code == kFFClkTakenBack) {
@@ -589,7 +589,8 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
     };
     if (s == 7 && P != kDigLevel0) released(f.pre, f.clr, "PRESET", "CLEAR", 1);
     else if (s == 6 && C != kDigLevel0) released(f.clr, f.pre, "CLEAR", "PRESET", 0);
-    // 8.5
+    // 8.5 A violating edge makes the bit X (when X is to be generated) while
+    // an output still has a change pending or changed within TWCLKH.
     if (genX && violating) {
       const double twclkh = f.Value(kFFTWCLKH);
       for (const DigOutPin* o : {static_cast<const DigOutPin*>(q), static_cast<const DigOutPin*>(qb)})
@@ -692,7 +693,10 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
           }
         }
       }
-      // 8.10
+      // 8.10 A new state stands only on a usable edge with preset and clear
+      // inactive (for the states 8 and 9 out of X: preset, or clear,
+      // inactive); otherwise the bit becomes X. Edges through R or F mark
+      // their results 12 and 13 until the edge is complete.
       if (result != s) {
         const bool stands = code != kFFClkUnusable && code != kFFClkActiveBeginX &&
                             ((P == kDigLevel1 && C == kDigLevel1) || (P == kDigLevel1 && s == 2 && result == 8) ||
@@ -717,7 +721,7 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
       }
       s = result;
     }
-    // 8.11
+    // 8.11 An ambiguous clock leaves the bit X.
     if (ambiguous) s = 2;
     if (pc & kFFPcClearReport) {
       const int id = FFReportOutputWidth(dev, kFFCauseClear, f.clr, f.clk, q, qb, dataPins, dataCount,
@@ -735,7 +739,7 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
     const int h = pcChanged ? 1 : 0;
     const std::int32_t change = kFFOutputTable[static_cast<std::size_t>((h * 25 + old) * 25 + s)];
     if (change == kFFBadTransition) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(SE_INTERNAL,
                "Bad output transition for %s (%d) at timestep %.0f\n              old_state=%d, new_state=%d, "
                "chg_pc=%d",
@@ -782,7 +786,8 @@ int EdgeFFEval(DigDevice* dev, int isJK) {
       FFReportOutputWidth(dev, kFFCauseClock, f.clk, f.clk, q, qb, dataPins, dataCount, f.Triple(kFFTWCLKH), 1,
                           glitchId);
   }
-  // 9.
+  // 9. Reports still held are dropped; the clock code stays in the work
+  // word for the next evaluation unless the edge is pending or absent.
   FFDropHeld();
   if (code != kFFClkPendingRF && code != kFFClkNone) w[0] = code;
   return 0;

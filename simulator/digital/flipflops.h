@@ -6,7 +6,7 @@
 // progress); four constant tables drive the evaluation: the clock event
 // classification, the preset/clear effect, the clocked next state and the
 // output changes with their delay parameters. The timing checks of the UEFF
-// model run around the tables (fflop2.h).
+// model run around the tables (digital/timing_checks.h).
 //
 // Work words of a device (2n + 1): the clock event word, then the n bit
 // states, then the n edge snapshots.

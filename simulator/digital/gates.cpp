@@ -14,10 +14,9 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 // A table column written as one character per level set 1..31, in the
 // order 0, 1, 01, X, 0X, 1X, 01X, R, 0R, ... (the set's bits counted up).
@@ -272,7 +271,7 @@ int HazardMessage(DigDevice* dev, const DigInPin* pins, int count, const DigInPi
 int RecordXaxisPoints(int msgId, const DigOutPin* out) {
   if (msgId == 0) return 0;
   if (!SimMsgFind(msgId)) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_INTERNAL | SE_ABORT, "RecordXaxisPoints - bad msg id\n");
     return 0;
   }

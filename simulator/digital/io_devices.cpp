@@ -35,6 +35,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -134,11 +135,6 @@ class QuietPipe {
   sigset_t pipe_{}, old_{};
   bool hadPending_ = false, active_ = false;
 };
-
-// The help id of a report, with the line of the call that reports.
-void Help(int id, std::source_location where = std::source_location::current()) {
-  SendMessageHelpID(__FILE__, static_cast<int>(where.line()), id);
-}
 
 const char* Text(const ModelRec* m, int cell) {
   return m && cell < m->cellCount && m->cells[cell].text ? m->cells[cell].text : "";
@@ -285,7 +281,7 @@ void Build() {
     if (in.model && is && *is) {
       const int k = DioStateIndex(static_cast<unsigned char>(*is), in.model);
       if (k < 0) {
-        Help(kHelpInitialState);
+        ReportHelp(kHelpInitialState);
         SimError(0, "Initial state %c for device %s undefined", *is, d->name ? d->name : "");
       } else {
         in.state = in.newState = in.ignore = k;
@@ -486,7 +482,7 @@ bool SetColumnState(DioFile* f, int column, char c) {
     if (in.column != column) continue;
     const int k = DioStateIndex(static_cast<unsigned char>(c), in.model);
     if (k < 0) {
-      Help(kHelpBadState);
+      ReportHelp(kHelpBadState);
       SimError(0, "Bad state name (%c) in file %s", c, f->name);
       return false;
     }
@@ -514,12 +510,12 @@ int ReadPlain(DioFile* f, double request) {
     }
     if (!ReadLine(f, line)) {
       if (f->stream != nullptr && std::ferror(f->stream)) {
-        Help(kHelpReadError);
+        ReportHelp(kHelpReadError);
         SimError(SE_IO, "Reading file %s for digital input", f->name);
         return 1;
       }
       if (f->link.kind == kDioFileMailbox) {
-        Help(kHelpMailboxEnd);
+        ReportHelp(kHelpMailboxEnd);
         SimError(0, "Transient analysis terminated by logic simulator");
         return 1;
       }
@@ -551,7 +547,7 @@ int ReadPlain(DioFile* f, double request) {
       if (f->format == 5) {
         steps = steps * 10.0 + std::atof(digits.c_str());
       } else if (digits.find_first_not_of('0') != std::string::npos) {
-        Help(kHelpNotInteger);
+        ReportHelp(kHelpNotInteger);
         SimError(SE_WARNING, "Time must be an integer in file %s", f->name);
       }
       e = d;
@@ -573,14 +569,14 @@ int ReadPlain(DioFile* f, double request) {
         const std::string item = states.substr(q, end - q);
         q = end;
         if (item.size() > kReadBuffer) {
-          Help(kHelpTooLong);
+          ReportHelp(kHelpTooLong);
           SimError(0, "State string (%s) too long in file %s", item.c_str(), f->name);
           return 1;
         }
         const std::size_t colon = item.find(':');
         const int column = colon == std::string::npos ? 0 : std::atoi(item.c_str() + colon + 1);
         if (column <= 0) {
-          Help(kHelpBadColumn);
+          ReportHelp(kHelpBadColumn);
           SimError(0, "Bad column number (s) in file %s", f->name);
           return 1;
         }
@@ -627,7 +623,7 @@ int OutputStateOf(const ModelRec* m, double v, int from, bool nearest) {
 double Diff(const int* nodes) { return Voltage(nodes[0]) - Voltage(nodes[1]); }
 
 int WriteFailed(DioFile* f) {
-  Help(kHelpWriteError);
+  ReportHelp(kHelpWriteError);
   SimError(SE_IO, "Writing digital output to file %s", f->name);
   return 1;
 }
@@ -793,17 +789,14 @@ void LimitFirstStep(double delmin, double* step) {
   }
 }
 
-// --- links of the digital engine -----------------------------------------------------------
-DigInterfaceFile* SimulatorInputLink() {
-  DioFile* f = DioSimulatorInputFile();
-  return f != nullptr ? &f->link : nullptr;
-}
+}  // namespace
 
-void ForceX() {
+// --- the digital bias point ---------------------------------------------------------------
+void DioForceInputsToX() {
   for (auto& w : gDioRun.inputs) {
     DioInput& in = w->pub;
     if (in.newState == in.state || in.file == nullptr || in.file->link.kind != kDioFileSimulator) continue;
-    Help(kHelpForcedX);
+    ReportHelp(kHelpForcedX);
     SimError(SE_WARNING, "%s forced to X state for bias point", in.device->name ? in.device->name : "");
     const int x = DioStateIndex('X', in.model);
     in.state = in.newState = x >= 0 ? x : FirstState(in.model);
@@ -812,20 +805,20 @@ void ForceX() {
   if (DioFile* f = DioSimulatorInputFile()) f->link.runState = kDioNoChange;
 }
 
+namespace {
+
 // The bias point takes the new states at once: no switching ramp follows
 // into the transient.
 void NoRamp(DioFile* f) {
   for (InputWork* w : InputsOn(f)) w->pub.gLoOld = w->pub.gHiOld = 0.0;
 }
 
-int ApplyAtZero(DigInterfaceFile* link) {
-  DioFile* f = reinterpret_cast<DioFile*>(link);
-  DioApplyStates(f, 0.0);
-  NoRamp(f);
-  return 0;
-}
-
 }  // namespace
+
+void DioApplyStatesAtZero(DioFile* file) {
+  DioApplyStates(file, 0.0);
+  NoRamp(file);
+}
 
 // --- states --------------------------------------------------------------------------------
 
@@ -1021,7 +1014,7 @@ namespace {
 
 // A line of a plain file whose time the analysis has already passed.
 int OutOfSequence(const DioFile* f, double ct) {
-  Help(kHelpOutOfSequence);
+  ReportHelp(kHelpOutOfSequence);
   SimError(0, "%s %s %s %21.13E\n", "time out of sequence in digital input file", f->name, "at time", ct);
   return 1;
 }
@@ -1101,7 +1094,7 @@ int DioStepControl(double prevTime, double time, double nextTime, double minStep
         k = 0;  // again from the first file with the earlier point
         continue;
       }
-      Help(kHelpSequence);
+      ReportHelp(kHelpSequence);
       SimError(0, "%s\n%s %21.13E\n%s %21.13E\n%s %21.13E %s\n", "time sequence error in digital interface:",
                "PREV STEP", prevTime, "CURR STEP", time, "NEW INPUT", ct, Pending(f) ? "input changed" : "no change");
       return 1;
@@ -1185,7 +1178,7 @@ int DioWriteTime(double time) {
   const bool failed =
       std::fprintf(gMail.out, "%11.0f\n", steps * scale) < 0 || std::fflush(gMail.out) == EOF || std::ferror(gMail.out);
   if (failed) {
-    Help(kHelpTimeWrite);
+    ReportHelp(kHelpTimeWrite);
     SimError(SE_IO, "Writing time to digital simulator interface");
     return 1;
   }
@@ -1212,7 +1205,7 @@ int DioInitInputs() {
       w->pub.column = DioDeviceColumn(w->pub.device);
       if (w->pub.column == 0) {
         const char* sig = reinterpret_cast<const DigitalInputRec*>(w->pub.device)->f.signalName;
-        Help(kHelpSignal);
+        ReportHelp(kHelpSignal);
         SimError(0, "Signal name %s for device %s not found in file %s", sig ? sig : "",
                  w->pub.device->name ? w->pub.device->name : "", f->name);
         return 1;
@@ -1226,7 +1219,7 @@ int DioInitInputs() {
   if (DioFile* out = MailboxFile(0); out != nullptr && !out->headerWritten) {
     out->headerWritten = 1;
     if (std::fputc('\n', gMail.out) == EOF || std::fflush(gMail.out) == EOF || std::ferror(gMail.out)) {
-      Help(kHelpMailboxWrite);
+      ReportHelp(kHelpMailboxWrite);
       SimError(SE_IO, "Writing to digital simulator");
       return 1;
     }
@@ -1301,11 +1294,6 @@ void DioInstall() {
   o->fetchCells = OutputFetch;
   o->load = OutputLoadRow;
   o->acLoad = OutputAcLoad;
-
-  gDigLinks.dioFlushOutputs = DioFlushOutputs;
-  gDigLinks.dioInputFile = SimulatorInputLink;
-  gDigLinks.dioForceX = ForceX;
-  gDigLinks.dioApplyStates = ApplyAtZero;
 
   gTransientSeams.interfaceStepping = InterfaceStepping;
   gTransientSeams.dioInitInputs = DioInitInputs;

@@ -124,6 +124,12 @@ int DioStateIndex(int character, const ModelRec* model);
 // Applies the pending new states of the file's N devices at `time` (s) and
 // clears its changed flag.
 void DioApplyStates(DioFile* file, double time);
+// The digital bias point's two answers to changed states on the input file
+// of the internal digital simulation: take them at time 0 without a
+// switching ramp into the transient, or (forced bias point) warn and put
+// every changed input into its X state.
+void DioApplyStatesAtZero(DioFile* file);
+void DioForceInputsToX();
 // The N device record of a device (null when it is not an N device of the
 // present circuit), and the O device record.
 DioInput* DioInputOf(const DeviceRec* device);
@@ -133,8 +139,8 @@ DioFile* DioSimulatorInputFile();
 // Conductances (S) of an N device's low and high side at time t (s).
 void DioInputConductances(const DioInput* in, double t, double* gLo, double* gHi);
 
-// Fills the N and O load rows, the engine's interface links and the
-// transient's interface seams (once per program).
+// Fills the N and O load rows and the transient's interface seams (once per
+// program).
 void DioInstall();
 // Forgets every record (they are rebuilt from the device lists on next use).
 void DioReset();

@@ -1,7 +1,7 @@
 // Gated latches SRFF and DLTCH.
 //
 // The latch reuses the flip-flops' state codes, their preset/clear effect
-// table and the two halves of their output change table (flipflop.h); its
+// table and the two halves of their output change table (digital/flipflops.h); its
 // own next-state table and the third output half (changes caused by the
 // gate opening, which take the gate delays) are built here once from the
 // rules. Each bit is evaluated in a fixed order: release and width checks,

@@ -22,10 +22,9 @@
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 constexpr bool IsTransition(std::uint32_t level) { return level == kDigLevelR || level == kDigLevelF; }
 
@@ -346,7 +345,7 @@ int ReadJedecFile(const char* fileName, const char* deviceName, std::uint8_t* fu
 
   FILE* f = SimFileOpen(fileName, "rb");
   if (!f) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unable to open JEDEC file %s for device %s", fileName, deviceName);
     return 1;
   }
@@ -404,7 +403,7 @@ int ReadJedecFile(const char* fileName, const char* deviceName, std::uint8_t* fu
   const bool failed = !stop && std::ferror(f);
   SimFileClose(f);
   if (failed) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_IO, "Reading JEDEC file %s for device %s", fileName, deviceName);
     return 1;
   }

@@ -11,7 +11,7 @@
 // The fuse map comes from the DATA text of the device line (the reader
 // fills it) or from a JEDEC fuse file named by the FILE expression, read
 // at the start of every digital run by the initialisation routine.
-// Evaluation follows the gates (prmtvgates.h) with a fuse row in place of
+// Evaluation follows the gates (digital/gates.h) with a fuse row in place of
 // a fixed input list.
 #pragma once
 
@@ -86,5 +86,5 @@ void JedecStoreFuse(char fuse, long number, std::uint8_t* fuses, bool complement
 
 // --- registration ------------------------------------------------------------------
 // Registers the routines of the twelve array kinds and of the memories
-// (ROM, RAM: pldmem.h) in the primitive routine table.
+// (ROM, RAM: digital/memories.h) in the primitive routine table.
 void PldRegister();

@@ -19,10 +19,9 @@
 #include "simulator/reader/expression_evaluator.h"
 #include "simulator/reader/models.h"
 #include "simulator/reader/digital_device_lines.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 double Now() { return gDigRun ? gDigRun->now : 0.0; }
 
@@ -133,7 +132,7 @@ int ReadHexFile(const char* fileName, const char* deviceName, std::uint8_t* cont
   if (!contents || dataBits <= 0 || words <= 0) return 0;
   FILE* f = SimFileOpen(fileName, "rb");
   if (!f) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unable to open HEX file %s for device %s", fileName, deviceName);
     return 1;
   }
@@ -242,28 +241,28 @@ int ReadHexFile(const char* fileName, const char* deviceName, std::uint8_t* cont
   const bool readFailed = !done && !error && std::ferror(f);
   SimFileClose(f);
   if (error == 1) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Bad HEX format in file %s for device %s", fileName, deviceName);
     return 1;
   }
   if (error == 2) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Checksum error in file %s for device %s", fileName, deviceName);
     return 1;
   }
   if (error == 3) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "HEX file %s has data for address %lx,\nbut device %s has a max address of %lx", fileName,
              static_cast<unsigned long>(badWord), deviceName, static_cast<unsigned long>(words - 1));
     return 1;
   }
   if (readFailed) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_IO, "Reading HEX file %s for device %s", fileName, deviceName);
     return 1;
   }
   if (!done) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unexpected end of file while reading HEX file %s for device %s", fileName, deviceName);
     return 1;
   }
@@ -383,15 +382,15 @@ struct RamEval {
 
   // A violation: the error (or warning) naming the device, then the
   // line with the time, the limit and the measured time.
-  void Violation(int line, unsigned flags, const char* format, double limit, double measured) {
-    SendMessageHelpID(__FILE__, line, 0);
+  void Violation(unsigned flags, const char* format, double limit, double measured, std::source_location where = std::source_location::current()) {
+    ReportHelp(0, where);
     SimError(flags, format, DigDevName(dev));
     ToOutFile("\nat time %s, spec: %s, actual: %s", NumToText(DigTicksToSeconds(now), 2, 4),
               NumToText(DigTicksToSeconds(limit), 2, 2), NumToText(DigTicksToSeconds(measured), 2, 2));
   }
   // The reports that give the time themselves.
-  void ChangeDuringWrite(int line, unsigned flags, const char* format) {
-    SendMessageHelpID(__FILE__, line, 0);
+  void ChangeDuringWrite(unsigned flags, const char* format, std::source_location where = std::source_location::current()) {
+    ReportHelp(0, where);
     SimError(flags, format, DigDevName(dev), NumToText(DigTicksToSeconds(now), 2, 4));
   }
 
@@ -404,12 +403,12 @@ struct RamEval {
 void RamEval::Idle() {
   if (W == kDigLevel1 || W == kDigLevelR) {
     if (now - tA < tsuaew) {
-      Violation(__LINE__, 0, "RAM address setup time for %s", tsuaew, now - tA);
+      Violation(0, "RAM address setup time for %s", tsuaew, now - tA);
       Invalidate(L);
       Invalidate(P);
       State() = kRamViolated;
     } else if (now - tD < tsudew) {
-      Violation(__LINE__, 0, "RAM data setup time for %s", tsudew, now - tD);
+      Violation(0, "RAM data setup time for %s", tsudew, now - tD);
       Invalidate(L);
       State() = kRamViolated;
     } else {
@@ -431,7 +430,7 @@ void RamEval::WriteEnded() {
   } else {
     g = enw->lastChange - enw->sinceChange;
     if (enw->lastChange != now) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(SE_INTERNAL, "RAM model error 1 for %s at time %s", DigDevName(dev),
                NumToText(DigTicksToSeconds(now), 2, 4));
       g = enw->lastChange;
@@ -443,18 +442,18 @@ void RamEval::WriteEnded() {
     return;
   }
   if (g + thaew > now && addrNow) {
-    Violation(__LINE__, 0, "RAM address hold time for %s", thaew, now - g);
+    Violation(0, "RAM address hold time for %s", thaew, now - g);
     Invalidate(P);
     Invalidate(L);
   }
   if (g + thdew > now && dataNow) {
-    Violation(__LINE__, 0, "RAM data hold time for %s", thdew, now - g);
+    Violation(0, "RAM data hold time for %s", thdew, now - g);
     Invalidate(Saved());
   }
   if (enwNow && (g + twewl > now || g + thaew > now || g + thdew > now)) {
-    if (g + twewl > now) Violation(__LINE__, 0, "RAM write enable width low for %s", twewl, now - g);
-    if (g + thaew > now) Violation(__LINE__, 0, "RAM write enable change before address hold for %s", thaew, now - g);
-    if (g + thdew > now) Violation(__LINE__, 0, "RAM write enable change before data hold for %s", thdew, now - g);
+    if (g + twewl > now) Violation(0, "RAM write enable width low for %s", twewl, now - g);
+    if (g + thaew > now) Violation(0, "RAM write enable change before address hold for %s", thaew, now - g);
+    if (g + thdew > now) Violation(0, "RAM write enable change before data hold for %s", thdew, now - g);
     Invalidate(L);
     State() = kRamBroken;
   }
@@ -476,13 +475,13 @@ void RamEval::Writing(int state) {
   if (goesOn) {
     const bool fromR = enw->previousLevel == kDigLevelR;
     if (addrNow && (!enwNow || tsuaew > 0 || fromR)) {
-      ChangeDuringWrite(__LINE__, SE_WARNING, "RAM address change during write for %s at time %s");
+      ChangeDuringWrite(SE_WARNING, "RAM address change during write for %s at time %s");
       Invalidate(P);
       Invalidate(L);
       State() = kRamViolated;
     }
     if (dataNow && (!enwNow || tsudew > 0 || fromR)) {
-      ChangeDuringWrite(__LINE__, 0, "RAM data change during write for %s at time %s");
+      ChangeDuringWrite(0, "RAM data change during write for %s at time %s");
       Invalidate(L);
       State() = kRamViolated;
     }
@@ -492,24 +491,24 @@ void RamEval::Writing(int state) {
   if (ends) {
     bool failed = false;
     if (state == kRamWriting && enw->sinceChange < twewh) {
-      Violation(__LINE__, 0, "RAM write enable pulse hi width for %s", twewh, enw->sinceChange);
+      Violation(0, "RAM write enable pulse hi width for %s", twewh, enw->sinceChange);
       Invalidate(L);
       failed = true;
     }
     if (addrNow && (W == kDigLevelF || thaew > 0)) {
       if (W == kDigLevelF)
-        ChangeDuringWrite(__LINE__, SE_WARNING, "RAM address change during write for %s at time %s");
+        ChangeDuringWrite(SE_WARNING, "RAM address change during write for %s at time %s");
       else
-        Violation(__LINE__, 0, "RAM address hold time for %s", thaew, 0.0);
+        Violation(0, "RAM address hold time for %s", thaew, 0.0);
       Invalidate(P);
       Invalidate(L);
       failed = true;
     }
     if (dataNow && (W == kDigLevelF || thdew > 0)) {
       if (W == kDigLevelF)
-        ChangeDuringWrite(__LINE__, 0, "RAM data change during write for %s at time %s");
+        ChangeDuringWrite(0, "RAM data change during write for %s at time %s");
       else
-        Violation(__LINE__, 0, "RAM data hold time for %s", thdew, 0.0);
+        Violation(0, "RAM data hold time for %s", thdew, 0.0);
       Invalidate(L);
       failed = true;
     }

@@ -5,7 +5,7 @@
 // holding a level 0, 1 or 2 (X). The ADDR inputs form the address with the
 // first ADDR input as the most significant bit; DATA1 (the first output)
 // is the most significant bit of a word. Both memories drive their outputs
-// as three-state gates do (prmtvgates.h), the ROM under ENABLE, the RAM
+// as three-state gates do (digital/gates.h), the ROM under ENABLE, the RAM
 // under ENREAD; the RAM writes the DATAIN word at the end of a write pulse
 // on ENWRITE and checks the setup, hold and width times of its model,
 // turning the words a violation touches into X.

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 // Message kinds (the table of names, severities and title formats is
-// psmsg.cpp's kSimMsgKinds).
+// digital/messages.cpp's kSimMsgKinds).
 enum SimMsgKind : int {
   kSimMsgInvalid = 0,
   kSimMsgSetup = 1,

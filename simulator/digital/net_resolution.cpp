@@ -560,9 +560,3 @@ void DigResolveFree() {
     std::free(b);
   }
 }
-
-void DigNetresInstall() {
-  gDigLinks.resolveNet = DigResolveNet;
-  gDigLinks.resolveFree = DigResolveFree;
-  gDigLinks.chargeEvent = DigChargeEvent;
-}

@@ -49,7 +49,3 @@ int DigTransferGateEval(DigDevice* device);
 
 // Releases the resolution-list blocks (termination).
 void DigResolveFree();
-
-// Puts the net resolution's and the charge model's entries (resolveNet,
-// resolveFree, chargeEvent) into the event processing's links.
-void DigNetresInstall();

@@ -26,15 +26,14 @@
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/reader/models.h"
 #include "simulator/digital/stimulus_evaluation.h"
+#include "simulator/reader/statement_reading.h"
 
 // The transfer gates' evaluation lives with the net resolution. Declared
 // here rather than through its header, whose switch-state constants repeat
-// those of digdata.h.
+// those of digital/digital_data.h.
 int DigTransferGateEval(DigDevice* device);
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 bool gInstalled = false;
 
@@ -112,7 +111,7 @@ int DigPrimEvaluate(DigDevice* device) {
   if (eval) {
     result = eval(device);
   } else {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Invalid digital device type = %d", device->type);
   }
   device->flags &= static_cast<std::uint8_t>(~kDigDevOnEvalList);
@@ -153,7 +152,7 @@ int DigPrimTerminate(DigDevice* device) {
   if (!term) return 0;
   const int result = term(device);
   if (result != 0) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Bad return code from termination function, device %s\n", DigDevName(device));
   }
   return result;
@@ -172,7 +171,7 @@ char* DigPinName(const DigDevice* device, int index, char* buffer) {
   std::snprintf(buffer, kDigPinNameMax, "???");
   if (!device) return buffer;
   if (device->type == kDigPrimUnknown || device->type >= kDigPrimRows) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unknown primtive type %d device %s", device->type, DigDevName(device));
     return buffer;
   }
@@ -269,7 +268,7 @@ int DigPrimChangedInputMsgId(const DigInPin* pin) {
   const DigState s = pin->node->state;
   const int id = DigMsgId(s);
   if (id != 0 && (s & kDigMsgPending)) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_INTERNAL | SE_ABORT, "Msg ID Propagated, but not Posted!\n");
   }
   return id;

@@ -1,6 +1,6 @@
 // Digital primitives: the evaluation interface (module PRMTV).
 //
-// The primitive table (kDigPrimTable, spdigrd.h) describes every primitive
+// The primitive table (kDigPrimTable, reader/digital_device_lines.h) describes every primitive
 // kind; the engine's routines for each kind (evaluation, initialisation,
 // termination) sit in gDigPrimRoutines and are put there by
 // DigPrimInstallRoutines. The engine calls a primitive only through
@@ -15,7 +15,7 @@
 //  2. make each output's new word from the output's drive record
 //     (DigPrimDriveWord), adding at most a message id with the pending bit
 //     and the hazard bits;
-//  3. post each output through Post_Output_Change (postchg.h), unchanged
+//  3. post each output through Post_Output_Change (digital/output_posting.h), unchanged
 //     values included, with the device's delay selection and the triple of
 //     DigPrimTriple / DigTransitionSelect;
 //  4. return 0, non-zero only when the run must stop.

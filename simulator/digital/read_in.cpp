@@ -16,6 +16,7 @@
 #include "simulator/reader/source_lines.h"
 #include "simulator/reader/digital_stimuli.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 

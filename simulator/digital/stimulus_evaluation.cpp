@@ -25,10 +25,9 @@
 #include "simulator/util/memory.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/digital_stimuli.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 bool IsTimed(int kind) { return kind >= kStimValue && kind <= kStimDecr; }
 bool IsGoto(int kind) { return kind >= kStimGotoTimes && kind <= kStimGotoLE; }
@@ -121,7 +120,7 @@ int StimInit(DigDevice* device) {
     if ((c->timeFlags & kStimTimeCycles) && p->timestepExpr) seconds *= step;
     const double ticks = DigSecondsToTicks(seconds);
     if (DigTicksOverflow(ticks)) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(SE_STOP, "Device %s - Overflow converting stimulus time %s to ticks", Name(device),
                NumToText(seconds, 0, 2));
       return 1;
@@ -130,7 +129,7 @@ int StimInit(DigDevice* device) {
   }
   const double stepTicks = DigSecondsToTicks(step);
   if (DigTicksOverflow(stepTicks)) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_STOP, "Device %s Overflow converting stimulus stepsize to ticks", Name(device));
     return 1;
   }
@@ -168,7 +167,7 @@ int StimInit(DigDevice* device) {
     const bool previousChanges =
         previousKind == kStimValue || previousKind == kStimIncr || previousKind == kStimDecr;
     if (running < before && previousChanges) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(SE_STOP, "%s has transitions out of time-order, at %s\n", Name(device),
                NumToText(DigTicksToSeconds(running), 4, 4));
       return 1;
@@ -363,16 +362,16 @@ int StimEvaluate(DigDevice* device) {
     if (ScheduleStimulusEvent(device, t) != 0) return StopRun();
     return 0;
   case kStimBadKind:
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unexpected transition type");
     return StopRun();
   case kStimIncrOnXZ:
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_WARNING, "Digital stimulus %s trying to incr/decr X/Z value.\n  Ignoring incr/decr", Name(device));
     if (ScheduleStimulusEvent(device, t) != 0) return StopRun();
     return 0;
   case kStimTooEarly:
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Digital stimulus %s: transition at time %s is earlier", Name(device),
              NumToText(DigTicksToSeconds(t), 9, 6));
     ToOutFile("\nthan the current simulation time %s\n", NumToText(DigTicksToSeconds(gDigRun->now), 9, 6));

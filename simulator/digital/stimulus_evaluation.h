@@ -1,7 +1,7 @@
 // Digital stimulus devices at run time (module SPDGEVAL).
 //
 // A STIM device drives its outputs from the command program that the
-// stimulus reader built (stimulus.h: StimParams, StimCmd). It has no
+// stimulus reader built (reader/digital_stimuli.h: StimParams, StimCmd). It has no
 // evaluation routine: it runs on EV_STIMULUS events it schedules for
 // itself. At the start of a run its times are converted to ticks and the
 // commands inside loops are made relative (StimInit); the interpreter

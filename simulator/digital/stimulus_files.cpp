@@ -29,6 +29,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/digital_stimuli.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -68,8 +69,6 @@ enum : int {
   kHelpNoPosition = 2607,
   kHelpDataLine = 2608,
 };
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
 // --- characters ------------------------------------------------------------------
 
@@ -163,7 +162,7 @@ struct HeaderReader {
 bool AddSignal(HeaderReader& h, const std::string& name) {
   FileStimRecord* r = h.record;
   if (r->names.size() >= static_cast<std::size_t>(kMaxSignals)) {
-    Help(__LINE__, kHelpTooMany);
+    ReportHelp(kHelpTooMany);
     SimError(0, kMsgTooManySignals, r->fileName.c_str(), kMaxSignals);
     return false;
   }
@@ -192,7 +191,7 @@ bool ParseHeaderLine(HeaderReader& h) {
         // The group's last name must be followed by ')'.
         while (at < s.size() && (s[at] == ' ' || s[at] == '\t')) ++at;
         if (at >= s.size() || s[at] != ')') {
-          Help(__LINE__, kHelpParen);
+          ReportHelp(kHelpParen);
           SimError(0, kMsgParenLine, r->fileName.c_str(), static_cast<long>(h.lineCount), s.c_str());
           ToOutFile("%*s", static_cast<int>(at) + 2, "$\n");
           ToOutFile("%s", kMsgExpectParen);
@@ -207,7 +206,7 @@ bool ParseHeaderLine(HeaderReader& h) {
       const std::string value = s.substr(v, end - v);
       double scale = 0.0;
       if (!ReadNumber(value, &scale) || !(scale > 0.0)) {
-        Help(__LINE__, kHelpTimescale);
+        ReportHelp(kHelpTimescale);
         SimError(0, kMsgTimescaleLine, r->fileName.c_str(), h.lineCount, s.c_str());
         ToOutFile(kMsgTimescaleValue, value.c_str());
         return false;
@@ -244,7 +243,7 @@ void SkipHeader(FileStimRecord* r) {
 
 // Reports an error in a data line: the error line, then the text shown.
 void ReportDataLine(const FileStimRecord* r) {
-  Help(__LINE__, kHelpDataLine);
+  ReportHelp(kHelpDataLine);
   SimError(0, kMsgDataLine, r->fileName.c_str(), static_cast<long>(r->line));
 }
 
@@ -304,7 +303,7 @@ FileStimRecord* FileStimReadHeader(const char* name) {
   SaveStimulusInEditor(record->fileName.c_str());
   std::FILE* stream = record->fileName.empty() ? nullptr : kfopen(record->fileName.c_str(), "rb");
   if (!stream) {
-    Help(__LINE__, kHelpCannotOpen);
+    ReportHelp(kHelpCannotOpen);
     SimError(SE_IO, kMsgCannotOpen, record->fileName.c_str());
     return nullptr;
   }
@@ -320,7 +319,7 @@ FileStimRecord* FileStimReadHeader(const char* name) {
   std::fclose(stream);
   if (!ok) return nullptr;
   if (h.groupMissing > 0) {
-    Help(__LINE__, kHelpGroupOpen);
+    ReportHelp(kHelpGroupOpen);
     SimError(SE_WARNING, kMsgGroupOpen, record->fileName.c_str(), h.lineCount, h.groupMissing);
   }
   record->columns = static_cast<std::uint16_t>(record->radix.size());
@@ -343,7 +342,7 @@ int FileStimBind(DigOutPin* output, const char* signal, FileStimRecord* record) 
   std::size_t index = 0;
   while (index < record->names.size() && !SameName(record->names[index], signal)) ++index;
   if (index == record->names.size()) {
-    Help(__LINE__, kHelpNoSignal);
+    ReportHelp(kHelpNoSignal);
     SimError(0, kMsgNoSignal, signal, record->fileName.c_str());
     return 1;
   }
@@ -361,7 +360,7 @@ int FileStimBind(DigOutPin* output, const char* signal, FileStimRecord* record) 
     }
     first += n;
   }
-  Help(__LINE__, kHelpNoPosition);
+  ReportHelp(kHelpNoPosition);
   SimError(SE_INTERNAL, kMsgNoPosition, signal);
   return 1;
 }

@@ -25,6 +25,7 @@
 #include "simulator/digital/primitives.h"
 #include "simulator/reader/kavro_devices.h"
 #include "simulator/reader/digital_device_lines.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ const char kOutputChars[] = "LHXXXZ";
 enum : int { kHelpCannotOpen = 2801, kHelpDuplicateTristate = 2802 };
 constexpr int kStatusLine = 2;
 constexpr int kUnknownValue = 2;  // X until the data says otherwise
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
 // Kinds of the column table.
 enum : unsigned char { kTableInput = 0, kTableOutput = 1, kTableBoth = 2, kTableTristate = 3 };
@@ -95,7 +94,7 @@ void RegisterColumn(Writer& w, const KavroTvPin* pin, const int* value, const in
         (pin->type == kKavroPinOutput && e.kind == kTableInput))
       e.kind = kTableBoth;
     if (e.kind == kTableTristate) {
-      Help(__LINE__, kHelpDuplicateTristate);
+      ReportHelp(kHelpDuplicateTristate);
       SimError(0, kMsgDuplicateTristate, pin->node);
     }
     return;
@@ -257,7 +256,7 @@ std::string KavroVectorFileName(const char* base) {
 int WriteTestVectors(const KavroDbRecord* settings, const char* fileName) {
   std::FILE* out = SimFileOpen(fileName, "wt");
   if (!out) {
-    Help(__LINE__, kHelpCannotOpen);
+    ReportHelp(kHelpCannotOpen);
     SimError(0, kMsgCannotOpen, fileName);
     return 1;
   }

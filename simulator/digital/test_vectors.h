@@ -4,9 +4,9 @@
 // writes a test vector file for a device programmer or tester: one line per
 // test cycle with the values the stimuli applied to the design's inputs and
 // the values its outputs showed. The columns come from the `.KAVRO_TV`
-// groups (kavrotv.h: up to 20 lists of input, output and three-state pins);
+// groups (reader/kavro_devices.h: up to 20 lists of input, output and three-state pins);
 // the values are read back from the run's temporary digital file (the
-// digital data stream, digio.h) with ReadDigitalChange (output/print_tables.h).
+// digital data stream, digital/data_stream.h) with ReadDigitalChange (output/print_tables.h).
 //
 // Text layout: the column count, one "index: name" line per column, then
 // vector lines "%7d:  " followed by one character per column: inputs (and

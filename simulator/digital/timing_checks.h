@@ -4,7 +4,7 @@
 // measure (how long before a reference change, usually the clock, a data
 // input last changed, and which data level applies at the reference), one
 // setup check and the reports of timing violations. Every report is a
-// simulation message (psmsg.h) whose first text line is its title; it is
+// simulation message (digital/messages.h) whose first text line is its title; it is
 // either posted at once or held, so that a clock-level report can be
 // dropped when every bit of the device has gone X anyway.
 //

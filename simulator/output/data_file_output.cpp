@@ -551,7 +551,7 @@ void FillHeader(int kind, int content, int analogVars, int digitalVars) {
   g_w.span = std::fabs(h.endSweep - h.startSweep);
 }
 
-// Step 12 for the analog content of a section.
+// The names of the analog variables of a section.
 int WriteAnalogVariables(int kind) {
   int status = 0;
   if (AllValuesMode()) {
@@ -754,16 +754,16 @@ void PrbioWriteAllValues(int kind) {
 // --- sections ------------------------------------------------------------------------------
 
 int PrbioBeginSection(int kind, int content, int, int, int) {
-  // Step 1.
+  // A section starts with nothing written; the observer hears of it.
   gPrbOut.count = 0;
   gPrbOut.analogRows = 0;
   gPrbOut.digitalRows = 0;
   gPrbOut.printPoints = 0;
   gPrbOut.valueCounter = 0;
   if (gOutputObserver.section) gOutputObserver.section(kind);
-  // Step 2.
+  // Nothing is written while the output is suppressed.
   if (gSequencing.suppressOutput) return 0;
-  // Step 3.
+  // The plot ranges of an analog sweep section start afresh.
   if ((kind == OUTPUT_DC_SWEEP || kind == OUTPUT_TRANSIENT) && content == 'A') {
     for (OutputItem* i = gOut.plot[kind]; i; i = i->link) {
       if (i->flags & kItemRange) continue;
@@ -771,27 +771,29 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
       i->rangeHigh = -1e30;
     }
   }
-  // Step 4: the analyses pass 0 where the digital stream passes its row
+  // The analyses pass 0 where the digital stream passes its row
   // count, so the section is wanted whenever waveform output is in force.
   if (!OutputInForce() || !g_w.data) return 0;
   if (kind != OUTPUT_AC && kind != OUTPUT_DC_SWEEP && kind != OUTPUT_TRANSIENT) return 0;
   DatSetNumberDigits(gOptions.numdgt);
 
-  // Steps 5 to 7.
+  // The digital and analog variable counts; a transient with digital
+  // variables is a mixed section.
   const int digitalVars = AllValuesMode() ? DigitalNodeCount() : DigitalZovadItems();
   g_w.mixed = kind == OUTPUT_TRANSIENT && content == 'A' && digitalVars > 0;
   PrbioSetTarget(kPrbTargetData);
   const int analogVars = content == 'D' ? 0 : AnalogVariableCount(kind);
   gPrbOut.variableCount = analogVars;
 
-  // Steps 8 and 9.
+  // The section header.
   FillHeader(kind, content, analogVars, digitalVars);
   int status = Request(DAT_SECTION, 1, &g_w.header);
   if (status != 0) return status;
   g_w.sectionOpen = true;
   g_w.sectionKind = kind;
 
-  // Step 10.
+  // The text form of a two-variable DC sweep opens the outer sweep's
+  // section too.
   if (g_w.text && kind == OUTPUT_DC_SWEEP && gDcSweep.varCount > 1) {
     DatSectionHeader outer = g_w.header;
     DatSectionTexts outerTexts = g_w.texts;
@@ -802,7 +804,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
     if (status != 0) return status;
   }
 
-  // Steps 11 to 13.
+  // The analog names: the sweep variable, then the analog variables.
   if (!(g_w.text && content == 'D')) {
     g_w.namesKind = 'A';
     status = Request(DAT_ANALOG_NAMES, 1, nullptr);
@@ -813,7 +815,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   }
   if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
 
-  // Step 14.
+  // The digital names.
   g_w.namesKind = 'D';
   status = Request(DAT_DIGITAL_NAMES, 1, nullptr);
   if (status == 0) status = WriteDigitalNames();

@@ -405,7 +405,8 @@ void AcReadRows(int pass, int which, int kind, FILE* file) {
       const double im = inside ? record[2 * static_cast<std::size_t>(at) + 1] : 0.0;
       row[i] = FormValue(c, re, im, dx);
     }
-    // 4.
+    // 4. The first pass gathers the range of every column; the second
+    // prints the row or plots it.
     if (pass == 0) {
       for (int i = 1; i < columns; ++i) {
         ListingColumn& c = gListing.columns[i];

@@ -28,6 +28,7 @@
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 VectorState gVector;
 
@@ -40,29 +41,6 @@ constexpr int kStateUnknown = 7;
 constexpr int kStateZ = 5;
 
 const char kMsgBadRadix[] = "invalid radix, expecting BIN (1), OCT (3), or HEX (4)";
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
-
-bool Next() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-  return NextToken() == kStmtInside;
-}
-const char* Tok() { return gTok.token ? gTok.token : ""; }
-
-bool SameWord(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
-void Error(int line, const char* message) {
-  Help(line);
-  ReadinError(message);
-}
-void Missing(int line, const char* what) {
-  Help(line);
-  ReadinErrorMissing(what);
-}
 
 // The current token as an integer in [low, high]; false when it is none.
 bool IntIn(long low, long high, long* value) {
@@ -186,7 +164,7 @@ void WriteVectorFile(const VectorFile& file) {
   // 1. The file.
   std::FILE* out = SimFileOpen(file.name.c_str(), "wt");
   if (!out) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unable to open vector file %s", file.name.c_str());
     return;
   }
@@ -205,7 +183,7 @@ void WriteVectorFile(const VectorFile& file) {
     entries.reserve(static_cast<std::size_t>(std::max(1L, recorded)) * kEntryBytes);
   } catch (const std::bad_alloc&) {
     SimFileClose(out);
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_INTERNAL | SE_ABORT | SE_DIALOG, "%s", "Out of memory for vector file");
     return;
   }
@@ -250,31 +228,31 @@ void FreeFile(VectorFile* f) {
 
 void ReadVectorStatement() {
   // 1. The node count.
-  if (!Next()) return Missing(__LINE__, "number of nodes");
+  if (!NextInStatement()) return void(ReportMissing(0, "number of nodes"));
   long n = 0;
-  if (!IntIn(1, 255, &n)) return Error(__LINE__, "Invalid number of nodes, expecting 1-255");
+  if (!IntIn(1, 255, &n)) return void(ReportError(0, "Invalid number of nodes, expecting 1-255"));
   // 2. The node names.
   std::vector<std::string> nodes, signals;
   for (long i = 0; i < n; ++i) {
-    if (!Next()) return Missing(__LINE__, "node name");
+    if (!NextInStatement()) return void(ReportMissing(0, "node name"));
     PrefixToken();
     nodes.push_back(gSymtab.prefixedToken);
   }
   // 3. The keywords.
   std::string file;
   long column = 0, radix = 0, bit = 0;
-  while (Next()) {
-    const std::string word = Tok();
+  while (NextInStatement()) {
+    const std::string word = Token();
     if (SameWord(word.c_str(), "FILE")) {
-      if (!Next()) return Missing(__LINE__, "filename");
+      if (!NextInStatement()) return void(ReportMissing(0, "filename"));
       TokenToText();
-      file = gTok.textResult ? gTok.textResult : Tok();
+      file = gTok.textResult ? gTok.textResult : Token();
     } else if (SameWord(word.c_str(), "POS")) {
-      if (!Next()) return Missing(__LINE__, "column number");
-      if (!IntIn(0, 255, &column)) return Error(__LINE__, "Invalid column number, expecting 1-255");
+      if (!NextInStatement()) return void(ReportMissing(0, "column number"));
+      if (!IntIn(0, 255, &column)) return void(ReportError(0, "Invalid column number, expecting 1-255"));
     } else if (SameWord(word.c_str(), "RADIX")) {
-      if (!Next()) return Missing(__LINE__, "value");
-      const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(Tok()[0])));
+      if (!NextInStatement()) return void(ReportMissing(0, "value"));
+      const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(Token()[0])));
       if (first == 'B')
         radix = 1;
       else if (first == 'O')
@@ -282,18 +260,18 @@ void ReadVectorStatement() {
       else if (first == 'H')
         radix = 4;
       else if (!IntIn(1, 4, &radix) || radix == 2)
-        return Error(__LINE__, kMsgBadRadix);
+        return void(ReportError(0, kMsgBadRadix));
       if (bit != 0) bit = radix == 1 ? 1 : radix == 3 ? std::min(bit, 3L) : bit;
     } else if (SameWord(word.c_str(), "BIT")) {
-      if (!Next()) return Missing(__LINE__, "bit number");
+      if (!NextInStatement()) return void(ReportMissing(0, "bit number"));
       if (n > 1) continue;
-      if (!IntIn(1, 4, &bit)) return Error(__LINE__, "Invalid bit index, expecting 1-4");
+      if (!IntIn(1, 4, &bit)) return void(ReportError(0, "Invalid bit index, expecting 1-4"));
       if (radix == 1) bit = 1;
       if (radix == 3) bit = std::min(bit, 3L);
     } else if (SameWord(word.c_str(), "SIGNAMES")) {
-      while (static_cast<long>(signals.size()) < n && Next()) signals.push_back(Tok());
+      while (static_cast<long>(signals.size()) < n && NextInStatement()) signals.push_back(Token());
     } else {
-      return Error(__LINE__, "Unrecognized parameter");
+      return void(ReportError(0, "Unrecognized parameter"));
     }
   }
   // 4. Defaults.
@@ -312,7 +290,7 @@ void ReadVectorStatement() {
       bit = radix;
       // POS 255 leaves no number for a further column of the statement.
       if (column != 0 && ++column > 255 && i + 1 < n)
-        return Error(__LINE__, "Invalid column number, expecting 1-255");
+        return void(ReportError(0, "Invalid column number, expecting 1-255"));
       ++gVector.counter;
     } else {
       --bit;
@@ -345,13 +323,13 @@ bool VectorAddNode(const char* fileName, const char* node, const char* signal, i
     if (found->radix != radix) {
       std::snprintf(text, sizeof text, "Radix value (%d) differs from radix (%d) in same column", radix,
                     found->radix);
-      Error(__LINE__, text);
+      ReportError(0, text);
       return false;
     }
     if (found->used[b]) {
       std::snprintf(text, sizeof text, "Bit position (%d) collides with node %s in same column", bit,
                     found->nodeName[b].c_str());
-      Error(__LINE__, text);
+      ReportError(0, text);
       return false;
     }
   } else {

@@ -1,4 +1,4 @@
-// Aliases section and schematic names (module ALIAS): see alias.h.
+// Aliases section and schematic names (module ALIAS): see reader/aliases.h.
 
 #include "simulator/reader/aliases.h"
 
@@ -18,6 +18,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 AliasTable gAlias;
 
@@ -126,14 +127,14 @@ int ReadAliasLine() {
     STEntry* e = STFindEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(),
                              static_cast<unsigned char>(letter) | 0x20);
     if (!e || e->mark != ST_MARK_DEFINED || letter < 'A' || letter > 'Z') {
-      SendMessageHelpID(__FILE__, __LINE__, -165);
+      ReportHelp(-165);
       ReadinError(kMsgInvalidDevice);
       return 1;
     }
     deviceText = e->name;
   }
   if (NextToken() != kStmtInside) {
-    SendMessageHelpID(__FILE__, __LINE__, 166);
+    ReportHelp(166);
     ReadinErrorMissing("device alias");
     return 1;
   }
@@ -143,7 +144,7 @@ int ReadAliasLine() {
     PinText p;
     p.terminal = gTok.token;
     if (NextToken() != kStmtInside) {
-      SendMessageHelpID(__FILE__, __LINE__, 167);
+      ReportHelp(167);
       ReadinErrorMissing("node name in alias");
       return 1;
     }
@@ -277,7 +278,7 @@ void DotAliases(int variant) {
   gTok.writeColumn = 0;
   for (;;) {
     if (!NextStatement()) {
-      SendMessageHelpID(__FILE__, __LINE__, 161);
+      ReportHelp(161);
       ReadinErrorMissing(".ENDALIASES in .ALIASES");
       WriteClosing(f);
       break;
@@ -290,7 +291,7 @@ void DotAliases(int variant) {
         break;
       }
       const bool end = IsCommand(tok, "END");
-      SendMessageHelpID(__FILE__, __LINE__, 162);
+      ReportHelp(162);
       ReadinError(kMsgOnlyEndAliases);
       WriteClosing(f);
       // An unclosed section must not swallow the circuit's end.
@@ -304,7 +305,7 @@ void DotAliases(int variant) {
   }
   const int decision = CsdfDecisionOfRun();
   if (decision >= 0 && decision != variant) {
-    SendMessageHelpID(__FILE__, __LINE__, -163);
+    ReportHelp(-163);
     ReadinWarning(kMsgCsdfAgree);
   } else {
     SetCsdfDecisionOfRun(variant);
@@ -340,7 +341,7 @@ int AliasBuildTable() {
         SkipStatement();
         continue;  // the next section of the run may follow
       }
-      SendMessageHelpID(__FILE__, __LINE__, 164);
+      ReportHelp(164);
       ReadinError(kMsgOnlyEndAliases);
       failed = 1;
       break;

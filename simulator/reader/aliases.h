@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-struct DeviceRec;  // device record head (spreadin.h)
+struct DeviceRec;  // device record head (reader/device_lines.h)
 
 struct AliasPin {
   std::int32_t kind;    // 'A' analog, 'D' digital

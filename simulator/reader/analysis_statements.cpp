@@ -21,16 +21,18 @@
 #include "simulator/reader/numbers.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/reader/expression_evaluator.h"
+#include "simulator/reader/models.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/parameters.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 OptionCells gOptions;
 OptionSettings gOptionSettings;
 AnalysisRecords gAnalyses;
-SweepModelSeam gSweepModelSeam;
+SweepModelSeam gSweepModelSeam{ModelSweepTypeLetter, ModelSweepParamIndex};
 
 #define OPT_FLAG(n, cat, cell) {n, kOptFlag, cat, &OptionCells::cell, nullptr, 0}
 #define OPT_INT(n, cat, cell, d) {n, kOptInt, cat, &OptionCells::cell, nullptr, d}
@@ -132,30 +134,6 @@ constexpr const char* kMsgStepSize = "Invalid step size";
 constexpr const char* kMsgUndefinedParam = "Undefined parameter";
 constexpr const char* kMsgWidthCard = "Invalid .WIDTH card";
 
-bool SameWord(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
-const char* Token() { return gTok.token ? gTok.token : ""; }
-bool TokenIs(const char* word) { return SameWord(Token(), word); }
-
-// A circuit-file error with its help id; the statement's rest is skipped.
-void Report(int line, int helpId, const char* message) {
-    SendMessageHelpID(__FILE__, line, helpId);
-    ReadinError(message);
-}
-
-void ReportMissing(int line, int helpId, const char* what) {
-    SendMessageHelpID(__FILE__, line, helpId);
-    ReadinErrorMissing(what);
-}
-
-// The next token of the statement; false when the statement has ended.
-bool NextInside() { return NextToken() == kStmtInside; }
-
 // ---------------------------------------------------------------------------
 // .OPTIONS
 
@@ -168,21 +146,17 @@ bool OptionRealValue(double* value) {
         *value = gTok.realResult;
         return true;
     }
-    if (!gTokenExprEncoder) { // no expression support in this build
-        Report(__LINE__, -135, kMsgBracedOption);
-        return false;
-    }
     ExpRecord* expr = gTokenExprEncoder(Token(), static_cast<int>(kExpNumeric) | static_cast<int>(kExpNeedDefined));
     if (!expr) {
         if (gTok.state != kStmtInside) return false; // the encoder reported and skipped
-        SendMessageHelpID(__FILE__, __LINE__, -135);
+        ReportHelp(-135);
         ReadinErrorExpression();
         return false;
     }
     double v = EvalExp(expr, 0, nullptr, nullptr);
     ExpRelease(expr);
     if (!std::isfinite(v)) {
-        Report(__LINE__, -135, kMsgBracedOption);
+        ReportError(-135, kMsgBracedOption);
         return false;
     }
     *value = v;
@@ -200,23 +174,23 @@ bool StoreReal(const OptionRow& row, double v) {
     if (IsPositiveReal(row.name) && !(v > 0)) {
         char text[96];
         std::snprintf(text, sizeof text, kMsgNotPositive, row.name);
-        Report(__LINE__, 1119, text);
+        ReportError(1119, text);
         return false;
     }
     if (std::strcmp(row.name, "DIGDRVZ") == 0 && !(v > gOptions.digdrvf)) {
-        Report(__LINE__, 1120, kMsgDrvz);
+        ReportError(1120, kMsgDrvz);
         return false;
     }
     if (std::strcmp(row.name, "DIGMNTYSCALE") == 0 && !(v > 0 && v <= 1)) {
-        Report(__LINE__, 1121, kMsgMntyScale);
+        ReportError(1121, kMsgMntyScale);
         return false;
     }
     if (std::strcmp(row.name, "DIGTYMXSCALE") == 0 && !(v >= 1)) {
-        Report(__LINE__, 1122, kMsgTymxScale);
+        ReportError(1122, kMsgTymxScale);
         return false;
     }
     if (std::strcmp(row.name, "DIGWCSCALE") == 0 && !(v > 0 && v <= 1)) {
-        Report(__LINE__, 1123, kMsgWcScale);
+        ReportError(1123, kMsgWcScale);
         return false;
     }
     gOptions.*row.realCell = v;
@@ -228,8 +202,8 @@ bool StoreReal(const OptionRow& row, double v) {
 bool SpecialWord(bool* handled) {
     *handled = true;
     if (TokenIs("PWL_PAIRS")) {
-        if (!NextInside()) {
-            ReportMissing(__LINE__, 1114, "value");
+        if (!NextTokenInside()) {
+            ReportMissing(1114, "value");
             return false;
         }
         if (TokenToInt() != 0) return false;
@@ -237,8 +211,8 @@ bool SpecialWord(bool* handled) {
         return true;
     }
     if (TokenIs("DISTRIBUTION")) {
-        if (!NextInside()) {
-            ReportMissing(__LINE__, 1115, "distribution name");
+        if (!NextTokenInside()) {
+            ReportMissing(1115, "distribution name");
             return false;
         }
         STEntry* entry = nullptr;
@@ -287,13 +261,13 @@ int OptionFind(const char* name) {
 
 void ReadOptions(int /*variant*/) {
     bool holdEcho = false;
-    while (NextInside()) {
+    while (NextTokenInside()) {
         bool special = false;
         if (!SpecialWord(&special)) break;
         if (special) continue;
         int index = OptionFind(Token());
         if (index < 0) {
-            Report(__LINE__, 1116, kMsgUndefinedOption);
+            ReportError(1116, kMsgUndefinedOption);
             break;
         }
         const OptionRow& row = kDotOptions[index];
@@ -305,21 +279,21 @@ void ReadOptions(int /*variant*/) {
             continue;
         }
         if (row.kind == kOptInt) {
-            if (!NextInside()) {
-                ReportMissing(__LINE__, 1117, "value");
+            if (!NextTokenInside()) {
+                ReportMissing(1117, "value");
                 break;
             }
             if (TokenToInt() != 0) break;
             gOptions.*row.intCell = static_cast<int32_t>(gTok.intResult);
             if (row.intCell == &OptionCells::width && gOptions.width != 80 && gOptions.width != 132) {
                 gOptions.width = 80;
-                Report(__LINE__, 1118, kMsgWidth);
+                ReportError(1118, kMsgWidth);
                 break;
             }
             continue;
         }
-        if (!NextInside()) {
-            ReportMissing(__LINE__, -134, "value");
+        if (!NextTokenInside()) {
+            ReportMissing(-134, "value");
             break;
         }
         double v = 0;
@@ -381,8 +355,8 @@ const char* FindAlias(const AliasRow* rows, const char* name) {
 // Reads one number of a statement into *value: false after a report
 // ("Missing %s" with `missing` under help id `missingHelp` when none is left).
 bool ReadNumber(double* value, const char* missing, int missingHelp) {
-    if (!NextInside()) {
-        ReportMissing(__LINE__, missingHelp, missing);
+    if (!NextTokenInside()) {
+        ReportMissing(missingHelp, missing);
         return false;
     }
     if (TokenToReal() != 0) return false;
@@ -411,34 +385,34 @@ bool ValidGlobalParamName(const char* name) {
 // buffer, its letter given. False after a report.
 bool ReadModelVariable(SweepRec* s, int letter) {
     if (letter == 'U') {
-        Report(__LINE__, 1086, kMsgSweepU);
+        ReportError(1086, kMsgSweepU);
         return false;
     }
-    if (!NextInside()) {
-        ReportMissing(__LINE__, -1082, "parameter");
+    if (!NextTokenInside()) {
+        ReportMissing(-1082, "parameter");
         return false;
     }
     STEntry* model = gSymtab.symbols
                          ? STAddEntry(gSymtab.symbols, Token(), ST_MARK_REFERENCED, letter, ST_FIND_OR_ADD)
                          : nullptr;
-    if (!NextInside()) {
-        ReportMissing(__LINE__, -1082, "parameter");
+    if (!NextTokenInside()) {
+        ReportMissing(-1082, "parameter");
         return false;
     }
     const char* param = Token();
     if (const char* proper = SweepParamAlias(static_cast<char>(letter), param)) param = proper;
     if (SameWord(param, "LEVEL")) {
-        Report(__LINE__, 21087, kMsgSweepLevel);
+        ReportError(21087, kMsgSweepLevel);
         return false;
     }
     int noSweep = 0;
-    int index = gSweepModelSeam.paramIndex ? gSweepModelSeam.paramIndex(letter, param, &noSweep) : -1;
+    int index = gSweepModelSeam.paramIndex(letter, param, &noSweep);
     if (index >= 0 && noSweep) {
-        Report(__LINE__, 11087, kMsgNoSweep);
+        ReportError(11087, kMsgNoSweep);
         return false;
     }
     if (index < 0) {
-        Report(__LINE__, -101087, kMsgNotModelParam);
+        ReportError(-101087, kMsgNotModelParam);
         return false;
     }
     s->varKind = letter;
@@ -457,12 +431,12 @@ bool ReadSweepVariable(SweepRec* s) {
         return true;
     }
     if (TokenIs("PARAM")) {
-        if (!NextInside()) {
-            ReportMissing(__LINE__, -1082, "parameter");
+        if (!NextTokenInside()) {
+            ReportMissing(-1082, "parameter");
             return false;
         }
         if (!ValidGlobalParamName(Token())) {
-            Report(__LINE__, 1085, kMsgGlobalParamName);
+            ReportError(1085, kMsgGlobalParamName);
             return false;
         }
         // A new name is entered as a reference, so that a .PARAM further on
@@ -476,16 +450,13 @@ bool ReadSweepVariable(SweepRec* s) {
         gAnalyses.paramSwept = 1;
         return true;
     }
-    if (gSweepModelSeam.typeLetter) {
-        int letter = gSweepModelSeam.typeLetter(Token());
-        if (letter) return ReadModelVariable(s, std::toupper(letter));
-    }
+    if (int letter = gSweepModelSeam.typeLetter(Token())) return ReadModelVariable(s, std::toupper(letter));
     // A source: the device letter follows the last '.' of a hierarchical name.
     const char* name = Token();
     const char* dot = std::strrchr(name, '.');
     int letter = std::toupper(static_cast<unsigned char>(dot ? dot[1] : name[0]));
     if (letter != 'V' && letter != 'I') {
-        Report(__LINE__, 0, kMsgIorV);
+        ReportError(0, kMsgIorV);
         return false;
     }
     s->varKind = kSweepSource;
@@ -514,20 +485,20 @@ bool ReadSweepList(SweepRec* s) {
             break;
         }
         if (n == kSweepListMax) {
-            Report(__LINE__, 1092, kMsgTooMany);
+            ReportError(1092, kMsgTooMany);
             return false;
         }
         s->list[n++] = v;
     }
     if (n == 0) {
-        Report(__LINE__, 1091, kMsgNoValues);
+        ReportError(1091, kMsgNoValues);
         return false;
     }
     if (n > 1) {
         bool up = s->list[1] > s->list[0];
         for (int i = 1; i < n; ++i) {
             if (up ? !(s->list[i] > s->list[i - 1]) : !(s->list[i] < s->list[i - 1])) {
-                Report(__LINE__, 1093, kMsgMonotonic);
+                ReportError(1093, kMsgMonotonic);
                 return false;
             }
         }
@@ -543,18 +514,18 @@ bool ReadSweepList(SweepRec* s) {
 bool ReadSweep(SweepRec* s) {
     int type = kSweepLin;
     bool typed = IsSweepType(&type);
-    if (typed && !NextInside()) {
-        ReportMissing(__LINE__, -1082, "parameter");
+    if (typed && !NextTokenInside()) {
+        ReportMissing(-1082, "parameter");
         return false;
     }
     if (!ReadSweepVariable(s)) return false;
-    if (!NextInside()) {
-        ReportMissing(__LINE__, -1082, "parameter");
+    if (!NextTokenInside()) {
+        ReportMissing(-1082, "parameter");
         return false;
     }
     if (TokenIs("LIST")) {
         if (type == kSweepOct || type == kSweepDec) {
-            Report(__LINE__, 1090, kMsgListWithLog);
+            ReportError(1090, kMsgListWithLog);
             return false;
         }
         return ReadSweepList(s);
@@ -568,11 +539,11 @@ bool ReadSweep(SweepRec* s) {
     s->type = type;
     if (type == kSweepOct || type == kSweepDec) {
         if (!(start > 0)) {
-            Report(__LINE__, 1094, kMsgStart);
+            ReportError(1094, kMsgStart);
             return false;
         }
         if (!(third >= 1) || third != std::floor(third) || third > 2147483647.0) {
-            Report(__LINE__, 1096, kMsgStepSize);
+            ReportError(1096, kMsgStepSize);
             return false;
         }
         s->step = std::exp(std::log(type == kSweepOct ? 2.0 : 10.0) / third);
@@ -580,7 +551,7 @@ bool ReadSweep(SweepRec* s) {
         return true;
     }
     if (third == 0) {
-        Report(__LINE__, 1095, kMsgIncrement);
+        ReportError(1095, kMsgIncrement);
         return false;
     }
     // The increment points from start to end. The count is worked out from
@@ -618,7 +589,7 @@ void AnalysisRecordsReset() {
 void OnlyOnce(const char* command) {
     char text[64];
     std::snprintf(text, sizeof text, kMsgOnlyOnce, command);
-    Report(__LINE__, 1167, text);
+    ReportError(1167, text);
 }
 
 void ReadAc(int /*variant*/) {
@@ -628,35 +599,35 @@ void ReadAc(int /*variant*/) {
         return;
     }
     ac.set = 1;
-    if (!NextInside()) {
-        ReportMissing(__LINE__, 1080, "sweep type");
+    if (!NextTokenInside()) {
+        ReportMissing(1080, "sweep type");
         return;
     }
     int type = 0;
     if (!IsSweepType(&type)) {
-        Report(__LINE__, 1081, kMsgInvalidSweepType);
+        ReportError(1081, kMsgInvalidSweepType);
         return;
     }
     ac.type = type;
-    if (!NextInside()) {
-        ReportMissing(__LINE__, -1082, "parameter");
+    if (!NextTokenInside()) {
+        ReportMissing(-1082, "parameter");
         return;
     }
     if (TokenToInt() != 0) return;
     long n = gTok.intResult;
     if (n <= 0) {
-        Report(__LINE__, -852, kMsgInvalidValue);
+        ReportError(-852, kMsgInvalidValue);
         return;
     }
     double start = 0, end = 0;
     if (!ReadNumber(&start, "parameter", -1082)) return;
     if (!(start > 0)) {
-        Report(__LINE__, -852, kMsgInvalidValue);
+        ReportError(-852, kMsgInvalidValue);
         return;
     }
     if (!ReadNumber(&end, "parameter", -1082)) return;
     if (!(end > 0) || end < start || (end == start && n != 1)) {
-        Report(__LINE__, -852, kMsgInvalidValue);
+        ReportError(-852, kMsgInvalidValue);
         return;
     }
     ac.start = start;
@@ -678,8 +649,8 @@ void ReadDcOrStep(int stepFlag) {
         return;
     }
     set = 1;
-    if (!NextInside()) {
-        ReportMissing(__LINE__, -1082, "parameter");
+    if (!NextTokenInside()) {
+        ReportMissing(-1082, "parameter");
         return;
     }
     if (stepFlag) {
@@ -692,7 +663,7 @@ void ReadDcOrStep(int stepFlag) {
     if (!ReadSweep(&first)) return;
     dc.sweep[0] = first;
     dc.sweeps = 1;
-    if (!NextInside()) return;
+    if (!NextTokenInside()) return;
     SweepRec second;
     if (!ReadSweep(&second)) return;
     dc.sweep[1] = second;
@@ -709,13 +680,13 @@ void ReadTran(int variantFlag) {
     tran.opVariant = variantFlag ? 1 : 0;
     double* values[4] = {&tran.printStep, &tran.finalTime, &tran.noPrint, &tran.stepCeiling};
     for (int i = 0;; ++i) {
-        if (!NextInside()) {
-            if (i < 2) ReportMissing(__LINE__, 1125, "value");
+        if (!NextTokenInside()) {
+            if (i < 2) ReportMissing(1125, "value");
             return;
         }
         if (TokenIs("UIC") || TokenIs("SKIPBP")) {
             if (i < 2) {
-                ReportMissing(__LINE__, 1125, "value");
+                ReportMissing(1125, "value");
                 return;
             }
             tran.skipBias = 1;
@@ -723,14 +694,14 @@ void ReadTran(int variantFlag) {
         }
         double v = 0;
         if (i >= 4 || (i >= 2 && (!TokenIsPlain() || !ParseNumber(Token(), &v)))) {
-            Report(__LINE__, 1127, kMsgUndefinedParam);
+            ReportError(1127, kMsgUndefinedParam);
             return;
         }
         if (TokenToReal() != 0) return;
         v = gTok.realResult;
         bool ok = i == 0 ? v > 0 : i == 1 ? v >= tran.printStep : v >= 0;
         if (!ok) {
-            Report(__LINE__, -852, kMsgInvalidValue);
+            ReportError(-852, kMsgInvalidValue);
             return;
         }
         *values[i] = v;
@@ -744,39 +715,39 @@ void ReadTemp(int /*variant*/) {
         return;
     }
     temp.set = 1;
-    while (NextInside()) {
+    while (NextTokenInside()) {
         if (TokenToReal() != 0) return;
         if (temp.count == kTempListMax) {
-            Report(__LINE__, 1124, kMsgTooMany);
+            ReportError(1124, kMsgTooMany);
             return;
         }
         temp.value[temp.count++] = static_cast<float>(gTok.realResult);
     }
-    if (temp.count == 0) ReportMissing(__LINE__, 1124, "temperature");
+    if (temp.count == 0) ReportMissing(1124, "temperature");
 }
 
 void ReadWidth(int /*variant*/) {
-    while (NextInside()) {
+    while (NextTokenInside()) {
         bool in = TokenIs("IN");
         bool out = TokenIs("OUT");
-        if ((in || out) && !NextInside()) {
-            Report(__LINE__, 1128, kMsgWidthCard);
+        if ((in || out) && !NextTokenInside()) {
+            ReportError(1128, kMsgWidthCard);
             return;
         }
         if (TokenIsInt() != 0) {
-            Report(__LINE__, 1128, kMsgWidthCard);
+            ReportError(1128, kMsgWidthCard);
             return;
         }
         long v = gTok.intResult;
         if (in) {
             if (v < 8 || v > 133) {
-                Report(__LINE__, 1128, kMsgWidthCard);
+                ReportError(1128, kMsgWidthCard);
                 return;
             }
             gOptionSettings.inputWidth = static_cast<int32_t>(v);
         } else {
             if (v != 80 && v != 132) {
-                Report(__LINE__, 1128, kMsgWidthCard);
+                ReportError(1128, kMsgWidthCard);
                 return;
             }
             gOptions.width = static_cast<int32_t>(v);

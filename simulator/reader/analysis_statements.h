@@ -148,7 +148,9 @@ struct TranRecord {
 struct TempList {
     int set = 0;
     int count = 0;
-    float value[kTempListMax] = {}; // degrees Celsius, in statement order
+    // Degrees Celsius, in statement order. Floats: every run's temperature,
+    // and all that depends on it, starts from the rounded value.
+    float value[kTempListMax] = {};
 };
 
 // The analysis records of the circuit being read.
@@ -176,16 +178,19 @@ void ReadWidth(int variant = 0);
 // the statement.
 void OnlyOnce(const char* command);
 
-// Seam of the model statements module (model type table and the parameter
-// tables of the model types). Until that module sets these, no token is a
-// model type name, so a sweep variable is read as a source name.
+// What a sweep of a model parameter asks the model statements module (the
+// model type table and the parameter tables of the types). The entries are
+// ModelSweepTypeLetter and ModelSweepParamIndex and are never null; the
+// statement tests put a small table of made-up types here, with a parameter
+// on a no-sweep list (no real type has one), to reach every report of a
+// model sweep.
 struct SweepModelSeam {
     // The device letter of a model type name ("RES", "NPN" ...), or 0.
-    int (*typeLetter)(const char* typeName) = nullptr;
+    int (*typeLetter)(const char* typeName);
     // Index of a parameter in the parameter table of the type of `letter`, or
     // -1 when the type has no such parameter; *noSweep set when the
     // parameter is on the type's no-sweep list.
-    int (*paramIndex)(int letter, const char* param, int* noSweep) = nullptr;
+    int (*paramIndex)(int letter, const char* param, int* noSweep);
 };
 extern SweepModelSeam gSweepModelSeam;
 

@@ -22,6 +22,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 #include "simulator/util/physical_constants.h"
 
 namespace {
@@ -80,29 +81,7 @@ constexpr int kHelpWrongArgCountBand = 1300;
 constexpr int kHelpFilterTooLarge = 1301;
 constexpr int kHelpOrderTooHigh = 1302;
 
-#define ERR(help, text) ReadinErrorAt(__FILE__, __LINE__, (help), (text))
-#define MISSING(help, what) ReadinErrorMissingAt(__FILE__, __LINE__, (help), (what))
-
 // --- tokens ------------------------------------------------------------------------------
-
-// Next token of the statement in progress; false once it has ended.
-bool Next() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-  return NextToken() == kStmtInside;
-}
-// The statement still has its current token (no report has skipped it).
-bool StatementOpen() { return gTok.state == kStmtInside || gTok.state == kStmtRepeat; }
-
-const char* Token() { return gTok.token ? gTok.token : ""; }
-bool TokenIsBraced() { return gTok.tokenClass == kClassBraceOpen; }
-
-bool TokenIs(const char* keyword) {
-  const char* t = Token();
-  for (; *keyword && *t; ++keyword, ++t)
-    if (std::toupper(static_cast<unsigned char>(*keyword)) != std::toupper(static_cast<unsigned char>(*t)))
-      return false;
-  return !*keyword && !*t;
-}
 
 int Lower(int c) { return std::tolower(static_cast<unsigned char>(c)); }
 bool VoltageControlled(int c) { return c == 'e' || c == 'g'; }
@@ -173,9 +152,9 @@ struct LineWork {
 // A missing control: the message of the letter.
 void MissingControl(int c) {
   if (VoltageControlled(c))
-    MISSING(kHelpMissingControlNode, "control node");
+    ReportMissing(kHelpMissingControlNode, "control node");
   else
-    MISSING(kHelpMissingControlSource, "controlling source");
+    ReportMissing(kHelpMissingControlSource, "controlling source");
 }
 
 // Encodes the current token as the source's input expression. The token
@@ -183,7 +162,7 @@ void MissingControl(int c) {
 // is reported with `badText`/`badHelp`. False when the line has ended.
 bool ReadInputExpression(LineWork& w, const char* badText, int badHelp) {
   if (!TokenIsBraced()) {
-    SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
+    ReportHelp(kHelpBadExpr);
     ReadinErrorExpression();
     return false;
   }
@@ -194,9 +173,9 @@ bool ReadInputExpression(LineWork& w, const char* badText, int badHelp) {
     // skipped); only a failure it left silent is reported here.
     if (StatementOpen()) {
       if (badText) {
-        ERR(badHelp, badText);
+        ReportError(badHelp, badText);
       } else {
-        SendMessageHelpID(__FILE__, __LINE__, badHelp);
+        ReportHelp(badHelp);
         ReadinErrorExpression();
       }
     }
@@ -214,21 +193,21 @@ bool ReadInputExpression(LineWork& w, const char* badText, int badHelp) {
 bool EncodeTransfer(LineWork& w, const char* text, int invalidHelp, int tooComplicatedHelp) {
   w.transfer = ExpEncode(text, kExpFlagsLaplace, nullptr, nullptr, nullptr);
   if (!w.transfer) {
-    if (StatementOpen()) ERR(invalidHelp, kMsgInvalidTransfer);  // else the encoder has reported
+    if (StatementOpen()) ReportError(invalidHelp, kMsgInvalidTransfer);  // else the encoder has reported
     return false;
   }
   if (w.transfer->stackDepth > kCtrlMaxStack) {
-    ERR(tooComplicatedHelp, kMsgTransferTooComplicated);
+    ReportError(tooComplicatedHelp, kMsgTransferTooComplicated);
     return false;
   }
   return true;
 }
 
-// Step 4: d controls, the first one being the current token.
+// Reads d controls, the first one being the current token.
 bool ReadControls(LineWork& w, int d) {
   const int c = Lower(w.letter);
   for (int i = 0; i < d; ++i) {
-    if (i > 0 && !Next()) {
+    if (i > 0 && !NextInStatement()) {
       MissingControl(c);
       return false;
     }
@@ -236,7 +215,7 @@ bool ReadControls(LineWork& w, int d) {
       ExpVariable& v = w.vars[i];
       v.kind = kVarVoltage;
       for (int k = 0; k < 2; ++k) {
-        if (k > 0 && !Next()) {
+        if (k > 0 && !NextInStatement()) {
           MissingControl(c);
           return false;
         }
@@ -247,7 +226,7 @@ bool ReadControls(LineWork& w, int d) {
       }
     } else {
       if (std::toupper(static_cast<unsigned char>(Token()[0])) != 'V') {
-        ERR(kHelpMustBeV, kMsgMustBeV);
+        ReportError(kHelpMustBeV, kMsgMustBeV);
         return false;
       }
       PrefixToken();
@@ -265,17 +244,17 @@ bool AppendCoefficient(LineWork& w, double value) {
   try {
     w.coefs.push_back(value);
   } catch (const std::bad_alloc&) {
-    ERR(kHelpOutOfMemoryCoefficients, kMsgOutOfMemoryCoefficients);
+    ReportError(kHelpOutOfMemoryCoefficients, kMsgOutOfMemoryCoefficients);
     return false;
   }
   return true;
 }
 
-// Step 6: the coefficient list of POLY, TABLE and FREQ, from the token after
+// Reads the coefficient list of POLY, TABLE and FREQ, from the token after
 // the current one to the end of the line.
 bool ReadCoefficients(LineWork& w) {
   static constexpr const char* kKeywords[] = {"DELAY", "FMAX", "FDELTA", "TMAX", "TDELTA"};
-  while (Next()) {
+  while (NextInStatement()) {
     bool keyword = false;
     for (const char* k : kKeywords) {
       double value = 0;
@@ -294,34 +273,34 @@ bool ReadCoefficients(LineWork& w) {
     if (TokenIs("R_I")) { w.realImag = true; continue; }
 
     if (w.coefs.size() >= static_cast<std::size_t>(kCtrlMaxCoefficients)) {
-      ERR(kHelpTooManyCoefficients, kMsgTooManyCoefficients);
+      ReportError(kHelpTooManyCoefficients, kMsgTooManyCoefficients);
       return false;
     }
     if (TokenToReal() != 0) return false;
     const std::size_t p = w.coefs.size();
     if (w.form == kSrcTable && p >= 2 && p % 2 == 0 && gTok.realResult <= w.coefs[p - 2]) {
-      ERR(kHelpTableMonotonic, kMsgTableMonotonic);
+      ReportError(kHelpTableMonotonic, kMsgTableMonotonic);
       return false;
     }
     // A frequency is checked when the value behind it arrives.
     if (w.form == kSrcFreq && p >= 4 && p % 3 == 1 && w.coefs[p - 1] <= w.coefs[p - 4]) {
-      ERR(kHelpFreqMonotonic, kMsgFreqMonotonic);
+      ReportError(kHelpFreqMonotonic, kMsgFreqMonotonic);
       return false;
     }
     if (!AppendCoefficient(w, gTok.realResult)) return false;
   }
 
   if (w.coefs.empty()) {
-    MISSING(kHelpMissingPolynomial, "polynomial");
+    ReportMissing(kHelpMissingPolynomial, "polynomial");
     return false;
   }
   if (w.form == kSrcTable && w.coefs.size() % 2 != 0) {
-    ERR(kHelpTableEven, kMsgTableEven);
+    ReportError(kHelpTableEven, kMsgTableEven);
     return false;
   }
   if (w.form == kSrcFreq) {
     if (w.coefs.size() % 3 != 0) {
-      ERR(kHelpFreqTriples, kMsgFreqTriples);
+      ReportError(kHelpFreqTriples, kMsgFreqTriples);
       return false;
     }
     for (std::size_t i = 0; i < w.coefs.size(); i += 3) {
@@ -335,7 +314,7 @@ bool ReadCoefficients(LineWork& w) {
       }
       if (w.mag) {
         if (m < 0) {
-          ERR(kHelpNegativeMagnitude, kMsgNegativeMagnitude);
+          ReportError(kHelpNegativeMagnitude, kMsgNegativeMagnitude);
           return false;
         }
         m = 20.0 * std::log10(std::max(m, 1e-30));
@@ -349,7 +328,7 @@ bool ReadCoefficients(LineWork& w) {
 
 // LAPLACE: the rest of the line after the transfer function.
 bool ReadLaplaceOptions() {
-  while (Next()) {
+  while (NextInStatement()) {
     double value = 0;
     int r = ReadKeywordNumber("FMAX", &value);
     if (r == 0) r = ReadKeywordNumber("FDELTA", &value);
@@ -361,8 +340,8 @@ bool ReadLaplaceOptions() {
 
 // CHEBYSHEV: type word and values into a transfer function.
 bool ReadChebyshev(LineWork& w) {
-  if (!Next()) {
-    MISSING(kHelpChebMissingTransfer, "transfer function");
+  if (!NextInStatement()) {
+    ReportMissing(kHelpChebMissingTransfer, "transfer function");
     return false;
   }
   // At most the type word and six values are kept; more only count, so the
@@ -371,7 +350,7 @@ bool ReadChebyshev(LineWork& w) {
   std::string type = Token();
   std::string texts[kKept];
   int count = 0;
-  while (Next()) {
+  while (NextInStatement()) {
     if (TokenToReal() != 0) return false;
     if (count < kKept) {
       char buf[40];
@@ -388,11 +367,11 @@ bool ReadChebyshev(LineWork& w) {
   w.transfer = ExpEncode(text, kExpFlagsLaplace, nullptr, nullptr, nullptr);
   MemFree(text);
   if (!w.transfer) {
-    ERR(kHelpChebInvalidTransfer, kMsgInvalidTransfer);
+    ReportError(kHelpChebInvalidTransfer, kMsgInvalidTransfer);
     return false;
   }
   if (w.transfer->stackDepth > kCtrlMaxStack) {
-    ERR(kHelpChebTooComplicated, kMsgTransferTooComplicated);
+    ReportError(kHelpChebTooComplicated, kMsgTransferTooComplicated);
     return false;
   }
   return true;
@@ -411,19 +390,19 @@ constexpr FormRow kExpressionForms[] = {
 // Steps 2-6; false after a report.
 bool ReadLine(LineWork& w) {
   const int c = Lower(w.letter);
-  if (!Next()) {
+  if (!NextInStatement()) {
     MissingControl(c);
     return false;
   }
   for (const FormRow& row : kExpressionForms) {
     if (!TokenIs(row.keyword)) continue;
     if (!VoltageControlled(c)) {
-      ERR(row.egOnlyHelp, kMsgEGOnly);
+      ReportError(row.egOnlyHelp, kMsgEGOnly);
       return false;
     }
     w.form = row.form;
-    if (!Next()) {
-      SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
+    if (!NextInStatement()) {
+      ReportHelp(kHelpBadExpr);
       ReadinErrorExpression();
       return false;
     }
@@ -436,12 +415,12 @@ bool ReadLine(LineWork& w) {
         return ReadInputExpression(w, kMsgBadExpression, kHelpFreqBadExpr) && ReadCoefficients(w);
       case kSrcLaplace:
         if (!ReadInputExpression(w, kMsgBadExpression, kHelpLaplaceBadExpr)) return false;
-        if (!Next()) {
-          MISSING(kHelpMissingTransfer, "transfer function");
+        if (!NextInStatement()) {
+          ReportMissing(kHelpMissingTransfer, "transfer function");
           return false;
         }
         if (!TokenIsBraced()) {
-          SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
+          ReportHelp(kHelpBadExpr);
           ReadinErrorExpression();
           return false;
         }
@@ -454,17 +433,17 @@ bool ReadLine(LineWork& w) {
 
   if (TokenIs("POLY")) {
     w.form = kSrcPoly;
-    if (!Next()) {
-      MISSING(kHelpMissingDimension, "dimension");
+    if (!NextInStatement()) {
+      ReportMissing(kHelpMissingDimension, "dimension");
       return false;
     }
     if (TokenToInt() != 0) return false;
     if (gTok.intResult < 1 || gTok.intResult > kCtrlMaxDimension) {
-      ERR(kHelpInvalidDimension, kMsgInvalidDimension);
+      ReportError(kHelpInvalidDimension, kMsgInvalidDimension);
       return false;
     }
     const int d = static_cast<int>(gTok.intResult);
-    if (!Next()) {
+    if (!NextInStatement()) {
       MissingControl(c);
       return false;
     }
@@ -474,8 +453,8 @@ bool ReadLine(LineWork& w) {
   // Linear: one control and the gain behind the coefficient 0.
   w.form = kSrcLinear;
   if (!ReadControls(w, 1)) return false;
-  if (!Next()) {
-    MISSING(kHelpMissingGain, "gain/transconductance/transresistance");
+  if (!NextInStatement()) {
+    ReportMissing(kHelpMissingGain, "gain/transconductance/transresistance");
     return false;
   }
   if (TokenToReal() != 0) return false;
@@ -585,7 +564,7 @@ void ReadControlledSource(int letter) {
   w.nodes[1] = static_cast<std::int32_t>(nodes[1]);
   if (!ReadLine(w)) return;
 
-  // Step 7: the record, under the name as written.
+  // The record, under the name as written.
   TokenSet(name.c_str());
   PrefixToken();
   STEntry* entry = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_DEFINED, c, ST_FIND_OR_ADD);
@@ -608,8 +587,8 @@ void ReadDeviceH(char letter) { ReadControlledSource(letter); }
 
 int ReadKeywordNumber(const char* keyword, double* result) {
   if (!TokenIs(keyword)) return 0;
-  if (!Next()) {
-    MISSING(kHelpMissingKeywordValue, keyword);
+  if (!NextInStatement()) {
+    ReportMissing(kHelpMissingKeywordValue, keyword);
     return 2;
   }
   if (TokenToReal() != 0) return 2;
@@ -623,7 +602,7 @@ void ExprLimitError(int variableCount) {
     std::snprintf(buf, sizeof buf, kMsgTooManyVariables, kCtrlMaxVariables);
   else
     std::snprintf(buf, sizeof buf, kMsgStackTooDeep, kCtrlMaxStack);
-  SendMessageHelpID(__FILE__, __LINE__, kHelpExprLimit);
+  ReportHelp(kHelpExprLimit);
   ReadinError(buf);
 }
 
@@ -653,12 +632,6 @@ constexpr TypeRow kFilterTypes[] = {
     {"BP", kChebBP, 6, kHelpWrongArgCountBand},
     {"BR", kChebBR, 6, kHelpWrongArgCountBand},
 };
-
-bool SameWord(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return !*a && !*b;
-}
 
 // The section count and its coefficient sextuples as text, joined by "*".
 // Full precision, so that a filter of low frequencies keeps its small
@@ -690,11 +663,11 @@ char* ChebyshevTransfer(int count, char** words) {
   for (const TypeRow& r : kFilterTypes)
     if (SameWord(words[0], r.word)) row = &r;
   if (!row) {
-    ERR(kHelpInvalidFilterType, kMsgInvalidFilterType);
+    ReportError(kHelpInvalidFilterType, kMsgInvalidFilterType);
     return nullptr;
   }
   if (count != row->values) {
-    ERR(row->countHelp, kMsgWrongArgCount);
+    ReportError(row->countHelp, kMsgWrongArgCount);
     return nullptr;
   }
   const bool band = row->values == 6;
@@ -725,7 +698,7 @@ char* ChebyshevTransfer(int count, char** words) {
   MemSetMode(MEM_MODE_QUIET);
   auto* out = static_cast<char*>(MemAlloc(text.size() + 1));
   if (!out) {
-    ERR(kHelpFilterTooLarge, kMsgFilterTooLarge);
+    ReportError(kHelpFilterTooLarge, kMsgFilterTooLarge);
     return nullptr;
   }
   std::memcpy(out, text.c_str(), text.size() + 1);
@@ -745,7 +718,7 @@ int ChebyshevDesign(int type, double pass1, double pass2, double stop1, double s
   const int n = std::max(ChebyshevOrder(k, rp, as), 1);
   const int m = static_cast<int>((n + 1) * 0.5);
   if (n < 1 || m > kChebMaxPrototypeSections) {
-    ERR(kHelpOrderTooHigh, kMsgOrderTooHigh);
+    ReportError(kHelpOrderTooHigh, kMsgOrderTooHigh);
     return 0;
   }
   const double alpha = std::log(1.0 / eps + std::sqrt(1.0 / (eps * eps) + 1.0)) / n;

@@ -19,6 +19,7 @@
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 // The expression re-evaluation walks the cells of a record by a table of
 // "32-bit words after the common head, then the next 8-byte boundary"; the
@@ -96,39 +97,14 @@ constexpr int kHelpNeedTwoInductors = 1201;
 constexpr int kHelpInductorOtherCoupling = 1202;
 constexpr int kHelpSize = 1204;
 
-#define HELP(id) SendMessageHelpID(__FILE__, __LINE__, (id))
-
-#define ERR(help, text) ReadinErrorAt(__FILE__, __LINE__, (help), (text))
-#define MISSING(help, what) ReadinErrorMissingAt(__FILE__, __LINE__, (help), (what))
-
 // --- tokens ------------------------------------------------------------------------
-
-// The next token of the statement in progress; false once it has ended
-// (never reads on into the next statement).
-bool Next() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-  return NextToken() == kStmtInside;
-}
-
-const char* Token() { return gTok.token ? gTok.token : ""; }
-bool TokenIsExpr() { return gTok.tokenClass == kClassBraceOpen; }
-bool TokenIsNumber() { return gTok.tokenClass == kClassNumber; }
-
-// Whole-word keyword comparison without regard to case.
-bool TokenIs(const char* keyword) {
-  const char* t = Token();
-  for (; *keyword && *t; ++keyword, ++t)
-    if (std::toupper(static_cast<unsigned char>(*keyword)) != std::toupper(static_cast<unsigned char>(*t)))
-      return false;
-  return !*keyword && !*t;
-}
 
 // Encodes the current braced token into a cell; the value part takes
 // `valuePart`. False after "Missing or invalid expression".
 bool EncodeInto(ParamValue* cell, double valuePart) {
-  ExpRecord* e = gTokenExprEncoder ? gTokenExprEncoder(Token(), kExpFlagsPlain) : nullptr;
+  ExpRecord* e = gTokenExprEncoder(Token(), kExpFlagsPlain);
   if (!e) {
-    HELP(kHelpBadExpr);
+    ReportHelp(kHelpBadExpr);
     ReadinErrorExpression();
     return false;
   }
@@ -147,7 +123,7 @@ bool ConvertInto(ParamValue* cell) {
 }
 
 // Current token, number or braced expression, into a cell.
-bool ValueInto(ParamValue* cell) { return TokenIsExpr() ? EncodeInto(cell, 0.0) : ConvertInto(cell); }
+bool ValueInto(ParamValue* cell) { return TokenIsBraced() ? EncodeInto(cell, 0.0) : ConvertInto(cell); }
 
 void SetNotGiven(ParamValue* cells, int count) {
   for (int i = 0; i < count; ++i) cells[i] = ParamValue{NOT_GIVEN, nullptr};
@@ -359,50 +335,50 @@ void ReadRCL(int letter, std::size_t recordLength) {
   if (c == 'l') ic = &reinterpret_cast<InductorRec*>(rec)->ic;
   if (ic) *ic = ParamValue{NOT_GIVEN, nullptr};
 
-  if (!Next()) {
-    MISSING(kHelpMissingModelRCL, "model");
+  if (!NextInStatement()) {
+    ReportMissing(kHelpMissingModelRCL, "model");
     return;
   }
-  if (!TokenIsNumber() && !TokenIsExpr()) {
+  if (!TokenIsNumber() && !TokenIsBraced()) {
     rec->model = Reference(Token(), Upper(c));
-    if (!Next()) {
-      MISSING(kHelpMissingValueRCL, "value");
+    if (!NextInStatement()) {
+      ReportMissing(kHelpMissingValueRCL, "value");
       return;
     }
   }
-  if (TokenIsExpr()) {
+  if (TokenIsBraced()) {
     if (!EncodeInto(value, 1.0)) return;
   } else {
     if (TokenToReal() != 0) return;
     if (gTok.realResult == 0.0) {
-      ERR(kHelpZeroValue, kMsgZeroValue);
+      ReportError(kHelpZeroValue, kMsgZeroValue);
       return;
     }
     value->value = gTok.realResult;
   }
 
   if (c == 'r') {
-    if (!Next()) return;
+    if (!NextInStatement()) return;
     // Only TC follows a resistance; any other word is not a parameter of R.
     if (!TokenIs("TC")) {
-      ERR(kHelpUnknownParameter, kMsgUnknownParameter);
+      ReportError(kHelpUnknownParameter, kMsgUnknownParameter);
       return;
     }
-    if (!Next()) {
-      MISSING(kHelpMissingTcValue, "value");
+    if (!NextInStatement()) {
+      ReportMissing(kHelpMissingTcValue, "value");
       return;
     }
     if (TokenToReal() != 0) return;
     r->tc1 = gTok.realResult;
     double tc2 = 0.0;
-    if (Next() && ParseNumber(Token(), &tc2)) r->tc2 = tc2;
+    if (NextInStatement() && ParseNumber(Token(), &tc2)) r->tc2 = tc2;
     return;
   }
 
-  if (!ic || !Next()) return;
+  if (!ic || !NextInStatement()) return;
   static const char* const kIcKeyword[] = {"IC", ""};
   if (ReadKeywordValue(kIcKeyword) < 0) return;
-  if (TokenIsExpr()) {
+  if (TokenIsBraced()) {
     EncodeInto(ic, 0.0);
     return;
   }
@@ -427,42 +403,42 @@ void ReadCoupling() {
   bool cmFirst = false;
 
   for (;;) {
-    if (!Next()) {
-      MISSING(kHelpMissingInductor, "inductor");
+    if (!NextInStatement()) {
+      ReportMissing(kHelpMissingInductor, "inductor");
       return;
     }
     if (kind == kCouplingLines && (TokenIs("LM") || TokenIs("CM"))) {
       if (TokenIs("CM")) cmFirst = true;
-      if (!Next()) {
-        MISSING(kHelpMissingValue, "value");
+      if (!NextInStatement()) {
+        ReportMissing(kHelpMissingValue, "value");
         return;
       }
     }
-    if ((TokenIsNumber() || TokenIsExpr()) && n > 0) break;
+    if ((TokenIsNumber() || TokenIsBraced()) && n > 0) break;
 
     const int first = Upper(Token()[0]);
     if (first == 'L') {
       if (kind == kCouplingLines) {
-        ERR(kHelpNeedLine, kMsgNeedLine);
+        ReportError(kHelpNeedLine, kMsgNeedLine);
         return;
       }
       kind = kCouplingInductors;
       if (n >= kCouplingMaxInductors) {
-        ERR(kHelpTooManyInductors, kMsgTooManyInductors);
+        ReportError(kHelpTooManyInductors, kMsgTooManyInductors);
         return;
       }
     } else if (first == 'T') {
       if (kind == kCouplingInductors) {
-        ERR(kHelpNeedInductor, kMsgNeedInductor);
+        ReportError(kHelpNeedInductor, kMsgNeedInductor);
         return;
       }
       kind = kCouplingLines;
       if (n >= kCouplingMaxLines) {
-        ERR(kHelpTooManyLines, kMsgTooManyLines);
+        ReportError(kHelpTooManyLines, kMsgTooManyLines);
         return;
       }
     } else {
-      ERR(kHelpNeedInductorOrLine, kMsgNeedInductorOrLine);
+      ReportError(kHelpNeedInductorOrLine, kMsgNeedInductorOrLine);
       return;
     }
 
@@ -471,14 +447,14 @@ void ReadCoupling() {
     for (int i = 0; i < n; ++i) {
       if (elements[i] == e) {
         if (kind == kCouplingInductors)
-          ERR(kHelpInductorTwice, kMsgInductorTwice);
+          ReportError(kHelpInductorTwice, kMsgInductorTwice);
         else
-          ERR(kHelpLineTwice, kMsgLineTwice);
+          ReportError(kHelpLineTwice, kMsgLineTwice);
         return;
       }
     }
     if (kind == kCouplingInductors && EarlierKHolds(e, true)) {
-      ERR(kHelpInductorOtherCore, kMsgInductorOtherCore);
+      ReportError(kHelpInductorOtherCore, kMsgInductorOtherCore);
       return;
     }
     elements[n++] = e;
@@ -499,53 +475,53 @@ void ReadCoupling() {
   }
 
   if (kind == kCouplingInductors) {
-    if (TokenIsExpr()) {
+    if (TokenIsBraced()) {
       if (!EncodeInto(&k->coupling, 0.0)) return;
     } else {
       if (!ConvertInto(&k->coupling)) return;
       if (k->coupling.value < -1.0 || k->coupling.value > 1.0) {
-        ERR(kHelpCouplingRange, kMsgCouplingRange);
+        ReportError(kHelpCouplingRange, kMsgCouplingRange);
         return;
       }
     }
     k->size = ParamValue{1.0, nullptr};
     k->head.model = nullptr;
-    if (!Next()) {
-      if (n < 2) ERR(kHelpNeedTwoInductors, kMsgNeedTwoInductors);
+    if (!NextInStatement()) {
+      if (n < 2) ReportError(kHelpNeedTwoInductors, kMsgNeedTwoInductors);
       return;
     }
     k->head.model = Reference(Token(), 'K');
     for (int i = 0; i < n; ++i) {
       if (EarlierKHolds(elements[i], false)) {
-        ERR(kHelpInductorOtherCoupling, kMsgInductorOtherCoupling);
+        ReportError(kHelpInductorOtherCoupling, kMsgInductorOtherCoupling);
         return;
       }
     }
-    if (!Next()) return;
-    if (TokenIsExpr())
+    if (!NextInStatement()) return;
+    if (TokenIsBraced())
       EncodeInto(&k->size, 0.0);
     else if (TokenIsNumber())
       ConvertInto(&k->size);
     else
-      ERR(kHelpSize, kMsgSize);
+      ReportError(kHelpSize, kMsgSize);
     return;
   }
 
   // Coupled transmission lines: the mutual inductance, then the mutual
   // capacitance (either order when both are keyworded).
   if (!ValueInto(&k->mutualL)) return;
-  if (!Next()) {
-    MISSING(kHelpMissingMutualC, "Mutual Capacitance");
+  if (!NextInStatement()) {
+    ReportMissing(kHelpMissingMutualC, "Mutual Capacitance");
     return;
   }
   if (TokenIs(cmFirst ? "LM" : "CM")) {
-    if (!Next()) {
-      MISSING(kHelpMissingMutualC, "Mutual Capacitance");
+    if (!NextInStatement()) {
+      ReportMissing(kHelpMissingMutualC, "Mutual Capacitance");
       return;
     }
   }
-  if (!TokenIsExpr() && !TokenIsNumber()) {
-    ERR(kHelpMutualCapacitance, kMsgMutualCapacitance);
+  if (!TokenIsBraced() && !TokenIsNumber()) {
+    ReportError(kHelpMutualCapacitance, kMsgMutualCapacitance);
     return;
   }
   if (!ValueInto(&k->mutualC)) return;
@@ -568,12 +544,12 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
   if (!ReadNodes(nodeCount, nodes, c == 'q')) return;
 
   if (row->controlAt) {
-    if (!Next()) {
-      MISSING(kHelpMissingVoltageSource, "voltage source name");
+    if (!NextInStatement()) {
+      ReportMissing(kHelpMissingVoltageSource, "voltage source name");
       return;
     }
     if (Upper(Token()[0]) != 'V') {
-      ERR(kHelpNeedVoltageSource, kMsgNeedVoltageSource);
+      ReportError(kHelpNeedVoltageSource, kMsgNeedVoltageSource);
       return;
     }
     *At<STEntry*>(rec, row->controlAt) = DeviceReference('v');
@@ -581,8 +557,8 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
   if (c == 'q' && nodes[nodeCount] == 0) nodes[nodeCount] = 1;  // substrate: ground
   // (For Q the node reader has put back a fourth token that was no substrate,
   // so this delivers the model name in every case.)
-  if (!Next() || TokenIsExpr()) {
-    MISSING(kHelpMissingModelSemi, "model");
+  if (!NextInStatement() || TokenIsBraced()) {
+    ReportMissing(kHelpMissingModelSemi, "model");
     return;
   }
   rec->model = Reference(Token(), Upper(c));
@@ -596,55 +572,55 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
     while (row->keywords[keywordCount][0]) ++keywordCount;
     keywordCells = cells + icCount;
     SetNotGiven(cells, icCount + keywordCount);
-    if (!Next()) return;
+    if (!NextInStatement()) return;
   } else {
     cells[0] = ParamValue{1.0, nullptr};  // area
     ic = cells + 1;
     SetNotGiven(ic, icCount);
-    if (!Next()) return;
-    if (TokenIsExpr() || TokenIsNumber()) {
+    if (!NextInStatement()) return;
+    if (TokenIsBraced() || TokenIsNumber()) {
       if (!ValueInto(&cells[0])) return;
-      if (!Next()) return;
+      if (!NextInStatement()) return;
     }
   }
 
   for (;;) {
     if (TokenIs("OFF")) {
       *off = 1;
-      if (!Next()) return;
+      if (!NextInStatement()) return;
       continue;
     }
     if (TokenIs("IC")) {
       bool listEnded = false;
       for (int i = 0; i < icCount; ++i) {
-        if (!Next()) return;
-        if (!TokenIsExpr() && !TokenIsNumber()) {
+        if (!NextInStatement()) return;
+        if (!TokenIsBraced() && !TokenIsNumber()) {
           listEnded = true;  // the token is the next keyword
           break;
         }
         if (!ValueInto(&ic[i])) return;
       }
-      if (!listEnded && !Next()) return;
+      if (!listEnded && !NextInStatement()) return;
       continue;
     }
     if (!row->keywords) {
-      ERR(kHelpInvalidParameter, kMsgInvalidParameter);
+      ReportError(kHelpInvalidParameter, kMsgInvalidParameter);
       return;
     }
     int index = ReadKeywordValue(row->keywords);
     if (index < 0) return;
     ParamValue* cell = &keywordCells[index];
-    if (TokenIsExpr()) {
+    if (TokenIsBraced()) {
       if (!EncodeInto(cell, 0.0)) return;
     } else {
       // The first keyword (L of M, WB of Z) is a length in meters.
       if (index == 0 && gTok.realResult >= 0.01) {
-        ERR(kHelpLengthLimit, kMsgLengthLimit);
+        ReportError(kHelpLengthLimit, kMsgLengthLimit);
         return;
       }
       *cell = ParamValue{gTok.realResult, nullptr};
     }
-    if (!Next()) return;
+    if (!NextInStatement()) return;
   }
 }
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 struct ExpRecord;  // encoded expression (expression encoder module)
-struct STEntry;    // symbol-table entry (symtab.h)
+struct STEntry;    // symbol-table entry (circuit/symbol_tables.h)
 
 // A parameter written either as a number or as a braced expression.
 struct ParamValue {

@@ -27,6 +27,7 @@
 #include "simulator/reader/digital_stimuli.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 DigReaderState gDigRead;
 DigPrimRoutineSet gDigPrimRoutines[kDigPrimRows] = {};
@@ -173,29 +174,6 @@ const char* DigDevName(const DigDevice* d) {
 
 namespace {
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
-// Keywords and names compare as the whole reader compares them.
-bool SameNoCase(const char* a, const char* b) { return a && b && MatchKeyword(b, a) == 0; }
-
-// The next token of the statement in progress; false once it has ended.
-bool Next() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-  return NextToken() == kStmtInside;
-}
-const char* Tok() { return gTok.token ? gTok.token : ""; }
-
-bool Error(int line, const char* message) {
-  Help(line, 0);
-  ReadinError(message);
-  return false;
-}
-bool Missing(int line, const char* what) {
-  Help(line, 0);
-  ReadinErrorMissing(what);
-  return false;
-}
-
 // The largest digital record and the limits of the size parameters.
 constexpr int kMaxNodes = 255;
 constexpr int kMaxConstraintNodes = 64;
@@ -304,7 +282,7 @@ const char* DigPrimLayout(int type, const int* params, DigLayout* out, int* errA
 int DigPrimLookup(const char* name) {
   if (!name || !*name || name[0] == '(') return 0;
   for (int i = 1; i < kDigPrimRows; ++i)
-    if (kDigPrimTable[i].layout != kDigLayoutInternal && SameNoCase(name, kDigPrimTable[i].name)) return i;
+    if (kDigPrimTable[i].layout != kDigLayoutInternal && SameKeyword(name, kDigPrimTable[i].name)) return i;
   return 0;
 }
 
@@ -396,8 +374,8 @@ int DigDevReadNodes(DigDevice* device) {
   DigWord* numbers = DigNodeNumbers(device);
   const int total = device->nodeCount;
   for (int i = 0; i < total; ++i) {
-    if (!Next()) {
-      Missing(__LINE__, "node");
+    if (!NextInStatement()) {
+      ReportMissing(0, "node");
       return 1;
     }
     PrefixToken();
@@ -413,7 +391,7 @@ int DigDevReadNodes(DigDevice* device) {
     long number = 0;
     DigNodeNew(&number);
     if (!e || e->number != number || number != gSymtab.digital->count) {
-      Help(__LINE__, 0);
+      ReportHelp(0);
       SimError(SE_INTERNAL | SE_ABORT, "digital net out of sequence");
       return 1;
     }
@@ -461,22 +439,22 @@ long DataBytes(DigDevice* d) {
 int DigDevReadData(DigDevice* device) {
   auto* block = static_cast<DigDataBlock*>(DigAttach(device, kDigAttachData));
   const long allowed = DataBytes(device);
-  if (!Next()) {
-    Error(__LINE__, "No data found");
+  if (!NextInStatement()) {
+    ReportError(0, "No data found");
     return 1;
   }
-  const char* t = Tok();
+  const char* t = Token();
   const int radix = std::toupper(static_cast<unsigned char>(t[0]));
   int bitsPerChar = 0;
   if (radix == 'B') bitsPerChar = 1;
   else if (radix == 'O') bitsPerChar = 3;
   else if (radix == 'X') bitsPerChar = 4;
   else {
-    Error(__LINE__, "Data must start with B (binary), O (octal), or X (hex)");
+    ReportError(0, "Data must start with B (binary), O (octal), or X (hex)");
     return 1;
   }
   if (t[1] != '$') {
-    Error(__LINE__, "Data must be enclosed in '$'");
+    ReportError(0, "Data must be enclosed in '$'");
     return 1;
   }
   std::string chars = t + 2;
@@ -489,13 +467,13 @@ int DigDevReadData(DigDevice* device) {
       int value = 0;
       if (bitsPerChar == 1) {
         if (c != '0' && c != '1') {
-          Error(__LINE__, "Data must be 0 or 1");
+          ReportError(0, "Data must be 0 or 1");
           return 1;
         }
         value = c - '0';
       } else if (bitsPerChar == 3) {
         if (c < '0' || c > '7') {
-          Error(__LINE__, "Octal data must be 0-7");
+          ReportError(0, "Octal data must be 0-7");
           return 1;
         }
         value = c - '0';
@@ -504,33 +482,33 @@ int DigDevReadData(DigDevice* device) {
         if (u >= '0' && u <= '9') value = u - '0';
         else if (u >= 'A' && u <= 'F') value = u - 'A' + 10;
         else {
-          Error(__LINE__, "Hex data must be 0-9 or A-F");
+          ReportError(0, "Hex data must be 0-9 or A-F");
           return 1;
         }
       }
       if (pos + bitsPerChar > allowed) {
-        Error(__LINE__, "Too much data");
+        ReportError(0, "Too much data");
         return 1;
       }
       for (int b = bitsPerChar - 1; b >= 0; --b) block->bytes[pos++] = static_cast<std::uint8_t>((value >> b) & 1);
     }
     // The data goes on in the next token of the line.
-    if (!Next()) {
-      Error(__LINE__, "Expecting more data, must end with '$'");
+    if (!NextInStatement()) {
+      ReportError(0, "Expecting more data, must end with '$'");
       return 1;
     }
-    chars = Tok();
+    chars = Token();
   }
 }
 
 void DigDevReadPartIndex(DigDevice* device) {
-  if (!Next()) {
-    Missing(__LINE__, "part index");
+  if (!NextInStatement()) {
+    ReportMissing(0, "part index");
     return;
   }
   if (TokenToInt() != 0) return;
   if (gTok.intResult < 1 || gTok.intResult > kKavroDevices) {
-    Error(__LINE__, "Value must be from 1 to 20");
+    ReportError(0, "Value must be from 1 to 20");
     return;
   }
   device->flags |= kDigDevPartIndex;
@@ -545,20 +523,20 @@ FILE* ExpansionStream() { return g_job ? g_job->files[kJobSubcktFile].file : nul
 
 // Reads a power or ground node (prefixed) as an analog node reference.
 STEntry* ReadSupplyNode(const char* missingText) {
-  if (!Next()) {
-    Error(__LINE__, missingText);
+  if (!NextInStatement()) {
+    ReportError(0, missingText);
     return nullptr;
   }
   PrefixToken();
   STEntry* e = STAddEntry(gSymtab.analog, gSymtab.prefixedToken.c_str(), 0, 0, ST_FIND_OR_ADD);
-  if (!e) Error(__LINE__, missingText);
+  if (!e) ReportError(0, missingText);
   return e;
 }
 
 // A timing or I/O model name, prefixed, as a reference to a U model.
 STEntry* ReadModelRef(const char* missingText) {
-  if (!Next()) {
-    Error(__LINE__, missingText);
+  if (!NextInStatement()) {
+    ReportError(0, missingText);
     return nullptr;
   }
   PrefixToken();
@@ -576,29 +554,29 @@ DigDataBlock* NewDataBlock(long bytes, std::uint8_t fill) {
 
 // The trailing parameters of a line without a body. False after an error.
 bool ReadTrailingParams(DigDevice* d, DigLayoutGroup group) {
-  while (Next()) {
-    const char* t = Tok();
-    if (SameNoCase(t, "DATA") && HasData(group)) {
+  while (NextInStatement()) {
+    const char* t = Token();
+    if (SameKeyword(t, "DATA") && HasData(group)) {
       if (DigDevReadData(d) != 0) return false;
-    } else if (SameNoCase(t, "FILE") && HasData(group)) {
+    } else if (SameKeyword(t, "FILE") && HasData(group)) {
       char* text = nullptr;
       ExpRecord* expr = nullptr;
-      if (ReadTextOrExpr(&text, &expr) != 0) return Missing(__LINE__, "file name");
+      if (ReadTextOrExpr(&text, &expr) != 0) return ReportMissing(0, "file name");
       if (!text) return false;
       auto*& oldExpr = reinterpret_cast<ExpRecord*&>(DigAttach(d, kDigAttachFileExpr));
       oldExpr = ExpRelease(oldExpr);
       DigAttach(d, kDigAttachFileText) = text;
       oldExpr = expr;
-    } else if (SameNoCase(t, "MNTYMXDLY")) {
+    } else if (SameKeyword(t, "MNTYMXDLY")) {
       d->mntymxdlyExpr = ExpRelease(d->mntymxdlyExpr);
       if (!ReadFloatOrExpr(&d->mntymxdly, &d->mntymxdlyExpr)) return false;
-    } else if (SameNoCase(t, "IO_LEVEL")) {
+    } else if (SameKeyword(t, "IO_LEVEL")) {
       d->ioLevelExpr = ExpRelease(d->ioLevelExpr);
       if (!ReadFloatOrExpr(&d->ioLevel, &d->ioLevelExpr)) return false;
-    } else if (SameNoCase(t, "KAVRO")) {
+    } else if (SameKeyword(t, "KAVRO")) {
       DigDevReadPartIndex(d);  // an error there ends the statement, and so this loop
     } else {
-      return Error(__LINE__, "Unknown parameter");
+      return ReportError(0, "Unknown parameter");
     }
   }
   return true;
@@ -636,14 +614,14 @@ int DigDevRead(int mode, int* outNodeCount) {
   }
 
   // 2. The primitive type.
-  if (!Next()) {
-    Missing(__LINE__, "primitive type");
+  if (!NextInStatement()) {
+    ReportMissing(0, "primitive type");
     return 0;
   }
   if (copy) TokenWrite(0, expansion);
-  const int type = DigPrimLookup(Tok());
+  const int type = DigPrimLookup(Token());
   if (type == 0) {
-    Missing(__LINE__, "primitive type");
+    ReportMissing(0, "primitive type");
     return 0;
   }
   const DigPrimDesc& row = kDigPrimTable[type];
@@ -661,14 +639,14 @@ int DigDevRead(int mode, int* outNodeCount) {
   // 4. The size parameters.
   int params[3] = {0, 0, 0};
   for (int i = 0; i < row.paramCount; ++i) {
-    if (!Next()) {
-      Missing(__LINE__, "device parmeters");
+    if (!NextInStatement()) {
+      ReportMissing(0, "device parmeters");
       return type;
     }
     if (TokenToInt() != 0) return type;
     // A negative size has no meaning; it would only produce a nonsense layout.
     if (gTok.intResult < 0 || gTok.intResult > 0x7FFFFFFF) {
-      Error(__LINE__, "Invalid number");
+      ReportError(0, "Invalid number");
       return type;
     }
     params[i] = static_cast<int>(gTok.intResult);
@@ -681,7 +659,7 @@ int DigDevRead(int mode, int* outNodeCount) {
   if (const char* message = DigPrimLayout(type, params, &layout, &arg1, &arg2)) {
     char text[160];
     std::snprintf(text, sizeof text, message, arg1, arg2);
-    Error(__LINE__, text);
+    ReportError(0, text);
     return type;
   }
 
@@ -718,7 +696,7 @@ int DigDevRead(int mode, int* outNodeCount) {
     DigDataBlock* second = first && ram ? NewDataBlock(layout.dataBits, 0) : nullptr;
     if (!first || (ram && !second)) {
       MemFree(first);
-      Error(__LINE__, "Unable to allocate memory for data storage");
+      ReportError(0, "Unable to allocate memory for data storage");
       return type;
     }
     DigAttach(d, kDigAttachData) = first;

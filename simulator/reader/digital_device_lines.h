@@ -19,10 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 
-struct STEntry;          // symtab.h
-struct ExpRecord;        // encoded expression (encexp.h)
-struct ModelRec;         // model.h
-struct DeviceRec;        // spreadin.h
+struct STEntry;          // circuit/symbol_tables.h
+struct ExpRecord;        // encoded expression (reader/expression_encoder.h)
+struct ModelRec;         // reader/models.h
+struct DeviceRec;        // reader/device_lines.h
 struct DigEvent;         // digital engine: event record
 struct DigDriveRecord;   // digital engine: drive record of an I/O model
 struct DigChargeRecord;  // digital engine: charge record of a net
@@ -175,7 +175,7 @@ struct DigPrimDesc {
   DigLayoutGroup layout;
   const DigPinNameEntry* pinNames;  // null when the row has no list
 };
-// The 78 rows in type-code order (transcribed once; see spdigrd.cpp).
+// The 78 rows in type-code order (transcribed once; see reader/digital_device_lines.cpp).
 extern const DigPrimDesc kDigPrimTable[kDigPrimRows];
 // Row of a type code; row 0 for a code outside the table.
 const DigPrimDesc& DigPrimRow(int type);
@@ -245,6 +245,9 @@ struct DigOutPin : DigRing {  // kind 2
   DigEvent* pending1;         // engine
   DigEvent* pending2;         // engine
   DigDriveRecord* driveRecord;  // engine
+  // The engine's times of pins and nodes kept as floats (ticks): the event
+  // times computed from them, and so the digital tables and data files,
+  // follow from the rounded values.
   float loadDelayLH;          // engine: ticks
   float loadDelayHL;          // engine: ticks
   std::uint8_t flags;
@@ -255,7 +258,10 @@ struct DigBidirPin : DigRing {  // kind 4; pins paired first with second, third 
   DigNode* node;
   std::uint32_t* strengthLimits;  // engine
   void* message;                  // engine
-  float timing[2];                // engine
+  // engine: the charge currents this side drives into its partner (lower,
+  // upper bound), rounded to floats like the node times (see DigOutPin); the
+  // partner's wake-up test reads them back.
+  float timing[2];
   std::uint8_t switchState;       // engine
 };
 
@@ -277,8 +283,8 @@ struct DigNode : DigRing {    // kind 3; ring: node, inputs, drivers
   double lastChange;          // engine: ticks
   std::uint8_t previousLevel;     // engine
   std::uint8_t levelAtTickStart;  // engine
-  float sinceChange;          // engine
-  float lastWidth;            // engine
+  float sinceChange;          // engine: ticks, a float (see DigOutPin)
+  float lastWidth;            // engine: ticks, a float (see DigOutPin)
   void* message;              // engine (owned)
   void* previousMessage;      // engine (owned)
   // Per-node block: the engine's charge record (MemAlloc'd); DigReaderFree
@@ -320,6 +326,8 @@ struct DigDevice {
   std::uint8_t workCount;
   std::uint8_t partIndex;   // KAVRO part index 1..20 (flag kDigDevPartIndex)
   std::int8_t delaySelect;  // engine: 0 min, 1 typ, 2 max, 3 worst case
+  // MNTYMXDLY and IO_LEVEL are read as floats (ReadFloatOrExpr), like the
+  // parameters of the device's models.
   float mntymxdly;          // MNTYMXDLY value
   ExpRecord* mntymxdlyExpr; // null when a plain number was given
   float ioLevel;            // IO_LEVEL value

@@ -21,6 +21,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ struct DigIfaceState {
   std::vector<const DigRing*> pinsReported;  // N/O records already reported (they stay on the node)
 };
 DigIfaceState gIface;
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 const char* Num(double v) { return NumToText(v, 2, 4); }
 
@@ -143,7 +142,7 @@ const char* DigitalName(const DigNode* node) {
 std::string PinNameOf(DigDevice* d, int position) {
   char buf[160];
   if (d->type >= kDigPrimRows) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unknown primtive type %d device %s", d->type, DevName(d));
     return "???";
   }
@@ -204,7 +203,7 @@ bool MovePin(DigRing* pin, const std::string& name) {
   long number = 0;
   DigNodeNew(&number);
   if (!e || e->number != number) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_INTERNAL | SE_ABORT, "digital net out of sequence");
     return false;
   }
@@ -317,7 +316,7 @@ int DigIfaceNode(STEntry* analog, STEntry* digital, FILE* out) {
       gIface.pinsReported.push_back(pin);
       const auto* iface = static_cast<const DeviceRec*>(DigAttach(d, kDigAttachInterface));
       const char* name = iface && iface->name ? iface->name : DevName(d);
-      Help(__LINE__);
+      ReportHelp();
       if (d->type == kDigPrimAtoD)
         SimError(0, "Analog node (%s) not allowed on digital pin of O device (%s)", n, name);
       else
@@ -389,7 +388,7 @@ int DigBtgReplace(STEntry* analog, STEntry* digital, FILE* out) {
         std::fprintf(out, "*   Changing connection to %s to ground node %s\n", nodes[i].c_str(), ground);
         nodes[i] = ground;
       } else if (NamesEqualNoCase(nodes[i].c_str(), "$D_X") || NamesEqualNoCase(nodes[i].c_str(), "$D_NC")) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, "Transfer gate %s must be converted to analog but is connected to\n\t\tspecial digital node %s",
                  DevName(d), nodes[i].c_str());
         special = true;
@@ -433,7 +432,7 @@ int DigIfacePass(int btg) {
       for (long r : gIface.supplyReported) seen = seen || r == analog->number;
       if (seen) continue;
       gIface.supplyReported.push_back(analog->number);
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "Digital node %s may not be connected to an analog device", e->name);
       continue;
     }
@@ -456,7 +455,7 @@ int DigIfacePass(int btg) {
   if (written > 0 || !gIface.power.empty()) {
     if (!btg) {
       if (gIface.power.empty()) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_ABORT, "No power supplies specified in IO models");
         return 0;
       }

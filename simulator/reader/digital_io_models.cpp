@@ -19,6 +19,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ struct DioState {
 };
 DioState gDio;
 
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
-
 const char* ModelName(const ModelRec* m) { return m && m->symbol && m->symbol->name ? m->symbol->name : ""; }
-
-bool SameChar(unsigned char a, unsigned char b) { return (a | 0xA0) == (b | 0xA0); }
 
 DioModelInfo* InfoFor(ModelRec* model) {
   if (DioModelInfo* i = DioInfo(model)) return i;
@@ -136,7 +133,7 @@ int ReadWordHeader(FILE* file, const char* path) {
   bool first = true;
   for (;;) {
     if (!ReadLine(file, line)) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "End of file reading DINPUT signal name data from file %s", path);
       return 1;
     }
@@ -166,7 +163,7 @@ int ReadWordHeader(FILE* file, const char* path) {
 // Formats 1, 4 and 5: signal names written downwards in columns.
 int DinputReadColumnHeader(FILE* file, const char* path, int format) {
   auto eof = [path]() {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "End of file or I/O Error reading DINPUT signal name data from file %s", path);
     return 1;
   };
@@ -239,7 +236,7 @@ int DinputReadColumnHeader(FILE* file, const char* path, int format) {
 }
 
 void SameFileMismatch(const char* kind, const ModelRec* a, const ModelRec* b, const char* what) {
-  Help(__LINE__);
+  ReportHelp();
   SimError(0, "%s models %s and %s use the same file but do not have the same %s", kind, ModelName(a), ModelName(b),
            what);
 }
@@ -254,11 +251,11 @@ int NetCheck(ModelRec* model, int letter, const char* noNet, const char* netGive
     const DigitalInterfaceFields* f = Fields(d, letter);
     const bool net = f->digitalNet != nullptr || f->digitalNetName != nullptr;
     if (info->mode == kDioModeSimulator && !net) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, noNet, d->name, ModelName(model));
       ++errors;
     } else if (info->mode != kDioModeSimulator && net) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, netGiven, d->name, ModelName(model));
       ++errors;
     }
@@ -267,19 +264,6 @@ int NetCheck(ModelRec* model, int letter, const char* noNet, const char* netGive
 }
 
 }  // namespace
-
-int MatchKeyword(const char* keyword, const char* text) {
-  std::size_t i = 0;
-  for (; keyword[i]; ++i)
-    if (!text[i] || !SameChar(static_cast<unsigned char>(keyword[i]), static_cast<unsigned char>(text[i]))) return 1;
-  return static_cast<unsigned char>(text[i]);
-}
-
-int MatchKeywordPrefix(const char* keyword, const char* text) {
-  for (std::size_t i = 0; keyword[i]; ++i)
-    if (!text[i] || !SameChar(static_cast<unsigned char>(keyword[i]), static_cast<unsigned char>(text[i]))) return 1;
-  return 0;
-}
 
 DioModelInfo* DioInfo(const ModelRec* model) {
   if (!model) return nullptr;
@@ -300,14 +284,14 @@ bool CheckDinput(ModelRec* model) {
     if (!*Text(model, base)) continue;
     const double tsw = Value(model, base + 1), rlo = Value(model, base + 2), rhi = Value(model, base + 3);
     if (rlo <= 0 || rhi <= 0) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "S%dRLO or S%dRHI less than or equal to zero for DINPUT model %s", n, n, ModelName(model));
     } else if (rlo > 1 / gOptions.gmin || rhi > 1 / gOptions.gmin) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "S%dRLO or S%dRHI greater than 1/GMIN for DINPUT model %s", n, n, ModelName(model));
     }
     if (tsw <= 0) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "S%dTSW less than or equal to zero for model %s", n, ModelName(model));
     }
     minTsw = defined == 0 ? tsw : std::min(minTsw, tsw);
@@ -315,7 +299,7 @@ bool CheckDinput(ModelRec* model) {
   }
   info->minSwitchTime = minTsw;
   if (defined < 2) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Less than two states defined for DINPUT model %s", ModelName(model));
   }
   if (!*Text(model, kDinFILE)) SetText(model, kDinFILE, "DSO_DTOA");
@@ -351,12 +335,12 @@ bool CheckDinput(ModelRec* model) {
   info->format = format;
   info->file = SimFileOpen(file, "rb");
   if (!info->file) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unable to open %s for DINPUT model %s", file, ModelName(model));
     return false;
   }
   if (format < 1 || format > 5) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Format is not between %d and %d for DINPUT model %s", 1, 5, ModelName(model));
   }
   return true;
@@ -368,7 +352,7 @@ bool CheckDoutput(ModelRec* model) {
   float& timescale = model->cells[kDoutTIMESCALE].value;
   timescale = std::floor(timescale + 0.5f);
   if (timescale < 1) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "TIMESCALE less than 1 for DOUTPUT model %s", ModelName(model));
   }
   int defined = 0;
@@ -377,12 +361,12 @@ bool CheckDoutput(ModelRec* model) {
     if (!*Text(model, base)) continue;
     ++defined;
     if (Value(model, base + 1) <= Value(model, base + 2)) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "S%dVHI less than or equal to S%dVLO for DOUTPUT model %s", n, n, ModelName(model));
     }
   }
   if (defined == 0) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "No states defined for DOUTPUT model %s", ModelName(model));
   }
   if (!*Text(model, kDoutFILE)) SetText(model, kDoutFILE, "DSO_ATOD");
@@ -422,19 +406,19 @@ bool CheckDoutput(ModelRec* model) {
   info->mode = kDioModeFile;
   if (ModelValueNotGiven(step)) step = 1e-9f;
   if (step <= 0) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "TIMESTEP less than or equal to zero for DOUTPUT model %s", ModelName(model));
   }
   info->timeStep = Round4(step);
   info->format = format;
   info->file = SimFileOpen(file, "wb");
   if (!info->file) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Unable to open file %s for DOUTPUT model %s", file, ModelName(model));
     return false;
   }
   if (format < 1 || format > 5) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(0, "Format is not between %d and %d for DOUTPUT model %s", 1, 5, ModelName(model));
   }
   if (format >= 3 && format <= 5) model->cells[kDoutCHGONLY].value = 1;

@@ -1,5 +1,4 @@
-// Digital interface models and their files (module DIOCHK), and the two
-// keyword comparisons every reader of the circuit file uses.
+// Digital interface models and their files (module DIOCHK).
 //
 // DINPUT models feed N devices from a file (or the digital simulator) and
 // DOUTPUT models write O devices' states to a file (or hand them to the
@@ -14,14 +13,7 @@
 struct ModelRec;
 struct DeviceRec;
 
-// 0 when text equals keyword; otherwise the character of text that follows
-// the whole keyword, or 1 at the first difference. Characters are equal when
-// they differ only in the bits 0x20 and 0x80 (letters ignore case).
-int MatchKeyword(const char* keyword, const char* text);
-// 0 when text begins with keyword (same comparison), 1 otherwise.
-int MatchKeywordPrefix(const char* keyword, const char* text);
-
-// Cells of the DINPUT and DOUTPUT parameter tables (digchk.cpp builds them).
+// Cells of the DINPUT and DOUTPUT parameter tables (reader/digital_model_checks.cpp builds them).
 inline constexpr int kDioStates = 20;  // states 0..19
 enum : int {
   kDinFILE = 0, kDinFORMAT, kDinTIMESTEP, kDinCLO, kDinCHI, kDinState0,  // then NAME TSW RLO RHI per state

@@ -16,6 +16,7 @@
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void BuildTables() {
       for (const char* extra : {"OFFSET", "COMPOFFSET", "INSCALE", "OUTSCALE"}) s.Add(extra, 0.0f);
   }
   {
-    TableStore& s = tables.stores.emplace_back();  // UIO, in the cell order of digchk.h
+    TableStore& s = tables.stores.emplace_back();  // UIO, in the cell order of reader/digital_model_checks.h
     s.Add("INLD", 0.0f);
     s.Add("INR", 30000.0f);
     s.Add("TSTOREMN", 0.001f);
@@ -178,8 +179,6 @@ const char* ModelName(const ModelRec* m) { return m && m->symbol && m->symbol->n
 
 bool Given(float v) { return !ModelValueNotGiven(v); }
 
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
-
 // Numbers in the check messages.
 const char* Num(double v) { return NumToText(v, 2, 4); }
 
@@ -209,7 +208,7 @@ const char* TypeWord(int kind) {
 void DigchkUioDevices(const ModelRec* model) {
   ForEachDigDevice([model](DigDevice* d) {
     if (DigPrimRow(d->type).timingModelType > 0 && RefModel(d->timingModelRef) == model) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "Device %s uses the UIO type model %s as a timing model", DevName(d), ModelName(model));
     }
   });
@@ -221,12 +220,12 @@ void DigchkTimingDevices(const ModelRec* model) {
   ForEachDigDevice([model](DigDevice* d) {
     const int needed = DigPrimRow(d->type).timingModelType;
     if (needed > 0 && RefModel(d->timingModelRef) == model && needed != model->polarity) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "Device %s must have a model of type %s\n", DevName(d), TypeWord(needed));
       ToOutFile("but model %s is type %s.\n", ModelName(model), model->type ? model->type->word : "Unknown");
     }
     if (RefModel(d->ioModelRef) == model) {
-      Help(__LINE__);
+      ReportHelp();
       SimError(0, "Device %s uses timing model %s as an IO model", DevName(d), ModelName(model));
     }
   });
@@ -252,7 +251,7 @@ void CheckTimingModel(ModelRec* model) {
   const ModelTypeDesc* type = model->type;
   const TimingTypeDesc* timing = type ? TimingTypeOf(type->polarity) : nullptr;
   if (!type || type->letter != 'U' || !type->params || !timing) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_INTERNAL, "Digchk: Unable to find associate");
     return;
   }
@@ -268,7 +267,7 @@ void CheckTimingModel(ModelRec* model) {
         missing = true;
       } else if (v < 0.0f) {
         const char* name = GetParamName(&t[k], model, type);
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING,
                  "Model %s parameter %s value %s must be at least 0.0.\n           Changing value to 0.0.",
                  ModelName(model), name ? name : "", Num(v));
@@ -286,14 +285,14 @@ void CheckTimingModel(ModelRec* model) {
       const double v = t[k].value;
       if (type->polarity == kKindUdac && v < udacLimit) {
         const char* name = GetParamName(&t[k], model, type);
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, "Model %s parameter %s value %s must be greater than\n", ModelName(model), name ? name : "",
                  Num(v));
         ToOutFile("<final transient time>/(1e13 * RELTOL), which is now %s\n", Num(udacLimit));
       }
       if (v * gOptions.digfreq > 1e15) {
         const char* name = GetParamName(&t[k], model, type);
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, "Model %s parameter %s value %s is too large.\n         It must be less than %s digital cycles.",
                  ModelName(model), name ? name : "", Num(v), Num(1e15));
       }
@@ -386,7 +385,7 @@ const char* GetParamName(const ModelCell* cell, const ModelRec* model, const Mod
         return n[0] == '*' ? n + 1 : n;
       }
   }
-  Help(__LINE__);
+  ReportHelp();
   SimError(SE_INTERNAL, "GetParamName: Unable to get parameter name for %s", ModelName(model));
   return nullptr;
 }

@@ -4,7 +4,7 @@
 // StimCmd records; values are turned into runs of drive codes (one word per
 // node) with the device's radix format. `.STIMULUS` and `.STMLIB` only record
 // where a definition or a library is; the definition's text is read when a
-// source or a STIM device refers to it (spreadiv.cpp positions the reader).
+// source or a STIM device refers to it (reader/source_lines.cpp positions the reader).
 
 #include "simulator/reader/digital_stimuli.h"
 
@@ -26,10 +26,10 @@
 #include "simulator/util/memory.h"
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/source_lines.h"
-#include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/file_path.h"
+#include "simulator/reader/statement_reading.h"
 
 StimState gStim;
 
@@ -41,25 +41,9 @@ namespace {
 constexpr int kStimParamWords = 7;
 constexpr int kFstimParamWords = 3;
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-int Error(int line, const char* message) {
-  Help(line, 0);
-  ReadinError(message);
-  return 0;
-}
-int Missing(int line, const char* what) {
-  Help(line, 0);
-  ReadinErrorMissing(what);
-  return 0;
-}
-
-const char* Tok() { return gTok.token ? gTok.token : ""; }
-bool Next() { return NextToken() == kStmtInside; }
 void HandBack() { gTok.state = kStmtRepeat; }
 
-// Keywords and names compare as the whole reader compares them.
-bool SameNoCase(const char* a, const char* b) { return a && b && MatchKeyword(b, a) == 0; }
-bool TokIs(const char* word) { return SameNoCase(Tok(), word); }
+bool TokIs(const char* word) { return SameKeyword(Token(), word); }
 
 FILE* ExpansionFile() { return g_job ? g_job->files[kJobSubcktFile].file : nullptr; }
 void WriteToken() { TokenWrite(0, ExpansionFile()); }
@@ -118,7 +102,7 @@ StimCmd* MatchingRepeat(StimParams* p) {
 
 StimCmd* FindLabel(StimParams* p, const char* name) {
   for (StimCmd* c = p->head; c; c = c->next)
-    if (c->kind == kStimLabel && c->name && SameNoCase(c->name, name)) return c;
+    if (c->kind == kStimLabel && c->name && SameKeyword(c->name, name)) return c;
   return nullptr;
 }
 
@@ -126,15 +110,15 @@ int ReadCommands(ProgramCtx& c, bool wholeFile);
 
 // FILE name: the commands go on from a transition file.
 int ReadTransitionFile(ProgramCtx& c) {
-  if (!Next()) return Missing(__LINE__, "file name");
-  std::string name = Tok();
+  if (!NextTokenInside()) return ReportMissing(0, "file name");
+  std::string name = Token();
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  if (c.fileDepth >= kIncludeDepthLimit) return Error(__LINE__, "Nesting level exceeded");
+  if (c.fileDepth >= kIncludeDepthLimit) return ReportError(0, "Nesting level exceeded");
   FILE* f = SimFileOpen(name.c_str(), "rb");
   if (!f) {
     char text[400];
     std::snprintf(text, sizeof text, "Unable to open file %s", name.c_str());
-    return Error(__LINE__, text);
+    return ReportError(0, text);
   }
   RunFileSlot& cur = g_job->files[kJobCircuitFile];
   const std::string savedPath = cur.path;
@@ -163,13 +147,13 @@ int ReadTransitionFile(ProgramCtx& c) {
   gTok.lineCount = savedLines;
   if (!cur.file || std::fseek(cur.file, savedOffset, SEEK_SET) != 0) {
     gTok.state = kStmtEndOfInput;
-    return Error(__LINE__, "Unable to re-open input file");
+    return ReportError(0, "Unable to re-open input file");
   }
   if (!ok) {
     char text[400];
     std::snprintf(text, sizeof text, "can't read transition records from file %s", name.c_str());
     gTok.state = kStmtEnded;
-    return Error(__LINE__, text);
+    return ReportError(0, text);
   }
   AppendCmd(c.p, kStimFileEnd)->time = c.lastTime;
   ToOutFile("* ---End-of-File, %s---\n", name.c_str());
@@ -183,18 +167,18 @@ int ReadTransitionFile(ProgramCtx& c) {
 }
 
 int ReadRepeat(ProgramCtx& c) {
-  if (!Next()) return Error(__LINE__, "REPEAT missing FOR or FOREVER\n");
+  if (!NextTokenInside()) return ReportError(0, "REPEAT missing FOR or FOREVER\n");
   int count = 0;
   if (TokIs("FOREVER")) {
     count = -1;
   } else {
     if (TokIs("FOR")) {
-      if (!Next()) return Error(__LINE__, "FOR missing count value\n");
+      if (!NextTokenInside()) return ReportError(0, "FOR missing count value\n");
     }
-    if (gTok.tokenClass != kClassNumber) return Error(__LINE__, "bad REPEAT value\n");
-    if (TokenIsInt() != 0) return Missing(__LINE__, " repeat count");
+    if (gTok.tokenClass != kClassNumber) return ReportError(0, "bad REPEAT value\n");
+    if (TokenIsInt() != 0) return ReportMissing(0, " repeat count");
     count = static_cast<int>(gTok.intResult);
-    if (Next() && !TokIs("TIMES")) HandBack();
+    if (NextTokenInside() && !TokIs("TIMES")) HandBack();
   }
   StimCmd* r = AppendCmd(c.p, kStimRepeat);
   r->count = count;
@@ -206,7 +190,7 @@ int ReadRepeat(ProgramCtx& c) {
 
 int ReadEndRepeat(ProgramCtx& c) {
   StimCmd* r = MatchingRepeat(c.p);
-  if (!r) return Error(__LINE__, "ENDREPEAT/REPEAT Mismatch");
+  if (!r) return ReportError(0, "ENDREPEAT/REPEAT Mismatch");
   StimCmd* e = AppendCmd(c.p, kStimEndRepeat);
   e->target = r;
   e->time = c.lastTime;
@@ -218,10 +202,10 @@ int ReadEndRepeat(ProgramCtx& c) {
 int ReadTime(ProgramCtx& c, double* time, std::uint8_t* flags, bool* skipOrder) {
   *flags = 0;
   *skipOrder = false;
-  std::string t = Tok();
+  std::string t = Token();
   if (t == "+") {
-    if (!Next()) return Error(__LINE__, "Expecting time value");
-    t = Tok();
+    if (!NextTokenInside()) return ReportError(0, "Expecting time value");
+    t = Token();
     *flags |= kStimTimeRelative;
   } else if (!t.empty() && t[0] == '+') {
     *flags |= kStimTimeRelative;
@@ -235,14 +219,14 @@ int ReadTime(ProgramCtx& c, double* time, std::uint8_t* flags, bool* skipOrder) 
   }
   double v = 0;
   if (t.empty() || !ParseNumber(t.c_str(), &v)) {
-    Error(__LINE__, "Invalid number");
+    ReportError(0, "Invalid number");
     return 0;
   }
   if (cycles) {
     if (c.p->timestepExpr) {
       *skipOrder = true;  // the cycle length is known only at run time
     } else if (c.p->timestep <= 0) {
-      if (v > 0) return Error(__LINE__, "TIMESTEP not specified");
+      if (v > 0) return ReportError(0, "TIMESTEP not specified");
     } else {
       v *= c.p->timestep;
     }
@@ -252,31 +236,31 @@ int ReadTime(ProgramCtx& c, double* time, std::uint8_t* flags, bool* skipOrder) 
 }
 
 int ReadGoto(ProgramCtx& c, double time, std::uint8_t flags) {
-  if (!Next()) return Error(__LINE__, "Missing goto label");
-  StimCmd* label = FindLabel(c.p, Tok());
-  if (!label) return Error(__LINE__, "Invalid goto label");
-  if (c.openRepeats > 0) return Error(__LINE__, "GOTO invalid in REPEAT loop\n");
-  char* name = StrPoolDup(Tok());
-  if (!Next()) return Missing(__LINE__, "n times");
+  if (!NextTokenInside()) return ReportError(0, "Missing goto label");
+  StimCmd* label = FindLabel(c.p, Token());
+  if (!label) return ReportError(0, "Invalid goto label");
+  if (c.openRepeats > 0) return ReportError(0, "GOTO invalid in REPEAT loop\n");
+  char* name = StrPoolDup(Token());
+  if (!NextTokenInside()) return ReportMissing(0, "n times");
   int kind = 0;
   int count = 0;
   DriveCode* value = nullptr;
   if (gTok.tokenClass == kClassNumber) {
     if (TokenToInt() != 0) return 0;
     count = static_cast<int>(gTok.intResult);
-    if (!Next() || !TokIs("TIMES")) return Error(__LINE__, "Expecting TIMES");
+    if (!NextTokenInside() || !TokIs("TIMES")) return ReportError(0, "Expecting TIMES");
     kind = kStimGotoTimes;
   } else {
-    if (!TokIs("UNTIL")) return Error(__LINE__, "Expecting UNTIL");
-    if (!Next()) return Error(__LINE__, "Missing comparison type");
+    if (!TokIs("UNTIL")) return ReportError(0, "Expecting UNTIL");
+    if (!NextTokenInside()) return ReportError(0, "Missing comparison type");
     if (TokIs("GT")) kind = kStimGotoGT;
     else if (TokIs("GE")) kind = kStimGotoGE;
     else if (TokIs("LT")) kind = kStimGotoLT;
     else if (TokIs("LE")) kind = kStimGotoLE;
-    else return Error(__LINE__, "Bad comparison type");
-    if (!Next()) return Error(__LINE__, "Missing comparison value");
-    value = ValueRun(c, Tok(), 0);
-    if (!value) return Error(__LINE__, "Bad comparison value");
+    else return ReportError(0, "Bad comparison type");
+    if (!NextTokenInside()) return ReportError(0, "Missing comparison value");
+    value = ValueRun(c, Token(), 0);
+    if (!value) return ReportError(0, "Bad comparison value");
   }
   StimCmd* g = AppendCmd(c.p, kind);
   g->target = label;
@@ -290,11 +274,11 @@ int ReadGoto(ProgramCtx& c, double time, std::uint8_t flags) {
 }
 
 int ReadIncrDecr(ProgramCtx& c, int kind, double time, std::uint8_t flags) {
-  if (!Next()) return Missing(__LINE__, " BY value");
-  if (!TokIs("BY")) return Missing(__LINE__, " BY");
-  if (!Next()) return Missing(__LINE__, " value");
-  DriveCode* value = ValueRun(c, Tok(), 0);
-  if (!value) return Error(__LINE__, kind == kStimIncr ? " bad INCR value" : " bad DECR value");
+  if (!NextTokenInside()) return ReportMissing(0, " BY value");
+  if (!TokIs("BY")) return ReportMissing(0, " BY");
+  if (!NextTokenInside()) return ReportMissing(0, " value");
+  DriveCode* value = ValueRun(c, Token(), 0);
+  if (!value) return ReportError(0, kind == kStimIncr ? " bad INCR value" : " bad DECR value");
   StimCmd* r = AppendCmd(c.p, kind);
   r->value = value;
   r->time = time;
@@ -308,16 +292,16 @@ int ReadTimedCommand(ProgramCtx& c) {
   bool skipOrder = false;
   if (!ReadTime(c, &time, &flags, &skipOrder)) return 0;
   if (!skipOrder && !c.afterGoto && c.p->tail && time < c.lastTime)
-    return Error(__LINE__, "Transitions must be in ascending time order ");
-  if (!Next()) return Error(__LINE__, "expecting <value>, GOTO, INCR, or DECR");
+    return ReportError(0, "Transitions must be in ascending time order ");
+  if (!NextTokenInside()) return ReportError(0, "expecting <value>, GOTO, INCR, or DECR");
   int ok = 0;
   const bool isGoto = TokIs("GOTO");
   if (isGoto) ok = ReadGoto(c, time, flags);
   else if (TokIs("INCR")) ok = ReadIncrDecr(c, kStimIncr, time, flags);
   else if (TokIs("DECR")) ok = ReadIncrDecr(c, kStimDecr, time, flags);
   else {
-    DriveCode* value = ValueRun(c, Tok(), 0);
-    if (!value) return Error(__LINE__, "Bad state value(s)");
+    DriveCode* value = ValueRun(c, Token(), 0);
+    if (!value) return ReportError(0, "Bad state value(s)");
     StimCmd* v = AppendCmd(c.p, kStimValue);
     v->value = value;
     v->time = time;
@@ -341,10 +325,10 @@ int ReadCommands(ProgramCtx& c, bool wholeFile) {
       return 1;
     }
     if (TokIs("LABEL")) {
-      if (!Next()) return Error(__LINE__, "LABEL missing argument\n");
-      if (c.openRepeats > 0) return Error(__LINE__, "LABEL invalid in REPEAT loop\n");
+      if (!NextTokenInside()) return ReportError(0, "LABEL missing argument\n");
+      if (c.openRepeats > 0) return ReportError(0, "LABEL invalid in REPEAT loop\n");
       StimCmd* l = AppendCmd(c.p, kStimLabel);
-      l->name = StrPoolDup(Tok());
+      l->name = StrPoolDup(Token());
       l->time = c.lastTime;
     } else if (TokIs("FILE")) {
       if (!ReadTransitionFile(c)) return 0;
@@ -353,18 +337,18 @@ int ReadCommands(ProgramCtx& c, bool wholeFile) {
     } else if (TokIs("ENDREPEAT")) {
       if (!ReadEndRepeat(c)) return 0;
     } else if (TokIs("GOTO")) {
-      return Error(__LINE__, "GOTO must have time specification");
+      return ReportError(0, "GOTO must have time specification");
     } else if (TokIs("INCR")) {
-      return Error(__LINE__, "INCR must have time specification");
+      return ReportError(0, "INCR must have time specification");
     } else if (TokIs("DECR")) {
-      return Error(__LINE__, "DECR must have time specification");
+      return ReportError(0, "DECR must have time specification");
     } else if (gTok.tokenClass == kClassNumber) {
       if (!ReadTimedCommand(c)) return 0;
     } else {
       gTok.noSkip = 1;
-      Error(__LINE__, "Invalid number");
+      ReportError(0, "Invalid number");
       gTok.noSkip = 0;
-      return Error(__LINE__, "Expecting LABEL, FILE, REPEAT or <time>");
+      return ReportError(0, "Expecting LABEL, FILE, REPEAT or <time>");
     }
   }
 }
@@ -372,14 +356,14 @@ int ReadCommands(ProgramCtx& c, bool wholeFile) {
 // TIMESTEP and IO_LEVEL before the commands. instance: reading a .STIMULUS
 // body for that device. 0 after a report.
 int ReadParams(DigDevice* dev, StimParams* p, bool instance) {
-  while (Next()) {
+  while (NextTokenInside()) {
     if (gTok.tokenClass == kClassNumber || TokIs("LABEL") || TokIs("FILE")) {
       HandBack();
       return 1;
     }
     const bool timestep = TokIs("TIMESTEP");
-    if (!timestep && !TokIs("IO_LEVEL")) return Error(__LINE__, "unknown parameter");
-    if (!timestep && instance) return Error(__LINE__, "IO_LEVEL must appear in .STIMULUS \"instance\".");
+    if (!timestep && !TokIs("IO_LEVEL")) return ReportError(0, "unknown parameter");
+    if (!timestep && instance) return ReportError(0, "IO_LEVEL must appear in .STIMULUS \"instance\".");
     float value = 0;
     ExpRecord* expr = nullptr;
     if (!ReadFloatOrExpr(&value, &expr)) return 0;
@@ -389,10 +373,10 @@ int ReadParams(DigDevice* dev, StimParams* p, bool instance) {
       dev->ioLevelExpr = expr;
       continue;
     }
-    if (!expr && value <= 0) return Error(__LINE__, "TIMESTEP must be greater than zero");
+    if (!expr && value <= 0) return ReportError(0, "TIMESTEP must be greater than zero");
     if (instance && (p->timestep != -1.0f || p->timestepExpr)) {
       if (expr || value != p->timestep) {
-        Help(__LINE__, 0);
+        ReportHelp(0);
         ReadinWarning("TIMESTEP on STIM instance overrides .STIMULUS spec");
       }
       ExpRelease(expr);
@@ -408,16 +392,16 @@ int ReadParams(DigDevice* dev, StimParams* p, bool instance) {
 // Width, format and program of a device (or of a definition for an
 // instance); the token reader stands before the width.
 int ReadWidth(int* width) {
-  if (!Next()) return Error(__LINE__, "Bad or missing parameter");
+  if (!NextTokenInside()) return ReportError(0, "Bad or missing parameter");
   if (TokenToInt() != 0) return 0;
   const long w = gTok.intResult;
   if (w > kStimMaxWidth) {
     char text[160];
     std::snprintf(text, sizeof text, "number of nodes, %d, exceeds maximum of %d for this primitive",
                   static_cast<int>(w), kStimMaxWidth);
-    return Error(__LINE__, text);
+    return ReportError(0, text);
   }
-  if (w <= 0) return Error(__LINE__, "number of nodes must be greater than zero");
+  if (w <= 0) return ReportError(0, "number of nodes must be greater than zero");
   *width = static_cast<int>(w);
   return 1;
 }
@@ -427,11 +411,11 @@ int CheckFormat(const char* format, int width) {
   int sum = 0;
   for (const char* f = format; *f; ++f) {
     const int n = DigitNodes(*f);
-    if (!n) return Error(__LINE__, "Bad radix spec");
+    if (!n) return ReportError(0, "Bad radix spec");
     sum += n;
   }
-  if (!*format) return Error(__LINE__, "Bad radix spec");
-  if (sum != width) return Error(__LINE__, "Radix values do not equal width");
+  if (!*format) return ReportError(0, "Bad radix spec");
+  if (sum != width) return ReportError(0, "Radix values do not equal width");
   return 1;
 }
 
@@ -459,12 +443,12 @@ STEntry* NodeRef() {
 
 // Power, ground, nodes and I/O model of a STIM or FSTIM line.
 int ReadSupplyNodesModel(DigDevice* dev) {
-  if (!Next()) return Missing(__LINE__, "digital power supply node");
+  if (!NextTokenInside()) return ReportMissing(0, "digital power supply node");
   dev->powerNode = NodeRef();
-  if (!Next()) return Missing(__LINE__, "digital ground node");
+  if (!NextTokenInside()) return ReportMissing(0, "digital ground node");
   dev->groundNode = NodeRef();
   if (DigDevReadNodes(dev) != 0) return 0;
-  if (!Next()) return Missing(__LINE__, "IO model");
+  if (!NextTokenInside()) return ReportMissing(0, "IO model");
   PrefixToken();
   dev->ioModelRef = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED, 'U',
                                ST_FIND_OR_ADD);
@@ -491,7 +475,7 @@ DigDevice* NewDevice(int type, STEntry* nameEntry, int width, int paramWords) {
 
 int StimValueEncode(const char* value, const char* format, int width, DriveCode* out, int report) {
   auto fail = [&]() {
-    if (report) Error(__LINE__, "Invalid value");
+    if (report) ReportError(0, "Invalid value");
     return 1;
   };
   if (!value || !format) return fail();
@@ -545,14 +529,6 @@ int FstimSubstTexts() {
   return 0;
 }
 
-namespace {
-// The text substitution reaches the FSTIM records through its hook, in
-// place before any circuit is read.
-struct FstimHookAtStart {
-  FstimHookAtStart() { gSubstFstimTextsHook = FstimSubstTexts; }
-} gFstimHookAtStart;
-}  // namespace
-
 void StimCmdUnlink(StimCmd* cmd) {
   if (!cmd) return;
   if (cmd->prev) cmd->prev->next = cmd->next;
@@ -579,7 +555,7 @@ void DeleteStimBlk(StimBlock* block) {
     MemFree(b);
     return;
   }
-  Help(__LINE__, 0);
+  ReportHelp(0);
   SimError(0x005, "DeleteStimBlk failed");
 }
 
@@ -618,7 +594,7 @@ void StimReaderFree() {
 
 DigDevice* StimRead(int type, int mode, int* outNodes, STEntry* nameEntry, DigDevice* instance) {
   if (instance && mode != 0) {
-    Help(__LINE__, 0);
+    ReportHelp(0);
     ReadinError("Internal Error in STIM readin");
     return nullptr;
   }
@@ -626,8 +602,8 @@ DigDevice* StimRead(int type, int mode, int* outNodes, STEntry* nameEntry, DigDe
   if (!ReadWidth(&width)) return nullptr;
   if (outNodes) *outNodes = width + 2;
   if (mode == 1) WriteToken();
-  if (!Next()) {
-    Error(__LINE__, "Bad or missing parameter");
+  if (!NextTokenInside()) {
+    ReportError(0, "Bad or missing parameter");
     return nullptr;
   }
   if (mode == 1) {
@@ -639,32 +615,32 @@ DigDevice* StimRead(int type, int mode, int* outNodes, STEntry* nameEntry, DigDe
       char text[160];
       std::snprintf(text, sizeof text, "STIM instance width (%d) mismatches .STIMULUS definition (%d).",
                     static_cast<int>(instance->outCount), width);
-      Error(__LINE__, text);
+      ReportError(0, text);
       return nullptr;
     }
     StimParams* p = StimParamsOf(instance);
-    p->format = StrPoolDup(Tok());
+    p->format = StrPoolDup(Token());
     return ReadProgram(instance, p, width, true) ? instance : nullptr;
   }
   DigDevice* dev = NewDevice(type, nameEntry, width, kStimParamWords);
   StimParams* p = StimParamsOf(dev);
-  p->format = StrPoolDup(Tok());
+  p->format = StrPoolDup(Token());
   p->timestep = -1.0f;
   if (!ReadSupplyNodesModel(dev)) return dev;
-  if (Next()) {
+  if (NextTokenInside()) {
     if (TokIs("STIMULUS")) {
-      if (!Next()) {
-        Missing(__LINE__, "stimulus name");
+      if (!NextTokenInside()) {
+        ReportMissing(0, "stimulus name");
         return dev;
       }
       PrefixToken();
       dev->engineWord = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED,
                                    kStimulusRefClass, ST_FIND_OR_ADD);
       if (std::strcmp(p->format, "0") != 0) {
-        Error(__LINE__, "STIM instance format-array spec must be 0 if .STIMULUS referenced.");
+        ReportError(0, "STIM instance format-array spec must be 0 if .STIMULUS referenced.");
         return dev;
       }
-      Help(__LINE__, 0);
+      ReportHelp(0);
       StatementEnd();
       return dev;
     }
@@ -675,8 +651,8 @@ DigDevice* StimRead(int type, int mode, int* outNodes, STEntry* nameEntry, DigDe
 }
 
 DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
-  if (!Next()) {
-    Missing(__LINE__, "number of nodes");
+  if (!NextTokenInside()) {
+    ReportMissing(0, "number of nodes");
     return nullptr;
   }
   if (TokenToInt() != 0) return nullptr;
@@ -685,11 +661,11 @@ DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
     char text[160];
     std::snprintf(text, sizeof text, "number of nodes, %d, exceeds maximum of %d for this primitive",
                   static_cast<int>(n), kStimMaxWidth);
-    Error(__LINE__, text);
+    ReportError(0, text);
     return nullptr;
   }
   if (n <= 0) {
-    Error(__LINE__, "number of nodes must be greater than zero");
+    ReportError(0, "number of nodes must be greater than zero");
     return nullptr;
   }
   if (outNodes) *outNodes = static_cast<int>(n) + 2;
@@ -703,12 +679,12 @@ DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
   if (!ReadSupplyNodesModel(dev)) return dev;
   p->signals = static_cast<FstimSignal*>(MemAlloc(sizeof(FstimSignal) * static_cast<std::size_t>(width)));
   bool fileGiven = false;
-  while (Next()) {
+  while (NextTokenInside()) {
     if (TokIs("FILE")) {
       char* text = nullptr;
       ExpRecord* expr = nullptr;
       if (ReadTextOrExpr(&text, &expr) != kStmtInside) {
-        Missing(__LINE__, "file name");
+        ReportMissing(0, "file name");
         return dev;
       }
       if (!text && !expr) return dev;  // a bad expression was reported
@@ -725,7 +701,7 @@ DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
         if (!text && !expr) return dev;
         if (k >= width) {
           ExpRelease(expr);
-          Error(__LINE__, "too many signals");
+          ReportError(0, "too many signals");
           return dev;
         }
         p->signals[k].name = text;
@@ -741,7 +717,7 @@ DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
       ExpRelease(dev->ioLevelExpr);
       dev->ioLevelExpr = expr;
     } else {
-      Error(__LINE__, "Unknown parameter");
+      ReportError(0, "Unknown parameter");
       return dev;
     }
   }
@@ -751,7 +727,7 @@ DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
     const STEntry* e = node ? STNodeEntry(gSymtab.digital, node->number) : nullptr;
     p->signals[i].name = const_cast<char*>(e ? STEntryName(e) : "");
   }
-  if (!fileGiven) Missing(__LINE__, "filename.  Use FILE = <filename>");
+  if (!fileGiven) ReportMissing(0, "filename.  Use FILE = <filename>");
   return dev;
 }
 
@@ -759,24 +735,24 @@ DigDevice* FstimRead(int type, int mode, int* outNodes, STEntry* nameEntry) {
 
 void StimulusDef() {
   const long position = gTok.lineStart;
-  if (!Next()) {
-    Missing(__LINE__, "stimulus name");
+  if (!NextTokenInside()) {
+    ReportMissing(0, "stimulus name");
     return;
   }
-  std::string name = Tok();
-  if (!Next()) {
-    Missing(__LINE__, "stimulus type");
+  std::string name = Token();
+  if (!NextTokenInside()) {
+    ReportMissing(0, "stimulus type");
     return;
   }
   const int digital = TokIs("STIM") ? 1 : 0;
   HandBack();
   if (!gStim.libraryReading) {
     for (StimBlock* b = gStim.head; b; b = b->link) {
-      if (b->kind == kStimBlockDef && b->digital == digital && SameNoCase(b->name, name.c_str())) {
+      if (b->kind == kStimBlockDef && b->digital == digital && SameKeyword(b->name, name.c_str())) {
         char text[400];
         std::snprintf(text, sizeof text, "%s stimulus name \"%s\" previously defined",
                       digital ? "Digital" : "Analog", name.c_str());
-        Error(__LINE__, text);
+        ReportError(0, text);
         return;
       }
     }
@@ -789,8 +765,8 @@ void StimulusDef() {
                          : (g_job ? g_job->files[kJobCircuitFile].path.c_str() : "");
   b->path = StrPoolDup(path);
   b->position = position;
-  if (!Next()) {
-    Error(__LINE__, "incomplete statement");
+  if (!NextTokenInside()) {
+    ReportError(0, "incomplete statement");
     return;
   }
   if (TokIs("PARAM")) DeleteStimBlk(b);
@@ -802,7 +778,7 @@ void StmLibRead() {
   int at = gTok.pos;
   while (gTok.line[at] == ' ') c = static_cast<unsigned char>(gTok.line[++at]);
   if (gTok.state != kStmtInside || c == '\n' || c == 0 || c == ';') {
-    Missing(__LINE__, "stimulus library name");
+    ReportMissing(0, "stimulus library name");
     return;
   }
   UtlPath path;
@@ -813,7 +789,7 @@ void StmLibRead() {
   b->path = b->name;
   FILE* f = SimFileOpen(path.GetText(), "rb");
   if (!f) {
-    Error(__LINE__, "Unable to open file.");
+    ReportError(0, "Unable to open file.");
     return;
   }
   SimFileClose(f);

@@ -4,15 +4,15 @@
 // definition; FSTIM devices name a transition file read at run time. The
 // .STIMULUS and .STMLIB statements only record where definitions are
 // (StimBlock list); the bodies are read when a source or a STIM device
-// refers to them (spreadiv.h: StimulusCallback, which the digital set-up
+// refers to them (reader/source_lines.h: StimulusCallback, which the digital set-up
 // calls with (3, device, reference, 1) for every STIM device that names one).
 #pragma once
 
 #include <cstdint>
 
-struct DigDevice;  // digital device record (spdigrd.h)
-struct STEntry;    // symbol-table entry (symtab.h)
-struct ExpRecord;  // encoded expression (encexp.h)
+struct DigDevice;  // digital device record (reader/digital_device_lines.h)
+struct STEntry;    // symbol-table entry (circuit/symbol_tables.h)
+struct ExpRecord;  // encoded expression (reader/expression_encoder.h)
 
 // --- drive codes ---------------------------------------------------------------------
 // State in bits 0-2, high-side strength bits 3-8, low-side strength bits 9-14.
@@ -55,7 +55,7 @@ struct StimCmd {
   int count = 0;              // REPEAT count (-1 FOREVER), GOTO n TIMES
   int remaining = 0;
   std::uint8_t timeFlags = 0;
-  double ticks = 0.0;         // run time: the time in ticks (spdgeval.cpp)
+  double ticks = 0.0;         // run time: the time in ticks (digital/stimulus_evaluation.cpp)
 };
 
 // Parameter area of a STIM device (type 71): seven DigWords of the record's
@@ -63,12 +63,14 @@ struct StimCmd {
 // come from the digital reader's pool (DigDriveCodeAlloc).
 struct StimParams {
   char* format = nullptr;          // radix format text ("0": from a .STIMULUS)
-  float timestep = -1.0f;          // -1 while unset, 0 after reading when never given
+  // -1 while unset, 0 after reading when never given. A float: the struct
+  // lies over the record's parameter words.
+  float timestep = -1.0f;
   ExpRecord* timestepExpr = nullptr;
   DriveCode* initial = nullptr;    // width codes of the value 0
   StimCmd* head = nullptr;
   StimCmd* tail = nullptr;
-  StimCmd* pc = nullptr;           // run time: the next command to interpret (spdgeval.cpp)
+  StimCmd* pc = nullptr;           // run time: the next command to interpret (digital/stimulus_evaluation.cpp)
 };
 
 // Parameter area of an FSTIM device (type 21): three DigWords (FstimParamsOf).

@@ -28,26 +28,23 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/digital_stimuli.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 DotCardState gDotCard;
 
 namespace {
-
-// NOT YET READ: the readers of later modules (every statement has its
-// reader now; kept for the next statement that arrives before its reader).
-[[maybe_unused]] void DotNotYetRead(int /*variant*/) { StatementNotYetRead(); }
 
 void DotEndCommand(int /*variant*/) { DotEnd(); }
 void DotIncludeCommand(int /*variant*/) { DotInclude(); }
 
 // The section ends reach the dispatch only outside their sections.
 void DotEndAliases(int /*variant*/) {
-    SendMessageHelpID(__FILE__, __LINE__, 262);
+    ReportHelp(262);
     ReadinError("Invalid outside of .ALIASES");
 }
 
 void DotEnds(int /*variant*/) {
-    SendMessageHelpID(__FILE__, __LINE__, -263);
+    ReportHelp(-263);
     ReadinError("Invalid outside of .SUBCKT");
 }
 
@@ -61,14 +58,7 @@ void DotError(int /*variant*/) {
     SkipStatement();
 }
 
-// Case-insensitive: equal names, and text as a prefix of name.
-bool SameName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
+// Text as a prefix of name, without regard to case.
 bool IsPrefixOf(const char* text, const char* name) {
     for (; *text; ++text, ++name)
         if (!*name || std::toupper(static_cast<unsigned char>(*text)) !=
@@ -130,7 +120,7 @@ const DotCommandRow kDotCommands[kDotCommandCount] = {
 
 int DotCommandFind(const char* name) {
     for (int i = 0; i < kDotCommandCount; ++i)
-        if (SameName(name, kDotCommands[i].name)) return i;
+        if (SameWord(name, kDotCommands[i].name)) return i;
     int found = kDotUnrecognized;
     int count = 0;
     for (int i = 0; i < kDotCommandCount; ++i) {
@@ -149,12 +139,12 @@ void DotCommand() {
     const char* tok = gTok.token ? gTok.token : "";
     int row = DotCommandFind(tok[0] == '.' ? tok + 1 : tok);
     if (row == kDotUnrecognized) {
-        SendMessageHelpID(__FILE__, __LINE__, -258);
+        ReportHelp(-258);
         ReadinError("Unrecognizable command");
         return;
     }
     if (row == kDotNotUnique) {
-        SendMessageHelpID(__FILE__, __LINE__, 259);
+        ReportHelp(259);
         ReadinError("Not unique");
         return;
     }

@@ -25,8 +25,9 @@
 #include "simulator/reader/parameters.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/logic_expressions.h"
+#include "simulator/reader/statement_reading.h"
 
-ExpLocalSymFinder gExpFindLocalSym = nullptr;
 
 // --- tables ----------------------------------------------------------------------
 
@@ -174,19 +175,18 @@ struct NestingGuard {
 };
 
 // Reports a circuit-file error at the current token and abandons encoding.
-void Fail(int line, int helpId, const char* message) {
-  SendMessageHelpID(__FILE__, line, helpId);
-  ReadinError(message);
+void Fail(int helpId, const char* message, std::source_location where = std::source_location::current()) {
+  ReportError(helpId, message, where);
   gEnc.abandoned = true;
 }
 
-void FailName(int line, int helpId, const char* format, const char* name) {
+void FailName(int helpId, const char* format, const char* name, std::source_location where = std::source_location::current()) {
   char buf[512];
   std::snprintf(buf, sizeof buf, format, name);
-  Fail(line, helpId, buf);
+  Fail(helpId, buf, where);
 }
 
-void TooComplex() { Fail(__LINE__, kHelpTooComplex, kMsgTooComplex); }
+void TooComplex() { Fail(kHelpTooComplex, kMsgTooComplex); }
 
 // Writes one word of code; past the work buffer encoding is abandoned.
 bool Put(ExpWord* code, int at, ExpWord w) {
@@ -299,14 +299,14 @@ int AddHolder(int kind, ExpOperandArray* ops) {
   ExpOperand h{};
   h.kind = static_cast<std::int16_t>(kind);
   int idx = ExpAddOperand(&h, ops);
-  if (idx < 0) Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+  if (idx < 0) Fail(kHelpOomOperands, kMsgOutOfMemory);
   return idx;
 }
 
 // Appends the numeric constant; -1 after a report.
 int ConstIndex(double v, ExpOperandArray* ops) {
   int idx = ExpConstOperand(v, ops);
-  if (idx < 0) Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+  if (idx < 0) Fail(kHelpOomOperands, kMsgOutOfMemory);
   return idx;
 }
 
@@ -388,7 +388,7 @@ int EncDelay(const EncCtx& c, const ExpFuncRow& row, const char* t,
   } owner{&op};
   for (std::size_t k = 0; k < args.size(); ++k) {
     if (k >= 3) {
-      FailName(__LINE__, kHelpTooManyArgs, kMsgTooManyArgs, row.name);
+      FailName(kHelpTooManyArgs, kMsgTooManyArgs, row.name);
       return 0;
     }
     std::string arg(t + args[k].first, static_cast<std::size_t>(args[k].second));
@@ -403,12 +403,12 @@ int EncDelay(const EncCtx& c, const ExpFuncRow& row, const char* t,
     op.delay[k].expr = e;
   }
   if (args.size() != 3) {
-    FailName(__LINE__, kHelpBadArgCount, kMsgBadArgCount, row.name);
+    FailName(kHelpBadArgCount, kMsgBadArgCount, row.name);
     return 0;
   }
   int idx = ExpAddOperand(&op, c.ops);
   if (idx < 0) {
-    Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+    Fail(kHelpOomOperands, kMsgOutOfMemory);
     return 0;
   }
   owner.keep = true;
@@ -429,19 +429,19 @@ int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int
   std::vector<int> jumpWords;     // distance words of the -76s
   for (int k = 0; k < count; ++k) {
     if (row.args > 0 && k >= row.args) {
-      FailName(__LINE__, kHelpTooManyArgs, kMsgTooManyArgs, row.name);
+      FailName(kHelpTooManyArgs, kMsgTooManyArgs, row.name);
       return 0;
     }
     // TABLE: the evaluator takes x and at most 40 pairs.
     if (row.code == kOpTable && k >= kExpTableMaxArgs) {
-      FailName(__LINE__, kHelpTooManyArgs, kMsgTooManyArgs, row.name);
+      FailName(kHelpTooManyArgs, kMsgTooManyArgs, row.name);
       return 0;
     }
     const bool last = k == count - 1;
     int type = k == 0 ? row.first : row.rest;
     if (isCase) type = (k % 2 == 0 && !last) ? kExpBoolean : kExpDelay;
     if (type == -1) {
-      SendMessageHelpID(__FILE__, __LINE__, kHelpBadBuiltinArg);
+      ReportHelp(kHelpBadBuiltinArg);
       SimError(SE_ABORT | SE_INTERNAL, kMsgBadBuiltinArg, row.name);
       gEnc.abandoned = true;
       return 0;
@@ -465,7 +465,7 @@ int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int
   }
   const bool oddRow = row.args == kExpArgsOddMin3;
   if ((oddRow && (count < 3 || count % 2 == 0)) || (!oddRow && count != row.args)) {
-    FailName(__LINE__, kHelpBadArgCount, kMsgBadArgCount, row.name);
+    FailName(kHelpBadArgCount, kMsgBadArgCount, row.name);
     return 0;
   }
   if (row.code == kOpTable) {
@@ -480,7 +480,7 @@ int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int
   if (row.code == kOpDdt || row.code == kOpSdt) {
     int slot = ExpHistoryNew();
     if (slot == 0) {
-      Fail(__LINE__, kHelpOomHistory, kMsgOutOfMemory);
+      Fail(kHelpOomHistory, kMsgOutOfMemory);
       return 0;
     }
     return Finish(c, pos, at, {row.code, slot});
@@ -496,7 +496,7 @@ int EncUserCall(const EncCtx& c, const char* t, int n, int paren, int pos) {
   if (!rec) {
     rec = AddParam(name.c_str(), ST_MARK_REFERENCED, gSymtab.prefix.empty() ? kParamGlobal : kParamLocal);
     if (!rec) {
-      SendMessageHelpID(__FILE__, __LINE__, kHelpCantAddParam);
+      ReportHelp(kHelpCantAddParam);
       SimError(0, kMsgCantAddParam, name.c_str());
       gEnc.abandoned = true;
       return 0;
@@ -512,7 +512,7 @@ int EncUserCall(const EncCtx& c, const char* t, int n, int paren, int pos) {
   int at = pos;
   for (int k = 0; k < count; ++k) {
     if (defined && k >= rec->argCount) {
-      FailName(__LINE__, kHelpTooManyArgsUser, kMsgTooManyArgs, name.c_str());
+      FailName(kHelpTooManyArgsUser, kMsgTooManyArgs, name.c_str());
       return 0;
     }
     const int na = Enc(c, inner + args[k].first, args[k].second, kExpNumeric | ctx, at);
@@ -520,7 +520,7 @@ int EncUserCall(const EncCtx& c, const char* t, int n, int paren, int pos) {
     at += na - 1;
   }
   if (defined && count != rec->argCount) {
-    FailName(__LINE__, kHelpBadArgCountUser, kMsgBadArgCount, name.c_str());
+    FailName(kHelpBadArgCountUser, kMsgBadArgCount, name.c_str());
     return 0;
   }
   if (!defined) {
@@ -623,7 +623,7 @@ int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
                                          : call->DefaultNodeName(static_cast<int>(k));
     }
     if (!conn) {
-      Fail(__LINE__, kHelpBadInterfaceNode, kMsgBadInterfaceNode);
+      Fail(kHelpBadInterfaceNode, kMsgBadInterfaceNode);
       return 0;
     }
     name = conn;
@@ -631,9 +631,9 @@ int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
              !(n >= 3 && EqualNoCase(t, "$G_", 3)) && !IsDigitalSupplyName(name.c_str())) {
     name = gSymtab.prefix + name;
   }
-  if (!c.locals || !gExpFindLocalSym) return 0;
+  if (!c.locals) return 0;
   ExpOperand op{};
-  if (!gExpFindLocalSym(c.locals, name.c_str(), &op)) return 0;
+  if (!FindLocalSymForEncoder(c.locals, name.c_str(), &op)) return 0;
   int code = 0;
   if (type == kExpBoolean && op.kind == kOperandBoolTemp) code = kOpBoolTemp;
   else if (type == kExpDigital && op.kind == kOperandLogicValue) code = kOpLogicValue;
@@ -641,7 +641,7 @@ int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
   if (!code) return 0;
   int idx = ExpAddOperand(&op, c.ops);
   if (idx < 0) {
-    Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+    Fail(kHelpOomOperands, kMsgOutOfMemory);
     return 0;
   }
   return Finish(c, pos, pos, {code, idx});
@@ -682,7 +682,7 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
     op.text = StrPoolDup(inner.c_str());
     int idx = ExpAddOperand(&op, c.ops);
     if (idx < 0) {
-      Fail(__LINE__, kHelpOomOperands, kMsgOutOfMemory);
+      Fail(kHelpOomOperands, kMsgOutOfMemory);
       return 0;
     }
     return Finish(c, pos, pos, {kOpTextConst, idx});
@@ -717,14 +717,14 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
     const int tailLen = n - last;
     if (numeric && EqualNoCase(tail, tailLen, "TIME")) {
       if (!(c.flags & kExpAllowTime)) {
-        Fail(__LINE__, kHelpNoTime, kMsgNoTime);
+        Fail(kHelpNoTime, kMsgNoTime);
         return 0;
       }
       return Finish(c, pos, pos, {kOpTime});
     }
     if (numeric && EqualNoCase(tail, tailLen, "S")) {
       if (!(c.flags & kExpAllowS)) {
-        Fail(__LINE__, kHelpNoLaplace, kMsgNoLaplace);
+        Fail(kHelpNoLaplace, kMsgNoLaplace);
         return 0;
       }
       return Finish(c, pos, pos, {kOpS});
@@ -732,13 +732,13 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
     std::string name(t, static_cast<std::size_t>(n));
     ParamRecord* rec = AddParam(name.c_str(), ST_MARK_REFERENCED, numeric ? kParamRef : kParamTextRef);
     if (!rec) {
-      SendMessageHelpID(__FILE__, __LINE__, kHelpCantAddParam);
+      ReportHelp(kHelpCantAddParam);
       SimError(0, kMsgCantAddParam, name.c_str());
       gEnc.abandoned = true;
       return 0;
     }
     if ((c.flags & kExpNeedDefined) && !(rec->symbol && rec->symbol->mark == ST_MARK_DEFINED)) {
-      Fail(__LINE__, kHelpUndefinedParam, kMsgUndefinedParam);
+      Fail(kHelpUndefinedParam, kMsgUndefinedParam);
       return 0;
     }
     return Finish(c, pos, pos, {numeric ? kOpParam : kOpTextParam, ExpWordFromPtr(rec)});
@@ -819,7 +819,7 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
     else if (ch == ')' && --depth < 0) break;
   }
   if (depth != 0) {
-    Fail(__LINE__, kHelpMismatched, kMsgMismatched);
+    Fail(kHelpMismatched, kMsgMismatched);
     return nullptr;
   }
 
@@ -832,7 +832,7 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
 
   ExpRecord* e = ExpAlloc(n, 0, flags);
   if (!e) {
-    Fail(__LINE__, kHelpOomRecord, kMsgOutOfMemory);
+    Fail(kHelpOomRecord, kMsgOutOfMemory);
     return nullptr;
   }
   std::memcpy(e->code, work.data(), sizeof(ExpWord) * static_cast<std::size_t>(n));
@@ -1089,13 +1089,13 @@ void ExpOperandArrayFree(ExpOperandArray* ops) {
 
 int ExpAddVariable(const ExpVariable* v, ExpVariable* vars, int* count) {
   if (!vars || !count) {
-    Fail(__LINE__, kHelpNoVars, kMsgNoVars);
+    Fail(kHelpNoVars, kMsgNoVars);
     return -1;
   }
   for (int i = 0; i < *count; ++i)
     if (vars[i].text && v->text && STNameCmp(vars[i].text, v->text) == 0) return i;
   if (*count >= kExpMaxVariables) {
-    Fail(__LINE__, kHelpTooManyVars, kMsgTooManyVars);
+    Fail(kHelpTooManyVars, kMsgTooManyVars);
     return -1;
   }
   vars[*count] = *v;

@@ -2,7 +2,7 @@
 //
 // Turns the text of an expression ({R0*(1+TC*TEMP)}, a .PARAM or .FUNC body,
 // a VALUE/TABLE form, a digital body) once into an `ExpRecord`: a flat postfix
-// code of words plus a table of operands, so that the evaluator (evlstk.h)
+// code of words plus a table of operands, so that the evaluator (reader/expression_evaluator.h)
 // walks it many times without parsing. Parameters, user functions, node
 // voltages and device currents are bound here to records whose values are
 // read at evaluation time.
@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
-struct STEntry;     // symtab.h
-struct ParamRecord; // params.h
+struct STEntry;     // circuit/symbol_tables.h
+struct ParamRecord; // reader/parameters.h
 
 // One code cell. Wide enough to hold a record pointer on a 64-bit build.
 using ExpWord = std::intptr_t;
@@ -161,7 +161,8 @@ enum : int {
 struct ExpRecord;
 
 // One slot of a delay triple: either a number (expr null) or an expression
-// (value 0), owned by the operand.
+// (value 0), owned by the operand. The number is a float like the timing
+// model parameters the delays stand beside.
 struct ExpDelaySlot {
   float value;
   ExpRecord* expr;
@@ -230,18 +231,14 @@ struct ExpRecord {
   int stackDepth = 0;            // evaluation stack cells one run needs (ExpStackDepth)
 };
 
-// --- local symbols of digital bodies (hook) --------------------------------------
+// --- local symbols of digital bodies -----------------------------------------------
 // The symbol list of the digital body being read (LOGICEXP, PINDLY,
-// CONSTRAINT) is owned by the digital body reader, which also sets the
-// finder below. While it is null no local name is ever found.
+// CONSTRAINT) is owned by the digital body reader (logic_expressions.h), which
+// hands it to ExpEncode and looks names up in it (FindLocalSymForEncoder).
 struct ExpLocalSyms;
-// Looks `name` up among `syms`; when found, sets out->kind (7, 9 or 10) and
-// copies the symbol into out->raw, and returns 1; else 0.
-using ExpLocalSymFinder = int (*)(ExpLocalSyms* syms, const char* name, ExpOperand* out);
-extern ExpLocalSymFinder gExpFindLocalSym;
 
 // --- history slots of DDT and SDT (evaluator) ---------------------------------
-// `ExpHistoryNew` lives in the evaluator (evlstk.cpp): gives the number of a
+// `ExpHistoryNew` lives in the evaluator (reader/expression_evaluator.cpp): gives the number of a
 // new slot, or 0 when it could not be allocated (quietly).
 int ExpHistoryNew();
 
@@ -291,7 +288,7 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
 int EncExp(const char* text, int length, int flags, ExpWord* code, int pos,
            ExpOperandArray* operands, int* varCount, ExpVariable* vars, ExpLocalSyms* locals);
 
-// Token reader hook (token.h): ExpEncode without locals and variables.
+// Token reader hook (reader/tokens.h): ExpEncode without locals and variables.
 ExpRecord* ExpEncodeToken(const char* text, int flags);
 
 ExpRecord* ExpAddRef(ExpRecord* e);

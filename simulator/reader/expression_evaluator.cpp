@@ -20,6 +20,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/statement_reading.h"
 #include "simulator/util/physical_constants.h"
 
 static_assert(sizeof(DigStateRecord) <= kExpOperandPayload,
@@ -51,8 +52,6 @@ struct EvalRunState {
 EvalStacks gStk;
 EvalRunState gRun;
 bool gRangeWarned = false;  // once per process, never reset
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
 // Name of the parameter or function of a record, for messages.
 const char* ParamName(const ParamRecord* p) {
@@ -137,14 +136,14 @@ struct RealRunGuard {
 };
 
 [[noreturn]] void InvalidOpcode(ExpWord w) {
-  Help(__LINE__, 897);
+  ReportHelp(897);
   SimError(SE_ABORT | SE_INTERNAL, "Invalid opcode %d", static_cast<int>(w));
   AbortToRunLoop(1026);  // not reached: SimError does not return on SE_ABORT
 }
 
 [[noreturn]] void NotInContext(ExpWord w) {
   if (const char* name = ExpOpName(static_cast<int>(w))) {
-    Help(__LINE__, 896);
+    ReportHelp(896);
     SimError(SE_ABORT | SE_STOP, "%s is not available in the context used", name);
   }
   InvalidOpcode(w);
@@ -187,7 +186,7 @@ double NumericParamValue(ParamRecord* p) {
   if (p->expr == nullptr) return p->value;
   if (p->generation == gRun.generation) return p->value;
   if (p->flags & kParamFlagEvaluating) {
-    Help(__LINE__, 891);
+    ReportHelp(891);
     SimError(SE_ABORT | SE_STOP, "Parameter %s is used to define itself", ParamName(p));
   }
   EvaluatingMark mark(p);
@@ -200,7 +199,7 @@ double NumericParamValue(ParamRecord* p) {
 const char* TextParamValue(ParamRecord* p) {
   if (p->expr != nullptr && p->generation != gRun.generation) {
     if (p->flags & kParamFlagEvaluating) {
-      Help(__LINE__, 895);
+      ReportHelp(895);
       SimError(SE_ABORT | SE_STOP, "Text parameter %s is used to define itself", ParamName(p));
     }
     EvaluatingMark mark(p);
@@ -215,14 +214,14 @@ const char* TextParamValue(ParamRecord* p) {
 // argument word pair (-106 n) becomes a constant holding argument n.
 ExpRecord* BuildCall(ParamRecord* f, const double* args) {
   if (f->expr == nullptr) {
-    Help(__LINE__, 892);
+    ReportHelp(892);
     SimError(SE_ABORT | SE_INTERNAL, "Couldn't find .FUNC expression");
   }
   const ExpRecord* body = f->expr;
   const int argc = f->argCount;
   ExpRecord* t = ExpAlloc(body->codeLen, body->operandCount + argc, body->kind);
   if (t == nullptr) {
-    Help(__LINE__, 893);
+    ReportHelp(893);
     SimError(SE_ABORT | SE_INTERNAL, "Couldn't allocate expression");
   }
   for (int i = 0; i < body->operandCount; ++i) {
@@ -533,7 +532,7 @@ EvalCell* RunReal(int len, const ExpWord* code, const double* values, const ExpO
         const double t = Cell(0).num;
         const double u = t * gOptions.digfreq + 0.5;
         if (u > 1e15) {
-          Help(__LINE__, 894);
+          ReportHelp(894);
           SimError(SE_ABORT | SE_STOP,
                    "Seconds to ticks conversion overflow in CHANGED(), value=%lf", t);
         }
@@ -681,16 +680,16 @@ Cx CxAsin(Cx z) {
 
 [[noreturn]] void NotForComplex(ExpWord w) {
   if (w == kOpLimit) {
-    Help(__LINE__, 902);
+    ReportHelp(902);
     SimError(SE_ABORT | SE_STOP, "LIMIT() is not available for complex expressions");
   }
   if (w == kOpTable) {
-    Help(__LINE__, 901);
+    ReportHelp(901);
     SimError(SE_ABORT | SE_STOP, "TABLE() is not available for complex expressions");
   }
   if (w < 0) {
     if (const char* name = ExpOpName(static_cast<int>(w))) {
-      Help(__LINE__, 903);
+      ReportHelp(903);
       SimError(SE_ABORT | SE_STOP, "%s is not available for complex expressions", name);
     }
   }
@@ -701,7 +700,7 @@ Cx ComplexParam(ParamRecord* p, double sigma, double omega) {
   const bool stale = p->generation != gRun.generation || p->expr->kind == kExpFlagsLaplace;
   if (!stale) return {p->value, 0};
   if (p->flags & kParamFlagEvaluating) {
-    Help(__LINE__, 891);
+    ReportHelp(891);
     SimError(SE_ABORT | SE_STOP, "Parameter %s is used to define itself", ParamName(p));
   }
   EvaluatingMark mark(p);
@@ -795,10 +794,10 @@ double EvalExp(ExpRecord* e, int n, double* values, double* derivatives) {
   if (!gRangeWarned && std::fabs(value) > 1e60) {
     gRangeWarned = true;
     if (CurrentDeviceName != nullptr) {
-      Help(__LINE__, 905);
+      ReportHelp(905);
       SimError(SE_WARNING, "Expression for device %s out of range", CurrentDeviceName);
     } else {
-      Help(__LINE__, 906);
+      ReportHelp(906);
       SimError(SE_WARNING, "Expression evaluation out of range");
     }
   }

@@ -1,10 +1,11 @@
 // Re-evaluation of expression-valued quantities (module SUBSTEXP).
 //
 // Devices are walked letter by letter through their typed records (the
-// readers' layouts in spreadin.h and spreadiv.h); each letter names its
-// ParamValue cells in the records' field order. Letters whose readers belong
-// to later work (T transmission lines, N and O interface devices, U digital
-// devices) and the model records are reached through the marked hooks below.
+// readers' layouts in device_lines.h and source_lines.h); each letter names
+// its ParamValue cells in the records' field order. T lines evaluate their
+// own cells, model records are evaluated by the model statements module
+// (ModelEvalCells) and FSTIM texts by the digital stimuli module
+// (FstimSubstTexts).
 #include "simulator/reader/expression_updates.h"
 
 #include <cmath>
@@ -15,21 +16,13 @@
 #include "simulator/reader/expression_evaluator.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/device_lines.h"
+#include "simulator/reader/models.h"
 #include "simulator/reader/source_lines.h"
 #include "simulator/reader/transmission_line_lines.h"
+#include "simulator/reader/statement_reading.h"
 #include "simulator/util/physical_constants.h"
 
-int (*gSubstModelCells)(int letter, void* model) = nullptr;
-int (*gSubstDigitalDeviceHook)(void* device) = nullptr;
-int (*gSubstChecksHook)(void* device) = nullptr;
-int (*gSubstDigitalIoLevelsHook)() = nullptr;
-int (*gSubstFstimTextsHook)() = nullptr;
-int (*gSubstDeviceCellsHook)(int letter, DeviceRec* device) = nullptr;
-
 namespace {
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
 
 void EvalCells(ParamValue* cells, int count) {
   for (int i = 0; i < count; ++i)
@@ -85,7 +78,7 @@ int SubstOneDevice(int letter, DeviceRec* d) {
       EvalCells(&k->mutualL, 1);
       EvalCells(&k->mutualC, 1);
       if (std::fabs(k->coupling.value) > 1) {
-        Help(__LINE__, 1378);
+        ReportHelp(1378);
         SimError(0, "Mutual inductance of %s out of range -1 to 1", d->name ? d->name : "");
         return 1;
       }
@@ -95,22 +88,19 @@ int SubstOneDevice(int letter, DeviceRec* d) {
       auto* r = reinterpret_cast<ResistorRec*>(d);
       EvalCells(&r->resistance, 1);
       if (r->resistance.value == 0) {
-        Help(__LINE__, 1377);
+        ReportHelp(1377);
         SimError(0, "Resistor %s has zero value", d->name ? d->name : "");
         return 1;
       }
       r->conductance = 1.0 / r->resistance.value;
       break;
     }
-    case 'u': return SubstDigitalDevice(d);
     case 't': return TLineSubstCells(d);  // the 16 cells Z0..NL
-    case 'n': case 'o':
-      // DEVICE HOOK: N (2 text cells) and O (1 text cell) records belong to
-      // the interface readers.
-      if (gSubstDeviceCellsHook != nullptr) return gSubstDeviceCellsHook(letter, d);
-      break;
     default:
-      break;  // A, E, F, G, H, P, X, Y: no cells here
+      // A, E, F, G, H, P, X, Y: no cells here. U keeps the MNTYMXDLY and
+      // IO_LEVEL expressions of its line, N and O their barred SIGNAME and
+      // IS expressions, as read: nothing evaluates them.
+      break;
   }
   return 0;
 }
@@ -119,10 +109,8 @@ int SubstOneDevice(int letter, DeviceRec* d) {
 
 int EvalModelParams(int letter, void* model) {
   if (letter == 'N' || letter == 'O' || letter == 'X') return 0;
-  // MODEL HOOK: the model statements own the model type table and the
-  // parameter cells; without them no letter has a row.
-  if (gSubstModelCells == nullptr || gSubstModelCells(letter, model) < 0) {
-    Help(__LINE__, 1379);
+  if (ModelEvalCells(letter, model) < 0) {
+    ReportHelp(1379);
     SimError(SE_INTERNAL, "Can't find model descr %d", letter);
     return 1;
   }
@@ -135,8 +123,8 @@ int SubstAllModels() {
     void** head = DevListHead(letter);
     if (head == nullptr) continue;
     for (void* m = *head; m != nullptr; m = *static_cast<void**>(m)) {
-      if (gSubstModelCells == nullptr || gSubstModelCells(letter, m) < 0) {
-        Help(__LINE__, 1376);
+      if (ModelEvalCells(letter, m) < 0) {
+        ReportHelp(1376);
         SimError(SE_INTERNAL, "Can't find model descr %d", letter);
         return 1;
       }
@@ -154,20 +142,6 @@ int SubstDevices() {
   }
   return 0;
 }
-
-// DIGITAL HOOKS: the digital device records (STIM TIMESTEP, PINDLY and
-// CONSTRAINT checks, MNTYMXDLY, IO_LEVEL, FSTIM texts) belong to the digital
-// readers; until they exist there is nothing to re-evaluate.
-int SubstDigitalDevice(void* device) {
-  return gSubstDigitalDeviceHook != nullptr ? gSubstDigitalDeviceHook(device) : 0;
-}
-int SubstChecks(void* device) {
-  return gSubstChecksHook != nullptr ? gSubstChecksHook(device) : 0;
-}
-int SubstDigitalIoLevels() {
-  return gSubstDigitalIoLevelsHook != nullptr ? gSubstDigitalIoLevelsHook() : 0;
-}
-int SubstFstimTexts() { return gSubstFstimTextsHook != nullptr ? gSubstFstimTextsHook() : 0; }
 
 int SubstIcLists(IcBlock* list) {
   for (IcBlock* b = list; b != nullptr; b = b->next) {

@@ -35,32 +35,11 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/file_path.h"
+#include "simulator/reader/statement_reading.h"
 
 KavroTvState gKavroTv;
 
 namespace {
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
-// Keywords and names compare as the whole reader compares them.
-bool SameNoCase(const char* a, const char* b) { return a && b && MatchKeyword(b, a) == 0; }
-
-bool Next() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-  return NextToken() == kStmtInside;
-}
-const char* Tok() { return gTok.token ? gTok.token : ""; }
-
-bool Error(int line, const char* message) {
-  Help(line, 0);
-  ReadinError(message);
-  return false;
-}
-bool Missing(int line, const char* what) {
-  Help(line, 0);
-  ReadinErrorMissing(what);
-  return false;
-}
 
 const char* DigitalNodeName(long number) {
   const STEntry* e = gSymtab.digital ? STNodeEntry(gSymtab.digital, number) : nullptr;
@@ -90,69 +69,69 @@ void KavroDevRead(DigDevice* device) {
   // 1. The subcircuit's pin names, as written.
   std::vector<std::string> ports;
   for (int i = 0; i < n; ++i) {
-    if (!Next()) {
-      Error(__LINE__, "missing nodes");
+    if (!NextInStatement()) {
+      ReportError(0, "missing nodes");
       return;
     }
-    ports.emplace_back(Tok());
+    ports.emplace_back(Token());
   }
 
   // 2. The parameters.
   std::string mntymxdly, ioLevel, database;
   bool haveMntymxdly = false, haveIoLevel = false, haveDatabase = false, testVector = false;
   double window = -1.0;
-  while (Next()) {
-    const char* t = Tok();
-    if (SameNoCase(t, "MNTYMXDLY") || SameNoCase(t, "IO_LEVEL")) {
-      const bool isDelay = SameNoCase(t, "MNTYMXDLY");
-      if (!Next()) {
-        Error(__LINE__, "Missing value");
+  while (NextInStatement()) {
+    const char* t = Token();
+    if (SameKeyword(t, "MNTYMXDLY") || SameKeyword(t, "IO_LEVEL")) {
+      const bool isDelay = SameKeyword(t, "MNTYMXDLY");
+      if (!NextInStatement()) {
+        ReportError(0, "Missing value");
         return;
       }
-      (isDelay ? mntymxdly : ioLevel) = Tok();
+      (isDelay ? mntymxdly : ioLevel) = Token();
       (isDelay ? haveMntymxdly : haveIoLevel) = true;
-    } else if (SameNoCase(t, "TESTVECTOR")) {
+    } else if (SameKeyword(t, "TESTVECTOR")) {
       double value = 0.0;
       ExpRecord* expr = nullptr;
       if (!ReadRealOrExpr(&value, &expr)) return;
       if (expr) {
         ExpRelease(expr);
-        Error(__LINE__, "Expression not allowed here");
+        ReportError(0, "Expression not allowed here");
         return;
       }
       if (value < 0.0) {
-        Error(__LINE__, "Test vector sample window must be >= 0");
+        ReportError(0, "Test vector sample window must be >= 0");
         return;
       }
       window = value;
       testVector = true;
-    } else if (SameNoCase(t, "DATABASE")) {
+    } else if (SameKeyword(t, "DATABASE")) {
       char* text = nullptr;
       ExpRecord* expr = nullptr;
       if (ReadTextOrExpr(&text, &expr) != 0) {
-        Missing(__LINE__, "file name");
+        ReportMissing(0, "file name");
         return;
       }
       if (expr) {
         ExpRelease(expr);
-        Error(__LINE__, "Expression not allowed here");
+        ReportError(0, "Expression not allowed here");
         return;
       }
       if (!text) return;
       database = text;
       haveDatabase = true;
-    } else if (SameNoCase(t, "KAVRO")) {
-      Error(__LINE__, "Hey, don't set KAVRO on a KAVRO device");
+    } else if (SameKeyword(t, "KAVRO")) {
+      ReportError(0, "Hey, don't set KAVRO on a KAVRO device");
       return;
     } else {
-      Error(__LINE__, "Unknown parameter");
+      ReportError(0, "Unknown parameter");
       return;
     }
   }
 
   // 3. The database is required.
   if (!haveDatabase) {
-    Error(__LINE__, "Database name not specified");
+    ReportError(0, "Database name not specified");
     return;
   }
 
@@ -172,7 +151,7 @@ void KavroDevRead(DigDevice* device) {
   // 5. The netlist: the call of the translated subcircuit.
   FILE* f = kfopen(netlist.c_str(), "w");
   if (!f) {
-    Error(__LINE__, "Unable to open Kavro simulation file");
+    ReportError(0, "Unable to open Kavro simulation file");
     return;
   }
   std::fputs("*\n* Begin Translated Kavro Database\n*\n", f);
@@ -190,7 +169,7 @@ void KavroDevRead(DigDevice* device) {
     std::fputs("\n\n\n", f);
   }
 
-  // 6./7. The subcircuit head, unless that subcircuit is already defined;
+  // 6. The subcircuit head, unless that subcircuit is already defined;
   // then the translator appends its body.
   const STEntry* def = STFindNameClass(gSymtab.symbols, subckt.c_str(), 'X');
   if (def && def->mark == ST_MARK_DEFINED) {
@@ -203,12 +182,12 @@ void KavroDevRead(DigDevice* device) {
     std::fclose(f);
     if (!RunKavroTranslator(database.c_str(), netlist.c_str(), testVector ? 1 : 0)) {
       DeleteFile(netlist.c_str());
-      Error(__LINE__, "Unable to start \"kavrotrn\" to translate database.");
+      ReportError(0, "Unable to start \"kavrotrn\" to translate database.");
       return;
     }
   }
 
-  // 8. The netlist is read in place.
+  // 7. The netlist is read in place.
   EchoFlush();
   ReadIncludeFile(netlist.c_str(), gTok.echoMode == kEchoWrite);
 }
@@ -216,50 +195,50 @@ void KavroDevRead(DigDevice* device) {
 // --- .KAVRO_TV --------------------------------------------------------------------------------
 
 void KavroTvRead() {
-  if (!Next()) {
-    Error(__LINE__, "Expecting device number");
+  if (!NextInStatement()) {
+    ReportError(0, "Expecting device number");
     return;
   }
   if (TokenToInt() != 0) return;
   const long number = gTok.intResult;
   if (number < 1 || number > kKavroDevices) {
-    Error(__LINE__, "Invalid device number, expecting 1-20");
+    ReportError(0, "Invalid device number, expecting 1-20");
     return;
   }
-  if (!Next()) {
-    Error(__LINE__, "Expecting pin type");
+  if (!NextInStatement()) {
+    ReportError(0, "Expecting pin type");
     return;
   }
   unsigned char type = 0;
-  if (SameNoCase(Tok(), "INPUT")) type = kKavroPinInput;
-  else if (SameNoCase(Tok(), "OUTPUT")) type = kKavroPinOutput;
-  else if (SameNoCase(Tok(), "TRISTATE")) type = kKavroPinTristate;
+  if (SameKeyword(Token(), "INPUT")) type = kKavroPinInput;
+  else if (SameKeyword(Token(), "OUTPUT")) type = kKavroPinOutput;
+  else if (SameKeyword(Token(), "TRISTATE")) type = kKavroPinTristate;
   else {
-    Error(__LINE__, "Expecting INPUT, OUTPUT, TRISTATE");
+    ReportError(0, "Expecting INPUT, OUTPUT, TRISTATE");
     return;
   }
-  if (!Next()) {
-    Missing(__LINE__, "node name");
+  if (!NextInStatement()) {
+    ReportMissing(0, "node name");
     return;
   }
   PrefixToken();
   char* node = StrPoolDup(gSymtab.prefixedToken.c_str());
-  if (!Next()) {
-    Error(__LINE__, "Expecting database name");
+  if (!NextInStatement()) {
+    ReportError(0, "Expecting database name");
     return;
   }
   TokenToText();
   char* database = gTok.textResult;
-  if (!Next()) {
-    Missing(__LINE__, "device name");
+  if (!NextInStatement()) {
+    ReportMissing(0, "device name");
     return;
   }
   PrefixToken();
   char* device = StrPoolDup(gSymtab.prefixedToken.c_str());
   char* enable = nullptr;
   if (type == kKavroPinTristate) {
-    if (!Next()) {
-      Missing(__LINE__, "enable node");
+    if (!NextInStatement()) {
+      ReportMissing(0, "enable node");
       return;
     }
     PrefixToken();
@@ -268,7 +247,7 @@ void KavroTvRead() {
   MemSetMode(MEM_MODE_QUIET);
   auto* pin = static_cast<KavroTvPin*>(MemAlloc(sizeof(KavroTvPin)));
   if (!pin) {
-    Error(__LINE__, "Unable to allocate pin");
+    ReportError(0, "Unable to allocate pin");
     return;
   }
   pin->type = type;
@@ -306,8 +285,8 @@ void KavroDevDetach() {
   }
 }
 
-void CheckError(int line, const char* text) {
-  Help(line, 0);
+void CheckError(const char* text, std::source_location where = std::source_location::current()) {
+  ReportHelp(0, where);
   SimError(0, "%s", text);
 }
 
@@ -319,11 +298,11 @@ void ResolvePin(KavroTvPin* pin, int number) {
     for (DigRing* r = node->link; r != node; r = r->link) {
       if (r->kind != kDigKindInput && r->kind != kDigKindOutput) continue;
       auto* dev = static_cast<DigDevice*>(r->owner);
-      if (!SameNoCase(DigDevName(dev), pin->device)) continue;
+      if (!SameKeyword(DigDevName(dev), pin->device)) continue;
       if (dev->partIndex != number) {
         std::snprintf(text, sizeof text, "Dev idx for %s (%d) does not match dev idx on %s (%d)", pin->node, number,
                       DigDevName(dev), dev->partIndex);
-        CheckError(__LINE__, text);
+        CheckError(text);
         return;
       }
       if (r->kind == kDigKindInput) pin->inPin = static_cast<DigInPin*>(r);
@@ -334,22 +313,22 @@ void ResolvePin(KavroTvPin* pin, int number) {
           if (dev->inPins[i].flags & kDigInEnable) enable = &dev->inPins[i];
         if (!enable) {
           std::snprintf(text, sizeof text, "Unable to find enable pin for %s", DigDevName(dev));
-          CheckError(__LINE__, text);
+          CheckError(text);
           return;
         }
         pin->enablePin = enable;
         const char* actual = enable->node ? DigitalNodeName(enable->node->number) : "";
-        if (!SameNoCase(actual, pin->enableNode)) {
+        if (!SameKeyword(actual, pin->enableNode)) {
           std::snprintf(text, sizeof text, "Enable node on %s (%s) does not correspond to given (%s)",
                         DigDevName(dev), actual, pin->enableNode ? pin->enableNode : "");
-          CheckError(__LINE__, text);
+          CheckError(text);
         }
       }
       return;
     }
   }
   std::snprintf(text, sizeof text, "Unable to find pin for %s", pin->node);
-  CheckError(__LINE__, text);
+  CheckError(text);
 }
 
 void AddTestVectorNode(const DigNode* node) {

@@ -26,6 +26,7 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/text_tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 LibState gLib;
 
@@ -59,13 +60,6 @@ std::vector<std::string> SplitDirs(const char* list) {
   UtlTokenizer tok(list, ";", 0, "\"");
   for (int i = 0; i < tok.GetCount(); ++i) dirs.emplace_back(tok.GetToken(i).GetText());
   return dirs;
-}
-
-bool SameNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
 }
 
 // `libPath` with its extension replaced by "ind" (a dot added when none).
@@ -112,13 +106,13 @@ bool HasDot(const char* name) { return name && std::strchr(name, '.') != nullptr
 void ReportUndefined(int letter, const char* owner, STEntry* ref, bool ako) {
   const char* name = STEntryName(ref);
   if (ako) {
-    SendMessageHelpID(__FILE__, __LINE__, -289);
+    ReportHelp(-289);
     SimError(0, "Model %s, referenced by model %s, is undefined", name, owner);
   } else if (letter == 'x') {
-    SendMessageHelpID(__FILE__, __LINE__, -291);
+    ReportHelp(-291);
     SimError(0, "Subcircuit %s used by %s is undefined", name, owner);
   } else {
-    SendMessageHelpID(__FILE__, __LINE__, -290);
+    ReportHelp(-290);
     SimError(0, "Model %s used by %s is undefined", name, owner);
   }
 }
@@ -303,7 +297,7 @@ void GetLibFileName(char* buf, int size) {
 
 LibFile* FindLibByGivenName(const char* name) {
   for (LibFile* lib = gLib.first; lib; lib = lib->next)
-    if (SameNoCase(lib->givenName.GetText(), name)) return lib;
+    if (SameWord(lib->givenName.GetText(), name)) return lib;
   return nullptr;
 }
 
@@ -313,7 +307,7 @@ void ReadDotLib() {
   if (FindLibByGivenName(name)) return;
   UtlPath found = FindLibraryFile(name);
   if (found.IsEmpty()) {
-    SendMessageHelpID(__FILE__, __LINE__, 303);
+    ReportHelp(303);
     ReadinError("Can't find library");
     return;
   }
@@ -324,9 +318,6 @@ void ReadDotLib() {
   if (gLib.last) gLib.last->next = lib;
   else gLib.first = lib;
   gLib.last = lib;
-  // Parameters still undefined at the end of reading are looked up in the
-  // libraries from now on.
-  gParamsLibraryResolver = ResolveFromLibraries;
 }
 
 void DotLib(int /*variant*/) { ReadDotLib(); }
@@ -413,7 +404,7 @@ void LoadFromLibrary(LibFile* lib) {
     LibStreamGuard guard;
     guard.f = OpenLibraryFile(file.c_str(), &path);
     if (!guard.f) {
-      SendMessageHelpID(__FILE__, __LINE__, -292);
+      ReportHelp(-292);
       SimError(0x001, "Unable to open library %s", file.c_str());
       break;  // not reached: the aborting error ends the run
     }
@@ -431,7 +422,7 @@ void LoadFromLibrary(LibFile* lib) {
     for (LibPendingBlock* b = lib->pendingLast; b; b = b->prev) {
       for (int i = b->count - 1; i >= 0; --i) {
         LibPendingEntry& e = b->entries[i];
-        if (!e.fileName || !SameNoCase(e.fileName, file.c_str())) continue;
+        if (!e.fileName || !SameWord(e.fileName, file.c_str())) continue;
         if (e.symbol && STEntryMark(e.symbol) == ST_MARK_REFERENCED) {
           gTok.line[0] = 0;
           gTok.pos = 0;
@@ -465,6 +456,8 @@ void LoadFromLibrary(LibFile* lib) {
   RestoreReader(saved);
   PendingFree(lib);
 }
+
+bool LibrariesRead() { return gLib.first != nullptr; }
 
 void ResolveFromLibraries() {
   const bool noLibsAtEntry = gLib.first == nullptr;
@@ -503,5 +496,4 @@ void LibFree() {
   }
   gLib.last = nullptr;
   gLib.loaded.clear();
-  if (gParamsLibraryResolver == ResolveFromLibraries) gParamsLibraryResolver = nullptr;
 }

@@ -4,8 +4,8 @@
 // that reads only the statements found.
 //
 // Run-wide state lives in `gLib`: the library list in statement order. The
-// index format and engine are in libidx.h, the checking and rebuilding of an
-// index in crtidx.h (`PrepareLibIndex`).
+// index format and engine are in reader/library_index.h, the checking and rebuilding of an
+// index in reader/library_index_build.h (`PrepareLibIndex`).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 struct STEntry;
 
-// Bytes of an index file's header (kept raw; libidx.h reads its fields).
+// Bytes of an index file's header (kept raw; reader/library_index.h reads its fields).
 inline constexpr int kLibIndexHeaderSize = 40;
 // Entries per block of a library's pending-load chain.
 inline constexpr int kLibPendingBlockSize = 50;
@@ -85,6 +85,10 @@ FILE* OpenLibraryFile(const char* name, UtlPath* path);
 // reports the models and subcircuits still undefined. When it has to give up
 // the run's error state is set (callers test it afterwards).
 void ResolveFromLibraries();
+// True once a .LIB statement of the circuit named a library: the parameters
+// and subcircuit calls still undefined at the end of reading are then
+// looked up in the libraries.
+bool LibrariesRead();
 
 // Inner operations (exposed for the index builder and for tests).
 // Looks `symbol` up in the open index of lib (key: the symbol's class, its

@@ -27,6 +27,7 @@
 #include "simulator/util/memory.h"
 #include "simulator/reader/models.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ constexpr int kBinTextEnd = 511;       // key texts end below this byte
 constexpr int kCacheStart = 6;         // bin buffers at first use
 constexpr std::size_t kCacheTrial = 20000;  // trial allocation before a buffer is added
 constexpr int kMaxFiles = 32767;       // file numbers are int16
-
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
 
 struct BinBuf {
     int bin = -1;  // -1: empty
@@ -126,12 +125,6 @@ bool HasRoom(const unsigned char* b, int k, bool strict) {
 
 int Upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
-bool KeysEqual(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (Upper(static_cast<unsigned char>(*a)) != Upper(static_cast<unsigned char>(*b))) return false;
-        if (!*a) return true;
-    }
-}
 
 bool NamesEqual(const std::string& a, const char* b) { return NamesEqualNoCase(a.c_str(), b) == 1; }
 
@@ -140,11 +133,11 @@ bool NamesEqual(const std::string& a, const char* b) { return NamesEqualNoCase(a
 void WriteBinOut(const BinBuf& buf) {
     long pos = kIndexFirstBin + static_cast<long>(kIndexBinSize) * buf.bin;
     if (std::fseek(gIdx.stream, pos, SEEK_SET) != 0) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_IO | SE_ABORT, kMsgSeek);
     }
     if (SafeFwrite(buf.data, 1, kIndexBinSize, gIdx.stream) != static_cast<std::size_t>(kIndexBinSize)) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_IO | SE_ABORT, kMsgWrite);
     }
 }
@@ -172,7 +165,7 @@ unsigned char* FetchBin(int bin) {
     long pos = kIndexFirstBin + static_cast<long>(kIndexBinSize) * bin;
     if (std::fseek(gIdx.stream, pos, SEEK_SET) != 0 ||
         std::fread(buf.data, 1, kIndexBinSize, gIdx.stream) != static_cast<std::size_t>(kIndexBinSize)) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_IO | SE_ABORT, kMsgRead);
     }
     buf.bin = bin;
@@ -187,7 +180,7 @@ void MarkDirty(int bin) {
             return;
         }
     }
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_ABORT, kMsgBinWrite, bin);
 }
 
@@ -214,7 +207,7 @@ void ResetCurrent() {
 // --- insertion, removal, growth -----------------------------------------------------------
 
 int CreationError() {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_INTERNAL, kMsgCreation);
     return 1;
 }
@@ -382,7 +375,7 @@ int ExpandIndex() {
     bool ok = false;
     WriteEmptyBin(oldBins, &ok);
     if (!ok) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_IO | SE_ABORT, kMsgWrite);
     }
     hdr.bins = oldBins + 1;
@@ -521,7 +514,7 @@ int IndexFind(char type, const char* name, const char** fileName, long* offset) 
         case 'F':
             bin = state == 'N' ? (bin + 1) % bins : 0;
             if (state == 'N' && bin == h) {
-                Help(__LINE__);
+                ReportHelp();
                 SimError(SE_INTERNAL, kMsgSearch);
                 return 1;
             }
@@ -542,7 +535,7 @@ int IndexFind(char type, const char* name, const char** fileName, long* offset) 
                     state = 0;
                     break;
                 }
-                if (KeysEqual(k, key.c_str())) {
+                if (SameWord(k, key.c_str())) {
                     if (fileName) *fileName = IndexFileName(EntryFile(e));
                     if (offset) *offset = EntryOffset(e);
                     return 0;
@@ -553,7 +546,7 @@ int IndexFind(char type, const char* name, const char** fileName, long* offset) 
             break;
         }
         default:
-            Help(__LINE__);
+            ReportHelp();
             SimError(SE_INTERNAL, kMsgIndex);
             return 1;
         }
@@ -577,7 +570,7 @@ int IndexCreate(LibFile* lib) {
         else if (errno != EEXIST) break;
     }
     if (!stream) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, kMsgOpen, gIdx.finalPath.c_str());
         ResetCurrent();
         return 1;
@@ -592,13 +585,13 @@ int IndexCreate(LibFile* lib) {
     unsigned char head[kIndexFirstBin] = {};
     IndexHeaderEncode(hdr, head);
     if (std::fseek(stream, 0, SEEK_SET) != 0) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, kMsgSeek);
         CloseLibIndex();
         return 1;
     }
     if (SafeFwrite(head, 1, sizeof head, stream) != sizeof head) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, kMsgWrite);
         CloseLibIndex();
         return 1;
@@ -607,7 +600,7 @@ int IndexCreate(LibFile* lib) {
         bool ok = false;
         WriteEmptyBin(b, &ok);
         if (!ok) {
-            Help(__LINE__);
+            ReportHelp();
             SimError(0, kMsgNoSpace);
             CloseLibIndex();
             return 1;
@@ -623,7 +616,7 @@ void IndexAddFile(const char* givenName, const char* path) {
     f.name = givenName;
     KStat st;
     if (kstat(path, &st) != 0) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, kMsgModDate, givenName);
         f.modTime = 0;
     } else {
@@ -676,7 +669,7 @@ int IndexAddEntry(const char* typeWord, const char* name, long offset, const cha
     } else {
         const ModelTypeDesc* row = ModelTypeFind(typeWord);
         if (!row) {
-            Help(__LINE__);
+            ReportHelp();
             ReadinError(kMsgTypeUnknown);
             return 0;
         }
@@ -685,7 +678,7 @@ int IndexAddEntry(const char* typeWord, const char* name, long offset, const cha
     int file = IndexFileNumber(givenName);
     const char* firstFile = nullptr;
     if (IndexFind(type, name, &firstFile, nullptr) == 0) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgDuplicate, name, typeWord);
         ToOutFile(kMsgDuplicateFiles, firstFile ? firstFile : "", givenName);
         ToOutFile("%s", kMsgDuplicateIgnored);
@@ -720,7 +713,7 @@ int IndexFinish(int failed) {
     // Name offsets are 16-bit: a names area beyond that cannot be written.
     if (names.size() > 32767 || std::fseek(s, hdr.tableOffset, SEEK_SET) != 0 || SafeFwrite(table.data(), 1, table.size(), s) != table.size() ||
         SafeFwrite(names.data(), 1, names.size(), s) != names.size()) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_IO, kMsgNames);
         failed = 1;
     }
@@ -728,11 +721,11 @@ int IndexFinish(int failed) {
     unsigned char head[kIndexHeaderSize];
     IndexHeaderEncode(hdr, head);
     if (std::fseek(s, 0, SEEK_SET) != 0) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_INTERNAL, kMsgSeek);
         failed = 1;
     } else if (SafeFwrite(head, 1, sizeof head, s) != sizeof head) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_INTERNAL, kMsgWrite);
         failed = 1;
     }
@@ -746,7 +739,7 @@ int IndexFinish(int failed) {
     // write out is dropped.
     if (!closed || krename(gIdx.tempPath.c_str(), gIdx.finalPath.c_str()) != 0) {
         kremove(gIdx.tempPath.c_str());
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, kMsgWrite);
         failed = 1;
     }

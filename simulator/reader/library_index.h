@@ -4,7 +4,7 @@
 // file and the byte offset of the statement defining it. Owns the file
 // format (one little-endian codec, never a struct dump), the current open
 // index, its bin cache, lookup, insertion with growth by partial expansions,
-// creation and finishing. When an index is checked or rebuilt is crtidx.h.
+// creation and finishing. When an index is checked or rebuilt is reader/library_index_build.h.
 //
 // At most one index is open at a time (the current index).
 
@@ -79,7 +79,7 @@ void IndexFlushBins();
 void CloseLibIndex();
 
 // Makes lib's index, opened for reading as 'stream', the current index
-// (the check of crtidx.cpp does this after reading header, table and names
+// (the check of reader/library_index_build.cpp does this after reading header, table and names
 // into lib; lookups then use lib's copies, which lib owns).
 void IndexOpenCurrent(LibFile* lib, FILE* stream);
 // Frees lib's file table and names (delete[]) and clears the pointers;

@@ -19,6 +19,7 @@
 #include "simulator/reader/library_index.h"
 #include "simulator/reader/reading_loop.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ constexpr int32_t kHour = 3600;
 constexpr int32_t kMaxIndexFiles = 32767;
 constexpr int32_t kMaxNamesSize = 32767;  // name offsets are int16
 
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
-
 // File name without its directory.
 const char* BaseName(const char* path) {
     const char* base = path;
@@ -72,8 +71,6 @@ std::string DirName(const char* path) {
     const char* base = BaseName(path);
     return std::string(path, static_cast<std::size_t>(base - path));
 }
-
-bool SameText(const char* a, const char* b) { return NamesEqualNoCase(a, b) == 1; }
 
 // The 24-character local-time form: "Wed Dec 16 22:18:26 2026".
 std::string TimeText(int32_t seconds) {
@@ -232,11 +229,6 @@ void DropEcho() {
     gTok.echo[0] = 0;
 }
 
-bool TokenIs(const char* word) { return gTok.token && SameText(gTok.token, word); }
-
-// Next token of the statement in progress; false when it has ended.
-bool NextInStatement() { return gTok.state == kStmtInside && NextToken() == kStmtInside; }
-
 // A first token that matches ".LIB" for as many characters as it has.
 bool IsLibStatement(const char* token) {
     std::size_t n = std::strlen(token);
@@ -261,24 +253,24 @@ bool AkoFollows() {
 // .MODEL name [AKO: parent] type
 int ScanModel(long offset, const char* givenName) {
     if (!NextInStatement()) {
-        Help(__LINE__);
+        ReportHelp();
         ReadinErrorMissing(kMissModelName);
         return 0;
     }
     std::string name = gTok.token;
     if (!NextInStatement()) {
-        Help(__LINE__);
+        ReportHelp();
         ReadinErrorMissing(kMissModelType);
         return 0;
     }
     if (AkoFollows()) {
         if (!NextInStatement()) {
-            Help(__LINE__);
+            ReportHelp();
             ReadinErrorMissing(kMissModelName);
             return 0;
         }
         if (!NextInStatement()) {
-            Help(__LINE__);
+            ReportHelp();
             ReadinErrorMissing(kMissModelType);
             return 0;
         }
@@ -292,7 +284,7 @@ int ScanModel(long offset, const char* givenName) {
 // .PARAM name value [name value ...]
 int ScanParam(long offset, const char* givenName) {
     if (!NextInStatement()) {
-        Help(__LINE__);
+        ReportHelp();
         ReadinErrorMissing(kMissParamName);
         return 0;
     }
@@ -309,7 +301,7 @@ int ScanParam(long offset, const char* givenName) {
 // .SUBCKT name ...: indexed; its body is skipped up to ".ENDS".
 int ScanSubckt(long offset, const char* givenName) {
     if (!NextInStatement()) {
-        Help(__LINE__);
+        ReportHelp();
         ReadinErrorMissing(kMissSubcktName);
         return 0;
     }
@@ -319,7 +311,7 @@ int ScanSubckt(long offset, const char* givenName) {
     for (;;) {
         if (PollUserAbort(0) == kRunTerminate) return 1;
         if (NextToken() == kStmtEndOfInput) {
-            Help(__LINE__);
+            ReportHelp();
             ReadinError(kMsgEofSubckt);
             return 0;
         }
@@ -339,7 +331,7 @@ int CheckLibIndex(LibFile* lib) {
     const char* libName = BaseName(lib->libPath.GetText());
     FILE* stream = SimFileOpen(indexFull, "rb");
     if (!stream) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgNoIndex, indexName, libName);
         return 1;
     }
@@ -350,7 +342,7 @@ int CheckLibIndex(LibFile* lib) {
     }
     unsigned char head[kIndexHeaderSize];
     if (std::fread(head, 1, sizeof head, stream) != sizeof head) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgUnreadable, indexName);
         return CheckFails(lib, stream, 1, false);
     }
@@ -364,7 +356,7 @@ int CheckLibIndex(LibFile* lib) {
                 hdr.tableOffset == kIndexFirstBin + kIndexBinSize * hdr.bins &&
                 hdr.namesOffset >= 0;
     if (hdr.magic != kIndexMagic || !sane) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgFormat, indexName);
         return CheckFails(lib, stream, 1, false);
     }
@@ -379,12 +371,12 @@ int CheckLibIndex(LibFile* lib) {
         void* into = part == 0 ? static_cast<void*>(lib->fileTable) : static_cast<void*>(lib->fileNames);
         std::size_t bytes = part == 0 ? tableBytes : static_cast<std::size_t>(hdr.namesSize);
         if (std::fseek(stream, at, SEEK_SET) != 0) {
-            Help(__LINE__);
+            ReportHelp();
             SimError(SE_IO, kMsgSeek, indexName);
             return CheckFails(lib, stream, 1, false);
         }
         if (std::fread(into, 1, bytes, stream) != bytes) {
-            Help(__LINE__);
+            ReportHelp();
             SimError(SE_IO, kMsgReadErr, indexName);
             return CheckFails(lib, stream, 1, false);
         }
@@ -393,25 +385,25 @@ int CheckLibIndex(LibFile* lib) {
 
     IndexFileEntry first = IndexFileEntryDecode(lib->fileTable);
     if (first.nameOffset < 0) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_IO, kMsgSeek, indexName);
         return CheckFails(lib, stream, 1, true);
     }
     std::string firstName = IndexFileName(first.number);
     UtlPath found = FindLibraryFile(firstName.c_str());
     if (found.IsEmpty()) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgNoLibrary, firstName.c_str());
         return CheckFails(lib, stream, 1, true);
     }
-    if (!SameText(found.GetText(), lib->libPath.GetText())) {
+    if (!SameWord(found.GetText(), lib->libPath.GetText())) {
         for (LibFile* other = gLib.first; other; other = other->next) {
-            if (other == lib || !SameText(found.GetText(), other->libPath.GetText())) continue;
-            Help(__LINE__);
+            if (other == lib || !SameWord(found.GetText(), other->libPath.GetText())) continue;
+            ReportHelp();
             SimError(SE_WARNING, kMsgShared, BaseName(other->libPath.GetText()), libName, indexName);
             return CheckFails(lib, stream, 2, true);
         }
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgForeign, indexName, firstName.c_str(), libName);
         return CheckFails(lib, stream, 1, true);
     }
@@ -423,13 +415,13 @@ int CheckLibIndex(LibFile* lib) {
         std::string name = IndexFileName(e.number);
         UtlPath path = FindLibraryFile(name.c_str());
         if (path.IsEmpty()) {
-            Help(__LINE__);
+            ReportHelp();
             SimError(SE_WARNING, kMsgNoLibrary, name.c_str());
             return CheckFails(lib, stream, 1, true);
         }
         KStat st;
         if (kstat(path.GetText(), &st) != 0) {
-            Help(__LINE__);
+            ReportHelp();
             SimError(SE_WARNING, kMsgModDate, name.c_str());
             return CheckFails(lib, stream, 1, true);
         }
@@ -438,17 +430,17 @@ int CheckLibIndex(LibFile* lib) {
         if (tolerance.Tolerated(lib->fileCount, e.modTime - now)) continue;
         std::string foundDir = DirName(path.GetText());
         std::string libDir = DirName(lib->libPath.GetText());
-        if (!SameText(foundDir.c_str(), libDir.c_str())) {
+        if (!SameWord(foundDir.c_str(), libDir.c_str())) {
             UtlPath local(BaseName(path.GetText()), libDir.c_str());
             KStat ls;
             if (kstat(local.GetText(), &ls) == 0 && static_cast<int32_t>(ls.mtime) == e.modTime) {
-                Help(__LINE__);
+                ReportHelp();
                 SimError(SE_WARNING, kMsgLocalCopy, BaseName(path.GetText()), path.GetText());
             }
         }
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgChanged, path.GetText(), indexName);
-        Help(__LINE__);
+        ReportHelp();
         SimError(SE_WARNING, kMsgTimestamp, TimeText(e.modTime).c_str(), TimeText(now).c_str());
         return CheckFails(lib, stream, 1, true);
     }
@@ -464,7 +456,7 @@ int PrepareLibIndex(LibFile* lib) {
     int r = CheckLibIndex(lib);
     if (r == 1) {
         if (MakeLibIndex(lib) != 0 || CheckLibIndex(lib) != 0) {
-            Help(__LINE__);
+            ReportHelp();
             SimError(0, kMsgCannotMake, BaseName(lib->libPath.GetText()));
             return 1;
         }
@@ -480,7 +472,7 @@ int PrepareLibIndex(LibFile* lib) {
 }
 
 int MakeLibIndex(LibFile* lib) {
-    Help(__LINE__);
+    ReportHelp();
     SimError(SE_WARNING, kMsgMaking, BaseName(lib->indexPath.GetText()), BaseName(lib->libPath.GetText()));
     const std::string oldStatus = GetStatusText(kStatusLine);
     const std::string oldPatience = GetStatusText(kPatienceLine);
@@ -511,15 +503,15 @@ int ScanLibraryFile(const char* givenName) {
     UtlPath path;
     FILE* f = OpenLibraryFile(givenName, &path);
     if (!f) {
-        Help(__LINE__);
+        ReportHelp();
         SimError(0, kMsgCannotRead, givenName);
         return 1;
     }
     scope.file = f;
     const std::string full = path.GetText();
     for (const std::string& busy : gScanning) {
-        if (SameText(busy.c_str(), full.c_str())) {
-            Help(__LINE__);
+        if (SameWord(busy.c_str(), full.c_str())) {
+            ReportHelp();
             SimError(0, kMsgSelfRef, BaseName(full.c_str()));
             return 1;
         }
@@ -539,11 +531,11 @@ int ScanLibraryFile(const char* givenName) {
         if (gTok.state != kStmtInside) continue;
         const long offset = gTok.lineStart;
         std::string first = gTok.token ? gTok.token : "";
-        if (SameText(first.c_str(), ".MODEL")) {
+        if (SameWord(first.c_str(), ".MODEL")) {
             result = ScanModel(offset, givenName);
-        } else if (SameText(first.c_str(), ".PARAM")) {
+        } else if (SameWord(first.c_str(), ".PARAM")) {
             result = ScanParam(offset, givenName);
-        } else if (SameText(first.c_str(), ".SUBCKT")) {
+        } else if (SameWord(first.c_str(), ".SUBCKT")) {
             result = ScanSubckt(offset, givenName);
         } else if (IsLibStatement(first.c_str())) {
             char nested[512];
@@ -551,7 +543,7 @@ int ScanLibraryFile(const char* givenName) {
             if (!nested[0]) std::strcpy(nested, kDefaultLibrary);
             SkipStatement();
             if (LibFile* named = FindLibByGivenName(nested)) {
-                Help(__LINE__);
+                ReportHelp();
                 SimError(0, kMsgSelfRef, BaseName(named->libPath.GetText()));
                 result = 1;
                 break;
@@ -566,7 +558,7 @@ int ScanLibraryFile(const char* givenName) {
             int nestedResult = ScanLibraryFile(nested);
             f = SimFileOpen(full.c_str(), "rb");
             if (!f || std::fseek(f, resume, SEEK_SET) != 0) {
-                Help(__LINE__);
+                ReportHelp();
                 SimError(0, kMsgCannotRead, givenName);
                 result = 1;
                 break;

@@ -6,7 +6,7 @@
 
 struct LibFile;  // library record (reader/libraries.h)
 
-// 0: the index is usable and open as the current index (libidx.h); 1 not
+// 0: the index is usable and open as the current index (reader/library_index.h); 1 not
 // (reported; the run's error state is set).
 int PrepareLibIndex(LibFile* lib);
 // 0 usable (left open), 1 missing/unreadable/foreign/stale, 2 shared with

@@ -4,8 +4,8 @@
 // with a colon right behind them ("LOGIC:"); the token reader treats ':' as
 // a separator, so a keyword counts only when the colon follows directly.
 // Expressions are encoded with the body's local symbols visible to the
-// encoder (gExpFindLocalSym); the symbol list lives only while the body is
-// read, the records keep what the engine needs (value slots, pins).
+// encoder (FindLocalSymForEncoder); the symbol list lives only while the
+// body is read, the records keep what the engine needs (value slots, pins).
 
 #include "simulator/reader/logic_expressions.h"
 
@@ -26,6 +26,7 @@
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 static_assert(sizeof(DigStateRecord) <= kDigValueSlotBytes, "value slot holds a state record");
 static_assert(sizeof(DigLocalRef) <= kExpOperandPayload, "operand payload holds a local reference");
@@ -34,44 +35,30 @@ namespace {
 
 constexpr int kMaxDelayTargets = 16;
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-int Error(int line, const char* message) {
-  Help(line, 0);
-  ReadinError(message);
-  return 0;
-}
-int ErrorName(int line, const char* format, const char* name) {
+int ErrorName(const char* format, const char* name,
+              std::source_location where = std::source_location::current()) {
   char text[600];
   std::snprintf(text, sizeof text, format, name);
-  return Error(line, text);
-}
-int Missing(int line, const char* what) {
-  Help(line, 0);
-  ReadinErrorMissing(what);
-  return 0;
+  return ReportError(0, text, where);
 }
 // A report that lets reading go on (section completeness).
-void Note(int line, const char* message) {
+void Note(const char* message, std::source_location where = std::source_location::current()) {
   const int saved = gTok.noSkip;
   gTok.noSkip = 1;
-  Error(line, message);
+  ReportError(0, message, where);
   gTok.noSkip = saved;
 }
 
-const char* Tok() { return gTok.token ? gTok.token : ""; }
-bool Next() { return NextToken() == kStmtInside; }
 void HandBack() { gTok.state = kStmtRepeat; }
 
-// Keywords and names compare as the whole reader compares them.
-bool SameNoCase(const char* a, const char* b) { return a && b && MatchKeyword(b, a) == 0; }
 bool FollowedByColon() { return gTok.pos >= 0 && gTok.pos < kLineBufSize && gTok.line[gTok.pos] == ':'; }
 // The token as a keyword: with the colon when one follows it directly.
 std::string KeyTok() {
-  std::string k = Tok();
+  std::string k = Token();
   if (FollowedByColon()) k += ':';
   return k;
 }
-bool KeyIs(const char* word) { return SameNoCase(KeyTok().c_str(), word); }
+bool KeyIs(const char* word) { return SameKeyword(KeyTok().c_str(), word); }
 bool IsExprTok() { return gTok.tokenClass == kClassBraceOpen || gTok.tokenClass == kClassBar; }
 
 FILE* ExpansionFile() { return g_job ? g_job->files[kJobSubcktFile].file : nullptr; }
@@ -90,31 +77,12 @@ const char* NodeName(const DigNode* node) {
   return e ? STEntryName(e) : "";
 }
 
-// The local-symbol finder the encoder calls while a body is read. The
-// encoder does not say which expression type it is encoding (a boolean
-// condition holds digital arguments, CHANGED(node, t)); it checks the kind
-// it gets against that type itself, so the first symbol of the name is
-// handed over whatever its kind.
-int FindForEncoder(ExpLocalSyms* syms, const char* name, ExpOperand* out) {
-  DigLocalSym* s = nullptr;
-  for (DigLocalSym* t = syms ? syms->head : nullptr; t && !s; t = t->link)
-    if (SameNoCase(t->name, name)) s = t;
-  if (!s) return 0;
-  out->kind = static_cast<std::int16_t>(s->kind);
-  DigLocalRef ref{s->target, s->kind};
-  std::memcpy(out->raw, &ref, sizeof ref);
-  return 1;
-}
-
 // Encodes the current token with the body's symbols; reports "Missing or
 // invalid expression" unless the encoder reported already.
 ExpRecord* Encode(int type, ExpLocalSyms* syms) {
-  ExpLocalSymFinder saved = gExpFindLocalSym;
-  gExpFindLocalSym = FindForEncoder;
-  ExpRecord* e = ExpEncode(Tok(), type, syms, nullptr, nullptr);
-  gExpFindLocalSym = saved;
-  if (!e && (gTok.state == kStmtInside || gTok.state == kStmtRepeat)) {
-    Help(__LINE__, 0);
+  ExpRecord* e = ExpEncode(Token(), type, syms, nullptr, nullptr);
+  if (!e && StatementOpen()) {
+    ReportHelp(0);
     ReadinErrorExpression();
   }
   return e;
@@ -158,7 +126,7 @@ void ReportMissingPin(const char* format, DigOutPin* pin) {
   const char* name = NodeName(pin->node);
   char text[600];
   std::snprintf(text, sizeof text, format, name);
-  Help(__LINE__, 0);
+  ReportHelp(0);
   MsgItemNodeName(__FILE__, __LINE__, name, pin->node ? pin->node->number : 0, 'D');
   const int saved = gTok.noSkip;
   gTok.noSkip = 1;
@@ -206,7 +174,7 @@ int LookupAction(int section, const std::string& key, int* row = nullptr) {
   bool elsewhere = false;
   for (int i = 0; i < kKeywordRows - 1; ++i) {
     const KeywordRow& r = kConstraintKeywords[i];
-    if (!SameNoCase(r.keyword, key.c_str())) continue;
+    if (!SameKeyword(r.keyword, key.c_str())) continue;
     if (r.section == kSecAny || r.section == section) {
       if (row) *row = i;
       return r.action;
@@ -245,23 +213,23 @@ void CheckSectionLeft(ConstraintCtx& c, bool copy) {
   const CheckMarks& m = c.marks;
   switch (c.section) {
     case kSecSetupHold:
-      if (!m.clock) Note(__LINE__, "CLOCK node not specified in SETUP_HOLD: section");
-      if (!m.data) Note(__LINE__, "DATA node(s) not specified in SETUP_HOLD: section");
+      if (!m.clock) Note("CLOCK node not specified in SETUP_HOLD: section");
+      if (!m.data) Note("DATA node(s) not specified in SETUP_HOLD: section");
       if (!(m.setupLo || m.setupHi || m.holdLo || m.holdHi || m.releaseLH || m.releaseHL))
-        Note(__LINE__, copy ? "At least one of: SETUPTIME, RELEASETIME, or HOLDTIME must be specified"
+        Note(copy ? "At least one of: SETUPTIME, RELEASETIME, or HOLDTIME must be specified"
                             : "At least one of: SETUPTIME, RELEASETIME or HOLDTIME must be specified");
       break;
     case kSecWidth:
-      if (!m.node) Note(__LINE__, "NODE not specified in WIDTH: section");
-      if (!m.minHigh && !m.minLow) Note(__LINE__, "At least one of: MIN_HIGH or MIN_LOW must be specified");
+      if (!m.node) Note("NODE not specified in WIDTH: section");
+      if (!m.minHigh && !m.minLow) Note("At least one of: MIN_HIGH or MIN_LOW must be specified");
       break;
     case kSecFreq:
-      if (!m.node) Note(__LINE__, "NODE not specified in FREQ: section");
-      if (!m.minFreq && !m.maxFreq) Note(__LINE__, "At least one of: MINFREQ or MAXFREQ must be specified");
+      if (!m.node) Note("NODE not specified in FREQ: section");
+      if (!m.minFreq && !m.maxFreq) Note("At least one of: MINFREQ or MAXFREQ must be specified");
       break;
     case kSecGeneral:
-      if (!m.when) Note(__LINE__, "WHEN expression must be specified in GENERAL: section");
-      if (!m.message) Note(__LINE__, "MESSAGE text must be specified in GENERAL: section");
+      if (!m.when) Note("WHEN expression must be specified in GENERAL: section");
+      if (!m.message) Note("MESSAGE text must be specified in GENERAL: section");
       break;
     default:
       break;
@@ -270,23 +238,23 @@ void CheckSectionLeft(ConstraintCtx& c, bool copy) {
 
 // Reads an input node name: its pin, or null after a report.
 DigInPin* ReadInputNode(ConstraintCtx& c, const char* missing, const char* endMessage) {
-  if (!Next()) {
-    if (endMessage) Error(__LINE__, endMessage);
-    else Missing(__LINE__, missing);
+  if (!NextTokenInside()) {
+    if (endMessage) ReportError(0, endMessage);
+    else ReportMissing(0, missing);
     return nullptr;
   }
   PrefixToken();
   DigInPin* pin = nullptr;
   if (!DigFindInPin(gSymtab.prefixedToken.c_str(), c.dev, &pin)) {
-    Error(__LINE__, "Must be an input node");
+    ReportError(0, "Must be an input node");
     return nullptr;
   }
   return pin;
 }
 
 bool ReadCount(int* count) {
-  if (!Next()) {
-    Missing(__LINE__, "number of nodes");
+  if (!NextTokenInside()) {
+    ReportMissing(0, "number of nodes");
     return false;
   }
   if (TokenToInt() != 0) return false;
@@ -332,7 +300,7 @@ bool ReadTime(ConstraintCtx& c, int action) {
                               : (m.holdHi ? "A HI HOLDTIME was previously specified" : nullptr);
       break;
   }
-  if (repeat) return Error(__LINE__, repeat);
+  if (repeat) return ReportError(0, repeat);
   const bool second = action == 9 || action == 12 || action == 15;
   Half& first = second ? hi : lo;
   if (!ReadValue(first.value, first.expr)) return false;
@@ -394,12 +362,12 @@ bool DoAction(ConstraintCtx& c, int action) {
       c.check = nullptr;
       return true;
     case 3: {
-      if (IsExprTok()) return Error(__LINE__, "Expecting temporary");
+      if (IsExprTok()) return ReportError(0, "Expecting temporary");
       PrefixToken();
       const std::string name = gSymtab.prefixedToken;
-      if (!Next()) return Missing(__LINE__, "BOOLEAN expression");
+      if (!NextTokenInside()) return ReportMissing(0, "BOOLEAN expression");
       if (!IsExprTok()) {
-        Help(__LINE__, 0);
+        ReportHelp(0);
         return ReadinErrorExpression();
       }
       ExpRecord* e = Encode(kExpBoolean, c.syms);
@@ -413,9 +381,9 @@ bool DoAction(ConstraintCtx& c, int action) {
     case 20: return NewCheck(c, kCheckFreq, kSecFreq);
     case 24: return NewCheck(c, kCheckGeneral, kSecGeneral);
     case 5: {
-      if (m.clock) return Error(__LINE__, "CLOCK already specified");
-      if (!Next() || (!KeyIs("LH") && !KeyIs("HL")))
-        return Error(__LINE__, "Expecting \"LH\" or \"HL\" edge for clock signal");
+      if (m.clock) return ReportError(0, "CLOCK already specified");
+      if (!NextTokenInside() || (!KeyIs("LH") && !KeyIs("HL")))
+        return ReportError(0, "Expecting \"LH\" or \"HL\" edge for clock signal");
       k->clockEdge = KeyIs("LH") ? kClockLH : kClockHL;
       DigInPin* pin = ReadInputNode(c, "clock node", nullptr);
       if (!pin) return false;
@@ -424,10 +392,10 @@ bool DoAction(ConstraintCtx& c, int action) {
       return true;
     }
     case 6: {
-      if (m.data) return Error(__LINE__, "DATA nodes already specified");
+      if (m.data) return ReportError(0, "DATA nodes already specified");
       int count = 0;
       if (!ReadCount(&count)) return false;
-      if (count > c.dev->inCount) return Error(__LINE__, "Too many nodes");
+      if (count > c.dev->inCount) return ReportError(0, "Too many nodes");
       const bool keep = c.inPindly && m.affectsKeyword == 0;
       if (keep && count > 0) {
         MemFree(k->dataNodes);
@@ -477,8 +445,8 @@ bool DoAction(ConstraintCtx& c, int action) {
       m.maxFreq = true;
       return true;
     case 25: {
-      if (!k) return Error(__LINE__, "Keyword not allowed in this context");
-      if (!Next() || !IsExprTok()) return Error(__LINE__, "Expecting BOOLEAN expression");
+      if (!k) return ReportError(0, "Keyword not allowed in this context");
+      if (!NextTokenInside() || !IsExprTok()) return ReportError(0, "Expecting BOOLEAN expression");
       ExpRecord* e = Encode(kExpBoolean, c.syms);
       if (!e) return false;
       ExpRelease(k->when);
@@ -487,15 +455,15 @@ bool DoAction(ConstraintCtx& c, int action) {
       return true;
     }
     case 26: {
-      if (!k) return Error(__LINE__, "Keyword not allowed in this context");
-      if (!Next() || (gTok.tokenClass != kClassQuote && !IsExprTok()))
-        return Error(__LINE__, "Expecting text string or expression");
+      if (!k) return ReportError(0, "Keyword not allowed in this context");
+      if (!NextTokenInside() || (gTok.tokenClass != kClassQuote && !IsExprTok()))
+        return ReportError(0, "Expecting text string or expression");
       if (gTok.tokenClass == kClassQuote) {
         TokenToText();
         k->messageText = gTok.textResult;
       } else {
-        Help(__LINE__, 0);
-        ExpRecord* e = ExpEncodeToken(Tok(), kExpText);
+        ReportHelp(0);
+        ExpRecord* e = ExpEncodeToken(Token(), kExpText);
         if (!e) {
           if (gTok.state == kStmtInside) ReadinErrorExpression();
           return false;
@@ -507,28 +475,28 @@ bool DoAction(ConstraintCtx& c, int action) {
       return true;
     }
     case 27:
-      if (!k) return Error(__LINE__, "Keyword not allowed in this context");
+      if (!k) return ReportError(0, "Keyword not allowed in this context");
       return ReadValue(&k->errorLimit, &k->errorLimitExpr);
     case 28: {
-      if (!c.inPindly) return Error(__LINE__, "AFFECTS is only valid in Pindly device");
-      if (!k) return Error(__LINE__, "Keyword not allowed in this context");
-      if (m.affectsKeyword == 29) return Error(__LINE__, "AFFECTS_ALL was previously specified; use only one.");
-      if (m.affectsKeyword == 30) return Error(__LINE__, "AFFECTS_NONE was previously specified; use only one.");
+      if (!c.inPindly) return ReportError(0, "AFFECTS is only valid in Pindly device");
+      if (!k) return ReportError(0, "Keyword not allowed in this context");
+      if (m.affectsKeyword == 29) return ReportError(0, "AFFECTS_ALL was previously specified; use only one.");
+      if (m.affectsKeyword == 30) return ReportError(0, "AFFECTS_NONE was previously specified; use only one.");
       m.affectsKeyword = 28;
       k->affectsMode = kAffectsList;
       int count = 0;
       if (!ReadCount(&count)) return false;
-      if (c.setupGiven && count != k->dataCount) return Error(__LINE__, "AFFECTS (count) must match DATA (count)");
+      if (c.setupGiven && count != k->dataCount) return ReportError(0, "AFFECTS (count) must match DATA (count)");
       MemFree(k->affects);
       k->affects = count > 0 ? static_cast<std::uint8_t*>(MemAlloc(static_cast<std::size_t>(count))) : nullptr;
       k->affectsCount = count;
       for (int i = 0; i < count; ++i) {
-        if (!Next()) return Error(__LINE__, "Too few output nodes specified");
+        if (!NextTokenInside()) return ReportError(0, "Too few output nodes specified");
         PrefixToken();
         int pos = -1;
         for (int o = 0; o < c.dev->outCount && pos < 0; ++o)
-          if (SameNoCase(NodeName(c.dev->outPins[o].node), gSymtab.prefixedToken.c_str())) pos = o;
-        if (pos < 0) return Error(__LINE__, "Must be an output node");
+          if (SameKeyword(NodeName(c.dev->outPins[o].node), gSymtab.prefixedToken.c_str())) pos = o;
+        if (pos < 0) return ReportError(0, "Must be an output node");
         k->affects[i] = static_cast<std::uint8_t>(pos);
       }
       return true;
@@ -536,11 +504,11 @@ bool DoAction(ConstraintCtx& c, int action) {
     case 29: case 30: {
       const bool all = action == 29;
       if (!c.inPindly)
-        return Error(__LINE__, all ? "AFFECTS_ALL is only valid in Pindly device" : "AFFECTS_NONE is only valid in Pindly device");
-      if (!k) return Error(__LINE__, "Keyword not allowed in this context");
-      if (all && m.affectsKeyword == 30) return Error(__LINE__, "AFFECTS_NONE was previously specified; use only one.");
-      if (!all && m.affectsKeyword == 29) return Error(__LINE__, "AFFECTS_ALL was previously specified; use only one.");
-      if (m.affectsKeyword == 28) return Error(__LINE__, "AFFECTS was previously specified; use only one.");
+        return ReportError(0, all ? "AFFECTS_ALL is only valid in Pindly device" : "AFFECTS_NONE is only valid in Pindly device");
+      if (!k) return ReportError(0, "Keyword not allowed in this context");
+      if (all && m.affectsKeyword == 30) return ReportError(0, "AFFECTS_NONE was previously specified; use only one.");
+      if (!all && m.affectsKeyword == 29) return ReportError(0, "AFFECTS_ALL was previously specified; use only one.");
+      if (m.affectsKeyword == 28) return ReportError(0, "AFFECTS was previously specified; use only one.");
       m.affectsKeyword = action;
       k->affectsMode = all ? kAffectsAll : kAffectsNone;
       return true;
@@ -561,13 +529,29 @@ struct PinDlyCtx {
 };
 
 bool IsConstraintSection(const std::string& key) {
-  return SameNoCase(key.c_str(), "SETUP_HOLD:") || SameNoCase(key.c_str(), "WIDTH:") ||
-         SameNoCase(key.c_str(), "FREQ:") || SameNoCase(key.c_str(), "GENERAL:");
+  return SameKeyword(key.c_str(), "SETUP_HOLD:") || SameKeyword(key.c_str(), "WIDTH:") ||
+         SameKeyword(key.c_str(), "FREQ:") || SameKeyword(key.c_str(), "GENERAL:");
 }
 
 int Param(DigDevice* dev, int i) { return i < dev->paramCount ? static_cast<int>(DigParams(dev)[i]) : 0; }
 
 }  // namespace
+
+// The encoder does not say which expression type it is encoding (a boolean
+// condition holds digital arguments, CHANGED(node, t)); it checks the kind
+// it gets against that type itself, so the first symbol of the name is
+// handed over whatever its kind.
+int FindLocalSymForEncoder(ExpLocalSyms* syms, const char* name, ExpOperand* out) {
+  DigLocalSym* s = nullptr;
+  for (DigLocalSym* t = syms ? syms->head : nullptr; t && !s; t = t->link)
+    if (SameKeyword(t->name, name)) s = t;
+  if (!s) return 0;
+  out->kind = static_cast<std::int16_t>(s->kind);
+  DigLocalRef ref{s->target, s->kind};
+  std::memcpy(out->raw, &ref, sizeof ref);
+  return 1;
+}
+
 
 // --- value slots --------------------------------------------------------------------
 
@@ -578,7 +562,7 @@ int* DigAssignBool(DigAssignment* a) { return reinterpret_cast<int*>(a->value); 
 
 void AddLocalSym(ExpLocalSyms* list, const char* name, int kind, void* target) {
   if (kind != kLocalBoolTemp && kind != kLocalLogicValue && kind != kLocalInputPin) {
-    Help(__LINE__, 0);
+    ReportHelp(0);
     SimError(0x005, "Unknown data type in AddLocalSym");
     return;
   }
@@ -599,7 +583,7 @@ DigLocalSym* FindLocalSym(const ExpLocalSyms* list, const char* name, int exprMo
     const bool visible = exprMode == kExpDigital   ? (s->kind == kLocalLogicValue || s->kind == kLocalInputPin)
                          : exprMode == kExpBoolean ? s->kind == kLocalBoolTemp
                                                    : false;
-    if (visible && SameNoCase(s->name, name)) return s;
+    if (visible && SameKeyword(s->name, name)) return s;
   }
   return nullptr;
 }
@@ -617,7 +601,7 @@ void FreeLocalSyms(ExpLocalSyms* list) {
 
 DigAssignment* AddAssignment(DigBodyItem** head, DigBodyItem** tail, int kind, ExpRecord* expr, DigOutPin* out) {
   if (kind < kAssignTemp || kind > kAssignDelay) {
-    Help(__LINE__, 0);
+    ReportHelp(0);
     SimError(0x005, "Unknown assignment type in AddAssignment");
     return nullptr;
   }
@@ -671,7 +655,7 @@ int DigFindOutPin(const char* name, DigDevice* dev, DigOutPin** out) {
   DigOutPin* last = nullptr;
   for (int i = 0; i < dev->outCount; ++i) {
     DigOutPin* p = &dev->outPins[i];
-    if (!SameNoCase(NodeName(p->node), name)) continue;
+    if (!SameKeyword(NodeName(p->node), name)) continue;
     if (!(p->flags & kDigOutAssigned)) {
       *out = p;
       return 1;
@@ -689,7 +673,7 @@ int DigFindInPin(const char* name, DigDevice* dev, DigInPin** out) {
 
 int DigFindPinInRange(const char* name, DigInPin* first, int count, DigInPin** out) {
   for (int i = 0; i < count; ++i) {
-    if (SameNoCase(NodeName(first[i].node), name)) {
+    if (SameKeyword(NodeName(first[i].node), name)) {
       *out = &first[i];
       return 1;
     }
@@ -707,7 +691,7 @@ void LogicExpRead(DigDevice* dev) {
   bool ok = true;
   bool inLogic = false;
   bool pendingTarget = false;
-  while (ok && Next()) {
+  while (ok && NextTokenInside()) {
     if (!inLogic) {
       if (KeyIs("LOGIC:")) {
         inLogic = true;
@@ -718,31 +702,31 @@ void LogicExpRead(DigDevice* dev) {
         ok = !failed;
         continue;
       }
-      ok = Error(__LINE__, "Expecting IO_LEVEL, MNTYMXDLY, or LOGIC:");
+      ok = ReportError(0, "Expecting IO_LEVEL, MNTYMXDLY, or LOGIC:");
       break;
     }
     if (KeyIs("LOGIC:")) continue;
     if (IsExprTok()) {
-      ok = Error(__LINE__, "Expecting output node or temporary");
+      ok = ReportError(0, "Expecting output node or temporary");
       break;
     }
     PrefixToken();
-    const std::string written = Tok();
+    const std::string written = Token();
     const std::string name = gSymtab.prefixedToken;
     DigOutPin* pin = nullptr;
     int kind = kAssignTemp;
     if (DigFindOutPin(name.c_str(), dev, &pin)) {
       if (pin->flags & kDigOutAssigned) {
-        ok = ErrorName(__LINE__, "Too many assignments to output \"%s\"", written.c_str());
+        ok = ErrorName("Too many assignments to output \"%s\"", written.c_str());
         break;
       }
       kind = kAssignOutput;
     }
     pendingTarget = true;
-    if (!Next()) break;
+    if (!NextTokenInside()) break;
     pendingTarget = false;
     if (!IsExprTok()) {
-      Help(__LINE__, 0);
+      ReportHelp(0);
       ok = ReadinErrorExpression();
       break;
     }
@@ -757,7 +741,7 @@ void LogicExpRead(DigDevice* dev) {
   }
   if (ok) {
     if (pendingTarget) {
-      Missing(__LINE__, "expression");
+      ReportMissing(0, "expression");
     } else {
       for (int i = 0; i < dev->outCount; ++i)
         if (!(dev->outPins[i].flags & kDigOutAssigned))
@@ -781,40 +765,40 @@ void PinDlyRead(DigDevice* dev) {
   std::string boolName;
   std::vector<DigOutPin*> targets;
   while (ok) {
-    if (!Next()) break;
+    if (!NextTokenInside()) break;
     const std::string key = KeyTok();
-    if (SameNoCase(key.c_str(), "BOOLEAN:")) {
+    if (SameKeyword(key.c_str(), "BOOLEAN:")) {
       section = kBool;
       continue;
     }
-    if (SameNoCase(key.c_str(), "PINDLY:")) {
+    if (SameKeyword(key.c_str(), "PINDLY:")) {
       section = kDelay;
       enable = nullptr;
       enableLow = 0;
       targets.clear();
       continue;
     }
-    if (SameNoCase(key.c_str(), "TRISTATE:")) {
+    if (SameKeyword(key.c_str(), "TRISTATE:")) {
       if (c.e == 0) {
-        ok = Error(__LINE__, "TRISTATE: not allowed when no enable pins are specified");
+        ok = ReportError(0, "TRISTATE: not allowed when no enable pins are specified");
         break;
       }
-      if (!Next() || !KeyIs("ENABLE")) {
-        ok = Error(__LINE__, "Expecting ENABLE LO|HI <node>");
+      if (!NextTokenInside() || !KeyIs("ENABLE")) {
+        ok = ReportError(0, "Expecting ENABLE LO|HI <node>");
         break;
       }
-      if (!Next() || (!KeyIs("LO") && !KeyIs("HI"))) {
-        ok = Error(__LINE__, "Expecting LO or HI");
+      if (!NextTokenInside() || (!KeyIs("LO") && !KeyIs("HI"))) {
+        ok = ReportError(0, "Expecting LO or HI");
         break;
       }
       enableLow = KeyIs("LO") ? kAssignEnableLow : 0;
-      if (!Next()) {
-        ok = Missing(__LINE__, "enable nodename");
+      if (!NextTokenInside()) {
+        ok = ReportMissing(0, "enable nodename");
         break;
       }
       PrefixToken();
       if (!DigFindPinInRange(gSymtab.prefixedToken.c_str(), &dev->inPins[c.n], c.e, &enable)) {
-        ok = Error(__LINE__, "Must be an enable node");
+        ok = ReportError(0, "Must be an enable node");
         break;
       }
       section = kDelay;
@@ -827,7 +811,7 @@ void PinDlyRead(DigDevice* dev) {
       ConstraintRead(dev, 1, &end, &c.head, &c.tail, &c.syms);
       if (end) break;
       section = kNone;
-      if (!(gTok.state == kStmtInside || gTok.state == kStmtRepeat)) {
+      if (!StatementOpen()) {
         ok = false;  // an error ended the statement
         break;
       }
@@ -839,21 +823,21 @@ void PinDlyRead(DigDevice* dev) {
         ok = !failed;
         continue;
       }
-      ok = Error(__LINE__, "Expecting IO_LEVEL, MNTYMXDLY, BOOLEAN:, PINDLY: or TRISTATE:");
+      ok = ReportError(0, "Expecting IO_LEVEL, MNTYMXDLY, BOOLEAN:, PINDLY: or TRISTATE:");
       break;
     }
     if (section == kBool) {
       if (IsExprTok()) {
-        ok = Error(__LINE__, "Expecting BOOLEAN target");
+        ok = ReportError(0, "Expecting BOOLEAN target");
         break;
       }
       PrefixToken();
       boolName = gSymtab.prefixedToken;
       pendingBool = true;
-      if (!Next()) break;
+      if (!NextTokenInside()) break;
       pendingBool = false;
       if (!IsExprTok()) {
-        Help(__LINE__, 0);
+        ReportHelp(0);
         ok = ReadinErrorExpression();
         break;
       }
@@ -871,20 +855,20 @@ void PinDlyRead(DigDevice* dev) {
       PrefixToken();
       DigOutPin* pin = nullptr;
       if (!DigFindOutPin(gSymtab.prefixedToken.c_str(), dev, &pin)) {
-        ok = Error(__LINE__, "target of assignment must be output node");
+        ok = ReportError(0, "target of assignment must be output node");
         break;
       }
       if (static_cast<int>(targets.size()) >= kMaxDelayTargets) {
         char text[120];
         std::snprintf(text, sizeof text, "Maximum number of targets (%d) exceeded", kMaxDelayTargets);
-        ok = Error(__LINE__, text);
+        ok = ReportError(0, text);
         break;
       }
       targets.push_back(pin);
       continue;
     }
     if (targets.empty()) {
-      ok = Error(__LINE__, "Expecting output node");
+      ok = ReportError(0, "Expecting output node");
       break;
     }
     ExpRecord* e = Encode(kExpDelay, &c.syms);
@@ -896,7 +880,7 @@ void PinDlyRead(DigDevice* dev) {
     for (DigOutPin* pin : targets) {
       if (pin->flags & kDigOutAssigned) {
         if (first) ExpRelease(e);
-        ok = ErrorName(__LINE__, "Too many assignments to output \"%s\"", NodeName(pin->node));
+        ok = ErrorName("Too many assignments to output \"%s\"", NodeName(pin->node));
         break;
       }
       pin->flags |= kDigOutAssigned;
@@ -909,7 +893,7 @@ void PinDlyRead(DigDevice* dev) {
   }
   if (ok) {
     if (pendingBool) {
-      Missing(__LINE__, "expression");
+      ReportMissing(0, "expression");
     } else {
       for (int i = 0; i < dev->outCount; ++i)
         if (!(dev->outPins[i].flags & kDigOutAssigned))
@@ -946,7 +930,7 @@ void ConstraintRead(DigDevice* dev, int insidePindly, int* endFlag, DigBodyItem*
   }
   if (endFlag) *endFlag = 0;
   for (;;) {
-    if (!Next()) {
+    if (!NextTokenInside()) {
       if (gTok.state == kStmtEnded || gTok.state == kStmtEndOfInput || gTok.state == kStmtNewLine) {
         CheckSectionLeft(c, false);
         if (endFlag) *endFlag = 1;
@@ -956,11 +940,11 @@ void ConstraintRead(DigDevice* dev, int insidePindly, int* endFlag, DigBodyItem*
     const std::string key = KeyTok();
     const int action = LookupAction(c.section, key);
     if (action == -1) {
-      Error(__LINE__, "Keyword not allowed in this context");
+      ReportError(0, "Keyword not allowed in this context");
       break;
     }
     if (action == -2) {
-      Error(__LINE__, "Invalid keyword");
+      ReportError(0, "Invalid keyword");
       break;
     }
     if (action == 2 || action == 4 || action == 16 || action == 20 || action == 24) CheckSectionLeft(c, false);
@@ -988,7 +972,7 @@ bool IsNameChar(int c) {
 
 std::string Marked(const std::string& name, int count, char** names) {
   for (int i = 0; i < count; ++i) {
-    if (names[i] && SameNoCase(name.c_str(), names[i])) {
+    if (names[i] && SameKeyword(name.c_str(), names[i])) {
       char buf[24];
       std::snprintf(buf, sizeof buf, "%1d%c", i, '#');
       return buf;
@@ -1005,7 +989,7 @@ void WriteMarked(int count, char** names) {
 
 // Copies a value token after a keyword; false after "Missing value".
 bool CopyValue() {
-  if (!Next()) return Missing(__LINE__, "value");
+  if (!NextTokenInside()) return ReportMissing(0, "value");
   WriteToken();
   return true;
 }
@@ -1013,7 +997,7 @@ bool CopyValue() {
 // Copies an expression token with names marked.
 bool CopyExpr(int count, char** names) {
   if (!IsExprTok()) {
-    Help(__LINE__, 0);
+    ReportHelp(0);
     return ReadinErrorExpression();
   }
   return ExprCopyMarked(count, names) != 0;
@@ -1032,7 +1016,7 @@ bool CopyHeaderKeyword(bool* failed) {
 }
 
 bool CopyModel(const char* what) {
-  if (!Next()) return Missing(__LINE__, what);
+  if (!NextTokenInside()) return ReportMissing(0, what);
   PrefixToken();
   WriteToken();
   return true;
@@ -1040,7 +1024,7 @@ bool CopyModel(const char* what) {
 
 // Copies an input node name (marked).
 bool CopyNode(int count, char** names, const char* missing) {
-  if (!Next()) return Missing(__LINE__, missing);
+  if (!NextTokenInside()) return ReportMissing(0, missing);
   WriteMarked(count, names);
   return true;
 }
@@ -1057,7 +1041,7 @@ struct CopyCtx {
 };
 
 bool CopyCount(int* n) {
-  if (!Next()) return Missing(__LINE__, "number of nodes");
+  if (!NextTokenInside()) return ReportMissing(0, "number of nodes");
   if (TokenToInt() != 0) return false;
   *n = static_cast<int>(gTok.intResult);
   WriteToken();
@@ -1087,9 +1071,9 @@ bool CopyAction(CopyCtx& c, int action) {
       c.haveCheck = false;
       return true;
     case 3: {
-      if (IsExprTok()) return Error(__LINE__, "Expecting temporary");
+      if (IsExprTok()) return ReportError(0, "Expecting temporary");
       WriteToken();
-      if (!Next()) return Missing(__LINE__, "BOOLEAN expression");
+      if (!NextTokenInside()) return ReportMissing(0, "BOOLEAN expression");
       return CopyExpr(c.count, c.names);
     }
     case 4: return newCheck(kSecSetupHold);
@@ -1097,21 +1081,21 @@ bool CopyAction(CopyCtx& c, int action) {
     case 20: return newCheck(kSecFreq);
     case 24: return newCheck(kSecGeneral);
     case 5:
-      if (m.clock) return Error(__LINE__, "CLOCK already specified");
+      if (m.clock) return ReportError(0, "CLOCK already specified");
       WriteToken();
-      if (!Next() || (!KeyIs("LH") && !KeyIs("HL")))
-        return Error(__LINE__, "Expecting \"LH\" or \"HL\" edge for clock signal");
+      if (!NextTokenInside() || (!KeyIs("LH") && !KeyIs("HL")))
+        return ReportError(0, "Expecting \"LH\" or \"HL\" edge for clock signal");
       WriteToken();
       if (!CopyNode(c.count, c.names, "clock node")) return false;
       m.clock = true;
       return true;
     case 6: {
-      if (m.data) return Error(__LINE__, "DATA nodes already specified");
+      if (m.data) return ReportError(0, "DATA nodes already specified");
       WriteToken();
       int n = 0;
       if (!CopyCount(&n)) return false;
       for (int i = 0; i < n; ++i) {
-        if (!Next()) return Error(__LINE__, "Too few DATA nodes specified");
+        if (!NextTokenInside()) return ReportError(0, "Too few DATA nodes specified");
         WriteMarked(c.count, c.names);
       }
       c.dataCount = n;
@@ -1129,7 +1113,7 @@ bool CopyAction(CopyCtx& c, int action) {
           "A HOLDTIME was previously specified",    "A LO HOLDTIME was previously specified",
           "A HI HOLDTIME was previously specified"};
       const bool repeated = which == 0 ? (*lo || *hi) : which == 1 ? *lo : *hi;
-      if (repeated) return Error(__LINE__, kRepeats[action - 7]);
+      if (repeated) return ReportError(0, kRepeats[action - 7]);
       WriteToken();
       if (!CopyValue()) return false;
       if (which != 2) *lo = true;
@@ -1148,36 +1132,36 @@ bool CopyAction(CopyCtx& c, int action) {
       (action == 18 ? m.minHigh : action == 19 ? m.minLow : action == 22 ? m.minFreq : m.maxFreq) = true;
       return true;
     case 25:
-      if (!c.haveCheck) return Error(__LINE__, "Keyword not allowed in this context");
+      if (!c.haveCheck) return ReportError(0, "Keyword not allowed in this context");
       WriteToken();
-      if (!Next() || !IsExprTok()) return Error(__LINE__, "Expecting BOOLEAN expression");
+      if (!NextTokenInside() || !IsExprTok()) return ReportError(0, "Expecting BOOLEAN expression");
       if (!ExprCopyMarked(c.count, c.names)) return false;
       m.when = true;
       return true;
     case 26:
-      if (!c.haveCheck) return Error(__LINE__, "Keyword not allowed in this context");
+      if (!c.haveCheck) return ReportError(0, "Keyword not allowed in this context");
       WriteToken();
-      if (!Next() || (gTok.tokenClass != kClassQuote && !IsExprTok()))
-        return Error(__LINE__, "Expecting text string or expression");
+      if (!NextTokenInside() || (gTok.tokenClass != kClassQuote && !IsExprTok()))
+        return ReportError(0, "Expecting text string or expression");
       WriteToken();
       m.message = true;
       return true;
     case 27:
-      if (!c.haveCheck) return Error(__LINE__, "Keyword not allowed in this context");
+      if (!c.haveCheck) return ReportError(0, "Keyword not allowed in this context");
       WriteToken();
       return CopyValue();
     case 28: {
-      if (!c.inPindly) return Error(__LINE__, "AFFECTS is only valid in Pindly device");
-      if (!c.haveCheck) return Error(__LINE__, "Keyword not allowed in this context");
-      if (m.affectsKeyword == 29) return Error(__LINE__, "AFFECTS_ALL was previously specified; use only one.");
-      if (m.affectsKeyword == 30) return Error(__LINE__, "AFFECTS_NONE was previously specified; use only one.");
+      if (!c.inPindly) return ReportError(0, "AFFECTS is only valid in Pindly device");
+      if (!c.haveCheck) return ReportError(0, "Keyword not allowed in this context");
+      if (m.affectsKeyword == 29) return ReportError(0, "AFFECTS_ALL was previously specified; use only one.");
+      if (m.affectsKeyword == 30) return ReportError(0, "AFFECTS_NONE was previously specified; use only one.");
       m.affectsKeyword = 28;
       WriteToken();
       int n = 0;
       if (!CopyCount(&n)) return false;
-      if (c.setupGiven && n != c.dataCount) return Error(__LINE__, "AFFECTS (count) must match DATA (count)");
+      if (c.setupGiven && n != c.dataCount) return ReportError(0, "AFFECTS (count) must match DATA (count)");
       for (int i = 0; i < n; ++i) {
-        if (!Next()) return Error(__LINE__, "Too few output nodes specified");
+        if (!NextTokenInside()) return ReportError(0, "Too few output nodes specified");
         WriteMarked(c.count, c.names);
       }
       return true;
@@ -1185,11 +1169,11 @@ bool CopyAction(CopyCtx& c, int action) {
     case 29: case 30: {
       const bool all = action == 29;
       if (!c.inPindly)
-        return Error(__LINE__, all ? "AFFECTS_ALL is only valid in Pindly device" : "AFFECTS_NONE is only valid in Pindly device");
-      if (!c.haveCheck) return Error(__LINE__, "Keyword not allowed in this context");
-      if (all && m.affectsKeyword == 30) return Error(__LINE__, "AFFECTS_NONE was previously specified; use only one.");
-      if (!all && m.affectsKeyword == 29) return Error(__LINE__, "AFFECTS_ALL was previously specified; use only one.");
-      if (m.affectsKeyword == 28) return Error(__LINE__, "AFFECTS was previously specified; use only one.");
+        return ReportError(0, all ? "AFFECTS_ALL is only valid in Pindly device" : "AFFECTS_NONE is only valid in Pindly device");
+      if (!c.haveCheck) return ReportError(0, "Keyword not allowed in this context");
+      if (all && m.affectsKeyword == 30) return ReportError(0, "AFFECTS_NONE was previously specified; use only one.");
+      if (!all && m.affectsKeyword == 29) return ReportError(0, "AFFECTS_ALL was previously specified; use only one.");
+      if (m.affectsKeyword == 28) return ReportError(0, "AFFECTS was previously specified; use only one.");
       m.affectsKeyword = action;
       WriteToken();
       return true;
@@ -1210,7 +1194,7 @@ void CopySectionLeft(const CopyCtx& c) {
 }  // namespace
 
 int ExprCopyMarked(int count, char** names) {
-  const std::string in = Tok();
+  const std::string in = Token();
   std::string out;
   std::string name;
   int state = 0;
@@ -1226,7 +1210,7 @@ int ExprCopyMarked(int count, char** names) {
         if (ch == '"') state = 2;
       }
     } else if (state == 1) {
-      if (ch == 0) return Error(__LINE__, "Bad expression");
+      if (ch == 0) return ReportError(0, "Bad expression");
       if (IsNameChar(ch)) {
         name += static_cast<char>(ch);
       } else if (ch == '(') {
@@ -1239,7 +1223,7 @@ int ExprCopyMarked(int count, char** names) {
         state = 0;
       }
     } else {
-      if (ch == 0) return Error(__LINE__, "Bad expression");
+      if (ch == 0) return ReportError(0, "Bad expression");
       out += static_cast<char>(ch);
       if (ch == '"') state = 0;
     }
@@ -1256,7 +1240,7 @@ int LogicExpCopy(int count, char** names) {
   if (!CopyModel("I/O Model")) return 0;
   bool inLogic = false;
   bool pendingTarget = false;
-  while (Next()) {
+  while (NextTokenInside()) {
     if (!inLogic) {
       if (KeyIs("LOGIC:")) {
         WriteKey();
@@ -1268,20 +1252,20 @@ int LogicExpCopy(int count, char** names) {
         if (failed) return 0;
         continue;
       }
-      return Error(__LINE__, "Expecting IO_LEVEL, MNTYMXDLY, or LOGIC:");
+      return ReportError(0, "Expecting IO_LEVEL, MNTYMXDLY, or LOGIC:");
     }
     if (KeyIs("LOGIC:")) {
       WriteKey();
       continue;
     }
-    if (IsExprTok()) return Error(__LINE__, "Expecting output node or temporary");
+    if (IsExprTok()) return ReportError(0, "Expecting output node or temporary");
     WriteMarked(count, names);
     pendingTarget = true;
-    if (!Next()) break;
+    if (!NextTokenInside()) break;
     pendingTarget = false;
     if (!CopyExpr(count, names)) return 0;
   }
-  if (pendingTarget) return Missing(__LINE__, "expression");
+  if (pendingTarget) return ReportMissing(0, "expression");
   return 1;
 }
 
@@ -1289,23 +1273,23 @@ int PinDlyCopy(int count, char** names) {
   if (!CopyModel("I/O Model")) return 0;
   enum { kNone, kBool, kDelay } section = kNone;
   bool pendingBool = false;
-  while (Next()) {
+  while (NextTokenInside()) {
     const std::string key = KeyTok();
-    if (SameNoCase(key.c_str(), "BOOLEAN:")) {
+    if (SameKeyword(key.c_str(), "BOOLEAN:")) {
       WriteKey();
       section = kBool;
       continue;
     }
-    if (SameNoCase(key.c_str(), "PINDLY:")) {
+    if (SameKeyword(key.c_str(), "PINDLY:")) {
       WriteKey();
       section = kDelay;
       continue;
     }
-    if (SameNoCase(key.c_str(), "TRISTATE:")) {
+    if (SameKeyword(key.c_str(), "TRISTATE:")) {
       WriteKey();
-      if (!Next() || !KeyIs("ENABLE")) return Error(__LINE__, "Expecting ENABLE LO|HI <node>");
+      if (!NextTokenInside() || !KeyIs("ENABLE")) return ReportError(0, "Expecting ENABLE LO|HI <node>");
       WriteToken();
-      if (!Next() || (!KeyIs("LO") && !KeyIs("HI"))) return Error(__LINE__, "Expecting LO or HI");
+      if (!NextTokenInside() || (!KeyIs("LO") && !KeyIs("HI"))) return ReportError(0, "Expecting LO or HI");
       WriteToken();
       if (!CopyNode(count, names, "enable nodename")) return 0;
       section = kDelay;
@@ -1314,7 +1298,7 @@ int PinDlyCopy(int count, char** names) {
     if (IsConstraintSection(key)) {
       int row = -1;
       const int action = LookupAction(kSecNone, key, &row);
-      if (action < 0) return Missing(__LINE__, "constraint");
+      if (action < 0) return ReportMissing(0, "constraint");
       int end = 0;
       if (!ConstraintCopy(count, names, 1, &end, kSecNone, action)) return 0;
       if (end) break;
@@ -1327,13 +1311,13 @@ int PinDlyCopy(int count, char** names) {
         if (failed) return 0;
         continue;
       }
-      return Error(__LINE__, "Expecting IO_LEVEL, MNTYMXDLY, BOOLEAN:, or PINDLY:");
+      return ReportError(0, "Expecting IO_LEVEL, MNTYMXDLY, BOOLEAN:, or PINDLY:");
     }
     if (section == kBool) {
-      if (IsExprTok()) return Error(__LINE__, "Expecting BOOLEAN target");
+      if (IsExprTok()) return ReportError(0, "Expecting BOOLEAN target");
       WriteToken();
       pendingBool = true;
-      if (!Next()) break;
+      if (!NextTokenInside()) break;
       pendingBool = false;
       if (!CopyExpr(count, names)) return 0;
       continue;
@@ -1344,7 +1328,7 @@ int PinDlyCopy(int count, char** names) {
       WriteMarked(count, names);
     }
   }
-  if (pendingBool) return Missing(__LINE__, "expression");
+  if (pendingBool) return ReportMissing(0, "expression");
   return 1;
 }
 
@@ -1356,7 +1340,7 @@ int ConstraintCopy(int count, char** names, int insidePindly, int* endFlag, int 
   int action = startAction;
   for (;;) {
     if (action <= 0) {
-      if (!Next()) {
+      if (!NextTokenInside()) {
         if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) {
           CopySectionLeft(c);
           if (endFlag) *endFlag = 1;
@@ -1364,8 +1348,8 @@ int ConstraintCopy(int count, char** names, int insidePindly, int* endFlag, int 
         return 1;
       }
       action = LookupAction(c.section, KeyTok());
-      if (action == -1) return Error(__LINE__, "Keyword not allowed in this context");
-      if (action == -2) return Error(__LINE__, "Invalid keyword");
+      if (action == -1) return ReportError(0, "Keyword not allowed in this context");
+      if (action == -2) return ReportError(0, "Invalid keyword");
     }
     if (action == 2 || action == 4 || action == 16 || action == 20 || action == 24) CopySectionLeft(c);
     if (action == 31) {

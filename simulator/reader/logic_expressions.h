@@ -8,16 +8,17 @@
 //
 // Names in a body are resolved against a per-body list of local symbols
 // (input pins, logic values, boolean temporaries) that the expression encoder
-// consults through gExpFindLocalSym (encexp.h); the list lives only while
+// consults through gExpFindLocalSym (reader/expression_encoder.h); the list lives only while
 // the body is read.
 #pragma once
 
 #include <cstdint>
 
-struct DigDevice;   // digital device record (spdigrd.h)
-struct DigInPin;    // input pin record (spdigrd.h)
-struct DigOutPin;   // output pin record (spdigrd.h)
-struct ExpRecord;   // encoded expression (encexp.h)
+struct DigDevice;   // digital device record (reader/digital_device_lines.h)
+struct DigInPin;    // input pin record (reader/digital_device_lines.h)
+struct DigOutPin;   // output pin record (reader/digital_device_lines.h)
+struct ExpRecord;   // encoded expression (reader/expression_encoder.h)
+struct ExpOperand;  // operand of an encoded expression (reader/expression_encoder.h)
 
 // --- local symbols ----------------------------------------------------------------
 
@@ -34,7 +35,7 @@ struct DigLocalSym {
   void* target = nullptr;  // DigInPin* (kind 10) or an assignment's value slot
 };
 
-// The encoder's opaque list type (encexp.h) is this list.
+// The encoder's opaque list type (reader/expression_encoder.h) is this list.
 struct ExpLocalSyms {
   DigLocalSym* head = nullptr;
   DigLocalSym* tail = nullptr;
@@ -92,7 +93,7 @@ struct DigCheck : DigBodyItem {
   ExpRecord* when = nullptr;
   char* messageText = nullptr;     // pooled
   ExpRecord* messageExpr = nullptr;
-  float errorLimit = -1.0f;
+  float errorLimit = -1.0f;       // -1: DIGERRDEFAULT; a float like the times below
   ExpRecord* errorLimitExpr = nullptr;
   std::int32_t engineWord = 0;
   int affectsCount = 0;
@@ -104,6 +105,7 @@ struct DigCheck : DigBodyItem {
   std::uint32_t* engineMask = nullptr; // same size, for the engine
   int dataCount = 0;
   std::int32_t* dataNodes = nullptr;   // PINDLY: digital node numbers of the data nodes
+  // Times and frequencies are floats, like the timing model parameters.
   float setupLo = 0, setupHi = 0;
   ExpRecord* setupLoExpr = nullptr;
   ExpRecord* setupHiExpr = nullptr;
@@ -154,6 +156,10 @@ DigAssignment* AddAssignment(DigBodyItem** head, DigBodyItem** tail, int kind, E
                              DigOutPin* out);
 DigCheck* AddConstraintCheck(DigBodyItem** head, DigBodyItem** tail, int type);
 DigLocalSym* FindLocalSym(const ExpLocalSyms* list, const char* name, int exprMode);
+// The encoder's look-up of a name among the symbols of the body being read:
+// when found, sets out->kind (7, 9 or 10), copies the symbol into out->raw
+// and returns 1; else 0.
+int FindLocalSymForEncoder(ExpLocalSyms* syms, const char* name, ExpOperand* out);
 void FreeLocalSyms(ExpLocalSyms* list);
 // Teardown of a body list (releases expressions, frees masks and lists).
 void FreeDigBody(DigBodyItem* list);

@@ -20,6 +20,7 @@
 #include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 ModelReaderState gModel;
 ModelTempHooks gModelTempHooks;
@@ -129,24 +130,13 @@ constexpr const char kMsgConflict[] = "Conflicting Distribution";
 constexpr const char kMsgTooMany[] = "Too many tolerances";
 constexpr const char kMsgDigitalTol[] = "DEV/LOT are ignored for digital models";
 
-void Help(int line) { SendMessageHelpID(__FILE__, line, 0); }
-
-bool SameText(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return !*a && !*b;
-}
 bool StartsWith(const char* text, const char* prefix) {
   for (; *prefix; ++prefix, ++text)
     if (std::toupper(static_cast<unsigned char>(*text)) != *prefix) return false;
   return true;
 }
 
-const char* Token() { return gTok.token ? gTok.token : ""; }
-bool Inside() { return gTok.state == kStmtInside || gTok.state == kStmtRepeat; }
-// The next token of the statement in progress; false once it has ended.
-bool Next() { return Inside() && NextToken() == kStmtInside; }
-// Gives the current token back: the next Next() delivers it again.
+// Gives the current token back: the next NextInStatement() delivers it again.
 void TakeBack() { gTok.state = kStmtRepeat; }
 
 int Upper(int c) { return std::toupper(static_cast<unsigned char>(c)); }
@@ -164,7 +154,7 @@ bool TokenIsPlainNumber() {
   return gTok.tokenClass == kClassNumber && std::strchr(Token(), '%') == nullptr;
 }
 
-ExpRecord* Encode(int flags) { return gTokenExprEncoder ? gTokenExprEncoder(Token(), flags) : nullptr; }
+ExpRecord* Encode(int flags) { return gTokenExprEncoder(Token(), flags); }
 
 // The name of the statement's model, kept for the messages.
 std::string gCurrentName;
@@ -226,7 +216,7 @@ std::size_t ModelTypeDeviceSize(const ModelTypeDesc* type) {
 const ModelTypeDesc* ModelTypeFind(const char* word) {
   if (!word) return nullptr;
   for (const ModelTypeDesc& t : gTypes)
-    if (SameText(t.word, word)) return &t;
+    if (SameWord(t.word, word)) return &t;
   return nullptr;
 }
 
@@ -252,7 +242,7 @@ const ModelTypeDesc* ModelTypeOfModel(int letter, const ModelRec* model) {
 int ModelParamIndex(const ModelTypeDesc* type, const char* name) {
   if (!type || !name) return -1;
   for (int i = 0; i < type->paramCount; ++i)
-    if (SameText(ParamName(type->params[i]), name)) return i;
+    if (SameWord(ParamName(type->params[i]), name)) return i;
   return -1;
 }
 
@@ -347,7 +337,7 @@ int ReadTolKeyword(int isLot, int* track, STEntry** distribution) {
     if (*track >= 0) {
       STEntry*& slot = (isLot ? gModel.tracking.lot : gModel.tracking.dev)[*track];
       if (slot && slot != *distribution) {
-        Help(__LINE__);
+        ReportHelp();
         ReadinError(kMsgConflict);
         return 1;
       }
@@ -356,21 +346,21 @@ int ReadTolKeyword(int isLot, int* track, STEntry** distribution) {
   }
   return 0;
 bad:
-  Help(__LINE__);
+  ReportHelp();
   ReadinError(kMsgTolFormat);
   return 1;
 }
 
 int AddTolerance(int index, int isLot, ModelTolerance* dev, ModelTolerance* lot, int track,
                  STEntry* distribution) {
-  if (!Next()) {
-    Help(__LINE__);
+  if (!NextInStatement()) {
+    ReportHelp();
     ReadinErrorMissing(kMsgValue);
     return 1;
   }
   int& count = isLot ? gModel.lotCount : gModel.devCount;
   if (count >= kMaxModelTolerances) {
-    Help(__LINE__);
+    ReportHelp();
     ReadinError(kMsgTooMany);
     return 1;
   }
@@ -379,7 +369,7 @@ int AddTolerance(int index, int isLot, ModelTolerance* dev, ModelTolerance* lot,
   if (gTok.tokenClass == kClassBraceOpen) {
     t.expr = Encode(kExpFlagsPlain);
     if (!t.expr) {
-      Help(__LINE__);
+      ReportHelp();
       ReadinErrorExpression();
       return 1;
     }
@@ -414,7 +404,7 @@ namespace {
 const char* Renamed(int letter, const char* name) {
   auto find = [name](const Rename* rows, std::size_t n) -> const char* {
     for (std::size_t i = 0; i < n; ++i)
-      if (SameText(rows[i].old, name)) return rows[i].now;
+      if (SameWord(rows[i].old, name)) return rows[i].now;
     return nullptr;
   };
   const char* r = nullptr;
@@ -425,8 +415,8 @@ const char* Renamed(int letter, const char* name) {
 }
 
 bool IsTempParam(const char* name) {
-  return SameText(name, "T_Measured") || SameText(name, "TNOM") || SameText(name, "T_Abs") ||
-         SameText(name, "T_Rel_Global") || SameText(name, "T_Rel_Local");
+  return SameWord(name, "T_Measured") || SameWord(name, "TNOM") || SameWord(name, "T_Abs") ||
+         SameWord(name, "T_Rel_Global") || SameWord(name, "T_Rel_Local");
 }
 
 // After a value: DEV and LOT keywords with their tolerances (a DEV may be
@@ -434,7 +424,7 @@ bool IsTempParam(const char* name) {
 int ReadTolerances(const ModelTypeDesc* type, int index, ModelTolerance* dev, ModelTolerance* lot) {
   int lastKind = -1;  // 0 DEV, 1 LOT
   for (int round = 0; round < 2; ++round) {
-    if (!Next()) return 0;
+    if (!NextInStatement()) return 0;
     const char* t = Token();
     int isLot;
     if (StartsWith(t, "DEV")) isLot = 0;
@@ -451,8 +441,8 @@ int ReadTolerances(const ModelTypeDesc* type, int index, ModelTolerance* dev, Mo
     if (type->letter == 'U') {
       // Digital models take no tolerances: keyword and value are skipped.
       gDigitalTolSeen = 1;
-      if (!Next()) {
-        Help(__LINE__);
+      if (!NextInStatement()) {
+        ReportHelp();
         ReadinErrorMissing(kMsgValue);
         return 1;
       }
@@ -471,14 +461,14 @@ int ReadTolerances(const ModelTypeDesc* type, int index, ModelTolerance* dev, Mo
 int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* dev, ModelTolerance* lot,
                     ModelTempSettings** temp) {
   if (type->paramCount == 0) {
-    // DEVICE MODEL HOOK: the parameter tables of the semiconductor and
-    // digital types come from their own modules (ModelTypeSetParams). Until
-    // then the record keeps no cells and the parameter list is passed over.
-    while (Next()) {
+    // The parameter tables of the types come from their device modules
+    // (ModelTypeSetParams); a type without one keeps no cells and its
+    // parameter list is passed over.
+    while (NextInStatement()) {
     }
     return 0;
   }
-  while (Next()) {
+  while (NextInStatement()) {
     const char* name = Renamed(type->letter, Token());
     if (IsTempParam(name)) {
       if (gModelTempHooks.readParam) {
@@ -488,8 +478,8 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
       } else {
         // DEVICE MODEL HOOK: without the temperature code the setting has
         // no effect; its value is passed over.
-        if (!Next()) {
-          Help(__LINE__);
+        if (!NextInStatement()) {
+          ReportHelp();
           ReadinErrorMissing(kMsgValue);
           return 1;
         }
@@ -500,12 +490,12 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
     if (index < 0) {
       char buf[300];
       std::snprintf(buf, sizeof buf, kMsgNotParam, std::string(Token()).substr(0, 200).c_str());
-      Help(__LINE__);
+      ReportHelp();
       ReadinError(buf);
       return 1;
     }
-    if (!Next()) {
-      Help(__LINE__);
+    if (!NextInStatement()) {
+      ReportHelp();
       ReadinErrorMissing(kMsgValue);
       return 1;
     }
@@ -516,7 +506,7 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
         cell.expr = ExpRelease(cell.expr);
         cell.expr = Encode(kExpFlagsText);
         if (!cell.expr) {
-          Help(__LINE__);
+          ReportHelp();
           ReadinErrorExpression();
           return 1;
         }
@@ -532,7 +522,7 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
       const bool laplace = type->letter == 'T' && (index == 2 || index == 4);  // TRN R and G
       ExpRecord* e = Encode(laplace ? kExpFlagsLaplace : kExpFlagsPlain);
       if (!e) {
-        Help(__LINE__);
+        ReportHelp();
         ReadinErrorExpression();
         return 1;
       }
@@ -561,34 +551,34 @@ void ReadDotModel(int /*variant*/) {
   gModel.lotCount = 0;
   gDigitalTolSeen = 0;
   gCurrentName.clear();
-  if (!Next()) {
-    Help(__LINE__);
+  if (!NextInStatement()) {
+    ReportHelp();
     ReadinErrorMissing(kMsgModelName);
     return;
   }
   gCurrentName = Token();
-  if (!Next()) {
-    Help(__LINE__);
+  if (!NextInStatement()) {
+    ReportHelp();
     ModelSyntaxError(kMsgMissingType, gCurrentName.c_str(), nullptr);
     return;
   }
   std::string parent;
-  if (SameText(Token(), "AKO") && gTok.line[gTok.pos] == ':') {
-    if (!Next()) {
-      Help(__LINE__);
+  if (SameWord(Token(), "AKO") && gTok.line[gTok.pos] == ':') {
+    if (!NextInStatement()) {
+      ReportHelp();
       ReadinErrorMissing(gCurrentName.c_str());
       return;
     }
     parent = Token();
-    if (!Next()) {
-      Help(__LINE__);
+    if (!NextInStatement()) {
+      ReportHelp();
       ModelSyntaxError(kMsgMissingType, gCurrentName.c_str(), nullptr);
       return;
     }
   }
   const ModelTypeDesc* type = ModelTypeFind(Token());
   if (!type) {
-    Help(__LINE__);
+    ReportHelp();
     ModelSyntaxError(kMsgInvalidType, gCurrentName.c_str(), Token());
     return;
   }
@@ -596,7 +586,7 @@ void ReadDotModel(int /*variant*/) {
   if (!parent.empty()) parentEntry = EnterName(parent.c_str(), ST_MARK_REFERENCED, type->letter);
   STEntry* entry = EnterName(gCurrentName.c_str(), ST_MARK_DEFINED, type->letter);
   if (!entry) {
-    while (Next()) {
+    while (NextInStatement()) {
     }
     return;
   }
@@ -636,7 +626,7 @@ void ReadDotModel(int /*variant*/) {
   if (!failed && gDigitalTolSeen) {
     // A warning in the reader's own form: a SimError while a file is read
     // takes the error form and would count as an error.
-    Help(__LINE__);
+    ReportHelp();
     ReadinWarning(kMsgDigitalTol);
   }
 
@@ -709,29 +699,14 @@ int ModelEvalCells(int letter, void* record) {
   return 0;
 }
 
-namespace {
-int SweepTypeLetter(const char* word) {
+int ModelSweepTypeLetter(const char* word) {
   const ModelTypeDesc* t = ModelTypeFind(word);
   return t ? t->letter : 0;
 }
-int SweepParamIndex(int letter, const char* param, int* noSweep) {
+int ModelSweepParamIndex(int letter, const char* param, int* noSweep) {
   *noSweep = 0;
   return ModelParamIndex(ModelTypeOf(letter, 1), param);
 }
-}  // namespace
-
-void ModelInstallHooks() {
-  gSubstModelCells = ModelEvalCells;
-  gSweepModelSeam.typeLetter = SweepTypeLetter;
-  gSweepModelSeam.paramIndex = SweepParamIndex;
-}
-
-namespace {
-// The hooks are in place before any circuit is read.
-struct InstallAtStart {
-  InstallAtStart() { ModelInstallHooks(); }
-} gInstallAtStart;
-}  // namespace
 
 // --- listing --------------------------------------------------------------------------
 

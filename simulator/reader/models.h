@@ -22,6 +22,13 @@ struct STEntry;
 struct ExpRecord;
 struct ModelTempSettings;  // temperature settings, owned by the device models
 
+// Numbers of model records are single precision: the value cells, the
+// defaults of the parameter tables and the tolerances. Every device
+// computation and the model parameter listing start from the value rounded
+// to a float, so the listings and data files of every circuit are what they
+// are because of it; a wider cell would change results in their last
+// digits. The not-given mark is a float bit pattern for the same reason.
+//
 // A model cell whose float holds this value (bit pattern 0x03BB94A6) was not
 // given.
 inline constexpr float kModelNotGiven = 1.1025e-36f;
@@ -39,7 +46,8 @@ struct ModelParamDesc {
   int kind;            // kModelParamNumber or kModelParamText
 };
 
-// One value cell of a model record.
+// One value cell of a model record (a single-precision number: see
+// kModelNotGiven above).
 struct ModelCell {
   float value = 0.0f;          // number (kModelNotGiven when not given)
   const char* text = nullptr;  // text parameter: pooled text, null when none
@@ -190,8 +198,11 @@ void ModelExprsFree();
 int ModelEvalCells(int letter, void* model);
 // Resets the reader state (tracking tables) for a new circuit.
 void ModelReaderReset();
-// Sets the hooks of the re-evaluation and the sweep reader to this module.
-void ModelInstallHooks();
+// For a sweep of a model parameter (SweepModelSeam): the device letter of a
+// model type name, or 0; the index of a parameter of the type of `letter`,
+// or -1 (*noSweep is always 0: no type has a no-sweep list).
+int ModelSweepTypeLetter(const char* typeName);
+int ModelSweepParamIndex(int letter, const char* param, int* noSweep);
 
 // DEVICE MODEL HOOKS (device models, not built yet): the temperature
 // settings reader and its companions. While null, the temperature

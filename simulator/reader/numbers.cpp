@@ -17,6 +17,7 @@
 #include "simulator/program/message_items.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -100,8 +101,6 @@ double LenientFactor(const char* rest) {
     }
 }
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
 }  // namespace
 
 int ParseNumber(const char* text, double* value) {
@@ -183,7 +182,7 @@ int TokenIsInt() {
 
 int TokenToInt() {
     if (TokenIsInt() == 0) return 0;
-    Help(__LINE__, kHelpInvalidNumber);
+    ReportHelp(kHelpInvalidNumber);
     ReadinError(kMsgInvalidNumber);
     return 1;
 }
@@ -194,7 +193,7 @@ int TokenToReal() {
         gTok.realResult = v;
         return 0;
     }
-    Help(__LINE__, kHelpInvalidNumber);
+    ReportHelp(kHelpInvalidNumber);
     ReadinError(kMsgInvalidNumber);
     return 1;
 }
@@ -236,12 +235,12 @@ int ReadKeywordValue(const char* const* keywords) {
         }
     }
     if (index < 0) {
-        Help(__LINE__, kHelpUnknownParameter);
+        ReportHelp(kHelpUnknownParameter);
         ReadinError(kMsgUnknownParameter);
         return -1;
     }
     if (NextToken() != kStmtInside) {
-        Help(__LINE__, kHelpMissingValue);
+        ReportHelp(kHelpMissingValue);
         ReadinErrorMissing("value");
         return -1;
     }

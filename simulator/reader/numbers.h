@@ -1,7 +1,7 @@
 #pragma once
 // Number conversion of circuit-file values: decimal numbers with an optional
 // exponent and scale suffix (10K, 2.2U, 3MEG, 5MIL). The token converters work
-// on the current token (token.h) and leave their results in the reader's
+// on the current token (reader/tokens.h) and leave their results in the reader's
 // cells gTok.intResult, gTok.realResult and gTok.textResult.
 
 // Lenient parser of statement values: letters behind the suffix are units

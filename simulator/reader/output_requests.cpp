@@ -1,4 +1,4 @@
-// Output requests (module PRNTPLOT): see prntplot.h.
+// Output requests (module PRNTPLOT): see reader/output_requests.h.
 
 #include "simulator/reader/output_requests.h"
 
@@ -18,6 +18,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 OutputRequests gOut;
 
@@ -93,16 +94,8 @@ RunDecisions& Decisions() {
 }
 
 // --- small helpers ------------------------------------------------------------------
-bool Next() { return NextToken() == kStmtInside; }
-const char* Tok() { return gTok.token ? gTok.token : ""; }
 char Upper(int c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 char Lower(int c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool SameWord(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (Upper(*a) != Upper(*b)) return false;
-  return *a == *b;
-}
 
 bool BeginsWith(const char* word, const char* keyword) {
   for (; *keyword; ++word, ++keyword)
@@ -115,8 +108,6 @@ int WordIndex(const char* word, const char* const* words, int count) {
     if (SameWord(word, words[i])) return i;
   return -1;
 }
-
-
 
 // The character right behind the current token on its line.
 char CharAfterToken() { return gTok.line[gTok.pos]; }
@@ -154,13 +145,13 @@ bool HasRanges(const RequestContext& c) { return c.kind == kOutPlot || c.kind ==
 bool IsAcList(const RequestContext& c) { return c.analysis == kOutAc && c.kind != kOutSaveBias; }
 
 // The message of a word that is no output function in this context.
-void FunctionError(const RequestContext& c, int line) {
+void FunctionError(const RequestContext& c, std::source_location where = std::source_location::current()) {
   if (c.kind == kOutNoise)
-    ReadinErrorAt(__FILE__, line, -1002, kMsgV);
+    ReportError(-1002, kMsgV, where);
   else if (c.analysis == kOutTran || c.kind == kOutZovad)
-    ReadinErrorAt(__FILE__, line, -1000, kMsgIVD);
+    ReportError(-1000, kMsgIVD, where);
   else
-    ReadinErrorAt(__FILE__, line, -101001, kMsgIV);
+    ReportError(-101001, kMsgIV, where);
 }
 
 OutputItem* MakeItem(RequestContext& c) {
@@ -193,7 +184,7 @@ long DigitalNet(const char* name, bool* known) {
   STEntry* e = STAddNode(table, name);
   if (!e) return 0;
   if (e->number != expected) {
-    SendMessageHelpID(__FILE__, __LINE__, 1013);
+    ReportHelp(1013);
     SimError(SE_INTERNAL | SE_ABORT | SE_DIALOG, "%s", kMsgNetSequence);
     return 0;
   }
@@ -237,20 +228,20 @@ STEntry* DeviceRef(const char* name, char letter) {
 
 // Reads an INOISE/ONOISE variable; the word is the current token.
 bool ReadNoiseVariable(RequestContext& c) {
-  std::string word = Tok();
+  std::string word = Token();
   for (char& ch : word) ch = Upper(ch);
   char part = 'M';
   if (word == "DB") {
-    if (!Next()) {
-      ReadinErrorMissingAt(__FILE__, __LINE__, 997, "INOISE or ONOISE");
+    if (!NextTokenInside()) {
+      ReportMissing(997, "INOISE or ONOISE");
       return false;
     }
-    word = Tok();
+    word = Token();
     for (char& ch : word) ch = Upper(ch);
     part = 'D';
   }
   if (word != "INOISE" && word != "ONOISE") {
-    ReadinErrorAt(__FILE__, __LINE__, 998, kMsgInoise);
+    ReportError(998, kMsgInoise);
     return false;
   }
   OutputItem* item = MakeItem(c);
@@ -266,7 +257,7 @@ bool ReadNoiseVariable(RequestContext& c) {
 bool ReadVariable(RequestContext& c) {
   if (c.analysis == kOutNoiseAnalysis && c.kind != kOutMc) return ReadNoiseVariable(c);
 
-  std::string written = Tok();
+  std::string written = Token();
   if (written.size() > kFunctionWordChars) written.resize(kFunctionWordChars);
   std::string word = written;
   for (char& ch : word) ch = Upper(ch);
@@ -277,7 +268,7 @@ bool ReadVariable(RequestContext& c) {
     return DigitalItem(c, written.c_str(), written);
   }
   if (c.digitalChange && word != "D") {
-    ReadinErrorAt(__FILE__, __LINE__, -999, kMsgMustBeD);
+    ReportError(-999, kMsgMustBeD);
     return false;
   }
 
@@ -287,32 +278,32 @@ bool ReadVariable(RequestContext& c) {
       break;
     case 'D':
       if (c.analysis != kOutTran && c.kind != kOutZovad) {
-        ReadinErrorAt(__FILE__, __LINE__, -101003, kMsgDNotAllowed);
+        ReportError(-101003, kMsgDNotAllowed);
         return false;
       }
       break;
     case 'B':
     case 'H':
       if (c.kind != kOutZovad) {
-        ReadinErrorAt(__FILE__, __LINE__, 1004, kMsgBHNotAllowed);
+        ReportError(1004, kMsgBHNotAllowed);
         return false;
       }
       break;
     case 'N':
       if (c.kind == kOutZovad) break;
-      FunctionError(c, __LINE__);
+      FunctionError(c);
       return false;
     default:
-      FunctionError(c, __LINE__);
+      FunctionError(c);
       return false;
   }
 
   // The argument.
-  if (!Next()) {
-    ReadinErrorMissingAt(__FILE__, __LINE__, 1005, "device or node");
+  if (!NextTokenInside()) {
+    ReportMissing(1005, "device or node");
     return false;
   }
-  const std::string arg = Tok();
+  const std::string arg = Token();
   const bool bracketed = CharAfterToken() == ']';
 
   if (c.kind == kOutZovad && f == 'N') {
@@ -342,7 +333,7 @@ bool ReadVariable(RequestContext& c) {
       bool gate = last == 'G' && fn.size() == 2 && !isNode && std::strchr("BJMZ", letter);
       if (!gate && std::strchr("GIMPR", last)) {
         if (last == 'G' && c.kind == kOutWatch) {
-          ReadinErrorAt(__FILE__, __LINE__, 1006, kMsgGroupDelay);
+          ReportError(1006, kMsgGroupDelay);
           return false;
         }
         acPart = last;
@@ -352,16 +343,16 @@ bool ReadVariable(RequestContext& c) {
   }
   if (c.kind == kOutTf || c.kind == kOutNoise) {
     if (fn.size() > 1) {
-      ReadinErrorAt(__FILE__, __LINE__, -101022, kMsgIndependentSource);
+      ReportError(-101022, kMsgIndependentSource);
       return false;
     }
     if (c.kind == kOutNoise && f != 'V') {
-      ReadinErrorAt(__FILE__, __LINE__, -1002, kMsgV);
+      ReportError(-1002, kMsgV);
       return false;
     }
   }
   if (fn.size() > (letter == 'I' ? 2u : 3u)) {
-    FunctionError(c, __LINE__);
+    FunctionError(c);
     return false;
   }
   // .ZOVAD names drop the AC letters and always take the magnitude.
@@ -370,36 +361,36 @@ bool ReadVariable(RequestContext& c) {
 
   if (isNode) {
     if (f == 'I') {
-      ReadinErrorAt(__FILE__, __LINE__, -101011, kMsgINode);
+      ReportError(-101011, kMsgINode);
       return false;
     }
     if (f == 'B' || f == 'H') {
-      ReadinErrorAt(__FILE__, __LINE__, 1010, kMsgCore);
+      ReportError(1010, kMsgCore);
       return false;
     }
     if (f == 'D') {
       if (fn.size() != 1) {
-        FunctionError(c, __LINE__);
+        FunctionError(c);
         return false;
       }
       DigitalItem(c, arg.c_str(), nameWord + "(" + arg + ")");
       return true;
     }
     if (fn.size() != 1) {
-      FunctionError(c, __LINE__);
+      FunctionError(c);
       return false;
     }
     std::string name = nameWord + "(" + arg;
     long second = 0;
     long node = AnalogNode(arg.c_str());
     if (CharAfterToken() == ',') {
-      if (!Next()) {
-        ReadinErrorMissingAt(__FILE__, __LINE__, 1015, "second node in V(node1,node2)");
+      if (!NextTokenInside()) {
+        ReportMissing(1015, "second node in V(node1,node2)");
         return false;
       }
       name += ",";
-      name += Tok();
-      second = AnalogNode(Tok());
+      name += Token();
+      second = AnalogNode(Token());
     }
     name += ")";
     OutputItem* item = MakeItem(c);
@@ -418,24 +409,24 @@ bool ReadVariable(RequestContext& c) {
   std::int32_t second = 0;
   if (f == 'B' || f == 'H') {
     if (letter != 'K' || fn.size() != 1) {
-      ReadinErrorAt(__FILE__, __LINE__, 1010, kMsgCore);
+      ReportError(1010, kMsgCore);
       return false;
     }
     kind = f == 'B' ? kItemCoreB : kItemCoreH;
   } else if (fn.size() == 1) {
     const char* allowed = (f == 'I' && IsAcList(c)) ? kTwoTerminalIAc : kTwoTerminalV;
     if (!std::strchr(allowed, letter)) {
-      ReadinErrorAt(__FILE__, __LINE__, 1016, kMsgTwoTerminal);
+      ReportError(1016, kMsgTwoTerminal);
       return false;
     }
     if (c.kind == kOutTf && f == 'I' && letter != 'V') {
-      ReadinErrorAt(__FILE__, __LINE__, 1009, kMsgIndependentV);
+      ReportError(1009, kMsgIndependentV);
       return false;
     }
     kind = f == 'V' ? kItemDeviceVoltage : kItemDeviceCurrent;
   } else if (letter == 'T') {
     if (fn.size() != 2 || (fn[1] != 'A' && fn[1] != 'B')) {
-      ReadinErrorAt(__FILE__, __LINE__, 1017, kMsgPortName);
+      ReportError(1017, kMsgPortName);
       return false;
     }
     first = fn[1] == 'A' ? 1 : 3;
@@ -446,14 +437,14 @@ bool ReadVariable(RequestContext& c) {
     for (const TerminalRow& row : kTerminalLetters)
       if (row.letter == letter) terminals = row.terminals;
     if (!terminals) {
-      ReadinErrorAt(__FILE__, __LINE__, 1018, kMsgSemiconductor);
+      ReportError(1018, kMsgSemiconductor);
       return false;
     }
     std::int32_t index[2] = {0, 0};
     for (std::size_t i = 1; i < fn.size(); ++i) {
       const char* at = std::strchr(terminals, fn[i]);
       if (!at) {
-        ReadinErrorAt(__FILE__, __LINE__, 1019, kMsgTerminal);
+        ReportError(1019, kMsgTerminal);
         return false;
       }
       index[i - 1] = static_cast<std::int32_t>(at - terminals) + 1;
@@ -463,7 +454,7 @@ bool ReadVariable(RequestContext& c) {
     kind = f == 'V' ? kItemTerminalVoltage : kItemTerminalCurrent;
   }
   if (c.kind == kOutTf && f == 'I' && kind != kItemDeviceCurrent) {
-    ReadinErrorAt(__FILE__, __LINE__, 1009, kMsgIndependentV);
+    ReportError(1009, kMsgIndependentV);
     return false;
   }
   OutputItem* item = MakeItem(c);
@@ -481,13 +472,13 @@ bool ReadVariable(RequestContext& c) {
 // one. The low value is the current token.
 bool ReadRange(RequestContext& c) {
   if (!HasRanges(c) || c.sinceRange.empty()) {
-    FunctionError(c, __LINE__);
+    FunctionError(c);
     return false;
   }
   if (TokenToReal() != 0) return false;
   const double low = gTok.realResult;
-  if (!Next()) {
-    ReadinErrorAt(__FILE__, __LINE__, 996, kMsgIncompleteRange);
+  if (!NextTokenInside()) {
+    ReportError(996, kMsgIncompleteRange);
     return false;
   }
   if (TokenToReal() != 0) return false;
@@ -505,8 +496,8 @@ bool ReadRange(RequestContext& c) {
 // current already: `haveToken`). 1 done, 0 after an error.
 bool ReadVariables(RequestContext& c, bool haveToken) {
   for (bool have = haveToken;; have = false) {
-    if (!have && !Next()) break;
-    const char* t = Tok();
+    if (!have && !NextTokenInside()) break;
+    const char* t = Token();
     if (c.digitalChange && SameWord(t, "SP") && c.last) {
       ++c.last->acPart;
       c.last->flags |= kItemWideDigital;
@@ -523,29 +514,29 @@ bool ReadVariables(RequestContext& c, bool haveToken) {
 
 // The analysis word of a statement head. -1 after an error.
 int ReadAnalysisWord(const RequestContext& c) {
-  if (!Next()) {
-    ReadinErrorMissingAt(__FILE__, __LINE__, 973, "analysis type");
+  if (!NextTokenInside()) {
+    ReportMissing(973, "analysis type");
     return -1;
   }
   int index = -1;
   if (c.kind == kOutSaveBias)
-    index = WordIndex(Tok(), kBiasWords, kBiasAnalyses);
+    index = WordIndex(Token(), kBiasWords, kBiasAnalyses);
   else
-    index = WordIndex(Tok(), kAnalysisWords, c.kind == kOutWatch ? 3 : kOutAnalyses);
+    index = WordIndex(Token(), kAnalysisWords, c.kind == kOutWatch ? 3 : kOutAnalyses);
   if (index < 0) {
-    ReadinErrorAt(__FILE__, __LINE__, 974, kMsgInvalidAnalysis);
+    ReportError(974, kMsgInvalidAnalysis);
     return -1;
   }
   if (c.digitalChange && index != kOutTran) {
-    ReadinErrorAt(__FILE__, __LINE__, 975, kMsgDigitalChangeTran);
+    ReportError(975, kMsgDigitalChangeTran);
     return -1;
   }
   return index;
 }
 
-bool ReadValue(int line, int helpId, double* value) {
-  if (!Next()) {
-    ReadinErrorMissingAt(__FILE__, line, helpId, "value");
+bool ReadValue(int helpId, double* value, std::source_location where = std::source_location::current()) {
+  if (!NextTokenInside()) {
+    ReportMissing(helpId, "value", where);
     return false;
   }
   if (TokenToReal() != 0) return false;
@@ -557,8 +548,8 @@ bool ReadValue(int line, int helpId, double* value) {
 // 0 the statement ended, -1 after an error.
 int ReadSaveBiasOptions(SaveBiasRec& rec, int analysis) {
   int result = 0;
-  while (Next()) {
-    const char* w = Tok();
+  while (NextTokenInside()) {
+    const char* w = Token();
     if (SameWord(w, "V") || SameWord(w, "I")) {
       gTok.state = kStmtRepeat;
       result = 1;
@@ -570,50 +561,50 @@ int ReadSaveBiasOptions(SaveBiasRec& rec, int analysis) {
       rec.flags |= kBiasReuse;
     } else if (BeginsWith(w, "REPEAT")) {
       if (analysis != kBiasTran) {
-        ReadinErrorAt(__FILE__, __LINE__, 983, kMsgRepeatTran);
+        ReportError(983, kMsgRepeatTran);
         return -1;
       }
       rec.flags |= kBiasRepeat;
     } else if (BeginsWith(w, "TIME")) {
       if (analysis != kBiasTran) {
-        ReadinErrorAt(__FILE__, __LINE__, 985, kMsgTimeTran);
+        ReportError(985, kMsgTimeTran);
         return -1;
       }
-      if (!ReadValue(__LINE__, 986, &rec.time)) return -1;
+      if (!ReadValue(986, &rec.time)) return -1;
       rec.flags |= kBiasTimeGiven;
     } else if (BeginsWith(w, "TEMP")) {
-      if (!ReadValue(__LINE__, 987, &rec.temp)) return -1;
+      if (!ReadValue(987, &rec.temp)) return -1;
       rec.flags |= kBiasTempGiven;
     } else if (BeginsWith(w, "STEP")) {
-      if (!ReadValue(__LINE__, 988, &rec.step)) return -1;
+      if (!ReadValue(988, &rec.step)) return -1;
       rec.flags |= kBiasStepGiven;
     } else if (BeginsWith(w, "DC")) {
       if (analysis != kBiasDc) {
-        ReadinErrorAt(__FILE__, __LINE__, 991, kMsgDcOnly);
+        ReportError(991, kMsgDcOnly);
         return -1;
       }
       const bool firstValue = SameWord(w, "DC") || SameWord(w, "DC1");
       if (!firstValue && !SameWord(w, "DC2")) {
-        ReadinErrorAt(__FILE__, __LINE__, 989, kMsgInvalidOption);
+        ReportError(989, kMsgInvalidOption);
         return -1;
       }
-      if (!ReadValue(__LINE__, 990, firstValue ? &rec.dc1 : &rec.dc2)) return -1;
+      if (!ReadValue(990, firstValue ? &rec.dc1 : &rec.dc2)) return -1;
       rec.flags |= firstValue ? kBiasDc1Given : kBiasDc2Given;
     } else if (BeginsWith(w, "MCRUN")) {
-      if (!Next()) {
-        ReadinErrorMissingAt(__FILE__, __LINE__, 992, "value");
+      if (!NextTokenInside()) {
+        ReportMissing(992, "value");
         return -1;
       }
       if (TokenToInt() != 0) return -1;
       rec.mcRun = static_cast<std::int32_t>(gTok.intResult);
       rec.flags |= kBiasMcRunGiven;
     } else {
-      ReadinErrorAt(__FILE__, __LINE__, 982, kMsgInvalidOption);
+      ReportError(982, kMsgInvalidOption);
       return -1;
     }
   }
   if ((rec.flags & kBiasRepeat) && !(rec.flags & kBiasTimeGiven)) {
-    ReadinErrorAt(__FILE__, __LINE__, 981, kMsgTimeWithRepeat);
+    ReportError(981, kMsgTimeWithRepeat);
     return -1;
   }
   return result;
@@ -712,8 +703,8 @@ void ReadOutputRequest(int kind, int variant) {
   SaveBiasRec* bias = nullptr;
   std::string biasFile;
   if (kind == kOutSaveBias) {
-    if (!Next()) {
-      ReadinErrorMissingAt(__FILE__, __LINE__, 984, "file name");
+    if (!NextTokenInside()) {
+      ReportMissing(984, "file name");
       return;
     }
     if (TokenToText() != 0) return;
@@ -732,27 +723,27 @@ void ReadOutputRequest(int kind, int variant) {
         return;
       }
       gOut.fourSeen = 1;
-      if (!Next()) {
-        ReadinErrorMissingAt(__FILE__, __LINE__, 977, "frequency");
+      if (!NextTokenInside()) {
+        ReportMissing(977, "frequency");
         return;
       }
       if (TokenToReal() != 0) return;
       gOut.fourFrequency = gTok.realResult;
-      if (!Next()) {
-        ReadinErrorMissingAt(__FILE__, __LINE__, 978, "output variable");
+      if (!NextTokenInside()) {
+        ReportMissing(978, "output variable");
         return;
       }
       gOut.fourHarmonics = kDefaultHarmonics;
-      if (IsWholeNumber(Tok())) {
+      if (IsWholeNumber(Token())) {
         if (TokenToInt() != 0) return;
         if (gTok.intResult < 1) {
-          ReadinErrorAt(__FILE__, __LINE__, 979, kMsgHarmonicsLow);
+          ReportError(979, kMsgHarmonicsLow);
           return;
         }
         if (gTok.intResult > kMaxHarmonics) {
           char text[80];
           std::snprintf(text, sizeof text, kMsgHarmonicsHigh, kMaxHarmonics);
-          ReadinErrorAt(__FILE__, __LINE__, 980, text);
+          ReportError(980, text);
           return;
         }
         gOut.fourHarmonics = static_cast<std::int32_t>(gTok.intResult);
@@ -771,7 +762,7 @@ void ReadOutputRequest(int kind, int variant) {
     case kOutZovad: {
       RunDecisions& d = Decisions();
       if (d.zovadVariant >= 0 && d.zovadVariant != variant) {
-        SendMessageHelpID(__FILE__, __LINE__, 1020);
+        ReportHelp(1020);
         ReadinWarning(kMsgZovadVariant);
       } else {
         d.zovadVariant = variant;
@@ -794,30 +785,30 @@ void ReadOutputRequest(int kind, int variant) {
   }
 
   if (kind == kOutTf || kind == kOutNoise) {
-    if (!Next()) {
-      ReadinErrorMissingAt(__FILE__, __LINE__, 995, "output variables");
+    if (!NextTokenInside()) {
+      ReportMissing(995, "output variables");
       return;
     }
     if (!ReadVariable(c)) return;
-    if (!Next()) {
-      ReadinErrorMissingAt(__FILE__, __LINE__, 1021, "source");
+    if (!NextTokenInside()) {
+      ReportMissing(1021, "source");
       return;
     }
-    const char letter = DevLetterOfName(Tok());
+    const char letter = DevLetterOfName(Token());
     if (letter != 'V' && letter != 'I') {
-      ReadinErrorAt(__FILE__, __LINE__, -101022, kMsgIndependentSource);
+      ReportError(-101022, kMsgIndependentSource);
       return;
     }
-    STEntry* source = DeviceRef(Tok(), letter);
+    STEntry* source = DeviceRef(Token(), letter);
     if (kind == kOutTf) {
       gOut.tfSource = source;
       gOut.tfRequested = 1;
     } else {
       gOut.noiseSource = source;
       gOut.noiseInterval = -1;
-      if (Next()) {
+      if (NextTokenInside()) {
         if (TokenIsInt() != 0 || gTok.intResult < 1) {
-          ReadinErrorAt(__FILE__, __LINE__, 1023, kMsgPrintInterval);
+          ReportError(1023, kMsgPrintInterval);
           return;
         }
         gOut.noiseInterval = static_cast<std::int32_t>(gTok.intResult);
@@ -836,7 +827,7 @@ void ReadOutputRequest(int kind, int variant) {
     gOut.zovadAll = 1;
     return;
   }
-  if (c.items == 0 && kind != kOutSaveBias) ReadinErrorMissingAt(__FILE__, __LINE__, 995, "output variables");
+  if (c.items == 0 && kind != kOutSaveBias) ReportMissing(995, "output variables");
 }
 
 void ReadDotPlot(int variant) { ReadOutputRequest(kOutPlot, variant); }
@@ -854,8 +845,8 @@ int ReadMcOutput() {
   c.analysis = ReadAnalysisWord(c);
   if (c.analysis < 0) return -1;
   if (c.analysis == kOutNoiseAnalysis) return c.analysis;
-  if (!Next()) {
-    ReadinErrorMissingAt(__FILE__, __LINE__, 995, "output variables");
+  if (!NextTokenInside()) {
+    ReportMissing(995, "output variables");
     return -1;
   }
   if (!ReadVariable(c)) return -1;

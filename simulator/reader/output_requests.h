@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-struct STEntry;  // symbol-table entry (symtab.h)
+struct STEntry;  // symbol-table entry (circuit/symbol_tables.h)
 
 // Statement kinds (NewOutputItem, ReadOutputRequest).
 enum : int {

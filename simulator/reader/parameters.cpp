@@ -21,13 +21,14 @@
 #include "simulator/reader/numbers.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/reader/expression_evaluator.h"
+#include "simulator/reader/libraries.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 ParamsState gParams;
-void (*gParamsLibraryResolver)() = nullptr;
 
 namespace {
 
@@ -63,17 +64,8 @@ constexpr const char kMsgTextDuplicate[] = "Duplicate or reserved parameter name
 constexpr const char kMissingTextValue[] = "value for Text";
 constexpr const char kMsgNoTexts[] = "No Text parameters specified";
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
 // The empty text of a text record that holds no text of its own.
 char gEmptyText[1] = {0};
-
-bool SameNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
 
 bool IsReferenceType(int type) { return type == kParamRef || type == kParamTextRef; }
 
@@ -103,7 +95,7 @@ bool IsPlainName(const char* s) {
 // A name of the function table (callable or not), case ignored.
 bool IsBuiltinName(const char* name) {
   for (int i = 0; i < kExpFuncCount; ++i)
-    if (SameNoCase(name, kExpFuncTable[i].name)) return true;
+    if (SameWord(name, kExpFuncTable[i].name)) return true;
   return false;
 }
 
@@ -142,7 +134,7 @@ ParamRecord* AddParam(const char* name, int mark, int type) {
                        type == kParamTextLocal)
                     : (type >= kParamGlobal && type <= kParamTextRef);
   if (!typeOk) {
-    Help(__LINE__, 957);
+    ReportHelp(957);
     SimError(0, kMsgJunkType, type);
     return nullptr;
   }
@@ -154,19 +146,19 @@ ParamRecord* AddParam(const char* name, int mark, int type) {
     bool wantText = ParamIsText(type);
     bool haveText = ParamIsText(rec->type);
     if (!wantText && haveText) {
-      Help(__LINE__, 959);
+      ReportHelp(959);
       ReadinError(kMsgBadExpression);
       ToOutFile(kNoteParamVsText, stored.c_str());
       return nullptr;
     }
     if (wantText && !haveText) {
-      Help(__LINE__, 960);
+      ReportHelp(960);
       ReadinError(kMsgBadExpression);
       ToOutFile(kNoteTextVsParam, stored.c_str());
       return nullptr;
     }
     if (rec->type != type && !IsReferenceType(type) && !IsReferenceType(rec->type)) {
-      Help(__LINE__, 961);
+      ReportHelp(961);
       SimError(SE_INTERNAL, kMsgParamInternal, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(rec)),
                type, rec->type);
       return nullptr;
@@ -176,7 +168,7 @@ ParamRecord* AddParam(const char* name, int mark, int type) {
   }
   if (e->value) {
     // A class-5 symbol without a record cannot be made by this module.
-    Help(__LINE__, 961);
+    ReportHelp(961);
     SimError(SE_INTERNAL, kMsgParamInternal, 0UL, type, -1);
     return nullptr;
   }
@@ -262,7 +254,7 @@ void SweepStart(const SweepRec& sweep) {
   if (sweep.type == 0 || sweep.varKind != kSweepGlobalParam || !sweep.name) return;
   for (ParamRecord* rec = gParams.list; rec; rec = rec->next) {
     if (rec->type != kParamGlobal) continue;
-    if (SameNoCase(rec->symbol->name, sweep.name)) {
+    if (SameWord(rec->symbol->name, sweep.name)) {
       rec->value = sweep.start;
       return;
     }
@@ -292,7 +284,7 @@ void ParamsResolve() {
   //    pass changes nothing (a fall-back can make new references).
   for (;;) {
     if (AllDefined()) break;
-    if (gParamsLibraryResolver) gParamsLibraryResolver();  // LIBRARY HOOK (ResolveFromLibraries)
+    if (LibrariesRead()) ResolveFromLibraries();
     bool changed = false;
     for (ParamRecord* rec = gParams.list; rec; rec = rec->next)
       if (FallBackToGlobal(rec)) changed = true;
@@ -301,10 +293,10 @@ void ParamsResolve() {
   // 2. Names still undefined.
   for (ParamRecord* rec = gParams.list; rec; rec = rec->next) {
     if (rec->symbol->mark == ST_MARK_DEFINED) continue;
-    Help(__LINE__, -963);
+    ReportHelp(-963);
     SimError(0, kMsgUndefined, rec->symbol->name);
   }
-  // 3.
+  // 3. After an error nothing is evaluated.
   if (g_runFlags.errorSeen) return;
   // 4. Swept global parameters start at the sweep's first value.
   SweepStart(gAnalyses.dc.sweep[0]);
@@ -337,9 +329,8 @@ struct ParenMode {
   ~ParenMode() { ExpressionMode(0); }
 };
 
-int FuncError(int line, int helpId, const char* message) {
-  Help(line, helpId);
-  return ReadinError(message);
+int FuncError(int helpId, const char* message, std::source_location where = std::source_location::current()) {
+  return ReportError(helpId, message, where);
 }
 
 // Splits the argument list (blanks already removed) into the formal
@@ -353,18 +344,18 @@ bool SplitArguments(const std::string& list, std::vector<std::string>* args) {
     char name[256];
     if (ScanName(name, sizeof name, piece.data(), piece.data() + piece.size())) {
       if (static_cast<int>(args->size()) == kFuncMaxArgs) {
-        FuncError(__LINE__, 920, kMsgFuncTooManyArgs);
+        FuncError(920, kMsgFuncTooManyArgs);
         return false;
       }
       args->push_back(piece);
     } else if (followedByComma) {
-      Help(__LINE__, 919);
+      ReportHelp(919);
       ReadinErrorMissing(kMissingArgAfterComma);
       return false;
     } else if (!piece.empty()) {
       // A last piece without a name ("F(x,2)") would silently give the
       // function one argument less than written.
-      FuncError(__LINE__, 921, kMsgFuncMisformed);
+      FuncError(921, kMsgFuncMisformed);
       return false;
     }
     if (!followedByComma) return true;
@@ -389,7 +380,7 @@ std::string RewriteBody(const std::string& body, const std::vector<std::string>&
     std::string word = body.substr(i, j - i);
     int index = -1;
     for (std::size_t k = 0; k < args.size(); ++k)
-      if (SameNoCase(word.c_str(), args[k].c_str())) {
+      if (SameWord(word.c_str(), args[k].c_str())) {
         index = static_cast<int>(k);
         break;
       }
@@ -409,7 +400,7 @@ std::string RewriteBody(const std::string& body, const std::vector<std::string>&
 void FuncDefineIn() {
   // 1. The name with its argument list.
   if (NextToken() != kStmtInside) {
-    FuncError(__LINE__, 914, kMsgFuncNoName);
+    FuncError(914, kMsgFuncNoName);
     return;
   }
   std::string head = gTok.token;
@@ -423,22 +414,22 @@ void FuncDefineIn() {
   }
   // 2. Name rules.
   if (!IsNameStart(static_cast<unsigned char>(head[0]))) {
-    FuncError(__LINE__, 915, kMsgFuncBadChars);
+    FuncError(915, kMsgFuncBadChars);
     return;
   }
   std::size_t open = head.find('(');
   std::size_t close = head.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) {
-    FuncError(__LINE__, 916, kMsgFuncParens);
+    FuncError(916, kMsgFuncParens);
     return;
   }
   std::string name = head.substr(0, open);
   if (name.empty() || !IsPlainName(name.c_str())) {
-    FuncError(__LINE__, 917, kMsgFuncIllegalName);
+    FuncError(917, kMsgFuncIllegalName);
     return;
   }
   if (IsBuiltinName(name.c_str())) {
-    FuncError(__LINE__, -918, kMsgFuncBuiltin);
+    FuncError(-918, kMsgFuncBuiltin);
     return;
   }
   // 3. A definition or a forward reference of this name made earlier.
@@ -454,32 +445,32 @@ void FuncDefineIn() {
   body.reserve(133);
   while (NextToken() == kStmtInside) body += gTok.token;
   if (body.empty()) {
-    FuncError(__LINE__, 922, kMsgFuncNoBody);
+    FuncError(922, kMsgFuncNoBody);
     return;
   }
   if (body.front() != '{' || body.back() != '}') ReadinWarning(kMsgFuncBraces);
   if (body.find('%') != std::string::npos) {
-    FuncError(__LINE__, 923, kMsgFuncPercent);
+    FuncError(923, kMsgFuncPercent);
     return;
   }
   // 6. Declare.
   int argc = static_cast<int>(args.size());
   ParamRecord* rec = AddParam(name.c_str(), ST_MARK_DEFINED, InsideExpansion() ? kParamLocal : kParamGlobal);
   if (!rec) {
-    FuncError(__LINE__, 924, kMsgFuncDisagrees);
+    FuncError(924, kMsgFuncDisagrees);
     return;
   }
   if (earlier && earlier->argCount != argc) {
-    FuncError(__LINE__, 925, kMsgFuncArgsDisagree);
+    FuncError(925, kMsgFuncArgsDisagree);
     return;
   }
-  // 7., 8. Arguments become (%j); encode.
+  // 7. Arguments become (%j); encode.
   std::string coded = RewriteBody(body, args);
   ExpVariable vars[kExpMaxVariables];
   int varCount = 0;
   ExpRecord* e = ExpEncode(coded.c_str(), kExpFlagsFunc, nullptr, &varCount, vars);
   if (!e) {
-    Help(__LINE__, -135);
+    ReportHelp(-135);
     ReadinErrorExpression();
     return;
   }
@@ -506,7 +497,7 @@ void ReadParam() {
     ++pairs;
     // 1. Name.
     if (!IsPlainName(gTok.token)) {
-      Help(__LINE__, 1157);
+      ReportHelp(1157);
       ReadinError(kMsgParamName);
       return;
     }
@@ -514,13 +505,13 @@ void ReadParam() {
     // 2. Declare.
     ParamRecord* rec = AddParam(name.c_str(), ST_MARK_DEFINED, InsideExpansion() ? kParamLocal : kParamGlobal);
     if (!rec) {
-      Help(__LINE__, 1158);
+      ReportHelp(1158);
       ReadinError(kMsgParamDuplicate);
       return;
     }
     // 3. Value.
     if (NextToken() != kStmtInside) {
-      Help(__LINE__, 1159);
+      ReportHelp(1159);
       ReadinErrorMissing(kMissingParamValue);
       return;
     }
@@ -531,7 +522,7 @@ void ReadParam() {
     }
     ExpRecord* e = ExpEncode(gTok.token, kExpFlagsPlain, nullptr, nullptr, nullptr);
     if (!e) {
-      Help(__LINE__, 1160);
+      ReportHelp(1160);
       ReadinError(kMsgParamExpr);
       return;
     }
@@ -543,7 +534,7 @@ void ReadParam() {
     rec->ownsExpr = 1;
   }
   if (pairs == 0) {
-    Help(__LINE__, 1161);
+    ReportHelp(1161);
     ReadinError(kMsgNoParams);
   }
 }
@@ -553,7 +544,7 @@ void ReadText() {
   while (NextToken() == kStmtInside) {
     ++pairs;
     if (!IsPlainName(gTok.token)) {
-      Help(__LINE__, 1162);
+      ReportHelp(1162);
       ReadinError(kMsgTextName);
       return;
     }
@@ -561,12 +552,12 @@ void ReadText() {
     ParamRecord* rec =
         AddParam(name.c_str(), ST_MARK_DEFINED, InsideExpansion() ? kParamTextLocal : kParamTextGlobal);
     if (!rec) {
-      Help(__LINE__, 1163);
+      ReportHelp(1163);
       ReadinError(kMsgTextDuplicate);
       return;
     }
     if (NextToken() != kStmtInside) {
-      Help(__LINE__, 1164);
+      ReportHelp(1164);
       ReadinErrorMissing(kMissingTextValue);
       return;
     }
@@ -574,7 +565,7 @@ void ReadText() {
       ParamSetText(rec, nullptr);
       ExpRecord* e = ExpEncode(gTok.token, kExpFlagsText, nullptr, nullptr, nullptr);
       if (!e) {
-        Help(__LINE__, -135);
+        ReportHelp(-135);
         ReadinErrorExpression();
         return;
       }
@@ -591,7 +582,7 @@ void ReadText() {
     return;  // any other token ends the statement's reading; the name keeps no value
   }
   if (pairs == 0) {
-    Help(__LINE__, 1166);
+    ReportHelp(1166);
     ReadinError(kMsgNoTexts);
   }
 }

@@ -82,10 +82,6 @@ void ParamsResolve();
 // Teardown: releases owned expressions and frees every record.
 void ParamsFree();
 
-// Hook for the library resolver (`ResolveFromLibraries`): reads the missing
-// definitions from the circuit's libraries. Null until libraries are read.
-extern void (*gParamsLibraryResolver)();
-
 // Readers of the dot-command table (the argument is the row's variant).
 void FuncDefine();
 void ReadParam();

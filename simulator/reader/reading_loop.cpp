@@ -1,7 +1,7 @@
 // Circuit file reading loop (module READIN).
 //
 // Owns the statement loop of a circuit: after the title every statement is
-// either a dot command (handed to the dispatch of dotcard.cpp) or a device
+// either a dot command (handed to the dispatch of reader/dot_commands.cpp) or a device
 // line, handed by its first letter to the reader of that device kind through
 // kDeviceReaders. Include files are read in place, one input file open at a
 // time, up to six levels deep; ".END" ends the circuit and marks where the
@@ -29,6 +29,7 @@
 #include "simulator/reader/transmission_line_lines.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/file_path.h"
+#include "simulator/reader/statement_reading.h"
 
 ReadinState gReadin;
 
@@ -89,12 +90,10 @@ bool ReadinActive() { return gReadin.reading != 0; }
 void SkipStatement() {
     // Only the tokens of the statement in progress: once it has ended the
     // next call would start the following statement.
-    while (gTok.state == kStmtInside || gTok.state == kStmtRepeat) {
+    while (StatementOpen()) {
         if (NextToken() != kStmtInside) break;
     }
 }
-
-void StatementNotYetRead() { SkipStatement(); }
 
 void ReadCircuit() {
     gReadin.endSeen = 0;
@@ -124,7 +123,7 @@ void ReadDevice() {
     DeviceReaderFn reader = nullptr;
     if (c >= 'A' && c <= 'Z') reader = kDeviceReaders[c - 'A'].reader;
     if (!reader) {
-        SendMessageHelpID(__FILE__, __LINE__, 358);
+        ReportHelp(358);
         ReadinError("Invalid device");
         return;
     }
@@ -146,7 +145,7 @@ void DotEnd() {
 void DotInclude() {
     EchoFlush();
     if (gReadin.includeDepth > kIncludeDepthLimit) {
-        SendMessageHelpID(__FILE__, __LINE__, 264);
+        ReportHelp(264);
         ReadinError("Nesting level exceeded");
         return;
     }
@@ -161,7 +160,7 @@ void ReadIncludeFile(const char* path, int listFlag) {
     // can still be read to its end: nothing has changed then.
     FILE* inc = SimFileOpen(path, "rb");
     if (!inc) {
-        SendMessageHelpID(__FILE__, __LINE__, -355);
+        ReportHelp(-355);
         ReadinError("Unable to open file");
         return;
     }
@@ -210,7 +209,7 @@ void ReadIncludeFile(const char* path, int listFlag) {
         // remaining statements are lost, so reading ends here.
         gTok.state = kStmtEndOfInput;
         g_runFlags.stop = 1;
-        SendMessageHelpID(__FILE__, __LINE__, -355);
+        ReportHelp(-355);
         ReadinError("Unable to open file");
         return;
     }
@@ -232,31 +231,17 @@ constexpr InterfaceHelp kInputHelp{1206, 1213, 1207, 1209, 1211};
 constexpr InterfaceHelp kOutputHelp{1215, 1220, 1216, 0, 1218};
 constexpr int kHelpMissingIoModel = 788;
 
-// The next token of the statement in progress; false once it has ended.
-bool NextOfStatement() {
-    if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-    return NextToken() == kStmtInside;
-}
-
-bool CurrentTokenIs(const char* keyword) {
-    const char* t = gTok.token ? gTok.token : "";
-    for (; *keyword && *t; ++keyword, ++t)
-        if (std::toupper(static_cast<unsigned char>(*keyword)) != std::toupper(static_cast<unsigned char>(*t)))
-            return false;
-    return !*keyword && !*t;
-}
-
 // SIGNAME or IS value: a barred expression, or text (quotes removed).
 bool ReadInterfaceValue(int helpMissing, char** text, ExpRecord** expr) {
     if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) {
-        SendMessageHelpID(__FILE__, __LINE__, helpMissing);
+        ReportHelp(helpMissing);
         ReadinErrorMissing("value");
         return false;
     }
     char* t = nullptr;
     ExpRecord* e = nullptr;
     if (ReadTextOrExpr(&t, &e) != 0) {
-        SendMessageHelpID(__FILE__, __LINE__, helpMissing);
+        ReportHelp(helpMissing);
         ReadinErrorMissing("value");
         return false;
     }
@@ -275,8 +260,8 @@ bool ReadDigitalNet(DeviceRec* device, DigitalInterfaceFields* f, int isOutput) 
     if (!net) return false;
     f->digitalNet = net;
     f->digitalNetName = StrPoolDup(STNodeEntry(gSymtab.digital, DigNodeNumbers(net)[0])->name);
-    if (!NextOfStatement()) {
-        SendMessageHelpID(__FILE__, __LINE__, kHelpMissingIoModel);
+    if (!NextInStatement()) {
+        ReportHelp(kHelpMissingIoModel);
         ReadinErrorMissing("IO model");
         return false;
     }
@@ -308,8 +293,8 @@ void ReadDigitalInterface(int letter, int nodeCount, const InterfaceHelp& help) 
     for (int i = 0; i < nodeCount; ++i) nodes[i] = static_cast<std::int32_t>(numbers[i]);
     if (failed) return;
 
-    if (!NextOfStatement()) {
-        SendMessageHelpID(__FILE__, __LINE__, help.missingModel);
+    if (!NextInStatement()) {
+        ReportHelp(help.missingModel);
         ReadinErrorMissing("model");
         return;
     }
@@ -317,17 +302,17 @@ void ReadDigitalInterface(int letter, int nodeCount, const InterfaceHelp& help) 
     f->signalName = defaultSignal;
 
     bool digitalNetSeen = false;
-    while (NextOfStatement()) {
-        if (CurrentTokenIs("SIGNAME")) {
+    while (NextInStatement()) {
+        if (TokenIs("SIGNAME")) {
             if (!ReadInterfaceValue(help.missingSigname, &f->signalName, &f->signalExpr)) return;
-        } else if (isInput && CurrentTokenIs("IS")) {
+        } else if (isInput && TokenIs("IS")) {
             if (!ReadInterfaceValue(help.missingIs, &f->initialState, &f->initialExpr)) return;
-        } else if (CurrentTokenIs("DGTLNET") && !digitalNetSeen) {
+        } else if (TokenIs("DGTLNET") && !digitalNetSeen) {
             digitalNetSeen = true;
             if (!ReadDigitalNet(rec, f, isInput ? 0 : 1)) return;
         } else {
             SendMessageHelpID(__FILE__, __LINE__,
-                              CurrentTokenIs("DGTLNET") ? help.secondDgtlnet : help.unknownParameter);
+                              TokenIs("DGTLNET") ? help.secondDgtlnet : help.unknownParameter);
             ReadinError("Unknown parameter");
             return;
         }

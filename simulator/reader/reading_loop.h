@@ -1,6 +1,6 @@
 #pragma once
 // Circuit file reading loop: the statements after the title, one by one,
-// dispatched as dot commands (dotcard.h) or by the device letter; include
+// dispatched as dot commands (reader/dot_commands.h) or by the device letter; include
 // files read in place; ".END" and the start of the next circuit.
 
 #include <string>
@@ -51,11 +51,6 @@ void ReadIncludeFile(const char* path, int listFlag);
 // Skips the rest of the statement in progress (nothing once it has ended).
 void SkipStatement();
 
-// NOT YET READ: stand-in for every statement reader that does not exist yet
-// (device lines and dot commands of modules still to come). Skips the rest
-// of the statement without an error so that such circuits still read.
-void StatementNotYetRead();
-
 // --- digital interface devices N and O -------------------------------------
 // Records on the lists 'n' and 'o' (DevAlloc), nodes right behind the common
 // head as for every device; the head's model is the reference entry of the
@@ -67,10 +62,9 @@ struct DigitalInterfaceFields {
     ExpRecord* signalExpr;   // SIGNAME as a barred expression, or null
     char* initialState;      // IS text (N only; empty by default)
     ExpRecord* initialExpr;  // IS as a barred expression, or null
-    // DGTLNET: the digital record made for it (null until the digital device
-    // records exist; see DigitalNetRecordHook in readin.cpp), the prefixed
-    // name of its digital net and the reference entry of its interface
-    // model (class 'U').
+    // DGTLNET: the digital record DigNetRecordRead made for it ("(DtoA)" for
+    // N, "(AtoD)" for O; null without DGTLNET), the prefixed name of its
+    // digital net and the reference entry of its interface model (class 'U').
     void* digitalNet;
     char* digitalNetName;
     STEntry* ioModel;

@@ -35,6 +35,7 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/util/file_path.h"
+#include "simulator/reader/statement_reading.h"
 #include "simulator/util/physical_constants.h"
 
 // Form keywords in look-up order.
@@ -87,22 +88,6 @@ constexpr const char kMissRepeatCount[] = "REPEAT iteration count";
 constexpr const char kMissForForever[] = "FOR or FOREVER";
 constexpr const char kMissEndRepeat[] = "ENDREPEAT";
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
-// A circuit-file error with its help id; the rest of the statement is skipped.
-void Fail(int line, int helpId, const char* message) {
-    Help(line, helpId);
-    ReadinError(message);
-}
-void FailMissing(int line, int helpId, const char* what) {
-    Help(line, helpId);
-    ReadinErrorMissing(what);
-}
-#define FAIL(id, msg) Fail(__LINE__, id, msg)
-#define FAIL_MISSING(id, what) FailMissing(__LINE__, id, what)
-
-bool WordIs(const char* token, const char* keyword) { return token && NamesEqualNoCase(token, keyword); }
-
 void ReleaseExpr(ExpRecord*& e) {
     if (e) ExpRelease(e);
     e = nullptr;
@@ -153,15 +138,13 @@ void ImageDiscard(SourceImage& im) {
     im.pwl.clear();
 }
 
-bool TokenIsNumberWord() { return gTok.tokenClass == kClassNumber; }
-
 // Reads the current token (number or braced expression) into a cell.
 // 1 done, 0 the token is another word (not consumed), -1 after an error.
 int ReadCell(ParamValue* cell) {
     if (!TokenIsNotBraced()) {
-        ExpRecord* e = gTokenExprEncoder ? gTokenExprEncoder(gTok.token, kExpFlagsPlain) : nullptr;
+        ExpRecord* e = gTokenExprEncoder(gTok.token, kExpFlagsPlain);
         if (!e) {
-            Help(__LINE__, -135);
+            ReportHelp(-135);
             ReadinErrorExpression();
             return -1;
         }
@@ -169,7 +152,7 @@ int ReadCell(ParamValue* cell) {
         cell->expr = e;
         return 1;
     }
-    if (!TokenIsNumberWord()) return 0;
+    if (!TokenIsNumber()) return 0;
     if (TokenToReal() != 0) return -1;
     cell->value = gTok.realResult;
     cell->expr = nullptr;
@@ -197,7 +180,7 @@ bool PwlFileItem(SourceImage& im) {
     FILE* f = nullptr;
     if (FindFileInPathList(path.GetText(), "PATH", found, sizeof found) >= 0) f = SimFileOpen(found, "rb");
     if (!f) {
-        FAIL(-355, kMsgUnableToOpen);
+        ReportError(-355, kMsgUnableToOpen);
         return false;
     }
     PwlEntry& e = NewEntry(im, PWL_FILE);
@@ -210,23 +193,23 @@ bool PwlFileItem(SourceImage& im) {
 
 bool PwlRepeatItem(SourceImage& im) {
     if (NextToken() != kStmtInside) {
-        FAIL_MISSING(1312, kMissForForever);
+        ReportMissing(1312, kMissForForever);
         return false;
     }
     long count = -1;
-    if (WordIs(gTok.token, "FOR")) {
+    if (SameWord(gTok.token, "FOR")) {
         if (NextToken() != kStmtInside) {
-            FAIL_MISSING(-1313, kMissRepeatCount);
+            ReportMissing(-1313, kMissRepeatCount);
             return false;
         }
         if (TokenToInt() != 0) return false;
         count = gTok.intResult;
         if (count < -1) {
-            FAIL(1314, kMsgRepeatCountLow);
+            ReportError(1314, kMsgRepeatCountLow);
             return false;
         }
-    } else if (!WordIs(gTok.token, "FOREVER")) {
-        FAIL_MISSING(1312, kMissForForever);
+    } else if (!SameWord(gTok.token, "FOREVER")) {
+        ReportMissing(1312, kMissForForever);
         return false;
     }
     const std::size_t index = im.pwl.size();
@@ -243,7 +226,7 @@ bool PwlRepeatItem(SourceImage& im) {
 
 bool PwlEndRepeatItem(SourceImage& im) {
     if (im.loops.empty()) {
-        FAIL(1315, kMsgEndRepeatUnmatched);
+        ReportError(1315, kMsgEndRepeatUnmatched);
         return false;
     }
     const std::size_t b = im.loops.back();
@@ -265,18 +248,18 @@ bool PwlEndRepeatItem(SourceImage& im) {
 // A PWL time at the current token ('+' already removed when relative).
 bool PwlTimeItem(SourceImage& im, bool relative) {
     if (!TokenIsNotBraced()) {
-        FAIL(1322, kMsgTimeNotExpr);
+        ReportError(1322, kMsgTimeNotExpr);
         return false;
     }
     if (TokenToReal() != 0) return false;
     const double written = gTok.realResult;
     if (written < 0.0) {
-        FAIL(1324, kMsgTimeNegative);
+        ReportError(1324, kMsgTimeNegative);
         return false;
     }
     const double t = relative ? im.current + written : written;
     if (im.items > 0 && t < im.current) {
-        FAIL(1325, kMsgTimeIncreasing);
+        ReportError(1325, kMsgTimeIncreasing);
         return false;
     }
     PwlEntry& e = NewEntry(im, PWL_TIME_POINT);
@@ -289,19 +272,19 @@ bool PwlTimeItem(SourceImage& im, bool relative) {
 // Reads a scale factor keyword's value. false after an error.
 bool ScaleItem(SourceImage& im, bool timeScale) {
     if (NextToken() != kStmtInside) {
-        FAIL_MISSING(-134, kMissValue);
+        ReportMissing(-134, kMissValue);
         return false;
     }
     ParamValue* cell = timeScale ? &im.rec.timeScale : &im.rec.valueScale;
     ParamValue v{0.0, nullptr};
     int r = ReadCell(&v);
     if (r == 0) {
-        FAIL_MISSING(-134, kMissValue);
+        ReportMissing(-134, kMissValue);
         return false;
     }
     if (r < 0) return false;
     if (timeScale && !v.expr && v.value <= 0.0) {
-        FAIL(1318, kMsgTimeScalePositive);
+        ReportError(1318, kMsgTimeScalePositive);
         return false;
     }
     ReleaseExpr(cell->expr);
@@ -321,10 +304,10 @@ int ReadFormValues(SourceImage& im, int f) {
         const char* tok = gTok.token;
         const bool even = (n % 2) == 0;
         if (pwl && even) {
-            if (WordIs(tok, "FILE") || WordIs(tok, "REPEAT") || WordIs(tok, "ENDREPEAT")) {
+            if (SameWord(tok, "FILE") || SameWord(tok, "REPEAT") || SameWord(tok, "ENDREPEAT")) {
                 if (n + 2 > limit) break;
-                bool ok = WordIs(tok, "FILE")     ? PwlFileItem(im)
-                          : WordIs(tok, "REPEAT") ? PwlRepeatItem(im)
+                bool ok = SameWord(tok, "FILE")     ? PwlFileItem(im)
+                          : SameWord(tok, "REPEAT") ? PwlRepeatItem(im)
                                                   : PwlEndRepeatItem(im);
                 if (!ok) return 0;
                 n += 2;
@@ -332,18 +315,18 @@ int ReadFormValues(SourceImage& im, int f) {
                 continue;
             }
         }
-        if (n == 0 && (WordIs(tok, "TIME_SCALE_FACTOR") || WordIs(tok, "VALUE_SCALE_FACTOR"))) {
-            if (!ScaleItem(im, WordIs(tok, "TIME_SCALE_FACTOR"))) return 0;
+        if (n == 0 && (SameWord(tok, "TIME_SCALE_FACTOR") || SameWord(tok, "VALUE_SCALE_FACTOR"))) {
+            if (!ScaleItem(im, SameWord(tok, "TIME_SCALE_FACTOR"))) return 0;
             continue;
         }
         if (n >= limit) break;
         if (pwl) {
             if (even) {
                 const bool relative = tok[0] == '+';
-                if (!TokenIsNumberWord() && TokenIsNotBraced()) break;  // another keyword
+                if (!TokenIsNumber() && TokenIsNotBraced()) break;  // another keyword
                 if (relative) TokenSet(std::string(tok + 1).c_str());
                 if (im.items >= kPwlMaxItems) {
-                    FAIL(1323, kMsgTooManyItems);
+                    ReportError(1323, kMsgTooManyItems);
                     return 0;
                 }
                 if (!PwlTimeItem(im, relative)) return 0;
@@ -378,16 +361,16 @@ int ReadFormValues(SourceImage& im, int f) {
         ++n;
     }
     // A PWL stopped by the item limit while a time still follows.
-    if (pwl && n >= limit && gTok.state == kStmtInside && TokenIsNumberWord()) {
-        FAIL(1306, kMsgTooManyCorners);
+    if (pwl && n >= limit && gTok.state == kStmtInside && TokenIsNumber()) {
+        ReportError(1306, kMsgTooManyCorners);
         return 0;
     }
     if (n == 0) {
-        FAIL_MISSING(-134, kMissValue);
+        ReportMissing(-134, kMissValue);
         return 0;
     }
     if (pwl && (im.items % 2) != 0) {
-        FAIL(1327, kMsgLastPair);
+        ReportError(1327, kMsgLastPair);
         return 0;
     }
     if (f == kFormAc) {
@@ -403,13 +386,13 @@ int ReadFormValues(SourceImage& im, int f) {
 int ReadForm(SourceImage& im, int f) {
     const bool transient = f >= kFormPulse;
     if (transient && im.rec.tranKind != kTranNone) {
-        FAIL(1304, kMsgConflicting);
+        ReportError(1304, kMsgConflicting);
         return 0;
     }
     if (!ReadFormValues(im, f)) return 0;
     if (!transient) return 1;
     if (f != kFormPwl && im.cells[1].value == NOT_GIVEN && !im.cells[1].expr) {
-        FAIL(1305, kMsgTwoValues);
+        ReportError(1305, kMsgTwoValues);
         return 0;
     }
     if (f == kFormPwl) {
@@ -423,21 +406,21 @@ int ReadForm(SourceImage& im, int f) {
 
 // The STIMULUS keyword at the current token.
 int ReadStimulusRef(SourceImage& im) {
-    if (!WordIs(gTok.token, "STIMULUS")) {
+    if (!SameWord(gTok.token, "STIMULUS")) {
         char text[300];
         std::snprintf(text, sizeof text, kMsgExpectStimulus, gTok.token ? gTok.token : "");
-        FAIL(1307, text);
+        ReportError(1307, text);
         return 0;
     }
     if (NextToken() != kStmtInside) {
-        FAIL(1308, kMsgMissingStimName);
+        ReportError(1308, kMsgMissingStimName);
         return 0;
     }
     PrefixToken();
     im.rec.stimulus = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_REFERENCED,
                                  kStimulusRefClass, ST_FIND_OR_ADD);
     if (NextToken() == kStmtInside) {
-        FAIL(1309, kMsgStimulusLast);
+        ReportError(1309, kMsgStimulusLast);
         return 0;
     }
     return 1;
@@ -461,7 +444,7 @@ int PlaceProgram(SourceImage& im, SourceRec* rec) {
     prog[count] = PwlEntry{};
     prog[count].command = PWL_TERMINATOR;
     if (!im.loops.empty()) {
-        FAIL_MISSING(1328, kMissEndRepeat);
+        ReportMissing(1328, kMissEndRepeat);
         return 0;
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -483,7 +466,7 @@ int PlaceProgram(SourceImage& im, SourceRec* rec) {
             }
         }
         if (!e.partner) {
-            Help(__LINE__, 0);
+            ReportHelp(0);
             SimError(SE_INTERNAL | SE_ABORT, "%s",
                      want == PWL_BEGIN_N ? kMsgLocateRepeatN : kMsgLocateRepeatForever);
         }
@@ -615,7 +598,7 @@ SourceRec* ReadSourceBody(int code, SourceImage& im, SourceRec* record, int form
 
 int SourceFormIndex(const char* word) {
     for (int i = 0; i < kFormCount; ++i)
-        if (WordIs(word, kSourceForms[i].keyword)) return i;
+        if (SameWord(word, kSourceForms[i].keyword)) return i;
     return -1;
 }
 
@@ -876,7 +859,7 @@ int PwlFileScan(PwlEntry* file, double* currentTime) {
     }
     ResetFileState(st);
     if (errorHelp) {
-        FAIL(errorHelp, message.c_str());
+        ReportError(errorHelp, message.c_str());
         return 1;
     }
     return 0;
@@ -957,7 +940,7 @@ int PwlNextPoint(PwlRunState* state, PwlEntry* program, int index, int reevaluat
             }
             for (PwlEntry* f = e + 1;; ++f) {
                 if (f->command == PWL_TERMINATOR) {
-                    Help(__LINE__, 1401);
+                    ReportHelp(1401);
                     SimError(SE_INTERNAL | SE_DIALOG | SE_ABORT, "%s", kMsgHitTerminator);
                     return -1;
                 }
@@ -1001,7 +984,7 @@ int PwlNextPoint(PwlRunState* state, PwlEntry* program, int index, int reevaluat
             slot.entry = e;
             return -1;
         default:
-            Help(__LINE__, 0);
+            ReportHelp(0);
             if (const char* name = PwlCodeName(e->command)) {
                 SimError(SE_DIALOG | SE_ABORT, kMsgBadCodeName, name);
             } else {
@@ -1048,15 +1031,6 @@ struct StimulusReaderSave {
 };
 StimulusReaderSave gStimSave;
 
-void StimHelp(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
-bool NamesSame(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
 RunFileSlot& InputSlot() { return g_job->files[kJobCircuitFile]; }
 
 // Reads one stimulus library's statements (silently, library mode).
@@ -1070,7 +1044,7 @@ bool ReadStimulusLibrary(StimBlock* lib) {
     const int savedLines = gTok.lineCount;
     FILE* f = SimFileOpen(lib->path, "rb");
     if (!f) {
-        StimHelp(__LINE__, -355);
+        ReportHelp(-355);
         ReadinError("Unable to open file");
         return false;
     }
@@ -1109,7 +1083,7 @@ int ReopenInput(const char* path, long position, int inputKind) {
     if (cur.file) SimFileClose(cur.file);
     cur.file = SimFileOpen(cur.path.c_str(), "rb");
     if (!cur.file) {
-        StimHelp(__LINE__, 1336);
+        ReportHelp(1336);
         ReadinError("Unable to re-open input file");
         return 1;
     }
@@ -1127,7 +1101,7 @@ StimBlock* FindStimulusDef(const char* name, int loadLibs, int digital) {
     }
     int unread = 0;
     for (StimBlock* b = gStim.head; b; b = b->link) {
-        if (b->kind == kStimBlockDef && b->digital == digital && b->name && NamesSame(b->name, name)) return b;
+        if (b->kind == kStimBlockDef && b->digital == digital && b->name && SameWord(b->name, name)) return b;
         if (b->kind == kStimBlockLib && b->useCount == 0) ++unread;
     }
     if (!unread || !loadLibs || !g_job) return nullptr;
@@ -1170,7 +1144,7 @@ int StimulusOpen(const char* name, StimBlock* block, int digital) {
 
     FILE* f = SimFileOpen(block->path, "rb");
     if (!f) {
-        StimHelp(__LINE__, -355);
+        ReportHelp(-355);
         ReadinError("Unable to open file");
         return -1;
     }
@@ -1189,9 +1163,9 @@ int StimulusOpen(const char* name, StimBlock* block, int digital) {
     EchoSetMode(kEchoSilent);
 
     NextToken();  // .STIMULUS
-    const bool named = NextToken() == kStmtInside && NamesSame(gTok.token ? gTok.token : "", block->name);
+    const bool named = NextToken() == kStmtInside && SameWord(gTok.token ? gTok.token : "", block->name);
     if (!named) {
-        StimHelp(__LINE__, 1343);
+        ReportHelp(1343);
         SimError(0x005, "Internal Error reading .STIMULUS");
         return -1;
     }
@@ -1199,14 +1173,14 @@ int StimulusOpen(const char* name, StimBlock* block, int digital) {
     const bool typed = NextToken() == kStmtInside;
     const char* type = typed && gTok.token ? gTok.token : "";
     if (digital) {
-        if (NamesSame(type, "STIM")) return 0;
-        StimHelp(__LINE__, 1345);
+        if (SameWord(type, "STIM")) return 0;
+        ReportHelp(1345);
         ReadinError("Invalid Specification");
         return -1;
     }
     const int form = SourceFormIndex(type);
     if (form < 0) {
-        StimHelp(__LINE__, -1344);
+        ReportHelp(-1344);
         ReadinError("Invalid specification");
         return -1;
     }
@@ -1219,13 +1193,13 @@ int StimulusCallback(int type, void* record, STEntry* reference, int digital) {
     if (!block) {
         char text[400];
         std::snprintf(text, sizeof text, "Can't find .STIMULUS \"%s\" definition\n", name);
-        StimHelp(__LINE__, 1338);
+        ReportHelp(1338);
         ReadinError(text);
         return -1;
     }
     int form = StimulusOpen(name, block, digital);
     if (form == -1) {
-        StimHelp(__LINE__, 1339);
+        ReportHelp(1339);
         ReadinError("stimulus definition syntax error");
         StimulusOpen(nullptr, nullptr, 0);
         return -1;
@@ -1237,7 +1211,7 @@ int StimulusCallback(int type, void* record, STEntry* reference, int digital) {
             break;
         case 3:
             if (!digital) {
-                StimHelp(__LINE__, 1340);
+                ReportHelp(1340);
                 ReadinError("non-digital context ref U-STIM device");
                 form = -1;
             } else {
@@ -1247,7 +1221,7 @@ int StimulusCallback(int type, void* record, STEntry* reference, int digital) {
             }
             break;
         default:
-            StimHelp(__LINE__, 1341);
+            ReportHelp(1341);
             ReadinError("internal error; callback w/ bad devtype");
             form = -1;
             break;

@@ -2,7 +2,7 @@
 // source records (DC value, AC magnitude and phase, one transient waveform or
 // a .STIMULUS reference) and builds the program of a piecewise-linear
 // waveform. The PWL program is stepped during the analyses by PwlNextPoint
-// (token.cpp's reader is borrowed to read PWL point files).
+// (reader/tokens.cpp's reader is borrowed to read PWL point files).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 #include "simulator/reader/device_lines.h"
 
-struct ExpRecord;  // encoded expression (encexp.h)
-struct STEntry;    // symbol-table entry (symtab.h)
+struct ExpRecord;  // encoded expression (reader/expression_encoder.h)
+struct STEntry;    // symbol-table entry (circuit/symbol_tables.h)
 
 // --- transient kinds and source forms -----------------------------------------
 // Transient kind of a source record: 0 none, 1 PULSE, 2 SIN, 3 EXP, 4 SFFM,
@@ -179,7 +179,7 @@ void SourceCloseFiles(SourceRec* record);
 void SourceExprsFree();
 
 // --- .STIMULUS references ------------------------------------------------------------
-struct StimBlock;  // stimulus.h
+struct StimBlock;  // reader/digital_stimuli.h
 // Completes every I then V record that names a .STIMULUS; 1 when any failed.
 int ResolveSourceStimuli();
 // type 1 current source, 2 voltage source, 3 STIM device (record is then the

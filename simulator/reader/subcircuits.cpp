@@ -28,6 +28,7 @@
 #include "simulator/reader/reading_loop.h"
 #include "simulator/reader/logic_expressions.h"
 #include "simulator/reader/expression_encoder.h"
+#include "simulator/reader/libraries.h"
 #include "simulator/circuit/teardown.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/parameters.h"
@@ -35,6 +36,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 SubxcutState gSubxcut;
 
@@ -48,27 +50,16 @@ constexpr int kMaxOptional = 20;     // optional interface nodes of a definition
 constexpr std::size_t kNameKeep = 133;
 constexpr int kMaxDimension = 49;    // POLY dimension of E, F, G, H
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
 bool RewriteExpr(int count, char** names);
 
 FILE* ExpansionFile() { return g_job ? g_job->files[kJobSubcktFile].file : nullptr; }
-
-const char* Tok() { return gTok.token ? gTok.token : ""; }
-
-bool SameNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
 
 // The character right behind the current token on its line.
 bool FollowedBy(char c) { return gTok.pos >= 0 && gTok.pos < kLineBufSize && gTok.line[gTok.pos] == c; }
 
 // "PARAMS:" / "TEXT:" / "OPTIONAL:": the word counts only when the colon
 // follows it directly.
-bool IsKeyword(const char* word) { return SameNoCase(Tok(), word) && FollowedBy(':'); }
+bool IsKeyword(const char* word) { return SameWord(Token(), word) && FollowedBy(':'); }
 
 std::string Kept(const char* text) {
   std::string s(text);
@@ -86,16 +77,12 @@ void WriteText(const std::string& text, int cls) {
 }
 void EndLine() { TokenWrite(10, ExpansionFile()); }
 
-bool Next() { return NextToken() == kStmtInside; }
-
 void CopyRest() {
-  while (Next()) WriteToken();
+  while (NextTokenInside()) WriteToken();
 }
 
-int MissingAt(int line, int help, const char* what) {
-  Help(line, help);
-  ReadinErrorMissing(what);
-  return 0;
+int MissingAt(int help, const char* what, std::source_location where = std::source_location::current()) {
+  return ReportMissing(help, what, where);
 }
 
 // Frees a list of parameter blocks.
@@ -146,7 +133,7 @@ bool BuiltinName(const char* s) {
                                        "TRN_LZ", "TRN_HZ", "TRN_ZL", "TRN_ZH", "TRN_L$", "TRN_H$",
                                        "TRN_Z$", "TRN_$L", "TRN_$H", "TRN_$Z"};
   for (const char* n : kNames)
-    if (SameNoCase(s, n)) return true;
+    if (SameWord(s, n)) return true;
   return false;
 }
 
@@ -155,7 +142,7 @@ bool BuiltinName(const char* s) {
 bool ReadHeaderParams(SubcktDef* def, const std::string& subName) {
   int type = IsKeyword("PARAMS") ? kSubcktParamNumeric : kSubcktParamText;
   int items = 0;
-  while (Next()) {
+  while (NextTokenInside()) {
     if (IsKeyword("PARAMS")) {
       type = kSubcktParamNumeric;
       continue;
@@ -165,21 +152,21 @@ bool ReadHeaderParams(SubcktDef* def, const std::string& subName) {
       continue;
     }
     if (++items > kMaxParams) {
-      Help(__LINE__, 378);
+      ReportHelp(378);
       ReadinError("Too many parameters (limit = 49)");
       return false;
     }
-    if (!ValidParamName(Tok())) {
-      Help(__LINE__, 374);
+    if (!ValidParamName(Token())) {
+      ReportHelp(374);
       ReadinError("Invalid parameter name");
       return false;
     }
-    if (BuiltinName(Tok())) {
-      Help(__LINE__, 375);
+    if (BuiltinName(Token())) {
+      ReportHelp(375);
       ReadinError("Builtin name conflict");
       return false;
     }
-    std::string full = subName + "." + Tok();
+    std::string full = subName + "." + Token();
     ParamRecord* rec = AddParam(full.c_str(), ST_MARK_DEFINED,
                                 type == kSubcktParamNumeric ? kParamLocal : kParamTextLocal);
     if (!rec) return false;
@@ -189,7 +176,7 @@ bool ReadHeaderParams(SubcktDef* def, const std::string& subName) {
     if (type == kSubcktParamNumeric) {
       if (!ReadRealOrExpr(&value, &expr)) return false;
     } else if (ReadTextOrExpr(&text, &expr) != 0) {
-      return MissingAt(__LINE__, 376, "Value or expression for parameter");
+      return MissingAt(376, "Value or expression for parameter");
     }
     SubcktParam* p = NewParam(rec->symbol, type, value, text, expr);
     p->link = def->params;
@@ -230,7 +217,7 @@ int BodyNodeCount(int letter) {
 
 bool NodeTokens(int count, Interface& ifc) {
   for (int i = 0; i < count; ++i) {
-    if (!Next()) return MissingAt(__LINE__, 382, "node");
+    if (!NextTokenInside()) return MissingAt(382, "node");
     SubcktNodeRef(ifc.Count(), ifc.Ptrs());
     WriteToken();
   }
@@ -238,11 +225,11 @@ bool NodeTokens(int count, Interface& ifc) {
 }
 
 bool Dimension(int help, int* dim) {
-  if (!Next()) return MissingAt(__LINE__, help, "dimension");
+  if (!NextTokenInside()) return MissingAt(help, "dimension");
   char* end = nullptr;
-  long d = std::strtol(Tok(), &end, 10);
-  if (end == Tok() || *end || d < 1 || d > kMaxDimension) {
-    Help(__LINE__, help);
+  long d = std::strtol(Token(), &end, 10);
+  if (end == Token() || *end || d < 1 || d > kMaxDimension) {
+    ReportHelp(help);
     ReadinError("Invalid dimension");
     return false;
   }
@@ -254,10 +241,10 @@ bool Dimension(int help, int* dim) {
 // Copies one device line of a body (its name is the current token).
 // False after a reported error.
 bool CopyDevice(Interface& ifc) {
-  int letter = std::toupper(static_cast<unsigned char>(Tok()[0]));
+  int letter = std::toupper(static_cast<unsigned char>(Token()[0]));
   int nodes = BodyNodeCount(letter);
   if (nodes == -1) {
-    Help(__LINE__, -381);
+    ReportHelp(-381);
     ReadinError("Invalid device in subcircuit");
     return false;
   }
@@ -279,16 +266,16 @@ bool CopyDevice(Interface& ifc) {
   }
   if (nodes == -2) {
     // X: every token before PARAMS:/TEXT: is a node or the subcircuit name.
-    while (Next()) {
+    while (NextTokenInside()) {
       if (IsKeyword("PARAMS") || IsKeyword("TEXT")) {
-        WriteText(std::string(Tok()) + ":", kClassName);
-        while (Next()) {
+        WriteText(std::string(Token()) + ":", kClassName);
+        while (NextTokenInside()) {
           if (IsKeyword("PARAMS") || IsKeyword("TEXT")) {
-            WriteText(std::string(Tok()) + ":", kClassName);
+            WriteText(std::string(Token()) + ":", kClassName);
             continue;
           }
           WriteToken();
-          if (!Next()) return MissingAt(__LINE__, 383, "Value or expression for parameter");
+          if (!NextTokenInside()) return MissingAt(383, "Value or expression for parameter");
           WriteToken();
         }
         return true;
@@ -302,17 +289,17 @@ bool CopyDevice(Interface& ifc) {
   switch (letter) {
     case 'E':
     case 'G': {
-      if (!Next()) return true;
-      const char* t = Tok();
-      if (SameNoCase(t, "POLY")) {
+      if (!NextTokenInside()) return true;
+      const char* t = Token();
+      if (SameWord(t, "POLY")) {
         WriteToken();
         int dim = 0;
         if (!Dimension(384, &dim)) return false;
         if (!NodeTokens(2 * dim, ifc)) return false;
-      } else if (SameNoCase(t, "VALUE") || SameNoCase(t, "TABLE") || SameNoCase(t, "FREQ") ||
-                 SameNoCase(t, "LAPLACE")) {
+      } else if (SameWord(t, "VALUE") || SameWord(t, "TABLE") || SameWord(t, "FREQ") ||
+                 SameWord(t, "LAPLACE")) {
         WriteToken();
-        if (Next() && !RewriteExpr(ifc.Count(), ifc.Ptrs())) return false;
+        if (NextTokenInside() && !RewriteExpr(ifc.Count(), ifc.Ptrs())) return false;
       } else {
         SubcktNodeRef(ifc.Count(), ifc.Ptrs());
         WriteToken();
@@ -323,8 +310,8 @@ bool CopyDevice(Interface& ifc) {
     }
     case 'F':
     case 'H': {
-      if (!Next()) return true;
-      if (SameNoCase(Tok(), "POLY")) {
+      if (!NextTokenInside()) return true;
+      if (SameWord(Token(), "POLY")) {
         WriteToken();
         int dim = 0;
         if (!Dimension(385, &dim)) return false;
@@ -335,16 +322,16 @@ bool CopyDevice(Interface& ifc) {
       return true;
     }
     case 'Q': {
-      if (!Next()) return true;
+      if (!NextTokenInside()) return true;
       SubcktNodeRef(ifc.Count(), ifc.Ptrs());
-      std::string fourth = Tok();
+      std::string fourth = Token();
       int fourthClass = gTok.tokenClass;
       bool bracket = FollowedBy(']') || IsGlobalNodeName(fourth.c_str());
-      if (!Next()) {
+      if (!NextTokenInside()) {
         WriteText(fourth, fourthClass);
         return true;
       }
-      std::string held = Tok();
+      std::string held = Token();
       int heldClass = gTok.tokenClass;
       WriteText(bracket ? "[" + fourth + "]" : fourth, fourthClass);
       WriteText(held, heldClass);
@@ -353,16 +340,16 @@ bool CopyDevice(Interface& ifc) {
     }
     case 'N':
     case 'O': {
-      if (!Next()) return MissingAt(__LINE__, -386, "model");
+      if (!NextTokenInside()) return MissingAt(-386, "model");
       do {
-        bool net = SameNoCase(Tok(), "DGTLNET");
+        bool net = SameWord(Token(), "DGTLNET");
         WriteToken();
         if (net) {
-          if (!Next()) return MissingAt(__LINE__, 387, "digital node");
+          if (!NextTokenInside()) return MissingAt(387, "digital node");
           SubcktNodeRef(ifc.Count(), ifc.Ptrs());
           WriteToken();
         }
-      } while (Next());
+      } while (NextTokenInside());
       return true;
     }
     default:
@@ -374,15 +361,15 @@ bool CopyDevice(Interface& ifc) {
 // Copies one body statement (its first token is current). Returns 1 when a
 // line was written, 0 when nothing was written (.ERROR), -1 after an error.
 int CopyStatement(Interface& ifc) {
-  const char* t = Tok();
+  const char* t = Token();
   if (t[0] != '.') return CopyDevice(ifc) ? 1 : -1;
   int row = DotCommandFind(t + 1);
   const char* cmd = row >= 0 ? kDotCommands[row].name : "";
   if (std::strcmp(cmd, "MODEL") == 0) {
     WriteToken();
-    while (Next()) {
-      if (SameNoCase(Tok(), "AKO") && FollowedBy(':'))
-        WriteText(std::string(Tok()) + ":", kClassName);
+    while (NextTokenInside()) {
+      if (SameWord(Token(), "AKO") && FollowedBy(':'))
+        WriteText(std::string(Token()) + ":", kClassName);
       else
         WriteToken();
     }
@@ -402,7 +389,7 @@ int CopyStatement(Interface& ifc) {
   }
   if (std::strcmp(cmd, "KAVRO_TV") == 0) {
     WriteToken();
-    for (int i = 2; Next(); ++i) {
+    for (int i = 2; NextTokenInside(); ++i) {
       if (i == 3 || i == 6) SubcktNodeRef(ifc.Count(), ifc.Ptrs());
       WriteToken();
     }
@@ -413,13 +400,13 @@ int CopyStatement(Interface& ifc) {
     SkipStatement();
     return 0;
   }
-  Help(__LINE__, 380);
+  ReportHelp(380);
   ReadinError("Command invalid in subcircuit");
   return -1;
 }
 
 bool RewriteExpr(int count, char** names) {
-  const std::string in = Tok();
+  const std::string in = Token();
   std::string out;
   std::string word;
   auto nameChar = [](int c) {
@@ -428,11 +415,11 @@ bool RewriteExpr(int count, char** names) {
   auto flush = [&]() {
     TokenSet(word.c_str());
     SubcktNodeRef(count, names);
-    out += Tok();
+    out += Token();
     word.clear();
   };
   auto bad = [&]() {
-    Help(__LINE__, 369);
+    ReportHelp(369);
     ReadinError("Bad expression");
   };
   int state = 0;
@@ -492,7 +479,7 @@ bool RewriteExpr(int count, char** names) {
         if (c == '"') state = 0;
         break;
       default:
-        Help(__LINE__, 368);
+        ReportHelp(368);
         SimError(0x003, "No match for %c in state %d", c < 0 ? ' ' : c, state);
         return false;
     }
@@ -601,7 +588,7 @@ SubcktDef* DefinitionOf(const XCallRec* call, std::string* called) {
   const char* bare = nullptr;
   if (call->parent) {
     std::string path = std::string(call->parent->head.name) + ".";
-    if (std::strlen(name) > path.size() && SameNoCase(std::string(name, path.size()).c_str(), path.c_str()))
+    if (std::strlen(name) > path.size() && SameWord(std::string(name, path.size()).c_str(), path.c_str()))
       bare = name + path.size();
   }
   if (!bare) {
@@ -652,7 +639,7 @@ bool BindParams(XCallRec* call, SubcktDef* def) {
   for (SubcktParam* d = def->params; d; d = d->link) {
     d->used = 0;
     if (!ParamPart(d->entry->name)) {
-      Help(__LINE__, 395);
+      ReportHelp(395);
       SimError(0, "bad name: %s\n", d->entry->name);
       return false;
     }
@@ -660,25 +647,25 @@ bool BindParams(XCallRec* call, SubcktDef* def) {
   for (SubcktParam* c = call->params; c; c = c->link) {
     const char* part = ParamPart(c->entry->name);
     if (!part) {
-      Help(__LINE__, 395);
+      ReportHelp(395);
       SimError(0, "bad name: %s\n", c->entry->name);
       return false;
     }
     SubcktParam* match = nullptr;
     for (SubcktParam* d = def->params; d && !match; d = d->link)
-      if (SameNoCase(ParamPart(d->entry->name), part)) match = d;
+      if (SameWord(ParamPart(d->entry->name), part)) match = d;
     if (!match) {
-      Help(__LINE__, -398);
+      ReportHelp(-398);
       SimError(0, "<%s> not a subcircuit param", c->entry->name);
       return false;
     }
     if (match->used) {
-      Help(__LINE__, 399);
+      ReportHelp(399);
       SimError(0, "Multiple use of <%s>", c->entry->name);
       return false;
     }
     if (match->type != c->type) {
-      Help(__LINE__, 400);
+      ReportHelp(400);
       SimError(0, "%s is %s type in .SUBCKT, but %s type in %s", part, TypeWord(match->type),
                TypeWord(c->type), call->head.name);
       return false;
@@ -724,14 +711,14 @@ bool ExpandCall(XCallRec* call, FILE* file) {
   std::string called;
   SubcktDef* def = DefinitionOf(call, &called);
   if (!def) {
-    Help(__LINE__, -393);
+    ReportHelp(-393);
     SimError(0, "Subcircuit %s is undefined", called.c_str());
     MarkExpanded(call);
     return true;
   }
   int given = call->nodeCount;
   if (given < def->requiredNodes || given > def->requiredNodes + def->optionalNodes) {
-    Help(__LINE__, -394);
+    ReportHelp(-394);
     SimError(0, "Incorrect number of interface nodes for %s", call->head.name);
     MarkExpanded(call);
     return true;
@@ -782,7 +769,7 @@ bool ExpandCall(XCallRec* call, FILE* file) {
 SubcktDef* FindSubcktDef(const char* name) {
   if (!name) return nullptr;
   for (auto* d = static_cast<SubcktDef*>(*DevListHead('X')); d; d = d->link)
-    if (d->name && SameNoCase(d->name->name, name)) return d;
+    if (d->name && SameWord(d->name->name, name)) return d;
   return nullptr;
 }
 
@@ -809,7 +796,7 @@ void FreeSubcktCall(XCallRec* call) {
 
 void SubcktNodeRef(int count, char** names) {
   for (int k = 0; k < count; ++k) {
-    if (names[k] && SameNoCase(Tok(), names[k])) {
+    if (names[k] && SameWord(Token(), names[k])) {
       TokenSet((std::to_string(k) + "#").c_str());
       return;
     }
@@ -823,11 +810,11 @@ void ReadSubckt() {
   // A circuit's first definition writes the file from its start.
   if (*DevListHead('X') == nullptr) gSubxcut.endPos = 0;
   if (file) std::fseek(file, gSubxcut.endPos, SEEK_SET);
-  if (!Next()) {
-    MissingAt(__LINE__, 370, "name");
+  if (!NextTokenInside()) {
+    MissingAt(370, "name");
     return;
   }
-  std::string written = Kept(Tok());
+  std::string written = Kept(Token());
   PrefixToken();
   STEntry* entry = STAddEntry(gSymtab.symbols, gSymtab.prefixedToken.c_str(), ST_MARK_DEFINED, 'X',
                               ST_FIND_OR_ADD);
@@ -844,7 +831,7 @@ void ReadSubckt() {
   bool failed = false;
   bool params = false;
   int tokens = 0;
-  while (!failed && Next()) {
+  while (!failed && NextTokenInside()) {
     if (IsKeyword("PARAMS") || IsKeyword("TEXT")) {
       params = true;
       break;
@@ -858,9 +845,9 @@ void ReadSubckt() {
       failed = true;
       break;
     }
-    const char* t = Tok();
+    const char* t = Token();
     if (AllDigits(t) && std::strtol(t, nullptr, 10) < 1) {
-      Help(__LINE__, 372);
+      ReportHelp(372);
       ReadinError("Invalid node number in .SUBCKT statement");
       failed = true;
       break;
@@ -870,8 +857,8 @@ void ReadSubckt() {
       ++def->requiredNodes;
       continue;
     }
-    if (!Next()) {
-      MissingAt(__LINE__, 373, "value for optional node");
+    if (!NextTokenInside()) {
+      MissingAt(373, "value for optional node");
       failed = true;
       break;
     }
@@ -899,13 +886,13 @@ void ReadSubckt() {
   while (!g_runFlags.stop) {
     while (gTok.state == kStmtEnded || gTok.state == kStmtNewLine) NextToken();
     if (gTok.state == kStmtEndOfInput) break;
-    if (IsRow(Tok(), "ENDS")) {
+    if (IsRow(Token(), "ENDS")) {
       ended = true;
       break;
     }
     // A definition left open by the circuit's ".END" ends there: the
     // statements behind it belong to the next circuit of the file.
-    if (IsRow(Tok(), "END")) {
+    if (IsRow(Token(), "END")) {
       circuitEnd = true;
       break;
     }
@@ -922,7 +909,7 @@ void ReadSubckt() {
       if (file) std::fseek(file, start, SEEK_SET);
       SkipStatement();
     }
-    if (gTok.state == kStmtInside || gTok.state == kStmtRepeat) StatementEnd();
+    if (StatementOpen()) StatementEnd();
   }
   def->statements = static_cast<std::int16_t>(count);
   if (file) {
@@ -931,10 +918,10 @@ void ReadSubckt() {
     gSubxcut.endPos = std::ftell(file);
   }
   if (!ended) {
-    MissingAt(__LINE__, -377, ".ENDS in .SUBCKT");
+    MissingAt(-377, ".ENDS in .SUBCKT");
     if (circuitEnd) DotEnd();
-  } else if (Next() && !SameNoCase(Tok(), written.c_str())) {
-    Help(__LINE__, -379);
+  } else if (NextTokenInside() && !SameWord(Token(), written.c_str())) {
+    ReportHelp(-379);
     ReadinError("Name on .ENDS does not match .SUBCKT");
   }
   if (failed) {
@@ -947,11 +934,11 @@ void ReadSubckt() {
 void DotSubckt(int /*variant*/) { ReadSubckt(); }
 
 void ReadSubcktCall() {
-  std::string callName = Kept(Tok());
+  std::string callName = Kept(Token());
   std::vector<std::string> tokens;
   bool inBody = !gSymtab.prefix.empty();
   bool params = false;
-  while (Next()) {
+  while (NextTokenInside()) {
     if (IsKeyword("PARAMS") || IsKeyword("TEXT")) {
       params = true;
       break;
@@ -960,18 +947,18 @@ void ReadSubcktCall() {
       ReadinError("Too many nodes (limit = 1000)");
       return;
     }
-    std::string t = Kept(Tok());
+    std::string t = Kept(Token());
     // A positional reference of the outer call keeps its mark.
     if (inBody && FollowedBy('#')) t += '#';
     tokens.push_back(t);
   }
   if (tokens.empty()) {
-    MissingAt(__LINE__, 389, "subcircuit name");
+    MissingAt(389, "subcircuit name");
     return;
   }
   const std::string& subName = tokens.back();
   if (inBody && subName.size() > 1 && subName.back() == '#') {
-    Help(__LINE__, 390);
+    ReportHelp(390);
     ReadinError("Subcircuit name identical with node name");
     return;
   }
@@ -991,7 +978,7 @@ void ReadSubcktCall() {
   };
   if (params) {
     int type = IsKeyword("PARAMS") ? kSubcktParamNumeric : kSubcktParamText;
-    while (Next()) {
+    while (NextTokenInside()) {
       if (IsKeyword("PARAMS")) {
         type = kSubcktParamNumeric;
         continue;
@@ -1001,12 +988,12 @@ void ReadSubcktCall() {
         continue;
       }
       if (static_cast<int>(given.size()) >= kMaxParams) {
-        Help(__LINE__, 392);
+        ReportHelp(392);
         ReadinError("Too many parameters (limit = 49)");
         dropGiven();
         return;
       }
-      std::string full = callName + "." + Tok();
+      std::string full = callName + "." + Token();
       ParamRecord* rec = AddParam(full.c_str(), ST_MARK_REFERENCED,
                                   type == kSubcktParamNumeric ? kParamLocal : kParamTextLocal);
       if (!rec) {
@@ -1025,7 +1012,7 @@ void ReadSubcktCall() {
         }
       } else if (ReadTextOrExpr(&g.text, &g.expr) != 0) {
         dropGiven();
-        MissingAt(__LINE__, 391, "Argument must have value");
+        MissingAt(391, "Argument must have value");
         return;
       }
       given.push_back(g);
@@ -1084,7 +1071,7 @@ void ExpandSubcircuits() {
   for (;;) {
     ReverseList(head);
     void* start = *head;
-    if (*head && gParamsLibraryResolver) gParamsLibraryResolver();  // LIBRARY HOOK
+    if (*head && LibrariesRead()) ResolveFromLibraries();
     for (auto* call = static_cast<XCallRec*>(start); call;
          call = reinterpret_cast<XCallRec*>(call->head.link)) {
       if (PollUserAbort(0) == kRunTerminate || g_runFlags.stop) return;

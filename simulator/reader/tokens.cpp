@@ -19,6 +19,7 @@
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/util/memory.h"
 #include "simulator/util/file_path.h"
+#include "simulator/reader/statement_reading.h"
 
 TokenReader gTok;
 TokenExprEncoder gTokenExprEncoder = ExpEncodeToken;
@@ -53,8 +54,6 @@ constexpr int kHelpMissingFile = 819;
 constexpr int kFileNameMax = 254;     // characters of a file name
 constexpr int kTokenWriteWrap = 50;   // TokenWrite breaks lines past this column
 constexpr int kRebuildWrap = 70;      // the listing rebuild breaks lines at this column
-
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
 
 inline int ClassOf(int c) { return gTok.classOf[c & 0x7F]; }
 
@@ -278,7 +277,7 @@ int QuotedError(int helpId) {
     gTok.exprOpen = 0;
     gTok.inQuotes = 0;
     TokenClear();
-    Help(__LINE__, helpId);
+    ReportHelp(helpId);
     ReadinError(kMsgQuotedLine);
     gTok.state = kStmtEnded;
     TokenClear();
@@ -342,7 +341,7 @@ int TooLong() {
     gTok.exprOpen = 0;
     gTok.inQuotes = 0;
     TokenClear();
-    Help(__LINE__, kHelpLineTooLong);
+    ReportHelp(kHelpLineTooLong);
     ReadinError(kMsgLineTooLong);
     gTok.state = kStmtNewLine;
     TokenClear();
@@ -575,7 +574,7 @@ int NextToken() {
             gTok.exprOpen = 0;
             gTok.inQuotes = 0;
             gTok.state = kStmtEnded;
-            Help(__LINE__, kHelpExprNotEnded);
+            ReportHelp(kHelpExprNotEnded);
             ReadinError(kMsgExprNotEnded);
             gTok.state = kStmtEnded;
             TokenClear();
@@ -657,7 +656,7 @@ void TokenRestore(const TokenBookmark* mark) {
 void StatementEnd() {
     if (gTok.inputKind == kInputPwl) return;
     if (gTok.state == kStmtInside && NextToken() == kStmtInside) {
-        Help(__LINE__, kHelpExtraText);
+        ReportHelp(kHelpExtraText);
         ReadinError(kMsgExtraText);
     }
 }
@@ -733,13 +732,13 @@ bool ConvertOrReport() {
     int column = gTok.tokenColumn;
     if (TokenToReal() == 0) return true;
     gTok.tokenColumn = column;
-    Help(__LINE__, kHelpBadValue);
+    ReportHelp(kHelpBadValue);
     ReadinError(kMsgBadValue);
     return false;
 }
 
 ExpRecord* EncodeToken(int flags) {
-    if (!gTokenExprEncoder || !gTok.token) return nullptr;
+    if (!gTok.token) return nullptr;
     return gTokenExprEncoder(gTok.token, flags);
 }
 
@@ -753,7 +752,7 @@ int ReadTextOrExpr(char** text, ExpRecord** expr) {
         *text = StrPoolDup("");
         *expr = EncodeToken(4);
         if (!*expr) {
-            Help(__LINE__, kHelpBadExpr);
+            ReportHelp(kHelpBadExpr);
             ReadinErrorExpression();
         }
         return 0;
@@ -766,7 +765,7 @@ int ReadTextOrExpr(char** text, ExpRecord** expr) {
 int ReadRealOrExpr(double* value, ExpRecord** expr) {
     *expr = nullptr;
     if (NextToken() != kStmtInside) {
-        Help(__LINE__, kHelpMissingValue);
+        ReportHelp(kHelpMissingValue);
         ReadinErrorMissing("value");
         return 0;
     }
@@ -778,7 +777,7 @@ int ReadRealOrExpr(double* value, ExpRecord** expr) {
     *value = 0.0;
     *expr = EncodeToken(gTok.callParams ? 129 : 1);
     if (!*expr) {
-        Help(__LINE__, kHelpBadExpr);
+        ReportHelp(kHelpBadExpr);
         ReadinErrorExpression();
         return 0;
     }
@@ -788,7 +787,7 @@ int ReadRealOrExpr(double* value, ExpRecord** expr) {
 int ReadFloatOrExpr(float* value, ExpRecord** expr) {
     *expr = nullptr;
     if (NextToken() != kStmtInside) {
-        Help(__LINE__, kHelpMissingValue);
+        ReportHelp(kHelpMissingValue);
         ReadinErrorMissing("value");
         return 0;
     }
@@ -800,7 +799,7 @@ int ReadFloatOrExpr(float* value, ExpRecord** expr) {
     *value = 0.0f;
     *expr = EncodeToken(1);
     if (!*expr) {
-        Help(__LINE__, kHelpBadExpr);
+        ReportHelp(kHelpBadExpr);
         ReadinErrorExpression();
         return 0;
     }
@@ -876,14 +875,14 @@ int ReadFileName(UtlPath* path) {
     gTok.tokenColumn = gTok.column;
     int c = static_cast<unsigned char>(gTok.line[gTok.pos]);
     if (gTok.state != kStmtInside || c == '\n' || c == 0 || c == ';') {
-        Help(__LINE__, kHelpMissingFile);
+        ReportHelp(kHelpMissingFile);
         ReadinErrorMissing("file name");
         return 0;
     }
     if (c == '"') {
         ReadQuotedText();
         if (gTok.tokenLen > kFileNameMax) {
-            Help(__LINE__, kHelpFileNameLong);
+            ReportHelp(kHelpFileNameLong);
             ReadinError(kMsgFileNameLong);
             return 0;
         }

@@ -116,16 +116,17 @@ struct TokenReader {
 
     int writeColumn = 0;          // TokenWrite's output column
 
-    // Results of the token converters (convert.h).
+    // Results of the token converters (reader/numbers.h).
     long intResult = 0;
     double realResult = 0.0;
     char* textResult = nullptr;   // string-pool copy made by TokenToText
 };
 extern TokenReader gTok;
 
-// Stand-in seam for the expression encoder: set by the expression module
-// (ExpEncode wrapped with the given flags); while null, every braced or
-// barred value reports "Missing or invalid expression".
+// The expression encoder that braced and barred values go to: ExpEncodeToken
+// (expression_encoder.h), never null. The token and device-line tests put a
+// stand-in here that records the text and flags it is handed and accepts
+// only chosen texts.
 using TokenExprEncoder = ExpRecord* (*)(const char* text, int flags);
 extern TokenExprEncoder gTokenExprEncoder;
 

@@ -26,6 +26,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/reader/statement_reading.h"
 
 // The re-evaluation walks a T record's cells from "ten 32-bit words after the
 // common head, on the next 8-byte boundary".
@@ -70,8 +71,6 @@ constexpr MustSpecify kMustSpecify[] = {
     {kTlC, "Must specify C", 1256},  {kTlLen, "Must specify LEN", 1257},
 };
 
-#define ERR(help, text) ReadinErrorAt(__FILE__, __LINE__, (help), (text))
-
 // --- keywords ----------------------------------------------------------------------
 enum : int { kwZ0, kwZO, kwTD, kwF, kwNL, kwIC, kwR, kwL, kwC, kwG, kwLEN };
 constexpr const char* kKeywords[] = {"Z0", "ZO", "TD", "F", "NL", "IC", "R", "L", "C", "G", "LEN", ""};
@@ -97,24 +96,9 @@ struct SetupScope {
 
 // --- tokens ----------------------------------------------------------------------------
 
-bool Next() {
-  if (gTok.state != kStmtInside && gTok.state != kStmtRepeat) return false;
-  return NextToken() == kStmtInside;
-}
-const char* Token() { return gTok.token ? gTok.token : ""; }
-bool TokenIsExpr() { return gTok.tokenClass == kClassBraceOpen; }
-bool TokenIsNumber() { return gTok.tokenClass == kClassNumber; }
-
-bool WordIs(const char* word, const char* keyword) {
-  for (; *keyword && *word; ++keyword, ++word)
-    if (std::toupper(static_cast<unsigned char>(*keyword)) != std::toupper(static_cast<unsigned char>(*word)))
-      return false;
-  return !*keyword && !*word;
-}
-
 int KeywordIndex(const char* word) {
   for (int i = 0; kKeywords[i][0]; ++i)
-    if (WordIs(word, kKeywords[i])) return i;
+    if (SameWord(word, kKeywords[i])) return i;
   return -1;
 }
 
@@ -125,15 +109,15 @@ int KeywordIndex(const char* word) {
 // expression is evaluated).
 bool EncodeInto(ParamValue* cell, int keyword) {
   const int flags = keyword == kwIC ? kExpFlagsPlain : kExpFlagsLaplace;
-  ExpRecord* e = gTokenExprEncoder ? gTokenExprEncoder(Token(), flags) : nullptr;
+  ExpRecord* e = gTokenExprEncoder(Token(), flags);
   if (!e) {
-    SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
+    ReportHelp(kHelpBadExpr);
     ReadinErrorExpression();
     return false;
   }
   if (keyword != kwR && keyword != kwG && keyword != kwIC && ExpUsesLaplace(e) == kExpFlagsLaplace) {
     ExpRelease(e);
-    ERR(kHelpLaplaceNotAllowed, kMsgLaplaceNotAllowed);
+    ReportError(kHelpLaplaceNotAllowed, kMsgLaplaceNotAllowed);
     return false;
   }
   cell->expr = ExpRelease(cell->expr);
@@ -273,24 +257,24 @@ void ReadTLine() {
   // 2. Keyword items, or a model with its length.
   bool given[kTlCells] = {};
   bool ideal = false, lossy = false, modelNamed = false;
-  bool more = Next();
+  bool more = NextInStatement();
   while (more) {
     if (KeywordIndex(Token()) < 0) {
       t->head.model = STAddEntry(gSymtab.symbols, Token(), ST_MARK_REFERENCED, 'T', ST_FIND_OR_ADD);
       modelNamed = true;
-      if (Next()) {
-        if (WordIs(Token(), "LEN") && !Next()) {
-          ERR(kHelpNoLen, kMsgNoLen);
+      if (NextInStatement()) {
+        if (TokenIs("LEN") && !NextInStatement()) {
+          ReportError(kHelpNoLen, kMsgNoLen);
           return;
         }
         ParamValue* len = &t->cell[kTlLen];
-        if (TokenIsExpr()) {
+        if (TokenIsBraced()) {
           if (!EncodeInto(len, kwLEN)) return;
         } else {
           double v = 0;
           if (!ParseNumber(Token(), &v)) {
             // The conversion reports the bad number.
-            SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
+            ReportHelp(kHelpBadExpr);
             TokenToReal();
             return;
           }
@@ -308,30 +292,30 @@ void ReadTLine() {
     switch (kw) {
       case kwZ0:
       case kwZO:
-        if (lossy) return void(ERR(kHelpUseRLGC, kMsgUseRLGC));
+        if (lossy) return void(ReportError(kHelpUseRLGC, kMsgUseRLGC));
         ideal = true;
         break;
       case kwTD:
-        if (lossy) return void(ERR(kHelpUseRLGC, kMsgUseRLGC));
-        if (given[kTlF]) return void(ERR(kHelpIncompatibleF, kMsgIncompatibleF));
-        if (given[kTlNL]) return void(ERR(kHelpIncompatibleNL, kMsgIncompatibleNL));
+        if (lossy) return void(ReportError(kHelpUseRLGC, kMsgUseRLGC));
+        if (given[kTlF]) return void(ReportError(kHelpIncompatibleF, kMsgIncompatibleF));
+        if (given[kTlNL]) return void(ReportError(kHelpIncompatibleNL, kMsgIncompatibleNL));
         ideal = true;
         break;
       case kwF:
       case kwNL:
-        if (lossy) return void(ERR(kHelpUseRLGC, kMsgUseRLGC));
-        if (given[kTlTD]) return void(ERR(kHelpIncompatibleTD, kMsgIncompatibleTD));
+        if (lossy) return void(ReportError(kHelpUseRLGC, kMsgUseRLGC));
+        if (given[kTlTD]) return void(ReportError(kHelpIncompatibleTD, kMsgIncompatibleTD));
         ideal = true;
         break;
       case kwIC:
         break;
       default:  // R, L, C, G, LEN
-        if (ideal) return void(ERR(kHelpUseZ0, kMsgUseZ0));
+        if (ideal) return void(ReportError(kHelpUseZ0, kMsgUseZ0));
         lossy = true;
         break;
     }
     // ReadKeywordValue has converted a number; a braced value is ours to encode.
-    if (TokenIsExpr()) {
+    if (TokenIsBraced()) {
       if (!EncodeInto(cell, kw)) return;
     } else {
       cell->value = gTok.realResult;
@@ -340,17 +324,17 @@ void ReadTLine() {
 
     if (kw == kwIC) {
       for (int i = kTlIC1; i <= kTlIC3; ++i) {
-        if (!Next()) break;
-        if (!TokenIsNumber() && !TokenIsExpr()) {
+        if (!NextInStatement()) break;
+        if (!TokenIsNumber() && !TokenIsBraced()) {
           tokenPending = true;
           break;
         }
-        if (TokenIsExpr() ? !EncodeInto(&t->cell[i], kwIC) : !ConvertInto(&t->cell[i])) return;
+        if (TokenIsBraced() ? !EncodeInto(&t->cell[i], kwIC) : !ConvertInto(&t->cell[i])) return;
         given[i] = true;
       }
       if (!tokenPending && gTok.state != kStmtInside) break;
     }
-    more = tokenPending || Next();
+    more = tokenPending || NextInStatement();
   }
 
   // 3. The combination of the items.
@@ -359,14 +343,14 @@ void ReadTLine() {
     const bool anyLossy = given[kTlR] || given[kTlL] || given[kTlG] || given[kTlC] || given[kTlLen];
     // A lossy line whose only fault is a missing R, L, G, C or LEN is told
     // which one (below) rather than the general messages.
-    if (!given[kTlZ0] && !anyLossy) return void(ERR(kHelpNeedZ0OrRLGC, kMsgNeedZ0OrRLGC));
-    if (!anyLossy && !given[kTlTD] && !given[kTlF]) return void(ERR(kHelpNeedTDOrF, kMsgNeedTDOrF));
+    if (!given[kTlZ0] && !anyLossy) return void(ReportError(kHelpNeedZ0OrRLGC, kMsgNeedZ0OrRLGC));
+    if (!anyLossy && !given[kTlTD] && !given[kTlF]) return void(ReportError(kHelpNeedTDOrF, kMsgNeedTDOrF));
     if ((given[kTlTD] && (given[kTlF] || given[kTlNL] || given[kTlLen])) ||
         (given[kTlLen] && (given[kTlF] || given[kTlNL])))
-      return void(ERR(kHelpConflictingLength, kMsgConflictingLength));
+      return void(ReportError(kHelpConflictingLength, kMsgConflictingLength));
     if (anyLossy) {
       for (const MustSpecify& m : kMustSpecify)
-        if (!given[m.cell]) return void(ERR(m.help, m.text));
+        if (!given[m.cell]) return void(ReportError(m.help, m.text));
     }
   }
 
@@ -387,7 +371,7 @@ void ReadTLine() {
 
   // 5. An ideal line needs a positive delay.
   const ParamValue& td = t->cell[kTlTD];
-  if (!lossy && given[kTlTD] && !td.expr && td.value <= 0) ERR(kHelpTDPositive, kMsgTDPositive);
+  if (!lossy && given[kTlTD] && !td.expr && td.value <= 0) ReportError(kHelpTDPositive, kMsgTDPositive);
 }
 
 DeviceRec* MakeAuxSource(int letter, std::int32_t node1, std::int32_t node2, const char* name,
@@ -398,7 +382,7 @@ DeviceRec* MakeAuxSource(int letter, std::int32_t node1, std::int32_t node2, con
   ExpRecord* e = ExpEncode(exprText, kExpFlagsSource, nullptr, &count, vars);
   if (!e || count > kAuxMaxVariables) {
     ExpRelease(e);
-    SendMessageHelpID(__FILE__, __LINE__, kHelpBadExpr);
+    ReportHelp(kHelpBadExpr);
     ReadinErrorExpression();
     return nullptr;
   }
@@ -642,7 +626,7 @@ void TLineExprsFree() {
     t->combined = ExpRelease(t->combined);
     TlineCouplingFree(t);
     CoupledGroupFree(t);
-    // ANALYSIS HOOK: the impulse responses (t->response) belong to the
-    // transient analysis, which frees its sample tables itself.
+    // The impulse responses (t->response) belong to the transient
+    // analysis, which frees its sample tables itself.
   }
 }

@@ -92,6 +92,8 @@ class SpreadinRun : public CircuitRunTest {
 };
 
 TEST(SpreadinRecords, NotGivenIsTheWidenedSinglePrecisionMark) {
+  // The float of bit pattern 0x03BB94A6 widened to double (Python:
+  // struct.unpack('<f', struct.pack('<I', 0x03BB94A6))[0]).
   EXPECT_EQ(NOT_GIVEN, 1.1025000187715695e-36);
   EXPECT_FALSE(ParamGiven(ParamValue{NOT_GIVEN, nullptr}));
   EXPECT_TRUE(ParamGiven(ParamValue{0.0, nullptr}));

@@ -23,6 +23,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 namespace digital_io_models_test {

@@ -222,6 +222,9 @@ TEST_F(DigchkRun, UioDriveCodes) {
   EXPECT_FALSE(g_runFlags.errorSeen) << listing_;
 }
 
+// Worked by hand with the default DIGDRVF 2 and DIGDRVZ 20000: a drive
+// resistance r has the level 63 ln(20000/r)/ln(10000), rounded; r = 200 is
+// halfway (31.5, rounded up to 32).
 TEST_F(DigchkRun, StrengthLevelBounds) {
   Read({});
   EXPECT_EQ(DigStrengthLevel(2), 63);

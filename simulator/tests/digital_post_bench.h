@@ -27,8 +27,6 @@ class DigPostBench : public ::testing::Test {
     savedRun_ = *gDigRun;
     savedLinks_ = gDigLinks;
     savedOptions_ = gOptions;
-    gDigLinks = DigEngineLinks{};
-    DigNetresInstall();
     gOptions.digmntymx = 2;
     gOptions.digfreq = 1e9;
     gOptions.numdgt = 4;

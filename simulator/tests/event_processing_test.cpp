@@ -94,7 +94,6 @@ class DigEventRun : public CircuitRunTest {
     savedLinks_ = gDigLinks;
     savedRun_ = *gDigRun;
     std::memcpy(savedRoutines_, gDigPrimRoutines, sizeof savedRoutines_);
-    gDigLinks = DigEngineLinks{};
     gDigLinks.resolveNet = FakeResolve;
     gDigPrimRoutines[kDigPrimBUF] = {FakeBuf, nullptr, nullptr};
     gDigPrimRoutines[kDigPrimINV] = {FakeInv, nullptr, nullptr};
@@ -169,6 +168,9 @@ TEST_F(DigEventRun, ZeroDelayInverterLoopStopsAtTheFiftyFirstChange) {
   EXPECT_EQ(u1->outPins[0].transitions, 1);
   EXPECT_TRUE(Has("Zero Delay Oscillation on net A at time")) << listing_;
   EXPECT_TRUE(Has("caused by device U1")) << listing_;
+  // The run's simulation message names the net and the limit of changes at
+  // one tick (kDigMaxTransitions).
+  EXPECT_TRUE(Has("DIGITAL Message ID#1 (FATAL):\n  NODE: A, exceeded 50 Transitions.\n")) << listing_;
   // Once stopped, every further advance returns at once.
   const int slots = gDigRun->slots;
   EXPECT_EQ(DigAdvanceTo(nullptr, 100e-9), 1);
@@ -265,7 +267,7 @@ TEST_F(DigEventRun, AnalogStepDefersTheRestOfItsTick) {
   EXPECT_EQ(gTrace, std::vector<std::string>{"U1:22"});
   EXPECT_EQ(place, nullptr);
   EXPECT_EQ(file.runState, 0);
-  EXPECT_EQ(file.nextEventTime, 1e15 / 1e9);
+  EXPECT_EQ(file.nextEventTime, 1e15 / 1e9);  // an empty queue's 1e15 ticks at DIGFREQ = 1 GHz
 }
 
 TEST_F(DigEventRun, BadEventCodeAndDeviceWithoutEvaluation) {
@@ -274,7 +276,7 @@ TEST_F(DigEventRun, BadEventCodeAndDeviceWithoutEvaluation) {
   DigQueueEvaluation(Device("U2"));
   DigQueueEvaluation(Device("U1"));
   EXPECT_EQ(DigEvaluateQueued(), 0);
-  EXPECT_TRUE(Has("Invalid digital device type = 36")) << listing_;
+  EXPECT_TRUE(Has("Invalid digital device type = " + std::to_string(kDigPrimNOR))) << listing_;
   EXPECT_EQ(gTrace, std::vector<std::string>{"U1:2"});
   EXPECT_EQ(Device("U2")->flags & kDigDevOnEvalList, 0);
 

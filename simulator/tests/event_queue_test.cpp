@@ -22,7 +22,6 @@ class EventQueue : public ::testing::Test {
     savedRun_ = *gDigRun;
     savedLinks_ = gDigLinks;
     savedMntymx_ = gOptions.digmntymx;
-    gDigLinks = DigEngineLinks{};
     gOptions.digmntymx = 2;
     gDigRun->now = 0.0;
     gDigRun->bucketWidth = 4.0;
@@ -121,7 +120,7 @@ TEST_F(EventQueue, LoneSlotBeyondOneRevolutionMovesTheWheel) {
 
 TEST_F(EventQueue, EmptyQueue) {
   gDigRun->now = 42.0;
-  EXPECT_EQ(DigNextEventTime(), 1e15);
+  EXPECT_EQ(DigNextEventTime(), 1e15);  // an empty queue's time (event_queue.h)
   EXPECT_EQ(DigNextSlot(), nullptr);
   EXPECT_EQ(gDigRun->now, 42.0);
 }
@@ -247,7 +246,7 @@ TEST_F(EventQueue, FreeCancelsWhatIsQueued) {
   EXPECT_EQ(place, nullptr);
   EXPECT_EQ(gDigQueue.eventBlocks, nullptr);
   EXPECT_EQ(gDigQueue.slotBlocks, nullptr);
-  EXPECT_EQ(DigNextEventTime(), 1e15);
+  EXPECT_EQ(DigNextEventTime(), 1e15);  // an empty queue's time (event_queue.h)
 }
 
 }  // namespace event_queue_test

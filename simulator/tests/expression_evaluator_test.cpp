@@ -431,7 +431,7 @@ TEST_F(EvalTest, UnknownOpcodeEndsTheRun) {
 // The only test that makes a value beyond 1e60, so the once-per-process
 // warning is still due when it runs. e^705 is the ceiling of the exponential.
 TEST_F(EvalTest, OutOfRangeIsReportedOncePerProcess) {
-  EXPECT_DOUBLE_EQ(Val("{EXP(1000)}"), 1.505253833063194e306);
+  EXPECT_DOUBLE_EQ(Val("{EXP(1000)}"), 1.505253833063194e306);  // e^705, Python math.exp(705)
   Val("{EXP(900)}");
   EXPECT_EQ(Count("WARNING -- Expression evaluation out of range"), 1) << listing_;
 }

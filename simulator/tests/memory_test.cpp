@@ -50,7 +50,7 @@ TEST(Memory, BlockIsZeroedAlignedAndCarriesItsHeader) {
     const MemHeader* h = MemHeaderOf(p);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->length, static_cast<std::int64_t>(len));
-    EXPECT_EQ(h->check, 1234567);
+    EXPECT_EQ(h->check, 1234567);  // the header's check word (MEM_CHECK_WORD)
     EXPECT_EQ(Now().bytes, before.bytes + static_cast<std::int64_t>(len));
     std::memset(p, 0xAB, len);
     MemFree(p);

@@ -115,7 +115,7 @@ TEST_F(SourceRun, DcAndAcValues) {
   EXPECT_EQ(v3->dc.value, 2.5);
   EXPECT_EQ(v3->acMag.value, 1.0);
   EXPECT_EQ(v3->acPhase.value, 90.0);
-  EXPECT_NEAR(v3->acReal, 6.123233995736766e-17, 1e-30);
+  EXPECT_NEAR(v3->acReal, 6.123233995736766e-17, 1e-30);  // cos(90 degrees) in doubles: Python math.cos(math.pi / 2)
   EXPECT_DOUBLE_EQ(v3->acImag, 1.0);
 
   SourceRec* i4 = Get("I4");

@@ -155,7 +155,7 @@ TEST(StMisc, OutRule) {
 TEST(StMisc, CToPolar) {
   double mag = 0, ph = 0;
   CToPolar(0, 0, &mag, &ph);
-  EXPECT_EQ(mag, 1e-30);
+  EXPECT_EQ(mag, 1e-30);  // the magnitude floor, so that a zero keeps a finite dB value
   EXPECT_EQ(ph, 0.0);
   CToPolar(0, 1, &mag, &ph);
   EXPECT_DOUBLE_EQ(mag, 1.0);

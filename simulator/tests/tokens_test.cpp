@@ -396,6 +396,7 @@ ExpRecord* FakeEncoder(const char* text, int flags) {
 
 TEST_F(TokenRun, ExpressionValuesGoThroughTheEncoder) {
   Open("t\nR1 {ok} |ok| plain \"quoted\"\nR2 {bad}\n");
+  const TokenExprEncoder encoder = gTokenExprEncoder;
   gTokenExprEncoder = FakeEncoder;
   FirstToken();
   double v = 5;
@@ -417,7 +418,7 @@ TEST_F(TokenRun, ExpressionValuesGoThroughTheEncoder) {
   float f = 1;
   EXPECT_EQ(ReadFloatOrExpr(&f, &e), 0);
   EXPECT_NE(listing_.find("ERROR -- Missing or invalid expression\n"), std::string::npos);
-  gTokenExprEncoder = nullptr;
+  gTokenExprEncoder = encoder;
 }
 
 TEST_F(TokenRun, TokenWriteWrapsPastColumnFifty) {

@@ -314,7 +314,7 @@ TEST_F(TLineRun, LaplaceLossLimitsTheStepCeiling) {
   EXPECT_DOUBLE_EQ(gAnalyses.tran.stepCeiling, 50 * 10e-9 * 1e-3);
   EXPECT_EQ(t->mode, kTlModeLossy);
   ASSERT_NE(t->cell[kTlAttRate].expr, nullptr);
-  EXPECT_DOUBLE_EQ(t->cell[kTlAttRate].value, 2e6);
+  EXPECT_DOUBLE_EQ(t->cell[kTlAttRate].value, 2e6);  // R/L/2 = 1 / 250n / 2
 
   TLineRec* t2 = Line("T2");
   TLineClassify(t2);

@@ -45,7 +45,7 @@ struct MemStats {
   std::int32_t allocCount;   // blocks allocated
   std::int32_t freeCount;    // blocks freed
   std::int64_t bytesInUse;   // counted blocks only
-  std::int64_t peakBytes;    // brought up to date lazily (see memory.cpp)
+  std::int64_t peakBytes;    // brought up to date lazily (see util/memory.cpp)
 };
 const MemStats& MemGetStats();
 
