@@ -346,12 +346,11 @@ void NoiseContribution(int letter, DeviceRec* device, double f, double* outputs)
   }
   const int sources = kind->stored - 1;
   for (int i = 0; i <= sources; ++i) outputs[i] = 0.0;
-  const DeviceRoutines* slots = DeviceRoutinesOf(letter);
-  if (slots == nullptr || slots->DevNoise == nullptr) return;
+  const DeviceKind* row = DeviceKindOf(letter);
   double* cells[kDevNoiseSources] = {};
   for (int i = 0; i < sources && i < kDevNoiseSources; ++i) cells[i] = &outputs[i];
   const double kelvin = ModTempKelvin(DeviceModel(device), CircuitKelvin());
-  slots->DevNoise(device, kelvin, f, &outputs[sources], cells);
+  row->noise(device, kelvin, f, &outputs[sources], cells);
 }
 
 void PassiveNoise(int letter, DeviceRec* device, double* total, double* first, double* second) {

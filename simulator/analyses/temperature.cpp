@@ -159,8 +159,7 @@ void ModelTempUpdate(double fromK, double toK, int letter, void* record, int toF
   const double tnom = ModTempGetTnom_C(model, gOptions.tnom) + kZeroCelsiusK;
   if (std::fabs(from - to) < kMinMove) return;
   SetCurDevice(ModelName(model));
-  if (DeviceRoutines* r = DeviceRoutinesOf(letter))
-    if (r->DevTempUpdate) r->DevTempUpdate(model, from, to, tnom);
+  if (const DeviceKind* kind = DeviceKindOf(letter)) kind->tempUpdate(model, from, to, tnom);
   ModelParamReport(model, KindTitle(letter), toFile, headerPending, isModel);
   SetCurDevice("");
 }

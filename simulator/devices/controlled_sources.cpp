@@ -235,13 +235,6 @@ int FetchCtl(DeviceRec* d, int letter) {
   return 1;
 }
 
-template <int L>
-int ReserveOf(DeviceRec* d) { return ReserveCtl(d, L); }
-template <int L>
-int Reserve2Of(DeviceRec* d) { return Reserve2Ctl(d, L); }
-template <int L>
-int FetchOf(DeviceRec* d) { return FetchCtl(d, L); }
-
 double InputValue(const CtlInput& in) {
   return in.voltage ? Voltage(in.plus) - Voltage(in.minus) : Voltage(in.branch);
 }
@@ -288,8 +281,6 @@ void Stamp(CtlWork* w, double q) {
   *w->rhs[0] = -q;
   *w->rhs[1] = q;
 }
-
-LoadRoutines* RowOf(int letter) { return LoadRoutinesOf(letter); }
 
 }  // namespace
 
@@ -590,28 +581,55 @@ void CtlSourceAcLoad(DeviceRec* device, int letter, double omega) {
   }
 }
 
-void InstallControlledSources() {
-  InstallImpulseResponses();
-  struct Row {
-    int letter;
-    int (*reserve)(DeviceRec*);
-    int (*reserve2)(DeviceRec*);
-    int (*fetch)(DeviceRec*);
-    void (*ac)(DeviceRec*, double);
-  };
-  static const Row rows[] = {
-      {'E', ReserveOf<'E'>, Reserve2Of<'E'>, FetchOf<'E'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'E', w); }},
-      {'F', ReserveOf<'F'>, Reserve2Of<'F'>, FetchOf<'F'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'F', w); }},
-      {'G', ReserveOf<'G'>, Reserve2Of<'G'>, FetchOf<'G'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'G', w); }},
-      {'H', ReserveOf<'H'>, Reserve2Of<'H'>, FetchOf<'H'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'H', w); }},
-  };
-  for (const Row& r : rows) {
-    LoadRoutines* row = RowOf(r.letter);
-    if (row == nullptr) continue;
-    row->reserve = r.reserve;
-    row->reserve2 = r.reserve2;
-    row->fetchCells = r.fetch;
-    row->load = CtlSourceLoad;
-    row->acLoad = r.ac;
+// --- the rows of E, F, G and H --------------------------------------------------------
+template <int L>
+int CtlSourceReserve(DeviceRec* device) {
+  if constexpr (L == 'E') {
+    // The output branch and its incidence come first.
+    auto* e = reinterpret_cast<VcvsRec*>(device);
+    const int br = MatrixNewBranch(device, kBranchSingle);
+    if (br == 0) return 0;
+    e->branch = br;
+    if (!ReserveIncidence(e->nodes[0], e->nodes[1], br)) return 0;
   }
+  return ReserveCtl(device, L);
 }
+
+template <int L>
+int CtlSourceReserve2(DeviceRec* device) {
+  if constexpr (L == 'H') {
+    // H takes its output branch in the second pass, after the branches of
+    // the sources that control it.
+    const std::int32_t* n = CtrlSrcNodes(device, 'H');
+    const int br = MatrixNewBranch(device, kBranchSingle);
+    if (br == 0 || !ReserveIncidence(n[0], n[1], br)) return 0;
+  }
+  return Reserve2Ctl(device, L);
+}
+
+template <int L>
+int CtlSourceFetchCells(DeviceRec* device) {
+  return FetchCtl(device, L);
+}
+
+template <int L>
+int CtlSourceLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
+  return CtlSourceLoad(device, L, analysisType, iterMode, fullLoad);
+}
+
+template <int L>
+void CtlSourceAcLoadRow(DeviceRec* device, double omega) {
+  CtlSourceAcLoad(device, L, omega);
+}
+
+#define KSTV_CTL_SOURCE_ROW(L)                                                                \
+  template int CtlSourceReserve<L>(DeviceRec*);                                               \
+  template int CtlSourceReserve2<L>(DeviceRec*);                                              \
+  template int CtlSourceFetchCells<L>(DeviceRec*);                                            \
+  template int CtlSourceLoadRow<L>(DeviceRec*, int, int, int, double);                        \
+  template void CtlSourceAcLoadRow<L>(DeviceRec*, double);
+KSTV_CTL_SOURCE_ROW('E')
+KSTV_CTL_SOURCE_ROW('F')
+KSTV_CTL_SOURCE_ROW('G')
+KSTV_CTL_SOURCE_ROW('H')
+#undef KSTV_CTL_SOURCE_ROW

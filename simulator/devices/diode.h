@@ -1,7 +1,7 @@
 // The junction diode: device letter D, model type D.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h): model check, internal node, matrix reservation and cell
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h): model check, internal node, matrix reservation and cell
 // fetch, temperature update, load, small-signal load and noise. The model is
 // the classic junction diode (ideal exponential, depletion capacitance with
 // the forward-bias linearisation, transit-time charge, series resistance)
@@ -83,7 +83,7 @@ struct DiodeDevice {
 };
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kDiodeParams[];
 
 void DiodeCheckModel(ModelRec* model);
@@ -95,10 +95,6 @@ int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, d
 void DiodeAcLoad(DeviceRec* device, double omega);
 void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                 double* const sources[kDevNoiseSources]);
-
-inline constexpr DeviceRoutines kDiodeRoutines = {DiodeCheckModel,   DiodeMakeNodes, DiodeReserveMatrix,
-                                                  DiodeMatrixPointers, DiodeTempUpdate, DiodeLoad,
-                                                  DiodeAcLoad,       DiodeNoise};
 
 // The work area of a diode model record, or null when the record was not
 // laid out by the diode's parameter table (another table in the type row).

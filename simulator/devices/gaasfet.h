@@ -1,7 +1,7 @@
 // The GaAs MESFET: device letter B, model type GASFET.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h). LEVEL selects the drain-current form: 1 tanh saturation,
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h). LEVEL selects the drain-current form: 1 tanh saturation,
 // 2 cubic saturation with the doping-tail factor B, 3 power-law overdrive
 // with output feedback DELTA and static feedback GAMMA, 5 the power-law form
 // with a subthreshold region, 4 the power-law form with separate low- and
@@ -127,7 +127,7 @@ struct GasfetDevice {
 int GasfetNodeOf(const GasfetDevice* device, int node);
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kGasfetParams[];
 
 void GasfetCheckModel(ModelRec* model);
@@ -140,10 +140,6 @@ void GasfetAcLoad(DeviceRec* device, double omega);
 // Outputs RD, RS, RG, ID, FN (then the total in *total).
 void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                  double* const sources[kDevNoiseSources]);
-
-inline constexpr DeviceRoutines kGasfetRoutines = {GasfetCheckModel,     GasfetMakeNodes,  GasfetReserveMatrix,
-                                                   GasfetMatrixPointers, GasfetTempUpdate, GasfetLoad,
-                                                   GasfetAcLoad,         GasfetNoise};
 
 // The Statz gate charge at (vgs, vgd) with the smoothing voltage vcap and
 // the zero-bias capacitances czgs, czgd; capgs and capgd (both or neither)

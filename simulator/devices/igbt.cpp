@@ -667,14 +667,16 @@ void SetupIgbt(DeviceRec* device, ModelRec* model, const long nodes[2]) {
   d->nodeE = static_cast<std::int32_t>(nodes[1]);
 }
 
-int ReserveIgbt(DeviceRec* device) {
+}  // namespace
+
+int IgbtReserve(DeviceRec* device) {
   IgbtDevice* d = Dev(device);
   for (int c = 0; c < kIgbtCellCount; ++c)
     if (!Reserve(IgbtNodeOf(d, kIgbtCellNodes[c][0]), IgbtNodeOf(d, kIgbtCellNodes[c][1]))) return 0;
   return 1;
 }
 
-int FetchIgbt(DeviceRec* device) {
+int IgbtFetchCells(DeviceRec* device) {
   IgbtDevice* d = Dev(device);
   for (int c = 0; c < kIgbtCellCount; ++c)
     if (!IndxCl(&d->cell[c], IgbtNodeOf(d, kIgbtCellNodes[c][0]), IgbtNodeOf(d, kIgbtCellNodes[c][1]))) return 0;
@@ -683,9 +685,11 @@ int FetchIgbt(DeviceRec* device) {
   return 1;
 }
 
-int LoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int IgbtLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return IgbtLoad(device, analysisType, iterMode, fullLoad);
 }
+
+namespace {
 
 // The time-step control examines the six charge pairs of a slot.
 int IgbtStates(DeviceRec* device, IntegratedStates* out) {
@@ -702,11 +706,6 @@ int IgbtStates(DeviceRec* device, IntegratedStates* out) {
 
 void InstallIgbt() {
   SetDeviceRecordLength('z', sizeof(IgbtDevice));
-  LoadRoutines* r = LoadRoutinesOf('Z');
-  r->reserve = ReserveIgbt;
-  r->fetchCells = FetchIgbt;
-  r->load = LoadRow;
-  r->acLoad = IgbtAcLoad;
   gModelCheckHooks.setupIgbt = SetupIgbt;
   if (IntegratedStatesFn* row = IntegratedStatesRow('Z')) *row = IgbtStates;
   SemiCurrentRow cur;

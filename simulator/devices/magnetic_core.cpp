@@ -181,7 +181,7 @@ bool CoreOutputValue(const DeviceRec* k, int which, double* value) {
 }
 
 // --- the load --------------------------------------------------------------------------
-int CoreLoad(DeviceRec* device, int, int analysisType, int iterMode, int) {
+int CoreLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   auto* rec = reinterpret_cast<CouplingRec*>(device);
   if (rec->kind != kCouplingInductors) return 0;
   CoreWork* w = CoreWorkOf(device);
@@ -329,11 +329,6 @@ int CoreReserve2(DeviceRec* device) {
   return 1;
 }
 
-void InstallCoreLoad() {
-  LoadRoutines* row = LoadRoutinesOf('K');
-  row->load = CoreLoad;
-  row->reserve2 = CoreReserve2;
-}
 
 double CoreOutput(const DeviceRec* k, int which) {
   double v = 0.0;

@@ -1,7 +1,7 @@
 // The MOSFET: device letter M, model types NMOS and PMOS.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h). One load serves every level: it limits the terminal
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h). One load serves every level: it limits the terminal
 // voltages, evaluates the two bulk junctions, calls the channel routine of
 // the model's level (level 1 here; levels 2 to 7 through
 // gMosLevelRoutines, filled from devices/mosfet_levels.h), adds the charges and
@@ -188,7 +188,7 @@ struct MosDevice {
 int MosNodeOf(const MosDevice* device, int node);
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kMosParams[];
 
 void MosCheckModel(ModelRec* model);
@@ -205,10 +205,6 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
 struct MosDevice;
 double MosStrongInvNoise(const ModelRec* model, const MosDevice* d, double vgs, double vds, double freqHz,
                          double tempK, double cox);
-
-inline constexpr DeviceRoutines kMosRoutines = {MosCheckModel,     MosMakeNodes,  MosReserveMatrix,
-                                                MosMatrixPointers, MosTempUpdate, MosLoad,
-                                                MosAcLoad,         MosNoise};
 
 // The work area of a MOSFET model record, or null when the record was not
 // laid out by the MOSFET's parameter table.

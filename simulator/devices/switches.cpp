@@ -144,6 +144,9 @@ ModelRec* BindModel(DeviceRec* device, ModelRec** kept) {
   return *kept;
 }
 
+// The switch's row operations, declared in devices/switches.h.
+}  // namespace
+
 // --- S -------------------------------------------------------------------------
 int VSwitchReserve(DeviceRec* device) {
   const std::int32_t* n = VDev(device)->line.nodes;
@@ -153,7 +156,7 @@ int VSwitchReserve(DeviceRec* device) {
          Reserve(cn, cn);
 }
 
-int VSwitchFetch(DeviceRec* device) {
+int VSwitchFetchCells(DeviceRec* device) {
   VSwitchDevice* s = VDev(device);
   BindModel(device, &s->model);
   const std::int32_t* n = s->line.nodes;
@@ -165,7 +168,7 @@ int VSwitchFetch(DeviceRec* device) {
          IndxCl(&s->rhsN, m, 0);
 }
 
-int VSwitchLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int VSwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return VSwitchLoad(device, analysisType, iterMode, fullLoad);
 }
 
@@ -187,6 +190,7 @@ void VSwitchAcLoad(DeviceRec* device, double) {
 }
 
 // --- W -------------------------------------------------------------------------
+namespace {
 // The controlling source's branch-current unknown, 0 when it has none yet.
 int ControlBranch(ISwitchDevice* w) {
   if (w->control == nullptr) w->control = BoundDevice(w->line.control);
@@ -194,6 +198,7 @@ int ControlBranch(ISwitchDevice* w) {
   VSourceWork* vw = VSourceWorkOf(reinterpret_cast<SourceRec*>(w->control));
   return vw != nullptr ? vw->br : 0;
 }
+}  // namespace
 
 int ISwitchReserve(DeviceRec* device) {
   const std::int32_t* n = IDev(device)->line.nodes;
@@ -210,7 +215,7 @@ int ISwitchReserve2(DeviceRec* device) {
   return Reserve(w->line.nodes[0], ib) && Reserve(w->line.nodes[1], ib);
 }
 
-int ISwitchFetch(DeviceRec* device) {
+int ISwitchFetchCells(DeviceRec* device) {
   ISwitchDevice* w = IDev(device);
   BindModel(device, &w->model);
   const int p = w->line.nodes[0], m = w->line.nodes[1];
@@ -221,7 +226,7 @@ int ISwitchFetch(DeviceRec* device) {
   return ib == 0 || (IndxCl(&w->cPIb, p, ib) && IndxCl(&w->cNIb, m, ib));
 }
 
-int ISwitchLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int ISwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return ISwitchLoad(device, analysisType, iterMode, fullLoad);
 }
 
@@ -235,8 +240,6 @@ void ISwitchAcLoad(DeviceRec* device, double) {
   AcAssign(w->cPIb, gc, 0);
   AcAssign(w->cNIb, -gc, 0);
 }
-
-}  // namespace
 
 int VSwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   VSwitchDevice* s = VDev(device);
@@ -291,15 +294,4 @@ int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
 void InstallSwitches() {
   SetDeviceRecordLength('s', sizeof(VSwitchDevice));
   SetDeviceRecordLength('w', sizeof(ISwitchDevice));
-  LoadRoutines* s = LoadRoutinesOf('S');
-  s->reserve = VSwitchReserve;
-  s->fetchCells = VSwitchFetch;
-  s->load = VSwitchLoadRow;
-  s->acLoad = VSwitchAcLoad;
-  LoadRoutines* w = LoadRoutinesOf('W');
-  w->reserve = ISwitchReserve;
-  w->reserve2 = ISwitchReserve2;
-  w->fetchCells = ISwitchFetch;
-  w->load = ISwitchLoadRow;
-  w->acLoad = ISwitchAcLoad;
 }

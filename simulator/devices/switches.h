@@ -10,8 +10,8 @@
 //
 // The reader's records (reader/device_lines.h) grow into the structs below: the
 // record length of both letters is raised before any line is read. The
-// kinds reach the engine through their rows of the load routine table
-// (devices/load.h), filled by InstallSwitches.
+// kinds reach the engine through their rows of the device table
+// (devices/device_kind.h).
 #pragma once
 
 #include <cstdint>
@@ -74,6 +74,19 @@ struct ISwitchDevice {
 int VSwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 
-// Raises the record lengths of S and W and fills their load routine rows.
-// Idempotent.
+// The row operations of S and W (devices/device_kind.h): entries among the
+// switch's nodes (W: and to its controlling branch in the second pass),
+// their cells and the model, the load, and the conductances as real
+// admittances in AC.
+int VSwitchReserve(DeviceRec* device);
+int VSwitchFetchCells(DeviceRec* device);
+int VSwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+void VSwitchAcLoad(DeviceRec* device, double omega);
+int ISwitchReserve(DeviceRec* device);
+int ISwitchReserve2(DeviceRec* device);
+int ISwitchFetchCells(DeviceRec* device);
+int ISwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+void ISwitchAcLoad(DeviceRec* device, double omega);
+
+// Raises the record lengths of S and W. Idempotent.
 void InstallSwitches();

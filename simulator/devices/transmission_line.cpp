@@ -133,7 +133,12 @@ LineResponses* Responses(TLineDevice* d) { return static_cast<LineResponses*>(d-
   std::abort();  // not reached: SE_ABORT does not return
 }
 
+}  // namespace
+
 int TlineReserve(DeviceRec* device) {
+  // Both ports' branches first; then the line's own entries.
+  if (MatrixNewBranch(device, kBranchPort1) == 0) return 0;
+  if (MatrixNewBranch(device, kBranchPort2) == 0) return 0;
   TLineDevice* d = Dev(device);
   TLineRec& t = d->line;
   Refresh(d);
@@ -172,7 +177,7 @@ int TlineReserve(DeviceRec* device) {
   return ok;
 }
 
-int TlineFetch(DeviceRec* device) {
+int TlineFetchCells(DeviceRec* device) {
   TLineDevice* d = Dev(device);
   const int p1 = d->p1, n1 = d->n1, i1 = d->i1, b1 = d->br1;
   const int p2 = d->p2, n2 = d->n2, i2 = d->i2, b2 = d->br2;
@@ -203,9 +208,11 @@ int TlineFetch(DeviceRec* device) {
   return ok;
 }
 
-int TlineLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return TlineLoad(device, analysisType, iterMode, fullLoad);
 }
+
+namespace {
 
 // --- history --------------------------------------------------------------------------
 
@@ -605,11 +612,6 @@ void TlineAcLoad(DeviceRec* device, double omega) {
 
 void InstallTransmissionLines() {
   SetDeviceRecordLength('t', sizeof(TLineDevice));
-  LoadRoutines* r = LoadRoutinesOf('T');
-  r->reserve = TlineReserve;
-  r->fetchCells = TlineFetch;
-  r->load = TlineLoadRow;
-  r->acLoad = TlineAcLoad;
   gModelCheckHooks.setupTline = SetupLineNodes;
   if (gTransientSeams.resetHistories != ResetAll) {
     gPrevReset = gTransientSeams.resetHistories;

@@ -123,9 +123,14 @@ void LineHistInterpolate(const LineHistEntry* e, int count, double td, double* y
 int TlineLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 // Small-signal stamps at angular frequency omega.
 void TlineAcLoad(DeviceRec* device, double omega);
+// The row operations of T (devices/device_kind.h): the branch unknowns of
+// both ports and the line's entries (the line's values must be set up by
+// then: an error ends the run otherwise), their cells, and TlineLoad.
+int TlineReserve(DeviceRec* device);
+int TlineFetchCells(DeviceRec* device);
+int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 
-// Raises the T record length, fills the T row of the load routine table and
-// hooks the line set-up, histories, step bound and delay interpolation into
+// Raises the T record length and hooks the line set-up, histories, step bound and delay interpolation into
 // the transient and the lines' source-stepping factor into the bias point.
 // Idempotent; before any line is read.
 void InstallTransmissionLines();

@@ -358,15 +358,17 @@ void Put(double* cell, double value) {
   if (cell != nullptr) *cell = value;
 }
 
-// --- loads --------------------------------------------------------------------------------
-int InputReserve(DeviceRec* d) {
+}  // namespace
+
+// --- the rows of N and O ----------------------------------------------------------------
+int DioInputReserve(DeviceRec* d) {
   gDioRun.built = false;  // a new circuit: the records are made again
   const auto* rec = reinterpret_cast<const DigitalInputRec*>(d);
   const int a = rec->nodes[0], l = rec->nodes[1], h = rec->nodes[2];
   return Reserve(a, a) && Reserve(a, l) && Reserve(l, a) && Reserve(l, l) && Reserve(a, h) && Reserve(h, a) &&
          Reserve(h, h);
 }
-int InputFetch(DeviceRec* d) {
+int DioInputFetchCells(DeviceRec* d) {
   InputWork* w = InputWorkOf(d);
   if (w == nullptr) return 0;
   const int a = w->nodes[0], l = w->nodes[1], h = w->nodes[2];
@@ -375,16 +377,16 @@ int InputFetch(DeviceRec* d) {
          IndxCl(&c.ah, a, h) && IndxCl(&c.ha, h, a) && IndxCl(&c.hh, h, h) && IndxCl(&c.ra, a, 0) &&
          IndxCl(&c.rl, l, 0) && IndxCl(&c.rh, h, 0);
 }
-int InputLoadRow(DeviceRec* d, int, int analysisType, int iterMode, int fullLoad) {
+int DioInputLoadRow(DeviceRec* d, int analysisType, int iterMode, int fullLoad, double) {
   return DioInputLoad(d, analysisType, iterMode, fullLoad);
 }
-int OutputReserve(DeviceRec* d) {
+int DioOutputReserve(DeviceRec* d) {
   gDioRun.built = false;
   const auto* rec = reinterpret_cast<const DigitalOutputRec*>(d);
   const int a = rec->nodes[0], b = rec->nodes[1];
   return Reserve(a, a) && Reserve(a, b) && Reserve(b, a) && Reserve(b, b);
 }
-int OutputFetch(DeviceRec* d) {
+int DioOutputFetchCells(DeviceRec* d) {
   OutputWork* w = OutputWorkOf(d);
   if (w == nullptr) return 0;
   const int a = w->nodes[0], b = w->nodes[1];
@@ -392,9 +394,11 @@ int OutputFetch(DeviceRec* d) {
   return IndxCl(&c.aa, a, a) && IndxCl(&c.ab, a, b) && IndxCl(&c.ba, b, a) && IndxCl(&c.bb, b, b) &&
          IndxCl(&c.ra, a, 0) && IndxCl(&c.rb, b, 0);
 }
-int OutputLoadRow(DeviceRec* d, int, int analysisType, int iterMode, int fullLoad) {
+int DioOutputLoadRow(DeviceRec* d, int analysisType, int iterMode, int fullLoad, double) {
   return DioOutputLoad(d, analysisType, iterMode, fullLoad);
 }
+
+namespace {
 
 // The companion model of capacitance `cap` (F) whose present voltage is
 // vNow: adds its conductance to *g and its history current (flowing from
@@ -937,11 +941,9 @@ int DioOutputLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   return 0;
 }
 
-namespace {
-
 // Small-signal admittances: the present state's resistances and the
 // capacitances at angular frequency omega.
-void InputAcLoad(DeviceRec* device, double omega) {
+void DioInputAcLoad(DeviceRec* device, double omega) {
   InputWork* w = InputWorkOf(device);
   if (w == nullptr || w->pub.model == nullptr) return;
   double gl = 0.0, gh = 0.0;
@@ -956,7 +958,7 @@ void InputAcLoad(DeviceRec* device, double omega) {
   AcAssign(c.ha, -gh, -bh);
   AcAssign(c.hh, gh, bh);
 }
-void OutputAcLoad(DeviceRec* device, double omega) {
+void DioOutputAcLoad(DeviceRec* device, double omega) {
   OutputWork* w = OutputWorkOf(device);
   if (w == nullptr || w->pub.model == nullptr) return;
   const double g = ConductanceOf(Value(w->pub.model, kDoutRLOAD)), b = omega * Value(w->pub.model, kDoutCLOAD);
@@ -966,6 +968,8 @@ void OutputAcLoad(DeviceRec* device, double omega) {
   AcAssign(c.ba, -g, -b);
   AcAssign(c.bb, g, b);
 }
+
+namespace {
 
 // Files that have devices in this run.
 std::vector<DioFile*> FilesInUse(int direction) {
@@ -1291,16 +1295,6 @@ int DioFlushOutputs(int all) {
 void DioInstall() {
   if (gInstalled) return;
   gInstalled = true;
-  LoadRoutines* n = LoadRoutinesOf('N');
-  n->reserve = InputReserve;
-  n->fetchCells = InputFetch;
-  n->load = InputLoadRow;
-  n->acLoad = InputAcLoad;
-  LoadRoutines* o = LoadRoutinesOf('O');
-  o->reserve = OutputReserve;
-  o->fetchCells = OutputFetch;
-  o->load = OutputLoadRow;
-  o->acLoad = OutputAcLoad;
 
   gDigLinks.dioFlushOutputs = DioFlushOutputs;
   gDigLinks.dioInputFile = SimulatorInputLink;

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <cstddef>
 
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/device_routines.h"
 #include "simulator/circuit/analysis_fixup.h"
 #include "simulator/circuit/model_checks.h"
@@ -37,8 +39,6 @@
 namespace {
 
 constexpr int kGround = 1;           // analog node number of ground
-constexpr int kFirstLetter = 'A';
-constexpr int kLastLetter = '[';     // the analog/digital converters
 
 const char kStatusErrors[] = "Circuit has errors ... run aborted";
 const char kStatusSeeOutput[] = "See output file for details";
@@ -50,6 +50,10 @@ struct SetupState {
   int* ownerPort = nullptr;
   int first = 0;   // nodeUnknowns + 1
   int count = 0;   // entries allocated
+  // During the reservation passes: the voltage-branch list and the per-node
+  // branch counts that MatrixNewBranch adds to (either may be null).
+  VoltageBranchList* list = nullptr;
+  int* nodeCounts = nullptr;
 };
 SetupState gSetup;
 
@@ -93,6 +97,16 @@ void WrapSetupDevices() {
   if (slot == SetupDevicesAfterUserNodes<Letter>) return;  // already in front
   gWrappedSetup[Letter - 'A'] = slot;
   slot = SetupDevicesAfterUserNodes<Letter>;
+}
+
+// Wraps the set-up of every letter whose kind makes internal nodes.
+template <std::size_t... I>
+void WrapEverySetupDevices(std::index_sequence<I...>) {
+  auto makesNodes = [](int letter) {
+    const DeviceKind* kind = DeviceKindOf(letter);
+    return kind != nullptr && kind->makeNodes != MakesNoNodes;
+  };
+  ((makesNodes('A' + I) ? WrapSetupDevices<'A' + I>() : void()), ...);
 }
 
 const char* DeviceName(const DeviceRec* d) { return d != nullptr && d->name != nullptr ? d->name : ""; }
@@ -160,129 +174,6 @@ int NewBranch(VoltageBranchList* list, int* nodeCounts, DeviceRec* d, int port) 
     if (b >= 0 && b <= gVarCounts.nodeUnknowns) ++nodeCounts[b];
   }
   return br;
-}
-
-// The four entries of a branch's incidence: (a,br), (b,br), (br,a), (br,b).
-int ReserveIncidence(long a, long b, int br) {
-  return Reserve(static_cast<int>(a), br) && Reserve(static_cast<int>(b), br) &&
-         Reserve(br, static_cast<int>(a)) && Reserve(br, static_cast<int>(b));
-}
-
-// The four entries between two nodes.
-int ReserveNodePair(long a, long b) {
-  const int ia = static_cast<int>(a), ib = static_cast<int>(b);
-  return Reserve(ia, ia) && Reserve(ia, ib) && Reserve(ib, ia) && Reserve(ib, ib);
-}
-
-// A diagonal that is zero in a DC solution: reserved without marking it.
-int ReserveNoDcDiagonal(int k) {
-  if (k <= kGround || gMat.diagGiven == nullptr) return Reserve(k, k);
-  const int saved = gMat.diagGiven[k];
-  const int ok = Reserve(k, k);
-  gMat.diagGiven[k] = saved;
-  return ok;
-}
-
-DeviceRoutines* SemiconductorSlots(int letter) {
-  return std::strchr(kSemiconductorLetters, letter) != nullptr ? DeviceRoutinesOf(letter) : nullptr;
-}
-
-// First-pass reservation of one device.
-int ReserveDevice(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRec* d) {
-  LoadRoutines* row = LoadRoutinesOf(letter);
-  switch (letter) {
-    case 'B':
-    case 'D':
-    case 'J':
-    case 'M':
-    case 'Q': {
-      DeviceRoutines* slots = SemiconductorSlots(letter);
-      if (slots != nullptr && slots->DevReserveMatrix != nullptr) return slots->DevReserveMatrix(d);
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-    }
-    case 'C': {
-      auto* c = reinterpret_cast<CapacitorRec*>(d);
-      const int a = c->nodes[0], b = c->nodes[1];
-      return ReserveNoDcDiagonal(a) && ReserveNoDcDiagonal(b) && Reserve(a, b) && Reserve(b, a);
-    }
-    case 'I': {
-      auto* s = reinterpret_cast<SourceRec*>(d);
-      return ReserveNodePair(s->nodes[0], s->nodes[1]);
-    }
-    case 'R': {
-      auto* r = reinterpret_cast<ResistorRec*>(d);
-      return ReserveNodePair(r->nodes[0], r->nodes[1]);
-    }
-    case 'L': {
-      auto* l = reinterpret_cast<InductorWork*>(d);
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (br == 0) return 0;
-      l->br = br;
-      return ReserveIncidence(l->rec.nodes[0], l->rec.nodes[1], br) && ReserveNoDcDiagonal(br);
-    }
-    case 'V': {
-      auto* s = reinterpret_cast<SourceRec*>(d);
-      VSourceWork* w = VSourceWorkOf(s);
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (w == nullptr || br == 0) return 0;
-      w->br = br;
-      return ReserveIncidence(s->nodes[0], s->nodes[1], br);
-    }
-    case 'E': {
-      auto* e = reinterpret_cast<VcvsRec*>(d);
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (br == 0) return 0;
-      e->branch = br;
-      if (!ReserveIncidence(e->nodes[0], e->nodes[1], br)) return 0;
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-    }
-    case 'T': {
-      // Both ports' branches; the line's own entries come from its routine.
-      if (NewBranch(list, nodeCounts, d, kBranchPort1) == 0) return 0;
-      if (NewBranch(list, nodeCounts, d, kBranchPort2) == 0) return 0;
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-    }
-    case 'A':
-    case 'P':
-    case 'U':
-    case 'X':
-    case 'Y':
-      return 1;
-    default:
-      // K (its inductor pairs come in the second pass), N, O, S, W, Z, the
-      // converters and the kinds still to come: their own routine (LATER: a
-      // converter of kind 2 also takes a branch).
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-  }
-}
-
-// Second-pass reservation of one device (entries to other devices' branches).
-int ReserveDeviceSecond(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRec* d) {
-  LoadRoutines* row = LoadRoutinesOf(letter);
-  switch (letter) {
-    case 'H': {
-      const std::int32_t* n = CtrlSrcNodes(d, 'H');
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (br == 0 || !ReserveIncidence(n[0], n[1], br)) return 0;
-      break;
-    }
-    case 'K': {
-      CouplingWork* k = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
-      if (k == nullptr) break;  // lines, or fewer than two inductors
-      if (k->hasCore) break;    // LATER: the core's own reservations
-      for (int j = 0; j < k->count; ++j) {
-        for (int m = j + 1; m < k->count; ++m) {
-          if (k->inductors[j] == nullptr || k->inductors[m] == nullptr) continue;
-          const int bj = k->inductors[j]->br, bm = k->inductors[m]->br;
-          if (!Reserve(bj, bm) || !Reserve(bm, bj)) return 0;
-        }
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return row != nullptr && row->reserve2 != nullptr ? row->reserve2(d) : 1;
 }
 
 // The IC and NODESET entries without a device reserve their node pair.
@@ -476,17 +367,24 @@ int ReserveAll(VoltageBranchList* list, int* nodeCounts) {
   if (list != nullptr) list->count = 0;
   gVarCounts.voltageBranches = 0;
   gVarCounts.nextBranch = gVarCounts.nodeUnknowns;
-  for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
-    if (letter == 'U') continue;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
-      if (!ReserveDevice(list, nodeCounts, letter, d)) return 0;
-  }
+  // The branch book-keeping of MatrixNewBranch, for the two passes.
+  struct Passes {
+    Passes(VoltageBranchList* l, int* counts) {
+      gSetup.list = l;
+      gSetup.nodeCounts = counts;
+    }
+    ~Passes() {
+      gSetup.list = nullptr;
+      gSetup.nodeCounts = nullptr;
+    }
+  } passes(list, nodeCounts);
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
+      if (!kind.reserve(d)) return 0;
   if (!ReserveIcEntries(gIcLists.nodeset) || !ReserveIcEntries(gIcLists.ic)) return 0;
-  for (int letter = kFirstLetter; letter <= 'Z'; ++letter) {
-    if (letter == 'U') continue;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
-      if (!ReserveDeviceSecond(list, nodeCounts, letter, d)) return 0;
-  }
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
+      if (!kind.reserve2(d)) return 0;
   return 1;
 }
 
@@ -547,19 +445,9 @@ int SwpVlt(VoltageBranchList* list, int* nodeCounts) {
 }
 
 int FetchAllCells() {
-  for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
-    if (letter == 'U') continue;
-    DeviceRoutines* slots = SemiconductorSlots(letter);
-    LoadRoutines* row = LoadRoutinesOf(letter);
-    int (*fetch)(DeviceRec*) = nullptr;
-    if (slots != nullptr && slots->DevMatrixPointers != nullptr)
-      fetch = slots->DevMatrixPointers;
-    else if (row != nullptr)
-      fetch = row->fetchCells;
-    if (fetch == nullptr) continue;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
-      if (!fetch(d)) return 0;
-  }
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
+      if (!kind.fetchCells(d)) return 0;
   return FetchForcingCells();
 }
 
@@ -714,6 +602,30 @@ void PrintMatrixStructure() {
   if (FILE* out = JobFile(kJobOutputFile)) std::fflush(out);
 }
 
+// --- reservation helpers of the device kinds ----------------------------------------
+
+int MatrixNewBranch(DeviceRec* device, int port) {
+  return NewBranch(gSetup.list, gSetup.nodeCounts, device, port);
+}
+
+int ReserveIncidence(long a, long b, int br) {
+  return Reserve(static_cast<int>(a), br) && Reserve(static_cast<int>(b), br) &&
+         Reserve(br, static_cast<int>(a)) && Reserve(br, static_cast<int>(b));
+}
+
+int ReserveNodePair(long a, long b) {
+  const int ia = static_cast<int>(a), ib = static_cast<int>(b);
+  return Reserve(ia, ia) && Reserve(ia, ib) && Reserve(ib, ia) && Reserve(ib, ib);
+}
+
+int ReserveNoDcDiagonal(int k) {
+  if (k <= kGround || gMat.diagGiven == nullptr) return Reserve(k, k);
+  const int saved = gMat.diagGiven[k];
+  const int ok = Reserve(k, k);
+  gMat.diagGiven[k] = saved;
+  return ok;
+}
+
 // --- branch owners -------------------------------------------------------------
 
 int DeviceBranch(const DeviceRec* device, int port) {
@@ -740,11 +652,7 @@ void InstallSetupHooks() {
   gMat.branchOwnerName = BranchOwnerName;
   gModelCheckHooks.setupInitialConditions = TranslateDeviceIcsHook;
   gModelCheckHooks.newInternalNode = NewInternalNode;
-  WrapSetupDevices<'B'>();
-  WrapSetupDevices<'D'>();
-  WrapSetupDevices<'J'>();
-  WrapSetupDevices<'M'>();
-  WrapSetupDevices<'Q'>();
+  WrapEverySetupDevices(std::make_index_sequence<26>());
 }
 
 void SetupStateFree() {

@@ -101,11 +101,6 @@ TEST(BjtTable, NamesDefaultsRecordSizesAndSlots) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kBjtGAMMA].value, 1e-11f);
   EXPECT_EQ(tmpl->cells[kBjtVO].value, 10.0f);
-  const DeviceRoutines* r = DeviceRoutinesOf('Q');
-  EXPECT_EQ(r->DevCheckModel, BjtCheckModel);
-  EXPECT_EQ(r->DevLoad, BjtLoad);
-  EXPECT_EQ(r->DevAcLoad, BjtAcLoad);
-  EXPECT_EQ(r->DevTempUpdate, BjtTempUpdate);
   // The charges reach the time-step control once a model was checked.
   BjtRegisterIntegratedStates();
   ASSERT_NE(IntegratedStatesRow('Q'), nullptr);

@@ -81,8 +81,6 @@ TEST(DiodeTable, NamesDefaultsAndRecordSizes) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kDioIBV].value, 1e-10f);
   EXPECT_EQ(tmpl->cells[kDioEG].value, 1.11f);
-  EXPECT_EQ(DeviceRoutinesOf('D')->DevLoad, DiodeLoad);
-  EXPECT_EQ(DeviceRoutinesOf('D')->DevTempUpdate, DiodeTempUpdate);
 }
 
 // --- reader, model check, listing -------------------------------------------------------

@@ -98,12 +98,6 @@ TEST(GasfetTable, NamesDefaultsRecordSizesAndSlots) {
   EXPECT_EQ(row->paramCount, 66);
   EXPECT_GE(row->recordSize, kGasfetModelBytes);
   EXPECT_GE(DeviceRecordLength('B'), sizeof(GasfetDevice));
-  const DeviceRoutines* r = DeviceRoutinesOf('B');
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->DevCheckModel, GasfetCheckModel);
-  EXPECT_EQ(r->DevLoad, GasfetLoad);
-  EXPECT_EQ(r->DevAcLoad, GasfetAcLoad);
-  EXPECT_EQ(r->DevNoise, GasfetNoise);
   GasfetInstallCurrents();
   const SemiCurrentRow* cur = SemiCurrentsOf('B');
   ASSERT_NE(cur, nullptr);

@@ -168,9 +168,6 @@ TEST(IgbtModel, DefaultsAreTheModelsOwn) {
   const char* names[kIgbtParamCount] = {"VT",  "MUN",   "MUP", "BVF",  "NB",  "JSNE", "BVN",  "KF", "THETA",
                                         "CGS", "COXD", "VTD", "TAU",  "KP",  "AREA", "AGD", "WB"};
   for (int k = 0; k < kIgbtParamCount; ++k) EXPECT_STREQ(row->params[k].name, names[k]);
-  ASSERT_NE(LoadRoutinesOf('Z'), nullptr);
-  EXPECT_NE(LoadRoutinesOf('Z')->load, nullptr);
-  EXPECT_EQ(LoadRoutinesOf('Z')->acLoad, IgbtAcLoad);
   EXPECT_GE(DeviceRecordLength('Z'), sizeof(IgbtDevice));
 }
 

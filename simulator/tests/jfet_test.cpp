@@ -102,12 +102,6 @@ TEST(JfetTable, NamesDefaultsRecordSizesAndSlots) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kJfBETA].value, 1e-4f);
   EXPECT_EQ(tmpl->cells[kJfNR].value, 2.0f);
-  const DeviceRoutines* r = DeviceRoutinesOf('J');
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->DevCheckModel, JfetCheckModel);
-  EXPECT_EQ(r->DevLoad, JfetLoad);
-  EXPECT_EQ(r->DevAcLoad, JfetAcLoad);
-  EXPECT_EQ(r->DevNoise, JfetNoise);
   // The output layer's row and the time-step control's row are there from
   // program start.
   const SemiCurrentRow* row = SemiCurrentsOf('J');

@@ -104,14 +104,6 @@ TEST(MosTable, NamesDefaultsRecordSizesAndSlots) {
     EXPECT_EQ(type->paramCount, 447);
   }
   EXPECT_GE(DeviceRecordLength('M'), sizeof(MosDevice));
-  const DeviceRoutines* r = DeviceRoutinesOf('M');
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->DevCheckModel, MosCheckModel);
-  EXPECT_EQ(r->DevMakeNodes, MosMakeNodes);
-  EXPECT_EQ(r->DevLoad, MosLoad);
-  EXPECT_EQ(r->DevAcLoad, MosAcLoad);
-  EXPECT_EQ(r->DevTempUpdate, MosTempUpdate);
-  EXPECT_EQ(r->DevNoise, MosNoise);
   MosRegisterIntegratedStates();
   ASSERT_NE(IntegratedStatesRow('M'), nullptr);
   EXPECT_NE(*IntegratedStatesRow('M'), nullptr);

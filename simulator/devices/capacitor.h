@@ -1,0 +1,16 @@
+// The capacitor (letter C): its row operations in the device table.
+#pragma once
+
+struct DeviceRec;
+
+// Its four node entries; the diagonals are reserved without marking them as
+// present in a DC solution. 1, or 0 out of memory.
+int CapacitorReserve(DeviceRec* device);
+// Its four cells and two right-hand sides, and the CAP model it uses.
+int CapacitorFetchCells(DeviceRec* device);
+// Transient points and the small-signal load only: the charge at the present
+// voltage (with a CAP model its voltage polynomial), and in a transient the
+// companion conductance and current. Always converged (0).
+int CapacitorLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// j omega C, C the capacitance at the bias voltage with a CAP model.
+void CapacitorAcLoad(DeviceRec* device, double omega);

@@ -1,0 +1,15 @@
+// The independent current source (letter I): its row operations in the
+// device table.
+#pragma once
+
+struct DeviceRec;
+
+// The four entries between its two nodes: 1, or 0 out of memory.
+int CurrentSourceReserve(DeviceRec* device);
+// The cells of its side block (ISourceWork): 1, or 0 on failure.
+int CurrentSourceFetchCells(DeviceRec* device);
+// Full loads and predictor steps: the present value into the right-hand
+// sides, the source-stepping conductance across it. Always converged (0).
+int CurrentSourceLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// The AC value as the source current from n+ through it to n-.
+void CurrentSourceAcLoad(DeviceRec* device, double omega);

@@ -1,0 +1,27 @@
+// The inductor (letter L): its row operations in the device table, and the
+// branch equation that the load writes once every flux is known.
+#pragma once
+
+struct DeviceRec;
+struct InductorWork;
+
+// Its branch-current unknown, the branch's incidence entries and the
+// branch diagonal (not marked as present in a DC solution). 1, or 0 out of
+// memory.
+int InductorReserve(DeviceRec* device);
+// Its six cells, the IND model it uses and the K on a core it is wound on.
+int InductorFetchCells(DeviceRec* device);
+// An inductor not on a core: the inductance at the present current (with
+// an IND model its current polynomial) and, at transient points, its own
+// flux. Always converged (0). The branch equation follows after the
+// couplings (InductorLoadBranch).
+int InductorLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// The branch equation with -j omega L, L the inductance at the bias current.
+void InductorAcLoad(DeviceRec* device, double omega);
+
+// The branch current the load works with: the IC value at the first solve
+// of a transient from initial conditions, else the present solution.
+double InductorPresentCurrent(const InductorWork* l, int iterMode);
+// The branch equation v(A) - v(B) = dflux/dt as its companion model, from
+// the flux the loads of L and K left in the present state slot.
+void InductorLoadBranch(InductorWork* l, int analysisType, int iterMode);

@@ -1,0 +1,16 @@
+// The independent voltage source (letter V): its row operations in the
+// device table.
+#pragma once
+
+struct DeviceRec;
+
+// Its branch-current unknown and the branch's incidence entries: 1, or 0
+// out of memory.
+int VoltageSourceReserve(DeviceRec* device);
+// The cells of its side block (VSourceWork): 1, or 0 on failure.
+int VoltageSourceFetchCells(DeviceRec* device);
+// Full loads and predictor steps: the branch equation v(n+) - v(n-) = the
+// present value. Always converged (0).
+int VoltageSourceLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// The branch equation with the AC value.
+void VoltageSourceAcLoad(DeviceRec* device, double omega);
