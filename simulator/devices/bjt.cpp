@@ -962,3 +962,11 @@ void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   }
   *total = sum;
 }
+
+int BjtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<BjtRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[1], x->nodes[2], 0};
+  out[1] = {&x->ic[1], x->nodes[0], x->nodes[2], 0};
+  return 2;
+}

@@ -133,6 +133,8 @@ int BjtMatrixPointers(DeviceRec* device);
 void BjtTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void BjtAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (base-emitter and collector-emitter voltages) and its OFF flag.
+int BjtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 // The complex admittance of every matrix cell of the transistor at omega,
 // from the small-signal values its last load stored (zeros without a
 // checked model). The AC load stamps them; the output's AC terminal

@@ -75,6 +75,13 @@ int CapacitorLoad(DeviceRec* device, int analysisType, int iterMode, int, double
   return 0;
 }
 
+int CapacitorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* c = reinterpret_cast<CapacitorRec*>(device);
+  *off = 0;
+  out[0] = {&c->ic, c->nodes[0], c->nodes[1], 0};
+  return 1;
+}
+
 void CapacitorAcLoad(DeviceRec* device, double omega) {
   auto* c = reinterpret_cast<CapacitorWork*>(device);
   if (c->cAA == nullptr) return;

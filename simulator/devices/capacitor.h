@@ -1,7 +1,7 @@
 // The capacitor (letter C): its row operations in the device table.
 #pragma once
 
-struct DeviceRec;
+#include "simulator/devices/device_kind.h"
 
 // Its four node entries; the diagonals are reserved without marking them as
 // present in a DC solution. 1, or 0 out of memory.
@@ -14,3 +14,5 @@ int CapacitorFetchCells(DeviceRec* device);
 int CapacitorLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 // j omega C, C the capacitance at the bias voltage with a CAP model.
 void CapacitorAcLoad(DeviceRec* device, double omega);
+// Its IC= value, the voltage between its nodes.
+int CapacitorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);

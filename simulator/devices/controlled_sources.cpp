@@ -622,6 +622,15 @@ void CtlSourceAcLoadRow(DeviceRec* device, double omega) {
   CtlSourceAcLoad(device, L, omega);
 }
 
+template <int L>
+void CtlSourceBranchTerminals(DeviceRec* device, int, long* plus, long* minus) {
+  const std::int32_t* n = CtrlSrcNodes(device, L);
+  *plus = n[0];
+  *minus = n[1];
+}
+template void CtlSourceBranchTerminals<'E'>(DeviceRec*, int, long*, long*);
+template void CtlSourceBranchTerminals<'H'>(DeviceRec*, int, long*, long*);
+
 #define KSTV_CTL_SOURCE_ROW(L)                                                                \
   template int CtlSourceReserve<L>(DeviceRec*);                                               \
   template int CtlSourceReserve2<L>(DeviceRec*);                                              \

@@ -34,6 +34,9 @@ template <int L>
 int CtlSourceLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 template <int L>
 void CtlSourceAcLoadRow(DeviceRec* device, double omega);
+// The output branch of E or H runs from its n+ to its n-.
+template <int L>
+void CtlSourceBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
 
 // The working fields of a frequency-domain E or G (letter 'E' or 'G') that
 // the impulse-response module writes before the matrix is set up: the

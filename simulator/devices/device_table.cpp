@@ -28,7 +28,7 @@
 #include "simulator/digital/io_devices.h"
 #include "simulator/reader/models.h"
 
-// --- the shared "has none" entries ---------------------------------------------------
+// --- the shared entries of the kinds without such an operation ----------------------
 void NoModelCheck(ModelRec*) {}
 void MakesNoNodes(DeviceRec*) {}
 int ReservesNothing(DeviceRec*) { return 1; }
@@ -36,99 +36,195 @@ int FetchesNoCells(DeviceRec*) { return 1; }
 void HasNoModelTemperature(ModelRec*, double, double, double) {}
 void HasNoAcStamps(DeviceRec*, double) {}
 void HasNoNoiseSources(DeviceRec*, double, double, double*, double* const*) {}
+void OwnsNoBranch(DeviceRec*, int, long* plus, long* minus) {
+  constexpr long kGround = 1;  // analog node number of ground
+  *plus = *minus = kGround;
+}
+int HasNoInitialConditions(DeviceRec*, DeviceIcCell*, int* off) {
+  *off = 0;
+  return 0;
+}
 
 namespace {
 
-// A semiconductor: every operation its own, its load at its model's
-// temperature, its load answering for convergence.
-constexpr DeviceKind Semiconductor(char letter, const ModelParamDesc* params, void (*checkModel)(ModelRec*),
-                                   void (*makeNodes)(DeviceRec*), int (*reserve)(DeviceRec*),
-                                   int (*fetchCells)(DeviceRec*),
-                                   void (*tempUpdate)(ModelRec*, double, double, double),
-                                   int (*load)(DeviceRec*, int, int, int, double),
-                                   void (*acLoad)(DeviceRec*, double),
-                                   void (*noise)(DeviceRec*, double, double, double*, double* const*)) {
-  return {letter, params, checkModel, makeNodes, reserve, ReservesNothing, fetchCells, tempUpdate, load,
-          acLoad, noise, 1, 1};
-}
-
-// A kind without models of its own to check or move with temperature,
-// without internal nodes and without noise sources here.
-constexpr DeviceKind Kind(char letter, int (*reserve)(DeviceRec*), int (*reserve2)(DeviceRec*),
-                             int (*fetchCells)(DeviceRec*), int (*load)(DeviceRec*, int, int, int, double),
-                             void (*acLoad)(DeviceRec*, double), int reportsConvergence) {
-  return {letter, nullptr, NoModelCheck, MakesNoNodes, reserve, reserve2, fetchCells, HasNoModelTemperature,
-          load, acLoad, HasNoNoiseSources, 0, reportsConvergence};
-}
-
-// reportsConvergence of the other kinds: whether a failed bias point loads
-// the kind's devices again to list those not converged.
-constexpr int kListed = 1;
-constexpr int kNotListed = 0;
-
-// The built-in kinds in letter order.
-constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {
-    // B: GaAsFET
-    Semiconductor('B', kGasfetParams, GasfetCheckModel, GasfetMakeNodes, GasfetReserveMatrix,
-                  GasfetMatrixPointers, GasfetTempUpdate, GasfetLoad, GasfetAcLoad, GasfetNoise),
-    // C: capacitor
-    Kind('C', CapacitorReserve, ReservesNothing, CapacitorFetchCells, CapacitorLoad, CapacitorAcLoad,
-            kNotListed),
-    // D: diode
-    Semiconductor('D', kDiodeParams, DiodeCheckModel, DiodeMakeNodes, DiodeReserveMatrix, DiodeMatrixPointers,
-                  DiodeTempUpdate, DiodeLoad, DiodeAcLoad, DiodeNoise),
-    // E: voltage-controlled voltage source
-    Kind('E', CtlSourceReserve<'E'>, CtlSourceReserve2<'E'>, CtlSourceFetchCells<'E'>, CtlSourceLoadRow<'E'>,
-            CtlSourceAcLoadRow<'E'>, kListed),
-    // F: current-controlled current source
-    Kind('F', CtlSourceReserve<'F'>, CtlSourceReserve2<'F'>, CtlSourceFetchCells<'F'>, CtlSourceLoadRow<'F'>,
-            CtlSourceAcLoadRow<'F'>, kListed),
-    // G: voltage-controlled current source
-    Kind('G', CtlSourceReserve<'G'>, CtlSourceReserve2<'G'>, CtlSourceFetchCells<'G'>, CtlSourceLoadRow<'G'>,
-            CtlSourceAcLoadRow<'G'>, kListed),
-    // H: current-controlled voltage source
-    Kind('H', CtlSourceReserve<'H'>, CtlSourceReserve2<'H'>, CtlSourceFetchCells<'H'>, CtlSourceLoadRow<'H'>,
-            CtlSourceAcLoadRow<'H'>, kListed),
-    // I: independent current source
-    Kind('I', CurrentSourceReserve, ReservesNothing, CurrentSourceFetchCells, CurrentSourceLoad,
-            CurrentSourceAcLoad, kNotListed),
-    // J: JFET
-    Semiconductor('J', kJfetParams, JfetCheckModel, JfetMakeNodes, JfetReserveMatrix, JfetMatrixPointers,
-                  JfetTempUpdate, JfetLoad, JfetAcLoad, JfetNoise),
-    // K: coupled inductors (a K of lines is the lines' own; a K on a core
-    // loads the core)
-    Kind('K', ReservesNothing, CouplingReserve2, CouplingFetchCells, CouplingLoad, CouplingAcLoad, kListed),
-    // L: inductor
-    Kind('L', InductorReserve, ReservesNothing, InductorFetchCells, InductorLoad, InductorAcLoad, kNotListed),
-    // M: MOSFET
-    Semiconductor('M', kMosParams, MosCheckModel, MosMakeNodes, MosReserveMatrix, MosMatrixPointers,
-                  MosTempUpdate, MosLoad, MosAcLoad, MosNoise),
-    // N: digital input (analog to digital interface)
-    Kind('N', DioInputReserve, ReservesNothing, DioInputFetchCells, DioInputLoadRow, DioInputAcLoad,
-            kNotListed),
-    // O: digital output (digital to analog interface)
-    Kind('O', DioOutputReserve, ReservesNothing, DioOutputFetchCells, DioOutputLoadRow, DioOutputAcLoad,
-            kNotListed),
-    // Q: bipolar transistor
-    Semiconductor('Q', kBjtParams, BjtCheckModel, BjtMakeNodes, BjtReserveMatrix, BjtMatrixPointers,
-                  BjtTempUpdate, BjtLoad, BjtAcLoad, BjtNoise),
-    // R: resistor
-    Kind('R', ResistorReserve, ReservesNothing, ResistorFetchCells, ResistorLoad, ResistorAcLoad, kNotListed),
-    // S: voltage-controlled switch
-    Kind('S', VSwitchReserve, ReservesNothing, VSwitchFetchCells, VSwitchLoadRow, VSwitchAcLoad, kNotListed),
-    // T: transmission line
-    Kind('T', TlineReserve, ReservesNothing, TlineFetchCells, TlineLoadRow, TlineAcLoad, kNotListed),
-    // V: independent voltage source
-    Kind('V', VoltageSourceReserve, ReservesNothing, VoltageSourceFetchCells, VoltageSourceLoad,
-            VoltageSourceAcLoad, kNotListed),
-    // W: current-controlled switch
-    Kind('W', ISwitchReserve, ISwitchReserve2, ISwitchFetchCells, ISwitchLoadRow, ISwitchAcLoad, kNotListed),
-    // Z: IGBT
-    Kind('Z', IgbtReserve, ReservesNothing, IgbtFetchCells, IgbtLoadRow, IgbtAcLoad, kNotListed),
-    // '[': analog/digital converters (their analog side)
-    Kind('[', ConverterReserve, ReservesNothing, ConverterFetchCells, ConverterLoad, HasNoAcStamps,
-            kNotListed),
-};
+// The built-in kinds in letter order; an entry not named is the row's
+// default (devices/device_kind.h).
+constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
+    {.letter = 'B',  // GaAsFET
+     .params = kGasfetParams,
+     .checkModel = GasfetCheckModel,
+     .makeNodes = GasfetMakeNodes,
+     .reserve = GasfetReserveMatrix,
+     .fetchCells = GasfetMatrixPointers,
+     .tempUpdate = GasfetTempUpdate,
+     .load = GasfetLoad,
+     .acLoad = GasfetAcLoad,
+     .noise = GasfetNoise,
+     .initialConditions = GasfetInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'C',  // capacitor
+     .reserve = CapacitorReserve,
+     .fetchCells = CapacitorFetchCells,
+     .load = CapacitorLoad,
+     .acLoad = CapacitorAcLoad,
+     .initialConditions = CapacitorInitialConditions},
+    {.letter = 'D',  // diode
+     .params = kDiodeParams,
+     .checkModel = DiodeCheckModel,
+     .makeNodes = DiodeMakeNodes,
+     .reserve = DiodeReserveMatrix,
+     .fetchCells = DiodeMatrixPointers,
+     .tempUpdate = DiodeTempUpdate,
+     .load = DiodeLoad,
+     .acLoad = DiodeAcLoad,
+     .noise = DiodeNoise,
+     .initialConditions = DiodeInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'E',  // voltage-controlled voltage source
+     .reserve = CtlSourceReserve<'E'>,
+     .reserve2 = CtlSourceReserve2<'E'>,
+     .fetchCells = CtlSourceFetchCells<'E'>,
+     .load = CtlSourceLoadRow<'E'>,
+     .acLoad = CtlSourceAcLoadRow<'E'>,
+     .branches = 1,
+     .branchTerminals = CtlSourceBranchTerminals<'E'>,
+     .reportsConvergence = 1},
+    {.letter = 'F',  // current-controlled current source
+     .reserve = CtlSourceReserve<'F'>,
+     .reserve2 = CtlSourceReserve2<'F'>,
+     .fetchCells = CtlSourceFetchCells<'F'>,
+     .load = CtlSourceLoadRow<'F'>,
+     .acLoad = CtlSourceAcLoadRow<'F'>,
+     .reportsConvergence = 1},
+    {.letter = 'G',  // voltage-controlled current source
+     .reserve = CtlSourceReserve<'G'>,
+     .reserve2 = CtlSourceReserve2<'G'>,
+     .fetchCells = CtlSourceFetchCells<'G'>,
+     .load = CtlSourceLoadRow<'G'>,
+     .acLoad = CtlSourceAcLoadRow<'G'>,
+     .reportsConvergence = 1},
+    {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
+     .reserve = CtlSourceReserve<'H'>,
+     .reserve2 = CtlSourceReserve2<'H'>,
+     .fetchCells = CtlSourceFetchCells<'H'>,
+     .load = CtlSourceLoadRow<'H'>,
+     .acLoad = CtlSourceAcLoadRow<'H'>,
+     .branches = 1,
+     .branchTerminals = CtlSourceBranchTerminals<'H'>,
+     .reportsConvergence = 1},
+    {.letter = 'I',  // independent current source
+     .reserve = CurrentSourceReserve,
+     .fetchCells = CurrentSourceFetchCells,
+     .load = CurrentSourceLoad,
+     .acLoad = CurrentSourceAcLoad},
+    {.letter = 'J',  // JFET
+     .params = kJfetParams,
+     .checkModel = JfetCheckModel,
+     .makeNodes = JfetMakeNodes,
+     .reserve = JfetReserveMatrix,
+     .fetchCells = JfetMatrixPointers,
+     .tempUpdate = JfetTempUpdate,
+     .load = JfetLoad,
+     .acLoad = JfetAcLoad,
+     .noise = JfetNoise,
+     .initialConditions = JfetInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'K',  // coupled inductors (a K of lines is the lines' own; a K on a core loads the core)
+     .reserve2 = CouplingReserve2,
+     .fetchCells = CouplingFetchCells,
+     .load = CouplingLoad,
+     .acLoad = CouplingAcLoad,
+     .reportsConvergence = 1},
+    {.letter = 'L',  // inductor
+     .reserve = InductorReserve,
+     .fetchCells = InductorFetchCells,
+     .load = InductorLoad,
+     .acLoad = InductorAcLoad,
+     .branches = 1,
+     .branchTerminals = InductorBranchTerminals,
+     .initialConditions = InductorInitialConditions},
+    {.letter = 'M',  // MOSFET
+     .params = kMosParams,
+     .checkModel = MosCheckModel,
+     .makeNodes = MosMakeNodes,
+     .reserve = MosReserveMatrix,
+     .fetchCells = MosMatrixPointers,
+     .tempUpdate = MosTempUpdate,
+     .load = MosLoad,
+     .acLoad = MosAcLoad,
+     .noise = MosNoise,
+     .initialConditions = MosInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'N',  // digital input (analog to digital interface)
+     .reserve = DioInputReserve,
+     .fetchCells = DioInputFetchCells,
+     .load = DioInputLoadRow,
+     .acLoad = DioInputAcLoad},
+    {.letter = 'O',  // digital output (digital to analog interface)
+     .reserve = DioOutputReserve,
+     .fetchCells = DioOutputFetchCells,
+     .load = DioOutputLoadRow,
+     .acLoad = DioOutputAcLoad},
+    {.letter = 'Q',  // bipolar transistor
+     .params = kBjtParams,
+     .checkModel = BjtCheckModel,
+     .makeNodes = BjtMakeNodes,
+     .reserve = BjtReserveMatrix,
+     .fetchCells = BjtMatrixPointers,
+     .tempUpdate = BjtTempUpdate,
+     .load = BjtLoad,
+     .acLoad = BjtAcLoad,
+     .noise = BjtNoise,
+     .initialConditions = BjtInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'R',  // resistor
+     .reserve = ResistorReserve,
+     .fetchCells = ResistorFetchCells,
+     .load = ResistorLoad,
+     .acLoad = ResistorAcLoad},
+    {.letter = 'S',  // voltage-controlled switch
+     .reserve = VSwitchReserve,
+     .fetchCells = VSwitchFetchCells,
+     .load = VSwitchLoadRow,
+     .acLoad = VSwitchAcLoad},
+    {.letter = 'T',  // transmission line (a branch per port)
+     .reserve = TlineReserve,
+     .fetchCells = TlineFetchCells,
+     .load = TlineLoadRow,
+     .acLoad = TlineAcLoad,
+     .branches = 2,
+     .branchTerminals = TlineBranchTerminals},
+    {.letter = 'V',  // independent voltage source
+     .reserve = VoltageSourceReserve,
+     .fetchCells = VoltageSourceFetchCells,
+     .load = VoltageSourceLoad,
+     .acLoad = VoltageSourceAcLoad,
+     .branches = 1,
+     .branchTerminals = VoltageSourceBranchTerminals},
+    {.letter = 'W',  // current-controlled switch
+     .reserve = ISwitchReserve,
+     .reserve2 = ISwitchReserve2,
+     .fetchCells = ISwitchFetchCells,
+     .load = ISwitchLoadRow,
+     .acLoad = ISwitchAcLoad},
+    {.letter = 'Z',  // IGBT
+     .reserve = IgbtReserve,
+     .fetchCells = IgbtFetchCells,
+     .load = IgbtLoadRow,
+     .acLoad = IgbtAcLoad,
+     .initialConditions = IgbtInitialConditions},
+    // The analog side of the analog/digital converters; they own no branch
+    // (a DAC's output is stamped as its Norton equivalent).
+    {.letter = '[',
+     .reserve = ConverterReserve,
+     .fetchCells = ConverterFetchCells,
+     .load = ConverterLoad},
+}};
 
 constexpr bool InLetterOrder() {
   for (std::size_t i = 1; i < kBuiltinKinds.size(); ++i)
@@ -141,11 +237,11 @@ static_assert(InLetterOrder(), "the rows are listed in letter order, each letter
 constexpr bool Complete() {
   for (const DeviceKind& k : kBuiltinKinds)
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.tempUpdate &&
-          k.load && k.acLoad && k.noise))
+          k.load && k.acLoad && k.noise && k.branchTerminals && k.initialConditions))
       return false;
   return true;
 }
-static_assert(Complete(), "a kind without an operation names the shared routine that says so");
+static_assert(Complete(), "every row names its load, and no entry is null");
 
 // The reader's model check and node set-up of a letter, forwarded to its
 // row at call time (a plug-in or a test double may have replaced the entry).

@@ -471,3 +471,10 @@ void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   if (sources[2] != nullptr) *sources[2] = flicker;
   *total = rs + flicker + shot;
 }
+
+int DiodeInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<DiodeRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[0], x->nodes[1], 0};
+  return 1;
+}

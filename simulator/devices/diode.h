@@ -93,6 +93,8 @@ int DiodeMatrixPointers(DeviceRec* device);
 void DiodeTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void DiodeAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (anode-cathode voltage) and its OFF flag.
+int DiodeInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                 double* const sources[kDevNoiseSources]);
 

@@ -137,6 +137,8 @@ int GasfetMatrixPointers(DeviceRec* device);
 void GasfetTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void GasfetAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (drain-source and gate-source voltages) and its OFF flag.
+int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 // Outputs RD, RS, RG, ID, FN (then the total in *total).
 void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                  double* const sources[kDevNoiseSources]);

@@ -713,3 +713,19 @@ void InstallIgbt() {
   cur.ac = IgbtAcTerminalCurrents;
   RegisterSemiCurrents('Z', cur);
 }
+
+int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  constexpr long kGround = 1;
+  // The internal nodes d (first) and e (second) from the IGBT's set-up.
+  auto* z = reinterpret_cast<IgbtDevice*>(device);
+  IgbtRec* x = &z->line;
+  *off = x->off;
+  const long collector = x->nodes[0], gate = x->nodes[1], emitter = x->nodes[2];
+  const long internal1 = z->nodeD > 0 ? z->nodeD : kGround;
+  const long internal2 = z->nodeE > 0 ? z->nodeE : kGround;
+  out[0] = {&x->ic[0], gate, emitter, 0};
+  out[1] = {&x->ic[1], collector, internal2, 0};
+  out[2] = {&x->ic[2], internal1, emitter, 0};
+  out[3] = {&x->ic[3], internal2, internal1, 0};
+  return 4;
+}

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/reader/device_lines.h"
 
 struct ModelRec;
@@ -96,6 +97,9 @@ void IgbtAcLoad(DeviceRec* device, double omega);
 int IgbtReserve(DeviceRec* device);
 int IgbtFetchCells(DeviceRec* device);
 int IgbtLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// Its IC= values in line order (gate-emitter, collector to e, d to emitter,
+// e to d) and its OFF flag.
+int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 
 // Terminal currents for output (1 collector, 2 gate, 3 emitter), A, and the
 // small-signal ones at omega (out[t-1] = real, imaginary).

@@ -88,6 +88,17 @@ void InductorLoadBranch(InductorWork* l, int analysisType, int iterMode) {
   *l->cBrB = -1.0;
 }
 
+void InductorBranchTerminals(DeviceRec* device, int, long* plus, long* minus) {
+  *plus = reinterpret_cast<InductorRec*>(device)->nodes[0];
+  *minus = reinterpret_cast<InductorRec*>(device)->nodes[1];
+}
+
+int InductorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  *off = 0;
+  out[0] = {&reinterpret_cast<InductorRec*>(device)->ic, 0, 0, 1};
+  return 1;
+}
+
 void InductorAcLoad(DeviceRec* device, double omega) {
   auto* l = reinterpret_cast<InductorWork*>(device);
   if (l->cBrBr == nullptr) return;

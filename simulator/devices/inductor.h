@@ -2,7 +2,8 @@
 // branch equation that the load writes once every flux is known.
 #pragma once
 
-struct DeviceRec;
+#include "simulator/devices/device_kind.h"
+
 struct InductorWork;
 
 // Its branch-current unknown, the branch's incidence entries and the
@@ -18,6 +19,10 @@ int InductorFetchCells(DeviceRec* device);
 int InductorLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 // The branch equation with -j omega L, L the inductance at the bias current.
 void InductorAcLoad(DeviceRec* device, double omega);
+// Its branch runs from its first node to its second.
+void InductorBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
+// Its IC= value, the current of its branch.
+int InductorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 
 // The branch current the load works with: the IC value at the first solve
 // of a transient from initial conditions, else the present solution.

@@ -108,6 +108,8 @@ int JfetMatrixPointers(DeviceRec* device);
 void JfetTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void JfetAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (drain-source and gate-source voltages) and its OFF flag.
+int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 void JfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                double* const sources[kDevNoiseSources]);
 

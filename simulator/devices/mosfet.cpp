@@ -2030,3 +2030,12 @@ void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]) {
 }
 
 }  // namespace
+
+int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<MosfetRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[0], x->nodes[2], 0};
+  out[1] = {&x->ic[1], x->nodes[1], x->nodes[2], 0};
+  out[2] = {&x->ic[2], x->nodes[3], x->nodes[2], 0};
+  return 3;
+}

@@ -198,6 +198,8 @@ int MosMatrixPointers(DeviceRec* device);
 void MosTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void MosAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (drain-source, gate-source and bulk-source voltages) and its OFF flag.
+int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
 // LEVEL=7 strong-inversion flicker density (NOIMOD 2 and 3) of a device at

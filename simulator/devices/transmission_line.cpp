@@ -208,6 +208,14 @@ int TlineFetchCells(DeviceRec* device) {
   return ok;
 }
 
+void TlineBranchTerminals(DeviceRec* device, int port, long* plus, long* minus) {
+  constexpr long kGround = 1;
+  auto* t = reinterpret_cast<TLineRec*>(device);
+  const int p = port == kBranchPort2 ? 1 : 0;
+  *plus = t->extraNodes[p] > kGround ? t->extraNodes[p] : t->nodes[2 * p];
+  *minus = t->nodes[2 * p + 1];
+}
+
 int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return TlineLoad(device, analysisType, iterMode, fullLoad);
 }

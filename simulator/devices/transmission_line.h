@@ -129,6 +129,10 @@ void TlineAcLoad(DeviceRec* device, double omega);
 int TlineReserve(DeviceRec* device);
 int TlineFetchCells(DeviceRec* device);
 int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// The branch of port 1 or 2 (kBranchPort1/2) runs from the port's internal
+// node, once the line's set-up gave it one, else from its own terminal, to
+// the port's second terminal.
+void TlineBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
 
 // Raises the T record length and hooks the line set-up, histories, step bound and delay interpolation into
 // the transient and the lines' source-stepping factor into the bias point.

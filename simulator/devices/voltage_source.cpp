@@ -41,6 +41,11 @@ int VoltageSourceLoad(DeviceRec* device, int, int iterMode, int fullLoad, double
   return 0;
 }
 
+void VoltageSourceBranchTerminals(DeviceRec* device, int, long* plus, long* minus) {
+  *plus = reinterpret_cast<SourceRec*>(device)->nodes[0];
+  *minus = reinterpret_cast<SourceRec*>(device)->nodes[1];
+}
+
 void VoltageSourceAcLoad(DeviceRec* device, double) {
   auto* s = reinterpret_cast<SourceRec*>(device);
   VSourceWork* w = VSourceWorkOf(s);

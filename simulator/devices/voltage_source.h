@@ -2,7 +2,7 @@
 // device table.
 #pragma once
 
-struct DeviceRec;
+#include "simulator/devices/device_kind.h"
 
 // Its branch-current unknown and the branch's incidence entries: 1, or 0
 // out of memory.
@@ -14,3 +14,5 @@ int VoltageSourceFetchCells(DeviceRec* device);
 int VoltageSourceLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 // The branch equation with the AC value.
 void VoltageSourceAcLoad(DeviceRec* device, double omega);
+// Its branch runs from n+ to n-.
+void VoltageSourceBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);

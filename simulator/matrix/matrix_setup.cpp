@@ -1,10 +1,11 @@
 // Matrix set-up and initial conditions (module SWPVLT).
 //
 // Numbering: unknowns 0 and 1 are ground, 2..userNodes the user nodes (their
-// node numbers), then the internal nodes up to nodeUnknowns, then one branch
-// current per E, H, L, V device and two per T line (port 1, port 2). Branches
-// are handed out in the first reservation pass letter by letter (E, L, T, V)
-// and for H in the second pass. This module keeps, for the run, which device
+// node numbers), then the internal nodes up to nodeUnknowns, then the branch
+// currents: as many per device as the row of its kind in the device table
+// says (one per E, H, L, V device and two per T line, port 1 and port 2).
+// The kinds hand them out in their reservation passes (MatrixNewBranch),
+// letter by letter in the first pass (E, L, T, V) and for H in the second. This module keeps, for the run, which device
 // and port owns each branch (the branch-owner table).
 #include "simulator/matrix/matrix_setup.h"
 
@@ -22,19 +23,14 @@
 #include "simulator/circuit/analysis_fixup.h"
 #include "simulator/circuit/model_checks.h"
 #include "simulator/matrix/sparse_matrix.h"
-#include "simulator/devices/igbt.h"
-#include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
-#include "simulator/reader/controlled_source_lines.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/output_requests.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
-#include "simulator/reader/source_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
-#include "simulator/reader/transmission_line_lines.h"
 
 namespace {
 
@@ -113,39 +109,13 @@ const char* DeviceName(const DeviceRec* d) { return d != nullptr && d->name != n
 
 // --- terminals -------------------------------------------------------------------
 
-// The two terminals of a voltage-defined branch (n+, n-) for SwpVlt.
+// The two terminals of a voltage-defined branch (n+, n-) for SwpVlt: its
+// owner's, through the row of the owner's letter.
 void BranchTerminals(DeviceRec* d, int port, long* first, long* second) {
   *first = *second = kGround;
   if (d == nullptr) return;
-  const int letter = DevLetterOfName(DeviceName(d));
-  switch (letter) {
-    case 'V':
-      *first = reinterpret_cast<SourceRec*>(d)->nodes[0];
-      *second = reinterpret_cast<SourceRec*>(d)->nodes[1];
-      break;
-    case 'L':
-      *first = reinterpret_cast<InductorRec*>(d)->nodes[0];
-      *second = reinterpret_cast<InductorRec*>(d)->nodes[1];
-      break;
-    case 'E':
-    case 'H': {
-      const std::int32_t* n = CtrlSrcNodes(d, letter);
-      *first = n[0];
-      *second = n[1];
-      break;
-    }
-    case 'T': {
-      // A port's positive terminal is its internal node once the line's
-      // set-up gave it one, else the line's own terminal.
-      auto* t = reinterpret_cast<TLineRec*>(d);
-      const int p = port == kBranchPort2 ? 1 : 0;
-      *first = t->extraNodes[p] > kGround ? t->extraNodes[p] : t->nodes[2 * p];
-      *second = t->nodes[2 * p + 1];
-      break;
-    }
-    default:
-      break;
-  }
+  if (const DeviceKind* kind = DeviceKindOf(DevLetterOfName(DeviceName(d))))
+    kind->branchTerminals(d, port, first, second);
 }
 
 // --- branch numbering ------------------------------------------------------------
@@ -188,21 +158,13 @@ int ReserveIcEntries(IcBlock* list) {
   return 1;
 }
 
-// Branch counts per letter, and N.
+// The branch-current unknowns of every device, and N.
 int CountUnknowns() {
-  auto count = [](int letter) {
-    int n = 0;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) ++n;
-    return n;
-  };
-  gVarCounts.eCount = count('E');
-  gVarCounts.hCount = count('H');
-  gVarCounts.lCount = count('L');
-  gVarCounts.tCount = count('T');
-  gVarCounts.vCount = count('V');
-  // LATER: one more per converter device of kind 2 (digital engine).
-  return gVarCounts.nodeUnknowns + gVarCounts.eCount + gVarCounts.hCount + gVarCounts.lCount +
-         gVarCounts.vCount + 2 * gVarCounts.tCount;
+  int branches = 0;
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) branches += kind.branches;
+  gVarCounts.branchUnknowns = branches;
+  return gVarCounts.nodeUnknowns + branches;
 }
 
 bool OwnerTableAlloc(int n) {
@@ -226,84 +188,6 @@ std::string UnknownName(int k) {
 // --- UIC ------------------------------------------------------------------------
 
 bool TransientUic() { return gAnalyses.tran.set && gAnalyses.tran.skipBias; }
-
-// One IC value of the device table: the cell and its node pair.
-struct IcCell {
-  ParamValue* cell;
-  long a, b;
-};
-
-// The IC values of a device of the letters C, D, L, B, J, M, Q, Z in line
-// order with their node pairs (an inductor's pair is its branch, given as
-// (0, 0) here). Returns how many; *off the OFF flag (0 for C and L).
-int DeviceIcCells(int letter, DeviceRec* d, IcCell out[4], int* off) {
-  *off = 0;
-  switch (letter) {
-    case 'C': {
-      auto* c = reinterpret_cast<CapacitorRec*>(d);
-      out[0] = {&c->ic, c->nodes[0], c->nodes[1]};
-      return 1;
-    }
-    case 'L': {
-      auto* l = reinterpret_cast<InductorRec*>(d);
-      out[0] = {&l->ic, 0, 0};
-      return 1;
-    }
-    case 'D': {
-      auto* x = reinterpret_cast<DiodeRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[1]};
-      return 1;
-    }
-    case 'B': {
-      auto* x = reinterpret_cast<MesfetRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
-      return 2;
-    }
-    case 'J': {
-      auto* x = reinterpret_cast<JfetRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
-      return 2;
-    }
-    case 'M': {
-      auto* x = reinterpret_cast<MosfetRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
-      out[2] = {&x->ic[2], x->nodes[3], x->nodes[2]};
-      return 3;
-    }
-    case 'Q': {
-      auto* x = reinterpret_cast<BjtRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[1], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[0], x->nodes[2]};
-      return 2;
-    }
-    case 'Z': {
-      // The internal nodes d (first) and e (second) from the IGBT's set-up.
-      auto* z = reinterpret_cast<IgbtDevice*>(d);
-      IgbtRec* x = &z->line;
-      *off = x->off;
-      const long collector = x->nodes[0], gate = x->nodes[1], emitter = x->nodes[2];
-      const long internal1 = z->nodeD > 0 ? z->nodeD : kGround;
-      const long internal2 = z->nodeE > 0 ? z->nodeE : kGround;
-      out[0] = {&x->ic[0], gate, emitter};
-      out[1] = {&x->ic[1], collector, internal2};
-      out[2] = {&x->ic[2], internal1, emitter};
-      out[3] = {&x->ic[3], internal2, internal1};
-      return 4;
-    }
-    default:
-      return 0;
-  }
-}
-
-constexpr char kIcLetters[] = "BCDJLMQZ";
 
 }  // namespace
 
@@ -480,15 +364,15 @@ int ApplyUicInitialConditions() {
   }
   auto at = [&](long node) { return node >= 0 && node < static_cast<long>(n) ? v[node] : 0.0; };
   if (stored) {
-    for (const char* l = kIcLetters; *l; ++l) {
-      for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
-        IcCell cells[4];
+    for (const DeviceKind& kind : gDeviceKinds) {
+      for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+        DeviceIcCell cells[kDeviceIcCellsMax];
         int off;
-        const int count = DeviceIcCells(*l, d, cells, &off);
+        const int count = kind.initialConditions(d, cells, &off);
         for (int c = 0; c < count; ++c) {
           ParamValue* p = cells[c].cell;
           if (p->expr != nullptr || p->value != NOT_GIVEN) continue;
-          if (*l == 'L') {
+          if (cells[c].branchCurrent) {
             const int br = DeviceBranch(d, kBranchSingle);
             p->value = br > 0 ? at(br) : 0.0;
           } else {
@@ -503,14 +387,15 @@ int ApplyUicInitialConditions() {
       IcEntry* e = b->Entries();
       for (int i = 0; i < b->count; ++i) {
         if (e[i].device != nullptr || IsGround(e[i].node1) || IsGround(e[i].node2)) continue;
-        for (const char* l = "BCDJMQZ"; *l; ++l) {
-          for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
-            IcCell cells[4];
+        for (const DeviceKind& kind : gDeviceKinds) {
+          for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+            DeviceIcCell cells[kDeviceIcCellsMax];
             int off;
-            const int count = DeviceIcCells(*l, d, cells, &off);
+            const int count = kind.initialConditions(d, cells, &off);
             for (int c = 0; c < count; ++c) {
               ParamValue* p = cells[c].cell;
-              if (p->expr != nullptr) continue;
+              // A node pair's value never sets a branch current.
+              if (cells[c].branchCurrent || p->expr != nullptr) continue;
               if (p->value != NOT_GIVEN && p->value != 0.0) continue;
               if (cells[c].a == e[i].node1 && cells[c].b == e[i].node2)
                 p->value = e[i].value;
@@ -534,17 +419,17 @@ int TranslateDeviceIcs() {
     if (count > 0) IcBlockStore(0, pending, count);
     count = 0;
   };
-  for (const char* l = kIcLetters; *l; ++l) {
-    for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
-      IcCell cells[4];
+  for (const DeviceKind& kind : gDeviceKinds) {
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+      DeviceIcCell cells[kDeviceIcCellsMax];
       int off;
-      const int n = DeviceIcCells(*l, d, cells, &off);
+      const int n = kind.initialConditions(d, cells, &off);
       if (off) continue;
       for (int c = 0; c < n; ++c) {
         const ParamValue& p = *cells[c].cell;
         if (p.expr == nullptr && p.value == NOT_GIVEN) continue;
         IcEntry e;
-        if (*l == 'L') {
+        if (cells[c].branchCurrent) {
           e.node1 = e.node2 = kGround;
           e.device = d;
         } else {

@@ -89,7 +89,7 @@ TEST_F(SetupTest, BranchesAreNumberedByLetterWithHInTheSecondPass) {
   EXPECT_EQ(gVarCounts.nodeUnknowns, 6);
   EXPECT_EQ(gVarCounts.matrixSize, 6 + 5);
   EXPECT_EQ(gVarCounts.voltageBranches, 5);
-  EXPECT_EQ(gVarCounts.vCount, 2);
+  EXPECT_EQ(gVarCounts.branchUnknowns, 5);  // E1, H1, L1, V1 and V2
   struct Expected {
     int letter;
     const char* name;
