@@ -135,6 +135,8 @@ int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
 void BjtAcLoad(DeviceRec* device, double omega);
 // Its IC= values in line order (base-emitter and collector-emitter voltages) and its OFF flag.
 int BjtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// Its DC sensitivity rows: its name, the series resistances RB, RC, RE and the main Gummel-Poon parameters.
+void BjtSensitivity(DeviceRec* device, double circuitK);
 // The complex admittance of every matrix cell of the transistor at omega,
 // from the small-signal values its last load stored (zeros without a
 // checked model). The AC load stamps them; the output's AC terminal
@@ -142,6 +144,8 @@ int BjtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax],
 void BjtAcAdmittances(const BjtDevice* device, double omega, double y[kBjtCellCount][2]);
 void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kBjtNoiseLayout;
 
 // The work area of a BJT model record, or null when the record was not laid
 // out by the BJT's parameter table.

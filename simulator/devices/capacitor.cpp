@@ -8,6 +8,7 @@
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
+#include "simulator/devices/temperature_rules.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/matrix/sparse_matrix.h"
 
@@ -75,6 +76,18 @@ int CapacitorLoad(DeviceRec* device, int analysisType, int iterMode, int, double
   return 0;
 }
 
+DeviceTempMove CapacitorMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK) {
+  DeviceTempMove moved;
+  if (!model || DeviceRecordLength('C') < sizeof(CapacitorWork)) return moved;
+  const double d1 = fromK - tnomK;
+  const double d2 = toK - tnomK;
+  moved.value = &CapacitorValue(reinterpret_cast<CapacitorWork*>(device));
+  *moved.value *= TempQuadraticRatio(d1, d2, TempPassiveParam(model, "TC1"), TempPassiveParam(model, "TC2"));
+  moved.multiplier = TempPassiveParam(model, "C");
+  moved.section = "CAPACITORS";
+  return moved;
+}
+
 int CapacitorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
   auto* c = reinterpret_cast<CapacitorRec*>(device);
   *off = 0;
@@ -90,3 +103,5 @@ void CapacitorAcLoad(DeviceRec* device, double omega) {
   const double farads = c->model != nullptr ? c->ceff : CapacitorValue(c);
   StampAdmittance(c->cAA, c->cBB, c->cAB, c->cBA, 0.0, omega * farads);
 }
+
+ParamValue* CapacitorSweptValue(DeviceRec* device) { return &reinterpret_cast<CapacitorRec*>(device)->capacitance; }

@@ -14,5 +14,10 @@ int CapacitorFetchCells(DeviceRec* device);
 int CapacitorLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 // j omega C, C the capacitance at the bias voltage with a CAP model.
 void CapacitorAcLoad(DeviceRec* device, double omega);
+// With a CAP model: the capacitance moved by the model's TC1, TC2 (listed
+// with the model's C under CAPACITORS). Without a model it stays.
+DeviceTempMove CapacitorMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK);
 // Its IC= value, the voltage between its nodes.
 int CapacitorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// A .DC or .STEP sweep of the device varies its capacitance.
+ParamValue* CapacitorSweptValue(DeviceRec* device);

@@ -2,6 +2,7 @@
 // and AC load. Its value comes from the source evaluation
 // (devices/source_waveforms.h); its cells sit in a side block
 // (devices/linear_work.h).
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/current_source.h"
 
 #include "simulator/analyses/ac_load.h"
@@ -47,4 +48,11 @@ void CurrentSourceAcLoad(DeviceRec* device, double) {
   // The source drives its current from n+ through itself to n-.
   AcAssign(w->rhsA, -s->acReal, -s->acImag);
   AcAssign(w->rhsB, s->acReal, s->acImag);
+}
+
+ParamValue* CurrentSourceSweptValue(DeviceRec* device) { return &reinterpret_cast<SourceRec*>(device)->dc; }
+
+void CurrentSourceSensitivity(DeviceRec* device, double) {
+  auto* s = reinterpret_cast<SourceRec*>(device);
+  SensParamRow(device->name != nullptr ? device->name : "", SourceDcValue(s), SensAdjoint(s->nodes[0]) - SensAdjoint(s->nodes[1]));
 }

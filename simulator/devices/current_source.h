@@ -2,7 +2,7 @@
 // device table.
 #pragma once
 
-struct DeviceRec;
+#include "simulator/devices/device_kind.h"
 
 // The four entries between its two nodes: 1, or 0 out of memory.
 int CurrentSourceReserve(DeviceRec* device);
@@ -13,3 +13,7 @@ int CurrentSourceFetchCells(DeviceRec* device);
 int CurrentSourceLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 // The AC value as the source current from n+ through it to n-.
 void CurrentSourceAcLoad(DeviceRec* device, double omega);
+// A .DC or .STEP sweep of the device varies its DC value.
+ParamValue* CurrentSourceSweptValue(DeviceRec* device);
+// Its DC sensitivity row: its DC value and the adjoint voltage across it.
+void CurrentSourceSensitivity(DeviceRec* device, double circuitK);

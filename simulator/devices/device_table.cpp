@@ -19,6 +19,7 @@
 #include "simulator/devices/inductor.h"
 #include "simulator/devices/inductor_coupling.h"
 #include "simulator/devices/jfet.h"
+#include "simulator/devices/magnetic_core.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/devices/resistor.h"
 #include "simulator/devices/switches.h"
@@ -26,6 +27,7 @@
 #include "simulator/devices/voltage_source.h"
 #include "simulator/digital/converters.h"
 #include "simulator/digital/io_devices.h"
+#include "simulator/reader/digital_io_models.h"
 #include "simulator/reader/models.h"
 
 // --- the shared entries of the kinds without such an operation ----------------------
@@ -44,6 +46,9 @@ int HasNoInitialConditions(DeviceRec*, DeviceIcCell*, int* off) {
   *off = 0;
   return 0;
 }
+DeviceTempMove StaysAtTemperature(DeviceRec*, ModelRec*, double, double, double) { return {}; }
+ParamValue* HasNoSweptValue(DeviceRec*) { return nullptr; }
+void HasNoSensitivity(DeviceRec*, double) {}
 
 namespace {
 
@@ -57,8 +62,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = GasfetReserveMatrix,
      .fetchCells = GasfetMatrixPointers,
      .tempUpdate = GasfetTempUpdate,
+     .modelTitle = "GaAsFET",
      .load = GasfetLoad,
      .acLoad = GasfetAcLoad,
+     .noiseLayout = &kGasfetNoiseLayout,
      .noise = GasfetNoise,
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
@@ -66,8 +73,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
     {.letter = 'C',  // capacitor
      .reserve = CapacitorReserve,
      .fetchCells = CapacitorFetchCells,
+     .moveDevice = CapacitorMoveDevice,
      .load = CapacitorLoad,
      .acLoad = CapacitorAcLoad,
+     .sweptValue = CapacitorSweptValue,
      .initialConditions = CapacitorInitialConditions},
     {.letter = 'D',  // diode
      .params = kDiodeParams,
@@ -76,9 +85,12 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = DiodeReserveMatrix,
      .fetchCells = DiodeMatrixPointers,
      .tempUpdate = DiodeTempUpdate,
+     .modelTitle = "DIODE",
      .load = DiodeLoad,
      .acLoad = DiodeAcLoad,
+     .noiseLayout = &kDiodeNoiseLayout,
      .noise = DiodeNoise,
+     .sensitivity = DiodeSensitivity,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -118,7 +130,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = CurrentSourceReserve,
      .fetchCells = CurrentSourceFetchCells,
      .load = CurrentSourceLoad,
-     .acLoad = CurrentSourceAcLoad},
+     .acLoad = CurrentSourceAcLoad,
+     .sensitivity = CurrentSourceSensitivity,
+     .sweptValue = CurrentSourceSweptValue},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
@@ -126,13 +140,16 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = JfetReserveMatrix,
      .fetchCells = JfetMatrixPointers,
      .tempUpdate = JfetTempUpdate,
+     .modelTitle = "JFET",
      .load = JfetLoad,
      .acLoad = JfetAcLoad,
+     .noiseLayout = &kJfetNoiseLayout,
      .noise = JfetNoise,
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
     {.letter = 'K',  // coupled inductors (a K of lines is the lines' own; a K on a core loads the core)
+     .checkModel = CoreCheckModel,
      .reserve2 = CouplingReserve2,
      .fetchCells = CouplingFetchCells,
      .load = CouplingLoad,
@@ -141,8 +158,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
     {.letter = 'L',  // inductor
      .reserve = InductorReserve,
      .fetchCells = InductorFetchCells,
+     .moveDevice = InductorMoveDevice,
      .load = InductorLoad,
      .acLoad = InductorAcLoad,
+     .sweptValue = InductorSweptValue,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
      .initialConditions = InductorInitialConditions},
@@ -153,22 +172,29 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = MosReserveMatrix,
      .fetchCells = MosMatrixPointers,
      .tempUpdate = MosTempUpdate,
+     .modelTitle = "MOSFET",
+     .moveDevice = MosMoveDevice,
      .load = MosLoad,
      .acLoad = MosAcLoad,
+     .noiseLayout = &kMosNoiseLayout,
      .noise = MosNoise,
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
     {.letter = 'N',  // digital input (analog to digital interface)
+     .checkModel = DinputModelCheck,
      .reserve = DioInputReserve,
      .fetchCells = DioInputFetchCells,
      .load = DioInputLoadRow,
-     .acLoad = DioInputAcLoad},
+     .acLoad = DioInputAcLoad,
+     .noiseLayout = &kDioInputNoiseLayout},
     {.letter = 'O',  // digital output (digital to analog interface)
+     .checkModel = DoutputModelCheck,
      .reserve = DioOutputReserve,
      .fetchCells = DioOutputFetchCells,
      .load = DioOutputLoadRow,
-     .acLoad = DioOutputAcLoad},
+     .acLoad = DioOutputAcLoad,
+     .noiseLayout = &kDioOutputNoiseLayout},
     {.letter = 'Q',  // bipolar transistor
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
@@ -176,23 +202,35 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = BjtReserveMatrix,
      .fetchCells = BjtMatrixPointers,
      .tempUpdate = BjtTempUpdate,
+     .modelTitle = "BJT",
      .load = BjtLoad,
      .acLoad = BjtAcLoad,
+     .noiseLayout = &kBjtNoiseLayout,
      .noise = BjtNoise,
+     .sensitivity = BjtSensitivity,
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
     {.letter = 'R',  // resistor
      .reserve = ResistorReserve,
      .fetchCells = ResistorFetchCells,
+     .moveDevice = ResistorMoveDevice,
      .load = ResistorLoad,
-     .acLoad = ResistorAcLoad},
+     .acLoad = ResistorAcLoad,
+     .noiseLayout = &kResistorNoiseLayout,
+     .noise = ResistorNoise,
+     .sensitivity = ResistorSensitivity,
+     .sweptValue = ResistorSweptValue},
     {.letter = 'S',  // voltage-controlled switch
+     .checkModel = VSwitchCheckModel,
      .reserve = VSwitchReserve,
      .fetchCells = VSwitchFetchCells,
      .load = VSwitchLoadRow,
-     .acLoad = VSwitchAcLoad},
+     .acLoad = VSwitchAcLoad,
+     .noiseLayout = &kVSwitchNoiseLayout,
+     .sensitivity = VSwitchSensitivity},
     {.letter = 'T',  // transmission line (a branch per port)
+     .checkModel = TlineCheckModel,
      .reserve = TlineReserve,
      .fetchCells = TlineFetchCells,
      .load = TlineLoadRow,
@@ -204,15 +242,21 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = VoltageSourceFetchCells,
      .load = VoltageSourceLoad,
      .acLoad = VoltageSourceAcLoad,
+     .sensitivity = VoltageSourceSensitivity,
+     .sweptValue = VoltageSourceSweptValue,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
     {.letter = 'W',  // current-controlled switch
+     .checkModel = ISwitchCheckModel,
      .reserve = ISwitchReserve,
      .reserve2 = ISwitchReserve2,
      .fetchCells = ISwitchFetchCells,
      .load = ISwitchLoadRow,
-     .acLoad = ISwitchAcLoad},
+     .acLoad = ISwitchAcLoad,
+     .noiseLayout = &kISwitchNoiseLayout,
+     .sensitivity = ISwitchSensitivity},
     {.letter = 'Z',  // IGBT
+     .checkModel = IgbtCheckModel,
      .reserve = IgbtReserve,
      .fetchCells = IgbtFetchCells,
      .load = IgbtLoadRow,
@@ -237,19 +281,15 @@ static_assert(InLetterOrder(), "the rows are listed in letter order, each letter
 constexpr bool Complete() {
   for (const DeviceKind& k : kBuiltinKinds)
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.tempUpdate &&
-          k.load && k.acLoad && k.noise && k.branchTerminals && k.initialConditions))
+          k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
+          k.initialConditions && k.sweptValue && k.sensitivity))
       return false;
   return true;
 }
 static_assert(Complete(), "every row names its load, and no entry is null");
 
-// The reader's model check and node set-up of a letter, forwarded to its
-// row at call time (a plug-in or a test double may have replaced the entry).
-template <char L>
-void CheckThroughRow(ModelRec* model) {
-  DeviceKindOf(L)->checkModel(model);
-}
-
+// The reader's node set-up of a letter, forwarded to its row at call time
+// (a plug-in or a test double may have replaced the entry).
 template <char L>
 void MakeNodesThroughRow(DeviceRec* devices) {
   const DeviceKind* kind = DeviceKindOf(L);
@@ -257,29 +297,21 @@ void MakeNodesThroughRow(DeviceRec* devices) {
   for (DeviceRec* d = devices; d; d = d->link) kind->makeNodes(d);
 }
 
-using CheckHook = void (*)(ModelRec*);
 using NodesHook = void (*)(DeviceRec*);
-template <std::size_t... I>
-constexpr std::array<CheckHook, sizeof...(I)> CheckHooks(std::index_sequence<I...>) {
-  return {CheckThroughRow<static_cast<char>('A' + I)>...};
-}
 template <std::size_t... I>
 constexpr std::array<NodesHook, sizeof...(I)> NodesHooks(std::index_sequence<I...>) {
   return {MakeNodesThroughRow<static_cast<char>('A' + I)>...};
 }
-constexpr auto kCheckHooks = CheckHooks(std::make_index_sequence<26>());
 constexpr auto kNodesHooks = NodesHooks(std::make_index_sequence<26>());
 
 void SetModelTempHook(ModelRec* model, double kelvin) { ModTempSetPresent(model, kelvin); }
 
-// The reader's hooks lead to the rows of the kinds that check models or
-// make internal nodes.
+// The reader's node set-up leads to the rows of the kinds that make
+// internal nodes; its model temperatures to the model temperature code.
 void InstallReaderHooks() {
   for (const DeviceKind& k : kBuiltinKinds) {
     if (k.letter < 'A' || k.letter > 'Z') continue;
-    const int at = k.letter - 'A';
-    if (k.checkModel != NoModelCheck) gModelCheckHooks.checkModel[at] = kCheckHooks[at];
-    if (k.makeNodes != MakesNoNodes) gModelCheckHooks.setupDevices[at] = kNodesHooks[at];
+    if (k.makeNodes != MakesNoNodes) gModelCheckHooks.setupDevices[k.letter - 'A'] = kNodesHooks[k.letter - 'A'];
   }
   gModelCheckHooks.setModelTemp = SetModelTempHook;
 }

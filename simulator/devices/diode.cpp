@@ -1,5 +1,6 @@
 // The junction diode (device letter D).
 #include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/diode.h"
 
 #include <algorithm>
@@ -477,4 +478,32 @@ int DiodeInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax
   *off = x->off;
   out[0] = {&x->ic[0], x->nodes[0], x->nodes[1], 0};
   return 1;
+}
+
+const NoiseLayout kDiodeNoiseLayout = {4, "\n\n\n **** DIODE SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+    {"\n RS     ", "\n ID     ", "\n FN     ", nullptr, nullptr, nullptr}, "\n TOTAL  ", "NRS NSID NFID NTOT "};
+
+void DiodeSensitivity(DeviceRec* device, double circuitK) {
+  constexpr double kBoltzmann = 1.3806226e-23;  // J/K
+  constexpr double kCharge = 1.6021918e-19;     // C
+  auto* d = reinterpret_cast<DiodeDevice*>(device);
+  ToOutFile("%s\n", (device->name != nullptr ? device->name : ""));
+  ModelRec* model = d->model;
+  if (model == nullptr && device->model != nullptr) model = static_cast<ModelRec*>(device->model->value);
+  const DiodeModelWork* w = DiodeWork(model);
+  const double area = d->line.area.value == NOT_GIVEN ? 1.0 : d->line.area.value;
+  const int a = d->line.nodes[0], k = d->line.nodes[1], ai = d->anodeInt;
+
+  ToOutFile("SERIES RESISTANCE\n");
+  SensConductanceRow("RS", w != nullptr ? w->gs * area : 0.0, a, ai);
+
+  ToOutFile("INTRINSIC PARAMETERS\n");
+  const double is = (w != nullptr ? w->is : DiodeParamValue(model, kDioIS)) * area;
+  const double n = DiodeParamValue(model, kDioN);
+  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kCharge;
+  const double v = n != 0.0 ? (SensBias(ai) - SensBias(k)) / (n * vt) : 0.0;
+  const double ev = Expn(v);
+  const double adj = SensAdjoint(ai) - SensAdjoint(k);
+  SensParamRow("IS", is, adj * (ev - 1.0));
+  SensParamRow("N", n, n != 0.0 ? -ev * adj * (is / n) * v : 0.0);
 }

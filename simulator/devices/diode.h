@@ -95,8 +95,12 @@ int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, d
 void DiodeAcLoad(DeviceRec* device, double omega);
 // Its IC= values in line order (anode-cathode voltage) and its OFF flag.
 int DiodeInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// Its DC sensitivity rows: its name, the series resistance RS and the intrinsic IS and N.
+void DiodeSensitivity(DeviceRec* device, double circuitK);
 void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                 double* const sources[kDevNoiseSources]);
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kDiodeNoiseLayout;
 
 // The work area of a diode model record, or null when the record was not
 // laid out by the diode's parameter table (another table in the type row).

@@ -1104,3 +1104,7 @@ int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMa
   out[1] = {&x->ic[1], x->nodes[1], x->nodes[2], 0};
   return 2;
 }
+
+const NoiseLayout kGasfetNoiseLayout = {6, "\n\n\n **** GASFET SQUARED NOISE VOLTAGES", "\n\n\n\n    ",
+    {"\n RD     ", "\n RS     ", "\n RG     ", "\n ID     ", "\n FN     ", nullptr}, "\n TOTAL  ",
+    "NRD NRS NRG NSID NFID NTOT "};

@@ -142,6 +142,8 @@ int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMa
 // Outputs RD, RS, RG, ID, FN (then the total in *total).
 void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                  double* const sources[kDevNoiseSources]);
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kGasfetNoiseLayout;
 
 // The Statz gate charge at (vgs, vgd) with the smoothing voltage vcap and
 // the zero-bias capacitances czgs, czgd; capgs and capgd (both or neither)

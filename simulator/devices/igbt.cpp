@@ -729,3 +729,21 @@ int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax]
   out[3] = {&x->ic[3], internal2, internal1, 0};
   return 4;
 }
+
+namespace {
+
+void RaiseTo(float& v, float minimum) {
+  // A value left for the IGBT model's default stays not given.
+  if (!ModelValueNotGiven(v) && v < minimum) v = minimum;
+}
+
+}  // namespace
+
+void IgbtCheckModel(ModelRec* m) {
+  RaiseTo(ModelCellByName(m, "MUN"), 1e-4f);
+  RaiseTo(ModelCellByName(m, "MUP"), 1e-4f);
+  RaiseTo(ModelCellByName(m, "BVF"), 1e-4f);
+  RaiseTo(ModelCellByName(m, "NB"), 1.0f);
+  RaiseTo(ModelCellByName(m, "CGS"), 1e-15f);
+  RaiseTo(ModelCellByName(m, "COXD"), 1e-15f);
+}

@@ -94,6 +94,9 @@ int IgbtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 void IgbtAcLoad(DeviceRec* device, double omega);
 // The row operations of Z (devices/device_kind.h): the entries among its
 // terminals and internal nodes, their cells, and IgbtLoad.
+// The model check: MUN, MUP, BVF, NB, CGS and COXD given below their least
+// values are raised to them.
+void IgbtCheckModel(ModelRec* model);
 int IgbtReserve(DeviceRec* device);
 int IgbtFetchCells(DeviceRec* device);
 int IgbtLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);

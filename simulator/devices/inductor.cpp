@@ -11,6 +11,7 @@
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
+#include "simulator/devices/temperature_rules.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/matrix/sparse_matrix.h"
 
@@ -93,6 +94,21 @@ void InductorBranchTerminals(DeviceRec* device, int, long* plus, long* minus) {
   *minus = reinterpret_cast<InductorRec*>(device)->nodes[1];
 }
 
+DeviceTempMove InductorMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK) {
+  constexpr int kHelpScalesToZero = 159;
+  DeviceTempMove moved;
+  if (!model || DeviceRecordLength('L') < sizeof(InductorWork)) return moved;
+  const double d1 = fromK - tnomK;
+  const double d2 = toK - tnomK;
+  moved.value = &InductorValue(reinterpret_cast<InductorWork*>(device));
+  *moved.value = TempClampSmall(
+      *moved.value * TempQuadraticRatio(d1, d2, TempPassiveParam(model, "TC1"), TempPassiveParam(model, "TC2")));
+  moved.multiplier = TempPassiveParam(model, "L");
+  moved.helpId = kHelpScalesToZero;
+  moved.section = "INDUCTORS";
+  return moved;
+}
+
 int InductorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
   *off = 0;
   out[0] = {&reinterpret_cast<InductorRec*>(device)->ic, 0, 0, 1};
@@ -110,3 +126,5 @@ void InductorAcLoad(DeviceRec* device, double omega) {
   AcAssign(l->cBrB, -1.0, 0.0);
   AcAssign(l->cBrBr, 0.0, -omega * henries);
 }
+
+ParamValue* InductorSweptValue(DeviceRec* device) { return &reinterpret_cast<InductorRec*>(device)->inductance; }

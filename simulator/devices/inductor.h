@@ -21,6 +21,10 @@ int InductorLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad
 void InductorAcLoad(DeviceRec* device, double omega);
 // Its branch runs from its first node to its second.
 void InductorBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
+// With an IND model: the inductance moved by the model's TC1, TC2 (listed
+// with the model's L under INDUCTORS; a value scaled to 0 stops the run).
+// Without a model it stays.
+DeviceTempMove InductorMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK);
 // Its IC= value, the current of its branch.
 int InductorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 
@@ -30,3 +34,5 @@ double InductorPresentCurrent(const InductorWork* l, int iterMode);
 // The branch equation v(A) - v(B) = dflux/dt as its companion model, from
 // the flux the loads of L and K left in the present state slot.
 void InductorLoadBranch(InductorWork* l, int analysisType, int iterMode);
+// A .DC or .STEP sweep of the device varies its inductance.
+ParamValue* InductorSweptValue(DeviceRec* device);

@@ -645,3 +645,6 @@ int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax]
   out[1] = {&x->ic[1], x->nodes[1], x->nodes[2], 0};
   return 2;
 }
+
+const NoiseLayout kJfetNoiseLayout = {5, "\n\n\n **** JFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+    {"\n RD   ", "\n RS   ", "\n ID   ", "\n FN   ", nullptr, nullptr}, "\n TOTAL", "NRD NRS NSID NFID NTOT "};

@@ -112,6 +112,8 @@ void JfetAcLoad(DeviceRec* device, double omega);
 int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 void JfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                double* const sources[kDevNoiseSources]);
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kJfetNoiseLayout;
 
 // The work area of a JFET model record, or null when the record was not laid
 // out by the JFET's parameter table.

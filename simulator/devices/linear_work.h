@@ -130,6 +130,11 @@ inline double& InductorValue(InductorWork* l) {
 // [1] stepping conductance (I only, SetSourceFactor), [2] the side block.
 inline double& SourcePresentValue(SourceRec* s) { return s->work[0]; }
 inline double& SourceSteppingG(SourceRec* s) { return s->work[1]; }
+// The DC value of the source's line (0 when not given).
+inline double SourceDcValue(const SourceRec* s) {
+  if (s->dcNotGiven || s->dc.value == NOT_GIVEN) return 0.0;
+  return s->dc.value;
+}
 
 // The evaluation state of a PWL source: its window of three points and the
 // program's run state.

@@ -7,6 +7,9 @@
 #include <new>
 
 #include "simulator/circuit/device_fixup.h"
+#include "simulator/circuit/model_checks.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
@@ -334,4 +337,12 @@ double CoreOutput(const DeviceRec* k, int which) {
   double v = 0.0;
   CoreOutputValue(k, which, &v);
   return v;
+}
+
+void CoreCheckModel(ModelRec* m) {
+  constexpr int kHelpCoreLevel = 329;
+  if (ModelCellByName(m, "LEVEL") == 1.0f) {
+    SendMessageHelpID(__FILE__, __LINE__, kHelpCoreLevel);
+    SimError(0, "Invalid model Level for CORE %s", ModelNameOf(m));
+  }
 }

@@ -73,6 +73,9 @@ double ScaledExpIntegral(double x);
 // converged, else 0.
 int CoreLoad(DeviceRec* k, int analysisType, int iterMode, int fullLoad);
 
+// The check of a CORE model (the K row's): LEVEL=1 is refused.
+void CoreCheckModel(ModelRec* model);
+
 // The second reservation pass of a K with a core model: the matrix entries
 // between the windings' branch currents (the windings share one flux).
 int CoreReserve2(DeviceRec* k);

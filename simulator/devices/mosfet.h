@@ -200,8 +200,13 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
 void MosAcLoad(DeviceRec* device, double omega);
 // Its IC= values in line order (drain-source, gate-source and bulk-source voltages) and its OFF flag.
 int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// The device's junction saturation currents follow the temperature by
+// exp(Eg(from)/vt(from) - Eg(to)/vt(to)); nothing is listed.
+DeviceTempMove MosMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK);
 void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kMosNoiseLayout;
 // LEVEL=7 strong-inversion flicker density (NOIMOD 2 and 3) of a device at
 // the n-channel-frame voltages vgs, vds (vds >= 0); cox in F/m^2.
 struct MosDevice;

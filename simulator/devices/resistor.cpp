@@ -1,11 +1,18 @@
 // The resistor (letter R): matrix entries, cells, load and AC load. A
 // resistor's working record is ResistorWork (devices/linear_work.h); its
 // value moves with temperature in analyses/temperature.cpp.
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/resistor.h"
 
+#include <cmath>
+
 #include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/ac_noise.h"
+#include "simulator/circuit/model_temperatures.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/linear_work.h"
+#include "simulator/devices/temperature_rules.h"
+#include "simulator/reader/device_lines.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/matrix/sparse_matrix.h"
 
@@ -35,8 +42,54 @@ int ResistorLoad(DeviceRec* device, int, int, int fullLoad, double) {
   return 0;
 }
 
+DeviceTempMove ResistorMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK) {
+  constexpr int kHelpScalesToZero = 160;
+  DeviceTempMove moved;
+  if (DeviceRecordLength('R') < sizeof(ResistorWork)) return moved;
+  const double d1 = fromK - tnomK;
+  const double d2 = toK - tnomK;
+  auto* r = reinterpret_cast<ResistorWork*>(device);
+  double factor;
+  if (model) {
+    const double tce = TempPassiveParam(model, "TCE");
+    if (tce != 0) {
+      // The division by 1.01^(TCE d1) is a multiplication by its inverse.
+      factor = std::pow(1.01, tce * d2) * std::pow(0.9900990099009901, tce * d1);
+    } else {
+      factor = TempQuadraticRatio(d1, d2, TempPassiveParam(model, "TC1"), TempPassiveParam(model, "TC2"));
+    }
+    moved.multiplier = TempPassiveParam(model, "R");
+  } else {
+    if (r->rec.tc1 == 0 && r->rec.tc2 == 0) return moved;
+    factor = TempQuadraticRatio(d1, d2, r->rec.tc1, r->rec.tc2);
+  }
+  moved.value = &ResistorValue(r);
+  *moved.value = TempClampSmall(*moved.value * factor);
+  moved.helpId = kHelpScalesToZero;
+  moved.section = "RESISTORS";
+  return moved;
+}
+
+const NoiseLayout kResistorNoiseLayout = {
+    1, "\n\n\n **** RESISTOR SQUARED NOISE VOLTAGES", "\n\n\n\n     ", {}, "\n TOTAL  ", "NTOT "};
+
+void ResistorNoise(DeviceRec* device, double circuitK, double, double* total, double* const*) {
+  // Boltzmann's constant as k/q times q (J/K).
+  constexpr double kBoltzmann = 8.617086918058125e-05 * 1.6021918e-19;
+  auto* r = reinterpret_cast<ResistorWork*>(device);
+  const double kelvin = ModTempKelvin(r->model, circuitK);
+  *total = 4.0 * kBoltzmann * kelvin * AdjointGain(r->rec.nodes[0], r->rec.nodes[1]) * std::fabs(r->g);
+}
+
 void ResistorAcLoad(DeviceRec* device, double) {
   auto* r = reinterpret_cast<ResistorWork*>(device);
   if (r->cAA == nullptr) return;
   StampAdmittance(r->cAA, r->cBB, r->cAB, r->cBA, r->g, 0.0);
+}
+
+ParamValue* ResistorSweptValue(DeviceRec* device) { return &reinterpret_cast<ResistorRec*>(device)->resistance; }
+
+void ResistorSensitivity(DeviceRec* device, double) {
+  auto* r = reinterpret_cast<ResistorWork*>(device);
+  SensConductanceRow(device->name != nullptr ? device->name : "", r->g, r->rec.nodes[0], r->rec.nodes[1]);
 }

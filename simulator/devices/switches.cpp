@@ -1,4 +1,5 @@
 // Voltage- and current-controlled switches (device letters S and W).
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/switches.h"
 
 #include <algorithm>
@@ -6,11 +7,15 @@
 
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/device_fixup.h"
+#include "simulator/circuit/model_checks.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
+#include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/models.h"
 
 namespace {
@@ -294,4 +299,64 @@ int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
 void InstallSwitches() {
   SetDeviceRecordLength('s', sizeof(VSwitchDevice));
   SetDeviceRecordLength('w', sizeof(ISwitchDevice));
+}
+
+const NoiseLayout kVSwitchNoiseLayout = {1, "\n\n\n **** VOLTAGE CONTROLLED SWITCH SQUARED NOISE VOLTAGES",
+                                         "\n\n\n\n     ", {}, "\n TOTAL  ", "NTOT "};
+const NoiseLayout kISwitchNoiseLayout = {1, "\n\n\n **** CURRENT CONTROLLED SWITCH SQUARED NOISE VOLTAGES",
+                                         "\n\n\n\n     ", {}, "\n TOTAL  ", "NTOT "};
+
+namespace {
+
+// The checks of S (voltage) and W (current) models; a model without errors
+// gets the switch's working values.
+void CheckSwitchModel(ModelRec* m, bool current) {
+  const double on = ModelCellByName(m, current ? "ION" : "VON");
+  const double off = ModelCellByName(m, current ? "IOFF" : "VOFF");
+  const double ron = ModelCellByName(m, "RON");
+  const double roff = ModelCellByName(m, "ROFF");
+  const double tol = gOptions.reltol * std::max(std::fabs(on), std::fabs(off)) +
+                     (current ? gOptions.abstol : gOptions.vntol);
+  const char* name = ModelNameOf(m);
+  if (std::fabs(on - off) < tol) {
+    if (current) {
+      SendMessageHelpID(__FILE__, __LINE__, -336);
+      SimError(0, "|ION - IOFF| too small for ISWITCH model %s", name);
+    } else {
+      SendMessageHelpID(__FILE__, __LINE__, -330);
+      SimError(0, "|VON - VOFF| too small for VSWITCH model %s", name);
+    }
+  }
+  if (ron <= 0 || roff <= 0) {
+    SendMessageHelpID(__FILE__, __LINE__, current ? -337 : -331);
+    SimError(0, "RON or ROFF less than or equal to zero for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
+  }
+  if (gOptions.gmin > 0 && (ron > 1.0 / gOptions.gmin || roff > 1.0 / gOptions.gmin)) {
+    SendMessageHelpID(__FILE__, __LINE__, current ? -338 : -332);
+    SimError(0, "RON or ROFF greater than 1/GMIN for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
+  }
+  if (ron - roff == 0) {
+    SendMessageHelpID(__FILE__, __LINE__, current ? -339 : -333);
+    SimError(0, "RON = ROFF for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
+  }
+  if (g_runFlags.errorSeen) return;
+  m->switchValues[0] = (on + off) / 2;
+  m->switchValues[1] = std::log(roff / ron);
+  m->switchValues[2] = -std::log(ron * roff) / 2;
+  m->switchValues[3] = on - off;
+}
+
+}  // namespace
+
+void VSwitchCheckModel(ModelRec* model) { CheckSwitchModel(model, false); }
+void ISwitchCheckModel(ModelRec* model) { CheckSwitchModel(model, true); }
+
+void VSwitchSensitivity(DeviceRec* device, double) {
+  auto* sw = reinterpret_cast<VSwitchDevice*>(device);
+  SensConductanceRow(device->name != nullptr ? device->name : "", sw->g, sw->line.nodes[0], sw->line.nodes[1]);
+}
+
+void ISwitchSensitivity(DeviceRec* device, double) {
+  auto* sw = reinterpret_cast<ISwitchDevice*>(device);
+  SensConductanceRow(device->name != nullptr ? device->name : "", sw->g, sw->line.nodes[0], sw->line.nodes[1]);
 }

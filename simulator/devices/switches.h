@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/reader/device_lines.h"
 
 struct ModelRec;
@@ -78,6 +79,10 @@ int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad)
 // switch's nodes (W: and to its controlling branch in the second pass),
 // their cells and the model, the load, and the conductances as real
 // admittances in AC.
+// The model checks: ON and OFF points apart, RON and ROFF positive, below
+// 1/GMIN and different; a model without errors gets its working values.
+void VSwitchCheckModel(ModelRec* model);
+void ISwitchCheckModel(ModelRec* model);
 int VSwitchReserve(DeviceRec* device);
 int VSwitchFetchCells(DeviceRec* device);
 int VSwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
@@ -87,6 +92,13 @@ int ISwitchReserve2(DeviceRec* device);
 int ISwitchFetchCells(DeviceRec* device);
 int ISwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 void ISwitchAcLoad(DeviceRec* device, double omega);
+
+// Their DC sensitivity rows: the resistance at the bias point.
+void VSwitchSensitivity(DeviceRec* device, double circuitK);
+void ISwitchSensitivity(DeviceRec* device, double circuitK);
+// Listed in the noise analysis without noise of their own (0).
+extern const NoiseLayout kVSwitchNoiseLayout;
+extern const NoiseLayout kISwitchNoiseLayout;
 
 // Raises the record lengths of S and W. Idempotent.
 void InstallSwitches();

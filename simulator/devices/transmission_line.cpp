@@ -10,6 +10,7 @@
 #include "simulator/program/message_items.h"
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/model_checks.h"
+#include "simulator/reader/models.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/devices/convolution_history.h"
@@ -634,5 +635,34 @@ void InstallTransmissionLines() {
   if (gWaveformSeams.setDeviceSourceFactor != SetLineSourceFactor) {
     gPrevSourceFactor = gWaveformSeams.setDeviceSourceFactor;
     gWaveformSeams.setDeviceSourceFactor = SetLineSourceFactor;
+  }
+}
+
+namespace {
+
+// A transmission-line parameter is present when it holds an expression or
+// its value is above 0 (R and G: at or above 0; their default -1 means not
+// given).
+bool Present(ModelRec* m, const char* name, bool zeroCounts) {
+  if (ModelCellHasExpr(m, name)) return true;
+  const float v = ModelCellByName(m, name);
+  if (ModelValueNotGiven(v)) return false;
+  return zeroCounts ? v >= 0 : v > 0;
+}
+
+}  // namespace
+
+void TlineCheckModel(ModelRec* m) {
+  const bool z0 = Present(m, "Z0", false);
+  int ways = 0;
+  if (z0 && Present(m, "F", false)) ++ways;
+  if (z0 && Present(m, "TD", false)) ++ways;
+  if (Present(m, "R", true) && Present(m, "L", false) && Present(m, "G", true) && Present(m, "C", false)) ++ways;
+  if (ways == 0) {
+    SendMessageHelpID(__FILE__, __LINE__, 334);
+    SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Incomplete Tline model parameters for %s", ModelNameOf(m));
+  } else if (ways > 1) {
+    SendMessageHelpID(__FILE__, __LINE__, 335);
+    SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Conflicting Tline model parameters for %s", ModelNameOf(m));
   }
 }

@@ -26,6 +26,7 @@
 #include "simulator/reader/transmission_line_lines.h"
 
 struct ConvRecord;
+struct ModelRec;
 
 // One accepted point of a line: time and the two outgoing waves.
 struct LineHistEntry {
@@ -126,6 +127,9 @@ void TlineAcLoad(DeviceRec* device, double omega);
 // The row operations of T (devices/device_kind.h): the branch unknowns of
 // both ports and the line's entries (the line's values must be set up by
 // then: an error ends the run otherwise), their cells, and TlineLoad.
+// The model check: exactly one of Z0 with F, Z0 with TD, or R, L, G, C
+// describes the line (an error ends the run otherwise).
+void TlineCheckModel(ModelRec* model);
 int TlineReserve(DeviceRec* device);
 int TlineFetchCells(DeviceRec* device);
 int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);

@@ -2,6 +2,7 @@
 // load and AC load. Its value comes from the source evaluation
 // (devices/source_waveforms.h); its branch and cells sit in a side block
 // (devices/linear_work.h).
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/voltage_source.h"
 
 #include "simulator/analyses/ac_load.h"
@@ -55,4 +56,11 @@ void VoltageSourceAcLoad(DeviceRec* device, double) {
   AcAssign(w->cNBr, -1.0, 0.0);
   AcAssign(w->cBrP, 1.0, 0.0);
   AcAssign(w->cBrN, -1.0, 0.0);
+}
+
+ParamValue* VoltageSourceSweptValue(DeviceRec* device) { return &reinterpret_cast<SourceRec*>(device)->dc; }
+
+void VoltageSourceSensitivity(DeviceRec* device, double) {
+  auto* s = reinterpret_cast<SourceRec*>(device);
+  SensParamRow(device->name != nullptr ? device->name : "", SourceDcValue(s), -SensAdjoint(DeviceBranch(device, kBranchSingle)));
 }

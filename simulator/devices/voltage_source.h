@@ -16,3 +16,7 @@ int VoltageSourceLoad(DeviceRec* device, int analysisType, int iterMode, int ful
 void VoltageSourceAcLoad(DeviceRec* device, double omega);
 // Its branch runs from n+ to n-.
 void VoltageSourceBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
+// A .DC or .STEP sweep of the device varies its DC value.
+ParamValue* VoltageSourceSweptValue(DeviceRec* device);
+// Its DC sensitivity row: its DC value and the adjoint current of its branch.
+void VoltageSourceSensitivity(DeviceRec* device, double circuitK);

@@ -941,6 +941,12 @@ int DioOutputLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   return 0;
 }
 
+const NoiseLayout kDioInputNoiseLayout = {3, "\n\n\n **** DIGITAL INPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+                                          {"\n RLO  ", "\n RHI  ", nullptr, nullptr, nullptr, nullptr}, "\n TOTAL",
+                                          "NRLO NRHI NTOT "};
+const NoiseLayout kDioOutputNoiseLayout = {1, "\n\n\n **** DIGITAL OUTPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+                                           {}, "\n TOTAL", "NTOT "};
+
 // Small-signal admittances: the present state's resistances and the
 // capacitances at angular frequency omega.
 void DioInputAcLoad(DeviceRec* device, double omega) {

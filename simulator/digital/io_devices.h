@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/digital/event_processing.h"  // DigInterfaceFile
 
 struct DeviceRec;
@@ -144,6 +145,10 @@ int DioOutputReserve(DeviceRec* device);
 int DioOutputFetchCells(DeviceRec* device);
 int DioOutputLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
 void DioOutputAcLoad(DeviceRec* device, double omega);
+// Listed in the noise analysis (N with its low and high sides) without
+// noise of their own (0).
+extern const NoiseLayout kDioInputNoiseLayout;
+extern const NoiseLayout kDioOutputNoiseLayout;
 
 // Fills the engine's interface links and the transient's interface seams
 // (once per program).

@@ -241,7 +241,8 @@ int SetupMatrix() {
     SetStatusText(2, "No errors", 1);
     MainWindowRepaint();
   }
-  // LATER (Monte Carlo): repeat runs add this time to the Monte Carlo total.
+  // Only the nominal run's set-up time is counted (the SETUP line of the
+  // job statistics).
   if (gMat.nominalRun) gMat.setupSeconds += ElapsedSeconds(start);
   return ok ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 // variables in the order PRBIO later writes their values, and applies the
 // live-save policy that lets the waveform viewer read the file while the run
 // goes on. Owns the run's DatFile from the circuit checks to the run's end.
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/output_points.h"
 
 #include <algorithm>
@@ -108,8 +109,6 @@ const TerminalCurrentRow kTerminalCurrents[] = {
 // Two-terminal currents: one variable per device.
 const char kTwoTerminalLetters[] = "CDILRSVW";
 const char kControlledLetters[] = "EFGH";
-// Device letters with noise contributions, in the noise buffer's order.
-const char kNoiseLetters[] = "BDJMNOQRSW";
 
 // Live-save request bits of the auto-update mode.
 constexpr int kSaveRequestBits = kAutoFirst | kAutoAnnounce;
@@ -299,9 +298,10 @@ struct CountVisitor : AllValuesVisitor {
 
 int NoiseDeviceVariables() {
   int n = 0;
-  for (const char* l = kNoiseLetters; *l; ++l) {
-    const int per = PrefixCount(NoiseDataNames(*l));
-    for (DeviceRec* d = Heads(*l); d; d = d->link) n += per;
+  for (const DeviceKind& kind : gDeviceKinds) {
+    if (!kind.noiseLayout) continue;
+    const int per = PrefixCount(kind.noiseLayout->dataNames);
+    for (DeviceRec* d = Heads(kind.letter); d; d = d->link) n += per;
   }
   return n;
 }
@@ -570,7 +570,8 @@ int WriteAnalogVariables(int kind) {
     status = PrbioWrtName(current ? "I(INOISE)" : "V(INOISE)", 1);
     if (status == 0) status = PrbioWrtName("V(ONOISE)", 1);
     if (status == 0 && AllValuesMode()) {
-      for (const char* l = kNoiseLetters; *l && status == 0; ++l) status = PrbioWrtLetterNames(*l, NoiseDataNames(*l));
+      for (const DeviceKind& kind : gDeviceKinds)
+        if (kind.noiseLayout && status == 0) status = PrbioWrtLetterNames(kind.letter, kind.noiseLayout->dataNames);
       if (status == 0) status = PrbioWrtName("NTOT(ONOISE)", 1);
     }
   }

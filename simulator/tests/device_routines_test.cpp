@@ -48,13 +48,20 @@ TEST(DeviceTable, OneCompleteRowPerAnalogLetterInLetterOrder) {
     EXPECT_NE(row->load, nullptr) << c;
     EXPECT_NE(row->acLoad, nullptr) << c;
     EXPECT_NE(row->noise, nullptr) << c;
-    // The semiconductors alone have parameter tables, check their models,
-    // move them with temperature and load at the model's temperature.
+    // The semiconductors alone have parameter tables, move their models
+    // with temperature and load at the model's temperature; they and the
+    // core, the digital interfaces, the switches, the lines and the IGBT
+    // check their models.
     const bool semiconductor = std::string("BDJMQ").find(c) != std::string::npos;
+    const bool checked = semiconductor || std::string("KNOSTWZ").find(c) != std::string::npos;
     EXPECT_EQ(row->params != nullptr, semiconductor) << c;
-    EXPECT_EQ(row->checkModel != NoModelCheck, semiconductor) << c;
+    EXPECT_EQ(row->checkModel != NoModelCheck, checked) << c;
     EXPECT_EQ(row->tempUpdate != HasNoModelTemperature, semiconductor) << c;
-    EXPECT_EQ(row->noise != HasNoNoiseSources, semiconductor) << c;
+    // The noise analysis lists the semiconductors, the digital interfaces,
+    // the resistor and the switches; only the semiconductors and the
+    // resistor have noise of their own.
+    EXPECT_EQ(row->noiseLayout != nullptr, std::string("BDJMNOQRSW").find(c) != std::string::npos) << c;
+    EXPECT_EQ(row->noise != HasNoNoiseSources, semiconductor || c == 'R') << c;
     EXPECT_EQ(row->atModelTemperature, semiconductor ? 1 : 0) << c;
     // The failure list of a bias point reloads the kinds whose loads answer
     // for convergence.

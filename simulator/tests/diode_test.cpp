@@ -35,15 +35,15 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 
 namespace {
 namespace diode_test {
 
-constexpr double kKQ = 8.617086918058125e-05;  // k/q, V/K
-constexpr double kT27 = 300.15;
-const double kVt27 = kKQ * kT27;
+constexpr double kKQ = kstv::testing::kBoltzmannOverCharge;
+constexpr double kT27 = kstv::testing::kKelvin27;
+constexpr double kVt27 = kstv::testing::kThermalVoltage27;
 
 // --- parameter table ---------------------------------------------------------------------
 
