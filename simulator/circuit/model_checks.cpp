@@ -31,7 +31,7 @@ ModelRec* ModelOfDevice(DeviceRec* d) {
 }
 
 long NewNode() {
-  // DEVICE MODEL HOOK: internal nodes are made by the analyses' node set-up.
+  // A new internal node from the analyses' node set-up (0 without one).
   return gModelCheckHooks.newInternalNode ? gModelCheckHooks.newInternalNode() : 0;
 }
 
@@ -107,7 +107,8 @@ void SourceTranDefaults(DeviceRec* sources) {
 void DeviceSetupAfterCheck() {
   auto list = [](int letter) { return GetHeads(letter); };
   auto setup = [&list](int letter) {
-    // DEVICE MODEL HOOK: the device routine table's set-up routine.
+    // The node set-up of the letter's devices: the makeNodes entry of its
+    // row in the device table (devices/device_table.cpp).
     if (auto fn = gModelCheckHooks.setupDevices[letter - 'A']) fn(list(letter));
   };
   setup('M');
@@ -164,7 +165,7 @@ void CheckAllModels(int pass) {
   SourceTranDefaults(GetHeads('I'));
   SourceTranDefaults(GetHeads('V'));
   if (pass == 1 && gModelCheckHooks.setModelTemp) {
-    // DEVICE MODEL HOOK: each model at its own nominal temperature.
+    // Each model starts at its own nominal temperature.
     for (int letter = 'A'; letter <= 'Z'; ++letter) {
       if (letter == 'X') continue;
       void** head = DevListHead(letter);

@@ -1,6 +1,7 @@
-// The capacitor (letter C): matrix entries, cells, load and AC load. A
-// capacitor's working record is CapacitorWork (devices/linear_work.h); its
-// value moves with temperature in analyses/temperature.cpp.
+// The capacitor (letter C), everything its row in the device table does:
+// matrix entries, cells, load, AC load, temperature move, initial condition
+// and swept value. A capacitor's working record is CapacitorWork
+// (devices/linear_work.h).
 #include "simulator/devices/capacitor.h"
 
 #include "simulator/analyses/ac_load.h"

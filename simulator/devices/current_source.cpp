@@ -1,5 +1,6 @@
-// The independent current source (letter I): matrix entries, cells, load
-// and AC load. Its value comes from the source evaluation
+// The independent current source (letter I), everything its row in the
+// device table does: matrix entries, cells, load, AC load, DC sensitivity
+// row and swept value. Its value comes from the source evaluation
 // (devices/source_waveforms.h); its cells sit in a side block
 // (devices/linear_work.h).
 #include "simulator/analyses/sensitivity.h"

@@ -1,6 +1,7 @@
-// The inductor (letter L): branch, matrix entries, cells, load and AC load.
-// An inductor's working record is InductorWork (devices/linear_work.h); its
-// value moves with temperature in analyses/temperature.cpp. The couplings
+// The inductor (letter L), everything its row in the device table does:
+// branch, matrix entries, cells, load, AC load, temperature move, initial
+// condition and swept value. An inductor's working record is InductorWork
+// (devices/linear_work.h). The couplings
 // (devices/inductor_coupling.cpp) add mutual fluxes before the branch
 // equation is written.
 #include "simulator/devices/inductor.h"

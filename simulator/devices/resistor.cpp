@@ -1,6 +1,7 @@
-// The resistor (letter R): matrix entries, cells, load and AC load. A
-// resistor's working record is ResistorWork (devices/linear_work.h); its
-// value moves with temperature in analyses/temperature.cpp.
+// The resistor (letter R), everything its row in the device table does:
+// matrix entries, cells, load, AC load, temperature move, thermal noise,
+// DC sensitivity row and swept value. A resistor's working record is
+// ResistorWork (devices/linear_work.h).
 #include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/resistor.h"
 

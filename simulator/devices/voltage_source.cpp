@@ -1,5 +1,6 @@
-// The independent voltage source (letter V): branch, matrix entries, cells,
-// load and AC load. Its value comes from the source evaluation
+// The independent voltage source (letter V), everything its row in the
+// device table does: branch, matrix entries, cells, load, AC load, DC
+// sensitivity row and swept value. Its value comes from the source evaluation
 // (devices/source_waveforms.h); its branch and cells sit in a side block
 // (devices/linear_work.h).
 #include "simulator/analyses/sensitivity.h"

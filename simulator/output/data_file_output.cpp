@@ -551,7 +551,8 @@ void FillHeader(int kind, int content, int analogVars, int digitalVars) {
   g_w.span = std::fabs(h.endSweep - h.startSweep);
 }
 
-// Step 12 for the analog content of a section.
+// The names of the analog variables of a section (after its sweep
+// variable's).
 int WriteAnalogVariables(int kind) {
   int status = 0;
   if (AllValuesMode()) {
@@ -755,16 +756,19 @@ void PrbioWriteAllValues(int kind) {
 // --- sections ------------------------------------------------------------------------------
 
 int PrbioBeginSection(int kind, int content, int, int, int) {
-  // Step 1.
+  // A new section starts with nothing counted; the output observer hears
+  // of it.
   gPrbOut.count = 0;
   gPrbOut.analogRows = 0;
   gPrbOut.digitalRows = 0;
   gPrbOut.printPoints = 0;
   gPrbOut.valueCounter = 0;
   if (gOutputObserver.section) gOutputObserver.section(kind);
-  // Step 2.
+  // Nothing is written for a run whose output is not selected (.MC
+  // OUTPUT).
   if (gSequencing.suppressOutput) return 0;
-  // Step 3.
+  // An analog plot section learns again the range of every plotted
+  // variable that has no range of its own.
   if ((kind == OUTPUT_DC_SWEEP || kind == OUTPUT_TRANSIENT) && content == 'A') {
     for (OutputItem* i = gOut.plot[kind]; i; i = i->link) {
       if (i->flags & kItemRange) continue;
@@ -772,27 +776,29 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
       i->rangeHigh = -1e30;
     }
   }
-  // Step 4: the analyses pass 0 where the digital stream passes its row
+  // The analyses pass 0 where the digital stream passes its row
   // count, so the section is wanted whenever waveform output is in force.
   if (!OutputInForce() || !g_w.data) return 0;
   if (kind != OUTPUT_AC && kind != OUTPUT_DC_SWEEP && kind != OUTPUT_TRANSIENT) return 0;
   DatSetNumberDigits(gOptions.numdgt);
 
-  // Steps 5 to 7.
+  // The counts of the section's variables; a transient section with
+  // digital variables besides its analog ones is mixed.
   const int digitalVars = AllValuesMode() ? DigitalNodeCount() : DigitalZovadItems();
   g_w.mixed = kind == OUTPUT_TRANSIENT && content == 'A' && digitalVars > 0;
   PrbioSetTarget(kPrbTargetData);
   const int analogVars = content == 'D' ? 0 : AnalogVariableCount(kind);
   gPrbOut.variableCount = analogVars;
 
-  // Steps 8 and 9.
+  // The section's header opens the section in the data file.
   FillHeader(kind, content, analogVars, digitalVars);
   int status = Request(DAT_SECTION, 1, &g_w.header);
   if (status != 0) return status;
   g_w.sectionOpen = true;
   g_w.sectionKind = kind;
 
-  // Step 10.
+  // A text file lists a nested DC sweep's outer variable in a section of
+  // its own.
   if (g_w.text && kind == OUTPUT_DC_SWEEP && gDcSweep.varCount > 1) {
     DatSectionHeader outer = g_w.header;
     DatSectionTexts outerTexts = g_w.texts;
@@ -803,7 +809,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
     if (status != 0) return status;
   }
 
-  // Steps 11 to 13.
+  // The analog names: the sweep variable's, then the variables'.
   if (!(g_w.text && content == 'D')) {
     g_w.namesKind = 'A';
     status = Request(DAT_ANALOG_NAMES, 1, nullptr);
@@ -814,7 +820,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   }
   if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
 
-  // Step 14.
+  // The digital names, of a mixed binary section or a digital one.
   g_w.namesKind = 'D';
   status = Request(DAT_DIGITAL_NAMES, 1, nullptr);
   if (status == 0) status = WriteDigitalNames();
