@@ -8,6 +8,7 @@
 #include "simulator/analyses/integration.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/linear_work.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/devices/load.h"
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/matrix/matrix_setup.h"
@@ -106,3 +107,17 @@ void CapacitorAcLoad(DeviceRec* device, double omega) {
 }
 
 ParamValue* CapacitorSweptValue(DeviceRec* device) { return &reinterpret_cast<CapacitorRec*>(device)->capacitance; }
+
+double CapacitorCurrent(const DeviceRec* device) {
+  return reinterpret_cast<const CapacitorWork*>(device)->state[CurStateSlot & 3].i;
+}
+
+void CapacitorAcCurrent(const DeviceRec* device, double omega, double out[2]) {
+  auto* c = reinterpret_cast<CapacitorWork*>(const_cast<DeviceRec*>(device));
+  // The capacitance the AC load stamps (at the bias voltage with a model).
+  const double farads = c->model != nullptr ? c->ceff : CapacitorValue(c);
+  const int a = c->rec.nodes[0], b = c->rec.nodes[1];
+  const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
+  out[0] = -omega * farads * v.im;
+  out[1] = omega * farads * v.re;
+}

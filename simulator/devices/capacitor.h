@@ -21,3 +21,8 @@ DeviceTempMove CapacitorMoveDevice(DeviceRec* device, ModelRec* model, double fr
 int CapacitorInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 // A .DC or .STEP sweep of the device varies its capacitance.
 ParamValue* CapacitorSweptValue(DeviceRec* device);
+// Its current from node 1 to node 2 (A): the present state's charge
+// current; at omega, j omega C times the AC voltage across it (C the
+// capacitance its AC load stamps).
+double CapacitorCurrent(const DeviceRec* device);
+void CapacitorAcCurrent(const DeviceRec* device, double omega, double out[2]);

@@ -37,6 +37,14 @@ void CtlSourceAcLoadRow(DeviceRec* device, double omega);
 // The output branch of E or H runs from its n+ to its n-.
 template <int L>
 void CtlSourceBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
+// Its output current from N+ through it to N- (A): E and H the solution's
+// branch current; F and G their function of the present controlling values
+// times the scale. At omega (E and H only; F and G have none) the AC
+// solution's branch current.
+template <int L>
+double CtlSourceCurrent(const DeviceRec* device);
+template <int L>
+void CtlSourceAcCurrent(const DeviceRec* device, double omega, double out[2]);
 
 // The working fields of a frequency-domain E or G (letter 'E' or 'G') that
 // the impulse-response module writes before the matrix is set up: the

@@ -57,3 +57,13 @@ void CurrentSourceSensitivity(DeviceRec* device, double) {
   auto* s = reinterpret_cast<SourceRec*>(device);
   SensParamRow(device->name != nullptr ? device->name : "", SourceDcValue(s), SensAdjoint(s->nodes[0]) - SensAdjoint(s->nodes[1]));
 }
+
+double CurrentSourceCurrent(const DeviceRec* device) {
+  return SourcePresentValue(reinterpret_cast<SourceRec*>(const_cast<DeviceRec*>(device)));
+}
+
+void CurrentSourceAcCurrent(const DeviceRec* device, double, double out[2]) {
+  const auto* s = reinterpret_cast<const SourceRec*>(device);
+  out[0] = s->acReal;
+  out[1] = s->acImag;
+}

@@ -17,3 +17,7 @@ void CurrentSourceAcLoad(DeviceRec* device, double omega);
 ParamValue* CurrentSourceSweptValue(DeviceRec* device);
 // Its DC sensitivity row: its DC value and the adjoint voltage across it.
 void CurrentSourceSensitivity(DeviceRec* device, double circuitK);
+// Its current from node 1 through it to node 2 (A): its present value; at
+// any omega its AC value.
+double CurrentSourceCurrent(const DeviceRec* device);
+void CurrentSourceAcCurrent(const DeviceRec* device, double omega, double out[2]);

@@ -79,6 +79,8 @@ int HasNoInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax
 DeviceTempMove StaysAtTemperature(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK);
 ParamValue* HasNoSweptValue(DeviceRec* device);  // null
 void HasNoSensitivity(DeviceRec* device, double circuitK);
+double HasNoTwoTerminalCurrent(const DeviceRec* device);  // 0; asking is an internal error
+void HasNoAcTwoTerminalCurrent(const DeviceRec* device, double omega, double out[2]);  // 0
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -139,6 +141,16 @@ struct DeviceKind {
   // The value cell of the device's line that a .DC or .STEP device sweep
   // varies (null: the kind's devices cannot be swept).
   ParamValue* (*sweptValue)(DeviceRec* device) = HasNoSweptValue;
+
+  // Current output of a two-terminal device (output/device_currents.h): the
+  // current (A) from its first node through it to its second at the present
+  // point of the solution. A kind without one keeps HasNoTwoTerminalCurrent,
+  // and the current output reports asking for it as an internal error.
+  double (*twoTerminalCurrent)(const DeviceRec* device) = HasNoTwoTerminalCurrent;
+  // The same current at angular frequency omega (rad/s) of the AC solution:
+  // out[0] its real part, out[1] its imaginary part. A kind without one
+  // keeps HasNoAcTwoTerminalCurrent, which gives 0.
+  void (*acTwoTerminalCurrent)(const DeviceRec* device, double omega, double out[2]) = HasNoAcTwoTerminalCurrent;
 
   // Branch-current unknowns each device of the kind owns (numbered by its
   // first or second reservation pass).

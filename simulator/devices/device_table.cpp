@@ -49,6 +49,8 @@ int HasNoInitialConditions(DeviceRec*, DeviceIcCell*, int* off) {
 DeviceTempMove StaysAtTemperature(DeviceRec*, ModelRec*, double, double, double) { return {}; }
 ParamValue* HasNoSweptValue(DeviceRec*) { return nullptr; }
 void HasNoSensitivity(DeviceRec*, double) {}
+double HasNoTwoTerminalCurrent(const DeviceRec*) { return 0.0; }
+void HasNoAcTwoTerminalCurrent(const DeviceRec*, double, double out[2]) { out[0] = out[1] = 0.0; }
 
 namespace {
 
@@ -77,6 +79,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CapacitorLoad,
      .acLoad = CapacitorAcLoad,
      .sweptValue = CapacitorSweptValue,
+     .twoTerminalCurrent = CapacitorCurrent,
+     .acTwoTerminalCurrent = CapacitorAcCurrent,
      .initialConditions = CapacitorInitialConditions},
     {.letter = 'D',  // diode
      .params = kDiodeParams,
@@ -91,6 +95,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .noiseLayout = &kDiodeNoiseLayout,
      .noise = DiodeNoise,
      .sensitivity = DiodeSensitivity,
+     .twoTerminalCurrent = DiodeCurrent,
+     .acTwoTerminalCurrent = DiodeAcCurrent,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -100,6 +106,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = CtlSourceFetchCells<'E'>,
      .load = CtlSourceLoadRow<'E'>,
      .acLoad = CtlSourceAcLoadRow<'E'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'E'>,
+     .acTwoTerminalCurrent = CtlSourceAcCurrent<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
      .reportsConvergence = 1},
@@ -109,6 +117,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = CtlSourceFetchCells<'F'>,
      .load = CtlSourceLoadRow<'F'>,
      .acLoad = CtlSourceAcLoadRow<'F'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'F'>,
      .reportsConvergence = 1},
     {.letter = 'G',  // voltage-controlled current source
      .reserve = CtlSourceReserve<'G'>,
@@ -116,6 +125,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = CtlSourceFetchCells<'G'>,
      .load = CtlSourceLoadRow<'G'>,
      .acLoad = CtlSourceAcLoadRow<'G'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'G'>,
      .reportsConvergence = 1},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
      .reserve = CtlSourceReserve<'H'>,
@@ -123,6 +133,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = CtlSourceFetchCells<'H'>,
      .load = CtlSourceLoadRow<'H'>,
      .acLoad = CtlSourceAcLoadRow<'H'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'H'>,
+     .acTwoTerminalCurrent = CtlSourceAcCurrent<'H'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'H'>,
      .reportsConvergence = 1},
@@ -132,7 +144,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CurrentSourceLoad,
      .acLoad = CurrentSourceAcLoad,
      .sensitivity = CurrentSourceSensitivity,
-     .sweptValue = CurrentSourceSweptValue},
+     .sweptValue = CurrentSourceSweptValue,
+     .twoTerminalCurrent = CurrentSourceCurrent,
+     .acTwoTerminalCurrent = CurrentSourceAcCurrent},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
@@ -162,6 +176,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = InductorLoad,
      .acLoad = InductorAcLoad,
      .sweptValue = InductorSweptValue,
+     .twoTerminalCurrent = InductorCurrent,
+     .acTwoTerminalCurrent = InductorAcCurrent,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
      .initialConditions = InductorInitialConditions},
@@ -194,7 +210,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = DioOutputFetchCells,
      .load = DioOutputLoadRow,
      .acLoad = DioOutputAcLoad,
-     .noiseLayout = &kDioOutputNoiseLayout},
+     .noiseLayout = &kDioOutputNoiseLayout,
+     .twoTerminalCurrent = DioOutputCurrent},
     {.letter = 'Q',  // bipolar transistor
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
@@ -220,7 +237,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .noiseLayout = &kResistorNoiseLayout,
      .noise = ResistorNoise,
      .sensitivity = ResistorSensitivity,
-     .sweptValue = ResistorSweptValue},
+     .sweptValue = ResistorSweptValue,
+     .twoTerminalCurrent = ResistorCurrent,
+     .acTwoTerminalCurrent = ResistorAcCurrent},
     {.letter = 'S',  // voltage-controlled switch
      .checkModel = VSwitchCheckModel,
      .reserve = VSwitchReserve,
@@ -228,7 +247,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = VSwitchLoadRow,
      .acLoad = VSwitchAcLoad,
      .noiseLayout = &kVSwitchNoiseLayout,
-     .sensitivity = VSwitchSensitivity},
+     .sensitivity = VSwitchSensitivity,
+     .twoTerminalCurrent = VSwitchCurrent,
+     .acTwoTerminalCurrent = VSwitchAcCurrent},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
      .reserve = TlineReserve,
@@ -244,6 +265,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = VoltageSourceAcLoad,
      .sensitivity = VoltageSourceSensitivity,
      .sweptValue = VoltageSourceSweptValue,
+     .twoTerminalCurrent = VoltageSourceCurrent,
+     .acTwoTerminalCurrent = VoltageSourceAcCurrent,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
     {.letter = 'W',  // current-controlled switch
@@ -254,7 +277,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = ISwitchLoadRow,
      .acLoad = ISwitchAcLoad,
      .noiseLayout = &kISwitchNoiseLayout,
-     .sensitivity = ISwitchSensitivity},
+     .sensitivity = ISwitchSensitivity,
+     .twoTerminalCurrent = ISwitchCurrent,
+     .acTwoTerminalCurrent = ISwitchAcCurrent},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
      .reserve = IgbtReserve,
@@ -282,7 +307,7 @@ constexpr bool Complete() {
   for (const DeviceKind& k : kBuiltinKinds)
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
-          k.initialConditions && k.sweptValue && k.sensitivity))
+          k.initialConditions && k.sweptValue && k.sensitivity && k.twoTerminalCurrent && k.acTwoTerminalCurrent))
       return false;
   return true;
 }

@@ -15,6 +15,7 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/limiting.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/devices/load.h"
 #include "simulator/circuit/symbol_tables.h"
 
@@ -506,4 +507,15 @@ void DiodeSensitivity(DeviceRec* device, double circuitK) {
   const double adj = SensAdjoint(ai) - SensAdjoint(k);
   SensParamRow("IS", is, adj * (ev - 1.0));
   SensParamRow("N", n, n != 0.0 ? -ev * adj * (is / n) * v : 0.0);
+}
+
+double DiodeCurrent(const DeviceRec* device) { return reinterpret_cast<const DiodeDevice*>(device)->id; }
+
+void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]) {
+  const auto* d = reinterpret_cast<const DiodeDevice*>(device);
+  const int a = d->anodeInt, k = d->line.nodes[1];
+  const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(k), VoltageI(k));
+  const AcComplex i = cmul(d->gd, omega * d->cap, v.re, v.im);
+  out[0] = i.re;
+  out[1] = i.im;
 }

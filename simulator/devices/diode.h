@@ -107,3 +107,8 @@ extern const NoiseLayout kDiodeNoiseLayout;
 DiodeModelWork* DiodeWork(ModelRec* model);
 // A parameter cell's value; the table default when the cell holds NOT_GIVEN.
 double DiodeParamValue(const ModelRec* model, int param);
+// Its current from anode to cathode (A): the junction current of its last
+// load; at omega, (gd + j omega C) times the AC voltage across the junction
+// (its series resistance is outside).
+double DiodeCurrent(const DeviceRec* device);
+void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]);

@@ -129,3 +129,13 @@ void InductorAcLoad(DeviceRec* device, double omega) {
 }
 
 ParamValue* InductorSweptValue(DeviceRec* device) { return &reinterpret_cast<InductorRec*>(device)->inductance; }
+
+double InductorCurrent(const DeviceRec* device) {
+  return Voltage(reinterpret_cast<const InductorWork*>(device)->br);
+}
+
+void InductorAcCurrent(const DeviceRec* device, double, double out[2]) {
+  const int br = reinterpret_cast<const InductorWork*>(device)->br;
+  out[0] = Voltage(br);
+  out[1] = VoltageI(br);
+}

@@ -36,3 +36,7 @@ double InductorPresentCurrent(const InductorWork* l, int iterMode);
 void InductorLoadBranch(InductorWork* l, int analysisType, int iterMode);
 // A .DC or .STEP sweep of the device varies its inductance.
 ParamValue* InductorSweptValue(DeviceRec* device);
+// Its current from node 1 to node 2 (A): the solution's branch current;
+// at omega the AC solution's.
+double InductorCurrent(const DeviceRec* device);
+void InductorAcCurrent(const DeviceRec* device, double omega, double out[2]);

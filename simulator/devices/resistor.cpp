@@ -12,6 +12,7 @@
 #include "simulator/circuit/model_temperatures.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/linear_work.h"
+#include "simulator/devices/load.h"
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/matrix/matrix_setup.h"
@@ -93,4 +94,17 @@ ParamValue* ResistorSweptValue(DeviceRec* device) { return &reinterpret_cast<Res
 void ResistorSensitivity(DeviceRec* device, double) {
   auto* r = reinterpret_cast<ResistorWork*>(device);
   SensConductanceRow(device->name != nullptr ? device->name : "", r->g, r->rec.nodes[0], r->rec.nodes[1]);
+}
+
+double ResistorCurrent(const DeviceRec* device) {
+  const auto* r = reinterpret_cast<const ResistorWork*>(device);
+  return (Voltage(r->rec.nodes[0]) - Voltage(r->rec.nodes[1])) * r->g;
+}
+
+void ResistorAcCurrent(const DeviceRec* device, double, double out[2]) {
+  const auto* r = reinterpret_cast<const ResistorWork*>(device);
+  const int a = r->rec.nodes[0], b = r->rec.nodes[1];
+  const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
+  out[0] = r->g * v.re;
+  out[1] = r->g * v.im;
 }

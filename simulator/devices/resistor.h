@@ -26,3 +26,8 @@ DeviceTempMove ResistorMoveDevice(DeviceRec* device, ModelRec* model, double fro
 ParamValue* ResistorSweptValue(DeviceRec* device);
 // Its DC sensitivity row: the resistance (1/g of the last full load).
 void ResistorSensitivity(DeviceRec* device, double circuitK);
+// Its current from node 1 to node 2: the voltage across it times the
+// conductance of the last full load (A); at omega the same of the AC
+// voltage.
+double ResistorCurrent(const DeviceRec* device);
+void ResistorAcCurrent(const DeviceRec* device, double omega, double out[2]);

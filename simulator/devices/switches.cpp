@@ -14,6 +14,7 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/linear_work.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/devices/load.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/models.h"
@@ -360,3 +361,25 @@ void ISwitchSensitivity(DeviceRec* device, double) {
   auto* sw = reinterpret_cast<ISwitchDevice*>(device);
   SensConductanceRow(device->name != nullptr ? device->name : "", sw->g, sw->line.nodes[0], sw->line.nodes[1]);
 }
+
+namespace {
+template <typename Switch>
+double SwitchCurrent(const DeviceRec* device) {
+  const auto* s = reinterpret_cast<const Switch*>(device);
+  return (Voltage(s->line.nodes[0]) - Voltage(s->line.nodes[1])) * s->g;
+}
+
+template <typename Switch>
+void SwitchAcCurrent(const DeviceRec* device, double out[2]) {
+  const auto* s = reinterpret_cast<const Switch*>(device);
+  const int a = s->line.nodes[0], b = s->line.nodes[1];
+  const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
+  out[0] = s->g * v.re;
+  out[1] = s->g * v.im;
+}
+}  // namespace
+
+double VSwitchCurrent(const DeviceRec* device) { return SwitchCurrent<VSwitchDevice>(device); }
+void VSwitchAcCurrent(const DeviceRec* device, double, double out[2]) { SwitchAcCurrent<VSwitchDevice>(device, out); }
+double ISwitchCurrent(const DeviceRec* device) { return SwitchCurrent<ISwitchDevice>(device); }
+void ISwitchAcCurrent(const DeviceRec* device, double, double out[2]) { SwitchAcCurrent<ISwitchDevice>(device, out); }

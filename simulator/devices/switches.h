@@ -102,3 +102,9 @@ extern const NoiseLayout kISwitchNoiseLayout;
 
 // Raises the record lengths of S and W. Idempotent.
 void InstallSwitches();
+// A switch's current from node 1 to node 2 (A): the voltage across it times
+// the conductance of its last load; at omega the same of the AC voltage.
+double VSwitchCurrent(const DeviceRec* device);
+void VSwitchAcCurrent(const DeviceRec* device, double omega, double out[2]);
+double ISwitchCurrent(const DeviceRec* device);
+void ISwitchAcCurrent(const DeviceRec* device, double omega, double out[2]);

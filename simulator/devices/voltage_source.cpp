@@ -65,3 +65,19 @@ void VoltageSourceSensitivity(DeviceRec* device, double) {
   auto* s = reinterpret_cast<SourceRec*>(device);
   SensParamRow(device->name != nullptr ? device->name : "", SourceDcValue(s), -SensAdjoint(DeviceBranch(device, kBranchSingle)));
 }
+
+namespace {
+// The source's branch-current unknown, 0 before its side block exists.
+int SourceBranch(const DeviceRec* device) {
+  const VSourceWork* w = VSourceWorkOf(reinterpret_cast<SourceRec*>(const_cast<DeviceRec*>(device)));
+  return w != nullptr ? w->br : 0;
+}
+}  // namespace
+
+double VoltageSourceCurrent(const DeviceRec* device) { return Voltage(SourceBranch(device)); }
+
+void VoltageSourceAcCurrent(const DeviceRec* device, double, double out[2]) {
+  const int br = SourceBranch(device);
+  out[0] = Voltage(br);
+  out[1] = VoltageI(br);
+}

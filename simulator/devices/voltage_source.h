@@ -20,3 +20,7 @@ void VoltageSourceBranchTerminals(DeviceRec* device, int port, long* plus, long*
 ParamValue* VoltageSourceSweptValue(DeviceRec* device);
 // Its DC sensitivity row: its DC value and the adjoint current of its branch.
 void VoltageSourceSensitivity(DeviceRec* device, double circuitK);
+// Its current from node 1 through it to node 2 (A): the solution's branch
+// current; at omega the AC solution's.
+double VoltageSourceCurrent(const DeviceRec* device);
+void VoltageSourceAcCurrent(const DeviceRec* device, double omega, double out[2]);

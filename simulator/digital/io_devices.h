@@ -149,6 +149,9 @@ void DioOutputAcLoad(DeviceRec* device, double omega);
 // noise of their own (0).
 extern const NoiseLayout kDioInputNoiseLayout;
 extern const NoiseLayout kDioOutputNoiseLayout;
+// The current of a digital output's terminal 1 (A), from the current row
+// registered for O (output/device_currents.h; 0 without one).
+double DioOutputCurrent(const DeviceRec* device);
 
 // Fills the engine's interface links and the transient's interface seams
 // (once per program).

@@ -63,6 +63,12 @@ TEST(DeviceTable, OneCompleteRowPerAnalogLetterInLetterOrder) {
     EXPECT_EQ(row->noiseLayout != nullptr, std::string("BDJMNOQRSW").find(c) != std::string::npos) << c;
     EXPECT_EQ(row->noise != HasNoNoiseSources, semiconductor || c == 'R') << c;
     EXPECT_EQ(row->atModelTemperature, semiconductor ? 1 : 0) << c;
+    // The current output answers a two-terminal current for these kinds,
+    // and an AC one for all of them but F, G and O (theirs is 0).
+    const bool twoTerminal = std::string("CDEFGHILORSVW").find(c) != std::string::npos;
+    EXPECT_EQ(row->twoTerminalCurrent != HasNoTwoTerminalCurrent, twoTerminal) << c;
+    EXPECT_EQ(row->acTwoTerminalCurrent != HasNoAcTwoTerminalCurrent, twoTerminal && c != 'F' && c != 'G' && c != 'O')
+        << c;
     // The failure list of a bias point reloads the kinds whose loads answer
     // for convergence.
     const bool listed = semiconductor || std::string("EFGHK").find(c) != std::string::npos;
