@@ -6,9 +6,9 @@
 // (letters A to Z, each list in order), and each entry is then summed from
 // its cells. A complex cell is the double a device's cell pointer names
 // (real part) and the double after it (imaginary part): `cell0` and `value`
-// of a matrix element or header, `re` and `im` of an extra cell. The kinds
-// of later work are reached through the acLoad row of the load routine table
-// (devices/load.h) and the semiconductor letters through their DevAcLoad slots.
+// of a matrix element or header, `re` and `im` of an extra cell. Each device
+// is reached through the AC load of its row in the device table
+// (devices/device_kind.h).
 #pragma once
 
 struct DeviceRec;
@@ -20,3 +20,6 @@ void AcLoad(double omega);
 // Assigns (re, im) to a device's complex cell. The shared ground cell takes
 // the real part only, so the word behind it is never written.
 void AcAssign(double* cell, double re, double im);
+// A two-terminal admittance (re, im) on its diagonal cells aa and bb (+y)
+// and its off-diagonal cells ab and ba (-y).
+void StampAdmittance(double* aa, double* bb, double* ab, double* ba, double re, double im);

@@ -125,63 +125,10 @@ bool CpuTimeExceeded() {
 
 // --- noise -------------------------------------------------------------------------------
 
-// One kind of noise generator, in device-list order: what a device stores,
-// how the listing table of the kind looks and what the data file calls it.
-struct NoiseKind {
-  char letter;
-  int stored;             // contributions stored per device, the total last
-  const char* title;
-  const char* namePrefix;  // start of the name row
-  const char* labels[6];   // one per contribution before the total (null: none)
-  const char* totalLabel;
-  const char* dataNames;
-};
-
-constexpr NoiseKind kNoiseKinds[] = {
-    {'B', 6, "\n\n\n **** GASFET SQUARED NOISE VOLTAGES", "\n\n\n\n    ",
-     {"\n RD     ", "\n RS     ", "\n RG     ", "\n ID     ", "\n FN     ", nullptr}, "\n TOTAL  ",
-     "NRD NRS NRG NSID NFID NTOT "},
-    {'D', 4, "\n\n\n **** DIODE SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
-     {"\n RS     ", "\n ID     ", "\n FN     ", nullptr, nullptr, nullptr}, "\n TOTAL  ", "NRS NSID NFID NTOT "},
-    {'J', 5, "\n\n\n **** JFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
-     {"\n RD   ", "\n RS   ", "\n ID   ", "\n FN   ", nullptr, nullptr}, "\n TOTAL", "NRD NRS NSID NFID NTOT "},
-    {'M', 7, "\n\n\n **** MOSFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
-     {"\n RD   ", "\n RS   ", "\n RG   ", "\n RB   ", "\n ID   ", "\n FN   "}, "\n TOTAL",
-     "NRD NRS NRG NRB NSID NFID NTOT "},
-    {'N', 3, "\n\n\n **** DIGITAL INPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
-     {"\n RLO  ", "\n RHI  ", nullptr, nullptr, nullptr, nullptr}, "\n TOTAL", "NRLO NRHI NTOT "},
-    {'O', 1, "\n\n\n **** DIGITAL OUTPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ", {}, "\n TOTAL", "NTOT "},
-    {'Q', 7, "\n\n\n **** TRANSISTOR SQUARED NOISE VOLTAGES", "\n\n\n\n    ",
-     {"\n RB     ", "\n RC     ", "\n RE     ", "\n IBSN   ", "\n IC     ", "\n IBFN   "}, "\n TOTAL  ",
-     "NRB NRC NRE NSIB NSIC NFIB NTOT "},
-    {'R', 1, "\n\n\n **** RESISTOR SQUARED NOISE VOLTAGES", "\n\n\n\n     ", {}, "\n TOTAL  ", "NTOT "},
-    {'S', 1, "\n\n\n **** VOLTAGE CONTROLLED SWITCH SQUARED NOISE VOLTAGES", "\n\n\n\n     ", {}, "\n TOTAL  ",
-     "NTOT "},
-    {'W', 1, "\n\n\n **** CURRENT CONTROLLED SWITCH SQUARED NOISE VOLTAGES", "\n\n\n\n     ", {}, "\n TOTAL  ",
-     "NTOT "},
-};
-
-const NoiseKind* NoiseKindOf(int letter) {
-  for (const NoiseKind& k : kNoiseKinds)
-    if (k.letter == letter) return &k;
-  return nullptr;
-}
-
-bool IsSemiconductor(int letter) {
-  return letter == 'B' || letter == 'D' || letter == 'J' || letter == 'M' || letter == 'Q';
-}
-
 // The contributions of the present frequency (freed when it is done).
 std::vector<double> gNoiseBuffer;
 
 double CircuitKelvin() { return static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK; }
-
-// Squared magnitude of the adjoint voltage difference across (a, b).
-double AdjointGain(int a, int b) {
-  const double re = Voltage(a) - Voltage(b);
-  const double im = VoltageI(a) - VoltageI(b);
-  return re * re + im * im;
-}
 
 void ClearRhs() {
   for (int k = 0; k <= gMat.size; ++k) {
@@ -208,7 +155,7 @@ bool OnList(int letter, const DeviceRec* device) {
 // written whenever the name row grows past the listing width.
 class NoiseTable {
  public:
-  explicit NoiseTable(const NoiseKind& kind) : kind_(kind), labelCount_(kind.stored - 1) { Restart(); }
+  explicit NoiseTable(const NoiseLayout& kind) : kind_(kind), labelCount_(kind.stored - 1) { Restart(); }
 
   void Add(const DeviceRec* device, const double* values) {
     if (!titled_) {
@@ -246,7 +193,7 @@ class NoiseTable {
     added_ = false;
   }
 
-  const NoiseKind& kind_;
+  const NoiseLayout& kind_;
   int labelCount_;
   bool titled_ = false;
   bool added_ = false;
@@ -325,45 +272,33 @@ void InstallAcSweep() { gAnalysisSeams.acSweep = AcSweep; }
 
 int NoiseSourceCount() {
   int count = 0;
-  for (const NoiseKind& k : kNoiseKinds)
-    for (DeviceRec* d = GetHeads(k.letter); d != nullptr; d = d->link) count += k.stored;
+  for (const DeviceKind& k : gDeviceKinds) {
+    if (!k.noiseLayout) continue;
+    for (DeviceRec* d = GetHeads(k.letter); d != nullptr; d = d->link) count += k.noiseLayout->stored;
+  }
   return count;
 }
 
 const char* NoiseDataNames(int letter) {
-  const NoiseKind* k = NoiseKindOf(letter);
-  return k != nullptr ? k->dataNames : nullptr;
+  const DeviceKind* k = DeviceKindOf(letter);
+  return k != nullptr && k->noiseLayout != nullptr ? k->noiseLayout->dataNames : nullptr;
 }
 
-void NoiseContribution(int letter, DeviceRec* device, double f, double* outputs) {
-  const NoiseKind* kind = NoiseKindOf(letter);
-  if (kind == nullptr || !IsSemiconductor(letter)) {
-    outputs[0] = 0.0;
-    return;
-  }
-  const int sources = kind->stored - 1;
-  for (int i = 0; i <= sources; ++i) outputs[i] = 0.0;
-  const DeviceRoutines* slots = DeviceRoutinesOf(letter);
-  if (slots == nullptr || slots->DevNoise == nullptr) return;
-  double* cells[kDevNoiseSources] = {};
-  for (int i = 0; i < sources && i < kDevNoiseSources; ++i) cells[i] = &outputs[i];
-  const double kelvin = ModTempKelvin(DeviceModel(device), CircuitKelvin());
-  slots->DevNoise(device, kelvin, f, &outputs[sources], cells);
+namespace {
+
+// The contributions of one device into cells (the layout's stored values,
+// its total last), at its model's temperature or the circuit's.
+void DeviceNoise(const DeviceKind& kind, DeviceRec* device, double f, double* cells) {
+  const int sources = kind.noiseLayout->stored - 1;
+  for (int i = 0; i <= sources; ++i) cells[i] = 0.0;
+  double* sourceCells[kDevNoiseSources] = {};
+  for (int i = 0; i < sources && i < kDevNoiseSources; ++i) sourceCells[i] = &cells[i];
+  const double kelvin =
+      kind.atModelTemperature ? ModTempKelvin(DeviceModel(device), CircuitKelvin()) : CircuitKelvin();
+  kind.noise(device, kelvin, f, &cells[sources], sourceCells);
 }
 
-void PassiveNoise(int letter, DeviceRec* device, double* total, double* first, double* second) {
-  *total = 0.0;
-  if (first != nullptr) *first = 0.0;
-  if (second != nullptr) *second = 0.0;
-  if (letter == 'R') {
-    auto* r = reinterpret_cast<ResistorWork*>(device);
-    const double kelvin = ModTempKelvin(r->model, CircuitKelvin());
-    *total = 4.0 * kBoltzmann * kelvin * AdjointGain(r->rec.nodes[0], r->rec.nodes[1]) * std::fabs(r->g);
-  }
-  // LATER: the digital interface devices (N, O) and the switches (S, W) add
-  // their thermal noise here once their kinds exist; until then they
-  // contribute 0.
-}
+}  // namespace
 
 void WriteNoiseData() {
   if (gAcHooks.writeNoiseValue == nullptr) return;
@@ -411,22 +346,18 @@ void NoiseAtFrequency(double f, int point, double* eqIn, double* totalOut) {
 
   double sum = 0.0;
   std::size_t at = 0;
-  for (const NoiseKind& kind : kNoiseKinds) {
+  for (const DeviceKind& kind : gDeviceKinds) {
+    if (kind.noiseLayout == nullptr) continue;
     DeviceRec* head = GetHeads(kind.letter);
     if (head == nullptr) continue;
-    NoiseTable table(kind);
+    const int stored = kind.noiseLayout->stored;
+    NoiseTable table(*kind.noiseLayout);
     for (DeviceRec* d = head; d != nullptr; d = d->link) {
       double* cells = &gNoiseBuffer[at];
-      if (IsSemiconductor(kind.letter)) {
-        NoiseContribution(kind.letter, d, f, cells);
-      } else {
-        double* total = &cells[kind.stored - 1];
-        PassiveNoise(kind.letter, d, total, kind.stored == 3 ? &cells[0] : nullptr,
-                     kind.stored == 3 ? &cells[1] : nullptr);
-      }
-      sum += cells[kind.stored - 1];
+      DeviceNoise(kind, d, f, cells);
+      sum += cells[stored - 1];
       if (printing) table.Add(d, cells);
-      at += static_cast<std::size_t>(kind.stored);
+      at += static_cast<std::size_t>(stored);
     }
     if (printing) table.Flush();
   }

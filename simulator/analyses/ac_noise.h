@@ -67,20 +67,13 @@ void InstallAcSweep();
 void NoiseAtFrequency(double f, int point, double* eqIn, double* totalOut);
 
 // Length of the contribution buffer: the stored contributions of every
-// device of the noise kinds (B 6, D 4, J 5, M 7, Q 7, N 3, O/R/S/W 1).
+// device of the kinds with a noise layout (B 6, D 4, J 5, M 7, Q 7, N 3,
+// O/R/S/W 1).
 int NoiseSourceCount();
 // Contributions of a device of one of the noise kinds, as the buffer stores
 // them (its sources, then its total), null for any other letter. Blank-
 // separated, each followed by a blank ("NRS NSID NFID NTOT ").
 const char* NoiseDataNames(int letter);
-
-// B, D, J, M, Q: the device's DevNoise slot at its model temperature, the
-// contributions into outputs[0..] and the total behind them (the layout of
-// NoiseDataNames). Any other letter: the one cell outputs[0] (its total) = 0.
-void NoiseContribution(int letter, DeviceRec* device, double f, double* outputs);
-// Thermal noise of R (and, once those kinds exist, N, O, S, W) at the output:
-// V^2/Hz into *total; N also its low and high sides into *first, *second.
-void PassiveNoise(int letter, DeviceRec* device, double* total, double* first, double* second);
 
 // Hands every value of the present frequency's contribution buffer to
 // gAcHooks.writeNoiseValue (called when the noise point is recorded).

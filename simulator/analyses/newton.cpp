@@ -99,19 +99,14 @@ void ClearPrevSolution(int from, double value) {
 }
 
 // Loads one device once more for the failure list: the kinds whose loads
-// answer for convergence (semiconductors through their slots, controlled
-// sources, K on a magnetic core); every other letter answers 0.
+// answer for convergence (reportsConvergence of their rows); every other
+// letter answers 0.
 int LoadOneDevice(int letter, DeviceRec* device, int kind, int mode, int full) {
   const double circuitK = gTran->circuitTempC + kZeroCelsiusK;
-  if (std::strchr(kSemiconductorLetters, letter) != nullptr) {
-    DeviceRoutines* slots = DeviceRoutinesOf(letter);
-    if (slots == nullptr || slots->DevLoad == nullptr) return 0;
-    return slots->DevLoad(device, kind, mode, full, ModTempKelvin(DeviceModel(device), circuitK));
-  }
-  if (std::strchr("EFGHK", letter) == nullptr) return 0;
-  LoadRoutines* row = LoadRoutinesOf(letter);
-  if (row == nullptr || row->load == nullptr) return 0;
-  return row->load(device, letter, kind, mode, full);
+  const DeviceKind* row = DeviceKindOf(letter);
+  if (row == nullptr || !row->reportsConvergence) return 0;
+  const double kelvin = row->atModelTemperature ? ModTempKelvin(DeviceModel(device), circuitK) : circuitK;
+  return row->load(device, kind, mode, full, kelvin);
 }
 
 bool NodesetsPresent() { return gIcLists.nodeset != nullptr; }

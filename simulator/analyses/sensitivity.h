@@ -15,9 +15,20 @@ void DcSensitivity();
 // sensitivity normalised to a one-percent change.
 void SensRow(const char* name, double value, double sensitivity, double normalized);
 
-// The rows of every bipolar transistor (series resistances and the main
-// Gummel-Poon parameters), from the adjoint solution of the present output.
-void BjtSensitivity();
+// --- for the rows of the device kinds (devices/device_kind.h), while
+// DcSensitivity lists the present output ---------------------------------------------
+// The adjoint value and the bias-point value of unknown k (0 for ground and
+// anything outside the matrix).
+double SensAdjoint(int k);
+double SensBias(int k);
+// The row of a conductance g between unknowns a and b (a resistor, a
+// switch, a series resistance): its resistance; zeros when it conducts
+// nothing.
+void SensConductanceRow(const char* name, double g, int a, int b);
+// The row of a parameter of value `value` and sensitivity s; with
+// SensParamRowIf a row of zeros when the parameter is absent.
+void SensParamRow(const char* name, double value, double s);
+void SensParamRowIf(bool present, const char* name, double value, double s);
 
 // Puts DcSensitivity into the analysis sequencing's seam table.
 void InstallDcSensitivity();

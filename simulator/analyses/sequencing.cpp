@@ -65,9 +65,8 @@ namespace {
   InstallPrintPlotListing();
   InstallMonteCarlo();
   InstallAcSweep();
-  InstallControlledSources();
+  InstallImpulseResponses();
   InstallSwitches();
-  InstallCoreLoad();
   InstallConvolutionHistories();
   InstallOpInfo();
   InstallTransmissionLines();

@@ -29,7 +29,6 @@
 #include "simulator/util/physical_constants.h"
 
 CircuitTempState gCircuitTemp;
-void (*gMosJunctionTempScale)(DeviceRec* device, double factor) = nullptr;
 
 namespace {
 
@@ -38,28 +37,9 @@ constexpr char kTempLetters[] = "BCDJKLMNOQRSTUW";
 
 constexpr const char kTitle[] = "TEMPERATURE-ADJUSTED VALUES";
 constexpr const char kMsgScalesToZero[] = "This device scales to 0.0 at this temperature";
-constexpr double kSmallestValue = 1e-20;
 constexpr double kMinMove = 0.001;  // kelvin
 
 const char* ModelName(const ModelRec* m) { return m && m->symbol ? m->symbol->name : ""; }
-
-// Model parameter value of a passive model by name (0 when absent).
-double ModelParam(const ModelRec* m, const char* name) {
-  if (!m) return 0;
-  const int i = ModelParamIndex(m->type, name);
-  if (i < 0 || i >= m->cellCount) return 0;
-  return m->cells[m->type->params[i].cell].value;
-}
-
-// (1 + tc1 d2 + tc2 d2^2) / (1 + tc1 d1 + tc2 d1^2)
-double Quadratic(double d1, double d2, double tc1, double tc2) {
-  return (1.0 + tc1 * d2 + tc2 * d2 * d2) / (1.0 + tc1 * d1 + tc2 * d1 * d1);
-}
-
-double ClampSmall(double v) {
-  if (std::fabs(v) >= kSmallestValue) return v;
-  return v < 0 ? -kSmallestValue : kSmallestValue;
-}
 
 // The model a temperature update uses for a device: its private copy (Monte
 // Carlo, worst case) when it has one.
@@ -82,27 +62,6 @@ std::string NameColumn(const char* name, ModelRec* model) {
   if (col.size() > 10) col += "\n          ";
   return col;
 }
-
-const char* SectionName(int letter) {
-  switch (letter) {
-    case 'C': return "CAPACITORS";
-    case 'L': return "INDUCTORS";
-    default: return "RESISTORS";
-  }
-}
-
-const char* KindTitle(int letter) {
-  switch (letter) {
-    case 'B': return "GaAsFET";
-    case 'D': return "DIODE";
-    case 'J': return "JFET";
-    case 'M': return "MOSFET";
-    case 'Q': return "BJT";
-    default: return "";
-  }
-}
-
-bool WorkFits(int letter, std::size_t bytes) { return DeviceRecordLength(letter) >= bytes; }
 
 }  // namespace
 
@@ -160,9 +119,9 @@ void ModelTempUpdate(double fromK, double toK, int letter, void* record, int toF
   const double tnom = ModTempGetTnom_C(model, gOptions.tnom) + kZeroCelsiusK;
   if (std::fabs(from - to) < kMinMove) return;
   SetCurDevice(ModelName(model));
-  if (DeviceRoutines* r = DeviceRoutinesOf(letter))
-    if (r->DevTempUpdate) r->DevTempUpdate(model, from, to, tnom);
-  ModelParamReport(model, KindTitle(letter), toFile, headerPending, isModel);
+  const DeviceKind* kind = DeviceKindOf(letter);
+  if (kind) kind->tempUpdate(model, from, to, tnom);
+  ModelParamReport(model, kind ? kind->modelTitle : "", toFile, headerPending, isModel);
   SetCurDevice("");
 }
 
@@ -173,64 +132,15 @@ void DeviceTempUpdate(double fromK, double toK, int letter, DeviceRec* device, i
   const double from = ModTempPresentKelvin(model, fromK);
   const double tn = ModTempGetTnom_C(model, gOptions.tnom) + kZeroCelsiusK;
   if (std::fabs(from - to) < kMinMove) return;
-  const double d1 = from - tn;
-  const double d2 = to - tn;
-
-  double* value = nullptr;
-  double multiplier = 1.0;
-  int helpId = 0;
-  switch (letter) {
-    case 'C': {
-      if (!model || !WorkFits('C', sizeof(CapacitorWork))) return;
-      value = &CapacitorValue(reinterpret_cast<CapacitorWork*>(device));
-      *value *= Quadratic(d1, d2, ModelParam(model, "TC1"), ModelParam(model, "TC2"));
-      multiplier = ModelParam(model, "C");
-      break;
-    }
-    case 'L': {
-      if (!model || !WorkFits('L', sizeof(InductorWork))) return;
-      value = &InductorValue(reinterpret_cast<InductorWork*>(device));
-      *value = ClampSmall(*value * Quadratic(d1, d2, ModelParam(model, "TC1"), ModelParam(model, "TC2")));
-      multiplier = ModelParam(model, "L");
-      helpId = 159;
-      break;
-    }
-    case 'R': {
-      if (!WorkFits('R', sizeof(ResistorWork))) return;
-      auto* r = reinterpret_cast<ResistorWork*>(device);
-      double factor;
-      if (model) {
-        const double tce = ModelParam(model, "TCE");
-        if (tce != 0) {
-          // The division by 1.01^(TCE d1) is a multiplication by its inverse.
-          factor = std::pow(1.01, tce * d2) * std::pow(0.9900990099009901, tce * d1);
-        } else {
-          factor = Quadratic(d1, d2, ModelParam(model, "TC1"), ModelParam(model, "TC2"));
-        }
-        multiplier = ModelParam(model, "R");
-      } else {
-        if (r->rec.tc1 == 0 && r->rec.tc2 == 0) return;
-        factor = Quadratic(d1, d2, r->rec.tc1, r->rec.tc2);
-      }
-      value = &ResistorValue(r);
-      *value = ClampSmall(*value * factor);
-      helpId = 160;
-      break;
-    }
-    case 'M': {
-      const double vt1 = ThermalVoltage(from);
-      const double vt2 = ThermalVoltage(to);
-      const double factor = std::exp(EnergyGap(from) / vt1 - EnergyGap(to) / vt2);
-      // LATER: the MOSFET issue supplies the device record's currents.
-      if (gMosJunctionTempScale) gMosJunctionTempScale(device, factor);
-      return;
-    }
-    default:
-      return;
-  }
+  const DeviceKind* kind = DeviceKindOf(letter);
+  if (!kind) return;
+  const DeviceTempMove moved = kind->moveDevice(device, model, from, to, tn);
+  if (!moved.value) return;
+  double* const value = moved.value;
+  const int helpId = moved.helpId;
 
   if (!toFile || ModTempSweepHeader(model, toFile)) {
-    if (helpId && std::fabs(*value) <= kSmallestValue) {
+    if (helpId && std::fabs(*value) <= kTempSmallestValue) {
       SendMessageHelpID(__FILE__, __LINE__, helpId);
       SimError(SE_STOP, kMsgScalesToZero);
     }
@@ -240,18 +150,18 @@ void DeviceTempUpdate(double fromK, double toK, int letter, DeviceRec* device, i
   if (headerPending && *headerPending) {
     *headerPending = 0;
     char head[120];
-    std::snprintf(head, sizeof head, "\n\n\n **** %s\n NAME        VALUE\n", SectionName(letter));
+    std::snprintf(head, sizeof head, "\n\n\n **** %s\n NAME        VALUE\n", moved.section);
     out += head;
   }
   out += NameColumn(device->name ? device->name : "", model);
-  if (helpId && std::fabs(*value) <= kSmallestValue) {
+  if (helpId && std::fabs(*value) <= kTempSmallestValue) {
     ToOutFileText(out.c_str());
     SendMessageHelpID(__FILE__, __LINE__, helpId);
     SimError(SE_STOP, kMsgScalesToZero);
     return;
   }
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%11s\n", NumToText(multiplier * *value, 0, 3));
+  std::snprintf(buf, sizeof buf, "%11s\n", NumToText(moved.multiplier * *value, 0, 3));
   out += buf;
   ToOutFileText(out.c_str());
 }

@@ -1,10 +1,12 @@
 // Moving the circuit to a temperature (module TMPCNTRL).
 //
 // SetCircuitTemp is the one way the circuit's temperature-dependent values
-// move during a run: resistors, capacitors and inductors with temperature
-// coefficients, the MOSFET junction currents and every semiconductor model
-// (through its DevTempUpdate slot). What moved is written into the listing
-// under "TEMPERATURE-ADJUSTED VALUES".
+// move during a run: every device through the moveDevice entry of its
+// kind's row in the device table (resistors, capacitors and inductors with
+// temperature coefficients, the MOSFET junction currents) and every
+// semiconductor model through its tempUpdate entry (devices/device_kind.h).
+// What moved is written into the listing under "TEMPERATURE-ADJUSTED
+// VALUES".
 #pragma once
 
 struct DeviceRec;
@@ -52,7 +54,3 @@ void ModelParamReport(ModelRec* model, const char* title, int toFile, int* heade
 // model's report is to be skipped.
 int ModTempSweepHeader(ModelRec* model, int toFile);
 
-// LATER: the MOSFET device record (junction saturation currents) belongs to
-// the MOSFET issue; until it sets this, a MOSFET's junction currents do not
-// move with the temperature. factor multiplies both currents.
-extern void (*gMosJunctionTempScale)(DeviceRec* device, double factor);

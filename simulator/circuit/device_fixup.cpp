@@ -18,6 +18,7 @@
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/output/output_points.h"
 #include "simulator/devices/coupled_lines.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/reader/controlled_source_lines.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/util/memory.h"
@@ -121,21 +122,11 @@ void BindIcList(IcBlock* list) {
 
 // --- sweeps ----------------------------------------------------------------------------
 
-// The value cell a device sweep varies.
+// The value cell a device sweep varies: the one of its kind's row in the
+// device table; null for a letter without one.
 ParamValue* SweptValue(DeviceRec* d, int letter) {
-  switch (Lower(letter)) {
-    case 'v':
-    case 'i':
-      return &reinterpret_cast<SourceRec*>(d)->dc;
-    case 'r':
-      return &reinterpret_cast<ResistorRec*>(d)->resistance;
-    case 'c':
-      return &reinterpret_cast<CapacitorRec*>(d)->capacitance;
-    case 'l':
-      return &reinterpret_cast<InductorRec*>(d)->inductance;
-    default:
-      return nullptr;
-  }
+  const DeviceKind* kind = DeviceKindOf(letter);
+  return kind != nullptr ? kind->sweptValue(d) : nullptr;
 }
 
 // Empties a tolerance list (its expressions released), keeping the block.

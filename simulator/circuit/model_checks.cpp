@@ -7,6 +7,7 @@
 
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/impulse_response.h"
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/reader/digital_io_models.h"
@@ -23,109 +24,6 @@ ModelCheckHooks gModelCheckHooks;
 
 namespace {
 
-void Help(int line, int id) { SendMessageHelpID(__FILE__, line, id); }
-
-const char* NameOf(const ModelRec* m) { return m && m->symbol ? m->symbol->name : ""; }
-
-// Value of a named parameter of the model's type (the cells are found by
-// name, so the check does not depend on the table's order).
-float& Cell(ModelRec* m, const char* name) {
-  static float none = kModelNotGiven;
-  int i = ModelParamIndex(m->type, name);
-  if (i < 0 || i >= m->cellCount) {
-    none = kModelNotGiven;
-    return none;
-  }
-  return m->cells[m->type->params[i].cell].value;
-}
-bool HasExpr(ModelRec* m, const char* name) {
-  int i = ModelParamIndex(m->type, name);
-  return i >= 0 && i < m->cellCount && m->cells[m->type->params[i].cell].expr != nullptr;
-}
-
-void CheckCore(ModelRec* m) {
-  if (Cell(m, "LEVEL") == 1.0f) {
-    Help(__LINE__, 329);
-    SimError(0, "Invalid model Level for CORE %s", NameOf(m));
-  }
-}
-
-// The switch checks of S (voltage) and W (current) models.
-void CheckSwitch(ModelRec* m, bool current) {
-  const double on = Cell(m, current ? "ION" : "VON");
-  const double off = Cell(m, current ? "IOFF" : "VOFF");
-  const double ron = Cell(m, "RON");
-  const double roff = Cell(m, "ROFF");
-  const double tol = gOptions.reltol * std::max(std::fabs(on), std::fabs(off)) +
-                     (current ? gOptions.abstol : gOptions.vntol);
-  const char* name = NameOf(m);
-  if (std::fabs(on - off) < tol) {
-    if (current) {
-      Help(__LINE__, -336);
-      SimError(0, "|ION - IOFF| too small for ISWITCH model %s", name);
-    } else {
-      Help(__LINE__, -330);
-      SimError(0, "|VON - VOFF| too small for VSWITCH model %s", name);
-    }
-  }
-  if (ron <= 0 || roff <= 0) {
-    Help(__LINE__, current ? -337 : -331);
-    SimError(0, "RON or ROFF less than or equal to zero for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
-  }
-  if (gOptions.gmin > 0 && (ron > 1.0 / gOptions.gmin || roff > 1.0 / gOptions.gmin)) {
-    Help(__LINE__, current ? -338 : -332);
-    SimError(0, "RON or ROFF greater than 1/GMIN for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
-  }
-  if (ron - roff == 0) {
-    Help(__LINE__, current ? -339 : -333);
-    SimError(0, "RON = ROFF for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
-  }
-  if (g_runFlags.errorSeen) return;
-  m->switchValues[0] = (on + off) / 2;
-  m->switchValues[1] = std::log(roff / ron);
-  m->switchValues[2] = -std::log(ron * roff) / 2;
-  m->switchValues[3] = on - off;
-}
-
-// A transmission-line parameter is present when it holds an expression or
-// its value is above 0 (R and G: at or above 0; their default -1 means not
-// given).
-bool Present(ModelRec* m, const char* name, bool zeroCounts) {
-  if (HasExpr(m, name)) return true;
-  const float v = Cell(m, name);
-  if (ModelValueNotGiven(v)) return false;
-  return zeroCounts ? v >= 0 : v > 0;
-}
-
-void CheckTline(ModelRec* m) {
-  const bool z0 = Present(m, "Z0", false);
-  int ways = 0;
-  if (z0 && Present(m, "F", false)) ++ways;
-  if (z0 && Present(m, "TD", false)) ++ways;
-  if (Present(m, "R", true) && Present(m, "L", false) && Present(m, "G", true) && Present(m, "C", false)) ++ways;
-  if (ways == 0) {
-    Help(__LINE__, 334);
-    SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Incomplete Tline model parameters for %s", NameOf(m));
-  } else if (ways > 1) {
-    Help(__LINE__, 335);
-    SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Conflicting Tline model parameters for %s", NameOf(m));
-  }
-}
-
-void RaiseTo(float& v, float minimum) {
-  // A value left for the IGBT model's default stays not given.
-  if (!ModelValueNotGiven(v) && v < minimum) v = minimum;
-}
-
-void IgbtMinimums(ModelRec* m) {
-  RaiseTo(Cell(m, "MUN"), 1e-4f);
-  RaiseTo(Cell(m, "MUP"), 1e-4f);
-  RaiseTo(Cell(m, "BVF"), 1e-4f);
-  RaiseTo(Cell(m, "NB"), 1.0f);
-  RaiseTo(Cell(m, "CGS"), 1e-15f);
-  RaiseTo(Cell(m, "COXD"), 1e-15f);
-}
-
 bool Missing(double v) { return v == NOT_GIVEN || v == 0; }
 bool NotGiven(double v) { return v == NOT_GIVEN; }
 
@@ -134,44 +32,39 @@ ModelRec* ModelOfDevice(DeviceRec* d) {
 }
 
 long NewNode() {
-  // DEVICE MODEL HOOK: internal nodes are made by the analyses' node set-up.
+  // A new internal node from the analyses' node set-up (0 without one).
   return gModelCheckHooks.newInternalNode ? gModelCheckHooks.newInternalNode() : 0;
 }
 
 }  // namespace
 
+float& ModelCellByName(ModelRec* m, const char* name) {
+  static float none = kModelNotGiven;
+  int i = ModelParamIndex(m->type, name);
+  if (i < 0 || i >= m->cellCount) {
+    none = kModelNotGiven;
+    return none;
+  }
+  return m->cells[m->type->params[i].cell].value;
+}
+
+bool ModelCellHasExpr(ModelRec* m, const char* name) {
+  int i = ModelParamIndex(m->type, name);
+  return i >= 0 && i < m->cellCount && m->cells[m->type->params[i].cell].expr != nullptr;
+}
+
+const char* ModelNameOf(const ModelRec* m) { return m && m->symbol ? m->symbol->name : ""; }
+
 int ModelCheck(int letter, ModelRec* model) {
   const int l = std::toupper(static_cast<unsigned char>(letter));
-  switch (l) {
-    case 'B': case 'D': case 'J': case 'M': case 'Q':
-      // DEVICE MODEL HOOK: the device routine table's model check.
-      if (auto fn = gModelCheckHooks.checkModel[l - 'A']) fn(model);
-      return 1;
-    case 'K':
-      CheckCore(model);
-      return 1;
-    case 'N': case 'O':
-      if (l == 'N') DinputModelCheck(model);
-      else DoutputModelCheck(model);
-      return 1;
-    case 'S':
-      CheckSwitch(model, false);
-      return 1;
-    case 'T':
-      CheckTline(model);
-      return 1;
-    case 'U':
-      Digchk(model);
-      return 1;
-    case 'W':
-      CheckSwitch(model, true);
-      return 1;
-    case 'Z':
-      IgbtMinimums(model);
-      return 1;
-    default:
-      return 0;
+  if (l == 'U') {  // digital models: the digital model reader's check
+    Digchk(model);
+    return 1;
   }
+  const DeviceKind* kind = DeviceKindOf(l);
+  if (kind == nullptr || kind->checkModel == NoModelCheck) return 0;
+  kind->checkModel(model);
+  return 1;
 }
 
 void SourceTranDefaults(DeviceRec* sources) {
@@ -215,7 +108,8 @@ void SourceTranDefaults(DeviceRec* sources) {
 void DeviceSetupAfterCheck() {
   auto list = [](int letter) { return GetHeads(letter); };
   auto setup = [&list](int letter) {
-    // DEVICE MODEL HOOK: the device routine table's set-up routine.
+    // The node set-up of the letter's devices: the makeNodes entry of its
+    // row in the device table (devices/device_table.cpp).
     if (auto fn = gModelCheckHooks.setupDevices[letter - 'A']) fn(list(letter));
   };
   setup('M');
@@ -235,7 +129,7 @@ void DeviceSetupAfterCheck() {
       static const char* const kFromModel[kIgbtKeywords] = {"WB", "AGD", "KP", "TAU", "AREA"};
       for (int k = 0; k < kIgbtKeywords; ++k)
         if (!ParamGiven(z->kw[k])) {
-          const float v = Cell(m, kFromModel[k]);
+          const float v = ModelCellByName(m, kFromModel[k]);
           if (!ModelValueNotGiven(v)) z->kw[k].value = v;
         }
     }
@@ -272,7 +166,7 @@ void CheckAllModels(int pass) {
   SourceTranDefaults(GetHeads('I'));
   SourceTranDefaults(GetHeads('V'));
   if (pass == 1 && gModelCheckHooks.setModelTemp) {
-    // DEVICE MODEL HOOK: each model at its own nominal temperature.
+    // Each model starts at its own nominal temperature.
     for (int letter = 'A'; letter <= 'Z'; ++letter) {
       if (letter == 'X') continue;
       void** head = DevListHead(letter);

@@ -19,9 +19,17 @@ struct DeviceRec;
 // Pass 1: the check after reading; pass 2: the re-check at a DC sweep point
 // that changed a model parameter.
 void CheckAllModels(int pass);
-// 1 when the letter (either case) is one of B D J K M N O Q S T U W Z and
-// the model was checked, 0 otherwise.
+// Checks a model through the row of its letter (either case) in the device
+// table (devices/device_kind.h), or the digital model check for U: 1 when
+// the letter has a model check (B D J K M N O Q S T U W Z), 0 otherwise.
 int ModelCheck(int letter, ModelRec* model);
+// For the model checks of the kinds: the value cell of a named parameter of
+// the model's type (found by name, so a check does not depend on the table's
+// order; a cell the type lacks reads NOT_GIVEN), whether it holds an
+// expression, and the model's name.
+float& ModelCellByName(ModelRec* model, const char* name);
+bool ModelCellHasExpr(ModelRec* model, const char* name);
+const char* ModelNameOf(const ModelRec* model);
 // Fills the missing transient values of every PULSE, SIN, EXP and SFFM
 // source of the list (first record of the I or V list).
 void SourceTranDefaults(DeviceRec* sources);
@@ -37,8 +45,8 @@ inline constexpr double kMaxDigitalTicks = 1e15;
 // yet). While a hook is null its step does nothing: the model or device is
 // taken as it was read.
 struct ModelCheckHooks {
-  // Model check routine of the device routine table per letter 'B','D','J',
-  // 'M','Q' (indexed by letter - 'A').
+  // No longer filled: ModelCheck reaches the model checks through the rows
+  // of the device table.
   void (*checkModel[26])(ModelRec* model) = {};
   // Device set-up routine per letter (device list of the lower-case letter).
   void (*setupDevices[26])(DeviceRec* devices) = {};

@@ -1,5 +1,6 @@
 // The bipolar transistor (device letter Q).
 #include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/bjt.h"
 
 #include <algorithm>
@@ -953,4 +954,112 @@ void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
     sum += noise[i];
   }
   *total = sum;
+}
+
+int BjtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<BjtRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[1], x->nodes[2], 0};
+  out[1] = {&x->ic[1], x->nodes[0], x->nodes[2], 0};
+  return 2;
+}
+
+const NoiseLayout kBjtNoiseLayout = {7, "\n\n\n **** TRANSISTOR SQUARED NOISE VOLTAGES", "\n\n\n\n    ",
+    {"\n RB     ", "\n RC     ", "\n RE     ", "\n IBSN   ", "\n IC     ", "\n IBFN   "}, "\n TOTAL  ",
+    "NRB NRC NRE NSIB NSIC NFIB NTOT "};
+
+namespace {
+
+constexpr double kLeastConductance = 1e-30;
+
+// One junction of the transistor at voltage v (polarity applied): the ideal
+// current c of saturation current is and emission coefficient n, and the
+// leakage current cn with its conductance gn (saturation current isl,
+// coefficient nl). Far in reverse the currents stand at their saturation
+// values and no longer depend on the emission coefficients.
+struct JunctionPart {
+  double c, cn, gn;
+};
+JunctionPart BjtJunction(double v, double vt, double is, double n, double isl, double nl, bool leakage) {
+  JunctionPart j{};
+  if (v <= -vt) {
+    j.c = -is;
+    j.cn = leakage ? -isl : 0.0;
+    j.gn = 0.0;
+    return j;
+  }
+  j.c = is * (Expn(v / (n * vt)) - 1.0);
+  if (leakage && nl != 0.0) {
+    const double e = Expn(v / (nl * vt));
+    j.cn = isl * (e - 1.0);
+    j.gn = isl * e / (nl * vt);
+  }
+  return j;
+}
+
+}  // namespace
+
+void BjtSensitivity(DeviceRec* device, double circuitK) {
+  auto* d = reinterpret_cast<BjtDevice*>(device);
+  ToOutFile("%s\n", (device->name != nullptr ? device->name : ""));
+  ModelRec* model = d->model;
+  if (model == nullptr && device->model != nullptr) model = static_cast<ModelRec*>(device->model->value);
+  const BjtModelWork* w = BjtWork(model);
+  if (w == nullptr) return;
+  const auto param = [model](int k) { return BjtParamValue(model, k); };
+  const double area = d->line.area.value == NOT_GIVEN ? 1.0 : d->line.area.value;
+  const int c = BjtNodeOf(d, kQnC), b = BjtNodeOf(d, kQnB), e = BjtNodeOf(d, kQnE);
+  const int cp = BjtNodeOf(d, kQnCp), ci = BjtNodeOf(d, kQnCpp), bi = BjtNodeOf(d, kQnBp), ei = BjtNodeOf(d, kQnEp);
+
+  SensConductanceRow("RB", d->gx, b, bi);
+  SensConductanceRow("RC", w->gc * area, c, cp);
+  SensConductanceRow("RE", w->ge * area, e, ei);
+
+  // The intrinsic transistor sits between B', E' and the collector the
+  // junction sees (C'' behind an epitaxial region, else C').
+  const double p = w->sign;
+  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kElectronCharge;
+  const double vbe = p * (SensBias(bi) - SensBias(ei));
+  const double vbc = p * (SensBias(bi) - SensBias(ci));
+  const double abe = p * (SensAdjoint(bi) - SensAdjoint(ei));
+  const double abc = p * (SensAdjoint(bi) - SensAdjoint(ci));
+  const double ace = abe - abc;
+  const double is = w->is * area, ise = w->ise * area, isc = w->isc * area;
+  const double bf = w->bf, br = w->br, ne = param(kBjtNE), nc = param(kBjtNC);
+  const bool hasIse = std::fabs(ise) >= kLeastConductance;
+  const bool hasIsc = std::fabs(isc) >= kLeastConductance;
+  const JunctionPart fwd = BjtJunction(vbe, vt, is, param(kBjtNF), ise, ne, hasIse);
+  const JunctionPart rev = BjtJunction(vbc, vt, is, param(kBjtNR), isc, nc, isc != 0.0);
+
+  // Base charge as the load forms it (high-injection exponent NK, 1/2 in
+  // the plain Gummel-Poon model); b is a times dqb/dq2.
+  const double q1 = 1.0 / (1.0 - vbc * w->invVaf - vbe * w->invVar);
+  const double q2 = (fwd.c * w->invIkf + rev.c * w->invIkr) / area;
+  const double nk = param(kBjtNK);
+  const double arg = 1.0 + 4.0 * q2;
+  double root = 1.0, rootPerArg = 1.0;
+  if (arg > 0.0) {
+    root = nk == 0.5 ? std::sqrt(arg) : std::pow(arg, nk);
+    rootPerArg = root / arg;
+  }
+  const double qb = q1 * (1.0 + root) / 2.0;
+  const double a = (fwd.c - rev.c) / (qb * qb);
+  const double bq = a * q1 * 2.0 * nk * rootPerArg;
+  const bool hasIkf = std::fabs(w->invIkf) >= kLeastConductance, hasIkr = std::fabs(w->invIkr) >= kLeastConductance;
+  const bool hasVaf = std::fabs(w->invVaf) >= kLeastConductance, hasVar = std::fabs(w->invVar) >= kLeastConductance;
+  const double ikf = hasIkf ? area / w->invIkf : 0.0, ikr = hasIkr ? area / w->invIkr : 0.0;
+  const double vaf = hasVaf ? 1.0 / w->invVaf : 0.0, var = hasVar ? 1.0 / w->invVar : 0.0;
+  const double early = q1 * q1 * (1.0 + root) * a / 2.0;
+
+  SensParamRow("BF", bf, -abe * fwd.c / (bf * bf));
+  SensParamRowIf(hasIse, "ISE", ise, hasIse ? abe * fwd.cn / ise : 0.0);
+  SensParamRow("BR", br, -abc * rev.c / (br * br));
+  SensParamRowIf(hasIsc, "ISC", isc, hasIsc ? abc * rev.cn / isc : 0.0);
+  SensParamRow("IS", is, ((qb * a - bq * q2) * ace + abc * rev.c / br + abe * fwd.c / bf) / is);
+  SensParamRow("NE", ne, ne != 0.0 ? -vbe * abe * fwd.gn / ne : 0.0);
+  SensParamRow("NC", nc, nc != 0.0 ? -vbc * abc * rev.gn / nc : 0.0);
+  SensParamRowIf(hasIkf, "IKF", ikf, hasIkf ? ace * fwd.c * bq / (ikf * ikf) : 0.0);
+  SensParamRowIf(hasIkr, "IKR", ikr, hasIkr ? ace * rev.c * bq / (ikr * ikr) : 0.0);
+  SensParamRowIf(hasVaf, "VAF", vaf, hasVaf ? vbc * ace * early / (vaf * vaf) : 0.0);
+  SensParamRowIf(hasVar, "VAR", var, hasVar ? vbe * ace * early / (var * var) : 0.0);
 }

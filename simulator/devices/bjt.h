@@ -1,7 +1,7 @@
 // The bipolar transistor: device letter Q, model types NPN, PNP and LPNP.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h). The model is the Gummel-Poon transistor with a
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h). The model is the Gummel-Poon transistor with a
 // high-injection exponent NK, an epitaxial collector region of the Kull
 // form (quasi-saturation: RCO, QCO, VO, GAMMA) between C' and an intrinsic
 // collector C'', a substrate diode beside the substrate capacitance (to C''
@@ -123,7 +123,7 @@ struct BjtDevice {
 int BjtNodeOf(const BjtDevice* device, int node);
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kBjtParams[];
 
 void BjtCheckModel(ModelRec* model);
@@ -133,6 +133,10 @@ int BjtMatrixPointers(DeviceRec* device);
 void BjtTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int BjtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void BjtAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (base-emitter and collector-emitter voltages) and its OFF flag.
+int BjtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// Its DC sensitivity rows: its name, the series resistances RB, RC, RE and the main Gummel-Poon parameters.
+void BjtSensitivity(DeviceRec* device, double circuitK);
 // The complex admittance of every matrix cell of the transistor at omega,
 // from the small-signal values its last load stored (zeros without a
 // checked model). The AC load stamps them; the output's AC terminal
@@ -140,10 +144,8 @@ void BjtAcLoad(DeviceRec* device, double omega);
 void BjtAcAdmittances(const BjtDevice* device, double omega, double y[kBjtCellCount][2]);
 void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
-
-inline constexpr DeviceRoutines kBjtRoutines = {BjtCheckModel,     BjtMakeNodes,  BjtReserveMatrix,
-                                                BjtMatrixPointers, BjtTempUpdate, BjtLoad,
-                                                BjtAcLoad,         BjtNoise};
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kBjtNoiseLayout;
 
 // The work area of a BJT model record, or null when the record was not laid
 // out by the BJT's parameter table.

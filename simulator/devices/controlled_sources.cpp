@@ -11,6 +11,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/devices/convolution_history.h"
@@ -19,6 +20,7 @@
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
 #include "simulator/reader/controlled_source_lines.h"
+#include "simulator/reader/expression_encoder.h"
 #include "simulator/reader/expression_evaluator.h"
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
@@ -235,13 +237,6 @@ int FetchCtl(DeviceRec* d, int letter) {
   return 1;
 }
 
-template <int L>
-int ReserveOf(DeviceRec* d) { return ReserveCtl(d, L); }
-template <int L>
-int Reserve2Of(DeviceRec* d) { return Reserve2Ctl(d, L); }
-template <int L>
-int FetchOf(DeviceRec* d) { return FetchCtl(d, L); }
-
 double InputValue(const CtlInput& in) {
   return in.voltage ? Voltage(in.plus) - Voltage(in.minus) : Voltage(in.branch);
 }
@@ -288,8 +283,6 @@ void Stamp(CtlWork* w, double q) {
   *w->rhs[0] = -q;
   *w->rhs[1] = q;
 }
-
-LoadRoutines* RowOf(int letter) { return LoadRoutinesOf(letter); }
 
 }  // namespace
 
@@ -590,28 +583,144 @@ void CtlSourceAcLoad(DeviceRec* device, int letter, double omega) {
   }
 }
 
-void InstallControlledSources() {
-  InstallImpulseResponses();
-  struct Row {
-    int letter;
-    int (*reserve)(DeviceRec*);
-    int (*reserve2)(DeviceRec*);
-    int (*fetch)(DeviceRec*);
-    void (*ac)(DeviceRec*, double);
-  };
-  static const Row rows[] = {
-      {'E', ReserveOf<'E'>, Reserve2Of<'E'>, FetchOf<'E'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'E', w); }},
-      {'F', ReserveOf<'F'>, Reserve2Of<'F'>, FetchOf<'F'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'F', w); }},
-      {'G', ReserveOf<'G'>, Reserve2Of<'G'>, FetchOf<'G'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'G', w); }},
-      {'H', ReserveOf<'H'>, Reserve2Of<'H'>, FetchOf<'H'>, [](DeviceRec* d, double w) { CtlSourceAcLoad(d, 'H', w); }},
-  };
-  for (const Row& r : rows) {
-    LoadRoutines* row = RowOf(r.letter);
-    if (row == nullptr) continue;
-    row->reserve = r.reserve;
-    row->reserve2 = r.reserve2;
-    row->fetchCells = r.fetch;
-    row->load = CtlSourceLoad;
-    row->acLoad = r.ac;
+// --- the rows of E, F, G and H --------------------------------------------------------
+template <int L>
+int CtlSourceReserve(DeviceRec* device) {
+  if constexpr (L == 'E') {
+    // The output branch and its incidence come first.
+    auto* e = reinterpret_cast<VcvsRec*>(device);
+    const int br = MatrixNewBranch(device, kBranchSingle);
+    if (br == 0) return 0;
+    e->branch = br;
+    if (!ReserveIncidence(e->nodes[0], e->nodes[1], br)) return 0;
   }
+  return ReserveCtl(device, L);
 }
+
+template <int L>
+int CtlSourceReserve2(DeviceRec* device) {
+  if constexpr (L == 'H') {
+    // H takes its output branch in the second pass, after the branches of
+    // the sources that control it.
+    const std::int32_t* n = CtrlSrcNodes(device, 'H');
+    const int br = MatrixNewBranch(device, kBranchSingle);
+    if (br == 0 || !ReserveIncidence(n[0], n[1], br)) return 0;
+  }
+  return Reserve2Ctl(device, L);
+}
+
+template <int L>
+int CtlSourceFetchCells(DeviceRec* device) {
+  return FetchCtl(device, L);
+}
+
+template <int L>
+int CtlSourceLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
+  return CtlSourceLoad(device, L, analysisType, iterMode, fullLoad);
+}
+
+template <int L>
+void CtlSourceAcLoadRow(DeviceRec* device, double omega) {
+  CtlSourceAcLoad(device, L, omega);
+}
+
+template <int L>
+void CtlSourceBranchTerminals(DeviceRec* device, int, long* plus, long* minus) {
+  const std::int32_t* n = CtrlSrcNodes(device, L);
+  *plus = n[0];
+  *minus = n[1];
+}
+template void CtlSourceBranchTerminals<'E'>(DeviceRec*, int, long*, long*);
+template void CtlSourceBranchTerminals<'H'>(DeviceRec*, int, long*, long*);
+
+namespace {
+
+// The value of one controlling input at the present solution: the branch
+// current of the controlling device.
+double SymbolCurrent(const STEntry* e) {
+  if (e == nullptr || e->value == nullptr) return 0.0;
+  return Voltage(DeviceBranch(static_cast<const DeviceRec*>(e->value), kBranchSingle));
+}
+
+// The output current of an F or G: the source's function at the present
+// controlling values, times its scale. The load linearises the same
+// function around the values it was last given, so at a converged point
+// both agree.
+double ControlledCurrent(int letter, DeviceRec* device) {
+  const int n = CtrlSrcDimension(device, letter);
+  if (n < 0 || n > kCtrlMaxVariables) return 0.0;
+  double x[kCtrlMaxVariables + 1] = {};
+  double dx[kCtrlMaxVariables + 1] = {};
+  for (int i = 0; i < n; ++i) {
+    if (letter == 'G') {
+      const ExpVariable* v = CtrlSrcVariable(device, letter, i);
+      if (v == nullptr) continue;
+      x[i] = v->kind == kVarCurrent ? SymbolCurrent(v->device)
+                                    : Voltage(static_cast<std::int32_t>(v->node1)) -
+                                          Voltage(static_cast<std::int32_t>(v->node2));
+    } else {
+      x[i] = SymbolCurrent(CtrlSrcControl(device, letter, i));
+    }
+  }
+  const std::int32_t form = CtrlSrcForm(device, letter);
+  double* coefs = CtrlSrcCoefficients(device);
+  const int coefCount = CtrlSrcCoefCount(device, letter);
+  double f = 0.0;
+  if (letter == 'F' || (form & (kSrcLinear | kSrcPoly)) != 0) {
+    if (coefs != nullptr && coefCount > 0) f = PolyEval(x, n, coefs, coefCount, dx);
+  } else if ((form & (kSrcValue | kSrcTable)) != 0) {
+    ExpRecord* expr = reinterpret_cast<VccsRec*>(device)->expr;
+    if (expr == nullptr) return 0.0;
+    const double u = EvalExp(expr, n, x, dx);
+    if ((form & kSrcValue) != 0) {
+      f = u;
+    } else if (coefs != nullptr && coefCount >= 2) {
+      double slope = 0.0;
+      int segment = 0;
+      f = TableLookup(coefs, coefCount / 2, u, &slope, &segment);
+    }
+  }
+  const double scale =
+      letter == 'G' ? reinterpret_cast<VccsRec*>(device)->scale.value : reinterpret_cast<CccsRec*>(device)->scale.value;
+  return scale * f;
+}
+
+// The output branch of an E or H.
+template <int L>
+int OutputBranch(const DeviceRec* device) {
+  if constexpr (L == 'E') return reinterpret_cast<const VcvsRec*>(device)->branch;
+  return DeviceBranch(device, kBranchSingle);
+}
+
+}  // namespace
+
+template <int L>
+double CtlSourceCurrent(const DeviceRec* device) {
+  if constexpr (L == 'E' || L == 'H') return Voltage(OutputBranch<L>(device));
+  return ControlledCurrent(L, const_cast<DeviceRec*>(device));
+}
+template double CtlSourceCurrent<'E'>(const DeviceRec*);
+template double CtlSourceCurrent<'F'>(const DeviceRec*);
+template double CtlSourceCurrent<'G'>(const DeviceRec*);
+template double CtlSourceCurrent<'H'>(const DeviceRec*);
+
+template <int L>
+void CtlSourceAcCurrent(const DeviceRec* device, double, double out[2]) {
+  const int br = OutputBranch<L>(device);
+  out[0] = Voltage(br);
+  out[1] = VoltageI(br);
+}
+template void CtlSourceAcCurrent<'E'>(const DeviceRec*, double, double[2]);
+template void CtlSourceAcCurrent<'H'>(const DeviceRec*, double, double[2]);
+
+#define KSTV_CTL_SOURCE_ROW(L)                                                                \
+  template int CtlSourceReserve<L>(DeviceRec*);                                               \
+  template int CtlSourceReserve2<L>(DeviceRec*);                                              \
+  template int CtlSourceFetchCells<L>(DeviceRec*);                                            \
+  template int CtlSourceLoadRow<L>(DeviceRec*, int, int, int, double);                        \
+  template void CtlSourceAcLoadRow<L>(DeviceRec*, double);
+KSTV_CTL_SOURCE_ROW('E')
+KSTV_CTL_SOURCE_ROW('F')
+KSTV_CTL_SOURCE_ROW('G')
+KSTV_CTL_SOURCE_ROW('H')
+#undef KSTV_CTL_SOURCE_ROW

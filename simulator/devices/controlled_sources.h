@@ -19,9 +19,32 @@
 struct ConvRecord;
 struct DeviceRec;
 
-// Fills the E, F, G and H rows of the load routine table (reserve, second
-// reservation pass, cell fetch, load, AC load). Idempotent.
-void InstallControlledSources();
+// The row operations of letter L = 'E', 'F', 'G' or 'H' (devices/device_kind.h).
+// First pass: E's output branch and its incidence, then the output entries
+// of F and G; second pass: H's output branch and its incidence, then the
+// entries to every controlling node pair or branch. The cells, the load
+// (CtlSourceLoad) and the AC load (CtlSourceAcLoad) of the letter.
+template <int L>
+int CtlSourceReserve(DeviceRec* device);
+template <int L>
+int CtlSourceReserve2(DeviceRec* device);
+template <int L>
+int CtlSourceFetchCells(DeviceRec* device);
+template <int L>
+int CtlSourceLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+template <int L>
+void CtlSourceAcLoadRow(DeviceRec* device, double omega);
+// The output branch of E or H runs from its n+ to its n-.
+template <int L>
+void CtlSourceBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
+// Its output current from N+ through it to N- (A): E and H the solution's
+// branch current; F and G their function of the present controlling values
+// times the scale. At omega (E and H only; F and G have none) the AC
+// solution's branch current.
+template <int L>
+double CtlSourceCurrent(const DeviceRec* device);
+template <int L>
+void CtlSourceAcCurrent(const DeviceRec* device, double omega, double out[2]);
 
 // The working fields of a frequency-domain E or G (letter 'E' or 'G') that
 // the impulse-response module writes before the matrix is set up: the

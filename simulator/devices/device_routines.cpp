@@ -1,4 +1,4 @@
-// Semiconductor device routine slots (module DEMODCHK).
+// Model parameter tables of the device kinds that have their own.
 #include "simulator/devices/device_routines.h"
 
 #include <cmath>
@@ -6,67 +6,13 @@
 #include <cctype>
 #include <cstring>
 
-#include "simulator/circuit/model_temperatures.h"
-#include "simulator/devices/bjt.h"
-#include "simulator/devices/diode.h"
-#include "simulator/devices/gaasfet.h"
-#include "simulator/devices/jfet.h"
-#include "simulator/circuit/model_checks.h"
-#include "simulator/devices/mosfet.h"
 #include "simulator/circuit/symbol_tables.h"
-
-DeviceRoutineTable gDeviceRoutines;
 
 namespace {
 
-int KindIndex(int letter) {
-  const int c = std::toupper(static_cast<unsigned char>(letter));
-  const char* p = c ? std::strchr(kSemiconductorLetters, c) : nullptr;
-  return p ? static_cast<int>(p - kSemiconductorLetters) : -1;
-}
-
-// --- built-in kinds ------------------------------------------------------------------
-// LATER: the diode, bipolar transistor, JFET, MOSFET and GaAsFET models are
-// written by the device issues; each replaces its row below with its own
-// routines and parameter table. Until then a kind's slots do nothing: its
-// models are not checked, its devices add no node, reserve and stamp nothing
-// and always report convergence, and its models keep the reader's empty
-// parameter list.
-void NoCheck(ModelRec*) {}
-void NoNodes(DeviceRec*) {}
-int NoReserve(DeviceRec*) { return 1; }
-int NoPointers(DeviceRec*) { return 1; }
-void NoTempUpdate(ModelRec*, double, double, double) {}
-int NoLoad(DeviceRec*, int, int, int, double) { return 0; }
-void NoAcLoad(DeviceRec*, double) {}
-void NoNoise(DeviceRec*, double, double, double*, double* const*) {}
-
-constexpr DeviceRoutines kNotBuilt = {NoCheck,      NoNodes, NoReserve, NoPointers,
-                                      NoTempUpdate, NoLoad,  NoAcLoad,  NoNoise};
-
-struct BuiltinKind {
-  DeviceRoutines routines;
-  const ModelParamDesc* table;  // null: no parameter table yet
-};
-
-// In the order of kSemiconductorLetters: B, D, J, M, Q.
-const BuiltinKind kBuiltin[kSemiconductorKinds] = {
-    {kGasfetRoutines, kGasfetParams},  // B: GaAsFET
-    {kDiodeRoutines, kDiodeParams},  // D: diode
-    {kJfetRoutines, kJfetParams},  // J: JFET
-    {kMosRoutines, kMosParams},  // M: MOSFET
-    {kBjtRoutines, kBjtParams},  // Q: bipolar transistor
-};
-
-const ModelParamDesc* BuiltinParamTable(int letter) {
-  const int k = KindIndex(letter);
-  return k < 0 ? nullptr : kBuiltin[k].table;
-}
-
-// Template records, one per kind, made by PrepareModelTypes.
+// Template records, one per letter 'A'..'Z', made by PrepareModelTypes.
 struct Templates {
-  ModelRec* rec[kSemiconductorKinds] = {};
-  std::size_t bytes[kSemiconductorKinds] = {};
+  ModelRec* rec[26] = {};
   ~Templates() {
     for (ModelRec*& r : rec) {
       ::operator delete(r);
@@ -76,57 +22,22 @@ struct Templates {
 };
 Templates gTemplates;
 
-const ModelRec* BuiltinParamTemplate(int letter) {
-  const int k = KindIndex(letter);
-  return k < 0 ? nullptr : gTemplates.rec[k];
-}
-
-// --- the reader's model-check hooks, forwarded to the slots at call time ------------
-template <char L>
-void CheckThroughSlot(ModelRec* model) {
-  if (DeviceRoutines* r = DeviceRoutinesOf(L))
-    if (r->DevCheckModel) r->DevCheckModel(model);
-}
-
-template <char L>
-void MakeNodesThroughSlot(DeviceRec* devices) {
-  DeviceRoutines* r = DeviceRoutinesOf(L);
-  if (!r || !r->DevMakeNodes) return;
-  // The reader has put the lists into statement order by now.
-  for (DeviceRec* d = devices; d; d = d->link) r->DevMakeNodes(d);
-}
-
-void SetModelTempHook(ModelRec* model, double kelvin) { ModTempSetPresent(model, kelvin); }
-
-void InstallReaderHooks() {
-  gModelCheckHooks.checkModel['B' - 'A'] = CheckThroughSlot<'B'>;
-  gModelCheckHooks.checkModel['D' - 'A'] = CheckThroughSlot<'D'>;
-  gModelCheckHooks.checkModel['J' - 'A'] = CheckThroughSlot<'J'>;
-  gModelCheckHooks.checkModel['M' - 'A'] = CheckThroughSlot<'M'>;
-  gModelCheckHooks.checkModel['Q' - 'A'] = CheckThroughSlot<'Q'>;
-  gModelCheckHooks.setupDevices['B' - 'A'] = MakeNodesThroughSlot<'B'>;
-  gModelCheckHooks.setupDevices['D' - 'A'] = MakeNodesThroughSlot<'D'>;
-  gModelCheckHooks.setupDevices['J' - 'A'] = MakeNodesThroughSlot<'J'>;
-  gModelCheckHooks.setupDevices['M' - 'A'] = MakeNodesThroughSlot<'M'>;
-  gModelCheckHooks.setupDevices['Q' - 'A'] = MakeNodesThroughSlot<'Q'>;
-  gModelCheckHooks.setModelTemp = SetModelTempHook;
+// The template slot of a letter (either case), null for any other character.
+ModelRec** TemplateSlot(int letter) {
+  const int c = std::toupper(static_cast<unsigned char>(letter));
+  return c >= 'A' && c <= 'Z' ? &gTemplates.rec[c - 'A'] : nullptr;
 }
 
 }  // namespace
 
-DeviceRoutines* DeviceRoutinesOf(int letter) {
-  const int k = KindIndex(letter);
-  return k < 0 ? nullptr : &gDeviceRoutines.kinds[k];
-}
-
 const ModelParamDesc* DevParamTable(int letter) {
-  if (KindIndex(letter) < 0 || !gDeviceRoutines.DevParamTable) return nullptr;
-  return gDeviceRoutines.DevParamTable(letter);
+  const DeviceKind* kind = DeviceKindOf(letter);
+  return kind ? kind->params : nullptr;
 }
 
 const ModelRec* DevParamTemplate(int letter) {
-  if (KindIndex(letter) < 0 || !gDeviceRoutines.DevParamTemplate) return nullptr;
-  return gDeviceRoutines.DevParamTemplate(letter);
+  ModelRec** slot = DevParamTable(letter) ? TemplateSlot(letter) : nullptr;
+  return slot ? *slot : nullptr;
 }
 
 int DevParamCount(const ModelParamDesc* table) {
@@ -181,20 +92,12 @@ double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int p
   return ModelValueNotGiven(v) ? params[param].defaultValue : v;
 }
 
-void InstallDeviceRoutines() {
-  for (int k = 0; k < kSemiconductorKinds; ++k) gDeviceRoutines.kinds[k] = kBuiltin[k].routines;
-  gDeviceRoutines.DevParamTable = BuiltinParamTable;
-  gDeviceRoutines.DevParamTemplate = BuiltinParamTemplate;
-  gDeviceRoutines.plugIn = 0;
-  InstallReaderHooks();
-  JfetInstallCurrents();
-}
-
 void PrepareModelTypes() {
-  for (int k = 0; k < kSemiconductorKinds; ++k) {
-    const char letter = kSemiconductorLetters[k];
-    const ModelParamDesc* table = DevParamTable(letter);
-    if (!table) continue;  // the kind keeps the reader's empty parameter list
+  for (int k = 0; k < kDeviceKindCount; ++k) {
+    const char letter = gDeviceKinds[k].letter;
+    const ModelParamDesc* table = gDeviceKinds[k].params;
+    ModelRec** slot = TemplateSlot(letter);
+    if (!table || !slot) continue;  // the kind keeps the reader's parameter list
     const int count = DevParamCount(table);
     ModelTypeSetParams(letter, 0, table, count);
     // A kind that keeps derived values behind its cells asks for more room.
@@ -209,7 +112,7 @@ void PrepareModelTypes() {
     if (const std::size_t deviceBytes = DevParamDeviceBytes(table)) SetDeviceRecordLength(letter, deviceBytes);
     // The template: every cell at its default, no expression.
     if (recordBytes == 0) continue;
-    ::operator delete(gTemplates.rec[k]);
+    ::operator delete(*slot);
     void* block = ::operator new(recordBytes);
     std::memset(block, 0, recordBytes);
     auto* t = static_cast<ModelRec*>(block);
@@ -218,20 +121,6 @@ void PrepareModelTypes() {
     t->type = ModelTypeOf(letter, 1);
     for (int i = 0; i < count; ++i)
       if (table[i].cell >= 0 && table[i].cell < count) t->cells[table[i].cell].value = table[i].defaultValue;
-    gTemplates.rec[k] = t;
-    gTemplates.bytes[k] = recordBytes;
+    *slot = t;
   }
 }
-
-namespace {
-// Program start: the slots and the model types are ready before any circuit
-// is read, and the reader's temperature hooks lead to the model
-// temperature code.
-struct StartUp {
-  StartUp() {
-    InstallDeviceRoutines();
-    ModelTypeSetup();  // the model-type table completed once (reader/models.h)
-    ModTempInstallHooks();
-  }
-} gStartUp;
-}  // namespace

@@ -1,14 +1,10 @@
-// Semiconductor device routine slots (module DEMODCHK).
+// Model parameter tables of the device kinds that have their own.
 //
-// The five semiconductor kinds, letters B (GaAsFET), D (diode), J (JFET),
-// M (MOSFET) and Q (bipolar transistor), are reached by the engine only
-// through the routines of gDeviceRoutines: the model check, node set-up,
-// matrix reservation and pointer fetch, temperature update, load, AC load
-// and noise of each kind, plus the two per-letter lookups of the model
-// parameter table and template record. The table is filled once at program
-// start (InstallDeviceRoutines) and the model type rows of the five kinds are
-// prepared from the parameter tables (PrepareModelTypes); both also run from
-// this module's start-up object, like the model reader's hooks.
+// The semiconductor kinds (B GaAsFET, D diode, J JFET, M MOSFET, Q bipolar
+// transistor) each hand in a parameter table through their row of the device
+// table (devices/device_kind.h). At program start every model type row of
+// such a kind receives the table, its template record and its record sizes
+// (PrepareModelTypes).
 //
 // Model records keep the reader's layout (reader/models.h): one ModelCell per
 // parameter in table order (a ParamCell here), the value not written on the
@@ -20,65 +16,17 @@
 #include <cstddef>
 
 #include "simulator/circuit/device_fixup.h"  // DeviceModel: the model record a device uses
+#include "simulator/devices/device_kind.h"
 #include "simulator/reader/models.h"
 #include "simulator/reader/device_lines.h"
 
-// A model parameter cell of the five kinds: the reader's model cell (single
-// precision value; an expression when written as one).
+// A model parameter cell of the kinds with a table: the reader's model cell
+// (single precision value; an expression when written as one).
 using ParamCell = ModelCell;
 
-// Slot signatures. Temperatures are kelvin, voltages volts, currents amps.
-using DevCheckModelFn = void (*)(ModelRec* model);
-using DevMakeNodesFn = void (*)(DeviceRec* device);
-// 1 when every Reserve / IndxCl succeeded, 0 at the first failure.
-using DevReserveMatrixFn = int (*)(DeviceRec* device);
-using DevMatrixPointersFn = int (*)(DeviceRec* device);
-// Moves the model's temperature-dependent values from fromK to toK.
-using DevTempUpdateFn = void (*)(ModelRec* model, double fromK, double toK, double tnomK);
-// analysisType is a SolveKind, iterMode a LoadMode (devices/load.h); returns 1
-// when the device has not converged in this iteration, else 0.
-using DevLoadFn = int (*)(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
-// Small-signal admittances at angular frequency omega (rad/s).
-using DevAcLoadFn = void (*)(DeviceRec* device, double omega);
-// Noise power spectral densities of the device's sources (V^2/Hz at the
-// output) into sources[0..], their sum into *total; unused sources untouched.
-constexpr int kDevNoiseSources = 6;
-using DevNoiseFn = void (*)(DeviceRec* device, double tempK, double freqHz, double* total,
-                            double* const sources[kDevNoiseSources]);
-
-// The eight per-kind slots.
-struct DeviceRoutines {
-  DevCheckModelFn DevCheckModel;
-  DevMakeNodesFn DevMakeNodes;
-  DevReserveMatrixFn DevReserveMatrix;
-  DevMatrixPointersFn DevMatrixPointers;
-  DevTempUpdateFn DevTempUpdate;
-  DevLoadFn DevLoad;
-  DevAcLoadFn DevAcLoad;
-  DevNoiseFn DevNoise;
-};
-
-// The kinds in table order.
-inline constexpr char kSemiconductorLetters[] = "BDJMQ";
-inline constexpr int kSemiconductorKinds = 5;
-
-struct DeviceRoutineTable {
-  DeviceRoutines kinds[kSemiconductorKinds];  // B, D, J, M, Q
-  // Parameter table of a letter (rows ended by a row with a null name, see
-  // DevParamTableEnd); null for any letter but B, D, J, M, Q or while the
-  // kind has no table yet.
-  const ModelParamDesc* (*DevParamTable)(int letter);
-  // Template model record of a letter (cells at their defaults); null as
-  // for DevParamTable.
-  const ModelRec* (*DevParamTemplate)(int letter);
-  int plugIn;  // 1 while a device-equations plug-in owns the slots
-};
-extern DeviceRoutineTable gDeviceRoutines;
-
-// The slots of a letter (either case), or null for any other letter.
-DeviceRoutines* DeviceRoutinesOf(int letter);
-
-// The two lookups through the table (null for other letters).
+// The parameter table of a letter (either case) from its row of the device
+// table, and the template model record made from it (cells at their
+// defaults); null for a letter without a table.
 const ModelParamDesc* DevParamTable(int letter);
 const ModelRec* DevParamTemplate(int letter);
 
@@ -105,11 +53,8 @@ void DepletionChargeCap(double v, double cz, double vj, double mj, double fcvj, 
 // when it was not given (0 for an index outside the table).
 double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param);
 
-// Program start: the built-in routines into every slot, plug-in flag
-// cleared; then the reader's model-check hooks point at the slots.
-void InstallDeviceRoutines();
-// Program start, after InstallDeviceRoutines: every model type row of B, D,
-// J, M, Q receives its parameter table, template and record sizes; a kind's
-// device record length is raised to its table's size.
+// Program start, after InstallDeviceKinds: every model type row of a kind
+// with a parameter table receives the table, template and record sizes; the
+// kind's device record length is raised to its table's size.
 void PrepareModelTypes();
 

@@ -1,5 +1,6 @@
 // The junction diode (device letter D).
 #include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/diode.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/limiting.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/devices/load.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/devices/noise_sources.h"
@@ -463,4 +465,48 @@ void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
   if (sources[1] != nullptr) *sources[1] = shot;
   if (sources[2] != nullptr) *sources[2] = flicker;
   *total = rs + flicker + shot;
+}
+
+int DiodeInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<DiodeRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[0], x->nodes[1], 0};
+  return 1;
+}
+
+const NoiseLayout kDiodeNoiseLayout = {4, "\n\n\n **** DIODE SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+    {"\n RS     ", "\n ID     ", "\n FN     ", nullptr, nullptr, nullptr}, "\n TOTAL  ", "NRS NSID NFID NTOT "};
+
+void DiodeSensitivity(DeviceRec* device, double circuitK) {
+  auto* d = reinterpret_cast<DiodeDevice*>(device);
+  ToOutFile("%s\n", (device->name != nullptr ? device->name : ""));
+  ModelRec* model = d->model;
+  if (model == nullptr && device->model != nullptr) model = static_cast<ModelRec*>(device->model->value);
+  const DiodeModelWork* w = DiodeWork(model);
+  const double area = d->line.area.value == NOT_GIVEN ? 1.0 : d->line.area.value;
+  const int a = d->line.nodes[0], k = d->line.nodes[1], ai = d->anodeInt;
+
+  ToOutFile("SERIES RESISTANCE\n");
+  SensConductanceRow("RS", w != nullptr ? w->gs * area : 0.0, a, ai);
+
+  ToOutFile("INTRINSIC PARAMETERS\n");
+  const double is = (w != nullptr ? w->is : DiodeParamValue(model, kDioIS)) * area;
+  const double n = DiodeParamValue(model, kDioN);
+  const double vt = kBoltzmann * ModTempKelvin(model, circuitK) / kElectronCharge;
+  const double v = n != 0.0 ? (SensBias(ai) - SensBias(k)) / (n * vt) : 0.0;
+  const double ev = Expn(v);
+  const double adj = SensAdjoint(ai) - SensAdjoint(k);
+  SensParamRow("IS", is, adj * (ev - 1.0));
+  SensParamRow("N", n, n != 0.0 ? -ev * adj * (is / n) * v : 0.0);
+}
+
+double DiodeCurrent(const DeviceRec* device) { return reinterpret_cast<const DiodeDevice*>(device)->id; }
+
+void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]) {
+  const auto* d = reinterpret_cast<const DiodeDevice*>(device);
+  const int a = d->anodeInt, k = d->line.nodes[1];
+  const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(k), VoltageI(k));
+  const AcComplex i = cmul(d->gd, omega * d->cap, v.re, v.im);
+  out[0] = i.re;
+  out[1] = i.im;
 }

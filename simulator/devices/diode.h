@@ -1,7 +1,7 @@
 // The junction diode: device letter D, model type D.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h): model check, internal node, matrix reservation and cell
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h): model check, internal node, matrix reservation and cell
 // fetch, temperature update, load, small-signal load and noise. The model is
 // the classic junction diode (ideal exponential, depletion capacitance with
 // the forward-bias linearisation, transit-time charge, series resistance)
@@ -83,7 +83,7 @@ struct DiodeDevice {
 };
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kDiodeParams[];
 
 void DiodeCheckModel(ModelRec* model);
@@ -93,15 +93,22 @@ int DiodeMatrixPointers(DeviceRec* device);
 void DiodeTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int DiodeLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void DiodeAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (anode-cathode voltage) and its OFF flag.
+int DiodeInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// Its DC sensitivity rows: its name, the series resistance RS and the intrinsic IS and N.
+void DiodeSensitivity(DeviceRec* device, double circuitK);
 void DiodeNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                 double* const sources[kDevNoiseSources]);
-
-inline constexpr DeviceRoutines kDiodeRoutines = {DiodeCheckModel,   DiodeMakeNodes, DiodeReserveMatrix,
-                                                  DiodeMatrixPointers, DiodeTempUpdate, DiodeLoad,
-                                                  DiodeAcLoad,       DiodeNoise};
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kDiodeNoiseLayout;
 
 // The work area of a diode model record, or null when the record was not
 // laid out by the diode's parameter table (another table in the type row).
 DiodeModelWork* DiodeWork(ModelRec* model);
 // A parameter cell's value; the table default when the cell holds NOT_GIVEN.
 double DiodeParamValue(const ModelRec* model, int param);
+// Its current from anode to cathode (A): the junction current of its last
+// load; at omega, (gd + j omega C) times the AC voltage across the junction
+// (its series resistance is outside).
+double DiodeCurrent(const DeviceRec* device);
+void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]);

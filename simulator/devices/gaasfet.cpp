@@ -1049,3 +1049,15 @@ void GasfetInstallCurrents() {
   row.ac = GasfetAcTerminalCurrents;
   RegisterSemiCurrents('B', row);
 }
+
+int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<MesfetRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[0], x->nodes[2], 0};
+  out[1] = {&x->ic[1], x->nodes[1], x->nodes[2], 0};
+  return 2;
+}
+
+const NoiseLayout kGasfetNoiseLayout = {6, "\n\n\n **** GASFET SQUARED NOISE VOLTAGES", "\n\n\n\n    ",
+    {"\n RD     ", "\n RS     ", "\n RG     ", "\n ID     ", "\n FN     ", nullptr}, "\n TOTAL  ",
+    "NRD NRS NRG NSID NFID NTOT "};

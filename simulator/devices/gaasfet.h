@@ -1,7 +1,7 @@
 // The GaAs MESFET: device letter B, model type GASFET.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h). LEVEL selects the drain-current form: 1 tanh saturation,
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h). LEVEL selects the drain-current form: 1 tanh saturation,
 // 2 cubic saturation with the doping-tail factor B, 3 power-law overdrive
 // with output feedback DELTA and static feedback GAMMA, 5 the power-law form
 // with a subthreshold region, 4 the power-law form with separate low- and
@@ -127,7 +127,7 @@ struct GasfetDevice {
 int GasfetNodeOf(const GasfetDevice* device, int node);
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kGasfetParams[];
 
 void GasfetCheckModel(ModelRec* model);
@@ -137,13 +137,13 @@ int GasfetMatrixPointers(DeviceRec* device);
 void GasfetTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int GasfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void GasfetAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (drain-source and gate-source voltages) and its OFF flag.
+int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 // Outputs RD, RS, RG, ID, FN (then the total in *total).
 void GasfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                  double* const sources[kDevNoiseSources]);
-
-inline constexpr DeviceRoutines kGasfetRoutines = {GasfetCheckModel,     GasfetMakeNodes,  GasfetReserveMatrix,
-                                                   GasfetMatrixPointers, GasfetTempUpdate, GasfetLoad,
-                                                   GasfetAcLoad,         GasfetNoise};
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kGasfetNoiseLayout;
 
 // The Statz gate charge at (vgs, vgd) with the smoothing voltage vcap and
 // the zero-bias capacitances czgs, czgd; capgs and capgd (both or neither)

@@ -668,14 +668,16 @@ void SetupIgbt(DeviceRec* device, ModelRec* model, const long nodes[2]) {
   d->nodeE = static_cast<std::int32_t>(nodes[1]);
 }
 
-int ReserveIgbt(DeviceRec* device) {
+}  // namespace
+
+int IgbtReserve(DeviceRec* device) {
   IgbtDevice* d = Dev(device);
   for (int c = 0; c < kIgbtCellCount; ++c)
     if (!Reserve(IgbtNodeOf(d, kIgbtCellNodes[c][0]), IgbtNodeOf(d, kIgbtCellNodes[c][1]))) return 0;
   return 1;
 }
 
-int FetchIgbt(DeviceRec* device) {
+int IgbtFetchCells(DeviceRec* device) {
   IgbtDevice* d = Dev(device);
   for (int c = 0; c < kIgbtCellCount; ++c)
     if (!IndxCl(&d->cell[c], IgbtNodeOf(d, kIgbtCellNodes[c][0]), IgbtNodeOf(d, kIgbtCellNodes[c][1]))) return 0;
@@ -684,9 +686,11 @@ int FetchIgbt(DeviceRec* device) {
   return 1;
 }
 
-int LoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int IgbtLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return IgbtLoad(device, analysisType, iterMode, fullLoad);
 }
+
+namespace {
 
 // The time-step control examines the six charge pairs of a slot.
 int IgbtStates(DeviceRec* device, IntegratedStates* out) {
@@ -703,15 +707,44 @@ int IgbtStates(DeviceRec* device, IntegratedStates* out) {
 
 void InstallIgbt() {
   SetDeviceRecordLength('z', sizeof(IgbtDevice));
-  LoadRoutines* r = LoadRoutinesOf('Z');
-  r->reserve = ReserveIgbt;
-  r->fetchCells = FetchIgbt;
-  r->load = LoadRow;
-  r->acLoad = IgbtAcLoad;
   gModelCheckHooks.setupIgbt = SetupIgbt;
   if (IntegratedStatesFn* row = IntegratedStatesRow('Z')) *row = IgbtStates;
   SemiCurrentRow cur;
   cur.real = IgbtTerminalCurrent;
   cur.ac = IgbtAcTerminalCurrents;
   RegisterSemiCurrents('Z', cur);
+}
+
+int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  constexpr long kGround = 1;
+  // The internal nodes d (first) and e (second) from the IGBT's set-up.
+  auto* z = reinterpret_cast<IgbtDevice*>(device);
+  IgbtRec* x = &z->line;
+  *off = x->off;
+  const long collector = x->nodes[0], gate = x->nodes[1], emitter = x->nodes[2];
+  const long internal1 = z->nodeD > 0 ? z->nodeD : kGround;
+  const long internal2 = z->nodeE > 0 ? z->nodeE : kGround;
+  out[0] = {&x->ic[0], gate, emitter, 0};
+  out[1] = {&x->ic[1], collector, internal2, 0};
+  out[2] = {&x->ic[2], internal1, emitter, 0};
+  out[3] = {&x->ic[3], internal2, internal1, 0};
+  return 4;
+}
+
+namespace {
+
+void RaiseTo(float& v, float minimum) {
+  // A value left for the IGBT model's default stays not given.
+  if (!ModelValueNotGiven(v) && v < minimum) v = minimum;
+}
+
+}  // namespace
+
+void IgbtCheckModel(ModelRec* m) {
+  RaiseTo(ModelCellByName(m, "MUN"), 1e-4f);
+  RaiseTo(ModelCellByName(m, "MUP"), 1e-4f);
+  RaiseTo(ModelCellByName(m, "BVF"), 1e-4f);
+  RaiseTo(ModelCellByName(m, "NB"), 1.0f);
+  RaiseTo(ModelCellByName(m, "CGS"), 1e-15f);
+  RaiseTo(ModelCellByName(m, "COXD"), 1e-15f);
 }

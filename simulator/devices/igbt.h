@@ -10,13 +10,14 @@
 // Terminals C (collector, the anode side), G, E (the MOSFET source); two
 // internal nodes made when the device is set up: d (the MOSFET drain, the PNP
 // base) and e (the PNP emitter behind the base resistance). The kind reaches
-// the engine through its row of the load routine table (devices/load.h), filled
-// by InstallIgbt; the reader's record (reader/device_lines.h) grows into
+// the engine through its row of the device table (devices/device_kind.h);
+// the reader's record (reader/device_lines.h) grows into
 // IgbtDevice.
 #pragma once
 
 #include <cstdint>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/reader/device_lines.h"
 
 struct ModelRec;
@@ -91,12 +92,22 @@ double IgbtDrainSourceCharge(const IgbtValues& p, double vds, double* cds);
 int IgbtLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 // Small-signal admittances at omega from the present slot.
 void IgbtAcLoad(DeviceRec* device, double omega);
+// The row operations of Z (devices/device_kind.h): the entries among its
+// terminals and internal nodes, their cells, and IgbtLoad.
+// The model check: MUN, MUP, BVF, NB, CGS and COXD given below their least
+// values are raised to them.
+void IgbtCheckModel(ModelRec* model);
+int IgbtReserve(DeviceRec* device);
+int IgbtFetchCells(DeviceRec* device);
+int IgbtLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// Its IC= values in line order (gate-emitter, collector to e, d to emitter,
+// e to d) and its OFF flag.
+int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 
 // Terminal currents for output (1 collector, 2 gate, 3 emitter), A, and the
 // small-signal ones at omega (out[t-1] = real, imaginary).
 double IgbtTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
 void IgbtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
 
-// Raises the record length of Z, fills its load routine row, its set-up
-// hook, its time-step row and its output current row. Idempotent.
+// Raises the record length of Z, fills its set-up hook, its time-step row and its output current row. Idempotent.
 void InstallIgbt();

@@ -589,3 +589,14 @@ void JfetInstallCurrents() {
   row.ac = JfetAcTerminalCurrents;
   RegisterSemiCurrents('J', row);
 }
+
+int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<JfetRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[0], x->nodes[2], 0};
+  out[1] = {&x->ic[1], x->nodes[1], x->nodes[2], 0};
+  return 2;
+}
+
+const NoiseLayout kJfetNoiseLayout = {5, "\n\n\n **** JFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+    {"\n RD   ", "\n RS   ", "\n ID   ", "\n FN   ", nullptr, nullptr}, "\n TOTAL", "NRD NRS NSID NFID NTOT "};

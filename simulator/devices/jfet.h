@@ -1,7 +1,7 @@
 // The junction FET: device letter J, model types NJF and PJF.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h). The model is the square-law FET with channel-length
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h). The model is the square-law FET with channel-length
 // modulation, two gate junctions (diffusion current with emission
 // coefficient N, recombination current ISR/NR), an impact-ionisation current
 // from drain to gate in saturation (ALPHA, VK), depletion charges of both
@@ -98,7 +98,7 @@ struct JfetDevice {
 int JfetNodeOf(const JfetDevice* device, int node);
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kJfetParams[];
 
 void JfetCheckModel(ModelRec* model);
@@ -108,12 +108,12 @@ int JfetMatrixPointers(DeviceRec* device);
 void JfetTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int JfetLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void JfetAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (drain-source and gate-source voltages) and its OFF flag.
+int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
 void JfetNoise(DeviceRec* device, double tempK, double freqHz, double* total,
                double* const sources[kDevNoiseSources]);
-
-inline constexpr DeviceRoutines kJfetRoutines = {JfetCheckModel,     JfetMakeNodes,  JfetReserveMatrix,
-                                                 JfetMatrixPointers, JfetTempUpdate, JfetLoad,
-                                                 JfetAcLoad,         JfetNoise};
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kJfetNoiseLayout;
 
 // The work area of a JFET model record, or null when the record was not laid
 // out by the JFET's parameter table.

@@ -1,11 +1,11 @@
-// Working fields of the linear devices R, C, L, K, V and I (module LOAD).
+// Working fields of the linear devices R, C, L, K, V and I.
 //
 // The reader's records hold what the device line gave. What the analyses
 // need besides (branch index, matrix cell pointers, the temperature-adjusted
 // value, the state history) lives here:
 // - R, C and L: a struct that begins with the reader's record; the record
 //   length of the letter is raised to it before any line is read
-//   (LinWorkRegisterLengths, also done by this module's start-up object).
+//   (LinWorkRegisterLengths, done by the start-up object of linear_work.cpp).
 // - V and I: the reader keeps transient data right behind its record, so
 //   the record cannot grow. The present value and the stepping conductance
 //   sit in the record's own work words; the branch and the cells in a side
@@ -30,6 +30,18 @@ inline constexpr int kLinWorkListCode = '~';
 // Raises the record lengths of R, C and L to their working structs.
 // Idempotent; must run before the first device line is read.
 void LinWorkRegisterLengths();
+
+// A cell of a RES, CAP or IND model as a double; a cell never given (or
+// beyond the record) takes the parameter's default dflt.
+double LinearModelParam(const ModelRec* model, int cell, double dflt);
+// A device initial condition: its value, or 0 when not given.
+double DeviceIcValue(const ParamValue& ic);
+// True while a transient starts from the initial conditions without a bias
+// point (UIC): C and L then take their IC values at the first solve.
+bool TransientFromInitialConditions();
+// The single-precision 1/3 of the charge and flux polynomials of the CAP and
+// IND models.
+inline constexpr double kOneThirdF = 0.3333333432674408;
 
 // --- R -------------------------------------------------------------------------
 struct ResistorWork {
@@ -118,6 +130,11 @@ inline double& InductorValue(InductorWork* l) {
 // [1] stepping conductance (I only, SetSourceFactor), [2] the side block.
 inline double& SourcePresentValue(SourceRec* s) { return s->work[0]; }
 inline double& SourceSteppingG(SourceRec* s) { return s->work[1]; }
+// The DC value of the source's line (0 when not given).
+inline double SourceDcValue(const SourceRec* s) {
+  if (s->dcNotGiven || s->dc.value == NOT_GIVEN) return 0.0;
+  return s->dc.value;
+}
 
 // The evaluation state of a PWL source: its window of three points and the
 // program's run state.

@@ -1,12 +1,12 @@
 // The load loop and the device interface (module LOAD).
 //
 // Load builds the linearised circuit equations of one Newton iteration:
-// every analog device writes its stamps into its private matrix cells (the
-// resistors, capacitors, inductors, couplings and independent sources here,
-// every other kind through the routine of its letter in the load routine
-// table), then the coupling and inductor branch equations, the .NODESET, .IC
-// and saved-bias forcing stamps, and finally the cells are summed into the
-// matrix (copy_perm_matrix). The module also exports the small functions
+// every analog device writes its stamps into its private matrix cells
+// through the load of its row in the device table (devices/device_kind.h),
+// then the coupling and inductor branch equations
+// (devices/inductor_coupling.h), the .NODESET, .IC and saved-bias forcing
+// stamps, and finally the cells are summed into the matrix
+// (copy_perm_matrix). The module also exports the small functions
 // through which every device model reads the solution, the tolerances, the
 // options and its state history.
 #pragma once
@@ -48,38 +48,6 @@ void PrevSolutionFree();
 // LoadMode). Returns the number of devices that reported not converged; 0 at
 // once (matrix partly loaded) when the user terminates during the load.
 int Load(int analysisType, int iterMode, int fullLoad);
-
-// Routines of a device letter loaded through its own routines, and the cell
-// hand-out of every letter. The extension point of the device kinds: each
-// kind's module fills its letter's row at start-up; a null entry does
-// nothing (the kind is not part of this program yet). The semiconductor
-// letters B, D, J, M and Q are reached through their slots
-// (gDeviceRoutines, devices/device_routines.h) instead, with the model temperature.
-struct LoadRoutines {
-  // First reservation pass (entries to its own nodes): 1, or 0 out of memory.
-  int (*reserve)(DeviceRec* device);
-  // Second pass (entries to other devices' branches): 1, or 0 out of memory.
-  int (*reserve2)(DeviceRec* device);
-  // IndxCl of every reserved entry: 1, or 0 on failure. Filled here for
-  // R, C, L, V, I and K (the K pairs).
-  int (*fetchCells)(DeviceRec* device);
-  // The load: 1 when the device has not converged, else 0. letter is the
-  // list's upper-case letter (E, F, G and H share one routine).
-  int (*load)(DeviceRec* device, int letter, int analysisType, int iterMode, int fullLoad);
-  // LATER (AC analysis): small-signal admittances at angular frequency omega.
-  void (*acLoad)(DeviceRec* device, double omega);
-};
-// The row of a letter 'A'..'[' (either case for letters), null otherwise.
-LoadRoutines* LoadRoutinesOf(int letter);
-
-// Hands out the cells of every R, C, L, V, I (and K pairs) in list order.
-// Used by the matrix set-up through the fetchCells rows; 1, or 0 on failure.
-int FetchCellsR(DeviceRec* device);
-int FetchCellsC(DeviceRec* device);
-int FetchCellsL(DeviceRec* device);
-int FetchCellsV(DeviceRec* device);
-int FetchCellsI(DeviceRec* device);
-int FetchCellsK(DeviceRec* device);
 
 // The four assembled-value addresses of every .NODESET and then every .IC
 // entry that has no device (kept by this module for the forcing stamps).

@@ -7,6 +7,9 @@
 #include <new>
 
 #include "simulator/circuit/device_fixup.h"
+#include "simulator/circuit/model_checks.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
@@ -181,7 +184,7 @@ bool CoreOutputValue(const DeviceRec* k, int which, double* value) {
 }
 
 // --- the load --------------------------------------------------------------------------
-int CoreLoad(DeviceRec* device, int, int analysisType, int iterMode, int) {
+int CoreLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   auto* rec = reinterpret_cast<CouplingRec*>(device);
   if (rec->kind != kCouplingInductors) return 0;
   CoreWork* w = CoreWorkOf(device);
@@ -329,14 +332,17 @@ int CoreReserve2(DeviceRec* device) {
   return 1;
 }
 
-void InstallCoreLoad() {
-  LoadRoutines* row = LoadRoutinesOf('K');
-  row->load = CoreLoad;
-  row->reserve2 = CoreReserve2;
-}
 
 double CoreOutput(const DeviceRec* k, int which) {
   double v = 0.0;
   CoreOutputValue(k, which, &v);
   return v;
+}
+
+void CoreCheckModel(ModelRec* m) {
+  constexpr int kHelpCoreLevel = 329;
+  if (ModelCellByName(m, "LEVEL") == 1.0f) {
+    SendMessageHelpID(__FILE__, __LINE__, kHelpCoreLevel);
+    SimError(0, "Invalid model Level for CORE %s", ModelNameOf(m));
+  }
 }

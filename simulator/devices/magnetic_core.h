@@ -68,17 +68,18 @@ CoreCurve CoreIrreversible(const CoreParams& p, double m0, double h0, double h1)
 // e^-x Ei(x); 0 at x = 0.
 double ScaledExpIntegral(double x);
 
-// One iteration's load of a K with a core model (load routine row of 'K').
-// Returns 1 when the core has not converged, else 0.
-int CoreLoad(DeviceRec* k, int letter, int analysisType, int iterMode, int fullLoad);
+// One iteration's load of a K with a core model (reached through the K row's
+// load, devices/inductor_coupling.h). Returns 1 when the core has not
+// converged, else 0.
+int CoreLoad(DeviceRec* k, int analysisType, int iterMode, int fullLoad);
+
+// The check of a CORE model (the K row's): LEVEL=1 is refused.
+void CoreCheckModel(ModelRec* model);
 
 // The second reservation pass of a K with a core model: the matrix entries
 // between the windings' branch currents (the windings share one flux).
 int CoreReserve2(DeviceRec* k);
 
-// Fills the load and the second reservation pass of the K row of the load
-// routine table. Idempotent.
-void InstallCoreLoad();
 
 // The output value of a core: which 0 flux density B (gauss), 1 field
 // intensity H (oersted). False (value 0) when k is not a K with a core

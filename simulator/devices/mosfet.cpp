@@ -11,7 +11,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/circuit/model_temperatures.h"
 #include "simulator/program/message_items.h"
-#include "simulator/analyses/temperature.h"
+#include "simulator/devices/temperature_rules.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/mosfet_levels.h"
 #include "simulator/output/device_currents.h"
@@ -550,9 +550,15 @@ void ScaleJunctionCurrents(DeviceRec* device, double factor) {
 
 }  // namespace
 
+DeviceTempMove MosMoveDevice(DeviceRec* device, ModelRec*, double fromK, double toK, double) {
+  const double vt1 = ThermalVoltage(fromK);
+  const double vt2 = ThermalVoltage(toK);
+  ScaleJunctionCurrents(device, std::exp(EnergyGap(fromK) / vt1 - EnergyGap(toK) / vt2));
+  return {};  // nothing of the device is listed
+}
+
 void MosRegisterIntegratedStates() {
   MosInstallLevelRoutines();
-  gMosJunctionTempScale = ScaleJunctionCurrents;
   if (IntegratedStatesFn* row = IntegratedStatesRow('M')) *row = MosStates;
   SemiCurrentRow row;
   row.real = MosCurrentReal;
@@ -2038,3 +2044,16 @@ void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]) {
 }
 
 }  // namespace
+
+int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
+  auto* x = reinterpret_cast<MosfetRec*>(device);
+  *off = x->off;
+  out[0] = {&x->ic[0], x->nodes[0], x->nodes[2], 0};
+  out[1] = {&x->ic[1], x->nodes[1], x->nodes[2], 0};
+  out[2] = {&x->ic[2], x->nodes[3], x->nodes[2], 0};
+  return 3;
+}
+
+const NoiseLayout kMosNoiseLayout = {7, "\n\n\n **** MOSFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+    {"\n RD   ", "\n RS   ", "\n RG   ", "\n RB   ", "\n ID   ", "\n FN   "}, "\n TOTAL",
+    "NRD NRS NRG NRB NSID NFID NTOT "};

@@ -1,7 +1,7 @@
 // The MOSFET: device letter M, model types NMOS and PMOS.
 //
-// Reached by the engine only through the semiconductor routine slots
-// (devices/device_routines.h). One load serves every level: it limits the terminal
+// Reached by the engine only through its row of the device table
+// (devices/device_kind.h). One load serves every level: it limits the terminal
 // voltages, evaluates the two bulk junctions, calls the channel routine of
 // the model's level (level 1 here; levels 2 to 7 through
 // gMosLevelRoutines, filled from devices/mosfet_levels.h), adds the charges and
@@ -184,7 +184,7 @@ struct MosDevice {
 int MosNodeOf(const MosDevice* device, int node);
 
 // The parameter table (ended by two rows with null names whose defaults give
-// the model and device record bytes) and the routines of the slots.
+// the model and device record bytes) and the operations of its row.
 extern const ModelParamDesc kMosParams[];
 
 void MosCheckModel(ModelRec* model);
@@ -194,17 +194,20 @@ int MosMatrixPointers(DeviceRec* device);
 void MosTempUpdate(ModelRec* model, double fromK, double toK, double tnomK);
 int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
 void MosAcLoad(DeviceRec* device, double omega);
+// Its IC= values in line order (drain-source, gate-source and bulk-source voltages) and its OFF flag.
+int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);
+// The device's junction saturation currents follow the temperature by
+// exp(Eg(from)/vt(from) - Eg(to)/vt(to)); nothing is listed.
+DeviceTempMove MosMoveDevice(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK);
 void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
+// How the noise analysis stores, lists and names its sources.
+extern const NoiseLayout kMosNoiseLayout;
 // LEVEL=7 strong-inversion flicker density (NOIMOD 2 and 3) of a device at
 // the n-channel-frame voltages vgs, vds (vds >= 0); cox in F/m^2.
 struct MosDevice;
 double MosStrongInvNoise(const ModelRec* model, const MosDevice* d, double vgs, double vds, double freqHz,
                          double tempK, double cox);
-
-inline constexpr DeviceRoutines kMosRoutines = {MosCheckModel,     MosMakeNodes,  MosReserveMatrix,
-                                                MosMatrixPointers, MosTempUpdate, MosLoad,
-                                                MosAcLoad,         MosNoise};
 
 // The work area of a MOSFET model record, or null when the record was not
 // laid out by the MOSFET's parameter table.

@@ -1,4 +1,5 @@
 // Voltage- and current-controlled switches (device letters S and W).
+#include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/switches.h"
 
 #include <algorithm>
@@ -6,11 +7,16 @@
 
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/device_fixup.h"
+#include "simulator/circuit/model_checks.h"
+#include "simulator/program/error_report.h"
+#include "simulator/program/message_items.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/linear_work.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/devices/load.h"
+#include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/models.h"
 
 namespace {
@@ -144,6 +150,9 @@ ModelRec* BindModel(DeviceRec* device, ModelRec** kept) {
   return *kept;
 }
 
+// The switch's row operations, declared in devices/switches.h.
+}  // namespace
+
 // --- S -------------------------------------------------------------------------
 int VSwitchReserve(DeviceRec* device) {
   const std::int32_t* n = VDev(device)->line.nodes;
@@ -153,7 +162,7 @@ int VSwitchReserve(DeviceRec* device) {
          Reserve(cn, cn);
 }
 
-int VSwitchFetch(DeviceRec* device) {
+int VSwitchFetchCells(DeviceRec* device) {
   VSwitchDevice* s = VDev(device);
   BindModel(device, &s->model);
   const std::int32_t* n = s->line.nodes;
@@ -165,7 +174,7 @@ int VSwitchFetch(DeviceRec* device) {
          IndxCl(&s->rhsN, m, 0);
 }
 
-int VSwitchLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int VSwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return VSwitchLoad(device, analysisType, iterMode, fullLoad);
 }
 
@@ -187,6 +196,7 @@ void VSwitchAcLoad(DeviceRec* device, double) {
 }
 
 // --- W -------------------------------------------------------------------------
+namespace {
 // The controlling source's branch-current unknown, 0 when it has none yet.
 int ControlBranch(ISwitchDevice* w) {
   if (w->control == nullptr) w->control = BoundDevice(w->line.control);
@@ -194,6 +204,7 @@ int ControlBranch(ISwitchDevice* w) {
   VSourceWork* vw = VSourceWorkOf(reinterpret_cast<SourceRec*>(w->control));
   return vw != nullptr ? vw->br : 0;
 }
+}  // namespace
 
 int ISwitchReserve(DeviceRec* device) {
   const std::int32_t* n = IDev(device)->line.nodes;
@@ -210,7 +221,7 @@ int ISwitchReserve2(DeviceRec* device) {
   return Reserve(w->line.nodes[0], ib) && Reserve(w->line.nodes[1], ib);
 }
 
-int ISwitchFetch(DeviceRec* device) {
+int ISwitchFetchCells(DeviceRec* device) {
   ISwitchDevice* w = IDev(device);
   BindModel(device, &w->model);
   const int p = w->line.nodes[0], m = w->line.nodes[1];
@@ -221,7 +232,7 @@ int ISwitchFetch(DeviceRec* device) {
   return ib == 0 || (IndxCl(&w->cPIb, p, ib) && IndxCl(&w->cNIb, m, ib));
 }
 
-int ISwitchLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+int ISwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return ISwitchLoad(device, analysisType, iterMode, fullLoad);
 }
 
@@ -235,8 +246,6 @@ void ISwitchAcLoad(DeviceRec* device, double) {
   AcAssign(w->cPIb, gc, 0);
   AcAssign(w->cNIb, -gc, 0);
 }
-
-}  // namespace
 
 int VSwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   VSwitchDevice* s = VDev(device);
@@ -291,15 +300,86 @@ int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int) {
 void InstallSwitches() {
   SetDeviceRecordLength('s', sizeof(VSwitchDevice));
   SetDeviceRecordLength('w', sizeof(ISwitchDevice));
-  LoadRoutines* s = LoadRoutinesOf('S');
-  s->reserve = VSwitchReserve;
-  s->fetchCells = VSwitchFetch;
-  s->load = VSwitchLoadRow;
-  s->acLoad = VSwitchAcLoad;
-  LoadRoutines* w = LoadRoutinesOf('W');
-  w->reserve = ISwitchReserve;
-  w->reserve2 = ISwitchReserve2;
-  w->fetchCells = ISwitchFetch;
-  w->load = ISwitchLoadRow;
-  w->acLoad = ISwitchAcLoad;
 }
+
+const NoiseLayout kVSwitchNoiseLayout = {1, "\n\n\n **** VOLTAGE CONTROLLED SWITCH SQUARED NOISE VOLTAGES",
+                                         "\n\n\n\n     ", {}, "\n TOTAL  ", "NTOT "};
+const NoiseLayout kISwitchNoiseLayout = {1, "\n\n\n **** CURRENT CONTROLLED SWITCH SQUARED NOISE VOLTAGES",
+                                         "\n\n\n\n     ", {}, "\n TOTAL  ", "NTOT "};
+
+namespace {
+
+// The checks of S (voltage) and W (current) models; a model without errors
+// gets the switch's working values.
+void CheckSwitchModel(ModelRec* m, bool current) {
+  const double on = ModelCellByName(m, current ? "ION" : "VON");
+  const double off = ModelCellByName(m, current ? "IOFF" : "VOFF");
+  const double ron = ModelCellByName(m, "RON");
+  const double roff = ModelCellByName(m, "ROFF");
+  const double tol = gOptions.reltol * std::max(std::fabs(on), std::fabs(off)) +
+                     (current ? gOptions.abstol : gOptions.vntol);
+  const char* name = ModelNameOf(m);
+  if (std::fabs(on - off) < tol) {
+    if (current) {
+      SendMessageHelpID(__FILE__, __LINE__, -336);
+      SimError(0, "|ION - IOFF| too small for ISWITCH model %s", name);
+    } else {
+      SendMessageHelpID(__FILE__, __LINE__, -330);
+      SimError(0, "|VON - VOFF| too small for VSWITCH model %s", name);
+    }
+  }
+  if (ron <= 0 || roff <= 0) {
+    SendMessageHelpID(__FILE__, __LINE__, current ? -337 : -331);
+    SimError(0, "RON or ROFF less than or equal to zero for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
+  }
+  if (gOptions.gmin > 0 && (ron > 1.0 / gOptions.gmin || roff > 1.0 / gOptions.gmin)) {
+    SendMessageHelpID(__FILE__, __LINE__, current ? -338 : -332);
+    SimError(0, "RON or ROFF greater than 1/GMIN for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
+  }
+  if (ron - roff == 0) {
+    SendMessageHelpID(__FILE__, __LINE__, current ? -339 : -333);
+    SimError(0, "RON = ROFF for %s model %s", current ? "ISWITCH" : "VSWITCH", name);
+  }
+  if (g_runFlags.errorSeen) return;
+  m->switchValues[0] = (on + off) / 2;
+  m->switchValues[1] = std::log(roff / ron);
+  m->switchValues[2] = -std::log(ron * roff) / 2;
+  m->switchValues[3] = on - off;
+}
+
+}  // namespace
+
+void VSwitchCheckModel(ModelRec* model) { CheckSwitchModel(model, false); }
+void ISwitchCheckModel(ModelRec* model) { CheckSwitchModel(model, true); }
+
+void VSwitchSensitivity(DeviceRec* device, double) {
+  auto* sw = reinterpret_cast<VSwitchDevice*>(device);
+  SensConductanceRow(device->name != nullptr ? device->name : "", sw->g, sw->line.nodes[0], sw->line.nodes[1]);
+}
+
+void ISwitchSensitivity(DeviceRec* device, double) {
+  auto* sw = reinterpret_cast<ISwitchDevice*>(device);
+  SensConductanceRow(device->name != nullptr ? device->name : "", sw->g, sw->line.nodes[0], sw->line.nodes[1]);
+}
+
+namespace {
+template <typename Switch>
+double SwitchCurrent(const DeviceRec* device) {
+  const auto* s = reinterpret_cast<const Switch*>(device);
+  return (Voltage(s->line.nodes[0]) - Voltage(s->line.nodes[1])) * s->g;
+}
+
+template <typename Switch>
+void SwitchAcCurrent(const DeviceRec* device, double out[2]) {
+  const auto* s = reinterpret_cast<const Switch*>(device);
+  const int a = s->line.nodes[0], b = s->line.nodes[1];
+  const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
+  out[0] = s->g * v.re;
+  out[1] = s->g * v.im;
+}
+}  // namespace
+
+double VSwitchCurrent(const DeviceRec* device) { return SwitchCurrent<VSwitchDevice>(device); }
+void VSwitchAcCurrent(const DeviceRec* device, double, double out[2]) { SwitchAcCurrent<VSwitchDevice>(device, out); }
+double ISwitchCurrent(const DeviceRec* device) { return SwitchCurrent<ISwitchDevice>(device); }
+void ISwitchAcCurrent(const DeviceRec* device, double, double out[2]) { SwitchAcCurrent<ISwitchDevice>(device, out); }

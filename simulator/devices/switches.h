@@ -10,12 +10,13 @@
 //
 // The reader's records (reader/device_lines.h) grow into the structs below: the
 // record length of both letters is raised before any line is read. The
-// kinds reach the engine through their rows of the load routine table
-// (devices/load.h), filled by InstallSwitches.
+// kinds reach the engine through their rows of the device table
+// (devices/device_kind.h).
 #pragma once
 
 #include <cstdint>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/reader/device_lines.h"
 
 struct ModelRec;
@@ -74,6 +75,36 @@ struct ISwitchDevice {
 int VSwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 int ISwitchLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 
-// Raises the record lengths of S and W and fills their load routine rows.
-// Idempotent.
+// The row operations of S and W (devices/device_kind.h): entries among the
+// switch's nodes (W: and to its controlling branch in the second pass),
+// their cells and the model, the load, and the conductances as real
+// admittances in AC.
+// The model checks: ON and OFF points apart, RON and ROFF positive, below
+// 1/GMIN and different; a model without errors gets its working values.
+void VSwitchCheckModel(ModelRec* model);
+void ISwitchCheckModel(ModelRec* model);
+int VSwitchReserve(DeviceRec* device);
+int VSwitchFetchCells(DeviceRec* device);
+int VSwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+void VSwitchAcLoad(DeviceRec* device, double omega);
+int ISwitchReserve(DeviceRec* device);
+int ISwitchReserve2(DeviceRec* device);
+int ISwitchFetchCells(DeviceRec* device);
+int ISwitchLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+void ISwitchAcLoad(DeviceRec* device, double omega);
+
+// Their DC sensitivity rows: the resistance at the bias point.
+void VSwitchSensitivity(DeviceRec* device, double circuitK);
+void ISwitchSensitivity(DeviceRec* device, double circuitK);
+// Listed in the noise analysis without noise of their own (0).
+extern const NoiseLayout kVSwitchNoiseLayout;
+extern const NoiseLayout kISwitchNoiseLayout;
+
+// Raises the record lengths of S and W. Idempotent.
 void InstallSwitches();
+// A switch's current from node 1 to node 2 (A): the voltage across it times
+// the conductance of its last load; at omega the same of the AC voltage.
+double VSwitchCurrent(const DeviceRec* device);
+void VSwitchAcCurrent(const DeviceRec* device, double omega, double out[2]);
+double ISwitchCurrent(const DeviceRec* device);
+void ISwitchAcCurrent(const DeviceRec* device, double omega, double out[2]);

@@ -8,6 +8,7 @@
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/reader/models.h"
 
 namespace {
 
@@ -97,4 +98,20 @@ double TempPolynomial(double x1, double t1, double t2, double tn, double tc1, do
   const double d1 = t1 - tn;
   const double d2 = t2 - tn;
   return x1 * (1.0 + tc1 * d2 + tc2 * d2 * d2) / (1.0 + tc1 * d1 + tc2 * d1 * d1);
+}
+
+double TempQuadraticRatio(double d1, double d2, double tc1, double tc2) {
+  return (1.0 + tc1 * d2 + tc2 * d2 * d2) / (1.0 + tc1 * d1 + tc2 * d1 * d1);
+}
+
+double TempClampSmall(double v) {
+  if (std::fabs(v) >= kTempSmallestValue) return v;
+  return v < 0 ? -kTempSmallestValue : kTempSmallestValue;
+}
+
+double TempPassiveParam(const ModelRec* m, const char* name) {
+  if (!m) return 0;
+  const int i = ModelParamIndex(m->type, name);
+  if (i < 0 || i >= m->cellCount) return 0;
+  return m->cells[m->type->params[i].cell].value;
 }

@@ -10,6 +10,7 @@
 #include "simulator/program/message_items.h"
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/model_checks.h"
+#include "simulator/reader/models.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/devices/convolution_history.h"
@@ -134,7 +135,12 @@ LineResponses* Responses(TLineDevice* d) { return static_cast<LineResponses*>(d-
   std::abort();  // not reached: SE_ABORT does not return
 }
 
+}  // namespace
+
 int TlineReserve(DeviceRec* device) {
+  // Both ports' branches first; then the line's own entries.
+  if (MatrixNewBranch(device, kBranchPort1) == 0) return 0;
+  if (MatrixNewBranch(device, kBranchPort2) == 0) return 0;
   TLineDevice* d = Dev(device);
   TLineRec& t = d->line;
   Refresh(d);
@@ -173,7 +179,7 @@ int TlineReserve(DeviceRec* device) {
   return ok;
 }
 
-int TlineFetch(DeviceRec* device) {
+int TlineFetchCells(DeviceRec* device) {
   TLineDevice* d = Dev(device);
   const int p1 = d->p1, n1 = d->n1, i1 = d->i1, b1 = d->br1;
   const int p2 = d->p2, n2 = d->n2, i2 = d->i2, b2 = d->br2;
@@ -204,9 +210,19 @@ int TlineFetch(DeviceRec* device) {
   return ok;
 }
 
-int TlineLoadRow(DeviceRec* device, int, int analysisType, int iterMode, int fullLoad) {
+void TlineBranchTerminals(DeviceRec* device, int port, long* plus, long* minus) {
+  constexpr long kGround = 1;
+  auto* t = reinterpret_cast<TLineRec*>(device);
+  const int p = port == kBranchPort2 ? 1 : 0;
+  *plus = t->extraNodes[p] > kGround ? t->extraNodes[p] : t->nodes[2 * p];
+  *minus = t->nodes[2 * p + 1];
+}
+
+int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
   return TlineLoad(device, analysisType, iterMode, fullLoad);
 }
+
+namespace {
 
 // --- history --------------------------------------------------------------------------
 
@@ -606,11 +622,6 @@ void TlineAcLoad(DeviceRec* device, double omega) {
 
 void InstallTransmissionLines() {
   SetDeviceRecordLength('t', sizeof(TLineDevice));
-  LoadRoutines* r = LoadRoutinesOf('T');
-  r->reserve = TlineReserve;
-  r->fetchCells = TlineFetch;
-  r->load = TlineLoadRow;
-  r->acLoad = TlineAcLoad;
   gModelCheckHooks.setupTline = SetupLineNodes;
   if (gTransientSeams.resetHistories != ResetAll) {
     gPrevReset = gTransientSeams.resetHistories;
@@ -625,5 +636,34 @@ void InstallTransmissionLines() {
   if (gWaveformSeams.setDeviceSourceFactor != SetLineSourceFactor) {
     gPrevSourceFactor = gWaveformSeams.setDeviceSourceFactor;
     gWaveformSeams.setDeviceSourceFactor = SetLineSourceFactor;
+  }
+}
+
+namespace {
+
+// A transmission-line parameter is present when it holds an expression or
+// its value is above 0 (R and G: at or above 0; their default -1 means not
+// given).
+bool Present(ModelRec* m, const char* name, bool zeroCounts) {
+  if (ModelCellHasExpr(m, name)) return true;
+  const float v = ModelCellByName(m, name);
+  if (ModelValueNotGiven(v)) return false;
+  return zeroCounts ? v >= 0 : v > 0;
+}
+
+}  // namespace
+
+void TlineCheckModel(ModelRec* m) {
+  const bool z0 = Present(m, "Z0", false);
+  int ways = 0;
+  if (z0 && Present(m, "F", false)) ++ways;
+  if (z0 && Present(m, "TD", false)) ++ways;
+  if (Present(m, "R", true) && Present(m, "L", false) && Present(m, "G", true) && Present(m, "C", false)) ++ways;
+  if (ways == 0) {
+    SendMessageHelpID(__FILE__, __LINE__, 334);
+    SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Incomplete Tline model parameters for %s", ModelNameOf(m));
+  } else if (ways > 1) {
+    SendMessageHelpID(__FILE__, __LINE__, 335);
+    SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Conflicting Tline model parameters for %s", ModelNameOf(m));
   }
 }

@@ -26,6 +26,7 @@
 #include "simulator/reader/transmission_line_lines.h"
 
 struct ConvRecord;
+struct ModelRec;
 
 // One accepted point of a line: time and the two outgoing waves.
 struct LineHistEntry {
@@ -123,9 +124,21 @@ void LineHistInterpolate(const LineHistEntry* e, int count, double td, double* y
 int TlineLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 // Small-signal stamps at angular frequency omega.
 void TlineAcLoad(DeviceRec* device, double omega);
+// The row operations of T (devices/device_kind.h): the branch unknowns of
+// both ports and the line's entries (the line's values must be set up by
+// then: an error ends the run otherwise), their cells, and TlineLoad.
+// The model check: exactly one of Z0 with F, Z0 with TD, or R, L, G, C
+// describes the line (an error ends the run otherwise).
+void TlineCheckModel(ModelRec* model);
+int TlineReserve(DeviceRec* device);
+int TlineFetchCells(DeviceRec* device);
+int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+// The branch of port 1 or 2 (kBranchPort1/2) runs from the port's internal
+// node, once the line's set-up gave it one, else from its own terminal, to
+// the port's second terminal.
+void TlineBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
 
-// Raises the T record length, fills the T row of the load routine table and
-// hooks the line set-up, histories, step bound and delay interpolation into
+// Raises the T record length and hooks the line set-up, histories, step bound and delay interpolation into
 // the transient and the lines' source-stepping factor into the bias point.
 // Idempotent; before any line is read.
 void InstallTransmissionLines();

@@ -534,10 +534,12 @@ DigConverter* AsConverter(DeviceRec* d) { return reinterpret_cast<DigConverter*>
 
 int ReserveNode(int n) { return n <= kGround ? 1 : Reserve(n, n); }
 
+}  // namespace
+
 // The reservation runs once per matrix set-up: the analog history starts
 // afresh there. (The cells are handed out again after every reordering of
 // the matrix, so the hand-out must keep the history.)
-int ReserveConverter(DeviceRec* d) {
+int ConverterReserve(DeviceRec* d) {
   DigConverter* rec = AsConverter(d);
   // The first record of the list starts the set-up: forget the records of
   // earlier circuits.
@@ -555,7 +557,7 @@ int ReserveConverter(DeviceRec* d) {
   return 1;
 }
 
-int FetchConverterCells(DeviceRec* d) {
+int ConverterFetchCells(DeviceRec* d) {
   DigConverter* rec = AsConverter(d);
   AnalogSide& s = SideOf(rec);
   const int* n = rec->nodes;
@@ -572,21 +574,14 @@ int FetchConverterCells(DeviceRec* d) {
   return 1;
 }
 
-int LoadConverter(DeviceRec* d, int /*letter*/, int analysisType, int iterMode, int fullLoad) {
+int ConverterLoad(DeviceRec* d, int analysisType, int iterMode, int fullLoad, double) {
   DigConverter* rec = AsConverter(d);
   if (rec->kind == 1) return AdcAnalogLoad(rec, analysisType, iterMode, fullLoad);
   if (rec->kind == 2) return DacAnalogLoad(rec, analysisType, iterMode, fullLoad);
   return 0;
 }
 
-}  // namespace
-
 void AdcDacRegister() {
   DigPrimRegister(kDigPrimADC, AdcEval, nullptr, nullptr);
   DigPrimRegister(kDigPrimDAC, DacEval, nullptr, nullptr);
-  if (LoadRoutines* row = LoadRoutinesOf('[')) {
-    row->reserve = ReserveConverter;
-    row->fetchCells = FetchConverterCells;
-    row->load = LoadConverter;
-  }
 }

@@ -70,6 +70,13 @@ double DacTargetFraction(const DigConverter* rec);
 // output is exact to far below the solver's tolerances.
 inline constexpr double kDacSourceG = 1e9;
 
-// Registers the ADC and DAC evaluation routines and the load routines of
-// the converter list ('['). Idempotent.
+// The row operations of the converter list '[' (devices/device_kind.h): the
+// entries of a converter's nodes (a DAC's also between output, ground and
+// reference), their cells (the reservation starts the analog history
+// afresh; the hand-out keeps it), and the ADC or DAC analog load.
+int ConverterReserve(DeviceRec* device);
+int ConverterFetchCells(DeviceRec* device);
+int ConverterLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+
+// Registers the ADC and DAC evaluation routines. Idempotent.
 void AdcDacRegister();

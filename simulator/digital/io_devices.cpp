@@ -25,6 +25,7 @@
 #include "simulator/analyses/bias_point.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
+#include "simulator/output/device_currents.h"
 #include "simulator/analyses/transient.h"
 #include "simulator/digital/digital_data.h"
 #include "simulator/digital/checkers_and_delay_lines.h"
@@ -354,15 +355,17 @@ void Put(double* cell, double value) {
   if (cell != nullptr) *cell = value;
 }
 
-// --- loads --------------------------------------------------------------------------------
-int InputReserve(DeviceRec* d) {
+}  // namespace
+
+// --- the rows of N and O ----------------------------------------------------------------
+int DioInputReserve(DeviceRec* d) {
   gDioRun.built = false;  // a new circuit: the records are made again
   const auto* rec = reinterpret_cast<const DigitalInputRec*>(d);
   const int a = rec->nodes[0], l = rec->nodes[1], h = rec->nodes[2];
   return Reserve(a, a) && Reserve(a, l) && Reserve(l, a) && Reserve(l, l) && Reserve(a, h) && Reserve(h, a) &&
          Reserve(h, h);
 }
-int InputFetch(DeviceRec* d) {
+int DioInputFetchCells(DeviceRec* d) {
   InputWork* w = InputWorkOf(d);
   if (w == nullptr) return 0;
   const int a = w->nodes[0], l = w->nodes[1], h = w->nodes[2];
@@ -371,16 +374,16 @@ int InputFetch(DeviceRec* d) {
          IndxCl(&c.ah, a, h) && IndxCl(&c.ha, h, a) && IndxCl(&c.hh, h, h) && IndxCl(&c.ra, a, 0) &&
          IndxCl(&c.rl, l, 0) && IndxCl(&c.rh, h, 0);
 }
-int InputLoadRow(DeviceRec* d, int, int analysisType, int iterMode, int fullLoad) {
+int DioInputLoadRow(DeviceRec* d, int analysisType, int iterMode, int fullLoad, double) {
   return DioInputLoad(d, analysisType, iterMode, fullLoad);
 }
-int OutputReserve(DeviceRec* d) {
+int DioOutputReserve(DeviceRec* d) {
   gDioRun.built = false;
   const auto* rec = reinterpret_cast<const DigitalOutputRec*>(d);
   const int a = rec->nodes[0], b = rec->nodes[1];
   return Reserve(a, a) && Reserve(a, b) && Reserve(b, a) && Reserve(b, b);
 }
-int OutputFetch(DeviceRec* d) {
+int DioOutputFetchCells(DeviceRec* d) {
   OutputWork* w = OutputWorkOf(d);
   if (w == nullptr) return 0;
   const int a = w->nodes[0], b = w->nodes[1];
@@ -388,9 +391,11 @@ int OutputFetch(DeviceRec* d) {
   return IndxCl(&c.aa, a, a) && IndxCl(&c.ab, a, b) && IndxCl(&c.ba, b, a) && IndxCl(&c.bb, b, b) &&
          IndxCl(&c.ra, a, 0) && IndxCl(&c.rb, b, 0);
 }
-int OutputLoadRow(DeviceRec* d, int, int analysisType, int iterMode, int fullLoad) {
+int DioOutputLoadRow(DeviceRec* d, int analysisType, int iterMode, int fullLoad, double) {
   return DioOutputLoad(d, analysisType, iterMode, fullLoad);
 }
+
+namespace {
 
 // The companion model of capacitance `cap` (F) whose present voltage is
 // vNow: adds its conductance to *g and its history current (flowing from
@@ -930,11 +935,21 @@ int DioOutputLoad(DeviceRec* device, int analysisType, int iterMode, int) {
   return 0;
 }
 
-namespace {
+const NoiseLayout kDioInputNoiseLayout = {3, "\n\n\n **** DIGITAL INPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+                                          {"\n RLO  ", "\n RHI  ", nullptr, nullptr, nullptr, nullptr}, "\n TOTAL",
+                                          "NRLO NRHI NTOT "};
+const NoiseLayout kDioOutputNoiseLayout = {1, "\n\n\n **** DIGITAL OUTPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
+                                           {}, "\n TOTAL", "NTOT "};
+
+double DioOutputCurrent(const DeviceRec* device) {
+  // Asked without an analysis kind (-1).
+  const SemiCurrentRow* row = SemiCurrentsOf('O');
+  return row != nullptr && row->real != nullptr ? row->real(device, 1, -1) : 0.0;
+}
 
 // Small-signal admittances: the present state's resistances and the
 // capacitances at angular frequency omega.
-void InputAcLoad(DeviceRec* device, double omega) {
+void DioInputAcLoad(DeviceRec* device, double omega) {
   InputWork* w = InputWorkOf(device);
   if (w == nullptr || w->pub.model == nullptr) return;
   double gl = 0.0, gh = 0.0;
@@ -949,7 +964,7 @@ void InputAcLoad(DeviceRec* device, double omega) {
   AcAssign(c.ha, -gh, -bh);
   AcAssign(c.hh, gh, bh);
 }
-void OutputAcLoad(DeviceRec* device, double omega) {
+void DioOutputAcLoad(DeviceRec* device, double omega) {
   OutputWork* w = OutputWorkOf(device);
   if (w == nullptr || w->pub.model == nullptr) return;
   const double g = ConductanceOf(Value(w->pub.model, kDoutRLOAD)), b = omega * Value(w->pub.model, kDoutCLOAD);
@@ -959,6 +974,8 @@ void OutputAcLoad(DeviceRec* device, double omega) {
   AcAssign(c.ba, -g, -b);
   AcAssign(c.bb, g, b);
 }
+
+namespace {
 
 // Files that have devices in this run.
 std::vector<DioFile*> FilesInUse(int direction) {
@@ -1284,16 +1301,6 @@ int DioFlushOutputs(int all) {
 void DioInstall() {
   if (gInstalled) return;
   gInstalled = true;
-  LoadRoutines* n = LoadRoutinesOf('N');
-  n->reserve = InputReserve;
-  n->fetchCells = InputFetch;
-  n->load = InputLoadRow;
-  n->acLoad = InputAcLoad;
-  LoadRoutines* o = LoadRoutinesOf('O');
-  o->reserve = OutputReserve;
-  o->fetchCells = OutputFetch;
-  o->load = OutputLoadRow;
-  o->acLoad = OutputAcLoad;
 
   gTransientSeams.interfaceStepping = InterfaceStepping;
   gTransientSeams.dioInitInputs = DioInitInputs;

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/digital/event_processing.h"  // DigInterfaceFile
 
 struct DeviceRec;
@@ -139,8 +140,27 @@ DioFile* DioSimulatorInputFile();
 // Conductances (S) of an N device's low and high side at time t (s).
 void DioInputConductances(const DioInput* in, double t, double* gLo, double* gHi);
 
-// Fills the N and O load rows and the transient's interface seams (once per
-// program).
+// The row operations of N and O (devices/device_kind.h): the entries among
+// the device's nodes, their cells, the load (DioInputLoad, DioOutputLoad)
+// and the present state's admittances in AC.
+int DioInputReserve(DeviceRec* device);
+int DioInputFetchCells(DeviceRec* device);
+int DioInputLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+void DioInputAcLoad(DeviceRec* device, double omega);
+int DioOutputReserve(DeviceRec* device);
+int DioOutputFetchCells(DeviceRec* device);
+int DioOutputLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin);
+void DioOutputAcLoad(DeviceRec* device, double omega);
+// Listed in the noise analysis (N with its low and high sides) without
+// noise of their own (0).
+extern const NoiseLayout kDioInputNoiseLayout;
+extern const NoiseLayout kDioOutputNoiseLayout;
+// The current of a digital output's terminal 1 (A), from the current row
+// registered for O (output/device_currents.h; 0 without one).
+double DioOutputCurrent(const DeviceRec* device);
+
+// Fills the engine's interface links and the transient's interface seams
+// (once per program).
 void DioInstall();
 // Forgets every record (they are rebuilt from the device lists on next use).
 void DioReset();

@@ -1,10 +1,11 @@
 // Matrix set-up and initial conditions (module SWPVLT).
 //
 // Numbering: unknowns 0 and 1 are ground, 2..userNodes the user nodes (their
-// node numbers), then the internal nodes up to nodeUnknowns, then one branch
-// current per E, H, L, V device and two per T line (port 1, port 2). Branches
-// are handed out in the first reservation pass letter by letter (E, L, T, V)
-// and for H in the second pass. This module keeps, for the run, which device
+// node numbers), then the internal nodes up to nodeUnknowns, then the branch
+// currents: as many per device as the row of its kind in the device table
+// says (one per E, H, L, V device and two per T line, port 1 and port 2).
+// The kinds hand them out in their reservation passes (MatrixNewBranch),
+// letter by letter in the first pass (E, L, T, V) and for H in the second. This module keeps, for the run, which device
 // and port owns each branch (the branch-owner table).
 #include "simulator/matrix/matrix_setup.h"
 
@@ -12,33 +13,28 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <cstddef>
 
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/device_routines.h"
 #include "simulator/circuit/analysis_fixup.h"
 #include "simulator/circuit/model_checks.h"
 #include "simulator/matrix/sparse_matrix.h"
-#include "simulator/devices/igbt.h"
-#include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
-#include "simulator/reader/controlled_source_lines.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/output_requests.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
-#include "simulator/reader/source_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
-#include "simulator/reader/transmission_line_lines.h"
 
 namespace {
 
 constexpr int kGround = 1;           // analog node number of ground
-constexpr int kFirstLetter = 'A';
-constexpr int kLastLetter = '[';     // the analog/digital converters
 
 const char kStatusErrors[] = "Circuit has errors ... run aborted";
 const char kStatusSeeOutput[] = "See output file for details";
@@ -50,6 +46,10 @@ struct SetupState {
   int* ownerPort = nullptr;
   int first = 0;   // nodeUnknowns + 1
   int count = 0;   // entries allocated
+  // During the reservation passes: the voltage-branch list and the per-node
+  // branch counts that MatrixNewBranch adds to (either may be null).
+  VoltageBranchList* list = nullptr;
+  int* nodeCounts = nullptr;
 };
 SetupState gSetup;
 
@@ -95,43 +95,27 @@ void WrapSetupDevices() {
   slot = SetupDevicesAfterUserNodes<Letter>;
 }
 
+// Wraps the set-up of every letter whose kind makes internal nodes.
+template <std::size_t... I>
+void WrapEverySetupDevices(std::index_sequence<I...>) {
+  auto makesNodes = [](int letter) {
+    const DeviceKind* kind = DeviceKindOf(letter);
+    return kind != nullptr && kind->makeNodes != MakesNoNodes;
+  };
+  ((makesNodes('A' + I) ? WrapSetupDevices<'A' + I>() : void()), ...);
+}
+
 const char* DeviceName(const DeviceRec* d) { return d != nullptr && d->name != nullptr ? d->name : ""; }
 
 // --- terminals -------------------------------------------------------------------
 
-// The two terminals of a voltage-defined branch (n+, n-) for SwpVlt.
+// The two terminals of a voltage-defined branch (n+, n-) for SwpVlt: its
+// owner's, through the row of the owner's letter.
 void BranchTerminals(DeviceRec* d, int port, long* first, long* second) {
   *first = *second = kGround;
   if (d == nullptr) return;
-  const int letter = DevLetterOfName(DeviceName(d));
-  switch (letter) {
-    case 'V':
-      *first = reinterpret_cast<SourceRec*>(d)->nodes[0];
-      *second = reinterpret_cast<SourceRec*>(d)->nodes[1];
-      break;
-    case 'L':
-      *first = reinterpret_cast<InductorRec*>(d)->nodes[0];
-      *second = reinterpret_cast<InductorRec*>(d)->nodes[1];
-      break;
-    case 'E':
-    case 'H': {
-      const std::int32_t* n = CtrlSrcNodes(d, letter);
-      *first = n[0];
-      *second = n[1];
-      break;
-    }
-    case 'T': {
-      // A port's positive terminal is its internal node once the line's
-      // set-up gave it one, else the line's own terminal.
-      auto* t = reinterpret_cast<TLineRec*>(d);
-      const int p = port == kBranchPort2 ? 1 : 0;
-      *first = t->extraNodes[p] > kGround ? t->extraNodes[p] : t->nodes[2 * p];
-      *second = t->nodes[2 * p + 1];
-      break;
-    }
-    default:
-      break;
-  }
+  if (const DeviceKind* kind = DeviceKindOf(DevLetterOfName(DeviceName(d))))
+    kind->branchTerminals(d, port, first, second);
 }
 
 // --- branch numbering ------------------------------------------------------------
@@ -162,128 +146,6 @@ int NewBranch(VoltageBranchList* list, int* nodeCounts, DeviceRec* d, int port) 
   return br;
 }
 
-// The four entries of a branch's incidence: (a,br), (b,br), (br,a), (br,b).
-int ReserveIncidence(long a, long b, int br) {
-  return Reserve(static_cast<int>(a), br) && Reserve(static_cast<int>(b), br) &&
-         Reserve(br, static_cast<int>(a)) && Reserve(br, static_cast<int>(b));
-}
-
-// The four entries between two nodes.
-int ReserveNodePair(long a, long b) {
-  const int ia = static_cast<int>(a), ib = static_cast<int>(b);
-  return Reserve(ia, ia) && Reserve(ia, ib) && Reserve(ib, ia) && Reserve(ib, ib);
-}
-
-// A diagonal that is zero in a DC solution: reserved without marking it.
-int ReserveNoDcDiagonal(int k) {
-  if (k <= kGround || gMat.diagGiven == nullptr) return Reserve(k, k);
-  const int saved = gMat.diagGiven[k];
-  const int ok = Reserve(k, k);
-  gMat.diagGiven[k] = saved;
-  return ok;
-}
-
-DeviceRoutines* SemiconductorSlots(int letter) {
-  return std::strchr(kSemiconductorLetters, letter) != nullptr ? DeviceRoutinesOf(letter) : nullptr;
-}
-
-// First-pass reservation of one device.
-int ReserveDevice(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRec* d) {
-  LoadRoutines* row = LoadRoutinesOf(letter);
-  switch (letter) {
-    case 'B':
-    case 'D':
-    case 'J':
-    case 'M':
-    case 'Q': {
-      DeviceRoutines* slots = SemiconductorSlots(letter);
-      if (slots != nullptr && slots->DevReserveMatrix != nullptr) return slots->DevReserveMatrix(d);
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-    }
-    case 'C': {
-      auto* c = reinterpret_cast<CapacitorRec*>(d);
-      const int a = c->nodes[0], b = c->nodes[1];
-      return ReserveNoDcDiagonal(a) && ReserveNoDcDiagonal(b) && Reserve(a, b) && Reserve(b, a);
-    }
-    case 'I': {
-      auto* s = reinterpret_cast<SourceRec*>(d);
-      return ReserveNodePair(s->nodes[0], s->nodes[1]);
-    }
-    case 'R': {
-      auto* r = reinterpret_cast<ResistorRec*>(d);
-      return ReserveNodePair(r->nodes[0], r->nodes[1]);
-    }
-    case 'L': {
-      auto* l = reinterpret_cast<InductorWork*>(d);
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (br == 0) return 0;
-      l->br = br;
-      return ReserveIncidence(l->rec.nodes[0], l->rec.nodes[1], br) && ReserveNoDcDiagonal(br);
-    }
-    case 'V': {
-      auto* s = reinterpret_cast<SourceRec*>(d);
-      VSourceWork* w = VSourceWorkOf(s);
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (w == nullptr || br == 0) return 0;
-      w->br = br;
-      return ReserveIncidence(s->nodes[0], s->nodes[1], br);
-    }
-    case 'E': {
-      auto* e = reinterpret_cast<VcvsRec*>(d);
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (br == 0) return 0;
-      e->branch = br;
-      if (!ReserveIncidence(e->nodes[0], e->nodes[1], br)) return 0;
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-    }
-    case 'T': {
-      // Both ports' branches; the line's own entries come from its routine.
-      if (NewBranch(list, nodeCounts, d, kBranchPort1) == 0) return 0;
-      if (NewBranch(list, nodeCounts, d, kBranchPort2) == 0) return 0;
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-    }
-    case 'A':
-    case 'P':
-    case 'U':
-    case 'X':
-    case 'Y':
-      return 1;
-    default:
-      // K (its inductor pairs come in the second pass), N, O, S, W, Z and the
-      // converters: their own routine; a letter without one reserves nothing.
-      return row != nullptr && row->reserve != nullptr ? row->reserve(d) : 1;
-  }
-}
-
-// Second-pass reservation of one device (entries to other devices' branches).
-int ReserveDeviceSecond(VoltageBranchList* list, int* nodeCounts, int letter, DeviceRec* d) {
-  LoadRoutines* row = LoadRoutinesOf(letter);
-  switch (letter) {
-    case 'H': {
-      const std::int32_t* n = CtrlSrcNodes(d, 'H');
-      const int br = NewBranch(list, nodeCounts, d, kBranchSingle);
-      if (br == 0 || !ReserveIncidence(n[0], n[1], br)) return 0;
-      break;
-    }
-    case 'K': {
-      CouplingWork* k = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
-      if (k == nullptr) break;  // lines, or fewer than two inductors
-      if (k->hasCore) break;    // the core's routine (reserve2 below) reserves them
-      for (int j = 0; j < k->count; ++j) {
-        for (int m = j + 1; m < k->count; ++m) {
-          if (k->inductors[j] == nullptr || k->inductors[m] == nullptr) continue;
-          const int bj = k->inductors[j]->br, bm = k->inductors[m]->br;
-          if (!Reserve(bj, bm) || !Reserve(bm, bj)) return 0;
-        }
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return row != nullptr && row->reserve2 != nullptr ? row->reserve2(d) : 1;
-}
-
 // The IC and NODESET entries without a device reserve their node pair.
 int ReserveIcEntries(IcBlock* list) {
   for (IcBlock* b = list; b != nullptr; b = b->next) {
@@ -296,21 +158,13 @@ int ReserveIcEntries(IcBlock* list) {
   return 1;
 }
 
-// Branch counts per letter, and N.
+// The branch-current unknowns of every device, and N.
 int CountUnknowns() {
-  auto count = [](int letter) {
-    int n = 0;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) ++n;
-    return n;
-  };
-  gVarCounts.eCount = count('E');
-  gVarCounts.hCount = count('H');
-  gVarCounts.lCount = count('L');
-  gVarCounts.tCount = count('T');
-  gVarCounts.vCount = count('V');
-  // The converters take no branch: a DAC's output stage stamps node entries only.
-  return gVarCounts.nodeUnknowns + gVarCounts.eCount + gVarCounts.hCount + gVarCounts.lCount +
-         gVarCounts.vCount + 2 * gVarCounts.tCount;
+  int branches = 0;
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) branches += kind.branches;
+  gVarCounts.branchUnknowns = branches;
+  return gVarCounts.nodeUnknowns + branches;
 }
 
 bool OwnerTableAlloc(int n) {
@@ -334,84 +188,6 @@ std::string UnknownName(int k) {
 // --- UIC ------------------------------------------------------------------------
 
 bool TransientUic() { return gAnalyses.tran.set && gAnalyses.tran.skipBias; }
-
-// One IC value of the device table: the cell and its node pair.
-struct IcCell {
-  ParamValue* cell;
-  long a, b;
-};
-
-// The IC values of a device of the letters C, D, L, B, J, M, Q, Z in line
-// order with their node pairs (an inductor's pair is its branch, given as
-// (0, 0) here). Returns how many; *off the OFF flag (0 for C and L).
-int DeviceIcCells(int letter, DeviceRec* d, IcCell out[4], int* off) {
-  *off = 0;
-  switch (letter) {
-    case 'C': {
-      auto* c = reinterpret_cast<CapacitorRec*>(d);
-      out[0] = {&c->ic, c->nodes[0], c->nodes[1]};
-      return 1;
-    }
-    case 'L': {
-      auto* l = reinterpret_cast<InductorRec*>(d);
-      out[0] = {&l->ic, 0, 0};
-      return 1;
-    }
-    case 'D': {
-      auto* x = reinterpret_cast<DiodeRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[1]};
-      return 1;
-    }
-    case 'B': {
-      auto* x = reinterpret_cast<MesfetRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
-      return 2;
-    }
-    case 'J': {
-      auto* x = reinterpret_cast<JfetRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
-      return 2;
-    }
-    case 'M': {
-      auto* x = reinterpret_cast<MosfetRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[0], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[1], x->nodes[2]};
-      out[2] = {&x->ic[2], x->nodes[3], x->nodes[2]};
-      return 3;
-    }
-    case 'Q': {
-      auto* x = reinterpret_cast<BjtRec*>(d);
-      *off = x->off;
-      out[0] = {&x->ic[0], x->nodes[1], x->nodes[2]};
-      out[1] = {&x->ic[1], x->nodes[0], x->nodes[2]};
-      return 2;
-    }
-    case 'Z': {
-      // The internal nodes d (first) and e (second) from the IGBT's set-up.
-      auto* z = reinterpret_cast<IgbtDevice*>(d);
-      IgbtRec* x = &z->line;
-      *off = x->off;
-      const long collector = x->nodes[0], gate = x->nodes[1], emitter = x->nodes[2];
-      const long internal1 = z->nodeD > 0 ? z->nodeD : kGround;
-      const long internal2 = z->nodeE > 0 ? z->nodeE : kGround;
-      out[0] = {&x->ic[0], gate, emitter};
-      out[1] = {&x->ic[1], collector, internal2};
-      out[2] = {&x->ic[2], internal1, emitter};
-      out[3] = {&x->ic[3], internal2, internal1};
-      return 4;
-    }
-    default:
-      return 0;
-  }
-}
-
-constexpr char kIcLetters[] = "BCDJLMQZ";
 
 }  // namespace
 
@@ -465,7 +241,8 @@ int SetupMatrix() {
     SetStatusText(2, "No errors", 1);
     MainWindowRepaint();
   }
-  // Only the nominal run's set-up time is counted (the SETUP line of the job statistics).
+  // Only the nominal run's set-up time is counted (the SETUP line of the
+  // job statistics).
   if (gMat.nominalRun) gMat.setupSeconds += ElapsedSeconds(start);
   return ok ? 1 : 0;
 }
@@ -475,17 +252,24 @@ int ReserveAll(VoltageBranchList* list, int* nodeCounts) {
   if (list != nullptr) list->count = 0;
   gVarCounts.voltageBranches = 0;
   gVarCounts.nextBranch = gVarCounts.nodeUnknowns;
-  for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
-    if (letter == 'U') continue;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
-      if (!ReserveDevice(list, nodeCounts, letter, d)) return 0;
-  }
+  // The branch book-keeping of MatrixNewBranch, for the two passes.
+  struct Passes {
+    Passes(VoltageBranchList* l, int* counts) {
+      gSetup.list = l;
+      gSetup.nodeCounts = counts;
+    }
+    ~Passes() {
+      gSetup.list = nullptr;
+      gSetup.nodeCounts = nullptr;
+    }
+  } passes(list, nodeCounts);
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
+      if (!kind.reserve(d)) return 0;
   if (!ReserveIcEntries(gIcLists.nodeset) || !ReserveIcEntries(gIcLists.ic)) return 0;
-  for (int letter = kFirstLetter; letter <= 'Z'; ++letter) {
-    if (letter == 'U') continue;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
-      if (!ReserveDeviceSecond(list, nodeCounts, letter, d)) return 0;
-  }
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
+      if (!kind.reserve2(d)) return 0;
   return 1;
 }
 
@@ -546,19 +330,9 @@ int SwpVlt(VoltageBranchList* list, int* nodeCounts) {
 }
 
 int FetchAllCells() {
-  for (int letter = kFirstLetter; letter <= kLastLetter; ++letter) {
-    if (letter == 'U') continue;
-    DeviceRoutines* slots = SemiconductorSlots(letter);
-    LoadRoutines* row = LoadRoutinesOf(letter);
-    int (*fetch)(DeviceRec*) = nullptr;
-    if (slots != nullptr && slots->DevMatrixPointers != nullptr)
-      fetch = slots->DevMatrixPointers;
-    else if (row != nullptr)
-      fetch = row->fetchCells;
-    if (fetch == nullptr) continue;
-    for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link)
-      if (!fetch(d)) return 0;
-  }
+  for (const DeviceKind& kind : gDeviceKinds)
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
+      if (!kind.fetchCells(d)) return 0;
   return FetchForcingCells();
 }
 
@@ -591,15 +365,15 @@ int ApplyUicInitialConditions() {
   }
   auto at = [&](long node) { return node >= 0 && node < static_cast<long>(n) ? v[node] : 0.0; };
   if (stored) {
-    for (const char* l = kIcLetters; *l; ++l) {
-      for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
-        IcCell cells[4];
+    for (const DeviceKind& kind : gDeviceKinds) {
+      for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+        DeviceIcCell cells[kDeviceIcCellsMax];
         int off;
-        const int count = DeviceIcCells(*l, d, cells, &off);
+        const int count = kind.initialConditions(d, cells, &off);
         for (int c = 0; c < count; ++c) {
           ParamValue* p = cells[c].cell;
           if (p->expr != nullptr || p->value != NOT_GIVEN) continue;
-          if (*l == 'L') {
+          if (cells[c].branchCurrent) {
             const int br = DeviceBranch(d, kBranchSingle);
             p->value = br > 0 ? at(br) : 0.0;
           } else {
@@ -614,14 +388,15 @@ int ApplyUicInitialConditions() {
       IcEntry* e = b->Entries();
       for (int i = 0; i < b->count; ++i) {
         if (e[i].device != nullptr || IsGround(e[i].node1) || IsGround(e[i].node2)) continue;
-        for (const char* l = "BCDJMQZ"; *l; ++l) {
-          for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
-            IcCell cells[4];
+        for (const DeviceKind& kind : gDeviceKinds) {
+          for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+            DeviceIcCell cells[kDeviceIcCellsMax];
             int off;
-            const int count = DeviceIcCells(*l, d, cells, &off);
+            const int count = kind.initialConditions(d, cells, &off);
             for (int c = 0; c < count; ++c) {
               ParamValue* p = cells[c].cell;
-              if (p->expr != nullptr) continue;
+              // A node pair's value never sets a branch current.
+              if (cells[c].branchCurrent || p->expr != nullptr) continue;
               if (p->value != NOT_GIVEN && p->value != 0.0) continue;
               if (cells[c].a == e[i].node1 && cells[c].b == e[i].node2)
                 p->value = e[i].value;
@@ -645,17 +420,17 @@ int TranslateDeviceIcs() {
     if (count > 0) IcBlockStore(0, pending, count);
     count = 0;
   };
-  for (const char* l = kIcLetters; *l; ++l) {
-    for (DeviceRec* d = GetHeads(*l); d != nullptr; d = d->link) {
-      IcCell cells[4];
+  for (const DeviceKind& kind : gDeviceKinds) {
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+      DeviceIcCell cells[kDeviceIcCellsMax];
       int off;
-      const int n = DeviceIcCells(*l, d, cells, &off);
+      const int n = kind.initialConditions(d, cells, &off);
       if (off) continue;
       for (int c = 0; c < n; ++c) {
         const ParamValue& p = *cells[c].cell;
         if (p.expr == nullptr && p.value == NOT_GIVEN) continue;
         IcEntry e;
-        if (*l == 'L') {
+        if (cells[c].branchCurrent) {
           e.node1 = e.node2 = kGround;
           e.device = d;
         } else {
@@ -713,6 +488,30 @@ void PrintMatrixStructure() {
   if (FILE* out = JobFile(kJobOutputFile)) std::fflush(out);
 }
 
+// --- reservation helpers of the device kinds ----------------------------------------
+
+int MatrixNewBranch(DeviceRec* device, int port) {
+  return NewBranch(gSetup.list, gSetup.nodeCounts, device, port);
+}
+
+int ReserveIncidence(long a, long b, int br) {
+  return Reserve(static_cast<int>(a), br) && Reserve(static_cast<int>(b), br) &&
+         Reserve(br, static_cast<int>(a)) && Reserve(br, static_cast<int>(b));
+}
+
+int ReserveNodePair(long a, long b) {
+  const int ia = static_cast<int>(a), ib = static_cast<int>(b);
+  return Reserve(ia, ia) && Reserve(ia, ib) && Reserve(ib, ia) && Reserve(ib, ib);
+}
+
+int ReserveNoDcDiagonal(int k) {
+  if (k <= kGround || gMat.diagGiven == nullptr) return Reserve(k, k);
+  const int saved = gMat.diagGiven[k];
+  const int ok = Reserve(k, k);
+  gMat.diagGiven[k] = saved;
+  return ok;
+}
+
 // --- branch owners -------------------------------------------------------------
 
 int DeviceBranch(const DeviceRec* device, int port) {
@@ -739,11 +538,7 @@ void InstallSetupHooks() {
   gMat.branchOwnerName = BranchOwnerName;
   gModelCheckHooks.setupInitialConditions = TranslateDeviceIcsHook;
   gModelCheckHooks.newInternalNode = NewInternalNode;
-  WrapSetupDevices<'B'>();
-  WrapSetupDevices<'D'>();
-  WrapSetupDevices<'J'>();
-  WrapSetupDevices<'M'>();
-  WrapSetupDevices<'Q'>();
+  WrapEverySetupDevices(std::make_index_sequence<26>());
 }
 
 void SetupStateFree() {

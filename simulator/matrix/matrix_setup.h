@@ -32,15 +32,32 @@ constexpr int kShowMatrixMaxDim = 200;
 // 1 on success; 0 after "Circuit has errors ... run aborted" in the status
 // lines (out of memory while reserving or handing out the cells).
 int SetupMatrix();
-// The reservation pass: numbers the branches (from nodeUnknowns + 1), fills
-// the voltage-branch list and the per-node counts (nodeUnknowns + 1 ints).
-// 1 when every reservation succeeded.
+// The reservation passes: every device's first pass through its row of the
+// device table (devices/device_kind.h), numbering the branches from
+// nodeUnknowns + 1 and filling the voltage-branch list and the per-node
+// counts (nodeUnknowns + 1 ints), the .NODESET and .IC node pairs, then
+// every device's second pass. 1 when every reservation succeeded.
 int ReserveAll(VoltageBranchList* list, int* nodeCounts);
+
+// --- for the reservations of the device kinds ------------------------------------------
+// A new branch-current unknown owned by (device, port), recorded in the
+// voltage-branch list and the owner table; the branch counts of both its
+// terminals go up. Only during ReserveAll. Returns the unknown, or 0 when
+// more branches are asked for than were counted.
+int MatrixNewBranch(DeviceRec* device, int port);
+// The four entries of a branch's incidence: (a,br), (b,br), (br,a), (br,b).
+// 1, or 0 out of memory (as for the two below).
+int ReserveIncidence(long a, long b, int br);
+// The four entries between two nodes.
+int ReserveNodePair(long a, long b);
+// A diagonal that is zero in a DC solution: reserved without marking it as
+// present (the row exchanges look for nodes without a DC diagonal).
+int ReserveNoDcDiagonal(int k);
 // Row exchanges that put each voltage-defined branch on a node's diagonal.
 // Returns 1; an unsolvable list is the aborting internal error "In SwpVlt".
 int SwpVlt(VoltageBranchList* list, int* nodeCounts);
-// Every device (letters 'A' to '[') and every .NODESET and .IC entry fetch
-// their cells. The hand-out hook of INDXX (gMat.fetchCells). 0 on failure.
+// Every device (the rows of the device table in order) and every .NODESET
+// and .IC entry fetch their cells. The hand-out hook of INDXX (gMat.fetchCells). 0 on failure.
 int FetchAllCells();
 // With UIC and a non-empty .IC list, turns .IC values into device IC values.
 // Always 1.

@@ -36,11 +36,7 @@ struct VariableCounts {
   int matrixSize;       // N: the last unknown (branch currents included)
   int nextBranch = 0;       // last branch index handed out while reserving
   int voltageBranches = 0;  // voltage-defined branches recorded while reserving
-  int eCount = 0;           // devices with a branch of their own, per letter
-  int hCount = 0;
-  int lCount = 0;
-  int tCount = 0;           // T lines (two branches each)
-  int vCount = 0;
+  int branchUnknowns = 0;   // branch-current unknowns of the devices
   int tempCount = 0;        // entries of temps (at least 1 once the job runs)
   const float* temps = nullptr;  // circuit temperatures to run, degrees C
 };

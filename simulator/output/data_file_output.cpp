@@ -8,6 +8,7 @@
 // variables in the order PRBIO later writes their values, and applies the
 // live-save policy that lets the waveform viewer read the file while the run
 // goes on. Owns the run's DatFile from the circuit checks to the run's end.
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/output_points.h"
 
 #include <algorithm>
@@ -108,8 +109,6 @@ const TerminalCurrentRow kTerminalCurrents[] = {
 // Two-terminal currents: one variable per device.
 const char kTwoTerminalLetters[] = "CDILRSVW";
 const char kControlledLetters[] = "EFGH";
-// Device letters with noise contributions, in the noise buffer's order.
-const char kNoiseLetters[] = "BDJMNOQRSW";
 
 // Live-save request bits of the auto-update mode.
 constexpr int kSaveRequestBits = kAutoFirst | kAutoAnnounce;
@@ -299,9 +298,10 @@ struct CountVisitor : AllValuesVisitor {
 
 int NoiseDeviceVariables() {
   int n = 0;
-  for (const char* l = kNoiseLetters; *l; ++l) {
-    const int per = PrefixCount(NoiseDataNames(*l));
-    for (DeviceRec* d = Heads(*l); d; d = d->link) n += per;
+  for (const DeviceKind& kind : gDeviceKinds) {
+    if (!kind.noiseLayout) continue;
+    const int per = PrefixCount(kind.noiseLayout->dataNames);
+    for (DeviceRec* d = Heads(kind.letter); d; d = d->link) n += per;
   }
   return n;
 }
@@ -551,7 +551,8 @@ void FillHeader(int kind, int content, int analogVars, int digitalVars) {
   g_w.span = std::fabs(h.endSweep - h.startSweep);
 }
 
-// The names of the analog variables of a section.
+// The names of the analog variables of a section (after its sweep
+// variable's).
 int WriteAnalogVariables(int kind) {
   int status = 0;
   if (AllValuesMode()) {
@@ -570,7 +571,8 @@ int WriteAnalogVariables(int kind) {
     status = PrbioWrtName(current ? "I(INOISE)" : "V(INOISE)", 1);
     if (status == 0) status = PrbioWrtName("V(ONOISE)", 1);
     if (status == 0 && AllValuesMode()) {
-      for (const char* l = kNoiseLetters; *l && status == 0; ++l) status = PrbioWrtLetterNames(*l, NoiseDataNames(*l));
+      for (const DeviceKind& kind : gDeviceKinds)
+        if (kind.noiseLayout && status == 0) status = PrbioWrtLetterNames(kind.letter, kind.noiseLayout->dataNames);
       if (status == 0) status = PrbioWrtName("NTOT(ONOISE)", 1);
     }
   }
@@ -754,16 +756,19 @@ void PrbioWriteAllValues(int kind) {
 // --- sections ------------------------------------------------------------------------------
 
 int PrbioBeginSection(int kind, int content, int, int, int) {
-  // A section starts with nothing written; the observer hears of it.
+  // A new section starts with nothing counted; the output observer hears
+  // of it.
   gPrbOut.count = 0;
   gPrbOut.analogRows = 0;
   gPrbOut.digitalRows = 0;
   gPrbOut.printPoints = 0;
   gPrbOut.valueCounter = 0;
   if (gOutputObserver.section) gOutputObserver.section(kind);
-  // Nothing is written while the output is suppressed.
+  // Nothing is written for a run whose output is not selected (.MC
+  // OUTPUT).
   if (gSequencing.suppressOutput) return 0;
-  // The plot ranges of an analog sweep section start afresh.
+  // An analog plot section learns again the range of every plotted
+  // variable that has no range of its own.
   if ((kind == OUTPUT_DC_SWEEP || kind == OUTPUT_TRANSIENT) && content == 'A') {
     for (OutputItem* i = gOut.plot[kind]; i; i = i->link) {
       if (i->flags & kItemRange) continue;
@@ -777,23 +782,23 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   if (kind != OUTPUT_AC && kind != OUTPUT_DC_SWEEP && kind != OUTPUT_TRANSIENT) return 0;
   DatSetNumberDigits(gOptions.numdgt);
 
-  // The digital and analog variable counts; a transient with digital
-  // variables is a mixed section.
+  // The counts of the section's variables; a transient section with
+  // digital variables besides its analog ones is mixed.
   const int digitalVars = AllValuesMode() ? DigitalNodeCount() : DigitalZovadItems();
   g_w.mixed = kind == OUTPUT_TRANSIENT && content == 'A' && digitalVars > 0;
   PrbioSetTarget(kPrbTargetData);
   const int analogVars = content == 'D' ? 0 : AnalogVariableCount(kind);
   gPrbOut.variableCount = analogVars;
 
-  // The section header.
+  // The section's header opens the section in the data file.
   FillHeader(kind, content, analogVars, digitalVars);
   int status = Request(DAT_SECTION, 1, &g_w.header);
   if (status != 0) return status;
   g_w.sectionOpen = true;
   g_w.sectionKind = kind;
 
-  // The text form of a two-variable DC sweep opens the outer sweep's
-  // section too.
+  // A text file lists a nested DC sweep's outer variable in a section of
+  // its own.
   if (g_w.text && kind == OUTPUT_DC_SWEEP && gDcSweep.varCount > 1) {
     DatSectionHeader outer = g_w.header;
     DatSectionTexts outerTexts = g_w.texts;
@@ -804,7 +809,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
     if (status != 0) return status;
   }
 
-  // The analog names: the sweep variable, then the analog variables.
+  // The analog names: the sweep variable's, then the variables'.
   if (!(g_w.text && content == 'D')) {
     g_w.namesKind = 'A';
     status = Request(DAT_ANALOG_NAMES, 1, nullptr);
@@ -815,7 +820,7 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   }
   if (!((g_w.mixed && !g_w.text) || content == 'D')) return 0;
 
-  // The digital names.
+  // The digital names, of a mixed binary section or a digital one.
   g_w.namesKind = 'D';
   status = Request(DAT_DIGITAL_NAMES, 1, nullptr);
   if (status == 0) status = WriteDigitalNames();

@@ -4,7 +4,8 @@
 // table of semiconductor current rows. Every value is read from the present
 // solution (PrevSolution, PrevSolutionImag through Voltage/VoltageI), from
 // the present state slot and from what the device's load stored; nothing
-// here changes a device. R, C, L, V, I, E, F, G, H, S, W, T, D and Q are
+// here changes a device. The current of a two-terminal device comes from
+// its kind's row in the device table (devices/device_kind.h); T and Q are
 // computed here; B, J, M, Z, N and O through the rows their model files
 // register.
 #include "simulator/output/device_currents.h"
@@ -24,6 +25,7 @@
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
 #include "simulator/devices/controlled_sources.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/switches.h"
 #include "simulator/analyses/ac_noise.h"
 #include "simulator/reader/controlled_source_lines.h"
@@ -44,9 +46,9 @@ constexpr const char* kMsgI2Term = "I2Term: invalid devtype '%c' (HEX %02x)\n";
 constexpr const char* kMsgIControl = "IControl: invalid devtype '%c' (HEX %02x)\n";
 constexpr const char* kMsgISemi = "ISemi: invalid devtype '%c' (HEX %02x)\n";
 
-// The model is asked for its O-device current through I2Term without an
-// analysis kind.
-constexpr int kNoAnalysisKind = -1;
+// The kinds whose current IControl answers: the controlled sources.
+constexpr char kControlledSourceLetters[] = "EFGH";
+
 
 [[noreturn]] void InvalidLetter(int line, int helpId, const char* format, int letter) {
   const unsigned char c = static_cast<unsigned char>(letter);
@@ -67,28 +69,10 @@ int LetterOf(int letter, const DeviceRec* device) {
   return std::toupper(static_cast<unsigned char>(letter));
 }
 
-double DeltaV(std::int32_t a, std::int32_t b) { return Voltage(a) - Voltage(b); }
-AcComplex AcDeltaV(std::int32_t a, std::int32_t b) {
-  return csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
-}
 AcComplex AcNode(int n) { return cpair(Voltage(n), VoltageI(n)); }
 void Put(double out[2], AcComplex c) {
   out[0] = c.re;
   out[1] = c.im;
-}
-
-// The branch-current unknown of the voltage-defined devices, 0 when none.
-int BranchOf(int letter, DeviceRec* device) {
-  switch (letter) {
-    case 'L': return reinterpret_cast<InductorWork*>(device)->br;
-    case 'V': {
-      const VSourceWork* w = VSourceWorkOf(reinterpret_cast<SourceRec*>(device));
-      return w != nullptr ? w->br : 0;
-    }
-    case 'E': return reinterpret_cast<VcvsRec*>(device)->branch;
-    case 'H': return DeviceBranch(device, kBranchSingle);
-    default: return 0;
-  }
 }
 
 // --- the semiconductor current rows ---------------------------------------------------
@@ -99,56 +83,6 @@ struct SemiRows {
 SemiRows& Rows() {
   static SemiRows rows;
   return rows;
-}
-
-// --- F and G ----------------------------------------------------------------------------
-// The value of one controlling input at the present solution: a node-pair
-// voltage, or the branch current of the controlling device.
-double SymbolCurrent(const STEntry* e) {
-  if (e == nullptr || e->value == nullptr) return 0.0;
-  return Voltage(DeviceBranch(static_cast<const DeviceRec*>(e->value), kBranchSingle));
-}
-
-// The output current of an F or G: the source's function at the present
-// controlling values, times its scale. The load linearises the same
-// function around the values it was last given, so at a converged point
-// both agree.
-double ControlledCurrent(int letter, DeviceRec* device) {
-  const int n = CtrlSrcDimension(device, letter);
-  if (n < 0 || n > kCtrlMaxVariables) return 0.0;
-  double x[kCtrlMaxVariables + 1] = {};
-  double dx[kCtrlMaxVariables + 1] = {};
-  for (int i = 0; i < n; ++i) {
-    if (letter == 'G') {
-      const ExpVariable* v = CtrlSrcVariable(device, letter, i);
-      if (v == nullptr) continue;
-      x[i] = v->kind == kVarCurrent ? SymbolCurrent(v->device)
-                                    : DeltaV(static_cast<std::int32_t>(v->node1), static_cast<std::int32_t>(v->node2));
-    } else {
-      x[i] = SymbolCurrent(CtrlSrcControl(device, letter, i));
-    }
-  }
-  const std::int32_t form = CtrlSrcForm(device, letter);
-  double* coefs = CtrlSrcCoefficients(device);
-  const int coefCount = CtrlSrcCoefCount(device, letter);
-  double f = 0.0;
-  if (letter == 'F' || (form & (kSrcLinear | kSrcPoly)) != 0) {
-    if (coefs != nullptr && coefCount > 0) f = PolyEval(x, n, coefs, coefCount, dx);
-  } else if ((form & (kSrcValue | kSrcTable)) != 0) {
-    ExpRecord* expr = reinterpret_cast<VccsRec*>(device)->expr;
-    if (expr == nullptr) return 0.0;
-    const double u = EvalExp(expr, n, x, dx);
-    if ((form & kSrcValue) != 0) {
-      f = u;
-    } else if (coefs != nullptr && coefCount >= 2) {
-      double slope = 0.0;
-      int segment = 0;
-      f = TableLookup(coefs, coefCount / 2, u, &slope, &segment);
-    }
-  }
-  const double scale =
-      letter == 'G' ? reinterpret_cast<VccsRec*>(device)->scale.value : reinterpret_cast<CccsRec*>(device)->scale.value;
-  return scale * f;
 }
 
 // --- Q ------------------------------------------------------------------------------------
@@ -287,70 +221,31 @@ const SemiCurrentRow* SemiCurrentsOf(int letter) {
 // --- real currents ------------------------------------------------------------------------------
 double DeviceCurrent(int letter, const DeviceRec* device, int terminal, int analysisKind) {
   letter = LetterOf(letter, device);
-  switch (letter) {
-    case 'C': case 'D': case 'I': case 'L': case 'R': case 'S': case 'V': case 'W': {
-      const double i = I2Term(letter, device);
-      return terminal <= 1 ? i : -i;
-    }
-    case 'O':
-      return terminal <= 1 ? I2Term(letter, device) : ISemi(letter, device, terminal, analysisKind);
-    case 'E': case 'F': case 'G': case 'H': {
-      const double i = IControl(letter, device);
-      return terminal <= 1 ? i : -i;
-    }
-    case 'T':
-      return ITLine(device, terminal);
-    default:
-      return ISemi(letter, device, terminal, analysisKind);
+  const DeviceKind* kind = DeviceKindOf(letter);
+  if (kind != nullptr && kind->twoTerminalCurrent != HasNoTwoTerminalCurrent) {
+    // The digital output's further terminal (its state) is a terminal
+    // current; a two-terminal device's second terminal carries the negated
+    // current of its first.
+    if (terminal > 1 && letter == 'O') return ISemi(letter, device, terminal, analysisKind);
+    const double i = kind->twoTerminalCurrent(device);
+    return terminal <= 1 ? i : -i;
   }
+  return ISemi(letter, device, terminal, analysisKind);
 }
 
 double I2Term(int letter, const DeviceRec* device) {
   letter = LetterOf(letter, device);
-  DeviceRec* d = const_cast<DeviceRec*>(device);
-  switch (letter) {
-    case 'C':
-      return reinterpret_cast<const CapacitorWork*>(device)->state[CurStateSlot & 3].i;
-    case 'D':
-      return reinterpret_cast<const DiodeDevice*>(device)->id;
-    case 'E': case 'F': case 'G': case 'H':
-      return IControl(letter, device);
-    case 'I':
-      return SourcePresentValue(reinterpret_cast<SourceRec*>(d));
-    case 'L': case 'V':
-      return Voltage(BranchOf(letter, d));
-    case 'O': {
-      const SemiCurrentRow* row = SemiCurrentsOf('O');
-      return row != nullptr && row->real != nullptr ? row->real(device, 1, kNoAnalysisKind) : 0.0;
-    }
-    case 'R': {
-      const auto* r = reinterpret_cast<const ResistorWork*>(device);
-      return DeltaV(r->rec.nodes[0], r->rec.nodes[1]) * r->g;
-    }
-    case 'S': {
-      const auto* s = reinterpret_cast<const VSwitchDevice*>(device);
-      return DeltaV(s->line.nodes[0], s->line.nodes[1]) * s->g;
-    }
-    case 'W': {
-      const auto* s = reinterpret_cast<const ISwitchDevice*>(device);
-      return DeltaV(s->line.nodes[0], s->line.nodes[1]) * s->g;
-    }
-    default:
-      InvalidLetter(__LINE__, kHelpI2Term, kMsgI2Term, letter);
-  }
+  const DeviceKind* kind = DeviceKindOf(letter);
+  if (kind == nullptr || kind->twoTerminalCurrent == HasNoTwoTerminalCurrent)
+    InvalidLetter(__LINE__, kHelpI2Term, kMsgI2Term, letter);
+  return kind->twoTerminalCurrent(device);
 }
 
 double IControl(int letter, const DeviceRec* device) {
   letter = LetterOf(letter, device);
-  DeviceRec* d = const_cast<DeviceRec*>(device);
-  switch (letter) {
-    case 'E': case 'H':
-      return Voltage(BranchOf(letter, d));
-    case 'F': case 'G':
-      return ControlledCurrent(letter, d);
-    default:
-      InvalidLetter(__LINE__, kHelpIControl, kMsgIControl, letter);
-  }
+  if (letter == 0 || std::strchr(kControlledSourceLetters, letter) == nullptr)
+    InvalidLetter(__LINE__, kHelpIControl, kMsgIControl, letter);
+  return DeviceKindOf(letter)->twoTerminalCurrent(device);
 }
 
 double ITLine(const DeviceRec* device, int terminal) {
@@ -380,49 +275,8 @@ double ISemi(int letter, const DeviceRec* device, int terminal, int analysisKind
 // --- AC currents --------------------------------------------------------------------------------
 void AcI2Term(double out[2], int letter, const DeviceRec* device, double omega) {
   letter = LetterOf(letter, device);
-  DeviceRec* d = const_cast<DeviceRec*>(device);
   out[0] = out[1] = 0.0;
-  switch (letter) {
-    case 'C': {
-      auto* c = reinterpret_cast<CapacitorWork*>(d);
-      // The capacitance the AC load stamps (at the bias voltage with a model).
-      const double farads = c->model != nullptr ? c->ceff : CapacitorValue(c);
-      const AcComplex v = AcDeltaV(c->rec.nodes[0], c->rec.nodes[1]);
-      Put(out, cpair(-omega * farads * v.im, omega * farads * v.re));
-      return;
-    }
-    case 'D':
-      AcCurrentD(out, device, omega);
-      return;
-    case 'E': case 'H': case 'L': case 'V':
-      Put(out, AcNode(BranchOf(letter, d)));
-      return;
-    case 'I': {
-      const auto* s = reinterpret_cast<const SourceRec*>(device);
-      Put(out, cpair(s->acReal, s->acImag));
-      return;
-    }
-    case 'R': {
-      const auto* r = reinterpret_cast<const ResistorWork*>(device);
-      const AcComplex v = AcDeltaV(r->rec.nodes[0], r->rec.nodes[1]);
-      Put(out, cpair(r->g * v.re, r->g * v.im));
-      return;
-    }
-    case 'S': {
-      const auto* s = reinterpret_cast<const VSwitchDevice*>(device);
-      const AcComplex v = AcDeltaV(s->line.nodes[0], s->line.nodes[1]);
-      Put(out, cpair(s->g * v.re, s->g * v.im));
-      return;
-    }
-    case 'W': {
-      const auto* s = reinterpret_cast<const ISwitchDevice*>(device);
-      const AcComplex v = AcDeltaV(s->line.nodes[0], s->line.nodes[1]);
-      Put(out, cpair(s->g * v.re, s->g * v.im));
-      return;
-    }
-    default:
-      return;
-  }
+  if (const DeviceKind* kind = DeviceKindOf(letter)) kind->acTwoTerminalCurrent(device, omega, out);
 }
 
 void AcISemi(double out[2], int letter, const DeviceRec* device, int terminal, double omega) {
@@ -457,11 +311,7 @@ void AcISemi(double out[2], int letter, const DeviceRec* device, int terminal, d
   }
 }
 
-void AcCurrentD(double out[2], const DeviceRec* device, double omega) {
-  const auto* d = reinterpret_cast<const DiodeDevice*>(device);
-  const AcComplex v = AcDeltaV(d->anodeInt, d->line.nodes[1]);
-  Put(out, cmul(d->gd, omega * d->cap, v.re, v.im));
-}
+void AcCurrentD(double out[2], const DeviceRec* device, double omega) { DiodeAcCurrent(device, omega, out); }
 
 void AcCurrentB(double out[2], const DeviceRec* device, double omega, int terminalLetter, int fresh) {
   CachedCurrent(gCacheB, "DGS", 'S', [](const DeviceRec* d, double w, double c[4][2]) { RowAcCurrents('B', d, w, c); },

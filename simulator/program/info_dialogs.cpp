@@ -226,7 +226,7 @@ void ShowAboutBox(HWND owner) { DialogBox(nullptr, "About", owner, AboutDialogPr
 
 // --- plug-in ---------------------------------------------------------------------------
 
-int IsPluginActive() { return gDeviceRoutines.plugIn; }
+int IsPluginActive() { return gDeviceKindsPlugIn; }
 
 extern "C" void MekwaVersionInfo(const char* list, const char* t1, const char* t2, const char* t3,
                                  const char* t4) {

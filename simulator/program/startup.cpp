@@ -434,7 +434,7 @@ int SimWinMain(const char* commandText, int showMode) {
   if (!CreateMainWindow(showMode)) return StartupFailure("Failure to initialize instance");
   ReadPauseSetting();
   RunFilesTempNames();
-  InstallDeviceRoutines();
+  InstallDeviceKinds();
   SetMainCaption(nullptr, 0);
   // 18. The hub.
   if (!g_start.noManager && !SimIpcRegister(MainWindow(), g_start.iniPath.c_str())) {

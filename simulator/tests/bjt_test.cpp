@@ -54,8 +54,7 @@
 #include "simulator/analyses/ac_noise.h"
 #include "simulator/tests/ac_job.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
-#include "simulator/tests/jacobian.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
 #include "simulator/util/physical_constants.h"
@@ -63,8 +62,15 @@
 namespace {
 namespace bjt_test {
 
-constexpr double kT27 = 300.15;
-const double kVt27 = kBoltzmannOverQ * kT27;
+using kstv::testing::AcNodePoint;
+using kstv::testing::AllNodeVoltages;
+using kstv::testing::ComplexNodeVoltage;
+using kstv::testing::OutputPointRecorder;
+using kstv::testing::ReadColumns;
+using kstv::testing::SolutionPoint;
+using kstv::testing::TempRule;
+constexpr double kT27 = kstv::testing::kKelvin27;
+constexpr double kVt27 = kstv::testing::kThermalVoltage27;
 
 // --- parameter table ---------------------------------------------------------------------
 
@@ -101,11 +107,6 @@ TEST(BjtTable, NamesDefaultsRecordSizesAndSlots) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kBjtGAMMA].value, 1e-11f);
   EXPECT_EQ(tmpl->cells[kBjtVO].value, 10.0f);
-  const DeviceRoutines* r = DeviceRoutinesOf('Q');
-  EXPECT_EQ(r->DevCheckModel, BjtCheckModel);
-  EXPECT_EQ(r->DevLoad, BjtLoad);
-  EXPECT_EQ(r->DevAcLoad, BjtAcLoad);
-  EXPECT_EQ(r->DevTempUpdate, BjtTempUpdate);
   // The charges reach the time-step control once a model was checked.
   BjtRegisterIntegratedStates();
   ASSERT_NE(IntegratedStatesRow('Q'), nullptr);
@@ -208,24 +209,10 @@ TEST_F(BjtCircuit, InternalNodesOnlyBehindNonZeroResistances) {
 
 // --- temperature update ------------------------------------------------------------------
 
-// The rules written out again (x the temperature in kelvin):
+// The rules written out again (x the temperature in kelvin; TempRule of the
+// harness for vt, Eg, pbfact and the junctions):
 //   IS(T) = IS exp(EG/vt(T) (r - 1)) r^XTI, ISE(T) = ISE exp(EG/(NE vt(T)) (r - 1)) r^(XTI/NE) / r^XTB,
-//   BF(T) = BF r^XTB; pbfact(x) = -vt(x) (3 ln(x/300.15) + Eg(300.15)/vt(300.15) - Eg(x)/vt(x)).
-struct TempRule {
-  static double Eg(double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); }
-  static double Vt(double x) { return x / kElectronCharge * kBoltzmann; }
-  static double Pbfact(double x) { return -Vt(x) * (3 * std::log(x / 300.15) + Eg(300.15) / Vt(300.15) - Eg(x) / Vt(x)); }
-  // Junction potential and capacitance from t0 to t.
-  static void Junction(double* vj, double* cj, double m, double t0, double t) {
-    const double pbo = (*vj - Pbfact(t0)) / (t0 / 300.15);
-    double c = *cj / (1 + m * (4e-4 * (t0 - 300.15) - (*vj - pbo) / pbo));
-    const double v = t / 300.15 * pbo + Pbfact(t);
-    c *= 1 + m * (4e-4 * (t - 300.15) - (v - pbo) / pbo);
-    *vj = v;
-    *cj = c;
-  }
-};
-
+//   BF(T) = BF r^XTB.
 TEST_F(BjtCircuit, TemperatureUpdateMovesAndReportsTheValues) {
   ReadChecked("V1 1 0 1\nR1 1 2 1k\nQ1 2 2 0 QT\n"
               ".MODEL QT NPN IS=2e-15 BF=150 BR=3 XTB=1.5 XTI=3.5 EG=1.2 ISE=1e-13 NE=1.8 ISC=1e-14 NC=2.2\n"
@@ -915,31 +902,6 @@ TEST_F(BjtJob, CommonEmitterBiasPointsAgreeWithNgspice) {
   }
 }
 
-// The rows of two numbers of a file written by ngspice's wrdata.
-std::vector<std::pair<double, double>> ReadColumns(const std::string& path) {
-  std::vector<std::pair<double, double>> rows;
-  std::ifstream in(path);
-  double x = 0, y = 0;
-  while (in >> x >> y) rows.emplace_back(x, y);
-  return rows;
-}
-
-// Points of a DC sweep, read from the solution as they are handed out.
-struct SweepPoint {
-  double x;
-  std::vector<double> v;
-};
-std::vector<SweepPoint>* gSweep = nullptr;
-void OnSweepPoint(int kind, double x) {
-  if (kind != OUTPUT_DC_SWEEP || gSweep == nullptr || PrevSolution == nullptr) return;
-  gSweep->push_back({x, std::vector<double>(PrevSolution, PrevSolution + gVarCounts.userNodes + 1)});
-}
-std::vector<SweepPoint>* gTranPoints = nullptr;
-void OnTranPoint(int kind, double x) {
-  if (kind != OUTPUT_TRANSIENT || gTranPoints == nullptr || PrevSolution == nullptr) return;
-  gTranPoints->push_back({x, std::vector<double>(PrevSolution, PrevSolution + gVarCounts.userNodes + 1)});
-}
-
 // Output characteristics: VCE 0..5 V for base currents 10..50 uA (nested
 // sweep), NPN, PNP and an NPN with quasi-saturation. The collector current, read across a 1 ohm sense resistor, is
 // within 0.5 % of its full scale of ngspice's at every point.
@@ -953,13 +915,10 @@ TEST_F(BjtJob, OutputCharacteristicsAgreeWithNgspice) {
     const std::string body = std::string("VCE 1 0 DC 0\nRS 1 2 1\nIB 0 3 DC 0\nQ1 2 3 0 ") +
                              (quasi ? "QQ\n" : n ? "QN\n" : "QP\n") + (quasi ? kModelQuasi : n ? kModelN : kModelP) + "\n";
     const std::string sweep = n ? "VCE 0 5 0.1 IB 10u 50u 10u" : "VCE 0 -5 -0.1 IB -10u -50u -10u";
-    std::vector<SweepPoint> points;
-    gSweep = &points;
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, AllNodeVoltages());
     InstallDcSweep();
-    gOutputObserver.point = OnSweepPoint;
     const int result = Analyze(std::string("chars\n") + body + ".DC " + sweep + "\n.END\n");
-    gOutputObserver = OutputObserver();
-    gSweep = nullptr;
+    const std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_EQ(points.size(), 51u * 5) << listing_;
@@ -1005,13 +964,10 @@ TEST_F(BjtJob, SwitchingTransientAgreesWithNgspice) {
     SCOPED_TRACE(c.what);
     const std::string body = std::string("VCC 1 0 DC 5\nVIN 2 0 PULSE(0 5 20n 5n 5n 200n 500n)\nRB 2 3 2k\n") +
                              "RC 1 4 1k\nQ1 4 3 0 QN\n" + c.model + "\n";
-    std::vector<SweepPoint> points;
-    gTranPoints = &points;
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, AllNodeVoltages());
     InstallTransientAnalysis();
-    gOutputObserver.point = OnTranPoint;
     const int result = Analyze("switch\n" + body + ".TRAN 1n 600n 0 0.5n\n.END\n");
-    gOutputObserver = OutputObserver();
-    gTranPoints = nullptr;
+    const std::vector<SolutionPoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_GT(points.size(), 100u) << listing_;
 
@@ -1027,8 +983,8 @@ TEST_F(BjtJob, SwitchingTransientAgreesWithNgspice) {
     const auto at = [&](double t) {
       for (size_t k = 1; k < points.size(); ++k)
         if (points[k].x >= t) {
-          const SweepPoint& a = points[k - 1];
-          const SweepPoint& b = points[k];
+          const SolutionPoint& a = points[k - 1];
+          const SolutionPoint& b = points[k];
           const double f = b.x > a.x ? (t - a.x) / (b.x - a.x) : 1.0;
           return a.v[5] + f * (b.v[5] - a.v[5]);  // node 4 is index 5
         }
@@ -1049,18 +1005,6 @@ TEST_F(BjtJob, SwitchingTransientAgreesWithNgspice) {
 // complex collector voltage agrees with ngspice's within 0.5 % of its
 // magnitude from 10 Hz to 1 GHz (the coupling capacitors below, the
 // transistor's charges above).
-struct AcPoint {
-  double f;
-  std::complex<double> v;  // V(3)
-};
-std::vector<AcPoint>* gAcPoints = nullptr;
-void OnAcPoint(int kind, double x) {
-  if (kind != OUTPUT_AC || gAcPoints == nullptr || PrevSolution == nullptr || PrevSolutionImag == nullptr) return;
-  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, "3") : nullptr;
-  const int k = e != nullptr ? e->number : 0;
-  gAcPoints->push_back({x, {PrevSolution[k], PrevSolutionImag[k]}});
-}
-
 TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
   KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   for (const char* type : {"npn", "pnp"}) {
@@ -1080,13 +1024,10 @@ TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
     std::string ours = "ce\n";
     for (const std::string& l : lines) ours += l + "\n";
     ours += ".AC DEC 5 10 1G\n.END\n";
-    std::vector<AcPoint> points;
-    gAcPoints = &points;
+    OutputPointRecorder<AcNodePoint> recorder({OUTPUT_AC}, ComplexNodeVoltage("3"));
     InstallAcSweep();
-    gOutputObserver.point = OnAcPoint;
     const int result = Analyze(ours);
-    gOutputObserver = OutputObserver();
-    gAcPoints = nullptr;
+    const std::vector<AcNodePoint> points = recorder.Take();  // V(3)
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_EQ(points.size(), 41u) << listing_;
 

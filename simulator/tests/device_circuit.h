@@ -12,7 +12,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/tests/circuit_run.h"
 
-template <int Letter, typename DeviceKind>
+template <int Letter, typename DeviceType>
 class DeviceCircuitTest : public EncodedCircuitRunTest {
  protected:
   explicit DeviceCircuitTest(const char* title) : title_(title) {}
@@ -26,9 +26,9 @@ class DeviceCircuitTest : public EncodedCircuitRunTest {
     if (m == nullptr) ADD_FAILURE() << name << "\n" << listing_;
     return m;
   }
-  DeviceKind* Device(const char* name) {
+  DeviceType* Device(const char* name) {
     for (DeviceRec* d = GetHeads(Letter); d != nullptr; d = d->link)
-      if (std::strcmp(d->name, name) == 0) return reinterpret_cast<DeviceKind*>(d);
+      if (std::strcmp(d->name, name) == 0) return reinterpret_cast<DeviceType*>(d);
     ADD_FAILURE() << name;
     return nullptr;
   }

@@ -1,14 +1,16 @@
-// The semiconductor routine slots: the per-letter lookups, the preparation
-// of the model types from a parameter table, and the reader's model checks
-// and node set-up reaching the slots.
+// The device table: one complete row per analog letter, the parameter-table
+// lookups, the preparation of the model types from a parameter table, and
+// the reader's model checks and node set-up reaching the rows.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "simulator/analyses/sequencing.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/device_routines.h"
 #include "simulator/reader/models.h"
 #include "simulator/reader/device_lines.h"
@@ -21,27 +23,70 @@ namespace device_routines_test {
 
 namespace {
 
-TEST(DeviceRoutines, OneRowPerSemiconductorLetter) {
-  std::vector<DeviceRoutines*> rows;
-  for (char c : std::string("BDJMQ")) {
-    DeviceRoutines* r = DeviceRoutinesOf(c);
-    ASSERT_NE(r, nullptr) << c;
-    EXPECT_EQ(DeviceRoutinesOf(c + ('a' - 'A')), r) << c;  // either case
-    for (DeviceRoutines* other : rows) EXPECT_NE(other, r);
-    rows.push_back(r);
-    // Every slot is filled at start-up.
-    EXPECT_NE(r->DevCheckModel, nullptr);
-    EXPECT_NE(r->DevMakeNodes, nullptr);
-    EXPECT_NE(r->DevReserveMatrix, nullptr);
-    EXPECT_NE(r->DevMatrixPointers, nullptr);
-    EXPECT_NE(r->DevTempUpdate, nullptr);
-    EXPECT_NE(r->DevLoad, nullptr);
-    EXPECT_NE(r->DevAcLoad, nullptr);
-    EXPECT_NE(r->DevNoise, nullptr);
+TEST(DeviceTable, OneCompleteRowPerAnalogLetterInLetterOrder) {
+  // The analog device letters, and the digital interface letters N, O and
+  // '[' whose devices take part in the analog matrix.
+  const std::string letters = "BCDEFGHIJKLMNOQRSTVWZ[";
+  ASSERT_EQ(static_cast<std::size_t>(kDeviceKindCount), letters.size());
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const char c = letters[i];
+    DeviceKind* row = DeviceKindOf(c);
+    ASSERT_NE(row, nullptr) << c;
+    EXPECT_EQ(row, &gDeviceKinds[i]) << c;
+    EXPECT_EQ(row->letter, c);
+    if (c >= 'A' && c <= 'Z') {
+      EXPECT_EQ(DeviceKindOf(c + ('a' - 'A')), row) << c;  // either case
+    }
+    // No entry is left null: a kind without an operation names the shared
+    // routine that says so.
+    EXPECT_NE(row->checkModel, nullptr) << c;
+    EXPECT_NE(row->makeNodes, nullptr) << c;
+    EXPECT_NE(row->reserve, nullptr) << c;
+    EXPECT_NE(row->reserve2, nullptr) << c;
+    EXPECT_NE(row->fetchCells, nullptr) << c;
+    EXPECT_NE(row->tempUpdate, nullptr) << c;
+    EXPECT_NE(row->load, nullptr) << c;
+    EXPECT_NE(row->acLoad, nullptr) << c;
+    EXPECT_NE(row->noise, nullptr) << c;
+    // The semiconductors alone have parameter tables, move their models
+    // with temperature and load at the model's temperature; they and the
+    // core, the digital interfaces, the switches, the lines and the IGBT
+    // check their models.
+    const bool semiconductor = std::string("BDJMQ").find(c) != std::string::npos;
+    const bool checked = semiconductor || std::string("KNOSTWZ").find(c) != std::string::npos;
+    EXPECT_EQ(row->params != nullptr, semiconductor) << c;
+    EXPECT_EQ(row->checkModel != NoModelCheck, checked) << c;
+    EXPECT_EQ(row->tempUpdate != HasNoModelTemperature, semiconductor) << c;
+    // The noise analysis lists the semiconductors, the digital interfaces,
+    // the resistor and the switches; only the semiconductors and the
+    // resistor have noise of their own.
+    EXPECT_EQ(row->noiseLayout != nullptr, std::string("BDJMNOQRSW").find(c) != std::string::npos) << c;
+    EXPECT_EQ(row->noise != HasNoNoiseSources, semiconductor || c == 'R') << c;
+    EXPECT_EQ(row->atModelTemperature, semiconductor ? 1 : 0) << c;
+    // The current output answers a two-terminal current for these kinds,
+    // and an AC one for all of them but F, G and O (theirs is 0).
+    const bool twoTerminal = std::string("CDEFGHILORSVW").find(c) != std::string::npos;
+    EXPECT_EQ(row->twoTerminalCurrent != HasNoTwoTerminalCurrent, twoTerminal) << c;
+    EXPECT_EQ(row->acTwoTerminalCurrent != HasNoAcTwoTerminalCurrent, twoTerminal && c != 'F' && c != 'G' && c != 'O')
+        << c;
+    // The failure list of a bias point reloads the kinds whose loads answer
+    // for convergence.
+    const bool listed = semiconductor || std::string("EFGHK").find(c) != std::string::npos;
+    EXPECT_EQ(row->reportsConvergence, listed ? 1 : 0) << c;
   }
-  EXPECT_EQ(gDeviceRoutines.plugIn, 0);
-  for (int c : {int('A'), int('C'), int('R'), int('Z'), int('U'), int('['), 0, int('a')})
-    EXPECT_EQ(DeviceRoutinesOf(c), nullptr) << c;
+  EXPECT_EQ(gDeviceKindsPlugIn, 0);
+  for (int c : {int('A'), int('P'), int('U'), int('X'), int('Y'), int('\\'), 0, int('a')})
+    EXPECT_EQ(DeviceKindOf(c), nullptr) << c;
+}
+
+TEST(DeviceTable, InstallRestoresTheBuiltInRows) {
+  const auto builtIn = gDeviceKinds;
+  DeviceKind* row = DeviceKindOf('R');
+  row->load = DeviceKindOf('C')->load;
+  gDeviceKindsPlugIn = 1;
+  InstallDeviceKinds();
+  EXPECT_EQ(row->load, builtIn[row - gDeviceKinds.data()].load);
+  EXPECT_EQ(gDeviceKindsPlugIn, 0);
 }
 
 // A parameter table of the row layout the device kinds hand in: the end
@@ -56,21 +101,21 @@ const ModelParamDesc kTable[] = {{"LEVEL", 0, 1.0f, 0},
                                  {"BV", 3, kNG, 0},
                                  {nullptr, -1, static_cast<float>(kModelBytes), 0},
                                  {nullptr, -1, static_cast<float>(kDeviceBytes), 0}};
-const ModelParamDesc* AnyLetter(int) { return kTable; }
 
 class PreparedTypes : public CircuitRunTest {
  protected:
   void SetUp() override {
     CircuitRunTest::SetUp();
-    saved_ = gDeviceRoutines.DevParamTable;
-    gDeviceRoutines.DevParamTable = AnyLetter;
+    saved_ = gDeviceKinds;
+    for (DeviceKind& kind : gDeviceKinds)
+      if (kind.params) kind.params = kTable;
   }
   void TearDown() override {
     CircuitRunTest::TearDown();
-    gDeviceRoutines.DevParamTable = saved_;
+    gDeviceKinds = saved_;
     for (char c : std::string("BDJMQ")) ModelTypeSetParams(c, 0, nullptr, 0);
   }
-  const ModelParamDesc* (*saved_)(int) = nullptr;
+  std::array<DeviceKind, kDeviceKindCount> saved_{};
 };
 
 TEST_F(PreparedTypes, LookupsAnswerOnlyForTheFiveLetters) {
@@ -117,7 +162,7 @@ TEST_F(PreparedTypes, TypesTakeTheTableTheSizesAndTheTemplate) {
   EXPECT_LT(offset, kModelBytes);
 }
 
-// Recording slots for the reader's checks.
+// Recording stand-ins for the check and node set-up of D and Q.
 std::vector<std::string> gChecked;
 std::vector<std::string> gNodes;
 void RecordCheck(ModelRec* m) { gChecked.push_back(m->symbol->name); }
@@ -128,19 +173,19 @@ class SlotRun : public CircuitRunTest {
   void SetUp() override {
     CircuitRunTest::SetUp();
     for (char c : std::string("DQ")) {
-      saved_.push_back(*DeviceRoutinesOf(c));
-      DeviceRoutinesOf(c)->DevCheckModel = RecordCheck;
-      DeviceRoutinesOf(c)->DevMakeNodes = RecordNodes;
+      saved_.push_back(*DeviceKindOf(c));
+      DeviceKindOf(c)->checkModel = RecordCheck;
+      DeviceKindOf(c)->makeNodes = RecordNodes;
     }
     gChecked.clear();
     gNodes.clear();
   }
   void TearDown() override {
     CircuitRunTest::TearDown();
-    *DeviceRoutinesOf('D') = saved_[0];
-    *DeviceRoutinesOf('Q') = saved_[1];
+    *DeviceKindOf('D') = saved_[0];
+    *DeviceKindOf('Q') = saved_[1];
   }
-  std::vector<DeviceRoutines> saved_;
+  std::vector<DeviceKind> saved_;
 };
 
 TEST_F(SlotRun, ModelChecksAndNodeSetUpReachTheSlots) {
@@ -164,18 +209,18 @@ TEST_F(SlotRun, ModelChecksAndNodeSetUpReachTheSlots) {
 }
 
 TEST(FoldedDevice, ScopeFillsAndRestoresTheSlots) {
-  const DeviceRoutines before = *DeviceRoutinesOf('J');
+  const DeviceKind before = *DeviceKindOf('J');
   {
     FoldedDeviceScope scope('J', FoldedCurve{2e-3, -1e-3, 5e-4});
-    EXPECT_EQ(DeviceRoutinesOf('J')->DevLoad, FoldedLoad);
-    EXPECT_EQ(DeviceRoutinesOf('J')->DevReserveMatrix, FoldedReserve);
-    EXPECT_EQ(DeviceRoutinesOf('J')->DevMatrixPointers, FoldedPointers);
+    EXPECT_EQ(DeviceKindOf('J')->load, FoldedLoad);
+    EXPECT_EQ(DeviceKindOf('J')->reserve, FoldedReserve);
+    EXPECT_EQ(DeviceKindOf('J')->fetchCells, FoldedPointers);
     EXPECT_GE(DeviceRecordLength('J'), sizeof(FoldedDevRec));
     // I = g1 v + g2 v^2 + g3 v^3 and its slope.
     EXPECT_DOUBLE_EQ(FoldedCurrent(2.0), 2e-3 * 2 - 1e-3 * 4 + 5e-4 * 8);
     EXPECT_DOUBLE_EQ(FoldedConductance(2.0), 2e-3 - 2e-3 * 2 + 3 * 5e-4 * 4);
   }
-  EXPECT_EQ(DeviceRoutinesOf('J')->DevLoad, before.DevLoad);
+  EXPECT_EQ(DeviceKindOf('J')->load, before.load);
   // The default curve has its negative slope between its turning points.
   FoldedDeviceScope scope;
   EXPECT_GT(FoldedConductance(0.1), 0);
@@ -187,7 +232,7 @@ TEST(FoldedDevice, ScopeFillsAndRestoresTheSlots) {
 
 namespace {
 
-// A whole job with the folded device in the diode slots: 1 V through 2 kohm
+// A whole job with the folded device in the diode row: 1 V through 2 kohm
 // into I(v) = 1e-3 v - 3e-3 v^2 + 1.2e-3 v^3. The supply level of a node
 // voltage v is 3v - 6v^2 + 2.4v^3, which rises to 0.425 at v = 0.306, falls
 // to -0.98 at v = 1.360 and rises again; at level 1 only the upper branch

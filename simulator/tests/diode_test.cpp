@@ -35,15 +35,16 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/util/physical_constants.h"
 
 namespace {
 namespace diode_test {
 
-constexpr double kT27 = 300.15;
-const double kVt27 = kBoltzmannOverQ * kT27;
+constexpr double kKQ = kstv::testing::kBoltzmannOverCharge;
+constexpr double kT27 = kstv::testing::kKelvin27;
+constexpr double kVt27 = kstv::testing::kThermalVoltage27;
 
 // --- parameter table ---------------------------------------------------------------------
 
@@ -81,8 +82,6 @@ TEST(DiodeTable, NamesDefaultsAndRecordSizes) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kDioIBV].value, 1e-10f);
   EXPECT_EQ(tmpl->cells[kDioEG].value, 1.11f);
-  EXPECT_EQ(DeviceRoutinesOf('D')->DevLoad, DiodeLoad);
-  EXPECT_EQ(DeviceRoutinesOf('D')->DevTempUpdate, DiodeTempUpdate);
 }
 
 // --- reader, model check, listing -------------------------------------------------------

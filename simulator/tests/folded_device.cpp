@@ -61,18 +61,14 @@ int FoldedLoad(DeviceRec* device, int /*analysisType*/, int /*iterMode*/, int /*
   return settled ? 0 : 1;
 }
 
-namespace {
-void NoNodes(DeviceRec*) {}
-}  // namespace
-
 FoldedDeviceScope::FoldedDeviceScope(char letter, FoldedCurve curve) : letter_(letter) {
-  DeviceRoutines* slots = DeviceRoutinesOf(letter);
-  if (slots) {
-    saved_ = *slots;
-    slots->DevMakeNodes = NoNodes;
-    slots->DevReserveMatrix = FoldedReserve;
-    slots->DevMatrixPointers = FoldedPointers;
-    slots->DevLoad = FoldedLoad;
+  DeviceKind* row = DeviceKindOf(letter);
+  if (row) {
+    saved_ = *row;
+    row->makeNodes = MakesNoNodes;
+    row->reserve = FoldedReserve;
+    row->fetchCells = FoldedPointers;
+    row->load = FoldedLoad;
   }
   SetDeviceRecordLength(letter, sizeof(FoldedDevRec));
   savedCurve_ = gFoldedCurve;
@@ -80,6 +76,6 @@ FoldedDeviceScope::FoldedDeviceScope(char letter, FoldedCurve curve) : letter_(l
 }
 
 FoldedDeviceScope::~FoldedDeviceScope() {
-  if (DeviceRoutines* slots = DeviceRoutinesOf(letter_)) *slots = saved_;
+  if (DeviceKind* row = DeviceKindOf(letter_)) *row = saved_;
   gFoldedCurve = savedCurve_;
 }

@@ -8,19 +8,20 @@
 // ohms makes the path fold.
 // Fed from a source through a resistor, the solution as a function of the
 // source level then folds back (an S-shaped path), which is what the
-// continuation tests of the Newton iteration need. The device sits in the
-// routine slots of a semiconductor letter (D by default) and is written as an
-// ordinary line of that letter with a model of its type:
+// continuation tests of the Newton iteration need. The device takes the
+// place of a semiconductor kind's row in the device table (D by default) and
+// is written as an ordinary line of that letter with a model of its type:
 //   D1 a 0 DF
 //   .MODEL DF D
-// FoldedDeviceScope puts it into the slots and the record length in place
-// for the life of the scope (construct it before the circuit is read) and
-// restores the slots and the curve (record lengths only grow).
+// FoldedDeviceScope puts it into the row and the record length in place for
+// the life of the scope (construct it before the circuit is read) and
+// restores the row and the curve (record lengths only grow).
 #ifndef KSTV_SIMULATOR_TESTS_FOLDEDDEV_H
 #define KSTV_SIMULATOR_TESTS_FOLDEDDEV_H
 
 #include <cstddef>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/device_routines.h"
 #include "simulator/reader/device_lines.h"
 
@@ -51,7 +52,7 @@ extern FoldedCurve gFoldedCurve;
 double FoldedCurrent(double v);
 double FoldedConductance(double v);
 
-// The device's slots (exposed so that a test can call them directly).
+// The device's row operations (exposed so that a test can call them directly).
 int FoldedReserve(DeviceRec* device);
 int FoldedPointers(DeviceRec* device);
 int FoldedLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK);
@@ -65,7 +66,7 @@ class FoldedDeviceScope {
 
  private:
   char letter_;
-  DeviceRoutines saved_{};
+  DeviceKind saved_{};
   FoldedCurve savedCurve_{};
 };
 

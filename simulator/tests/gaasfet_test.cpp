@@ -54,16 +54,19 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
-#include "simulator/tests/jacobian.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/util/physical_constants.h"
 
 namespace {
 namespace gaasfet_test {
 
-constexpr double kT27 = 300.15;
-const double kVt27 = kBoltzmannOverQ * kT27;
+using kstv::testing::NodeIndex;
+using kstv::testing::OutputPointRecorder;
+using kstv::testing::ReadColumns;
+constexpr double kKQ = kstv::testing::kBoltzmannOverCharge;
+constexpr double kT27 = kstv::testing::kKelvin27;
+constexpr double kVt27 = kstv::testing::kThermalVoltage27;
 constexpr int kN = 8;  // 0 unused, 1 ground, D 2, G 3, S 4, D' 5, G' 6, S' 7
 using kstv::testing::Matrix;
 
@@ -98,12 +101,6 @@ TEST(GasfetTable, NamesDefaultsRecordSizesAndSlots) {
   EXPECT_EQ(row->paramCount, 66);
   EXPECT_GE(row->recordSize, kGasfetModelBytes);
   EXPECT_GE(DeviceRecordLength('B'), sizeof(GasfetDevice));
-  const DeviceRoutines* r = DeviceRoutinesOf('B');
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->DevCheckModel, GasfetCheckModel);
-  EXPECT_EQ(r->DevLoad, GasfetLoad);
-  EXPECT_EQ(r->DevAcLoad, GasfetAcLoad);
-  EXPECT_EQ(r->DevNoise, GasfetNoise);
   GasfetInstallCurrents();
   const SemiCurrentRow* cur = SemiCurrentsOf('B');
   ASSERT_NE(cur, nullptr);
@@ -999,16 +996,14 @@ TEST_F(GasfetLoadTest, LevelFourDispersionIsTheLaggedDerivative) {
 
 // --- level 4 in a whole job -------------------------------------------------------------------
 
-int NodeIndex(const char* name);
-
 // Each point: time, then I(RSENSE) and V(2) (nodes looked up while the
 // circuit exists).
-std::vector<std::pair<double, std::vector<double>>>* gTranPoints = nullptr;
-void OnTranPoint(int kind, double x) {
-  if (kind != OUTPUT_TRANSIENT || gTranPoints == nullptr || PrevSolution == nullptr) return;
+using TimedValues = std::pair<double, std::vector<double>>;
+bool SenseCurrentAndDrain(double x, TimedValues* p) {
   const int n1 = NodeIndex("1"), n2 = NodeIndex("2");
-  if (n1 < 2 || n2 < 2) return;
-  gTranPoints->push_back({x, {PrevSolution[n1] - PrevSolution[n2], PrevSolution[n2]}});
+  if (n1 < 2 || n2 < 2) return false;
+  *p = {x, {PrevSolution[n1] - PrevSolution[n2], PrevSolution[n2]}};
+  return true;
 }
 
 class GasfetLevel4Job : public AnalysisJobTest {};
@@ -1026,12 +1021,9 @@ TEST_F(GasfetLevel4Job, SelfHeatingTransient) {
       ".MODEL P4 GASFET LEVEL=4 VTO=-1.5 VBI=0.8 BETA=0.05 Q=2.2 P=2.6 XI=20 Z=0.8 VST=0.08 DELTA=0.5 "
       "TAUD=200n CGS=0.1p CGD=0.05p\n"
       ".TRAN 5n 1.5u 0 5n\n.END\n";
-  std::vector<std::pair<double, std::vector<double>>> points;
-  gTranPoints = &points;
-  gOutputObserver.point = OnTranPoint;
+  OutputPointRecorder<TimedValues> recorder({OUTPUT_TRANSIENT}, SenseCurrentAndDrain);
   const int result = RunJob(text);
-  gOutputObserver = OutputObserver();
-  gTranPoints = nullptr;
+  const std::vector<TimedValues> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;
   ASSERT_GT(points.size(), 200u) << listing_;
   PsHand h{double(-1.5f), double(0.8f), double(0.05f), 0, double(2.2f), double(2.6f), double(20.0f), 0,
@@ -1071,23 +1063,10 @@ TEST_F(GasfetLevel4Job, SelfHeatingTransient) {
 
 // --- whole job against ngspice --------------------------------------------------------------
 
-std::vector<std::pair<double, double>> ReadColumns(const std::string& path) {
-  std::vector<std::pair<double, double>> rows;
-  std::ifstream in(path);
-  double x = 0, y = 0;
-  while (in >> x >> y) rows.emplace_back(x, y);
-  return rows;
-}
-
-int NodeIndex(const char* name) {
-  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, name) : nullptr;
-  return e != nullptr ? e->number : -1;
-}
-
-std::vector<std::pair<double, double>>* gSweep = nullptr;
-void OnSweepPoint(int kind, double x) {
-  if (kind != OUTPUT_DC_SWEEP || gSweep == nullptr || PrevSolution == nullptr) return;
-  gSweep->push_back({x, PrevSolution[NodeIndex("1")] - PrevSolution[NodeIndex("2")]});
+// The current across the sense resistor between nodes 1 and 2.
+bool SenseCurrent(double x, std::pair<double, double>* p) {
+  *p = {x, PrevSolution[NodeIndex("1")] - PrevSolution[NodeIndex("2")]};
+  return true;
 }
 
 class GasfetJob : public AnalysisJobTest {};
@@ -1101,13 +1080,10 @@ TEST_F(GasfetJob, StatzOutputCharacteristicsAgreeWithNgspice) {
       "chars\nVDS 1 0 DC 0\nRSENSE 1 2 1\nVGS 3 0 DC 0\nB1 2 3 0 BM\n"
       ".MODEL BM GASFET LEVEL=2 VTO=-1.8 BETA=0.02 B=0.5 ALPHA=2.2 LAMBDA=0.04 RD=3 RS=2 IS=1e-14\n"
       ".DC VDS 0 4 0.1 VGS -1.5 0 0.5\n.END\n";
-  std::vector<std::pair<double, double>> points;
-  gSweep = &points;
+  OutputPointRecorder<std::pair<double, double>> recorder({OUTPUT_DC_SWEEP}, SenseCurrent);
   InstallDcSweep();
-  gOutputObserver.point = OnSweepPoint;
   const int result = RunJob(ours);
-  gOutputObserver = OutputObserver();
-  gSweep = nullptr;
+  const std::vector<std::pair<double, double>> points = recorder.Take();
   DcSweepReset();
   ASSERT_EQ(result, 0) << listing_;
   ASSERT_EQ(points.size(), 41u * 4) << listing_;

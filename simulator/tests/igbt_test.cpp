@@ -41,6 +41,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/util/physical_constants.h"
 
@@ -50,7 +51,9 @@ namespace igbt_test {
 using kstv::testing::Matrix;
 
 constexpr double kNi = 1.45e16;
-const double kVt27 = kBoltzmann * 300.15 / kElectronCharge;
+constexpr double kVt27 = kstv::testing::kThermalVoltage27;  // kK * 300.15 / kQ
+using kstv::testing::NodeIndex;
+using kstv::testing::OutputPointRecorder;
 
 // --- the model written out ---------------------------------------------------------------
 
@@ -168,9 +171,6 @@ TEST(IgbtModel, DefaultsAreTheModelsOwn) {
   const char* names[kIgbtParamCount] = {"VT",  "MUN",   "MUP", "BVF",  "NB",  "JSNE", "BVN",  "KF", "THETA",
                                         "CGS", "COXD", "VTD", "TAU",  "KP",  "AREA", "AGD", "WB"};
   for (int k = 0; k < kIgbtParamCount; ++k) EXPECT_STREQ(row->params[k].name, names[k]);
-  ASSERT_NE(LoadRoutinesOf('Z'), nullptr);
-  EXPECT_NE(LoadRoutinesOf('Z')->load, nullptr);
-  EXPECT_EQ(LoadRoutinesOf('Z')->acLoad, IgbtAcLoad);
   EXPECT_GE(DeviceRecordLength('Z'), sizeof(IgbtDevice));
 }
 
@@ -522,11 +522,6 @@ TEST_F(IgbtLoadTest, LimitingAndTheFirstIteration) {
 
 // --- whole jobs ---------------------------------------------------------------------------
 
-int NodeIndex(const char* name) {
-  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, name) : nullptr;
-  return e != nullptr ? e->number : -1;
-}
-
 // One output point: the sweep value or time, the voltages of the user
 // nodes "1" to "4" (n[1..4]; 0 for a node the circuit lacks) and of the
 // IGBT's internal nodes d and e.
@@ -535,12 +530,10 @@ struct Point {
   double n[5];
   double d, e;
 };
-std::vector<Point>* gPoints = nullptr;
-void OnPoint(int kind, double x) {
-  if ((kind != OUTPUT_DC_SWEEP && kind != OUTPUT_TRANSIENT) || gPoints == nullptr || PrevSolution == nullptr) return;
+bool IgbtPoint(double x, Point* point) {
   const auto* z = reinterpret_cast<const IgbtDevice*>(GetHeads('Z'));
-  if (z == nullptr) return;
-  Point pt{};
+  if (z == nullptr) return false;
+  Point& pt = *point;
   pt.x = x;
   const char* names[5] = {"", "1", "2", "3", "4"};
   for (int k = 1; k < 5; ++k) {
@@ -549,7 +542,7 @@ void OnPoint(int kind, double x) {
   }
   pt.d = PrevSolution[z->nodeD];
   pt.e = PrevSolution[z->nodeE];
-  gPoints->push_back(pt);
+  return true;
 }
 
 class IgbtJob : public AnalysisJobTest {};
@@ -572,13 +565,10 @@ IgbtValues JobValues() {
 TEST_F(IgbtJob, DcOutputCharacteristic) {
   const std::string text = std::string("igbt dc\nVCE 1 0 DC 0\nRSENSE 1 2 10m\nVGE 3 0 DC 0\nZ1 2 3 0 ZM\n") + kModel +
                            ".DC VCE 0.5 10 0.5 VGE 6 8 1\n.END\n";
-  std::vector<Point> points;
-  gPoints = &points;
+  OutputPointRecorder<Point> recorder({OUTPUT_DC_SWEEP, OUTPUT_TRANSIENT}, IgbtPoint);
   InstallDcSweep();
-  gOutputObserver.point = OnPoint;
   const int result = RunJob(text);
-  gOutputObserver = OutputObserver();
-  gPoints = nullptr;
+  const std::vector<Point> points = recorder.Take();
   DcSweepReset();
   ASSERT_EQ(result, 0) << listing_;
   ASSERT_EQ(points.size(), 20u * 3) << listing_;
@@ -616,12 +606,9 @@ TEST_F(IgbtJob, DcOutputCharacteristic) {
 TEST_F(IgbtJob, TurnOffHasACurrentTail) {
   const std::string text = std::string("igbt turn-off\nVCC 1 0 DC 100\nRL 1 2 20\nVG 3 0 PULSE(15 0 5u 50n 50n 1 2)\n") +
                            "RG 3 4 10\nZ1 2 4 0 ZM\n" + kModel + ".TRAN 20n 12u 0 20n\n.END\n";
-  std::vector<Point> points;
-  gPoints = &points;
-  gOutputObserver.point = OnPoint;
+  OutputPointRecorder<Point> recorder({OUTPUT_DC_SWEEP, OUTPUT_TRANSIENT}, IgbtPoint);
   const int result = RunJob(text);
-  gOutputObserver = OutputObserver();
-  gPoints = nullptr;
+  const std::vector<Point> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;
   ASSERT_GT(points.size(), 100u) << listing_;
   const auto ic = [&](const Point& pt) { return (pt.n[1] - pt.n[2]) / 20.0; };

@@ -56,8 +56,7 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/ac_job.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
-#include "simulator/tests/jacobian.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
 #include "simulator/util/physical_constants.h"
@@ -65,8 +64,15 @@
 namespace {
 namespace jfet_test {
 
-constexpr double kT27 = 300.15;
-const double kVt27 = kBoltzmannOverQ * kT27;
+using kstv::testing::AcNodePoint;
+using kstv::testing::ComplexNodeVoltage;
+using kstv::testing::NamedNodeVoltages;
+using kstv::testing::OutputPointRecorder;
+using kstv::testing::ReadColumns;
+using kstv::testing::SolutionPoint;
+using kstv::testing::TempRule;
+constexpr double kT27 = kstv::testing::kKelvin27;
+constexpr double kVt27 = kstv::testing::kThermalVoltage27;
 constexpr double kGmin = 1e-12;  // the GMIN option's default
 
 // --- parameter table ---------------------------------------------------------------------
@@ -102,12 +108,6 @@ TEST(JfetTable, NamesDefaultsRecordSizesAndSlots) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kJfBETA].value, 1e-4f);
   EXPECT_EQ(tmpl->cells[kJfNR].value, 2.0f);
-  const DeviceRoutines* r = DeviceRoutinesOf('J');
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->DevCheckModel, JfetCheckModel);
-  EXPECT_EQ(r->DevLoad, JfetLoad);
-  EXPECT_EQ(r->DevAcLoad, JfetAcLoad);
-  EXPECT_EQ(r->DevNoise, JfetNoise);
   // The output layer's row and the time-step control's row are there from
   // program start.
   const SemiCurrentRow* row = SemiCurrentsOf('J');
@@ -196,17 +196,7 @@ TEST_F(JfetCircuit, InternalNodesOnlyBehindNonZeroResistances) {
   EXPECT_GT(j3->sourcePrime, users) << "a negative resistance keeps its node";
 }
 
-// The rules written out again (x in kelvin): vt(x) = x k/q; Eg(x) = 1.16 -
-// 7.02e-4 x^2/(x + 1108); pbfact(x) = -vt(x) (3 ln(x/300.15) +
-// Eg(300.15)/vt(300.15) - Eg(x)/vt(x)); pbo = (PB - pbfact(T0))/(T0/300.15);
-// C /= 1 + M (4e-4 (T0 - 300.15) - (PB - pbo)/pbo); PB' = pbo T/300.15 +
-// pbfact(T); C *= 1 + M (4e-4 (T - 300.15) - (PB' - pbo)/pbo).
-struct TempRule {
-  static double Eg(double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); }
-  static double Vt(double x) { return x / kElectronCharge * kBoltzmann; }
-  static double Pbfact(double x) { return -Vt(x) * (3 * std::log(x / 300.15) + Eg(300.15) / Vt(300.15) - Eg(x) / Vt(x)); }
-};
-
+// The rules written out again: TempRule of the harness.
 TEST_F(JfetCircuit, TemperatureUpdateMovesAndReportsTheValues) {
   ReadChecked("V1 1 0 1\nR1 1 2 1k\nJ1 2 0 0 JT\n"
               ".MODEL JT NJF VTO=-1.5 BETA=2e-3 IS=3e-14 N=1.2 XTI=2.5 ISR=1e-12 PB=0.8 M=0.4 CGS=4p CGD=2p\n"
@@ -794,46 +784,6 @@ const char* kModelP =
     ".MODEL JP PJF(VTO=-1.8 BETA=0.9e-3 LAMBDA=0.03 IS=2e-14 RD=15 RS=12 CGS=4p CGD=2p PB=0.7\n"
     "+ KF=1e-16 AF=1 XTI=3 VTOTC=-2m BETATCE=-0.4)";
 
-std::vector<std::pair<double, double>> ReadColumns(const std::string& path) {
-  std::vector<std::pair<double, double>> rows;
-  std::ifstream in(path);
-  double x = 0, y = 0;
-  while (in >> x >> y) rows.emplace_back(x, y);
-  return rows;
-}
-
-// The analog node number of a node name (while the job's tables exist).
-int NodeIndex(const char* name) {
-  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, name) : nullptr;
-  return e != nullptr ? e->number : -1;
-}
-
-// Points of a sweep or transient: the voltages of the watched nodes, read
-// from the solution as each point is handed out.
-struct SweepPoint {
-  double x;
-  std::vector<double> v;  // in the order of gWatched
-};
-std::vector<const char*> gWatched;
-std::vector<SweepPoint>* gSweep = nullptr;
-std::vector<SweepPoint>* gTranPoints = nullptr;
-SweepPoint Watched(double x) {
-  SweepPoint p{x, {}};
-  for (const char* n : gWatched) {
-    const int k = NodeIndex(n);
-    p.v.push_back(k >= 0 ? PrevSolution[k] : NAN);
-  }
-  return p;
-}
-void OnSweepPoint(int kind, double x) {
-  if (kind != OUTPUT_DC_SWEEP || gSweep == nullptr || PrevSolution == nullptr) return;
-  gSweep->push_back(Watched(x));
-}
-void OnTranPoint(int kind, double x) {
-  if (kind != OUTPUT_TRANSIENT || gTranPoints == nullptr || PrevSolution == nullptr) return;
-  gTranPoints->push_back(Watched(x));
-}
-
 class JfetJob : public AnalysisJobTest {};
 
 // Output characteristics, N and P channel: VDS 0..10 V for VGS -2..0 V
@@ -848,14 +798,10 @@ TEST_F(JfetJob, OutputCharacteristicsAgreeWithNgspice) {
     const std::string body = std::string("VDS 1 0 DC 0\nRSENSE 1 2 1\nVGS 3 0 DC 0\nJ1 2 3 0 ") +
                              (n ? "JN\n" : "JP\n") + (n ? kModelN : kModelP) + "\n";
     const std::string sweep = n ? "VDS 0 10 0.2 VGS -2 0 0.5" : "VDS 0 -10 -0.2 VGS 2 0 -0.5";
-    std::vector<SweepPoint> points;
-    gWatched = {"1", "2"};
-    gSweep = &points;
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"1", "2"}));
     InstallDcSweep();
-    gOutputObserver.point = OnSweepPoint;
     const int result = RunJob(std::string("chars\n") + body + ".DC " + sweep + "\n.END\n");
-    gOutputObserver = OutputObserver();
-    gSweep = nullptr;
+    const std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_EQ(points.size(), 51u * 5) << listing_;
@@ -933,17 +879,6 @@ TEST_F(JfetJob, BiasPointsAndTemperatureAgreeWithNgspice) {
 // The common-source stage's small-signal gain: the complex drain voltage
 // within 0.5 % of ngspice's from 10 Hz to 1 GHz (coupling capacitors below,
 // CGS and CGD above).
-struct AcPoint {
-  double f;
-  std::complex<double> v;
-};
-std::vector<AcPoint>* gAcPoints = nullptr;
-void OnAcPoint(int kind, double x) {
-  if (kind != OUTPUT_AC || gAcPoints == nullptr || PrevSolution == nullptr || PrevSolutionImag == nullptr) return;
-  const int k = std::max(NodeIndex("3"), 0);
-  gAcPoints->push_back({x, {PrevSolution[k], PrevSolutionImag[k]}});
-}
-
 const std::vector<std::string>& StageLines(bool n) {
   static const std::vector<std::string> nLines = {
       "VDD 1 0 DC 15", "RD 1 3 2.2k", "RG 2 0 1MEG", "RS 4 0 680", "CS 4 0 100u", "CIN 5 2 1u",
@@ -961,13 +896,10 @@ TEST_F(JfetJob, CommonSourceGainAgreesWithNgspice) {
     std::string body;
     for (const std::string& l : StageLines(n)) body += l + "\n";
     body += std::string(n ? kModelN : kModelP) + "\n";
-    std::vector<AcPoint> points;
-    gAcPoints = &points;
+    OutputPointRecorder<AcNodePoint> recorder({OUTPUT_AC}, ComplexNodeVoltage("3"));
     InstallAcSweep();
-    gOutputObserver.point = OnAcPoint;
     const int result = RunJob("cs\n" + body + ".AC DEC 5 10 1G\n.END\n");
-    gOutputObserver = OutputObserver();
-    gAcPoints = nullptr;
+    const std::vector<AcNodePoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_EQ(points.size(), 41u) << listing_;
 
@@ -997,14 +929,10 @@ TEST_F(JfetJob, SwitchingTransientAgreesWithNgspice) {
   KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
   const std::string body = std::string("VDD 1 0 DC 10\nVIN 2 0 PULSE(-4 0 20n 5n 5n 200n 500n)\nRG 2 3 20k\n") +
                            "RL 1 4 2.2k\nJ1 4 3 0 JN\n" + kModelN + "\n";
-  std::vector<SweepPoint> points;
-  gWatched = {"4"};
-  gTranPoints = &points;
+  OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, NamedNodeVoltages({"4"}));
   InstallTransientAnalysis();
-  gOutputObserver.point = OnTranPoint;
   const int result = RunJob("switch\n" + body + ".TRAN 1n 600n 0 0.5n\n.END\n");
-  gOutputObserver = OutputObserver();
-  gTranPoints = nullptr;
+  const std::vector<SolutionPoint> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;
   ASSERT_GT(points.size(), 100u) << listing_;
 
@@ -1018,8 +946,8 @@ TEST_F(JfetJob, SwitchingTransientAgreesWithNgspice) {
   const auto at = [&](double t) {
     for (size_t k = 1; k < points.size(); ++k)
       if (points[k].x >= t) {
-        const SweepPoint& a = points[k - 1];
-        const SweepPoint& b = points[k];
+        const SolutionPoint& a = points[k - 1];
+        const SolutionPoint& b = points[k];
         const double f = b.x > a.x ? (t - a.x) / (b.x - a.x) : 1.0;
         return a.v[0] + f * (b.v[0] - a.v[0]);
       }

@@ -213,7 +213,7 @@ TEST_F(CoreJob, WindingInductancesAreTheFluxDerivatives) {
                           reinterpret_cast<InductorWork*>(BoundDevice(rec->inductors[1]))};
     ASSERT_NE(l[0], nullptr);
     ASSERT_NE(l[1], nullptr);
-    auto load = [&] { CoreLoad(k, 'K', SOLVE_TRAN_POINT, LOAD_FLOAT, 0); };
+    auto load = [&] { CoreLoad(k, SOLVE_TRAN_POINT, LOAD_FLOAT, 0); };
     load();
     const double ind[2] = {l[0]->leff, l[1]->leff};
     for (int b = 0; b < 2; ++b) {
@@ -303,7 +303,7 @@ TEST_F(CoreJob, LoadedTransformerConverges) {
     // the last point only: they rewrite the core's stored state.)
     if (t >= 2e-3 * (1 - 1e-9) && checked == 0) {
       for (int mode : {LOAD_JUNCTION, LOAD_SMALL_SIGNAL, LOAD_TRAN_INIT})
-        EXPECT_EQ(CoreLoad(k, 'K', mode == LOAD_TRAN_INIT ? SOLVE_TRAN_POINT : SOLVE_TRAN_BIAS, mode, 1), 0) << mode;
+        EXPECT_EQ(CoreLoad(k, mode == LOAD_TRAN_INIT ? SOLVE_TRAN_POINT : SOLVE_TRAN_BIAS, mode, 1), 0) << mode;
       ++checked;
     }
   };

@@ -89,7 +89,7 @@ TEST_F(SetupTest, BranchesAreNumberedByLetterWithHInTheSecondPass) {
   EXPECT_EQ(gVarCounts.nodeUnknowns, 6);
   EXPECT_EQ(gVarCounts.matrixSize, 6 + 5);
   EXPECT_EQ(gVarCounts.voltageBranches, 5);
-  EXPECT_EQ(gVarCounts.vCount, 2);
+  EXPECT_EQ(gVarCounts.branchUnknowns, 5);  // E1, H1, L1, V1 and V2
   struct Expected {
     int letter;
     const char* name;
@@ -115,13 +115,13 @@ struct InternalNodeProbe {
 };
 
 TEST_F(SetupTest, InternalNodesFollowTheUserNodes) {
-  DeviceRoutines* slots = DeviceRoutinesOf('D');
-  ASSERT_NE(slots, nullptr);
-  const DevMakeNodesFn saved = slots->DevMakeNodes;
-  slots->DevMakeNodes = InternalNodeProbe::MakeNodes;
+  DeviceKind* row = DeviceKindOf('D');
+  ASSERT_NE(row, nullptr);
+  const auto saved = row->makeNodes;
+  row->makeNodes = InternalNodeProbe::MakeNodes;
   InternalNodeProbe::made.clear();
   const bool read = ReadChecked({"V1 1 0 1", "R1 1 2 1k", "D1 2 0 DX", "D2 2 0 DX", ".MODEL DX D"});
-  slots->DevMakeNodes = saved;
+  row->makeNodes = saved;
   ASSERT_TRUE(read) << listing_;
   // Nodes "1" and "2" are 2 and 3: the internal nodes are 4 and 5, the
   // source's branch follows them.

@@ -13,6 +13,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/circuit/model_checks.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/circuit/teardown.h"
 #include "simulator/util/memory.h"
@@ -235,7 +236,11 @@ TEST_F(ModchkRun, LettersAndDeviceModelHooks) {
   }
   EXPECT_EQ(ModelCheck('R', ModelFind('R', "R1")), 0);
   EXPECT_EQ(ModelCheck('C', nullptr), 0);
-  gModelCheckHooks.checkModel['D' - 'A'] = [](ModelRec* m) { gChecked = m; };
+  // The diode's model check reached through its row of the device table,
+  // its device set-up through the reader's hook.
+  DeviceKind* diode = DeviceKindOf('D');
+  const DeviceKind saved = *diode;
+  diode->checkModel = [](ModelRec* m) { gChecked = m; };
   gModelCheckHooks.setupDevices['D' - 'A'] = [](DeviceRec*) { ++gSetups; };
   EXPECT_FALSE(Check());
   EXPECT_EQ(gChecked, ModelFind('D', "D1"));
@@ -243,6 +248,7 @@ TEST_F(ModchkRun, LettersAndDeviceModelHooks) {
   gSetups = 0;
   CheckAllModels(2);  // the sweep re-check sets no devices up
   EXPECT_EQ(gSetups, 0);
+  *diode = saved;
 }
 
 }  // namespace model_checks_test

@@ -51,9 +51,10 @@ TEST(ModelTypeSetup, LetterIndex) {
 }
 
 TEST(ModelTypeSetup, SemiconductorDefaultRecordsHoldTheDefaults) {
-  for (char letter : std::string(kSemiconductorLetters)) {
+  // The five semiconductor kinds have parameter tables of their own.
+  for (char letter : std::string("BDJMQ")) {
     const ModelParamDesc* table = DevParamTable(letter);
-    if (!table) continue;  // a kind not built yet keeps the reader's empty list
+    ASSERT_NE(table, nullptr) << letter;
     const ModelTypeDesc* row = ModelTypeOf(letter, 1);
     ASSERT_NE(row, nullptr) << letter;
     const int count = DevParamCount(table);
@@ -105,18 +106,18 @@ const ModelParamDesc kOther[] = {{"X1", 0, 7.0f, 0},
                                  {"X2", 1, 8.0f, 0},
                                  {nullptr, -1, 8192.0f, 0},
                                  {nullptr, -1, 64.0f, 0}};
-const ModelParamDesc* OtherTables(int) { return kOther; }
 
 TEST(ModelTypeSetup, ASecondSetUpLeavesTheTableAsTheFirstCompletedIt) {
   ModelTypeDesc before[kModelTypeCount];
   std::memcpy(before, ModelTypeTable(), sizeof before);
   const ModelRec* diodeTemplate = DevParamTemplate('D');
 
-  // Even with other tables in the device routine table now.
-  const auto saved = gDeviceRoutines.DevParamTable;
-  gDeviceRoutines.DevParamTable = OtherTables;
+  // Even with other tables in the device table now.
+  const auto saved = gDeviceKinds;
+  for (DeviceKind& kind : gDeviceKinds)
+    if (kind.params) kind.params = kOther;
   ModelTypeSetup();
-  gDeviceRoutines.DevParamTable = saved;
+  gDeviceKinds = saved;
 
   EXPECT_EQ(std::memcmp(before, ModelTypeTable(), sizeof before), 0);
   EXPECT_EQ(DevParamTemplate('D'), diodeTemplate);

@@ -40,6 +40,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/device_circuit.h"
 #include "simulator/tests/jacobian.h"
 #include "simulator/util/physical_constants.h"
@@ -675,38 +676,18 @@ TEST_F(Bsim3v2Circuit, CheckRejectsZeroDivisors) {
 
 // --- a whole job ----------------------------------------------------------------------------
 
-// The watched nodes' voltages at every sweep point.
-struct SweepPoint {
-  double x;
-  std::vector<double> v;
-};
-std::vector<SweepPoint>* gSweep = nullptr;
-std::vector<const char*> gWatched;
-int NodeIndex(const char* name) {
-  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, name) : nullptr;
-  return e != nullptr ? e->number : -1;
-}
-void OnSweepPoint(int kind, double x) {
-  if (kind != OUTPUT_DC_SWEEP || gSweep == nullptr || PrevSolution == nullptr) return;
-  SweepPoint p{x, {}};
-  for (const char* n : gWatched) {
-    const int k = NodeIndex(n);
-    p.v.push_back(k >= 0 ? PrevSolution[k] : NAN);
-  }
-  gSweep->push_back(p);
-}
+using kstv::testing::NamedNodeVoltages;
+using kstv::testing::OutputPointRecorder;
+using kstv::testing::SolutionPoint;
 
 class Bsim3v2Job : public AnalysisJobTest {
  protected:
-  std::vector<SweepPoint> Sweep(const std::string& text) {
-    std::vector<SweepPoint> points;
-    gWatched = {"1", "2", "3", "4"};
-    gSweep = &points;
+  // The voltages of nodes 1 to 4 at every sweep point.
+  std::vector<SolutionPoint> Sweep(const std::string& text) {
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"1", "2", "3", "4"}));
     InstallDcSweep();
-    gOutputObserver.point = OnSweepPoint;
     const int result = RunJob(text);
-    gOutputObserver = OutputObserver();
-    gSweep = nullptr;
+    std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
     EXPECT_EQ(result, 0) << listing_;
     return points;
@@ -730,7 +711,7 @@ TEST_F(Bsim3v2Job, DcSweepThroughTheLoad) {
            "\nM1 2 3 0 4 M6 L=0.5u W=10u\n";
   };
   const std::string options = ".OPTIONS RELTOL=1e-6 ABSTOL=1e-14 VNTOL=1e-9\n";
-  const std::vector<SweepPoint> n =
+  const std::vector<SolutionPoint> n =
       Sweep("dc\n" + options + body(-1.0) + model + ".DC VDS 0 3 0.1 VGS 0.5 2.5 1\n.END\n");
   Finish();
   ASSERT_EQ(n.size(), 31u * 3) << listing_;
@@ -738,7 +719,7 @@ TEST_F(Bsim3v2Job, DcSweepThroughTheLoad) {
   TestModel m(1, {{kMpTOX, 15e-9}, {kMpVTH0, 0.7}, {kMpK1, 0.6}, {kMpK2, -0.02}, {kMpPHI, 0.8}, {kMpU0, 670},
                   {kMpVSAT, 8e6}, {kMpRDSW, 300}, {kMpA1, 0.23}, {kMpA2, 0.08}});
   double full = 0;
-  for (const SweepPoint& p : n) {
+  for (const SolutionPoint& p : n) {
     const double id = p.v[0] - p.v[1];
     const Out o = Eval(m.get(), p.v[2], p.v[1], p.v[3], 300.15);
     // Drain junction reverse biased: -IS plus GMIN across it.
@@ -748,7 +729,7 @@ TEST_F(Bsim3v2Job, DcSweepThroughTheLoad) {
   }
   EXPECT_GT(full, 1e-3);
 
-  const std::vector<SweepPoint> p =
+  const std::vector<SolutionPoint> p =
       Sweep("dc\n" + options + body(1.0) + modelP + ".DC VDS 0 -3 -0.1 VGS -0.5 -2.5 -1\n.END\n");
   Finish();
   ASSERT_EQ(p.size(), n.size()) << listing_;
@@ -762,12 +743,6 @@ TEST_F(Bsim3v2Job, DcSweepThroughTheLoad) {
 // intrinsic charges and overlaps go through the time integration; the
 // output falls to 0 after the input rises and comes back to the supply
 // after it falls.
-std::vector<SweepPoint>* gTran = nullptr;
-void OnTranPoint(int kind, double x) {
-  if (kind != OUTPUT_TRANSIENT || gTran == nullptr || PrevSolution == nullptr) return;
-  const int k = NodeIndex("3");
-  gTran->push_back({x, {k >= 0 ? PrevSolution[k] : NAN}});
-}
 
 TEST_F(Bsim3v2Job, InverterSwitchesInTransient) {
   const std::string text =
@@ -776,18 +751,15 @@ TEST_F(Bsim3v2Job, InverterSwitchesInTransient) {
       ".MODEL NM NMOS(LEVEL=6 TOX=9n VTH0=0.6 K1=0.6 K2=-0.02 U0=450 XPART=0 CGSO=2e-10 CGDO=2e-10)\n"
       ".MODEL PM PMOS(LEVEL=6 TOX=9n VTH0=-0.7 K1=0.55 K2=-0.02 U0=150 XPART=1 CGSO=2e-10 CGDO=2e-10)\n"
       ".TRAN 0.05n 10n\n.END\n";
-  std::vector<SweepPoint> points;
-  gTran = &points;
+  OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, NamedNodeVoltages({"3"}));
   InstallTransientAnalysis();
-  gOutputObserver.point = OnTranPoint;
   const int result = RunJob(text);
-  gOutputObserver = OutputObserver();
-  gTran = nullptr;
+  const std::vector<SolutionPoint> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;
   ASSERT_GT(points.size(), 50u) << listing_;
   auto at = [&](double t) {
-    const SweepPoint* best = &points.front();
-    for (const SweepPoint& p : points)
+    const SolutionPoint* best = &points.front();
+    for (const SolutionPoint& p : points)
       if (std::fabs(p.x - t) < std::fabs(best->x - t)) best = &p;
     return best->v[0];
   };

@@ -49,8 +49,7 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/tests/ac_job.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
-#include "simulator/tests/jacobian.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
 #include "simulator/util/physical_constants.h"
@@ -58,7 +57,11 @@
 namespace {
 namespace mosfet_level7_test {
 
-constexpr double kT = 300.15;  // 27 degrees C, the nominal temperature
+using kstv::testing::AllNodeVoltages;
+using kstv::testing::OutputPointRecorder;
+using kstv::testing::ReadColumns;
+using kstv::testing::SolutionPoint;
+constexpr double kT = kstv::testing::kKelvin27;  // the nominal temperature
 
 using Params = std::vector<std::pair<int, double>>;
 
@@ -619,14 +622,6 @@ TEST_F(Bsim3Load, SubstrateCurrentLeavesTheDrainEnd) {
 
 // --- whole jobs against ngspice ---------------------------------------------------------------
 
-std::vector<std::pair<double, double>> ReadColumns(const std::string& path) {
-  std::vector<std::pair<double, double>> rows;
-  std::ifstream in(path);
-  double x = 0, y = 0;
-  while (in >> x >> y) rows.emplace_back(x, y);
-  return rows;
-}
-
 // The shared parameter text: ours (with LEVEL=7) and ngspice's (level 8,
 // version 3.3.0), the same values.
 std::string ModelText(int pol, bool ours, const std::string& extra = "") {
@@ -743,17 +738,6 @@ class Bsim3Job : public AnalysisJobTest {
   }
 };
 
-// Solutions handed out at the transient points.
-struct TranPoint {
-  double t;
-  std::vector<double> v;
-};
-std::vector<TranPoint>* gTranPoints = nullptr;
-void OnTranPoint(int kind, double x) {
-  if (kind != OUTPUT_TRANSIENT || gTranPoints == nullptr || PrevSolution == nullptr) return;
-  gTranPoints->push_back({x, std::vector<double>(PrevSolution, PrevSolution + gVarCounts.userNodes + 1)});
-}
-
 // A CMOS inverter driving 20 fF, switched by a 3.3 V pulse with 0.2 ns
 // edges, with each charge partition, the piecewise charge model and
 // bias-dependent overlaps: V(out) within 1 % of the 3.3 V swing of
@@ -770,13 +754,10 @@ TEST_F(Bsim3Job, CmosInverterTransientAgreesWithNgspice) {
                                    ModelText(-1, true, extra) + ")\n";
     const std::string theirModels = ".model nm nmos(" + ModelText(1, false, extra) + ")\n.model pm pmos(" +
                                     ModelText(-1, false, extra) + ")\n";
-    std::vector<TranPoint> points;
-    gTranPoints = &points;
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, AllNodeVoltages());
     InstallTransientAnalysis();
-    gOutputObserver.point = OnTranPoint;
     const int result = RunJob("inverter\n" + devices + oursModels + ".TRAN 0.01n 6n 0 0.01n\n.END\n");
-    gOutputObserver = OutputObserver();
-    gTranPoints = nullptr;
+    const std::vector<SolutionPoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_GT(points.size(), 100u) << listing_;
     const std::string theirs = "inverter\n" + devices + theirModels +
@@ -789,10 +770,10 @@ TEST_F(Bsim3Job, CmosInverterTransientAgreesWithNgspice) {
     constexpr int kOut = 4;  // node 3 (index 1 is ground)
     const auto at = [&](double t) {
       for (size_t k = 1; k < points.size(); ++k)
-        if (points[k].t >= t) {
-          const TranPoint& a = points[k - 1];
-          const TranPoint& b = points[k];
-          const double f = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0;
+        if (points[k].x >= t) {
+          const SolutionPoint& a = points[k - 1];
+          const SolutionPoint& b = points[k];
+          const double f = b.x > a.x ? (t - a.x) / (b.x - a.x) : 1.0;
           return a.v[kOut] + f * (b.v[kOut] - a.v[kOut]);
         }
       return points.back().v[kOut];
@@ -856,21 +837,18 @@ TEST_F(Bsim3Job, NqsInverterFollowsTheQuasiStaticOneForSlowEdges) {
         "inverter\nVDD 1 0 DC 3.3\nVIN 2 0 PULSE(0 3.3 2n 5n 5n 10n 40n)\nMN 3 2 0 0 NM L=0.5u W=2u\n"
         "MP 3 2 1 1 PM L=0.5u W=5u\nCL 3 0 20f\n.MODEL NM NMOS(" + ModelText(1, true, nqsText) + ")\n.MODEL PM PMOS(" +
         ModelText(-1, true, nqsText) + ")\n.TRAN 0.05n 30n 0 0.05n\n.END\n";
-    std::vector<TranPoint> points;
-    gTranPoints = &points;
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, AllNodeVoltages());
     InstallTransientAnalysis();
-    gOutputObserver.point = OnTranPoint;
     const int result = RunJob(text);
-    gOutputObserver = OutputObserver();
-    gTranPoints = nullptr;
+    const std::vector<SolutionPoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_GT(points.size(), 100u) << listing_;
     for (double t = 0.5e-9; t < 30e-9; t += 0.5e-9) {
       for (size_t k = 1; k < points.size(); ++k)
-        if (points[k].t >= t) {
-          const TranPoint& a = points[k - 1];
-          const TranPoint& b = points[k];
-          const double f = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0;
+        if (points[k].x >= t) {
+          const SolutionPoint& a = points[k - 1];
+          const SolutionPoint& b = points[k];
+          const double f = b.x > a.x ? (t - a.x) / (b.x - a.x) : 1.0;
           out[nqs].push_back(a.v[4] + f * (b.v[4] - a.v[4]));
           break;
         }

@@ -48,8 +48,7 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/ac_job.h"
 #include "simulator/tests/circuit_run.h"
-#include "simulator/tests/device_circuit.h"
-#include "simulator/tests/jacobian.h"
+#include "simulator/tests/device_harness.h"
 #include "simulator/tests/ngspice_support.h"
 #include "simulator/tests/node_tables.h"
 #include "simulator/util/physical_constants.h"
@@ -59,7 +58,12 @@ namespace mosfet_test {
 
 namespace {
 
-constexpr double kT27 = 300.15;
+using kstv::testing::NamedNodeVoltages;
+using kstv::testing::OutputPointRecorder;
+using kstv::testing::ReadColumns;
+using kstv::testing::SolutionPoint;
+constexpr double kT27 = kstv::testing::kKelvin27;
+constexpr double kVtPerK = kstv::testing::kBoltzmannOverCharge;
 
 // --- parameter table ---------------------------------------------------------------------
 
@@ -104,14 +108,6 @@ TEST(MosTable, NamesDefaultsRecordSizesAndSlots) {
     EXPECT_EQ(type->paramCount, 447);
   }
   EXPECT_GE(DeviceRecordLength('M'), sizeof(MosDevice));
-  const DeviceRoutines* r = DeviceRoutinesOf('M');
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->DevCheckModel, MosCheckModel);
-  EXPECT_EQ(r->DevMakeNodes, MosMakeNodes);
-  EXPECT_EQ(r->DevLoad, MosLoad);
-  EXPECT_EQ(r->DevAcLoad, MosAcLoad);
-  EXPECT_EQ(r->DevTempUpdate, MosTempUpdate);
-  EXPECT_EQ(r->DevNoise, MosNoise);
   MosRegisterIntegratedStates();
   ASSERT_NE(IntegratedStatesRow('M'), nullptr);
   EXPECT_NE(*IntegratedStatesRow('M'), nullptr);
@@ -776,39 +772,6 @@ class MosJob : public AnalysisJobTest {
   void Done() { Finish(); }
 };
 
-// Solution index of a named node.
-int NodeIndex(const char* name) {
-  STEntry* e = gSymtab.analog ? STFindName(gSymtab.analog, name) : nullptr;
-  return e != nullptr ? e->number : -1;
-}
-
-// The watched nodes' voltages at each point handed out (looked up while
-// the circuit exists).
-struct Point {
-  double x;
-  std::vector<double> v;
-};
-std::vector<Point>* gPoints = nullptr;
-std::vector<const char*> gWatch;
-int gPointKind = OUTPUT_DC_SWEEP;
-void OnPoint(int kind, double x) {
-  if (kind != gPointKind || gPoints == nullptr || PrevSolution == nullptr) return;
-  Point p{x, {}};
-  for (const char* n : gWatch) {
-    const int k = NodeIndex(n);
-    p.v.push_back(k >= 0 ? PrevSolution[k] : 0.0);
-  }
-  gPoints->push_back(p);
-}
-
-std::vector<std::pair<double, double>> ReadColumns(const std::string& path) {
-  std::vector<std::pair<double, double>> rows;
-  std::ifstream in(path);
-  double x = 0, y = 0;
-  while (in >> x >> y) rows.emplace_back(x, y);
-  return rows;
-}
-
 // Models that ngspice's levels 1, 2 and 3 read alike, named NM and PM.
 struct LevelModels {
   int level;
@@ -842,15 +805,10 @@ bool LevelBuilt(int level) {
 // A DC sweep run by both; the drain current read across the 1 ohm sense
 // resistor between nodes 1 and 2 must agree within 1 % of its full scale.
 void CompareSweep(MosJob* job, const std::string& body, const std::string& sweep, size_t expectPoints) {
-  std::vector<Point> points;
-  gPoints = &points;
-  gWatch = {"1", "2"};
-  gPointKind = OUTPUT_DC_SWEEP;
+  OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"1", "2"}, 0.0));
   InstallDcSweep();
-  gOutputObserver.point = OnPoint;
   const int result = job->Analyze("sweep\n" + body + ".DC " + sweep + "\n.END\n");
-  gOutputObserver = OutputObserver();
-  gPoints = nullptr;
+  const std::vector<SolutionPoint> points = recorder.Take();
   DcSweepReset();
   ASSERT_EQ(result, 0) << job->Listing();
   ASSERT_EQ(points.size(), expectPoints) << job->Listing();
@@ -942,15 +900,10 @@ TEST_F(MosJob, CmosInverterTransferCurveAgreesWithNgspice) {
     SCOPED_TRACE(lv.level);
     const std::string body = std::string("VDD 1 0 DC 5\nVIN 2 0 DC 0\nMP 3 2 1 1 PM L=2u W=20u\n") +
                              "MN 3 2 0 0 NM L=2u W=10u\n" + lv.n + "\n" + lv.p + "\n";
-    std::vector<Point> points;
-    gPoints = &points;
-    gWatch = {"3"};
-    gPointKind = OUTPUT_DC_SWEEP;
+    OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"3"}, 0.0));
     InstallDcSweep();
-    gOutputObserver.point = OnPoint;
     const int result = Analyze("inverter\n" + body + ".DC VIN 0 5 0.05\n.END\n");
-    gOutputObserver = OutputObserver();
-    gPoints = nullptr;
+    const std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
     ASSERT_EQ(result, 0) << listing_;
     ASSERT_EQ(points.size(), 101u);
@@ -999,19 +952,14 @@ TEST_F(MosJob, RingOscillatorPeriodAgreesWithNgspice) {
           "+ CGBO=1e-10 CJ=3e-4 MJ=0.5 CJSW=5e-10 MJSW=0.33 PB=0.8)\n"
           ".MODEL PM PMOS(LEVEL=1 VTO=-0.9 KP=35u GAMMA=0.5 PHI=0.65 LAMBDA=0.03 CGSO=3e-10 CGDO=3e-10\n"
           "+ CGBO=1e-10 CJ=4e-4 MJ=0.5 CJSW=6e-10 MJSW=0.33 PB=0.8)\n.IC V(10)=0\n";
-  std::vector<Point> points;
-  gPoints = &points;
-  gWatch = {"10"};
-  gPointKind = OUTPUT_TRANSIENT;
+  OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, NamedNodeVoltages({"10"}, 0.0));
   InstallTransientAnalysis();
-  gOutputObserver.point = OnPoint;
   const int result = Analyze("ring\n" + body + ".TRAN 10p 40n 0 10p\n.END\n");
-  gOutputObserver = OutputObserver();
-  gPoints = nullptr;
+  const std::vector<SolutionPoint> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;
   const int node = 0;
   std::vector<std::pair<double, double>> ours;
-  for (const Point& p : points) ours.emplace_back(p.x, p.v[node]);
+  for (const SolutionPoint& p : points) ours.emplace_back(p.x, p.v[node]);
   const std::string theirs = "ring\n" + body +
                              ".control\ntran 10p 40n 0 10p\nset wr_singlescale\nwrdata ring.txt v(10)\n.endc\n.end\n";
   kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ng.cir", theirs, 120);

@@ -234,27 +234,23 @@ void RecordingTempUpdate(ModelRec* m, double from, double to, double tnom) {
 const float kNG = kModelNotGiven;
 const ModelParamDesc kMiniDiode[] = {
     {"*IS", 0, 1e-14f, 0}, {"BV", 1, kNG, 0}, {nullptr, -1, 0.0f, 0}, {nullptr, -1, 0.0f, 0}};
-const ModelParamDesc* MiniTable(int letter) { return (letter == 'D' || letter == 'd') ? kMiniDiode : nullptr; }
 
 class SlotTempRun : public TempRun {
  protected:
   void SetUp() override {
     TempRun::SetUp();
-    saved_ = *DeviceRoutinesOf('D');
-    savedLookup_ = gDeviceRoutines.DevParamTable;
-    gDeviceRoutines.DevParamTable = MiniTable;
+    saved_ = *DeviceKindOf('D');
+    DeviceKindOf('D')->params = kMiniDiode;
     PrepareModelTypes();
-    DeviceRoutinesOf('D')->DevTempUpdate = RecordingTempUpdate;
+    DeviceKindOf('D')->tempUpdate = RecordingTempUpdate;
     gCalls.clear();
   }
   void TearDown() override {
     TempRun::TearDown();
-    *DeviceRoutinesOf('D') = saved_;
-    gDeviceRoutines.DevParamTable = savedLookup_;
+    *DeviceKindOf('D') = saved_;
     ModelTypeSetParams('D', 0, nullptr, 0);
   }
-  DeviceRoutines saved_{};
-  const ModelParamDesc* (*savedLookup_)(int) = nullptr;
+  DeviceKind saved_{};
 };
 
 TEST_F(SlotTempRun, ModelsMoveThroughTheirSlotAndReport) {

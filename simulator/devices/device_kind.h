@@ -1,0 +1,188 @@
+// The routine table of the analog device kinds.
+//
+// Every letter of an analog device (and of the digital interface devices
+// that take part in the analog matrix: N, O and the converters '[') has one
+// row, listed in letter order in devices/device_table.cpp. The engine reaches
+// a kind through its row: the model check, the node set-up, both matrix
+// reservation passes and the branches, the cell hand-out, the initial
+// conditions, the temperature updates, the load, the AC load, the noise,
+// the DC sensitivity rows and the value a device sweep varies. A kind's
+// operations live in the kind's own file; adding a kind touches that file
+// and one row.
+//
+// No entry is ever null: an operation a kind does not have defaults to the
+// shared routine that says so (declared with the row), and the table checks
+// at compile time that every row has its load and no null entry. Letters
+// without a row (A, P, U, X, Y and the digital primitives) are no analog
+// devices: the loops over the table skip them.
+#pragma once
+
+#include <array>
+
+struct DeviceRec;
+struct ModelRec;
+struct ModelParamDesc;
+struct ParamValue;
+
+// Number of noise sources a kind reports at most (see DeviceKind::noise).
+constexpr int kDevNoiseSources = 6;
+
+// How the noise of a kind's devices is stored, listed and named: values
+// stored per device (its sources, then their total), the heading of the
+// listing's table, the start of its name row, the label of each source's
+// row (null: none) and of the total's, and the names of the values in the
+// waveform data file (blank-separated, each followed by a blank).
+struct NoiseLayout {
+  int stored;
+  const char* title;
+  const char* namePrefix;
+  const char* labels[kDevNoiseSources];
+  const char* totalLabel;
+  const char* dataNames;
+};
+
+// One initial-condition value of a device: the IC cell of its line and the
+// node pair (a, b) whose voltage it gives; branchCurrent 1 when the value is
+// the current of the device's branch (a and b unused then).
+struct DeviceIcCell {
+  ParamValue* cell;
+  long a;
+  long b;
+  int branchCurrent;
+};
+constexpr int kDeviceIcCellsMax = 4;
+
+// What moving one device to another temperature changed, for the listing of
+// the temperature-adjusted values: the device's working value (null when
+// there is nothing to list), the factor of its model shown with it, the
+// help of the stop when the value scales to 0 (0: the value never stops the
+// run) and the heading of its kind's section.
+struct DeviceTempMove {
+  double* value = nullptr;
+  double multiplier = 1.0;
+  int helpId = 0;
+  const char* section = "";
+};
+
+// The shared entries of the kinds without such an operation (the defaults
+// of the row below).
+void NoModelCheck(ModelRec* model);
+void MakesNoNodes(DeviceRec* device);
+int ReservesNothing(DeviceRec* device);  // returns 1
+int FetchesNoCells(DeviceRec* device);   // returns 1
+void HasNoModelTemperature(ModelRec* model, double fromK, double toK, double tnomK);
+void HasNoAcStamps(DeviceRec* device, double omega);
+void HasNoNoiseSources(DeviceRec* device, double kelvin, double freqHz, double* total,
+                       double* const sources[kDevNoiseSources]);
+void OwnsNoBranch(DeviceRec* device, int port, long* plus, long* minus);  // both ground
+int HasNoInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off);  // 0, *off 0
+DeviceTempMove StaysAtTemperature(DeviceRec* device, ModelRec* model, double fromK, double toK, double tnomK);
+ParamValue* HasNoSweptValue(DeviceRec* device);  // null
+void HasNoSensitivity(DeviceRec* device, double circuitK);
+double HasNoTwoTerminalCurrent(const DeviceRec* device);  // 0; asking is an internal error
+void HasNoAcTwoTerminalCurrent(const DeviceRec* device, double omega, double out[2]);  // 0
+
+struct DeviceKind {
+  char letter = 0;  // upper-case device letter
+
+  // The kind's model parameter table (rows ended by a row with a null name,
+  // see DevParamCount in devices/device_routines.h). Null: the kind's models
+  // keep the reader's own parameter list.
+  const ModelParamDesc* params = nullptr;
+
+  // Checks one model record after it was read (messages through the error
+  // report) and derives the kind's working values.
+  void (*checkModel)(ModelRec* model) = NoModelCheck;
+  // Gives one device its internal nodes (IncrementNodeCount); runs once the
+  // devices are in statement order.
+  void (*makeNodes)(DeviceRec* device) = MakesNoNodes;
+  // First reservation pass: the matrix entries among the device's own nodes
+  // and branches (branch unknowns through MatrixNewBranch,
+  // matrix/matrix_setup.h). Returns 1, or 0 when out of memory.
+  int (*reserve)(DeviceRec* device) = ReservesNothing;
+  // Second reservation pass, after every device's branches exist: the
+  // entries to other devices' branches. 1, or 0 out of memory.
+  int (*reserve2)(DeviceRec* device) = ReservesNothing;
+  // Fetches the device's private cells of its reserved entries (IndxCl).
+  // Returns 1, or 0 on failure.
+  int (*fetchCells)(DeviceRec* device) = FetchesNoCells;
+  // Moves a model's temperature-dependent values from fromK to toK (kelvin;
+  // tnomK the model's nominal temperature).
+  void (*tempUpdate)(ModelRec* model, double fromK, double toK, double tnomK) = HasNoModelTemperature;
+  // The kind's title in the report of its models' temperature-adjusted
+  // parameters ("" for none).
+  const char* modelTitle = "";
+  // Moves one device's own values from fromK to toK (kelvin; tnomK its
+  // model's nominal temperature; model the model it uses, null for none).
+  DeviceTempMove (*moveDevice)(DeviceRec* device, ModelRec* model, double fromK, double toK,
+                               double tnomK) = StaysAtTemperature;
+  // Loads one device into its private cells. analysisType is a SolveKind,
+  // iterMode a LoadMode, fullLoad 1 when every cell was cleared
+  // (devices/load.h); kelvin the device's operating temperature (see
+  // atModelTemperature). Returns 1 when the device has not converged in this
+  // iteration, else 0. Every row names its own.
+  int (*load)(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double kelvin) = nullptr;
+  // Assigns the device's small-signal admittances at angular frequency omega
+  // (rad/s) to its cells (AcAssign, analyses/ac_load.h).
+  void (*acLoad)(DeviceRec* device, double omega) = HasNoAcStamps;
+  // The noise analysis lists the kinds with a layout (null: the kind's
+  // devices are no noise generators).
+  const NoiseLayout* noiseLayout = nullptr;
+  // Noise power spectral densities of the device's sources (V^2/Hz at the
+  // output) at kelvin and freqHz into sources[0..] (null entries skipped),
+  // their sum into *total; every value is 0 before the call. A kind with a
+  // layout and without noise here contributes 0.
+  void (*noise)(DeviceRec* device, double kelvin, double freqHz, double* total,
+                double* const sources[kDevNoiseSources]) = HasNoNoiseSources;
+
+  // Writes the device's rows of the DC sensitivity table of the present
+  // output (analyses/sensitivity.h; circuitK the circuit temperature).
+  void (*sensitivity)(DeviceRec* device, double circuitK) = HasNoSensitivity;
+  // The value cell of the device's line that a .DC or .STEP device sweep
+  // varies (null: the kind's devices cannot be swept).
+  ParamValue* (*sweptValue)(DeviceRec* device) = HasNoSweptValue;
+
+  // Current output of a two-terminal device (output/device_currents.h): the
+  // current (A) from its first node through it to its second at the present
+  // point of the solution. A kind without one keeps HasNoTwoTerminalCurrent,
+  // and the current output reports asking for it as an internal error.
+  double (*twoTerminalCurrent)(const DeviceRec* device) = HasNoTwoTerminalCurrent;
+  // The same current at angular frequency omega (rad/s) of the AC solution:
+  // out[0] its real part, out[1] its imaginary part. A kind without one
+  // keeps HasNoAcTwoTerminalCurrent, which gives 0.
+  void (*acTwoTerminalCurrent)(const DeviceRec* device, double omega, double out[2]) = HasNoAcTwoTerminalCurrent;
+
+  // Branch-current unknowns each device of the kind owns (numbered by its
+  // first or second reservation pass).
+  int branches = 0;
+  // The two terminals (plus, minus; analog node numbers) of the device's
+  // branch of port port (kBranchSingle, or kBranchPort1/2 of a line).
+  void (*branchTerminals)(DeviceRec* device, int port, long* plus, long* minus) = OwnsNoBranch;
+  // The device's initial-condition values in line order into out[0..];
+  // returns how many, *off its OFF flag.
+  int (*initialConditions)(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) =
+      HasNoInitialConditions;
+
+  // 1: load takes the operating temperature of the device's model (the
+  // model temperature code); 0: it takes the circuit temperature.
+  int atModelTemperature = 0;
+  // 1: the load answers for convergence, so a failed bias point loads the
+  // device once more to list it among the devices not converged.
+  int reportsConvergence = 0;
+};
+
+// The table, one row per letter in letter order. The rows may be replaced at
+// run time: by a device-equations plug-in (which sets gDeviceKindsPlugIn
+// while it owns them) and by test doubles; InstallDeviceKinds restores the
+// built-in rows.
+inline constexpr int kDeviceKindCount = 22;
+extern std::array<DeviceKind, kDeviceKindCount> gDeviceKinds;
+extern int gDeviceKindsPlugIn;
+
+// The row of a letter (either case), or null for a letter that is no analog
+// device.
+DeviceKind* DeviceKindOf(int letter);
+
+// Restores every row to the built-in kinds, clears the plug-in flag and
+// points the reader's node set-up hooks at the rows. Done at program start.
+void InstallDeviceKinds();

@@ -1,0 +1,374 @@
+// The routine table of the analog device kinds: one row per letter, in
+// letter order (devices/device_kind.h says what each entry does).
+#include "simulator/devices/device_kind.h"
+
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <utility>
+
+#include "simulator/circuit/model_checks.h"
+#include "simulator/circuit/model_temperatures.h"
+#include "simulator/devices/bjt.h"
+#include "simulator/devices/capacitor.h"
+#include "simulator/devices/controlled_sources.h"
+#include "simulator/devices/current_source.h"
+#include "simulator/devices/diode.h"
+#include "simulator/devices/gaasfet.h"
+#include "simulator/devices/igbt.h"
+#include "simulator/devices/inductor.h"
+#include "simulator/devices/inductor_coupling.h"
+#include "simulator/devices/jfet.h"
+#include "simulator/devices/magnetic_core.h"
+#include "simulator/devices/mosfet.h"
+#include "simulator/devices/resistor.h"
+#include "simulator/devices/switches.h"
+#include "simulator/devices/transmission_line.h"
+#include "simulator/devices/voltage_source.h"
+#include "simulator/digital/converters.h"
+#include "simulator/digital/io_devices.h"
+#include "simulator/reader/digital_io_models.h"
+#include "simulator/reader/models.h"
+
+// --- the shared entries of the kinds without such an operation ----------------------
+void NoModelCheck(ModelRec*) {}
+void MakesNoNodes(DeviceRec*) {}
+int ReservesNothing(DeviceRec*) { return 1; }
+int FetchesNoCells(DeviceRec*) { return 1; }
+void HasNoModelTemperature(ModelRec*, double, double, double) {}
+void HasNoAcStamps(DeviceRec*, double) {}
+void HasNoNoiseSources(DeviceRec*, double, double, double*, double* const*) {}
+void OwnsNoBranch(DeviceRec*, int, long* plus, long* minus) {
+  constexpr long kGround = 1;  // analog node number of ground
+  *plus = *minus = kGround;
+}
+int HasNoInitialConditions(DeviceRec*, DeviceIcCell*, int* off) {
+  *off = 0;
+  return 0;
+}
+DeviceTempMove StaysAtTemperature(DeviceRec*, ModelRec*, double, double, double) { return {}; }
+ParamValue* HasNoSweptValue(DeviceRec*) { return nullptr; }
+void HasNoSensitivity(DeviceRec*, double) {}
+double HasNoTwoTerminalCurrent(const DeviceRec*) { return 0.0; }
+void HasNoAcTwoTerminalCurrent(const DeviceRec*, double, double out[2]) { out[0] = out[1] = 0.0; }
+
+namespace {
+
+// The built-in kinds in letter order; an entry not named is the row's
+// default (devices/device_kind.h).
+constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
+    {.letter = 'B',  // GaAsFET
+     .params = kGasfetParams,
+     .checkModel = GasfetCheckModel,
+     .makeNodes = GasfetMakeNodes,
+     .reserve = GasfetReserveMatrix,
+     .fetchCells = GasfetMatrixPointers,
+     .tempUpdate = GasfetTempUpdate,
+     .modelTitle = "GaAsFET",
+     .load = GasfetLoad,
+     .acLoad = GasfetAcLoad,
+     .noiseLayout = &kGasfetNoiseLayout,
+     .noise = GasfetNoise,
+     .initialConditions = GasfetInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'C',  // capacitor
+     .reserve = CapacitorReserve,
+     .fetchCells = CapacitorFetchCells,
+     .moveDevice = CapacitorMoveDevice,
+     .load = CapacitorLoad,
+     .acLoad = CapacitorAcLoad,
+     .sweptValue = CapacitorSweptValue,
+     .twoTerminalCurrent = CapacitorCurrent,
+     .acTwoTerminalCurrent = CapacitorAcCurrent,
+     .initialConditions = CapacitorInitialConditions},
+    {.letter = 'D',  // diode
+     .params = kDiodeParams,
+     .checkModel = DiodeCheckModel,
+     .makeNodes = DiodeMakeNodes,
+     .reserve = DiodeReserveMatrix,
+     .fetchCells = DiodeMatrixPointers,
+     .tempUpdate = DiodeTempUpdate,
+     .modelTitle = "DIODE",
+     .load = DiodeLoad,
+     .acLoad = DiodeAcLoad,
+     .noiseLayout = &kDiodeNoiseLayout,
+     .noise = DiodeNoise,
+     .sensitivity = DiodeSensitivity,
+     .twoTerminalCurrent = DiodeCurrent,
+     .acTwoTerminalCurrent = DiodeAcCurrent,
+     .initialConditions = DiodeInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'E',  // voltage-controlled voltage source
+     .reserve = CtlSourceReserve<'E'>,
+     .reserve2 = CtlSourceReserve2<'E'>,
+     .fetchCells = CtlSourceFetchCells<'E'>,
+     .load = CtlSourceLoadRow<'E'>,
+     .acLoad = CtlSourceAcLoadRow<'E'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'E'>,
+     .acTwoTerminalCurrent = CtlSourceAcCurrent<'E'>,
+     .branches = 1,
+     .branchTerminals = CtlSourceBranchTerminals<'E'>,
+     .reportsConvergence = 1},
+    {.letter = 'F',  // current-controlled current source
+     .reserve = CtlSourceReserve<'F'>,
+     .reserve2 = CtlSourceReserve2<'F'>,
+     .fetchCells = CtlSourceFetchCells<'F'>,
+     .load = CtlSourceLoadRow<'F'>,
+     .acLoad = CtlSourceAcLoadRow<'F'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'F'>,
+     .reportsConvergence = 1},
+    {.letter = 'G',  // voltage-controlled current source
+     .reserve = CtlSourceReserve<'G'>,
+     .reserve2 = CtlSourceReserve2<'G'>,
+     .fetchCells = CtlSourceFetchCells<'G'>,
+     .load = CtlSourceLoadRow<'G'>,
+     .acLoad = CtlSourceAcLoadRow<'G'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'G'>,
+     .reportsConvergence = 1},
+    {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
+     .reserve = CtlSourceReserve<'H'>,
+     .reserve2 = CtlSourceReserve2<'H'>,
+     .fetchCells = CtlSourceFetchCells<'H'>,
+     .load = CtlSourceLoadRow<'H'>,
+     .acLoad = CtlSourceAcLoadRow<'H'>,
+     .twoTerminalCurrent = CtlSourceCurrent<'H'>,
+     .acTwoTerminalCurrent = CtlSourceAcCurrent<'H'>,
+     .branches = 1,
+     .branchTerminals = CtlSourceBranchTerminals<'H'>,
+     .reportsConvergence = 1},
+    {.letter = 'I',  // independent current source
+     .reserve = CurrentSourceReserve,
+     .fetchCells = CurrentSourceFetchCells,
+     .load = CurrentSourceLoad,
+     .acLoad = CurrentSourceAcLoad,
+     .sensitivity = CurrentSourceSensitivity,
+     .sweptValue = CurrentSourceSweptValue,
+     .twoTerminalCurrent = CurrentSourceCurrent,
+     .acTwoTerminalCurrent = CurrentSourceAcCurrent},
+    {.letter = 'J',  // JFET
+     .params = kJfetParams,
+     .checkModel = JfetCheckModel,
+     .makeNodes = JfetMakeNodes,
+     .reserve = JfetReserveMatrix,
+     .fetchCells = JfetMatrixPointers,
+     .tempUpdate = JfetTempUpdate,
+     .modelTitle = "JFET",
+     .load = JfetLoad,
+     .acLoad = JfetAcLoad,
+     .noiseLayout = &kJfetNoiseLayout,
+     .noise = JfetNoise,
+     .initialConditions = JfetInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'K',  // coupled inductors (a K of lines is the lines' own; a K on a core loads the core)
+     .checkModel = CoreCheckModel,
+     .reserve2 = CouplingReserve2,
+     .fetchCells = CouplingFetchCells,
+     .load = CouplingLoad,
+     .acLoad = CouplingAcLoad,
+     .reportsConvergence = 1},
+    {.letter = 'L',  // inductor
+     .reserve = InductorReserve,
+     .fetchCells = InductorFetchCells,
+     .moveDevice = InductorMoveDevice,
+     .load = InductorLoad,
+     .acLoad = InductorAcLoad,
+     .sweptValue = InductorSweptValue,
+     .twoTerminalCurrent = InductorCurrent,
+     .acTwoTerminalCurrent = InductorAcCurrent,
+     .branches = 1,
+     .branchTerminals = InductorBranchTerminals,
+     .initialConditions = InductorInitialConditions},
+    {.letter = 'M',  // MOSFET
+     .params = kMosParams,
+     .checkModel = MosCheckModel,
+     .makeNodes = MosMakeNodes,
+     .reserve = MosReserveMatrix,
+     .fetchCells = MosMatrixPointers,
+     .tempUpdate = MosTempUpdate,
+     .modelTitle = "MOSFET",
+     .moveDevice = MosMoveDevice,
+     .load = MosLoad,
+     .acLoad = MosAcLoad,
+     .noiseLayout = &kMosNoiseLayout,
+     .noise = MosNoise,
+     .initialConditions = MosInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'N',  // digital input (analog to digital interface)
+     .checkModel = DinputModelCheck,
+     .reserve = DioInputReserve,
+     .fetchCells = DioInputFetchCells,
+     .load = DioInputLoadRow,
+     .acLoad = DioInputAcLoad,
+     .noiseLayout = &kDioInputNoiseLayout},
+    {.letter = 'O',  // digital output (digital to analog interface)
+     .checkModel = DoutputModelCheck,
+     .reserve = DioOutputReserve,
+     .fetchCells = DioOutputFetchCells,
+     .load = DioOutputLoadRow,
+     .acLoad = DioOutputAcLoad,
+     .noiseLayout = &kDioOutputNoiseLayout,
+     .twoTerminalCurrent = DioOutputCurrent},
+    {.letter = 'Q',  // bipolar transistor
+     .params = kBjtParams,
+     .checkModel = BjtCheckModel,
+     .makeNodes = BjtMakeNodes,
+     .reserve = BjtReserveMatrix,
+     .fetchCells = BjtMatrixPointers,
+     .tempUpdate = BjtTempUpdate,
+     .modelTitle = "BJT",
+     .load = BjtLoad,
+     .acLoad = BjtAcLoad,
+     .noiseLayout = &kBjtNoiseLayout,
+     .noise = BjtNoise,
+     .sensitivity = BjtSensitivity,
+     .initialConditions = BjtInitialConditions,
+     .atModelTemperature = 1,
+     .reportsConvergence = 1},
+    {.letter = 'R',  // resistor
+     .reserve = ResistorReserve,
+     .fetchCells = ResistorFetchCells,
+     .moveDevice = ResistorMoveDevice,
+     .load = ResistorLoad,
+     .acLoad = ResistorAcLoad,
+     .noiseLayout = &kResistorNoiseLayout,
+     .noise = ResistorNoise,
+     .sensitivity = ResistorSensitivity,
+     .sweptValue = ResistorSweptValue,
+     .twoTerminalCurrent = ResistorCurrent,
+     .acTwoTerminalCurrent = ResistorAcCurrent},
+    {.letter = 'S',  // voltage-controlled switch
+     .checkModel = VSwitchCheckModel,
+     .reserve = VSwitchReserve,
+     .fetchCells = VSwitchFetchCells,
+     .load = VSwitchLoadRow,
+     .acLoad = VSwitchAcLoad,
+     .noiseLayout = &kVSwitchNoiseLayout,
+     .sensitivity = VSwitchSensitivity,
+     .twoTerminalCurrent = VSwitchCurrent,
+     .acTwoTerminalCurrent = VSwitchAcCurrent},
+    {.letter = 'T',  // transmission line (a branch per port)
+     .checkModel = TlineCheckModel,
+     .reserve = TlineReserve,
+     .fetchCells = TlineFetchCells,
+     .load = TlineLoadRow,
+     .acLoad = TlineAcLoad,
+     .branches = 2,
+     .branchTerminals = TlineBranchTerminals},
+    {.letter = 'V',  // independent voltage source
+     .reserve = VoltageSourceReserve,
+     .fetchCells = VoltageSourceFetchCells,
+     .load = VoltageSourceLoad,
+     .acLoad = VoltageSourceAcLoad,
+     .sensitivity = VoltageSourceSensitivity,
+     .sweptValue = VoltageSourceSweptValue,
+     .twoTerminalCurrent = VoltageSourceCurrent,
+     .acTwoTerminalCurrent = VoltageSourceAcCurrent,
+     .branches = 1,
+     .branchTerminals = VoltageSourceBranchTerminals},
+    {.letter = 'W',  // current-controlled switch
+     .checkModel = ISwitchCheckModel,
+     .reserve = ISwitchReserve,
+     .reserve2 = ISwitchReserve2,
+     .fetchCells = ISwitchFetchCells,
+     .load = ISwitchLoadRow,
+     .acLoad = ISwitchAcLoad,
+     .noiseLayout = &kISwitchNoiseLayout,
+     .sensitivity = ISwitchSensitivity,
+     .twoTerminalCurrent = ISwitchCurrent,
+     .acTwoTerminalCurrent = ISwitchAcCurrent},
+    {.letter = 'Z',  // IGBT
+     .checkModel = IgbtCheckModel,
+     .reserve = IgbtReserve,
+     .fetchCells = IgbtFetchCells,
+     .load = IgbtLoadRow,
+     .acLoad = IgbtAcLoad,
+     .initialConditions = IgbtInitialConditions},
+    // The analog side of the analog/digital converters; they own no branch
+    // (a DAC's output is stamped as its Norton equivalent).
+    {.letter = '[',
+     .reserve = ConverterReserve,
+     .fetchCells = ConverterFetchCells,
+     .load = ConverterLoad},
+}};
+
+constexpr bool InLetterOrder() {
+  for (std::size_t i = 1; i < kBuiltinKinds.size(); ++i)
+    if (kBuiltinKinds[i - 1].letter >= kBuiltinKinds[i].letter) return false;
+  return true;
+}
+static_assert(InLetterOrder(), "the rows are listed in letter order, each letter once");
+
+// Every entry of every row is filled.
+constexpr bool Complete() {
+  for (const DeviceKind& k : kBuiltinKinds)
+    if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.tempUpdate &&
+          k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
+          k.initialConditions && k.sweptValue && k.sensitivity && k.twoTerminalCurrent && k.acTwoTerminalCurrent))
+      return false;
+  return true;
+}
+static_assert(Complete(), "every row names its load, and no entry is null");
+
+// The reader's node set-up of a letter, forwarded to its row at call time
+// (a plug-in or a test double may have replaced the entry).
+template <char L>
+void MakeNodesThroughRow(DeviceRec* devices) {
+  const DeviceKind* kind = DeviceKindOf(L);
+  // The reader has put the lists into statement order by now.
+  for (DeviceRec* d = devices; d; d = d->link) kind->makeNodes(d);
+}
+
+using NodesHook = void (*)(DeviceRec*);
+template <std::size_t... I>
+constexpr std::array<NodesHook, sizeof...(I)> NodesHooks(std::index_sequence<I...>) {
+  return {MakeNodesThroughRow<static_cast<char>('A' + I)>...};
+}
+constexpr auto kNodesHooks = NodesHooks(std::make_index_sequence<26>());
+
+void SetModelTempHook(ModelRec* model, double kelvin) { ModTempSetPresent(model, kelvin); }
+
+// The reader's node set-up leads to the rows of the kinds that make
+// internal nodes; its model temperatures to the model temperature code.
+void InstallReaderHooks() {
+  for (const DeviceKind& k : kBuiltinKinds) {
+    if (k.letter < 'A' || k.letter > 'Z') continue;
+    if (k.makeNodes != MakesNoNodes) gModelCheckHooks.setupDevices[k.letter - 'A'] = kNodesHooks[k.letter - 'A'];
+  }
+  gModelCheckHooks.setModelTemp = SetModelTempHook;
+}
+
+}  // namespace
+
+std::array<DeviceKind, kDeviceKindCount> gDeviceKinds = kBuiltinKinds;
+int gDeviceKindsPlugIn = 0;
+
+DeviceKind* DeviceKindOf(int letter) {
+  const int c = std::toupper(static_cast<unsigned char>(letter));
+  for (DeviceKind& k : gDeviceKinds)
+    if (k.letter == c && c != 0) return &k;
+  return nullptr;
+}
+
+void InstallDeviceKinds() {
+  gDeviceKinds = kBuiltinKinds;
+  gDeviceKindsPlugIn = 0;
+  InstallReaderHooks();
+  JfetInstallCurrents();
+}
+
+namespace {
+// Program start: the rows and the model types are ready before any circuit
+// is read, and the reader's temperature hooks lead to the model
+// temperature code.
+struct StartUp {
+  StartUp() {
+    InstallDeviceKinds();
+    ModelTypeSetup();  // the model-type table completed once (reader/models.h)
+    ModTempInstallHooks();
+  }
+} gStartUp;
+}  // namespace

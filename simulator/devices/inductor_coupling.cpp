@@ -1,0 +1,142 @@
+// The coupling of inductors (letter K): pair entries, cells, load, AC load
+// and the mutual terms of the inductor branch equations. The coupling's
+// working record is a side block (CouplingWork, devices/linear_work.h).
+#include "simulator/devices/inductor_coupling.h"
+
+#include <cmath>
+
+#include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/integration.h"
+#include "simulator/circuit/device_fixup.h"
+#include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/inductor.h"
+#include "simulator/devices/linear_work.h"
+#include "simulator/devices/load.h"
+#include "simulator/devices/magnetic_core.h"
+#include "simulator/matrix/sparse_matrix.h"
+
+namespace {
+
+// The mutual fluxes of a K without a core, added to its inductors' own.
+void AddMutualFluxes(CouplingWork* w, int iterMode) {
+  const double k = w->rec->coupling.value;
+  for (int a = 0; a < w->count; ++a) {
+    InductorWork* la = w->inductors[a];
+    if (la == nullptr) continue;
+    for (int b = a + 1; b < w->count; ++b) {
+      InductorWork* lb = w->inductors[b];
+      if (lb == nullptr) continue;
+      const double m = k * std::sqrt(la->leff * lb->leff);
+      la->state[CurStateSlot & 3].flux += m * InductorPresentCurrent(lb, iterMode);
+      lb->state[CurStateSlot & 3].flux += m * InductorPresentCurrent(la, iterMode);
+    }
+  }
+}
+
+// The mutual stamps of one K (ag0 the integration's first coefficient at
+// transient points, else 0).
+void StampMutual(CouplingWork* w, int analysisType, int iterMode, double ag0) {
+  const double c = w->hasCore ? 1.0 : w->rec->coupling.value;
+  int p = 0;
+  for (int a = 0; a < w->count; ++a) {
+    for (int b = a + 1; b < w->count; ++b, ++p) {
+      InductorWork* la = w->inductors[a];
+      InductorWork* lb = w->inductors[b];
+      double* cab = w->cells[2 * p];
+      double* cba = w->cells[2 * p + 1];
+      if (la == nullptr || lb == nullptr || cab == nullptr || cba == nullptr) continue;
+      const double m = -(c * std::sqrt(la->leff * lb->leff) * ag0);
+      *cab = m;
+      *cba = m;
+      if (analysisType == SOLVE_TRAN_POINT) {
+        if (la->rhsBr) *la->rhsBr += m * InductorPresentCurrent(lb, iterMode);
+        if (lb->rhsBr) *lb->rhsBr += m * InductorPresentCurrent(la, iterMode);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int CouplingReserve2(DeviceRec* device) {
+  CouplingWork* k = CouplingWorkOf(reinterpret_cast<CouplingRec*>(device));
+  // Lines, fewer than two inductors, or a core (whose entries come next).
+  if (k != nullptr && !k->hasCore) {
+    for (int j = 0; j < k->count; ++j) {
+      for (int m = j + 1; m < k->count; ++m) {
+        if (k->inductors[j] == nullptr || k->inductors[m] == nullptr) continue;
+        const int bj = k->inductors[j]->br, bm = k->inductors[m]->br;
+        if (!Reserve(bj, bm) || !Reserve(bm, bj)) return 0;
+      }
+    }
+  }
+  return CoreReserve2(device);
+}
+
+int CouplingFetchCells(DeviceRec* device) {
+  auto* k = reinterpret_cast<CouplingRec*>(device);
+  if (k->kind != kCouplingInductors) return 1;  // coupled lines: their own module
+  if (k->inductorCount < 2) return 1;
+  CouplingWork* w = CouplingWorkOf(k);
+  if (w == nullptr) return 0;
+  // A K on a core has no pair entries of its own: the core load writes the
+  // inductors' cells. The pair cells still carry the mutual stamps.
+  int p = 0;
+  for (int a = 0; a < w->count; ++a) {
+    for (int b = a + 1; b < w->count; ++b, ++p) {
+      w->cells[2 * p] = nullptr;
+      w->cells[2 * p + 1] = nullptr;
+      InductorWork* la = w->inductors[a];
+      InductorWork* lb = w->inductors[b];
+      if (la == nullptr || lb == nullptr) continue;
+      if (!IndxCl(&w->cells[2 * p], la->br, lb->br) || !IndxCl(&w->cells[2 * p + 1], lb->br, la->br)) return 0;
+    }
+  }
+  return 1;
+}
+
+int CouplingLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double) {
+  // Only a K on a core has a load of its own; the plain couplings are
+  // stamped after the inductors.
+  CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(device));
+  if (w != nullptr ? w->hasCore != 0 : DeviceModel(device) != nullptr)
+    return CoreLoad(device, analysisType, iterMode, fullLoad);
+  return 0;
+}
+
+void CouplingAcLoad(DeviceRec* device, double omega) {
+  CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(device));
+  if (w == nullptr) return;  // a K of lines or of fewer than two inductors
+  // A K with a core model is coupled as the DC load couples it
+  // (coefficient 1): the core has no small-signal load of its own.
+  const double coefficient = w->hasCore ? 1.0 : w->rec->coupling.value;
+  int p = 0;
+  for (int a = 0; a < w->count; ++a) {
+    for (int b = a + 1; b < w->count; ++b, ++p) {
+      InductorWork* la = w->inductors[a];
+      InductorWork* lb = w->inductors[b];
+      double* cab = w->cells[2 * p];
+      double* cba = w->cells[2 * p + 1];
+      if (la == nullptr || lb == nullptr || cab == nullptr || cba == nullptr) continue;
+      const double henriesA = la->leff != 0.0 ? la->leff : InductorValue(la);
+      const double henriesB = lb->leff != 0.0 ? lb->leff : InductorValue(lb);
+      const double x = -omega * coefficient * std::sqrt(henriesA * henriesB);
+      AcAssign(cab, 0.0, x);
+      AcAssign(cba, 0.0, x);
+    }
+  }
+}
+
+void LoadInductorBranches(int analysisType, int iterMode) {
+  if (analysisType == SOLVE_TRAN_POINT && iterMode != LOAD_PREDICT)
+    for (DeviceRec* d = GetHeads('K'); d != nullptr; d = d->link) {
+      CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d));
+      if (w != nullptr && !w->hasCore) AddMutualFluxes(w, iterMode);
+    }
+  for (DeviceRec* d = GetHeads('L'); d != nullptr; d = d->link)
+    InductorLoadBranch(reinterpret_cast<InductorWork*>(d), analysisType, iterMode);
+  const double ag0 = analysisType == SOLVE_TRAN_POINT ? IntCoef[0] : 0.0;
+  for (DeviceRec* d = GetHeads('K'); d != nullptr; d = d->link)
+    if (CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d)))
+      StampMutual(w, analysisType, iterMode, ag0);
+}

@@ -1,0 +1,135 @@
+// The harness the semiconductor device tests share, on top of
+// jacobian.h (finite differences of the load stamps) and device_circuit.h (a
+// circuit read and checked, its models and devices by name): the constants
+// of their hand calculations, the semiconductor temperature rules written
+// out again, ngspice's wrdata columns, node numbers by name, and the
+// recording of the solution at the output points of a job.
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "simulator/devices/load.h"
+#include "simulator/output/output_points.h"
+#include "simulator/tests/device_circuit.h"
+#include "simulator/util/physical_constants.h"
+#include "simulator/tests/jacobian.h"
+
+namespace kstv::testing {
+
+// Boltzmann's constant over the electron charge, V/K, from the values the
+// simulator uses (1.3806226e-23 J/K, 1.6021918e-19 C); 27 degrees C in
+// kelvin, and the thermal voltage there.
+inline constexpr double kBoltzmannOverCharge = kBoltzmannOverQ;
+inline constexpr double kKelvin27 = kTrefK;
+inline constexpr double kThermalVoltage27 = kBoltzmannOverCharge * kKelvin27;
+
+// The temperature rules of the semiconductor junctions written out again (x
+// in kelvin): vt(x) = x k/q; Eg(x) = 1.16 - 7.02e-4 x^2/(x + 1108);
+// pbfact(x) = -vt(x) (3 ln(x/300.15) + Eg(300.15)/vt(300.15) - Eg(x)/vt(x));
+// a junction's potential and capacitance from t0 to t: pbo = (PB -
+// pbfact(t0))/(t0/300.15); C /= 1 + M (4e-4 (t0 - 300.15) - (PB - pbo)/pbo);
+// PB' = pbo t/300.15 + pbfact(t); C *= 1 + M (4e-4 (t - 300.15) - (PB' -
+// pbo)/pbo).
+struct TempRule {
+  static double Eg(double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); }
+  static double Vt(double x) { return x / kElectronCharge * kBoltzmann; }
+  static double Pbfact(double x) {
+    return -Vt(x) * (3 * std::log(x / 300.15) + Eg(300.15) / Vt(300.15) - Eg(x) / Vt(x));
+  }
+  static void Junction(double* vj, double* cj, double m, double t0, double t) {
+    const double pbo = (*vj - Pbfact(t0)) / (t0 / 300.15);
+    double c = *cj / (1 + m * (4e-4 * (t0 - 300.15) - (*vj - pbo) / pbo));
+    const double v = t / 300.15 * pbo + Pbfact(t);
+    c *= 1 + m * (4e-4 * (t - 300.15) - (v - pbo) / pbo);
+    *vj = v;
+    *cj = c;
+  }
+};
+
+// The rows of two numbers of a file written by ngspice's wrdata.
+std::vector<std::pair<double, double>> ReadColumns(const std::string& path);
+
+// The analog node number of a node name while the job's node table exists,
+// -1 when there is no such node.
+int NodeIndex(const char* name);
+
+// One output point: the sweep value, time or frequency, and the values read
+// from the solution there.
+struct SolutionPoint {
+  double x;
+  std::vector<double> v;
+};
+
+// Reads one point of type Point from the solution at x; false leaves the
+// point out.
+template <typename Point>
+using PointProbe = std::function<bool(double x, Point* point)>;
+
+// While it lives, records a point at every output point of the given
+// analysis kinds (OUTPUT_DC_SWEEP, OUTPUT_TRANSIENT, OUTPUT_AC) that has a
+// solution (and, at AC points, its imaginary parts), through the output
+// observer; its end restores the observer it found. One recorder at a time.
+template <typename Point>
+class OutputPointRecorder {
+ public:
+  OutputPointRecorder(std::initializer_list<int> kinds, PointProbe<Point> probe)
+      : kinds_(kinds), probe_(std::move(probe)), saved_(gOutputObserver) {
+    active_ = this;
+    gOutputObserver.point = OnPoint;
+  }
+  ~OutputPointRecorder() { Stop(); }
+  OutputPointRecorder(const OutputPointRecorder&) = delete;
+  OutputPointRecorder& operator=(const OutputPointRecorder&) = delete;
+
+  // Ends the recording (restoring the observer) and hands the points over.
+  std::vector<Point> Take() {
+    Stop();
+    return std::move(points);
+  }
+
+  std::vector<Point> points;
+
+ private:
+  void Stop() {
+    if (active_ != this) return;
+    gOutputObserver = saved_;
+    active_ = nullptr;
+  }
+
+  static void OnPoint(int kind, double x) {
+    OutputPointRecorder* r = active_;
+    if (r == nullptr || PrevSolution == nullptr) return;
+    bool wanted = false;
+    for (int k : r->kinds_) wanted = wanted || k == kind;
+    if (!wanted || (kind == OUTPUT_AC && PrevSolutionImag == nullptr)) return;
+    Point p{};
+    if (r->probe_(x, &p)) r->points.push_back(std::move(p));
+  }
+
+  static inline OutputPointRecorder* active_ = nullptr;
+  std::vector<int> kinds_;
+  PointProbe<Point> probe_;
+  OutputObserver saved_;
+};
+
+// Probes of SolutionPoints: every node voltage by node number (0 to the last
+// user node); the voltages of named nodes in order (missing for a node the
+// circuit lacks).
+PointProbe<SolutionPoint> AllNodeVoltages();
+PointProbe<SolutionPoint> NamedNodeVoltages(std::vector<const char*> names, double missing = NAN);
+
+// One AC point: the frequency and the complex voltage of a node.
+struct AcNodePoint {
+  double f;
+  std::complex<double> v;
+};
+// The voltage of the named node (node 0's when the circuit lacks it).
+PointProbe<AcNodePoint> ComplexNodeVoltage(const char* name);
+
+}  // namespace kstv::testing
