@@ -113,6 +113,8 @@ TEST_F(CsdfImportTest, MalformedInputGivesItsStatus) {
   nodes.nodes = "many";
   Section negative;
   negative.nodes = "-3";
+  Section wide = Digital();
+  wide.nodes = "40000";  // more than a 16-bit column count holds
   Section xbegin;
   xbegin.xBegin = "start";
   Section tooMany;
@@ -149,6 +151,7 @@ TEST_F(CsdfImportTest, MalformedInputGivesItsStatus) {
       {"LIN is no sweep mode", lin.Text(), -1, CSDF_BAD_SWEEPMODE, 0},
       {"NODES not a number", nodes.Text(), -1, CSDF_BAD_NODES, 0},
       {"NODES negative", negative.Text(), -1, CSDF_BAD_NODES, 0},
+      {"NODES beyond 16 bits", wide.Text(), -1, CSDF_BAD_NODES, 0},
       {"XBEGIN not a number", xbegin.Text(), -1, CSDF_BAD_XBEGIN, 0},
       {"XEND empty", xend, -1, CSDF_BAD_XEND, 0},
       {"9999 analog nodes", tooMany.Text(), -1, CSDF_TOO_MANY_NODES, 0},
