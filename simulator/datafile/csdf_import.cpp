@@ -140,7 +140,7 @@ struct LineSource {
     lineStart = savedStart;
     return !more;
   }
-  void Rewind(long position) { std::fseek(file, position, SEEK_SET); }
+  bool Rewind(long position) { return position >= 0 && std::fseek(file, position, SEEK_SET) == 0; }
 };
 
 // --- one text section's header ------------------------------------------------------------
@@ -691,10 +691,12 @@ int Importer::DigitalNodesOfNext(SectionKeys& s, long sectionStart, long* digita
   writing = true;
   headerPending = false;
   if (result != 0) return result;
-  in.Rewind(sectionStart);
-  const bool again = in.Next();
-  assert(again && StartsWith(in.line, "#H"));
-  (void)again;
+  // A text that cannot be read again from the section's start (not a
+  // seekable file) cannot be merged: a read failure.
+  if (!in.Rewind(sectionStart) || !in.Next() || !StartsWith(in.line, "#H")) {
+    record->status = CSDF_WRITE_FAILED;
+    return DAT_IO_ERROR;
+  }
   char first[sizeof in.line];
   std::memcpy(first, in.line, sizeof first);
   return ReadHeader(s, first + 2);

@@ -25,7 +25,7 @@ enum : std::int16_t {
   CSDF_NO_SUBSECTION_DATA = 13,
   CSDF_BAD_STATE = 14,        // a digital state character; state and line returned
   CSDF_MISSING_KEYWORD = 17,
-  CSDF_WRITE_FAILED = 20,     // a writer request failed (its result is returned)
+  CSDF_WRITE_FAILED = 20,     // a writer request failed, or the text could not be read again
   CSDF_NO_NODE_LIST = 40,
   CSDF_NODE_LIST_CUT = 41,
 };

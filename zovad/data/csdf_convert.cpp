@@ -27,7 +27,7 @@ enum Then { kReopen, kReopenAfterSections, kFail1, kFail2 };
 // One row per status group, in the order of the report table. A row's
 // line is printed with the argument its status gives (see ReportRow).
 struct ReportRow {
-  std::int16_t statuses[6];  // ended by 0 (status 0 itself has no row)
+  std::int16_t statuses[7];  // ended by 0 (status 0 itself has no row)
   bool sectionLine;          // preceded by kSectionLine
   const char* text;
   Then then;
@@ -36,9 +36,8 @@ constexpr ReportRow kReport[] = {
     {{CSDF_EMPTY, 0}, true, " The data file is empty.\n", kFail1},
     {{CSDF_TOO_MANY_SECTIONS, 0}, true, " The file has more than %d sections\n", kReopen},
     {{CSDF_NO_HEADER_LINE, 0}, true, " #H is not found at the beginning of the section.\n", kReopenAfterSections},
-    {{4, CSDF_BAD_NODES, CSDF_BAD_SWEEPMODE, CSDF_BAD_XBEGIN, CSDF_BAD_XEND, 0}, true,
+    {{4, CSDF_BAD_NODES, CSDF_BAD_SWEEPMODE, CSDF_BAD_XBEGIN, CSDF_BAD_XEND, CSDF_BAD_SWEEP2VALUE, 0}, true,
      " The value for '%s' does not have proper format\n", kFail1},
-    {{CSDF_BAD_SWEEP2VALUE, 0}, true, " The value for '%s' does not have proper format\n", kFail1},
     {{CSDF_TOO_MANY_NODES, 0}, true, " The column count of section number %d must be", kFail1},
     {{11, 12, 0}, true, " #N not found or does not have proper format\n", kFail1},
     {{CSDF_NO_SUBSECTION_DATA, 15, 0}, true, " End of file encountered before end of data.\n", kFail1},

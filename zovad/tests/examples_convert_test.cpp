@@ -104,7 +104,7 @@ TEST_F(WaveformExamples, ConvertedTextFormEqualsTheBinaryForm) {
   } cases[] = {
       {"rc_transient", 1, "  Analysis=Transient Analysis\n"},
       {"ac_lowpass", 1, "  Complex=2\n"},
-      {"step_rc", 3, "  CirSub=Step RVAL = 3000\n"},
+      {"step_rc", 3, "  CirSub=Step param RVAL =    3.0000E+03\n"},
       {"temp_diode", 3, "block 2 Param2Val=0.5\n"},
       {"mixed", 1, "  DataType=2\n"},
   };
