@@ -107,5 +107,22 @@ TEST_F(CsdfConvertTest, MalformedFileLeavesNoBinaryFileBehind) {
   EXPECT_NE(host.boxes[0].find(" Ignoring further data.\n"), std::string::npos);
 }
 
+// The program: kstv-wave convert answers the failure code and leaves no
+// output file; a text file that cannot be read is code 2.
+TEST_F(CsdfConvertTest, ConvertCommandAnswersTheFailure) {
+  std::string bad = kGood;
+  bad.replace(bad.find("NODES='1'"), 9, "NODES='one'");
+  dir.write("work/bad.csd", bad);
+  dir.write("work/good.csd", kGood);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "bad.csd", "bad.dat"}, &out), 1);
+  EXPECT_FALSE(dir.exists("work/bad.dat"));
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "none.csd", "none.dat"}, &out), 2);
+  EXPECT_FALSE(dir.exists("work/none.dat"));
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "good.csd"}, &out), 1);
+  EXPECT_EQ(kstv::testing::RunCapture({KSTV_WAVE, "convert", "good.csd", "good.dat"}, &out), 0);
+  EXPECT_TRUE(dir.exists("work/good.dat"));
+}
+
 }  // namespace csdf_convert_test
 }  // namespace
