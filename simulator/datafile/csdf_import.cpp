@@ -10,7 +10,6 @@
 #include "simulator/datafile/csdf_import.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -84,10 +83,10 @@ void TrimWhitespace(char* text) {
   text[n] = '\0';
 }
 
-// The whole text a number, as "%lf" would have to read it with nothing left.
+// A number at the start of the text, as "%lf" and "%d" read one (what
+// follows it does not matter); false when there is none.
 bool ReadNumber(const char* text, double* value) {
   char* end = nullptr;
-  errno = 0;
   const double v = std::strtod(text, &end);
   if (end == text) return false;
   *value = v;
