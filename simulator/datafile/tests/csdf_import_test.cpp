@@ -242,6 +242,20 @@ TEST_F(CsdfImportTest, DigitalDataOfAnAnalogSectionMakeOneSection) {
   EXPECT_NE(r.dump.find("analog names 1\n  0: Time\ndigital names 2\n"), std::string::npos) << r.dump;
 }
 
+// An empty FORMAT: one strength digit, the state, then the node number in
+// hex after blanks. A word that does not begin with '+' is passed over and
+// counts as one of the row's changes (so "+11 1" is the third and last);
+// strength 0 is stored as Z whatever the state says.
+TEST_F(CsdfImportTest, DigitalRowsWithOneStrengthDigit) {
+  Section d = Digital();
+  d.format = "";
+  d.rows = "#C 0.0000000000E00 3\n+41 2 junk +11 1 +0X 2\n#C 2.0000000000E-09 1\n+0X  2\n";
+  Converted r = ConvertAndRead(d.Text());
+  EXPECT_EQ(r.result, 0);
+  ASSERT_EQ(r.dumpStatus, 0) << r.dump;
+  EXPECT_NE(r.dump.find("digital rows 2\n  0: 0 2=04/1 1=01/1\n  1: 2e-09 2=00/Z\n"), std::string::npos) << r.dump;
+}
+
 // Which text sections share a binary section: the steps of a DC sweep over
 // a second parameter are subsections of one; transient sections are never
 // continued, so two temperatures give two sections.
