@@ -40,6 +40,7 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/trace_ranges.h"
+#include "zovad/tools/wave_convert.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "convert") return WaveConvert(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;
