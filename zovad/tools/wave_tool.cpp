@@ -1,6 +1,7 @@
 // kstv-wave: the viewer's plot engine on the command line (a test tool).
 //
 //   kstv-wave render TABLE -o plot.png [--logx] [--logy] [--screen]
+//   kstv-wave dump FILE      (data_dump.cpp)
 //
 // TABLE holds columns x y1 y2 ... separated by blanks or tabs, one row a
 // line; a first line of names instead of numbers names the columns, and
@@ -40,6 +41,7 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/trace_ranges.h"
+#include "zovad/tools/data_dump.h"
 
 namespace {
 
@@ -276,6 +278,7 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "dump") return WaveDump(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;
