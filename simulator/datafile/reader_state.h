@@ -34,6 +34,7 @@ struct ChainMemo {
   std::int32_t head = 0;  // first chunk of the chain the memo belongs to
   std::int32_t pos = 0;
   std::int32_t base = 0;
+  std::int32_t items = 0;  // items the chunk at pos holds (0: not known)
 };
 
 struct SectionEntry {

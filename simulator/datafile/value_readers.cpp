@@ -68,6 +68,11 @@ int ChainItem(DataFile* file, const Span& span, std::int32_t head, char tag, int
   if (!head || index < 0) return DATA_BAD;
   std::int32_t pos = head, base = 0;
   if (memo.head == head && memo.pos && memo.base <= index) {
+    // An item of the chunk last checked needs no second look at its header.
+    if (!chunk && memo.items && index < memo.base + memo.items) {
+      *itemPos = memo.pos + kChunkFrame + (index - memo.base) * itemBytes;
+      return DATA_OK;
+    }
     pos = memo.pos;
     base = memo.base;
   }
@@ -80,7 +85,7 @@ int ChainItem(DataFile* file, const Span& span, std::int32_t head, char tag, int
     const std::int32_t perChunk = itemBytes ? (c.last - 8) / itemBytes : 1;
     if (perChunk <= 0) return DATA_BAD;
     if (index < base + perChunk) {
-      memo = ChainMemo{head, pos, base};
+      memo = ChainMemo{head, pos, base, perChunk};
       *itemPos = pos + kChunkFrame + (index - base) * itemBytes;
       if (chunk) *chunk = c;
       return DATA_OK;
