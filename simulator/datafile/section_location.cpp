@@ -333,14 +333,15 @@ struct FixedReader {
   }
 };
 
-// Rows of a fixed analog section of revisions 1-4: counted up to the next
-// marker (or the end of the file), which ends the section.
-int ScanFixedRows(DataFile* file, SectionEntry& e, std::int32_t dataStart) {
+// Rows of fixed analog data (revisions 1-4, and subsections without a row
+// count): counted from dataStart up to the next marker or the end of the
+// file, which is where the rows end.
+int ScanRows(DataFile* file, const SectionEntry& e, std::int32_t dataStart, std::int32_t* rows, std::int32_t* end) {
   const std::int32_t row = e.analogColumns * e.valueWidth * 4;
   // A row of no bytes would never move the scan on.
   if (row <= 0) return DATA_BAD;
   std::int32_t pos = dataStart;
-  std::int32_t rows = 0;
+  *rows = 0;
   const std::int32_t size = FileSize(file);
   while (pos + row <= size) {
     if (pos + kMarkerBytes <= size) {
@@ -350,11 +351,109 @@ int ScanFixedRows(DataFile* file, SectionEntry& e, std::int32_t dataStart) {
       if (m < 0) return m;
       if (m != MARKER_NONE) break;
     }
-    ++rows;
+    ++*rows;
     pos += row;
   }
+  *end = pos + row <= size ? pos : size;
+  return DATA_OK;
+}
+
+int ScanFixedRows(DataFile* file, SectionEntry& e, std::int32_t dataStart) {
+  std::int32_t rows = 0, end = 0;
+  const int status = ScanRows(file, e, dataStart, &rows, &end);
+  if (status != DATA_OK) return status;
   e.analogRows = rows;
-  e.end = e.endFound = pos + row <= size ? pos : size;
+  e.end = e.endFound = end;
+  return DATA_OK;
+}
+
+// The header of a fixed subsection (revisions 2-6) that starts at `start`,
+// right after its marker at start - 8; gives where its data begin and end.
+int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_t start, std::int16_t* status,
+                              SubsectionHeader* h) {
+  const int r = e.revision;
+  *h = SubsectionHeader{};
+  SectionEntry scratch;  // the reader's field helpers want a section entry
+  scratch.swap = e.swap;
+  FixedReader f{file, scratch, status};
+  file->position = start;
+  std::int16_t skip16 = 0, subsectionDatatype = r == 6 ? e.datatype : 0;
+  std::int32_t size = 0;
+  bool ok = (r != 6 || f.I16(&skip16, 1)) && f.F32(&h->value, 2) &&
+            (r < 3 || r > 5 || f.Flag(&subsectionDatatype, 3, 4, 0, 1));
+  const bool digital = r <= 5 && subsectionDatatype == 1;
+  ok = ok && ((r != 6 && !(r == 5 && !digital)) || f.I32(&h->analogRows, 5)) &&
+       ((r != 6 && !digital) || (f.I32(&size, 6) && f.I32(&h->digitalRows, 7)));
+  if (ok && digital && r >= 3) {
+    ok = f.I16(&h->digitalColumns, 8) && (h->digitalColumns >= 0 || f.Fail(8));
+    ok = ok && f.Names(h->digitalColumns, 9, &h->badName, 0);
+  }
+  ok = ok && (r != 6 || f.Flag(&h->active, 10, 11, 0, 1));
+  if (!ok) return f.failed;
+  if (h->analogRows < 0 || h->digitalRows < 0 || size < 0) {
+    f.Fail(h->analogRows < 0 ? 5 : 6);
+    return f.failed;
+  }
+  h->datatype = subsectionDatatype;
+  h->dataStart = file->position;
+  std::int64_t end = 0;
+  if (r == 6) {
+    end = std::int64_t{start} - kMarkerBytes + size;
+  } else if (digital) {
+    end = std::int64_t{h->dataStart} + size;
+  } else if (r == 5) {
+    end = std::int64_t{h->dataStart} + std::int64_t{h->analogRows} * e.analogColumns * e.valueWidth * 4;
+  } else {
+    std::int32_t rows = 0, stop = 0;
+    const int scanned = ScanRows(file, e, h->dataStart, &rows, &stop);
+    if (scanned != DATA_OK) return scanned;
+    h->analogRows = rows;
+    end = stop;
+  }
+  // Each subsection must move the walk on, and none reaches past the file.
+  if (end <= start || end > FileSize(file)) return DATA_BAD;
+  h->endPosition = static_cast<std::int32_t>(end);
+  return DATA_OK;
+}
+
+// Walks the subsections of a fixed section from the marker at pos: the
+// first hundred are entered in the table, later ones only passed over. The
+// walk ends at a section marker, at the section's end or at the file's end.
+int WalkFixedSubsections(DataFile* file, SectionEntry& e, std::int32_t pos) {
+  if (!e.subsections) {
+    e.subsections.reset(new (std::nothrow) SubsectionEntry[kMaxSubsections]);
+    if (!e.subsections) return DATA_NO_MEMORY;
+  }
+  int count = 0;
+  const std::int32_t limit = e.end ? e.end : FileSize(file);
+  for (;;) {
+    file->position = pos;
+    std::int16_t kind = 0, swap = 0;
+    const int m = ReadSectionMarker(file, &kind, &swap);
+    if (count == 0 && m != MARKER_SUBSECTION) return m < 0 ? m : DATA_BAD;
+    if (m != MARKER_SUBSECTION) break;
+    SubsectionHeader h;
+    std::int16_t status = 0;
+    const int read = ReadFixedSubsectionHeader(file, e, pos + kMarkerBytes, &status, &h);
+    if (read != DATA_OK) return read;
+    if (count < kMaxSubsections) {
+      SubsectionEntry& s = e.subsections[count];
+      s = SubsectionEntry{};
+      s.start = pos + kMarkerBytes;
+      s.end = h.endPosition;
+      s.analogRows = h.analogRows;
+      s.digitalRows = h.digitalRows;
+      s.datatype = h.datatype;
+      if (h.datatype != 1) s.sweep = s.analog = h.dataStart;
+      if (h.datatype != 0) s.digital = h.dataStart;
+      s.headerRead = true;
+    }
+    ++count;
+    pos = h.endPosition;
+    if (pos + kMarkerBytes > limit) break;
+  }
+  e.subsectionCount = static_cast<std::int16_t>(std::min(count, kMaxSubsections));
+  if (!e.end) e.end = e.endFound = pos;
   return DATA_OK;
 }
 
@@ -414,23 +513,21 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
     if (e.datatype != 0) e.digital = dataStart;
   }
   h->nextSection = nextLocation;
-  if (e.end == 0) {
-    // Ends past the file are cut to it: the walk then finds no next section.
-    if (r >= 5) {
-      const std::int64_t end = nextLocation > 0 ? std::int64_t{e.marker} + nextLocation : FileSize(file);
-      e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
-    } else if (digitalSection) {
-      const std::int64_t end = std::int64_t{dataStart} + h->dataSize;
-      e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
-    } else if (e.sweep) {
-      const int scanned = ScanFixedRows(file, e, dataStart);
-      if (scanned != DATA_OK) return scanned;
-    } else {
-      return DATA_BAD;  // subsections of the fixed revisions are not read
-    }
-  } else if (r <= 4 && !digitalSection && e.sweep) {
+  // Ends past the file are cut to it: the walk then finds no next section.
+  if (r >= 5) {
+    const std::int64_t end = nextLocation > 0 ? std::int64_t{e.marker} + nextLocation : FileSize(file);
+    e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
+  } else if (digitalSection && (e.digital || r < 3)) {
+    const std::int64_t end = std::int64_t{dataStart} + h->dataSize;
+    e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
+  }
+  e.subsectionCount = 0;
+  if (e.sweep && r <= 4 && !digitalSection) {
     const int scanned = ScanFixedRows(file, e, dataStart);
     if (scanned != DATA_OK) return scanned;
+  } else if (!e.sweep && !e.digital) {
+    const int walked = WalkFixedSubsections(file, e, dataStart);
+    if (walked != DATA_OK) return walked;
   }
   h->analogRows = e.analogRows;
   return DATA_OK;
@@ -541,7 +638,8 @@ int LocateSubsection(DataFile* file, int section, int subsection) {
   if (status != DATA_OK) return status;
   SectionEntry& e = *Entry(file, section);
   if (subsection < 0 || subsection >= e.subsectionCount || !e.subsections) return DATA_BAD;
-  file->position = e.subsections[subsection].header;
+  const SubsectionEntry& s = e.subsections[subsection];
+  file->position = Tagged(e) ? s.header : s.start;
   return DATA_OK;
 }
 
@@ -551,8 +649,10 @@ int ReadSubsectionHeader(DataFile* file, int section, int subsection, std::int16
   *header = SubsectionHeader{};
   *status = 0;
   if (!e || e->marker < 0 || e->revision == 1) return DATA_BAD;
-  if (!Tagged(*e) || subsection < 0 || subsection >= e->subsectionCount) return DATA_BAD;
-  return ReadTaggedSubsectionHeader(file, *e, e->subsections[subsection], header);
+  if (subsection < 0 || subsection >= e->subsectionCount) return DATA_BAD;
+  SubsectionEntry& s = e->subsections[subsection];
+  if (!Tagged(*e)) return ReadFixedSubsectionHeader(file, *e, s.start, status, header);
+  return ReadTaggedSubsectionHeader(file, *e, s, header);
 }
 
 int EnsureSection(DataFile* file, int section) {

@@ -2,11 +2,12 @@
 """Writes waveform data files of the older layouts for the reader's tests.
 
 The files are put together field by field from the published layout of the
-fixed-order revisions (3 and 6) and of the tagged revision 7, with Python's
+fixed-order revisions (3 to 6, the 4 and 5 with subsections) and of the tagged revision 7, with Python's
 struct module, independently of the C++ reader. Every value is exact in
 32-bit floating point, so the tests can compare it exactly.
 
-    make_fixtures.py DIR     writes rev3.dat, rev3_cut.dat, rev6.dat, rev7.dat
+    make_fixtures.py DIR     writes rev3.dat, rev3_cut.dat, rev4.dat, rev5.dat,
+                             rev6.dat, rev7.dat
 """
 
 import os
@@ -104,6 +105,32 @@ def rev7_section():
     return MARKER7 + out
 
 
+# Revisions 4 and 5 with a secondary sweep: subsections, each after the
+# marker EE..EE with its sweep value, datatype and (revision 5) row count.
+SUBMARKER = b"\xee" * 8
+SUB_ROWS = {0.5: [(0.0, 1.0, 2.0), (1.0, 3.0, 4.0)], 1.5: [(0.0, 5.0, 6.0), (1.0, 7.0, 8.0), (2.0, 9.0, 10.0)]}
+
+
+def rev45_section(revision, secondary, subsections, rows, last):
+    names = text("V1") + text("a") + text("b")
+    body = b""
+    for value, sub_rows in subsections:
+        body += SUBMARKER + f32(value) + i16(0)
+        if revision == 5:
+            body += i32(len(sub_rows))
+        body += b"".join(struct.pack("<3f", *r) for r in sub_rows)
+    body += b"".join(struct.pack("<3f", *r) for r in rows)
+
+    def head(next_location):
+        return (text("rev%d" % revision) + text("") + text("12:00:00") + text("12/17/26") + f32(27.0) +
+                text("DC Sweep") + text("skipped") + i32(5) + i16(1) + i16(1) + i16(0) + text("skipped") +
+                i32(next_location) + i32(len(body)) + i32(len(rows)) + i16(3) + i16(1) + f32(0.0) + f32(2.0) +
+                text(secondary) + i16(0))
+    marker = b"\xff\xff\xff\xff\xff\xff\xff" + bytes([0xF0 | revision])
+    size = len(marker) + len(head(0)) + len(names) + len(body)
+    return marker + head(0 if last else size) + names + body
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write("usage: make_fixtures.py DIR\n")
@@ -124,6 +151,12 @@ def main(argv):
         f.write(rev6)
     with open(os.path.join(d, "rev7.dat"), "wb") as f:
         f.write(rev7_section())
+    subs = sorted(SUB_ROWS.items())
+    for revision in (4, 5):
+        data = rev45_section(revision, "V2", subs, [], False) + \
+            rev45_section(revision, "", [], [(0.0, 11.0, 12.0), (1.0, 13.0, 14.0)], True)
+        with open(os.path.join(d, "rev%d.dat" % revision), "wb") as f:
+            f.write(data)
     sys.stdout.write("rev3_cut %d\n" % cut)
     return 0
 

@@ -213,6 +213,47 @@ TEST_F(ReaderFixtures, Revision6RowsInterleavedWithDigitalBlocks) {
   DatClose(f);
 }
 
+TEST_F(ReaderFixtures, Revisions4And5SubsectionsOfASecondarySweep) {
+  // Both files: a section with subsections at V2 = 0.5 (2 rows) and 1.5
+  // (3 rows), then a plain section of 2 rows. Revision 4 counts the rows up
+  // to the next marker, revision 5 reads their count.
+  for (const char* name : {"rev4.dat", "rev5.dat"}) {
+    SCOPED_TRACE(name);
+    DataFile* f = Open(name);
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+    EXPECT_STREQ("V2", h.secondaryName);
+    SectionSummary sum;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SUMMARY, 0, 0, 0, &sum));
+    EXPECT_EQ(2, sum.subsections);
+    const struct {
+      double value;
+      std::vector<double> sweep, b;
+    } subs[] = {{0.5, {0, 1}, {2, 4}}, {1.5, {0, 1, 2}, {6, 8, 10}}};
+    for (int u = 0; u < 2; ++u) {
+      SubsectionHeader sh;
+      ASSERT_EQ(DATA_OK, Req(f, DATA_SUBSECTION, 1, 0, u, &sh));
+      EXPECT_EQ(subs[u].value, sh.value);
+      EXPECT_EQ(static_cast<int>(subs[u].sweep.size()), sh.analogRows);
+      std::vector<double> sweep(4), b(4);
+      ColumnRecord c0 = readtest::Column(0, 0, 4, sweep.data()), c2 = readtest::Column(2, 0, 4, b.data());
+      ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 0, u, &c0));
+      ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 0, u, &c2));
+      sweep.resize(static_cast<size_t>(c0.rowCount));
+      b.resize(static_cast<size_t>(c2.rowCount));
+      EXPECT_EQ(subs[u].sweep, sweep);
+      EXPECT_EQ(subs[u].b, b);
+    }
+    SubsectionHeader none;
+    EXPECT_EQ(DATA_BAD, Req(f, DATA_SUBSECTION, 1, 0, 2, &none));
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
+    EXPECT_EQ(2, h.analogRows);
+    EXPECT_EQ((std::vector<double>{11, 13}), ColumnValues(f, 1, 1, 5));
+    DatClose(f);
+  }
+}
+
 TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
   DataFile* f = Open("rev7.dat");
   ASSERT_NE(f, nullptr);
@@ -228,6 +269,36 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
   ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG_NAMES, 2, 0, 0, &size));
   EXPECT_EQ(12, size.size);  // "Time\0V(out)\0"
   DatClose(f);
+
+  // The same section declared digital has no analog names to give.
+  {
+    std::string bytes = dir.read("work/rev7.dat");
+    bytes.replace(bytes.find("DataType=0"), 10, "DataType=1");
+    dir.write("work/digital.dat", bytes);
+    DataFile* d = Open("digital.dat");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(DATA_OK, Req(d, DATA_SECTION, 1, 0, 0, &h));
+    NameRecord n;
+    EXPECT_EQ(DATA_BAD, Req(d, DATA_ANALOG_NAMES, 1, 0, 0, &n));
+    DatClose(d);
+  }
+
+  // Header values the rows could not be read with are a format error.
+  const std::string good = dir.read("work/rev7.dat");
+  const std::pair<const char*, const char*> bad[] = {
+      {"Complex=1", "Complex=3"}, {"DataType=0", "DataType=7"}, {"Complex=1", "Complex=0"},
+      {"AnaRows=0x00000003", "AnaRows=0xF0000003"}, {"Temp=27", "Temp 27"}};
+  for (const auto& [from, to] : bad) {
+    std::string bytes = good;
+    bytes.replace(bytes.find(from), std::strlen(from), to);
+    dir.write("work/bad.dat", bytes);
+    DataFile* b = Open("bad.dat");
+    ASSERT_NE(b, nullptr);
+    std::int16_t status = -5;
+    EXPECT_EQ(DATA_BAD, Req(b, DATA_SECTION, 1, 0, 0, &h, &status)) << to;
+    EXPECT_EQ(0, status) << to;
+    DatClose(b);
+  }
 }
 
 // The position value of index record `key` in a tagged file, and where its
