@@ -253,6 +253,7 @@ void FreeSections(DatFile* file) {
 }
 
 void FreeFile(DatFile* file) {
+  DataReadStateFree(file->reading);
   FreePages(file);
   FreeSections(file);
   delete file;

@@ -86,6 +86,8 @@ struct DatChunkPos {
   std::int32_t next = 0;    // next free slot / entry / write position
 };
 
+struct DataReadState;  // the reading side's sections and cursors (reader_state.h)
+
 struct DatFile {
   char path[260] = {};
   std::uint16_t mode = 0;
@@ -115,6 +117,8 @@ struct DatFile {
   // (rewritten in place at the section end; part of the writer state).
   std::int32_t headerAnaRows = 0;
   std::int32_t headerDigRows = 0;
+  // Made by the reading side on first use; freed with the file.
+  DataReadState* reading = nullptr;
 };
 
 // Section header record (data of DAT_SECTION).

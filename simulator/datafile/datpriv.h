@@ -24,3 +24,6 @@ int DatTextRequest(DatRequestBlock* request, DatFile* file);
 // count of fraction digits (0..10). out must hold at least 24 characters.
 // Answers out.
 char* DatFormatNumber(double value, int fractionDigits, char* out);
+
+// Frees the reading side's state of a file (null is fine).
+void DataReadStateFree(DataReadState* state);

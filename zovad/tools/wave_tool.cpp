@@ -1,6 +1,8 @@
 // kstv-wave: the viewer's plot engine on the command line (a test tool).
 //
 //   kstv-wave render TABLE -o plot.png [--logx] [--logy] [--screen]
+//   kstv-wave dump FILE      (data_dump.cpp)
+//   kstv-wave convert IN.csd OUT.dat   (wave_convert.cpp)
 //
 // TABLE holds columns x y1 y2 ... separated by blanks or tabs, one row a
 // line; a first line of names instead of numbers names the columns, and
@@ -41,6 +43,7 @@
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/tools/wave_convert.h"
+#include "zovad/tools/data_dump.h"
 
 namespace {
 
@@ -278,6 +281,7 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "convert") return WaveConvert(args);
+  if (!args.empty() && args[0] == "dump") return WaveDump(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;

@@ -1,0 +1,160 @@
+// Reading side: the request entry point DataRequest (kinds 1-12), the
+// loader's second dispatcher DataFileControl, and the refresh of a file that
+// another program is still writing.
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "simulator/datafile/reader_state.h"
+
+namespace {
+
+int SectionRequest(DataRequestBlock* request, DataFile* file) {
+  SectionHeader* h = static_cast<SectionHeader*>(request->data);
+  if (request->sub != 1 || !h) return DATA_BAD;
+  int status = LocateSection(file, request->a);
+  if (status != DATA_OK) return status;
+  return ReadSectionHeader(file, request->a, &request->status, h);
+}
+
+int SubsectionRequest(DataRequestBlock* request, DataFile* file) {
+  SubsectionHeader* h = static_cast<SubsectionHeader*>(request->data);
+  if (request->sub != 1 || !h) return DATA_BAD;
+  int status = LocateSubsection(file, request->a, request->b);
+  if (status != DATA_OK) return status;
+  return ReadSubsectionHeader(file, request->a, request->b, &request->status, h);
+}
+
+// Revision and swap flag of section 0, from its entry when known, else from
+// the bytes at offset 0 (the entry stays as it was).
+int FirstMarker(DataRequestBlock* request, DataFile* file) {
+  MarkerInfo* info = static_cast<MarkerInfo*>(request->data);
+  if (request->a != 0 || !info) return DATA_BAD;
+  const SectionEntry* e = Entry(file, 0);
+  if (!e) return DATA_NO_MEMORY;
+  if (e->marker >= 0 && e->revision) {
+    info->revision = e->revision;
+    info->swap = e->swap;
+    return DATA_OK;
+  }
+  file->position = 0;
+  const int m = ReadSectionMarker(file, &info->revision, &info->swap);
+  return m < 0 ? m : DATA_OK;
+}
+
+int Summary(DataRequestBlock* request, DataFile* file) {
+  SectionSummary* s = static_cast<SectionSummary*>(request->data);
+  const SectionEntry* e = Entry(file, request->a);
+  if (!s || !e || !e->headerRead) return DATA_BAD;
+  s->revision = e->revision;
+  s->subsections = e->subsectionCount;
+  s->analogRows = e->analogRows;
+  s->digitalRows = e->digitalRows;
+  return DATA_OK;
+}
+
+int SubsectionRowCounts(DataRequestBlock* request, DataFile* file) {
+  SubsectionRows* rows = static_cast<SubsectionRows*>(request->data);
+  const SectionEntry* e = Entry(file, request->a);
+  if (!rows || !e || !e->headerRead) return DATA_BAD;
+  if (request->b < 0 || request->b >= e->subsectionCount) {
+    rows->analogRows = rows->digitalRows = -1;
+    return DATA_BAD;
+  }
+  rows->analogRows = e->subsections[request->b].analogRows;
+  rows->digitalRows = e->subsections[request->b].digitalRows;
+  return DATA_OK;
+}
+
+int Dispatch(DataRequestBlock* request, DataFile* file) {
+  switch (request->kind) {
+    case DATA_ANALOG: return AnalogRequest(request, file);
+    case DATA_DIGITAL: return DigitalRequest(request, file);
+    case DATA_SWEEP: return SweepRequest(request, file);
+    case DATA_DIGITAL_TIME: return DigitalTimeRequest(request, file);
+    case DATA_MESSAGE: return MessageRequest(request, file);
+    case DATA_SECTION: return SectionRequest(request, file);
+    case DATA_SUBSECTION: return SubsectionRequest(request, file);
+    case DATA_ANALOG_NAMES:
+    case DATA_DIGITAL_NAMES: return NameRequest(request, file);
+    case DATA_FIRST_MARKER: return FirstMarker(request, file);
+    case DATA_SUMMARY: return Summary(request, file);
+    case DATA_SUBSECTION_ROWS: return SubsectionRowCounts(request, file);
+    default: return DATA_BAD;
+  }
+}
+
+// Removes section entry a: its end passes to the entry before it.
+int RemoveSection(DataRequestBlock* request, DataFile* file) {
+  DataReadState* state = ReadState(file);
+  if (!state) return DATA_NO_MEMORY;
+  const int a = request->a;
+  if (a < 0 || a >= state->sectionCount) return DATA_BAD;
+  SectionEntry* all = state->sections.get();
+  if (a > 0) all[a - 1].end = all[a - 1].endFound = all[a].end;
+  for (int i = a; i + 1 < state->sectionCount; ++i) all[i] = std::move(all[i + 1]);
+  all[state->sectionCount - 1] = SectionEntry{};
+  --state->sectionCount;
+  state->analogNames = state->digitalNames = state->sweep = state->time = state->digital = state->message =
+      ReadCursor{};
+  state->sweepMemo = state->timeMemo = state->analogMemo = state->digitalMemo = ChainMemo{};
+  return DATA_OK;
+}
+
+}  // namespace
+
+int DataRequest(DataRequestBlock* request, DataFile* file) {
+  if (!request) return DATA_BAD;
+  request->status = 0;
+  if (!file || request->kind < DATA_ANALOG || request->kind > DATA_SUBSECTION_ROWS) return DATA_BAD;
+  if (!file->sections) return DATA_BAD;  // not opened for reading
+  // A record whose stream could not be reopened is never read again.
+  if (!file->stream) return DATA_IO;
+  if (!ReadState(file)) return DATA_NO_MEMORY;
+  const int result = Dispatch(request, file);
+  return result;
+}
+
+int DataFileControl(DataRequestBlock* request, DataFile* file) {
+  if (!request || !file) return DATA_BAD;
+  switch (request->kind) {
+    case CONTROL_SIZE: {
+      std::int32_t* size = static_cast<std::int32_t*>(request->data);
+      if (!size) return DATA_BAD;
+      *size = file->logicalLength;
+      return DATA_OK;
+    }
+    case CONTROL_REMOVE: return RemoveSection(request, file);
+    case CONTROL_WRITE: {
+      DatRequestBlock* write = static_cast<DatRequestBlock*>(request->data);
+      return write ? DatRequest(write, file) : DATA_BAD;
+    }
+    default: return DATA_BAD;
+  }
+}
+
+int DataFileRefresh(DataFile* file) {
+  if (!file) return DATA_BAD;
+  if (file->reading) {
+    // Every position is found again: the last section may have grown.
+    DataReadState* fresh = new (std::nothrow) DataReadState();
+    if (fresh) fresh->sections.reset(new (std::nothrow) SectionEntry[kDatMaxSections]);
+    if (!fresh || !fresh->sections) {
+      delete fresh;
+      return DATA_NO_MEMORY;
+    }
+    delete file->reading;
+    file->reading = fresh;
+  }
+  const int status = DatReopen(DAT_OK, file);
+  if (!file->stream) return DATA_IO;
+  return status;
+}
+
+int DataSectionPlace(DataFile* file, int section, std::int32_t* marker, std::int32_t* end) {
+  const SectionEntry* e = file && file->reading ? Entry(file, section) : nullptr;
+  if (!e || e->marker < 0) return DATA_BAD;
+  *marker = e->marker;
+  *end = e->endFound;
+  return DATA_OK;
+}

@@ -1,0 +1,131 @@
+// Internals of the reading side: what the reader learns about each section
+// and subsection of a file (filled lazily as sections are located), the read
+// cursors and memos kept per file, the field readers (numbers in the
+// section's byte order, texts, keyword records, chunk headers) and the
+// locators that the value readers call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "simulator/datafile/data_request.h"
+
+constexpr int kMaxSubsections = 100;
+constexpr int kChunkFrame = 9;  // tag, next, last
+
+struct SubsectionEntry {
+  std::int32_t start = 0;   // fixed: after its marker; tagged: the "i" chunk
+  std::int32_t header = 0;  // tagged: the "h" chunk
+  std::int32_t end = 0;
+  std::int32_t analogRows = 0;
+  std::int32_t digitalRows = 0;
+  std::int32_t sweep = 0;
+  std::int32_t time = 0;
+  std::int32_t analog = 0;
+  std::int32_t digital = 0;
+  std::int32_t message = 0;
+  std::int16_t datatype = 0;
+  bool headerRead = false;
+};
+
+// One sequential position over a chunk chain or a run of rows: the item
+// index that the chunk (or row) at pos holds first.
+struct ChainMemo {
+  std::int32_t head = 0;  // first chunk of the chain the memo belongs to
+  std::int32_t pos = 0;
+  std::int32_t base = 0;
+  std::int32_t items = 0;  // items the chunk at pos holds (0: not known)
+};
+
+struct SectionEntry {
+  std::int32_t marker = -1;  // position of the section marker; -1 not found
+  std::int32_t header = 0;   // fixed: after the marker; tagged: the "H" chunk
+  std::int32_t endFound = 0;
+  std::int32_t end = 0;      // 0: not known
+  std::int16_t revision = 0;
+  std::int16_t swap = 0;
+  std::int16_t datatype = 0;
+  std::int16_t analogColumns = 0;
+  std::int16_t digitalColumns = 0;
+  std::int16_t valueWidth = 1;
+  std::int16_t subsectionCount = 0;
+  std::int32_t analogRows = 0;
+  std::int32_t digitalRows = 0;
+  std::int32_t analogNames = 0;
+  std::int32_t analogNamesEnd = 0;
+  std::int32_t digitalNames = 0;
+  std::int32_t digitalNamesEnd = 0;
+  std::int32_t sweep = 0;
+  std::int32_t time = 0;
+  std::int32_t analog = 0;
+  std::int32_t digital = 0;
+  std::int32_t message = 0;
+  std::int32_t index = 0;  // tagged: the "I" chunk
+  bool headerRead = false;
+  std::unique_ptr<SubsectionEntry[]> subsections;  // kMaxSubsections
+};
+
+// Sequential cursors: valid for the section and subsection they name.
+struct ReadCursor {
+  std::int16_t section = -1;
+  std::int16_t subsection = -1;
+  std::int32_t pos = 0;    // names: next byte of the list
+  std::int32_t index = 0;  // next item number
+  std::int32_t change = 0; // kind 2.1: next change of the current event
+};
+
+struct DataReadState {
+  std::unique_ptr<SectionEntry[]> sections;  // kDatMaxSections
+  std::int16_t sectionCount = 0;
+  ReadCursor analogNames, digitalNames, sweep, time, digital, message;
+  // Memos of the chains last walked, by stream.
+  ChainMemo sweepMemo, timeMemo, analogMemo, digitalMemo;
+};
+
+// The reading state of a file, made on first use; null without memory.
+DataReadState* ReadState(DataFile* file);
+SectionEntry* Entry(DataFile* file, int section);
+
+// Field readers at the file position, in the byte order of a section
+// (swap 1: the file holds the other order). Answer 0, -1 (past the end) or
+// -3.
+int ReadI16(DataFile* file, int swap, std::int16_t* value);
+int ReadI32(DataFile* file, int swap, std::int32_t* value);
+int ReadF32(DataFile* file, int swap, double* value);
+int ReadF64(DataFile* file, int swap, double* value);
+int ReadAt(DataFile* file, std::int32_t pos, void* bytes, int count);
+
+// A text up to NUL (mode 6) or NUL or ';' (mode 7), at most limit - 1
+// characters; buffer may be null to skip. 0 NUL, 1 ';', -1 too long (the
+// text is cut), -3 end of file or read failure.
+int ReadTextField(DataFile* file, char* buffer, int mode, int limit);
+
+struct ChunkHeader {
+  char tag = 0;
+  std::int32_t next = 0;
+  std::int32_t last = 0;
+};
+// Reads the chunk header at pos and checks it against the section: "last"
+// at least 9 and the chunk inside [pos, end); a "next" that is not 0 must
+// point forward. -1 when it does not hold.
+int ReadChunkHeader(DataFile* file, const SectionEntry& section, std::int32_t pos, std::int32_t end,
+                    ChunkHeader* chunk);
+
+int ReadSectionMarker(DataFile* file, std::int16_t* kind, std::int16_t* swap);
+int LocateSection(DataFile* file, int section);
+int LocateSubsection(DataFile* file, int section, int subsection);
+int ReadSectionHeader(DataFile* file, int section, std::int16_t* status, SectionHeader* header);
+int ReadSubsectionHeader(DataFile* file, int section, int subsection, std::int16_t* status,
+                         SubsectionHeader* header);
+// Makes sure that the section's header (and the subsection's, when one is
+// named) has been read, so that its positions and counts are known.
+int EnsureSection(DataFile* file, int section);
+int EnsureSubsection(DataFile* file, int section, int subsection);
+
+// Value readers (request kinds 1-5, 8, 9).
+int AnalogRequest(DataRequestBlock* request, DataFile* file);
+int DigitalRequest(DataRequestBlock* request, DataFile* file);
+int SweepRequest(DataRequestBlock* request, DataFile* file);
+int DigitalTimeRequest(DataRequestBlock* request, DataFile* file);
+int MessageRequest(DataRequestBlock* request, DataFile* file);
+int NameRequest(DataRequestBlock* request, DataFile* file);

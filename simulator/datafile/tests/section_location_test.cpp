@@ -1,0 +1,446 @@
+// The reading side on files of every layout: markers and byte order, hex
+// record values, fixed-order files of revisions 3 and 6 and a tagged file of
+// revision 7 (all written by make_fixtures.py from the published field
+// tables, with values exact in f32), truncated and malformed files, and the
+// refresh of a file that grows or disappears.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "simulator/datafile/data_request.h"
+#include "simulator/datafile/tests/datfile_testutil.h"
+#include "simulator/datafile/tests/reader_testutil.h"
+
+using readtest::Req;
+
+namespace {
+namespace section_location_test {
+
+class ReaderFixtures : public ::testing::Test {
+ protected:
+  kstv::testing::TestDir dir;
+  void SetUp() override {
+    DatSetPageOptions(-1, -1);
+    KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+    std::string out;
+    ASSERT_EQ(0, readtest::Python({readtest::Script("make_fixtures.py"), dir.host("work")}, &out));
+    cut = std::stoi(out.substr(out.find(' ') + 1));
+  }
+  DataFile* Open(const std::string& name) {
+    DataFile* f = DatOpen(dir.host("work/" + name).c_str(), DAT_READ | 0x8000);
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  }
+  int cut = 0;  // length of rev3_cut.dat
+};
+
+std::vector<std::pair<std::string, int>> AllNames(DataFile* f, int kind, int section, int count) {
+  std::vector<std::pair<std::string, int>> out;
+  for (int k = 0; k < count; ++k) {
+    NameRecord r;
+    if (Req(f, kind, 1, section, 0, &r) != DATA_OK) break;
+    out.emplace_back(r.text, r.endOfEntry);
+  }
+  return out;
+}
+
+std::vector<double> ColumnValues(DataFile* f, int section, int column, int count) {
+  std::vector<double> re(static_cast<size_t>(count), -99);
+  ColumnRecord c = readtest::Column(column, 0, count, re.data());
+  EXPECT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, section, 0, &c)) << "column " << column;
+  re.resize(static_cast<size_t>(c.rowCount));
+  return re;
+}
+
+TEST_F(ReaderFixtures, FirstMarkerGivesRevisionAndByteOrder) {
+  // The first bytes of a file and what request kind 10 reports (the layout's
+  // marker table).
+  const struct {
+    std::string bytes;
+    int revision, swap;
+  } cases[] = {
+      {"#H\r\nSOURCE=", 100, 0},
+      {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF8", 8), 8, 0},
+      {std::string("\xFF\xFF\xFF\xFF\xF8\xFF\xFF\xFF", 8), 8, 1},
+      {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF3", 8), 3, 0},
+      {std::string("\xFF\xFF\xFF\xFF\xF6\xFF\xFF\xFF", 8), 6, 1},
+      {std::string(8, '\xFF'), 1, 0},
+      {std::string(8, '\xFE'), 2, 0},
+      {"ABCDEFGH", 99, 0},
+  };
+  for (const auto& c : cases) {
+    dir.write("work/m.dat", c.bytes + std::string(16, '\0'));
+    DataFile* f = Open("m.dat");
+    ASSERT_NE(f, nullptr);
+    MarkerInfo info;
+    EXPECT_EQ(DATA_OK, Req(f, DATA_FIRST_MARKER, 0, 0, 0, &info));
+    EXPECT_EQ(c.revision, info.revision) << c.bytes;
+    EXPECT_EQ(c.swap, info.swap) << c.bytes;
+    EXPECT_EQ(DATA_BAD, Req(f, DATA_FIRST_MARKER, 0, 1, 0, &info));
+    DatClose(f);
+  }
+}
+
+TEST(HexValues, RecordTextsGiveTheirValue) {
+  // Worked by hand: 8 digits with the top bit set are two's complement.
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"0x80000000", INT_MIN}, {"1F", 31},         {"FFFFFFFF", -1},   {"0x0000008B", 139},
+      {"junk0X1f", 31},        {"0x7FFFFFFF", INT_MAX}, {"1 2", 0x12}, {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, ParseHexValue(c.text)) << c.text;
+}
+
+TEST_F(ReaderFixtures, Revision3SectionsAreFoundByTheirRows) {
+  DataFile* f = Open("rev3.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  std::int16_t status = -5;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(3, h.revision);
+  EXPECT_STREQ("RC fixture", h.circuit);
+  EXPECT_STREQ("sub", h.subtitle);  // white space around it removed
+  EXPECT_STREQ("Transient Analysis", h.analysis);
+  EXPECT_EQ(27.0, h.temperature);
+  EXPECT_EQ(1234, h.programId);
+  EXPECT_EQ(3, h.analogColumns);
+  EXPECT_EQ(4, h.analogRows);  // counted up to the next marker
+  EXPECT_EQ((std::vector<double>{0, 0.25, 0.5, 0.75}), ColumnValues(f, 0, 0, 4));
+  EXPECT_EQ((std::vector<double>{-1, -2, -3, -4}), ColumnValues(f, 0, 2, 10));
+  // The names: the third column's entry has two names, and the cursor
+  // starts again after the last.
+  const std::vector<std::pair<std::string, int>> names = {{"Time", 1}, {"V(1)", 1}, {"n2", 0}, {"V(2)", 1},
+                                                          {"Time", 1}};
+  EXPECT_EQ(names, AllNames(f, DATA_ANALOG_NAMES, 0, 5));
+  NameRecord none;
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_DIGITAL_NAMES, 1, 0, 0, &none));
+
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  EXPECT_STREQ("second", h.circuit);
+  EXPECT_EQ(2, h.analogRows);
+  EXPECT_EQ((std::vector<double>{10, 11}), ColumnValues(f, 1, 1, 2));
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 2, 0, &h));
+  SectionSummary s;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SUMMARY, 0, 1, 0, &s));
+  EXPECT_EQ(3, s.revision);
+  EXPECT_EQ(2, s.analogRows);
+  SubsectionRows rows;
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SUBSECTION_ROWS, 0, 1, 0, &rows));  // b not below the count 0
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 400, 0, &h));
+  MessageRecord m;
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_MESSAGE, 1, 0, 0, &m));  // no messages before revision 7
+  DatClose(f);
+}
+
+TEST_F(ReaderFixtures, Revision3CutInsideItsNamesGivesStatus30AndThePlace) {
+  DataFile* f = Open("rev3_cut.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  std::int16_t status = 0;
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 0, 0, &h, &status));
+  EXPECT_EQ(30, status);
+  EXPECT_EQ(2, h.badColumn);
+  EXPECT_EQ(cut, f->position);  // the byte where the file ends
+  DatClose(f);
+}
+
+TEST_F(ReaderFixtures, Revision6RowsInterleavedWithDigitalBlocks) {
+  DataFile* f = Open("rev6.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  EXPECT_EQ(6, h.revision);
+  EXPECT_EQ(2, h.datatype);
+  EXPECT_EQ(2, h.analogColumns);
+  EXPECT_EQ(2, h.digitalColumns);
+  EXPECT_EQ(3, h.analogRows);
+  EXPECT_EQ(2, h.digitalRows);
+  EXPECT_EQ(-40.0, h.temperature);
+  EXPECT_STREQ("6.0", h.revisionText);
+  // 1.1 counts the analog rows only; 3.1 steps over the digital blocks.
+  ColumnRecord range = readtest::Column(1, 0, 0, nullptr);
+  range.x1 = 1.0;
+  range.x2 = 0.1;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 1, 0, 0, &range));
+  EXPECT_EQ(1, range.firstRow);
+  EXPECT_EQ(2, range.rowCount);
+  std::vector<double> steps;
+  for (int k = 0; k < 3; ++k) {
+    double v = -1;
+    SweepRecord s;
+    s.values = &v;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SWEEP, 1, 0, 0, &s));
+    steps.push_back(v);
+  }
+  EXPECT_EQ((std::vector<double>{0, 0.125, 0.25}), steps);
+  EXPECT_EQ((std::vector<double>{1.5, 2.5, 3.5}), ColumnValues(f, 0, 1, 3));
+  // Event 0: '1' at strength 3, and a change whose flag (0x5D) marks an
+  // extended value 5 at strength 5 (state then 0). Index -1 goes on with 1.
+  readtest::Event e0(0);
+  ASSERT_EQ(DATA_OK, Req(f, DATA_DIGITAL, 2, 0, 0, &e0.r));
+  EXPECT_EQ(0.0625, e0.r.time);
+  ASSERT_EQ(2, e0.r.changeCount);
+  EXPECT_EQ(1, e0.nodes[0]);
+  EXPECT_EQ('1', e0.states[0]);
+  EXPECT_EQ(3, e0.strengths[0]);
+  EXPECT_EQ(0, e0.extended[0]);
+  EXPECT_EQ(2, e0.nodes[1]);
+  EXPECT_EQ(0, e0.states[1]);
+  EXPECT_EQ(5, e0.strengths[1]);
+  EXPECT_EQ(5, e0.extended[1]);
+  readtest::Event next(-1);
+  ASSERT_EQ(DATA_OK, Req(f, DATA_DIGITAL, 2, 0, 0, &next.r));
+  EXPECT_EQ(0.1875, next.r.time);
+  ASSERT_EQ(1, next.r.changeCount);
+  EXPECT_EQ('0', next.states[0]);
+  EXPECT_EQ(4, next.strengths[0]);
+  const std::vector<std::pair<std::string, int>> digital = {{"A", 1}, {"B", 0}, {"Bx", 1}};
+  EXPECT_EQ(digital, AllNames(f, DATA_DIGITAL_NAMES, 0, 3));
+  // The next section lies where the next-section location says.
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  EXPECT_STREQ("second", h.circuit);
+  EXPECT_EQ((std::vector<double>{7.5, 8.5, 9.5}), ColumnValues(f, 1, 1, 3));
+  DatClose(f);
+}
+
+TEST_F(ReaderFixtures, Revisions4And5SubsectionsOfASecondarySweep) {
+  // Both files: a section with subsections at V2 = 0.5 (2 rows) and 1.5
+  // (3 rows), then a plain section of 2 rows. Revision 4 counts the rows up
+  // to the next marker, revision 5 reads their count.
+  for (const char* name : {"rev4.dat", "rev5.dat"}) {
+    SCOPED_TRACE(name);
+    DataFile* f = Open(name);
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+    EXPECT_STREQ("V2", h.secondaryName);
+    SectionSummary sum;
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SUMMARY, 0, 0, 0, &sum));
+    EXPECT_EQ(2, sum.subsections);
+    const struct {
+      double value;
+      std::vector<double> sweep, b;
+    } subs[] = {{0.5, {0, 1}, {2, 4}}, {1.5, {0, 1, 2}, {6, 8, 10}}};
+    for (int u = 0; u < 2; ++u) {
+      SubsectionHeader sh;
+      ASSERT_EQ(DATA_OK, Req(f, DATA_SUBSECTION, 1, 0, u, &sh));
+      EXPECT_EQ(subs[u].value, sh.value);
+      EXPECT_EQ(static_cast<int>(subs[u].sweep.size()), sh.analogRows);
+      std::vector<double> sweep(4), b(4);
+      ColumnRecord c0 = readtest::Column(0, 0, 4, sweep.data()), c2 = readtest::Column(2, 0, 4, b.data());
+      ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 0, u, &c0));
+      ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 0, u, &c2));
+      sweep.resize(static_cast<size_t>(c0.rowCount));
+      b.resize(static_cast<size_t>(c2.rowCount));
+      EXPECT_EQ(subs[u].sweep, sweep);
+      EXPECT_EQ(subs[u].b, b);
+    }
+    SubsectionHeader none;
+    EXPECT_EQ(DATA_BAD, Req(f, DATA_SUBSECTION, 1, 0, 2, &none));
+    ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
+    EXPECT_EQ(2, h.analogRows);
+    EXPECT_EQ((std::vector<double>{11, 13}), ColumnValues(f, 1, 1, 5));
+    DatClose(f);
+  }
+}
+
+TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
+  DataFile* f = Open("rev7.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  EXPECT_EQ(7, h.revision);
+  EXPECT_EQ(2, h.analogColumns);  // records after the 500-character comment
+  EXPECT_EQ(3, h.analogRows);
+  EXPECT_STREQ("rev7", h.circuit);
+  EXPECT_EQ((std::vector<double>{0, 0.5, 1}), ColumnValues(f, 0, 0, 3));
+  EXPECT_EQ((std::vector<double>{4, 5, 6}), ColumnValues(f, 0, 1, 3));
+  NameRecord size;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG_NAMES, 2, 0, 0, &size));
+  EXPECT_EQ(12, size.size);  // "Time\0V(out)\0"
+  DatClose(f);
+
+  // The same section declared digital has no analog names to give.
+  {
+    std::string bytes = dir.read("work/rev7.dat");
+    bytes.replace(bytes.find("DataType=0"), 10, "DataType=1");
+    dir.write("work/digital.dat", bytes);
+    DataFile* d = Open("digital.dat");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(DATA_OK, Req(d, DATA_SECTION, 1, 0, 0, &h));
+    NameRecord n;
+    EXPECT_EQ(DATA_BAD, Req(d, DATA_ANALOG_NAMES, 1, 0, 0, &n));
+    DatClose(d);
+  }
+
+  // Header values the rows could not be read with are a format error.
+  const std::string good = dir.read("work/rev7.dat");
+  const std::pair<const char*, const char*> bad[] = {
+      {"Complex=1", "Complex=3"}, {"DataType=0", "DataType=7"}, {"Complex=1", "Complex=0"},
+      {"AnaRows=0x00000003", "AnaRows=0xF0000003"}, {"Temp=27", "Temp 27"}};
+  for (const auto& [from, to] : bad) {
+    std::string bytes = good;
+    bytes.replace(bytes.find(from), std::strlen(from), to);
+    dir.write("work/bad.dat", bytes);
+    DataFile* b = Open("bad.dat");
+    ASSERT_NE(b, nullptr);
+    std::int16_t status = -5;
+    EXPECT_EQ(DATA_BAD, Req(b, DATA_SECTION, 1, 0, 0, &h, &status)) << to;
+    EXPECT_EQ(0, status) << to;
+    DatClose(b);
+  }
+}
+
+// The position value of index record `key` in a tagged file, and where its
+// chunk lies (the index chunk is at 8).
+std::int32_t ChunkOf(const std::string& bytes, char key) {
+  const std::string rec = std::string(1, key) + "=0x";
+  const size_t at = bytes.find(rec, 8);
+  return 8 + static_cast<std::int32_t>(std::stoul(bytes.substr(at + 4, 8), nullptr, 16));
+}
+
+void PutU32(std::string& bytes, size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+TEST_F(ReaderFixtures, MalformedChunkWordsAreRefused) {
+  // Each mutation of the revision 7 file: a section that is still located
+  // must refuse the values that the broken word would lead to, and nothing
+  // is read outside the file.
+  const std::string good = dir.read("work/rev7.dat");
+  const std::int32_t s = ChunkOf(good, 'S'), a = ChunkOf(good, 'A');
+  const struct {
+    const char* what;
+    size_t at;
+    std::uint32_t value;
+    bool headerFails;
+  } cases[] = {
+      {"S last negative", static_cast<size_t>(s + 5), 0xFFFFFFF0u, false},
+      {"S last past the section", static_cast<size_t>(s + 5), 0x00100000u, false},
+      {"S last below the frame", static_cast<size_t>(s + 5), 4, false},
+      {"S next backwards", static_cast<size_t>(s + 1), 0xFFFFFFF6u, false},
+      {"S next into its own frame", static_cast<size_t>(s + 1), 3, false},
+      {"A next past the end", static_cast<size_t>(a + 1), 0x7FFFFFF0u, false},
+      {"A last negative", static_cast<size_t>(a + 5), 0x80000000u, false},
+      {"I next past the file", 9, 0x00200000u, true},
+      {"I last negative", 13, 0xFFFFFF00u, true},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = good;
+    PutU32(bytes, c.at, c.value);
+    dir.write("work/bad.dat", bytes);
+    DataFile* f = Open("bad.dat");
+    ASSERT_NE(f, nullptr);
+    SectionHeader h;
+    const int header = Req(f, DATA_SECTION, 1, 0, 0, &h);
+    if (c.headerFails) {
+      EXPECT_EQ(DATA_BAD, header) << c.what;
+    } else {
+      ASSERT_EQ(DATA_OK, header) << c.what;
+      double sweep[3], values[3];
+      ColumnRecord c0 = readtest::Column(0, 0, 3, sweep), c1 = readtest::Column(1, 0, 3, values);
+      const bool sweepBroken = c.at < static_cast<size_t>(a);
+      EXPECT_EQ(DATA_BAD, Req(f, DATA_ANALOG, 3, 0, 0, sweepBroken ? &c0 : &c1)) << c.what;
+    }
+    DatClose(f);
+  }
+  // An index record naming a chunk outside the section.
+  std::string bytes = good;
+  const size_t rec = bytes.find("S=0x");
+  bytes.replace(rec + 4, 8, "FFFFFF00");
+  dir.write("work/bad.dat", bytes);
+  DataFile* f = Open("bad.dat");
+  SectionHeader h;
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  DatClose(f);
+}
+
+TEST_F(ReaderFixtures, ZeroRowLengthIsAFormatErrorNotAnEndlessScan) {
+  // The revision 3 column count (i16 at byte 94 of the first section, by the
+  // field table) set to 0: the rows have no length to step by.
+  std::string bytes = dir.read("work/rev3.dat");
+  bytes[94] = 0;
+  bytes[95] = 0;
+  dir.write("work/zero.dat", bytes);
+  DataFile* f = Open("zero.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  DatClose(f);
+}
+
+// A data file of two transient sections from the simulator's writer.
+void WriteTwoSections(const std::string& path) {
+  DatFile* f = DatOpen(path.c_str(), DAT_WRITE);
+  ASSERT_NE(f, nullptr);
+  for (int s = 0; s < 2; ++s) {
+    dattest::Header tran("Transient Analysis", 1, 1, "Time");
+    ASSERT_EQ(0, dattest::BeginSection(f, tran));
+    ASSERT_EQ(0, dattest::WriteNames(f, DAT_ANALOG_NAMES, {{"Time"}, {"V(1)"}}));
+    for (int r = 0; r < 3; ++r) ASSERT_EQ(0, dattest::WriteRow(f, r, {10.0 * s + r}));
+    ASSERT_EQ(0, dattest::EndSection(f, tran, 3, 0));
+  }
+  ASSERT_EQ(0, DatClose(f));
+}
+
+TEST_F(ReaderFixtures, RefreshTakesInGrowthAndRefusesALostPath) {
+  WriteTwoSections(dir.host("work/full.dat"));
+  const std::string full = dir.read("work/full.dat");
+  const std::uint32_t extent = dattest::U32(full, 9);
+  dir.write("work/grow.dat", full.substr(0, 8 + extent));
+  DataFile* f = Open("grow.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  dir.write("work/grow.dat", full);
+  // Reads never pass the length measured at open, however the file grew.
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  ASSERT_EQ(DATA_OK, DataFileRefresh(f));
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  EXPECT_EQ((std::vector<double>{10, 11, 12}), ColumnValues(f, 1, 1, 3));
+  std::int32_t size = 0;
+  DataRequestBlock control;
+  control.kind = CONTROL_SIZE;
+  control.data = &size;
+  EXPECT_EQ(DATA_OK, DataFileControl(&control, f));
+  EXPECT_EQ(static_cast<std::int32_t>(full.size()), size);
+
+  // The path is gone: the refresh fails and the record is not read again.
+  std::filesystem::remove(dir.host("work/grow.dat"));
+  EXPECT_EQ(DATA_IO, DataFileRefresh(f));
+  EXPECT_EQ(nullptr, f->stream);
+  EXPECT_EQ(DATA_IO, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  EXPECT_EQ(DAT_OK, DatClose(f));
+}
+
+TEST_F(ReaderFixtures, RemovingASectionEntryMovesTheLaterOnesDown) {
+  WriteTwoSections(dir.host("work/two.dat"));
+  DataFile* f = Open("two.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 1, 0, &h));
+  DataRequestBlock control;
+  control.kind = CONTROL_REMOVE;
+  control.a = 0;
+  ASSERT_EQ(DATA_OK, DataFileControl(&control, f));
+  // Entry 0 is now the second section of the file.
+  EXPECT_EQ((std::vector<double>{10, 11, 12}), ColumnValues(f, 0, 1, 3));
+  control.a = 1;
+  EXPECT_EQ(DATA_BAD, DataFileControl(&control, f));
+  DatClose(f);
+}
+
+}  // namespace section_location_test
+}  // namespace
