@@ -6,12 +6,14 @@
 // with "file auto_update"; without an answer it takes the request back.
 #include "zovad/app/hub_requests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/ipcclient.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/window.h"
+#include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "zovad/app/viewer_document.h"
 
@@ -22,6 +24,8 @@ constexpr int kWriteMode = 2;
 constexpr int kProgramNameSize = 32;
 constexpr UINT kAnswerPollMs = 250;  // the wait looks at the clock at least this often
 constexpr char kAutoUpdateAnswer[] = "file auto_update";
+constexpr size_t kAutoUpdateMessageMax = 1000;
+constexpr char kLimitRowsFormat[] = "Limit Rows: Analog = %d Digital = %d DigTime = %le";
 constexpr char kLockedText[] = "The requested file \"%s\" is already locked by \"%s\".";
 
 // The live-update answer an open waits for.
@@ -91,6 +95,25 @@ int HubAppTextReceived(DWORD sender, const char* text) {
   if (std::strncmp(text, kAutoUpdateAnswer, std::strlen(kAutoUpdateAnswer)) != 0) return 0;
   g_wait.arrived = true;
   return 1;
+}
+
+AutoUpdateMessage AutoUpdateStep(const char* text) {
+  AutoUpdateMessage m;
+  const std::string message(text ? text : "", text ? strnlen(text, kAutoUpdateMessageMax) : 0);
+  // The lines after the answer word.
+  size_t at = message.rfind(kAutoUpdateAnswer, 0) == 0 ? std::strlen(kAutoUpdateAnswer) : 0;
+  while (at < message.size()) {
+    while (at < message.size() && (message[at] == '\r' || message[at] == '\n')) ++at;
+    const size_t end = std::min(message.find('\n', at), message.size());
+    const std::string line = message.substr(at, end - at);
+    if (line.rfind("stop", 0) == 0) m.stop = true;
+    if (line.rfind("Limit Rows", 0) == 0)
+      m.limits = std::sscanf(line.c_str(), kLimitRowsFormat, &m.analogRows, &m.digitalRows, &m.digitalTime) == 3;
+    at = end;
+  }
+  if (PlotWindowData* data = CurrentPlotData())
+    data->runEndX = m.limits && m.digitalRows >= 1 && m.digitalTime > 0 ? m.digitalTime : 0;
+  return m;
 }
 
 std::string HubProgramName(DWORD id) {

@@ -34,6 +34,22 @@ std::string AutoUpdateStopText();
 // taken), else 0.
 int HubAppTextReceived(DWORD sender, const char* text);
 
+// One message of the simulator while the viewer follows a file it writes:
+// "file auto_update", then on further lines "stop" (the run is over) or
+// "Limit Rows: Analog = %d Digital = %d DigTime = %le" (rows written so far
+// and the digital time they reach).
+struct AutoUpdateMessage {
+  bool stop = false;
+  bool limits = false;  // the row limits were given
+  int analogRows = 0;
+  int digitalRows = 0;
+  double digitalTime = 0;
+};
+// Reads one such message (at most its first 1000 characters). First of all
+// the current plot window's runEndX becomes the digital time when at least
+// one digital row and a positive time were given, else 0.
+AutoUpdateMessage AutoUpdateStep(const char* text);
+
 // The name under which the program registered with the manager (its
 // instance name), empty when the manager does not know it.
 std::string HubProgramName(DWORD id);

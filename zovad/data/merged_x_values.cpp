@@ -73,7 +73,7 @@ class Merge {
 
   void FindExtremes();
   bool Pass();
-  bool LookAt(MergeSection& m, bool* passEnds);
+  void LookAt(MergeSection& m, bool* passEnds);
   void Offer(double next);
   bool StartNextRun();
   void Append(double v);
@@ -115,15 +115,16 @@ void Merge::Offer(double next) {
   common_ = next;
 }
 
-// One section's part of a pass. True when the pass ends here at once (a
-// value was appended for a section that has not begun yet).
-bool Merge::LookAt(MergeSection& m, bool* passEnds) {
+// One section's part of a pass: its candidate step, or done. *passEnds is
+// set when the pass ends here at once (the merge jumped to the first value
+// of sections that have not begun yet).
+void Merge::LookAt(MergeSection& m, bool* passEnds) {
   const double last = LastMerged();
   for (;;) {
     if (m.cursor == 0 && Beyond(First(m), last)) {
       m.candidate = First(m) - last;
       Offer(First(m));
-      return false;
+      return;
     }
     if (m.cursor == m.rows - 2) {
       if (Beyond(Last(m), last)) {
@@ -132,7 +133,7 @@ bool Merge::LookAt(MergeSection& m, bool* passEnds) {
       } else {
         m.done = progress_ = true;
       }
-      return false;
+      return;
     }
     if (m.cursor >= m.rows - 1) {
       m.done = progress_ = true;
@@ -149,13 +150,13 @@ bool Merge::LookAt(MergeSection& m, bool* passEnds) {
         Append(last + dir_ * nearest);
         *passEnds = true;
       }
-      return false;
+      return;
     }
     const double next = X(m, m.cursor + 1);
     const double here = X(m, m.cursor);
     if ((next - here) * dir_ < 0) {
       m.done = progress_ = true;
-      return false;
+      return;
     }
     if (!Beyond(next, last)) {
       ++m.cursor;
@@ -170,7 +171,7 @@ bool Merge::LookAt(MergeSection& m, bool* passEnds) {
     }
     m.candidate = step;
     Offer(next);
-    return false;
+    return;
   }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_host.h"
+#include "plot/model/plot_records.h"
 #include "zovad/app/hub_requests.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
@@ -224,6 +225,49 @@ TEST(SimulatorNamesTest, OnlyTheSimulatorsNamesCount) {
   for (const auto& [name, simulator] : cases) EXPECT_EQ(IsSimulatorProgram(name), simulator) << name;
   // An answer nobody waits for is not taken.
   EXPECT_EQ(HubAppTextReceived(0x1234, "file auto_update"), 0);
+}
+
+// The simulator's messages while it writes, in the form it sends them
+// ("\nLimit Rows: Analog = %ld Digital = %ld DigTime = %18le" after the
+// answer word); the numbers read back were worked by hand.
+TEST(AutoUpdateStepTest, RowLimitsAndTheEndOfTheRun) {
+  struct Case {
+    std::string text;
+    bool stop, limits;
+    int analog, digital;
+    double runEndX;
+  };
+  const Case cases[] = {
+      {"file auto_update", false, false, 0, 0, 0},
+      {"file auto_update\nLimit Rows: Analog = 120 Digital = 4 DigTime =       2.500000e-06", false, true, 120, 4,
+       2.5e-6},
+      {"file auto_update\r\nLimit Rows: Analog = 7 Digital = 1 DigTime = 1e-3\r\n", false, true, 7, 1, 1e-3},
+      {"file auto_update\nLimit Rows: Analog = 120 Digital = 0 DigTime = 1e-06", false, true, 120, 0, 0},
+      {"file auto_update\nLimit Rows: Analog = 3 Digital = 2 DigTime = 0", false, true, 3, 2, 0},
+      {"file auto_update\nLimit Rows: Analog = 3", false, false, 3, 0, 0},
+      {"file auto_update\nstop", true, false, 0, 0, 0},
+      // Only the first 1000 characters are read.
+      {"file auto_update\n" + std::string(990, 'x') + "\nstop", false, false, 0, 0, 0},
+      {"file auto_update\n" + std::string(970, 'x') + "\nstop", true, false, 0, 0, 0},
+  };
+  PlotWindowData data;
+  PlotWindowData* saved = g_plotCurrent.windowData;
+  g_plotCurrent.windowData = &data;
+  for (const Case& c : cases) {
+    data.runEndX = 7;
+    const AutoUpdateMessage m = AutoUpdateStep(c.text.c_str());
+    const std::string what = c.text.substr(0, 60);
+    EXPECT_EQ(m.stop, c.stop) << what;
+    EXPECT_EQ(m.limits, c.limits) << what;
+    if (c.limits) {
+      EXPECT_EQ(m.analogRows, c.analog) << what;
+      EXPECT_EQ(m.digitalRows, c.digital) << what;
+    }
+    EXPECT_EQ(data.runEndX, c.runEndX) << what;
+  }
+  g_plotCurrent.windowData = saved;
+  // Without a current window the message is still read.
+  EXPECT_TRUE(AutoUpdateStep("file auto_update\nstop").stop);
 }
 
 TEST_F(HubRequestsTest, AFileHeldByAnotherProgramIsRefusedNamingItsHolder) {
