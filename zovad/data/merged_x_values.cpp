@@ -131,6 +131,10 @@ void Merge::LookAt(MergeSection& m, bool* passEnds) {
         m.candidate = Last(m) - last;
         Offer(Last(m));
       } else {
+        // Its last value is passed: the section has ended. (Left before its
+        // last value it would look like a sweep that runs back, and a new
+        // run would start the list over.)
+        m.cursor = m.rows - 1;
         m.done = progress_ = true;
       }
       return;

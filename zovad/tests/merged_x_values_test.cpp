@@ -144,6 +144,15 @@ TEST_F(MergedXValuesTest, SweepsThatRunBackStartANewRun) {
   EXPECT_LE(d.doc.mergedX.Count(), 8);
 }
 
+TEST_F(MergedXValuesTest, ASectionWhoseLastValueIsPassedEndsWithoutANewRun) {
+  // By hand: 0, 1 (B's step), 2 (B's step), then 3.5 (A's distance to the
+  // value two ahead, 3.5 - 2, equal to B's last step): A's 3 is passed over
+  // and A ends at its last value. No section runs back, so nothing follows.
+  Doc d({{0, 3, 3.5}, {0, 1, 2, 3.5}});
+  ASSERT_EQ(MergedXValuesBuild(d.doc), 1);
+  EXPECT_EQ(d.doc.mergedX.values, (std::vector<double>{0, 1, 2, 3.5}));
+}
+
 TEST_F(MergedXValuesTest, DigitalSectionsTakeNoPartAndNoSectionsGiveAnEmptyList) {
   Doc d({{0, 1, 2, 3}});
   d.AddSection({}, kDataDigital);
