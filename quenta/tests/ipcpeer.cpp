@@ -15,6 +15,12 @@
 //   "peer:send <hex id> <command> <capacity> <text>"   sends to that program
 //   "peer:notify <hex id> <command> <text>"      posts a notice through the hub
 //   "peer:listen <hex id>"                       watches that program
+//   "peer:answer30 <text>"                       from now on answers every other
+//                                                command 30 with a notice of the
+//                                                text to its sender (logged
+//                                                "ANSWERED <result>"), as the
+//                                                simulator answers live-update
+//                                                requests
 // WM_CLOSE (also by the system close command, logged "SYSCLOSE") ends it as
 // well.
 #include <cstdio>
@@ -33,6 +39,10 @@ constexpr WPARAM kSysCmdClose = 0xF060;
 std::string g_logPath;
 std::string g_replyText;
 bool g_replyGiven = false;
+std::string g_answer30;  // empty: command 30 texts get no answer
+// Posted to the peer's own window to send the command 30 answer (wParam:
+// the sender) after the incoming notice has been handled.
+constexpr UINT kAnswerMessage = WM_APP + 1;
 
 void Log(const std::string& line) {
   FILE* f = std::fopen(g_logPath.c_str(), "ab");
@@ -64,6 +74,8 @@ class CPeerClient : public CIpcClient {
     std::snprintf(head, sizeof head, "RECV %d %d %zu ", command, static_cast<int>(record->Capacity()), text.size());
     Log(head + text);
     if (command == kIpcCmdAppText && text.rfind("peer:", 0) == 0) return Control(text.c_str() + 5);
+    if (command == kIpcCmdAppText && !g_answer30.empty())
+      PostMessage(m_wnd, kAnswerMessage, static_cast<WPARAM>(record->GetSender()), 0);
     if (record->Capacity() > 0) {
       const std::string reply = g_replyGiven ? g_replyText : std::string("reply:") + InstanceName();
       record->WriteReply(reply.c_str());
@@ -97,6 +109,10 @@ class CPeerClient : public CIpcClient {
       Log(buf);
       return 1;
     }
+    if (std::strncmp(what, "answer30 ", 9) == 0) {
+      g_answer30 = what + 9;
+      return 1;
+    }
     if (std::sscanf(what, "listen %lx", &id) == 1) {
       BOOL result = IpcListen(static_cast<DWORD>(id));
       std::snprintf(buf, sizeof buf, "LISTEN %d", result);
@@ -121,6 +137,11 @@ LRESULT PeerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   switch (msg) {
+    case kAnswerMessage: {
+      LRESULT result = IpcNotify(kIpcCmdAppText, g_answer30.c_str(), HwndFromId(static_cast<DWORD>(wParam)));
+      Log("ANSWERED " + std::to_string(static_cast<long>(result)));
+      return 0;
+    }
     case WM_SYSCOMMAND:
       // The close command becomes a close request, as the default
       // processing of a suite window does.

@@ -1,0 +1,153 @@
+// Data files from the application manager, and the live-update handshake.
+//
+// The simulator holds a file it writes for writing. A viewer that wants
+// such a file asks the simulator for live updates and waits (pumping its
+// messages, so that the answer can arrive) until the simulator confirms
+// with "file auto_update"; without an answer it takes the request back.
+#include "zovad/app/hub_requests.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "common/ipcclient.h"
+#include "platform/kernel/clock.h"
+#include "platform/window/window.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/primitives.h"
+#include "zovad/app/viewer_document.h"
+
+namespace {
+
+constexpr int kReadMode = 1;
+constexpr int kWriteMode = 2;
+constexpr int kProgramNameSize = 32;
+constexpr UINT kAnswerPollMs = 250;  // the wait looks at the clock at least this often
+constexpr char kAutoUpdateAnswer[] = "file auto_update";
+constexpr size_t kAutoUpdateMessageMax = 1000;
+constexpr char kLimitRowsFormat[] = "Limit Rows: Analog = %d Digital = %d DigTime = %le";
+constexpr char kLockedText[] = "The requested file \"%s\" is already locked by \"%s\".";
+
+// The live-update answer an open waits for.
+struct AnswerWait {
+  bool waiting = false;
+  DWORD from = 0;
+  bool arrived = false;
+};
+AnswerWait g_wait;
+
+// Pumps messages until the awaited answer arrives or the time is up.
+bool WaitForAnswer(DWORD from) {
+  g_wait = AnswerWait{true, from, false};
+  const DWORD start = GetTickCount();
+  const std::uintptr_t timer = SetTimer(nullptr, 0, kAnswerPollMs, nullptr);
+  MSG msg;
+  while (!g_wait.arrived && GetTickCount() - start < kAutoUpdateAnswerMs) {
+    if (GetMessage(&msg, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  KillTimer(nullptr, timer);
+  const bool arrived = g_wait.arrived;
+  g_wait = AnswerWait{};
+  return arrived;
+}
+
+void ShowLocked(const char* path, const std::string& holder) {
+  std::string text(std::strlen(kLockedText) + std::strlen(path) + holder.size() + 1, '\0');
+  std::snprintf(text.data(), text.size(), kLockedText, path, holder.c_str());
+  ShowMessage(text.c_str());
+}
+
+// The simulator writes the file: ask it for live updates.
+bool NegotiateLiveUpdate(DWORD simulator, const LiveUpdateMode& mode) {
+  IpcNotify(kIpcCmdAppText, AutoUpdateRequestText(mode).c_str(), HwndFromId(simulator));
+  if (WaitForAnswer(simulator)) return true;
+  IpcNotify(kIpcCmdAppText, AutoUpdateStopText().c_str(), HwndFromId(simulator));
+  return false;
+}
+
+}  // namespace
+
+std::string AutoUpdateRequestText(const LiveUpdateMode& mode) {
+  char text[64];
+  switch (mode.kind) {
+    case LiveUpdateMode::kSeconds:
+      std::snprintf(text, sizeof text, ".AutoUpdate. %s %d", "SECONDS", mode.amount);
+      break;
+    case LiveUpdateMode::kPercent:
+      std::snprintf(text, sizeof text, ".AutoUpdate. %s %d", "PERCENT", mode.amount);
+      break;
+    case LiveUpdateMode::kAuto:
+      std::snprintf(text, sizeof text, ".AutoUpdate. %s", "AUTO");
+      break;
+  }
+  return text;
+}
+
+std::string AutoUpdateStopText() { return ".AutoUpdate. STOP"; }
+
+int HubAppTextReceived(DWORD sender, const char* text) {
+  if (!g_wait.waiting || g_wait.arrived || sender != g_wait.from || !text) return 0;
+  if (std::strncmp(text, kAutoUpdateAnswer, std::strlen(kAutoUpdateAnswer)) != 0) return 0;
+  g_wait.arrived = true;
+  return 1;
+}
+
+AutoUpdateMessage AutoUpdateStep(const char* text) {
+  AutoUpdateMessage m;
+  const std::string message(text ? text : "", text ? strnlen(text, kAutoUpdateMessageMax) : 0);
+  // The lines after the answer word.
+  size_t at = message.rfind(kAutoUpdateAnswer, 0) == 0 ? std::strlen(kAutoUpdateAnswer) : 0;
+  while (at < message.size()) {
+    while (at < message.size() && (message[at] == '\r' || message[at] == '\n')) ++at;
+    const size_t end = std::min(message.find('\n', at), message.size());
+    const std::string line = message.substr(at, end - at);
+    if (line.rfind("stop", 0) == 0) m.stop = true;
+    if (line.rfind("Limit Rows", 0) == 0)
+      m.limits = std::sscanf(line.c_str(), kLimitRowsFormat, &m.analogRows, &m.digitalRows, &m.digitalTime) == 3;
+    at = end;
+  }
+  if (PlotWindowData* data = CurrentPlotData())
+    data->runEndX = m.limits && m.digitalRows >= 1 && m.digitalTime > 0 ? m.digitalTime : 0;
+  return m;
+}
+
+std::string HubProgramName(DWORD id) {
+  char name[kProgramNameSize + 1] = "";
+  int size = kProgramNameSize;
+  if (!IpcGetProgramName(id, name, &size)) return "";
+  name[size > 0 && size <= kProgramNameSize ? size : kProgramNameSize] = '\0';
+  return name;
+}
+
+bool IsSimulatorProgram(const std::string& name) {
+  const std::string registered = name.substr(0, name.find(';'));
+  return registered.rfind("Sorvan", 0) == 0 || registered == "Mirtel";
+}
+
+bool DataFileObtain(const char* path, const LiveUpdateMode& mode, int* autoUpdate) {
+  if (autoUpdate) *autoUpdate = 0;
+  BOOL granted = FALSE;
+  DWORD holder = 0;
+  IpcRequestFile(path, kReadMode, &granted, &holder);
+  if (granted) {
+    BOOL nobodyWrites = FALSE;
+    DWORD writer = 0;
+    IpcQueryFileHolder(path, kWriteMode, &nobodyWrites, &writer);
+    if (nobodyWrites) return true;
+    holder = writer;
+    if (IsSimulatorProgram(HubProgramName(writer)) && NegotiateLiveUpdate(writer, mode)) {
+      if (autoUpdate) *autoUpdate = 1;
+      return true;
+    }
+    IpcReleaseFile(path, kReadMode);
+  }
+  ShowLocked(path, HubProgramName(holder));
+  return false;
+}
+
+void DataFileGiveBack(const char* path) { IpcReleaseFile(path, kReadMode); }

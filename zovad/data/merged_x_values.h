@@ -1,0 +1,31 @@
+// The merged x values of the loaded sections: one common list of x values
+// on which traces over several sections (stepped runs, Monte Carlo runs,
+// appended files) are evaluated; how many of them fall in an interval; and
+// whether every section holds one single value at the same x.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class DUzavuZer;
+
+struct MergedXValues {
+  std::vector<double> values;  // the list; its size is the count
+  std::int32_t direction = 1;  // +1 rising, -1 falling
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(values.size()); }
+};
+
+// Rebuilds the document's merged x values from its analog sections (the
+// x columns are loaded first). 1, or 0 when the x values could not be
+// loaded (the list is then empty).
+int MergedXValuesBuild(DUzavuZer& document);
+
+// The number of points that restricting x to [min(a, b), max(a, b)] gives:
+// the merged values inside, plus one for each interval end that is not the
+// first or last of them (with no value inside, the ends alone).
+std::int32_t MergedXValuesCountIn(const MergedXValues& merged, double a, double b);
+
+// 1 when every analog section with rows has exactly one row and all share
+// their first x value (also with no such section), else 0.
+std::int32_t SectionsOneValueEach(const DUzavuZer& document);
