@@ -22,7 +22,9 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/model/plot_host.h"
 #include "plot/render/plot_font.h"
+#include "zovad/app/viewer_host.h"
 #include "zovad/view/message_text_window.h"
 
 namespace {
@@ -270,6 +272,18 @@ TEST_F(MessageTextWindowTest, TheSystemMenuHoldsCloseAloneAndClosingGoesThroughT
   td::RunUntilIdle();
   EXPECT_EQ(owner_.closes, 2);
   EXPECT_FALSE(IsWindow(pane));
+}
+
+TEST_F(MessageTextWindowTest, AWindowThatCannotBeMadeIsReportedAndGivesNone) {
+  ViewerPlotHost host;
+  SetPlotHost(&host);
+  td::ClearMessageBoxLog();
+  text_ = "lost\n";
+  owner_.window = nullptr;  // nothing to measure with or to make it in
+  EXPECT_EQ(MessageTextWindow::Create(&owner_, text_.c_str()), nullptr);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Unable to create message text window"), std::string::npos);
+  SetPlotHost(nullptr);
 }
 
 // Reads the capture with Python's imaging library: the caption band (navy)
