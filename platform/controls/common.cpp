@@ -301,7 +301,16 @@ void RedrawBar(HWND hwnd) {
 
 }  // namespace
 
+namespace {
+// A window's bars go with it: a later window may get its handle again.
+void ForgetBarsOfDestroyed(HWND hwnd, kstv::window::WindowEvent event) {
+  if (event != kstv::window::WindowEvent::Destroyed) return;
+  for (int bar : {SB_HORZ, SB_VERT}) WindowBars(bar).erase(IdFromHwnd(hwnd));
+}
+}  // namespace
+
 ScrollState* WindowScrollState(HWND hwnd, int bar, bool create) {
+  kstv::window::AddWindowObserver(ForgetBarsOfDestroyed);
   auto& m = WindowBars(bar);
   DWORD id = IdFromHwnd(hwnd);
   auto it = m.find(id);

@@ -124,6 +124,44 @@ TEST_F(NonClientTest, ClicksOnTheBarsSendTheirCodesToTheWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(NonClientTest, AnEmptyRangeHidesTheBarAndGivesTheClientItsRoom) {
+  HWND h = Bars();
+  td::RunUntilIdle();
+  struct Case {
+    int bar, min, max;
+    UINT page;
+    bool shown;
+    int clientW, clientH;  // 200 x 150 less the caption and the bars shown
+  };
+  const Case cases[] = {
+      {SB_VERT, 0, 0, 0, false, 200, 115},  {SB_HORZ, 5, 5, 0, false, 200, 131},
+      {SB_VERT, 0, 10, 0, true, 184, 131},   {SB_VERT, 0, 9, 10, false, 200, 131},  // one page holds it all
+      {SB_HORZ, 0, 9, 5, true, 200, 115},
+  };
+  for (const Case& c : cases) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, c.min, c.max, c.page, 0, 0};
+    SetScrollInfo(h, c.bar, &si, TRUE);
+    const DWORD bit = c.bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    EXPECT_EQ((static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & bit) != 0, c.shown) << c.bar << " " << c.max;
+    RECT client{};
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, c.clientW) << c.bar << " " << c.max;
+    EXPECT_EQ(client.bottom, c.clientH) << c.bar << " " << c.max;
+  }
+  // SIF_DISABLENOSCROLL keeps a bar whose range went empty.
+  SCROLLINFO keep{sizeof keep, SIF_RANGE | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+  SetScrollInfo(h, SB_HORZ, &keep, TRUE);
+  EXPECT_TRUE(GetWindowLong(h, GWL_STYLE) & WS_HSCROLL);
+  // ShowScrollBar hides and shows it whatever its range.
+  ShowScrollBar(h, SB_HORZ, FALSE);
+  EXPECT_FALSE(GetWindowLong(h, GWL_STYLE) & WS_HSCROLL);
+  ShowScrollBar(h, SB_BOTH, TRUE);
+  RECT client{};
+  GetClientRect(h, &client);
+  EXPECT_EQ(client.right, 184);
+  EXPECT_EQ(client.bottom, 115);
+}
+
 TEST_F(NonClientTest, DraggingTheThumbTracksAndEndsWhereLetGo) {
   HWND h = Bars();
   SetScrollRange(h, SB_VERT, 0, 10, FALSE);
