@@ -232,7 +232,7 @@ TEST_F(AbortDlgTest, ScreenshotShowsTheLaidOutControls) {
   // The template's geometry in dialog units (common.kres), mapped with the
   // dialog's own base units: 186 x 68; Cancel at 68,46 50x14; the text line
   // at 7,7 172x10; the label at 7,24 64x10; the percentage at 72,24 30x10.
-  // The window has no frame of its own, so window = client.
+  // The capture is the client area, below the dialog's caption.
   auto mapped = [&](int x, int y, int cx, int cy) {
     RECT r{x, y, x + cx, y + cy};
     MapDialogRect(dlg, &r);
@@ -244,7 +244,8 @@ TEST_F(AbortDlgTest, ScreenshotShowsTheLaidOutControls) {
   ASSERT_EQ(pic.height, whole.bottom);
   // Each control sits where the mapping puts it.
   RECT d{}, b{};
-  GetWindowRect(dlg, &d);
+  GetClientRect(dlg, &d);
+  MapWindowPoints(dlg, nullptr, reinterpret_cast<POINT*>(&d), 2);  // the client area on the screen
   GetWindowRect(GetDlgItem(dlg, IDOK), &b);
   EXPECT_EQ(b.left - d.left, cancel.left);
   EXPECT_EQ(b.top - d.top, cancel.top);
@@ -260,7 +261,9 @@ TEST_F(AbortDlgTest, ScreenshotShowsTheLaidOutControls) {
       {whole.right - 2, whole.bottom - 2, face, "dialog background, bottom right"},
       {cancel.left, cancel.top, black, "default button: outer frame, top left"},
       {cancel.right - 1, cancel.bottom - 1, black, "default button: frame, bottom right"},
-      {cancel.left + 3, cancel.top + 3, face, "button face"},
+      // Inside the two-pixel frame, outside the dotted focus rectangle at 3
+      // (whose dots fall by the button's place in the window).
+      {cancel.left + 2, cancel.top + 2, face, "button face"},
       {cancel.left - 2, cancel.top + 2, face, "left of the button"},
       {(label.right + percent.left) / 2, percent.bottom + 3, face, "between the rows"},
   };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/controls/ctlimpl.h"
+#include "platform/window/backend.h"
 #include "platform/kernel/handles.h"
 
 namespace kstv::controls {
@@ -270,11 +271,46 @@ ScrollState* BarState(HWND hwnd, int bar, bool create) {
   return WindowScrollState(hwnd, bar, create);
 }
 
-void RedrawBar(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+// Shows or hides a window's own bar in its non-client area: the style bit
+// tells the window layer, which gives the client area the room. The list
+// classes that draw their bars themselves keep their style.
+void SetBarShown(HWND hwnd, int bar, bool show) {
+  const DWORD bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+  const DWORD style = StyleOf(hwnd);
+  char cls[256] = "";
+  GetClassName(hwnd, cls, sizeof cls);
+  kstv::window::NonClientParts with = kstv::window::NonClientPartsFor(style | bit, cls, 100, 100);
+  const RECT& area = bar == SB_HORZ ? with.hscroll : with.vscroll;
+  if (area.right <= area.left) return;  // a class that draws its own bars
+  if (((style & bit) != 0) == show) return;
+  SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(show ? style | bit : style & ~bit));
+  kstv::window::FrameChanged(hwnd);
+}
+
+// A window's own bar is there while its range is not empty: max above min,
+// and more than one page.
+void ShowBarForRange(HWND hwnd, int bar, const ScrollState& s) {
+  const long long span = static_cast<long long>(s.max) - s.min + 1;
+  SetBarShown(hwnd, bar, s.max > s.min && (s.page == 0 || span > static_cast<long long>(s.page)));
+}
+
+void RedrawBar(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  kstv::window::InvalidateFrame(hwnd);
+}
 
 }  // namespace
 
+namespace {
+// A window's bars go with it: a later window may get its handle again.
+void ForgetBarsOfDestroyed(HWND hwnd, kstv::window::WindowEvent event) {
+  if (event != kstv::window::WindowEvent::Destroyed) return;
+  for (int bar : {SB_HORZ, SB_VERT}) WindowBars(bar).erase(IdFromHwnd(hwnd));
+}
+}  // namespace
+
 ScrollState* WindowScrollState(HWND hwnd, int bar, bool create) {
+  kstv::window::AddWindowObserver(ForgetBarsOfDestroyed);
   auto& m = WindowBars(bar);
   DWORD id = IdFromHwnd(hwnd);
   auto it = m.find(id);
@@ -332,6 +368,7 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
   s->min = minPos;
   s->max = maxPos;
   ClampScroll(s);
+  ShowBarForRange(hwnd, bar, *s);
   if (redraw) RedrawBar(hwnd);
   return TRUE;
 }
@@ -360,6 +397,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
   ScrollState* s = BarState(hwnd, bar, true);
   if (!s) return 0;
   int pos = ApplyScrollInfo(s, info);
+  if ((info->fMask & (SIF_RANGE | SIF_PAGE)) && !(info->fMask & SIF_DISABLENOSCROLL)) ShowBarForRange(hwnd, bar, *s);
   if (redraw) RedrawBar(hwnd);
   return pos;
 }
@@ -381,6 +419,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     ScrollState* s = BarState(hwnd, b, true);
     if (!s) return FALSE;
     s->shown = show != FALSE;
+    SetBarShown(hwnd, b, show != FALSE);
   }
   return TRUE;
 }

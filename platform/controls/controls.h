@@ -10,10 +10,11 @@
 // lParam: the control's handle), ask it for colours with WM_CTLCOLOR*
 // before painting, and send the owner-draw messages to it.
 //
-// Windows here have no non-client area: a list box or combo list with
-// WS_VSCROLL draws its scroll bar inside its own client area; the scroll
-// bars of other windows (WS_HSCROLL/WS_VSCROLL) keep their range and
-// position for the program but are not drawn.
+// A list box, combo box or combo list with WS_VSCROLL draws its scroll bar
+// inside its own client area; other windows with WS_HSCROLL/WS_VSCROLL get
+// theirs in the non-client area (platform/window), drawn and tracked here
+// (nonclient.cpp): a click on them sends WM_HSCROLL/WM_VSCROLL to the window
+// with lParam 0.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,6 @@
 BOOL InitStandardControls();
 
 // --- window styles the controls look at ---
-constexpr DWORD WS_BORDER = 0x00800000;
-constexpr DWORD WS_VSCROLL = 0x00200000;
-constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 

@@ -106,10 +106,16 @@ SbPart HitScrollBar(const SbGeometry& g, bool vertical, POINT pt);
 int ScrollPosFromThumb(const SbGeometry& g, bool vertical, const ScrollState& s, int c, int grab);
 void DrawScrollBar(HDC hdc, const RECT& r, bool vertical, const ScrollState& s, bool enabled, SbPart pressed);
 // Width of a vertical (height of a horizontal) scroll bar.
-constexpr int kScrollBarSize = 16;
+constexpr int kScrollBarSize = SystemMetric(SM_CXVSCROLL);
 
 // Window scroll bars of windows that are not scroll bar controls.
 ScrollState* WindowScrollState(HWND hwnd, int bar, bool create);
+
+// The non-client area (nonclient.cpp), plugged into the window layer at
+// start-up: drawing a window's caption, Close box and scroll bars, and a
+// press on one of its scroll bars tracked until the button is let go.
+void NonClientPaint(HWND hwnd);
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
 
 // The list box procedure (the combo box's list uses it too) and what a
 // combo box tells the list it owns: where the notifications and owner-draw

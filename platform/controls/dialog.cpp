@@ -493,15 +493,17 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
     return r;
   };
   RECT r = map(t->x, t->y, t->cx, t->cy);
+  DWORD style = t->style;
+  // The template gives the client area; the caption comes on top of it.
+  AdjustWindowRectEx(&r, style, FALSE, t->exStyle);
   int width = r.right - r.left, height = r.bottom - r.top;
   int x = r.left, y = r.top;
-  DWORD style = t->style;
   bool child = (style & WS_CHILD) != 0;
   if (owner && !child && !(style & DS_ABSALIGN)) {
-    RECT orc{};
-    GetWindowRect(owner, &orc);
-    x += orc.left;
-    y += orc.top;
+    POINT o{0, 0};
+    ClientToScreen(owner, &o);
+    x += o.x;
+    y += o.y;
   }
   if (style & (DS_CENTER | DS_CENTERMOUSE)) {
     RECT area{0, 0, 1024, 768};

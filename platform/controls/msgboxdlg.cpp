@@ -120,6 +120,12 @@ void Layout(HWND dlg, const BoxArgs& args) {
   HWND owner = GetWindow(dlg, GW_OWNER);
   if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
   else if (RECT s{}; GetWindowRect(GetDesktopWindow(), &s) && s.right > s.left) area = s;
+  // The sizes above are the client area's; the caption comes on top.
+  RECT outer{0, 0, width, height};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLong(dlg, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLong(dlg, GWL_EXSTYLE)));
+  width = outer.right - outer.left;
+  height = outer.bottom - outer.top;
   int left = area.left + ((area.right - area.left) - width) / 2;
   int top = area.top + ((area.bottom - area.top) - height) / 2;
   MoveWindow(dlg, std::max(0, left), std::max(0, top), width, height, FALSE);

@@ -173,6 +173,13 @@ HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
   HWND at = top;
   POINT screen{tr.left + pt.x, tr.top + pt.y};
   for (int depth = 0; depth < 1000; ++depth) {
+    // Children lie in their parent's client area: a point on the parent's
+    // caption or scroll bars stays with the parent.
+    POINT in = screen;
+    RECT client{};
+    if (!ScreenToClient(at, &in) || !GetClientRect(at, &client) || in.x < 0 || in.y < 0 ||
+        in.x >= client.right || in.y >= client.bottom)
+      break;
     HWND hit = nullptr;
     for (HWND c = GetWindow(at, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
@@ -187,9 +194,10 @@ HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
     if (!hit) break;
     at = hit;
   }
-  RECT ar;
-  GetWindowRect(at, &ar);
-  if (local) *local = {screen.x - ar.left, screen.y - ar.top};
+  if (local) {
+    *local = screen;
+    ScreenToClient(at, local);
+  }
   return at;
 }
 

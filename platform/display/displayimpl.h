@@ -32,11 +32,13 @@ std::unique_ptr<DisplayBackend> MakeSdlBackend();
 // and punctuation with their shifted forms; 0 for keys without one.
 char CharFromKey(UINT vk, bool shift, bool ctrl, bool capsLock);
 
-// The window under a point of a top-level window's client area: the
+// The window under a point of a top-level window (window coordinates: 0,0
+// its top-left corner, as its back buffer and screen window show it): the
 // deepest visible and enabled child containing it (the first made lies on
-// top), else the top-level window itself; *local gets the point in that
-// window's client coordinates. Null when top is not a window.
-HWND WindowAtPoint(HWND top, POINT clientPt, POINT* local);
+// top) whose parent's client area holds it, else the top-level window
+// itself; *local gets the point in that window's client coordinates (off
+// the client area over its non-client parts). Null when top is not a window.
+HWND WindowAtPoint(HWND top, POINT windowPt, POINT* local);
 
 // Text between the screen's UTF-8 and our code page 1252; what 1252 cannot
 // hold becomes '?'.

@@ -229,7 +229,9 @@ class SdlBackend : public DisplayBackend {
     DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-    if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
+    // The caption is drawn by us, in the window's own pixels: the screen
+    // adds no frame of its own.
+    flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* w = SDL_CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
                                      std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
                                      flags);
@@ -237,16 +239,16 @@ class SdlBackend : public DisplayBackend {
     shown_[IdFromHwnd(h)] = Shown{w, true, 0};
   }
 
-  // The window that gets a mouse event at a point of top's client area.
+  // The window that gets a mouse event at a point of top (window
+  // coordinates, as the screen window shows the whole of it).
   HWND MouseTarget(HWND top, int x, int y, POINT* local, POINT* screen) {
     RECT tr{};
     GetWindowRect(top, &tr);
     *screen = {tr.left + x, tr.top + y};
     HWND cap = GetCapture();
     if (cap) {
-      RECT cr{};
-      GetWindowRect(cap, &cr);
-      *local = {screen->x - cr.left, screen->y - cr.top};
+      *local = *screen;
+      ScreenToClient(cap, local);
       return cap;
     }
     return WindowAtPoint(top, POINT{x, y}, local);

@@ -49,7 +49,7 @@ bool RefreshWindowArea(DcObject* dc) {
   std::uint64_t gen = WindowLayoutGeneration();
   if (dc->areaGeneration == gen && dc->winSurface.pixels != nullptr) return true;
   WindowDrawArea area;
-  if (!GetWindowDrawArea(dc->hwnd, &area)) return false;
+  if (!GetWindowDrawArea(dc->hwnd, &area, dc->wholeWindow)) return false;
   dc->winSurface.pixels = area.surface.pixels;
   dc->winSurface.width = area.surface.width;
   dc->winSurface.height = area.surface.height;
@@ -350,7 +350,12 @@ HDC GetDC(HWND hwnd) {
   return dc->handle;
 }
 
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+HDC GetWindowDC(HWND hwnd) {
+  if (hwnd == nullptr) return GetDC(nullptr);
+  HDC hdc = GetDC(hwnd);
+  if (DcObject* dc = FindDc(hdc)) dc->wholeWindow = true;
+  return hdc;
+}
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
   DcObject* dc = FindDc(hdc);

@@ -22,8 +22,8 @@ HDC CreateIC(const char* driver, const char* device, const char* output, const v
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 // Window contexts: GetDC is the client area (null hwnd: the screen),
-// GetWindowDC the whole window (the same here: there is no non-client
-// area). ReleaseDC answers 1 when the context was released.
+// GetWindowDC the whole window with its non-client area (caption, scroll
+// bars), at the window's top-left corner. ReleaseDC answers 1 when the context was released.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);

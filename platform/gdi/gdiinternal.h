@@ -225,6 +225,7 @@ class DcObject : public GdiObject {
   std::vector<DcAttrs> saved;  // SaveDC stack
   DeviceCaps caps;
   HWND hwnd = nullptr;          // window DCs
+  bool wholeWindow = false;     // GetWindowDC: the non-client area too
   bool fromBeginPaint = false;
   // Printer DCs (and any DC that owns its pixels): the page surface. The
   // print code sizes it; drawing goes here.

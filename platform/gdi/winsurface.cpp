@@ -96,6 +96,18 @@ RECT ToSurface(HWND h, HWND top) {
   return {wr.left - tr.left, wr.top - tr.top, wr.right - tr.left, wr.bottom - tr.top};
 }
 
+// A window's client area in its top-level window's buffer.
+RECT ClientToSurface(HWND h, HWND top) {
+  RECT tr, cr;
+  POINT c{0, 0};
+  GetWindowRect(top, &tr);
+  GetClientRect(h, &cr);
+  ClientToScreen(h, &c);
+  c.x -= tr.left;
+  c.y -= tr.top;
+  return {c.x, c.y, c.x + cr.right, c.y + cr.bottom};
+}
+
 void Cut(std::vector<RECT>* rects, const RECT& hole) {
   kstv::window::RemoveFromRegion(rects, hole);
 }
@@ -198,7 +210,7 @@ std::uint64_t WindowLayoutGeneration() {
   return S().generation;
 }
 
-bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area) {
+bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area, bool wholeWindow) {
   InstallWindowSurfaces();
   if (!area || !OfThisProcess(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -216,7 +228,7 @@ bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area) {
   area->surface.height = b->height;
   area->surface.stride = b->width;
   area->generation = S().generation;
-  RECT bounds = ToSurface(hwnd, top);
+  RECT bounds = wholeWindow ? ToSurface(hwnd, top) : ClientToSurface(hwnd, top);
   area->origin = {bounds.left, bounds.top};
   area->bounds = bounds;
   if (!area->surface.pixels || !ShownAsChild(hwnd)) return true;
@@ -227,7 +239,7 @@ bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area) {
   for (HWND a = hwnd; IsChildStyle(a);) {
     a = GetParent(a);
     if (!a) break;
-    if (!kstv::window::IntersectRects(vis, ToSurface(a, top), &vis)) return true;
+    if (!kstv::window::IntersectRects(vis, ClientToSurface(a, top), &vis)) return true;
   }
   std::vector<RECT> rects{vis};
   DWORD style = StyleOf(hwnd);

@@ -1,8 +1,7 @@
 // Back buffers of windows, and where each window draws in them.
 //
 // Every top-level window of this process owns one back buffer the size of
-// the window (there is no non-client area, so window and client rect are
-// the same), created on first use and re-made when the window's size
+// the whole window (its non-client area included), created on first use and re-made when the window's size
 // changes. Child windows draw into the back buffer of their top-level window
 // at their offset, clipped by their ancestors (and by their children with
 // WS_CLIPCHILDREN, by the siblings above them with WS_CLIPSIBLINGS). The
@@ -31,8 +30,8 @@ struct WindowSurface {
 // Where a window draws: everything is in surface (device) coordinates.
 struct WindowDrawArea {
   WindowSurface surface;         // the top-level window's back buffer
-  POINT origin{};                // surface position of the window's client (0,0)
-  RECT bounds{};                 // the client rect in surface coordinates (may reach past the surface)
+  POINT origin{};                // surface position of the window's client (0,0), or of its corner
+  RECT bounds{};                 // the client (or whole window) rect in surface coordinates (may reach past the surface)
   std::vector<RECT> visible;     // disjoint rectangles the window may touch; empty: draws nowhere
   std::uint64_t generation = 0;  // changes whenever any of the above may have changed
 };
@@ -42,7 +41,9 @@ struct WindowDrawArea {
 // window of another process. A child window that is hidden (itself or a
 // parent) draws nowhere; a top-level window draws into its own buffer
 // whether shown or not, so hidden windows can be painted and captured.
-bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area);
+// With wholeWindow the area is the whole window, its non-client parts
+// included (GetWindowDC), else its client area.
+bool GetWindowDrawArea(HWND hwnd, WindowDrawArea* area, bool wholeWindow = false);
 
 // Cheap check whether a draw area fetched before is still right: the
 // generation counter of the whole layout (any window created, moved, resized,

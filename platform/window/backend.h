@@ -95,6 +95,46 @@ void SetMessageBoxHook(MessageBoxProc proc);
 // count. An unknown set is OK alone.
 int MessageBoxButtons(UINT type, int ids[3]);
 
+// The parts of a window's non-client area, in window coordinates (0,0 is
+// the window's top-left corner): a caption along the top for WS_CAPTION
+// with a Close box at its right end for WS_SYSMENU, a vertical scroll bar
+// along the right for WS_VSCROLL and a horizontal one along the bottom for
+// WS_HSCROLL (with a corner box where both meet), unless the window's class
+// draws its own bars inside its client area. There are no borders. The
+// client area is what is left; a part that is absent is an empty rect.
+struct NonClientParts {
+  RECT client{};
+  RECT caption{};
+  RECT closeBox{};
+  RECT vscroll{};
+  RECT hscroll{};
+  RECT corner{};
+};
+// FALSE for a window that is not one of this process's.
+bool GetNonClientParts(HWND hwnd, NonClientParts* parts);
+// The parts a window of this style and class has at this size.
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height);
+// Windows of the class draw the scroll bars of WS_HSCROLL/WS_VSCROLL inside
+// their own client area (the list controls): they get none in the
+// non-client area. Letter case does not matter.
+void SetClassDrawsOwnScrollBars(const char* className);
+
+// What draws and operates the non-client area (the controls layer): paint
+// draws a window's caption, Close box and scroll bars (DefWindowProc's
+// WM_NCPAINT); track runs a press on a window's scroll bar (bar SB_HORZ 0
+// or SB_VERT 1, the point in screen coordinates) until the button is let
+// go, sending WM_HSCROLL/WM_VSCROLL. Null: nothing is drawn or tracked.
+using NonClientPaintProc = void (*)(HWND hwnd);
+using ScrollBarTrackProc = void (*)(HWND hwnd, int bar, POINT screen);
+void SetNonClientHooks(NonClientPaintProc paint, ScrollBarTrackProc track);
+// The window's non-client area is to be drawn again: WM_NCPAINT comes
+// before its next WM_PAINT. Nothing for a window without one.
+void InvalidateFrame(HWND hwnd);
+// The window's style changed what its non-client area holds (a scroll bar
+// shown or hidden): the whole window is drawn again and it gets WM_SIZE
+// with its new client size.
+void FrameChanged(HWND hwnd);
+
 // Rectangle arithmetic shared by the painting code.
 bool IntersectRects(const RECT& a, const RECT& b, RECT* out);
 // a minus b as disjoint rectangles appended to out.

@@ -536,7 +536,11 @@ BOOL DrawMenuBar(HWND hwnd) {
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
-  if (!TopLevel(hwnd)) return nullptr;
+  // A child window with a caption and WS_SYSMENU has a system menu too.
+  Window* captioned = Local(hwnd);
+  bool childMenu = captioned && (captioned->style & WS_CHILD) && (captioned->style & WS_SYSMENU) &&
+                   (captioned->style & WS_CAPTION) == WS_CAPTION;
+  if (!childMenu && !TopLevel(hwnd)) return nullptr;
   Observe();
   MenuState& s = MS();
   DWORD id = IdFromHwnd(hwnd);

@@ -139,7 +139,8 @@ HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);  // nothing to draw headless; FALSE for a bad window
 // The window's own copy of the system menu (Restore, Move, Size, Minimize,
 // Maximize, a separator, Close with the SC_* ids), made on first use; with
-// revert the copy is dropped and null answered.
+// revert the copy is dropped and null answered. Top-level windows and
+// child windows with a caption and WS_SYSMENU have one.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
 // A menu from the resources (platform/resources/resources.h); null with the

@@ -22,6 +22,7 @@ struct PaintState {
   std::vector<RECT> region;  // client coordinates, disjoint
   bool erase = false;        // WM_ERASEBKGND due with the next BeginPaint
   bool internal = false;     // RDW_INTERNALPAINT: one WM_PAINT even without a region
+  bool frame = false;        // WM_NCPAINT due before the next WM_PAINT
 };
 
 struct Hooks {
@@ -46,9 +47,16 @@ std::map<DWORD, PaintState>& Paint() {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-RECT ClientOf(const Window* w) { return {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}; }
+RECT ClientOf(const Window* w) { return ClientSizeOf(w); }
 
 RECT Offset(RECT r, LONG dx, LONG dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// From the parent's client coordinates to the child's.
+RECT IntoChild(const RECT& r, const Window* c) {
+  POINT o = ClientOriginOf(c);
+  return Offset(r, -c->rect.left - o.x, -c->rect.top - o.y);
+}
+
 
 bool IsChild(const Window* w) { return (w->style & WS_CHILD) != 0 && w->parent != 0; }
 
@@ -62,12 +70,25 @@ bool FilterMatches(const Window* w, HWND filter) {
 
 bool NeedsPaint(DWORD id) {
   auto it = Paint().find(id);
-  return it != Paint().end() && (!it->second.region.empty() || it->second.internal);
+  return it != Paint().end() && (!it->second.region.empty() || it->second.internal || it->second.frame);
+}
+
+void MarkFrame(Window* w) {
+  if (HasNonClientArea(w)) Paint()[w->id].frame = true;
+}
+
+// Sends WM_NCPAINT when the window's non-client area is to be drawn.
+void PaintFrameIfDue(DWORD id) {
+  auto it = Paint().find(id);
+  if (it == Paint().end() || !it->second.frame) return;
+  it->second.frame = false;
+  if (Window* w = LocalId(id)) CallProc(w, WM_NCPAINT, 1, 0);
 }
 
 void Forget(DWORD id) {
   auto it = Paint().find(id);
-  if (it != Paint().end() && it->second.region.empty() && !it->second.internal && !it->second.erase)
+  if (it != Paint().end() && it->second.region.empty() && !it->second.internal && !it->second.erase &&
+      !it->second.frame)
     Paint().erase(it);
 }
 
@@ -83,7 +104,10 @@ void InvalidateIn(Window* w, const RECT& r, bool erase, bool children) {
   for (DWORD k : w->children) {
     Window* c = LocalId(k);
     if (!c || !(c->style & WS_VISIBLE)) continue;
-    InvalidateIn(c, Offset(part, -c->rect.left, -c->rect.top), erase, true);
+    // The parent's painting may cover the child's non-client parts too.
+    RECT whole;
+    if (IntersectRects(part, c->rect, &whole)) MarkFrame(c);
+    InvalidateIn(c, IntoChild(part, c), erase, true);
   }
 }
 
@@ -96,7 +120,7 @@ void ValidateIn(Window* w, const RECT& r, bool children) {
   }
   if (!children) return;
   for (DWORD k : w->children)
-    if (Window* c = LocalId(k)) ValidateIn(c, Offset(r, -c->rect.left, -c->rect.top), true);
+    if (Window* c = LocalId(k)) ValidateIn(c, IntoChild(r, c), true);
 }
 
 // The parent's part under a child (its old place, when it moved or went).
@@ -109,9 +133,10 @@ void ExposeInParent(Window* child, const RECT& rectInParent) {
 
 void SendPaintNow(DWORD id) {
   if (!NeedsPaint(id)) return;
+  Paint()[id].internal = false;
+  PaintFrameIfDue(id);
   Window* w = LocalId(id);
   if (!w) return;
-  Paint()[id].internal = false;
   CallProc(w, WM_PAINT, 0, 0);
 }
 
@@ -266,9 +291,13 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
   HWND h = HwndFromId(id);
   switch (event) {
     case WindowEvent::Created:
-      if (w->style & WS_VISIBLE) InvalidateIn(w, ClientOf(w), true, true);
+      if (w->style & WS_VISIBLE) {
+        MarkFrame(w);
+        InvalidateIn(w, ClientOf(w), true, true);
+      }
       break;
     case WindowEvent::Shown:
+      MarkFrame(w);
       InvalidateIn(w, ClientOf(w), true, true);
       break;
     case WindowEvent::Hidden:
@@ -277,6 +306,7 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
     case WindowEvent::Moved:
       if (IsChild(w) && oldRect && (w->style & WS_VISIBLE)) {
         ExposeInParent(w, *oldRect);
+        MarkFrame(w);
         InvalidateIn(w, ClientOf(w), true, true);
       }
       break;
@@ -286,8 +316,14 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
       UINT cls = 0;
       auto it = St().classes.find(Lower(w->className.c_str()));
       if (it != St().classes.end()) cls = it->second.wc.style;
-      LONG oldW = oldRect->right - oldRect->left, oldH = oldRect->bottom - oldRect->top;
+      // The client sizes before and after (the non-client parts keep their
+      // thickness, so the whole window is redrawn around a new client).
+      RECT oldClient = NonClientPartsFor(w->style, w->className.c_str(), oldRect->right - oldRect->left,
+                                         oldRect->bottom - oldRect->top)
+                           .client;
+      LONG oldW = oldClient.right - oldClient.left, oldH = oldClient.bottom - oldClient.top;
       RECT now = ClientOf(w);
+      MarkFrame(w);
       if (((cls & CS_HREDRAW) && now.right != oldW) || ((cls & CS_VREDRAW) && now.bottom != oldH)) {
         InvalidateIn(w, now, true, true);
       } else {
@@ -308,6 +344,7 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
       break;
     }
     case WindowEvent::TextChanged:
+      if (w->style & WS_VISIBLE) MarkFrame(w);
       break;
     case WindowEvent::Destroyed:
       if (IsChild(w) && (w->style & WS_VISIBLE)) ExposeInParent(w, w->rect);
@@ -327,6 +364,8 @@ bool NextPaintWindow(HWND filter, bool remove, HWND* out) {
       if (remove) {
         auto it = Paint().find(IdFromHwnd(*out));
         if (it != Paint().end()) it->second.internal = false;
+        // The frame is drawn as the WM_PAINT is taken, before the client.
+        PaintFrameIfDue(IdFromHwnd(*out));
       }
       return true;
     }
@@ -410,6 +449,12 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
   return TRUE;
 }
 
+namespace kstv::window {
+void InvalidateFrame(HWND hwnd) {
+  if (Window* w = Local(hwnd)) MarkFrame(w);
+}
+}  // namespace kstv::window
+
 BOOL UpdateWindow(HWND hwnd) {
   if (!Local(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -446,6 +491,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags) {
   } else if (flags & RDW_VALIDATE) {
     for (const RECT& r : rects) ValidateIn(w, r, children);
   }
+  if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME)) MarkFrame(w);
   if (flags & RDW_INTERNALPAINT) Paint()[id].internal = true;
   if (flags & RDW_NOINTERNALPAINT)
     if (auto it = Paint().find(id); it != Paint().end()) it->second.internal = false;

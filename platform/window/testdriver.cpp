@@ -222,11 +222,20 @@ void SendKey(HWND hwnd, UINT virtualKey, char ch) {
 void Click(HWND hwnd, int x, int y) {
   constexpr WPARAM MK_LBUTTON = 0x0001;
   LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(y & 0xFFFF) << 16) | static_cast<DWORD>(x & 0xFFFF));
-  RECT r{};
-  GetWindowRect(hwnd, &r);
-  POINT pt{r.left + x, r.top + y};
+  POINT pt{x, y};
+  ClientToScreen(hwnd, &pt);
   QueueInput(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, pos, pt);
   QueueInput(hwnd, WM_LBUTTONUP, 0, pos, pt);
+}
+
+void ClickWindow(HWND hwnd, int x, int y) {
+  constexpr WPARAM MK_LBUTTON = 0x0001;
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return;
+  POINT screen{r.left + x, r.top + y}, client = screen;
+  ScreenToClient(hwnd, &client);
+  PostMouseInput(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, client, screen);
+  PostMouseInput(hwnd, WM_LBUTTONUP, 0, client, screen);
 }
 
 }  // namespace kstv::testdriver

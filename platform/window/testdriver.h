@@ -37,6 +37,10 @@ void ClearMessageBoxLog();
 // coordinates, delivered through the queue as real input would be.
 void SendKey(HWND hwnd, UINT virtualKey, char ch);
 void Click(HWND hwnd, int x, int y);
+// A left click at window coordinates (0,0 the window's top-left corner, as
+// GetWindowRect places it), hit-tested as a real click: over the caption,
+// the Close box or a scroll bar it comes as WM_NCLBUTTONDOWN/UP.
+void ClickWindow(HWND hwnd, int x, int y);
 
 // --- menus and accelerator keys ---
 // Opens the window's menu bar as a person would and chooses an item by its

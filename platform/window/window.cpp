@@ -62,12 +62,9 @@ using namespace kstv::window;
 
 namespace {
 
-// Width and height a top-level window gets for CW_USEDEFAULT, and the size
-// of the screen headless.
+// Width and height a top-level window gets for CW_USEDEFAULT.
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 // The desktop window: a handle the window table never gives out (its handles
 // stay below 2^31).
 constexpr DWORD kDesktopWindowId = 0xFFFF0010u;
@@ -861,7 +858,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return FALSE;
   }
   if (IdFromHwnd(hwnd) == kDesktopWindowId) {
-    *rect = {0, 0, kScreenWidth, kScreenHeight};
+    *rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return TRUE;
   }
   Window* w = Local(hwnd);
@@ -872,10 +869,11 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   RECT r = w->rect;
   // Screen coordinates: add the origin of every parent's client area.
   for (Window* p = LocalId(w->parent); p && (w->style & WS_CHILD); w = p, p = LocalId(p->parent)) {
-    r.left += p->rect.left;
-    r.right += p->rect.left;
-    r.top += p->rect.top;
-    r.bottom += p->rect.top;
+    POINT c = ClientOriginOf(p);
+    r.left += p->rect.left + c.x;
+    r.right += p->rect.left + c.x;
+    r.top += p->rect.top + c.y;
+    r.bottom += p->rect.top + c.y;
     if (!(p->style & WS_CHILD)) break;
   }
   *rect = r;
@@ -885,7 +883,11 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   RECT r;
   if (!GetWindowRect(hwnd, &r)) return FALSE;
-  *rect = {0, 0, r.right - r.left, r.bottom - r.top};
+  if (Window* w = Local(hwnd)) {
+    *rect = ClientSizeOf(w);
+    return TRUE;
+  }
+  *rect = {0, 0, r.right - r.left, r.bottom - r.top};  // the desktop window
   return TRUE;
 }
 
@@ -910,7 +912,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   if (!(w = LocalId(id))) return TRUE;
   if (moved) CallProc(w, WM_MOVE, 0, pack(x, y));
   if (sized)
-    if (Window* again = LocalId(id)) CallProc(again, WM_SIZE, SIZE_RESTORED, pack(width, height));
+    if (Window* again = LocalId(id)) {
+      RECT client = ClientSizeOf(again);
+      CallProc(again, WM_SIZE, SIZE_RESTORED, pack(client.right, client.bottom));
+    }
   return TRUE;
 }
 

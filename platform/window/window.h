@@ -57,6 +57,26 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+
+// --- the non-client area ---
+// A window with WS_CAPTION has a caption of SM_CYCAPTION along its top
+// (with WS_SYSMENU a Close box at its right end: a click on it sends
+// WM_SYSCOMMAND SC_CLOSE); WS_VSCROLL and WS_HSCROLL give it scroll bars of
+// SM_CXVSCROLL and SM_CYHSCROLL along its right and bottom edges. Windows
+// have no borders. GetClientRect leaves these parts out; the client area's
+// origin is where they end. Mouse input over them comes as WM_NC* messages
+// (wParam the WM_NCHITTEST code); DefWindowProc handles those.
+int GetSystemMetrics(int index);
+// Grows the client rect to the window rect that has it as its client area
+// for the style. Menu bars lie outside windows here: menu adds nothing.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+BOOL ClientToScreen(HWND hwnd, POINT* point);
+BOOL ScreenToClient(HWND hwnd, POINT* point);
+// Maps count points from one window's client coordinates to another's
+// (null: the screen); answers the x offset in the low word and the y offset
+// in the high word, 0 on failure (last error set).
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 HWND GetDesktopWindow();
 
 constexpr UINT GW_HWNDFIRST = 0;
@@ -146,7 +166,8 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // Sends WM_PAINT at once when the window has an update region.
 BOOL UpdateWindow(HWND hwnd);
 // The RDW_* flags above; the region (an HRGN) may stand in for the rect;
-// both null: the whole client. RDW_FRAME/NOFRAME have no effect (no frame).
+// both null: the whole client. RDW_FRAME with RDW_INVALIDATE has the
+// non-client area drawn again too.
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 
 // --- mouse capture ---

@@ -7,10 +7,12 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/window/backend.h"
 #include "platform/window/wintypes_ui.h"
 
 namespace kstv::window {
@@ -22,9 +24,10 @@ struct WindowClass {
   ATOM atom = 0;
 };
 
-// A window of this process. Geometry is kept in the parent's client
-// coordinates (screen coordinates for top-level windows); there is no
-// non-client area headless, so the client rect is the window's size.
+// A window of this process. Its rect is the whole window (non-client area
+// included) in the parent's client coordinates (screen coordinates for
+// top-level windows); the client area inside it comes from its style
+// (NonClientPartsOf).
 struct Window {
   DWORD id = 0;
   std::string className;
@@ -88,6 +91,9 @@ struct State {
   std::deque<int> boxAnswers;
   std::vector<std::string> boxLog;
   std::deque<PendingChar> pendingChars;
+
+  std::set<std::string> ownScrollBarClasses;  // lower-case class names
+  DWORD closePressed = 0;  // the window whose Close box the button went down on
 };
 
 State& St();
@@ -110,5 +116,17 @@ bool OnlyQuitLeft();
 bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove, bool allowQuit);
 // Due time of the earliest timer, false when there is none.
 bool NextTimerDue(DWORD* due);
+
+// The non-client parts of a window at its present size (window
+// coordinates), the client area's size as a rect at (0,0), and where the
+// client area's origin lies inside the window.
+NonClientParts NonClientPartsOf(const Window* w);
+RECT ClientSizeOf(const Window* w);
+POINT ClientOriginOf(const Window* w);
+// Whether the style gives a window any non-client part.
+bool HasNonClientArea(const Window* w);
+// DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
+// mouse messages.
+LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace kstv::window

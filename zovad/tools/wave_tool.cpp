@@ -208,8 +208,12 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
   wc.lpszClassName = "KstvWave";
   RegisterClass(&wc);
   std::string title = "kstv-wave - " + tablePath;
-  HWND hwnd = CreateWindow("KstvWave", title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, kWidth, kHeight,
-                           nullptr, nullptr, nullptr, nullptr);
+  // The plot takes kWidth x kHeight; the caption comes on top.
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  RECT outer{0, 0, kWidth, kHeight};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  HWND hwnd = CreateWindow("KstvWave", title.c_str(), style, 0, 0, outer.right - outer.left,
+                           outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
   if (!hwnd) return Fail(2, "cannot open a window on the desktop");
   host.mainWindow = host.viewWindow = hwnd;
   host.options = &options;

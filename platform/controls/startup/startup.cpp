@@ -1,6 +1,8 @@
-// Plugs the controls layer's real message box into the window layer when
-// the program starts (kept in every program that links the controls: see
-// CMakeLists.txt).
+// Plugs the controls layer into the window layer when the program starts
+// (kept in every program that links the controls: see CMakeLists.txt): the
+// real message box, the drawing and tracking of the non-client area, and
+// the list classes that draw their scroll bars inside their client area.
+#include "platform/controls/ctlimpl.h"
 #include "platform/window/backend.h"
 
 namespace kstv::controls {
@@ -8,8 +10,12 @@ bool MessageBoxHook(HWND owner, const char* text, const char* caption, UINT type
 }
 
 namespace {
-struct PlugMessageBox {
-  PlugMessageBox() { kstv::window::SetMessageBoxHook(kstv::controls::MessageBoxHook); }
+struct PlugControls {
+  PlugControls() {
+    kstv::window::SetMessageBoxHook(kstv::controls::MessageBoxHook);
+    kstv::window::SetNonClientHooks(kstv::controls::NonClientPaint, kstv::controls::TrackWindowScrollBar);
+    for (const char* own : {"ListBox", kstv::controls::kComboListClass, "ComboBox"}) kstv::window::SetClassDrawsOwnScrollBars(own);
+  }
 };
-const PlugMessageBox g_plug;
+const PlugControls g_plug;
 }  // namespace

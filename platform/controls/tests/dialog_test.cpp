@@ -455,12 +455,12 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont) {
   EXPECT_EQ(client.bottom, r.bottom);
   RECT ok{};
   GetWindowRect(GetDlgItem(d, IDOK), &ok);
-  RECT dlgRect{};
-  GetWindowRect(d, &dlgRect);
+  POINT clientOrigin{0, 0};  // the control's place is counted from the client area, below the caption
+  ClientToScreen(d, &clientOrigin);
   RECT want{83, 7, 133, 21};
   MapDialogRect(d, &want);
-  EXPECT_EQ(ok.left - dlgRect.left, want.left);
-  EXPECT_EQ(ok.top - dlgRect.top, want.top);
+  EXPECT_EQ(ok.left - clientOrigin.x, want.left);
+  EXPECT_EQ(ok.top - clientOrigin.y, want.top);
   EXPECT_EQ(ok.right - ok.left, want.right - want.left);
   // The controls use the dialog's font.
   EXPECT_EQ(SendDlgItemMessage(d, IDOK, WM_GETFONT, 0, 0), SendMessage(d, WM_GETFONT, 0, 0));

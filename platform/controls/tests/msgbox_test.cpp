@@ -166,7 +166,9 @@ TEST_F(MsgBoxTest, CaptureShowsIconTextAndDefaultButton) {
   td::QueueDialogScript([&](HWND dlg) {
     td::RunUntilIdle();  // painted
     MapDialogRect(dlg, &margin);
-    GetWindowRect(dlg, &dlgRect);
+    // The capture is the client area (below the caption), in screen coordinates here.
+    GetClientRect(dlg, &dlgRect);
+    MapWindowPoints(dlg, nullptr, reinterpret_cast<POINT*>(&dlgRect), 2);
     GetWindowRect(GetDlgItem(dlg, IDYES), &yes);
     GetWindowRect(GetDlgItem(dlg, IDNO), &no);
     saved = SaveWindowPng(dlg, path.c_str()) != FALSE;

@@ -99,7 +99,7 @@ class PaintTest : public ::testing::Test {
 };
 
 TEST_F(PaintTest, ShownWindowGetsOnePaintForItsWholeClient) {
-  HWND h = Top("PaintWnd", "w", WS_OVERLAPPEDWINDOW);
+  HWND h = Top("PaintWnd", "w", WS_POPUP);
   // Hidden: nothing to paint, so nothing comes.
   td::RunUntilIdle();
   EXPECT_TRUE(g_log.empty());
@@ -123,7 +123,7 @@ TEST_F(PaintTest, ShownWindowGetsOnePaintForItsWholeClient) {
 }
 
 TEST_F(PaintTest, UpdateRegionClipsToClientAndValidatesInParts) {
-  HWND h = Top("PaintWnd", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND h = Top("PaintWnd", "w", WS_POPUP | WS_VISIBLE);
   ValidateRect(h, nullptr);
   struct Case {
     RECT invalid;
@@ -163,7 +163,7 @@ TEST_F(PaintTest, UpdateRegionClipsToClientAndValidatesInParts) {
 
 TEST_F(PaintTest, PaintComesAfterPostedBeforeTimersAndParentsFirst) {
   KernelSetFakeTime(500000);
-  HWND p = Top("PaintWnd", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND p = Top("PaintWnd", "p", WS_POPUP | WS_VISIBLE);
   HWND c = Child("PaintWnd", "c", p, 10, 10, 20, 20);
   ASSERT_NE(c, nullptr);
   td::RunUntilIdle();
@@ -193,7 +193,7 @@ TEST_F(PaintTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
       {WS_CLIPCHILDREN, {0, 0, 100, 50}, false, {0, 0, 0, 0}},
   };
   for (const Case& k : cases) {
-    HWND p = Top("PaintWnd", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE | k.parentStyle);
+    HWND p = Top("PaintWnd", "p", WS_POPUP | WS_VISIBLE | k.parentStyle);
     HWND c = Child("PaintWnd", "c", p, 10, 10, 20, 20);
     td::RunUntilIdle();
     InvalidateRect(p, &k.invalid, TRUE);
@@ -206,14 +206,14 @@ TEST_F(PaintTest, ChildrenShareTheParentsInvalidationUnlessClipped) {
 
 TEST_F(PaintTest, DefaultProcValidatesSoAnUnhandledPaintComesOnce) {
   Register("DefWnd", DefWindowProc);
-  HWND h = Top("DefWnd", "d", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND h = Top("DefWnd", "d", WS_POPUP | WS_VISIBLE);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(td::RunUntilIdle(), 1);
   RECT r;
   EXPECT_FALSE(GetUpdateRect(h, &r, FALSE));
   // A handler that does not validate gets WM_PAINT again and again; the
   // driver's bound shows it.
-  HWND w = Top("PaintWnd", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND w = Top("PaintWnd", "w", WS_POPUP | WS_VISIBLE);
   g_validateInPaint = false;
   EXPECT_EQ(td::RunUntilIdle(5), 5);
   g_validateInPaint = true;
@@ -222,7 +222,7 @@ TEST_F(PaintTest, DefaultProcValidatesSoAnUnhandledPaintComesOnce) {
 }
 
 TEST_F(PaintTest, RedrawWindowFlags) {
-  HWND p = Top("PaintWnd", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND p = Top("PaintWnd", "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
   HWND c = Child("PaintWnd", "c", p, 0, 0, 10, 10);
   td::RunUntilIdle();
   g_log.clear();
@@ -278,7 +278,7 @@ TEST_F(PaintTest, ResizeInvalidatesUncoveredPartOrAllWithRedrawStyles) {
       {"HRedraw", 60, 30, {0, 0, 60, 30}},       // redraw styles: all of it
   };
   for (const Case& k : cases) {
-    HWND h = Top(k.cls, "r", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND h = Top(k.cls, "r", WS_POPUP | WS_VISIBLE);
     td::RunUntilIdle();
     MoveWindow(h, 0, 0, k.w, k.h, TRUE);
     EXPECT_TRUE(Same(Box(h), k.box)) << k.cls << " " << k.w << "x" << k.h;
@@ -287,7 +287,7 @@ TEST_F(PaintTest, ResizeInvalidatesUncoveredPartOrAllWithRedrawStyles) {
 }
 
 TEST_F(PaintTest, ChildMovedOrHiddenExposesTheParent) {
-  HWND p = Top("PaintWnd", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND p = Top("PaintWnd", "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
   HWND c = Child("PaintWnd", "c", p, 10, 10, 20, 20);
   td::RunUntilIdle();
   MoveWindow(c, 50, 10, 20, 20, TRUE);
@@ -326,7 +326,7 @@ TEST_F(PaintTest, ObserversSeeTheWindowsLife) {
   g_events.clear();
   kw::AddWindowObserver(Observe);
   kw::AddWindowObserver(Observe);  // once only
-  HWND h = Top("PaintWnd", "o", WS_OVERLAPPEDWINDOW);
+  HWND h = Top("PaintWnd", "o", WS_POPUP);
   ShowWindow(h, SW_SHOW);
   MoveWindow(h, 5, 5, 100, 50, TRUE);
   MoveWindow(h, 5, 5, 120, 50, TRUE);
@@ -334,7 +334,7 @@ TEST_F(PaintTest, ObserversSeeTheWindowsLife) {
   ShowWindow(h, SW_HIDE);
   DestroyWindow(h);
   kw::RemoveWindowObserver(Observe);
-  Top("PaintWnd", "after", WS_OVERLAPPEDWINDOW);
+  Top("PaintWnd", "after", WS_POPUP);
   EXPECT_EQ(g_events, (std::vector<std::string>{"o:created", "o:shown", "o:moved", "o:sized", "o2:text",
                                                 "o2:hidden", "o2:destroyed"}));
 }
@@ -343,8 +343,8 @@ TEST_F(PaintTest, EraseBackgroundGoesToTheHookWithTheClassBrush) {
   HBRUSH brush = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(5 + 1));
   Register("Brushed", DefWindowProc, 0, brush);
   Register("Bare", DefWindowProc);
-  HWND a = Top("Brushed", "a", WS_OVERLAPPEDWINDOW);
-  HWND b = Top("Bare", "b", WS_OVERLAPPEDWINDOW);
+  HWND a = Top("Brushed", "a", WS_POPUP);
+  HWND b = Top("Bare", "b", WS_POPUP);
   void* dc = reinterpret_cast<void*>(0x1234);
   // Without the drawing layer nothing is erased.
   EXPECT_EQ(SendMessage(a, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
@@ -369,7 +369,7 @@ int FakePoll() {
 }
 
 TEST_F(PaintTest, InputPollFeedsTheQueue) {
-  g_pollTarget = Top("PaintWnd", "in", WS_OVERLAPPEDWINDOW);
+  g_pollTarget = Top("PaintWnd", "in", WS_POPUP);
   kw::SetInputPoll(FakePoll, 10);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
@@ -379,8 +379,8 @@ TEST_F(PaintTest, InputPollFeedsTheQueue) {
 }
 
 TEST_F(PaintTest, CaptureMovesAndIsReleasedWithTheWindow) {
-  HWND a = Top("PaintWnd", "a", WS_OVERLAPPEDWINDOW);
-  HWND b = Top("PaintWnd", "b", WS_OVERLAPPEDWINDOW);
+  HWND a = Top("PaintWnd", "a", WS_POPUP);
+  HWND b = Top("PaintWnd", "b", WS_POPUP);
   EXPECT_EQ(SetCapture(a), nullptr);
   EXPECT_EQ(GetCapture(), a);
   EXPECT_EQ(SetCapture(b), a);
@@ -413,7 +413,7 @@ std::string ReadText() {
 }
 
 TEST_F(PaintTest, ClipboardTextRoundTripAndErrors) {
-  HWND h = Top("PaintWnd", "clip", WS_OVERLAPPEDWINDOW);
+  HWND h = Top("PaintWnd", "clip", WS_POPUP);
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   // Not open: each call fails with the clipboard's own error.
   EXPECT_FALSE(EmptyClipboard());

@@ -1,0 +1,239 @@
+// The non-client area of windows: which parts a style gives a window
+// (caption, Close box, scroll bars), the client rect and client origin they
+// leave, the system metrics that size them, the mapping between client and
+// screen coordinates, and DefWindowProc's handling of hit tests, non-client
+// painting (through the controls layer's hook) and clicks on the Close box
+// and the scroll bars.
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/kernel/handles.h"
+#include "platform/window/menu.h"
+#include "platform/window/paintimpl.h"
+#include "platform/window/window.h"
+#include "platform/window/winimpl.h"
+
+using namespace kstv::window;
+
+namespace {
+
+struct NonClientHooks {
+  NonClientPaintProc paint = nullptr;
+  ScrollBarTrackProc track = nullptr;
+};
+
+NonClientHooks& Hooks() {
+  static NonClientHooks h;
+  return h;
+}
+
+constexpr int SB_HORZ_BAR = 0;  // the controls layer's SB_HORZ
+constexpr int SB_VERT_BAR = 1;  // and SB_VERT
+
+bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+bool DrawsOwnBars(const char* className) {
+  return St().ownScrollBarClasses.count(Lower(className)) != 0;
+}
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+RECT Clip(RECT r, const RECT& to) {
+  r.left = std::clamp(r.left, to.left, to.right);
+  r.right = std::clamp(r.right, r.left, to.right);
+  r.top = std::clamp(r.top, to.top, to.bottom);
+  r.bottom = std::clamp(r.bottom, r.top, to.bottom);
+  return r;
+}
+
+POINT UnpackPoint(LPARAM l) {
+  auto v = static_cast<std::uintptr_t>(l);
+  return POINT{static_cast<short>(v & 0xFFFF), static_cast<short>((v >> 16) & 0xFFFF)};
+}
+
+// The screen position of a window's top-left corner.
+bool WindowOrigin(HWND hwnd, POINT* origin) {
+  RECT r;
+  if (!GetWindowRect(hwnd, &r)) return false;
+  *origin = {r.left, r.top};
+  return true;
+}
+
+LRESULT HitTest(const Window* w, POINT screen) {
+  POINT origin;
+  if (!WindowOrigin(HwndFromId(w->id), &origin)) return HTNOWHERE;
+  POINT p{screen.x - origin.x, screen.y - origin.y};
+  NonClientParts parts = NonClientPartsOf(w);
+  RECT all = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  if (!Inside(all, p)) return HTNOWHERE;
+  if (Inside(parts.client, p)) return HTCLIENT;
+  if (Inside(parts.closeBox, p)) return HTCLOSE;
+  if (Inside(parts.caption, p)) return HTCAPTION;
+  if (Inside(parts.vscroll, p)) return HTVSCROLL;
+  if (Inside(parts.hscroll, p)) return HTHSCROLL;
+  return HTNOWHERE;
+}
+
+}  // namespace
+
+namespace kstv::window {
+
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height) {
+  NonClientParts p;
+  const RECT all{0, 0, std::max(0, width), std::max(0, height)};
+  RECT client = all;
+  if (HasCaption(style)) {
+    const int cy = GetSystemMetrics(SM_CYCAPTION);
+    p.caption = Clip({0, 0, all.right, cy}, all);
+    client.top = p.caption.bottom;
+    if (style & WS_SYSMENU) {
+      // A square button inset by two pixels from the caption's right end.
+      const int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = cy - 4;
+      p.closeBox = Clip({all.right - 2 - bw, 2, all.right - 2, 2 + bh}, p.caption);
+    }
+  }
+  const bool own = className && DrawsOwnBars(className);
+  const bool vert = (style & WS_VSCROLL) && !own, horz = (style & WS_HSCROLL) && !own;
+  const int vw = vert ? GetSystemMetrics(SM_CXVSCROLL) : 0, hh = horz ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+  if (vert) p.vscroll = Clip({all.right - vw, client.top, all.right, all.bottom - hh}, all);
+  if (horz) p.hscroll = Clip({0, all.bottom - hh, all.right - vw, all.bottom}, all);
+  if (vert && horz) p.corner = Clip({all.right - vw, all.bottom - hh, all.right, all.bottom}, all);
+  client.right -= vw;
+  client.bottom -= hh;
+  p.client = Clip(client, RECT{0, client.top, all.right, all.bottom});
+  return p;
+}
+
+NonClientParts NonClientPartsOf(const Window* w) {
+  return NonClientPartsFor(w->style, w->className.c_str(), w->rect.right - w->rect.left,
+                           w->rect.bottom - w->rect.top);
+}
+
+RECT ClientSizeOf(const Window* w) {
+  RECT c = NonClientPartsOf(w).client;
+  return {0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+POINT ClientOriginOf(const Window* w) {
+  RECT c = NonClientPartsOf(w).client;
+  return {c.left, c.top};
+}
+
+bool HasNonClientArea(const Window* w) {
+  return HasCaption(w->style) || ((w->style & (WS_VSCROLL | WS_HSCROLL)) && !DrawsOwnBars(w->className.c_str()));
+}
+
+bool GetNonClientParts(HWND hwnd, NonClientParts* parts) {
+  Window* w = Local(hwnd);
+  if (!w || !parts) return false;
+  *parts = NonClientPartsOf(w);
+  return true;
+}
+
+void SetClassDrawsOwnScrollBars(const char* className) {
+  if (className) St().ownScrollBarClasses.insert(Lower(className));
+}
+
+void SetNonClientHooks(NonClientPaintProc paint, ScrollBarTrackProc track) {
+  Hooks().paint = paint;
+  Hooks().track = track;
+}
+
+void FrameChanged(HWND hwnd) {
+  Window* w = Local(hwnd);
+  if (!w) return;
+  DWORD id = w->id;
+  RECT same = w->rect;
+  // Told as a move in place: what was drawn of it is drawn again, and the
+  // drawing layer fetches its new client area.
+  NotifyWindowChange(id, WindowEvent::Moved, &same);
+  if (!(w = LocalId(id))) return;
+  InvalidateFrame(hwnd);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  RECT c = ClientSizeOf(w);
+  CallProc(w, WM_SIZE, 0, static_cast<LPARAM>((static_cast<DWORD>(c.bottom & 0xFFFF) << 16) |
+                                              static_cast<DWORD>(c.right & 0xFFFF)));
+}
+
+LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND h = HwndFromId(w->id);
+  State& s = St();
+  switch (msg) {
+    case WM_NCHITTEST:
+      return HitTest(w, UnpackPoint(lParam));
+    case WM_NCPAINT:
+      if (Hooks().paint) Hooks().paint(h);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      s.closePressed = 0;
+      if (wParam == static_cast<WPARAM>(HTCLOSE)) {
+        // The command comes when the button is let go over the box again.
+        s.closePressed = w->id;
+      } else if ((wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) &&
+                 Hooks().track) {
+        Hooks().track(h, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT_BAR : SB_HORZ_BAR, UnpackPoint(lParam));
+      }
+      return 0;
+    case WM_NCLBUTTONUP: {
+      bool close = s.closePressed == w->id && wParam == static_cast<WPARAM>(HTCLOSE);
+      s.closePressed = 0;
+      if (close) SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace kstv::window
+
+// --- the public functions ---------------------------------------------------------
+
+int GetSystemMetrics(int index) { return SystemMetric(index); }
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // The class is not known here: scroll bars are counted as the style asks.
+  if (HasCaption(style)) rect->top -= GetSystemMetrics(SM_CYCAPTION);
+  if (style & WS_VSCROLL) rect->right += GetSystemMetrics(SM_CXVSCROLL);
+  if (style & WS_HSCROLL) rect->bottom += GetSystemMetrics(SM_CYHSCROLL);
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  Window* w = Local(hwnd);
+  POINT origin;
+  if (!w || !point || !WindowOrigin(hwnd, &origin)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  POINT c = ClientOriginOf(w);
+  point->x += origin.x + c.x;
+  point->y += origin.y + c.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  POINT zero{0, 0};
+  if (!point || !ClientToScreen(hwnd, &zero)) return FALSE;
+  point->x -= zero.x;
+  point->y -= zero.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  POINT a{0, 0}, b{0, 0};
+  if ((from && !ClientToScreen(from, &a)) || (to && !ClientToScreen(to, &b))) return 0;
+  LONG dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  SetLastError(0);
+  return static_cast<int>((static_cast<DWORD>(dy & 0xFFFF) << 16) | static_cast<DWORD>(dx & 0xFFFF));
+}

@@ -1,0 +1,253 @@
+// Tests of the non-client area in the window layer alone: the client rect
+// each style leaves, AdjustWindowRectEx, the mapping between client and
+// screen coordinates, hit tests, WM_NCPAINT before WM_PAINT, and the Close
+// box. Expected sizes are worked by hand from the metrics table (caption
+// 19, scroll bars 16, Close box 16 x 15 inset by 2).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/kernel/handles.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace {
+namespace nonclient_test {
+
+namespace td = kstv::testdriver;
+namespace kw = kstv::window;
+
+std::vector<std::string> g_log;
+
+LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_NCPAINT: g_log.push_back("ncpaint"); break;
+    case WM_PAINT: g_log.push_back("paint"); break;
+    case WM_SYSCOMMAND: g_log.push_back("syscommand " + std::to_string(w & 0xFFF0)); break;
+    case WM_CLOSE: g_log.push_back("close"); break;
+    case WM_NCLBUTTONDOWN: g_log.push_back("ncdown " + std::to_string(w)); break;
+    case WM_LBUTTONDOWN:
+      g_log.push_back("down " + std::to_string(static_cast<short>(l & 0xFFFF)) + "," +
+                      std::to_string(static_cast<short>((l >> 16) & 0xFFFF)));
+      break;
+    case WM_SIZE: g_log.push_back("size " + std::to_string(l & 0xFFFF) + "x" + std::to_string((l >> 16) & 0xFFFF)); break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+class NonClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    g_log.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LogProc;
+    wc.lpszClassName = "NcWnd";
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
+  void TearDown() override {
+    for (HWND h : td::FindWindows("NcWnd", nullptr)) DestroyWindow(h);
+    UnregisterClass("NcWnd", nullptr);
+    DesktopReset();
+  }
+  HWND Top(DWORD style, int x, int y, int w, int h) {
+    return CreateWindowEx(0, "NcWnd", "Title", style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+  }
+  kstv::testing::TestDir dir_;
+};
+
+TEST_F(NonClientTest, MetricsAndTheClientRectEachStyleLeaves) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+  EXPECT_EQ(GetSystemMetrics(SM_CYHSCROLL), 16);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(9999), 0);
+  RECT desk{};
+  GetWindowRect(GetDesktopWindow(), &desk);
+  EXPECT_EQ(desk.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(desk.bottom, GetSystemMetrics(SM_CYSCREEN));
+
+  struct Case {
+    DWORD style;
+    RECT client;  // in window coordinates of a 200 x 150 window
+  };
+  const Case cases[] = {
+      {WS_POPUP, {0, 0, 200, 150}},
+      {WS_POPUP | WS_BORDER, {0, 0, 200, 150}},  // a border alone is no caption
+      {WS_OVERLAPPED | WS_CAPTION, {0, 19, 200, 150}},
+      {WS_OVERLAPPEDWINDOW, {0, 19, 200, 150}},
+      {WS_POPUP | WS_VSCROLL, {0, 0, 184, 150}},
+      {WS_POPUP | WS_HSCROLL, {0, 0, 200, 134}},
+      {WS_CAPTION | WS_SYSMENU | WS_VSCROLL | WS_HSCROLL, {0, 19, 184, 134}},
+  };
+  for (const Case& c : cases) {
+    HWND h = Top(c.style, 30, 40, 200, 150);
+    ASSERT_NE(h, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(h, &client));
+    EXPECT_TRUE(Same(client, RECT{0, 0, c.client.right - c.client.left, c.client.bottom - c.client.top}))
+        << std::hex << c.style << ": " << Text(client);
+    POINT origin{0, 0};
+    ASSERT_TRUE(ClientToScreen(h, &origin));
+    EXPECT_EQ(origin.x, 30 + c.client.left);
+    EXPECT_EQ(origin.y, 40 + c.client.top);
+    // AdjustWindowRectEx gives back the window rect of that client rect.
+    RECT r{30 + c.client.left, 40 + c.client.top, 30 + c.client.right, 40 + c.client.bottom};
+    ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, FALSE, 0));
+    EXPECT_TRUE(Same(r, RECT{30, 40, 230, 190})) << std::hex << c.style << ": " << Text(r);
+    DestroyWindow(h);
+  }
+  EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_CAPTION, FALSE, 0));
+}
+
+TEST_F(NonClientTest, AWindowMadeFromAdjustedRectHasTheWantedClientAndSizeMessages) {
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_VSCROLL;
+  RECT r{0, 0, 300, 200};
+  AdjustWindowRectEx(&r, style, FALSE, 0);
+  HWND h = Top(style, 10, 10, r.right - r.left, r.bottom - r.top);
+  RECT client{};
+  GetClientRect(h, &client);
+  EXPECT_TRUE(Same(client, RECT{0, 0, 300, 200})) << Text(client);
+  // WM_SIZE tells the client size, not the window's.
+  g_log.clear();
+  MoveWindow(h, 10, 10, 216, 119, FALSE);  // client 200 x 100
+  EXPECT_EQ(g_log, (std::vector<std::string>{"size 200x100"}));
+}
+
+TEST_F(NonClientTest, ChildrenSitInTheParentsClientAreaAndPointsMapBothWays) {
+  HWND parent = Top(WS_OVERLAPPEDWINDOW, 100, 50, 400, 300);
+  HWND child = CreateWindowEx(0, "NcWnd", "Inner", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, 20,
+                              30, 150, 100, parent, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  RECT wr{};
+  GetWindowRect(child, &wr);
+  // The parent's client starts below its caption (50 + 19).
+  EXPECT_TRUE(Same(wr, RECT{120, 99, 270, 199})) << Text(wr);
+  POINT p{5, 6};
+  ClientToScreen(child, &p);
+  EXPECT_EQ(p.x, 125);
+  EXPECT_EQ(p.y, 99 + 19 + 6);
+  ScreenToClient(child, &p);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 6);
+  POINT pts[2] = {{0, 0}, {10, 10}};
+  int packed = MapWindowPoints(child, parent, pts, 2);
+  EXPECT_EQ(pts[0].x, 20);
+  EXPECT_EQ(pts[0].y, 30 + 19);  // the child's own caption
+  EXPECT_EQ(pts[1].x, 30);
+  EXPECT_EQ(packed, (49 << 16) | 20);
+  EXPECT_FALSE(ClientToScreen(nullptr, &p));
+}
+
+TEST_F(NonClientTest, HitTestsNameTheParts) {
+  HWND h = Top(WS_CAPTION | WS_SYSMENU | WS_VSCROLL | WS_HSCROLL, 0, 0, 200, 150);
+  struct Case {
+    POINT at;  // window coordinates (the window stands at 0,0 of the screen)
+    LRESULT hit;
+  };
+  const Case cases[] = {
+      {{50, 5}, HTCAPTION},   {{190, 9}, HTCLOSE},   {{199, 9}, HTCAPTION},  // right of the box's inset
+      {{50, 19}, HTCLIENT},   {{183, 133}, HTCLIENT}, {{190, 60}, HTVSCROLL},
+      {{60, 140}, HTHSCROLL}, {{190, 140}, HTNOWHERE}, {{200, 20}, HTNOWHERE},
+  };
+  for (const Case& c : cases) {
+    LPARAM l = static_cast<LPARAM>((static_cast<DWORD>(c.at.y) << 16) | static_cast<DWORD>(c.at.x));
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, l), c.hit) << c.at.x << "," << c.at.y;
+  }
+}
+
+TEST_F(NonClientTest, FramesArePaintedBeforeTheClientOnlyWhereThereIsOne) {
+  HWND plain = Top(WS_POPUP, 0, 0, 50, 50);
+  ShowWindow(plain, SW_SHOW);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"paint"}));
+  DestroyWindow(plain);
+
+  g_log.clear();
+  HWND h = Top(WS_OVERLAPPEDWINDOW, 0, 0, 100, 80);
+  ShowWindow(h, SW_SHOW);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncpaint", "paint"}));
+  // A new title redraws the frame alone; the update region stays empty.
+  g_log.clear();
+  SetWindowText(h, "Other");
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncpaint", "paint"}));
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(h, &r, FALSE));
+  // RDW_FRAME asks for the frame; UpdateWindow paints it at once.
+  g_log.clear();
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  UpdateWindow(h);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncpaint", "paint"}));
+  g_log.clear();
+  td::RunUntilIdle();
+  EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(NonClientTest, TheCloseBoxClosesOnlyWhenPressedAndReleasedOnIt) {
+  HWND h = Top(WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 100);
+  td::RunUntilIdle();
+  // Caption without the box: nothing.
+  g_log.clear();
+  td::ClickWindow(h, 60, 9);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncdown 2"}));
+  // Pressed on the box, let go on the caption: nothing either.
+  g_log.clear();
+  kw::PostMouseInput(h, WM_LBUTTONDOWN, MK_LBUTTON, POINT{190, -10}, POINT{190, 9});
+  kw::PostMouseInput(h, WM_LBUTTONUP, 0, POINT{60, -10}, POINT{60, 9});
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncdown 20"}));
+  EXPECT_TRUE(IsWindow(h));
+  // A click on it: SC_CLOSE, then WM_CLOSE, and DefWindowProc destroys it.
+  g_log.clear();
+  td::ClickWindow(h, 190, 9);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncdown 20", "syscommand " + std::to_string(SC_CLOSE), "close"}));
+  EXPECT_FALSE(IsWindow(h));
+  // Without WS_SYSMENU there is no box: the same place is caption.
+  HWND bare = Top(WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100);
+  LPARAM at = static_cast<LPARAM>((9 << 16) | 190);
+  EXPECT_EQ(SendMessage(bare, WM_NCHITTEST, 0, at), HTCAPTION);
+}
+
+TEST_F(NonClientTest, ClicksInTheClientAreaKeepClientCoordinatesAndOwnBarClassesKeepTheirClient) {
+  HWND h = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  td::RunUntilIdle();
+  g_log.clear();
+  td::Click(h, 7, 8);
+  td::ClickWindow(h, 7, 19 + 8);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"down 7,8", "down 7,8"}));
+
+  // A class that draws its bars inside its client area gets none outside.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = LogProc;
+  wc.lpszClassName = "NcOwnBars";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  kw::SetClassDrawsOwnScrollBars("ncownbars");
+  HWND own = CreateWindowEx(0, "NcOwnBars", "", WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, 0, 80, 60, nullptr, nullptr,
+                            nullptr, nullptr);
+  RECT c{};
+  GetClientRect(own, &c);
+  EXPECT_TRUE(Same(c, RECT{0, 0, 80, 60})) << Text(c);
+  DestroyWindow(own);
+  UnregisterClass("NcOwnBars", nullptr);
+}
+
+}  // namespace nonclient_test
+}  // namespace
