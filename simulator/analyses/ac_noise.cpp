@@ -45,7 +45,6 @@
 #include "simulator/circuit/symbol_tables.h"
 
 AcState gAcState;
-AcHooks gAcHooks;
 
 // --- complex arithmetic ------------------------------------------------------------------
 
@@ -304,7 +303,6 @@ int AcSweep() {
     AcLoad(kTwoPi * f);
     FactorComplex();
     AcLuSolve();
-    if (gAcHooks.selectAnalysisOutputs != nullptr) gAcHooks.selectAnalysisOutputs(0);
     RecordOutputPoint(OUTPUT_AC, f);
     ShowWatchValues(OUTPUT_AC);
     ++done;
@@ -321,8 +319,6 @@ int AcSweep() {
   PrbioSaveIfRequested();
   return 1;
 }
-
-void InstallAcSweep() { gAnalysisSeams.acSweep = AcSweep; }
 
 // --- noise -------------------------------------------------------------------------------
 
@@ -363,14 +359,12 @@ void PassiveNoise(int letter, DeviceRec* device, double* total, double* first, d
     const double kelvin = ModTempKelvin(r->model, CircuitKelvin());
     *total = 4.0 * kBoltzmann * kelvin * AdjointGain(r->rec.nodes[0], r->rec.nodes[1]) * std::fabs(r->g);
   }
-  // LATER: the digital interface devices (N, O) and the switches (S, W) add
-  // their thermal noise here once their kinds exist; until then they
-  // contribute 0.
+  // The digital interface devices (N, O) and the switches (S, W) have no
+  // thermal noise of their own here: they contribute 0.
 }
 
-void WriteNoiseData() {
-  if (gAcHooks.writeNoiseValue == nullptr) return;
-  for (double v : gNoiseBuffer) gAcHooks.writeNoiseValue(v);
+void WriteNoiseData(void (*write)(double value)) {
+  for (double v : gNoiseBuffer) write(v);
 }
 
 void NoiseAtFrequency(double f, int point, double* eqIn, double* totalOut) {

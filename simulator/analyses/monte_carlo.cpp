@@ -1,7 +1,7 @@
 // Monte Carlo and worst-case runs and their reports (module MC).
 //
-// The analysis sequencing (analyses/sequencing) asks for the runs through
-// gAnalysisSeams; the runs' output values go, point by point, into the
+// The analysis sequencing (analyses/sequencing) asks for the runs; the
+// runs' output values go, point by point, into the
 // Monte Carlo save file (RecordOutputPoint, output/output_points.h), which the summary
 // reads back into gMcRuns.
 #include "simulator/analyses/monte_carlo.h"
@@ -1083,12 +1083,4 @@ void McReset() {
   gNominalEnd = 0;
   PrbioMcSaveEnd();
   gState = McModuleState{};
-}
-
-void InstallMonteCarlo() {
-  gAnalysisSeams.mcApplyModelTolerances = McApplyModelTolerances;
-  gAnalysisSeams.mcApplyDeviceTolerances = McApplyDeviceTolerances;
-  gAnalysisSeams.worstCaseStep = WorstCaseStep;
-  gAnalysisSeams.mcListModels = McListModels;
-  gAnalysisSeams.mcSummary = McSummary;
 }

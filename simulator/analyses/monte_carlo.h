@@ -75,6 +75,3 @@ extern McRunStore gMcRuns;
 // Clears the module's job state (generator, runs, worst-case list) and
 // closes the save file.
 void McReset();
-
-// Installs the run services into the analysis sequencing.
-void InstallMonteCarlo();

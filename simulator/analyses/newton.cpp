@@ -35,9 +35,11 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
+#include "simulator/digital/digital_setup.h"
+#include "simulator/digital/event_processing.h"
 
 NewtonServices gNewtonServices = {&Load, &SetSourceFactor};
-IterateHooks gIterateHooks;
+IterateHooks gIterateHooks = {&DigitalInterfacePresent, &DigBiasPoint};
 
 namespace {
 
@@ -225,6 +227,7 @@ void ListDevices(int kind) {
       // The device being evaluated names a floating-point trap.
       CurrentDeviceName = d->name;
       const int answer = LoadOneDevice(letter, d, kind, LOAD_FLOAT, 0);
+      ReportFpFault();
       CurrentDeviceName = nullptr;
       if (answer != 1) continue;
       const char* name = d->name != nullptr ? d->name : "";
@@ -309,12 +312,12 @@ int NewtonIterate(int kind, int mode, int full, int limit, int* iterations) {
   int digitalTries = 0;
   if (limit <= 0) return 0;
 
-  const bool digital = kind != SOLVE_TRAN_POINT && gIterateHooks.hasDigitalInterface != nullptr &&
-                       gIterateHooks.hasDigitalInterface() != 0;
+  const bool digital = kind != SOLVE_TRAN_POINT && gIterateHooks.hasDigitalInterface() != 0;
 
   for (;;) {
     if ((kind == SOLVE_BIAS || kind == SOLVE_TRAN_BIAS) && PollUserAbort(1) == kRunTerminate) return 0;
     const int r = LoadAll(kind, mode, full);
+    ReportFpFault();
     if (Terminated()) return 0;
     full = 0;
     ++n;
@@ -324,11 +327,11 @@ int NewtonIterate(int kind, int mode, int full, int limit, int* iterations) {
       int changed = 0;
       if (digital) {
         int rc = 0;
-        // LATER: digital engine. Without DigBiasSettle nothing changes.
-        if (gIterateHooks.digBiasSettle != nullptr) {
-          if (digitalTries < kDigitalSettleTries) rc = gIterateHooks.digBiasSettle(1, &changed);
-          else if (digitalTries < kDigitalForceTries) rc = gIterateHooks.digBiasSettle(2, &changed);
-        }
+        // The digital side settles on the analog solution (mode 1); after
+        // kDigitalSettleTries it forces oscillating nodes to X (mode 2); after
+        // kDigitalForceTries the analog solution is taken as it is.
+        if (digitalTries < kDigitalSettleTries) rc = gIterateHooks.digBiasSettle(1, &changed);
+        else if (digitalTries < kDigitalForceTries) rc = gIterateHooks.digBiasSettle(2, &changed);
         if (rc != 0) return 0;
       }
       if (changed) {

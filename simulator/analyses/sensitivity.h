@@ -18,6 +18,3 @@ void SensRow(const char* name, double value, double sensitivity, double normaliz
 // The rows of every bipolar transistor (series resistances and the main
 // Gummel-Poon parameters), from the adjoint solution of the present output.
 void BjtSensitivity();
-
-// Puts DcSensitivity into the analysis sequencing's seam table.
-void InstallDcSensitivity();

@@ -51,26 +51,8 @@ struct SequencingState {
 };
 extern SequencingState gSequencing;
 
-// LATER: the analyses and reports of later work. A null entry is an
-// analysis that does not exist yet: it is skipped and produces nothing.
-struct AnalysisSeams {
-  int (*dcSweepStep)() = nullptr;        // steps CurSweep; returns its sweepState (8 done)
-  void (*dcSweepPoint)() = nullptr;      // solves and records one DC sweep point
-  int (*refreshPwlSources)() = nullptr;  // non-zero on error
-  void (*selectSweep)(int step) = nullptr;  // CurSweep = .STEP (1) or .DC (0) record
-  void (*resetDcSweep)() = nullptr;      // DC record's sweepState = 0
-  void (*printOpInfo)() = nullptr;
-  void (*transferFunction)() = nullptr;
-  void (*dcSensitivity)() = nullptr;
-  int (*acSweep)() = nullptr;            // 1 when the frequency loop ran
-  int (*transientAnalysis)() = nullptr;  // 1 when completed
-  void (*printPlotListing)(int analysis) = nullptr;  // 0 AC, 2 transient, 3 noise
-  // Monte Carlo and worst case: while these are null the statistical runs
-  // are not made, only the nominal run.
-  void (*mcApplyModelTolerances)(int run, int flag) = nullptr;
-  void (*mcApplyDeviceTolerances)(int run, int flags) = nullptr;
-  int (*worstCaseStep)() = nullptr;
-  void (*mcListModels)() = nullptr;
-  void (*mcSummary)() = nullptr;
-};
-extern AnalysisSeams gAnalysisSeams;
+// The print/plot listing step of an analysis (0 AC, 1 DC sweep, 2 transient,
+// 3 noise): PrintPlotListing (output/listing_output.h). output_points_test
+// puts a recorder here that copies the scratch files the listing reads
+// before the listing consumes them.
+extern void (*gPrintPlotListing)(int analysis);

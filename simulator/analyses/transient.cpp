@@ -27,9 +27,17 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/source_lines.h"
+#include "simulator/analyses/save_bias.h"
+#include "simulator/devices/convolution_history.h"
+#include "simulator/devices/impulse_response.h"
+#include "simulator/devices/transmission_line.h"
+#include "simulator/digital/data_stream.h"
+#include "simulator/digital/digital_setup.h"
+#include "simulator/digital/io_devices.h"
+#include "simulator/digital/messages.h"
+#include "simulator/output/operating_point_report.h"
 
 LineCeilingTable gLineCeilings;
-TransientSeams gTransientSeams;
 TransientReport gTransientReport;
 
 namespace {
@@ -63,7 +71,7 @@ bool Terminated() { return g_job != nullptr && g_job->runControl == kRunTerminat
 
 bool NominalRun() { return gSequencing.runIndex == 0; }
 
-bool HasDigital() { return gTransientSeams.hasDigital != nullptr && gTransientSeams.hasDigital() != 0; }
+bool HasDigital() { return DigitalPartPresent() != 0; }
 
 void ShowTime() {
   char text[96];
@@ -152,7 +160,6 @@ int Driver::Run() {
   gTransientReport = TransientReport();
   size_ = gVarCounts.matrixSize;
   start_ = ElapsedSeconds(0);
-  if (gTransientSeams.sectionChoice != nullptr) newSection_ = gTransientSeams.sectionChoice(&letter_);
   PrbioBeginAnalysis(OUTPUT_TRANSIENT);
   PrbioBeginSection(OUTPUT_TRANSIENT, letter_, 0, 0, newSection_);
   if (Start()) Loop();
@@ -166,27 +173,27 @@ bool Driver::Start() {
   LastAcceptedTime = 0.0;
   digital_ = HasDigital();
   if (digital_) {
-    if (gTransientSeams.digioBegin) gTransientSeams.digioBegin();
-    if (gTransientSeams.digSetup && gTransientSeams.digSetup() != 0) {
+    DigioOpen();  // an open failure ends the run itself
+    if (DigitalPartSetup() != 0) {
       DigitalFailure(1, kHelpDigSetup);
       return false;
     }
-    interfaceStepping_ = gTransientSeams.interfaceStepping != nullptr && gTransientSeams.interfaceStepping() != 0;
+    interfaceStepping_ = DioInterfaceStepping() != 0;
   }
 
   // 3. The initial state.
   if (!t_.NOSOLV) {
     if (BiasPoint(1) != 1) return false;
-    if (t_.opInfo == 1 && gAnalysisSeams.printOpInfo) gAnalysisSeams.printOpInfo();
+    if (t_.opInfo == 1) PrintOpInfo();
   } else {
-    if (digital_ && gTransientSeams.dioInitInputs && gTransientSeams.dioInitInputs() != 0) {
+    if (digital_ && DioInitInputs() != 0) {
       DigitalFailure(2, kHelpDigInputs);
       return false;
     }
     CurStateSlot = 0;
     Load(SOLVE_TRAN_BIAS, LOAD_JUNCTION, 1);
   }
-  if (digital_ && gTransientSeams.dioInitInterface && gTransientSeams.dioInitInterface(1) != 0) {
+  if (digital_ && DioFlushOutputs(1) != 0) {
     DigitalFailure(3, kHelpDigInterface);
     return false;
   }
@@ -205,7 +212,7 @@ bool Driver::Start() {
 
   // 5. Impulse responses and line ceilings.
   LineCeilingsReset();
-  if (gTransientSeams.lowerCeilingForResponses) gTransientSeams.lowerCeilingForResponses(&tmax_);
+  LowerStepCeilingForResponses(&tmax_);
 
   // 6. Minimum step, sources at time 0, first step.
   for (double& h : t_.DELTAOLD) h = tmax_;
@@ -213,7 +220,7 @@ bool Driver::Start() {
   twiceDelmin_ = 2.0 * delmin_;
   const double breakpoint = EvaluateSources(SOLVE_TRAN_BIAS, 1);
   firstStep_ = std::max(0.01 * std::min(breakpoint, tmax_), twiceDelmin_);
-  if (digital_ && gTransientSeams.limitFirstStep) gTransientSeams.limitFirstStep(delmin_, &firstStep_);
+  if (digital_) DioLimitFirstStep(delmin_, &firstStep_);
   t_.DELTA = firstStep_;
   bound_ = firstStep_;
   atBreak_ = false;
@@ -222,7 +229,8 @@ bool Driver::Start() {
   gTransientReport.firstStep = firstStep_;
 
   // 7. Histories.
-  if (gTransientSeams.resetHistories) gTransientSeams.resetHistories();
+  ConvInit();
+  LineHistoryInit();
 
   // 8. The point at time 0 (not with UIC/SKIPBP: nothing was solved).
   if (t_.noPrintDelay <= t_.TIME && t_.NOSOLV == 0) Record();
@@ -241,14 +249,11 @@ bool Driver::Start() {
 }
 
 void Driver::Record() {
-  if (t_.TIME > 0.0) {
-    if (gTransientSeams.saveBias) gTransientSeams.saveBias(2);
-    if (gTransientSeams.selectAnalysisOutputs) gTransientSeams.selectAnalysisOutputs(2);
-  }
+  if (t_.TIME > 0.0) SaveBias(2);
   RecordOutputPoint(OUTPUT_TRANSIENT, t_.TIME);
   ShowWatchValues(OUTPUT_TRANSIENT);
   if (digital_ && !digitalWritten_) {
-    if (gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
+    DigioWriteStates(static_cast<double>(DigitalTick(t_.TIME)));
     digitalWritten_ = true;
   }
   result_ = 1;
@@ -369,7 +374,7 @@ void Driver::Loop() {
         limiting_ = limiting2;
       }
     }
-    const double lineBound = gTransientSeams.idealLineBound ? gTransientSeams.idealLineBound() : t_.finalTime;
+    const double lineBound = IdealLineBound();
     next = std::min(next, lineBound + delmin_);
 
     // 18. Breakpoints: after one, restart small and at order 1; before
@@ -391,18 +396,18 @@ void Driver::Loop() {
     // 19. The next time, with the digital part.
     double nextTime = t_.TIME + next;
     if (digital_) {
-      if (gTransientSeams.dioNextTime &&
-          gTransientSeams.dioNextTime(t_.TIME - t_.DELTA, t_.TIME, t_.TIME + next, delmin_, &nextTime, &next) != 0) {
+      if (DioNextTime(t_.TIME - t_.DELTA, t_.TIME, t_.TIME + next, delmin_, &nextTime, &next) != 0) {
         DigitalFailure(4, kHelpDigNextTime);
         return;
       }
-      if (!interfaceStepping_ && gTransientSeams.digSimulateTo && t_.TIME < nextTime) {
-        if (gTransientSeams.digSimulateTo(t_.TIME) != 0) {
+      if (!interfaceStepping_ && t_.TIME < nextTime) {
+        if (DigitalPartSimulateTo(t_.TIME) != 0) {
           DigitalFailure(5, kHelpDigSimulate);
           return;
         }
-        const int errors = gTransientSeams.digErrorCount ? gTransientSeams.digErrorCount() : 0;
-        if (gOptions.digerrlimit != 0 && errors > gOptions.digerrlimit) {
+        // The digital simulation counts no errors (its findings are
+        // warnings): only a negative limit is exceeded.
+        if (gOptions.digerrlimit < 0) {
           ReportFailure(kHelpDigErrLimit, "Exceeded Specified Error Limit");
           SimError(SE_STOP, kMsgDigErrLimit, static_cast<int>(gOptions.digerrlimit));
           return;
@@ -436,7 +441,8 @@ void Driver::Loop() {
       gTransientReport.outcome = 0;
       return;
     }
-    if (gTransientSeams.updateHistories) gTransientSeams.updateHistories();
+    ConvUpdateAll();
+    LineHistoryPush();
     for (int k = 3; k >= 1; --k) t_.DELTAOLD[k] = t_.DELTAOLD[k - 1];
     AdvanceStateSlot();
     mode_ = LOAD_PREDICT;
@@ -452,21 +458,20 @@ void Driver::Finish() {
     gBiasPointTotals.repeatSeconds += seconds;
   // The final complete digital row belongs to the section: write it before
   // the section is closed, or the data file ends up with a row it never counts.
-  if (digital_ && gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
+  if (digital_) DigioWriteStates(static_cast<double>(DigitalTick(t_.TIME)));
   PrbioEndSection();
   if (digital_) {
-    const int warnings = gTransientSeams.digWarningCount ? gTransientSeams.digWarningCount() : 0;
+    const int warnings = SimMsgDigitalWarnings();
     if (warnings > 0) {
       char text[64];
       std::snprintf(text, sizeof text, "%d Digital Simulation Warnings", warnings);
       SetStatusText(2, text, 1);
     }
-    if (gTransientSeams.digTerminate) gTransientSeams.digTerminate();
-    if (gTransientSeams.digioFinish) gTransientSeams.digioFinish(0);
+    DigitalPartTerminate();
+    DigioFinish(0);
   }
   // A save of the waveform data file asked for during the run.
-  if (gTransientSeams.prbioSaveReopen) gTransientSeams.prbioSaveReopen();
-  else PrbioSaveIfRequested();
+  PrbioSaveIfRequested();
 }
 
 }  // namespace
@@ -475,8 +480,6 @@ int TransientAnalysis() {
   Driver driver;
   return driver.Run();
 }
-
-void InstallTransientAnalysis() { gAnalysisSeams.transientAnalysis = TransientAnalysis; }
 
 
 // --- transmission-line step ceilings ------------------------------------------------

@@ -7,7 +7,12 @@
 
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/circuit/model_temperatures.h"
+#include "simulator/devices/device_routines.h"
+#include "simulator/devices/igbt.h"
 #include "simulator/devices/impulse_response.h"
+#include "simulator/devices/transmission_line.h"
+#include "simulator/matrix/matrix_setup.h"
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/reader/digital_io_models.h"
 #include "simulator/util/memory.h"
@@ -18,7 +23,6 @@
 #include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
 
-ModelCheckHooks gModelCheckHooks;
 
 namespace {
 
@@ -132,19 +136,13 @@ ModelRec* ModelOfDevice(DeviceRec* d) {
   return d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
 }
 
-long NewNode() {
-  // DEVICE MODEL HOOK: internal nodes are made by the analyses' node set-up.
-  return gModelCheckHooks.newInternalNode ? gModelCheckHooks.newInternalNode() : 0;
-}
-
 }  // namespace
 
 int ModelCheck(int letter, ModelRec* model) {
   const int l = std::toupper(static_cast<unsigned char>(letter));
   switch (l) {
     case 'B': case 'D': case 'J': case 'M': case 'Q':
-      // DEVICE MODEL HOOK: the device routine table's model check.
-      if (auto fn = gModelCheckHooks.checkModel[l - 'A']) fn(model);
+      DeviceCheckModel(l, model);
       return 1;
     case 'K':
       CheckCore(model);
@@ -212,22 +210,19 @@ void SourceTranDefaults(DeviceRec* sources) {
 }
 
 void DeviceSetupAfterCheck() {
-  auto list = [](int letter) { return GetHeads(letter); };
-  auto setup = [&list](int letter) {
-    // DEVICE MODEL HOOK: the device routine table's set-up routine.
-    if (auto fn = gModelCheckHooks.setupDevices[letter - 'A']) fn(list(letter));
+  // The semiconductor kinds make their internal nodes behind the user
+  // nodes, which are counted first.
+  auto setup = [](int letter) {
+    CountUserNodes();
+    DeviceMakeNodes(letter, GetHeads(letter));
   };
   setup('M');
-  // Every I source records GMIN: the analyses' source record layout holds
-  // it, so the set-up slot of 'I' does it.
-  setup('I');
-  for (DeviceRec* t = list('T'); t; t = t->link) {
-    const long nodes[4] = {NewNode(), NewNode(), NewNode(), NewNode()};
-    // TLINE HOOK: the two port records of the line take two nodes each.
-    if (gModelCheckHooks.setupTline) gModelCheckHooks.setupTline(t, nodes);
+  for (DeviceRec* t = GetHeads('T'); t; t = t->link) {
+    const long nodes[4] = {NewInternalNode(), NewInternalNode(), NewInternalNode(), NewInternalNode()};
+    TlineSetupNodes(t, nodes);
   }
   for (int letter : {'D', 'Q', 'J', 'B'}) setup(letter);
-  for (DeviceRec* d = list('Z'); d; d = d->link) {
+  for (DeviceRec* d = GetHeads('Z'); d; d = d->link) {
     auto* z = reinterpret_cast<IgbtRec*>(d);
     ModelRec* m = ModelOfDevice(d);
     if (m) {
@@ -238,11 +233,11 @@ void DeviceSetupAfterCheck() {
           if (!ModelValueNotGiven(v)) z->kw[k].value = v;
         }
     }
-    const long nodes[2] = {NewNode(), NewNode()};
-    if (gModelCheckHooks.setupIgbt) gModelCheckHooks.setupIgbt(d, m, nodes);
+    const long nodes[2] = {NewInternalNode(), NewInternalNode()};
+    IgbtSetupNodes(d, m, nodes);
   }
-  // ANALYSIS HOOK: the initial-condition set-up.
-  if (gModelCheckHooks.setupInitialConditions) gModelCheckHooks.setupInitialConditions();
+  // The .IC values given on device lines become node initial conditions.
+  TranslateDeviceIcs();
 }
 
 void CheckAllModels(int pass) {
@@ -259,8 +254,6 @@ void CheckAllModels(int pass) {
       if (!ModelIsRecord(m)) continue;
       if (*l == 'M') {
         ModelRestoreSecondHalf(m);
-        // ANALYSIS HOOK: the MOSFET values a DC sweep point sets.
-        if (gModelCheckHooks.applySweepMosParams) gModelCheckHooks.applySweepMosParams(m);
         EvalModelParams('M', m);
       }
       ModelCheck(*l, m);
@@ -270,17 +263,16 @@ void CheckAllModels(int pass) {
   if (pass == 1) DeviceSetupAfterCheck();
   SourceTranDefaults(GetHeads('I'));
   SourceTranDefaults(GetHeads('V'));
-  if (pass == 1 && gModelCheckHooks.setModelTemp) {
-    // DEVICE MODEL HOOK: each model at its own nominal temperature.
+  if (pass == 1) {
+    // Each model at its own nominal temperature.
     for (int letter = 'A'; letter <= 'Z'; ++letter) {
       if (letter == 'X') continue;
       void** head = DevListHead(letter);
       if (!head) continue;
       for (auto* m = static_cast<ModelRec*>(*head); m; m = m->link) {
         if (!ModelIsRecord(m)) continue;
-        const double tnomC =
-            gModelTempHooks.tnomC ? gModelTempHooks.tnomC(m, gOptions.tnom) : gOptions.tnom;
-        gModelCheckHooks.setModelTemp(m, tnomC + 273.15);
+        const double tnomC = ModTempGetTnom_C(m, gOptions.tnom);
+        ModTempSetPresent(m, tnomC + 273.15);
       }
     }
   }

@@ -591,7 +591,6 @@ void CtlSourceAcLoad(DeviceRec* device, int letter, double omega) {
 }
 
 void InstallControlledSources() {
-  InstallImpulseResponses();
   struct Row {
     int letter;
     int (*reserve)(DeviceRec*);

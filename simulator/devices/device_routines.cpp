@@ -81,38 +81,19 @@ const ModelRec* BuiltinParamTemplate(int letter) {
   return k < 0 ? nullptr : gTemplates.rec[k];
 }
 
-// --- the reader's model-check hooks, forwarded to the slots at call time ------------
-template <char L>
-void CheckThroughSlot(ModelRec* model) {
-  if (DeviceRoutines* r = DeviceRoutinesOf(L))
+}  // namespace
+
+void DeviceCheckModel(int letter, ModelRec* model) {
+  if (DeviceRoutines* r = DeviceRoutinesOf(letter))
     if (r->DevCheckModel) r->DevCheckModel(model);
 }
 
-template <char L>
-void MakeNodesThroughSlot(DeviceRec* devices) {
-  DeviceRoutines* r = DeviceRoutinesOf(L);
+void DeviceMakeNodes(int letter, DeviceRec* devices) {
+  DeviceRoutines* r = DeviceRoutinesOf(letter);
   if (!r || !r->DevMakeNodes) return;
   // The reader has put the lists into statement order by now.
   for (DeviceRec* d = devices; d; d = d->link) r->DevMakeNodes(d);
 }
-
-void SetModelTempHook(ModelRec* model, double kelvin) { ModTempSetPresent(model, kelvin); }
-
-void InstallReaderHooks() {
-  gModelCheckHooks.checkModel['B' - 'A'] = CheckThroughSlot<'B'>;
-  gModelCheckHooks.checkModel['D' - 'A'] = CheckThroughSlot<'D'>;
-  gModelCheckHooks.checkModel['J' - 'A'] = CheckThroughSlot<'J'>;
-  gModelCheckHooks.checkModel['M' - 'A'] = CheckThroughSlot<'M'>;
-  gModelCheckHooks.checkModel['Q' - 'A'] = CheckThroughSlot<'Q'>;
-  gModelCheckHooks.setupDevices['B' - 'A'] = MakeNodesThroughSlot<'B'>;
-  gModelCheckHooks.setupDevices['D' - 'A'] = MakeNodesThroughSlot<'D'>;
-  gModelCheckHooks.setupDevices['J' - 'A'] = MakeNodesThroughSlot<'J'>;
-  gModelCheckHooks.setupDevices['M' - 'A'] = MakeNodesThroughSlot<'M'>;
-  gModelCheckHooks.setupDevices['Q' - 'A'] = MakeNodesThroughSlot<'Q'>;
-  gModelCheckHooks.setModelTemp = SetModelTempHook;
-}
-
-}  // namespace
 
 DeviceRoutines* DeviceRoutinesOf(int letter) {
   const int k = KindIndex(letter);
@@ -186,7 +167,6 @@ void InstallDeviceRoutines() {
   gDeviceRoutines.DevParamTable = BuiltinParamTable;
   gDeviceRoutines.DevParamTemplate = BuiltinParamTemplate;
   gDeviceRoutines.plugIn = 0;
-  InstallReaderHooks();
   JfetInstallCurrents();
 }
 
@@ -225,13 +205,11 @@ void PrepareModelTypes() {
 
 namespace {
 // Program start: the slots and the model types are ready before any circuit
-// is read, and the reader's temperature hooks lead to the model
-// temperature code.
+// is read.
 struct StartUp {
   StartUp() {
     InstallDeviceRoutines();
     ModelTypeSetup();  // the model-type table completed once (reader/models.h)
-    ModTempInstallHooks();
   }
 } gStartUp;
 }  // namespace

@@ -106,8 +106,14 @@ void DepletionChargeCap(double v, double cz, double vj, double mj, double fcvj, 
 double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param);
 
 // Program start: the built-in routines into every slot, plug-in flag
-// cleared; then the reader's model-check hooks point at the slots.
+// cleared.
 void InstallDeviceRoutines();
+// The model check of a semiconductor kind (B, D, J, M, Q) through its slot;
+// nothing for another letter.
+void DeviceCheckModel(int letter, ModelRec* model);
+// The device set-up of a semiconductor kind through its slot: every device
+// of the list (statement order) gets its internal nodes.
+void DeviceMakeNodes(int letter, DeviceRec* devices);
 // Program start, after InstallDeviceRoutines: every model type row of B, D,
 // J, M, Q receives its parameter table, template and record sizes; a kind's
 // device record length is raised to its table's size.

@@ -658,14 +658,14 @@ void IgbtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4]
 
 // --- set-up and installation ----------------------------------------------------------------
 
-namespace {
-
-void SetupIgbt(DeviceRec* device, ModelRec* model, const long nodes[2]) {
+void IgbtSetupNodes(DeviceRec* device, ModelRec* model, const long nodes[2]) {
   IgbtDevice* d = Dev(device);
   d->model = model;
   d->nodeD = static_cast<std::int32_t>(nodes[0]);
   d->nodeE = static_cast<std::int32_t>(nodes[1]);
 }
+
+namespace {
 
 int ReserveIgbt(DeviceRec* device) {
   IgbtDevice* d = Dev(device);
@@ -707,7 +707,6 @@ void InstallIgbt() {
   r->fetchCells = FetchIgbt;
   r->load = LoadRow;
   r->acLoad = IgbtAcLoad;
-  gModelCheckHooks.setupIgbt = SetupIgbt;
   if (IntegratedStatesFn* row = IntegratedStatesRow('Z')) *row = IgbtStates;
   SemiCurrentRow cur;
   cur.real = IgbtTerminalCurrent;

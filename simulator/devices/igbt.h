@@ -97,6 +97,9 @@ void IgbtAcLoad(DeviceRec* device, double omega);
 double IgbtTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
 void IgbtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
 
-// Raises the record length of Z, fills its load routine row, its set-up
-// hook, its time-step row and its output current row. Idempotent.
+// Raises the record length of Z, fills its load routine row, its time-step
+// row and its output current row. Idempotent.
 void InstallIgbt();
+// The device set-up after the model checks: the model and the two internal
+// nodes (d, e).
+void IgbtSetupNodes(DeviceRec* device, ModelRec* model, const long nodes[2]);

@@ -388,6 +388,9 @@ int LoadList(int letter, int analysisType, int iterMode, int fullLoad, double ci
       }
       break;
     }
+    // A floating-point fault of this device's evaluation is reported here,
+    // naming the device.
+    if (FpFaultPending()) ReportFpFault();
   }
   CurrentDeviceName = nullptr;
   return total;

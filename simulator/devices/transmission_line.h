@@ -124,8 +124,13 @@ int TlineLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 // Small-signal stamps at angular frequency omega.
 void TlineAcLoad(DeviceRec* device, double omega);
 
-// Raises the T record length, fills the T row of the load routine table and
-// hooks the line set-up, histories, step bound and delay interpolation into
-// the transient and the lines' source-stepping factor into the bias point.
+// Raises the T record length and fills the T row of the load routine table.
 // Idempotent; before any line is read.
 void InstallTransmissionLines();
+
+// The device set-up after the model checks: the line's four internal nodes
+// (the ports' internal nodes, then the nodes behind the auxiliary E sources).
+void TlineSetupNodes(DeviceRec* device, const long nodes[4]);
+// Source stepping of the bias point: every line's stepping factor f and
+// stepping conductance g.
+void TlineSetSourceFactor(double f, double g);

@@ -1,9 +1,6 @@
 // Joins the digital engine to the analyses and its modules to one another.
 #include "simulator/digital/messages.h"
 #include "simulator/digital/cause_sets.h"
-#include "simulator/analyses/bias_point.h"
-#include "simulator/analyses/newton.h"
-#include "simulator/analyses/transient.h"
 #include "simulator/digital/charge_nets.h"
 #include "simulator/digital/digital_setup.h"
 #include "simulator/digital/digital_data.h"
@@ -25,23 +22,6 @@ int HasDigitalEngine() { return DigDeviceList() != nullptr && gDigRead.nodeCount
 
 bool HasInterfaceDevices() { return GetHeads('N') != nullptr || GetHeads('O') != nullptr; }
 
-// The analyses' digital part: the engine, or interface devices alone,
-// whose N and O devices read and write plain files beside the transient
-// even when the circuit holds no digital primitive.
-int HasDigital() { return HasDigitalEngine() || HasInterfaceDevices() ? 1 : 0; }
-
-int HasDigitalInterface() { return HasDigitalEngine() && HasInterfaceDevices() ? 1 : 0; }
-
-// The engine's entries do nothing for a circuit that has interface
-// devices but no digital primitives.
-int Setup() { return HasDigitalEngine() ? DigSetup() : 0; }
-
-void Terminate() {
-  if (HasDigitalEngine()) DigTerminate();
-}
-
-int SimulateTo(double time) { return HasDigitalEngine() ? DigAdvanceTo(nullptr, time) : 0; }
-
 void FreeCauseSet(void** data) {
   auto** set = reinterpret_cast<CauseSet**>(data);
   CauseSetFree(set);
@@ -50,6 +30,20 @@ void FreeCauseSet(void** data) {
 void PostMessage(int id) { Post_Message(id); }
 
 }  // namespace
+
+int DigitalPartPresent() { return HasDigitalEngine() || HasInterfaceDevices() ? 1 : 0; }
+
+int DigitalInterfacePresent() { return HasDigitalEngine() && HasInterfaceDevices() ? 1 : 0; }
+
+// The engine's entries do nothing for a circuit that has interface
+// devices but no digital primitives.
+int DigitalPartSetup() { return HasDigitalEngine() ? DigSetup() : 0; }
+
+void DigitalPartTerminate() {
+  if (HasDigitalEngine()) DigTerminate();
+}
+
+int DigitalPartSimulateTo(double time) { return HasDigitalEngine() ? DigAdvanceTo(nullptr, time) : 0; }
 
 void DigEngineInstall() {
   DigPrimInstallRoutines();
@@ -73,17 +67,4 @@ void DigEngineInstall() {
   l.exprSharedFree = DigPrimReleaseShared;
   // The digital interface devices are not part of this program yet: their
   // entries stay null.
-
-  gTransientSeams.hasDigital = HasDigital;
-  gTransientSeams.digSetup = Setup;
-  gTransientSeams.digSimulateTo = SimulateTo;
-  gTransientSeams.digWarningCount = SimMsgDigitalWarnings;
-  gTransientSeams.digTerminate = Terminate;
-
-  gBiasPointHooks.hasDigital = HasDigital;
-  gBiasPointHooks.digSetup = Setup;
-  gBiasPointHooks.digTerminate = Terminate;
-
-  gIterateHooks.hasDigitalInterface = HasDigitalInterface;
-  gIterateHooks.digBiasSettle = DigBiasPoint;
 }

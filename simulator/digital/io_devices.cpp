@@ -766,32 +766,34 @@ double SettlingStep(const DioFile* f) {
   return f->minSwitch / 7.0;
 }
 
-// --- seams of the transient analysis ------------------------------------------------------
-int InterfaceStepping() {
+}  // namespace
+
+// --- the transient analysis' entries ---------------------------------------------------------
+int DioInterfaceStepping() {
   Build();
   for (auto& f : gDioRun.files)
     if (f->link.direction == 1 && f->link.kind == kDioFileSimulator) return 1;
   return 0;
 }
 
-int NextTime(double previous, double time, double proposed, double delmin, double* next, double* step) {
+int DioNextTime(double previous, double time, double proposed, double delmin, double* next, double* step) {
   gMaxStepOut = 0.0;
   const int rc = DioStepControl(previous, time, proposed, delmin, next);
   if (gMaxStepOut > 0.0 && step != nullptr && gMaxStepOut < *step) *step = gMaxStepOut;
   return rc;
 }
 
-int InitInterface(int all) { return DioFlushOutputs(all); }
-
 // The first step stops at the next line of every interface file that lies
 // ahead.
-void LimitFirstStep(double delmin, double* step) {
+void DioLimitFirstStep(double delmin, double* step) {
   Build();
   for (auto& f : gDioRun.files) {
     const double t = f->link.nextEventTime;
     if (t > delmin && t < *step) *step = t;
   }
 }
+
+namespace {
 
 // --- links of the digital engine -----------------------------------------------------------
 DigInterfaceFile* SimulatorInputLink() {
@@ -1306,13 +1308,6 @@ void DioInstall() {
   gDigLinks.dioInputFile = SimulatorInputLink;
   gDigLinks.dioForceX = ForceX;
   gDigLinks.dioApplyStates = ApplyAtZero;
-
-  gTransientSeams.interfaceStepping = InterfaceStepping;
-  gTransientSeams.dioInitInputs = DioInitInputs;
-  gTransientSeams.dioInitInterface = InitInterface;
-  gTransientSeams.dioNextTime = NextTime;
-  gTransientSeams.limitFirstStep = LimitFirstStep;
-  gBiasPointHooks.dioInitInputs = DioInitInputs;
 }
 
 void DioReset() {

@@ -133,8 +133,19 @@ DioFile* DioSimulatorInputFile();
 // Conductances (S) of an N device's low and high side at time t (s).
 void DioInputConductances(const DioInput* in, double t, double* gLo, double* gHi);
 
-// Fills the N and O load rows, the engine's interface links and the
-// transient's interface seams (once per program).
+// Fills the N and O load rows and the engine's interface links (once per
+// program).
 void DioInstall();
+
+// The transient analysis' entries. 1 when a digital net of kind 3 exists
+// while the circuit has N devices or digital-simulator interface devices
+// (then the transient makes no per-step advance of the engine).
+int DioInterfaceStepping();
+// DioStepControl for the step from `time`; a smaller maximum step the
+// interface files ask for lowers *step. Non-zero on failure.
+int DioNextTime(double previous, double time, double proposed, double delmin, double* next, double* step);
+// Lowers *step to the time of the next line of every interface file above
+// delmin.
+void DioLimitFirstStep(double delmin, double* step);
 // Forgets every record (they are rebuilt from the device lists on next use).
 void DioReset();

@@ -68,32 +68,6 @@ void FixUserNodes() {
   if (gVarCounts.nodeUnknowns < gVarCounts.userNodes) gVarCounts.nodeUnknowns = gVarCounts.userNodes;
 }
 
-long NewInternalNode() {
-  FixUserNodes();
-  return IncrementNodeCount();
-}
-
-void TranslateDeviceIcsHook() { TranslateDeviceIcs(); }
-
-// The device set-up routines of the reader's model checks make the internal
-// nodes (IncrementNodeCount): the user nodes are counted before the first
-// of them runs. Each letter's routine is kept and called behind the count.
-using SetupDevicesFn = void (*)(DeviceRec*);
-SetupDevicesFn gWrappedSetup[26] = {};
-
-template <int Letter>
-void SetupDevicesAfterUserNodes(DeviceRec* devices) {
-  FixUserNodes();
-  if (gWrappedSetup[Letter - 'A'] != nullptr) gWrappedSetup[Letter - 'A'](devices);
-}
-
-template <int Letter>
-void WrapSetupDevices() {
-  SetupDevicesFn& slot = gModelCheckHooks.setupDevices[Letter - 'A'];
-  if (slot == SetupDevicesAfterUserNodes<Letter>) return;  // already in front
-  gWrappedSetup[Letter - 'A'] = slot;
-  slot = SetupDevicesAfterUserNodes<Letter>;
-}
 
 const char* DeviceName(const DeviceRec* d) { return d != nullptr && d->name != nullptr ? d->name : ""; }
 
@@ -738,13 +712,13 @@ const char* BranchOwnerName(int k) {
 void InstallSetupHooks() {
   gMat.fetchCells = FetchAllCells;
   gMat.branchOwnerName = BranchOwnerName;
-  gModelCheckHooks.setupInitialConditions = TranslateDeviceIcsHook;
-  gModelCheckHooks.newInternalNode = NewInternalNode;
-  WrapSetupDevices<'B'>();
-  WrapSetupDevices<'D'>();
-  WrapSetupDevices<'J'>();
-  WrapSetupDevices<'M'>();
-  WrapSetupDevices<'Q'>();
+}
+
+void CountUserNodes() { FixUserNodes(); }
+
+long NewInternalNode() {
+  FixUserNodes();
+  return IncrementNodeCount();
 }
 
 void SetupStateFree() {

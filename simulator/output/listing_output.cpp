@@ -420,5 +420,3 @@ void AcReadRows(int pass, int which, int kind, FILE* file) {
     }
   }
 }
-
-void InstallPrintPlotListing() { gAnalysisSeams.printPlotListing = PrintPlotListing; }

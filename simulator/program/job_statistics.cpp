@@ -22,7 +22,6 @@
 #include "simulator/output/title_block.h"
 
 JobFigures gJobFigures;
-void (*gApplyRunSwitches)() = nullptr;
 
 namespace {
 
@@ -121,7 +120,6 @@ int RunOneCircuit() {
     AnalogFree();
     return readResult;
   }
-  if (readResult == 0 && gApplyRunSwitches) gApplyRunSwitches();
   return RunAnalyses(readResult);
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 // The per-circuit step of a run: JobInit; then, unless the run option c is
-// given, the run switches and the analysis driver. Returns the driver's
-// result (or JobInit's with option c).
+// given, the analysis driver. Returns the driver's result (or JobInit's with
+// option c).
 int RunOneCircuit();
 
 // Starts a job: clears the job statistics, stamps the start time, date and
@@ -39,7 +39,3 @@ struct JobFigures {
   int digitalNets = 0;        // DIGNET
 };
 extern JobFigures gJobFigures;
-
-// Seam to the reader's ApplyRunSwitches (option f), called after a circuit
-// was read when set; null while the reader has none.
-extern void (*gApplyRunSwitches)();

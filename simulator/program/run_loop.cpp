@@ -1,11 +1,12 @@
 // RUNLOOP: the run loop, run control and SimMain.
 //
-// The loop takes the next pending run of the queue, starts it and waits for
-// its end at one abort point: every end of a run, normal or not, arrives
-// as a SimAbort carrying 0x400 + the end code (0x1000 when the program is
-// closed during the run), thrown from SimMain's end, from a fatal report or
-// from the window. Whatever a run holds (run record, run records, circuit,
-// files) is released before the loop goes on, on every one of those paths.
+// The loop takes the next pending run of the queue, starts it and takes its
+// end: a run that ends by itself returns 0x400 + the end code; an aborted
+// run arrives at the loop's one abort point as a SimAbort carrying such a
+// code (0x1000 when the program is closed during the run), thrown from a
+// fatal report or from the window. Whatever a run holds (run record, run
+// records, circuit, files) is released before the loop goes on, on every
+// one of those paths.
 #include "simulator/program/run_loop.h"
 
 #include <algorithm>
@@ -96,9 +97,6 @@ void CheckPauseItem(bool checked) {
 }
 
 const char* CurrentCircuit() { return gCurrentRun ? gCurrentRun->circuitPath.c_str() : nullptr; }
-
-// The end of a run: thrown to the run loop's abort point.
-[[noreturn]] void EndRun(int code) { RunAbortJump(code); }
 
 }  // namespace
 
@@ -223,7 +221,7 @@ int SimMain(int argc, char** argv) {
     SendMessageHelpID(__FILE__, __LINE__, 128);
     SimError(SE_DIALOG, "Invalid command line.  Error(s) in option(s)");
     ReleaseRunRecords();
-    EndRun(kAbortRunEnded + kRunEndFatal);
+    return kRunEndFatal;
   }
   // 4. Their effects, in table order.
   g_runValues.digitalDebugStart = -1e15;
@@ -273,7 +271,7 @@ int SimMain(int argc, char** argv) {
     AnalogFree();
     CircuitFree();
     ReleaseRunRecords();
-    EndRun(kAbortRunEnded + kRunEndTerminated);
+    return kRunEndTerminated;
   }
   // 9. The records; the leak check of the test mode.
   bool leakCheck = g_runOptions.s;
@@ -285,7 +283,7 @@ int SimMain(int argc, char** argv) {
 // ---------------------------------------------------------------------------
 // Starting and finishing a run
 
-[[noreturn]] void StartQueuedRun() {
+int StartQueuedRun() {
   RunRequest* run = gCurrentRun;
   // 1. A fresh debug file per run when asked.
   if (SettingGiven("Restart_Debug")) DebugFileRestart("Restarting");
@@ -298,7 +296,7 @@ int SimMain(int argc, char** argv) {
   ViewerLinkClose();
   // 4. Can every run file be opened?
   PublishRunSettings();
-  if (RunFilesCheck() != 0) EndRun(kAbortRunEnded + kRunEndFatal);
+  if (RunFilesCheck() != 0) return kAbortRunEnded + kRunEndFatal;
   // 5-7. The window shows the run.
   HWND window = MainWindow();
   if (window) {
@@ -325,8 +323,7 @@ int SimMain(int argc, char** argv) {
   if (!DisplayTimerRunning()) DisplayTimerStart();
   SetAutoUpdateMode(run->requester ? kAutoAnnounce : kAutoOff);
   // 11. The run.
-  int result = SimMain(static_cast<int>(words.size()), argv.data());
-  EndRun(kAbortRunEnded + result);
+  return kAbortRunEnded + SimMain(static_cast<int>(words.size()), argv.data());
 }
 
 void FinishRun(int endCode, int interactive) {
@@ -419,7 +416,7 @@ int SimRunLoop() {
     next->dataReady = 0;
     if (!IsLibIndexRun()) MruAdd(next->circuitPath.c_str());
     try {
-      StartQueuedRun();
+      code = StartQueuedRun();
     } catch (const SimAbort& abort) {
       code = abort.code();
     } catch (const std::bad_alloc&) {

@@ -171,16 +171,6 @@ int StartupFailure(const char* text) {
   return kExitStartup;
 }
 
-// The pause loop and the message pump that the analyses' poll calls.
-void RepaintStatusForPoll() { RepaintStatus(0); }
-void InstallPollShell() {
-  gPollShell.pumpWindowMessages = PumpPendingMessages;
-  gPollShell.runPauseLoop = PauseRun;
-  gPollShell.repaintStatus = RepaintStatusForPoll;
-  gPollShell.liveOutputThrottled = PrbioLiveOutputThrottled;
-  gPollShell.waveformDataWritten = [] { return PrbioDataWritten() ? 1 : 0; };
-}
-
 // Adds the ini file's library path as the setting SIMLIBPATH (once).
 void AddLibPathSetting() {
   const char* lib = SettingLibPath();
@@ -408,7 +398,6 @@ int SimWinMain(const char* commandText, int showMode) {
   ShellStateReset();
   g_start.exitCode = kExitOk;
   StoreProgramPath();
-  InstallPollShell();
 
   // 4. One simulator per desktop.
   if (HWND other = FindWindow(kClassName, nullptr)) {

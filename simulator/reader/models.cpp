@@ -10,6 +10,7 @@
 #include "simulator/program/message_items.h"
 #include "simulator/devices/device_routines.h"
 #include "simulator/circuit/read_and_check.h"
+#include "simulator/circuit/model_temperatures.h"
 #include "simulator/reader/numbers.h"
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/reader/expression_encoder.h"
@@ -22,7 +23,6 @@
 #include "simulator/reader/tokens.h"
 
 ModelReaderState gModel;
-ModelTempHooks gModelTempHooks;
 
 namespace {
 
@@ -481,20 +481,9 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
   while (Next()) {
     const char* name = Renamed(type->letter, Token());
     if (IsTempParam(name)) {
-      if (gModelTempHooks.readParam) {
-        int r = gModelTempHooks.readParam(temp);
-        if (r == 2) return 1;  // reported; the statement has been skipped
-        if (r == 1) continue;
-      } else {
-        // DEVICE MODEL HOOK: without the temperature code the setting has
-        // no effect; its value is passed over.
-        if (!Next()) {
-          Help(__LINE__);
-          ReadinErrorMissing(kMsgValue);
-          return 1;
-        }
-        continue;
-      }
+      const int r = ModTempReadParam(temp);
+      if (r == 2) return 1;  // reported; the statement has been skipped
+      if (r == 1) continue;
     }
     int index = ModelParamIndex(type, name);
     if (index < 0) {
@@ -686,8 +675,7 @@ void ModelExprsFree() {
         MemFree(tb);
       }
       if (m->temp) {
-        // DEVICE MODEL HOOK: ModTempFree releases the settings' expressions.
-        if (gModelTempHooks.free) gModelTempHooks.free(m);
+        ModTempFree(m);  // the settings' expressions with them
         m->temp = nullptr;
       }
     }
@@ -813,18 +801,17 @@ void ListBlock(const ModelTypeDesc* type, bool polar, ModelRec** models, int cou
   };
 
   bool tempRows = false;
-  if (gModelTempHooks.changed)
-    for (int i = 0; i < count; ++i)
-      if (gModelTempHooks.changed(models[i])) tempRows = true;
+  for (int i = 0; i < count; ++i)
+    if (ModTempChanged(models[i]) != 0) tempRows = true;
   if (tempRows) {
     row("T_Measured", [](ModelRec* m, std::string& v) {
-      if (!gModelTempHooks.changed(m) || !gModelTempHooks.tnomC) return false;
-      v = NumToText(gModelTempHooks.tnomC(m, gOptions.tnom), 2, 6);
+      if (ModTempChanged(m) == 0) return false;
+      v = NumToText(ModTempGetTnom_C(m, gOptions.tnom), 2, 6);
       return true;
     });
     row("T_Current", [](ModelRec* m, std::string& v) {
-      if (!gModelTempHooks.changed(m) || !gModelTempHooks.currentC) return false;
-      v = NumToText(gModelTempHooks.currentC(m), 2, 6);
+      if (ModTempChanged(m) == 0) return false;
+      v = NumToText(ModTempPresentC(m), 2, 6);
       return true;
     });
   }
@@ -882,12 +869,12 @@ void ListGroup(const ModelTypeDesc* type, int kind) {
 }  // namespace
 
 void ListModelParams() {
-  int oldMode = gModelTempHooks.setMode ? gModelTempHooks.setMode(3) : 0;
+  const int oldMode = ModTempSetMode(3);
   for (const char* l = "DQJMRCLBKSWZNO"; *l; ++l) {
     const ModelTypeDesc* t = ModelTypeOf(*l, 1);
     if (t) ListGroup(t, 0);
   }
   for (const ModelTypeDesc& t : gTypes)
     if (t.letter == 'U') ListGroup(&t, t.polarity);
-  if (gModelTempHooks.setMode) gModelTempHooks.setMode(oldMode);
+  ModTempSetMode(oldMode);
 }

@@ -20,7 +20,7 @@
 
 struct STEntry;
 struct ExpRecord;
-struct ModelTempSettings;  // temperature settings, owned by the device models
+struct ModelTempSettings;  // temperature settings (circuit/model_temperatures.h)
 
 // A model cell whose float holds this value (bit pattern 0x03BB94A6) was not
 // given.
@@ -192,18 +192,3 @@ int ModelEvalCells(int letter, void* model);
 void ModelReaderReset();
 // Sets the hooks of the re-evaluation and the sweep reader to this module.
 void ModelInstallHooks();
-
-// DEVICE MODEL HOOKS (device models, not built yet): the temperature
-// settings reader and its companions. While null, the temperature
-// parameters are not model parameters, models have no temperature settings
-// and no model temperature differs from the nominal one.
-struct ModelTempHooks {
-  // 1 read (value taken), 0 not a temperature parameter, 2 after an error.
-  int (*readParam)(ModelTempSettings** settings) = nullptr;
-  void (*free)(ModelRec* model) = nullptr;
-  bool (*changed)(ModelRec* model) = nullptr;
-  double (*tnomC)(ModelRec* model, double tnom) = nullptr;
-  double (*currentC)(ModelRec* model) = nullptr;
-  int (*setMode)(int mode) = nullptr;
-};
-extern ModelTempHooks gModelTempHooks;

@@ -91,7 +91,6 @@ class AcJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    InstallAcSweep();
     gRecorder = &rec_;
     gOutputObserver.point = OnPoint;
     gOutputObserver.section = OnSection;
@@ -99,8 +98,7 @@ class AcJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gOutputObserver = OutputObserver();
     gRecorder = nullptr;
-    gAcHooks = AcHooks();
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();

@@ -956,7 +956,6 @@ TEST_F(BjtJob, OutputCharacteristicsAgreeWithNgspice) {
     const std::string sweep = n ? "VCE 0 5 0.1 IB 10u 50u 10u" : "VCE 0 -5 -0.1 IB -10u -50u -10u";
     std::vector<SweepPoint> points;
     gSweep = &points;
-    InstallDcSweep();
     gOutputObserver.point = OnSweepPoint;
     const int result = Analyze(std::string("chars\n") + body + ".DC " + sweep + "\n.END\n");
     gOutputObserver = OutputObserver();
@@ -1008,7 +1007,6 @@ TEST_F(BjtJob, SwitchingTransientAgreesWithNgspice) {
                              "RC 1 4 1k\nQ1 4 3 0 QN\n" + c.model + "\n";
     std::vector<SweepPoint> points;
     gTranPoints = &points;
-    InstallTransientAnalysis();
     gOutputObserver.point = OnTranPoint;
     const int result = Analyze("switch\n" + body + ".TRAN 1n 600n 0 0.5n\n.END\n");
     gOutputObserver = OutputObserver();
@@ -1083,7 +1081,6 @@ TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
     ours += ".AC DEC 5 10 1G\n.END\n";
     std::vector<AcPoint> points;
     gAcPoints = &points;
-    InstallAcSweep();
     gOutputObserver.point = OnAcPoint;
     const int result = Analyze(ours);
     gOutputObserver = OutputObserver();

@@ -160,7 +160,7 @@ class EncodedCircuitRunTest : public CircuitRunTest {
 class AnalysisJobTest : public EncodedCircuitRunTest {
  protected:
   void TearDown() override {
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();

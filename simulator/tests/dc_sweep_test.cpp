@@ -73,8 +73,6 @@ class DcSweepJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    savedSeams_ = gAnalysisSeams;
-    InstallDcSweep();
     gSeen = &seen_;
     seen_.load = gNewtonServices.load;
     gNewtonServices.load = RecordingLoad;
@@ -85,9 +83,8 @@ class DcSweepJob : public EncodedCircuitRunTest {
     gOutputObserver = OutputObserver();
     gNewtonServices.load = seen_.load;
     gSeen = nullptr;
-    gAnalysisSeams = savedSeams_;
     DcSweepReset();
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -114,7 +111,6 @@ class DcSweepJob : public EncodedCircuitRunTest {
   std::vector<std::map<std::string, double>> NodeTables() const { return NodeVoltageTables(listing_); }
 
   Seen seen_;
-  AnalysisSeams savedSeams_;
 };
 
 // V1 drives a divider of two 1k resistors: V(2) = V1 / 2 at every point.

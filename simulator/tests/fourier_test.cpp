@@ -69,11 +69,6 @@ Table ParseTable(const std::string& listing, std::size_t from = 0) {
 
 class FourJob : public AnalysisJobTest {
  protected:
-  void SetUp() override {
-    AnalysisJobTest::SetUp();
-    InstallTransientAnalysis();
-    InstallPrintPlotListing();
-  }
   int Analyze(const std::string& text) { return RunJob(text); }
 };
 

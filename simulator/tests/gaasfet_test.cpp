@@ -1103,7 +1103,6 @@ TEST_F(GasfetJob, StatzOutputCharacteristicsAgreeWithNgspice) {
       ".DC VDS 0 4 0.1 VGS -1.5 0 0.5\n.END\n";
   std::vector<std::pair<double, double>> points;
   gSweep = &points;
-  InstallDcSweep();
   gOutputObserver.point = OnSweepPoint;
   const int result = RunJob(ours);
   gOutputObserver = OutputObserver();

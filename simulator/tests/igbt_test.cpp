@@ -574,7 +574,6 @@ TEST_F(IgbtJob, DcOutputCharacteristic) {
                            ".DC VCE 0.5 10 0.5 VGE 6 8 1\n.END\n";
   std::vector<Point> points;
   gPoints = &points;
-  InstallDcSweep();
   gOutputObserver.point = OnPoint;
   const int result = RunJob(text);
   gOutputObserver = OutputObserver();

@@ -50,7 +50,7 @@ class PollTest : public CircuitRunTest {
     ShellProbe::Install();
   }
   void TearDown() override {
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     KernelClearFakeTime();
     CircuitRunTest::TearDown();
@@ -141,7 +141,7 @@ class FpReportTest : public CircuitRunTest {
     CurrentDeviceName = device;
     bool aborted = false;
     try {
-      FpExceptionHandler(SIGFPE, code);
+      ReportFpException(code);
     } catch (const SimAbort& a) {
       aborted = true;
       EXPECT_EQ(a.code(), 1026);
@@ -199,6 +199,34 @@ TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
   // A signal sent by a process carries no exception sub-code: the generic text.
   EXPECT_NE(listing_.find("INTERNAL ERROR -- Floating Point Error in device Q7"), std::string::npos)
       << listing_;
+  std::signal(SIGFPE, SIG_DFL);
+  PollStateReset();
+}
+
+// An integer division by zero traps on this processor: the handler notes it
+// and steps past the division (quotient 0); the report waits for the next
+// check, which names the device then in work.
+TEST_F(FpReportTest, AnIntegerDivisionByZeroIsNotedAndReportedAtTheNextCheck) {
+  OpenRun("fp\n.END\n");
+  PollStateReset();
+  InstallFpHandler();
+  volatile int zero = 0;
+  volatile int quotient = 7 / zero;
+  EXPECT_EQ(quotient, 0) << "the division was stepped over";
+  EXPECT_TRUE(FpFaultPending());
+  EXPECT_EQ(listing_.find("Divide by Zero"), std::string::npos) << "not inside the handler";
+  CurrentDeviceName = "R5";
+  bool aborted = false;
+  try {
+    ReportFpFault();
+  } catch (const SimAbort& a) {
+    aborted = true;
+    EXPECT_EQ(a.code(), 1026);
+  }
+  CurrentDeviceName = nullptr;
+  EXPECT_TRUE(aborted);
+  EXPECT_FALSE(FpFaultPending());
+  EXPECT_NE(listing_.find("INTERNAL ERROR -- Divide by Zero in device R5"), std::string::npos) << listing_;
   std::signal(SIGFPE, SIG_DFL);
   PollStateReset();
 }

@@ -851,7 +851,6 @@ TEST_F(JfetJob, OutputCharacteristicsAgreeWithNgspice) {
     std::vector<SweepPoint> points;
     gWatched = {"1", "2"};
     gSweep = &points;
-    InstallDcSweep();
     gOutputObserver.point = OnSweepPoint;
     const int result = RunJob(std::string("chars\n") + body + ".DC " + sweep + "\n.END\n");
     gOutputObserver = OutputObserver();
@@ -963,7 +962,6 @@ TEST_F(JfetJob, CommonSourceGainAgreesWithNgspice) {
     body += std::string(n ? kModelN : kModelP) + "\n";
     std::vector<AcPoint> points;
     gAcPoints = &points;
-    InstallAcSweep();
     gOutputObserver.point = OnAcPoint;
     const int result = RunJob("cs\n" + body + ".AC DEC 5 10 1G\n.END\n");
     gOutputObserver = OutputObserver();
@@ -1000,7 +998,6 @@ TEST_F(JfetJob, SwitchingTransientAgreesWithNgspice) {
   std::vector<SweepPoint> points;
   gWatched = {"4"};
   gTranPoints = &points;
-  InstallTransientAnalysis();
   gOutputObserver.point = OnTranPoint;
   const int result = RunJob("switch\n" + body + ".TRAN 1n 600n 0 0.5n\n.END\n");
   gOutputObserver = OutputObserver();

@@ -138,7 +138,6 @@ class McJob : public AnalysisJobTest {
  protected:
   void SetUp() override {
     AnalysisJobTest::SetUp();
-    InstallMonteCarlo();
     gSeen = &seen_;
     gOutputObserver.point = Observe;
   }

@@ -701,7 +701,6 @@ class Bsim3v2Job : public AnalysisJobTest {
     std::vector<SweepPoint> points;
     gWatched = {"1", "2", "3", "4"};
     gSweep = &points;
-    InstallDcSweep();
     gOutputObserver.point = OnSweepPoint;
     const int result = RunJob(text);
     gOutputObserver = OutputObserver();
@@ -777,7 +776,6 @@ TEST_F(Bsim3v2Job, InverterSwitchesInTransient) {
       ".TRAN 0.05n 10n\n.END\n";
   std::vector<SweepPoint> points;
   gTran = &points;
-  InstallTransientAnalysis();
   gOutputObserver.point = OnTranPoint;
   const int result = RunJob(text);
   gOutputObserver = OutputObserver();

@@ -771,7 +771,6 @@ TEST_F(Bsim3Job, CmosInverterTransientAgreesWithNgspice) {
                                     ModelText(-1, false, extra) + ")\n";
     std::vector<TranPoint> points;
     gTranPoints = &points;
-    InstallTransientAnalysis();
     gOutputObserver.point = OnTranPoint;
     const int result = RunJob("inverter\n" + devices + oursModels + ".TRAN 0.01n 6n 0 0.01n\n.END\n");
     gOutputObserver = OutputObserver();
@@ -857,7 +856,6 @@ TEST_F(Bsim3Job, NqsInverterFollowsTheQuasiStaticOneForSlowEdges) {
         ModelText(-1, true, nqsText) + ")\n.TRAN 0.05n 30n 0 0.05n\n.END\n";
     std::vector<TranPoint> points;
     gTranPoints = &points;
-    InstallTransientAnalysis();
     gOutputObserver.point = OnTranPoint;
     const int result = RunJob(text);
     gOutputObserver = OutputObserver();

@@ -845,7 +845,6 @@ void CompareSweep(MosJob* job, const std::string& body, const std::string& sweep
   gPoints = &points;
   gWatch = {"1", "2"};
   gPointKind = OUTPUT_DC_SWEEP;
-  InstallDcSweep();
   gOutputObserver.point = OnPoint;
   const int result = job->Analyze("sweep\n" + body + ".DC " + sweep + "\n.END\n");
   gOutputObserver = OutputObserver();
@@ -945,7 +944,6 @@ TEST_F(MosJob, CmosInverterTransferCurveAgreesWithNgspice) {
     gPoints = &points;
     gWatch = {"3"};
     gPointKind = OUTPUT_DC_SWEEP;
-    InstallDcSweep();
     gOutputObserver.point = OnPoint;
     const int result = Analyze("inverter\n" + body + ".DC VIN 0 5 0.05\n.END\n");
     gOutputObserver = OutputObserver();
@@ -1002,7 +1000,6 @@ TEST_F(MosJob, RingOscillatorPeriodAgreesWithNgspice) {
   gPoints = &points;
   gWatch = {"10"};
   gPointKind = OUTPUT_TRANSIENT;
-  InstallTransientAnalysis();
   gOutputObserver.point = OnPoint;
   const int result = Analyze("ring\n" + body + ".TRAN 10p 40n 0 10p\n.END\n");
   gOutputObserver = OutputObserver();

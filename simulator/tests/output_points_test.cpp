@@ -20,6 +20,7 @@
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/message_area.h"
+#include "simulator/output/listing_output.h"
 #include "simulator/output/output_points.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/analyses/dc_sweep.h"
@@ -114,11 +115,7 @@ class OutputPointJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    savedSeams_ = gAnalysisSeams;
-    InstallDcSweep();
-    InstallAcSweep();
-    InstallTransientAnalysis();
-    gAnalysisSeams.printPlotListing = CaptureListing;
+    gPrintPlotListing = CaptureListing;
     gOutputObserver.point = OnPoint;
     gPollShell.runPauseLoop = CountPause;
     gSeen = &seen_;
@@ -126,9 +123,9 @@ class OutputPointJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gSeen = nullptr;
     gOutputObserver = OutputObserver();
-    gAnalysisSeams = savedSeams_;
+    gPrintPlotListing = PrintPlotListing;
     DcSweepReset();
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -153,7 +150,6 @@ class OutputPointJob : public EncodedCircuitRunTest {
       if (l.analysis == analysis) return &l;
     return nullptr;
   }
-  AnalysisSeams savedSeams_;
   Seen seen_;
 };
 

@@ -53,7 +53,6 @@ class TranJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    InstallTransientAnalysis();
     gPoints = &points_;
     gSections = 0;
     gOutputObserver.point = ObservePoint;
@@ -62,7 +61,7 @@ class TranJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gOutputObserver = OutputObserver();
     gPoints = nullptr;
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
