@@ -272,7 +272,7 @@ void FixTemperatureList() {
 
 }  // namespace
 
-int ReadAndCheckCircuit(void* /*jobArgument*/) {
+int ReadAndCheckCircuit() {
   double start = 0;
   int mc = 0;
   const int errors = BeginCircuit(&start, &mc);
@@ -331,9 +331,6 @@ bool TemperatureLoop(const JobRequests& r) {
 
 }  // namespace
 
-// Job step split: the job start (program/job_statistics.cpp JobInit) reads and checks
-// the circuit between AnalysisJobReset and RunAnalyses; AnalyzeCircuit keeps
-// both steps together for the callers that run a whole job at once.
 void AnalysisJobReset() {
   gVarCounts = VariableCounts{};
   gSequencing = SequencingState();
@@ -341,11 +338,6 @@ void AnalysisJobReset() {
   InstallSetupHooks();
   TranCtxReset();
   gMat.nominalRun = 1;
-}
-
-int AnalyzeCircuit(void* jobArgument) {
-  AnalysisJobReset();
-  return RunAnalyses(ReadAndCheckCircuit(jobArgument));
 }
 
 int RunAnalyses(int readResult) {

@@ -1,30 +1,26 @@
 // Analysis sequencing (module CIRCUIT1).
 //
-// AnalyzeCircuit runs one job: it reads and checks the circuit, sets up the
-// matrix and runs the requested analyses for every temperature (or .STEP
-// value) and, inside that, for every Monte Carlo or worst-case run, in the
-// order DC sweep; bias point with the operating-point report, transfer
-// function, sensitivity and AC/noise; transient. It writes the closing
-// banner and the statistics and releases the job's analysis data.
+// A job (program/job_statistics.h RunOneCircuit) resets the analyses' job
+// state, reads and checks its circuit and hands the result to RunAnalyses,
+// which sets up the matrix and runs the requested analyses for every
+// temperature (or .STEP value) and, inside that, for every Monte Carlo or
+// worst-case run, in the order DC sweep; bias point with the operating-point
+// report, transfer function, sensitivity and AC/noise; transient. It writes
+// the closing banner and the statistics and releases the job's analysis
+// data.
 #pragma once
 
-// 0 when the job concluded, 1 when it ended by an error or a user's
-// terminate command. An aborting error never returns here: it unwinds to
-// the job runner (SimAbort) after the error path has freed the run.
-// jobArgument is passed through to the circuit reader.
-int AnalyzeCircuit(void* jobArgument);
-
-// The two halves of AnalyzeCircuit, for the job start that reads the circuit
-// itself (program/job_statistics.h JobInit): the per-job analysis state is reset before
-// the circuit is read; RunAnalyses takes ReadAndCheckCircuit's result and
-// does the rest of the job (statistics, release of the job's data). Same
-// results as AnalyzeCircuit.
+// The per-job analysis state, reset before the circuit is read.
 void AnalysisJobReset();
+// The rest of the job after ReadAndCheckCircuit gave readResult: 0 when the
+// job concluded, 1 when it ended by an error or a user's terminate command.
+// An aborting error never returns here: it unwinds to the run loop
+// (SimAbort) after the error path has freed the run.
 int RunAnalyses(int readResult);
 
 // The reader's two steps (BeginCircuit, CheckCircuit) as one call: non-zero
 // when the circuit has errors or must not be simulated.
-int ReadAndCheckCircuit(void* jobArgument);
+int ReadAndCheckCircuit();
 
 // Index: position in the temperature or .STEP loop. From the second value
 // on, a K device that couples transmission lines is the aborting error

@@ -105,7 +105,7 @@ int JobInit() {
   AnalysisJobReset();
   gReadin.state = ReadinClock::kReading;
   gReadin.start = ElapsedSeconds(0);
-  const int result = ReadAndCheckCircuit(nullptr);
+  const int result = ReadAndCheckCircuit();
   gReadin.seconds = ElapsedSeconds(gReadin.start);
   gReadin.state = ReadinClock::kDone;
   if (FILE* out = JobFile(kJobOutputFile)) std::fflush(out);

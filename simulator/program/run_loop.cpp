@@ -41,6 +41,8 @@
 #include "simulator/util/memory.h"
 #include "simulator/output/title_block.h"
 #include "simulator/util/text_string.h"
+#include "simulator/program/version.h"
+#include "simulator/reader/analysis_statements.h"
 
 // The model-type table is completed once, before the first circuit is read.
 void ModelTypeSetup();
@@ -50,10 +52,6 @@ namespace {
 constexpr int kCaptionNameMax = 80;   // circuit name in the caption
 constexpr int kDialogPathMax = 50;    // circuit path in the completion dialog
 constexpr UINT kMenuPauseId = 605;    // "&Pause Simulation"
-
-const char kCaptionWord[] = "Sorvan";
-const char kEditionSuffix[] = "AD";
-const char kVersionDate[] = "July 1997";
 
 // Completion texts by end code (0..3); the first two characters are the
 // information dialog's colour prefix.
@@ -97,6 +95,41 @@ void CheckPauseItem(bool checked) {
 }
 
 const char* CurrentCircuit() { return gCurrentRun ? gCurrentRun->circuitPath.c_str() : nullptr; }
+
+// The run record's switches from the run options: the display level (0
+// with the c option) and the fixed title block (t or s option).
+void TakeRunOptions(JobCtx& job) {
+  job.displayLevel = g_runOptions.c ? 0 : g_runValues.displayLevel;
+  job.fixedTitle = (g_runOptions.t || g_runOptions.s) ? 1 : 0;
+}
+
+// The run's set-up once its options are taken and its files checked: the
+// run records, the run's files, the version texts, the start time, date
+// and time, the option cells at their defaults (each circuit's JobInit
+// stamps and resets them again), the banner, and the reader's and the
+// reports' state. kRunEndOk; kRunEndFatal when a file cannot be opened (the
+// dialog has said which); kRunEndTerminated when the run records cannot be
+// allocated.
+int BeginRun() {
+  if (RunRecordsAlloc() != 0) {
+    SendMessageHelpID(__FILE__, __LINE__, 129);
+    SimError(SE_DIALOG, "Not enough memory for initialization");
+    return kRunEndTerminated;
+  }
+  if (RunFilesOpen() != 0) return kRunEndFatal;
+  std::snprintf(g_job->versionText, sizeof g_job->versionText, "%s (%s)", kProgramName, kReleaseDate);
+  DWORD version = GetVersion();
+  std::snprintf(g_job->platformText, sizeof g_job->platformText, "%u.%u", unsigned(version & 0xFF),
+                unsigned((version >> 8) & 0xFF));
+  g_job->jobStartSeconds = ElapsedSeconds(0);
+  JobDateAndTime(*g_job);
+  OptionsReset();
+  ShowBanner(static_cast<int>(GetTickCount() & 0x7FFF));
+  gReadin = ReadinState();
+  RunFlagsClear();
+  MsgItemsEnable(__FILE__, __LINE__);
+  return kRunEndOk;
+}
 
 }  // namespace
 
@@ -146,8 +179,7 @@ void SetMainCaption(const char* circuitPath, int paused) {
     caption.append(name, strnlen(name, kCaptionNameMax));
     caption += " - ";
   }
-  caption += kCaptionWord;
-  caption += kEditionSuffix;
+  caption += kProgramName;
   if (paused) caption += '>';
   g_loop.caption = caption;
   if (HWND w = MainWindow()) SetWindowText(w, caption.c_str());
@@ -157,7 +189,7 @@ const char* MainCaptionText() { return g_loop.caption.c_str(); }
 
 bool ConfirmTerminate() {
   return MessageBox(MainWindow(), "Simulation is in progress.\n\nAre you sure you want to terminate?",
-                    kCaptionWord, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+                    kProgramWord, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void PumpPendingMessages() {
@@ -226,30 +258,13 @@ int SimMain(int argc, char** argv) {
   // 4. Their effects, in table order.
   g_runValues.digitalDebugStart = -1e15;
   ApplyRunOptions(g_optionTable);
-  g_job->displayLevel = g_runValues.displayLevel;
-  g_job->fixedTitle = (g_runOptions.t || g_runOptions.s) ? 1 : 0;
+  TakeRunOptions(*g_job);
 
   int result = kRunEndOk;
   try {
-    // 5. The run records.
-    if (RunRecordsAlloc() != 0) {
-      SendMessageHelpID(__FILE__, __LINE__, 129);
-      SimError(SE_DIALOG, "Not enough memory for initialization");
-      result = kRunEndTerminated;
-    } else if (RunFilesOpen() != 0) {
-      // 6. The run's files (the dialog has said which one failed).
-      result = kRunEndFatal;
-    } else {
-      std::snprintf(g_job->versionText, sizeof g_job->versionText, "%s%s (%s)", kCaptionWord,
-                    kEditionSuffix, kVersionDate);
-      DWORD version = GetVersion();
-      std::snprintf(g_job->platformText, sizeof g_job->platformText, "%u.%u",
-                    unsigned(version & 0xFF), unsigned((version >> 8) & 0xFF));
-      g_job->jobStartSeconds = ElapsedSeconds(0);
-      ShowBanner(static_cast<int>(GetTickCount() & 0x7FFF));
-      gReadin = ReadinState();
-      RunFlagsClear();
-      MsgItemsEnable(__FILE__, __LINE__);
+    // 5-6. The run records, the run's files and the run's state.
+    result = BeginRun();
+    if (result == kRunEndOk) {
       // 7. Every circuit of the circuit file.
       while (g_job->inputLine != -1) {
         int r = RunOneCircuit();
@@ -278,6 +293,44 @@ int SimMain(int argc, char** argv) {
   ReleaseRunRecords();
   if (leakCheck) MemLeakReport();
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// The test and job-driver entry: a run set up as the program sets it up
+
+int RunSetup(const char* circuitPath, const char* listingPath) {
+  if (g_job) RunTeardown();
+  // As StartQueuedRun: the run's files are checked before the run starts.
+  RunFilesTempNames();
+  RunFilesSetPaths(circuitPath, listingPath, nullptr, nullptr);
+  WPrintfRestart();
+  int result = kRunEndFatal;
+  if (!circuitPath || !*circuitPath || !listingPath || !*listingPath) {
+    ShowMessageDialog("\033rUnable to open file", circuitPath && *circuitPath ? listingPath : circuitPath,
+                      nullptr, nullptr, "OK");
+  } else if (RunFilesCheck() == 0) {
+    // As SimMain: the run record with the options' effects, then the run.
+    g_job = new JobCtx();
+    TakeRunOptions(*g_job);
+    result = BeginRun();
+  }
+  if (result == kRunEndOk) return 0;
+  RunRecordsFree();
+  JobCtxFree();
+  CloseAllRunFiles();
+  RunFilesForgetPaths();
+  return result;
+}
+
+int RunTeardown() {
+  JobCtxFree();
+  RunRecordsFree();
+  CloseAllRunFiles();
+  RunFilesForgetPaths();
+  const MemStats& st = MemGetStats();
+  const int leaks = st.allocCount - st.freeCount;
+  if (g_runOptions.s) MemLeakReport();
+  return leaks;
 }
 
 // ---------------------------------------------------------------------------

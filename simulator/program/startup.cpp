@@ -18,6 +18,7 @@
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/system.h"
 #include "platform/window/window.h"
+#include "simulator/program/version.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/program/help.h"
 #include "simulator/program/run_record.h"
@@ -39,9 +40,6 @@ namespace {
 
 constexpr int kListCapacity = 20;  // run arguments and run-time settings
 
-const char kProgramName[] = "SorvanAD";
-const char kClassName[] = "SorvanClass";
-const char kCaptionWord[] = "Sorvan";
 const char kSubtitle[] = "Analog/Digital Simulator";
 const char kHelpFileName[] = "sorvanad.hlp";
 const char kStartupCaption[] = "Startup Failure";
@@ -271,7 +269,7 @@ bool MakeLibIndexArgs(std::string& commandLine) {
     if (w.empty() || IsOptionWord(w.c_str()) || !HasExtensionNoCase(w, "lib")) continue;
     UtlPath found = FindLibraryFile(w.c_str());
     if (!found.IsFile()) {
-      MessageBox(nullptr, ("Couldn't find " + w).c_str(), kCaptionWord, MB_OK);
+      MessageBox(nullptr, ("Couldn't find " + w).c_str(), kProgramWord, MB_OK);
       g_start.exitCode = kExitStartup;
       return false;
     }
@@ -286,7 +284,7 @@ bool MakeLibIndexArgs(std::string& commandLine) {
     // no half circuit behind.
     FILE* f = kfopen(circuit.c_str(), "w");
     if (!f) {
-      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kCaptionWord, MB_OK);
+      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kProgramWord, MB_OK);
       g_start.exitCode = kExitStartup;
       return false;
     }
@@ -294,7 +292,7 @@ bool MakeLibIndexArgs(std::string& commandLine) {
     bool ok = std::fclose(f) == 0;
     if (!ok) {
       kremove(circuit.c_str());
-      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kCaptionWord, MB_OK);
+      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kProgramWord, MB_OK);
       g_start.exitCode = kExitStartup;
       return false;
     }
@@ -353,7 +351,7 @@ int ProcessRunArgs(const char* text, FILE* commandFile) {
         DWORD attr = dir.empty() ? 0x10u : GetFileAttributes(dir.c_str());
         DWORD error = (attr != 0xFFFFFFFFu && (attr & 0x10u)) ? 2 : 3;
         std::string msg = "Cannot open \"" + word + "\": " + SystemErrorText(error);
-        MessageBox(nullptr, msg.c_str(), kCaptionWord, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        MessageBox(nullptr, msg.c_str(), kProgramWord, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
         g_start.queueFailed = true;
       }
     }
@@ -400,7 +398,7 @@ int SimWinMain(const char* commandText, int showMode) {
   StoreProgramPath();
 
   // 4. One simulator per desktop.
-  if (HWND other = FindWindow(kClassName, nullptr)) {
+  if (HWND other = FindWindow(kMainWindowClass, nullptr)) {
     ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(other);
     return kExitOk;

@@ -1,5 +1,5 @@
 // Test helper of the AC and noise tests: runs a circuit through whole jobs
-// (AnalyzeCircuit) and records what each AC or noise point handed to the
+// (RunOneCircuit) and records what each AC or noise point handed to the
 // output: the frequency, the complex solution of chosen nodes (from
 // PrevSolution/PrevSolutionImag at the moment the point is recorded) and the
 // two noise results. A test may also run its own code inside a point, while
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -119,7 +120,7 @@ class AcJob : public EncodedCircuitRunTest {
     PollStateReset();
     InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -46,7 +47,6 @@ class CircuitRunTest : public ::testing::Test {
     mc_ = 0;
     ListingCaptureSet(&listing_);
     MsgItemsReset();
-    RunRecordsAlloc();
   }
 
   // The circuit text of a title line, the lines and ".END".
@@ -154,7 +154,7 @@ class EncodedCircuitRunTest : public CircuitRunTest {
   TokenExprEncoder savedEncoder_ = nullptr;
 };
 
-// Whole jobs: a circuit text read, checked and simulated by AnalyzeCircuit
+// Whole jobs: a circuit text read, checked and simulated by RunOneCircuit
 // as the program runs a job, with the polling and the floating-point
 // handler of a real run; the listing of the job alone in listing_.
 class AnalysisJobTest : public EncodedCircuitRunTest {
@@ -173,7 +173,7 @@ class AnalysisJobTest : public EncodedCircuitRunTest {
     PollStateReset();
     InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
 };

@@ -1,4 +1,4 @@
-// DC sweeps and .STEP stepping run as whole jobs through AnalyzeCircuit.
+// DC sweeps and .STEP stepping run as whole jobs through RunOneCircuit.
 //
 // The points handed to the output are observed through gOutputObserver; the
 // node voltages of each point are read from PrevSolution when the point is
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -100,7 +101,7 @@ class DcSweepJob : public EncodedCircuitRunTest {
     PollStateReset();
     InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
   std::vector<double> Xs() const {

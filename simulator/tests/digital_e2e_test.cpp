@@ -36,6 +36,7 @@
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/tools.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/run_record.h"
 #include "simulator/output/output_points.h"
 #include "simulator/tests/circuit_run.h"
@@ -254,7 +255,7 @@ class DigitalE2E : public AnalysisJobTest {
     PollStateReset();
     InstallFpHandler();
     result_ = -1;
-    Try([&] { result_ = AnalyzeCircuit(nullptr); });
+    Try([&] { result_ = RunOneCircuit(); });
     const std::string listing = listing_;
     Finish();
     listing_ = listing;
@@ -435,7 +436,7 @@ TEST_F(DigitalE2E, JobStatisticsCountTheDigitalRun) {
   listing_.clear();
   PollStateReset();
   InstallFpHandler();
-  Try([&] { result_ = AnalyzeCircuit(nullptr); });
+  Try([&] { result_ = RunOneCircuit(); });
   ASSERT_EQ(0, result_) << listing_;
   const size_t header = listing_.find("  NUMTTP  NUMRTP  NUMNIT   DIGTP  DIGEVT  DIGEVL      MEMUSE\n");
   ASSERT_NE(std::string::npos, header) << listing_;

@@ -1,10 +1,12 @@
 // User-abort polling and the floating-point exception reports.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <csignal>
 #include <string>
 
 #include "platform/kernel/clock.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/message_items.h"
@@ -144,7 +146,7 @@ class FpReportTest : public CircuitRunTest {
       ReportFpException(code);
     } catch (const SimAbort& a) {
       aborted = true;
-      EXPECT_EQ(a.code(), 1026);
+      EXPECT_EQ(a.code(), 1026);  // 0x400 (a run ended) + 2 (fatal error)
     }
     EXPECT_TRUE(aborted) << "the handler must end the run";
     CurrentDeviceName = nullptr;
@@ -221,7 +223,7 @@ TEST_F(FpReportTest, AnIntegerDivisionByZeroIsNotedAndReportedAtTheNextCheck) {
     ReportFpFault();
   } catch (const SimAbort& a) {
     aborted = true;
-    EXPECT_EQ(a.code(), 1026);
+    EXPECT_EQ(a.code(), 1026);  // 0x400 (a run ended) + 2 (fatal error)
   }
   CurrentDeviceName = nullptr;
   EXPECT_TRUE(aborted);
@@ -229,6 +231,28 @@ TEST_F(FpReportTest, AnIntegerDivisionByZeroIsNotedAndReportedAtTheNextCheck) {
   EXPECT_NE(listing_.find("INTERNAL ERROR -- Divide by Zero in device R5"), std::string::npos) << listing_;
   std::signal(SIGFPE, SIG_DFL);
   PollStateReset();
+}
+
+// A real fault in a device evaluation: a diode reverse biased beyond its
+// breakdown voltage (BV = 5 V, 10 V across it) with NBV = 0 divides the
+// reverse voltage by NBV times the thermal voltage. The run itself masks the
+// traps; the test enables the divide-by-zero trap after the job's set-up, so
+// the division traps into the handler. The load loop reports it after the
+// diode's evaluation, naming the diode, and the job aborts.
+class DeviceFaultJob : public AnalysisJobTest {};
+
+TEST_F(DeviceFaultJob, ADivisionByZeroInADiodeIsReportedNamingTheDiode) {
+  OpenRun(CircuitText("fault", {"V1 1 0 -10", "R1 1 2 10", "D1 2 0 DB", ".MODEL DB D(BV=5 NBV=0)", ".OP"}));
+  listing_.clear();
+  PollStateReset();
+  InstallFpHandler();
+  feenableexcept(FE_DIVBYZERO);
+  const bool finished = Try([] { RunOneCircuit(); });
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_FALSE(finished) << listing_;
+  EXPECT_NE(listing_.find("INTERNAL ERROR -- Divide by Zero in device D1"), std::string::npos) << listing_;
+  EXPECT_NE(listing_.find("ABORTING SIMULATION"), std::string::npos) << listing_;
+  EXPECT_FALSE(FpFaultPending()) << "reported once";
 }
 
 }  // namespace interrupts_test

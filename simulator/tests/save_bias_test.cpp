@@ -1,4 +1,4 @@
-// Bias point save files written by whole jobs through AnalyzeCircuit.
+// Bias point save files written by whole jobs through RunOneCircuit.
 //
 // Node voltages are worked out by hand (noted at each test); the header
 // layout is the fixed frame of 78 columns.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"

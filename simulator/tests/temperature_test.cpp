@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/error_report.h"
 #include "simulator/circuit/model_temperatures.h"
@@ -305,7 +306,7 @@ TEST_F(TempJob, TemperatureListMovesTheResistorOfTheBiasPoint) {
           ".TEMP 27 77\n"
           ".END\n");
   int result = -1;
-  ASSERT_TRUE(Try([&] { result = AnalyzeCircuit(nullptr); })) << listing_;
+  ASSERT_TRUE(Try([&] { result = RunOneCircuit(); })) << listing_;
   EXPECT_EQ(result, 0) << listing_;
   // One report, at 77 degrees, between the two bias points.
   EXPECT_EQ(Count("TEMPERATURE-ADJUSTED VALUES"), 1) << listing_;

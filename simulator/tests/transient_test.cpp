@@ -1,5 +1,5 @@
 // The transient analysis and its truncation-error step estimate: whole jobs
-// through AnalyzeCircuit with the time points observed as the output layer
+// through RunOneCircuit with the time points observed as the output layer
 // receives them, and the step estimate and the line-ceiling table alone.
 //
 // Expected waveforms are the analytic solutions of the circuits (noted at
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -76,7 +77,7 @@ class TranJob : public EncodedCircuitRunTest {
     InstallFpHandler();
     // Node names are read at the first point, while the circuit exists.
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
   // Index of a user node, found by name at the time of the first point.
