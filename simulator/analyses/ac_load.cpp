@@ -83,8 +83,8 @@ void LoadInductor(InductorWork* l, double omega) {
 void LoadCoupling(CouplingRec* k, double omega) {
   CouplingWork* w = CouplingWorkOf(k);
   if (w == nullptr) return;  // a K of lines or of fewer than two inductors
-  // LATER (magnetic cores): a K with a core model is coupled as the DC load
-  // couples it (coefficient 1) until the core's small-signal load exists.
+  // A K with a core model is coupled as the DC load couples it
+  // (coefficient 1): the core has no small-signal load of its own.
   const double coefficient = w->hasCore ? 1.0 : w->rec->coupling.value;
   int p = 0;
   for (int a = 0; a < w->count; ++a) {
@@ -152,8 +152,8 @@ void LoadList(int letter, double omega) {
     for (DeviceRec* d = head; d != nullptr; d = d->link) slots->DevAcLoad(d, omega);
     return;
   }
-  // LATER: E, F, G, H, N, O, S, T, W and Z stamp through their rows once
-  // their kinds exist; a letter without a row contributes nothing.
+  // The other kinds stamp through their rows of the load routine table; a
+  // letter without a row contributes nothing.
   const LoadRoutines* row = LoadRoutinesOf(letter);
   if (row == nullptr || row->acLoad == nullptr) return;
   for (DeviceRec* d = head; d != nullptr; d = d->link) row->acLoad(d, omega);

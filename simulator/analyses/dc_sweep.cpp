@@ -509,7 +509,7 @@ const char* StepDescription() { return gStepText.c_str(); }
 void McSweepSetup() {
   if (gSequencing.runIndex == 0 || !MonteCarloActive()) return;
   McApplyModelTolerances(gSequencing.runIndex, 130);
-  McApplyDeviceTolerances(gSequencing.runIndex, 128);
+  McApplyDeviceTolerances(gSequencing.runIndex);
   const int nomod = gOptions.nomod;
   gOptions.nomod = 1;
   McListModels();

@@ -450,7 +450,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   };
   const int n = MatrixN();
 
-  // 1. Plain attempt.
+  // Plain attempt.
   gNewtonServices.setSourceFactor(kind, 1.0);
   ClearPrevSolution(0, 0.0);
   int ok = NewtonIterate(kind, LOAD_JUNCTION, 1, gOptions.itl1, &it);
@@ -458,7 +458,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   if (ok) return 1;
   if (Terminated()) return 0;
 
-  // 2. GMIN stepping: from 1e10 x GMIN down by decades to GMIN itself.
+  // GMIN stepping: from 1e10 x GMIN down by decades to GMIN itself.
   if (gOptions.stepgmin) {
     const double kept = gOptions.gmin;
     bool all = true;
@@ -478,7 +478,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
     if (Terminated()) return 0;
   }
 
-  // 3. Source stepping, lowest level.
+  // Source stepping, lowest level.
   ShowField("Power supplies cut back to", (std::string(NumToText(kFirstLevel * 100.0, 1, 4)) + "%").c_str());
   gNewtonServices.setSourceFactor(kind, kFirstLevel);
   ClearPrevSolution(0, 0.0);
@@ -486,11 +486,11 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   count();
   if (!ok) return BiasFailure(kind, kHelpFirstLevel);
 
-  // 4. Reference sign.
+  // Reference sign.
   int rowSwaps = 0, colSwaps = 0;
   double reference = ReferenceSign(kind, &rowSwaps, &colSwaps);
 
-  // 5. Continuation state.
+  // Continuation state.
   double alpha = kFirstLevel;
   double dir = 1.0;
   gTran->DELTA = kFirstLevel;
@@ -500,7 +500,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   int mode = LOAD_TRAN_INIT;
   std::vector<double> keep(static_cast<size_t>(n + 1));
 
-  // 6. Steps.
+  // Steps.
   for (;;) {
     if (gOptions.cptime > 0 && g_job != nullptr &&
         ElapsedSeconds(g_job->jobStartSeconds) > gOptions.cptime) {

@@ -192,7 +192,7 @@ bool RunLoop(const JobRequests& r, int loopIndex) {
       bool skip = false;
       if (r.mc && !r.worstCase) {
         McApplyModelTolerances(run, 1);
-        McApplyDeviceTolerances(run, 0);
+        McApplyDeviceTolerances(run);
         if (gSequencing.suppressOutput && gStat.outputKind == kStatOutRuns)
           skip = true;
         else
@@ -238,7 +238,7 @@ bool RunLoop(const JobRequests& r, int loopIndex) {
       }
     } else {
       McApplyModelTolerances(-1, 0);
-      McApplyDeviceTolerances(-1, 0);
+      McApplyDeviceTolerances(-1);
     }
   }
   return true;

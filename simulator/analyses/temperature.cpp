@@ -26,9 +26,9 @@
 #include "simulator/output/title_block.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/devices/mosfet.h"
 
 CircuitTempState gCircuitTemp;
-void (*gMosJunctionTempScale)(DeviceRec* device, double factor) = nullptr;
 
 namespace {
 
@@ -220,8 +220,7 @@ void DeviceTempUpdate(double fromK, double toK, int letter, DeviceRec* device, i
       const double vt1 = ThermalVoltage(from);
       const double vt2 = ThermalVoltage(to);
       const double factor = std::exp(EnergyGap(from) / vt1 - EnergyGap(to) / vt2);
-      // LATER: the MOSFET issue supplies the device record's currents.
-      if (gMosJunctionTempScale) gMosJunctionTempScale(device, factor);
+      MosScaleJunctionCurrents(device, factor);
       return;
     }
     default:

@@ -51,8 +51,3 @@ void ModelParamReport(ModelRec* model, const char* title, int toFile, int* heade
 // Writes the pending sweep headers when the model changed; 1 when the
 // model's report is to be skipped.
 int ModTempSweepHeader(ModelRec* model, int toFile);
-
-// LATER: the MOSFET device record (junction saturation currents) belongs to
-// the MOSFET issue; until it sets this, a MOSFET's junction currents do not
-// move with the temperature. factor multiplies both currents.
-extern void (*gMosJunctionTempScale)(DeviceRec* device, double factor);

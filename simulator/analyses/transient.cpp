@@ -168,7 +168,7 @@ int Driver::Run() {
 }
 
 bool Driver::Start() {
-  // 2. Time 0 and the digital part.
+  // Time 0 and the digital part.
   t_.TIME = 0.0;
   LastAcceptedTime = 0.0;
   digital_ = HasDigital();
@@ -181,7 +181,7 @@ bool Driver::Start() {
     interfaceStepping_ = DioInterfaceStepping() != 0;
   }
 
-  // 3. The initial state.
+  // The initial state.
   if (!t_.NOSOLV) {
     if (BiasPoint(1) != 1) return false;
     if (t_.opInfo == 1) PrintOpInfo();
@@ -198,7 +198,7 @@ bool Driver::Start() {
     return false;
   }
 
-  // 4. The step ceiling.
+  // The step ceiling.
   SetStatusText(kLineStage, "Transient Analysis", 1);
   tmax_ = t_.stepCeiling != 0.0 ? t_.stepCeiling : 0.02 * t_.finalTime;
   for (int letter : {'V', 'I'})
@@ -210,11 +210,11 @@ bool Driver::Start() {
     }
   if (!HasEnergyStorage()) tmax_ = std::min(tmax_, t_.printStep);
 
-  // 5. Impulse responses and line ceilings.
+  // Impulse responses and line ceilings.
   LineCeilingsReset();
   LowerStepCeilingForResponses(&tmax_);
 
-  // 6. Minimum step, sources at time 0, first step.
+  // Minimum step, sources at time 0, first step.
   for (double& h : t_.DELTAOLD) h = tmax_;
   delmin_ = t_.finalTime / (gOptions.reltol * 1e15);
   twiceDelmin_ = 2.0 * delmin_;
@@ -228,14 +228,14 @@ bool Driver::Start() {
   gTransientReport.delmin = delmin_;
   gTransientReport.firstStep = firstStep_;
 
-  // 7. Histories.
+  // Histories.
   ConvInit();
   LineHistoryInit();
 
-  // 8. The point at time 0 (not with UIC/SKIPBP: nothing was solved).
+  // The point at time 0 (not with UIC/SKIPBP: nothing was solved).
   if (t_.noPrintDelay <= t_.TIME && t_.NOSOLV == 0) Record();
 
-  // 9. Counters and the first step's set-up.
+  // Counters and the first step's set-up.
   if (NominalRun()) t_.iterations = 0;
   t_.rejectedPoints = 0;
   t_.acceptedPoints = 0;
@@ -291,7 +291,7 @@ void Driver::StepTooSmall() {
 
 void Driver::Loop() {
   for (;;) {
-    // 10. The next attempt.
+    // The next attempt.
     ++steps_;
     t_.DELTAOLD[0] = t_.DELTA;
     t_.TIME += t_.DELTA;
@@ -300,7 +300,7 @@ void Driver::Loop() {
     CheckLineStatistics();
     gTransientReport.steps = steps_;
 
-    // 11. Limits.
+    // Limits.
     if (gOptions.cptime > 0.0 && g_job != nullptr && ElapsedSeconds(g_job->jobStartSeconds) > gOptions.cptime) {
       ReportFailure(kHelpCpuTime, kStatusUnable);
       SimError(SE_STOP, kMsgCpuTime, Num(t_.TIME));
@@ -321,7 +321,7 @@ void Driver::Loop() {
     nextBreak_ = std::min(EvaluateSources(SOLVE_TRAN_POINT, 0), t_.finalTime);
     if (t_.TIME < t_.noPrintDelay) nextBreak_ = std::min(nextBreak_, t_.noPrintDelay + delmin_);
 
-    // 14. Solve.
+    // Solve.
     int iterations = 0;
     const int limit = mode_ == LOAD_TRAN_INIT ? gOptions.itl1 : gOptions.itl4;
     const int converged = NewtonIterate(SOLVE_TRAN_POINT, mode_, 0, limit, &iterations);
@@ -329,7 +329,7 @@ void Driver::Loop() {
     analysisIterations_ += iterations;
     if (NominalRun()) t_.iterations = static_cast<int>(analysisIterations_);
 
-    // 15. Not converged: an eighth of the step. The next attempt starts
+    // Not converged: an eighth of the step. The next attempt starts
     // from the last accepted solution (the failed iterate is no guess).
     if (!converged) {
       t_.TIME -= t_.DELTA;
@@ -342,7 +342,7 @@ void Driver::Loop() {
     }
     lastFailed_ = false;
 
-    // 16. Judge the step by the truncation error.
+    // Judge the step by the truncation error.
     double next = firstStep_;
     if (mode_ == LOAD_PREDICT) {
       const int usedMethod = method_;
@@ -360,7 +360,7 @@ void Driver::Loop() {
       }
     }
 
-    // 17. Accept; perhaps raise the order.
+    // Accept; perhaps raise the order.
     const int keptOrder = t_.order, keptMethod = method_;
     const double keptSavedStep = savedStep_;
     const bool keptAtBreak = atBreak_;
@@ -377,7 +377,7 @@ void Driver::Loop() {
     const double lineBound = IdealLineBound();
     next = std::min(next, lineBound + delmin_);
 
-    // 18. Breakpoints: after one, restart small and at order 1; before
+    // Breakpoints: after one, restart small and at order 1; before
     // one, end the step just beyond it.
     if (atBreak_) {
       double x = nextBreak_ - t_.TIME;
@@ -393,7 +393,7 @@ void Driver::Loop() {
     }
     bound_ = next;
 
-    // 19. The next time, with the digital part.
+    // The next time, with the digital part.
     double nextTime = t_.TIME + next;
     if (digital_) {
       if (DioNextTime(t_.TIME - t_.DELTA, t_.TIME, t_.TIME + next, delmin_, &nextTime, &next) != 0) {
@@ -427,7 +427,7 @@ void Driver::Loop() {
       }
     }
 
-    // 20. Commit the point.
+    // Commit the point.
     t_.DELTA = nextTime - t_.TIME;
     LastAcceptedTime = t_.TIME;
     ShowTime();
@@ -435,7 +435,7 @@ void Driver::Loop() {
     if (t_.noPrintDelay <= t_.TIME) Record();
     SaveSolution();
 
-    // 21. The end, or on to the next point.
+    // The end, or on to the next point.
     if (t_.finalTime - delmin_ <= t_.TIME) {
       SetStatusText(kLineStage, "Transient Analysis finished", 1);
       gTransientReport.outcome = 0;

@@ -537,19 +537,16 @@ int MosStates(DeviceRec* device, IntegratedStates* out) {
 double MosCurrentReal(const DeviceRec* device, int terminal, int analysisKind);
 void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]);
 
-// The device's junction saturation currents follow the circuit temperature
-// (the factor exp(Eg(T0)/vt(T0) - Eg(T1)/vt(T1)) of the device update).
-void ScaleJunctionCurrents(DeviceRec* device, double factor) {
+}  // namespace
+
+void MosScaleJunctionCurrents(DeviceRec* device, double factor) {
   MosDevice* d = Dev(device);
   d->isd *= factor;
   d->iss *= factor;
 }
 
-}  // namespace
-
 void MosRegisterIntegratedStates() {
   MosInstallLevelRoutines();
-  gMosJunctionTempScale = ScaleJunctionCurrents;
   if (IntegratedStatesFn* row = IntegratedStatesRow('M')) *row = MosStates;
   SemiCurrentRow row;
   row.real = MosCurrentReal;

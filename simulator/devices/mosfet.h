@@ -335,3 +335,7 @@ void MosSizeParams(const ModelRec* model, MosSizeRec* record);
 
 // Hands the MOSFET's charges to the time-step control (safe to repeat).
 void MosRegisterIntegratedStates();
+// The device's junction saturation currents follow the circuit temperature:
+// both times factor (exp(Eg(T0)/vt(T0) - Eg(T1)/vt(T1)) of the device
+// update).
+void MosScaleJunctionCurrents(DeviceRec* device, double factor);

@@ -89,17 +89,17 @@ void JobDateAndTime(JobCtx& job) {
 }
 
 int JobInit() {
-  // 1. The job statistics record and the start time.
+  // The job statistics record and the start time.
   if (CircuitSummary* s = g_runRecords.summary) {
     std::memset(s->title, 0, sizeof s->title);
     std::memset(s->deviceCount, 0, sizeof s->deviceCount);
   }
   if (g_job) {
     g_job->jobStartSeconds = ElapsedSeconds(0);
-    JobDateAndTime(*g_job);  // 2.
+    JobDateAndTime(*g_job);
   }
 
-  // 3. Options and statistics afresh, then the next circuit.
+  // Options and statistics afresh, then the next circuit.
   OptionsReset();
   ClearAnalysisStatistics();
   AnalysisJobReset();

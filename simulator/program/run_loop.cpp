@@ -239,15 +239,15 @@ void PauseRun() {
 // SimMain: one run
 
 int SimMain(int argc, char** argv) {
-  // 1. The run record; the per-letter switches; the poll.
+  // The run record; the per-letter switches; the poll.
   ReleaseRunRecords();
   g_job = new JobCtx();
   DebugSwitchesClear();
   PollStateReset();
-  // 2. The model-type table, once per program.
+  // The model-type table, once per program.
   if (g_loop.runsStarted++ == 0) ModelTypeSetup();
 
-  // 3. The options.
+  // The options.
   SimOptionTableInit(g_optionTable);
   if (ParseOptions(&argc, argv, kSimOptionRows, g_optionTable) != 0) {
     SendMessageHelpID(__FILE__, __LINE__, 128);
@@ -255,23 +255,23 @@ int SimMain(int argc, char** argv) {
     ReleaseRunRecords();
     return kRunEndFatal;
   }
-  // 4. Their effects, in table order.
+  // Their effects, in table order.
   g_runValues.digitalDebugStart = -1e15;
   ApplyRunOptions(g_optionTable);
   TakeRunOptions(*g_job);
 
   int result = kRunEndOk;
   try {
-    // 5-6. The run records, the run's files and the run's state.
+    // The run records, the run's files and the run's state.
     result = BeginRun();
     if (result == kRunEndOk) {
-      // 7. Every circuit of the circuit file.
+      // Every circuit of the circuit file.
       while (g_job->inputLine != -1) {
         int r = RunOneCircuit();
         if (r != 0 || g_runFlags.errorSeen) result = kRunEndErrors;
         if (g_job->runControl == kRunTerminate) break;
       }
-      // 8. The files; a terminated run ends with 3.
+      // The files; a terminated run ends with 3.
       RunFilesClose();
       if (g_job->runControl == kRunTerminate) result = kRunEndTerminated;
     }
@@ -288,7 +288,7 @@ int SimMain(int argc, char** argv) {
     ReleaseRunRecords();
     return kRunEndTerminated;
   }
-  // 9. The records; the leak check of the test mode.
+  // The records; the leak check of the test mode.
   bool leakCheck = g_runOptions.s;
   ReleaseRunRecords();
   if (leakCheck) MemLeakReport();
@@ -338,19 +338,19 @@ int RunTeardown() {
 
 int StartQueuedRun() {
   RunRequest* run = gCurrentRun;
-  // 1. A fresh debug file per run when asked.
+  // A fresh debug file per run when asked.
   if (SettingGiven("Restart_Debug")) DebugFileRestart("Restarting");
-  // 2-3. The viewer link of the last run goes; the run begins.
+  // The viewer link of the last run goes; the run begins.
   ViewerLinkClose();
   g_loop.terminateRequested = false;
   TerminateRequest = 0;
   g_loop.runState = 2;
   SetCurrentDirToPath(run->circuitPath.c_str());
   ViewerLinkClose();
-  // 4. Can every run file be opened?
+  // Can every run file be opened?
   PublishRunSettings();
   if (RunFilesCheck() != 0) return kAbortRunEnded + kRunEndFatal;
-  // 5-7. The window shows the run.
+  // The window shows the run.
   HWND window = MainWindow();
   if (window) {
     InvalidateRect(window, nullptr, TRUE);
@@ -361,7 +361,7 @@ int StartQueuedRun() {
   SetMainCaption(run->circuitPath.c_str(), 0);
   if (window && !MainWindowMinimised() && run->requester) SetForegroundWindow(window);
   if (MainWindowMinimised()) DrawStateIcon(1);
-  // 8. The argument list: program path, option words, then the circuit,
+  // The argument list: program path, option words, then the circuit,
   // output and waveform data files as the open-file table holds them.
   std::vector<std::string> words;
   for (int i = 0; i < RunArgCount(); ++i) words.push_back(RunArg(i));
@@ -371,11 +371,11 @@ int StartQueuedRun() {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  // 9-10. Debug output afresh, the display timer, the auto-update mode.
+  // Debug output afresh, the display timer, the auto-update mode.
   WPrintfRestart();
   if (!DisplayTimerRunning()) DisplayTimerStart();
   SetAutoUpdateMode(run->requester ? kAutoAnnounce : kAutoOff);
-  // 11. The run.
+  // The run.
   return kAbortRunEnded + SimMain(static_cast<int>(words.size()), argv.data());
 }
 

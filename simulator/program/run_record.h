@@ -234,7 +234,8 @@ bool ListingIsOpen();
 int wPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------
-// Status lines, dialogs and polling (headless stand-ins of the main window)
+// Status lines, dialogs and polling (program/message_area.cpp,
+// program/info_dialogs.cpp, program/interrupts.cpp)
 
 // Status line 0..4 of the main window; repaint asks for an immediate repaint.
 void SetStatusText(int line, const char* text, int repaint);

@@ -392,44 +392,44 @@ int GetWindowsMajorVersion() { return static_cast<int>(GetVersion() & 0xFF); }
 
 int SimWinMain(const char* commandText, int showMode) {
   std::string commandLine = commandText ? commandText : "";
-  // 1-3. Shell state, the program's path, the edition's names.
+  // Shell state, the program's path, the edition's names.
   ShellStateReset();
   g_start.exitCode = kExitOk;
   StoreProgramPath();
 
-  // 4. One simulator per desktop.
+  // One simulator per desktop.
   if (HWND other = FindWindow(kMainWindowClass, nullptr)) {
     ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(other);
     return kExitOk;
   }
-  // 5-6. The window class (the 3-D controls library has no counterpart here).
+  // The window class (the 3-D controls library has no counterpart here).
   if (!RegisterMainClass()) return StartupFailure("Failed to register window class");
-  // 7-9. Ini file, display settings, message area.
+  // Ini file, display settings, message area.
   g_start.iniPath = TakeIniFileArg(commandLine);
   LoadDisplaySettings(g_start.iniPath.c_str());
   AddLibPathSetting();
   if (MsgAreaAlloc() != 0) return StartupFailure("Memory initialization failure");
-  // 10-12. Start directory, library-index mode, the run arguments.
+  // Start directory, library-index mode, the run arguments.
   g_start.startDirectory = CurrentDirPath();
   if (!MakeLibIndexArgs(commandLine)) return g_start.exitCode;
   if (IsLibIndexRun()) showMode = SW_HIDE;
   if (ProcessRunArgs(commandLine.c_str(), nullptr) != 0)
     return StartupFailure("Failure processing runtime arguments");
   PublishRunSettings();
-  // 13-17. Main window, pause seconds, scratch names, device routines.
+  // Main window, pause seconds, scratch names, device routines.
   if (!CreateMainWindow(showMode)) return StartupFailure("Failure to initialize instance");
   ReadPauseSetting();
   RunFilesTempNames();
   InstallDeviceRoutines();
   SetMainCaption(nullptr, 0);
-  // 18. The hub.
+  // The hub.
   if (!g_start.noManager && !SimIpcRegister(MainWindow(), g_start.iniPath.c_str())) {
     DestroyMainWindow();
     FreeRunQueue();
     return StartupFailure("Failure to register with Duzodu Radovad");
   }
-  // 19-21. Recent files, menus, showing the window, help.
+  // Recent files, menus, showing the window, help.
   if (!IsLibIndexRun()) {
     MruLoad(g_start.iniPath.c_str());
     UpdateRunMenu();
@@ -439,10 +439,10 @@ int SimWinMain(const char* commandText, int showMode) {
     ShowWindow(MainWindow(), SW_SHOWMAXIMIZED);
   HelpInit(MainWindow(), kHelpFileName);
 
-  // 22. The runs.
+  // The runs.
   SimRunLoop();
 
-  // 23. Shut-down.
+  // Shut-down.
   SaveDisplaySettings(g_start.iniPath.c_str());
   FreeRunQueue();
   ViewerLinkClose();

@@ -301,7 +301,7 @@ TEST_F(SaveBiasJob, InfoFileOfAnAliasedCircuit) {
   ASSERT_EQ(Analyze(circuit, "alias.cir"), 0) << listing_;
   InfoFile plain = ReadInfo(Slurp("alias.1OP"));
   ASSERT_TRUE(plain.ok);
-  EXPECT_EQ(plain.version, 80u);
+  EXPECT_EQ(plain.version, 80u);  // the format version the schematic editor reads
   EXPECT_EQ(plain.count, plain.records.size());
   EXPECT_EQ(plain.records, (std::vector<std::string>{"n 1 10", "n 2 5"}));
 }
