@@ -6,9 +6,10 @@
 // (letters A to Z, each list in order), and each entry is then summed from
 // its cells. A complex cell is the double a device's cell pointer names
 // (real part) and the double after it (imaginary part): `cell0` and `value`
-// of a matrix element or header, `re` and `im` of an extra cell. The kinds
-// of later work are reached through the acLoad row of the load routine table
-// (devices/load.h) and the semiconductor letters through their DevAcLoad slots.
+// of a matrix element or header, `re` and `im` of an extra cell. The linear
+// kinds are stamped here, the semiconductor letters through their DevAcLoad
+// slots and every other kind through the acLoad row of the load routine
+// table (devices/load.h).
 #pragma once
 
 struct DeviceRec;

@@ -49,10 +49,10 @@ int HarmonicCount() {
   return gTran->fourierHarmonics > 0 ? gTran->fourierHarmonics : 9;
 }
 
-// Start of the last period. The Part's test (tolerance * finalTime > t0
-// sets t0 to 0) would also turn every negative start into 0, so a transient
-// shorter than one period could never be reported: only a start within the
-// tolerance of 0 counts as 0.
+// Start of the last period. Only a start within the time tolerance of 0
+// counts as 0: a plain "tolerance * finalTime > t0" test would also turn
+// every negative start into 0, so a transient shorter than one period could
+// never be reported.
 double PeriodStart(double f) {
   const double t0 = gTran->finalTime - 1.0 / f;
   return std::fabs(t0) <= TimeTolerance() * gTran->finalTime ? 0.0 : t0;

@@ -17,6 +17,7 @@
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/program/version.h"
 #include "simulator/reader/aliases.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
@@ -258,7 +259,7 @@ void SaveBias(int kind) {
   std::string out;
   Rule(out);
   Framed(out, "*");
-  Framed(out, "* Sorvan Bias Point Save File from:");
+  Framed(out, std::string("* ") + kProgramWord + " Bias Point Save File from:");
   Framed(out, "*");
   Framed(out, std::string("*   CIRCUIT:     ") + PathArgForCommand(JobFilePath(kJobCircuitFile), 0));
   Framed(out, "*");

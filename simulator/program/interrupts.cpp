@@ -1,8 +1,9 @@
 // Floating-point exceptions and user abort (module CHINTR).
 //
 // Owns the poll through which the window gets its turn during a run (and the
-// user's pause and terminate take effect) and the handler that turns a
-// floating-point trap into an aborting error naming the device in work.
+// user's pause and terminate take effect), the handler that notes a
+// floating-point fault, and its report as an aborting error naming the
+// device in work.
 #include "simulator/program/interrupts.h"
 
 #include <cfenv>
@@ -29,7 +30,7 @@ void RepaintStatusArea() { RepaintStatus(0); }
 }  // namespace
 
 constexpr PollShellSeams kWindowPollShell = {PumpPendingMessages, PauseRun, PrbioLiveOutputThrottled,
-                                         WaveformDataWritten, RepaintStatusArea};
+                                             WaveformDataWritten, RepaintStatusArea};
 PollShellSeams gPollShell = kWindowPollShell;
 
 namespace {

@@ -13,7 +13,8 @@
 int PollUserAbort(int inRun);
 
 // Resets the floating-point unit (flags cleared, traps masked) and installs
-// the handler of the floating-point signal. Called once at every job start.
+// the handler of the floating-point signal. Called by the set-up of every
+// run (BeginRun in program/run_loop.cpp).
 // The handler notes the fault and its exception code and lets the program go
 // on past it: a trapping floating-point instruction runs again with the
 // traps masked (its result an infinity or a NaN), an integer division is

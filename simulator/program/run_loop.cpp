@@ -104,13 +104,15 @@ void TakeRunOptions(JobCtx& job) {
 }
 
 // The run's set-up once its options are taken and its files checked: the
-// run records, the run's files, the version texts, the start time, date
-// and time, the option cells at their defaults (each circuit's JobInit
-// stamps and resets them again), the banner, and the reader's and the
-// reports' state. kRunEndOk; kRunEndFatal when a file cannot be opened (the
-// dialog has said which); kRunEndTerminated when the run records cannot be
-// allocated.
+// poll's state and the floating-point handler, the run records, the run's
+// files, the version texts, the start time, date and time, the option cells
+// at their defaults (each circuit's JobInit stamps and resets them again),
+// the banner, and the reader's and the reports' state. kRunEndOk;
+// kRunEndFatal when a file cannot be opened (the dialog has said which);
+// kRunEndTerminated when the run records cannot be allocated.
 int BeginRun() {
+  PollStateReset();
+  InstallFpHandler();
   if (RunRecordsAlloc() != 0) {
     SendMessageHelpID(__FILE__, __LINE__, 129);
     SimError(SE_DIALOG, "Not enough memory for initialization");
@@ -239,11 +241,10 @@ void PauseRun() {
 // SimMain: one run
 
 int SimMain(int argc, char** argv) {
-  // The run record; the per-letter switches; the poll.
+  // The run record; the per-letter switches.
   ReleaseRunRecords();
   g_job = new JobCtx();
   DebugSwitchesClear();
-  PollStateReset();
   // The model-type table, once per program.
   if (g_loop.runsStarted++ == 0) ModelTypeSetup();
 

@@ -117,8 +117,6 @@ class AcJob : public EncodedCircuitRunTest {
     rec_.tran.clear();
     rec_.noise.clear();
     rec_.acSections = 0;
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
     Try([&] { result = RunOneCircuit(); });
     return result;

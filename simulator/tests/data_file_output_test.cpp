@@ -201,8 +201,6 @@ class PrbioWrtJobTest : public AnalysisJobTest {
     OpenRun(text);
     PrbioSetDataPaths(data.c_str(), data.c_str());
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     result_ = -1;
     Try([&] { result_ = RunOneCircuit(); });
     std::string listing = listing_;

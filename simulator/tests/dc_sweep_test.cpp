@@ -98,8 +98,6 @@ class DcSweepJob : public EncodedCircuitRunTest {
     seen_.sections = 0;
     OpenRun(CircuitText("sweep", lines));
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
     Try([&] { result = RunOneCircuit(); });
     return result;

@@ -252,8 +252,6 @@ class DigitalE2E : public AnalysisJobTest {
     OpenRun(text);
     PrbioSetDataPaths(data.c_str(), data.c_str());
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     result_ = -1;
     Try([&] { result_ = RunOneCircuit(); });
     const std::string listing = listing_;
@@ -434,8 +432,6 @@ TEST_F(DigitalE2E, JobStatisticsCountTheDigitalRun) {
   OpenRun(std::string(kInverters) + ".OPTIONS ACCT\n.END\n");
   g_job->fixedTitle = 0;
   listing_.clear();
-  PollStateReset();
-  InstallFpHandler();
   Try([&] { result_ = RunOneCircuit(); });
   ASSERT_EQ(0, result_) << listing_;
   const size_t header = listing_.find("  NUMTTP  NUMRTP  NUMNIT   DIGTP  DIGEVT  DIGEVL      MEMUSE\n");

@@ -185,8 +185,6 @@ TEST_F(FpReportTest, EveryCodeHasItsTextAndHelpId) {
 
 TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
   OpenRun("fp\n.END\n");
-  PollStateReset();
-  InstallFpHandler();
   std::raise(SIGFPE);
   EXPECT_EQ(listing_.find("Floating Point Error"), std::string::npos) << "not inside the handler";
   CurrentDeviceName = "Q7";
@@ -210,8 +208,6 @@ TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
 // check, which names the device then in work.
 TEST_F(FpReportTest, AnIntegerDivisionByZeroIsNotedAndReportedAtTheNextCheck) {
   OpenRun("fp\n.END\n");
-  PollStateReset();
-  InstallFpHandler();
   volatile int zero = 0;
   volatile int quotient = 7 / zero;
   EXPECT_EQ(quotient, 0) << "the division was stepped over";
@@ -235,17 +231,15 @@ TEST_F(FpReportTest, AnIntegerDivisionByZeroIsNotedAndReportedAtTheNextCheck) {
 
 // A real fault in a device evaluation: a diode reverse biased beyond its
 // breakdown voltage (BV = 5 V, 10 V across it) with NBV = 0 divides the
-// reverse voltage by NBV times the thermal voltage. The run itself masks the
-// traps; the test enables the divide-by-zero trap after the job's set-up, so
-// the division traps into the handler. The load loop reports it after the
+// reverse voltage by NBV times the thermal voltage. The run's set-up
+// installs the handler and masks the traps; the test then enables the
+// divide-by-zero trap, so the division traps into the handler. The load loop reports it after the
 // diode's evaluation, naming the diode, and the job aborts.
 class DeviceFaultJob : public AnalysisJobTest {};
 
 TEST_F(DeviceFaultJob, ADivisionByZeroInADiodeIsReportedNamingTheDiode) {
   OpenRun(CircuitText("fault", {"V1 1 0 -10", "R1 1 2 10", "D1 2 0 DB", ".MODEL DB D(BV=5 NBV=0)", ".OP"}));
   listing_.clear();
-  PollStateReset();
-  InstallFpHandler();
   feenableexcept(FE_DIVBYZERO);
   const bool finished = Try([] { RunOneCircuit(); });
   fedisableexcept(FE_ALL_EXCEPT);

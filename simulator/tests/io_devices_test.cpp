@@ -182,8 +182,6 @@ TEST_F(MixedCircuit, DataFileCarriesAnalogAndDigitalParts) {
   OpenRun(text);
   PrbioSetDataPaths("t.dat", "t.dat");
   listing_.clear();
-  PollStateReset();
-  InstallFpHandler();
   trace_ = DigTraceRecord();
   DigTraceCurrent() = &trace_;
   trace_.resolve = gDigLinks.resolveNet;

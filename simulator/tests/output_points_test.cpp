@@ -140,8 +140,6 @@ class OutputPointJob : public EncodedCircuitRunTest {
     g_job->statusRects[kStatusFooter] = StatusRect{3, 11, 76, 11};
     if (data) PrbioSetDataPaths(data, data);
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
     Try([&] { result = RunOneCircuit(); });
     return result;

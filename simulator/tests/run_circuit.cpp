@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "simulator/program/job_statistics.h"
-#include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   int result = 1;
-  InstallFpHandler();
   try {
     result = RunOneCircuit();
     // A job whose analysis ended on a reported error (a transient stopped by

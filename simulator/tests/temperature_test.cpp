@@ -127,7 +127,8 @@ TEST_F(TempRun, ModelTemperaturesApplyToResistors) {
 TEST_F(TempRun, ThermalVoltageAndTemperatureVariables) {
   Load("V1 1 0 1\nR1 1 0 1k\n");
   Move(27, 77, 0);
-  // kT/q at 350.15 K with k/q = 8.617086918058125e-05 V/K.
+  // kT/q at 350.15 K with k/q = 1.3806226e-23 J/K / 1.6021918e-19 C =
+  // 8.617086918058125e-05 V/K (the constants the engine uses, divided in Python).
   EXPECT_NEAR(gTran->VT, 350.15 * 8.617086918058125e-05, 1e-15);
   ASSERT_NE(gParams.vt, nullptr);
   EXPECT_DOUBLE_EQ(gParams.vt->value, gTran->VT);

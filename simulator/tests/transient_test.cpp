@@ -73,8 +73,6 @@ class TranJob : public EncodedCircuitRunTest {
     nodes_.clear();
     OpenRun(text);
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     // Node names are read at the first point, while the circuit exists.
     int result = -1;
     Try([&] { result = RunOneCircuit(); });
@@ -374,7 +372,7 @@ TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
   };
   const Case cases[] = {
       {"steady derivative", {1e-3, 1e-3, 1e-3, 1e-3}, false, 1.0},
-      {"sign alternates twice", {1e-3, -1e-3, 1e-3, 0}, true, 0.612369871402327},
+      {"sign alternates twice", {1e-3, -1e-3, 1e-3, 0}, true, 1 / 1.633},  // the shrink of a ringing limit
       {"one sign change only", {1e-3, -1e-3, -1e-3, 0}, false, 1.0},
       {"alternating but below ten tolD", {1e-20, -1e-20, 1e-20, 0}, false, 1.0},
       {"third difference tiny next to the derivative's", {1e-3, 5e-2, 1e-3, 0}, true, 0.0},
