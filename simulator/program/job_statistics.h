@@ -24,8 +24,8 @@ int JobInit();
 struct JobCtx;
 void JobDateAndTime(JobCtx& job);
 
-// Figures of the statistics that no analysis keeps in a record of its own
-// yet: the output code, the AC/noise analysis, the matrix solution count and
+// Figures of the statistics that no analysis keeps in a record of its
+// own: the output code, the AC/noise analysis, the matrix solution count and
 // the digital simulation add to them. Cleared by JobInit.
 struct JobFigures {
   double outputSeconds = 0;   // OUTPUT: listing tables and reports

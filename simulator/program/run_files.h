@@ -72,9 +72,9 @@ void RunFilesClose();
 // finished.
 void CloseAllRunFiles();
 
-// Finishes the waveform data files of a run stopped by closing the program.
-// The waveform data file itself is written by the data-file writer; until it
-// exists this closes what the run left open.
+// Finishes the waveform data files of a run stopped by closing the program:
+// the data-file writer closes its present section and the file, then the
+// data, text data and digital data slots are closed.
 void RunDataFilesFinish();
 
 // Path of slot 0..14 of the table ("" when none).

@@ -64,7 +64,7 @@ bool ShellTerminateRequested();
 [[noreturn]] void ShellCloseDuringRun();
 DWORD ShellRequester();
 void ShellSetRequester(DWORD id);
-// Clears the shell state (start-up step 1 and tests).
+// Clears the shell state (first thing at start-up, and in tests).
 void ShellStateReset();
 // Worst end code of the runs finished so far (-1 before the first run):
 // the program's exit code derives from it.

@@ -115,7 +115,7 @@ class DcSweepJob : public EncodedCircuitRunTest {
 // V1 drives a divider of two 1k resistors: V(2) = V1 / 2 at every point.
 TEST_F(DcSweepJob, LinearSweepsReachTheirEndAndSolveEveryPoint) {
   struct Case {
-    const char* spec;
+    const char* sweep;
     std::vector<double> want;  // the sweep values as the stepping sums them
   };
   const double third = 0.1 + 0.1 + 0.1;  // 0.30000000000000004: just beyond 0.3
@@ -138,8 +138,8 @@ TEST_F(DcSweepJob, LinearSweepsReachTheirEndAndSolveEveryPoint) {
       {"LIN V1 2 2 1", {2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 1k", std::string(".DC ") + c.spec}, {"2"}), 0)
+    SCOPED_TRACE(c.sweep);
+    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 1k", std::string(".DC ") + c.sweep}, {"2"}), 0)
         << listing_;
     const std::vector<double> xs = Xs();
     ASSERT_EQ(xs.size(), c.want.size()) << listing_;
@@ -161,7 +161,7 @@ TEST_F(DcSweepJob, SweepFromMinusOneToOneHasAnExactZero) {
 
 TEST_F(DcSweepJob, LogarithmicAndListSweeps) {
   struct Case {
-    const char* spec;
+    const char* sweep;
     std::vector<double> want;
   };
   const double r10 = std::exp(std::log(10.0) / 2);  // two points per decade
@@ -177,8 +177,8 @@ TEST_F(DcSweepJob, LogarithmicAndListSweeps) {
       {"V1 LIST 0.5 V9 0 0 1", {0.5}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 3k", "V9 9 0 DC 0", "R9 9 0 1", std::string(".DC ") + c.spec}, {"2"}), 0)
+    SCOPED_TRACE(c.sweep);
+    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 3k", "V9 9 0 DC 0", "R9 9 0 1", std::string(".DC ") + c.sweep}, {"2"}), 0)
         << listing_;
     const std::vector<double> xs = Xs();
     ASSERT_EQ(xs.size(), c.want.size()) << listing_;
