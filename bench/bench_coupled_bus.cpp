@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/circuit/teardown.h"
@@ -80,7 +81,7 @@ void RunJob(benchmark::State& state, const char* circuit) {
     g_runOptions.t = true;
     if (RunSetup(circuit, "bus.out") != 0) std::abort();
     RunRecordsAlloc();
-    const int result = AnalyzeCircuit(nullptr);
+    const int result = RunOneCircuit();
     CircuitFree();
     RunRecordsFree();
     RunTeardown();

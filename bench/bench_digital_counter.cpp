@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/digital/digital_data.h"
@@ -102,7 +103,7 @@ void BM_CounterJob(benchmark::State& state) {
     if (RunSetup("counter.cir", "counter.out") != 0) std::abort();
     RunRecordsAlloc();
     const auto start = std::chrono::steady_clock::now();
-    const int result = AnalyzeCircuit(nullptr);
+    const int result = RunOneCircuit();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     gEvents = gDigRun->events;
     gDigitalSeconds = gDigRun->cpuTime;

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/circuit/read_and_check.h"
@@ -87,7 +88,7 @@ struct SetUpRun {
     gVarCounts = VariableCounts{};
     InstallSetupHooks();
     TranCtxReset();
-    if (ReadAndCheckCircuit(nullptr) != 0) std::abort();
+    if (ReadAndCheckCircuit() != 0) std::abort();
     TranCtxTakeRequest();
     if (SetupMatrix() != 1) std::abort();
     if (PrevSolutionAlloc(gVarCounts.matrixSize, 0) != 1) std::abort();
@@ -101,7 +102,7 @@ struct SetUpRun {
 void BM_Job(benchmark::State& state) {
   for (auto _ : state) {
     OpenRun();
-    const int result = AnalyzeCircuit(nullptr);
+    const int result = RunOneCircuit();
     CloseRun();
     if (result != 0) state.SkipWithError("the job did not conclude");
   }

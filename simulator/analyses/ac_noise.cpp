@@ -46,7 +46,6 @@
 #include "simulator/util/physical_constants.h"
 
 AcState gAcState;
-AcHooks gAcHooks;
 
 // --- complex arithmetic ------------------------------------------------------------------
 
@@ -248,7 +247,6 @@ int AcSweep() {
     AcLoad(kTwoPi * f);
     FactorComplex();
     AcLuSolve();
-    if (gAcHooks.selectAnalysisOutputs != nullptr) gAcHooks.selectAnalysisOutputs(0);
     RecordOutputPoint(OUTPUT_AC, f);
     ShowWatchValues(OUTPUT_AC);
     ++done;
@@ -265,8 +263,6 @@ int AcSweep() {
   PrbioSaveIfRequested();
   return 1;
 }
-
-void InstallAcSweep() { gAnalysisSeams.acSweep = AcSweep; }
 
 // --- noise -------------------------------------------------------------------------------
 
@@ -300,9 +296,8 @@ void DeviceNoise(const DeviceKind& kind, DeviceRec* device, double f, double* ce
 
 }  // namespace
 
-void WriteNoiseData() {
-  if (gAcHooks.writeNoiseValue == nullptr) return;
-  for (double v : gNoiseBuffer) gAcHooks.writeNoiseValue(v);
+void WriteNoiseData(void (*write)(double value)) {
+  for (double v : gNoiseBuffer) write(v);
 }
 
 void NoiseAtFrequency(double f, int point, double* eqIn, double* totalOut) {

@@ -39,25 +39,11 @@ struct AcState {
 };
 extern AcState gAcState;
 
-// Services of the output layer that do not exist yet. Null entries do
-// nothing.
-struct AcHooks {
-  // LATER (.SAVEBIAS outputs): SelectAnalysisOutputs(kind) before a point.
-  void (*selectAnalysisOutputs)(int kind) = nullptr;
-  // LATER (waveform data file): one noise contribution written by
-  // WriteNoiseData, in buffer order.
-  void (*writeNoiseValue)(double value) = nullptr;
-};
-extern AcHooks gAcHooks;
-
 // --- AC sweep ------------------------------------------------------------------------
 // 1 when the frequency loop ran; 0 when .AC was not requested, there is no
 // AC source (and no .NOISE), or a terminate or the CPU time limit came
 // before the first point. Must follow a successful bias point.
 int AcSweep();
-
-// Puts AcSweep into the analysis sequencing's seam table.
-void InstallAcSweep();
 
 // --- noise -----------------------------------------------------------------------------
 // The noise of frequency f (Hz), point the 1-based frequency number: the
@@ -76,5 +62,6 @@ int NoiseSourceCount();
 const char* NoiseDataNames(int letter);
 
 // Hands every value of the present frequency's contribution buffer to
-// gAcHooks.writeNoiseValue (called when the noise point is recorded).
-void WriteNoiseData();
+// write, in buffer order (the waveform data file, when the noise point is
+// recorded).
+void WriteNoiseData(void (*write)(double value));

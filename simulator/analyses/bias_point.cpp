@@ -21,6 +21,10 @@
 #include "simulator/analyses/bias_reuse.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/analyses/newton.h"
+#include "simulator/analyses/save_bias.h"
+#include "simulator/digital/data_stream.h"
+#include "simulator/digital/digital_setup.h"
+#include "simulator/digital/io_devices.h"
 #include "simulator/devices/load.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/source_lines.h"
@@ -28,7 +32,6 @@
 #include "simulator/circuit/symbol_tables.h"
 
 BiasPointTotals gBiasPointTotals;
-BiasPointHooks gBiasPointHooks;
 
 void BiasPointTotalsClear() { gBiasPointTotals = BiasPointTotals{}; }
 
@@ -45,7 +48,7 @@ void PrepareDcSolve() {
   gTran->TIME = 0.0;
 }
 
-bool HasDigital() { return gBiasPointHooks.hasDigital != nullptr && gBiasPointHooks.hasDigital() != 0; }
+bool HasDigital() { return DigitalPartPresent() != 0; }
 
 bool PausedOrTerminated() {
   return g_job != nullptr && (g_job->runControl == kRunPause || g_job->runControl == kRunTerminate);
@@ -130,17 +133,16 @@ void NodeVoltageTable(FILE* file, int form) {
     line.resize(static_cast<size_t>(position), ' ');
     flush(std::min(width, position));
   }
-  // LATER: digital engine: the digital node state table.
-  if (gBiasPointHooks.digitalStateTable != nullptr) gBiasPointHooks.digitalStateTable(file);
+  // The digital node states follow the analog node voltages.
+  DigioPrintStates(file);
 }
 
 int BiasPoint(int transient) {
   const double start = ElapsedSeconds(0);
   const int kind = transient ? SOLVE_TRAN_BIAS : SOLVE_BIAS;
 
-  // A DC solve: no integration, time 0, frequency 0.
+  // A DC solve: no integration, time 0.
   PrepareDcSolve();
-  if (gBiasPointHooks.acFrequency != nullptr) *gBiasPointHooks.acFrequency = 0.0;
 
   StatusFieldClear(0);
   SetStatusText(0, transient ? "Calculating bias point for Transient Analysis" : "Calculating bias point", 1);
@@ -150,10 +152,9 @@ int BiasPoint(int transient) {
   bool digitalFailed = false;
   const bool digital = HasDigital();
   if (digital) {
-    // LATER: digital engine.
-    int rc = 0;
-    if (!transient && gBiasPointHooks.digSetup != nullptr) rc = gBiasPointHooks.digSetup();
-    if (transient && gBiasPointHooks.dioInitInputs != nullptr) rc = gBiasPointHooks.dioInitInputs();
+    // The small-signal bias point sets the digital engine up; the transient
+    // has done so and reads the interface inputs at time 0.
+    const int rc = transient ? DioInitInputs() : DigitalPartSetup();
     digitalFailed = rc != 0;
   }
   if (!digitalFailed) {
@@ -173,17 +174,15 @@ int BiasPoint(int transient) {
     }
   } else {
     SetStatusText(0, "Bias point calculated", 1);
-    // LATER: .SAVEBIAS files.
-    if (gBiasPointHooks.saveBias != nullptr) gBiasPointHooks.saveBias(kind);
+    SaveBias(kind);
     if (!gOptions.noreuse && SolvedAgain()) SaveBiasForReuse(kind);
     gNewtonServices.load(kind, LOAD_SMALL_SIGNAL, 1);
     DCDcmp(0, 0);
-    // LATER: bias-point information file of .ALIASES circuits.
-    if (gBiasPointHooks.writeBiasPointInfo != nullptr) gBiasPointHooks.writeBiasPointInfo();
+    WriteBiasPointInfo();
     if (gVarCounts.matrixSize > 1 && !gOptions.nobias) WriteListing(transient);
   }
 
-  if (!transient && digital && gBiasPointHooks.digTerminate != nullptr) gBiasPointHooks.digTerminate();
+  if (!transient && digital) DigitalPartTerminate();
   const double seconds = ElapsedSeconds(start);
   if (gMat.nominalRun) {
     gBiasPointTotals.iterations += iterations;

@@ -28,24 +28,3 @@ struct BiasPointTotals {
 };
 extern BiasPointTotals gBiasPointTotals;
 void BiasPointTotalsClear();
-
-// Seams to later issues. Each is null until its module installs it; null
-// means the step does nothing.
-struct BiasPointHooks {
-  // LATER: digital engine (DigSetup, DioInitInputs, DigTerminate); the first
-  // two return non-zero on failure. hasDigital: the circuit has digital
-  // devices.
-  int (*hasDigital)() = nullptr;
-  int (*digSetup)() = nullptr;
-  int (*dioInitInputs)() = nullptr;
-  void (*digTerminate)() = nullptr;
-  // LATER: digital node state table written after the node voltage table.
-  void (*digitalStateTable)(FILE* file) = nullptr;
-  // LATER: .SAVEBIAS files (SaveBias(kind)) and the bias-point information
-  // file for .ALIASES circuits (WriteBiasPointInfo).
-  void (*saveBias)(int kind) = nullptr;
-  void (*writeBiasPointInfo)() = nullptr;
-  // The present AC frequency, cleared before a DC solve (AC analysis, later).
-  double* acFrequency = nullptr;
-};
-extern BiasPointHooks gBiasPointHooks;

@@ -30,7 +30,11 @@
 #include "simulator/analyses/bias_point.h"
 #include "simulator/analyses/bias_reuse.h"
 #include "simulator/analyses/integration.h"
+#include "simulator/analyses/monte_carlo.h"
 #include "simulator/analyses/newton.h"
+#include "simulator/analyses/save_bias.h"
+#include "simulator/devices/impulse_response.h"
+#include "simulator/digital/digital_setup.h"
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
 #include "simulator/devices/source_waveforms.h"
@@ -48,7 +52,6 @@
 SweepCtx gDcSweep;
 SweepCtx gStepSweep;
 SweepCtx* CurSweep = nullptr;
-DcSweepHooks gDcSweepHooks;
 
 namespace {
 
@@ -63,13 +66,10 @@ bool PausedOrTerminated() {
   return g_job != nullptr && (g_job->runControl == kRunPause || g_job->runControl == kRunTerminate);
 }
 
-bool HasDigital() { return gBiasPointHooks.hasDigital != nullptr && gBiasPointHooks.hasDigital() != 0; }
+bool HasDigital() { return DigitalPartPresent() != 0; }
 
-// A Monte Carlo (not worst-case) analysis whose run services exist.
-bool MonteCarloActive() {
-  return gStat.present && !gStat.worstCase && gAnalysisSeams.mcApplyModelTolerances != nullptr &&
-         gAnalysisSeams.mcApplyDeviceTolerances != nullptr;
-}
+// A Monte Carlo (not worst-case) analysis.
+bool MonteCarloActive() { return gStat.present && !gStat.worstCase; }
 
 // The circuit is solved again in this job, so a bias point is worth keeping
 // as the start of the next solve of its kind.
@@ -201,8 +201,6 @@ void ApplyOne(SweepVar& v) {
       break;
     default:
       v.model->cells[v.modelCell].value = static_cast<float>(x);
-      // The MOSFET models derive working values from their parameters.
-      if (v.varType == 'M' && gModelCheckHooks.applySweepMosParams) gModelCheckHooks.applySweepMosParams(v.model);
       break;
   }
 }
@@ -230,10 +228,10 @@ int HeaderFlags(const SweepCtx& s, bool first, bool pointFollows, bool temperatu
 void RecomputeImpulses(const SweepCtx& s, bool pointFollows) {
   if (!Swept(s, kSweepTemperature) && !Swept(s, kSweepGlobalParam)) return;
   if (s.isStep && !pointFollows) return;
-  // Impulse responses (lossy lines, frequency-domain sources): the hooks of devices/impulse_response.
-  if (!gDcSweepHooks.impulsesExist || !gDcSweepHooks.impulsesExist()) return;
-  if (gDcSweepHooks.impulseFreeAll) gDcSweepHooks.impulseFreeAll();
-  if (gDcSweepHooks.impulseComputeAll) gDcSweepHooks.impulseComputeAll();
+  // Impulse responses of lossy lines and frequency-domain sources.
+  if (!ImpulseResponsesPresent) return;
+  ImpulseFreeAll();
+  ImpulseComputeAll();
 }
 
 // Brings the models up to date with the new values (first point, and every
@@ -317,9 +315,7 @@ int SolveWithAids(int* iterations) {
 // What every converged point leaves behind.
 void PointSolved() {
   if (!gOptions.noreuse && SolvedAgain()) SaveBiasForReuse(SOLVE_DC_SWEEP);
-  // LATER: .SAVEBIAS files.
-  if (gBiasPointHooks.saveBias) gBiasPointHooks.saveBias(SOLVE_DC_SWEEP);
-  if (gDcSweepHooks.selectAnalysisOutputs) gDcSweepHooks.selectAnalysisOutputs(1);
+  SaveBias(SOLVE_DC_SWEEP);
 }
 
 void FinishSweep(SweepCtx& s) {
@@ -332,9 +328,8 @@ void FinishSweep(SweepCtx& s) {
         SetStatusText(2, "See output file for details", 1);
       }
     }
-    if (HasDigital() && gBiasPointHooks.digTerminate) gBiasPointHooks.digTerminate();
-    if (gDcSweepHooks.prbioSaveReopen) gDcSweepHooks.prbioSaveReopen();
-    else PrbioSaveIfRequested();
+    if (HasDigital()) DigitalPartTerminate();
+    PrbioSaveIfRequested();
   }
   s.sweepState = kSweepFinished;
   if (!s.isStep) PrbioEndSection();
@@ -509,14 +504,12 @@ const char* StepDescription() { return gStepText.c_str(); }
 
 void McSweepSetup() {
   if (gSequencing.runIndex == 0 || !MonteCarloActive()) return;
-  gAnalysisSeams.mcApplyModelTolerances(gSequencing.runIndex, 130);
-  gAnalysisSeams.mcApplyDeviceTolerances(gSequencing.runIndex, 128);
-  if (gAnalysisSeams.mcListModels) {
-    const int nomod = gOptions.nomod;
-    gOptions.nomod = 1;
-    gAnalysisSeams.mcListModels();
-    gOptions.nomod = nomod;
-  }
+  McApplyModelTolerances(gSequencing.runIndex, 130);
+  McApplyDeviceTolerances(gSequencing.runIndex);
+  const int nomod = gOptions.nomod;
+  gOptions.nomod = 1;
+  McListModels();
+  gOptions.nomod = nomod;
   CurSweep->iterMode = LOAD_JUNCTION;
 }
 
@@ -551,9 +544,9 @@ int DcSweepStep() {
       PrbioBeginSection(OUTPUT_DC_SWEEP, 'A', 0, 0, 1);
       // An outer sweep: the first outer value's block (binary data file).
       if (s.varCount > 1 && PrbioSweepBlocks()) PrbioBeginSweepBlock();
-      if (HasDigital() && gBiasPointHooks.digSetup && gBiasPointHooks.digSetup() != 0) {
+      if (HasDigital() && DigitalPartSetup() != 0) {
         s.sweepState = kSweepFinished;
-        if (gBiasPointHooks.digTerminate) gBiasPointHooks.digTerminate();
+        DigitalPartTerminate();
         PrbioEndSection();
       }
     }
@@ -580,8 +573,8 @@ int DcSweepStep() {
         s.iterMode = LOAD_JUNCTION;
         MainWindowRepaint();
       }
-    } else if (s.listingPending && !s.isStep && gAnalysisSeams.printPlotListing) {
-      gAnalysisSeams.printPlotListing(1);
+    } else if (s.listingPending && !s.isStep) {
+      gPrintPlotListing(OUTPUT_DC_SWEEP);
     }
     UpdateForPoint(s, false, follows);
     if (!s.isStep && wrapped > 0 && follows) {
@@ -627,7 +620,7 @@ void DcSweepPoint() {
         SetStatusText(1, "Unable to finish DC sweep", 0);
         SetStatusText(2, "See output file for details", 1);
       }
-      if (HasDigital() && gBiasPointHooks.digTerminate) gBiasPointHooks.digTerminate();
+      if (HasDigital()) DigitalPartTerminate();
       PrbioEndSection();
       s.sweepState = kSweepFinished;
     } else {
@@ -694,17 +687,4 @@ void DcSweepReset() {
   gStepSweep = SweepCtx();
   CurSweep = nullptr;
   gStepText.clear();
-}
-
-namespace {
-int SeamStep() { return DcSweepStep(); }
-void SeamPoint() { DcSweepPoint(); }
-}  // namespace
-
-void InstallDcSweep() {
-  gAnalysisSeams.dcSweepStep = SeamStep;
-  gAnalysisSeams.dcSweepPoint = SeamPoint;
-  gAnalysisSeams.selectSweep = SelectSweep;
-  gAnalysisSeams.resetDcSweep = ResetDcSweep;
-  gAnalysisSeams.refreshPwlSources = RefreshPwlSources;
 }

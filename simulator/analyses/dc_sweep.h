@@ -124,21 +124,3 @@ void SelectSweep(int step);
 void ResetDcSweep();
 // Clears both records and the totals (the DC SWEEP statistics).
 void DcSweepReset();
-
-// Points the sequencing's seams (gAnalysisSeams) here (program start-up).
-void InstallDcSweep();
-
-// LATER: services of later work that the stepping calls. Null entries do
-// nothing.
-struct DcSweepHooks {
-  // .SAVEBIAS output selection of an analysis (SelectAnalysisOutputs).
-  void (*selectAnalysisOutputs)(int kind) = nullptr;
-  // Impulse responses of lossy lines and frequency-domain sources: true
-  // when any exist; free and recompute them.
-  int (*impulsesExist)() = nullptr;
-  void (*impulseFreeAll)() = nullptr;
-  void (*impulseComputeAll)() = nullptr;
-  // Waveform data file: save and reopen it so the viewer sees the sweep.
-  void (*prbioSaveReopen)() = nullptr;
-};
-extern DcSweepHooks gDcSweepHooks;

@@ -49,10 +49,10 @@ int HarmonicCount() {
   return gTran->fourierHarmonics > 0 ? gTran->fourierHarmonics : 9;
 }
 
-// Start of the last period. The Part's test (tolerance * finalTime > t0
-// sets t0 to 0) would also turn every negative start into 0, so a transient
-// shorter than one period could never be reported: only a start within the
-// tolerance of 0 counts as 0.
+// Start of the last period. Only a start within the time tolerance of 0
+// counts as 0: a plain "tolerance * finalTime > t0" test would also turn
+// every negative start into 0, so a transient shorter than one period could
+// never be reported.
 double PeriodStart(double f) {
   const double t0 = gTran->finalTime - 1.0 / f;
   return std::fabs(t0) <= TimeTolerance() * gTran->finalTime ? 0.0 : t0;
@@ -120,14 +120,14 @@ void FourTable(long position, double f, FILE* file, int column) {
   const double tol = TimeTolerance();
   const double t0 = PeriodStart(f);
 
-  // 1. The grid: at least 101 points per period, at most 32000.
+  // The grid: at least 101 points per period, at most 32000.
   const double step = std::min(gTran->printStep, (gTran->finalTime - t0) * kOneOver101);
   double nReal = std::trunc(1.0 / (f * step));
   if (!(nReal <= kMaxGridPoints)) nReal = kMaxGridPoints;
   const int N = std::max(1, static_cast<int>(nReal));
   const double dt = 1.0 / (f * N);
 
-  // 2. Walk the stored points. The walk starts with the pair that brackets
+  // Walk the stored points. The walk starts with the pair that brackets
   // t0: the record before the first one at or after t0, so that the first
   // grid points are interpolated rather than lost.
   double s0 = 0.0;
@@ -173,17 +173,17 @@ void FourTable(long position, double f, FILE* file, int column) {
     ++i;
   }
 
-  // 3. Scale.
+  // Scale.
   const double dc = s0 / N;
   std::vector<double> mag(static_cast<std::size_t>(H) + 1), phase(static_cast<std::size_t>(H) + 1);
   for (int k = 1; k <= H; ++k) {
     const double ak = a[k] * 2.0 / N, bk = b[k] * 2.0 / N;
-    // 4. The sine sum as real, the cosine sum as imaginary part: a pure sine
+    // The sine sum as real, the cosine sum as imaginary part: a pure sine
     // has phase 0.
     CToPolar(bk, ak, &mag[k], &phase[k]);
   }
 
-  // 5. The table. A fundamental of magnitude 0 has no ratios: the
+  // The table. A fundamental of magnitude 0 has no ratios: the
   // normalized column and the distortion show 0.
   // Rounding leaves a zero fundamental at about 1e-16 of the signal: below
   // 1e-12 of the largest component it counts as 0.
@@ -207,10 +207,10 @@ void FourTable(long position, double f, FILE* file, int column) {
     ToOutFile("%6d   %11s  %11s  %11s  %11s  %11s\n", k, c1.c_str(), c2.c_str(), c3.c_str(), c4.c_str(),
               c5.c_str());
   }
-  // 6. The distortion.
+  // The distortion.
   const double thd = 100.0 * std::sqrt(sumSquares);
   ToOutFile("\n\n     TOTAL HARMONIC DISTORTION =  %s PERCENT\n", NumToText(thd, 0, 6));
-  // 7. The records stay as they are: the next variable reads them again
+  // The records stay as they are: the next variable reads them again
   // (FourAn puts the position back to their end).
 }
 
@@ -220,7 +220,7 @@ void FourAn() {
   if (!(f > 0.0)) return;  // the reader refuses a frequency that is not positive
   FILE* file = JobFile(kJobScratchM);
   FourPrepareRecords(file);
-  // 7. Whatever the tables read, the file's position goes back to the end
+  // Whatever the tables read, the file's position goes back to the end
   // of its records.
   struct RestoreEnd {
     FILE* file;
@@ -233,17 +233,17 @@ void FourAn() {
   for (const OutputItem* item = gOut.four; item != nullptr; item = item->link) {
     ++column;
     PollUserAbort(0);  // between stages: an unthrottled poll
-    // 1. Titles.
+    // Titles.
     OutTempHeader("FOURIER ANALYSIS");
     ToOutFile("FOURIER COMPONENTS OF TRANSIENT RESPONSE %s\n\n", item->name != nullptr ? item->name : "");
-    // 2. The last period; a start within the time tolerance of 0 is 0.
+    // The last period; a start within the time tolerance of 0 is 0.
     const double t0 = PeriodStart(f);
     if (t0 < 0.0) {
       SendMessageHelpID(__FILE__, __LINE__, 553);
       SimError(0, "%s", kMsgTooShort);
       return;
     }
-    // 3. The table.
+    // The table.
     const long position = FourFindStart(t0, file);
     if (position < 0) {
       SendMessageHelpID(__FILE__, __LINE__, 554);

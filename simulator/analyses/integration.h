@@ -33,7 +33,6 @@ struct TranCtx {
   int rejectedPoints;
   double elapsed;       // seconds spent in this transient
   double fourierFrequency;
-  void* fourierOutputs; // LATER (Fourier analysis): the .FOUR output list
   int fourierHarmonics; // 9 unless the statement gives another count
 };
 // The run's record (one instance; the engine reads it through gTran).

@@ -1,7 +1,7 @@
 // Monte Carlo and worst-case runs and their reports (module MC).
 //
-// The analysis sequencing (analyses/sequencing) asks for the runs through
-// gAnalysisSeams; the runs' output values go, point by point, into the
+// The analysis sequencing (analyses/sequencing) asks for the runs; the
+// runs' output values go, point by point, into the
 // Monte Carlo save file (RecordOutputPoint, output/output_points.h), which the summary
 // reads back into gMcRuns.
 #include "simulator/analyses/monte_carlo.h"
@@ -87,10 +87,6 @@ struct McModuleState {
   double wcJobStart = 0;
   std::size_t wcNext = 0;
   std::vector<Variation> variations;
-  // Times (seconds). LATER: the job statistics' "MONTE CARLO" line and the
-  // DC sweep total take these once the statistics keep them.
-  double monteCarloSeconds = 0;
-  double dcSweepSeconds = 0;
 };
 McModuleState gState;
 
@@ -167,7 +163,7 @@ void CopyValues(ModelRec* to, const ModelRec* from) {
   for (int i = 0; i < n; ++i) to->cells[i].value = from->cells[i].value;
 }
 
-// Step 4: every model back to its nominal values, expressions re-evaluated.
+// Every model back to its nominal values, expressions re-evaluated.
 void RestoreNominalModels() {
   ForEachModel([](int letter, ModelRec* m) {
     if (m->tolerances) CopyValues(m, ModelTolCopy(m->tolerances));
@@ -221,14 +217,6 @@ void ApplyList(int letter, ModelRec* target, const ModelTolerance* list, int set
                                      : McDeviation(present, tol, DistributionCodeOf(t->distribution), t->relative);
     c->value = static_cast<float>(present + dev);
   }
-}
-
-void AddTime(double start, int flags) {
-  const double s = ElapsedSeconds(start);
-  if (flags & kMcFromDcSweep)
-    gState.dcSweepSeconds += s;
-  else
-    gState.monteCarloSeconds += s;
 }
 
 // A new run (its header goes into the save file with its first point).
@@ -737,7 +725,6 @@ void McApplyModelTolerances(int run, int flags) {
   }
   if (flags & kMcSaveGenerator) McSaveGenerator();
   if (flags & kMcRestoreGenerator) McRestoreGenerator();
-  const double start = ElapsedSeconds(0);
   if (!(flags & kMcFromDcSweep)) {
     if (run == 0) {
       gMcRuns.runs.clear();
@@ -762,11 +749,9 @@ void McApplyModelTolerances(int run, int flags) {
     ForEachModel([](int letter, ModelRec* m) {
       if (m->tolerances) ApplyList(letter, m, m->tolerances->lot, 1);
     });
-  AddTime(start, flags);
 }
 
-void McApplyDeviceTolerances(int run, int flags) {
-  const double start = ElapsedSeconds(0);
+void McApplyDeviceTolerances(int run) {
   if (run > 0 && UsesTracking(false)) DrawTracking(false);
   ForEachPrivateCopy([run](int letter, DeviceRec* d, ModelRec* copy) {
     ModelRec* m = DeviceModel(d);
@@ -774,7 +759,6 @@ void McApplyDeviceTolerances(int run, int flags) {
     CopyValues(copy, m);
     if (run > 0 && m->tolerances) ApplyList(letter, copy, m->tolerances->dev, 0);
   });
-  if (run >= 0) AddTime(start, flags);
 }
 
 int WorstCaseStep() {
@@ -865,7 +849,6 @@ int WorstCaseStep() {
 // --- reports ----------------------------------------------------------------------------
 void McSummary() {
   if (!gStat.present) return;
-  const double start = ElapsedSeconds(0);
   const bool worstCase = gStat.worstCase != 0;
   gTitle.statDone = true;
   const char* var = gStat.outputVar ? gStat.outputVar : (gOut.mc && gOut.mc->name ? gOut.mc->name : "");
@@ -873,7 +856,7 @@ void McSummary() {
   std::snprintf(title, sizeof title, "SORTED DEVIATIONS OF %s", var);
   OutTempHeader(title);
 
-  // 1. and 2. The runs of the save file.
+  // The runs of the save file.
   ReadSavedRuns();
   const std::vector<McRun>& runs = gMcRuns.runs;
   if (runs.empty()) {
@@ -939,13 +922,13 @@ void McSummary() {
   }
   if (worstCase) WriteDirections();
 
-  // 4. The range.
+  // The range.
   if (gStat.rangeLow != kStatUnset || gStat.rangeHigh != kStatUnset) {
     const std::string lo = gStat.rangeLow != kStatUnset ? NumToText(gStat.rangeLow, 0, 5) : "*";
     const std::string hi = gStat.rangeHigh != kStatUnset ? NumToText(gStat.rangeHigh, 0, 5) : "*";
     ToOutFile("The range is  (%s to %s)\n", lo.c_str(), hi.c_str());
   }
-  // 5. Mean and sigma of the signed deviations.
+  // Mean and sigma of the signed deviations.
   const bool stats = ymax && !worstCase && gStat.outputKind != kStatOutRuns;
   double sigma = 0.0;
   if (stats) {
@@ -958,7 +941,7 @@ void McSummary() {
     ToOutFile("\n\nMean Deviation = %s\n", NumToText(mean, 2, Numdgt()));
     ToOutFile("Sigma          = %s", NumToText(sigma, 2, Numdgt()));
   }
-  // 6. The heading.
+  // The heading.
   switch (gStat.function) {
     case kStatYmax: ToOutFile("\n\n RUN                    MAX DEVIATION FROM NOMINAL\n\n"); break;
     case kStatMax: ToOutFile("\n\n RUN                    MAXIMUM VALUE\n\n"); break;
@@ -970,7 +953,7 @@ void McSummary() {
       ToOutFile("\n\n RUN                    FIRST FALLING EDGE VALUE THRU %s\n\n", NumToText(gStat.threshold, 2, Numdgt()));
       break;
   }
-  // 7. The runs, largest collated value first (the earlier run on a tie).
+  // The runs, largest collated value first (the earlier run on a tie).
   std::vector<bool> done(entries.size(), false);
   for (std::size_t n = 0; n < entries.size(); ++n) {
     std::size_t best = entries.size();
@@ -1023,9 +1006,8 @@ void McSummary() {
     line += "\n";
     ToOutFileText(line.c_str());
   }
-  // 8.
+  // The title blocks leave the summary.
   gTitle.statDone = false;
-  gState.monteCarloSeconds += ElapsedSeconds(start);
 }
 
 void McModelListing(ModelRec* model) {
@@ -1083,12 +1065,4 @@ void McReset() {
   gNominalEnd = 0;
   PrbioMcSaveEnd();
   gState = McModuleState{};
-}
-
-void InstallMonteCarlo() {
-  gAnalysisSeams.mcApplyModelTolerances = McApplyModelTolerances;
-  gAnalysisSeams.mcApplyDeviceTolerances = McApplyDeviceTolerances;
-  gAnalysisSeams.worstCaseStep = WorstCaseStep;
-  gAnalysisSeams.mcListModels = McListModels;
-  gAnalysisSeams.mcSummary = McSummary;
 }

@@ -47,9 +47,10 @@ void McRestoreGenerator();
 // --- runs ----------------------------------------------------------------------------
 enum : int { kMcSaveGenerator = 1, kMcRestoreGenerator = 2, kMcFromDcSweep = 0x80 };
 
-// Before a run (flags above); run -1 only restores the nominal values.
+// Before a run: the models' tolerances (flags above), then the devices'
+// private model copies; run -1 only restores the nominal values.
 void McApplyModelTolerances(int run, int flags);
-void McApplyDeviceTolerances(int run, int flags);
+void McApplyDeviceTolerances(int run);
 // Advances the worst-case sequence by one run; 0 when no further run is
 // needed.
 int WorstCaseStep();
@@ -75,6 +76,3 @@ extern McRunStore gMcRuns;
 // Clears the module's job state (generator, runs, worst-case list) and
 // closes the save file.
 void McReset();
-
-// Installs the run services into the analysis sequencing.
-void InstallMonteCarlo();

@@ -36,9 +36,11 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/digital/digital_setup.h"
+#include "simulator/digital/event_processing.h"
 
 NewtonServices gNewtonServices = {&Load, &SetSourceFactor};
-IterateHooks gIterateHooks;
+IterateHooks gIterateHooks = {&DigitalInterfacePresent, &DigBiasPoint};
 
 namespace {
 
@@ -221,6 +223,7 @@ void ListDevices(int kind) {
       // The device being evaluated names a floating-point trap.
       CurrentDeviceName = d->name;
       const int answer = LoadOneDevice(letter, d, kind, LOAD_FLOAT, 0);
+      ReportFpFault();
       CurrentDeviceName = nullptr;
       if (answer != 1) continue;
       const char* name = d->name != nullptr ? d->name : "";
@@ -305,12 +308,12 @@ int NewtonIterate(int kind, int mode, int full, int limit, int* iterations) {
   int digitalTries = 0;
   if (limit <= 0) return 0;
 
-  const bool digital = kind != SOLVE_TRAN_POINT && gIterateHooks.hasDigitalInterface != nullptr &&
-                       gIterateHooks.hasDigitalInterface() != 0;
+  const bool digital = kind != SOLVE_TRAN_POINT && gIterateHooks.hasDigitalInterface() != 0;
 
   for (;;) {
     if ((kind == SOLVE_BIAS || kind == SOLVE_TRAN_BIAS) && PollUserAbort(1) == kRunTerminate) return 0;
     const int r = LoadAll(kind, mode, full);
+    ReportFpFault();
     if (Terminated()) return 0;
     full = 0;
     ++n;
@@ -320,11 +323,11 @@ int NewtonIterate(int kind, int mode, int full, int limit, int* iterations) {
       int changed = 0;
       if (digital) {
         int rc = 0;
-        // LATER: digital engine. Without DigBiasSettle nothing changes.
-        if (gIterateHooks.digBiasSettle != nullptr) {
-          if (digitalTries < kDigitalSettleTries) rc = gIterateHooks.digBiasSettle(1, &changed);
-          else if (digitalTries < kDigitalForceTries) rc = gIterateHooks.digBiasSettle(2, &changed);
-        }
+        // The digital side settles on the analog solution (mode 1); after
+        // kDigitalSettleTries it forces oscillating nodes to X (mode 2); after
+        // kDigitalForceTries the analog solution is taken as it is.
+        if (digitalTries < kDigitalSettleTries) rc = gIterateHooks.digBiasSettle(1, &changed);
+        else if (digitalTries < kDigitalForceTries) rc = gIterateHooks.digBiasSettle(2, &changed);
         if (rc != 0) return 0;
       }
       if (changed) {
@@ -443,7 +446,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   };
   const int n = MatrixN();
 
-  // 1. Plain attempt.
+  // Plain attempt.
   gNewtonServices.setSourceFactor(kind, 1.0);
   ClearPrevSolution(0, 0.0);
   int ok = NewtonIterate(kind, LOAD_JUNCTION, 1, gOptions.itl1, &it);
@@ -451,7 +454,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   if (ok) return 1;
   if (Terminated()) return 0;
 
-  // 2. GMIN stepping: from 1e10 x GMIN down by decades to GMIN itself.
+  // GMIN stepping: from 1e10 x GMIN down by decades to GMIN itself.
   if (gOptions.stepgmin) {
     const double kept = gOptions.gmin;
     bool all = true;
@@ -471,7 +474,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
     if (Terminated()) return 0;
   }
 
-  // 3. Source stepping, lowest level.
+  // Source stepping, lowest level.
   ShowField("Power supplies cut back to", (std::string(NumToText(kFirstLevel * 100.0, 1, 4)) + "%").c_str());
   gNewtonServices.setSourceFactor(kind, kFirstLevel);
   ClearPrevSolution(0, 0.0);
@@ -479,11 +482,11 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   count();
   if (!ok) return BiasFailure(kind, kHelpFirstLevel);
 
-  // 4. Reference sign.
+  // Reference sign.
   int rowSwaps = 0, colSwaps = 0;
   double reference = ReferenceSign(kind, &rowSwaps, &colSwaps);
 
-  // 5. Continuation state.
+  // Continuation state.
   double alpha = kFirstLevel;
   double dir = 1.0;
   gTran->DELTA = kFirstLevel;
@@ -493,7 +496,7 @@ int SolveBiasPoint(int kind, int* iterationTotal) {
   int mode = LOAD_TRAN_INIT;
   std::vector<double> keep(static_cast<size_t>(n + 1));
 
-  // 6. Steps.
+  // Steps.
   for (;;) {
     if (gOptions.cptime > 0 && g_job != nullptr &&
         ElapsedSeconds(g_job->jobStartSeconds) > gOptions.cptime) {

@@ -42,23 +42,25 @@ void DerivativeCheck(int kind);
 // "transient bias point calculation", "DC sweep" (kinds 1, 2, 3).
 const char* SolveKindText(int kind);
 
-// The services the iteration calls: the load loop and the source-stepping
-// factor (LOAD). Tests may point them at stand-ins and put them back.
+// The services the iteration calls: the load loop (Load) and the
+// source-stepping factor (SetSourceFactor). newton_test, bias_point_test and
+// dc_sweep_test put a small test network or a recording load here (and put
+// the real ones back) to check the iteration on circuits whose residuals
+// they control.
 struct NewtonServices {
   int (*load)(int kind, int mode, int full);
   void (*setSourceFactor)(int kind, double factor);
 };
 extern NewtonServices gNewtonServices;
 
-// Seams to the digital engine. Each is null until
-// the module that provides it installs it; null means "nothing of that kind
-// in this program yet".
+// The digital engine's part of a DC solve: 1 when the circuit has digital
+// primitives and D/A interface devices (DigitalInterfacePresent), and the
+// settling of the digital side on the analog solution (DigBiasPoint:
+// DigBiasSettle(mode, &changed), non-zero on a digital error). newton_test
+// puts a settling that never settles here to drive the iteration's forcing
+// and giving up without a digital circuit that oscillates.
 struct IterateHooks {
-  // LATER: digital engine. 1 when the circuit has digital devices and at
-  // least one N or O interface device (the D/A settling of NewtonIterate).
-  int (*hasDigitalInterface)() = nullptr;
-  // LATER: digital engine. DigBiasSettle(mode, &changed): non-zero on a
-  // digital error.
-  int (*digBiasSettle)(int mode, int* changed) = nullptr;
+  int (*hasDigitalInterface)();
+  int (*digBiasSettle)(int mode, int* changed);
 };
 extern IterateHooks gIterateHooks;

@@ -17,6 +17,7 @@
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/program/version.h"
 #include "simulator/reader/aliases.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
@@ -33,13 +34,14 @@
 #include "simulator/output/title_block.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
+#include "simulator/digital/data_stream.h"
+#include "simulator/output/operating_point_report.h"
 
 static_assert((kBiasWrittenFlag & (kBiasNoSubckt | kBiasReuse | kBiasRepeat | kBiasTimeGiven | kBiasTempGiven |
                                    kBiasStepGiven | kBiasDc1Given | kBiasDc2Given | kBiasMcRunGiven)) == 0,
               "the written bit must not collide with the reader's bits");
 
 SaveBiasSchedule gSaveBiasSchedule;
-SaveBiasHooks gSaveBiasHooks;
 
 namespace {
 
@@ -138,8 +140,7 @@ void TimeListing(const char* timeText) {
   OutPageTitle(timeText, "TRANSIENT ANALYSIS CIRCUIT NODE VALUES AT TIME =");
   NodeVoltageTable(nullptr, 1);
   OutPageTitle(timeText, "ACTIVE DEVICES AND CONTROLLED SOURCES INFORMATION AT TIME =");
-  // LATER: output layer: operating point information of all device types.
-  if (gSaveBiasHooks.printOpInfo != nullptr) gSaveBiasHooks.printOpInfo();
+  PrintOpInfoAtTimePoint();
   ToOutFile("\n\n\n");
 }
 
@@ -188,23 +189,6 @@ void PutDigitalState(const char* name, char state) {
   gInfo->Text(name);
   gInfo->data += state;
 }
-
-std::vector<std::string> Tokens(const char* text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (const char* p = text != nullptr ? text : ""; ; ++p) {
-    if (*p == '\0' || *p == ' ' || *p == '\t') {
-      if (!word.empty()) out.push_back(word);
-      word.clear();
-      if (*p == '\0') break;
-    } else {
-      word += *p;
-    }
-  }
-  return out;
-}
-
-bool TwoTerminal(int letter) { return std::strchr("DEFGHILRSVW", letter) != nullptr; }
 
 std::string InfoPath(const char* circuit) {
   std::string path = circuit != nullptr ? circuit : "";
@@ -275,7 +259,7 @@ void SaveBias(int kind) {
   std::string out;
   Rule(out);
   Framed(out, "*");
-  Framed(out, "* Sorvan Bias Point Save File from:");
+  Framed(out, std::string("* ") + kProgramWord + " Bias Point Save File from:");
   Framed(out, "*");
   Framed(out, std::string("*   CIRCUIT:     ") + PathArgForCommand(JobFilePath(kJobCircuitFile), 0));
   Framed(out, "*");
@@ -336,35 +320,10 @@ void WriteBiasPointInfo() {
     info.Text(NodeName(node));
     info.F64(NodeValue(node));
   }
-  // LATER: digital engine: the states of the digital nodes.
-  if (gSaveBiasHooks.digitalStates != nullptr) {
-    gInfo = &info;
-    gSaveBiasHooks.digitalStates(PutDigitalState);
-    gInfo = nullptr;
-  }
-  // LATER: output layer: the device currents behind the pin currents.
-  if (gSaveBiasHooks.deviceCurrent != nullptr) {
-    for (int letter = 'B'; letter <= 'Z'; ++letter) {
-      if (std::strchr("ACKNOPUXY", letter) != nullptr) continue;
-      for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) {
-        const std::vector<std::string> pins = Tokens(AliasPinList(d));
-        if (TwoTerminal(letter)) {
-          if (pins.size() != 2) continue;
-          const double current = gSaveBiasHooks.deviceCurrent(letter, d, 0);
-          info.Record('p');
-          info.Text((current < 0 ? pins[1] : pins[0]).c_str());
-          info.F64(current < 0 ? -current : current);
-        } else {
-          for (std::size_t i = 0; i < pins.size(); ++i) {
-            info.Record('p');
-            info.Text(pins[i].c_str());
-            info.F64(gSaveBiasHooks.deviceCurrent(letter, d, static_cast<int>(i)));
-          }
-        }
-      }
-    }
-    // LATER: pin currents of subcircuit instances (their pin lists).
-  }
+  // The states of the digital nodes.
+  gInfo = &info;
+  DigioBiasStates(PutDigitalState);
+  gInfo = nullptr;
   // The count follows the version, the time stamp.
   for (int i = 0; i < 4; ++i) info.data[8 + i] = static_cast<char>((info.records >> (8 * i)) & 0xFF);
 
@@ -380,14 +339,4 @@ void WriteBiasPointInfo() {
     std::remove(path.c_str());
     return;
   }
-  if (gSaveBiasHooks.sendToEditor != nullptr) {
-    const std::string message = "Refreshed_BP_Info: \"" + path + "\"";
-    gSaveBiasHooks.sendToEditor(message.c_str());
-  }
-}
-
-void InstallSaveBias() {
-  gBiasPointHooks.saveBias = SaveBias;
-  gBiasPointHooks.writeBiasPointInfo = WriteBiasPointInfo;
-  gTransientSeams.saveBias = SaveBias;
 }

@@ -19,7 +19,8 @@ constexpr std::int32_t kBiasWrittenFlag = 0x10000;
 void SaveBias(int kind);
 
 // Writes the bias-point information file next to a circuit that has an
-// .ALIASES section (nothing otherwise) and announces it to the editor.
+// .ALIASES section (nothing otherwise): the node voltages and the digital
+// node states.
 void WriteBiasPointInfo();
 
 // 0 when *value lies at the present point of variable `index` of the sweep
@@ -33,20 +34,3 @@ struct SaveBiasSchedule {
   double last = 0.0;
 };
 extern SaveBiasSchedule gSaveBiasSchedule;
-
-// LATER: services of the output layer and the digital engine. A null entry
-// leaves its part out.
-struct SaveBiasHooks {
-  // Operating point information of all device types (listing).
-  void (*printOpInfo)() = nullptr;
-  // Current into terminal (0-based) of a device at the present solution.
-  double (*deviceCurrent)(int letter, DeviceRec* device, int terminal) = nullptr;
-  // Digital node states: calls put(name, state) for every digital node.
-  void (*digitalStates)(void (*put)(const char* name, char state)) = nullptr;
-  // Sends a text to the schematic editor (does nothing without one).
-  void (*sendToEditor)(const char* text) = nullptr;
-};
-extern SaveBiasHooks gSaveBiasHooks;
-
-// Points the callers' .SAVEBIAS seams here (program start-up).
-void InstallSaveBias();

@@ -144,5 +144,3 @@ void DcSensitivity() {
   // Every run's time counts, the statistical repeat runs' included.
   gJobFigures.outputSeconds += ElapsedSeconds(start);
 }
-
-void InstallDcSensitivity() { gAnalysisSeams.dcSensitivity = DcSensitivity; }

@@ -29,6 +29,3 @@ void SensConductanceRow(const char* name, double g, int a, int b);
 // SensParamRowIf a row of zeros when the parameter is absent.
 void SensParamRow(const char* name, double value, double s);
 void SensParamRowIf(bool present, const char* name, double value, double s);
-
-// Puts DcSensitivity into the analysis sequencing's seam table.
-void InstallDcSensitivity();

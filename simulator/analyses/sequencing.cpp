@@ -39,6 +39,7 @@
 #include "simulator/analyses/fourier.h"
 #include "simulator/output/operating_point_report.h"
 #include "simulator/output/listing_output.h"
+#include "simulator/output/output_points.h"
 #include "simulator/analyses/ac_noise.h"
 #include "simulator/digital/digital_setup.h"
 #include "simulator/digital/data_stream.h"
@@ -49,26 +50,16 @@
 
 int tempRunCount = 0;
 SequencingState gSequencing;
-AnalysisSeams gAnalysisSeams;
+void (*gPrintPlotListing)(int analysis) = PrintPlotListing;
 
 namespace {
 
-// The analyses that exist take their places in the table before any job runs.
-[[maybe_unused]] const bool kAnalysesInstalled = [] {
-  InstallDcSweep();
-  InstallTransientAnalysis();
-  InstallTransferFunction();
-  InstallDcSensitivity();
-  InstallSaveBias();
+// The record lengths of the switches, lines and IGBTs, the IGBT's time-step
+// and current rows and the digital primitives' routine table are in place
+// before any job runs.
+[[maybe_unused]] const bool kDevicesInstalled = [] {
   DigEngineInstall();
-  DigioInstallHooks();
-  InstallPrintPlotListing();
-  InstallMonteCarlo();
-  InstallAcSweep();
-  InstallImpulseResponses();
   InstallSwitches();
-  InstallConvolutionHistories();
-  InstallOpInfo();
   InstallTransmissionLines();
   InstallIgbt();
   return true;
@@ -76,8 +67,6 @@ namespace {
 
 // Repeated analysis kind of the statistical runs.
 enum RepeatKind : int { kRepeatSmallSignal = 0, kRepeatDcSweep = 1, kRepeatTransient = 2 };
-
-constexpr int kSweepDone = 8;  // sweepState of a finished sweep
 
 const char kStatusErrors[] = "Circuit has errors ... run aborted";
 const char kStatusSeeOutput[] = "See output file for details";
@@ -101,18 +90,9 @@ JobRequests ReadRequests() {
   r.noise = gOut.noiseRequested != 0;
   r.tran = gAnalyses.tran.set != 0;
   r.dc = gAnalyses.dc.set != 0;
-  // LATER: the .STEP sweep (DC sweep stepping). Until it exists, a .STEP
-  // statement does not repeat the runs.
-  r.step = gAnalyses.step.set != 0 && gAnalyses.step.sweep.type != 0 &&
-           gAnalysisSeams.dcSweepStep != nullptr && gAnalysisSeams.selectSweep != nullptr;
-  // LATER: Monte Carlo and worst case. Without their run services only the
-  // nominal run is made.
-  const bool statServices = gAnalysisSeams.mcApplyModelTolerances != nullptr &&
-                            gAnalysisSeams.mcApplyDeviceTolerances != nullptr &&
-                            gAnalysisSeams.mcSummary != nullptr;
-  r.mc = g_job && g_job->statRequested && gStat.present && statServices;
-  r.worstCase = r.mc && gStat.worstCase && gAnalysisSeams.worstCaseStep != nullptr;
-  if (r.mc && gStat.worstCase && !r.worstCase) r.mc = false;
+  r.step = gAnalyses.step.set != 0 && gAnalyses.step.sweep.type != 0;
+  r.mc = g_job && g_job->statRequested && gStat.present;
+  r.worstCase = r.mc && gStat.worstCase;
   // The statistical output variable's analysis: 0 AC (small-signal runs),
   // 1 DC sweep, 2 transient.
   r.repeatKind = gStat.analysis == 1 ? kRepeatDcSweep
@@ -155,24 +135,18 @@ void SetSuppressOutput(const JobRequests& r, int runIndex) {
 
 void DcSweep(const JobRequests& r, int loopIndex) {
   CheckStepWithCoupledLines(loopIndex);
-  if (gAnalysisSeams.selectSweep) gAnalysisSeams.selectSweep(0);
+  SelectSweep(0);
   if (gVarCounts.matrixSize == 1 && r.dc) {
     SendMessageHelpID(__FILE__, __LINE__, -126);
     SimError(SE_WARNING, "No analog devices -- DC Sweep ignored");
     return;
   }
-  // LATER: the DC sweep. Without its stepping and point services a .DC
-  // statement runs no sweep.
-  if (!r.dc || !gAnalysisSeams.dcSweepStep || !gAnalysisSeams.dcSweepPoint) return;
-  if (gAnalysisSeams.resetDcSweep) gAnalysisSeams.resetDcSweep();
-  while (gAnalysisSeams.dcSweepStep() != kSweepDone) {
-    gAnalysisSeams.dcSweepPoint();
+  if (!r.dc) return;
+  ResetDcSweep();
+  while (DcSweepStep() != kSweepFinished) {
+    DcSweepPoint();
     if (Terminated()) return;
   }
-}
-
-void PrintPlot(int analysis) {
-  if (gAnalysisSeams.printPlotListing) gAnalysisSeams.printPlotListing(analysis);
 }
 
 // The small-signal group: bias point, operating-point report, transfer
@@ -184,53 +158,44 @@ bool SmallSignal(const JobRequests& r, bool withChecks) {
     return true;
   }
   if (BiasPoint(0) != 1) return true;
-  if (r.op && gAnalysisSeams.printOpInfo) gAnalysisSeams.printOpInfo();
-  if (r.tf && (!withChecks || !gSequencing.suppressOutput) && gAnalysisSeams.transferFunction)
-    gAnalysisSeams.transferFunction();
-  if (withChecks && r.sens && !gSequencing.suppressOutput && !r.worstCase &&
-      gAnalysisSeams.dcSensitivity)
-    gAnalysisSeams.dcSensitivity();
-  if (r.ac && gAnalysisSeams.acSweep && gAnalysisSeams.acSweep() == 1) {
-    PrintPlot(0);
-    PrintPlot(3);
+  if (r.op) PrintOpInfo();
+  if (r.tf && (!withChecks || !gSequencing.suppressOutput)) TransferFunction();
+  if (withChecks && r.sens && !gSequencing.suppressOutput && !r.worstCase) DcSensitivity();
+  if (r.ac && AcSweep() == 1) {
+    gPrintPlotListing(OUTPUT_AC);
+    gPrintPlotListing(OUTPUT_NOISE);
   }
   return !Terminated();
 }
 
 void Transient(const JobRequests& r) {
-  // LATER: the transient analysis.
-  if (r.tran && gAnalysisSeams.transientAnalysis && gAnalysisSeams.transientAnalysis() == 1)
-    PrintPlot(2);
+  if (r.tran && TransientAnalysis() == 1) gPrintPlotListing(OUTPUT_TRANSIENT);
 }
 
 bool SmallSignalWanted(const JobRequests& r) {
   return r.op || r.tf || r.sens || r.ac || r.noise || (!r.tran && !r.dc);
 }
 
-int RefreshSources() {
-  return gAnalysisSeams.refreshPwlSources ? gAnalysisSeams.refreshPwlSources() : 0;
-}
-
 // The runs of one temperature or step. Returns false when the job is to
 // take the abort path.
 bool RunLoop(const JobRequests& r, int loopIndex) {
   gSequencing.runIndex = 0;
-  if (RefreshSources() == 0) {
+  if (RefreshPwlSources() == 0) {
     for (;;) {
       const int run = gSequencing.runIndex;
       // Statistics count the nominal run only.
       gMat.nominalRun = run == 0 ? 1 : 0;
-      if (r.worstCase ? gAnalysisSeams.worstCaseStep() == 0 : run > (r.mc ? r.lastRun : 0)) break;
+      if (r.worstCase ? WorstCaseStep() == 0 : run > (r.mc ? r.lastRun : 0)) break;
       if (g_runFlags.stop) break;
       SetSuppressOutput(r, run);
       bool skip = false;
       if (r.mc && !r.worstCase) {
-        gAnalysisSeams.mcApplyModelTolerances(run, 1);
-        gAnalysisSeams.mcApplyDeviceTolerances(run, 0);
+        McApplyModelTolerances(run, 1);
+        McApplyDeviceTolerances(run);
         if (gSequencing.suppressOutput && gStat.outputKind == kStatOutRuns)
           skip = true;
-        else if (gAnalysisSeams.mcListModels)
-          gAnalysisSeams.mcListModels();
+        else
+          McListModels();
       }
       if (!skip) {
         if (run == 0 || r.repeatKind == kRepeatDcSweep) DcSweep(r, loopIndex);
@@ -245,36 +210,34 @@ bool RunLoop(const JobRequests& r, int loopIndex) {
         if (Terminated()) return false;
       }
       ++gSequencing.runIndex;
-      if (RefreshSources() != 0) break;
+      if (RefreshPwlSources() != 0) break;
     }
   }
   if (r.mc) {
-    gAnalysisSeams.mcSummary();
+    McSummary();
     if (r.worstCase) {
-      if (gAnalysisSeams.worstCaseStep() != 0) {
+      if (WorstCaseStep() != 0) {
         gSequencing.suppressOutput = 0;
         switch (r.repeatKind) {
           case kRepeatSmallSignal:
             if (!SmallSignal(r, false)) return false;
             break;
           case kRepeatDcSweep:
-            if (gAnalysisSeams.dcSweepStep && gAnalysisSeams.dcSweepPoint) {
-              if (gAnalysisSeams.selectSweep) gAnalysisSeams.selectSweep(0);
-              if (gAnalysisSeams.resetDcSweep) gAnalysisSeams.resetDcSweep();
-              while (gAnalysisSeams.dcSweepStep() != kSweepDone) gAnalysisSeams.dcSweepPoint();
-            }
+            SelectSweep(0);
+            ResetDcSweep();
+            while (DcSweepStep() != kSweepFinished) DcSweepPoint();
             break;
           default:
             Transient(r);
             break;
         }
-        gAnalysisSeams.mcSummary();
+        McSummary();
         if (FILE* mcData = JobFile(kJobScratchM)) std::rewind(mcData);
-        gAnalysisSeams.worstCaseStep();
+        WorstCaseStep();
       }
     } else {
-      gAnalysisSeams.mcApplyModelTolerances(-1, 0);
-      gAnalysisSeams.mcApplyDeviceTolerances(-1, 0);
+      McApplyModelTolerances(-1, 0);
+      McApplyDeviceTolerances(-1);
     }
   }
   return true;
@@ -308,7 +271,7 @@ void FixTemperatureList() {
 
 }  // namespace
 
-int ReadAndCheckCircuit(void* /*jobArgument*/) {
+int ReadAndCheckCircuit() {
   double start = 0;
   int mc = 0;
   const int errors = BeginCircuit(&start, &mc);
@@ -328,10 +291,8 @@ void CheckStepWithCoupledLines(int index) {
 
 void ReleaseJobData() {
   LibFree();      // library file records with their name blocks
-  CircuitFree();  // devices, models, lists (the .ALIASES table with them)
+  CircuitFree();  // devices, models, lists (the .ALIASES table and the .VECTOR file lists with them)
   AliasFree();
-  // LATER: the .VECTOR file lists (digital stimulus files) and the digital
-  // interface files belong to the digital engine; none exist yet.
 }
 
 void AnalogFree() {
@@ -344,13 +305,13 @@ void AnalogFree() {
 
 namespace {
 
-// The temperature / step loop (steps 5 and 6). False when the job is to
-// take the abort path.
+// The loop over the temperatures (or the .STEP values), each running the
+// statistical runs. False when the job is to take the abort path.
 bool TemperatureLoop(const JobRequests& r) {
   FixTemperatureList();
   g_runFlags.stop = 0;
   for (int i = 0;; ++i) {
-    if (gAnalysisSeams.selectSweep) gAnalysisSeams.selectSweep(1);
+    SelectSweep(1);
     if (!r.step) {
       if (i >= gVarCounts.tempCount) return true;
       ApplyTemperature(i == 0 ? gOptions.tnom : gVarCounts.temps[i - 1], gVarCounts.temps[i], 1);
@@ -361,7 +322,7 @@ bool TemperatureLoop(const JobRequests& r) {
       }
     } else {
       if (i == 0 && gVarCounts.tempCount == 1) ApplyTemperature(gOptions.tnom, gVarCounts.temps[0], 0);
-      if (gAnalysisSeams.dcSweepStep() == kSweepDone) return true;
+      if (DcSweepStep() == kSweepFinished) return true;
     }
     if (!RunLoop(r, i)) return false;
   }
@@ -369,9 +330,6 @@ bool TemperatureLoop(const JobRequests& r) {
 
 }  // namespace
 
-// Job step split: the job start (program/job_statistics.cpp JobInit) reads and checks
-// the circuit between AnalysisJobReset and RunAnalyses; AnalyzeCircuit keeps
-// both steps together for the callers that run a whole job at once.
 void AnalysisJobReset() {
   gVarCounts = VariableCounts{};
   gSequencing = SequencingState();
@@ -379,11 +337,6 @@ void AnalysisJobReset() {
   InstallSetupHooks();
   TranCtxReset();
   gMat.nominalRun = 1;
-}
-
-int AnalyzeCircuit(void* jobArgument) {
-  AnalysisJobReset();
-  return RunAnalyses(ReadAndCheckCircuit(jobArgument));
 }
 
 int RunAnalyses(int readResult) {
@@ -415,7 +368,7 @@ int RunAnalyses(int readResult) {
     PrintJobStatistics(gOptions.acct);
   } else if (outcome == kAborted) {
     result = 1;
-    if (r.mc) gAnalysisSeams.mcSummary();
+    if (r.mc) McSummary();
     ToOutFile("\n          JOB ABORTED\n");
     PrintJobStatistics(gOptions.acct);
   }

@@ -1,30 +1,26 @@
 // Analysis sequencing (module CIRCUIT1).
 //
-// AnalyzeCircuit runs one job: it reads and checks the circuit, sets up the
-// matrix and runs the requested analyses for every temperature (or .STEP
-// value) and, inside that, for every Monte Carlo or worst-case run, in the
-// order DC sweep; bias point with the operating-point report, transfer
-// function, sensitivity and AC/noise; transient. It writes the closing
-// banner and the statistics and releases the job's analysis data.
+// A job (program/job_statistics.h RunOneCircuit) resets the analyses' job
+// state, reads and checks its circuit and hands the result to RunAnalyses,
+// which sets up the matrix and runs the requested analyses for every
+// temperature (or .STEP value) and, inside that, for every Monte Carlo or
+// worst-case run, in the order DC sweep; bias point with the operating-point
+// report, transfer function, sensitivity and AC/noise; transient. It writes
+// the closing banner and the statistics and releases the job's analysis
+// data.
 #pragma once
 
-// 0 when the job concluded, 1 when it ended by an error or a user's
-// terminate command. An aborting error never returns here: it unwinds to
-// the job runner (SimAbort) after the error path has freed the run.
-// jobArgument is passed through to the circuit reader.
-int AnalyzeCircuit(void* jobArgument);
-
-// The two halves of AnalyzeCircuit, for the job start that reads the circuit
-// itself (program/job_statistics.h JobInit): the per-job analysis state is reset before
-// the circuit is read; RunAnalyses takes ReadAndCheckCircuit's result and
-// does the rest of the job (statistics, release of the job's data). Same
-// results as AnalyzeCircuit.
+// The per-job analysis state, reset before the circuit is read.
 void AnalysisJobReset();
+// The rest of the job after ReadAndCheckCircuit gave readResult: 0 when the
+// job concluded, 1 when it ended by an error or a user's terminate command.
+// An aborting error never returns here: it unwinds to the run loop
+// (SimAbort) after the error path has freed the run.
 int RunAnalyses(int readResult);
 
 // The reader's two steps (BeginCircuit, CheckCircuit) as one call: non-zero
 // when the circuit has errors or must not be simulated.
-int ReadAndCheckCircuit(void* jobArgument);
+int ReadAndCheckCircuit();
 
 // Index: position in the temperature or .STEP loop. From the second value
 // on, a K device that couples transmission lines is the aborting error
@@ -51,26 +47,8 @@ struct SequencingState {
 };
 extern SequencingState gSequencing;
 
-// LATER: the analyses and reports of later work. A null entry is an
-// analysis that does not exist yet: it is skipped and produces nothing.
-struct AnalysisSeams {
-  int (*dcSweepStep)() = nullptr;        // steps CurSweep; returns its sweepState (8 done)
-  void (*dcSweepPoint)() = nullptr;      // solves and records one DC sweep point
-  int (*refreshPwlSources)() = nullptr;  // non-zero on error
-  void (*selectSweep)(int step) = nullptr;  // CurSweep = .STEP (1) or .DC (0) record
-  void (*resetDcSweep)() = nullptr;      // DC record's sweepState = 0
-  void (*printOpInfo)() = nullptr;
-  void (*transferFunction)() = nullptr;
-  void (*dcSensitivity)() = nullptr;
-  int (*acSweep)() = nullptr;            // 1 when the frequency loop ran
-  int (*transientAnalysis)() = nullptr;  // 1 when completed
-  void (*printPlotListing)(int analysis) = nullptr;  // 0 AC, 2 transient, 3 noise
-  // Monte Carlo and worst case: while these are null the statistical runs
-  // are not made, only the nominal run.
-  void (*mcApplyModelTolerances)(int run, int flag) = nullptr;
-  void (*mcApplyDeviceTolerances)(int run, int flags) = nullptr;
-  int (*worstCaseStep)() = nullptr;
-  void (*mcListModels)() = nullptr;
-  void (*mcSummary)() = nullptr;
-};
-extern AnalysisSeams gAnalysisSeams;
+// The print/plot listing step of an analysis (0 AC, 1 DC sweep, 2 transient,
+// 3 noise): PrintPlotListing (output/listing_output.h). output_points_test
+// puts a recorder here that copies the scratch files the listing reads
+// before the listing consumes them.
+extern void (*gPrintPlotListing)(int analysis);

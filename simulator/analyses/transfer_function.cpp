@@ -121,5 +121,3 @@ void TransferFunction() {
   else
     gBiasPointTotals.repeatSeconds += seconds;
 }
-
-void InstallTransferFunction() { gAnalysisSeams.transferFunction = TransferFunction; }

@@ -10,6 +10,3 @@
 // no .TF was requested or the present statistical run's output is
 // suppressed. Must follow a successful bias point (the factored matrix).
 void TransferFunction();
-
-// Puts TransferFunction into the analysis sequencing's seam table.
-void InstallTransferFunction();

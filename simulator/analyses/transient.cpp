@@ -27,9 +27,17 @@
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/source_lines.h"
+#include "simulator/analyses/save_bias.h"
+#include "simulator/devices/convolution_history.h"
+#include "simulator/devices/impulse_response.h"
+#include "simulator/devices/transmission_line.h"
+#include "simulator/digital/data_stream.h"
+#include "simulator/digital/digital_setup.h"
+#include "simulator/digital/io_devices.h"
+#include "simulator/digital/messages.h"
+#include "simulator/output/operating_point_report.h"
 
 LineCeilingTable gLineCeilings;
-TransientSeams gTransientSeams;
 TransientReport gTransientReport;
 
 namespace {
@@ -63,7 +71,7 @@ bool Terminated() { return g_job != nullptr && g_job->runControl == kRunTerminat
 
 bool NominalRun() { return gSequencing.runIndex == 0; }
 
-bool HasDigital() { return gTransientSeams.hasDigital != nullptr && gTransientSeams.hasDigital() != 0; }
+bool HasDigital() { return DigitalPartPresent() != 0; }
 
 void ShowTime() {
   char text[96];
@@ -152,7 +160,6 @@ int Driver::Run() {
   gTransientReport = TransientReport();
   size_ = gVarCounts.matrixSize;
   start_ = ElapsedSeconds(0);
-  if (gTransientSeams.sectionChoice != nullptr) newSection_ = gTransientSeams.sectionChoice(&letter_);
   PrbioBeginAnalysis(OUTPUT_TRANSIENT);
   PrbioBeginSection(OUTPUT_TRANSIENT, letter_, 0, 0, newSection_);
   if (Start()) Loop();
@@ -161,37 +168,37 @@ int Driver::Run() {
 }
 
 bool Driver::Start() {
-  // 2. Time 0 and the digital part.
+  // Time 0 and the digital part.
   t_.TIME = 0.0;
   LastAcceptedTime = 0.0;
   digital_ = HasDigital();
   if (digital_) {
-    if (gTransientSeams.digioBegin) gTransientSeams.digioBegin();
-    if (gTransientSeams.digSetup && gTransientSeams.digSetup() != 0) {
+    DigioOpen();  // an open failure ends the run itself
+    if (DigitalPartSetup() != 0) {
       DigitalFailure(1, kHelpDigSetup);
       return false;
     }
-    interfaceStepping_ = gTransientSeams.interfaceStepping != nullptr && gTransientSeams.interfaceStepping() != 0;
+    interfaceStepping_ = DioInterfaceStepping() != 0;
   }
 
-  // 3. The initial state.
+  // The initial state.
   if (!t_.NOSOLV) {
     if (BiasPoint(1) != 1) return false;
-    if (t_.opInfo == 1 && gAnalysisSeams.printOpInfo) gAnalysisSeams.printOpInfo();
+    if (t_.opInfo == 1) PrintOpInfo();
   } else {
-    if (digital_ && gTransientSeams.dioInitInputs && gTransientSeams.dioInitInputs() != 0) {
+    if (digital_ && DioInitInputs() != 0) {
       DigitalFailure(2, kHelpDigInputs);
       return false;
     }
     CurStateSlot = 0;
     Load(SOLVE_TRAN_BIAS, LOAD_JUNCTION, 1);
   }
-  if (digital_ && gTransientSeams.dioInitInterface && gTransientSeams.dioInitInterface(1) != 0) {
+  if (digital_ && DioFlushOutputs(1) != 0) {
     DigitalFailure(3, kHelpDigInterface);
     return false;
   }
 
-  // 4. The step ceiling.
+  // The step ceiling.
   SetStatusText(kLineStage, "Transient Analysis", 1);
   tmax_ = t_.stepCeiling != 0.0 ? t_.stepCeiling : 0.02 * t_.finalTime;
   for (int letter : {'V', 'I'})
@@ -203,17 +210,17 @@ bool Driver::Start() {
     }
   if (!HasEnergyStorage()) tmax_ = std::min(tmax_, t_.printStep);
 
-  // 5. Impulse responses and line ceilings.
+  // Impulse responses and line ceilings.
   LineCeilingsReset();
-  if (gTransientSeams.lowerCeilingForResponses) gTransientSeams.lowerCeilingForResponses(&tmax_);
+  LowerStepCeilingForResponses(&tmax_);
 
-  // 6. Minimum step, sources at time 0, first step.
+  // Minimum step, sources at time 0, first step.
   for (double& h : t_.DELTAOLD) h = tmax_;
   delmin_ = t_.finalTime / (gOptions.reltol * 1e15);
   twiceDelmin_ = 2.0 * delmin_;
   const double breakpoint = EvaluateSources(SOLVE_TRAN_BIAS, 1);
   firstStep_ = std::max(0.01 * std::min(breakpoint, tmax_), twiceDelmin_);
-  if (digital_ && gTransientSeams.limitFirstStep) gTransientSeams.limitFirstStep(delmin_, &firstStep_);
+  if (digital_) DioLimitFirstStep(delmin_, &firstStep_);
   t_.DELTA = firstStep_;
   bound_ = firstStep_;
   atBreak_ = false;
@@ -221,13 +228,14 @@ bool Driver::Start() {
   gTransientReport.delmin = delmin_;
   gTransientReport.firstStep = firstStep_;
 
-  // 7. Histories.
-  if (gTransientSeams.resetHistories) gTransientSeams.resetHistories();
+  // Histories.
+  ConvInit();
+  LineHistoryInit();
 
-  // 8. The point at time 0 (not with UIC/SKIPBP: nothing was solved).
+  // The point at time 0 (not with UIC/SKIPBP: nothing was solved).
   if (t_.noPrintDelay <= t_.TIME && t_.NOSOLV == 0) Record();
 
-  // 9. Counters and the first step's set-up.
+  // Counters and the first step's set-up.
   if (NominalRun()) t_.iterations = 0;
   t_.rejectedPoints = 0;
   t_.acceptedPoints = 0;
@@ -241,14 +249,11 @@ bool Driver::Start() {
 }
 
 void Driver::Record() {
-  if (t_.TIME > 0.0) {
-    if (gTransientSeams.saveBias) gTransientSeams.saveBias(2);
-    if (gTransientSeams.selectAnalysisOutputs) gTransientSeams.selectAnalysisOutputs(2);
-  }
+  if (t_.TIME > 0.0) SaveBias(2);
   RecordOutputPoint(OUTPUT_TRANSIENT, t_.TIME);
   ShowWatchValues(OUTPUT_TRANSIENT);
   if (digital_ && !digitalWritten_) {
-    if (gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
+    DigioWriteStates(static_cast<double>(DigitalTick(t_.TIME)));
     digitalWritten_ = true;
   }
   result_ = 1;
@@ -286,7 +291,7 @@ void Driver::StepTooSmall() {
 
 void Driver::Loop() {
   for (;;) {
-    // 10. The next attempt.
+    // The next attempt.
     ++steps_;
     t_.DELTAOLD[0] = t_.DELTA;
     t_.TIME += t_.DELTA;
@@ -295,7 +300,7 @@ void Driver::Loop() {
     CheckLineStatistics();
     gTransientReport.steps = steps_;
 
-    // 11. Limits.
+    // Limits.
     if (gOptions.cptime > 0.0 && g_job != nullptr && ElapsedSeconds(g_job->jobStartSeconds) > gOptions.cptime) {
       ReportFailure(kHelpCpuTime, kStatusUnable);
       SimError(SE_STOP, kMsgCpuTime, Num(t_.TIME));
@@ -316,7 +321,7 @@ void Driver::Loop() {
     nextBreak_ = std::min(EvaluateSources(SOLVE_TRAN_POINT, 0), t_.finalTime);
     if (t_.TIME < t_.noPrintDelay) nextBreak_ = std::min(nextBreak_, t_.noPrintDelay + delmin_);
 
-    // 14. Solve.
+    // Solve.
     int iterations = 0;
     const int limit = mode_ == LOAD_TRAN_INIT ? gOptions.itl1 : gOptions.itl4;
     const int converged = NewtonIterate(SOLVE_TRAN_POINT, mode_, 0, limit, &iterations);
@@ -324,7 +329,7 @@ void Driver::Loop() {
     analysisIterations_ += iterations;
     if (NominalRun()) t_.iterations = static_cast<int>(analysisIterations_);
 
-    // 15. Not converged: an eighth of the step. The next attempt starts
+    // Not converged: an eighth of the step. The next attempt starts
     // from the last accepted solution (the failed iterate is no guess).
     if (!converged) {
       t_.TIME -= t_.DELTA;
@@ -337,7 +342,7 @@ void Driver::Loop() {
     }
     lastFailed_ = false;
 
-    // 16. Judge the step by the truncation error.
+    // Judge the step by the truncation error.
     double next = firstStep_;
     if (mode_ == LOAD_PREDICT) {
       const int usedMethod = method_;
@@ -355,7 +360,7 @@ void Driver::Loop() {
       }
     }
 
-    // 17. Accept; perhaps raise the order.
+    // Accept; perhaps raise the order.
     const int keptOrder = t_.order, keptMethod = method_;
     const double keptSavedStep = savedStep_;
     const bool keptAtBreak = atBreak_;
@@ -369,10 +374,10 @@ void Driver::Loop() {
         limiting_ = limiting2;
       }
     }
-    const double lineBound = gTransientSeams.idealLineBound ? gTransientSeams.idealLineBound() : t_.finalTime;
+    const double lineBound = IdealLineBound();
     next = std::min(next, lineBound + delmin_);
 
-    // 18. Breakpoints: after one, restart small and at order 1; before
+    // Breakpoints: after one, restart small and at order 1; before
     // one, end the step just beyond it.
     if (atBreak_) {
       double x = nextBreak_ - t_.TIME;
@@ -388,21 +393,21 @@ void Driver::Loop() {
     }
     bound_ = next;
 
-    // 19. The next time, with the digital part.
+    // The next time, with the digital part.
     double nextTime = t_.TIME + next;
     if (digital_) {
-      if (gTransientSeams.dioNextTime &&
-          gTransientSeams.dioNextTime(t_.TIME - t_.DELTA, t_.TIME, t_.TIME + next, delmin_, &nextTime, &next) != 0) {
+      if (DioNextTime(t_.TIME - t_.DELTA, t_.TIME, t_.TIME + next, delmin_, &nextTime, &next) != 0) {
         DigitalFailure(4, kHelpDigNextTime);
         return;
       }
-      if (!interfaceStepping_ && gTransientSeams.digSimulateTo && t_.TIME < nextTime) {
-        if (gTransientSeams.digSimulateTo(t_.TIME) != 0) {
+      if (!interfaceStepping_ && t_.TIME < nextTime) {
+        if (DigitalPartSimulateTo(t_.TIME) != 0) {
           DigitalFailure(5, kHelpDigSimulate);
           return;
         }
-        const int errors = gTransientSeams.digErrorCount ? gTransientSeams.digErrorCount() : 0;
-        if (gOptions.digerrlimit != 0 && errors > gOptions.digerrlimit) {
+        // The digital simulation counts no errors (its findings are
+        // warnings): only a negative limit is exceeded.
+        if (gOptions.digerrlimit < 0) {
           ReportFailure(kHelpDigErrLimit, "Exceeded Specified Error Limit");
           SimError(SE_STOP, kMsgDigErrLimit, static_cast<int>(gOptions.digerrlimit));
           return;
@@ -422,7 +427,7 @@ void Driver::Loop() {
       }
     }
 
-    // 20. Commit the point.
+    // Commit the point.
     t_.DELTA = nextTime - t_.TIME;
     LastAcceptedTime = t_.TIME;
     ShowTime();
@@ -430,13 +435,14 @@ void Driver::Loop() {
     if (t_.noPrintDelay <= t_.TIME) Record();
     SaveSolution();
 
-    // 21. The end, or on to the next point.
+    // The end, or on to the next point.
     if (t_.finalTime - delmin_ <= t_.TIME) {
       SetStatusText(kLineStage, "Transient Analysis finished", 1);
       gTransientReport.outcome = 0;
       return;
     }
-    if (gTransientSeams.updateHistories) gTransientSeams.updateHistories();
+    ConvUpdateAll();
+    LineHistoryPush();
     for (int k = 3; k >= 1; --k) t_.DELTAOLD[k] = t_.DELTAOLD[k - 1];
     AdvanceStateSlot();
     mode_ = LOAD_PREDICT;
@@ -452,21 +458,20 @@ void Driver::Finish() {
     gBiasPointTotals.repeatSeconds += seconds;
   // The final complete digital row belongs to the section: write it before
   // the section is closed, or the data file ends up with a row it never counts.
-  if (digital_ && gTransientSeams.digioWriteStates) gTransientSeams.digioWriteStates(DigitalTick(t_.TIME));
+  if (digital_) DigioWriteStates(static_cast<double>(DigitalTick(t_.TIME)));
   PrbioEndSection();
   if (digital_) {
-    const int warnings = gTransientSeams.digWarningCount ? gTransientSeams.digWarningCount() : 0;
+    const int warnings = SimMsgDigitalWarnings();
     if (warnings > 0) {
       char text[64];
       std::snprintf(text, sizeof text, "%d Digital Simulation Warnings", warnings);
       SetStatusText(2, text, 1);
     }
-    if (gTransientSeams.digTerminate) gTransientSeams.digTerminate();
-    if (gTransientSeams.digioFinish) gTransientSeams.digioFinish(0);
+    DigitalPartTerminate();
+    DigioFinish(0);
   }
   // A save of the waveform data file asked for during the run.
-  if (gTransientSeams.prbioSaveReopen) gTransientSeams.prbioSaveReopen();
-  else PrbioSaveIfRequested();
+  PrbioSaveIfRequested();
 }
 
 }  // namespace
@@ -475,8 +480,6 @@ int TransientAnalysis() {
   Driver driver;
   return driver.Run();
 }
-
-void InstallTransientAnalysis() { gAnalysisSeams.transientAnalysis = TransientAnalysis; }
 
 
 // --- transmission-line step ceilings ------------------------------------------------

@@ -6,8 +6,6 @@
 // time point: Newton solve, truncation-error judgement (analyses/truncation_error.h),
 // landing on the source breakpoints, and every accepted point at or after
 // the no-print delay handed to the output (RecordOutputPoint kind 2).
-// The module installs TransientAnalysis into the analysis sequencing's
-// table (gAnalysisSeams.transientAnalysis) at program start.
 #pragma once
 
 struct DeviceRec;
@@ -16,12 +14,9 @@ struct DeviceRec;
 // without a .TRAN or when the start failed).
 int TransientAnalysis();
 
-// Puts TransientAnalysis into gAnalysisSeams (done at start-up; idempotent).
-void InstallTransientAnalysis();
-
 // --- transmission-line step ceilings ------------------------------------------------
-// What the step statistics show of a line's parameter record. The line
-// modules (LATER) keep one per parameter record and pass its address: the
+// What the step statistics show of a line's parameter record. A line
+// module keeps one per parameter record and passes its address: the
 // address identifies the record in the ceiling table.
 struct LineStepRecord {
   const char* name = "";  // the line's name
@@ -47,48 +42,6 @@ void RecordLineCeiling(const LineStepRecord* line, double ceiling);
 // The step statistics in the status area: "%d0%c of time steps set by %s"
 // and, unless warnings were shown, the first three table entries.
 void ShowLineStepStatistics(int percent);
-
-// --- seams to later work ---------------------------------------------------------------
-// Each entry is null until the module that provides it installs it; null
-// means "nothing of that kind in this program yet" and the step is skipped.
-struct TransientSeams {
-  // LATER: digital engine. hasDigital: the circuit has digital devices.
-  int (*hasDigital)() = nullptr;
-  // 1 when a digital net of kind 3 exists while the circuit has N devices
-  // or digital-simulator interface devices (no per-step DigSimulateTo).
-  int (*interfaceStepping)() = nullptr;
-  void (*digioBegin)() = nullptr;
-  int (*digSetup)() = nullptr;         // non-zero on failure
-  int (*dioInitInputs)() = nullptr;    // non-zero on failure
-  int (*dioInitInterface)(int all) = nullptr;  // non-zero on failure
-  // Lowers *step to the time value of every digital net above delmin.
-  void (*limitFirstStep)(double delmin, double* step) = nullptr;
-  int (*dioNextTime)(double previous, double time, double proposed, double delmin, double* next,
-                     double* step) = nullptr;  // non-zero on failure
-  int (*digSimulateTo)(double time) = nullptr;  // non-zero on failure
-  int (*digErrorCount)() = nullptr;
-  int (*digWarningCount)() = nullptr;
-  void (*digioWriteStates)(long tick) = nullptr;
-  void (*digTerminate)() = nullptr;
-  void (*digioFinish)(int) = nullptr;
-  // LATER: waveform output state. Returns the new-section flag and sets
-  // *letter ('A' or 'D') for the transient section.
-  int (*sectionChoice)(int* letter) = nullptr;
-  // LATER: a save of the waveform file requested during the run.
-  void (*prbioSaveReopen)() = nullptr;
-  // LATER: behavioural time operators, convolution and ideal-line histories.
-  void (*resetHistories)() = nullptr;
-  void (*updateHistories)() = nullptr;
-  // LATER: impulse responses of E and G devices and the T lines: lower
-  // *tmax (the lines also record their ceilings, RecordLineCeiling).
-  void (*lowerCeilingForResponses)(double* tmax) = nullptr;
-  // LATER: half the smallest ideal-line delay, or the final time.
-  double (*idealLineBound)() = nullptr;
-  // LATER: .SAVEBIAS of the transient (SaveBias(2), SelectAnalysisOutputs(2)).
-  void (*saveBias)(int kind) = nullptr;
-  void (*selectAnalysisOutputs)(int kind) = nullptr;
-};
-extern TransientSeams gTransientSeams;
 
 // What the last transient did, for tests and the statistics: the step
 // limits of the run, the limiting device of the last estimate and how it

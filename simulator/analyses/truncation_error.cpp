@@ -15,7 +15,8 @@
 
 namespace {
 
-// The trapezoidal rule's limit is shortened by this factor when it rings.
+// The trapezoidal rule's limit is shortened by this factor (1 / 1.633) when
+// it rings.
 constexpr double kRingingShrink = 0.612369871402327;
 // Devices of one letter between two polls of the window.
 constexpr int kPollEvery = 200;

@@ -41,9 +41,9 @@ struct IntegratedStates {
   int fluxTolerance = 0;                   // 1: VNTOL in the numerator (inductors)
 };
 // The row of a device letter: fills *out and returns 1 when the device has
-// states to examine, else 0. The rows of C, D and L are filled here; the
-// other energy-storage kinds (B, J, M, N, O, Q, Z) fill theirs when their
-// modules exist (LATER). A null row contributes nothing.
+// states to examine, else 0. The rows of C, D and L are filled here; B, J,
+// M, Q and Z fill theirs when their kinds register; N and O have none. A
+// null row contributes nothing.
 using IntegratedStatesFn = int (*)(DeviceRec* device, IntegratedStates* out);
 // The row of 'A'..'Z' (either case); null for any other letter.
 IntegratedStatesFn* IntegratedStatesRow(int letter);

@@ -209,7 +209,9 @@ bool ReadDevicesOption() {
   return true;
 }
 
-// One option word of step 5 (the current token). False after an error.
+// One option word after the function of a .MC or .WCASE statement (the
+// current token: VARY, HI/LOW, LIST, OUTPUT, RANGE, DEVICES ...). False after
+// an error.
 bool ReadStatOption(int worstCase) {
   const char* t = Tok();
   if (IsWord(t, "VARY")) {

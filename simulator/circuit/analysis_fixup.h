@@ -139,8 +139,8 @@ struct IcBlock {
 struct IcLists {
   IcBlock* ic = nullptr;
   IcBlock* nodeset = nullptr;
-  // LOAD-BIAS HOOK: the run's node-check mode (0 none, 1 a bias-point file is
-  // pending, 2 it is being read). Set by the load-bias reader; in mode 2 the
+  // The run's node-check mode (0 none, 1 a bias-point file is pending, 2 it
+  // is being read). Set by the load-bias reader; in mode 2 the
   // NODESET items whose node is not in the circuit are dropped with a warning.
   int nodeCheckMode = 0;
 };

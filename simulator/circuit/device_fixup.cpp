@@ -200,8 +200,7 @@ void ResolveItems(OutputItem* list, const char* listName) {
 void LayOutTables(OutputItem* list, int limit, int startCount, bool digital) {
   int count = startCount;
   for (OutputItem* item = list; item; item = item->link) {
-    // DIGITAL HOOK: a bus item also counts its bit width; the bus widths
-    // come with the digital output items, which do not exist yet.
+    // Every item takes one column, a digital bus item included.
     const int amount = 1;
     (void)digital;
     if (item->flags & kItemNewTable) {
@@ -265,7 +264,7 @@ void DigitalItemsToZovad(OutputItem* list) {
 void FixDevices() {
   FixdevState& s = State();
   s.models.clear();
-  // 1. Model references of every letter that has them.
+  // Model references of every letter that has them.
   for (int letter = 'a'; letter <= 'z'; ++letter) {
     if (!HasModelReference(letter)) continue;
     for (DeviceRec* d = DeviceHead(letter); d; d = d->link) {
@@ -273,20 +272,19 @@ void FixDevices() {
       if (ModelRec* m = FindModel(Upper(letter), d->model)) s.models[d] = m;
     }
   }
-  // 2. DIGITAL-DEVICE HOOK: the second model reference (I/O model) of U
-  //    devices is bound the same way once the digital device records exist.
+  // (The second model reference of U devices, the I/O model, is not bound
+  // here.)
 
-  // 3. The device entries of .IC and .NODESET.
+  // The device entries of .IC and .NODESET.
   BindIcList(gIcLists.ic);
   BindIcList(gIcLists.nodeset);
 
-  // 4. Device records already hold their name text (the reader stores the
-  //    symbol's name); model records are named by their symbol.
+  // (Device records already hold their name text, the reader stores the
+  // symbol's name; model records are named by their symbol.)
 
-  // 5. The copy of each M model that a DC sweep restores from.
+  // The copy of each M model that a DC sweep restores from.
   for (ModelRec* m = ModelHead('M'); m; m = m->link) ModelSaveSecondHalf(m);
 
-  // 6.
   s.fixedUp = true;
 }
 
@@ -334,7 +332,7 @@ void FixDotDC(int isStep) {
   }
   if (count == 0) return;
 
-  // 1. Monte Carlo and worst case vary temperature and models themselves.
+  // Monte Carlo and worst case vary temperature and models themselves.
   if (gStat.present) {
     for (int i = 0; i < count; ++i) {
       const int kind = sweeps[i]->varKind;
@@ -345,7 +343,7 @@ void FixDotDC(int isStep) {
     }
   }
 
-  // 2. Bind the device and model variables.
+  // Bind the device and model variables.
   for (int i = 0; i < count; ++i) {
     SweepRec& s = *sweeps[i];
     const bool deviceKind = s.varKind == kSweepSource;
@@ -396,9 +394,7 @@ void FixZovadNodes() {
     const char* open = std::strchr(text, '(');
     std::string name = open ? std::string(open + 1) : std::string(text);
     if (!name.empty() && name.back() == ')') name.pop_back();
-    // DIGITAL HOOK: a digital net of that name makes the item a digital item
-    // (sharing the net's output number); the digital nets come with the
-    // digital device records, which do not exist yet.
+    // The name is looked up among the analog nodes.
     STEntry* node = gSymtab.analog ? STFindName(gSymtab.analog, name.c_str()) : nullptr;
     if (node) {
       item->kind = kItemNodeVoltage;
@@ -415,7 +411,7 @@ void FixZovadNodes() {
 }
 
 void FixDotPrintPlotZovad() {
-  // 1. The device items of every list.
+  // The device items of every list.
   for (int a = 0; a < kOutAnalyses; ++a) {
     if (a == kOutNoiseAnalysis) continue;  // the NOISE lists stay as read
     ResolveItems(gOut.print[a], "PRINT");
@@ -429,8 +425,6 @@ void FixDotPrintPlotZovad() {
   ResolveItems(gOut.sens, "SENS");
   ResolveItems(gOut.four, "FOUR");
   if (gStat.present) ResolveItems(gOut.mc, gStat.worstCase ? "WCASE" : "MC");
-  // CONTROLLED-SOURCE HOOK: the device items of the TABLE entries of E and G
-  // devices are resolved here once those forms name devices.
   // Digital items of .PRINT, .PLOT, KAVROTV and .VECTOR take the output
   // number of the matching digital .ZOVAD item (made when none exists).
   if (!PrbioAllValuesMode()) {
@@ -443,7 +437,7 @@ void FixDotPrintPlotZovad() {
     DigitalItemsToZovad(gOut.vector);
   }
 
-  // 2. Tables of the print lists.
+  // Tables of the print lists.
   const int width = gOptions.width > 0 ? gOptions.width : 80;
   const int numdgt = gOptions.numdgt > 0 ? gOptions.numdgt : 4;
   int printLimit = width / (numdgt + 9);
@@ -482,8 +476,8 @@ void FixDotNoiseTF() {
 // --- FixFH / FixKW -----------------------------------------------------------------------
 
 void FixFH() {
-  // GMIN that F and G devices record belongs to the analysis's working
-  // fields (ANALYSIS HOOK); here their controlling sources are checked.
+  // The controlling sources of the F and H devices are checked here (the
+  // stepping conductance they record is the source stepping's).
   for (int letter : {'f', 'h'}) {
     for (DeviceRec* d = DeviceHead(letter); d; d = d->link) {
       const int n = CtrlSrcDimension(d, letter);

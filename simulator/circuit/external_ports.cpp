@@ -98,9 +98,8 @@ int ExternalResolve() {
   int missing = 0;
   for (ExternalRec* rec = gExternal.first; rec; rec = rec->next) {
     if (gSymtab.digital && STFindEntry(gSymtab.digital, rec->name, 0)) {
-      // DIGITAL HOOK: the digital node records (DigNode) of the digital
-      // device lines get rec->direction ORed into their flags here once
-      // they exist; until then a digital port is only known to exist.
+      // A digital port is only known to exist: its direction is not
+      // recorded on the digital node.
       continue;
     }
     if (gSymtab.analog && STFindEntry(gSymtab.analog, rec->name, 0)) continue;

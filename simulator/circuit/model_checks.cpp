@@ -7,8 +7,12 @@
 
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/circuit/model_temperatures.h"
 #include "simulator/devices/device_kind.h"
+#include "simulator/devices/igbt.h"
 #include "simulator/devices/impulse_response.h"
+#include "simulator/devices/transmission_line.h"
+#include "simulator/matrix/matrix_setup.h"
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/reader/digital_io_models.h"
 #include "simulator/util/memory.h"
@@ -20,7 +24,6 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/util/physical_constants.h"
 
-ModelCheckHooks gModelCheckHooks;
 
 namespace {
 
@@ -29,11 +32,6 @@ bool NotGiven(double v) { return v == NOT_GIVEN; }
 
 ModelRec* ModelOfDevice(DeviceRec* d) {
   return d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
-}
-
-long NewNode() {
-  // A new internal node from the analyses' node set-up (0 without one).
-  return gModelCheckHooks.newInternalNode ? gModelCheckHooks.newInternalNode() : 0;
 }
 
 }  // namespace
@@ -106,23 +104,24 @@ void SourceTranDefaults(DeviceRec* sources) {
 }
 
 void DeviceSetupAfterCheck() {
-  auto list = [](int letter) { return GetHeads(letter); };
-  auto setup = [&list](int letter) {
-    // The node set-up of the letter's devices: the makeNodes entry of its
-    // row in the device table (devices/device_table.cpp).
-    if (auto fn = gModelCheckHooks.setupDevices[letter - 'A']) fn(list(letter));
+  // The node set-up of the letter's devices: the makeNodes entry of its row
+  // in the device table (devices/device_table.cpp), read at call time. The
+  // kinds that make internal nodes make them behind the user nodes, which
+  // are counted first.
+  auto setup = [](int letter) {
+    const DeviceKind* kind = DeviceKindOf(letter);
+    if (kind == nullptr || kind->makeNodes == MakesNoNodes) return;
+    CountUserNodes();
+    // The reader has put the lists into statement order by now.
+    for (DeviceRec* d = GetHeads(letter); d; d = d->link) kind->makeNodes(d);
   };
   setup('M');
-  // Every I source records GMIN: the analyses' source record layout holds
-  // it, so the set-up slot of 'I' does it.
-  setup('I');
-  for (DeviceRec* t = list('T'); t; t = t->link) {
-    const long nodes[4] = {NewNode(), NewNode(), NewNode(), NewNode()};
-    // TLINE HOOK: the two port records of the line take two nodes each.
-    if (gModelCheckHooks.setupTline) gModelCheckHooks.setupTline(t, nodes);
+  for (DeviceRec* t = GetHeads('T'); t; t = t->link) {
+    const long nodes[4] = {NewInternalNode(), NewInternalNode(), NewInternalNode(), NewInternalNode()};
+    TlineSetupNodes(t, nodes);
   }
   for (int letter : {'D', 'Q', 'J', 'B'}) setup(letter);
-  for (DeviceRec* d = list('Z'); d; d = d->link) {
+  for (DeviceRec* d = GetHeads('Z'); d; d = d->link) {
     auto* z = reinterpret_cast<IgbtRec*>(d);
     ModelRec* m = ModelOfDevice(d);
     if (m) {
@@ -133,11 +132,11 @@ void DeviceSetupAfterCheck() {
           if (!ModelValueNotGiven(v)) z->kw[k].value = v;
         }
     }
-    const long nodes[2] = {NewNode(), NewNode()};
-    if (gModelCheckHooks.setupIgbt) gModelCheckHooks.setupIgbt(d, m, nodes);
+    const long nodes[2] = {NewInternalNode(), NewInternalNode()};
+    IgbtSetupNodes(d, m, nodes);
   }
-  // ANALYSIS HOOK: the initial-condition set-up.
-  if (gModelCheckHooks.setupInitialConditions) gModelCheckHooks.setupInitialConditions();
+  // The .IC values given on device lines become node initial conditions.
+  TranslateDeviceIcs();
 }
 
 void CheckAllModels(int pass) {
@@ -154,8 +153,6 @@ void CheckAllModels(int pass) {
       if (!ModelIsRecord(m)) continue;
       if (*l == 'M') {
         ModelRestoreSecondHalf(m);
-        // ANALYSIS HOOK: the MOSFET values a DC sweep point sets.
-        if (gModelCheckHooks.applySweepMosParams) gModelCheckHooks.applySweepMosParams(m);
         EvalModelParams('M', m);
       }
       ModelCheck(*l, m);
@@ -165,7 +162,7 @@ void CheckAllModels(int pass) {
   if (pass == 1) DeviceSetupAfterCheck();
   SourceTranDefaults(GetHeads('I'));
   SourceTranDefaults(GetHeads('V'));
-  if (pass == 1 && gModelCheckHooks.setModelTemp) {
+  if (pass == 1) {
     // Each model starts at its own nominal temperature.
     for (int letter = 'A'; letter <= 'Z'; ++letter) {
       if (letter == 'X') continue;
@@ -173,9 +170,8 @@ void CheckAllModels(int pass) {
       if (!head) continue;
       for (auto* m = static_cast<ModelRec*>(*head); m; m = m->link) {
         if (!ModelIsRecord(m)) continue;
-        const double tnomC =
-            gModelTempHooks.tnomC ? gModelTempHooks.tnomC(m, gOptions.tnom) : gOptions.tnom;
-        gModelCheckHooks.setModelTemp(m, tnomC + kZeroCelsiusK);
+        const double tnomC = ModTempGetTnom_C(m, gOptions.tnom);
+        ModTempSetPresent(m, tnomC + kZeroCelsiusK);
       }
     }
   }

@@ -7,10 +7,10 @@
 // that need internal nodes or model values, writes the model parameter
 // listing and applies the models' temperatures.
 //
-// The checks of the semiconductor models and the device set-up routines
-// belong to the device models, the digital checks to the digital model
-// readers: they are reached through the hooks in gModelCheckHooks, which
-// those modules set.
+// The checks of the semiconductor models and their devices' set-up are the
+// device kinds' own, reached through their rows of the device table
+// (devices/device_kind.h); the digital checks are the digital model
+// readers'.
 #pragma once
 
 struct ModelRec;
@@ -40,30 +40,3 @@ void DeviceSetupAfterCheck();
 inline constexpr double kDefaultTranTime = 1e-9;
 // Largest final time x DIGFREQ the digital time base holds.
 inline constexpr double kMaxDigitalTicks = 1e15;
-
-// DEVICE MODEL HOOKS (subsystem 5 and the digital model readers, not built
-// yet). While a hook is null its step does nothing: the model or device is
-// taken as it was read.
-struct ModelCheckHooks {
-  // No longer filled: ModelCheck reaches the model checks through the rows
-  // of the device table.
-  void (*checkModel[26])(ModelRec* model) = {};
-  // Device set-up routine per letter (device list of the lower-case letter).
-  void (*setupDevices[26])(DeviceRec* devices) = {};
-  // Digital input/output models (N, O) and digital models (U).
-  void (*checkDigitalIo)(int letter, ModelRec* model) = nullptr;
-  void (*checkDigital)(ModelRec* model) = nullptr;
-  // MOSFET parameter values a DC sweep point sets (at most four).
-  void (*applySweepMosParams)(ModelRec* model) = nullptr;
-  // Sets a model's temperature (kelvin): SetModelTemp.
-  void (*setModelTemp)(ModelRec* model, double kelvin) = nullptr;
-  // The initial-condition set-up of the analyses.
-  void (*setupInitialConditions)() = nullptr;
-  // New internal node for a device (T and Z devices); 0 when none.
-  long (*newInternalNode)() = nullptr;
-  // Hands the T device's four internal nodes to its port records, and a Z
-  // device's model values and two internal nodes to it.
-  void (*setupTline)(DeviceRec* device, const long nodes[4]) = nullptr;
-  void (*setupIgbt)(DeviceRec* device, ModelRec* model, const long nodes[2]) = nullptr;
-};
-extern ModelCheckHooks gModelCheckHooks;

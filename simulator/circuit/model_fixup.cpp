@@ -145,14 +145,14 @@ const ModelTypeDesc* AkoInheritanceType(int letter, const ModelRec* model) {
 }
 
 void FixAkoModels() {
-  // 1. Bind every parent symbol to the model record of that symbol.
+  // Bind every parent symbol to the model record of that symbol.
   std::unordered_map<ModelRec*, ModelRec*> parents;
   for (int letter = 'A'; letter <= 'Z'; ++letter)
     for (ModelRec* parent = ModelHead(letter); parent; parent = parent->link)
       for (ModelRec* m = ModelHead(letter); m; m = m->link)
         if (m->akoParent && SameSymbol(m->akoParent, parent->symbol)) parents[m] = parent;
 
-  // 2. Inherit pass by pass: a model whose parent has no parent of its own.
+  // Inherit pass by pass: a model whose parent has no parent of its own.
   while (!parents.empty()) {
     bool settled = false;
     for (int letter = 'A'; letter <= 'Z'; ++letter) {
@@ -165,7 +165,7 @@ void FixAkoModels() {
       }
     }
     if (!settled) {
-      // 3. What is left hangs on a cycle.
+      // What is left hangs on a cycle.
       ReportCycle(parents);
       return;
     }
@@ -175,7 +175,7 @@ void FixAkoModels() {
 void FixDotDistributions() {
   FixmodState& s = State();
   s.defaultDistribution = 1;
-  // 1. Every distribution named must be defined.
+  // Every distribution named must be defined.
   for (DistRec* d = gSymtab.distributions; d; d = d->next) {
     if (d->entry && d->entry->mark != ST_MARK_DEFINED) {
       SendMessageHelpID(__FILE__, __LINE__, 452);
@@ -183,7 +183,7 @@ void FixDotDistributions() {
     }
   }
   if (g_runFlags.errorSeen) return;
-  // 2. The default distribution.
+  // The default distribution.
   if (const STEntry* option = gOptionSettings.distribution) {
     long code = 0;
     for (DistRec* d = gSymtab.distributions; d; d = d->next)
@@ -194,7 +194,7 @@ void FixDotDistributions() {
     }
     s.defaultDistribution = code;
   }
-  // 3. Every tolerance and tracking slot names a distribution of the list.
+  // Every tolerance and tracking slot names a distribution of the list.
   auto check = [](const STEntry* dist, int helpId, const char* what) {
     if (dist && DistributionCodeOf(dist) == 0) {
       SendMessageHelpID(__FILE__, __LINE__, helpId);

@@ -105,17 +105,11 @@ const char* ModelNameOf(const ModelRec* m) { return m && m->symbol ? m->symbol->
 
 double CircuitC() { return gAnalyses.temperature; }
 
-// --- the reader's hooks ------------------------------------------------------------------
-int ReadParamHook(ModelTempSettings** settings) { return ModTempReadParam(settings); }
-void FreeHook(ModelRec* model) { ModTempFree(model); }
-bool ChangedHook(ModelRec* model) { return ModTempChanged(model) != 0; }
-double TnomHook(ModelRec* model, double tnom) { return ModTempGetTnom_C(model, tnom); }
-double CurrentCHook(ModelRec* model) {
+}  // namespace
+
+double ModTempPresentC(ModelRec* model) {
   return ModTempPresentKelvin(model, CircuitC() + kZeroCelsiusK) - kZeroCelsiusK;
 }
-int SetModeHook(int mode) { return ModTempSetMode(mode); }
-
-}  // namespace
 
 int ModTempReadParam(ModTempRec** rec) {
   std::uint16_t flag = 0;
@@ -293,12 +287,3 @@ void ModTempSetReportFlags(int flags) { gModTemp.reportFlags = flags; }
 int ModTempReportFlags() { return gModTemp.reportFlags; }
 void ModTempSetSweepValue(double value) { gModTemp.sweepValue = value; }
 double ModTempSweepValue() { return gModTemp.sweepValue; }
-
-void ModTempInstallHooks() {
-  gModelTempHooks.readParam = ReadParamHook;
-  gModelTempHooks.free = FreeHook;
-  gModelTempHooks.changed = ChangedHook;
-  gModelTempHooks.tnomC = TnomHook;
-  gModelTempHooks.currentC = CurrentCHook;
-  gModelTempHooks.setMode = SetModeHook;
-}

@@ -56,6 +56,9 @@ double ModTempKelvin(ModelRec* model, double circuitKelvin);
 // the nominal temperature, stored as the present one.
 double ModTempPresentKelvin(ModelRec* model, double fallbackKelvin);
 void ModTempSetPresent(ModelRec* model, double kelvin);
+// Present temperature in degrees Celsius at the circuit temperature (the
+// model listing's T_Current row).
+double ModTempPresentC(ModelRec* model);
 // 1 when the model's temperatures differ from those last reported.
 int ModTempChanged(ModelRec* model);
 void ModTempMarkReported(ModelRec* model);
@@ -74,6 +77,3 @@ void ModTempSetReportFlags(int flags);
 int ModTempReportFlags();
 void ModTempSetSweepValue(double value);
 double ModTempSweepValue();
-
-// Points the model reader's temperature hooks (reader/models.h) here.
-void ModTempInstallHooks();

@@ -70,15 +70,16 @@ double NowSeconds() {
 }
 
 // ---------------------------------------------------------------------------
-// HOOKS: steps of modules not written yet. Each does nothing (and reports
-// success) until its module lands; the call sites keep the order of the
-// checks.
+// The steps of reading and checking that other modules own, in the order of
+// their call sites.
 
-void ResetReaderListsHook() { ModelReaderReset(); OutputRequestsBeginCircuit(); } // model tracking tables; zovad/output counts, library, distribution,
-                                                // output-request, parameter, subcircuit,
-                                                // model and analysis records
-void ListingWorkFileRewindHook() {}             // the listing's work file
-int DigitalReadingCheckHook() {                 // digital reading check
+// The model tracking tables and the output requests' counts.
+void ResetReaderLists() {
+    ModelReaderReset();
+    OutputRequestsBeginCircuit();
+}
+// The digital reading check.
+int DigitalReadingCheck() {
     // The digital checks' records of the previous circuit are let go before
     // this one is read (an interface file still open is the run's to close).
     DioForget();
@@ -87,13 +88,17 @@ int DigitalReadingCheckHook() {                 // digital reading check
     // The job's digital run status starts afresh with each circuit.
     return DigRunStatusReset();
 }
-void ParamsInitHook() { ParamsInit(); }         // parameters: predefined ones
-bool ParallelAdModeHook() { return false; }     // run setting: parallel A/D mode
-void AliasOutputNamesHook() { if (g_job && g_job->aliasWritten) AliasOutputNames(); } // aliases: schematic output names
-void EchoSettingSaveHook() { gOptionSettings.noechoAfterReading = gOptions.noecho; } // NOECHO after reading
-void InputWidthHook() { gOptionSettings.inputWidth = 133; } // .WIDTH IN: 133 for later reading
-void ExpandSubcircuitsHook() { ExpandSubcircuits(); } // subcircuit calls: expansion
-int DigitalChecksHook() {                       // step 2: digital set-up chain
+// The schematic's output names of an aliased circuit.
+void AliasOutputNamesOfTheRun() {
+    if (g_job && g_job->aliasWritten) AliasOutputNames();
+}
+// NOECHO as it stands after reading, and .WIDTH IN 133 for later reading.
+void KeepReadingSettings() {
+    gOptionSettings.noechoAfterReading = gOptions.noecho;
+}
+void WidenInputForLaterReading() { gOptionSettings.inputWidth = 133; }
+// The digital set-up chain.
+int DigitalChecks() {
     ParamsResolve();
     FstimSubstTexts();
     KavroTvCheck();
@@ -105,16 +110,25 @@ int DigitalChecksHook() {                       // step 2: digital set-up chain
     KavroTvZovad();
     return 0;
 }
-void LoadBiasReadHook() { LoadBiasRead(); }    // .LOADBIAS: pending bias file
-void TnomHook() { CircuitTempAtNominal(); }     // options: TNOM as nominal temperature
-void ResolveFromLibrariesHook() { ResolveFromLibraries(); } // .LIB: library resolution
-void ParamsResolveHook() { ParamsResolve(); }   // parameters: resolution
-void McAnalysisPresentHook() {}                 // .MC/.WCASE without its analysis
-void FixUpsBeforeSweepHook() { FixAkoModels(); FixDevices(); DigResolveIoModels(); FixDotDC(0); FixDotDC(1); } // fix-ups up to the sweeps
-void FixUpsAfterSweepHook() {                   // FixDotPrintPlotZovad .. FixDotDistributions
-    FixZovadNodes(); FixDotPrintPlotZovad(); FixDotNoiseTF(); FixFH(); FixKW(); FixDotDistributions();
+// The fix-ups up to the sweeps.
+void FixUpsBeforeSweep() {
+    FixAkoModels();
+    FixDevices();
+    DigResolveIoModels();
+    FixDotDC(0);
+    FixDotDC(1);
 }
-int StimuliAndPortsHook() {                     // step 8: digital binding, source stimuli, ports
+// The fix-ups after the sweeps: output requests to the distributions.
+void FixUpsAfterSweep() {
+    FixZovadNodes();
+    FixDotPrintPlotZovad();
+    FixDotNoiseTF();
+    FixFH();
+    FixKW();
+    FixDotDistributions();
+}
+// Digital binding, source stimuli, ports.
+int StimuliAndPorts() {
     // Outputs bound to their drive records, STIM stimuli read, the dummy
     // DINPUT model; a failed .STIMULUS reference (reported) ends the checks.
     if (DigBindModels()) return 1;
@@ -122,34 +136,41 @@ int StimuliAndPortsHook() {                     // step 8: digital binding, sour
     ExternalResolve();
     return 0;
 }
-int CheckTopologyHook() { return CheckTopology(); } // topology checks
-int NodeTablesListingHook() {                   // option NODE: element node tables
+// Option NODE: the element node tables.
+int NodeTablesListing() {
     if (!gOptions.node) return 0;
     if (ElementNodeTable()) return 1;
     return DigNodeTable();
 }
-void SubstituteExpressionsHook() {              // expression values; then the DC sweep set-up (hook)
+// The expressions' values.
+void SubstituteExpressions() {
     SubstAllModels();
     SubstDevices();
     SubstIcLists(gIcLists.ic);
     SubstIcLists(gIcLists.nodeset);
 }
-void ModelChecksHook() { CheckAllModels(1); DigDriveRecordsRefresh(); }   // CheckAllModels(1); lossy lines (hook)
-bool TolerancesHook() {                         // CopyModelsForTolerances; true: MC/WCASE switched off
+// The model checks, and the digital drive records of the checked models.
+void ModelChecks() {
+    CheckAllModels(1);
+    DigDriveRecordsRefresh();
+}
+// The models' nominal copies for the tolerances; true when no model has a
+// tolerance (Monte Carlo and worst case are then switched off).
+bool NoTolerances() {
     CopyModelsForTolerances();
     if (ModelTolerancesOnDevices()) return false;
     SendMessageHelpID(__FILE__, __LINE__, -470);
     SimError(0x008, "No models had tolerances.  .MC or .WCASE ignored");
     return true;
 }
-void SummariesHook() {
+// NOECHO back as it stood after reading; the element and option summaries.
+void Summaries() {
     gOptions.noecho = gOptionSettings.noechoAfterReading; // NOECHO back
     if (gOptions.list) ElementSummary();
     if (gOptions.opts) OptionSummary();
 }
-void TemperatureListHook() {}                   // no .TEMP: once at TNOM
-void ParallelAdChecksHook() {}                  // one temperature, no MC/WCASE
-void ZovadOpenHook() {                          // waveform data file
+// The waveform data file, when analog values are asked for.
+void OpenWaveformDataFile() {
     if (g_runFlags.errorSeen || g_runFlags.stop || PrbioDataFile() != nullptr) return;
     bool analog = gOut.zovadAll != 0;
     for (const OutputItem* i = gOut.zovad; i && !analog; i = i->link) analog = i->kind != kItemDigital;
@@ -167,7 +188,7 @@ SweepVarRef SweepVarOf(int set, const SweepRec& s) {
     }
     return v;
 }
-int GatherSweepVarsHook(SweepVarRef* vars, int* tempValues, int* stepActive) {
+int GatherSweepVars(SweepVarRef* vars, int* tempValues, int* stepActive) {
     *tempValues = gAnalyses.temp.count;
     *stepActive = gAnalyses.step.set && gAnalyses.step.sweep.type != 0;
     vars[0] = SweepVarOf(gAnalyses.dc.set, gAnalyses.dc.sweep[0]);
@@ -188,7 +209,7 @@ bool StopBetweenSteps() {
 
 void SendPendingItems() {
     if (!MsgItemPending()) return;
-    AliasOutputNamesHook();
+    AliasOutputNamesOfTheRun();
     MsgItemsSend();
 }
 
@@ -239,7 +260,7 @@ int BeginCircuit(double* startTime, int* mcFlag) {
     if (mcFlag) *mcFlag = 0;
     if (!g_job) return 1; // no run: nothing to read
 
-    // 1. Per-circuit state. The lists of the database were emptied by the
+    // Per-circuit state. The lists of the database were emptied by the
     // previous circuit's CircuitFree; the flags and the reader start afresh.
     RunFlagsClear();
     gReadin = ReadinState();
@@ -248,42 +269,33 @@ int BeginCircuit(double* startTime, int* mcFlag) {
     gSp1.noFurtherCircuit = 0;
     gTok.inputKind = kInputCircuit;
     gTok.endOfInput = 0;
-    ResetReaderListsHook();
+    ResetReaderLists();
 
-    // 2. Position the circuit file at this circuit.
+    // Position the circuit file at this circuit.
     FILE* circuit = g_job->files[kJobCircuitFile].file;
     long offset = g_job->nextCircuitOffset;
     if (offset != 0 && circuit) std::fseek(circuit, offset, SEEK_SET);
     if (ReopenStatementFile("w+b", 0x011, "Cannot RE-open RDTfile %s\n", 459)) return 1;
-    ListingWorkFileRewindHook();
 
-    // 3. Tables, title.
+    // Tables, title.
     SymtabInit();
     // The built-in distributions entered with the tables are nobody's
     // subject: the first report of the circuit must not carry their name.
     MsgItemSetSymbol(__FILE__, __LINE__, nullptr);
-    if (DigitalReadingCheckHook()) return g_runFlags.errorSeen;
-    ParamsInitHook();
+    if (DigitalReadingCheck()) return g_runFlags.errorSeen;
+    ParamsInit();  // the predefined parameters
     if (TokenStart() == kStmtEndOfInput) {
         gSp1.noFurtherCircuit = 1;
         g_job->inputLine = -1;
         return 1;
     }
 
-    // 4. Page title of the circuit description.
+    // Page title of the circuit description.
     OutPageTitle("CIRCUIT DESCRIPTION");
     if (g_job->pageCount == 0) g_job->pageCount = 1;
     StatusFieldClear(3);
 
-    // 5. Parallel analog/digital simulation takes one circuit per file.
-    if (ParallelAdModeHook() && offset != 0) {
-        SendMessageHelpID(__FILE__, __LINE__, 460);
-        SimError(0, "Only one circuit allowed per file%s",
-                 "\nwhen using Parallel Analog/Digital Simulation");
-        return g_runFlags.errorSeen;
-    }
-
-    // 6. The statements.
+    // The statements.
     ReadCircuit();
     if (!gReadin.endSeen) {
         // The input ended without ".END": no circuit follows.
@@ -292,9 +304,9 @@ int BeginCircuit(double* startTime, int* mcFlag) {
     }
     MsgItemSetSymbol(__FILE__, __LINE__, nullptr);
     SendPendingItems();
-    EchoSettingSaveHook();
+    KeepReadingSettings();
     EchoFinish();
-    InputWidthHook();
+    WidenInputForLaterReading();
     if (mcFlag) *mcFlag = g_job->statRequested;
     g_job->statRequested = 0; // cleared while the circuit is checked
     return g_runFlags.errorSeen;
@@ -304,16 +316,16 @@ int CheckCircuit(int skip, int mcOrWcase, double startTime) {
     if (!g_job) return 1; // no run: nothing was read
     if (!skip) {
         bool ended = [&]() {
-            // 1. Subcircuits.
-            ExpandSubcircuitsHook();
+            // Subcircuits.
+            ExpandSubcircuits();
             if (StopBetweenSteps()) return true;
-            // 2. Digital set-up.
-            if (DigitalNodeCount() > 0 && DigitalChecksHook()) return true;
+            // Digital set-up.
+            if (DigitalNodeCount() > 0 && DigitalChecks()) return true;
             if (StopBetweenSteps()) return true;
-            // 3. Bias file.
-            LoadBiasReadHook();
+            // Bias file.
+            LoadBiasRead();  // a pending .LOADBIAS file
             if (StopBetweenSteps()) return true;
-            // 4. Nothing to simulate.
+            // Nothing to simulate.
             if (DevicesBesidesUX() && AnalogNodeCount() <= 1) {
                 SendMessageHelpID(__FILE__, __LINE__, 462);
                 SimError(0x008, "All terminals are grounded in this circuit");
@@ -324,43 +336,39 @@ int CheckCircuit(int skip, int mcOrWcase, double startTime) {
                 SimError(0x008, "There are no devices in this circuit");
                 return true;
             }
-            // 5. Temperature, libraries, parameters.
-            TnomHook();
-            ResolveFromLibrariesHook();
-            ParamsResolveHook();
+            // Temperature, libraries, parameters.
+            CircuitTempAtNominal();  // TNOM as the nominal temperature
+            ResolveFromLibraries();
+            ParamsResolve();
             if (StopBetweenSteps()) return true;
-            // 6. Monte Carlo / worst case without its analysis.
-            if (mcOrWcase) McAnalysisPresentHook();
-            // 7. Statement order, fix-ups.
+            // Statement order, fix-ups.
             ReverseReaderLists();
-            FixUpsBeforeSweepHook();
+            FixUpsBeforeSweep();
             CheckSweepConflicts();
-            FixUpsAfterSweepHook();
+            FixUpsAfterSweep();
             if (StopBetweenSteps()) return true;
-            // 8. Statement file, stimuli, ports, topology.
+            // Statement file, stimuli, ports, topology.
             if (ReopenStatementFile("rb", 0x010, "Cannot ReOpen temporary file %s\n", 469)) return true;
-            if (StimuliAndPortsHook()) return true;
-            AliasOutputNamesHook();
-            if (CheckTopologyHook() || StopBetweenSteps()) return true;
-            // 9. Sorted nodes and the node tables of the listing.
+            if (StimuliAndPorts()) return true;
+            AliasOutputNamesOfTheRun();
+            if (CheckTopology() || StopBetweenSteps()) return true;
+            // Sorted nodes and the node tables of the listing.
             if (gSymtab.analog) {
                 long sorted = 0;
                 STSortNodes(gSymtab.analog, &sorted);
             }
-            if (NodeTablesListingHook() || StopBetweenSteps()) return true;
-            // 10.-13. Expressions, models, tolerances, summaries.
-            SubstituteExpressionsHook();
+            if (NodeTablesListing() || StopBetweenSteps()) return true;
+            // Expressions, models, tolerances, summaries.
+            SubstituteExpressions();
             if (StopBetweenSteps()) return true;
-            ModelChecksHook();
+            ModelChecks();
             if (StopBetweenSteps()) return true;
-            if (mcOrWcase && TolerancesHook()) mcOrWcase = 0;
-            SummariesHook();
+            if (mcOrWcase && NoTolerances()) mcOrWcase = 0;
+            Summaries();
             if (StopBetweenSteps()) return true;
-            // 14.-16. Temperatures, parallel mode, waveform data file.
-            TemperatureListHook();
-            if (ParallelAdModeHook()) ParallelAdChecksHook();
+            // The waveform data file (after one more poll).
             if (StopBetweenSteps()) return true;
-            ZovadOpenHook();
+            OpenWaveformDataFile();
             return ErrorsPresent();
         }();
         if (ended) {
@@ -368,7 +376,7 @@ int CheckCircuit(int skip, int mcOrWcase, double startTime) {
             return 1;
         }
     }
-    // 17. Statistics and the run's Monte Carlo flag.
+    // Statistics and the run's Monte Carlo flag.
     gSp1.readSeconds = NowSeconds() - startTime;
     g_job->statRequested = mcOrWcase;
     return g_runFlags.errorSeen;
@@ -378,7 +386,7 @@ void CheckSweepConflicts() {
     SweepVarRef vars[4] = {};
     int tempValues = 0;
     int stepActive = 0;
-    int count = GatherSweepVarsHook(vars, &tempValues, &stepActive);
+    int count = GatherSweepVars(vars, &tempValues, &stepActive);
     CheckSweepVariables(vars, count, tempValues, stepActive);
 }
 

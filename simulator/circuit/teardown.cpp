@@ -2,10 +2,8 @@
 //
 // CircuitFree follows a fixed order: device expressions, device records,
 // model expressions, model records, the three tables, the string pool and
-// the reader's lists, the run's small records, then the per-module state of
-// the reader. Records whose readers are not written yet have no blocks to
-// free; their places in the order are marked "TEARDOWN HOOK" below so that
-// each arrives where it belongs.
+// the reader's lists, the circuit's leftovers, then the per-module state of
+// the reader.
 #include "simulator/circuit/teardown.h"
 
 #include "simulator/reader/aliases.h"
@@ -55,12 +53,8 @@ void FreeRecordList(void** head) {
 void FreeDeviceRecords() {
   for (int code = 'Z' + 1; code < 128; ++code) {
     void** head = DevListHead(code);
-    // TEARDOWN HOOK (device records): before each record goes, what it owns:
-    // an X call its connection location texts and parameter assignments
-    // (FreeCallParams); a digital device its work arrays, converter record,
-    // extra arrays, body list (FreeDigBody), signal-name texts, data block,
-    // file expressions or translator block; a T device its extra working
-    // block. None of these blocks is made yet.
+    // A subcircuit call owns its connection texts and parameter assignments;
+    // what the other kinds own went before (CircuitFree).
     if (code == 'x')
       for (void* r = *head; r != nullptr; r = LinkOf(r)) FreeSubcktCall(static_cast<XCallRec*>(r));
     FreeRecordList(head);
@@ -71,10 +65,10 @@ void FreeDeviceRecords() {
 void FreeModelRecords() {
   for (int code = 'A'; code <= 'Z'; ++code) {
     void** head = DevListHead(code);
-    // TEARDOWN HOOK (model records): a subcircuit definition goes through
-    // FreeSubcktDef; every other model frees its parameter block; every
-    // model releases its temperature settings (ModTempFree). The N and O
-    // models' interface files close before the model lists go (below).
+    // A subcircuit definition goes through FreeSubcktDef; the N and O
+    // models' interface files close and the digital checks' state goes
+    // before the model lists go. (The models' expressions and temperature
+    // settings went before, ModelExprsFree.)
     if (code == 'N') {
       DioFree();
       DigchkReset();
@@ -107,15 +101,10 @@ void ReverseReaderLists() {
     if (void** head = DevListHead(code)) ReverseList(head);
   }
   ReverseOutputLists();
-  // TEARDOWN HOOK (reader lists): the analysis
-  // lists of the reader, and the lists of the transient, sweep and AC
-  // records, are reversed here as well once their readers exist.
 }
 
 void CircuitFree() {
-  // 1. TEARDOWN HOOK (device expressions): FreeDeviceExprs releases the
-  //    expressions of every device's ParamValue and text cells (and the E, G,
-  //    T, U, V and I specifics) once encoded expressions exist.
+  // The expressions of every device's value and text cells, by kind.
   SourceExprsFree();  // V and I: expressions and open PWL point files
   SpreadinExprsFree();  // R, C, L, K and the semiconductor and switch letters
   CtrlSrcExprsFree();  // E and G: input expressions and transfer functions
@@ -129,43 +118,37 @@ void CircuitFree() {
 
   FixupsFree();  // fix-up bindings and private model copies
 
-  // 2. Device records.
+  // Device records.
   FreeDeviceRecords();
 
-  // 3. Model expressions: every model cell's expression, the tolerance
-  //    blocks and the temperature settings.
+  // Model expressions: every model cell's expression, the tolerance
+  // blocks and the temperature settings.
   ModelExprsFree();
 
-  // 4. Model records.
+  // Model records.
   FreeModelRecords();
 
-  // 5. The analog node, digital node and symbol tables (with the sorted node
-  //    lists and the distribution list, which the table module owns).
+  // The analog node, digital node and symbol tables (with the sorted node
+  // lists and the distribution list, which the table module owns).
   SymtabFree();
 
-  // 6. The string pool.
+  // The string pool.
   StrPoolFree();
-  //    The statement lists of the output requests and the alias table;
-  //    TEARDOWN HOOK (statement lists): the analysis lists.
+  // The statement lists of the output requests and the alias table.
   OutputRequestsFree();
   AliasFree();
-  //    The expressions of the IC and NODESET entries and those two lists;
-  //    the statistical settings go back to "none read" with them.
+  // The expressions of the IC and NODESET entries and those two lists;
+  // the statistical settings go back to "none read" with them.
   IcListsFree();
   StatSettingsReset();
 
-  // 7. TEARDOWN HOOK (run records' lists): the lists held by the run's small
-  //    fixed records, the three per-analysis output-request records with
-  //    their arrays, the lists hung on the transient, sweep and AC records.
-
-  // 8. TEARDOWN HOOK (circuit leftovers): the block the circuit summary
-  //    points to, the stimulus block list, the external-port list.
+  // The circuit's leftovers: the stimulus block list, the external-port
+  // list, the bias-point file's values.
   StimReaderFree();  // the stimulus block list
   ExternalFree();
   LoadBiasFree();
 
-  // 9. TEARDOWN HOOK (module state): ParamsFree, ExpHistoryFreeAll, the
-  //    test-vector pin lists, DigReaderFree, EvalStacksFree.
+  // The reader modules' own state.
   ParamsFree();
   ExpHistoryFreeAll();
   KavroTvFree();    // the test-vector pin lists
@@ -173,7 +156,7 @@ void CircuitFree() {
   DigReaderFree();  // digital node pages and the drive-code pool
   EvalStacksFree();
   LibFree();  // the library list with the index tables it read
-  //    The listing echo's statement buffer and the token buffer:
+  // The listing echo's statement buffer and the token buffer.
   TokenRebuildFree();
   TokenBufferFree();
 }

@@ -204,8 +204,12 @@ struct DatRequestBlock {
   const void* data = nullptr;
 };
 
-// Stream layer: the simulator opens and closes data-file streams through its
-// open-file table; other programs use the plain standard streams (default).
+// Stream layer: how DatOpen and DatClose open and close a file's stream.
+// The waveform viewer keeps the plain standard streams (the default, which a
+// null entry also stands for); the simulator puts its open-file table here
+// (SimFileOpenShared, SimFileClose), through which the hub grants the file
+// and the viewer may follow it while it grows; datfile_test puts a logging
+// and a failing open here to check what DatOpen asks for.
 struct DatStreamHooks {
   FILE* (*open)(const char* path, const char* mode, int share) = nullptr;
   int (*close)(FILE* stream) = nullptr;

@@ -14,12 +14,12 @@
 
 #include "simulator/datafile/datfile.h"
 #include "simulator/datafile/datpriv.h"
+#include "simulator/program/version.h"
 
 namespace {
 
 int gNumberDigits = 4;  // NUMDGT of the run
 
-constexpr char kVersionLine[] = "\r\nSOURCE='SORVAN' VERSION='Sorvan 8.0 (July 1997)'";
 constexpr char kFormatDigital[] = "+ STRENGTHandLEVEL;TEXT : NODE;NODE  ";
 constexpr char kFormatAc[] = "0 R_VOLTSorAMPS;EFLOAT / I_VOLTSorAMPS;EFLOAT : NODEorBRANCH;NODE  ";
 constexpr char kFormatReal[] = "0 VOLTSorAMPS;EFLOAT : NODEorBRANCH;NODE  ";
@@ -59,7 +59,8 @@ int BeginSection(DatFile* file, const DatSectionHeader* h) {
 
   const std::string lines[] = {
       "#H",
-      kVersionLine,
+      std::string("\r\nSOURCE='") + kDataSourceName + "' VERSION='" + kProgramWord + " " + kReleaseNumber +
+          " (" + kReleaseDate + ")'",
       "\r\nTITLE='" + Field(t.title, sizeof t.title) + "'",
       "\r\nSUBTITLE='" + Field(t.subtitle, sizeof t.subtitle) + "'",
       "\r\nTIME='" + Field(t.timeOfDay, sizeof t.timeOfDay) + "' DATE='" + Field(t.date, sizeof t.date) +

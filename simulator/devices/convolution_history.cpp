@@ -197,11 +197,6 @@ int ConvEvaluate(ConvRecord* c) {
   return 0;
 }
 
-void InstallConvolutionHistories() {
-  gTransientSeams.resetHistories = ConvInit;
-  gTransientSeams.updateHistories = ConvUpdateAll;
-}
-
 double TableSourceEval(const double* table, int entryCount, ExpRecord* expr, int n, double* values,
                        double* partials, int* segment) {
   for (int i = 0; i < n; ++i) partials[i] = 0.0;

@@ -76,10 +76,6 @@ void ConvUpdate(ConvRecord* record);
 // baseOutput + constPart + inputCoef * input. Returns 0.
 int ConvEvaluate(ConvRecord* record);
 
-// The transient driver's history seams (reset at the start, update after
-// each accepted point) set to ConvInit and ConvUpdateAll.
-void InstallConvolutionHistories();
-
 // An E or G source of the TABLE form: evaluates the input expression with
 // its partial derivatives over the n controlling values, looks the input up
 // in the (input, output) pairs of the table (entryCount pairs, inputs

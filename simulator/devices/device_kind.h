@@ -183,6 +183,6 @@ extern int gDeviceKindsPlugIn;
 // device.
 DeviceKind* DeviceKindOf(int letter);
 
-// Restores every row to the built-in kinds, clears the plug-in flag and
-// points the reader's node set-up hooks at the rows. Done at program start.
+// Restores every row to the built-in kinds and clears the plug-in flag.
+// Done at program start.
 void InstallDeviceKinds();

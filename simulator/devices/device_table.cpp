@@ -313,34 +313,6 @@ constexpr bool Complete() {
 }
 static_assert(Complete(), "every row names its load, and no entry is null");
 
-// The reader's node set-up of a letter, forwarded to its row at call time
-// (a plug-in or a test double may have replaced the entry).
-template <char L>
-void MakeNodesThroughRow(DeviceRec* devices) {
-  const DeviceKind* kind = DeviceKindOf(L);
-  // The reader has put the lists into statement order by now.
-  for (DeviceRec* d = devices; d; d = d->link) kind->makeNodes(d);
-}
-
-using NodesHook = void (*)(DeviceRec*);
-template <std::size_t... I>
-constexpr std::array<NodesHook, sizeof...(I)> NodesHooks(std::index_sequence<I...>) {
-  return {MakeNodesThroughRow<static_cast<char>('A' + I)>...};
-}
-constexpr auto kNodesHooks = NodesHooks(std::make_index_sequence<26>());
-
-void SetModelTempHook(ModelRec* model, double kelvin) { ModTempSetPresent(model, kelvin); }
-
-// The reader's node set-up leads to the rows of the kinds that make
-// internal nodes; its model temperatures to the model temperature code.
-void InstallReaderHooks() {
-  for (const DeviceKind& k : kBuiltinKinds) {
-    if (k.letter < 'A' || k.letter > 'Z') continue;
-    if (k.makeNodes != MakesNoNodes) gModelCheckHooks.setupDevices[k.letter - 'A'] = kNodesHooks[k.letter - 'A'];
-  }
-  gModelCheckHooks.setModelTemp = SetModelTempHook;
-}
-
 }  // namespace
 
 std::array<DeviceKind, kDeviceKindCount> gDeviceKinds = kBuiltinKinds;
@@ -356,19 +328,16 @@ DeviceKind* DeviceKindOf(int letter) {
 void InstallDeviceKinds() {
   gDeviceKinds = kBuiltinKinds;
   gDeviceKindsPlugIn = 0;
-  InstallReaderHooks();
   JfetInstallCurrents();
 }
 
 namespace {
 // Program start: the rows and the model types are ready before any circuit
-// is read, and the reader's temperature hooks lead to the model
-// temperature code.
+// is read.
 struct StartUp {
   StartUp() {
     InstallDeviceKinds();
     ModelTypeSetup();  // the model-type table completed once (reader/models.h)
-    ModTempInstallHooks();
   }
 } gStartUp;
 }  // namespace

@@ -659,16 +659,12 @@ void IgbtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4]
 
 // --- set-up and installation ----------------------------------------------------------------
 
-namespace {
-
-void SetupIgbt(DeviceRec* device, ModelRec* model, const long nodes[2]) {
+void IgbtSetupNodes(DeviceRec* device, ModelRec* model, const long nodes[2]) {
   IgbtDevice* d = Dev(device);
   d->model = model;
   d->nodeD = static_cast<std::int32_t>(nodes[0]);
   d->nodeE = static_cast<std::int32_t>(nodes[1]);
 }
-
-}  // namespace
 
 int IgbtReserve(DeviceRec* device) {
   IgbtDevice* d = Dev(device);
@@ -707,7 +703,6 @@ int IgbtStates(DeviceRec* device, IntegratedStates* out) {
 
 void InstallIgbt() {
   SetDeviceRecordLength('z', sizeof(IgbtDevice));
-  gModelCheckHooks.setupIgbt = SetupIgbt;
   if (IntegratedStatesFn* row = IntegratedStatesRow('Z')) *row = IgbtStates;
   SemiCurrentRow cur;
   cur.real = IgbtTerminalCurrent;

@@ -62,8 +62,6 @@ struct ImpulseState {
 };
 ImpulseState gImp;
 
-void (*gPrevLowerCeiling)(double*) = nullptr;
-
 // --- transient settings (the reader's TRAN record, which the transient
 // takes over after the circuit checks) ---------------------------------------
 double FinalTime() { return gAnalyses.tran.finalTime; }
@@ -877,28 +875,18 @@ void LineSteps(int sharing, bool tran) {
   }
 }
 
-// The chain may lead back here when the function installed after this one
-// also calls the one it replaced: the second entry returns at once.
-void LowerCeilingForSources(double* tmax) {
-  static bool inside = false;
-  if (inside) return;
-  inside = true;
+}  // namespace
+
+void LowerStepCeilingForResponses(double* tmax) {
   for (int letter : {'E', 'G'})
     for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) {
       const ConvRecord* r = CtlSourceResponse(d, letter);
       if (r != nullptr && (CtrlSrcForm(d, letter) & (kSrcLaplace | kSrcFreq | kSrcChebyshev)) != 0)
         *tmax = std::min(*tmax, 10.0 * r->dt);
     }
-  if (gPrevLowerCeiling != nullptr) gPrevLowerCeiling(tmax);
-  inside = false;
 }
 
-int ResponsesPresent() { return ImpulseResponsesPresent; }
-
-}  // namespace
-
 void ImpulseComputeAll() {
-  InstallImpulseResponses();
   ImpulseResponsesPresent = 0;
   ConvListClear();
   const int sharing = ImpulseSharingAllowed();
@@ -934,16 +922,4 @@ void ImpulseReleaseAll() {
   for (LineResponses* r : gImp.lines) MemFree(r);
   gImp.lines.clear();
   ImpulseResponsesPresent = 0;
-}
-
-void InstallImpulseResponses() {
-  gDcSweepHooks.impulsesExist = ResponsesPresent;
-  gDcSweepHooks.impulseFreeAll = ImpulseFreeAll;
-  gDcSweepHooks.impulseComputeAll = ImpulseComputeAll;
-  // The sources' part of the step ceiling goes first; the function installed
-  // before (the lines' part) follows it.
-  if (gTransientSeams.lowerCeilingForResponses != LowerCeilingForSources) {
-    gPrevLowerCeiling = gTransientSeams.lowerCeilingForResponses;
-    gTransientSeams.lowerCeilingForResponses = LowerCeilingForSources;
-  }
 }

@@ -34,12 +34,8 @@
 // convolution's reset uses: a source's DC gain; a line's rec[k] and rec[k+3]
 // with dc[k].
 //
-// Step ceiling: InstallImpulseResponses (at start-up and again at every
-// ImpulseComputeAll) puts the E and G part (10 times the response's dt) at
-// the head of gTransientSeams.lowerCeilingForResponses and then calls the
-// function found there before (the lines' part). A chain that leads back to
-// it is cut by a re-entry guard, so the lines' function may call the one it
-// replaced or not.
+// Step ceiling: LowerStepCeilingForResponses gives the transient the E and
+// G part (10 times the response's dt).
 //
 // Memory: every record comes from ImpulseAlloc (MemAlloc, one header with
 // room for the block pointers, then one block per 256 samples) and is owned
@@ -134,6 +130,6 @@ void SmoothKernel41(double w[41]);
 // User-abort poll and the progress spinner of status field 2.
 void ImpulseProgress();
 
-// Hooks the sweep recomputation (gDcSweepHooks) and the E/G step ceiling
-// (gTransientSeams, chained). Idempotent; program start-up.
-void InstallImpulseResponses();
+// The transient's step ceiling: lowered to 10 response steps of every E and
+// G source of the Laplace, FREQ or Chebyshev form.
+void LowerStepCeilingForResponses(double* tmax);

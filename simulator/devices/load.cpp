@@ -119,6 +119,9 @@ int LoadList(const DeviceKind& kind, int analysisType, int iterMode, int fullLoa
       kelvin = ModTempKelvin(m, circuitK);
     }
     total += kind.load(d, analysisType, iterMode, fullLoad, kelvin);
+    // A floating-point fault of this device's evaluation is reported here,
+    // naming the device.
+    if (FpFaultPending()) ReportFpFault();
   }
   CurrentDeviceName = nullptr;
   return total;

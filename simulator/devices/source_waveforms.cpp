@@ -9,6 +9,7 @@
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/linear_work.h"
 #include "simulator/devices/load.h"
+#include "simulator/devices/transmission_line.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/source_lines.h"
 #include "simulator/util/physical_constants.h"
@@ -189,7 +190,6 @@ void PwlAdvance(PwlWindow* w, PwlRunState* state, PwlEntry* program,
 // --- the sources of the circuit ------------------------------------------------------
 
 double LastAcceptedTime = 0.0;
-WaveformSeams gWaveformSeams;
 
 namespace {
 
@@ -296,7 +296,7 @@ double EvaluateSources(int kind, int init) {
             if (bp < result) result = bp;
         }
     }
-    if (kind == SOLVE_TRAN_POINT && gWaveformSeams.interpolateLineDelays) gWaveformSeams.interpolateLineDelays();
+    if (kind == SOLVE_TRAN_POINT) LineDelayInterpolate();
     return result;
 }
 
@@ -309,7 +309,7 @@ void SetSourceFactor(int kind, double f) {
             SourcePresentValue(s) *= f;
             if (letter == 'I') SourceSteppingG(s) = g;
         }
-    if (gWaveformSeams.setDeviceSourceFactor) gWaveformSeams.setDeviceSourceFactor(f, g);
+    TlineSetSourceFactor(f, g);
     for (IcBlock* first : {gIcLists.ic, gIcLists.nodeset})
         for (IcBlock* b = first; b != nullptr; b = b->next) {
             IcEntry* e = b->Entries();

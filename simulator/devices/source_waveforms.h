@@ -68,20 +68,7 @@ extern double LastAcceptedTime;
 double EvaluateSources(int kind, int init);
 
 // EvaluateSources(kind, 0), then every V and I value times f; the stepping
-// factor of E, F, G, H and T devices f; the stepping conductance of every I
-// source, F, G and T device GMIN / f^2 (0 for f = 0, which would divide by
-// zero); every .IC and .NODESET applied value
-// its given value times f.
+// conductance of every I source GMIN / f^2 (0 for f = 0, which would divide
+// by zero); the stepping factor f and that conductance of every T device;
+// every .IC and .NODESET applied value its given value times f.
 void SetSourceFactor(int kind, double f);
-
-// LATER: the devices of later work that take part in the evaluation and in
-// source stepping. Null entries do nothing.
-struct WaveformSeams {
-  // Transmission-line delayed values at the present time (after every
-  // SOLVE_TRAN_POINT evaluation).
-  void (*interpolateLineDelays)() = nullptr;
-  // Source-stepping factor f and stepping conductance g of every E, F, G, H
-  // and T device (F, G and T take g).
-  void (*setDeviceSourceFactor)(double f, double g) = nullptr;
-};
-extern WaveformSeams gWaveformSeams;

@@ -48,6 +48,8 @@ double V(int k) { return Voltage(k); }
 
 bool Coupled(const TLineRec* t) { return t->couplingCount >= 2; }
 
+}  // namespace
+
 // The line's four internal nodes from the device set-up: the first two are
 // the ports' internal nodes, the other two stand behind the auxiliary E
 // sources.
@@ -62,7 +64,7 @@ bool Coupled(const TLineRec* t) { return t->couplingCount >= 2; }
 // the physical positive node and the spare node, which becomes the modal
 // line's positive node; the G source draws its mixing current from that
 // node to the port's negative node.
-void SetupLineNodes(DeviceRec* device, const long nodes[4]) {
+void TlineSetupNodes(DeviceRec* device, const long nodes[4]) {
   TLineDevice* d = Dev(device);
   TLineRec& t = d->line;
   t.extraNodes[0] = static_cast<std::int32_t>(nodes[0]);
@@ -95,6 +97,8 @@ void SetupLineNodes(DeviceRec* device, const long nodes[4]) {
   d->k = 1.0;
   d->gx = GetGMIN();
 }
+
+namespace {
 
 // A value at zero frequency (R may depend on s).
 double AtDc(const ParamValue& p) {
@@ -268,27 +272,14 @@ void ForEachLine(F f) {
   for (DeviceRec* t = GetHeads('T'); t != nullptr; t = t->link) f(Dev(t));
 }
 
-void (*gPrevSourceFactor)(double, double) = nullptr;
-void SetLineSourceFactor(double f, double g) {
-  if (gPrevSourceFactor) gPrevSourceFactor(f, g);
+}  // namespace
+
+void TlineSetSourceFactor(double f, double g) {
   ForEachLine([&](TLineDevice* d) {
     d->k = f;
     d->gx = g;
   });
 }
-
-void (*gPrevReset)() = nullptr;
-void (*gPrevUpdate)() = nullptr;
-void ResetAll() {
-  if (gPrevReset) gPrevReset();
-  LineHistoryInit();
-}
-void UpdateAll() {
-  if (gPrevUpdate) gPrevUpdate();
-  LineHistoryPush();
-}
-
-}  // namespace
 
 void LineHistoryInit() {
   const bool fromIc = GetNOSOLV() != 0;
@@ -622,21 +613,6 @@ void TlineAcLoad(DeviceRec* device, double omega) {
 
 void InstallTransmissionLines() {
   SetDeviceRecordLength('t', sizeof(TLineDevice));
-  gModelCheckHooks.setupTline = SetupLineNodes;
-  if (gTransientSeams.resetHistories != ResetAll) {
-    gPrevReset = gTransientSeams.resetHistories;
-    gTransientSeams.resetHistories = ResetAll;
-  }
-  if (gTransientSeams.updateHistories != UpdateAll) {
-    gPrevUpdate = gTransientSeams.updateHistories;
-    gTransientSeams.updateHistories = UpdateAll;
-  }
-  gTransientSeams.idealLineBound = IdealLineBound;
-  gWaveformSeams.interpolateLineDelays = LineDelayInterpolate;
-  if (gWaveformSeams.setDeviceSourceFactor != SetLineSourceFactor) {
-    gPrevSourceFactor = gWaveformSeams.setDeviceSourceFactor;
-    gWaveformSeams.setDeviceSourceFactor = SetLineSourceFactor;
-  }
 }
 
 namespace {

@@ -138,7 +138,12 @@ int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad
 // the port's second terminal.
 void TlineBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
 
-// Raises the T record length and hooks the line set-up, histories, step bound and delay interpolation into
-// the transient and the lines' source-stepping factor into the bias point.
-// Idempotent; before any line is read.
+// Raises the T record length. Idempotent; before any line is read.
 void InstallTransmissionLines();
+
+// The device set-up after the model checks: the line's four internal nodes
+// (the ports' internal nodes, then the nodes behind the auxiliary E sources).
+void TlineSetupNodes(DeviceRec* device, const long nodes[4]);
+// Source stepping of the bias point: every line's stepping factor f and
+// stepping conductance g.
+void TlineSetSourceFactor(double f, double g);

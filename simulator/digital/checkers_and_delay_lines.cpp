@@ -377,5 +377,4 @@ void PrmTv2Register() {
   DigPrimRegister(kDigPrimWDTHCK, WdthckEvaluate, nullptr, nullptr);
   DigPrimRegister(kDigPrimDLYLINE, DlylineEvaluate, nullptr, nullptr);
   DigPrimRegister(kDigPrimDtoA, DtoAEvaluate, nullptr, nullptr);
-  DioInstall();
 }

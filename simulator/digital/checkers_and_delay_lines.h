@@ -13,8 +13,7 @@
 struct DigDevice;
 
 // Puts the routines of SUHDCK, WDTHCK, DLYLINE and "(DtoA)" into the
-// primitive routine table and installs the interface devices (DioInstall).
-// Called once by DigPrimInstallRoutines.
+// primitive routine table. Called once by DigPrimInstallRoutines.
 void PrmTv2Register();
 
 // Evaluation routines (the primitive contract of digital/primitives.h). The checkers and

@@ -457,11 +457,3 @@ void DigioPrintStates(std::FILE* listing) {
 int DigioRowCount() { return g.rows; }
 
 unsigned DigioRecordedCount() { return g.on ? g.recorded : 0; }
-
-void DigioInstallHooks() {
-  gTransientSeams.digioBegin = [] { DigioOpen(); };  // an open failure ends the run itself
-  gTransientSeams.digioWriteStates = [](long tick) { DigioWriteStates(static_cast<double>(tick)); };
-  gTransientSeams.digioFinish = DigioFinish;
-  gBiasPointHooks.digitalStateTable = DigioPrintStates;
-  gSaveBiasHooks.digitalStates = DigioBiasStates;
-}

@@ -42,9 +42,3 @@ void DigioPrintStates(std::FILE* listing);
 int DigioRowCount();
 // Recorded node count of the present run (0: the stream is off).
 unsigned DigioRecordedCount();
-
-// Hands the stream's entries to the analyses' digital seams: the transient
-// analysis (open, complete rows, finish), the bias-point report's digital
-// state table and the bias-point save file's digital states. Idempotent;
-// called once at program start-up.
-void DigioInstallHooks();

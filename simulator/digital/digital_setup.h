@@ -44,6 +44,19 @@ double DigCpuNote();
 // Adds the processor time since `started` to the run's digital time.
 void DigCpuAccount(double started);
 
-// Installs the digital engine into the analyses (transient, bias point,
-// Newton iteration) and fills the primitives' routine table.
+// Fills the primitives' routine table (program start-up).
 void DigEngineInstall();
+
+// The digital part as the analyses see it: the event-driven engine when the
+// circuit has digital primitives on digital nets, and the interface devices
+// (N, O), which read and write their files even without primitives.
+// 1 when the circuit has either.
+int DigitalPartPresent();
+// 1 when the circuit has digital primitives and interface devices (the D/A
+// settling of a bias point).
+int DigitalInterfacePresent();
+// The engine's set-up (non-zero on failure), its end and its advance to a
+// time (non-zero on failure); nothing for a circuit without primitives.
+int DigitalPartSetup();
+void DigitalPartTerminate();
+int DigitalPartSimulateTo(double time);

@@ -1,13 +1,9 @@
 // Joins the digital engine to the analyses: the transient, the bias point
-// and the Newton iteration reach the engine through their seams, filled here
-// once at program start, with the primitives' routine table.
-#include "simulator/analyses/bias_point.h"
-#include "simulator/analyses/newton.h"
-#include "simulator/analyses/transient.h"
+// and the Newton iteration call the digital part's entries below directly;
+// program start fills the primitives' routine table.
 #include "simulator/digital/digital_data.h"
 #include "simulator/digital/digital_setup.h"
 #include "simulator/digital/event_processing.h"
-#include "simulator/digital/messages.h"
 #include "simulator/digital/primitives.h"
 #include "simulator/reader/device_lines.h"
 
@@ -18,38 +14,23 @@ int HasDigitalEngine() { return DigDeviceList() != nullptr && gDigRead.nodeCount
 
 bool HasInterfaceDevices() { return GetHeads('N') != nullptr || GetHeads('O') != nullptr; }
 
+}  // namespace
+
 // The analyses' digital part: the engine, or interface devices alone,
 // whose N and O devices read and write plain files beside the transient
 // even when the circuit holds no digital primitive.
-int HasDigital() { return HasDigitalEngine() || HasInterfaceDevices() ? 1 : 0; }
+int DigitalPartPresent() { return HasDigitalEngine() || HasInterfaceDevices() ? 1 : 0; }
 
-int HasDigitalInterface() { return HasDigitalEngine() && HasInterfaceDevices() ? 1 : 0; }
+int DigitalInterfacePresent() { return HasDigitalEngine() && HasInterfaceDevices() ? 1 : 0; }
 
 // The engine's entries do nothing for a circuit that has interface
 // devices but no digital primitives.
-int Setup() { return HasDigitalEngine() ? DigSetup() : 0; }
+int DigitalPartSetup() { return HasDigitalEngine() ? DigSetup() : 0; }
 
-void Terminate() {
+void DigitalPartTerminate() {
   if (HasDigitalEngine()) DigTerminate();
 }
 
-int SimulateTo(double time) { return HasDigitalEngine() ? DigAdvanceTo(nullptr, time) : 0; }
+int DigitalPartSimulateTo(double time) { return HasDigitalEngine() ? DigAdvanceTo(nullptr, time) : 0; }
 
-}  // namespace
-
-void DigEngineInstall() {
-  DigPrimInstallRoutines();
-
-  gTransientSeams.hasDigital = HasDigital;
-  gTransientSeams.digSetup = Setup;
-  gTransientSeams.digSimulateTo = SimulateTo;
-  gTransientSeams.digWarningCount = SimMsgDigitalWarnings;
-  gTransientSeams.digTerminate = Terminate;
-
-  gBiasPointHooks.hasDigital = HasDigital;
-  gBiasPointHooks.digSetup = Setup;
-  gBiasPointHooks.digTerminate = Terminate;
-
-  gIterateHooks.hasDigitalInterface = HasDigitalInterface;
-  gIterateHooks.digBiasSettle = DigBiasPoint;
-}
+void DigEngineInstall() { DigPrimInstallRoutines(); }

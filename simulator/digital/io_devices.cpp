@@ -103,8 +103,6 @@ struct Mailboxes {
 };
 Mailboxes gMail;
 
-bool gInstalled = false;
-
 // While the output mailbox is written, a reader that went away must give a
 // write error, not end the program: the broken-pipe signal is held for the
 // calling thread and a pending one it caused is taken away again.
@@ -767,34 +765,32 @@ double SettlingStep(const DioFile* f) {
   return f->minSwitch / 7.0;
 }
 
-// --- seams of the transient analysis ------------------------------------------------------
-int InterfaceStepping() {
+}  // namespace
+
+// --- the transient analysis' entries ---------------------------------------------------------
+int DioInterfaceStepping() {
   Build();
   for (auto& f : gDioRun.files)
     if (f->link.direction == 1 && f->link.kind == kDioFileSimulator) return 1;
   return 0;
 }
 
-int NextTime(double previous, double time, double proposed, double delmin, double* next, double* step) {
+int DioNextTime(double previous, double time, double proposed, double delmin, double* next, double* step) {
   gMaxStepOut = 0.0;
   const int rc = DioStepControl(previous, time, proposed, delmin, next);
   if (gMaxStepOut > 0.0 && step != nullptr && gMaxStepOut < *step) *step = gMaxStepOut;
   return rc;
 }
 
-int InitInterface(int all) { return DioFlushOutputs(all); }
-
 // The first step stops at the next line of every interface file that lies
 // ahead.
-void LimitFirstStep(double delmin, double* step) {
+void DioLimitFirstStep(double delmin, double* step) {
   Build();
   for (auto& f : gDioRun.files) {
     const double t = f->link.nextEventTime;
     if (t > delmin && t < *step) *step = t;
   }
 }
-
-}  // namespace
 
 // --- the digital bias point ---------------------------------------------------------------
 void DioForceInputsToX() {
@@ -1296,18 +1292,6 @@ int DioFlushOutputs(int all) {
     if (f->link.kind == kDioFileMailbox) ReadMailboxAgain();
   }
   return 0;
-}
-
-void DioInstall() {
-  if (gInstalled) return;
-  gInstalled = true;
-
-  gTransientSeams.interfaceStepping = InterfaceStepping;
-  gTransientSeams.dioInitInputs = DioInitInputs;
-  gTransientSeams.dioInitInterface = InitInterface;
-  gTransientSeams.dioNextTime = NextTime;
-  gTransientSeams.limitFirstStep = LimitFirstStep;
-  gBiasPointHooks.dioInitInputs = DioInitInputs;
 }
 
 void DioReset() {

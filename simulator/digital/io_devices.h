@@ -98,7 +98,7 @@ struct DioOutput {
   int column = 0;             // signal index in its file
 };
 
-// --- loads (the load routine rows of N and O) ----------------------------------------
+// --- loads (the device table rows of N and O) ----------------------------------------
 // 1 when not converged, else 0 (always 0).
 int DioInputLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
 int DioOutputLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad);
@@ -159,8 +159,15 @@ extern const NoiseLayout kDioOutputNoiseLayout;
 // registered for O (output/device_currents.h; 0 without one).
 double DioOutputCurrent(const DeviceRec* device);
 
-// Fills the engine's interface links and the transient's interface seams
-// (once per program).
-void DioInstall();
+// The transient analysis' entries. 1 when a digital net of kind 3 exists
+// while the circuit has N devices or digital-simulator interface devices
+// (then the transient makes no per-step advance of the engine).
+int DioInterfaceStepping();
+// DioStepControl for the step from `time`; a smaller maximum step the
+// interface files ask for lowers *step. Non-zero on failure.
+int DioNextTime(double previous, double time, double proposed, double delmin, double* next, double* step);
+// Lowers *step to the time of the next line of every interface file above
+// delmin.
+void DioLimitFirstStep(double delmin, double* step);
 // Forgets every record (they are rebuilt from the device lists on next use).
 void DioReset();

@@ -68,43 +68,6 @@ void FixUserNodes() {
   if (gVarCounts.nodeUnknowns < gVarCounts.userNodes) gVarCounts.nodeUnknowns = gVarCounts.userNodes;
 }
 
-long NewInternalNode() {
-  FixUserNodes();
-  return IncrementNodeCount();
-}
-
-void TranslateDeviceIcsHook() { TranslateDeviceIcs(); }
-
-// The device set-up routines of the reader's model checks make the internal
-// nodes (IncrementNodeCount): the user nodes are counted before the first
-// of them runs. Each letter's routine is kept and called behind the count.
-using SetupDevicesFn = void (*)(DeviceRec*);
-SetupDevicesFn gWrappedSetup[26] = {};
-
-template <int Letter>
-void SetupDevicesAfterUserNodes(DeviceRec* devices) {
-  FixUserNodes();
-  if (gWrappedSetup[Letter - 'A'] != nullptr) gWrappedSetup[Letter - 'A'](devices);
-}
-
-template <int Letter>
-void WrapSetupDevices() {
-  SetupDevicesFn& slot = gModelCheckHooks.setupDevices[Letter - 'A'];
-  if (slot == SetupDevicesAfterUserNodes<Letter>) return;  // already in front
-  gWrappedSetup[Letter - 'A'] = slot;
-  slot = SetupDevicesAfterUserNodes<Letter>;
-}
-
-// Wraps the set-up of every letter whose kind makes internal nodes.
-template <std::size_t... I>
-void WrapEverySetupDevices(std::index_sequence<I...>) {
-  auto makesNodes = [](int letter) {
-    const DeviceKind* kind = DeviceKindOf(letter);
-    return kind != nullptr && kind->makeNodes != MakesNoNodes;
-  };
-  ((makesNodes('A' + I) ? WrapSetupDevices<'A' + I>() : void()), ...);
-}
-
 const char* DeviceName(const DeviceRec* d) { return d != nullptr && d->name != nullptr ? d->name : ""; }
 
 // --- terminals -------------------------------------------------------------------
@@ -536,9 +499,13 @@ const char* BranchOwnerName(int k) {
 void InstallSetupHooks() {
   gMat.fetchCells = FetchAllCells;
   gMat.branchOwnerName = BranchOwnerName;
-  gModelCheckHooks.setupInitialConditions = TranslateDeviceIcsHook;
-  gModelCheckHooks.newInternalNode = NewInternalNode;
-  WrapEverySetupDevices(std::make_index_sequence<26>());
+}
+
+void CountUserNodes() { FixUserNodes(); }
+
+long NewInternalNode() {
+  FixUserNodes();
+  return IncrementNodeCount();
 }
 
 void SetupStateFree() {

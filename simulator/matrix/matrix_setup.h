@@ -77,9 +77,14 @@ DeviceRec* BranchOwner(int k, int* port);
 // Name of the device owning unknown k (the singular-matrix report), or null.
 const char* BranchOwnerName(int k);
 
-// Points the hooks of INDXX (cell hand-out, branch owner names) and of the
-// reader's device completion (TranslateDeviceIcs) at this module. Called at
-// the start of every job.
+// Points the hooks of INDXX (cell hand-out, branch owner names) at this
+// module. Called at the start of every job.
 void InstallSetupHooks();
+// The device set-up after the model checks makes the internal nodes behind
+// the user nodes: CountUserNodes counts the user nodes (once the node table
+// is complete), NewInternalNode does so too and gives the next internal
+// node's number.
+void CountUserNodes();
+long NewInternalNode();
 // Frees the run's branch bookkeeping (the matrix itself is MatFree's).
 void SetupStateFree();

@@ -740,10 +740,7 @@ void PrbioFlush() {
 void PrbioWriteAllValues(int kind) {
   if (kind == OUTPUT_NOISE) {
     // The noise analysis hands its stored contributions over one by one.
-    void (*saved)(double) = gAcHooks.writeNoiseValue;
-    gAcHooks.writeNoiseValue = [](double v) { PrbioWrt(v, 0.0); };
-    WriteNoiseData();
-    gAcHooks.writeNoiseValue = saved;
+    WriteNoiseData([](double v) { PrbioWrt(v, 0.0); });
     PrbioWrt(gAcState.outputNoise * gAcState.outputNoise, 0.0);
     return;
   }

@@ -421,5 +421,3 @@ void AcReadRows(int pass, int which, int kind, FILE* file) {
     }
   }
 }
-
-void InstallPrintPlotListing() { gAnalysisSeams.printPlotListing = PrintPlotListing; }

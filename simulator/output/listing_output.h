@@ -67,9 +67,6 @@ void AcPrintPlot(int which, int kind, FILE* file);
 // form value, pass 1 writes the table rows or chart lines.
 void AcReadRows(int pass, int which, int kind, FILE* file);
 
-// Installs PrintPlotListing as the analyses' listing step.
-void InstallPrintPlotListing();
-
 // --- services of the table and chart writers ------------------------------------------
 
 // Sets width, digits and tolerance from the options, and the symbols.

@@ -315,12 +315,12 @@ void PrintWithKind(int kind, bool withHeading) {
   gJobFigures.outputSeconds += ElapsedSeconds(start);
 }
 
+}  // namespace
+
 // The transient's time listing asks at an accepted time point, where the
 // charge currents belong to the terminal currents; its page is titled
 // "ACTIVE DEVICES AND CONTROLLED SOURCES INFORMATION AT TIME =" already.
-void PrintAtTimePoint() { PrintWithKind(OUTPUT_TRANSIENT, false); }
-
-}  // namespace
+void PrintOpInfoAtTimePoint() { PrintWithKind(OUTPUT_TRANSIENT, false); }
 
 int OpInfoColumnWidth(const char* name, const char* model) {
   int m = name != nullptr ? static_cast<int>(std::strlen(name)) : 0;
@@ -533,8 +533,3 @@ void OpInfoISwitches() {
 }
 
 void PrintOpInfo() { PrintWithKind(OUTPUT_DC_SWEEP, true); }
-
-void InstallOpInfo() {
-  gAnalysisSeams.printOpInfo = PrintOpInfo;
-  gSaveBiasHooks.printOpInfo = PrintAtTimePoint;
-}

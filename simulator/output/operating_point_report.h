@@ -11,9 +11,9 @@
 // run's OUTPUT time.
 void PrintOpInfo();
 
-// Puts PrintOpInfo into the analysis driver's table and the transient time
-// listing's hook. Idempotent.
-void InstallOpInfo();
+// The device tables of a transient time listing (.SAVEBIAS TIME request) at
+// an accepted time point, under the page title the listing has written.
+void PrintOpInfoAtTimePoint();
 
 // Block heads: the NAME row (and the MODEL row when modelNames is not
 // null); sets the block's number of digits (2 with model names, 3 without).

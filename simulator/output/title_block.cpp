@@ -17,7 +17,6 @@
 #include "simulator/circuit/symbol_tables.h"
 
 TitleState gTitle;
-DebugSwitchHooks gDebugSwitchHooks;
 
 namespace {
 
@@ -306,14 +305,4 @@ int DebugSwitch(int letter) {
   if (letter >= 'a' && letter <= 'z') letter -= 32;
   if (letter < 'A' || letter > 'Z') return 0;
   return gMisc.debugLevel[letter - 'A'];
-}
-
-void DebugSwitchesApply() {
-  const DebugSwitchHooks& h = gDebugSwitchHooks;
-  if ((DebugSwitch('A') & 1) && h.acOff) h.acOff();
-  if ((DebugSwitch('D') & 1) && h.dcOff) h.dcOff();
-  if ((DebugSwitch('S') & 1) && h.stepOff) h.stepOff();
-  if ((DebugSwitch('M') & 1) && h.statOff) h.statOff();
-  if ((DebugSwitch('T') & 1) && h.tranOff) h.tranOff();
-  if ((DebugSwitch('P') & 4) && h.waveformOn) h.waveformOn();
 }

@@ -70,16 +70,4 @@ const char* PathArgForCommand(const char* path, int nameOnly);
 // --- debug switches (f run option) ---
 void DebugSwitchesClear();
 void DebugSwitchesParse(const char* text);
-void DebugSwitchesApply();
 int DebugSwitch(int letter);  // the level of 'A'..'Z'
-// What the switches turn off after reading; the analysis readers register
-// the operations (a null hook is skipped).
-struct DebugSwitchHooks {
-  void (*acOff)() = nullptr;       // 'A' bit 1
-  void (*dcOff)() = nullptr;       // 'D' bit 1
-  void (*stepOff)() = nullptr;     // 'S' bit 1
-  void (*statOff)() = nullptr;     // 'M' bit 1: Monte Carlo / worst case
-  void (*tranOff)() = nullptr;     // 'T' bit 1
-  void (*waveformOn)() = nullptr;  // 'P' bit 4: waveform output without a data request
-};
-extern DebugSwitchHooks gDebugSwitchHooks;

@@ -4,6 +4,7 @@
 // as long as the program, and shows them together in one box. The help file
 // sits beside the program.
 #include "simulator/program/help.h"
+#include "simulator/program/version.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -91,7 +92,7 @@ int OptionMessage(const char* format, ...) {
   return static_cast<int>(added);
 }
 
-void ShowOptionMessages() { MessageBox(nullptr, g_optionMessages.text, "Sorvan", MB_OK); }
+void ShowOptionMessages() { MessageBox(nullptr, g_optionMessages.text, kProgramWord, MB_OK); }
 
 const char* OptionMessageText() { return g_optionMessages.text; }
 

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "common/ipcclient.h"
+#include "simulator/program/version.h"
 #include "simulator/program/run_record.h"
 
 namespace {
 
-constexpr char kProgramName[] = "SorvanAD";
 constexpr int kInstanceSize = 33;
 constexpr int kCmdRunEnd = 50;
 

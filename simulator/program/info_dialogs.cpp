@@ -17,6 +17,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
+#include "simulator/program/version.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/main_window.h"
 #include "simulator/program/run_loop.h"
@@ -56,7 +57,7 @@ struct PluginVersionTexts {
 PluginVersionTexts gPlugin;
 
 // The two tables of the About box (controls 801..806 and 807..812).
-constexpr const char* kAboutLeft[6] = {"SorvanAD",          "Circuit Simulator", "(July 1997)",
+constexpr const char* kAboutLeft[6] = {kProgramName,         "Circuit Simulator", nullptr,  // the release date
                                        "Analog and digital", "simulation",        ""};
 constexpr const char* kAboutRight[6] = {"Kestrava Design Suite", "Reads circuit files,", "writes listings",
                                         "and waveform data",     "",                     ""};
@@ -210,7 +211,8 @@ LRESULT AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lPara
     case WM_INITDIALOG:
       for (int i = 0; i < 6; ++i) {
         SetDlgItemText(dialog, 807 + i, kAboutRight[i]);
-        SetDlgItemText(dialog, 801 + i, kAboutLeft[i]);
+        SetDlgItemText(dialog, 801 + i,
+                       kAboutLeft[i] ? kAboutLeft[i] : (std::string("(") + kReleaseDate + ")").c_str());
       }
       SendDlgItemMessage(dialog, 800, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, "not_busy_icon")), 0);
       return TRUE;
@@ -263,7 +265,7 @@ int ShowMessageDialog(const char* text, const char* text2, const char* text3, co
   for (const char* t : {text2, text3, text4})
     if (t) d.text += std::string("\n") + t;
   d.button = button ? button : "";
-  if (Headless()) std::fprintf(stderr, "Sorvan: %s [%s]\n", d.text.c_str(), button ? button : "OK");
+  if (Headless()) std::fprintf(stderr, "%s: %s [%s]\n", kProgramWord, d.text.c_str(), button ? button : "OK");
   gShown.push_back(std::move(d));
   ShowInfoDialog1(text, text2, text3, text4, button);
   return 1;  // OK, also when the dialog could not be made

@@ -1,22 +1,37 @@
 // Floating-point exceptions and user abort (module CHINTR).
 //
 // Owns the poll through which the window gets its turn during a run (and the
-// user's pause and terminate take effect) and the handler that turns a
-// floating-point trap into an aborting error naming the device in work.
+// user's pause and terminate take effect), the handler that notes a
+// floating-point fault, and its report as an aborting error naming the
+// device in work.
 #include "simulator/program/interrupts.h"
 
 #include <cfenv>
 #include <csignal>
+#include <ucontext.h>
 
 #include "platform/kernel/clock.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/program/message_area.h"
+#include "simulator/program/run_loop.h"
 #include "simulator/program/run_queue.h"
+#include "simulator/output/output_points.h"
 
 int TerminateRequest = 0;
 int LiveRefreshMark = 0;
-PollShellSeams gPollShell;
+
+namespace {
+
+int WaveformDataWritten() { return PrbioDataWritten() ? 1 : 0; }
+void RepaintStatusArea() { RepaintStatus(0); }
+
+}  // namespace
+
+constexpr PollShellSeams kWindowPollShell = {PumpPendingMessages, PauseRun, PrbioLiveOutputThrottled,
+                                             WaveformDataWritten, RepaintStatusArea};
+PollShellSeams gPollShell = kWindowPollShell;
 
 namespace {
 
@@ -96,24 +111,93 @@ int ExceptionCode(const siginfo_t* info) {
   }
 }
 
-// A floating-point signal sent to the process (raise, kill) arrives at an
-// arbitrary point, from which the run cannot be unwound: it is kept here and
-// reported by the next poll. 0 when none is pending.
+// A floating-point fault, noted by the handler and reported by the engine at
+// its next safe point. gPendingFpSignal is 0 when none is pending.
 volatile std::sig_atomic_t gPendingFpSignal = 0;
 volatile std::sig_atomic_t gPendingFpCode = 0;
 
-void OnFloatingPointSignal(int signal, siginfo_t* info, void*) {
-  if (info != nullptr && info->si_code > 0) {
-    // Raised by the instruction itself: resuming would repeat the fault, so
-    // the report unwinds from here (the traps of the floating-point unit are
-    // masked, so only integer faults of a device routine come this way).
-    FpExceptionHandler(signal, ExceptionCode(info));
+#if defined(__x86_64__)
+// Bytes of the DIV or IDIV instruction at code (legacy prefixes, REX, F6 or
+// F7 with ModRM field 6 or 7, SIB, displacement); 0 for any other.
+int DivisionLength(const unsigned char* code) {
+  int n = 0;
+  auto legacyPrefix = [](unsigned char b) {
+    return b == 0x66 || b == 0x67 || b == 0xF2 || b == 0xF3 || b == 0x2E || b == 0x36 || b == 0x3E ||
+           b == 0x26 || b == 0x64 || b == 0x65;
+  };
+  while (n < 4 && legacyPrefix(code[n])) ++n;
+  if ((code[n] & 0xF0) == 0x40) ++n;  // REX
+  if (code[n] != 0xF6 && code[n] != 0xF7) return 0;
+  ++n;
+  const unsigned modrm = code[n++];
+  const unsigned mod = modrm >> 6, reg = (modrm >> 3) & 7, rm = modrm & 7;
+  if (reg != 6 && reg != 7) return 0;
+  if (mod == 3) return n;
+  if (rm == 4) {
+    const unsigned sib = code[n++];
+    if (mod == 0 && (sib & 7) == 5) n += 4;  // no base: a 32-bit displacement
+  } else if (mod == 0 && rm == 5) {
+    n += 4;  // relative to the instruction pointer
   }
+  if (mod == 1) n += 1;
+  if (mod == 2) n += 4;
+  return n;
+}
+
+// Lets the interrupted code go on past the faulting instruction; false when
+// it cannot.
+bool ResumePastFault(const siginfo_t* info, void* context) {
+  auto* uc = static_cast<ucontext_t*>(context);
+  if (uc == nullptr) return false;
+  switch (info->si_code) {
+    case FPE_INTDIV:
+    case FPE_INTOVF: {
+      greg_t* r = uc->uc_mcontext.gregs;
+      const int length = DivisionLength(reinterpret_cast<const unsigned char*>(r[REG_RIP]));
+      if (length == 0) return false;
+      r[REG_RIP] += length;
+      r[REG_RAX] = 0;
+      r[REG_RDX] = 0;
+      return true;
+    }
+    default: {
+      // A trapping floating-point instruction: it runs again with every trap
+      // masked and the exception flags cleared.
+      if (uc->uc_mcontext.fpregs == nullptr) return false;
+      uc->uc_mcontext.fpregs->mxcsr = (uc->uc_mcontext.fpregs->mxcsr | 0x1F80u) & ~0x3Fu;
+      uc->uc_mcontext.fpregs->cwd |= 0x3F;
+      uc->uc_mcontext.fpregs->swd &= static_cast<unsigned short>(~0x80FFu);
+      return true;
+    }
+  }
+}
+#else
+bool ResumePastFault(const siginfo_t*, void*) { return false; }
+#endif
+
+// Only notes the fault: formatting the report or unwinding the run from
+// here is not safe. A fault raised by an instruction is stepped past; one
+// that cannot be ends the program at once (the signal's default action).
+void OnFloatingPointSignal(int signal, siginfo_t* info, void* context) {
   gPendingFpCode = ExceptionCode(info);
   gPendingFpSignal = signal;
+  if (info != nullptr && info->si_code > 0 && !ResumePastFault(info, context)) {
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGFPE, &fallback, nullptr);
+  }
 }
 
 }  // namespace
+
+bool FpFaultPending() { return gPendingFpSignal != 0; }
+
+void ReportFpFault() {
+  if (gPendingFpSignal == 0) return;
+  gPendingFpSignal = 0;
+  ReportFpException(gPendingFpCode);
+}
 
 void PollStateReset() {
   gPendingFpSignal = 0;
@@ -124,11 +208,7 @@ void PollStateReset() {
 }
 
 int PollUserAbort(int inRun) {
-  if (gPendingFpSignal != 0) {
-    const int signal = gPendingFpSignal;
-    gPendingFpSignal = 0;
-    FpExceptionHandler(signal, gPendingFpCode);
-  }
+  ReportFpFault();
   if (RunState() == kRunTerminate) return kRunTerminate;
   if (inRun == 0) gPoll.throttle = 0;
   const DWORD now = GetTickCount();
@@ -136,20 +216,20 @@ int PollUserAbort(int inRun) {
       static_cast<DWORD>(now - gPoll.lastPollMs) < kPollIntervalMs)
     return RunState();
   if (inRun == 1) {
-    gPoll.throttle = gPollShell.liveOutputThrottled ? gPollShell.liveOutputThrottled() : 0;
+    gPoll.throttle = gPollShell.liveOutputThrottled();
     if (gPoll.throttle) LiveRefreshMark = 1;
   }
-  if (gPollShell.waveformDataWritten) MarkDataReady(gPollShell.waveformDataWritten());
+  MarkDataReady(gPollShell.waveformDataWritten());
   if (RunState() == kRunPause) {
-    if (gPollShell.runPauseLoop) gPollShell.runPauseLoop();
+    gPollShell.runPauseLoop();
     SetRunState(kRunGoing);
-  } else if (gPollShell.pumpWindowMessages) {
+  } else {
     gPollShell.pumpWindowMessages();
   }
   gPoll.lastPollMs = GetTickCount();
   gPoll.polledOnce = true;
   if (TerminateRequest) {
-    if (gPollShell.repaintStatus) gPollShell.repaintStatus();
+    gPollShell.repaintStatus();
     SetStatusText(1, "* Run aborted *", 1);
     SetRunState(kRunTerminate);
   } else {
@@ -162,14 +242,12 @@ void InstallFpHandler() {
   ResetFpu();
   struct sigaction action = {};
   action.sa_sigaction = OnFloatingPointSignal;
-  // The handler leaves by unwinding to the job runner, never by returning:
-  // the signal must not stay blocked afterwards.
-  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
 }
 
-void FpExceptionHandler(int /*signal*/, int code) {
+void ReportFpException(int code) {
   ResetFpu();
   const FpExceptionRow& row = FpRow(code);
   const char* device = CurrentDeviceName;

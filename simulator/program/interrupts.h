@@ -2,8 +2,10 @@
 //
 // The run has no second thread: the window serves its messages only inside
 // PollUserAbort, which the analyses call between stages and the load loop
-// every 50 devices. A floating-point trap becomes an aborting error that
-// names the device being evaluated (CurrentDeviceName, set by the loads).
+// every 50 devices. The floating-point signal handler only notes the fault;
+// the engine reports it at its next safe point (the load loop after each
+// device, the Newton iteration, every poll) as an aborting error that names
+// the device being evaluated (CurrentDeviceName, set by the loads).
 #pragma once
 
 // Run state after the poll: 0 running, 1 paused, 2 terminated. inRun is 1
@@ -11,13 +13,23 @@
 int PollUserAbort(int inRun);
 
 // Resets the floating-point unit (flags cleared, traps masked) and installs
-// the handler of the floating-point signal. Called once at every job start.
+// the handler of the floating-point signal. Called by the set-up of every
+// run (BeginRun in program/run_loop.cpp).
+// The handler notes the fault and its exception code and lets the program go
+// on past it: a trapping floating-point instruction runs again with the
+// traps masked (its result an infinity or a NaN), an integer division is
+// skipped with a quotient of 0.
 void InstallFpHandler();
 
-// The handler: resets the floating-point unit and reports the exception as
-// an aborting internal error (SimError 5; never returns). code is the
-// exception sub-code (0x81 invalid ... 0x8c generated; others: generic).
-[[noreturn]] void FpExceptionHandler(int signal, int code);
+// True when the handler noted a fault that is not reported yet.
+bool FpFaultPending();
+// Reports a noted fault through ReportFpException; nothing when none is.
+void ReportFpFault();
+
+// Resets the floating-point unit and reports the exception as an aborting
+// internal error (SimError 5; never returns). code is the exception
+// sub-code (0x81 invalid ... 0x8c generated; others: generic).
+[[noreturn]] void ReportFpException(int code);
 
 // Set by the window's terminate command; cleared at job start.
 extern int TerminateRequest;
@@ -25,16 +37,22 @@ extern int TerminateRequest;
 // waveform output then saves its data file for the viewer.
 extern int LiveRefreshMark;
 
-// LATER (window shell): the services of the main window that a poll uses.
-// Null entries do nothing (headless runs without a window).
+// The services of the main window and the waveform output that a poll
+// uses. interrupts_test, run_loop_test, output_points_test and
+// engine_e2e_test put recorders here (a pump that counts or asks for a
+// terminate, a pause loop that returns at once) to drive the poll without a
+// user at the window, and put kWindowPollShell back.
 struct PollShellSeams {
-  void (*pumpWindowMessages)() = nullptr;  // process pending messages once
-  void (*runPauseLoop)() = nullptr;        // pause until continued or terminated
-  int (*liveOutputThrottled)() = nullptr;  // live waveform output with > 1 row written
-  int (*waveformDataWritten)() = nullptr;  // rows were written to the data file
-  void (*repaintStatus)() = nullptr;       // repaint the status area
+  void (*pumpWindowMessages)();  // process pending messages once
+  void (*runPauseLoop)();        // pause until continued or terminated
+  int (*liveOutputThrottled)();  // live waveform output with > 1 row written
+  int (*waveformDataWritten)();  // rows were written to the data file
+  void (*repaintStatus)();       // repaint the status area
 };
-extern PollShellSeams gPollShell;
+// The program's own: PumpPendingMessages, PauseRun, PrbioLiveOutputThrottled,
+// PrbioDataWritten and RepaintStatus.
+extern const PollShellSeams kWindowPollShell;
+extern PollShellSeams gPollShell;  // kWindowPollShell unless a test put its own
 
 // Clears the poll state of a new job (terminate request, last poll time,
 // throttle flag).

@@ -22,7 +22,6 @@
 #include "simulator/output/title_block.h"
 
 JobFigures gJobFigures;
-void (*gApplyRunSwitches)() = nullptr;
 
 namespace {
 
@@ -90,23 +89,23 @@ void JobDateAndTime(JobCtx& job) {
 }
 
 int JobInit() {
-  // 1. The job statistics record and the start time.
+  // The job statistics record and the start time.
   if (CircuitSummary* s = g_runRecords.summary) {
     std::memset(s->title, 0, sizeof s->title);
     std::memset(s->deviceCount, 0, sizeof s->deviceCount);
   }
   if (g_job) {
     g_job->jobStartSeconds = ElapsedSeconds(0);
-    JobDateAndTime(*g_job);  // 2.
+    JobDateAndTime(*g_job);
   }
 
-  // 3. Options and statistics afresh, then the next circuit.
+  // Options and statistics afresh, then the next circuit.
   OptionsReset();
   ClearAnalysisStatistics();
   AnalysisJobReset();
   gReadin.state = ReadinClock::kReading;
   gReadin.start = ElapsedSeconds(0);
-  const int result = ReadAndCheckCircuit(nullptr);
+  const int result = ReadAndCheckCircuit();
   gReadin.seconds = ElapsedSeconds(gReadin.start);
   gReadin.state = ReadinClock::kDone;
   if (FILE* out = JobFile(kJobOutputFile)) std::fflush(out);
@@ -121,7 +120,6 @@ int RunOneCircuit() {
     AnalogFree();
     return readResult;
   }
-  if (readResult == 0 && gApplyRunSwitches) gApplyRunSwitches();
   return RunAnalyses(readResult);
 }
 

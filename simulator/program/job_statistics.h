@@ -7,8 +7,8 @@
 #pragma once
 
 // The per-circuit step of a run: JobInit; then, unless the run option c is
-// given, the run switches and the analysis driver. Returns the driver's
-// result (or JobInit's with option c).
+// given, the analysis driver. Returns the driver's result (or JobInit's with
+// option c).
 int RunOneCircuit();
 
 // Starts a job: clears the job statistics, stamps the start time, date and
@@ -24,8 +24,8 @@ int JobInit();
 struct JobCtx;
 void JobDateAndTime(JobCtx& job);
 
-// Figures of the statistics that no analysis keeps in a record of its own
-// yet: the output code, the AC/noise analysis, the matrix solution count and
+// Figures of the statistics that no analysis keeps in a record of its
+// own: the output code, the AC/noise analysis, the matrix solution count and
 // the digital simulation add to them. Cleared by JobInit.
 struct JobFigures {
   double outputSeconds = 0;   // OUTPUT: listing tables and reports
@@ -39,7 +39,3 @@ struct JobFigures {
   int digitalNets = 0;        // DIGNET
 };
 extern JobFigures gJobFigures;
-
-// Seam to the reader's ApplyRunSwitches (option f), called after a circuit
-// was read when set; null while the reader has none.
-extern void (*gApplyRunSwitches)();

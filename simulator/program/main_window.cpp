@@ -16,6 +16,7 @@
 #include "platform/kernel/namespace.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
+#include "simulator/program/version.h"
 #include "simulator/program/help.h"
 #include "simulator/program/info_dialogs.h"
 #include "simulator/program/run_record.h"
@@ -49,7 +50,6 @@ struct MinMaxInfo {
   POINT maxTrackSize;
 };
 
-constexpr char kClassName[] = "SorvanClass";
 constexpr char kMenuName[] = "wSorvanMenu";
 constexpr char kSection[] = "SORVAN";
 constexpr char kBorderSection[] = "SORVAN BORDER";
@@ -422,7 +422,7 @@ int RegisterMainClass() {
   wc.hIcon = LoadIcon(nullptr, "not_busy_icon");
   wc.hbrBackground = gMain.classBrush;
   wc.lpszMenuName = kMenuName;
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = kMainWindowClass;
   // The arrow is the window layer's default cursor.
   gMain.classRegistered = RegisterClass(&wc) != 0;
   return gMain.classRegistered ? 1 : 0;
@@ -434,7 +434,7 @@ int CreateMainWindow(int showMode) {
   MsgAreaAlloc();
   DWORD style = WS_OVERLAPPEDWINDOW;
   if (gSettings.zoomed) style |= WS_MAXIMIZE;
-  HWND w = CreateWindow(kClassName, "Sorvan", style, gSettings.left, gSettings.top, gSettings.width,
+  HWND w = CreateWindow(kMainWindowClass, kProgramWord, style, gSettings.left, gSettings.top, gSettings.width,
                         gSettings.height, nullptr, nullptr, nullptr, nullptr);
   if (!w) return 0;
   gMain.window = w;
@@ -460,7 +460,7 @@ void DestroyMainWindow() {
   gMain.guidesHelp.reset();
   gMain.supportHelp.reset();
   // Icons loaded from the resources live as long as the program.
-  if (gMain.classRegistered) UnregisterClass(kClassName, nullptr);
+  if (gMain.classRegistered) UnregisterClass(kMainWindowClass, nullptr);
   gMain.classRegistered = false;
   if (gMain.classBrush) DeleteObject(gMain.classBrush);
   gMain.classBrush = nullptr;
@@ -728,7 +728,7 @@ void ExamineOutput() {
   if (StartProgram(0, command, arguments.c_str()) != 0) {
     char text[300];
     std::snprintf(text, sizeof text, "Couldn't start %s", command);
-    MessageBox(gMain.window, text, "Sorvan", MB_OK | MB_ICONERROR);
+    MessageBox(gMain.window, text, kProgramWord, MB_OK | MB_ICONERROR);
   }
 }
 

@@ -34,8 +34,10 @@ enum MainMenuId {
   kMenuHelpOnHelp = 754
 };
 
-// Registers "SorvanClass" (redraw on size change, arrow cursor, background
-// brush of the background colour). Nonzero on success.
+// The main window's class: one simulator per desktop is found by it.
+inline constexpr char kMainWindowClass[] = "SorvanClass";
+// Registers kMainWindowClass (redraw on size change, arrow cursor,
+// background brush of the background colour). Nonzero on success.
 int RegisterMainClass();
 // Loads the icons, creates the window (maximised when "zoomed") captioned
 // "Sorvan" at the stored placement, lays out the status fields. 1, or 0.

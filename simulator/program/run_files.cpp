@@ -1,6 +1,6 @@
 // The run's files: the shared open-file table through which every file of a
 // run is opened, the check of a run's files before it starts, opening and
-// closing them, and the test/job-driver entry RunSetup/RunTeardown.
+// closing them.
 #include "simulator/program/run_files.h"
 
 #include <cctype>
@@ -373,6 +373,8 @@ void RunFilesTempNames() {
   g_rf.tempNamesMade = true;
 }
 
+void RunFilesForgetPaths() { g_rf.pathsGiven = false; }
+
 void RunFilesSetPaths(const char* circuit, const char* output, const char* data,
                       const char* textData) {
   g_rf.pathsGiven = true;
@@ -579,55 +581,6 @@ void RunDataFilesFinish() {
   for (int s : {kSlotData, kSlotTextData, kSlotDigital}) SlotClose(g_rf.slots[static_cast<size_t>(s)]);
 }
 
-// ---------------------------------------------------------------------------
-// The test and job-driver entry
-
-int RunSetup(const char* circuitPath, const char* listingPath) {
-  if (g_job) RunTeardown();
-  g_job = new JobCtx();
-  JobCtx& job = *g_job;
-  OptionsReset();  // the option cells start from their defaults in every run
-  job.fixedTitle = (g_runOptions.t || g_runOptions.s) ? 1 : 0;
-  job.displayLevel = g_runOptions.c ? 0 : 7;
-  std::snprintf(job.versionText, sizeof job.versionText, "%s%s (%s)", "Sorvan", "AD", "July 1997");
-  DWORD v = GetVersion();
-  std::snprintf(job.platformText, sizeof job.platformText, "%u.%u", unsigned(v & 0xFF),
-                unsigned((v >> 8) & 0xFF));
-  job.jobStartSeconds = ElapsedSeconds(0);
-  JobDateAndTime(job);
-
-  RunFilesTempNames();
-  RunFilesSetPaths(circuitPath, listingPath, nullptr, nullptr);
-  WPrintfRestart();
-  bool failed = (!circuitPath || !*circuitPath || !listingPath || !*listingPath);
-  if (failed) {
-    ShowMessageDialog("\033rUnable to open file", circuitPath && *circuitPath ? listingPath : circuitPath,
-                      nullptr, nullptr, "OK");
-  } else if (RunFilesCheck() != 0 || RunFilesOpen() != 0) {
-    failed = true;
-  }
-  if (failed) {
-    JobCtxFree();
-    CloseAllRunFiles();
-    g_rf.pathsGiven = false;
-    return 2;
-  }
-
-  gReadin = ReadinState();
-  RunFlagsClear();
-  MsgItemsEnable(__FILE__, __LINE__);
-  if (RunRecordsAlloc() != 0) {
-    SendMessageHelpID(__FILE__, __LINE__, 129);
-    SimError(SE_DIALOG, "Not enough memory for initialization");
-    RunRecordsFree();
-    JobCtxFree();
-    CloseAllRunFiles();
-    g_rf.pathsGiven = false;
-    return 3;
-  }
-  return 0;
-}
-
 void JobCloseFiles() { RunFilesClose(); }
 
 void JobCtxFree() {
@@ -635,15 +588,4 @@ void JobCtxFree() {
   JobCloseFiles();
   delete g_job;
   g_job = nullptr;
-}
-
-int RunTeardown() {
-  JobCtxFree();
-  RunRecordsFree();
-  CloseAllRunFiles();
-  g_rf.pathsGiven = false;
-  const MemStats& st = MemGetStats();
-  int leaks = st.allocCount - st.freeCount;
-  if (g_runOptions.s) MemLeakReport();
-  return leaks;
 }

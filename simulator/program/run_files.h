@@ -5,8 +5,7 @@
 // any other file. Before a file is opened its access is asked of the
 // application manager (when the program is linked to it), which refuses a
 // file another program holds in a conflicting way. SimFileOpen, SimFileClose,
-// RunSetup, RunTeardown, JobCloseFiles and JobCtxFree are declared in
-// program/run_record.h.
+// JobCloseFiles and JobCtxFree are declared in program/run_record.h.
 #pragma once
 
 #include <cstdio>
@@ -43,9 +42,11 @@ void RunFilesTempNames();
 
 // Current run's circuit, output, waveform data and text data paths: taken by
 // RunFilesCheck from the current run request (gCurrentRun) when there is
-// one; this sets them directly (test and job-driver entry, RunSetup).
+// one; this sets them directly (test and job-driver entry, RunSetup), until
+// RunFilesForgetPaths.
 void RunFilesSetPaths(const char* circuit, const char* output, const char* data,
                       const char* textData);
+void RunFilesForgetPaths();
 
 // Checks that every run file can be opened: takes the grants from the
 // manager, opens and (where asked) write-tests each file, closes them again.
@@ -71,9 +72,9 @@ void RunFilesClose();
 // finished.
 void CloseAllRunFiles();
 
-// Finishes the waveform data files of a run stopped by closing the program.
-// The waveform data file itself is written by the data-file writer; until it
-// exists this closes what the run left open.
+// Finishes the waveform data files of a run stopped by closing the program:
+// the data-file writer closes its present section and the file, then the
+// data, text data and digital data slots are closed.
 void RunDataFilesFinish();
 
 // Path of slot 0..14 of the table ("" when none).

@@ -1,11 +1,12 @@
 // RUNLOOP: the run loop, run control and SimMain.
 //
-// The loop takes the next pending run of the queue, starts it and waits for
-// its end at one abort point: every end of a run, normal or not, arrives
-// as a SimAbort carrying 0x400 + the end code (0x1000 when the program is
-// closed during the run), thrown from SimMain's end, from a fatal report or
-// from the window. Whatever a run holds (run record, run records, circuit,
-// files) is released before the loop goes on, on every one of those paths.
+// The loop takes the next pending run of the queue, starts it and takes its
+// end: a run that ends by itself returns 0x400 + the end code; an aborted
+// run arrives at the loop's one abort point as a SimAbort carrying such a
+// code (0x1000 when the program is closed during the run), thrown from a
+// fatal report or from the window. Whatever a run holds (run record, run
+// records, circuit, files) is released before the loop goes on, on every
+// one of those paths.
 #include "simulator/program/run_loop.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@
 #include "simulator/util/memory.h"
 #include "simulator/output/title_block.h"
 #include "simulator/util/text_string.h"
+#include "simulator/program/version.h"
+#include "simulator/reader/analysis_statements.h"
 
 // The model-type table is completed once, before the first circuit is read.
 void ModelTypeSetup();
@@ -49,10 +52,6 @@ namespace {
 constexpr int kCaptionNameMax = 80;   // circuit name in the caption
 constexpr int kDialogPathMax = 50;    // circuit path in the completion dialog
 constexpr UINT kMenuPauseId = 605;    // "&Pause Simulation"
-
-const char kCaptionWord[] = "Sorvan";
-const char kEditionSuffix[] = "AD";
-const char kVersionDate[] = "July 1997";
 
 // Completion texts by end code (0..3); the first two characters are the
 // information dialog's colour prefix.
@@ -97,8 +96,42 @@ void CheckPauseItem(bool checked) {
 
 const char* CurrentCircuit() { return gCurrentRun ? gCurrentRun->circuitPath.c_str() : nullptr; }
 
-// The end of a run: thrown to the run loop's abort point.
-[[noreturn]] void EndRun(int code) { RunAbortJump(code); }
+// The run record's switches from the run options: the display level (0
+// with the c option) and the fixed title block (t or s option).
+void TakeRunOptions(JobCtx& job) {
+  job.displayLevel = g_runOptions.c ? 0 : g_runValues.displayLevel;
+  job.fixedTitle = (g_runOptions.t || g_runOptions.s) ? 1 : 0;
+}
+
+// The run's set-up once its options are taken and its files checked: the
+// poll's state and the floating-point handler, the run records, the run's
+// files, the version texts, the start time, date and time, the option cells
+// at their defaults (each circuit's JobInit stamps and resets them again),
+// the banner, and the reader's and the reports' state. kRunEndOk;
+// kRunEndFatal when a file cannot be opened (the dialog has said which);
+// kRunEndTerminated when the run records cannot be allocated.
+int BeginRun() {
+  PollStateReset();
+  InstallFpHandler();
+  if (RunRecordsAlloc() != 0) {
+    SendMessageHelpID(__FILE__, __LINE__, 129);
+    SimError(SE_DIALOG, "Not enough memory for initialization");
+    return kRunEndTerminated;
+  }
+  if (RunFilesOpen() != 0) return kRunEndFatal;
+  std::snprintf(g_job->versionText, sizeof g_job->versionText, "%s (%s)", kProgramName, kReleaseDate);
+  DWORD version = GetVersion();
+  std::snprintf(g_job->platformText, sizeof g_job->platformText, "%u.%u", unsigned(version & 0xFF),
+                unsigned((version >> 8) & 0xFF));
+  g_job->jobStartSeconds = ElapsedSeconds(0);
+  JobDateAndTime(*g_job);
+  OptionsReset();
+  ShowBanner(static_cast<int>(GetTickCount() & 0x7FFF));
+  gReadin = ReadinState();
+  RunFlagsClear();
+  MsgItemsEnable(__FILE__, __LINE__);
+  return kRunEndOk;
+}
 
 }  // namespace
 
@@ -148,8 +181,7 @@ void SetMainCaption(const char* circuitPath, int paused) {
     caption.append(name, strnlen(name, kCaptionNameMax));
     caption += " - ";
   }
-  caption += kCaptionWord;
-  caption += kEditionSuffix;
+  caption += kProgramName;
   if (paused) caption += '>';
   g_loop.caption = caption;
   if (HWND w = MainWindow()) SetWindowText(w, caption.c_str());
@@ -159,7 +191,7 @@ const char* MainCaptionText() { return g_loop.caption.c_str(); }
 
 bool ConfirmTerminate() {
   return MessageBox(MainWindow(), "Simulation is in progress.\n\nAre you sure you want to terminate?",
-                    kCaptionWord, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+                    kProgramWord, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void PumpPendingMessages() {
@@ -209,56 +241,38 @@ void PauseRun() {
 // SimMain: one run
 
 int SimMain(int argc, char** argv) {
-  // 1. The run record; the per-letter switches; the poll.
+  // The run record; the per-letter switches.
   ReleaseRunRecords();
   g_job = new JobCtx();
   DebugSwitchesClear();
-  PollStateReset();
-  // 2. The model-type table, once per program.
+  // The model-type table, once per program.
   if (g_loop.runsStarted++ == 0) ModelTypeSetup();
 
-  // 3. The options.
+  // The options.
   SimOptionTableInit(g_optionTable);
   if (ParseOptions(&argc, argv, kSimOptionRows, g_optionTable) != 0) {
     SendMessageHelpID(__FILE__, __LINE__, 128);
     SimError(SE_DIALOG, "Invalid command line.  Error(s) in option(s)");
     ReleaseRunRecords();
-    EndRun(kAbortRunEnded + kRunEndFatal);
+    return kRunEndFatal;
   }
-  // 4. Their effects, in table order.
+  // Their effects, in table order.
   g_runValues.digitalDebugStart = -1e15;
   ApplyRunOptions(g_optionTable);
-  g_job->displayLevel = g_runValues.displayLevel;
-  g_job->fixedTitle = (g_runOptions.t || g_runOptions.s) ? 1 : 0;
+  TakeRunOptions(*g_job);
 
   int result = kRunEndOk;
   try {
-    // 5. The run records.
-    if (RunRecordsAlloc() != 0) {
-      SendMessageHelpID(__FILE__, __LINE__, 129);
-      SimError(SE_DIALOG, "Not enough memory for initialization");
-      result = kRunEndTerminated;
-    } else if (RunFilesOpen() != 0) {
-      // 6. The run's files (the dialog has said which one failed).
-      result = kRunEndFatal;
-    } else {
-      std::snprintf(g_job->versionText, sizeof g_job->versionText, "%s%s (%s)", kCaptionWord,
-                    kEditionSuffix, kVersionDate);
-      DWORD version = GetVersion();
-      std::snprintf(g_job->platformText, sizeof g_job->platformText, "%u.%u",
-                    unsigned(version & 0xFF), unsigned((version >> 8) & 0xFF));
-      g_job->jobStartSeconds = ElapsedSeconds(0);
-      ShowBanner(static_cast<int>(GetTickCount() & 0x7FFF));
-      gReadin = ReadinState();
-      RunFlagsClear();
-      MsgItemsEnable(__FILE__, __LINE__);
-      // 7. Every circuit of the circuit file.
+    // The run records, the run's files and the run's state.
+    result = BeginRun();
+    if (result == kRunEndOk) {
+      // Every circuit of the circuit file.
       while (g_job->inputLine != -1) {
         int r = RunOneCircuit();
         if (r != 0 || g_runFlags.errorSeen) result = kRunEndErrors;
         if (g_job->runControl == kRunTerminate) break;
       }
-      // 8. The files; a terminated run ends with 3.
+      // The files; a terminated run ends with 3.
       RunFilesClose();
       if (g_job->runControl == kRunTerminate) result = kRunEndTerminated;
     }
@@ -273,9 +287,9 @@ int SimMain(int argc, char** argv) {
     AnalogFree();
     CircuitFree();
     ReleaseRunRecords();
-    EndRun(kAbortRunEnded + kRunEndTerminated);
+    return kRunEndTerminated;
   }
-  // 9. The records; the leak check of the test mode.
+  // The records; the leak check of the test mode.
   bool leakCheck = g_runOptions.s;
   ReleaseRunRecords();
   if (leakCheck) MemLeakReport();
@@ -283,23 +297,61 @@ int SimMain(int argc, char** argv) {
 }
 
 // ---------------------------------------------------------------------------
+// The test and job-driver entry: a run set up as the program sets it up
+
+int RunSetup(const char* circuitPath, const char* listingPath) {
+  if (g_job) RunTeardown();
+  // As StartQueuedRun: the run's files are checked before the run starts.
+  RunFilesTempNames();
+  RunFilesSetPaths(circuitPath, listingPath, nullptr, nullptr);
+  WPrintfRestart();
+  int result = kRunEndFatal;
+  if (!circuitPath || !*circuitPath || !listingPath || !*listingPath) {
+    ShowMessageDialog("\033rUnable to open file", circuitPath && *circuitPath ? listingPath : circuitPath,
+                      nullptr, nullptr, "OK");
+  } else if (RunFilesCheck() == 0) {
+    // As SimMain: the run record with the options' effects, then the run.
+    g_job = new JobCtx();
+    TakeRunOptions(*g_job);
+    result = BeginRun();
+  }
+  if (result == kRunEndOk) return 0;
+  RunRecordsFree();
+  JobCtxFree();
+  CloseAllRunFiles();
+  RunFilesForgetPaths();
+  return result;
+}
+
+int RunTeardown() {
+  JobCtxFree();
+  RunRecordsFree();
+  CloseAllRunFiles();
+  RunFilesForgetPaths();
+  const MemStats& st = MemGetStats();
+  const int leaks = st.allocCount - st.freeCount;
+  if (g_runOptions.s) MemLeakReport();
+  return leaks;
+}
+
+// ---------------------------------------------------------------------------
 // Starting and finishing a run
 
-[[noreturn]] void StartQueuedRun() {
+int StartQueuedRun() {
   RunRequest* run = gCurrentRun;
-  // 1. A fresh debug file per run when asked.
+  // A fresh debug file per run when asked.
   if (SettingGiven("Restart_Debug")) DebugFileRestart("Restarting");
-  // 2-3. The viewer link of the last run goes; the run begins.
+  // The viewer link of the last run goes; the run begins.
   ViewerLinkClose();
   g_loop.terminateRequested = false;
   TerminateRequest = 0;
   g_loop.runState = 2;
   SetCurrentDirToPath(run->circuitPath.c_str());
   ViewerLinkClose();
-  // 4. Can every run file be opened?
+  // Can every run file be opened?
   PublishRunSettings();
-  if (RunFilesCheck() != 0) EndRun(kAbortRunEnded + kRunEndFatal);
-  // 5-7. The window shows the run.
+  if (RunFilesCheck() != 0) return kAbortRunEnded + kRunEndFatal;
+  // The window shows the run.
   HWND window = MainWindow();
   if (window) {
     InvalidateRect(window, nullptr, TRUE);
@@ -310,7 +362,7 @@ int SimMain(int argc, char** argv) {
   SetMainCaption(run->circuitPath.c_str(), 0);
   if (window && !MainWindowMinimised() && run->requester) SetForegroundWindow(window);
   if (MainWindowMinimised()) DrawStateIcon(1);
-  // 8. The argument list: program path, option words, then the circuit,
+  // The argument list: program path, option words, then the circuit,
   // output and waveform data files as the open-file table holds them.
   std::vector<std::string> words;
   for (int i = 0; i < RunArgCount(); ++i) words.push_back(RunArg(i));
@@ -320,13 +372,12 @@ int SimMain(int argc, char** argv) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  // 9-10. Debug output afresh, the display timer, the auto-update mode.
+  // Debug output afresh, the display timer, the auto-update mode.
   WPrintfRestart();
   if (!DisplayTimerRunning()) DisplayTimerStart();
   SetAutoUpdateMode(run->requester ? kAutoAnnounce : kAutoOff);
-  // 11. The run.
-  int result = SimMain(static_cast<int>(words.size()), argv.data());
-  EndRun(kAbortRunEnded + result);
+  // The run.
+  return kAbortRunEnded + SimMain(static_cast<int>(words.size()), argv.data());
 }
 
 void FinishRun(int endCode, int interactive) {
@@ -419,7 +470,7 @@ int SimRunLoop() {
     next->dataReady = 0;
     if (!IsLibIndexRun()) MruAdd(next->circuitPath.c_str());
     try {
-      StartQueuedRun();
+      code = StartQueuedRun();
     } catch (const SimAbort& abort) {
       code = abort.code();
     } catch (const std::bad_alloc&) {

@@ -1,9 +1,11 @@
 // Run loop, run control and SimMain: the shell that takes queued runs one at
-// a time, runs them through SimMain and catches each run's end at one abort
-// point (SimAbort, thrown by AbortToRunLoop / RunAbortJump).
+// a time and runs them through SimMain. A run that ends by itself returns
+// its end code; a run that is aborted (a fatal report, the program closed
+// during the run) arrives at the loop's one abort point as a SimAbort
+// (thrown by AbortToRunLoop / RunAbortJump) carrying the same kind of code.
 //
-// Abort codes: high byte the reason, low byte the end code. 0x400 + end code:
-// a run ended; 0x1000: the program is closed during a run.
+// Run end codes: high byte the reason, low byte the end code. 0x400 + end
+// code: a run ended; 0x1000: the program is closed during a run.
 // End codes: 0 success, 1 errors reported, 2 not started / fatal error,
 // 3 terminated by the user or out of memory, 4 program closed during the run.
 #pragma once
@@ -20,14 +22,16 @@ constexpr int kAbortClosing = 0x1000;
 
 // Waits for queued runs and runs them; returns when the program is to end.
 int SimRunLoop();
-// Starts the current run (gCurrentRun); leaves only through the abort point.
-[[noreturn]] void StartQueuedRun();
+// Starts the current run (gCurrentRun) and runs it: 0x400 + its end code.
+// An aborted run leaves through the abort point instead.
+int StartQueuedRun();
 // Ends the current run with its end code; interactive 0 when the program is
 // closing (no completion dialog).
 void FinishRun(int endCode, int interactive);
 // One run: parses and applies the options, opens the run's files from the
-// remaining arguments and simulates every circuit. Returns 0..3. An option
-// error or a failed run-file open leaves through the abort point (0x402).
+// remaining arguments and simulates every circuit. Returns the end code
+// 0..3 (2 after an option error or a failed run-file open, 3 when memory ran
+// out).
 int SimMain(int argc, char** argv);
 // Pauses the run until Pause is chosen again or the run is terminated.
 void PauseRun();
@@ -60,7 +64,7 @@ bool ShellTerminateRequested();
 [[noreturn]] void ShellCloseDuringRun();
 DWORD ShellRequester();
 void ShellSetRequester(DWORD id);
-// Clears the shell state (start-up step 1 and tests).
+// Clears the shell state (first thing at start-up, and in tests).
 void ShellStateReset();
 // Worst end code of the runs finished so far (-1 before the first run):
 // the program's exit code derives from it.

@@ -19,7 +19,7 @@ namespace {
 
 RunRequest* gQueueHead = nullptr;
 
-constexpr int kSpecShownChars = 50;  // the unmatched name in the dialog
+constexpr int kPatternShownChars = 50;  // the unmatched name in the dialog
 constexpr const char kUnableToOpen[] = "\033rUnable to open file";
 
 // Full Windows-form path of a name (relative to the current directory);
@@ -115,9 +115,9 @@ int QueueRun(const char* circuit, const char* output, const char* data, const ch
   return 1;
 }
 
-int QueueCircuitFiles(const char* spec, int priority) {
-  if (!spec || !*spec) return 0;
-  std::string pattern = spec;
+int QueueCircuitFiles(const char* filePattern, int priority) {
+  if (!filePattern || !*filePattern) return 0;
+  std::string pattern = filePattern;
   if (ExtensionDot(pattern) == std::string::npos) pattern += ".cir";
   pattern = FullPath(pattern.c_str());
   const std::size_t sep = pattern.rfind('\\');
@@ -135,7 +135,7 @@ int QueueCircuitFiles(const char* spec, int priority) {
     FindClose(h);
   }
   if (queued == 0) {
-    const CString shown = PathAbbreviate(spec, kSpecShownChars, nullptr);
+    const CString shown = PathAbbreviate(filePattern, kPatternShownChars, nullptr);
     ShowInfoDialog1(kUnableToOpen, shown, "", "", "OK");
     return 0;
   }

@@ -22,10 +22,10 @@ struct RunRequest {
 // first request of lower priority. Returns 1 (0 only without a circuit).
 int QueueRun(const char* circuit, const char* output, const char* data, const char* textData,
              int priority, DWORD requester);
-// Queues every circuit file matching 'spec' ("cir" added without extension;
+// Queues every circuit file matching filePattern ("cir" added without extension;
 // wildcards allowed). 1 when at least one was queued; none matching shows
 // the information dialog "\033rUnable to open file".
-int QueueCircuitFiles(const char* spec, int priority);
+int QueueCircuitFiles(const char* filePattern, int priority);
 // First request with status 0, or null.
 RunRequest* QueueNextPending();
 // Every request pending again (setting loop).

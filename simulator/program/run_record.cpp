@@ -1,6 +1,6 @@
 // MAIN: run record, run options, run-time settings, the run's files and the
-// shell services the circuit reader calls. Window, queue and analysis parts
-// of the shell are headless stand-ins here; they grow in place.
+// shell services the circuit reader calls (the window's own services live
+// with the message area and the information dialogs).
 #include "simulator/program/run_record.h"
 
 #include <cctype>

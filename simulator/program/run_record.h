@@ -1,8 +1,7 @@
 // MAIN: the run record, the run options and the services of the program
 // shell that the circuit reader calls: run-time settings, the abort jump back
 // to the run loop, status lines, the message dialog, the run's files and the
-// listing writer. The shell proper (windows, run queue, analyses) grows
-// around these in place; what stands in for it here is marked as such.
+// listing writer.
 #pragma once
 
 #include <cstddef>
@@ -175,14 +174,17 @@ const char* GetSimEnv(const char* name);
 // ---------------------------------------------------------------------------
 // Run set-up and teardown
 
-// Starts a run on a circuit file: makes the run record, applies the options,
-// opens the circuit file ("rb"), the listing file ("wt") and the scratch
-// files "WSORVANS.TMP" and "WSORVANL.TMP" ("w+b", created afresh) in the
-// temporary directory (setting "temp", else "tmp", else the system's).
-// Also clears the run's report flags and the reading loop's state,
-// allocates the run's fixed records and enables message items.
-// Returns 0, 2 when a file cannot be opened or 3 when the fixed records
-// cannot be allocated (nothing stays open then).
+// Starts a run on a circuit file as the program starts a queued run (the
+// tests' and the test tools' entry, program/run_loop.cpp): the run's files
+// are checked (RunFilesCheck), the run record takes the options as they
+// stand in g_runOptions, and the program's run set-up follows: the run
+// records, the circuit file ("rb"), the listing file ("wt") and the scratch
+// files ("w+b", created afresh) in the temporary directory (setting "temp",
+// else "tmp", else the system's), the version, date and time texts, the
+// reader's and the reports' state. Each circuit then runs as a job
+// (RunOneCircuit, program/job_statistics.h). Returns 0, 2 when a file
+// cannot be opened or 3 when the fixed records cannot be allocated
+// (nothing stays open then).
 int RunSetup(const char* circuitPath, const char* listingPath);
 
 // Ends the run: closes every file of the run (JobCloseFiles), frees the run
@@ -232,7 +234,8 @@ bool ListingIsOpen();
 int wPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------
-// Status lines, dialogs and polling (headless stand-ins of the main window)
+// Status lines, dialogs and polling (program/message_area.cpp,
+// program/info_dialogs.cpp, program/interrupts.cpp)
 
 // Status line 0..4 of the main window; repaint asks for an immediate repaint.
 void SetStatusText(int line, const char* text, int repaint);

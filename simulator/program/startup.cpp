@@ -18,6 +18,7 @@
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/system.h"
 #include "platform/window/window.h"
+#include "simulator/program/version.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/program/help.h"
 #include "simulator/program/run_record.h"
@@ -39,9 +40,6 @@ namespace {
 
 constexpr int kListCapacity = 20;  // run arguments and run-time settings
 
-const char kProgramName[] = "SorvanAD";
-const char kClassName[] = "SorvanClass";
-const char kCaptionWord[] = "Sorvan";
 const char kSubtitle[] = "Analog/Digital Simulator";
 const char kHelpFileName[] = "sorvanad.hlp";
 const char kStartupCaption[] = "Startup Failure";
@@ -171,16 +169,6 @@ int StartupFailure(const char* text) {
   return kExitStartup;
 }
 
-// The pause loop and the message pump that the analyses' poll calls.
-void RepaintStatusForPoll() { RepaintStatus(0); }
-void InstallPollShell() {
-  gPollShell.pumpWindowMessages = PumpPendingMessages;
-  gPollShell.runPauseLoop = PauseRun;
-  gPollShell.repaintStatus = RepaintStatusForPoll;
-  gPollShell.liveOutputThrottled = PrbioLiveOutputThrottled;
-  gPollShell.waveformDataWritten = [] { return PrbioDataWritten() ? 1 : 0; };
-}
-
 // Adds the ini file's library path as the setting SIMLIBPATH (once).
 void AddLibPathSetting() {
   const char* lib = SettingLibPath();
@@ -281,7 +269,7 @@ bool MakeLibIndexArgs(std::string& commandLine) {
     if (w.empty() || IsOptionWord(w.c_str()) || !HasExtensionNoCase(w, "lib")) continue;
     UtlPath found = FindLibraryFile(w.c_str());
     if (!found.IsFile()) {
-      MessageBox(nullptr, ("Couldn't find " + w).c_str(), kCaptionWord, MB_OK);
+      MessageBox(nullptr, ("Couldn't find " + w).c_str(), kProgramWord, MB_OK);
       g_start.exitCode = kExitStartup;
       return false;
     }
@@ -296,7 +284,7 @@ bool MakeLibIndexArgs(std::string& commandLine) {
     // no half circuit behind.
     FILE* f = kfopen(circuit.c_str(), "w");
     if (!f) {
-      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kCaptionWord, MB_OK);
+      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kProgramWord, MB_OK);
       g_start.exitCode = kExitStartup;
       return false;
     }
@@ -304,7 +292,7 @@ bool MakeLibIndexArgs(std::string& commandLine) {
     bool ok = std::fclose(f) == 0;
     if (!ok) {
       kremove(circuit.c_str());
-      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kCaptionWord, MB_OK);
+      MessageBox(nullptr, ("Couldn't open " + circuit).c_str(), kProgramWord, MB_OK);
       g_start.exitCode = kExitStartup;
       return false;
     }
@@ -363,7 +351,7 @@ int ProcessRunArgs(const char* text, FILE* commandFile) {
         DWORD attr = dir.empty() ? 0x10u : GetFileAttributes(dir.c_str());
         DWORD error = (attr != 0xFFFFFFFFu && (attr & 0x10u)) ? 2 : 3;
         std::string msg = "Cannot open \"" + word + "\": " + SystemErrorText(error);
-        MessageBox(nullptr, msg.c_str(), kCaptionWord, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        MessageBox(nullptr, msg.c_str(), kProgramWord, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
         g_start.queueFailed = true;
       }
     }
@@ -404,45 +392,44 @@ int GetWindowsMajorVersion() { return static_cast<int>(GetVersion() & 0xFF); }
 
 int SimWinMain(const char* commandText, int showMode) {
   std::string commandLine = commandText ? commandText : "";
-  // 1-3. Shell state, the program's path, the edition's names.
+  // Shell state, the program's path, the edition's names.
   ShellStateReset();
   g_start.exitCode = kExitOk;
   StoreProgramPath();
-  InstallPollShell();
 
-  // 4. One simulator per desktop.
-  if (HWND other = FindWindow(kClassName, nullptr)) {
+  // One simulator per desktop.
+  if (HWND other = FindWindow(kMainWindowClass, nullptr)) {
     ShowWindow(other, SW_RESTORE);
     SetForegroundWindow(other);
     return kExitOk;
   }
-  // 5-6. The window class (the 3-D controls library has no counterpart here).
+  // The window class (the 3-D controls library has no counterpart here).
   if (!RegisterMainClass()) return StartupFailure("Failed to register window class");
-  // 7-9. Ini file, display settings, message area.
+  // Ini file, display settings, message area.
   g_start.iniPath = TakeIniFileArg(commandLine);
   LoadDisplaySettings(g_start.iniPath.c_str());
   AddLibPathSetting();
   if (MsgAreaAlloc() != 0) return StartupFailure("Memory initialization failure");
-  // 10-12. Start directory, library-index mode, the run arguments.
+  // Start directory, library-index mode, the run arguments.
   g_start.startDirectory = CurrentDirPath();
   if (!MakeLibIndexArgs(commandLine)) return g_start.exitCode;
   if (IsLibIndexRun()) showMode = SW_HIDE;
   if (ProcessRunArgs(commandLine.c_str(), nullptr) != 0)
     return StartupFailure("Failure processing runtime arguments");
   PublishRunSettings();
-  // 13-17. Main window, pause seconds, scratch names, device routines.
+  // Main window, pause seconds, scratch names, device routines.
   if (!CreateMainWindow(showMode)) return StartupFailure("Failure to initialize instance");
   ReadPauseSetting();
   RunFilesTempNames();
   InstallDeviceKinds();
   SetMainCaption(nullptr, 0);
-  // 18. The hub.
+  // The hub.
   if (!g_start.noManager && !SimIpcRegister(MainWindow(), g_start.iniPath.c_str())) {
     DestroyMainWindow();
     FreeRunQueue();
     return StartupFailure("Failure to register with Duzodu Radovad");
   }
-  // 19-21. Recent files, menus, showing the window, help.
+  // Recent files, menus, showing the window, help.
   if (!IsLibIndexRun()) {
     MruLoad(g_start.iniPath.c_str());
     UpdateRunMenu();
@@ -452,10 +439,10 @@ int SimWinMain(const char* commandText, int showMode) {
     ShowWindow(MainWindow(), SW_SHOWMAXIMIZED);
   HelpInit(MainWindow(), kHelpFileName);
 
-  // 22. The runs.
+  // The runs.
   SimRunLoop();
 
-  // 23. Shut-down.
+  // Shut-down.
   SaveDisplaySettings(g_start.iniPath.c_str());
   FreeRunQueue();
   ViewerLinkClose();

@@ -18,6 +18,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
+#include "simulator/program/version.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/main_window.h"
 #include "simulator/program/run_files.h"
@@ -342,7 +343,7 @@ void RunViewer() {
         default: reason = "Please check your installation."; break;
       }
       std::string text = "Unable to start Zovad.\n" + reason;
-      MessageBox(MainWindow(), text.c_str(), "Sorvan", MB_OK | MB_ICONERROR);
+      MessageBox(MainWindow(), text.c_str(), kProgramWord, MB_OK | MB_ICONERROR);
       return;
     }
   }

@@ -10,6 +10,7 @@
 #include "simulator/program/message_items.h"
 #include "simulator/devices/device_routines.h"
 #include "simulator/circuit/read_and_check.h"
+#include "simulator/circuit/model_temperatures.h"
 #include "simulator/reader/numbers.h"
 #include "simulator/reader/digital_model_checks.h"
 #include "simulator/reader/expression_encoder.h"
@@ -23,7 +24,6 @@
 #include "simulator/reader/statement_reading.h"
 
 ModelReaderState gModel;
-ModelTempHooks gModelTempHooks;
 
 namespace {
 
@@ -471,20 +471,9 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
   while (NextInStatement()) {
     const char* name = Renamed(type->letter, Token());
     if (IsTempParam(name)) {
-      if (gModelTempHooks.readParam) {
-        int r = gModelTempHooks.readParam(temp);
-        if (r == 2) return 1;  // reported; the statement has been skipped
-        if (r == 1) continue;
-      } else {
-        // DEVICE MODEL HOOK: without the temperature code the setting has
-        // no effect; its value is passed over.
-        if (!NextInStatement()) {
-          ReportHelp();
-          ReadinErrorMissing(kMsgValue);
-          return 1;
-        }
-        continue;
-      }
+      const int r = ModTempReadParam(temp);
+      if (r == 2) return 1;  // reported; the statement has been skipped
+      if (r == 1) continue;
     }
     int index = ModelParamIndex(type, name);
     if (index < 0) {
@@ -676,8 +665,7 @@ void ModelExprsFree() {
         MemFree(tb);
       }
       if (m->temp) {
-        // DEVICE MODEL HOOK: ModTempFree releases the settings' expressions.
-        if (gModelTempHooks.free) gModelTempHooks.free(m);
+        ModTempFree(m);  // the settings' expressions with them
         m->temp = nullptr;
       }
     }
@@ -788,18 +776,17 @@ void ListBlock(const ModelTypeDesc* type, bool polar, ModelRec** models, int cou
   };
 
   bool tempRows = false;
-  if (gModelTempHooks.changed)
-    for (int i = 0; i < count; ++i)
-      if (gModelTempHooks.changed(models[i])) tempRows = true;
+  for (int i = 0; i < count; ++i)
+    if (ModTempChanged(models[i]) != 0) tempRows = true;
   if (tempRows) {
     row("T_Measured", [](ModelRec* m, std::string& v) {
-      if (!gModelTempHooks.changed(m) || !gModelTempHooks.tnomC) return false;
-      v = NumToText(gModelTempHooks.tnomC(m, gOptions.tnom), 2, 6);
+      if (ModTempChanged(m) == 0) return false;
+      v = NumToText(ModTempGetTnom_C(m, gOptions.tnom), 2, 6);
       return true;
     });
     row("T_Current", [](ModelRec* m, std::string& v) {
-      if (!gModelTempHooks.changed(m) || !gModelTempHooks.currentC) return false;
-      v = NumToText(gModelTempHooks.currentC(m), 2, 6);
+      if (ModTempChanged(m) == 0) return false;
+      v = NumToText(ModTempPresentC(m), 2, 6);
       return true;
     });
   }
@@ -857,12 +844,12 @@ void ListGroup(const ModelTypeDesc* type, int kind) {
 }  // namespace
 
 void ListModelParams() {
-  int oldMode = gModelTempHooks.setMode ? gModelTempHooks.setMode(3) : 0;
+  const int oldMode = ModTempSetMode(3);
   for (const char* l = "DQJMRCLBKSWZNO"; *l; ++l) {
     const ModelTypeDesc* t = ModelTypeOf(*l, 1);
     if (t) ListGroup(t, 0);
   }
   for (const ModelTypeDesc& t : gTypes)
     if (t.letter == 'U') ListGroup(&t, t.polarity);
-  if (gModelTempHooks.setMode) gModelTempHooks.setMode(oldMode);
+  ModTempSetMode(oldMode);
 }

@@ -20,7 +20,7 @@
 
 struct STEntry;
 struct ExpRecord;
-struct ModelTempSettings;  // temperature settings, owned by the device models
+struct ModelTempSettings;  // temperature settings (circuit/model_temperatures.h)
 
 // Numbers of model records are single precision: the value cells, the
 // defaults of the parameter tables and the tolerances. Every device
@@ -203,18 +203,3 @@ void ModelReaderReset();
 // or -1 (*noSweep is always 0: no type has a no-sweep list).
 int ModelSweepTypeLetter(const char* typeName);
 int ModelSweepParamIndex(int letter, const char* param, int* noSweep);
-
-// DEVICE MODEL HOOKS (device models, not built yet): the temperature
-// settings reader and its companions. While null, the temperature
-// parameters are not model parameters, models have no temperature settings
-// and no model temperature differs from the nominal one.
-struct ModelTempHooks {
-  // 1 read (value taken), 0 not a temperature parameter, 2 after an error.
-  int (*readParam)(ModelTempSettings** settings) = nullptr;
-  void (*free)(ModelRec* model) = nullptr;
-  bool (*changed)(ModelRec* model) = nullptr;
-  double (*tnomC)(ModelRec* model, double tnom) = nullptr;
-  double (*currentC)(ModelRec* model) = nullptr;
-  int (*setMode)(int mode) = nullptr;
-};
-extern ModelTempHooks gModelTempHooks;

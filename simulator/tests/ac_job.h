@@ -1,5 +1,5 @@
 // Test helper of the AC and noise tests: runs a circuit through whole jobs
-// (AnalyzeCircuit) and records what each AC or noise point handed to the
+// (RunOneCircuit) and records what each AC or noise point handed to the
 // output: the frequency, the complex solution of chosen nodes (from
 // PrevSolution/PrevSolutionImag at the moment the point is recorded) and the
 // two noise results. A test may also run its own code inside a point, while
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -91,7 +92,6 @@ class AcJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    InstallAcSweep();
     gRecorder = &rec_;
     gOutputObserver.point = OnPoint;
     gOutputObserver.section = OnSection;
@@ -99,8 +99,7 @@ class AcJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gOutputObserver = OutputObserver();
     gRecorder = nullptr;
-    gAcHooks = AcHooks();
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -118,10 +117,8 @@ class AcJob : public EncodedCircuitRunTest {
     rec_.tran.clear();
     rec_.noise.clear();
     rec_.acSections = 0;
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
 

@@ -1,4 +1,4 @@
-// The AC sweep through whole jobs (AnalyzeCircuit): the points handed to the
+// The AC sweep through whole jobs (RunOneCircuit): the points handed to the
 // output are observed through gOutputObserver with the complex node voltages
 // of each point. Magnitude (VM, VDB), phase (VP) and the real and imaginary
 // parts (VR, VI) are formed from them as an output variable would. Expected

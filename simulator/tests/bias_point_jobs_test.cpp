@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/message_items.h"
@@ -31,7 +32,7 @@ class BiasPointJobTest : public CircuitRunTest {
   int RunJob(const std::string& statements) {
     OpenRun("bias point job\n" + statements + "\n.END\n");
     int result = -1;
-    if (!Try([&] { result = AnalyzeCircuit(nullptr); })) return -1;
+    if (!Try([&] { result = RunOneCircuit(); })) return -1;
     return result;
   }
   // The listing from the node voltage table header to the end of the

@@ -111,6 +111,7 @@ TEST_F(BiasListingTest, FormZeroPrintsMagnitudesAndFilesGetTheSameText) {
   PrevSolutionImag[NodeNumber("A")] = -4;
   gOptions.width = 80;
   const std::string header = std::string(" NODE   VOLTAGE") + kTitle + kTitle + kTitle + "\n\n\n";
+  // |3 - 4j| = 5 for form 0; any other form writes the real part, 3.
   EXPECT_EQ(Table(0), header + "(    A)    5.0000  \n\n");
   EXPECT_EQ(Table(2), header + "(    A)    3.0000  \n\n");
 

@@ -916,7 +916,6 @@ TEST_F(BjtJob, OutputCharacteristicsAgreeWithNgspice) {
                              (quasi ? "QQ\n" : n ? "QN\n" : "QP\n") + (quasi ? kModelQuasi : n ? kModelN : kModelP) + "\n";
     const std::string sweep = n ? "VCE 0 5 0.1 IB 10u 50u 10u" : "VCE 0 -5 -0.1 IB -10u -50u -10u";
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, AllNodeVoltages());
-    InstallDcSweep();
     const int result = Analyze(std::string("chars\n") + body + ".DC " + sweep + "\n.END\n");
     const std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
@@ -965,7 +964,6 @@ TEST_F(BjtJob, SwitchingTransientAgreesWithNgspice) {
     const std::string body = std::string("VCC 1 0 DC 5\nVIN 2 0 PULSE(0 5 20n 5n 5n 200n 500n)\nRB 2 3 2k\n") +
                              "RC 1 4 1k\nQ1 4 3 0 QN\n" + c.model + "\n";
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, AllNodeVoltages());
-    InstallTransientAnalysis();
     const int result = Analyze("switch\n" + body + ".TRAN 1n 600n 0 0.5n\n.END\n");
     const std::vector<SolutionPoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
@@ -1025,7 +1023,6 @@ TEST_F(BjtJob, CommonEmitterGainAgreesWithNgspice) {
     for (const std::string& l : lines) ours += l + "\n";
     ours += ".AC DEC 5 10 1G\n.END\n";
     OutputPointRecorder<AcNodePoint> recorder({OUTPUT_AC}, ComplexNodeVoltage("3"));
-    InstallAcSweep();
     const int result = Analyze(ours);
     const std::vector<AcNodePoint> points = recorder.Take();  // V(3)
     ASSERT_EQ(result, 0) << listing_;

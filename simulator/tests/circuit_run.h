@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -31,8 +32,9 @@ class CircuitRunTest : public ::testing::Test {
   }
   void TearDown() override { Finish(); }
 
-  // Writes the text as the circuit file and opens the run: listing captured,
-  // messages and run records fresh (the listing text so far stays). A run
+  // Writes the text as the circuit file and opens the run through RunSetup,
+  // the program's own run set-up: listing captured, messages and run
+  // records fresh (the listing text so far stays). A run
   // still open is finished first. The run options start from their defaults
   // unless keepOptions_ is set (then those the test set before stay).
   void OpenRun(const std::string& text, const std::string& circuit = "t.cir", const std::string& listing = "t.out") {
@@ -46,7 +48,6 @@ class CircuitRunTest : public ::testing::Test {
     mc_ = 0;
     ListingCaptureSet(&listing_);
     MsgItemsReset();
-    RunRecordsAlloc();
   }
 
   // The circuit text of a title line, the lines and ".END".
@@ -154,13 +155,14 @@ class EncodedCircuitRunTest : public CircuitRunTest {
   TokenExprEncoder savedEncoder_ = nullptr;
 };
 
-// Whole jobs: a circuit text read, checked and simulated by AnalyzeCircuit
+// Whole jobs: a circuit text read, checked and simulated by RunOneCircuit
 // as the program runs a job, with the polling and the floating-point
-// handler of a real run; the listing of the job alone in listing_.
+// handler that the run's set-up (RunSetup) put in place as for every run;
+// the listing of the job alone in listing_.
 class AnalysisJobTest : public EncodedCircuitRunTest {
  protected:
   void TearDown() override {
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -170,10 +172,8 @@ class AnalysisJobTest : public EncodedCircuitRunTest {
   int RunJob(const std::string& text, const std::string& file = "t.cir") {
     OpenRun(text, file);
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
 };

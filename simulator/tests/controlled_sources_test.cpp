@@ -1,4 +1,4 @@
-// Controlled sources E, F, G and H through whole jobs (AnalyzeCircuit), plus
+// Controlled sources E, F, G and H through whole jobs (RunOneCircuit), plus
 // the polynomial and table evaluators on their own.
 //
 // Expected values are worked out by hand from each circuit (noted at each
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/devices/controlled_sources.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"

@@ -231,7 +231,7 @@ TEST_F(ConvTest, ExponentialResponseMatchesAnalyticConvolutions) {
 }
 
 // ConvInit and ConvUpdateAll serve every registered record, each reset with
-// its own DC gain; the transient driver reaches them through its seams.
+// its own DC gain; the transient driver calls them directly.
 TEST_F(ConvTest, RegisteredRecordsAreResetAndUpdatedTogether) {
   ConvRecord* otherRec = ImpulseAlloc(nullptr, 256);
   otherRec->dt = 1e-3;
@@ -244,11 +244,6 @@ TEST_F(ConvTest, RegisteredRecordsAreResetAndUpdatedTogether) {
   ConvRegister(rec_, 5.0);
   ConvRegister(&other, -1.0);
   EXPECT_EQ(ConvListCount(), 2);
-  const TransientSeams saved = gTransientSeams;
-  InstallConvolutionHistories();
-  EXPECT_EQ(gTransientSeams.resetHistories, &ConvInit);
-  EXPECT_EQ(gTransientSeams.updateHistories, &ConvUpdateAll);
-  gTransientSeams = saved;
   ConvInit();
   EXPECT_EQ(rec_->baseOutput, 10.0);
   EXPECT_EQ(other.baseOutput, -3.0);

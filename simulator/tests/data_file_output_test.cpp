@@ -1,7 +1,7 @@
 // The waveform data file as the output layer writes it: sections, names,
 // rows, blocks, clamping, the scratch-file buffer and the live save.
 //
-// Whole jobs run through AnalyzeCircuit with a data path handed to the
+// Whole jobs run through RunOneCircuit with a data path handed to the
 // writer; the file is read back byte by byte with a small walker of the
 // chunk frames (signature, "I" index records, "H" header records, "N" name
 // entries, chained "S" and "A" chunks, "i"/"h" blocks) written here from
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/run_files.h"
 #include "simulator/program/run_loop.h"
@@ -201,10 +202,8 @@ class PrbioWrtJobTest : public AnalysisJobTest {
     OpenRun(text);
     PrbioSetDataPaths(data.c_str(), data.c_str());
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     result_ = -1;
-    Try([&] { result_ = AnalyzeCircuit(nullptr); });
+    Try([&] { result_ = RunOneCircuit(); });
     std::string listing = listing_;
     Finish();
     listing_ = listing;

@@ -312,30 +312,21 @@ TEST_F(DigioRun, OpenReportsTheLeftoverFileAndFailures) {
   EXPECT_TRUE(Has("Cannot open temporary digital file no/such/dir/dig.tmp")) << listing_;
 }
 
-// The analyses reach the stream through their seams.
-TEST_F(DigioRun, HooksReachTheStream) {
-  const TransientSeams savedTran = gTransientSeams;
-  const BiasPointHooks savedBias = gBiasPointHooks;
-  const SaveBiasHooks savedSave = gSaveBiasHooks;
-  DigioInstallHooks();
-  EXPECT_EQ(gTransientSeams.digioFinish, &DigioFinish);
-  EXPECT_EQ(gBiasPointHooks.digitalStateTable, &DigioPrintStates);
-  EXPECT_EQ(gSaveBiasHooks.digitalStates, &DigioBiasStates);
+// What the transient and the bias-point file take from the stream: a
+// complete row at a tick, and every node's state.
+TEST_F(DigioRun, RowAtATickAndTheBiasPointStates) {
   Read(Lines({".ZOVAD"}));
   for (long n = 1; n <= gDigRead.nodeCount; ++n) DigNodeAt(n)->state = kDigStrong1;
-  gTransientSeams.digioBegin();
-  gTransientSeams.digioWriteStates(2);
-  gTransientSeams.digioFinish(0);
+  DigioOpen();
+  DigioWriteStates(2.0);
+  DigioFinish(0);
   const std::vector<Row> rows = Rows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_FLOAT_EQ(rows[0].time, 2e-9f);
+  EXPECT_FLOAT_EQ(rows[0].time, 2e-9f);  // tick 2 at the default DIGFREQ of 1 GHz
   static std::string seen;
   seen.clear();
   DigioBiasStates([](const char* name, char state) { seen += std::string(name) + state + ";"; });
   EXPECT_NE(seen.find("A1;"), std::string::npos) << seen;
-  gTransientSeams = savedTran;
-  gBiasPointHooks = savedBias;
-  gSaveBiasHooks = savedSave;
 }
 
 }  // namespace data_stream_test

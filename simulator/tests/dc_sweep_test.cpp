@@ -1,4 +1,4 @@
-// DC sweeps and .STEP stepping run as whole jobs through AnalyzeCircuit.
+// DC sweeps and .STEP stepping run as whole jobs through RunOneCircuit.
 //
 // The points handed to the output are observed through gOutputObserver; the
 // node voltages of each point are read from PrevSolution when the point is
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -74,8 +75,6 @@ class DcSweepJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    savedSeams_ = gAnalysisSeams;
-    InstallDcSweep();
     gSeen = &seen_;
     seen_.load = gNewtonServices.load;
     gNewtonServices.load = RecordingLoad;
@@ -86,9 +85,8 @@ class DcSweepJob : public EncodedCircuitRunTest {
     gOutputObserver = OutputObserver();
     gNewtonServices.load = seen_.load;
     gSeen = nullptr;
-    gAnalysisSeams = savedSeams_;
     DcSweepReset();
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -101,10 +99,8 @@ class DcSweepJob : public EncodedCircuitRunTest {
     seen_.sections = 0;
     OpenRun(CircuitText("sweep", lines));
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
   std::vector<double> Xs() const {
@@ -115,13 +111,12 @@ class DcSweepJob : public EncodedCircuitRunTest {
   std::vector<std::map<std::string, double>> NodeTables() const { return NodeVoltageTables(listing_); }
 
   Seen seen_;
-  AnalysisSeams savedSeams_;
 };
 
 // V1 drives a divider of two 1k resistors: V(2) = V1 / 2 at every point.
 TEST_F(DcSweepJob, LinearSweepsReachTheirEndAndSolveEveryPoint) {
   struct Case {
-    const char* spec;
+    const char* sweep;
     std::vector<double> want;  // the sweep values as the stepping sums them
   };
   const double third = 0.1 + 0.1 + 0.1;  // 0.30000000000000004: just beyond 0.3
@@ -144,8 +139,8 @@ TEST_F(DcSweepJob, LinearSweepsReachTheirEndAndSolveEveryPoint) {
       {"LIN V1 2 2 1", {2}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 1k", std::string(".DC ") + c.spec}, {"2"}), 0)
+    SCOPED_TRACE(c.sweep);
+    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 1k", std::string(".DC ") + c.sweep}, {"2"}), 0)
         << listing_;
     const std::vector<double> xs = Xs();
     ASSERT_EQ(xs.size(), c.want.size()) << listing_;
@@ -167,7 +162,7 @@ TEST_F(DcSweepJob, SweepFromMinusOneToOneHasAnExactZero) {
 
 TEST_F(DcSweepJob, LogarithmicAndListSweeps) {
   struct Case {
-    const char* spec;
+    const char* sweep;
     std::vector<double> want;
   };
   const double r10 = std::exp(std::log(10.0) / 2);  // two points per decade
@@ -183,8 +178,8 @@ TEST_F(DcSweepJob, LogarithmicAndListSweeps) {
       {"V1 LIST 0.5 V9 0 0 1", {0.5}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 3k", "V9 9 0 DC 0", "R9 9 0 1", std::string(".DC ") + c.spec}, {"2"}), 0)
+    SCOPED_TRACE(c.sweep);
+    ASSERT_EQ(Analyze({"V1 1 0 DC 0", "R1 1 2 1k", "R2 2 0 3k", "V9 9 0 DC 0", "R9 9 0 1", std::string(".DC ") + c.sweep}, {"2"}), 0)
         << listing_;
     const std::vector<double> xs = Xs();
     ASSERT_EQ(xs.size(), c.want.size()) << listing_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/devices/device_kind.h"
 #include "simulator/devices/device_routines.h"
@@ -249,7 +250,7 @@ TEST_F(FoldedJob, BiasPointOnTheFarBranch) {
           ".MODEL DF D\n"
           ".END\n");
   int result = -1;
-  ASSERT_TRUE(Try([&] { result = AnalyzeCircuit(nullptr); })) << listing_;
+  ASSERT_TRUE(Try([&] { result = RunOneCircuit(); })) << listing_;
   EXPECT_EQ(result, 0) << listing_;
   EXPECT_NE(listing_.find("(    A)    1.9736"), std::string::npos) << listing_;
 }

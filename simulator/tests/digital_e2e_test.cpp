@@ -36,6 +36,7 @@
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/tools.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/run_record.h"
 #include "simulator/output/output_points.h"
 #include "simulator/tests/circuit_run.h"
@@ -251,10 +252,8 @@ class DigitalE2E : public AnalysisJobTest {
     OpenRun(text);
     PrbioSetDataPaths(data.c_str(), data.c_str());
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     result_ = -1;
-    Try([&] { result_ = AnalyzeCircuit(nullptr); });
+    Try([&] { result_ = RunOneCircuit(); });
     const std::string listing = listing_;
     Finish();
     listing_ = listing;
@@ -433,9 +432,7 @@ TEST_F(DigitalE2E, JobStatisticsCountTheDigitalRun) {
   OpenRun(std::string(kInverters) + ".OPTIONS ACCT\n.END\n");
   g_job->fixedTitle = 0;
   listing_.clear();
-  PollStateReset();
-  InstallFpHandler();
-  Try([&] { result_ = AnalyzeCircuit(nullptr); });
+  Try([&] { result_ = RunOneCircuit(); });
   ASSERT_EQ(0, result_) << listing_;
   const size_t header = listing_.find("  NUMTTP  NUMRTP  NUMNIT   DIGTP  DIGEVT  DIGEVL      MEMUSE\n");
   ASSERT_NE(std::string::npos, header) << listing_;

@@ -146,23 +146,13 @@ TEST_F(DigSetupRun, SetupSettlesTimeZeroWithThePullUpDrive) {
   listing_.clear();
   ASSERT_TRUE(TryCheck(0, 0, 0)) << listing_;
   ASSERT_FALSE(g_runFlags.errorSeen) << listing_;
-  // The installation reaches into the analyses' hooks: put them back after.
-  const TransientSeams tranSeams = gTransientSeams;
-  const BiasPointHooks biasHooks = gBiasPointHooks;
-  const IterateHooks iterateHooks = gIterateHooks;
+  // The installation links the engine's modules: put the links back after.
   const DigEngineLinks links = gDigLinks;
   struct Restore {
     std::function<void()> f;
     ~Restore() { f(); }
-  } restore{[&] {
-    gTransientSeams = tranSeams;
-    gBiasPointHooks = biasHooks;
-    gIterateHooks = iterateHooks;
-    gDigLinks = links;
-  }};
+  } restore{[&] { gDigLinks = links; }};
   DigEngineInstall();
-  EXPECT_EQ(gIterateHooks.digBiasSettle, &DigBiasPoint);
-  EXPECT_NE(gTransientSeams.digSetup, nullptr);
   gOptions.digfreq = 1e9;
   MustNotAbort([] { EXPECT_EQ(DigSetup(), 0); });
   DigOutPin& pull = Device("U1")->outPins[0];

@@ -1,4 +1,4 @@
-// Whole jobs through AnalyzeCircuit: circuit files read, checked, set up and
+// Whole jobs through RunOneCircuit: circuit files read, checked, set up and
 // solved, with the listing as the job writes it.
 //
 // Expected listings are worked out by hand from the circuit (Kirchhoff's
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"

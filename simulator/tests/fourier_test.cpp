@@ -1,4 +1,4 @@
-// Fourier analysis of transient outputs: whole jobs through AnalyzeCircuit
+// Fourier analysis of transient outputs: whole jobs through RunOneCircuit
 // (the transient's points reach the run's .PRINT scratch file as they are
 // recorded) and the table of one variable from records that the test lays
 // into that file.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -69,11 +70,6 @@ Table ParseTable(const std::string& listing, std::size_t from = 0) {
 
 class FourJob : public AnalysisJobTest {
  protected:
-  void SetUp() override {
-    AnalysisJobTest::SetUp();
-    InstallTransientAnalysis();
-    InstallPrintPlotListing();
-  }
   int Analyze(const std::string& text) { return RunJob(text); }
 };
 

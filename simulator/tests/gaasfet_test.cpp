@@ -1081,7 +1081,6 @@ TEST_F(GasfetJob, StatzOutputCharacteristicsAgreeWithNgspice) {
       ".MODEL BM GASFET LEVEL=2 VTO=-1.8 BETA=0.02 B=0.5 ALPHA=2.2 LAMBDA=0.04 RD=3 RS=2 IS=1e-14\n"
       ".DC VDS 0 4 0.1 VGS -1.5 0 0.5\n.END\n";
   OutputPointRecorder<std::pair<double, double>> recorder({OUTPUT_DC_SWEEP}, SenseCurrent);
-  InstallDcSweep();
   const int result = RunJob(ours);
   const std::vector<std::pair<double, double>> points = recorder.Take();
   DcSweepReset();

@@ -566,7 +566,6 @@ TEST_F(IgbtJob, DcOutputCharacteristic) {
   const std::string text = std::string("igbt dc\nVCE 1 0 DC 0\nRSENSE 1 2 10m\nVGE 3 0 DC 0\nZ1 2 3 0 ZM\n") + kModel +
                            ".DC VCE 0.5 10 0.5 VGE 6 8 1\n.END\n";
   OutputPointRecorder<Point> recorder({OUTPUT_DC_SWEEP, OUTPUT_TRANSIENT}, IgbtPoint);
-  InstallDcSweep();
   const int result = RunJob(text);
   const std::vector<Point> points = recorder.Take();
   DcSweepReset();

@@ -447,8 +447,7 @@ TEST_F(ImpulseCircuit, EqualTransfersShareTheirResponse) {
   double finest = 1.0;
   for (ConvRecord* r : {e1, e2, g1, g2, e3, g3}) finest = std::min(finest, r->dt);
   double tmax = 1.0;
-  ASSERT_NE(gTransientSeams.lowerCeilingForResponses, nullptr);
-  gTransientSeams.lowerCeilingForResponses(&tmax);
+  LowerStepCeilingForResponses(&tmax);
   EXPECT_DOUBLE_EQ(tmax, 10 * finest);
 }
 

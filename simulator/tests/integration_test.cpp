@@ -123,7 +123,7 @@ TEST_F(Integ, StateSlotWrapsAfterThree) {
 }
 
 TEST(IntegMath, ExponentialAndLogarithmLimits) {
-  const double e705 = 1.505253833063194e306;
+  const double e705 = 1.505253833063194e306;  // e^705 to 16 digits; 6.643397797997952e-307 below is e^-705
   EXPECT_EQ(Expn(706.0), e705);
   EXPECT_NEAR(Expn(705.0) / e705, 1.0, 1e-14);
   EXPECT_EQ(Expn(-706.0), 0.0);

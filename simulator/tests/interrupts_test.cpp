@@ -1,10 +1,12 @@
 // User-abort polling and the floating-point exception reports.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <csignal>
 #include <string>
 
 #include "platform/kernel/clock.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/message_items.h"
@@ -50,7 +52,7 @@ class PollTest : public CircuitRunTest {
     ShellProbe::Install();
   }
   void TearDown() override {
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     KernelClearFakeTime();
     CircuitRunTest::TearDown();
@@ -141,10 +143,10 @@ class FpReportTest : public CircuitRunTest {
     CurrentDeviceName = device;
     bool aborted = false;
     try {
-      FpExceptionHandler(SIGFPE, code);
+      ReportFpException(code);
     } catch (const SimAbort& a) {
       aborted = true;
-      EXPECT_EQ(a.code(), 1026);
+      EXPECT_EQ(a.code(), 1026);  // 0x400 (a run ended) + 2 (fatal error)
     }
     EXPECT_TRUE(aborted) << "the handler must end the run";
     CurrentDeviceName = nullptr;
@@ -183,8 +185,6 @@ TEST_F(FpReportTest, EveryCodeHasItsTextAndHelpId) {
 
 TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
   OpenRun("fp\n.END\n");
-  PollStateReset();
-  InstallFpHandler();
   std::raise(SIGFPE);
   EXPECT_EQ(listing_.find("Floating Point Error"), std::string::npos) << "not inside the handler";
   CurrentDeviceName = "Q7";
@@ -201,6 +201,52 @@ TEST_F(FpReportTest, ASignalSentToTheProcessIsReportedAtTheNextPoll) {
       << listing_;
   std::signal(SIGFPE, SIG_DFL);
   PollStateReset();
+}
+
+// An integer division by zero traps on this processor: the handler notes it
+// and steps past the division (quotient 0); the report waits for the next
+// check, which names the device then in work.
+TEST_F(FpReportTest, AnIntegerDivisionByZeroIsNotedAndReportedAtTheNextCheck) {
+  OpenRun("fp\n.END\n");
+  volatile int zero = 0;
+  volatile int quotient = 7 / zero;
+  EXPECT_EQ(quotient, 0) << "the division was stepped over";
+  EXPECT_TRUE(FpFaultPending());
+  EXPECT_EQ(listing_.find("Divide by Zero"), std::string::npos) << "not inside the handler";
+  CurrentDeviceName = "R5";
+  bool aborted = false;
+  try {
+    ReportFpFault();
+  } catch (const SimAbort& a) {
+    aborted = true;
+    EXPECT_EQ(a.code(), 1026);  // 0x400 (a run ended) + 2 (fatal error)
+  }
+  CurrentDeviceName = nullptr;
+  EXPECT_TRUE(aborted);
+  EXPECT_FALSE(FpFaultPending());
+  EXPECT_NE(listing_.find("INTERNAL ERROR -- Divide by Zero in device R5"), std::string::npos) << listing_;
+  std::signal(SIGFPE, SIG_DFL);
+  PollStateReset();
+}
+
+// A real fault in a device evaluation: a diode reverse biased beyond its
+// breakdown voltage (BV = 5 V, 10 V across it) with NBV = 0 divides the
+// reverse voltage by NBV times the thermal voltage. The run's set-up
+// installs the handler and masks the traps; the test then enables the
+// divide-by-zero trap, so the division traps into the handler. The load loop reports it after the
+// diode's evaluation, naming the diode, and the job aborts.
+class DeviceFaultJob : public AnalysisJobTest {};
+
+TEST_F(DeviceFaultJob, ADivisionByZeroInADiodeIsReportedNamingTheDiode) {
+  OpenRun(CircuitText("fault", {"V1 1 0 -10", "R1 1 2 10", "D1 2 0 DB", ".MODEL DB D(BV=5 NBV=0)", ".OP"}));
+  listing_.clear();
+  feenableexcept(FE_DIVBYZERO);
+  const bool finished = Try([] { RunOneCircuit(); });
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_FALSE(finished) << listing_;
+  EXPECT_NE(listing_.find("INTERNAL ERROR -- Divide by Zero in device D1"), std::string::npos) << listing_;
+  EXPECT_NE(listing_.find("ABORTING SIMULATION"), std::string::npos) << listing_;
+  EXPECT_FALSE(FpFaultPending()) << "reported once";
 }
 
 }  // namespace interrupts_test

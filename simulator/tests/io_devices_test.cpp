@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/output/output_points.h"
 #include "simulator/digital/io_devices.h"
 #include "simulator/analyses/transient.h"
@@ -181,8 +182,6 @@ TEST_F(MixedCircuit, DataFileCarriesAnalogAndDigitalParts) {
   OpenRun(text);
   PrbioSetDataPaths("t.dat", "t.dat");
   listing_.clear();
-  PollStateReset();
-  InstallFpHandler();
   trace_ = DigTraceRecord();
   DigTraceCurrent() = &trace_;
   trace_.resolve = gDigLinks.resolveNet;
@@ -190,7 +189,7 @@ TEST_F(MixedCircuit, DataFileCarriesAnalogAndDigitalParts) {
   savedObserver_ = gOutputObserver;
   attached_ = true;
   int result = -1;
-  Try([&] { result = AnalyzeCircuit(nullptr); });
+  Try([&] { result = RunOneCircuit(); });
   Detach();
   const std::string listing = listing_;
   Finish();

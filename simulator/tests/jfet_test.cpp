@@ -799,7 +799,6 @@ TEST_F(JfetJob, OutputCharacteristicsAgreeWithNgspice) {
                              (n ? "JN\n" : "JP\n") + (n ? kModelN : kModelP) + "\n";
     const std::string sweep = n ? "VDS 0 10 0.2 VGS -2 0 0.5" : "VDS 0 -10 -0.2 VGS 2 0 -0.5";
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"1", "2"}));
-    InstallDcSweep();
     const int result = RunJob(std::string("chars\n") + body + ".DC " + sweep + "\n.END\n");
     const std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
@@ -897,7 +896,6 @@ TEST_F(JfetJob, CommonSourceGainAgreesWithNgspice) {
     for (const std::string& l : StageLines(n)) body += l + "\n";
     body += std::string(n ? kModelN : kModelP) + "\n";
     OutputPointRecorder<AcNodePoint> recorder({OUTPUT_AC}, ComplexNodeVoltage("3"));
-    InstallAcSweep();
     const int result = RunJob("cs\n" + body + ".AC DEC 5 10 1G\n.END\n");
     const std::vector<AcNodePoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
@@ -930,7 +928,6 @@ TEST_F(JfetJob, SwitchingTransientAgreesWithNgspice) {
   const std::string body = std::string("VDD 1 0 DC 10\nVIN 2 0 PULSE(-4 0 20n 5n 5n 200n 500n)\nRG 2 3 20k\n") +
                            "RL 1 4 2.2k\nJ1 4 3 0 JN\n" + kModelN + "\n";
   OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, NamedNodeVoltages({"4"}));
-  InstallTransientAnalysis();
   const int result = RunJob("switch\n" + body + ".TRAN 1n 600n 0 0.5n\n.END\n");
   const std::vector<SolutionPoint> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;

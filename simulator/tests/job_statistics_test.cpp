@@ -373,7 +373,7 @@ TEST_F(Summary, OverheadLeftOutWhenThePhasesFillTheJobTime) {
 TEST_F(Summary, OnlyTheJobTimeWhenNotFull) {
   listing_.clear();
   Print(0);
-  EXPECT_EQ(listing_, "\n          TOTAL JOB TIME           30.00\n");
+  EXPECT_EQ(listing_, "\n          TOTAL JOB TIME           30.00\n");  // the fixture's job began 30 s ago
 }
 
 TEST_F(Summary, FixedTitleForm) {

@@ -153,10 +153,6 @@ class ListingTest : public AnalysisJobTest {
 std::string Field(const std::string& number) { return " " + std::string(11 - number.size(), ' ') + number; }
 std::string Head(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
 
-TEST_F(ListingTest, InstalledAsTheListingStepOfTheAnalyses) {
-  EXPECT_EQ(gAnalysisSeams.printPlotListing, &PrintPlotListing);
-}
-
 TEST_F(ListingTest, SevenVariablesAtWidth80MakeTablesOfFiveAndTwo) {
   // min(9, 80 / (4 + 9)) - 1 = 5 variables per table. Two stored points of
   // a DC sweep; variable k holds k at the first and -k/1000 at the second.

@@ -30,8 +30,6 @@ class DigitalEngineRun : public EncodedCircuitRunTest {
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
     savedRun_ = *gDigRun;
-    tranSeams_ = gTransientSeams;
-    biasHooks_ = gBiasPointHooks;
     iterateHooks_ = gIterateHooks;
     links_ = gDigLinks;
     gDigSetup.delaysInTicks = false;
@@ -39,8 +37,6 @@ class DigitalEngineRun : public EncodedCircuitRunTest {
   void TearDown() override {
     if (started_ && !aborted_) DigTerminate();
     started_ = false;
-    gTransientSeams = tranSeams_;
-    gBiasPointHooks = biasHooks_;
     gIterateHooks = iterateHooks_;
     gDigLinks = links_;
     *gDigRun = savedRun_;
@@ -102,8 +98,6 @@ class DigitalEngineRun : public EncodedCircuitRunTest {
 
   bool started_ = false;
   DigRunStatus savedRun_{};
-  TransientSeams tranSeams_{};
-  BiasPointHooks biasHooks_{};
   IterateHooks iterateHooks_{};
   DigEngineLinks links_{};
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "simulator/devices/device_kind.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/circuit/teardown.h"
+#include "simulator/matrix/sparse_matrix.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/models.h"
 #include "simulator/reader/analysis_statements.h"
@@ -33,11 +35,6 @@ class ModchkRun : public CircuitRunTest {
   void SetUp() override {
     CircuitRunTest::SetUp();
     keepOptions_ = true;
-    gModelCheckHooks = ModelCheckHooks{};
-  }
-  void TearDown() override {
-    gModelCheckHooks = ModelCheckHooks{};
-    CircuitRunTest::TearDown();
   }
   // The checks may leave blocks of their own; the count is not asked here.
   void FreeRun() override {
@@ -223,25 +220,32 @@ TEST_F(ModchkRun, ListingAfterTheChecks) {
   EXPECT_TRUE(Reported(" ****     Resistor MODEL PARAMETERS")) << listing_;
 }
 
-ModelRec* gChecked = nullptr;
-int gSetups = 0;
-TEST_F(ModchkRun, LettersAndDeviceModelHooks) {
-  Read({".MODEL D1 D", ".MODEL R1 RES"});
-  for (int c : {'B', 'd', 'J', 'k', 'M', 'N', 'O', 'Q', 's', 'T', 'U', 'W', 'Z'}) {
-    ModelRec* none = nullptr;
-    if (c == 'k' || c == 's' || c == 'T' || c == 'W' || c == 'Z') none = ModelFind('R', "R1");
-    if (c == 'T') continue;  // a RES record is no line: checked in TlineDescriptions
-    if (none) continue;
-    EXPECT_EQ(ModelCheck(c, none), 1) << char(c);
-  }
+// Every letter with a model check answers 1, the others 0; the
+// semiconductor kinds are checked by their own routines.
+TEST_F(ModchkRun, LettersWithAModelCheck) {
+  Read({".MODEL B1 GASFET", ".MODEL D1 D", ".MODEL J1 NJF", ".MODEL M1 NMOS", ".MODEL Q1 NPN", ".MODEL R1 RES"});
+  const struct {
+    int letter;  // as asked (either case)
+    const char* model;
+  } semiconductors[] = {{'B', "B1"}, {'d', "D1"}, {'J', "J1"}, {'M', "M1"}, {'Q', "Q1"}};
+  for (const auto& s : semiconductors)
+    EXPECT_EQ(ModelCheck(s.letter, ModelFind(std::toupper(s.letter), s.model)), 1) << char(s.letter);
+  for (int c : {'N', 'O', 'U'}) EXPECT_EQ(ModelCheck(c, nullptr), 1) << char(c);
   EXPECT_EQ(ModelCheck('R', ModelFind('R', "R1")), 0);
   EXPECT_EQ(ModelCheck('C', nullptr), 0);
-  // The diode's model check reached through its row of the device table,
-  // its device set-up through the reader's hook.
+}
+
+ModelRec* gChecked = nullptr;
+int gSetups = 0;
+// The diode's model check and its devices' set-up are reached through its
+// row of the device table: pass 1 checks the model and sets the one diode
+// up, the sweep re-check (pass 2) sets no devices up.
+TEST_F(ModchkRun, TheDiodeRowChecksTheModelAndSetsTheDeviceUp) {
+  Read({".MODEL D1 D", "DA 1 0 D1", "R1 1 0 1k"});
   DeviceKind* diode = DeviceKindOf('D');
   const DeviceKind saved = *diode;
   diode->checkModel = [](ModelRec* m) { gChecked = m; };
-  gModelCheckHooks.setupDevices['D' - 'A'] = [](DeviceRec*) { ++gSetups; };
+  diode->makeNodes = [](DeviceRec*) { ++gSetups; };
   EXPECT_FALSE(Check());
   EXPECT_EQ(gChecked, ModelFind('D', "D1"));
   EXPECT_EQ(gSetups, 1);
@@ -249,6 +253,26 @@ TEST_F(ModchkRun, LettersAndDeviceModelHooks) {
   CheckAllModels(2);  // the sweep re-check sets no devices up
   EXPECT_EQ(gSetups, 0);
   *diode = saved;
+}
+
+// The diode's own check reports a junction potential that is not positive.
+TEST_F(ModchkRun, TheDiodeCheckReportsItsModelFaults) {
+  Read({".MODEL DV D(VJ=0)"});
+  Check();
+  EXPECT_TRUE(Reported("VJ must be greater than zero for model DV")) << listing_;
+}
+
+// The circuit checks set the devices up after the first model check: a
+// diode with series resistance gets one internal node behind the user nodes,
+// one without none. The re-check of a sweep point (pass 2) makes no further
+// nodes.
+TEST_F(ModchkRun, PassOneGivesADiodeWithSeriesResistanceItsInternalNode) {
+  Read({".MODEL DR D(RS=10)", ".MODEL DZ D", "D1 1 0 DR", "D2 1 0 DZ", "R1 1 0 1k"});
+  gVarCounts = VariableCounts{};  // as at the start of a job
+  ASSERT_TRUE(TryCheck(0, 0, 0)) << listing_;
+  EXPECT_EQ(gVarCounts.nodeUnknowns, gVarCounts.userNodes + 1);
+  CheckAllModels(2);
+  EXPECT_EQ(gVarCounts.nodeUnknowns, gVarCounts.userNodes + 1);
 }
 
 }  // namespace model_checks_test

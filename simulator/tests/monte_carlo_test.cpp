@@ -1,6 +1,6 @@
 // Monte Carlo and worst-case runs and their summary: the random generator
 // against an independent transcription of it, whole jobs through
-// AnalyzeCircuit with the model values observed at every computed point,
+// RunOneCircuit with the model values observed at every computed point,
 // and the summary over run data that the test lays into the Monte Carlo
 // save file.
 //
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -138,7 +139,6 @@ class McJob : public AnalysisJobTest {
  protected:
   void SetUp() override {
     AnalysisJobTest::SetUp();
-    InstallMonteCarlo();
     gSeen = &seen_;
     gOutputObserver.point = Observe;
   }

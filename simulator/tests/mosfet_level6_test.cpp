@@ -685,7 +685,6 @@ class Bsim3v2Job : public AnalysisJobTest {
   // The voltages of nodes 1 to 4 at every sweep point.
   std::vector<SolutionPoint> Sweep(const std::string& text) {
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"1", "2", "3", "4"}));
-    InstallDcSweep();
     const int result = RunJob(text);
     std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
@@ -752,7 +751,6 @@ TEST_F(Bsim3v2Job, InverterSwitchesInTransient) {
       ".MODEL PM PMOS(LEVEL=6 TOX=9n VTH0=-0.7 K1=0.55 K2=-0.02 U0=150 XPART=1 CGSO=2e-10 CGDO=2e-10)\n"
       ".TRAN 0.05n 10n\n.END\n";
   OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, NamedNodeVoltages({"3"}));
-  InstallTransientAnalysis();
   const int result = RunJob(text);
   const std::vector<SolutionPoint> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;

@@ -755,7 +755,6 @@ TEST_F(Bsim3Job, CmosInverterTransientAgreesWithNgspice) {
     const std::string theirModels = ".model nm nmos(" + ModelText(1, false, extra) + ")\n.model pm pmos(" +
                                     ModelText(-1, false, extra) + ")\n";
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, AllNodeVoltages());
-    InstallTransientAnalysis();
     const int result = RunJob("inverter\n" + devices + oursModels + ".TRAN 0.01n 6n 0 0.01n\n.END\n");
     const std::vector<SolutionPoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;
@@ -838,7 +837,6 @@ TEST_F(Bsim3Job, NqsInverterFollowsTheQuasiStaticOneForSlowEdges) {
         "MP 3 2 1 1 PM L=0.5u W=5u\nCL 3 0 20f\n.MODEL NM NMOS(" + ModelText(1, true, nqsText) + ")\n.MODEL PM PMOS(" +
         ModelText(-1, true, nqsText) + ")\n.TRAN 0.05n 30n 0 0.05n\n.END\n";
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, AllNodeVoltages());
-    InstallTransientAnalysis();
     const int result = RunJob(text);
     const std::vector<SolutionPoint> points = recorder.Take();
     ASSERT_EQ(result, 0) << listing_;

@@ -853,7 +853,6 @@ TEST_F(MosLevelsJob, Bsim1SwitchingTransientAgreesWithNgspice) {
         xpart + " CGSO=2e-10 CGDO=2e-10)\n";
     std::vector<TranPoint> points;
     gTranPoints = &points;
-    InstallTransientAnalysis();
     gOutputObserver.point = OnTranPoint;
     const int result = Analyze("switch\n" + body + ".TRAN 0.5n 250n 0 0.25n\n.END\n");
     gOutputObserver = OutputObserver();

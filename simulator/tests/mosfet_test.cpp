@@ -806,7 +806,6 @@ bool LevelBuilt(int level) {
 // resistor between nodes 1 and 2 must agree within 1 % of its full scale.
 void CompareSweep(MosJob* job, const std::string& body, const std::string& sweep, size_t expectPoints) {
   OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"1", "2"}, 0.0));
-  InstallDcSweep();
   const int result = job->Analyze("sweep\n" + body + ".DC " + sweep + "\n.END\n");
   const std::vector<SolutionPoint> points = recorder.Take();
   DcSweepReset();
@@ -901,7 +900,6 @@ TEST_F(MosJob, CmosInverterTransferCurveAgreesWithNgspice) {
     const std::string body = std::string("VDD 1 0 DC 5\nVIN 2 0 DC 0\nMP 3 2 1 1 PM L=2u W=20u\n") +
                              "MN 3 2 0 0 NM L=2u W=10u\n" + lv.n + "\n" + lv.p + "\n";
     OutputPointRecorder<SolutionPoint> recorder({OUTPUT_DC_SWEEP}, NamedNodeVoltages({"3"}, 0.0));
-    InstallDcSweep();
     const int result = Analyze("inverter\n" + body + ".DC VIN 0 5 0.05\n.END\n");
     const std::vector<SolutionPoint> points = recorder.Take();
     DcSweepReset();
@@ -953,7 +951,6 @@ TEST_F(MosJob, RingOscillatorPeriodAgreesWithNgspice) {
           ".MODEL PM PMOS(LEVEL=1 VTO=-0.9 KP=35u GAMMA=0.5 PHI=0.65 LAMBDA=0.03 CGSO=3e-10 CGDO=3e-10\n"
           "+ CGBO=1e-10 CJ=4e-4 MJ=0.5 CJSW=6e-10 MJSW=0.33 PB=0.8)\n.IC V(10)=0\n";
   OutputPointRecorder<SolutionPoint> recorder({OUTPUT_TRANSIENT}, NamedNodeVoltages({"10"}, 0.0));
-  InstallTransientAnalysis();
   const int result = Analyze("ring\n" + body + ".TRAN 10p 40n 0 10p\n.END\n");
   const std::vector<SolutionPoint> points = recorder.Take();
   ASSERT_EQ(result, 0) << listing_;

@@ -128,6 +128,8 @@ TEST_F(NewtonTest, NonlinearDeviceConvergesToKirchhoff) {
   EXPECT_GT(iterations, 3);
   const double v = PrevSolution[Node("A")];
   EXPECT_NEAR(v * v * v + 2 * v - 2, 0.0, 1e-5);
+  // The real root of v^3 + 2v - 2 = 0 by Cardano's formula:
+  // cbrt(1 + sqrt(1 + 8/27)) + cbrt(1 - sqrt(1 + 8/27)).
   EXPECT_NEAR(v, 0.7709169970592481, 1e-5);
 }
 

@@ -131,11 +131,10 @@ TEST_F(NoiseJob, StoredContributionsAndAZeroContribution) {
   // the square of the output noise.
   std::vector<double> values;
   gWritten = &values;
-  gAcHooks.writeNoiseValue = CollectNoiseValue;
   size_t expectedCount = 0;
   rec_.atNoisePoint = [&](double) {
     expectedCount = static_cast<size_t>(NoiseSourceCount());
-    WriteNoiseData();
+    WriteNoiseData(CollectNoiseValue);
   };
   ASSERT_EQ(Analyze({"V1 1 0 DC 5 AC 1", "R1 1 2 10k", "D1 2 0 DX", "R3 1 0 1k", ".MODEL DX D(IS=1e-14 RS=20 KF=1e-12)",
                      ".AC LIN 1 100 100", ".NOISE V(2) V1"}),

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/message_area.h"
+#include "simulator/output/listing_output.h"
 #include "simulator/output/output_points.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/analyses/dc_sweep.h"
@@ -114,11 +116,7 @@ class OutputPointJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    savedSeams_ = gAnalysisSeams;
-    InstallDcSweep();
-    InstallAcSweep();
-    InstallTransientAnalysis();
-    gAnalysisSeams.printPlotListing = CaptureListing;
+    gPrintPlotListing = CaptureListing;
     gOutputObserver.point = OnPoint;
     gPollShell.runPauseLoop = CountPause;
     gSeen = &seen_;
@@ -126,9 +124,9 @@ class OutputPointJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gSeen = nullptr;
     gOutputObserver = OutputObserver();
-    gAnalysisSeams = savedSeams_;
+    gPrintPlotListing = PrintPlotListing;
     DcSweepReset();
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -142,10 +140,8 @@ class OutputPointJob : public EncodedCircuitRunTest {
     g_job->statusRects[kStatusFooter] = StatusRect{3, 11, 76, 11};
     if (data) PrbioSetDataPaths(data, data);
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
   const Listing* ListingOf(int analysis) const {
@@ -153,7 +149,6 @@ class OutputPointJob : public EncodedCircuitRunTest {
       if (l.analysis == analysis) return &l;
     return nullptr;
   }
-  AnalysisSeams savedSeams_;
   Seen seen_;
 };
 

@@ -1,6 +1,7 @@
-// kstv-runckt: job driver, a test tool until the simulator program exists.
-// Runs one job on a circuit file as the run loop will (the circuit read and
-// checked, the matrix set up, the analyses run) and writes the listing.
+// kstv-runckt: job driver, a test tool. Runs one job on a circuit file as the
+// program runs it (the run set up by RunSetup, then RunOneCircuit: the
+// circuit read and checked, the matrix set up, the analyses run) and writes
+// the listing.
 //
 //   kstv-runckt [options] <circuit file> <listing file>
 //
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/program/interrupts.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
@@ -27,16 +28,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kstv-runckt [-t] <circuit file> <listing file>\n");
     return 2;
   }
-  if (RunSetup(files[0].c_str(), files[1].c_str()) != 0 || RunRecordsAlloc() != 0) {
+  if (RunSetup(files[0].c_str(), files[1].c_str()) != 0) {
     std::fprintf(stderr, "kstv-runckt: cannot start the run\n");
     RunRecordsFree();
     RunTeardown();
     return 2;
   }
   int result = 1;
-  InstallFpHandler();
   try {
-    result = AnalyzeCircuit(nullptr);
+    result = RunOneCircuit();
     // A job whose analysis ended on a reported error (a transient stopped by
     // a digital or time-step failure) still concludes; as the run loop does,
     // the errors make the result 1.

@@ -75,7 +75,7 @@ class RunLoopTest : public ::testing::Test {
     StoreProgramPath();
     RunFilesTempNames();
     saved_ = gPollShell;
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     gPollShell.pumpWindowMessages = TestPump;
     g_action = PollAction::None;
     g_polls = 0;

@@ -188,6 +188,8 @@ TEST_F(SeamsTest, AbortUnwindsWithItsCode) {
 }
 
 TEST_F(SeamsTest, LimitedExponentialAndLogarithm) {
+  // 1.505253833063194e306 is e^705 and 6.643397797997952e-307 is e^-705,
+  // both to 16 digits (published tables of e^x; std::exp gives the same).
   EXPECT_EQ(1.505253833063194e306, Expn(706.0));
   EXPECT_EQ(std::exp(705.0), Expn(705.0));
   EXPECT_EQ(0.0, Expn(-705.5));

@@ -1,4 +1,4 @@
-// Bias point save files written by whole jobs through AnalyzeCircuit.
+// Bias point save files written by whole jobs through RunOneCircuit.
 //
 // Node voltages are worked out by hand (noted at each test); the header
 // layout is the fixed frame of 78 columns.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/testing/testdir.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -292,39 +293,17 @@ InfoFile ReadInfo(const std::string& bytes) {
   return f;
 }
 
-std::string gEditorText;
-double FakeCurrent(int letter, DeviceRec*, int terminal) {
-  // R_R1 gives a negative current into its first pin; V_V1 a positive one.
-  if (letter == 'R') return terminal == 0 ? -2.5e-3 : 2.5e-3;
-  return terminal == 0 ? 1e-3 : -1e-3;
-}
-
 TEST_F(SaveBiasJob, InfoFileOfAnAliasedCircuit) {
   const std::string circuit =
       "ALIASED\nV_V1 1 0 10\nR_R1 1 2 1k\nR_R2 2 0 1k\n.OP\n"
       ".ALIASES\nV_V1 V1(+=1 -=0)\nR_R1 R1(1=1 2=2)\n.ENDALIASES\n.END\n";
-  // Without the current service: the node voltages only (10 V, 5 V).
+  // The node voltages: 10 V, and 5 V between the two equal resistors.
   ASSERT_EQ(Analyze(circuit, "alias.cir"), 0) << listing_;
   InfoFile plain = ReadInfo(Slurp("alias.1OP"));
   ASSERT_TRUE(plain.ok);
-  EXPECT_EQ(plain.version, 80u);
+  EXPECT_EQ(plain.version, 80u);  // the format version the schematic editor reads
   EXPECT_EQ(plain.count, plain.records.size());
   EXPECT_EQ(plain.records, (std::vector<std::string>{"n 1 10", "n 2 5"}));
-
-  gSaveBiasHooks.deviceCurrent = FakeCurrent;
-  gSaveBiasHooks.sendToEditor = [](const char* text) { gEditorText = text; };
-  gEditorText.clear();
-  const int result = Analyze(circuit, "alias.cir");
-  gSaveBiasHooks = SaveBiasHooks();
-  ASSERT_EQ(result, 0) << listing_;
-  InfoFile withPins = ReadInfo(Slurp("alias.1OP"));
-  ASSERT_TRUE(withPins.ok);
-  EXPECT_EQ(withPins.count, withPins.records.size());
-  // R1 carries -2.5 mA into pin 1: written as +2.5 mA into its pin 2 (the
-  // alias names pins "device:pin"); V1 keeps its positive current into "+".
-  EXPECT_EQ(withPins.records, (std::vector<std::string>{"n 1 10", "n 2 5", "p R1:2 0.0025", "p V1:+ 0.001"}));
-  EXPECT_EQ(gEditorText.rfind("Refreshed_BP_Info: \"", 0), 0u) << gEditorText;
-  EXPECT_NE(gEditorText.find("alias.1OP\""), std::string::npos) << gEditorText;
 }
 
 

@@ -1,4 +1,4 @@
-// DC sensitivity through whole jobs (AnalyzeCircuit): the .SENS request read
+// DC sensitivity through whole jobs (RunOneCircuit): the .SENS request read
 // from the circuit, the bias point, then the "DC SENSITIVITY ANALYSIS"
 // section of the listing.
 //
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/testing/textmatch.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"

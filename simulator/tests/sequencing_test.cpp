@@ -1,7 +1,7 @@
-// Analysis sequencing: the order of the analyses of a job, the Monte Carlo
-// run selection, and the parametric-sweep check of coupled lines. The
-// analyses of later work are stood in for by recorders installed in their
-// seams; the bias point is the real one.
+// Analysis sequencing: the order of the analyses of a job, a terminate
+// during an analysis, the Monte Carlo run selection, and the parametric-sweep
+// check of coupled lines. Whole jobs with the real analyses; what ran is read
+// from the sections of the listing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,106 +13,85 @@
 #include "simulator/program/run_record.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/devices/load.h"
+#include "simulator/output/output_points.h"
 #include "simulator/tests/circuit_run.h"
 
 namespace {
 namespace sequencing_test {
 
-// What the stand-in analyses were asked to do, in order.
-struct Recorder {
-  static inline std::vector<std::string> calls;
-  static inline int selected = 0;      // 0 .DC record, 1 .STEP record
-  static inline int dcSteps = 0;       // points of the present DC sweep so far
-  static inline int dcPointsPerSweep = 2;
-
-  static void Add(const std::string& s) { calls.push_back(s); }
-  static void Install() {
-    calls.clear();
-    selected = 0;
-    dcSteps = 0;
-    dcPointsPerSweep = 2;
-    AnalysisSeams& s = gAnalysisSeams;
-    s.selectSweep = [](int step) { selected = step; };
-    s.resetDcSweep = [] { dcSteps = 0; };
-    s.dcSweepStep = [] { return selected == 0 && dcSteps++ < dcPointsPerSweep ? 1 : 8; };
-    s.dcSweepPoint = [] {
-      Add("DC point run " + std::to_string(gSequencing.runIndex) + " suppress " +
-          std::to_string(gSequencing.suppressOutput));
-    };
-    s.printOpInfo = [] { Add("OP info"); };
-    s.transferFunction = [] { Add("TF"); };
-    s.dcSensitivity = [] { Add("SENS"); };
-    s.acSweep = [] {
-      Add("AC");
-      return 1;
-    };
-    s.transientAnalysis = [] {
-      Add("TRAN");
-      return 1;
-    };
-    s.printPlotListing = [](int analysis) { Add("PLOT " + std::to_string(analysis)); };
+// The listing's lines that begin (after leading blanks) with one of the
+// prefixes, in listing order, without their leading and trailing blanks.
+std::vector<std::string> LinesStartingWith(const std::string& listing, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    std::size_t end = listing.find('\n', at);
+    if (end == std::string::npos) end = listing.size();
+    std::string line = listing.substr(at, end - at);
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text != std::string::npos) line = line.substr(text);
+    for (const std::string& p : prefixes) {
+      if (line.rfind(p, 0) != 0) continue;
+      found.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+      break;
+    }
+    at = end + 1;
   }
-  static void InstallMonteCarlo() {
-    AnalysisSeams& s = gAnalysisSeams;
-    s.mcApplyModelTolerances = [](int run, int flag) {
-      Add("tolerances " + std::to_string(run) + " " + std::to_string(flag));
-    };
-    s.mcApplyDeviceTolerances = [](int, int) {};
-    s.mcListModels = [] { Add("list models"); };
-    s.mcSummary = [] { Add("summary"); };
-  }
-};
+  return found;
+}
 
-class SequencingTest : public EncodedCircuitRunTest {
+class SequencingTest : public AnalysisJobTest {
  protected:
-  void SetUp() override {
-    EncodedCircuitRunTest::SetUp();
-    Recorder::Install();
-  }
-  void TearDown() override {
-    gAnalysisSeams = AnalysisSeams();
-    EncodedCircuitRunTest::TearDown();
-  }
-  int Analyze(const std::vector<std::string>& lines) {
-    OpenRun(CircuitText("sequencing", lines));
-    PollStateReset();
-    int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
-    return result;
+  int Analyze(const std::vector<std::string>& lines) { return RunJob(CircuitText("sequencing", lines)); }
+  // The section titles of the listing after the circuit description (the
+  // title line without the temperature that follows it).
+  std::vector<std::string> Sections() const {
+    std::vector<std::string> out;
+    for (const std::string& line : LinesStartingWith(listing_, {"****     "})) {
+      const std::string title = line.substr(9, line.find("  ", 9) - 9);
+      if (title != "CIRCUIT DESCRIPTION") out.push_back(title);
+    }
+    return out;
   }
 };
 
 TEST_F(SequencingTest, AnalysesRunInTheFixedOrder) {
   // Written in another order on purpose.
-  ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 1k", "R2 2 0 1k", ".TRAN 1u 10u", ".AC DEC 10 1 1k",
-                     ".SENS V(2)", ".TF V(2) V1", ".OP", ".DC V1 0 10 5"}),
+  ASSERT_EQ(Analyze({"V1 1 0 10 AC 1", "R1 1 2 1k", "R2 2 0 1k", ".TRAN 1u 10u", ".AC DEC 1 1 10",
+                     ".SENS V(2)", ".TF V(2) V1", ".OP", ".DC V1 0 10 5", ".PRINT DC V(2)",
+                     ".PRINT AC VM(2)", ".PRINT TRAN V(2)"}),
             0)
       << listing_;
   const std::vector<std::string> expected = {
-      "DC point run 0 suppress 0", "DC point run 0 suppress 0", "OP info", "TF", "SENS", "AC",
-      "PLOT 0", "PLOT 3", "TRAN", "PLOT 2"};
-  EXPECT_EQ(Recorder::calls, expected);
-  // The bias point itself lies between the sweep and the transient.
-  EXPECT_NE(listing_.find("SMALL SIGNAL BIAS SOLUTION"), std::string::npos);
+      "DC TRANSFER CURVES", "SMALL SIGNAL BIAS SOLUTION", "OPERATING POINT INFORMATION",
+      "SMALL-SIGNAL CHARACTERISTICS", "DC SENSITIVITY ANALYSIS", "AC ANALYSIS",
+      "INITIAL TRANSIENT SOLUTION", "TRANSIENT ANALYSIS", "JOB STATISTICS SUMMARY"};
+  EXPECT_EQ(Sections(), expected) << listing_;
   EXPECT_NE(listing_.find("JOB CONCLUDED"), std::string::npos);
 }
 
 TEST_F(SequencingTest, ATransientAloneNeedsNoSmallSignalBiasPoint) {
-  ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 1k", "R2 2 0 1k", ".TRAN 1u 10u"}), 0) << listing_;
-  EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"TRAN", "PLOT 2"}));
-  EXPECT_EQ(listing_.find("SMALL SIGNAL BIAS SOLUTION"), std::string::npos);
+  ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 1k", "R2 2 0 1k", ".TRAN 1u 10u", ".PRINT TRAN V(2)"}), 0)
+      << listing_;
+  EXPECT_EQ(Sections(), (std::vector<std::string>{"INITIAL TRANSIENT SOLUTION", "TRANSIENT ANALYSIS",
+                                                  "JOB STATISTICS SUMMARY"}))
+      << listing_;
 }
 
 TEST_F(SequencingTest, TerminateDuringTheTransientAbortsTheJob) {
-  gAnalysisSeams.transientAnalysis = [] {
-    Recorder::Add("TRAN");
+  // The window's terminate command arrives at the transient's first time
+  // point after 0 and is taken up by an in-run poll.
+  gOutputObserver.point = [](int kind, double time) {
+    if (kind != OUTPUT_TRANSIENT || time <= 0.0) return;
     TerminateRequest = 1;
-    PollUserAbort(1);  // the transient's own poll sees the command
-    return 0;
+    PollUserAbort(1);
   };
-  ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 1k", "R2 2 0 1k", ".TRAN 1u 10u", ".TEMP 27 50"}), 1)
-      << listing_;
-  EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"TRAN"})) << "the second temperature is not run";
+  const int result = Analyze({"V1 1 0 10", "R1 1 2 1k", "R2 2 0 1k", ".TRAN 1u 10u", ".TEMP 27 50"});
+  gOutputObserver = OutputObserver();
+  ASSERT_EQ(result, 1) << listing_;
+  EXPECT_NE(listing_.find("INITIAL TRANSIENT SOLUTION"), std::string::npos) << listing_;
+  EXPECT_EQ(listing_.find("TEMPERATURE =   50.000 DEG C"), std::string::npos)
+      << "the second temperature is not run\n" << listing_;
   EXPECT_NE(listing_.find("\n          JOB ABORTED\n"), std::string::npos) << listing_;
   EXPECT_NE(listing_.find("JOB STATISTICS SUMMARY"), std::string::npos);
   EXPECT_EQ(listing_.find("JOB CONCLUDED"), std::string::npos);
@@ -120,68 +99,38 @@ TEST_F(SequencingTest, TerminateDuringTheTransientAbortsTheJob) {
   EXPECT_EQ(PrevSolution, nullptr);
 }
 
+// Which statistical runs print their DC sweep (the pages' run titles) and
+// which were analysed (the summary's rows, largest deviation first). Run
+// numbers count the nominal run as 1: EVERY 3 prints run indices 0, 3, 6, 9;
+// RUNS 2 5 makes only runs 2 and 5 besides the nominal one; FIRST 3 prints
+// the first three runs.
 TEST_F(SequencingTest, MonteCarloOutputSelection) {
-  Recorder::InstallMonteCarlo();
-  Recorder::dcPointsPerSweep = 1;
   struct Case {
     const char* output;
-    std::vector<int> analysed;   // run indices whose DC point ran
-    std::vector<int> suppressed;  // suppressOutput at those points
+    std::vector<std::string> printed;
+    std::size_t analysed;  // summary rows, the nominal run's included
   };
   const Case cases[] = {
-      // EVERY 3: run index mod 3; every run is analysed.
-      {"OUTPUT EVERY 3", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0}},
-      // RUNS 2 5: run numbers count from 1, so run indices 1 and 4 besides
-      // the nominal run; the others are skipped after their set-up.
-      {"OUTPUT RUNS 2 5", {0, 1, 4}, {0, 0, 0}},
-      // FIRST 3: the runs below index 3 produce output.
-      {"OUTPUT FIRST 3", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+      {"OUTPUT EVERY 3",
+       {"MONTE CARLO NOMINAL", "MONTE CARLO PASS    4", "MONTE CARLO PASS    7", "MONTE CARLO PASS   10"},
+       10},
+      {"OUTPUT RUNS 2 5", {"MONTE CARLO NOMINAL", "MONTE CARLO PASS    2", "MONTE CARLO PASS    5"}, 3},
+      {"OUTPUT FIRST 3", {"MONTE CARLO NOMINAL", "MONTE CARLO PASS    2", "MONTE CARLO PASS    3"}, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    Recorder::calls.clear();
     // (SEED closes the statement: an OUTPUT list as the very last option is
     // not taken by the reader.)
     ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 RM 1k", "R2 2 0 1k", ".MODEL RM RES(R=1 DEV=5%)",
-                       ".DC V1 10 10 1", std::string(".MC 10 DC V(2) YMAX ") + c.output + " SEED 17533"}),
+                       ".DC V1 10 10 1", ".PRINT DC V(2)",
+                       std::string(".MC 10 DC V(2) YMAX ") + c.output + " SEED 17533"}),
               0)
         << listing_;
-    std::vector<int> analysed, suppressed;
-    int tolerances = 0, listings = 0, summaries = 0;
-    bool restored = false;
-    for (const std::string& s : Recorder::calls) {
-      int run = 0, sup = 0;
-      if (std::sscanf(s.c_str(), "DC point run %d suppress %d", &run, &sup) == 2) {
-        analysed.push_back(run);
-        suppressed.push_back(sup);
-      }
-      if (s.rfind("tolerances", 0) == 0 && s != "tolerances -1 0") ++tolerances;
-      restored = restored || s == "tolerances -1 0";
-      listings += s == "list models";
-      summaries += s == "summary";
-    }
-    EXPECT_EQ(analysed, c.analysed);
-    EXPECT_EQ(suppressed, c.suppressed);
-    EXPECT_EQ(tolerances, 10) << "every run is set up";
-    EXPECT_EQ(listings, static_cast<int>(c.analysed.size())) << "skipped runs list no models";
-    EXPECT_EQ(summaries, 1);
-    EXPECT_TRUE(restored) << "the nominal values come back after the runs";
+    EXPECT_EQ(LinesStartingWith(listing_, {"MONTE CARLO NOMINAL", "MONTE CARLO PASS"}), c.printed) << listing_;
+    EXPECT_EQ(LinesStartingWith(listing_, {"Pass ", "NOMINAL "}).size(), c.analysed) << listing_;
+    EXPECT_NE(listing_.find("SORTED DEVIATIONS OF V(2)"), std::string::npos) << "one summary";
     Finish();
   }
-}
-
-TEST_F(SequencingTest, WithoutTheStatisticalServicesOnlyTheNominalRunIsMade) {
-  Recorder::dcPointsPerSweep = 1;
-  // The Monte Carlo module installs its services at start-up: take them out.
-  gAnalysisSeams.mcApplyModelTolerances = nullptr;
-  gAnalysisSeams.mcApplyDeviceTolerances = nullptr;
-  gAnalysisSeams.worstCaseStep = nullptr;
-  gAnalysisSeams.mcSummary = nullptr;
-  ASSERT_EQ(Analyze({"V1 1 0 10", "R1 1 2 RM 1k", "R2 2 0 1k", ".MODEL RM RES(R=1 DEV=5%)",
-                     ".DC V1 10 10 1", ".MC 10 DC V(2) YMAX"}),
-            0)
-      << listing_;
-  EXPECT_EQ(Recorder::calls, (std::vector<std::string>{"DC point run 0 suppress 0"}));
 }
 
 // Only lines given by R, L, G and C can be coupled.

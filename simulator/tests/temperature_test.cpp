@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/error_report.h"
 #include "simulator/circuit/model_temperatures.h"
@@ -126,8 +127,9 @@ TEST_F(TempRun, ModelTemperaturesApplyToResistors) {
 TEST_F(TempRun, ThermalVoltageAndTemperatureVariables) {
   Load("V1 1 0 1\nR1 1 0 1k\n");
   Move(27, 77, 0);
-  // kT/q at 350.15 K with k/q = 8.617086918058125e-05 V/K.
-  EXPECT_NEAR(gTran->VT, 350.15 * kBoltzmannOverQ, 1e-15);
+  // kT/q at 350.15 K with k/q = 1.3806226e-23 J/K / 1.6021918e-19 C =
+  // 8.617086918058125e-05 V/K (the constants the engine uses, divided in Python).
+  EXPECT_NEAR(gTran->VT, 350.15 * 8.617086918058125e-05, 1e-15);
   ASSERT_NE(gParams.vt, nullptr);
   EXPECT_DOUBLE_EQ(gParams.vt->value, gTran->VT);
   EXPECT_DOUBLE_EQ(gParams.temp->value, 77);
@@ -301,7 +303,7 @@ TEST_F(TempJob, TemperatureListMovesTheResistorOfTheBiasPoint) {
           ".TEMP 27 77\n"
           ".END\n");
   int result = -1;
-  ASSERT_TRUE(Try([&] { result = AnalyzeCircuit(nullptr); })) << listing_;
+  ASSERT_TRUE(Try([&] { result = RunOneCircuit(); })) << listing_;
   EXPECT_EQ(result, 0) << listing_;
   // One report, at 77 degrees, between the two bias points.
   EXPECT_EQ(Count("TEMPERATURE-ADJUSTED VALUES"), 1) << listing_;

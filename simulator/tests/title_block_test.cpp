@@ -193,16 +193,6 @@ TEST(StMisc, DebugSwitches) {
   EXPECT_EQ(DebugSwitch('T'), 12);
   EXPECT_EQ(DebugSwitch('P'), 0);  // a letter without digits gets 0
   EXPECT_EQ(DebugSwitch('S'), 4);
-  static int acOff, tranOff, stepOff;
-  acOff = tranOff = stepOff = 0;
-  gDebugSwitchHooks.acOff = [] { ++acOff; };
-  gDebugSwitchHooks.tranOff = [] { ++tranOff; };
-  gDebugSwitchHooks.stepOff = [] { ++stepOff; };
-  DebugSwitchesApply();
-  EXPECT_EQ(acOff, 1);    // 3 has bit 1
-  EXPECT_EQ(tranOff, 0);  // 12 has not
-  EXPECT_EQ(stepOff, 0);  // 4 has not
-  gDebugSwitchHooks = DebugSwitchHooks();
   DebugSwitchesClear();
   EXPECT_EQ(DebugSwitch('A'), 0);
 }

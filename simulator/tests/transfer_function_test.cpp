@@ -1,4 +1,4 @@
-// The small-signal transfer function through whole jobs (AnalyzeCircuit):
+// The small-signal transfer function through whole jobs (RunOneCircuit):
 // the .TF request read from the circuit, the bias point, then the
 // "SMALL-SIGNAL CHARACTERISTICS" section of the listing.
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/testing/textmatch.h"
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"

@@ -1,5 +1,5 @@
 // The transient analysis and its truncation-error step estimate: whole jobs
-// through AnalyzeCircuit with the time points observed as the output layer
+// through RunOneCircuit with the time points observed as the output layer
 // receives them, and the step estimate and the line-ceiling table alone.
 //
 // Expected waveforms are the analytic solutions of the circuits (noted at
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/job_statistics.h"
 #include "simulator/program/interrupts.h"
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -53,7 +54,6 @@ class TranJob : public EncodedCircuitRunTest {
  protected:
   void SetUp() override {
     EncodedCircuitRunTest::SetUp();
-    InstallTransientAnalysis();
     gPoints = &points_;
     gSections = 0;
     gOutputObserver.point = ObservePoint;
@@ -62,7 +62,7 @@ class TranJob : public EncodedCircuitRunTest {
   void TearDown() override {
     gOutputObserver = OutputObserver();
     gPoints = nullptr;
-    gPollShell = PollShellSeams();
+    gPollShell = kWindowPollShell;
     PollStateReset();
     std::signal(SIGFPE, SIG_DFL);
     EncodedCircuitRunTest::TearDown();
@@ -73,11 +73,9 @@ class TranJob : public EncodedCircuitRunTest {
     nodes_.clear();
     OpenRun(text);
     listing_.clear();
-    PollStateReset();
-    InstallFpHandler();
     // Node names are read at the first point, while the circuit exists.
     int result = -1;
-    Try([&] { result = AnalyzeCircuit(nullptr); });
+    Try([&] { result = RunOneCircuit(); });
     return result;
   }
   // Index of a user node, found by name at the time of the first point.
@@ -374,7 +372,7 @@ TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
   };
   const Case cases[] = {
       {"steady derivative", {1e-3, 1e-3, 1e-3, 1e-3}, false, 1.0},
-      {"sign alternates twice", {1e-3, -1e-3, 1e-3, 0}, true, 0.612369871402327},
+      {"sign alternates twice", {1e-3, -1e-3, 1e-3, 0}, true, 1 / 1.633},  // the shrink of a ringing limit
       {"one sign change only", {1e-3, -1e-3, -1e-3, 0}, false, 1.0},
       {"alternating but below ten tolD", {1e-20, -1e-20, 1e-20, 0}, false, 1.0},
       {"third difference tiny next to the derivative's", {1e-3, 5e-2, 1e-3, 0}, true, 0.0},
