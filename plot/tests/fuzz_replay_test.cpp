@@ -2,31 +2,14 @@
 // runs to its end.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include "platform/testing/testdir.h"
+#include "platform/testing/fuzz_corpus.h"
 #include "plot/tests/input_fuzz.h"
 
 namespace {
 namespace fuzz_replay_test {
 
 TEST(PlotFuzzCorpus, EveryInputRunsToItsEnd) {
-  kstv::testing::TestDir dir;
-  std::filesystem::path corpus = std::filesystem::path(kstv::testing::SourceDir()) / "plot/tests/fuzz_corpus";
-  std::vector<std::filesystem::path> inputs;
-  for (const auto& e : std::filesystem::directory_iterator(corpus))
-    if (e.is_regular_file()) inputs.push_back(e.path());
-  ASSERT_GE(inputs.size(), 8u) << corpus;
-  for (const auto& path : inputs) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(path.filename().string());
-    EXPECT_EQ(PlotInputsFuzzOne(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
-  }
+  kstv::testing::ReplayFuzzCorpus("plot/tests/fuzz_corpus", 8, PlotInputsFuzzOne);
 }
 
 }  // namespace fuzz_replay_test

@@ -1,0 +1,33 @@
+#include "platform/testing/fuzz_corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testdir.h"
+
+namespace kstv::testing {
+
+void ReplayFuzzCorpus(const char* corpusDir, std::size_t minInputs, FuzzEntry entry) {
+  // The entries may write scratch files: they land in a folder of this test.
+  TestDir dir;
+  const std::filesystem::path corpus = std::filesystem::path(SourceDir()) / corpusDir;
+  std::vector<std::filesystem::path> inputs;
+  for (const auto& e : std::filesystem::directory_iterator(corpus))
+    if (e.is_regular_file()) inputs.push_back(e.path());
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_GE(inputs.size(), minInputs) << corpus;
+  for (const auto& path : inputs) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(path.filename().string());
+    EXPECT_EQ(entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+  }
+}
+
+}  // namespace kstv::testing
