@@ -31,6 +31,7 @@
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/kernel.h"
+#include "platform/testing/watchdog.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -56,39 +57,7 @@ std::string Hex(DWORD id) {
 // Polls cond (pumping this process's messages) until it holds or ms pass.
 bool WaitFor(const std::function<bool()>& cond, int ms) { return kstv::testdriver::WaitUntil(cond, ms); }
 
-// A test that hangs inside a synchronous send would never reach its own
-// bounded waits: the watchdog ends the process with the stage it was in.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds) : thread_([this, seconds] { Run(seconds); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  void Stage(const std::string& s) {
-    std::lock_guard<std::mutex> lock(m_);
-    stage_ = s;
-  }
-
- private:
-  void Run(int seconds) {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-      std::fprintf(stderr, "hub test hung for %d s in: %s\n", seconds, stage_.c_str());
-      std::fflush(stderr);
-      _exit(3);
-    }
-  }
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::string stage_ = "start";
-  std::thread thread_;
-};
+using kstv::testing::Watchdog;
 
 // The test process as a suite program: a window and a client.
 std::vector<std::string> g_received;

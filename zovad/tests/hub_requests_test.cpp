@@ -24,6 +24,7 @@
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/clock.h"
+#include "platform/testing/watchdog.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
@@ -39,39 +40,7 @@ namespace hub_requests_test {
 
 std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
 
-// Ends the process when a test hangs inside a synchronous send, naming
-// the stage it was in.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds) : thread_([this, seconds] { Run(seconds); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  void Stage(const std::string& s) {
-    std::lock_guard<std::mutex> lock(m_);
-    stage_ = s;
-  }
-
- private:
-  void Run(int seconds) {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-      std::fprintf(stderr, "hub request test hung for %d s in: %s\n", seconds, stage_.c_str());
-      std::fflush(stderr);
-      _exit(3);
-    }
-  }
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::string stage_ = "start";
-  std::thread thread_;
-};
+using kstv::testing::Watchdog;
 
 // The viewer's messaging client: command 30 texts go where the viewer's
 // own client passes them.
