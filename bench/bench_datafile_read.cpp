@@ -1,4 +1,4 @@
-// bench-libs: kstv_datafile
+// bench-libs: kstv_bench_support kstv_datafile
 // Reading a waveform data file of about 100 MB (a transient run of 1,000
 // variables by 25,000 points, written once by the simulator's writer through
 // the data-file requests): opening it and locating and reading every
@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/transient_data_file.h"
 #include "simulator/datafile/data_request.h"
 #include "simulator/datafile/datfile.h"
 
@@ -24,14 +25,6 @@ namespace {
 constexpr int kVariables = 1000;
 constexpr int kPoints = 25000;
 
-int Write(DatFile* f, int kind, int action, const void* data) {
-  DatRequestBlock r;
-  r.kind = static_cast<std::int16_t>(kind);
-  r.action = static_cast<std::int16_t>(action);
-  r.data = data;
-  return DatRequest(&r, f);
-}
-
 int Ask(DataFile* f, int kind, int sub, int a, void* data) {
   DataRequestBlock r;
   r.kind = static_cast<std::int16_t>(kind);
@@ -39,49 +32,6 @@ int Ask(DataFile* f, int kind, int sub, int a, void* data) {
   r.a = static_cast<std::int16_t>(a);
   r.data = data;
   return DataRequest(&r, f);
-}
-
-bool WriteTransient(const std::string& path) {
-  DatFile* f = DatOpen(path.c_str(), DAT_WRITE);
-  if (!f) return false;
-  DatSectionTexts texts;
-  std::strcpy(texts.analysis, "Transient Analysis");
-  std::strcpy(texts.title, "Benchmark: 1000 variables");
-  std::strcpy(texts.date, "12/17/26");
-  std::strcpy(texts.sweepName, "Time");
-  std::strcpy(texts.version, "8.0");
-  std::strcpy(texts.timeOfDay, "05:00:00");
-  DatSectionHeader h;
-  h.analogColumns = kVariables + 1;
-  h.sweepMode = 4;
-  h.endSweep = kPoints * 1e-9;
-  h.texts = reinterpret_cast<const char*>(&texts);
-  int st = Write(f, DAT_SECTION, 1, &h);
-  if (st == 0) st = Write(f, DAT_ANALOG_NAMES, 1, nullptr);
-  for (int v = 0; v <= kVariables && st == 0; ++v) {
-    const std::string name = v == 0 ? "Time" : "V(" + std::to_string(v) + ")";
-    st = Write(f, DAT_ANALOG_NAMES, 2, name.c_str());
-    if (st == 0) st = Write(f, DAT_ANALOG_NAMES, 4, nullptr);
-  }
-  if (st == 0) st = Write(f, DAT_ANALOG_NAMES, 3, nullptr);
-  double x = 0, value = 0;
-  DatSweepValue sweep;
-  sweep.count = kVariables;
-  sweep.value = &x;
-  DatAnalogValue a;
-  a.re = &value;
-  for (int p = 0; p < kPoints && st == 0; ++p) {
-    x = p * 1e-9;
-    st = Write(f, DAT_ANALOG_SWEEP, 1, &sweep);
-    for (int v = 0; v < kVariables && st == 0; ++v) {
-      value = 1e-3 * v + x;
-      a.column = v + 1;
-      st = Write(f, DAT_ANALOG_VALUE, 1, &a);
-    }
-  }
-  h.analogRows = kPoints;
-  if (st == 0) st = Write(f, DAT_SECTION, 2, &h);
-  return DatClose(f) == 0 && st == 0;
 }
 
 // The file, written once for all benchmarks of the run.
@@ -93,7 +43,7 @@ struct BenchFile {
     dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kstv-bench-read-XXXXXX";
     if (!mkdtemp(dir.data())) return;
     path = dir + "/bench.dat";
-    ok = WriteTransient(path);
+    ok = WriteBenchTransient(path, kVariables, kPoints) > 0;
   }
   ~BenchFile() {
     std::remove(path.c_str());
