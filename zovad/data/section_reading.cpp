@@ -215,6 +215,9 @@ int ReadOneSection(DataFileEntry* entry, DataSection* s) {
   if (Request(entry->file, DATA_SUMMARY, 0, s->sectionNumber, 0, &summary) != DATA_OK) return -1;
   if (HasSubsections(*s, h, summary.subsections)) ReadSubsections(s);
   if (ReadTotals(entry->file, s) != 0) return -1;
+  // The simulator's header gives 0 rows for a section kept in subsections;
+  // the section then counts the rows of one subsection.
+  if (s->analogRows == 0 && !s->subsections.empty()) s->analogRows = s->firstSubsectionAnalogRows;
   if (s->dataType != kDataDigital && s->totalAnalogRows == 0) {
     MessageBufferPrintf(kNoRows, s->sectionNumber + 1);
     MessageBufferPrintf(kIgnoringSection);
