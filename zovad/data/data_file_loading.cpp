@@ -11,6 +11,7 @@
 #include "common/ipcclient.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
+#include "plot/commands/command_file.h"
 #include "plot/model/plot_host.h"
 #include "plot/texts/plot_texts.h"
 #include "simulator/datafile/data_request.h"
@@ -357,6 +358,10 @@ bool DUzavuZer::ChooseAnalysis(bool dontAsk) {
       default: return false;
     }
     if ((kinds & index) == 0) return false;  // a disabled button cannot be the answer
+    if (g_playback.commandLog) {
+      g_playback.commandLog->Printf("*Analysis\n");
+      g_playback.commandLog->Printf("%s\n", AnalysisWord(kKindLetters[index]));
+    }
   }
   if (SelectSections(kSelectOpen, index, dontAsk, true) == 0) return false;
   if (VariableTablesBuild(*this, 0)) return true;
