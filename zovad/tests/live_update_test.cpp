@@ -142,10 +142,24 @@ class LiveUpdate : public ::testing::Test {
     DesktopReset();
   }
 
-  void StartHub() {
-    children_.Spawn({BinDir() + "quenta"});
+  void StartHub(kstv::testing::ChildProcesses& children) {
+    children.Spawn({BinDir() + "quenta"});
     ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
         << "the hub window did not appear within 10 s";
+  }
+
+  // The two files are written on a desktop of their own, with a hub of
+  // their own; the viewer's desktop then starts fresh.
+  void SimulateBoth() {
+    setenv("KSTV_DESKTOP", dir_.host("simulator-desktop").c_str(), 1);
+    DesktopReset();
+    kstv::testing::ChildProcesses hub;
+    StartHub(hub);
+    Simulate("early", "2m");
+    Simulate("later", "5m");
+    hub.EndAll();
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
   }
 
   // The simulator writes the circuit with the run ending at end into name.
@@ -197,9 +211,14 @@ class LiveUpdate : public ::testing::Test {
     ASSERT_EQ(std::sscanf(line.c_str(), "REGISTERED %lx %199s", &id, inst), 2) << line;
     const HWND peer = HwndFromId(static_cast<DWORD>(id));
     const std::string hold = "peer:send 0 " + std::to_string(kIpcCmdRequestFile) + " 0 \"" + path_ + "\" 2";
-    ASSERT_NE(IpcNotify(kIpcCmdAppText, hold.c_str(), peer), 0);
+    // The peer logs its registration before its window serves messages:
+    // the first notifications may find it not yet listening.
+    ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return IpcNotify(kIpcCmdAppText, hold.c_str(), peer) != 0; }, 10000))
+        << "the peer did not take the request to hold the file within 10 s";
     ASSERT_EQ(WaitLine(log, "SENT"), "SENT 0 0 ") << "the peer was not granted the file";
-    ASSERT_NE(IpcNotify(kIpcCmdAppText, "peer:answer30 file auto_update", peer), 0);
+    ASSERT_TRUE(kstv::testdriver::WaitUntil(
+        [&] { return IpcNotify(kIpcCmdAppText, "peer:answer30 file auto_update", peer) != 0; }, 10000))
+        << "the peer did not take the answer to give within 10 s";
   }
 
   kstv::testing::TestDir dir_;
@@ -216,9 +235,9 @@ bool NoSectionsQuestion(const std::vector<std::string>&, std::vector<int>*) {
 
 TEST_F(LiveUpdate, AFileStillWrittenShowsItsLastSectionAndGrowsAfterTheNextSave) {
   Watchdog dog(240);
-  StartHub();
-  Simulate("early", "2m");
-  Simulate("later", "5m");
+  SimulateBoth();
+  if (HasFatalFailure()) return;
+  StartHub(children_);
   const std::vector<std::vector<double>> early = IndependentRows(dir_.host("work/early.dat"), 3);
   const std::vector<std::vector<double>> later = IndependentRows(dir_.host("work/later.dat"), 3);
   ASSERT_FALSE(early.empty());
