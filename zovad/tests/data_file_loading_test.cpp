@@ -382,5 +382,56 @@ TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
   }
 }
 
+TEST_F(DataFileLoading, OlderRevisionsLoadAndReportTheirFormatFaults) {
+  // Fixtures of the fixed-order revisions, put together field by field by
+  // the reader's own fixture script with Python's struct; every value is
+  // exact in 32-bit floating point.
+  std::string cutLine;
+  ASSERT_EQ(0, RunCapture({kstv::testing::FindTool("python3"),
+                           kstv::testing::SourceDir() + "/simulator/datafile/tests/make_fixtures.py", dir_.host("work")},
+                          &cutLine));
+  const long cut = std::strtol(cutLine.substr(cutLine.find(' ') + 1).c_str(), nullptr, 10);
+  ASSERT_GT(cut, 0) << cutLine;
+
+  {  // Revision 3: two sections, the third column named "n2" and "V(2)".
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/rev3.dat").c_str()));
+    ASSERT_EQ(doc.sections.size(), 2u);
+    ASSERT_EQ(doc.analogTable.size(), 6u);
+    EXPECT_EQ(*doc.analogTable[2].names, (VariableNames{"n2", "V(2)"}));
+    EXPECT_EQ(doc.firstAnalogIndex, (std::vector<int>{0, 3}));
+    const int column = 5;  // the second section's third column
+    ASSERT_EQ(doc.ColumnsLoad(1, &column), 1);
+    EXPECT_EQ(doc.analogTable[5].values->re, (std::vector<double>{20.0, 21.0}));
+    EXPECT_EQ(doc.analogTable[3].values->re, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(doc.maxPoints, 4 + 1);
+    Release(doc);
+  }
+  {  // Revision 6, mixed: digital names with an alias, the digital columns in the table.
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/rev6.dat").c_str()));
+    ASSERT_EQ(doc.sections.size(), 2u);
+    ASSERT_EQ(doc.digitalTable.size(), 4u);
+    EXPECT_EQ(*doc.digitalTable[1].names, (VariableNames{"B", "Bx"}));
+    EXPECT_EQ(doc.digitalTable[3].section, 1);
+    EXPECT_EQ(doc.sections[0]->digitalEvents.size(), 2u);
+    Release(doc);
+  }
+  {  // Revision 3 cut inside the names of its third column (index 2).
+    host_.boxes.clear();
+    DUzavuZer doc;
+    const std::string path = dir_.host("work/rev3_cut.dat");
+    EXPECT_FALSE(doc.OpenDataFile(path.c_str()));
+    ASSERT_EQ(host_.boxes.size(), 2u);
+    EXPECT_EQ(host_.boxes[0], "Zovad| Error in trying to read data file at byte " + std::to_string(cut) +
+                                  "\n The file does not have the proper format.\n"
+                                  " Unable to read name of data column number 2\n   in section number 1\n");
+    EXPECT_EQ(host_.boxes[1], "Kestrava|Analysis failed on \"" + path + "\"");
+    EXPECT_EQ(DataFileListHead(), nullptr);
+  }
+}
+
 }  // namespace data_file_loading_test
 }  // namespace
