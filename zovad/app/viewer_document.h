@@ -63,6 +63,11 @@ class DUzavuZer {
   std::vector<DigitalVariable> digitalTable;
   std::vector<int> firstAnalogIndex;  // per section; -1 for a digital-only one
   MergedXValues mergedX;
+  // The largest number of x points over the loaded analog sections, plus 1.
+  std::int32_t maxPoints = 0;
+  // The sweep variable's names when no section has analog variables (the
+  // analog table's one placeholder entry points here).
+  VariableNames placeholderNames;
   bool openedForOptimizer = false;
   bool openedByCommand = false;
 
@@ -76,6 +81,27 @@ class DUzavuZer {
   // live updates with a simulator that still writes it): true when granted,
   // with *autoUpdate 1 in live-update mode, else 0.
   bool LockDataFile(const char* path, int* autoUpdate);
+
+  // --- loading (data_file_loading.cpp) ---
+  // Opens the document's first data file: obtains it, opens, checks (and
+  // converts a text file), reads its sections, chooses the analysis and the
+  // sections and builds the variable tables. On failure the messages were
+  // shown and the document is as before.
+  bool OpenDataFile(const char* path);
+  // Adds a further data file: *entry and *previousSections (the document's
+  // section count before) are given for AppendDataFileFinish.
+  bool AppendDataFile(std::string* path, DataFileEntry** entry, int* previousSections, bool dontAsk,
+                      bool checkNames);
+  // Builds the variable tables of the appended sections from firstNew on.
+  bool AppendDataFileFinish(const char* path, DataFileEntry* entry, int firstNew);
+  // Picks the analysis of the first data file (asking when it has several),
+  // selects its sections and builds the variable tables.
+  bool ChooseAnalysis(bool dontAsk);
+  // Purposes of SelectSections.
+  enum : int { kSelectOpen = 1, kSelectAppend = 2, kSelectAgain = 3 };
+  // Selects the sections of the analysis (kind bit 1 AC, 2 DC, 4
+  // transient): the number of sections selected, 0 when none.
+  int SelectSections(int purpose, int analysisIndex, bool dontAsk, bool checkNames);
 };
 
 // The first data file of the document whose auto-update value is positive

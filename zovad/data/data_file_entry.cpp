@@ -5,6 +5,7 @@
 
 #include "common/ipcclient.h"
 #include "common/pathname.h"
+#include "platform/kernel/files.h"
 #include "simulator/datafile/datfile.h"
 
 namespace {
@@ -57,6 +58,9 @@ int DataFileEntryFree(DataFileEntry* entry, bool released) {
   DataFileListRemove(entry);
   if (entry->file) DatClose(entry->file);
   if (entry->textFile) DatClose(entry->textFile);
+  // The binary file converted from a text file is the viewer's own
+  // temporary file: it goes with its entry.
+  if (!entry->textName.empty() && !entry->name.empty()) kremove(entry->name.c_str());
   for (DataSection* s : entry->sections) {
     FreeDataSection(s);
     delete s;

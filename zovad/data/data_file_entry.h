@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "zovad/data/signal_events.h"
+
 struct DatFile;
 struct DataFileEntry;
 struct DataSection;
@@ -74,6 +76,8 @@ struct DataSection {
   std::vector<VariableNames> analogNames;         // per analog column
   std::vector<VariableNames> digitalNames;        // per digital column
   std::vector<AnalogColumnValues> analogValues;   // per analog column; [0] the x values
+  std::vector<SignalEvents> digitalEvents;        // per digital column
+  std::int32_t digitalRowsRead = 0;               // digital rows taken into the event lists
   std::int32_t useCount = 0;                      // loads that refer to the section
 };
 
@@ -126,6 +130,7 @@ void DataFileListAdd(DataFileEntry* entry);
 void DataFileListRemove(DataFileEntry* entry);
 // Frees an entry that no document uses any more: takes it out of the list,
 // closes its files, frees its sections and reader, and gives the file back
-// to the application manager when it was obtained there (released). An
+// to the application manager when it was obtained there (released); the
+// binary file converted from a text file is deleted with it. An
 // entry still referenced is left alone: 0; freed: 1.
 int DataFileEntryFree(DataFileEntry* entry, bool released);

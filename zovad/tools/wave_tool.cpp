@@ -3,6 +3,8 @@
 //   kstv-wave render TABLE -o plot.png [--logx] [--logy] [--screen]
 //   kstv-wave dump FILE      (data_dump.cpp)
 //   kstv-wave convert IN.csd OUT.dat   (wave_convert.cpp)
+//   kstv-wave sections FILE  (wave_sections.cpp)
+//   kstv-wave merged [-n] FILE...   (wave_merged.cpp)
 //
 // TABLE holds columns x y1 y2 ... separated by blanks or tabs, one row a
 // line; a first line of names instead of numbers names the columns, and
@@ -44,6 +46,8 @@
 #include "zovad/data/trace_ranges.h"
 #include "zovad/tools/wave_convert.h"
 #include "zovad/tools/data_dump.h"
+#include "zovad/tools/wave_merged.h"
+#include "zovad/tools/wave_sections.h"
 
 namespace {
 
@@ -286,6 +290,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "convert") return WaveConvert(args);
   if (!args.empty() && args[0] == "dump") return WaveDump(args);
+  if (!args.empty() && args[0] == "sections") return WaveSections(args);
+  if (!args.empty() && args[0] == "merged") return WaveMerged(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;

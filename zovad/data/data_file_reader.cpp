@@ -1,0 +1,123 @@
+// The reader a loaded data file gives its entry: name lists and analog
+// column values of a section, read through the request entry point of the
+// data-file layer. A section with subsections keeps its columns as one
+// array, the subsections one after the other.
+#include <algorithm>
+#include <cassert>
+
+#include "simulator/datafile/data_request.h"
+#include "zovad/data/data_file_loading.h"
+
+namespace {
+
+int NameListRequest(DataFile* file, int section, int sub, NameRecord* record) {
+  DataRequestBlock r;
+  r.kind = DATA_ANALOG_NAMES;
+  r.sub = static_cast<std::int16_t>(sub);
+  r.a = static_cast<std::int16_t>(section);
+  r.data = record;
+  const int result = DataRequest(&r, file);
+  if (result == DATA_OK) return 0;
+  return r.status ? r.status : result;
+}
+
+// The rows of each part of the section: its subsections, or the section.
+std::vector<std::int32_t> PartRows(const DataSection& s) {
+  std::vector<std::int32_t> rows;
+  for (const DataSubsection& u : s.subsections)
+    if (u.valid) rows.push_back(u.analogRows);
+  if (rows.empty()) rows.push_back(s.analogRows);
+  return rows;
+}
+
+class RequestReader final : public DataFileReader {
+ public:
+  explicit RequestReader(DataFileEntry* entry) : entry_(entry) {}
+
+  int AnalogNameListSize(const DataSection& section, std::int32_t* size) override {
+    NameRecord record;
+    const int status = NameListRequest(entry_->file, section.sectionNumber, 2, &record);
+    if (status == 0) *size = record.size;
+    return status;
+  }
+
+  int AnalogNameList(const DataSection& section, std::vector<char>* bytes) override {
+    NameRecord record;
+    const int status = NameListRequest(entry_->file, section.sectionNumber, 3, &record);
+    if (status == 0) bytes->assign(record.text.begin(), record.text.end());
+    return status;
+  }
+
+  int ReadColumns(DataSection& section, const std::vector<int>& columns) override {
+    if (!entry_->file) return 0;
+    const std::vector<std::int32_t> parts = PartRows(section);
+    std::int32_t total = 0;
+    for (std::int32_t n : parts) {
+      if (n < 0) return 0;
+      total += n;
+    }
+    const bool complex = section.valueWidth == 2;
+    for (int c : columns) {
+      if (c < 0 || c >= static_cast<int>(section.analogValues.size())) return 0;
+      AnalogColumnValues& v = section.analogValues[static_cast<size_t>(c)];
+      v.re.assign(static_cast<size_t>(total), 0.0);
+      v.im.assign(complex ? static_cast<size_t>(total) : 0, 0.0);
+    }
+    std::int32_t at = 0;
+    for (size_t u = 0; u < parts.size(); ++u) {
+      if (parts[u] > 0 && !ReadPart(section, static_cast<int>(u), at, parts[u], columns)) return 0;
+      at += parts[u];
+    }
+    for (int c : columns) section.analogValues[static_cast<size_t>(c)].loaded = true;
+    return 1;
+  }
+
+ private:
+  // Rows [0, rows) of subsection u into the arrays from index at on.
+  bool ReadPart(DataSection& s, int u, std::int32_t at, std::int32_t rows, const std::vector<int>& columns) {
+    std::vector<ColumnRecord> list;
+    for (int c : columns) {
+      AnalogColumnValues& v = s.analogValues[static_cast<size_t>(c)];
+      if (c == 0) {
+        SweepRecord sweep;
+        sweep.first = 0;
+        sweep.count = rows;
+        sweep.values = v.re.data() + at;
+        if (!Request(DATA_SWEEP, 2, s.sectionNumber, u, &sweep)) return false;
+        continue;
+      }
+      ColumnRecord r;
+      r.column = static_cast<std::int16_t>(c);
+      r.firstRow = 0;
+      r.rowCount = rows;
+      r.re = v.re.data() + at;
+      r.im = v.im.empty() ? nullptr : v.im.data() + at;
+      list.push_back(r);
+    }
+    if (list.empty()) return true;
+    if (list.size() == 1) return Request(DATA_ANALOG, 3, s.sectionNumber, u, &list[0]);
+    ColumnRecord end;
+    end.column = -1;
+    list.push_back(end);
+    return Request(DATA_ANALOG, 4, s.sectionNumber, u, list.data());
+  }
+
+  bool Request(int kind, int sub, int section, int subsection, void* data) {
+    DataRequestBlock r;
+    r.kind = static_cast<std::int16_t>(kind);
+    r.sub = static_cast<std::int16_t>(sub);
+    r.a = static_cast<std::int16_t>(section);
+    r.b = static_cast<std::int16_t>(subsection);
+    r.data = data;
+    return DataRequest(&r, entry_->file) == DATA_OK;
+  }
+
+  DataFileEntry* entry_;
+};
+
+}  // namespace
+
+DataFileReader* MakeDataFileReader(DataFileEntry* entry) {
+  assert(entry);
+  return new RequestReader(entry);
+}

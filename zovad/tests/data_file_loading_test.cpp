@@ -1,0 +1,437 @@
+// Loading data files into a viewer document, end to end: the real simulator
+// writes the example circuits' files (binary and text form); the document
+// opens them, and its sections, variable tables and column values must be
+// what the independent reader datread.py finds in the same files. Appends
+// keep the indices already given; refused appends and malformed files leave
+// the document and the program-wide list as they were.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "plot/tests/test_host.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/data/data_file_loading.h"
+#include "zovad/data/variable_tables.h"
+
+namespace {
+namespace data_file_loading_test {
+
+namespace fs = std::filesystem;
+using kstv::testing::RunCapture;
+
+// What datread.py prints of one section: its name entries (names of an
+// entry joined by ';'), and its analog rows (x, then each column's real
+// and, for complex data, imaginary part), subsections one after the other.
+struct ReadSection {
+  std::string analysis;
+  std::vector<std::string> analogNames, digitalNames;
+  std::vector<std::vector<double>> rows;
+};
+
+std::vector<double> RowValues(const std::string& text) {
+  std::vector<double> values;
+  std::string token;
+  std::istringstream in(text);
+  while (in >> token) {
+    const size_t slash = token.find('/');
+    values.push_back(std::strtod(token.substr(0, slash).c_str(), nullptr));
+    if (slash != std::string::npos) values.push_back(std::strtod(token.substr(slash + 1).c_str(), nullptr));
+  }
+  return values;
+}
+
+std::vector<ReadSection> ParseIndependent(const std::string& dump) {
+  std::vector<ReadSection> sections;
+  std::istringstream in(dump);
+  std::string line;
+  enum { kNone, kAnalogNames, kDigitalNames, kAnalogRows } mode = kNone;
+  while (std::getline(in, line)) {
+    if (line.rfind("section ", 0) == 0) {
+      sections.emplace_back();
+      mode = kNone;
+    } else if (line.rfind("  Analysis=", 0) == 0) {
+      sections.back().analysis = line.substr(11);
+    } else if (line.rfind("analog names", 0) == 0) {
+      mode = kAnalogNames;
+    } else if (line.rfind("digital names", 0) == 0) {
+      mode = kDigitalNames;
+    } else if (line.rfind("analog rows", 0) == 0) {
+      mode = kAnalogRows;
+    } else if (line.rfind("  ", 0) != 0 || line.find(": ") == std::string::npos) {
+      if (line.rfind("  ", 0) != 0) mode = kNone;
+    } else if (mode != kNone) {
+      const std::string value = line.substr(line.find(": ") + 2);
+      if (mode == kAnalogNames) sections.back().analogNames.push_back(value);
+      if (mode == kDigitalNames) sections.back().digitalNames.push_back(value);
+      if (mode == kAnalogRows) sections.back().rows.push_back(RowValues(value));
+    }
+  }
+  return sections;
+}
+
+std::string Joined(const VariableNames& names) {
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : ";") + n;
+  return text;
+}
+
+// datread prints six significant digits (a relative 1e-5 covers them); the
+// text form keeps 4 significant digits of a value (relative 6e-4, as the
+// conversion check compare_converted.py allows).
+double g_tolerance = 1e-5;
+bool Near(double expected, double actual) {
+  return std::fabs(expected - actual) <= g_tolerance * std::fabs(expected) + 1e-30;
+}
+
+class DataFileLoading : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    files_ = new kstv::testing::TestDir();
+    Simulate();
+  }
+  static void TearDownTestSuite() {
+    delete files_;
+    files_ = nullptr;
+  }
+
+  // The examples written once by the real simulator, with the hub running
+  // (the simulator needs it) on a desktop of their own.
+  static void Simulate() {
+    const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples";
+    fs::create_directories(files_->host("circuits"));
+    fs::copy_file(examples / "circuits/digital_io.lib", files_->host("circuits/digital_io.lib"));
+    setenv("KSTV_DESKTOP", files_->host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    kstv::testing::ChildProcesses hub;
+    const std::string bin = fs::path(KSTV_SORVANAD).parent_path().string();
+    hub.Spawn({bin + "/quenta"});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::string> args{KSTV_SORVANAD, "-s", "-wonly"};
+    for (const char* name : {"rc_transient", "ac_lowpass", "step_rc", "temp_diode", "mixed"})
+      for (const std::string suffix : {"", "_csdf"}) {
+        const std::string file = std::string(name) + suffix + ".cir";
+        fs::copy_file(examples / "waveforms" / file, files_->host("work/" + file));
+        args.push_back(file);
+      }
+    std::string ignored;
+    simulated_ = RunCapture(args, &ignored);
+    hub.EndAll();
+    unsetenv("KSTV_DESKTOP");
+    DesktopReset();
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(simulated_, 0) << "the simulator did not write the example files";
+    KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+    // No hub on the test's own desktop: every file is granted at once.
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+  }
+  void TearDown() override {
+    SetSectionsQuestion(nullptr);
+    SetAnalysisTypeQuestion(nullptr);
+    unsetenv("KSTV_DESKTOP");
+    DesktopReset();
+  }
+
+  static std::string File(const std::string& name) { return files_->host("work/" + name); }
+
+  static std::vector<ReadSection> Independent(const std::string& path) {
+    std::string out;
+    EXPECT_EQ(0, RunCapture({kstv::testing::FindTool("python3"), KSTV_DATREAD, path}, &out)) << path;
+    return ParseIndependent(out);
+  }
+
+  // Every section's names and every analog value of the document against
+  // the independent reader's of the binary file.
+  static void ExpectSameAsIndependent(DUzavuZer& doc, const std::vector<ReadSection>& expected) {
+    ASSERT_EQ(doc.sections.size(), expected.size());
+    size_t analog = 0;
+    for (size_t s = 0; s < expected.size(); ++s) {
+      SCOPED_TRACE("section " + std::to_string(s + 1));
+      const ReadSection& e = expected[s];
+      const DataSection& section = *doc.sections[s];
+      EXPECT_EQ(section.analysisName, e.analysis);
+      ASSERT_EQ(doc.firstAnalogIndex[s], static_cast<int>(analog));
+      ASSERT_EQ(section.analogNames.size(), e.analogNames.size());
+      for (size_t c = 0; c < e.analogNames.size(); ++c, ++analog) {
+        ASSERT_LT(analog, doc.analogTable.size());
+        const AnalogVariable& v = doc.analogTable[analog];
+        EXPECT_EQ(Joined(*v.names), e.analogNames[c]);
+        EXPECT_EQ(v.section, static_cast<int>(s));
+        const int index = static_cast<int>(analog);
+        ASSERT_EQ(doc.ColumnsLoad(1, &index), 1);
+        const size_t complexStep = section.valueWidth == 2 ? 2 : 1;
+        ASSERT_EQ(v.values->re.size(), e.rows.size());
+        for (size_t r = 0; r < e.rows.size(); ++r) {
+          const size_t at = c == 0 ? 0 : 1 + (c - 1) * complexStep;
+          ASSERT_LT(at, e.rows[r].size());
+          EXPECT_TRUE(Near(e.rows[r][at], v.values->re[r])) << "column " << c << " row " << r << ": "
+                                                              << e.rows[r][at] << " vs " << v.values->re[r];
+          if (c > 0 && complexStep == 2) {
+            EXPECT_TRUE(Near(e.rows[r][at + 1], v.values->im[r])) << "imaginary, column " << c << " row " << r;
+          }
+        }
+      }
+      std::vector<std::string> digital;
+      for (const VariableNames& n : section.digitalNames) digital.push_back(Joined(n));
+      EXPECT_EQ(digital, e.digitalNames);
+    }
+    EXPECT_EQ(doc.analogTable.size(), analog);
+  }
+
+  static void Release(DUzavuZer& doc) {
+    std::vector<DataFileEntry*> files = doc.dataFiles;
+    VariableTablesRelease(doc);
+    doc.selectedSections.clear();
+    doc.dataFiles.clear();
+    for (DataFileEntry* e : files) {
+      --e->referenceCount;
+      DataFileEntryFree(e, true);
+    }
+  }
+
+  kstv::testing::TestDir dir_;
+  plottest::TestPlotHost host_;
+  static kstv::testing::TestDir* files_;
+  static int simulated_;
+};
+
+kstv::testing::TestDir* DataFileLoading::files_ = nullptr;
+int DataFileLoading::simulated_ = -1;
+
+TEST_F(DataFileLoading, SimulatorFilesLoadAsTheIndependentReaderReadsThem) {
+  // Binary files and their text twins (converted on opening): the same
+  // sections, names and values.
+  for (const char* name : {"rc_transient", "ac_lowpass", "step_rc", "temp_diode", "mixed"}) {
+    const std::vector<ReadSection> expected = Independent(File(std::string(name) + ".dat"));
+    for (const std::string& file : {std::string(name) + ".dat", std::string(name) + "_csdf.csd"}) {
+      SCOPED_TRACE(file);
+      g_tolerance = file.find("_csdf") != std::string::npos ? 6e-4 : 1e-5;
+      DUzavuZer doc;
+      doc.openedForOptimizer = true;  // every section, no question
+      ASSERT_TRUE(doc.OpenDataFile(File(file).c_str())) << (host_.boxes.empty() ? "" : host_.boxes.back());
+      ASSERT_EQ(doc.dataFiles.size(), 1u);
+      EXPECT_EQ(doc.dataFiles[0]->referenceCount, 1);
+      EXPECT_EQ(DataFileListHead(), doc.dataFiles[0]);
+      ExpectSameAsIndependent(doc, expected);
+      std::int32_t rows = 0;
+      for (const ReadSection& s : expected) rows = std::max<std::int32_t>(rows, static_cast<std::int32_t>(s.rows.size()));
+      // Stepped runs keep their blocks one after the other: at least the
+      // longest section's rows, plus one.
+      EXPECT_GE(doc.maxPoints, rows + 1);
+      const std::string binary = doc.dataFiles[0]->name;
+      Release(doc);
+      EXPECT_EQ(DataFileListHead(), nullptr);
+      // The binary file converted from the text goes with its entry.
+      if (file.find("_csdf") != std::string::npos) {
+        EXPECT_FALSE(fs::exists(binary)) << binary;
+      }
+    }
+  }
+  g_tolerance = 1e-5;
+  EXPECT_TRUE(host_.boxes.empty()) << host_.boxes.front();
+}
+
+TEST_F(DataFileLoading, AnAppendKeepsTheIndicesAlreadyGiven) {
+  DUzavuZer doc;
+  doc.openedForOptimizer = true;
+  ASSERT_TRUE(doc.OpenDataFile(File("rc_transient.dat").c_str()));
+  const std::vector<AnalogVariable> before = doc.analogTable;
+  const std::vector<ReadSection> first = Independent(File("rc_transient.dat"));
+  std::string path = File("step_rc.dat");
+  DataFileEntry* entry = nullptr;
+  int previous = -1;
+  ASSERT_TRUE(doc.AppendDataFile(&path, &entry, &previous, true, false));
+  EXPECT_EQ(previous, 1);
+  ASSERT_TRUE(doc.AppendDataFileFinish(path.c_str(), entry, previous));
+  ASSERT_EQ(doc.dataFiles.size(), 2u);
+  EXPECT_EQ(doc.dataFiles[1], entry);
+  ASSERT_EQ(doc.sections.size(), 4u);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(doc.analogTable[i].names, before[i].names) << i;
+    EXPECT_EQ(doc.analogTable[i].values, before[i].values) << i;
+    EXPECT_EQ(doc.analogTable[i].section, 0);
+  }
+  std::vector<ReadSection> all = first;
+  for (const ReadSection& s : Independent(File("step_rc.dat"))) all.push_back(s);
+  ExpectSameAsIndependent(doc, all);
+  // The merged x values cover both files: every x of every section is in
+  // the list, which rises.
+  ASSERT_GT(doc.mergedX.Count(), 0);
+  for (size_t i = 1; i < doc.mergedX.values.size(); ++i) ASSERT_LT(doc.mergedX.values[i - 1], doc.mergedX.values[i]);
+  Release(doc);
+}
+
+TEST_F(DataFileLoading, RefusedAppendsLeaveTheDocumentAsItWas) {
+  DUzavuZer doc;
+  doc.openedForOptimizer = true;
+  ASSERT_TRUE(doc.OpenDataFile(File("rc_transient.dat").c_str()));
+  const size_t analog = doc.analogTable.size();
+  struct Case {
+    std::string file;
+    std::string box;
+  } cases[] = {
+      {File("rc_transient.dat"), "Kestrava|File \"" + File("rc_transient.dat") + "\" is already loaded"},
+      {File("ac_lowpass.dat"), "Kestrava|No Transient Analysis sections in file \"" + File("ac_lowpass.dat") + "\""},
+      {File("missing.dat"), "Kestrava|Unable to open \"" + File("missing.dat") + "\""},
+  };
+  for (const Case& c : cases) {
+    host_.boxes.clear();
+    std::string path = c.file;
+    DataFileEntry* entry = nullptr;
+    int previous = 0;
+    EXPECT_FALSE(doc.AppendDataFile(&path, &entry, &previous, true, false)) << c.file;
+    ASSERT_EQ(host_.boxes.size(), 1u) << c.file;
+    EXPECT_EQ(host_.boxes[0], c.box);
+    EXPECT_EQ(doc.dataFiles.size(), 1u);
+    EXPECT_EQ(doc.sections.size(), 1u);
+    EXPECT_EQ(doc.selectedSections.size(), 1u);
+    EXPECT_EQ(doc.analogTable.size(), analog);
+    EXPECT_EQ(doc.analysisLetter, 'T');
+    // Only the document's own file stays in the program-wide list.
+    EXPECT_EQ(DataFileListHead(), doc.dataFiles[0]);
+    EXPECT_EQ(DataFileListHead()->next, nullptr);
+  }
+  Release(doc);
+}
+
+TEST_F(DataFileLoading, AColumnWithTwoNamesIsFoundUnderEither) {
+  // The transient file with its second name entry patched, same length,
+  // from "V(2)" into the two names "N" and "AL" (';' separates the names
+  // of one entry).
+  std::string bytes = files_->read("work/rc_transient.dat");
+  const size_t at = bytes.find(std::string("V(2)\0", 5));
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 4, "N;AL");
+  dir_.write("work/alias.dat", bytes);
+  DUzavuZer doc;
+  ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/alias.dat").c_str()));
+  ASSERT_GE(doc.analogTable.size(), 2u);
+  EXPECT_EQ(*doc.analogTable[1].names, (VariableNames{"N", "AL"}));
+  // Both names lead to the same column, whose values are the file's V(2).
+  const std::vector<ReadSection> expected = Independent(File("rc_transient.dat"));
+  const int index = 1;
+  ASSERT_EQ(doc.ColumnsLoad(1, &index), 1);
+  ASSERT_EQ(doc.analogTable[1].values->re.size(), expected[0].rows.size());
+  for (size_t r = 0; r < expected[0].rows.size(); ++r)
+    EXPECT_TRUE(Near(expected[0].rows[r][1], doc.analogTable[1].values->re[r])) << r;
+  Release(doc);
+}
+
+TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
+  const std::string rc = files_->read("work/rc_transient.dat");
+  const std::string csdf = files_->read("work/rc_transient_csdf.csd");
+  std::string badState = files_->read("work/mixed_csdf.csd");
+  const size_t last = badState.rfind("+411:1");
+  ASSERT_NE(last, std::string::npos);
+  badState.replace(last, 6, "+4UU:1");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* expected;  // in the boxes shown
+  } cases[] = {
+      {"empty.dat", "", " Unable to read the beginning-of-section marker for the first section\n"},
+      {"text.dat", "hello world, not data\n", "ERROR: Unknown data file format."},
+      {"rev1.dat", std::string(8, '\xFF') + std::string(64, '\0'), "Invalid zovad data file format\n"},
+      // Cut inside the first section's header: nothing can be kept.
+      {"cut.dat", rc.substr(0, 40), "Analysis failed on \""},
+      // The simulator's text file cut inside its column names.
+      {"cut.csd", csdf.substr(0, csdf.find("#N") + 6), " End of file encountered before end of column names.\n"},
+      // The mixed text file with a logic state U in its last row.
+      {"state.csd", badState, "Bad logic state U in input line: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.boxes.clear();
+    dir_.write(std::string("work/") + c.name, c.bytes);
+    const std::string path = dir_.host(std::string("work/") + c.name);
+    DUzavuZer doc;
+    EXPECT_FALSE(doc.OpenDataFile(path.c_str()));
+    EXPECT_EQ(doc.dataFiles.size(), 0u);
+    EXPECT_EQ(doc.sections.size(), 0u);
+    EXPECT_EQ(doc.totalAnalogRows, 0);
+    EXPECT_EQ(DataFileListHead(), nullptr);
+    ASSERT_FALSE(host_.boxes.empty());
+    std::string shown;
+    for (const std::string& b : host_.boxes) shown += b + "\n";
+    EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
+    // No converted binary is left in the temporary folder.
+    for (const auto& f : fs::directory_iterator(dir_.host("tmp"))) {
+      ADD_FAILURE() << "left behind: " << f.path();
+    }
+  }
+}
+
+TEST_F(DataFileLoading, OlderRevisionsLoadAndReportTheirFormatFaults) {
+  // Fixtures of the fixed-order revisions, put together field by field by
+  // the reader's own fixture script with Python's struct; every value is
+  // exact in 32-bit floating point.
+  std::string cutLine;
+  ASSERT_EQ(0, RunCapture({kstv::testing::FindTool("python3"),
+                           kstv::testing::SourceDir() + "/simulator/datafile/tests/make_fixtures.py", dir_.host("work")},
+                          &cutLine));
+  const long cut = std::strtol(cutLine.substr(cutLine.find(' ') + 1).c_str(), nullptr, 10);
+  ASSERT_GT(cut, 0) << cutLine;
+
+  {  // Revision 3: two sections, the third column named "n2" and "V(2)".
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/rev3.dat").c_str()));
+    ASSERT_EQ(doc.sections.size(), 2u);
+    ASSERT_EQ(doc.analogTable.size(), 6u);
+    EXPECT_EQ(*doc.analogTable[2].names, (VariableNames{"n2", "V(2)"}));
+    EXPECT_EQ(doc.firstAnalogIndex, (std::vector<int>{0, 3}));
+    const int column = 5;  // the second section's third column
+    ASSERT_EQ(doc.ColumnsLoad(1, &column), 1);
+    EXPECT_EQ(doc.analogTable[5].values->re, (std::vector<double>{20.0, 21.0}));
+    EXPECT_EQ(doc.analogTable[3].values->re, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(doc.maxPoints, 4 + 1);
+    Release(doc);
+  }
+  {  // Revision 6, mixed: digital names with an alias, the digital columns in the table.
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/rev6.dat").c_str()));
+    ASSERT_EQ(doc.sections.size(), 2u);
+    ASSERT_EQ(doc.digitalTable.size(), 4u);
+    EXPECT_EQ(*doc.digitalTable[1].names, (VariableNames{"B", "Bx"}));
+    EXPECT_EQ(doc.digitalTable[3].section, 1);
+    EXPECT_EQ(doc.sections[0]->digitalEvents.size(), 2u);
+    Release(doc);
+  }
+  {  // Revision 3 cut inside the names of its third column (index 2).
+    host_.boxes.clear();
+    DUzavuZer doc;
+    const std::string path = dir_.host("work/rev3_cut.dat");
+    EXPECT_FALSE(doc.OpenDataFile(path.c_str()));
+    ASSERT_EQ(host_.boxes.size(), 2u);
+    EXPECT_EQ(host_.boxes[0], "Zovad| Error in trying to read data file at byte " + std::to_string(cut) +
+                                  "\n The file does not have the proper format.\n"
+                                  " Unable to read name of data column number 2\n   in section number 1\n");
+    EXPECT_EQ(host_.boxes[1], "Kestrava|Analysis failed on \"" + path + "\"");
+    EXPECT_EQ(DataFileListHead(), nullptr);
+  }
+}
+
+}  // namespace data_file_loading_test
+}  // namespace

@@ -1,0 +1,298 @@
+// Following a data file the simulator still writes, across processes: the
+// real hub (quenta), the real simulator writing the stepped RC circuit at
+// two run lengths (the file as it stands at the open, and after the next
+// save), and the test peer kstv-ipc-peer holding the file for writing as
+// the simulator does ("SorvanAD", answering "file auto_update"). The test
+// process is the viewer. Expected values come from the independent reader
+// datread.py.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/model/plot_host.h"
+#include "zovad/app/hub_requests.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/app/viewer_host.h"
+#include "zovad/data/data_file_loading.h"
+#include "zovad/data/variable_tables.h"
+
+namespace {
+namespace live_update_test {
+
+namespace fs = std::filesystem;
+
+std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+// Ends the process when the test hangs inside a synchronous send.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds) : thread_([this, seconds] { Run(seconds); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void Run(int seconds) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+      std::fprintf(stderr, "live update test hung for %d s\n", seconds);
+      std::fflush(stderr);
+      _exit(3);
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+class ViewerClient : public CIpcClient {
+ public:
+  ViewerClient(HWND wnd, char* answer, int cap) : CIpcClient("Zovad", wnd, answer, cap, FALSE) {}
+  int OnMessage(int command, IpcRecord* record) override {
+    if (command == kIpcCmdAppText) HubAppTextReceived(record->GetSender(), record->Text());
+    return 1;
+  }
+};
+ViewerClient* g_client = nullptr;
+
+LRESULT ViewerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (g_client && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    const int r = g_client->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return r;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The analog rows datread.py prints for section n (1-based): x, then each
+// column's value.
+std::vector<std::vector<double>> IndependentRows(const std::string& path, int n) {
+  std::string out;
+  EXPECT_EQ(0, kstv::testing::RunCapture({kstv::testing::FindTool("python3"), KSTV_DATREAD, path}, &out));
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(out);
+  std::string line;
+  int section = 0;
+  bool inRows = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("section ", 0) == 0) ++section, inRows = false;
+    else if (line.rfind("analog rows", 0) == 0) inRows = true;
+    else if (line.rfind("  ", 0) != 0) inRows = false;
+    else if (inRows && section == n) {
+      std::istringstream values(line.substr(line.find(": ") + 2));
+      std::vector<double> row;
+      double v = 0;
+      while (values >> v) row.push_back(v);
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+bool Near(double expected, double actual) { return std::fabs(expected - actual) <= 1e-5 * std::fabs(expected) + 1e-30; }
+
+const char kCircuit[] =
+    "Stepped RC: the charging resistor takes 1k, 2k and 3k\n.PARAM RVAL=1k\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\n"
+    "R1 1 2 {RVAL}\nC1 2 0 1u\n.STEP PARAM RVAL 1k 3k 1k\n.TRAN 0.2m %s 0 0.1m\n.ZOVAD V(2)\n.END\n";
+
+class LiveUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    SetPlotHost(&host_);
+    path_ = dir_.win("work/run.dat");
+  }
+  void TearDown() override {
+    SetSectionsQuestion(nullptr);
+    SetPlotHost(nullptr);
+    delete g_client;
+    g_client = nullptr;
+    if (wnd_) DestroyWindow(wnd_);
+    children_.EndAll();
+    DesktopReset();
+  }
+
+  void StartHub(kstv::testing::ChildProcesses& children) {
+    children.Spawn({BinDir() + "quenta"});
+    ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
+        << "the hub window did not appear within 10 s";
+  }
+
+  // The two files are written on a desktop of their own, with a hub of
+  // their own; the viewer's desktop then starts fresh.
+  void SimulateBoth() {
+    setenv("KSTV_DESKTOP", dir_.host("simulator-desktop").c_str(), 1);
+    DesktopReset();
+    kstv::testing::ChildProcesses hub;
+    StartHub(hub);
+    Simulate("early", "2m");
+    Simulate("later", "5m");
+    hub.EndAll();
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+  }
+
+  // The simulator writes the circuit with the run ending at end into name.
+  void Simulate(const std::string& name, const char* end) {
+    char text[512];
+    std::snprintf(text, sizeof text, kCircuit, end);
+    dir_.write("work/" + name + ".cir", text);
+    std::string ignored;
+    ASSERT_EQ(0, kstv::testing::RunCapture({BinDir() + "sorvanad", "-s", "-wonly", name + ".cir"}, &ignored));
+    ASSERT_TRUE(dir_.exists("work/" + name + ".dat"));
+  }
+
+  void BecomeViewer() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ViewerWndProc;
+    wc.lpszClassName = "ZovadLiveUpdateTestWnd";
+    RegisterClass(&wc);
+    wnd_ = CreateWindow("ZovadLiveUpdateTestWnd", "Zovad", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd_, nullptr);
+    char answer[64] = "";
+    g_client = new ViewerClient(wnd_, answer, sizeof answer);
+    ASSERT_GT(IpcOwnId(), 0) << "the test process could not register with the hub";
+  }
+
+  std::string WaitLine(const std::string& log, const std::string& prefix) {
+    std::string found;
+    const bool ok = kstv::testdriver::WaitUntil(
+        [&] {
+          for (const std::string& l : kstv::testing::ReadLines(log))
+            if (l.rfind(prefix, 0) == 0) {
+              found = l;
+              return true;
+            }
+          return false;
+        },
+        10000);
+    EXPECT_TRUE(ok) << "no line beginning \"" << prefix << "\" in " << log << " within 10 s";
+    return found;
+  }
+
+  // The peer in the simulator's role: holds the file for writing and
+  // answers the live-update request.
+  void StartSimulatorPeer() {
+    const std::string log = dir_.host("work/peer.log");
+    children_.Spawn({BinDir() + "kstv-ipc-peer", "SorvanAD", log});
+    const std::string line = WaitLine(log, "REGISTER");
+    unsigned long id = 0;
+    char inst[200] = "";
+    ASSERT_EQ(std::sscanf(line.c_str(), "REGISTERED %lx %199s", &id, inst), 2) << line;
+    const HWND peer = HwndFromId(static_cast<DWORD>(id));
+    const std::string hold = "peer:send 0 " + std::to_string(kIpcCmdRequestFile) + " 0 \"" + path_ + "\" 2";
+    // The peer logs its registration before its window serves messages:
+    // the first notifications may find it not yet listening.
+    ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return IpcNotify(kIpcCmdAppText, hold.c_str(), peer) != 0; }, 10000))
+        << "the peer did not take the request to hold the file within 10 s";
+    ASSERT_EQ(WaitLine(log, "SENT"), "SENT 0 0 ") << "the peer was not granted the file";
+    ASSERT_TRUE(kstv::testdriver::WaitUntil(
+        [&] { return IpcNotify(kIpcCmdAppText, "peer:answer30 file auto_update", peer) != 0; }, 10000))
+        << "the peer did not take the answer to give within 10 s";
+  }
+
+  kstv::testing::TestDir dir_;
+  kstv::testing::ChildProcesses children_;
+  ViewerPlotHost host_;
+  HWND wnd_ = nullptr;
+  std::string path_;
+};
+
+bool NoSectionsQuestion(const std::vector<std::string>&, std::vector<int>*) {
+  ADD_FAILURE() << "a followed file must not ask for sections";
+  return false;
+}
+
+TEST_F(LiveUpdate, AFileStillWrittenShowsItsLastSectionAndGrowsAfterTheNextSave) {
+  Watchdog dog(240);
+  SimulateBoth();
+  if (HasFatalFailure()) return;
+  StartHub(children_);
+  const std::vector<std::vector<double>> early = IndependentRows(dir_.host("work/early.dat"), 3);
+  const std::vector<std::vector<double>> later = IndependentRows(dir_.host("work/later.dat"), 3);
+  ASSERT_FALSE(early.empty());
+  ASSERT_GT(later.size(), early.size());
+  fs::copy_file(dir_.host("work/early.dat"), dir_.host("work/run.dat"));
+  BecomeViewer();
+  StartSimulatorPeer();
+
+  SetSectionsQuestion(NoSectionsQuestion);
+  DUzavuZer doc;
+  ASSERT_TRUE(doc.OpenDataFile(path_.c_str()));
+  ASSERT_EQ(doc.dataFiles.size(), 1u);
+  DataFileEntry* entry = doc.dataFiles[0];
+  EXPECT_GE(entry->autoUpdate, 1);
+  EXPECT_EQ(entry->SectionCount(), 3);
+  ASSERT_EQ(doc.selectedSections.size(), 1u);
+  EXPECT_EQ(doc.selectedSections[0], entry->sections[2]);
+  ASSERT_EQ(doc.sections.size(), 1u);
+  ASSERT_GE(doc.analogTable.size(), 2u);
+  const int column = 1;
+  ASSERT_EQ(doc.ColumnsLoad(1, &column), 1);
+  DataSection& s = *doc.sections[0];
+  ASSERT_EQ(s.analogValues[0].re.size(), early.size());
+  const std::int32_t progressBefore = entry->autoUpdate;
+  // The progress is the share of the sweep reached: the x values end at
+  // 2 ms of the 2 ms the header announces.
+  EXPECT_EQ(progressBefore, 100);
+
+  // The next save: the file as the simulator has written it further.
+  fs::copy_file(dir_.host("work/later.dat"), dir_.host("work/run.dat"), fs::copy_options::overwrite_existing);
+  std::int32_t oldRows = 0, newRows = 0;
+  bool reallocated = false;
+  ASSERT_EQ(DataGrow(doc, true, &oldRows, &newRows, &reallocated), 0);
+  EXPECT_EQ(oldRows, static_cast<std::int32_t>(early.size()));
+  EXPECT_EQ(newRows, static_cast<std::int32_t>(later.size()));
+  EXPECT_TRUE(reallocated);
+  EXPECT_GE(doc.maxPoints, newRows);
+  ASSERT_EQ(s.analogValues[0].re.size(), later.size());
+  ASSERT_EQ(s.analogValues[1].re.size(), later.size());
+  // Rows read before stay; the new rows are the saved file's.
+  for (size_t r = 0; r < later.size(); ++r) {
+    const std::vector<double>& expected = r < early.size() ? early[r] : later[r];
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_TRUE(Near(expected[0], s.analogValues[0].re[r])) << "x, row " << r;
+    EXPECT_TRUE(Near(expected[1], s.analogValues[1].re[r])) << "V(2), row " << r;
+  }
+  EXPECT_GE(entry->autoUpdate, progressBefore);
+  EXPECT_EQ(doc.mergedX.Count(), newRows);
+  // A grow with nothing new changes nothing and the progress stays.
+  const std::int32_t progress = entry->autoUpdate;
+  ASSERT_EQ(DataGrow(doc, true, &oldRows, &newRows, &reallocated), 0);
+  EXPECT_EQ(oldRows, newRows);
+  EXPECT_FALSE(reallocated);
+  EXPECT_EQ(entry->autoUpdate, progress);
+}
+
+}  // namespace live_update_test
+}  // namespace
