@@ -1,5 +1,6 @@
 // The bipolar transistor (device letter Q).
 #include "simulator/analyses/ac_load.h"
+#include "simulator/analyses/ac_noise.h"
 #include "simulator/analyses/sensitivity.h"
 #include "simulator/devices/bjt.h"
 
@@ -20,6 +21,7 @@
 #include "simulator/analyses/truncation_error.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/devices/noise_sources.h"
+#include "simulator/output/output_points.h"
 #include "simulator/util/physical_constants.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
@@ -1062,4 +1064,83 @@ void BjtSensitivity(DeviceRec* device, double circuitK) {
   SensParamRowIf(hasIkr, "IKR", ikr, hasIkr ? ace * rev.c * bq / (ikr * ikr) : 0.0);
   SensParamRowIf(hasVaf, "VAF", vaf, hasVaf ? vbc * ace * early / (vaf * vaf) : 0.0);
   SensParamRowIf(hasVar, "VAR", var, hasVar ? vbe * ace * early / (var * var) : 0.0);
+}
+
+// --- terminal currents for output --------------------------------------------------------
+
+namespace {
+
+// Terminal currents of a bipolar transistor (collector, base, emitter,
+// substrate), into the device. The stored collector and base currents hold
+// the base-emitter and internal base-collector charge currents in
+// transient; the charge currents of the external base-collector parts and
+// of the epitaxial region flow from the base side to the collector side
+// beside them. Between the junction nodes and the terminals lie only series
+// resistances, so these are the terminal currents.
+void BjtCurrents(const BjtDevice* d, int analysisKind, double out[4]) {
+  const BjtModelWork* w = d->model != nullptr ? BjtWork(d->model) : nullptr;
+  const double p = w != nullptr ? w->sign : 1.0;
+  const bool lateral = w != nullptr && w->lateral != 0;
+  double q = 0.0;
+  if (analysisKind == OUTPUT_TRANSIENT) {
+    const BjtState& s = d->state[CurStateSlot & 3];
+    q = s.v[kBjtIqbx] + s.v[kBjtIqbce] + s.v[kBjtIqox];
+  }
+  const double iC = d->cc, iB = d->cb, iS = d->csub;
+  out[0] = p * (iC - q - (lateral ? 0.0 : iS));
+  out[1] = p * (iB + q + (lateral ? iS : 0.0));
+  out[2] = -p * (iC + iB);
+  out[3] = p * (lateral ? -iS : iS);
+}
+
+// The terminal whose current a row of node kind `kind` carries, -1 for an
+// internal node that is not merged with its terminal. A node kind belongs
+// to the terminal behind its series resistance only when that resistance
+// is zero (the two share a node number).
+int BjtTerminalOfRow(const BjtDevice* d, int kind) {
+  static const int kChainTerminal[kBjtNodeKinds] = {kQnC, kQnB, kQnE, kQnS, kQnC, kQnC, kQnB, kQnE, -1};
+  int terminal = kChainTerminal[kind];
+  if (kind == kQnSx) {
+    const BjtModelWork* w = d->model != nullptr ? BjtWork(d->model) : nullptr;
+    terminal = w != nullptr && w->lateral ? kQnB : kQnC;
+  }
+  if (terminal < 0) return -1;
+  if (kind == terminal) return terminal;
+  // C'' reaches C only through C' (both resistances zero).
+  if (kind == kQnCpp && BjtNodeOf(d, kQnCp) != BjtNodeOf(d, kQnC)) return -1;
+  return BjtNodeOf(d, kind) == BjtNodeOf(d, terminal) ? terminal : -1;
+}
+
+AcComplex AcNode(int n) { return cpair(Voltage(n), VoltageI(n)); }
+
+}  // namespace
+
+double BjtTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind) {
+  if (terminal < 1 || terminal > 4) return 0.0;
+  double i[4];
+  BjtCurrents(reinterpret_cast<const BjtDevice*>(device), analysisKind, i);
+  return i[terminal - 1];
+}
+
+// Each terminal takes the currents its rows carry into the device; the
+// emitter is the negated sum of the others.
+void BjtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]) {
+  const BjtDevice* d = reinterpret_cast<const BjtDevice*>(device);
+  double y[kBjtCellCount][2];
+  BjtAcAdmittances(d, omega, y);
+  AcComplex sum[4] = {cpair(0, 0), cpair(0, 0), cpair(0, 0), cpair(0, 0)};
+  for (int k = 0; k < kBjtCellCount; ++k) {
+    const int terminal = BjtTerminalOfRow(d, kBjtCellNodes[k][0]);
+    if (terminal < 0) continue;
+    const AcComplex v = AcNode(BjtNodeOf(d, kBjtCellNodes[k][1]));
+    const AcComplex i = cmul(y[k][0], y[k][1], v.re, v.im);
+    sum[terminal] = cadd(sum[terminal].re, sum[terminal].im, i.re, i.im);
+  }
+  const AcComplex cb = cadd(sum[kQnC].re, sum[kQnC].im, sum[kQnB].re, sum[kQnB].im);
+  sum[kQnE] = cadi(cb.re, cb.im, sum[kQnS].re, sum[kQnS].im);
+  // Terminal order C, B, E, S is the node-kind order.
+  for (int t = 0; t < 4; ++t) {
+    out[t][0] = sum[t].re;
+    out[t][1] = sum[t].im;
+  }
 }

@@ -142,6 +142,13 @@ void BjtSensitivity(DeviceRec* device, double circuitK);
 // checked model). The AC load stamps them; the output's AC terminal
 // currents are built from them.
 void BjtAcAdmittances(const BjtDevice* device, double omega, double y[kBjtCellCount][2]);
+// Terminal currents for output (terminal 1 collector, 2 base, 3 emitter,
+// 4 substrate), A into the device with the polarity applied: the present
+// point's stored currents (with the external charge currents in a
+// transient analysis), and the small-signal currents at omega (out[t-1] =
+// real, imaginary).
+double BjtTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
+void BjtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
 void BjtNoise(DeviceRec* device, double tempK, double freqHz, double* total,
               double* const sources[kDevNoiseSources]);
 // How the noise analysis stores, lists and names its sources.

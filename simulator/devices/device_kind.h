@@ -6,7 +6,8 @@
 // a kind through its row: the model check, the node set-up, both matrix
 // reservation passes and the branches, the cell hand-out, the initial
 // conditions, the temperature updates, the load, the AC load, the noise,
-// the DC sensitivity rows and the value a device sweep varies. A kind's
+// the DC sensitivity rows, the value a device sweep varies and the
+// currents the output asks for. A kind's
 // operations live in the kind's own file; adding a kind touches that file
 // and one row.
 //
@@ -81,6 +82,8 @@ ParamValue* HasNoSweptValue(DeviceRec* device);  // null
 void HasNoSensitivity(DeviceRec* device, double circuitK);
 double HasNoTwoTerminalCurrent(const DeviceRec* device);  // 0; asking is an internal error
 void HasNoAcTwoTerminalCurrent(const DeviceRec* device, double omega, double out[2]);  // 0
+double HasNoTerminalCurrents(const DeviceRec* device, int terminal, int analysisKind);  // 0; asking is an internal error
+void HasNoAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);  // all 0
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -151,6 +154,27 @@ struct DeviceKind {
   // out[0] its real part, out[1] its imaginary part. A kind without one
   // keeps HasNoAcTwoTerminalCurrent, which gives 0.
   void (*acTwoTerminalCurrent)(const DeviceRec* device, double omega, double out[2]) = HasNoAcTwoTerminalCurrent;
+
+  // Current output of a device of more terminals (output/device_currents.h
+  // numbers the terminals of each kind): the current (A) into terminal
+  // terminal (1..) at the present point of the solution, from what the
+  // device's load stored; analysisKind is the OutputKind of the point
+  // (output/output_points.h). A kind without one keeps HasNoTerminalCurrents,
+  // and the current output reports asking for it as an internal error.
+  double (*terminalCurrent)(const DeviceRec* device, int terminal, int analysisKind) = HasNoTerminalCurrents;
+  // The complex currents (A) into every terminal at angular frequency omega
+  // (rad/s) of the AC solution, in terminal order (at most 4): out[t][0]
+  // the real part, out[t][1] the imaginary part.
+  void (*acTerminalCurrents)(const DeviceRec* device, double omega, double out[4][2]) = HasNoAcTerminalCurrents;
+  // The letters of the terminals acTerminalCurrents gives, in terminal
+  // order ("": the AC current output gives 0 for every terminal).
+  const char* acTerminals = "";
+  // The terminal letter whose AC current the output makes the negated sum
+  // of the others, so that the terminal currents sum to zero; the output
+  // then keeps the currents of the last device and omega asked and computes
+  // them again only for terminal 1 or another device or omega. 0: every
+  // terminal is computed when asked, as the kind gives it.
+  char acClosing = 0;
 
   // Branch-current unknowns each device of the kind owns (numbered by its
   // first or second reservation pass).

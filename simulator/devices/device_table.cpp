@@ -51,6 +51,10 @@ ParamValue* HasNoSweptValue(DeviceRec*) { return nullptr; }
 void HasNoSensitivity(DeviceRec*, double) {}
 double HasNoTwoTerminalCurrent(const DeviceRec*) { return 0.0; }
 void HasNoAcTwoTerminalCurrent(const DeviceRec*, double, double out[2]) { out[0] = out[1] = 0.0; }
+double HasNoTerminalCurrents(const DeviceRec*, int, int) { return 0.0; }
+void HasNoAcTerminalCurrents(const DeviceRec*, double, double out[4][2]) {
+  for (int t = 0; t < 4; ++t) out[t][0] = out[t][1] = 0.0;
+}
 
 namespace {
 
@@ -69,6 +73,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = GasfetAcLoad,
      .noiseLayout = &kGasfetNoiseLayout,
      .noise = GasfetNoise,
+     .terminalCurrent = GasfetTerminalCurrent,
+     .acTerminalCurrents = GasfetAcTerminalCurrents,
+     .acTerminals = "DGS",
+     .acClosing = 'S',
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -159,6 +167,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = JfetAcLoad,
      .noiseLayout = &kJfetNoiseLayout,
      .noise = JfetNoise,
+     .terminalCurrent = JfetTerminalCurrent,
+     .acTerminalCurrents = JfetAcTerminalCurrents,
+     .acTerminals = "DGS",
+     .acClosing = 'S',
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -194,6 +206,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = MosAcLoad,
      .noiseLayout = &kMosNoiseLayout,
      .noise = MosNoise,
+     .terminalCurrent = MosCurrentReal,
+     .acTerminalCurrents = MosCurrentAc,
+     .acTerminals = "DGSB",
+     .acClosing = 'S',
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -203,7 +219,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = DioInputFetchCells,
      .load = DioInputLoadRow,
      .acLoad = DioInputAcLoad,
-     .noiseLayout = &kDioInputNoiseLayout},
+     .noiseLayout = &kDioInputNoiseLayout,
+     .terminalCurrent = DioStoresNoTerminalCurrents},
     {.letter = 'O',  // digital output (digital to analog interface)
      .checkModel = DoutputModelCheck,
      .reserve = DioOutputReserve,
@@ -211,7 +228,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = DioOutputLoadRow,
      .acLoad = DioOutputAcLoad,
      .noiseLayout = &kDioOutputNoiseLayout,
-     .twoTerminalCurrent = DioOutputCurrent},
+     .twoTerminalCurrent = DioOutputCurrent,
+     .terminalCurrent = DioStoresNoTerminalCurrents},
     {.letter = 'Q',  // bipolar transistor
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
@@ -225,6 +243,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .noiseLayout = &kBjtNoiseLayout,
      .noise = BjtNoise,
      .sensitivity = BjtSensitivity,
+     .terminalCurrent = BjtTerminalCurrent,
+     .acTerminalCurrents = BjtAcTerminalCurrents,
+     .acTerminals = "CBES",
+     .acClosing = 'E',
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -256,6 +278,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = TlineFetchCells,
      .load = TlineLoadRow,
      .acLoad = TlineAcLoad,
+     .terminalCurrent = TlineTerminalCurrent,
+     .acTerminalCurrents = TlineAcTerminalCurrents,
+     .acTerminals = "AB",
      .branches = 2,
      .branchTerminals = TlineBranchTerminals},
     {.letter = 'V',  // independent voltage source
@@ -286,6 +311,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .fetchCells = IgbtFetchCells,
      .load = IgbtLoadRow,
      .acLoad = IgbtAcLoad,
+     .terminalCurrent = IgbtTerminalCurrent,
+     .acTerminalCurrents = IgbtAcTerminalCurrents,
+     .acTerminals = "CGE",
+     .acClosing = 'E',
      .initialConditions = IgbtInitialConditions},
     // The analog side of the analog/digital converters; they own no branch
     // (a DAC's output is stamped as its Norton equivalent).
@@ -307,7 +336,8 @@ constexpr bool Complete() {
   for (const DeviceKind& k : kBuiltinKinds)
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
-          k.initialConditions && k.sweptValue && k.sensitivity && k.twoTerminalCurrent && k.acTwoTerminalCurrent))
+          k.initialConditions && k.sweptValue && k.sensitivity && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
+          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals))
       return false;
   return true;
 }
@@ -328,7 +358,7 @@ DeviceKind* DeviceKindOf(int letter) {
 void InstallDeviceKinds() {
   gDeviceKinds = kBuiltinKinds;
   gDeviceKindsPlugIn = 0;
-  JfetInstallCurrents();
+  JfetInstallStates();
 }
 
 namespace {

@@ -11,7 +11,6 @@
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/model_fixup.h"
-#include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
@@ -147,7 +146,7 @@ int GasfetNodeOf(const GasfetDevice* d, int node) {
 // --- model check ----------------------------------------------------------------------
 
 void GasfetCheckModel(ModelRec* model) {
-  GasfetInstallCurrents();
+  GasfetInstallStates();
   GasfetModelWork* w = GasfetWork(model);
   if (w == nullptr) return;
   const int level = GasfetLevel(model);
@@ -209,7 +208,7 @@ void GasfetCheckModel(ModelRec* model) {
 // --- nodes and matrix -------------------------------------------------------------------
 
 void GasfetMakeNodes(DeviceRec* device) {
-  GasfetInstallCurrents();
+  GasfetInstallStates();
   GasfetDevice* d = Dev(device);
   ModelRec* m = ModelOf(d);
   const bool valid = GasfetWork(m) != nullptr;
@@ -1042,12 +1041,8 @@ void GasfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[
   out[2][1] = source.imag();
 }
 
-void GasfetInstallCurrents() {
+void GasfetInstallStates() {
   if (IntegratedStatesFn* row = IntegratedStatesRow('B')) *row = GasfetStates;
-  SemiCurrentRow row;
-  row.real = GasfetTerminalCurrent;
-  row.ac = GasfetAcTerminalCurrents;
-  RegisterSemiCurrents('B', row);
 }
 
 int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {

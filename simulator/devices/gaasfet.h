@@ -201,6 +201,5 @@ int GasfetLevel(const ModelRec* model);
 // currents at omega (out[t-1] = real, imaginary).
 double GasfetTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
 void GasfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
-// Program start: the output layer's current row and the time-step
-// control's charge row of letter B (safe to repeat).
-void GasfetInstallCurrents();
+// The time-step control's charge row of letter B (safe to repeat).
+void GasfetInstallStates();

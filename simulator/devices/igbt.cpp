@@ -12,7 +12,6 @@
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/circuit/model_checks.h"
-#include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/limiting.h"
@@ -704,10 +703,6 @@ int IgbtStates(DeviceRec* device, IntegratedStates* out) {
 void InstallIgbt() {
   SetDeviceRecordLength('z', sizeof(IgbtDevice));
   if (IntegratedStatesFn* row = IntegratedStatesRow('Z')) *row = IgbtStates;
-  SemiCurrentRow cur;
-  cur.real = IgbtTerminalCurrent;
-  cur.ac = IgbtAcTerminalCurrents;
-  RegisterSemiCurrents('Z', cur);
 }
 
 int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {

@@ -109,8 +109,7 @@ int IgbtInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax]
 double IgbtTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
 void IgbtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
 
-// Raises the record length of Z, fills its time-step row and its output
-// current row. Idempotent.
+// Raises the record length of Z and fills its time-step row. Idempotent.
 void InstallIgbt();
 // The device set-up after the model checks: the model and the two internal
 // nodes (d, e).

@@ -11,7 +11,6 @@
 #include "simulator/program/message_items.h"
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/circuit/model_fixup.h"
-#include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
@@ -112,7 +111,7 @@ int JfetNodeOf(const JfetDevice* d, int node) {
 // --- model check ----------------------------------------------------------------------
 
 void JfetCheckModel(ModelRec* model) {
-  JfetInstallCurrents();
+  JfetInstallStates();
   JfetModelWork* w = JfetWork(model);
   if (w == nullptr) return;
   const auto p = [model](int k) { return JfetParamValue(model, k); };
@@ -151,7 +150,7 @@ void JfetCheckModel(ModelRec* model) {
 // --- nodes and matrix -------------------------------------------------------------------
 
 void JfetMakeNodes(DeviceRec* device) {
-  JfetInstallCurrents();
+  JfetInstallStates();
   JfetDevice* d = Dev(device);
   ModelRec* m = ModelOf(d);
   const bool valid = JfetWork(m) != nullptr;
@@ -582,12 +581,8 @@ void JfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4]
   out[2][1] = -(drain.second + gate.second);
 }
 
-void JfetInstallCurrents() {
+void JfetInstallStates() {
   if (IntegratedStatesFn* row = IntegratedStatesRow('J')) *row = JfetStates;
-  SemiCurrentRow row;
-  row.real = JfetTerminalCurrent;
-  row.ac = JfetAcTerminalCurrents;
-  RegisterSemiCurrents('J', row);
 }
 
 int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {

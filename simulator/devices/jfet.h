@@ -126,6 +126,6 @@ double JfetParamValue(const ModelRec* model, int param);
 // and the small-signal currents at omega (out[t-1] = real, imaginary).
 double JfetTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
 void JfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
-// Program start: the output layer's current row and the time-step
-// control's charge row of letter J (safe to repeat).
-void JfetInstallCurrents();
+// Program start: the time-step control's charge row of letter J (safe to
+// repeat).
+void JfetInstallStates();

@@ -14,7 +14,6 @@
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/circuit/model_fixup.h"
 #include "simulator/devices/mosfet_levels.h"
-#include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/limiting.h"
@@ -537,8 +536,6 @@ int MosStates(DeviceRec* device, IntegratedStates* out) {
   return 1;
 }
 
-double MosCurrentReal(const DeviceRec* device, int terminal, int analysisKind);
-void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]);
 
 // The device's junction saturation currents follow the circuit temperature
 // (the factor exp(Eg(T0)/vt(T0) - Eg(T1)/vt(T1)) of the device update).
@@ -560,10 +557,6 @@ DeviceTempMove MosMoveDevice(DeviceRec* device, ModelRec*, double fromK, double 
 void MosRegisterIntegratedStates() {
   MosInstallLevelRoutines();
   if (IntegratedStatesFn* row = IntegratedStatesRow('M')) *row = MosStates;
-  SemiCurrentRow row;
-  row.real = MosCurrentReal;
-  row.ac = MosCurrentAc;
-  RegisterSemiCurrents('M', row);
 }
 
 MosModelWork* MosWork(ModelRec* model) {
@@ -1966,8 +1959,6 @@ void MosNoise(DeviceRec* device, double tempK, double freqHz, double* total,
 
 // --- terminal currents for output --------------------------------------------------------
 
-namespace {
-
 // Terminal 1 drain, 2 gate, 3 source, 4 bulk; the charge currents count in
 // a transient analysis only (analysis kind 2).
 double MosCurrentReal(const DeviceRec* device, int terminal, int analysisKind) {
@@ -2042,8 +2033,6 @@ void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]) {
   out[2][0] = -(out[0][0] + out[1][0] + out[3][0]);
   out[2][1] = -(out[0][1] + out[1][1] + out[3][1]);
 }
-
-}  // namespace
 
 int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax], int* off) {
   auto* x = reinterpret_cast<MosfetRec*>(device);

@@ -334,3 +334,9 @@ void MosSizeParams(const ModelRec* model, MosSizeRec* record);
 
 // Hands the MOSFET's charges to the time-step control (safe to repeat).
 void MosRegisterIntegratedStates();
+// Terminal currents for output (terminal 1 drain, 2 gate, 3 source, 4
+// bulk), A with the polarity applied: the present point's stored currents
+// (the charge currents in a transient analysis only), and the small-signal
+// currents at omega (out[t-1] = real, imaginary).
+double MosCurrentReal(const DeviceRec* device, int terminal, int analysisKind);
+void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]);

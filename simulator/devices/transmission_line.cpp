@@ -643,3 +643,22 @@ void TlineCheckModel(ModelRec* m) {
     SimError(SE_ABORT | SE_DIALOG | SE_STOP, "Conflicting Tline model parameters for %s", ModelNameOf(m));
   }
 }
+
+// --- currents for output -----------------------------------------------------------------
+
+double ITLine(const DeviceRec* device, int terminal) {
+  return Voltage(DeviceBranch(device, terminal == 1 ? kBranchPort1 : kBranchPort2));
+}
+
+double TlineTerminalCurrent(const DeviceRec* device, int terminal, int /*analysisKind*/) {
+  return ITLine(device, terminal);
+}
+
+void TlineAcTerminalCurrents(const DeviceRec* device, double /*omega*/, double out[4][2]) {
+  for (int t = 0; t < 4; ++t) out[t][0] = out[t][1] = 0.0;
+  for (int terminal = 1; terminal <= 2; ++terminal) {
+    const int branch = DeviceBranch(device, terminal == 1 ? kBranchPort1 : kBranchPort2);
+    out[terminal - 1][0] = Voltage(branch);
+    out[terminal - 1][1] = VoltageI(branch);
+  }
+}

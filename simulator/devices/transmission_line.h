@@ -138,6 +138,14 @@ int TlineLoadRow(DeviceRec* device, int analysisType, int iterMode, int fullLoad
 // the port's second terminal.
 void TlineBranchTerminals(DeviceRec* device, int port, long* plus, long* minus);
 
+// Currents for output (terminal 1 port A, 2 port B): the current of the
+// port's branch (A) in the present solution, and at omega its real and
+// imaginary parts (out[t-1]). ITLine answers one port (terminal 1 port A,
+// any other port B).
+double ITLine(const DeviceRec* device, int terminal);
+double TlineTerminalCurrent(const DeviceRec* device, int terminal, int analysisKind);
+void TlineAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
+
 // Raises the T record length. Idempotent; before any line is read.
 void InstallTransmissionLines();
 

@@ -25,7 +25,6 @@
 #include "simulator/analyses/bias_point.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
-#include "simulator/output/device_currents.h"
 #include "simulator/analyses/transient.h"
 #include "simulator/digital/digital_data.h"
 #include "simulator/digital/checkers_and_delay_lines.h"
@@ -937,10 +936,11 @@ const NoiseLayout kDioInputNoiseLayout = {3, "\n\n\n **** DIGITAL INPUT SQUARED 
 const NoiseLayout kDioOutputNoiseLayout = {1, "\n\n\n **** DIGITAL OUTPUT SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
                                            {}, "\n TOTAL", "NTOT "};
 
+double DioStoresNoTerminalCurrents(const DeviceRec*, int, int) { return 0.0; }
+
 double DioOutputCurrent(const DeviceRec* device) {
   // Asked without an analysis kind (-1).
-  const SemiCurrentRow* row = SemiCurrentsOf('O');
-  return row != nullptr && row->real != nullptr ? row->real(device, 1, -1) : 0.0;
+  return DioStoresNoTerminalCurrents(device, 1, -1);
 }
 
 // Small-signal admittances: the present state's resistances and the

@@ -155,8 +155,12 @@ void DioOutputAcLoad(DeviceRec* device, double omega);
 // noise of their own (0).
 extern const NoiseLayout kDioInputNoiseLayout;
 extern const NoiseLayout kDioOutputNoiseLayout;
-// The current of a digital output's terminal 1 (A), from the current row
-// registered for O (output/device_currents.h; 0 without one).
+// The current output of the digital interface devices' terminals (N: 1 D,
+// 2 L, 3 H, 4 state; O: 1 I, 2 state): the devices keep no terminal
+// currents for output, so every terminal reads 0 A.
+double DioStoresNoTerminalCurrents(const DeviceRec* device, int terminal, int analysisKind);
+// The current of a digital output's terminal 1 (A): 0, as its other
+// terminals.
 double DioOutputCurrent(const DeviceRec* device);
 
 // The transient analysis' entries. 1 when a digital net of kind 3 exists

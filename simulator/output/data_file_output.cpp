@@ -26,6 +26,7 @@
 #include "simulator/program/suite_links.h"
 #include "simulator/reader/aliases.h"
 #include "simulator/output/device_currents.h"
+#include "simulator/devices/transmission_line.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/dc_sweep.h"

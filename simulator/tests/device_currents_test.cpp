@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "simulator/devices/bjt.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/output_points.h"
 #include "simulator/output/device_currents.h"
 #include "simulator/analyses/integration.h"
@@ -398,21 +399,21 @@ TEST_F(BjtCurrentJob, TheCacheAnswersTheSameDeviceAndOmegaUntilFresh) {
     const double w = 2 * M_PI * freq;
     const DeviceRec* q = Dev("Q1");
     double first[2], again[2], moved[2];
-    AcCurrentQ(first, q, w, 'B', 1);
+    AcTerminalCurrent(first, 'Q', q, w, 'B', 1);
     // Move the base voltage under the cache: without fresh the answer stays.
     const int b = actest::NodeNumber("b");
     const double saved = PrevSolution[b];
     PrevSolution[b] += 1.0;
-    AcCurrentQ(again, q, w, 'B', 0);
+    AcTerminalCurrent(again, 'Q', q, w, 'B', 0);
     EXPECT_EQ(again[0], first[0]);
     EXPECT_EQ(again[1], first[1]);
-    AcCurrentQ(again, q, w, 'b', 0);  // terminal letters in either case
+    AcTerminalCurrent(again, 'Q', q, w, 'b', 0);  // terminal letters in either case
     EXPECT_EQ(again[0], first[0]);
-    AcCurrentQ(moved, q, w, 'B', 1);
+    AcTerminalCurrent(moved, 'Q', q, w, 'B', 1);
     EXPECT_NE(moved[0], first[0]);
-    AcCurrentQ(moved, q, 2 * w, 'B', 0);  // another omega recomputes as well
+    AcTerminalCurrent(moved, 'Q', q, 2 * w, 'B', 0);  // another omega recomputes as well
     double fresh[2];
-    AcCurrentQ(fresh, q, 2 * w, 'B', 1);
+    AcTerminalCurrent(fresh, 'Q', q, 2 * w, 'B', 1);
     EXPECT_EQ(moved[0], fresh[0]);
     PrevSolution[b] = saved;
     ++checked;
@@ -438,55 +439,53 @@ void FakeAc(const DeviceRec*, double omega, double out[4][2]) {
   }
 }
 
+// The tests substitute entries of the rows of J, M and O in the device
+// table and put the rows back afterwards.
 class SemiRows : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int l : {'J', 'M', 'O'}) {
-      const SemiCurrentRow* r = SemiCurrentsOf(l);
-      saved_.push_back(r != nullptr ? *r : SemiCurrentRow());
-    }
+    for (int l : {'J', 'M', 'O'}) saved_.push_back(*DeviceKindOf(l));
     gFake = FakeRowCalls();
   }
   void TearDown() override {
     int k = 0;
-    for (int l : {'J', 'M', 'O'}) RegisterSemiCurrents(l, saved_[k++]);
+    for (int l : {'J', 'M', 'O'}) *DeviceKindOf(l) = saved_[k++];
   }
-  std::vector<SemiCurrentRow> saved_;
+  std::vector<DeviceKind> saved_;
 };
 
 TEST_F(SemiRows, LettersWithoutARowGiveZeroAndRowsAreAskedWithTheirTerminal) {
-  RegisterSemiCurrents('J', SemiCurrentRow());
+  DeviceKind* j = DeviceKindOf('j');  // either case
+  ASSERT_EQ(j, DeviceKindOf('J'));
+  j->acTerminalCurrents = HasNoAcTerminalCurrents;
+  j->acTerminals = "";
+  j->acClosing = 0;
   char name[] = "X1.XA.j5";
   DeviceRec dev{nullptr, name, nullptr};
-  EXPECT_EQ(SemiCurrentsOf('J'), nullptr);
-  EXPECT_EQ(DeviceCurrent(0, &dev, 1, OUTPUT_TRANSIENT), 0.0);
   double out[2] = {7, 7};
   AcISemi(out, 0, &dev, 1, 1.0);
   EXPECT_EQ(out[0], 0.0);
   EXPECT_EQ(out[1], 0.0);
 
-  SemiCurrentRow row;
-  row.real = FakeReal;
-  row.ac = FakeAc;
-  RegisterSemiCurrents('j', row);
-  ASSERT_NE(SemiCurrentsOf('J'), nullptr);
+  j->terminalCurrent = FakeReal;
+  j->acTerminalCurrents = FakeAc;
   // The letter comes from the name behind the last hierarchy dot.
   EXPECT_EQ(DeviceCurrent(0, &dev, 3, OUTPUT_DC_SWEEP), 31.0);
   EXPECT_EQ(ISemi('J', &dev, 2, OUTPUT_TRANSIENT), 22.0);
 
-  // O: terminal 1 through I2Term (no analysis kind), terminal 2 through
-  // ISemi (the state number).
-  RegisterSemiCurrents('O', row);
+  // O: terminal 1 through its two-terminal entry (asked by I2Term without
+  // an analysis kind), terminal 2 through ISemi (the state number).
+  DeviceKind* o = DeviceKindOf('O');
+  o->twoTerminalCurrent = [](const DeviceRec* d) { return FakeReal(d, 1, -1); };
+  o->terminalCurrent = FakeReal;
   char oname[] = "O1";
-  DeviceRec o{nullptr, oname, nullptr};
-  EXPECT_EQ(DeviceCurrent(0, &o, 1, OUTPUT_TRANSIENT), 9.0);
-  EXPECT_EQ(DeviceCurrent(0, &o, 2, OUTPUT_TRANSIENT), 22.0);
+  DeviceRec o1{nullptr, oname, nullptr};
+  EXPECT_EQ(DeviceCurrent(0, &o1, 1, OUTPUT_TRANSIENT), 9.0);
+  EXPECT_EQ(DeviceCurrent(0, &o1, 2, OUTPUT_TRANSIENT), 22.0);
 }
 
 TEST_F(SemiRows, TheAcFamilyCachesOneEntryAndClosesTheSumOnTheSource) {
-  SemiCurrentRow row;
-  row.ac = FakeAc;
-  RegisterSemiCurrents('M', row);
+  DeviceKindOf('M')->acTerminalCurrents = FakeAc;
   char a[] = "M1", b[] = "M2";
   DeviceRec m1{nullptr, a, nullptr}, m2{nullptr, b, nullptr};
   double out[2];
@@ -506,15 +505,15 @@ TEST_F(SemiRows, TheAcFamilyCachesOneEntryAndClosesTheSumOnTheSource) {
   // Twice the same device and omega without fresh: the cached value, even
   // when the row would now answer otherwise.
   gFake.scale = 10.0;
-  AcCurrentM(out, &m1, 5.0, 'G', 0);
+  AcTerminalCurrent(out, 'M', &m1, 5.0, 'G', 0);
   EXPECT_EQ(out[0], 2.0);
   EXPECT_EQ(gFake.ac, 1);
-  AcCurrentM(out, &m1, 5.0, 'G', 1);
+  AcTerminalCurrent(out, 'M', &m1, 5.0, 'G', 1);
   EXPECT_EQ(out[0], 20.0);
-  AcCurrentM(out, &m2, 5.0, 'G', 0);  // another device
-  AcCurrentM(out, &m2, 6.0, 'G', 0);  // another omega
+  AcTerminalCurrent(out, 'M', &m2, 5.0, 'G', 0);  // another device
+  AcTerminalCurrent(out, 'M', &m2, 6.0, 'G', 0);  // another omega
   EXPECT_EQ(gFake.ac, 4);
-  AcCurrentM(out, &m2, 6.0, 'X', 0);  // no such terminal
+  AcTerminalCurrent(out, 'M', &m2, 6.0, 'X', 0);  // no such terminal
   EXPECT_EQ(out[0], 0.0);
   EXPECT_EQ(gFake.ac, 4);
 }

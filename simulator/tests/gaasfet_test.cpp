@@ -43,6 +43,7 @@
 #include "simulator/devices/device_routines.h"
 #include "simulator/devices/gaasfet.h"
 #include "simulator/output/output_points.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/device_currents.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/dc_sweep.h"
@@ -101,11 +102,10 @@ TEST(GasfetTable, NamesDefaultsRecordSizesAndSlots) {
   EXPECT_EQ(row->paramCount, 66);
   EXPECT_GE(row->recordSize, kGasfetModelBytes);
   EXPECT_GE(DeviceRecordLength('B'), sizeof(GasfetDevice));
-  GasfetInstallCurrents();
-  const SemiCurrentRow* cur = SemiCurrentsOf('B');
-  ASSERT_NE(cur, nullptr);
-  EXPECT_EQ(cur->real, GasfetTerminalCurrent);
-  EXPECT_EQ(cur->ac, GasfetAcTerminalCurrents);
+  const DeviceKind* kind = DeviceKindOf('B');
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(kind->terminalCurrent, GasfetTerminalCurrent);
+  EXPECT_EQ(kind->acTerminalCurrents, GasfetAcTerminalCurrents);
 }
 
 // --- reader, model check, temperature ----------------------------------------------------

@@ -40,6 +40,7 @@
 #include "simulator/devices/device_routines.h"
 #include "simulator/devices/jfet.h"
 #include "simulator/output/output_points.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/device_currents.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
@@ -108,12 +109,11 @@ TEST(JfetTable, NamesDefaultsRecordSizesAndSlots) {
   ASSERT_NE(tmpl, nullptr);
   EXPECT_EQ(tmpl->cells[kJfBETA].value, 1e-4f);
   EXPECT_EQ(tmpl->cells[kJfNR].value, 2.0f);
-  // The output layer's row and the time-step control's row are there from
-  // program start.
-  const SemiCurrentRow* row = SemiCurrentsOf('J');
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->real, JfetTerminalCurrent);
-  EXPECT_EQ(row->ac, JfetAcTerminalCurrents);
+  // The output's current entries are in the kind's row from program start.
+  const DeviceKind* kind = DeviceKindOf('J');
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(kind->terminalCurrent, JfetTerminalCurrent);
+  EXPECT_EQ(kind->acTerminalCurrents, JfetAcTerminalCurrents);
 }
 
 // --- reader, model check, temperature ----------------------------------------------------

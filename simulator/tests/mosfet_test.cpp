@@ -34,6 +34,7 @@
 #include "simulator/devices/device_routines.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/output/output_points.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/device_currents.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
@@ -111,9 +112,9 @@ TEST(MosTable, NamesDefaultsRecordSizesAndSlots) {
   MosRegisterIntegratedStates();
   ASSERT_NE(IntegratedStatesRow('M'), nullptr);
   EXPECT_NE(*IntegratedStatesRow('M'), nullptr);
-  ASSERT_NE(SemiCurrentsOf('M'), nullptr);
-  EXPECT_NE(SemiCurrentsOf('M')->real, nullptr);
-  EXPECT_NE(SemiCurrentsOf('M')->ac, nullptr);
+  ASSERT_NE(DeviceKindOf('M'), nullptr);
+  EXPECT_EQ(DeviceKindOf('M')->terminalCurrent, MosCurrentReal);
+  EXPECT_EQ(DeviceKindOf('M')->acTerminalCurrents, MosCurrentAc);
 }
 
 // --- reader, model check ------------------------------------------------------------------
@@ -695,7 +696,7 @@ TEST_F(MosLoadTest, SmallSignalLoadMatchesDifferencesOfTheDcLoad) {
       ExpectClose(im, cap, 2e-5, "im/omega");
       // The output currents of the AC family sum to zero.
       double out[4][2];
-      SemiCurrentsOf('M')->ac(&dev_.line.head, omega, out);
+      MosCurrentAc(&dev_.line.head, omega, out);
       EXPECT_NEAR(out[0][0] + out[1][0] + out[2][0] + out[3][0], 0, 1e-18);
     }
   }
