@@ -25,14 +25,7 @@ namespace {
 constexpr int kVariables = 1000;
 constexpr int kPoints = 25000;
 
-int Ask(DataFile* f, int kind, int sub, int a, void* data) {
-  DataRequestBlock r;
-  r.kind = static_cast<std::int16_t>(kind);
-  r.sub = static_cast<std::int16_t>(sub);
-  r.a = static_cast<std::int16_t>(a);
-  r.data = data;
-  return DataRequest(&r, f);
-}
+int Ask(DataFile* f, int kind, int sub, int a, void* data) { return DataAsk(f, kind, sub, a, 0, data); }
 
 // The file, written once for all benchmarks of the run.
 struct BenchFile {

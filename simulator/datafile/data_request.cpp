@@ -158,3 +158,15 @@ int DataSectionPlace(DataFile* file, int section, std::int32_t* marker, std::int
   *end = e->endFound;
   return DATA_OK;
 }
+
+int DataAsk(DataFile* file, int kind, int sub, int a, int b, void* data, std::int16_t* status) {
+  DataRequestBlock r;
+  r.kind = static_cast<std::int16_t>(kind);
+  r.sub = static_cast<std::int16_t>(sub);
+  r.a = static_cast<std::int16_t>(a);
+  r.b = static_cast<std::int16_t>(b);
+  r.data = data;
+  const int result = DataRequest(&r, file);
+  if (status) *status = r.status;
+  return result;
+}

@@ -179,6 +179,10 @@ enum : std::int16_t {
 };
 
 int DataRequest(DataRequestBlock* request, DataFile* file);
+// One request built from its fields: kind, sub-kind, section a, subsection
+// or column b and the data record; the handler's status detail goes to
+// *status when given. Answers what DataRequest answers.
+int DataAsk(DataFile* file, int kind, int sub, int a, int b, void* data, std::int16_t* status = nullptr);
 int DataFileControl(DataRequestBlock* request, DataFile* file);
 
 // Where located section n lies: the position of its marker and the end

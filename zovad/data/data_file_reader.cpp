@@ -103,13 +103,7 @@ class RequestReader final : public DataFileReader {
   }
 
   bool Request(int kind, int sub, int section, int subsection, void* data) {
-    DataRequestBlock r;
-    r.kind = static_cast<std::int16_t>(kind);
-    r.sub = static_cast<std::int16_t>(sub);
-    r.a = static_cast<std::int16_t>(section);
-    r.b = static_cast<std::int16_t>(subsection);
-    r.data = data;
-    return DataRequest(&r, entry_->file) == DATA_OK;
+    return DataAsk(entry_->file, kind, sub, section, subsection, data) == DATA_OK;
   }
 
   DataFileEntry* entry_;

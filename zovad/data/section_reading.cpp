@@ -122,15 +122,7 @@ void ReportStatus(const StatusText* table, size_t count, int status, long positi
 }
 
 int Request(DataFile* file, int kind, int sub, int a, int b, void* data, std::int16_t* status = nullptr) {
-  DataRequestBlock r;
-  r.kind = static_cast<std::int16_t>(kind);
-  r.sub = static_cast<std::int16_t>(sub);
-  r.a = static_cast<std::int16_t>(a);
-  r.b = static_cast<std::int16_t>(b);
-  r.data = data;
-  const int result = DataRequest(&r, file);
-  if (status) *status = r.status;
-  return result;
+  return DataAsk(file, kind, sub, a, b, data, status);
 }
 
 void CopyHeader(const SectionHeader& h, DataSection* s) {

@@ -14,15 +14,7 @@ namespace {
 
 constexpr char kInvalidFormat[] = "Invalid zovad data file format\n";
 
-int Request(DataFile* file, int kind, int sub, int a, int b, void* data) {
-  DataRequestBlock r;
-  r.kind = static_cast<std::int16_t>(kind);
-  r.sub = static_cast<std::int16_t>(sub);
-  r.a = static_cast<std::int16_t>(a);
-  r.b = static_cast<std::int16_t>(b);
-  r.data = data;
-  return DataRequest(&r, file);
-}
+int Request(DataFile* file, int kind, int sub, int a, int b, void* data) { return DataAsk(file, kind, sub, a, b, data); }
 
 DataFile* FileOf(const DataSection& s) { return s.entry ? s.entry->file : nullptr; }
 

@@ -22,15 +22,7 @@ std::string G(double v) {
 }
 
 int Request(DataFile* f, int kind, int sub, int a, int b, void* data, std::int16_t* status = nullptr) {
-  DataRequestBlock r;
-  r.kind = static_cast<std::int16_t>(kind);
-  r.sub = static_cast<std::int16_t>(sub);
-  r.a = static_cast<std::int16_t>(a);
-  r.b = static_cast<std::int16_t>(b);
-  r.data = data;
-  const int result = DataRequest(&r, f);
-  if (status) *status = r.status;
-  return result;
+  return DataAsk(f, kind, sub, a, b, data, status);
 }
 
 // A name list as entries: names of an entry joined by ';'.

@@ -14,15 +14,7 @@
 
 namespace {
 
-int Ask(DataFile* f, int kind, int sub, int a, int b, void* data) {
-  DataRequestBlock r;
-  r.kind = static_cast<std::int16_t>(kind);
-  r.sub = static_cast<std::int16_t>(sub);
-  r.a = static_cast<std::int16_t>(a);
-  r.b = static_cast<std::int16_t>(b);
-  r.data = data;
-  return DataRequest(&r, f);
-}
+int Ask(DataFile* f, int kind, int sub, int a, int b, void* data) { return DataAsk(f, kind, sub, a, b, data); }
 
 const std::string& InputPath() {
   static const std::string path = [] {
