@@ -1,4 +1,4 @@
-// AC small-signal matrix load (module ACLOAD).
+// AC small-signal matrix load.
 //
 // Every device assigns its stamps through the AC load of its row in the
 // device table (devices/device_kind.h). A device assigns its cells and never

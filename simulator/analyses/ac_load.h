@@ -1,4 +1,4 @@
-// AC small-signal matrix load (module ACLOAD).
+// AC small-signal matrix load.
 //
 // AcLoad fills the complex matrix and right-hand side of the circuit
 // linearised at its bias point for one angular frequency: every element and

@@ -1,4 +1,4 @@
-// AC sweep, complex arithmetic and noise analysis (module ACAN).
+// AC sweep, complex arithmetic and noise analysis.
 //
 // The sweep works on the matrix that the bias point left factored: the
 // complex factorisation keeps that pivot order, so every frequency costs one

@@ -1,4 +1,4 @@
-// AC sweep, complex arithmetic and noise analysis (module ACAN).
+// AC sweep, complex arithmetic and noise analysis.
 //
 // AcSweep runs the .AC frequency sweep on the circuit linearised at its
 // bias point: at each frequency the complex matrix is loaded (AcLoad),

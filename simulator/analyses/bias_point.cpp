@@ -1,4 +1,4 @@
-// Bias point (module BIASPNT).
+// Bias point.
 //
 // Owns the bias point of a run: the preparation of a DC solve, the retry
 // without a reused starting point, the small-signal store at the solution,

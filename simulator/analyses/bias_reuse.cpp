@@ -1,4 +1,4 @@
-// Saved bias points for reuse (module BIASREUSE).
+// Saved bias points for reuse.
 //
 // Owns the three records of the solve kinds 1-3. Each holds one entry per
 // user node (ground excepted), in node order, in blocks of 16; the first

@@ -1,4 +1,4 @@
-// Saved bias points for reuse (module BIASREUSE): after a converged bias
+// Saved bias points for reuse: after a converged bias
 // point the node voltages are kept, one record per solve kind, as node-set
 // entries that the load loop applies in the first load modes of the next
 // solve of that kind, in place of the .NODESET values.

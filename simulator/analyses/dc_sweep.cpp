@@ -1,4 +1,4 @@
-// DC sweep and sweep stepping (module DCCNTRL).
+// DC sweep and sweep stepping.
 //
 // The stepping walks the sweep variables like the digits of a counter, the
 // inner variable fastest. Each DC sweep point is solved as a continuation of

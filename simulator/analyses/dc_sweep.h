@@ -1,4 +1,4 @@
-// DC sweep and sweep stepping (module DCCNTRL).
+// DC sweep and sweep stepping.
 //
 // A DC sweep solves the operating point for a sequence of values of one or
 // two swept quantities (an independent source, the temperature, a global

@@ -1,4 +1,4 @@
-// Fourier analysis of transient outputs (module FOUR).
+// Fourier analysis of transient outputs.
 //
 // The records of the present transient are read from the run's .PRINT
 // scratch file (see four.h); FourAn runs after the transient, once per .FOUR

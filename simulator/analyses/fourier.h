@@ -1,4 +1,4 @@
-// Fourier analysis of transient outputs (module FOUR).
+// Fourier analysis of transient outputs.
 //
 // After a transient, FourAn takes the stored transient points of every
 // .FOUR variable, resamples the last period of the fundamental on a uniform

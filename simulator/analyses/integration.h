@@ -1,4 +1,4 @@
-// Charge integration services (module LOAD, integration part).
+// Charge integration services.
 //
 // The transient record, the integration coefficients of the present step
 // and the small services through which every device integrates its charges

@@ -1,4 +1,4 @@
-// Monte Carlo and worst-case runs and their reports (module MC).
+// Monte Carlo and worst-case runs and their reports.
 //
 // The analysis sequencing (analyses/sequencing) asks for the runs; the
 // runs' output values go, point by point, into the

@@ -1,4 +1,4 @@
-// Monte Carlo and worst-case runs and their reports (module MC).
+// Monte Carlo and worst-case runs and their reports.
 //
 // Owns the random generator of the statistical runs, the application of the
 // DEV and LOT tolerances of model parameters before every run, the worst-case

@@ -1,5 +1,5 @@
 // Newton iteration and the convergence aids of a DC operating point
-// (module ITERATE).
+//.
 //
 // Owns the Newton loop, the convergence test with its failure lists, the
 // GMIN and source stepping of a bias point (the source stepping runs as a

@@ -1,5 +1,5 @@
 // Newton iteration and the convergence aids of a DC operating point
-// (module ITERATE).
+//.
 //
 // NewtonIterate is the one Newton-Raphson loop of the engine: load, factor,
 // solve, compare, until the solution settles. SolveBiasPoint wraps it for a

@@ -1,4 +1,4 @@
-// Bias point save files (module BIASPNT).
+// Bias point save files.
 //
 // The .SAVEBIAS text file is built whole in memory and written in one go, so
 // a file that cannot be written is never left half done.

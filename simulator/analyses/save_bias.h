@@ -1,4 +1,4 @@
-// Bias point save files (module BIASPNT): the .SAVEBIAS text file that a
+// Bias point save files: the .SAVEBIAS text file that a
 // later run reads back as its starting point, and the binary bias-point
 // information file (".1OP") that the schematic editor shows on the drawing.
 #pragma once

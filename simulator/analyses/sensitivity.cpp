@@ -1,4 +1,4 @@
-// DC sensitivity (module SENS).
+// DC sensitivity.
 //
 // For an output x_o = e^T x of the linearised system A x = b, the transposed
 // system A^T y = -e gives the adjoint solution Va = y, and the derivative

@@ -1,4 +1,4 @@
-// DC sensitivity (module SENS).
+// DC sensitivity.
 //
 // Answers a .SENS request with the adjoint method on the DC matrix that the
 // bias point left linearised and factored: one transposed substitution per

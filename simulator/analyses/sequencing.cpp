@@ -1,4 +1,4 @@
-// Analysis sequencing (module CIRCUIT1).
+// Analysis sequencing.
 //
 // Owns the order of the analyses of a job and what happens after an error
 // or a user's terminate command; the analyses themselves live in their own

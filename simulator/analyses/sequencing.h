@@ -1,4 +1,4 @@
-// Analysis sequencing (module CIRCUIT1).
+// Analysis sequencing.
 //
 // A job (program/job_statistics.h RunOneCircuit) resets the analyses' job
 // state, reads and checks its circuit and hands the result to RunAnalyses,

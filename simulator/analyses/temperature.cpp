@@ -1,4 +1,4 @@
-// Moving the circuit to a temperature (module TMPCNTRL).
+// Moving the circuit to a temperature.
 #include "simulator/analyses/temperature.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Moving the circuit to a temperature (module TMPCNTRL).
+// Moving the circuit to a temperature.
 //
 // SetCircuitTemp is the one way the circuit's temperature-dependent values
 // move during a run: every device through the moveDevice entry of its

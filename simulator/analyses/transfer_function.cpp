@@ -1,4 +1,4 @@
-// Small-signal transfer function (module TF).
+// Small-signal transfer function.
 //
 // Every quantity is a forward and back substitution on the factored DC
 // matrix with the right-hand side set to a unit excitation. The right-hand

@@ -1,4 +1,4 @@
-// Small-signal transfer function (module TF).
+// Small-signal transfer function.
 //
 // Answers a .TF request from the DC matrix that the bias point left loaded
 // in small-signal mode and factored: the gain from the input source to the

@@ -1,4 +1,4 @@
-// Transient analysis driver (module TRAN).
+// Transient analysis driver.
 //
 // TransientAnalysis runs the .TRAN of one run of the analysis sequencing:
 // the initial state (transient bias point, or the initial conditions with

@@ -1,4 +1,4 @@
-// Truncation-error step estimate (module TRAN, step part).
+// Truncation-error step estimate.
 //
 // After a transient point has converged, EstimateStep walks every integrated
 // state (a stored charge or flux q with its time derivative d) of every

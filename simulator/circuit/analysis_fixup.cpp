@@ -1,4 +1,4 @@
-// Statistical analyses and bias-point starting values (module FIXDOT).
+// Statistical analyses and bias-point starting values.
 //
 // .MC and .WCASE fill the run's one set of statistical settings (gStat);
 // .DISTRIBUTION builds a cumulative-area table that the Monte Carlo runs

@@ -1,4 +1,4 @@
-// Statistical analyses and bias-point starting values (module FIXDOT).
+// Statistical analyses and bias-point starting values.
 //
 // Reads the .MC and .WCASE statements into the run's one set of statistical
 // settings, the .DISTRIBUTION statement into a cumulative table attached to

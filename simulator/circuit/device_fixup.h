@@ -1,4 +1,4 @@
-// Device and dot-command fix-ups after reading (module FIXDEV).
+// Device and dot-command fix-ups after reading.
 //
 // While reading, devices, sweeps and output requests refer to models,
 // devices and nodes by symbol only. These steps, run by the circuit checks

@@ -1,5 +1,4 @@
-// External ports (EXTERNAL, module EXTERN) and load bias (LOADBIAS, module
-// BIAS).
+// External ports (.EXTERNAL) and the load bias (.LOADBIAS).
 //
 // EXTERNAL marks nodes as the circuit's ports with a direction; after reading
 // each named node is looked up and digital nodes get the direction bits.

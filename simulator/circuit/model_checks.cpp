@@ -1,4 +1,4 @@
-// Model checks and source defaults (module MODCHK).
+// Model checks and source defaults.
 #include "simulator/circuit/model_checks.h"
 
 #include <algorithm>

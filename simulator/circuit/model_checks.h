@@ -1,4 +1,4 @@
-// Model checks and source defaults (module MODCHK).
+// Model checks and source defaults.
 //
 // After a circuit and its libraries are read every model is checked and
 // completed once; the analog models are checked again at each point of a DC

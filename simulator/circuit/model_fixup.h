@@ -1,4 +1,4 @@
-// Model fix-ups after reading (module FIXMOD).
+// Model fix-ups after reading.
 //
 // Once reading and library resolution are done, models still name their
 // AKO parent by symbol. FixAkoModels binds the parents and copies inherited

@@ -1,4 +1,4 @@
-// Model temperature settings (module MODTEMP).
+// Model temperature settings.
 #include "simulator/circuit/model_temperatures.h"
 
 #include <cctype>

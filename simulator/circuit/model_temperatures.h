@@ -1,4 +1,4 @@
-// Model temperature settings (module MODTEMP).
+// Model temperature settings.
 //
 // A .MODEL line may give its model a nominal temperature (T_MEASURED, also
 // written TNOM) and an operating temperature of its own: absolute (T_ABS),

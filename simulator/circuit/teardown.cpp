@@ -1,4 +1,4 @@
-// Teardown of a circuit and the reader's list utilities (module EXTERN).
+// Teardown of a circuit and the reader's list utilities.
 //
 // CircuitFree follows a fixed order: device expressions, device records,
 // model expressions, model records, the three tables, the string pool and

@@ -1,4 +1,4 @@
-// Teardown of a circuit and the reader's list utilities (module EXTERN).
+// Teardown of a circuit and the reader's list utilities.
 //
 // CircuitFree frees everything that reading a circuit created, in a fixed
 // order, clearing every pointer it frees, so that a second call (after an

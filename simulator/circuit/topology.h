@@ -1,4 +1,4 @@
-// Topology checks of the analog node graph (module TOPO).
+// Topology checks of the analog node graph.
 //
 // Before the matrix is built: every node needs two device connections,
 // every node a DC path to ground, and no loop may consist only of branches

@@ -1,4 +1,4 @@
-// Controlled sources E, F, G and H (module CTLSRC).
+// Controlled sources E, F, G and H.
 #include "simulator/devices/controlled_sources.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Controlled sources E, F, G and H (module CTLSRC).
+// Controlled sources E, F, G and H.
 //
 // Every E (voltage-controlled voltage source), F (current-controlled current
 // source), G (voltage-controlled current source) and H (current-controlled

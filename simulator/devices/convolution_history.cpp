@@ -1,4 +1,4 @@
-// Convolution history of impulse-response devices (module CONVHIST).
+// Convolution history of impulse-response devices.
 //
 // The convolution y(t) = integral of h(tau) x(t - tau) is taken on the grid
 // of the response: grid interval j carries the integral I[j] of the input

@@ -1,4 +1,4 @@
-// Convolution history of impulse-response devices (module CONVHIST).
+// Convolution history of impulse-response devices.
 //
 // An E or G source given by a LAPLACE transfer function or a FREQ table, and
 // each of the six responses of a lossy line, is simulated in the time domain

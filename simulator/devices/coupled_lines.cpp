@@ -1,4 +1,4 @@
-// Coupled transmission lines (module TCOUPLE).
+// Coupled transmission lines.
 #include "simulator/devices/coupled_lines.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Coupled transmission lines (module TCOUPLE).
+// Coupled transmission lines.
 //
 // Lines (letter T) coupled through K devices (mutual inductance LM and
 // mutual capacitance CM per unit length) are not simulated as one

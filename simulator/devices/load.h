@@ -1,4 +1,4 @@
-// The load loop and the device interface (module LOAD).
+// The load loop and the device interface.
 //
 // Load builds the linearised circuit equations of one Newton iteration:
 // every analog device writes its stamps into its private matrix cells

@@ -1,4 +1,4 @@
-// Nonlinear magnetic core (module CORE).
+// Nonlinear magnetic core.
 //
 // A K device that names a CORE model turns the inductors it couples into
 // windings on one ferromagnetic core with hysteresis. In every Newton

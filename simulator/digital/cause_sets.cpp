@@ -1,4 +1,4 @@
-// Cause sets and ambiguity windows (module PSMSG, cause part).
+// Cause sets and ambiguity windows.
 //
 // Entries come from blocks of 64 and chunks are allocated one at a time;
 // both are kept on free lists while the digital run goes on, and every

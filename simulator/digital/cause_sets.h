@@ -1,4 +1,4 @@
-// Cause sets and ambiguity windows (module PSMSG, cause part).
+// Cause sets and ambiguity windows.
 //
 // Under worst-case timing an output change becomes an ambiguous transition
 // whose window runs from the minimum to the maximum delay. Every ambiguous

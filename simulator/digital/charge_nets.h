@@ -1,4 +1,4 @@
-// Charge storage nets (module POSTCHG, charge part).
+// Charge storage nets.
 //
 // A net with a charge record keeps its level when its drivers let go and
 // changes only as fast as its drivers charge it. After time 0 it is not

@@ -1,5 +1,5 @@
 // Timing checkers, the delay line and the analog/digital interface points
-// (module PRMTV2).
+//.
 #include "simulator/digital/checkers_and_delay_lines.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Timing checkers, the delay line and the analog/digital interface points
-// (module PRMTV2).
+//.
 //
 // SUHDCK and WDTHCK watch their inputs and drive violation flags on their
 // outputs (level 0 no violation, 1 violation, X cannot tell) at the tick of

@@ -1,4 +1,4 @@
-// Analog-to-digital and digital-to-analog converters (module ADCDAC).
+// Analog-to-digital and digital-to-analog converters.
 //
 // The digital half of each converter is a small sequence driven by the
 // device's work word and by events it schedules for itself (EV_EVALUATE

@@ -1,4 +1,4 @@
-// Analog-to-digital and digital-to-analog converters (module ADCDAC).
+// Analog-to-digital and digital-to-analog converters.
 //
 // ADC and DAC are digital primitives with an analog side. The digital
 // routines work in ticks and keep the converter's sequence in its work word

@@ -1,4 +1,4 @@
-// Digital set-up, delay conversion and termination (module DIG).
+// Digital set-up, delay conversion and termination.
 //
 // Before an analysis with digital devices the set-up prepares one digital
 // run: every digital delay goes from seconds to ticks, the event queue gets

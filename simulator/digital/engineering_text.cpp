@@ -1,4 +1,4 @@
-// Engineering number texts (module FILESTIM).
+// Engineering number texts.
 
 #include "simulator/digital/engineering_text.h"
 

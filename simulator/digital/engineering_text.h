@@ -1,4 +1,4 @@
-// Engineering number texts (module FILESTIM).
+// Engineering number texts.
 //
 // EngFormat writes a value scaled to one of the suffix letters f p n u m
 // K M (or MEG) G T with a unit character behind it; EngFormatExp writes a

@@ -1,4 +1,4 @@
-// Digital event processing and analog synchronisation (module DIGEVENT).
+// Digital event processing and analog synchronisation.
 //
 // One time slot is processed in passes: every change of the pass is applied
 // to its net, then every device the changes woke is evaluated, then the

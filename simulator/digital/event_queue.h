@@ -1,4 +1,4 @@
-// Digital event queue (module EVENTQ).
+// Digital event queue.
 //
 // Every future digital event of a run sits in the timing wheel: the events
 // of one tick share one time slot, and the slots hang in 500 buckets chosen

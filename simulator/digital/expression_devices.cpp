@@ -1,4 +1,4 @@
-// Logic-expression, pin-delay and constraint devices (module EXPDEV).
+// Logic-expression, pin-delay and constraint devices.
 //
 // The body of such a device is a list of statements (reader/logic_expressions.h) whose
 // expressions the evaluator (reader/expression_evaluator.h) runs. The evaluator sees the body's

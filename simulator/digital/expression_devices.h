@@ -1,4 +1,4 @@
-// Logic-expression, pin-delay and constraint devices (module EXPDEV).
+// Logic-expression, pin-delay and constraint devices.
 //
 // Three primitives whose behaviour the circuit file writes as statements:
 // LOGICEXP computes its outputs from logic expressions of its inputs,

@@ -1,4 +1,4 @@
-// Edge-triggered flip-flops JKFF, JKFFDE, DFF and DFFDE (module FLIPFLOP).
+// Edge-triggered flip-flops JKFF, JKFFDE, DFF and DFFDE.
 //
 // One device is an array of n flip-flops sharing preset, clear and clock.
 // Each bit keeps an internal state code that says both the values of Q and

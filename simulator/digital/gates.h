@@ -1,4 +1,4 @@
-// Gates, gate arrays, two-level gates and three-state gates (module PRMTV).
+// Gates, gate arrays, two-level gates and three-state gates.
 //
 // Every combinational gate works on the five levels 0, 1, X, R, F through a
 // truth table indexed by the SET of levels present on its inputs (bit 0 some

@@ -1,4 +1,4 @@
-// Digital interface devices N and O and their files (module DIO).
+// Digital interface devices N and O and their files.
 #include "simulator/digital/io_devices.h"
 
 #include <algorithm>

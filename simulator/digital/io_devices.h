@@ -1,4 +1,4 @@
-// Digital interface devices N and O and their files (module DIO).
+// Digital interface devices N and O and their files.
 //
 // An N device drives an analog node from a digital state: every state of
 // its DINPUT model has a resistance to the low-level node, one to the

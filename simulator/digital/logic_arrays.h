@@ -1,4 +1,4 @@
-// Programmable logic arrays and JEDEC fuse files (module PLD).
+// Programmable logic arrays and JEDEC fuse files.
 //
 // An array primitive (PLAND ... PLNXORC) is M gates of one truth table
 // whose inputs are chosen by fuses: row r of the fuse map says which

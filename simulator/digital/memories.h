@@ -1,4 +1,4 @@
-// Memories: ROM and RAM primitives and Intel HEX files (module PLD).
+// Memories: ROM and RAM primitives and Intel HEX files.
 //
 // Contents are one byte per bit: word w of a memory with D data bits
 // occupies bytes w*D .. w*D + D - 1, most significant bit first, each

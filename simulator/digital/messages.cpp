@@ -1,4 +1,4 @@
-// Simulation message items (module PSMSG): the ring of numbered message
+// Simulation message items: the ring of numbered message
 // buffers, their fields, and the posting into the listing and the waveform
 // data file.
 //

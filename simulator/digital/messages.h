@@ -1,4 +1,4 @@
-// Simulation message items (module PSMSG).
+// Simulation message items.
 //
 // Findings of the digital simulation (timing violations, hazards, glitches,
 // oscillations) are built piece by piece in numbered message buffers: a

@@ -1,4 +1,4 @@
-// Net resolution and bidirectional transfer gates (module POSTCHG, net part).
+// Net resolution and bidirectional transfer gates.
 //
 // When an output changes its drive, the net it drives gets a new state: a
 // single output driver gives its value; several drivers are resolved by

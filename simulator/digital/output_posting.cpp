@@ -1,4 +1,4 @@
-// Output change posting (module POSTCHG).
+// Output change posting.
 //
 // Every output keeps at most two pending events. A request is checked
 // against the pending change p1 (the earlier) and the present drive through

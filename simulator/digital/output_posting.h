@@ -1,4 +1,4 @@
-// Output change posting (module POSTCHG).
+// Output change posting.
 //
 // A primitive never touches a net: it asks for a new drive of one of its
 // outputs through Post_Output_Change. The routine keeps at most two pending

@@ -1,4 +1,4 @@
-// Digital primitives: the evaluation interface (module PRMTV).
+// Digital primitives: the evaluation interface.
 //
 // The engine reaches every primitive through the three call routines here,
 // so that the bookkeeping each call owes (flags cleared after an

@@ -1,4 +1,4 @@
-// Digital primitives: the evaluation interface (module PRMTV).
+// Digital primitives: the evaluation interface.
 //
 // The primitive table (kDigPrimTable, reader/digital_device_lines.h) describes every primitive
 // kind; the engine's routines for each kind (evaluation, initialisation,

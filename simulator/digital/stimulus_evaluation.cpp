@@ -1,4 +1,4 @@
-// Digital stimulus devices at run time (module SPDGEVAL).
+// Digital stimulus devices at run time.
 //
 // The reader keeps a STIM program as written: times in seconds, a "+" time
 // already added to the time of the command before it. A run works in ticks

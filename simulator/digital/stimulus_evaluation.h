@@ -1,4 +1,4 @@
-// Digital stimulus devices at run time (module SPDGEVAL).
+// Digital stimulus devices at run time.
 //
 // A STIM device drives its outputs from the command program that the
 // stimulus reader built (reader/digital_stimuli.h: StimParams, StimCmd). It has no

@@ -1,4 +1,4 @@
-// Stimulus files (module FILESTIM).
+// Stimulus files.
 //
 // The header of a file is read once, when the circuit has been read; the
 // data lines are read during the run, one per EV_STIMULUS event of the

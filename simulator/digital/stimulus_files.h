@@ -1,4 +1,4 @@
-// Stimulus files (module FILESTIM).
+// Stimulus files.
 //
 // An FSTIM device drives its outputs from a text file of time-stamped
 // signal values. Each file is read through one internal "(fstim)" device

@@ -1,4 +1,4 @@
-// Test vector files for programmable logic (module KAVRO).
+// Test vector files for programmable logic.
 //
 // The run's digital rows are read back from the start of the temporary
 // digital file. Each `.KAVRO_TV` group keeps the values of its slots (a

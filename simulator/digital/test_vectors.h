@@ -1,4 +1,4 @@
-// Test vector files for programmable logic (module KAVRO).
+// Test vector files for programmable logic.
 //
 // At the end of a digital run the KAVRO primitive's termination routine
 // writes a test vector file for a device programmer or tester: one line per

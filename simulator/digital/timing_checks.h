@@ -1,4 +1,4 @@
-// Flip-flop and latch timing checks and their reports (module FFLOP2).
+// Flip-flop and latch timing checks and their reports.
 //
 // The edge-triggered flip-flops and the gated latches share one interval
 // measure (how long before a reference change, usually the clock, a data

@@ -1,4 +1,4 @@
-// Complex forward and back substitution of the AC solution (module CMPLXSUB).
+// Complex forward and back substitution of the AC solution.
 //
 // Positions are the pivot order: row list r (headers[r].nextInRow) is the
 // matrix row at position r, column list c the column at position c. The

@@ -1,4 +1,4 @@
-// Complex forward and back substitution of the AC solution (module CMPLXSUB).
+// Complex forward and back substitution of the AC solution.
 //
 // The AC analysis loads the complex small-signal matrix (AcLoad), factors it
 // in place in the pivot order of the bias point (FactorComplex) and then

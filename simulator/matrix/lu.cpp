@@ -1,4 +1,4 @@
-// LU factorisation and solution of the sparse circuit matrix (module DCDCMP).
+// LU factorisation and solution of the sparse circuit matrix.
 #include "simulator/matrix/lu.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// LU factorisation and solution of the sparse circuit matrix (module DCDCMP).
+// LU factorisation and solution of the sparse circuit matrix.
 //
 // The matrix of INDXX is factored in place (Markowitz pivoting with PIVTOL
 // and PIVREL); the pivot order is kept until a reordering call. After

@@ -1,4 +1,4 @@
-// Matrix set-up and initial conditions (module SWPVLT).
+// Matrix set-up and initial conditions.
 //
 // Numbering: unknowns 0 and 1 are ground, 2..userNodes the user nodes (their
 // node numbers), then the internal nodes up to nodeUnknowns, then the branch

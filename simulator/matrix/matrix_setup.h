@@ -1,4 +1,4 @@
-// Matrix set-up and initial conditions (module SWPVLT).
+// Matrix set-up and initial conditions.
 //
 // SetupMatrix turns the checked circuit into the sparse system of INDXX:
 // it fixes the number of unknowns, lets every device reserve its entries

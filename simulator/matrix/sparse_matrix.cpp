@@ -1,4 +1,4 @@
-// The sparse circuit matrix (module INDXX).
+// The sparse circuit matrix.
 #include "simulator/matrix/sparse_matrix.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The sparse circuit matrix (module INDXX).
+// The sparse circuit matrix.
 //
 // One unknown per node voltage and branch current, indices 0..N (0 and 1 are
 // ground and never solved). Devices first reserve the entries they write
@@ -28,7 +28,7 @@ struct MatCell {
 };
 
 // Numbering of the unknowns (one record per run, zeroed at job start; filled
-// by the matrix set-up, module SWPVLT): user nodes 2..userNodes, internal
+// by the matrix set-up): user nodes 2..userNodes, internal
 // nodes up to nodeUnknowns, branch currents up to matrixSize.
 struct VariableCounts {
   int userNodes;        // last user node number (analog node 1 is ground)

@@ -1,4 +1,4 @@
-// Element summary and element node table of the listing (module DISPLAY).
+// Element summary and element node table of the listing.
 #include "simulator/output/circuit_listing.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Listing sections that describe the circuit as read (module DISPLAY): the
+// Listing sections that describe the circuit as read: the
 // element summary (option LIST) and the element node table (option NODE).
 // Both only read the circuit database; the circuit checks call them once the
 // nodes are numbered (node table) and the models are checked (summary).

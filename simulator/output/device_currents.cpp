@@ -1,4 +1,4 @@
-// Device currents for output (module PRBIOCUR).
+// Device currents for output.
 //
 // Owns nothing but the one-entry caches of the AC terminal currents.
 // Every value is read from the present solution (PrevSolution,

@@ -1,4 +1,4 @@
-// Device currents for output (module PRBIOCUR).
+// Device currents for output.
 //
 // The engine solves for node voltages and for the branch currents of the
 // voltage-defined elements only; every other current of an output variable

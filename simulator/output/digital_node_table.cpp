@@ -1,4 +1,4 @@
-// Digital element node table (module DIGDISP).
+// Digital element node table.
 //
 // Nodes come in the order of the digital node symbol table (bucket by
 // bucket, each chain in order), so the table follows the table's own order

@@ -1,4 +1,4 @@
-// Digital element node table (module DIGDISP).
+// Digital element node table.
 //
 // With the option NODE the listing shows, after the element summary, every
 // digital node with the device pins on it ("DIGITAL ELEMENT NODE TABLE").

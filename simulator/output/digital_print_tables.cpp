@@ -1,4 +1,4 @@
-// Digital change-format print tables (module PRDGTLCH).
+// Digital change-format print tables.
 //
 // The table of one group: the names written downwards above one character
 // column each, then a row for time 0 and a row for every record of the

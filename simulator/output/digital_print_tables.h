@@ -1,4 +1,4 @@
-// Digital change-format print tables (module PRDGTLCH).
+// Digital change-format print tables.
 //
 // A .PRINT/DGTLCHG statement asks for a table of logic states: every digital
 // variable is one character wide, the names stand vertically above their

@@ -1,4 +1,4 @@
-// Print and plot listing driver (module OUTPUT).
+// Print and plot listing driver.
 //
 // Owns the order of the listing of one analysis kind, the column table of
 // the group in hand (gListing), the group headings and legends, and the AC

@@ -1,4 +1,4 @@
-// Print and plot listing driver (module OUTPUT).
+// Print and plot listing driver.
 //
 // After each analysis (0 AC, 1 DC sweep, 2 transient, 3 noise) the analysis
 // sequencing calls PrintPlotListing once for that kind. The analysis stored

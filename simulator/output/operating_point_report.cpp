@@ -1,4 +1,4 @@
-// Operating point information report (module OPINFO).
+// Operating point information report.
 //
 // Devices are laid out as columns, in list order, in blocks as wide as the
 // listing. Every device's values are worked out for the whole set of rows

@@ -1,4 +1,4 @@
-// Operating point information report (module OPINFO).
+// Operating point information report.
 //
 // After a bias point (the bias point analysis, the transient's initial
 // point, a transient time listing) the listing gets, for every kind of

@@ -1,4 +1,4 @@
-// Output points, output lists and watch alarms (module PRBIO).
+// Output points, output lists and watch alarms.
 //
 // RecordOutputPoint takes every accepted point of an analysis and sends it,
 // in this order, to the Monte Carlo save file, the waveform data file, the

@@ -1,4 +1,4 @@
-// Line-printer charts of the listing (module PLOT).
+// Line-printer charts of the listing.
 //
 // Owns the axis rounding, the scale lines, the chart lines with their
 // symbols, grid dots and digital cells, and the DC/transient chart body.

@@ -1,4 +1,4 @@
-// Line-printer charts of the listing (module PLOT).
+// Line-printer charts of the listing.
 //
 // A .PLOT group becomes a chart drawn with characters: per output point the
 // x value and the first variable's value, then a plot area in which every

@@ -1,4 +1,4 @@
-// .PRINT tables of DC sweeps and transients (module PRINT).
+// .PRINT tables of DC sweeps and transients.
 //
 // Owns the row walker over the DC and transient records (rows at the print
 // times for a transient, digital states from the temporary digital file),

@@ -1,4 +1,4 @@
-// .PRINT tables of DC sweeps and transients (module PRINT).
+// .PRINT tables of DC sweeps and transients.
 //
 // A DC table has one row per stored point. A transient table has its rows
 // at the print times (print start, then every print step), each value

@@ -1,4 +1,4 @@
-// Listing title block and node names (module STMISC): the block that starts
+// Listing title block and node names: the block that starts
 // every listing section, node names for messages and listings, the current
 // device of a report, polar form of complex values, the fill line of tables,
 // quoting of file names and the f option's debug switches.

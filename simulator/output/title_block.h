@@ -1,4 +1,4 @@
-// Listing title block and node names (module STMISC).
+// Listing title block and node names.
 //
 // Owns the title block that starts every section of the listing, the names
 // given to nodes in messages and listings (internal nodes of semiconductor

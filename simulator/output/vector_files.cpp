@@ -1,4 +1,4 @@
-// Vector files (module VECTOR).
+// Vector files.
 //
 // Columns are filled from their highest bit down: a statement of n nodes in
 // radix r starts at bit ((n - 1) mod r) + 1, so its last node lands on bit

@@ -1,4 +1,4 @@
-// Vector files (module VECTOR).
+// Vector files.
 //
 // A .VECTOR statement asks for the states of digital nodes to be written
 // into a text file after every transient analysis: a header of signal names,

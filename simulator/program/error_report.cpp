@@ -1,4 +1,4 @@
-// Error reporting of the simulator (module MISCROOT): SimError and ToOutFile.
+// Error reporting of the simulator: SimError and ToOutFile.
 #include "simulator/program/error_report.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-// Error reporting of the simulator (module MISCROOT).
+// Error reporting of the simulator.
 //
 // Every report about a run goes through SimError: it writes the text into the
 // run's listing file, adds it to the message item sent to the message viewer,

@@ -1,4 +1,4 @@
-// Floating-point exceptions and user abort (module CHINTR).
+// Floating-point exceptions and user abort.
 //
 // Owns the poll through which the window gets its turn during a run (and the
 // user's pause and terminate take effect), the handler that notes a

@@ -1,4 +1,4 @@
-// Floating-point exceptions and user abort (module CHINTR).
+// Floating-point exceptions and user abort.
 //
 // The run has no second thread: the window serves its messages only inside
 // PollUserAbort, which the analyses call between stages and the load loop

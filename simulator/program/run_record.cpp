@@ -261,7 +261,7 @@ void ListingCaptureSet(std::string* capture) { g_shell.listingCapture = capture;
 
 bool ListingIsOpen() { return JobFile(kJobOutputFile) != nullptr; }
 
-// PollUserAbort: module CHINTR (program/interrupts.cpp).
+// PollUserAbort: program/interrupts.cpp.
 
 bool IsWin32s() { return false; }
 bool IsPlugInInUse() { return false; }
@@ -269,7 +269,7 @@ bool IsPlugInInUse() { return false; }
 // ---------------------------------------------------------------------------
 // Analysis engine services
 
-// AnalogFree: module CIRCUIT1 (analyses/sequencing.cpp).
+// AnalogFree: analyses/sequencing.cpp.
 
 int PrefixEqualNoCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix)
@@ -288,12 +288,12 @@ int NamesEqualNoCase(const char* a, const char* b) {
   return *a == *b ? 1 : 0;
 }
 
-// Expn, Ln: module LOAD (analyses/integration.cpp).
+// Expn, Ln: analyses/integration.cpp.
 
 // ---------------------------------------------------------------------------
 // Analysis engine state read by expression evaluation.
 
-// TranTime, TranCoefficients: module LOAD (analyses/integration.cpp).
+// TranTime, TranCoefficients: analyses/integration.cpp.
 double LaplaceSValue = 0;
 const char* CurrentDeviceName = nullptr;
 

@@ -1,4 +1,4 @@
-// Aliases section and schematic names (module ALIAS): see reader/aliases.h.
+// Aliases section and schematic names: see reader/aliases.h.
 
 #include "simulator/reader/aliases.h"
 

@@ -1,4 +1,4 @@
-// Aliases section and schematic names (module ALIAS).
+// Aliases section and schematic names.
 //
 // Keeps the text of the .ALIASES sections in the run's alias file
 // ("WSORVANL.TMP"), builds a hashed alias table from it after reading and

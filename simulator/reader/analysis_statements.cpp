@@ -1,4 +1,4 @@
-// Options and analysis statements (module SPDOTCRD).
+// Options and analysis statements.
 //
 // .OPTIONS sets the run's option cells through one table (name, kind,
 // summary category, cell, default); OptionSummary lists them by category.

@@ -1,5 +1,5 @@
 #pragma once
-// Options and analysis statements (module SPDOTCRD).
+// Options and analysis statements.
 //
 // Owns the run's option cells (reset per run by OptionsReset, set by any
 // number of .OPTIONS statements, the last one winning) with the option table

@@ -1,5 +1,5 @@
 // Controlled sources E, F, G, H and the Chebyshev filter design of their
-// CHEBYSHEV form (part of module SPREADIN).
+// CHEBYSHEV form.
 //
 // An E, F, G or H line is read completely before its record is made, since
 // the record's length depends on the number of controlling variables and of

@@ -1,4 +1,4 @@
-// Analog device lines and device records (module SPREADIN).
+// Analog device lines and device records.
 //
 // Owns the device records of the circuit database (the common head, the
 // parameter cell `ParamValue` and the not-given mark) and the readers of the

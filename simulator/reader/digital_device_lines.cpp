@@ -1,4 +1,4 @@
-// Digital device lines (module SPDIGRD).
+// Digital device lines.
 //
 // The primitive table below is the one description of every primitive: its
 // name, the timing model it needs, its size parameters, the routine kinds

@@ -1,4 +1,4 @@
-// Digital device lines (module SPDIGRD).
+// Digital device lines.
 //
 // A U line names one digital primitive: a type from the fixed primitive
 // table, its size parameters, a digital power and ground node, the

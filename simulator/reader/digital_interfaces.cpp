@@ -1,4 +1,4 @@
-// Analog/digital interfaces (module DIGCHK).
+// Analog/digital interfaces.
 #include "simulator/reader/digital_interfaces.h"
 
 #include <cmath>

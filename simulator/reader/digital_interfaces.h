@@ -1,4 +1,4 @@
-// Analog/digital interfaces (module DIGCHK).
+// Analog/digital interfaces.
 //
 // A node that both analog devices and digital devices use is split after
 // reading: each digital input or output pin on it moves to a digital node of

@@ -1,4 +1,4 @@
-// Digital interface models and their files (module DIOCHK).
+// Digital interface models and their files.
 #include "simulator/reader/digital_io_models.h"
 
 #include <algorithm>

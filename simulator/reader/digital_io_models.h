@@ -1,4 +1,4 @@
-// Digital interface models and their files (module DIOCHK).
+// Digital interface models and their files.
 //
 // DINPUT models feed N devices from a file (or the digital simulator) and
 // DOUTPUT models write O devices' states to a file (or hand them to the

@@ -1,4 +1,4 @@
-// Digital model checks (module DIGCHK).
+// Digital model checks.
 #include "simulator/reader/digital_model_checks.h"
 
 #include <cmath>

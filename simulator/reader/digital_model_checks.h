@@ -1,4 +1,4 @@
-// Digital model checks (module DIGCHK).
+// Digital model checks.
 //
 // After reading, every digital model (.MODEL of a U type) is checked and
 // completed: the I/O model (UIO) gets its five drive codes and its pulse

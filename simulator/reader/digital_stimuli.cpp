@@ -1,4 +1,4 @@
-// Digital stimulus devices and stimulus definitions (module STIMULUS).
+// Digital stimulus devices and stimulus definitions.
 //
 // A STIM device's command program is read into a doubly linked list of
 // StimCmd records; values are turned into runs of drive codes (one word per

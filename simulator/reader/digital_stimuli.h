@@ -1,4 +1,4 @@
-// Digital stimulus devices and stimulus definitions (module STIMULUS).
+// Digital stimulus devices and stimulus definitions.
 //
 // STIM devices carry a command program on their U line or name a .STIMULUS
 // definition; FSTIM devices name a transition file read at run time. The

@@ -1,4 +1,4 @@
-// Dot-command dispatch (module DOTCARD).
+// Dot-command dispatch.
 //
 // Owns the table of the circuit-file dot commands and the matching of a
 // statement's first token against it: exact name first (case ignored), then

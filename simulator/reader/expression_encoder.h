@@ -1,4 +1,4 @@
-// Expression encoder (module ENCEXP).
+// Expression encoder.
 //
 // Turns the text of an expression ({R0*(1+TC*TEMP)}, a .PARAM or .FUNC body,
 // a VALUE/TABLE form, a digital body) once into an `ExpRecord`: a flat postfix

@@ -1,4 +1,4 @@
-// Expression evaluation (module EVLSTK).
+// Expression evaluation.
 //
 // Owns the real and the complex evaluation stacks, the derivative switches,
 // the DDT/SDT history list and the evaluation generation. A run of the code

@@ -1,4 +1,4 @@
-// Expression evaluation (module EVLSTK).
+// Expression evaluation.
 //
 // A stack machine walks the postfix code of an encoded expression (ENCEXP)
 // once per evaluation: in the real domain, with partial derivatives by the

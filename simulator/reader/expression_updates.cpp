@@ -1,4 +1,4 @@
-// Re-evaluation of expression-valued quantities (module SUBSTEXP).
+// Re-evaluation of expression-valued quantities.
 //
 // Devices are walked letter by letter through their typed records (the
 // readers' layouts in device_lines.h and source_lines.h); each letter names

@@ -1,4 +1,4 @@
-// Re-evaluation of expression-valued quantities (module SUBSTEXP).
+// Re-evaluation of expression-valued quantities.
 //
 // Device values, model parameters and initial conditions may be written as
 // expressions; their records keep a value with the encoded expression beside

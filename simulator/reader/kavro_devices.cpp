@@ -1,4 +1,4 @@
-// Kavro devices and test-vector pins (module KAVROTV).
+// Kavro devices and test-vector pins.
 //
 // The rest of a KAVRO line writes the netlist file that calls the translated
 // subcircuit, has the translator append the subcircuit's body and reads the

@@ -1,4 +1,4 @@
-// Kavro devices and test-vector pins (module KAVROTV; the KAVRO line itself
+// Kavro devices and test-vector pins (the KAVRO line itself
 // continues here from the U-line reader).
 //
 // A KAVRO device stands for a programmable-logic design in a Kavro

@@ -1,4 +1,4 @@
-// Model and subcircuit libraries (module LIB): the .LIB statement, the search
+// Model and subcircuit libraries: the .LIB statement, the search
 // for library files on disk, the resolver that looks every undefined model,
 // subcircuit and parameter up in the libraries' index files, and the loader
 // that reads only the statements found.

@@ -1,5 +1,5 @@
 #pragma once
-// Library index files (module LIBIDX): the disk-resident hash table beside
+// Library index files: the disk-resident hash table beside
 // every library file that maps a key (type character + name) to the library
 // file and the byte offset of the statement defining it. Owns the file
 // format (one little-endian codec, never a struct dump), the current open

@@ -1,5 +1,5 @@
 #pragma once
-// Library index checking and building (module CRTIDX): makes sure a
+// Library index checking and building: makes sure a
 // library's index file exists, belongs to it and is not older than the files
 // it covers, and rebuilds it by scanning the library (and the libraries it
 // names by nested .LIB statements) for .MODEL, .SUBCKT and .PARAM.

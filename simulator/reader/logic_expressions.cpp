@@ -1,4 +1,4 @@
-// Logic expression, pin delay and constraint bodies (module DGEXPDEV).
+// Logic expression, pin delay and constraint bodies.
 //
 // The readers walk the body token by token. Section keywords are written
 // with a colon right behind them ("LOGIC:"); the token reader treats ':' as

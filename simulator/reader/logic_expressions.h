@@ -1,4 +1,4 @@
-// Logic expression, pin delay and constraint bodies (module DGEXPDEV).
+// Logic expression, pin delay and constraint bodies.
 //
 // LOGICEXP, PINDLY and CONSTRAINT devices carry a body of statements on
 // their U line after the I/O model. The readers here turn such a body into a

@@ -1,4 +1,4 @@
-// Model statements and model records (module MODEL).
+// Model statements and model records.
 #include "simulator/reader/models.h"
 
 #include <cctype>

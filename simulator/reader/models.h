@@ -1,4 +1,4 @@
-// Model statements and model records (module MODEL).
+// Model statements and model records.
 //
 // A `.MODEL` statement names a set of device parameters of one model type.
 // The model type table (33 rows) gives each type word its device letter,

@@ -1,4 +1,4 @@
-// Output requests (module PRNTPLOT): see reader/output_requests.h.
+// Output requests: see reader/output_requests.h.
 
 #include "simulator/reader/output_requests.h"
 

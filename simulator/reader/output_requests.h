@@ -1,4 +1,4 @@
-// Output requests (module PRNTPLOT).
+// Output requests.
 //
 // One reader parses every output statement (.PLOT, .PRINT, .PRINT/DGTLCHG,
 // .WATCH, .ZOVAD, .FOUR, .SENS, .TF, .NOISE, .SAVEBIAS and the output

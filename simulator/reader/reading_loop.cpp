@@ -1,4 +1,4 @@
-// Circuit file reading loop (module READIN).
+// Circuit file reading loop.
 //
 // Owns the statement loop of a circuit: after the title every statement is
 // either a dot command (handed to the dispatch of reader/dot_commands.cpp) or a device

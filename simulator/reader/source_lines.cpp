@@ -1,4 +1,4 @@
-// Independent sources V and I (module SPREADIV).
+// Independent sources V and I.
 //
 // ReadSource reads a source line into a record image (DC, AC, one transient
 // form, a .STIMULUS reference) and only allocates the record once the whole

@@ -1,4 +1,4 @@
-// Independent sources V and I (module SPREADIV): reads the source lines into
+// Independent sources V and I: reads the source lines into
 // source records (DC value, AC magnitude and phase, one transient waveform or
 // a .STIMULUS reference) and builds the program of a piecewise-linear
 // waveform. The PWL program is stepped during the analyses by PwlNextPoint

@@ -1,4 +1,4 @@
-// Subcircuit definitions and calls (module SUBXCUT).
+// Subcircuit definitions and calls.
 //
 // Definitions are copied, statement by statement, into the run's expansion
 // file as normalised lines of tokens; interface nodes become "k#". Calls are

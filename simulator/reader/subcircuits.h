@@ -1,4 +1,4 @@
-// Subcircuit definitions and calls (module SUBXCUT).
+// Subcircuit definitions and calls.
 //
 // A `.SUBCKT` header becomes a `SubcktDef` on the model list of 'X'; its body
 // is copied, one statement per line, into the run's subcircuit expansion

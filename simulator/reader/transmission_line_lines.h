@@ -1,4 +1,4 @@
-// Transmission lines T (part of module SPREADIN).
+// Transmission lines T.
 //
 // A T line is a two-port line: ideal (Z0 with TD, or Z0 with F and the
 // normalised length NL) or lossy (per-unit-length R, L, G, C and a length
@@ -85,7 +85,7 @@ struct TLineRec {
   ExpRecord* through;          // E1 - E2
   ExpRecord* combined;         // K * E1 - E2
   char* nameToken;             // the name token as written (string pool)
-  // --- coupled groups (module TCOUPLE; couplingCount is the group's size) ---
+  // --- coupled groups (couplingCount is the group's size) ---
   TLineRec* leader;            // the group's first line in the T list; itself when uncoupled
   std::int32_t groupIndex;     // 1-based position within the group, in T-list order
   std::int32_t groupPad;

@@ -1,5 +1,5 @@
 // The simulator's allocator, string pool, per-letter record lists, the run's
-// fixed records and the file search along a directory list (module MEMORY).
+// fixed records and the file search along a directory list.
 //
 // Besides the header in front of each block, the allocator keeps a table of
 // the blocks it handed out (block -> signed length). It lets MemFree and

@@ -1,4 +1,4 @@
-// The simulator's allocator and allocation lists (module MEMORY).
+// The simulator's allocator and allocation lists.
 //
 // Every circuit and run block comes from MemAlloc: zeroed, preceded by a
 // header (signed length, check word), counted, and an exhausted heap is a
