@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "simulator/datafile/csdf_import.h"
 #include "simulator/datafile/reader_state.h"
 
 namespace {
@@ -101,6 +102,19 @@ int RemoveSection(DataRequestBlock* request, DataFile* file) {
   return DATA_OK;
 }
 
+// The text import into the file given: the record's binary file is that
+// file.
+int ImportText(DataRequestBlock* request, DataFile* file) {
+  CsdfImportRecord* record = static_cast<CsdfImportRecord*>(request->data);
+  if (!record || (record->binary && record->binary != file)) return DATA_BAD;
+  record->binary = file;
+  return CsdfImport(record);
+}
+
+// The housekeeping kinds that read the file want it opened for reading and
+// its reading state made.
+bool ReadyToRead(DataFile* file) { return file->sections && file->stream && ReadState(file); }
+
 }  // namespace
 
 int DataRequest(DataRequestBlock* request, DataFile* file) {
@@ -125,6 +139,9 @@ int DataFileControl(DataRequestBlock* request, DataFile* file) {
       return DATA_OK;
     }
     case CONTROL_REMOVE: return RemoveSection(request, file);
+    case CONTROL_CURSORS: return ReadyToRead(file) ? PositionRowCursors(request, file) : DATA_BAD;
+    case CONTROL_SKIP_EXTRA: return ReadyToRead(file) ? SkipExtraSubsections(request, file) : DATA_BAD;
+    case CONTROL_IMPORT: return ImportText(request, file);
     case CONTROL_WRITE: {
       DatRequestBlock* write = static_cast<DatRequestBlock*>(request->data);
       return write ? DatRequest(write, file) : DATA_BAD;
@@ -169,4 +186,13 @@ int DataAsk(DataFile* file, int kind, int sub, int a, int b, void* data, std::in
   const int result = DataRequest(&r, file);
   if (status) *status = r.status;
   return result;
+}
+
+int DataFileClearMarks(DataFile* file, unsigned bits) {
+  if (!file) return DATA_BAD;
+  // The dirty bit is not a mark: clearing it would lose written bytes.
+  bits &= ~static_cast<unsigned>(DAT_PAGE_DIRTY);
+  for (int i = 0; i < file->pageCount; ++i)
+    file->pages[i].flags = static_cast<std::uint16_t>(file->pages[i].flags & ~bits);
+  return DATA_OK;
 }

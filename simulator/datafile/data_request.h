@@ -170,13 +170,34 @@ struct SubsectionRows {
 
 // DataFileControl kinds.
 enum : std::int16_t {
-  CONTROL_SIZE = 1,     // data: std::int32_t out
-  CONTROL_REMOVE = 2,   // removes section entry a
-  CONTROL_CURSORS = 3,
-  CONTROL_SKIP_EXTRA = 4,
-  CONTROL_IMPORT = 5,
-  CONTROL_WRITE = 6,    // data: DatRequestBlock passed to the writer
+  CONTROL_SIZE = 1,        // data: std::int32_t out
+  CONTROL_REMOVE = 2,      // removes section entry a
+  CONTROL_CURSORS = 3,     // data: RowCursorRecord
+  CONTROL_SKIP_EXTRA = 4,  // data: std::int32_t out or null
+  CONTROL_IMPORT = 5,      // data: CsdfImportRecord (csdf_import.h)
+  CONTROL_WRITE = 6,       // data: DatRequestBlock passed to the writer
 };
+
+// Control kind 3: puts the sweep cursor (request kind 3.1) and the analog
+// row memo of section a at a row. With x1 != x2 at the first row of the
+// section (or of its first subsection) whose sweep value lies between
+// them, rowLimit cut to the rows found there; otherwise mode 0 puts them at
+// the first row, mode 1 rowLimit rows before the end, walking back over
+// the subsections (rowLimit cut to the rows present).
+struct RowCursorRecord {
+  std::int16_t mode = 0;
+  std::int32_t rowLimit = 0;
+  double x1 = 0;
+  double x2 = 0;
+  std::int16_t subsection = 0;  // out: where the cursors stand
+  std::int32_t row = 0;         // out: the row of that subsection
+};
+
+// Control kind 4 tells how many subsections of section a lie past the
+// hundredth: the reader passes over them (they are not in its table) and
+// knows where the section ends. Control kind 5 converts the record's text
+// file into the file given (the record's binary file, which may be left
+// null for it); it answers what CsdfImport answers.
 
 int DataRequest(DataRequestBlock* request, DataFile* file);
 // One request built from its fields: kind, sub-kind, section a, subsection
@@ -197,3 +218,9 @@ int DataFileRefresh(DataFile* file);
 
 // The value of a hex record text (see the reader of header records).
 std::int32_t ParseHexValue(const char* text);
+
+// Clears the given stream marks (DAT_PAGE_* other than DAT_PAGE_DIRTY,
+// which is kept so that no written byte is lost) on every cached page of
+// the file, for a writer that begins a new structure: 0, or -1 without a
+// file.
+int DataFileClearMarks(DataFile* file, unsigned bits);

@@ -48,7 +48,8 @@ struct SectionEntry {
   std::int16_t analogColumns = 0;
   std::int16_t digitalColumns = 0;
   std::int16_t valueWidth = 1;
-  std::int16_t subsectionCount = 0;
+  std::int16_t subsectionCount = 0;  // entered in the table: at most kMaxSubsections
+  std::int32_t subsectionsFound = 0; // all the section has, the table's and those passed over
   std::int32_t analogRows = 0;
   std::int32_t digitalRows = 0;
   std::int32_t analogNames = 0;
@@ -121,6 +122,10 @@ int ReadSubsectionHeader(DataFile* file, int section, int subsection, std::int16
 // named) has been read, so that its positions and counts are known.
 int EnsureSection(DataFile* file, int section);
 int EnsureSubsection(DataFile* file, int section, int subsection);
+
+// Loader housekeeping (DataFileControl kinds 3 and 4).
+int PositionRowCursors(DataRequestBlock* request, DataFile* file);
+int SkipExtraSubsections(DataRequestBlock* request, DataFile* file);
 
 // Value readers (request kinds 1-5, 8, 9).
 int AnalogRequest(DataRequestBlock* request, DataFile* file);

@@ -76,11 +76,17 @@ int ReadSubsectionIndex(DataFile* file, SectionEntry& e, std::int32_t first) {
   }
   std::int32_t pos = first;
   int count = 0;
-  while (pos && count < kMaxSubsections) {
+  while (pos) {
     ChunkHeader c;
     int status = ReadChunkHeader(file, e, pos, e.end, &c);
     if (status != DATA_OK) return status;
     if (c.tag != 'i') return DATA_BAD;
+    if (count >= kMaxSubsections) {
+      // Subsections past the table are only counted.
+      ++count;
+      pos = c.next ? pos + c.next : 0;
+      continue;
+    }
     std::int32_t t[6];
     status = ReadIndexRecords(file, pos, pos + c.last, e.end, kSubsectionIndexKeys, t);
     if (status != DATA_OK) return status;
@@ -101,7 +107,8 @@ int ReadSubsectionIndex(DataFile* file, SectionEntry& e, std::int32_t first) {
     pos = next;
     ++count;
   }
-  e.subsectionCount = static_cast<std::int16_t>(count);
+  e.subsectionCount = static_cast<std::int16_t>(std::min(count, kMaxSubsections));
+  e.subsectionsFound = count;
   return DATA_OK;
 }
 
@@ -142,6 +149,7 @@ int ReadSectionIndex(DataFile* file, SectionEntry& e) {
   }
   if (!e.header) return DATA_BAD;
   e.subsectionCount = 0;
+  e.subsectionsFound = 0;
   return t[0] ? ReadSubsectionIndex(file, e, t[0]) : DATA_OK;
 }
 
@@ -200,38 +208,49 @@ constexpr struct {
     {"sweepmode", Key::SweepMode}, {"temp", Key::Temp},         {"time", Key::Time},
 };
 
-// Takes one header record; false for a value the reader cannot use.
-bool TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
+// Statuses of header values outside their allowed set (as in the fixed
+// revisions' field table).
+constexpr std::int16_t kAllColumnsMustBe = 10;
+constexpr std::int16_t kValueWidthMustBe = 12;
+
+// Takes one header record: 0, -1 for a value the reader cannot use, or the
+// "must be" status of a flag or value width outside its set.
+int TakeHeaderKey(const char* key, const char* v, SectionHeader* h) {
+  auto ok = [](bool usable) { return usable ? 0 : -1; };
+  auto oneOf = [v](std::int16_t* value, int low, int high, std::int16_t status) {
+    if (!ShortValue(v, value)) return -1;
+    return *value == low || *value == high ? 0 : static_cast<int>(status);
+  };
   for (const auto& k : kHeaderKeys) {
     if (std::strcmp(k.name, key) != 0) continue;
     switch (k.key) {
-      case Key::AllCol: return ShortValue(v, &h->allColumns);
+      case Key::AllCol: return oneOf(&h->allColumns, 0, 1, kAllColumnsMustBe);
       case Key::AnaCols:
-        if (!ShortValue(v, &h->analogColumns) || h->analogColumns < 0) return false;
+        if (!ShortValue(v, &h->analogColumns) || h->analogColumns < 0) return -1;
         if (h->analogColumns == 1) h->analogColumns = 0;
-        return true;
-      case Key::Analysis: CopyText(h->analysis, v); return true;
-      case Key::AnaRows: h->analogRows = ParseHexValue(v); return h->analogRows >= 0;
-      case Key::CirName: CopyText(h->circuit, v); return true;
-      case Key::CirSub: CopyText(h->subtitle, v); return true;
-      case Key::Comment: return true;
-      case Key::Complex: return ShortValue(v, &h->valueWidth) && (h->valueWidth == 1 || h->valueWidth == 2);
-      case Key::DataType: return ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2;
-      case Key::Date: CopyText(h->date, v); return true;
-      case Key::DigCols: return ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0;
-      case Key::DigRows: h->digitalRows = ParseHexValue(v); return h->digitalRows >= 0;
-      case Key::EndSweep: h->sweepEnd = std::strtod(v, nullptr); return true;
-      case Key::Param1: CopyText(h->sweepName, v); return true;
-      case Key::Param2: CopyText(h->secondaryName, v); return true;
-      case Key::ProgId: h->programId = static_cast<std::int32_t>(std::strtol(v, nullptr, 10)); return true;
-      case Key::RevNo: CopyText(h->revisionText, v); return true;
-      case Key::StartSweep: h->sweepStart = std::strtod(v, nullptr); return true;
-      case Key::SweepMode: return ShortValue(v, &h->sweepMode);
-      case Key::Temp: h->temperature = std::strtod(v, nullptr); return true;
-      case Key::Time: CopyText(h->time, v); return true;
+        return 0;
+      case Key::Analysis: CopyText(h->analysis, v); return 0;
+      case Key::AnaRows: h->analogRows = ParseHexValue(v); return ok(h->analogRows >= 0);
+      case Key::CirName: CopyText(h->circuit, v); return 0;
+      case Key::CirSub: CopyText(h->subtitle, v); return 0;
+      case Key::Comment: return 0;
+      case Key::Complex: return oneOf(&h->valueWidth, 1, 2, kValueWidthMustBe);
+      case Key::DataType: return ok(ShortValue(v, &h->datatype) && h->datatype >= 0 && h->datatype <= 2);
+      case Key::Date: CopyText(h->date, v); return 0;
+      case Key::DigCols: return ok(ShortValue(v, &h->digitalColumns) && h->digitalColumns >= 0);
+      case Key::DigRows: h->digitalRows = ParseHexValue(v); return ok(h->digitalRows >= 0);
+      case Key::EndSweep: h->sweepEnd = std::strtod(v, nullptr); return 0;
+      case Key::Param1: CopyText(h->sweepName, v); return 0;
+      case Key::Param2: CopyText(h->secondaryName, v); return 0;
+      case Key::ProgId: h->programId = static_cast<std::int32_t>(std::strtol(v, nullptr, 10)); return 0;
+      case Key::RevNo: CopyText(h->revisionText, v); return 0;
+      case Key::StartSweep: h->sweepStart = std::strtod(v, nullptr); return 0;
+      case Key::SweepMode: return ok(ShortValue(v, &h->sweepMode));
+      case Key::Temp: h->temperature = std::strtod(v, nullptr); return 0;
+      case Key::Time: CopyText(h->time, v); return 0;
     }
   }
-  return true;  // other keys are ignored
+  return 0;  // other keys are ignored
 }
 
 int ReadTaggedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, SectionHeader* h) {
@@ -245,8 +264,9 @@ int ReadTaggedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Sect
   for (;;) {
     const int got = ReadKeyword(file, e.header + c.last, key, &value, record);
     if (got == 0) break;
-    if (got < 0 || !TakeHeaderKey(key, value, h)) {
-      *status = 0;
+    const int taken = got < 0 ? -1 : TakeHeaderKey(key, value, h);
+    if (taken != 0) {
+      *status = static_cast<std::int16_t>(taken > 0 ? taken : 0);
       return DATA_BAD;
     }
   }
@@ -369,8 +389,9 @@ int ScanFixedRows(DataFile* file, SectionEntry& e, std::int32_t dataStart) {
 
 // The header of a fixed subsection (revisions 2-6) that starts at `start`,
 // right after its marker at start - 8; gives where its data begin and end.
+// A digital subsection's names lie from *names up to its data start.
 int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_t start, std::int16_t* status,
-                              SubsectionHeader* h) {
+                              SubsectionHeader* h, std::int32_t* names = nullptr) {
   const int r = e.revision;
   *h = SubsectionHeader{};
   SectionEntry scratch;  // the reader's field helpers want a section entry
@@ -386,6 +407,7 @@ int ReadFixedSubsectionHeader(DataFile* file, const SectionEntry& e, std::int32_
        ((r != 6 && !digital) || (f.I32(&size, 6) && f.I32(&h->digitalRows, 7)));
   if (ok && digital && r >= 3) {
     ok = f.I16(&h->digitalColumns, 8) && (h->digitalColumns >= 0 || f.Fail(8));
+    if (names) *names = file->position;
     ok = ok && f.Names(h->digitalColumns, 9, &h->badName, 0);
   }
   ok = ok && (r != 6 || f.Flag(&h->active, 10, 11, 0, 1));
@@ -434,8 +456,16 @@ int WalkFixedSubsections(DataFile* file, SectionEntry& e, std::int32_t pos) {
     if (m != MARKER_SUBSECTION) break;
     SubsectionHeader h;
     std::int16_t status = 0;
-    const int read = ReadFixedSubsectionHeader(file, e, pos + kMarkerBytes, &status, &h);
+    std::int32_t names = 0;
+    const int read = ReadFixedSubsectionHeader(file, e, pos + kMarkerBytes, &status, &h, &names);
     if (read != DATA_OK) return read;
+    // A section whose digital data lie in subsections has its digital
+    // name list in the first digital subsection that has columns.
+    if (h.datatype == 1 && h.digitalColumns > 0 && e.digitalColumns == 0 && count < kMaxSubsections) {
+      e.digitalColumns = h.digitalColumns;
+      e.digitalNames = names;
+      e.digitalNamesEnd = h.dataStart;
+    }
     if (count < kMaxSubsections) {
       SubsectionEntry& s = e.subsections[count];
       s = SubsectionEntry{};
@@ -453,6 +483,7 @@ int WalkFixedSubsections(DataFile* file, SectionEntry& e, std::int32_t pos) {
     if (pos + kMarkerBytes > limit) break;
   }
   e.subsectionCount = static_cast<std::int16_t>(std::min(count, kMaxSubsections));
+  e.subsectionsFound = count;
   if (!e.end) e.end = e.endFound = pos;
   return DATA_OK;
 }
@@ -522,6 +553,7 @@ int ReadFixedHeader(DataFile* file, SectionEntry& e, std::int16_t* status, Secti
     e.end = e.endFound = static_cast<std::int32_t>(std::min<std::int64_t>(end, FileSize(file)));
   }
   e.subsectionCount = 0;
+  e.subsectionsFound = 0;
   if (e.sweep && r <= 4 && !digitalSection) {
     const int scanned = ScanFixedRows(file, e, dataStart);
     if (scanned != DATA_OK) return scanned;
@@ -572,7 +604,10 @@ int ReadSectionMarker(DataFile* file, std::int16_t* kind, std::int16_t* swap) {
     }
     if (revision >= 0) {
       if (revision < 3 || revision > 8) {
+        // A later revision is named, so that the reader can say which one
+        // it cannot read; the nibbles 0-2 name no revision of this form.
         *swap = 0;
+        if (revision > 8) *kind = static_cast<std::int16_t>(revision);
         return MARKER_UNSUPPORTED;
       }
       *kind = static_cast<std::int16_t>(revision);
@@ -675,4 +710,16 @@ int EnsureSubsection(DataFile* file, int section, int subsection) {
   SubsectionHeader scratch;
   std::int16_t detail = 0;
   return ReadSubsectionHeader(file, section, subsection, &detail, &scratch);
+}
+
+int SkipExtraSubsections(DataRequestBlock* request, DataFile* file) {
+  // Reading a section's header walks all its subsections, entering the
+  // first hundred in the table and only passing over the rest, so the
+  // section's end is known once its header has been read.
+  const int status = EnsureSection(file, request->a);
+  if (status != DATA_OK) return status;
+  const SectionEntry& e = *Entry(file, request->a);
+  if (std::int32_t* passedOver = static_cast<std::int32_t*>(request->data))
+    *passedOver = std::max(0, e.subsectionsFound - kMaxSubsections);
+  return DATA_OK;
 }

@@ -3,7 +3,8 @@
 // tagged ones), digital events with their times, the analog and digital
 // name lists, and the simulation messages. Chain walks start from a memo of
 // the chunk last reached, so that reading a trace in pieces or step by step
-// does not walk every chain from its beginning.
+// does not walk every chain from its beginning; the loader can also put the
+// sweep cursor and that memo at a row of its choice.
 #include <algorithm>
 #include <cstring>
 
@@ -554,5 +555,47 @@ int NameRequest(DataRequestBlock* request, DataFile* file) {
   r->text = name;
   r->endOfEntry = got == 0 ? 1 : 0;
   cursor.pos = file->position >= end ? start : file->position;
+  return DATA_OK;
+}
+
+int PositionRowCursors(DataRequestBlock* request, DataFile* file) {
+  RowCursorRecord* r = static_cast<RowCursorRecord*>(request->data);
+  if (!r || (r->x1 == r->x2 && r->mode != 0 && r->mode != 1)) return DATA_BAD;
+  int status = EnsureSection(file, request->a);
+  if (status != DATA_OK) return status;
+  const int parts = std::max<int>(Entry(file, request->a)->subsectionCount, 1);
+  Span span;
+  int subsection = 0;
+  std::int32_t row = 0;
+  if (r->x1 != r->x2 || r->mode == 0) {
+    status = GetSpan(file, request->a, 0, &span);
+    if (status != DATA_OK) return status;
+    if (r->x1 != r->x2) {
+      std::int32_t found = 0;
+      status = RowsInRange(file, span, r->x1, r->x2, &row, &found);
+      if (status != DATA_OK) return status;
+      r->rowLimit = std::min(r->rowLimit, found);
+    }
+  } else {
+    // The last rowLimit rows, from the last subsection back.
+    const std::int32_t wanted = std::max<std::int32_t>(r->rowLimit, 0);
+    std::int64_t present = 0;
+    for (subsection = parts - 1; subsection >= 0; --subsection) {
+      status = GetSpan(file, request->a, subsection, &span);
+      if (status != DATA_OK) return status;
+      present += span.analogRows;
+      if (present >= wanted || subsection == 0) break;
+    }
+    r->rowLimit = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, present));
+    row = static_cast<std::int32_t>(present - r->rowLimit);
+  }
+  ReadState(file)->sweep = ReadCursor{request->a, static_cast<std::int16_t>(subsection), 0, row};
+  if (row < span.analogRows && span.rowBytes() > 0 && span.analog) {
+    std::int32_t pos = 0;
+    status = AnalogRowPos(file, span, row, &pos);  // leaves the row's chunk or tag in the memo
+    if (status != DATA_OK) return status;
+  }
+  r->subsection = static_cast<std::int16_t>(subsection);
+  r->row = row;
   return DATA_OK;
 }

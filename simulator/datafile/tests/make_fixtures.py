@@ -7,7 +7,10 @@ struct module, independently of the C++ reader. Every value is exact in
 32-bit floating point, so the tests can compare it exactly.
 
     make_fixtures.py DIR     writes rev3.dat, rev3_cut.dat, rev4.dat, rev5.dat,
-                             rev6.dat, rev7.dat
+                             rev6.dat, rev7.dat, rev5_digital.dat (digital data
+                             in a subsection of their own), and the limit files
+                             subsections120.dat, subsections100.dat,
+                             sections401.dat, sections400.dat
 """
 
 import os
@@ -131,6 +134,43 @@ def rev45_section(revision, secondary, subsections, rows, last):
     return marker + head(0 if last else size) + names + body
 
 
+# Revision 5, analog with separate digital data: an analog subsection of
+# two rows, then a digital subsection with two named columns (the second
+# with an alias) and two events.
+REV5_DIGITAL_EVENTS = [(0.25, [(ord("1"), 0x03, 1), (ord("0"), 0x04, 2)]), (0.75, [(ord("0"), 0x03, 1)])]
+
+
+def rev5_separate_digital():
+    names = text("V1") + text("a") + text("b")
+    analog = SUBMARKER + f32(0.0) + i16(0) + i32(2) + struct.pack("<3f", 0.0, 1.0, 2.0) + \
+        struct.pack("<3f", 1.0, 3.0, 4.0)
+    events = b""
+    for t, changes in REV5_DIGITAL_EVENTS:
+        events += f32(t) + struct.pack("<H", len(changes))
+        for state, flag, node in changes:
+            events += bytes([state, flag]) + i16(node)
+    digital = SUBMARKER + f32(0.0) + i16(1) + i32(len(events)) + i32(len(REV5_DIGITAL_EVENTS)) + i16(2) + \
+        text("D1") + text("D2;clk") + events
+    body = analog + digital
+    head = (text("rev5 digital") + text("") + text("12:00:00") + text("12/17/26") + f32(27.0) +
+            text("Transient Analysis") + text("skipped") + i32(5) + i16(1) + i16(1) + i16(0) + text("skipped") +
+            i32(0) + i32(len(body)) + i32(0) + i16(3) + i16(1) + f32(0.0) + f32(1.0) +
+            text("") + i16(1))                  # no secondary sweep, separate digital data
+    return b"\xff\xff\xff\xff\xff\xff\xff\xf5" + head + names + body
+
+
+# The limits: subsection k (from 0) of the first section holds the one row
+# (0, k, 2k) at V2 = k; a plain section of the row (0, 11, 12) follows it.
+# Section k of the many-section files holds the one row (0, k, -k).
+def subsections_file(count):
+    subs = [(float(k), [(0.0, float(k), 2.0 * k)]) for k in range(count)]
+    return rev45_section(5, "V2", subs, [], False) + rev45_section(5, "", [], [(0.0, 11.0, 12.0)], True)
+
+
+def sections_file(count):
+    return b"".join(rev45_section(5, "", [], [(0.0, float(k), -float(k))], k == count - 1) for k in range(count))
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write("usage: make_fixtures.py DIR\n")
@@ -156,6 +196,12 @@ def main(argv):
         data = rev45_section(revision, "V2", subs, [], False) + \
             rev45_section(revision, "", [], [(0.0, 11.0, 12.0), (1.0, 13.0, 14.0)], True)
         with open(os.path.join(d, "rev%d.dat" % revision), "wb") as f:
+            f.write(data)
+    files = {"rev5_digital.dat": rev5_separate_digital(),
+             "subsections120.dat": subsections_file(120), "subsections100.dat": subsections_file(100),
+             "sections401.dat": sections_file(401), "sections400.dat": sections_file(400)}
+    for name, data in files.items():
+        with open(os.path.join(d, name), "wb") as f:
             f.write(data)
     sys.stdout.write("rev3_cut %d\n" % cut)
     return 0

@@ -74,6 +74,11 @@ TEST_F(ReaderFixtures, FirstMarkerGivesRevisionAndByteOrder) {
       {std::string(8, '\xFF'), 1, 0},
       {std::string(8, '\xFE'), 2, 0},
       {"ABCDEFGH", 99, 0},
+      // Revisions the reader does not know: a later one keeps its number
+      // (in either byte order), the nibbles 0-2 name none.
+      {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF9", 8), 9, 0},
+      {std::string("\xFF\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 8), 14, 0},
+      {std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF2", 8), 0, 0},
   };
   for (const auto& c : cases) {
     dir.write("work/m.dat", c.bytes + std::string(16, '\0'));
@@ -283,22 +288,63 @@ TEST_F(ReaderFixtures, Revision7HeaderWithALongCommentAndF32Sweeps) {
     DatClose(d);
   }
 
-  // Header values the rows could not be read with are a format error.
+  // Header values the rows could not be read with are a format error; a
+  // flag or value width outside its set names its "must be" status (10
+  // all-columns, 12 real/complex), as in the fixed revisions.
   const std::string good = dir.read("work/rev7.dat");
-  const std::pair<const char*, const char*> bad[] = {
-      {"Complex=1", "Complex=3"}, {"DataType=0", "DataType=7"}, {"Complex=1", "Complex=0"},
-      {"AnaRows=0x00000003", "AnaRows=0xF0000003"}, {"Temp=27", "Temp 27"}};
-  for (const auto& [from, to] : bad) {
+  const struct {
+    const char *from, *to;
+    int status;
+  } bad[] = {{"Complex=1", "Complex=3", 12}, {"DataType=0", "DataType=7", 0}, {"Complex=1", "Complex=0", 12},
+             {"AnaRows=0x00000003", "AnaRows=0xF0000003", 0}, {"Temp=27", "Temp 27", 0},
+             {"AllCol=0", "AllCol=2", 10}, {"Complex=1", "Complex=x", 12}};
+  for (const auto& c : bad) {
     std::string bytes = good;
-    bytes.replace(bytes.find(from), std::strlen(from), to);
+    const size_t at = bytes.find(c.from);
+    bytes.replace(at, std::strlen(c.from), c.to);
     dir.write("work/bad.dat", bytes);
     DataFile* b = Open("bad.dat");
     ASSERT_NE(b, nullptr);
     std::int16_t status = -5;
-    EXPECT_EQ(DATA_BAD, Req(b, DATA_SECTION, 1, 0, 0, &h, &status)) << to;
-    EXPECT_EQ(0, status) << to;
+    EXPECT_EQ(DATA_BAD, Req(b, DATA_SECTION, 1, 0, 0, &h, &status)) << c.to;
+    EXPECT_EQ(c.status, status) << c.to;
+    // The position is just past the record, which the messages name.
+    if (c.status) {
+      EXPECT_EQ(static_cast<std::int32_t>(at + std::strlen(c.to) + 1), b->position) << c.to;
+    }
     DatClose(b);
   }
+}
+
+TEST_F(ReaderFixtures, DigitalNamesAndEventsOfASeparateDigitalSubsection) {
+  // rev5_digital.dat: an analog section whose digital data lie apart, in
+  // its second subsection, with the columns "D1" and "D2;clk" and two
+  // events (the script's REV5_DIGITAL_EVENTS).
+  DataFile* f = Open("rev5_digital.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  EXPECT_EQ(1, h.separateDigital);
+  SubsectionHeader sub;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SUBSECTION, 1, 0, 1, &sub));
+  EXPECT_EQ(1, sub.datatype);
+  EXPECT_EQ(2, sub.digitalColumns);
+  EXPECT_EQ(2, sub.digitalRows);
+  using Names = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ((Names{{"D1", 1}, {"D2", 0}, {"clk", 1}, {"D1", 1}}), AllNames(f, DATA_DIGITAL_NAMES, 0, 4));
+  NameRecord size;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_DIGITAL_NAMES, 2, 0, 0, &size));
+  EXPECT_EQ(10, size.size);  // "D1\0D2;clk\0"
+  EXPECT_EQ((Names{{"V1", 1}, {"a", 1}, {"b", 1}}), AllNames(f, DATA_ANALOG_NAMES, 0, 3));
+  readtest::Event e(1);
+  ASSERT_EQ(DATA_OK, Req(f, DATA_DIGITAL, 2, 0, 1, &e.r));
+  EXPECT_EQ(0.75, e.r.time);
+  ASSERT_EQ(1, e.r.changeCount);
+  EXPECT_EQ(1, e.nodes[0]);
+  EXPECT_EQ('0', e.states[0]);
+  EXPECT_EQ(3, e.strengths[0]);
+  EXPECT_EQ((std::vector<double>{1, 3}), ColumnValues(f, 0, 1, 2));  // the analog subsection
+  DatClose(f);
 }
 
 // The position value of index record `key` in a tagged file, and where its
