@@ -1,10 +1,12 @@
-// bench-libs: kstv_bench_support kstv_datafile
+// bench-libs: kstv_bench_support kstv_datafile kstv_zovad
 // Reading a waveform data file of about 100 MB (a transient run of 1,000
 // variables by 25,000 points, written once by the simulator's writer through
 // the data-file requests): opening it and locating and reading every
-// section's header and names, and reading one whole 25,000-row column, as the
-// viewer does when it draws a trace. Targets: the open under 1 s, the column
-// under 0.2 s.
+// section's header and names; the viewer's whole load of it (open and check,
+// the section list, the variable tables with the x values and the merged x
+// values); and reading one whole 25,000-row column, as the viewer does when
+// it draws a trace. Targets: the open under 1 s, the load with its variable
+// tables under 1 s, the column under 0.2 s.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +21,10 @@
 #include "bench/support/transient_data_file.h"
 #include "simulator/datafile/data_request.h"
 #include "simulator/datafile/datfile.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/app/viewer_host.h"
+#include "zovad/data/data_file_loading.h"
+#include "zovad/data/variable_tables.h"
 
 namespace {
 
@@ -70,6 +76,34 @@ void BM_OpenAndLocate(benchmark::State& state) {
   }
 }
 
+// The viewer's load: the file opened and checked, its sections read into
+// an entry, the analysis chosen and every section taken, and the variable
+// tables built (names of the 1,000 variables, the x values read, the merged
+// x values made), then everything released again.
+void BM_LoadWithVariableTables(benchmark::State& state) {
+  if (!File().ok) {
+    state.SkipWithError("writing the data file failed");
+    return;
+  }
+  static ViewerPlotHost host;  // the viewer's message boxes, should the load report
+  SetPlotHost(&host);
+  for (auto _ : state) {
+    DataFileEntry* entry = new DataFileEntry();
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;  // every section, no question
+    bool ok = OpenAndCheckDataFile(entry, File().path.c_str()) == 2 && LoadDataFileSections(entry) == 0;
+    if (ok) {
+      entry->reader = MakeDataFileReader(entry);
+      doc.dataFiles = {entry};
+      ok = doc.ChooseAnalysis(true) && doc.analogTable.size() == kVariables + 1 && doc.maxPoints == kPoints + 1;
+    }
+    if (!ok) state.SkipWithError("the file did not load with its variable tables");
+    VariableTablesRelease(doc);
+    DataFileEntryFree(entry, false);  // obtained from no hub
+    if (!ok) break;
+  }
+}
+
 // One whole column of 25,000 rows (an "A" chunk walk) on an open file.
 void BM_ReadColumn(benchmark::State& state) {
   if (!File().ok) {
@@ -96,6 +130,7 @@ void BM_ReadColumn(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenAndLocate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWithVariableTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadColumn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

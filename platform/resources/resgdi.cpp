@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/handles.h"
+#include "platform/window/cursor.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
 HICON LoadIcon(HINSTANCE instance, const char* name) { return LoadShared(instance, ImageKind::Icon, name); }
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+  if (!instance)
+    if (HCURSOR system = LoadSystemCursor(name)) return system;
   return LoadShared(instance, ImageKind::Cursor, name);
 }
 

@@ -17,7 +17,9 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
 
 // Icons and cursors are shared: loading the same resource twice answers the
 // same handle, which lives as long as the program (never destroyed).
-// Null (and the last error) when absent.
+// Null (and the last error) when absent. LoadCursor with a null instance
+// and a system shape number (IDC_ARROW, IDC_WAIT; platform/window/cursor.h)
+// gives that system shape.
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 // The pixels behind an icon or cursor handle; null for any other value.

@@ -7,8 +7,11 @@
 #include "zovad/app/hub_requests.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
+
+#include <strings.h>
 
 #include "common/ipcclient.h"
 #include "platform/kernel/clock.h"
@@ -22,6 +25,9 @@ namespace {
 constexpr int kReadMode = 1;
 constexpr int kWriteMode = 2;
 constexpr int kProgramNameSize = 32;
+// The optimizer's name is asked for with room for 30 characters.
+constexpr int kOptimizerNameSize = 30;
+constexpr char kOptimizerPrefix[] = "Devuzerev";
 constexpr UINT kAnswerPollMs = 250;  // the wait looks at the clock at least this often
 constexpr char kAutoUpdateAnswer[] = "file auto_update";
 constexpr size_t kAutoUpdateMessageMax = 1000;
@@ -116,12 +122,19 @@ AutoUpdateMessage AutoUpdateStep(const char* text) {
   return m;
 }
 
-std::string HubProgramName(DWORD id) {
+std::string HubProgramName(DWORD id, int capacity) {
+  assert(capacity > 0 && capacity <= kProgramNameSize);
   char name[kProgramNameSize + 1] = "";
-  int size = kProgramNameSize;
+  int size = capacity;
   if (!IpcGetProgramName(id, name, &size)) return "";
-  name[size > 0 && size <= kProgramNameSize ? size : kProgramNameSize] = '\0';
+  name[size > 0 && size <= capacity ? size : capacity] = '\0';
   return name;
+}
+
+bool IsOptimizerProgram(DWORD id) {
+  const std::string name = HubProgramName(id, kOptimizerNameSize);
+  return name.size() >= std::strlen(kOptimizerPrefix) &&
+         strncasecmp(name.c_str(), kOptimizerPrefix, std::strlen(kOptimizerPrefix)) == 0;
 }
 
 bool IsSimulatorProgram(const std::string& name) {

@@ -51,8 +51,12 @@ struct AutoUpdateMessage {
 AutoUpdateMessage AutoUpdateStep(const char* text);
 
 // The name under which the program registered with the manager (its
-// instance name), empty when the manager does not know it.
-std::string HubProgramName(DWORD id);
+// instance name), at most size characters (32 unless told), empty when
+// the manager does not know it.
+std::string HubProgramName(DWORD id, int size = 32);
 // True for the names of the simulator: beginning with "Sorvan", or
 // "Mirtel" (the instance number after ';' not counted).
 bool IsSimulatorProgram(const std::string& name);
+// True when the program is the optimizer: its name (asked for with 30
+// characters) begins with "Devuzerev" in any letter case.
+bool IsOptimizerProgram(DWORD id);

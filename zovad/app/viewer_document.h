@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/wintypes.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/merged_x_values.h"
 
@@ -70,6 +71,10 @@ class DUzavuZer {
   VariableNames placeholderNames;
   bool openedForOptimizer = false;
   bool openedByCommand = false;
+  // The program whose command text asks for the next OpenDataFile (its hub
+  // id), 0 when the user opens the file: the optimizer's open takes every
+  // section without asking.
+  DWORD commandSender = 0;
 
   // Makes sure the listed analog variables (indexes into analogTable), and
   // the x column of each one's section, have their values in memory,

@@ -10,6 +10,7 @@
 #include "platform/kernel/files.h"
 #include "plot/texts/plot_texts.h"
 #include "simulator/datafile/csdf_import.h"
+#include "simulator/datafile/data_request.h"
 #include "simulator/datafile/datfile.h"
 
 const char kCsdfProgressText[] = "Converting CSDF data into binary file...  \n";
@@ -114,7 +115,10 @@ int CsdfConvertDataFile(std::FILE* text, DatFile* binary, const char* binaryPath
   CsdfImportRecord record;
   record.text = text;
   record.binary = binary;
-  const int result = CsdfImport(&record);
+  DataRequestBlock import;
+  import.kind = CONTROL_IMPORT;
+  import.data = &record;
+  const int result = DataFileControl(&import, binary);
   const int closed = DatClose(binary);
   if (closed != DAT_OK && record.status == CSDF_OK) record.status = CSDF_WRITE_FAILED;
   int outcome = CsdfReportStatus(record, binaryPath);

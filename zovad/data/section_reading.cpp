@@ -153,17 +153,22 @@ bool HasSubsections(const DataSection& s, const SectionHeader& h, int summarySub
 }
 
 // Reads the subsections of a section until one cannot be read (at most
-// the limit).
-void ReadSubsections(DataSection* s) {
+// the limit). At the limit the rest of the section is passed over, and
+// the message says so when there was a rest. -1 when that fails.
+int ReadSubsections(DataFile* file, DataSection* s) {
   for (int u = 0;; ++u) {
     if (u == kMaxSubsections) {
-      // The rest of the section is passed over: its later subsections are
-      // never asked for.
-      MessageBufferPrintf(kSubsectionLimit, kMaxSubsections);
-      return;
+      std::int32_t passedOver = 0;
+      DataRequestBlock skip;
+      skip.kind = CONTROL_SKIP_EXTRA;
+      skip.a = static_cast<std::int16_t>(s->sectionNumber);
+      skip.data = &passedOver;
+      if (DataFileControl(&skip, file) != DATA_OK) return -1;
+      if (passedOver > 0) MessageBufferPrintf(kSubsectionLimit, kMaxSubsections);
+      return 0;
     }
     DataSubsection sub;
-    if (ReadSubsectionInfo(u, s, &sub) != 0) return;
+    if (ReadSubsectionInfo(u, s, &sub) != 0) return 0;
     s->subsections.push_back(sub);
   }
 }
@@ -205,7 +210,7 @@ int ReadOneSection(DataFileEntry* entry, DataSection* s) {
   CopyHeader(h, s);
   SectionSummary summary;
   if (Request(entry->file, DATA_SUMMARY, 0, s->sectionNumber, 0, &summary) != DATA_OK) return -1;
-  if (HasSubsections(*s, h, summary.subsections)) ReadSubsections(s);
+  if (HasSubsections(*s, h, summary.subsections) && ReadSubsections(entry->file, s) != 0) return -1;
   if (ReadTotals(entry->file, s) != 0) return -1;
   // The simulator's header gives 0 rows for a section kept in subsections;
   // the section then counts the rows of one subsection.
@@ -262,7 +267,10 @@ int ReadSubsectionInfo(int index, DataSection* section, DataSubsection* subsecti
   subsection->dataType = h.datatype;
   subsection->analogRows = h.analogRows;
   subsection->digitalRows = h.digitalRows;
-  section->digitalColumns = h.digitalColumns;
+  // Only a subsection that carries digital names tells the digital column
+  // count: one without (an analog one, or any of the tagged revisions,
+  // whose count is in the section header) must not reset it.
+  if (h.digitalColumns > 0) section->digitalColumns = h.digitalColumns;
   return 0;
 }
 

@@ -23,6 +23,9 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
+#include "platform/window/window.h"
 #include "plot/tests/test_host.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_loading.h"
@@ -82,6 +85,13 @@ std::vector<ReadSection> ParseIndependent(const std::string& dump) {
     }
   }
   return sections;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 std::string Joined(const VariableNames& names) {
@@ -154,6 +164,16 @@ class DataFileLoading : public ::testing::Test {
   }
 
   static std::string File(const std::string& name) { return files_->host("work/" + name); }
+
+  // The fixture script's files of the older revisions and of the limits,
+  // in the test's own work folder.
+  void MakeFixtures() {
+    std::string out;
+    ASSERT_EQ(0, RunCapture({kstv::testing::FindTool("python3"),
+                             kstv::testing::SourceDir() + "/simulator/datafile/tests/make_fixtures.py",
+                             dir_.host("work")},
+                            &out));
+  }
 
   static std::vector<ReadSection> Independent(const std::string& path) {
     std::string out;
@@ -348,7 +368,7 @@ TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
   struct Case {
     const char* name;
     std::string bytes;
-    const char* expected;  // in the boxes shown
+    std::string expected;  // in the boxes shown
   } cases[] = {
       {"empty.dat", "", " Unable to read the beginning-of-section marker for the first section\n"},
       {"text.dat", "hello world, not data\n", "ERROR: Unknown data file format."},
@@ -359,6 +379,15 @@ TEST_F(DataFileLoading, MalformedFilesFailTheOpenAndTheProgramGoesOn) {
       {"cut.csd", csdf.substr(0, csdf.find("#N") + 6), " End of file encountered before end of column names.\n"},
       // The mixed text file with a logic state U in its last row.
       {"state.csd", badState, "Bad logic state U in input line: "},
+      // A later revision than the reader knows (marker ...F9).
+      {"rev9.dat", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF9", 8) + std::string(64, '\0'),
+       "Zovad|Error: This version of zovad cannot read a BINARY9 data file.\n"},
+      // A header whose value width is neither 1 nor 2: the format lines
+      // name the byte after the record.
+      {"complex3.dat", Replaced(rc, "Complex=1", "Complex=3"),
+       " Error in trying to read data file at byte " + std::to_string(rc.find("Complex=1") + 10) +
+           "\n The file does not have the proper format.\n"
+           " The real/complex flag of section number 1 must be 1 or 2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,6 +448,20 @@ TEST_F(DataFileLoading, OlderRevisionsLoadAndReportTheirFormatFaults) {
     EXPECT_EQ(doc.sections[0]->digitalEvents.size(), 2u);
     Release(doc);
   }
+  {  // Revision 5 with its digital data in a subsection of their own: the
+     // digital names come from that subsection.
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/rev5_digital.dat").c_str()));
+    ASSERT_EQ(doc.sections.size(), 1u);
+    EXPECT_EQ(doc.sections[0]->digitalColumns, 2);
+    ASSERT_EQ(doc.digitalTable.size(), 2u);
+    EXPECT_EQ(*doc.digitalTable[0].names, (VariableNames{"D1"}));
+    EXPECT_EQ(*doc.digitalTable[1].names, (VariableNames{"D2", "clk"}));
+    ASSERT_EQ(doc.analogTable.size(), 3u);
+    EXPECT_EQ(*doc.analogTable[2].names, (VariableNames{"b"}));
+    Release(doc);
+  }
   {  // Revision 3 cut inside the names of its third column (index 2).
     host_.boxes.clear();
     DUzavuZer doc;
@@ -431,6 +474,120 @@ TEST_F(DataFileLoading, OlderRevisionsLoadAndReportTheirFormatFaults) {
     EXPECT_EQ(host_.boxes[1], "Kestrava|Analysis failed on \"" + path + "\"");
     EXPECT_EQ(DataFileListHead(), nullptr);
   }
+}
+
+TEST_F(DataFileLoading, SectionAndSubsectionLimits) {
+  // Files of revision 5 from the fixture script (Python's struct): 120 or
+  // 100 subsections in the first section and a plain section after them;
+  // 401 or 400 plain sections of one row (0, k, -k) each.
+  MakeFixtures();
+  const struct {
+    const char* file;
+    size_t sections, firstSubsections;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"subsections120.dat", 2, 100, {"Zovad|Subsections over 100 will be ignored.\n"}},
+      {"subsections100.dat", 2, 100, {}},
+      {"sections401.dat", 400, 0,
+       {"Zovad| Error in trying to read the data file\n The file has more than 400 sections\n"
+        " Truncating sections beyond 400\n"}},
+      {"sections400.dat", 400, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    host_.boxes.clear();
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host(std::string("work/") + c.file).c_str()));
+    EXPECT_EQ(host_.boxes, c.boxes);
+    ASSERT_EQ(doc.sections.size(), c.sections);
+    EXPECT_EQ(doc.sections[0]->subsections.size(), c.firstSubsections);
+    if (c.firstSubsections) {
+      EXPECT_EQ(doc.sections[0]->subsections[99].secondarySweepValue, 99.0);
+      // The plain section after the subsections: one row.
+      EXPECT_EQ(doc.sections[1]->subsections.size(), 0u);
+      EXPECT_EQ(doc.sections[1]->totalAnalogRows, 1);
+    } else {
+      const int column = doc.firstAnalogIndex[399] + 1;  // section 400's "a"
+      ASSERT_EQ(doc.ColumnsLoad(1, &column), 1);
+      EXPECT_EQ(doc.analogTable[static_cast<size_t>(column)].values->re, (std::vector<double>{399.0}));
+    }
+    Release(doc);
+  }
+}
+
+// The pointer shape seen by the status line while the file loads.
+HCURSOR g_cursorWhileLoading = nullptr;
+void NoteCursor(const char*) { g_cursorWhileLoading = GetCursor(); }
+
+TEST_F(DataFileLoading, TheWaitCursorShowsWhileAFileOpens) {
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  ASSERT_EQ(GetCursor(), arrow);
+  SetStatusLineShow(NoteCursor);
+  for (const std::string& file : {File("rc_transient.dat"), File("missing.dat")}) {
+    SCOPED_TRACE(file);
+    g_cursorWhileLoading = nullptr;
+    DUzavuZer doc;
+    doc.openedForOptimizer = true;
+    const bool opened = doc.OpenDataFile(file.c_str());
+    EXPECT_EQ(opened, file == File("rc_transient.dat"));
+    if (opened) {
+      EXPECT_EQ(g_cursorWhileLoading, LoadCursor(nullptr, IDC_WAIT));
+      Release(doc);
+    }
+    EXPECT_EQ(GetCursor(), arrow);  // back after a success and after a failure
+  }
+  SetStatusLineShow(nullptr);
+}
+
+// The sections question, counted.
+int g_sectionQuestions = 0;
+bool CountSectionQuestion(const std::vector<std::string>&, std::vector<int>* chosen) {
+  ++g_sectionQuestions;
+  chosen->assign({0});
+  return true;
+}
+
+LRESULT ProgramProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+TEST_F(DataFileLoading, AnOpenAskedForByTheOptimizerTakesEverySection) {
+  // This test registers with a real hub under a name; the open then comes
+  // from command text of that program (the file has two sections).
+  MakeFixtures();
+  kstv::testing::ChildProcesses hub;
+  hub.Spawn({fs::path(KSTV_SORVANAD).parent_path().string() + "/quenta"});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(IpcFindHubWindow(), nullptr);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ProgramProc;
+  wc.lpszClassName = "KstvOptimizerStandIn";
+  RegisterClass(&wc);
+  SetSectionsQuestion(CountSectionQuestion);
+  const struct {
+    const char* name;
+    bool optimizer;
+  } cases[] = {{"Vaskor", false}, {"DEVUZEREV", true}, {"Devuzerevx", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND self = CreateWindow("KstvOptimizerStandIn", c.name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    char answer[60];
+    int capacity = sizeof answer;
+    const DWORD id = IpcRegister(c.name, self, answer, &capacity, FALSE);
+    ASSERT_NE(id, 0u);
+    g_sectionQuestions = 0;
+    DUzavuZer doc;
+    doc.commandSender = id;
+    ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/rev3.dat").c_str()));
+    EXPECT_EQ(doc.openedForOptimizer, c.optimizer);
+    EXPECT_EQ(g_sectionQuestions, c.optimizer ? 0 : 1);
+    EXPECT_EQ(doc.selectedSections.size(), c.optimizer ? 2u : 1u);
+    Release(doc);
+    IpcUnregister();
+    DestroyWindow(self);
+  }
+  hub.EndAll();
 }
 
 }  // namespace data_file_loading_test

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 
 namespace {
 namespace resgdi_test {
@@ -53,6 +54,10 @@ TEST(ResourceImages, IconsAreSharedAndDrawThroughTheirMask) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(7)), icon);
   EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(7)), nullptr);  // an icon, not a cursor
+  // The system shapes come first with a null instance.
+  ASSERT_NE(LoadSystemCursor(IDC_WAIT), nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, IDC_WAIT), LoadSystemCursor(IDC_WAIT));
+  EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), LoadSystemCursor(IDC_ARROW));
 
   HBITMAP canvas = CreateBitmap(5, 4, 1, 32, nullptr);
   ASSERT_NE(canvas, nullptr);
