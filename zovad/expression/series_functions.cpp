@@ -59,19 +59,31 @@ void SeriesDerivative(const double* v, const double* x, int n, double* out) {
     out[0] = out[1] = (v[1] - v[0]) / NonZero(x[1] - x[0]);
     return;
   }
-  std::vector<double> h(n - 1), s(n - 1);
-  for (int i = 0; i + 1 < n; ++i) {
-    h[i] = NonZero(x[i + 1] - x[i]);
-    s[i] = (v[i + 1] - v[i]) / h[i];
+  // One pass that may write over v: the values still needed (the previous
+  // and the current one) are kept aside before their slots are written.
+  auto step = [&](int i) { return NonZero(x[i + 1] - x[i]); };
+  double h0 = step(0), h1 = step(1);
+  double s0 = (v[1] - v[0]) / h0, s1 = (v[2] - v[1]) / h1;
+  const double first = s0 - (s1 - s0) * (h0 / 2) / (h0 / 2 + h1 / 2);
+  const double second = Missing(v[2]) ? s0 : (v[2] - v[0]) / NonZero(x[2] - x[0]);
+  double current = v[2];  // v[i] of the point being written
+  const bool firstMissing = Missing(v[0]), secondMissing = Missing(v[1]);
+  out[0] = firstMissing ? 0 : first;
+  out[1] = secondMissing ? 0 : second;
+  // s0, h0: the step into point i; s1, h1: the step out of it.
+  for (int i = 2; i + 1 < n; ++i) {
+    h0 = h1;
+    s0 = s1;
+    h1 = step(i);
+    const double next = v[i + 1];
+    s1 = (next - current) / h1;
+    const double d = Missing(next) ? s0 : (s0 * h1 + s1 * h0) / (h0 + h1);
+    out[i] = Missing(current) ? 0 : d;
+    current = next;
   }
-  std::vector<double> d(n);
-  d[0] = s[0] - (s[1] - s[0]) * (h[0] / 2) / (h[0] / 2 + h[1] / 2);
-  d[1] = Missing(v[2]) ? s[0] : (v[2] - v[0]) / NonZero(x[2] - x[0]);
-  for (int i = 2; i + 1 < n; ++i)
-    d[i] = Missing(v[i + 1]) ? s[i - 1] : (s[i - 1] * h[i] + s[i] * h[i - 1]) / (h[i - 1] + h[i]);
-  const int l = n - 2;
-  d[n - 1] = s[l] + (s[l] - s[l - 1]) * (h[l] / 2) / (h[l - 1] / 2 + h[l] / 2);
-  for (int i = 0; i < n; ++i) out[i] = Missing(v[i]) ? 0 : d[i];
+  // The last point: the last slope extrapolated from the one before it.
+  const double last = s1 + (s1 - s0) * (h1 / 2) / (h0 / 2 + h1 / 2);
+  out[n - 1] = Missing(current) ? 0 : last;
 }
 
 void SeriesIntegral(const double* v, const double* x, int n, double* out) {

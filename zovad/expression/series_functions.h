@@ -14,7 +14,7 @@ double ComplexPhaseDeg(double re, double im);
 constexpr double kDegreesPerRadian = 57.29577866666166;
 constexpr double kTwoPi = 6.2831854;
 
-// Each writes n values into out (which may be v itself only where noted).
+// Each writes n values into out, which may be the input array itself.
 void SeriesDerivative(const double* v, const double* x, int n, double* out);
 void SeriesIntegral(const double* v, const double* x, int n, double* out);
 // Running integral divided by the x span from x0 (point 0 keeps v0).

@@ -181,10 +181,10 @@ int EvalPoint(const EvalContext& context, int maxWords, const EvalProgram& progr
       stack[top - 1] = Ops::Of(program.tempRe[k][p], im.empty() ? 0 : im[p]);
       continue;
     }
-    const TraceFunction* f = TraceFunctionByCode(w);
+    const bool arithmetic = w >= kOpDivide && w <= kOpAdd;
+    const TraceFunction* f = arithmetic || w == kOpNegate ? nullptr : TraceFunctionByCode(w);
     const int arity = f ? f->arity : (w == kOpNegate ? 1 : 2);
-    if (top < arity || (!f && w != kOpNegate && (w < kOpDivide || w > kOpAdd)) || IsWholeTraceFunction(w))
-      return kEvalError;
+    if (top < arity || (!f && !arithmetic && w != kOpNegate) || (f && IsWholeTraceFunction(w))) return kEvalError;
     Value& a = stack[top - arity];
     const Value b = stack[top - 1];
     switch (w) {
@@ -202,34 +202,46 @@ int EvalPoint(const EvalContext& context, int maxWords, const EvalProgram& progr
   return kEvalValue;
 }
 
-// The whole-trace function at code[at] applied to its argument's arrays.
+// The whole-trace function applied to its argument's arrays, in place.
 void ApplyWholeTrace(const EvalContext& context, std::int32_t op, double parameter, bool complex,
                      std::vector<double>* re, std::vector<double>* im) {
   const int n = static_cast<int>(re->size());
   const double* x = context.x;
-  std::vector<double> out(n), outIm(complex ? n : 0);
   double* r = re->data();
   double* j = complex ? im->data() : nullptr;
+  bool imaginaryKept = false;  // the function works on both parts, or leaves the imaginary part as it is
   switch (op) {
-    case kOpDerivative: SeriesDerivative(r, x, n, out.data()); if (j) SeriesDerivative(j, x, n, outIm.data()); break;
-    case kOpIntegral: SeriesIntegral(r, x, n, out.data()); if (j) SeriesIntegral(j, x, n, outIm.data()); break;
-    case kOpAverage: SeriesAverage(r, x, n, out.data()); if (j) SeriesAverage(j, x, n, outIm.data()); break;
+    case kOpDerivative:
+      SeriesDerivative(r, x, n, r);
+      if (j) SeriesDerivative(j, x, n, j);
+      imaginaryKept = true;
+      break;
+    case kOpIntegral:
+      SeriesIntegral(r, x, n, r);
+      if (j) SeriesIntegral(j, x, n, j);
+      imaginaryKept = true;
+      break;
+    case kOpAverage:
+      SeriesAverage(r, x, n, r);
+      if (j) SeriesAverage(j, x, n, j);
+      imaginaryKept = true;
+      break;
     case kOpAverageX:
-      SeriesAverageX(r, x, n, parameter, out.data());
-      if (j) SeriesAverageX(j, x, n, parameter, outIm.data());
+      SeriesAverageX(r, x, n, parameter, r);
+      if (j) SeriesAverageX(j, x, n, parameter, j);
+      imaginaryKept = true;
       break;
-    case kOpRms: SeriesRms(r, j, x, n, out.data()); break;
-    case kOpMax: SeriesMax(r, n, out.data()); if (j) outIm = *im; break;
-    case kOpMin: SeriesMin(r, n, out.data()); if (j) outIm = *im; break;
+    case kOpRms: SeriesRms(r, j, x, n, r); break;
+    case kOpMax: SeriesMax(r, n, r); imaginaryKept = true; break;
+    case kOpMin: SeriesMin(r, n, r); imaginaryKept = true; break;
     case kOpEnvelopeMax: case kOpEnvelopeMin:
-      SeriesEnvelope(r, x, n, op == kOpEnvelopeMax, static_cast<int>(std::lround(parameter)), out.data());
+      SeriesEnvelope(r, x, n, op == kOpEnvelopeMax, static_cast<int>(std::lround(parameter)), r);
       break;
-    case kOpPhase: SeriesPhase(r, j, n, out.data()); break;
-    case kOpGroupDelay: SeriesGroupDelay(r, j, x, n, out.data()); break;
+    case kOpPhase: SeriesPhase(r, j, n, r); break;
+    case kOpGroupDelay: SeriesGroupDelay(r, j, x, n, r); break;
     default: break;
   }
-  *re = std::move(out);
-  *im = std::move(outIm);
+  if (!imaginaryKept) im->clear();
 }
 
 bool IsWholeTraceWord(std::int32_t w, bool complex) {
@@ -240,21 +252,16 @@ bool IsWholeTraceWord(std::int32_t w, bool complex) {
 // array pair; the number of the array.
 int ArgumentArrays(const EvalContext& context, EvalProgram* program, std::size_t at, bool complex) {
   const int n = context.count;
-  std::vector<double> re(n), im(complex ? n : 0);
+  std::vector<double> re, im;
+  re.reserve(static_cast<std::size_t>(n));
+  if (complex) im.reserve(static_cast<std::size_t>(n));
   for (int p = 0; p < n; ++p) {
-    int result;
-    if (complex) {
-      Complex v;
-      result = EvalPoint<ComplexOps>(context, static_cast<int>(at), *program, p, &v);
-      re[p] = v.real();
-      im[p] = v.imag();
-    } else {
-      result = EvalPoint<RealOps>(context, static_cast<int>(at), *program, p, &re[p]);
-    }
-    if (result != kEvalValue) {
-      re[p] = kMissingValue;
-      if (complex) im[p] = kMissingValue;
-    }
+    double r = 0, i = 0;
+    const int result = complex ? EvalPointComplex(context, static_cast<int>(at), *program, p, &r, &i)
+                               : EvalPointReal(context, static_cast<int>(at), *program, p, &r);
+    if (result != kEvalValue) r = i = kMissingValue;
+    re.push_back(r);
+    if (complex) im.push_back(i);
   }
   program->tempRe.push_back(std::move(re));
   program->tempIm.push_back(std::move(im));

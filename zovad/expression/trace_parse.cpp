@@ -167,10 +167,15 @@ PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::int32_
 struct Splitter {
   std::string text;
   int traceLimit;
-  std::set<std::pair<std::size_t, std::size_t>> failed;
+  std::set<std::pair<std::size_t, std::size_t>> failed, notOne;
 
+  // The part [begin, end) as one expression; parts found invalid are not
+  // compiled again.
   bool One(std::size_t begin, std::size_t end, std::vector<PlotTrace*>* out) {
-    return TraceExprParseOne(text.substr(begin, end - begin).c_str(), out, 0, traceLimit) == 1;
+    if (notOne.count({begin, end})) return false;
+    if (TraceExprParseOne(text.substr(begin, end - begin).c_str(), out, 0, traceLimit) == 1) return true;
+    notOne.insert({begin, end});
+    return false;
   }
 
   // Splits the part [begin, end): true with its traces appended.
@@ -278,7 +283,7 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, const char* text, int t
 
 int TraceExprSplit(const char* text, std::vector<PlotTrace*>* analog, int traceLimit) {
   const std::size_t mark = analog->size();
-  Splitter splitter{text, traceLimit, {}};
+  Splitter splitter{text, traceLimit, {}, {}};
   if (!splitter.Split(0, splitter.text.size(), analog)) return 2;
   const int allowed = MaxTracesPerAxis();
   if (static_cast<int>(analog->size()) > allowed) {
