@@ -172,7 +172,8 @@ std::vector<std::size_t> GroupPositions(const Code& code) {
 
 class Compiler {
  public:
-  Compiler(const ExprEnvironment& env, std::vector<double>* constants) : env_(env), constants_(constants) {}
+  Compiler(const ExprEnvironment& env, std::vector<double>* constants, CompileFailureMemo* memo)
+      : env_(env), constants_(constants), memo_(memo) {}
 
   bool Expr(std::string_view text, Piece* out);
 
@@ -195,13 +196,20 @@ class Compiler {
   const ExprEnvironment& env_;
   std::vector<double>* constants_;
   std::set<std::pair<const char*, std::size_t>> failed_;
+  CompileFailureMemo* memo_;
   std::deque<std::string> made_;
   int nesting_ = 0;
+  bool nestingLimited_ = false;  // a failure may come from the depth it was reached at: not shared
 };
 
 bool Compiler::Expr(std::string_view text, Piece* out) {
   const auto key = std::make_pair(text.data(), text.size());
-  if (text.empty() || nesting_ >= kMaxExprNesting || failed_.count(key)) return false;
+  if (text.empty() || failed_.count(key)) return false;
+  if (nesting_ >= kMaxExprNesting) {
+    nestingLimited_ = true;
+    return false;
+  }
+  if (memo_ && memo_->texts.count(std::string(text))) return false;
   const std::size_t constants = constants_->size();
   ++nesting_;
   const bool ok = Try(text, out);
@@ -209,6 +217,7 @@ bool Compiler::Expr(std::string_view text, Piece* out) {
   if (ok && SectionGroupsAlign(env_, &out->code) == 0) return true;
   Restore(constants);
   failed_.insert(key);
+  if (memo_ && !nestingLimited_) memo_->texts.insert(std::string(text));
   return false;
 }
 
@@ -495,13 +504,13 @@ ExprEnvironment CurrentExprEnvironment(int performanceMode) {
   return env;
 }
 
-int TraceExprCompile(const char* text, const ExprEnvironment& env, CompiledCode* out) {
+int TraceExprCompile(const char* text, const ExprEnvironment& env, CompiledCode* out, CompileFailureMemo* memo) {
   std::string work = text ? text : "";
   CommaBetweenNumbers(&work);
   StripBlanksOutsideQuotes(&work);
   out->constants.clear();
   Piece piece;
-  Compiler compiler(env, &out->constants);
+  Compiler compiler(env, &out->constants, memo);
   if (!compiler.Expr(work, &piece) || CodeStackDepth(piece.code) > kEvalStackSize) {
     out->code.clear();
     out->constants.clear();

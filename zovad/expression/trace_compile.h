@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class DUzavuZer;
@@ -32,12 +33,21 @@ struct CompiledCode {
   bool real = true;
 };
 
+// Pieces of text found invalid, shared by the compiles of one trace text
+// (its splits compile the same pieces again and again) under one
+// environment.
+struct CompileFailureMemo {
+  std::unordered_set<std::string> texts;
+};
+
 // Compiles text (blanks between two numbers become a comma, other blanks
 // outside double quotes go); a complex result on AC data outside the
 // Fourier view gets M appended. The number of code words including the end
 // word, 0 when the text is invalid: also when it nests more than
 // kMaxExprNesting deep or needs more than the evaluation stack's 40 entries.
-int TraceExprCompile(const char* text, const ExprEnvironment& env, CompiledCode* out);
+// memo, when given, remembers the invalid pieces for later compiles.
+int TraceExprCompile(const char* text, const ExprEnvironment& env, CompiledCode* out,
+                     CompileFailureMemo* memo = nullptr);
 
 // Limits that keep a compile bounded: nesting of the rules, and the length
 // of one function argument.

@@ -168,12 +168,13 @@ struct Splitter {
   std::string text;
   int traceLimit;
   std::set<std::pair<std::size_t, std::size_t>> failed, notOne;
+  CompileFailureMemo memo;
 
   // The part [begin, end) as one expression; parts found invalid are not
   // compiled again.
   bool One(std::size_t begin, std::size_t end, std::vector<PlotTrace*>* out) {
     if (notOne.count({begin, end})) return false;
-    if (TraceExprParseOne(text.substr(begin, end - begin).c_str(), out, 0, traceLimit) == 1) return true;
+    if (TraceExprParseOne(text.substr(begin, end - begin).c_str(), out, 0, traceLimit, &memo) == 1) return true;
     notOne.insert({begin, end});
     return false;
   }
@@ -283,7 +284,7 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, const char* text, int t
 
 int TraceExprSplit(const char* text, std::vector<PlotTrace*>* analog, int traceLimit) {
   const std::size_t mark = analog->size();
-  Splitter splitter{text, traceLimit, {}, {}};
+  Splitter splitter{text, traceLimit, {}, {}, {}};
   if (!splitter.Split(0, splitter.text.size(), analog)) return 2;
   const int allowed = MaxTracesPerAxis();
   if (static_cast<int>(analog->size()) > allowed) {
@@ -294,7 +295,8 @@ int TraceExprSplit(const char* text, std::vector<PlotTrace*>* analog, int traceL
   return 1;
 }
 
-int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mode, int traceLimit) {
+int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mode, int traceLimit,
+                      CompileFailureMemo* memo) {
   if (std::strchr(text, '!')) return 0;
   const ExprEnvironment env = CurrentExprEnvironment(mode);
   std::string work = text;
@@ -310,7 +312,7 @@ int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mod
   }
   TraceAnnotationStrip(&work);
   CompiledCode compiled;
-  if (!TraceExprCompile(work.c_str(), env, &compiled)) return 0;
+  if (!TraceExprCompile(work.c_str(), env, &compiled, memo)) return 0;
   const int colorIndex = colorName.empty() ? -1 : ColorIndexOf(colorName);
   if (env.performance && !env.oneValuePerSection &&
       std::find(compiled.code.begin(), compiled.code.end(), kOpGoalCall) == compiled.code.end())

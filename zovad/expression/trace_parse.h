@@ -8,6 +8,7 @@
 #include <vector>
 
 struct PlotTrace;
+struct CompileFailureMemo;
 
 // Turns text into analog traces: 1 with *analogCount traces in analog
 // (room for the window's maxTracesPerAxis), 0 on failure with nothing made.
@@ -21,8 +22,10 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, const char* text, int t
 int TraceExprSplit(const char* text, std::vector<PlotTrace*>* analog, int traceLimit);
 // One expression's traces: 1, or 0 when text is not one valid expression.
 // mode 0 compiles with the x axis's performance setting, 1 as if it were
-// off, 2 as if it were on.
-int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mode, int traceLimit);
+// off, 2 as if it were on. memo, when given, is shared by the compiles of
+// one split.
+int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mode, int traceLimit,
+                      CompileFailureMemo* memo = nullptr);
 
 // The most traces of one y axis (the window's setting, at least
 // max(100, 2 x sections)).

@@ -355,6 +355,12 @@ TEST(TraceExpression, TraceReferencesAndTheFunctionList) {
   EXPECT_EQ(CodeOf(t[0]), (Code{1, -10, 0, -5, -10, 1, -3, -1}));
   EXPECT_TRUE(plot.Parse("#2").empty());
   EXPECT_TRUE(plot.Parse("##1").empty());  // no digital part
+  // "(V(1)*2)+1" is 10 characters: beyond a limit of 8.
+  CurrentPlotData()->macroExpansionLimit = 8;
+  EXPECT_TRUE(plot.Parse("#1+1").empty());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0], "Kestrava|ERROR: The macro expansion has exceeded 8 characters");
+  CurrentPlotData()->macroExpansionLimit = 10000;
   y.traces[--y.traceCount] = nullptr;
 
   const std::vector<std::string> texts = FunctionListTexts();
