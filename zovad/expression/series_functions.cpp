@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double kZero = 1e-30;
+constexpr int kMaxConsecutive = 1000;  // a search counts at most this many consecutive points
 
 bool Missing(double v) { return v > kMissingLimit; }
 double PresentOrZero(double v) { return Missing(v) ? 0 : v; }
@@ -26,6 +27,8 @@ double PerSpan(double value, double span) {
 // higher (lower) than the consecutive present points on each side; -1 when
 // there is none.
 int NextExtreme(const double* v, int n, int from, bool upper, int consecutive) {
+  if (consecutive < 1) return -1;  // a search over fewer than one point finds nothing
+  consecutive = std::min(consecutive, kMaxConsecutive);
   for (int i = std::max(from, 1); i <= n - consecutive && i < n; ++i) {
     if (Missing(v[i])) continue;
     int lo = i, hi = i;
@@ -115,7 +118,10 @@ void SeriesRms(const double* re, const double* im, const double* x, int n, doubl
   }
   const double first = std::sqrt(squares[0]);
   SeriesIntegral(squares.data(), x, n, out);
-  for (int i = 1; i < n; ++i) out[i] = std::sqrt(std::max(PerSpan(out[i], x[i] - x[0]), 0.0));
+  for (int i = 1; i < n; ++i) {
+    const double span = x[i] - x[0];
+    out[i] = std::fabs(span) >= kZero ? std::sqrt(std::max(out[i] / span, 0.0)) : (out[i] > 0 ? kRangeStart : 0);
+  }
   out[0] = first;
 }
 

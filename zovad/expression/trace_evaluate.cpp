@@ -42,11 +42,16 @@ const AnalogColumnValues* ColumnValues(const EvalContext& context, int column) {
 }
 
 // The value a column word pushes at point p: kEvalValue or kEvalNoValue.
-int ColumnAt(const EvalContext& context, int column, int p, double* re, double* im) {
+// With one x value per section the column's first value stands for the
+// section (the real evaluator takes it for performance traces only); a
+// performance trace without it pushes 1, a goal-function argument's
+// placeholder.
+int ColumnAt(const EvalContext& context, bool complex, int column, int p, double* re, double* im) {
   *re = *im = 0;
-  if (context.oneValuePerSection || context.performanceTrace) {
-    if (!context.oneValuePerSection) {
-      *re = 1;  // a goal-function argument's placeholder
+  const bool firstValue = context.oneValuePerSection && (complex || context.performanceTrace);
+  if (firstValue || (!complex && context.performanceTrace)) {
+    if (!firstValue) {
+      *re = 1;
       return kEvalValue;
     }
     const AnalogColumnValues* v = ColumnValues(context, column);
@@ -62,6 +67,7 @@ int ColumnAt(const EvalContext& context, int column, int p, double* re, double* 
 // their arithmetic.
 struct RealOps {
   using Value = double;
+  static constexpr bool kComplex = false;
   static Value Of(double re, double) { return re; }
   static Value Add(Value a, Value b) { return a + b; }
   static Value Subtract(Value a, Value b) { return a - b; }
@@ -105,6 +111,7 @@ Complex ComplexAtan(Complex a) {
 
 struct ComplexOps {
   using Value = Complex;
+  static constexpr bool kComplex = true;
   static Value Of(double re, double im) { return {re, im}; }
   static Value Add(Value a, Value b) { return a + b; }
   static Value Subtract(Value a, Value b) { return a - b; }
@@ -165,7 +172,7 @@ int EvalPoint(const EvalContext& context, int maxWords, const EvalProgram& progr
       if (top >= kStackRoom) return kEvalError;
       if (w >= 0) {
         double re, im;
-        if (ColumnAt(context, w, p, &re, &im) != kEvalValue) return kEvalNoValue;
+        if (ColumnAt(context, Ops::kComplex, w, p, &re, &im) != kEvalValue) return kEvalNoValue;
         stack[top++] = Ops::Of(re, im);
       } else {
         const std::int32_t k = i + 1 < code.size() ? code[++i] : -1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/model/x_axis_data.h"
 #include "zovad/expression/series_functions.h"
 #include "zovad/tests/trace_fixture.h"
 
@@ -89,6 +90,10 @@ TEST(TraceEvaluate, WholeTraceFunctionsOnSmallSeries) {
       {{0, 1, 2, 3, 4}, {1, 3, 5, 7, 9}, "AVGX(V(1),1.5)", {1, 2, 4, 6, 8}},
       {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMAX(V(1),1)", {1e31, 2, 3, 4, 3, 2, 1e31}},
       {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMIN(V(1),1)", {1e31, 1e31, 0, 0, 0, 1e31, 1e31}},
+      // A search over no consecutive points finds nothing.
+      {{0, 1, 2}, {0, 2, 0}, "ENVMAX(V(1),0)", {1e31, 1e31, 1e31}},
+      // Peaks must stand out over two points on each side: only x = 3.
+      {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMAX(V(1),2)", {1e31, 1e31, 1e31, 4, 1e31, 1e31, 1e31}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -156,6 +161,23 @@ TEST(TraceEvaluate, ComplexFunctionsMatchStdComplex) {
   const Values m = plot.Values("V(a)*V(b)");
   ASSERT_EQ(m.size(), a.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(m[i], std::abs(a[i] * b[i]), 1e-12);
+}
+
+TEST(TraceEvaluate, TheDocumentKeepsItsMergedValuesWhenThePlotGoes) {
+  RecordingHost host;
+  HandDocument hand({Series({0, 1}, {1, 2})});
+  {
+    TracePlot plot(hand.doc);
+    XAxisData* x = AxisXData(plot.plot->xAxis);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->xInUse, &hand.doc.mergedX);
+    EXPECT_EQ(x->xSaved, &hand.doc.mergedX);
+    // A plot made without a window starts no group: only the record being
+    // released counts, with its two fields.
+    EXPECT_EQ(XValueListWindowHolders(x->xInUse, x), 2);
+    EXPECT_EQ(XValueListWindowHolders(x->xInUse, nullptr), 0);
+  }
+  EXPECT_EQ(hand.doc.mergedX.values, (Values{0, 1}));
 }
 
 TEST(TraceEvaluate, PhaseUnwrapsAndMagnitudeHasAFloor) {
