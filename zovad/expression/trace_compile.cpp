@@ -28,7 +28,6 @@
 namespace {
 
 constexpr char kNoSectionSuppliesAll[] = "Invalid Expression.\nNo selected section can supply all the required nodes.";
-constexpr char kMismatchedQuotes[] = "Mismatched double quotes in\n\n%s";
 
 std::string g_storedError;
 

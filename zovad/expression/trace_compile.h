@@ -64,6 +64,10 @@ int VariableLookup(const ExprEnvironment& env, const std::string& name, std::vec
 // another group: 0, or -1 when a group lost all its columns.
 int SectionGroupsAlign(const ExprEnvironment& env, std::vector<std::int32_t>* code);
 
+// The message of a text whose double quotes do not pair up (the text
+// stands for %s).
+constexpr char kMismatchedQuotes[] = "Mismatched double quotes in\n\n%s";
+
 // Replaces every "@" + quoted data file name by "@f" + the file's number
 // (several files loaded) or removes it (one file). 1, or 0 when a name is
 // unknown (no message) or its closing quote is missing (message

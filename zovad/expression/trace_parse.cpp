@@ -26,11 +26,8 @@
 
 namespace {
 
-constexpr char kNoMemoryToAdd[] = "There is not enough memory left to add trace.";
 constexpr char kInvalidCharacter[] = "Invalid character '%c' in\n\n%s";
 constexpr char kMismatchedParenthesis[] = "Mismatched parenthesis in\n\n%s";
-constexpr char kMismatchedQuotes[] = "Mismatched double quotes in\n\n%s";
-constexpr char kNoMemoryToEvaluate[] = "There is not enough memory to evaluate the expression.";
 constexpr char kInvalidExpressions[] = "Invalid Expression(s)\n\n%s";
 constexpr char kUnknownColor[] = "Zovad not configured for this color (%s). Using a default color\n";
 constexpr char kNoMemoryForTraces[] = "There is not enough memory for more traces.";

@@ -246,6 +246,15 @@ TEST(TraceExpression, AnnotationsGiveLabelAndColour) {
   std::string blanks = " a b \"c d\"\t";
   StripBlanksOutsideQuotes(&blanks);
   EXPECT_EQ(blanks, "ab\"c d\"");
+  std::string padded = " \t\r\nV(1) + 2\n ";
+  TrimWhitespace(&padded);
+  EXPECT_EQ(padded, "V(1) + 2");
+  EXPECT_EQ(StrEqualNoCase("Time", "tIME"), 1);
+  EXPECT_EQ(StrEqualNoCase("Time", "Tim"), 0);
+  EXPECT_EQ(StrEqualNoCaseNull("Frequency", "FREQ", 4), 1);
+  EXPECT_EQ(StrEqualNoCaseNull("Frequency", "FREQ", 5), 0);
+  EXPECT_EQ(StrEqualNoCaseNull(nullptr, nullptr, 3), 1);
+  EXPECT_EQ(StrEqualNoCaseNull("a", nullptr, 3), 0);
 }
 
 TEST(TraceExpression, RefusalsShowTheirMessages) {
