@@ -37,7 +37,9 @@ bool ListColumns(const DUzavuZer& doc, const std::int32_t* code, std::vector<int
       continue;
     }
     if (*w < 0 || *w >= static_cast<int>(doc.analogTable.size()) || seen.count(*w)) continue;
-    const int first = doc.firstAnalogIndex[doc.analogTable[*w].section];
+    const int section = doc.analogTable[*w].section;
+    const int first = section >= 0 && section < static_cast<int>(doc.firstAnalogIndex.size())
+                          ? doc.firstAnalogIndex[section] : -1;
     if (first >= 0 && first != *w && seen.insert(first).second) columns->push_back(first);
     seen.insert(*w);
     columns->push_back(*w);

@@ -351,8 +351,11 @@ int VariableInterpolate(const EvalContext& context, int column, int p, double* r
   auto& table = context.document->analogTable;
   if (column < 0 || column >= static_cast<int>(table.size()) || p < 0 || p >= context.count) return 0;
   AnalogVariable& variable = table[column];
-  const DataSection* section = context.document->sections[variable.section];
-  const std::vector<double>& xs = section->analogValues[0].re;
+  const auto& sections = context.document->sections;
+  if (variable.section < 0 || variable.section >= static_cast<int>(sections.size()) ||
+      sections[variable.section]->analogValues.empty())
+    return 0;
+  const std::vector<double>& xs = sections[variable.section]->analogValues[0].re;
   const AnalogColumnValues* values = variable.values;
   if (!values || xs.empty() || values->re.size() < xs.size()) return 0;
   const int last = static_cast<int>(xs.size()) - 1;
