@@ -5,11 +5,15 @@
 // the first plot is made.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/window/wintypes_ui.h"
 
 struct Plot;
 struct PlotTrace;
 struct Histogram;
+struct XValueList;
+class XAxisData;
 class PlotAxis;
 class PlotWindow;
 
@@ -58,6 +62,14 @@ class PlotHost {
   virtual void HistogramFree(PlotTrace* trace) = 0;
   // Draws the trace (position over the plot's y axes) as its histogram.
   virtual void HistogramDraw(int plotIndex, int tracePosition) = 0;
+
+  // --- x data lists (plot/model/x_axis_data.h) ---
+  // Gives up one hold on an x value list: counts its holders (the current
+  // window's x data records, releasing when named, and the program's own
+  // holders) and frees the list when the count is exactly 1.
+  virtual void SectionSetRelease(XValueList* list, XAxisData* releasing) = 0;
+  // The same for a section index list (sectionIndexes fields only).
+  virtual void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) = 0;
 
   // --- plot windows ---
   // Gives the view being opened its plot window (made and created with the

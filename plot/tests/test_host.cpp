@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "plot/model/axis_layout.h"
+#include "plot/model/x_axis_data.h"
 #include "plot/render/axis_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
@@ -102,6 +103,14 @@ PlotWindow* TestPlotHost::PlotWindowForView(const char*, int) {
   auto* window = new PlotWindow(viewWindow, nullptr);
   window->Create(options, 0);
   return window;
+}
+
+void TestPlotHost::SectionSetRelease(XValueList* list, XAxisData* releasing) {
+  if (list && XValueListWindowHolders(list, releasing) == 1) delete list;
+}
+
+void TestPlotHost::SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) {
+  if (indexes && SectionIndexesWindowHolders(indexes, releasing) == 1) delete[] indexes;
 }
 
 PlotTrace* MakeTrace(const char* text, const std::vector<double>& values) {

@@ -39,6 +39,10 @@ class TestPlotHost : public PlotHost {
   void HistogramFree(PlotTrace*) override {}
   void HistogramDraw(int, int) override {}
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
+  // The engine's tests have no document: the window's records are the only
+  // holders of x value lists.
+  void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
+  void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) override;
 
   // "caption|text" of every box shown.
   std::vector<std::string> boxes;

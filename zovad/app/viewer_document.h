@@ -21,6 +21,9 @@ struct AnalogVariable {
   AnalogColumnValues* values = nullptr; // the section's holder for the column
   int section = 0;                      // index in the document's sections
   int column = 0;                       // column in its section (0: the x values)
+  // The row at which the column's last interpolation succeeded; the trace
+  // evaluation starts it at 0 for every code list (ColumnCursorsReset).
+  std::int32_t interpolationRow = 0;
 };
 
 // One digital variable: its names and the section's index.

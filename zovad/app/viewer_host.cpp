@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
 #include "plot/window/plot_window.h"
+#include "zovad/app/section_set_release.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
 
@@ -65,4 +66,10 @@ PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgum
   auto* window = new PlotWindow(viewWindow, view);
   window->Create(options, windowArgument);
   return window;
+}
+
+void ViewerPlotHost::SectionSetRelease(XValueList* list, XAxisData* releasing) { ::SectionSetRelease(list, releasing); }
+
+void ViewerPlotHost::SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) {
+  ::SectionIndexesRelease(indexes, releasing);
 }

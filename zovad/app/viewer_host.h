@@ -24,6 +24,8 @@ class ViewerPlotHost : public PlotHost {
   void HistogramFree(PlotTrace* trace) override;
   void HistogramDraw(int plotIndex, int tracePosition) override;
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
+  void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
+  void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) override;
 
   HWND mainWindow = nullptr;
   // The window of the view being opened and the options its plot window is

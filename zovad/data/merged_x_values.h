@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "plot/model/x_axis_data.h"
+
 class DUzavuZer;
 
-struct MergedXValues {
-  std::vector<double> values;  // the list; its size is the count
-  std::int32_t direction = 1;  // +1 rising, -1 falling
-
-  std::int32_t Count() const { return static_cast<std::int32_t>(values.size()); }
-};
+// One x value list (plot/model/x_axis_data.h), held by the document and
+// shared with the x axes that show its sections.
+struct MergedXValues : XValueList {};
 
 // Rebuilds the document's merged x values from its analog sections (the
 // x columns are loaded first). 1, or 0 when the x values could not be

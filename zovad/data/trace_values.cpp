@@ -1,16 +1,104 @@
-// Computing trace values.
-//
-// The expression evaluator and the data-file columns it reads come with the
-// viewer's trace expressions; until then a trace has the values it was made
-// with (the test tool and the tests give them), and one without values
-// cannot be computed.
+// Computing trace values: each code list of the trace has its columns read
+// from the data file in one request and is evaluated at every x point of
+// the current plot's x data in use.
 #include "zovad/data/trace_values.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/x_axis_data.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/expression/function_table.h"
+#include "zovad/expression/trace_evaluate.h"
+
+namespace {
+
+// A code list reads at most this many columns (sweep columns included).
+constexpr std::size_t kMaxColumnsPerList = 400;
+
+const Plot* CurrentPlot() {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return nullptr;
+  return w->plots[w->currentPlot];
+}
+
+// The distinct columns of a code list, each behind its section's sweep
+// column; false when there are too many.
+bool ListColumns(const DUzavuZer& doc, const std::int32_t* code, std::vector<int>* columns) {
+  std::set<int> seen;
+  for (const std::int32_t* w = code; *w != kCodeEnd; ++w) {
+    if (*w == kOpConstant || *w == kOpTemporary) {
+      ++w;
+      continue;
+    }
+    if (*w < 0 || *w >= static_cast<int>(doc.analogTable.size()) || seen.count(*w)) continue;
+    const int section = doc.analogTable[*w].section;
+    const int first = section >= 0 && section < static_cast<int>(doc.firstAnalogIndex.size())
+                          ? doc.firstAnalogIndex[section] : -1;
+    if (first >= 0 && first != *w && seen.insert(first).second) columns->push_back(first);
+    seen.insert(*w);
+    columns->push_back(*w);
+    if (columns->size() >= kMaxColumnsPerList) return false;
+  }
+  return true;
+}
+
+bool IsSweepOnly(const PlotTrace* trace) {
+  return trace->codeListCount == 1 && trace->codeLists[0][0] == 0 && trace->codeLists[0][1] == kCodeEnd;
+}
+
+}  // namespace
 
 double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
-  (void)target;
-  (void)n;
-  (void)quiet;
-  return trace ? trace->values : nullptr;
+  (void)quiet;  // the goal-function messages come with the goal functions
+  DUzavuZer* doc = CurrentDocument();
+  const Plot* plot = CurrentPlot();
+  const XAxisData* xData = plot ? AxisXData(plot->xAxis) : nullptr;
+  if (!trace || !doc || !xData || !xData->xInUse || trace->codeListCount < 1 || !trace->codeLists) return nullptr;
+  const XValueList& xs = *xData->xInUse;
+  if (n == 0) n = xs.Count();
+  if (n > xs.Count() || n < 1) return nullptr;
+  double* values = target ? target : static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(n)));
+  if (!values) return nullptr;
+  auto fail = [&]() -> double* {
+    if (!target) std::free(values);
+    return nullptr;
+  };
+  const bool fourier = plot->xAxis->xMode == kXModeFourier;
+  if (IsSweepOnly(trace)) {
+    for (int i = 0; i < n; ++i) values[i] = fourier ? i * xData->frequencyStep : xs.values[i];
+  } else {
+    EvalContext context;
+    context.document = doc;
+    context.x = xs.values.data();
+    context.count = n;
+    context.fourier = fourier;
+    context.oneValuePerSection = xData->oneValuePerSection != 0;
+    context.performanceTrace = trace->kind == 3;
+    for (int k = 0; k < trace->codeListCount; ++k) {
+      std::vector<int> columns;
+      if (!ListColumns(*doc, trace->codeLists[k], &columns)) return fail();
+      if (!columns.empty() && !doc->ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return fail();
+      EvalProgram program;
+      for (const std::int32_t* w = trace->codeLists[k];; ++w) {
+        program.code.push_back(*w);
+        if (*w == kCodeEnd) break;
+      }
+      program.constants = trace->constants;
+      program.constCount = trace->constCount;
+      const int result = TraceEvaluatePoints(context, &program, values, nullptr, 1);
+      if (k + 1 == trace->codeListCount && (result == kEvalError || result == kEvalAbort)) return fail();
+    }
+  }
+  if (!target) {
+    std::free(trace->values);
+    trace->values = values;
+    trace->pointCount = n;
+  }
+  return values;
 }

@@ -5,6 +5,10 @@
 //   kstv-wave convert IN.csd OUT.dat   (wave_convert.cpp)
 //   kstv-wave sections FILE  (wave_sections.cpp)
 //   kstv-wave merged [-n] FILE...   (wave_merged.cpp)
+//   kstv-wave eval FILE EXPR...   (wave_eval.cpp): comment lines "# x: NAME"
+//     and "# trace K: TEXT" (one per trace the expressions make, in order),
+//     then one line per x point: the x value and each trace's value,
+//     "%.17g" separated by blanks (1e+31: no value)
 //
 // TABLE holds columns x y1 y2 ... separated by blanks or tabs, one row a
 // line; a first line of names instead of numbers names the columns, and
@@ -45,6 +49,7 @@
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/tools/wave_convert.h"
+#include "zovad/tools/wave_eval.h"
 #include "zovad/tools/data_dump.h"
 #include "zovad/tools/wave_merged.h"
 #include "zovad/tools/wave_sections.h"
@@ -292,6 +297,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "dump") return WaveDump(args);
   if (!args.empty() && args[0] == "sections") return WaveSections(args);
   if (!args.empty() && args[0] == "merged") return WaveMerged(args);
+  if (!args.empty() && args[0] == "eval") return WaveEval(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;

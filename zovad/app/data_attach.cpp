@@ -1,0 +1,95 @@
+// Attaching the document's data to the current plot window (see the header).
+#include "zovad/app/data_attach.h"
+
+#include <algorithm>
+#include <new>
+
+#include "plot/model/axis_layout.h"
+#include "plot/model/plot_memory.h"
+#include "plot/model/plot_records.h"
+#include "plot/model/x_axis_data.h"
+#include "plot/texts/plot_texts.h"
+#include "plot/window/window_layout.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/expression/function_table.h"
+
+namespace {
+
+// The x variable: the first variable over the merged x values.
+PlotTrace* XVariableNew(const DUzavuZer& document) {
+  PlotTrace* t = TraceNew();
+  if (!t) return nullptr;
+  const char* name = !document.analogTable.empty() && document.analogTable[0].names &&
+                             !document.analogTable[0].names->empty()
+                         ? (*document.analogTable[0].names)[0].c_str()
+                         : "";
+  t->kind = 1;
+  t->text = PlotStrDup(name);
+  t->codeLists = static_cast<std::int32_t**>(PlotAlloc(sizeof(std::int32_t*)));
+  if (t->codeLists) t->codeLists[0] = static_cast<std::int32_t*>(PlotAlloc(2 * sizeof(std::int32_t)));
+  if (!t->text || !t->codeLists || !t->codeLists[0]) {
+    if (t->codeLists && !t->codeLists[0]) t->codeListCount = 0;
+    else if (t->codeLists) t->codeListCount = 1;
+    TraceFree(t);
+    return nullptr;
+  }
+  t->codeListCount = 1;
+  t->codeLists[0][0] = 0;
+  t->codeLists[0][1] = kCodeEnd;
+  t->unitLetter = VariableUnitLetter(name);
+  t->sourceRowCount = document.sections.empty() ? 0 : document.sections[0]->analogRows;
+  t->pointCount = document.mergedX.Count();
+  t->dataWord = static_cast<std::int16_t>(document.mergedX.direction);
+  return t;
+}
+
+int PlotKind(const DUzavuZer& document) {
+  bool analog = false, digital = false;
+  for (const DataSection* s : document.sections) {
+    analog = analog || s->dataType != kDataDigital;
+    digital = digital || s->dataType != kDataAnalog;
+  }
+  return analog && digital ? kPlotBoth : digital ? kPlotDigitalOnly : kPlotAnalog;
+}
+
+}  // namespace
+
+Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWindow) {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w) return nullptr;
+  const int sections = static_cast<int>(document.sections.size());
+  w->maxTracesPerAxis = static_cast<std::int16_t>(std::max(kMinTracesPerAxis, 2 * sections));
+  w->maxDigitalTraces = static_cast<std::int16_t>(std::max(kMinDigitalTraces, 2 * sections));
+  auto* xAxis = new (std::nothrow) PlotAxis(nullptr);
+  PlotTrace* xVariable = XVariableNew(document);
+  if (xAxis) xAxis->dataLink = new (std::nothrow) XAxisData(&document.mergedX);
+  if (!xAxis || !xAxis->dataLink || !xVariable) {
+    delete xAxis;
+    TraceFree(xVariable);
+    return nullptr;
+  }
+  xAxis->rangeMode = kRangeAuto;
+  xAxis->xMode = kXModeNormal;
+  xAxis->performance = 0;
+  xAxis->digitalNameSize = 8;
+  if (!document.mergedX.values.empty()) {
+    w->fileXMin = *std::min_element(document.mergedX.values.begin(), document.mergedX.values.end());
+    w->fileXMax = *std::max_element(document.mergedX.values.begin(), document.mergedX.values.end());
+  }
+  w->currentPlot = 0;
+  w->plotCount = 1;
+  const char* title = sections > 0 ? document.sections[0]->circuitName.c_str() : "";
+  Plot* plot = PlotCreate(xAxis, xVariable, PlotKind(document), 1, withWindow ? 0 : 1, title, windowArgument);
+  if (!plot) {
+    w->plotCount = 0;
+    delete xAxis;
+    TraceFree(xVariable);
+    return nullptr;
+  }
+  w->plots[0] = plot;
+  if (withWindow && plot->window) {
+    PlotWindowLayout();
+    PlotComputeAxisLayout(xAxis, &plot->xVariable, plot->xVariable, xAxis->logScale);
+  }
+  return plot;
+}

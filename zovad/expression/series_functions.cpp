@@ -1,0 +1,194 @@
+// Whole-series functions of the trace evaluation (see the header).
+#include "zovad/expression/series_functions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "plot/model/plot_records.h"
+
+namespace {
+
+constexpr double kZero = 1e-30;
+constexpr int kMaxConsecutive = 1000;  // a search counts at most this many consecutive points
+
+bool Missing(double v) { return v > kMissingLimit; }
+double PresentOrZero(double v) { return Missing(v) ? 0 : v; }
+double NonZero(double h) { return h == 0 ? kZero : h; }
+
+// value / span, with a span below 1e-30 giving +-1e30 by the value's sign
+// (0 for 0).
+double PerSpan(double value, double span) {
+  if (std::fabs(span) >= kZero) return value / span;
+  return value > 0 ? kRangeStart : value < 0 ? -kRangeStart : 0;
+}
+
+// The next peak (upper) or trough at or after index from: a present point
+// higher (lower) than the consecutive present points on each side; -1 when
+// there is none.
+int NextExtreme(const double* v, int n, int from, bool upper, int consecutive) {
+  if (consecutive < 1) return -1;  // a search over fewer than one point finds nothing
+  consecutive = std::min(consecutive, kMaxConsecutive);
+  for (int i = std::max(from, 1); i <= n - consecutive && i < n; ++i) {
+    if (Missing(v[i])) continue;
+    int lo = i, hi = i;
+    bool ok = true;
+    for (int d = 1; d <= consecutive && ok; ++d) {
+      do --lo; while (lo >= 0 && Missing(v[lo]));
+      do ++hi; while (hi < n && Missing(v[hi]));
+      ok = lo >= 0 && hi < n && (upper ? v[lo] < v[i] && v[hi] < v[i] : v[lo] > v[i] && v[hi] > v[i]);
+    }
+    if (ok) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+double ComplexMagnitude(double re, double im) { return std::max(std::sqrt(re * re + im * im), kZero); }
+
+double ComplexPhaseDeg(double re, double im) {
+  if (std::sqrt(re * re + im * im) < 1e-20) return 0;
+  return std::atan2(im, re) * kDegreesPerRadian;
+}
+
+void SeriesDerivative(const double* v, const double* x, int n, double* out) {
+  if (n <= 0) return;
+  if (n == 1) {
+    out[0] = 0;
+    return;
+  }
+  if (n == 2) {
+    out[0] = out[1] = (v[1] - v[0]) / NonZero(x[1] - x[0]);
+    return;
+  }
+  // One pass that may write over v: the values still needed (the previous
+  // and the current one) are kept aside before their slots are written.
+  auto step = [&](int i) { return NonZero(x[i + 1] - x[i]); };
+  double h0 = step(0), h1 = step(1);
+  double s0 = (v[1] - v[0]) / h0, s1 = (v[2] - v[1]) / h1;
+  const double first = s0 - (s1 - s0) * (h0 / 2) / (h0 / 2 + h1 / 2);
+  const double second = Missing(v[2]) ? s0 : (v[2] - v[0]) / NonZero(x[2] - x[0]);
+  double current = v[2];  // v[i] of the point being written
+  const bool firstMissing = Missing(v[0]), secondMissing = Missing(v[1]);
+  out[0] = firstMissing ? 0 : first;
+  out[1] = secondMissing ? 0 : second;
+  // s0, h0: the step into point i; s1, h1: the step out of it.
+  for (int i = 2; i + 1 < n; ++i) {
+    h0 = h1;
+    s0 = s1;
+    h1 = step(i);
+    const double next = v[i + 1];
+    s1 = (next - current) / h1;
+    const double d = Missing(next) ? s0 : (s0 * h1 + s1 * h0) / (h0 + h1);
+    out[i] = Missing(current) ? 0 : d;
+    current = next;
+  }
+  // The last point: the last slope extrapolated from the one before it.
+  const double last = s1 + (s1 - s0) * (h1 / 2) / (h0 / 2 + h1 / 2);
+  out[n - 1] = Missing(current) ? 0 : last;
+}
+
+void SeriesIntegral(const double* v, const double* x, int n, double* out) {
+  double sum = 0;
+  double previous = n > 0 ? PresentOrZero(v[0]) : 0;
+  for (int i = 0; i < n; ++i) {
+    const double value = PresentOrZero(v[i]);
+    if (i > 0) sum += (x[i] - x[i - 1]) * (value + previous) / 2;
+    if (Missing(sum)) sum = 0;
+    previous = value;
+    out[i] = sum;
+  }
+}
+
+void SeriesAverage(const double* v, const double* x, int n, double* out) {
+  if (n <= 0) return;
+  const double first = v[0];
+  SeriesIntegral(v, x, n, out);
+  for (int i = 1; i < n; ++i) out[i] = PerSpan(out[i], x[i] - x[0]);
+  out[0] = first;
+}
+
+void SeriesRms(const double* re, const double* im, const double* x, int n, double* out) {
+  if (n <= 0) return;
+  std::vector<double> squares(n);
+  for (int i = 0; i < n; ++i) {
+    const double r = PresentOrZero(re[i]), j = im ? PresentOrZero(im[i]) : 0;
+    squares[i] = r * r + j * j;
+  }
+  const double first = std::sqrt(squares[0]);
+  SeriesIntegral(squares.data(), x, n, out);
+  for (int i = 1; i < n; ++i) {
+    const double span = x[i] - x[0];
+    out[i] = std::fabs(span) >= kZero ? std::sqrt(std::max(out[i] / span, 0.0)) : (out[i] > 0 ? kRangeStart : 0);
+  }
+  out[0] = first;
+}
+
+void SeriesMax(const double* v, int n, double* out) {
+  double top = -kRangeStart;
+  for (int i = 0; i < n; ++i)
+    if (!Missing(v[i])) top = std::max(top, v[i]);
+  std::fill(out, out + n, top);
+}
+
+void SeriesMin(const double* v, int n, double* out) {
+  double bottom = kRangeStart;
+  for (int i = 0; i < n; ++i)
+    if (!Missing(v[i])) bottom = std::min(bottom, v[i]);
+  std::fill(out, out + n, bottom);
+}
+
+void SeriesAverageX(const double* v, const double* x, int n, double d, double* out) {
+  std::vector<double> integral(n);
+  SeriesIntegral(v, x, n, integral.data());
+  std::vector<double> result(v, v + n);
+  for (int i = 1; i < n; ++i) {
+    if (v[i] >= kMissingValue) continue;
+    int first = i, count = 1;
+    for (int j = i - 1; j >= 0 && std::fabs(x[i] - x[j]) <= d; --j) {
+      if (v[j] >= kMissingValue) continue;
+      first = j;
+      ++count;
+    }
+    if (count == 2) result[i] = (v[first] + v[i]) / 2;
+    else if (count > 2) result[i] = PerSpan(integral[i] - integral[first], x[i] - x[first]);
+  }
+  std::copy(result.begin(), result.end(), out);
+}
+
+void SeriesEnvelope(const double* v, const double* x, int n, bool upper, int consecutive, double* out) {
+  std::vector<double> result(n, kMissingValue);
+  int from = 0;
+  while (from < n && Missing(v[from])) ++from;
+  int previous = -1;
+  for (int found = NextExtreme(v, n, from, upper, consecutive); found >= 0;
+       found = NextExtreme(v, n, found + 1, upper, consecutive)) {
+    result[found] = v[found];
+    if (previous >= 0) {
+      const double span = NonZero(x[found] - x[previous]);
+      for (int i = previous + 1; i < found; ++i)
+        result[i] = v[previous] + (v[found] - v[previous]) * (x[i] - x[previous]) / span;
+    }
+    previous = found;
+  }
+  std::copy(result.begin(), result.end(), out);
+}
+
+void SeriesPhase(const double* re, const double* im, int n, double* out) {
+  double offset = 0, last = 0;
+  for (int i = 0; i < n; ++i) {
+    const double phase = ComplexPhaseDeg(re[i], im ? im[i] : 0);
+    if (i > 0 && phase - last > 180) offset -= 360;
+    if (i > 0 && phase - last < -180) offset += 360;
+    last = phase;
+    out[i] = phase + offset;
+  }
+}
+
+void SeriesGroupDelay(const double* re, const double* im, const double* x, int n, double* out) {
+  std::vector<double> cycles(n);
+  SeriesPhase(re, im, n, cycles.data());
+  for (double& c : cycles) c *= -1.0 / 360;
+  SeriesDerivative(cycles.data(), x, n, out);
+}

@@ -1,0 +1,397 @@
+// Trace evaluation (see the header).
+#include "zovad/expression/trace_evaluate.h"
+
+#include <cmath>
+#include <complex>
+
+#include "plot/model/plot_records.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/expression/function_table.h"
+#include "zovad/expression/series_functions.h"
+
+namespace {
+
+constexpr double kZero = 1e-30;
+constexpr double kTrigLimit = 50;     // largest imaginary argument of sinh and cosh
+constexpr int kStackRoom = kEvalStackSize + 1;
+
+// A result limited to +-1e30, tiny values 0, the missing marker kept.
+double Limit(double v) {
+  if (v >= 9.9e30 && v <= 1.01e31) return v;
+  if (v > kRangeStart) return kRangeStart;
+  if (v < -kRangeStart) return -kRangeStart;
+  return std::fabs(v) < kZero ? 0 : v;
+}
+
+double Divide(double a, double b) {
+  if (std::fabs(b) >= kZero) return a / b;
+  return a > 0 ? kRangeStart : a < 0 ? -kRangeStart : 0;
+}
+
+double Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+bool AcData(const DUzavuZer* document) {
+  return document && !document->sections.empty() && document->sections[0] &&
+         !document->sections[0]->analysisName.empty() && document->sections[0]->analysisName[0] == 'A';
+}
+
+const AnalogColumnValues* ColumnValues(const EvalContext& context, int column) {
+  const auto& table = context.document->analogTable;
+  if (column < 0 || column >= static_cast<int>(table.size())) return nullptr;
+  return table[column].values;
+}
+
+// The value a column word pushes at point p: kEvalValue or kEvalNoValue.
+// With one x value per section the column's first value stands for the
+// section (the real evaluator takes it for performance traces only); a
+// performance trace without it pushes 1, a goal-function argument's
+// placeholder.
+int ColumnAt(const EvalContext& context, bool complex, int column, int p, double* re, double* im) {
+  *re = *im = 0;
+  const bool firstValue = context.oneValuePerSection && (complex || context.performanceTrace);
+  if (firstValue || (!complex && context.performanceTrace)) {
+    if (!firstValue) {
+      *re = 1;
+      return kEvalValue;
+    }
+    const AnalogColumnValues* v = ColumnValues(context, column);
+    if (!v || v->re.empty()) return kEvalNoValue;
+    *re = v->re[0];
+    *im = v->im.empty() ? 0 : v->im[0];
+    return kEvalValue;
+  }
+  return VariableInterpolate(context, column, p, re, im) ? kEvalValue : kEvalNoValue;
+}
+
+// The stack machine over one value type: the two evaluators differ only in
+// their arithmetic.
+struct RealOps {
+  using Value = double;
+  static constexpr bool kComplex = false;
+  static Value Of(double re, double) { return re; }
+  static Value Add(Value a, Value b) { return a + b; }
+  static Value Subtract(Value a, Value b) { return a - b; }
+  static Value Multiply(Value a, Value b) { return a * b; }
+  static Value Div(Value a, Value b) { return Divide(a, b); }
+  static Value Negate(Value a) { return -a; }
+  static Value Apply(std::int32_t op, Value a, Value b);
+};
+
+RealOps::Value RealOps::Apply(std::int32_t op, Value a, Value b) {
+  switch (op) {
+    case kOpAbs: case kOpMagnitude: return std::fabs(a);
+    case kOpSgn: return Sign(a);
+    case kOpPhase: case kOpImaginary: case kOpGroupDelay: return 0;
+    case kOpReal: return a;
+    case kOpDb: return 20 * std::log(std::fabs(a)) / std::log(10.0);
+    case kOpExp: return std::exp(a);
+    case kOpLog: return std::log(std::fabs(a));
+    case kOpLog10: return std::log(std::fabs(a)) / std::log(10.0);
+    case kOpPower: return a == 0 ? 0 : std::exp(std::log(std::fabs(a)) * b);
+    case kOpSqrt: return std::sqrt(std::fabs(a));
+    case kOpSin: return std::sin(a);
+    case kOpCos: return std::cos(a);
+    case kOpTan: return std::tan(a);
+    case kOpAtan: return std::atan(a);
+    default: return a;
+  }
+}
+
+using Complex = std::complex<double>;
+
+Complex ComplexAtan(Complex a) {
+  const double re = a.real(), im = a.imag();
+  const double denominator = 1 - re * re - im * im;
+  double real = std::fabs(denominator) < kZero ? (re >= 0 ? 1 : -1) * kTwoPi / 8 : 0.5 * std::atan(2 * re / denominator);
+  if (denominator < -kZero) real += re > 0 ? kTwoPi / 4 : -kTwoPi / 4;
+  const double below = (im - 1) * (im - 1) + re * re;
+  const double ratio = below < kZero ? kRangeStart : ((im + 1) * (im + 1) + re * re) / below;
+  return {real, 0.25 * std::log(ratio)};
+}
+
+struct ComplexOps {
+  using Value = Complex;
+  static constexpr bool kComplex = true;
+  static Value Of(double re, double im) { return {re, im}; }
+  static Value Add(Value a, Value b) { return a + b; }
+  static Value Subtract(Value a, Value b) { return a - b; }
+  static Value Multiply(Value a, Value b) { return a * b; }
+  static Value Div(Value a, Value b) {
+    const double m = ComplexMagnitude(b.real(), b.imag());
+    return a * std::conj(b) / (m * m);
+  }
+  static Value Negate(Value a) { return -a; }
+  static Value Apply(std::int32_t op, Value a, Value b);
+};
+
+ComplexOps::Value ComplexOps::Apply(std::int32_t op, Value a, Value b) {
+  const double re = a.real(), im = a.imag();
+  const double magnitude = ComplexMagnitude(re, im);
+  const double theta = ComplexPhaseDeg(re, im) / kDegreesPerRadian;
+  switch (op) {
+    case kOpAbs: case kOpMagnitude: return magnitude;
+    case kOpSgn: return {Sign(re), Sign(im)};
+    case kOpReal: return re;
+    case kOpImaginary: return im;
+    case kOpDb: return 20 * std::log10(magnitude);
+    case kOpExp: return std::exp(re) * Complex(std::cos(im), std::sin(im));
+    case kOpLog: return std::log(magnitude);
+    case kOpLog10: return std::log10(magnitude);
+    case kOpPower: {
+      const double phi = b.imag() * std::log(magnitude) + b.real() * theta;
+      return std::exp(b.real() * std::log(magnitude) - b.imag() * theta) * Complex(std::cos(phi), std::sin(phi));
+    }
+    case kOpSqrt: return std::sqrt(magnitude) * Complex(std::cos(theta / 2), std::sin(theta / 2));
+    case kOpSin: {
+      const double y = std::min(im, kTrigLimit);
+      return {std::sin(re) * std::cosh(y), std::cos(re) * std::sinh(y)};
+    }
+    case kOpCos: {
+      const double y = std::min(im, kTrigLimit);
+      return {std::cos(re) * std::cosh(y), -std::sin(re) * std::sinh(y)};
+    }
+    case kOpTan: {
+      const double y = std::min(2 * im, kTrigLimit);
+      return Complex(std::sin(2 * re), std::sinh(y)) / (std::cos(2 * re) + std::cosh(y));
+    }
+    case kOpAtan: return ComplexAtan(a);
+    default: return a;
+  }
+}
+
+template <typename Ops>
+int EvalPoint(const EvalContext& context, int maxWords, const EvalProgram& program, int p, typename Ops::Value* out) {
+  using Value = typename Ops::Value;
+  Value stack[kStackRoom];
+  int top = 0;
+  const std::vector<std::int32_t>& code = program.code;
+  const std::size_t limit = maxWords > 0 ? static_cast<std::size_t>(maxWords) : code.size();
+  for (std::size_t i = 0; i < limit && i < code.size() && code[i] != kCodeEnd; ++i) {
+    const std::int32_t w = code[i];
+    if (w >= 0 || w == kOpConstant) {
+      if (top >= kStackRoom) return kEvalError;
+      if (w >= 0) {
+        double re, im;
+        if (ColumnAt(context, Ops::kComplex, w, p, &re, &im) != kEvalValue) return kEvalNoValue;
+        stack[top++] = Ops::Of(re, im);
+      } else {
+        const std::int32_t k = i + 1 < code.size() ? code[++i] : -1;
+        if (k < 0 || k >= program.constCount) return kEvalError;
+        stack[top++] = Ops::Of(program.constants[k], 0);
+      }
+      continue;
+    }
+    if (w == kOpTemporary) {
+      const std::int32_t k = i + 1 < code.size() ? code[++i] : -1;
+      if (top < 1 || k < 0 || k >= static_cast<std::int32_t>(program.tempRe.size())) return kEvalError;
+      const std::vector<double>& im = program.tempIm[k];
+      stack[top - 1] = Ops::Of(program.tempRe[k][p], im.empty() ? 0 : im[p]);
+      continue;
+    }
+    const bool arithmetic = w >= kOpDivide && w <= kOpAdd;
+    const TraceFunction* f = arithmetic || w == kOpNegate ? nullptr : TraceFunctionByCode(w);
+    const int arity = f ? f->arity : (w == kOpNegate ? 1 : 2);
+    if (top < arity || (!f && !arithmetic && w != kOpNegate) || (f && IsWholeTraceFunction(w))) return kEvalError;
+    Value& a = stack[top - arity];
+    const Value b = stack[top - 1];
+    switch (w) {
+      case kOpAdd: a = Ops::Add(a, b); break;
+      case kOpSubtract: a = Ops::Subtract(a, b); break;
+      case kOpMultiply: a = Ops::Multiply(a, b); break;
+      case kOpDivide: a = Ops::Div(a, b); break;
+      case kOpNegate: a = Ops::Negate(a); break;
+      default: a = Ops::Apply(w, a, b); break;
+    }
+    top -= arity - 1;
+  }
+  if (top < 1) return kEvalError;
+  *out = stack[top - 1];
+  return kEvalValue;
+}
+
+// The whole-trace function applied to its argument's arrays, in place.
+void ApplyWholeTrace(const EvalContext& context, std::int32_t op, double parameter, bool complex,
+                     std::vector<double>* re, std::vector<double>* im) {
+  const int n = static_cast<int>(re->size());
+  const double* x = context.x;
+  double* r = re->data();
+  double* j = complex ? im->data() : nullptr;
+  bool imaginaryKept = false;  // the function works on both parts, or leaves the imaginary part as it is
+  switch (op) {
+    case kOpDerivative:
+      SeriesDerivative(r, x, n, r);
+      if (j) SeriesDerivative(j, x, n, j);
+      imaginaryKept = true;
+      break;
+    case kOpIntegral:
+      SeriesIntegral(r, x, n, r);
+      if (j) SeriesIntegral(j, x, n, j);
+      imaginaryKept = true;
+      break;
+    case kOpAverage:
+      SeriesAverage(r, x, n, r);
+      if (j) SeriesAverage(j, x, n, j);
+      imaginaryKept = true;
+      break;
+    case kOpAverageX:
+      SeriesAverageX(r, x, n, parameter, r);
+      if (j) SeriesAverageX(j, x, n, parameter, j);
+      imaginaryKept = true;
+      break;
+    case kOpRms: SeriesRms(r, j, x, n, r); break;
+    case kOpMax: SeriesMax(r, n, r); imaginaryKept = true; break;
+    case kOpMin: SeriesMin(r, n, r); imaginaryKept = true; break;
+    case kOpEnvelopeMax: case kOpEnvelopeMin:
+      SeriesEnvelope(r, x, n, op == kOpEnvelopeMax, static_cast<int>(std::lround(parameter)), r);
+      break;
+    case kOpPhase: SeriesPhase(r, j, n, r); break;
+    case kOpGroupDelay: SeriesGroupDelay(r, j, x, n, r); break;
+    default: break;
+  }
+  if (!imaginaryKept) im->clear();
+}
+
+bool IsWholeTraceWord(std::int32_t w, bool complex) {
+  return IsWholeTraceFunction(w) || (complex && (w == kOpPhase || w == kOpGroupDelay));
+}
+
+// The argument in front of code[at] at every point into a new temporary
+// array pair; the number of the array.
+int ArgumentArrays(const EvalContext& context, EvalProgram* program, std::size_t at, bool complex) {
+  const int n = context.count;
+  std::vector<double> re, im;
+  re.reserve(static_cast<std::size_t>(n));
+  if (complex) im.reserve(static_cast<std::size_t>(n));
+  for (int p = 0; p < n; ++p) {
+    double r = 0, i = 0;
+    const int result = complex ? EvalPointComplex(context, static_cast<int>(at), *program, p, &r, &i)
+                               : EvalPointReal(context, static_cast<int>(at), *program, p, &r);
+    if (result != kEvalValue) r = i = kMissingValue;
+    re.push_back(r);
+    if (complex) im.push_back(i);
+  }
+  program->tempRe.push_back(std::move(re));
+  program->tempIm.push_back(std::move(im));
+  return static_cast<int>(program->tempRe.size()) - 1;
+}
+
+}  // namespace
+
+int EvalPointReal(const EvalContext& context, int maxWords, const EvalProgram& program, int p, double* out) {
+  const int result = EvalPoint<RealOps>(context, maxWords, program, p, out);
+  if (result == kEvalValue) *out = Limit(*out);
+  return result;
+}
+
+int EvalPointComplex(const EvalContext& context, int maxWords, const EvalProgram& program, int p, double* re,
+                     double* im) {
+  Complex v;
+  const int result = EvalPoint<ComplexOps>(context, maxWords, program, p, &v);
+  if (result == kEvalValue) {
+    *re = Limit(v.real());
+    *im = Limit(v.imag());
+  }
+  return result;
+}
+
+int WholeTraceArgPrecompute(const EvalContext& context, EvalProgram* program, bool complex) {
+  std::vector<std::int32_t>& code = program->code;
+  for (std::size_t i = 0; i < code.size() && code[i] != kCodeEnd; ++i) {
+    const std::int32_t w = code[i];
+    if (w == kOpConstant || w == kOpTemporary) {
+      ++i;
+      continue;
+    }
+    if (w == kOpSectionGroup) return 0;  // code lists hold single columns
+    if (!IsWholeTraceWord(w, complex)) continue;
+    double parameter = 0;
+    std::size_t at = i;
+    if (TakesParameter(w)) {
+      if (at < 2 || code[at - 2] != kOpConstant || code[at - 1] < 0 || code[at - 1] >= program->constCount) return 0;
+      parameter = program->constants[code[at - 1]];
+      code.erase(code.begin() + static_cast<std::ptrdiff_t>(at - 2), code.begin() + static_cast<std::ptrdiff_t>(at));
+      at -= 2;
+    }
+    if (at == 0) return 0;
+    const int k = ArgumentArrays(context, program, at, complex);
+    ApplyWholeTrace(context, w, parameter, complex, &program->tempRe[k], &program->tempIm[k]);
+    code[at] = kOpTemporary;
+    code.insert(code.begin() + static_cast<std::ptrdiff_t>(at) + 1, k);
+    i = at + 1;
+  }
+  return 1;
+}
+
+int TraceEvaluatePoints(const EvalContext& context, EvalProgram* program, double* outRe, double* outIm, int mode) {
+  ColumnCursorsReset(*context.document, program->code.data());
+  const bool complex = AcData(context.document) && (mode == 1 || context.oneValuePerSection);
+  if (!WholeTraceArgPrecompute(context, program, complex)) return kEvalError;
+  const int points = mode == 1 ? context.count : (context.count > 0 ? 1 : 0);
+  const double none = context.fourier ? 0 : kMissingValue;
+  int overall = kEvalValue;
+  for (int p = 0; p < points; ++p) {
+    double re = 0, im = 0;
+    const int result = complex ? EvalPointComplex(context, 0, *program, p, &re, &im)
+                               : EvalPointReal(context, 0, *program, p, &re);
+    if (result == kEvalAbort) return kEvalAbort;
+    if (result == kEvalNoValue) {
+      re = im = none;
+      if (mode == 2) overall = kEvalNoValue;
+    } else if (result == kEvalError) {
+      overall = kEvalError;
+    }
+    outRe[p] = re;
+    if (outIm) outIm[p] = complex ? im : 0;
+  }
+  return overall;
+}
+
+int VariableInterpolate(const EvalContext& context, int column, int p, double* re, double* im) {
+  *re = *im = 0;
+  auto& table = context.document->analogTable;
+  if (column < 0 || column >= static_cast<int>(table.size()) || p < 0 || p >= context.count) return 0;
+  AnalogVariable& variable = table[column];
+  const auto& sections = context.document->sections;
+  if (variable.section < 0 || variable.section >= static_cast<int>(sections.size()) ||
+      sections[variable.section]->analogValues.empty())
+    return 0;
+  const std::vector<double>& xs = sections[variable.section]->analogValues[0].re;
+  const AnalogColumnValues* values = variable.values;
+  if (!values || xs.empty() || values->re.size() < xs.size()) return 0;
+  const int last = static_cast<int>(xs.size()) - 1;
+  const double x = context.x[p];
+  const bool rising = xs[last] >= xs[0];
+  if (rising ? (x < xs[0] || x > xs[last]) : (x > xs[0] || x < xs[last])) return 0;
+  const bool complex = !values->im.empty();
+  if (x == xs[0]) {
+    *re = values->re[0];
+    *im = complex ? values->im[0] : 0;
+    return 1;
+  }
+  auto between = [&](int i) {
+    return (xs[i - 1] <= x && x <= xs[i]) || (xs[i] <= x && x <= xs[i - 1]);
+  };
+  int found = -1;
+  const int start = std::max(variable.interpolationRow, 1);
+  for (int i = start; i <= last && found < 0; ++i)
+    if (between(i)) found = i;
+  for (int i = 1; i < start && i <= last && found < 0; ++i)
+    if (between(i)) found = i;
+  if (found < 0) return 0;
+  variable.interpolationRow = found;
+  const double span = xs[found] - xs[found - 1];
+  auto at = [&](const std::vector<double>& v) {
+    if (span == 0) return v[found];
+    const double g = x - xs[found - 1];
+    return ((span - g) * v[found - 1] + g * v[found]) / span;
+  };
+  *re = at(values->re);
+  *im = complex ? at(values->im) : 0;
+  return 1;
+}
+
+void ColumnCursorsReset(DUzavuZer& document, const std::int32_t* code) {
+  const int count = static_cast<int>(document.analogTable.size());
+  for (const std::int32_t* w = code; *w != kCodeEnd; ++w)
+    if (*w >= 0 && *w < count) document.analogTable[*w].interpolationRow = 0;
+}

@@ -1,0 +1,201 @@
+// Trace values over hand-made documents: the limits of division and of the
+// result, column interpolation with gaps beyond a section's end, the
+// whole-trace functions on small series (worked by hand), and the complex
+// functions against std::complex.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "plot/model/x_axis_data.h"
+#include "zovad/expression/series_functions.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace trace_evaluate_test {
+
+using tracetest::HandColumn;
+using tracetest::HandDocument;
+using tracetest::HandSection;
+using tracetest::RecordingHost;
+using tracetest::TracePlot;
+using Values = std::vector<double>;
+
+HandSection Series(const Values& x, const Values& v) {
+  HandSection s;
+  s.x = x;
+  s.columns.push_back({{"V(1)"}, v, {}});
+  return s;
+}
+
+TEST(TraceEvaluate, DivisionAndResultsAreLimited) {
+  RecordingHost host;
+  HandDocument hand({Series({0, 1}, {2, -3})});
+  TracePlot plot(hand.doc);
+  struct Case {
+    const char* text;
+    Values values;
+  } cases[] = {
+      {"1/0", {1e30, 1e30}},         {"-1/0", {-1e30, -1e30}},     {"0/0", {0, 0}},
+      {"V(1)/0", {1e30, -1e30}},     {"2e30", {1e30, 1e30}},       {"-2e30*V(1)", {-1e30, 1e30}},
+      {"1e-31+V(1)*0", {0, 0}},      {"1e31", {1e31, 1e31}},       // the missing-value marker stays
+      {"PWR(0,2)", {0, 0}},          {"DB(V(1))", {20 * std::log10(2.0), 20 * std::log10(3.0)}},
+      {"SGN(V(1))", {1, -1}},        {"LOG(V(1))", {std::log(2.0), std::log(3.0)}},
+      {"P(V(1))+IMG(V(1))+G(V(1))", {0, 0}},  // no phase on real data
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Values v = plot.Values(c.text);
+    ASSERT_EQ(v.size(), c.values.size());
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.values[i], 1e-12 * std::fabs(c.values[i]));
+  }
+}
+
+TEST(TraceEvaluate, ColumnsInterpolateAndEndInGaps) {
+  RecordingHost host;
+  // Section 1 runs to x = 3, section 2 to x = 4; the merged values cover both.
+  HandDocument hand({Series({0, 1, 3}, {0, 10, 40}), Series({0, 4}, {1, 5})}, 1, {0, 0.5, 1, 2, 3, 4});
+  TracePlot plot(hand.doc);
+  std::vector<PlotTrace*> t = plot.Parse("V(1)");
+  ASSERT_EQ(t.size(), 2u);
+  ASSERT_TRUE(TraceComputeValues(t[0], nullptr, 0, 0));
+  ASSERT_TRUE(TraceComputeValues(t[1], nullptr, 0, 0));
+  EXPECT_EQ(Values(t[0]->values, t[0]->values + 6), (Values{0, 5, 10, 25, 40, 1e31}));
+  EXPECT_EQ(Values(t[1]->values, t[1]->values + 6), (Values{1, 1.5, 2, 3, 4, 5}));
+  // The x variable gives the merged values themselves.
+  ASSERT_TRUE(TraceComputeValues(plot.plot->xVariable, nullptr, 0, 0));
+  EXPECT_EQ(Values(plot.plot->xVariable->values, plot.plot->xVariable->values + 6), (Values{0, 0.5, 1, 2, 3, 4}));
+}
+
+TEST(TraceEvaluate, WholeTraceFunctionsOnSmallSeries) {
+  RecordingHost host;
+  struct Case {
+    Values x, v;
+    const char* text;
+    Values expected;
+  } cases[] = {
+      {{0, 2}, {1, 5}, "D(V(1))", {2, 2}},                 // a two-point trace: constant slope
+      {{1}, {3}, "S(V(1))", {0}},                          // one point: no area
+      {{0, 1, 3}, {1, 3, 3}, "S(V(1))", {0, 2, 8}},        // trapezoids 2 and 6
+      {{0, 1, 3}, {1, 3, 3}, "AVG(V(1))", {1, 2, 8.0 / 3}},
+      {{0, 1, 2}, {-3, 3, 3}, "RMS(V(1))", {3, 3, 3}},      // |v0|, then sqrt(9x/x)
+      {{0, 1, 2}, {1, 5, 2}, "MAX(V(1))", {5, 5, 5}},
+      {{0, 1, 2}, {1, 5, 2}, "MIN(V(1))", {1, 1, 1}},
+      // Inner points: (s(i-1) h(i) + s(i) h(i-1)) / (h(i-1) + h(i)); ends
+      // extrapolate the slopes: x 0 1 3 6, v 0 1 5 8, slopes 1 2 1.
+      {{0, 1, 3, 6}, {0, 1, 5, 8}, "D(V(1))", {1 - 1 * 0.5 / 1.5, 5.0 / 3, (2 * 3 + 1 * 2) / 5.0, 1 - 1 * 1.5 / 2.5}},
+      {{0, 1, 2, 3}, {0, 1, 4, 9}, "D(D(V(1)))", {}},   // nested: checked below against the single steps
+      {{0, 1, 2, 3, 4}, {1, 3, 5, 7, 9}, "AVGX(V(1),1.5)", {1, 2, 4, 6, 8}},
+      {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMAX(V(1),1)", {1e31, 2, 3, 4, 3, 2, 1e31}},
+      {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMIN(V(1),1)", {1e31, 1e31, 0, 0, 0, 1e31, 1e31}},
+      // A search over no consecutive points finds nothing.
+      {{0, 1, 2}, {0, 2, 0}, "ENVMAX(V(1),0)", {1e31, 1e31, 1e31}},
+      // Peaks must stand out over two points on each side: only x = 3.
+      {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMAX(V(1),2)", {1e31, 1e31, 1e31, 4, 1e31, 1e31, 1e31}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HandDocument hand({Series(c.x, c.v)});
+    TracePlot plot(hand.doc);
+    const Values v = plot.Values(c.text);
+    ASSERT_EQ(v.size(), c.x.size());
+    Values expected = c.expected;
+    if (expected.empty()) {
+      Values once(c.x.size()), twice(c.x.size());
+      SeriesDerivative(c.v.data(), c.x.data(), static_cast<int>(c.x.size()), once.data());
+      SeriesDerivative(once.data(), c.x.data(), static_cast<int>(c.x.size()), twice.data());
+      expected = twice;
+    }
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], expected[i], 1e-12) << i;
+  }
+}
+
+TEST(TraceEvaluate, ComplexFunctionsMatchStdComplex) {
+  RecordingHost host;
+  const std::vector<std::complex<double>> a = {{0.3, 0.4}, {1.2, -0.7}, {-2, 1.5}, {0.5, 0}};
+  const std::vector<std::complex<double>> b = {{2, 0}, {0.5, 0.25}, {-1, 0.3}, {3, -1}};
+  HandSection s;
+  s.analysis = 'A';
+  s.sweep = "FREQUENCY";
+  s.x = {1, 2, 3, 4};
+  HandColumn ca{{"V(a)"}, {}, {}}, cb{{"V(b)"}, {}, {}};
+  for (size_t i = 0; i < a.size(); ++i) {
+    ca.re.push_back(a[i].real());
+    ca.im.push_back(a[i].imag());
+    cb.re.push_back(b[i].real());
+    cb.im.push_back(b[i].imag());
+  }
+  s.columns = {ca, cb};
+  HandDocument hand({s});
+  TracePlot plot(hand.doc);
+  using F = std::complex<double> (*)(std::complex<double>, std::complex<double>);
+  struct Case {
+    const char* function;
+    F expected;
+    double tolerance;  // relative: the phase functions use 57.29577866666166 degrees per radian
+  } cases[] = {
+      {"SIN(V(a))", [](std::complex<double> z, std::complex<double>) { return std::sin(z); }, 1e-12},
+      {"COS(V(a))", [](std::complex<double> z, std::complex<double>) { return std::cos(z); }, 1e-12},
+      {"TAN(V(a))", [](std::complex<double> z, std::complex<double>) { return std::tan(z); }, 1e-12},
+      {"SQRT(V(a))", [](std::complex<double> z, std::complex<double>) { return std::sqrt(z); }, 1e-7},
+      {"PWR(V(a),V(b))", [](std::complex<double> z, std::complex<double> w) { return std::pow(z, w); }, 1e-7},
+      {"EXP(V(a))", [](std::complex<double> z, std::complex<double>) { return std::exp(z); }, 1e-12},
+      {"V(a)/V(b)", [](std::complex<double> z, std::complex<double> w) { return z / w; }, 1e-12},
+      {"LOG(V(a))", [](std::complex<double> z, std::complex<double>) { return std::complex<double>(std::log(std::abs(z))); }, 1e-12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    const Values re = plot.Values(std::string("R(") + c.function + ")");
+    const Values im = plot.Values(std::string("IMG(") + c.function + ")");
+    ASSERT_EQ(re.size(), a.size());
+    ASSERT_EQ(im.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      const std::complex<double> e = c.expected(a[i], b[i]);
+      EXPECT_NEAR(re[i], e.real(), c.tolerance * std::abs(e)) << i;
+      EXPECT_NEAR(im[i], e.imag(), c.tolerance * std::abs(e)) << i;
+    }
+  }
+  // A complex result is shown as its magnitude.
+  const Values m = plot.Values("V(a)*V(b)");
+  ASSERT_EQ(m.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(m[i], std::abs(a[i] * b[i]), 1e-12);
+}
+
+TEST(TraceEvaluate, TheDocumentKeepsItsMergedValuesWhenThePlotGoes) {
+  RecordingHost host;
+  HandDocument hand({Series({0, 1}, {1, 2})});
+  {
+    TracePlot plot(hand.doc);
+    XAxisData* x = AxisXData(plot.plot->xAxis);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->xInUse, &hand.doc.mergedX);
+    EXPECT_EQ(x->xSaved, &hand.doc.mergedX);
+    // A plot made without a window starts no group: only the record being
+    // released counts, with its two fields.
+    EXPECT_EQ(XValueListWindowHolders(x->xInUse, x), 2);
+    EXPECT_EQ(XValueListWindowHolders(x->xInUse, nullptr), 0);
+  }
+  EXPECT_EQ(hand.doc.mergedX.values, (Values{0, 1}));
+}
+
+TEST(TraceEvaluate, PhaseUnwrapsAndMagnitudeHasAFloor) {
+  EXPECT_EQ(ComplexMagnitude(0, 0), 1e-30);
+  EXPECT_EQ(ComplexPhaseDeg(1e-21, 1e-21), 0);
+  // Degrees per radian are 57.29577866666166, not 180/pi: +j is 89.9999987.
+  EXPECT_DOUBLE_EQ(ComplexPhaseDeg(0, 1), std::atan2(1.0, 0.0) * 57.29577866666166);
+  EXPECT_NEAR(ComplexPhaseDeg(0, 1), 89.9999987, 1e-7);
+  // Phases 170, -170 (190), -10 (350): unwrapped by one turn.
+  const double deg = 1 / kDegreesPerRadian;
+  const Values re = {std::cos(170 * deg), std::cos(-170 * deg), std::cos(-10 * deg)};
+  const Values im = {std::sin(170 * deg), std::sin(-170 * deg), std::sin(-10 * deg)};
+  Values out(3);
+  SeriesPhase(re.data(), im.data(), 3, out.data());
+  EXPECT_NEAR(out[0], 170, 1e-9);
+  EXPECT_NEAR(out[1], 190, 1e-9);
+  EXPECT_NEAR(out[2], 350, 1e-9);
+}
+
+}  // namespace trace_evaluate_test
+}  // namespace
