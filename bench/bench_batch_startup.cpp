@@ -1,10 +1,12 @@
 // Start-up and shut-down of a batch run: sorvanad -wonly on a circuit of
-// three device lines (an RC with a DC source, bias point only) from start
-// to exit, against Debian's ngspice (-b) on the same netlist, in the same
-// job. Two sorvanad cases: "warm" finds the hub of the runs before it
-// running (the usual case in a series of runs), "cold" starts with a fresh
-// desktop folder, so that it has to start the hub itself. After the runs
-// the ratio sorvanad / ngspice of each case is printed (below 1: faster).
+// three device lines (an RC with a DC source, bias point only: ngspice runs
+// nothing in batch mode without an analysis line, so the netlist carries
+// ".OP") from start to exit, against Debian's ngspice (-b) on the same
+// netlist, in the same job. Two sorvanad cases: "warm" finds the hub of the
+// runs before it running (the usual case in a series of runs), "cold"
+// starts with a fresh desktop folder, so that it has to start the hub
+// itself. After the runs the ratio sorvanad / ngspice of each case is
+// printed (below 1: faster).
 // Without ngspice on the PATH only sorvanad is timed.
 // bench-libs:
 #include <benchmark/benchmark.h>
@@ -40,6 +42,7 @@ const char kCircuit[] =
     "V1 1 0 1\n"
     "R1 1 2 1k\n"
     "C1 2 0 1u\n"
+    ".OP\n"
     ".END\n";
 
 // Runs argv in the work folder with its output thrown away; the exit code,

@@ -27,6 +27,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
 
@@ -221,6 +222,8 @@ std::string PathRequest(const char* path, int number) {
 // program's current one), command, arguments. False when the current
 // directory cannot be read.
 bool StartRequest(const char* command, const char* arguments, BOOL show, std::string* text) {
+  // The program the hub starts reads the settings this one still holds back.
+  FlushProfileWrites();
   char cwd[MAX_PATH * 4];
   DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
   if (n == 0 || n >= sizeof cwd) return false;
