@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/process.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
 
@@ -42,6 +45,7 @@ constexpr int kHubLineMax = 1040;          // longest command line for the hub
 constexpr int kHubLookups = 50;            // tries to find a freshly started hub
 constexpr DWORD kHubLookupPauseMs = 600;
 constexpr DWORD kHubIdleWaitMs = 5000;
+constexpr int kHubAppearPollMs = 2;          // IpcWaitForHub's look-up interval
 constexpr int kSmallReply = 2;             // reply buffer of the small requests
 constexpr int kQueryLockReply = 1000;
 constexpr int kOwnAnswerCapacity = 60;
@@ -137,7 +141,7 @@ bool PrepareOutgoing(const char* text, HWND target, std::int32_t replySize, Outg
   std::size_t bytes = std::strlen(text) + 1;
   std::int32_t longLength = 0;
   if (bytes > static_cast<std::size_t>(kIpcTextSize)) {
-    if (bytes > 0x7FFFFFFFu) return false;
+    if (bytes > static_cast<std::size_t>(kIpcLongTextMax)) return false;
     if (!WriteLongText(text, bytes, &out->tempFile)) return false;
     longLength = static_cast<std::int32_t>(bytes);
   }
@@ -190,16 +194,17 @@ std::vector<std::string> OwnArguments() {
   return args;
 }
 
-BOOL StartHubProcess(const char* program, const std::vector<const char*>& argv) {
+// waitIdle: wait (up to kHubIdleWaitMs) until the hub has come up.
+BOOL StartHubProcess(const char* program, const std::vector<const char*>& argv, bool waitIdle) {
   std::string line = IpcHubCommandLine(program, static_cast<int>(argv.size()), argv.data());
   STARTUPINFO si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
     return FALSE;
-  WaitForInputIdle(pi.hProcess, kHubIdleWaitMs);
+  if (waitIdle) WaitForInputIdle(pi.hProcess, kHubIdleWaitMs);
   if (pi.hProcess) CloseHandle(pi.hProcess);
   return TRUE;
 }
@@ -217,6 +222,8 @@ std::string PathRequest(const char* path, int number) {
 // program's current one), command, arguments. False when the current
 // directory cannot be read.
 bool StartRequest(const char* command, const char* arguments, BOOL show, std::string* text) {
+  // The program the hub starts reads the settings this one still holds back.
+  FlushProfileWrites();
   char cwd[MAX_PATH * 4];
   DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
   if (n == 0 || n >= sizeof cwd) return false;
@@ -390,7 +397,9 @@ std::string IpcHubCommandLine(const char* program, int argc, const char* const* 
   return line;
 }
 
-BOOL StartAppManager(BOOL showFailure) {
+namespace {
+
+BOOL StartHub(BOOL showFailure, bool waitIdle) {
   if (IpcFindHubWindow()) return TRUE;
 
   // The hub lives beside this program.
@@ -406,7 +415,7 @@ BOOL StartAppManager(BOOL showFailure) {
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 
-  if (StartHubProcess(program.c_str(), argv) || StartHubProcess(kHubProgram, argv)) return TRUE;
+  if (StartHubProcess(program.c_str(), argv, waitIdle) || StartHubProcess(kHubProgram, argv, waitIdle)) return TRUE;
   DWORD err = GetLastError();
   if (showFailure) {
     char caption[32];
@@ -414,6 +423,22 @@ BOOL StartAppManager(BOOL showFailure) {
     MessageBox(nullptr, kStartFailedText, caption, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
   }
   return FALSE;
+}
+
+}  // namespace
+
+BOOL StartAppManager(BOOL showFailure) { return StartHub(showFailure, true); }
+
+BOOL IpcStartHubNoWait(BOOL showFailure) { return StartHub(showFailure, false); }
+
+BOOL IpcWaitForHub(DWORD milliseconds) {
+  // Real time: the kernel clock may be fixed by a test, the hub's start is not.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!IpcFindHubWindow()) {
+    if (std::chrono::steady_clock::now() >= end) return FALSE;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHubAppearPollMs));
+  }
+  return TRUE;
 }
 
 // --- sending -----------------------------------------------------------------------------
@@ -485,8 +510,10 @@ BOOL IpcReceive(UINT message, WPARAM wParam, LPARAM lParam, IpcRecord* record, i
   std::int32_t longLength = slot.GetLongTextLength();
   if (longLength > 0 && !IsHub()) {
     std::string path = SlotPath(slot);
-    auto* copy = static_cast<unsigned char*>(std::calloc(1, static_cast<std::size_t>(kIpcHeaderSize) +
-                                                                static_cast<std::size_t>(longLength)));
+    unsigned char* copy = nullptr;
+    if (longLength <= kIpcLongTextMax)
+      copy = static_cast<unsigned char*>(
+          std::calloc(1, static_cast<std::size_t>(kIpcHeaderSize) + static_cast<std::size_t>(longLength)));
     if (!copy) {
       // Nobody will handle it; what the receiver owns goes now.
       if (notice) {

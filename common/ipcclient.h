@@ -131,12 +131,22 @@ LRESULT IpcUnregister();
 // null when no reply is wanted.
 LRESULT IpcSend(int command, const char* text, HWND target, char* reply, int* replySize);
 LRESULT IpcNotify(int command, const char* text, HWND target);
+// The longest long text (terminator included) a message may carry: a sender
+// refuses a longer one, and a receiver refuses a larger announced length
+// before it allocates anything (another process writes the slot's header).
+constexpr std::int32_t kIpcLongTextMax = 16 * 1024 * 1024;
 // 1 when message is the registered one and a record was made (record and
-// command set); 0 otherwise (also when a long text's copy cannot be made:
-// the handler is then not to be called).
+// command set); 0 otherwise (also when a long text's copy cannot be made or
+// its announced length exceeds kIpcLongTextMax: the handler is then not to
+// be called).
 BOOL IpcReceive(UINT message, WPARAM wParam, LPARAM lParam, IpcRecord* record, int* command);
 void IpcReleaseMessage(IpcRecord* record);
 BOOL StartAppManager(BOOL showFailure);
+// A batch program's start: the hub is started (when none runs) without
+// waiting for it to come up, and the program registers later, once
+// IpcWaitForHub (real milliseconds) has seen its window.
+BOOL IpcStartHubNoWait(BOOL showFailure);
+BOOL IpcWaitForHub(DWORD milliseconds);
 
 DWORD IpcFindProgram(const char* name);
 BOOL IpcGetProgramName(DWORD id, char* buf, int* size);

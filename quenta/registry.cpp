@@ -475,7 +475,7 @@ int CAppRegistry::StartProgram(IpcRecord* record, bool waitIdle) {
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = static_cast<WORD>(show ? SW_SHOWNORMAL : SW_SHOWMINIMIZED);
   PROCESS_INFORMATION pi{};
-  if (!CreateProcess(nullptr, rest, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!CreateProcess(nullptr, rest, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si, &pi)) {
     DWORD err = GetLastError();
     return static_cast<int>(err ? err : ERROR_GEN_FAILURE);
   }

@@ -597,6 +597,39 @@ TEST_F(IpcClientTest, AReceiverDeletesOnlyTheSuitesOwnTemporaryFiles) {
   EXPECT_EQ(FreeSlots(), kIpcSlotCount) << "a notice's slot is freed by its receiver";
 }
 
+// A long-text length announced by another process is bounded before any
+// allocation: lengths above the limit (up to the largest 32-bit value) are
+// refused, the notice's slot and its file go; the limit itself is taken.
+TEST_F(IpcClientTest, AnnouncedLongTextLengthsAboveTheLimitAreRefused) {
+  MakeHub();
+  ASSERT_EQ(Register(MakeProgram()), 0x1a2bu);
+  struct Case {
+    std::int32_t announced;
+    bool taken;
+  } cases[] = {{kIpcLongTextMax + 1, false}, {0x7FFFFFFF, false}, {kIpcLongTextMax, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.announced);
+    dir_.write("tmp/IPC1.TMP", "long text");
+    IpcSlot slot = IpcAllocSlot();
+    ASSERT_TRUE(slot);
+    slot.SetTarget(0);
+    slot.SetSender(0x99);
+    slot.SetReplySize(0);  // a notice: the receiver owns the slot and the file
+    slot.SetLongTextLength(c.announced);
+    slot.SetText(dir_.win("tmp/IPC1.TMP").c_str());
+    IpcRecord record;
+    int command = 0;
+    EXPECT_EQ(IpcReceive(IpcRegisteredMessage(), kIpcCmdAppText, IpcSlotOffset(slot), &record, &command),
+              c.taken ? TRUE : FALSE);
+    if (c.taken) {
+      EXPECT_STREQ(record.Text(), "long text");
+      IpcReleaseMessage(&record);
+    }
+    EXPECT_FALSE(dir_.exists("tmp/IPC1.TMP"));
+    EXPECT_EQ(FreeSlots(), kIpcSlotCount);
+  }
+}
+
 TEST_F(IpcClientTest, RegistrationFailsWhenTheHubCannotBeStarted) {
   // No hub beside this "program" and none on the search path.
   dir_.write("work/nohub/prog", "");

@@ -576,7 +576,7 @@ void AnswerIdle(HWND dlg, int* step) {
   if (*step == 0) {
     int id = DefaultId(dlg);
     line = "dialog box: " + OneLine(caption) + ": no answer -> " + IdName(id) + " (default button)\n";
-    std::fputs(line.c_str(), stderr);
+    if (kstv::testdriver::LogAnswersByDefault()) std::fputs(line.c_str(), stderr);
     ++*step;
     PressButton(dlg, id);
   } else if (*step == 1) {

@@ -31,6 +31,10 @@ using ATOM = WORD;
 // Host path of the desktop directory (created on first use). Empty, with the
 // last error set, when it cannot be made safe.
 const std::string& DesktopDir();
+// Why the last DesktopDir call found no safe directory, naming the folder and
+// the reason ("The desktop folder /run/user/1000/kestrava is open to other
+// users (mode 755); it must be 0700 and yours"); empty once it succeeded.
+std::string DesktopDirProblem();
 // Tests: forget everything cached (after KSTV_DESKTOP changed); closes this
 // process's socket and forgets its windows in the table.
 void DesktopReset();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,7 +27,8 @@ namespace {
 
 struct DirState {
   std::mutex lock;
-  std::string dir;  // cached once it has been made safe
+  std::string dir;      // cached once it has been made safe
+  std::string problem;  // why the last attempt failed; empty after a success
 };
 
 DirState& State() {
@@ -77,30 +79,47 @@ void MakeParents(const std::string& path) {
   }
 }
 
+const char kProblemHead[] = "The desktop folder ";
+const char kProblemRule[] = "; it must be 0700 and yours";
+
+std::string Problem(const std::string& path, const std::string& reason, bool ruleToo) {
+  return kProblemHead + path + " " + reason + (ruleToo ? kProblemRule : "");
+}
+
+// A failed system call: the last error from errno, the problem text.
+bool SystemFailure(const std::string& path, const char* what, std::string* problem) {
+  int err = errno;
+  SetLastError(ErrnoToLastError(err));
+  *problem = Problem(path, std::string(what) + ": " + std::strerror(err), false);
+  return false;
+}
+
 // Makes the directory (when missing) and checks it is ours alone. False with
-// the last error set.
-bool MakeSafeDir(const std::string& path) {
+// the last error set and *problem saying why.
+bool MakeSafeDir(const std::string& path, std::string* problem) {
   bool created = mkdir(path.c_str(), 0700) == 0;
   if (!created && errno == ENOENT) {
     MakeParents(path);
     created = mkdir(path.c_str(), 0700) == 0;
   }
-  if (!created && errno != EEXIST) {
-    SetLastError(ErrnoToLastError(errno));
-    return false;
-  }
+  if (!created && errno != EEXIST) return SystemFailure(path, "cannot be made", problem);
   // A directory we made ourselves may have lost bits to the umask.
-  if (created && chmod(path.c_str(), 0700) != 0) {
-    SetLastError(ErrnoToLastError(errno));
-    return false;
-  }
+  if (created && chmod(path.c_str(), 0700) != 0) return SystemFailure(path, "cannot be made private", problem);
   struct stat st{};
-  if (lstat(path.c_str(), &st) != 0) {
-    SetLastError(ErrnoToLastError(errno));
-    return false;
+  if (lstat(path.c_str(), &st) != 0) return SystemFailure(path, "cannot be read", problem);
+  std::string reason;
+  if (!S_ISDIR(st.st_mode)) {
+    reason = S_ISLNK(st.st_mode) ? "is a symbolic link" : "is not a folder";
+  } else if (st.st_uid != geteuid()) {
+    reason = "belongs to user " + std::to_string(static_cast<unsigned long>(st.st_uid));
+  } else if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 0777));
+    reason = std::string("is open to other users (mode ") + mode + ")";
   }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+  if (!reason.empty()) {
     SetLastError(ERROR_ACCESS_DENIED);
+    *problem = Problem(path, reason, true);
     return false;
   }
   return true;
@@ -126,10 +145,12 @@ bool PrepareDir(DirState& s) {
   std::string path = ChosenDir();
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
+    s.problem = "The desktop folder cannot be found: the current folder cannot be read";
     return false;
   }
-  if (!MakeSafeDir(path)) return false;  // not cached: the next call checks again
+  if (!MakeSafeDir(path, &s.problem)) return false;  // not cached: the next call checks again
   s.dir = path;
+  s.problem.clear();
   return true;
 }
 
@@ -142,6 +163,12 @@ const std::string& DesktopDir() {
   return PrepareDir(s) ? s.dir : empty;
 }
 
+std::string DesktopDirProblem() {
+  DirState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.problem;
+}
+
 void DesktopReset() {
   std::vector<kstv::desktop::ResetHook> hooks;
   {
@@ -152,6 +179,7 @@ void DesktopReset() {
   DirState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   s.dir.clear();
+  s.problem.clear();
 }
 
 std::string DesktopObjectPath(const char* name) {

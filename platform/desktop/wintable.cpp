@@ -12,7 +12,9 @@
 // is recognised even after its pid has been given to another process; such
 // entries are swept whenever they are met.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/dinternal.h"
@@ -105,17 +108,88 @@ std::uint64_t OwnStart() {
   return cachedStart;
 }
 
+// Processes found alive once, each held by a pidfd: a pidfd names that very
+// process (never a later one with its pid) and becomes readable when it
+// ends, so later checks take one poll instead of a read of /proc. Bounded;
+// emptied when the desktop is reset.
+class ProcessWatch {
+ public:
+  static constexpr std::size_t kMaxWatched = 64;
+
+  // 1 alive, 0 ended, -1 not watched.
+  int Check(DWORD pid, std::uint64_t recordedStart) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = fds_.find({pid, recordedStart});
+    if (it == fds_.end()) return -1;
+    if (!Ended(it->second)) return 1;
+    close(it->second);
+    fds_.erase(it);
+    return 0;
+  }
+  // Keeps fd (a pidfd opened before the process was found alive) while the
+  // process has not ended since; closes it otherwise.
+  void Keep(DWORD pid, std::uint64_t recordedStart, int fd) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (Ended(fd) || fds_.size() >= kMaxWatched || !fds_.emplace(std::make_pair(pid, recordedStart), fd).second)
+      close(fd);
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& [key, fd] : fds_) close(fd);
+    fds_.clear();
+  }
+
+ private:
+  static bool Ended(int fd) {
+    struct pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, 0) != 0;  // readable (ended) or an error
+  }
+  std::mutex lock_;
+  std::map<std::pair<DWORD, std::uint64_t>, int> fds_;
+};
+
+ProcessWatch& Watch() {
+  static ProcessWatch watch;
+  return watch;
+}
+
+int OpenPidFd(DWORD pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));  // close-on-exec
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
 // recordedStart 0: no record to check the pid against.
 bool Alive(DWORD pid, std::uint64_t recordedStart) {
   if (pid == 0) return false;
   if (pid == static_cast<DWORD>(getpid())) return recordedStart == 0 || recordedStart == OwnStart();
   if (pid > 0x7FFFFFFFu) return false;
-  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  int watched = Watch().Check(pid, recordedStart);
+  if (watched >= 0) return watched == 1;
+  // Opened first: when the process is still running after the checks below,
+  // they were made on it, and the pidfd names it.
+  int fd = OpenPidFd(pid);
+  bool alive = true;
   char state = 0;
   std::uint64_t start = 0;
-  if (!ReadProcStat(pid, &state, &start)) return true;  // no /proc: the signal test decides
-  if (state == 'Z' || state == 'X') return false;       // ended, not yet reaped
-  return recordedStart == 0 || start == recordedStart;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+    alive = false;
+  else if (!ReadProcStat(pid, &state, &start))
+    alive = true;  // no /proc: the signal test decides
+  else if (state == 'Z' || state == 'X')
+    alive = false;  // ended, not yet reaped
+  else
+    alive = recordedStart == 0 || start == recordedStart;
+  if (fd >= 0) {
+    if (alive)
+      Watch().Keep(pid, recordedStart, fd);
+    else
+      close(fd);
+  }
+  return alive;
 }
 
 // Remembers results within one pass over the table.
@@ -206,6 +280,7 @@ void Reset() {
     g_table.Unlock();
   }
   g_table.Forget();
+  Watch().Clear();
 }
 
 const bool g_resetAdded = (kstv::desktop::AddResetHook(&Reset), true);

@@ -114,7 +114,15 @@ std::shared_ptr<FontFile> FindFile(const std::string& family, bool bold, bool it
         std::ifstream in(reinterpret_cast<const char*>(path), std::ios::binary);
         if (in) {
           auto f = std::make_shared<FontFile>();
-          f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+          // One read of the whole file (a font file is several hundred
+          // kilobytes; reading it a character at a time is slow).
+          in.seekg(0, std::ios::end);
+          const std::streamoff size = in.tellg();
+          in.seekg(0, std::ios::beg);
+          if (size > 0) {
+            f->bytes.resize(static_cast<std::size_t>(size));
+            if (!in.read(reinterpret_cast<char*>(f->bytes.data()), size)) f->bytes.clear();
+          }
           f->index = index;
           if (!f->bytes.empty()) file = f;
         }

@@ -2,7 +2,8 @@
 //
 // A program is started with posix_spawn from an argument vector; no shell
 // ever reads the command line. The child gets descriptors 0-2 only (every
-// other descriptor is closed in the child, whatever its close-on-exec flag),
+// other descriptor is closed in the child, whatever its close-on-exec flag;
+// with DETACHED_PROCESS all three are /dev/null),
 // default signal actions and an empty signal mask.
 //
 // The process handle owns the child until it is reaped: waiting uses a pidfd
@@ -22,6 +23,7 @@
 
 #include "platform/kernel/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,6 +48,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/kinternal.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/sync.h"
 
 extern char** environ;
@@ -431,7 +434,7 @@ int SplitWinCommandLine(const char* commandLine, char*** argvOut) {
 void FreeWinArgv(char** argv) { std::free(argv); }
 
 BOOL CreateProcess(const char* applicationName, const char* commandLine, void* /*processAttributes*/,
-                   void* /*threadAttributes*/, BOOL /*inheritHandles*/, DWORD /*creationFlags*/,
+                   void* /*threadAttributes*/, BOOL /*inheritHandles*/, DWORD creationFlags,
                    const char* environment, const char* currentDirectory, const STARTUPINFO* startup,
                    PROCESS_INFORMATION* info) {
   if (!info) {
@@ -439,6 +442,9 @@ BOOL CreateProcess(const char* applicationName, const char* commandLine, void* /
     return FALSE;
   }
   SweepOrphans();
+  // Settings this process still holds back reach their files first, so the
+  // new program reads what this one wrote.
+  FlushProfileWrites();
 
   std::vector<std::string> args =
       commandLine ? SplitArguments(commandLine) : std::vector<std::string>();
@@ -486,6 +492,11 @@ BOOL CreateProcess(const char* applicationName, const char* commandLine, void* /
   // Only the standard descriptors reach the child, whatever else this
   // process has open without close-on-exec.
   err = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (creationFlags & DETACHED_PROCESS) {
+    if (err == 0) err = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (err == 0) err = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (err == 0) err = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   if (err == 0 && !directory.empty()) err = posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   sigset_t none, all;
   sigemptyset(&none);

@@ -14,6 +14,11 @@
 #include "platform/kernel/wintypes.h"
 
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+// Creation flag: the child is started on another's behalf and keeps none of
+// this process's standard input, output and error; all three are /dev/null,
+// so that a caller reading this process's output through a pipe sees its
+// end when this process ends, not when the child does.
+constexpr DWORD DETACHED_PROCESS = 0x00000008;
 constexpr DWORD STILL_ACTIVE = 259;
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 

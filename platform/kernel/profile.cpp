@@ -1,17 +1,22 @@
 // Private-profile (ini) files: lookup of sections and keys, lists of names,
-// and writes that replace the whole file in one step.
+// writes that replace the whole file in one step, and the write-back cache.
 //
-// The file is read afresh by every call. A write builds the new text in
-// memory, writes it to a temporary file created exclusively beside the old
-// one and renames it over it, so a reader (or a crash) never sees half a
-// file. Line endings: readers take CRLF and LF; a rewrite keeps the style of
-// the file's first line; a new file gets LF.
+// Without write-back the file is read afresh by every call. A write builds
+// the new text in memory, writes it to a temporary file created exclusively
+// beside the old one and renames it over it, so a reader (or a crash) never
+// sees half a file. With write-back each file's lines are kept after the
+// first read, writes change the kept lines and are queued, and a flush
+// replays the queue onto the file as it then is, in one replace. Line
+// endings: readers take CRLF and LF; a rewrite keeps the style of the file's
+// first line; a new file gets LF.
 #include "platform/kernel/profile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -356,12 +361,13 @@ bool DeleteKey(IniText& ini, std::string_view section, std::string_view key) {
   return changed;
 }
 
-void SetValue(IniText& ini, std::string_view section, std::string_view key, std::string_view value) {
+// True when the lines changed (a value written again as it was is no change).
+bool SetValue(IniText& ini, std::string_view section, std::string_view key, std::string_view value) {
   std::size_t h = FindSection(ini, section);
   if (h == std::string::npos) {
     ini.lines.push_back("[" + std::string(section) + "]");
     ini.lines.push_back(std::string(key) + "=" + std::string(value));
-    return;
+    return true;
   }
   std::size_t end = SectionEnd(ini, h);
   std::size_t insertAt = h + 1;  // after the section's last line that is not blank
@@ -369,13 +375,42 @@ void SetValue(IniText& ini, std::string_view section, std::string_view key, std:
     ParsedLine p = ParseLine(ini.lines[i]);
     if (p.kind == LineKind::Entry && EqualNoCase(p.name, key)) {
       // The key keeps the spelling it has in the file.
-      ini.lines[i] = std::string(p.name) + "=" + std::string(value);
-      return;
+      std::string line = std::string(p.name) + "=" + std::string(value);
+      if (ini.lines[i] == line) return false;
+      ini.lines[i] = std::move(line);
+      return true;
     }
     if (p.kind != LineKind::Blank) insertAt = i + 1;
   }
   ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                    std::string(key) + "=" + std::string(value));
+  return true;
+}
+
+// One write request: key absent deletes the section, value absent the key.
+struct ProfileChange {
+  std::string section;  // trimmed
+  bool hasKey = false;
+  std::string key;      // trimmed
+  bool hasValue = false;
+  std::string value;
+};
+
+ProfileChange MakeChange(std::string_view section, const char* key, const char* value) {
+  ProfileChange c;
+  c.section = std::string(section);
+  c.hasKey = key != nullptr;
+  if (key) c.key = std::string(Trim(key));
+  c.hasValue = key != nullptr && value != nullptr;
+  if (c.hasValue) c.value = value;
+  return c;
+}
+
+// True when the lines changed.
+bool ApplyChange(IniText& ini, const ProfileChange& c) {
+  if (!c.hasKey) return DeleteSection(ini, c.section);
+  if (!c.hasValue) return DeleteKey(ini, c.section, c.key);
+  return SetValue(ini, c.section, c.key, c.value);
 }
 
 // Names and values that would change the structure of the file when written
@@ -391,14 +426,155 @@ bool ValidForWriting(std::string_view section, const char* key, const char* valu
   return true;
 }
 
+// Applies the changes to the file as it is now and replaces it in one step
+// when they change it. The Windows-form name must be resolved already.
+BOOL WriteChanges(std::string winName, const std::vector<ProfileChange>& changes) {
+  std::string host;
+  if (!HostPathFromName(winName.c_str(), host)) return FALSE;
+
+  // A profile reached through a symbolic link is rewritten where the link
+  // points; renaming over the link would replace it with a plain file.
+  struct stat st{};
+  if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = realpath(host.c_str(), nullptr);
+    if (real) {
+      host = real;
+      std::free(real);
+    }
+  }
+  // From here on the name spells the file as it is on disk (the name space
+  // may have matched it in another letter case), so that the rename replaces
+  // that very file; kept as given when the host name has no exact Windows
+  // form (characters outside code page 1252).
+  std::string canonical = NameFromHostPath(host), back;
+  if (HostPathFromName(canonical.c_str(), back) && back == host) winName = canonical;
+
+  std::string bytes;
+  ReadOutcome outcome = ReadWhole(winName, bytes);
+  if (outcome == ReadOutcome::Failed) return FailWithErrno(errno);
+  bool exists = outcome == ReadOutcome::Read;
+  if (exists && kaccess(winName.c_str(), 2) != 0) return FailWithErrno(errno);
+
+  IniText ini = SplitLines(bytes);
+  bool changed = false;
+  for (const ProfileChange& c : changes) changed = ApplyChange(ini, c) || changed;
+  if (!changed) return TRUE;  // nothing to delete: the file stays as it is, or absent
+
+  mode_t mode = NewFileMode();
+  if (exists && stat(host.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  return ReplaceFileContents(winName, mode, JoinLines(ini));
+}
+
+// --- the write-back cache -------------------------------------------------------
+
+struct KeptProfile {
+  std::string winName;                  // as resolved for the first access
+  IniText ini;                          // the file as read, with the pending changes applied
+  bool exists = false;                  // the file existed, or a pending change creates it
+  std::vector<ProfileChange> pending;   // not yet written, in order
+};
+
+struct WriteBackState {
+  std::mutex lock;
+  bool on = false;
+  bool exitHookSet = false;
+  std::map<std::string, KeptProfile> files;  // by the resolved name, letter case folded
+};
+
+WriteBackState& WriteBack() {
+  static WriteBackState state;
+  return state;
+}
+
+std::string CacheKey(const std::string& winName) {
+  std::string key = winName;
+  for (char& c : key) c = c == '/' ? '\\' : static_cast<char>(kstv::kernel::FoldCase(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// The kept lines of a profile, read on first use; null when write-back is
+// off or the file cannot be read. Caller holds the lock.
+KeptProfile* Kept(WriteBackState& wb, const char* fileName) {
+  if (!wb.on) return nullptr;
+  std::string winName;
+  if (!ResolveProfileName(fileName, winName)) return nullptr;
+  std::string key = CacheKey(winName);
+  auto it = wb.files.find(key);
+  if (it != wb.files.end()) return &it->second;
+  std::string bytes;
+  ReadOutcome outcome = ReadWhole(winName, bytes);
+  if (outcome == ReadOutcome::Failed) return nullptr;
+  KeptProfile kept;
+  kept.winName = winName;
+  kept.exists = outcome == ReadOutcome::Read;
+  kept.ini = SplitLines(bytes);
+  return &wb.files.emplace(key, std::move(kept)).first->second;
+}
+
+// Writes the pending changes of every kept file and forgets the kept lines.
+// Caller holds the lock.
+BOOL FlushLocked(WriteBackState& wb) {
+  BOOL ok = TRUE;
+  DWORD firstError = 0;
+  for (auto& [key, kept] : wb.files) {
+    if (kept.pending.empty()) continue;
+    if (!WriteChanges(kept.winName, kept.pending) && ok) {
+      ok = FALSE;
+      firstError = GetLastError();
+    }
+  }
+  wb.files.clear();
+  if (!ok) SetLastError(firstError);
+  return ok;
+}
+
+void FlushAtExit() {
+  WriteBackState& wb = WriteBack();
+  std::lock_guard<std::mutex> guard(wb.lock);
+  FlushLocked(wb);
+}
+
+// The lines for a lookup: the kept ones under write-back, else the file
+// read now. False when it cannot be read.
+bool LinesForReading(const char* fileName, IniText& ini) {
+  WriteBackState& wb = WriteBack();
+  {
+    std::lock_guard<std::mutex> guard(wb.lock);
+    if (wb.on) {
+      KeptProfile* kept = Kept(wb, fileName);
+      if (!kept || !kept->exists) return false;
+      ini = kept->ini;
+      return true;
+    }
+  }
+  return LoadForReading(fileName, ini);
+}
+
 }  // namespace
+
+void SetProfileWriteBack(BOOL on) {
+  WriteBackState& wb = WriteBack();
+  std::lock_guard<std::mutex> guard(wb.lock);
+  if (on && !wb.exitHookSet) {
+    std::atexit(FlushAtExit);  // the state above was built first, so it outlives the hook
+    wb.exitHookSet = true;
+  }
+  if (!on) FlushLocked(wb);
+  wb.on = on != FALSE;
+}
+
+BOOL FlushProfileWrites() {
+  WriteBackState& wb = WriteBack();
+  std::lock_guard<std::mutex> guard(wb.lock);
+  return FlushLocked(wb);
+}
 
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                               char* buf, DWORD size, const char* fileName) {
   if (!buf || size == 0) return 0;
   bool asList = section == nullptr || key == nullptr;
   IniText ini;
-  if (!LoadForReading(fileName, ini)) return CopyDefault(defaultValue, buf, size, asList);
+  if (!LinesForReading(fileName, ini)) return CopyDefault(defaultValue, buf, size, asList);
 
   if (!section) return CopyList(SectionNames(ini), buf, size);
 
@@ -444,15 +620,15 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const char* fileName) {
   if (!buf || size == 0) return 0;
   IniText ini;
-  if (!LoadForReading(fileName, ini)) return CopyList({}, buf, size);
+  if (!LinesForReading(fileName, ini)) return CopyList({}, buf, size);
   return CopyList(SectionNames(ini), buf, size);
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
   if (!section) {
-    // All three null asks to flush a cache; nothing is cached here.
-    if (!key && !value) return TRUE;
+    // All three null asks to flush the cache.
+    if (!key && !value) return FlushProfileWrites();
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -461,45 +637,27 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  ProfileChange change = MakeChange(sec, key, value);
 
-  std::string winName, host;
-  if (!ResolveProfileName(fileName, winName)) return FALSE;
-  if (!HostPathFromName(winName.c_str(), host)) return FALSE;
-
-  // A profile reached through a symbolic link is rewritten where the link
-  // points; renaming over the link would replace it with a plain file.
-  struct stat st{};
-  if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* real = realpath(host.c_str(), nullptr);
-    if (real) {
-      host = real;
-      std::free(real);
+  WriteBackState& wb = WriteBack();
+  {
+    std::lock_guard<std::mutex> guard(wb.lock);
+    if (wb.on) {
+      KeptProfile* kept = Kept(wb, fileName);
+      if (kept) {
+        // Queued only when it changes the lines: a value written again as
+        // it was, or a delete of nothing, leaves the file alone.
+        if (ApplyChange(kept->ini, change)) {
+          kept->exists = true;
+          kept->pending.push_back(std::move(change));
+        }
+        return TRUE;
+      }
+      // A file that cannot be read is written through, which reports why.
     }
   }
-  // From here on the name spells the file as it is on disk (the name space
-  // may have matched it in another letter case), so that the rename replaces
-  // that very file; kept as given when the host name has no exact Windows
-  // form (characters outside code page 1252).
-  std::string canonical = NameFromHostPath(host), back;
-  if (HostPathFromName(canonical.c_str(), back) && back == host) winName = canonical;
 
-  std::string bytes;
-  ReadOutcome outcome = ReadWhole(winName, bytes);
-  if (outcome == ReadOutcome::Failed) return FailWithErrno(errno);
-  bool exists = outcome == ReadOutcome::Read;
-  if (exists && kaccess(winName.c_str(), 2) != 0) return FailWithErrno(errno);
-
-  IniText ini = SplitLines(bytes);
-  bool changed = true;
-  if (!key)
-    changed = DeleteSection(ini, sec);
-  else if (!value)
-    changed = DeleteKey(ini, sec, Trim(key));
-  else
-    SetValue(ini, sec, Trim(key), value);
-  if (!changed) return TRUE;  // nothing to delete: the file stays as it is, or absent
-
-  mode_t mode = NewFileMode();
-  if (exists && stat(host.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  return ReplaceFileContents(winName, mode, JoinLines(ini));
+  std::string winName;
+  if (!ResolveProfileName(fileName, winName)) return FALSE;
+  return WriteChanges(winName, {change});
 }

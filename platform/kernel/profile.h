@@ -3,10 +3,21 @@
 // A bare file name (no separator) lives in the Windows directory. Sections
 // and keys match without regard to letter case; a value loses the blanks
 // around it and one pair of matching outer quotes ("..." or '...'). Lines
-// that begin with ';' are comments. Nothing is cached: every call reads the
-// file, so what another program wrote is seen at once. A write replaces the
-// file in one step (a temporary file renamed over it), creating the file and
-// the section when missing; other lines keep their place and text.
+// that begin with ';' are comments. A write replaces the file in one step (a
+// temporary file renamed over it), creating the file and the section when
+// missing; other lines keep their place and text.
+//
+// By default nothing is cached: every call reads the file, so what another
+// program wrote is seen at once, and every write reaches the file at once.
+// A program that reads and writes many keys turns on write-back
+// (SetProfileWriteBack): each file is then read once and its lines kept, a
+// read sees the program's own writes at once, and the writes reach the file
+// together in one replace when flushed: by FlushProfileWrites, by the
+// Windows flush request (WritePrivateProfileString with all three texts
+// null), before a program is started (so that it sees them) and when the
+// process exits. The flush reads the file afresh and applies the pending
+// changes in order on top of it, so keys another program changed meanwhile
+// keep its values.
 #pragma once
 
 #include "platform/kernel/wintypes.h"
@@ -29,3 +40,11 @@ DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const char* fileName)
 // file cannot be written (the last error tells why).
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
+
+// Write-back on or off for this process; turning it off flushes.
+void SetProfileWriteBack(BOOL on);
+// Writes every file with pending changes (one replace each) and forgets the
+// kept lines, so the next read sees the files as they are. FALSE when a
+// file could not be written (the last error tells why; its changes are
+// dropped).
+BOOL FlushProfileWrites();

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -94,6 +96,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   // Logged once the box is answered, so a box shown while another waits
   // for its answer is logged first.
   s.boxLog.push_back(c + "|" + t);
+  if ((type & MB_ICONMASK) == MB_ICONINFORMATION && !kstv::testdriver::LogAnswersByDefault()) return answer;
   std::string line = "message box: " + OneLine(c) + ": " + OneLine(t) + " -> " + AnswerText(answer) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
@@ -115,6 +118,11 @@ int MessageBoxButtons(UINT type, int ids[3]) {
 }  // namespace kstv::window
 
 namespace kstv::testdriver {
+
+bool LogAnswersByDefault() {
+  const char* value = std::getenv("KSTV_LOG_DIALOGS");
+  return value && *value && std::strcmp(value, "0") != 0;
+}
 
 int RunUntilIdle(int maxMessages) {
   int handled = 0;

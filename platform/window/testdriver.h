@@ -27,6 +27,15 @@ bool WaitUntil(const std::function<bool()>& cond, int ms);
 // (null: any), in creation order.
 std::vector<HWND> FindWindows(const char* className, const char* title);
 
+// Standard error gets every message box that warns or reports an error
+// (and every box without an icon, which the suite's programs use for errors
+// too), and every modal dialog that refused its default answer. Information
+// boxes and dialogs that took their default button are written there only
+// when the environment variable KSTV_LOG_DIALOGS is set to a value other
+// than "" or "0": a batch run stays quiet, a test that reads those lines
+// sets it.
+bool LogAnswersByDefault();
+
 // The next message box answers this (IDOK, IDYES ...) instead of its default.
 void QueueMessageBoxAnswer(int answer);
 // Texts of the message boxes shown so far in this process ("caption|text").

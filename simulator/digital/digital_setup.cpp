@@ -385,10 +385,11 @@ int DigSetup() {
   }
   // 10. Forget changes of an earlier run.
   DigioClearChanges();
-  // 11. Resolve every net once (the supply nodes keep their fixed states).
+  // 11. Resolve every net once. A supply node keeps its fixed state, but
+  // resolving it wakes the devices it feeds: nothing else ever would.
   for (long n = 1; n <= count; ++n) {
     DigNode* node = DigNodeAt(n);
-    if (node == nullptr || (node->flags & kDigNodeGlobal)) continue;
+    if (node == nullptr) continue;
     if (gDigLinks.resolveNet(node) != 0) return finish(1);
   }
   // 12. Devices that must start the run.

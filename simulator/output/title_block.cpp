@@ -141,6 +141,9 @@ void OutPageTitle(const char* sectionTitle, const char* prefix) {
   }
   if (!gTitle.headerSuppressed) text += std::string(kBannerWidth, '*');
   text += "\n\n";
+  // A header always begins a line, also after a message that left its last
+  // line open.
+  if (!ListingAtLineStart() && text[0] != '\n') Out("\n");
   Out(text.c_str());
   if (g_job) ++g_job->pageCount;
 }

@@ -14,8 +14,12 @@ namespace {
 constexpr int kInstanceSize = 33;
 constexpr int kCmdRunEnd = 50;
 
+constexpr DWORD kHubAppearWaitMs = 30000;
+
 struct IpcLinkState {
   bool registered = false;
+  bool pending = false;    // a hub was started; the registration waits for it
+  HWND window = nullptr;   // the main window, for a pending registration
   DWORD ownId = 0;
   char instance[kInstanceSize] = {};
 };
@@ -40,6 +44,24 @@ bool SimIpcRegister(HWND mainWindow, const char* iniPath) {
   g_link.registered = true;
   g_link.ownId = id;
   return true;
+}
+
+bool SimIpcBeginRegistration(HWND mainWindow) {
+  if (IsLibIndexRun() || g_link.registered || g_link.pending) return true;
+  if (IpcFindHubWindow()) return SimIpcRegister(mainWindow, nullptr);
+  if (!IpcStartHubNoWait(TRUE)) return false;
+  g_link.pending = true;
+  g_link.window = mainWindow;
+  return true;
+}
+
+void SimIpcFinishRegistration() {
+  if (!g_link.pending) return;
+  g_link.pending = false;
+  // A hub that never shows its window is given up: the program goes on
+  // without a link, as a run does before the registration.
+  if (IpcWaitForHub(kHubAppearWaitMs)) SimIpcRegister(g_link.window, nullptr);
+  g_link.window = nullptr;
 }
 
 void SimIpcUnregister() {

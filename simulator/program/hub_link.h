@@ -9,6 +9,15 @@
 // manager is missing it is started with the arguments "-I <iniPath>".
 // True when registered. Not to be called in library-index mode.
 bool SimIpcRegister(HWND mainWindow, const char* iniPath);
+// A batch start (setting "only"): registers at once when a hub runs;
+// otherwise starts one without waiting for it, so that the first run need
+// not wait, and leaves the registration pending. False when no hub can be
+// started.
+bool SimIpcBeginRegistration(HWND mainWindow);
+// Completes a pending registration: waits (at most 30 s) for the started
+// hub's window, then registers, so that the hub sees this program come and
+// go and ends after it. Nothing when none is pending.
+void SimIpcFinishRegistration();
 // Unregisters when registered (command 11); harmless otherwise.
 void SimIpcUnregister();
 // True while registered with the manager.

@@ -24,6 +24,7 @@
 #include "simulator/program/suite_links.h"
 #include "simulator/program/startup.h"
 #include "simulator/output/output_points.h"
+#include "simulator/reader/libraries.h"
 #include "simulator/reader/reading_loop.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/util/memory.h"
@@ -480,6 +481,7 @@ int RunFilesOpen() {
       (!outDir.empty() && PathsEqual(outDir, cirDir)) ? outFull.substr(outDir.size()) : outFull;
   if (!failed && !(job.files[kJobOutputFile].file = SimFileOpen(output.c_str(), "wt")))
     failed = outFull.c_str();
+  ListingLineReset();
 
   struct Scratch {
     int jobSlot;
@@ -506,6 +508,10 @@ int RunFilesOpen() {
 
   // The waveform data files belong to the data-file writer, which opens
   // them when the circuit checks find waveform output wanted.
+  // The "mif" file is the model-usage listing: the library loader writes a
+  // line there for every statement it loads from a library.
+  gLib.trace = job.files[kJobMifFile].file;
+
   job.files[kJobDataFile].path = data;
   PrbioSetDataPaths(g_rf.slots[kSlotData].path.c_str(), g_rf.slots[kSlotTextData].path.c_str());
   job.files[kJobDigitalFile].path = g_rf.slots[kSlotDigital].path;
@@ -555,6 +561,7 @@ void RunFilesClose() {
     if (!slot.path.empty() && FileSize(slot.path) < 5) RemoveFile(slot.path);
   }
   SlotClose(g_rf.slots[kSlotDebug]);
+  gLib.trace = nullptr;
   OpenFile& mif = g_rf.slots[kSlotMif];
   SlotClose(mif);
   if (!mif.path.empty() && FileSize(mif.path) < 4) RemoveFile(mif.path);

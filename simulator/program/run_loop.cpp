@@ -434,6 +434,8 @@ int SimRunLoop() {
       g_loop.runState = 1;
     } else if (reason == (kAbortRunEnded >> 8)) {
       if (gCurrentRun) FinishRun(endCode, 1);
+      // Later runs have the hub's file arbitration.
+      SimIpcFinishRegistration();
       if (g_loop.quit) return 0;
       if (!QueueNextPending()) {
         if (SettingGiven("only")) return 0;

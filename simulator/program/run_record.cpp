@@ -36,6 +36,7 @@ namespace {
 // Shell state of this module, one record.
 struct ShellState {
   std::string* listingCapture = nullptr;
+  bool listingMidLine = false;  // the last listing write did not end a line
   bool libIndexRun = false;
 };
 ShellState g_shell;
@@ -253,13 +254,21 @@ void SetLibIndexRun(bool on) { g_shell.libIndexRun = on; }
 
 void ToOutFileText(const char* text) {
   if (!text) return;
+  if (std::size_t n = std::strlen(text)) g_shell.listingMidLine = text[n - 1] != '\n';
   if (g_shell.listingCapture) g_shell.listingCapture->append(text);
   if (FILE* out = JobFile(kJobOutputFile)) std::fputs(text, out);
 }
 
-void ListingCaptureSet(std::string* capture) { g_shell.listingCapture = capture; }
+void ListingCaptureSet(std::string* capture) {
+  g_shell.listingCapture = capture;
+  g_shell.listingMidLine = false;  // a fresh capture starts at a line start
+}
 
 bool ListingIsOpen() { return JobFile(kJobOutputFile) != nullptr; }
+
+bool ListingAtLineStart() { return !g_shell.listingMidLine; }
+
+void ListingLineReset() { g_shell.listingMidLine = false; }
 
 // PollUserAbort: program/interrupts.cpp.
 

@@ -228,6 +228,10 @@ void ToOutFileText(const char* text);
 void ListingCaptureSet(std::string* capture);
 // True while the run has a listing file open.
 bool ListingIsOpen();
+// True unless the last listing write left a line unfinished; a new listing
+// file starts at a line start (ListingLineReset).
+bool ListingAtLineStart();
+void ListingLineReset();
 
 // Debug output of the run: into the debug-output file (circuit path with the
 // extension of setting "std"); nothing without one. Number of characters.

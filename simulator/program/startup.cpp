@@ -12,10 +12,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/system.h"
 #include "platform/window/window.h"
 #include "simulator/program/version.h"
@@ -167,6 +169,15 @@ std::string SystemErrorText(DWORD error) {
 int StartupFailure(const char* text) {
   StartupMessage(text, kStartupCaption);
   return kExitStartup;
+}
+
+// The main window cannot be made: when the desktop folder was refused, the
+// text names the folder and the reason on a second line.
+std::string InstanceFailureText() {
+  std::string text = "Failure to initialize instance";
+  std::string problem = DesktopDirProblem();
+  if (!problem.empty()) text += "\n" + problem;
+  return text;
 }
 
 // Adds the ini file's library path as the setting SIMLIBPATH (once).
@@ -418,13 +429,16 @@ int SimWinMain(const char* commandText, int showMode) {
     return StartupFailure("Failure processing runtime arguments");
   PublishRunSettings();
   // Main window, pause seconds, scratch names, device routines.
-  if (!CreateMainWindow(showMode)) return StartupFailure("Failure to initialize instance");
+  if (!CreateMainWindow(showMode)) return StartupFailure(InstanceFailureText().c_str());
   ReadPauseSetting();
   RunFilesTempNames();
   InstallDeviceKinds();
   SetMainCaption(nullptr, 0);
   // The hub.
-  if (!g_start.noManager && !SimIpcRegister(MainWindow(), g_start.iniPath.c_str())) {
+  // A batch run starts on its circuits while a hub it had to start comes up.
+  const bool batch = GetSimEnv("only") != nullptr;
+  if (!g_start.noManager && !(batch ? SimIpcBeginRegistration(MainWindow())
+                                    : SimIpcRegister(MainWindow(), g_start.iniPath.c_str()))) {
     DestroyMainWindow();
     FreeRunQueue();
     return StartupFailure("Failure to register with Duzodu Radovad");
@@ -441,6 +455,7 @@ int SimWinMain(const char* commandText, int showMode) {
 
   // The runs.
   SimRunLoop();
+  SimIpcFinishRegistration();
 
   // Shut-down.
   SaveDisplaySettings(g_start.iniPath.c_str());
@@ -466,6 +481,11 @@ int SimWinMain(const char* commandText, int showMode) {
 int SorvanadMain(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(argv[i] ? argv[i] : "");
+  // The settings files are read once and written once, at the end (or
+  // before a program is started that may read them).
+  SetProfileWriteBack(TRUE);
   kstv::display::StartDisplay();
-  return SimWinMain(JoinWords(words).c_str(), SW_SHOWNORMAL);
+  int code = SimWinMain(JoinWords(words).c_str(), SW_SHOWNORMAL);
+  FlushProfileWrites();
+  return code;
 }

@@ -175,6 +175,41 @@ TEST_F(DigSetupRun, SetupSettlesTimeZeroWithThePullUpDrive) {
   EXPECT_FLOAT_EQ(Value("TM", "TPLHTY"), 30e-9f);
 }
 
+// Devices fed only from the supply nodes: the set-up's resolution of every
+// net, the supply nodes included, wakes them, so a BUF from $D_HI drives 1
+// and one from $D_LO drives 0 from time 0; two buffers of equal strength
+// fighting on one net give X (worked by hand from the resolution rules).
+TEST_F(DigSetupRun, DevicesFedOnlyBySupplyNodesEvaluateAtTimeZero) {
+  ReadLines({"UB1 BUF $G_DPWR $G_DGND $D_HI HI D0 IO_W", "UB2 BUF $G_DPWR $G_DGND $D_LO LO D0 IO_W",
+             "UB3 BUF $G_DPWR $G_DGND $D_HI FIGHT D0 IO_W", "UB4 BUF $G_DPWR $G_DGND $D_LO FIGHT D0 IO_W",
+             "UB5 INV $G_DPWR $G_DGND $D_LO NOTLO D0 IO_W", ".MODEL D0 UGATE", ".MODEL IO_W UIO",
+             "VP $G_DPWR 0 5", "VG $G_DGND 0 0",
+             ".TRAN 1n 100n"});
+  listing_.clear();
+  ASSERT_TRUE(TryCheck(0, 0, 0)) << listing_;
+  ASSERT_FALSE(g_runFlags.errorSeen) << listing_;
+  const DigEngineLinks links = gDigLinks;
+  struct Restore {
+    std::function<void()> f;
+    ~Restore() { f(); }
+  } restore{[&] { gDigLinks = links; }};
+  DigEngineInstall();
+  gOptions.digfreq = 1e9;
+  MustNotAbort([] { EXPECT_EQ(DigSetup(), 0); });
+  const auto level = [](const char* name) {
+    const STEntry* e = STFindName(gSymtab.digital, name);
+    return e != nullptr ? DigLevel(DigNodeAt(e->number)->state) : 99u;
+  };
+  EXPECT_EQ(level("HI"), 1u) << listing_;
+  EXPECT_EQ(level("LO"), 0u) << listing_;
+  EXPECT_EQ(level("NOTLO"), 1u) << listing_;
+  EXPECT_EQ(level("FIGHT"), 2u) << listing_;
+  // The supply nodes keep their fixed states.
+  EXPECT_EQ(level("$D_HI"), 1u);
+  EXPECT_EQ(level("$D_LO"), 0u);
+  DigTerminate();
+}
+
 }  // namespace
 
 namespace {

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -88,13 +90,23 @@ class SorvanadE2E : public ::testing::Test {
     if (const char* d = std::getenv("KSTV_DESKTOP")) oldDesktop_ = d, hadDesktop_ = true;
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     setenv("KSTV_DISPLAY", "headless", 1);
+    // The tests read the default answers of the headless dialogs.
+    setenv("KSTV_LOG_DIALOGS", "1", 1);
     unsetenv("PARENT");
     DesktopReset();
   }
   void TearDown() override {
+    unsetenv("KSTV_LOG_DIALOGS");
     if (hub_ > 0) {
       kill(hub_, SIGKILL);
       waitpid(hub_, nullptr, 0);
+    }
+    // A hub the program started for itself ends by itself a few seconds
+    // after the program; the test does not wait for that.
+    if (HWND hub = IpcFindHubWindow()) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(hub, &pid);
+      if (pid > 0 && static_cast<pid_t>(pid) != getpid()) kill(static_cast<pid_t>(pid), SIGKILL);
     }
     if (hadDesktop_)
       setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
@@ -270,6 +282,129 @@ TEST_F(SorvanadE2E, LibraryIndexModeWritesTheIndexAndCleansUp) {
   r = Run({"none.lib"});
   EXPECT_EQ(10, r.exitCode) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("Sorvan: Couldn't find none.lib")) << r.err;
+}
+
+// A batch run read through a pipe (as "sorvanad -wonly x.cir | cat" does)
+// with no hub running: the hub the program starts keeps none of its standard
+// output and error, so the reader sees the end of the output within 1 s of
+// the program's end (not at the hub's end, seconds later). Without
+// KSTV_LOG_DIALOGS a clean run writes nothing there: the completion dialog
+// that took its default button is not reported.
+TEST_F(SorvanadE2E, BatchRunThroughAPipeEndsWithTheProgramAndStaysQuiet) {
+  unsetenv("KSTV_LOG_DIALOGS");
+  dir_.write("work/x.cir", "RC\nV1 1 0 1\nR1 1 2 1k\nC1 2 0 1u\n.END\n");
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  std::vector<std::string> args{ProgramPath(), "-wonly", "x.cir"};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.host("work").c_str());
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+
+  std::string output;
+  bool ended = false, eof = false;
+  int status = 0;
+  Clock::time_point endedAt{}, eofAt{};
+  const auto bound = Clock::now() + std::chrono::seconds(60);
+  while (!(ended && eof) && Clock::now() < bound) {
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      endedAt = Clock::now();
+    }
+    if (!eof) {
+      struct pollfd p = {fds[0], POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        char buf[4096];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0) output.append(buf, static_cast<size_t>(n));
+        if (n == 0) {
+          eof = true;
+          eofAt = Clock::now();
+        }
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  close(fds[0]);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "sorvanad did not end within 60 s";
+  ASSERT_TRUE(eof) << "the output pipe stayed open 60 s";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << output;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(eofAt - endedAt).count(), 1000);
+  EXPECT_EQ(output, "");
+  EXPECT_NE(dir_.read("work/x.out").find("JOB CONCLUDED"), std::string::npos);
+}
+
+// A desktop folder that others may enter is refused (the check stays), and
+// the start-up failure names the folder and the reason.
+TEST_F(SorvanadE2E, DesktopFolderOpenToOthersIsNamedInTheFailure) {
+  const std::string desktop = dir_.host("open-desktop");
+  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(desktop.c_str(), 0755), 0);
+  setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+  dir_.write("work/a.cir", kDivider);
+  RunResult r = Run({"-wonly", "a.cir"});
+  setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+  EXPECT_EQ(10, r.exitCode) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("message box: Startup Failure: Failure to initialize instance\\nThe desktop folder " +
+                                          desktop + " is open to other users (mode 755); it must be 0700 and yours"))
+      << r.err;
+  struct stat st{};
+  ASSERT_EQ(stat(desktop.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);  // refused, not repaired
+}
+
+// The model-usage listing (the "mif" file beside the listing) gets one line
+// per statement loaded from a library: the library, the statement's byte
+// offset in it and the bytes read. The offsets are found here by searching
+// the library text. The size is the reader's position after the statement
+// less the offset, plus one; to know that the statement has ended the
+// reader reads on past the comment lines to the next statement's line and
+// gives that line back, so its position is where the next statement begins
+// (worked out from the same text).
+TEST_F(SorvanadE2E, ModelUsageListingNamesTheLibraryStatementsLoaded) {
+  StartHub();
+  const std::string lib =
+      "* two diodes\n"
+      ".MODEL DA D(IS=1e-14)\n"
+      "* between\n"
+      ".MODEL DB D(IS=2e-14\n"
+      "+ N=1.5)\n"
+      "* end of the library\n"
+      ".MODEL DZ D\n";
+  dir_.write("work/two.lib", lib);
+  dir_.write("work/m.cir",
+             "Two library models\nV1 1 0 1\nR1 1 2 1k\nD1 2 0 DA\nD2 2 0 DB\n.LIB two.lib\n.END\n");
+  RunResult r = Run({"-s", "-wonly", "m.cir"});
+  ASSERT_EQ(0, r.exitCode) << r.err;
+  ASSERT_TRUE(dir_.exists("work/m.mif")) << r.err;
+  const std::string mif = dir_.read("work/m.mif");
+  const std::string libPath = dir_.win("work/two.lib");
+  const struct {
+    const char* model;
+    const char* nextStatement;
+  } cases[] = {{".MODEL DA", ".MODEL DB"}, {".MODEL DB", ".MODEL DZ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    const size_t offset = lib.find(c.model);
+    const size_t next = lib.find(c.nextStatement);
+    const std::string line = " lib=" + libPath + ", offset=" + std::to_string(offset) +
+                             ", size=" + std::to_string(next - offset + 1) + "\n";
+    EXPECT_NE(mif.find(line), std::string::npos) << line << "in\n" << mif;
+  }
+  EXPECT_EQ(mif.find("offset=" + std::to_string(lib.find(".MODEL DZ"))), std::string::npos) << mif;
 }
 
 // The waveform data files the program writes, read by the independent

@@ -61,6 +61,27 @@ TEST_F(TitleTest, FixedTitleBlockByteForByte) {
   EXPECT_EQ(listing_, first);
 }
 
+// A message whose last line has no line end (as the model checks' "Changing
+// value to 0.0.") is not glued to the next page header: the header begins a
+// line of its own. The fixed header and a header after a finished line
+// already do, and get nothing added.
+TEST_F(TitleTest, PageHeaderAlwaysBeginsALine) {
+  const std::string message = "           Changing value to 0.0.";
+  g_runOptions.t = false;
+  ToOutFileText(message.c_str());
+  OutPageTitle("X");
+  EXPECT_EQ(listing_.substr(0, message.size() + 6), message + "\n**** ") << listing_;
+  listing_.clear();
+  ToOutFileText("a line\n");
+  OutPageTitle("X");
+  EXPECT_EQ(listing_.substr(0, 12), "a line\n**** ") << listing_;
+  g_runOptions.t = true;
+  listing_.clear();
+  ToOutFileText(message.c_str());
+  OutPageTitle("X");
+  EXPECT_EQ(listing_, message + kFixedHead + "\n\n\n ****     X\n\n" + kRule78 + "\n\n");
+}
+
 TEST_F(TitleTest, PrefixStepAndMonteCarloLines) {
   gTitle.stepActive = true;
   gTitle.stepText = "param r1 = 1k";

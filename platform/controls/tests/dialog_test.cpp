@@ -223,17 +223,27 @@ TEST_F(DialogTest, UnansweredModalDialogTakesItsDefaultThenCancelThenEnds) {
       {true, IDOK, {IDOK}},                   // the default button ends it
       {false, IDCANCEL, {IDOK, IDCANCEL}},    // a procedure that never ends it is ended anyway
   };
-  for (const Case& c : cases) {
-    g_seen = Seen{};
-    g_seen.endOnCommand = c.endOnCommand;
-    testing::internal::CaptureStderr();
-    INT_PTR r = DialogBoxParam(nullptr, "DLGPART", owner_, PartProc, 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r, c.expected);
-    EXPECT_EQ(g_seen.commands, c.commands);
-    EXPECT_NE(err.find("dialog box: Part Options: no answer -> OK (default button)"), std::string::npos) << err;
-    EXPECT_TRUE(IsWindowEnabled(owner_));
+  // The default answer is written to standard error only when asked for.
+  for (const char* log : {"1", ""}) {
+    setenv("KSTV_LOG_DIALOGS", log, 1);
+    for (const Case& c : cases) {
+      g_seen = Seen{};
+      g_seen.endOnCommand = c.endOnCommand;
+      testing::internal::CaptureStderr();
+      INT_PTR r = DialogBoxParam(nullptr, "DLGPART", owner_, PartProc, 0);
+      std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(r, c.expected);
+      EXPECT_EQ(g_seen.commands, c.commands);
+      EXPECT_EQ(err.find("dialog box: Part Options: no answer -> OK (default button)") != std::string::npos,
+                *log != '\0')
+          << err;
+      // A dialog that did not end on its default button is always reported.
+      EXPECT_EQ(err.find("dialog box: Part Options: still open -> Cancel") != std::string::npos, !c.endOnCommand)
+          << err;
+      EXPECT_TRUE(IsWindowEnabled(owner_));
+    }
   }
+  unsetenv("KSTV_LOG_DIALOGS");
 }
 
 TEST_F(DialogTest, EndDialogDuringInitAndMissingTemplate) {

@@ -227,6 +227,22 @@ TEST(ProcessTest, ChildGetsOnlyTheStandardDescriptors) {
   EXPECT_EQ(ReadProbe(dir, "probe.txt").fds, "0 1 2 ");
 }
 
+// A program started detached gets /dev/null as its standard input, output
+// and error, not this process's (the shell's own three descriptors, read in
+// a command substitution, which leaves them as they are).
+TEST(ProcessTest, DetachedChildGetsNullStandardDescriptors) {
+  TestDir dir;
+  const std::string out = dir.host("fds.txt");
+  const std::string line =
+      "sh -c \"x=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); echo $x > " + out + "\"";
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(
+      CreateProcess(nullptr, line.c_str(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, nullptr, &info));
+  ASSERT_EQ(WaitProcess(info.hProcess, kBound), WAIT_OBJECT_0);
+  CloseHandle(info.hProcess);
+  EXPECT_EQ(dir.read("fds.txt"), "/dev/null /dev/null /dev/null\n");
+}
+
 TEST(ProcessTest, ShowStateReachesChildOnlyWhenAsked) {
   TestDir dir;
   const std::string report = dir.host("probe.txt");

@@ -180,6 +180,56 @@ TEST_F(Profile, ListOfAMissingFileOrSectionIsTheDefault) {
   EXPECT_EQ(std::string(buf.data(), 2), std::string("\0\0", 2));
 }
 
+// Write-back: the file is read once, the program's own writes are seen at
+// once but reach the file only when flushed, in one replace that applies
+// them in order on top of the file as it is then (what another program
+// changed meanwhile stays); a value written again as it is changes nothing;
+// the Windows flush request and the start of another program flush too.
+TEST_F(Profile, WriteBackReadsOnceAndWritesOnceWhenFlushed) {
+  dir.write(kHostFile, "; head\r\n[A]\r\nx=1\r\ny=2\r\n");
+  SetProfileWriteBack(TRUE);
+  struct Off {
+    ~Off() { SetProfileWriteBack(FALSE); }
+  } off;
+  EXPECT_EQ(Get("A", "x", "d"), "1");
+  dir.write(kHostFile, "; head\r\n[A]\r\nx=1\r\ny=3\r\n");  // another program's change
+  EXPECT_EQ(Get("A", "y", "d"), "2");                          // not read again
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "5", kFile));
+  ASSERT_TRUE(WritePrivateProfileString("B", "z", "6", kFile));
+  ASSERT_TRUE(WritePrivateProfileString("B", "gone", "7", kFile));
+  ASSERT_TRUE(WritePrivateProfileString("B", "gone", nullptr, kFile));
+  EXPECT_EQ(Get("a", "X", "d"), "5");
+  EXPECT_EQ(Get("B", "z", "d"), "6");
+  EXPECT_EQ(Get("B", "gone", "d"), "d");
+  EXPECT_EQ(dir.read(kHostFile), "; head\r\n[A]\r\nx=1\r\ny=3\r\n");  // nothing written yet
+  ASSERT_TRUE(FlushProfileWrites());
+  EXPECT_EQ(dir.read(kHostFile), "; head\r\n[A]\r\nx=5\r\ny=3\r\n[B]\r\nz=6\r\n");
+  EXPECT_EQ(Get("A", "y", "d"), "3");  // read afresh after the flush
+
+  // The same value again: no change, so no write (the file is not replaced).
+  struct stat before{}, after{};
+  ASSERT_EQ(stat(dir.host(kHostFile).c_str(), &before), 0);
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "5", kFile));
+  ASSERT_TRUE(FlushProfileWrites());
+  ASSERT_EQ(stat(dir.host(kHostFile).c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+
+  // The Windows flush request.
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "7", kFile));
+  ASSERT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, kFile));
+  EXPECT_EQ(dir.read(kHostFile), "; head\r\n[A]\r\nx=7\r\ny=3\r\n[B]\r\nz=6\r\n");
+
+  // A program started from here reads what this one wrote.
+  ASSERT_TRUE(WritePrivateProfileString("A", "x", "8", kFile));
+  STARTUPINFO si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcess(nullptr, "true", nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(dir.read(kHostFile), "; head\r\n[A]\r\nx=8\r\ny=3\r\n[B]\r\nz=6\r\n");
+}
+
 TEST_F(Profile, FirstWriteCreatesTheFileAndLaterWritesUpdateInPlace) {
   ASSERT_FALSE(dir.exists(kHostFile));
   ASSERT_TRUE(WritePrivateProfileString("Sec", "Key", "v1", kFile));

@@ -485,6 +485,29 @@ TEST_F(WindowTest, MessageBoxDefaultAnswers) {
   EXPECT_EQ(td::MessageBoxLog().front(), "Editor|Save changes?");
 }
 
+// Information boxes are written to standard error only when asked for;
+// warnings, errors and boxes without an icon always are.
+TEST_F(WindowTest, MessageBoxInformationIsLoggedOnlyOnRequest) {
+  struct Case {
+    UINT type;
+    const char* log;
+    bool written;
+  } cases[] = {
+      {MB_OK | MB_ICONINFORMATION, "", false}, {MB_OK | MB_ICONINFORMATION, "0", false},
+      {MB_OK | MB_ICONINFORMATION, "1", true}, {MB_OK | MB_ICONWARNING, "", true},
+      {MB_OK | MB_ICONERROR, "", true},        {MB_OK, "", true},
+  };
+  for (const Case& c : cases) {
+    setenv("KSTV_LOG_DIALOGS", c.log, 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBox(nullptr, "Done", "Run", c.type), IDOK);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.written ? "message box: Run: Done -> OK\n" : "") << std::hex << c.type << " " << c.log;
+  }
+  unsetenv("KSTV_LOG_DIALOGS");
+  EXPECT_EQ(td::MessageBoxLog().size(), std::size(cases));  // the log keeps every box
+}
+
 TEST_F(WindowTest, MessageBoxScriptedAnswersAndLog) {
   td::QueueMessageBoxAnswer(IDNO);
   td::QueueMessageBoxAnswer(IDCANCEL);
