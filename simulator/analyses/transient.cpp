@@ -201,14 +201,21 @@ bool Driver::Start() {
   // The step ceiling.
   SetStatusText(kLineStage, "Transient Analysis", 1);
   tmax_ = t_.stepCeiling != 0.0 ? t_.stepCeiling : 0.02 * t_.finalTime;
+  bool sine = false;
   for (int letter : {'V', 'I'})
     for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) {
       auto* s = reinterpret_cast<SourceRec*>(d);
       if (s->tranKind != kTranSin) continue;
+      sine = true;
       const double f = SinFrequency(s);
       if (f > 0.0) tmax_ = std::min(tmax_, (1.0 / f) * 0.125);
     }
-  if (!HasEnergyStorage()) tmax_ = std::min(tmax_, t_.printStep);
+  // A sine drive also keeps the step within the print step: the listing's
+  // values between two points lie on a straight line, which misses a sine's
+  // crest by up to 7.7 % of its amplitude over an eighth of a period, and a
+  // circuit's smooth response to it gives the step estimate no reason to
+  // shorten the step.
+  if (sine || !HasEnergyStorage()) tmax_ = std::min(tmax_, t_.printStep);
 
   // Impulse responses and line ceilings.
   LineCeilingsReset();
@@ -316,9 +323,10 @@ void Driver::Loop() {
       return;
     }
 
-    // 12, 13. Coefficients and the coming breakpoint.
+    // Coefficients and the coming breakpoint (of a source, or the arrival
+    // of a corner of a line's wave).
     SetIntegCoefs(t_.order, method_);
-    nextBreak_ = std::min(EvaluateSources(SOLVE_TRAN_POINT, 0), t_.finalTime);
+    nextBreak_ = std::min({EvaluateSources(SOLVE_TRAN_POINT, 0), LineNextBreakpoint(t_.TIME), t_.finalTime});
     if (t_.TIME < t_.noPrintDelay) nextBreak_ = std::min(nextBreak_, t_.noPrintDelay + delmin_);
 
     // Solve.

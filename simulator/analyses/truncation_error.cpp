@@ -18,6 +18,14 @@ namespace {
 // The trapezoidal rule's limit is shortened by this factor (1 / 1.633) when
 // it rings.
 constexpr double kRingingShrink = 0.612369871402327;
+// The error terms of the second-order steps relative to the third divided
+// difference of the state: those of the trapezoidal rule (1/12) and of the
+// second-order backward difference (2/9), each doubled. A charge's
+// tolerance is measured against its whole stored size, so with the plain
+// constants an oscillator's period comes out several per cent long; the
+// doubled ones keep it within one per cent for a few per cent more steps.
+constexpr double kTrapezoidalError = 2.0 * 0.08333;
+constexpr double kGearError = 2.0 * 0.2222;
 // Devices of one letter between two polls of the window.
 constexpr int kPollEvery = 200;
 
@@ -86,7 +94,7 @@ double RoundStep(double m) {
   return std::ldexp(std::floor(f * 10000.0 + 0.5) * 0.0001, e);
 }
 
-double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing) {
+double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing, bool gearStep) {
   const double reltol = gOptions.reltol;
   const double trtol = gOptions.trtol;
   const double absTol = gOptions.abstol;
@@ -105,8 +113,8 @@ double StateStepLimit(int order, const double q[4], const double d[4], double ab
   const double c = (q[1] - q[2]) / h1;
   const double dd2 = ((q[0] - q[1]) / h0 - c) / (h0 + h1);
   const double dd2old = (c - (q[2] - q[3]) / h2) / (h1 + h2);
-  // The middle step counts twice.
-  const double dd3 = (dd2 - dd2old) / (h0 + 2.0 * h1 + h2);
+  // The third divided difference spans the three steps.
+  const double dd3 = (dd2 - dd2old) / (h0 + h1 + h2);
 
   // Ringing: two successive sign changes of the derivative, or a third
   // difference that is tiny next to the derivative's own second difference.
@@ -124,7 +132,8 @@ double StateStepLimit(int order, const double q[4], const double d[4], double ab
     rings = 30.0 * std::fabs(dd3) < 0.25 * std::fabs(ddd);
   }
 
-  double v = std::sqrt(trtol * tol / std::max(absTol, 0.08333 * std::fabs(dd3)));
+  const double error = gearStep ? kGearError : kTrapezoidalError;
+  double v = std::sqrt(trtol * tol / std::max(absTol, error * std::fabs(dd3)));
   if (rings) {
     if (ringing != nullptr) ++*ringing;
     v *= kRingingShrink;
@@ -136,6 +145,9 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
   double m = bound;
   DeviceRec* limit = nullptr;
   int ringing = 0;
+  // The error term of the step just solved (the order-raise estimate after
+  // a first-order step asks about a trapezoidal one).
+  const bool gearStep = order == 2 && gTran->order == 2 && method != nullptr && *method == INTEG_GEAR;
   for (int letter = 'A'; letter <= 'Z'; ++letter) {
     const IntegratedStatesFn row = *IntegratedStatesRow(letter);
     if (row == nullptr) continue;
@@ -151,7 +163,7 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
           q[k] = StateAt(s, k, s.offsets[p]);
           d[k] = StateAt(s, k, s.offsets[p] + 1);
         }
-        const double v = StateStepLimit(order, q, d, tolerance, &ringing);
+        const double v = StateStepLimit(order, q, d, tolerance, &ringing, gearStep);
         if (v < m) {
           m = v;
           limit = dev;

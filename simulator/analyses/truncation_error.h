@@ -11,7 +11,8 @@
 struct DeviceRec;
 
 // Allowed next step, at most bound, rounded to four decimal places of its
-// binary mantissa. order 2 sets *method (IntegMethod, analyses/integration.h):
+// binary mantissa. *method comes in as the method of the step just solved
+// and, with order 2, goes out (IntegMethod, analyses/integration.h) as
 // INTEG_GEAR when some state rang, else INTEG_TRAPEZOIDAL; order 1 leaves
 // it. *limiting (may be null) gets the device that set the result, null
 // when nothing went below bound.
@@ -21,8 +22,11 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting);
 // points back (0 = the point just solved). abstol: the tolerance added to
 // the derivative's (VNTOL for inductor fluxes, ABSTOL otherwise). Reads
 // DELTA and DELTAOLD[0..2] of the transient record. Increments *ringing
-// when order 2 finds the trapezoidal rule ringing.
-double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing);
+// when order 2 finds the trapezoidal rule ringing. gearStep: the point was
+// solved by a second-order Gear step (whose error term is larger than the
+// trapezoidal rule's).
+double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing,
+                      bool gearStep = false);
 
 // m rounded to four decimal places of its binary mantissa (m = f 2^e,
 // 0.5 <= f < 1: floor(f 10000 + 0.5) 0.0001 2^e).

@@ -107,8 +107,9 @@ int CouplingLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad
 void CouplingAcLoad(DeviceRec* device, double omega) {
   CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(device));
   if (w == nullptr) return;  // a K of lines or of fewer than two inductors
-  // A K with a core model is coupled as the DC load couples it
-  // (coefficient 1): the core has no small-signal load of its own.
+  // The windings of a core share its flux: coefficient 1, on the
+  // inductances the core's small-signal load left in Leff (the slope of its
+  // magnetization curve at the bias point).
   const double coefficient = w->hasCore ? 1.0 : w->rec->coupling.value;
   int p = 0;
   for (int a = 0; a < w->count; ++a) {

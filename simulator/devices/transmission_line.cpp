@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -267,6 +268,33 @@ LineHistBlock* HistResize(LineHistBlock* old, int count) {
   return h;
 }
 
+// The arrival times of the corners of the lines' outgoing waves, in
+// ascending order: the transient lands on them as on source breakpoints, so
+// that a port reproduces a corner of the far port's wave sharply instead of
+// smearing it over a step.
+std::vector<double> gLineCorners;
+
+void AddLineCorner(double time) {
+  std::vector<double>& c = gLineCorners;
+  const auto at = std::lower_bound(c.begin(), c.end(), time);
+  if (at == c.end() || *at != time) c.insert(at, time);
+}
+
+// Whether a wave of the history turns a corner at entry 1: its slope on
+// either side of the entry differs by much of the slope itself, and by
+// enough that a straight line across the entry would miss it by more than
+// RELTOL of the wave (plus VNTOL).
+bool WaveHasCorner(const LineHistEntry* e, double LineHistEntry::*wave) {
+  const double hNew = e[0].time - e[1].time, hOld = e[1].time - e[2].time;
+  if (!(hNew > 0.0) || !(hOld > 0.0)) return false;
+  const double sNew = (e[0].*wave - e[1].*wave) / hNew;
+  const double sOld = (e[1].*wave - e[2].*wave) / hOld;
+  const double change = std::fabs(sNew - sOld);
+  if (change <= 0.5 * std::max(std::fabs(sNew), std::fabs(sOld))) return false;
+  const double size = std::max({std::fabs(e[0].*wave), std::fabs(e[1].*wave), std::fabs(e[2].*wave)});
+  return change * std::min(hNew, hOld) > gOptions.reltol * size + gOptions.vntol;
+}
+
 template <typename F>
 void ForEachLine(F f) {
   for (DeviceRec* t = GetHeads('T'); t != nullptr; t = t->link) f(Dev(t));
@@ -282,6 +310,7 @@ void TlineSetSourceFactor(double f, double g) {
 }
 
 void LineHistoryInit() {
+  gLineCorners.clear();
   const bool fromIc = GetNOSOLV() != 0;
   ForEachLine([&](TLineDevice* d) {
     Refresh(d);
@@ -314,7 +343,15 @@ void LineHistoryPush() {
     double y, z;
     PresentWaves(d, false, &y, &z);
     e[0] = {gTran->TIME, y, z};
+    if (n >= 3 && (WaveHasCorner(e, &LineHistEntry::y) || WaveHasCorner(e, &LineHistEntry::z)))
+      AddLineCorner(e[1].time + d->td);
   });
+}
+
+double LineNextBreakpoint(double after) {
+  std::vector<double>& c = gLineCorners;
+  c.erase(c.begin(), std::upper_bound(c.begin(), c.end(), after));
+  return c.empty() ? kNoLineCorner : c.front();
 }
 
 double IdealLineBound() {

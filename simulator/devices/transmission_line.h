@@ -108,10 +108,17 @@ int LossyLineLoad(DeviceRec* device, int analysisType, int iterMode);
 void LineHistoryInit();
 // After every accepted point: the buffer keeps three entries older than
 // TIME - TD (growing by 10), entries move one place older, entry 0 is the
-// accepted point.
+// accepted point. A corner of a wave at the entry before it becomes a
+// breakpoint TD later (LineNextBreakpoint).
 void LineHistoryPush();
 // min(final time, TD/2 of every line).
 double IdealLineBound();
+// The earliest time after `after` at which a corner of a line's wave
+// arrives at the other port (a breakpoint for the transient: corners are
+// found in the accepted history and kept from LineHistoryInit on), or
+// kNoLineCorner when none is pending. Earlier corners are dropped.
+constexpr double kNoLineCorner = 1e300;
+double LineNextBreakpoint(double after);
 // Sets each line's two delayed waves at TIME - TD (lines with TIME < TD keep
 // theirs).
 void LineDelayInterpolate();

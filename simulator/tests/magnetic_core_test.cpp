@@ -1,13 +1,15 @@
 // The nonlinear magnetic core: the exponential integral, the irreversible
 // magnetization against a numerical integration of its differential
 // equation, a B-H loop and the winding flux in a transient, the winding
-// inductances against difference quotients of the fluxes, and a gapped core
-// at the bias point.
+// inductances against difference quotients of the fluxes, a gapped core
+// at the bias point, and the small-signal inductances of windings on a
+// biased core in AC.
 #include "simulator/devices/magnetic_core.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,6 +334,52 @@ TEST_F(CoreJob, LoadedTransformerConverges) {
   EXPECT_NEAR(peak, 10.0 / (0.1 + 1.0 / 9), 0.02 * 47.4);
   EXPECT_LT(turnsPeak, 0.1 * 20 * peak);
   EXPECT_GT(turnsPeak, 0.01 * 20 * peak);
+}
+
+TEST_F(CoreJob, SmallSignalInductancesAreTheSlopeOfTheCurveAtTheBias) {
+  // Two windings (100 and 50 turns, each times the coupling 0.9) on a gapped
+  // core, biased by 0.3 A and 0.2 A DC; 1 A AC into the first, the second
+  // loaded by 10 ohm. Reference: the bias field from H P + M(H) G = N I by
+  // bisection, M on the initial curve (reversible part plus the integrated
+  // irreversible one); the small-signal susceptibility there is
+  // (C dMAN/dH + (MAN - MIRR)/K) / (1 + C); each winding's inductance
+  // mu0 Ni^2 Ac mueff / P with mueff = 1 / (1/(chi + 1) + G/P), and the
+  // windings share the core's flux, so their mutual inductance is
+  // sqrt(L1 L2). The two-port then gives V2 = jwM / (1 + jwL2/R) and
+  // V1 = jw (L1 - M V2 / R).
+  CoreParams p;
+  p.ms = 1e6;
+  p.a = 1000;
+  p.c = 0.2;
+  p.k = 500;
+  const double path = 0.1, gap = 1e-4, area = 1e-4, coupling = 0.9;
+  const double n1 = 100 * coupling, n2 = 50 * coupling, ni = n1 * 0.3 + n2 * 0.2;
+  auto mOf = [&](double h) { return (p.c * Man(p, h) + IntegrateIrreversible(p, 0, 0, h, 4000)) / (1 + p.c); };
+  double lo = 0, hi = ni / path;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (mid * path + mOf(mid) * gap > ni ? hi : lo) = mid;
+  }
+  const double h = 0.5 * (lo + hi);
+  const double mirr = IntegrateIrreversible(p, 0, 0, h, 20000);
+  const double dman = p.ms * p.a / ((h + p.a) * (h + p.a));
+  const double chi = (p.c * dman + (Man(p, h) - mirr) / p.k) / (1 + p.c);
+  const double mueff = 1 / (1 / (chi + 1) + gap / path);
+  const double l1 = kMu0 * n1 * n1 * area * mueff / path, l2 = kMu0 * n2 * n2 * area * mueff / path;
+  const double mutual = std::sqrt(l1 * l2), r = 10, w = 2 * kPi * 1e3;
+  const std::complex<double> j(0, 1);
+  const std::complex<double> v2 = j * w * mutual / (1.0 + j * w * l2 / r);
+  const std::complex<double> v1 = j * w * (l1 - mutual * v2 / r);
+
+  ASSERT_EQ(Analyze({"I1 0 1 DC 0.3 AC 1", "L1 1 0 100", "I2 0 2 DC 0.2", "L2 2 0 50", "R2 2 0 10",
+                     "K1 L1 L2 0.9 CORE1", ".MODEL CORE1 CORE(AREA=1 PATH=10 GAP=0.01 MS=1MEG A=1000 C=0.2 K=500)",
+                     ".AC LIN 1 1k 1k"},
+                    {"1", "2"}),
+            0)
+      << listing_;
+  ASSERT_EQ(rec_.ac.size(), 1u);
+  EXPECT_NEAR(std::abs(rec_.ac[0].v.at("1") - v1), 0.0, 1e-4 * std::abs(v1)) << rec_.ac[0].v.at("1") << " " << v1;
+  EXPECT_NEAR(std::abs(rec_.ac[0].v.at("2") - v2), 0.0, 1e-4 * std::abs(v2)) << rec_.ac[0].v.at("2") << " " << v2;
 }
 
 TEST(CoreOutput, OnlyCoresHaveBAndH) {

@@ -3,15 +3,19 @@
 // receives them, and the step estimate and the line-ceiling table alone.
 //
 // Expected waveforms are the analytic solutions of the circuits (noted at
-// each test); the diode rectifier is compared with ngspice, an independent
-// simulator, at the same time points.
+// each test); one diode rectifier is compared with ngspice, an independent
+// simulator, at the same time points, another with SciPy's solution of its
+// differential equation, and a ring oscillator's period with ngspice run at
+// tight tolerances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "simulator/output/title_block.h"
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/ngspice_support.h"
+#include "platform/testing/testdir.h"
 
 namespace {
 namespace transient_test {
@@ -197,7 +202,7 @@ TEST_F(TranJob, PulseCornersAreLandedOn) {
 
 TEST_F(TranJob, StepLimitsOfTheRun) {
   // TMAX: the step ceiling, else finalTime / 50; an eighth of the period of
-  // a SIN source; at most the print step
+  // a SIN source and then at most the print step; at most the print step
   // without energy-storage devices. DELMIN = finalTime / (RELTOL 1e15).
   // First step: a hundredth of min(first breakpoint, TMAX).
   struct Case {
@@ -211,6 +216,8 @@ TEST_F(TranJob, StepLimitsOfTheRun) {
       {"resistors only", "V1 1 0 DC 1\nR1 1 0 1k\n.TRAN 1u 1m\n", 1e-6, 1e-15, 0.01e-6},
       {"SIN 1 kHz", "V1 1 0 SIN(0 1 1k)\nR1 1 0 1k\nC1 1 0 1n\n.TRAN 0.5m 10m\n", 0.125e-3, 1e-14,
        1.25e-6},
+      {"SIN 1 kHz, print step below an eighth of its period",
+       "V1 1 0 SIN(0 1 1k)\nR1 1 0 1k\nC1 1 0 1n\n.TRAN 10u 10m\n", 10e-6, 1e-14, 0.1e-6},
       {"PULSE corner first", "V1 1 0 PULSE(0 1 1u 1u 1u 5u 10u)\nR1 1 2 1k\nC1 2 0 1n\n.TRAN 1u 20u\n",
        0.4e-6, 2e-17, 0.004e-6},
       {"RELTOL 0.01", "V1 1 0 DC 1\nR1 1 2 1k\nC1 2 0 1u\n.TRAN 0.1m 1m\n.OPTIONS RELTOL=0.01\n", 20e-6,
@@ -292,11 +299,11 @@ TEST_F(TranJob, FailuresEndTheAnalysisWithTheirReport) {
 
 TEST_F(TranJob, TheEarlierOfTwoEqualDevicesLimitsTheStep) {
   // Two identical RC branches (tau 0.1 us): both capacitors ask for the
-  // same step; C1, first in list order, is reported. The run ends 0.4 us
+  // same step; C1, first in list order, is reported. The run ends 0.6 us
   // after the last corner, while the charges still change fast enough for
   // the estimate to limit the step.
   ASSERT_EQ(Analyze("two\nV1 1 0 PULSE(0 1 0 1u 1u 50u 100u)\nR1 1 2 1k\nC1 2 0 100p\nR2 1 3 1k\nC2 3 0 100p\n"
-                    ".TRAN 1u 52.4u\n.END\n"),
+                    ".TRAN 1u 52.6u\n.END\n"),
             0)
       << listing_;
   ASSERT_NE(gTransientReport.limiting, nullptr);
@@ -328,6 +335,105 @@ TEST_F(TranJob, HalfWaveRectifierAgreesWithNgspice) {
   }
 }
 
+// The rectifier below as an ordinary differential equation, C dv/dt =
+// i(vin - v) - v/R with vin = 10 sin(2 pi 1 kHz t), i(vd) the current through
+// the diode's RS and junction (with GMIN across it): i = IS (exp((vd - i
+// RS)/VT) - 1) + GMIN (vd - i RS), solved for i at each evaluation. SciPy
+// integrates it at tight tolerances and prints v at the times given as
+// arguments (ascending, the last one the end). IS is the single-precision
+// value the model keeps; VT = kT/q at 27 C. The junction's charges (CJO 2
+// pF, TT 1 ns at most 0.3 A) are left out: they move the 10 uF capacitor
+// by less than 1e-4 V.
+const char* const kRectifierOde = R"PY(
+import sys
+import numpy as np
+from scipy.integrate import solve_ivp
+from scipy.optimize import brentq
+IS = float(np.float32(1e-14))
+VT = 8.617086918058125e-05 * 300.15
+C, R, RS, GMIN, F, A = 10e-6, 1e3, 1.0, 1e-12, 1e3, 10.0
+def diode(vd):
+    g = lambda i: IS * np.expm1((vd - i * RS) / VT) + GMIN * (vd - i * RS) - i
+    return brentq(g, min(0.0, vd / RS) - 1e-9, max(0.0, vd / RS) + 1e-9, xtol=1e-15, rtol=1e-14)
+def f(t, y):
+    return [(diode(A * np.sin(2 * np.pi * F * t) - y[0]) - y[0] / R) / C]
+ts = [float(x) for x in sys.argv[1:]]
+s = solve_ivp(f, (0, ts[-1]), [0.0], method='LSODA', rtol=1e-10, atol=1e-12, t_eval=ts, max_step=2e-6)
+print(' '.join(repr(float(v)) for v in s.y[0]))
+)PY";
+
+TEST_F(TranJob, SmoothingRectifierFollowsTheExactSolution) {
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("scipy"), "SciPy (python3-scipy)");
+  // A half-wave rectifier into 10 uF || 1 kohm, with the default step
+  // ceiling: the capacitor follows the sine's peaks and then sags. The
+  // values at the print times (linear between our points, as the listing
+  // prints them) stay within 0.2 % of the waveform's full scale of the
+  // exact curve, also at the corners where the diode starts to conduct.
+  ASSERT_EQ(Analyze("rectifier\nV1 1 0 SIN(0 10 1k)\nD1 1 2 DMOD\nC1 2 0 10u\nR1 2 0 1k\n"
+                    ".MODEL DMOD D(IS=1e-14 RS=1 CJO=2p TT=1n)\n.TRAN 10u 5m\n.END\n"),
+            0)
+      << listing_;
+  std::vector<std::string> args = {"/usr/bin/python3", "-c", kRectifierOde};
+  std::vector<double> times;
+  for (int k = 0; k <= 500; ++k) {
+    times.push_back(k * 1e-5);
+    char t[32];
+    std::snprintf(t, sizeof t, "%.17g", times.back());
+    args.push_back(t);
+  }
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture(args, &out), 0) << out;
+  std::istringstream in(out);
+  std::vector<double> exact;
+  for (double v; in >> v;) exact.push_back(v);
+  ASSERT_EQ(exact.size(), times.size()) << out;
+  const double scale = *std::max_element(exact.begin(), exact.end()) - *std::min_element(exact.begin(), exact.end());
+  double worst = 0, worstAt = 0;
+  for (size_t k = 0; k < times.size(); ++k) {
+    const double e = std::fabs(At(points_, 3, times[k]) - exact[k]);
+    if (e > worst) worst = e, worstAt = times[k];
+  }
+  EXPECT_LE(worst, 2e-3 * scale) << "at t = " << worstAt;
+}
+
+// A five-stage ring oscillator of level-1 inverters with junction and
+// overlap capacitances and 20 fF on every stage.
+const char* const kRingOscillator =
+    "M9 1 5 vdd vdd PM L=1u W=4u\nM10 1 5 0 0 NM L=1u W=2u\n"
+    "M1 2 1 vdd vdd PM L=1u W=4u\nM2 2 1 0 0 NM L=1u W=2u\n"
+    "M3 3 2 vdd vdd PM L=1u W=4u\nM4 3 2 0 0 NM L=1u W=2u\n"
+    "M5 4 3 vdd vdd PM L=1u W=4u\nM6 4 3 0 0 NM L=1u W=2u\n"
+    "M7 5 4 vdd vdd PM L=1u W=4u\nM8 5 4 0 0 NM L=1u W=2u\n"
+    "C1 1 0 20f\nC2 2 0 20f\nC3 3 0 20f\nC4 4 0 20f\nC5 5 0 20f\nVDD vdd 0 DC 5\n"
+    ".MODEL NM NMOS(LEVEL=1 VTO=0.8 KP=60u GAMMA=0.4 LAMBDA=0.02 CGSO=0.2n CGDO=0.2n CBD=5f CBS=5f)\n"
+    ".MODEL PM PMOS(LEVEL=1 VTO=-0.8 KP=25u GAMMA=0.4 LAMBDA=0.02 CGSO=0.2n CGDO=0.2n CBD=5f CBS=5f)\n"
+    ".IC V(1)=0\n";
+
+TEST_F(TranJob, RingOscillatorPeriodAgreesWithATightReference) {
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
+  // Our run with the default tolerances against ngspice with tolerances a
+  // thousand times tighter: the mean period over the 3rd to 23rd rising
+  // crossing of 2.5 V at node 1 agrees within 1 %.
+  ASSERT_EQ(Analyze(std::string("ring oscillator\n") + kRingOscillator + ".TRAN 0.1n 40n\n.END\n"), 0) << listing_;
+  std::vector<double> rises;  // node 1 is the first node named: index 2
+  for (size_t k = 1; k < points_.size(); ++k) {
+    const double a = points_[k - 1].x.at(2), b = points_[k].x.at(2);
+    if (a < 2.5 && b >= 2.5)
+      rises.push_back(points_[k - 1].t + (2.5 - a) * (points_[k].t - points_[k - 1].t) / (b - a));
+  }
+  ASSERT_GE(rises.size(), 23u);
+  const double ours = (rises[22] - rises[2]) / 20;
+  const std::string theirs = std::string("ring oscillator\n") + kRingOscillator +
+                             ".options reltol=1e-6 abstol=1e-15 vntol=1e-9 chgtol=1e-18\n.control\n"
+                             "tran 0.1n 40n\nmeas tran span TRIG v(1) VAL=2.5 RISE=3 TARG v(1) VAL=2.5 RISE=23\n"
+                             ".endc\n.end\n";
+  kstv::testing::NgspiceRun run = kstv::testing::RunNgspiceText("ring.cir", theirs, 120);
+  ASSERT_TRUE(run.started);
+  const std::optional<double> span = kstv::testing::NgspiceValue(run.output, "span");
+  ASSERT_TRUE(span.has_value()) << run.output;
+  EXPECT_NEAR(ours, *span / 20, 0.01 * *span / 20);
+}
+
 // --- the step estimate alone --------------------------------------------------------
 
 class StepEstimate : public ::testing::Test {
@@ -356,13 +462,14 @@ TEST_F(StepEstimate, FirstOrderConstantSlopeGivesTheToleranceOverAbstol) {
 }
 
 TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
-  // q = 4, 2, 1, 0 nC over 1 us steps: dd2 = 500, dd2old = 0, dd3 =
-  // 500 / 4e-6 = 1.25e8, the same for every case. With |d| <= 1e-3 the
-  // tolerance is tolQ = RELTOL * 4e-9 / 1e-6 = 4e-6 (tolD = 5e-7), so the
-  // limit differs from the steady case only by the ringing factor.
+  // q = 4, 2, 1, 0 nC over 1 us steps: dd2 = 500, dd2old = 0, the third
+  // divided difference over the three steps dd3 = 500 / 3e-6 = 1.6667e8,
+  // the same for every case. With |d| <= 1e-3 the tolerance is tolQ =
+  // RELTOL * 4e-9 / 1e-6 = 4e-6 (tolD = 5e-7), so the limit differs from
+  // the steady case only by the ringing factor.
   // The last case has no sign change, but its derivative's second
   // difference |((1e-3 - 5e-2) - (5e-2 - 1e-3)) / 1e-6 / 2e-6| = 4.9e10 is
-  // large next to the third difference: 30 * 1.25e8 < 0.25 * 4.9e10.
+  // large next to the third difference: 30 * 1.6667e8 < 0.25 * 4.9e10.
   const double q[4] = {4e-9, 2e-9, 1e-9, 0.0};
   struct Case {
     const char* what;
@@ -379,8 +486,14 @@ TEST_F(StepEstimate, RingingShortensTheLimitAndCounts) {
   };
   int ringing = 0;
   const double steady = StateStepLimit(2, q, cases[0].d, gOptions.abstol, &ringing);
-  // sqrt(TRTOL tol / (0.08333 |dd3|)) = sqrt(7 * 4e-6 / (0.08333 * 1.25e8)).
-  EXPECT_NEAR(steady, std::sqrt(7 * 4e-6 / (0.08333 * 1.25e8)), 1e-12);
+  // sqrt(TRTOL tol / (e |dd3|)) with the trapezoidal error term e = 2 *
+  // 0.08333: sqrt(7 * 4e-6 / (0.16666 * 1.6667e8)).
+  EXPECT_NEAR(steady, std::sqrt(7 * 4e-6 / (2 * 0.08333 * (500 / 3e-6))), 1e-12);
+  // After a Gear step the error term is 2 * 0.2222.
+  int gearRinging = 0;
+  EXPECT_NEAR(StateStepLimit(2, q, cases[0].d, gOptions.abstol, &gearRinging, true),
+              std::sqrt(7 * 4e-6 / (2 * 0.2222 * (500 / 3e-6))), 1e-12);
+  EXPECT_EQ(gearRinging, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int r = 0;

@@ -122,10 +122,8 @@ TEST_F(TLineJob, PulseOnMatchedAndMismatchedLines) {
       {"mismatched", "150", 0.5, "tran 0.02n 12n 0 0.1n"},
       {"short-ish", "10", -2.0 / 3, "tran 0.02n 12n 0 0.1n"},
   };
-  // No breakpoint marks the moment a delayed edge leaves the far port, so
-  // with steps of up to TD/2 a reflected edge is smeared by the quadratic
-  // interpolation (about 1 % after the edge); the mismatched cases bound the
-  // step at 0.1 ns, the matched case runs on the line's own bound.
+  // The mismatched cases bound the step at 0.1 ns, the matched case runs on
+  // the line's own bound.
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
     currents_.clear();
@@ -333,6 +331,58 @@ TEST_F(TLineJob, LossyLineAgainstTheIndependentSimulator) {
     EXPECT_NEAR(v2[k], *a, 2e-3) << times[k];
     EXPECT_NEAR(v3[k], *b, 2e-3) << times[k];
   }
+}
+
+TEST_F(TLineJob, FarEndRepeatsTheNearEndOneDelayLater) {
+  // A matched ideal line with 0.1 ns edges: port 2 shows port 1's wave TD
+  // = 1 ns later. Each corner of the wave leaving port 1 is a breakpoint
+  // TD later, so the far end's edges are as sharp as the near end's: at
+  // every print time V(3)(t) is V(2)(t - TD) within 1 % of the 0.5 V full
+  // scale (both linear between the recorded points, as the listing prints).
+  const double td = 1e-9;
+  ASSERT_EQ(Analyze({"V1 1 0 PULSE(0 1 1n 0.1n 0.1n 2n 20n)", "R1 1 2 50", "T1 2 0 3 0 Z0=50 TD=1n", "R2 3 0 50",
+                     ".TRAN 0.01n 12n"},
+                    {"2", "3"}),
+            0)
+      << listing_;
+  for (int k = 100; k <= 1200; ++k) {
+    const double t = k * 1e-11;
+    EXPECT_NEAR(At("3", t), At("2", t - td), 0.005) << t;
+  }
+  // The far end has points at the arrival of each corner (1, 1.1, 3.1 and
+  // 3.2 ns at port 1).
+  for (double corner : {1e-9, 1.1e-9, 3.1e-9, 3.2e-9}) {
+    bool found = false;
+    for (const auto& p : rec_.tran) found = found || std::fabs(p.f - (corner + td)) < 1e-15;
+    EXPECT_TRUE(found) << corner + td;
+  }
+}
+
+TEST_F(TLineJob, LossyLineEdgesAgainstTheIndependentSimulator) {
+  KSTV_REQUIRE_TOOL(kstv::testing::NgspiceAvailable(), "ngspice");
+  // The lossy line of the LTRA comparison above, now at every 0.05 ns print
+  // time from 0 to 12 ns, through the edge that arrives at port 2 after TD
+  // = 5 ns: within 1 % of the 1 V step. The independent simulator's points
+  // do not land on the corners of the arriving edge; with its step bounded
+  // at 2 ps it rounds them by less than 0.5 %.
+  ASSERT_EQ(Analyze(LossyNet(false, ".TRAN 0.05n 12n"), {"2", "3"}), 0) << listing_;
+  std::string theirs =
+      "lossy\nV1 1 0 PULSE(0 1 0.1n 0.05n 0.05n 100n 200n)\nRS 1 2 50\nO1 2 0 3 0 LMOD\n"
+      ".model LMOD ltra R=5 L=250n G=0 C=100p LEN=1\nRL 3 0 50\n.control\nset numdgt=10\ntran 0.01n 12n 0 0.002n\n"
+      "linearize v(2) v(3)\nset width=200\nprint time v(2) v(3)\n.endc\n.end\n";
+  const auto run = kstv::testing::RunNgspiceText("ng.cir", theirs);
+  ASSERT_TRUE(run.started);
+  const auto rows = kstv::testing::NgspiceTableRows(run.output, 3);
+  ASSERT_GT(rows.size(), 1000u) << run.output;
+  double worst = 0, worstAt = 0;
+  for (size_t k = 0; k < rows.size(); k += 5) {  // every 0.05 ns
+    const double t = rows[k][0];
+    for (int port : {2, 3}) {
+      const double e = std::fabs(At(std::to_string(port), t) - rows[k][port - 1]);
+      if (e > worst) worst = e, worstAt = t;
+    }
+  }
+  EXPECT_LE(worst, 0.01) << "at t = " << worstAt;
 }
 
 TEST_F(TLineJob, LossyLineKeepsItsLossesInAUicTransient) {
