@@ -57,6 +57,10 @@ const char kMsgReopen[] = "Unable to reopen Zovad datafile after save.";
 const char kMsgOpen[] = "Unable to open zovad file %s";
 const char kMsgForm[] = "PrbioWrt '%c' undefined";
 const char kMsgDigitalHeader[] = "Writing digital zovad header";
+const char kMsgTooManyVariables[] = "Too many variables for the Zovad datafile: %d.  Maximum is %d.";
+// The data file keeps a section's column counts (and the slots of a row) in
+// 16-bit header fields, and a digital entry's node in a 16-bit word.
+constexpr int kDataFileMaxColumns = 32767;
 // Help ids of the reports (a negative id carries a help topic).
 constexpr int kHelpOpen = -284;
 constexpr int kHelpDataWrite = 11410;
@@ -826,6 +830,14 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   PrbioSetTarget(kPrbTargetData);
   const int analogVars = content == 'D' ? 0 : AnalogVariableCount(kind);
   gPrbOut.variableCount = analogVars;
+  // A section of more variables than the file's fields can count is not
+  // written with a wrong header: the run ends with the reason.
+  const int slots = kind == OUTPUT_AC ? 2 * analogVars : analogVars;
+  if (slots + 1 > kDataFileMaxColumns || digitalVars > kDataFileMaxColumns) {
+    SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
+    SimError(SE_ABORT, kMsgTooManyVariables, std::max(analogVars, digitalVars), kDataFileMaxColumns);
+    return 1;
+  }
 
   // The section's header opens the section in the data file.
   FillHeader(kind, content, analogVars, digitalVars);
