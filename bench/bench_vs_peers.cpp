@@ -306,13 +306,13 @@ int WriteDataFileAndSync(int points) {
   return 0;
 }
 
-// The size our writer gives, in whole megabytes, for dd to copy as much.
-long DataFileMegabytes(int points) {
+// The size our writer gives, in bytes (-1 when it fails).
+long DataFileBytes(int points) {
   if (WriteBenchTransient(Path("size.dat"), kDataVariables, points) < 0) return -1;
   struct stat info;
   if (stat(Path("size.dat").c_str(), &info) != 0) return -1;
   std::remove(Path("size.dat").c_str());
-  return static_cast<long>((info.st_size + (1 << 20) - 1) >> 20);
+  return static_cast<long>(info.st_size);
 }
 
 // --- building the list ----------------------------------------------------------
@@ -359,12 +359,14 @@ std::vector<Case> MakeCases() {
   const int points = quick ? 10000 : 100000;
   const std::string data = "data file, " + std::to_string(points) + " rows";
   if (Wanted(data)) {
-    const long megabytes = DataFileMegabytes(points);
-    Job dd{{"dd", "if=/dev/zero", "of=" + Path("dd.dat"), "bs=1M", "count=" + std::to_string(megabytes),
+    // dd copies as many whole mebibytes as cover our file.
+    const long bytes = DataFileBytes(points);
+    const long mebibytes = (bytes + (1L << 20) - 1) >> 20;
+    Job dd{{"dd", "if=/dev/zero", "of=" + Path("dd.dat"), "bs=1M", "count=" + std::to_string(mebibytes),
             "conv=fdatasync", "status=none"},
            {}};
     Job ours{{}, [points] { return WriteDataFileAndSync(points); }};
-    cases.push_back({data + " (" + std::to_string(megabytes) + " MB)", "dd", ours, dd, 0});
+    cases.push_back({data + " (" + std::to_string(bytes / 1000000) + " MB)", "dd", ours, dd, 0});
   }
   return cases;
 }
