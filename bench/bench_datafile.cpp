@@ -1,8 +1,8 @@
 // bench-libs: kstv_bench_support
 // Writing the waveform data file of a transient run of 1,000 variables by
 // 100,000 points through the data-file requests (binary form, default page
-// cache): one sweep request and 1,000 value requests per point, as the
-// simulator's output code sends them. Reports the bytes written per second.
+// cache): one sweep request and one request with the 1,000 values per
+// point, as the simulator's output code sends them. Reports the bytes written per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

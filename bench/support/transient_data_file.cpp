@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -42,20 +43,20 @@ long WriteBenchTransient(const std::string& path, int variables, int points) {
     if (st == 0) st = Request(f, DAT_ANALOG_NAMES, 4, nullptr);
   }
   if (st == 0) st = Request(f, DAT_ANALOG_NAMES, 3, nullptr);
-  double x = 0, value = 0;
+  double x = 0;
+  std::vector<double> row(static_cast<size_t>(variables));
   DatSweepValue sweep;
   sweep.count = static_cast<std::int16_t>(variables);
   sweep.value = &x;
   DatAnalogValue a;
-  a.re = &value;
+  a.column = 1;
+  a.re = row.data();
+  a.count = variables;
   for (int p = 0; p < points && st == 0; ++p) {
     x = p * 1e-9;
     st = Request(f, DAT_ANALOG_SWEEP, 1, &sweep);
-    for (int v = 0; v < variables && st == 0; ++v) {
-      value = 1e-3 * v + x;
-      a.column = v + 1;
-      st = Request(f, DAT_ANALOG_VALUE, 1, &a);
-    }
+    for (int v = 0; v < variables; ++v) row[static_cast<size_t>(v)] = 1e-3 * v + x;
+    if (st == 0 && variables > 0) st = Request(f, DAT_ANALOG_VALUE, 1, &a);
   }
   h.analogRows = points;
   if (st == 0) st = Request(f, DAT_SECTION, 2, &h);

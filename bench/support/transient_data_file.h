@@ -1,7 +1,7 @@
 // The data file the data-file benchmarks write and read: one transient
 // section of `variables` node voltages by `points` time points, written
 // through the writer's requests as the simulator's output code sends them
-// (one sweep request and one value request per variable and point).
+// (per point one sweep request and one request with the row's values).
 #pragma once
 
 #include <string>

@@ -359,10 +359,6 @@ STEntry* STAddNode(SymTab* t, const char* name) {
 
 STEntry* STAddSymbol(SymTab* t, const char* name, int mark, int cls) {
   long number = t->count + 1;
-  if ((number & (t->entriesPerPage - 1)) == 0 && number > kSymbolMaxNumber) {
-    SymSeamReport(kModSTADD, 1363, 0x007, "Symbols table overflow");
-    return nullptr;
-  }
   char* pooled = PoolName(name);
   if (!pooled) {
     SymSeamReport(kModSTADD, -1361, 0x007, "Symbols Table overflow");
@@ -609,6 +605,7 @@ void SymtabInit() {
   gSymtab.digital = STCreateTable(ST_DIGITAL, kSymtabInitialBuckets, kSymtabGrowthStep, 2, 4, 64, 16, 6);
   gSymtab.digital->dirGrows = true;
   gSymtab.symbols = STCreateTable(ST_SYMBOL, kSymtabInitialBuckets, kSymtabGrowthStep, 2, 4, 256, 128, 8);
+  gSymtab.symbols->dirGrows = true;  // numbers are not limited: the circuit's size decides
   StrPoolStart();
   TokenBufferInit();
   // InitGroundName: entry 0 carries the ground name outside the chains,

@@ -48,10 +48,10 @@ struct SymTab {
   STEntry** buckets = nullptr;   // heads of the hash chains
   int entriesPerPage = 0;        // power of two: 64 node tables, 256 symbols
   unsigned char pageShift = 0;   // log2(entriesPerPage)
-  int pageDirSize = 0;           // page slots (symbol table: 128)
+  int pageDirSize = 0;           // page slots (symbol table: 128 at first)
   STEntry** pages = nullptr;     // page k holds entries k*perPage .. (k+1)*perPage-1
   int growthStopped = 0;         // set once a growth attempt has given up
-  bool dirGrows = false;         // node tables: the page directory grows with the table
+  bool dirGrows = false;         // the page directory grows with the table (all three tables)
 };
 
 // The expansion seam: the subcircuit call currently being expanded, seen by
@@ -107,7 +107,6 @@ extern SymtabState gSymtab;
 // Bucket counts and growth of the three tables.
 inline constexpr unsigned kSymtabInitialBuckets = 1024;
 inline constexpr unsigned kSymtabGrowthStep = 256;
-inline constexpr long kSymbolMaxNumber = 32767;
 
 // --- hashing and comparison ---
 unsigned STHashName(const char* name, unsigned nBuckets, unsigned modulus);

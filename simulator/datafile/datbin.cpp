@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "simulator/datafile/datfile.h"
 #include "simulator/datafile/datpriv.h"
@@ -315,8 +316,11 @@ int AnalogSweep(DatFile* file, const DatSweepValue* v) {
   return DAT_OK;
 }
 
+// A run of values of the present row, written in one piece; values beyond
+// the row's slots are refused (those that fit are written).
 int AnalogValue(DatFile* file, const DatAnalogValue* v) {
-  if (!v || !v->re || (v->type != 1 && v->type != 2) || (v->type == 2 && !v->im)) return DAT_REFUSED;
+  if (!v || !v->re || (v->type != 1 && v->type != 2) || (v->type == 2 && !v->im) || v->count < 1)
+    return DAT_REFUSED;
   if (!file->sweep.letter || file->analogSlots <= 0 || AnythingOpen(file)) return DAT_REFUSED;
   const std::int32_t rowBytes = file->analogSlots * 4;
   const int row = SweepRowInChunk(file);
@@ -328,14 +332,20 @@ int AnalogValue(DatFile* file, const DatAnalogValue* v) {
     file->rows.next = file->rows.letter + kFrame + row * rowBytes;
   }
   const std::int32_t rowEnd = file->rows.letter + kFrame + (row + 1) * rowBytes;
-  if (file->rows.next + 4 * v->type > rowEnd) return DAT_REFUSED;  // more values than the row holds
-  unsigned char raw[8];
-  PutF32(raw, *v->re);
-  if (v->type == 2) PutF32(raw + 4, *v->im);
-  int status = DatWriteAt(file, file->rows.next, raw, 4 * v->type, 0);
-  if (status != DAT_OK) return status;
-  file->rows.next += 4 * v->type;
-  return DAT_OK;
+  const int width = 4 * v->type;
+  const std::int32_t room = (rowEnd - file->rows.next) / width;
+  const int fits = v->count < room ? v->count : room;
+  if (fits > 0) {
+    std::vector<unsigned char> raw(static_cast<size_t>(fits) * static_cast<size_t>(width));
+    for (int i = 0; i < fits; ++i) {
+      PutF32(&raw[static_cast<size_t>(i) * width], v->re[i]);
+      if (v->type == 2) PutF32(&raw[static_cast<size_t>(i) * width + 4], v->im[i]);
+    }
+    int status = DatWriteAt(file, file->rows.next, raw.data(), static_cast<int>(raw.size()), 0);
+    if (status != DAT_OK) return status;
+    file->rows.next += static_cast<std::int32_t>(raw.size());
+  }
+  return fits == v->count ? DAT_OK : DAT_REFUSED;  // more values than the row holds
 }
 
 // The 16-bit state code of a digital entry.

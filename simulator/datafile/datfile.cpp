@@ -119,10 +119,17 @@ int FindPage(DatFile* file, std::int32_t pos, int hint, std::int32_t writeEnd, i
   const std::int32_t offset = pos - pos % size;
   const int count = file->pageCount;
   DatPage* pages = file->pages;
+  // Writes and reads run through the file in order: the page of the last
+  // access is nearly always the one wanted again.
+  if (file->lastPage < count && pages[file->lastPage].offset == offset) {
+    *index = file->lastPage;
+    return DAT_OK;
+  }
   int i = 0;
   while (i < count && pages[i].offset > offset) ++i;
   if (i < count && pages[i].offset == offset) {
     *index = i;
+    file->lastPage = static_cast<std::int16_t>(i);
     return DAT_OK;
   }
 
@@ -175,6 +182,7 @@ int FindPage(DatFile* file, std::int32_t pos, int hint, std::int32_t writeEnd, i
   page.flags = 0;
   page.valid = static_cast<std::int16_t>(valid);
   *index = Reposition(file, victim);
+  file->lastPage = static_cast<std::int16_t>(*index);
   return DAT_OK;
 }
 

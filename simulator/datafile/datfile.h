@@ -101,6 +101,7 @@ struct DatFile {
   DatPage* pages = nullptr;             // sorted by offset, highest first
   std::int16_t pageCount = 0;
   std::int16_t pageSize = 0;            // bytes; up to 16384
+  std::int16_t lastPage = 0;            // index of the page found last: tried first
   std::int16_t lastOp = 0;              // 0 none, 1 read, 2 write
   std::int16_t analogSlots = 0;         // f32 slots per analog row (F)
   std::int16_t sectionCount = 0;
@@ -151,11 +152,14 @@ struct DatSectionTexts {
 };
 
 // Data records of the requests.
+// A run of `count` values of one row, in column order: re[0..count-1] (and
+// im[0..count-1] for complex values). The first goes to `column`.
 struct DatAnalogValue {
   std::int16_t type = 1;       // 1 real, 2 complex
-  std::int32_t column = 0;     // place in the row from 1 (text form)
+  std::int32_t column = 0;     // place in the row from 1 of the first value (text form)
   const double* re = nullptr;
   const double* im = nullptr;  // type 2 only
+  std::int32_t count = 1;      // values in the run, at least 1
 };
 struct DatDigitalRowBegin {
   std::int32_t count = 0;  // entries of the row

@@ -142,15 +142,25 @@ int RowStart(DatFile* file, const DatSweepValue* v) {
   return Piece(file, "\r\n#C " + Number(*v->value, kSweepDigits) + " " + std::to_string(v->count) + "\r\n");
 }
 
+// A run of values: each one a piece of its own, so the line rule applies
+// between them as when they come one by one.
 int AnalogValue(DatFile* file, const DatAnalogValue* v) {
-  if (!v || !v->re || (v->type != 1 && v->type != 2) || (v->type == 2 && !v->im)) return DAT_REFUSED;
-  char column[16];
-  if (v->type == 1) {
-    std::snprintf(column, sizeof column, ":%x ", static_cast<unsigned>(v->column));
-    return Piece(file, Number(*v->re, FractionDigits()) + column);
+  if (!v || !v->re || (v->type != 1 && v->type != 2) || (v->type == 2 && !v->im) || v->count < 1)
+    return DAT_REFUSED;
+  for (int i = 0; i < v->count; ++i) {
+    char column[16];
+    const unsigned place = static_cast<unsigned>(v->column + i);
+    int status;
+    if (v->type == 1) {
+      std::snprintf(column, sizeof column, ":%x ", place);
+      status = Piece(file, Number(v->re[i], FractionDigits()) + column);
+    } else {
+      std::snprintf(column, sizeof column, ":%X ", place);
+      status = Piece(file, Number(v->re[i], FractionDigits()) + "/" + Number(v->im[i], FractionDigits()) + column);
+    }
+    if (status != DAT_OK) return status;
   }
-  std::snprintf(column, sizeof column, ":%X ", static_cast<unsigned>(v->column));
-  return Piece(file, Number(*v->re, FractionDigits()) + "/" + Number(*v->im, FractionDigits()) + column);
+  return DAT_OK;
 }
 
 int DigitalValue(DatFile* file, DatRequestBlock* request) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
@@ -56,6 +57,10 @@ const char kMsgReopen[] = "Unable to reopen Zovad datafile after save.";
 const char kMsgOpen[] = "Unable to open zovad file %s";
 const char kMsgForm[] = "PrbioWrt '%c' undefined";
 const char kMsgDigitalHeader[] = "Writing digital zovad header";
+const char kMsgTooManyVariables[] = "Too many variables for the Zovad datafile: %d.  Maximum is %d.";
+// The data file keeps a section's column counts (and the slots of a row) in
+// 16-bit header fields, and a digital entry's node in a 16-bit word.
+constexpr int kDataFileMaxColumns = 32767;
 // Help ids of the reports (a negative id carries a help topic).
 constexpr int kHelpOpen = -284;
 constexpr int kHelpDataWrite = 11410;
@@ -145,15 +150,13 @@ double Clamp(double x) {
   return x;
 }
 
-int Request(int kind, int action, const void* data) {
+int SendRequest(int kind, int action, const void* data) {
   DatRequestBlock r;
   r.kind = static_cast<std::int16_t>(kind);
   r.action = static_cast<std::int16_t>(action);
   r.data = data;
   return DatRequest(&r, g_w.data);
 }
-
-int NamesRequest() { return g_w.namesKind == 'D' ? DAT_DIGITAL_NAMES : DAT_ANALOG_NAMES; }
 
 // A failed write of the data file's values stops the run the way a full
 // disk does for the scratch files: carrying on would lose every later row.
@@ -162,6 +165,54 @@ void CheckDataStatus(int status) {
   SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
   SimError(SE_ABORT | SE_DIALOG | SE_IO, kMsgDiskFull, g_w.data ? g_w.data->path : "");
 }
+
+// The values of the present row wait here and go to the data file as one
+// run per request: at the row's end (PrbioFlush), before any other request,
+// and before the file is saved or closed.
+struct PendingValues {
+  std::int16_t type = 1;          // 1 real, 2 complex
+  std::int32_t firstColumn = 0;   // place in the row of re[0]
+  std::vector<double> re, im;
+};
+PendingValues g_pending;
+
+// Answers the write's status (DAT_OK when nothing waited).
+int WritePendingValues() {
+  if (g_pending.re.empty()) return DAT_OK;
+  DatAnalogValue v;
+  v.type = g_pending.type;
+  v.column = g_pending.firstColumn;
+  v.re = g_pending.re.data();
+  v.im = g_pending.type == 2 ? g_pending.im.data() : nullptr;
+  v.count = static_cast<std::int32_t>(g_pending.re.size());
+  const int status = g_w.data ? SendRequest(DAT_ANALOG_VALUE, 1, &v) : DAT_OK;
+  g_pending.re.clear();
+  g_pending.im.clear();
+  return status;
+}
+
+void QueueValue(std::int16_t type, double re, double im) {
+  if (!g_pending.re.empty() && g_pending.type != type) CheckDataStatus(WritePendingValues());
+  if (g_pending.re.empty()) {
+    g_pending.type = type;
+    g_pending.firstColumn = gPrbOut.valueCounter + 1;
+  }
+  ++gPrbOut.valueCounter;
+  g_pending.re.push_back(re);
+  if (type == 2) g_pending.im.push_back(im);
+}
+
+void DropPendingValues() {
+  g_pending.re.clear();
+  g_pending.im.clear();
+}
+
+int Request(int kind, int action, const void* data) {
+  CheckDataStatus(WritePendingValues());
+  return SendRequest(kind, action, data);
+}
+
+int NamesRequest() { return g_w.namesKind == 'D' ? DAT_DIGITAL_NAMES : DAT_ANALOG_NAMES; }
 
 bool AliasesPresent() { return gAlias.buckets != nullptr && gAlias.size > 0; }
 
@@ -627,11 +678,7 @@ void PrbioWrtReal(double x) {
   }
   if (gPrbOut.target == kPrbTargetData) {
     if (!g_w.data) return;
-    DatAnalogValue v;
-    v.type = 1;
-    v.column = ++gPrbOut.valueCounter;
-    v.re = &x;
-    CheckDataStatus(Request(DAT_ANALOG_VALUE, 1, &v));
+    QueueValue(1, x, 0.0);
     return;
   }
   PutFloat(x);
@@ -662,12 +709,7 @@ void PrbioWrt(double re, double im) {
   im = Clamp(im);
   if (gPrbOut.target == kPrbTargetData) {
     if (!g_w.data) return;
-    DatAnalogValue v;
-    v.type = 2;
-    v.column = ++gPrbOut.valueCounter;
-    v.re = &re;
-    v.im = &im;
-    CheckDataStatus(Request(DAT_ANALOG_VALUE, 1, &v));
+    QueueValue(2, re, im);
     return;
   }
   PutFloat(re);
@@ -707,6 +749,7 @@ bool PrbioLiveSaveDue(const LiveSaveState& s) {
 }
 
 void PrbioFlush() {
+  CheckDataStatus(WritePendingValues());
   if (ScratchTarget()) {
     FlushScratchBuffer();
     return;
@@ -787,6 +830,14 @@ int PrbioBeginSection(int kind, int content, int, int, int) {
   PrbioSetTarget(kPrbTargetData);
   const int analogVars = content == 'D' ? 0 : AnalogVariableCount(kind);
   gPrbOut.variableCount = analogVars;
+  // A section of more variables than the file's fields can count is not
+  // written with a wrong header: the run ends with the reason.
+  const int slots = kind == OUTPUT_AC ? 2 * analogVars : analogVars;
+  if (slots + 1 > kDataFileMaxColumns || digitalVars > kDataFileMaxColumns) {
+    SendMessageHelpID(__FILE__, __LINE__, kHelpDataWrite);
+    SimError(SE_ABORT, kMsgTooManyVariables, std::max(analogVars, digitalVars), kDataFileMaxColumns);
+    return 1;
+  }
 
   // The section's header opens the section in the data file.
   FillHeader(kind, content, analogVars, digitalVars);
@@ -1071,6 +1122,7 @@ int PrbioAux(int kind, DatFile* file, void* data) {
 
 void PrbioSaveReopen() {
   if (!gOut.zovadSeen || !g_w.data) return;
+  CheckDataStatus(WritePendingValues());
   DatFile snapshot;
   DatCopyState take;
   take.source = g_w.data;
@@ -1148,6 +1200,7 @@ int PrbioOpenDataFile() {
   DatSetPageOptions(sizeOption, g_runValues.pageCacheCount);
   DatSetNumberDigits(gOptions.numdgt);
 
+  DropPendingValues();
   g_w.data = DatOpen(path.c_str(), g_w.text ? (DAT_WRITE | DAT_TEXT) : DAT_WRITE);
   g_w.sectionOpen = false;
   g_w.sectionNumber = 0;
@@ -1166,6 +1219,9 @@ int PrbioOpenDataFile() {
 
 void PrbioCloseDataFile() {
   if (!g_w.data) return;
+  // A row cut short by an abort keeps the values it had; the close is no
+  // place for a second error.
+  WritePendingValues();
   DatFile* data = g_w.data;
   g_w.data = nullptr;
   g_w.sectionOpen = false;

@@ -6,6 +6,7 @@
 // device in work.
 #include "simulator/program/interrupts.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <csignal>
 #include <ucontext.h>
@@ -36,6 +37,15 @@ PollShellSeams gPollShell = kWindowPollShell;
 namespace {
 
 constexpr unsigned kPollIntervalMs = 150;  // polls between stages: at most one per interval
+// In-run polls come from tight loops (every few devices of a load, every
+// time point): the window gets its turn at most once per kInRunPollIntervalMs,
+// and the clock itself is read only every `clockStride` calls. The stride
+// doubles (up to kMaxClockStride) while the calls come faster than a quarter
+// of the interval apart, and drops back to 1 as soon as a read finds more
+// than the interval gone, so an abort request waits at most
+// kMaxClockStride calls (or one interval) before the window is served.
+constexpr unsigned kInRunPollIntervalMs = 5;
+constexpr int kMaxClockStride = 64;
 constexpr unsigned kFatalInternal = SE_ABORT | SE_INTERNAL;  // 5
 
 // Poll state of the job.
@@ -43,6 +53,9 @@ struct PollState {
   DWORD lastPollMs = 0;  // tick count of the last real poll
   bool polledOnce = false;
   int throttle = 0;      // live waveform output is being throttled
+  DWORD lastClockReadMs = 0;  // tick count at the last in-run clock read
+  int clockStride = 1;        // in-run calls between clock reads
+  int callsToClockRead = 0;   // in-run calls left before the next clock read
 };
 PollState gPoll;
 
@@ -189,6 +202,21 @@ void OnFloatingPointSignal(int signal, siginfo_t* info, void* context) {
   }
 }
 
+// True when an in-run poll is due: kInRunPollIntervalMs since the last real
+// poll, as seen by a clock read that the call counter allows.
+bool InRunPollDue() {
+  if (--gPoll.callsToClockRead > 0) return false;
+  const DWORD now = GetTickCount();
+  const DWORD sinceRead = now - gPoll.lastClockReadMs;
+  gPoll.lastClockReadMs = now;
+  if (sinceRead < kInRunPollIntervalMs / 4 + 1)
+    gPoll.clockStride = std::min(gPoll.clockStride * 2, kMaxClockStride);
+  else if (sinceRead > kInRunPollIntervalMs)
+    gPoll.clockStride = 1;
+  gPoll.callsToClockRead = gPoll.clockStride;
+  return !gPoll.polledOnce || static_cast<DWORD>(now - gPoll.lastPollMs) >= kInRunPollIntervalMs;
+}
+
 }  // namespace
 
 bool FpFaultPending() { return gPendingFpSignal != 0; }
@@ -210,6 +238,9 @@ void PollStateReset() {
 int PollUserAbort(int inRun) {
   ReportFpFault();
   if (RunState() == kRunTerminate) return kRunTerminate;
+  // A terminate request already made, or a pause asked for, is taken up at
+  // once; otherwise the window waits for its interval.
+  if (inRun == 1 && !TerminateRequest && RunState() != kRunPause && !InRunPollDue()) return RunState();
   if (inRun == 0) gPoll.throttle = 0;
   const DWORD now = GetTickCount();
   if ((gPoll.throttle || inRun == 0) && gPoll.polledOnce &&

@@ -253,6 +253,24 @@ TEST_F(PrbioWrtJobTest, TransientSectionHoldsTheZovadVariablesRowByRow) {
   EXPECT_EQ(bytes.size(), s.index + s.extent);
 }
 
+// The file counts a section's columns in 16-bit fields: all values of a
+// ladder of 11,000 sections are 11,001 node voltages and 22,001 currents
+// (one per resistor, capacitor and the source), 33,002 > 32,767. The run
+// ends with the reason instead of writing a header with a wrapped count.
+TEST_F(PrbioWrtJobTest, MoreVariablesThanTheFileCountsEndTheRunWithTheReason) {
+  std::ostringstream text;
+  text << "ladder\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\n";
+  for (int i = 1; i <= 11000; ++i)
+    text << "R" << i << ' ' << i << ' ' << i + 1 << " 1k\nC" << i << ' ' << i + 1 << " 0 1n\n";
+  text << ".TRAN 0.1u 1u\n.ZOVAD\n.END\n";
+  const std::string bytes = RunWithData(text.str());
+  EXPECT_NE(0, result_);
+  EXPECT_NE(listing_.find("ERROR -- Too many variables for the Zovad datafile: 33002.  Maximum is 32767."),
+            std::string::npos)
+      << listing_.substr(listing_.size() > 3000 ? listing_.size() - 3000 : 0);
+  EXPECT_TRUE(ReadSections(bytes).empty()) << "no section was begun";
+}
+
 // All values: every node voltage with its device-terminal names, one current
 // per two-terminal device, four per bipolar transistor; the header's count
 // equals the names sent and the row length. Expected DC values: V1 = 5 V,

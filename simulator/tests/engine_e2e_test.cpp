@@ -20,6 +20,7 @@
 #include "simulator/analyses/sequencing.h"
 #include "simulator/program/run_record.h"
 #include "simulator/matrix/sparse_matrix.h"
+#include "simulator/output/output_points.h"
 #include "simulator/tests/circuit_run.h"
 #include "simulator/tests/node_tables.h"
 #include "simulator/tests/ngspice_support.h"
@@ -200,6 +201,61 @@ TEST_F(EngineE2E, EveryTemperatureGetsItsBiasPoint) {
   EXPECT_DOUBLE_EQ(tables[0].at("2"), 5.0);
   EXPECT_DOUBLE_EQ(tables[1].at("2"), 4.0);
   EXPECT_EQ(tempRunCount, 2);
+}
+
+// A circuit of more names than 16-bit numbers hold: a ladder of 20,000
+// sections (40,002 device names, 20,001 nodes). At DC the capacitors are
+// open, so 1 V drives 20,001 series resistors of 1 kohm: I = 1 V / 20,001
+// kohm, and node k sits at 1 - (k - 1) / 20,001 V (worked by hand).
+TEST_F(EngineE2E, ALadderOf20000SectionsSolvesItsBiasPoint) {
+  constexpr int kSections = 20000;
+  std::ostringstream text;
+  text << "ladder\nV1 1 0 DC 1\n";
+  for (int i = 1; i <= kSections; ++i)
+    text << "R" << i << ' ' << i << ' ' << i + 1 << " 1k\nC" << i << ' ' << i + 1 << " 0 1n\n";
+  text << "RL " << kSections + 1 << " 0 1k\n.END\n";
+  ASSERT_EQ(Analyze(text.str()), 0) << listing_.substr(0, 4000);
+  const auto tables = NodeTables();
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].size(), static_cast<size_t>(kSections + 1));
+  for (int k : {1, 2, 5000, 10001, 16385, 20000, 20001}) {
+    const double expected = 1.0 - (k - 1) / (kSections + 1.0);
+    EXPECT_NEAR(tables[0].at(std::to_string(k)), expected, 6e-5 + 1e-3 * expected) << "node " << k;
+  }
+}
+
+// A long transient serves the window again and again (by time, not only at
+// its stages): the user's terminate, given at a turn of the window after
+// the 20th time point, ends the run at once, with no further time point and
+// no further turn.
+TEST_F(EngineE2E, ATerminateDuringALongTransientEndsItAtOnce) {
+  static int pumps = 0, pumpsAtRequest = 0, points = 0, pointsAfter = 0;
+  pumps = pumpsAtRequest = points = pointsAfter = 0;
+  gPollShell.pumpWindowMessages = [] {
+    ++pumps;
+    if (points >= 20 && !TerminateRequest) {
+      TerminateRequest = 1;
+      pumpsAtRequest = pumps;
+    }
+  };
+  gOutputObserver.point = [](int kind, double) {
+    if (kind != OUTPUT_TRANSIENT) return;
+    ++points;
+    if (TerminateRequest) ++pointsAfter;
+  };
+  std::ostringstream text;
+  text << "ladder\nV1 1 0 PULSE(0 1 0 1n 1n 1 2)\n";
+  for (int i = 1; i <= 2000; ++i)
+    text << "R" << i << ' ' << i << ' ' << i + 1 << " 1k\nC" << i << ' ' << i + 1 << " 0 1n\n";
+  text << ".TRAN 1n 100u\n.END\n";
+  const int result = Analyze(text.str());
+  gOutputObserver = OutputObserver();
+  EXPECT_EQ(result, 1);
+  ASSERT_GT(pumpsAtRequest, 0) << "the window was not served during the transient";
+  EXPECT_EQ(pumps, pumpsAtRequest) << "no turn of the window after the terminate";
+  EXPECT_LE(pointsAfter, 1) << "the point being recorded at the request is the last";
+  EXPECT_LT(points, 100000);
+  EXPECT_NE(listing_.find("\n          JOB ABORTED\n"), std::string::npos);
 }
 
 TEST_F(EngineE2E, TerminateEndsTheJobWithTheAbortBanner) {

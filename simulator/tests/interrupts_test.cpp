@@ -68,10 +68,49 @@ TEST_F(PollTest, StagePollsAreThrottledTo150Milliseconds) {
   KernelAdvanceFakeTime(1);
   EXPECT_EQ(PollUserAbort(0), kRunGoing);
   EXPECT_EQ(ShellProbe::pumps, 2);
-  // An in-run poll without live output throttling always pumps.
+  // An in-run poll without live output throttling pumps once 5 ms have
+  // passed since the last pump (seen at the next clock read, which the call
+  // counter allows at most 64 calls later); calls in between cost no pump.
+  KernelAdvanceFakeTime(5);
   EXPECT_EQ(PollUserAbort(1), kRunGoing);
-  EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 3);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(PollUserAbort(1), kRunGoing);
+  EXPECT_EQ(ShellProbe::pumps, 3) << "an in-run poll within 5 ms must not pump";
+  KernelAdvanceFakeTime(5);
+  int calls = 0;
+  while (ShellProbe::pumps == 3 && calls < 1000) {
+    EXPECT_EQ(PollUserAbort(1), kRunGoing);
+    ++calls;
+  }
   EXPECT_EQ(ShellProbe::pumps, 4);
+  EXPECT_LE(calls, 64);
+}
+
+// A tight loop polls millions of times: the window is served about once per
+// 5 ms of the run, not once per call, and a terminate request made while the
+// calls slow down is still seen within a bounded time.
+TEST_F(PollTest, InRunPollsServeTheWindowByTimeNotByCall) {
+  for (int i = 0; i < 1000000; ++i) PollUserAbort(1);
+  EXPECT_EQ(ShellProbe::pumps, 1) << "a fixed clock: only the first call pumps";
+  // 1,000 calls 0.1 ms apart (100 ms): one pump per 5 ms at most, and at
+  // least one per 5 ms plus the 64 calls between clock reads.
+  int calls = 0;
+  for (int ms = 0; ms < 100; ++ms) {
+    for (int i = 0; i < 10; ++i, ++calls) PollUserAbort(1);
+    KernelAdvanceFakeTime(1);
+  }
+  EXPECT_LE(ShellProbe::pumps, 1 + 100 / 5);
+  EXPECT_GE(ShellProbe::pumps, 1 + 100 / 12);
+  // Calls slow down to 20 ms each after the fast ones: the request made at
+  // the next pump ends the run within a few calls.
+  for (int i = 0; i < 100000; ++i) PollUserAbort(1);
+  ShellProbe::terminateOnPump = true;
+  int slowCalls = 0;
+  while (PollUserAbort(1) != kRunTerminate) {
+    KernelAdvanceFakeTime(20);
+    ASSERT_LT(++slowCalls, 100) << "the terminate request was never seen";
+  }
+  EXPECT_LE(slowCalls, 65) << "at most the calls between two clock reads";
 }
 
 TEST_F(PollTest, ThrottledInRunPollsWaitAndMarkTheLiveRefresh) {
@@ -124,6 +163,7 @@ TEST_F(PollTest, PollsMarkTheRunDataReadyOnceRowsAreWritten) {
   PollUserAbort(1);
   EXPECT_EQ(run.dataReady, 0);
   written = 1;
+  KernelAdvanceFakeTime(5);
   PollUserAbort(1);
   EXPECT_EQ(run.dataReady, 1);
   gCurrentRun = nullptr;

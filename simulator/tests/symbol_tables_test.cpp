@@ -181,13 +181,25 @@ TEST_F(SymtabTest, GrowthSplitsAndKeepsEverything) {
   }
 }
 
-TEST_F(SymtabTest, SymbolOverflowAt32768) {
+// The symbol table grows with the circuit: numbers go past 32767 (a
+// 20,000-section ladder has 40,000 device names), every entry keeps its
+// number and place, and every name is still found.
+TEST_F(SymtabTest, SymbolNumbersGoPast32767) {
   SymTab* s = gSymtab.symbols;
-  long start = s->count;  // the two distributions
-  for (long i = start + 1; i <= kSymbolMaxNumber; ++i)
-    ASSERT_EQ(STAddEntry(s, ("S" + std::to_string(i)).c_str(), 'd', 5, ST_ADD)->number, i);
-  EXPECT_EQ(STSymbolEntry(s, kSymbolMaxNumber)->number, kSymbolMaxNumber);
-  EXPECT_THROW(STAddEntry(s, "ONEMORE", 'd', 5, ST_ADD), SimAbort);
+  const long start = s->count;  // the two distributions
+  std::vector<STEntry*> added;
+  for (long i = start + 1; i <= 70000; ++i) {
+    STEntry* e = STAddEntry(s, ("S" + std::to_string(i)).c_str(), 'd', 5, ST_ADD);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->number, i);
+    added.push_back(e);
+  }
+  for (long i = start + 1; i <= 70000; i += 997) {
+    STEntry* e = STSymbolEntry(s, i);
+    EXPECT_EQ(e, added[static_cast<size_t>(i - start - 1)]);
+    EXPECT_EQ(STFindNameClass(s, ("s" + std::to_string(i)).c_str(), 5), e);
+  }
+  EXPECT_EQ(STSymbolEntry(s, 32768)->number, 32768);
 }
 
 TEST_F(SymtabTest, DeleteAndRename) {

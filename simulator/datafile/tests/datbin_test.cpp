@@ -178,6 +178,91 @@ TEST_F(DatBinaryTest, ComplexValuesTakeTwoSlotsAndAnalogFreeSectionsMakeNoA) {
   EXPECT_EQ(s2.index + s2.extent, b.size());
 }
 
+// A row's values given as runs (the whole row, or pieces of it) make the
+// same bytes as the values given one by one, over chunk pairs and over the
+// edges of small pages; a run longer than the row writes what fits and is
+// refused.
+TEST_F(DatBinaryTest, RunsOfValuesWriteTheBytesOfSingleValues) {
+  struct Case {
+    const char* name;
+    int complexSlots;
+    std::vector<int> pieces;  // run lengths that make up each row
+  };
+  const Case cases[] = {
+      {"real, whole rows", 1, {7}},
+      {"real, pieces", 1, {1, 4, 2}},
+      {"complex, whole rows", 2, {7}},
+      {"complex, pieces", 2, {3, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string files[2];
+    for (int byRun = 0; byRun < 2; ++byRun) {
+      DatSetPageOptions(0, 7);  // 256-byte pages: runs cross page edges
+      const std::string name = byRun ? "runs.dat" : "single.dat";
+      DatFile* f = DatOpen(name.c_str(), DAT_WRITE);
+      ASSERT_NE(f, nullptr);
+      Header hd("AC Sweep", 7, c.complexSlots, "Frequency");
+      ASSERT_EQ(BeginSection(f, hd), 0);
+      for (int r = 0; r < 23; ++r) {
+        double x = 10.0 * (r + 1);
+        DatSweepValue sv;
+        sv.value = &x;
+        ASSERT_EQ(Req(f, DAT_ANALOG_SWEEP, 1, &sv), 0);
+        std::vector<double> re, im;
+        for (int i = 0; i < 7; ++i) {
+          re.push_back(r * 100 + i + 0.5);
+          im.push_back(-r - i * 0.25);
+        }
+        int first = 0;
+        for (int piece : c.pieces) {
+          const int runs = byRun ? 1 : piece;
+          const int length = byRun ? piece : 1;
+          for (int k = 0; k < runs; ++k, first += length) {
+            DatAnalogValue v;
+            v.type = static_cast<std::int16_t>(c.complexSlots);
+            v.column = first + 1;
+            v.re = &re[first];
+            v.im = &im[first];
+            v.count = length;
+            ASSERT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), 0);
+          }
+        }
+      }
+      ASSERT_EQ(EndSection(f, hd, 23, 0), 0);
+      ASSERT_EQ(DatClose(f), 0);
+      files[byRun] = ReadFile(name);
+    }
+    EXPECT_EQ(files[0], files[1]);
+    Section s = ReadSection(files[1], 0);
+    const std::vector<Row> rows =
+        ReadRows(files[1], s.index, s.fileIndex['S'], s.fileIndex['A'], 7 * c.complexSlots, 23);
+    EXPECT_EQ(rows[22].slots[0], 2200.5f);
+    EXPECT_EQ(rows[22].slots.back(), c.complexSlots == 2 ? -23.5f : 2206.5f);
+  }
+  DatSetPageOptions(-1, -1);
+
+  // Three values for a row of two: the two are written, the run refused.
+  DatFile* f = DatOpen("long.dat", DAT_WRITE);
+  ASSERT_NE(f, nullptr);
+  Header hd("Transient Analysis", 2, 1, "Time");
+  ASSERT_EQ(BeginSection(f, hd), 0);
+  ASSERT_EQ(WriteRow(f, 0.0, {}), 0);
+  const double values[3] = {1.5, 2.5, 3.5};
+  DatAnalogValue v;
+  v.re = values;
+  v.count = 3;
+  EXPECT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), DAT_REFUSED);
+  v.count = 0;
+  EXPECT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), DAT_REFUSED) << "an empty run";
+  ASSERT_EQ(EndSection(f, hd, 1, 0), 0);
+  ASSERT_EQ(DatClose(f), 0);
+  const std::string b = ReadFile("long.dat");
+  Section s = ReadSection(b, 0);
+  const std::vector<Row> rows = ReadRows(b, s.index, s.fileIndex['S'], s.fileIndex['A'], 2, 1);
+  EXPECT_EQ(rows[0].slots, (std::vector<float>{1.5f, 2.5f}));
+}
+
 // Nested DC sweep: one block per outer value, "i" and "h" chained, each
 // block's chunks in its own index, counts in its own "h".
 TEST_F(DatBinaryTest, BlocksOfANestedSweep) {

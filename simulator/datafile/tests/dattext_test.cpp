@@ -77,6 +77,53 @@ TEST_F(DatTextTest, ValueOfTheExampleAtSixDigits) {
   EXPECT_EQ(Close(), "\r\n#C 1.0000000000E-06 2\r\n-2.50000E-12:1 -2.50000E-12/5.00000E-01:1A -2.50000E-12:1a ");
 }
 
+// A run of values is written as the values one by one: consecutive
+// columns, the line rule between any two of them.
+TEST_F(DatTextTest, ARunOfValuesIsTheValuesOneByOne) {
+  DatSetNumberDigits(11);
+  std::vector<double> re, im;
+  for (int i = 0; i < 12; ++i) {
+    re.push_back((i + 1) * 1.25e-3);
+    im.push_back(-(i + 1) * 0.5);
+  }
+  double x = 2.0;
+  DatSweepValue sv;
+  sv.count = 24;
+  sv.value = &x;
+  ASSERT_EQ(Req(f, DAT_ANALOG_SWEEP, 1, &sv), 0);
+  for (int i = 0; i < 12; ++i) {
+    DatAnalogValue v;
+    v.column = i + 1;
+    v.re = &re[i];
+    ASSERT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), 0);
+  }
+  for (int i = 0; i < 12; ++i) {
+    DatAnalogValue v;
+    v.type = 2;
+    v.column = i + 13;
+    v.re = &re[i];
+    v.im = &im[i];
+    ASSERT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), 0);
+  }
+  const std::string single = Close();
+  f = DatOpen("a.csd", DAT_WRITE | DAT_TEXT);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(Req(f, DAT_ANALOG_SWEEP, 1, &sv), 0);
+  DatAnalogValue v;
+  v.column = 1;
+  v.re = re.data();
+  v.count = 12;
+  ASSERT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), 0);
+  v.type = 2;
+  v.column = 13;
+  v.im = im.data();
+  ASSERT_EQ(Req(f, DAT_ANALOG_VALUE, 1, &v), 0);
+  const std::string runs = Close();
+  EXPECT_EQ(runs, single);
+  EXPECT_NE(runs.find("1.5000000000E-02:c "), std::string::npos) << runs;
+  EXPECT_NE(runs.find("1.2500000000E-03/-5.0000000000E-01:D "), std::string::npos) << runs;
+}
+
 TEST_F(DatTextTest, FortyValuesWrapWithinTheRule) {
   DatSetNumberDigits(11);  // 10 fraction digits: 19 to 20 characters a value
   std::vector<double> values;
