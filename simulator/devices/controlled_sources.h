@@ -86,3 +86,10 @@ int PolyTerms(const double* x, int n, int degree, const double* coefs, int avail
 // constant beyond the ends. Gives y, the slope in *slope and the segment
 // (0..count) in *segment.
 double TableLookup(const double* pairs, int count, double u, double* slope, int* segment);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoControlledE();
+void OpInfoControlledF();
+void OpInfoControlledG();
+void OpInfoControlledH();

@@ -5,9 +5,9 @@
 // row, listed in letter order in devices/device_table.cpp. The engine reaches
 // a kind through its row: the model check, the node set-up, both matrix
 // reservation passes and the branches, the cell hand-out, the initial
-// conditions, the temperature updates, the load, the AC load, the noise,
-// the DC sensitivity rows, the value a device sweep varies and the
-// currents the output asks for. A kind's
+// conditions, the evaluation of the line's expression-valued cells, the temperature updates, the load, the AC load, the noise,
+// the DC sensitivity rows, the value a device sweep varies, the
+// currents the output asks for and the operating-point report. A kind's
 // operations live in the kind's own file; adding a kind touches that file
 // and one row.
 //
@@ -84,6 +84,8 @@ double HasNoTwoTerminalCurrent(const DeviceRec* device);  // 0; asking is an int
 void HasNoAcTwoTerminalCurrent(const DeviceRec* device, double omega, double out[2]);  // 0
 double HasNoTerminalCurrents(const DeviceRec* device, int terminal, int analysisKind);  // 0; asking is an internal error
 void HasNoAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);  // all 0
+void HasNoOperatingPointReport();
+int HasNoExpressionCells(DeviceRec* device);  // 0
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -109,6 +111,11 @@ struct DeviceKind {
   // Fetches the device's private cells of its reserved entries (IndxCl).
   // Returns 1, or 0 on failure.
   int (*fetchCells)(DeviceRec* device) = FetchesNoCells;
+  // Fills each value cell of the device's line that holds an expression
+  // from it (reader/expression_updates.h), with what the kind derives from
+  // those values. Returns 1 when a value is out of range (reported; the
+  // pass ends), else 0.
+  int (*substCells)(DeviceRec* device) = HasNoExpressionCells;
   // Moves a model's temperature-dependent values from fromK to toK (kelvin;
   // tnomK the model's nominal temperature).
   void (*tempUpdate)(ModelRec* model, double fromK, double toK, double tnomK) = HasNoModelTemperature;
@@ -175,6 +182,13 @@ struct DeviceKind {
   // them again only for terminal 1 or another device or omega. 0: every
   // terminal is computed when asked, as the kind gives it.
   char acClosing = 0;
+
+  // Writes the kind's tables of the operating-point report for all of its
+  // devices (output/operating_point_report.h), nothing when it has none.
+  // opInfoOrder is the kind's place in the report (1 first); 0: the kind
+  // has no tables there and keeps HasNoOperatingPointReport.
+  void (*opInfo)() = HasNoOperatingPointReport;
+  int opInfoOrder = 0;
 
   // Branch-current unknowns each device of the kind owns (numbered by its
   // first or second reservation pass).

@@ -112,3 +112,11 @@ double DiodeParamValue(const ModelRec* model, int param);
 // (its series resistance is outside).
 double DiodeCurrent(const DeviceRec* device);
 void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoDiodes();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int DiodeSubstCells(DeviceRec* device);
