@@ -24,6 +24,7 @@ struct DeviceRec;
 struct ModelRec;
 struct ModelParamDesc;
 struct ParamValue;
+struct PwlSourceState;
 
 // Number of noise sources a kind reports at most (see DeviceKind::noise).
 constexpr int kDevNoiseSources = 6;
@@ -86,6 +87,7 @@ double HasNoTerminalCurrents(const DeviceRec* device, int terminal, int analysis
 void HasNoAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);  // all 0
 void HasNoOperatingPointReport();
 int HasNoExpressionCells(DeviceRec* device);  // 0
+PwlSourceState* HasNoPwlWaveform(DeviceRec* device);  // null
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -148,6 +150,9 @@ struct DeviceKind {
   // Writes the device's rows of the DC sensitivity table of the present
   // output (analyses/sensitivity.h; circuitK the circuit temperature).
   void (*sensitivity)(DeviceRec* device, double circuitK) = HasNoSensitivity;
+  // The running state of the device's PWL waveform (devices/linear_work.h),
+  // made on first use (null: the kind's devices have no PWL waveform).
+  PwlSourceState* (*pwlState)(DeviceRec* device) = HasNoPwlWaveform;
   // The value cell of the device's line that a .DC or .STEP device sweep
   // varies (null: the kind's devices cannot be swept).
   ParamValue* (*sweptValue)(DeviceRec* device) = HasNoSweptValue;
@@ -161,6 +166,12 @@ struct DeviceKind {
   // out[0] its real part, out[1] its imaginary part. A kind without one
   // keeps HasNoAcTwoTerminalCurrent, which gives 0.
   void (*acTwoTerminalCurrent)(const DeviceRec* device, double omega, double out[2]) = HasNoAcTwoTerminalCurrent;
+
+  // 1: a controlled source (E, F, G, H), whose twoTerminalCurrent is also
+  // the controlling current another device may ask for (IControl); the
+  // waveform data file writes the controlled sources' currents after those
+  // of the other two-terminal devices.
+  int controlledSource = 0;
 
   // Current output of a device of more terminals (output/device_currents.h
   // numbers the terminals of each kind): the current (A) into terminal

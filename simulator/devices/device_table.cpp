@@ -59,6 +59,7 @@ void HasNoAcTerminalCurrents(const DeviceRec*, double, double out[4][2]) {
 }
 void HasNoOperatingPointReport() {}
 int HasNoExpressionCells(DeviceRec*) { return 0; }
+PwlSourceState* HasNoPwlWaveform(DeviceRec*) { return nullptr; }
 
 namespace {
 
@@ -127,6 +128,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = CtlSourceAcLoadRow<'E'>,
      .twoTerminalCurrent = CtlSourceCurrent<'E'>,
      .acTwoTerminalCurrent = CtlSourceAcCurrent<'E'>,
+     .controlledSource = 1,
      .opInfo = OpInfoControlledE,
      .opInfoOrder = 2,
      .branches = 1,
@@ -139,6 +141,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CtlSourceLoadRow<'F'>,
      .acLoad = CtlSourceAcLoadRow<'F'>,
      .twoTerminalCurrent = CtlSourceCurrent<'F'>,
+     .controlledSource = 1,
      .opInfo = OpInfoControlledF,
      .opInfoOrder = 3,
      .reportsConvergence = 1},
@@ -149,6 +152,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CtlSourceLoadRow<'G'>,
      .acLoad = CtlSourceAcLoadRow<'G'>,
      .twoTerminalCurrent = CtlSourceCurrent<'G'>,
+     .controlledSource = 1,
      .opInfo = OpInfoControlledG,
      .opInfoOrder = 1,
      .reportsConvergence = 1},
@@ -160,6 +164,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = CtlSourceAcLoadRow<'H'>,
      .twoTerminalCurrent = CtlSourceCurrent<'H'>,
      .acTwoTerminalCurrent = CtlSourceAcCurrent<'H'>,
+     .controlledSource = 1,
      .opInfo = OpInfoControlledH,
      .opInfoOrder = 4,
      .branches = 1,
@@ -172,6 +177,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CurrentSourceLoad,
      .acLoad = CurrentSourceAcLoad,
      .sensitivity = CurrentSourceSensitivity,
+     .pwlState = CurrentSourcePwlState,
      .sweptValue = CurrentSourceSweptValue,
      .twoTerminalCurrent = CurrentSourceCurrent,
      .acTwoTerminalCurrent = CurrentSourceAcCurrent},
@@ -326,6 +332,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = VoltageSourceLoad,
      .acLoad = VoltageSourceAcLoad,
      .sensitivity = VoltageSourceSensitivity,
+     .pwlState = VoltageSourcePwlState,
      .sweptValue = VoltageSourceSweptValue,
      .twoTerminalCurrent = VoltageSourceCurrent,
      .acTwoTerminalCurrent = VoltageSourceAcCurrent,
@@ -379,7 +386,7 @@ constexpr bool Complete() {
   for (const DeviceKind& k : kBuiltinKinds)
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.substCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
-          k.initialConditions && k.sweptValue && k.sensitivity && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
+          k.initialConditions && k.sweptValue && k.sensitivity && k.pwlState && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
           k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo))
       return false;
   return true;
