@@ -1221,3 +1221,11 @@ int BjtSubstCells(DeviceRec* device) {
   EvalCells(r->ic, 2);
   return 0;
 }
+
+int BjtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* q = reinterpret_cast<const BjtRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = q->nodes[i];
+  if (q->substrate <= 1) return 3;  // a grounded substrate is no connection
+  out[3] = q->substrate;
+  return 4;
+}

@@ -16,6 +16,8 @@
 // stand at to the new one.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -170,3 +172,7 @@ void OpInfoBipolars();
 // Re-evaluates the expression-valued cells of the device's line (its row's
 // substCells, reader/expression_updates.h); 0.
 int BjtSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes):
+// C, B, E and the substrate when it is not grounded.
+int BjtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

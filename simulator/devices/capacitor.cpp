@@ -132,3 +132,9 @@ int CapacitorSubstCells(DeviceRec* device) {
   EvalCells(&r->ic, 1);
   return 0;
 }
+
+int CapacitorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const CapacitorRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
+}

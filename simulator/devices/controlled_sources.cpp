@@ -763,3 +763,17 @@ void OpInfoControlledG() { ControlledSourcesReport('G', "VOLTAGE-CONTROLLED CURR
 void OpInfoControlledE() { ControlledSourcesReport('E', "VOLTAGE-CONTROLLED VOLTAGE SOURCES"); }
 void OpInfoControlledF() { ControlledSourcesReport('F', "CURRENT-CONTROLLED CURRENT SOURCES"); }
 void OpInfoControlledH() { ControlledSourcesReport('H', "CURRENT-CONTROLLED VOLTAGE SOURCES"); }
+
+template <int L>
+int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  // Sources made for a line are the line's own and not listed.
+  if ((L == 'E' || L == 'G') && (CtrlSrcForm(device, L) & kSrcAuxMark) != 0) return 0;
+  const std::int32_t* nodes = CtrlSrcNodes(device, L);
+  out[0] = nodes[0];
+  out[1] = nodes[1];
+  return 2;
+}
+template int CtlSourceListedNodes<'E'>(DeviceRec*, long*);
+template int CtlSourceListedNodes<'F'>(DeviceRec*, long*);
+template int CtlSourceListedNodes<'G'>(DeviceRec*, long*);
+template int CtlSourceListedNodes<'H'>(DeviceRec*, long*);

@@ -16,6 +16,8 @@
 // record's first `work3` word, made by the reservation pass.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 struct ConvRecord;
 struct DeviceRec;
 
@@ -93,3 +95,8 @@ void OpInfoControlledE();
 void OpInfoControlledF();
 void OpInfoControlledG();
 void OpInfoControlledH();
+
+// Its output nodes in the listing's element node table (its row's
+// listedNodes); none for an E or G made for a transmission line.
+template <int L>
+int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

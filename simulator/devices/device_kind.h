@@ -5,11 +5,12 @@
 // row, listed in letter order in devices/device_table.cpp. The engine reaches
 // a kind through its row: the model check, the node set-up, both matrix
 // reservation passes and the branches, the cell hand-out, the initial
-// conditions, the evaluation of the line's expression-valued cells, the temperature updates, the load, the AC load, the noise,
-// the DC sensitivity rows, the value a device sweep varies, the
-// currents the output asks for and the operating-point report. A kind's
-// operations live in the kind's own file; adding a kind touches that file
-// and one row.
+// conditions, the evaluation of the line's expression-valued cells, the
+// temperature updates, the load, the AC load, the noise, the DC
+// sensitivity rows, the value a device sweep varies, the state of a PWL
+// waveform, the currents the output asks for, the operating-point report
+// and the nodes of the listing's element node table. A kind's operations
+// live in the kind's own file; adding a kind touches that file and one row.
 //
 // No entry is ever null: an operation a kind does not have defaults to the
 // shared routine that says so (declared with the row), and the table checks
@@ -54,6 +55,9 @@ struct DeviceIcCell {
 };
 constexpr int kDeviceIcCellsMax = 4;
 
+// Most nodes a device shows in the listing's element node table.
+constexpr int kDeviceListedNodesMax = 4;
+
 // What moving one device to another temperature changed, for the listing of
 // the temperature-adjusted values: the device's working value (null when
 // there is nothing to list), the factor of its model shown with it, the
@@ -88,6 +92,7 @@ void HasNoAcTerminalCurrents(const DeviceRec* device, double omega, double out[4
 void HasNoOperatingPointReport();
 int HasNoExpressionCells(DeviceRec* device);  // 0
 PwlSourceState* HasNoPwlWaveform(DeviceRec* device);  // null
+int ListsNoNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);  // 0
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -200,6 +205,11 @@ struct DeviceKind {
   // has no tables there and keeps HasNoOperatingPointReport.
   void (*opInfo)() = HasNoOperatingPointReport;
   int opInfoOrder = 0;
+
+  // The nodes (analog node numbers) the listing's element node table shows
+  // the device at, in terminal order, into out[0..]; returns how many (0:
+  // the device is not listed there, as a source made for a line).
+  int (*listedNodes)(DeviceRec* device, long out[kDeviceListedNodesMax]) = ListsNoNodes;
 
   // Branch-current unknowns each device of the kind owns (numbered by its
   // first or second reservation pass).

@@ -60,6 +60,7 @@ void HasNoAcTerminalCurrents(const DeviceRec*, double, double out[4][2]) {
 void HasNoOperatingPointReport() {}
 int HasNoExpressionCells(DeviceRec*) { return 0; }
 PwlSourceState* HasNoPwlWaveform(DeviceRec*) { return nullptr; }
+int ListsNoNodes(DeviceRec*, long*) { return 0; }
 
 namespace {
 
@@ -85,6 +86,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'S',
      .opInfo = OpInfoGasfets,
      .opInfoOrder = 10,
+     .listedNodes = GasfetListedNodes,
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -98,6 +100,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = CapacitorSweptValue,
      .twoTerminalCurrent = CapacitorCurrent,
      .acTwoTerminalCurrent = CapacitorAcCurrent,
+     .listedNodes = CapacitorListedNodes,
      .initialConditions = CapacitorInitialConditions},
     {.letter = 'D',  // diode
      .params = kDiodeParams,
@@ -117,6 +120,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = DiodeAcCurrent,
      .opInfo = OpInfoDiodes,
      .opInfoOrder = 5,
+     .listedNodes = DiodeListedNodes,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -131,6 +135,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledE,
      .opInfoOrder = 2,
+     .listedNodes = CtlSourceListedNodes<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
      .reportsConvergence = 1},
@@ -144,6 +149,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledF,
      .opInfoOrder = 3,
+     .listedNodes = CtlSourceListedNodes<'F'>,
      .reportsConvergence = 1},
     {.letter = 'G',  // voltage-controlled current source
      .reserve = CtlSourceReserve<'G'>,
@@ -155,6 +161,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledG,
      .opInfoOrder = 1,
+     .listedNodes = CtlSourceListedNodes<'G'>,
      .reportsConvergence = 1},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
      .reserve = CtlSourceReserve<'H'>,
@@ -167,6 +174,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledH,
      .opInfoOrder = 4,
+     .listedNodes = CtlSourceListedNodes<'H'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'H'>,
      .reportsConvergence = 1},
@@ -180,7 +188,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .pwlState = CurrentSourcePwlState,
      .sweptValue = CurrentSourceSweptValue,
      .twoTerminalCurrent = CurrentSourceCurrent,
-     .acTwoTerminalCurrent = CurrentSourceAcCurrent},
+     .acTwoTerminalCurrent = CurrentSourceAcCurrent,
+     .listedNodes = SourceListedNodes},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
@@ -200,6 +209,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'S',
      .opInfo = OpInfoJfets,
      .opInfoOrder = 8,
+     .listedNodes = JfetListedNodes,
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -221,6 +231,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = InductorSweptValue,
      .twoTerminalCurrent = InductorCurrent,
      .acTwoTerminalCurrent = InductorAcCurrent,
+     .listedNodes = InductorListedNodes,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
      .initialConditions = InductorInitialConditions},
@@ -244,6 +255,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'S',
      .opInfo = OpInfoMosfets,
      .opInfoOrder = 9,
+     .listedNodes = MosListedNodes,
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -284,6 +296,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'E',
      .opInfo = OpInfoBipolars,
      .opInfoOrder = 6,
+     .listedNodes = BjtListedNodes,
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -299,7 +312,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sensitivity = ResistorSensitivity,
      .sweptValue = ResistorSweptValue,
      .twoTerminalCurrent = ResistorCurrent,
-     .acTwoTerminalCurrent = ResistorAcCurrent},
+     .acTwoTerminalCurrent = ResistorAcCurrent,
+     .listedNodes = ResistorListedNodes},
     {.letter = 'S',  // voltage-controlled switch
      .checkModel = VSwitchCheckModel,
      .reserve = VSwitchReserve,
@@ -312,7 +326,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .twoTerminalCurrent = VSwitchCurrent,
      .acTwoTerminalCurrent = VSwitchAcCurrent,
      .opInfo = OpInfoVSwitches,
-     .opInfoOrder = 11},
+     .opInfoOrder = 11,
+     .listedNodes = VSwitchListedNodes},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
      .reserve = TlineReserve,
@@ -323,6 +338,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalCurrent = TlineTerminalCurrent,
      .acTerminalCurrents = TlineAcTerminalCurrents,
      .acTerminals = "AB",
+     .listedNodes = TlineListedNodes,
      .branches = 2,
      .branchTerminals = TlineBranchTerminals},
     {.letter = 'V',  // independent voltage source
@@ -336,6 +352,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = VoltageSourceSweptValue,
      .twoTerminalCurrent = VoltageSourceCurrent,
      .acTwoTerminalCurrent = VoltageSourceAcCurrent,
+     .listedNodes = SourceListedNodes,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
     {.letter = 'W',  // current-controlled switch
@@ -351,7 +368,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .twoTerminalCurrent = ISwitchCurrent,
      .acTwoTerminalCurrent = ISwitchAcCurrent,
      .opInfo = OpInfoISwitches,
-     .opInfoOrder = 12},
+     .opInfoOrder = 12,
+     .listedNodes = ISwitchListedNodes},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
      .reserve = IgbtReserve,
@@ -365,6 +383,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'E',
      .opInfo = OpInfoIgbts,
      .opInfoOrder = 7,
+     .listedNodes = IgbtListedNodes,
      .initialConditions = IgbtInitialConditions},
     // The analog side of the analog/digital converters; they own no branch
     // (a DAC's output is stamped as its Norton equivalent).
@@ -387,7 +406,7 @@ constexpr bool Complete() {
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.substCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
           k.initialConditions && k.sweptValue && k.sensitivity && k.pwlState && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
-          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo))
+          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.listedNodes))
       return false;
   return true;
 }

@@ -544,3 +544,9 @@ int DiodeSubstCells(DeviceRec* device) {
   EvalCells(r->ic, 1);
   return 0;
 }
+
+int DiodeListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const DiodeRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
+}

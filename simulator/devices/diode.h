@@ -15,6 +15,8 @@
 // the working copies incrementally from the temperature they stand at.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -120,3 +122,6 @@ void OpInfoDiodes();
 // Re-evaluates the expression-valued cells of the device's line (its row's
 // substCells, reader/expression_updates.h); 0.
 int DiodeSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int DiodeListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -1092,3 +1092,9 @@ int GasfetSubstCells(DeviceRec* device) {
   EvalCells(r->ic, 2);
   return 0;
 }
+
+int GasfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const MesfetRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
+  return 3;
+}

@@ -16,6 +16,8 @@
 // 1, so the load's sign is +1 in practice.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -211,3 +213,6 @@ void OpInfoGasfets();
 // Re-evaluates the expression-valued cells of the device's line (its row's
 // substCells, reader/expression_updates.h); 0.
 int GasfetSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int GasfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

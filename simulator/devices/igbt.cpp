@@ -813,3 +813,9 @@ int IgbtSubstCells(DeviceRec* device) {
   EvalCells(r->kw, kIgbtKeywords);
   return 0;
 }
+
+int IgbtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const IgbtRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
+  return 3;
+}

@@ -122,3 +122,6 @@ void OpInfoIgbts();
 // Re-evaluates the expression-valued cells of the device's line (its row's
 // substCells, reader/expression_updates.h); 0.
 int IgbtSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int IgbtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

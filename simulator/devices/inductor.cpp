@@ -150,3 +150,9 @@ int InductorSubstCells(DeviceRec* device) {
   EvalCells(&r->ic, 1);
   return 0;
 }
+
+int InductorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const InductorRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
+}

@@ -631,3 +631,9 @@ int JfetSubstCells(DeviceRec* device) {
   EvalCells(r->ic, 2);
   return 0;
 }
+
+int JfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const JfetRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
+  return 3;
+}

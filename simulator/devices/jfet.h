@@ -15,6 +15,8 @@
 // by the device are normalised by the polarity (N-channel sense).
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -137,3 +139,6 @@ void OpInfoJfets();
 // Re-evaluates the expression-valued cells of the device's line (its row's
 // substCells, reader/expression_updates.h); 0.
 int JfetSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int JfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

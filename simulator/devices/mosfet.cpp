@@ -2166,3 +2166,9 @@ int MosSubstCells(DeviceRec* device) {
   EvalCells(r->kw, kMosKeywords);
   return 0;
 }
+
+int MosListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const MosfetRec*>(device);
+  for (int i = 0; i < 4; ++i) out[i] = r->nodes[i];
+  return 4;
+}

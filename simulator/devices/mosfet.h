@@ -16,6 +16,8 @@
 // read only the work area (MosValue, MosWork), never the cells.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -348,3 +350,6 @@ void OpInfoMosfets();
 // Re-evaluates the expression-valued cells of the device's line (its row's
 // substCells, reader/expression_updates.h); 0.
 int MosSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int MosListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -127,3 +127,9 @@ int ResistorSubstCells(DeviceRec* device) {
   r->conductance = 1.0 / r->resistance.value;
   return 0;
 }
+
+int ResistorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const ResistorRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
+}

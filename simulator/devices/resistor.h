@@ -36,3 +36,6 @@ void ResistorAcCurrent(const DeviceRec* device, double omega, double out[2]);
 // substCells, reader/expression_updates.h), and the
 // conductance from the resistance; 1 (reported) when the resistance is 0.
 int ResistorSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int ResistorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -354,3 +354,10 @@ int SourceSubstCells(DeviceRec* device) {
     if (exprs[i] != nullptr) values[i] = EvalExp(exprs[i], 0, nullptr, nullptr);
   return 0;
 }
+
+int SourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* s = reinterpret_cast<const SourceRec*>(device);
+  out[0] = s->nodes[0];
+  out[1] = s->nodes[1];
+  return 2;
+}

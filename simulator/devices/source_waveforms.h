@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "simulator/devices/device_kind.h"
+
 // Breakpoint meaning "no corner ahead".
 constexpr double kNoBreakpoint = 1e30;
 
@@ -79,3 +81,7 @@ void SetSourceFactor(int kind, double f);
 // and phase with the complex AC value they give, the time and value scales
 // and the parameters of a PULSE, SIN, EXP or SFFM function; 0.
 int SourceSubstCells(DeviceRec* device);
+
+// The nodes of a V or I in the listing's element node table (their rows'
+// listedNodes).
+int SourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -441,3 +441,15 @@ int ISwitchSubstCells(DeviceRec* device) {
   EvalCells(r->ic, 2);
   return 0;
 }
+
+int VSwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const VSwitchRec*>(device);
+  for (int i = 0; i < 4; ++i) out[i] = r->nodes[i];
+  return 4;
+}
+
+int ISwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const ISwitchRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
+}

@@ -118,3 +118,7 @@ void OpInfoISwitches();
 // substCells, reader/expression_updates.h); 0.
 int VSwitchSubstCells(DeviceRec* device);
 int ISwitchSubstCells(DeviceRec* device);
+
+// Their nodes in the listing's element node table (their rows' listedNodes).
+int VSwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+int ISwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
