@@ -33,6 +33,7 @@
 #include "simulator/analyses/monte_carlo.h"
 #include "simulator/analyses/newton.h"
 #include "simulator/analyses/save_bias.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/impulse_response.h"
 #include "simulator/digital/digital_setup.h"
 #include "simulator/devices/linear_work.h"
@@ -441,11 +442,7 @@ int RefreshPwlSource(SourceRec* s, int letter) {
   }
   // The window is rebuilt from the program's first points at the next
   // evaluation.
-  if (letter == 'V') {
-    if (VSourceWork* w = VSourceWorkOf(s)) w->pwl.started = 0;
-  } else if (ISourceWork* w = ISourceWorkOf(s)) {
-    w->pwl.started = 0;
-  }
+  if (PwlSourceState* pwl = DeviceKindOf(letter)->pwlState(&s->head)) pwl->started = 0;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 
 #include "simulator/program/error_report.h"
@@ -23,6 +24,10 @@
 #include "simulator/devices/noise_sources.h"
 #include "simulator/output/output_points.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -1143,4 +1148,84 @@ void BjtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][
     out[t][0] = sum[t].re;
     out[t][1] = sum[t].im;
   }
+}
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+enum QRow : int {
+  kQIB, kQIC, kQVBE, kQVBC, kQVCE, kQBETADC, kQGM, kQRPI, kQRX, kQRO, kQCBE, kQCBC, kQCJS, kQBETAAC,
+  kQCBX, kQFT, kQCBX2, kQFT2, kQRowCount
+};
+
+std::vector<OpInfoRowDef> BipolarRows(const std::vector<OpInfoColumn>& block) {
+  std::vector<OpInfoRowDef> rows = OpInfoLabels({"IB", "IC", "VBE", "VBC", "VCE", "BETADC", "GM", "RPI", "RX",
+                                                 "RO", "CBE", "CBC", "CJS", "BETAAC"});
+  if (block.back().variant == 0) {
+    rows.push_back({"CBX", kQCBX, nullptr});
+    rows.push_back({"FT", kQFT, nullptr});
+  } else {
+    rows.push_back({"CBX2", kQCBX2, nullptr});
+    rows.push_back({"FT2", kQFT2, nullptr});
+  }
+  return rows;
+}
+
+}  // namespace
+
+void OpInfoBipolars() {
+  OpInfoBlocks blocks("BIPOLAR JUNCTION TRANSISTORS", BipolarRows, true);
+  const int currentKind = OpInfoCurrentKind();
+  for (DeviceRec* r = GetHeads('Q'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const BjtDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, d->model), 0, 0, 0, std::vector<double>(kQRowCount)};
+    double* v = c.values.data();
+    const double ib = ISemi('Q', r, 2, currentKind);
+    const double ic = ISemi('Q', r, 1, currentKind);
+    v[kQIB] = ib;
+    v[kQIC] = ic;
+    v[kQVBE] = Voltage(d->line.nodes[1]) - Voltage(d->line.nodes[2]);
+    v[kQVBC] = Voltage(d->line.nodes[1]) - Voltage(d->line.nodes[0]);
+    v[kQVCE] = v[kQVBE] - v[kQVBC];
+    // A vanishing base current keeps its sign; exactly 0 counts as negative.
+    const double ibSafe = ib > 0.0 ? std::max(ib, 1e-20) : -std::max(-ib, 1e-20);
+    v[kQBETADC] = ic / ibSafe;
+    v[kQGM] = d->gm;
+    v[kQRPI] = 1.0 / d->gpi;
+    v[kQRX] = std::fabs(d->gx) < 1e-30 ? 0.0 : 1.0 / d->gx;
+    v[kQRO] = 1.0 / d->go;
+    v[kQCBE] = d->capbe;
+    v[kQCBC] = d->capbc;
+    v[kQCJS] = d->capsub;
+    v[kQBETAAC] = v[kQRPI] * d->gm;
+    v[kQCBX] = d->capbx;
+    v[kQFT] = d->gm / (kTwoPi * std::max(d->capbe + d->capbc + d->capbx, 1e-20));
+    v[kQCBX2] = d->capbce;
+    if (d->model != nullptr && BjtParamValue(d->model, kBjtXCJC) < 1.0) {
+      c.variant = 1;
+      // The model cell holds RE itself (ohms).
+      const double re = BjtParamValue(d->model, kBjtRE);
+      const double reOrZero = std::fabs(re) < 1e-30 ? 0.0 : re;
+      v[kQFT2] = d->gm / (kTwoPi * std::max((1.0 + d->gm * reOrZero) * d->capbc + d->capbce + d->capbe, 1e-20));
+    }
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int BjtSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<BjtRec*>(device);
+  EvalCells(&r->area, 1);
+  EvalCells(r->ic, 2);
+  return 0;
+}
+
+int BjtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* q = reinterpret_cast<const BjtRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = q->nodes[i];
+  if (q->substrate <= 1) return 3;  // a grounded substrate is no connection
+  out[3] = q->substrate;
+  return 4;
 }

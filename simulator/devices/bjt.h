@@ -16,6 +16,8 @@
 // stand at to the new one.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -162,3 +164,15 @@ double BjtParamValue(const ModelRec* model, int param);
 // Hands the transistor's charges to the time-step control (done by the
 // model check and the node set-up; safe to repeat).
 void BjtRegisterIntegratedStates();
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoBipolars();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int BjtSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes):
+// C, B, E and the substrate when it is not grounded.
+int BjtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -13,6 +13,8 @@
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/matrix/sparse_matrix.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 int CapacitorReserve(DeviceRec* device) {
   auto* c = reinterpret_cast<CapacitorRec*>(device);
@@ -120,4 +122,19 @@ void CapacitorAcCurrent(const DeviceRec* device, double omega, double out[2]) {
   const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
   out[0] = -omega * farads * v.im;
   out[1] = omega * farads * v.re;
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int CapacitorSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<CapacitorRec*>(device);
+  EvalCells(&r->capacitance, 1);
+  EvalCells(&r->ic, 1);
+  return 0;
+}
+
+int CapacitorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const CapacitorRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
 }

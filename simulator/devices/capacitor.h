@@ -26,3 +26,10 @@ ParamValue* CapacitorSweptValue(DeviceRec* device);
 // capacitance its AC load stamps).
 double CapacitorCurrent(const DeviceRec* device);
 void CapacitorAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int CapacitorSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int CapacitorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

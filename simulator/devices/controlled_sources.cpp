@@ -2,6 +2,7 @@
 #include "simulator/devices/controlled_sources.h"
 
 #include <cmath>
+#include <vector>
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
 
 namespace {
 
@@ -724,3 +727,53 @@ KSTV_CTL_SOURCE_ROW('F')
 KSTV_CTL_SOURCE_ROW('G')
 KSTV_CTL_SOURCE_ROW('H')
 #undef KSTV_CTL_SOURCE_ROW
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+// Sources the program made for its own use (a transmission line's
+// auxiliary sources) are not the user's and stay out of the report.
+bool HiddenFromReport(const DeviceRec* d, int letter) {
+  return (letter == 'E' || letter == 'G') && (CtrlSrcForm(d, letter) & kSrcAuxMark) != 0;
+}
+
+std::vector<OpInfoRowDef> CurrentOutputRows(const std::vector<OpInfoColumn>&) { return OpInfoLabels({"I-SOURCE"}); }
+std::vector<OpInfoRowDef> VoltageOutputRows(const std::vector<OpInfoColumn>&) {
+  return OpInfoLabels({"V-SOURCE", "I-SOURCE"});
+}
+
+void ControlledSourcesReport(int letter, const char* heading) {
+  const bool voltageOutput = letter == 'E' || letter == 'H';
+  OpInfoBlocks blocks(heading, voltageOutput ? VoltageOutputRows : CurrentOutputRows, false);
+  for (DeviceRec* d = GetHeads(letter); d != nullptr; d = d->link) {
+    if (HiddenFromReport(d, letter)) continue;
+    OpInfoColumn c{OpInfoDeviceName(d), nullptr, 0, 0, 0, {}};
+    // E, F, G and H records all begin with the head and the output nodes.
+    const auto* rec = reinterpret_cast<const CccsRec*>(d);
+    if (voltageOutput) c.values.push_back(Voltage(rec->nodes[0]) - Voltage(rec->nodes[1]));
+    c.values.push_back(I2Term(letter, d));
+    blocks.Add(std::move(c));
+  }
+}
+
+}  // namespace
+
+void OpInfoControlledG() { ControlledSourcesReport('G', "VOLTAGE-CONTROLLED CURRENT SOURCES"); }
+void OpInfoControlledE() { ControlledSourcesReport('E', "VOLTAGE-CONTROLLED VOLTAGE SOURCES"); }
+void OpInfoControlledF() { ControlledSourcesReport('F', "CURRENT-CONTROLLED CURRENT SOURCES"); }
+void OpInfoControlledH() { ControlledSourcesReport('H', "CURRENT-CONTROLLED VOLTAGE SOURCES"); }
+
+template <int L>
+int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  // Sources made for a line are the line's own and not listed.
+  if ((L == 'E' || L == 'G') && (CtrlSrcForm(device, L) & kSrcAuxMark) != 0) return 0;
+  const std::int32_t* nodes = CtrlSrcNodes(device, L);
+  out[0] = nodes[0];
+  out[1] = nodes[1];
+  return 2;
+}
+template int CtlSourceListedNodes<'E'>(DeviceRec*, long*);
+template int CtlSourceListedNodes<'F'>(DeviceRec*, long*);
+template int CtlSourceListedNodes<'G'>(DeviceRec*, long*);
+template int CtlSourceListedNodes<'H'>(DeviceRec*, long*);

@@ -16,6 +16,8 @@
 // record's first `work3` word, made by the reservation pass.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 struct ConvRecord;
 struct DeviceRec;
 
@@ -86,3 +88,15 @@ int PolyTerms(const double* x, int n, int degree, const double* coefs, int avail
 // constant beyond the ends. Gives y, the slope in *slope and the segment
 // (0..count) in *segment.
 double TableLookup(const double* pairs, int count, double u, double* slope, int* segment);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoControlledE();
+void OpInfoControlledF();
+void OpInfoControlledG();
+void OpInfoControlledH();
+
+// Its output nodes in the listing's element node table (its row's
+// listedNodes); none for an E or G made for a transmission line.
+template <int L>
+int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -67,3 +67,8 @@ void CurrentSourceAcCurrent(const DeviceRec* device, double, double out[2]) {
   out[0] = s->acReal;
   out[1] = s->acImag;
 }
+
+PwlSourceState* CurrentSourcePwlState(DeviceRec* device) {
+  auto* w = ISourceWorkOf(reinterpret_cast<SourceRec*>(device));
+  return w != nullptr ? &w->pwl : nullptr;
+}

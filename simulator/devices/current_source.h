@@ -21,3 +21,7 @@ void CurrentSourceSensitivity(DeviceRec* device, double circuitK);
 // any omega its AC value.
 double CurrentSourceCurrent(const DeviceRec* device);
 void CurrentSourceAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// The running state of the source's PWL waveform (its row's pwlState),
+// null when its working block cannot be made.
+PwlSourceState* CurrentSourcePwlState(DeviceRec* device);

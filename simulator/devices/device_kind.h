@@ -5,11 +5,12 @@
 // row, listed in letter order in devices/device_table.cpp. The engine reaches
 // a kind through its row: the model check, the node set-up, both matrix
 // reservation passes and the branches, the cell hand-out, the initial
-// conditions, the temperature updates, the load, the AC load, the noise,
-// the DC sensitivity rows, the value a device sweep varies and the
-// currents the output asks for. A kind's
-// operations live in the kind's own file; adding a kind touches that file
-// and one row.
+// conditions, the evaluation of the line's expression-valued cells, the
+// temperature updates, the load, the AC load, the noise, the DC
+// sensitivity rows, the value a device sweep varies, the state of a PWL
+// waveform, the currents the output asks for, the operating-point report
+// and the nodes of the listing's element node table. A kind's operations
+// live in the kind's own file; adding a kind touches that file and one row.
 //
 // No entry is ever null: an operation a kind does not have defaults to the
 // shared routine that says so (declared with the row), and the table checks
@@ -24,6 +25,7 @@ struct DeviceRec;
 struct ModelRec;
 struct ModelParamDesc;
 struct ParamValue;
+struct PwlSourceState;
 
 // Number of noise sources a kind reports at most (see DeviceKind::noise).
 constexpr int kDevNoiseSources = 6;
@@ -52,6 +54,9 @@ struct DeviceIcCell {
   int branchCurrent;
 };
 constexpr int kDeviceIcCellsMax = 4;
+
+// Most nodes a device shows in the listing's element node table.
+constexpr int kDeviceListedNodesMax = 4;
 
 // What moving one device to another temperature changed, for the listing of
 // the temperature-adjusted values: the device's working value (null when
@@ -84,6 +89,10 @@ double HasNoTwoTerminalCurrent(const DeviceRec* device);  // 0; asking is an int
 void HasNoAcTwoTerminalCurrent(const DeviceRec* device, double omega, double out[2]);  // 0
 double HasNoTerminalCurrents(const DeviceRec* device, int terminal, int analysisKind);  // 0; asking is an internal error
 void HasNoAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);  // all 0
+void HasNoOperatingPointReport();
+int HasNoExpressionCells(DeviceRec* device);  // 0
+PwlSourceState* HasNoPwlWaveform(DeviceRec* device);  // null
+int ListsNoNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);  // 0
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -109,6 +118,11 @@ struct DeviceKind {
   // Fetches the device's private cells of its reserved entries (IndxCl).
   // Returns 1, or 0 on failure.
   int (*fetchCells)(DeviceRec* device) = FetchesNoCells;
+  // Fills each value cell of the device's line that holds an expression
+  // from it (reader/expression_updates.h), with what the kind derives from
+  // those values. Returns 1 when a value is out of range (reported; the
+  // pass ends), else 0.
+  int (*substCells)(DeviceRec* device) = HasNoExpressionCells;
   // Moves a model's temperature-dependent values from fromK to toK (kelvin;
   // tnomK the model's nominal temperature).
   void (*tempUpdate)(ModelRec* model, double fromK, double toK, double tnomK) = HasNoModelTemperature;
@@ -141,6 +155,9 @@ struct DeviceKind {
   // Writes the device's rows of the DC sensitivity table of the present
   // output (analyses/sensitivity.h; circuitK the circuit temperature).
   void (*sensitivity)(DeviceRec* device, double circuitK) = HasNoSensitivity;
+  // The running state of the device's PWL waveform (devices/linear_work.h),
+  // made on first use (null: the kind's devices have no PWL waveform).
+  PwlSourceState* (*pwlState)(DeviceRec* device) = HasNoPwlWaveform;
   // The value cell of the device's line that a .DC or .STEP device sweep
   // varies (null: the kind's devices cannot be swept).
   ParamValue* (*sweptValue)(DeviceRec* device) = HasNoSweptValue;
@@ -154,6 +171,12 @@ struct DeviceKind {
   // out[0] its real part, out[1] its imaginary part. A kind without one
   // keeps HasNoAcTwoTerminalCurrent, which gives 0.
   void (*acTwoTerminalCurrent)(const DeviceRec* device, double omega, double out[2]) = HasNoAcTwoTerminalCurrent;
+
+  // 1: a controlled source (E, F, G, H), whose twoTerminalCurrent is also
+  // the controlling current another device may ask for (IControl); the
+  // waveform data file writes the controlled sources' currents after those
+  // of the other two-terminal devices.
+  int controlledSource = 0;
 
   // Current output of a device of more terminals (output/device_currents.h
   // numbers the terminals of each kind): the current (A) into terminal
@@ -175,6 +198,18 @@ struct DeviceKind {
   // them again only for terminal 1 or another device or omega. 0: every
   // terminal is computed when asked, as the kind gives it.
   char acClosing = 0;
+
+  // Writes the kind's tables of the operating-point report for all of its
+  // devices (output/operating_point_report.h), nothing when it has none.
+  // opInfoOrder is the kind's place in the report (1 first); 0: the kind
+  // has no tables there and keeps HasNoOperatingPointReport.
+  void (*opInfo)() = HasNoOperatingPointReport;
+  int opInfoOrder = 0;
+
+  // The nodes (analog node numbers) the listing's element node table shows
+  // the device at, in terminal order, into out[0..]; returns how many (0:
+  // the device is not listed there, as a source made for a line).
+  int (*listedNodes)(DeviceRec* device, long out[kDeviceListedNodesMax]) = ListsNoNodes;
 
   // Branch-current unknowns each device of the kind owns (numbered by its
   // first or second reservation pass).

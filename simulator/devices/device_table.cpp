@@ -22,6 +22,7 @@
 #include "simulator/devices/magnetic_core.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/devices/resistor.h"
+#include "simulator/devices/source_waveforms.h"
 #include "simulator/devices/switches.h"
 #include "simulator/devices/transmission_line.h"
 #include "simulator/devices/voltage_source.h"
@@ -29,6 +30,7 @@
 #include "simulator/digital/io_devices.h"
 #include "simulator/reader/digital_io_models.h"
 #include "simulator/reader/models.h"
+#include "simulator/reader/transmission_line_lines.h"
 
 // --- the shared entries of the kinds without such an operation ----------------------
 void NoModelCheck(ModelRec*) {}
@@ -55,6 +57,10 @@ double HasNoTerminalCurrents(const DeviceRec*, int, int) { return 0.0; }
 void HasNoAcTerminalCurrents(const DeviceRec*, double, double out[4][2]) {
   for (int t = 0; t < 4; ++t) out[t][0] = out[t][1] = 0.0;
 }
+void HasNoOperatingPointReport() {}
+int HasNoExpressionCells(DeviceRec*) { return 0; }
+PwlSourceState* HasNoPwlWaveform(DeviceRec*) { return nullptr; }
+int ListsNoNodes(DeviceRec*, long*) { return 0; }
 
 namespace {
 
@@ -67,6 +73,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .makeNodes = GasfetMakeNodes,
      .reserve = GasfetReserveMatrix,
      .fetchCells = GasfetMatrixPointers,
+     .substCells = GasfetSubstCells,
      .tempUpdate = GasfetTempUpdate,
      .modelTitle = "GaAsFET",
      .load = GasfetLoad,
@@ -77,18 +84,23 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTerminalCurrents = GasfetAcTerminalCurrents,
      .acTerminals = "DGS",
      .acClosing = 'S',
+     .opInfo = OpInfoGasfets,
+     .opInfoOrder = 10,
+     .listedNodes = GasfetListedNodes,
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
     {.letter = 'C',  // capacitor
      .reserve = CapacitorReserve,
      .fetchCells = CapacitorFetchCells,
+     .substCells = CapacitorSubstCells,
      .moveDevice = CapacitorMoveDevice,
      .load = CapacitorLoad,
      .acLoad = CapacitorAcLoad,
      .sweptValue = CapacitorSweptValue,
      .twoTerminalCurrent = CapacitorCurrent,
      .acTwoTerminalCurrent = CapacitorAcCurrent,
+     .listedNodes = CapacitorListedNodes,
      .initialConditions = CapacitorInitialConditions},
     {.letter = 'D',  // diode
      .params = kDiodeParams,
@@ -96,6 +108,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .makeNodes = DiodeMakeNodes,
      .reserve = DiodeReserveMatrix,
      .fetchCells = DiodeMatrixPointers,
+     .substCells = DiodeSubstCells,
      .tempUpdate = DiodeTempUpdate,
      .modelTitle = "DIODE",
      .load = DiodeLoad,
@@ -105,6 +118,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sensitivity = DiodeSensitivity,
      .twoTerminalCurrent = DiodeCurrent,
      .acTwoTerminalCurrent = DiodeAcCurrent,
+     .opInfo = OpInfoDiodes,
+     .opInfoOrder = 5,
+     .listedNodes = DiodeListedNodes,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -116,6 +132,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = CtlSourceAcLoadRow<'E'>,
      .twoTerminalCurrent = CtlSourceCurrent<'E'>,
      .acTwoTerminalCurrent = CtlSourceAcCurrent<'E'>,
+     .controlledSource = 1,
+     .opInfo = OpInfoControlledE,
+     .opInfoOrder = 2,
+     .listedNodes = CtlSourceListedNodes<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
      .reportsConvergence = 1},
@@ -126,6 +146,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CtlSourceLoadRow<'F'>,
      .acLoad = CtlSourceAcLoadRow<'F'>,
      .twoTerminalCurrent = CtlSourceCurrent<'F'>,
+     .controlledSource = 1,
+     .opInfo = OpInfoControlledF,
+     .opInfoOrder = 3,
+     .listedNodes = CtlSourceListedNodes<'F'>,
      .reportsConvergence = 1},
     {.letter = 'G',  // voltage-controlled current source
      .reserve = CtlSourceReserve<'G'>,
@@ -134,6 +158,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = CtlSourceLoadRow<'G'>,
      .acLoad = CtlSourceAcLoadRow<'G'>,
      .twoTerminalCurrent = CtlSourceCurrent<'G'>,
+     .controlledSource = 1,
+     .opInfo = OpInfoControlledG,
+     .opInfoOrder = 1,
+     .listedNodes = CtlSourceListedNodes<'G'>,
      .reportsConvergence = 1},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
      .reserve = CtlSourceReserve<'H'>,
@@ -143,24 +171,32 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = CtlSourceAcLoadRow<'H'>,
      .twoTerminalCurrent = CtlSourceCurrent<'H'>,
      .acTwoTerminalCurrent = CtlSourceAcCurrent<'H'>,
+     .controlledSource = 1,
+     .opInfo = OpInfoControlledH,
+     .opInfoOrder = 4,
+     .listedNodes = CtlSourceListedNodes<'H'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'H'>,
      .reportsConvergence = 1},
     {.letter = 'I',  // independent current source
      .reserve = CurrentSourceReserve,
      .fetchCells = CurrentSourceFetchCells,
+     .substCells = SourceSubstCells,
      .load = CurrentSourceLoad,
      .acLoad = CurrentSourceAcLoad,
      .sensitivity = CurrentSourceSensitivity,
+     .pwlState = CurrentSourcePwlState,
      .sweptValue = CurrentSourceSweptValue,
      .twoTerminalCurrent = CurrentSourceCurrent,
-     .acTwoTerminalCurrent = CurrentSourceAcCurrent},
+     .acTwoTerminalCurrent = CurrentSourceAcCurrent,
+     .listedNodes = SourceListedNodes},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
      .makeNodes = JfetMakeNodes,
      .reserve = JfetReserveMatrix,
      .fetchCells = JfetMatrixPointers,
+     .substCells = JfetSubstCells,
      .tempUpdate = JfetTempUpdate,
      .modelTitle = "JFET",
      .load = JfetLoad,
@@ -171,6 +207,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTerminalCurrents = JfetAcTerminalCurrents,
      .acTerminals = "DGS",
      .acClosing = 'S',
+     .opInfo = OpInfoJfets,
+     .opInfoOrder = 8,
+     .listedNodes = JfetListedNodes,
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -178,18 +217,21 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .checkModel = CoreCheckModel,
      .reserve2 = CouplingReserve2,
      .fetchCells = CouplingFetchCells,
+     .substCells = CouplingSubstCells,
      .load = CouplingLoad,
      .acLoad = CouplingAcLoad,
      .reportsConvergence = 1},
     {.letter = 'L',  // inductor
      .reserve = InductorReserve,
      .fetchCells = InductorFetchCells,
+     .substCells = InductorSubstCells,
      .moveDevice = InductorMoveDevice,
      .load = InductorLoad,
      .acLoad = InductorAcLoad,
      .sweptValue = InductorSweptValue,
      .twoTerminalCurrent = InductorCurrent,
      .acTwoTerminalCurrent = InductorAcCurrent,
+     .listedNodes = InductorListedNodes,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
      .initialConditions = InductorInitialConditions},
@@ -199,6 +241,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .makeNodes = MosMakeNodes,
      .reserve = MosReserveMatrix,
      .fetchCells = MosMatrixPointers,
+     .substCells = MosSubstCells,
      .tempUpdate = MosTempUpdate,
      .modelTitle = "MOSFET",
      .moveDevice = MosMoveDevice,
@@ -210,6 +253,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTerminalCurrents = MosCurrentAc,
      .acTerminals = "DGSB",
      .acClosing = 'S',
+     .opInfo = OpInfoMosfets,
+     .opInfoOrder = 9,
+     .listedNodes = MosListedNodes,
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
@@ -236,6 +282,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .makeNodes = BjtMakeNodes,
      .reserve = BjtReserveMatrix,
      .fetchCells = BjtMatrixPointers,
+     .substCells = BjtSubstCells,
      .tempUpdate = BjtTempUpdate,
      .modelTitle = "BJT",
      .load = BjtLoad,
@@ -247,12 +294,16 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTerminalCurrents = BjtAcTerminalCurrents,
      .acTerminals = "CBES",
      .acClosing = 'E',
+     .opInfo = OpInfoBipolars,
+     .opInfoOrder = 6,
+     .listedNodes = BjtListedNodes,
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
      .reportsConvergence = 1},
     {.letter = 'R',  // resistor
      .reserve = ResistorReserve,
      .fetchCells = ResistorFetchCells,
+     .substCells = ResistorSubstCells,
      .moveDevice = ResistorMoveDevice,
      .load = ResistorLoad,
      .acLoad = ResistorAcLoad,
@@ -261,37 +312,47 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sensitivity = ResistorSensitivity,
      .sweptValue = ResistorSweptValue,
      .twoTerminalCurrent = ResistorCurrent,
-     .acTwoTerminalCurrent = ResistorAcCurrent},
+     .acTwoTerminalCurrent = ResistorAcCurrent,
+     .listedNodes = ResistorListedNodes},
     {.letter = 'S',  // voltage-controlled switch
      .checkModel = VSwitchCheckModel,
      .reserve = VSwitchReserve,
      .fetchCells = VSwitchFetchCells,
+     .substCells = VSwitchSubstCells,
      .load = VSwitchLoadRow,
      .acLoad = VSwitchAcLoad,
      .noiseLayout = &kVSwitchNoiseLayout,
      .sensitivity = VSwitchSensitivity,
      .twoTerminalCurrent = VSwitchCurrent,
-     .acTwoTerminalCurrent = VSwitchAcCurrent},
+     .acTwoTerminalCurrent = VSwitchAcCurrent,
+     .opInfo = OpInfoVSwitches,
+     .opInfoOrder = 11,
+     .listedNodes = VSwitchListedNodes},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
      .reserve = TlineReserve,
      .fetchCells = TlineFetchCells,
+     .substCells = TLineSubstCells,
      .load = TlineLoadRow,
      .acLoad = TlineAcLoad,
      .terminalCurrent = TlineTerminalCurrent,
      .acTerminalCurrents = TlineAcTerminalCurrents,
      .acTerminals = "AB",
+     .listedNodes = TlineListedNodes,
      .branches = 2,
      .branchTerminals = TlineBranchTerminals},
     {.letter = 'V',  // independent voltage source
      .reserve = VoltageSourceReserve,
      .fetchCells = VoltageSourceFetchCells,
+     .substCells = SourceSubstCells,
      .load = VoltageSourceLoad,
      .acLoad = VoltageSourceAcLoad,
      .sensitivity = VoltageSourceSensitivity,
+     .pwlState = VoltageSourcePwlState,
      .sweptValue = VoltageSourceSweptValue,
      .twoTerminalCurrent = VoltageSourceCurrent,
      .acTwoTerminalCurrent = VoltageSourceAcCurrent,
+     .listedNodes = SourceListedNodes,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
     {.letter = 'W',  // current-controlled switch
@@ -299,22 +360,30 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reserve = ISwitchReserve,
      .reserve2 = ISwitchReserve2,
      .fetchCells = ISwitchFetchCells,
+     .substCells = ISwitchSubstCells,
      .load = ISwitchLoadRow,
      .acLoad = ISwitchAcLoad,
      .noiseLayout = &kISwitchNoiseLayout,
      .sensitivity = ISwitchSensitivity,
      .twoTerminalCurrent = ISwitchCurrent,
-     .acTwoTerminalCurrent = ISwitchAcCurrent},
+     .acTwoTerminalCurrent = ISwitchAcCurrent,
+     .opInfo = OpInfoISwitches,
+     .opInfoOrder = 12,
+     .listedNodes = ISwitchListedNodes},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
      .reserve = IgbtReserve,
      .fetchCells = IgbtFetchCells,
+     .substCells = IgbtSubstCells,
      .load = IgbtLoadRow,
      .acLoad = IgbtAcLoad,
      .terminalCurrent = IgbtTerminalCurrent,
      .acTerminalCurrents = IgbtAcTerminalCurrents,
      .acTerminals = "CGE",
      .acClosing = 'E',
+     .opInfo = OpInfoIgbts,
+     .opInfoOrder = 7,
+     .listedNodes = IgbtListedNodes,
      .initialConditions = IgbtInitialConditions},
     // The analog side of the analog/digital converters; they own no branch
     // (a DAC's output is stamped as its Norton equivalent).
@@ -334,14 +403,26 @@ static_assert(InLetterOrder(), "the rows are listed in letter order, each letter
 // Every entry of every row is filled.
 constexpr bool Complete() {
   for (const DeviceKind& k : kBuiltinKinds)
-    if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.tempUpdate &&
+    if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.substCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
-          k.initialConditions && k.sweptValue && k.sensitivity && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
-          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals))
+          k.initialConditions && k.sweptValue && k.sensitivity && k.pwlState && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
+          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.listedNodes))
       return false;
   return true;
 }
 static_assert(Complete(), "every row names its load, and no entry is null");
+
+// A kind has a place in the operating-point report exactly when it has its
+// tables there, and no two kinds share a place.
+constexpr bool ReportOrderSound() {
+  for (const DeviceKind& k : kBuiltinKinds) {
+    if ((k.opInfoOrder > 0) != (k.opInfo != HasNoOperatingPointReport)) return false;
+    for (const DeviceKind& other : kBuiltinKinds)
+      if (&other != &k && k.opInfoOrder > 0 && other.opInfoOrder == k.opInfoOrder) return false;
+  }
+  return true;
+}
+static_assert(ReportOrderSound(), "each kind with a report has its own place in it");
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "simulator/program/error_report.h"
 #include "simulator/circuit/model_temperatures.h"
@@ -20,6 +21,10 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -509,4 +514,39 @@ void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]) {
   const AcComplex i = cmul(d->gd, omega * d->cap, v.re, v.im);
   out[0] = i.re;
   out[1] = i.im;
+}
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+std::vector<OpInfoRowDef> DiodeReportRows(const std::vector<OpInfoColumn>&) {
+  return OpInfoLabels({"ID", "VD", "REQ", "CAP"});
+}
+
+}  // namespace
+
+void OpInfoDiodes() {
+  OpInfoBlocks blocks("DIODES", DiodeReportRows, false);
+  for (DeviceRec* r = GetHeads('D'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const DiodeDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, d->model), 0, 0, 0, {}};
+    c.values = {I2Term('D', r), Voltage(d->line.nodes[0]) - Voltage(d->line.nodes[1]), 1.0 / d->gd, d->cap};
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int DiodeSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<DiodeRec*>(device);
+  EvalCells(&r->area, 1);
+  EvalCells(r->ic, 1);
+  return 0;
+}
+
+int DiodeListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const DiodeRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
 }

@@ -15,6 +15,8 @@
 // the working copies incrementally from the temperature they stand at.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -112,3 +114,14 @@ double DiodeParamValue(const ModelRec* model, int param);
 // (its series resistance is outside).
 double DiodeCurrent(const DeviceRec* device);
 void DiodeAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoDiodes();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int DiodeSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int DiodeListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <complex>
 
 #include "simulator/program/error_report.h"
@@ -19,6 +20,10 @@
 #include "simulator/devices/fet_gate_voltages.h"
 #include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -1056,3 +1061,40 @@ int GasfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMa
 const NoiseLayout kGasfetNoiseLayout = {6, "\n\n\n **** GASFET SQUARED NOISE VOLTAGES", "\n\n\n\n    ",
     {"\n RD     ", "\n RS     ", "\n RG     ", "\n ID     ", "\n FN     ", nullptr}, "\n TOTAL  ",
     "NRD NRS NRG NSID NFID NTOT "};
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+std::vector<OpInfoRowDef> GasfetReportRows(const std::vector<OpInfoColumn>&) {
+  return OpInfoLabels({"ID", "VGS", "VDS", "GM", "GDS", "CGS", "CGD", "CDS"});
+}
+
+}  // namespace
+
+void OpInfoGasfets() {
+  OpInfoBlocks blocks("GASFETS", GasfetReportRows, false);
+  for (DeviceRec* r = GetHeads('B'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const GasfetDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, d->model), 0, 0, 0, {}};
+    const int* n = d->line.nodes;
+    c.values = {ISemi('B', r, 1, OpInfoCurrentKind()), Voltage(n[1]) - Voltage(n[2]), Voltage(n[0]) - Voltage(n[2]),
+                d->gm, d->gds, d->capgs, d->capgd, d->capds};
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int GasfetSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<MesfetRec*>(device);
+  EvalCells(&r->area, 1);
+  EvalCells(r->ic, 2);
+  return 0;
+}
+
+int GasfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const MesfetRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
+  return 3;
+}

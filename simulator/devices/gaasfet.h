@@ -16,6 +16,8 @@
 // 1, so the load's sign is +1 in practice.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -203,3 +205,14 @@ double GasfetTerminalCurrent(const DeviceRec* device, int terminal, int analysis
 void GasfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);
 // The time-step control's charge row of letter B (safe to repeat).
 void GasfetInstallStates();
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoGasfets();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int GasfetSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int GasfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <complex>
 #include <cstring>
 #include <initializer_list>
@@ -20,6 +21,10 @@
 #include "simulator/reader/models.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 const double kIgbtDefaults[kIgbtParamCount] = {4.7,  1500, 450,  1,      2e14,   6.5e-13, 4,     1,   0.02,
                                                1.24e-8, 3.5e-8, 0.001, 7.1e-6, 0.38, 1e-5,  5e-6, 9e-5};
@@ -737,4 +742,80 @@ void IgbtCheckModel(ModelRec* m) {
   RaiseTo(ModelCellByName(m, "NB"), 1.0f);
   RaiseTo(ModelCellByName(m, "CGS"), 1e-15f);
   RaiseTo(ModelCellByName(m, "COXD"), 1e-15f);
+}
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+enum ZRow : int {
+  kZIC, kZVCE, kZVGE, kZVAE, kZVDS, kZVEB, kZIBSS, kZICSS, kZIMULT, kZIMOS, kZCDS, kZCDG, kZCEB, kZCCER, kZCMULT,
+  kZRowCount
+};
+
+std::vector<OpInfoRowDef> IgbtRows(const std::vector<OpInfoColumn>&) {
+  return {{"IC", kZIC, nullptr},
+          {"VCE", kZVCE, nullptr},
+          {"VGE", kZVGE, nullptr},
+          {nullptr, 0, "\nInternal volgages and currents:"},
+          {"VAE", kZVAE, nullptr},
+          {"VDS", kZVDS, nullptr},
+          {"VEB", kZVEB, nullptr},
+          {"IBSS", kZIBSS, nullptr},
+          {"ICSS", kZICSS, nullptr},
+          {"IMULT", kZIMULT, nullptr},
+          {"IMOS", kZIMOS, nullptr},
+          {nullptr, 0, "\nDerivatives of charges:"},
+          {"CDS", kZCDS, nullptr},
+          {"CDG", kZCDG, nullptr},
+          {"CEB", kZCEB, nullptr},
+          {"CCER", kZCCER, nullptr},
+          {"CMULT", kZCMULT, nullptr}};
+}
+
+}  // namespace
+
+void OpInfoIgbts() {
+  OpInfoBlocks blocks("IGBTS", IgbtRows, false);
+  const int currentKind = OpInfoCurrentKind();
+  for (DeviceRec* r = GetHeads('Z'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const IgbtDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, d->model), 0, 0, 0, std::vector<double>(kZRowCount)};
+    double* v = c.values.data();
+    const int* n = d->line.nodes;
+    const double vd = Voltage(d->nodeD), ve = Voltage(d->nodeE);
+    // The kept values of the last accepted load.
+    const double* st = d->state[CurStateSlot];
+    v[kZIC] = ISemi('Z', r, 1, currentKind);
+    v[kZVCE] = Voltage(n[0]) - Voltage(n[2]);
+    v[kZVGE] = Voltage(n[1]) - Voltage(n[2]);
+    v[kZVAE] = Voltage(n[0]) - ve;
+    v[kZVDS] = vd - Voltage(n[2]);
+    v[kZVEB] = ve - vd;
+    v[kZIBSS] = st[kIxIbss];
+    v[kZICSS] = st[kIxIc];
+    v[kZIMULT] = st[kIxImult];
+    v[kZIMOS] = st[kIxImos];
+    v[kZCDS] = st[kIxCds];
+    v[kZCDG] = st[kIxCgd];
+    v[kZCEB] = st[kIxDqDveb];
+    v[kZCCER] = st[kIxCcer];
+    v[kZCMULT] = st[kIxMCcer];
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int IgbtSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<IgbtRec*>(device);
+  EvalCells(r->ic, 4);
+  EvalCells(r->kw, kIgbtKeywords);
+  return 0;
+}
+
+int IgbtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const IgbtRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
+  return 3;
 }

@@ -114,3 +114,14 @@ void InstallIgbt();
 // The device set-up after the model checks: the model and the two internal
 // nodes (d, e).
 void IgbtSetupNodes(DeviceRec* device, ModelRec* model, const long nodes[2]);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoIgbts();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int IgbtSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int IgbtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

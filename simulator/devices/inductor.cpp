@@ -15,6 +15,8 @@
 #include "simulator/devices/temperature_rules.h"
 #include "simulator/matrix/matrix_setup.h"
 #include "simulator/matrix/sparse_matrix.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 int InductorReserve(DeviceRec* device) {
   auto* l = reinterpret_cast<InductorWork*>(device);
@@ -138,4 +140,19 @@ void InductorAcCurrent(const DeviceRec* device, double, double out[2]) {
   const int br = reinterpret_cast<const InductorWork*>(device)->br;
   out[0] = Voltage(br);
   out[1] = VoltageI(br);
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int InductorSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<InductorRec*>(device);
+  EvalCells(&r->inductance, 1);
+  EvalCells(&r->ic, 1);
+  return 0;
+}
+
+int InductorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const InductorRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
 }

@@ -40,3 +40,10 @@ ParamValue* InductorSweptValue(DeviceRec* device);
 // at omega the AC solution's.
 double InductorCurrent(const DeviceRec* device);
 void InductorAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int InductorSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int InductorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -14,6 +14,10 @@
 #include "simulator/devices/load.h"
 #include "simulator/devices/magnetic_core.h"
 #include "simulator/matrix/sparse_matrix.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
+#include "simulator/reader/statement_reading.h"
+#include "simulator/program/error_report.h"
 
 namespace {
 
@@ -140,4 +144,20 @@ void LoadInductorBranches(int analysisType, int iterMode) {
   for (DeviceRec* d = GetHeads('K'); d != nullptr; d = d->link)
     if (CouplingWork* w = CouplingWorkOf(reinterpret_cast<CouplingRec*>(d)))
       StampMutual(w, analysisType, iterMode, ag0);
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int CouplingSubstCells(DeviceRec* device) {
+  auto* k = reinterpret_cast<CouplingRec*>(device);
+  EvalCells(&k->coupling, 1);
+  EvalCells(&k->size, 1);
+  EvalCells(&k->mutualL, 1);
+  EvalCells(&k->mutualC, 1);
+  if (std::fabs(k->coupling.value) > 1) {
+    ReportHelp(1378);
+    SimError(0, "Mutual inductance of %s out of range -1 to 1", device->name ? device->name : "");
+    return 1;
+  }
+  return 0;
 }

@@ -21,3 +21,8 @@ void CouplingAcLoad(DeviceRec* device, double omega);
 // plain couplings, then every inductor's branch equation, then the mutual
 // stamps of every coupling.
 void LoadInductorBranches(int analysisType, int iterMode);
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 1 (reported)
+// when the coupling lies outside -1..1.
+int CouplingSubstCells(DeviceRec* device);

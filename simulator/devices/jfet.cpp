@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <utility>
 
 #include "simulator/program/error_report.h"
@@ -19,6 +20,10 @@
 #include "simulator/devices/fet_gate_voltages.h"
 #include "simulator/devices/noise_sources.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -595,3 +600,40 @@ int JfetInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax]
 
 const NoiseLayout kJfetNoiseLayout = {5, "\n\n\n **** JFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
     {"\n RD   ", "\n RS   ", "\n ID   ", "\n FN   ", nullptr, nullptr}, "\n TOTAL", "NRD NRS NSID NFID NTOT "};
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+std::vector<OpInfoRowDef> JfetReportRows(const std::vector<OpInfoColumn>&) {
+  return OpInfoLabels({"ID", "VGS", "VDS", "GM", "GDS", "CGS", "CGD"});
+}
+
+}  // namespace
+
+void OpInfoJfets() {
+  OpInfoBlocks blocks("JFETS", JfetReportRows, false);
+  for (DeviceRec* r = GetHeads('J'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const JfetDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, d->model), 0, 0, 0, {}};
+    const int* n = d->line.nodes;
+    c.values = {ISemi('J', r, 1, OpInfoCurrentKind()), Voltage(n[1]) - Voltage(n[2]), Voltage(n[0]) - Voltage(n[2]),
+                d->gm, d->gds, d->capgs, d->capgd};
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int JfetSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<JfetRec*>(device);
+  EvalCells(&r->area, 1);
+  EvalCells(r->ic, 2);
+  return 0;
+}
+
+int JfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const JfetRec*>(device);
+  for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
+  return 3;
+}

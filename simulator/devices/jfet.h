@@ -15,6 +15,8 @@
 // by the device are normalised by the polarity (N-channel sense).
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -129,3 +131,14 @@ void JfetAcTerminalCurrents(const DeviceRec* device, double omega, double out[4]
 // Program start: the time-step control's charge row of letter J (safe to
 // repeat).
 void JfetInstallStates();
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoJfets();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int JfetSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int JfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

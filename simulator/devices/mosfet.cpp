@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 
 #include "simulator/program/error_report.h"
@@ -22,6 +23,10 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/util/physical_constants.h"
 #include "simulator/devices/noise_sources.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 // Names, cells and defaults (LEVEL, VTO and KP carry the '*' of the always
 // listed rows). The two end rows carry the record sizes as floats.
@@ -2046,3 +2051,124 @@ int MosInitialConditions(DeviceRec* device, DeviceIcCell out[kDeviceIcCellsMax],
 const NoiseLayout kMosNoiseLayout = {7, "\n\n\n **** MOSFET SQUARED NOISE VOLTAGES", "\n\n\n\n      ",
     {"\n RD   ", "\n RS   ", "\n RG   ", "\n RB   ", "\n ID   ", "\n FN   "}, "\n TOTAL",
     "NRD NRS NRG NRB NSID NFID NTOT "};
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+// How a block shows the gate capacitances; a block keeps to one form.
+enum MosForm : int { kMeyerForm = 0, kChargeForm = 1, kFullChargeForm = 2 };
+
+enum MRow : int {
+  kMID, kMVGS, kMVDS, kMVBS, kMVTH, kMVDSAT, kMGM, kMGDS, kMGMB, kMCBD, kMCBS, kMCGSOV, kMCGDOV, kMCGBOV,
+  kMCGS, kMCGD, kMCGB,
+  kMDQGDVGB, kMDQGDVDB, kMDQGDVSB, kMDQDDVGB, kMDQDDVDB, kMDQDDVSB, kMDQBDVGB, kMDQBDVDB, kMDQBDVSB,
+  kMRowCount
+};
+
+std::vector<OpInfoRowDef> MosfetRows(const std::vector<OpInfoColumn>& block) {
+  std::vector<OpInfoRowDef> rows = OpInfoLabels({"ID", "VGS", "VDS", "VBS", "VTH", "VDSAT", "GM", "GDS", "GMB",
+                                                 "CBD", "CBS", "CGSOV", "CGDOV", "CGBOV"});
+  const int form = block.front().group;
+  if (form == kMeyerForm) {
+    rows.push_back({"CGS", kMCGS, nullptr});
+    rows.push_back({"CGD", kMCGD, nullptr});
+    rows.push_back({"CGB", kMCGB, nullptr});
+    return rows;
+  }
+  rows.push_back({nullptr, 0, "\n Derivatives of gate (dQg/dVxy)"});
+  rows.push_back({nullptr, 0, " and bulk (dQb/dVxy) charges"});
+  rows.push_back({"DQGDVGB", kMDQGDVGB, nullptr});
+  rows.push_back({"DQGDVDB", kMDQGDVDB, nullptr});
+  rows.push_back({"DQGDVSB", kMDQGDVSB, nullptr});
+  if (form == kFullChargeForm) {
+    rows.push_back({"DQDDVGB", kMDQDDVGB, nullptr});
+    rows.push_back({"DQDDVDB", kMDQDDVDB, nullptr});
+    rows.push_back({"DQDDVSB", kMDQDDVSB, nullptr});
+  }
+  rows.push_back({"DQBDVGB", kMDQBDVGB, nullptr});
+  rows.push_back({"DQBDVDB", kMDQBDVDB, nullptr});
+  rows.push_back({"DQBDVSB", kMDQBDVSB, nullptr});
+  return rows;
+}
+
+// A model parameter as the load uses it (the table default when not given).
+float MosWorkingParam(const ModelRec* model, int param) {
+  return static_cast<float>(MosGiven(model, param) ? MosValue(model, param) : MosParamValue(model, param));
+}
+
+// The overlap capacitances (in the single precision of the model values)
+// and the capacitance form of a device of a model.
+void MosOverlapAndForm(const MosDevice* d, const ModelRec* model, double* v, OpInfoColumn* c) {
+  const int level = MosLevelOf(model);
+  const float w = static_cast<float>(d->w), l = static_cast<float>(d->l), m = static_cast<float>(d->m);
+  float weff, leff;
+  if (level == 4) {
+    weff = (w - 1e-6f * MosWorkingParam(model, kMpWD)) * m;
+    leff = l - 1e-6f * MosWorkingParam(model, kMpLD);
+  } else {
+    weff = (w - 2.0f * MosWorkingParam(model, kMpWD)) * m;
+    leff = l - 2.0f * MosWorkingParam(model, kMpLD);
+  }
+  v[kMCGSOV] = MosWorkingParam(model, kMpCGSO) * weff;
+  v[kMCGDOV] = MosWorkingParam(model, kMpCGDO) * weff;
+  v[kMCGBOV] = MosWorkingParam(model, kMpCGBO) * leff;
+  if (level == 4 || level == 6 || level == 7)
+    c->group = kFullChargeForm;
+  else
+    c->group = MosParamValue(model, kMpXQC) > 0.5 ? kMeyerForm : kChargeForm;
+}
+
+}  // namespace
+
+void OpInfoMosfets() {
+  OpInfoBlocks blocks("MOSFETS", MosfetRows, false);
+  for (DeviceRec* r = GetHeads('M'); r != nullptr; r = r->link) {
+    const auto* d = reinterpret_cast<const MosDevice*>(r);
+    const ModelRec* model = d->model;
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, model), 0, kMeyerForm, 0, std::vector<double>(kMRowCount)};
+    double* v = c.values.data();
+    const int* n = d->line.nodes;
+    v[kMID] = ISemi('M', r, 1, OpInfoCurrentKind());
+    v[kMVGS] = Voltage(n[1]) - Voltage(n[2]);
+    v[kMVDS] = Voltage(n[0]) - Voltage(n[2]);
+    v[kMVBS] = Voltage(n[3]) - Voltage(n[2]);
+    v[kMVTH] = d->von;
+    v[kMVDSAT] = d->vdsat;
+    v[kMGM] = d->gm;
+    v[kMGDS] = d->gds;
+    v[kMGMB] = d->gmbs;
+    const double* ss = d->smallSignal;
+    v[kMCBD] = ss[kMsCapbd];
+    v[kMCBS] = ss[kMsCapbs];
+    if (model != nullptr) MosOverlapAndForm(d, model, v, &c);
+    v[kMCGS] = -(v[kMCGSOV] + ss[kMsCsgb]);
+    v[kMCGD] = -(v[kMCGDOV] + ss[kMsCdgb]);
+    v[kMCGB] = -(v[kMCGBOV] + ss[kMsCbgb]);
+    v[kMDQGDVGB] = ss[kMsCggb];
+    v[kMDQGDVDB] = ss[kMsCgdb];
+    v[kMDQGDVSB] = ss[kMsCgsb];
+    v[kMDQDDVGB] = ss[kMsCdgb];
+    v[kMDQDDVDB] = ss[kMsCddb];
+    v[kMDQDDVSB] = ss[kMsCdsb];
+    v[kMDQBDVGB] = ss[kMsCbgb];
+    v[kMDQBDVDB] = ss[kMsCbdb];
+    v[kMDQBDVSB] = ss[kMsCbsb];
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int MosSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<MosfetRec*>(device);
+  EvalCells(r->ic, 3);
+  EvalCells(r->kw, kMosKeywords);
+  return 0;
+}
+
+int MosListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const MosfetRec*>(device);
+  for (int i = 0; i < 4; ++i) out[i] = r->nodes[i];
+  return 4;
+}

@@ -16,6 +16,8 @@
 // read only the work area (MosValue, MosWork), never the cells.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -340,3 +342,14 @@ void MosRegisterIntegratedStates();
 // currents at omega (out[t-1] = real, imaginary).
 double MosCurrentReal(const DeviceRec* device, int terminal, int analysisKind);
 void MosCurrentAc(const DeviceRec* device, double omega, double out[4][2]);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoMosfets();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int MosSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int MosListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

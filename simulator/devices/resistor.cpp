@@ -19,6 +19,9 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/util/physical_constants.h"
 #include "simulator/devices/noise_sources.h"
+#include "simulator/reader/expression_updates.h"
+#include "simulator/reader/statement_reading.h"
+#include "simulator/program/error_report.h"
 
 int ResistorReserve(DeviceRec* device) {
   auto* r = reinterpret_cast<ResistorRec*>(device);
@@ -109,4 +112,24 @@ void ResistorAcCurrent(const DeviceRec* device, double, double out[2]) {
   const AcComplex v = csub(Voltage(a), VoltageI(a), Voltage(b), VoltageI(b));
   out[0] = r->g * v.re;
   out[1] = r->g * v.im;
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int ResistorSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<ResistorRec*>(device);
+  EvalCells(&r->resistance, 1);
+  if (r->resistance.value == 0) {
+    ReportHelp(1377);
+    SimError(0, "Resistor %s has zero value", device->name ? device->name : "");
+    return 1;
+  }
+  r->conductance = 1.0 / r->resistance.value;
+  return 0;
+}
+
+int ResistorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const ResistorRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
 }

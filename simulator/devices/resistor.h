@@ -31,3 +31,11 @@ void ResistorSensitivity(DeviceRec* device, double circuitK);
 // voltage.
 double ResistorCurrent(const DeviceRec* device);
 void ResistorAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h), and the
+// conductance from the resistance; 1 (reported) when the resistance is 0.
+int ResistorSubstCells(DeviceRec* device);
+
+// Its nodes in the listing's element node table (its row's listedNodes).
+int ResistorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

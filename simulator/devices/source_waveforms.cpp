@@ -11,6 +11,8 @@
 #include "simulator/devices/load.h"
 #include "simulator/devices/transmission_line.h"
 #include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/expression_evaluator.h"
+#include "simulator/reader/expression_updates.h"
 #include "simulator/reader/source_lines.h"
 #include "simulator/util/physical_constants.h"
 
@@ -315,4 +317,47 @@ void SetSourceFactor(int kind, double f) {
             IcEntry* e = b->Entries();
             for (int i = 0; i < b->count; ++i) e[i].value = e[i].savedValue * f;
         }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+namespace {
+
+// Parameters of the transient source functions by kind (PULSE, SIN, EXP,
+// SFFM); the point programs re-evaluate their own values as they step.
+int TranParamCount(std::int32_t kind) {
+  static const int kCounts[] = {0, 7, 6, 6, 5};
+  return (kind >= 0 && kind <= 4) ? kCounts[kind] : 0;
+}
+
+}  // namespace
+
+int SourceSubstCells(DeviceRec* device) {
+  auto* s = reinterpret_cast<SourceRec*>(device);
+  EvalCells(&s->dc, 1);
+  EvalCells(&s->acMag, 1);
+  EvalCells(&s->acPhase, 1);
+  EvalCells(&s->timeScale, 1);
+  EvalCells(&s->valueScale, 1);
+  if (s->acMag.expr != nullptr || s->acPhase.expr != nullptr) {
+    const double phase = s->acPhase.value * kPi / 180.0;
+    s->acReal = s->acMag.value * std::cos(phase);
+    s->acImag = s->acMag.value * std::sin(phase);
+  }
+  double* values = SourceTranValues(s);
+  ExpRecord** exprs = SourceTranExprs(s);
+  if (values == nullptr || exprs == nullptr) return 0;
+  int n = TranParamCount(s->tranKind);
+  const int held = SourceTranCells(s->tranKind);
+  if (n > held) n = held;
+  for (int i = 0; i < n; ++i)
+    if (exprs[i] != nullptr) values[i] = EvalExp(exprs[i], 0, nullptr, nullptr);
+  return 0;
+}
+
+int SourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* s = reinterpret_cast<const SourceRec*>(device);
+  out[0] = s->nodes[0];
+  out[1] = s->nodes[1];
+  return 2;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "simulator/devices/device_kind.h"
+
 // Breakpoint meaning "no corner ahead".
 constexpr double kNoBreakpoint = 1e30;
 
@@ -49,6 +51,7 @@ void PwlAdvance(PwlWindow* w, PwlRunState* state, PwlEntry* program,
                 double lastAcceptedTime, double timeScale, double valueScale);
 
 // --- the sources of the circuit ------------------------------------------------------
+struct DeviceRec;
 struct SourceRec;
 
 // Time of the last accepted transient point (kept by the transient driver):
@@ -72,3 +75,13 @@ double EvaluateSources(int kind, int init);
 // by zero); the stepping factor f and that conductance of every T device;
 // every .IC and .NODESET applied value its given value times f.
 void SetSourceFactor(int kind, double f);
+
+// Re-evaluates the expression-valued cells of a V or I line (their rows'
+// substCells, reader/expression_updates.h): the DC value, the AC magnitude
+// and phase with the complex AC value they give, the time and value scales
+// and the parameters of a PULSE, SIN, EXP or SFFM function; 0.
+int SourceSubstCells(DeviceRec* device);
+
+// The nodes of a V or I in the listing's element node table (their rows'
+// listedNodes).
+int SourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

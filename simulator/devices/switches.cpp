@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/device_fixup.h"
@@ -18,6 +19,11 @@
 #include "simulator/devices/load.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/reader/models.h"
+#include "simulator/matrix/matrix_setup.h"
+#include "simulator/output/operating_point_report.h"
+#include "simulator/output/device_currents.h"
+#include "simulator/reader/device_lines.h"
+#include "simulator/reader/expression_updates.h"
 
 namespace {
 
@@ -383,3 +389,67 @@ double VSwitchCurrent(const DeviceRec* device) { return SwitchCurrent<VSwitchDev
 void VSwitchAcCurrent(const DeviceRec* device, double, double out[2]) { SwitchAcCurrent<VSwitchDevice>(device, out); }
 double ISwitchCurrent(const DeviceRec* device) { return SwitchCurrent<ISwitchDevice>(device); }
 void ISwitchAcCurrent(const DeviceRec* device, double, double out[2]) { SwitchAcCurrent<ISwitchDevice>(device, out); }
+
+// --- the operating-point report ----------------------------------------------------------
+
+namespace {
+
+std::vector<OpInfoRowDef> VSwitchRows(const std::vector<OpInfoColumn>&) {
+  return OpInfoLabels({"I LOAD", "V LOAD", "R LOAD", "V CTRL"});
+}
+std::vector<OpInfoRowDef> ISwitchRows(const std::vector<OpInfoColumn>&) {
+  return OpInfoLabels({"I LOAD", "V LOAD", "R LOAD", "I CTRL"});
+}
+
+}  // namespace
+
+void OpInfoVSwitches() {
+  OpInfoBlocks blocks("VOLTAGE CONTROLLED SWITCHES", VSwitchRows, false);
+  for (DeviceRec* r = GetHeads('S'); r != nullptr; r = r->link) {
+    const auto* s = reinterpret_cast<const VSwitchDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, s->model), 0, 0, 0, {}};
+    const int* n = s->line.nodes;
+    c.values = {I2Term('S', r), Voltage(n[0]) - Voltage(n[1]), 1.0 / s->g, Voltage(n[2]) - Voltage(n[3])};
+    blocks.Add(std::move(c));
+  }
+}
+
+void OpInfoISwitches() {
+  OpInfoBlocks blocks("CURRENT CONTROLLED SWITCHES", ISwitchRows, false);
+  for (DeviceRec* r = GetHeads('W'); r != nullptr; r = r->link) {
+    const auto* s = reinterpret_cast<const ISwitchDevice*>(r);
+    OpInfoColumn c{OpInfoDeviceName(r), OpInfoModelName(r, s->model), 0, 0, 0, {}};
+    const int* n = s->line.nodes;
+    const double control = s->control != nullptr ? Voltage(DeviceBranch(s->control, kBranchSingle)) : 0.0;
+    c.values = {I2Term('W', r), Voltage(n[0]) - Voltage(n[1]), 1.0 / s->g, control};
+    blocks.Add(std::move(c));
+  }
+}
+
+// --- expression-valued cells ----------------------------------------------------------
+
+int VSwitchSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<VSwitchRec*>(device);
+  EvalCells(&r->area, 1);
+  EvalCells(r->ic, 2);
+  return 0;
+}
+
+int ISwitchSubstCells(DeviceRec* device) {
+  auto* r = reinterpret_cast<ISwitchRec*>(device);
+  EvalCells(&r->area, 1);
+  EvalCells(r->ic, 2);
+  return 0;
+}
+
+int VSwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const VSwitchRec*>(device);
+  for (int i = 0; i < 4; ++i) out[i] = r->nodes[i];
+  return 4;
+}
+
+int ISwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* r = reinterpret_cast<const ISwitchRec*>(device);
+  for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
+  return 2;
+}

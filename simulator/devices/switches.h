@@ -108,3 +108,17 @@ double VSwitchCurrent(const DeviceRec* device);
 void VSwitchAcCurrent(const DeviceRec* device, double omega, double out[2]);
 double ISwitchCurrent(const DeviceRec* device);
 void ISwitchAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// The kind's tables of the operating-point report (its row's opInfo,
+// output/operating_point_report.h); nothing when it has no devices.
+void OpInfoVSwitches();
+void OpInfoISwitches();
+
+// Re-evaluates the expression-valued cells of the device's line (its row's
+// substCells, reader/expression_updates.h); 0.
+int VSwitchSubstCells(DeviceRec* device);
+int ISwitchSubstCells(DeviceRec* device);
+
+// Their nodes in the listing's element node table (their rows' listedNodes).
+int VSwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+int ISwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

@@ -699,3 +699,9 @@ void TlineAcTerminalCurrents(const DeviceRec* device, double /*omega*/, double o
     out[terminal - 1][1] = VoltageI(branch);
   }
 }
+
+int TlineListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
+  const auto* t = reinterpret_cast<const TLineRec*>(device);
+  for (int i = 0; i < 4; ++i) out[i] = t->nodes[i];
+  return 4;
+}

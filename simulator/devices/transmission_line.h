@@ -21,6 +21,8 @@
 // auxiliary E source that stands in series with the physical port.
 #pragma once
 
+#include "simulator/devices/device_kind.h"
+
 #include <cstdint>
 
 #include "simulator/reader/transmission_line_lines.h"
@@ -162,3 +164,6 @@ void TlineSetupNodes(DeviceRec* device, const long nodes[4]);
 // Source stepping of the bias point: every line's stepping factor f and
 // stepping conductance g.
 void TlineSetSourceFactor(double f, double g);
+
+// Its four nodes in the listing's element node table (its row's listedNodes).
+int TlineListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);

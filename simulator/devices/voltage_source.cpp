@@ -81,3 +81,8 @@ void VoltageSourceAcCurrent(const DeviceRec* device, double, double out[2]) {
   out[0] = Voltage(br);
   out[1] = VoltageI(br);
 }
+
+PwlSourceState* VoltageSourcePwlState(DeviceRec* device) {
+  auto* w = VSourceWorkOf(reinterpret_cast<SourceRec*>(device));
+  return w != nullptr ? &w->pwl : nullptr;
+}

@@ -24,3 +24,7 @@ void VoltageSourceSensitivity(DeviceRec* device, double circuitK);
 // current; at omega the AC solution's.
 double VoltageSourceCurrent(const DeviceRec* device);
 void VoltageSourceAcCurrent(const DeviceRec* device, double omega, double out[2]);
+
+// The running state of the source's PWL waveform (its row's pwlState),
+// null when its working block cannot be made.
+PwlSourceState* VoltageSourcePwlState(DeviceRec* device);

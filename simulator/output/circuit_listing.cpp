@@ -12,6 +12,7 @@
 
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/devices/mosfet.h"
 #include "simulator/reader/reading_loop.h"
 #include "simulator/circuit/read_and_check.h"
@@ -704,40 +705,16 @@ struct NodePair {
   const char* name;
 };
 
-void AddTerminals(std::vector<NodePair>& pairs, const DeviceRec* d, const std::int32_t* nodes, int count) {
-  for (int i = 0; i < count; ++i) pairs.push_back({nodes[i], d->name});
-}
-
+// The nodes of every analog device as its kind lists them, kind by kind.
 void CollectPairs(std::vector<NodePair>& pairs) {
-  for (int letter : {'R', 'C', 'L'}) {
-    for (DeviceRec* d = GetHeads(letter); d; d = d->link) {
-      const std::int32_t* nodes = letter == 'R'   ? reinterpret_cast<ResistorRec*>(d)->nodes
-                                  : letter == 'C' ? reinterpret_cast<CapacitorRec*>(d)->nodes
-                                                  : reinterpret_cast<InductorRec*>(d)->nodes;
-      AddTerminals(pairs, d, nodes, 2);
+  for (const DeviceKind& kind : gDeviceKinds) {
+    if (kind.listedNodes == ListsNoNodes) continue;
+    for (DeviceRec* d = GetHeads(kind.letter); d; d = d->link) {
+      long nodes[kDeviceListedNodesMax];
+      const int count = kind.listedNodes(d, nodes);
+      for (int i = 0; i < count; ++i) pairs.push_back({nodes[i], d->name});
     }
   }
-  for (int letter : {'E', 'F', 'G', 'H'})
-    for (DeviceRec* d = GetHeads(letter); d; d = d->link) {
-      if ((letter == 'E' || letter == 'G') && IsHidden(d, letter)) continue;
-      AddTerminals(pairs, d, CtrlSrcNodes(d, letter), 2);
-    }
-  for (int letter : {'V', 'I'})
-    for (DeviceRec* d = GetHeads(letter); d; d = d->link)
-      AddTerminals(pairs, d, reinterpret_cast<SourceRec*>(d)->nodes, 2);
-  for (DeviceRec* d = GetHeads('T'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<TLineRec*>(d)->nodes, 4);
-  for (DeviceRec* d = GetHeads('D'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<DiodeRec*>(d)->nodes, 2);
-  for (DeviceRec* d = GetHeads('Q'); d; d = d->link) {
-    auto* q = reinterpret_cast<BjtRec*>(d);
-    AddTerminals(pairs, d, q->nodes, 3);
-    if (q->substrate > 1) pairs.push_back({q->substrate, d->name});  // a grounded substrate is no connection
-  }
-  for (DeviceRec* d = GetHeads('J'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<JfetRec*>(d)->nodes, 3);
-  for (DeviceRec* d = GetHeads('M'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<MosfetRec*>(d)->nodes, 4);
-  for (DeviceRec* d = GetHeads('B'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<MesfetRec*>(d)->nodes, 3);
-  for (DeviceRec* d = GetHeads('S'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<VSwitchRec*>(d)->nodes, 4);
-  for (DeviceRec* d = GetHeads('W'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<ISwitchRec*>(d)->nodes, 2);
-  for (DeviceRec* d = GetHeads('Z'); d; d = d->link) AddTerminals(pairs, d, reinterpret_cast<IgbtRec*>(d)->nodes, 3);
   // Of the digital primitives only the converters have analog nodes.
   void** converters = DevListHead('{');
   for (auto* c = converters ? static_cast<const DigConverter*>(*converters) : nullptr; c; c = c->link)

@@ -27,7 +27,6 @@
 #include "simulator/program/suite_links.h"
 #include "simulator/reader/aliases.h"
 #include "simulator/output/device_currents.h"
-#include "simulator/devices/transmission_line.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/dc_sweep.h"
@@ -112,9 +111,15 @@ const TerminalCurrentRow kTerminalCurrents[] = {
     {'M', "ID IG IS IB ", false}, {'N', "ID IL IH B ", true}, {'O', "I B ", true},
     {'Q', "IC IB IE IS ", false}, {'T', "IA IB ", false},    {'Z', "IC IG IE ", false},
 };
-// Two-terminal currents: one variable per device.
-const char kTwoTerminalLetters[] = "CDILRSVW";
-const char kControlledLetters[] = "EFGH";
+// Two-terminal currents, one variable per device: the kinds with a
+// current between two nodes and no terminal currents, in letter order,
+// the controlled sources after the others. An AC section leaves out the
+// kinds without an AC current (F and G).
+bool InTwoTerminalGroup(const DeviceKind& k, bool controlled, bool ac) {
+  if (k.twoTerminalCurrent == HasNoTwoTerminalCurrent || k.terminalCurrent != HasNoTerminalCurrents) return false;
+  if ((k.controlledSource != 0) != controlled) return false;
+  return !ac || k.acTwoTerminalCurrent != HasNoAcTwoTerminalCurrent;
+}
 
 // Live-save request bits of the auto-update mode.
 constexpr int kSaveRequestBits = kAutoFirst | kAutoAnnounce;
@@ -323,13 +328,12 @@ void WalkAllValues(int kind, AllValuesVisitor& v) {
   const bool ac = kind == OUTPUT_AC || kind == OUTPUT_NOISE;
   const long nodes = UserNodes();
   for (long n = 2; n <= nodes; ++n) v.Node(n);
-  for (const char* l = kTwoTerminalLetters; *l; ++l)
-    for (DeviceRec* d = Heads(*l); d; d = d->link) v.Current(*l, d, 0, "I ");
-  for (const char* l = kControlledLetters; *l; ++l) {
-    if (ac && (*l == 'F' || *l == 'G')) continue;
-    for (DeviceRec* d = Heads(*l); d; d = d->link)
-      if (!HiddenDevice(*l, d)) v.Current(*l, d, 0, "I ");
-  }
+  for (const bool controlled : {false, true})
+    for (const DeviceKind& k : gDeviceKinds) {
+      if (!InTwoTerminalGroup(k, controlled, ac)) continue;
+      for (DeviceRec* d = Heads(k.letter); d; d = d->link)
+        if (!HiddenDevice(k.letter, d)) v.Current(k.letter, d, 0, "I ");
+    }
   for (const TerminalCurrentRow& row : kTerminalCurrents) {
     if (ac && row.realOnly) continue;
     for (DeviceRec* d = Heads(row.letter); d; d = d->link) {
@@ -452,8 +456,6 @@ struct ValueVisitor : AllValuesVisitor {
       PrbioWrt(out[0], out[1]);
     } else if (terminal == 0) {
       PrbioWrtReal(I2Term(0, d));
-    } else if (letter == 'T') {
-      PrbioWrtReal(ITLine(d, terminal));
     } else {
       PrbioWrtReal(ISemi(0, d, terminal, kind));
     }

@@ -46,9 +46,6 @@ constexpr const char* kMsgI2Term = "I2Term: invalid devtype '%c' (HEX %02x)\n";
 constexpr const char* kMsgIControl = "IControl: invalid devtype '%c' (HEX %02x)\n";
 constexpr const char* kMsgISemi = "ISemi: invalid devtype '%c' (HEX %02x)\n";
 
-// The kinds whose current IControl answers: the controlled sources.
-constexpr char kControlledSourceLetters[] = "EFGH";
-
 
 [[noreturn]] void InvalidLetter(int line, int helpId, const char* format, int letter) {
   const unsigned char c = static_cast<unsigned char>(letter);
@@ -142,9 +139,9 @@ double I2Term(int letter, const DeviceRec* device) {
 
 double IControl(int letter, const DeviceRec* device) {
   letter = LetterOf(letter, device);
-  if (letter == 0 || std::strchr(kControlledSourceLetters, letter) == nullptr)
-    InvalidLetter(__LINE__, kHelpIControl, kMsgIControl, letter);
-  return DeviceKindOf(letter)->twoTerminalCurrent(device);
+  const DeviceKind* kind = DeviceKindOf(letter);
+  if (kind == nullptr || kind->controlledSource == 0) InvalidLetter(__LINE__, kHelpIControl, kMsgIControl, letter);
+  return kind->twoTerminalCurrent(device);
 }
 
 double ISemi(int letter, const DeviceRec* device, int terminal, int analysisKind) {

@@ -27,6 +27,7 @@
 #include "simulator/program/message_items.h"
 #include "simulator/program/run_loop.h"
 #include "simulator/circuit/analysis_fixup.h"
+#include "simulator/devices/device_kind.h"
 #include "simulator/output/device_currents.h"
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
@@ -141,32 +142,28 @@ bool RealValue(const OutputItem* item, int kind, double* value) {
   }
 }
 
-// The AC current of a current variable by the letter of its device.
+// The AC current of a current variable, as the row of its device's kind
+// gives it: the terminal currents of a kind with AC terminals, the current
+// through a two-terminal kind (a digital output's is 0 until its model's
+// load admittance takes part). Any other kind has no AC current: an
+// internal error.
 void AcCurrent(const OutputItem* item, double out[2]) {
   out[0] = out[1] = 0.0;
   const DeviceRec* d = DeviceOf(item);
   const int upper = d != nullptr ? DevLetterOfName(d->name) : 0;
-  const int letter = upper >= 'A' && upper <= 'Z' ? upper - 'A' + 'a' : upper;
-  switch (letter) {
-    case 'c': case 'e': case 'h': case 'l': case 'v':
-    case 'f': case 'g': case 'i': case 'r': case 's': case 'w':
-      AcI2Term(out, upper, d, gPrbOut.omega);
-      return;
-    case 'd':
-      if (item->kind == kItemDeviceCurrent) AcI2Term(out, upper, d, gPrbOut.omega);
-      else AcISemi(out, upper, d, TerminalOf(item), gPrbOut.omega);
-      return;
-    case 'b': case 'j': case 'm': case 'q': case 'z': case 't':
-      AcISemi(out, upper, d, TerminalOf(item), gPrbOut.omega);
-      return;
-    case 'o':
-      // DIGITAL HOOK: (1/RLOAD + j w CLOAD) dV with the digital output
-      // model's values once digital output devices exist.
-      return;
-    default:
-      SendMessageHelpID(__FILE__, __LINE__, 0);
-      SimError(SE_ABORT | SE_DIALOG | SE_INTERNAL, kMsgInvalidDevtype, letter, letter & 0xFF);
+  const DeviceKind* kind = DeviceKindOf(upper);
+  if (kind != nullptr && kind->acTerminals[0] != '\0') {
+    AcISemi(out, upper, d, TerminalOf(item), gPrbOut.omega);
+    return;
   }
+  if (kind != nullptr && kind->twoTerminalCurrent != HasNoTwoTerminalCurrent) {
+    // A two-terminal device has no terminal currents of its own: 0.
+    if (item->kind == kItemDeviceCurrent) AcI2Term(out, upper, d, gPrbOut.omega);
+    return;
+  }
+  const int letter = upper >= 'A' && upper <= 'Z' ? upper - 'A' + 'a' : upper;
+  SendMessageHelpID(__FILE__, __LINE__, 0);
+  SimError(SE_ABORT | SE_DIALOG | SE_INTERNAL, kMsgInvalidDevtype, letter, letter & 0xFF);
 }
 
 // The complex value of a variable (AC). false: no value of its own.

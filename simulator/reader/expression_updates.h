@@ -13,6 +13,11 @@
 
 struct IcBlock;
 struct DeviceRec;
+struct ParamValue;
+
+// Fills the value of each of count consecutive cells that holds an
+// expression from that expression (the device kinds' substCells use it).
+void EvalCells(ParamValue* cells, int count);
 
 // Models of one upper-case letter (N, O and X skipped).
 int EvalModelParams(int letter, void* model);
