@@ -7,7 +7,9 @@
 // binding of names to parameter, function, node and device records, and the
 // reference-counted `ExpRecord`s with their helpers (combination, linear
 // forms, stack depth, Laplace test). The encoder's run state lives in
-// `gEnc`.
+// `gEnc`: the nesting limit, the paired parentheses of the text and the
+// sub-texts that failed, which keep hostile texts from costing more than
+// about one scan per level.
 
 #include "simulator/reader/expression_encoder.h"
 

@@ -1,7 +1,8 @@
 // Expression evaluation.
 //
 // Owns the real and the complex evaluation stacks, the derivative switches,
-// the DDT/SDT history list and the evaluation generation. A run of the code
+// the DDT/SDT history list, the evaluation generation and the nesting limit
+// of parameters and user functions. A run of the code
 // keeps only indices into a stack (never pointers), because a nested run (a
 // parameter's expression, a user function) may grow and move the stack.
 #include "simulator/reader/expression_evaluator.h"
@@ -802,6 +803,7 @@ int EvalStackBound(int len, const ExpWord* code) {
 }
 
 void EvalStacksFree() {
+  CallResultsForget();
   MemFree(gStk.cells);
   MemFree(gStk.re);
   MemFree(gStk.im);

@@ -173,6 +173,13 @@ TEST_F(ReaderLimitsRun, DoublingFunctionChainEvaluatesEachCallOnce) {
   ASSERT_TRUE(ReadAndResolve(DoublingChain(40))) << listing_.substr(0, 2000);
   EXPECT_EQ(g_runFlags.errorSeen, 0) << listing_.substr(0, 2000);
   EXPECT_EQ(Value("TOP"), std::ldexp(1.0, 40));
+  // The same in the frequency domain (a constant body: no imaginary part).
+  ParamRecord* top = FindParamRecord("TOP");
+  ASSERT_NE(top, nullptr);
+  double re = 0, im = 1;
+  ExpRunComplex(top->expr->codeLen, top->expr->code, 0.0, 1.0, top->expr->operands, &re, &im);
+  EXPECT_EQ(re, std::ldexp(1.0, 40));
+  EXPECT_EQ(im, 0.0);
 }
 
 // Calls with different arguments keep their own results, also within one
