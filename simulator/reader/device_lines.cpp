@@ -69,7 +69,7 @@ constexpr const char kMsgNeedVoltageSource[] = "Must be a voltage source name";
 constexpr const char kMsgInvalidParameter[] = "Invalid parameter";
 constexpr const char kMsgLengthLimit[] = "Length must be less than 0.01 meter";
 
-constexpr int kHelpMissingModelRCL = 1169;
+constexpr int kHelpMissingNode = 382;
 constexpr int kHelpMissingValueRCL = 1170;
 constexpr int kHelpZeroValue = 1172;
 constexpr int kHelpMissingTcValue = 1173;
@@ -167,6 +167,18 @@ DeviceRec* StartDevice(int letter, std::size_t length) {
   rec->name = e->name;
   e->value = rec;
   return rec;
+}
+
+// A token that is a value rather than a node name: a number with a point,
+// an exponent or a scale suffix (1k, 2.2, 1e3), or a braced expression.
+// Plain digit strings are ordinary node names.
+bool LooksLikeValue(const char* token) {
+  if (token[0] == '{') return true;
+  double v = 0;
+  if (!ParseNumber(token, &v)) return false;
+  for (const char* p = token; *p; ++p)
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return true;
+  return false;
 }
 
 // Reads `count` nodes (Q: and the optional substrate into nodes[count]).
@@ -328,6 +340,7 @@ void ReadRCL(int letter, std::size_t recordLength) {
   // R, C and L share the layout up to the value cell.
   auto* r = reinterpret_cast<ResistorRec*>(rec);
   if (!ReadNodes(2, r->nodes, false)) return;
+  const bool valueAsNode = LooksLikeValue(Token());
   ParamValue* value = &r->resistance;
   *value = ParamValue{1.0, nullptr};
   ParamValue* ic = nullptr;
@@ -336,7 +349,10 @@ void ReadRCL(int letter, std::size_t recordLength) {
   if (ic) *ic = ParamValue{NOT_GIVEN, nullptr};
 
   if (!NextInStatement()) {
-    ReportMissing(kHelpMissingModelRCL, "model");
+    // The model is optional: a line that ends after its nodes lacks its
+    // value, or, when the second "node" reads as a value (R3 2 1k), a node.
+    if (valueAsNode) ReportMissing(kHelpMissingNode, "node");
+    else ReportMissing(kHelpMissingValueRCL, "value");
     return;
   }
   if (!TokenIsNumber() && !TokenIsBraced()) {

@@ -7,15 +7,21 @@
 // binding of names to parameter, function, node and device records, and the
 // reference-counted `ExpRecord`s with their helpers (combination, linear
 // forms, stack depth, Laplace test). The encoder's run state lives in
-// `gEnc`.
+// `gEnc`: the nesting limit, the paired parentheses of the text and the
+// sub-texts that failed, which keep hostile texts from costing more than
+// about one scan per level.
 
 #include "simulator/reader/expression_encoder.h"
 
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "simulator/program/error_report.h"
@@ -159,15 +165,91 @@ constexpr int kHelpNoVars = 890;
 // Operands are added 80 at a time.
 constexpr int kOperandStep = 80;
 // Recursion guard: a text nested deeper than this is "too complex" rather
-// than a risk to the program's stack.
+// than a risk to the program's stack. One level is EncExp and the one routine
+// below it that recurses (EncBuiltin, EncOperators, EncUserCall or EncLeaf;
+// they and the leaf readers stay out of line, so that no level carries the
+// frames of the others). The frames, as the compiler reports them
+// (-fstack-usage), are at most 0.5 KB a level in the release build and
+// 1.44 KB under AddressSanitizer (EncExp 336 + EncBuiltin 1104 bytes). Half
+// of the 8 MB main-thread stack is given to this recursion (expressions are
+// encoded while reading, never inside an evaluation, so the evaluator's
+// half is not in use): 4 MB / 1.44 KB is some 2900 levels, rounded down.
 constexpr int kMaxNesting = 2000;
+
+// Failed encodings already tried: the text's offset in the expression being
+// encoded, its length and the flags. A failure without a report depends only
+// on these, so it is not tried again.
+using FailedKey = std::tuple<int, int, int>;
 
 // Run state of the encoder.
 struct EncoderState {
   bool abandoned = false;  // an error was reported: every EncExp returns 0
   int nesting = 0;         // EncExp calls active
+  // The squeezed text of the expression being encoded, and for each "(" the
+  // position of its ")" (-1 elsewhere), so that a text wholly enclosed in
+  // parentheses is seen at once instead of by a scan of its whole length.
+  const char* text = nullptr;
+  int length = 0;
+  std::vector<int> closing;
+  std::vector<int> opening;  // for each ")" the position of its "(", -1 elsewhere
+  std::set<FailedKey> failed;
 };
 EncoderState gEnc;
+
+// The offset of a text inside the expression being encoded, or -1 when the
+// text lies elsewhere (a caller's own buffer).
+int OffsetInExpression(const char* t, int n) {
+  if (!gEnc.text || t < gEnc.text || t + n > gEnc.text + gEnc.length) return -1;
+  return static_cast<int>(t - gEnc.text);
+}
+
+// True when the text failed before with these flags (without a report).
+[[gnu::noinline]] bool FailedBefore(const char* t, int n, int flags) {
+  const int at = OffsetInExpression(t, n);
+  return at >= 0 && gEnc.failed.count(FailedKey{at, n, flags}) != 0;
+}
+
+[[gnu::noinline]] void NoteFailed(const char* t, int n, int flags) {
+  const int at = OffsetInExpression(t, n);
+  if (at >= 0) gEnc.failed.insert(FailedKey{at, n, flags});
+}
+
+// True when the text's first "(" closes at its last character.
+bool WhollyEnclosed(const char* t, int n) {
+  const int at = OffsetInExpression(t, n);
+  return at >= 0 && t[0] == '(' && gEnc.closing[static_cast<std::size_t>(at)] == at + n - 1;
+}
+
+// Sets the expression an ExpEncode works on and restores the enclosing one
+// (DELAY arguments are encoded as expressions of their own) when it ends.
+struct ExpressionScope {
+  const char* text;
+  int length;
+  std::vector<int> closing;
+  std::vector<int> opening;
+  std::set<FailedKey> failed;
+  ExpressionScope(const char* t, int n, std::vector<int> close, std::vector<int> open)
+      : text(gEnc.text),
+        length(gEnc.length),
+        closing(std::move(gEnc.closing)),
+        opening(std::move(gEnc.opening)),
+        failed(std::move(gEnc.failed)) {
+    gEnc.text = t;
+    gEnc.length = n;
+    gEnc.closing = std::move(close);
+    gEnc.opening = std::move(open);
+    gEnc.failed.clear();
+  }
+  ~ExpressionScope() {
+    gEnc.text = text;
+    gEnc.length = length;
+    gEnc.closing = std::move(closing);
+    gEnc.opening = std::move(opening);
+    gEnc.failed = std::move(failed);
+  }
+  ExpressionScope(const ExpressionScope&) = delete;
+  ExpressionScope& operator=(const ExpressionScope&) = delete;
+};
 
 struct NestingGuard {
   NestingGuard() { ++gEnc.nesting; }
@@ -175,12 +257,12 @@ struct NestingGuard {
 };
 
 // Reports a circuit-file error at the current token and abandons encoding.
-void Fail(int helpId, const char* message, std::source_location where = std::source_location::current()) {
+[[gnu::noinline]] void Fail(int helpId, const char* message, std::source_location where = std::source_location::current()) {
   ReportError(helpId, message, where);
   gEnc.abandoned = true;
 }
 
-void FailName(int helpId, const char* format, const char* name, std::source_location where = std::source_location::current()) {
+[[gnu::noinline]] void FailName(int helpId, const char* format, const char* name, std::source_location where = std::source_location::current()) {
   char buf[512];
   std::snprintf(buf, sizeof buf, format, name);
   Fail(helpId, buf, where);
@@ -335,7 +417,28 @@ int Finish(const EncCtx& c, int pos, int at, std::initializer_list<ExpWord> word
 
 // --- two-operand operators --------------------------------------------------------
 
-int EncOperators(const EncCtx& c, const char* t, int n, int pos) {
+// True when a numeric or text side ends in an arithmetic operator: no
+// number, name, reference or text literal does, so such a side never
+// encodes and is not tried (a run of signs would otherwise try every
+// prefix of itself at every level).
+bool EndsInOperator(int sideType, const char* t, int n) {
+  if ((sideType != kExpNumeric && sideType != kExpText) || n <= 0) return false;
+  switch (t[n - 1]) {
+    case '+': case '-': case '*': case '/': case '^': return true;
+    default: return false;
+  }
+}
+
+// Where the "(" of the ")" at t[i] stands, when both lie in the text
+// (otherwise -1): the group between them holds no split point.
+int OpeningOf(const char* t, int n, int i) {
+  const int at = OffsetInExpression(t, n);
+  if (at < 0) return -1;
+  const int open = gEnc.opening[static_cast<std::size_t>(at + i)] - at;
+  return open >= 0 && open < i ? open : -1;
+}
+
+[[gnu::noinline]] int EncOperators(const EncCtx& c, const char* t, int n, int pos) {
   const int type = c.flags & kExpTypeMask;
   const int ctx = c.flags & ~kExpTypeMask;
   for (int r = 0; r < kExpOpCount; ++r) {
@@ -344,10 +447,16 @@ int EncOperators(const EncCtx& c, const char* t, int n, int pos) {
     const int oplen = static_cast<int>(std::strlen(row.op));
     int depth = 0;
     for (int i = n - 1; i >= 1; --i) {
-      if (t[i] == ')') { ++depth; continue; }
+      if (t[i] == ')') {
+        const int open = depth == 0 ? OpeningOf(t, n, i) : -1;
+        if (open >= 0) i = open;  // the whole group at once
+        else ++depth;
+        continue;
+      }
       if (t[i] == '(') { --depth; continue; }
       if (depth != 0 || i + oplen >= n) continue;  // nothing to the right: no split
       if (!EqualNoCase(t + i, row.op, oplen)) continue;
+      if (EndsInOperator(row.operands, t, i)) continue;
       const int savedVars = c.varCount ? *c.varCount : 0;
       const int nl = Enc(c, t, i, row.operands | ctx, pos);
       if (gEnc.abandoned) return 0;
@@ -375,7 +484,7 @@ int EncOperators(const EncCtx& c, const char* t, int n, int pos) {
 
 // DELAY(min, typ, max): numbers go into the slots as they are, other
 // arguments become separate numeric expressions held by the slots.
-int EncDelay(const EncCtx& c, const ExpFuncRow& row, const char* t,
+[[gnu::noinline]] int EncDelay(const EncCtx& c, const ExpFuncRow& row, const char* t,
              const std::vector<std::pair<int, int>>& args, int pos) {
   ExpOperand op{};
   op.kind = kOperandDelay;
@@ -415,7 +524,7 @@ int EncDelay(const EncCtx& c, const ExpFuncRow& row, const char* t,
   return Finish(c, pos, pos, {kOpDelay, idx});
 }
 
-int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int pos) {
+[[gnu::noinline]] int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int pos) {
   const int nameLen = static_cast<int>(std::strlen(row.name));
   const int ctx = c.flags & ~kExpTypeMask;
   const auto args = SplitArgs(t + nameLen + 1, n - nameLen - 2);
@@ -490,7 +599,7 @@ int EncBuiltin(const EncCtx& c, const ExpFuncRow& row, const char* t, int n, int
 
 // --- user function calls -------------------------------------------------------------
 
-int EncUserCall(const EncCtx& c, const char* t, int n, int paren, int pos) {
+[[gnu::noinline]] int EncUserCall(const EncCtx& c, const char* t, int n, int paren, int pos) {
   std::string name(t, static_cast<std::size_t>(paren));
   ParamRecord* rec = FindParam(name.c_str());
   if (!rec) {
@@ -538,7 +647,7 @@ bool RefChar(char ch) {
 }
 
 // 1: encoded; 0: not a reference; -1: reported.
-int EncReference(const EncCtx& c, const char* t, int n, int pos, int* words) {
+[[gnu::noinline]] int EncReference(const EncCtx& c, const char* t, int n, int pos, int* words) {
   const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
   if (n < 4 || (kind != 'V' && kind != 'I') || t[1] != '(' || t[n - 1] != ')') return 0;
   int commas = 0, comma = -1;
@@ -606,7 +715,7 @@ int EncReference(const EncCtx& c, const char* t, int n, int pos, int* words) {
 
 // --- names of digital bodies ----------------------------------------------------------
 
-int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
+[[gnu::noinline]] int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
   std::string name(t, static_cast<std::size_t>(n));
   if (n >= 1 && t[n - 1] == '#') {
     // "k#": the name of connection k of the call being expanded.
@@ -649,7 +758,13 @@ int EncLocalName(const EncCtx& c, const char* t, int n, int type, int pos) {
 
 // --- leaves ---------------------------------------------------------------------------
 
-int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
+// The leaves are read in three steps: the constants, the signs (which
+// recurse, so their step keeps a small frame) and the names. The first and
+// the last stay out of line: their buffers must not be part of every level
+// of a deep recursion.
+
+// %n, numbers, text literals and the constant names; 0 when none applies.
+[[gnu::noinline]] int EncConstantLeaf(const EncCtx& c, const char* t, int n, int pos) {
   const int type = c.flags & kExpTypeMask;
   const bool numeric = type == kExpNumeric;
   // Formal argument of a .FUNC body: %n.
@@ -668,10 +783,17 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
     std::memcpy(buf, t, static_cast<std::size_t>(n));
     buf[n] = 0;
     double v = 0;
-    if (ParseNumberStrict(buf, &v)) {
+    bool overflow = false;
+    if (ParseNumberStrict(buf, &v, &overflow)) {
       int idx = ConstIndex(v, c.ops);
       if (idx < 0) return 0;
       return Finish(c, pos, pos, {kOpConst, idx});
+    }
+    if (overflow) {
+      // A number beyond the range of a double: no value to take.
+      ReportInvalidNumber();
+      gEnc.abandoned = true;
+      return 0;
     }
   }
   // A text literal.
@@ -694,6 +816,16 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
       if (row.result == type && EqualNoCase(t, n, row.name)) return Finish(c, pos, pos, {row.code});
     }
   }
+  return 0;
+}
+
+[[gnu::noinline]] int EncNameLeaf(const EncCtx& c, const char* t, int n, int pos);
+
+[[gnu::noinline]] int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
+  const int type = c.flags & kExpTypeMask;
+  const bool numeric = type == kExpNumeric;
+  const int words = EncConstantLeaf(c, t, n, pos);
+  if (words || gEnc.abandoned) return words;
   // Signs.
   if (numeric && (t[0] == '+' || t[0] == '-')) {
     int nr = Enc(c, t + 1, n - 1, c.flags, pos);
@@ -709,6 +841,13 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
     if (h < 0) return 0;
     return Finish(c, pos, pos + nr - 1, {kOpDigNot, h});
   }
+  return EncNameLeaf(c, t, n, pos);
+}
+
+// Names: TIME, S, parameters, local names of digital bodies, V() and I().
+int EncNameLeaf(const EncCtx& c, const char* t, int n, int pos) {
+  const int type = c.flags & kExpTypeMask;
+  const bool numeric = type == kExpNumeric;
   // Names: TIME, S or a parameter.
   if ((numeric || type == kExpText) && IsNameText(t, n)) {
     int last = n;
@@ -755,6 +894,9 @@ int EncLeaf(const EncCtx& c, const char* t, int n, int pos) {
   return 0;
 }
 
+int EncText(const char* text, int length, int flags, ExpWord* code, int pos,
+            ExpOperandArray* operands, int* varCount, ExpVariable* vars, ExpLocalSyms* locals);
+
 bool IsOpenBraceChar(char ch) {
   if (ch == '{' || ch == '|') return true;
   // "(" opens an expression while the tokenizer's parenthesis mode is on.
@@ -773,9 +915,22 @@ int EncExp(const char* text, int length, int flags, ExpWord* code, int pos,
     return 0;
   }
   if (!text || length <= 0) return 0;
+  if (FailedBefore(text, length, flags)) return 0;
   NestingGuard guard;
+  const int words = EncText(text, length, flags, code, pos, operands, varCount, vars, locals);
+  if (words == 0 && !gEnc.abandoned) NoteFailed(text, length, flags);
+  return words;
+}
+
+namespace {
+
+int EncText(const char* text, int length, int flags, ExpWord* code, int pos,
+            ExpOperandArray* operands, int* varCount, ExpVariable* vars, ExpLocalSyms* locals) {
   const EncCtx c{flags, code, operands, varCount, vars, locals};
   const int type = flags & kExpTypeMask;
+
+  // A text wholly in parentheses has no operator outside them.
+  if (WhollyEnclosed(text, length)) return Enc(c, text + 1, length - 2, flags, pos);
 
   int words = EncOperators(c, text, length, pos);
   if (words || gEnc.abandoned) return words;
@@ -803,6 +958,30 @@ int EncExp(const char* text, int length, int flags, ExpWord* code, int pos,
   return EncLeaf(c, text, length, pos);
 }
 
+// Pairs the parentheses of the text (which balance): for each "(" the
+// position of its ")" into `closing`, for each ")" that of its "(" into
+// `opening`, -1 elsewhere. Gives the deepest nesting.
+int PairParentheses(const std::string& s, std::vector<int>* closing, std::vector<int>* opening) {
+  closing->assign(s.size(), -1);
+  opening->assign(s.size(), -1);
+  std::vector<int> open;
+  int deepest = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '(') {
+      open.push_back(static_cast<int>(i));
+      if (static_cast<int>(open.size()) > deepest) deepest = static_cast<int>(open.size());
+    } else if (s[i] == ')') {
+      assert(!open.empty());
+      (*closing)[static_cast<std::size_t>(open.back())] = static_cast<int>(i);
+      (*opening)[i] = open.back();
+      open.pop_back();
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* varCount, ExpVariable* vars) {
   gEnc.abandoned = false;
   if (varCount) *varCount = 0;
@@ -822,6 +1001,14 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
     Fail(kHelpMismatched, kMsgMismatched);
     return nullptr;
   }
+  // Every level of parentheses costs at least one level of the encoder's
+  // recursion: a text nested deeper is refused before any of it is read.
+  std::vector<int> closing, opening;
+  if (PairParentheses(s, &closing, &opening) >= kMaxNesting) {
+    TooComplex();
+    return nullptr;
+  }
+  ExpressionScope scope(s.data(), static_cast<int>(s.size()), std::move(closing), std::move(opening));
 
   std::vector<ExpWord> work(kExpCodeMax);
   ExpOperandArray ops;

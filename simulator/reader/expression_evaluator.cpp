@@ -1,7 +1,8 @@
 // Expression evaluation.
 //
 // Owns the real and the complex evaluation stacks, the derivative switches,
-// the DDT/SDT history list and the evaluation generation. A run of the code
+// the DDT/SDT history list, the evaluation generation and the nesting limit
+// of parameters and user functions. A run of the code
 // keeps only indices into a stack (never pointers), because a nested run (a
 // parameter's expression, a user function) may grow and move the stack.
 #include "simulator/reader/expression_evaluator.h"
@@ -16,6 +17,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/util/memory.h"
+#include "simulator/reader/function_call_results.h"
 #include "simulator/reader/parameters.h"
 #include "simulator/reader/analysis_statements.h"
 #include "simulator/output/title_block.h"
@@ -47,6 +49,8 @@ struct EvalRunState {
   int perturbing = 0;         // a derivative run: DDT/SDT keep their history
   ExpHistory* history = nullptr;  // newest first
   unsigned long generation = 1;
+  int nesting = 0;            // parameter and function evaluations active
+  int runs = 0;               // runs of code active (real and complex)
 };
 
 EvalStacks gStk;
@@ -57,6 +61,52 @@ bool gRangeWarned = false;  // once per process, never reset
 const char* ParamName(const ParamRecord* p) {
   return (p != nullptr && p->symbol != nullptr) ? STEntryName(p->symbol) : "?";
 }
+
+// --- nesting ----------------------------------------------------------------------
+
+// How deep parameters and user functions may nest: a parameter whose value
+// uses another parameter, a function whose body calls another, each costs
+// one level of recursion on the program's stack. The frames of a level, as
+// the compiler reports them (-fstack-usage): a parameter or a real call is
+// RunReal and EvalExp, 752 bytes in the release build and 1664 under
+// AddressSanitizer; a call in the complex domain is ExpRunComplex, 304 and
+// 2000 bytes. Half of the 8 MB main-thread stack is given to this recursion
+// (evaluation never runs inside the encoder, which has the other half):
+// 4 MB / 2 KB gives 2000 levels, far beyond the few levels real circuits
+// nest.
+constexpr int kMaxEvalNesting = 2000;
+
+constexpr const char kMsgParamTooDeep[] = "Parameter %s is nested too deeply";
+constexpr const char kMsgFunctionTooDeep[] = "Function %s is nested too deeply";
+// The nesting reports share the help topics of the definition errors.
+constexpr int kHelpParamTooDeep = 891;
+constexpr int kHelpFunctionTooDeep = 892;
+
+// One level of parameter or function evaluation; past the limit the run
+// ends with the message naming the record.
+struct NestingLevel {
+  NestingLevel(const ParamRecord* p, int helpId, const char* format) {
+    if (gRun.nesting >= kMaxEvalNesting) {
+      ReportHelp(helpId);
+      SimError(SE_ABORT | SE_STOP, format, ParamName(p));
+    }
+    ++gRun.nesting;
+  }
+  ~NestingLevel() { --gRun.nesting; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
+// One run of code; the outermost run of an evaluation starts with no kept
+// function results (parameters, TIME or S may have changed since the last).
+struct RunLevel {
+  RunLevel() {
+    if (gRun.runs++ == 0) CallResultsForget();
+  }
+  ~RunLevel() { --gRun.runs; }
+  RunLevel(const RunLevel&) = delete;
+  RunLevel& operator=(const RunLevel&) = delete;
+};
 
 double RelTol() { return gOptions.reltol; }
 double VnTol() { return gOptions.vntol; }
@@ -189,6 +239,7 @@ double NumericParamValue(ParamRecord* p) {
     ReportHelp(891);
     SimError(SE_ABORT | SE_STOP, "Parameter %s is used to define itself", ParamName(p));
   }
+  NestingLevel level(p, kHelpParamTooDeep, kMsgParamTooDeep);
   EvaluatingMark mark(p);
   double v = EvalExp(p->expr, 0, nullptr, nullptr);
   p->value = v;
@@ -202,6 +253,7 @@ const char* TextParamValue(ParamRecord* p) {
       ReportHelp(895);
       SimError(SE_ABORT | SE_STOP, "Text parameter %s is used to define itself", ParamName(p));
     }
+    NestingLevel level(p, kHelpParamTooDeep, kMsgParamTooDeep);
     EvaluatingMark mark(p);
     const char* t = EvalExpText(p->expr);
     ParamSetText(p, t);
@@ -275,7 +327,7 @@ double HistoryOperator(bool integrate, int slot, double x) {
 double LimitedTrig(double (*f)(double), double x) { return std::fabs(x) >= 1e8 ? 0.0 : f(x); }
 
 // TABLE on the stack: count on top, the pairs below it, x below them.
-void RunTable(int base) {
+[[gnu::noinline]] void RunTable(int base) {
   Require(base, 1, kOpTable);
   const int c = static_cast<int>(std::trunc(Cell(0).num + 0.5));
   const int nv = c - 1;
@@ -310,6 +362,7 @@ EvalCell* RunReal(int len, const ExpWord* code, const double* values, const ExpO
                   int bound) {
   const int base = gStk.top;
   RealRunGuard guard(base);
+  RunLevel run;
   GrowReal(bound > kStackStep ? bound : kStackStep);
   bool ended = false;
   for (int pc = 0; !ended && (len < 1 || pc < len);) {
@@ -346,9 +399,14 @@ EvalCell* RunReal(int len, const ExpWord* code, const double* values, const ExpO
         double args[kFuncMaxArgs + 1] = {};
         for (int n = 0; n < argc && n <= kFuncMaxArgs; ++n)
           args[n] = gStk.cells[gStk.top - argc + n].num;
-        TempExpression tmp{BuildCall(f, args)};
         gStk.top -= argc;
-        double v = EvalExp(tmp.e, 0, nullptr, nullptr);
+        double v = 0, unused = 0;
+        if (!CallResultFind(kCallReal, f, argc, args, &v, &unused)) {
+          NestingLevel level(f, kHelpFunctionTooDeep, kMsgFunctionTooDeep);
+          TempExpression tmp{BuildCall(f, args)};
+          v = EvalExp(tmp.e, 0, nullptr, nullptr);
+          CallResultKeep(kCallReal, f, argc, args, v, 0);
+        }
         PushNum(v);
         break;
       }
@@ -703,6 +761,7 @@ Cx ComplexParam(ParamRecord* p, double sigma, double omega) {
     ReportHelp(891);
     SimError(SE_ABORT | SE_STOP, "Parameter %s is used to define itself", ParamName(p));
   }
+  NestingLevel level(p, kHelpParamTooDeep, kMsgParamTooDeep);
   EvaluatingMark mark(p);
   Cx z{0, 0};
   if (ExpUsesLaplace(p->expr) == kExpFlagsLaplace) {
@@ -744,6 +803,7 @@ int EvalStackBound(int len, const ExpWord* code) {
 }
 
 void EvalStacksFree() {
+  CallResultsForget();
   MemFree(gStk.cells);
   MemFree(gStk.re);
   MemFree(gStk.im);
@@ -849,6 +909,7 @@ void ExpRunComplex(int len, const ExpWord* code, double sigma, double omega,
                    const ExpOperand* ops, double* outReal, double* outImag) {
   const int base = gStk.ctop;
   ComplexRunGuard guard(base);
+  RunLevel run;
   const int bound = EvalStackBound(len, code);
   GrowComplex(bound > kStackStep ? bound : kStackStep);
   Cx result{0, 0};
@@ -873,10 +934,14 @@ void ExpRunComplex(int len, const ExpWord* code, double sigma, double omega,
         double args[kFuncMaxArgs + 1] = {};
         for (int n = 0; n < argc && n <= kFuncMaxArgs; ++n)
           args[n] = gStk.re[gStk.ctop - argc + n];
-        TempExpression tmp{BuildCall(f, args)};
         gStk.ctop -= argc;
         Cx z{0, 0};
-        ExpRunComplex(tmp.e->codeLen, tmp.e->code, sigma, omega, tmp.e->operands, &z.x, &z.y);
+        if (!CallResultFind(kCallComplex, f, argc, args, &z.x, &z.y)) {
+          NestingLevel level(f, kHelpFunctionTooDeep, kMsgFunctionTooDeep);
+          TempExpression tmp{BuildCall(f, args)};
+          ExpRunComplex(tmp.e->codeLen, tmp.e->code, sigma, omega, tmp.e->operands, &z.x, &z.y);
+          CallResultKeep(kCallComplex, f, argc, args, z.x, z.y);
+        }
         PushCx(z);
         break;
       }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "simulator/program/message_items.h"
@@ -121,11 +122,14 @@ int ParseNumber(const char* text, double* value) {
     double v = NumberValue(buf, n);
     const char* rest = buf + n;
     if (*rest) v *= LenientFactor(rest);
+    // Beyond the range of a double there is no value to take (1e999).
+    if (!std::isfinite(v)) return 0;
     *value = v;
     return 1;
 }
 
-int ParseNumberStrict(const char* text, double* value) {
+int ParseNumberStrict(const char* text, double* value, bool* overflow) {
+    if (overflow) *overflow = false;
     if (!text) return 0;
     std::size_t len = std::strlen(text);
     if (len > static_cast<std::size_t>(kLineChars)) return 0;
@@ -151,9 +155,11 @@ int ParseNumberStrict(const char* text, double* value) {
             break;
         }
     }
-    // A suffix part that is an exponent letter without its digits ("1E")
-    // leaves a dangling exponent: refused.
+    // A suffix part that is an exponent letter without its digits ("1E",
+    // and "1D", the same letter in its other spelling) leaves a dangling
+    // exponent: refused, so that 1D-3 is one number inside an expression.
     if (!matched && start < n && buf[start] == 'E') return 0;
+    if (!matched && start + 1 == n && buf[start] == 'D') return 0;
     buf[start] = 0;
     if (start > 0 && buf[start - 1] == 'E') return 0;
     for (std::size_t i = 0; i + 1 < start; ++i) {
@@ -161,8 +167,18 @@ int ParseNumberStrict(const char* text, double* value) {
     }
     std::size_t num = ScanNumber(buf);
     if (num == 0 || num != start) return 0;
-    *value = NumberValue(buf, num) * factor;
+    const double v = NumberValue(buf, num) * factor;
+    if (!std::isfinite(v)) {
+        if (overflow) *overflow = true;
+        return 0;
+    }
+    *value = v;
     return 1;
+}
+
+void ReportInvalidNumber() {
+    ReportHelp(kHelpInvalidNumber);
+    ReadinError(kMsgInvalidNumber);
 }
 
 int TokenIsInt() {
@@ -182,8 +198,7 @@ int TokenIsInt() {
 
 int TokenToInt() {
     if (TokenIsInt() == 0) return 0;
-    ReportHelp(kHelpInvalidNumber);
-    ReadinError(kMsgInvalidNumber);
+    ReportInvalidNumber();
     return 1;
 }
 
@@ -193,8 +208,7 @@ int TokenToReal() {
         gTok.realResult = v;
         return 0;
     }
-    ReportHelp(kHelpInvalidNumber);
-    ReadinError(kMsgInvalidNumber);
+    ReportInvalidNumber();
     return 1;
 }
 

@@ -6,11 +6,14 @@
 
 // Lenient parser of statement values: letters behind the suffix are units
 // and ignored. 1 and the value on success, 0 when the text does not begin
-// with a number.
+// with a number or its value lies beyond the range of a double.
 int ParseNumber(const char* text, double* value);
 // Strict parser of numbers inside expressions: one whole number with an
-// optional suffix. 1 and the value on success, 0 otherwise.
-int ParseNumberStrict(const char* text, double* value);
+// optional suffix. 1 and the value on success, 0 otherwise; `overflow`
+// (when given) tells a well-formed number beyond the range of a double.
+int ParseNumberStrict(const char* text, double* value, bool* overflow = nullptr);
+// Reports "Invalid number" as a circuit-file error at the current token.
+void ReportInvalidNumber();
 
 // 0 when the current token is a decimal integer with nothing behind it (a
 // leading '+' skipped), the value in gTok.intResult; 1 otherwise (no message).

@@ -110,6 +110,11 @@ void ReadStatement() {
     const char* first = gTok.token ? gTok.token : "";
     gReadin.statementName = gSymtab.prefix;
     gReadin.statementName += first;
+    // The message items of this statement concern its own device (a definition
+    // on the line names it again); a dot command concerns none until it
+    // defines one. Without this an error before the line's definition would
+    // carry the name of the previous statement's device.
+    MsgItemSetSymbol(__FILE__, __LINE__, first[0] == '.' ? nullptr : gReadin.statementName.c_str());
     if (first[0] == '.')
         DotCommand();
     else

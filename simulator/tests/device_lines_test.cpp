@@ -279,7 +279,13 @@ const BadLine kBadLines[] = {
     // R, C, L
     {"R1 1 2 0", 8, "Value may not be 0", 1172},
     {"R2 1 2 RMOD", 0, "Missing value", 1170},
-    {"R3 1 2", 0, "Missing model", 1169},
+    // The model is optional: a line ending after its nodes lacks the value,
+    // or a node when its second "node" reads as a value.
+    {"R3 1 2", 0, "Missing value", 1170},
+    {"R8 2 0", 0, "Missing value", 1170},
+    {"R9 2 1k", 0, "Missing node", 382},
+    {"C2 5 2.2u", 0, "Missing node", 382},
+    {"RA 1 0 1e999", 8, "Invalid number", 639},
     {"R4 1 2 1k XX=0.01,0.02", 11, "unknown parameter", 642},  // only TC follows a value
     {"R5 1 2 1k TC", 0, "Missing value", 1173},
     {"R6 1 2 1k TC=x", 14, "Invalid number", 639},
@@ -336,8 +342,21 @@ TEST_F(SpreadinRun, BadLinesAreReportedUnderTheOffendingToken) {
     EXPECT_EQ(listing_.find('\n', line + expected.size()), found + 1);
     // Only a negative help id names a help topic; the item keeps it positive.
     EXPECT_EQ(msgs[i].helpId, b.help < 0 ? -b.help : 0);
+    // The item names the device of the line in error.
+    EXPECT_EQ(msgs[i].name, std::string(b.line).substr(0, std::string(b.line).find(' ')));
     at = found;
   }
+}
+
+// An error reported before the line's device is entered (an unknown letter,
+// a dot command) must not carry the name of the device read before it.
+TEST_F(SpreadinRun, MessageItemsNameTheDeviceOfTheLineInError) {
+  Read({"R1 1 0 1k", "Y9 1 2", "R2 1 0 1k", ".BADCOMMAND", "R4 1 2 0"});
+  const std::vector<MsgItemRecord>& msgs = MsgItemsSent();
+  ASSERT_EQ(msgs.size(), 3u) << listing_;
+  EXPECT_EQ(msgs[0].name, "Y9");
+  EXPECT_EQ(msgs[1].name, "");
+  EXPECT_EQ(msgs[2].name, "R4");
 }
 
 TEST_F(SpreadinRun, FailedLinesStayCountedAndKeepTheirRecords) {

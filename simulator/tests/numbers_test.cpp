@@ -43,6 +43,10 @@ TEST(ParseNumber, LenientValuesWithSuffixesAndUnits) {
       {".", false, 0},           {"-", false, 0},            {"K1", false, 0},
       {"E3", false, 0},          {"0x10", true, 0},          {"inf", false, 0},
       {"nan", false, 0},         {"++5", true, 5},
+      // Beyond the range of a double (about 1.8e308) there is no value;
+      // below it the value underflows to 0, which is a value.
+      {"1e999", false, 0},       {"1E308K", false, 0},       {"1D999", false, 0},
+      {"1e-999", true, 0},       {"1E308", true, 1e308},
   };
   for (const NumberCase& c : cases) {
     double v = -999;
@@ -61,6 +65,10 @@ TEST(ParseNumber, StrictNumbersOfExpressions) {
       {"1E-3", true, 1e-3},    {"10", true, 10},      {"1V", true, 1},      {"3.3u", true, 3.3e-6},
       {"1E", false, 0},        {"1.5.2", false, 0},   {"K", false, 0},      {"", false, 0},
       {"1E-3K", true, 1},     {"12 34", true, 12},   {"1X2", false, 0},    {"1E3E", false, 0},
+      // 'D' is the exponent letter in its other spelling: without digits it
+      // dangles as 'E' does (so 1D-3 inside an expression is one number).
+      {"1D", false, 0},       {"1d", false, 0},      {"1D+3", true, 1e3},  {"2.5D-1", true, 0.25},
+      {"1e999", false, 0},    {"1E308MEG", false, 0},
   };
   for (const NumberCase& c : cases) {
     double v = -999;
@@ -73,6 +81,12 @@ TEST(ParseNumber, StrictNumbersOfExpressions) {
   // Longer than 132 characters is refused.
   double v = 0;
   EXPECT_EQ(ParseNumberStrict((std::string(133, '1')).c_str(), &v), 0);
+  // An overflow is told from a text that is no number.
+  bool overflow = false;
+  EXPECT_EQ(ParseNumberStrict("1E999", &v, &overflow), 0);
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(ParseNumberStrict("1X2", &v, &overflow), 0);
+  EXPECT_FALSE(overflow);
 }
 
 // Token converters need a run: their reports go into the listing.

@@ -141,10 +141,10 @@ TEST_F(CheckRun, ErrorsOfReadingAreHandedBackAndSkipKeepsTheMonteCarloFlag) {
   EXPECT_EQ(Read("bad\nY1 1 2\n.END\n"), 1);
   EXPECT_EQ(CheckCircuit(1, 1, start_), 1);  // skipped: the error state
   EXPECT_EQ(g_job->statRequested, 1);
-  // The first report names no symbol: the tables' built-in entries (UNIFORM,
-  // GAUSS) must not leak into it.
+  // The first report names the line's own device, not one of the tables'
+  // built-in entries (UNIFORM, GAUSS).
   ASSERT_FALSE(MsgItemsSent().empty());
-  EXPECT_EQ(MsgItemsSent().front().name, "");
+  EXPECT_EQ(MsgItemsSent().front().name, "Y1");
 }
 
 }  // namespace read_and_check_test
