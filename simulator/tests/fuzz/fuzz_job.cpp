@@ -13,6 +13,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/job_statistics.h"
 #include "simulator/program/run_record.h"
+#include "simulator/util/memory.h"
 
 namespace {
 
