@@ -156,7 +156,7 @@ int Param(DigDevice* dev, int i) { return i < dev->paramCount ? static_cast<int>
 
 // Internal errors abort the run (the report does not return); 1 for the
 // callers' sake.
-int Internal(const char* format, int value, std::source_location where = std::source_location::current()) {
+int Internal(const char* format, int value, SourceSite where = {}) {
   ReportHelp(0, where);
   SimError(SE_INTERNAL | SE_ABORT, format, value);
   return 1;

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <deque>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -343,7 +344,7 @@ int ReadJedecFile(const char* fileName, const char* deviceName, std::uint8_t* fu
   // a failed read leaves the previous map as it was.
   std::vector<std::uint8_t> map(size, 1);
 
-  FILE* f = SimFileOpen(fileName, "rb");
+  FILE* f = SimFileOpenInput(fileName);
   if (!f) {
     ReportHelp();
     SimError(0, "Unable to open JEDEC file %s for device %s", fileName, deviceName);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -130,7 +131,7 @@ void HexStoreByte(std::uint8_t* contents, unsigned byte, long byteAddress, int d
 
 int ReadHexFile(const char* fileName, const char* deviceName, std::uint8_t* contents, int dataBits, long words) {
   if (!contents || dataBits <= 0 || words <= 0) return 0;
-  FILE* f = SimFileOpen(fileName, "rb");
+  FILE* f = SimFileOpenInput(fileName);
   if (!f) {
     ReportHelp();
     SimError(0, "Unable to open HEX file %s for device %s", fileName, deviceName);
@@ -382,14 +383,14 @@ struct RamEval {
 
   // A violation: the error (or warning) naming the device, then the
   // line with the time, the limit and the measured time.
-  void Violation(unsigned flags, const char* format, double limit, double measured, std::source_location where = std::source_location::current()) {
+  void Violation(unsigned flags, const char* format, double limit, double measured, SourceSite where = {}) {
     ReportHelp(0, where);
     SimError(flags, format, DigDevName(dev));
     ToOutFile("\nat time %s, spec: %s, actual: %s", NumToText(DigTicksToSeconds(now), 2, 4),
               NumToText(DigTicksToSeconds(limit), 2, 2), NumToText(DigTicksToSeconds(measured), 2, 2));
   }
   // The reports that give the time themselves.
-  void ChangeDuringWrite(unsigned flags, const char* format, std::source_location where = std::source_location::current()) {
+  void ChangeDuringWrite(unsigned flags, const char* format, SourceSite where = {}) {
     ReportHelp(0, where);
     SimError(flags, format, DigDevName(dev), NumToText(DigTicksToSeconds(now), 2, 4));
   }

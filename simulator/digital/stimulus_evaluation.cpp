@@ -93,6 +93,27 @@ int ScheduleStimulusEvent(DigDevice* device, double time) {
   return DigSchedule(time - gDigRun->now, &templ) ? 0 : 1;
 }
 
+// Records a loop's jump back at time t (ticks); false when its previous
+// jump back was at the same time in an earlier interpretation: a pass
+// produced a transition but took no time, so the loop would go on at this
+// one instant for ever (or for its whole count). Two jumps back within one
+// interpretation are a loop without transitions, which the interpreter's
+// command limit ends.
+bool LoopAdvances(StimCmd* loop, double t) {
+  const std::int32_t event = gDigRun->evStimulus;
+  const bool stalled = loop->loopTicks == t && loop->loopEvent != event;
+  loop->loopTicks = t;
+  loop->loopEvent = event;
+  return !stalled;
+}
+
+// The interpreter's end at a loop that advances no time.
+int NoAdvance(StimParams* program, StimCmd* next, double* time, double t) {
+  program->pc = next;
+  *time = t;
+  return kStimNoAdvance;
+}
+
 int StopRun() {
   gDigRun->stop = 1;
   return 1;
@@ -226,6 +247,7 @@ int StimNextTransition(StimParams* program, int n, std::uint32_t* values, double
         if (c->remaining > 0) --c->remaining;
         jumpTaken = true;
         next = c->target ? c->target->next : nullptr;
+        if (!LoopAdvances(c, t)) return NoAdvance(program, next, time, t);
       }
       break;
     case kStimGotoGT:
@@ -237,6 +259,7 @@ int StimNextTransition(StimParams* program, int n, std::uint32_t* values, double
       if (c->value && UntilJumps(c->kind, CompareValues(program->initial, c->value, n))) {
         jumpTaken = true;
         next = c->target ? c->target->next : nullptr;
+        if (!LoopAdvances(c, t)) return NoAdvance(program, next, time, t);
       }
       break;
     case kStimIncr:
@@ -263,7 +286,10 @@ int StimNextTransition(StimParams* program, int n, std::uint32_t* values, double
     case kStimEndRepeat: {
       StimCmd* r = c->target;
       if (r && r->remaining > 0) --r->remaining;
-      if (r && r->remaining != 0) next = r->next;
+      if (r && r->remaining != 0) {
+        next = r->next;
+        if (!LoopAdvances(c, t)) return NoAdvance(program, next, time, t);
+      }
       break;
     }
     default:
@@ -370,6 +396,11 @@ int StimEvaluate(DigDevice* device) {
     SimError(SE_WARNING, "Digital stimulus %s trying to incr/decr X/Z value.\n  Ignoring incr/decr", Name(device));
     if (ScheduleStimulusEvent(device, t) != 0) return StopRun();
     return 0;
+  case kStimNoAdvance:
+    ReportHelp();
+    SimError(0, "Digital stimulus %s: loop at time %s advances no time", Name(device),
+             NumToText(DigTicksToSeconds(t), 9, 6));
+    return StopRun();
   case kStimTooEarly:
     ReportHelp();
     SimError(0, "Digital stimulus %s: transition at time %s is earlier", Name(device),
@@ -392,8 +423,11 @@ int StimStartAll() {
       // Every run starts from the values the program was read with (all
       // 0), not from where the previous run of the job left them.
       for (int i = 0; p->initial && i < d->outCount; ++i) p->initial[i] = kDigStrong0;
-      for (StimCmd* c = p->head; c; c = c->next)
+      for (StimCmd* c = p->head; c; c = c->next) {
         if (c->kind == kStimGotoTimes || c->kind == kStimRepeat) c->remaining = c->count;
+        c->loopTicks = -1.0;
+        c->loopEvent = -1;
+      }
       const int r = StimEvaluate(d);
       if (r != 0) return r;
     } else if (d->type == kDigPrimFstimFile) {

@@ -26,6 +26,7 @@ enum : int {
   kStimIncrOnXZ = 2,     // INCR/DECR on values that are not all 0 or 1
   kStimTooEarly = 3,     // the transition lies before the present time
   kStimEnded = 4,        // the program has ended
+  kStimNoAdvance = 5,    // a loop jumped back at the time of its previous jump
 };
 
 // Command flags added at the start of a run (beside the reader's

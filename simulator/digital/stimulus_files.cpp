@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/kernel/files.h"
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -301,7 +302,7 @@ FileStimRecord* FileStimReadHeader(const char* name) {
   auto record = std::make_unique<FileStimRecord>();
   record->fileName = name ? name : "";
   SaveStimulusInEditor(record->fileName.c_str());
-  std::FILE* stream = record->fileName.empty() ? nullptr : kfopen(record->fileName.c_str(), "rb");
+  std::FILE* stream = SimIsRegularFile(record->fileName.c_str()) ? kfopen(record->fileName.c_str(), "rb") : nullptr;
   if (!stream) {
     ReportHelp(kHelpCannotOpen);
     SimError(SE_IO, kMsgCannotOpen, record->fileName.c_str());
@@ -370,7 +371,7 @@ int FileStimBind(DigOutPin* output, const char* signal, FileStimRecord* record) 
 void FileStimRewind(FileStimRecord* record) {
   if (!record) return;
   if (!record->stream) {
-    record->stream = kfopen(record->fileName.c_str(), "rb");
+    if (SimIsRegularFile(record->fileName.c_str())) record->stream = kfopen(record->fileName.c_str(), "rb");
   } else {
     std::fseek(record->stream, 0, SEEK_SET);
   }

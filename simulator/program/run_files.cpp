@@ -308,8 +308,17 @@ void TrimTable() {
 // ---------------------------------------------------------------------------
 // The open-file table
 
+bool SimIsRegularFile(const char* path) {
+  KStat st;
+  return path && kstat(path, &st) == 0 && (st.mode & K_S_IFMT) == K_S_IFREG;
+}
+
 FILE* SimFileOpen(const char* path, const char* mode) {
   return OpenThroughTable(path, mode, false, 0);
+}
+
+FILE* SimFileOpenInput(const char* path) {
+  return SimIsRegularFile(path) ? SimFileOpen(path, "rb") : nullptr;
 }
 
 FILE* SimFileOpenShared(const char* path, const char* mode, int share) {

@@ -35,6 +35,15 @@ enum OpenFileSlot {
 // refused or not opened.
 FILE* SimFileOpenShared(const char* path, const char* mode, int share);
 
+// Whether the path names a regular file.
+bool SimIsRegularFile(const char* path);
+// Opens a file that a reader takes its input from (an include file, a
+// library or its index, a PWL, stimulus, HEX, JEDEC or digital input file)
+// for binary reading through SimFileOpen. Only a regular file is opened: a
+// device or a pipe may never end, or never begin, and a reader waiting on
+// it would hang the run. Null when refused or not opened.
+FILE* SimFileOpenInput(const char* path);
+
 // Computes the four scratch-file paths in the temporary directory (setting
 // "temp", else "tmp", else the directory current at start-up) and clears the
 // "mif" path. Called once at start-up; RunFilesCheck calls it when it was not.

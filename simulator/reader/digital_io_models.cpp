@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "simulator/digital/io_devices.h"
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -333,7 +335,9 @@ bool CheckDinput(ModelRec* model) {
   info->mode = kDioModeFile;
   info->timeStep = Round4(Value(model, kDinTIMESTEP));
   info->format = format;
-  info->file = SimFileOpen(file, "rb");
+  // The mailbox of an outside logic simulator is a pipe by design; any
+  // other input file must be a regular one.
+  info->file = NamesEqualNoCase(file, kDioMailboxIn) ? SimFileOpen(file, "rb") : SimFileOpenInput(file);
   if (!info->file) {
     ReportHelp();
     SimError(0, "Unable to open %s for DINPUT model %s", file, ModelName(model));

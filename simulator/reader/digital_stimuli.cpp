@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -114,7 +115,7 @@ int ReadTransitionFile(ProgramCtx& c) {
   std::string name = Token();
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   if (c.fileDepth >= kIncludeDepthLimit) return ReportError(0, "Nesting level exceeded");
-  FILE* f = SimFileOpen(name.c_str(), "rb");
+  FILE* f = SimFileOpenInput(name.c_str());
   if (!f) {
     char text[400];
     std::snprintf(text, sizeof text, "Unable to open file %s", name.c_str());
@@ -787,7 +788,7 @@ void StmLibRead() {
   StimBlock* b = StimBlockNew(kStimBlockLib);
   b->name = StrPoolDup(path.GetText());
   b->path = b->name;
-  FILE* f = SimFileOpen(path.GetText(), "rb");
+  FILE* f = SimFileOpenInput(path.GetText());
   if (!f) {
     ReportError(0, "Unable to open file.");
     return;

@@ -56,6 +56,8 @@ struct StimCmd {
   int remaining = 0;
   std::uint8_t timeFlags = 0;
   double ticks = 0.0;         // run time: the time in ticks (digital/stimulus_evaluation.cpp)
+  double loopTicks = -1.0;    // run time: GOTO, ENDREPEAT: ticks of the last jump back, -1 before
+  std::int32_t loopEvent = -1; // run time: the stimulus event count (DigRunStatus) at that jump
 };
 
 // Parameter area of a STIM device (type 71): seven DigWords of the record's

@@ -257,12 +257,12 @@ struct NestingGuard {
 };
 
 // Reports a circuit-file error at the current token and abandons encoding.
-[[gnu::noinline]] void Fail(int helpId, const char* message, std::source_location where = std::source_location::current()) {
+[[gnu::noinline]] void Fail(int helpId, const char* message, SourceSite where = {}) {
   ReportError(helpId, message, where);
   gEnc.abandoned = true;
 }
 
-[[gnu::noinline]] void FailName(int helpId, const char* format, const char* name, std::source_location where = std::source_location::current()) {
+[[gnu::noinline]] void FailName(int helpId, const char* format, const char* name, SourceSite where = {}) {
   char buf[512];
   std::snprintf(buf, sizeof buf, format, name);
   Fail(helpId, buf, where);

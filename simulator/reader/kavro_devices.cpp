@@ -285,7 +285,7 @@ void KavroDevDetach() {
   }
 }
 
-void CheckError(const char* text, std::source_location where = std::source_location::current()) {
+void CheckError(const char* text, SourceSite where = {}) {
   ReportHelp(0, where);
   SimError(0, "%s", text);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -354,7 +355,7 @@ FILE* OpenLibraryFile(const char* name, UtlPath* path) {
   UtlPath found = FindLibraryFile(name);
   if (path) *path = found;
   if (found.IsEmpty()) return nullptr;
-  return SimFileOpen(found.GetText(), "rb");
+  return SimFileOpenInput(found.GetText());
 }
 
 // --- resolver ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/files.h"
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -329,7 +330,7 @@ int CheckLibIndex(LibFile* lib) {
     const char* indexFull = lib->indexPath.GetText();
     const char* indexName = BaseName(indexFull);
     const char* libName = BaseName(lib->libPath.GetText());
-    FILE* stream = SimFileOpen(indexFull, "rb");
+    FILE* stream = SimFileOpenInput(indexFull);
     if (!stream) {
         ReportHelp();
         SimError(SE_WARNING, kMsgNoIndex, indexName, libName);
@@ -556,7 +557,7 @@ int ScanLibraryFile(const char* givenName) {
             scope.file = nullptr;
             gTok.kindStream[kInputLibrary] = nullptr;
             int nestedResult = ScanLibraryFile(nested);
-            f = SimFileOpen(full.c_str(), "rb");
+            f = SimFileOpenInput(full.c_str());
             if (!f || std::fseek(f, resume, SEEK_SET) != 0) {
                 ReportHelp();
                 SimError(0, kMsgCannotRead, givenName);

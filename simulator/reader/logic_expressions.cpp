@@ -36,13 +36,13 @@ namespace {
 constexpr int kMaxDelayTargets = 16;
 
 int ErrorName(const char* format, const char* name,
-              std::source_location where = std::source_location::current()) {
+              SourceSite where = {}) {
   char text[600];
   std::snprintf(text, sizeof text, format, name);
   return ReportError(0, text, where);
 }
 // A report that lets reading go on (section completeness).
-void Note(const char* message, std::source_location where = std::source_location::current()) {
+void Note(const char* message, SourceSite where = {}) {
   const int saved = gTok.noSkip;
   gTok.noSkip = 1;
   ReportError(0, message, where);

@@ -145,7 +145,7 @@ bool HasRanges(const RequestContext& c) { return c.kind == kOutPlot || c.kind ==
 bool IsAcList(const RequestContext& c) { return c.analysis == kOutAc && c.kind != kOutSaveBias; }
 
 // The message of a word that is no output function in this context.
-void FunctionError(const RequestContext& c, std::source_location where = std::source_location::current()) {
+void FunctionError(const RequestContext& c, SourceSite where = {}) {
   if (c.kind == kOutNoise)
     ReportError(-1002, kMsgV, where);
   else if (c.analysis == kOutTran || c.kind == kOutZovad)
@@ -534,7 +534,7 @@ int ReadAnalysisWord(const RequestContext& c) {
   return index;
 }
 
-bool ReadValue(int helpId, double* value, std::source_location where = std::source_location::current()) {
+bool ReadValue(int helpId, double* value, SourceSite where = {}) {
   if (!NextTokenInside()) {
     ReportMissing(helpId, "value", where);
     return false;

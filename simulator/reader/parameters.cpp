@@ -329,7 +329,7 @@ struct ParenMode {
   ~ParenMode() { ExpressionMode(0); }
 };
 
-int FuncError(int helpId, const char* message, std::source_location where = std::source_location::current()) {
+int FuncError(int helpId, const char* message, SourceSite where = {}) {
   return ReportError(helpId, message, where);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -163,7 +164,7 @@ void ReadIncludeFile(const char* path, int listFlag) {
     // The include file is opened before the current file is closed, so that
     // a file that cannot be opened is reported while the including statement
     // can still be read to its end: nothing has changed then.
-    FILE* inc = SimFileOpen(path, "rb");
+    FILE* inc = SimFileOpenInput(path);
     if (!inc) {
         ReportHelp(-355);
         ReadinError("Unable to open file");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/program/run_files.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -71,6 +72,7 @@ constexpr const char kMsgLastPair[] = "Last PWL pair incomplete";
 constexpr const char kMsgUnableToOpen[] = "Unable to open file";
 constexpr const char kMsgRepeatCountLow[] = "REPEAT iteration count must not be less than -1";
 constexpr const char kMsgEndRepeatUnmatched[] = "ENDREPEAT requires matching REPEAT";
+constexpr const char kMsgRepeatNoTime[] = "REPEAT loop must advance time";
 constexpr const char kMsgNoData[] = "no data in file \"%s\"";
 constexpr const char kMsgInvalidTime[] = "Invalid Time (%s) in file \"%s\" Line %d";
 constexpr const char kMsgMissingValue[] = "Missing Value in file \"%s\" Line %d";
@@ -178,7 +180,7 @@ bool PwlFileItem(SourceImage& im) {
     if (!ReadFileName(&path)) return false;
     char found[260];
     FILE* f = nullptr;
-    if (FindFileInPathList(path.GetText(), "PATH", found, sizeof found) >= 0) f = SimFileOpen(found, "rb");
+    if (FindFileInPathList(path.GetText(), "PATH", found, sizeof found) >= 0) f = SimFileOpenInput(found);
     if (!f) {
         ReportError(-355, kMsgUnableToOpen);
         return false;
@@ -234,6 +236,12 @@ bool PwlEndRepeatItem(SourceImage& im) {
     PwlEntry& begin = im.pwl[b];
     begin.bodyLength = im.current;
     const bool counted = begin.command == PWL_BEGIN_N;
+    // A loop that runs more than once must move time on: a body of no
+    // length would give its points at one instant without end.
+    if (begin.bodyLength <= 0.0 && (!counted || begin.repeatCount > 1)) {
+        ReportError(1326, kMsgRepeatNoTime);
+        return false;
+    }
     const double start = begin.startTime;
     const double length = begin.bodyLength;
     const std::int32_t count = begin.repeatCount;
@@ -1042,7 +1050,7 @@ bool ReadStimulusLibrary(StimBlock* lib) {
     const int savedKind = gTok.inputKind;
     const int savedEnd = gTok.endOfInput;
     const int savedLines = gTok.lineCount;
-    FILE* f = SimFileOpen(lib->path, "rb");
+    FILE* f = SimFileOpenInput(lib->path);
     if (!f) {
         ReportHelp(-355);
         ReadinError("Unable to open file");
@@ -1142,7 +1150,7 @@ int StimulusOpen(const char* name, StimBlock* block, int digital) {
     if (cur.file) SimFileClose(cur.file);
     cur.file = nullptr;
 
-    FILE* f = SimFileOpen(block->path, "rb");
+    FILE* f = SimFileOpenInput(block->path);
     if (!f) {
         ReportHelp(-355);
         ReadinError("Unable to open file");

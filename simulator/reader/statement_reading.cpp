@@ -45,16 +45,16 @@ int MatchKeywordPrefix(const char* keyword, const char* text) {
 
 bool SameKeyword(const char* a, const char* b) { return a && b && MatchKeyword(b, a) == 0; }
 
-void ReportHelp(int helpId, std::source_location where) {
-  SendMessageHelpID(where.file_name(), static_cast<int>(where.line()), helpId);
+void ReportHelp(int helpId, SourceSite where) {
+  SendMessageHelpID(where.file, where.line, helpId);
 }
 
-bool ReportError(int helpId, const char* message, std::source_location where) {
-  ReadinErrorAt(where.file_name(), static_cast<int>(where.line()), helpId, message);
+bool ReportError(int helpId, const char* message, SourceSite where) {
+  ReadinErrorAt(where.file, where.line, helpId, message);
   return false;
 }
 
-bool ReportMissing(int helpId, const char* what, std::source_location where) {
-  ReadinErrorMissingAt(where.file_name(), static_cast<int>(where.line()), helpId, what);
+bool ReportMissing(int helpId, const char* what, SourceSite where) {
+  ReadinErrorMissingAt(where.file, where.line, helpId, what);
   return false;
 }

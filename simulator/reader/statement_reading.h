@@ -5,7 +5,7 @@
 // line, taken where the call is written).
 #pragma once
 
-#include <source_location>
+#include "simulator/util/source_site.h"
 
 // The current token, "" when there is none.
 const char* Token();
@@ -42,10 +42,10 @@ bool SameKeyword(const char* a, const char* b);
 // Opens (or extends) the message item of the next report with the help id
 // (SendMessageHelpID: below 0 the item's help topic is -helpId) and the
 // caller's file and line.
-void ReportHelp(int helpId = 0, std::source_location where = std::source_location::current());
+void ReportHelp(int helpId = 0, SourceSite where = {});
 // ReportHelp, then the circuit-file error under the current token
 // (ReadinError: the rest of the statement is skipped). Always false, so that
 // a reader can return it.
-bool ReportError(int helpId, const char* message, std::source_location where = std::source_location::current());
+bool ReportError(int helpId, const char* message, SourceSite where = {});
 // The same for a missing item (ReadinErrorMissing: "Missing <what>").
-bool ReportMissing(int helpId, const char* what, std::source_location where = std::source_location::current());
+bool ReportMissing(int helpId, const char* what, SourceSite where = {});

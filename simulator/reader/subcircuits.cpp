@@ -81,7 +81,7 @@ void CopyRest() {
   while (NextTokenInside()) WriteToken();
 }
 
-int MissingAt(int help, const char* what, std::source_location where = std::source_location::current()) {
+int MissingAt(int help, const char* what, SourceSite where = {}) {
   return ReportMissing(help, what, where);
 }
 

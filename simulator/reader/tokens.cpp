@@ -451,7 +451,8 @@ char* LineRead(char* buffer, int size, FILE* stream) {
     auto store = [&](char c) {
         if (n < keep) buffer[n++] = c;
     };
-    for (;;) {
+    for (long scanned = 0;; ++scanned) {
+        if (scanned >= keep + kLineScanChars) break;
         int c = std::fgetc(stream);
         if (c == EOF || c == 26) {
             gTok.endOfInput = 1;

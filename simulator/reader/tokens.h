@@ -57,6 +57,10 @@ enum : int {
 
 constexpr int kLineChars = 132;             // characters of a physical line kept
 constexpr int kLineBufSize = kLineChars + 2; // + line end + NUL
+// Characters read past the kept ones while looking for the line end; a
+// line still open then ends there (the rest reads as further lines), so a
+// stream without line ends cannot hold the reader.
+constexpr int kLineScanChars = 65536;
 constexpr int kTokenBufStep = 1024;          // token buffer start size and growth
 constexpr int kEchoChars = 1024;             // pending echo text limit
 
