@@ -261,6 +261,34 @@ TEST(SearchCommand, SmallTracesFindNothing) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
+TEST(SearchCommand, CallersXWindow) {
+  tracetest::RecordingHost host;
+  struct WindowCase {
+    double low, high;
+    const char* command;
+    double x;
+  };
+  const WindowCase cases[] = {
+      {0, 5, "sfma", 3},       // the peak at 8 lies outside
+      {10, 7, "sfma", 8},      // limits given the wrong way round
+      {0, 0, "sfmi", 0},       // no window: the whole trace
+      {7, 10, "sf/^/pe", 8},   // the first point is the first inside
+  };
+  for (const WindowCase& c : cases) {
+    std::string text = c.command;
+    SearchRequest request;
+    request.windowLow = c.low;
+    request.windowHigh = c.high;
+    double x = kNone, y = kNone;
+    int index = 0, consumed = 0;
+    EXPECT_EQ(SearchCommandRun(&text, kX.data(), kY.data(), static_cast<int>(kX.size()), request, &x, &y, &index,
+                               &consumed),
+              kSearchFound)
+        << c.command;
+    EXPECT_EQ(x, c.x) << c.command;
+  }
+}
+
 TEST(SearchCommand, SegmentClipToWindow) {
   const SearchWindow w{0, 10, 0, 10};
   double p[4];
