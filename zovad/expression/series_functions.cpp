@@ -3,14 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "plot/model/plot_records.h"
+#include "zovad/expression/search_command.h"
 
 namespace {
 
 constexpr double kZero = 1e-30;
-constexpr int kMaxConsecutive = 1000;  // a search counts at most this many consecutive points
 
 bool Missing(double v) { return v > kMissingLimit; }
 double PresentOrZero(double v) { return Missing(v) ? 0 : v; }
@@ -21,26 +23,6 @@ double NonZero(double h) { return h == 0 ? kZero : h; }
 double PerSpan(double value, double span) {
   if (std::fabs(span) >= kZero) return value / span;
   return value > 0 ? kRangeStart : value < 0 ? -kRangeStart : 0;
-}
-
-// The next peak (upper) or trough at or after index from: a present point
-// higher (lower) than the consecutive present points on each side; -1 when
-// there is none.
-int NextExtreme(const double* v, int n, int from, bool upper, int consecutive) {
-  if (consecutive < 1) return -1;  // a search over fewer than one point finds nothing
-  consecutive = std::min(consecutive, kMaxConsecutive);
-  for (int i = std::max(from, 1); i <= n - consecutive && i < n; ++i) {
-    if (Missing(v[i])) continue;
-    int lo = i, hi = i;
-    bool ok = true;
-    for (int d = 1; d <= consecutive && ok; ++d) {
-      do --lo; while (lo >= 0 && Missing(v[lo]));
-      do ++hi; while (hi < n && Missing(v[hi]));
-      ok = lo >= 0 && hi < n && (upper ? v[lo] < v[i] && v[hi] < v[i] : v[lo] > v[i] && v[hi] > v[i]);
-    }
-    if (ok) return i;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -161,9 +143,21 @@ void SeriesEnvelope(const double* v, const double* x, int n, bool upper, int con
   std::vector<double> result(n, kMissingValue);
   int from = 0;
   while (from < n && Missing(v[from])) ++from;
+  // The search engine finds each next peak (trough) from the point after
+  // the one found before; the extent of the points is taken once.
+  char command[32];
+  std::snprintf(command, sizeof command, upper ? "sf#%d#pe" : "sf#%d#tr", consecutive);
+  const SearchExtent extent = SearchExtentOf(x, v, n);
+  SearchRequest request;
+  request.startIndex = from - 1;
   int previous = -1;
-  for (int found = NextExtreme(v, n, from, upper, consecutive); found >= 0;
-       found = NextExtreme(v, n, found + 1, upper, consecutive)) {
+  // Fewer than one consecutive point finds nothing (without the search's
+  // message: the evaluation shows none).
+  for (; consecutive >= 1;) {
+    std::string text = command;
+    double fx = kMissingValue, fy = kMissingValue;
+    int found = 0, consumed = 0;
+    if (SearchCommandRunOver(&text, x, v, n, extent, request, &fx, &fy, &found, &consumed) != kSearchFound) break;
     result[found] = v[found];
     if (previous >= 0) {
       const double span = NonZero(x[found] - x[previous]);
@@ -171,6 +165,7 @@ void SeriesEnvelope(const double* v, const double* x, int n, bool upper, int con
         result[i] = v[previous] + (v[found] - v[previous]) * (x[i] - x[previous]) / span;
     }
     previous = found;
+    request.startIndex = found;
   }
   std::copy(result.begin(), result.end(), out);
 }

@@ -94,6 +94,9 @@ TEST(TraceEvaluate, WholeTraceFunctionsOnSmallSeries) {
       {{0, 1, 2}, {0, 2, 0}, "ENVMAX(V(1),0)", {1e31, 1e31, 1e31}},
       // Peaks must stand out over two points on each side: only x = 3.
       {{0, 1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 2, 0}, "ENVMAX(V(1),2)", {1e31, 1e31, 1e31, 4, 1e31, 1e31, 1e31}},
+      // The peak search steps over a flat top and takes its first point,
+      // and goes on behind it: the flat tops at x = 2 and x = 6.
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 2, 1, 0, 3, 3, 0}, "ENVMAX(V(1),1)", {1e31, 1e31, 2, 2.25, 2.5, 2.75, 3, 1e31, 1e31}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
