@@ -117,7 +117,7 @@ TEST(FourierTransform, LettersChooseTheOutputForm) {
   FourierFormValues(FourierForm::kDecibel, re.data(), im.data(), 3, out.data());
   EXPECT_NEAR(out[0], 20 * std::log10(5.0), 1e-12);
   FourierFormValues(FourierForm::kPhase, re.data(), im.data(), 3, out.data());
-  EXPECT_NEAR(out[1], 90, 1e-5);  // the phase function's degree factor is 57.29578 (7 digits)
+  EXPECT_NEAR(out[1], 90, 1e-5);  // degrees are 360 / 6.2831854 per radian, not 180 / pi
   EXPECT_NEAR(out[2], 180, 1e-5);
 }
 
