@@ -83,6 +83,8 @@ int FourierPointCount(int n) {
   return 1 << m;
 }
 
+int FourierSize() { return Size(); }
+
 double FourierSetup(double xFirst, double xLast, int n, int* count, double* dt) {
   const double df = 1 / (xLast - xFirst);
   *count = FourierPointCount(n);

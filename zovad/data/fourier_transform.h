@@ -12,6 +12,9 @@ class XAxisData;
 // count M.
 int FourierPointCount(int n);
 
+// N of the last set-up.
+int FourierSize();
+
 // df = 1/(xLast - xFirst), *count = N for n points and *dt = 1/(N df); sets M.
 double FourierSetup(double xFirst, double xLast, int n, int* count, double* dt);
 

@@ -51,12 +51,15 @@ bool ListColumns(const DUzavuZer& doc, const std::int32_t* code, std::vector<int
 
 // The spectrum of the values evaluated on the Fourier grid (re, im), in the
 // form the trace's letters ask for (AC data: the real part of the time
-// signal), written over re.
-void SpectrumValues(const PlotTrace& trace, bool acData, double* re, double* im, int n) {
+// signal), written over re. The last set-up is made again when it was for
+// another grid; false when its twiddle factors cannot be made.
+bool SpectrumValues(const PlotTrace& trace, bool acData, double* re, double* im, int n) {
+  if (FourierSize() != n && (FourierPointCount(n) != n || !FourierTwiddles(acData))) return false;
   FourierTransform(re, im, 0, n - 1, 0);
   FourierBitReverse(re, im, n);
   FourierScale(re, im, n);
   FourierFormValues(acData ? FourierForm::kReal : FourierFormOf(trace.text), re, im, n, re);
+  return true;
 }
 
 bool IsSweepOnly(const PlotTrace* trace) {
@@ -107,7 +110,8 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
       program.constCount = trace->constCount;
       const int result = TraceEvaluatePoints(context, &program, values, spectrum ? imaginary.data() : nullptr, 1);
       if (k + 1 == trace->codeListCount && (result == kEvalError || result == kEvalAbort)) return fail();
-      if (spectrum && result == kEvalValue) SpectrumValues(*trace, doc->analysisLetter == 'A', values, imaginary.data(), n);
+      if (spectrum && result == kEvalValue && !SpectrumValues(*trace, doc->analysisLetter == 'A', values, imaginary.data(), n))
+        return fail();
     }
   }
   if (!target) {
