@@ -5,8 +5,14 @@
 // the simulator's writer, opened in a viewer document and its columns read
 // before the timing; each iteration computes the trace's values from its
 // compiled code. Target: under 100 ms an evaluation.
+//
+// The Fourier transform of 2^20 points (a two-tone signal, transformed in
+// place, put in natural order and scaled to amplitudes each iteration,
+// starting from a fresh copy of the signal). Target: under 200 ms a
+// transform.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +28,7 @@
 #include "zovad/app/data_attach.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
+#include "zovad/data/fourier_transform.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/expression/trace_parse.h"
 
@@ -89,6 +96,28 @@ void BM_TraceEvaluate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_TraceEvaluate)->Unit(benchmark::kMillisecond);
+
+void BM_FourierTransform(benchmark::State& state) {
+  constexpr int kFourierPoints = 1 << 20;
+  if (FourierPointCount(kFourierPoints) != kFourierPoints || !FourierTwiddles(false)) {
+    state.SkipWithError("no storage for the twiddle factors");
+    return;
+  }
+  std::vector<double> signal(kFourierPoints), re, im;
+  for (int j = 0; j < kFourierPoints; ++j) signal[j] = std::sin(0.01 * j) + 0.3 * std::cos(0.2 * j);
+  for (auto _ : state) {
+    state.PauseTiming();
+    re = signal;
+    im.assign(kFourierPoints, 0);
+    state.ResumeTiming();
+    FourierTransform(re.data(), im.data(), 0, kFourierPoints - 1, 0);
+    FourierBitReverse(re.data(), im.data(), kFourierPoints);
+    FourierScale(re.data(), im.data(), kFourierPoints);
+    benchmark::DoNotOptimize(re.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kFourierPoints);
+}
+BENCHMARK(BM_FourierTransform)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "plot/model/x_axis_data.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/data/fourier_transform.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/trace_evaluate.h"
 
@@ -48,6 +49,19 @@ bool ListColumns(const DUzavuZer& doc, const std::int32_t* code, std::vector<int
   return true;
 }
 
+// The spectrum of the values evaluated on the Fourier grid (re, im), in the
+// form the trace's letters ask for (AC data: the real part of the time
+// signal), written over re. The last set-up is made again when it was for
+// another grid; false when its twiddle factors cannot be made.
+bool SpectrumValues(const PlotTrace& trace, bool acData, double* re, double* im, int n) {
+  if (FourierSize() != n && (FourierPointCount(n) != n || !FourierTwiddles(acData))) return false;
+  FourierTransform(re, im, 0, n - 1, 0);
+  FourierBitReverse(re, im, n);
+  FourierScale(re, im, n);
+  FourierFormValues(acData ? FourierForm::kReal : FourierFormOf(trace.text), re, im, n, re);
+  return true;
+}
+
 bool IsSweepOnly(const PlotTrace* trace) {
   return trace->codeListCount == 1 && trace->codeLists[0][0] == 0 && trace->codeLists[0][1] == kCodeEnd;
 }
@@ -80,6 +94,9 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
     context.fourier = fourier;
     context.oneValuePerSection = xData->oneValuePerSection != 0;
     context.performanceTrace = trace->kind == 3;
+    // The spectrum needs the imaginary part and every point of the grid.
+    const bool spectrum = fourier && n == xs.Count() && n > 1;
+    std::vector<double> imaginary(spectrum ? static_cast<std::size_t>(n) : 0);
     for (int k = 0; k < trace->codeListCount; ++k) {
       std::vector<int> columns;
       if (!ListColumns(*doc, trace->codeLists[k], &columns)) return fail();
@@ -91,8 +108,10 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
       }
       program.constants = trace->constants;
       program.constCount = trace->constCount;
-      const int result = TraceEvaluatePoints(context, &program, values, nullptr, 1);
+      const int result = TraceEvaluatePoints(context, &program, values, spectrum ? imaginary.data() : nullptr, 1);
       if (k + 1 == trace->codeListCount && (result == kEvalError || result == kEvalAbort)) return fail();
+      if (spectrum && result == kEvalValue && !SpectrumValues(*trace, doc->analysisLetter == 'A', values, imaginary.data(), n))
+        return fail();
     }
   }
   if (!target) {

@@ -5,6 +5,8 @@
 //   kstv-wave convert IN.csd OUT.dat   (wave_convert.cpp)
 //   kstv-wave sections FILE  (wave_sections.cpp)
 //   kstv-wave merged [-n] FILE...   (wave_merged.cpp)
+//   kstv-wave fourier FILE EXPR... [-o out.png] [--screen]   (wave_fourier.cpp):
+//     as eval, in the Fourier view (x: the frequency of each grid point)
 //   kstv-wave eval FILE EXPR...   (wave_eval.cpp): comment lines "# x: NAME"
 //     and "# trace K: TEXT" (one per trace the expressions make, in order),
 //     then one line per x point: the x value and each trace's value,
@@ -50,6 +52,8 @@
 #include "zovad/data/trace_ranges.h"
 #include "zovad/tools/wave_convert.h"
 #include "zovad/tools/wave_eval.h"
+#include "zovad/tools/wave_fourier.h"
+#include "zovad/tools/wave_render.h"
 #include "zovad/tools/data_dump.h"
 #include "zovad/tools/wave_merged.h"
 #include "zovad/tools/wave_sections.h"
@@ -189,17 +193,11 @@ LRESULT WaveProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-int Render(const std::string& tablePath, const std::string& pngPath, bool logX, bool logY, bool screen) {
-  Table table;
-  int code = 0;
-  std::string problem = ReadTable(tablePath, &table, &code);
-  if (!problem.empty()) return Fail(code, problem);
-  if (logX && !AllPositive(table.columns[0])) return Fail(1, "--logx needs x values above 0");
-  if (logY) {
-    for (std::size_t c = 1; c < table.columns.size(); ++c)
-      if (!AllPositive(table.columns[c])) return Fail(1, "--logy needs y values above 0");
-  }
+}  // namespace
 
+int RenderColumns(const std::vector<std::string>& names, const std::vector<std::vector<double>>& columns,
+                  const std::string& title, const std::string& pngPath, bool logX, bool logY, bool screen) {
+  Table table{names, columns};
   if (screen) setenv("KSTV_DISPLAY", "sdl", 1);
   kstv::display::StartDisplay();
   CSettingRegistry::Get().Load(GetSuiteIniName(), "Zovad", -1, nullptr, nullptr);
@@ -216,7 +214,6 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
   wc.lpfnWndProc = WaveProc;
   wc.lpszClassName = "KstvWave";
   RegisterClass(&wc);
-  std::string title = "kstv-wave - " + tablePath;
   // The plot takes kWidth x kHeight; the caption comes on top.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   RECT outer{0, 0, kWidth, kHeight};
@@ -289,6 +286,21 @@ int Render(const std::string& tablePath, const std::string& pngPath, bool logX, 
   return result;
 }
 
+namespace {
+
+int Render(const std::string& tablePath, const std::string& pngPath, bool logX, bool logY, bool screen) {
+  Table table;
+  int code = 0;
+  std::string problem = ReadTable(tablePath, &table, &code);
+  if (!problem.empty()) return Fail(code, problem);
+  if (logX && !AllPositive(table.columns[0])) return Fail(1, "--logx needs x values above 0");
+  if (logY) {
+    for (std::size_t c = 1; c < table.columns.size(); ++c)
+      if (!AllPositive(table.columns[c])) return Fail(1, "--logy needs y values above 0");
+  }
+  return RenderColumns(table.names, table.columns, "kstv-wave - " + tablePath, pngPath, logX, logY, screen);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +310,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "sections") return WaveSections(args);
   if (!args.empty() && args[0] == "merged") return WaveMerged(args);
   if (!args.empty() && args[0] == "eval") return WaveEval(args);
+  if (!args.empty() && args[0] == "fourier") return WaveFourier(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;

@@ -1,0 +1,169 @@
+// Data restriction (see the header). The restricted list is made for as
+// many values as the document has analog rows, plus the two interval ends,
+// and becomes both the x data in use and the saved x data of the group.
+#include "zovad/app/data_restriction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "plot/model/axis_layout.h"
+#include "plot/model/plot_records.h"
+#include "plot/model/x_axis_data.h"
+#include "plot/render/primitives.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/fourier_view.h"
+#include "zovad/app/section_set_release.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/expression/text_helpers.h"
+
+namespace {
+
+constexpr char kTooFewPoints[] = "number of data points is insufficient in the specified range";
+constexpr char kNoMemoryToSet[] = "insufficient memory...unable to set data range";
+constexpr char kNoMemoryToRestrict[] = "insufficient memory...unable to restrict data range";
+constexpr char kDisplayReset[] = "insufficient memory...display will be reset";
+constexpr double kWhole = 1e30;
+
+Plot* CurrentGroupPlot() {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return nullptr;
+  return w->plots[w->currentPlot];
+}
+
+// Index of the merged value nearest to v: scanning from the start, the
+// first value nearer to v than its successor; the last one when none is.
+std::size_t NearestIndex(const std::vector<double>& x, double v) {
+  for (std::size_t i = 0; i + 1 < x.size(); ++i)
+    if (std::fabs(x[i] - v) < std::fabs(x[i + 1] - v)) return i;
+  return x.size() - 1;
+}
+
+// Points xInUse and xSaved of the record at list, releasing what they held.
+void ReferToList(XAxisData& xData, XValueList* list) {
+  SectionSetRelease(xData.xInUse, nullptr);
+  xData.xInUse = nullptr;
+  SectionSetRelease(xData.xSaved, nullptr);
+  xData.xSaved = nullptr;
+  xData.xInUse = xData.xSaved = list;
+}
+
+// The x variable over the x data in use again: its count, values computed
+// when asked for.
+void XVariableFollow(Plot& group, const XValueList& list) {
+  std::free(group.xVariable->values);
+  group.xVariable->values = nullptr;
+  group.xVariable->pointCount = list.Count();
+}
+
+void GroupLayout(Plot& group) {
+  PlotComputeAxisLayout(group.xAxis, &group.xVariable, group.xVariable, group.xAxis->logScale);
+}
+
+// The analog rows of every loaded section (digital-only ones have none).
+std::size_t AnalogRows(const DUzavuZer& doc) {
+  std::size_t rows = 0;
+  for (const DataSection* s : doc.sections) rows += static_cast<std::size_t>(std::max(s->analogRows, 0));
+  return rows;
+}
+
+bool XVariableIsSweep(const DUzavuZer& doc, const PlotTrace& xVariable) {
+  return !doc.analogTable.empty() && doc.analogTable[0].names && !doc.analogTable[0].names->empty() &&
+         xVariable.text && StrEqualNoCase(xVariable.text, (*doc.analogTable[0].names)[0].c_str());
+}
+
+}  // namespace
+
+int XAxisRestrictData(double low, double high, int kind, int redisplay) {
+  DUzavuZer* doc = CurrentDocument();
+  Plot* group = CurrentGroupPlot();
+  XAxisData* xData = group ? AxisXData(group->xAxis) : nullptr;
+  const std::vector<double>& merged = doc ? doc->mergedX.values : std::vector<double>();
+  if (!doc || !xData || AnalogRows(*doc) == 0 || merged.empty()) return 1;
+  const bool whole = low == -kWhole && high == kWhole;
+  if (whole) {
+    low = std::min(merged.front(), merged.back());
+    high = std::max(merged.front(), merged.back());
+  }
+  if (kind != kRestrictApplyUnchecked && NearestIndex(merged, low) == NearestIndex(merged, high)) {
+    ShowMessage(kTooFewPoints);
+    return 1;
+  }
+  auto* list = new (std::nothrow) XValueList;
+  bool made = list != nullptr;
+  if (made) {
+    try {
+      list->values.reserve(AnalogRows(*doc) + 2);
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
+  }
+  if (!made) {
+    delete list;
+    ShowMessage(whole ? kNoMemoryToSet : kNoMemoryToRestrict);
+    return 1;
+  }
+  if (kind == kRestrictTest) {
+    delete list;
+    return 0;
+  }
+  const double oldLow = xData->restrictLow, oldHigh = xData->restrictHigh;
+  const std::int32_t oldRestricted = xData->restricted;
+  ReferToList(*xData, list);
+  RestrictXData(low, high);
+  XVariableFollow(*group, *list);
+  GroupLayout(*group);
+  xData->restrictLow = low;
+  xData->restrictHigh = high;
+  xData->restricted = 1;
+  if (!redisplay) return 0;
+  const int plotIndex = CurrentPlotData()->currentPlot;
+  if (PlotGroupTracesRecompute(plotIndex)) {
+    group->xAxis->fullMin = low;
+    group->xAxis->fullMax = high;
+    return 0;
+  }
+  // Back to the loaded data as a whole.
+  ShowMessage(kDisplayReset);
+  xData->restrictLow = oldLow;
+  xData->restrictHigh = oldHigh;
+  xData->restricted = oldRestricted;
+  ReferToList(*xData, &doc->mergedX);
+  XVariableFollow(*group, doc->mergedX);
+  GroupLayout(*group);
+  return 0;
+}
+
+void RestrictXData(double low, double high) {
+  DUzavuZer* doc = CurrentDocument();
+  Plot* group = CurrentGroupPlot();
+  XAxisData* xData = group ? AxisXData(group->xAxis) : nullptr;
+  if (!doc || !xData || !xData->xInUse) return;
+  const MergedXValues& merged = doc->mergedX;
+  XValueList& out = *xData->xInUse;
+  out.direction = merged.direction;
+  out.values.clear();
+  if (merged.Count() <= 1) {
+    out.values = merged.values;
+    return;
+  }
+  // The interval clipped to the data and put in the list's direction.
+  const double first = merged.values.front(), last = merged.values.back();
+  low = std::clamp(low, std::min(first, last), std::max(first, last));
+  high = std::clamp(high, std::min(first, last), std::max(first, last));
+  if (low > high) std::swap(low, high);
+  const double start = merged.direction < 0 ? high : low;
+  const double end = merged.direction < 0 ? low : high;
+  auto atOrPastStart = [&](double v) { return merged.direction < 0 ? v <= start : v >= start; };
+  auto pastEnd = [&](double v) { return merged.direction < 0 ? v < end : v > end; };
+  for (double v : merged.values) {
+    if (v >= kMissingLimit || !atOrPastStart(v)) continue;
+    if (pastEnd(v)) break;
+    out.values.push_back(v);
+  }
+  if (!XVariableIsSweep(*doc, *group->xVariable)) return;
+  if (out.values.empty() || out.values.front() != start) out.values.insert(out.values.begin(), start);
+  if (out.values.back() != end) out.values.push_back(end);
+}

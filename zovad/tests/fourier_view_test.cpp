@@ -1,0 +1,253 @@
+// The Fourier transform and the Fourier view on hand-made documents, and
+// data restriction. Expected spectra come from the definition of the
+// discrete Fourier transform, X(k) = sum x(j) e^(-i 2 pi j k / N), summed
+// directly in the test and scaled to amplitudes (2/N, 1/N at 0 Hz); grid
+// sizes, ranges and restricted lists are worked by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "plot/model/plot_records.h"
+#include "plot/model/x_axis_data.h"
+#include "zovad/app/data_restriction.h"
+#include "zovad/app/fourier_view.h"
+#include "zovad/data/fourier_transform.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace fourier_view_test {
+
+using tracetest::HandDocument;
+using tracetest::HandSection;
+using tracetest::RecordingHost;
+using tracetest::TracePlot;
+using Values = std::vector<double>;
+constexpr double kPi = std::numbers::pi;
+
+// n points over [0, span] of f(t) as V(1), and a 0.7 V constant as V(2).
+HandSection Sampled(int n, double span, double (*f)(double), char analysis = 'T') {
+  HandSection s;
+  s.analysis = analysis;
+  if (analysis == 'A') s.sweep = "FREQUENCY";
+  Values v, c;
+  for (int i = 0; i < n; ++i) {
+    s.x.push_back(span * i / (n - 1));
+    v.push_back(f(s.x.back()));
+    c.push_back(0.7);
+  }
+  s.columns.push_back({{"V(1)"}, v, analysis == 'A' ? Values(v.size(), 0) : Values{}});
+  s.columns.push_back({{"V(2)"}, c, analysis == 'A' ? Values(c.size(), 0) : Values{}});
+  return s;
+}
+
+double Sine10k(double t) { return 1.5 * std::sin(2 * kPi * 1e4 * t); }
+
+// The windowless plot holds its x data like the first plot of a group.
+struct FourierPlot {
+  explicit FourierPlot(HandDocument& hand) : plot(hand.doc) { plot.plot->startsGroup = 1; }
+  TracePlot plot;
+};
+
+TEST(FourierTransform, GridSizeIsTheNextPowerOfTwo) {
+  const std::vector<std::pair<int, int>> cases{{1000, 1024}, {1024, 1024}, {1025, 2048}, {2, 2}, {3, 4}, {1, 1}};
+  for (const auto& [n, expected] : cases) EXPECT_EQ(FourierPointCount(n), expected) << n;
+  int count = 0;
+  double dt = 0;
+  const double df = FourierSetup(0, 1e-3, 1000, &count, &dt);
+  EXPECT_DOUBLE_EQ(df, 1000);
+  EXPECT_EQ(count, 1024);
+  EXPECT_DOUBLE_EQ(dt, 1e-3 / 1024);
+}
+
+TEST(FourierTransform, MatchesTheDirectSumScaledToAmplitudes) {
+  for (int n : {2, 8, 64}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(FourierPointCount(n), n);
+    ASSERT_TRUE(FourierTwiddles(false));
+    Values re(n), im(n);
+    for (int j = 0; j < n; ++j) {
+      re[j] = std::cos(0.3 * j * j) + 0.25 * j;
+      im[j] = std::sin(1.7 * j) - 0.5;
+    }
+    std::vector<std::complex<double>> expected(n);
+    for (int k = 0; k < n; ++k) {
+      for (int j = 0; j < n; ++j)
+        expected[k] += std::complex<double>(re[j], im[j]) * std::polar(1.0, -2 * kPi * j * k / n);
+      expected[k] *= (k == 0 ? 1.0 : 2.0) / n;
+    }
+    FourierTransform(re.data(), im.data(), 0, n - 1, 0);
+    FourierBitReverse(re.data(), im.data(), n);
+    FourierScale(re.data(), im.data(), n);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(re[k], expected[k].real(), 1e-12) << k;
+      EXPECT_NEAR(im[k], expected[k].imag(), 1e-12) << k;
+    }
+  }
+}
+
+TEST(FourierTransform, AConstantReadsItsOwnValueAtZeroHertz) {
+  // Scaled by 1/N (not 1/(N - 1)): c stays c, and nothing elsewhere.
+  const int n = FourierPointCount(1024);
+  ASSERT_TRUE(FourierTwiddles(false));
+  Values re(n, 0.7), im(n, 0);
+  FourierTransform(re.data(), im.data(), 0, n - 1, 0);
+  FourierBitReverse(re.data(), im.data(), n);
+  FourierScale(re.data(), im.data(), n);
+  EXPECT_DOUBLE_EQ(re[0], 0.7);
+  for (int k = 1; k < n; ++k) ASSERT_NEAR(std::hypot(re[k], im[k]), 0, 1e-14) << k;
+}
+
+TEST(FourierTransform, LettersChooseTheOutputForm) {
+  const std::vector<std::pair<const char*, FourierForm>> cases{
+      {"V(out)", FourierForm::kMagnitude}, {"VDB(out)", FourierForm::kDecibel},
+      {"VP(out)", FourierForm::kPhase},    {"VI(out)", FourierForm::kImaginary},
+      {"VR(out)", FourierForm::kReal},     {"V (out)", FourierForm::kMagnitude},
+      {"IDB(R1)", FourierForm::kDecibel},  {"DB(V(out))", FourierForm::kMagnitude},
+      {"img(V(1))", FourierForm::kImaginary}, {"X", FourierForm::kMagnitude}};
+  RecordingHost host;
+  for (const auto& [text, form] : cases) EXPECT_EQ(FourierFormOf(text), form) << text;
+  const Values re{3, 0, -1}, im{4, 1, 0};
+  Values out(3);
+  FourierFormValues(FourierForm::kMagnitude, re.data(), im.data(), 3, out.data());
+  EXPECT_EQ(out, (Values{5, 1, 1}));
+  FourierFormValues(FourierForm::kDecibel, re.data(), im.data(), 3, out.data());
+  EXPECT_NEAR(out[0], 20 * std::log10(5.0), 1e-12);
+  FourierFormValues(FourierForm::kPhase, re.data(), im.data(), 3, out.data());
+  EXPECT_NEAR(out[1], 90, 1e-5);  // degrees are 360 / 6.2831854 per radian, not 180 / pi
+  EXPECT_NEAR(out[2], 180, 1e-5);
+}
+
+TEST(FourierView, ATransientSineShowsItsAmplitudeAtItsFrequency) {
+  RecordingHost host;
+  // Ten periods of 10 kHz in 1 ms, 1000 points: N = 1024, df = 1 kHz.
+  HandDocument hand({Sampled(1000, 1e-3, Sine10k)});
+  FourierPlot fp(hand);
+  Plot& plot = *fp.plot.plot;
+  ASSERT_EQ(FourierOn(0, 0), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+  const XAxisData* xData = AxisXData(plot.xAxis);
+  ASSERT_EQ(xData->xInUse->Count(), 1024);
+  EXPECT_EQ(xData->xInUse, xData->xFourier);
+  EXPECT_EQ(xData->xSaved, &hand.doc.mergedX);
+  EXPECT_STREQ(plot.xVariable->text, "Frequency");
+  EXPECT_EQ(plot.xVariable->unitLetter, 'H');
+  EXPECT_DOUBLE_EQ(xData->frequencyStep, 1000);
+  EXPECT_DOUBLE_EQ(plot.xAxis->fourierLimit, 1024 * 1000 * 0.5);
+  EXPECT_DOUBLE_EQ(plot.xAxis->userMax, plot.xAxis->fourierLimit);
+
+  const Values sine = fp.plot.Values("V(1)");
+  const Values constant = fp.plot.Values("V(2)");
+  ASSERT_EQ(sine.size(), 1024u);
+  ASSERT_EQ(constant.size(), 1024u);
+  // The grid samples the sine linearly between points 1 us apart: within
+  // 0.1 % of the amplitude.
+  EXPECT_NEAR(sine[10], 1.5, 1.5e-3);
+  for (int k : {0, 1, 9, 11, 20}) EXPECT_LT(sine[k], 0.02) << k;
+  EXPECT_DOUBLE_EQ(constant[0], 0.7);
+  EXPECT_LT(constant[1], 1e-12);
+  ASSERT_TRUE(TraceComputeValues(plot.xVariable, nullptr, 0, 0));
+  EXPECT_DOUBLE_EQ(plot.xVariable->values[10], 10000);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(FourierView, AcDataGivesATimeAxis) {
+  RecordingHost host;
+  HandDocument hand({Sampled(64, 1e6, [](double f) { return f < 5e5 ? 1.0 : 0.0; }, 'A')});
+  FourierPlot fp(hand);
+  ASSERT_EQ(FourierOn(0, 0), 1);
+  EXPECT_STREQ(fp.plot.plot->xVariable->text, "Time");
+  EXPECT_EQ(fp.plot.plot->xVariable->unitLetter, 's');
+}
+
+TEST(FourierView, OffRestoresTheXDataAndTheAxesSettings) {
+  RecordingHost host;
+  HandDocument hand({Sampled(100, 1e-3, Sine10k)});
+  FourierPlot fp(hand);
+  Plot& plot = *fp.plot.plot;
+  PlotTrace* trace = fp.plot.Parse("V(1)")[0];
+  PlotAxis& y = *plot.yAxes[0];
+  y.traces[y.traceCount++] = trace;
+  // The fixture frees its traces itself: the axis gives this one back.
+  struct Detach {
+    PlotAxis& axis;
+    ~Detach() { axis.traces[--axis.traceCount] = nullptr; }
+  } detach{y};
+  y.rangeMode = kRangeManual;
+  y.userMin = -2;
+  y.userMax = 3;
+  y.logScale = 1;
+  PlotAxis& x = *plot.xAxis;
+  x.rangeMode = kRangeManual;
+  x.userMin = 1e-4;
+  x.userMax = 5e-4;
+  ASSERT_EQ(FourierOn(0, 0), 1);
+  EXPECT_EQ(y.rangeMode, kRangeAuto);
+  EXPECT_EQ(y.logScale, 0);
+  EXPECT_EQ(trace->pointCount, 128);
+
+  FourierOff(0, 1);
+  const XAxisData* xData = AxisXData(plot.xAxis);
+  EXPECT_EQ(x.xMode, kXModeNormal);
+  EXPECT_EQ(xData->xInUse, &hand.doc.mergedX);
+  EXPECT_EQ(xData->xFourier, nullptr);
+  EXPECT_STREQ(plot.xVariable->text, "TIME");
+  EXPECT_EQ(plot.xVariable->pointCount, 100);
+  EXPECT_EQ(x.rangeMode, kRangeManual);
+  EXPECT_EQ(x.userMin, 1e-4);
+  EXPECT_EQ(x.userMax, 5e-4);
+  EXPECT_EQ(y.rangeMode, kRangeManual);
+  EXPECT_EQ(y.userMin, -2);
+  EXPECT_EQ(y.userMax, 3);
+  EXPECT_EQ(y.logScale, 1);
+  EXPECT_EQ(trace->pointCount, 100);
+  EXPECT_DOUBLE_EQ(trace->values[99], Sine10k(1e-3));
+}
+
+TEST(DataRestriction, KeepsThePointsInsideAndAddsTheExactEnds) {
+  RecordingHost host;
+  Values x;
+  // Every 0.1 ms, each the double nearest to its decimal text, as typed.
+  for (int i = 0; i <= 10; ++i) x.push_back(std::stod(std::to_string(i) + "e-4"));
+  HandSection s;
+  s.x = x;
+  s.columns.push_back({{"V(1)"}, x, {}});
+  HandDocument hand({s});
+  FourierPlot fp(hand);
+  const XAxisData* xData = AxisXData(fp.plot.plot->xAxis);
+  struct Case {
+    double low, high;
+    Values expected;
+  };
+  const std::vector<Case> cases{{3e-4, 7e-4, {3e-4, 4e-4, 5e-4, 6e-4, 7e-4}},
+                                {3.5e-4, 6.5e-4, {3.5e-4, 4e-4, 5e-4, 6e-4, 6.5e-4}},
+                                {-1e30, 1e30, x}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.low);
+    ASSERT_EQ(XAxisRestrictData(c.low, c.high, kRestrictApply, 1), 0);
+    ASSERT_EQ(xData->xInUse->Count(), static_cast<int>(c.expected.size()));
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(xData->xInUse->values[i], c.expected[i], 1e-15);
+    EXPECT_EQ(xData->xSaved, xData->xInUse);
+    EXPECT_EQ(xData->restricted, 1);
+    EXPECT_EQ(fp.plot.plot->xVariable->pointCount, static_cast<int>(c.expected.size()));
+  }
+  EXPECT_TRUE(host.boxes.empty());
+
+  // Both ends nearest to the same point: refused, the data unchanged.
+  ASSERT_EQ(XAxisRestrictData(3e-4, 7e-4, kRestrictApply, 1), 0);
+  const XValueList* before = xData->xInUse;
+  EXPECT_EQ(XAxisRestrictData(3.1e-4, 3.4e-4, kRestrictApply, 1), 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].find("|number of data points is insufficient in the specified range"), std::string::npos)
+      << host.boxes[0];
+  EXPECT_EQ(xData->xInUse, before);
+  EXPECT_EQ(xData->restrictLow, 3e-4);
+  // The test kind changes nothing either.
+  EXPECT_EQ(XAxisRestrictData(1e-4, 9e-4, kRestrictTest, 1), 0);
+  EXPECT_EQ(xData->xInUse, before);
+}
+
+}  // namespace fourier_view_test
+}  // namespace
