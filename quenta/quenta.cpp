@@ -5,8 +5,10 @@
 //
 // Its user interface is the main dialog, normally hidden ("-V" or "/V" on
 // the command line keeps it visible); the program ends when the dialog does.
+#include <cstdio>
 #include <string>
 
+#include "platform/desktop/desktop.h"
 #include "platform/window/window.h"
 #include "quenta/hubdlg.h"
 #include "quenta/registry.h"
@@ -48,14 +50,22 @@ void CQuentaApp::ParseCommandLine(int argc, char** argv) {
   m_commandLine = JoinArguments(argc, argv);
 }
 
+// The hub cannot start. It usually runs with its output thrown away, but
+// whoever starts it by hand learns why when the desktop folder was refused.
+int StartFailure() {
+  const std::string problem = DesktopDirProblem();
+  if (!problem.empty()) std::fprintf(stderr, "quenta: %s\n", problem.c_str());
+  return 1;
+}
+
 int CQuentaApp::Run(int argc, char** argv) {
   // Another hub of this desktop already serves it.
   if (IpcFindHubWindow()) return 0;
-  if (!RegisterHubWindowClass()) return 1;
+  if (!RegisterHubWindowClass()) return StartFailure();
   ParseCommandLine(argc, argv);
 
   CQuentaDlg dlg(m_visible != 0, m_commandLine);
-  if (!dlg.Create()) return 1;
+  if (!dlg.Create()) return StartFailure();
   return dlg.RunMessageLoop();
 }
 

@@ -7,8 +7,10 @@
 // its real 4000 ms timer (the hub is another process), so the waits that
 // depend on it are bounded at 10 s.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -470,6 +472,40 @@ TEST_F(HubTest, ASendThatMakesItsReceiverSendBackCompletes) {
   EXPECT_EQ(WaitLine(a, "RECV 30 100 4 "), "RECV 30 100 4 ping");
   EXPECT_EQ(WaitLine(a, "SENT"), "SENT 1 0 ") << "A's send to B did not complete";
   ExpectAllSlotsFree("the nested sends");
+}
+
+// A desktop folder that others may enter is refused; the hub says which
+// folder and why on its standard error, and leaves the folder as it is.
+TEST_F(HubTest, DesktopFolderOpenToOthersIsNamedWhenTheHubCannotStart) {
+  Watchdog dog(60);
+  const std::string desktop = dir_.host("open-desktop");
+  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(desktop.c_str(), 0755), 0);
+  const std::string errFile = dir_.host("work/quenta.err");
+  setenv("KSTV_DESKTOP", desktop.c_str(), 1);
+  DesktopReset();
+  const std::string program = BinDir() + "quenta";
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+  DesktopReset();
+  ASSERT_EQ(rc, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::ifstream in(errFile);
+  std::stringstream err;
+  err << in.rdbuf();
+  EXPECT_EQ(err.str(), "quenta: The desktop folder " + desktop +
+                           " is open to other users (mode 755); it must be 0700 and yours\n");
+  struct stat st{};
+  ASSERT_EQ(stat(desktop.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);  // refused, not repaired
 }
 
 }  // namespace hub_test
