@@ -8,24 +8,21 @@
 // itself. After the runs the ratio sorvanad / ngspice of each case is
 // printed (below 1: faster).
 // Without ngspice on the PATH only sorvanad is timed.
-// bench-libs:
+// bench-libs: kstv_bench_support
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/child_run.h"
+#include "bench/support/timed_runs.h"
+#include "bench/support/work_folder.h"
 
 namespace {
 
@@ -45,25 +42,6 @@ const char kCircuit[] =
     ".OP\n"
     ".END\n";
 
-// Runs argv in the work folder with its output thrown away; the exit code,
-// or -1 when it could not be started.
-int Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void TimeCase(benchmark::State& state, const std::string& name) {
   const std::string file = (gWork / "x.cir").string();
   std::vector<std::string> args;
@@ -71,42 +49,22 @@ void TimeCase(benchmark::State& state, const std::string& name) {
     args = {"ngspice", "-b", "-o", (gWork / "x.ngout").string(), file};
   else
     args = {gSorvanad.string(), "-wonly", file};
-  double total = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    if (name == "sorvanad-cold") {
-      state.PauseTiming();
-      setenv("KSTV_DESKTOP", (gWork / ("cold" + std::to_string(++gColdRuns))).c_str(), 1);
-      state.ResumeTiming();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = Run(args);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (rc != 0) {
-      state.SkipWithError((name + " failed").c_str());
-      return;
-    }
-    total += took.count();
-    ++runs;
-  }
+  std::function<void()> freshDesktop;
+  if (name == "sorvanad-cold")
+    freshDesktop = [] { setenv("KSTV_DESKTOP", (gWork / ("cold" + std::to_string(++gColdRuns))).c_str(), 1); };
+  const double seconds = TimeProgramRuns(state, args, name + " failed", freshDesktop);
   setenv("KSTV_DESKTOP", (gWork / "desktop").c_str(), 1);
-  if (runs > 0) gSeconds[name] = total / runs;
+  if (seconds > 0) gSeconds[name] = seconds;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  gSorvanad = fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "sorvanad";
-  char pattern[] = "/tmp/kstv-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  gWork = pattern;
-  // The programs keep their settings and desktop in the work folder.
-  setenv("KSTV_WINDIR", gWork.c_str(), 1);
-  setenv("KSTV_DESKTOP", (gWork / "desktop").c_str(), 1);
-  setenv("KSTV_DISPLAY", "headless", 1);
-  fs::current_path(gWork);
+  gSorvanad = SorvanadBesideBench();
+  gWork = EnterBenchWorkFolder("kstv-bench");
+  if (gWork.empty()) return 1;
   std::ofstream(gWork / "x.cir") << kCircuit;
-  gHaveNgspice = Run({"ngspice", "-v"}) == 0;
+  gHaveNgspice = HaveNgspice();
 
   std::vector<std::string> cases = {"sorvanad-warm", "sorvanad-cold"};
   if (gHaveNgspice) cases.push_back("ngspice");
@@ -131,7 +89,6 @@ int main(int argc, char** argv) {
   }
   // The hubs end by themselves once their program has gone; the folder goes
   // with them.
-  std::error_code ec;
-  fs::remove_all(gWork, ec);
+  RemoveBenchWorkFolder(gWork);
   return 0;
 }

@@ -5,15 +5,13 @@
 // inverters and buffers (928 gates). The whole job runs in process (read,
 // digital set-up, transient with the digital advances); the digital events
 // processed per second of the job are printed.
-// bench-libs: kstv_simulator
+// bench-libs: kstv_simulator kstv_bench_support
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
 
 #include <unistd.h>
 
@@ -23,31 +21,12 @@
 #include "simulator/digital/digital_data.h"
 #include "simulator/circuit/teardown.h"
 #include "simulator/util/memory.h"
+#include "bench/support/bench_circuits.h"
 
 namespace {
 
-constexpr int kBits = 12;
-constexpr int kChains = 8;
-constexpr int kChainLength = 116;
 constexpr int kCycles = 10000;
-constexpr int kPeriodNs = 20;
-
-// One flip-flop: the six NAND gates of a positive-edge D flip-flop with
-// clear (the preset input is tied high).
-void WriteFlipFlop(std::ofstream& out, int bit, int& u) {
-  const std::string clk = bit == 0 ? "CLK" : "QB" + std::to_string(bit - 1);
-  const std::string g = "G" + std::to_string(bit) + "_";
-  const std::string q = "Q" + std::to_string(bit), qb = "QB" + std::to_string(bit);
-  auto nand = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& o) {
-    out << "UN" << ++u << " NAND(3) $G_DPWR $G_DGND " << a << ' ' << b << ' ' << c << ' ' << o << " DN IO_STD\n";
-  };
-  nand("$D_HI", g + "4", g + "2", g + "1");
-  nand(g + "1", "CLR", clk, g + "2");
-  nand(g + "2", clk, g + "4", g + "3");
-  nand(g + "3", "CLR", qb, g + "4");
-  nand("$D_HI", g + "2", qb, q);
-  nand(q, "CLR", g + "3", qb);
-}
+constexpr int kGates = kCounterBits * 6 + kCounterChains * kCounterChainLength;
 
 struct Scratch {
   std::filesystem::path dir;
@@ -59,27 +38,7 @@ struct Scratch {
     std::filesystem::current_path(dir);
     setenv("KSTV_WINDIR", dir.c_str(), 1);
     setenv("TMPDIR", dir.c_str(), 1);
-    std::ofstream out(dir / "counter.cir");
-    out << "ripple counter with inverter chains\n";
-    out << "VPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n";
-    out << "UCLK STIM(1,1) $G_DPWR $G_DGND CLK IO_STD\n+ 0ns 0\n+ 25ns 0\n+ REPEAT FOREVER\n"
-        << "+ +" << kPeriodNs / 2 << "ns 1\n+ +" << kPeriodNs / 2 << "ns 0\n+ ENDREPEAT\n";
-    out << "UCLR STIM(1,1) $G_DPWR $G_DGND CLR IO_STD\n+ 0ns 0\n+ 5ns 1\n";
-    int u = 0;
-    for (int b = 0; b < kBits; ++b) WriteFlipFlop(out, b, u);
-    for (int c = 0; c < kChains; ++c) {
-      std::string prev = "Q" + std::to_string(c);
-      for (int k = 0; k < kChainLength; ++k) {
-        const std::string next = "C" + std::to_string(c) + "_" + std::to_string(k);
-        out << "UC" << ++u << (k % 2 == 0 ? " INV" : " BUF") << " $G_DPWR $G_DGND " << prev << ' ' << next
-            << " DC IO_STD\n";
-        prev = next;
-      }
-    }
-    out << ".MODEL DN UGATE (TPLHTY=1ns TPHLTY=1ns)\n";
-    out << ".MODEL DC UGATE (TPLHTY=0.5ns TPHLTY=0.7ns)\n";
-    out << ".MODEL IO_STD UIO\n";
-    out << ".TRAN " << kPeriodNs << "ns " << 25 + kPeriodNs * kCycles << "ns\n.END\n";
+    WriteCounterCircuit(dir / "counter.cir", kCycles);
   }
   ~Scratch() {
     std::error_code ec;
@@ -113,7 +72,7 @@ void BM_CounterJob(benchmark::State& state) {
     RunTeardown();
     if (result != 0) state.SkipWithError("the job did not conclude");
   }
-  state.counters["gates"] = kBits * 6 + kChains * kChainLength;
+  state.counters["gates"] = kGates;
   state.counters["events"] = gEvents;
   state.counters["events/s"] = gSeconds > 0 ? gEvents / gSeconds : 0;
 }
@@ -126,7 +85,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("\n%d gates, %d clock cycles: %.0f events in %.3f s (digital simulation %.3f s): %.0f events per second\n",
-              kBits * 6 + kChains * kChainLength, kCycles, gEvents, gSeconds, gDigitalSeconds,
+              kGates, kCycles, gEvents, gSeconds, gDigitalSeconds,
               gSeconds > 0 ? gEvents / gSeconds : 0.0);
   return 0;
 }

@@ -27,25 +27,24 @@
 // WORD). A peer that is missing makes its case fail; the table says so.
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_circuits.h"
+#include "bench/support/child_run.h"
 #include "bench/support/transient_data_file.h"
+#include "bench/support/work_folder.h"
 
 namespace {
 
@@ -61,59 +60,6 @@ struct Options {
 Options gOptions;
 fs::path gWork;
 
-// --- one measured child -------------------------------------------------------
-
-struct Sample {
-  bool ok = false;
-  double seconds = 0;  // wall
-  double cpu = 0;      // user + system
-  double peakMb = 0;   // maximum resident set
-};
-
-// What a child does: run a program (argv), or call a function of ours.
-struct Job {
-  std::vector<std::string> argv;
-  std::function<int()> inProcess;
-};
-
-void PinToCpu(int cpu) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
-  sched_setaffinity(0, sizeof set, &set);
-}
-
-Sample Measure(const Job& job) {
-  Sample s;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) return s;
-  if (pid == 0) {
-    PinToCpu(gOptions.cpu);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    if (job.inProcess) _exit(job.inProcess());
-    std::vector<char*> argv;
-    for (const std::string& a : job.argv) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  if (wait4(pid, &status, 0, &usage) != pid) return s;
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  s.seconds = took.count();
-  s.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-          usage.ru_stime.tv_usec * 1e-6;
-  s.peakMb = usage.ru_maxrss / 1024.0;  // kilobytes on this platform
-  return s;
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -126,146 +72,72 @@ double Median(std::vector<double> v) {
 struct Case {
   std::string name;
   std::string peer;  // program name of the peer, for the table
-  Job ours, theirs;
+  ChildJob ours, theirs;
   int ladderSections = 0;  // the ladders: their size, for the slope
 };
 
 struct Result {
   const Case* c = nullptr;
   bool oursOk = true, peerOk = true;
-  Sample ours, peer;  // medians
+  ChildSample ours, peer;  // medians
 };
 
 std::string Path(const std::string& file) { return (gWork / file).string(); }
 
-Job Sorvanad(const std::string& circuit) { return {{gOptions.sorvanad, "-wonly", "-wno_notify", Path(circuit)}, {}}; }
-Job Ngspice(const std::string& circuit) {
+ChildJob Sorvanad(const std::string& circuit) { return {{gOptions.sorvanad, "-wonly", "-wno_notify", Path(circuit)}, {}}; }
+ChildJob Ngspice(const std::string& circuit) {
   return {{"ngspice", "-b", "-o", Path(circuit + ".ngout"), Path(circuit)}, {}};
 }
 
-// n sections of 1 kohm and 1 nF, a 1 V step, 10 us of transient.
 std::string WriteLadder(int sections) {
   const std::string name = "rc" + std::to_string(sections) + ".cir";
-  std::ofstream out(Path(name));
-  out << "rc ladder of " << sections << " sections\n";
-  out << "V1 1 0 PULSE(0 1 0 1n 1n 1 2)\n";
-  for (int i = 1; i <= sections; ++i) {
-    out << "R" << i << ' ' << i << ' ' << i + 1 << " 1k\n";
-    out << "C" << i << ' ' << i + 1 << " 0 1n\n";
-  }
-  out << "RL " << sections + 1 << " 0 1k\n.TRAN 0.1u 10u\n.PRINT TRAN V(" << sections + 1 << ")\n.END\n";
+  WriteRcLadder(Path(name), sections);
   return name;
 }
 
-// A chain of CMOS inverters (level 1, with overlap and junction
-// capacitances and 20 fF per stage), a pulse train at the first input.
+// 100 ns of transient.
 std::string WriteInverters(int stages) {
   const std::string name = "inv" + std::to_string(stages) + ".cir";
-  std::ofstream out(Path(name));
-  out << "chain of " << stages << " cmos inverters\n";
-  out << "VDD 1 0 DC 5\nVIN 2 0 PULSE(0 5 1n 0.2n 0.2n 4n 10n)\n";
-  for (int i = 0; i < stages; ++i) {
-    const int in = 2 + i, o = 3 + i;
-    out << "MP" << i << ' ' << o << ' ' << in << " 1 1 PM L=1u W=4u AD=8p AS=8p PD=12u PS=12u\n";
-    out << "MN" << i << ' ' << o << ' ' << in << " 0 0 NM L=1u W=2u AD=4p AS=4p PD=8u PS=8u\n";
-    out << "C" << i << ' ' << o << " 0 20f\n";
-  }
-  out << ".MODEL NM NMOS(LEVEL=1 VTO=0.8 KP=80u GAMMA=0.4 PHI=0.65 LAMBDA=0.02 CGSO=3e-10 CGDO=3e-10\n"
-         "+ CGBO=1e-10 CJ=3e-4 MJ=0.5 CJSW=5e-10 MJSW=0.33 PB=0.8)\n"
-         ".MODEL PM PMOS(LEVEL=1 VTO=-0.9 KP=35u GAMMA=0.5 PHI=0.65 LAMBDA=0.03 CGSO=3e-10 CGDO=3e-10\n"
-         "+ CGBO=1e-10 CJ=4e-4 MJ=0.5 CJSW=6e-10 MJSW=0.33 PB=0.8)\n";
-  out << ".TRAN 0.05n 100n\n.PRINT TRAN V(" << 2 + stages << ")\n.END\n";
+  WriteInverterChain(Path(name), stages, 100);
+  return name;
+}
+
+// Writes the netlist text to the work folder under name; answers name.
+std::string WriteNetlist(const std::string& name, const std::string& text) {
+  std::ofstream(Path(name)) << text;
   return name;
 }
 
 // A full-wave bridge from a 50 Hz, 10 V source into 1 kohm and 100 uF.
 std::string WriteBridge(double stopMs) {
-  const std::string name = "bridge.cir";
-  std::ofstream out(Path(name));
+  std::ostringstream out;
   out << "diode bridge\nV1 1 2 SIN(0 10 50)\nRG 2 0 1MEG\n"
          "D1 1 3 DMOD\nD2 2 3 DMOD\nD3 0 1 DMOD\nD4 0 2 DMOD\n"
          "RL 3 0 1k\nCL 3 0 100u\n.MODEL DMOD D(IS=1e-14 RS=0.1 CJO=10p)\n"
       << ".TRAN 10u " << stopMs << "m\n.PRINT TRAN V(3)\n.END\n";
-  return name;
+  return WriteNetlist("bridge.cir", out.str());
 }
 
 // A resistively loaded BJT differential pair with a tail resistor, AC
 // from 1 kHz to 1 GHz in equal steps.
 std::string WriteDiffPair(int points) {
-  const std::string name = "diffpair.cir";
-  std::ofstream out(Path(name));
+  std::ostringstream out;
   out << "bjt differential pair\nVCC 1 0 12\nVEE 6 0 -12\n"
          "VIN 2 0 DC 0 AC 1\nRB2 3 0 1k\nRS 2 7 1k\n"
          "Q1 4 7 5 QN\nQ2 8 3 5 QN\nRC1 1 4 10k\nRC2 1 8 10k\nRE 5 6 10k\n"
          ".MODEL QN NPN(BF=100 IS=1e-15 VAF=100 CJE=1p CJC=0.5p TF=0.3n RB=50)\n"
       << ".AC LIN " << points << " 1k 1G\n.PRINT AC VM(8) VP(8)\n.END\n";
-  return name;
+  return WriteNetlist("diffpair.cir", out.str());
 }
 
 // --- the digital case ---------------------------------------------------------
 
-constexpr int kBits = 12;
-constexpr int kChains = 8;
-constexpr int kChainLength = 116;
-constexpr int kPeriodNs = 20;
-
-// A 12-bit ripple counter of edge-triggered D flip-flops made of six NAND
-// gates each, whose eight low bits each drive a chain of 116 inverters and
-// buffers: 1,000 gates. The same netlist for both simulators: ours as
-// digital primitives, the peer's in Verilog with the same delays.
-struct Gate {
-  std::string kind;  // NAND3, INV, BUF
-  std::vector<std::string> in;
-  std::string out;
-  double rise, fall;  // ns
-};
-
-std::vector<Gate> CounterGates() {
-  std::vector<Gate> gates;
-  for (int bit = 0; bit < kBits; ++bit) {
-    const std::string clk = bit == 0 ? "CLK" : "QB" + std::to_string(bit - 1);
-    const std::string g = "G" + std::to_string(bit) + "_";
-    const std::string q = "Q" + std::to_string(bit), qb = "QB" + std::to_string(bit);
-    auto nand = [&](const std::string& a, const std::string& b, const std::string& c, const std::string& o) {
-      gates.push_back({"NAND3", {a, b, c}, o, 1, 1});
-    };
-    nand("HI", g + "4", g + "2", g + "1");
-    nand(g + "1", "CLR", clk, g + "2");
-    nand(g + "2", clk, g + "4", g + "3");
-    nand(g + "3", "CLR", qb, g + "4");
-    nand("HI", g + "2", qb, q);
-    nand(q, "CLR", g + "3", qb);
-  }
-  for (int c = 0; c < kChains; ++c) {
-    std::string prev = "Q" + std::to_string(c);
-    for (int k = 0; k < kChainLength; ++k) {
-      const std::string next = "C" + std::to_string(c) + "_" + std::to_string(k);
-      gates.push_back({k % 2 == 0 ? "INV" : "BUF", {prev}, next, 0.5, 0.7});
-      prev = next;
-    }
-  }
-  return gates;
-}
-
-std::string WriteCounterCircuit(int cycles) {
+// The counter with its inverter chains (bench/support) for both
+// simulators: ours as digital primitives, the peer's in Verilog with the
+// same gates and delays.
+std::string WriteCounter(int cycles) {
   const std::string name = "counter.cir";
-  std::ofstream out(Path(name));
-  out << "ripple counter with inverter chains\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n";
-  out << "UCLK STIM(1,1) $G_DPWR $G_DGND CLK IO_STD\n+ 0ns 0\n+ 25ns 0\n+ REPEAT FOREVER\n"
-      << "+ +" << kPeriodNs / 2 << "ns 1\n+ +" << kPeriodNs / 2 << "ns 0\n+ ENDREPEAT\n";
-  out << "UCLR STIM(1,1) $G_DPWR $G_DGND CLR IO_STD\n+ 0ns 0\n+ 5ns 1\n";
-  int u = 0;
-  auto node = [](const std::string& n) { return n == "HI" ? std::string("$D_HI") : n; };
-  for (const Gate& g : CounterGates()) {
-    if (g.kind == "NAND3")
-      out << "UN" << ++u << " NAND(3) $G_DPWR $G_DGND " << node(g.in[0]) << ' ' << node(g.in[1]) << ' '
-          << node(g.in[2]) << ' ' << g.out << " DN IO_STD\n";
-    else
-      out << "UC" << ++u << ' ' << g.kind << " $G_DPWR $G_DGND " << g.in[0] << ' ' << g.out << " DC IO_STD\n";
-  }
-  out << ".MODEL DN UGATE (TPLHTY=1ns TPHLTY=1ns)\n.MODEL DC UGATE (TPLHTY=0.5ns TPHLTY=0.7ns)\n"
-         ".MODEL IO_STD UIO\n";
-  out << ".TRAN " << kPeriodNs << "ns " << 25 + kPeriodNs * cycles << "ns\n.END\n";
+  WriteCounterCircuit(Path(name), cycles);
   return name;
 }
 
@@ -275,22 +147,21 @@ bool WriteCounterVerilog(int cycles, std::string* compiled) {
   *compiled = Path("counter.vvp");
   std::ofstream out(source);
   out << "`timescale 1ns/10ps\nmodule counter;\nreg CLK, CLR;\nwire HI = 1'b1;\n";
-  std::vector<Gate> gates = CounterGates();
-  for (const Gate& g : gates) out << "wire " << g.out << ";\n";
+  const std::vector<CounterGate> gates = CounterGates();
+  for (const CounterGate& g : gates) out << "wire " << g.out << ";\n";
   int u = 0;
-  for (const Gate& g : gates) {
+  for (const CounterGate& g : gates) {
     const char* prim = g.kind == "NAND3" ? "nand" : g.kind == "INV" ? "not" : "buf";
     out << prim << " #(" << g.rise << ", " << g.fall << ") u" << ++u << " (" << g.out;
     for (const std::string& i : g.in) out << ", " << i;
     out << ");\n";
   }
   out << "initial begin CLR = 0; #5 CLR = 1; end\n"
-      << "initial begin CLK = 0; #25; forever begin #" << kPeriodNs / 2 << " CLK = 1; #" << kPeriodNs / 2
+      << "initial begin CLK = 0; #25; forever begin #" << kCounterPeriodNs / 2 << " CLK = 1; #" << kCounterPeriodNs / 2
       << " CLK = 0; end end\n"
-      << "initial begin #" << 25 + kPeriodNs * cycles << " $finish; end\nendmodule\n";
+      << "initial begin #" << 25 + kCounterPeriodNs * cycles << " $finish; end\nendmodule\n";
   out.close();
-  Job compile{{"iverilog", "-o", *compiled, source}, {}};
-  return Measure(compile).ok;
+  return RunChild({{"iverilog", "-o", *compiled, source}, {}}, gOptions.cpu).ok;
 }
 
 // --- the data file case -------------------------------------------------------
@@ -350,10 +221,10 @@ std::vector<Case> MakeCases() {
   const std::string digital = "1000 gates, " + std::to_string(cycles) + " cycles";
   if (Wanted(digital)) {
     std::string compiled;
-    const std::string file = WriteCounterCircuit(cycles);
+    const std::string file = WriteCounter(cycles);
     // Without iverilog there is nothing to run: the peer's side fails.
     const bool built = WriteCounterVerilog(cycles, &compiled);
-    Job vvp{{"vvp", "-n", built ? compiled : Path("missing.vvp")}, {}};
+    ChildJob vvp{{"vvp", "-n", built ? compiled : Path("missing.vvp")}, {}};
     cases.push_back({digital, "vvp", Sorvanad(file), vvp, 0});
   }
   const int points = quick ? 10000 : 100000;
@@ -362,10 +233,10 @@ std::vector<Case> MakeCases() {
     // dd copies as many whole mebibytes as cover our file.
     const long bytes = DataFileBytes(points);
     const long mebibytes = (bytes + (1L << 20) - 1) >> 20;
-    Job dd{{"dd", "if=/dev/zero", "of=" + Path("dd.dat"), "bs=1M", "count=" + std::to_string(mebibytes),
+    ChildJob dd{{"dd", "if=/dev/zero", "of=" + Path("dd.dat"), "bs=1M", "count=" + std::to_string(mebibytes),
             "conv=fdatasync", "status=none"},
            {}};
-    Job ours{{}, [points] { return WriteDataFileAndSync(points); }};
+    ChildJob ours{{}, [points] { return WriteDataFileAndSync(points); }};
     cases.push_back({data + " (" + std::to_string(bytes / 1000000) + " MB)", "dd", ours, dd, 0});
   }
   return cases;
@@ -379,7 +250,7 @@ Result RunCase(const Case& c) {
   r.c = &c;
   for (int run = 0; run < gOptions.runs; ++run) {
     for (int side = 0; side < 2; ++side) {
-      const Sample s = Measure(side == 0 ? c.ours : c.theirs);
+      const ChildSample s = RunChild(side == 0 ? c.ours : c.theirs, gOptions.cpu);
       bool& ok = side == 0 ? r.oursOk : r.peerOk;
       if (!s.ok) ok = false;
       t[side].push_back(s.seconds);
@@ -473,23 +344,15 @@ int LastAllowedCpu() {
 int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv)) return 2;
   if (gOptions.sorvanad.empty())
-    gOptions.sorvanad = (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "sorvanad").string();
+    gOptions.sorvanad = SorvanadBesideBench().string();
   if (gOptions.cpu < 0) gOptions.cpu = LastAllowedCpu();
-  char pattern[] = "/tmp/kstv-bench-peers-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  gWork = pattern;
-  // The simulator keeps its settings and desktop in the work folder.
-  setenv("KSTV_WINDIR", gWork.c_str(), 1);
-  setenv("KSTV_DESKTOP", (gWork / "desktop").c_str(), 1);
-  setenv("KSTV_DISPLAY", "headless", 1);
-  fs::current_path(gWork);
+  gWork = EnterBenchWorkFolder("kstv-bench-peers");
+  if (gWork.empty()) return 1;
 
   const std::vector<Case> cases = MakeCases();
   std::vector<Result> results;
   for (const Case& c : cases) results.push_back(RunCase(c));
   PrintTable(results);
-  std::error_code ec;
-  fs::current_path("/", ec);
-  fs::remove_all(gWork, ec);
+  RemoveBenchWorkFolder(gWork);
   return 0;
 }
