@@ -22,6 +22,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "simulator/program/error_report.h"
@@ -982,6 +983,39 @@ int PairParentheses(const std::string& s, std::vector<int>* closing, std::vector
 
 }  // namespace
 
+namespace {
+
+// Scratch space for the code of one expression being encoded, kExpCodeMax
+// words. Every word is written before it is read, so the buffers are neither
+// cleared nor freed: one per level of encoding in progress (an argument can
+// be encoded while its call is), kept for the next expression. Allocating
+// and clearing 128 KB for each expression was most of the cost of reading a
+// file of many short ones.
+class ScratchCode {
+ public:
+  ScratchCode() {
+    if (Pool().size() <= Depth()) Pool().emplace_back(new ExpWord[kExpCodeMax]);
+    words_ = Pool()[Depth()++].get();
+  }
+  ~ScratchCode() { --Depth(); }
+  ScratchCode(const ScratchCode&) = delete;
+  ScratchCode& operator=(const ScratchCode&) = delete;
+  ExpWord* get() const { return words_; }
+
+ private:
+  static std::vector<std::unique_ptr<ExpWord[]>>& Pool() {
+    static std::vector<std::unique_ptr<ExpWord[]>> pool;
+    return pool;
+  }
+  static std::size_t& Depth() {
+    static std::size_t depth = 0;
+    return depth;
+  }
+  ExpWord* words_;
+};
+
+}  // namespace
+
 ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* varCount, ExpVariable* vars) {
   gEnc.abandoned = false;
   if (varCount) *varCount = 0;
@@ -1010,11 +1044,11 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
   }
   ExpressionScope scope(s.data(), static_cast<int>(s.size()), std::move(closing), std::move(opening));
 
-  std::vector<ExpWord> work(kExpCodeMax);
+  ScratchCode work;
   ExpOperandArray ops;
   OperandArrayOwner owner{&ops};
   int count = 0;
-  const int n = EncExp(s.data(), static_cast<int>(s.size()), flags, work.data(), 0, &ops, &count, vars, locals);
+  const int n = EncExp(s.data(), static_cast<int>(s.size()), flags, work.get(), 0, &ops, &count, vars, locals);
   if (n == 0) return nullptr;
 
   ExpRecord* e = ExpAlloc(n, 0, flags);
@@ -1022,7 +1056,7 @@ ExpRecord* ExpEncode(const char* text, int flags, ExpLocalSyms* locals, int* var
     Fail(kHelpOomRecord, kMsgOutOfMemory);
     return nullptr;
   }
-  std::memcpy(e->code, work.data(), sizeof(ExpWord) * static_cast<std::size_t>(n));
+  std::memcpy(e->code, work.get(), sizeof(ExpWord) * static_cast<std::size_t>(n));
   // The operands move into the record (the delay sub-expressions with them).
   e->operandCount = ops.count;
   e->operands = ops.count > 0 ? ops.items : nullptr;
