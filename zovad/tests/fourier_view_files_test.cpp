@@ -16,12 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "common/ipcclient.h"
-#include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "zovad/tests/simulated_files.h"
 
 namespace {
 namespace fourier_view_files_test {
@@ -45,24 +44,8 @@ class FourierViewFiles : public ::testing::Test {
   // The circuit simulated once, with the hub the simulator needs running on
   // a desktop of its own.
   static void Simulate() {
-    fs::create_directories(files_->host("work"));
-    setenv("KSTV_DESKTOP", files_->host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    unsetenv("PARENT");
-    DesktopReset();
-    kstv::testing::ChildProcesses hub;
-    const std::string bin = fs::path(KSTV_SORVANAD).parent_path().string();
-    hub.Spawn({bin + "/quenta"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    fs::copy_file(fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/sine_10k.cir",
-                  files_->host("work/sine_10k.cir"));
-    std::string ignored;
-    simulated_ = RunCapture({KSTV_SORVANAD, "-s", "-wonly", "sine_10k.cir"}, &ignored);
-    hub.EndAll();
-    unsetenv("KSTV_DESKTOP");
-    DesktopReset();
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/sine_10k.cir"});
   }
 
   void SetUp() override {
