@@ -107,17 +107,8 @@ bool Near(double expected, double actual) {
   return std::fabs(expected - actual) <= g_tolerance * std::fabs(expected) + 1e-30;
 }
 
-class DataFileLoading : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    files_ = new kstv::testing::TestDir();
-    Simulate();
-  }
-  static void TearDownTestSuite() {
-    delete files_;
-    files_ = nullptr;
-  }
-
+class DataFileLoading : public simulatedfiles::SimulatedSuite<DataFileLoading> {
+ public:
   // The examples written once by the real simulator, with the hub running
   // (the simulator needs it) on a desktop of their own.
   static void Simulate() {
@@ -130,6 +121,7 @@ class DataFileLoading : public ::testing::Test {
     simulated_ = simulatedfiles::SimulateCircuits(*files_, circuits);
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(simulated_, 0) << "the simulator did not write the example files";
     KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
@@ -213,12 +205,7 @@ class DataFileLoading : public ::testing::Test {
 
   kstv::testing::TestDir dir_;
   plottest::TestPlotHost host_;
-  static kstv::testing::TestDir* files_;
-  static int simulated_;
 };
-
-kstv::testing::TestDir* DataFileLoading::files_ = nullptr;
-int DataFileLoading::simulated_ = -1;
 
 TEST_F(DataFileLoading, SimulatorFilesLoadAsTheIndependentReaderReadsThem) {
   // Binary files and their text twins (converted on opening): the same

@@ -30,17 +30,8 @@ using kstv::testing::RunCapture;
 
 constexpr unsigned kFrame = 0xAAAAAA, kTrace1 = 0x55FF55;  // the default screen colours
 
-class FourierViewFiles : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    files_ = new kstv::testing::TestDir();
-    Simulate();
-  }
-  static void TearDownTestSuite() {
-    delete files_;
-    files_ = nullptr;
-  }
-
+class FourierViewFiles : public simulatedfiles::SimulatedSuite<FourierViewFiles> {
+ public:
   // The circuit simulated once, with the hub the simulator needs running on
   // a desktop of its own.
   static void Simulate() {
@@ -48,6 +39,7 @@ class FourierViewFiles : public ::testing::Test {
         *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/sine_10k.cir"});
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuit's data file";
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
@@ -58,12 +50,7 @@ class FourierViewFiles : public ::testing::Test {
   static std::string DataFile() { return files_->host("work/sine_10k.dat"); }
 
   kstv::testing::TestDir dir_;
-  static kstv::testing::TestDir* files_;
-  static int simulated_;
 };
-
-kstv::testing::TestDir* FourierViewFiles::files_ = nullptr;
-int FourierViewFiles::simulated_ = -1;
 
 TEST_F(FourierViewFiles, EveryBinMatchesNumpyAndTheSineShowsItsAmplitude) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("numpy"), "python3-numpy");

@@ -1,6 +1,7 @@
 // What the end-to-end viewer tests share: the hub started next to the
 // simulator, and circuits run through the real simulator in a test folder of
-// their own (the simulator needs the hub running on its desktop).
+// their own (the simulator needs the hub running on its desktop), once per
+// test suite.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
@@ -55,5 +58,25 @@ inline int SimulateCircuits(const kstv::testing::TestDir& files, const std::vect
   DesktopReset();
   return code;
 }
+
+// The fixture of a test suite whose circuits are simulated once, before its
+// first test, into a folder of the suite's own (files_), kept until its last
+// test: Suite::Simulate() runs them there and sets simulated_ to the
+// simulator's exit code.
+template <class Suite>
+class SimulatedSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    files_ = new kstv::testing::TestDir();
+    Suite::Simulate();
+  }
+  static void TearDownTestSuite() {
+    delete files_;
+    files_ = nullptr;
+  }
+
+  static inline kstv::testing::TestDir* files_ = nullptr;
+  static inline int simulated_ = -1;
+};
 
 }  // namespace simulatedfiles

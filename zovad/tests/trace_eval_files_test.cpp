@@ -51,17 +51,8 @@ EvalOutput Parse(const std::string& text) {
   return out;
 }
 
-class TraceEvalFiles : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    files_ = new kstv::testing::TestDir();
-    Simulate();
-  }
-  static void TearDownTestSuite() {
-    delete files_;
-    files_ = nullptr;
-  }
-
+class TraceEvalFiles : public simulatedfiles::SimulatedSuite<TraceEvalFiles> {
+ public:
   // The circuits simulated once, with the hub the simulator needs running
   // on a desktop of their own.
   static void Simulate() {
@@ -71,6 +62,7 @@ class TraceEvalFiles : public ::testing::Test {
                   source / "examples/waveforms/step_rc.cir", source / "zovad/tests/circuits/ac_lowpass_fine.cir"});
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuits' data files";
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
@@ -86,12 +78,7 @@ class TraceEvalFiles : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  static kstv::testing::TestDir* files_;
-  static int simulated_;
 };
-
-kstv::testing::TestDir* TraceEvalFiles::files_ = nullptr;
-int TraceEvalFiles::simulated_ = -1;
 
 TEST_F(TraceEvalFiles, DerivativeAndIntegralMatchNumpyAndScipy) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("numpy"), "python3-numpy");
