@@ -21,6 +21,7 @@
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/virtual_screen.h"
 
 namespace {
 namespace fourier_view_files_test {
@@ -106,14 +107,10 @@ bool ReadScreen(const std::string& dump, Drawn* d) {
 }
 
 TEST_F(FourierViewFiles, TheScreenShowsThePeakAtTenKilohertz) {
-  std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  setenv("DISPLAY", x.name().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "1024x768x24", &xwd));
+  if (IsSkipped()) return;
   kstv::testing::ChildProcesses children;
   ASSERT_GT(children.Spawn({KSTV_WAVE, "fourier", DataFile(), "V(1)", "--screen"}), 0);
 
