@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <tuple>
 
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_memory.h"
@@ -48,25 +49,18 @@ bool FirstSectionIsAc() {
          doc->sections[0]->analysisName[0] == 'A';
 }
 
-void SaveXAxis(PlotAxis& x) {
-  x.savedRangeMode = x.rangeMode;
-  x.savedLogScale = x.logScale;
-  x.savedUserMin = x.userMin;
-  x.savedUserMax = x.userMax;
-  x.savedUnit = x.unit;
-  x.savedRangeMin = x.rangeMin;
-  x.savedRangeMax = x.rangeMax;
+// The x axis settings the Fourier view replaces, and the fields that keep
+// them meanwhile, in the same order.
+auto XAxisSettings(PlotAxis& x) {
+  return std::tie(x.rangeMode, x.logScale, x.userMin, x.userMax, x.unit, x.rangeMin, x.rangeMax);
+}
+auto SavedXAxisSettings(PlotAxis& x) {
+  return std::tie(x.savedRangeMode, x.savedLogScale, x.savedUserMin, x.savedUserMax, x.savedUnit, x.savedRangeMin,
+                  x.savedRangeMax);
 }
 
-void RestoreXAxis(PlotAxis& x) {
-  x.rangeMode = x.savedRangeMode;
-  x.logScale = x.savedLogScale;
-  x.userMin = x.savedUserMin;
-  x.userMax = x.savedUserMax;
-  x.unit = x.savedUnit;
-  x.rangeMin = x.savedRangeMin;
-  x.rangeMax = x.savedRangeMax;
-}
+void SaveXAxis(PlotAxis& x) { SavedXAxisSettings(x) = XAxisSettings(x); }
+void RestoreXAxis(PlotAxis& x) { XAxisSettings(x) = SavedXAxisSettings(x); }
 
 // A y axis goes linear and automatic for the spectrum; its own settings are
 // kept in its saved fields.

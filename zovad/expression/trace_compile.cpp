@@ -182,6 +182,7 @@ class Compiler {
   bool Try(std::string_view text, Piece* out);
   bool AdditiveSplit(std::string_view text, Piece* out);
   bool MultiplicativeSplit(std::string_view text, Piece* out);
+  bool Operands(std::string_view text, std::size_t at, TraceOp op, Piece* out, char* leftUnit, char* rightUnit);
   bool SuffixForm(std::string_view text, Piece* out);
   bool PrefixForm(std::string_view text, Piece* out);
   Rule FunctionCall(std::string_view text, Piece* out);
@@ -259,17 +260,9 @@ bool Compiler::AdditiveSplit(std::string_view text, Piece* out) {
                               (IsDigitChar(text[i - 2]) || text[i - 2] == '.') && i + 1 < text.size() &&
                               IsDigitChar(text[i + 1]);
     if (exponentSign) return false;
-    const std::size_t constants = constants_->size();
-    Piece left, right;
-    if (!Expr(text.substr(0, i), &left) || !Expr(text.substr(i + 1), &right)) {
-      Restore(constants);
-      return false;
-    }
-    out->code = std::move(left.code);
-    out->code.insert(out->code.end(), right.code.begin(), right.code.end());
-    out->code.push_back(c == '+' ? kOpAdd : kOpSubtract);
-    out->unit = AddUnit(left.unit, right.unit);
-    out->real = left.real && right.real;
+    char left = ' ', right = ' ';
+    if (!Operands(text, i, c == '+' ? kOpAdd : kOpSubtract, out, &left, &right)) return false;
+    out->unit = AddUnit(left, right);
     return true;
   });
 }
@@ -279,19 +272,31 @@ bool Compiler::MultiplicativeSplit(std::string_view text, Piece* out) {
   return ScanOutsideParentheses(text, [&](std::size_t i) {
     const char c = text[i];
     if (c != '*' && c != '/') return false;
-    const std::size_t constants = constants_->size();
-    Piece left, right;
-    if (!Expr(text.substr(0, i), &left) || !Expr(text.substr(i + 1), &right)) {
-      Restore(constants);
-      return false;
-    }
-    out->code = std::move(left.code);
-    out->code.insert(out->code.end(), right.code.begin(), right.code.end());
-    out->code.push_back(c == '*' ? kOpMultiply : kOpDivide);
-    out->unit = c == '*' ? MultiplyUnit(left.unit, right.unit) : DivideUnit(left.unit, right.unit);
-    out->real = left.real && right.real;
+    char left = ' ', right = ' ';
+    if (!Operands(text, i, c == '*' ? kOpMultiply : kOpDivide, out, &left, &right)) return false;
+    out->unit = c == '*' ? MultiplyUnit(left, right) : DivideUnit(left, right);
     return true;
   });
+}
+
+// The operands on both sides of text[at] compiled into out, followed by op;
+// false (the constants they added dropped, out untouched) when either side
+// does not compile. Their units are given back for the caller to combine.
+bool Compiler::Operands(std::string_view text, std::size_t at, TraceOp op, Piece* out, char* leftUnit,
+                        char* rightUnit) {
+  const std::size_t constants = constants_->size();
+  Piece left, right;
+  if (!Expr(text.substr(0, at), &left) || !Expr(text.substr(at + 1), &right)) {
+    Restore(constants);
+    return false;
+  }
+  out->code = std::move(left.code);
+  out->code.insert(out->code.end(), right.code.begin(), right.code.end());
+  out->code.push_back(op);
+  out->real = left.real && right.real;
+  *leftUnit = left.unit;
+  *rightUnit = right.unit;
+  return true;
 }
 
 bool EndsLikeVariable(std::string_view text) { return text.back() == ')' || IsDigitChar(text.back()); }

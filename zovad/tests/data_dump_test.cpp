@@ -6,20 +6,18 @@
 // other byte order, made with Python's struct (swap_copy.py), dumps the same.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "zovad/tests/simulated_files.h"
 
 namespace {
 namespace data_dump_test {
@@ -57,13 +55,7 @@ class DataDump : public ::testing::Test {
   }
 
   void StartHub() {
-    const std::string bin = std::filesystem::path(KSTV_SORVANAD).parent_path().string();
-    ASSERT_GT(children.Spawn({bin + "/quenta"}), 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IpcFindHubWindow()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the hub window did not appear within 10 s";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(simulatedfiles::StartHub(children)) << "the hub did not start or its window did not appear within 10 s";
   }
 
   static std::string Dump(const std::string& path, int* code) {

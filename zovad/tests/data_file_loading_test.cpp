@@ -8,14 +8,12 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/ipcclient.h"
@@ -30,6 +28,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/tests/simulated_files.h"
 
 namespace {
 namespace data_file_loading_test {
@@ -108,47 +107,21 @@ bool Near(double expected, double actual) {
   return std::fabs(expected - actual) <= g_tolerance * std::fabs(expected) + 1e-30;
 }
 
-class DataFileLoading : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    files_ = new kstv::testing::TestDir();
-    Simulate();
-  }
-  static void TearDownTestSuite() {
-    delete files_;
-    files_ = nullptr;
-  }
-
+class DataFileLoading : public simulatedfiles::SimulatedSuite<DataFileLoading> {
+ public:
   // The examples written once by the real simulator, with the hub running
   // (the simulator needs it) on a desktop of their own.
   static void Simulate() {
     const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples";
     fs::create_directories(files_->host("circuits"));
     fs::copy_file(examples / "circuits/digital_io.lib", files_->host("circuits/digital_io.lib"));
-    setenv("KSTV_DESKTOP", files_->host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    unsetenv("PARENT");
-    DesktopReset();
-    kstv::testing::ChildProcesses hub;
-    const std::string bin = fs::path(KSTV_SORVANAD).parent_path().string();
-    hub.Spawn({bin + "/quenta"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::vector<std::string> args{KSTV_SORVANAD, "-s", "-wonly"};
+    std::vector<fs::path> circuits;
     for (const char* name : {"rc_transient", "ac_lowpass", "step_rc", "temp_diode", "mixed"})
-      for (const std::string suffix : {"", "_csdf"}) {
-        const std::string file = std::string(name) + suffix + ".cir";
-        fs::copy_file(examples / "waveforms" / file, files_->host("work/" + file));
-        args.push_back(file);
-      }
-    std::string ignored;
-    simulated_ = RunCapture(args, &ignored);
-    hub.EndAll();
-    unsetenv("KSTV_DESKTOP");
-    DesktopReset();
+      for (const std::string suffix : {"", "_csdf"}) circuits.push_back(examples / "waveforms" / (name + suffix + ".cir"));
+    simulated_ = simulatedfiles::SimulateCircuits(*files_, circuits);
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(simulated_, 0) << "the simulator did not write the example files";
     KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
@@ -232,12 +205,7 @@ class DataFileLoading : public ::testing::Test {
 
   kstv::testing::TestDir dir_;
   plottest::TestPlotHost host_;
-  static kstv::testing::TestDir* files_;
-  static int simulated_;
 };
-
-kstv::testing::TestDir* DataFileLoading::files_ = nullptr;
-int DataFileLoading::simulated_ = -1;
 
 TEST_F(DataFileLoading, SimulatorFilesLoadAsTheIndependentReaderReadsThem) {
   // Binary files and their text twins (converted on opening): the same
@@ -555,10 +523,7 @@ TEST_F(DataFileLoading, AnOpenAskedForByTheOptimizerTakesEverySection) {
   // from command text of that program (the file has two sections).
   MakeFixtures();
   kstv::testing::ChildProcesses hub;
-  hub.Spawn({fs::path(KSTV_SORVANAD).parent_path().string() + "/quenta"});
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  simulatedfiles::StartHub(hub);
   ASSERT_NE(IpcFindHubWindow(), nullptr);
   WNDCLASS wc{};
   wc.lpfnWndProc = ProgramProc;

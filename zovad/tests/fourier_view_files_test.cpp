@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "common/ipcclient.h"
-#include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "zovad/tests/simulated_files.h"
+#include "zovad/tests/virtual_screen.h"
 
 namespace {
 namespace fourier_view_files_test {
@@ -31,40 +31,16 @@ using kstv::testing::RunCapture;
 
 constexpr unsigned kFrame = 0xAAAAAA, kTrace1 = 0x55FF55;  // the default screen colours
 
-class FourierViewFiles : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    files_ = new kstv::testing::TestDir();
-    Simulate();
-  }
-  static void TearDownTestSuite() {
-    delete files_;
-    files_ = nullptr;
-  }
-
+class FourierViewFiles : public simulatedfiles::SimulatedSuite<FourierViewFiles> {
+ public:
   // The circuit simulated once, with the hub the simulator needs running on
   // a desktop of its own.
   static void Simulate() {
-    fs::create_directories(files_->host("work"));
-    setenv("KSTV_DESKTOP", files_->host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    unsetenv("PARENT");
-    DesktopReset();
-    kstv::testing::ChildProcesses hub;
-    const std::string bin = fs::path(KSTV_SORVANAD).parent_path().string();
-    hub.Spawn({bin + "/quenta"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    fs::copy_file(fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/sine_10k.cir",
-                  files_->host("work/sine_10k.cir"));
-    std::string ignored;
-    simulated_ = RunCapture({KSTV_SORVANAD, "-s", "-wonly", "sine_10k.cir"}, &ignored);
-    hub.EndAll();
-    unsetenv("KSTV_DESKTOP");
-    DesktopReset();
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/sine_10k.cir"});
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuit's data file";
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
@@ -75,12 +51,7 @@ class FourierViewFiles : public ::testing::Test {
   static std::string DataFile() { return files_->host("work/sine_10k.dat"); }
 
   kstv::testing::TestDir dir_;
-  static kstv::testing::TestDir* files_;
-  static int simulated_;
 };
-
-kstv::testing::TestDir* FourierViewFiles::files_ = nullptr;
-int FourierViewFiles::simulated_ = -1;
 
 TEST_F(FourierViewFiles, EveryBinMatchesNumpyAndTheSineShowsItsAmplitude) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("numpy"), "python3-numpy");
@@ -136,14 +107,10 @@ bool ReadScreen(const std::string& dump, Drawn* d) {
 }
 
 TEST_F(FourierViewFiles, TheScreenShowsThePeakAtTenKilohertz) {
-  std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
-  setenv("DISPLAY", x.name().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "1024x768x24", &xwd));
+  if (IsSkipped()) return;
   kstv::testing::ChildProcesses children;
   ASSERT_GT(children.Spawn({KSTV_WAVE, "fourier", DataFile(), "V(1)", "--screen"}), 0);
 

@@ -7,7 +7,6 @@
 // group delay is RC / (1 + (2 pi f RC)^2)).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -15,14 +14,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/ipcclient.h"
-#include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "zovad/tests/simulated_files.h"
 
 namespace {
 namespace trace_eval_files_test {
@@ -54,45 +51,18 @@ EvalOutput Parse(const std::string& text) {
   return out;
 }
 
-class TraceEvalFiles : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    files_ = new kstv::testing::TestDir();
-    Simulate();
-  }
-  static void TearDownTestSuite() {
-    delete files_;
-    files_ = nullptr;
-  }
-
+class TraceEvalFiles : public simulatedfiles::SimulatedSuite<TraceEvalFiles> {
+ public:
   // The circuits simulated once, with the hub the simulator needs running
   // on a desktop of their own.
   static void Simulate() {
     const fs::path source = kstv::testing::SourceDir();
-    fs::create_directories(files_->host("work"));
-    setenv("KSTV_DESKTOP", files_->host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    unsetenv("PARENT");
-    DesktopReset();
-    kstv::testing::ChildProcesses hub;
-    const std::string bin = fs::path(KSTV_SORVANAD).parent_path().string();
-    hub.Spawn({bin + "/quenta"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IpcFindHubWindow() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::vector<std::string> args{KSTV_SORVANAD, "-s", "-wonly"};
-    for (const fs::path& circuit : {source / "examples/waveforms/rc_transient.cir", source / "examples/waveforms/ac_lowpass.cir",
-                                   source / "examples/waveforms/step_rc.cir", source / "zovad/tests/circuits/ac_lowpass_fine.cir"}) {
-      fs::copy_file(circuit, files_->host("work/" + circuit.filename().string()));
-      args.push_back(circuit.filename().string());
-    }
-    std::string ignored;
-    simulated_ = RunCapture(args, &ignored);
-    hub.EndAll();
-    unsetenv("KSTV_DESKTOP");
-    DesktopReset();
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {source / "examples/waveforms/rc_transient.cir", source / "examples/waveforms/ac_lowpass.cir",
+                  source / "examples/waveforms/step_rc.cir", source / "zovad/tests/circuits/ac_lowpass_fine.cir"});
   }
 
+ protected:
   void SetUp() override {
     ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuits' data files";
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
@@ -108,12 +78,7 @@ class TraceEvalFiles : public ::testing::Test {
   }
 
   kstv::testing::TestDir dir_;
-  static kstv::testing::TestDir* files_;
-  static int simulated_;
 };
-
-kstv::testing::TestDir* TraceEvalFiles::files_ = nullptr;
-int TraceEvalFiles::simulated_ = -1;
 
 TEST_F(TraceEvalFiles, DerivativeAndIntegralMatchNumpyAndScipy) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("numpy"), "python3-numpy");

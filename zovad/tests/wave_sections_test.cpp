@@ -5,21 +5,19 @@
 // its own x values.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "zovad/tests/simulated_files.h"
 
 namespace {
 namespace wave_sections_test {
@@ -51,13 +49,7 @@ class WaveSections : public ::testing::Test {
     setenv("KSTV_DISPLAY", "headless", 1);
     unsetenv("PARENT");
     DesktopReset();
-    const std::string bin = fs::path(KSTV_SORVANAD).parent_path().string();
-    children_.Spawn({bin + "/quenta"});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IpcFindHubWindow()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the hub window did not appear within 10 s";
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(simulatedfiles::StartHub(children_)) << "the hub window did not appear within 10 s";
     const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples/waveforms";
     std::vector<std::string> args{KSTV_SORVANAD, "-s", "-wonly"};
     for (const char* name : {"rc_transient", "step_rc", "temp_diode"}) {

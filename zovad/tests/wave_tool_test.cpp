@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "zovad/tests/virtual_screen.h"
 
 namespace {
 namespace wave_tool_test {
@@ -159,15 +160,11 @@ TEST_F(WaveTool, BadInputIsRefusedWithAReason) {
 // The plot in a real window: on a virtual X display, a screenshot shows the
 // trace colour inside the frame.
 TEST_F(WaveTool, ShowsThePlotOnAScreen) {
-  std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
-  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
-  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
   kstv::testing::VirtualDisplay x;
-  std::string why;
-  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "1024x768x24", &xwd));
+  if (IsSkipped()) return;
   dir.write("work/sine.txt", SineTable());
-  setenv("DISPLAY", x.name().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
   kstv::testing::ChildProcesses children;
   ASSERT_GT(children.Spawn({KSTV_WAVE, "render", dir.host("work/sine.txt"), "--screen"}), 0);
 

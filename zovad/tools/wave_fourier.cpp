@@ -14,17 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
-#include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
 #include "zovad/app/fourier_view.h"
-#include "zovad/app/viewer_document.h"
-#include "zovad/app/viewer_host.h"
-#include "zovad/data/trace_values.h"
-#include "zovad/expression/trace_parse.h"
 #include "zovad/tools/wave_render.h"
+#include "zovad/tools/wave_traces.h"
 
 namespace {
 
@@ -58,19 +53,6 @@ struct Spectra {
   std::vector<std::vector<double>> columns;  // x first
 };
 
-bool MakeTraces(const std::vector<std::string>& expressions, std::vector<PlotTrace*>* traces) {
-  std::vector<PlotTrace*> made(static_cast<std::size_t>(MaxTracesPerAxis()));
-  for (const std::string& text : expressions) {
-    int count = 0;
-    if (!TraceExprParse(&count, made.data(), text.c_str(), 0, 1, 1)) {
-      std::fprintf(stderr, "kstv-wave: the expression \"%s\" is refused\n", text.c_str());
-      return false;
-    }
-    traces->insert(traces->end(), made.begin(), made.begin() + count);
-  }
-  return true;
-}
-
 // 0 with the spectra, or the exit code.
 int Compute(DUzavuZer& doc, const std::vector<std::string>& expressions, Spectra* out) {
   Plot* plot = PlotWindowAttachData(doc, 0, false);
@@ -80,17 +62,13 @@ int Compute(DUzavuZer& doc, const std::vector<std::string>& expressions, Spectra
   std::vector<PlotTrace*> traces;
   if (!FourierOn(0, 0)) code = 3;
   else if (!MakeTraces(expressions, &traces)) code = 1;
-  if (code == 0) {
-    bool computed = TraceComputeValues(plot->xVariable, nullptr, 0, 0) != nullptr;
-    for (PlotTrace* t : traces) computed = computed && TraceComputeValues(t, nullptr, 0, 0) != nullptr;
-    if (!computed) code = 3;
-  }
+  if (code == 0 && !ComputeValues(plot->xVariable, traces)) code = 3;
   if (code == 0) {
     const PlotTrace& x = *plot->xVariable;
     out->xName = x.text ? x.text : "";
     out->columns.emplace_back(x.values, x.values + x.pointCount);
     for (const PlotTrace* t : traces) {
-      out->names.push_back(t->label ? t->label : (t->text ? t->text : ""));
+      out->names.push_back(TraceName(*t));
       out->columns.emplace_back(t->values, t->values + t->pointCount);
     }
   }
@@ -121,33 +99,7 @@ int Draw(const Spectra& s, const Request& r) {
 
 int Run(const Request& r) {
   Spectra spectra;
-  int code = 0;
-  {
-    kstv::display::StartDisplay();
-    ViewerPlotHost host;
-    SetPlotHost(&host);
-    DUzavuZer doc;
-    doc.openedForOptimizer = true;  // takes every section without asking
-    if (!doc.OpenDataFile(r.file.c_str())) {
-      code = 2;
-    } else {
-      SetCurrentDocument(&doc);
-      PlotWindowData data;
-      CursorState cursors;
-      g_plotCurrent.windowData = &data;
-      g_plotCurrent.cursors = &cursors;
-      code = Compute(doc, r.expressions, &spectra);
-      data.plots[0] = nullptr;
-      data.plotCount = 0;
-      g_plotCurrent.windowData = nullptr;
-      g_plotCurrent.cursors = nullptr;
-      SetCurrentDocument(nullptr);
-    }
-    SetPlotHost(nullptr);
-    kstv::display::StopDisplay();
-  }
-  if (code == 2) std::fputs("kstv-wave: the file could not be loaded\n", stderr);
-  if (code == 3) std::fputs("kstv-wave: the values could not be computed\n", stderr);
+  const int code = WithLoadedDocument(r.file, [&](DUzavuZer& doc) { return Compute(doc, r.expressions, &spectra); });
   if (code != 0) return code;
   Print(spectra);
   if (r.png.empty() && !r.screen) return 0;

@@ -1,0 +1,82 @@
+// What the end-to-end viewer tests share: the hub started next to the
+// simulator, and circuits run through the real simulator in a test folder of
+// their own (the simulator needs the hub running on its desktop), once per
+// test suite.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+
+namespace simulatedfiles {
+
+// Starts the hub (built next to the simulator) among children and waits up
+// to 10 s for its window on the current desktop; false when it could not be
+// started or its window did not appear.
+inline bool StartHub(kstv::testing::ChildProcesses& children) {
+  const std::string bin = std::filesystem::path(KSTV_SORVANAD).parent_path().string();
+  if (children.Spawn({bin + "/quenta"}) <= 0) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!IpcFindHubWindow()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Copies each circuit into the work folder of files and runs the simulator
+// (-s -wonly) on all of them there, with the hub running on the desktop of
+// files; the simulator's exit code. A hub that does not come up shows as the
+// simulator's failure. Afterwards the hub is ended and no desktop is set.
+inline int SimulateCircuits(const kstv::testing::TestDir& files, const std::vector<std::filesystem::path>& circuits) {
+  std::filesystem::create_directories(files.host("work"));
+  setenv("KSTV_DESKTOP", files.host("desktop").c_str(), 1);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  unsetenv("PARENT");
+  DesktopReset();
+  kstv::testing::ChildProcesses hub;
+  StartHub(hub);
+  std::vector<std::string> args{KSTV_SORVANAD, "-s", "-wonly"};
+  for (const std::filesystem::path& circuit : circuits) {
+    std::filesystem::copy_file(circuit, files.host("work/" + circuit.filename().string()));
+    args.push_back(circuit.filename().string());
+  }
+  std::string ignored;
+  const int code = kstv::testing::RunCapture(args, &ignored);
+  hub.EndAll();
+  unsetenv("KSTV_DESKTOP");
+  DesktopReset();
+  return code;
+}
+
+// The fixture of a test suite whose circuits are simulated once, before its
+// first test, into a folder of the suite's own (files_), kept until its last
+// test: Suite::Simulate() runs them there and sets simulated_ to the
+// simulator's exit code.
+template <class Suite>
+class SimulatedSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    files_ = new kstv::testing::TestDir();
+    Suite::Simulate();
+  }
+  static void TearDownTestSuite() {
+    delete files_;
+    files_ = nullptr;
+  }
+
+  static inline kstv::testing::TestDir* files_ = nullptr;
+  static inline int simulated_ = -1;
+};
+
+}  // namespace simulatedfiles
