@@ -352,7 +352,7 @@ int CheckLibIndex(LibFile* lib) {
     // Beyond the magic and the counts the file's own fields are checked
     // against each other, so that a damaged index is rebuilt, never trusted.
     bool sane = hdr.files > 0 && hdr.files <= kMaxIndexFiles && hdr.namesSize > 0 && hdr.namesSize <= kMaxNamesSize &&
-                hdr.baseBins >= 2 && hdr.baseBins % 2 == 0 && hdr.bins >= hdr.baseBins && hdr.bins < 2 * hdr.baseBins &&
+                hdr.baseBins >= 2 && hdr.baseBins % 2 == 0 && hdr.bins >= hdr.baseBins && hdr.bins - hdr.baseBins < hdr.baseBins &&
                 hdr.bins <= 32767 && hdr.binOffset == kIndexFirstBin &&
                 hdr.tableOffset == kIndexFirstBin + kIndexBinSize * hdr.bins &&
                 hdr.namesOffset >= 0;
