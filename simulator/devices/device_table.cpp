@@ -3,6 +3,7 @@
 #include "simulator/devices/device_kind.h"
 
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <cstddef>
 #include <utility>
@@ -62,6 +63,11 @@ void HasNoElementSummary() {}
 int HasNoExpressionCells(DeviceRec*) { return 0; }
 PwlSourceState* HasNoPwlWaveform(DeviceRec*) { return nullptr; }
 int ListsNoNodes(DeviceRec*, long*) { return 0; }
+int EveryDeviceWritesTerminalValues(const DeviceRec*) { return 1; }
+double TerminalValuesAreCurrents(const DeviceRec*, int, int) {
+  assert(!"the data file asks the current output for these values");
+  return 0.0;
+}
 
 namespace {
 
@@ -89,6 +95,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 10,
      .elementSummary = GasfetSummary,
      .elementSummaryOrder = 15,
+     .terminalVoltageNames = "VD VG VS ",
+     .terminalValueNames = "ID IG IS ",
      .listedNodes = GasfetListedNodes,
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
@@ -105,6 +113,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = CapacitorAcCurrent,
      .elementSummary = CapacitorSummary,
      .elementSummaryOrder = 2,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CapacitorListedNodes,
      .initialConditions = CapacitorInitialConditions},
     {.letter = 'D',  // diode
@@ -127,6 +136,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 5,
      .elementSummary = DiodeSummary,
      .elementSummaryOrder = 11,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = DiodeListedNodes,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
@@ -144,6 +154,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 2,
      .elementSummary = CtlSourceSummary<'E'>,
      .elementSummaryOrder = 3,
+     .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = CtlSourceListedNodes<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
@@ -160,6 +171,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 3,
      .elementSummary = CtlSourceSummary<'F'>,
      .elementSummaryOrder = 4,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CtlSourceListedNodes<'F'>,
      .reportsConvergence = 1},
     {.letter = 'G',  // voltage-controlled current source
@@ -174,6 +186,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 1,
      .elementSummary = CtlSourceSummary<'G'>,
      .elementSummaryOrder = 5,
+     .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = CtlSourceListedNodes<'G'>,
      .reportsConvergence = 1},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
@@ -189,6 +202,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 4,
      .elementSummary = CtlSourceSummary<'H'>,
      .elementSummaryOrder = 6,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CtlSourceListedNodes<'H'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'H'>,
@@ -204,6 +218,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = CurrentSourceSweptValue,
      .twoTerminalCurrent = CurrentSourceCurrent,
      .acTwoTerminalCurrent = CurrentSourceAcCurrent,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = SourceListedNodes},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
@@ -226,6 +241,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 8,
      .elementSummary = JfetSummary,
      .elementSummaryOrder = 13,
+     .terminalVoltageNames = "VD VG VS ",
+     .terminalValueNames = "ID IG IS ",
      .listedNodes = JfetListedNodes,
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
@@ -239,6 +256,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = CouplingAcLoad,
      .elementSummary = CouplingSummary,
      .elementSummaryOrder = 8,
+     .terminalValueNames = "B H ",
+     .terminalValuesRealOnly = 1,
+     .writesTerminalValues = CoreWritesTerminalValues,
+     .terminalValue = CoreTerminalValue,
      .reportsConvergence = 1},
     {.letter = 'L',  // inductor
      .reserve = InductorReserve,
@@ -252,6 +273,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = InductorAcCurrent,
      .elementSummary = InductorSummary,
      .elementSummaryOrder = 7,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = InductorListedNodes,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
@@ -278,6 +300,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 9,
      .elementSummary = MosSummary,
      .elementSummaryOrder = 14,
+     .terminalVoltageNames = "VD VG VS VB ",
+     .terminalValueNames = "ID IG IS IB ",
      .listedNodes = MosListedNodes,
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
@@ -291,7 +315,11 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .noiseLayout = &kDioInputNoiseLayout,
      .terminalCurrent = DioStoresNoTerminalCurrents,
      .elementSummary = DioInputSummary,
-     .elementSummaryOrder = 18},
+     .elementSummaryOrder = 18,
+     .terminalVoltageNames = "VD VL VH ",
+     .terminalValueNames = "ID IL IH B ",
+     .terminalValuesRealOnly = 1,
+     .terminalValue = DioStoresNoTerminalCurrents},
     {.letter = 'O',  // digital output (digital to analog interface)
      .checkModel = DoutputModelCheck,
      .reserve = DioOutputReserve,
@@ -302,7 +330,11 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .twoTerminalCurrent = DioOutputCurrent,
      .terminalCurrent = DioStoresNoTerminalCurrents,
      .elementSummary = DioOutputSummary,
-     .elementSummaryOrder = 19},
+     .elementSummaryOrder = 19,
+     .terminalVoltageNames = "VD VR ",
+     .terminalValueNames = "I B ",
+     .terminalValuesRealOnly = 1,
+     .terminalValue = DioStoresNoTerminalCurrents},
     {.letter = 'Q',  // bipolar transistor
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
@@ -325,6 +357,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 6,
      .elementSummary = BjtSummary,
      .elementSummaryOrder = 12,
+     .terminalVoltageNames = "VC VB VE VS ",
+     .terminalValueNames = "IC IB IE IS ",
      .listedNodes = BjtListedNodes,
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
@@ -344,6 +378,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = ResistorAcCurrent,
      .elementSummary = ResistorSummary,
      .elementSummaryOrder = 1,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = ResistorListedNodes},
     {.letter = 'S',  // voltage-controlled switch
      .checkModel = VSwitchCheckModel,
@@ -360,6 +395,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 11,
      .elementSummary = VSwitchSummary,
      .elementSummaryOrder = 16,
+     .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = VSwitchListedNodes},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
@@ -373,6 +409,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTerminals = "AB",
      .elementSummary = TlineSummary,
      .elementSummaryOrder = 10,
+     .terminalVoltageNames = "VA1 VA2 VB1 VB2 ",
+     .terminalValueNames = "IA IB ",
      .listedNodes = TlineListedNodes,
      .branches = 2,
      .branchTerminals = TlineBranchTerminals},
@@ -389,6 +427,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = VoltageSourceAcCurrent,
      .elementSummary = SourcesSummary,
      .elementSummaryOrder = 9,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = SourceListedNodes,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
@@ -408,6 +447,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 12,
      .elementSummary = ISwitchSummary,
      .elementSummaryOrder = 17,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = ISwitchListedNodes},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
@@ -424,6 +464,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .opInfoOrder = 7,
      .elementSummary = IgbtSummary,
      .elementSummaryOrder = 21,
+     .terminalVoltageNames = "VC VG VE ",
+     .terminalValueNames = "IC IG IE ",
      .listedNodes = IgbtListedNodes,
      .initialConditions = IgbtInitialConditions},
     // The analog side of the analog/digital converters; they own no branch
@@ -447,7 +489,8 @@ constexpr bool Complete() {
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.substCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
           k.initialConditions && k.sweptValue && k.sensitivity && k.pwlState && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
-          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.elementSummary && k.listedNodes))
+          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.elementSummary && k.terminalVoltageNames &&
+          k.terminalValueNames && k.writesTerminalValues && k.terminalValue && k.listedNodes))
       return false;
   return true;
 }
