@@ -28,6 +28,7 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -1228,4 +1229,15 @@ int BjtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   if (q->substrate <= 1) return 3;  // a grounded substrate is no connection
   out[3] = q->substrate;
   return 4;
+}
+
+void BjtSummary() {
+  if (!GetHeads('Q')) return;
+  SummaryTableHead("BIPOLAR JUNCTION TRANSISTORS", "NAME             C       B       E       S MODEL         AREA\n");
+  for (DeviceRec* d = GetHeads('Q'); d; d = d->link) {
+    auto* r = reinterpret_cast<BjtRec*>(d);
+    const std::int32_t list[4] = {r->nodes[0], r->nodes[1], r->nodes[2], r->substrate};
+    SummaryNameNodes(d, list, 4);
+    SummaryParams(&r->area, 1);
+  }
 }

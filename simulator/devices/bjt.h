@@ -176,3 +176,7 @@ int BjtSubstCells(DeviceRec* device);
 // Its nodes in the listing's element node table (its row's listedNodes):
 // C, B, E and the substrate when it is not grounded.
 int BjtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices.
+void BjtSummary();

@@ -15,6 +15,7 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 int CapacitorReserve(DeviceRec* device) {
   auto* c = reinterpret_cast<CapacitorRec*>(device);
@@ -137,4 +138,13 @@ int CapacitorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const CapacitorRec*>(device);
   for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
   return 2;
+}
+
+void CapacitorSummary() {
+  if (!GetHeads('C')) return;
+  SummaryReactiveHead("CAPACITORS");
+  for (DeviceRec* d = GetHeads('C'); d; d = d->link) {
+    auto* c = reinterpret_cast<CapacitorRec*>(d);
+    SummaryReactiveRow('C', d, c->nodes, c->capacitance.value, c->ic.value);
+  }
 }

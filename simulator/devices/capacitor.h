@@ -33,3 +33,7 @@ int CapacitorSubstCells(DeviceRec* device);
 
 // Its nodes in the listing's element node table (its row's listedNodes).
 int CapacitorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices.
+void CapacitorSummary();

@@ -1,7 +1,9 @@
 // Controlled sources E, F, G and H.
 #include "simulator/devices/controlled_sources.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 #include <complex>
 #include <cstdint>
@@ -26,7 +28,10 @@
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/circuit_listing.h"
 #include "simulator/output/operating_point_report.h"
+#include "simulator/output/title_block.h"
+#include "simulator/circuit/read_and_check.h"
 #include "simulator/output/device_currents.h"
 
 namespace {
@@ -734,6 +739,16 @@ namespace {
 
 // Sources the program made for its own use (a transmission line's
 // auxiliary sources) are not the user's and stay out of the report.
+// The kind's title in the operating-point report and the element summary.
+const char* CtlSourceTitle(int letter) {
+  switch (letter) {
+    case 'E': return "VOLTAGE-CONTROLLED VOLTAGE SOURCES";
+    case 'F': return "CURRENT-CONTROLLED CURRENT SOURCES";
+    case 'G': return "VOLTAGE-CONTROLLED CURRENT SOURCES";
+    default: return "CURRENT-CONTROLLED VOLTAGE SOURCES";
+  }
+}
+
 bool HiddenFromReport(const DeviceRec* d, int letter) {
   return (letter == 'E' || letter == 'G') && (CtrlSrcForm(d, letter) & kSrcAuxMark) != 0;
 }
@@ -759,10 +774,153 @@ void ControlledSourcesReport(int letter, const char* heading) {
 
 }  // namespace
 
-void OpInfoControlledG() { ControlledSourcesReport('G', "VOLTAGE-CONTROLLED CURRENT SOURCES"); }
-void OpInfoControlledE() { ControlledSourcesReport('E', "VOLTAGE-CONTROLLED VOLTAGE SOURCES"); }
-void OpInfoControlledF() { ControlledSourcesReport('F', "CURRENT-CONTROLLED CURRENT SOURCES"); }
-void OpInfoControlledH() { ControlledSourcesReport('H', "CURRENT-CONTROLLED VOLTAGE SOURCES"); }
+void OpInfoControlledG() { ControlledSourcesReport('G', CtlSourceTitle('G')); }
+void OpInfoControlledE() { ControlledSourcesReport('E', CtlSourceTitle('E')); }
+void OpInfoControlledF() { ControlledSourcesReport('F', CtlSourceTitle('F')); }
+void OpInfoControlledH() { ControlledSourcesReport('H', CtlSourceTitle('H')); }
+
+// --- the element summary's tables ------------------------------------------------------
+
+namespace {
+
+constexpr const char* kCtlSummaryHeadNodes = "NAME             +       - FUNCTION     GAIN    CONTROLLING NODES\n";
+constexpr const char* kCtlSummaryHeadSources = "NAME             +       - FUNCTION     GAIN    CONTROLLING SOURCES\n";
+
+// "POLY(n)" padded to 20 characters.
+void CtlSummaryPolyText(int n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "POLY(%d)", n);
+  ToOutFile("%-20s", buf);
+}
+
+// The sampled response of a frequency-domain source (computed by the
+// circuit checks when a transient follows): its frequency span and
+// resolution; a CHEBYSHEV source also lists its stages' coefficients, six a
+// stage, read back from the constants of its transfer function.
+void CtlSummaryFrequencyFormRows(DeviceRec* d, int letter, int form) {
+  if (const ConvRecord* r = CtlSourceResponse(d, letter); r != nullptr && r->dt > 0 && r->length > 0)
+    ToOutFile("\n Maximum frequency = %g,   Frequency resolution = %g", 1.0 / r->dt, 1.0 / (r->dt * r->length) / 2);
+  if (form != kSrcChebyshev) return;
+  const ExpRecord* t = letter == 'E' ? reinterpret_cast<VcvsRec*>(d)->transfer : reinterpret_cast<VccsRec*>(d)->transfer;
+  if (t == nullptr) return;
+  std::vector<double> coefs;
+  for (int i = 0; i < t->codeLen && t->code[i] != kOpEnd; ++i) {
+    if (t->code[i] == kOpConst && i + 1 < t->codeLen) {
+      const ExpWord k = t->code[++i];
+      coefs.push_back(k >= 0 && k < t->operandCount ? t->operands[k].num : 0.0);
+    } else if (t->code[i] == kOpNeg && !coefs.empty() && t->code[i - 2] == kOpConst) {
+      coefs.back() = -coefs.back();
+    }
+  }
+  ToOutFile("\n%s", " Stage: (  N2*S^2  +    N1*S   +     N0   )/");
+  ToOutFile("%s", "(  D2*S^2  +    D1*S   +     D0   )");
+  for (std::size_t k = 0; k < coefs.size(); ++k) {
+    if (k % 6 == 0) ToOutFile("\n%6d:", static_cast<int>(k / 6 + 1));
+    ToOutFile(" %s", NumToText(coefs[k], 8, 6));
+  }
+}
+
+void VoltageControlledSummaryRow(DeviceRec* d, int letter) {
+  const int form = CtrlSrcForm(d, letter) & ~kSrcAuxMark;
+  const int dim = CtrlSrcDimension(d, letter);
+  if (form == kSrcLinear) {
+    ToOutFile("LINEAR    ");
+    const double* coef = CtrlSrcCoefficients(d);
+    SummaryValue(coef && CtrlSrcCoefCount(d, letter) > 0 ? coef[CtrlSrcCoefCount(d, letter) - 1] : 0.0);
+    if (dim > 0) {
+      const ExpVariable* v = CtrlSrcVariable(d, letter, 0);
+      ToOutFile(" (%s, %s)", SummaryNodeName(v->node1).c_str(), SummaryNodeName(v->node2).c_str());
+    }
+    return;
+  }
+  if (form == kSrcPoly) {
+    CtlSummaryPolyText(dim);
+    for (int i = 0; i < dim; ++i) {
+      if (i > 0) OutRule(47);
+      const ExpVariable* v = CtrlSrcVariable(d, letter, i);
+      ToOutFile(" (%s, %s)", SummaryNodeName(v->node1).c_str(), SummaryNodeName(v->node2).c_str());
+    }
+    return;
+  }
+  const char* word = form == kSrcTable      ? "TABLE                ("
+                     : form == kSrcLaplace  ? "LAPLACE              ("
+                     : form == kSrcFreq     ? "FREQ                 ("
+                     : form == kSrcChebyshev ? "CHEBYSHEV            ("
+                                             : "VALUE                (";
+  ToOutFile("%s", word);
+  // The distinct nodes the expression reads, in order of first use; the
+  // ground of a single-ended reference is not one of them.
+  std::vector<long> seen;
+  for (int i = 0; i < dim; ++i) {
+    const ExpVariable* v = CtrlSrcVariable(d, letter, i);
+    if (!v || v->kind != kVarVoltage) continue;
+    for (long node : {v->node1, v->node2}) {
+      if (node == v->node2 && node <= 1) continue;
+      if (std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+      if (!seen.empty()) {
+        if (seen.size() % 3 == 0)
+          OutRule(49);
+        else
+          ToOutFile(", ");
+      }
+      seen.push_back(node);
+      ToOutFile("%s", SummaryNodeName(node).c_str());
+    }
+  }
+  ToOutFile(")");
+  if (form == kSrcLaplace || form == kSrcFreq || form == kSrcChebyshev) CtlSummaryFrequencyFormRows(d, letter, form);
+}
+
+// Returns false when the table ends at this row (a form other than LINEAR
+// or POLY).
+bool CurrentControlledSummaryRow(DeviceRec* d, int letter) {
+  const int form = CtrlSrcForm(d, letter);
+  const int dim = CtrlSrcDimension(d, letter);
+  auto sourceName = [&](int i) {
+    STEntry* e = CtrlSrcControl(d, letter, i);
+    ToOutFile("%-10s ", e ? STEntryName(e) : "");
+  };
+  if (form == kSrcLinear) {
+    ToOutFile("LINEAR    ");
+    const double* coef = CtrlSrcCoefficients(d);
+    SummaryValue(coef && CtrlSrcCoefCount(d, letter) > 0 ? coef[CtrlSrcCoefCount(d, letter) - 1] : 0.0);
+    if (dim > 0) sourceName(0);
+    return true;
+  }
+  if (form == kSrcPoly) {
+    CtlSummaryPolyText(dim);
+    for (int i = 0; i < dim; ++i) {
+      if (i > 0) OutRule(47);
+      sourceName(i);
+    }
+    return true;
+  }
+  ToOutFile("VALUE                (");
+  ToOutFile(")");
+  return false;
+}
+
+}  // namespace
+
+template <int L>
+void CtlSourceSummary() {
+  constexpr bool voltageControlled = L == 'E' || L == 'G';
+  bool headed = false;
+  for (DeviceRec* d = GetHeads(L); d; d = d->link) {
+    if (HiddenFromReport(d, L)) continue;
+    if (!headed) SummaryTableHead(CtlSourceTitle(L), voltageControlled ? kCtlSummaryHeadNodes : kCtlSummaryHeadSources);
+    headed = true;
+    SummaryNameNodes(d, CtrlSrcNodes(d, L), -2);
+    if (voltageControlled)
+      VoltageControlledSummaryRow(d, L);
+    else if (!CurrentControlledSummaryRow(d, L))
+      break;
+  }
+}
+template void CtlSourceSummary<'E'>();
+template void CtlSourceSummary<'F'>();
+template void CtlSourceSummary<'G'>();
+template void CtlSourceSummary<'H'>();
 
 template <int L>
 int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {

@@ -96,6 +96,12 @@ void OpInfoControlledF();
 void OpInfoControlledG();
 void OpInfoControlledH();
 
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices
+// but those made for a transmission line.
+template <int L>
+void CtlSourceSummary();
+
 // Its output nodes in the listing's element node table (its row's
 // listedNodes); none for an E or G made for a transmission line.
 template <int L>

@@ -8,8 +8,10 @@
 // conditions, the evaluation of the line's expression-valued cells, the
 // temperature updates, the load, the AC load, the noise, the DC
 // sensitivity rows, the value a device sweep varies, the state of a PWL
-// waveform, the currents the output asks for, the operating-point report
-// and the nodes of the listing's element node table. A kind's operations
+// waveform, the currents the output asks for, the operating-point report,
+// the table of the listing's element summary, the nodes of the listing's
+// element node table and the names and values of the terminals in the
+// waveform data file's all-values sections. A kind's operations
 // live in the kind's own file; adding a kind touches that file and one row.
 //
 // No entry is ever null: an operation a kind does not have defaults to the
@@ -55,6 +57,11 @@ struct DeviceIcCell {
 };
 constexpr int kDeviceIcCellsMax = 4;
 
+// The place of the digital primitives' table in the listing's element
+// summary (see DeviceKind::elementSummaryOrder): after the digital interface
+// devices, before the IGBTs.
+constexpr int kElementSummaryDigitalPlace = 20;
+
 // Most nodes a device shows in the listing's element node table.
 constexpr int kDeviceListedNodesMax = 4;
 
@@ -90,9 +97,12 @@ void HasNoAcTwoTerminalCurrent(const DeviceRec* device, double omega, double out
 double HasNoTerminalCurrents(const DeviceRec* device, int terminal, int analysisKind);  // 0; asking is an internal error
 void HasNoAcTerminalCurrents(const DeviceRec* device, double omega, double out[4][2]);  // all 0
 void HasNoOperatingPointReport();
+void HasNoElementSummary();
 int HasNoExpressionCells(DeviceRec* device);  // 0
 PwlSourceState* HasNoPwlWaveform(DeviceRec* device);  // null
 int ListsNoNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);  // 0
+int EveryDeviceWritesTerminalValues(const DeviceRec* device);  // 1
+double TerminalValuesAreCurrents(const DeviceRec* device, int terminal, int analysisKind);  // never called
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -205,6 +215,33 @@ struct DeviceKind {
   // has no tables there and keeps HasNoOperatingPointReport.
   void (*opInfo)() = HasNoOperatingPointReport;
   int opInfoOrder = 0;
+
+  // Writes the kind's table of the listing's circuit element summary
+  // (output/circuit_listing.h), nothing when it has no devices.
+  // elementSummaryOrder is the table's place in the summary (1 first); 0:
+  // the kind has no table of its own there and keeps HasNoElementSummary
+  // (the independent sources share one table, the V row's). The digital
+  // primitives, which have no row, take place kElementSummaryDigitalPlace.
+  void (*elementSummary)() = HasNoElementSummary;
+  int elementSummaryOrder = 0;
+
+  // The all-values sections of the waveform data file
+  // (output/data_file_output.h). terminalVoltageNames: the blank-ended name
+  // prefixes of the device's terminal voltages in terminal order, which the
+  // node voltages carry as alias names ("": none). terminalValueNames: those
+  // of the values each device writes after the two-terminal currents, in
+  // terminal order: its terminal currents, or what stands for them ("":
+  // none); terminalValuesRealOnly 1 when they exist only in DC and transient
+  // sections. writesTerminalValues says whether one device writes them.
+  const char* terminalVoltageNames = "";
+  const char* terminalValueNames = "";
+  int terminalValuesRealOnly = 0;
+  int (*writesTerminalValues)(const DeviceRec* device) = EveryDeviceWritesTerminalValues;
+  // The value of terminal terminal (1..) of a DC or transient section
+  // (analysisKind an OutputKind) for a kind whose values are no currents of
+  // the current output; 0 in an AC section. TerminalValuesAreCurrents: the
+  // data file asks the current output for them.
+  double (*terminalValue)(const DeviceRec* device, int terminal, int analysisKind) = TerminalValuesAreCurrents;
 
   // The nodes (analog node numbers) the listing's element node table shows
   // the device at, in terminal order, into out[0..]; returns how many (0:

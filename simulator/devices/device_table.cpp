@@ -3,6 +3,7 @@
 #include "simulator/devices/device_kind.h"
 
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <cstddef>
 #include <utility>
@@ -58,9 +59,15 @@ void HasNoAcTerminalCurrents(const DeviceRec*, double, double out[4][2]) {
   for (int t = 0; t < 4; ++t) out[t][0] = out[t][1] = 0.0;
 }
 void HasNoOperatingPointReport() {}
+void HasNoElementSummary() {}
 int HasNoExpressionCells(DeviceRec*) { return 0; }
 PwlSourceState* HasNoPwlWaveform(DeviceRec*) { return nullptr; }
 int ListsNoNodes(DeviceRec*, long*) { return 0; }
+int EveryDeviceWritesTerminalValues(const DeviceRec*) { return 1; }
+double TerminalValuesAreCurrents(const DeviceRec*, int, int) {
+  assert(!"the data file asks the current output for these values");
+  return 0.0;
+}
 
 namespace {
 
@@ -86,6 +93,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'S',
      .opInfo = OpInfoGasfets,
      .opInfoOrder = 10,
+     .elementSummary = GasfetSummary,
+     .elementSummaryOrder = 15,
+     .terminalVoltageNames = "VD VG VS ",
+     .terminalValueNames = "ID IG IS ",
      .listedNodes = GasfetListedNodes,
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
@@ -100,6 +111,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = CapacitorSweptValue,
      .twoTerminalCurrent = CapacitorCurrent,
      .acTwoTerminalCurrent = CapacitorAcCurrent,
+     .elementSummary = CapacitorSummary,
+     .elementSummaryOrder = 2,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CapacitorListedNodes,
      .initialConditions = CapacitorInitialConditions},
     {.letter = 'D',  // diode
@@ -120,6 +134,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = DiodeAcCurrent,
      .opInfo = OpInfoDiodes,
      .opInfoOrder = 5,
+     .elementSummary = DiodeSummary,
+     .elementSummaryOrder = 11,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = DiodeListedNodes,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
@@ -135,6 +152,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledE,
      .opInfoOrder = 2,
+     .elementSummary = CtlSourceSummary<'E'>,
+     .elementSummaryOrder = 3,
+     .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = CtlSourceListedNodes<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
@@ -149,6 +169,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledF,
      .opInfoOrder = 3,
+     .elementSummary = CtlSourceSummary<'F'>,
+     .elementSummaryOrder = 4,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CtlSourceListedNodes<'F'>,
      .reportsConvergence = 1},
     {.letter = 'G',  // voltage-controlled current source
@@ -161,6 +184,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledG,
      .opInfoOrder = 1,
+     .elementSummary = CtlSourceSummary<'G'>,
+     .elementSummaryOrder = 5,
+     .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = CtlSourceListedNodes<'G'>,
      .reportsConvergence = 1},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
@@ -174,6 +200,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .controlledSource = 1,
      .opInfo = OpInfoControlledH,
      .opInfoOrder = 4,
+     .elementSummary = CtlSourceSummary<'H'>,
+     .elementSummaryOrder = 6,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CtlSourceListedNodes<'H'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'H'>,
@@ -189,6 +218,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = CurrentSourceSweptValue,
      .twoTerminalCurrent = CurrentSourceCurrent,
      .acTwoTerminalCurrent = CurrentSourceAcCurrent,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = SourceListedNodes},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
@@ -209,6 +239,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'S',
      .opInfo = OpInfoJfets,
      .opInfoOrder = 8,
+     .elementSummary = JfetSummary,
+     .elementSummaryOrder = 13,
+     .terminalVoltageNames = "VD VG VS ",
+     .terminalValueNames = "ID IG IS ",
      .listedNodes = JfetListedNodes,
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
@@ -220,6 +254,12 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .substCells = CouplingSubstCells,
      .load = CouplingLoad,
      .acLoad = CouplingAcLoad,
+     .elementSummary = CouplingSummary,
+     .elementSummaryOrder = 8,
+     .terminalValueNames = "B H ",
+     .terminalValuesRealOnly = 1,
+     .writesTerminalValues = CoreWritesTerminalValues,
+     .terminalValue = CoreTerminalValue,
      .reportsConvergence = 1},
     {.letter = 'L',  // inductor
      .reserve = InductorReserve,
@@ -231,6 +271,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = InductorSweptValue,
      .twoTerminalCurrent = InductorCurrent,
      .acTwoTerminalCurrent = InductorAcCurrent,
+     .elementSummary = InductorSummary,
+     .elementSummaryOrder = 7,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = InductorListedNodes,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
@@ -255,6 +298,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'S',
      .opInfo = OpInfoMosfets,
      .opInfoOrder = 9,
+     .elementSummary = MosSummary,
+     .elementSummaryOrder = 14,
+     .terminalVoltageNames = "VD VG VS VB ",
+     .terminalValueNames = "ID IG IS IB ",
      .listedNodes = MosListedNodes,
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
@@ -266,7 +313,13 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .load = DioInputLoadRow,
      .acLoad = DioInputAcLoad,
      .noiseLayout = &kDioInputNoiseLayout,
-     .terminalCurrent = DioStoresNoTerminalCurrents},
+     .terminalCurrent = DioStoresNoTerminalCurrents,
+     .elementSummary = DioInputSummary,
+     .elementSummaryOrder = 18,
+     .terminalVoltageNames = "VD VL VH ",
+     .terminalValueNames = "ID IL IH B ",
+     .terminalValuesRealOnly = 1,
+     .terminalValue = DioStoresNoTerminalCurrents},
     {.letter = 'O',  // digital output (digital to analog interface)
      .checkModel = DoutputModelCheck,
      .reserve = DioOutputReserve,
@@ -275,7 +328,13 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acLoad = DioOutputAcLoad,
      .noiseLayout = &kDioOutputNoiseLayout,
      .twoTerminalCurrent = DioOutputCurrent,
-     .terminalCurrent = DioStoresNoTerminalCurrents},
+     .terminalCurrent = DioStoresNoTerminalCurrents,
+     .elementSummary = DioOutputSummary,
+     .elementSummaryOrder = 19,
+     .terminalVoltageNames = "VD VR ",
+     .terminalValueNames = "I B ",
+     .terminalValuesRealOnly = 1,
+     .terminalValue = DioStoresNoTerminalCurrents},
     {.letter = 'Q',  // bipolar transistor
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
@@ -296,6 +355,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'E',
      .opInfo = OpInfoBipolars,
      .opInfoOrder = 6,
+     .elementSummary = BjtSummary,
+     .elementSummaryOrder = 12,
+     .terminalVoltageNames = "VC VB VE VS ",
+     .terminalValueNames = "IC IB IE IS ",
      .listedNodes = BjtListedNodes,
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
@@ -313,6 +376,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = ResistorSweptValue,
      .twoTerminalCurrent = ResistorCurrent,
      .acTwoTerminalCurrent = ResistorAcCurrent,
+     .elementSummary = ResistorSummary,
+     .elementSummaryOrder = 1,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = ResistorListedNodes},
     {.letter = 'S',  // voltage-controlled switch
      .checkModel = VSwitchCheckModel,
@@ -327,6 +393,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = VSwitchAcCurrent,
      .opInfo = OpInfoVSwitches,
      .opInfoOrder = 11,
+     .elementSummary = VSwitchSummary,
+     .elementSummaryOrder = 16,
+     .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = VSwitchListedNodes},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
@@ -338,10 +407,14 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalCurrent = TlineTerminalCurrent,
      .acTerminalCurrents = TlineAcTerminalCurrents,
      .acTerminals = "AB",
+     .elementSummary = TlineSummary,
+     .elementSummaryOrder = 10,
+     .terminalVoltageNames = "VA1 VA2 VB1 VB2 ",
+     .terminalValueNames = "IA IB ",
      .listedNodes = TlineListedNodes,
      .branches = 2,
      .branchTerminals = TlineBranchTerminals},
-    {.letter = 'V',  // independent voltage source
+    {.letter = 'V',  // independent voltage source (its summary table lists the I devices too)
      .reserve = VoltageSourceReserve,
      .fetchCells = VoltageSourceFetchCells,
      .substCells = SourceSubstCells,
@@ -352,6 +425,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .sweptValue = VoltageSourceSweptValue,
      .twoTerminalCurrent = VoltageSourceCurrent,
      .acTwoTerminalCurrent = VoltageSourceAcCurrent,
+     .elementSummary = SourcesSummary,
+     .elementSummaryOrder = 9,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = SourceListedNodes,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
@@ -369,6 +445,9 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = ISwitchAcCurrent,
      .opInfo = OpInfoISwitches,
      .opInfoOrder = 12,
+     .elementSummary = ISwitchSummary,
+     .elementSummaryOrder = 17,
+     .terminalVoltageNames = "V1 V2 ",
      .listedNodes = ISwitchListedNodes},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
@@ -383,6 +462,10 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acClosing = 'E',
      .opInfo = OpInfoIgbts,
      .opInfoOrder = 7,
+     .elementSummary = IgbtSummary,
+     .elementSummaryOrder = 21,
+     .terminalVoltageNames = "VC VG VE ",
+     .terminalValueNames = "IC IG IE ",
      .listedNodes = IgbtListedNodes,
      .initialConditions = IgbtInitialConditions},
     // The analog side of the analog/digital converters; they own no branch
@@ -406,7 +489,8 @@ constexpr bool Complete() {
     if (!(k.letter && k.checkModel && k.makeNodes && k.reserve && k.reserve2 && k.fetchCells && k.substCells && k.tempUpdate &&
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
           k.initialConditions && k.sweptValue && k.sensitivity && k.pwlState && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
-          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.listedNodes))
+          k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.elementSummary && k.terminalVoltageNames &&
+          k.terminalValueNames && k.writesTerminalValues && k.terminalValue && k.listedNodes))
       return false;
   return true;
 }
@@ -423,6 +507,20 @@ constexpr bool ReportOrderSound() {
   return true;
 }
 static_assert(ReportOrderSound(), "each kind with a report has its own place in it");
+
+// A kind has a place in the element summary exactly when it has its table
+// there; no two tables share a place, nor take the digital primitives'.
+constexpr bool SummaryOrderSound() {
+  for (const DeviceKind& k : kBuiltinKinds) {
+    if ((k.elementSummaryOrder > 0) != (k.elementSummary != HasNoElementSummary)) return false;
+    if (k.elementSummaryOrder == kElementSummaryDigitalPlace) return false;
+    for (const DeviceKind& other : kBuiltinKinds)
+      if (&other != &k && k.elementSummaryOrder > 0 && other.elementSummaryOrder == k.elementSummaryOrder)
+        return false;
+  }
+  return true;
+}
+static_assert(SummaryOrderSound(), "each kind with a summary table has its own place in it");
 
 }  // namespace
 

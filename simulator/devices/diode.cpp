@@ -25,6 +25,7 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -549,4 +550,14 @@ int DiodeListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const DiodeRec*>(device);
   for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
   return 2;
+}
+
+void DiodeSummary() {
+  if (!GetHeads('D')) return;
+  SummaryTableHead("DIODES", "NAME             +       -  MODEL        AREA\n");
+  for (DeviceRec* d = GetHeads('D'); d; d = d->link) {
+    auto* r = reinterpret_cast<DiodeRec*>(d);
+    SummaryNameNodes(d, r->nodes, 2);
+    SummaryParams(&r->area, 1);
+  }
 }

@@ -24,6 +24,7 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -1097,4 +1098,14 @@ int GasfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const MesfetRec*>(device);
   for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
   return 3;
+}
+
+void GasfetSummary() {
+  if (!GetHeads('B')) return;
+  SummaryTableHead("GALLIUM ARSENIDE FETS", "NAME             D       G       S MODEL         AREA\n");
+  for (DeviceRec* d = GetHeads('B'); d; d = d->link) {
+    auto* r = reinterpret_cast<MesfetRec*>(d);
+    SummaryNameNodes(d, r->nodes, 3);
+    SummaryParams(&r->area, 1);
+  }
 }

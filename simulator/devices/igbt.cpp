@@ -25,6 +25,7 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 const double kIgbtDefaults[kIgbtParamCount] = {4.7,  1500, 450,  1,      2e14,   6.5e-13, 4,     1,   0.02,
                                                1.24e-8, 3.5e-8, 0.001, 7.1e-6, 0.38, 1e-5,  5e-6, 9e-5};
@@ -818,4 +819,17 @@ int IgbtListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const IgbtRec*>(device);
   for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
   return 3;
+}
+
+void IgbtSummary() {
+  if (!GetHeads('Z')) return;
+  SummaryTableHead("INSULATED-GATE BIPOLAR TRANSISTORS",
+                   "NAME             C       G       E MODEL        AREA      AGD      KP     TAU     WB\n");
+  for (DeviceRec* d = GetHeads('Z'); d; d = d->link) {
+    auto* z = reinterpret_cast<IgbtRec*>(d);
+    SummaryNameNodes(d, z->nodes, 3);
+    const double v[5] = {z->kw[kIgbtAREA].value, z->kw[kIgbtAGD].value, z->kw[kIgbtKP].value,
+                         z->kw[kIgbtTAU].value, z->kw[kIgbtWB].value};
+    SummaryValues(v, 5);
+  }
 }

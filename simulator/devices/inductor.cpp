@@ -17,6 +17,7 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 int InductorReserve(DeviceRec* device) {
   auto* l = reinterpret_cast<InductorWork*>(device);
@@ -155,4 +156,13 @@ int InductorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const InductorRec*>(device);
   for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
   return 2;
+}
+
+void InductorSummary() {
+  if (!GetHeads('L')) return;
+  SummaryReactiveHead("INDUCTORS");
+  for (DeviceRec* d = GetHeads('L'); d; d = d->link) {
+    auto* l = reinterpret_cast<InductorRec*>(d);
+    SummaryReactiveRow('L', d, l->nodes, l->inductance.value, l->ic.value);
+  }
 }

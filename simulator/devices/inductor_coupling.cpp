@@ -4,6 +4,8 @@
 #include "simulator/devices/inductor_coupling.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "simulator/analyses/ac_load.h"
 #include "simulator/analyses/integration.h"
@@ -18,6 +20,8 @@
 #include "simulator/reader/expression_updates.h"
 #include "simulator/reader/statement_reading.h"
 #include "simulator/program/error_report.h"
+#include "simulator/output/circuit_listing.h"
+#include "simulator/output/title_block.h"
 
 namespace {
 
@@ -160,4 +164,43 @@ int CouplingSubstCells(DeviceRec* device) {
     return 1;
   }
   return 0;
+}
+
+void CouplingSummary() {
+  if (!GetHeads('K')) return;
+  SummaryTableHead("MUTUAL INDUCTORS", "NAME         INDUCTOR(S)          COUPLING    MODEL      SIZE\n");
+  for (DeviceRec* d = GetHeads('K'); d; d = d->link) {
+    auto* k = reinterpret_cast<CouplingRec*>(d);
+    SummaryNameNodes(d, nullptr, 0);
+    const bool lines = k->kind == kCouplingLines;
+    const int count = lines ? k->lineCount : k->inductorCount;
+    STEntry* const* names = lines ? k->lines : k->inductors;
+    int written = 0;
+    if (count > 0) {
+      char first[512];
+      std::snprintf(first, sizeof first, "%-10s ", STEntryName(names[0]));
+      ToOutFile("%s", first);
+      const int firstLen = static_cast<int>(std::strlen(first));
+      written = firstLen;
+      if (count > 1) {
+        char second[512];
+        std::snprintf(second, sizeof second, firstLen == 11 ? "%-10s " : "%s", STEntryName(names[1]));
+        ToOutFile("%s", second);
+        written += static_cast<int>(std::strlen(second));
+      }
+    }
+    if (written > 22) OutRule(33);
+    if (lines) {
+      SummaryValue(k->mutualL.value);
+      SummaryValue(k->mutualC.value);
+      continue;
+    }
+    SummaryValue(k->coupling.value);
+    if (SummaryModelName(d)) {
+      ToOutFile("  %-10s  ", SummaryModelName(d));
+      SummaryValue(k->size.value);
+    }
+    for (int i = 2; i < count; i += 2)
+      ToOutFile("\n%-10s  %-10s  %-10s  ", "", STEntryName(names[i]), i + 1 < count ? STEntryName(names[i + 1]) : "");
+  }
 }

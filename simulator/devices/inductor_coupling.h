@@ -26,3 +26,7 @@ void LoadInductorBranches(int analysisType, int iterMode);
 // substCells, reader/expression_updates.h); 1 (reported)
 // when the coupling lies outside -1..1.
 int CouplingSubstCells(DeviceRec* device);
+
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices.
+void CouplingSummary();

@@ -24,6 +24,7 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -636,4 +637,14 @@ int JfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const JfetRec*>(device);
   for (int i = 0; i < 3; ++i) out[i] = r->nodes[i];
   return 3;
+}
+
+void JfetSummary() {
+  if (!GetHeads('J')) return;
+  SummaryTableHead("JFETS", "NAME             D       G       S MODEL         AREA\n");
+  for (DeviceRec* d = GetHeads('J'); d; d = d->link) {
+    auto* r = reinterpret_cast<JfetRec*>(d);
+    SummaryNameNodes(d, r->nodes, 3);
+    SummaryParams(&r->area, 1);
+  }
 }

@@ -142,3 +142,7 @@ int JfetSubstCells(DeviceRec* device);
 
 // Its nodes in the listing's element node table (its row's listedNodes).
 int JfetListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices.
+void JfetSummary();

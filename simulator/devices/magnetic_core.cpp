@@ -346,3 +346,7 @@ void CoreCheckModel(ModelRec* m) {
     SimError(0, "Invalid model Level for CORE %s", ModelNameOf(m));
   }
 }
+
+int CoreWritesTerminalValues(const DeviceRec* k) { return k->model != nullptr; }
+
+double CoreTerminalValue(const DeviceRec* k, int terminal, int) { return CoreOutput(k, terminal - 1); }

@@ -87,3 +87,9 @@ int CoreReserve2(DeviceRec* k);
 bool CoreOutputValue(const DeviceRec* k, int which, double* value);
 // The same value, 0 when k is not a K with a core model.
 double CoreOutput(const DeviceRec* k, int which);
+
+// The K row's values in the all-values sections of the waveform data file:
+// only a coupling on a core writes them (it has a model), and its terminals
+// 1 and 2 are the core's B and H (CoreOutput), real sections only.
+int CoreWritesTerminalValues(const DeviceRec* k);
+double CoreTerminalValue(const DeviceRec* k, int terminal, int analysisKind);

@@ -27,6 +27,8 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
+#include "simulator/output/title_block.h"
 
 // Names, cells and defaults (LEVEL, VTO and KP carry the '*' of the always
 // listed rows). The two end rows carry the record sizes as floats.
@@ -2171,4 +2173,35 @@ int MosListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const MosfetRec*>(device);
   for (int i = 0; i < 4; ++i) out[i] = r->nodes[i];
   return 4;
+}
+
+namespace {
+
+// The series resistance of a conductance (0 for none).
+double MosSummaryResistance(double g) { return g == 0 ? 0.0 : 1.0 / g; }
+}  // namespace
+
+void MosSummary() {
+  if (!GetHeads('M')) return;
+  SummaryTableHead("MOSFETS",
+                   "NAME         D         G         S         B       MODEL\n"
+                   "  (line 2)   L         AD        PD        RD        RG        M\n"
+                   "  (line 3)   W         AS        PS        RS        RB\n");
+  // The series conductances are working fields of the MOSFET model; they
+  // read 0 until the device set-up has computed them.
+  const bool work = DeviceRecordLength('M') >= sizeof(MosDevice);
+  for (DeviceRec* d = GetHeads('M'); d; d = d->link) {
+    auto* m = reinterpret_cast<MosfetRec*>(d);
+    const MosDevice* w = work ? reinterpret_cast<const MosDevice*>(d) : nullptr;
+    SummaryNameNodes(d, m->nodes, 4);
+    OutRule(9);
+    const double line2[6] = {m->kw[kMosL].value, m->kw[kMosAD].value, m->kw[kMosPD].value,
+                             w ? MosSummaryResistance(w->gd) : 0.0, w ? MosSummaryResistance(w->gg) : 0.0, m->kw[kMosM].value};
+    SummaryValues(line2, 6);
+    OutRule(9);
+    const double line3[5] = {m->kw[kMosW].value, m->kw[kMosAS].value, m->kw[kMosPS].value,
+                             w ? MosSummaryResistance(w->gs) : 0.0, w ? MosSummaryResistance(w->gb) : 0.0};
+    SummaryValues(line3, 5);
+    ToOutFile("\n");
+  }
 }

@@ -22,6 +22,7 @@
 #include "simulator/reader/expression_updates.h"
 #include "simulator/reader/statement_reading.h"
 #include "simulator/program/error_report.h"
+#include "simulator/output/circuit_listing.h"
 
 int ResistorReserve(DeviceRec* device) {
   auto* r = reinterpret_cast<ResistorRec*>(device);
@@ -132,4 +133,21 @@ int ResistorListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const ResistorRec*>(device);
   for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
   return 2;
+}
+
+void ResistorSummary() {
+  if (!GetHeads('R')) return;
+  SummaryTableHead("RESISTORS", "NAME               NODES      MODEL     VALUE       TC1       TC2       TCE\n");
+  for (DeviceRec* d = GetHeads('R'); d; d = d->link) {
+    auto* r = reinterpret_cast<ResistorRec*>(d);
+    SummaryNameNodes(d, r->nodes, 2);
+    SummaryValue(r->resistance.value);
+    if (ModelRec* m = SummaryModel('R', d)) {
+      const double v[3] = {SummaryModelParam(m, "TC1"), SummaryModelParam(m, "TC2"), SummaryModelParam(m, "TCE")};
+      SummaryValues(v, 3);
+    } else if (r->tc1 != 0 || r->tc2 != 0) {
+      const double v[3] = {r->tc1, r->tc2, 0.0};
+      SummaryValues(v, 3);
+    }
+  }
 }

@@ -15,6 +15,9 @@
 #include "simulator/reader/expression_updates.h"
 #include "simulator/reader/source_lines.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/circuit_listing.h"
+#include "simulator/output/title_block.h"
+#include "simulator/reader/statement_reading.h"
 
 namespace {
 
@@ -360,4 +363,76 @@ int SourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   out[0] = s->nodes[0];
   out[1] = s->nodes[1];
   return 2;
+}
+
+namespace {
+
+void SourceSummaryTransientLines(SourceRec* s) {
+  static const char* const kPulse[] = {"Initial Value", "Pulsed Value", "Delay", "Rise Time",
+                                       "Fall Time", "Pulse Width", "Period"};
+  static const char* const kSin[] = {"Offset", "Amplitude", "Freq", "Delay", "Damping", "Phase"};
+  static const char* const kExp[] = {"Initial Value", "Peak Value", "Delay", "Rise Time Const",
+                                     "Rise time", "Fall Time Const"};
+  static const char* const kSffm[] = {"Offset", "Amplitude", "Carrier Freq", "Modulation Index", "Signal Freq"};
+  const char* const* labels = nullptr;
+  int count = 0;
+  const char* fname = "PWL";
+  switch (s->tranKind) {
+    case kTranPulse: labels = kPulse, count = 7, fname = "PULSE"; break;
+    case kTranSin: labels = kSin, count = 6, fname = "SIN"; break;
+    case kTranExp: labels = kExp, count = 6, fname = "EXP"; break;
+    case kTranSffm: labels = kSffm, count = 5, fname = "SFFM"; break;
+    default: break;
+  }
+  OutRule(16);
+  ToOutFile("TRANSIENT:  %s", fname);
+  if (labels) {
+    const double* values = SourceTranValues(s);
+    count = std::min(count, SourceTranCells(s->tranKind));
+    for (int i = 0; values && i < count && values[i] != NOT_GIVEN; ++i) {
+      ToOutFile("\n      %20s ", labels[i]);
+      SummaryValue(values[i]);
+    }
+    return;
+  }
+  // The corners as the transient meets them (repeats unrolled, point files
+  // read), up to the transient stop time and PWL_PAIRS. The transient starts
+  // the program afresh, so walking it here leaves nothing behind.
+  PwlEntry* program = SourcePwlProgram(s);
+  if (!program) return;
+  const double tscale = s->timeScale.value, vscale = s->valueScale.value;
+  const double stop = gAnalyses.tran.set ? gAnalyses.tran.finalTime : 0.0;
+  const int limit = gOptionSettings.pwlPairs > 0 ? gOptionSettings.pwlPairs : -1;
+  // A listing of this many corners is no use to anyone: it also bounds a
+  // repeat that would never pass the stop time.
+  constexpr int kMostCorners = 100000;
+  PwlRunState run;
+  for (int corners = 0; corners != limit && corners < kMostCorners; ++corners) {
+    if (PwlNextPoint(&run, program, 2, 0) != 0) break;
+    const double t = run.slot[2].time * tscale;
+    if (t > stop) break;
+    ToOutFile("\n      %20s ", "Corner Time");
+    SummaryValue(t);
+    ToOutFile("\n      %20s ", "Corner Value");
+    SummaryValue(run.slot[2].value * vscale);
+  }
+}
+
+}  // namespace
+
+// The V row's table lists the I devices too.
+void SourcesSummary() {
+  if (!GetHeads('V') && !GetHeads('I')) return;
+  SummaryTableHead("INDEPENDENT SOURCES", "NAME               NODES    DC VALUE  AC VALUE  AC PHASE\n");
+  for (int letter : {'V', 'I'}) {
+    for (DeviceRec* d = GetHeads(letter); d; d = d->link) {
+      auto* s = reinterpret_cast<SourceRec*>(d);
+      SummaryNameNodes(d, s->nodes, -2);
+      const double v[3] = {s->dc.value, s->acMag.value, s->acPhase.value};
+      SummaryValues(v, 3);
+      ToOutFile(" degrees");
+      if (s->tranKind != kTranNone) SourceSummaryTransientLines(s);
+      ToOutFile("\n");
+    }
+  }
 }

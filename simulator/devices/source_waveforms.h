@@ -85,3 +85,8 @@ int SourceSubstCells(DeviceRec* device);
 // The nodes of a V or I in the listing's element node table (their rows'
 // listedNodes).
 int SourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+
+// The independent sources' table of the listing's element summary, V and I
+// devices together (the V row's elementSummary, output/circuit_listing.h);
+// nothing when there are none.
+void SourcesSummary();

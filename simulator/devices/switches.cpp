@@ -24,6 +24,8 @@
 #include "simulator/output/device_currents.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
+#include "simulator/output/circuit_listing.h"
+#include "simulator/circuit/symbol_tables.h"
 
 namespace {
 
@@ -452,4 +454,23 @@ int ISwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* r = reinterpret_cast<const ISwitchRec*>(device);
   for (int i = 0; i < 2; ++i) out[i] = r->nodes[i];
   return 2;
+}
+
+void VSwitchSummary() {
+  if (GetHeads('S')) {
+    SummaryTableHead("VOLTAGE CONTROLLED SWITCHES", "NAME         LOAD1   LOAD2   CTRL+   CTRL- MODEL\n");
+    for (DeviceRec* d = GetHeads('S'); d; d = d->link)
+      SummaryNameNodes(d, reinterpret_cast<VSwitchRec*>(d)->nodes, 4);
+  }
+}
+
+void ISwitchSummary() {
+  if (GetHeads('W')) {
+    SummaryTableHead("CURRENT CONTROLLED SWITCHES", "NAME         LOAD1   LOAD2 MODEL      VSOURCE\n");
+    for (DeviceRec* d = GetHeads('W'); d; d = d->link) {
+      auto* w = reinterpret_cast<ISwitchRec*>(d);
+      SummaryNameNodes(d, w->nodes, 2);
+      ToOutFile("%-10s ", w->control ? STEntryName(w->control) : "");
+    }
+  }
 }

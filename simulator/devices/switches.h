@@ -122,3 +122,8 @@ int ISwitchSubstCells(DeviceRec* device);
 // Their nodes in the listing's element node table (their rows' listedNodes).
 int VSwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
 int ISwitchListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices.
+void VSwitchSummary();
+void ISwitchSummary();

@@ -31,6 +31,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/output/circuit_listing.h"
 
 namespace {
 
@@ -704,4 +705,14 @@ int TlineListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   const auto* t = reinterpret_cast<const TLineRec*>(device);
   for (int i = 0; i < 4; ++i) out[i] = t->nodes[i];
   return 4;
+}
+
+void TlineSummary() {
+  if (!GetHeads('T')) return;
+  SummaryTableHead("TRANSMISSION LINES", "NAME                      NODES                Z0        TD\n");
+  for (DeviceRec* d = GetHeads('T'); d; d = d->link) {
+    auto* t = reinterpret_cast<TLineRec*>(d);
+    SummaryNameNodes(d, t->nodes, -4);
+    SummaryParams(&t->cell[kTlZ0], 2);
+  }
 }

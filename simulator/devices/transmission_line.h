@@ -167,3 +167,7 @@ void TlineSetSourceFactor(double f, double g);
 
 // Its four nodes in the listing's element node table (its row's listedNodes).
 int TlineListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+
+// The kind's table of the listing's element summary (its row's
+// elementSummary, output/circuit_listing.h); nothing when it has no devices.
+void TlineSummary();

@@ -35,6 +35,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/statement_reading.h"
+#include "simulator/output/circuit_listing.h"
 
 namespace {
 
@@ -1302,4 +1303,32 @@ void DioReset() {
   gDioRun.drives.clear();
   gDioRun.inputOf.clear();
   gDioRun.outputOf.clear();
+}
+
+// N and O devices in the listing's element summary: nodes, model and the
+// signal they carry. The column is the one a file header has given the
+// device so far (0 before any).
+void DioInputSummary() {
+  if (GetHeads('N')) {
+    SummaryTableHead("DIGITAL INPUTS",
+                     "NAME        DINPUT     LOW    HIGH MODEL     SIGNAL NAME  INITIAL STATE  COL #\n");
+    for (DeviceRec* d = GetHeads('N'); d; d = d->link) {
+      auto* n = reinterpret_cast<DigitalInputRec*>(d);
+      SummaryNameNodes(d, n->nodes, 3);
+      const char* is = n->f.initialState;
+      ToOutFile(" %-11s  %-13c  %5d", n->f.signalName ? n->f.signalName : "", is && *is ? *is : ' ',
+                DioDeviceColumn(d));
+    }
+  }
+}
+
+void DioOutputSummary() {
+  if (GetHeads('O')) {
+    SummaryTableHead("DIGITAL OUTPUTS", "NAME       DOUTPUT     REF MODEL     SIGNAL NAME\n");
+    for (DeviceRec* d = GetHeads('O'); d; d = d->link) {
+      auto* o = reinterpret_cast<DigitalOutputRec*>(d);
+      SummaryNameNodes(d, o->nodes, 2);
+      ToOutFile(" %-11s", o->f.signalName ? o->f.signalName : "");
+    }
+  }
 }

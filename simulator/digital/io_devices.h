@@ -159,6 +159,12 @@ extern const NoiseLayout kDioOutputNoiseLayout;
 // 2 L, 3 H, 4 state; O: 1 I, 2 state): the devices keep no terminal
 // currents for output, so every terminal reads 0 A.
 double DioStoresNoTerminalCurrents(const DeviceRec* device, int terminal, int analysisKind);
+
+// The digital inputs' and outputs' tables of the listing's element summary
+// (the N and O rows' elementSummary, output/circuit_listing.h); nothing
+// when there are no such devices.
+void DioInputSummary();
+void DioOutputSummary();
 // The current of a digital output's terminal 1 (A): 0, as its other
 // terminals.
 double DioOutputCurrent(const DeviceRec* device);

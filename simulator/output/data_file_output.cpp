@@ -30,7 +30,6 @@
 #include "simulator/circuit/read_and_check.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/dc_sweep.h"
-#include "simulator/devices/magnetic_core.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
 #include "simulator/analyses/ac_noise.h"
@@ -68,49 +67,6 @@ constexpr int kHelpForm = 11412;
 constexpr int kHelpDigitalHeader = 11413;
 constexpr int kHelpReopen = 11414;
 
-// Terminal voltage name prefixes per device letter, in terminal order.
-const char* const kTerminalPrefixes[26] = {
-    nullptr,                  // a
-    "VD VG VS ",              // b
-    "V1 V2 ",                 // c
-    "V1 V2 ",                 // d
-    "V1 V2 VC1 VC2 ",         // e
-    "V1 V2 ",                 // f
-    "V1 V2 VC1 VC2 ",         // g
-    "V1 V2 ",                 // h
-    "V1 V2 ",                 // i
-    "VD VG VS ",              // j
-    nullptr,                  // k
-    "V1 V2 ",                 // l
-    "VD VG VS VB ",           // m
-    "VD VL VH ",              // n
-    "VD VR ",                 // o
-    nullptr,                  // p
-    "VC VB VE VS ",           // q
-    "V1 V2 ",                 // r
-    "V1 V2 VC1 VC2 ",         // s
-    "VA1 VA2 VB1 VB2 ",       // t
-    nullptr,                  // u
-    "V1 V2 ",                 // v
-    "V1 V2 ",                 // w
-    nullptr,                  // x
-    nullptr,                  // y
-    "VC VG VE ",              // z
-};
-
-// Terminal current prefixes of the multi-terminal devices (step c of the
-// all-values variables), in the order the variables are written. Rows
-// marked realOnly exist only in DC and transient sections.
-struct TerminalCurrentRow {
-  int letter;
-  const char* prefixes;
-  bool realOnly;
-};
-const TerminalCurrentRow kTerminalCurrents[] = {
-    {'B', "ID IG IS ", false},   {'J', "ID IG IS ", false}, {'K', "B H ", true},
-    {'M', "ID IG IS IB ", false}, {'N', "ID IL IH B ", true}, {'O', "I B ", true},
-    {'Q', "IC IB IE IS ", false}, {'T', "IA IB ", false},    {'Z', "IC IG IE ", false},
-};
 // Two-terminal currents, one variable per device: the kinds with a
 // current between two nodes and no terminal currents, in letter order,
 // the controlled sources after the others. An AC section leaves out the
@@ -268,9 +224,6 @@ bool HiddenDevice(int letter, DeviceRec* d) {
   return (CtrlSrcForm(d, letter) & kSrcAuxMark) != 0;
 }
 
-// Coupling devices with a core model.
-bool IsCore(DeviceRec* d) { return d->model != nullptr; }
-
 // Node of terminal t (from 1) of a device; 0 when the device has none there.
 long TerminalNode(int letter, DeviceRec* d, int t) {
   letter |= 0x20;
@@ -334,12 +287,13 @@ void WalkAllValues(int kind, AllValuesVisitor& v) {
       for (DeviceRec* d = Heads(k.letter); d; d = d->link)
         if (!HiddenDevice(k.letter, d)) v.Current(k.letter, d, 0, "I ");
     }
-  for (const TerminalCurrentRow& row : kTerminalCurrents) {
-    if (ac && row.realOnly) continue;
-    for (DeviceRec* d = Heads(row.letter); d; d = d->link) {
-      if (row.letter == 'K' && !IsCore(d)) continue;
-      const int count = PrefixCount(row.prefixes);
-      for (int t = 1; t <= count; ++t) v.Current(row.letter, d, t, row.prefixes);
+  for (const DeviceKind& k : gDeviceKinds) {
+    const char* prefixes = k.terminalValueNames;
+    if (!*prefixes || (ac && k.terminalValuesRealOnly)) continue;
+    for (DeviceRec* d = Heads(k.letter); d; d = d->link) {
+      if (!k.writesTerminalValues(d)) continue;
+      const int count = PrefixCount(prefixes);
+      for (int t = 1; t <= count; ++t) v.Current(k.letter, d, t, prefixes);
     }
   }
   if (AliasesPresent() && nodes > 1) v.Ground();
@@ -389,9 +343,11 @@ int WriteNodeNames(long node) {
     const std::string own = std::string("V(") + NodeOwnName('A', node) + ")";
     status = PrbioWrtName(own.c_str(), 0);
   }
-  for (int letter = 'a'; letter <= 'z' && status == 0; ++letter) {
-    const char* prefixes = kTerminalPrefixes[letter - 'a'];
-    if (!prefixes) continue;
+  for (const DeviceKind& k : gDeviceKinds) {
+    if (status != 0) break;
+    const int letter = k.letter;
+    const char* prefixes = k.terminalVoltageNames;
+    if (!*prefixes) continue;
     const int terminals = PrefixCount(prefixes);
     for (DeviceRec* d = Heads(letter); d && status == 0; d = d->link) {
       if (HiddenDevice(letter, d)) continue;
@@ -437,12 +393,12 @@ struct ValueVisitor : AllValuesVisitor {
       PrbioWrtReal(PrevSolution ? PrevSolution[n] : 0.0);
   }
   void Current(int letter, DeviceRec* d, int terminal, const char*) override {
-    if (letter == 'K' && !ac) return PrbioWrtReal(CoreOutput(d, terminal - 1));
-    if (letter == 'K' || letter == 'N' || letter == 'O') {
-      // Cores and the digital interface devices have no current routine
-      // yet: their places keep a zero so the row stays whole.
+    // Values that are no currents of the current output come from the
+    // kind's row (a core's B and H; the digital interface devices keep a
+    // zero so the row stays whole).
+    if (const DeviceKind* k = DeviceKindOf(letter); k != nullptr && k->terminalValue != TerminalValuesAreCurrents) {
       if (ac) PrbioWrt(0.0, 0.0);
-      else PrbioWrtReal(0.0);
+      else PrbioWrtReal(k->terminalValue(d, terminal, kind));
       return;
     }
     // The current routines take the letter from the device's name (0),
@@ -1007,9 +963,10 @@ int PrbioWrtVarNames(const OutputItem* item) {
       if (item->second > 1) break;
       const long node = item->first;
       int sent = PrbioWrtAliases('A', static_cast<int>(node), "V ");
-      for (int letter = 'a'; letter <= 'z'; ++letter) {
-        const char* prefixes = kTerminalPrefixes[letter - 'a'];
-        if (letter == 'u' || !prefixes) continue;
+      for (const DeviceKind& k : gDeviceKinds) {
+        const int letter = k.letter;
+        const char* prefixes = k.terminalVoltageNames;
+        if (!*prefixes) continue;
         const int terminals = PrefixCount(prefixes);
         for (DeviceRec* d = Heads(letter); d; d = d->link) {
           AliasEntry* a = AliasFindBySymbol(d);

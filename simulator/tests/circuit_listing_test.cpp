@@ -165,6 +165,41 @@ TEST_F(DisplayTest, SummaryPassiveRows) {
   EXPECT_LT(s.find("**** INDUCTORS"), s.find("**** INDEPENDENT SOURCES"));
 }
 
+// One table per kind, each once, in the order the summary has always had
+// (the digital primitives between the switches and the IGBTs).
+TEST_F(DisplayTest, SummaryTablesInTheirFixedOrder) {
+  const std::string s = Section(".OPTIONS LIST\n"
+                                "V1 A 0 1\nI1 0 B 1M\nR1 A B 1K\nC1 B 0 1P\n"
+                                "RL A LA 10\nL1 LA C 1U\nL2 C 0 1U\nK1 L1 L2 0.5\n"
+                                "E1 E 0 A B 10\nF1 F 0 V1 3\nG1 G 0 A 0 0.1\nH1 H 0 V1 2\n"
+                                "RE E 0 1K\nRF F 0 1K\nRG G 0 1K\nRH H 0 1K\n"
+                                "T1 A 0 TT 0 Z0=50 TD=1N\nRT TT 0 50\n"
+                                "D1 A B DM\nQ1 A B 0 QM\nJ1 A B 0 JM\nM1 A B 0 0 MM\nB1 A B 0 BM\n"
+                                "S1 A SS B 0 SM\nRS SS 0 1K\nW1 A WW V1 WM\nRW WW 0 1K\nZ1 A B 0 ZM\n"
+                                "U1 INV $G_DPWR $G_DGND DA DB DLY IO_STD\nVDPWR $G_DPWR 0 5\nVDGND $G_DGND 0 0\n"
+                                ".MODEL DLY UGATE\n.MODEL IO_STD UIO\n"
+                                ".MODEL DM D\n.MODEL QM NPN\n.MODEL JM NJF\n.MODEL MM NMOS\n.MODEL BM GASFET\n"
+                                ".MODEL SM VSWITCH\n.MODEL WM ISWITCH\n.MODEL ZM NIGBT\n",
+                                "CIRCUIT ELEMENT SUMMARY");
+  ASSERT_FALSE(s.empty()) << listing_;
+  const char* const order[] = {"RESISTORS", "CAPACITORS", "VOLTAGE-CONTROLLED VOLTAGE SOURCES",
+                               "CURRENT-CONTROLLED CURRENT SOURCES", "VOLTAGE-CONTROLLED CURRENT SOURCES",
+                               "CURRENT-CONTROLLED VOLTAGE SOURCES", "INDUCTORS", "MUTUAL INDUCTORS",
+                               "INDEPENDENT SOURCES", "TRANSMISSION LINES", "DIODES", "BIPOLAR JUNCTION TRANSISTORS",
+                               "JFETS", "MOSFETS", "GALLIUM ARSENIDE FETS", "VOLTAGE CONTROLLED SWITCHES",
+                               "CURRENT CONTROLLED SWITCHES", "DIGITAL PRIMITIVES",
+                               "INSULATED-GATE BIPOLAR TRANSISTORS"};
+  size_t previous = 0;
+  for (const char* title : order) {
+    const std::string heading = std::string("\n**** ") + title + "\n";
+    const size_t at = s.find(heading);
+    ASSERT_NE(at, std::string::npos) << title << "\n" << s;
+    EXPECT_EQ(s.find(heading, at + 1), std::string::npos) << title << " twice\n" << s;
+    EXPECT_GT(at, previous) << title << " out of order\n" << s;
+    previous = at;
+  }
+}
+
 TEST_F(DisplayTest, SummarySources) {
   const std::string s = Section(".OPTIONS LIST\n"
                                 "V1 IN 0 DC 2 AC 1 45\n"
