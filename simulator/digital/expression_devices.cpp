@@ -70,7 +70,15 @@ DigLocalRef RefOf(const ExpOperand* op) {
   return ref;
 }
 
-DigStateRecord* LocalState(const ExpOperand* op) {
+// The number of body routines running (one, or more when a body's routine
+// runs inside another's).
+int gBodyDepth = 0;
+
+}  // namespace
+
+bool DigBodyActive() { return gBodyDepth > 0; }
+
+DigStateRecord* DigBodyLocalState(const ExpOperand* op) {
   const DigLocalRef ref = RefOf(op);
   if (op->kind != kOperandInputPin) return static_cast<DigStateRecord*>(ref.target);
   const auto* pin = static_cast<const DigInPin*>(ref.target);
@@ -90,25 +98,25 @@ DigStateRecord* LocalState(const ExpOperand* op) {
   return &s;
 }
 
-int LocalBool(const ExpOperand* op) {
+int DigBodyLocalBool(const ExpOperand* op) {
   const DigLocalRef ref = RefOf(op);
   return ref.target ? *static_cast<const int*>(ref.target) : 0;
 }
 
-// Points the evaluator at the bodies for the time of one routine and puts
-// its hooks back afterwards (other users of the evaluator have none).
+namespace {
+
+// Opens the bodies' local symbols to the evaluator for the time of one
+// routine, with its digital time, and puts the time records back afterwards
+// (other users of the evaluator have no local symbols).
 class BodyScope {
  public:
-  BodyScope()
-      : state_(gEvalLocalState), boolean_(gEvalLocalBool), time_(DigTimeRecord), word_(DigTransitionWord) {
-    gEvalLocalState = LocalState;
-    gEvalLocalBool = LocalBool;
+  BodyScope() : time_(DigTimeRecord), word_(DigTransitionWord) {
+    ++gBodyDepth;
     DigTimeRecord.time = Now();
     DigTimeRecord.mode = AtBiasPoint() ? 1 : 0;  // the bias point records no change times
   }
   ~BodyScope() {
-    gEvalLocalState = state_;
-    gEvalLocalBool = boolean_;
+    --gBodyDepth;
     DigTimeRecord = time_;
     DigTransitionWord = word_;
   }
@@ -116,8 +124,6 @@ class BodyScope {
   BodyScope& operator=(const BodyScope&) = delete;
 
  private:
-  DigStateRecord* (*state_)(const ExpOperand*);
-  int (*boolean_)(const ExpOperand*);
   DigTimeRecordT time_;
   std::uint32_t word_;
 };

@@ -13,6 +13,18 @@
 
 struct DigDevice;
 struct DigCheck;
+struct DigStateRecord;
+struct ExpOperand;
+
+// The local symbols of the bodies, read by the expression evaluator while
+// one of the routines below runs a body (DigBodyActive); outside them the
+// evaluator reports the symbol as not available in the context.
+bool DigBodyActive();
+// The state record of a logic-value symbol or of an input pin's node (a
+// snapshot of the node, valid while the expression runs).
+DigStateRecord* DigBodyLocalState(const ExpOperand* op);
+// The value of a boolean temporary (0 when it has no cell).
+int DigBodyLocalBool(const ExpOperand* op);
 
 // Registers the routines of LOGICEXP, PINDLY and CONSTRAINT with the
 // primitive routine table (DigPrimRegister).

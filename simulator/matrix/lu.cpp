@@ -2,6 +2,7 @@
 #include "simulator/matrix/lu.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -331,7 +332,8 @@ void ReportSingular(int position, double value) {
   } else if (k <= gVarCounts.nodeUnknowns) {
     std::snprintf(name, sizeof name, " branch %d", k);
   } else {
-    const char* owner = gMat.branchOwnerName != nullptr ? gMat.branchOwnerName(k) : NodeName(k);
+    assert(gMat.branchOwnerName != nullptr);
+    const char* owner = gMat.branchOwnerName(k);
     std::snprintf(name, sizeof name, "device %s", owner != nullptr ? owner : "");
   }
   if (value == 0.0) {

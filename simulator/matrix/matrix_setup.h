@@ -1,6 +1,6 @@
 // Matrix set-up and initial conditions.
 //
-// SetupMatrix turns the checked circuit into the sparse system of INDXX:
+// SetupMatrix turns the checked circuit into the sparse system of the sparse-matrix module:
 // it fixes the number of unknowns, lets every device reserve its entries
 // while the branch-current unknowns are numbered (ReserveAll), exchanges rows
 // so that every voltage-defined branch equation has a non-zero diagonal
@@ -57,7 +57,7 @@ int ReserveNoDcDiagonal(int k);
 // Returns 1; an unsolvable list is the aborting internal error "In SwpVlt".
 int SwpVlt(VoltageBranchList* list, int* nodeCounts);
 // Every device (the rows of the device table in order) and every .NODESET
-// and .IC entry fetch their cells. The hand-out hook of INDXX (gMat.fetchCells). 0 on failure.
+// and .IC entry fetch their cells. The sparse matrix's hand-out hook (gMat.fetchCells). 0 on failure.
 int FetchAllCells();
 // With UIC and a non-empty .IC list, turns .IC values into device IC values.
 // Always 1.
@@ -77,7 +77,7 @@ DeviceRec* BranchOwner(int k, int* port);
 // Name of the device owning unknown k (the singular-matrix report), or null.
 const char* BranchOwnerName(int k);
 
-// Points the hooks of INDXX (cell hand-out, branch owner names) at this
+// Points the sparse matrix's hooks (cell hand-out, branch owner names) at this
 // module. Called at the start of every job.
 void InstallSetupHooks();
 // The device set-up after the model checks makes the internal nodes behind

@@ -1,6 +1,7 @@
 // The sparse circuit matrix.
 #include "simulator/matrix/sparse_matrix.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -148,8 +149,8 @@ int MatHandOutCells() {
     e->cell0 = 0.0;
     e->extraCells = nullptr;
   });
-  if (gMat.fetchCells != nullptr && gMat.fetchCells() == 0) return 0;
-  return 1;
+  assert(gMat.fetchCells != nullptr);
+  return gMat.fetchCells() == 0 ? 0 : 1;
 }
 
 int Reserve(int row, int col) {

@@ -78,12 +78,17 @@ struct MatCtx {
 
   int nominalRun;  // 1 in the nominal (first) Monte Carlo/worst-case run
 
-  // Called once per hand-out, after the cells were cleared: every device
-  // (letter by letter, 'A' to '[') and the initial-condition entries fetch
-  // their cells again. Returns 0 on failure. Null: nothing to fetch.
+  // The matrix set-up's entries, installed by InstallSetupHooks
+  // (matrix/matrix_setup.cpp) before a run; they are pointers so that this
+  // module stays free of the device table, and so that the factorisation
+  // tests (lu_test.cpp, newton_net.h) can put a dense test system in place of
+  // the devices. Never null when called (asserted).
+  // fetchCells (program: FetchAllCells): called once per hand-out, after the
+  // cells were cleared; every device (letter by letter, 'A' to '[') and the
+  // initial-condition entries fetch their cells again. Returns 0 on failure.
   int (*fetchCells)();
-  // Name of the device owning branch-current unknown k (singular report);
-  // null falls back to NodeName.
+  // branchOwnerName (program: BranchOwnerName): the name of the device that
+  // owns branch-current unknown k for the singular report, or null.
   const char* (*branchOwnerName)(int k);
 };
 extern MatCtx gMat;

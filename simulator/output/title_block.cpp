@@ -39,7 +39,6 @@ struct StMiscState {
   char quoted[kQuoteBufSize] = {};
   char pathArg[kQuoteBufSize] = {};
   int debugLevel[26] = {};
-  ExtraNodeNameFn extraNames = nullptr;
 };
 StMiscState gMisc;
 
@@ -213,14 +212,9 @@ int InternalNodeSuffixes(int letter, const char* const** out) {
   return 0;
 }
 
-void SetExtraNodeNameSource(ExtraNodeNameFn fn) { gMisc.extraNames = fn; }
-
 const char* NodeName(long number) {
   SymTab* t = gSymtab.analog;
   if (t && number >= 0 && number <= t->count) return STNodeEntry(t, number)->name;
-  // Special, device-owned and internal nodes: named by the device code.
-  if (gMisc.extraNames)
-    if (const char* name = gMisc.extraNames(number)) return NameRingPut(name);
   return NameRingPut("");
 }
 

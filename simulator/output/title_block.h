@@ -40,7 +40,7 @@ void OutRule(int n);          // "\n" + last n characters of the fill line (1..8
 void OutRuleNoNl(int n);      // the same without the line end
 
 // --- node names ---
-const char* NodeName(long number);   // analog node name (ring buffer for others)
+const char* NodeName(long number);   // analog node name; "" beyond the node table
 long NodeNumber(const char* name);   // -1 when absent
 // Copies a generated name into the name ring; valid until the ring wraps.
 const char* NameRingPut(const char* name);
@@ -50,10 +50,6 @@ const char* BracketNodeName(const char* name);
 // Suffix table of named internal nodes (device letter -> suffixes).
 // Returns the number of suffixes and sets *out to them; 0 for other letters.
 int InternalNodeSuffixes(int letter, const char* const** out);
-// Source of names beyond the node table (special, device-owned and internal
-// nodes), filled in by the device code; null when nobody owns the number.
-using ExtraNodeNameFn = const char* (*)(long number);
-void SetExtraNodeNameSource(ExtraNodeNameFn fn);
 
 // --- current device ---
 int SetCurDevice(const char* name);  // returns the letter

@@ -24,6 +24,7 @@
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/statement_reading.h"
 #include "simulator/util/physical_constants.h"
+#include "simulator/digital/expression_devices.h"
 
 static_assert(sizeof(DigStateRecord) <= kExpOperandPayload,
               "a digital result holder lives in an operand's payload");
@@ -548,14 +549,14 @@ EvalCell* RunReal(int len, const ExpWord* code, const double* values, const ExpO
         break;
       case kOpLogicValue: case kOpInputPin: {
         const ExpOperand* op = &ops[code[pc++]];
-        if (gEvalLocalState == nullptr) NotInContext(w);
-        PushState(gEvalLocalState(op));
+        if (!DigBodyActive()) NotInContext(w);
+        PushState(DigBodyLocalState(op));
         break;
       }
       case kOpBoolTemp: {
         const ExpOperand* op = &ops[code[pc++]];
-        if (gEvalLocalBool == nullptr) NotInContext(w);
-        PushBool(gEvalLocalBool(op));
+        if (!DigBodyActive()) NotInContext(w);
+        PushBool(DigBodyLocalBool(op));
         break;
       }
       case kOpDigEq: case kOpDigNe: {
@@ -775,10 +776,6 @@ Cx ComplexParam(ParamRecord* p, double sigma, double omega) {
 }
 
 }  // namespace
-
-// Digital body symbols: set by the digital body reader.
-DigStateRecord* (*gEvalLocalState)(const ExpOperand* op) = nullptr;
-int (*gEvalLocalBool)(const ExpOperand* op) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Generation

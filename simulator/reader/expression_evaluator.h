@@ -142,12 +142,3 @@ extern const DigGateTable kDigGateNot, kDigGateAnd, kDigGateOr, kDigGateXor;
 DigStateRecord* DigOpEval(DigStateRecord* a, DigStateRecord* b, const DigGateTable* table,
                           DigStateRecord* r);
 
-// Local symbols of the digital bodies (LOGICEXP, PINDLY, CONSTRAINT): the
-// expression devices (digital/expression_devices.cpp) point these at the
-// body of the device they run, for the time of one of its routines, and put
-// back what was there. Outside such a routine they are null, and the opcodes
-// that read them report that they are not available in the context.
-// gEvalLocalState: the state record of a logic-value symbol (kind 9) or of an
-// input pin's node (kind 10); gEvalLocalBool: a boolean temporary (kind 7).
-extern DigStateRecord* (*gEvalLocalState)(const ExpOperand* op);
-extern int (*gEvalLocalBool)(const ExpOperand* op);

@@ -346,13 +346,8 @@ class IgbtLoadTest : public ::testing::Test {
     Matrix g;
     std::vector<double> rhs;
     Assemble(&g, &rhs);
-    std::vector<double> i(kN, 0.0);
-    for (int r = 0; r < kN; ++r) {
-      i[r] = -rhs[r];
-      for (int c = 0; c < kN; ++c) i[r] += g[r][c] * v[c];
-    }
     if (gOut) *gOut = g;
-    return i;
+    return kstv::testing::StampedCurrents(g, rhs, v);
   }
 
   char name_[3] = {'Z', '1', 0};

@@ -28,6 +28,18 @@ Matrix CentralDifferences(int n, const std::vector<double>& v, F f, double h = 1
   return d;
 }
 
+// The currents leaving a device at each node at the voltages v, from the
+// matrix g and right-hand side rhs its stamps add up to: G v - rhs.
+inline std::vector<double> StampedCurrents(const Matrix& g, const std::vector<double>& rhs,
+                                           const std::vector<double>& v) {
+  std::vector<double> i(rhs.size(), 0.0);
+  for (size_t r = 0; r < i.size(); ++r) {
+    i[r] = -rhs[r];
+    for (size_t c = 0; c < v.size(); ++c) i[r] += g[r][c] * v[c];
+  }
+  return i;
+}
+
 // The largest magnitude of the matrix.
 inline double MatrixScale(const Matrix& m) {
   double s = 0;

@@ -98,6 +98,11 @@ int DetSign() {
   return sign;
 }
 
+// The test systems stand in for the devices: their unknowns have no owning
+// device, and a hand-out with no system fetches no cells.
+const char* NoBranchOwner(int) { return nullptr; }
+int FetchNoCells() { return 1; }
+
 class Dcdcmp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,12 +118,15 @@ class Dcdcmp : public ::testing::Test {
     gOptions.pivtol = 1e-13;
     gOptions.pivrel = 1e-3;
     gMat.nominalRun = 1;
-    gMat.branchOwnerName = nullptr;
+    saved_ = {gMat.fetchCells, gMat.branchOwnerName};
+    gMat.fetchCells = FetchNoCells;
+    gMat.branchOwnerName = NoBranchOwner;
     g_fetches = 0;
   }
   void TearDown() override {
     MatFree();
-    gMat.fetchCells = nullptr;
+    gMat.fetchCells = saved_.first;
+    gMat.branchOwnerName = saved_.second;
     gVarCounts = {};
     if (!running_) return;
     ListingCaptureSet(nullptr);
@@ -127,6 +135,7 @@ class Dcdcmp : public ::testing::Test {
     RunOptionsReset();
   }
   kstv::testing::TestDir dir_;
+  std::pair<int (*)(), const char* (*)(int)> saved_;
   std::string listing_;
   bool running_ = false;
 };
@@ -316,7 +325,6 @@ TEST_F(Dcdcmp, SingularReportsNameTheUnknownAtThePosition) {
   ASSERT_EQ(Reserve(3, 3), 1);
   ASSERT_EQ(Reserve(4, 4), 1);
   ASSERT_EQ(Reserve(4, 3), 1);
-  gMat.fetchCells = nullptr;
   ASSERT_EQ(MatHandOutCells(), 1);
   MatFindElement(2, 2)->value = 1;
   MatFindElement(4, 4)->value = 1;

@@ -836,13 +836,8 @@ class Bsim3v2Load : public ::testing::Test {
     for (int k = 0; k < kMosBaseCells; ++k)
       g[MosNodeOf(&dev_, kMosCellNodes[k][0])][MosNodeOf(&dev_, kMosCellNodes[k][1])] += dev_.cell[k][0];
     for (int k = 0; k < 4; ++k) rhs[MosNodeOf(&dev_, kMosRhsNodes[k])] += rhs_[k][0];
-    std::vector<double> i(kN, 0.0);
-    for (int r = 0; r < kN; ++r) {
-      i[r] = -rhs[r];
-      for (int c = 0; c < kN; ++c) i[r] += g[r][c] * v[c];
-    }
     if (gOut) *gOut = g;
-    return i;
+    return kstv::testing::StampedCurrents(g, rhs, v);
   }
 
   char name_[3] = {'M', '1', 0};

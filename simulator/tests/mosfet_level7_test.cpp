@@ -522,13 +522,8 @@ class Bsim3Load : public ::testing::Test {
       if (dev_.cell[k] != nullptr) g[NodeOf(kMosCellNodes[k][0])][NodeOf(kMosCellNodes[k][1])] += dev_.cell[k][0];
     for (int k = 0; k < kMosRhsCount; ++k)
       if (dev_.rhs[k] != nullptr) rhs[NodeOf(kMosRhsNodes[k])] += rhs_[k][0];
-    std::vector<double> i(kN, 0.0);
-    for (int r = 0; r < kN; ++r) {
-      i[r] = -rhs[r];
-      for (int c = 0; c < kN; ++c) i[r] += g[r][c] * v[c];
-    }
     if (gOut) *gOut = g;
-    return i;
+    return kstv::testing::StampedCurrents(g, rhs, v);
   }
 
   char name_[3] = {'M', '1', 0};

@@ -227,10 +227,7 @@ TEST(StMisc, NodeNamesAndNumbers) {
   EXPECT_EQ(NodeNumber("out"), 2);
   EXPECT_EQ(NodeNumber("0"), 1);
   EXPECT_EQ(NodeNumber("NONE"), -1);
-  // Beyond the table: named by the device code that owns the node.
-  SetExtraNodeNameSource([](long n) -> const char* { return n == 7 ? "Q1:q_b" : nullptr; });
-  EXPECT_STREQ(NodeName(7), "Q1:q_b");
-  SetExtraNodeNameSource(nullptr);
+  EXPECT_STREQ(NodeName(7), "");  // beyond the node table: no name
   EXPECT_STREQ(BracketNodeName("OUT"), "[OUT]");
   EXPECT_STREQ(BracketNodeName("5"), "5");
   const char* const* suffixes = nullptr;
