@@ -5,7 +5,7 @@
 // GMIN and source stepping of a bias point (the source stepping runs as a
 // continuation in the supply level, steered by the sign of the determinant)
 // and the derivative check. The matrix, the load loop and the state
-// histories belong to INDXX/DCDCMP, LOAD and INTEG; this module only drives
+// histories belong to the sparse matrix and LU, the load loop and the integration; this module only drives
 // them.
 #include "simulator/analyses/newton.h"
 

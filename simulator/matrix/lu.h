@@ -1,6 +1,6 @@
 // LU factorisation and solution of the sparse circuit matrix.
 //
-// The matrix of INDXX is factored in place (Markowitz pivoting with PIVTOL
+// The sparse matrix is factored in place (Markowitz pivoting with PIVTOL
 // and PIVREL); the pivot order is kept until a reordering call. After
 // SolveReal the unknown k is the value of header rowOfPos[posOfCol[k]].
 #pragma once

@@ -1,4 +1,4 @@
-// Sparse matrix (INDXX) and LU factorisation and solution (DCDCMP).
+// The sparse matrix and the LU factorisation and solution.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
