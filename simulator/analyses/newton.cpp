@@ -4,9 +4,9 @@
 // Owns the Newton loop, the convergence test with its failure lists, the
 // GMIN and source stepping of a bias point (the source stepping runs as a
 // continuation in the supply level, steered by the sign of the determinant)
-// and the derivative check. The matrix, the load loop and the state
-// histories belong to the sparse matrix and LU, the load loop and the integration; this module only drives
-// them.
+// and the derivative check. The matrix and its factorisation, the load loop
+// and the state histories live in modules of their own; this module only
+// drives them.
 #include "simulator/analyses/newton.h"
 
 #include <algorithm>
