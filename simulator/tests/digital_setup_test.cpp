@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,18 @@ class DigSetupRun : public CircuitRunTest {
     gDigSetup.delaysInTicks = false;
   }
   void TearDown() override {
+    if (linksSaved_) gDigLinks = savedLinks_;
     if (gDigSetup.delaysInTicks) DigRestoreDelays();
     *gDigRun = savedRun_;
     CircuitRunTest::TearDown();
+  }
+  // The whole set-up runs with the engine's own modules linked in; the
+  // links the other tests use come back at the end of the test.
+  void InstallEngine() {
+    savedLinks_ = gDigLinks;
+    linksSaved_ = true;
+    DigEngineInstall();
+    gOptions.digfreq = 1e9;
   }
   void ReadLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -67,6 +75,8 @@ class DigSetupRun : public CircuitRunTest {
     return m->cells[m->type->params[i].cell].value;
   }
   DigRunStatus savedRun_{};
+  DigEngineLinks savedLinks_{};
+  bool linksSaved_ = false;
 };
 
 TEST_F(DigSetupRun, BucketWidthIsAFifthOfTheAverageDelay) {
@@ -146,14 +156,7 @@ TEST_F(DigSetupRun, SetupSettlesTimeZeroWithThePullUpDrive) {
   listing_.clear();
   ASSERT_TRUE(TryCheck(0, 0, 0)) << listing_;
   ASSERT_FALSE(g_runFlags.errorSeen) << listing_;
-  // The installation links the engine's modules: put the links back after.
-  const DigEngineLinks links = gDigLinks;
-  struct Restore {
-    std::function<void()> f;
-    ~Restore() { f(); }
-  } restore{[&] { gDigLinks = links; }};
-  DigEngineInstall();
-  gOptions.digfreq = 1e9;
+  InstallEngine();
   MustNotAbort([] { EXPECT_EQ(DigSetup(), 0); });
   DigOutPin& pull = Device("U1")->outPins[0];
   ASSERT_NE(pull.driveRecord, nullptr);
@@ -188,13 +191,7 @@ TEST_F(DigSetupRun, DevicesFedOnlyBySupplyNodesEvaluateAtTimeZero) {
   listing_.clear();
   ASSERT_TRUE(TryCheck(0, 0, 0)) << listing_;
   ASSERT_FALSE(g_runFlags.errorSeen) << listing_;
-  const DigEngineLinks links = gDigLinks;
-  struct Restore {
-    std::function<void()> f;
-    ~Restore() { f(); }
-  } restore{[&] { gDigLinks = links; }};
-  DigEngineInstall();
-  gOptions.digfreq = 1e9;
+  InstallEngine();
   MustNotAbort([] { EXPECT_EQ(DigSetup(), 0); });
   const auto level = [](const char* name) {
     const STEntry* e = STFindName(gSymtab.digital, name);
