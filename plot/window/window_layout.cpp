@@ -1,7 +1,7 @@
 // Laying out the plots of a window.
 //
-// Not here yet, each with the part of the engine it belongs to: the rows of
-// histogram statistics under a plot (0 until histograms are drawn), the
+// The rows of histogram statistics under a plot come from the histogram
+// drawing. Not here yet, each with the part of the engine it belongs to: the
 // digital rows of a plot, the scroll bars and size handles of each plot,
 // and the full axis ranges the scroll bars use.
 #include "plot/window/window_layout.h"
@@ -10,13 +10,7 @@
 
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_records.h"
-
-namespace {
-int StatisticsRows(int plotIndex) {
-  (void)plotIndex;
-  return 0;
-}
-}  // namespace
+#include "plot/render/histogram_drawing.h"
 
 void PlotWindowLayout() {
   PlotWindowData* w = CurrentPlotData();
@@ -27,7 +21,7 @@ void PlotWindowLayout() {
   for (int i = 0; i < w->plotCount; ++i)
     if (w->plots[i] && w->plots[i]->startsGroup) ++groups;
   int free = std::max(d.height / ch - 2 * groups - w->bottomRows - w->topRows, 0);
-  w->plotsCrowded = (ch * (free / w->plotCount)) / ch - StatisticsRows(0) < 3 ? 1 : 0;
+  w->plotsCrowded = (ch * (free / w->plotCount)) / ch - HistogramStatsRows(0) < 3 ? 1 : 0;
   const int band = ch * (free / w->plotCount);
   int base = ch * (w->topRows + w->bottomRows + 2);
   for (int i = 0; i < w->plotCount; ++i) {
@@ -35,7 +29,7 @@ void PlotWindowLayout() {
     if (!p) continue;
     p->left = 0;
     p->right = d.width - w->rightMarginChars * d.charWidth - 1;
-    p->bottom = base + ch * StatisticsRows(i);
+    p->bottom = base + ch * HistogramStatsRows(i);
     p->top = band > 0 ? base + band - 1 : p->bottom;
     if (p->bottom > p->top) p->bottom = p->top;
     base += band;

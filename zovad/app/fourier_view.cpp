@@ -16,6 +16,7 @@
 #include "plot/texts/plot_texts.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/section_set_release.h"
+#include "zovad/app/trace_reevaluate.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/fourier_transform.h"
 #include "zovad/data/trace_ranges.h"
@@ -147,7 +148,7 @@ int FourierOn(int plotIndex, int keep) {
   x.unit = xVariable->unitLetter;
   x.rangeMode = kRangeAuto;
   bool ok = xVariable->text != nullptr && PlotComputeAxisLayout(&x, &group->xVariable, xVariable, 0) != 0;
-  if (ok && !keep) ok = PlotGroupTracesRecompute(plotIndex);
+  if (ok && !keep) ok = PlotReevaluateTraces(plotIndex) != 0;
   if (!ok) {
     ShowMessage(kNoMemoryForFourier);
     return 0;
@@ -178,5 +179,5 @@ void FourierOff(int plotIndex, int rebuild) {
   PlotComputeAxisLayout(&x, &group->xVariable, xVariable, x.savedLogScale);
   if (!rebuild) return;
   ForEachGroupYAxis(*group, [](int, int, PlotAxis& y) { RestoreYAxis(y); });
-  if (!PlotGroupTracesRecompute(plotIndex)) ShowMessage(kCannotReevaluate);
+  if (!PlotReevaluateTraces(plotIndex)) ShowMessage(kCannotReevaluate);
 }

@@ -1,16 +1,19 @@
 // The viewer's side of the plot engine.
 //
-// Data files, histograms and the viewer's document and views come with
-// their own parts of the viewer: until then no trace comes from a data file
-// (number 0), no trace has a histogram, and the view being opened is the
-// window the program names.
+// Data files and the viewer's document and views come with their own parts
+// of the viewer: until then no trace comes from a data file (number 0), and
+// the view being opened is the window the program names. Histograms are
+// copied, freed and drawn by the histogram code.
 #include "zovad/app/viewer_host.h"
 
 #include "common/msgbox.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/histogram_drawing.h"
 #include "plot/window/plot_window.h"
 #include "zovad/app/section_set_release.h"
+#include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
 
@@ -54,11 +57,16 @@ int ViewerPlotHost::TraceDataFileNumber(const PlotTrace*) { return 0; }
 
 int ViewerPlotHost::PlotMaxTracesPerDataFile(const Plot*) { return 0; }
 
-Histogram* ViewerPlotHost::HistogramCopy(const Histogram*) { return nullptr; }
+Histogram* ViewerPlotHost::HistogramCopy(const Histogram* histogram) { return ::HistogramCopy(histogram); }
 
-void ViewerPlotHost::HistogramFree(PlotTrace*) {}
+void ViewerPlotHost::HistogramFree(PlotTrace* trace) { ::HistogramFree(trace); }
 
-void ViewerPlotHost::HistogramDraw(int, int) {}
+void ViewerPlotHost::HistogramDraw(int plotIndex, int tracePosition) {
+  const PlotWindowData* w = CurrentPlotData();
+  const Plot* plot = w && plotIndex >= 0 && plotIndex < w->plotCount ? w->plots[plotIndex] : nullptr;
+  const PlotTrace* trace = plot ? PlotTraceAt(plot, tracePosition) : nullptr;
+  if (trace && trace->histogram) ::HistogramDraw(plotIndex, *trace->histogram);
+}
 
 PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgument) {
   (void)title;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <new>
 
 #include "plot/model/plot_records.h"
 
@@ -91,6 +92,37 @@ Histogram* HistogramCreate() {
   auto* h = new Histogram;
   h->divisions = data->histDivisions;
   return h;
+}
+
+Histogram* HistogramCopy(const Histogram* histogram) {
+  if (!histogram) return nullptr;
+  try {
+    return new Histogram(*histogram);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void HistogramFree(PlotTrace* trace) {
+  Histogram* h = trace ? trace->histogram : nullptr;
+  if (!h) return;
+  PlotWindowData* w = CurrentPlotData();
+  for (int p = 0; w && p < w->plotCount; ++p) {
+    Plot* plot = w->plots[p];
+    if (!plot || !plot->xVariable || plot->xVariable->histogram != h) continue;
+    plot->xVariable->histogram = nullptr;
+    PlotAxis* y = plot->yAxes[0];
+    if (y && y->traceCount > 0 && y->traces[0] && y->traces[0] != trace) {
+      PlotTrace* shown = y->traces[0];
+      if (shown->histogram == h) shown->histogram = nullptr;
+      TraceFree(shown);
+      y->traces[0] = nullptr;
+      y->traceCount = 0;
+    }
+    break;
+  }
+  trace->histogram = nullptr;
+  delete h;
 }
 
 void HistogramCompute(int n, double* values, Histogram* h, PlotAxis* xAxis, PlotTrace* trace) {

@@ -5,31 +5,19 @@
 // missing value and takes no part in any of them.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <vector>
+#include "plot/model/histogram.h"
 
 class PlotAxis;
 struct PlotTrace;
 
-struct Histogram {
-  std::int16_t tag = 0;
-  double minimum = 0;  // lower end of the first bin
-  double maximum = 0;  // upper end of the last bin
-  std::int16_t divisions = 0;
-  std::vector<std::int32_t> counts;  // values in each bin
-  std::int32_t samples = 0;          // values taken into account
-  double mean = 0;
-  double p10 = 0;
-  double median = 0;
-  double p90 = 0;
-  double sigma = 0;
-  std::vector<std::array<double, 2>> binEdges;    // lower and upper x of each bin as shown
-  std::vector<std::array<double, 2>> binPercent;  // percentage of the samples in each bin, twice
-};
-
 // A new record with the number of divisions of the current plot window.
 Histogram* HistogramCreate();
+// A deep copy of the record, or null when no storage is left.
+Histogram* HistogramCopy(const Histogram* histogram);
+// Frees the trace's histogram: the plot whose x variable carries the same
+// record loses that link, and the first trace of that plot's first y axis,
+// when it is another trace, is freed and its slot emptied.
+void HistogramFree(PlotTrace* trace);
 // Fills the record from the n values (sorted in place): with an automatic
 // or no range on the x axis the values' extent becomes the record's, the
 // axis's and the trace's range; links the record to the trace.

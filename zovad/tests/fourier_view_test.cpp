@@ -167,14 +167,12 @@ TEST(FourierView, OffRestoresTheXDataAndTheAxesSettings) {
   HandDocument hand({Sampled(100, 1e-3, Sine10k)});
   FourierPlot fp(hand);
   Plot& plot = *fp.plot.plot;
-  PlotTrace* trace = fp.plot.Parse("V(1)")[0];
+  // The axis owns its trace: switching the view rebuilds it from its text.
   PlotAxis& y = *plot.yAxes[0];
-  y.traces[y.traceCount++] = trace;
-  // The fixture frees its traces itself: the axis gives this one back.
-  struct Detach {
-    PlotAxis& axis;
-    ~Detach() { axis.traces[--axis.traceCount] = nullptr; }
-  } detach{y};
+  int made = 0;
+  ASSERT_EQ(TraceExprParse(&made, y.traces, "V(1)", 0, 0, 0), 1);
+  ASSERT_EQ(made, 1);
+  y.traceCount = 1;
   y.rangeMode = kRangeManual;
   y.userMin = -2;
   y.userMax = 3;
@@ -186,7 +184,9 @@ TEST(FourierView, OffRestoresTheXDataAndTheAxesSettings) {
   ASSERT_EQ(FourierOn(0, 0), 1);
   EXPECT_EQ(y.rangeMode, kRangeAuto);
   EXPECT_EQ(y.logScale, 0);
-  EXPECT_EQ(trace->pointCount, 128);
+  ASSERT_EQ(y.traceCount, 1);
+  ASSERT_TRUE(y.traces[0]->values || TraceComputeValues(y.traces[0], nullptr, 0, 0));
+  EXPECT_EQ(y.traces[0]->pointCount, 128);
 
   FourierOff(0, 1);
   const XAxisData* xData = AxisXData(plot.xAxis);
@@ -202,8 +202,11 @@ TEST(FourierView, OffRestoresTheXDataAndTheAxesSettings) {
   EXPECT_EQ(y.userMin, -2);
   EXPECT_EQ(y.userMax, 3);
   EXPECT_EQ(y.logScale, 1);
-  EXPECT_EQ(trace->pointCount, 100);
-  EXPECT_DOUBLE_EQ(trace->values[99], Sine10k(1e-3));
+  ASSERT_EQ(y.traceCount, 1);
+  EXPECT_STREQ(y.traces[0]->text, "V(1)");
+  ASSERT_TRUE(y.traces[0]->values || TraceComputeValues(y.traces[0], nullptr, 0, 0));
+  EXPECT_EQ(y.traces[0]->pointCount, 100);
+  EXPECT_DOUBLE_EQ(y.traces[0]->values[99], Sine10k(1e-3));
 }
 
 TEST(DataRestriction, KeepsThePointsInsideAndAddsTheExactEnds) {
