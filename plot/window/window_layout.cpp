@@ -12,6 +12,24 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/histogram_drawing.h"
 
+namespace {
+
+// The statistics rows of a plot as if its x axis were a histogram axis, with
+// the plots not crowded: what decides whether the plots are crowded.
+int StatsRowsAsHistogram(int plotIndex) {
+  PlotWindowData* w = CurrentPlotData();
+  PlotAxis* x = w->plots[plotIndex] ? w->plots[plotIndex]->xAxis : nullptr;
+  w->plotsCrowded = 0;
+  if (!x) return 0;
+  const std::int16_t mode = x->xMode;
+  x->xMode = kXModeHistogram;
+  const int rows = HistogramStatsRows(plotIndex);
+  x->xMode = mode;
+  return rows;
+}
+
+}  // namespace
+
 void PlotWindowLayout() {
   PlotWindowData* w = CurrentPlotData();
   if (!w || w->plotCount <= 0) return;
@@ -21,7 +39,7 @@ void PlotWindowLayout() {
   for (int i = 0; i < w->plotCount; ++i)
     if (w->plots[i] && w->plots[i]->startsGroup) ++groups;
   int free = std::max(d.height / ch - 2 * groups - w->bottomRows - w->topRows, 0);
-  w->plotsCrowded = (ch * (free / w->plotCount)) / ch - HistogramStatsRows(0) < 3 ? 1 : 0;
+  w->plotsCrowded = (ch * (free / w->plotCount)) / ch - StatsRowsAsHistogram(0) < 3 ? 1 : 0;
   const int band = ch * (free / w->plotCount);
   int base = ch * (w->topRows + w->bottomRows + 2);
   for (int i = 0; i < w->plotCount; ++i) {

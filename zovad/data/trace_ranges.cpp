@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "plot/model/histogram.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "zovad/data/trace_values.h"
@@ -52,6 +53,18 @@ MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double 
   return r;
 }
 
+// A histogram's range: its value range for the x variable that carries
+// it, the smallest and largest bin share in percent for the trace drawn as
+// its bars.
+void HistogramRange(const Histogram& h, bool xVariable, MinMax* r) {
+  if (xVariable) {
+    r->min = h.minimum;
+    r->max = h.maximum;
+    return;
+  }
+  for (std::int32_t count : h.counts) r->Take(h.samples > 0 ? static_cast<double>(count) / h.samples * 100 : 0);
+}
+
 }  // namespace
 
 int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis, PlotTrace* xVariable) {
@@ -65,9 +78,13 @@ int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, Plo
     *max = trace->cachedMax;
     return 1;
   }
-  // A trace drawn as a histogram takes the range of its bins; histograms
-  // come with the statistics of the viewer, and no trace has one before.
   MinMax r;
+  if (trace->histogram) {
+    HistogramRange(*trace->histogram, trace == xVariable, &r);
+    trace->cachedMin = *min = r.min;
+    trace->cachedMax = *max = r.max;
+    return 1;
+  }
   const bool restricted = xAxis && (xAxis->rangeMode == kRangeManual || xAxis->xMode == kXModeFourier);
   if (!restricted || !xVariable || !xVariable->values || trace == xVariable) {
     for (int i = 0; i < trace->pointCount; ++i) r.Take(trace->values[i]);
