@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/framework/messages.h"
+#include "platform/framework/app.h"
 #include "platform/window/window.h"
 
 using kstv::framework::FrameworkText;
@@ -23,7 +24,7 @@ bool CException::GetErrorMessage(CString& message) const {
 int CException::ReportError(unsigned type, const char* fallback) const {
   CString text;
   if (!GetErrorMessage(text)) text = fallback ? fallback : "";
-  return MessageBox(nullptr, text, nullptr, type);
+  return AfxMessageBox(text, type);
 }
 
 bool CMemoryException::GetErrorMessage(CString& message) const {
