@@ -104,6 +104,10 @@ class FrameworkTest : public ::testing::Test {
     if (app) {
       if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
       kstv::testdriver::RunUntilIdle();
+      // The main window's end posted WM_QUIT; the next test's loops must not see it.
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
     }
     delete app;
     kstv::testdriver::ClearDialogScripts();
