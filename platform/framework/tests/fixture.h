@@ -52,6 +52,11 @@ class NoteView : public CView {
   DECLARE_DYNCREATE(NoteView)
  public:
   void OnDraw(CDC*) override {}
+  void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override {
+    updates.push_back(hint);
+    CView::OnUpdate(sender, hint, hintObject);
+  }
+  std::vector<LPARAM> updates;  // the hints of OnUpdate, in order
   void OnViewCommand() { Ran().push_back("view:" + GetDocument()->GetTitle().str()); }
   void OnUpdateChecked(CCmdUI* ui) { ui->SetCheck(1); }
   void OnUpdateRadio(CCmdUI* ui) { ui->SetRadio(TRUE); }

@@ -192,5 +192,61 @@ TEST_F(Lifecycle, FileNewMakesAnUntitledDocumentThatSaveAsNames) {
   EXPECT_EQ(doc->GetTitle(), CString("saved.not"));
 }
 
+TEST_F(Lifecycle, ClosingTheMainWindowAsksForEveryChangedDocument) {
+  dir.write("work/one.not", NoteBytes("first", 1));
+  dir.write("work/two.not", NoteBytes("second", 2));
+  Start();
+  fw::NoteDoc* one = Open("one.not");
+  fw::NoteDoc* two = Open("two.not");
+  one->SetModifiedFlag();
+  two->SetModifiedFlag();
+  HWND main = app->m_pMainWnd->m_hWnd;
+  // Cancel at the second question keeps everything open.
+  td::QueueMessageBoxAnswer(IDNO);
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  SendMessage(main, WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_EQ(OpenDocuments(), 2);
+  // No to both closes the documents and the main window, and ends the loop.
+  td::QueueMessageBoxAnswer(IDNO);
+  td::QueueMessageBoxAnswer(IDNO);
+  SendMessage(main, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_EQ(OpenDocuments(), 0);
+  EXPECT_EQ(app->m_pMainWnd, nullptr);
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(dir.read("work/one.not"), NoteBytes("first", 1));
+}
+
+TEST_F(Lifecycle, UpdateAllViewsReachesTheViewsButTheSender) {
+  dir.write("work/one.not", NoteBytes("first", 1));
+  Start();
+  fw::NoteDoc* doc = Open("one.not");
+  POSITION p = doc->GetFirstViewPosition();
+  auto* view = static_cast<fw::NoteView*>(doc->GetNextView(p));
+  view->updates.clear();
+  doc->UpdateAllViews(nullptr, 7);
+  doc->UpdateAllViews(view, 8);
+  EXPECT_EQ(view->updates, std::vector<LPARAM>{7});
+}
+
+TEST_F(Lifecycle, TheShellCommandOpensTheFileNamedOnTheCommandLine) {
+  dir.write("work/one.not", NoteBytes("first", 1));
+  Start();
+  struct Row {
+    const char* word;
+    bool opens;
+  } rows[] = {{"one.not", true}, {"nothere.not", false}};
+  for (const Row& r : rows) {
+    app->SetCommandLine({"fwtest", r.word});
+    CCommandLineInfo info;
+    app->ParseCommandLine(info);
+    EXPECT_EQ(app->ProcessShellCommand(info) != 0, r.opens) << r.word;
+  }
+  EXPECT_EQ(OpenDocuments(), 1);
+}
+
 }  // namespace lifecycle_test
 }  // namespace
