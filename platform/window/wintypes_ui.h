@@ -38,6 +38,12 @@ struct RECT {
   LONG left, top, right, bottom;
 };
 
+struct NMHDR {
+  HWND hwndFrom;
+  std::uintptr_t idFrom;
+  UINT code;
+};
+
 struct MSG {
   HWND hwnd;
   UINT message;
@@ -107,6 +113,9 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_COMMAND = 0x0111;
+// A control's notice with more than a code: lParam points at a record that
+// begins with NMHDR; wParam is the control's id.
+constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;

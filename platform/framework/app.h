@@ -1,0 +1,118 @@
+// CWinApp: the one application object of a framework program. It owns the
+// document templates, the main window, the profile (a per-program ini file,
+// "<program>.ini" in the Windows directory), the recent file list, the
+// message loop with its idle time, and the File New/Open/recent and Exit
+// commands. AfxWinMain starts the display, runs InitInstance and the loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/cmdtarget.h"
+#include "platform/framework/collections.h"
+#include "platform/framework/cstring.h"
+
+class CDocTemplate;
+class CDocument;
+class CWnd;
+class CRecentFileList;
+
+class CCommandLineInfo : public CObject {
+ public:
+  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };
+  ~CCommandLineInfo() override = default;
+  // One word of the command line: flag when it began with '-' or '/' (the
+  // sign taken off); last for the final word.
+  virtual void ParseParam(const char* param, BOOL flag, BOOL last);
+
+  int m_nShellCommand = FileNew;
+  BOOL m_bShowSplash = TRUE;
+  BOOL m_bRunEmbedded = FALSE;
+  BOOL m_bRunAutomated = FALSE;
+  CString m_strFileName;
+  CString m_strPrinterName, m_strDriverName, m_strPortName;
+
+ private:
+  int printToField_ = 0;  // printer, driver, port still to come after "pt"
+};
+
+class CWinApp : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinApp)
+ public:
+  // The one application; its name names the profile unless an executable name is given.
+  explicit CWinApp(const char* appName = nullptr);
+  ~CWinApp() override;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  // Saves the profile settings; answers the exit code.
+  virtual int ExitInstance();
+  // The message loop: until WM_QUIT, then ExitInstance's answer.
+  virtual int Run();
+  // Idle work, called with 0, 1, ... while the queue is empty; FALSE when no more is wanted.
+  virtual BOOL OnIdle(LONG count);
+  // The windows from the message's own to the main window get it first.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  BOOL PumpMessage();
+
+  // --- command line ---
+  void SetCommandLine(const std::vector<std::string>& args);
+  void ParseCommandLine(CCommandLineInfo& info);
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+  // --- profile ---
+  void SetRegistryKey(const char* key) { m_strRegistryKey = key; }
+  UINT GetProfileInt(const char* section, const char* key, int defaultValue);
+  CString GetProfileString(const char* section, const char* key, const char* defaultValue = nullptr);
+  BOOL WriteProfileInt(const char* section, const char* key, int value);
+  BOOL WriteProfileString(const char* section, const char* key, const char* value);
+  // Reads the recent file list (maxMRU entries, 0: none).
+  void LoadStdProfileSettings(UINT maxMRU = 4);
+  void SaveStdProfileSettings();
+  virtual void AddToRecentFileList(const char* path);
+  CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
+  // --- documents ---
+  void AddDocTemplate(CDocTemplate* tmpl);  // the application deletes it at the end
+  POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const {
+    return static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+  }
+  // The template that matches best opens it; an open document is activated.
+  virtual CDocument* OpenDocumentFile(const char* path);
+  BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL endSession);
+  // The open or save dialog with the templates' filters; FALSE on Cancel.
+  virtual BOOL DoPromptFileName(CString& fileName, DWORD flags, BOOL open, CDocTemplate* tmpl);
+
+  void OnFileNew();
+  void OnFileOpen();
+  void OnAppExit();
+  void OnOpenRecentFile(UINT id);
+  void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
+
+  CString m_strAppName;
+  CString m_strExeName;
+  CString m_strProfileName;
+  CString m_strRegistryKey;
+  HINSTANCE m_hInstance = nullptr;
+  CWnd* m_pMainWnd = nullptr;
+  int m_nCmdShow = 1;  // SW_SHOWNORMAL
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
+  CPtrList m_templateList;
+  std::vector<std::string> m_args;
+  MSG m_msgCur{};
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+HINSTANCE AfxGetInstanceHandle();
+// A message box over the main window with the application's name as caption.
+int AfxMessageBox(const char* text, UINT type = MB_OK);
+// The program's start: the display, the application's InitInstance and its
+// loop; answers the exit code (InitInstance's FALSE ends at once).
+int AfxWinMain(int argc, char** argv);

@@ -1,0 +1,176 @@
+// CDialog over the dialog manager, and the data exchange functions.
+#include "platform/framework/dialog.h"
+
+#include <cstdlib>
+
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/framework/app.h"
+#include "platform/framework/exceptions.h"
+#include "platform/framework/messages.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window.h"
+
+using kstv::framework::FrameworkText;
+using kstv::framework::Text;
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, OnOK)
+  ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+std::intptr_t CDialog::DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  // The object takes the dialog's window over; from here on every message
+  // goes through its map first and then to the dialog manager.
+  auto* dlg = reinterpret_cast<CDialog*>(lParam);
+  dlg->SubclassWindow(hwnd);
+  return dlg->OnInitDialog();
+}
+
+HWND CDialog::OwnerWindow() const {
+  if (parent_) return parent_->m_hWnd;
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->m_hWnd : nullptr;
+}
+
+std::intptr_t CDialog::DoModal() {
+  return DialogBoxParam(nullptr, MAKEINTRESOURCE(idTemplate_), OwnerWindow(), &CDialog::DialogProc,
+                        reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::Create(UINT idTemplate, CWnd* parent) {
+  idTemplate_ = idTemplate;
+  parent_ = parent;
+  return CreateDialogParam(nullptr, MAKEINTRESOURCE(idTemplate_), OwnerWindow(), &CDialog::DialogProc,
+                           reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) {
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, handlerInfo)) return TRUE;
+  CWnd* owner = CWnd::FromHandlePermanent(OwnerWindow());
+  if (owner && owner != this) return owner->OnCmdMsg(nID, nCode, pExtra, handlerInfo);
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(nID, nCode, pExtra, handlerInfo);
+}
+
+// --- data exchange ---
+
+HWND CDataExchange::PrepareCtrl(int id) {
+  lastControl_ = ::GetDlgItem(m_pDlgWnd->m_hWnd, id);
+  lastIsEdit_ = false;
+  return lastControl_;
+}
+
+HWND CDataExchange::PrepareEditCtrl(int id) {
+  HWND h = PrepareCtrl(id);
+  lastIsEdit_ = true;
+  return h;
+}
+
+void CDataExchange::Fail() {
+  if (lastControl_) {
+    ::SetFocus(lastControl_);
+    if (lastIsEdit_) ::SendMessage(lastControl_, EM_SETSEL, 0, -1);
+  }
+  AfxThrowUserException();
+}
+
+namespace {
+CString ControlText(HWND h) {
+  CString text;
+  int n = ::GetWindowTextLength(h);
+  char* buf = text.GetBuffer(n);
+  ::GetWindowText(h, buf, n + 1);
+  text.ReleaseBuffer();
+  return text;
+}
+
+void Complain(CDataExchange* dx, const CString& text) {
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+  HWND h = dx->PrepareEditCtrl(id);
+  if (dx->m_bSaveAndValidate) value = ControlText(h);
+  else ::SetWindowText(h, value);
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+  HWND h = dx->PrepareEditCtrl(id);
+  if (!dx->m_bSaveAndValidate) {
+    CString text;
+    text.Format("%d", value);
+    ::SetWindowText(h, text);
+    return;
+  }
+  CString text = ControlText(h);
+  text.TrimLeft();
+  text.TrimRight();
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (text.IsEmpty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) Complain(dx, FrameworkText(Text::NeedInteger));
+  value = static_cast<int>(v);
+}
+
+void DDX_Text(CDataExchange* dx, int id, double& value) {
+  HWND h = dx->PrepareEditCtrl(id);
+  if (!dx->m_bSaveAndValidate) {
+    CString text;
+    text.Format("%.15g", value);
+    ::SetWindowText(h, text);
+    return;
+  }
+  CString text = ControlText(h);
+  text.TrimLeft();
+  text.TrimRight();
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  if (text.IsEmpty() || *end != '\0') Complain(dx, FrameworkText(Text::NeedNumber));
+  value = v;
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+  HWND h = dx->PrepareCtrl(id);
+  if (dx->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
+  else ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
+  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+  CString text;
+  text.Format(FrameworkText(Text::NeedIntegerRange), minValue, maxValue);
+  Complain(dx, text);
+}
+
+void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue) {
+  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+  CString text;
+  text.Format(FrameworkText(Text::NeedNumberRange), minValue, maxValue);
+  Complain(dx, text);
+}
+
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
+  if (!dx->m_bSaveAndValidate || value.GetLength() <= maxChars) return;
+  CString text;
+  text.Format(FrameworkText(Text::TextTooLong), maxChars);
+  Complain(dx, text);
+}

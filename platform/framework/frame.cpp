@@ -1,0 +1,203 @@
+// CFrameWnd: creation with its view, command routing, menu state updates,
+// accelerators, title and close.
+#include "platform/framework/frame.h"
+
+#include "platform/framework/app.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/framework/document.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/view.h"
+#include "platform/kernel/strings.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_INITMENUPOPUP()
+END_MESSAGE_MAP()
+
+CFrameWnd::~CFrameWnd() {
+  if (ownsAccel_ && m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
+}
+
+void CFrameWnd::PostNcDestroy() {
+  if (!loading_) delete this;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  char text[1024] = "";
+  LoadString(nullptr, idResource, text, sizeof text);
+  CString title(text);
+  int nl = title.Find('\n');
+  if (nl >= 0) title = title.Left(nl);
+  if (m_strTitle.IsEmpty()) m_strTitle = title;
+  HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(idResource));
+  if (!m_hAccelTable) {
+    m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(idResource));
+    ownsAccel_ = m_hAccelTable != nullptr;
+  }
+  loading_ = true;
+  BOOL ok = CreateEx(0, nullptr, m_strTitle, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                     parent ? parent->m_hWnd : nullptr, menu, context);
+  loading_ = false;
+  if (!ok) {
+    if (menu) ::DestroyMenu(menu);
+    delete this;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int CFrameWnd::OnCreate(CREATESTRUCT* cs) {
+  auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+  return OnCreateClient(cs, context) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext* context) {
+  if (!context || !context->m_pNewViewClass) return TRUE;
+  return CreateView(context) != nullptr;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+  CObject* made = context->m_pNewViewClass->CreateObject();
+  auto* view = DYNAMIC_DOWNCAST(CWnd, made);
+  if (!view) {
+    delete made;
+    return nullptr;
+  }
+  CRect client;
+  GetClientRect(&client);
+  // A view that fails to appear has deleted itself (PostNcDestroy) or never existed.
+  bool isView = view->IsKindOf(RUNTIME_CLASS(CView));
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, id, context)) {
+    if (!isView) delete view;
+    return nullptr;
+  }
+  if (isView && !activeView_) activeView_ = static_cast<CView*>(view);
+  return view;
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+  CView* old = activeView_;
+  if (view == old) return;
+  activeView_ = view;
+  if (!notify) return;
+  if (old) old->OnActivateView(FALSE, view, old);
+  if (view) view->OnActivateView(TRUE, view, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const { return activeView_ ? activeView_->GetDocument() : nullptr; }
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+  if (doc)
+    for (POSITION p = doc->GetFirstViewPosition(); p;) {
+      CView* v = doc->GetNextView(p);
+      if (v->GetParentFrame() == this) v->OnInitialUpdate();
+    }
+  if (activeView_) activeView_->OnActivateView(TRUE, activeView_, nullptr);
+  OnUpdateFrameTitle(TRUE);
+  if (makeVisible) ActivateFrame();
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) {
+  ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
+  ::SetActiveWindow(m_hWnd);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+  CDocument* doc = GetActiveDocument();
+  if (!addToTitle || !doc) {
+    SetWindowText(m_strTitle);
+    return;
+  }
+  SetWindowText(m_strTitle.IsEmpty() ? doc->GetTitle() : m_strTitle + " - " + doc->GetTitle());
+}
+
+void CFrameWnd::RecalcLayout() {
+  if (!activeView_ || !activeView_->m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  activeView_->MoveWindow(client);
+}
+
+void CFrameWnd::OnSize(UINT, int, int) {
+  Default();
+  RecalcLayout();
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) {
+  if (activeView_ && activeView_->OnCmdMsg(nID, nCode, pExtra, handlerInfo)) return TRUE;
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, handlerInfo)) return TRUE;
+  // A document frame owned by the main frame: the main frame's own handlers next.
+  CWinApp* app = AfxGetApp();
+  CWnd* main = app ? app->m_pMainWnd : nullptr;
+  if (main && main != this && main->m_hWnd && ::GetWindow(m_hWnd, GW_OWNER) == main->m_hWnd &&
+      main->CWnd::OnCmdMsg(nID, nCode, pExtra, handlerInfo))
+    return TRUE;
+  return app && app->OnCmdMsg(nID, nCode, pExtra, handlerInfo);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (msg->message < WM_KEYDOWN || msg->message > WM_SYSCHAR) return FALSE;
+  HACCEL table = m_hAccelTable;
+  if (CDocument* doc = GetActiveDocument(); doc && doc->GetDocTemplate() && doc->GetDocTemplate()->m_hAccelTable)
+    table = doc->GetDocTemplate()->m_hAccelTable;
+  return table && ::TranslateAccelerator(m_hWnd, table, msg);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
+  if (sysMenu || !popup) return;
+  CCmdUI state;
+  state.m_pMenu = popup;
+  int count = popup->GetMenuItemCount();
+  for (int i = 0; i < count; ++i) {
+    UINT id = popup->GetMenuItemID(i);
+    if (id == 0 || id == static_cast<UINT>(-1)) continue;  // separators and popups
+    state.m_nID = id;
+    state.m_nIndex = static_cast<UINT>(i);
+    state.m_nIndexMax = static_cast<UINT>(count);
+    // System commands are the window's own; they are never greyed for want of a handler.
+    state.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+    // An update that put in or took out items (the recent file list) moves the rest.
+    int now = popup->GetMenuItemCount();
+    i += now - count;
+    count = now;
+  }
+}
+
+void CFrameWnd::OnClose() {
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) {
+    if (!app->SaveAllModified()) return;
+    app->CloseAllDocuments(FALSE);
+    if (m_hWnd) DestroyWindow();
+    return;
+  }
+  if (CDocument* doc = GetActiveDocument()) {
+    if (!doc->CanCloseFrame(this)) return;
+    // The last frame of the document closes the document (and with it this frame).
+    bool other = false;
+    for (POSITION p = doc->GetFirstViewPosition(); p;)
+      if (doc->GetNextView(p)->GetParentFrame() != this) other = true;
+    if (!other) {
+      doc->OnCloseDocument();
+      return;
+    }
+  }
+  DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    PostQuitMessage(0);
+  }
+  activeView_ = nullptr;
+  Default();
+}
