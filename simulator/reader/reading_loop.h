@@ -36,7 +36,8 @@ enum class BodyCopy {
     kRest,             // the rest of the line as written
     kVoltageControl,   // a controlling node pair, POLY(n) pairs, or an expression
     kCurrentControl,   // POLY(n) and the controlling sources as written
-    kSubstrateNode,    // an optional fourth node, the substrate
+    kSubstrateNode,    // an optional node after the fixed ones, the substrate
+                       // (the node list of the line takes it too, ReadNodeList)
     kDigitalNet,       // the node after each DGTLNET
     kSubcircuitCall,   // every token before PARAMS:/TEXT: names a node
     kDigitalDevice,    // the digital reader says how many node tokens follow
