@@ -394,8 +394,7 @@ TEST_F(GasfetLoadTest, StampsAreTheJacobianOfTheStampedCurrents) {
         double sum = 0, big = 0;
         for (double x : i) sum += x, big = std::max(big, std::fabs(x));
         EXPECT_NEAR(sum, 0, 1e-12 * big + 1e-18) << "currents must balance";
-        const Matrix d =
-            Differences(v, [&](const std::vector<double>& u) { return Currents(u); });
+        const Matrix d = Differences(v, [&](const std::vector<double>& u) { return Currents(u); });
         ExpectClose(g, d, 2e-6, "G");
       }
     }
