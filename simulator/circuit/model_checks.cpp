@@ -30,8 +30,13 @@ namespace {
 bool Missing(double v) { return v == NOT_GIVEN || v == 0; }
 bool NotGiven(double v) { return v == NOT_GIVEN; }
 
-ModelRec* ModelOfDevice(DeviceRec* d) {
-  return d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
+// Whether the models of a letter are checked in a pass of CheckAllModels:
+// every kind with a model check, and the digital models (U), in the first
+// pass; in a model sweep's second pass the kinds checked again.
+bool ChecksModels(int letter, int pass) {
+  if (letter == 'U') return pass != 2;
+  const DeviceKind* kind = DeviceKindOf(letter);
+  return kind != nullptr && kind->checkModel != NoModelCheck && (pass != 2 || kind->recheckedBySweep);
 }
 
 }  // namespace
@@ -107,33 +112,17 @@ void DeviceSetupAfterCheck() {
   // The node set-up of the letter's devices: the makeNodes entry of its row
   // in the device table (devices/device_table.cpp), read at call time. The
   // kinds that make internal nodes make them behind the user nodes, which
-  // are counted first.
-  auto setup = [](int letter) {
-    const DeviceKind* kind = DeviceKindOf(letter);
-    if (kind == nullptr || kind->makeNodes == MakesNoNodes) return;
+  // are counted first. The kinds go in their makeNodesOrder, which numbers
+  // the internal nodes.
+  for (int order = 1;; ++order) {
+    const DeviceKind* kind = nullptr;
+    for (const DeviceKind& k : gDeviceKinds)
+      if (k.makeNodesOrder == order) kind = &k;
+    if (kind == nullptr) break;
+    if (kind->makeNodes == MakesNoNodes) continue;
     CountUserNodes();
     // The reader has put the lists into statement order by now.
-    for (DeviceRec* d = GetHeads(letter); d; d = d->link) kind->makeNodes(d);
-  };
-  setup('M');
-  for (DeviceRec* t = GetHeads('T'); t; t = t->link) {
-    const long nodes[4] = {NewInternalNode(), NewInternalNode(), NewInternalNode(), NewInternalNode()};
-    TlineSetupNodes(t, nodes);
-  }
-  for (int letter : {'D', 'Q', 'J', 'B'}) setup(letter);
-  for (DeviceRec* d = GetHeads('Z'); d; d = d->link) {
-    auto* z = reinterpret_cast<IgbtRec*>(d);
-    ModelRec* m = ModelOfDevice(d);
-    if (m) {
-      static const char* const kFromModel[kIgbtKeywords] = {"WB", "AGD", "KP", "TAU", "AREA"};
-      for (int k = 0; k < kIgbtKeywords; ++k)
-        if (!ParamGiven(z->kw[k])) {
-          const float v = ModelCellByName(m, kFromModel[k]);
-          if (!ModelValueNotGiven(v)) z->kw[k].value = v;
-        }
-    }
-    const long nodes[2] = {NewInternalNode(), NewInternalNode()};
-    IgbtSetupNodes(d, m, nodes);
+    for (DeviceRec* d = GetHeads(kind->letter); d; d = d->link) kind->makeNodes(d);
   }
   // The .IC values given on device lines become node initial conditions.
   TranslateDeviceIcs();
@@ -146,16 +135,18 @@ void CheckAllModels(int pass) {
   if (tran.finalTime * gOptions.digfreq > kMaxDigitalTicks)
     gOptions.digfreq = std::floor(kMaxDigitalTicks / tran.finalTime);
 
-  for (const char* l = pass == 2 ? "BDJKMQSTWZ" : "BDJKMNOQSTUWZ"; *l; ++l) {
-    void** head = DevListHead(*l);
+  for (int letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!ChecksModels(letter, pass)) continue;
+    void** head = DevListHead(letter);
     if (!head) continue;
     for (auto* m = static_cast<ModelRec*>(*head); m; m = m->link) {
       if (!ModelIsRecord(m)) continue;
-      if (*l == 'M') {
+      if (ModelSecondHalf(m)) {
+        // A model that keeps a copy of its values as read starts from it.
         ModelRestoreSecondHalf(m);
-        EvalModelParams('M', m);
+        EvalModelParams(letter, m);
       }
-      ModelCheck(*l, m);
+      ModelCheck(letter, m);
     }
   }
   if (pass == 1 && !gOptions.nomod) ListModelParams();

@@ -754,7 +754,8 @@ int ReadNodeList(int count, long* numbers) {
     numbers[i] = e ? e->number : 0;
   }
   gSymtab.curPin = -1;
-  if (SymSeamCurrentDeviceLetter() == 'Q') {
+  const DeviceReaderRow* row = DeviceReaderOf(SymSeamCurrentDeviceLetter());
+  if (row != nullptr && row->bodyCopy == BodyCopy::kSubstrateNode) {
     numbers[count] = 0;
     if (SymSeamNextToken() != 0) return 0;  // the statement ended: no substrate
     const char* tok = SymSeamTokenText();

@@ -115,9 +115,15 @@ struct DeviceKind {
   // Checks one model record after it was read (messages through the error
   // report) and derives the kind's working values.
   void (*checkModel)(ModelRec* model) = NoModelCheck;
+  // 1: a model sweep checks the kind's models again at each value; 0: its
+  // models stay as first checked (the digital interface models).
+  int recheckedBySweep = 1;
   // Gives one device its internal nodes (IncrementNodeCount); runs once the
-  // devices are in statement order.
+  // devices are in statement order. makeNodesOrder is the kind's place when
+  // the nodes are made (1 first), which numbers the internal nodes; 0 for a
+  // kind that keeps MakesNoNodes.
   void (*makeNodes)(DeviceRec* device) = MakesNoNodes;
+  int makeNodesOrder = 0;
   // First reservation pass: the matrix entries among the device's own nodes
   // and branches (branch unknowns through MatrixNewBranch,
   // matrix/matrix_setup.h). Returns 1, or 0 when out of memory.

@@ -78,6 +78,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .params = kGasfetParams,
      .checkModel = GasfetCheckModel,
      .makeNodes = GasfetMakeNodes,
+     .makeNodesOrder = 6,
      .reserve = GasfetReserveMatrix,
      .fetchCells = GasfetMatrixPointers,
      .substCells = GasfetSubstCells,
@@ -120,6 +121,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .params = kDiodeParams,
      .checkModel = DiodeCheckModel,
      .makeNodes = DiodeMakeNodes,
+     .makeNodesOrder = 3,
      .reserve = DiodeReserveMatrix,
      .fetchCells = DiodeMatrixPointers,
      .substCells = DiodeSubstCells,
@@ -224,6 +226,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
      .makeNodes = JfetMakeNodes,
+     .makeNodesOrder = 5,
      .reserve = JfetReserveMatrix,
      .fetchCells = JfetMatrixPointers,
      .substCells = JfetSubstCells,
@@ -282,6 +285,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .params = kMosParams,
      .checkModel = MosCheckModel,
      .makeNodes = MosMakeNodes,
+     .makeNodesOrder = 1,
      .reserve = MosReserveMatrix,
      .fetchCells = MosMatrixPointers,
      .substCells = MosSubstCells,
@@ -308,6 +312,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .reportsConvergence = 1},
     {.letter = 'N',  // digital input (analog to digital interface)
      .checkModel = DinputModelCheck,
+     .recheckedBySweep = 0,
      .reserve = DioInputReserve,
      .fetchCells = DioInputFetchCells,
      .load = DioInputLoadRow,
@@ -322,6 +327,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalValue = DioStoresNoTerminalCurrents},
     {.letter = 'O',  // digital output (digital to analog interface)
      .checkModel = DoutputModelCheck,
+     .recheckedBySweep = 0,
      .reserve = DioOutputReserve,
      .fetchCells = DioOutputFetchCells,
      .load = DioOutputLoadRow,
@@ -339,6 +345,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
      .makeNodes = BjtMakeNodes,
+     .makeNodesOrder = 4,
      .reserve = BjtReserveMatrix,
      .fetchCells = BjtMatrixPointers,
      .substCells = BjtSubstCells,
@@ -399,6 +406,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = VSwitchListedNodes},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
+     .makeNodes = TlineMakeNodes,
+     .makeNodesOrder = 2,
      .reserve = TlineReserve,
      .fetchCells = TlineFetchCells,
      .substCells = TLineSubstCells,
@@ -451,6 +460,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = ISwitchListedNodes},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
+     .makeNodes = IgbtMakeNodes,
+     .makeNodesOrder = 7,
      .reserve = IgbtReserve,
      .fetchCells = IgbtFetchCells,
      .substCells = IgbtSubstCells,
@@ -521,6 +532,18 @@ constexpr bool SummaryOrderSound() {
   return true;
 }
 static_assert(SummaryOrderSound(), "each kind with a summary table has its own place in it");
+
+// A kind has a place in the node set-up exactly when it makes nodes; no two
+// kinds share a place.
+constexpr bool NodeOrderSound() {
+  for (const DeviceKind& k : kBuiltinKinds) {
+    if ((k.makeNodesOrder > 0) != (k.makeNodes != MakesNoNodes)) return false;
+    for (const DeviceKind& other : kBuiltinKinds)
+      if (&other != &k && k.makeNodesOrder > 0 && other.makeNodesOrder == k.makeNodesOrder) return false;
+  }
+  return true;
+}
+static_assert(NodeOrderSound(), "each kind that makes nodes has its own place in the node set-up");
 
 }  // namespace
 

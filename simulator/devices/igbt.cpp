@@ -12,7 +12,9 @@
 #include "simulator/circuit/model_temperatures.h"
 #include "simulator/analyses/ac_load.h"
 #include "simulator/circuit/model_fixup.h"
+#include "simulator/circuit/symbol_tables.h"
 #include "simulator/circuit/model_checks.h"
+#include "simulator/matrix/matrix_setup.h"
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/limiting.h"
@@ -663,6 +665,22 @@ void IgbtAcTerminalCurrents(const DeviceRec* device, double omega, double out[4]
 }
 
 // --- set-up and installation ----------------------------------------------------------------
+
+void IgbtMakeNodes(DeviceRec* device) {
+  auto* z = reinterpret_cast<IgbtRec*>(device);
+  ModelRec* m = device->model ? static_cast<ModelRec*>(device->model->value) : nullptr;
+  if (m) {
+    // A keyword the line does not give takes its model's value.
+    static const char* const kFromModel[kIgbtKeywords] = {"WB", "AGD", "KP", "TAU", "AREA"};
+    for (int k = 0; k < kIgbtKeywords; ++k)
+      if (!ParamGiven(z->kw[k])) {
+        const float v = ModelCellByName(m, kFromModel[k]);
+        if (!ModelValueNotGiven(v)) z->kw[k].value = v;
+      }
+  }
+  const long nodes[2] = {NewInternalNode(), NewInternalNode()};
+  IgbtSetupNodes(device, m, nodes);
+}
 
 void IgbtSetupNodes(DeviceRec* device, ModelRec* model, const long nodes[2]) {
   IgbtDevice* d = Dev(device);

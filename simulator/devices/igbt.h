@@ -114,6 +114,9 @@ void InstallIgbt();
 // The device set-up after the model checks: the model and the two internal
 // nodes (d, e).
 void IgbtSetupNodes(DeviceRec* device, ModelRec* model, const long nodes[2]);
+// The node set-up after the model checks: the keywords the line leaves to
+// the model, and the two internal nodes (IgbtSetupNodes).
+void IgbtMakeNodes(DeviceRec* device);
 
 // The kind's tables of the operating-point report (its row's opInfo,
 // output/operating_point_report.h); nothing when it has no devices.

@@ -66,6 +66,11 @@ bool Coupled(const TLineRec* t) { return t->couplingCount >= 2; }
 // the physical positive node and the spare node, which becomes the modal
 // line's positive node; the G source draws its mixing current from that
 // node to the port's negative node.
+void TlineMakeNodes(DeviceRec* device) {
+  const long nodes[4] = {NewInternalNode(), NewInternalNode(), NewInternalNode(), NewInternalNode()};
+  TlineSetupNodes(device, nodes);
+}
+
 void TlineSetupNodes(DeviceRec* device, const long nodes[4]) {
   TLineDevice* d = Dev(device);
   TLineRec& t = d->line;

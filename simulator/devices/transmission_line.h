@@ -161,6 +161,8 @@ void InstallTransmissionLines();
 // The device set-up after the model checks: the line's four internal nodes
 // (the ports' internal nodes, then the nodes behind the auxiliary E sources).
 void TlineSetupNodes(DeviceRec* device, const long nodes[4]);
+// The same with four new internal nodes.
+void TlineMakeNodes(DeviceRec* device);
 // Source stepping of the bias point: every line's stepping factor f and
 // stepping conductance g.
 void TlineSetSourceFactor(double f, double g);

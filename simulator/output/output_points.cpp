@@ -99,12 +99,15 @@ const DeviceRec* DeviceOf(const OutputItem* item) {
   return item->device != nullptr ? static_cast<const DeviceRec*>(item->device->value) : nullptr;
 }
 
-// Terminal of a terminal current as the current routines number it: the
-// reader gives a transmission line's port B as terminal 3.
+// Terminal of a terminal current as the current routines number it: at
+// most the kind's count of terminal currents (its acTerminals). The reader
+// gives a transmission line's port B by its first node, terminal 3, the
+// schematic aliases as terminal 2; both are the line's second current.
 int TerminalOf(const OutputItem* item) {
   const DeviceRec* d = DeviceOf(item);
-  if (d != nullptr && DevLetterOfName(d->name) == 'T') return item->first == 1 ? 1 : 2;
-  return item->first;
+  const DeviceKind* kind = d != nullptr ? DeviceKindOf(DevLetterOfName(d->name)) : nullptr;
+  const int terminals = kind != nullptr ? static_cast<int>(std::strlen(kind->acTerminals)) : 0;
+  return terminals > 0 && item->first > terminals ? terminals : item->first;
 }
 
 // B and H have a value only for a coupling device with a core model.

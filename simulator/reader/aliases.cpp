@@ -201,44 +201,29 @@ void AddItem(const std::string& name, int kind, int first, int second, STEntry* 
   if (kind != kItemDigital) ++gOut.outputItemCount;
 }
 
-// The schematic names of one device kind's terminals.
-struct DeviceNameRow {
-  char letter;
-  const char* format;
-  const char* letters;  // null: one "I(%s)" item
-  int kind;
-};
-const DeviceNameRow kDeviceNames[] = {
-    {'B', "I%c(%s)", "DGS", kItemTerminalCurrent},  {'J', "I%c(%s)", "DGS", kItemTerminalCurrent},
-    {'K', "%c(%s)", "BH", kItemCoreB},              {'M', "I%c(%s)", "DGSB", kItemTerminalCurrent},
-    {'N', "I%c(%s)", "DLH", kItemTerminalCurrent},  {'O', "%c(%s)", "IB", kItemTerminalCurrent},
-    {'Q', "I%c(%s)", "CBES", kItemTerminalCurrent}, {'T', "I%c(%s)", "AB", kItemTerminalCurrent},
-    {'E', "I(%s)", nullptr, kItemDeviceCurrent},    {'F', "I(%s)", nullptr, kItemDeviceCurrent},
-    {'G', "I(%s)", nullptr, kItemDeviceCurrent},    {'H', "I(%s)", nullptr, kItemDeviceCurrent},
-    {'C', "I(%s)", nullptr, kItemDeviceCurrent},    {'D', "I(%s)", nullptr, kItemDeviceCurrent},
-    {'I', "I(%s)", nullptr, kItemDeviceCurrent},    {'L', "I(%s)", nullptr, kItemDeviceCurrent},
-    {'R', "I(%s)", nullptr, kItemDeviceCurrent},    {'S', "I(%s)", nullptr, kItemDeviceCurrent},
-    {'V', "I(%s)", nullptr, kItemDeviceCurrent},    {'W', "I(%s)", nullptr, kItemDeviceCurrent},
-};
-
-void DeviceOutputNames(const DeviceNameRow& row) {
+// Adds the schematic output names of every device of one letter's row
+// (reader/reading_loop.h): one device current, or one variable per letter
+// of schematicLetters, the terminal currents or, for a core, B and H.
+void DeviceOutputNames(const DeviceReaderRow& row) {
   void** head = DevListHead(row.letter | 0x20);
   if (!head) return;
+  const bool core = (row.outputForms & kOutputCore) != 0;
   for (auto* rec = static_cast<DeviceRec*>(*head); rec; rec = rec->link) {
-    if (row.letter == 'K' && !rec->model) continue;  // only cores have B and H
+    if (core && !rec->model) continue;  // only cores have B and H
     AliasEntry* entry = AliasFindBySymbol(rec);
     if (!entry) continue;
     STEntry* symbol = STFindEntry(gSymtab.symbols, rec->name, row.letter | 0x20);
     char text[640];
-    if (!row.letters) {
-      std::snprintf(text, sizeof text, row.format, entry->alias);
-      AddItem(text, row.kind, 0, 0, symbol);
+    if (!row.schematicLetters) {
+      std::snprintf(text, sizeof text, row.schematicFormat, entry->alias);
+      AddItem(text, kItemDeviceCurrent, 0, 0, symbol);
       continue;
     }
-    for (int i = 0; row.letters[i]; ++i) {
-      std::snprintf(text, sizeof text, row.format, row.letters[i], entry->alias);
-      int kind = row.kind;
-      if (row.letter == 'K') kind = row.letters[i] == 'B' ? kItemCoreB : kItemCoreH;
+    for (int i = 0; row.schematicLetters[i]; ++i) {
+      const char letter = row.schematicLetters[i];
+      std::snprintf(text, sizeof text, row.schematicFormat, letter, entry->alias);
+      int kind = kItemTerminalCurrent;
+      if (core) kind = letter == 'B' ? kItemCoreB : kItemCoreH;
       AddItem(text, kind, i + 1, 0, symbol);
     }
   }
@@ -361,7 +346,14 @@ void AliasOutputNames() {
   if (!gAlias.buckets && AliasBuildTable() != 0) return;
   if (!gAlias.buckets) return;
 
-  for (const DeviceNameRow& row : kDeviceNames) DeviceOutputNames(row);
+  // The device letters in their schematic order.
+  for (int order = 1;; ++order) {
+    const DeviceReaderRow* next = nullptr;
+    for (const DeviceReaderRow& row : kDeviceReaders)
+      if (row.schematicOrder == order) next = &row;
+    if (!next) break;
+    DeviceOutputNames(*next);
+  }
 
   // Analog nodes: nets-only entries first, then device entries.
   const long nodeCount = g_runRecords.summary ? g_runRecords.summary->nodeCount[0]

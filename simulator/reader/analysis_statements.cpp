@@ -8,6 +8,7 @@
 // is kept.
 
 #include "simulator/reader/analysis_statements.h"
+#include "simulator/reader/reading_loop.h"
 
 #include <cctype>
 #include <cmath>
@@ -328,30 +329,6 @@ void OptionSummary() {
 
 namespace {
 
-// Parameter aliases of swept model parameters, per model type letter.
-struct AliasRow {
-    const char* alias;
-    const char* proper;
-};
-const AliasRow kAliasesQ[] = {{"PT", "XTI"},  {"VA", "VAF"},  {"IK", "IKF"}, {"C2", "ISE"},
-                              {"VB", "VAR"},  {"C4", "ISC"},  {"PE", "VJE"}, {"ME", "MJE"},
-                              {"PC", "VJC"},  {"MC", "MJC"},  {"CCS", "CJS"}, {"PS", "VJS"},
-                              {"MS", "MJS"},  {nullptr, nullptr}};
-const AliasRow kAliasesM[] = {{"DL", "LD"},
-                              {"DW", "WD"},
-                              {"WDF", "W"},
-                              {"PDIBLC1", "PDIBL1"},
-                              {"PDIBLC2", "PDIBL2"},
-                              {"NCH", "NPEAK"},
-                              {nullptr, nullptr}};
-const AliasRow kAliasesU[] = {{"ATOD", "ATOD1"}, {"DTOA", "DTOA1"}, {nullptr, nullptr}};
-
-const char* FindAlias(const AliasRow* rows, const char* name) {
-    for (; rows->alias; ++rows)
-        if (SameWord(rows->alias, name)) return rows->proper;
-    return nullptr;
-}
-
 // Reads one number of a statement into *value: false after a report
 // ("Missing %s" with `missing` under help id `missingHelp` when none is left).
 bool ReadNumber(double* value, const char* missing, int missingHelp) {
@@ -455,7 +432,8 @@ bool ReadSweepVariable(SweepRec* s) {
     const char* name = Token();
     const char* dot = std::strrchr(name, '.');
     int letter = std::toupper(static_cast<unsigned char>(dot ? dot[1] : name[0]));
-    if (letter != 'V' && letter != 'I') {
+    const DeviceReaderRow* row = DeviceReaderOf(letter);
+    if (!row || !row->independentSource) {
         ReportError(0, kMsgIorV);
         return false;
     }
@@ -566,19 +544,7 @@ bool ReadSweep(SweepRec* s) {
 
 } // namespace
 
-const char* SweepParamAlias(char letter, const char* name) {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'Q':
-        return FindAlias(kAliasesQ, name);
-    case 'M':
-        if (const char* p = FindAlias(kAliasesM, name)) return p;
-        return FindAlias(kAliasesQ, name);
-    case 'U':
-        return FindAlias(kAliasesU, name);
-    default:
-        return nullptr;
-    }
-}
+const char* SweepParamAlias(char letter, const char* name) { return ModelParamNewName(letter, name); }
 
 void AnalysisRecordsReset() {
     gAnalyses = AnalysisRecords();

@@ -113,12 +113,27 @@ struct Rename {
   const char* old;
   const char* now;
 };
+
 const Rename kRenamesM[] = {{"DL", "LD"},        {"DW", "WD"},        {"WDF", "W"},
                             {"PDIBLC1", "PDIBL1"}, {"PDIBLC2", "PDIBL2"}, {"NCH", "NPEAK"}};
 const Rename kRenamesQ[] = {{"PT", "XTI"}, {"VA", "VAF"}, {"IK", "IKF"},  {"C2", "ISE"}, {"VB", "VAR"},
                             {"C4", "ISC"}, {"PE", "VJE"}, {"ME", "MJE"},  {"PC", "VJC"}, {"MC", "MJC"},
                             {"CCS", "CJS"}, {"PS", "VJS"}, {"MS", "MJS"}};
 const Rename kRenamesU[] = {{"ATOD", "ATOD1"}, {"DTOA", "DTOA1"}};
+
+// The old names a model type letter takes, in the order they are searched:
+// a MOSFET model takes the bipolar transistor's old names too.
+struct OldNames {
+  char letter;
+  const Rename* rows;
+  std::size_t count;
+};
+const OldNames kOldNames[] = {
+    {'M', kRenamesM, std::size(kRenamesM)},
+    {'M', kRenamesQ, std::size(kRenamesQ)},
+    {'Q', kRenamesQ, std::size(kRenamesQ)},
+    {'U', kRenamesU, std::size(kRenamesU)},
+};
 
 constexpr const char kMsgModelName[] = "model name";
 constexpr const char kMsgMissingType[] = " missing model type";
@@ -399,19 +414,21 @@ int AddTolerance(int index, int isLot, ModelTolerance* dev, ModelTolerance* lot,
 
 // --- parameters ---------------------------------------------------------------------
 
+const char* ModelParamNewName(int letter, const char* name) {
+  letter = Upper(letter);
+  for (const OldNames& list : kOldNames) {
+    if (list.letter != letter) continue;
+    for (std::size_t i = 0; i < list.count; ++i)
+      if (SameWord(list.rows[i].old, name)) return list.rows[i].now;
+  }
+  return nullptr;
+}
+
 namespace {
 
 const char* Renamed(int letter, const char* name) {
-  auto find = [name](const Rename* rows, std::size_t n) -> const char* {
-    for (std::size_t i = 0; i < n; ++i)
-      if (SameWord(rows[i].old, name)) return rows[i].now;
-    return nullptr;
-  };
-  const char* r = nullptr;
-  if (letter == 'M') r = find(kRenamesM, std::size(kRenamesM));
-  if (!r && (letter == 'M' || letter == 'Q')) r = find(kRenamesQ, std::size(kRenamesQ));
-  if (!r && letter == 'U') r = find(kRenamesU, std::size(kRenamesU));
-  return r ? r : name;
+  const char* now = ModelParamNewName(letter, name);
+  return now ? now : name;
 }
 
 bool IsTempParam(const char* name) {

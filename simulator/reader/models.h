@@ -120,6 +120,9 @@ const ModelTypeDesc* ModelTypeOf(int letter, int polarity);
 const ModelTypeDesc* ModelTypeOfModel(int letter, const ModelRec* model);
 // Index of a parameter (whole word, case ignored, '*' skipped), or -1.
 int ModelParamIndex(const ModelTypeDesc* type, const char* name);
+// The name an old parameter name of a model type letter ('M', 'Q', 'U')
+// stands for (case ignored), or null when it is no old name.
+const char* ModelParamNewName(int letter, const char* name);
 // The device models and the digital model readers hand in the parameter
 // tables of their types (every row of the letter, or of the digital kind for
 // letter 'U'); record sizes follow.

@@ -63,18 +63,6 @@ constexpr std::size_t kFunctionWordChars = 132;
 const char* const kAnalysisWords[] = {"AC", "DC", "TRAN", "NOISE"};
 const char* const kBiasWords[] = {"OP", "DC", "TRAN"};
 
-// Terminal letters of the semiconductors (1-based terminal numbers).
-struct TerminalRow {
-  char letter;
-  const char* terminals;
-};
-const TerminalRow kTerminalLetters[] = {
-    {'B', "DGS"}, {'J', "DGS"}, {'M', "DGSB"}, {'Z', "CGE"}, {'N', "DLH"}, {'Q', "CBES"},
-};
-
-constexpr const char* kTwoTerminalV = "CDEFGHILORSWV";   // V(x), and I(x) outside AC
-constexpr const char* kTwoTerminalIAc = "CDEHILORSTWV";  // I(x) in AC
-
 // Run-wide decisions: the .ZOVAD variant of the circuit file and the CSDF
 // choice shared with the aliases sections. Tied to the run record they were
 // made in, so that a new run never sees an old run's choice.
@@ -320,6 +308,8 @@ bool ReadVariable(RequestContext& c) {
     if (dot != std::string::npos && dot + 1 < arg.size()) letter = Upper(arg[dot + 1]);
   }
   const bool isNode = f == 'D' || IsNumberChar(letter) || bracketed;
+  const DeviceReaderRow* row = DeviceReaderOf(letter);
+  const int forms = row ? row->outputForms : 0;
 
   // AC part: the last letters of the word (AC analysis and .ZOVAD).
   std::string fn = word;  // the function word with the AC letters set aside
@@ -330,7 +320,8 @@ bool ReadVariable(RequestContext& c) {
       fn.resize(fn.size() - 2);
     } else if (fn.size() >= 2) {
       char last = fn.back();
-      bool gate = last == 'G' && fn.size() == 2 && !isNode && std::strchr("BJMZ", letter);
+      // G after one function letter is a gate terminal of a device that has one.
+      bool gate = last == 'G' && fn.size() == 2 && !isNode && row && std::strchr(row->outputTerminals, 'G');
       if (!gate && std::strchr("GIMPR", last)) {
         if (last == 'G' && c.kind == kOutWatch) {
           ReportError(1006, kMsgGroupDelay);
@@ -408,14 +399,14 @@ bool ReadVariable(RequestContext& c) {
   std::int32_t first = 0;
   std::int32_t second = 0;
   if (f == 'B' || f == 'H') {
-    if (letter != 'K' || fn.size() != 1) {
+    if (!(forms & kOutputCore) || fn.size() != 1) {
       ReportError(1010, kMsgCore);
       return false;
     }
     kind = f == 'B' ? kItemCoreB : kItemCoreH;
   } else if (fn.size() == 1) {
-    const char* allowed = (f == 'I' && IsAcList(c)) ? kTwoTerminalIAc : kTwoTerminalV;
-    if (!std::strchr(allowed, letter)) {
+    const int allowed = (f == 'I' && IsAcList(c)) ? kOutputAcCurrent : kOutputTwoTerminal;
+    if (!(forms & allowed)) {
       ReportError(1016, kMsgTwoTerminal);
       return false;
     }
@@ -424,7 +415,7 @@ bool ReadVariable(RequestContext& c) {
       return false;
     }
     kind = f == 'V' ? kItemDeviceVoltage : kItemDeviceCurrent;
-  } else if (letter == 'T') {
+  } else if (forms & kOutputPorts) {
     if (fn.size() != 2 || (fn[1] != 'A' && fn[1] != 'B')) {
       ReportError(1017, kMsgPortName);
       return false;
@@ -433,10 +424,8 @@ bool ReadVariable(RequestContext& c) {
     second = first + 1;
     kind = f == 'V' ? kItemTerminalVoltage : kItemTerminalCurrent;
   } else {
-    const char* terminals = nullptr;
-    for (const TerminalRow& row : kTerminalLetters)
-      if (row.letter == letter) terminals = row.terminals;
-    if (!terminals) {
+    const char* terminals = row ? row->outputTerminals : "";
+    if (!*terminals) {
       ReportError(1018, kMsgSemiconductor);
       return false;
     }
@@ -795,7 +784,8 @@ void ReadOutputRequest(int kind, int variant) {
       return;
     }
     const char letter = DevLetterOfName(Token());
-    if (letter != 'V' && letter != 'I') {
+    const DeviceReaderRow* row = DeviceReaderOf(letter);
+    if (!row || !row->independentSource) {
       ReportError(-101022, kMsgIndependentSource);
       return;
     }

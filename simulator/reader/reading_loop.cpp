@@ -55,36 +55,96 @@ RunFileSlot& CurrentInput() { return g_job->files[kJobCircuitFile]; }
 
 } // namespace
 
-// Device letters in alphabetical order. A null reader reports "Invalid
-// device".
-const DeviceReaderRow kDeviceReaders[26] = {
-    {'A', nullptr},          // not a device letter
-    {'B', ReadDeviceB},      // GaAs field-effect transistor
-    {'C', ReadDeviceC},      // capacitor
-    {'D', ReadDeviceD},      // diode
-    {'E', ReadDeviceE},      // voltage-controlled voltage source
-    {'F', ReadDeviceF},      // current-controlled current source
-    {'G', ReadDeviceG},      // voltage-controlled current source
-    {'H', ReadDeviceH},      // current-controlled voltage source
-    {'I', ReadISource},      // independent current source
-    {'J', ReadDeviceJ},      // junction field-effect transistor
-    {'K', ReadDeviceK},      // coupling
-    {'L', ReadDeviceL},      // inductor
-    {'M', ReadDeviceM},      // MOS field-effect transistor
-    {'N', ReadDeviceN},      // digital input interface
-    {'O', ReadDeviceO},      // digital output interface
-    {'P', nullptr},          // not a device letter
-    {'Q', ReadDeviceQ},      // bipolar transistor
-    {'R', ReadDeviceR},      // resistor
-    {'S', ReadDeviceS},      // voltage-controlled switch
-    {'T', ReadDeviceT},      // transmission line
-    {'U', ReadDeviceU},      // digital device
-    {'V', ReadVSource},      // independent voltage source
-    {'W', ReadDeviceW},      // current-controlled switch
-    {'X', ReadDeviceX},      // subcircuit call
-    {'Y', nullptr},          // not a device letter
-    {'Z', ReadDeviceZ},      // insulated-gate bipolar transistor
+// Device letters in alphabetical order (reading_loop.h says what each
+// column holds). A, P and Y are no device letters.
+constexpr DeviceReaderRow kDeviceReaders[26] = {
+    {.letter = 'A'},
+    {.letter = 'B',  // GaAs field-effect transistor
+     .reader = ReadDeviceB, .bodyNodes = 3, .bodyCopy = BodyCopy::kRest, .outputTerminals = "DGS",
+     .schematicOrder = 1, .schematicFormat = "I%c(%s)", .schematicLetters = "DGS"},
+    {.letter = 'C',  // capacitor
+     .reader = ReadDeviceC, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 13, .schematicFormat = "I(%s)"},
+    {.letter = 'D',  // diode
+     .reader = ReadDeviceD, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 14, .schematicFormat = "I(%s)"},
+    {.letter = 'E',  // voltage-controlled voltage source
+     .reader = ReadDeviceE, .bodyNodes = 2, .bodyCopy = BodyCopy::kVoltageControl,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 9, .schematicFormat = "I(%s)"},
+    {.letter = 'F',  // current-controlled current source
+     .reader = ReadDeviceF, .bodyNodes = 2, .bodyCopy = BodyCopy::kCurrentControl,
+     .outputForms = kOutputTwoTerminal, .schematicOrder = 10, .schematicFormat = "I(%s)"},
+    {.letter = 'G',  // voltage-controlled current source
+     .reader = ReadDeviceG, .bodyNodes = 2, .bodyCopy = BodyCopy::kVoltageControl,
+     .outputForms = kOutputTwoTerminal, .schematicOrder = 11, .schematicFormat = "I(%s)"},
+    {.letter = 'H',  // current-controlled voltage source
+     .reader = ReadDeviceH, .bodyNodes = 2, .bodyCopy = BodyCopy::kCurrentControl,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 12, .schematicFormat = "I(%s)"},
+    {.letter = 'I',  // independent current source
+     .reader = ReadISource, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .independentSource = 1, .schematicOrder = 15,
+     .schematicFormat = "I(%s)"},
+    {.letter = 'J',  // junction field-effect transistor
+     .reader = ReadDeviceJ, .bodyNodes = 3, .bodyCopy = BodyCopy::kRest, .outputTerminals = "DGS",
+     .schematicOrder = 2, .schematicFormat = "I%c(%s)", .schematicLetters = "DGS"},
+    {.letter = 'K',  // coupling
+     .reader = ReadDeviceK, .bodyNodes = 0, .bodyCopy = BodyCopy::kRest, .outputForms = kOutputCore,
+     .schematicOrder = 3, .schematicFormat = "%c(%s)", .schematicLetters = "BH"},
+    {.letter = 'L',  // inductor
+     .reader = ReadDeviceL, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 16, .schematicFormat = "I(%s)"},
+    {.letter = 'M',  // MOS field-effect transistor
+     .reader = ReadDeviceM, .bodyNodes = 4, .bodyCopy = BodyCopy::kRest, .outputTerminals = "DGSB",
+     .schematicOrder = 4, .schematicFormat = "I%c(%s)", .schematicLetters = "DGSB"},
+    {.letter = 'N',  // digital input interface
+     .reader = ReadDeviceN, .bodyNodes = 3, .bodyCopy = BodyCopy::kDigitalNet, .outputTerminals = "DLH",
+     .schematicOrder = 5, .schematicFormat = "I%c(%s)", .schematicLetters = "DLH"},
+    {.letter = 'O',  // digital output interface
+     .reader = ReadDeviceO, .bodyNodes = 2, .bodyCopy = BodyCopy::kDigitalNet,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 6, .schematicFormat = "%c(%s)",
+     .schematicLetters = "IB"},
+    {.letter = 'P'},
+    {.letter = 'Q',  // bipolar transistor
+     .reader = ReadDeviceQ, .bodyNodes = 3, .bodyCopy = BodyCopy::kSubstrateNode, .outputTerminals = "CBES",
+     .schematicOrder = 7, .schematicFormat = "I%c(%s)", .schematicLetters = "CBES"},
+    {.letter = 'R',  // resistor
+     .reader = ReadDeviceR, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 17, .schematicFormat = "I(%s)"},
+    {.letter = 'S',  // voltage-controlled switch
+     .reader = ReadDeviceS, .bodyNodes = 4, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 18, .schematicFormat = "I(%s)"},
+    {.letter = 'T',  // transmission line
+     .reader = ReadDeviceT, .bodyNodes = 4, .bodyCopy = BodyCopy::kRest, .outputForms = kOutputAcCurrent | kOutputPorts,
+     .schematicOrder = 8, .schematicFormat = "I%c(%s)", .schematicLetters = "AB"},
+    {.letter = 'U',  // digital device
+     .reader = ReadDeviceU, .bodyCopy = BodyCopy::kDigitalDevice},
+    {.letter = 'V',  // independent voltage source
+     .reader = ReadVSource, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .independentSource = 1, .schematicOrder = 19,
+     .schematicFormat = "I(%s)"},
+    {.letter = 'W',  // current-controlled switch
+     .reader = ReadDeviceW, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 20, .schematicFormat = "I(%s)"},
+    {.letter = 'X',  // subcircuit call
+     .reader = ReadDeviceX, .bodyCopy = BodyCopy::kSubcircuitCall},
+    {.letter = 'Y'},
+    {.letter = 'Z',  // insulated-gate bipolar transistor
+     .reader = ReadDeviceZ, .bodyNodes = 3, .bodyCopy = BodyCopy::kRest, .outputTerminals = "CGE"},
 };
+
+namespace {
+constexpr bool RowsInLetterOrder() {
+    for (int i = 0; i < 26; ++i)
+        if (kDeviceReaders[i].letter != 'A' + i) return false;
+    return true;
+}
+static_assert(RowsInLetterOrder(), "one row per letter, in letter order");
+} // namespace
+
+const DeviceReaderRow* DeviceReaderOf(int letter) {
+    const int c = std::toupper(static_cast<unsigned char>(letter));
+    return c >= 'A' && c <= 'Z' ? &kDeviceReaders[c - 'A'] : nullptr;
+}
 
 bool ReadinActive() { return gReadin.reading != 0; }
 
@@ -126,8 +186,8 @@ void ReadStatement() {
 void ReadDevice() {
     const char* first = gTok.token ? gTok.token : "";
     int c = std::toupper(static_cast<unsigned char>(first[0]));
-    DeviceReaderFn reader = nullptr;
-    if (c >= 'A' && c <= 'Z') reader = kDeviceReaders[c - 'A'].reader;
+    const DeviceReaderRow* row = DeviceReaderOf(c);
+    const DeviceReaderFn reader = row ? row->reader : nullptr;
     if (!reader) {
         ReportHelp(358);
         ReadinError("Invalid device");

@@ -29,12 +29,53 @@ constexpr int kIncludeDepthLimit = 5;
 // token buffer; the letter is the upper-cased first character.
 using DeviceReaderFn = void (*)(char letter);
 
+// How a device line is copied into a subcircuit body once its node tokens
+// are (reader/subcircuits.cpp): what follows the nodes may name nodes too.
+enum class BodyCopy {
+    kInvalid,          // no device of a subcircuit body
+    kRest,             // the rest of the line as written
+    kVoltageControl,   // a controlling node pair, POLY(n) pairs, or an expression
+    kCurrentControl,   // POLY(n) and the controlling sources as written
+    kSubstrateNode,    // an optional node after the fixed ones, the substrate
+                       // (the node list of the line takes it too, ReadNodeList)
+    kDigitalNet,       // the node after each DGTLNET
+    kSubcircuitCall,   // every token before PARAMS:/TEXT: names a node
+    kDigitalDevice,    // the digital reader says how many node tokens follow
+};
+
+// The forms of output variables a device letter takes (DeviceReaderRow::
+// outputForms; reader/output_requests.cpp).
+enum OutputForm {
+    kOutputTwoTerminal = 1,  // V(x), and I(x) outside an AC list
+    kOutputAcCurrent = 2,    // I(x) in an AC list
+    kOutputPorts = 4,        // the port forms VA, VB, IA, IB of a line
+    kOutputCore = 8,         // B(x) and H(x) of a magnetic core
+};
+
+// What the reader knows of one device letter: its line's reader, how a
+// subcircuit body copies the line, the output variables it may be asked
+// for, and its names in the aliases of a schematic.
 struct DeviceReaderRow {
-    char letter;           // 'A'..'Z'
-    DeviceReaderFn reader; // null: "Invalid device"
+    char letter;                        // 'A'..'Z'
+    DeviceReaderFn reader = nullptr;    // null: "Invalid device"
+    int bodyNodes = 0;                  // node tokens a body matches with its interface
+    BodyCopy bodyCopy = BodyCopy::kInvalid;
+    const char* outputTerminals = "";   // terminal letters of V<t>(x), I<t><u>(x) ("": none)
+    int outputForms = 0;                // OutputForm flags
+    int independentSource = 0;          // 1: a swept source, the input of .TF and .NOISE
+    // The output variables a schematic's aliases give each device
+    // (reader/aliases.cpp), in the order of schematicOrder (0: none): the
+    // name format, with %c for each of schematicLetters (null: one name)
+    // and %s for the device's alias.
+    int schematicOrder = 0;
+    const char* schematicFormat = "";
+    const char* schematicLetters = nullptr;
 };
 // One row per letter A..Z, in alphabetical order.
 extern const DeviceReaderRow kDeviceReaders[26];
+// The row of a device letter (either case), null for a character that is
+// no letter.
+const DeviceReaderRow* DeviceReaderOf(int letter);
 
 // True while ReadCircuit runs (SimError then reports in the caret form).
 bool ReadinActive();

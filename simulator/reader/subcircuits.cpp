@@ -199,22 +199,6 @@ struct Interface {
   char** Ptrs() { return ptrs.empty() ? nullptr : ptrs.data(); }
 };
 
-// Node tokens compared with the interface nodes, by device letter; -1 for
-// letters invalid in a body, -2 for X (every token before PARAMS:/TEXT:),
-// -3 for U (the digital reader's count).
-int BodyNodeCount(int letter) {
-  switch (letter) {
-    case 'B': case 'J': case 'N': case 'Q': case 'Z': return 3;
-    case 'C': case 'D': case 'E': case 'F': case 'G': case 'H': case 'I': case 'L': case 'O':
-    case 'R': case 'V': case 'W': return 2;
-    case 'K': return 0;
-    case 'M': case 'S': case 'T': return 4;
-    case 'U': return -3;
-    case 'X': return -2;
-    default: return -1;
-  }
-}
-
 bool NodeTokens(int count, Interface& ifc) {
   for (int i = 0; i < count; ++i) {
     if (!NextTokenInside()) return MissingAt(382, "node");
@@ -241,15 +225,15 @@ bool Dimension(int help, int* dim) {
 // Copies one device line of a body (its name is the current token).
 // False after a reported error.
 bool CopyDevice(Interface& ifc) {
-  int letter = std::toupper(static_cast<unsigned char>(Token()[0]));
-  int nodes = BodyNodeCount(letter);
-  if (nodes == -1) {
+  const DeviceReaderRow* row = DeviceReaderOf(Token()[0]);
+  const BodyCopy copy = row ? row->bodyCopy : BodyCopy::kInvalid;
+  if (copy == BodyCopy::kInvalid) {
     ReportHelp(-381);
     ReadinError("Invalid device in subcircuit");
     return false;
   }
   WriteToken();
-  if (nodes == -3) {
+  if (copy == BodyCopy::kDigitalDevice) {
     // U: the digital reader copies the type and the size parameters and
     // says how many node tokens follow; the bodies of LOGICEXP, PINDLY and
     // CONSTRAINT have copiers of their own.
@@ -264,7 +248,7 @@ bool CopyDevice(Interface& ifc) {
       default: CopyRest(); return true;
     }
   }
-  if (nodes == -2) {
+  if (copy == BodyCopy::kSubcircuitCall) {
     // X: every token before PARAMS:/TEXT: is a node or the subcircuit name.
     while (NextTokenInside()) {
       if (IsKeyword("PARAMS") || IsKeyword("TEXT")) {
@@ -285,10 +269,9 @@ bool CopyDevice(Interface& ifc) {
     }
     return true;
   }
-  if (!NodeTokens(nodes, ifc)) return false;
-  switch (letter) {
-    case 'E':
-    case 'G': {
+  if (!NodeTokens(row->bodyNodes, ifc)) return false;
+  switch (copy) {
+    case BodyCopy::kVoltageControl: {
       if (!NextTokenInside()) return true;
       const char* t = Token();
       if (SameWord(t, "POLY")) {
@@ -308,8 +291,7 @@ bool CopyDevice(Interface& ifc) {
       CopyRest();
       return true;
     }
-    case 'F':
-    case 'H': {
+    case BodyCopy::kCurrentControl: {
       if (!NextTokenInside()) return true;
       if (SameWord(Token(), "POLY")) {
         WriteToken();
@@ -321,7 +303,7 @@ bool CopyDevice(Interface& ifc) {
       CopyRest();
       return true;
     }
-    case 'Q': {
+    case BodyCopy::kSubstrateNode: {
       if (!NextTokenInside()) return true;
       SubcktNodeRef(ifc.Count(), ifc.Ptrs());
       std::string fourth = Token();
@@ -338,8 +320,7 @@ bool CopyDevice(Interface& ifc) {
       CopyRest();
       return true;
     }
-    case 'N':
-    case 'O': {
+    case BodyCopy::kDigitalNet: {
       if (!NextTokenInside()) return MissingAt(-386, "model");
       do {
         bool net = SameWord(Token(), "DGTLNET");

@@ -294,19 +294,13 @@ TEST_F(BjtCircuit, NegativeJunctionValuesAfterAMoveAreReported) {
 // A transistor outside any circuit: C 2, B 3, E 4, S 5 and, when their
 // resistances are given, C' 6, C'' 7, B' 8, E' 9. The cells and the
 // solution are the fixture's arrays.
-constexpr int kN = 10;
 using kstv::testing::Matrix;
 
-class BjtLoadTest : public ::testing::Test {
+class BjtLoadTest : public kstv::testing::DeviceLoadTest<10> {
  protected:
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    PrevSolution = solution_;
-    model_ = static_cast<ModelRec*>(::operator new(kBjtModelBytes));
-    std::memcpy(static_cast<void*>(model_), DevParamTemplate('Q'), kBjtModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('Q', kBjtModelBytes);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     dev_.line.nodes[0] = 2;
@@ -318,12 +312,6 @@ class BjtLoadTest : public ::testing::Test {
     dev_.line.ic[1] = ParamValue{NOT_GIVEN, nullptr};
     dev_.model = model_;
     Params({});
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
 
   // Model cells (others at their defaults), polarity, check and the nodes.
@@ -371,19 +359,21 @@ class BjtLoadTest : public ::testing::Test {
   // A load at the solution v without limiting or bypass (the stored
   // voltages are v's own); returns the load's result.
   int Eval(const std::vector<double>& v, int analysis = SOLVE_BIAS, int mode = LOAD_FLOAT) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     StateFromSolution(v);
     Fill(0);
     return BjtLoad(&dev_.line.head, analysis, mode, 1, kT27);
   }
   // The dense matrix and right-hand side the cells add up to.
   void Assemble(Matrix* g, std::vector<double>* rhs, int part = 0) {
-    g->assign(kN, std::vector<double>(kN, 0.0));
-    rhs->assign(kN, 0.0);
-    for (int k = 0; k < kBjtCellCount; ++k)
-      if (dev_.cell[k] != nullptr)
-        (*g)[BjtNodeOf(&dev_, kBjtCellNodes[k][0])][BjtNodeOf(&dev_, kBjtCellNodes[k][1])] += dev_.cell[k][part];
-    for (int k = 0; k < kBjtRhsCount; ++k) (*rhs)[BjtNodeOf(&dev_, kBjtRhsNodes[k])] += rhs_[k][0];
+    AssembleStamps(
+        kBjtCellCount,
+        [&](int k) {
+          return kstv::testing::StampAt{dev_.cell[k], BjtNodeOf(&dev_, kBjtCellNodes[k][0]),
+                                        BjtNodeOf(&dev_, kBjtCellNodes[k][1])};
+        },
+        kBjtRhsCount, [&](int k) { return kstv::testing::StampAt{rhs_[k], BjtNodeOf(&dev_, kBjtRhsNodes[k]), 0}; },
+        part, g, rhs);
   }
   // The currents leaving the device at each node at the solution v.
   std::vector<double> Currents(const std::vector<double>& v, int analysis = SOLVE_BIAS, Matrix* gOut = nullptr) {
@@ -417,22 +407,10 @@ class BjtLoadTest : public ::testing::Test {
     q[c] -= s * st[kBjtQbce];
     return q;
   }
-  // Central differences of f over every node voltage: d[r][c] = df_r/dv_c.
-  template <typename F>
-  Matrix Differences(const std::vector<double>& v, F f, double h = 1e-6) {
-    return kstv::testing::CentralDifferences(kN, v, f, h);
-  }
-  static double Scale(const Matrix& m) { return kstv::testing::MatrixScale(m); }
-  static void ExpectClose(const Matrix& got, const Matrix& want, double rel, const std::string& what) {
-    kstv::testing::ExpectMatricesClose(kN, got, want, rel, what);
-  }
 
   char name_[3] = {'Q', '1', 0};
-  double solution_[kN] = {};
-  double* savedSolution_ = nullptr;
   double cells_[kBjtCellCount][2] = {};
   double rhs_[kBjtRhsCount][2] = {};
-  ModelRec* model_ = nullptr;
   BjtDevice dev_;
 };
 
@@ -440,7 +418,7 @@ class BjtLoadTest : public ::testing::Test {
 // nodes a little apart from their terminals.
 std::vector<double> Bias(double vc, double vb, double ve, double vs, double dc = 0.01, double dcc = 0.02,
                          double db = -0.005, double de = 0.003) {
-  std::vector<double> v(kN, 0.0);
+  std::vector<double> v(BjtLoadTest::kN, 0.0);
   v[2] = vc;
   v[3] = vb;
   v[4] = ve;
@@ -452,12 +430,7 @@ std::vector<double> Bias(double vc, double vb, double ve, double vs, double dc =
   return v;
 }
 
-struct LoadCase {
-  const char* what;
-  std::vector<std::pair<int, double>> params;
-  int polarity;
-  std::vector<std::vector<double>> points;
-};
+using kstv::testing::LoadCase;
 
 const std::vector<LoadCase>& LoadCases() {
   static const std::vector<LoadCase> cases = {
@@ -665,7 +638,7 @@ TEST_F(BjtLoadTest, InitialisationModesChooseTheJunctionVoltages) {
   Params({{kBjtIS, 1e-15}});
   const double vcrit = W()->vcrit;
   std::vector<double> v = Bias(2, 0.6, 0, 0, 0, 0, 0, 0);
-  for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+  SetSolution(v);
   for (BjtState& s : dev_.state) std::memset(&s, 0, sizeof s);
   BjtLoad(&dev_.line.head, SOLVE_BIAS, LOAD_JUNCTION, 1, kT27);
   EXPECT_EQ(Slot(0).v[kBjtVbe], vcrit);
@@ -708,7 +681,7 @@ TEST_F(BjtLoadTest, BypassLeavesEverythingAndLimitingIsReported) {
   // A jump of vbe from 0 to 3 V is cut by the junction rule.
   for (BjtState& s : dev_.state) std::memset(&s, 0, sizeof s);
   std::vector<double> hard = Bias(5, 3, 0, 0, 0, 0, 0, 0);
-  for (int i = 0; i < kN; ++i) solution_[i] = hard[i];
+  SetSolution(hard);
   EXPECT_EQ(BjtLoad(&dev_.line.head, SOLVE_BIAS, LOAD_FLOAT, 1, kT27), 1);
   EXPECT_DOUBLE_EQ(Slot(0).v[kBjtVbe], kVt27 * std::log(3 / kVt27));
 }
@@ -729,9 +702,6 @@ TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
   constexpr double kF = 1e3;
   // KF and AF as the model cells hold them (single precision).
   const double kf = static_cast<float>(1e-12), af = static_cast<float>(1.3);
-  double imag[kN] = {};
-  double* const savedImag = PrevSolutionImag;
-  PrevSolutionImag = imag;
   Params({{kBjtIS, 1e-15}, {kBjtRB, 50}, {kBjtRC, 10}, {kBjtRE, 2}, {kBjtRCO, 200}, {kBjtQCO, 1e-11},
           {kBjtKF, 1e-12}, {kBjtAF, 1.3}});
   dev_.line.area.value = 2.0;
@@ -746,8 +716,8 @@ TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
   const std::vector<std::vector<int>> pairs = {{3, 8}, {2, 6}, {4, 9}, {8, 9}, {7, 9}, {8, 9}};
   const auto noiseWith = [&](int node, bool imaginary) {
     std::fill(std::begin(solution_), std::end(solution_), 0.0);
-    std::fill(std::begin(imag), std::end(imag), 0.0);
-    (imaginary ? imag : solution_)[node] = 1.0;
+    std::fill(std::begin(imag_), std::end(imag_), 0.0);
+    (imaginary ? imag_ : solution_)[node] = 1.0;
     std::vector<double> out(6, -1.0);
     double total = -1.0;
     double* cells[kDevNoiseSources] = {&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]};
@@ -780,7 +750,6 @@ TEST_F(BjtLoadTest, NoiseSourcesSitAcrossTheirOwnNodePairs) {
   out = noiseWith(8, false);
   EXPECT_GT(out[3], 0.0);
   EXPECT_EQ(out[5], 0.0);
-  PrevSolutionImag = savedImag;
 }
 
 class BjtAbort : public CircuitRunTest {};

@@ -296,20 +296,14 @@ TEST_F(DiodeCircuit, NegativeVJOrCJOAfterAMoveIsReported) {
 
 // A diode outside any circuit: anode 2, cathode 3, internal anode 4 when RS
 // is given; cells and solution are the fixture's arrays.
-class DiodeLoadTest : public ::testing::Test {
+class DiodeLoadTest : public kstv::testing::DeviceLoadTest<5> {
  protected:
   enum Cell { AA, AAi, KK, KAi, AiA, AiK, AiAi, RK, RAi, kCells };
 
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    PrevSolution = solution_;
-    const ModelRec* tmpl = DevParamTemplate('D');
-    ASSERT_NE(tmpl, nullptr);
-    model_ = static_cast<ModelRec*>(::operator new(kDiodeModelBytes));
-    std::memcpy(static_cast<void*>(model_), tmpl, kDiodeModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('D', kDiodeModelBytes);
+    ASSERT_NE(model_, nullptr);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     dev_.line.nodes[0] = 2;
@@ -322,12 +316,6 @@ class DiodeLoadTest : public ::testing::Test {
                           &dev_.cAiK, &dev_.cAiAi, &dev_.rhsK, &dev_.rhsAi};
     for (int i = 0; i < kCells; ++i) *p[i] = cells_[i];
     Params({});
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
 
   // Sets cells of the model (others at their defaults) and checks it.
@@ -356,10 +344,7 @@ class DiodeLoadTest : public ::testing::Test {
   DiodeState& Slot(int k) { return dev_.state[(CurStateSlot - k + 4) & 3]; }
 
   char name_[3] = {'D', '1', 0};
-  double solution_[5] = {};
-  double* savedSolution_ = nullptr;
   double cells_[kCells][2] = {};
-  ModelRec* model_ = nullptr;
   DiodeDevice dev_;
 };
 

@@ -68,7 +68,6 @@ using kstv::testing::ReadColumns;
 constexpr double kKQ = kstv::testing::kBoltzmannOverCharge;
 constexpr double kT27 = kstv::testing::kKelvin27;
 constexpr double kVt27 = kstv::testing::kThermalVoltage27;
-constexpr int kN = 8;  // 0 unused, 1 ground, D 2, G 3, S 4, D' 5, G' 6, S' 7
 using kstv::testing::Matrix;
 
 // --- parameter table ---------------------------------------------------------------------
@@ -231,18 +230,13 @@ TEST_F(GasfetCircuit, TemperatureUpdate) {
 
 // --- the load, evaluated directly ---------------------------------------------------------
 
-class GasfetLoadTest : public ::testing::Test {
+// A GaAsFET outside any circuit: D 2, G 3, S 4 and, when their resistances
+// are given, D' 5, G' 6, S' 7.
+class GasfetLoadTest : public kstv::testing::DeviceLoadTest<8> {
  protected:
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    savedImag_ = PrevSolutionImag;
-    PrevSolution = solution_;
-    PrevSolutionImag = imag_;
-    model_ = static_cast<ModelRec*>(::operator new(kGasfetModelBytes));
-    std::memcpy(static_cast<void*>(model_), DevParamTemplate('B'), kGasfetModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('B', kGasfetModelBytes);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     dev_.line.nodes[0] = 2;
@@ -253,13 +247,6 @@ class GasfetLoadTest : public ::testing::Test {
     dev_.line.ic[1] = ParamValue{NOT_GIVEN, nullptr};
     dev_.model = model_;
     Params({});
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    PrevSolutionImag = savedImag_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
 
   void Params(const std::vector<std::pair<int, double>>& values, double area = 1.0) {
@@ -287,17 +274,19 @@ class GasfetLoadTest : public ::testing::Test {
     Slot(0).vgd = v[dev_.gatePrime] - v[dev_.drainPrime];
   }
   int Eval(const std::vector<double>& v, int analysis = SOLVE_BIAS, int mode = LOAD_FLOAT) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     StateFromSolution(v);
     Fill(0);
     return GasfetLoad(&dev_.line.head, analysis, mode, 1, kT27);
   }
   void Assemble(Matrix* g, std::vector<double>* rhs, int part = 0) {
-    g->assign(kN, std::vector<double>(kN, 0.0));
-    rhs->assign(kN, 0.0);
-    for (int k = 0; k < kGasfetCellCount; ++k)
-      (*g)[Node(kGasfetCellNodes[k][0])][Node(kGasfetCellNodes[k][1])] += cells_[k][part];
-    for (int k = 0; k < kGasfetRhsCount; ++k) (*rhs)[Node(kGasfetRhsNodes[k])] += rhs_[k][0];
+    AssembleStamps(
+        kGasfetCellCount,
+        [&](int k) {
+          return kstv::testing::StampAt{cells_[k], Node(kGasfetCellNodes[k][0]), Node(kGasfetCellNodes[k][1])};
+        },
+        kGasfetRhsCount, [&](int k) { return kstv::testing::StampAt{rhs_[k], Node(kGasfetRhsNodes[k]), 0}; }, part,
+        g, rhs);
   }
   std::vector<double> Currents(const std::vector<double>& v, int analysis = SOLVE_BIAS, Matrix* gOut = nullptr) {
     Eval(v, analysis);
@@ -323,19 +312,14 @@ class GasfetLoadTest : public ::testing::Test {
   }
 
   char name_[3] = {'B', '1', 0};
-  double solution_[kN] = {};
-  double imag_[kN] = {};
-  double* savedSolution_ = nullptr;
-  double* savedImag_ = nullptr;
   double cells_[kGasfetCellCount][2] = {};
   double rhs_[kGasfetRhsCount][2] = {};
-  ModelRec* model_ = nullptr;
   GasfetDevice dev_;
 };
 
 // Node voltages: V(D), V(G), V(S), then D', G', S' a little inside.
 std::vector<double> Bias(double vd, double vg, double vs) {
-  std::vector<double> v(kN, 0.0);
+  std::vector<double> v(GasfetLoadTest::kN, 0.0);
   v[2] = vd;
   v[3] = vg;
   v[4] = vs;
@@ -410,9 +394,8 @@ TEST_F(GasfetLoadTest, StampsAreTheJacobianOfTheStampedCurrents) {
         double sum = 0, big = 0;
         for (double x : i) sum += x, big = std::max(big, std::fabs(x));
         EXPECT_NEAR(sum, 0, 1e-12 * big + 1e-18) << "currents must balance";
-        const Matrix d =
-            kstv::testing::CentralDifferences(kN, v, [&](const std::vector<double>& u) { return Currents(u); });
-        kstv::testing::ExpectMatricesClose(kN, g, d, 2e-6, "G");
+        const Matrix d = Differences(v, [&](const std::vector<double>& u) { return Currents(u); });
+        ExpectClose(g, d, 2e-6, "G");
       }
     }
   }
@@ -451,9 +434,8 @@ TEST_F(GasfetLoadTest, TransientStampsAreTheJacobianOfTheIntegratedCurrents) {
         EXPECT_NE(Slot(0).cqgs, 0.0);
       }
       EXPECT_NE(Slot(0).cqds, 0.0);
-      const Matrix d = kstv::testing::CentralDifferences(
-          kN, v, [&](const std::vector<double>& u) { return Currents(u, SOLVE_TRAN_POINT); });
-      kstv::testing::ExpectMatricesClose(kN, g, d, 2e-6, "G");
+      const Matrix d = Differences(v, [&](const std::vector<double>& u) { return Currents(u, SOLVE_TRAN_POINT); });
+      ExpectClose(g, d, 2e-6, "G");
     }
   }
 }
@@ -470,8 +452,7 @@ TEST_F(GasfetLoadTest, SmallSignalLoadMatchesDifferencesOfTheDcLoad) {
       std::vector<double> unused;
       Eval(v);
       Assemble(&gdc, &unused);
-      const Matrix cap = kstv::testing::CentralDifferences(
-          kN, v, [&](const std::vector<double>& u) { return Charges(u, v); });
+      const Matrix cap = Differences(v, [&](const std::vector<double>& u) { return Charges(u, v); });
       StateFromSolution(v);
       Slot(1) = Slot(0);
       Eval(v, SOLVE_BIAS, LOAD_SMALL_SIGNAL);
@@ -480,10 +461,10 @@ TEST_F(GasfetLoadTest, SmallSignalLoadMatchesDifferencesOfTheDcLoad) {
       Matrix re, im;
       Assemble(&re, &unused, 0);
       Assemble(&im, &unused, 1);
-      kstv::testing::ExpectMatricesClose(kN, re, gdc, 1e-12, "re");
+      ExpectClose(re, gdc, 1e-12, "re");
       for (auto& row : im)
         for (double& x : row) x /= omega;
-      kstv::testing::ExpectMatricesClose(kN, im, cap, 2e-6, "im/omega");
+      ExpectClose(im, cap, 2e-6, "im/omega");
     }
   }
 }
@@ -905,7 +886,7 @@ TEST_F(GasfetLoadTest, LevelFourSmallSignalWithoutDispersion) {
     Matrix re, im;
     Assemble(&re, &unused, 0);
     Assemble(&im, &unused, 1);
-    kstv::testing::ExpectMatricesClose(kN, re, gdc, 1e-12, "re");
+    ExpectClose(re, gdc, 1e-12, "re");
     const double vgs = v[6] - v[7], vgd = v[6] - v[5], h = 1e-6;
     const auto q = [&](double x, double y) {
       double a, b;
@@ -922,7 +903,7 @@ TEST_F(GasfetLoadTest, LevelFourSmallSignalWithoutDispersion) {
     want[s][g] = -cgs, want[s][s] = cgs + cds, want[s][d] = -cds;
     for (auto& row : im)
       for (double& x : row) x /= omega;
-    kstv::testing::ExpectMatricesClose(kN, im, want, 2e-6, "im/omega");
+    ExpectClose(im, want, 2e-6, "im/omega");
   }
 }
 

@@ -280,21 +280,13 @@ TEST(IgbtModel, ChargesAndCapacitances) {
 
 // --- the load, evaluated directly ---------------------------------------------------------
 
-constexpr int kN = 7;  // 0 unused, 1 ground, C 2, G 3, E 4, d 5, e 6
-
-class IgbtLoadTest : public ::testing::Test {
+// An IGBT outside any circuit: C 2, G 3, E 4 and its internal nodes d 5,
+// e 6.
+class IgbtLoadTest : public kstv::testing::DeviceLoadTest<7> {
  protected:
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    savedImag_ = PrevSolutionImag;
-    PrevSolution = solution_;
-    PrevSolutionImag = imag_;
-    const std::size_t bytes = offsetof(ModelRec, cells) + sizeof(ModelCell) * kIgbtParamCount;
-    model_ = static_cast<ModelRec*>(::operator new(bytes));
-    std::memset(static_cast<void*>(model_), 0, bytes);
+    DeviceLoadTest::SetUp();
+    ZeroModel(offsetof(ModelRec, cells) + sizeof(ModelCell) * kIgbtParamCount);
     model_->polarity = 1;
     model_->cellCount = kIgbtParamCount;
     for (int k = 0; k < kIgbtParamCount; ++k) model_->cells[k].value = kModelNotGiven;
@@ -311,20 +303,13 @@ class IgbtLoadTest : public ::testing::Test {
     for (int k = 0; k < kIgbtCellCount; ++k) dev_.cell[k] = cells_[k];
     for (int k = 0; k < kIgbtNodeCount; ++k) dev_.rhs[k] = rhs_[k];
   }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    PrevSolutionImag = savedImag_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
-  }
   double* Slot(int k) { return dev_.state[(CurStateSlot - k + 4) & 3]; }
   void Fill(double v) {
     for (auto& c : cells_) c[0] = c[1] = v;
     for (auto& c : rhs_) c[0] = c[1] = v;
   }
   int Eval(const std::vector<double>& v, int analysis = SOLVE_BIAS, int mode = LOAD_FLOAT) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     double* s = Slot(0);
     s[kIxVgs] = v[3] - v[4];
     s[kIxVae] = v[2] - v[6];
@@ -335,11 +320,12 @@ class IgbtLoadTest : public ::testing::Test {
   }
   int Node(int local) const { return IgbtNodeOf(&dev_, local); }
   void Assemble(Matrix* g, std::vector<double>* rhs, int part = 0) {
-    g->assign(kN, std::vector<double>(kN, 0.0));
-    rhs->assign(kN, 0.0);
-    for (int k = 0; k < kIgbtCellCount; ++k)
-      (*g)[Node(kIgbtCellNodes[k][0])][Node(kIgbtCellNodes[k][1])] += cells_[k][part];
-    for (int k = 0; k < kIgbtNodeCount; ++k) (*rhs)[Node(k)] += rhs_[k][0];
+    AssembleStamps(
+        kIgbtCellCount,
+        [&](int k) {
+          return kstv::testing::StampAt{cells_[k], Node(kIgbtCellNodes[k][0]), Node(kIgbtCellNodes[k][1])};
+        },
+        kIgbtNodeCount, [&](int k) { return kstv::testing::StampAt{rhs_[k], Node(k), 0}; }, part, g, rhs);
   }
   std::vector<double> Currents(const std::vector<double>& v, int analysis = SOLVE_BIAS, Matrix* gOut = nullptr) {
     Eval(v, analysis);
@@ -351,19 +337,14 @@ class IgbtLoadTest : public ::testing::Test {
   }
 
   char name_[3] = {'Z', '1', 0};
-  double solution_[kN] = {};
-  double imag_[kN] = {};
-  double* savedSolution_ = nullptr;
-  double* savedImag_ = nullptr;
   double cells_[kIgbtCellCount][2] = {};
   double rhs_[kIgbtNodeCount][2] = {};
-  ModelRec* model_ = nullptr;
   IgbtDevice dev_;
 };
 
 // Node voltages from the branch voltages (emitter at 0.3 V).
 std::vector<double> At(double vgs, double vae, double vds, double veb) {
-  std::vector<double> v(kN, 0.0);
+  std::vector<double> v(IgbtLoadTest::kN, 0.0);
   const double e = 0.3;
   v[4] = e;
   v[3] = e + vgs;
@@ -389,8 +370,8 @@ TEST_F(IgbtLoadTest, StampsAreTheJacobianOfTheStampedCurrents) {
     double sum = 0, big = 0;
     for (double x : i) sum += x, big = std::max(big, std::fabs(x));
     EXPECT_NEAR(sum, 0, 1e-12 * big + 1e-18) << "currents must balance";
-    const Matrix d = kstv::testing::CentralDifferences(kN, v, [&](const std::vector<double>& u) { return Currents(u); });
-    kstv::testing::ExpectMatricesClose(kN, g, d, 1e-6, "G");
+    const Matrix d = Differences(v, [&](const std::vector<double>& u) { return Currents(u); });
+    ExpectClose(g, d, 1e-6, "G");
     // The stamped currents are the model's: the collector current is Iae.
     const HandCurrents h = Hand(Defaults(), v[3] - v[4], v[2] - v[6], v[5] - v[4], v[6] - v[5], kVt27, kVt27);
     EXPECT_NEAR(i[2], h.iae, 1e-9 * std::fabs(h.iae) + 1e-20);
@@ -424,9 +405,8 @@ TEST_F(IgbtLoadTest, TransientChargeStampsAreTheJacobian) {
     for (double x : i) sum += x, big = std::max(big, std::fabs(x));
     // (G V summed over node voltages of hundreds of volts: rounding.)
     EXPECT_NEAR(sum, 0, 1e-11 * big + 1e-18) << "currents must balance";
-    const Matrix d = kstv::testing::CentralDifferences(
-        kN, v, [&](const std::vector<double>& u) { return Currents(u, SOLVE_TRAN_POINT); });
-    const double tol = 1e-6 * kstv::testing::MatrixScale(d);
+    const Matrix d = Differences(v, [&](const std::vector<double>& u) { return Currents(u, SOLVE_TRAN_POINT); });
+    const double tol = 1e-6 * Scale(d);
     for (int r = 2; r < kN; ++r)
       for (int c : {2, 3, 6}) EXPECT_NEAR(g[r][c], d[r][c], tol) << "(" << r << "," << c << ")";
   }
@@ -485,7 +465,7 @@ TEST_F(IgbtLoadTest, SmallSignalLoad) {
     Matrix re, im;
     Assemble(&re, &unused, 0);
     Assemble(&im, &unused, 1);
-    kstv::testing::ExpectMatricesClose(kN, re, gdc, 1e-12, "re");
+    ExpectClose(re, gdc, 1e-12, "re");
     const IgbtValues p = Defaults();
     const double cgs = p.cgs * 1e4 * (p.area - p.agd);
     double cgd = 0;
@@ -504,7 +484,7 @@ TEST_F(IgbtLoadTest, SmallSignalLoad) {
 // Veb = 0.6 and Vgs = VT.
 TEST_F(IgbtLoadTest, LimitingAndTheFirstIteration) {
   const std::vector<double> v = At(8, 0.02, 2, 2.0);
-  for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+  SetSolution(v);
   double* s = Slot(0);
   s[kIxVgs] = 8, s[kIxVae] = 0.02, s[kIxVds] = 2, s[kIxVeb] = 0;
   EXPECT_EQ(IgbtLoad(&dev_.line.head, SOLVE_BIAS, LOAD_FLOAT, 1), 1);

@@ -260,21 +260,13 @@ TEST_F(JfetCircuit, NegativeValuesAfterAMoveAreReported) {
 
 // A JFET outside any circuit: D 2, G 3, S 4 and, when their resistances are
 // given, D' 5 and S' 6. The cells and the solution are the fixture's arrays.
-constexpr int kN = 7;
 using kstv::testing::Matrix;
 
-class JfetLoadTest : public ::testing::Test {
+class JfetLoadTest : public kstv::testing::DeviceLoadTest<7> {
  protected:
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    savedImag_ = PrevSolutionImag;
-    PrevSolution = solution_;
-    PrevSolutionImag = imag_;
-    model_ = static_cast<ModelRec*>(::operator new(kJfetModelBytes));
-    std::memcpy(static_cast<void*>(model_), DevParamTemplate('J'), kJfetModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('J', kJfetModelBytes);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     dev_.line.nodes[0] = 2;
@@ -285,13 +277,6 @@ class JfetLoadTest : public ::testing::Test {
     dev_.line.ic[1] = ParamValue{NOT_GIVEN, nullptr};
     dev_.model = model_;
     Params({});
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    PrevSolutionImag = savedImag_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
 
   // Model cells (others at their defaults), polarity, check and the nodes.
@@ -324,18 +309,20 @@ class JfetLoadTest : public ::testing::Test {
   // A load at the solution v without limiting or bypass (the stored
   // voltages are v's own); returns the load's result.
   int Eval(const std::vector<double>& v, int analysis = SOLVE_BIAS, int mode = LOAD_FLOAT) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     StateFromSolution(v);
     Fill(0);
     return JfetLoad(&dev_.line.head, analysis, mode, 1, kT27);
   }
   // The dense matrix and right-hand side the cells add up to.
   void Assemble(Matrix* g, std::vector<double>* rhs, int part = 0) {
-    g->assign(kN, std::vector<double>(kN, 0.0));
-    rhs->assign(kN, 0.0);
-    for (int k = 0; k < kJfetCellCount; ++k)
-      (*g)[Node(kJfetCellNodes[k][0])][Node(kJfetCellNodes[k][1])] += cells_[k][part];
-    for (int k = 0; k < kJfetRhsCount; ++k) (*rhs)[Node(kJfetRhsNodes[k])] += rhs_[k][0];
+    AssembleStamps(
+        kJfetCellCount,
+        [&](int k) {
+          return kstv::testing::StampAt{cells_[k], Node(kJfetCellNodes[k][0]), Node(kJfetCellNodes[k][1])};
+        },
+        kJfetRhsCount, [&](int k) { return kstv::testing::StampAt{rhs_[k], Node(kJfetRhsNodes[k]), 0}; }, part, g,
+        rhs);
   }
   // The currents leaving the device at each node at the solution v.
   std::vector<double> Currents(const std::vector<double>& v, int analysis = SOLVE_BIAS, Matrix* gOut = nullptr) {
@@ -356,29 +343,16 @@ class JfetLoadTest : public ::testing::Test {
     q[dev_.drainPrime] -= s * Slot(0).qgd;
     return q;
   }
-  // Central differences of f over every node voltage: d[r][c] = df_r/dv_c.
-  template <typename F>
-  Matrix Differences(const std::vector<double>& v, F f, double h = 1e-6) {
-    return kstv::testing::CentralDifferences(kN, v, f, h);
-  }
-  static void ExpectClose(const Matrix& got, const Matrix& want, double rel, const std::string& what) {
-    kstv::testing::ExpectMatricesClose(kN, got, want, rel, what);
-  }
 
   char name_[3] = {'J', '1', 0};
-  double solution_[kN] = {};
-  double imag_[kN] = {};
-  double* savedSolution_ = nullptr;
-  double* savedImag_ = nullptr;
   double cells_[kJfetCellCount][2] = {};
   double rhs_[kJfetRhsCount][2] = {};
-  ModelRec* model_ = nullptr;
   JfetDevice dev_;
 };
 
 // Node voltages: V(D), V(G), V(S), then D' and S' a little inside.
 std::vector<double> Bias(double vd, double vg, double vs, double dd = 0.01, double ds = 0.004) {
-  std::vector<double> v(kN, 0.0);
+  std::vector<double> v(JfetLoadTest::kN, 0.0);
   v[2] = vd;
   v[3] = vg;
   v[4] = vs;
@@ -387,12 +361,7 @@ std::vector<double> Bias(double vd, double vg, double vs, double dd = 0.01, doub
   return v;
 }
 
-struct LoadCase {
-  const char* what;
-  std::vector<std::pair<int, double>> params;
-  int polarity;
-  std::vector<std::vector<double>> points;
-};
+using kstv::testing::LoadCase;
 
 // Saturation, linear region, cut-off, inverted mode (linear and saturated),
 // forward-biased gate, in both polarities; impact ionisation in both modes;

@@ -770,32 +770,20 @@ TEST_F(Bsim3v2Job, InverterSwitchesInTransient) {
 
 // A level-6 MOSFET outside any circuit: D 2, G 3, S 4, B 5, behind series
 // resistances D' 6, G' 7, S' 8, B' 9.
-constexpr int kN = 10;
 using kstv::testing::Matrix;
 
-class Bsim3v2Load : public ::testing::Test {
+class Bsim3v2Load : public kstv::testing::DeviceLoadTest<10> {
  protected:
   void SetUp() override {
     MosInstallLevelRoutines();
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    PrevSolution = solution_;
-    model_ = static_cast<ModelRec*>(::operator new(kMosModelBytes));
-    std::memcpy(static_cast<void*>(model_), DevParamTemplate('M'), kMosModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('M', kMosModelBytes);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     for (int k = 0; k < 4; ++k) dev_.line.nodes[k] = 2 + k;
     for (auto& p : dev_.line.ic) p = ParamValue{NOT_GIVEN, nullptr};
     for (auto& p : dev_.line.kw) p = ParamValue{NOT_GIVEN, nullptr};
     dev_.model = model_;
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
   void Setup(const Params& values, int polarity) {
     const ModelRec* tmpl = DevParamTemplate('M');
@@ -822,7 +810,7 @@ class Bsim3v2Load : public ::testing::Test {
   // The currents into the nodes that the stamps represent at v (G v - rhs),
   // and the stamped matrix.
   std::vector<double> Currents(const std::vector<double>& v, Matrix* gOut = nullptr) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     const double p = MosWork(model_)->pol;
     MosState& st = dev_.state[CurStateSlot & 3];
     st.v[kMsVds] = p * (v[6] - v[8]);
@@ -831,21 +819,23 @@ class Bsim3v2Load : public ::testing::Test {
     for (auto& c : cells_) c[0] = c[1] = 0;
     for (auto& c : rhs_) c[0] = c[1] = 0;
     MosLoad(&dev_.line.head, SOLVE_BIAS, LOAD_FLOAT, 1, 300.15);
-    Matrix g(kN, std::vector<double>(kN, 0.0));
-    std::vector<double> rhs(kN, 0.0);
-    for (int k = 0; k < kMosBaseCells; ++k)
-      g[MosNodeOf(&dev_, kMosCellNodes[k][0])][MosNodeOf(&dev_, kMosCellNodes[k][1])] += dev_.cell[k][0];
-    for (int k = 0; k < 4; ++k) rhs[MosNodeOf(&dev_, kMosRhsNodes[k])] += rhs_[k][0];
+    Matrix g;
+    std::vector<double> rhs;
+    AssembleStamps(
+        kMosBaseCells,
+        [&](int k) {
+          return kstv::testing::StampAt{dev_.cell[k], MosNodeOf(&dev_, kMosCellNodes[k][0]),
+                                        MosNodeOf(&dev_, kMosCellNodes[k][1])};
+        },
+        4, [&](int k) { return kstv::testing::StampAt{rhs_[k], MosNodeOf(&dev_, kMosRhsNodes[k]), 0}; }, 0, &g,
+        &rhs);
     if (gOut) *gOut = g;
     return kstv::testing::StampedCurrents(g, rhs, v);
   }
 
   char name_[3] = {'M', '1', 0};
-  double solution_[kN] = {};
-  double* savedSolution_ = nullptr;
   double cells_[kMosCellCount][2] = {};
   double rhs_[kMosRhsCount][2] = {};
-  ModelRec* model_ = nullptr;
   MosDevice dev_;
 };
 
@@ -875,8 +865,8 @@ TEST_F(Bsim3v2Load, StampsAreTheJacobianOfTheStampedCurrents) {
           EXPECT_GT(dev_.gm, 1e-4) << "the channel conducts";
         }
         const Matrix d =
-            kstv::testing::CentralDifferences(kN, v, [&](const std::vector<double>& u) { return Currents(u); });
-        kstv::testing::ExpectMatricesClose(kN, g, d, 2e-5, "G");
+            Differences(v, [&](const std::vector<double>& u) { return Currents(u); });
+        ExpectClose(g, d, 2e-5, "G");
       }
     }
   }

@@ -441,30 +441,20 @@ TEST_F(Bsim3Circuit, NoimodOutsideOneToFourIsRejected) {
 
 // --- the load ---------------------------------------------------------------------------
 
-constexpr int kN = 11;  // 0 unused, 1 ground, D G S B, D' G' S' B', N
-
-class Bsim3Load : public ::testing::Test {
+// A level-7 MOSFET outside any circuit: D 2, G 3, S 4, B 5, behind series
+// resistances D' 6, G' 7, S' 8, B' 9, and the non-quasi-static charge node
+// 10 when it has one.
+class Bsim3Load : public kstv::testing::DeviceLoadTest<11> {
  protected:
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    PrevSolution = solution_;
-    model_ = static_cast<ModelRec*>(::operator new(kMosModelBytes));
-    std::memcpy(static_cast<void*>(model_), DevParamTemplate('M'), kMosModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('M', kMosModelBytes);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     for (int k = 0; k < 4; ++k) dev_.line.nodes[k] = 2 + k;
     for (auto& p : dev_.line.ic) p = ParamValue{NOT_GIVEN, nullptr};
     for (auto& p : dev_.line.kw) p = ParamValue{NOT_GIVEN, nullptr};
     dev_.model = model_;
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
   void Setup(const Params& values, int polarity, bool nqs) {
     const ModelRec* tmpl = DevParamTemplate('M');
@@ -507,7 +497,7 @@ class Bsim3Load : public ::testing::Test {
     st.v[kMsVbs] = p * (v[dev_.nodeBp] - v[dev_.nodeSp]);
   }
   int Eval(const std::vector<double>& v, int analysis = SOLVE_BIAS, int mode = LOAD_FLOAT) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     StateFromSolution(v);
     for (auto& c : cells_) c[0] = c[1] = 0;
     for (auto& c : rhs_) c[0] = c[1] = 0;
@@ -516,28 +506,28 @@ class Bsim3Load : public ::testing::Test {
   std::vector<double> Currents(const std::vector<double>& v, int analysis = SOLVE_BIAS,
                                kstv::testing::Matrix* gOut = nullptr) {
     Eval(v, analysis);
-    kstv::testing::Matrix g(kN, std::vector<double>(kN, 0.0));
-    std::vector<double> rhs(kN, 0.0);
-    for (int k = 0; k < kMosCellCount; ++k)
-      if (dev_.cell[k] != nullptr) g[NodeOf(kMosCellNodes[k][0])][NodeOf(kMosCellNodes[k][1])] += dev_.cell[k][0];
-    for (int k = 0; k < kMosRhsCount; ++k)
-      if (dev_.rhs[k] != nullptr) rhs[NodeOf(kMosRhsNodes[k])] += rhs_[k][0];
+    kstv::testing::Matrix g;
+    std::vector<double> rhs;
+    AssembleStamps(
+        kMosCellCount,
+        [&](int k) {
+          return kstv::testing::StampAt{dev_.cell[k], NodeOf(kMosCellNodes[k][0]), NodeOf(kMosCellNodes[k][1])};
+        },
+        kMosRhsCount, [&](int k) { return kstv::testing::StampAt{dev_.rhs[k], NodeOf(kMosRhsNodes[k]), 0}; }, 0,
+        &g, &rhs);
     if (gOut) *gOut = g;
     return kstv::testing::StampedCurrents(g, rhs, v);
   }
 
   char name_[3] = {'M', '1', 0};
-  double solution_[kN] = {};
-  double* savedSolution_ = nullptr;
   double cells_[kMosCellCount][2] = {};
   double rhs_[kMosRhsCount][2] = {};
-  ModelRec* model_ = nullptr;
   MosDevice dev_;
   MosSizeRec size_{};
 };
 
 std::vector<double> Bias(double vd, double vg, double vs, double vb, double vq = 0) {
-  std::vector<double> v(kN, 0.0);
+  std::vector<double> v(Bsim3Load::kN, 0.0);
   v[2] = vd, v[3] = vg, v[4] = vs, v[5] = vb;
   v[6] = vd - 0.01, v[7] = vg + 0.002, v[8] = vs + 0.004, v[9] = vb - 0.003;
   v[10] = vq;
@@ -580,9 +570,8 @@ TEST_F(Bsim3Load, StampsAreTheJacobianOfTheStampedCurrents) {
           // The NQS node's deficit current returns through D', S' and G'; the
           // junctions' GMIN terms leave GMIN-sized residues.
           EXPECT_NEAR(sum, 0, 1e-9 * big + 1e-10) << "currents must balance";
-          const kstv::testing::Matrix d = kstv::testing::CentralDifferences(
-              kN, v, [&](const std::vector<double>& u) { return Currents(u, analysis); });
-          kstv::testing::ExpectMatricesClose(kN, g, d, 2e-5, "G");
+          const kstv::testing::Matrix d = Differences(v, [&](const std::vector<double>& u) { return Currents(u, analysis); });
+          ExpectClose(g, d, 2e-5, "G");
         }
       }
     }

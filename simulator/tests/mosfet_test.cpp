@@ -390,31 +390,19 @@ TEST(MosRoutines, ChargePartitionSplitsByTheFraction) {
 
 // A MOSFET outside any circuit: D 2, G 3, S 4, B 5 and, when the device
 // has series conductances, D' 6, G' 7, S' 8, B' 9.
-constexpr int kN = 10;
 using kstv::testing::Matrix;
 
-class MosLoadTest : public ::testing::Test {
+class MosLoadTest : public kstv::testing::DeviceLoadTest<10> {
  protected:
   void SetUp() override {
-    OptionsReset();
-    TranCtxReset();
-    CurStateSlot = 0;
-    savedSolution_ = PrevSolution;
-    PrevSolution = solution_;
-    model_ = static_cast<ModelRec*>(::operator new(kMosModelBytes));
-    std::memcpy(static_cast<void*>(model_), DevParamTemplate('M'), kMosModelBytes);
+    DeviceLoadTest::SetUp();
+    CopyModelTemplate('M', kMosModelBytes);
     std::memset(static_cast<void*>(&dev_), 0, sizeof dev_);
     dev_.line.head.name = name_;
     for (int k = 0; k < 4; ++k) dev_.line.nodes[k] = 2 + k;
     for (auto& p : dev_.line.ic) p = ParamValue{NOT_GIVEN, nullptr};
     for (auto& p : dev_.line.kw) p = ParamValue{NOT_GIVEN, nullptr};
     dev_.model = model_;
-  }
-  void TearDown() override {
-    PrevSolution = savedSolution_;
-    ::operator delete(model_);
-    TranCtxReset();
-    CurStateSlot = 0;
   }
   // Model cells, polarity, the check, the device geometry and the nodes.
   void Setup(const std::vector<std::pair<int, double>>& values, int polarity, double l, double w, double m = 1,
@@ -454,18 +442,21 @@ class MosLoadTest : public ::testing::Test {
     st.v[kMsVbs] = p * (v[dev_.nodeBp] - v[dev_.nodeSp]);
   }
   int Eval(const std::vector<double>& v, int analysis = SOLVE_BIAS, int mode = LOAD_FLOAT) {
-    for (int i = 0; i < kN; ++i) solution_[i] = v[i];
+    SetSolution(v);
     StateFromSolution(v);
     for (auto& c : cells_) c[0] = c[1] = 0;
     for (auto& c : rhs_) c[0] = c[1] = 0;
     return MosLoad(&dev_.line.head, analysis, mode, 1, kT27);
   }
   void Assemble(Matrix* g, std::vector<double>* rhs, int part = 0) {
-    g->assign(kN, std::vector<double>(kN, 0.0));
-    rhs->assign(kN, 0.0);
-    for (int k = 0; k < kMosBaseCells; ++k)
-      (*g)[MosNodeOf(&dev_, kMosCellNodes[k][0])][MosNodeOf(&dev_, kMosCellNodes[k][1])] += dev_.cell[k][part];
-    for (int k = 0; k < 4; ++k) (*rhs)[MosNodeOf(&dev_, kMosRhsNodes[k])] += rhs_[k][0];
+    AssembleStamps(
+        kMosBaseCells,
+        [&](int k) {
+          return kstv::testing::StampAt{dev_.cell[k], MosNodeOf(&dev_, kMosCellNodes[k][0]),
+                                        MosNodeOf(&dev_, kMosCellNodes[k][1])};
+        },
+        4, [&](int k) { return kstv::testing::StampAt{rhs_[k], MosNodeOf(&dev_, kMosRhsNodes[k]), 0}; }, part, g,
+        rhs);
   }
   std::vector<double> Currents(const std::vector<double>& v, int analysis = SOLVE_BIAS, Matrix* gOut = nullptr) {
     Eval(v, analysis);
@@ -487,27 +478,16 @@ class MosLoadTest : public ::testing::Test {
     q[dev_.nodeSp] += p * (-(s[kMsQg] + s[kMsQd] + s[kMsQb]) - s[kMsQbs]);
     return q;
   }
-  // Central differences of f over every node voltage: d[r][c] = df_r/dv_c.
-  template <typename F>
-  Matrix Differences(const std::vector<double>& v, F f, double h = 1e-6) {
-    return kstv::testing::CentralDifferences(kN, v, f, h);
-  }
-  static void ExpectClose(const Matrix& got, const Matrix& want, double rel, const std::string& what) {
-    kstv::testing::ExpectMatricesClose(kN, got, want, rel, what);
-  }
 
   char name_[3] = {'M', '1', 0};
-  double solution_[kN] = {};
-  double* savedSolution_ = nullptr;
   double cells_[kMosCellCount][2] = {};
   double rhs_[kMosRhsCount][2] = {};
-  ModelRec* model_ = nullptr;
   MosDevice dev_;
 };
 
 // D, G, S, B and the internal nodes a little apart from their terminals.
 std::vector<double> Bias(double vd, double vg, double vs, double vb) {
-  std::vector<double> v(kN, 0.0);
+  std::vector<double> v(MosLoadTest::kN, 0.0);
   v[2] = vd;
   v[3] = vg;
   v[4] = vs;
