@@ -438,7 +438,8 @@ TEST_F(DlgBaseTest, ExecProgramWarnsWithTheProgramNameWhenItCannotStart) {
 TEST_F(DlgBaseTest, ExecProgramLeavesTheStartersStreamsToTheStarter) {
   const std::string pidFile = dir.host("started.pid");
   // The program writes to both streams, then says it has, then runs on.
-  const std::string line = "sh -c \"echo leaked; echo leaked >&2; echo $$ > '" + pidFile + ".new'; mv '" + pidFile + ".new' '" + pidFile + "'; exec sleep 30\"";
+  const std::string line = "sh -c \"echo leaked; echo leaked >&2; echo $$ > '" + pidFile + ".new'; mv '" +
+                           pidFile + ".new' '" + pidFile + "'; exec sleep 30\"";
   bool reachedEnd = false;
   const std::string seen = kstv::testing::StreamsAfterStarter(
       [&] {

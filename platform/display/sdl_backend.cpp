@@ -156,7 +156,8 @@ class SdlBackend : public DisplayBackend {
           RECT r;
           GetWindowRect(h, &r);
           Sdl().SetWindowPosition(s->window, r.left, r.top);
-          Sdl().SetWindowSize(s->window, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+          Sdl().SetWindowSize(s->window, std::max<LONG>(1, r.right - r.left),
+                              std::max<LONG>(1, r.bottom - r.top));
         }
         if (s) s->full = true;
         break;
@@ -199,7 +200,7 @@ class SdlBackend : public DisplayBackend {
       if (!target) continue;
       // 0x00RRGGBB words are SDL's RGB888 layout.
       SDL_Surface* src = Sdl().CreateRGBSurfaceWithFormatFrom(surf.pixels, surf.width, surf.height, 32,
-                                                            surf.stride * 4, SDL_PIXELFORMAT_RGB888);
+                                                              surf.stride * 4, SDL_PIXELFORMAT_RGB888);
       if (!src) continue;
       SDL_Rect area{0, 0, surf.width, surf.height};
       if (!s.full) area = {dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};

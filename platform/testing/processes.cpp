@@ -74,8 +74,8 @@ std::string StreamsAfterStarter(const std::function<void()>& starter, int boundM
   std::string seen;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
     pollfd p{fds[0], POLLIN, 0};
     if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
     char buf[512];
