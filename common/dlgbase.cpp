@@ -622,7 +622,10 @@ int ExecProgram(const char* commandLine) {
   if (!commandLine) commandLine = "";
   STARTUPINFO si{};
   PROCESS_INFORMATION pi{};
-  if (CreateProcess(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  // The program runs on its own: it gets /dev/null for its standard streams,
+  // never ours (a caller reading our output would wait for its end).
+  if (CreateProcess(nullptr, commandLine, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                    &pi)) {
     if (pi.hProcess) CloseHandle(pi.hProcess);
     if (pi.hThread) CloseHandle(pi.hThread);
     return 1;

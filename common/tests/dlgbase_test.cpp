@@ -1,6 +1,8 @@
 // The dialog layer: answer words, position memory, the open-dialog table,
 // help, the OK/Cancel handling and command-file playback.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -426,6 +429,30 @@ TEST_F(DlgBaseTest, ExecProgramWarnsWithTheProgramNameWhenItCannotStart) {
   td::ClearMessageBoxLog();
   EXPECT_EQ(ExecProgram("/bin/true"), 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+// A program the user starts does not inherit the starter's standard output
+// and error: a caller reading the starter's output through a pipe gets end
+// of file when the starter ends, though the program runs on, and sees none
+// of the program's writes.
+TEST_F(DlgBaseTest, ExecProgramLeavesTheStartersStreamsToTheStarter) {
+  const std::string pidFile = dir.host("started.pid");
+  // The program writes to both streams, then says it has, then runs on.
+  const std::string line = "sh -c \"echo leaked; echo leaked >&2; echo $$ > '" + pidFile + ".new'; mv '" +
+                           pidFile + ".new' '" + pidFile + "'; exec sleep 30\"";
+  bool reachedEnd = false;
+  const std::string seen = kstv::testing::StreamsAfterStarter(
+      [&] {
+        if (ExecProgram(line.c_str()) != 1) return;
+        // The starter ends only once the program has written.
+        for (int i = 0; i < 1000 && !dir.exists("started.pid"); ++i) usleep(10 * 1000);
+      },
+      5000, &reachedEnd);
+  ASSERT_TRUE(dir.exists("started.pid")) << "the program did not run";
+  const pid_t program = static_cast<pid_t>(std::atol(dir.read("started.pid").c_str()));
+  if (program > 0) kill(program, SIGKILL);
+  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(reachedEnd) << "the program holds the starter's output open";
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // resizing and moving the SDL window resize and move the window (WM_SIZE,
 // WM_MOVE), closing it posts WM_CLOSE, and CF_TEXT is bridged to the
 // screen's clipboard. A program starts the display once, before its first
-// window (windows made earlier are picked up too).
+// window (windows made earlier are picked up too). SDL is loaded only when
+// the screen backend starts: a headless program never maps it.
 #pragma once
 
 namespace kstv::display {

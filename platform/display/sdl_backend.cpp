@@ -1,13 +1,15 @@
 // The screen backend over SDL2: one SDL window per visible top-level window,
-// presenting its back buffer; SDL's events become window messages.
-#include <SDL.h>
+// presenting its back buffer; SDL's events become window messages. SDL is
+// reached through the table LoadSdl fills when the backend starts.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <string>
 
 #include "platform/display/displayimpl.h"
+#include "platform/display/sdl_library.h"
 #include "platform/gdi/winsurface.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/window.h"
@@ -16,6 +18,14 @@ namespace kstv::display {
 namespace {
 
 using kstv::window::WindowEvent;
+
+// The loaded SDL; only reached once Start has loaded it.
+const SdlLibrary* gSdl = nullptr;
+
+const SdlLibrary& Sdl() {
+  assert(gSdl && "SDL used before the screen backend started");
+  return *gSdl;
+}
 
 // A window drawn by code that does not report its changes is still brought
 // to the screen this often.
@@ -63,7 +73,7 @@ UINT VirtualKey(SDL_Keycode key) {
 
 // MK_* flags from the buttons held (an SDL button mask) and the modifiers.
 WPARAM MouseFlags(Uint32 buttons) {
-  SDL_Keymod mod = SDL_GetModState();
+  SDL_Keymod mod = Sdl().GetModState();
   WPARAM f = 0;
   if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) f |= MK_LBUTTON;
   if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) f |= MK_RBUTTON;
@@ -82,23 +92,25 @@ bool ClassHasDoubleClicks(HWND h) {
 }
 
 bool TextFromScreen(std::string* text) {
-  if (!SDL_HasClipboardText()) return false;
-  char* utf8 = SDL_GetClipboardText();
+  if (!Sdl().HasClipboardText()) return false;
+  char* utf8 = Sdl().GetClipboardText();
   if (!utf8) return false;
   *text = Cp1252FromUtf8(utf8);
-  SDL_free(utf8);
+  Sdl().free(utf8);
   return !text->empty();
 }
 
-void TextToScreen(const std::string& text) { SDL_SetClipboardText(Utf8From1252(text).c_str()); }
+void TextToScreen(const std::string& text) { Sdl().SetClipboardText(Utf8From1252(text).c_str()); }
 
 class SdlBackend : public DisplayBackend {
  public:
   bool Start(std::string* why) override {
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (why) *why = SDL_GetError();
+    gSdl = LoadSdl(why);
+    if (!gSdl) return false;
+    Sdl().SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (why) *why = Sdl().GetError();
       return false;
     }
     started_ = true;
@@ -119,9 +131,9 @@ class SdlBackend : public DisplayBackend {
   void Stop() override {
     if (!started_) return;
     kstv::window::SetClipboardBridge(nullptr, nullptr);
-    for (auto& [id, s] : shown_) SDL_DestroyWindow(s.window);
+    for (auto& [id, s] : shown_) Sdl().DestroyWindow(s.window);
     shown_.clear();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     started_ = false;
   }
 
@@ -136,24 +148,25 @@ class SdlBackend : public DisplayBackend {
         if (IsWindowVisible(h)) Open(h);
         break;
       case WindowEvent::Hidden:
-        if (s) SDL_HideWindow(s->window);
+        if (s) Sdl().HideWindow(s->window);
         break;
       case WindowEvent::Moved:
       case WindowEvent::Sized:
         if (s && !fromScreen_) {
           RECT r;
           GetWindowRect(h, &r);
-          SDL_SetWindowPosition(s->window, r.left, r.top);
-          SDL_SetWindowSize(s->window, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+          Sdl().SetWindowPosition(s->window, r.left, r.top);
+          Sdl().SetWindowSize(s->window, std::max<LONG>(1, r.right - r.left),
+                              std::max<LONG>(1, r.bottom - r.top));
         }
         if (s) s->full = true;
         break;
       case WindowEvent::TextChanged:
-        if (s) SDL_SetWindowTitle(s->window, Utf8From1252(Title(h)).c_str());
+        if (s) Sdl().SetWindowTitle(s->window, Utf8From1252(Title(h)).c_str());
         break;
       case WindowEvent::Destroyed:
         if (s) {
-          SDL_DestroyWindow(s->window);
+          Sdl().DestroyWindow(s->window);
           shown_.erase(IdFromHwnd(h));
         }
         break;
@@ -167,14 +180,14 @@ class SdlBackend : public DisplayBackend {
     polling_ = true;
     int queued = 0;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) queued += Handle(e);
+    while (Sdl().PollEvent(&e)) queued += Handle(e);
     polling_ = false;
     Present();
     return queued;
   }
 
   void Present() override {
-    Uint32 now = SDL_GetTicks();
+    Uint32 now = Sdl().GetTicks();
     for (auto& [id, s] : shown_) {
       HWND h = HwndFromId(id);
       RECT dirty{};
@@ -183,18 +196,18 @@ class SdlBackend : public DisplayBackend {
       if (!changed && !s.full) continue;
       kstv::gdi::WindowSurface surf;
       if (!kstv::gdi::GetTopLevelSurface(h, &surf)) continue;
-      SDL_Surface* target = SDL_GetWindowSurface(s.window);
+      SDL_Surface* target = Sdl().GetWindowSurface(s.window);
       if (!target) continue;
       // 0x00RRGGBB words are SDL's RGB888 layout.
-      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(surf.pixels, surf.width, surf.height, 32,
-                                                            surf.stride * 4, SDL_PIXELFORMAT_RGB888);
+      SDL_Surface* src = Sdl().CreateRGBSurfaceWithFormatFrom(surf.pixels, surf.width, surf.height, 32,
+                                                              surf.stride * 4, SDL_PIXELFORMAT_RGB888);
       if (!src) continue;
       SDL_Rect area{0, 0, surf.width, surf.height};
       if (!s.full) area = {dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
       SDL_Rect to = area;
-      SDL_BlitSurface(src, &area, target, &to);
-      SDL_FreeSurface(src);
-      SDL_UpdateWindowSurface(s.window);
+      Sdl().UpperBlit(src, &area, target, &to);
+      Sdl().FreeSurface(src);
+      Sdl().UpdateWindowSurface(s.window);
       if (s.full) s.lastFull = now;
       s.full = false;
     }
@@ -214,13 +227,13 @@ class SdlBackend : public DisplayBackend {
 
   HWND FromSdl(Uint32 windowId) {
     for (auto& [id, s] : shown_)
-      if (SDL_GetWindowID(s.window) == windowId) return HwndFromId(id);
+      if (Sdl().GetWindowID(s.window) == windowId) return HwndFromId(id);
     return nullptr;
   }
 
   void Open(HWND h) {
     if (Shown* s = Find(h)) {
-      SDL_ShowWindow(s->window);
+      Sdl().ShowWindow(s->window);
       s->full = true;
       return;
     }
@@ -232,7 +245,7 @@ class SdlBackend : public DisplayBackend {
     // The caption is drawn by us, in the window's own pixels: the screen
     // adds no frame of its own.
     flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* w = SDL_CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
+    SDL_Window* w = Sdl().CreateWindow(Utf8From1252(Title(h)).c_str(), r.left, r.top,
                                      std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
                                      flags);
     if (!w) return;
@@ -285,7 +298,7 @@ class SdlBackend : public DisplayBackend {
         if (down && e.button.clicks == 2 && ClassHasDoubleClicks(to)) msg += 2;
         // The flags are those after the event: the pressed button is held,
         // the released one no longer.
-        Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+        Uint32 held = Sdl().GetMouseState(nullptr, nullptr);
         if (down)
           held |= SDL_BUTTON(e.button.button);
         else

@@ -69,8 +69,10 @@ constexpr FaceRow kFallbackSwiss = {"", "Liberation Sans", "Arial", FF_SWISS, fa
 bool SameFace(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // --- font files ---
+// A font file fontconfig found: FreeType reads from it (mapped, so that only
+// the tables and glyphs used are ever touched).
 struct FontFile {
-  std::vector<FT_Byte> bytes;
+  std::string path;
   int index = 0;
 };
 
@@ -111,21 +113,8 @@ std::shared_ptr<FontFile> FindFile(const std::string& family, bool bold, bool it
       int index = 0;
       if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        std::ifstream in(reinterpret_cast<const char*>(path), std::ios::binary);
-        if (in) {
-          auto f = std::make_shared<FontFile>();
-          // One read of the whole file (a font file is several hundred
-          // kilobytes; reading it a character at a time is slow).
-          in.seekg(0, std::ios::end);
-          const std::streamoff size = in.tellg();
-          in.seekg(0, std::ios::beg);
-          if (size > 0) {
-            f->bytes.resize(static_cast<std::size_t>(size));
-            if (!in.read(reinterpret_cast<char*>(f->bytes.data()), size)) f->bytes.clear();
-          }
-          f->index = index;
-          if (!f->bytes.empty()) file = f;
-        }
+        const char* name = reinterpret_cast<const char*>(path);
+        if (std::ifstream(name, std::ios::binary)) file = std::make_shared<FontFile>(FontFile{name, index});
       }
       FcPatternDestroy(match);
     }
@@ -291,8 +280,7 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
   std::shared_ptr<RealizedFont> rf(new RealizedFont());
   rf->impl_ = std::make_unique<RealizedFont::Impl>();
   rf->impl_->file = file;
-  if (FT_New_Memory_Face(lib.ft, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), file->index,
-                         &rf->impl_->face) != 0) {
+  if (FT_New_Face(lib.ft, file->path.c_str(), file->index, &rf->impl_->face) != 0) {
     rf->impl_->face = nullptr;
     return nullptr;
   }

@@ -1,10 +1,15 @@
 #include "platform/testing/processes.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+
+#include <cstdio>
 #include <fstream>
 
 extern char** environ;
@@ -39,6 +44,50 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+std::string StreamsAfterStarter(const std::function<void()>& starter, int boundMs, bool* reachedEnd) {
+  *reachedEnd = false;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return "";
+  }
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    starter();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    ADD_FAILURE() << "cannot fork the starter";
+    return "";
+  }
+  EXPECT_EQ(waitpid(pid, nullptr, 0), pid);
+  std::string seen;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  for (;;) {
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
+    pollfd p{fds[0], POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buf[512];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) {
+      *reachedEnd = n == 0;
+      break;
+    }
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  return seen;
 }
 
 }  // namespace kstv::testing

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class ChildProcesses {
  private:
   std::vector<pid_t> pids_;
 };
+
+// What a program starter leaves on its caller's standard streams: starter
+// runs in a forked copy of this process whose standard output and error are
+// one pipe, and the copy ends when starter returns. The pipe is then read
+// until end of file, for at most boundMs; *reachedEnd says whether end of
+// file came (it does not while a program the starter left running holds the
+// pipe open).
+std::string StreamsAfterStarter(const std::function<void()>& starter, int boundMs, bool* reachedEnd);
 
 // The lines of a text file (none when it cannot be read).
 std::vector<std::string> ReadLines(const std::string& path);

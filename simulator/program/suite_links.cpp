@@ -404,7 +404,10 @@ int RunKavroTranslator(const char* input, const char* output, int timeZero) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWMINNOACTIVE;
   PROCESS_INFORMATION info{};
-  if (!CreateProcess(args[0].c_str(), line.c_str(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  // The translator writes its results to files; its standard streams are
+  // /dev/null, never ours.
+  if (!CreateProcess(args[0].c_str(), line.c_str(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                     &startup, &info))
     return 0;
   // Wait for its end, keeping the program responsive; a stop request of the
   // user ends the translator.

@@ -28,6 +28,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/tests/circuit_run.h"
+#include "platform/testing/processes.h"
 
 namespace {
 namespace kavro_devices_test {
@@ -170,6 +171,21 @@ TEST_F(Kavro, TranslatorArgumentsAreNeverReparsed) {
   EXPECT_EQ(Args(), expected);
   EXPECT_FALSE(dir_.exists("work/pwned"));
   EXPECT_FALSE(dir_.exists("work/pwned2"));
+}
+
+// The translator's standard streams are not the simulator's: what it writes
+// there reaches nobody, and a caller reading the run's output through a
+// pipe gets end of file when the run ends.
+TEST_F(Kavro, TranslatorWritesNothingOnTheRunsStreams) {
+  OpenRun("t\n.END\n");
+  InstallTranslator("x.pln", "");
+  dir_.write("bin/kavrotrn", dir_.read("bin/kavrotrn") + "echo leaked\necho leaked >&2\n");
+  bool reachedEnd = false;
+  const std::string seen = kstv::testing::StreamsAfterStarter(
+      [] { RunKavroTranslator("in.db", "C:\\x.pln", 0); }, 5000, &reachedEnd);
+  EXPECT_TRUE(dir_.exists("args.txt")) << "the translator did not run";
+  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(reachedEnd);
 }
 
 // A netlist whose subcircuit is already defined is read without running the

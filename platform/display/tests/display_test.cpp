@@ -1,6 +1,7 @@
 // Tests of the display's choice of backend and of the input helpers that
 // need no screen: keys to characters, hit-testing, and the clipboard's
 // text conversion.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
 #include "platform/display/displayimpl.h"
+#include "platform/display/sdl_library.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 
@@ -61,6 +63,22 @@ TEST_F(DisplayTest, BackendChoiceFollowsTheEnvironment) {
   }
 }
 
+bool SdlIsLoaded() {
+  void* library = dlopen(kd::kSdlLibraryName, RTLD_NOW | RTLD_NOLOAD);
+  if (library) dlclose(library);
+  return library != nullptr;
+}
+
+TEST_F(DisplayTest, HeadlessStartLeavesTheScreenLibraryUnloaded) {
+  // A batch run must not pay for loading SDL and what it pulls in; the test
+  // program, like every program, does not link it.
+  setenv("KSTV_DISPLAY", "headless", 1);
+  setenv("DISPLAY", ":3", 1);
+  ASSERT_FALSE(SdlIsLoaded());
+  EXPECT_EQ(kd::StartDisplay(), kd::Backend::Headless);
+  EXPECT_FALSE(SdlIsLoaded());
+}
+
 TEST_F(DisplayTest, ScreenThatCannotOpenFallsBackToHeadless) {
   // SDL asked for, but its X display is not there.
   setenv("KSTV_DISPLAY", "sdl", 1);
@@ -69,6 +87,7 @@ TEST_F(DisplayTest, ScreenThatCannotOpenFallsBackToHeadless) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   EXPECT_EQ(kd::StartDisplay(), kd::Backend::Headless);
   EXPECT_EQ(kd::CurrentBackend(), kd::Backend::Headless);
+  EXPECT_TRUE(SdlIsLoaded()) << "the screen was tried through the loaded library";
   // Started once: asking again answers the running one.
   EXPECT_EQ(kd::StartDisplay(), kd::Backend::Headless);
   kd::PresentNow();  // nothing to show, nothing breaks

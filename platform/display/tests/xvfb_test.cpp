@@ -4,6 +4,7 @@
 // become the window messages; the text clipboard is shared with the
 // screen. Skipped where Xvfb (or, for the screenshot, xwd) is missing.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/display/display.h"
+#include "platform/display/sdl_library.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -38,6 +40,17 @@ namespace kd = kstv::display;
 
 using kstv::testing::VirtualDisplay;
 using kstv::testing::XwdPixel;
+
+// An SDL function from the library the screen backend loaded: the test,
+// like every program, links no SDL of its own.
+template <typename Function>
+Function LoadedSdlFunction(const char* name) {
+  void* library = dlopen(kd::kSdlLibraryName, RTLD_NOW | RTLD_NOLOAD);
+  void* function = library ? dlsym(library, name) : nullptr;
+  if (!function) ADD_FAILURE() << name << " is not loaded";
+  return reinterpret_cast<Function>(function);
+}
+#define FROM_SDL(name) LoadedSdlFunction<decltype(&::name)>(#name)
 
 LRESULT Painter(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_PAINT) {
@@ -169,21 +182,21 @@ void Drain() {
 
 SDL_Window* ScreenWindowTitled(const char* title) {
   for (Uint32 id = 1; id < 64; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id))
-      if (std::string(SDL_GetWindowTitle(w)) == title) return w;
+    if (SDL_Window* w = FROM_SDL(SDL_GetWindowFromID)(id))
+      if (std::string(FROM_SDL(SDL_GetWindowTitle)(w)) == title) return w;
   return nullptr;
 }
 
 void PushButton(SDL_Window* w, bool down, Uint8 button, Uint8 clicks, int x, int y) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.windowID = SDL_GetWindowID(w);
+  e.button.windowID = FROM_SDL(SDL_GetWindowID)(w);
   e.button.button = button;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = clicks;
   e.button.x = x;
   e.button.y = y;
-  SDL_PushEvent(&e);
+  FROM_SDL(SDL_PushEvent)(&e);
 }
 
 }  // namespace
@@ -222,11 +235,11 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   SetCapture(kid);
   SDL_Event move{};
   move.type = SDL_MOUSEMOTION;
-  move.motion.windowID = SDL_GetWindowID(w);
+  move.motion.windowID = FROM_SDL(SDL_GetWindowID)(w);
   move.motion.x = 5;
   move.motion.y = 8;
   move.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
-  SDL_PushEvent(&move);
+  FROM_SDL(SDL_PushEvent)(&move);
   Drain();
   ReleaseCapture();
   EXPECT_EQ(g_seen, (std::vector<std::string>{"kid:move 1 -15,-12"}));
@@ -236,20 +249,20 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   SetFocus(kid);
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
-  key.key.windowID = SDL_GetWindowID(w);
+  key.key.windowID = FROM_SDL(SDL_GetWindowID)(w);
   key.key.state = SDL_PRESSED;
   key.key.keysym.sym = SDLK_a;
   key.key.keysym.scancode = SDL_SCANCODE_A;
   key.key.keysym.mod = KMOD_LSHIFT;
-  SDL_PushEvent(&key);
+  FROM_SDL(SDL_PushEvent)(&key);
   key.type = SDL_KEYUP;
   key.key.state = SDL_RELEASED;
-  SDL_PushEvent(&key);
+  FROM_SDL(SDL_PushEvent)(&key);
   key.type = SDL_KEYDOWN;
   key.key.state = SDL_PRESSED;
   key.key.keysym.sym = SDLK_LEFT;  // no character
   key.key.keysym.mod = KMOD_NONE;
-  SDL_PushEvent(&key);
+  FROM_SDL(SDL_PushEvent)(&key);
   Drain();
   EXPECT_EQ(g_seen, (std::vector<std::string>{"kid:keydown 65 0,0", "kid:char 65 0,0", "kid:keyup 65 0,0",
                                                "kid:keydown 37 0,0"}));
@@ -258,16 +271,16 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   g_seen.clear();
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
-  close.window.windowID = SDL_GetWindowID(w);
+  close.window.windowID = FROM_SDL(SDL_GetWindowID)(w);
   close.window.event = SDL_WINDOWEVENT_CLOSE;
-  SDL_PushEvent(&close);
+  FROM_SDL(SDL_PushEvent)(&close);
   Drain();
   EXPECT_EQ(g_seen, (std::vector<std::string>{"top:close 0 0,0"}));
 
   // The screen resizing the window resizes ours (WM_SIZE), however long the
   // X server takes.
   g_seen.clear();
-  SDL_SetWindowSize(w, 300, 150);
+  FROM_SDL(SDL_SetWindowSize)(w, 300, 150);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   RECT r{};
   while (std::chrono::steady_clock::now() < until) {
@@ -290,13 +303,13 @@ TEST_F(ScreenTest, TextClipboardIsTheScreens) {
   GlobalUnlock(g);
   ASSERT_NE(SetClipboardData(CF_TEXT, g), nullptr);
   ASSERT_TRUE(CloseClipboard());
-  char* text = SDL_GetClipboardText();
+  char* text = FROM_SDL(SDL_GetClipboardText)();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(text), "caf\xC3\xA9 1");
-  SDL_free(text);
+  FROM_SDL(SDL_free)(text);
 
   // The screen's to ours.
-  ASSERT_EQ(SDL_SetClipboardText("from the screen \xC3\xBC"), 0);
+  ASSERT_EQ(FROM_SDL(SDL_SetClipboardText)("from the screen \xC3\xBC"), 0);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   ASSERT_TRUE(OpenClipboard(nullptr));
   HANDLE h = GetClipboardData(CF_TEXT);
