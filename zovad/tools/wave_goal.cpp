@@ -54,15 +54,21 @@ int WaveGoal(const std::vector<std::string>& args) {
   if (!context) return 1;
   ViewerContext* saved = g_viewerContextSlot;
   g_viewerContextSlot = context;
-  int replaced = 0;
-  const int read = GoalFunctionFileRead(args[2].c_str(), &replaced);
-  int code = 1;
-  if (read == -2)
-    std::fprintf(stderr, "kstv-wave: the goal-function file %s cannot be opened\n", args[2].c_str());
-  else if (read != 0)
-    std::fprintf(stderr, "kstv-wave: the goal-function file %s holds an error\n", args[2].c_str());
-  else
-    code = WithLoadedDocument(args[1], [&](DUzavuZer& doc) { return Evaluate(doc, args[3]); });
+  // The goal-function file is read once the viewer's host is in place: its
+  // reports go through the host's message boxes.
+  const int code = WithLoadedDocument(args[1], [&](DUzavuZer& doc) {
+    int replaced = 0;
+    const int read = GoalFunctionFileRead(args[2].c_str(), &replaced);
+    if (read == -2) {
+      std::fprintf(stderr, "kstv-wave: the goal-function file %s cannot be opened\n", args[2].c_str());
+      return 1;
+    }
+    if (read != 0) {
+      std::fprintf(stderr, "kstv-wave: the goal-function file %s holds an error\n", args[2].c_str());
+      return 1;
+    }
+    return Evaluate(doc, args[3]);
+  });
   g_viewerContextSlot = saved;
   ViewerContextDelete(context);
   return code;
