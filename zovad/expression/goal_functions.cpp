@@ -2,6 +2,7 @@
 // the header).
 #include "zovad/expression/goal_functions.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +29,7 @@ GoalFunction* GoalFunctionFindByName(const char* name) {
 
 int GoalFunctionAddOrReplace(GoalFunction* record) {
   ViewerContext* c = GoalContext();
+  assert(c && record && record->name);
   record->id = ++c->lastGoalFunctionId;
   GoalFunction* old = GoalFunctionFindByName(record->name);
   if (old) {
@@ -48,6 +50,7 @@ int GoalFunctionAddOrReplace(GoalFunction* record) {
 
 void GoalFunctionRemove(GoalFunction* record) {
   ViewerContext* c = GoalContext();
+  assert(c && record && c->goalFunctionCount > 0);
   (record->prev ? record->prev->next : c->goalHead) = record->next;
   (record->next ? record->next->prev : c->goalTail) = record->prev;
   --c->goalFunctionCount;

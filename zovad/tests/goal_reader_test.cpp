@@ -240,6 +240,33 @@ TEST(GoalReader, AFileStopsAtTheNextSectionAndReportsWithItsSummary) {
   EXPECT_EQ(GoalFunctionFileRead(dir.host("missing.prb").c_str(), &replaced), -2);
 }
 
+TEST(GoalReader, ACopyOwnsEverythingOfItsOwn) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  ASSERT_EQ(ReadText("gain(1, 2, level)\n*#Desc#* gain\n*#Arg2#* second\n*#ForceDBArg1#*\n"
+                     " = MPAVG(x1,x2,0.5)*level {1|sfle(level)!1; 2|sfle(level)!2}").result, 0);
+  GoalFunction* copy = GoalFunctionCopy(GoalFunctionFindByName("gain"));
+  ASSERT_NE(copy, nullptr);
+  GoalFunctionRemove(GoalFunctionFindByName("gain"));  // the original freed
+  EXPECT_STREQ(copy->name, "gain");
+  EXPECT_STREQ(copy->description, "gain ");
+  EXPECT_STREQ(copy->argDescriptions[1], "second");
+  EXPECT_EQ(copy->forceDb[0], 1);
+  EXPECT_STREQ(copy->traceArgs[1].searchText, "sfle(level)!2");
+  EXPECT_STREQ(copy->namedArgs[0].name, "level");
+  ASSERT_EQ(copy->variableCount, 3);
+  EXPECT_STREQ(copy->variables[2].name, "level");
+  ASSERT_GT(copy->codeLength, 0);
+  EXPECT_EQ(copy->code[0], -41);
+  EXPECT_EQ(copy->code[copy->codeLength - 1], -1);
+  ASSERT_EQ(copy->constantCount, 1);
+  EXPECT_EQ(copy->constants[0], 0.5);
+  EXPECT_EQ(copy->changed, 0);
+  EXPECT_EQ(copy->justRead, 0);
+  EXPECT_EQ(copy->next, nullptr);
+  GoalFunctionFree(copy);
+}
+
 TEST(GoalReader, TextLinesKeepEmptyLinesAndDropCarriageReturns) {
   const char* text = "one\r\n\ntwo";
   std::vector<std::string> lines;
