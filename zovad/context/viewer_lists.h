@@ -21,9 +21,32 @@ struct MacroDefinition {
 MacroDefinition* MacroCopy(const MacroDefinition* macro);
 void MacroFree(MacroDefinition* macro);
 
-// A goal function of the "[GOAL FUNCTIONS]" section: its name, its
-// definition text and the file it was read from. The goal-function
-// evaluation adds its parameters and compiled parts to this record.
+// Limits of one goal function.
+constexpr int kGoalMaxTraceArgs = 20;
+constexpr int kGoalMaxNamedArgs = 30;
+constexpr int kGoalMaxVariables = 30;
+
+struct GoalTraceArg {
+  std::int32_t number;  // the trace parameter's number as written
+  char* searchText;     // its search commands; null until its trace section is read
+};
+
+struct GoalNamedArg {
+  char* name;
+  double value;  // set for each evaluation
+};
+
+struct GoalVariable {
+  char* name;          // x1, y1, ... or a named parameter's name
+  double value;        // 1e31 while it has none
+  const double* data;  // the y values of the trace that set it (not owned)
+};
+
+// A goal function of the "[GOAL FUNCTIONS]" section: its name, parameters,
+// description texts, marked-point expression with its postfix code, and
+// the search commands of each trace parameter. Every text and array is its
+// own (freed by GoalFunctionFree); a record made with zeroed storage is a
+// valid empty one.
 struct GoalFunction {
   char* name;
   char* definition;
@@ -31,9 +54,28 @@ struct GoalFunction {
   std::int32_t id;
   GoalFunction* next;
   GoalFunction* prev;
+  char* description;      // the description lines, each followed by one blank
+  char** argDescriptions; // traceArgCount + namedArgCount entries, null ones absent
+  std::int32_t traceArgCount;
+  std::int16_t forceDb[kGoalMaxTraceArgs];
+  GoalTraceArg traceArgs[kGoalMaxTraceArgs];
+  std::int32_t namedArgCount;
+  GoalNamedArg namedArgs[kGoalMaxNamedArgs];
+  char* expression;
+  std::int32_t variableCount;
+  GoalVariable variables[kGoalMaxVariables];
+  std::int32_t codeLength;
+  std::int32_t* code;
+  std::int32_t constantCount;
+  double* constants;
+  std::int32_t changed;
+  std::int32_t justRead;
 };
 
-// A new unlinked copy, or null when storage runs out.
+// A new zeroed record, or null when storage runs out.
+GoalFunction* GoalFunctionNew();
+// A new unlinked deep copy (prev, next, changed and justRead 0), or null
+// after "Insufficient memory.  Aborted!" when storage runs out.
 GoalFunction* GoalFunctionCopy(const GoalFunction* goal);
 void GoalFunctionFree(GoalFunction* goal);
 

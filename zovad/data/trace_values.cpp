@@ -33,8 +33,8 @@ const Plot* CurrentPlot() {
 bool ListColumns(const DUzavuZer& doc, const std::int32_t* code, std::vector<int>* columns) {
   std::set<int> seen;
   for (const std::int32_t* w = code; *w != kCodeEnd; ++w) {
-    if (*w == kOpConstant || *w == kOpTemporary) {
-      ++w;
+    if (*w != kOpSectionGroup && CodeOperandWords(w, 0) > 0) {  // operands of -10, -11, -37 ... -40
+      w += CodeOperandWords(w, 0);
       continue;
     }
     if (*w < 0 || *w >= static_cast<int>(doc.analogTable.size()) || seen.count(*w)) continue;

@@ -73,26 +73,43 @@ std::vector<std::string> FunctionListTexts() {
   return texts;
 }
 
+int CodeOperandWords(const std::int32_t* code, std::size_t i) {
+  switch (code[i]) {
+    case kOpConstant: case kOpTemporary: case kOpGoalCall: case kOpGoalArgument: case kOpGoalParameter:
+    case kOpGoalVariable:
+      return 1;
+    case kOpSectionGroup:
+      return code[i + 1] == kCodeEnd ? 0 : 1 + std::max(code[i + 1], 0);
+    default:
+      return 0;
+  }
+}
+
+// A goal-function call leaves nothing of its arguments on the stack: the
+// stack returns at -37 to its height at -42, and each argument is computed
+// on a stack of its own.
 int CodeStackDepth(const std::vector<std::int32_t>& code) {
-  int depth = 0, deepest = 0;
+  int depth = 0, deepest = 0, callBase = -1;
   for (std::size_t i = 0; i < code.size() && code[i] != kCodeEnd; ++i) {
     const std::int32_t w = code[i];
-    if (w >= 0) {
+    if (w >= 0 || w == kOpConstant || w == kOpSectionGroup || w == kOpGoalVariable) {
       ++depth;
-    } else if (w == kOpConstant) {
-      ++depth;
-      ++i;
-    } else if (w == kOpTemporary) {
-      ++i;
-    } else if (w == kOpSectionGroup) {
-      ++depth;
-      i += i + 1 < code.size() ? static_cast<std::size_t>(std::max(code[i + 1], 0)) + 1 : 0;
+    } else if (w == kOpGoalStart) {
+      callBase = depth;
+    } else if (w == kOpGoalArgument && callBase >= 0) {
+      depth = callBase;
+    } else if (w == kOpGoalCall && callBase >= 0) {
+      depth = callBase;
+      callBase = -1;
+    } else if (w == kOpMarkedPointAverage) {
+      depth -= 2;  // its three operand pushes leave one value
     } else if (w == kOpAdd || w == kOpSubtract || w == kOpMultiply || w == kOpDivide) {
       --depth;
     } else if (const TraceFunction* f = TraceFunctionByCode(w)) {
       depth -= f->arity - 1;
     }
     deepest = std::max(deepest, depth);
+    i += static_cast<std::size_t>(CodeOperandWords(code.data(), i));
   }
   return deepest;
 }

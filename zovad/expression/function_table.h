@@ -4,8 +4,9 @@
 //
 // Compiled code is a list of 32-bit words ended by kCodeEnd. A word >= 0 is
 // a column of the document's analog variable table; a negative word is an
-// operation, kOpConstant and kOpTemporary followed by one operand word,
-// kOpSectionGroup by a count and that many columns.
+// operation, kOpConstant, kOpTemporary and the goal-function words -37 ...
+// -40 followed by one operand word, kOpSectionGroup by a count and that
+// many columns.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +47,12 @@ enum TraceOp : std::int32_t {
   kOpMax = -34,
   kOpMin = -35,
   kOpAverageX = -36,
-  kOpGoalCall = -37,
+  kOpGoalCall = -37,        // g: the goal function with id g runs its searches
+  kOpGoalArgument = -38,    // k: the code since the last mark is goal argument k
+  kOpGoalParameter = -39,   // k: constant k is the next named parameter's value
+  kOpGoalVariable = -40,    // i: push variable i of the goal function in evaluation
+  kOpMarkedPointAverage = -41,  // then -40 ia, -40 ib, -10 f: MPAVG
+  kOpGoalStart = -42,       // a goal-function call's arguments follow
   kOpEnvelopeMax = -43,
   kOpEnvelopeMin = -44,
 };
@@ -99,5 +105,9 @@ std::vector<std::string> FunctionListTexts();
 // The largest depth the evaluation stack reaches when the code runs
 // (a section group counts as one value).
 int CodeStackDepth(const std::vector<std::int32_t>& code);
+// The number of operand words that follow the word w at code[i]: one for
+// -10, -11 and -37 ... -40, the count and its columns for -33, else 0.
+int CodeOperandWords(const std::int32_t* code, std::size_t i);
+
 // The evaluation stack's size; code that needs more is refused.
 constexpr int kEvalStackSize = 40;

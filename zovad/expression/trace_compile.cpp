@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <string_view>
@@ -22,7 +23,9 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/section_list.h"
 #include "zovad/data/value_parse.h"
+#include "zovad/context/viewer_context.h"
 #include "zovad/expression/function_table.h"
+#include "zovad/expression/goal_functions.h"
 #include "zovad/expression/text_helpers.h"
 
 namespace {
@@ -187,6 +190,12 @@ class Compiler {
   bool PrefixForm(std::string_view text, Piece* out);
   Rule FunctionCall(std::string_view text, Piece* out);
   Rule CallOf(const TraceFunction& f, std::string_view inner, Piece* out);
+  bool Arguments(std::string_view inner, std::size_t count, std::vector<Piece>* args,
+                 std::vector<std::string_view>* texts = nullptr);
+  Rule GoalCall(std::string_view text, Piece* out);
+  bool GoalCallCode(const GoalFunction& g, std::string_view inner, Piece* out);
+  Rule MarkedPointAverage(std::string_view text, Piece* out);
+  bool GoalName(std::string_view text, Piece* out);
   bool Number(std::string_view text, Piece* out);
   bool Variable(std::string_view name, Piece* out);
   bool Difference(std::string_view name, Piece* out);
@@ -199,25 +208,37 @@ class Compiler {
   CompileFailureMemo* memo_;
   std::deque<std::string> made_;
   int nesting_ = 0;
+  int goalCallDepth_ = 0;  // inside the arguments of a goal-function call
+  std::vector<GoalArgText> goalArgs_;
+
+ public:
+  std::vector<GoalArgText> TakeGoalArgs() { return std::move(goalArgs_); }
+
+ private:
   bool nestingLimited_ = false;  // a failure may come from the depth it was reached at: not shared
 };
 
 bool Compiler::Expr(std::string_view text, Piece* out) {
-  const auto key = std::make_pair(text.data(), text.size());
+  // A piece compiles differently inside a goal-function call (variables
+  // are known there in performance mode): the two are remembered apart,
+  // and performance texts share nothing with other compiles.
+  const auto key = std::make_pair(text.data(), text.size() * 2 + (goalCallDepth_ > 0));
   if (text.empty() || failed_.count(key)) return false;
   if (nesting_ >= kMaxExprNesting) {
     nestingLimited_ = true;
     return false;
   }
-  if (memo_ && memo_->texts.count(std::string(text))) return false;
-  const std::size_t constants = constants_->size();
+  CompileFailureMemo* memo = env_.performance ? nullptr : memo_;
+  if (memo && memo->texts.count(std::string(text))) return false;
+  const std::size_t constants = constants_->size(), goalArgs = goalArgs_.size();
   ++nesting_;
   const bool ok = Try(text, out);
   --nesting_;
   if (ok && SectionGroupsAlign(env_, &out->code) == 0) return true;
   Restore(constants);
+  goalArgs_.resize(goalArgs);
   failed_.insert(key);
-  if (memo_ && !nestingLimited_) memo_->texts.insert(std::string(text));
+  if (memo && !nestingLimited_) memo->texts.insert(std::string(text));
   return false;
 }
 
@@ -226,9 +247,11 @@ bool Compiler::Try(std::string_view text, Piece* out) {
   if (AdditiveSplit(text, out) || MultiplicativeSplit(text, out)) return true;
   if (text.size() >= 2 && text.front() == '(' && text.back() == ')' && Expr(text.substr(1, text.size() - 2), out))
     return true;
-  if (SuffixForm(text, out) || PrefixForm(text, out)) return true;
-  const Rule call = FunctionCall(text, out);
-  if (call != Rule::kFailed) return call == Rule::kDone;
+  if (!env_.goal && (SuffixForm(text, out) || PrefixForm(text, out))) return true;
+  for (auto rule : {&Compiler::FunctionCall, &Compiler::GoalCall, &Compiler::MarkedPointAverage}) {
+    const Rule r = (this->*rule)(text, out);
+    if (r != Rule::kFailed) return r == Rule::kDone;
+  }
   if (Number(text, out)) return true;
   if (text[0] == '+') return Expr(text.substr(1), out);
   if (text[0] == '-') {
@@ -236,7 +259,7 @@ bool Compiler::Try(std::string_view text, Piece* out) {
     out->code.push_back(kOpNegate);
     return true;
   }
-  return Variable(text, out);
+  return env_.goal ? GoalName(text, out) : Variable(text, out);
 }
 
 // Positions from the second-to-last character down to the second that lie
@@ -351,28 +374,63 @@ Compiler::Rule Compiler::FunctionCall(std::string_view text, Piece* out) {
   return Rule::kFailed;
 }
 
-Compiler::Rule Compiler::CallOf(const TraceFunction& f, std::string_view inner, Piece* out) {
+// The arguments of a call: each but the last ends at the first comma at
+// which the text before it compiles, the last runs to the end. False (the
+// constants given back) when one is missing or does not compile.
+bool Compiler::Arguments(std::string_view inner, std::size_t count, std::vector<Piece>* args,
+                         std::vector<std::string_view>* texts) {
   const std::size_t constants = constants_->size();
-  std::vector<Piece> args(static_cast<std::size_t>(f.arity));
+  args->assign(count, Piece{});
+  if (texts) texts->assign(count, std::string_view());
   std::size_t start = 0;
   auto compileArgument = [&](std::string_view t, Piece* arg) { return t.size() <= kMaxArgumentText && Expr(t, arg); };
-  for (int a = 0; a + 1 < f.arity; ++a) {
+  for (std::size_t a = 0; a + 1 < count; ++a) {
     bool found = false;
     for (std::size_t comma = inner.find(',', start); comma != std::string_view::npos && !found;
          comma = inner.find(',', comma + 1)) {
-      if (compileArgument(inner.substr(start, comma - start), &args[a])) {
+      if (compileArgument(inner.substr(start, comma - start), &(*args)[a])) {
+        if (texts) (*texts)[a] = inner.substr(start, comma - start);
         start = comma + 1;
         found = true;
       }
     }
     if (!found) {
       Restore(constants);
-      return Rule::kInvalid;
+      return false;
     }
   }
-  if (!compileArgument(inner.substr(start), &args.back())) {
+  if (count > 0 && !compileArgument(inner.substr(start), &args->back())) {
     Restore(constants);
+    return false;
+  }
+  if (texts && count > 0) texts->back() = inner.substr(start);
+  return true;
+}
+
+bool HoldsWord(const Code& code, std::int32_t word) {
+  for (std::size_t i = 0; i < code.size() && code[i] != kCodeEnd; i += 1 + CodeOperandWords(code.data(), i))
+    if (code[i] == word) return true;
+  return false;
+}
+
+Compiler::Rule Compiler::CallOf(const TraceFunction& f, std::string_view inner, Piece* out) {
+  const std::size_t constants = constants_->size();
+  std::vector<Piece> args;
+  if (!Arguments(inner, static_cast<std::size_t>(f.arity), &args)) {
+    // Only a missing comma makes the call invalid; an argument that does
+    // not compile lets a one-argument function's rule fail.
     return f.arity == 1 ? Rule::kFailed : Rule::kInvalid;
+  }
+  if (!f.goalArgument) {
+    for (const Piece& arg : args) {
+      if (!HoldsWord(arg.code, kOpGoalStart)) continue;
+      const char* what = f.code == kOpDerivative ? "derivative" : f.code == kOpIntegral ? "integral" : f.name;
+      std::string message = kGoalFunctionArgument;
+      message.replace(message.find("%s"), 2, what);
+      ShowMessage(message.c_str());
+      Restore(constants);
+      return Rule::kInvalid;
+    }
   }
   // The parameter of AVGX, ENVMAX and ENVMIN is read from the constant push
   // in front of the function word, so it must be a plain number.
@@ -394,6 +452,124 @@ Compiler::Rule Compiler::CallOf(const TraceFunction& f, std::string_view inner, 
   return Rule::kDone;
 }
 
+// A goal-function call (performance mode, trace expressions only, not
+// inside another call): -42, each trace argument's code with -38 and its
+// number, each named parameter's code (a plain number's -10 becoming -39),
+// -37 and the goal function's id, then the goal function's own code.
+Compiler::Rule Compiler::GoalCall(std::string_view text, Piece* out) {
+  const ViewerContext* context = GoalContext();
+  if (!env_.performance || env_.goal || goalCallDepth_ > 0 || !context || text.back() != ')') return Rule::kFailed;
+  for (const GoalFunction* g = context->goalHead; g; g = g->next) {
+    const std::size_t n = g->name ? std::strlen(g->name) : 0;
+    if (n == 0 || text.size() < n + 2 || text[n] != '(' || !EqualNoCase(text.substr(0, n), g->name)) continue;
+    return GoalCallCode(*g, text.substr(n + 1, text.size() - n - 2), out) ? Rule::kDone : Rule::kInvalid;
+  }
+  return Rule::kFailed;
+}
+
+bool Compiler::GoalCallCode(const GoalFunction& g, std::string_view inner, Piece* out) {
+  if (!g.code || g.codeLength < 1) return false;
+  const std::size_t constants = constants_->size(), goalArgs = goalArgs_.size();
+  std::vector<Piece> args;
+  std::vector<std::string_view> texts;
+  ++goalCallDepth_;
+  const bool ok = Arguments(inner, static_cast<std::size_t>(g.traceArgCount + g.namedArgCount), &args, &texts);
+  --goalCallDepth_;
+  if (!ok) return false;
+  Code code{kOpGoalStart};
+  for (int i = 0; i < g.traceArgCount; ++i) {
+    Piece& arg = args[static_cast<std::size_t>(i)];
+    if (env_.acData && !arg.real) arg.code.push_back(kOpMagnitude);
+    std::int16_t db = 0;
+    if (g.forceDb[i] && !HoldsWord(arg.code, kOpDb)) {
+      arg.code.push_back(kOpDb);
+      db = 1;
+    }
+    code.insert(code.end(), arg.code.begin(), arg.code.end());
+    ViewerContext* c = GoalContext();
+    const std::int32_t number = c->goalArgCounter++;
+    code.push_back(kOpGoalArgument);
+    code.push_back(number);
+    goalArgs_.push_back({std::string(texts[static_cast<std::size_t>(i)]), static_cast<std::int16_t>(number), db});
+  }
+  for (int i = g.traceArgCount; i < g.traceArgCount + g.namedArgCount; ++i) {
+    Code& arg = args[static_cast<std::size_t>(i)].code;
+    if (arg.size() >= 2 && arg[arg.size() - 2] == kOpConstant) arg[arg.size() - 2] = kOpGoalParameter;
+    code.insert(code.end(), arg.begin(), arg.end());
+  }
+  code.push_back(kOpGoalCall);
+  code.push_back(g.id);
+  const auto offset = static_cast<std::int32_t>(constants_->size());
+  for (int i = 0; i < g.codeLength && g.code[i] != kCodeEnd; ++i) {
+    code.push_back(g.code[i]);
+    const int operands = CodeOperandWords(g.code, static_cast<std::size_t>(i));
+    for (int k = 1; k <= operands; ++k) code.push_back(g.code[i + k] + (g.code[i] == kOpConstant ? offset : 0));
+    i += operands;
+  }
+  for (int k = 0; k < g.constantCount; ++k) constants_->push_back(g.constants[k]);
+  if (CodeStackDepth(code) > kEvalStackSize) {
+    Restore(constants);
+    goalArgs_.resize(goalArgs);
+    return false;
+  }
+  out->code = std::move(code);
+  out->unit = 'x';
+  out->real = true;
+  return true;
+}
+
+bool StartsWithX(std::string_view t) { return !t.empty() && (t[0] == 'x' || t[0] == 'X'); }
+
+// MPAVG(xa, xb) or MPAVG(xa, xb, f) inside a goal function's expression:
+// -41, -40 ia, -40 ib, -10 f (f 1 when absent).
+Compiler::Rule Compiler::MarkedPointAverage(std::string_view text, Piece* out) {
+  if (!env_.goal || text.size() < 8 || !EqualNoCase(text.substr(0, 6), "MPAVG(") || text.back() != ')')
+    return Rule::kFailed;
+  const std::string_view inner = text.substr(6, text.size() - 7);
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = inner.find(',', start);
+    parts.push_back(inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3 || !StartsWithX(parts[0]) || !StartsWithX(parts[1])) return Rule::kInvalid;
+  double fraction = 1;
+  if (parts.size() == 3) {
+    const std::string f(parts[2]);
+    char* end = nullptr;
+    fraction = std::strtod(f.c_str(), &end);
+    if (f.empty() || *end != '\0') return Rule::kInvalid;
+  }
+  const int a = GoalVariableOf(env_.goal, std::string(parts[0]).c_str());
+  const int b = GoalVariableOf(env_.goal, std::string(parts[1]).c_str());
+  if (a < 0 || b < 0) return Rule::kInvalid;
+  out->code = {kOpMarkedPointAverage, kOpGoalVariable, a, kOpGoalVariable, b, kOpConstant,
+               static_cast<std::int32_t>(constants_->size())};
+  constants_->push_back(fraction);
+  out->unit = 'x';
+  out->real = true;
+  return Rule::kDone;
+}
+
+// Inside a goal function's expression: a marked point's x or y (x or y,
+// any case, followed only by digits) or a named parameter, as a variable
+// of the goal function.
+bool Compiler::GoalName(std::string_view text, Piece* out) {
+  bool marked = Upper(text[0]) == 'X' || Upper(text[0]) == 'Y';
+  for (char c : text.substr(1)) marked = marked && IsDigitChar(c);
+  bool named = false;
+  for (int i = 0; i < env_.goal->namedArgCount && !named; ++i)
+    named = env_.goal->namedArgs[i].name && EqualNoCase(text, env_.goal->namedArgs[i].name);
+  if (!marked && !named) return false;
+  const int index = GoalVariableOf(env_.goal, std::string(text).c_str());
+  if (index < 0) return false;
+  out->code = {kOpGoalVariable, index};
+  out->unit = 'x';
+  out->real = true;
+  return true;
+}
+
 bool Compiler::Number(std::string_view text, Piece* out) {
   double value = 0;
   char unit = ' ';
@@ -411,7 +587,7 @@ bool NameCharacter(char c) {
 }
 
 bool Compiler::Variable(std::string_view name, Piece* out) {
-  if (env_.performance && !env_.oneValuePerSection) return false;
+  if (env_.performance && !env_.oneValuePerSection && goalCallDepth_ == 0) return false;
   if (!env_.document || !IsLetter(name[0])) return false;
   int opens = 0, commas = 0, ats = 0;
   for (char c : name.substr(1)) {
@@ -518,8 +694,10 @@ int TraceExprCompile(const char* text, const ExprEnvironment& env, CompiledCode*
   if (!compiler.Expr(work, &piece) || CodeStackDepth(piece.code) > kEvalStackSize) {
     out->code.clear();
     out->constants.clear();
+    out->goalArgs.clear();
     return 0;
   }
+  out->goalArgs = compiler.TakeGoalArgs();
   if (!piece.real && env.acData && !env.fourierAxis) piece.code.push_back(kOpMagnitude);
   piece.code.push_back(kCodeEnd);
   out->code = std::move(piece.code);

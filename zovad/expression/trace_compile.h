@@ -11,6 +11,7 @@
 #include <vector>
 
 class DUzavuZer;
+struct GoalFunction;
 
 // What a compile reads of the viewer's state.
 struct ExprEnvironment {
@@ -19,6 +20,10 @@ struct ExprEnvironment {
   bool fourierAxis = false;             // the x axis shows the Fourier view
   bool performance = false;             // the x axis is in performance mode
   bool oneValuePerSection = false;      // the x data holds one value per section
+  // Compiling this goal function's own expression: its marked points (x1,
+  // y1, ...), its named parameters and MPAVG are known, data variables,
+  // suffix and prefix forms and goal-function calls are not.
+  GoalFunction* goal = nullptr;
 };
 
 // The environment of the current document and the current plot's x axis;
@@ -26,9 +31,18 @@ struct ExprEnvironment {
 // off, 2 as if it were on.
 ExprEnvironment CurrentExprEnvironment(int performanceMode);
 
+// A trace argument of a goal-function call: its text, its number (the
+// context's running argument counter) and whether DB was applied to it.
+struct GoalArgText {
+  std::string text;
+  std::int16_t argIndex;
+  std::int16_t dbFlag;
+};
+
 struct CompiledCode {
   std::vector<std::int32_t> code;  // ended by kCodeEnd
   std::vector<double> constants;
+  std::vector<GoalArgText> goalArgs;
   char unit = ' ';
   bool real = true;
 };
@@ -73,6 +87,10 @@ constexpr char kMismatchedQuotes[] = "Mismatched double quotes in\n\n%s";
 // unknown (no message) or its closing quote is missing (message
 // "Mismatched double quotes in\n\n%s" shown).
 int DataFileRefsResolve(const ExprEnvironment& env, std::string* text);
+
+// The message of a function applied to a goal-function call (%s: the
+// function's name, "derivative" for D, "integral" for S).
+constexpr char kGoalFunctionArgument[] = "You can't take the %s of a Goal Function";
 
 // The message a compile that failed on section alignment left, taken (and
 // emptied); empty when none.

@@ -7,6 +7,7 @@
 #include "plot/model/plot_records.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/expression/function_table.h"
+#include "zovad/expression/goal_evaluate.h"
 #include "zovad/expression/series_functions.h"
 
 namespace {
@@ -181,6 +182,18 @@ int EvalPoint(const EvalContext& context, int maxWords, const EvalProgram& progr
       }
       continue;
     }
+    if (w == kOpGoalStart || w == kOpGoalVariable || w == kOpMarkedPointAverage) {
+      if (Ops::kComplex) return kEvalError;  // the complex evaluator has no goal-function words
+      double value = 0;
+      const int result = w == kOpGoalStart ? GoalCallRun(context, program, &i)
+                         : w == kOpGoalVariable ? GoalVariablePush(context, program, &i, &value)
+                                                : GoalMarkedPointAverage(context, program, &i, &value);
+      if (result != kEvalValue) return result;
+      if (w == kOpGoalStart) continue;
+      if (top >= kStackRoom) return kEvalError;
+      stack[top++] = Ops::Of(value, 0);
+      continue;
+    }
     if (w == kOpTemporary) {
       const std::int32_t k = i + 1 < code.size() ? code[++i] : -1;
       if (top < 1 || k < 0 || k >= static_cast<std::int32_t>(program.tempRe.size())) return kEvalError;
@@ -298,11 +311,19 @@ int WholeTraceArgPrecompute(const EvalContext& context, EvalProgram* program, bo
   std::vector<std::int32_t>& code = program->code;
   for (std::size_t i = 0; i < code.size() && code[i] != kCodeEnd; ++i) {
     const std::int32_t w = code[i];
-    if (w == kOpConstant || w == kOpTemporary) {
+    if (w == kOpGoalStart) {
+      // A goal-function call's arguments are computed over the goal-result
+      // x values when the call runs, whole-trace functions among them.
+      while (i < code.size() && code[i] != kCodeEnd && code[i] != kOpGoalCall)
+        i += 1 + static_cast<std::size_t>(CodeOperandWords(code.data(), i));
       ++i;
       continue;
     }
     if (w == kOpSectionGroup) return 0;  // code lists hold single columns
+    if (CodeOperandWords(code.data(), i) > 0) {
+      i += static_cast<std::size_t>(CodeOperandWords(code.data(), i));
+      continue;
+    }
     if (!IsWholeTraceWord(w, complex)) continue;
     double parameter = 0;
     std::size_t at = i;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class DUzavuZer;
+struct GoalEvalFrame;
 
 // What an evaluation reads: the variable tables and the x values of the x
 // data in use.
@@ -19,6 +20,7 @@ struct EvalContext {
   bool fourier = false;            // the x axis shows the Fourier view
   bool oneValuePerSection = false; // the x data holds one value per section
   bool performanceTrace = false;   // a trace of the performance analysis (kind 3)
+  GoalEvalFrame* goal = nullptr;   // what goal-function calls and variables use (real evaluator only)
 };
 
 // The working copy of one code list with its constants and the temporary

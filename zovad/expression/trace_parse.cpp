@@ -118,6 +118,24 @@ XData CurrentXData() {
 }
 
 // A new trace over one code list, or null (message shown).
+// The goal-function arguments of the compile, as the trace's records;
+// false when storage ran out.
+bool GoalArgsCopy(const CompiledCode& compiled, PlotTrace* t) {
+  if (compiled.goalArgs.empty()) return true;
+  const std::size_t n = compiled.goalArgs.size();
+  t->goalArgs = static_cast<GoalArgRecord*>(PlotAlloc(sizeof(GoalArgRecord) * n));
+  if (!t->goalArgs) return false;
+  std::memset(t->goalArgs, 0, sizeof(GoalArgRecord) * n);
+  t->goalArgCount = static_cast<std::int32_t>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    t->goalArgs[i].argIndex = compiled.goalArgs[i].argIndex;
+    t->goalArgs[i].dbFlag = compiled.goalArgs[i].dbFlag;
+    t->goalArgs[i].expression = PlotStrDup(compiled.goalArgs[i].text.c_str());
+    if (!t->goalArgs[i].expression) return false;
+  }
+  return true;
+}
+
 PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::int32_t>& code, const std::string& text,
                      const std::string& label, int colorIndex, int traceLimit, bool performance) {
   PlotTrace* t = TraceNew();
@@ -134,7 +152,7 @@ PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::int32_
     t->codeLists[0] = static_cast<std::int32_t*>(PlotAlloc(code.size() * sizeof(std::int32_t)));
     const std::size_t constants = std::max<std::size_t>(compiled.constants.size(), 1);
     t->constants = static_cast<double*>(PlotAlloc(constants * sizeof(double)));
-    ok = t->codeLists[0] && t->constants;
+    ok = t->codeLists[0] && t->constants && GoalArgsCopy(compiled, t);
   }
   if (!ok) {
     TraceFree(t);
