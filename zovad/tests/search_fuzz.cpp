@@ -48,7 +48,7 @@ int SearchCommandFuzzOne(const std::uint8_t* data, std::size_t size) {
   static search_fuzz::QuietHost host;
   static const std::vector<search_fuzz::FuzzTrace> traces = search_fuzz::Traces();
   SetPlotHost(&host);
-  const std::string input(reinterpret_cast<const char*>(data), std::min(size, kMaxInput));
+  const std::string input(reinterpret_cast<const char*>(data), std::min(size, search_fuzz::kMaxInput));
   int broken = 0;
   for (const search_fuzz::FuzzTrace& t : traces) {
     const int n = static_cast<int>(t.x.size());
