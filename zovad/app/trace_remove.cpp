@@ -291,7 +291,7 @@ void ViewerStateFree() {
   if (!w) return;
   PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
   if (window) window->MakeCurrent();
-  if (!LastSessionSave()) ShowMessage(kSaveFailed);
+  if (LastSessionSave() < 0) ShowMessage(kSaveFailed);
   if (window) window->CursorsRelease();
   int first = 0, last = 0;
   if (w->plotCount > 0) {

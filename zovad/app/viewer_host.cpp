@@ -62,10 +62,9 @@ void ViewerPlotHost::HistogramFree(PlotTrace*) {}
 void ViewerPlotHost::HistogramDraw(int, int) {}
 
 PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgument) {
-  (void)title;
   if (!viewWindow || !options) return nullptr;
   auto* window = new PlotWindow(viewWindow, view);
-  window->Create(options, windowArgument);
+  if (window->Create(options, windowArgument)) window->SetTitle(title, 0);
   return window;
 }
 
