@@ -184,9 +184,18 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     if (target->rangeMode == kRangeNone) target->rangeMode = kRangeAuto;
     double min = 0, max = 0;
     if (!Host().PlotAxisGetDataRange(p, target, 0, &min, &max)) {
+      // The group's name: this trace's own text, else the next named one's.
+      std::string groupText = Named(t) ? t->text : "";
+      for (int k = i + 1; groupText.empty() && k < count; ++k)
+        if (Named(parsed[k])) groupText = parsed[k]->text;
       TakeBack(*target, true);
       --total;
-      if (target->traceCount > oldCount) TakeGroupText(target->traces[target->traceCount - 1], parsed, i + 1, count);
+      PlotTrace* previous = target->traceCount > oldCount ? target->traces[target->traceCount - 1] : nullptr;
+      if (previous && !Named(previous) && !groupText.empty())
+        if (char* copy = StrDup(groupText.c_str())) {
+          std::free(previous->text);
+          previous->text = copy;
+        }
       FreeFrom(parsed, i + 1, count);
       break;
     }
