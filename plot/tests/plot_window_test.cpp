@@ -217,6 +217,24 @@ TEST_F(PlotWindows, SizeMessagesLayTheWindowOutAndThePaneTakesTheBottom) {
   EXPECT_EQ(second.window->messagePane, nullptr);
 }
 
+TEST_F(PlotWindows, EventsAfterDestructionAreIgnored) {
+  SecondView second(w);
+  second.data.plotCount = 0;
+  const int count = g_plotWindowCounters.windowCount;
+  second.window->Destroy();
+  EXPECT_EQ(g_plotWindowCounters.windowCount, count - 1);
+  EXPECT_EQ(g_plotWindowList.Count(), 1);
+  const int width = second.data.device->width;
+  MoveWindow(second.hwnd, 0, 0, 520, 380, TRUE);  // WM_SIZE reaches the destroyed window
+  InvalidateRect(second.hwnd, nullptr, TRUE);
+  UpdateWindow(second.hwnd);                      // and WM_PAINT
+  EXPECT_EQ(second.data.device->width, width);
+  EXPECT_EQ(second.window->needsRepaint, 0);
+  second.window->MakeCurrent();
+  EXPECT_NE(g_plotWindowList.Head(), second.window);
+  w.data.plots[0]->window->MakeRecordsCurrent();
+}
+
 TEST_F(PlotWindows, ActivationWritesTheWindowSelectLineWhileRecording) {
   const std::string path = w.dir.host("log.cmd");
   auto* log = new TextOutFile(path.c_str(), "t");
