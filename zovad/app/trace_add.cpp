@@ -98,10 +98,76 @@ void MoveNewTraces(PlotAxis& axis, int oldCount, int insertAt) {
 
 bool HistogramAxis(const Plot& p) { return p.xAxis && p.xAxis->performance && p.xAxis->xMode == kXModeHistogram; }
 
-// The new traces drawn one by one, then their marks, symbols and the legend.
-void DrawNewTraces(int plotIndex, int from, int to) {
+// The counts the automatic symbol choice compares, before and after.
+struct SymbolCounts {
+  int before;          // l: the current y axis's traces before adding
+  int after;           // v: the plot's analog traces after adding
+  int largestBefore;   // largest y-axis count before adding
+  int perFileBefore;   // PlotMaxTracesPerDataFile before adding
+};
+
+int LargestAxisCount(const Plot& p) {
+  int largest = 0;
+  for (int j = 0; j < p.yAxisCount; ++j) largest = std::max<int>(largest, p.yAxes[j]->traceCount);
+  return largest;
+}
+
+// With automatic symbols: whether symbols are drawn (*fromOld: only on the
+// traces from l on), by the trace colour mode; colorRepeated when two of
+// the new traces got the same colour.
+bool AutomaticSymbols(const Plot& p, const SymbolCounts& k, bool colorRepeated, bool* fromOld) {
+  const PlotWindowData& w = *CurrentPlotData();
+  const int c = w.device->colorCount - 1;
+  const int largest = LargestAxisCount(p);
+  const int l = k.before, v = k.after;
+  bool s = false, n = false;
+  switch (w.traceColorMode) {
+    case 1: {  // YAXIS
+      const int kCurrent = p.yAxes[p.currentYAxis]->traceCount - 1;
+      s = largest <= 5 && (largest > 1 || c < largest);
+      n = kCurrent > 5 || (kCurrent <= 1 && c >= kCurrent);
+      break;
+    }
+    case 2:  // SEQUENTIAL
+      if (p.yAxisCount > 1) {
+        int withTraces = 0, m = p.yAxes[p.currentYAxis]->traceCount - 1;
+        for (int j = 0; j < p.yAxisCount; ++j) {
+          const int count = p.yAxes[j]->traceCount;
+          if (j == p.currentYAxis ? count > 1 : count > 0) ++withTraces;
+          if (j != p.currentYAxis) m = std::max(m, count);
+        }
+        int axesWithTraces = 0;
+        for (int j = 0; j < p.yAxisCount; ++j) axesWithTraces += p.yAxes[j]->traceCount > 0 ? 1 : 0;
+        s = largest <= 5 && (axesWithTraces > 1 || c < largest);
+        n = m > 5 || (withTraces <= 1 && c >= m);
+      } else {
+        s = v > 1 && v <= 10 && c < v;
+        n = s && l < 10 && c >= l;
+      }
+      break;
+    case 3: {  // FILE
+      const int after = Host().PlotMaxTracesPerDataFile(&p);
+      s = after >= 2 && after <= 10;
+      n = k.perFileBefore >= 2 && k.perFileBefore <= 10;
+      break;
+    }
+    default: {  // NORMAL
+      const int limit = p.yAxisCount > 1 ? 5 : 10;
+      s = (limit >= largest && v > 1 && c < v) || colorRepeated;
+      n = limit >= k.largestBefore && l > 1 && c < l;
+      break;
+    }
+  }
+  *fromOld = n;
+  return s;
+}
+
+// The traces l..v-1 drawn one by one, then their marks, the symbols and
+// the legend.
+void DrawNewTraces(int plotIndex, const SymbolCounts& counts) {
   PlotWindowData* w = CurrentPlotData();
   Plot* p = w->plots[plotIndex];
+  const int from = counts.before, to = counts.after;
   const bool colored = w->device->colorCount > 1;
   bool repeated = false;
   for (int i = from; i < to; ++i) {
@@ -116,8 +182,11 @@ void DrawNewTraces(int plotIndex, int from, int to) {
     PlotSetColor(0);
     for (int i = from; i < to; ++i) DrawTrace(kPassDataMarks, plotIndex, i);
   }
-  if (w->traceSymbols == 2 || (w->traceSymbols == 1 && TraceSymbolsAutomatic(plotIndex, repeated))) {
-    for (int i = 0; i < to; ++i) {
+  bool fromOld = false;
+  const bool symbols = w->traceSymbols == 2 ||
+                       (w->traceSymbols == 1 && AutomaticSymbols(*p, counts, repeated, &fromOld));
+  if (symbols) {
+    for (int i = fromOld && w->traceSymbols == 1 ? from : 0; i < to; ++i) {
       PlotSetColor(TraceColorNumber(*p, i));
       DrawTrace(kPassSymbols, plotIndex, i);
     }
@@ -143,7 +212,8 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
   }
   int oldCount = target->traceCount;
   int total = PlotTraceTotal(p);
-  const int currentAxisBefore = p->yAxes[p->currentYAxis]->traceCount;
+  SymbolCounts symbolCounts{p->yAxes[p->currentYAxis]->traceCount, 0, LargestAxisCount(*p),
+                            Host().PlotMaxTracesPerDataFile(p)};
   const int limit = w->maxTracesPerAxis;
 
   std::vector<PlotTrace*> parsed(static_cast<std::size_t>(std::max(limit, MaxTracesPerAxis())));
@@ -232,7 +302,8 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     if (drawMode == 2 || histogram || changed || manyNow) {
       PlotRedrawGroupOf(plotIndex);
     } else {
-      DrawNewTraces(plotIndex, currentAxisBefore, PlotTraceTotal(p));
+      symbolCounts.after = PlotTraceTotal(p);
+      DrawNewTraces(plotIndex, symbolCounts);
     }
     if (prepared) canvas->EndPaint(0);
   }
