@@ -7,6 +7,8 @@ namespace {
 PlotHost* g_host = nullptr;
 }
 
+PlotMessagePane::~PlotMessagePane() = default;
+
 PlotHost::~PlotHost() {
   if (g_host == this) g_host = nullptr;
 }

@@ -17,6 +17,17 @@ class XAxisData;
 class PlotAxis;
 class PlotWindow;
 
+// The pane of simulation messages along the bottom of a plot window, made
+// by the program (PlotHost::MessagePaneCreate) and deleted by the window.
+class PlotMessagePane {
+ public:
+  virtual ~PlotMessagePane();
+  // Fits the pane to the window's client area again; its new height.
+  virtual int FitToOwner() = 0;
+  // Height in pixels, taken off the bottom of the plots.
+  virtual int Height() const = 0;
+};
+
 class PlotHost {
  public:
   virtual ~PlotHost();
@@ -76,6 +87,11 @@ class PlotHost {
   // program's display options and windowArgument) titled title; null when
   // there is no view or the window could not be created.
   virtual PlotWindow* PlotWindowForView(const char* title, int windowArgument) = 0;
+  // Records window as the viewer's active plot window.
+  virtual void SetActivePlotWindow(PlotWindow* window) = 0;
+  // The message pane showing text (kept by the caller) at the bottom of
+  // window; null when it could not be made (the program has said why).
+  virtual PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) = 0;
 };
 
 // The installed host (null before a program installs one).

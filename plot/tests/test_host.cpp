@@ -105,6 +105,23 @@ PlotWindow* TestPlotHost::PlotWindowForView(const char*, int) {
   return window;
 }
 
+namespace {
+class TestMessagePane : public PlotMessagePane {
+ public:
+  explicit TestMessagePane(int h) : height_(h) {}
+  int FitToOwner() override { return height_; }
+  int Height() const override { return height_; }
+
+ private:
+  int height_;
+};
+}  // namespace
+
+PlotMessagePane* TestPlotHost::MessagePaneCreate(PlotWindow*, const char* text) {
+  paneTexts.push_back(text ? text : "");
+  return new TestMessagePane(paneHeight);
+}
+
 void TestPlotHost::SectionSetRelease(XValueList* list, XAxisData* releasing) {
   if (list && XValueListWindowHolders(list, releasing) == 1) delete list;
 }

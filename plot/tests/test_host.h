@@ -39,6 +39,9 @@ class TestPlotHost : public PlotHost {
   void HistogramFree(PlotTrace*) override {}
   void HistogramDraw(int, int) override {}
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
+  void SetActivePlotWindow(PlotWindow* window) override { activeWindow = window; }
+  // A pane of paneHeight pixels that records its text.
+  PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) override;
   // The engine's tests have no document: the window's records are the only
   // holders of x value lists.
   void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
@@ -56,6 +59,9 @@ class TestPlotHost : public PlotHost {
   CDisplayOptions* options = nullptr;
   // Data file numbers by trace text ("" when a trace is not listed: 0).
   std::vector<std::pair<std::string, int>> dataFiles;
+  PlotWindow* activeWindow = nullptr;
+  int paneHeight = 40;
+  std::vector<std::string> paneTexts;
 
  private:
   PlotHost* previous_;

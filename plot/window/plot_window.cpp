@@ -1,17 +1,31 @@
-// The plot window's canvases and current records.
+// The plot window: creation and destruction, letters and titles, the
+// current set and its save slot, drawing passes, paint, relayout,
+// activation, palette and the message pane.
 #include "plot/window/plot_window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "platform/gdi/gdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
+#include "plot/commands/command_file.h"
+#include "plot/model/axis_layout.h"
 #include "plot/model/display_options.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/plot_window_list.h"
+#include "plot/window/window_layout.h"
 
 namespace {
 
 constexpr double kMarkUnitPerMm = 0.11538461538461539;
+constexpr int kSizeMinimized = 1;  // WM_SIZE type of a minimised window
 
 // One saved current set: drawing passes do not nest.
 struct SavedCurrentSet {
@@ -21,17 +35,31 @@ struct SavedCurrentSet {
 };
 SavedCurrentSet g_saved;
 
+void SaveCurrentSet() {
+  g_saved.windowData = g_plotCurrent.windowData;
+  g_saved.cursors = g_plotCurrent.cursors;
+  g_saved.context = g_plotCurrent.viewerContextSlot ? *g_plotCurrent.viewerContextSlot : nullptr;
+}
+
 }  // namespace
 
-PlotWindow::PlotWindow(HWND window, void* owningView) : hwnd(window), view(owningView) {}
+void PlotWindowLetterText(int n, char* buffer) {
+  if (n <= 0) {
+    buffer[0] = '\0';
+  } else if (n <= 26) {
+    buffer[0] = static_cast<char>('A' + n - 1);
+    buffer[1] = '\0';
+  } else {
+    buffer[0] = static_cast<char>('A' + (n - 27) / 26);
+    buffer[1] = static_cast<char>('A' + (n - 1) % 26);
+    buffer[2] = '\0';
+  }
+}
+
+PlotWindow::PlotWindow(HWND window, void* owningView) : CWndHandler(window, owningView) {}
 
 PlotWindow::~PlotWindow() {
-  destroyed = 1;
-  if (printCanvas && printCanvas != screenCanvas) delete printCanvas;
-  delete screenCanvas;
-  canvas = printCanvas = screenCanvas = nullptr;
-  // The view that is going frees its plots through its own records.
-  MakeRecordsCurrent();
+  if (!destroyed) Destroy();
 }
 
 void PlotWindow::MakeRecordsCurrent() {
@@ -41,8 +69,23 @@ void PlotWindow::MakeRecordsCurrent() {
   if (g_plotCurrent.viewerContextSlot) *g_plotCurrent.viewerContextSlot = context;
 }
 
+void PlotWindow::RestoreSavedSet() {
+  g_plotCurrent.windowData = g_saved.windowData;
+  g_plotCurrent.cursors = g_saved.cursors;
+  if (g_plotCurrent.viewerContextSlot) *g_plotCurrent.viewerContextSlot = g_saved.context;
+}
+
 int PlotWindow::Create(CDisplayOptions* displayOptions, int noLetter) {
-  (void)noLetter;
+  PlotWindowCounters& counters = g_plotWindowCounters;
+  ++counters.windowCount;
+  if (counters.reuseLetter) {
+    letter = static_cast<std::int16_t>(counters.reusedLetter);
+    counters.reuseLetter = 0;
+  } else if (noLetter) {
+    letter = -1;
+  } else {
+    letter = static_cast<std::int16_t>(counters.nextLetter++);
+  }
   RECT r{};
   GetWindowRect(hwnd, &r);
   windowWidth = r.right - r.left;
@@ -66,9 +109,37 @@ int PlotWindow::Create(CDisplayOptions* displayOptions, int noLetter) {
     windowData->device->height = clientHeight;
     TakeDeviceFromCanvas();
   }
+  SetFocus(hwnd);
   options->ApplyToWindow();
+  g_plotWindowList.AddHead(this);
+  if (counters.windowCount == 2 && g_plotWindowList.Count() == 2) {
+    PlotWindow* other = static_cast<PlotWindow*>(g_plotWindowList.list.GetHead()->next->data);
+    other->SetTitle(other->titleText, 0);
+  }
+  if (PlotWindow* head = g_plotWindowList.Head()) head->MakeRecordsCurrent();
   creating = 0;
+  hitPart = 2;
   return 1;
+}
+
+void PlotWindow::Destroy() {
+  destroyed = 1;
+  --g_plotWindowCounters.windowCount;
+  std::free(titleText);
+  titleText = nullptr;
+  if (printCanvas && printCanvas != screenCanvas) delete printCanvas;
+  delete screenCanvas;
+  canvas = printCanvas = screenCanvas = savedCanvas = savedPrintCanvas = nullptr;
+  g_plotWindowList.Remove(this);
+  delete messagePane;
+  messagePane = nullptr;
+  if (g_plotWindowList.Count() == 1) {
+    PlotWindow* last = g_plotWindowList.Head();
+    last->MakeRecordsCurrent();
+    last->SetTitle(last->titleText, 0);
+  }
+  // The view that is going frees its plots through its own records.
+  MakeRecordsCurrent();
 }
 
 void PlotWindow::TakeDeviceFromCanvas() {
@@ -88,19 +159,25 @@ void PlotWindow::TakeDeviceFromCanvas() {
   d.deviceClass = canvas->deviceClass;
 }
 
+PlotCanvas* PlotWindow::MakePrintCanvas(const PlotPrintInfo* print, const PlotFontSpec* printFont) {
+  int lineWidth = windowData ? windowData->printerLineWidth : 1;
+  auto* made = new PlotCanvas(0, hwnd, options->printer, print, printFont, lineWidth);
+  if (made->ok()) return made;
+  delete made;
+  return nullptr;
+}
+
 int PlotWindow::BeginDraw(int mode, const PlotPrintInfo* print, const PlotFontSpec* printFont) {
-  g_saved.windowData = g_plotCurrent.windowData;
-  g_saved.cursors = g_plotCurrent.cursors;
-  g_saved.context = g_plotCurrent.viewerContextSlot ? *g_plotCurrent.viewerContextSlot : nullptr;
+  SaveCurrentSet();
   MakeRecordsCurrent();
   if (mode != 1) {
     if (canvas) canvas->BeginPaint(nullptr);
     return 1;
   }
-  int lineWidth = windowData ? windowData->printerLineWidth : 1;
-  auto* made = new PlotCanvas(0, hwnd, options->printer, print, printFont, lineWidth);
-  if (!made->ok()) {
-    delete made;
+  PlotCanvas* made = MakePrintCanvas(print, printFont);
+  if (!made) {
+    // No EndDraw follows a failed pass: the previous set goes back now.
+    RestoreSavedSet();
     return 0;
   }
   if (printCanvas) savedPrintCanvas = printCanvas;
@@ -121,9 +198,187 @@ void PlotWindow::EndDraw(int mode) {
   } else if (canvas) {
     canvas->EndPaint(0);
   }
-  g_plotCurrent.windowData = g_saved.windowData;
-  g_plotCurrent.cursors = g_saved.cursors;
-  if (g_plotCurrent.viewerContextSlot) *g_plotCurrent.viewerContextSlot = g_saved.context;
+  RestoreSavedSet();
+}
+
+void PlotWindow::Paint(HDC dc) {
+  if (creating || destroyed || !screenCanvas) return;
+  if (canvas && canvas->hdc) {
+    // A print pass runs: the screen only takes the paint level.
+    screenCanvas->BeginPaint(dc);
+    screenCanvas->EndPaint(1);
+    return;
+  }
+  SaveCurrentSet();
+  HCURSOR previousPointer = SetCursor(LoadSystemCursor(IDC_WAIT));
+  MakeRecordsCurrent();
+  PlotCanvas* previousCanvas = canvas;
+  canvas = screenCanvas;
+  screenCanvas->BeginPaint(dc);
+  if (g_plotWindowCounters.viewerStarted) PlotRedrawAll();
+  screenCanvas->EndPaint(1);
+  canvas = previousCanvas;
+  RestoreSavedSet();
+  needsRepaint = 0;
+  SetCursor(previousPointer);
+}
+
+void PlotWindow::OnSize(int sizeType, int width, int height) {
+  if (sizeType == kSizeMinimized || creating || destroyed) return;
+  clientWidth = width;
+  clientHeight = height;
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  windowWidth = r.right - r.left;
+  windowHeight = r.bottom - r.top;
+  if (messagePane) messagePane->FitToOwner();
+  Relayout();
+  Invalidate();
+}
+
+void PlotWindow::Relayout() {
+  if (!windowData) return;
+  SaveCurrentSet();
+  MakeRecordsCurrent();
+  PlotDevice& d = *windowData->device;
+  d.width = clientWidth;
+  d.height = clientHeight - (messagePane ? messagePane->Height() : 0);
+  d.originX = d.originY = 0;
+  layoutDone = 0;
+  TakeDeviceFromCanvas();
+  PlotWindowLayout();
+  if (windowData->plotCount > 0) {
+    int first = 0, last = 0;
+    PlotGetGroup(windowData->currentPlot, &first, &last);
+    PlotRelayoutRange(first, first);
+  }
+  layoutDone = 1;
+  RestoreSavedSet();
+}
+
+void PlotWindow::MakeCurrent() {
+  if (destroyed) return;
+  Host().SetActivePlotWindow(this);
+  if (!g_plotWindowCounters.viewerStarted) return;
+  g_plotWindowList.MoveToHead(this);
+  MakeRecordsCurrent();
+}
+
+void PlotWindow::OnActivateView() {
+  if (destroyed) return;
+  if (g_plotWindowCounters.viewerStarted) {
+    g_plotWindowList.MoveToHead(this);
+    MakeRecordsCurrent();
+  }
+  focusClick = 1;
+  if (g_playback.commandLog) {
+    char text[4];
+    PlotWindowLetterText(letter, text);
+    g_playback.commandLog->Printf("Window Select_PlotWindow\n%s\n", text);
+  }
+}
+
+int PlotWindow::OnMouseActivate(int hit) {
+  if (focusClick) {
+    focusClick = 0;
+    return hit == kHitClient ? kMouseActivateAndEat : kMouseActivate;
+  }
+  if (GetFocus() == hwnd || IsIconic(hwnd)) return kMouseActivate;
+  return kMouseActivateAndEat;
+}
+
+int PlotWindow::RealizeScreenPalette() {
+  if (!screenCanvas || !screenCanvas->colors || !screenCanvas->colors->palette) return 0;
+  HDC dc = GetDC(hwnd);
+  HPALETTE old = SelectPalette(dc, screenCanvas->colors->palette, FALSE);
+  const UINT changed = ::RealizePalette(dc);
+  SelectPalette(dc, old, FALSE);
+  ReleaseDC(hwnd, dc);
+  return static_cast<int>(changed);
+}
+
+int PlotWindow::OnPaletteChanged() {
+  if (RealizeScreenPalette() > 0) Invalidate();
+  return 1;
+}
+
+void PlotWindow::RealizePalette() {
+  // Colours that changed only update the pixels already drawn: the
+  // palette-relative pixels take the new entries without a repaint.
+  RealizeScreenPalette();
+}
+
+void PlotWindow::OnScroll(int code, int position, int controlId) {
+  (void)position;
+  (void)controlId;
+  if (code < 0 || code > 7 || creating || destroyed) return;
+}
+
+int PlotWindow::CursorsRelease() {
+  if (cursorsDrawn) {
+    cursorsDrawn = 0;
+    cursorMode = 0;
+  }
+  return 0;
+}
+
+void PlotWindow::Restore() {
+  BringToFront();
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+}
+
+void PlotWindow::GetMinTrackSize(int* width, int* height) const {
+  const PlotDevice* d = windowData ? windowData->device : nullptr;
+  *width = 30 * (d ? d->charWidth : 8);
+  *height = 9 * (d ? d->charHeight : 16);
+}
+
+void PlotWindow::SetTitle(const char* text, int value) {
+  if (text != titleText) {
+    char* copy = nullptr;
+    if (text) {
+      copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+      if (copy) std::strcpy(copy, text);
+    }
+    std::free(titleText);
+    titleText = copy;
+  }
+  if (value != 0) titleValue = value;
+  char prefix[8];
+  GetTitlePrefix(prefix);
+  const char* body = titleText ? titleText : "";
+  const std::size_t n = std::strlen(prefix) + std::strlen(body) + 1;
+  auto* caption = static_cast<char*>(std::malloc(n));
+  if (!caption) return;
+  std::snprintf(caption, n, "%s%s", prefix, body);
+  SetCaption(caption);
+  std::free(caption);
+}
+
+void PlotWindow::GetTitlePrefix(char* buffer) const {
+  buffer[0] = '\0';
+  if (g_plotWindowCounters.windowCount <= 1 || letter <= 0) return;
+  char text[4];
+  PlotWindowLetterText(letter, text);
+  std::snprintf(buffer, 8, "(%s) ", text);
+}
+
+void PlotWindow::Invalidate() {
+  needsRepaint = 1;
+  CWndHandler::Invalidate();
+}
+
+void PlotWindow::AddMessagePane(const char* text) {
+  if (!messagePane) messagePane = Host().MessagePaneCreate(this, text);
+  Relayout();
+}
+
+void PlotWindow::RemoveMessagePane() {
+  delete messagePane;
+  messagePane = nullptr;
+  if (IsIconic(hwnd)) return;
+  Relayout();
+  Invalidate();
 }
 
 int PlotWindow::FindTraceColor(const char* name, PlotRgb value) const {

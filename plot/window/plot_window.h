@@ -1,40 +1,103 @@
 // The plot engine's window object of a plot view: it holds the view's
-// drawing canvases and remembers the view's records (plot window data,
-// cursor state, viewer context), which it makes current for every drawing
-// pass. The view's window and the view itself are given at construction.
+// drawing canvases, remembers the view's records (plot window data, cursor
+// state, viewer context), which it makes current for every drawing pass and
+// event, carries the window's letter and title, lays the window out and
+// shows the message pane along its bottom. The view's window and the view
+// itself are given at construction; the view's window procedure hands the
+// window's messages to Dispatch (common/wnd_handler.h).
 #pragma once
 
 #include <cstdint>
 
+#include "common/wnd_handler.h"
 #include "platform/window/wintypes_ui.h"
 #include "plot/model/color_names.h"
 #include "plot/render/plot_font.h"
 
 class CDisplayOptions;
 class PlotCanvas;
+class PlotMessagePane;
 struct PlotWindowData;
 struct CursorState;
 
-class PlotWindow {
+// Answers of PlotWindow::OnMouseActivate.
+constexpr int kMouseActivate = 1;
+constexpr int kMouseActivateAndEat = 2;
+// The hit-test code of the client area (OnMouseActivate).
+constexpr int kHitClient = 1;
+
+class PlotWindow : public CWndHandler {
  public:
   PlotWindow(HWND hwnd, void* view);
-  virtual ~PlotWindow();
-  PlotWindow(const PlotWindow&) = delete;
-  PlotWindow& operator=(const PlotWindow&) = delete;
+  // Destroy() unless done.
+  ~PlotWindow() override;
 
-  // Makes the screen canvas with the display colours of options and takes
-  // the device's size, resolution, colours and character cell from it;
-  // remembers the current records and applies the options to them. 1, or 0
-  // with creationFailed set when the canvas could not be made.
+  // Takes the letter, makes the screen canvas with the display colours of
+  // options and takes the device's size, resolution, colours and character
+  // cell from it; remembers the current records, applies the options to
+  // them and joins the window list. 1, or 0 with creationFailed set when
+  // the canvas could not be made.
   int Create(CDisplayOptions* options, int noLetter);
+  // Leaves the list and gives up the canvases and the pane; the window's
+  // own records are current afterwards (the view frees its plots through
+  // them). Events are ignored from then on.
+  void Destroy();
 
   // Makes the window current and starts a drawing pass: mode 1 prints on
   // the printer of print (a print canvas swapped in), any other mode draws
-  // on the screen. 1, or 0 when the print canvas could not be made (the
-  // window stays current; no EndDraw follows).
+  // on the screen. 1, or 0 when the print canvas could not be made: the
+  // previous current set is back then and no EndDraw follows.
   int BeginDraw(int mode, const PlotPrintInfo* print, const PlotFontSpec* printFont);
   // Ends the pass and puts the previous current records back.
   void EndDraw(int mode);
+
+  // Draws the whole window (nothing while creating or destroyed; during a
+  // print pass the screen only begins and ends a paint level).
+  void Paint(HDC dc) override;
+  // Ignored while minimised, creating or destroyed; else the new client
+  // size is laid out and the window invalidated.
+  void OnSize(int sizeType, int width, int height) override;
+  // Device size, resolution, plot layout and the axes of the current
+  // plot's group, with the window's records current for the time.
+  void Relayout();
+  // Moves the window to the head of the list and makes its records current
+  // (recorded as the viewer's active plot window first).
+  void MakeCurrent();
+  // As MakeCurrent without the recording; sets focusClick and writes the
+  // window-select line to the command log while recording.
+  void OnActivateView() override;
+  // The answer to a click that activates the view: kMouseActivate or
+  // kMouseActivateAndEat; hit is the click's hit-test code.
+  int OnMouseActivate(int hit);
+  // Selects and realises the screen palette; invalidates the window when
+  // colours changed. 1.
+  int OnPaletteChanged() override;
+  // As OnPaletteChanged, but changed colours only update the pixels drawn.
+  void RealizePalette();
+  // Scroll codes 0..7 of a plot's scroll bar (control id / 11 is the plot);
+  // the scroll objects of the plots come with the scroll bars, until then
+  // the notification has no receiver.
+  void OnScroll(int code, int position, int controlId) override;
+  // Switches the cursors off without redrawing when they are drawn; 0.
+  int CursorsRelease();
+  // Brings the window to the front, restoring it when iconic.
+  void Restore();
+  // The smallest tracking size: 30 character widths by 9 heights.
+  void GetMinTrackSize(int* width, int* height) const;
+
+  // Stores text (null: empty) and value (0 keeps the old one) and shows the
+  // text behind the letter prefix when more than one window exists.
+  void SetTitle(const char* text, int value);
+  // "(A) " ... or "" into buffer (room for 8 characters).
+  void GetTitlePrefix(char* buffer) const;
+  // Sets needsRepaint and invalidates the whole client area.
+  void Invalidate();
+
+  // The message pane along the bottom with text (kept by the caller) when
+  // there is none, then the layout; RemoveMessagePane deletes it and, unless
+  // the window is iconic, lays out and invalidates.
+  void AddMessagePane(const char* text);
+  void RemoveMessagePane();
 
   // The first of the screen trace colours (1..numtracecolors) matching the
   // non-zero value or the name; -1 when none.
@@ -43,24 +106,48 @@ class PlotWindow {
   // The plot device's resolution, symbol unit, colour count, character
   // cell and class from the canvas in use.
   void TakeDeviceFromCanvas();
+  // The window's context, plot window data and cursor state current.
+  void MakeRecordsCurrent();
 
-  HWND hwnd;
-  void* view;
+  PlotMessagePane* messagePane = nullptr;
   std::int32_t clientWidth = 0, clientHeight = 0;
   std::int32_t windowWidth = 0, windowHeight = 0;
-  PlotCanvas* canvas = nullptr;        // drawn on now
+  std::int16_t cursorsDrawn = 0;  // cursor marks and lines are drawn
+  std::int16_t hitPart = 0;       // 0 analog, 1 digital, 2 none at the last press
+  char* titleText = nullptr;      // without the letter prefix
+  std::int32_t titleValue = 0;
+  std::int16_t letter = 0;        // 1 A .. 26 Z, 27 AA ...; -1 none
+  PlotCanvas* canvas = nullptr;   // drawn on now
   PlotCanvas* printCanvas = nullptr;
   PlotCanvas* screenCanvas = nullptr;
   PlotCanvas* savedCanvas = nullptr;
   PlotCanvas* savedPrintCanvas = nullptr;
-  void* context = nullptr;             // the view's viewer context
+  void* context = nullptr;        // the view's viewer context
   PlotWindowData* windowData = nullptr;
   CursorState* cursors = nullptr;
   CDisplayOptions* options = nullptr;
+  std::int16_t cursorMode = 0;    // 0 off, 1 on, 3 on with one cursor's lines hidden
+  std::int16_t frozen = 0;
+  std::int16_t activeCursor = 0;
+  std::int32_t moveDirection = 1;
+  std::int32_t axisDirection = 1;
+  std::int16_t layoutDone = 1;
+  std::int16_t needsRepaint = 0;
+  std::int16_t focusClick = 0;
   std::int16_t creating = 1;
   std::int16_t destroyed = 0;
   std::int16_t creationFailed = 0;
 
+ protected:
+  // Makes the canvas of a print pass; null when it cannot be made. A test
+  // window overrides it to make the print pass fail.
+  virtual PlotCanvas* MakePrintCanvas(const PlotPrintInfo* print, const PlotFontSpec* printFont);
+
  private:
-  void MakeRecordsCurrent();
+  void RestoreSavedSet();
+  int RealizeScreenPalette();
 };
+
+// The letter text of letter number n (1 "A", 26 "Z", 27 "AA", 53 "BA");
+// "" for n <= 0. buffer holds at least 3 characters and the end.
+void PlotWindowLetterText(int n, char* buffer);

@@ -16,6 +16,7 @@
 #include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
+#include "zovad/view/message_text_window.h"
 
 int ViewerPlotHost::MessageBoxInfo(const char* caption, const char* text, HWND owner) {
   MsgBoxInfo(caption, text, owner);
@@ -69,11 +70,43 @@ void ViewerPlotHost::HistogramDraw(int plotIndex, int tracePosition) {
 }
 
 PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgument) {
-  (void)title;
   if (!viewWindow || !options) return nullptr;
   auto* window = new PlotWindow(viewWindow, view);
-  window->Create(options, windowArgument);
+  if (window->Create(options, windowArgument)) window->SetTitle(title, 0);
   return window;
+}
+
+namespace {
+
+// The simulation message window along the bottom of a plot window; closing
+// it takes the pane off its plot window.
+class ViewerMessagePane : public PlotMessagePane, public MessageTextWindowOwner {
+ public:
+  explicit ViewerMessagePane(PlotWindow* owner) : owner_(owner) {}
+  ~ViewerMessagePane() override { delete window; }
+  int FitToOwner() override {
+    int w = 0, h = 0;
+    if (window) window->Resize(&w, &h);
+    return Height();
+  }
+  int Height() const override { return window ? window->GetHeight() : 0; }
+  HWND OwnerWindow() const override { return owner_->hwnd; }
+  void CloseMessageTextWindow() override { owner_->RemoveMessagePane(); }
+
+  MessageTextWindow* window = nullptr;
+
+ private:
+  PlotWindow* owner_;
+};
+
+}  // namespace
+
+PlotMessagePane* ViewerPlotHost::MessagePaneCreate(PlotWindow* window, const char* text) {
+  auto* pane = new ViewerMessagePane(window);
+  pane->window = MessageTextWindow::Create(pane, text);
+  if (pane->window) return pane;
+  delete pane;
+  return nullptr;
 }
 
 void ViewerPlotHost::SectionSetRelease(XValueList* list, XAxisData* releasing) { ::SectionSetRelease(list, releasing); }

@@ -24,6 +24,9 @@ class ViewerPlotHost : public PlotHost {
   void HistogramFree(PlotTrace* trace) override;
   void HistogramDraw(int plotIndex, int tracePosition) override;
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
+  void SetActivePlotWindow(PlotWindow* window) override { activePlotWindow = window; }
+  // The simulation message window (MessageTextWindow) as the pane.
+  PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) override;
   void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
   void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) override;
 
@@ -33,4 +36,6 @@ class ViewerPlotHost : public PlotHost {
   HWND viewWindow = nullptr;
   void* view = nullptr;
   CDisplayOptions* options = nullptr;
+  // The plot window made current last.
+  PlotWindow* activePlotWindow = nullptr;
 };

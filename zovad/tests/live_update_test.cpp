@@ -28,7 +28,12 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/plot_host.h"
+#include "plot/model/plot_records.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/data_attach.h"
 #include "zovad/app/hub_requests.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/app/trace_extend.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/data/data_file_loading.h"
@@ -292,6 +297,60 @@ TEST_F(LiveUpdate, AFileStillWrittenShowsItsLastSectionAndGrowsAfterTheNextSave)
   EXPECT_EQ(oldRows, newRows);
   EXPECT_FALSE(reallocated);
   EXPECT_EQ(entry->autoUpdate, progress);
+}
+
+// The traces of a followed file grow after the next save: the values they
+// had stay, the new ones are the saved file's (datread.py), and a save
+// without new rows changes nothing.
+TEST_F(LiveUpdate, TracesGrowWithTheFileAndKeepTheirValues) {
+  Watchdog dog(240);
+  SimulateBoth();
+  if (HasFatalFailure()) return;
+  StartHub(children_);
+  const std::vector<std::vector<double>> early = IndependentRows(dir_.host("work/early.dat"), 3);
+  const std::vector<std::vector<double>> later = IndependentRows(dir_.host("work/later.dat"), 3);
+  ASSERT_GT(later.size(), early.size());
+  fs::copy_file(dir_.host("work/early.dat"), dir_.host("work/run.dat"));
+  BecomeViewer();
+  StartSimulatorPeer();
+
+  SetSectionsQuestion(NoSectionsQuestion);
+  DUzavuZer doc;
+  ASSERT_TRUE(doc.OpenDataFile(path_.c_str()));
+  SetCurrentDocument(&doc);
+  PlotWindowData data;
+  CursorState cursors;
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(doc, 0, false);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
+  PlotTrace* trace = plot->yAxes[0]->traces[0];
+  ASSERT_EQ(trace->pointCount, static_cast<int>(early.size()));
+  const double firstValue = trace->values[0];
+
+  fs::copy_file(dir_.host("work/later.dat"), dir_.host("work/run.dat"), fs::copy_options::overwrite_existing);
+  const int extended = TracesExtend(nullptr);
+  EXPECT_TRUE(extended == 0 || extended == 1) << extended;
+  ASSERT_EQ(trace->pointCount, static_cast<int>(later.size()));
+  ASSERT_EQ(plot->xVariable->pointCount, static_cast<int>(later.size()));
+  EXPECT_EQ(trace->values[0], firstValue);
+  // Rows read before stay (as the loaded data keeps them); the new rows are
+  // the saved file's.
+  for (size_t r = 0; r < later.size(); ++r) {
+    const std::vector<double>& expected = r < early.size() ? early[r] : later[r];
+    EXPECT_TRUE(Near(expected[0], plot->xVariable->values[r])) << "x, row " << r;
+    EXPECT_TRUE(Near(expected[1], trace->values[r])) << "V(2), row " << r;
+  }
+  EXPECT_EQ(TracesExtend(nullptr), 0);
+  EXPECT_EQ(trace->pointCount, static_cast<int>(later.size()));
+
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  SetCurrentDocument(nullptr);
 }
 
 }  // namespace live_update_test

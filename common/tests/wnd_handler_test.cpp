@@ -1,0 +1,109 @@
+// The window-handler base: messages sent to a window reach the handler's
+// operations with their coordinates and flags, the pointer position is
+// kept, and the caption goes to the frame that holds the window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/wnd_handler.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+
+namespace {
+namespace wnd_handler_test {
+
+class Recorder : public CWndHandler {
+ public:
+  using CWndHandler::CWndHandler;
+  void OnLeftButtonDown(int x, int y, unsigned f) override { Add("ld", x, y, f); }
+  void OnRightButtonDown(int x, int y, unsigned f) override { Add("rd", x, y, f); }
+  void OnLeftButtonUp(int x, int y, unsigned f) override { Add("lu", x, y, f); }
+  void OnRightButtonUp(int x, int y, unsigned f) override { Add("ru", x, y, f); }
+  void OnMouseMove(int x, int y, unsigned f) override { Add("mm", x, y, f); }
+  void OnSize(int type, int w, int h) override { Add("size", w, h, static_cast<unsigned>(type)); }
+  void OnScroll(int code, int pos, int id) override { Add("scroll", code, pos, static_cast<unsigned>(id)); }
+  void Paint(HDC dc) override { Add("paint", dc != nullptr, 0, 0); }
+  void Add(const char* what, int a, int b, unsigned c) {
+    calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+  }
+  std::vector<std::string> calls;
+};
+
+Recorder* g_handler = nullptr;
+LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  LRESULT r = 0;
+  if (g_handler && g_handler->hwnd == h && g_handler->Dispatch(m, w, l, &r)) return r;
+  return DefWindowProc(h, m, w, l);
+}
+
+class WndHandler : public ::testing::Test {
+ protected:
+  WndHandler() {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    DesktopReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "KstvWndHandlerTest";
+    RegisterClass(&wc);
+    frame = CreateWindow("KstvWndHandlerTest", "frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                         nullptr, nullptr);
+    child = CreateWindow("KstvWndHandlerTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, frame, nullptr, nullptr,
+                         nullptr);
+    handler = std::make_unique<Recorder>(child, this);
+    g_handler = handler.get();
+  }
+  ~WndHandler() override {
+    g_handler = nullptr;
+    DestroyWindow(frame);
+    DesktopReset();
+  }
+  kstv::testing::TestDir dir;
+  HWND frame = nullptr, child = nullptr;
+  std::unique_ptr<Recorder> handler;
+};
+
+LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
+
+TEST_F(WndHandler, MessagesReachTheOperations) {
+  SendMessage(child, WM_LBUTTONDOWN, MK_SHIFT, Point(10, 20));
+  SendMessage(child, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, Point(11, 21));
+  SendMessage(child, WM_LBUTTONUP, 0, Point(12, 22));
+  SendMessage(child, WM_RBUTTONDOWN, 0, Point(3, 4));
+  SendMessage(child, WM_RBUTTONUP, 0, Point(5, 6));
+  SendMessage(child, WM_SIZE, 0, Point(150, 90));
+  SendMessage(child, WM_HSCROLL, (7u << 16) | 5u, 0);
+  const std::vector<std::string> expected{"ld 10 20 4", "mm 11 21 9", "lu 12 22 0", "rd 3 4 0",
+                                          "ru 5 6 0",   "size 150 90 0", "scroll 5 7 0"};
+  EXPECT_EQ(handler->calls, expected);
+  int x = 0, y = 0;
+  handler->GetCursorClientPos(&x, &y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 6);
+  handler->calls.clear();
+  handler->Invalidate();
+  UpdateWindow(child);
+  ASSERT_EQ(handler->calls.size(), 1u);
+  EXPECT_EQ(handler->calls[0], "paint 1 0 0");
+}
+
+TEST_F(WndHandler, TheCaptionGoesToTheFrame) {
+  handler->SetCaption("(A) plot");
+  char text[64] = {};
+  GetWindowText(frame, text, sizeof text);
+  EXPECT_STREQ(text, "(A) plot");
+  EXPECT_STREQ(handler->Caption(), "(A) plot");
+  SetWindowText(frame, "changed elsewhere");
+  handler->SetCaption("(A) plot");  // the same text: the frame is left alone
+  GetWindowText(frame, text, sizeof text);
+  EXPECT_STREQ(text, "changed elsewhere");
+  handler->SetCaption(nullptr);
+  GetWindowText(frame, text, sizeof text);
+  EXPECT_STREQ(text, "");
+}
+
+}  // namespace wnd_handler_test
+}  // namespace

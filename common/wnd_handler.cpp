@@ -1,0 +1,90 @@
+// The window-handler base class: message routing and the window services
+// its derived windows share.
+#include "common/wnd_handler.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/controls/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+
+namespace {
+int LowWord(LPARAM l) { return static_cast<short>(static_cast<unsigned>(l) & 0xFFFF); }
+int HighWord(LPARAM l) { return static_cast<short>((static_cast<unsigned>(l) >> 16) & 0xFFFF); }
+}  // namespace
+
+CWndHandler::CWndHandler(HWND window, void* owningView) : hwnd(window), view(owningView) {}
+
+CWndHandler::~CWndHandler() { std::free(caption_); }
+
+void CWndHandler::OnLeftButtonDown(int, int, unsigned) {}
+void CWndHandler::OnRightButtonDown(int, int, unsigned) {}
+void CWndHandler::OnLeftButtonUp(int, int, unsigned) {}
+void CWndHandler::OnRightButtonUp(int, int, unsigned) {}
+void CWndHandler::OnMouseMove(int, int, unsigned) {}
+void CWndHandler::Paint(HDC) {}
+void CWndHandler::OnSize(int, int, int) {}
+void CWndHandler::OnScroll(int, int, int) {}
+int CWndHandler::OnPaletteChanged() { return 0; }
+void CWndHandler::OnActivateView() {}
+
+bool CWndHandler::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const int x = LowWord(lParam), y = HighWord(lParam);
+  const auto flags = static_cast<unsigned>(wParam);
+  *result = 0;
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEMOVE:
+      pointerX_ = x;
+      pointerY_ = y;
+      if (message == WM_LBUTTONDOWN) OnLeftButtonDown(x, y, flags);
+      else if (message == WM_LBUTTONUP) OnLeftButtonUp(x, y, flags);
+      else if (message == WM_RBUTTONDOWN) OnRightButtonDown(x, y, flags);
+      else if (message == WM_RBUTTONUP) OnRightButtonUp(x, y, flags);
+      else OnMouseMove(x, y, flags);
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Paint(dc);
+      EndPaint(hwnd, &ps);
+      return true;
+    }
+    case WM_SIZE:
+      OnSize(static_cast<int>(wParam), LowWord(lParam) & 0xFFFF, HighWord(lParam) & 0xFFFF);
+      return true;
+    case WM_HSCROLL: case WM_VSCROLL: {
+      HWND bar = reinterpret_cast<HWND>(lParam);
+      OnScroll(static_cast<int>(wParam & 0xFFFF), static_cast<short>((wParam >> 16) & 0xFFFF),
+               bar ? GetDlgCtrlID(bar) : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CWndHandler::Invalidate() { InvalidateRect(hwnd, nullptr, TRUE); }
+
+void CWndHandler::GetCursorClientPos(int* x, int* y) const {
+  *x = pointerX_;
+  *y = pointerY_;
+}
+
+void CWndHandler::BringToFront() {
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  if (!SetForegroundWindow(hwnd)) SetActiveWindow(hwnd);
+}
+
+void CWndHandler::SetCaption(const char* text) {
+  if (!text) text = "";
+  if (caption_ && std::strcmp(caption_, text) == 0) return;
+  HWND parent = GetParent(hwnd);
+  SetWindowText(parent ? parent : hwnd, text);
+  const std::size_t n = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(std::malloc(n));
+  if (!copy) return;  // the caption is shown; the next call sets it again
+  std::memcpy(copy, text, n);
+  std::free(caption_);
+  caption_ = copy;
+}

@@ -1,0 +1,61 @@
+// The window-handler base class: one object per window of a view (a plot
+// window, an editor's drawing window) that receives the window's mouse,
+// paint, size, scroll and activation messages as calls of its operations.
+// It keeps the window handle, the view that owns it and a copy of the
+// caption it last set. The window procedure of the view hands each message
+// to Dispatch; the operations of the base do nothing, and what Dispatch
+// does not handle goes to the window system's default handling.
+#pragma once
+
+#include "platform/gdi/gditypes.h"
+#include "platform/window/wintypes_ui.h"
+
+class CWndHandler {
+ public:
+  CWndHandler(HWND window, void* owningView);
+  virtual ~CWndHandler();  // frees the caption copy
+  CWndHandler(const CWndHandler&) = delete;
+  CWndHandler& operator=(const CWndHandler&) = delete;
+
+  // Mouse input at client coordinates with the key flags (MK_SHIFT, ...).
+  virtual void OnLeftButtonDown(int x, int y, unsigned flags);
+  virtual void OnRightButtonDown(int x, int y, unsigned flags);
+  virtual void OnLeftButtonUp(int x, int y, unsigned flags);
+  virtual void OnRightButtonUp(int x, int y, unsigned flags);
+  virtual void OnMouseMove(int x, int y, unsigned flags);
+  // The window needs painting; dc is the paint context.
+  virtual void Paint(HDC dc);
+  // The client area has a new size (sizeType as WM_SIZE gives it).
+  virtual void OnSize(int sizeType, int width, int height);
+  // A scroll-bar notification: code, thumb position, the bar's control id.
+  virtual void OnScroll(int code, int position, int controlId);
+  // The palette of the screen changed; 1 when the window realised its own.
+  virtual int OnPaletteChanged();
+  // The view holding the window was activated.
+  virtual void OnActivateView();
+
+  // Routes one message of the window to the operations above; true with
+  // *result set when it was handled, false for the default handling.
+  bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+  // Invalidates the whole client area with erasing.
+  void Invalidate();
+  // The pointer's position in client coordinates: where the last mouse
+  // message of this window put it (0, 0 before any).
+  void GetCursorClientPos(int* x, int* y) const;
+  // Restores the window when it is iconic, then makes it the foreground
+  // window, or the active window when that fails.
+  void BringToFront();
+  // Sets text as the caption of the frame that holds the window (the
+  // window itself when it has no parent) when it differs from the kept
+  // copy, and keeps a new copy.
+  void SetCaption(const char* text);
+  const char* Caption() const { return caption_; }
+
+  HWND hwnd;
+  void* view;
+
+ private:
+  char* caption_ = nullptr;
+  int pointerX_ = 0, pointerY_ = 0;
+};

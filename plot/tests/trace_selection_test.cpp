@@ -1,0 +1,93 @@
+// Trace selection by legend name: a click on the name of a three-section
+// trace selects the whole run and is logged; a shift-click deselects it; a
+// click beside every name hits nothing; the selected items are found.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "plot/commands/command_file.h"
+#include "plot/commands/text_out_file.h"
+#include "plot/tests/test_host.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/trace_selection.h"
+
+namespace {
+namespace trace_selection_test {
+
+using plottest::PlotTestWindow;
+
+class TraceSelection : public ::testing::Test {
+ protected:
+  TraceSelection() : w(480, 320, {0, 1, 2, 3}) {
+    w.AddTrace("V(2)", {0, 1, 0, 1});
+    // A run of three: two section siblings with empty texts, then the named
+    // trace.
+    siblings[0] = w.AddTrace("", {1, 2, 1, 2});
+    siblings[1] = w.AddTrace("", {2, 3, 2, 3});
+    named = w.AddTrace("V(1)", {3, 4, 3, 4});
+    w.Record();
+    w.Draw();  // places the legend names
+  }
+  PlotTestWindow w;
+  PlotTrace* siblings[2] = {};
+  PlotTrace* named = nullptr;
+};
+
+TEST_F(TraceSelection, AClickOnTheNameSelectsTheRunAndIsLogged) {
+  const std::string path = w.dir.host("log.cmd");
+  auto* log = new TextOutFile(path.c_str(), "t");
+  g_playback.commandLog = log;
+  const int x = named->legendX + 1, y = named->legendY;
+  EXPECT_EQ(TraceSelectCommand(kTraceSelect, 1, x, y, 0, 0, 0), 1);
+  EXPECT_EQ(named->selected, 1);
+  EXPECT_EQ(siblings[0]->selected, 1);
+  EXPECT_EQ(siblings[1]->selected, 1);
+  EXPECT_EQ(w.plot().yAxes[0]->traces[0]->selected, 0);
+  int plot = -1, axis = -1, first = -1, digital = 0, count = 0;
+  EXPECT_EQ(FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count), 1);
+  EXPECT_EQ(plot, 0);
+  EXPECT_EQ(axis, 0);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(digital, -1);
+  // A shift-click on it deselects the run.
+  EXPECT_EQ(TraceSelectCommand(kTraceShiftSelect, 1, x, y, 0, 0, 0), 1);
+  EXPECT_EQ(named->selected + siblings[0]->selected + siblings[1]->selected, 0);
+  EXPECT_EQ(FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count), 0);
+  g_playback.commandLog = nullptr;
+  delete log;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Trace Select\nPlot 1\nY_Axis 1\nV(1)\nTrace Shift_Select\nPlot 1\nY_Axis 1\nV(1)\n"),
+            std::string::npos)
+      << text.str();
+}
+
+TEST_F(TraceSelection, NameBoundsAndTheClearingModes) {
+  const int ch = w.data.device->charHeight, cw = w.data.device->charWidth;
+  // "V(1)" is four characters wide from legendX; half a row up and down.
+  struct {
+    int dx, dy, hit;
+  } cases[] = {{0, 0, 1}, {4 * cw, 0, 1}, {-1, 0, 0}, {0, ch / 2, 1}, {0, -ch / 2, 1}, {0, ch / 2 + 1, 0}};
+  for (const auto& c : cases) {
+    int p = 0, a = 0, t = 0;
+    const int hit = TraceAtPoint(named->legendX + c.dx, named->legendY + c.dy, &p, &a, &t);
+    EXPECT_EQ(hit == 1 && t == 3, c.hit == 1) << c.dx << " " << c.dy;
+  }
+  // An address selects too; a plain select clears the others first.
+  EXPECT_EQ(TraceSelectCommand(kTraceShiftSelect, 2, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(w.plot().yAxes[0]->traces[0]->selected, 1);
+  EXPECT_EQ(TraceSelectCommand(kTraceSelect, 2, 0, 0, 0, 0, 3), 1);
+  EXPECT_EQ(w.plot().yAxes[0]->traces[0]->selected, 0);
+  EXPECT_EQ(named->selected, 1);
+  EXPECT_EQ(TraceSelectCommand(kTraceClearAll, 1, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(named->selected, 0);
+  EXPECT_EQ(TraceSelectCommand(kTraceSelect, 1, -100, -100, 0, 0, 0), 0);
+}
+
+}  // namespace trace_selection_test
+}  // namespace

@@ -1,0 +1,138 @@
+// Finding the selected traces of the current window.
+#include "plot/window/trace_selection.h"
+
+#include <cstring>
+
+#include "plot/commands/command_file.h"
+#include "plot/commands/text_out_file.h"
+#include "plot/model/digital_trace.h"
+#include "plot/model/plot_records.h"
+
+namespace {
+
+// A section sibling: its text or its label is there but empty.
+bool Sibling(const PlotTrace* t) { return (t->text && !t->text[0]) || (t->label && !t->label[0]); }
+
+const char* ShownName(const PlotTrace* t) { return t->label && t->label[0] ? t->label : t->text; }
+
+// Sets the trace at k and the siblings directly before it.
+void SetRun(PlotAxis& axis, int k, int selected) {
+  axis.traces[k]->selected = static_cast<std::int16_t>(selected);
+  for (int i = k - 1; i >= 0 && Sibling(axis.traces[i]); --i) axis.traces[i]->selected = static_cast<std::int16_t>(selected);
+}
+
+void LogSelection(int mode, int plotIndex, int axisIndex, const char* name) {
+  TextOutFile* log = g_playback.commandLog;
+  if (!log) return;
+  log->Printf("%s", mode == kTraceShiftSelect ? "Trace Shift_Select\n" : "Trace Select\n");
+  log->Printf("Plot %d\n", plotIndex + 1);
+  if (axisIndex == 3) log->Printf("Y_Axis Digital\n");
+  else log->Printf("Y_Axis %d\n", axisIndex + 1);
+  log->Printf("%s\n", name ? name : "");
+}
+
+}  // namespace
+
+int TraceAtPoint(int x, int y, int* plotIndex, int* axisIndex, int* traceIndex) {
+  PlotWindowData* w = CurrentPlotData();
+  const PlotDevice& d = *w->device;
+  for (int i = 0; i < w->plotCount; ++i) {
+    const Plot* p = w->plots[i];
+    for (int j = 0; p && j < p->yAxisCount; ++j) {
+      const PlotAxis* a = p->yAxes[j];
+      for (int k = 0; a && k < a->traceCount; ++k) {
+        const PlotTrace* t = a->traces[k];
+        if (!t || (!t->text && !t->label)) continue;
+        const char* name = ShownName(t);
+        const int length = name ? static_cast<int>(std::strlen(name)) : 0;
+        if (x < t->legendX || x > t->legendX + length * d.charWidth) continue;
+        if (y < t->legendY - d.charHeight / 2 || y > t->legendY + d.charHeight / 2) continue;
+        *plotIndex = i;
+        *axisIndex = j;
+        *traceIndex = k;
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+void ClearTraceSelection() {
+  PlotWindowData* w = CurrentPlotData();
+  for (int i = 0; i < w->plotCount; ++i) {
+    Plot* p = w->plots[i];
+    for (int j = 0; p && j < p->yAxisCount; ++j)
+      for (int k = 0; p->yAxes[j] && k < p->yAxes[j]->traceCount; ++k) p->yAxes[j]->traces[k]->selected = 0;
+    if (p && p->digital)
+      for (int d = 0; d < p->digital->traceCount; ++d)
+        if (p->digital->traces[d]) p->digital->traces[d]->selected = 0;
+  }
+}
+
+int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int axisIndex, int traceIndex) {
+  if (mode == kTraceSelect || mode == kTraceClearAll) ClearTraceSelection();
+  if (mode == kTraceClearAll) return 1;
+  if (hitKind == 1 && !TraceAtPoint(x, y, &plotIndex, &axisIndex, &traceIndex)) return 0;
+  PlotWindowData* w = CurrentPlotData();
+  Plot* p = w->plots[plotIndex];
+  const char* name = nullptr;
+  if (axisIndex == 3) {
+    DigitalTrace* t = p->digital ? p->digital->traces[traceIndex] : nullptr;
+    if (!t) return 0;
+    t->selected = !t->selected;
+    name = t->displayName;
+  } else {
+    PlotAxis& a = *p->yAxes[axisIndex];
+    PlotTrace* t = a.traces[traceIndex];
+    const int selected = t->selected ? 0 : (mode == 5 ? 0 : 1);
+    SetRun(a, traceIndex, selected);
+    name = t->text;
+  }
+  LogSelection(mode, plotIndex, axisIndex, name);
+  return hitKind == 1 && axisIndex == 3 ? 3 : 1;
+}
+
+int FindSelectedTraces(int plotIndex, int* plot, int* axis, int* firstTrace, int* digitalIndex, int* count) {
+  PlotWindowData* w = CurrentPlotData();
+  int items = 0;
+  *digitalIndex = -1;
+  const int from = plotIndex < 0 ? 0 : plotIndex;
+  const int to = plotIndex < 0 ? w->plotCount - 1 : plotIndex;
+  for (int i = from; i <= to; ++i) {
+    const Plot* p = w->plots[i];
+    if (!p) continue;
+    for (int j = 0; j < p->yAxisCount; ++j) {
+      const PlotAxis* a = p->yAxes[j];
+      if (!a) continue;
+      int runStart = -1;
+      for (int k = 0; k < a->traceCount; ++k) {
+        const PlotTrace* t = a->traces[k];
+        if (t->selected && runStart < 0) runStart = k;
+        if (!t->text || !t->text[0]) continue;  // a section sibling: the run goes on
+        if (t->selected) {
+          if (items++ == 0) {
+            *plot = i;
+            *axis = j;
+            *firstTrace = runStart;
+            *count = k - runStart + 1;
+          }
+        }
+        runStart = -1;
+      }
+    }
+    if (!p->digital) continue;
+    for (int d = 0; d < p->digital->traceCount; ++d) {
+      if (!p->digital->traces[d] || !p->digital->traces[d]->selected) continue;
+      if (items++ == 0) {
+        *axis = 3;
+        *firstTrace = d;
+        *count = 1;
+      }
+      if (*digitalIndex < 0) {
+        *digitalIndex = d;
+        *plot = i;
+      }
+    }
+  }
+  return items;
+}

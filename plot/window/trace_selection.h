@@ -1,0 +1,30 @@
+// Trace selection: clicking a trace's name in the legend selects it with
+// its section siblings (the run it ends), the command log records the
+// click, and the selected traces are found for the edit commands. Runs of
+// section siblings ended by their named trace count as one item, and each
+// selected digital trace as one. The marks of selected names come with the
+// plot selection marks (redraw_seams.h).
+#pragma once
+
+// Selection modes of TraceSelectCommand.
+constexpr int kTraceSelect = 2;       // clear all, then select the hit
+constexpr int kTraceShiftSelect = 3;  // toggle the hit, nothing cleared
+constexpr int kTraceClearAll = 4;     // clear all only
+
+// Selects, deselects or toggles a trace: hitKind 1 the trace whose legend
+// name holds device point (x, y), hitKind 2 the trace plotIndex, axisIndex
+// (3 the digital part), traceIndex. With hitKind 1: 0 nothing hit, 1 an
+// analog trace, 3 a digital one; else 1. The click goes to the command log.
+int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int axisIndex, int traceIndex);
+// Every trace of the current window deselected.
+void ClearTraceSelection();
+// 1 with the address of the analog trace whose legend name holds the
+// device point, else 0.
+int TraceAtPoint(int x, int y, int* plotIndex, int* axisIndex, int* traceIndex);
+
+// Over plot plotIndex (-1: every plot) of the current window: the number of
+// selected items. For the first item: its plot, axis (3 for a digital
+// trace), the first trace of its run and the run's length (1 for a digital
+// trace). digitalIndex is the first selected digital trace or -1; plot is
+// then that trace's plot.
+int FindSelectedTraces(int plotIndex, int* plot, int* axis, int* firstTrace, int* digitalIndex, int* count);

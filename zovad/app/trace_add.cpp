@@ -1,0 +1,346 @@
+// Adding traces to a plot.
+#include "zovad/app/trace_add.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "common/textops.h"
+#include "plot/model/axis_layout.h"
+#include "plot/model/plot_host.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/render/primitives.h"
+#include "plot/render/trace_drawing.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/trace_selection.h"
+#include "plot/window/window_layout.h"
+#include "zovad/app/trace_refs.h"
+#include "zovad/expression/trace_parse.h"
+
+namespace {
+
+constexpr char kTooManyTraces[] = "Only %d traces allowed per plot.  ";
+constexpr char kRestIgnored[] = "Rest traces are ignored.";
+constexpr char kWouldIncludeZero[] = "New trace (#%d) would make y-axis range (%g,%g) ";
+constexpr char kIncludesZero[] = "which includes 0";
+
+bool Named(const PlotTrace* t) { return t && t->text && t->text[0]; }
+
+// The text of the named trace of parsed[i]'s section group (the first from
+// i on with a text) copied into parsed[i] when it has none.
+void TakeGroupText(PlotTrace* t, const std::vector<PlotTrace*>& parsed, int i, int count) {
+  if (Named(t)) return;
+  for (int k = i; k < count; ++k) {
+    if (!Named(parsed[k])) continue;
+    if (char* copy = StrDup(parsed[k]->text)) {
+      std::free(t->text);
+      t->text = copy;
+    }
+    return;
+  }
+}
+
+void FreeFrom(std::vector<PlotTrace*>& parsed, int from, int count) {
+  for (int k = from; k < count; ++k) {
+    TraceFree(parsed[k]);
+    parsed[k] = nullptr;
+  }
+}
+
+// Takes the last trace off axis again; an empty automatic axis has no range
+// again (and, with resetScale, a linear scale).
+void TakeBack(PlotAxis& axis, bool resetScale) {
+  PlotTrace* t = axis.traces[--axis.traceCount];
+  axis.traces[axis.traceCount] = nullptr;
+  TraceFree(t);
+  if (axis.traceCount == 0 && axis.rangeMode == kRangeAuto) {
+    axis.rangeMode = kRangeNone;
+    if (resetScale) axis.logScale = 0;
+  }
+}
+
+// The named traces' numbers on axis: number of the trace at index k, 0 for
+// a sibling.
+int NumberAt(const PlotAxis& axis, int k) {
+  if (!Named(axis.traces[k])) return 0;
+  int n = 0;
+  for (int i = 0; i <= k; ++i)
+    if (Named(axis.traces[i])) ++n;
+  return n;
+}
+
+// Moves the traces from oldCount on to insertAt and renumbers the
+// references to the old named traces that moved behind them.
+void MoveNewTraces(PlotAxis& axis, int oldCount, int insertAt) {
+  const int added = axis.traceCount - oldCount;
+  std::rotate(axis.traces + insertAt, axis.traces + oldCount, axis.traces + axis.traceCount);
+  int newNamed = 0;
+  for (int k = insertAt; k < insertAt + added; ++k)
+    if (Named(axis.traces[k])) ++newNamed;
+  if (newNamed == 0) return;
+  std::vector<std::uint64_t> masks(static_cast<std::size_t>(axis.traceCount), 0);
+  for (int k = axis.traceCount - 1; k >= insertAt + added; --k) {
+    const int now = NumberAt(axis, k);
+    if (now == 0) continue;
+    for (int i = 0; i < axis.traceCount; ++i) {
+      PlotTrace* t = axis.traces[i];
+      if (!Named(t)) continue;
+      std::uint64_t labelMask = masks[static_cast<std::size_t>(i)];
+      TraceRefRenumber(&t->text, now - newNamed, now, &masks[static_cast<std::size_t>(i)]);
+      TraceRefRenumber(&t->label, now - newNamed, now, &labelMask);
+    }
+  }
+}
+
+bool HistogramAxis(const Plot& p) { return p.xAxis && p.xAxis->performance && p.xAxis->xMode == kXModeHistogram; }
+
+// The counts the automatic symbol choice compares, before and after.
+struct SymbolCounts {
+  int before;          // l: the current y axis's traces before adding
+  int after;           // v: the plot's analog traces after adding
+  int largestBefore;   // largest y-axis count before adding
+  int perFileBefore;   // PlotMaxTracesPerDataFile before adding
+};
+
+int LargestAxisCount(const Plot& p) {
+  int largest = 0;
+  for (int j = 0; j < p.yAxisCount; ++j) largest = std::max<int>(largest, p.yAxes[j]->traceCount);
+  return largest;
+}
+
+// With automatic symbols: whether symbols are drawn (*fromOld: only on the
+// traces from l on), by the trace colour mode; colorRepeated when two of
+// the new traces got the same colour.
+bool AutomaticSymbols(const Plot& p, const SymbolCounts& k, bool colorRepeated, bool* fromOld) {
+  const PlotWindowData& w = *CurrentPlotData();
+  const int c = w.device->colorCount - 1;
+  const int largest = LargestAxisCount(p);
+  const int l = k.before, v = k.after;
+  bool s = false, n = false;
+  switch (w.traceColorMode) {
+    case 1: {  // YAXIS
+      const int kCurrent = p.yAxes[p.currentYAxis]->traceCount - 1;
+      s = largest <= 5 && (largest > 1 || c < largest);
+      n = kCurrent > 5 || (kCurrent <= 1 && c >= kCurrent);
+      break;
+    }
+    case 2:  // SEQUENTIAL
+      if (p.yAxisCount > 1) {
+        int withTraces = 0, m = p.yAxes[p.currentYAxis]->traceCount - 1;
+        for (int j = 0; j < p.yAxisCount; ++j) {
+          const int count = p.yAxes[j]->traceCount;
+          if (j == p.currentYAxis ? count > 1 : count > 0) ++withTraces;
+          if (j != p.currentYAxis) m = std::max(m, count);
+        }
+        int axesWithTraces = 0;
+        for (int j = 0; j < p.yAxisCount; ++j) axesWithTraces += p.yAxes[j]->traceCount > 0 ? 1 : 0;
+        s = largest <= 5 && (axesWithTraces > 1 || c < largest);
+        n = m > 5 || (withTraces <= 1 && c >= m);
+      } else {
+        s = v > 1 && v <= 10 && c < v;
+        n = s && l < 10 && c >= l;
+      }
+      break;
+    case 3: {  // FILE
+      const int after = Host().PlotMaxTracesPerDataFile(&p);
+      s = after >= 2 && after <= 10;
+      n = k.perFileBefore >= 2 && k.perFileBefore <= 10;
+      break;
+    }
+    default: {  // NORMAL
+      const int limit = p.yAxisCount > 1 ? 5 : 10;
+      s = (limit >= largest && v > 1 && c < v) || colorRepeated;
+      n = limit >= k.largestBefore && l > 1 && c < l;
+      break;
+    }
+  }
+  *fromOld = n;
+  return s;
+}
+
+// The traces l..v-1 drawn one by one, then their marks, the symbols and
+// the legend.
+void DrawNewTraces(int plotIndex, const SymbolCounts& counts) {
+  PlotWindowData* w = CurrentPlotData();
+  Plot* p = w->plots[plotIndex];
+  const int from = counts.before, to = counts.after;
+  const bool colored = w->device->colorCount > 1;
+  bool repeated = false;
+  for (int i = from; i < to; ++i) {
+    if (colored) {
+      const int c = TraceColorNumber(*p, i);
+      for (int k = from; k < i && !repeated; ++k) repeated = TraceColorNumber(*p, k) == c;
+      PlotSetColor(c);
+    }
+    DrawTrace(kPassLine, plotIndex, i);
+  }
+  if (w->markDataPoints) {
+    PlotSetColor(0);
+    for (int i = from; i < to; ++i) DrawTrace(kPassDataMarks, plotIndex, i);
+  }
+  bool fromOld = false;
+  const bool symbols = w->traceSymbols == 2 ||
+                       (w->traceSymbols == 1 && AutomaticSymbols(*p, counts, repeated, &fromOld));
+  if (symbols) {
+    for (int i = fromOld && w->traceSymbols == 1 ? from : 0; i < to; ++i) {
+      PlotSetColor(TraceColorNumber(*p, i));
+      DrawTrace(kPassSymbols, plotIndex, i);
+    }
+  }
+  PlotSetColor(0);
+  DrawTraceLegend(1, plotIndex);
+}
+
+}  // namespace
+
+int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) {
+  PlotWindowData* w = CurrentPlotData();
+  Plot* p = w->plots[plotIndex];
+  int selPlot = 0, selAxis = 0, selFirst = 0, digitalIndex = -1, selCount = 0;
+  int axisIndex = p->currentYAxis;
+  PlotAxis* target = p->yAxes[axisIndex];
+  int insertAt = target->traceCount;
+  if (FindSelectedTraces(plotIndex, &selPlot, &selAxis, &selFirst, &digitalIndex, &selCount) > 0 && selAxis < 3 &&
+      p->yAxes[selAxis]) {
+    axisIndex = selAxis;
+    target = p->yAxes[selAxis];
+    insertAt = selFirst;
+  }
+  int oldCount = target->traceCount;
+  int total = PlotTraceTotal(p);
+  SymbolCounts symbolCounts{p->yAxes[p->currentYAxis]->traceCount, 0, LargestAxisCount(*p),
+                            Host().PlotMaxTracesPerDataFile(p)};
+  const int limit = w->maxTracesPerAxis;
+
+  std::vector<PlotTrace*> parsed(static_cast<std::size_t>(std::max(limit, MaxTracesPerAxis())));
+  int count = 0;
+  if (TraceExprParse(&count, parsed.data(), text, traceLimit, 1, 1) != 1) return -1;
+
+  const bool histogram = HistogramAxis(*p);
+  for (int i = 0; i < count; ++i) {
+    PlotTrace* t = parsed[i];
+    if (histogram) {
+      if (i == 0) {
+        for (int k = 0; k < target->traceCount; ++k) {
+          TraceFree(target->traces[k]);
+          target->traces[k] = nullptr;
+        }
+        total -= target->traceCount;
+        target->traceCount = 0;
+        oldCount = insertAt = 0;
+      }
+      if (i >= 2) {
+        FreeFrom(parsed, i, count);
+        break;
+      }
+    }
+    if (total + 1 == limit) TakeGroupText(t, parsed, i, count);
+    if (total >= limit) {
+      char message[160];
+      std::snprintf(message, sizeof message, kTooManyTraces, limit);
+      std::string shown = std::string(message) + kRestIgnored;
+      ShowMessage(shown.c_str());
+      FreeFrom(parsed, i, count);
+      break;
+    }
+    t->linkFlag = static_cast<std::int16_t>(linkFlag);
+    target->traces[target->traceCount++] = t;
+    parsed[i] = nullptr;
+    ++total;
+    if (target->rangeMode == kRangeNone) target->rangeMode = kRangeAuto;
+    double min = 0, max = 0;
+    if (!Host().PlotAxisGetDataRange(p, target, 0, &min, &max)) {
+      // The group's name: this trace's own text, else the next named one's.
+      std::string groupText = Named(t) ? t->text : "";
+      for (int k = i + 1; groupText.empty() && k < count; ++k)
+        if (Named(parsed[k])) groupText = parsed[k]->text;
+      TakeBack(*target, true);
+      --total;
+      PlotTrace* previous = target->traceCount > oldCount ? target->traces[target->traceCount - 1] : nullptr;
+      if (previous && !Named(previous) && !groupText.empty())
+        if (char* copy = StrDup(groupText.c_str())) {
+          std::free(previous->text);
+          previous->text = copy;
+        }
+      FreeFrom(parsed, i + 1, count);
+      break;
+    }
+    if (target->logScale && min * max <= 0) {
+      TakeBack(*target, false);
+      char message[200];
+      std::snprintf(message, sizeof message, kWouldIncludeZero, total, min, max);
+      ShowMessage((std::string(message) + kIncludesZero).c_str());
+      --total;
+      FreeFrom(parsed, i + 1, count);
+      if (i == 0) return -1;
+      break;
+    }
+  }
+  if (insertAt < oldCount && target->traceCount > oldCount) MoveNewTraces(*target, oldCount, insertAt);
+
+  bool changed = false;
+  if (p->digitalMode == 1 && PlotTraceTotal(p) > 0 && (!p->digital || p->digital->traceCount == 0)) {
+    p->digitalMode = 0;
+    PlotWindowLayout();
+    changed = true;
+  } else {
+    for (int j = 0; j < p->yAxisCount; ++j)
+      if (PlotAxisAutoScale(plotIndex, j, 0)) changed = true;
+    PlotWindowLayout();
+    if (drawMode == 0) PlotRelayoutRange(plotIndex, plotIndex);
+  }
+  if (drawMode != 0 && p->window && p->window->canvas) {
+    PlotCanvas* canvas = p->window->canvas;
+    const bool prepared = canvas->hdc == nullptr;
+    if (prepared) canvas->BeginPaint(nullptr);
+    const bool manyNow = target->traceCount > 10 && oldCount <= 10 && oldCount > w->device->colorCount - 1 &&
+                         w->traceSymbols == 1;
+    if (drawMode == 2 || histogram || changed || manyNow) {
+      PlotRedrawGroupOf(plotIndex);
+    } else {
+      symbolCounts.after = PlotTraceTotal(p);
+      DrawNewTraces(plotIndex, symbolCounts);
+    }
+    if (prepared) canvas->EndPaint(0);
+  }
+  return 0;
+}
+
+std::string TraceTextsFilterInvalid(std::string* list, int* invalidCount) {
+  std::string invalid, kept;
+  *invalidCount = 0;
+  std::string& s = *list;
+  std::replace(s.begin(), s.end(), '\t', ' ');
+  std::size_t i = 0;
+  while (i < s.size()) {
+    bool quoted = false;
+    std::size_t end = i;
+    for (; end < s.size(); ++end) {
+      if (s[end] == '"') quoted = !quoted;
+      if (!quoted && (s[end] == ' ' || s[end] == '!')) break;
+    }
+    const std::string piece = s.substr(i, end - i);
+    const std::string separator = end < s.size() ? s.substr(end, 1) : "";
+    if (!piece.empty()) {
+      std::vector<PlotTrace*> made;
+      const int ok = TraceExprParseOne(piece.c_str(), &made, 0, 0);
+      for (PlotTrace* t : made) TraceFree(t);
+      if (ok == 1) {
+        kept += piece + separator;
+      } else {
+        invalid += " " + piece;
+        ++*invalidCount;
+      }
+    } else {
+      kept += separator;
+    }
+    i = end + 1;
+  }
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '!')) kept.pop_back();
+  s = kept;
+  return invalid;
+}

@@ -1,0 +1,176 @@
+// Extending the traces of a growing data file and drawing what was added.
+#include "zovad/app/trace_extend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plot/model/axis_layout.h"
+#include "plot/model/plot_host.h"
+#include "plot/model/plot_memory.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/render/primitives.h"
+#include "plot/render/trace_drawing.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/trace_tail.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/app/viewer_seams.h"
+#include "zovad/data/data_file_entry.h"
+#include "zovad/data/trace_values.h"
+#include "zovad/data/variable_tables.h"
+
+namespace {
+
+constexpr char kExtendNoMemory[] =
+    "There is not enough contiguous memory to extend the trace(s).\nAt this point, memory is fragmented such that no "
+    "large trace\ncan be displayed.  Zovad has been left running so you can view\nthe trace currently displayed.  To "
+    "fix memory so all Kestrava\nprograms can run properly, you need to exit all Kestrava programs.\nIf you encounter "
+    "this problem, please note which programs you\nhave running and how much RAM you have, then report this to "
+    "Kestrava\nTechnical Support";
+constexpr char kSupportTelephone[] = "1-800-555-0199";
+
+// The point count each trace had before the last extension.
+std::map<const PlotTrace*, int> g_oldCounts;
+
+int ExtendFailed() {
+  const std::string text = std::string(kExtendNoMemory) + " at " + kSupportTelephone + ".\n";
+  Host().MessageBoxInfo("Kestrava", text.c_str(), nullptr);
+  AutoUpdateStop();
+  return -1;
+}
+
+// A new value block for trace: its old values, then the new points
+// evaluated (1e31 where they cannot be). Null when no storage is left.
+double* GrownValues(PlotTrace* trace, int count) {
+  auto* grown = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(count)));
+  if (!grown) return nullptr;
+  const int old = std::min(trace->values ? trace->pointCount : 0, count);
+  for (int i = 0; i < count; ++i) grown[i] = kMissingValue;
+  auto* fresh = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(count)));
+  if (!fresh) {
+    std::free(grown);
+    return nullptr;
+  }
+  if (TraceComputeValues(trace, fresh, count, 1)) std::copy(fresh + old, fresh + count, grown + old);
+  std::free(fresh);
+  if (old > 0) std::copy(trace->values, trace->values + old, grown);
+  return grown;
+}
+
+struct Growth {
+  PlotTrace* trace;
+  int plotIndex;
+  double* values;
+};
+
+void RefreshDataLimited(PlotWindowData& w, const DUzavuZer& doc) {
+  w.dataLimited = 0;
+  for (const DataFileEntry* e : doc.dataFiles)
+    if (e && e->autoUpdate > 0) {
+      w.dataLimited = static_cast<std::int16_t>(e->autoUpdate);
+      return;
+    }
+}
+
+// Rescales the automatic y axes whose range no longer holds their data; 1
+// when one was rescaled.
+int RescaleGrownAxes(PlotWindowData& w) {
+  int result = 0;
+  for (int i = 0; i < w.plotCount; ++i) {
+    Plot* p = w.plots[i];
+    for (int j = 0; p && j < p->yAxisCount; ++j) {
+      PlotAxis* a = p->yAxes[j];
+      if (!a || a->traceCount == 0 || a->rangeMode != kRangeAuto) continue;
+      const double oldMin = a->rangeMin, oldMax = a->rangeMax;
+      double min = 0, max = 0;
+      if (!Host().PlotAxisGetDataRange(p, a, 1, &min, &max)) continue;
+      bool switched = false;
+      if (a->logScale && min * max <= 0) {
+        a->logScale = 0;
+        switched = true;
+      }
+      if (switched || min < oldMin || max > oldMax) {
+        PlotAxisAutoScale(i, j, 1);
+        result = 1;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int TracesExtend(const char* dataFileName) {
+  (void)dataFileName;  // digital growth positions come with the digital traces
+  DUzavuZer* doc = CurrentDocument();
+  PlotWindowData* w = CurrentPlotData();
+  if (!doc || !w || w->plotCount == 0) return 0;
+  std::int32_t oldRows = 0, newRows = 0;
+  bool reallocated = false;
+  const int grown = DataGrow(*doc, true, &oldRows, &newRows, &reallocated);
+  if (grown == -2) return -2;
+  if (grown == -1) return ExtendFailed();
+  g_oldCounts.clear();
+  if (newRows == oldRows) return 0;
+  const int count = doc->mergedX.Count();
+
+  // Every new block is made before any is taken: a failure leaves every
+  // trace at its old count.
+  std::vector<Growth> growth;
+  const std::int16_t current = w->currentPlot;
+  bool failed = false;
+  auto grow = [&](PlotTrace* t, int plotIndex) {
+    if (failed || !t) return;
+    w->currentPlot = static_cast<std::int16_t>(plotIndex);
+    double* values = GrownValues(t, count);
+    if (!values) failed = true;
+    else growth.push_back({t, plotIndex, values});
+  };
+  grow(w->plots[0]->xVariable, 0);
+  for (int i = 0; i < w->plotCount; ++i) {
+    Plot* p = w->plots[i];
+    for (int j = 0; p && j < p->yAxisCount; ++j)
+      for (int k = 0; p->yAxes[j] && k < p->yAxes[j]->traceCount; ++k) grow(p->yAxes[j]->traces[k], i);
+  }
+  w->currentPlot = current;
+  if (failed) {
+    for (Growth& g : growth) std::free(g.values);
+    return ExtendFailed();
+  }
+  for (Growth& g : growth) {
+    g_oldCounts[g.trace] = g.trace->pointCount;
+    std::free(g.trace->values);
+    g.trace->values = g.values;
+    g.trace->pointCount = count;
+  }
+  RefreshDataLimited(*w, *doc);
+  return RescaleGrownAxes(*w);
+}
+
+void TracesDrawExtension() {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || g_oldCounts.empty()) return;
+  PlotCanvas* canvas = CurrentCanvas();
+  const bool prepared = canvas && !canvas->hdc;
+  if (prepared) canvas->BeginPaint(nullptr);
+  for (int i = 0; i < w->plotCount; ++i) {
+    const Plot* p = w->plots[i];
+    if (!p || !p->xVariable || !p->xVariable->values || p->digitalMode == kPlotDigitalOnly) continue;
+    const int total = PlotTraceTotal(p);
+    for (int position = 0; position < total; ++position) {
+      const PlotTrace* t = PlotTraceAt(p, position);
+      auto old = g_oldCounts.find(t);
+      if (!t->values || old == g_oldCounts.end() || old->second >= t->pointCount) continue;
+      if (w->device->colorCount > 1) PlotSetColor(TraceColorNumber(*p, position));
+      const int count = std::min(t->pointCount, p->xVariable->pointCount);
+      DrawTraceTail(i, position, p->xVariable->values, t->values, std::max(old->second - 1, 0), count);
+    }
+  }
+  PlotSetColor(0);
+  if (prepared) canvas->EndPaint(0);
+}

@@ -1,0 +1,154 @@
+// Adding traces to a windowless plot over hand-made sections: the trace
+// limit keeps a section group's named member, traces go in front of the
+// selection and "#n" references follow the traces they name, a logarithmic
+// axis refuses a trace that would put 0 into its range, and the filter of
+// trace texts sorts out the expressions that do not parse. Trace
+// references themselves are checked on texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "plot/model/plot_records.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/app/trace_refs.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace trace_add_test {
+
+using tracetest::HandDocument;
+using tracetest::HandSection;
+using tracetest::RecordingHost;
+using tracetest::TracePlot;
+
+HandSection Section(double scale) {
+  HandSection s;
+  s.x = {0, 1, 2, 3};
+  // V(k) of section "scale": k * scale * (1, 2, 3, 4).
+  double k = 1;
+  for (const char* name : {"V(1)", "V(2)", "V(3)"}) {
+    s.columns.push_back({{name}, {k * scale, 2 * k * scale, 3 * k * scale, 4 * k * scale}, {}});
+    ++k;
+  }
+  return s;
+}
+
+std::string Text(const PlotTrace* t) { return t && t->text ? t->text : ""; }
+
+char* Owned(const char* text) {
+  auto* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+  std::strcpy(copy, text);
+  return copy;
+}
+
+TEST(TraceRefs, FindAndRenumber) {
+  EXPECT_EQ(TraceRefFind("#2+#12", 2, 0), 1);
+  EXPECT_EQ(TraceRefFind("#2+#12", 1, 0), 0);
+  EXPECT_EQ(TraceRefFind("#2+#12", 12, 0), 1);
+  EXPECT_EQ(TraceRefFind("#2+#12", 2, 1), 0);  // position 0 masked
+  EXPECT_EQ(TraceRefFind("a#2", 2, 0), 0);     // inside a word: no reference
+  EXPECT_EQ(TraceRefFind("##2", 2, 0), 0);     // a digital reference
+  EXPECT_EQ(TraceRefFind(nullptr, 2, 0), 0);
+
+  const struct {
+    const char* text;
+    int n, m;
+    std::uint64_t mask;
+    const char* expected;
+    std::uint64_t maskAfter;
+  } cases[] = {
+      {"#1+#3*#4", 2, -1, 0, "#1+#2*#3", 0},     // above 2 goes down by one
+      {"#2+#2", 2, 5, 0, "#5+#5", 3},            // both references, both bits
+      {"#2+#2", 2, 5, 1, "#2+#5", 3},            // the first was changed before
+      {"#9-1", 9, 10, 0, "#10-1", 1},            // a digit more
+      {"V(1)", 1, 2, 0, "V(1)", 0},              // no reference
+      {"x_#2 + ##2", 2, 3, 0, "x_#2 + ##2", 0},  // neither is a trace reference
+  };
+  for (const auto& c : cases) {
+    char* text = Owned(c.text);
+    std::uint64_t mask = c.mask;
+    ASSERT_EQ(TraceRefRenumber(&text, c.n, c.m, &mask), 1);
+    EXPECT_STREQ(text, c.expected) << c.text;
+    EXPECT_EQ(mask, c.maskAfter) << c.text;
+    std::free(text);
+  }
+}
+
+class TraceAddTest : public ::testing::Test {
+ protected:
+  RecordingHost host;
+};
+
+TEST_F(TraceAddTest, TheLimitKeepsTheNamedMemberOfTheLastGroup) {
+  HandDocument hand({Section(1), Section(2), Section(3), Section(4)});
+  TracePlot plot(hand.doc);
+  ASSERT_NE(plot.plot, nullptr);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(2)", 0, 1, 0), 0);  // one trace of four sections
+  ASSERT_EQ(y.traceCount, 1);
+  CurrentPlotData()->maxTracesPerAxis = 3;  // 2 places left
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 1), 0);
+  ASSERT_EQ(y.traceCount, 3);
+  EXPECT_EQ(Text(y.traces[1]), "");
+  EXPECT_EQ(Text(y.traces[2]), "V(1)");
+  EXPECT_EQ(y.traces[2]->linkFlag, 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0], "Kestrava|Only 3 traces allowed per plot.  Rest traces are ignored.");
+  // The values of the kept traces are computed: section 1 and 2 of V(1).
+  ASSERT_NE(y.traces[2]->values, nullptr);
+  EXPECT_EQ(y.traces[2]->values[3], 8);
+}
+
+TEST_F(TraceAddTest, NewTracesGoInFrontOfTheSelectionAndReferencesFollow) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "#2+1", 0, 0, 0), 0) << (host.boxes.empty() ? "" : host.boxes[0]);
+  ASSERT_EQ(y.traceCount, 3);
+  EXPECT_EQ(y.traces[2]->values[0], 3);  // #2 is V(2)
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(TraceAdd(0, "V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(y.traceCount, 4);
+  EXPECT_EQ(Text(y.traces[0]), "V(1)");
+  EXPECT_EQ(Text(y.traces[1]), "V(3)");
+  EXPECT_EQ(Text(y.traces[2]), "V(2)");
+  EXPECT_EQ(Text(y.traces[3]), "#3+1");  // still names V(2)
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+}
+
+TEST_F(TraceAddTest, ALogarithmicAxisRefusesATraceThroughZero) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  y.logScale = 1;
+  y.rangeMode = kRangeAuto;
+  EXPECT_EQ(TraceAdd(0, "V(1)-2", 0, 0, 0), -1);
+  EXPECT_EQ(y.traceCount, 1);
+  EXPECT_EQ(y.logScale, 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  // Trace 2 of the plot; the axis range with it: -1 .. 4.
+  EXPECT_EQ(host.boxes[0], "Kestrava|New trace (#2) would make y-axis range (-1,4) which includes 0");
+  // A refused text changes nothing.
+  EXPECT_EQ(TraceAdd(0, "V(1", 0, 0, 0), -1);
+  EXPECT_EQ(y.traceCount, 1);
+}
+
+TEST_F(TraceAddTest, TheFilterTakesOutWhatDoesNotParse) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  std::string longValid = "V(1)";
+  while (longValid.size() < 200) longValid += "+V(1)";
+  std::string list = "V(1)\tV(9) V(2)!" + longValid + " (V(3) V(3)";
+  int invalid = 0;
+  const std::string out = TraceTextsFilterInvalid(&list, &invalid);
+  EXPECT_EQ(invalid, 2);
+  EXPECT_EQ(out, " V(9) (V(3)");
+  EXPECT_EQ(list, "V(1) V(2)!" + longValid + " V(3)");
+}
+
+}  // namespace trace_add_test
+}  // namespace

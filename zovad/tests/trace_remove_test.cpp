@@ -1,0 +1,173 @@
+// Removing and undeleting traces on a windowless plot over hand-made
+// sections: a referenced trace is kept unless forced, the references of the
+// rest follow their traces, a named trace takes its section siblings,
+// Delete All and Undelete re-create the traces in order, the Delete
+// command asks before it removes referring traces, and ViewerStateFree
+// leaves no current records.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "common/msgbox.h"
+#include "plot/model/plot_records.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/app/trace_remove.h"
+#include "zovad/context/viewer_context.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace trace_remove_test {
+
+using tracetest::HandDocument;
+using tracetest::HandSection;
+using tracetest::TracePlot;
+
+HandSection Section(double scale) {
+  HandSection s;
+  s.x = {0, 1, 2, 3};
+  // V(k) of section "scale": k * scale * (1, 2, 3, 4).
+  double k = 1;
+  for (const char* name : {"V(1)", "V(2)", "V(3)"}) {
+    s.columns.push_back({{name}, {k * scale, 2 * k * scale, 3 * k * scale, 4 * k * scale}, {}});
+    ++k;
+  }
+  return s;
+}
+
+class AnsweringHost : public tracetest::RecordingHost {
+ public:
+  int MessageBoxOkCancel(const char* caption, const char* text, HWND, int) override {
+    questions.push_back(std::string(caption) + "|" + text);
+    const int a = answers.empty() ? MSGBOX_CANCEL : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return a;
+  }
+  std::deque<int> answers;
+  std::vector<std::string> questions;
+};
+
+// The texts of the traces of y axis 0, siblings as "".
+std::vector<std::string> Texts(const Plot& p) {
+  std::vector<std::string> out;
+  const PlotAxis& y = *p.yAxes[0];
+  for (int k = 0; k < y.traceCount; ++k) out.push_back(y.traces[k]->text ? y.traces[k]->text : "");
+  return out;
+}
+
+class TraceRemove : public ::testing::Test {
+ protected:
+  TraceRemove() { g_viewerContextSlot = ViewerContextCreate(); }
+  ~TraceRemove() override {
+    ViewerContextDelete(g_viewerContextSlot);
+    g_viewerContextSlot = nullptr;
+  }
+  AnsweringHost host;
+};
+
+TEST_F(TraceRemove, AReferencedTraceStaysUnlessForcedAndUndeleteRestoresOrderAndReference) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "#2+1", 0, 0, 0), 0);
+  using V = std::vector<std::string>;
+  ASSERT_EQ(Texts(*plot.plot), (V{"V(1)", "V(2)", "#2+1"}));
+  EXPECT_EQ(PlotRemoveSelectedTraces(0, 0), -2);  // nothing selected
+  y.traces[1]->selected = 1;
+  EXPECT_EQ(PlotRemoveSelectedTraces(0, 0), -1);
+  EXPECT_EQ(Texts(*plot.plot), (V{"V(1)", "V(2)", "#2+1"}));
+  EXPECT_EQ(y.traces[2]->selected, 0);
+  EXPECT_EQ(PlotRemoveSelectedTraces(0, 1), 0);
+  EXPECT_EQ(Texts(*plot.plot), (V{"V(1)"}));
+  ASSERT_EQ(g_viewerContextSlot->undeleteCounts[0][0], 2);
+  UndeleteBufferRestore();
+  ASSERT_EQ(Texts(*plot.plot), (V{"V(1)", "V(2)", "#2+1"}));
+  EXPECT_EQ(y.traces[2]->values[3], 9);  // V(2) + 1 at x = 3: 8 + 1
+  EXPECT_EQ(g_viewerContextSlot->undeleteCounts[0][0], 0);
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+}
+
+TEST_F(TraceRemove, ReferencesBehindARemovedTraceAreRenumbered) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2) V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "#3*2", 0, 0, 0), 0);
+  y.traces[0]->selected = 1;
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Texts(*plot.plot), (V{"V(3)", "#1*2"}));
+  // Buffered as Undelete will number them: behind the two that stay.
+  ASSERT_EQ(g_viewerContextSlot->undeleteCounts[0][0], 2);
+  EXPECT_STREQ(g_viewerContextSlot->undeleteTexts[0][0][0], "V(1)");
+  EXPECT_STREQ(g_viewerContextSlot->undeleteTexts[0][0][1], "V(2)");
+}
+
+TEST_F(TraceRemove, ANamedTraceTakesItsSectionSiblings) {
+  HandDocument hand({Section(1), Section(2), Section(3)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  using V = std::vector<std::string>;
+  ASSERT_EQ(Texts(*plot.plot), (V{"", "", "V(2)", "", "", "V(1)"}));
+  y.traces[5]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  EXPECT_EQ(Texts(*plot.plot), (V{"", "", "V(2)"}));
+  y.traces[2]->selected = 1;
+  ASSERT_EQ(PlotRemoveSelectedTraces(0, 0), 0);
+  EXPECT_EQ(y.traceCount, 0);
+  EXPECT_EQ(y.unit, ' ');
+}
+
+TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(3) V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "#1-#2", 0, 0, 0), 0);
+  DeleteAllCommand();
+  EXPECT_EQ(y.traceCount, 0);
+  UndeleteBufferRestore();
+  using V = std::vector<std::string>;
+  ASSERT_EQ(Texts(*plot.plot), (V{"V(3)", "V(1)", "#1-#2"}));
+  EXPECT_EQ(y.traces[2]->values[1], 4);  // 6 - 2
+}
+
+TEST_F(TraceRemove, TheDeleteCommandAsksBeforeItTakesReferringTraces) {
+  HandDocument hand({Section(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(TraceAdd(0, "#1*3", 0, 0, 0), 0);
+  y.traces[0]->selected = 1;
+  host.answers = {MSGBOX_CANCEL};
+  EXPECT_EQ(DeleteCommand(), 0);
+  EXPECT_EQ(y.traceCount, 2);
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0],
+            "Warning!|This trace is referenced by other traces.\nAll related traces will also be removed.");
+  host.answers = {MSGBOX_OK};
+  EXPECT_EQ(DeleteCommand(), 1);
+  EXPECT_EQ(y.traceCount, 0);
+}
+
+TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {
+  HandDocument hand({Section(1)});
+  SetCurrentDocument(&hand.doc);
+  g_plotCurrent.windowData = new PlotWindowData;
+  g_plotCurrent.cursors = new CursorState;
+  Plot* plot = PlotWindowAttachData(hand.doc, 0, false);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ViewerStateFree();
+  EXPECT_EQ(g_plotCurrent.windowData, nullptr);
+  EXPECT_EQ(g_plotCurrent.cursors, nullptr);
+  EXPECT_EQ(g_viewerContextSlot, nullptr);
+  SetCurrentDocument(nullptr);
+}
+
+}  // namespace trace_remove_test
+}  // namespace
