@@ -264,6 +264,7 @@ void DigitalItemsToZovad(OutputItem* list) {
 void FixDevices() {
   FixdevState& s = State();
   s.models.clear();
+  NoteModelBindingsChanged();
   // Model references of every letter that has them.
   for (int letter = 'a'; letter <= 'z'; ++letter) {
     if (!HasModelReference(letter)) continue;
@@ -272,6 +273,7 @@ void FixDevices() {
       if (ModelRec* m = FindModel(Upper(letter), d->model)) s.models[d] = m;
     }
   }
+  NoteModelBindingsChanged();
   // (The second model reference of U devices, the I/O model, is not bound
   // here.)
 
@@ -295,8 +297,16 @@ void ClearCircuitFixedUp() {
   s.fixedUp = false;
   s.dc[0] = s.dc[1] = s.step = SweepBinding{};
   s.models.clear();
+  NoteModelBindingsChanged();
   s.inductorCoupling.clear();
 }
+
+namespace {
+unsigned long long gModelBindingGeneration = 1;
+}  // namespace
+
+unsigned long long ModelBindingGeneration() { return gModelBindingGeneration; }
+void NoteModelBindingsChanged() { ++gModelBindingGeneration; }
 
 ModelRec* DeviceModel(const DeviceRec* device) {
   auto& m = State().models;

@@ -40,6 +40,12 @@ void ClearCircuitFixedUp();
 // reference: not E, F, G, H, X), null when it names none or the name is not
 // a model of its letter.
 ModelRec* DeviceModel(const DeviceRec* device);
+// A number that changes whenever a device's model binding may have changed
+// (the fix-ups bind or drop the models, a device gets or loses a private
+// model copy), so that a device may keep its model in its record and look
+// it up again only then (never 0).
+unsigned long long ModelBindingGeneration();
+void NoteModelBindingsChanged();
 // The defined device record a reference entry names, or null.
 DeviceRec* BoundDevice(const STEntry* reference);
 

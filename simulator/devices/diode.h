@@ -67,6 +67,7 @@ struct DiodeState {
 struct DiodeDevice {
   DiodeRec line;          // anode, cathode, OFF, AREA, IC as read
   ModelRec* model;        // the D model, as last found bound to the device
+  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   std::int32_t anodeInt;  // A': internal anode (A itself when RS is 0)
   std::int32_t pad;
   double* cAA;            // (A,A)

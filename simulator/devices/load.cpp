@@ -87,25 +87,14 @@ void AddNodeForce(double* m11, double* m12, double* m21, double* m22, double* rh
   if (rhs2) *rhs2 -= kNodeForceG * applied;
 }
 
-// Zeroes every private cell (full load).
-void ClearCells() {
-  if (gMat.headers == nullptr) return;
-  for (int k = 0; k <= gMat.size; ++k) {
-    MatElement& h = gMat.headers[k];
-    h.cell0 = 0.0;
-    for (MatCell* c = h.extraCells; c != nullptr; c = c->next) c->re = 0.0;
-    for (MatElement* e = h.nextInRow; e != nullptr; e = e->nextInRow) {
-      e->cell0 = 0.0;
-      for (MatCell* c = e->extraCells; c != nullptr; c = c->next) c->re = 0.0;
-    }
-  }
-}
-
 // Loads one kind's list; returns -1 when the user terminated the run.
 int LoadList(const DeviceKind& kind, int analysisType, int iterMode, int fullLoad, double circuitK) {
   int total = 0;
   int count = 0;
   for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+    // The records of a list lie scattered in memory: the next one is asked
+    // for now, so that it arrives while this one loads.
+    if (d->link != nullptr) __builtin_prefetch(d->link);
     CurrentDeviceName = d->name;
     if (++count % kPollEvery == 0 && PollUserAbort(1) == 2) {
       CurrentDeviceName = nullptr;
@@ -211,7 +200,7 @@ void PrevSolutionFree() {
 int Load(int analysisType, int iterMode, int fullLoad) {
   const double start = ElapsedSeconds(0);
   if (iterMode == LOAD_JUNCTION || iterMode == LOAD_TRAN_INIT) fullLoad = 1;
-  if (fullLoad == 1) ClearCells();
+  if (fullLoad == 1) MatClearCells();
 
   int total = 0;
   const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK;

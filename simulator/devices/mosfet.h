@@ -161,6 +161,7 @@ enum MosSmallSignal : int {
 struct MosDevice {
   MosfetRec line;          // D, G, S, B, OFF, IC=VDS,VGS,VBS, L ... M as read
   ModelRec* model;         // the M model, as last found bound to the device
+  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   // Geometry completed by MosMakeNodes (line value or default).
   double l, w, ad, as, pd, ps, nrd, nrs, nrg, nrb, m;
   double isd, iss;         // junction saturation currents, A (one device)
