@@ -302,11 +302,13 @@ void ClearCircuitFixedUp() {
 }
 
 namespace {
-unsigned long long gModelBindingGeneration = 1;
+std::uint32_t gModelBindingGeneration = 1;
 }  // namespace
 
-unsigned long long ModelBindingGeneration() { return gModelBindingGeneration; }
-void NoteModelBindingsChanged() { ++gModelBindingGeneration; }
+std::uint32_t ModelBindingGeneration() { return gModelBindingGeneration; }
+void NoteModelBindingsChanged() {
+  if (++gModelBindingGeneration == 0) gModelBindingGeneration = 1;
+}
 
 ModelRec* DeviceModel(const DeviceRec* device) {
   auto& m = State().models;

@@ -29,7 +29,6 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/output/circuit_listing.h"
-#include "simulator/devices/device_routines.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -90,7 +89,10 @@ BjtDevice* Dev(DeviceRec* d) { return reinterpret_cast<BjtDevice*>(d); }
 
 // The device's model: the one bound by the fix-ups (a later binding, such
 // as a device's private Monte Carlo variant, wins), kept in the record.
-ModelRec* ModelOf(BjtDevice* d) { return KeptWorkingModel(&d->line.head, &d->model, &d->modelGeneration); }
+ModelRec* ModelOf(BjtDevice* d) {
+  if (ModelRec* bound = DeviceWorkingModel(&d->line.head)) d->model = bound;
+  return d->model;
+}
 
 double DeviceArea(const BjtDevice* d) {
   const double a = d->line.area.value;

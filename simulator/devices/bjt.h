@@ -105,7 +105,6 @@ extern const std::uint8_t kBjtRhsNodes[kBjtRhsCount];
 struct BjtDevice {
   BjtRec line;            // C, B, E, S, OFF, AREA, IC=VBE,VCE as read
   ModelRec* model;        // the Q model, as last found bound to the device
-  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   std::int32_t colPrime;  // C' (C when RC is 0)
   std::int32_t colInner;  // C'' (C' when RCO is 0)
   std::int32_t basePrime; // B' (B when RB is 0)

@@ -126,8 +126,8 @@ void PrepareModelTypes() {
   }
 }
 
-ModelRec* KeptWorkingModel(const DeviceRec* device, ModelRec** kept, unsigned long long* generation) {
-  const unsigned long long now = ModelBindingGeneration();
+ModelRec* KeptWorkingModel(const DeviceRec* device, ModelRec** kept, std::uint32_t* generation) {
+  const std::uint32_t now = ModelBindingGeneration();
   if (*generation != now) {
     if (ModelRec* bound = DeviceWorkingModel(device)) *kept = bound;
     *generation = now;

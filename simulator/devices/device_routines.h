@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "simulator/circuit/device_fixup.h"  // DeviceModel: the model record a device uses
 #include "simulator/devices/device_kind.h"
@@ -59,7 +60,7 @@ double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int p
 // up again only when the bindings changed since; *kept stays when none is
 // bound. The load calls this for every device, so the look-up must not be
 // repeated there.
-ModelRec* KeptWorkingModel(const DeviceRec* device, ModelRec** kept, unsigned long long* generation);
+ModelRec* KeptWorkingModel(const DeviceRec* device, ModelRec** kept, std::uint32_t* generation);
 
 // Program start, after InstallDeviceKinds: every model type row of a kind
 // with a parameter table receives the table, template and record sizes; the

@@ -106,11 +106,10 @@ extern const std::uint8_t kGasfetRhsNodes[kGasfetRhsCount];
 struct GasfetDevice {
   MesfetRec line;              // D, G, S, OFF, AREA, IC=VDS,VGS as read
   ModelRec* model;             // the B model, as last found bound to the device
-  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   std::int32_t drainPrime;     // D' (D when RD is 0)
   std::int32_t gatePrime;      // G' (G when RG is 0)
   std::int32_t sourcePrime;    // S' (S when RS is 0)
-  std::int32_t pad;
+  std::uint32_t modelGeneration;  // ModelBindingGeneration at the model's look-up
   double* cell[kGasfetCellCount];
   double* rhs[kGasfetRhsCount];
   // Kept by the load (normalised): gate and drain currents, A; the

@@ -26,7 +26,6 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/output/circuit_listing.h"
-#include "simulator/devices/device_routines.h"
 
 const double kIgbtDefaults[kIgbtParamCount] = {4.7,  1500, 450,  1,      2e14,   6.5e-13, 4,     1,   0.02,
                                                1.24e-8, 3.5e-8, 0.001, 7.1e-6, 0.38, 1e-5,  5e-6, 9e-5};
@@ -46,7 +45,10 @@ constexpr double kMaxRatio = 0.99999999;
 
 IgbtDevice* Dev(DeviceRec* d) { return reinterpret_cast<IgbtDevice*>(d); }
 
-ModelRec* ModelOf(IgbtDevice* d) { return KeptWorkingModel(&d->line.head, &d->model, &d->modelGeneration); }
+ModelRec* ModelOf(IgbtDevice* d) {
+  if (ModelRec* bound = DeviceWorkingModel(&d->line.head)) d->model = bound;
+  return d->model;
+}
 
 // --- values with their derivatives by (Vgs, Vae, Vds, Veb) ---------------------------
 struct D4 {

@@ -57,7 +57,6 @@ extern const std::uint8_t kIgbtCellNodes[kIgbtCellCount][2];
 struct IgbtDevice {
   IgbtRec line;              // C, G, E, OFF, IC=Vgs,Vae,Vds,Veb, WB AGD KP TAU AREA
   ModelRec* model;           // the NIGBT model (set when the device is set up)
-  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   std::int32_t nodeD;        // internal d: the MOSFET drain, the PNP base
   std::int32_t nodeE;        // internal e: the PNP emitter
   double* cell[kIgbtCellCount];

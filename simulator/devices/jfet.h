@@ -83,7 +83,6 @@ extern const std::uint8_t kJfetRhsNodes[kJfetRhsCount];
 struct JfetDevice {
   JfetRec line;               // D, G, S, OFF, AREA, IC=VDS,VGS as read
   ModelRec* model;            // the J model, as last found bound to the device
-  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   std::int32_t drainPrime;    // D' (D when RD is 0)
   std::int32_t sourcePrime;   // S' (S when RS is 0)
   double* cell[kJfetCellCount];

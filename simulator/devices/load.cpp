@@ -2,6 +2,7 @@
 #include "simulator/devices/load.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -87,30 +88,70 @@ void AddNodeForce(double* m11, double* m12, double* m21, double* m22, double* rh
   if (rhs2) *rhs2 -= kNodeForceG * applied;
 }
 
-// Loads one kind's list; returns -1 when the user terminated the run.
-int LoadList(const DeviceKind& kind, int analysisType, int iterMode, int fullLoad, double circuitK) {
+// The devices of every kind in load order, recorded at the last cell
+// hand-out (NoteLoadOrder): the load walks these arrays, whose next entry is
+// known before the present device is loaded, instead of following each
+// record's link. An array counts only for the hand-out that recorded it and
+// while its kind's list still starts with its first device.
+struct LoadOrder {
+  unsigned handOut = 0;  // MatHandOutSerial at the recording; 0 none
+  std::array<std::vector<DeviceRec*>, kDeviceKindCount> kinds;
+};
+LoadOrder gLoadOrder;
+
+// How far ahead of the device being loaded the next record is asked for.
+constexpr std::size_t kPrefetchAhead = 2;
+
+// The recorded devices of kind k, or null when the list is to be walked.
+const std::vector<DeviceRec*>* RecordedDevices(std::size_t k) {
+  if (gLoadOrder.handOut == 0 || gLoadOrder.handOut != MatHandOutSerial()) return nullptr;
+  const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+  DeviceRec* head = GetHeads(gDeviceKinds[k].letter);
+  if (list.empty() ? head != nullptr : list.front() != head) return nullptr;
+  return &list;
+}
+
+// Loads one device; false when the user terminated the run.
+bool LoadDevice(const DeviceKind& kind, DeviceRec* d, int count, int analysisType, int iterMode, int fullLoad,
+                double circuitK, int* total) {
+  CurrentDeviceName = d->name;
+  if (count % kPollEvery == 0 && PollUserAbort(1) == 2) {
+    CurrentDeviceName = nullptr;
+    return false;
+  }
+  double kelvin = circuitK;
+  if (kind.atModelTemperature) {
+    // The model reference entry holds the model record itself (no
+    // look-up inside the load).
+    ModelRec* m = d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
+    kelvin = ModTempKelvin(m, circuitK);
+  }
+  *total += kind.load(d, analysisType, iterMode, fullLoad, kelvin);
+  // A floating-point fault of this device's evaluation is reported here,
+  // naming the device.
+  if (FpFaultPending()) ReportFpFault();
+  return true;
+}
+
+// Loads one kind's devices; returns -1 when the user terminated the run.
+int LoadList(std::size_t k, int analysisType, int iterMode, int fullLoad, double circuitK) {
+  const DeviceKind& kind = gDeviceKinds[k];
   int total = 0;
   int count = 0;
-  for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
-    // The records of a list lie scattered in memory: the next one is asked
-    // for now, so that it arrives while this one loads.
-    if (d->link != nullptr) __builtin_prefetch(d->link);
-    CurrentDeviceName = d->name;
-    if (++count % kPollEvery == 0 && PollUserAbort(1) == 2) {
-      CurrentDeviceName = nullptr;
-      return -1;
+  if (const std::vector<DeviceRec*>* list = RecordedDevices(k)) {
+    const std::size_t n = list->size();
+    DeviceRec* const* devices = list->data();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The records lie scattered in memory: a later one is asked for now,
+      // so that it arrives while this one loads.
+      if (i + kPrefetchAhead < n) __builtin_prefetch(devices[i + kPrefetchAhead]);
+      if (!LoadDevice(kind, devices[i], ++count, analysisType, iterMode, fullLoad, circuitK, &total)) return -1;
     }
-    double kelvin = circuitK;
-    if (kind.atModelTemperature) {
-      // The model reference entry holds the model record itself (no
-      // look-up inside the load).
-      ModelRec* m = d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
-      kelvin = ModTempKelvin(m, circuitK);
+  } else {
+    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+      if (d->link != nullptr) __builtin_prefetch(d->link);
+      if (!LoadDevice(kind, d, ++count, analysisType, iterMode, fullLoad, circuitK, &total)) return -1;
     }
-    total += kind.load(d, analysisType, iterMode, fullLoad, kelvin);
-    // A floating-point fault of this device's evaluation is reported here,
-    // naming the device.
-    if (FpFaultPending()) ReportFpFault();
   }
   CurrentDeviceName = nullptr;
   return total;
@@ -167,6 +208,21 @@ int FetchForcingCells() {
   return 1;
 }
 
+int NoteLoadOrder() {
+  gLoadOrder.handOut = 0;
+  try {
+    for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+      std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+      list.clear();
+      for (DeviceRec* d = GetHeads(gDeviceKinds[k].letter); d != nullptr; d = d->link) list.push_back(d);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  gLoadOrder.handOut = MatHandOutSerial();
+  return 1;
+}
+
 void ForcingCellsFree() {
   gForcing.clear();
   gForcing.shrink_to_fit();
@@ -204,8 +260,8 @@ int Load(int analysisType, int iterMode, int fullLoad) {
 
   int total = 0;
   const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK;
-  for (const DeviceKind& kind : gDeviceKinds) {
-    const int n = LoadList(kind, analysisType, iterMode, fullLoad, circuitK);
+  for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+    const int n = LoadList(k, analysisType, iterMode, fullLoad, circuitK);
     if (n < 0) return 0;
     total += n;
   }

@@ -161,13 +161,13 @@ enum MosSmallSignal : int {
 struct MosDevice {
   MosfetRec line;          // D, G, S, B, OFF, IC=VDS,VGS,VBS, L ... M as read
   ModelRec* model;         // the M model, as last found bound to the device
-  unsigned long long modelGeneration;  // ModelBindingGeneration when model was looked up
   // Geometry completed by MosMakeNodes (line value or default).
   double l, w, ad, as, pd, ps, nrd, nrs, nrg, nrb, m;
   double isd, iss;         // junction saturation currents, A (one device)
   double gd, gs, gg, gb;   // series conductances of one device, S
   MosSizeRec* size;        // LEVEL=7 size record, else null
   std::int32_t mode;       // +1 normal, -1 drain and source interchanged
+  std::uint32_t modelGeneration;  // ModelBindingGeneration at the model's look-up
   double von, vdsat;       // polarity-signed as seen from the terminals
   double xqcFrac;          // LEVEL=2 drain share of the channel charge
   double noiseGain;        // NLEV=3 thermal-noise factor

@@ -40,6 +40,8 @@ struct SumPlan {
   bool stale = true;
 };
 SumPlan gPlan;
+// Counts the cell hand-outs and the releases of the matrix.
+unsigned gHandOutSerial = 0;
 
 using ElementBlock = MatElementBlock;
 using CellBlock = MatCellBlock;
@@ -162,6 +164,7 @@ int MatHandOutCells() {
   if (gMat.headers == nullptr) return 0;
   if (gMat.nominalRun) ++gMat.cellFetchCount;
   gPlan.stale = true;
+  ++gHandOutSerial;
   CellBlock* first = FirstCellBlock();
   if (first == nullptr) {
     first = static_cast<CellBlock*>(MemAlloc(sizeof(CellBlock)));
@@ -252,6 +255,8 @@ int IndxCl(double** cell, int row, int col) {
   *cell = &c->re;
   return 1;
 }
+
+unsigned MatHandOutSerial() { return gHandOutSerial; }
 
 int IncrementNodeCount() { return ++gVarCounts.nodeUnknowns; }
 
@@ -389,6 +394,7 @@ void MatFree() {
   gMat.firstElementBlock = gMat.lastElementBlock = nullptr;
   gMat.firstCellBlock = gMat.lastCellBlock = nullptr;
   gPlan = SumPlan();
+  ++gHandOutSerial;
   gMat.size = 0;
   gMat.rowSwaps = gMat.colSwaps = 0;
   gMat.reservedTerms = gMat.elementCount = gMat.elementFill = 0;

@@ -102,6 +102,10 @@ int MatSetup(int size);
 // solution) are kept. Returns 0 at the first failure.
 int MatHandOutCells();
 
+// A number that changes at every cell hand-out and every release of the
+// matrix: what was recorded at a hand-out holds while it stays the same.
+unsigned MatHandOutSerial();
+
 int Reserve(int row, int col);
 int IndxCl(double** cell, int row, int col);
 int IncrementNodeCount();
