@@ -102,56 +102,47 @@ LoadOrder gLoadOrder;
 // How far ahead of the device being loaded the next record is asked for.
 constexpr std::size_t kPrefetchAhead = 2;
 
-// The recorded devices of kind k, or null when the list is to be walked.
-const std::vector<DeviceRec*>* RecordedDevices(std::size_t k) {
-  if (gLoadOrder.handOut == 0 || gLoadOrder.handOut != MatHandOutSerial()) return nullptr;
+// The devices of kind k in load order: the recorded array while it holds,
+// else the list walked into scratch.
+const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, std::vector<DeviceRec*>& scratch) {
   const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
   DeviceRec* head = GetHeads(gDeviceKinds[k].letter);
-  if (list.empty() ? head != nullptr : list.front() != head) return nullptr;
-  return &list;
-}
-
-// Loads one device; false when the user terminated the run.
-bool LoadDevice(const DeviceKind& kind, DeviceRec* d, int count, int analysisType, int iterMode, int fullLoad,
-                double circuitK, int* total) {
-  CurrentDeviceName = d->name;
-  if (count % kPollEvery == 0 && PollUserAbort(1) == 2) {
-    CurrentDeviceName = nullptr;
-    return false;
-  }
-  double kelvin = circuitK;
-  if (kind.atModelTemperature) {
-    // The model reference entry holds the model record itself (no
-    // look-up inside the load).
-    ModelRec* m = d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
-    kelvin = ModTempKelvin(m, circuitK);
-  }
-  *total += kind.load(d, analysisType, iterMode, fullLoad, kelvin);
-  // A floating-point fault of this device's evaluation is reported here,
-  // naming the device.
-  if (FpFaultPending()) ReportFpFault();
-  return true;
+  if (gLoadOrder.handOut != 0 && gLoadOrder.handOut == MatHandOutSerial() &&
+      (list.empty() ? head == nullptr : list.front() == head))
+    return list;
+  scratch.clear();
+  for (DeviceRec* d = head; d != nullptr; d = d->link) scratch.push_back(d);
+  return scratch;
 }
 
 // Loads one kind's devices; returns -1 when the user terminated the run.
 int LoadList(std::size_t k, int analysisType, int iterMode, int fullLoad, double circuitK) {
+  static std::vector<DeviceRec*> scratch;
   const DeviceKind& kind = gDeviceKinds[k];
+  const std::vector<DeviceRec*>& devices = DevicesToLoad(k, scratch);
+  const std::size_t n = devices.size();
   int total = 0;
-  int count = 0;
-  if (const std::vector<DeviceRec*>* list = RecordedDevices(k)) {
-    const std::size_t n = list->size();
-    DeviceRec* const* devices = list->data();
-    for (std::size_t i = 0; i < n; ++i) {
-      // The records lie scattered in memory: a later one is asked for now,
-      // so that it arrives while this one loads.
-      if (i + kPrefetchAhead < n) __builtin_prefetch(devices[i + kPrefetchAhead]);
-      if (!LoadDevice(kind, devices[i], ++count, analysisType, iterMode, fullLoad, circuitK, &total)) return -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    // The records lie scattered in memory: a later one is asked for now, so
+    // that it arrives while this one loads.
+    if (i + kPrefetchAhead < n) __builtin_prefetch(devices[i + kPrefetchAhead]);
+    DeviceRec* d = devices[i];
+    CurrentDeviceName = d->name;
+    if ((i + 1) % kPollEvery == 0 && PollUserAbort(1) == 2) {
+      CurrentDeviceName = nullptr;
+      return -1;
     }
-  } else {
-    for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
-      if (d->link != nullptr) __builtin_prefetch(d->link);
-      if (!LoadDevice(kind, d, ++count, analysisType, iterMode, fullLoad, circuitK, &total)) return -1;
+    double kelvin = circuitK;
+    if (kind.atModelTemperature) {
+      // The model reference entry holds the model record itself (no
+      // look-up inside the load).
+      ModelRec* m = d->model ? static_cast<ModelRec*>(d->model->value) : nullptr;
+      kelvin = ModTempKelvin(m, circuitK);
     }
+    total += kind.load(d, analysisType, iterMode, fullLoad, kelvin);
+    // A floating-point fault of this device's evaluation is reported here,
+    // naming the device.
+    if (FpFaultPending()) ReportFpFault();
   }
   CurrentDeviceName = nullptr;
   return total;
