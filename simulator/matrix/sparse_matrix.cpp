@@ -334,6 +334,8 @@ int copy_perm_matrix() {
     for (int n = *count++; n > 0; --n) v += **extra++;
     e->value = v;
   });
+  assert(count == plan.extraCounts.data() + plan.extraCounts.size());
+  assert(extra == plan.extras.data() + plan.extras.size());
   return 1;
 }
 
@@ -370,6 +372,8 @@ void MatSumComplexCells() {
     e->cell0 = re;
     e->value = im;
   });
+  assert(count == plan.extraCounts.data() + plan.extraCounts.size());
+  assert(extra == plan.extras.data() + plan.extras.size());
 }
 
 void MatFree() {
