@@ -10,34 +10,6 @@
 #include "simulator/matrix/sparse_matrix.h"
 #include "simulator/reader/device_lines.h"
 
-namespace {
-
-// Visits every header and every element of the matrix (each element sits on
-// exactly one row list).
-template <typename Fn>
-void ForEachEntry(Fn fn) {
-  for (int k = 0; k <= gMat.size; ++k) {
-    MatElement& h = gMat.headers[k];
-    fn(&h);
-    for (MatElement* e = h.nextInRow; e != nullptr; e = e->nextInRow) fn(e);
-  }
-}
-
-void ClearEntry(MatElement* e) {
-  e->cell0 = 0.0;
-  e->value = 0.0;
-  for (MatCell* c = e->extraCells; c != nullptr; c = c->next) c->re = c->im = 0.0;
-}
-
-void SumEntry(MatElement* e) {
-  for (const MatCell* c = e->extraCells; c != nullptr; c = c->next) {
-    e->cell0 += c->re;
-    e->value += c->im;
-  }
-}
-
-}  // namespace
-
 void AcAssign(double* cell, double re, double im) {
   if (cell == nullptr) return;
   cell[0] = re;
@@ -54,8 +26,8 @@ void StampAdmittance(double* aa, double* bb, double* ab, double* ba, double re, 
 
 void AcLoad(double omega) {
   if (gMat.headers == nullptr) return;
-  ForEachEntry(ClearEntry);
+  MatClearComplexCells();
   for (const DeviceKind& kind : gDeviceKinds)
     for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) kind.acLoad(d, omega);
-  ForEachEntry(SumEntry);
+  MatSumComplexCells();
 }

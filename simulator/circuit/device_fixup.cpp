@@ -264,6 +264,7 @@ void DigitalItemsToZovad(OutputItem* list) {
 void FixDevices() {
   FixdevState& s = State();
   s.models.clear();
+  NoteModelBindingsChanged();
   // Model references of every letter that has them.
   for (int letter = 'a'; letter <= 'z'; ++letter) {
     if (!HasModelReference(letter)) continue;
@@ -272,6 +273,7 @@ void FixDevices() {
       if (ModelRec* m = FindModel(Upper(letter), d->model)) s.models[d] = m;
     }
   }
+  NoteModelBindingsChanged();
   // (The second model reference of U devices, the I/O model, is not bound
   // here.)
 
@@ -295,7 +297,17 @@ void ClearCircuitFixedUp() {
   s.fixedUp = false;
   s.dc[0] = s.dc[1] = s.step = SweepBinding{};
   s.models.clear();
+  NoteModelBindingsChanged();
   s.inductorCoupling.clear();
+}
+
+namespace {
+std::uint32_t gModelBindingGeneration = 1;
+}  // namespace
+
+std::uint32_t ModelBindingGeneration() { return gModelBindingGeneration; }
+void NoteModelBindingsChanged() {
+  if (++gModelBindingGeneration == 0) gModelBindingGeneration = 1;
 }
 
 ModelRec* DeviceModel(const DeviceRec* device) {

@@ -17,6 +17,8 @@
 // Each step works on the circuit database and reports through SimError.
 #pragma once
 
+#include <cstdint>
+
 struct DeviceRec;
 struct ModelRec;
 struct STEntry;
@@ -40,6 +42,12 @@ void ClearCircuitFixedUp();
 // reference: not E, F, G, H, X), null when it names none or the name is not
 // a model of its letter.
 ModelRec* DeviceModel(const DeviceRec* device);
+// A number that changes whenever a device's model binding may have changed
+// (the fix-ups bind or drop the models, a device gets or loses a private
+// model copy), so that a device may keep its model in its record and look
+// it up again only then (never 0, the value of a zeroed record).
+std::uint32_t ModelBindingGeneration();
+void NoteModelBindingsChanged();
 // The defined device record a reference entry names, or null.
 DeviceRec* BoundDevice(const STEntry* reference);
 

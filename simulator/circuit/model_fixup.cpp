@@ -241,6 +241,7 @@ void CopyModelsForTolerances() {
       std::memcpy(static_cast<void*>(copy), model, bytes);
       copy->link = nullptr;  // not on any list: only this device sees it
       s.privateModels[d] = copy;
+      NoteModelBindingsChanged();
       s.tolerancesOnDevices = true;
     }
   }
@@ -263,6 +264,7 @@ void FixupsFree() {
   FixmodState& s = State();
   for (auto& [device, copy] : s.privateModels) MemFree(copy);
   s.privateModels.clear();
+  NoteModelBindingsChanged();
   s.tolerancesOnDevices = false;
   s.defaultDistribution = 1;
   ClearCircuitFixedUp();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "simulator/circuit/model_fixup.h"
 #include "simulator/circuit/symbol_tables.h"
 
 namespace {
@@ -123,4 +124,13 @@ void PrepareModelTypes() {
       if (table[i].cell >= 0 && table[i].cell < count) t->cells[table[i].cell].value = table[i].defaultValue;
     *slot = t;
   }
+}
+
+ModelRec* KeptWorkingModel(const DeviceRec* device, ModelRec** kept, std::uint32_t* generation) {
+  const std::uint32_t now = ModelBindingGeneration();
+  if (*generation != now) {
+    if (ModelRec* bound = DeviceWorkingModel(device)) *kept = bound;
+    *generation = now;
+  }
+  return *kept;
 }

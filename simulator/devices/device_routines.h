@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "simulator/circuit/device_fixup.h"  // DeviceModel: the model record a device uses
 #include "simulator/devices/device_kind.h"
@@ -52,6 +53,14 @@ void DepletionChargeCap(double v, double cz, double vj, double mj, double fcvj, 
 // A parameter's value as written on the .MODEL line, or the table's default
 // when it was not given (0 for an index outside the table).
 double KindParamValue(const ModelRec* model, const ModelParamDesc* params, int paramCount, int param);
+
+// The model of a device whose record keeps it (*kept) with the binding
+// generation it was found at (*generation, see ModelBindingGeneration): the
+// working model the fix-ups bound (a private Monte Carlo copy wins), looked
+// up again only when the bindings changed since; *kept stays when none is
+// bound. The load calls this for every device, so the look-up must not be
+// repeated there.
+ModelRec* KeptWorkingModel(const DeviceRec* device, ModelRec** kept, std::uint32_t* generation);
 
 // Program start, after InstallDeviceKinds: every model type row of a kind
 // with a parameter table receives the table, template and record sizes; the

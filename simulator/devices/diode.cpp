@@ -26,6 +26,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/output/circuit_listing.h"
+#include "simulator/devices/device_routines.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -72,10 +73,7 @@ DiodeDevice* Dev(DeviceRec* d) { return reinterpret_cast<DiodeDevice*>(d); }
 
 // The device's model: the one bound by the fix-ups (a later binding, such
 // as a device's private Monte Carlo variant, wins), kept in the record.
-ModelRec* ModelOf(DiodeDevice* d) {
-  if (ModelRec* bound = DeviceWorkingModel(&d->line.head)) d->model = bound;
-  return d->model;
-}
+ModelRec* ModelOf(DiodeDevice* d) { return KeptWorkingModel(&d->line.head, &d->model, &d->modelGeneration); }
 
 // Critical voltage of a junction with thermal voltage vte and saturation
 // current is.

@@ -68,7 +68,7 @@ struct DiodeDevice {
   DiodeRec line;          // anode, cathode, OFF, AREA, IC as read
   ModelRec* model;        // the D model, as last found bound to the device
   std::int32_t anodeInt;  // A': internal anode (A itself when RS is 0)
-  std::int32_t pad;
+  std::uint32_t modelGeneration;  // ModelBindingGeneration at the model's look-up
   double* cAA;            // (A,A)
   double* cAAi;           // (A,A')
   double* cKK;            // (K,K)

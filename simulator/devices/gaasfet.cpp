@@ -25,6 +25,7 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/reader/expression_updates.h"
 #include "simulator/output/circuit_listing.h"
+#include "simulator/devices/device_routines.h"
 
 // Names, cells and defaults; the '*' rows are always listed. The two end rows
 // carry the record sizes as floats (exact at these magnitudes).
@@ -93,10 +94,7 @@ const GasfetDevice* Dev(const DeviceRec* d) { return reinterpret_cast<const Gasf
 
 // The device's model: the one bound by the fix-ups (a later binding, such
 // as a device's private Monte Carlo variant, wins), kept in the record.
-ModelRec* ModelOf(GasfetDevice* d) {
-  if (ModelRec* bound = DeviceWorkingModel(&d->line.head)) d->model = bound;
-  return d->model;
-}
+ModelRec* ModelOf(GasfetDevice* d) { return KeptWorkingModel(&d->line.head, &d->model, &d->modelGeneration); }
 
 double DeviceArea(const GasfetDevice* d) {
   const double a = d->line.area.value;

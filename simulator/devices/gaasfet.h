@@ -109,7 +109,7 @@ struct GasfetDevice {
   std::int32_t drainPrime;     // D' (D when RD is 0)
   std::int32_t gatePrime;      // G' (G when RG is 0)
   std::int32_t sourcePrime;    // S' (S when RS is 0)
-  std::int32_t pad;
+  std::uint32_t modelGeneration;  // ModelBindingGeneration at the model's look-up
   double* cell[kGasfetCellCount];
   double* rhs[kGasfetRhsCount];
   // Kept by the load (normalised): gate and drain currents, A; the

@@ -2,6 +2,7 @@
 #include "simulator/devices/load.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -87,27 +88,47 @@ void AddNodeForce(double* m11, double* m12, double* m21, double* m22, double* rh
   if (rhs2) *rhs2 -= kNodeForceG * applied;
 }
 
-// Zeroes every private cell (full load).
-void ClearCells() {
-  if (gMat.headers == nullptr) return;
-  for (int k = 0; k <= gMat.size; ++k) {
-    MatElement& h = gMat.headers[k];
-    h.cell0 = 0.0;
-    for (MatCell* c = h.extraCells; c != nullptr; c = c->next) c->re = 0.0;
-    for (MatElement* e = h.nextInRow; e != nullptr; e = e->nextInRow) {
-      e->cell0 = 0.0;
-      for (MatCell* c = e->extraCells; c != nullptr; c = c->next) c->re = 0.0;
-    }
-  }
+// The devices of every kind in load order, recorded at the last cell
+// hand-out (NoteLoadOrder): the load walks these arrays, whose next entry is
+// known before the present device is loaded, instead of following each
+// record's link. An array counts only for the hand-out that recorded it and
+// while its kind's list still starts with its first device.
+struct LoadOrder {
+  unsigned handOut = 0;  // MatHandOutSerial at the recording; 0 none
+  std::array<std::vector<DeviceRec*>, kDeviceKindCount> kinds;
+};
+LoadOrder gLoadOrder;
+
+// How far ahead of the device being loaded the next record is asked for.
+constexpr std::size_t kPrefetchAhead = 2;
+
+// The devices of kind k in load order: the recorded array while it holds,
+// else the list walked into scratch.
+const std::vector<DeviceRec*>& DevicesToLoad(std::size_t k, std::vector<DeviceRec*>& scratch) {
+  const std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+  DeviceRec* head = GetHeads(gDeviceKinds[k].letter);
+  if (gLoadOrder.handOut != 0 && gLoadOrder.handOut == MatHandOutSerial() &&
+      (list.empty() ? head == nullptr : list.front() == head))
+    return list;
+  scratch.clear();
+  for (DeviceRec* d = head; d != nullptr; d = d->link) scratch.push_back(d);
+  return scratch;
 }
 
-// Loads one kind's list; returns -1 when the user terminated the run.
-int LoadList(const DeviceKind& kind, int analysisType, int iterMode, int fullLoad, double circuitK) {
+// Loads one kind's devices; returns -1 when the user terminated the run.
+int LoadList(std::size_t k, int analysisType, int iterMode, int fullLoad, double circuitK) {
+  static std::vector<DeviceRec*> scratch;
+  const DeviceKind& kind = gDeviceKinds[k];
+  const std::vector<DeviceRec*>& devices = DevicesToLoad(k, scratch);
+  const std::size_t n = devices.size();
   int total = 0;
-  int count = 0;
-  for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link) {
+  for (std::size_t i = 0; i < n; ++i) {
+    // The records lie scattered in memory: a later one is asked for now, so
+    // that it arrives while this one loads.
+    if (i + kPrefetchAhead < n) __builtin_prefetch(devices[i + kPrefetchAhead]);
+    DeviceRec* d = devices[i];
     CurrentDeviceName = d->name;
-    if (++count % kPollEvery == 0 && PollUserAbort(1) == 2) {
+    if ((i + 1) % kPollEvery == 0 && PollUserAbort(1) == 2) {
       CurrentDeviceName = nullptr;
       return -1;
     }
@@ -178,6 +199,21 @@ int FetchForcingCells() {
   return 1;
 }
 
+int NoteLoadOrder() {
+  gLoadOrder.handOut = 0;
+  try {
+    for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+      std::vector<DeviceRec*>& list = gLoadOrder.kinds[k];
+      list.clear();
+      for (DeviceRec* d = GetHeads(gDeviceKinds[k].letter); d != nullptr; d = d->link) list.push_back(d);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  gLoadOrder.handOut = MatHandOutSerial();
+  return 1;
+}
+
 void ForcingCellsFree() {
   gForcing.clear();
   gForcing.shrink_to_fit();
@@ -211,12 +247,12 @@ void PrevSolutionFree() {
 int Load(int analysisType, int iterMode, int fullLoad) {
   const double start = ElapsedSeconds(0);
   if (iterMode == LOAD_JUNCTION || iterMode == LOAD_TRAN_INIT) fullLoad = 1;
-  if (fullLoad == 1) ClearCells();
+  if (fullLoad == 1) MatClearCells();
 
   int total = 0;
   const double circuitK = static_cast<double>(gTran->circuitTempC) + kZeroCelsiusK;
-  for (const DeviceKind& kind : gDeviceKinds) {
-    const int n = LoadList(kind, analysisType, iterMode, fullLoad, circuitK);
+  for (std::size_t k = 0; k < gDeviceKinds.size(); ++k) {
+    const int n = LoadList(k, analysisType, iterMode, fullLoad, circuitK);
     if (n < 0) return 0;
     total += n;
   }

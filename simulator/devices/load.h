@@ -53,6 +53,10 @@ int Load(int analysisType, int iterMode, int fullLoad);
 // entry that has no device (kept by this module for the forcing stamps).
 // Called by the cell hand-out after the devices. 1, or 0 out of memory.
 int FetchForcingCells();
+// Records the devices of every kind in load order for the loads until the
+// next cell hand-out (called by the hand-out after the devices fetched their
+// cells). 1, or 0 out of memory (the loads then walk the lists).
+int NoteLoadOrder();
 // Forgets the forcing cells (end of job).
 void ForcingCellsFree();
 

@@ -29,6 +29,7 @@
 #include "simulator/reader/expression_updates.h"
 #include "simulator/output/circuit_listing.h"
 #include "simulator/output/title_block.h"
+#include "simulator/devices/device_routines.h"
 
 // Names, cells and defaults (LEVEL, VTO and KP carry the '*' of the always
 // listed rows). The two end rows carry the record sizes as floats.
@@ -523,10 +524,7 @@ const char* ModelNameOf(const ModelRec* m) { return m && m->symbol && m->symbol-
 MosDevice* Dev(DeviceRec* d) { return reinterpret_cast<MosDevice*>(d); }
 const MosDevice* Dev(const DeviceRec* d) { return reinterpret_cast<const MosDevice*>(d); }
 
-ModelRec* ModelOf(MosDevice* d) {
-  if (ModelRec* bound = DeviceWorkingModel(&d->line.head)) d->model = bound;
-  return d->model;
-}
+ModelRec* ModelOf(MosDevice* d) { return KeptWorkingModel(&d->line.head, &d->model, &d->modelGeneration); }
 
 double Given(const ParamValue& p, double fallback) { return p.value == NOT_GIVEN ? fallback : p.value; }
 

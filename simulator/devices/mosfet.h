@@ -167,6 +167,7 @@ struct MosDevice {
   double gd, gs, gg, gb;   // series conductances of one device, S
   MosSizeRec* size;        // LEVEL=7 size record, else null
   std::int32_t mode;       // +1 normal, -1 drain and source interchanged
+  std::uint32_t modelGeneration;  // ModelBindingGeneration at the model's look-up
   double von, vdsat;       // polarity-signed as seen from the terminals
   double xqcFrac;          // LEVEL=2 drain share of the channel charge
   double noiseGain;        // NLEV=3 thermal-noise factor

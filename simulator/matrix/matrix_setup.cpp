@@ -296,6 +296,7 @@ int FetchAllCells() {
   for (const DeviceKind& kind : gDeviceKinds)
     for (DeviceRec* d = GetHeads(kind.letter); d != nullptr; d = d->link)
       if (!kind.fetchCells(d)) return 0;
+  NoteLoadOrder();  // without it the loads walk the lists: no failure
   return FetchForcingCells();
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "simulator/program/message_items.h"
 #include "simulator/program/error_report.h"
@@ -27,6 +28,21 @@ struct MatCellBlock {
 
 namespace {
 
+// The summation plan of the assembly: for every entry in storage order (the
+// headers 0..N, then the pooled elements block by block) the number of its
+// extra cells, and those cells' addresses in the order the entry sums them
+// (newest first, as the lists hold them). The load then walks flat arrays
+// instead of following the cell lists. Any hand-out or new element makes
+// the plan stale; it is rebuilt at the next use.
+struct SumPlan {
+  std::vector<int> extraCounts;   // one per planned entry
+  std::vector<double*> extras;    // the extra cells' real parts, entry by entry
+  bool stale = true;
+};
+SumPlan gPlan;
+// Counts the cell hand-outs and the releases of the matrix.
+unsigned gHandOutSerial = 0;
+
 using ElementBlock = MatElementBlock;
 using CellBlock = MatCellBlock;
 
@@ -49,6 +65,7 @@ MatElement* NewElement() {
   }
   MatElement* e = &b->e[gMat.elementFill++];
   std::memset(e, 0, sizeof *e);
+  gPlan.stale = true;
   return e;
 }
 
@@ -87,6 +104,29 @@ void InsertInRow(MatElement* e, int r) {
   *link = e;
 }
 
+// Calls fn on every header and every pooled element, in storage order.
+template <typename Fn>
+void ForEachEntry(Fn fn) {
+  for (int k = 0; k <= gMat.size; ++k) fn(&gMat.headers[k]);
+  ForEachElement(fn);
+}
+
+void BuildSumPlan() {
+  gPlan.extraCounts.clear();
+  gPlan.extras.clear();
+  ForEachEntry([](MatElement* e) {
+    int n = 0;
+    for (MatCell* c = e->extraCells; c != nullptr; c = c->next, ++n) gPlan.extras.push_back(&c->re);
+    gPlan.extraCounts.push_back(n);
+  });
+  gPlan.stale = false;
+}
+
+const SumPlan& CurrentSumPlan() {
+  if (gPlan.stale) BuildSumPlan();
+  return gPlan;
+}
+
 bool IsZeroIgnoringSign(double v) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -123,6 +163,8 @@ int MatSetup(int size) {
 int MatHandOutCells() {
   if (gMat.headers == nullptr) return 0;
   if (gMat.nominalRun) ++gMat.cellFetchCount;
+  gPlan.stale = true;
+  ++gHandOutSerial;
   CellBlock* first = FirstCellBlock();
   if (first == nullptr) {
     first = static_cast<CellBlock*>(MemAlloc(sizeof(CellBlock)));
@@ -209,9 +251,12 @@ int IndxCl(double** cell, int row, int col) {
   target->extraCells = c;
   target->cell0 = 1.0;
   ++gMat.extraCellCount;
+  gPlan.stale = true;
   *cell = &c->re;
   return 1;
 }
+
+unsigned MatHandOutSerial() { return gHandOutSerial; }
 
 int IncrementNodeCount() { return ++gVarCounts.nodeUnknowns; }
 
@@ -278,15 +323,57 @@ void SwapRowsCols(int r1, int r2, int c1, int c2) {
 }
 
 int copy_perm_matrix() {
-  auto sum = [](MatElement* e) {
+  if (gMat.headers == nullptr) return 1;
+  // Each entry's value is its first cell plus its extra cells newest first,
+  // the order the lists always summed in.
+  const SumPlan& plan = CurrentSumPlan();
+  const int* count = plan.extraCounts.data();
+  double* const* extra = plan.extras.data();
+  ForEachEntry([&count, &extra](MatElement* e) {
     double v = e->cell0;
-    for (MatCell* c = e->extraCells; c != nullptr; c = c->next) v += c->re;
+    for (int n = *count++; n > 0; --n) v += **extra++;
     e->value = v;
-  };
-  if (gMat.headers != nullptr)
-    for (int k = 0; k <= gMat.size; ++k) sum(&gMat.headers[k]);
-  ForEachElement(sum);
+  });
+  assert(count == plan.extraCounts.data() + plan.extraCounts.size());
+  assert(extra == plan.extras.data() + plan.extras.size());
   return 1;
+}
+
+void MatClearCells() {
+  if (gMat.headers == nullptr) return;
+  ForEachEntry([](MatElement* e) { e->cell0 = 0.0; });
+  for (CellBlock* b = FirstCellBlock(); b != nullptr; b = b->next) {
+    const int n = (b == LastCellBlock()) ? gMat.cellFill : kMatBlockSize;
+    for (int i = 0; i < n; ++i) b->c[i].re = 0.0;
+  }
+}
+
+void MatClearComplexCells() {
+  if (gMat.headers == nullptr) return;
+  ForEachEntry([](MatElement* e) { e->cell0 = e->value = 0.0; });
+  for (CellBlock* b = FirstCellBlock(); b != nullptr; b = b->next) {
+    const int n = (b == LastCellBlock()) ? gMat.cellFill : kMatBlockSize;
+    for (int i = 0; i < n; ++i) b->c[i].re = b->c[i].im = 0.0;
+  }
+}
+
+void MatSumComplexCells() {
+  if (gMat.headers == nullptr) return;
+  const SumPlan& plan = CurrentSumPlan();
+  const int* count = plan.extraCounts.data();
+  double* const* extra = plan.extras.data();
+  ForEachEntry([&count, &extra](MatElement* e) {
+    double re = e->cell0, im = e->value;
+    for (int n = *count++; n > 0; --n) {
+      const double* c = *extra++;
+      re += c[0];
+      im += c[1];
+    }
+    e->cell0 = re;
+    e->value = im;
+  });
+  assert(count == plan.extraCounts.data() + plan.extraCounts.size());
+  assert(extra == plan.extras.data() + plan.extras.size());
 }
 
 void MatFree() {
@@ -310,6 +397,8 @@ void MatFree() {
   }
   gMat.firstElementBlock = gMat.lastElementBlock = nullptr;
   gMat.firstCellBlock = gMat.lastCellBlock = nullptr;
+  gPlan = SumPlan();
+  ++gHandOutSerial;
   gMat.size = 0;
   gMat.rowSwaps = gMat.colSwaps = 0;
   gMat.reservedTerms = gMat.elementCount = gMat.elementFill = 0;

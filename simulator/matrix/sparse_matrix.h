@@ -3,8 +3,9 @@
 // One unknown per node voltage and branch current, indices 0..N (0 and 1 are
 // ground and never solved). Devices first reserve the entries they write
 // (Reserve), then fetch private value cells (IndxCl); the load loop sums the
-// cells into each entry's value (copy_perm_matrix). The factorisation works
-// in place on the same linked lists, through the permutation arrays.
+// cells into each entry's value (copy_perm_matrix) through a flat summation
+// plan made once per hand-out. The factorisation works in place on the same
+// linked lists, through the permutation arrays.
 #pragma once
 
 // One record type for both the index headers and the matrix elements.
@@ -101,12 +102,25 @@ int MatSetup(int size);
 // solution) are kept. Returns 0 at the first failure.
 int MatHandOutCells();
 
+// A number that changes at every cell hand-out and every release of the
+// matrix: what was recorded at a hand-out holds while it stays the same.
+unsigned MatHandOutSerial();
+
 int Reserve(int row, int col);
 int IndxCl(double** cell, int row, int col);
 int IncrementNodeCount();
 MatElement* MatFindElement(int row, int col);
 MatElement* IndxCur0(int index, MatElement** block);
 void SwapRowsCols(int r1, int r2, int c1, int c2);
+// Sums every entry's cells into its value (the first cell, then the extra
+// cells newest first); entries without cells get 0.
 int copy_perm_matrix();
+// Zeroes every private cell (the real parts) before a full load.
+void MatClearCells();
+// The complex forms for the AC load: zero the real and imaginary parts of
+// every cell and entry; sum each entry's extra cells into its first cell
+// (real part) and its value (imaginary part).
+void MatClearComplexCells();
+void MatSumComplexCells();
 void MatFree();
 int TrimBlanks(char* text);

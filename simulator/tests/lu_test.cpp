@@ -188,6 +188,73 @@ TEST_F(Dcdcmp, ReserveAndCellsFollowTheEntryRules) {
   EXPECT_NE(listing_.find(" IndxCur0: blk == NULL, j = 5"), std::string::npos);
 }
 
+// The sums are worked by hand in doubles: 1 + 1e-17 rounds to 1, so the
+// order of the additions shows in the result.
+TEST_F(Dcdcmp, AssemblySumsTheFirstCellThenTheOthersNewestFirst) {
+  ASSERT_EQ(MatSetup(3), 1);
+  ASSERT_EQ(Reserve(2, 2), 1);
+  ASSERT_EQ(MatHandOutCells(), 1);
+  double *first, *second, *third;
+  ASSERT_EQ(IndxCl(&first, 2, 2), 1);
+  ASSERT_EQ(IndxCl(&second, 2, 2), 1);
+  ASSERT_EQ(IndxCl(&third, 2, 2), 1);
+  *first = 1.0;
+  *second = -1.0;
+  *third = 1e-17;
+  ASSERT_EQ(copy_perm_matrix(), 1);
+  MatElement* e = MatFindElement(2, 2);
+  EXPECT_EQ(e->value, 0.0) << "(1 + 1e-17) - 1; in hand-out order it would be 1e-17";
+
+  // A cell handed out after a sum joins the next one as the newest:
+  // ((1 + 0.5) + 1e-17) - 1.
+  double* fourth;
+  ASSERT_EQ(IndxCl(&fourth, 2, 2), 1);
+  *fourth = 0.5;
+  ASSERT_EQ(copy_perm_matrix(), 1);
+  EXPECT_EQ(e->value, 0.5);
+
+  // An entry made after a sum (a fill-in of the factorisation) has no
+  // cells: the next sum sets it to 0.
+  ASSERT_EQ(Reserve(3, 2), 1);
+  MatElement* fill = MatFindElement(3, 2);
+  ASSERT_NE(fill, &gMat.headers[0]);
+  fill->value = 7.0;
+  ASSERT_EQ(copy_perm_matrix(), 1);
+  EXPECT_EQ(fill->value, 0.0);
+  EXPECT_EQ(e->value, 0.5);
+
+  MatClearCells();
+  for (double* c : {first, second, third, fourth}) EXPECT_EQ(*c, 0.0);
+  ASSERT_EQ(copy_perm_matrix(), 1);
+  EXPECT_EQ(e->value, 0.0);
+}
+
+// The complex sums take the real parts in the same order, and the
+// imaginary parts beside them (the value of the entry for its first cell).
+TEST_F(Dcdcmp, ComplexAssemblyKeepsTheOrderOfTheRealOne) {
+  ASSERT_EQ(MatSetup(3), 1);
+  ASSERT_EQ(Reserve(2, 2), 1);
+  ASSERT_EQ(Reserve(3, 3), 1);
+  ASSERT_EQ(MatHandOutCells(), 1);
+  double *first, *second, *third, *alone;
+  ASSERT_EQ(IndxCl(&first, 2, 2), 1);
+  ASSERT_EQ(IndxCl(&second, 2, 2), 1);
+  ASSERT_EQ(IndxCl(&third, 2, 2), 1);
+  ASSERT_EQ(IndxCl(&alone, 3, 3), 1);
+  MatClearComplexCells();
+  for (double* c : {first, second, third, alone}) EXPECT_TRUE(c[0] == 0.0 && c[1] == 0.0);
+  first[0] = 1.0, first[1] = 2.0;
+  second[0] = -1.0, second[1] = 0.25;
+  third[0] = 1e-17, third[1] = 4.0;
+  alone[0] = 3.0, alone[1] = -3.0;
+  MatSumComplexCells();
+  MatElement* e = MatFindElement(2, 2);
+  EXPECT_EQ(e->cell0, 0.0);
+  EXPECT_EQ(e->value, 6.25);
+  EXPECT_EQ(MatFindElement(3, 3)->cell0, 3.0);
+  EXPECT_EQ(MatFindElement(3, 3)->value, -3.0);
+}
+
 TEST_F(Dcdcmp, PoolsGrowInBlocksOfOneHundred) {
   ASSERT_EQ(MatSetup(12), 1);
   for (int r = 2; r <= 12; ++r)

@@ -76,6 +76,16 @@ int CheckBlock(void* block, std::int64_t* recorded) {
   return 0;
 }
 
+// Makes room in the table for one more block before the heap block is
+// taken, so that recording it cannot fail afterwards. The table only grows
+// (to twice what it needs): asking for exactly one more than it holds after
+// frees would shrink it and rehash every block on the next allocations.
+void ReserveOneMore(std::unordered_map<const void*, std::int64_t>& live) {
+  const std::size_t want = live.size() + 1;
+  if (static_cast<double>(want) > static_cast<double>(live.bucket_count()) * live.max_load_factor())
+    live.reserve(2 * want);
+}
+
 void ReportOutOfMemory(int helpId) {
   SetStatusText(1, kOutOfMemory, 1);
   SendMessageHelpID(__FILE__, __LINE__, helpId);
@@ -100,7 +110,7 @@ void* MemAlloc(std::size_t length) {
     raw = std::calloc(1, length + sizeof(MemHeader));
   if (raw != nullptr) {
     try {
-      m.live.reserve(m.live.size() + 1);
+      ReserveOneMore(m.live);
     } catch (const std::bad_alloc&) {
       std::free(raw);
       raw = nullptr;
@@ -177,7 +187,7 @@ void* MemRealloc(void* block, std::size_t newLength) {
   void* raw = nullptr;
   if (newLength <= static_cast<std::size_t>(INT64_MAX) - sizeof(MemHeader)) {
     try {
-      m.live.reserve(m.live.size() + 1);
+      ReserveOneMore(m.live);
       raw = std::realloc(HeaderOf(block), newLength + sizeof(MemHeader));
     } catch (const std::bad_alloc&) {
       raw = nullptr;
