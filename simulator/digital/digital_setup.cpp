@@ -226,6 +226,15 @@ double DigCpuNote() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+double DigCpuStart() {
+  // Whatever the program did since the last reading (waiting for the next
+  // run, say) says nothing of the share the engine will get.
+  const double now = DigCpuNote();
+  gDigCpu.lastWall = now;
+  gDigCpu.lastCpu = ProcessorSeconds();
+  return now;
+}
+
 void DigCpuAccount(double started, bool settle) {
   const double now = DigCpuNote();
   gDigCpu.pending += now > started ? now - started : 0.0;
@@ -387,7 +396,7 @@ void DigLoadDelays() {
 }
 
 int DigSetup() {
-  const double started = DigCpuNote();
+  const double started = DigCpuStart();
   DigRunStatus& run = *gDigRun;
   auto finish = [&](int rc) {
     DigCpuAccount(started, true);

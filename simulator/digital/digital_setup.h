@@ -41,6 +41,9 @@ DigDevice* DigDeviceList();
 const char* DigNodeNameOf(long number);
 // Time now (seconds of the monotonic clock), to hand to DigCpuAccount.
 double DigCpuNote();
+// As DigCpuNote, at the start of a digital run: the processor share of the
+// engine's time is measured from here on.
+double DigCpuStart();
 // Adds the engine's processor time since `started` to the run's digital
 // time and the job statistics. The processor clock costs a system call, so
 // it is read only every few hundredths of a second, or at once with
