@@ -7,6 +7,7 @@
 // (the digital state code alone high byte first); records that are patched
 // later (index entries, link words, row counts, the extent) keep their
 // length, so nothing ever moves.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,17 +40,29 @@ void PutU32(std::string& out, std::uint32_t v) {
   PutU16(out, v >> 16);
 }
 
+// The words go out least significant byte first. On a little-endian host
+// that is the word's own byte order, copied whole (rows of values are the
+// bulk of a file); elsewhere the bytes are taken one by one.
+template <typename Word>
+void PutLittleEndian(unsigned char* out, Word bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bits, sizeof bits);
+  } else {
+    for (size_t i = 0; i < sizeof bits; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
+}
+
 void PutF64(unsigned char* out, double value) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  PutLittleEndian(out, bits);
 }
 
 void PutF32(unsigned char* out, double value) {
   float f = static_cast<float>(value);
   std::uint32_t bits = 0;
   std::memcpy(&bits, &f, sizeof bits);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  PutLittleEndian(out, bits);
 }
 
 std::string Frame(char letter, std::uint32_t size) {
