@@ -7,6 +7,7 @@
 // (the digital state code alone high byte first); records that are patched
 // later (index entries, link words, row counts, the extent) keep their
 // length, so nothing ever moves.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,17 +40,29 @@ void PutU32(std::string& out, std::uint32_t v) {
   PutU16(out, v >> 16);
 }
 
+// The words go out least significant byte first. On a little-endian host
+// that is the word's own byte order, copied whole (rows of values are the
+// bulk of a file); elsewhere the bytes are taken one by one.
+template <typename Word>
+void PutLittleEndian(unsigned char* out, Word bits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bits, sizeof bits);
+  } else {
+    for (size_t i = 0; i < sizeof bits; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
+}
+
 void PutF64(unsigned char* out, double value) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  PutLittleEndian(out, bits);
 }
 
 void PutF32(unsigned char* out, double value) {
   float f = static_cast<float>(value);
   std::uint32_t bits = 0;
   std::memcpy(&bits, &f, sizeof bits);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+  PutLittleEndian(out, bits);
 }
 
 std::string Frame(char letter, std::uint32_t size) {
@@ -129,17 +142,22 @@ int UpdateExtent(DatFile* file) {
 
 // Appends a chunk of a chained kind: the previous chunk's link word (or the
 // index record) names it; the extent covers it at once unless the chunk is
-// filled and closed later ("M").
-int NewChainedChunk(DatFile* file, DatChunkPos& pos, char letter, const std::string& bytes, int hint,
+// filled and closed later ("M"). `zeros` bytes of zeros follow `bytes` as
+// the chunk's empty body: they are only reserved, so that a body larger
+// than the page cache is not written as zeros, read back and written again
+// as its values arrive; what no value covers reaches the disk as zeros when
+// the file is flushed.
+int NewChainedChunk(DatFile* file, DatChunkPos& pos, char letter, const std::string& bytes, int zeros, int hint,
                     bool extentNow) {
   const std::int32_t at = file->logicalLength;
   int status = pos.letter ? DatWriteWordAt(file, pos.letter + 1, static_cast<std::uint32_t>(at - pos.letter), 0)
                           : SetIndex(file, letter, at);
   if (status != DAT_OK) return status;
   status = DatWriteAt(file, at, bytes.data(), static_cast<int>(bytes.size()), hint);
+  if (status == DAT_OK && zeros > 0) status = DatWrite(file, nullptr, zeros, hint);
   if (status != DAT_OK) return status;
   pos.letter = at;
-  pos.end = at + static_cast<std::int32_t>(bytes.size());
+  pos.end = at + static_cast<std::int32_t>(bytes.size()) + zeros;
   pos.next = at + kFrame;
   return extentNow ? UpdateExtent(file) : DAT_OK;
 }
@@ -290,7 +308,7 @@ int SlotValue(DatFile* file, DatChunkPos& pos, char letter, double value, int hi
   if (!pos.letter || pos.next >= pos.end) {
     std::string bytes = Frame(letter, 8 + kValueSlots * 8);
     bytes.append(kValueSlots * 8, '\0');
-    int status = NewChainedChunk(file, pos, letter, bytes, hint, true);
+    int status = NewChainedChunk(file, pos, letter, bytes, 0, hint, true);
     if (status != DAT_OK) return status;
   }
   unsigned char raw[8];
@@ -325,9 +343,8 @@ int AnalogValue(DatFile* file, const DatAnalogValue* v) {
   const std::int32_t rowBytes = file->analogSlots * 4;
   const int row = SweepRowInChunk(file);
   if (file->rows.next == 0) {
-    std::string bytes = Frame('A', static_cast<std::uint32_t>(kValueSlots * rowBytes + 8));
-    bytes.append(static_cast<size_t>(kValueSlots * rowBytes), '\0');
-    int status = NewChainedChunk(file, file->rows, 'A', bytes, 0, true);
+    const std::string frame = Frame('A', static_cast<std::uint32_t>(kValueSlots * rowBytes + 8));
+    int status = NewChainedChunk(file, file->rows, 'A', frame, kValueSlots * rowBytes, 0, true);
     if (status != DAT_OK) return status;
     file->rows.next = file->rows.letter + kFrame + row * rowBytes;
   }
@@ -362,8 +379,7 @@ int DigitalValue(DatFile* file, DatRequestBlock* request) {
     if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
     std::string bytes = Frame('D', static_cast<std::uint32_t>(11 + 4 * row->count));
     PutU16(bytes, static_cast<std::uint32_t>(row->count));
-    bytes.append(static_cast<size_t>(4 * row->count), '\0');
-    int status = NewChainedChunk(file, file->digital, 'D', bytes, 0, true);
+    int status = NewChainedChunk(file, file->digital, 'D', bytes, 4 * row->count, 0, true);
     file->digital.next = file->digital.letter + 11;
     return status;
   }
@@ -475,7 +491,7 @@ int Message(DatFile* file, DatRequestBlock* request) {
   switch (request->action) {
     case 1: {
       if (!file->sectionStart || AnythingOpen(file)) return DAT_REFUSED;
-      int status = NewChainedChunk(file, file->message, 'M', Frame('M', 0), 0, false);
+      int status = NewChainedChunk(file, file->message, 'M', Frame('M', 0), 0, 0, false);
       file->message.end = 0;  // open until action 3 gives its size
       return status;
     }

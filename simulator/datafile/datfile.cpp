@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -33,6 +34,12 @@ constexpr int kPathChars = 259;
 constexpr int kTextLineLimit = 132;  // the line rule: column + length below this
 
 constexpr std::uint16_t kWriteModes = DAT_WRITE | DAT_UPDATE | DAT_APPEND;
+
+// A file being written gets its pages mostly in ascending order, one after
+// the other: a stream buffer of many pages turns them into few system
+// calls. A file read by the viewer keeps the stream layer's buffer, which
+// suits its jumps from page to page.
+constexpr size_t kWriteStreamBuffer = 64 * 1024;
 
 enum : std::int16_t { kOpNone = 0, kOpRead = 1, kOpWrite = 2 };
 
@@ -244,6 +251,14 @@ int WriteBytes(DatFile* file, const void* bytes, int count, int hint) {
   return DAT_OK;
 }
 
+// Room reserved at the end of the file and not written yet is made part of
+// the stream as zeros, so that the stream is as long as the logical length.
+int ExtendStream(DatFile* file) {
+  if (!file->stream || file->physicalLength >= file->logicalLength) return DAT_OK;
+  const unsigned char zero = 0;
+  return StreamWrite(file, file->logicalLength - 1, &zero, 1);
+}
+
 void FreePages(DatFile* file) {
   if (file->pages) {
     for (int i = 0; i < file->pageCount; ++i) delete[] file->pages[i].buffer;
@@ -264,7 +279,18 @@ void FreeFile(DatFile* file) {
   DataReadStateFree(file->reading);
   FreePages(file);
   FreeSections(file);
+  delete[] file->streamBuffer;
   delete file;
+}
+
+// Opens the file's stream in the given mode, with the large buffer when the
+// file is being written (set before the stream's first use).
+FILE* OpenStream(DatFile* file, const char* streamMode) {
+  FILE* stream = gDat.hooks.open(file->path, streamMode, kShareWithReaders);
+  if (!stream || !(file->mode & DAT_WRITE)) return stream;
+  if (!file->streamBuffer) file->streamBuffer = new (std::nothrow) char[kWriteStreamBuffer];
+  if (file->streamBuffer) std::setvbuf(stream, file->streamBuffer, _IOFBF, kWriteStreamBuffer);
+  return stream;
 }
 
 std::int32_t StreamSize(FILE* stream) {
@@ -369,7 +395,7 @@ DatFile* DatOpen(const char* path, unsigned mode) {
     }
   }
 
-  file->stream = gDat.hooks.open(file->path, streamMode, kShareWithReaders);
+  file->stream = OpenStream(file, streamMode);
   if (!file->stream) {
     FreeFile(file);
     return nullptr;
@@ -496,6 +522,10 @@ int DatFlush(DatFile* file, unsigned flags) {
   // Pages in ascending offsets, the one with the extent word in a pass of
   // its own after all others: on disk the extent never covers missing bytes.
   for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      int status = ExtendStream(file);
+      if (status != DAT_OK) return status;
+    }
     for (int i = file->pageCount - 1; i >= 0; --i) {
       DatPage& page = file->pages[i];
       if (page.offset < 0 || !(page.flags & DAT_PAGE_DIRTY)) continue;
@@ -542,8 +572,7 @@ int DatReopen(int status, DatFile* file) {
     }
   }
   if (file->stream) gDat.hooks.close(file->stream);
-  file->stream = gDat.hooks.open(file->path, (file->mode & (DAT_WRITE | DAT_UPDATE)) ? "rb+" : "rb",
-                                 kShareWithReaders);
+  file->stream = OpenStream(file, (file->mode & (DAT_WRITE | DAT_UPDATE)) ? "rb+" : "rb");
   std::int32_t end = 0;
   if (file->stream) {
     end = StreamSize(file->stream);

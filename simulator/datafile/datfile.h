@@ -120,6 +120,9 @@ struct DatFile {
   std::int32_t headerDigRows = 0;
   // Made by the reading side on first use; freed with the file.
   DataReadState* reading = nullptr;
+  // The stream's buffer of a file opened for writing (null: the stream
+  // layer's own); freed with the file, after the stream is closed.
+  char* streamBuffer = nullptr;
 };
 
 // Section header record (data of DAT_SECTION).

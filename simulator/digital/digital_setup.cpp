@@ -1,6 +1,7 @@
 // Digital set-up, delay conversion and termination.
 #include "simulator/digital/digital_setup.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -183,17 +184,69 @@ const char* DigNodeNameOf(long number) {
   return e != nullptr ? e->name : nullptr;
 }
 
-double DigCpuNote() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+namespace {
 
-void DigCpuAccount(double started) {
+// The digital part's processor time without a system call at every
+// advance: the advances are timed by the monotonic clock, and the process's
+// processor clock is read only every kCpuStride seconds of monotonic time
+// (and when a set-up or a termination settles the account). The time of the
+// advances since the last reading counts with the share of processor time
+// the process had over that stretch, so time the process spent waiting for
+// the processor is left out, as the processor clock would leave it out.
+constexpr double kCpuStride = 0.02;
+
+struct DigCpuClock {
+  double pending = 0.0;   // monotonic seconds spent in the engine since the last reading
+  double lastWall = -1.0; // monotonic time of the last reading; -1 before the first
+  double lastCpu = 0.0;   // processor time of the last reading
+};
+DigCpuClock gDigCpu;
+
+double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The processor time of the pending engine time, read off the clocks now.
+double SettlePending(double wallNow) {
+  const double cpuNow = ProcessorSeconds();
+  double share = 1.0;
+  if (gDigCpu.lastWall >= 0.0 && wallNow > gDigCpu.lastWall) {
+    share = (cpuNow - gDigCpu.lastCpu) / (wallNow - gDigCpu.lastWall);
+    share = share < 0.0 ? 0.0 : share > 1.0 ? 1.0 : share;
+  }
+  const double spent = gDigCpu.pending * share;
+  gDigCpu.pending = 0.0;
+  gDigCpu.lastWall = wallNow;
+  gDigCpu.lastCpu = cpuNow;
+  return spent;
+}
+
+}  // namespace
+
+double DigCpuNote() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double DigCpuStart() {
+  // Whatever the program did since the last reading (waiting for the next
+  // run, say) says nothing of the share the engine will get.
   const double now = DigCpuNote();
-  const double spent = now > started ? now - started : 0.0;
-  gDigRun->cpuTime += spent;
-  // The job statistics: the digital part's own time, and the run's counters.
-  // A Monte Carlo or worst-case repeat run's time is already inside the
-  // analysis time that goes to the Monte Carlo total.
+  gDigCpu.lastWall = now;
+  gDigCpu.lastCpu = ProcessorSeconds();
+  return now;
+}
+
+void DigCpuAccount(double started, bool settle) {
+  const double now = DigCpuNote();
+  gDigCpu.pending += now > started ? now - started : 0.0;
+  if (settle || gDigCpu.lastWall < 0.0 || now - gDigCpu.lastWall >= kCpuStride) {
+    const double spent = SettlePending(now);
+    gDigRun->cpuTime += spent;
+    // A Monte Carlo or worst-case repeat run's time is already inside the
+    // analysis time that goes to the Monte Carlo total.
+    if (gSequencing.runIndex == 0) gJobFigures.digitalSeconds += spent;
+  }
+  // The job statistics: the run's counters.
   JobFigures& f = gJobFigures;
-  if (gSequencing.runIndex == 0) f.digitalSeconds += spent;
   f.digitalTimePoints = gDigRun->slots;
   f.digitalEvents = gDigRun->events;
   f.digitalEvaluations = gDigRun->evaluations;
@@ -343,10 +396,10 @@ void DigLoadDelays() {
 }
 
 int DigSetup() {
-  const double started = DigCpuNote();
+  const double started = DigCpuStart();
   DigRunStatus& run = *gDigRun;
   auto finish = [&](int rc) {
-    DigCpuAccount(started);
+    DigCpuAccount(started, true);
     return rc;
   };
 
@@ -449,5 +502,5 @@ void DigTerminate() {
   DigPrimReleaseShared();
   SimMsgFreeAll();
   SimMsgDigitalWarningsReset();
-  DigCpuAccount(started);
+  DigCpuAccount(started, true);
 }

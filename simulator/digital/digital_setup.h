@@ -39,10 +39,16 @@ void DigSetSupplyNode(const char* name, std::uint32_t state);
 DigDevice* DigDeviceList();
 // Name of a digital node number, null when it has none.
 const char* DigNodeNameOf(long number);
-// Processor time now (seconds), to hand to DigCpuAccount.
+// Time now (seconds of the monotonic clock), to hand to DigCpuAccount.
 double DigCpuNote();
-// Adds the processor time since `started` to the run's digital time.
-void DigCpuAccount(double started);
+// As DigCpuNote, at the start of a digital run: the processor share of the
+// engine's time is measured from here on.
+double DigCpuStart();
+// Adds the engine's processor time since `started` to the run's digital
+// time and the job statistics. The processor clock costs a system call, so
+// it is read only every few hundredths of a second, or at once with
+// `settle` (set-up and termination); until then the time is held back.
+void DigCpuAccount(double started, bool settle = false);
 
 // Fills the primitives' routine table (program start-up).
 void DigEngineInstall();

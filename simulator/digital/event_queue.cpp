@@ -2,6 +2,7 @@
 #include "simulator/digital/event_queue.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,12 +23,15 @@ double Width() {
   return w >= 1.0 ? w : 4.0;
 }
 
+// floor(t / w) mod 500. Times are whole ticks from 0 to about 1e15 and w is
+// at least 1, so the quotient fits a 64-bit integer, whose truncation is the
+// floor and whose remainder equals the truncated floating remainder.
 int BucketOf(double t) {
-  const double q = std::fmod(t / Width(), static_cast<double>(kDigWheelBuckets));
-  int b = static_cast<int>(q);
-  if (b < 0) b = 0;  // times are never negative; keep the index valid anyway
-  if (b >= kDigWheelBuckets) b = kDigWheelBuckets - 1;
-  return b;
+  constexpr double kIntegerRange = 4.0e18;
+  const double q = t / Width();
+  if (!(q >= 0.0)) return 0;  // times are never negative; keep the index valid anyway
+  if (q >= kIntegerRange) return static_cast<int>(std::fmod(q, static_cast<double>(kDigWheelBuckets)));
+  return static_cast<int>(static_cast<std::int64_t>(q) % kDigWheelBuckets);
 }
 
 // A block starts with the link to the previous block; the records follow,

@@ -483,8 +483,10 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
   const bool quiet = !levelChanged && (old & 0xFFFF) != kDigUndriven && (word & 0xFFFF) != kDigUndriven &&
                      !dataChanged && DigMsgId(word) == 0 && !(node->flags & kDigNodeGlobal);
   if (!quiet) {
+    // The ring lists every input pin before the drivers: the walk ends at
+    // the first driver, without touching the drivers' records.
     for (DigRing* r = node->link; r && r != node; r = r->link) {
-      if (r->kind != kDigKindInput) continue;
+      if (r->kind != kDigKindInput) break;
       auto* in = static_cast<DigInPin*>(r);
       in->flags |= kDigInChanged;
       if (in->flags & kDigInNoSchedule) continue;

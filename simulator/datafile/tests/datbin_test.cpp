@@ -118,6 +118,55 @@ TEST_F(DatBinaryTest, TenRowsFillOnePairTheEleventhLinksASecond) {
             (std::vector<std::string>{"Time", "V(1)", "V(2)", "I(R1)"}));
 }
 
+// A row of 1,000 variables makes an "A" chunk of 40,000 bytes, more than the
+// seven 4,096-byte pages of the cache: its empty body must still reach the
+// disk as zeros wherever no value went, also across a flush in the middle
+// of a chunk and at the end of a section that leaves its last chunk part
+// empty, and every value written must read back.
+TEST_F(DatBinaryTest, ChunksLargerThanTheCacheKeepValuesAndZeros) {
+  constexpr int kVars = 1000;
+  constexpr int kRows = 13;  // the second pair of chunks holds 3 rows of 10
+  auto value = [](int r, int k) { return r * 1000.0 + k + 0.5; };
+  DatFile* f = DatOpen("wide.dat", DAT_WRITE);
+  ASSERT_NE(f, nullptr);
+  Header hd("Transient Analysis", kVars, 1, "Time");
+  ASSERT_EQ(BeginSection(f, hd), 0);
+  for (int r = 0; r < kRows; ++r) {
+    std::vector<double> values(kVars);
+    for (int k = 0; k < kVars; ++k) values[static_cast<size_t>(k)] = value(r, k);
+    ASSERT_EQ(WriteRow(f, r * 1e-6, values), 0);
+    if (r == 4) {
+      // A flush halfway through the first chunk: the file on disk is
+      // complete up to its extent, the rest of the chunk zeros.
+      ASSERT_EQ(DatFlush(f, 0), 0);
+      const std::string b = ReadFile("wide.dat");
+      Section s = ReadSection(b, 0);
+      EXPECT_EQ(s.extent, b.size() - s.index);
+      const size_t a = Chain(b, s.index, s.fileIndex['A']).at(0);
+      EXPECT_EQ(F32(b, a + 9 + 4 * (4 * kVars + kVars - 1)), static_cast<float>(value(4, kVars - 1)));
+      EXPECT_EQ(b.find_first_not_of('\0', a + 9 + 4 * 5 * kVars), std::string::npos);
+    }
+  }
+  ASSERT_EQ(EndSection(f, hd, kRows, 0), 0);
+  ASSERT_EQ(DatClose(f), 0);
+
+  const std::string b = ReadFile("wide.dat");
+  Section s = ReadSection(b, 0);
+  EXPECT_EQ(s.extent, b.size() - s.index);
+  const std::vector<size_t> aChain = Chain(b, s.index, s.fileIndex['A']);
+  ASSERT_EQ(aChain.size(), 2u);
+  // The second chunk is the last one: the file ends with its 10-row body.
+  EXPECT_EQ(b.size(), aChain[1] + 9 + 10 * 4 * kVars);
+  const std::vector<Row> rows = ReadRows(b, s.index, s.fileIndex['S'], s.fileIndex['A'], kVars, kRows);
+  for (int r = 0; r < kRows; ++r) {
+    EXPECT_DOUBLE_EQ(rows[static_cast<size_t>(r)].x, r * 1e-6);
+    for (int k = 0; k < kVars; ++k)
+      ASSERT_EQ(rows[static_cast<size_t>(r)].slots[static_cast<size_t>(k)], static_cast<float>(value(r, k)))
+          << "row " << r << " slot " << k;
+  }
+  EXPECT_EQ(b.find_first_not_of('\0', aChain[1] + 9 + 3 * 4 * kVars), std::string::npos);
+}
+
 TEST_F(DatBinaryTest, NameListsJoinAliasesAndTidyBlanks) {
   DatFile* f = DatOpen("a.dat", DAT_WRITE);
   ASSERT_NE(f, nullptr);

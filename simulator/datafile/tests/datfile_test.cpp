@@ -226,8 +226,16 @@ TEST_F(DatFileTest, ExtentAndSweepPagesSurviveEviction) {
     const DatPage* sweep = PageAt(f, f->sweep.next - 8);
     ASSERT_NE(sweep, nullptr) << "row " << r;
     EXPECT_TRUE(sweep->flags & DAT_PAGE_SWEEP);
-    for (int i = 0; i + 1 < f->pageCount; ++i) EXPECT_GT(f->pages[i].offset, f->pages[i + 1].offset);
+    // Pages in use in descending offsets; free pages (offset -1, while the
+    // reserved bodies of new chunks have not been written into yet) only
+    // behind them.
+    for (int i = 0; i + 1 < f->pageCount; ++i) {
+      if (f->pages[i].offset < 0) EXPECT_LT(f->pages[i + 1].offset, 0) << "row " << r;
+      else EXPECT_GT(f->pages[i].offset, f->pages[i + 1].offset) << "row " << r;
+    }
   }
+  // By now every page is in use, in strictly descending offsets.
+  for (int i = 0; i + 1 < f->pageCount; ++i) EXPECT_GT(f->pages[i].offset, f->pages[i + 1].offset);
   // A flush restricted to the extent flag writes that page alone.
   ASSERT_EQ(DatFlush(f, DAT_PAGE_EXTENT), 0);
   int dirty = 0;
