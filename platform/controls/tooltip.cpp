@@ -40,6 +40,7 @@ struct TipState {
   bool active = true;
   int current = -1;  // the tool under the pointer
   bool shown = false;
+  POINT at{};  // where the pointer last rested, in screen coordinates
 };
 
 int FindTool(const TipState* st, HWND hwnd, std::uintptr_t id) {
@@ -133,7 +134,7 @@ void Relay(HWND tip, TipState* st, const MSG* m) {
   st->current = hit;
   if (hit >= 0 && st->active) SetTimer(tip, kShowTimer, kToolTipDelay, nullptr);
   ClientToScreen(m->hwnd, &pt);
-  SetWindowLongPtr(tip, GWL_USERDATA, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+  st->at = pt;
 }
 
 void Paint(HWND hwnd, HDC hdc) {
@@ -176,8 +177,7 @@ LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER: {
       KillTimer(hwnd, kShowTimer);
-      auto at = static_cast<std::uintptr_t>(GetWindowLongPtr(hwnd, GWL_USERDATA));
-      Show(hwnd, st, POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+      Show(hwnd, st, st->at);
       return 0;
     }
     case TTM_ACTIVATE:

@@ -131,25 +131,23 @@ void Activate(HWND client, MdiClient* mc, HWND child) {
   RebuildList(mc);
 }
 
-// Ctrl+F6 brings the child behind the active one to the front and sends the
-// active one to the back; Ctrl+Shift+F6 brings the backmost one forward.
+// WM_MDINEXT: the child behind `from` (the active child when null) comes to
+// the front, and `from` goes to the back, so that repeated presses of
+// Ctrl+F6 go round all children; backwards, the backmost child comes to
+// the front.
 void Next(HWND client, MdiClient* mc, HWND from, bool previous) {
   if (!from) from = mc->active;
-  if (mc->stack.size() < 2 || from != mc->active) {
-    if (from && from != mc->active) Activate(client, mc, from);
-    return;
-  }
+  int at = IndexOf(mc->stack, from);
+  if (at < 0 || mc->stack.size() < 2) return;
   if (previous) {
     Activate(client, mc, mc->stack.back());
     return;
   }
-  HWND next = mc->stack[1];
+  HWND next = mc->stack[(static_cast<size_t>(at) + 1) % mc->stack.size()];
   Activate(client, mc, next);
-  int at = IndexOf(mc->stack, from);
-  if (at >= 0) {
-    mc->stack.erase(mc->stack.begin() + at);
-    mc->stack.push_back(from);
-  }
+  at = IndexOf(mc->stack, from);
+  mc->stack.erase(mc->stack.begin() + at);
+  mc->stack.push_back(from);
 }
 
 // --- arranging ---
