@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -32,6 +33,10 @@ DWORD StyleOf(HWND hwnd);
 // WM_COMMAND to the parent: (id, code), the control's handle.
 void Notify(HWND ctl, WORD code);
 void NotifyTo(HWND target, HWND ctl, int id, WORD code);
+
+// WM_NOTIFY from a common control to `to` (its parent or owner): fills the
+// header (the control, its id, code) and answers what `to` answered.
+LRESULT SendNotify(HWND to, HWND ctl, UINT code, NMHDR* hdr);
 
 // Asks the parent for the brush with msg (WM_CTLCOLOR*); when it gives
 // none, sets the default text and background colours on hdc and answers

@@ -291,6 +291,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     void* param) {
   WindowClass* c = FindClass(className);
+  if (!c && RegisterMdiClientClass(className)) c = FindClass(className);
   if (!c) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;

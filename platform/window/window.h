@@ -207,3 +207,4 @@ std::size_t GlobalSize(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);  // null on success, the block on failure
 
 #include "platform/window/menu.h"  // menus and accelerators
+#include "platform/window/mdi.h"   // the multiple-document interface

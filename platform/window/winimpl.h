@@ -125,6 +125,9 @@ RECT ClientSizeOf(const Window* w);
 POINT ClientOriginOf(const Window* w);
 // Whether the style gives a window any non-client part.
 bool HasNonClientArea(const Window* w);
+// Registers the class "mdiclient" when name is it (mdi.cpp), so that the
+// client window can be made without a registration call; false otherwise.
+bool RegisterMdiClientClass(const char* name);
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.
 LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);

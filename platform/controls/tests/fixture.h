@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/gdi/gdi.h"
@@ -32,6 +33,7 @@ struct Host {
   std::vector<MEASUREITEMSTRUCT> measures;
   std::vector<DELETEITEMSTRUCT> deletes;
   std::vector<std::pair<WORD, WORD>> scrolls;  // (code, pos) of WM_HSCROLL/WM_VSCROLL
+  std::vector<std::pair<UINT, std::uintptr_t>> notifies;  // (code, idFrom) of WM_NOTIFY
   std::function<LRESULT(UINT, WPARAM, LPARAM)> answer;  // a test's own answer, when set
   int measureHeight = 20;
 };
@@ -67,6 +69,11 @@ inline LRESULT HostProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       h.messages.push_back(msg);
       h.scrolls.emplace_back(LOWORD(w), HIWORD(w));
       return 0;
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(l);
+      h.notifies.emplace_back(hdr->code, hdr->idFrom);
+      return h.answer ? h.answer(msg, w, l) : 0;
+    }
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
@@ -90,6 +97,7 @@ class ControlTest : public ::testing::Test {
     DesktopReset();
     H() = Host{};
     ASSERT_TRUE(InitStandardControls());
+    ASSERT_TRUE(InitCommonControls());
     WNDCLASS wc{};
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = "CtlTestHost";
