@@ -1,7 +1,7 @@
 // The common controls the framework's bars and dialogs use: status bar,
 // toolbar, tool tips, progress bar, up-down and tab control, with their
 // class names, styles, messages and notifications (the documented numbers
-// of the Win32 common controls), and WM_NOTIFY with its header record.
+// of the Win32 common controls), and their notification codes.
 //
 // InitCommonControls() registers the classes (with the standard controls);
 // it may be called any number of times. Notifications go to the parent as
@@ -16,13 +16,7 @@
 
 BOOL InitCommonControls();
 
-// --- notifications ---
-constexpr UINT WM_NOTIFY = 0x004E;
-struct NMHDR {
-  HWND hwndFrom;
-  std::uintptr_t idFrom;
-  UINT code;
-};
+// --- notifications (WM_NOTIFY and NMHDR come with the window layer) ---
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
