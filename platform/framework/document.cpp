@@ -156,6 +156,11 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     ar.m_pDocument = this;
     Serialize(ar);
     file.Close();
+    // The temporary was made private; the saved document keeps the
+    // permissions the file it replaces had.
+    if (kreplacemode(temp, path) != 0) {
+      AfxThrowFileException(CFileException::OsErrorToException(errno), errno, path);
+    }
     CFile::Rename(temp, path);
   } catch (CException* e) {
     file.Abort();

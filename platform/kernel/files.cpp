@@ -463,6 +463,22 @@ int kremove(const char* path) {
   return 0;
 }
 
+int kreplacemode(const char* temp, const char* target) {
+  std::string hostTemp, hostTarget;
+  if (!HostForCrt(temp, hostTemp) || !HostForCrt(target, hostTarget)) return -1;
+  mode_t mode;
+  struct stat st;
+  if (stat(hostTarget.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);  // the only way to read it; put straight back
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (chmod(hostTemp.c_str(), mode) != 0) return FailErrno(errno);
+  return 0;
+}
+
 int krename(const char* from, const char* to) {
   std::string hostFrom, hostTo;
   if (!HostForCrt(from, hostFrom) || !HostForCrt(to, hostTo)) return -1;

@@ -68,5 +68,9 @@ FILE* kfopen(const char* path, const char* mode);
 
 int kremove(const char* path);                 // a file; 0 or -1
 int krename(const char* from, const char* to); // replaces 'to'; 0 or -1
+// Before a finished temporary is renamed over 'target': gives it the mode
+// 'target' has, or the mode a newly created file gets (0666 less the umask)
+// when there is no target yet, so a save by replacement keeps permissions.
+int kreplacemode(const char* temp, const char* target);  // 0 or -1
 int kmkdir(const char* path);                  // 0 or -1
 int krmdir(const char* path);                  // 0 or -1

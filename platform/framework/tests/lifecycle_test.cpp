@@ -48,6 +48,19 @@ TEST_F(Lifecycle, YesWritesTheSerializedBytesAndCloses) {
   EXPECT_EQ(dir.read("work/one.not"), NoteBytes("edited", 0x01020304));
 }
 
+// Saving writes a private temporary and renames it over the document: the
+// document must keep the permissions it had, and a new one gets the usual
+// mode of a created file (0666 less the umask).
+TEST_F(Lifecycle, SavingKeepsTheFilesPermissions) {
+  dir.write("work/one.not", NoteBytes("first", 1));
+  ASSERT_EQ(chmod(dir.host("work/one.not").c_str(), 0640), 0);
+  EditAndClose(IDYES);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.host("work/one.not").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.read("work/one.not"), NoteBytes("edited", 0x01020304));
+}
+
 TEST_F(Lifecycle, NoDiscardsTheChanges) {
   EditAndClose(IDNO);
   EXPECT_FALSE(IsWindow(frame));
@@ -190,6 +203,11 @@ TEST_F(Lifecycle, FileNewMakesAnUntitledDocumentThatSaveAsNames) {
   td::RunUntilIdle();
   EXPECT_EQ(dir.read("work/saved.not"), NoteBytes("new", 0));
   EXPECT_EQ(doc->GetTitle(), CString("saved.not"));
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.host("work/saved.not").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }
 
 TEST_F(Lifecycle, ClosingTheMainWindowAsksForEveryChangedDocument) {
