@@ -284,8 +284,11 @@ void FixDevices() {
   // (Device records already hold their name text, the reader stores the
   // symbol's name; model records are named by their symbol.)
 
-  // The copy of each M model that a DC sweep restores from.
-  for (ModelRec* m = ModelHead('M'); m; m = m->link) ModelSaveSecondHalf(m);
+  // The copy of its values as read that a model keeping one (ModelSecondHalf,
+  // the MOSFET models) restores at each value of a DC sweep.
+  for (const DeviceKind& k : gDeviceKinds)
+    for (ModelRec* m = ModelHead(k.letter); m; m = m->link)
+      if (ModelIsRecord(m) && ModelSecondHalf(m)) ModelSaveSecondHalf(m);
 
   s.fixedUp = true;
 }

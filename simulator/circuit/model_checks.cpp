@@ -151,8 +151,8 @@ void CheckAllModels(int pass) {
   }
   if (pass == 1 && !gOptions.nomod) ListModelParams();
   if (pass == 1) DeviceSetupAfterCheck();
-  SourceTranDefaults(GetHeads('I'));
-  SourceTranDefaults(GetHeads('V'));
+  for (const DeviceKind& k : gDeviceKinds)
+    if (k.waveformSource) SourceTranDefaults(GetHeads(k.letter));
   if (pass == 1) {
     // Each model starts at its own nominal temperature.
     for (int letter = 'A'; letter <= 'Z'; ++letter) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "simulator/devices/device_kind.h"
 #include "simulator/program/run_record.h"
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
@@ -18,7 +19,6 @@
 #include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/device_lines.h"
 #include "simulator/circuit/symbol_tables.h"
-#include "simulator/reader/transmission_line_lines.h"
 
 namespace {
 
@@ -76,13 +76,11 @@ std::vector<AnalogPin> AnalogPins() {
   return pins;
 }
 
-// A transmission line's own auxiliary E sources are not voltage-loop
-// branches.
-bool IsLineAuxiliarySource(const DeviceRec* rec) {
-  void** head = DevListHead('t');
-  for (auto* t = head ? static_cast<TLineRec*>(*head) : nullptr; t; t = reinterpret_cast<TLineRec*>(t->head.link))
-    if (t->auxEA == rec || t->auxEB == rec) return true;
-  return false;
+// The sources a transmission line made as part of itself are not
+// voltage-loop branches.
+bool IsLineAuxiliarySource(int letter, const DeviceRec* rec) {
+  const DeviceKind* kind = DeviceKindOf(letter);
+  return kind != nullptr && kind->partOfLine(rec) != 0;
 }
 
 std::int32_t* Nodes(DeviceRec* rec) {
@@ -272,7 +270,7 @@ std::vector<Branch> VoltageBranches(long n) {
   for (int letter : {'e', 'h', 'l', 'v'}) {
     std::vector<Branch> ofLetter;
     for (DeviceRec* d = Head(letter); d; d = d->link) {
-      if (letter == 'e' && IsLineAuxiliarySource(d)) continue;
+      if (IsLineAuxiliarySource(letter, d)) continue;
       const std::int32_t* nodes = Nodes(d);
       if (!InRange(nodes[0], n) || !InRange(nodes[1], n)) continue;
       ofLetter.push_back({d->name, nodes[0], nodes[1]});

@@ -925,7 +925,7 @@ template void CtlSourceSummary<'H'>();
 template <int L>
 int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]) {
   // Sources made for a line are the line's own and not listed.
-  if ((L == 'E' || L == 'G') && (CtrlSrcForm(device, L) & kSrcAuxMark) != 0) return 0;
+  if (HiddenFromReport(device, L)) return 0;
   const std::int32_t* nodes = CtrlSrcNodes(device, L);
   out[0] = nodes[0];
   out[1] = nodes[1];
@@ -935,3 +935,22 @@ template int CtlSourceListedNodes<'E'>(DeviceRec*, long*);
 template int CtlSourceListedNodes<'F'>(DeviceRec*, long*);
 template int CtlSourceListedNodes<'G'>(DeviceRec*, long*);
 template int CtlSourceListedNodes<'H'>(DeviceRec*, long*);
+
+template <int L>
+long CtlSourceTerminalNode(DeviceRec* device, int terminal) {
+  if (terminal <= 2) return CtrlSrcNodes(device, L)[terminal - 1];
+  const std::int32_t form = CtrlSrcForm(device, L) & ~kSrcAuxMark;
+  if ((form != kSrcLinear && form != kSrcPoly) || CtrlSrcDimension(device, L) < 1) return 0;
+  const ExpVariable* v = CtrlSrcVariable(device, L, 0);
+  if (!v) return 0;
+  return terminal == 3 ? v->node1 : v->node2;
+}
+template long CtlSourceTerminalNode<'E'>(DeviceRec*, int);
+template long CtlSourceTerminalNode<'G'>(DeviceRec*, int);
+
+template <int L>
+int CtlSourcePartOfLine(const DeviceRec* device) {
+  return HiddenFromReport(device, L) ? 1 : 0;
+}
+template int CtlSourcePartOfLine<'E'>(const DeviceRec*);
+template int CtlSourcePartOfLine<'G'>(const DeviceRec*);

@@ -106,3 +106,11 @@ void CtlSourceSummary();
 // listedNodes); none for an E or G made for a transmission line.
 template <int L>
 int CtlSourceListedNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);
+// E and G (their rows' terminalNode): the output nodes as terminals 1 and
+// 2, the first controlling node pair of a linear or POLY source as 3 and 4
+// (0 for a source controlled otherwise).
+template <int L>
+long CtlSourceTerminalNode(DeviceRec* device, int terminal);
+// E and G (their rows' partOfLine): 1 for a source a transmission line made.
+template <int L>
+int CtlSourcePartOfLine(const DeviceRec* device);

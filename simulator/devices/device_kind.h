@@ -103,6 +103,8 @@ PwlSourceState* HasNoPwlWaveform(DeviceRec* device);  // null
 int ListsNoNodes(DeviceRec* device, long out[kDeviceListedNodesMax]);  // 0
 int EveryDeviceWritesTerminalValues(const DeviceRec* device);  // 1
 double TerminalValuesAreCurrents(const DeviceRec* device, int terminal, int analysisKind);  // never called
+long NodeBehindHead(DeviceRec* device, int terminal);  // the record's own node list
+int IsNoPartOfLine(const DeviceRec* device);  // 0
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -253,6 +255,18 @@ struct DeviceKind {
   // the device at, in terminal order, into out[0..]; returns how many (0:
   // the device is not listed there, as a source made for a line).
   int (*listedNodes)(DeviceRec* device, long out[kDeviceListedNodesMax]) = ListsNoNodes;
+  // The analog node of terminal terminal (1..) in the order of
+  // terminalVoltageNames, 0 when the device has none there. NodeBehindHead:
+  // the nodes the record keeps right behind its head, in that order.
+  long (*terminalNode)(DeviceRec* device, int terminal) = NodeBehindHead;
+  // 1: the device was made by a transmission line as part of itself (the E
+  // and G sources a lossy line is built of); the circuit checks, the
+  // listings and the waveform data file leave it out.
+  int (*partOfLine)(const DeviceRec* device) = IsNoPartOfLine;
+
+  // 1: an independent source, whose transient waveform takes the defaults
+  // the transient analysis gives (SourceTranDefaults, circuit/model_checks.h).
+  int waveformSource = 0;
 
   // Branch-current unknowns each device of the kind owns (numbered by its
   // first or second reservation pass).

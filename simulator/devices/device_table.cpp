@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "simulator/circuit/model_checks.h"
@@ -64,6 +65,11 @@ int HasNoExpressionCells(DeviceRec*) { return 0; }
 PwlSourceState* HasNoPwlWaveform(DeviceRec*) { return nullptr; }
 int ListsNoNodes(DeviceRec*, long*) { return 0; }
 int EveryDeviceWritesTerminalValues(const DeviceRec*) { return 1; }
+long NodeBehindHead(DeviceRec* device, int terminal) {
+  const auto* nodes = reinterpret_cast<const std::int32_t*>(reinterpret_cast<const char*>(device) + sizeof(DeviceRec));
+  return nodes[terminal - 1];
+}
+int IsNoPartOfLine(const DeviceRec*) { return 0; }
 double TerminalValuesAreCurrents(const DeviceRec*, int, int) {
   assert(!"the data file asks the current output for these values");
   return 0.0;
@@ -158,6 +164,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummaryOrder = 3,
      .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = CtlSourceListedNodes<'E'>,
+     .terminalNode = CtlSourceTerminalNode<'E'>,
+     .partOfLine = CtlSourcePartOfLine<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
      .reportsConvergence = 1},
@@ -190,6 +198,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummaryOrder = 5,
      .terminalVoltageNames = "V1 V2 VC1 VC2 ",
      .listedNodes = CtlSourceListedNodes<'G'>,
+     .terminalNode = CtlSourceTerminalNode<'G'>,
+     .partOfLine = CtlSourcePartOfLine<'G'>,
      .reportsConvergence = 1},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
      .reserve = CtlSourceReserve<'H'>,
@@ -221,7 +231,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .twoTerminalCurrent = CurrentSourceCurrent,
      .acTwoTerminalCurrent = CurrentSourceAcCurrent,
      .terminalVoltageNames = "V1 V2 ",
-     .listedNodes = SourceListedNodes},
+     .listedNodes = SourceListedNodes,
+     .waveformSource = 1},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
@@ -438,6 +449,7 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummaryOrder = 9,
      .terminalVoltageNames = "V1 V2 ",
      .listedNodes = SourceListedNodes,
+     .waveformSource = 1,
      .branches = 1,
      .branchTerminals = VoltageSourceBranchTerminals},
     {.letter = 'W',  // current-controlled switch
@@ -501,7 +513,8 @@ constexpr bool Complete() {
           k.modelTitle && k.moveDevice && k.load && k.acLoad && k.noise && k.branchTerminals &&
           k.initialConditions && k.sweptValue && k.sensitivity && k.pwlState && k.twoTerminalCurrent && k.acTwoTerminalCurrent &&
           k.terminalCurrent && k.acTerminalCurrents && k.acTerminals && k.opInfo && k.elementSummary && k.terminalVoltageNames &&
-          k.terminalValueNames && k.writesTerminalValues && k.terminalValue && k.listedNodes))
+          k.terminalValueNames && k.writesTerminalValues && k.terminalValue && k.listedNodes &&
+          k.terminalNode && k.partOfLine))
       return false;
   return true;
 }

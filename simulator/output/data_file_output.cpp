@@ -12,6 +12,7 @@
 #include "simulator/output/output_points.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,6 @@
 #include "simulator/analyses/integration.h"
 #include "simulator/devices/load.h"
 #include "simulator/analyses/ac_noise.h"
-#include "simulator/reader/controlled_source_lines.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/output_requests.h"
 #include "simulator/reader/digital_device_lines.h"
@@ -217,26 +217,17 @@ const char* NodeOwnName(int kind, long node) {
 
 DeviceRec* Heads(int letter) { return GetHeads(letter); }
 
-// E and G devices made for a transmission line are the line's own.
+// Devices a transmission line made as part of itself are the line's own.
 bool HiddenDevice(int letter, DeviceRec* d) {
-  letter &= ~0x20;
-  if (letter != 'E' && letter != 'G') return false;
-  return (CtrlSrcForm(d, letter) & kSrcAuxMark) != 0;
+  const DeviceKind* kind = DeviceKindOf(letter);
+  return kind != nullptr && kind->partOfLine(d) != 0;
 }
 
 // Node of terminal t (from 1) of a device; 0 when the device has none there.
 long TerminalNode(int letter, DeviceRec* d, int t) {
-  letter |= 0x20;
-  if (letter == 'e' || letter == 'g') {
-    if (t <= 2) return CtrlSrcNodes(d, letter & ~0x20)[t - 1];
-    const std::int32_t form = CtrlSrcForm(d, letter & ~0x20) & ~kSrcAuxMark;
-    if ((form != kSrcLinear && form != kSrcPoly) || CtrlSrcDimension(d, letter & ~0x20) < 1) return 0;
-    const ExpVariable* v = CtrlSrcVariable(d, letter & ~0x20, 0);
-    if (!v) return 0;
-    return t == 3 ? v->node1 : v->node2;
-  }
-  const auto* nodes = reinterpret_cast<const std::int32_t*>(reinterpret_cast<const char*>(d) + sizeof(DeviceRec));
-  return nodes[t - 1];
+  const DeviceKind* kind = DeviceKindOf(letter);
+  assert(kind != nullptr && "only the kinds of the device table name terminal voltages");
+  return kind->terminalNode(d, t);
 }
 
 int PrefixCount(const char* prefixes) {

@@ -119,10 +119,11 @@ double DeviceCurrent(int letter, const DeviceRec* device, int terminal, int anal
   letter = LetterOf(letter, device);
   const DeviceKind* kind = DeviceKindOf(letter);
   if (kind != nullptr && kind->twoTerminalCurrent != HasNoTwoTerminalCurrent) {
-    // The digital output's further terminal (its state) is a terminal
-    // current; a two-terminal device's second terminal carries the negated
-    // current of its first.
-    if (terminal > 1 && letter == 'O') return ISemi(letter, device, terminal, analysisKind);
+    // A kind that has terminal currents besides (the digital output's
+    // state) gives its further terminals from them; a two-terminal device's
+    // second terminal carries the negated current of its first.
+    if (terminal > 1 && kind->terminalCurrent != HasNoTerminalCurrents)
+      return ISemi(letter, device, terminal, analysisKind);
     const double i = kind->twoTerminalCurrent(device);
     return terminal <= 1 ? i : -i;
   }

@@ -15,6 +15,7 @@
 #include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/reader/numbers.h"
+#include "simulator/reader/reading_loop.h"
 #include "simulator/reader/expression_encoder.h"
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
@@ -432,8 +433,9 @@ void ReadCoupling() {
     }
     if ((TokenIsNumber() || TokenIsBraced()) && n > 0) break;
 
-    const int first = Upper(Token()[0]);
-    if (first == 'L') {
+    const DeviceReaderRow* named = DeviceReaderOf(Token()[0]);
+    const int couples = named ? named->couplingKind : kCouplingOpen;
+    if (couples == kCouplingInductors) {
       if (kind == kCouplingLines) {
         ReportError(kHelpNeedLine, kMsgNeedLine);
         return;
@@ -443,7 +445,7 @@ void ReadCoupling() {
         ReportError(kHelpTooManyInductors, kMsgTooManyInductors);
         return;
       }
-    } else if (first == 'T') {
+    } else if (couples == kCouplingLines) {
       if (kind == kCouplingInductors) {
         ReportError(kHelpNeedInductor, kMsgNeedInductor);
         return;
@@ -458,7 +460,7 @@ void ReadCoupling() {
       return;
     }
 
-    STEntry* e = DeviceReference(kind == kCouplingInductors ? 'l' : 't');
+    STEntry* e = DeviceReference(std::tolower(named->letter));
     if (!e) return;
     for (int i = 0; i < n; ++i) {
       if (elements[i] == e) {

@@ -30,6 +30,7 @@
 #include "simulator/reader/numbers.h"
 #include "simulator/util/memory.h"
 #include "simulator/reader/parameters.h"
+#include "simulator/reader/reading_loop.h"
 #include "simulator/circuit/symbol_tables.h"
 #include "simulator/reader/tokens.h"
 #include "simulator/reader/logic_expressions.h"
@@ -663,11 +664,11 @@ bool RefChar(char ch) {
   if (kind == 'I') {
     if (commas) return 0;
     std::string dev(t + 2, static_cast<std::size_t>(n - 3));
-    char first = static_cast<char>(std::toupper(static_cast<unsigned char>(dev[0])));
-    if (first != 'V' && first != 'E' && first != 'H' && first != 'L') return 0;
+    // Only a device whose current is a branch unknown can give it.
+    const DeviceReaderRow* row = DeviceReaderOf(dev[0]);
+    if (row == nullptr || !row->expressionCurrent) return 0;
     if (!gSymtab.prefix.empty() && !gSymtab.prefixOff) dev = gSymtab.prefix + dev;
-    STEntry* e = STAddEntry(gSymtab.symbols, dev.c_str(), ST_MARK_REFERENCED,
-                            std::tolower(static_cast<unsigned char>(first)), ST_FIND_OR_ADD);
+    STEntry* e = STAddEntry(gSymtab.symbols, dev.c_str(), ST_MARK_REFERENCED, std::tolower(row->letter), ST_FIND_OR_ADD);
     if (!e) {
       gEnc.abandoned = true;
       return -1;

@@ -23,7 +23,12 @@ void EvalCells(ParamValue* cells, int count) {
 }
 
 int EvalModelParams(int letter, void* model) {
-  if (letter == 'N' || letter == 'O' || letter == 'X') return 0;
+  // The X list holds subcircuit definitions, no models.
+  if (letter == 'X') return 0;
+  // Models that stay as first checked (the digital interface models) keep
+  // their values as first evaluated.
+  const DeviceKind* kind = DeviceKindOf(letter);
+  if (kind != nullptr && !kind->recheckedBySweep) return 0;
   if (ModelEvalCells(letter, model) < 0) {
     ReportHelp(1379);
     SimError(SE_INTERNAL, "Can't find model descr %d", letter);

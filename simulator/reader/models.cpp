@@ -37,8 +37,8 @@ const ModelParamDesc kCapParams[] = {
 const ModelParamDesc kIndParams[] = {
     {"*L", 0, 1.0f, 0}, {"IL1", 1, 0.0f, 0}, {"IL2", 2, 0.0f, 0}, {"TC1", 3, 0.0f, 0}, {"TC2", 4, 0.0f, 0}};
 const ModelParamDesc kTrnParams[] = {
-    {"*Z0", 0, -1.0f, 0}, {"*TD", 1, -1.0f, 0},  {"*R", 2, -1.0f, 0},     {"*L", 3, -1.0f, 0},
-    {"*G", 4, -1.0f, 0},  {"*C", 5, -1.0f, 0},   {"*ALP", 6, -1.0f, 0},   {"*BET", 7, -1.0f, 0},
+    {"*Z0", 0, -1.0f, 0}, {"*TD", 1, -1.0f, 0}, {"*R", 2, -1.0f, kModelParamLaplace}, {"*L", 3, -1.0f, 0},
+    {"*G", 4, -1.0f, kModelParamLaplace}, {"*C", 5, -1.0f, 0}, {"*ALP", 6, -1.0f, 0}, {"*BET", 7, -1.0f, 0},
     {"*ATTEN", 8, -1.0f, 0}, {"*LEN", 9, -1.0f, 0}, {"*F", 10, -1.0f, 0}, {"*NL", 11, -1.0f, 0}};
 const ModelParamDesc kCoreParams[] = {
     {"*LEVEL", 0, 2.0f, 0}, {"AREA", 1, 0.1f, 0}, {"PATH", 2, 1.0f, 0}, {"PACK", 3, 1.0f, 0},
@@ -83,7 +83,7 @@ ModelTypeDesc gTypes[kModelTypeCount] = {
     ROW("PJF", 'J', -1, "Junction FET"),
     ROW("NMOS", 'M', 1, "MOSFET"),
     ROW("PMOS", 'M', -1, "MOSFET"),
-    ROW("GASFET", 'B', 0, "GaAs MESFET"),
+    {"GASFET", 'B', 0, "GaAs MESFET", RecordSize(0), 0, nullptr, 1},
     ROWP("NIGBT", 'Z', 1, "IGBT", kIgbtParams),
     ROWP("CORE", 'K', 0, "Ferromagnetic Core", kCoreParams),
     ROWP("VSWITCH", 'S', 0, "Voltage Controlled Switch", kVSwitchParams),
@@ -525,7 +525,7 @@ int ReadModelParams(const ModelTypeDesc* type, ModelRec* model, ModelTolerance* 
       continue;
     }
     if (gTok.tokenClass == kClassBraceOpen) {
-      const bool laplace = type->letter == 'T' && (index == 2 || index == 4);  // TRN R and G
+      const bool laplace = p.kind == kModelParamLaplace;
       ExpRecord* e = Encode(laplace ? kExpFlagsLaplace : kExpFlagsPlain);
       if (!e) {
         ReportHelp();
@@ -606,7 +606,7 @@ void ReadDotModel(int /*variant*/) {
   model->akoParent = parentEntry;
   model->type = type;
   model->cellCount = type->paramCount;
-  model->polarity = type->letter == 'B' ? 1 : type->polarity;
+  model->polarity = type->recordPolarity != 0 ? type->recordPolarity : type->polarity;
   for (int i = 0; i < type->paramCount; ++i) {
     const ModelParamDesc& p = type->params[i];
     ModelCell& c = model->cells[p.cell];

@@ -34,8 +34,9 @@ struct ModelTempSettings;  // temperature settings (circuit/model_temperatures.h
 inline constexpr float kModelNotGiven = 1.1025e-36f;
 bool ModelValueNotGiven(float value);
 
-// Kinds of a parameter.
-enum : int { kModelParamNumber = 0, kModelParamText = 1 };
+// Kinds of a parameter: a number, a text, or a number whose expression may
+// use the Laplace variable S (a lossy line's R and G).
+enum : int { kModelParamNumber = 0, kModelParamText = 1, kModelParamLaplace = 2 };
 
 // One row of a parameter table. A leading '*' of the name marks a parameter
 // that the listing always shows.
@@ -43,7 +44,7 @@ struct ModelParamDesc {
   const char* name;
   int cell;            // index of its value cell in the model record
   float defaultValue;  // numbers only
-  int kind;            // kModelParamNumber or kModelParamText
+  int kind;            // kModelParamNumber, kModelParamText or kModelParamLaplace
 };
 
 // One value cell of a model record (a single-precision number: see
@@ -106,6 +107,9 @@ struct ModelTypeDesc {
   std::size_t recordSize;  // bytes of a model record
   int paramCount;
   const ModelParamDesc* params;
+  // The polarity of the type's model records where the type has none of
+  // its own (the GaAsFET's n channel, 1); 0: the type's polarity.
+  int recordPolarity = 0;
 };
 inline constexpr int kModelTypeCount = 33;
 // The rows in table order (rows of one letter stand together).

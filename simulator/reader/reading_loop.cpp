@@ -70,7 +70,8 @@ constexpr DeviceReaderRow kDeviceReaders[26] = {
      .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 14, .schematicFormat = "I(%s)"},
     {.letter = 'E',  // voltage-controlled voltage source
      .reader = ReadDeviceE, .bodyNodes = 2, .bodyCopy = BodyCopy::kVoltageControl,
-     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 9, .schematicFormat = "I(%s)"},
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .expressionCurrent = 1, .schematicOrder = 9,
+     .schematicFormat = "I(%s)"},
     {.letter = 'F',  // current-controlled current source
      .reader = ReadDeviceF, .bodyNodes = 2, .bodyCopy = BodyCopy::kCurrentControl,
      .outputForms = kOutputTwoTerminal, .schematicOrder = 10, .schematicFormat = "I(%s)"},
@@ -79,7 +80,8 @@ constexpr DeviceReaderRow kDeviceReaders[26] = {
      .outputForms = kOutputTwoTerminal, .schematicOrder = 11, .schematicFormat = "I(%s)"},
     {.letter = 'H',  // current-controlled voltage source
      .reader = ReadDeviceH, .bodyNodes = 2, .bodyCopy = BodyCopy::kCurrentControl,
-     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 12, .schematicFormat = "I(%s)"},
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .expressionCurrent = 1, .schematicOrder = 12,
+     .schematicFormat = "I(%s)"},
     {.letter = 'I',  // independent current source
      .reader = ReadISource, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
      .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .independentSource = 1, .schematicOrder = 15,
@@ -92,7 +94,8 @@ constexpr DeviceReaderRow kDeviceReaders[26] = {
      .schematicOrder = 3, .schematicFormat = "%c(%s)", .schematicLetters = "BH"},
     {.letter = 'L',  // inductor
      .reader = ReadDeviceL, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
-     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 16, .schematicFormat = "I(%s)"},
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .expressionCurrent = 1,
+     .couplingKind = kCouplingInductors, .schematicOrder = 16, .schematicFormat = "I(%s)"},
     {.letter = 'M',  // MOS field-effect transistor
      .reader = ReadDeviceM, .bodyNodes = 4, .bodyCopy = BodyCopy::kRest, .outputTerminals = "DGSB",
      .schematicOrder = 4, .schematicFormat = "I%c(%s)", .schematicLetters = "DGSB"},
@@ -115,13 +118,13 @@ constexpr DeviceReaderRow kDeviceReaders[26] = {
      .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 18, .schematicFormat = "I(%s)"},
     {.letter = 'T',  // transmission line
      .reader = ReadDeviceT, .bodyNodes = 4, .bodyCopy = BodyCopy::kRest, .outputForms = kOutputAcCurrent | kOutputPorts,
-     .schematicOrder = 8, .schematicFormat = "I%c(%s)", .schematicLetters = "AB"},
+     .couplingKind = kCouplingLines, .schematicOrder = 8, .schematicFormat = "I%c(%s)", .schematicLetters = "AB"},
     {.letter = 'U',  // digital device
      .reader = ReadDeviceU, .bodyCopy = BodyCopy::kDigitalDevice},
     {.letter = 'V',  // independent voltage source
      .reader = ReadVSource, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
-     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .independentSource = 1, .schematicOrder = 19,
-     .schematicFormat = "I(%s)"},
+     .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .independentSource = 1, .expressionCurrent = 1,
+     .schematicOrder = 19, .schematicFormat = "I(%s)"},
     {.letter = 'W',  // current-controlled switch
      .reader = ReadDeviceW, .bodyNodes = 2, .bodyCopy = BodyCopy::kRest,
      .outputForms = kOutputTwoTerminal | kOutputAcCurrent, .schematicOrder = 20, .schematicFormat = "I(%s)"},

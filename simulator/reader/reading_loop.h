@@ -54,7 +54,8 @@ enum OutputForm {
 
 // What the reader knows of one device letter: its line's reader, how a
 // subcircuit body copies the line, the output variables it may be asked
-// for, and its names in the aliases of a schematic.
+// for, what other lines may name it for, and its names in the aliases of a
+// schematic.
 struct DeviceReaderRow {
     char letter;                        // 'A'..'Z'
     DeviceReaderFn reader = nullptr;    // null: "Invalid device"
@@ -63,6 +64,10 @@ struct DeviceReaderRow {
     const char* outputTerminals = "";   // terminal letters of V<t>(x), I<t><u>(x) ("": none)
     int outputForms = 0;                // OutputForm flags
     int independentSource = 0;          // 1: a swept source, the input of .TF and .NOISE
+    int expressionCurrent = 0;          // 1: an expression may take its current, I(x)
+                                        // (the current is a branch unknown of the matrix)
+    int couplingKind = kCouplingOpen;   // what a K line naming it couples: kCouplingInductors,
+                                        // kCouplingLines (kCouplingOpen: a K line cannot name it)
     // The output variables a schematic's aliases give each device
     // (reader/aliases.cpp), in the order of schematicOrder (0: none): the
     // name format, with %c for each of schematicLetters (null: one name)

@@ -368,6 +368,29 @@ TEST_F(EncExpTest, NodeVoltagesAndCurrents) {
   EXPECT_EQ(EncVars("I(R1)"), nullptr);
 }
 
+// I(x) names a device only where its current is a branch unknown of the
+// matrix: the voltage sources E, H and V and the inductor L (in either case);
+// the other letters and a name that starts with no letter are no reference.
+TEST_F(EncExpTest, CurrentsOnlyOfBranchDevices) {
+  const struct {
+    const char* text;
+    int cls;  // symbol class of the device, 0: no reference
+  } cases[] = {{"I(E1)", 'e'}, {"I(h2)", 'h'}, {"I(L3)", 'l'}, {"I(v4)", 'v'}, {"I(F1)", 0},
+               {"I(G1)", 0},   {"I(I1)", 0},   {"I(C1)", 0},   {"I(T1)", 0},   {"I(1A)", 0}};
+  for (const auto& c : cases) {
+    ExpRecord* e = EncVars(c.text);
+    if (c.cls == 0) {
+      EXPECT_EQ(e, nullptr) << c.text;
+      continue;
+    }
+    ASSERT_NE(e, nullptr) << c.text << listing_;
+    ASSERT_EQ(varCount_, 1) << c.text;
+    EXPECT_EQ(vars_[0].kind, kVarCurrent) << c.text;
+    ASSERT_NE(vars_[0].device, nullptr) << c.text;
+    EXPECT_EQ(vars_[0].device->cls, c.cls) << c.text;
+  }
+}
+
 TEST_F(EncExpTest, EightyFirstVariableIsRefused) {
   std::string text;
   for (int k = 1; k <= 80; ++k) text += (k > 1 ? "+" : "") + std::string("V(N") + std::to_string(k) + ")";
