@@ -215,17 +215,8 @@ LRESULT DlgCode(HWND hwnd) {
 }  // namespace
 
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ButtonState* st = StateOf<ButtonState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new ButtonState);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      delete st;
-      SetState<ButtonState>(hwnd, nullptr);
-      return 0;
-  }
-  if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+  ButtonState* st = nullptr;
+  if (LRESULT r = 0; StateLifetime(hwnd, msg, wParam, lParam, st, &r)) return r;
   DWORD k = Kind(hwnd);
   switch (msg) {
     case WM_ERASEBKGND:

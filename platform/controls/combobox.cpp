@@ -253,17 +253,8 @@ void Create(HWND hwnd, ComboState* st, const CREATESTRUCT* cs) {
 }  // namespace
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ComboState* st = StateOf<ComboState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new ComboState);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      delete st;
-      SetState<ComboState>(hwnd, nullptr);
-      return 0;
-  }
-  if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+  ComboState* st = nullptr;
+  if (LRESULT r = 0; StateLifetime(hwnd, msg, wParam, lParam, st, &r)) return r;
   switch (msg) {
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);

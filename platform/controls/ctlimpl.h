@@ -27,6 +27,31 @@ void SetState(HWND hwnd, T* state) {
   SetWindowLongPtr(hwnd, 0, reinterpret_cast<std::intptr_t>(state));
 }
 
+// The state's life, shared by every control procedure: the state is made at
+// WM_NCCREATE and deleted at WM_NCDESTROY; messages before it exists go to
+// DefWindowProc. True, with *result, when the message was handled here;
+// otherwise st points at the window's state.
+template <class T>
+bool StateLifetime(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, T*& st, LRESULT* result) {
+  st = StateOf<T>(hwnd);
+  if (msg == WM_NCCREATE) {
+    SetState(hwnd, new T);
+    *result = DefWindowProc(hwnd, msg, wParam, lParam);
+    return true;
+  }
+  if (msg == WM_NCDESTROY) {
+    delete st;
+    SetState<T>(hwnd, nullptr);
+    *result = 0;
+    return true;
+  }
+  if (!st) {
+    *result = DefWindowProc(hwnd, msg, wParam, lParam);
+    return true;
+  }
+  return false;
+}
+
 ATOM RegisterControlClass(const char* name, WNDPROC proc, UINT style = CS_DBLCLKS);
 
 DWORD StyleOf(HWND hwnd);

@@ -44,17 +44,8 @@ LRESULT PackRange(const ProgressState* st) {
 }  // namespace
 
 LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ProgressState* st = StateOf<ProgressState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new ProgressState);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      delete st;
-      SetState<ProgressState>(hwnd, nullptr);
-      return 0;
-  }
-  if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+  ProgressState* st = nullptr;
+  if (LRESULT r = 0; StateLifetime(hwnd, msg, wParam, lParam, st, &r)) return r;
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;

@@ -99,17 +99,8 @@ void Choose(HWND hwnd, TabState* st, int i) {
 }  // namespace
 
 LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TabState* st = StateOf<TabState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new TabState);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      delete st;
-      SetState<TabState>(hwnd, nullptr);
-      return 0;
-  }
-  if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+  TabState* st = nullptr;
+  if (LRESULT r = 0; StateLifetime(hwnd, msg, wParam, lParam, st, &r)) return r;
   const int count = static_cast<int>(st->items.size());
   switch (msg) {
     case WM_ERASEBKGND:

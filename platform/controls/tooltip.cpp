@@ -153,17 +153,8 @@ void Paint(HWND hwnd, HDC hdc) {
 }  // namespace
 
 LRESULT ToolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TipState* st = StateOf<TipState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new TipState);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      delete st;
-      SetState<TipState>(hwnd, nullptr);
-      return 0;
-  }
-  if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+  TipState* st = nullptr;
+  if (LRESULT r = 0; StateLifetime(hwnd, msg, wParam, lParam, st, &r)) return r;
   const auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
   switch (msg) {
     case WM_ERASEBKGND:

@@ -144,17 +144,8 @@ void Paint(HWND hwnd, HDC hdc) {
 }  // namespace
 
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  UpDownState* st = StateOf<UpDownState>(hwnd);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetState(hwnd, new UpDownState);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      delete st;
-      SetState<UpDownState>(hwnd, nullptr);
-      return 0;
-  }
-  if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
+  UpDownState* st = nullptr;
+  if (LRESULT r = 0; StateLifetime(hwnd, msg, wParam, lParam, st, &r)) return r;
   switch (msg) {
     case WM_CREATE:
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) {
