@@ -4,9 +4,13 @@
 // window handle names its slot: the low 12 bits are the slot index, the bits
 // above a generation that grows each time the slot is reused, so a handle is
 // found at once, and a freed handle comes back only after its slot has been
-// reused some half a million times. Slots are taken round-robin, which
-// spreads reuse further. Handles stay below 2^31 and at or above 0x10000, so
-// they are never 0 nor HWND_BROADCAST (0xFFFF).
+// reused some half a million times. Slots are taken round-robin below the
+// table's high-water mark, which spreads reuse further; the mark rises only
+// when every slot below it is in use and falls when the slots under it are
+// freed, so every slot at or above it is free and a pass over the windows
+// reads only as many slots as have been in use at once. Handles stay below
+// 2^31 and at or above 0x10000, so they are never 0 nor HWND_BROADCAST
+// (0xFFFF).
 //
 // Entries carry their process's start time, so a window of an ended process
 // is recognised even after its pid has been given to another process; such
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/dinternal.h"
@@ -36,7 +41,7 @@ constexpr std::uint32_t kIndexMask = kWindowCapacity - 1;
 constexpr std::uint32_t kFirstGeneration = 0x10;
 constexpr std::uint32_t kLastGeneration = 0x7FFFF;  // handle < 2^31
 constexpr std::uint32_t kProcessCapacity = 1024;
-constexpr std::uint32_t kTableMagic = 0x4E57544Bu;  // "KTWN"
+constexpr std::uint32_t kTableMagic = 0x3257544Bu;  // "KTW2"
 
 struct WindowSlot {
   std::uint32_t hwnd;        // 0: free
@@ -60,6 +65,8 @@ struct ProcessSlot {
 struct Table {
   std::uint32_t magic;
   std::uint32_t cursor;  // next slot to try
+  std::uint32_t top;     // the high-water mark: slots from here on are free
+  std::uint32_t padding;  // keeps nextSequence on 8 bytes
   std::uint64_t nextSequence;
   WindowSlot windows[kWindowCapacity];
   ProcessSlot processes[kProcessCapacity];
@@ -216,6 +223,19 @@ void FreeWindow(WindowSlot& w) {
   w.pid = 0;
 }
 
+// The slots below the high-water mark: every window in use is among them.
+// (The mark is kept within the table even if the shared file was damaged.)
+std::span<WindowSlot> SlotsInUseRange(Table* t) {
+  return std::span<WindowSlot>(t->windows, std::min(t->top, kWindowCapacity));
+}
+
+// Lowers the high-water mark past the free slots just under it.
+void LowerTop(Table* t) {
+  std::uint32_t top = std::min(t->top, kWindowCapacity);
+  while (top > 0 && t->windows[top - 1].hwnd == 0) --top;
+  t->top = top;
+}
+
 // The process slot of this process, made when asked (sweeping slots of
 // ended processes when the table is full); null when there is none.
 ProcessSlot* OwnProcess(Table* t, bool make) {
@@ -274,8 +294,9 @@ WindowSlot* SlotOf(Table* t, DWORD hwnd) {
 void Reset() {
   if (auto* t = static_cast<Table*>(g_table.Lock())) {
     DWORD self = static_cast<DWORD>(getpid());
-    for (WindowSlot& w : t->windows)
+    for (WindowSlot& w : SlotsInUseRange(t))
       if (w.hwnd != 0 && w.pid == self) FreeWindow(w);
+    LowerTop(t);
     if (ProcessSlot* p = OwnProcess(t, false)) p->pid = 0;
     g_table.Unlock();
   }
@@ -314,16 +335,22 @@ DWORD DesktopAddWindow(DesktopWindowInfo& info) {
   if (!t) return 0;
   DWORD self = static_cast<DWORD>(getpid());
   std::uint64_t start = OwnStart();
-  // The first free slot from the cursor on; slots of ended processes are
-  // freed on the way.
+  // The first free slot from the cursor on below the high-water mark
+  // (slots of ended processes are freed on the way), else the slot at the
+  // mark, which then rises.
   AliveCache alive;
   WindowSlot* slot = nullptr;
   std::uint32_t index = 0;
-  for (std::uint32_t n = 0; n < kWindowCapacity && !slot; ++n) {
-    index = (t->cursor + n) & kIndexMask;
+  const std::uint32_t top = static_cast<std::uint32_t>(SlotsInUseRange(t).size());
+  for (std::uint32_t n = 0; n < top && !slot; ++n) {
+    index = (t->cursor + n) % top;
     WindowSlot& w = t->windows[index];
     if (w.hwnd != 0 && !alive(w.pid, w.start)) FreeWindow(w);
     if (w.hwnd == 0) slot = &w;
+  }
+  if (!slot && top < kWindowCapacity) {
+    index = top;
+    slot = &t->windows[index];
   }
   if (!slot) {
     g_table.Unlock();
@@ -334,6 +361,7 @@ DWORD DesktopAddWindow(DesktopWindowInfo& info) {
   if (generation < kFirstGeneration || generation > kLastGeneration) generation = kFirstGeneration;
   slot->generation = generation;
   slot->hwnd = (generation << kIndexBits) | index;
+  t->top = std::max(top, index + 1);
   slot->pid = self;
   slot->start = start;
   slot->parent = info.parent;
@@ -343,6 +371,7 @@ DWORD DesktopAddWindow(DesktopWindowInfo& info) {
   CopyText(slot->className, sizeof slot->className, info.className);
   CopyText(slot->title, sizeof slot->title, info.title);
   t->cursor = (index + 1) & kIndexMask;
+  LowerTop(t);  // slots the search freed above the new one
   OwnProcess(t, true);  // so that others can check this pid against reuse
   info.hwnd = slot->hwnd;
   info.pid = self;
@@ -370,7 +399,10 @@ void DesktopRemoveWindow(DWORD hwnd) {
   if (!t) return;
   // Only the owner removes a window; others' ended windows are swept.
   WindowSlot* w = SlotOf(t, hwnd);
-  if (w && (Mine(*w) || !Alive(w->pid, w->start))) FreeWindow(*w);
+  if (w && (Mine(*w) || !Alive(w->pid, w->start))) {
+    FreeWindow(*w);
+    LowerTop(t);
+  }
   g_table.Unlock();
 }
 
@@ -380,6 +412,7 @@ bool DesktopGetWindow(DWORD hwnd, DesktopWindowInfo* info) {
   WindowSlot* w = SlotOf(t, hwnd);
   if (w && !Alive(w->pid, w->start)) {
     FreeWindow(*w);
+    LowerTop(t);
     w = nullptr;
   }
   if (w && info) FillInfo(*w, info);
@@ -392,7 +425,7 @@ std::vector<DesktopWindowInfo> DesktopListWindows() {
   auto* t = static_cast<Table*>(g_table.Lock());
   if (!t) return {};
   AliveCache alive;
-  for (WindowSlot& w : t->windows) {
+  for (WindowSlot& w : SlotsInUseRange(t)) {
     if (w.hwnd == 0) continue;
     if (!alive(w.pid, w.start)) {
       FreeWindow(w);
@@ -402,6 +435,7 @@ std::vector<DesktopWindowInfo> DesktopListWindows() {
     FillInfo(w, &info);
     found.emplace_back(w.sequence, std::move(info));
   }
+  LowerTop(t);
   g_table.Unlock();
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -3,11 +3,10 @@
 // procedure whether to go on and then places the page, as an image at
 // paper size, into a cairo PDF surface. The PDF is written under a
 // temporary name next to the target and renamed by EndDoc, so a cancelled
-// or failed job leaves no partial file behind.
-#include <cairo-pdf.h>
-#include <cairo.h>
-
+// or failed job leaves no partial file behind. Cairo is loaded by the first
+// StartDoc (cairo_library.h); when it cannot be, the job fails there.
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/gdi/cairo_library.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiinternal.h"
 #include "platform/kernel/handles.h"
@@ -98,6 +98,24 @@ std::string SafeFileName(const char* docName) {
   return name;
 }
 
+// The loaded cairo table; only called while a PDF surface exists, which
+// StartDoc creates after loading the library.
+const CairoLibrary& Cairo() {
+  const CairoLibrary* cairo = LoadCairo(nullptr);
+  assert(cairo != nullptr);
+  return *cairo;
+}
+
+// A printer without its PDF library cannot print: the user learns why on
+// standard error and the program through StartDoc's failure.
+bool CairoLoaded() {
+  std::string why;
+  if (LoadCairo(&why) != nullptr) return true;
+  std::fprintf(stderr, "printer: cannot print (%s)\n", why.c_str());
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return false;
+}
+
 int NextJobId() {
   static int job = 0;
   return ++job;
@@ -110,8 +128,9 @@ class PrintJob : public DcExtension {
 
   void Abort() {
     if (pdf != nullptr) {
-      cairo_surface_finish(pdf);
-      cairo_surface_destroy(pdf);
+      const CairoLibrary& cairo = Cairo();
+      cairo.surface_finish(pdf);
+      cairo.surface_destroy(pdf);
       pdf = nullptr;
     }
     if (!partPath.empty()) ::unlink(partPath.c_str());
@@ -290,17 +309,19 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi) {
     path = base + ".pdf";
     for (int i = 2; FileExists(path) && i < 10000; ++i) path = base + " (" + std::to_string(i) + ").pdf";
   }
+  if (!CairoLoaded()) return SP_ERROR;
+  const CairoLibrary& cairo = Cairo();
   std::string part = path + ".part";
-  cairo_surface_t* pdf = cairo_pdf_surface_create(part.c_str(), job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
-  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(pdf);
+  cairo_surface_t* pdf = cairo.pdf_surface_create(part.c_str(), job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
+  if (cairo.surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+    cairo.surface_destroy(pdf);
     ::unlink(part.c_str());
     SetLastError(ERROR_PATH_NOT_FOUND);
     return SP_ERROR;
   }
   if (lpdi->lpszDocName != nullptr)
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, Utf8(lpdi->lpszDocName).c_str());
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, KSTV_PRINTER_NAME);
+    cairo.pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, Utf8(lpdi->lpszDocName).c_str());
+  cairo.pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, KSTV_PRINTER_NAME);
   job->pdf = pdf;
   job->path = path;
   job->partPath = part;
@@ -337,21 +358,22 @@ int EndPage(HDC hdc) {
     return SP_APPABORT;
   }
   DcObject* dc = FindDc(hdc);
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
+  const CairoLibrary& cairo = Cairo();
+  cairo_surface_t* image = cairo.image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(dc->ownPixels.data()), CAIRO_FORMAT_RGB24, dc->ownWidth, dc->ownHeight,
       dc->ownWidth * 4);
-  cairo_pdf_surface_set_size(job->pdf, job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
-  cairo_t* cr = cairo_create(job->pdf);
-  cairo_scale(cr, 72.0 / job->dpiX, 72.0 / job->dpiY);
-  cairo_set_source_surface(cr, image, 0, 0);
+  cairo.pdf_surface_set_size(job->pdf, job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
+  cairo_t* cr = cairo.create(job->pdf);
+  cairo.scale(cr, 72.0 / job->dpiX, 72.0 / job->dpiY);
+  cairo.set_source_surface(cr, image, 0, 0);
   // Pixels stay pixels: no smoothing when the page is viewed or printed.
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_show_page(cr);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(image);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(job->pdf);
+  cairo.pattern_set_filter(cairo.get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo.paint(cr);
+  cairo.show_page(cr);
+  cairo_status_t status = cairo.status(cr);
+  cairo.destroy(cr);
+  cairo.surface_destroy(image);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo.surface_status(job->pdf);
   job->pageOpen = false;
   if (status != CAIRO_STATUS_SUCCESS) {
     job->Abort();
@@ -374,9 +396,10 @@ int EndDoc(HDC hdc) {
     int r = EndPage(hdc);
     if (r <= 0) return r;
   }
-  cairo_surface_finish(job->pdf);
-  cairo_status_t status = cairo_surface_status(job->pdf);
-  cairo_surface_destroy(job->pdf);
+  const CairoLibrary& cairo = Cairo();
+  cairo.surface_finish(job->pdf);
+  cairo_status_t status = cairo.surface_status(job->pdf);
+  cairo.surface_destroy(job->pdf);
   job->pdf = nullptr;
   if (status != CAIRO_STATUS_SUCCESS || std::rename(job->partPath.c_str(), job->path.c_str()) != 0) {
     job->Abort();

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -838,6 +839,41 @@ TEST_F(DesktopObjects, FullWindowTableSaysSo) {
   EXPECT_NE(again, 0u);
   EXPECT_NE(again, handles[1234]);
   EXPECT_EQ(DesktopListWindows().back().hwnd, again);
+}
+
+TEST_F(DesktopObjects, WindowSlotsAreReusedBelowTheHighWaterMark) {
+  // The slot index is a handle's low 12 bits. Freed slots are taken again
+  // before the table grows, whether this process or an ended one freed them.
+  auto slot = [](DWORD h) { return h & 0xFFFu; };
+  std::vector<DWORD> first = AddWindows(5, "first");
+  for (DWORD h : first) DesktopRemoveWindow(h);
+  std::vector<DWORD> second = AddWindows(5, "second");
+  std::set<DWORD> slots;
+  for (std::size_t i = 0; i < second.size(); ++i) {
+    EXPECT_LT(slot(second[i]), 5u);
+    EXPECT_EQ(std::count(first.begin(), first.end(), second[i]), 0);  // a new generation
+    slots.insert(slot(second[i]));
+  }
+  EXPECT_EQ(slots.size(), 5u);
+
+  Child other([](Child& me) {
+    for (DWORD h : AddWindows(3, "other")) me.Tell(h);
+    me.Await();
+    return 0;
+  });
+  std::set<DWORD> theirs;
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t h = 0;
+    ASSERT_TRUE(other.Receive(&h));
+    EXPECT_TRUE(slot(h) >= 5u && slot(h) < 8u) << h;  // above ours
+    theirs.insert(slot(h));
+  }
+  EXPECT_EQ(DesktopListWindows().size(), 8u);
+  other.Send(1);
+  EXPECT_EQ(other.Join(), 0);
+  // The ended process's slots are swept and taken again.
+  for (DWORD h : AddWindows(3, "third")) EXPECT_EQ(theirs.count(slot(h)), 1u) << h;
+  EXPECT_EQ(DesktopListWindows().size(), 8u);
 }
 
 TEST_F(DesktopObjects, IdleFlagsAndLiveProcesses) {
