@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "plot/model/axis_span.h"
@@ -193,6 +195,34 @@ TEST_F(ZoomPan, FullRangesAreTheDataWidenedByUserRanges) {
   PlotComputeFullRanges(0);
   EXPECT_EQ(x().fullMax, 500);
   x().xMode = kXModeNormal;
+}
+
+TEST_F(ZoomPan, FullTimeRangeOverTheLoadedSectionsAndLimitedRows) {
+  // An analog section (the x variable's 0..10) and a digital-only one
+  // running -5..4: the time axis's full range is -5..10.
+  w.host.sections = {{false, 0, 0}, {true, -5, 4}};
+  PlotComputeFullRanges(0);
+  EXPECT_EQ(x().fullMin, -5);
+  EXPECT_EQ(x().fullMax, 10);
+  // A digital-only section reaching further on both sides.
+  w.host.sections = {{true, -1, 30}, {false, 0, 0}};
+  PlotComputeFullRanges(0);
+  EXPECT_EQ(x().fullMin, -1);
+  EXPECT_EQ(x().fullMax, 30);
+  // Another x variable name is left alone.
+  std::free(w.plot().xVariable->text);
+  w.plot().xVariable->text = strdup("V(9)");
+  PlotComputeFullRanges(0);
+  EXPECT_EQ(x().fullMin, 0);
+  EXPECT_EQ(x().fullMax, 10);
+  // While the rows are limited, the full range is the x variable's cached
+  // range as it stands, not recomputed from its values.
+  w.host.rowsLimited = 1;
+  w.plot().xVariable->cachedMin = 1;
+  w.plot().xVariable->cachedMax = 4;
+  PlotComputeFullRanges(0);
+  EXPECT_EQ(x().fullMin, 1);
+  EXPECT_EQ(x().fullMax, 4);
 }
 
 TEST_F(ZoomPan, ScrollingStaysInsideTheFullRangeAtItsWidth) {

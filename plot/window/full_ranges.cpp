@@ -1,5 +1,8 @@
-// PlotComputeFullRanges: the extent of all data along a plot's axes.
+// PlotComputeFullRanges: the extent of all data along a plot's axes;
+// XVariableTimeSpan: a time axis over every loaded section.
 #include "plot/window/full_ranges.h"
+
+#include <strings.h>
 
 #include <algorithm>
 
@@ -53,13 +56,31 @@ void YRecompute(Plot& plot) {
 
 }  // namespace
 
+void XVariableTimeSpan(int plotIndex) {
+  Plot& plot = *CurrentPlotData()->plots[plotIndex];
+  PlotTrace* v = plot.xVariable;
+  if (!v || !v->text || strcasecmp(v->text, "Time") != 0 || plot.xAxis->xMode != kXModeNormal) return;
+  double low = kRangeStart, high = -kRangeStart;
+  bool any = false;
+  for (int i = 0;; ++i) {
+    double start = v->cachedMin, end = v->cachedMax;
+    if (Host().LoadedSectionTimeSpan(i, &start, &end) < 0) break;
+    low = std::min(low, start);
+    high = std::max(high, end);
+    any = true;
+  }
+  if (!any) return;
+  v->cachedMin = low;
+  v->cachedMax = high;
+}
+
 void PlotComputeFullRanges(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   Plot& plot = *w->plots[plotIndex];
   PlotAxis& x = *plot.xAxis;
   PlotTrace* xVariable = plot.xVariable;
   const double fourierMin = x.fullMin, fourierMax = x.fullMax;
-  if (!xVariable || xVariable->pointCount <= 0) {
+  if (!xVariable || xVariable->pointCount <= 0 || Host().DataRowsLimited()) {
     x.fullMin = xVariable ? xVariable->cachedMin : x.rangeMin;
     x.fullMax = xVariable ? xVariable->cachedMax : x.rangeMax;
   } else {
@@ -68,8 +89,9 @@ void PlotComputeFullRanges(int plotIndex) {
     x.rangeMode = kRangeAuto;
     double low = 0, high = 0;
     if (Host().TraceGetRange(xVariable, recompute, &low, &high, &x, xVariable)) {
-      x.fullMin = low;
-      x.fullMax = high;
+      XVariableTimeSpan(plotIndex);
+      x.fullMin = xVariable->cachedMin;
+      x.fullMax = xVariable->cachedMax;
     }
     if (HasYAxes(plot)) YFullRanges(plot);
     x.rangeMode = mode;

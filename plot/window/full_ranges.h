@@ -8,3 +8,8 @@
 // axes get their own modes back and the trace ranges are computed again
 // under them, so that the cached ranges match the view.
 void PlotComputeFullRanges(int plotIndex);
+// For an x variable "Time" (letter case ignored) on a normal x axis: its
+// cached range becomes the smallest start and largest end over every
+// loaded section (a digital-only section's own time span, the variable's
+// cached range for the others).
+void XVariableTimeSpan(int plotIndex);
