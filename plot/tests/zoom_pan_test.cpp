@@ -415,6 +415,57 @@ TEST(AxisSpan, LogarithmicFullEndsOfTheWrongSign) {
   EXPECT_DOUBLE_EQ(low, 1e-8);
 }
 
+// Plot 0 with digital rows laid by hand above its analog area, a gap of
+// 20 units between them.
+class DigitalRows : public ::testing::Test {
+ protected:
+  DigitalRows() : w(480, 320, {0, 1, 2, 3, 4}) {
+    w.AddTrace("V(1)", {0, 1, 2, 3, 4});
+    Plot& p = w.plot();
+    p.digital = new DigitalArea(nullptr);
+    p.digitalMode = kPlotBoth;
+    p.digital->rowAxis.deviceStart = p.top - 60;
+    p.digital->rowAxis.deviceEnd = p.top - 10;
+    w.Layout();
+    rows = &p.digital->rowAxis;
+    analog = p.yAxes[0];
+  }
+  PlotTestWindow w;
+  const PlotAxis* rows = nullptr;
+  PlotAxis* analog = nullptr;
+};
+
+TEST_F(DigitalRows, PartsUnderPoints) {
+  ASSERT_LT(analog->deviceEnd + 1, rows->deviceStart);
+  const int x = w.plot().xAxis->deviceStart + 5;
+  struct {
+    int y, found, part;
+  } cases[] = {
+      {analog->deviceStart, 1, kPartAnalog},   {analog->deviceEnd, 1, kPartAnalog},
+      {analog->deviceEnd + 1, 1, kPartBetween}, {rows->deviceStart - 1, 1, kPartBetween},
+      {rows->deviceStart, 1, kPartDigital},    {rows->deviceEnd, 1, kPartDigital},
+      {rows->deviceEnd + 1, 0, -1},
+  };
+  for (const auto& c : cases) {
+    int plot = -1, part = -1;
+    EXPECT_EQ(PlotPartAtPoint(x, c.y, &plot, &part), c.found) << c.y;
+    if (c.found) {
+      EXPECT_EQ(part, c.part) << c.y;
+    }
+  }
+}
+
+TEST_F(DigitalRows, ARectangleInsideTheRowsZoomsXOnly) {
+  const PlotAxis& xAxis = *w.plot().xAxis;
+  const int x1 = xAxis.deviceStart + 20, x2 = xAxis.deviceStart + 80;
+  EXPECT_EQ(PlotZoomArea(0, x1, rows->deviceStart + 5, x2, rows->deviceEnd - 5), 1);
+  EXPECT_EQ(xAxis.rangeMode, kRangeManual);
+  EXPECT_EQ(analog->rangeMode, kRangeAuto);
+  // One corner in the analog area: the y axis is zoomed too.
+  EXPECT_EQ(PlotZoomArea(0, x1, analog->deviceStart + 5, x2, rows->deviceEnd - 5), 1);
+  EXPECT_EQ(analog->rangeMode, kRangeManual);
+}
+
 TEST(PlotPart, AnalogPartOfTheOnePlot) {
   PlotTestWindow w(480, 320, {0, 1, 2});
   w.AddTrace("V(1)", {1, 2, 3});
