@@ -12,6 +12,7 @@
 #include <string>
 
 #include "plot/model/axis_span.h"
+#include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/tests/test_host.h"
 #include "plot/window/full_ranges.h"
@@ -142,6 +143,31 @@ TEST_F(ZoomPan, ZoomInAboutAPointThenOutStopsAtTheData) {
   EXPECT_EQ(x().userMin, 0);
   EXPECT_EQ(y().userMin, yLow);
   EXPECT_EQ(history(), records);
+}
+
+TEST_F(ZoomPan, ZoomOutOfADownwardRangeSwapsTheLimits) {
+  // The x axis shows 8 at its left end and 2 at its right end.
+  x().rangeMode = kRangeManual;
+  x().userMin = 8;
+  x().userMax = 2;
+  w.Layout();
+  ASSERT_EQ(x().worldStart, 8);
+  EXPECT_EQ(PlotZoomByFactor(0, (x().deviceStart + x().deviceEnd) / 2, 0, kZoomX, 10), 1);
+  EXPECT_EQ(x().userMin, 10);
+  EXPECT_EQ(x().userMax, 0);
+}
+
+TEST_F(ZoomPan, AHistoryThatCannotGrowIsReported) {
+  PlotFailAllocationAfter(0);
+  EXPECT_EQ(ViewHistoryPush(0), 0);
+  EXPECT_EQ(history(), 0);
+  EXPECT_EQ(ViewHistoryPush(0), 1);
+  EXPECT_EQ(history(), 1);
+  // Twenty-one records need a second block.
+  for (int i = 0; i < 20; ++i) ViewHistoryPush(0);
+  EXPECT_EQ(history(), 21);
+  EXPECT_EQ(w.plot().viewHistory->capacity, 40);
+  EXPECT_EQ(w.plot().viewHistory->records[20][0], x().worldStart);
 }
 
 TEST_F(ZoomPan, ZoomOutOfAnAutoAxisDoesNothing) {
