@@ -309,6 +309,20 @@ TEST_F(ZoomPan, PansBeyondTheWorldLimitAreIgnored) {
   EXPECT_EQ(history(), 0);
 }
 
+TEST_F(ZoomPan, ACentreWhoseViewEndsBeyondTheWorldLimitIsIgnored) {
+  x().rangeMode = kRangeManual;
+  x().userMin = 0;
+  x().userMax = 9e29;
+  w.Layout();
+  // Centred on the right end, the view would run 4.5e29..1.35e30.
+  PlotPanTo(0, x().deviceEnd, (y().deviceStart + y().deviceEnd) / 2);
+  EXPECT_EQ(x().userMin, 0);
+  EXPECT_EQ(x().userMax, 9e29);
+  // Centred on the middle it is applied.
+  EXPECT_EQ(PlotPanTo(0, x().deviceStart + (x().deviceEnd - x().deviceStart) / 4, (y().deviceStart + y().deviceEnd) / 2), 1);
+  EXPECT_LT(x().userMin, 0);
+}
+
 TEST_F(ZoomPan, FitRefusesLogAxesWhoseDataHoldsZero) {
   struct Case {
     bool logX;

@@ -52,7 +52,9 @@ int PlotPanTo(int plotIndex, int x, int y) {
   const int start = x - width / 2;
   const double low = LogLimitPull(xAxis, AxisDeviceToWorld(xAxis, start));
   const double high = LogLimitPull(xAxis, AxisDeviceToWorld(xAxis, start + width));
-  if (Inside(low) && high > -kWorldLimit) xChanged = Apply(xAxis, low, high) || xChanged;
+  // Both ends are held within +-1e30, the high end too: a view reaching
+  // beyond the world limit would be refused by every other command.
+  if (Inside(low) && Inside(high)) xChanged = Apply(xAxis, low, high) || xChanged;
   if (HasYAxes(p)) {
     const int height = p.yAxes[0]->deviceEnd - p.yAxes[0]->deviceStart;
     const int bottom = y - height / 2;
