@@ -65,6 +65,12 @@ class PlotHost {
   virtual int TraceDataFileNumber(const PlotTrace* trace) = 0;
   // The largest number of the plot's traces that share one data file.
   virtual int PlotMaxTracesPerDataFile(const Plot* plot) = 0;
+  // 1 while the loaded data is limited to part of its rows (a data file
+  // still being written), else 0.
+  virtual int DataRowsLimited() = 0;
+  // Loaded section index: -1 past the last section, 0 for a section with
+  // analog data, 1 for a digital-only one with its time span start..end.
+  virtual int LoadedSectionTimeSpan(int index, double* start, double* end) = 0;
 
   // --- histograms ---
   // A deep copy of a trace's histogram, or null when storage runs out.

@@ -83,6 +83,15 @@ int TestPlotHost::PlotAxisGetDataRange(Plot*, PlotAxis* axis, int recompute, dou
   return 1;
 }
 
+int TestPlotHost::LoadedSectionTimeSpan(int index, double* start, double* end) {
+  if (index < 0 || index >= static_cast<int>(sections.size())) return -1;
+  const Section& s = sections[static_cast<std::size_t>(index)];
+  if (!s.digital) return 0;
+  *start = s.start;
+  *end = s.end;
+  return 1;
+}
+
 int TestPlotHost::TraceDataFileNumber(const PlotTrace* trace) {
   for (auto& [text, number] : dataFiles)
     if (trace->text && text == trace->text) return number;

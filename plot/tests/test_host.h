@@ -35,6 +35,8 @@ class TestPlotHost : public PlotHost {
   int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) override;
   int TraceDataFileNumber(const PlotTrace* trace) override;
   int PlotMaxTracesPerDataFile(const Plot* plot) override;
+  int DataRowsLimited() override { return rowsLimited; }
+  int LoadedSectionTimeSpan(int index, double* start, double* end) override;
   Histogram* HistogramCopy(const Histogram*) override { return nullptr; }
   void HistogramFree(PlotTrace*) override {}
   void HistogramDraw(int, int) override {}
@@ -60,6 +62,14 @@ class TestPlotHost : public PlotHost {
   // Data file numbers by trace text ("" when a trace is not listed: 0).
   std::vector<std::pair<std::string, int>> dataFiles;
   PlotWindow* activeWindow = nullptr;
+  // What DataRowsLimited answers, and the loaded sections: digital-only
+  // ones with their time span (none: no section is loaded).
+  int rowsLimited = 0;
+  struct Section {
+    bool digital;
+    double start, end;
+  };
+  std::vector<Section> sections;
   int paneHeight = 40;
   std::vector<std::string> paneTexts;
 

@@ -12,7 +12,9 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/histogram_drawing.h"
 #include "plot/window/plot_window.h"
+#include "zovad/app/current_document.h"
 #include "zovad/app/section_set_release.h"
+#include "zovad/app/viewer_document.h"
 #include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
@@ -57,6 +59,21 @@ int ViewerPlotHost::PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recomp
 int ViewerPlotHost::TraceDataFileNumber(const PlotTrace*) { return 0; }
 
 int ViewerPlotHost::PlotMaxTracesPerDataFile(const Plot*) { return 0; }
+
+int ViewerPlotHost::DataRowsLimited() {
+  const DUzavuZer* doc = CurrentDocument();
+  return doc && DataFirstLimitedFile(*doc) ? 1 : 0;
+}
+
+int ViewerPlotHost::LoadedSectionTimeSpan(int index, double* start, double* end) {
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || index < 0 || index >= static_cast<int>(doc->sections.size())) return -1;
+  const DataSection& s = *doc->sections[static_cast<std::size_t>(index)];
+  if (s.dataType != kDataDigital) return 0;
+  *start = s.sweepStart;
+  *end = s.sweepEnd;
+  return 1;
+}
 
 Histogram* ViewerPlotHost::HistogramCopy(const Histogram* histogram) { return ::HistogramCopy(histogram); }
 

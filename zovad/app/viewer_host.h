@@ -20,6 +20,9 @@ class ViewerPlotHost : public PlotHost {
   int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) override;
   int TraceDataFileNumber(const PlotTrace* trace) override;
   int PlotMaxTracesPerDataFile(const Plot* plot) override;
+  // The current document's data files and sections.
+  int DataRowsLimited() override;
+  int LoadedSectionTimeSpan(int index, double* start, double* end) override;
   Histogram* HistogramCopy(const Histogram* histogram) override;
   void HistogramFree(PlotTrace* trace) override;
   void HistogramDraw(int plotIndex, int tracePosition) override;
