@@ -20,6 +20,7 @@
 #include "platform/framework/ids.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/object.h"
+#include "platform/framework/propsheet.h"
 #include "platform/framework/recentfiles.h"
 #include "platform/framework/view.h"
 #include "platform/framework/wnd.h"
