@@ -7,6 +7,7 @@
 #include "platform/framework/archive.h"
 #include "platform/framework/cmdtarget.h"
 #include "platform/framework/collections.h"
+#include "platform/framework/commondlg.h"
 #include "platform/framework/cstring.h"
 #include "platform/framework/ctime.h"
 #include "platform/framework/dialog.h"
