@@ -13,6 +13,7 @@ constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 constexpr UINT ID_FILE_MRU_FILE16 = 57631;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_HELP = 57670;
 
 // The first (only) view of a frame.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
