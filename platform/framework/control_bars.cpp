@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/framework/app.h"
 #include "platform/framework/frame.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
@@ -276,6 +277,69 @@ void RepositionBars(CWnd* parent, CRect& rest) {
       }
       bar->MoveWindow(place);
     }
+}
+
+// --- bar state in the profile ---
+
+namespace {
+
+// The edges in the order of their saved numbers.
+constexpr DWORD kSavedAlign[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+// More saved bars than this are not read (a damaged count).
+constexpr int kMostSavedBars = 256;
+
+CString SummarySection(const char* profileName) { return CString(profileName) + "-Summary"; }
+
+CString BarSection(const char* profileName, int n) {
+  CString section;
+  section.Format("%s-Bar%d", profileName, n);
+  return section;
+}
+
+std::vector<CControlBar*> BarsOf(CWnd* frame) {
+  std::vector<CControlBar*> bars;
+  for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    if (auto* bar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(h))) bars.push_back(bar);
+  return bars;
+}
+
+}  // namespace
+
+void SaveBarState(CWnd* frame, const char* profileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !frame || !frame->m_hWnd) return;
+  std::vector<CControlBar*> bars = BarsOf(frame);
+  for (size_t n = 0; n < bars.size(); ++n) {
+    CControlBar* bar = bars[n];
+    CString section = BarSection(profileName, static_cast<int>(n));
+    int align = 0;
+    for (int k = 0; k < 4; ++k)
+      if (kSavedAlign[k] == bar->GetBarAlign()) align = k;
+    app->WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
+    app->WriteProfileInt(section, "Visible", (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+    app->WriteProfileInt(section, "Align", align);
+  }
+  app->WriteProfileInt(SummarySection(profileName), "Bars", static_cast<int>(bars.size()));
+}
+
+void LoadBarState(CWnd* frame, const char* profileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !frame || !frame->m_hWnd) return;
+  int count = static_cast<int>(app->GetProfileInt(SummarySection(profileName), "Bars", 0));
+  count = std::clamp(count, 0, kMostSavedBars);
+  for (int n = 0; n < count; ++n) {
+    CString section = BarSection(profileName, n);
+    int id = static_cast<int>(app->GetProfileInt(section, "BarID", -1));
+    CControlBar* bar = nullptr;
+    for (CControlBar* b : BarsOf(frame))
+      if (b->GetDlgCtrlID() == id) bar = b;
+    if (!bar) continue;  // the bar is gone
+    int visible = static_cast<int>(app->GetProfileInt(section, "Visible", -1));
+    if (visible == 0 || visible == 1) bar->ShowWindow(visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+    int align = static_cast<int>(app->GetProfileInt(section, "Align", -1));
+    if (align >= 0 && align < 4) bar->SetBarAlign(kSavedAlign[align]);
+  }
+  if (auto* frameWnd = DYNAMIC_DOWNCAST(CFrameWnd, frame)) frameWnd->RecalcLayout();
 }
 
 void SendIdleUpdate(CWnd* top) {

@@ -105,5 +105,14 @@ class CStatusBar : public CControlBar {
 // Lays out the visible bars of parent along its client area's edges, in
 // the order of its child windows, and leaves in rest what they leave free.
 void RepositionBars(CWnd* parent, CRect& rest);
+// The bars of frame (their edge and whether they show) written to the
+// application's profile under profileName: "<profileName>-Summary" holds
+// "Bars", the count; "<profileName>-Bar<n>" holds "BarID", "Visible" and
+// "Align" (0 top, 1 bottom, 2 left, 3 right) of each.
+void SaveBarState(CWnd* frame, const char* profileName);
+// Reads what SaveBarState wrote and applies it to the bars frame has now:
+// a saved bar that is gone is ignored, a missing or unknown value keeps the
+// bar's current state. Lays the frame out again.
+void LoadBarState(CWnd* frame, const char* profileName);
 // Sends WM_IDLEUPDATECMDUI to top and every window below it.
 void SendIdleUpdate(CWnd* top);

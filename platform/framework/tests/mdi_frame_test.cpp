@@ -239,10 +239,51 @@ TEST_F(MdiFrame, BarsAreLaidOutAlongTheEdgesAroundTheClient) {
   main->toolBar.SetBarAlign(CBRS_ALIGN_LEFT);
   EXPECT_EQ(RectIn(main->toolBar.m_hWnd), Text(CRect(0, 0, tool, client.bottom - status)));
   EXPECT_EQ(RectIn(main->m_hWndMDIClient), Text(CRect(tool, 0, client.right, client.bottom - status)));
+  // At the right edge likewise on the other side.
+  main->toolBar.SetBarAlign(CBRS_ALIGN_RIGHT);
+  EXPECT_EQ(RectIn(main->toolBar.m_hWnd), Text(CRect(client.right - tool, 0, client.right, client.bottom - status)));
+  EXPECT_EQ(RectIn(main->m_hWndMDIClient), Text(CRect(0, 0, client.right - tool, client.bottom - status)));
+  // A hidden bar leaves its room to the client.
+  main->statusBar.ShowWindow(SW_HIDE);
+  main->RecalcLayout();
+  EXPECT_EQ(RectIn(main->m_hWndMDIClient), Text(CRect(0, 0, client.right - tool, client.bottom)));
+  main->statusBar.ShowWindow(SW_SHOW);
+  main->toolBar.SetBarAlign(CBRS_ALIGN_LEFT);
   // A new frame size keeps the layout.
   main->MoveWindow(0, 0, 500, 400);
   main->GetClientRect(&client);
   EXPECT_EQ(RectIn(main->statusBar.m_hWnd), Text(CRect(0, client.bottom - status, client.right, client.bottom)));
+}
+
+TEST_F(MdiFrame, SavedBarStateComesBackAndBadEntriesAreIgnored) {
+  main->toolBar.SetBarAlign(CBRS_ALIGN_LEFT);
+  main->statusBar.ShowWindow(SW_HIDE);
+  SaveBarState(main, "Toolbar");
+  main->toolBar.SetBarAlign(CBRS_ALIGN_TOP);
+  main->statusBar.ShowWindow(SW_SHOW);
+  LoadBarState(main, "Toolbar");
+  EXPECT_EQ(main->toolBar.GetBarAlign(), CBRS_ALIGN_LEFT);
+  EXPECT_FALSE(main->statusBar.GetStyle() & WS_VISIBLE);
+  CRect client;
+  main->GetClientRect(&client);
+  EXPECT_EQ(RectIn(main->m_hWndMDIClient), Text(CRect(main->toolBar.Thickness(), 0, client.right, client.bottom)));
+
+  // A bar that is gone, values out of range or missing, a damaged count: the bars keep their state.
+  main->toolBar.SetBarAlign(CBRS_ALIGN_BOTTOM);
+  app->WriteProfileInt("Toolbar-Bar0", "BarID", 4242);
+  app->WriteProfileInt("Toolbar-Bar1", "Align", 9);
+  app->WriteProfileString("Toolbar-Bar1", "Visible", nullptr);
+  app->WriteProfileString("Toolbar-Summary", "Bars", "3");
+  LoadBarState(main, "Toolbar");
+  EXPECT_EQ(main->toolBar.GetBarAlign(), CBRS_ALIGN_BOTTOM);
+  EXPECT_EQ(main->statusBar.GetBarAlign(), CBRS_ALIGN_BOTTOM);
+  EXPECT_FALSE(main->statusBar.GetStyle() & WS_VISIBLE);
+  app->WriteProfileString("Toolbar-Summary", "Bars", "-7");
+  LoadBarState(main, "Toolbar");
+  EXPECT_EQ(main->toolBar.GetBarAlign(), CBRS_ALIGN_BOTTOM);
+  // Nothing saved under another name: nothing changes.
+  LoadBarState(main, "Other");
+  EXPECT_EQ(main->toolBar.GetBarAlign(), CBRS_ALIGN_BOTTOM);
 }
 
 TEST_F(MdiFrame, ControlF6ThroughTheApplicationActivatesTheNextChild) {
