@@ -6,6 +6,7 @@
 
 #include "platform/controls/commdlg.h"
 #include "platform/display/display.h"
+#include "platform/framework/control_bars.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
 #include "platform/framework/frame.h"
@@ -90,7 +91,11 @@ int CWinApp::Run() {
 }
 
 BOOL CWinApp::OnIdle(LONG count) {
-  if (count == 0) return TRUE;
+  if (count == 0) {
+    // The bars' buttons and panes follow their commands' state.
+    SendIdleUpdate(m_pMainWnd);
+    return TRUE;
+  }
   // The temporary objects of FromHandle live until the program is idle.
   CWnd::DeleteTempMap();
   CMenu::DeleteTempMap();

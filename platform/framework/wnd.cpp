@@ -183,6 +183,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
   return TRUE;
 }
 
+BOOL CWnd::CreateThrough(HWND (*make)(void* context), void* context, bool* met) {
+  assert(!m_hWnd);
+  WndInternals& in = WndInternals::Get();
+  in.creating = this;
+  HWND h = make(context);
+  *met = in.creating != this;
+  in.creating = nullptr;
+  return h != nullptr && *met;
+}
+
 BOOL CWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   return ::DestroyWindow(m_hWnd);

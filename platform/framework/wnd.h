@@ -48,6 +48,12 @@ class CWnd : public CCmdTarget {
   BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                 int width, int height, HWND parent, HMENU menuOrId, void* param = nullptr);
   virtual BOOL DestroyWindow();
+  // For a window another window makes on this object's behalf (an MDI child,
+  // made by its client on WM_MDICREATE): make(context) runs while this object
+  // waits for the first message of a window of a framework class. TRUE when
+  // the window was made; *met tells whether a window met this object at all
+  // (when it did and failed, the object may have deleted itself).
+  BOOL CreateThrough(HWND (*make)(void* context), void* context, bool* met);
   // Lets a class change the creation record before the window is made.
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   // Called after the window's last message (WM_NCDESTROY); frames and views delete themselves here.
