@@ -22,37 +22,6 @@
 
 namespace {
 
-// Terminals counted per device letter 'a'..'z' (records keep their nodes in
-// this order; E/F/G/H count only the two output nodes, M drain, gate and
-// source; A, K, P, U, X, Y none).
-constexpr int kCountedTerminals[26] = {
-    0,  // a
-    3,  // b
-    2,  // c
-    2,  // d
-    2,  // e
-    2,  // f
-    2,  // g
-    2,  // h
-    2,  // i
-    3,  // j
-    0,  // k
-    2,  // l
-    3,  // m
-    3,  // n
-    2,  // o
-    0,  // p
-    4,  // q
-    2,  // r
-    4,  // s
-    4,  // t
-    0,  // u
-    2,  // v
-    2,  // w
-    0,  // x
-    0,  // y
-    3,  // z
-};
 // Analog-pin records of digital devices count three terminals.
 constexpr int kAnalogPinTerminals = 3;
 
@@ -76,20 +45,8 @@ std::vector<AnalogPin> AnalogPins() {
   return pins;
 }
 
-// The sources a transmission line made as part of itself are not
-// voltage-loop branches.
-bool IsLineAuxiliarySource(int letter, const DeviceRec* rec) {
-  const DeviceKind* kind = DeviceKindOf(letter);
-  return kind != nullptr && kind->partOfLine(rec) != 0;
-}
-
 std::int32_t* Nodes(DeviceRec* rec) {
   return reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(rec) + sizeof(DeviceRec));
-}
-
-DeviceRec* Head(int letter) {
-  void** head = DevListHead(letter);
-  return head ? static_cast<DeviceRec*>(*head) : nullptr;
 }
 
 const char* NodeName(long n) {
@@ -138,25 +95,24 @@ bool CountConnections(WorkArray& w, long n) {
     }
     w[node] += amount;
   };
-  for (int letter = 'a'; letter <= 'z'; ++letter) {
-    const int terminals = kCountedTerminals[letter - 'a'];
-    if (terminals == 0) continue;
-    for (DeviceRec* d = Head(letter); d; d = d->link) {
+  for (const DeviceKind& kind : gDeviceKinds) {
+    const DeviceTopology& t = kind.topology;
+    if (t.countedTerminals == 0) continue;
+    for (DeviceRec* d = GetHeads(kind.letter); d; d = d->link) {
       const std::int32_t* nodes = Nodes(d);
-      for (int i = 0; i < terminals; ++i) add(d->name, i + 1, nodes[i], 1);
-      // A transmission-line terminal counts twice.
-      if (letter == 't')
-        for (int i = 0; i < terminals; ++i) add(d->name, i + 1, nodes[i], 1);
-      // The bulk of a MOSFET counts two.
-      if (letter == 'm') add(d->name, 4, nodes[3], 2);
+      for (int round = 0; round < t.connectionsPerTerminal; ++round)
+        for (int i = 0; i < t.countedTerminals; ++i) add(d->name, i + 1, nodes[i], 1);
+      if (t.bulkConnections > 0)
+        add(d->name, t.countedTerminals + 1, nodes[t.countedTerminals], t.bulkConnections);
     }
   }
   for (const AnalogPin& p : AnalogPins())
     for (int i = 0; i < kAnalogPinTerminals; ++i) add(p.name, i + 1, p.nodes[i], 1);
 
   // A voltage-defined branch may hang one end on an otherwise unconnected node.
-  for (int letter : {'e', 'h', 'v'}) {
-    for (DeviceRec* d = Head(letter); d; d = d->link) {
+  for (const DeviceKind& kind : gDeviceKinds) {
+    if (!kind.topology.voltageBranch) continue;
+    for (DeviceRec* d = GetHeads(kind.letter); d; d = d->link) {
       const std::int32_t* nodes = Nodes(d);
       if (!InRange(nodes[0], n) || !InRange(nodes[1], n)) continue;
       if (w[nodes[0]] == 1 && w[nodes[1]] > 1)
@@ -180,45 +136,30 @@ bool CountConnections(WorkArray& w, long n) {
 
 // --- DC path to ground -----------------------------------------------------------
 
-// Marks every node of a path when some but not all are reached. True when
-// it marked anything.
-bool JoinPath(WorkArray& w, long n, const std::int32_t* nodes, std::initializer_list<int> which) {
+// Marks every node of a path (the set of terminals it joins, TerminalSet)
+// when some but not all are reached. True when it marked anything.
+bool JoinPath(WorkArray& w, long n, const std::int32_t* nodes, unsigned terminals) {
   bool anyReached = false, anyOpen = false;
-  for (int i : which) {
+  for (int i = 0; terminals >> i != 0; ++i) {
+    if (!(terminals >> i & 1u)) continue;
     const long node = nodes[i];
     if (!InRange(node, n)) continue;
     (w[node] ? anyReached : anyOpen) = true;
   }
   if (!anyReached || !anyOpen) return false;
-  for (int i : which)
-    if (InRange(nodes[i], n)) w[nodes[i]] = 1;
+  for (int i = 0; terminals >> i != 0; ++i)
+    if ((terminals >> i & 1u) && InRange(nodes[i], n)) w[nodes[i]] = 1;
   return true;
 }
 
-bool JoinDevice(WorkArray& w, long n, int letter, const std::int32_t* nodes) {
-  switch (letter) {
-    case 'q':
-      return JoinPath(w, n, nodes, {0, 1, 2});
-    case 'm':
-      return JoinPath(w, n, nodes, {0, 2, 3});
-    case 's':
-    case 't': {
-      const bool first = JoinPath(w, n, nodes, {0, 1});
-      const bool second = JoinPath(w, n, nodes, {2, 3});
-      return first || second;
-    }
-    case 'z':
-      return JoinPath(w, n, nodes, {0, 1, 2});
-    default:
-      switch (kCountedTerminals[letter - 'a']) {
-        case 2:
-          return JoinPath(w, n, nodes, {0, 1});
-        case 3:
-          return JoinPath(w, n, nodes, {0, 1, 2});
-        default:
-          return JoinPath(w, n, nodes, {0, 1, 2, 3});
-      }
+// Joins every DC path through one device; true when any marked a node.
+bool JoinDevice(WorkArray& w, long n, const DeviceTopology& t, const std::int32_t* nodes) {
+  bool changed = false;
+  for (unsigned path : t.dcPaths) {
+    if (path == 0) break;
+    if (JoinPath(w, n, nodes, path)) changed = true;
   }
+  return changed;
 }
 
 // Returns 1 when something was reported, -1 on a stop request, else 0.
@@ -228,21 +169,19 @@ int CheckDcPaths(WorkArray& w, long n) {
   bool changed = true;
   while (changed) {
     changed = false;
-    for (int letter = 'a'; letter <= 'z'; ++letter) {
-      // No DC path through current sources, capacitors and current-output
-      // controlled sources.
-      const bool skip = letter == 'i' || letter == 'c' || letter == 'f' || letter == 'g' ||
-                        kCountedTerminals[letter - 'a'] == 0;
-      if (!skip)
-        for (DeviceRec* d = Head(letter); d; d = d->link)
-          if (JoinDevice(w, n, letter, Nodes(d))) changed = true;
+    for (const DeviceKind& kind : gDeviceKinds) {
+      // Current sources, capacitors and current-output controlled sources
+      // have no DC path.
+      if (kind.topology.dcPaths[0] != 0)
+        for (DeviceRec* d = GetHeads(kind.letter); d; d = d->link)
+          if (JoinDevice(w, n, kind.topology, Nodes(d))) changed = true;
       if (PollUserAbort(0) == kRunTerminate) {
         g_runFlags.stop = 1;
         return -1;
       }
     }
     for (const AnalogPin& p : AnalogPins())
-      if (p.kind == 2 && JoinPath(w, n, p.nodes, {0, 2})) changed = true;
+      if (p.kind == 2 && JoinPath(w, n, p.nodes, TerminalSet({1, 3}))) changed = true;
   }
   bool reported = false;
   for (long node = 2; node <= n; ++node) {
@@ -261,21 +200,25 @@ struct Branch {
   long b, c;
 };
 
-// Branches in the order E, H, L, V, each letter newest first. The circuit
-// checks have put the lists into statement order by now (ReverseReaderLists),
-// so each list is taken from its end; of two parallel sources the one
-// written first is then the one that closes the loop.
+// Branches kind by kind in the table's letter order (E, H, L, V), each
+// kind newest first. The circuit checks have put the lists into statement
+// order by now (ReverseReaderLists), so each list is taken from its end; of
+// two parallel sources the one written first is then the one that closes
+// the loop.
 std::vector<Branch> VoltageBranches(long n) {
   std::vector<Branch> branches;
-  for (int letter : {'e', 'h', 'l', 'v'}) {
-    std::vector<Branch> ofLetter;
-    for (DeviceRec* d = Head(letter); d; d = d->link) {
-      if (IsLineAuxiliarySource(letter, d)) continue;
+  for (const DeviceKind& kind : gDeviceKinds) {
+    if (!kind.topology.voltageBranch && !kind.topology.inductiveBranch) continue;
+    std::vector<Branch> ofKind;
+    for (DeviceRec* d = GetHeads(kind.letter); d; d = d->link) {
+      // The sources a transmission line made as part of itself are not
+      // voltage-loop branches.
+      if (kind.partOfLine(d)) continue;
       const std::int32_t* nodes = Nodes(d);
       if (!InRange(nodes[0], n) || !InRange(nodes[1], n)) continue;
-      ofLetter.push_back({d->name, nodes[0], nodes[1]});
+      ofKind.push_back({d->name, nodes[0], nodes[1]});
     }
-    branches.insert(branches.end(), ofLetter.rbegin(), ofLetter.rend());
+    branches.insert(branches.end(), ofKind.rbegin(), ofKind.rend());
   }
   const std::vector<AnalogPin> pins = AnalogPins();
   for (auto p = pins.rbegin(); p != pins.rend(); ++p)

@@ -11,7 +11,8 @@
 // waveform, the currents the output asks for, the operating-point report,
 // the table of the listing's element summary, the nodes of the listing's
 // element node table and the names and values of the terminals in the
-// waveform data file's all-values sections. A kind's operations
+// waveform data file's all-values sections, and the facts the checks of
+// the node graph take from a kind. A kind's operations
 // live in the kind's own file; adding a kind touches that file and one row.
 //
 // No entry is ever null: an operation a kind does not have defaults to the
@@ -22,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
 struct DeviceRec;
 struct ModelRec;
@@ -105,6 +107,41 @@ int EveryDeviceWritesTerminalValues(const DeviceRec* device);  // 1
 double TerminalValuesAreCurrents(const DeviceRec* device, int terminal, int analysisKind);  // never called
 long NodeBehindHead(DeviceRec* device, int terminal);  // the record's own node list
 int IsNoPartOfLine(const DeviceRec* device);  // 0
+
+// What the checks of the analog node graph (circuit/topology.cpp) know of a
+// kind. They read the nodes a record keeps right behind its head, in the
+// order of its line, and number its terminals in that order from 1.
+struct DeviceTopology {
+  // The first terminals that count as connections of their nodes (0: the
+  // kind's devices are not in the node graph). E, F, G and H count only
+  // their output nodes.
+  int countedTerminals = 0;
+  // The connections each counted terminal makes (a transmission line's count
+  // twice).
+  int connectionsPerTerminal = 1;
+  // The connections the terminal after the counted ones makes (a MOSFET's
+  // bulk counts two); 0: that terminal does not count.
+  int bulkConnections = 0;
+  // The DC paths through a device, each the set of terminals it joins
+  // (TerminalSet); an empty set ends the list. A kind without any (current
+  // sources, capacitors, controlled sources with a current output) gives
+  // its nodes no path to ground.
+  std::array<unsigned, 2> dcPaths = {0, 0};
+  // 1: its first two terminals hold a voltage-defined branch (E, H, V): it
+  // may hang one end on an otherwise unconnected node, and it may close a
+  // loop of voltage-defined branches.
+  int voltageBranch = 0;
+  // 1: its first two terminals hold an inductor's branch, which may close
+  // such a loop too.
+  int inductiveBranch = 0;
+};
+
+// The set of terminals (numbered from 1) of one DC path.
+constexpr unsigned TerminalSet(std::initializer_list<int> terminals) {
+  unsigned set = 0;
+  for (int t : terminals) set |= 1u << (t - 1);
+  return set;
+}
 
 struct DeviceKind {
   char letter = 0;  // upper-case device letter
@@ -285,6 +322,10 @@ struct DeviceKind {
   // 1: the load answers for convergence, so a failed bias point loads the
   // device once more to list it among the devices not converged.
   int reportsConvergence = 0;
+
+  // How the kind's devices take part in the checks of the node graph (none
+  // when countedTerminals is 0).
+  DeviceTopology topology;
 };
 
 // The table, one row per letter in letter order. The rows may be replaced at

@@ -107,7 +107,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = GasfetListedNodes,
      .initialConditions = GasfetInitialConditions,
      .atModelTemperature = 1,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 3, .dcPaths = {TerminalSet({1, 2, 3})}}},
     {.letter = 'C',  // capacitor
      .reserve = CapacitorReserve,
      .fetchCells = CapacitorFetchCells,
@@ -122,7 +123,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummaryOrder = 2,
      .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CapacitorListedNodes,
-     .initialConditions = CapacitorInitialConditions},
+     .initialConditions = CapacitorInitialConditions,
+     .topology = {.countedTerminals = 2}},
     {.letter = 'D',  // diode
      .params = kDiodeParams,
      .checkModel = DiodeCheckModel,
@@ -148,7 +150,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = DiodeListedNodes,
      .initialConditions = DiodeInitialConditions,
      .atModelTemperature = 1,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}}},
     {.letter = 'E',  // voltage-controlled voltage source
      .reserve = CtlSourceReserve<'E'>,
      .reserve2 = CtlSourceReserve2<'E'>,
@@ -168,7 +171,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .partOfLine = CtlSourcePartOfLine<'E'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'E'>,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}, .voltageBranch = 1}},
     {.letter = 'F',  // current-controlled current source
      .reserve = CtlSourceReserve<'F'>,
      .reserve2 = CtlSourceReserve2<'F'>,
@@ -183,7 +187,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummaryOrder = 4,
      .terminalVoltageNames = "V1 V2 ",
      .listedNodes = CtlSourceListedNodes<'F'>,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 2}},
     {.letter = 'G',  // voltage-controlled current source
      .reserve = CtlSourceReserve<'G'>,
      .reserve2 = CtlSourceReserve2<'G'>,
@@ -200,7 +205,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = CtlSourceListedNodes<'G'>,
      .terminalNode = CtlSourceTerminalNode<'G'>,
      .partOfLine = CtlSourcePartOfLine<'G'>,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 2}},
     {.letter = 'H',  // current-controlled voltage source (branch in the second pass)
      .reserve = CtlSourceReserve<'H'>,
      .reserve2 = CtlSourceReserve2<'H'>,
@@ -218,7 +224,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = CtlSourceListedNodes<'H'>,
      .branches = 1,
      .branchTerminals = CtlSourceBranchTerminals<'H'>,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}, .voltageBranch = 1}},
     {.letter = 'I',  // independent current source
      .reserve = CurrentSourceReserve,
      .fetchCells = CurrentSourceFetchCells,
@@ -232,7 +239,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .acTwoTerminalCurrent = CurrentSourceAcCurrent,
      .terminalVoltageNames = "V1 V2 ",
      .listedNodes = SourceListedNodes,
-     .waveformSource = 1},
+     .waveformSource = 1,
+     .topology = {.countedTerminals = 2}},
     {.letter = 'J',  // JFET
      .params = kJfetParams,
      .checkModel = JfetCheckModel,
@@ -260,7 +268,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = JfetListedNodes,
      .initialConditions = JfetInitialConditions,
      .atModelTemperature = 1,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 3, .dcPaths = {TerminalSet({1, 2, 3})}}},
     {.letter = 'K',  // coupled inductors (a K of lines is the lines' own; a K on a core loads the core)
      .checkModel = CoreCheckModel,
      .reserve2 = CouplingReserve2,
@@ -274,7 +283,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalValuesRealOnly = 1,
      .writesTerminalValues = CoreWritesTerminalValues,
      .terminalValue = CoreTerminalValue,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {}},  // a K line names inductors, no nodes
     {.letter = 'L',  // inductor
      .reserve = InductorReserve,
      .fetchCells = InductorFetchCells,
@@ -291,7 +301,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = InductorListedNodes,
      .branches = 1,
      .branchTerminals = InductorBranchTerminals,
-     .initialConditions = InductorInitialConditions},
+     .initialConditions = InductorInitialConditions,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}, .inductiveBranch = 1}},
     {.letter = 'M',  // MOSFET
      .params = kMosParams,
      .checkModel = MosCheckModel,
@@ -320,7 +331,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = MosListedNodes,
      .initialConditions = MosInitialConditions,
      .atModelTemperature = 1,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 3, .bulkConnections = 2, .dcPaths = {TerminalSet({1, 3, 4})}}},
     {.letter = 'N',  // digital input (analog to digital interface)
      .checkModel = DinputModelCheck,
      .recheckedBySweep = 0,
@@ -335,7 +347,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalVoltageNames = "VD VL VH ",
      .terminalValueNames = "ID IL IH B ",
      .terminalValuesRealOnly = 1,
-     .terminalValue = DioStoresNoTerminalCurrents},
+     .terminalValue = DioStoresNoTerminalCurrents,
+     .topology = {.countedTerminals = 3, .dcPaths = {TerminalSet({1, 2, 3})}}},
     {.letter = 'O',  // digital output (digital to analog interface)
      .checkModel = DoutputModelCheck,
      .recheckedBySweep = 0,
@@ -351,7 +364,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalVoltageNames = "VD VR ",
      .terminalValueNames = "I B ",
      .terminalValuesRealOnly = 1,
-     .terminalValue = DioStoresNoTerminalCurrents},
+     .terminalValue = DioStoresNoTerminalCurrents,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}}},
     {.letter = 'Q',  // bipolar transistor
      .params = kBjtParams,
      .checkModel = BjtCheckModel,
@@ -380,7 +394,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = BjtListedNodes,
      .initialConditions = BjtInitialConditions,
      .atModelTemperature = 1,
-     .reportsConvergence = 1},
+     .reportsConvergence = 1,
+     .topology = {.countedTerminals = 4, .dcPaths = {TerminalSet({1, 2, 3})}}},
     {.letter = 'R',  // resistor
      .reserve = ResistorReserve,
      .fetchCells = ResistorFetchCells,
@@ -397,7 +412,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummary = ResistorSummary,
      .elementSummaryOrder = 1,
      .terminalVoltageNames = "V1 V2 ",
-     .listedNodes = ResistorListedNodes},
+     .listedNodes = ResistorListedNodes,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}}},
     {.letter = 'S',  // voltage-controlled switch
      .checkModel = VSwitchCheckModel,
      .reserve = VSwitchReserve,
@@ -414,7 +430,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummary = VSwitchSummary,
      .elementSummaryOrder = 16,
      .terminalVoltageNames = "V1 V2 VC1 VC2 ",
-     .listedNodes = VSwitchListedNodes},
+     .listedNodes = VSwitchListedNodes,
+     .topology = {.countedTerminals = 4, .dcPaths = {TerminalSet({1, 2}), TerminalSet({3, 4})}}},
     {.letter = 'T',  // transmission line (a branch per port)
      .checkModel = TlineCheckModel,
      .makeNodes = TlineMakeNodes,
@@ -433,7 +450,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalValueNames = "IA IB ",
      .listedNodes = TlineListedNodes,
      .branches = 2,
-     .branchTerminals = TlineBranchTerminals},
+     .branchTerminals = TlineBranchTerminals,
+     .topology = {.countedTerminals = 4, .connectionsPerTerminal = 2, .dcPaths = {TerminalSet({1, 2}), TerminalSet({3, 4})}}},
     {.letter = 'V',  // independent voltage source (its summary table lists the I devices too)
      .reserve = VoltageSourceReserve,
      .fetchCells = VoltageSourceFetchCells,
@@ -451,7 +469,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .listedNodes = SourceListedNodes,
      .waveformSource = 1,
      .branches = 1,
-     .branchTerminals = VoltageSourceBranchTerminals},
+     .branchTerminals = VoltageSourceBranchTerminals,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}, .voltageBranch = 1}},
     {.letter = 'W',  // current-controlled switch
      .checkModel = ISwitchCheckModel,
      .reserve = ISwitchReserve,
@@ -469,7 +488,8 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .elementSummary = ISwitchSummary,
      .elementSummaryOrder = 17,
      .terminalVoltageNames = "V1 V2 ",
-     .listedNodes = ISwitchListedNodes},
+     .listedNodes = ISwitchListedNodes,
+     .topology = {.countedTerminals = 2, .dcPaths = {TerminalSet({1, 2})}}},
     {.letter = 'Z',  // IGBT
      .checkModel = IgbtCheckModel,
      .makeNodes = IgbtMakeNodes,
@@ -490,13 +510,16 @@ constexpr std::array<DeviceKind, kDeviceKindCount> kBuiltinKinds = {{
      .terminalVoltageNames = "VC VG VE ",
      .terminalValueNames = "IC IG IE ",
      .listedNodes = IgbtListedNodes,
-     .initialConditions = IgbtInitialConditions},
+     .initialConditions = IgbtInitialConditions,
+     .topology = {.countedTerminals = 3, .dcPaths = {TerminalSet({1, 2, 3})}}},
     // The analog side of the analog/digital converters; they own no branch
-    // (a DAC's output is stamped as its Norton equivalent).
+    // (a DAC's output is stamped as its Norton equivalent). The node-graph
+    // checks take their pins from the converter records themselves.
     {.letter = '[',
      .reserve = ConverterReserve,
      .fetchCells = ConverterFetchCells,
-     .load = ConverterLoad},
+     .load = ConverterLoad,
+     .topology = {}},
 }};
 
 constexpr bool InLetterOrder() {
@@ -557,6 +580,21 @@ constexpr bool NodeOrderSound() {
   return true;
 }
 static_assert(NodeOrderSound(), "each kind that makes nodes has its own place in the node set-up");
+
+// The node-graph facts of a kind name only terminals it counts (or its
+// bulk), and a branch lies between two counted terminals.
+constexpr bool TopologySound() {
+  for (const DeviceKind& k : kBuiltinKinds) {
+    const DeviceTopology& t = k.topology;
+    const int known = t.countedTerminals + (t.bulkConnections > 0 ? 1 : 0);
+    for (unsigned path : t.dcPaths)
+      if (path >> known != 0) return false;
+    if ((t.voltageBranch || t.inductiveBranch) && t.countedTerminals < 2) return false;
+    if (t.connectionsPerTerminal < 1) return false;
+  }
+  return true;
+}
+static_assert(TopologySound(), "the node-graph facts of each kind stay within its counted terminals");
 
 }  // namespace
 

@@ -233,19 +233,29 @@ struct SemiRow {
   std::size_t offAt;             // off flag
   std::size_t cellsAt;           // area cell (positional area) or first IC cell
   std::size_t controlAt;         // W: controlling source reference; 0 none
+  char controlLetter;            // letter of the controlling source (a V source); 0 none
+  bool substrate;                // Q: an optional substrate node follows, ground when absent
 };
 
 constexpr SemiRow kSemiRows[] = {
-    {'b', 3, 2, nullptr, offsetof(MesfetRec, nodes), offsetof(MesfetRec, off), offsetof(MesfetRec, area), 0},
-    {'d', 2, 1, nullptr, offsetof(DiodeRec, nodes), offsetof(DiodeRec, off), offsetof(DiodeRec, area), 0},
-    {'j', 3, 2, nullptr, offsetof(JfetRec, nodes), offsetof(JfetRec, off), offsetof(JfetRec, area), 0},
-    {'m', 4, 3, kMosKeywordList, offsetof(MosfetRec, nodes), offsetof(MosfetRec, off), offsetof(MosfetRec, ic), 0},
-    {'q', 3, 2, nullptr, offsetof(BjtRec, nodes), offsetof(BjtRec, off), offsetof(BjtRec, area), 0},
-    {'s', 4, 2, nullptr, offsetof(VSwitchRec, nodes), offsetof(VSwitchRec, off), offsetof(VSwitchRec, area), 0},
+    {'b', 3, 2, nullptr, offsetof(MesfetRec, nodes), offsetof(MesfetRec, off), offsetof(MesfetRec, area), 0, 0, false},
+    {'d', 2, 1, nullptr, offsetof(DiodeRec, nodes), offsetof(DiodeRec, off), offsetof(DiodeRec, area), 0, 0, false},
+    {'j', 3, 2, nullptr, offsetof(JfetRec, nodes), offsetof(JfetRec, off), offsetof(JfetRec, area), 0, 0, false},
+    {'m', 4, 3, kMosKeywordList, offsetof(MosfetRec, nodes), offsetof(MosfetRec, off), offsetof(MosfetRec, ic), 0, 0, false},
+    {'q', 3, 2, nullptr, offsetof(BjtRec, nodes), offsetof(BjtRec, off), offsetof(BjtRec, area), 0, 0, true},
+    {'s', 4, 2, nullptr, offsetof(VSwitchRec, nodes), offsetof(VSwitchRec, off), offsetof(VSwitchRec, area), 0, 0, false},
     {'w', 2, 2, nullptr, offsetof(ISwitchRec, nodes), offsetof(ISwitchRec, off), offsetof(ISwitchRec, area),
-     offsetof(ISwitchRec, control)},
-    {'z', 3, 4, kIgbtKeywordList, offsetof(IgbtRec, nodes), offsetof(IgbtRec, off), offsetof(IgbtRec, ic), 0},
+     offsetof(ISwitchRec, control), 'v', false},
+    {'z', 3, 4, kIgbtKeywordList, offsetof(IgbtRec, nodes), offsetof(IgbtRec, off), offsetof(IgbtRec, ic), 0, 0, false},
 };
+
+// A row names its controlling source's letter exactly when it has one.
+constexpr bool ControlColumnsAgree() {
+  for (const SemiRow& r : kSemiRows)
+    if ((r.controlAt != 0) != (r.controlLetter != 0)) return false;
+  return true;
+}
+static_assert(ControlColumnsAgree(), "a controlling source has its letter and its place");
 
 const SemiRow* FindSemiRow(int letter) {
   for (const SemiRow& r : kSemiRows)
@@ -559,20 +569,20 @@ void ReadSemiconductor(int letter, int nodeCount, int icCount) {
   DeviceRec* rec = StartDevice(c, DeviceRecordLength(c));
   if (!rec) return;
   std::int32_t* nodes = At<std::int32_t>(rec, row->nodesAt);
-  if (!ReadNodes(nodeCount, nodes, c == 'q')) return;
+  if (!ReadNodes(nodeCount, nodes, row->substrate)) return;
 
   if (row->controlAt) {
     if (!NextInStatement()) {
       ReportMissing(kHelpMissingVoltageSource, "voltage source name");
       return;
     }
-    if (Upper(Token()[0]) != 'V') {
+    if (Upper(Token()[0]) != Upper(row->controlLetter)) {
       ReportError(kHelpNeedVoltageSource, kMsgNeedVoltageSource);
       return;
     }
-    *At<STEntry*>(rec, row->controlAt) = DeviceReference('v');
+    *At<STEntry*>(rec, row->controlAt) = DeviceReference(row->controlLetter);
   }
-  if (c == 'q' && nodes[nodeCount] == 0) nodes[nodeCount] = 1;  // substrate: ground
+  if (row->substrate && nodes[nodeCount] == 0) nodes[nodeCount] = 1;  // substrate: ground
   // (For Q the node reader has put back a fourth token that was no substrate,
   // so this delivers the model name in every case.)
   if (!NextInStatement() || TokenIsBraced()) {
