@@ -1,7 +1,7 @@
 // Loading libSDL2 at run time and resolving the screen backend's functions.
 #include "platform/display/sdl_library.h"
 
-#include <dlfcn.h>
+#include "platform/kernel/run_time_library.h"
 
 namespace kstv::display {
 namespace {
@@ -13,15 +13,9 @@ struct Loaded {
   SdlLibrary table;
 };
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function* entry, std::string* why) {
-  *entry = reinterpret_cast<Function>(dlsym(library, name));
-  if (!*entry) *why = std::string(kSdlLibraryName) + " has no " + name;
-  return *entry != nullptr;
-}
-
 bool Resolve(void* library, SdlLibrary* table, std::string* why) {
-#define KSTV_SDL_BIND(name) Bind(library, "SDL_" #name, &table->name, why)&&
+#define KSTV_SDL_BIND(name) \
+  kernel::BindRunTimeSymbol(library, kSdlLibraryName, "SDL_" #name, &table->name, why)&&
   return KSTV_SDL_FUNCTIONS(KSTV_SDL_BIND) true;
 #undef KSTV_SDL_BIND
 }
@@ -34,13 +28,8 @@ const SdlLibrary* LoadSdl(std::string* why) {
     l.tried = true;
     // The library stays loaded for the life of the process: SDL keeps
     // threads and X connections that must not lose their code.
-    void* library = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* error = dlerror();
-      l.why = std::string("cannot load ") + kSdlLibraryName + (error ? std::string(": ") + error : "");
-    } else {
-      l.ok = Resolve(library, &l.table, &l.why);
-    }
+    void* library = kernel::OpenRunTimeLibrary(kSdlLibraryName, &l.why);
+    if (library) l.ok = Resolve(library, &l.table, &l.why);
   }
   if (!l.ok && why) *why = l.why;
   return l.ok ? &l.table : nullptr;

@@ -1,20 +1,14 @@
 // Loading libcairo at run time and resolving the PDF printer's functions.
 #include "platform/gdi/cairo_library.h"
 
-#include <dlfcn.h>
+#include "platform/kernel/run_time_library.h"
 
 namespace kstv::gdi {
 namespace {
 
-template <typename Function>
-bool Bind(void* library, const char* soname, const char* name, Function* entry, std::string* why) {
-  *entry = reinterpret_cast<Function>(dlsym(library, name));
-  if (!*entry) *why = std::string(soname) + " has no " + name;
-  return *entry != nullptr;
-}
-
 bool Resolve(void* library, const char* soname, CairoLibrary* table, std::string* why) {
-#define KSTV_CAIRO_BIND(name) Bind(library, soname, "cairo_" #name, &table->name, why)&&
+#define KSTV_CAIRO_BIND(name) \
+  kernel::BindRunTimeSymbol(library, soname, "cairo_" #name, &table->name, why)&&
   return KSTV_CAIRO_FUNCTIONS(KSTV_CAIRO_BIND) true;
 #undef KSTV_CAIRO_BIND
 }
@@ -30,15 +24,11 @@ struct Loaded {
 bool LoadCairoFrom(const char* soname, CairoLibrary* table, std::string* why) {
   // Never closed once its functions are bound: cairo keeps caches and font
   // state that must not lose their code.
-  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    *why = std::string("cannot load ") + soname + (error ? std::string(": ") + error : "");
-    return false;
-  }
+  void* library = kernel::OpenRunTimeLibrary(soname, why);
+  if (!library) return false;
   CairoLibrary filled;
   if (!Resolve(library, soname, &filled, why)) {
-    dlclose(library);
+    kernel::CloseRunTimeLibrary(library);
     return false;
   }
   *table = filled;
