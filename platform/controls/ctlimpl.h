@@ -52,6 +52,17 @@ bool StateLifetime(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, T*& st, LR
   return false;
 }
 
+// WM_PAINT of a control that draws itself whole: paint(hdc) between
+// BeginPaint and EndPaint; answers 0.
+template <class PaintFunction>
+LRESULT PaintControl(HWND hwnd, PaintFunction paint) {
+  PAINTSTRUCT ps{};
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (hdc) paint(hdc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
 ATOM RegisterControlClass(const char* name, WNDPROC proc, UINT style = CS_DBLCLKS);
 
 DWORD StyleOf(HWND hwnd);

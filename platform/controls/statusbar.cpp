@@ -162,13 +162,8 @@ LRESULT StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC hdc = BeginPaint(hwnd, &ps);
-      if (hdc) Paint(hwnd, st, hdc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(hwnd, [&](HDC hdc) { Paint(hwnd, st, hdc); });
     case WM_SETFONT:
       st->font = reinterpret_cast<HFONT>(wParam);
       FitToParent(hwnd, st);

@@ -278,13 +278,8 @@ LRESULT ToolBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC hdc = BeginPaint(hwnd, &ps);
-      if (hdc) Paint(hwnd, st, hdc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(hwnd, [&](HDC hdc) { Paint(hwnd, st, hdc); });
     case WM_NOTIFY: {
       // The tip asks for a button's text: the toolbar's parent answers.
       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
