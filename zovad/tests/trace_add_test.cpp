@@ -19,21 +19,9 @@ namespace {
 namespace trace_add_test {
 
 using tracetest::HandDocument;
-using tracetest::HandSection;
+using tracetest::ThreeVoltageSection;
 using tracetest::RecordingHost;
 using tracetest::TracePlot;
-
-HandSection Section(double scale) {
-  HandSection s;
-  s.x = {0, 1, 2, 3};
-  // V(k) of section "scale": k * scale * (1, 2, 3, 4).
-  double k = 1;
-  for (const char* name : {"V(1)", "V(2)", "V(3)"}) {
-    s.columns.push_back({{name}, {k * scale, 2 * k * scale, 3 * k * scale, 4 * k * scale}, {}});
-    ++k;
-  }
-  return s;
-}
 
 std::string Text(const PlotTrace* t) { return t && t->text ? t->text : ""; }
 
@@ -82,7 +70,7 @@ class TraceAddTest : public ::testing::Test {
 };
 
 TEST_F(TraceAddTest, TheLimitKeepsTheNamedMemberOfTheLastGroup) {
-  HandDocument hand({Section(1), Section(2), Section(3), Section(4)});
+  HandDocument hand({ThreeVoltageSection(1), ThreeVoltageSection(2), ThreeVoltageSection(3), ThreeVoltageSection(4)});
   TracePlot plot(hand.doc);
   ASSERT_NE(plot.plot, nullptr);
   PlotAxis& y = *plot.plot->yAxes[0];
@@ -102,7 +90,7 @@ TEST_F(TraceAddTest, TheLimitKeepsTheNamedMemberOfTheLastGroup) {
 }
 
 TEST_F(TraceAddTest, NewTracesGoInFrontOfTheSelectionAndReferencesFollow) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
@@ -120,7 +108,7 @@ TEST_F(TraceAddTest, NewTracesGoInFrontOfTheSelectionAndReferencesFollow) {
 }
 
 TEST_F(TraceAddTest, ALogarithmicAxisRefusesATraceThroughZero) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
@@ -138,7 +126,7 @@ TEST_F(TraceAddTest, ALogarithmicAxisRefusesATraceThroughZero) {
 }
 
 TEST_F(TraceAddTest, TheFilterTakesOutWhatDoesNotParse) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   std::string longValid = "V(1)";
   while (longValid.size() < 200) longValid += "+V(1)";

@@ -41,6 +41,19 @@ struct HandSection {
   int file = 0;  // index of its data file entry
 };
 
+// A transient section of four points at x = 0..3 with V(1), V(2), V(3):
+// V(k) = k * scale * (1, 2, 3, 4).
+inline HandSection ThreeVoltageSection(double scale) {
+  HandSection s;
+  s.x = {0, 1, 2, 3};
+  double k = 1;
+  for (const char* name : {"V(1)", "V(2)", "V(3)"}) {
+    s.columns.push_back({{name}, {k * scale, 2 * k * scale, 3 * k * scale, 4 * k * scale}, {}});
+    ++k;
+  }
+  return s;
+}
+
 // A document over hand-made sections: every column loaded, the variable
 // table, first indexes and the merged x values (the x values of the first
 // section, or given).

@@ -20,20 +20,8 @@ namespace {
 namespace trace_remove_test {
 
 using tracetest::HandDocument;
-using tracetest::HandSection;
+using tracetest::ThreeVoltageSection;
 using tracetest::TracePlot;
-
-HandSection Section(double scale) {
-  HandSection s;
-  s.x = {0, 1, 2, 3};
-  // V(k) of section "scale": k * scale * (1, 2, 3, 4).
-  double k = 1;
-  for (const char* name : {"V(1)", "V(2)", "V(3)"}) {
-    s.columns.push_back({{name}, {k * scale, 2 * k * scale, 3 * k * scale, 4 * k * scale}, {}});
-    ++k;
-  }
-  return s;
-}
 
 class AnsweringHost : public tracetest::RecordingHost {
  public:
@@ -66,7 +54,7 @@ class TraceRemove : public ::testing::Test {
 };
 
 TEST_F(TraceRemove, AReferencedTraceStaysUnlessForcedAndUndeleteRestoresOrderAndReference) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
@@ -89,7 +77,7 @@ TEST_F(TraceRemove, AReferencedTraceStaysUnlessForcedAndUndeleteRestoresOrderAnd
 }
 
 TEST_F(TraceRemove, ReferencesBehindARemovedTraceAreRenumbered) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(1) V(2) V(3)", 0, 0, 0), 0);
@@ -106,7 +94,7 @@ TEST_F(TraceRemove, ReferencesBehindARemovedTraceAreRenumbered) {
 }
 
 TEST_F(TraceRemove, ANamedTraceTakesItsSectionSiblings) {
-  HandDocument hand({Section(1), Section(2), Section(3)});
+  HandDocument hand({ThreeVoltageSection(1), ThreeVoltageSection(2), ThreeVoltageSection(3)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
@@ -123,7 +111,7 @@ TEST_F(TraceRemove, ANamedTraceTakesItsSectionSiblings) {
 }
 
 TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(3) V(1)", 0, 0, 0), 0);
@@ -137,7 +125,7 @@ TEST_F(TraceRemove, DeleteAllAndUndeleteRecreateTheTracesInOrder) {
 }
 
 TEST_F(TraceRemove, TheDeleteCommandAsksBeforeItTakesReferringTraces) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
   PlotAxis& y = *plot.plot->yAxes[0];
   ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
@@ -155,7 +143,7 @@ TEST_F(TraceRemove, TheDeleteCommandAsksBeforeItTakesReferringTraces) {
 }
 
 TEST_F(TraceRemove, ViewerStateFreeLeavesNoCurrentRecords) {
-  HandDocument hand({Section(1)});
+  HandDocument hand({ThreeVoltageSection(1)});
   SetCurrentDocument(&hand.doc);
   g_plotCurrent.windowData = new PlotWindowData;
   g_plotCurrent.cursors = new CursorState;
