@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "plot/model/digital_trace.h"
+#include "plot/model/labels.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
+#include "plot/window/label_selection.h"
 
 PlotEngineCurrent g_plotCurrent;
 
@@ -367,6 +369,8 @@ void DigitalArea::DeleteTraces() {
 PlotWindowData::PlotWindowData() : device(new PlotDevice) {}
 
 PlotWindowData::~PlotWindowData() {
+  SelectionListFree(&selectionList, -1, -1, 0);
+  LabelChainFree(labels, nullptr);
   delete device;
   std::free(title);
 }

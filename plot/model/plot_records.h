@@ -20,6 +20,8 @@ class PlotWindow;
 struct Histogram;  // bins of a histogram trace, made by the histogram code
 struct PlotTrace;
 struct DigitalTrace;
+struct PlotLabel;
+struct SelectionOutline;
 
 constexpr int kMaxPlots = 20;
 constexpr int kMaxYAxes = 3;
@@ -271,14 +273,14 @@ struct PlotWindowData {
   std::int32_t traceSymbols = 0;    // 0 NEVER, 1 AUTO, 2 ALWAYS
   Plot* plots[kMaxPlots] = {};
   char* title = nullptr;
-  void* selectionList = nullptr;
+  SelectionOutline* selectionList = nullptr;  // owned
   std::int32_t mouseState = 14;
   std::int32_t scrollBars = 10;     // 8 always, 9 never, 10 auto
   std::int16_t dataLimited = 0;
   double runEndX = 0;
   double fileXMin = 0;
   double fileXMax = 0;
-  CPtrDList labels;
+  PlotLabel* labels = nullptr;                // owned, newest first
   std::int16_t labelPlot = 0;
   std::int16_t labelAxis = 0;
 };

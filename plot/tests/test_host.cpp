@@ -2,6 +2,7 @@
 #include "plot/tests/test_host.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,10 @@ int TestPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HWND
 }
 
 void TestPlotHost::MessageBoxWarning(const char* text, HWND) { boxes.push_back(std::string("|") + (text ? text : "")); }
+
+void TestPlotHost::FormatCursorValue(double value, int digits, char* text) {
+  std::snprintf(text, 64, "%.*g", digits, value);
+}
 
 int TestPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
   // Enough for the engine's tests: a number with a scale suffix, no unit.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/redraw_seams.h"

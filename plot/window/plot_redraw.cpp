@@ -4,6 +4,7 @@
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/axis_drawing.h"
+#include "plot/render/label_drawing.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"

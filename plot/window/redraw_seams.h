@@ -4,6 +4,9 @@
 // and of the plot-list edits stays in one place.
 #pragma once
 
+// The labels' parts (LabelsRedrawPlot, LabelsInsertPlot, LabelsDeletePlot)
+// are in render/label_drawing.h and model/labels.h.
+
 // The digital rows of plot plotIndex (digital rows and waveforms): none are
 // drawn yet.
 void DigitalPartDraw(int plotIndex);
@@ -13,16 +16,6 @@ void PlotMarkSelection(int plotIndex, int on);
 // The marks of the selected traces of plot plotIndex, analog (digital 0) or
 // digital (trace selection): no marks yet.
 void TraceMarksRedraw(int plotIndex, int digital);
-// The annotation labels of plot plotIndex (plot labels): a window has no
-// label yet.
-void LabelsRedrawPlot(int plotIndex);
-// The labels of plots at or above plotIndex move up one plot: a window has
-// no label yet.
-void LabelsInsertPlot(int plotIndex, int traceIndex);
-// The labels of plot plotIndex (of trace traceIndex, or all for -1) deleted
-// and, with renumber, those above moved down; plotIndex < 0 deletes every
-// label and the window title. Until labels exist only the title goes.
-void LabelsDeletePlot(int plotIndex, int traceIndex, int renumber);
 // The cursor marks of plot plotIndex and the rubber band over it (cursor
 // operations, zoom tools); 1. Nothing of them is drawn yet.
 int CursorMarksFor(int plotIndex);

@@ -16,7 +16,7 @@
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
-#include "plot/window/redraw_seams.h"
+#include "plot/model/labels.h"
 #include "plot/window/window_layout.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/trace_add.h"

@@ -13,6 +13,9 @@ class ViewerPlotHost : public PlotHost {
   int MessageBoxOkCancel(const char* caption, const char* text, HWND owner, int defaultButton) override;
   void MessageBoxWarning(const char* text, HWND owner) override;
   int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
+  // The engineering form with the value's own magnitude and no unit; the
+  // exponential form (digits - 2 digits) below 1e-15 and above 1e14.
+  void FormatCursorValue(double value, int digits, char* text) override;
   HWND MainWindow() override { return mainWindow; }
   void ProcessPendingMessages() override;
   int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
