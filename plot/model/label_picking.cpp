@@ -80,15 +80,17 @@ int BoxDistance(const LabelRect& b, int x, int y, bool text) {
   return Hypot(ex, ey);
 }
 
-// The distance to the segment E1 E2.
+// The distance to the segment E1 E2 (the lengths kept exact until the
+// distance itself is truncated).
 int SegmentDistance(int x, int y, int e1x, int e1y, int e2x, int e2y) {
-  const int d2 = Hypot(x - e2x, y - e2y), length = Hypot(e1x - e2x, e1y - e2y), d1 = Hypot(x - e1x, y - e1y);
+  const double d2 = std::hypot(x - e2x, y - e2y), length = std::hypot(e1x - e2x, e1y - e2y);
+  const double d1 = std::hypot(x - e1x, y - e1y);
   if (d2 < 1) return 0;
-  if (length < 1) return d2;
-  if (d2 > std::sqrt(static_cast<double>(d1) * d1 + static_cast<double>(length) * length)) return d1;
-  if (d1 > std::sqrt(static_cast<double>(length) * length + static_cast<double>(d2) * d2)) return d2;
+  if (length < 1) return static_cast<int>(d2);
+  if (d2 > std::sqrt(d1 * d1 + length * length)) return static_cast<int>(d1);
+  if (d1 > std::sqrt(length * length + d2 * d2)) return static_cast<int>(d2);
   const double dot = static_cast<double>(e1x - e2x) * (x - e2x) + static_cast<double>(e1y - e2y) * (y - e2y);
-  const double c = std::clamp(dot / (static_cast<double>(d2) * length), -1.0, 1.0);
+  const double c = std::clamp(dot / (d2 * length), -1.0, 1.0);
   return static_cast<int>(std::fabs(std::sin(std::acos(c)) * d2));
 }
 

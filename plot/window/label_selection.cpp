@@ -105,7 +105,9 @@ bool SelectionAdd(PlotLabel* label, SelectionOutline** list, SelectionOutline* n
 bool SelectionAddLabel(PlotLabel* label) {
   DrawBracket bracket(kCanvasCopy);
   PlotWindowData& w = Window();
-  return SelectionAdd(label, &w.selectionList, nullptr, kLabelColorSelected);
+  // In front of the outlines there are: a new list in place of a kept one
+  // would lose their records while their labels stay flagged.
+  return SelectionAdd(label, &w.selectionList, w.selectionList, kLabelColorSelected);
 }
 
 void SelectionAddNewest() {

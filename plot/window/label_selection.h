@@ -29,8 +29,8 @@ extern const char kLabelNoSelectMemory[];  // "Out of memory; Unable to select l
 // marks the label selected and draws the outline (mode 3, colour). False
 // for no label, or after "Out of memory; Unable to select label".
 bool SelectionAdd(PlotLabel* label, SelectionOutline** list, SelectionOutline* next, int color);
-// SelectionAdd in colour 2 in front of nothing, inside a drawing bracket
-// with the canvas in copy mode.
+// SelectionAdd in colour 2 in front of the window's outlines, inside a
+// drawing bracket with the canvas in copy mode.
 bool SelectionAddLabel(PlotLabel* label);
 // Selects the list head (a label just pasted); a polyline segment joins
 // the outline of its group when that outline is the first.
