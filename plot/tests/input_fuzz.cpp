@@ -10,6 +10,7 @@
 #include "plot/commands/command_file.h"
 #include "plot/model/color_names.h"
 #include "plot/model/color_setting.h"
+#include "plot/model/label_text.h"
 #include "plot/tests/test_host.h"
 #include "plot/texts/plot_texts.h"
 
@@ -91,6 +92,15 @@ void RangeInput(const std::string& text) {
   MessageBufferShow();
 }
 
+// A label block read, written again and read back.
+void LabelTextInput(const std::string& text) {
+  LabelItem item;
+  if (!LabelFromText(text.c_str(), &item)) return;
+  std::string again;
+  LabelToText(item, &again);
+  LabelFromText(again.c_str(), &item);
+}
+
 }  // namespace
 
 int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -98,6 +108,10 @@ int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
   // Text up to its first NUL, as the readers see text.
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string line = text.substr(0, text.find('\0'));
+  if (data[0] >= 0x80) {  // the upper half of the first byte: label blocks
+    LabelTextInput(line);
+    return 0;
+  }
   switch (data[0] % 4) {
     case 0: CommandFileInput(text); break;
     case 1: ColourInput(line); break;
