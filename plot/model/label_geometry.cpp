@@ -62,6 +62,13 @@ std::int32_t LabelDeviceRound(double v) {
   return static_cast<std::int32_t>(r);
 }
 
+int LabelAxesExist(const PlotLabel& l) {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || l.plot < 0 || l.plot >= kMaxPlots || !w->plots[l.plot]) return 0;
+  const Plot& p = *w->plots[l.plot];
+  return p.xAxis && l.yAxis >= 0 && l.yAxis < kMaxYAxes && p.yAxes[l.yAxis] ? 1 : 0;
+}
+
 PlotAxis& LabelXAxis(int plot) {
   PlotWindowData* w = CurrentPlotData();
   assert(w && plot >= 0 && plot < kMaxPlots && w->plots[plot] && w->plots[plot]->xAxis);
@@ -84,6 +91,7 @@ void LabelWorldPointToDevice(double x, double y, const PlotAxis& xAxis, const Pl
 }
 
 void LabelMoveByDevice(PlotLabel* l, int newX, int newY, int oldX, int oldY, int x1, int y1, int x2, int y2) {
+  if (!LabelAxesExist(*l)) return;
   const PlotAxis& xAxis = LabelXAxis(l->plot);
   const PlotAxis& yAxis = LabelYAxis(l->plot, l->yAxis);
   const int dx = newX - oldX, dy = newY - oldY;

@@ -12,6 +12,9 @@ struct Plot;
 // floor(v + 0.5), limited to -32767 .. 32767 (a value that is not a number
 // gives -32767).
 std::int32_t LabelDeviceRound(double v);
+// 1 when the plot and y axis a label refers to exist in the current window
+// (a label whose axis went is neither drawn nor picked).
+int LabelAxesExist(const PlotLabel& label);
 // The x axis of plot index plot and its y axis yAxis in the current window
 // (both must exist).
 PlotAxis& LabelXAxis(int plot);

@@ -203,7 +203,7 @@ PlotLabel* LabelHitTest(int x, int y, int yAxis) {
   int best = w->device->charWidth + 1;
   PlotLabel* found = nullptr;
   for (PlotLabel* l = w->labels; l; l = l->next) {
-    if (l->plot != w->labelPlot || (yAxis >= 0 && l->yAxis != yAxis)) continue;
+    if (l->plot != w->labelPlot || (yAxis >= 0 && l->yAxis != yAxis) || !LabelAxesExist(*l)) continue;
     w->labelAxis = static_cast<std::int16_t>(l->yAxis);
     const int d = PickDistance(*l, x, y);
     if (d < 0 || d >= best) continue;
@@ -226,6 +226,7 @@ bool LabelInsideRect(PlotLabel** label, const LabelRect& rect) {
   PlotLabel* l = *label;
   PlotWindowData* w = CurrentPlotData();
   assert(w && l);
+  if (!LabelAxesExist(*l)) return false;
   const std::int16_t savedAxis = w->labelAxis;
   w->labelAxis = static_cast<std::int16_t>(l->yAxis);
   const LabelAxes a = AxesOf(*l);

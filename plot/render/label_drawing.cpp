@@ -292,6 +292,7 @@ void LabelDrawPointMarkDevice(void*, int x1, int y1, int x2, int y2, int mode, i
 }
 
 void LabelDraw(PlotLabel* l, int mode, int color) {
+  if (!LabelAxesExist(*l)) return;
   LabelFrameScope frame(*l);
   switch (l->kind) {
     case kLabelText: {
@@ -325,6 +326,7 @@ void LabelDraw(PlotLabel* l, int mode, int color) {
 }
 
 void LabelErase(PlotLabel* l) {
+  if (!LabelAxesExist(*l)) return;
   LabelFrameScope frame(*l);
   if (l->kind == kLabelText) {
     std::int32_t x, y;

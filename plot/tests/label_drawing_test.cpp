@@ -15,6 +15,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "plot/model/label_picking.h"
 #include "plot/model/label_tool_state.h"
 #include "plot/render/canvas.h"
 #include "plot/render/label_drawing.h"
@@ -203,6 +204,39 @@ for line in open(sys.argv[1]):
   EXPECT_EQ(produced.str(), expected);
   // The boundary case lands on the frame.
   EXPECT_EQ(produced.str().substr(0, produced.str().find('\n')), "99 201 147 260");
+}
+
+TEST(LabelArrow, AHeadBeyondThePlotIsDrawnAtTheFrame) {
+  LabelWindow lw;
+  RecordingCanvas& rec = lw.w.Record();
+  // Tail (200, 200), head (700, 200): clipped to the plot, the head is
+  // (600, 200). Head length 96 * 0.1 = 9.6 at 0.4636 rad each side of the
+  // shaft, pointing back to the tail: (600 - trunc(8.59), 200 -+
+  // trunc(4.29)) = (592, 196) and (592, 204); the frame's right edge 599
+  // moves the strokes' start to (599, 200).
+  LabelDraw(lw.Add(kLabelArrow, 100, 100, 600, 100), kLabelModeDraw, 0);
+  const int h = lw.w.data.device->height - 1;
+  ASSERT_EQ(rec.lines.size(), 3u);
+  struct End {
+    int x1, y1, x2, y2;
+  } expected[] = {{200, 200, 599, 200}, {599, 200, 592, 196}, {599, 200, 592, 204}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rec.lines[i].a, expected[i].x1);
+    EXPECT_EQ(h - rec.lines[i].b, expected[i].y1);
+    EXPECT_EQ(rec.lines[i].c, expected[i].x2);
+    EXPECT_EQ(h - rec.lines[i].d, expected[i].y2);
+  }
+}
+
+TEST(LabelRedraw, ALabelWhoseAxisWentIsLeftOut) {
+  LabelWindow lw;
+  PlotLabel* l = lw.Add(kLabelLine, 10, 10, 100, 10);
+  l->yAxis = 2;  // the plot has one y axis
+  RecordingCanvas& rec = lw.w.Record();
+  LabelsRedrawPlot(0);
+  EXPECT_TRUE(rec.lines.empty());
+  EXPECT_EQ(LabelHitTest(150, 110, -1), nullptr);
 }
 
 TEST(LabelRedraw, ASelectedPolylineIsDrawnWholeUnlessAToolRuns) {

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "plot/model/label_geometry.h"
 #include "plot/model/label_tool_state.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
@@ -86,7 +87,7 @@ SelectionOutline* FindOutline(const PlotLabel* label) {
 }  // namespace
 
 bool SelectionAdd(PlotLabel* label, SelectionOutline** list, SelectionOutline* next, int color) {
-  if (!label) return false;
+  if (!label || !LabelAxesExist(*label)) return false;
   auto* o = static_cast<SelectionOutline*>(PlotAlloc(sizeof(SelectionOutline)));
   if (!o) {
     ShowMessage(kLabelNoSelectMemory);
@@ -171,7 +172,7 @@ void SelectionOutlinesRecompute() {
   {
     DrawBracket bracket(kCanvasInvert);
     for (auto* o = w.selectionList; o; o = o->next) {
-      if (!o->label || o->label->plot != w.labelPlot) continue;
+      if (!o->label || o->label->plot != w.labelPlot || !LabelAxesExist(*o->label)) continue;
       if (g_labelTool.toolCode == kToolMovePasted)
         o->draw(o->data, o->x1, o->y1, o->x2, o->y2, kLabelModeOutline, kLabelColorNormal);
       else
