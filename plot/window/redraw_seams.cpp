@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "plot/model/plot_records.h"
+#include "plot/window/zoom_tools.h"
 
 void DigitalPartDraw(int) {}
-void PlotMarkSelection(int, int) {}
 void TraceMarksRedraw(int, int) {}
 void LabelsRedrawPlot(int) {}
 void LabelsInsertPlot(int, int) {}
@@ -18,4 +18,7 @@ void LabelsDeletePlot(int plotIndex, int, int) {
   w->title = nullptr;
 }
 
-int CursorMarksFor(int) { return 1; }
+int CursorMarksFor(int plotIndex) {
+  RubberBandMarksFor(plotIndex);
+  return 1;
+}
