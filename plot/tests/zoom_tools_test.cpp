@@ -31,6 +31,7 @@
 #include "plot/window/plot_list_edit.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_scroll_bars.h"
+#include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/rubber_band.h"
@@ -250,6 +251,70 @@ TEST_F(MouseTools, OnlyTheGroupLeaderGetsTheXBar) {
   EXPECT_EQ(win.scrollObjects[0]->XBarNeeded(), 0);
 }
 
+TEST_F(MouseTools, SelectionMarkersFollowThePlotsAndAxes) {
+  plottest::RecordingCanvas& canvas = w.Record();
+  // One plot with one y axis: no marker.
+  PlotMarkSelection(0, 1);
+  EXPECT_TRUE(canvas.texts.empty());
+  // A second y axis: its marker, then taken away again with blanks.
+  w.AddTrace("V(2)", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1);
+  canvas.Clear();
+  PlotMarkSelection(0, 1);
+  PlotMarkSelection(0, 0);
+  ASSERT_EQ(canvas.texts.size(), 2u);
+  EXPECT_EQ(canvas.texts[0].text, "   >>");
+  EXPECT_EQ(canvas.texts[1].text, "   >>");
+  // Two plots: the click on the other plot selects it and logs it.
+  ASSERT_EQ(PlotWindowAddPlot(w.plot().xAxis, w.plot().xVariable, 0, kPlotAnalog, 1, 0), 1);
+  ASSERT_EQ(w.data.currentPlot, 1);
+  const Plot& lower = *w.data.plots[0];
+  const int cx = (lower.xAxis->deviceStart + lower.xAxis->deviceEnd) / 2;
+  const int cy = (lower.yAxes[0]->deviceStart + lower.yAxes[0]->deviceEnd) / 2;
+  canvas.Clear();
+  Click(cx, cy);
+  EXPECT_EQ(w.data.currentPlot, 0);
+  EXPECT_EQ(Logged().rfind("Plot Select\n1\n", 0), 0u) << Logged();
+  std::vector<std::string> markers;
+  for (const auto& t : canvas.texts)
+    if (t.text == "SEL>>" || t.text == "     " || t.text == "   >>") markers.push_back(t.text);
+  ASSERT_GE(markers.size(), 2u);
+  EXPECT_EQ(markers[0], "     ");  // the plot above had one y axis
+  EXPECT_EQ(markers[1], "SEL>>");
+  // With View Area waiting, a press on the other plot selects it and
+  // starts the band there in the same click.
+  const Plot& upper = *w.data.plots[1];
+  const int uy = (upper.yAxes[0]->deviceStart + upper.yAxes[0]->deviceEnd) / 2;
+  g_plotMouse.toolCode = kToolViewArea;
+  td::MouseDown(w.hwnd, td::MouseButton::Left, cx, WindowY(uy));
+  td::RunUntilIdle();
+  EXPECT_EQ(w.data.currentPlot, 1);
+  EXPECT_EQ(window().rubberBand->plot, 1);
+  EXPECT_EQ(window().rubberBand->shown, 1);
+  td::MouseUp(w.hwnd, td::MouseButton::Right, cx, WindowY(uy));
+  td::MouseUp(w.hwnd, td::MouseButton::Left, cx, WindowY(uy));
+  td::RunUntilIdle();
+}
+
+TEST_F(MouseTools, AViewAreaOnADigitalOnlyPlotLogsYValuesZeroAndOne) {
+  Plot& p = w.plot();
+  p.digital = new DigitalArea(nullptr);
+  p.digitalMode = kPlotDigitalOnly;
+  DigitalAreaLayout(*p.digital, p, w.data.device->charHeight);
+  const int x1 = x().deviceStart + 30, x2 = x().deviceStart + 130;
+  const double left = World(x(), x1), right = World(x(), x2);
+  const int rowY = (p.digital->rowAxis.deviceStart + p.digital->rowAxis.deviceEnd) / 2;
+  g_plotMouse.toolCode = kToolViewArea;
+  Drag(x2, rowY, x1, rowY - 20);
+  const std::vector<double> corners = Numbers(Logged(), "View Area\n");
+  ASSERT_EQ(corners.size(), 4u) << Logged();
+  ExpectClose(corners[0], left, "left");
+  EXPECT_EQ(corners[1], 0);
+  ExpectClose(corners[2], right, "right");
+  EXPECT_EQ(corners[3], 1);
+  ExpectClose(x().userMin, left, "x low");
+  ExpectClose(x().userMax, right, "x high");
+}
+
 // Plot 0 with three digital traces above its analog area.
 class SizeHandles : public MouseTools {
  protected:
@@ -354,6 +419,43 @@ TEST_F(SizeHandles, TheNameColumnTakesWholeCharacterWidthsWithinItsLimits) {
     expected += "Plot Digital_size\nName Size " + std::to_string(d.width) + "\nOK\n";
   }
   EXPECT_EQ(Logged(), expected);
+}
+
+TEST_F(SizeHandles, TheDigitalBarScrollsRowsByLinesAndPages) {
+  // Ten traces of one row, four of them shown: full range 0..9, a page
+  // moves rows - 1 = 3 rows.
+  Plot& p = w.plot();
+  DigitalArea& area = *p.digital;
+  for (int t = 3; t < 10; ++t) {
+    auto* trace = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+    trace->row = t;
+    trace->height = 1;
+    area.traces[t] = trace;
+  }
+  area.traceCount = area.totalRows = 10;
+  area.percent = (4 * 100 + 50) / area.rowsTotal + 1;
+  LayOut();
+  ASSERT_EQ(area.rows, 4);
+  PlotScrollBars& bars = *window().scrollObjects[0];
+  EXPECT_EQ(bars.digitalState, 1);
+  EXPECT_TRUE(IsWindowVisible(bars.digitalBar));
+  const ScrollBarGeometry g = bars.ScrollGeometry(kScrollDigitalBar);
+  EXPECT_EQ(g.low, 0);
+  EXPECT_EQ(g.high, 9);
+  EXPECT_EQ(g.view, 3);
+  const struct {
+    WORD code;
+    int position, top;
+  } steps[] = {
+      {SB_PAGEDOWN, 0, 3}, {SB_LINEDOWN, 0, 4}, {SB_PAGEDOWN, 0, 6},  // held at 9 - 3
+      {SB_LINEUP, 0, 5},   {SB_TOP, 0, 0},      {SB_BOTTOM, 0, 6},
+      {SB_THUMBPOSITION, kScrollRange / 3, 2},  // 6 x 1/3
+  };
+  for (const auto& s : steps) {
+    SendMessage(w.hwnd, WM_VSCROLL, MAKEWPARAM(s.code, s.position), reinterpret_cast<LPARAM>(bars.digitalBar));
+    EXPECT_EQ(area.topRow, s.top) << s.code;
+    EXPECT_EQ(area.firstTrace, s.top) << s.code;
+  }
 }
 
 TEST(PlotWindowCreation, ACornerClassThatCannotBeRegisteredFailsTheWindowWithItsMessage) {

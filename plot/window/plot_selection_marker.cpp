@@ -103,10 +103,9 @@ int SelectYAxisAtMouse() {
   return 1;
 }
 
-void YAxisMarkersRedraw(int plotIndex, int axisIndex, int on) {
-  (void)plotIndex;
-  (void)axisIndex;
-  (void)on;
+// The chosen axis's tick marks, highlighted against the x axis, are not
+// drawn again here: the axis drawing has no highlighted tick marks yet.
+void YAxisMarkersRedraw(int, int, int) {
   const PlotWindowData* w = CurrentPlotData();
   if (!w) return;
   const bool several = w->plotCount > 1;

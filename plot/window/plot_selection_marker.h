@@ -23,5 +23,6 @@ int YAxisHitTest(int x, int y, int* plotIndex, int* axisIndex);
 // the current plot. 1 when the y axis changed.
 int SelectYAxisAtMouse();
 // The markers of every y axis of every plot drawn again for the choice of
-// axis axisIndex of plot plotIndex.
+// axis axisIndex of plot plotIndex (its tick marks highlighted with on 1
+// once the axis drawing has them).
 void YAxisMarkersRedraw(int plotIndex, int axisIndex, int on);

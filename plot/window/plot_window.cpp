@@ -24,6 +24,8 @@
 #include "plot/window/rubber_band.h"
 #include "plot/window/window_layout.h"
 
+static_assert(kPlotSlots == kMaxPlots, "one scroll object per plot slot");
+
 namespace {
 
 constexpr double kMarkUnitPerMm = 0.11538461538461539;
