@@ -24,6 +24,7 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
+#include "plot/model/coordinates.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 #include "plot/tests/test_host.h"
@@ -313,6 +314,45 @@ TEST_F(MouseTools, AViewAreaOnADigitalOnlyPlotLogsYValuesZeroAndOne) {
   EXPECT_EQ(corners[3], 1);
   ExpectClose(x().userMin, left, "x low");
   ExpectClose(x().userMax, right, "x high");
+}
+
+TEST_F(MouseTools, AFinishedBandIsDraggedAbortedAndPlacedAgainAfterARelayout) {
+  PlotWindow& win = window();
+  RubberBand& band = *win.rubberBand;
+  const int xa = x().deviceStart + 40, xb = x().deviceStart + 140;
+  const int ya = y().deviceStart + 30, yb = y().deviceStart + 90;
+  ASSERT_TRUE(win.BeginDraw(0, nullptr, nullptr));
+  win.hitPart = 0;
+  win.StartBand(xa, ya);
+  win.BandMove(xb, yb);
+  win.BandEnd(xb, yb);
+  ASSERT_EQ(band.finished, 1);
+  ExpectClose(band.worldX1, World(x(), xa), "first corner x");
+  ExpectClose(band.worldY2, World(y(), yb), "second corner y");
+  const int x1 = band.x1, y1 = band.y1, x2 = band.x2, y2 = band.y2;
+  // Dragged by (15, -5), then given up: back at its corners.
+  win.BandBeginDrag(xa + 10, ya + 10);
+  band.DragTo(15, -5);
+  EXPECT_EQ(band.x1, x1 + 15);
+  EXPECT_EQ(band.y2, y2 - 5);
+  band.Abort();
+  EXPECT_EQ(band.x1, x1);
+  EXPECT_EQ(band.y1, y1);
+  EXPECT_EQ(band.x2, x2);
+  EXPECT_EQ(band.y2, y2);
+  EXPECT_EQ(band.dragging, 0);
+  win.EndDraw(0);
+  // A narrower window: the band's world corners land on the new axes.
+  const int endBefore = x().deviceEnd;
+  SendMessage(w.hwnd, WM_SIZE, 0, MAKELPARAM(400, 320));
+  ASSERT_LT(x().deviceEnd, endBefore);
+  int left, bottom, right, top;
+  win.GetBandRect(&left, &bottom, &right, &top);
+  EXPECT_NEAR(left, AxisWorldToDevice(x(), band.worldX1, 0), 1);
+  EXPECT_NEAR(right, AxisWorldToDevice(x(), band.worldX2, 0), 1);
+  EXPECT_NEAR(bottom, AxisWorldToDevice(y(), band.worldY1, 0), 1);
+  EXPECT_NEAR(top, AxisWorldToDevice(y(), band.worldY2, 0), 1);
+  EXPECT_EQ(band.xMax, x().deviceEnd);
 }
 
 // Plot 0 with three digital traces above its analog area.
