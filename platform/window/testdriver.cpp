@@ -236,6 +236,41 @@ void Click(HWND hwnd, int x, int y) {
   QueueInput(hwnd, WM_LBUTTONUP, 0, pos, pt);
 }
 
+namespace {
+
+WPARAM& HeldButtons() {
+  static WPARAM held = 0;
+  return held;
+}
+
+WPARAM ButtonFlag(MouseButton button) { return button == MouseButton::Left ? MK_LBUTTON : MK_RBUTTON; }
+
+// The mouse message at client point (x, y) of hwnd, or of the window that
+// has the capture.
+void QueueMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys) {
+  POINT screen{x, y};
+  ClientToScreen(hwnd, &screen);
+  HWND target = GetCapture();
+  if (!target) target = hwnd;
+  POINT client = screen;
+  ScreenToClient(target, &client);
+  PostMouseInput(target, msg, keys | HeldButtons(), client, screen);
+}
+
+}  // namespace
+
+void MouseDown(HWND hwnd, MouseButton button, int x, int y, WPARAM keys) {
+  HeldButtons() |= ButtonFlag(button);
+  QueueMouse(hwnd, button == MouseButton::Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, x, y, keys);
+}
+
+void MouseMove(HWND hwnd, int x, int y, WPARAM keys) { QueueMouse(hwnd, WM_MOUSEMOVE, x, y, keys); }
+
+void MouseUp(HWND hwnd, MouseButton button, int x, int y, WPARAM keys) {
+  HeldButtons() &= ~ButtonFlag(button);
+  QueueMouse(hwnd, button == MouseButton::Left ? WM_LBUTTONUP : WM_RBUTTONUP, x, y, keys);
+}
+
 void ClickWindow(HWND hwnd, int x, int y) {
   constexpr WPARAM MK_LBUTTON = 0x0001;
   RECT r{};

@@ -46,6 +46,17 @@ void ClearMessageBoxLog();
 // coordinates, delivered through the queue as real input would be.
 void SendKey(HWND hwnd, UINT virtualKey, char ch);
 void Click(HWND hwnd, int x, int y);
+// Mouse input at client coordinates of hwnd, queued as real input would
+// be: a press, a move and a release of the left or the right button, with
+// the key flags given (MK_SHIFT, MK_CONTROL) and the flags of the buttons
+// held down then (MK_LBUTTON, MK_RBUTTON). While a window of this process
+// has the mouse capture, the input goes to that window, its point turned
+// into the window's client coordinates; run until idle after a press so
+// that a capture it takes is seen by the moves and the release.
+enum class MouseButton { Left, Right };
+void MouseDown(HWND hwnd, MouseButton button, int x, int y, WPARAM keys = 0);
+void MouseMove(HWND hwnd, int x, int y, WPARAM keys = 0);
+void MouseUp(HWND hwnd, MouseButton button, int x, int y, WPARAM keys = 0);
 // A left click at window coordinates (0,0 the window's top-left corner, as
 // GetWindowRect places it), hit-tested as a real click: over the caption,
 // the Close box or a scroll bar it comes as WM_NCLBUTTONDOWN/UP.

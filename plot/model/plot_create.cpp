@@ -117,9 +117,12 @@ void PlotFree(Plot* plot) {
     std::free(plot->yAxisTitles[j]);
     plot->yAxisTitles[j] = nullptr;
   }
-  // The window object goes with the last plot of its window. (The per-plot
-  // scroll objects of the other slots are the window's own.)
-  if (plot->window && occurrences == 1 && w->plotCount == 1) delete plot->window;
+  // The window object goes with the last plot of its window; otherwise the
+  // window gives up the scroll object of its last plot slot.
+  if (plot->window && occurrences == 1 && w->plotCount == 1)
+    delete plot->window;
+  else if (plot->window && occurrences == 1)
+    plot->window->ReleaseScrollObject(w->plotCount - 1);
   ViewHistoryFree(plot->viewHistory);
   std::free(plot);
 }

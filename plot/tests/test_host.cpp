@@ -158,7 +158,14 @@ PlotTrace* MakeTrace(const char* text, const std::vector<double>& values) {
 }
 
 namespace {
-LRESULT TestWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+// The plot window of the test window gets its window's messages, as a
+// view hands them on.
+LRESULT TestWndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* window = reinterpret_cast<PlotWindow*>(GetWindowLongPtr(h, GWL_USERDATA));
+  LRESULT result = 0;
+  if (window && window->Dispatch(m, w, l, &result)) return result;
+  return DefWindowProc(h, m, w, l);
+}
 }  // namespace
 
 PlotTestWindow::PlotTestWindow(int width, int height, const std::vector<double>& x, int log) : logX(log) {
@@ -186,6 +193,7 @@ PlotTestWindow::PlotTestWindow(int width, int height, const std::vector<double>&
   host.TraceGetRange(xVariable, 1, &lo, &hi, nullptr, nullptr);
   data.plotCount = 1;
   data.plots[0] = PlotCreate(xAxis, xVariable, kPlotAnalog, 1, 0, "plot", 0);
+  if (data.plots[0]) SetWindowLongPtr(hwnd, GWL_USERDATA, reinterpret_cast<std::intptr_t>(data.plots[0]->window));
   Layout();
 }
 
@@ -227,6 +235,7 @@ RecordingCanvas& PlotTestWindow::Record() {
 }
 
 PlotTestWindow::~PlotTestWindow() {
+  if (hwnd) SetWindowLongPtr(hwnd, GWL_USERDATA, 0);
   g_plotCurrent.windowData = &data;
   if (recording_) plot().window->canvas = screen_;
   PlotWindowReset();

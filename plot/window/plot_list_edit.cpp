@@ -7,7 +7,11 @@
 
 #include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/render/primitives.h"
 #include "plot/window/plot_redraw.h"
+#include "plot/window/plot_scroll_bars.h"
+#include "plot/window/plot_window.h"
 #include "plot/window/redraw_seams.h"
 #include "plot/window/window_layout.h"
 
@@ -28,6 +32,17 @@ int RowsFree() {
   PlotWindowData* w = CurrentPlotData();
   const PlotDevice& d = *w->device;
   return (d.height - (w->topRows + 3) * d.charHeight) / d.charHeight;
+}
+
+// Unless printing, the scroll bars of every plot placed for the layout.
+void LayOutScrollBars() {
+  PlotWindowData* w = CurrentPlotData();
+  const PlotCanvas* c = CurrentCanvas();
+  if (c && c->isPrint && c->hdc) return;
+  for (int i = 0; i < w->plotCount; ++i) {
+    PlotWindow* window = w->plots[i] ? w->plots[i]->window : nullptr;
+    if (window && window->scrollObjects[i]) window->scrollObjects[i]->Layout();
+  }
 }
 
 void EraseAll() {
@@ -93,7 +108,9 @@ int PlotWindowAddPlot(PlotAxis* xAxis, PlotTrace* xVariable, int redraw, int kin
   ++w->plotCount;
   w->currentPlot = static_cast<std::int16_t>(slot);
   LabelsInsertPlot(slot, -1);
+  if (made->window) made->window->AddScrollObject(w->plotCount - 1);
   PlotWindowLayout();
+  LayOutScrollBars();
   EraseAll();
   if (redraw) PlotInvalidateFirstWindow();
   return 1;

@@ -9,6 +9,8 @@
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_scroll_bars.h"
+#include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/redraw_seams.h"
 
@@ -26,9 +28,18 @@ void LayoutGroupAt(int plotIndex) {
   if (p && p->startsGroup) PlotComputeAxisLayout(p->xAxis, &p->xVariable, p->xVariable, p->xAxis ? p->xAxis->logScale : 0);
 }
 
-// The scroll bars of a plot come with the scroll-bar part; nothing is drawn
-// for them yet.
-void DrawScrollBars(int) {}
+// The scroll bars of a plot placed and shown for its geometry.
+void DrawScrollBars(int plotIndex) {
+  const Plot* p = CurrentPlotData()->plots[plotIndex];
+  PlotScrollBars* bars = p && p->window ? p->window->scrollObjects[plotIndex] : nullptr;
+  if (bars) bars->Layout();
+}
+
+// A shown rubber band takes its limits again from its plot.
+void RefreshBandOfWindow() {
+  const Plot* p = CurrentPlotData()->plots[0];
+  if (p && p->window) p->window->RefreshRubberBand();
+}
 
 }  // namespace
 
@@ -65,17 +76,20 @@ void PlotRedrawAll() {
   if (!w) return;
   PlotClearWindow();
   for (int i = 0; i < w->plotCount; ++i) LayoutGroupAt(i);
+  RefreshBandOfWindow();
   PlotDrawAll();
 }
 
 void PlotRelayoutRange(int first, int last) {
   for (int i = first; i <= last; ++i) LayoutGroupAt(i);
+  RefreshBandOfWindow();
 }
 
 int PlotGroupRescale(int plotIndex) {
   int first = 0, last = 0;
   PlotGetGroup(plotIndex, &first, &last);
   LayoutGroupAt(first);
+  RefreshBandOfWindow();
   int result = 0;
   for (int i = first; i <= last; ++i) {
     PlotEraseArea(i);
@@ -95,6 +109,7 @@ unsigned PlotRedrawGroupOf(int plotIndex) {
       largestStart = w->plots[i]->xAxis->deviceStart;
   Plot* p = w->plots[plotIndex];
   if (p->startsGroup) LayoutGroupAt(plotIndex);
+  RefreshBandOfWindow();
   if (p->xAxis && p->xAxis->deviceStart == largestStart) {
     if (!Printing()) DrawScrollBars(plotIndex);
     PlotEraseArea(plotIndex);

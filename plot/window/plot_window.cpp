@@ -19,8 +19,12 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/window/plot_redraw.h"
+#include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/rubber_band.h"
 #include "plot/window/window_layout.h"
+
+static_assert(kPlotSlots == kMaxPlots, "one scroll object per plot slot");
 
 namespace {
 
@@ -76,6 +80,7 @@ void PlotWindow::RestoreSavedSet() {
 }
 
 int PlotWindow::Create(CDisplayOptions* displayOptions, int noLetter) {
+  rubberBand = new RubberBand(this);
   PlotWindowCounters& counters = g_plotWindowCounters;
   ++counters.windowCount;
   if (counters.reuseLetter) {
@@ -109,6 +114,10 @@ int PlotWindow::Create(CDisplayOptions* displayOptions, int noLetter) {
     windowData->device->height = clientHeight;
     TakeDeviceFromCanvas();
   }
+  if (!AddScrollObject(windowData ? windowData->currentPlot : 0)) {
+    creationFailed = 1;
+    return 0;
+  }
   SetFocus(hwnd);
   options->ApplyToWindow();
   g_plotWindowList.AddHead(this);
@@ -127,10 +136,13 @@ void PlotWindow::Destroy() {
   --g_plotWindowCounters.windowCount;
   std::free(titleText);
   titleText = nullptr;
+  delete rubberBand;
+  rubberBand = nullptr;
   if (printCanvas && printCanvas != screenCanvas) delete printCanvas;
   delete screenCanvas;
   canvas = printCanvas = screenCanvas = savedCanvas = savedPrintCanvas = nullptr;
   g_plotWindowList.Remove(this);
+  for (int i = 0; i < kPlotSlots; ++i) ReleaseScrollObject(i);
   delete messagePane;
   messagePane = nullptr;
   if (g_plotWindowList.Count() == 1) {
@@ -253,6 +265,7 @@ void PlotWindow::Relayout() {
     PlotRelayoutRange(first, first);
   }
   layoutDone = 1;
+  RefreshRubberBand();
   RestoreSavedSet();
 }
 
@@ -309,9 +322,27 @@ void PlotWindow::RealizePalette() {
 }
 
 void PlotWindow::OnScroll(int code, int position, int controlId) {
-  (void)position;
-  (void)controlId;
-  if (code < 0 || code > 7 || creating || destroyed) return;
+  if (code < 0 || code > 7 || creating || destroyed || controlId < 0) return;
+  const int slot = controlId / kScrollIdsPerPlot;
+  if (slot >= kPlotSlots || !scrollObjects[slot]) return;
+  SaveCurrentSet();
+  MakeRecordsCurrent();
+  scrollObjects[slot]->OnScroll(code, position, controlId);
+  RestoreSavedSet();
+}
+
+int PlotWindow::AddScrollObject(int plotIndex) {
+  if (plotIndex < 0 || plotIndex >= kPlotSlots) return 0;
+  if (scrollObjects[plotIndex]) return 1;
+  HBRUSH brush = screenCanvas && screenCanvas->colors ? screenCanvas->colors->backgroundBrush : nullptr;
+  scrollObjects[plotIndex] = PlotScrollBars::Make(this, plotIndex, brush);
+  return scrollObjects[plotIndex] ? 1 : 0;
+}
+
+void PlotWindow::ReleaseScrollObject(int plotIndex) {
+  if (plotIndex < 0 || plotIndex >= kPlotSlots || !scrollObjects[plotIndex]) return;
+  delete scrollObjects[plotIndex];
+  scrollObjects[plotIndex] = nullptr;
 }
 
 int PlotWindow::CursorsRelease() {

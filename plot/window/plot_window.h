@@ -17,6 +17,9 @@
 class CDisplayOptions;
 class PlotCanvas;
 class PlotMessagePane;
+class PlotScrollBars;
+class RubberBand;
+class SizeHandle;
 struct PlotWindowData;
 struct CursorState;
 
@@ -25,6 +28,18 @@ constexpr int kMouseActivate = 1;
 constexpr int kMouseActivateAndEat = 2;
 // The hit-test code of the client area (OnMouseActivate).
 constexpr int kHitClient = 1;
+// Plot slots of a window (the scroll objects' array).
+constexpr int kPlotSlots = 20;
+
+// A size-handle drag: the separator line drawn in invert mode between its
+// limits, all in window coordinates.
+struct SizeHandleDrag {
+  int savedDrawMode = 2;
+  int rowBorder = 0;  // 1 the border of the digital rows, 0 the name column
+  int position = 0;   // window y of the row border, window x of the name column
+  int lower = 0, upper = 0;
+  SizeHandle* handle = nullptr;
+};
 
 class PlotWindow : public CWndHandler {
  public:
@@ -32,11 +47,12 @@ class PlotWindow : public CWndHandler {
   // Destroy() unless done.
   ~PlotWindow() override;
 
-  // Takes the letter, makes the screen canvas with the display colours of
-  // options and takes the device's size, resolution, colours and character
-  // cell from it; remembers the current records, applies the options to
-  // them and joins the window list. 1, or 0 with creationFailed set when
-  // the canvas could not be made.
+  // Makes the rubber band, takes the letter, makes the screen canvas with
+  // the display colours of options and takes the device's size,
+  // resolution, colours and character cell from it; remembers the current
+  // records, makes the scroll object of the current plot slot, applies the
+  // options to them and joins the window list. 1, or 0 with creationFailed
+  // set when the canvas or the scroll object could not be made.
   int Create(CDisplayOptions* options, int noLetter);
   // Leaves the list and gives up the canvases and the pane; the window's
   // own records are current afterwards (the view frees its plots through
@@ -50,6 +66,40 @@ class PlotWindow : public CWndHandler {
   int BeginDraw(int mode, const PlotPrintInfo* print, const PlotFontSpec* printFont);
   // Ends the pass and puts the previous current records back.
   void EndDraw(int mode);
+
+  // Mouse input (window coordinates, MK_* key flags): plot and y-axis
+  // selection, the zoom tools and their rubber band, trace selection by
+  // legend name. Ignored while creating or destroyed.
+  void OnLeftButtonDown(int x, int y, unsigned flags) override;
+  void OnLeftButtonUp(int x, int y, unsigned flags) override;
+  void OnRightButtonUp(int x, int y, unsigned flags) override;
+  void OnMouseMove(int x, int y, unsigned flags) override;
+
+  // The rubber band at device points (y upwards): started on the current
+  // plot with the limits of its y axis 0 (its digital rows for hitPart 1,
+  // then x only) and its x axis; moved, ended, and a finished band's drag
+  // begun.
+  void StartBand(int x, int y);
+  void BandMove(int x, int y);
+  void BandEnd(int x, int y);
+  void BandBeginDrag(int x, int y);
+  // The band's rectangle in device coordinates.
+  void GetBandRect(int* left, int* bottom, int* right, int* top) const;
+  // A shown band takes its limits again from its plot (after a relayout).
+  void RefreshRubberBand();
+
+  // Size-handle drags (window coordinates of this window): the separator
+  // between the digital rows and the analog area (id % 11 == 8) or the
+  // right edge of the digital name column (id % 11 == 7) of plot id / 11.
+  void DragStart(int id, SizeHandle* handle, int x, int y);
+  void DragMove(int x, int y);
+  void DragEnd(int x, int y);
+
+  // The scroll bars, corner squares and size handles of plot slot
+  // plotIndex; 0 when they could not be made (the corner squares' class
+  // could not be registered). ReleaseScrollObject destroys them.
+  int AddScrollObject(int plotIndex);
+  void ReleaseScrollObject(int plotIndex);
 
   // Draws the whole window (nothing while creating or destroyed; during a
   // print pass the screen only begins and ends a paint level).
@@ -74,9 +124,8 @@ class PlotWindow : public CWndHandler {
   int OnPaletteChanged() override;
   // As OnPaletteChanged, but changed colours only update the pixels drawn.
   void RealizePalette();
-  // Scroll codes 0..7 of a plot's scroll bar (control id / 11 is the plot);
-  // the scroll objects of the plots come with the scroll bars, until then
-  // the notification has no receiver.
+  // Scroll codes 0..7 of a plot's scroll bar go to the scroll object of
+  // plot control id / 11; other codes are dropped.
   void OnScroll(int code, int position, int controlId) override;
   // Switches the cursors off without redrawing when they are drawn; 0.
   int CursorsRelease();
@@ -137,6 +186,10 @@ class PlotWindow : public CWndHandler {
   std::int16_t creating = 1;
   std::int16_t destroyed = 0;
   std::int16_t creationFailed = 0;
+  RubberBand* rubberBand = nullptr;
+  PlotScrollBars* scrollObjects[kPlotSlots] = {};
+  SizeHandleDrag drag;
+  std::int16_t dragPlot = 0;
 
  protected:
   // Makes the canvas of a print pass; null when it cannot be made. A test

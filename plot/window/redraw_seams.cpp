@@ -1,7 +1,12 @@
 // The parts of the redraw that later parts of the engine fill in.
 #include "plot/window/redraw_seams.h"
 
+#include "plot/window/zoom_tools.h"
+
 void DigitalPartDraw(int) {}
-void PlotMarkSelection(int, int) {}
 void TraceMarksRedraw(int, int) {}
-int CursorMarksFor(int) { return 1; }
+
+int CursorMarksFor(int plotIndex) {
+  RubberBandMarksFor(plotIndex);
+  return 1;
+}

@@ -10,12 +10,9 @@
 // The digital rows of plot plotIndex (digital rows and waveforms): none are
 // drawn yet.
 void DigitalPartDraw(int plotIndex);
-// The current-plot marker of plot plotIndex drawn (on 1) or taken away
-// (on 0) in invert mode (plot selection): no marker yet.
-void PlotMarkSelection(int plotIndex, int on);
 // The marks of the selected traces of plot plotIndex, analog (digital 0) or
 // digital (trace selection): no marks yet.
 void TraceMarksRedraw(int plotIndex, int digital);
 // The cursor marks of plot plotIndex and the rubber band over it (cursor
-// operations, zoom tools); 1. Nothing of them is drawn yet.
+// operations, zoom tools); 1. The cursor marks are not drawn yet.
 int CursorMarksFor(int plotIndex);

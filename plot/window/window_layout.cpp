@@ -1,16 +1,20 @@
 // Laying out the plots of a window.
 //
 // The rows of histogram statistics under a plot come from the histogram
-// drawing. Not here yet, each with the part of the engine it belongs to: the
-// digital rows of a plot, the scroll bars and size handles of each plot,
-// and the full axis ranges the scroll bars use.
+// drawing, the room of the scroll bars from each plot's scroll object. Not
+// here yet: the digital rows of a plot.
 #include "plot/window/window_layout.h"
 
 #include <algorithm>
 
 #include "plot/model/axis_layout.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
 #include "plot/render/histogram_drawing.h"
+#include "plot/render/primitives.h"
+#include "plot/window/full_ranges.h"
+#include "plot/window/plot_scroll_bars.h"
+#include "plot/window/plot_window.h"
 
 namespace {
 
@@ -26,6 +30,16 @@ int StatsRowsAsHistogram(int plotIndex) {
   const int rows = HistogramStatsRows(plotIndex);
   x->xMode = mode;
   return rows;
+}
+
+bool Printing() {
+  const PlotCanvas* c = CurrentCanvas();
+  return c && c->isPrint && c->hdc;
+}
+
+PlotScrollBars* ScrollObjectOf(int plotIndex) {
+  const Plot* p = CurrentPlotData()->plots[plotIndex];
+  return p && p->window ? p->window->scrollObjects[plotIndex] : nullptr;
 }
 
 }  // namespace
@@ -49,12 +63,28 @@ void PlotWindowLayout() {
     p->right = d.width - w->rightMarginChars * d.charWidth - 1;
     p->bottom = base + ch * HistogramStatsRows(i);
     p->top = band > 0 ? base + band - 1 : p->bottom;
+    PlotScrollBars* bars = ScrollObjectOf(i);
+    if (bars && !Printing()) {
+      bars->XBarNeeded();
+      p->bottom += bars->XBarHeight();
+    }
     if (p->bottom > p->top) p->bottom = p->top;
     base += band;
     if (i + 1 < w->plotCount && w->plots[i + 1] && w->plots[i + 1]->startsGroup) base += 2 * ch;
   }
-  for (int i = 0; i < w->plotCount; ++i)
-    if (w->plots[i]) PlotRelayoutOne(i);
+  for (int i = 0; i < w->plotCount; ++i) {
+    Plot* p = w->plots[i];
+    if (!p) continue;
+    PlotScrollBars* bars = ScrollObjectOf(i);
+    if (bars && !Printing()) {
+      bars->VerticalBarsNeeded();
+      p->right -= bars->VBarWidth();
+    }
+    PlotComputeFullRanges(i);
+    PlotRelayoutOne(i);
+  }
+  PlotWindow* window = w->plots[w->currentPlot] ? w->plots[w->currentPlot]->window : nullptr;
+  if (window) window->RefreshRubberBand();
 }
 
 void PlotRelayoutOne(int plotIndex) {

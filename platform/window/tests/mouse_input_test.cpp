@@ -1,0 +1,102 @@
+// The test driver's mouse input: presses, moves and releases of either
+// button arrive with their client points and key flags (the held buttons
+// added), and while a window holds the capture they go to it, turned into
+// its client coordinates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace {
+namespace mouse_input_test {
+
+namespace td = kstv::testdriver;
+
+std::vector<std::string> g_log;
+HWND g_captureOnPress = nullptr;
+
+std::string Name(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN: return "ldown";
+    case WM_LBUTTONUP: return "lup";
+    case WM_RBUTTONDOWN: return "rdown";
+    case WM_RBUTTONUP: return "rup";
+    case WM_MOUSEMOVE: return "move";
+    default: return "";
+  }
+}
+
+LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const std::string name = Name(m);
+  if (!name.empty()) {
+    char line[96];
+    GetWindowText(h, line, 16);
+    std::string who = line;
+    std::snprintf(line, sizeof line, " %s %d,%d keys %u", name.c_str(), static_cast<short>(l & 0xFFFF),
+                  static_cast<short>((l >> 16) & 0xFFFF), static_cast<unsigned>(w));
+    g_log.push_back(who + line);
+    if (m == WM_LBUTTONDOWN && h == g_captureOnPress) SetCapture(h);
+    if (m == WM_LBUTTONUP && GetCapture() == h) ReleaseCapture();
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class MouseInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    g_log.clear();
+    g_captureOnPress = nullptr;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LogProc;
+    wc.lpszClassName = "MouseWnd";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    top_ = CreateWindow("MouseWnd", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                        nullptr);
+    child_ = CreateWindow("MouseWnd", "child", WS_CHILD | WS_VISIBLE, 50, 40, 20, 10, top_, nullptr, nullptr,
+                          nullptr);
+    td::RunUntilIdle();
+  }
+  kstv::testing::TestDir dir_;
+  HWND top_ = nullptr, child_ = nullptr;
+};
+
+TEST_F(MouseInput, PressMoveReleaseWithKeysAndHeldButtons) {
+  td::MouseDown(top_, td::MouseButton::Left, 10, 20, MK_SHIFT);
+  td::MouseMove(top_, 30, 25);
+  td::MouseUp(top_, td::MouseButton::Left, 31, 26, MK_CONTROL);
+  td::MouseDown(top_, td::MouseButton::Right, 5, 6);
+  td::MouseUp(top_, td::MouseButton::Right, 5, 6);
+  td::RunUntilIdle();
+  const std::vector<std::string> expected = {
+      "top ldown 10,20 keys 5",  // MK_SHIFT | MK_LBUTTON
+      "top move 30,25 keys 1",   "top lup 31,26 keys 8", "top rdown 5,6 keys 2", "top rup 5,6 keys 0",
+  };
+  EXPECT_EQ(g_log, expected);
+}
+
+TEST_F(MouseInput, TheCaptureTakesTheInputInItsOwnCoordinates) {
+  g_captureOnPress = child_;
+  td::MouseDown(child_, td::MouseButton::Left, 2, 3);
+  td::RunUntilIdle();
+  ASSERT_EQ(GetCapture(), child_);
+  // A move and the release over the parent go to the child that holds the
+  // capture: parent point (100, 60) is child point (50, 20).
+  td::MouseMove(top_, 100, 60);
+  td::MouseUp(top_, td::MouseButton::Left, 100, 60);
+  td::RunUntilIdle();
+  const std::vector<std::string> expected = {"child ldown 2,3 keys 1", "child move 50,20 keys 1",
+                                             "child lup 50,20 keys 0"};
+  EXPECT_EQ(g_log, expected);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace mouse_input_test
+}  // namespace

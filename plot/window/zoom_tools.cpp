@@ -1,0 +1,237 @@
+// The plot window's mouse handlers: selection of plots and y axes, the
+// zoom tools and their rubber band, trace selection by legend name. Every
+// handler works on the window's own records (a screen drawing pass) and is
+// ignored while the window is being created or after it was destroyed.
+#include "plot/window/zoom_tools.h"
+
+#include <cstdio>
+
+#include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+#include "plot/model/coordinates.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/render/primitives.h"
+#include "plot/window/pan.h"
+#include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_part_at_point.h"
+#include "plot/window/plot_selection_marker.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/rubber_band.h"
+#include "plot/window/trace_selection.h"
+#include "plot/window/zoom.h"
+
+namespace {
+
+constexpr int kDrawInvert = 2;
+constexpr int kTextOpaque = 2;
+constexpr double kViewInFactor = 0.5;
+constexpr double kViewOutFactor = 2;
+
+bool IsPointTool(int tool) { return tool == kToolViewIn || tool == kToolViewOut || tool == kToolPan; }
+
+void LogPoint(double x, double y) {
+  if (TextOutFile* log = g_playback.commandLog) log->Printf("%.15g, %.15g\n", x, y);
+}
+
+void LogWord(const char* word) {
+  if (TextOutFile* log = g_playback.commandLog) log->Printf("%s", word);
+}
+
+// The mouse at window point (x, y) in device coordinates.
+void TakeMousePoint(const PlotWindowData& w, int x, int y) {
+  const PlotDevice& d = *w.device;
+  g_plotMouse.deviceX = x - d.originX;
+  g_plotMouse.deviceY = d.originY + d.height - y - 1;
+}
+
+// View In, View Out or Pan released at the mouse: logged and applied to
+// the current plot when the mouse lies on a plot's analog or digital area.
+void PointToolRelease(int tool) {
+  PlotWindowData* w = CurrentPlotData();
+  int plot = -1, part = -1;
+  const int mx = g_plotMouse.deviceX, my = g_plotMouse.deviceY;
+  if (!PlotPartAtPoint(mx, my, &plot, &part) || part == kPartBetween) return;
+  const int current = w->currentPlot;
+  const Plot& p = *w->plots[current];
+  LogWord(tool == kToolViewIn ? "View In\n" : tool == kToolViewOut ? "View Out\n" : "View Pan_new_center\n");
+  LogPoint(AxisDeviceToWorld(*p.xAxis, mx), p.yAxes[0] ? AxisDeviceToWorld(*p.yAxes[0], my) : 0);
+  if (tool == kToolPan)
+    PlotPanTo(current, mx, my);
+  else
+    PlotZoomByFactor(current, mx, my, part == kPartDigital ? kZoomX : kZoomBoth,
+                     tool == kToolViewIn ? kViewInFactor : kViewOutFactor);
+}
+
+// View Area released: the band's rectangle is logged and zoomed to. A
+// press that drew no band (outside every plot, or no move) zooms nothing.
+void AreaToolRelease(PlotWindow& window) {
+  RubberBand& band = *window.rubberBand;
+  const bool drawn = band.finished && band.plot >= 0;
+  int left, bottom, right, top;
+  window.GetBandRect(&left, &bottom, &right, &top);
+  band.Cancel();
+  PlotWindowData* w = window.windowData;
+  if (!drawn || band.plot >= w->plotCount || !w->plots[band.plot]) return;
+  const Plot& p = *w->plots[band.plot];
+  LogWord("View Area\n");
+  if (p.digitalMode == kPlotDigitalOnly || !p.yAxes[0]) {
+    LogPoint(AxisDeviceToWorld(*p.xAxis, left), 0);
+    LogPoint(AxisDeviceToWorld(*p.xAxis, right), 1);
+  } else {
+    LogPoint(AxisDeviceToWorld(*p.xAxis, left), AxisDeviceToWorld(*p.yAxes[0], bottom));
+    LogPoint(AxisDeviceToWorld(*p.xAxis, right), AxisDeviceToWorld(*p.yAxes[0], top));
+  }
+  PlotZoomArea(band.plot, left, bottom, right, top);
+}
+
+}  // namespace
+
+void RubberBandMarksFor(int plotIndex) {
+  const PlotWindowData* w = CurrentPlotData();
+  const Plot* p = w && plotIndex >= 0 && plotIndex < w->plotCount ? w->plots[plotIndex] : nullptr;
+  RubberBand* band = p && p->window ? p->window->rubberBand : nullptr;
+  if (band && band->shown && band->plot == plotIndex) band->Draw();
+}
+
+void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
+  if (creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return;
+  TakeMousePoint(*windowData, x, y);
+  g_plotMouse.buttonHeld = 1;
+  const int background = canvas->SetTextBackground(kTextOpaque);
+  const int mode = canvas->drawMode;
+  const int tool = g_plotMouse.toolCode;
+  // Both selections run; a click that changed either only selects, unless
+  // a zoom tool is waiting for it.
+  const int plotChanged = PlotSelectAtMouse();
+  const int axisChanged = SelectYAxisAtMouse();
+  if (!((plotChanged || axisChanged) && tool != kToolViewIn && tool != kToolViewOut && tool != kToolViewArea)) {
+    canvas->SetDrawMode(kDrawInvert);
+    const int mx = g_plotMouse.deviceX, my = g_plotMouse.deviceY;
+    const bool shift = (flags & MK_SHIFT) != 0;
+    int plot = -1, part = -1;
+    hitPart = 2;
+    if (PlotPartAtPoint(mx, my, &plot, &part) && plot == windowData->currentPlot && part != kPartBetween) {
+      hitPart = static_cast<std::int16_t>(part);
+      const bool labelTools = tool == kToolNone || tool == kToolPointMark;
+      if (part == kPartAnalog && labelTools && !shift)
+        TraceSelectCommand(kTraceSelect, 1, mx, my, 0, 0, 0);
+      else if (part == kPartAnalog && tool == kToolViewArea)
+        StartBand(mx, my);
+      else if (part == kPartDigital && (labelTools || tool == kToolViewArea))
+        StartBand(mx, my);
+    } else {
+      TraceSelectCommand(shift ? kTraceShiftSelect : kTraceSelect, 1, mx, my, 0, 0, 0);
+    }
+  }
+  canvas->SetTextBackground(background);
+  canvas->SetDrawMode(mode);
+  EndDraw(0);
+}
+
+void PlotWindow::OnLeftButtonUp(int x, int y, unsigned) {
+  if (creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return;
+  TakeMousePoint(*windowData, x, y);
+  if (cursors) cursors->cursors[0].active = 0;
+  g_plotMouse.buttonHeld = 0;
+  rubberBand->End(x, y);
+  const int tool = g_plotMouse.toolCode;
+  if (IsPointTool(tool)) {
+    g_plotMouse.toolCode = kToolNone;
+    rubberBand->Cancel();
+    PointToolRelease(tool);
+  } else if (tool == kToolViewArea) {
+    g_plotMouse.toolCode = kToolNone;
+    AreaToolRelease(*this);
+  }
+  g_plotMouse.cursorDrag[0] = 0;
+  hitPart = 2;
+  EndDraw(0);
+}
+
+void PlotWindow::OnRightButtonUp(int, int, unsigned) {
+  if (creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return;
+  if (cursors) cursors->cursors[1].active = 0;
+  g_plotMouse.buttonHeld = 0;
+  rubberBand->Abort();
+  g_plotMouse.toolCode = kToolNone;
+  g_plotMouse.cursorDrag[1] = 0;
+  EndDraw(0);
+}
+
+void PlotWindow::OnMouseMove(int x, int y, unsigned) {
+  if (creating || destroyed || !windowData || GetFocus() != hwnd) return;
+  focusClick = 0;
+  const int tool = g_plotMouse.toolCode;
+  const bool idleTool = tool == kToolNone || tool == kToolViewIn || tool == kToolViewOut || tool == kToolViewArea;
+  if (!g_plotMouse.cursorDrag[0] && !g_plotMouse.cursorDrag[1] && !g_plotMouse.buttonHeld && idleTool) return;
+  if (!BeginDraw(0, nullptr, nullptr)) return;
+  TakeMousePoint(*windowData, x, y);
+  const int mode = canvas->drawMode;
+  canvas->SetDrawMode(kDrawInvert);
+  if (g_plotMouse.buttonHeld) BandMove(g_plotMouse.deviceX, g_plotMouse.deviceY);
+  canvas->SetDrawMode(mode);
+  EndDraw(0);
+}
+
+// --- the rubber band in device coordinates ------------------------------------------------
+
+namespace {
+
+// The window-coordinate limits of a band over plot p: its x axis's ends
+// and its first y axis's ends, or its digital rows' for a band over them.
+void BandLimits(const PlotWindowData& w, const Plot& p, bool overDigital, int* yHigh, int* yLow, int* xLow,
+                int* xHigh) {
+  const PlotDevice& d = *w.device;
+  const PlotAxis* ya = overDigital && p.digital ? &p.digital->rowAxis : p.yAxes[0];
+  *xLow = p.xAxis->deviceStart + d.originX;
+  *xHigh = p.xAxis->deviceEnd + d.originX;
+  *yHigh = ya ? d.originY + d.height - ya->deviceEnd - 1 : 0;
+  *yLow = ya ? d.originY + d.height - ya->deviceStart - 1 : 0;
+}
+
+}  // namespace
+
+void PlotWindow::StartBand(int x, int y) {
+  const Plot* p = windowData->plots[windowData->currentPlot];
+  if (!p || !p->xAxis) return;
+  const bool overDigital = hitPart == 1 && p->digital;
+  int yHigh, yLow, xLow, xHigh;
+  BandLimits(*windowData, *p, overDigital, &yHigh, &yLow, &xLow, &xHigh);
+  const PlotDevice& d = *windowData->device;
+  rubberBand->Start(x + d.originX, d.originY + d.height - y - 1, overDigital ? 1 : 0, yHigh, yLow, xLow, xHigh);
+}
+
+void PlotWindow::BandMove(int x, int y) {
+  const PlotDevice& d = *windowData->device;
+  rubberBand->Move(x + d.originX, d.originY + d.height - y - 1);
+}
+
+void PlotWindow::BandEnd(int x, int y) {
+  const PlotDevice& d = *windowData->device;
+  rubberBand->End(x + d.originX, d.originY + d.height - y - 1);
+}
+
+void PlotWindow::BandBeginDrag(int x, int y) {
+  const PlotDevice& d = *windowData->device;
+  rubberBand->BeginDrag(x + d.originX, d.originY + d.height - y - 1);
+}
+
+void PlotWindow::GetBandRect(int* left, int* bottom, int* right, int* top) const {
+  const PlotDevice& d = *windowData->device;
+  rubberBand->GetRect(left, bottom, right, top);
+  *left -= d.originX;
+  *right -= d.originX;
+  *bottom = d.originY + d.height - *bottom - 1;
+  *top = d.originY + d.height - *top - 1;
+}
+
+void PlotWindow::RefreshRubberBand() {
+  if (!rubberBand || !rubberBand->shown || !windowData) return;
+  const int plot = rubberBand->plot;
+  const Plot* p = plot >= 0 && plot < windowData->plotCount ? windowData->plots[plot] : nullptr;
+  if (!p || !p->xAxis) return;
+  int yHigh, yLow, xLow, xHigh;
+  BandLimits(*windowData, *p, rubberBand->overDigital != 0, &yHigh, &yLow, &xLow, &xHigh);
+  rubberBand->SetLimits(yHigh, yLow, xLow, xHigh);
+}
