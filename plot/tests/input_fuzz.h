@@ -1,7 +1,8 @@
 // The fuzz entry of the plot engine's readers of outside text: command
 // files and the dialog words read from them, colour texts of the settings,
-// range and number texts typed by the user. The first byte of an input
-// chooses the reader, the rest is its text. Built as a libFuzzer program
+// range and number texts typed by the user, and the KEY=value entries of
+// simulation messages. The first byte of an input chooses the reader (from
+// 0x80 on: the messages, NULs kept), the rest is its text. Built as a libFuzzer program
 // with KSTV_FUZZ=ON (Clang); the tests replay the seed corpus in
 // plot/tests/fuzz_corpus.
 #pragma once
