@@ -10,12 +10,15 @@
 #include <set>
 #include <vector>
 
+#include "plot/model/axis_layout.h"
+#include "plot/model/histogram.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/fourier_transform.h"
+#include "zovad/data/histogram.h"
 #include "plot/render/primitives.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/goal_evaluate.h"
@@ -26,7 +29,7 @@ namespace {
 // A code list reads at most this many columns (sweep columns included).
 constexpr std::size_t kMaxColumnsPerList = 400;
 
-const Plot* CurrentPlot() {
+Plot* CurrentPlot() {
   const PlotWindowData* w = CurrentPlotData();
   if (!w || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return nullptr;
   return w->plots[w->currentPlot];
@@ -161,11 +164,38 @@ double* PerformanceValues(PlotTrace* trace, DUzavuZer& doc, const XAxisData& xDa
   return values;
 }
 
+// On a histogram axis of the performance analysis: the trace's histogram
+// made anew from its values (the missing ones left out) and shown through
+// the x variable, which takes the trace's text; the x axis laid out again.
+// The trace owns its histogram; the x variable only refers to it.
+void HistogramRebuild(Plot& plot, PlotTrace* trace, const double* values, int n) {
+  PlotTrace* x = plot.xVariable;
+  const PlotWindowData* w = CurrentPlotData();
+  if (!x || !w || w->histDivisions < 1) return;
+  if (trace->histogram) {
+    if (x->histogram == trace->histogram) x->histogram = nullptr;
+    delete trace->histogram;
+    trace->histogram = nullptr;
+  }
+  std::vector<double> present;
+  for (int i = 0; i < n; ++i)
+    if (values[i] <= kMissingLimit) present.push_back(values[i]);
+  Histogram* h = HistogramCreate();
+  HistogramCompute(static_cast<int>(present.size()), present.data(), h, plot.xAxis, trace);
+  x->histogram = h;
+  char* text = PlotStrDup(trace->text ? trace->text : "");
+  if (text) {
+    std::free(x->text);
+    x->text = text;
+  }
+  PlotComputeAxisLayout(plot.xAxis, &plot.xVariable, x, 0);
+}
+
 }  // namespace
 
 double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   DUzavuZer* doc = CurrentDocument();
-  const Plot* plot = CurrentPlot();
+  Plot* plot = CurrentPlot();
   const XAxisData* xData = plot ? AxisXData(plot->xAxis) : nullptr;
   if (!trace || !doc || !xData || !xData->xInUse || trace->codeListCount < 1 || !trace->codeLists) return nullptr;
   const XValueList& xs = *xData->xInUse;
@@ -182,6 +212,7 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
     for (int i = 0; i < n; ++i) values[i] = fourier ? i * xData->frequencyStep : xs.values[i];
   } else if (plot->xAxis->performance) {
     if (!PerformanceValues(trace, *doc, *xData, values, n, quiet)) return fail();
+    if (plot->xAxis->xMode == kXModeHistogram) HistogramRebuild(*plot, trace, values, n);
   } else {
     EvalContext context;
     context.document = doc;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/model/histogram.h"
 #include "plot/model/x_axis_data.h"
 #include "zovad/app/performance_analysis.h"
 #include "zovad/expression/goal_reader.h"
@@ -175,6 +176,46 @@ TEST_F(Performance, FailedSearchesAreCountedAndTooFewAbort) {
   ASSERT_NE(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
   EXPECT_EQ(traces[0]->values[0], 1e31);
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Kestrava|1 point is missing from mid(V(out)) due to goal function search failure"});
+  PerformanceAnalysisEnd();
+}
+
+TEST_F(Performance, MonteCarloPassesGiveAHistogramOfTheGoalValues) {
+  Titles({"Monte Carlo NOMINAL", "Monte Carlo Pass 2", "Monte Carlo Pass 3"});
+  TracePlot plot(hand.doc);
+  CurrentPlotData()->histDivisions = 3;
+  ASSERT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  Plot& p = *plot.plot;
+  EXPECT_EQ(p.xAxis->xMode, kXModeHistogram);
+  EXPECT_EQ(p.yAxes[0]->xMode, kXModeHistogram);
+  EXPECT_STREQ(p.xVariable->text, "Histogram");
+  const std::vector<PlotTrace*> traces = plot.Parse("peak(V(out))");
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_NE(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
+  // The peaks 30, 60, 90 in three bins, one each; the x variable shows the
+  // trace's histogram under the trace's text.
+  ASSERT_NE(traces[0]->histogram, nullptr);
+  EXPECT_EQ(p.xVariable->histogram, traces[0]->histogram);
+  EXPECT_EQ(traces[0]->histogram->samples, 3);
+  EXPECT_EQ(traces[0]->histogram->counts, (std::vector<std::int32_t>{1, 1, 1}));
+  EXPECT_STREQ(p.xVariable->text, "peak(V(out))");
+  // Computed again: a new histogram in place of the old one.
+  ASSERT_NE(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
+  EXPECT_EQ(p.xVariable->histogram, traces[0]->histogram);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(Performance, MonteCarloWithStepsWarnsAndStepsWin) {
+  Titles({"Step param R = 1;   Monte Carlo NOMINAL", "Step param R = 2;   Monte Carlo Pass 2",
+          "Step param R = 3;   Monte Carlo Pass 3"});
+  TracePlot plot(hand.doc);
+  std::string title;
+  int kind = 0;
+  EXPECT_EQ(PerformanceAnalysisStart(0, 1, 2, &title, &kind, nullptr, nullptr), -1);  // two of them vary
+  EXPECT_EQ(title, "R");
+  EXPECT_EQ(kind, kPerformanceStep);
+  ASSERT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(host.boxes, std::vector<std::string>{"Kestrava|Using only Monte Carlo NOMINAL values"});
+  EXPECT_EQ(AxisXData(plot.plot->xAxis)->sectionValues->values, (std::vector<double>{1, 2, 3}));
   PerformanceAnalysisEnd();
 }
 
