@@ -330,7 +330,7 @@ SimMessageList* SimMessageListCopy(const SimMessageList* list) {
   if (!copy) return nullptr;
   *copy = *list;
   copy->head = nullptr;
-  copy->flags = static_cast<std::uint8_t>(copy->flags & ~kSimListCopied);
+  copy->flags = static_cast<std::uint8_t>(copy->flags & ~kSimListClearedOnCopy);
   SimMessage** tail = &copy->head;
   for (const SimMessage* m = list->head; m; m = m->next) {
     SimMessage* c = NewMessage();

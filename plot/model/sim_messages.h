@@ -17,7 +17,7 @@ enum : std::uint8_t { kSimKeySection = 1, kSimKeyX = 2, kSimKeyType = 3, kSimKey
 // SimMessageList::flags.
 enum : std::uint8_t {
   kSimListSeveralSections = 1,  // bit 0
-  kSimListCopied = 2,           // bit 1, cleared on a copy
+  kSimListClearedOnCopy = 2,    // bit 1: a copy of the list has it cleared
   kSimListViewRange = 4,        // bit 2: some message has a computed view range
   kSimListClassOne = 8,         // bit 3: some message is of class 1
   kSimListNew = 48,             // bits 4 and 5, set on every new list

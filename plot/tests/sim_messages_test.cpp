@@ -243,10 +243,10 @@ TEST_F(SimMessages, OneSectionSortsByXThenTypeAndCopiesAreDeep) {
   EXPECT_EQ(std::vector<int>(list->sortKeys, list->sortKeys + 4), (std::vector<int>{2, 3, 4, 1}));
   EXPECT_EQ(Order(list), "1.2 1.3 1.1 ");
 
-  list->flags |= kSimListCopied;
+  list->flags |= kSimListClearedOnCopy;
   SimMessageList* copy = SimMessageListCopy(list);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->flags & kSimListCopied, 0);
+  EXPECT_EQ(copy->flags & kSimListClearedOnCopy, 0);
   EXPECT_EQ(Order(copy), Order(list));
   ASSERT_NE(copy->head->device, nullptr);
   EXPECT_NE(copy->head->device, list->head->device);

@@ -295,7 +295,9 @@ int Start(int plotIndex, int reuse, const SectionChanges& c, const std::vector<S
     ShowMessage(kNoMemory);
     return 0;
   }
-  PlotFree(target->linkedPlots[0]);
+  // A reused plot gives up a plot it kept before; a new plot came with the
+  // pointer of the plot it follows, which stays that plot's.
+  if (itself) PlotFree(target->linkedPlots[0]);
   target->linkedPlots[0] = saved;
   XAxisToPerformance(target, c);
   return LayOut(target);

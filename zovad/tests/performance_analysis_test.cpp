@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/display.h"
+#include "platform/window/window.h"
+#include "plot/model/display_options.h"
 #include "plot/model/histogram.h"
+#include "plot/model/plot_memory.h"
 #include "plot/model/x_axis_data.h"
 #include "zovad/app/performance_analysis.h"
+#include "zovad/app/trace_add.h"
 #include "zovad/expression/goal_reader.h"
 #include "zovad/tests/goal_fixture.h"
 #include "zovad/tests/trace_fixture.h"
@@ -217,6 +222,74 @@ TEST_F(Performance, MonteCarloWithStepsWarnsAndStepsWin) {
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Kestrava|Using only Monte Carlo NOMINAL values"});
   EXPECT_EQ(AxisXData(plot.plot->xAxis)->sectionValues->values, (std::vector<double>{1, 2, 3}));
   PerformanceAnalysisEnd();
+}
+
+// A plot in a headless window whose group holds traces: the analysis gets
+// a plot of its own after the group, and the way back deletes it and leaves
+// the group as it was.
+TEST_F(Performance, AGroupWithTracesGetsANewPlotThatTheWayBackDeletes) {
+  Titles({"Step param RVAL = 5000", "Step param RVAL = 1000", "Step param RVAL = 2000"});
+  kstv::display::StartDisplay();
+  CDisplayOptions options;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "KstvPerformanceView";
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindow("KstvPerformanceView", "view", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                           nullptr);
+  host.mainWindow = host.viewWindow = hwnd;
+  host.options = &options;
+  g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+  SetCurrentDocument(&hand.doc);
+  PlotWindowData data;
+  CursorState cursors;
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(hand.doc, 0, true);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_NE(plot->window, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(out)", 0, 0, 0), 0);
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 3);
+
+  ASSERT_EQ(PerformanceAnalysisStart(0, 0, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(data.plotCount, 2);
+  Plot* added = data.plots[1];
+  EXPECT_EQ(added->fromPerformance, 1);
+  EXPECT_NE(added->xAxis, plot->xAxis);
+  EXPECT_EQ(added->xAxis->performance, 1);
+  EXPECT_STREQ(added->xVariable->text, "RVAL");
+  ASSERT_NE(added->linkedPlots[0], nullptr);
+  EXPECT_STREQ(added->linkedPlots[0]->xVariable->text, "TIME");
+  EXPECT_EQ(plot->xAxis->performance, 0);
+  EXPECT_EQ(plot->yAxes[0]->traceCount, 3);
+
+  PerformanceAnalysisEnd();
+  EXPECT_EQ(data.plotCount, 1);
+  EXPECT_EQ(data.plots[0], plot);
+  EXPECT_EQ(plot->xAxis->performance, 0);
+  EXPECT_EQ(plot->yAxes[0]->traceCount, 3);
+  EXPECT_STREQ(plot->xVariable->text, "TIME");
+  EXPECT_TRUE(host.boxes.empty());
+
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  SetCurrentDocument(nullptr);
+  DestroyWindow(hwnd);
+}
+
+TEST_F(Performance, NoStorageForTheCopiesChangesNothing) {
+  Titles({"Step param R = 1", "Step param R = 2", "Step param R = 3"});
+  TracePlot plot(hand.doc);
+  PlotFailAllocationAfter(0);
+  EXPECT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 0);
+  PlotFailAllocationAfter(-1);
+  EXPECT_EQ(host.boxes, std::vector<std::string>{"Kestrava|Insufficient memory for Performance Analysis"});
+  EXPECT_EQ(plot.plot->xAxis->performance, 0);
+  EXPECT_STREQ(plot.plot->xVariable->text, "TIME");
+  EXPECT_EQ(plot.plot->linkedPlots[0], nullptr);
 }
 
 }  // namespace performance_analysis_test
