@@ -109,9 +109,13 @@ bool TextField(const char* value, char** text) {
   return *text != nullptr;
 }
 
+// A text of a message read: a copy of value; without storage it stays
+// empty and the message is kept.
+void MessageText(const char* value, char** text) { TextField(value, text); }
+
 // The node names of NOD (at most kSimMessageNodesMax), split into those the
 // data knows and the others.
-bool SplitNodes(const char* nodes, int section, bool several, SimMessage* m) {
+void SplitNodes(const char* nodes, int section, bool several, SimMessage* m) {
   std::string known, other;
   int count = 0;
   for (const char* p = nodes; *p && count < kSimMessageNodesMax;) {
@@ -127,8 +131,8 @@ bool SplitNodes(const char* nodes, int section, bool several, SimMessage* m) {
     if (!into.empty()) into += ' ';
     into += name;
   }
-  return TextField(known.empty() ? nullptr : known.c_str(), &m->knownNodes) &&
-         TextField(other.empty() ? nullptr : other.c_str(), &m->otherNodes);
+  MessageText(known.empty() ? nullptr : known.c_str(), &m->knownNodes);
+  MessageText(other.empty() ? nullptr : other.c_str(), &m->otherNodes);
 }
 
 // The key value of a message for sorting.
@@ -226,10 +230,7 @@ SimMessage* SectionRead(SimMessageList* list, int index, bool several, int* seve
     for (int n = 0; Host().LoadedSectionMessage(index, span, n, &text); ++n) {
       SimMessage* m = NewMessage();
       if (!m) return head;
-      if (!SimMessageParse(text, index + 1, several, m)) {
-        SimMessageFree(m);
-        return head;
-      }
+      SimMessageParse(text, index + 1, several, m);
       if (m->reference > 0 && m->messageClass == kSimClassContinuation) {
         Continue(list, head, *m, info);
         SimMessageFree(m);
@@ -264,7 +265,7 @@ const char* SimMessageTypeName(int type) {
   return kTypeNames[0].name;
 }
 
-bool SimMessageParse(const std::string& text, int section, bool several, SimMessage* m) {
+void SimMessageParse(const std::string& text, int section, bool several, SimMessage* m) {
   const std::vector<std::string> entries = Entries(text);
   *m = SimMessage{};
   m->section = static_cast<std::int16_t>(std::clamp(section, 0, static_cast<int>(INT16_MAX)));
@@ -284,9 +285,10 @@ bool SimMessageParse(const std::string& text, int section, bool several, SimMess
   if (c0 && !c1) m->c1 = m->c0;
   if (c1 && !c0) m->c0 = m->c1;
   if (c0 || c1) m->present |= kSimHasInterval;
-  const char* nodes = FindKey(entries, "NOD");
-  return TextField(FindKey(entries, "TTL"), &m->title) && TextField(FindKey(entries, "MSG"), &m->text) &&
-         TextField(FindKey(entries, "DEV"), &m->device) && (!nodes || SplitNodes(nodes, section, several, m));
+  MessageText(FindKey(entries, "TTL"), &m->title);
+  MessageText(FindKey(entries, "MSG"), &m->text);
+  MessageText(FindKey(entries, "DEV"), &m->device);
+  if (const char* nodes = FindKey(entries, "NOD")) SplitNodes(nodes, section, several, m);
 }
 
 void SimMessageFree(SimMessage* m) {

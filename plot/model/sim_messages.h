@@ -92,8 +92,8 @@ int SimMessageAddTraces(const SimMessageList* list, const SimMessage* message, i
 // ended by a NUL, an empty entry or the end of text ending them) read into
 // message: every field as its key gives it, the defaults otherwise; nodes
 // are split by MessageNodeKnown of the host with the section suffix when
-// several is set. False when no storage is left for the record's texts.
-bool SimMessageParse(const std::string& text, int section, bool several, SimMessage* message);
+// several is set. A text without storage for its copy stays empty.
+void SimMessageParse(const std::string& text, int section, bool several, SimMessage* message);
 // Frees the texts of a message and the record.
 void SimMessageFree(SimMessage* message);
 

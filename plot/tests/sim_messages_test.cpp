@@ -84,7 +84,7 @@ TEST_F(SimMessages, EntriesGiveTheFieldsAndBadValuesTheirDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries.front());
     SimMessage m;
-    ASSERT_TRUE(SimMessageParse(Text(c.entries), 1, false, &m));
+    SimMessageParse(Text(c.entries), 1, false, &m);
     EXPECT_EQ(m.number, c.number);
     EXPECT_EQ(m.type, c.type);
     EXPECT_STREQ(SimMessageTypeName(m.type), c.type == 1 ? "SETUP" : "-invalid-");
@@ -102,7 +102,7 @@ TEST_F(SimMessages, LongTextsAreCutAndNodesStopAtSeventyFive) {
   std::string nodes = "NOD=";
   for (int i = 0; i < 90; ++i) nodes += "N" + std::to_string(i) + " ";
   SimMessage m;
-  ASSERT_TRUE(SimMessageParse(Text({"NUM=1", nodes, "MSG=kept"}), 1, false, &m));
+  SimMessageParse(Text({"NUM=1", nodes, "MSG=kept"}), 1, false, &m);
   ASSERT_NE(m.otherNodes, nullptr);
   std::istringstream names(m.otherNodes);
   int count = 0;
@@ -115,7 +115,7 @@ TEST_F(SimMessages, LongTextsAreCutAndNodesStopAtSeventyFive) {
   // A text is read to 512 characters: an entry that reaches past them is
   // cut, the entries behind it are lost.
   const std::string longMessage = "MSG=" + std::string(2000, 'a');
-  ASSERT_TRUE(SimMessageParse(Text({"NUM=2", longMessage, "DEV=U9"}), 1, false, &m));
+  SimMessageParse(Text({"NUM=2", longMessage, "DEV=U9"}), 1, false, &m);
   ASSERT_NE(m.text, nullptr);
   EXPECT_EQ(std::string(m.text).size(), 512u - 6u - 4u);  // less "NUM=2" with its NUL and "MSG="
   EXPECT_EQ(m.device, nullptr);
@@ -259,6 +259,30 @@ TEST_F(SimMessages, OneSectionSortsByXThenTypeAndCopiesAreDeep) {
     PlotFailAllocationAfter(-1);
     EXPECT_EQ(partial, nullptr) << n;
   }
+  SimMessageListFree(list);
+}
+
+TEST_F(SimMessages, NoStorageLeavesATextEmptyOrEndsTheSection) {
+  auto& s = AddSection();
+  s.spans[0] = {Text({"NUM=1", "DEV=U1"}), Text({"NUM=2", "DEV=U2"}), Text({"NUM=3", "DEV=U3"})};
+  SimMessageList* list = SimMessageListNew();
+  // The first message's record, then its device text fails: kept without.
+  PlotFailAllocationAfter(1);
+  SimMessageListLoad(list, 0);
+  PlotFailAllocationAfter(-1);
+  auto messages = Messages(list);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0]->device, nullptr);
+  EXPECT_STREQ(messages[1]->device, "U2");
+  SimMessageListFree(list);
+  // The second message's record fails: the section's reading ends there.
+  list = SimMessageListNew();
+  PlotFailAllocationAfter(2);
+  SimMessageListLoad(list, 0);
+  PlotFailAllocationAfter(-1);
+  messages = Messages(list);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_STREQ(messages[0]->device, "U1");
   SimMessageListFree(list);
 }
 
