@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window/wintypes_ui.h"
 
@@ -26,6 +27,15 @@ class PlotMessagePane {
   virtual int FitToOwner() = 0;
   // Height in pixels, taken off the bottom of the plots.
   virtual int Height() const = 0;
+};
+
+// What the simulation message list (plot/model/sim_messages.h) reads of
+// one loaded section.
+struct LoadedSectionInfo {
+  double xFirst = 0, xLast = 0;  // the section's first and last x value
+  int ac = 0;                    // 1 for an AC analysis (x on a logarithmic scale)
+  int spans = 1;                 // message spans: its subsections, or 1 without any
+  std::string sweepName;         // name of its sweep variable
 };
 
 class PlotHost {
@@ -101,6 +111,25 @@ class PlotHost {
   // The message pane showing text (kept by the caller) at the bottom of
   // window; null when it could not be made (the program has said why).
   virtual PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) = 0;
+
+  // --- simulation messages (plot/model/sim_messages.h) ---
+  // Loaded section index (from 0): 1 with *info, 0 past the last section.
+  virtual int LoadedSectionMessageInfo(int index, LoadedSectionInfo* info) = 0;
+  // Message number index (from 0) of span span of loaded section section:
+  // 1 with its text (entries "KEY=value" each ended by a NUL), 0 when
+  // there is none.
+  virtual int LoadedSectionMessage(int section, int span, int index, std::string* text) = 0;
+  // 1 when name (with its "@n" section suffix) is a digital variable of
+  // the loaded data or compiles as a trace expression, else 0.
+  virtual int MessageNodeKnown(const char* name) = 0;
+  // Adds the traces of text to plot plotIndex as the add-trace command
+  // does (drawMode, traceLimit, linkFlag as there): 0, or -1 when refused.
+  virtual int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) = 0;
+  // The message behind the last change at or before x of digital variable
+  // variable: 1 with the variable's section index (from 0) and the message
+  // number, when that change is a message marker whose time is in the
+  // variable's message index; else 0.
+  virtual int DigitalMessageAt(int variable, double x, int* section, int* number) = 0;
 };
 
 // The installed host (null before a program installs one).

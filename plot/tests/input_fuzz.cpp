@@ -11,6 +11,7 @@
 #include "plot/model/color_names.h"
 #include "plot/model/color_setting.h"
 #include "plot/model/label_text.h"
+#include "plot/model/sim_messages.h"
 #include "plot/tests/test_host.h"
 #include "plot/texts/plot_texts.h"
 
@@ -101,6 +102,30 @@ void LabelTextInput(const std::string& text) {
   LabelFromText(again.c_str(), &item);
 }
 
+// The text as simulation messages: twice in a transient section (the
+// second may continue the first) and once in an AC section; the list is
+// loaded, copied, sorted by a key the text chooses, and its nodes added.
+void MessageInput(const std::string& text, int key) {
+  auto& sections = World().host.messageSections;
+  sections.assign(2, {});
+  sections[0].info.xLast = 1e-5;
+  sections[0].info.sweepName = "Time";
+  sections[0].spans = {{text, text}};
+  sections[1].info = {10, 1e5, 1, 1, "Frequency"};
+  sections[1].spans = {{text}};
+  World().host.knownNodes = {"A@1", "B@2"};
+  SimMessageList* list = SimMessageListNew();
+  SimMessageListLoad(list, 0);
+  SimMessageList* copy = SimMessageListCopy(list);
+  SimMessageListSetPrimaryKey(copy, key);
+  for (const SimMessage* m = copy ? copy->head : nullptr; m; m = m->next) SimMessageAddTraces(copy, m, 0);
+  SimMessageListFree(copy);
+  SimMessageListFree(list);
+  sections.clear();
+  World().host.knownNodes.clear();
+  World().host.tracesAdded.clear();
+}
+
 }  // namespace
 
 int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -108,8 +133,13 @@ int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
   // Text up to its first NUL, as the readers see text.
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string line = text.substr(0, text.find('\0'));
-  if (data[0] >= 0x80) {  // the upper half of the first byte: label blocks
+  if (data[0] >= 0xA0 && data[0] < 0xC0) {  // label blocks of the clipboard
     LabelTextInput(line);
+    return 0;
+  }
+  if (data[0] >= 0x80 && data[0] < 0xA0) {  // simulation messages, NULs kept
+    MessageInput(text, data[0] % 4 + 1);
+    World().host.boxes.clear();
     return 0;
   }
   switch (data[0] % 4) {

@@ -97,6 +97,41 @@ int TestPlotHost::LoadedSectionTimeSpan(int index, double* start, double* end) {
   return 1;
 }
 
+int TestPlotHost::LoadedSectionMessageInfo(int index, LoadedSectionInfo* info) {
+  if (index < 0 || index >= static_cast<int>(messageSections.size())) return 0;
+  *info = messageSections[static_cast<std::size_t>(index)].info;
+  return 1;
+}
+
+int TestPlotHost::LoadedSectionMessage(int section, int span, int index, std::string* text) {
+  if (section < 0 || section >= static_cast<int>(messageSections.size())) return 0;
+  const auto& spans = messageSections[static_cast<std::size_t>(section)].spans;
+  if (span < 0 || span >= static_cast<int>(spans.size())) return 0;
+  const auto& texts = spans[static_cast<std::size_t>(span)];
+  if (index < 0 || index >= static_cast<int>(texts.size())) return 0;
+  *text = texts[static_cast<std::size_t>(index)];
+  return 1;
+}
+
+int TestPlotHost::MessageNodeKnown(const char* name) {
+  return std::find(knownNodes.begin(), knownNodes.end(), name) != knownNodes.end() ? 1 : 0;
+}
+
+int TestPlotHost::TraceAdd(int plotIndex, const char* text, int, int, int) {
+  tracesAdded.emplace_back(plotIndex, text);
+  return 0;
+}
+
+int TestPlotHost::DigitalMessageAt(int variable, double x, int* section, int* number) {
+  const Change* last = nullptr;
+  for (const Change& c : changes)
+    if (c.variable == variable && c.time <= x && (!last || c.time >= last->time)) last = &c;
+  if (!last || last->number == 0) return 0;
+  *section = last->section;
+  *number = last->number;
+  return 1;
+}
+
 int TestPlotHost::TraceDataFileNumber(const PlotTrace* trace) {
   for (auto& [text, number] : dataFiles)
     if (trace->text && text == trace->text) return number;

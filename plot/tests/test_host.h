@@ -50,6 +50,13 @@ class TestPlotHost : public PlotHost {
   // holders of x value lists.
   void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
   void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) override;
+  // The message sections below, their messages by span, and the nodes the
+  // data knows; the texts given to TraceAdd; the marked changes.
+  int LoadedSectionMessageInfo(int index, LoadedSectionInfo* info) override;
+  int LoadedSectionMessage(int section, int span, int index, std::string* text) override;
+  int MessageNodeKnown(const char* name) override;
+  int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) override;
+  int DigitalMessageAt(int variable, double x, int* section, int* number) override;
 
   // "caption|text" of every box shown.
   std::vector<std::string> boxes;
@@ -73,6 +80,23 @@ class TestPlotHost : public PlotHost {
   };
   std::vector<Section> sections;
   int paneHeight = 40;
+  // Loaded sections as the message list sees them, each with the message
+  // texts of its spans.
+  struct MessageSection {
+    LoadedSectionInfo info;
+    std::vector<std::vector<std::string>> spans;
+  };
+  std::vector<MessageSection> messageSections;
+  std::vector<std::string> knownNodes;  // names with their "@n" suffix where given
+  std::vector<std::pair<int, std::string>> tracesAdded;  // plot index, text
+  // The last change at or before a time of a digital variable, marked with
+  // a message of a section (from 0) when number is not 0.
+  struct Change {
+    int variable;
+    double time;
+    int section, number;
+  };
+  std::vector<Change> changes;
   std::vector<std::string> paneTexts;
 
  private:

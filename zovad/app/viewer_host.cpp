@@ -6,8 +6,12 @@
 // copied, freed and drawn by the histogram code.
 #include "zovad/app/viewer_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include "common/engformat.h"
 #include "common/msgbox.h"
@@ -18,10 +22,12 @@
 #include "plot/window/plot_window.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/section_set_release.h"
+#include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
+#include "zovad/expression/trace_compile.h"
 #include "zovad/view/message_text_window.h"
 
 int ViewerPlotHost::MessageBoxInfo(const char* caption, const char* text, HWND owner) {
@@ -142,4 +148,88 @@ void ViewerPlotHost::SectionSetRelease(XValueList* list, XAxisData* releasing) {
 
 void ViewerPlotHost::SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) {
   ::SectionIndexesRelease(indexes, releasing);
+}
+
+namespace {
+
+const DataSection* LoadedSection(int index) {
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || index < 0 || index >= static_cast<int>(doc->sections.size())) return nullptr;
+  return doc->sections[static_cast<std::size_t>(index)];
+}
+
+// name without its "@n" suffix, and the section index n - 1 it names (-1
+// without a suffix).
+std::string SectionSuffixSplit(const char* name, int* section) {
+  *section = -1;
+  const char* at = std::strrchr(name, '@');
+  if (!at || !at[1]) return name;
+  char* end = nullptr;
+  const long n = std::strtol(at + 1, &end, 10);
+  if (*end || n < 1 || n > 100000) return name;
+  *section = static_cast<int>(n) - 1;
+  return std::string(name, at);
+}
+
+// The last change at or before x of the events: its index, -1 when none.
+std::int32_t LastChangeAtOrBefore(const SignalEvents& events, double x) {
+  std::int32_t found = -1;
+  for (std::int32_t i = 0; i < events.count && events.At(i).time <= x; ++i) found = i;
+  return found;
+}
+
+}  // namespace
+
+int ViewerPlotHost::LoadedSectionMessageInfo(int index, LoadedSectionInfo* info) {
+  const DataSection* s = LoadedSection(index);
+  if (!s) return 0;
+  info->xFirst = s->sweepStart;
+  info->xLast = s->sweepEnd;
+  info->ac = !s->analysisName.empty() && s->analysisName[0] == 'A' ? 1 : 0;
+  info->spans = std::max<int>(1, static_cast<int>(s->subsections.size()));
+  info->sweepName = s->sweepName;
+  return 1;
+}
+
+int ViewerPlotHost::LoadedSectionMessage(int section, int span, int index, std::string* text) {
+  const DataSection* s = LoadedSection(section);
+  if (!s || !s->entry || !s->entry->reader) return 0;
+  return s->entry->reader->MessageText(*s, span, index, text);
+}
+
+int ViewerPlotHost::MessageNodeKnown(const char* name) {
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || !name || !*name) return 0;
+  int section = -1;
+  const std::string plain = SectionSuffixSplit(name, &section);
+  for (const DigitalVariable& v : doc->digitalTable) {
+    if (!v.names || (section >= 0 && v.section != section)) continue;
+    for (const std::string& n : *v.names)
+      if (strcasecmp(n.c_str(), plain.c_str()) == 0) return 1;
+  }
+  CompiledCode code;
+  return TraceExprCompile(name, CurrentExprEnvironment(0), &code) > 0 ? 1 : 0;
+}
+
+int ViewerPlotHost::TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) {
+  return ::TraceAdd(plotIndex, text, drawMode, traceLimit, linkFlag);
+}
+
+int ViewerPlotHost::DigitalMessageAt(int variable, double x, int* section, int* number) {
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || variable < 0 || variable >= static_cast<int>(doc->digitalTable.size())) return 0;
+  const DigitalVariable& v = doc->digitalTable[static_cast<std::size_t>(variable)];
+  const DataSection* s = LoadedSection(v.section);
+  if (!s || v.column < 0 || v.column >= static_cast<int>(s->digitalEvents.size())) return 0;
+  const SignalEvents& events = s->digitalEvents[static_cast<std::size_t>(v.column)];
+  const std::int32_t change = LastChangeAtOrBefore(events, x);
+  if (change < 0 || !(events.At(change).state & kSignalExtendedBit)) return 0;
+  const double time = events.At(change).time;
+  for (std::int32_t i = 0; i < events.extendedCount; ++i) {
+    if (events.ExtendedAt(i).time != time) continue;
+    *section = v.section;
+    *number = events.ExtendedAt(i).state;
+    return 1;
+  }
+  return 0;
 }

@@ -35,6 +35,13 @@ class ViewerPlotHost : public PlotHost {
   PlotMessagePane* MessagePaneCreate(PlotWindow* window, const char* text) override;
   void SectionSetRelease(XValueList* list, XAxisData* releasing) override;
   void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) override;
+  // The simulation messages of the current document's sections, its
+  // variables and TraceAdd.
+  int LoadedSectionMessageInfo(int index, LoadedSectionInfo* info) override;
+  int LoadedSectionMessage(int section, int span, int index, std::string* text) override;
+  int MessageNodeKnown(const char* name) override;
+  int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) override;
+  int DigitalMessageAt(int variable, double x, int* section, int* number) override;
 
   HWND mainWindow = nullptr;
   // The window of the view being opened and the options its plot window is

@@ -4,6 +4,8 @@
 // array, the subsections one after the other.
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <utility>
 
 #include "simulator/datafile/data_request.h"
 #include "zovad/data/data_file_loading.h"
@@ -69,6 +71,21 @@ class RequestReader final : public DataFileReader {
       at += parts[u];
     }
     for (int c : columns) section.analogValues[static_cast<size_t>(c)].loaded = true;
+    return 1;
+  }
+
+  int MessageText(const DataSection& section, int span, int index, std::string* text) override {
+    if (!entry_->file || index < 0 || index > INT16_MAX) return 0;
+    MessageRecord record;
+    record.index = static_cast<std::int16_t>(index);
+    DataRequestBlock r;
+    r.kind = DATA_MESSAGE;
+    r.sub = 1;
+    r.a = static_cast<std::int16_t>(section.sectionNumber);
+    r.b = static_cast<std::int16_t>(span);
+    r.data = &record;
+    if (DataRequest(&r, entry_->file) != DATA_OK) return 0;
+    *text = std::move(record.text);
     return 1;
   }
 

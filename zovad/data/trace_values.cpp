@@ -4,17 +4,24 @@
 #include "zovad/data/trace_values.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <set>
 #include <vector>
 
+#include "plot/model/axis_layout.h"
+#include "plot/model/histogram.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/fourier_transform.h"
+#include "zovad/data/histogram.h"
+#include "plot/render/primitives.h"
 #include "zovad/expression/function_table.h"
+#include "zovad/expression/goal_evaluate.h"
 #include "zovad/expression/trace_evaluate.h"
 
 namespace {
@@ -22,7 +29,7 @@ namespace {
 // A code list reads at most this many columns (sweep columns included).
 constexpr std::size_t kMaxColumnsPerList = 400;
 
-const Plot* CurrentPlot() {
+Plot* CurrentPlot() {
   const PlotWindowData* w = CurrentPlotData();
   if (!w || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return nullptr;
   return w->plots[w->currentPlot];
@@ -66,12 +73,129 @@ bool IsSweepOnly(const PlotTrace* trace) {
   return trace->codeListCount == 1 && trace->codeLists[0][0] == 0 && trace->codeLists[0][1] == kCodeEnd;
 }
 
+EvalProgram ProgramOf(const PlotTrace& trace, int k) {
+  EvalProgram program;
+  for (const std::int32_t* w = trace.codeLists[k];; ++w) {
+    program.code.push_back(*w);
+    if (*w == kCodeEnd) break;
+  }
+  program.constants = trace.constants;
+  program.constCount = trace.constCount;
+  return program;
+}
+
+// Messages of the performance analysis's evaluation.
+constexpr char kSearchFailed[] = "Goal Function not evaluated due to Goal Function search failure";
+constexpr char kTooFewSucceeded[] = "%d goal function searches succeeded, aborting %s";
+constexpr char kPointsMissing[] = "%d points are missing from %s due to goal function search failures";
+constexpr char kOnePointMissing[] = "1 point is missing from %s due to goal function search failure";
+constexpr char kRedundantSkipped[] = "goal function search skipped on %d traces due to redundant x values";
+
+template <typename... Args>
+void Say(const char* format, Args... args) {
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, args...);
+  ShowMessage(text.c_str());
+}
+
+// The position in the section value list of the section of the first
+// column of the code that is not a sweep variable; -1 when none.
+int SectionSlot(const DUzavuZer& doc, const XAxisData& xData, const std::int32_t* code) {
+  if (!xData.sectionIndexes || !xData.sectionValues) return -1;
+  for (std::size_t i = 0; code[i] != kCodeEnd; i += 1 + static_cast<std::size_t>(CodeOperandWords(code, i))) {
+    const std::int32_t c = code[i];
+    if (c < 0 || c >= static_cast<int>(doc.analogTable.size()) || doc.analogTable[c].column == 0) continue;
+    for (int slot = 0; slot < xData.sectionValues->Count(); ++slot)
+      if (xData.sectionIndexes[slot] == doc.analogTable[c].section) return slot;
+    return -1;
+  }
+  return -1;
+}
+
+// A performance trace: one code list per section, each evaluated at one
+// point into the slot of its section (goal-function arguments over the
+// saved x data); a slot filled already makes its list redundant. The
+// values, or null (messages as the evaluation went, unless quiet).
+double* PerformanceValues(PlotTrace* trace, DUzavuZer& doc, const XAxisData& xData, double* values, int n, int quiet) {
+  for (int i = 0; i < n; ++i) values[i] = kMissingValue;
+  const XValueList* saved = xData.xSaved ? xData.xSaved : xData.xInUse;
+  GoalEvalFrame frame;
+  frame.x = saved->values.data();
+  frame.count = saved->Count();
+  EvalContext context;
+  context.document = &doc;
+  context.x = xData.xInUse->values.data();
+  context.count = n;
+  context.oneValuePerSection = xData.oneValuePerSection != 0;
+  context.performanceTrace = trace->kind == 3;
+  context.goal = &frame;
+  int successes = 0, failures = 0, redundant = 0, lastResult = kEvalValue;
+  for (int k = 0; k < trace->codeListCount; ++k) {
+    std::vector<int> columns;
+    if (!ListColumns(doc, trace->codeLists[k], &columns)) return nullptr;
+    int slot = 0;
+    if (n > 1) {
+      slot = SectionSlot(doc, xData, trace->codeLists[k]);
+      if (slot < 0 || slot >= n) continue;
+      if (values[slot] <= kRangeStart) {
+        ++redundant;
+        continue;
+      }
+    }
+    if (!columns.empty() && !doc.ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return nullptr;
+    EvalProgram program = ProgramOf(*trace, k);
+    lastResult = TraceEvaluatePoints(context, &program, &values[slot], nullptr, 2);
+    if (lastResult == kEvalValue) ++successes;
+    if (lastResult == kEvalNoValue || lastResult == kEvalAbort) ++failures;
+    if (lastResult == kEvalAbort) break;
+  }
+  const char* text = trace->text ? trace->text : "";
+  if (n < 2) {
+    if (failures > 0 && !quiet) ShowMessage(kSearchFailed);
+    return values;
+  }
+  if (lastResult == kEvalAbort) successes = 0;
+  if (successes < 2 && !quiet) Say(kTooFewSucceeded, successes, text);
+  if (lastResult == kEvalError || lastResult == kEvalAbort || successes < 2) return nullptr;
+  if (failures == 1 && !quiet) Say(kOnePointMissing, text);
+  if (failures > 1 && !quiet) Say(kPointsMissing, failures, text);
+  if (redundant > 0 && !quiet) Say(kRedundantSkipped, redundant);
+  return values;
+}
+
+// On a histogram axis of the performance analysis: the trace's histogram
+// made anew from its values (the missing ones left out) and shown through
+// the x variable, which takes the trace's text; the x axis laid out again.
+// The trace owns its histogram; the x variable only refers to it.
+void HistogramRebuild(Plot& plot, PlotTrace* trace, const double* values, int n) {
+  PlotTrace* x = plot.xVariable;
+  const PlotWindowData* w = CurrentPlotData();
+  if (!x || !w || w->histDivisions < 1) return;
+  if (trace->histogram) {
+    if (x->histogram == trace->histogram) x->histogram = nullptr;
+    delete trace->histogram;
+    trace->histogram = nullptr;
+  }
+  std::vector<double> present;
+  for (int i = 0; i < n; ++i)
+    if (values[i] <= kMissingLimit) present.push_back(values[i]);
+  Histogram* h = HistogramCreate();
+  HistogramCompute(static_cast<int>(present.size()), present.data(), h, plot.xAxis, trace);
+  x->histogram = h;
+  char* text = PlotStrDup(trace->text ? trace->text : "");
+  if (text) {
+    std::free(x->text);
+    x->text = text;
+  }
+  PlotComputeAxisLayout(plot.xAxis, &plot.xVariable, x, 0);
+}
+
 }  // namespace
 
 double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
-  (void)quiet;  // the goal-function messages come with the goal functions
   DUzavuZer* doc = CurrentDocument();
-  const Plot* plot = CurrentPlot();
+  Plot* plot = CurrentPlot();
   const XAxisData* xData = plot ? AxisXData(plot->xAxis) : nullptr;
   if (!trace || !doc || !xData || !xData->xInUse || trace->codeListCount < 1 || !trace->codeLists) return nullptr;
   const XValueList& xs = *xData->xInUse;
@@ -86,6 +210,9 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   const bool fourier = plot->xAxis->xMode == kXModeFourier;
   if (IsSweepOnly(trace)) {
     for (int i = 0; i < n; ++i) values[i] = fourier ? i * xData->frequencyStep : xs.values[i];
+  } else if (plot->xAxis->performance) {
+    if (!PerformanceValues(trace, *doc, *xData, values, n, quiet)) return fail();
+    if (plot->xAxis->xMode == kXModeHistogram) HistogramRebuild(*plot, trace, values, n);
   } else {
     EvalContext context;
     context.document = doc;
@@ -101,13 +228,7 @@ double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
       std::vector<int> columns;
       if (!ListColumns(*doc, trace->codeLists[k], &columns)) return fail();
       if (!columns.empty() && !doc->ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return fail();
-      EvalProgram program;
-      for (const std::int32_t* w = trace->codeLists[k];; ++w) {
-        program.code.push_back(*w);
-        if (*w == kCodeEnd) break;
-      }
-      program.constants = trace->constants;
-      program.constCount = trace->constCount;
+      EvalProgram program = ProgramOf(*trace, k);
       const int result = TraceEvaluatePoints(context, &program, values, spectrum ? imaginary.data() : nullptr, 1);
       if (k + 1 == trace->codeListCount && (result == kEvalError || result == kEvalAbort)) return fail();
       if (spectrum && result == kEvalValue && !SpectrumValues(*trace, doc->analysisLetter == 'A', values, imaginary.data(), n))

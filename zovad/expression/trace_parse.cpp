@@ -101,6 +101,29 @@ int FirstGroupCount(const std::vector<std::int32_t>& code) {
   return 0;
 }
 
+// The first count columns of the code's first section group cut into runs
+// of consecutive columns from one data file (a column whose file is not
+// known continues the run): the length of each run.
+std::vector<int> FileRuns(const ExprEnvironment& env, const std::vector<std::int32_t>& code, int count) {
+  std::size_t at = 0;
+  while (at < code.size() && code[at] != kCodeEnd && code[at] != kOpSectionGroup)
+    at += (code[at] == kOpConstant || code[at] == kOpTemporary) ? 2 : 1;
+  if (at >= code.size() || code[at] != kOpSectionGroup) return std::vector<int>(static_cast<std::size_t>(count), 1);
+  const DUzavuZer& doc = *env.document;
+  std::vector<int> runs;
+  const DataFileEntry* current = nullptr;
+  for (int k = 0; k < count; ++k) {
+    const std::int32_t c = code[at + 2 + static_cast<std::size_t>(k)];
+    const int section = c >= 0 && c < static_cast<int>(doc.analogTable.size()) ? doc.analogTable[c].section : -1;
+    const DataFileEntry* file =
+        section >= 0 && section < static_cast<int>(doc.sections.size()) ? doc.sections[section]->entry : nullptr;
+    if (runs.empty() || (file && current && file != current)) runs.push_back(0);
+    if (file) current = file;
+    ++runs.back();
+  }
+  return runs;
+}
+
 struct XData {
   std::int32_t count = 0;
   std::int16_t direction = 1;
@@ -136,30 +159,35 @@ bool GoalArgsCopy(const CompiledCode& compiled, PlotTrace* t) {
   return true;
 }
 
-PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::int32_t>& code, const std::string& text,
-                     const std::string& label, int colorIndex, int traceLimit, bool performance) {
+PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::vector<std::int32_t>>& codes,
+                     const std::string& text, const std::string& label, int colorIndex, int traceLimit,
+                     bool performance) {
   PlotTrace* t = TraceNew();
   bool ok = t != nullptr;
   if (ok) {
     t->kind = performance ? 3 : 1;
     t->text = PlotStrDup(text.c_str());
     t->label = label.empty() ? nullptr : PlotStrDup(label.c_str());
-    t->codeLists = static_cast<std::int32_t**>(PlotAlloc(sizeof(std::int32_t*)));
+    t->codeLists = static_cast<std::int32_t**>(PlotAlloc(sizeof(std::int32_t*) * codes.size()));
     ok = t->text && (label.empty() || t->label) && t->codeLists;
   }
   if (ok) {
-    t->codeListCount = 1;
-    t->codeLists[0] = static_cast<std::int32_t*>(PlotAlloc(code.size() * sizeof(std::int32_t)));
+    t->codeListCount = static_cast<std::int32_t>(codes.size());
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      t->codeLists[k] = static_cast<std::int32_t*>(PlotAlloc(codes[k].size() * sizeof(std::int32_t)));
+      ok = ok && t->codeLists[k];
+    }
     const std::size_t constants = std::max<std::size_t>(compiled.constants.size(), 1);
     t->constants = static_cast<double*>(PlotAlloc(constants * sizeof(double)));
-    ok = t->codeLists[0] && t->constants && GoalArgsCopy(compiled, t);
+    ok = ok && t->constants && GoalArgsCopy(compiled, t);
   }
   if (!ok) {
     TraceFree(t);
     ShowMessage(kNoMemoryForTraces);
     return nullptr;
   }
-  std::memcpy(t->codeLists[0], code.data(), code.size() * sizeof(std::int32_t));
+  for (std::size_t k = 0; k < codes.size(); ++k)
+    std::memcpy(t->codeLists[k], codes[k].data(), codes[k].size() * sizeof(std::int32_t));
   std::copy(compiled.constants.begin(), compiled.constants.end(), t->constants);
   t->constCount = static_cast<std::int32_t>(compiled.constants.size());
   t->selected = 0;
@@ -337,10 +365,17 @@ int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mod
   if (count == 0) count = 1;
   count = std::min(count, std::max(sections, 1));
   if (traceLimit > 0) count = std::min(count, traceLimit);
-  for (int k = 0; k < count; ++k) {
-    const bool last = k + 1 == count;
-    PlotTrace* t = MakeTrace(compiled, ExpandGroups(compiled.code, k), last ? std::string(text) : std::string(),
-                             last ? label : std::string(), colorIndex, traceLimit, env.performance);
+  // One trace per column of the first section group; in performance mode
+  // one trace per run of its columns from one data file, with one code
+  // list per column.
+  const std::vector<int> runs = env.performance ? FileRuns(env, compiled.code, count) : std::vector<int>(count, 1);
+  int k = 0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const bool last = r + 1 == runs.size();
+    std::vector<std::vector<std::int32_t>> codes;
+    for (int end = k + runs[r]; k < end; ++k) codes.push_back(ExpandGroups(compiled.code, k));
+    PlotTrace* t = MakeTrace(compiled, codes, last ? std::string(text) : std::string(), last ? label : std::string(),
+                             colorIndex, traceLimit, env.performance);
     if (t) analog->push_back(t);
   }
   return 1;

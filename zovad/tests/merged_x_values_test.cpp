@@ -20,6 +20,7 @@ class CountingReader : public DataFileReader {
  public:
   int AnalogNameListSize(const DataSection&, std::int32_t*) override { return -1; }
   int AnalogNameList(const DataSection&, std::vector<char>*) override { return -1; }
+  int MessageText(const DataSection&, int, int, std::string*) override { return 0; }
   int ReadColumns(DataSection& s, const std::vector<int>& columns) override {
     ++calls;
     lastColumns = columns;

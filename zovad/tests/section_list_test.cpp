@@ -35,6 +35,7 @@ class ListReader : public DataFileReader {
     return 0;
   }
   int ReadColumns(DataSection&, const std::vector<int>&) override { return 0; }
+  int MessageText(const DataSection&, int, int, std::string*) override { return 0; }
   std::vector<std::string> lists;
   int sizeStatus = 0, listStatus = 0, sizeCalls = 0, listCalls = 0;
 };

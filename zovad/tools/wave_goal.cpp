@@ -45,31 +45,35 @@ int Evaluate(DUzavuZer& doc, const std::string& expression) {
 
 }  // namespace
 
-int WaveGoal(const std::vector<std::string>& args) {
-  if (args.size() != 4) {
-    std::fputs(kWaveGoalHelp, stderr);
-    return 1;
-  }
+int WithGoalFunctionFile(const std::string& file, const std::string& prb, const std::function<int(DUzavuZer&)>& work) {
   ViewerContext* context = ViewerContextCreate();
   if (!context) return 1;
   ViewerContext* saved = g_viewerContextSlot;
   g_viewerContextSlot = context;
   // The goal-function file is read once the viewer's host is in place: its
   // reports go through the host's message boxes.
-  const int code = WithLoadedDocument(args[1], [&](DUzavuZer& doc) {
+  const int code = WithLoadedDocument(file, [&](DUzavuZer& doc) {
     int replaced = 0;
-    const int read = GoalFunctionFileRead(args[2].c_str(), &replaced);
+    const int read = GoalFunctionFileRead(prb.c_str(), &replaced);
     if (read == -2) {
-      std::fprintf(stderr, "kstv-wave: the goal-function file %s cannot be opened\n", args[2].c_str());
+      std::fprintf(stderr, "kstv-wave: the goal-function file %s cannot be opened\n", prb.c_str());
       return 1;
     }
     if (read != 0) {
-      std::fprintf(stderr, "kstv-wave: the goal-function file %s holds an error\n", args[2].c_str());
+      std::fprintf(stderr, "kstv-wave: the goal-function file %s holds an error\n", prb.c_str());
       return 1;
     }
-    return Evaluate(doc, args[3]);
+    return work(doc);
   });
   g_viewerContextSlot = saved;
   ViewerContextDelete(context);
   return code;
+}
+
+int WaveGoal(const std::vector<std::string>& args) {
+  if (args.size() != 4) {
+    std::fputs(kWaveGoalHelp, stderr);
+    return 1;
+  }
+  return WithGoalFunctionFile(args[1], args[2], [&](DUzavuZer& doc) { return Evaluate(doc, args[3]); });
 }

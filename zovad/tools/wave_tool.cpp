@@ -9,6 +9,8 @@
 //     as eval, in the Fourier view (x: the frequency of each grid point)
 //   kstv-wave goal FILE PRB EXPR   (wave_goal.cpp): "value V" of a
 //     goal-function expression, then "mark ARGUMENT NAME X Y" lines
+//   kstv-wave performance FILE PRB EXPR...   (wave_performance.cpp): as
+//     eval, over the section values of a performance-analysis x axis
 //   kstv-wave eval FILE EXPR...   (wave_eval.cpp): comment lines "# x: NAME"
 //     and "# trace K: TEXT" (one per trace the expressions make, in order),
 //     then one line per x point: the x value and each trace's value,
@@ -56,6 +58,7 @@
 #include "zovad/tools/wave_eval.h"
 #include "zovad/tools/wave_fourier.h"
 #include "zovad/tools/wave_goal.h"
+#include "zovad/tools/wave_performance.h"
 #include "zovad/tools/wave_render.h"
 #include "zovad/tools/data_dump.h"
 #include "zovad/tools/wave_merged.h"
@@ -315,6 +318,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "eval") return WaveEval(args);
   if (!args.empty() && args[0] == "fourier") return WaveFourier(args);
   if (!args.empty() && args[0] == "goal") return WaveGoal(args);
+  if (!args.empty() && args[0] == "performance") return WavePerformance(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;
