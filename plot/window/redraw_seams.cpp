@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "plot/model/plot_records.h"
+#include "plot/window/cursors.h"
 
 void DigitalPartDraw(int) {}
 void PlotMarkSelection(int, int) {}
@@ -18,4 +19,4 @@ void LabelsDeletePlot(int plotIndex, int, int) {
   w->title = nullptr;
 }
 
-int CursorMarksFor(int) { return 1; }
+int CursorMarksFor(int plotIndex) { return CursorMarksOfPlot(plotIndex); }

@@ -23,6 +23,6 @@ void LabelsInsertPlot(int plotIndex, int traceIndex);
 // and, with renumber, those above moved down; plotIndex < 0 deletes every
 // label and the window title. Until labels exist only the title goes.
 void LabelsDeletePlot(int plotIndex, int traceIndex, int renumber);
-// The cursor marks of plot plotIndex and the rubber band over it (cursor
-// operations, zoom tools); 1. Nothing of them is drawn yet.
+// The cursor marks of plot plotIndex (CursorMarksOfPlot) and the rubber
+// band over it (zoom tools); 1.
 int CursorMarksFor(int plotIndex);
