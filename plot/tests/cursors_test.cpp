@@ -224,6 +224,13 @@ TEST_F(Cursors, ReadoutLinesAndTheDifferenceOfDifferentXVariables) {
   EXPECT_EQ(win().CursorCommand(0, 0), 1);
   EXPECT_EQ(win().cursorMode, 0);
   EXPECT_EQ(g_cursorReadout, nullptr);
+  // A window that goes away takes its read-out entry with its cursors.
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_NE(g_cursorReadout, nullptr);
+  win().CursorsRelease();
+  EXPECT_EQ(win().cursorMode, 0);
+  EXPECT_EQ(w->data.cursorsOn, 0);
+  EXPECT_EQ(g_cursorReadout, nullptr);
 }
 
 TEST_F(Cursors, KeysMoveTheirCursorAndNextTraceWraps) {
@@ -246,6 +253,10 @@ TEST_F(Cursors, KeysMoveTheirCursorAndNextTraceWraps) {
   EXPECT_EQ(c(0).deviceX, Dev(xa(), 4));
   EXPECT_EQ(c(0).pointIndex, 4);
   EXPECT_EQ(win().moveDirection, -1);
+  // At the last visible point Right moves no further.
+  win().CursorKeyDown(VK_RIGHT, 0, 0, 0);
+  EXPECT_EQ(c(0).deviceX, Dev(xa(), 4));
+  EXPECT_EQ(c(0).pointIndex, 4);
   win().CursorKeyDown(VK_HOME, 0, 0, 0);
   EXPECT_EQ(c(0).deviceX, start);
   // Ctrl+Right: the next trace, then past the last back to the first.
