@@ -829,7 +829,7 @@ void CursorAttachTrace(int trace, int cursor, int mode) {
   DevicePoint from;
   if (mode == kAttachFirst || aim == F.x || c.xDirection == 0) {
     start = c.firstVisible, dir = -1, distance = 0, from = F;
-  } else if (mode == kAttachLast || aim == L.x) {
+  } else if (aim == L.x) {
     start = c.lastVisible, dir = 1, distance = 0, from = L;
   } else if (F.x >= aim) {
     start = c.firstVisible, dir = -1, distance = 0, from = F;

@@ -40,7 +40,8 @@ void CursorToAnalogTrace(CursorRecord& record, int cursor, int plot);
 
 // Attach modes.
 constexpr int kAttachFirst = 0;  // at the first visible point
-constexpr int kAttachLast = 1;   // at the last visible point, or aimed at lastDeviceX by a walk
+constexpr int kAttachLast = 1;   // aimed at lastDeviceX by a walk along x from the first visible point
+                                 // (at the last visible point when lastDeviceX is at or beyond it)
 constexpr int kAttachAtX = 2;    // under lastDeviceX (CursorToDeviceX)
 // Attaches the cursor to trace position trace of its analog plot.
 void CursorAttachTrace(int trace, int cursor, int mode);

@@ -18,9 +18,11 @@
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/plot_records.h"
 #include "plot/tests/test_host.h"
+#include "plot/texts/cursor_value_text.h"
 #include "plot/window/cursor_readout.h"
 #include "plot/window/cursors.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/zoom.h"
 
 namespace {
 namespace cursors_test {
@@ -340,6 +342,134 @@ TEST_F(Cursors, AMousePressOnAnotherPlotOfTheSameXVariable) {
   EXPECT_NEAR(c(1).x, 3, 1e-12);
   EXPECT_NEAR(c(1).y, 30, 1e-12);
   EXPECT_EQ(win().activeCursor, 1);
+}
+
+
+TEST_F(Cursors, VisibleRangeTakesTheSegmentsEnteringThePlotAndFollowsAZoom) {
+  // x 0..10 on an axis 2.5..7.5: points 3 to 7 inside, the segments from 2
+  // and to 8 enter and leave the plot.
+  Make({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10, 0, 10);
+  FixAxis(*w->plot().xAxis, 2.5, 7.5, 100, 500);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  EXPECT_EQ(c(0).firstVisible, 2);
+  EXPECT_EQ(c(0).lastVisible, 8);
+  EXPECT_EQ(c(0).pointIndex, 2);
+  // Attached at the first visible point, held at the left edge: x 2.5 on
+  // the segment from 2 to 3.
+  EXPECT_EQ(c(0).deviceX, 100);
+  EXPECT_NEAR(c(0).x, 2.5, 1e-12);
+  EXPECT_NEAR(c(0).y, 2.5, 1e-12);
+  // A zoom to device 200..300 gives a new x range; the ranges follow: the
+  // last point before its start and the first one after its end.
+  ASSERT_EQ(PlotZoomArea(0, 200, 60, 300, 240), 1);
+  const PlotAxis& a = xa();
+  int first = 0, last = 10;
+  while (first + 1 <= 10 && first + 1 < std::min(a.worldStart, a.worldEnd)) ++first;
+  while (last - 1 >= 0 && last - 1 > std::max(a.worldStart, a.worldEnd)) --last;
+  EXPECT_EQ(c(0).firstVisible, first);
+  EXPECT_EQ(c(0).lastVisible, last);
+}
+
+TEST_F(Cursors, AnAimedAttachWalksAlongXOnly) {
+  // The first segment rises 200 device units over 40 (slope 5); aimed 5
+  // units right of the first point the cursor stands 5 right of it in x,
+  // its y on the segment: 50 + 25.
+  Make({0, 1, 10}, {0, 10, 10}, 10, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  w->cursors.lastDeviceX = 105;
+  CursorAttachTrace(0, 0, kAttachLast);
+  EXPECT_EQ(c(0).deviceX, 105);
+  EXPECT_EQ(c(0).deviceY, 75);
+  EXPECT_NEAR(c(0).x, 5.0 / 40, 1e-12);
+  EXPECT_NEAR(c(0).y, 1.25, 1e-12);
+  // Aimed at or beyond the last point: the last point.
+  w->cursors.lastDeviceX = 500;
+  CursorAttachTrace(0, 0, kAttachLast);
+  EXPECT_EQ(c(0).deviceX, 500);
+  EXPECT_EQ(c(0).pointIndex, 2);
+}
+
+TEST_F(Cursors, WalksEndingOnPointsOutsideThePlotStopAtItsEdge) {
+  // The first point lies below the plot (y -5 on an axis 0..10), the last
+  // one above it (y 15).
+  Make({0, 1, 2, 3}, {-5, 5, 5, 15}, 3, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorKeyDown(VK_END, 0, 0, 0);
+  EXPECT_EQ(c(0).deviceX, 500);
+  EXPECT_EQ(c(0).deviceY, 250);  // the top edge
+  win().CursorKeyDown(VK_HOME, 0, 0, 0);
+  EXPECT_EQ(c(0).deviceX, 100);
+  EXPECT_EQ(c(0).deviceY, 50);  // the bottom edge at the point's device x
+  EXPECT_EQ(c(0).pointIndex, 0);
+}
+
+TEST_F(Cursors, AWalkWithoutAFurtherPresentPointDoesNotMove) {
+  // Points 2 to 4 have no value: the visible range ends at point 1.
+  Make({0, 1, 2, 3, 4}, {1, 2, kMissingValue, kMissingValue, kMissingValue}, 4, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  EXPECT_EQ(c(0).lastVisible, 1);
+  const int x1 = Dev(xa(), 1), y1 = Dev(ya(), 2);
+  std::int32_t p = 1, dx = -1, dy = -1;
+  double wx = -1, wy = -1;
+  EXPECT_EQ(CursorMoveAlongTrace(0, &p, x1, y1, 1, 3, 0, &dx, &dy, &wx, &wy, 1), 0);
+  EXPECT_EQ(p, 1);
+  EXPECT_EQ(dx, -1);
+  EXPECT_EQ(wx, -1);
+}
+
+TEST_F(Cursors, PlacingOnARisingTraceStepsOverMissingPoints) {
+  // y = x with point 4 missing: x 4.5 lies on the segment from 3 to 5.
+  Make({0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, kMissingValue, 5, 6, 7, 8}, 8, 0, 8);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_EQ(c(0).xDirection, 1);
+  std::int32_t p = 0, dx = 0, dy = 0;
+  double wx = 0, wy = 0;
+  CursorToDeviceX(0, 0, 325, 0, &p, &dx, &dy, &wx, &wy);  // 50 device units per x
+  EXPECT_EQ(p, 3);
+  EXPECT_NEAR(wx, 4.5, 1e-12);
+  EXPECT_NEAR(wy, 4.5, 1e-12);
+  EXPECT_EQ(dy, 50 + 113);  // 4.5 * 25 = 112.5 rounded up
+}
+
+TEST_F(Cursors, AttachingByTheLegendSymbol) {
+  Make({0, 1, 2}, {1, 1, 1}, 2, 0, 10);
+  w->AddTrace("V(2)", {3, 3, 3});
+  Fix(2, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  PlotTrace* second = w->plot().yAxes[0]->traces[1];
+  second->symbolX = 560;
+  second->symbolY = 300;
+  w->plot().yAxes[0]->traces[0]->symbolX = 560;
+  w->plot().yAxes[0]->traces[0]->symbolY = 330;
+  win().CursorToMouse(300, 0, 1, 0);  // cursor 2 to x 1
+  // Right of the symbol by charWidth + 1 still hits; one more does not.
+  const int reach = w->data.device->charWidth + 1;
+  int trace = -1, plot = -1, axis = -1;
+  EXPECT_EQ(win().CursorAttachBySymbol(560 + reach + 1, 300, -1, &trace, &plot, &axis), 0);
+  win().CursorToMouse(560 + reach, 303, 1, 1);
+  EXPECT_EQ(c(1).analogTrace, 1);
+  EXPECT_EQ(win().activeCursor, 1);
+  EXPECT_EQ(c(1).y, 3);
+  EXPECT_EQ(c(1).deviceX, 300);  // attached under the cursor's old device x
+  EXPECT_NEAR(c(1).x, 1, 1e-12);
+}
+
+TEST(CursorValueText, DigitsScalesAndExponents) {
+  // Worked by hand from the rule: digits - 1 decimals below 9.5 of the
+  // scale, digits - 2 from there; a last digit 5 of the longer print rounds
+  // up; outside 1e-15 .. 1e14 the exponent form with a multiple of 3.
+  struct Case {
+    double value;
+    int digits;
+    const char* text;
+  } cases[] = {
+      {1, 5, "1.0000"},          {300, 5, "300.000"},       {1500, 5, "1.5000K"},
+      {-0.0025, 5, "-2.5000m"},  {9.6e6, 5, "9.600M"},      {1.23455, 5, "1.2346"},
+      {0, 5, "0.000"},           {1e18, 5, "1.000E18"},     {2.5e-17, 5, "25.00E-18"},
+      {1.5e18, 3, "1E18"},       {999.9, 4, "1.000K"},      {5e13, 5, "50.000T"},
+  };
+  char buffer[kCursorValueTextRoom];
+  for (const Case& k : cases) EXPECT_STREQ(FormatCursorValue(k.value, k.digits, buffer), k.text) << k.value;
 }
 
 }  // namespace cursors_test

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/engformat.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ void ExponentForm(double value, int decimals, char* buffer) {
   for (char c : whole) digits[n++] = c;
   std::size_t k = 0;
   for (int s = 0; s < shift; ++s) digits[n++] = k < fraction.size() ? fraction[k++] : '0';
-  if (k < fraction.size()) {
+  // With fewer than 2 decimals only the digits before the point are kept.
+  if (k < fraction.size() && decimals >= 2) {
     digits[n++] = '.';
     for (; k < fraction.size(); ++k) digits[n++] = fraction[k];
   }
@@ -48,6 +48,43 @@ void ExponentForm(double value, int decimals, char* buffer) {
     std::snprintf(buffer, kCursorValueTextRoom, "%sE%d", digits, scaled);
 }
 
+// The scale letters from femto to tera and their factors, in table order.
+struct Scale {
+  const char* letter;
+  double factor;
+};
+constexpr Scale kScales[] = {{"f", 1e-15}, {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"m", 1e-3},
+                             {"", 1},      {"K", 1e3},   {"M", 1e6},  {"G", 1e9},  {"T", 1e12}};
+// A magnitude just below a scale's factor still takes that scale once
+// rounded to the digits shown.
+constexpr double kScaleSlack = 1.0050251256281406;
+
+// The value scaled by the scale letter its own magnitude selects, with
+// digits - 2 decimals from 9.5 of the scale on, else digits - 1; a last
+// digit 5 of the print with one decimal more rounds upwards.
+void ScaledForm(double value, int digits, char* buffer) {
+  const double m = std::fabs(value) * kScaleSlack;
+  if (m < 1e-30 || value == 0) {
+    std::snprintf(buffer, kCursorValueTextRoom, "0");
+    return;
+  }
+  const Scale* scale = &kScales[0];
+  for (const Scale& s : kScales)
+    if (s.factor <= m) scale = &s;
+  const double scaled = value / scale->factor;
+  int decimals = std::fabs(scaled) >= 9.5 ? digits - 2 : digits - 1;
+  if (decimals < 0) decimals = 0;
+  char scratch[kCursorValueTextRoom];
+  std::snprintf(scratch, sizeof scratch, "%.*f", decimals + 1, scaled);
+  const std::size_t n = std::strlen(scratch);
+  double shown = scaled;
+  if (n > 0 && scratch[n - 1] == '5') {
+    scratch[n - 1] = '6';
+    shown = std::strtod(scratch, nullptr);
+  }
+  std::snprintf(buffer, kCursorValueTextRoom, "%.*f%s", decimals, shown, scale->letter);
+}
+
 }  // namespace
 
 char* FormatCursorValue(double value, int digits, char* buffer) {
@@ -56,8 +93,6 @@ char* FormatCursorValue(double value, int digits, char* buffer) {
     ExponentForm(value, digits > 2 ? digits - 2 : 0, buffer);
     return buffer;
   }
-  char text[ENG_FORMAT_BUFFER_SIZE];
-  FormatEngineering(value, magnitude, 'x', digits, text);
-  std::snprintf(buffer, kCursorValueTextRoom, "%s", text);
+  ScaledForm(value, digits, buffer);
   return buffer;
 }

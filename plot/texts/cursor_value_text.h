@@ -7,6 +7,8 @@ constexpr int kCursorValueTextRoom = 64;
 
 // value with digits significant digits: below 1e-15 in magnitude (0
 // included) or above 1e14 an exponential form whose exponent is a multiple
-// of 3 ("1.234E18") with digits - 2 decimals; otherwise engineering
-// notation with a scale letter and no unit ("1.2346K"). Returns buffer.
+// of 3 ("1.234E18") with digits - 2 decimals; otherwise the value scaled
+// by the letter (f p n u m K M G T) that its magnitude selects, with
+// digits - 1 decimals below 9.5 of the scale and digits - 2 from there
+// ("1.2346K", "300.000"), no unit. Returns buffer.
 char* FormatCursorValue(double value, int digits, char* buffer);
