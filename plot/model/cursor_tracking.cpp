@@ -570,7 +570,6 @@ int CursorMoveAlongTrace(int trace, std::int32_t* pointIndex, int x0, int y0, in
 
 void CursorFindSegment(int trace, int s, int cursor, int x, int y, std::int32_t* pointIndex, double* worldX,
                        double* worldY) {
-  (void)x;
   Track t;
   if (!CursorTrack(trace, cursor, &t)) return;
   const int first = t.c->firstVisible, last = t.c->lastVisible;
@@ -590,13 +589,18 @@ void CursorFindSegment(int trace, int s, int cursor, int x, int y, std::int32_t*
   else if (c != kNone && c >= first && c <= last && std::fabs(T - t.xs[c]) < std::fabs(T - xw)) d = -1;
   else return;
   int saved = p;
+  // j and k from point `from`; false (j and k unchanged) when either is
+  // missing or they do not move on.
   auto takeFrom = [&](int from, int* j, int* k) {
-    *j = t.NextPresent(from + s, s, 0, t.count - 1);
-    *k = *j == kNone ? kNone : t.NextPresent(*j + d, d, 0, t.count - 1);
-    return !(*j == kNone || *k == kNone || *j == from || *k == *j);
+    const int nj = t.NextPresent(from + s, s, 0, t.count - 1);
+    const int nk = nj == kNone ? kNone : t.NextPresent(nj + d, d, 0, t.count - 1);
+    if (nj == kNone || nk == kNone || nj == from || nk == nj) return false;
+    *j = nj;
+    *k = nk;
+    return true;
   };
   p = t.NextPresent(p + d, d, 0, t.count - 1);
-  int j, k;
+  int j = kNone, k = kNone;
   if (p == kNone || !takeFrom(p, &j, &k)) {
     *pointIndex = saved;
     return;

@@ -21,6 +21,8 @@
 #include "plot/texts/cursor_value_text.h"
 #include "plot/window/cursor_readout.h"
 #include "plot/window/cursors.h"
+#include "plot/render/primitives.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/zoom.h"
 
@@ -282,7 +284,8 @@ TEST_F(Cursors, KeysMoveTheirCursorAndNextTraceWraps) {
 
 TEST_F(Cursors, MarksAreDrawnInvertedAndGoAgain) {
   Make({0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, 4, 0, 10);
-  w->Draw();
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
   const int x = 300, y = 120;  // on the path of cursor 1's vertical line once moved there
   const unsigned before = w->DevicePixel(x, y);
   const unsigned beforeNext = w->DevicePixel(x, y + 1);
@@ -291,6 +294,12 @@ TEST_F(Cursors, MarksAreDrawnInvertedAndGoAgain) {
   EXPECT_EQ(c(0).deviceX, x);
   // Dotted: every other point of the line is inverted.
   EXPECT_TRUE(w->DevicePixel(x, y) != before || w->DevicePixel(x, y + 1) != beforeNext);
+  const unsigned marked = w->DevicePixel(x, y), markedNext = w->DevicePixel(x, y + 1);
+  // A redraw of the plot draws the marks again over the fresh plot.
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  EXPECT_EQ(w->DevicePixel(x, y), marked);
+  EXPECT_EQ(w->DevicePixel(x, y + 1), markedNext);
   EXPECT_EQ(win().CursorCommand(0, 0), 1);
   EXPECT_EQ(w->DevicePixel(x, y), before);
   EXPECT_EQ(w->DevicePixel(x, y + 1), beforeNext);
