@@ -11,8 +11,7 @@
 #include "plot/model/histogram.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
-
-const char* const kNoValidTraceText = "There is no valid trace to exam.";
+#include "plot/texts/plot_texts.h"
 
 namespace {
 
@@ -910,7 +909,7 @@ int CursorFindFirstTrace(int* trace, int keep, int cursor) {
       return 1;
     }
   }
-  ShowMessage(kNoValidTraceText);
+  ShowMessage(GetErrorText(kTextNoValidTrace));
   w->cursorsOn = 0;
   return 0;
 }

@@ -17,9 +17,6 @@ class PlotAxis;
 struct CursorRecord;
 struct Plot;
 
-// The text shown when no trace of the current plot has a visible segment.
-extern const char* const kNoValidTraceText;
-
 // 1 and the position of the first trace of the current plot that has a
 // segment inside the plot; 0 after the message "There is no valid trace to
 // exam.", which also sets the window's cursorsOn to 0. cursor is 0, 1 or 2

@@ -286,14 +286,15 @@ TEST_F(Cursors, MarksAreDrawnInvertedAndGoAgain) {
   Make({0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, 4, 0, 10);
   PlotClearWindow();
   PlotDraw(0, 0, 2);
-  const int x = 300, y = 120;  // on the path of cursor 1's vertical line once moved there
+  const int x = 300, y = 120;  // cursor 1's dots from device 50: one on, one off, so 120 is on
   const unsigned before = w->DevicePixel(x, y);
   const unsigned beforeNext = w->DevicePixel(x, y + 1);
   ASSERT_EQ(win().CursorCommand(1, 0), 1);
   win().CursorToMouse(x, 0, 0, 0);
   EXPECT_EQ(c(0).deviceX, x);
   // Dotted: every other point of the line is inverted.
-  EXPECT_TRUE(w->DevicePixel(x, y) != before || w->DevicePixel(x, y + 1) != beforeNext);
+  EXPECT_NE(w->DevicePixel(x, y), before);
+  EXPECT_EQ(w->DevicePixel(x, y + 1), beforeNext);
   const unsigned marked = w->DevicePixel(x, y), markedNext = w->DevicePixel(x, y + 1);
   // A redraw of the plot draws the marks again over the fresh plot.
   PlotClearWindow();
@@ -461,6 +462,27 @@ TEST_F(Cursors, AttachingByTheLegendSymbol) {
   EXPECT_EQ(c(1).y, 3);
   EXPECT_EQ(c(1).deviceX, 300);  // attached under the cursor's old device x
   EXPECT_NEAR(c(1).x, 1, 1e-12);
+}
+
+TEST_F(Cursors, HidingOneCursorsLinesAndShowingThemAgain) {
+  Make({0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, 4, 0, 10);
+  PlotClearWindow();
+  PlotDraw(0, 0, 2);
+  const int x = 400, y = 118;  // dashes from device 50: one on, three off, so 118 is on
+  const unsigned a = w->DevicePixel(x, y), b = w->DevicePixel(x, y + 1);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  win().CursorToMouse(x, 0, 1, 0);  // cursor 2's dashed line at device x 400
+  const unsigned shownA = w->DevicePixel(x, y), shownB = w->DevicePixel(x, y + 1);
+  EXPECT_NE(shownA, a);
+  EXPECT_EQ(shownB, b);
+  EXPECT_EQ(win().CursorCommand(3, 1), 1);
+  EXPECT_EQ(win().cursorMode, 3);
+  EXPECT_EQ(w->DevicePixel(x, y), a);
+  EXPECT_EQ(w->DevicePixel(x, y + 1), b);
+  EXPECT_EQ(win().CursorCommand(4, 1), 1);
+  EXPECT_EQ(win().cursorMode, 1);
+  EXPECT_EQ(w->DevicePixel(x, y), shownA);
+  EXPECT_EQ(w->DevicePixel(x, y + 1), shownB);
 }
 
 TEST(CursorValueText, DigitsScalesAndExponents) {

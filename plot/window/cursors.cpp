@@ -72,6 +72,26 @@ class ActiveOnly {
   std::uint32_t saved_[2];
 };
 
+// The window's records current for an event, the previous ones back after.
+class RecordsCurrent {
+ public:
+  explicit RecordsCurrent(PlotWindow& window) : saved_(g_plotCurrent) {
+    if (g_plotCurrent.viewerContextSlot) savedContext_ = *g_plotCurrent.viewerContextSlot;
+    window.MakeRecordsCurrent();
+  }
+  ~RecordsCurrent() {
+    g_plotCurrent.windowData = saved_.windowData;
+    g_plotCurrent.cursors = saved_.cursors;
+    if (g_plotCurrent.viewerContextSlot) *g_plotCurrent.viewerContextSlot = savedContext_;
+  }
+  RecordsCurrent(const RecordsCurrent&) = delete;
+  RecordsCurrent& operator=(const RecordsCurrent&) = delete;
+
+ private:
+  PlotEngineCurrent saved_;
+  void* savedContext_ = nullptr;
+};
+
 Plot* PlotAt(const PlotWindowData* w, int index) {
   if (!w || index < 0 || index >= w->plotCount) return nullptr;
   return w->plots[index];
@@ -395,6 +415,7 @@ void PlotWindow::CursorDragTo(int x, int y, int cursor, int plot) {
 
 int PlotWindow::CursorMousePress(int x, int y, int cursor, int plot) {
   if (cursorMode == 0 || frozen) return 0;
+  const RecordsCurrent current(*this);
   CursorRecord& c = cursors->cursors[cursor];
   if (!PlotsShareXVariable(plot, c.analogPlot)) return 0;
   activeCursor = static_cast<std::int16_t>(cursor);
@@ -467,6 +488,7 @@ void PlotWindow::CursorNextAnalogTrace(int cursor, int direction) {
 
 int PlotWindow::CursorKeyDown(unsigned key, int shift, int ctrl, int repeat) {
   if (cursorMode == 0 || frozen) return 0;
+  const RecordsCurrent current(*this);
   const int k = shift ? 1 : 0;
   CursorRecord& c = cursors->cursors[k];
   switch (key) {
