@@ -262,15 +262,13 @@ SegmentEdgeState CursorSegmentEdgeState(double x1, double y1, double x2, double 
     // Each end beyond the y range: where the segment crosses that end; the
     // walk position is outside when it lies at or beyond the edge and on the
     // outer side of the crossing.
-    const double ends[2][2] = {{x1, y1}, {x2, y2}};
-    const double worldY[2] = {v1, v2};
+    const double endY[2] = {y1, y2};
     for (int e = 0; e < 2 && x1 != x2; ++e) {
-      const double py = ends[e][1];
+      const double py = endY[e];
       const bool below = py < bottom, above = py > top;
       if (!below && !above) continue;
       const double edgeWorld = below ? yAxis.worldStart : yAxis.worldEnd;
       const double t = v2 == v1 ? 0.0 : (edgeWorld - v1) / (v2 - v1);
-      (void)worldY;
       const double crossing = AxisWorldToDeviceInt(xAxis, Interpolate(u1, u2, t), 0);
       const bool atEdge = below ? wy <= bottom : wy >= top;
       const bool forward = x2 > x1;
@@ -282,9 +280,9 @@ SegmentEdgeState CursorSegmentEdgeState(double x1, double y1, double x2, double 
     // Each end beyond the x range: the walk position right of the crossing
     // with that end of the range is marked (above it on a rising segment,
     // below it on a falling one).
-    const double ends[2][2] = {{x1, y1}, {x2, y2}};
+    const double endX[2] = {x1, x2};
     for (int e = 0; e < 2 && u1 != u2; ++e) {
-      const double px = ends[e][0];
+      const double px = endX[e];
       const bool leftOf = px < left, rightOf = px > right;
       if (!leftOf && !rightOf) continue;
       const double edgeWorld = leftOf ? xAxis.worldStart : xAxis.worldEnd;
@@ -403,57 +401,72 @@ class Walk {
         i = j;
         continue;
       }
-      const bool lastSegment = j == first_ || j == last_;
-      if (MeasureAlongX(e, s, y2, D, x2)) {
-        const double reach = std::fabs(x2 - X_);
-        if (reach < D && lastSegment) {
-          PlaceAtFarEnd(x1, y1, x2, y2, s, i, j, e, end);
-          return true;
-        }
-        if (reach < D) {
-          const bool reachesEnd = (x2 < X_ && X_ - D <= t_.Left()) || (x2 > X_ && X_ + D >= t_.Right());
-          D -= reach;
-          if (reach != 0) {
-            if (!(e.yState != 0 && !reachesEnd)) Y_ = y2;
-            X_ = x2;
-          }
-          i = j;
-          continue;
-        }
-        double x = x2 > x1 ? X_ + D : X_ - D;
-        x = std::clamp(x, static_cast<double>(t_.Left()), static_cast<double>(t_.Right()));
-        double y;
-        if (e.yState == 1) y = y1 >= t_.Top() ? t_.Top() : t_.Bottom();
-        else y = RoundLimited(y1 + (x - x1) * s, kShortLimit);
-        *end = WalkEnd{x, y, i, j, 0, e};
-        return true;
-      }
-      const double reach = std::fabs(y2 - Y_);
-      if (reach < D && lastSegment) {
-        PlaceAtFarEnd(x1, y1, x2, y2, s, i, j, e, end);
-        return true;
-      }
-      if (reach < D) {
-        if (Y_ > y2 && Y_ - D <= t_.Bottom()) D -= Y_ - t_.Bottom();
-        else if (Y_ < y2 && Y_ + D >= t_.Top()) D -= t_.Top() - Y_;
-        else D -= reach;
-        X_ = x2;
-        Y_ = y2;
-        i = j;
-        continue;
-      }
-      const double y = y2 > y1 ? Y_ + D : Y_ - D;
-      double x;
-      if (e.xState != 0) x = x1 < t_.Right() ? t_.Left() : t_.Right();
-      else if (x1 == x2 || y1 == y2) x = x1;
-      else x = RoundLimited(x1 + (y - y1) / s, kShortLimit);
-      *end = WalkEnd{x, y, i, j, 0, e};
-      return true;
+      const Segment seg{i, j, x1, y1, x2, y2, s, e};
+      const bool done = MeasureAlongX(e, s, y2, D, x2) ? StepAlongX(seg, &D, end) : StepAlongY(seg, &D, end);
+      if (done) return true;
+      i = j;
     }
     return false;
   }
 
  private:
+  // A segment of the walk: point indexes, device ends, slope, edge state.
+  struct Segment {
+    int i, j;
+    double x1, y1, x2, y2, s;
+    SegmentEdgeState e;
+  };
+
+  // The distance counted along x on seg: true when the cursor stops in it
+  // (*end set), false when the walk goes on from its far end with *D less.
+  bool StepAlongX(const Segment& g, double* D, WalkEnd* end) {
+    const double reach = std::fabs(g.x2 - X_);
+    if (reach < *D && (g.j == first_ || g.j == last_)) {
+      PlaceAtFarEnd(g.x1, g.y1, g.x2, g.y2, g.s, g.i, g.j, g.e, end);
+      return true;
+    }
+    if (reach < *D) {
+      const bool reachesEnd = (g.x2 < X_ && X_ - *D <= t_.Left()) || (g.x2 > X_ && X_ + *D >= t_.Right());
+      *D -= reach;
+      if (reach != 0) {
+        if (!(g.e.yState != 0 && !reachesEnd)) Y_ = g.y2;
+        X_ = g.x2;
+      }
+      return false;
+    }
+    double x = g.x2 > g.x1 ? X_ + *D : X_ - *D;
+    x = std::clamp(x, static_cast<double>(t_.Left()), static_cast<double>(t_.Right()));
+    double y;
+    if (g.e.yState == 1) y = g.y1 >= t_.Top() ? t_.Top() : t_.Bottom();
+    else y = RoundLimited(g.y1 + (x - g.x1) * g.s, kShortLimit);
+    *end = WalkEnd{x, y, g.i, g.j, 0, g.e};
+    return true;
+  }
+
+  // The same with the distance counted along y.
+  bool StepAlongY(const Segment& g, double* D, WalkEnd* end) {
+    const double reach = std::fabs(g.y2 - Y_);
+    if (reach < *D && (g.j == first_ || g.j == last_)) {
+      PlaceAtFarEnd(g.x1, g.y1, g.x2, g.y2, g.s, g.i, g.j, g.e, end);
+      return true;
+    }
+    if (reach < *D) {
+      if (Y_ > g.y2 && Y_ - *D <= t_.Bottom()) *D -= Y_ - t_.Bottom();
+      else if (Y_ < g.y2 && Y_ + *D >= t_.Top()) *D -= t_.Top() - Y_;
+      else *D -= reach;
+      X_ = g.x2;
+      Y_ = g.y2;
+      return false;
+    }
+    const double y = g.y2 > g.y1 ? Y_ + *D : Y_ - *D;
+    double x;
+    if (g.e.xState != 0) x = g.x1 < t_.Right() ? t_.Left() : t_.Right();
+    else if (g.x1 == g.x2 || g.y1 == g.y2) x = g.x1;
+    else x = RoundLimited(g.x1 + (y - g.y1) / g.s, kShortLimit);
+    *end = WalkEnd{x, y, g.i, g.j, 0, g.e};
+    return true;
+  }
+
   bool ScreenRightwards() const {
     const double span = t_.xa->worldEnd - t_.xa->worldStart;
     if (t_.count < 2) return true;
