@@ -12,6 +12,7 @@ class PlotAxis;
 // Numbers of the plot engine's texts in the string table.
 enum PlotTextId : unsigned {
   kTextOutOfSync = 211,         // "Command file has gotten out of sync on:\n"
+  kTextNoValidTrace = 4001,     // "There is no valid trace to exam."
   kTextNoTraceMemory = 4024,    // "No more memory for the trace."
   kTextRangeCount = 4066,       // "Range needs 2 numbers, not %d : %s"
   kTextRangeFirst = 4067,       // "Invalid first number : %s"

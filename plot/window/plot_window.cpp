@@ -346,10 +346,8 @@ void PlotWindow::ReleaseScrollObject(int plotIndex) {
 }
 
 int PlotWindow::CursorsRelease() {
-  if (cursorsDrawn) {
-    cursorsDrawn = 0;
-    cursorMode = 0;
-  }
+  // Off without drawing: the window's read-out entry goes with them.
+  if (cursorsDrawn && windowData && cursors) CursorCommand(2, 0);
   return 0;
 }
 

@@ -152,6 +152,55 @@ class PlotWindow : public CWndHandler {
   // non-zero value or the name; -1 when none.
   int FindTraceColor(const char* name, PlotRgb value) const;
 
+  // --- measurement cursors (window/cursors.cpp) ---
+  // Codes: 1 on, 0 off, 2 off without erasing (the window goes away), 3 and
+  // 4 hide and show the lines of one cursor. 1 done; 0 when no trace can
+  // take the cursors (they stay off).
+  int CursorCommand(int code, int cursor);
+  // Fills this window's read-out entry: the lines of the active cursor, or
+  // of both with all, and the difference line.
+  void DrawCursorReadout(int all);
+  // A press or attach with cursor 0 or 1 at device point (x, y): without
+  // attach the cursor moves to device x on its plot; with attach it takes
+  // the trace whose legend symbol lies at the point.
+  void CursorToMouse(int x, int y, int cursor, int attach);
+  // Home, End (VK_HOME, VK_END), Left and Right (VK_LEFT, VK_RIGHT) by step
+  // device units along the cursor's trace.
+  void CursorKeyMove(unsigned key, int step, int cursor);
+  // The cursor's x becomes x, its y interpolated on its trace.
+  void CursorSetY(double x, int cursor);
+  // Moves the cursor to device x (held within one unit beyond the x axis).
+  void CursorToDeviceX(int x, int y, int digitalMode, int cursor);
+  // The analog trace whose legend symbol lies near (x, y); with cursor 0 or
+  // 1 (not -1) the cursor attaches to it. 1 when one was found.
+  int CursorAttachBySymbol(int x, int y, int cursor, int* trace, int* plot, int* axis);
+  // A drag of the cursor to device point (x, y) over plot.
+  void CursorDragTo(int x, int y, int cursor, int plot);
+  // Device positions of both cursors again and their marks drawn once
+  // (invert mode: twice removes them).
+  void CursorMarksRedraw(int plot, int erase);
+  // The cursor lines over plot (or all plots for -1).
+  void CursorLinesDraw(int plot, int clearValues);
+  void CursorLinesToggle();
+  // The box around a legend symbol in the cursor's line style.
+  void CursorSymbolBox(int x, int y, int cursor);
+  void CursorNextAnalogTrace(int cursor, int direction);
+  // Both cursors at these x values on their traces (cursor 2 first).
+  void SetCursorXs(double x1, double x2);
+  // This window's read-out line texts; 0 without a read-out.
+  int SetReadoutLine(int line, const char* x, const char* y, const char* value);
+  // The visible point ranges of the cursors on analog traces again.
+  void CursorsRefreshRanges();
+  // Inverts frozen while the cursors are on.
+  void ToggleFrozen();
+  // A key while the cursors are on, not frozen and no tool is active:
+  // cursor 1, or cursor 2 with Shift; Ctrl steps over traces; repeat is set
+  // for an auto-repeated key. 1 when the key was the cursors'.
+  int CursorKeyDown(unsigned key, int shift, int ctrl, int repeat);
+  // A press of cursor 0 (left button) or 1 (right) at device point (x, y)
+  // on plot area plot: 1 when the cursor moved and is dragged from now on.
+  int CursorMousePress(int x, int y, int cursor, int plot);
+
   // The plot device's resolution, symbol unit, colour count, character
   // cell and class from the canvas in use.
   void TakeDeviceFromCanvas();
@@ -178,6 +227,10 @@ class PlotWindow : public CWndHandler {
   std::int16_t cursorMode = 0;    // 0 off, 1 on, 3 on with one cursor's lines hidden
   std::int16_t frozen = 0;
   std::int16_t activeCursor = 0;
+  struct CursorReadoutValues {
+    double x = 0, y = 0;  // world values of the active cursor as last shown
+    std::int32_t axis = 0;
+  } readout;
   std::int32_t moveDirection = 1;
   std::int32_t axisDirection = 1;
   std::int16_t layoutDone = 1;

@@ -1,12 +1,15 @@
 // The parts of the redraw that later parts of the engine fill in.
 #include "plot/window/redraw_seams.h"
 
+#include "plot/window/cursors.h"
 #include "plot/window/zoom_tools.h"
 
 void DigitalPartDraw(int) {}
 void TraceMarksRedraw(int, int) {}
 
+// The cursor marks first, the band over them.
 int CursorMarksFor(int plotIndex) {
+  int drawn = CursorMarksOfPlot(plotIndex);
   RubberBandMarksFor(plotIndex);
-  return 1;
+  return drawn;
 }

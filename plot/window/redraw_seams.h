@@ -13,6 +13,6 @@ void DigitalPartDraw(int plotIndex);
 // The marks of the selected traces of plot plotIndex, analog (digital 0) or
 // digital (trace selection): no marks yet.
 void TraceMarksRedraw(int plotIndex, int digital);
-// The cursor marks of plot plotIndex and the rubber band over it (cursor
-// operations, zoom tools); 1. The cursor marks are not drawn yet.
+// The cursor marks of plot plotIndex (CursorMarksOfPlot) and the rubber
+// band over it (zoom tools); what the cursor marks answer.
 int CursorMarksFor(int plotIndex);

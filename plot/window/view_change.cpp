@@ -7,6 +7,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "plot/window/plot_redraw.h"
+#include "plot/window/plot_window.h"
 #include "plot/window/view_history.h"
 #include "plot/window/window_layout.h"
 
@@ -64,6 +65,12 @@ int ViewChangeFinish(int plotIndex, bool xChanged, bool yChanged) {
     return 0;
   }
   PlotWindowLayout();
-  PlotGroupRescale(plotIndex);
+  ViewChangeRedraw(plotIndex);
   return 1;
+}
+
+int ViewChangeRedraw(int plotIndex) {
+  // The cursors' visible point ranges follow the new x range first.
+  if (PlotWindow* window = CurrentPlotData()->plots[plotIndex]->window) window->CursorsRefreshRanges();
+  return PlotGroupRescale(plotIndex);
 }

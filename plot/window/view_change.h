@@ -32,3 +32,6 @@ void RescaleYAxes(int plotIndex, bool all);
 // redrawn; otherwise the view history record is dropped. 1 when anything
 // changed.
 int ViewChangeFinish(int plotIndex, bool xChanged, bool yChanged);
+// The redraw that ends a view change: the cursors' visible point ranges
+// again, then the group redrawn (PlotGroupRescale's result).
+int ViewChangeRedraw(int plotIndex);

@@ -165,7 +165,7 @@ int PlotZoomArea(int plotIndex, int x1, int y1, int x2, int y2) {
     for (int j = 0; j < p.yAxisCount; ++j) AxisSetUserRange(*p.yAxes[j], yLow[j], yHigh[j]);
   RescaleYAxes(plotIndex, true);
   PlotWindowLayout();
-  PlotGroupRescale(plotIndex);
+  ViewChangeRedraw(plotIndex);
   return 1;
 }
 
@@ -266,5 +266,5 @@ int PlotViewFit(int plotIndex) {
   }
   RescaleYAxes(plotIndex, true);
   PlotWindowLayout();
-  return PlotGroupRescale(plotIndex);
+  return ViewChangeRedraw(plotIndex);
 }
