@@ -8,19 +8,19 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/label_geometry.h"
 #include "plot/model/labels.h"
-#include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/label_drawing.h"
 #include "plot/render/primitives.h"
+#include "plot/texts/cursor_value_text.h"
 
 namespace {
 
 // The "(x,y)" text of a point.
 char* CoordinateText(double x, double y, int digits) {
-  char xt[64], yt[64], both[160];
-  Host().FormatCursorValue(x, digits, xt);
-  Host().FormatCursorValue(y, digits, yt);
+  char xt[kCursorValueTextRoom], yt[kCursorValueTextRoom], both[2 * kCursorValueTextRoom + 4];
+  FormatCursorValue(x, digits, xt);
+  FormatCursorValue(y, digits, yt);
   std::snprintf(both, sizeof both, "(%s,%s)", xt, yt);
   return PlotStrDup(both);
 }

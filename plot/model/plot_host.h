@@ -55,9 +55,6 @@ class PlotHost {
   // A number with an optional scale suffix, "dB" and unit letter: 1 and the
   // value and unit letter (' ' none, 'x' unknown), or 0 with nothing written.
   virtual int ParseValueWithSuffix(const char* text, double* value, char* unit) = 0;
-  // value with digits significant digits as the cursor read-out writes it,
-  // into text (room for 64 characters).
-  virtual void FormatCursorValue(double value, int digits, char* text) = 0;
 
   // --- command playback ---
   // The window that menu commands of a command file are sent to.

@@ -2,6 +2,7 @@
 // inclinations between world and device degrees, moves of a circle and the
 // marked point. Numbers are worked by hand on the fixture's axes (device =
 // world + 100 unless a case sets other axes).
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -261,8 +262,10 @@ TEST(LabelMark, TheTextStandsAboveAndRightExceptNearTheTopRightCorner) {
     EXPECT_EQ(leader.y1, k.y);
     EXPECT_EQ(leader.x2, text.x);
     EXPECT_EQ(AxisWorldToDeviceInt(lw.y(), leader.y2, 0), k.textY - 8 * dy);
-    const std::string expected = "(" + std::to_string(static_cast<int>(k.x)) + "," +
-                                 std::to_string(static_cast<int>(k.y)) + ")";
+    // Four digits as the cursor read-out writes them: every value here is
+    // between 9.5 and 1000, so two decimals.
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "(%.2f,%.2f)", k.x, k.y);
     EXPECT_EQ(std::string(text.text), expected);
     EXPECT_EQ(lw.w.data.labelPlot, 0);
   }

@@ -41,10 +41,6 @@ int TestPlotHost::MessageBoxOkCancel(const char* caption, const char* text, HWND
 
 void TestPlotHost::MessageBoxWarning(const char* text, HWND) { boxes.push_back(std::string("|") + (text ? text : "")); }
 
-void TestPlotHost::FormatCursorValue(double value, int digits, char* text) {
-  std::snprintf(text, 64, "%.*g", digits, value);
-}
-
 int TestPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
   // Enough for the engine's tests: a number with a scale suffix, no unit.
   double v = 0;

@@ -29,7 +29,6 @@ class TestPlotHost : public PlotHost {
   void MessageBoxWarning(const char* text, HWND owner) override;
   int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
   // "%.*g" with digits digits.
-  void FormatCursorValue(double value, int digits, char* text) override;
   HWND MainWindow() override { return mainWindow; }
   void ProcessPendingMessages() override { ++pumped; }
   int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,

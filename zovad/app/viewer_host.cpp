@@ -7,13 +7,11 @@
 #include "zovad/app/viewer_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
-#include "common/engformat.h"
 #include "common/msgbox.h"
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
@@ -43,14 +41,6 @@ void ViewerPlotHost::MessageBoxWarning(const char* text, HWND owner) { MsgBoxWar
 
 int ViewerPlotHost::ParseValueWithSuffix(const char* text, double* value, char* unit) {
   return ::ParseValueWithSuffix(text, value, unit);
-}
-
-void ViewerPlotHost::FormatCursorValue(double value, int digits, char* text) {
-  const double magnitude = std::fabs(value);
-  const bool exponential = magnitude < 1e-15 || magnitude > 1e14;
-  char buffer[ENG_FORMAT_BUFFER_SIZE];
-  FormatEngineering(value, magnitude, 'x', exponential ? digits - 2 : digits, buffer);
-  std::snprintf(text, 64, "%s", buffer);
 }
 
 void ViewerPlotHost::ProcessPendingMessages() {

@@ -15,7 +15,6 @@ class ViewerPlotHost : public PlotHost {
   int ParseValueWithSuffix(const char* text, double* value, char* unit) override;
   // The engineering form with the value's own magnitude and no unit; the
   // exponential form (digits - 2 digits) below 1e-15 and above 1e14.
-  void FormatCursorValue(double value, int digits, char* text) override;
   HWND MainWindow() override { return mainWindow; }
   void ProcessPendingMessages() override;
   int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis,
