@@ -1,8 +1,9 @@
 // The fuzz entry of the plot engine's readers of outside text: command
 // files and the dialog words read from them, colour texts of the settings,
-// range and number texts typed by the user. The first byte of an input
-// chooses the reader, the rest is its text. Built as a libFuzzer program
-// with KSTV_FUZZ=ON (Clang); the tests replay the seed corpus in
+// range and number texts typed by the user, digital trace definitions of
+// display files. The first byte of an input chooses the reader (0xD0 to
+// 0xDF the digital definitions), the rest is its text. Built as a libFuzzer
+// program with KSTV_FUZZ=ON (Clang); the tests replay the seed corpus in
 // plot/tests/fuzz_corpus.
 #pragma once
 

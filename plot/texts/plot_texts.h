@@ -12,6 +12,8 @@ class PlotAxis;
 // Numbers of the plot engine's texts in the string table.
 enum PlotTextId : unsigned {
   kTextOutOfSync = 211,         // "Command file has gotten out of sync on:\n"
+  kTextDigitalFourier = 4022,   // "Digital traces not displayed when X-axis is in Fourier mode"
+  kTextDigitalNotTime = 4023,   // "Digital traces not displayed when X-axis variable is not Time"
   kTextNoTraceMemory = 4024,    // "No more memory for the trace."
   kTextRangeCount = 4066,       // "Range needs 2 numbers, not %d : %s"
   kTextRangeFirst = 4067,       // "Invalid first number : %s"
@@ -27,6 +29,9 @@ enum PlotTextId : unsigned {
   kTextHistogramTitle7 = 4260,  // "Percent"
   kTextHistogramTitle3 = 4261,  // "Pct"
   kTextHistogramTitle0 = 4262,  // "%"
+  kTextNoExpressionMemory = 4562, // "There is not enough memory to evaluate the expression."
+  kTextDifferingAnalyses = 4577,  // "Error:  nodes appear in differing number of analyses\n"
+  kTextTracesNotAdded = 4578,     // "Out of memory - the last %d traces were not added"
 };
 
 // The text of a string number, or "Error text not found. Error #=%d". The

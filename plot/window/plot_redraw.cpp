@@ -5,6 +5,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/axis_drawing.h"
 #include "plot/render/canvas.h"
+#include "plot/render/digital_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
 #include "plot/window/plot_window.h"

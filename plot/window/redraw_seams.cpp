@@ -5,7 +5,7 @@
 
 #include "plot/model/plot_records.h"
 
-void DigitalPartDraw(int) {}
+void DigitalTraceRowDraw(int, int, int, int) {}
 void PlotMarkSelection(int, int) {}
 void TraceMarksRedraw(int, int) {}
 void LabelsRedrawPlot(int) {}

@@ -4,9 +4,9 @@
 // and of the plot-list edits stays in one place.
 #pragma once
 
-// The digital rows of plot plotIndex (digital rows and waveforms): none are
-// drawn yet.
-void DigitalPartDraw(int plotIndex);
+// The name and waveform of digital trace traceIndex of plot plotIndex at
+// device y (digital rows and waveforms): no row is drawn yet.
+void DigitalTraceRowDraw(int plotIndex, int traceIndex, int y, int highlight);
 // The current-plot marker of plot plotIndex drawn (on 1) or taken away
 // (on 0) in invert mode (plot selection): no marker yet.
 void PlotMarkSelection(int plotIndex, int on);
