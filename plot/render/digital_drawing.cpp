@@ -36,7 +36,7 @@ void DigitalPartDraw(int plotIndex) {
   if (!p || !p->digital || p->digitalMode == 0 || !p->xAxis) return;
   DigitalArea& area = *p->digital;
   if (w->plotCount > 1 && p->digitalMode == kPlotDigitalOnly && w->currentPlot == plotIndex)
-    PlotText("SEL>>", 0, area.rowAxis.deviceEnd, 3, 0, 7);
+    PlotText("SEL>>", 0, p->bottom, 3, 0, 7);  // at the left edge on the bottom line
   const char* xName = p->xVariable ? p->xVariable->text : nullptr;
   if (p->xAxis->xMode == kXModeFourier) {
     WriteReason(*p, kTextDigitalFourier);

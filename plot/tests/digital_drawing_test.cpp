@@ -55,6 +55,22 @@ TEST_F(DigitalPart, RowsAreDrawnOnlyOverTime) {
   EXPECT_EQ(DrawnTexts(), std::vector<std::string>{"Digital traces not displayed when X-axis is in Fourier mode"});
 }
 
+// The current one of several plots, when digital-only, is marked at the
+// left edge of its bottom line.
+TEST_F(DigitalPart, TheCurrentDigitalOnlyPlotOfSeveralIsMarked) {
+  Plot& p = window.plot();
+  p.digitalMode = kPlotDigitalOnly;
+  EXPECT_TRUE(DrawnTexts().empty());
+  window.data.plotCount = 2;  // a second plot counted, never drawn here
+  plottest::RecordingCanvas& canvas = window.Record();
+  canvas.Clear();
+  DigitalPartDraw(0);
+  window.data.plotCount = 1;
+  ASSERT_EQ(canvas.texts.size(), 1u);
+  EXPECT_EQ(canvas.texts[0].text, "SEL>>");
+  EXPECT_EQ(canvas.texts[0].a, 0);
+}
+
 TEST(DigitalColours, StatesHaveTheirTraceColours) {
   const int expected[14] = {1, 1, 2, 4, 4, 3, 0, 0, 0, 0, 0, 0, 0, 0};
   for (int s = 0; s < 14; ++s) EXPECT_EQ(DigitalStateColor(s), expected[s]) << s;
