@@ -10,6 +10,7 @@
 #include "plot/model/digital_evaluate.h"
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_trace.h"
+#include "plot/model/plot_memory.h"
 #include "plot/tests/test_host.h"
 
 namespace {
@@ -233,6 +234,21 @@ TEST_F(DigitalSections, ANameInSeveralSectionsMakesOneTracePerSection) {
   DefineList("A@2", &single);
   ASSERT_EQ(single.traces.size(), 1u);
   EXPECT_EQ(Program(*single.traces[0]), (std::vector<std::int32_t>{2, kWordEnd}));
+}
+
+// Each trace takes its record, program, two texts and one event block:
+// the record of the second of four fails.
+TEST_F(DigitalSections, NoStorageForMoreTracesKeepsThoseMadeWithTheMessage) {
+  PlotFailAllocationAfter(5);
+  Made made;
+  DefineList("A", &made);
+  PlotFailAllocationAfter(-1);
+  EXPECT_EQ(made.result, 0);
+  ASSERT_EQ(made.traces.size(), 1u);
+  EXPECT_EQ(std::string(made.traces[0]->displayName), "A@1");
+  EXPECT_EQ(made.traces[0]->eventCount, 1);  // its one event is first and last
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0], "Kestrava|Out of memory - the last 3 traces were not added");
 }
 
 TEST_F(DigitalSections, GroupsOfDifferentSectionsAreRefusedWithTheMessage) {
