@@ -75,3 +75,8 @@ void DigitalTraceFree(DigitalTrace* trace) {
   std::free(trace->definition);
   std::free(trace);
 }
+
+void DigitalTraceDelete(DigitalTrace** slot) {
+  DigitalTraceFree(*slot);
+  *slot = nullptr;
+}

@@ -49,3 +49,5 @@ struct DigitalTrace {
 DigitalTrace* DigitalTraceCopy(const DigitalTrace* trace);
 // Frees the trace (event blocks, program, both texts); null does nothing.
 void DigitalTraceFree(DigitalTrace* trace);
+// Frees the trace in a digital area's slot and clears the slot.
+void DigitalTraceDelete(DigitalTrace** slot);

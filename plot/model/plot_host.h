@@ -11,6 +11,7 @@
 #include "platform/window/wintypes_ui.h"
 
 struct Plot;
+struct DigitalEventBlock;
 struct PlotTrace;
 struct Histogram;
 struct XValueList;
@@ -81,6 +82,34 @@ class PlotHost {
   // Loaded section index: -1 past the last section, 0 for a section with
   // analog data, 1 for a digital-only one with its time span start..end.
   virtual int LoadedSectionTimeSpan(int index, double* start, double* end) = 0;
+
+  // --- digital signals (the digital variable table of the loaded data) ---
+  // Looks a signal name up as trace expressions look up variables: 0 not
+  // found; 1 one signal (a name with its section) in indexes[0]; 2 a group of
+  // one signal per section, in section order. *count indexes are written, at
+  // most room (a longer group counts as not found).
+  virtual int DigitalSignalLookup(const char* name, std::int32_t* indexes, int room, int* count) = 0;
+  // Number of digital signals of the loaded data.
+  virtual int DigitalSignalCount() = 0;
+  // The loaded section (counted from 0) that signal index belongs to.
+  virtual int DigitalSignalSection(std::int32_t index) = 0;
+  // Has the events of the signals in memory: 1, or 0 when they cannot be
+  // read.
+  virtual int DigitalColumnsLoad(const std::int32_t* indexes, int count) = 0;
+  // The number of events of signal index, with its first block of 64 in
+  // *first (the blocks linked through next).
+  virtual std::int32_t DigitalSignalEvents(std::int32_t index, const DigitalEventBlock** first) = 0;
+  // Drops the last event of signal index (the end-of-data mark before new
+  // rows are appended).
+  virtual void DigitalSignalDropLast(std::int32_t index) = 0;
+  // The final x value the first loaded section's header announces.
+  virtual double DataRangeEnd() = 0;
+  // The program's expansions of a definition list from a display file (its
+  // macros and data-file references): 1, or 0 when the text is invalid.
+  virtual int DefinitionTextExpand(std::string* text) = 0;
+  // Data file k (counted from 1): 1 with its first section (counted from 1
+  // over all loaded files) and its number of sections; 0 for no such file.
+  virtual int DataFileSections(int file, int* firstSection, int* sectionCount) = 0;
 
   // --- histograms ---
   // A deep copy of a trace's histogram, or null when storage runs out.

@@ -12,6 +12,8 @@
 #include "plot/model/color_setting.h"
 #include "plot/model/label_text.h"
 #include "plot/model/sim_messages.h"
+#include "plot/model/digital_definition.h"
+#include "plot/model/digital_trace.h"
 #include "plot/tests/test_host.h"
 #include "plot/texts/plot_texts.h"
 
@@ -126,6 +128,28 @@ void MessageInput(const std::string& text, int key) {
   World().host.tracesAdded.clear();
 }
 
+// Digital trace definitions over a fixed signal table of two sections: A
+// and CLK in both, B, C and D0..D7 in the first.
+void DefinitionInput(const std::string& text) {
+  plottest::TestPlotHost& host = World().host;
+  host.sections.assign(2, plottest::TestPlotHost::Section{false, 0, 1});
+  host.dataFileSections = {{1, 2}};
+  host.rangeEnd = 1;
+  host.signals.clear();
+  for (int s = 0; s < 2; ++s) {
+    host.signals.push_back({"A", s, {{0.0, 1}, {0.5, 0}, {1.0, 0}}});
+    host.signals.push_back({"CLK", s, {{0.0, 0}, {0.25, 1}, {0.5, 0}, {0.75, 3}, {1.0, 5}}});
+  }
+  for (const char* name : {"B", "C", "D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"})
+    host.signals.push_back({name, 0, {{0.0, 2}, {0.3, 1}, {1.0, 1}}});
+  std::vector<DigitalTrace*> traces;
+  int count = 0;
+  DefineDigitalTraceList(text.c_str(), &count, &traces);
+  for (DigitalTrace*& t : traces) DigitalTraceDelete(&t);
+  host.sections.clear();
+  host.signals.clear();
+}
+
 }  // namespace
 
 int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -133,6 +157,11 @@ int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
   // Text up to its first NUL, as the readers see text.
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string line = text.substr(0, text.find('\0'));
+  if ((data[0] & 0xF0) == 0xD0) {  // digital trace definitions
+    DefinitionInput(line);
+    World().host.boxes.clear();
+    return 0;
+  }
   if (data[0] >= 0xA0 && data[0] < 0xC0) {  // label blocks of the clipboard
     LabelTextInput(line);
     return 0;

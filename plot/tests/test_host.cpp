@@ -128,6 +128,71 @@ int TestPlotHost::DigitalMessageAt(int variable, double x, int* section, int* nu
   return 1;
 }
 
+int TestPlotHost::DigitalSignalLookup(const char* name, std::int32_t* indexes, int room, int* count) {
+  *count = 0;
+  const std::string wanted = name;
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    const std::string suffixed = signals[i].name + "@" + std::to_string(signals[i].section + 1);
+    if (sections.size() >= 2 && suffixed == wanted && room > 0) {
+      indexes[0] = static_cast<std::int32_t>(i);
+      *count = 1;
+      return 1;
+    }
+  }
+  for (std::size_t i = 0; i < signals.size(); ++i)
+    if (signals[i].name == wanted) {
+      if (*count >= room) return 0;
+      indexes[(*count)++] = static_cast<std::int32_t>(i);
+    }
+  return *count > 0 ? 2 : 0;
+}
+
+int TestPlotHost::DigitalColumnsLoad(const std::int32_t* indexes, int count) {
+  ++loads;
+  for (int i = 0; i < count; ++i)
+    if (signals[static_cast<std::size_t>(indexes[i])].failLoad) return 0;
+  return 1;
+}
+
+std::int32_t TestPlotHost::DigitalSignalEvents(std::int32_t index, const DigitalEventBlock** first) {
+  Signal& s = signals[static_cast<std::size_t>(index)];
+  const std::size_t n = s.events.size();
+  s.blocks.assign((n + kDigitalEventsPerBlock - 1) / kDigitalEventsPerBlock, DigitalEventBlock{});
+  for (std::size_t k = 0; k < n; ++k) {
+    DigitalEvent& e = s.blocks[k / kDigitalEventsPerBlock].entries[k % kDigitalEventsPerBlock];
+    e.time = s.events[k].first;
+    e.state = s.events[k].second;
+  }
+  for (std::size_t b = 0; b < s.blocks.size(); ++b) {
+    s.blocks[b].next = b + 1 < s.blocks.size() ? &s.blocks[b + 1] : nullptr;
+    s.blocks[b].prev = b > 0 ? &s.blocks[b - 1] : nullptr;
+  }
+  *first = s.blocks.empty() ? nullptr : s.blocks.data();
+  return static_cast<std::int32_t>(n);
+}
+
+void TestPlotHost::DigitalSignalDropLast(std::int32_t index) {
+  Signal& s = signals[static_cast<std::size_t>(index)];
+  if (!s.events.empty()) s.events.pop_back();
+}
+
+int TestPlotHost::DefinitionTextExpand(std::string* text) {
+  std::string out;
+  for (char c : *text) {
+    if (c == '#') out += macro;
+    else out += c;
+  }
+  *text = out;
+  return 1;
+}
+
+int TestPlotHost::DataFileSections(int file, int* firstSection, int* count) {
+  if (file < 1 || file > static_cast<int>(dataFileSections.size())) return 0;
+  *firstSection = dataFileSections[static_cast<std::size_t>(file - 1)].first;
+  *count = dataFileSections[static_cast<std::size_t>(file - 1)].second;
+  return 1;
+}
+
 int TestPlotHost::TraceDataFileNumber(const PlotTrace* trace) {
   for (auto& [text, number] : dataFiles)
     if (trace->text && text == trace->text) return number;

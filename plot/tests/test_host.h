@@ -8,10 +8,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/testdir.h"
 #include "platform/window/wintypes_ui.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
@@ -56,6 +58,18 @@ class TestPlotHost : public PlotHost {
   int MessageNodeKnown(const char* name) override;
   int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) override;
   int DigitalMessageAt(int variable, double x, int* section, int* number) override;
+  // Digital signals from the table below: a name with "@" and its section
+  // (counted from 1, when several sections are loaded) is one signal, a bare
+  // name the group of every section's signal of that name.
+  int DigitalSignalLookup(const char* name, std::int32_t* indexes, int room, int* count) override;
+  int DigitalSignalCount() override { return static_cast<int>(signals.size()); }
+  int DigitalSignalSection(std::int32_t index) override { return signals[static_cast<std::size_t>(index)].section; }
+  int DigitalColumnsLoad(const std::int32_t* indexes, int count) override;
+  std::int32_t DigitalSignalEvents(std::int32_t index, const DigitalEventBlock** first) override;
+  void DigitalSignalDropLast(std::int32_t index) override;
+  double DataRangeEnd() override { return rangeEnd; }
+  int DefinitionTextExpand(std::string* text) override;
+  int DataFileSections(int file, int* firstSection, int* sectionCount) override;
 
   // "caption|text" of every box shown.
   std::vector<std::string> boxes;
@@ -96,6 +110,25 @@ class TestPlotHost : public PlotHost {
     int section, number;
   };
   std::vector<Change> changes;
+  // The digital signals: a name, its section (from 0) and its events (time,
+  // state). A load of a signal with failLoad set fails.
+  struct Signal {
+    Signal(std::string n, int s, std::vector<std::pair<double, int>> e, bool fail = false)
+        : name(std::move(n)), section(s), events(std::move(e)), failLoad(fail) {}
+    std::string name;
+    int section = 0;
+    std::vector<std::pair<double, int>> events;
+    bool failLoad = false;
+    std::vector<DigitalEventBlock> blocks;  // made by DigitalSignalEvents
+  };
+  std::vector<Signal> signals;
+  // The sections of the data files (first section from 1, count) for
+  // file-section texts; the lookup counts the loaded sections in sections.
+  std::vector<std::pair<int, int>> dataFileSections;
+  double rangeEnd = 0;
+  int loads = 0;  // DigitalColumnsLoad calls
+  // DefinitionTextExpand replaces each "#" by this text.
+  std::string macro;
   std::vector<std::string> paneTexts;
 
  private:

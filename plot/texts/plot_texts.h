@@ -13,6 +13,8 @@ class PlotAxis;
 enum PlotTextId : unsigned {
   kTextOutOfSync = 211,         // "Command file has gotten out of sync on:\n"
   kTextNoValidTrace = 4001,     // "There is no valid trace to exam."
+  kTextDigitalFourier = 4022,   // "Digital traces not displayed when X-axis is in Fourier mode"
+  kTextDigitalNotTime = 4023,   // "Digital traces not displayed when X-axis variable is not Time"
   kTextNoTraceMemory = 4024,    // "No more memory for the trace."
   kTextRangeCount = 4066,       // "Range needs 2 numbers, not %d : %s"
   kTextRangeFirst = 4067,       // "Invalid first number : %s"
@@ -28,6 +30,8 @@ enum PlotTextId : unsigned {
   kTextHistogramTitle7 = 4260,  // "Percent"
   kTextHistogramTitle3 = 4261,  // "Pct"
   kTextHistogramTitle0 = 4262,  // "%"
+  kTextDifferingAnalyses = 4577,  // "Error:  nodes appear in differing number of analyses\n"
+  kTextTracesNotAdded = 4578,     // "Out of memory - the last %d traces were not added"
 };
 
 // The text of a string number, or "Error text not found. Error #=%d". The

@@ -6,6 +6,7 @@
 #include "plot/render/axis_drawing.h"
 #include "plot/render/label_drawing.h"
 #include "plot/render/canvas.h"
+#include "plot/render/digital_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
 #include "plot/window/plot_window.h"

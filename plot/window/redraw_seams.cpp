@@ -4,7 +4,7 @@
 #include "plot/window/cursors.h"
 #include "plot/window/zoom_tools.h"
 
-void DigitalPartDraw(int) {}
+void DigitalTraceRowDraw(int, int, int, int) {}
 void TraceMarksRedraw(int, int) {}
 
 // The cursor marks first, the band over them.

@@ -5,11 +5,12 @@
 #pragma once
 
 // The labels' parts (LabelsRedrawPlot, LabelsInsertPlot, LabelsDeletePlot)
-// are in render/label_drawing.h and model/labels.h.
+// are in render/label_drawing.h and model/labels.h; the digital part
+// (DigitalPartDraw) in render/digital_drawing.h.
 
-// The digital rows of plot plotIndex (digital rows and waveforms): none are
-// drawn yet.
-void DigitalPartDraw(int plotIndex);
+// The name and waveform of digital trace traceIndex of plot plotIndex at
+// device y (digital rows and waveforms): no row is drawn yet.
+void DigitalTraceRowDraw(int plotIndex, int traceIndex, int y, int highlight);
 // The marks of the selected traces of plot plotIndex, analog (digital 0) or
 // digital (trace selection): no marks yet.
 void TraceMarksRedraw(int plotIndex, int digital);

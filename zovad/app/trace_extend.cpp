@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plot/model/axis_layout.h"
+#include "plot/model/digital_evaluate.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
@@ -103,6 +104,18 @@ int RescaleGrownAxes(PlotWindowData& w) {
   return result;
 }
 
+// Every digital trace of every plot continues over the new events: 0, or 1
+// when one could not.
+int DigitalTracesExtend(PlotWindowData& w) {
+  int result = 0;
+  for (int i = 0; i < w.plotCount; ++i) {
+    DigitalArea* area = w.plots[i] ? w.plots[i]->digital : nullptr;
+    for (int k = 0; area && k < area->traceCount; ++k)
+      if (area->traces[k] && DigitalTraceExtend(area->traces[k]) != 0) result = 1;
+  }
+  return result;
+}
+
 }  // namespace
 
 int TracesExtend(const char* dataFileName) {
@@ -112,9 +125,13 @@ int TracesExtend(const char* dataFileName) {
   if (!doc || !w || w->plotCount == 0) return 0;
   std::int32_t oldRows = 0, newRows = 0;
   bool reallocated = false;
+  // The digital signals drop their end-of-data marks before the new rows
+  // come, so that their traces continue where the old data ended.
+  if (!doc->digitalTable.empty() && !DigitalExtendPrepare()) return ExtendFailed();
   const int grown = DataGrow(*doc, true, &oldRows, &newRows, &reallocated);
   if (grown == -2) return -2;
   if (grown == -1) return ExtendFailed();
+  if (!doc->digitalTable.empty()) DigitalTracesExtend(*w);
   g_oldCounts.clear();
   if (newRows == oldRows) return 0;
   const int count = doc->mergedX.Count();

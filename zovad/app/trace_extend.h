@@ -5,7 +5,7 @@
 #pragma once
 
 // Reads the rows appended to the current document's data file and extends
-// the x variable of plot 0 and every analog trace. 0 extended (draw with
+// the x variable of plot 0, every analog trace and every digital trace. 0 extended (draw with
 // TracesDrawExtension), 1 extended and a y axis was rescaled (redraw the
 // window), -2 the appended rows could not be read, -1 no storage (the
 // message shown, every trace at its old count, auto-update stopped).

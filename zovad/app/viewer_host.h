@@ -41,6 +41,17 @@ class ViewerPlotHost : public PlotHost {
   int MessageNodeKnown(const char* name) override;
   int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) override;
   int DigitalMessageAt(int variable, double x, int* section, int* number) override;
+  // The digital variable table of the current document
+  // (viewer_digital_signals.cpp).
+  int DigitalSignalLookup(const char* name, std::int32_t* indexes, int room, int* count) override;
+  int DigitalSignalCount() override;
+  int DigitalSignalSection(std::int32_t index) override;
+  int DigitalColumnsLoad(const std::int32_t* indexes, int count) override;
+  std::int32_t DigitalSignalEvents(std::int32_t index, const DigitalEventBlock** first) override;
+  void DigitalSignalDropLast(std::int32_t index) override;
+  double DataRangeEnd() override;
+  int DefinitionTextExpand(std::string* text) override;
+  int DataFileSections(int file, int* firstSection, int* sectionCount) override;
 
   HWND mainWindow = nullptr;
   // The window of the view being opened and the options its plot window is

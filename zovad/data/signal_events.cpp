@@ -74,6 +74,17 @@ bool SignalEvents::AppendChange(double time, int stateValue, int strength, int e
   return Append(&first, &last, &count, time, state);
 }
 
+void SignalEvents::DropLast() {
+  if (count == 0) return;
+  if (--count % kDigitalEventsPerBlock == 0) {
+    DigitalEventBlock* empty = last;
+    last = empty->prev;
+    if (last) last->next = nullptr;
+    else first = nullptr;
+    delete empty;
+  }
+}
+
 const DigitalEvent& SignalEvents::At(std::int32_t index) const {
   assert(index >= 0 && index < count);
   return Entry(first, index);

@@ -34,6 +34,9 @@ class SignalEvents {
   DigitalEventBlock* extendedFirst = nullptr;
   DigitalEventBlock* extendedLast = nullptr;
 
+  // Drops the last entry (its block when it becomes empty).
+  void DropLast();
+
   // The entry at index (< count).
   const DigitalEvent& At(std::int32_t index) const;
   const DigitalEvent& ExtendedAt(std::int32_t index) const;

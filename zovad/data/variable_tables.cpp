@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "plot/model/digital_evaluate.h"
 #include "plot/texts/plot_texts.h"
 #include "simulator/datafile/data_request.h"
 #include "zovad/app/viewer_document.h"
@@ -185,6 +186,7 @@ void VariableTablesRelease(DUzavuZer& doc) {
   doc.mergedX = MergedXValues{};
   doc.analogTable.clear();
   doc.digitalTable.clear();
+  DigitalExtendRelease();
   doc.firstAnalogIndex.clear();
   doc.placeholderNames.clear();
   doc.sections.clear();
@@ -207,15 +209,8 @@ void AutoUpdateProgressRaise(DUzavuZer& doc, double x) {
   if (p > followed->autoUpdate) followed->autoUpdate = p;
 }
 
-namespace {
-
-// The new digital events of the first section, rows from the last one read
-// to rows: appended to the lists of their columns.
-int DigitalGrow(DUzavuZer& doc, DataSection& s, std::int32_t rows) {
-  if (doc.digitalTable.empty() || s.digitalEvents.empty()) return 0;
-  const bool started = std::any_of(s.digitalEvents.begin(), s.digitalEvents.end(),
-                                   [](const SignalEvents& e) { return e.count > 0; });
-  if (!started) return 0;
+int DigitalRowsRead(DUzavuZer& doc, DataSection& s, std::int32_t rows) {
+  if (s.digitalEvents.empty()) return 0;
   const int capacity = std::max(s.digitalColumns, 1);
   std::vector<std::int16_t> nodes(static_cast<size_t>(capacity)), extended(static_cast<size_t>(capacity));
   std::vector<std::uint8_t> states(static_cast<size_t>(capacity)), strengths(static_cast<size_t>(capacity));
@@ -244,6 +239,18 @@ int DigitalGrow(DUzavuZer& doc, DataSection& s, std::int32_t rows) {
   }
   if (any) AutoUpdateProgressRaise(doc, lastTime);
   return 0;
+}
+
+namespace {
+
+// The new digital events of the first section, rows from the last one read
+// to rows: appended to the lists of their columns.
+int DigitalGrow(DUzavuZer& doc, DataSection& s, std::int32_t rows) {
+  if (doc.digitalTable.empty() || s.digitalEvents.empty()) return 0;
+  const bool started = std::any_of(s.digitalEvents.begin(), s.digitalEvents.end(),
+                                   [](const SignalEvents& e) { return e.count > 0; });
+  if (!started) return 0;
+  return DigitalRowsRead(doc, s, rows);
 }
 
 bool Grow(AnalogColumnValues& v, std::int32_t rows, bool complex) {

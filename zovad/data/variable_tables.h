@@ -29,6 +29,10 @@ void VariableTablesRelease(DUzavuZer& document);
 // Raises the followed file's live-update progress to the percentage of the
 // sweep range that x reaches in the document's first section; never lowers it.
 void AutoUpdateProgressRaise(DUzavuZer& document, double x);
+// Reads the section's digital rows from the last one read up to rows into
+// the event lists of its columns: 0, -1 when memory runs out, -2 when a read
+// fails.
+int DigitalRowsRead(DUzavuZer& document, DataSection& section, std::int32_t rows);
 
 // While the simulator writes the first section: with grow, reads its new
 // rows (analog and digital); then rebuilds the merged x values. *oldRows and

@@ -20,7 +20,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/expression/function_table.h"
 #include "zovad/expression/macro_expansion.h"
-#include "zovad/expression/range_expansion.h"
+#include "plot/model/range_expansion.h"
 #include "zovad/expression/text_helpers.h"
 #include "zovad/expression/trace_compile.h"
 

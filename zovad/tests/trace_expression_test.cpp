@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zovad/expression/function_table.h"
-#include "zovad/expression/range_expansion.h"
+#include "plot/model/range_expansion.h"
 #include "zovad/expression/text_helpers.h"
 #include "zovad/expression/trace_compile.h"
 #include "zovad/tests/trace_fixture.h"

@@ -1,5 +1,5 @@
 // Range expansion (see the header).
-#include "zovad/expression/range_expansion.h"
+#include "plot/model/range_expansion.h"
 
 #include <cctype>
 #include <cstdio>

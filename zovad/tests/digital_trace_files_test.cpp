@@ -1,0 +1,131 @@
+// End to end: the real simulator writes the mixed example (inverters B and
+// C behind an RC-filtered pulse), the viewer opens it, and digital trace
+// definitions over its nodes are evaluated through the viewer's signal
+// table. The expected entries are worked by hand from the file's digital
+// rows as the independent reader datread.py prints them:
+//   B: 0 1, 35n X, 68.6n 0, 293.7n X, 385.3n 1, 400n 1 (end of data)
+//   C: 0 0, 40n X, 73.6n 1, 300.7n X, 392.3n 0, 400n 0 (end of data)
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "plot/model/digital_definition.h"
+#include "plot/model/digital_evaluate.h"
+#include "plot/model/digital_program.h"
+#include "plot/model/digital_trace.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/app/viewer_host.h"
+#include "zovad/data/data_file_entry.h"
+#include "zovad/data/variable_tables.h"
+#include "zovad/tests/simulated_files.h"
+
+namespace {
+namespace digital_trace_files_test {
+
+namespace fs = std::filesystem;
+
+// (time, state letter of "01XRFZ", or for a bus its value, -1 for X).
+using Entries = std::vector<std::pair<double, int>>;
+
+class DigitalTraceFiles : public simulatedfiles::SimulatedSuite<DigitalTraceFiles> {
+ public:
+  static void Simulate() {
+    const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples";
+    fs::create_directories(files_->host("circuits"));
+    fs::copy_file(examples / "circuits/digital_io.lib", files_->host("circuits/digital_io.lib"));
+    simulated_ = simulatedfiles::SimulateCircuits(*files_, {examples / "waveforms/mixed.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(simulated_, 0) << "the simulator did not write the mixed example";
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    SetPlotHost(&host_);
+    doc_.openedForOptimizer = true;
+    ASSERT_TRUE(doc_.OpenDataFile(files_->host("work/mixed.dat").c_str()));
+    SetCurrentDocument(&doc_);
+  }
+  void TearDown() override {
+    for (DigitalTrace*& t : traces_) DigitalTraceDelete(&t);
+    SetCurrentDocument(nullptr);
+    std::vector<DataFileEntry*> files = doc_.dataFiles;
+    VariableTablesRelease(doc_);
+    doc_.selectedSections.clear();
+    doc_.dataFiles.clear();
+    for (DataFileEntry* e : files) {
+      --e->referenceCount;
+      DataFileEntryFree(e, true);
+    }
+    SetPlotHost(nullptr);
+    unsetenv("KSTV_DESKTOP");
+    DesktopReset();
+  }
+
+  Entries Define(const char* text) {
+    int count = 0;
+    const std::size_t before = traces_.size();
+    EXPECT_EQ(DefineDigitalTraces(text, &count, &traces_), 1) << text;
+    if (traces_.size() != before + 1) return {};
+    const DigitalTrace& t = *traces_.back();
+    Entries out;
+    for (std::int32_t i = 0; i < t.eventCount; ++i) {
+      const DigitalEvent& e = DigitalTraceEntry(t, i);
+      if (t.kind == 0) {
+        out.push_back({e.time, e.state});
+      } else {
+        const DigitalBus bus{t.width, e.nonBinary, e.xOrZ, e.level};
+        out.push_back({e.time, DigitalBusKind(bus) == 0 ? static_cast<int>(e.level) : -1});
+      }
+    }
+    return out;
+  }
+
+  static void ExpectEntries(const Entries& actual, const Entries& expected, const char* what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(actual[i].first, expected[i].first, 1e-12) << what << " entry " << i;
+      EXPECT_EQ(actual[i].second, expected[i].second) << what << " entry " << i;
+    }
+  }
+
+  kstv::testing::TestDir dir_;
+  ViewerPlotHost host_;
+  DUzavuZer doc_;
+  std::vector<DigitalTrace*> traces_;
+};
+
+constexpr int k0 = kState0, k1 = kState1, kX = kStateX;
+
+TEST_F(DigitalTraceFiles, DefinitionsOverTheNodesOfASimulatedFile) {
+  ExpectEntries(Define("B"), {{0, k1}, {35e-9, kX}, {68.6e-9, k0}, {293.7e-9, kX}, {385.3e-9, k1}, {400e-9, k1}},
+                "B");
+  // X & 0 is 0: C's X at 40n and B's 0 at 68.6n bound the X run.
+  ExpectEntries(Define("b & c"), {{0, k0}, {40e-9, kX}, {68.6e-9, k0}, {293.7e-9, kX}, {392.3e-9, k0}, {400e-9, k0}},
+                "b & c");
+  ExpectEntries(Define("~C"), {{0, k1}, {40e-9, kX}, {73.6e-9, k0}, {300.7e-9, kX}, {392.3e-9, k1}, {400e-9, k1}},
+                "~C");
+  // B is the high bit: 10 = 2, 01 = 1; every row with an X bit is X, and
+  // each change of which bit is X is an entry of its own.
+  ExpectEntries(Define("{B C};BC;d"),
+                {{0, 2}, {35e-9, -1}, {40e-9, -1}, {68.6e-9, -1}, {73.6e-9, 1}, {293.7e-9, -1}, {300.7e-9, -1},
+                 {385.3e-9, -1}, {392.3e-9, 2}, {400e-9, 2}},
+                "{B C}");
+  EXPECT_EQ(std::string(traces_.back()->displayName), "BC");
+  EXPECT_EQ(traces_.back()->kind, 2u);
+  EXPECT_EQ(traces_.back()->width, 2);
+  // A constant reaches to the end the section's header announces.
+  ExpectEntries(Define("'1"), {{0, k1}, {400e-9, k1}}, "'1");
+  int count = 0;
+  EXPECT_EQ(DefineDigitalTraces("Q", &count, &traces_), 0);
+}
+
+}  // namespace digital_trace_files_test
+}  // namespace
