@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot/model/coordinates.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
@@ -251,12 +252,6 @@ void Append(SimMessageList* list, SimMessage* messages) {
   *tail = messages;
 }
 
-// The y of a digital trace's first row centre (rows from the upper row
-// limit downwards, one character height each).
-int TraceRowY(const DigitalArea& area, const DigitalTrace& trace, int rowHeight) {
-  return (area.topRow - trace.row) * rowHeight + area.rowAxis.deviceEnd - rowHeight / 2;
-}
-
 }  // namespace
 
 const char* SimMessageTypeName(int type) {
@@ -394,12 +389,13 @@ int DigitalTraceAtPoint(int x, int y, int* plotIndex, int* traceIndex) {
   const PlotWindowData* w = CurrentPlotData();
   const DigitalArea* area = w->plots[plot]->digital;
   if (!area) return 0;
-  const int rowHeight = w->device->charHeight;
+  DigitalRowMetricsUpdate();
+  const int rowHeight = DigitalRowHeight();
   const int last = std::min(area->traceCount, area->firstTrace + area->rows);
   for (int i = std::max(area->firstTrace, 0); i < last; ++i) {
-    const DigitalTrace* t = area->traces[i];
-    if (!t) continue;
-    const int rowY = TraceRowY(*area, *t, rowHeight);
+    if (!area->traces[i]) continue;
+    int rowY = 0;
+    if (DigitalTraceY(*area, i, &rowY) < 0) continue;
     if (y <= rowY && rowY <= y + rowHeight) {
       *plotIndex = plot;
       *traceIndex = i;
