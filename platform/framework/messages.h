@@ -38,6 +38,11 @@ constexpr UINT IDS_FW_NEED_NUMBER = 61717;
 constexpr UINT IDS_FW_NEED_NUMBER_RANGE = 61718;  // %g %g
 constexpr UINT IDS_FW_TEXT_TOO_LONG = 61719;  // %d
 constexpr UINT IDS_FW_ALL_FILES_FILTER = 61720;
+// The buttons of a property sheet.
+constexpr UINT IDS_FW_BUTTON_OK = 61721;
+constexpr UINT IDS_FW_BUTTON_CANCEL = 61722;
+constexpr UINT IDS_FW_BUTTON_APPLY = 61723;
+constexpr UINT IDS_FW_BUTTON_HELP = 61724;
 
 // The file messages a program shows for a failed load or save, "%1" the path.
 constexpr UINT IDS_FW_INVALID_PATH = 61729;
