@@ -236,10 +236,13 @@ TEST_F(MdiFrame, LoadedToolbarTakesItsButtonsAndImagesFromItsResource) {
   EXPECT_EQ(::GetPixel(dc, 10, 13), RGB(255, 0, 0));
   EXPECT_EQ(::GetPixel(dc, 46, 13), RGB(0, 128, 0));
   ::ReleaseDC(tools.m_hWnd, dc);
-  // Every program that links the framework has the standard prompts.
+  // Every program that links the framework has the standard prompts, and
+  // its own prompt for a standard command wins.
   char prompt[128] = "";
+  ::LoadString(nullptr, ID_FILE_NEW, prompt, sizeof prompt);
+  EXPECT_NE(std::string(prompt).find("\nNew"), std::string::npos) << prompt;
   ::LoadString(nullptr, ID_FILE_OPEN, prompt, sizeof prompt);
-  EXPECT_NE(std::string(prompt).find("\nOpen"), std::string::npos) << prompt;
+  EXPECT_STREQ(prompt, "Opens a note\nOpen note");
 }
 
 TEST_F(MdiFrame, StatusPanesTakeTheirUpdateHandlersText) {

@@ -372,6 +372,7 @@ struct Toolbar {
 
 struct Unit {
   std::map<long, std::pair<std::string, Where>> strings;
+  std::map<long, std::pair<std::string, Where>> defaultStrings;  // "strings defaults": a program may replace them
   std::vector<Menu> menus;
   std::vector<AccelTable> accels;
   std::vector<Dialog> dialogs;
@@ -557,8 +558,10 @@ class Parser {
         line_ = keepLine;
       }
     } else if (SameNoCase(kw, "strings")) {
+      bool defaults = IsWord(c, "defaults");
+      if (defaults) ++c.at;
       ExpectEnd(c);
-      Strings(lines, i, l.number);
+      Strings(lines, i, l.number, defaults);
     } else if (SameNoCase(kw, "menu")) {
       Menu m;
       m.name = ResName(c);
@@ -641,7 +644,7 @@ class Parser {
     return !(words >> rest) || rest.rfind("//", 0) == 0;
   }
 
-  void Strings(const std::vector<Line>& lines, size_t* i, int open) {
+  void Strings(const std::vector<Line>& lines, size_t* i, int open, bool defaults) {
     for (;;) {
       const Line* l = Next(lines, i, "strings", open);
       if (IsEnd(*l)) return;
@@ -649,11 +652,13 @@ class Parser {
       long id = Ranged(c, "a string id", 0, 0xFFFF);
       std::string text = String(c, "the string's text");
       ExpectEnd(c);
-      auto it = unit_->strings.find(id);
-      if (it != unit_->strings.end())
-        Error("string " + std::to_string(id) + " is already defined at " + it->second.second.file + ":" +
-              std::to_string(it->second.second.line));
-      unit_->strings[id] = {text, Where{file_, l->number}};
+      for (const auto* table : {&unit_->strings, &unit_->defaultStrings}) {
+        auto it = table->find(id);
+        if (it != table->end())
+          Error("string " + std::to_string(id) + " is already defined at " + it->second.second.file + ":" +
+                std::to_string(it->second.second.line));
+      }
+      (defaults ? unit_->defaultStrings : unit_->strings)[id] = {text, Where{file_, l->number}};
     }
   }
 
@@ -1164,6 +1169,11 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
     for (auto& [id, s] : u.strings) o << "    {" << id << "u, " << Quote(s.first) << "},\n";
     o << "};\n\n";
   }
+  if (!u.defaultStrings.empty()) {
+    o << "const StringTableEntry kDefaultStrings[] = {\n";
+    for (auto& [id, s] : u.defaultStrings) o << "    {" << id << "u, " << Quote(s.first) << "},\n";
+    o << "};\n\n";
+  }
   std::vector<unsigned> menuTotals;
   for (size_t i = 0; i < u.menus.size(); ++i) {
     unsigned total = 0;
@@ -1269,6 +1279,8 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
   o << "void KstvRegisterResources_" << ident << "() {\n";
   o << "  static bool done = false;\n  if (done) return;\n  done = true;\n";
   if (!u.strings.empty()) o << "  RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);\n";
+  if (!u.defaultStrings.empty())
+    o << "  RegisterDefaultStringTable(kDefaultStrings, sizeof kDefaultStrings / sizeof kDefaultStrings[0]);\n";
   o << "  RegisterResourceModule(&kModule);\n}\n\n";
   o << "namespace {\nstruct AtStartUp {\n  AtStartUp() { KstvRegisterResources_" << ident
     << "(); }\n} atStartUp;\n}  // namespace\n";

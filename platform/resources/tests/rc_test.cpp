@@ -31,6 +31,8 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
   } cases[] = {
       {"menu 1\n  item \"A\" 5\n", 1, "'menu' block has no 'end'"},
       {"strings\n  5 \"a\"\n  5 \"b\"\nend\n", 3, "string 5 is already defined at"},
+      {"strings defaults\n  5 \"a\"\nend\nstrings\n  5 \"b\"\nend\n", 5, "string 5 is already defined at"},
+      {"strings always\n  5 \"a\"\nend\n", 1, "unexpected 'always'"},
       {"dialog \"D\"\n  control Edit 10 \"\" at 1 2 3\nend\n", 2, "expected a height"},
       {"accelerators 1\n  key Ctrl+Q 5\n  key Hyper+Q 6\nend\n", 3, "unknown modifier 'Hyper'"},
       {"accelerators 1\n  key Ctrl+Q 5\n  key ctrl+q 6\nend\n", 3, "the same key is already given at line 2"},
