@@ -118,12 +118,12 @@ CToolBar::~CToolBar() {
 
 BOOL CToolBar::LoadToolBar(const char* name) {
   assert(m_hWnd && "Create makes the bar first");
+  // The control keeps drawing from the first strip: a bar loads one toolbar.
+  if (strip_) return FALSE;
   const ToolbarTemplate* t = FindToolbarTemplate(nullptr, name);
   if (!t) return FALSE;
-  HBITMAP strip = ::LoadBitmap(nullptr, name);
-  if (!strip) return FALSE;
-  if (strip_) ::DeleteObject(strip_);
-  strip_ = strip;
+  strip_ = ::LoadBitmap(nullptr, name);
+  if (!strip_) return FALSE;
   // A button is its image with the usual room around it (16 x 15 in 24 x 22).
   int buttonW = t->imageWidth + (kToolButtonWidth - kToolImageWidth);
   int buttonH = t->imageHeight + (kToolButtonHeight - kToolImageHeight);

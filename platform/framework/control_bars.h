@@ -70,7 +70,8 @@ class CToolBar : public CControlBar {
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
   // The toolbar resource of that name (platform/resources/FORMAT.md): its
   // image strip, buttons sized to its images, and its buttons. FALSE when
-  // there is no such toolbar or its strip cannot be made.
+  // there is no such toolbar, its strip cannot be made, or the bar has
+  // loaded a toolbar before (one per bar).
   BOOL LoadToolBar(const char* name);
   BOOL LoadToolBar(UINT id) { return LoadToolBar(MAKEINTRESOURCE(id)); }
   // The buttons, one command id each (ID_SEPARATOR: a separator); the

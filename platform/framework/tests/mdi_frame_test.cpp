@@ -216,8 +216,11 @@ TEST_F(MdiFrame, ToolbarButtonsFollowTheirCommandsAfterOneIdle) {
 TEST_F(MdiFrame, LoadedToolbarTakesItsButtonsAndImagesFromItsResource) {
   CToolBar tools;
   ASSERT_TRUE(tools.Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE803));
+  CToolBar other;
+  ASSERT_TRUE(other.Create(main, WS_CHILD | CBRS_TOP, 0xE804));
+  EXPECT_FALSE(other.LoadToolBar(131));  // no such toolbar
   ASSERT_TRUE(tools.LoadToolBar(130));
-  EXPECT_FALSE(tools.LoadToolBar(131));  // no such toolbar
+  EXPECT_FALSE(tools.LoadToolBar(130));  // one toolbar per bar
   ASSERT_EQ(tools.GetCount(), 4);
   const UINT ids[] = {fw::ID_VIEW_CMD, ID_SEPARATOR, fw::ID_UNHANDLED, fw::ID_CHECKED};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tools.GetItemID(i), ids[i]) << i;
