@@ -18,6 +18,13 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The profile section and keys of the placement; every value an integer.
+constexpr char kWindowPositionSection[] = "Window Position";
+constexpr char kWinPosLeftKey[] = "WinPosLeft";
+constexpr char kWinPosTopKey[] = "WinPosTop";
+constexpr char kWinPosRightKey[] = "WinPosRight";
+constexpr char kWinPosBottomKey[] = "WinPosBottom";
+constexpr char kShowCmdKey[] = "ShowCmd";  // 3 maximised, 1 normal
 constexpr int kNotSaved = -1;
 
 // Fits [start, start + length) into [0, room): shorter when it is longer

@@ -1,6 +1,7 @@
 // CKstvFrame: the main frame base of the suite's windowed programs. A
 // multiple-document frame that keeps its window placement in the program's
-// profile (section "Window Position") from one run to the next, and hands
+// profile (section "Window Position": WinPosLeft, WinPosTop, WinPosRight,
+// WinPosBottom and ShowCmd) from one run to the next, and hands
 // every suite message ("kstvMsg") that reaches it to the program's
 // messaging client.
 #pragma once
@@ -8,14 +9,6 @@
 #include "platform/framework/mdi_frame.h"
 
 class CIpcClient;
-
-// The profile section and keys of the placement; every value an integer.
-inline constexpr char kWindowPositionSection[] = "Window Position";
-inline constexpr char kWinPosLeftKey[] = "WinPosLeft";
-inline constexpr char kWinPosTopKey[] = "WinPosTop";
-inline constexpr char kWinPosRightKey[] = "WinPosRight";
-inline constexpr char kWinPosBottomKey[] = "WinPosBottom";
-inline constexpr char kShowCmdKey[] = "ShowCmd";  // 3 maximised, 1 normal
 
 class CKstvFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CKstvFrame)
