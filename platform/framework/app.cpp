@@ -279,7 +279,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, DWORD flags, BOOL open, CDocTe
       continue;
     filter += name.str() + '\0' + "*" + ext.str() + '\0';
   }
-  filter += std::string(kstv::framework::FrameworkText(kstv::framework::Text::AllFilesFilter)) + '\0' + "*.*" +
+  filter += std::string(kstv::framework::FrameworkText(IDS_FW_ALL_FILES_FILTER)) + '\0' + "*.*" +
             '\0' + '\0';
   std::string file(1024, '\0');
   file.replace(0, static_cast<size_t>(fileName.GetLength()), fileName.c_str());

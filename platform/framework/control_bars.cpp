@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
 #include "platform/kernel/strings.h"
+#include "platform/resources/resgdi.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -109,6 +110,36 @@ BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
   return TRUE;
 }
 
+CToolBar::~CToolBar() {
+  // The control draws from the strip until it is gone.
+  if (m_hWnd) DestroyWindow();
+  if (strip_) ::DeleteObject(strip_);
+}
+
+BOOL CToolBar::LoadToolBar(const char* name) {
+  assert(m_hWnd && "Create makes the bar first");
+  // The control keeps drawing from the first strip: a bar loads one toolbar.
+  if (strip_) return FALSE;
+  const ToolbarTemplate* t = FindToolbarTemplate(nullptr, name);
+  if (!t) return FALSE;
+  strip_ = ::LoadBitmap(nullptr, name);
+  if (!strip_) return FALSE;
+  // A button is its image with the usual room around it (16 x 15 in 24 x 22).
+  int buttonW = t->imageWidth + (kToolButtonWidth - kToolImageWidth);
+  int buttonH = t->imageHeight + (kToolButtonHeight - kToolImageHeight);
+  SendMessage(TB_SETBITMAPSIZE, 0,
+              MAKELPARAM(static_cast<WORD>(t->imageWidth), static_cast<WORD>(t->imageHeight)));
+  SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(static_cast<WORD>(buttonW), static_cast<WORD>(buttonH)));
+  thickness_ += buttonH - buttonHeight_;
+  buttonHeight_ = buttonH;
+  int images = 0;
+  for (UINT i = 0; i < t->count; ++i)
+    if (t->ids[i] != ID_SEPARATOR) ++images;
+  TBADDBITMAP add{nullptr, reinterpret_cast<std::uintptr_t>(strip_)};
+  if (SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&add)) < 0) return FALSE;
+  return SetButtons(t->ids, static_cast<int>(t->count));
+}
+
 BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   while (GetCount() > 0) SendMessage(TB_DELETEBUTTON, 0);
   std::vector<TBBUTTON> buttons(static_cast<size_t>(count));
@@ -122,6 +153,21 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   }
   return count == 0 ||
          SendMessage(TB_ADDBUTTONS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())) != 0;
+}
+
+void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
+  TBBUTTON b{};
+  if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return;
+  b.idCommand = static_cast<int>(id);
+  b.fsStyle = static_cast<BYTE>(style);
+  b.iBitmap = image;
+  SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
+  SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
+}
+
+void CToolBar::GetItemRect(int index, RECT* rect) const {
+  *rect = RECT{};
+  SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect));
 }
 
 int CToolBar::GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }

@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "platform/controls/commctrl.h"
+#include "platform/framework/ids.h"
 #include "platform/framework/wnd.h"
+#include "platform/gdi/gditypes.h"
+#include "platform/resources/resources.h"
 
 // Sent at idle time to the main window and all windows below it (wParam:
 // TRUE to grey commands that have no handler).
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 
-// The ids of the frame's standard bars.
-constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
-constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+// The ids of the frame's standard bars: the commands that show and hide them.
+constexpr UINT AFX_IDW_TOOLBAR = ID_VIEW_TOOLBAR;
+constexpr UINT AFX_IDW_STATUS_BAR = ID_VIEW_STATUS_BAR;
 // In a button or indicator list: a separator (toolbar) or the stretching
 // message pane (status bar).
 constexpr UINT ID_SEPARATOR = 0;
@@ -62,15 +65,32 @@ class CControlBar : public CWnd {
 class CToolBar : public CControlBar {
   DECLARE_DYNAMIC(CToolBar)
  public:
+  ~CToolBar() override;
   // Makes the toolbar control in parent at the edge of style's CBRS_ALIGN_ bit.
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+  // The toolbar resource of that name (platform/resources/FORMAT.md): its
+  // image strip, buttons sized to its images, and its buttons. FALSE when
+  // there is no such toolbar, its strip cannot be made, or the bar has
+  // loaded a toolbar before (one per bar).
+  BOOL LoadToolBar(const char* name);
+  BOOL LoadToolBar(UINT id) { return LoadToolBar(MAKEINTRESOURCE(id)); }
   // The buttons, one command id each (ID_SEPARATOR: a separator); the
   // image of the n-th button is the n-th of the strip.
   BOOL SetButtons(const UINT* ids, int count);
+  // Makes the item at index a button (style TBSTYLE_BUTTON, image its
+  // index in the strip) or a separator (TBSTYLE_SEP, image its width in
+  // pixels, 0 for the usual gap) with that id.
+  void SetButtonInfo(int index, UINT id, UINT style, int image);
+  // The item's rectangle in the bar's client area; empty for an index out of range.
+  void GetItemRect(int index, RECT* rect) const;
   int CommandToIndex(UINT id) const;
   UINT GetItemID(int index) const;
   int GetCount() const;
   void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
+
+ private:
+  HBITMAP strip_ = nullptr;  // the loaded toolbar's image strip, owned
+  int buttonHeight_ = kToolButtonHeight;
 };
 
 class CStatusBar : public CControlBar {

@@ -12,7 +12,6 @@
 #include "platform/window/window.h"
 
 using kstv::framework::FrameworkText;
-using kstv::framework::Text;
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -127,7 +126,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   text.TrimRight();
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
-  if (text.IsEmpty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) Complain(dx, FrameworkText(Text::NeedInteger));
+  if (text.IsEmpty() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) Complain(dx, FrameworkText(IDS_FW_NEED_INTEGER));
   value = static_cast<int>(v);
 }
 
@@ -144,7 +143,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
   text.TrimRight();
   char* end = nullptr;
   double v = std::strtod(text, &end);
-  if (text.IsEmpty() || *end != '\0') Complain(dx, FrameworkText(Text::NeedNumber));
+  if (text.IsEmpty() || *end != '\0') Complain(dx, FrameworkText(IDS_FW_NEED_NUMBER));
   value = v;
 }
 
@@ -157,20 +156,20 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString text;
-  text.Format(FrameworkText(Text::NeedIntegerRange), minValue, maxValue);
+  text.Format(FrameworkText(IDS_FW_NEED_INTEGER_RANGE), minValue, maxValue);
   Complain(dx, text);
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString text;
-  text.Format(FrameworkText(Text::NeedNumberRange), minValue, maxValue);
+  text.Format(FrameworkText(IDS_FW_NEED_NUMBER_RANGE), minValue, maxValue);
   Complain(dx, text);
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
   if (!dx->m_bSaveAndValidate || value.GetLength() <= maxChars) return;
   CString text;
-  text.Format(FrameworkText(Text::TextTooLong), maxChars);
+  text.Format(FrameworkText(IDS_FW_TEXT_TOO_LONG), maxChars);
   Complain(dx, text);
 }

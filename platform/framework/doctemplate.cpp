@@ -168,7 +168,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisibl
   if (!path) {
     CString name;
     GetDocString(name, fileNewName);
-    if (name.IsEmpty()) name = kstv::framework::FrameworkText(kstv::framework::Text::UntitledName);
+    if (name.IsEmpty()) name = kstv::framework::FrameworkText(IDS_FW_UNTITLED);
     CString title;
     title.Format("%s%u", name.c_str(), ++m_nUntitledCount);
     doc->SetTitle(title);

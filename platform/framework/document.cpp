@@ -18,7 +18,6 @@
 #include "platform/window/window.h"
 
 using kstv::framework::FrameworkText;
-using kstv::framework::Text;
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -177,7 +176,7 @@ BOOL CDocument::OnSaveDocument(const char* path) {
 void CDocument::ReportSaveLoadException(const char* path, CException* e, BOOL saving) {
   if (e && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;  // the user was told already
   CString text;
-  if (!e || !e->GetErrorMessage(text)) text.Format(FrameworkText(saving ? Text::SaveFailed : Text::OpenFailed), path);
+  if (!e || !e->GetErrorMessage(text)) text.Format(FrameworkText(saving ? IDS_FW_SAVE_FAILED : IDS_FW_OPEN_FAILED), path);
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -208,9 +207,9 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-  if (name.IsEmpty()) name = FrameworkText(Text::UntitledName);
+  if (name.IsEmpty()) name = FrameworkText(IDS_FW_UNTITLED);
   CString prompt;
-  prompt.Format(FrameworkText(Text::SaveChanges), name.c_str());
+  prompt.Format(FrameworkText(IDS_FW_SAVE_CHANGES), name.c_str());
   switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL:
       return FALSE;

@@ -8,7 +8,6 @@
 #include "platform/window/window.h"
 
 using kstv::framework::FrameworkText;
-using kstv::framework::Text;
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
@@ -28,7 +27,7 @@ int CException::ReportError(unsigned type, const char* fallback) const {
 }
 
 bool CMemoryException::GetErrorMessage(CString& message) const {
-  message = FrameworkText(Text::OutOfMemory);
+  message = FrameworkText(IDS_FW_OUT_OF_MEMORY);
   return true;
 }
 
@@ -36,23 +35,23 @@ namespace {
 // The file causes and their texts, in the cause's order.
 struct CauseRow {
   int cause;
-  Text text;
+  UINT text;
 };
 constexpr CauseRow kFileCauses[] = {
-    {CFileException::genericException, Text::FileGeneric},
-    {CFileException::fileNotFound, Text::FileNotFound},
-    {CFileException::badPath, Text::FileBadPath},
-    {CFileException::tooManyOpenFiles, Text::FileTooManyOpen},
-    {CFileException::accessDenied, Text::FileAccessDenied},
-    {CFileException::invalidFile, Text::FileInvalid},
-    {CFileException::removeCurrentDir, Text::FileAccessDenied},
-    {CFileException::directoryFull, Text::FileDirectoryFull},
-    {CFileException::badSeek, Text::FileBadSeek},
-    {CFileException::hardIO, Text::FileHardIO},
-    {CFileException::sharingViolation, Text::FileSharing},
-    {CFileException::lockViolation, Text::FileSharing},
-    {CFileException::diskFull, Text::FileDiskFull},
-    {CFileException::endOfFile, Text::FileEndOfFile},
+    {CFileException::genericException, IDS_FW_FILE_GENERIC},
+    {CFileException::fileNotFound, IDS_FW_FILE_NOT_FOUND},
+    {CFileException::badPath, IDS_FW_FILE_BAD_PATH},
+    {CFileException::tooManyOpenFiles, IDS_FW_FILE_TOO_MANY_OPEN},
+    {CFileException::accessDenied, IDS_FW_FILE_ACCESS_DENIED},
+    {CFileException::invalidFile, IDS_FW_FILE_INVALID},
+    {CFileException::removeCurrentDir, IDS_FW_FILE_ACCESS_DENIED},
+    {CFileException::directoryFull, IDS_FW_FILE_DIRECTORY_FULL},
+    {CFileException::badSeek, IDS_FW_FILE_BAD_SEEK},
+    {CFileException::hardIO, IDS_FW_FILE_HARD_IO},
+    {CFileException::sharingViolation, IDS_FW_FILE_SHARING},
+    {CFileException::lockViolation, IDS_FW_FILE_SHARING},
+    {CFileException::diskFull, IDS_FW_FILE_DISK_FULL},
+    {CFileException::endOfFile, IDS_FW_FILE_END_OF_FILE},
 };
 
 // The host error numbers and their causes.
@@ -72,7 +71,7 @@ constexpr ErrnoRow kErrnoCauses[] = {
     {EFBIG, CFileException::diskFull},
 };
 
-CString Formatted(Text t, const CString& name) {
+CString Formatted(UINT t, const CString& name) {
   CString s;
   s.Format(FrameworkText(t), name.c_str());
   return s;
@@ -101,7 +100,7 @@ bool CArchiveException::GetErrorMessage(CString& message) const {
     return false;
   }
   bool format = m_cause == endOfFile || m_cause == badIndex || m_cause == badClass || m_cause == badSchema;
-  message = Formatted(format ? Text::ArchiveBadFormat : Text::ArchiveGeneric, m_strFileName);
+  message = Formatted(format ? IDS_FW_ARCHIVE_BAD_FORMAT : IDS_FW_ARCHIVE_GENERIC, m_strFileName);
   return true;
 }
 

@@ -1,5 +1,7 @@
-// The framework's standard command and window ids (the numbers the
-// programs' menus and the Parts name).
+// The framework's standard command and window ids: the numbers the
+// programs' menus, toolbars and accelerators use for the framework's own
+// commands. Resource files read them too (include "ids.h"), and
+// framework.kres gives each command its prompt.
 #pragma once
 
 #include "platform/kernel/wintypes.h"
@@ -11,9 +13,23 @@ constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 constexpr UINT ID_FILE_MRU_FILE16 = 57631;
+// The Window menu's standard commands.
+constexpr UINT ID_WINDOW_NEW = 57648;
+constexpr UINT ID_WINDOW_ARRANGE = 57649;
+constexpr UINT ID_WINDOW_CASCADE = 57650;
+constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
+constexpr UINT ID_WINDOW_TILE_VERT = 57652;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_HELP_INDEX = 57666;
+constexpr UINT ID_HELP_FINDER = 57667;
+constexpr UINT ID_HELP_USING = 57668;
+constexpr UINT ID_CONTEXT_HELP = 57669;
 constexpr UINT ID_HELP = 57670;
+constexpr UINT ID_DEFAULT_HELP = 57671;
+// Show or hide the frame's standard toolbar and status bar (their window ids too).
+constexpr UINT ID_VIEW_TOOLBAR = 59392;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 
 // The first (only) view of a frame.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;

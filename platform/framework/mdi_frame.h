@@ -17,12 +17,6 @@ class CMDIChildWnd;
 
 // The first id of the children in the Window menu.
 constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
-// The Window menu's standard commands.
-constexpr UINT ID_WINDOW_NEW = 57648;
-constexpr UINT ID_WINDOW_ARRANGE = 57649;
-constexpr UINT ID_WINDOW_CASCADE = 57650;
-constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
-constexpr UINT ID_WINDOW_TILE_VERT = 57652;
 
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)

@@ -12,8 +12,11 @@
 #include "platform/controls/dialog.h"
 #include "platform/framework/app.h"
 #include "platform/framework/ids.h"
+#include "platform/framework/messages.h"
 #include "platform/resources/resources.h"
 #include "platform/window/window.h"
+
+using kstv::framework::FrameworkText;
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -103,11 +106,12 @@ std::intptr_t CPropertySheet::DoModal() {
   const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
   std::vector<DialogItemTemplate> items = {
       {WC_TABCONTROL, AFX_IDC_TAB_CONTROL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, 0},
-      {"Button", IDOK, "OK", button | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0},
-      {"Button", IDCANCEL, "Cancel", button, 0, 0, 0, 0, 0},
-      {"Button", ID_APPLY_NOW, "&Apply", button | WS_DISABLED, 0, 0, 0, 0, 0},
+      {"Button", IDOK, FrameworkText(IDS_FW_BUTTON_OK), button | BS_DEFPUSHBUTTON, 0, 0, 0, 0, 0},
+      {"Button", IDCANCEL, FrameworkText(IDS_FW_BUTTON_CANCEL), button, 0, 0, 0, 0, 0},
+      {"Button", ID_APPLY_NOW, FrameworkText(IDS_FW_BUTTON_APPLY), button | WS_DISABLED, 0, 0, 0, 0, 0},
   };
-  if (showHelp_) items.push_back({"Button", static_cast<int>(ID_HELP), "Help", button, 0, 0, 0, 0, 0});
+  if (showHelp_)
+    items.push_back({"Button", static_cast<int>(ID_HELP), FrameworkText(IDS_FW_BUTTON_HELP), button, 0, 0, 0, 0, 0});
   DialogTemplate sheet{};
   sheet.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | (first->style & DS_SETFONT);
   sheet.exStyle = WS_EX_CONTROLPARENT;

@@ -31,6 +31,14 @@ void RegisterStringTable(const StringTableEntry* entries, std::size_t count) {
     if (entries[i].text) t.texts[entries[i].id] = entries[i].text;
 }
 
+void RegisterDefaultStringTable(const StringTableEntry* entries, std::size_t count) {
+  if (!entries) return;
+  StringTables& t = Tables();
+  std::lock_guard<std::mutex> guard(t.lock);
+  for (std::size_t i = 0; i < count; ++i)
+    if (entries[i].text) t.texts.try_emplace(entries[i].id, entries[i].text);
+}
+
 int LoadString(HINSTANCE /*instance: one table set per program*/, UINT id, char* buf, int size) {
   if (!buf || size <= 0) return 0;
   const char* text = nullptr;

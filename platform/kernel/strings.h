@@ -13,6 +13,11 @@ struct StringTableEntry {
 
 // Adds a table; a later table wins for an id that two tables hold.
 void RegisterStringTable(const StringTableEntry* entries, std::size_t count);
+// Adds a table of texts a program may give otherwise (a library's): an id
+// that already has a text keeps it, and any table registered later with
+// RegisterStringTable replaces them, so the program's own texts win in
+// whatever order the tables come.
+void RegisterDefaultStringTable(const StringTableEntry* entries, std::size_t count);
 
 // Copies the text of id into buf (cut to size - 1 characters, NUL-terminated)
 // and returns its length; 0 with an empty buf when the id has no text.

@@ -132,6 +132,12 @@ const ImageTemplate* FindImageTemplate(HINSTANCE instance, ImageKind kind, const
   });
 }
 
+const ToolbarTemplate* FindToolbarTemplate(HINSTANCE instance, const char* name) {
+  return Search<ToolbarTemplate>(instance, name, [&](const ResourceModuleData& d) {
+    return InTable(d.toolbars, d.toolbarCount, name);
+  });
+}
+
 bool LoadImagePixels(HINSTANCE instance, ImageKind kind, const char* name, ImagePixels* out) {
   if (!out) {
     SetLastError(ERROR_INVALID_PARAMETER);

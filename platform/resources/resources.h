@@ -101,6 +101,16 @@ struct ImageTemplate {
   int hotX, hotY;  // cursors: the hot spot in pixels
 };
 
+// A toolbar: its buttons' command ids in order (0 for a separator); the
+// n-th button shows the n-th image of the bitmap of the same name, a strip
+// of images imageWidth x imageHeight pixels side by side.
+struct ToolbarTemplate {
+  ResourceName name;
+  int imageWidth, imageHeight;
+  const UINT* ids;
+  UINT count;
+};
+
 // Everything one resource file (or one kstv_resources call) holds.
 struct ResourceModuleData {
   const char* module;  // the target's name
@@ -112,6 +122,8 @@ struct ResourceModuleData {
   UINT dialogCount;
   const ImageTemplate* images;
   UINT imageCount;
+  const ToolbarTemplate* toolbars;
+  UINT toolbarCount;
 };
 
 // Enters a module's tables (the generated registration function calls it);
@@ -133,6 +145,7 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE instance, const char* name);
 const MenuTemplate* FindMenuTemplate(HINSTANCE instance, const char* name);
 const AccelTemplate* FindAcceleratorTemplate(HINSTANCE instance, const char* name);
 const ImageTemplate* FindImageTemplate(HINSTANCE instance, ImageKind kind, const char* name);
+const ToolbarTemplate* FindToolbarTemplate(HINSTANCE instance, const char* name);
 
 // Decoded pixels: rows top-down, each pixel 0xAARRGGBB (alpha 255 = opaque).
 struct ImagePixels {

@@ -540,6 +540,26 @@ BOOL IsIconic(HWND hwnd) {
   return (info.style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
+BOOL IsZoomed(HWND hwnd) {
+  DesktopWindowInfo info;
+  if (!Describe(hwnd, &info)) return FALSE;
+  return (info.style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  DesktopWindowInfo info;
+  if (!placement || !Describe(hwnd, &info)) return FALSE;
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  p.showCmd = (info.style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+              : (info.style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                           : SW_SHOWNORMAL;
+  p.ptMinPosition = p.ptMaxPosition = POINT{-1, -1};
+  if (!GetWindowRect(hwnd, &p.rcNormalPosition)) return FALSE;
+  *placement = p;
+  return TRUE;
+}
+
 BOOL SetForegroundWindow(HWND hwnd) {
   if (Local(hwnd)) {
     Activate(TopLevelOf(IdFromHwnd(hwnd)));

@@ -34,6 +34,11 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+// The window's show state and its restored rectangle. Maximising and
+// minimising here change only the window's state, never its rectangle, so
+// the restored rectangle is the window's rectangle.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND SetFocus(HWND hwnd);

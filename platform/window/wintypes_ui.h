@@ -167,6 +167,16 @@ constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
 
+// Where a top-level window is and how it shows (GetWindowPlacement).
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;  // the restored rectangle, screen coordinates
+};
+
 // Window longs.
 constexpr int GWL_WNDPROC = -4;
 constexpr int GWL_HINSTANCE = -6;

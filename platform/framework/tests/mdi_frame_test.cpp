@@ -5,6 +5,7 @@
 // the bars laid out along the frame's edges; Ctrl+F6 through the
 // application's PreTranslateMessage.
 #include "platform/framework/tests/fixture.h"
+#include "platform/kernel/strings.h"
 
 namespace {
 namespace mdi_frame_test {
@@ -207,6 +208,44 @@ TEST_F(MdiFrame, ToolbarButtonsFollowTheirCommandsAfterOneIdle) {
   Ran().clear();
   ::SendMessage(main->m_hWnd, WM_COMMAND, fw::ID_VIEW_CMD, reinterpret_cast<LPARAM>(main->toolBar.m_hWnd));
   EXPECT_EQ(Ran(), std::vector<std::string>{"view:one.not"});
+}
+
+// mdi.kres's toolbar 130: buttons 1001, a separator, 1005 and 1007 over a
+// strip of 20 x 18 images (red, green, blue squares from 4 to 16 across and
+// 4 to 14 down, on the button face).
+TEST_F(MdiFrame, LoadedToolbarTakesItsButtonsAndImagesFromItsResource) {
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE803));
+  CToolBar other;
+  ASSERT_TRUE(other.Create(main, WS_CHILD | CBRS_TOP, 0xE804));
+  EXPECT_FALSE(other.LoadToolBar(131));  // no such toolbar
+  ASSERT_TRUE(tools.LoadToolBar(130));
+  EXPECT_FALSE(tools.LoadToolBar(130));  // one toolbar per bar
+  ASSERT_EQ(tools.GetCount(), 4);
+  const UINT ids[] = {fw::ID_VIEW_CMD, ID_SEPARATOR, fw::ID_UNHANDLED, fw::ID_CHECKED};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tools.GetItemID(i), ids[i]) << i;
+  // Buttons are the images with the usual room: 20 + 8 wide, 18 + 7 high,
+  // below the bar's border of 2; the bar is 2 + 25 + 2 thick.
+  RECT r;
+  tools.GetItemRect(2, &r);
+  EXPECT_EQ(Text(CRect(r)), "36 2 64 27");
+  main->RecalcLayout();
+  tools.GetWindowRect(&r);
+  EXPECT_EQ(r.bottom - r.top, 29);
+  // Button 0 shows image 0 centred: its square's pixel (6, 8) at (4 + 6, 2 + 3 + 8);
+  // button 2 shows image 1 at 36 + 4.
+  tools.UpdateWindow();
+  HDC dc = ::GetDC(tools.m_hWnd);
+  EXPECT_EQ(::GetPixel(dc, 10, 13), RGB(255, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, 46, 13), RGB(0, 128, 0));
+  ::ReleaseDC(tools.m_hWnd, dc);
+  // Every program that links the framework has the standard prompts, and
+  // its own prompt for a standard command wins.
+  char prompt[128] = "";
+  ::LoadString(nullptr, ID_FILE_NEW, prompt, sizeof prompt);
+  EXPECT_NE(std::string(prompt).find("\nNew"), std::string::npos) << prompt;
+  ::LoadString(nullptr, ID_FILE_OPEN, prompt, sizeof prompt);
+  EXPECT_STREQ(prompt, "Opens a note\nOpen note");
 }
 
 TEST_F(MdiFrame, StatusPanesTakeTheirUpdateHandlersText) {

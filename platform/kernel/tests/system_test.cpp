@@ -166,6 +166,22 @@ TEST_F(Clock, EnvironmentFixesTheClockOfAProcess) {
   EXPECT_EQ(out, "1234567890 1912276048 1912276298\n");
 }
 
+TEST(Strings, DefaultTextsGiveWayToAProgramsOwnInEitherOrder) {
+  static const StringTableEntry own[] = {{61101, "program's own"}};
+  static const StringTableEntry defaults[] = {{61101, "library's"}, {61102, "library's"}, {61103, "library's"}};
+  static const StringTableEntry laterOwn[] = {{61103, "program's later"}};
+  RegisterStringTable(own, 1);
+  RegisterDefaultStringTable(defaults, 3);
+  RegisterStringTable(laterOwn, 1);
+  char buf[32];
+  LoadString(nullptr, 61101, buf, sizeof buf);
+  EXPECT_STREQ(buf, "program's own");
+  LoadString(nullptr, 61102, buf, sizeof buf);
+  EXPECT_STREQ(buf, "library's");
+  LoadString(nullptr, 61103, buf, sizeof buf);
+  EXPECT_STREQ(buf, "program's later");
+}
+
 TEST(Strings, LoadStringCutsAndLaterTablesWin) {
   static const StringTableEntry first[] = {{61001, "Hello"}, {61002, "World"}};
   static const StringTableEntry second[] = {{61002, "Override"}};

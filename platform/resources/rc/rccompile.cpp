@@ -361,12 +361,23 @@ struct Image {
   int hotX = 0, hotY = 0;
 };
 
+// A toolbar: its buttons' command ids (0 for a separator); its image strip
+// is the bitmap of the same name.
+struct Toolbar {
+  Name name;
+  Where where;
+  int imageW = 16, imageH = 15;
+  std::vector<long> ids;
+};
+
 struct Unit {
   std::map<long, std::pair<std::string, Where>> strings;
+  std::map<long, std::pair<std::string, Where>> defaultStrings;  // "strings defaults": a program may replace them
   std::vector<Menu> menus;
   std::vector<AccelTable> accels;
   std::vector<Dialog> dialogs;
   std::vector<Image> images;
+  std::vector<Toolbar> toolbars;
 };
 
 // --- parsing -------------------------------------------------------------------------------------
@@ -547,8 +558,10 @@ class Parser {
         line_ = keepLine;
       }
     } else if (SameNoCase(kw, "strings")) {
+      bool defaults = IsWord(c, "defaults");
+      if (defaults) ++c.at;
       ExpectEnd(c);
-      Strings(lines, i, l.number);
+      Strings(lines, i, l.number, defaults);
     } else if (SameNoCase(kw, "menu")) {
       Menu m;
       m.name = ResName(c);
@@ -578,6 +591,8 @@ class Parser {
       unit_->dialogs.push_back(std::move(d));
     } else if (SameNoCase(kw, "icon") || SameNoCase(kw, "bitmap") || SameNoCase(kw, "cursor")) {
       ImageEntry(c, SameNoCase(kw, "icon") ? 1 : SameNoCase(kw, "bitmap") ? 2 : 3, kw);
+    } else if (SameNoCase(kw, "toolbar")) {
+      ToolbarBlock(lines, i, c);
     } else if (SameNoCase(kw, "end")) {
       Error("'end' without a block to close");
     } else {
@@ -596,8 +611,9 @@ class Parser {
     defined_[name] = {file_, line_};
   }
 
-  // A C/C++ header: its "#define NAME number" lines give symbols; every
-  // other line is left alone.
+  // A C/C++ header: its "#define NAME number" lines and its one-line
+  // constants "constexpr <type> NAME = number;" give symbols; every other
+  // line is left alone.
   void Header(const std::string& path) {
     std::string text;
     if (!ReadWhole(path, &text)) Error("cannot read '" + path + "'");
@@ -608,7 +624,8 @@ class Parser {
       std::istringstream words(row);
       std::string hash, name, value;
       if (!(words >> hash >> name >> value)) continue;
-      if (hash != "#define") continue;
+      if (hash == "constexpr" && !ConstantLine(row, &name, &value)) continue;
+      if (hash != "#define" && hash != "constexpr") continue;
       while (value.size() > 2 && value.front() == '(' && value.back() == ')') value = value.substr(1, value.size() - 2);
       while (!value.empty() && (value.back() == 'L' || value.back() == 'U' || value.back() == 'l' || value.back() == 'u'))
         value.pop_back();
@@ -617,7 +634,17 @@ class Parser {
     }
   }
 
-  void Strings(const std::vector<Line>& lines, size_t* i, int open) {
+  // "constexpr <type> NAME = value;" (the type one word): the name and the value text.
+  static bool ConstantLine(const std::string& row, std::string* name, std::string* value) {
+    std::istringstream words(row);
+    std::string keyword, type, eq, rest;
+    if (!(words >> keyword >> type >> *name >> eq >> *value) || eq != "=") return false;
+    if (value->empty() || value->back() != ';') return false;
+    value->pop_back();
+    return !(words >> rest) || rest.rfind("//", 0) == 0;
+  }
+
+  void Strings(const std::vector<Line>& lines, size_t* i, int open, bool defaults) {
     for (;;) {
       const Line* l = Next(lines, i, "strings", open);
       if (IsEnd(*l)) return;
@@ -625,11 +652,13 @@ class Parser {
       long id = Ranged(c, "a string id", 0, 0xFFFF);
       std::string text = String(c, "the string's text");
       ExpectEnd(c);
-      auto it = unit_->strings.find(id);
-      if (it != unit_->strings.end())
-        Error("string " + std::to_string(id) + " is already defined at " + it->second.second.file + ":" +
-              std::to_string(it->second.second.line));
-      unit_->strings[id] = {text, Where{file_, l->number}};
+      for (const auto* table : {&unit_->strings, &unit_->defaultStrings}) {
+        auto it = table->find(id);
+        if (it != table->end())
+          Error("string " + std::to_string(id) + " is already defined at " + it->second.second.file + ":" +
+                std::to_string(it->second.second.line));
+      }
+      (defaults ? unit_->defaultStrings : unit_->strings)[id] = {text, Where{file_, l->number}};
     }
   }
 
@@ -850,6 +879,76 @@ class Parser {
     return k;
   }
 
+  // Reads a PNG file named relative to the current file: its bytes and size.
+  void ReadPng(const std::string& path, std::string* bytes, unsigned long* w, unsigned long* h) {
+    std::string full = path.size() && path[0] == '/' ? path : DirOf(file_) + path;
+    if (!ReadWhole(full, bytes)) Error("cannot read '" + full + "'");
+    if (std::find(deps_->begin(), deps_->end(), full) == deps_->end()) deps_->push_back(full);
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes->size() < 24 || std::memcmp(bytes->data(), kSig, 8) != 0 || bytes->compare(12, 4, "IHDR") != 0)
+      Error("'" + full + "' is not a PNG file");
+    auto be32 = [&](size_t at) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes->data()) + at;
+      return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    };
+    *w = be32(16);
+    *h = be32(20);
+    if (*w == 0 || *h == 0) Error("'" + full + "' has no pixels");
+  }
+
+  // toolbar <name> "strip.png" [size w h] / button <id> / separator / end.
+  void ToolbarBlock(const std::vector<Line>& lines, size_t* i, Cursor& c) {
+    int open = line_;
+    Toolbar tb;
+    tb.name = ResName(c);
+    tb.where = {file_, open};
+    Image im;
+    im.name = tb.name;
+    im.kind = 2;
+    im.where = tb.where;
+    std::string path = String(c, "the image strip's PNG file name");
+    if (IsWord(c, "size")) {
+      ++c.at;
+      tb.imageW = Short(c, "the image width", 1);
+      tb.imageH = Short(c, "the image height", 1);
+    }
+    ExpectEnd(c);
+    for (const Toolbar& o : unit_->toolbars)
+      if (o.name.Same(tb.name))
+        Error("toolbar " + tb.name.Show() + " is already defined at " + o.where.file + ":" + std::to_string(o.where.line));
+    for (const Image& o : unit_->images)
+      if (o.kind == 2 && o.name.Same(tb.name))
+        Error("bitmap " + tb.name.Show() + " is already defined at " + o.where.file + ":" + std::to_string(o.where.line) +
+              "; a toolbar's image strip is the bitmap of its name");
+    unsigned long w = 0, h = 0;
+    ReadPng(path, &im.bytes, &w, &h);
+    if (h != static_cast<unsigned long>(tb.imageH))
+      Error("the image strip is " + std::to_string(h) + " pixels high, the images " + std::to_string(tb.imageH));
+    int buttons = 0;
+    for (;;) {
+      const Line* l = Next(lines, i, "toolbar", open);
+      if (IsEnd(*l)) break;
+      Cursor b{l};
+      if (IsWord(b, "separator")) {
+        ++b.at;
+        tb.ids.push_back(0);
+      } else if (IsWord(b, "button")) {
+        ++b.at;
+        tb.ids.push_back(Ranged(b, "a command id", 1, 0xFFFF));
+        ++buttons;
+      } else {
+        Error("expected 'button', 'separator' or 'end' in a toolbar, found " + Describe(b.Peek()));
+      }
+      ExpectEnd(b);
+    }
+    line_ = open;
+    if (w / static_cast<unsigned long>(tb.imageW) < static_cast<unsigned long>(buttons))
+      Error("the image strip holds " + std::to_string(w / static_cast<unsigned long>(tb.imageW)) + " images of " +
+            std::to_string(tb.imageW) + " pixels, the toolbar has " + std::to_string(buttons) + " buttons");
+    unit_->images.push_back(std::move(im));
+    unit_->toolbars.push_back(std::move(tb));
+  }
+
   void ImageEntry(Cursor& c, int kind, const std::string& kw) {
     Image im;
     im.name = ResName(c);
@@ -865,18 +964,8 @@ class Parser {
     for (const Image& o : unit_->images)
       if (o.kind == kind && o.name.Same(im.name))
         Error(kw + " " + im.name.Show() + " is already defined at " + o.where.file + ":" + std::to_string(o.where.line));
-    std::string full = path.size() && path[0] == '/' ? path : DirOf(file_) + path;
-    if (!ReadWhole(full, &im.bytes)) Error("cannot read '" + full + "'");
-    if (std::find(deps_->begin(), deps_->end(), full) == deps_->end()) deps_->push_back(full);
-    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (im.bytes.size() < 24 || std::memcmp(im.bytes.data(), kSig, 8) != 0 || im.bytes.compare(12, 4, "IHDR") != 0)
-      Error("'" + full + "' is not a PNG file");
-    auto be32 = [&](size_t at) {
-      const auto* p = reinterpret_cast<const unsigned char*>(im.bytes.data()) + at;
-      return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-    };
-    unsigned long w = be32(16), h = be32(20);
-    if (w == 0 || h == 0) Error("'" + full + "' has no pixels");
+    unsigned long w = 0, h = 0;
+    ReadPng(path, &im.bytes, &w, &h);
     if (kind == 3 && (static_cast<unsigned long>(im.hotX) >= w || static_cast<unsigned long>(im.hotY) >= h))
       Error("the hot spot lies outside the " + std::to_string(w) + "x" + std::to_string(h) + " cursor");
     unit_->images.push_back(std::move(im));
@@ -1080,6 +1169,11 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
     for (auto& [id, s] : u.strings) o << "    {" << id << "u, " << Quote(s.first) << "},\n";
     o << "};\n\n";
   }
+  if (!u.defaultStrings.empty()) {
+    o << "const StringTableEntry kDefaultStrings[] = {\n";
+    for (auto& [id, s] : u.defaultStrings) o << "    {" << id << "u, " << Quote(s.first) << "},\n";
+    o << "};\n\n";
+  }
   std::vector<unsigned> menuTotals;
   for (size_t i = 0; i < u.menus.size(); ++i) {
     unsigned total = 0;
@@ -1155,6 +1249,21 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
     }
     o << "};\n\n";
   }
+  for (size_t i = 0; i < u.toolbars.size(); ++i) {
+    o << "const UINT kToolbarIds" << i << "[] = {";
+    for (long id : u.toolbars[i].ids) o << id << "u, ";
+    if (u.toolbars[i].ids.empty()) o << "0u";
+    o << "};\n\n";
+  }
+  if (!u.toolbars.empty()) {
+    o << "const ToolbarTemplate kToolbars[] = {\n";
+    for (size_t i = 0; i < u.toolbars.size(); ++i) {
+      const Toolbar& t = u.toolbars[i];
+      o << "    {" << NameInit(t.name) << ", " << t.imageW << ", " << t.imageH << ", kToolbarIds" << i << ", "
+        << t.ids.size() << "u},\n";
+    }
+    o << "};\n\n";
+  }
   auto table = [&](bool any, const char* name, size_t n) {
     return any ? std::string(name) + ", " + std::to_string(n) + "u" : std::string("nullptr, 0u");
   };
@@ -1162,13 +1271,16 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
     << table(!u.menus.empty(), "kMenus", u.menus.size()) << ",\n    "
     << table(!u.accels.empty(), "kAccels", u.accels.size()) << ",\n    "
     << table(!u.dialogs.empty(), "kDialogs", u.dialogs.size()) << ",\n    "
-    << table(!u.images.empty(), "kImages", u.images.size()) << ",\n};\n\n";
+    << table(!u.images.empty(), "kImages", u.images.size()) << ",\n    "
+    << table(!u.toolbars.empty(), "kToolbars", u.toolbars.size()) << ",\n};\n\n";
   o << "}  // namespace\n\n";
   o << "// Enters the tables; runs at start-up and may be called again (no effect).\n";
   o << "void KstvRegisterResources_" << ident << "();\n";
   o << "void KstvRegisterResources_" << ident << "() {\n";
   o << "  static bool done = false;\n  if (done) return;\n  done = true;\n";
   if (!u.strings.empty()) o << "  RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);\n";
+  if (!u.defaultStrings.empty())
+    o << "  RegisterDefaultStringTable(kDefaultStrings, sizeof kDefaultStrings / sizeof kDefaultStrings[0]);\n";
   o << "  RegisterResourceModule(&kModule);\n}\n\n";
   o << "namespace {\nstruct AtStartUp {\n  AtStartUp() { KstvRegisterResources_" << ident
     << "(); }\n} atStartUp;\n}  // namespace\n";

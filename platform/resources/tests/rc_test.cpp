@@ -31,6 +31,8 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
   } cases[] = {
       {"menu 1\n  item \"A\" 5\n", 1, "'menu' block has no 'end'"},
       {"strings\n  5 \"a\"\n  5 \"b\"\nend\n", 3, "string 5 is already defined at"},
+      {"strings defaults\n  5 \"a\"\nend\nstrings\n  5 \"b\"\nend\n", 5, "string 5 is already defined at"},
+      {"strings always\n  5 \"a\"\nend\n", 1, "unexpected 'always'"},
       {"dialog \"D\"\n  control Edit 10 \"\" at 1 2 3\nend\n", 2, "expected a height"},
       {"accelerators 1\n  key Ctrl+Q 5\n  key Hyper+Q 6\nend\n", 3, "unknown modifier 'Hyper'"},
       {"accelerators 1\n  key Ctrl+Q 5\n  key ctrl+q 6\nend\n", 3, "the same key is already given at line 2"},
@@ -56,6 +58,15 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
       {"define WS_CHILD 5\n", 1, "already defined as a built-in name"},
       {"# only a comment\n\n  include \"nothere.kres\"\n", 3, "cannot read"},
       {"include \"self.kres\"\n", 1, "includes itself"},
+      {"toolbar 1 \"dots.png\" size 1 2\n  button 5\n", 1, "'toolbar' block has no 'end'"},
+      {"toolbar 1 \"dots.png\" size 1 2\n  item 5\nend\n", 2, "expected 'button', 'separator' or 'end'"},
+      {"toolbar 1 \"dots.png\" size 1 2\n  button 0\nend\n", 2, "out of range 1..65535"},
+      {"toolbar 1 \"dots.png\" size 1 3\nend\n", 1, "the image strip is 2 pixels high, the images 3"},
+      {"toolbar 1 \"dots.png\" size 1 2\n  button 5\n  button 6\n  separator\n  button 7\n  button 8\nend\n", 1,
+       "the image strip holds 3 images of 1 pixels, the toolbar has 4 buttons"},
+      {"bitmap 1 \"dots.png\"\ntoolbar 1 \"dots.png\" size 1 2\nend\n", 2, "a toolbar's image strip is the bitmap"},
+      {"toolbar 1 \"dots.png\" size 1 2\nend\nbitmap 1 \"dots.png\"\n", 3, "bitmap 1 is already defined at"},
+      {"toolbar 1 \"notpng.png\"\nend\n", 1, "is not a PNG file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -75,8 +86,9 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
 
 TEST(ResourceCompiler, AcceptsCrLfAndListsEveryFileReadAsDependency) {
   TestDir dir;
-  dir.write("work/ids.h", "#define IDM_GO 7\r\n");
-  dir.write("work/main.kres", "include \"ids.h\"\r\nmenu 1\r\n  item \"&Go\" IDM_GO\r\nend\r\n");
+  dir.write("work/ids.h", "#define IDM_GO 7\r\nconstexpr UINT IDM_STOP = 8;\r\n");
+  dir.write("work/main.kres",
+            "include \"ids.h\"\r\nmenu 1\r\n  item \"&Go\" IDM_GO\r\n  item \"&Stop\" IDM_STOP\r\nend\r\n");
   kstv::rc::Result r = CompileFile(dir, "work/main.kres");
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.deps.size(), 2u);

@@ -207,6 +207,21 @@ TEST(ResourceRegistry, ImagesDecodeToArgbPixelsWithHotSpots) {
   EXPECT_EQ(cursor.hotY, 1);
 }
 
+TEST(ResourceRegistry, ToolbarHoldsItsButtonIdsAndItsStripIsTheBitmapOfItsName) {
+  const ToolbarTemplate* t = FindToolbarTemplate(nullptr, MAKEINTRESOURCE(110));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->imageWidth, 1);
+  EXPECT_EQ(t->imageHeight, 2);
+  // IDM_OPEN and IDM_SAVE from #define lines, IDM_FIND (0x6A) from a constexpr line; 0 is the separator.
+  ASSERT_EQ(t->count, 4u);
+  const UINT want[] = {101, 0, 0x66, 0x6A};
+  for (UINT i = 0; i < 4; ++i) EXPECT_EQ(t->ids[i], want[i]) << "button " << i;
+  ImagePixels strip;
+  ASSERT_TRUE(LoadImagePixels(nullptr, ImageKind::Bitmap, MAKEINTRESOURCE(110), &strip));
+  EXPECT_EQ(strip.width, 3);
+  EXPECT_EQ(FindToolbarTemplate(nullptr, MAKEINTRESOURCE(111)), nullptr);
+}
+
 TEST(ResourceRegistry, BadPngBytesFailCleanly) {
   const ImageTemplate* t = FindImageTemplate(nullptr, ImageKind::Icon, MAKEINTRESOURCE(1));
   ASSERT_NE(t, nullptr);

@@ -320,7 +320,7 @@ const AccelTemplateEntry kKeys[] = {
     {FVIRTKEY, VK_F1, 503},
 };
 const AccelTemplate kAccels[] = {{{0, "MAINKEYS"}, kKeys, 6}};
-const ResourceModuleData kModule = {"menu_test", kMenus, 1, kAccels, 1, nullptr, 0, nullptr, 0};
+const ResourceModuleData kModule = {"menu_test", kMenus, 1, kAccels, 1, nullptr, 0, nullptr, 0, nullptr, 0};
 
 TEST_F(MenuTest, LoadMenuBuildsTheTemplatesTree) {
   RegisterResourceModule(&kModule);

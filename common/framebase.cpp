@@ -1,0 +1,102 @@
+// The suite frame base: the placement kept in the program's profile, and
+// suite messages handed to the program's messaging client.
+#include "common/framebase.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/ipcclient.h"
+#include "platform/framework/app.h"
+#include "platform/window/window.h"
+
+IMPLEMENT_DYNCREATE(CKstvFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CKstvFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+namespace {
+
+// The profile section and keys of the placement; every value an integer.
+constexpr char kWindowPositionSection[] = "Window Position";
+constexpr char kWinPosLeftKey[] = "WinPosLeft";
+constexpr char kWinPosTopKey[] = "WinPosTop";
+constexpr char kWinPosRightKey[] = "WinPosRight";
+constexpr char kWinPosBottomKey[] = "WinPosBottom";
+constexpr char kShowCmdKey[] = "ShowCmd";  // 3 maximised, 1 normal
+constexpr int kNotSaved = -1;
+
+// Fits [start, start + length) into [0, room): shorter when it is longer
+// than room, moved when it sticks out. 64-bit: the saved values are anything.
+void FitSpan(std::int64_t* start, std::int64_t* length, std::int64_t room) {
+  *length = std::min(*length, room);
+  *start = std::clamp(*start, std::int64_t{0}, room - *length);
+}
+
+}  // namespace
+
+LRESULT CKstvFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  UINT suiteMessage = IpcRegisteredMessage();
+  if (suiteMessage != 0 && message == suiteMessage) {
+    OnSuiteMessage(wParam, lParam);
+    return 0;
+  }
+  return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CKstvFrame::OnSuiteMessage(WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (!IpcReceive(IpcRegisteredMessage(), wParam, lParam, &record, &command)) return;
+  // Before the client is attached nobody handles it, but a notice's slot
+  // is this program's to free: it is taken and released all the same.
+  if (m_pIpcClient) m_pIpcClient->OnMessage(command, &record);
+  IpcReleaseMessage(&record);
+}
+
+int CKstvFrame::OnCreate(CREATESTRUCT* cs) {
+  if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  RestorePlacement();
+  return 0;
+}
+
+void CKstvFrame::OnClose() {
+  SavePlacement();
+  CMDIFrameWnd::OnClose();
+}
+
+void CKstvFrame::RestorePlacement() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  auto read = [&](const char* key, int fallback) {
+    return static_cast<int>(app->GetProfileInt(kWindowPositionSection, key, fallback));
+  };
+  int left = read(kWinPosLeftKey, kNotSaved), top = read(kWinPosTopKey, kNotSaved);
+  int right = read(kWinPosRightKey, kNotSaved), bottom = read(kWinPosBottomKey, kNotSaved);
+  if (left != kNotSaved && top != kNotSaved && right != kNotSaved && bottom != kNotSaved && right > left &&
+      bottom > top) {
+    std::int64_t x = left, y = top;
+    std::int64_t width = std::int64_t{right} - left, height = std::int64_t{bottom} - top;
+    FitSpan(&x, &width, ::GetSystemMetrics(SM_CXSCREEN));
+    FitSpan(&y, &height, ::GetSystemMetrics(SM_CYSCREEN));
+    MoveWindow(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height), FALSE);
+  }
+  if (app->m_nCmdShow == SW_SHOWNORMAL)
+    app->m_nCmdShow = read(kShowCmdKey, SW_SHOWNORMAL) == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+}
+
+void CKstvFrame::SavePlacement() {
+  CWinApp* app = AfxGetApp();
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!app || !::GetWindowPlacement(m_hWnd, &placement)) return;
+  const RECT& r = placement.rcNormalPosition;
+  app->WriteProfileInt(kWindowPositionSection, kWinPosLeftKey, r.left);
+  app->WriteProfileInt(kWindowPositionSection, kWinPosTopKey, r.top);
+  app->WriteProfileInt(kWindowPositionSection, kWinPosRightKey, r.right);
+  app->WriteProfileInt(kWindowPositionSection, kWinPosBottomKey, r.bottom);
+  // A minimised window comes back as a normal one.
+  app->WriteProfileInt(kWindowPositionSection, kShowCmdKey,
+                       placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}

@@ -1,0 +1,41 @@
+// CKstvFrame: the main frame base of the suite's windowed programs. A
+// multiple-document frame that keeps its window placement in the program's
+// profile (section "Window Position": WinPosLeft, WinPosTop, WinPosRight,
+// WinPosBottom and ShowCmd) from one run to the next, and hands
+// every suite message ("kstvMsg") that reaches it to the program's
+// messaging client.
+#pragma once
+
+#include "platform/framework/mdi_frame.h"
+
+class CIpcClient;
+
+class CKstvFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CKstvFrame)
+ public:
+  // The program's messaging client: null until the program attaches it once
+  // start-up has registered it; not owned.
+  CIpcClient* m_pIpcClient = nullptr;
+
+  // The suite message goes to the client; everything else as the MDI frame.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The class library's creation, then the saved placement.
+  int OnCreate(CREATESTRUCT* cs);
+  // Saves the placement, then closes as the class library does.
+  void OnClose();
+
+  // Moves the window to the saved normal rectangle (kept on the screen)
+  // and, when the program was started with the normal show command, makes
+  // the saved show command the program's. A profile without all four
+  // rectangle keys, or with an empty or inside-out rectangle, leaves the
+  // window where it is.
+  void RestorePlacement();
+  // Writes the normal rectangle and the show command (3 when maximised,
+  // else 1) to the profile.
+  void SavePlacement();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnSuiteMessage(WPARAM wParam, LPARAM lParam);
+};
