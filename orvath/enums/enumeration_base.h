@@ -10,7 +10,9 @@
 class enumBaseClass {
  public:
   enumBaseClass() = default;
-  virtual ~enumBaseClass() = default;
+  // Value objects, never deleted through a base pointer: no virtual
+  // destructor, so the table of virtual operations is the twelve below.
+  ~enumBaseClass() = default;
 
   int value() const { return m_value; }
 
