@@ -1,6 +1,6 @@
 // The engine as the shared library liborvath.so: loading it attaches the
-// process once (load count 1, module handle the library's base address),
-// and the attach and detach steps count.
+// process once (load count 1, module handle the library's base address) and
+// registers its string table; the attach and detach steps count.
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +38,13 @@ TEST(OrvathLibrary, LoadingTheSharedLibraryAttachesOnce) {
   Dl_info info{};
   ASSERT_NE(dladdr(reinterpret_cast<void*>(loadCount), &info), 0);
   EXPECT_EQ(module(), info.dli_fbase);
+  // The engine's string table came with the library and was registered as
+  // it loaded.
+  auto loadString = reinterpret_cast<int (*)(HINSTANCE, UINT, char*, int)>(dlsym(first, "_Z10LoadStringPvjPci"));
+  ASSERT_NE(loadString, nullptr);
+  char text[64] = "";
+  EXPECT_EQ(loadString(module(), 523, text, sizeof text), 20);
+  EXPECT_STREQ(text, "Copying '%1' to '%4'");
   EXPECT_EQ(dlclose(second), 0);
   EXPECT_EQ(dlclose(first), 0);
 }
