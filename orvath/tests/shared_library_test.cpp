@@ -12,7 +12,7 @@ namespace shared_library_test {
 
 TEST(OrvathLibrary, AttachAndDetachCount) {
   const int before = OrvathLoadCount();
-  int marker = 0;
+  static int marker = 0;
   EXPECT_EQ(OrvathProcessAttach(&marker), 1);
   EXPECT_EQ(OrvathProcessAttach(&marker), 1);
   EXPECT_EQ(OrvathModuleHandle(), &marker);
