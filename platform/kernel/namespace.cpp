@@ -537,6 +537,17 @@ DWORD GetShortPathName(const char* longPath, char* buf, DWORD size) {
   return CopyOut(full, buf, size);
 }
 
+DWORD GetLongPathName(const char* shortPath, char* buf, DWORD size) {
+  std::string host;
+  if (!shortPath || !HostPathFromName(shortPath, host)) return 0;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  return CopyOut(shortPath, buf, size);
+}
+
 short GetFileTitle(const char* file, char* buf, unsigned short size) {
   if (!file || !*file) return -1;
   std::string s = file;

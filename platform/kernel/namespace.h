@@ -44,6 +44,10 @@ DWORD GetModuleFileName(HMODULE hModule, char* buf, DWORD size);
 // These volumes keep no separate short names: the short form of an existing
 // path is its full long form; 0 (ERROR_FILE_NOT_FOUND) when it does not exist.
 DWORD GetShortPathName(const char* longPath, char* buf, DWORD size);
+// For the same reason an existing path is its own long form: copied as given
+// (relative stays relative). 0 (ERROR_FILE_NOT_FOUND) when it does not exist;
+// same return convention as GetFullPathName.
+DWORD GetLongPathName(const char* shortPath, char* buf, DWORD size);
 
 // The title shown for a file: its name with extension. Returns 0 on success,
 // the size needed when buf is too small, -1 for an invalid name.

@@ -59,3 +59,35 @@ int LoadString(HINSTANCE /*instance: one table set per program*/, UINT id, char*
   buf[len] = '\0';
   return static_cast<int>(len);
 }
+
+namespace {
+
+// Lower case of a code page 1252 letter: ASCII, the accented capitals
+// 0xC0-0xDE but the multiplication sign, and the three capitals whose small
+// letters lie elsewhere in the code page.
+unsigned char LowerCase1252(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);
+  if (c == 0x9F) return 0xFF;
+  return c;
+}
+
+}  // namespace
+
+int lstrcmpi(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+  for (;; ++x, ++y) {
+    const int cx = LowerCase1252(*x);
+    const int cy = LowerCase1252(*y);
+    if (cx != cy) return cx < cy ? -1 : 1;
+    if (cx == 0) return 0;
+  }
+}
+
+DWORD CharLowerBuff(char* text, DWORD length) {
+  if (!text) return 0;
+  for (DWORD i = 0; i < length; ++i) text[i] = static_cast<char>(LowerCase1252(static_cast<unsigned char>(text[i])));
+  return length;
+}

@@ -1,5 +1,6 @@
 // String tables: each program links its compiled table(s) and registers them
-// at start-up; LoadString reads from them.
+// at start-up; LoadString reads from them. Also the system's comparison of
+// texts without regard to letter case.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +23,12 @@ void RegisterDefaultStringTable(const StringTableEntry* entries, std::size_t cou
 // Copies the text of id into buf (cut to size - 1 characters, NUL-terminated)
 // and returns its length; 0 with an empty buf when the id has no text.
 int LoadString(HINSTANCE instance, UINT id, char* buf, int size);
+
+// Order of two code page 1252 texts without regard to letter case, as the
+// system compares names: letters compare in lower case, so the separator '\\'
+// and the marks between 'Z' and 'a' come before every letter. Negative, 0 or
+// positive; a null text reads as empty.
+int lstrcmpi(const char* a, const char* b);
+// Lower case of the code page 1252 letters among the first length bytes of
+// text, in place (NUL bytes are ordinary bytes here); answers length.
+DWORD CharLowerBuff(char* text, DWORD length);

@@ -219,6 +219,51 @@ TEST(UtlString, InPlaceEdits) {
   EXPECT_TRUE(r.IsEmpty());
 }
 
+TEST(UtlString, TrimmingKeepsTheBuffer) {
+  struct Case {
+    const char* text;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"a b  ", "a b  ", "a b"},
+      {" \t\r\n\v\fx y\t ", "x y\t ", " \t\r\n\v\fx y"},
+      {"  \t ", "", ""},
+      {"abc", "abc", "abc"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    UtlString left(c.text), right(c.text);
+    const char* buffer = right.GetText();
+    left.TrimLeft();
+    right.TrimRight();
+    EXPECT_EQ(S(left), c.left) << '"' << c.text << '"';
+    EXPECT_EQ(left.GetLength(), static_cast<int>(std::strlen(c.left)));
+    EXPECT_EQ(S(right), c.right) << '"' << c.text << '"';
+    EXPECT_EQ(right.GetLength(), static_cast<int>(std::strlen(c.right)));
+    EXPECT_EQ(right.GetText(), buffer);  // trimmed in place
+  }
+  UtlString shared;
+  shared.TrimLeft();
+  shared.TrimRight();
+  EXPECT_TRUE(shared.IsEmpty());
+  // A byte above 0x7F is no white space (isspace in the C locale).
+  UtlString high("\xA0x\xA0");
+  high.TrimLeft();
+  high.TrimRight();
+  EXPECT_EQ(S(high), "\xA0x\xA0");
+}
+
+TEST(UtlString, DriveOfThePath) {
+  struct Case {
+    const char* path;
+    const char* drive;
+  } cases[] = {
+      {"c:file", "c:"}, {"C:\\dir\\f.sch", "C:"}, {"\\\\srv\\share\\f", ""},
+      {"dir\\f", ""},  {"x:", "x:"},             {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(S(UtlString(c.path).GetDrive()), c.drive) << c.path;
+}
+
 TEST(UtlString, PathParts) {
   struct Case {
     const char* path;

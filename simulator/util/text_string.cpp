@@ -367,10 +367,38 @@ void UtlString::RemoveChars(const char* set) {
   m_data[m_length] = '\0';
 }
 
+namespace {
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+void UtlString::TrimLeft() {
+  int first = 0;
+  while (first < m_length && IsWhiteSpace(m_data[first])) ++first;
+  if (first == 0) return;
+  std::memmove(m_data, m_data + first, static_cast<size_t>(m_length - first) + 1);
+  m_length -= first;
+}
+
+void UtlString::TrimRight() {
+  int runStart = -1;  // where the current run of white space began, -1 outside one
+  for (int i = 0; i < m_length; ++i) {
+    if (!IsWhiteSpace(m_data[i]))
+      runStart = -1;
+    else if (runStart < 0)
+      runStart = i;
+  }
+  if (runStart < 0) return;
+  m_data[runStart] = '\0';
+  m_length = runStart;
+}
+
 UtlString UtlString::GetExt(bool withDot) const { return UtlString(PathGetExt(m_data, withDot).c_str()); }
 UtlString UtlString::GetFileBase() const { return UtlString(PathGetBaseName(m_data).c_str()); }
 UtlString UtlString::GetFileName() const { return UtlString(PathGetFileName(m_data).c_str()); }
 UtlString UtlString::GetDir() const { return UtlString(PathGetDriveDir(m_data).c_str()); }
+UtlString UtlString::GetDrive() const { return UtlString(PathGetDrive(m_data).c_str()); }
 
 UtlString UtlString::ReplaceExt(const char* newExt) {
   CString text(m_data);

@@ -68,12 +68,18 @@ class UtlString {
   // In place: every `from` becomes `to`; every character of `set` goes.
   void ReplaceChar(char from, char to);
   void RemoveChars(const char* set);
+  // In place: white space (space, tab, line feed, vertical tab, form feed,
+  // carriage return) at the start, respectively the end, goes; the buffer
+  // keeps its size.
+  void TrimLeft();
+  void TrimRight();
 
   // Path parts of the text.
   UtlString GetExt(bool withDot = false) const;  // "sch" or ".sch"
   UtlString GetFileBase() const;                 // name without extension
   UtlString GetFileName() const;                 // name with extension
   UtlString GetDir() const;                      // drive and directory, ending in '\'
+  UtlString GetDrive() const;                    // "c:", empty without a drive
   // Replaces the extension ("ind" and ".ind" alike; "" or null removes it with
   // its dot) and answers the old one without its dot.
   UtlString ReplaceExt(const char* newExt);

@@ -227,5 +227,21 @@ TEST(NamespaceTest, ShortPathAndFileTitle) {
   EXPECT_EQ(GetFileTitle("C:\\a\\b.sch", small, sizeof small), 6);  // the size needed
 }
 
+TEST(NamespaceTest, LongPathIsThePathAsGiven) {
+  TestDir t;
+  t.write("work/Long Name.text", "");
+  char buf[1024];
+  // Given in other letter case and relative: it stays as given.
+  DWORD n = GetLongPathName("long name.TEXT", buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n), "long name.TEXT");
+  const std::string full = t.win("work") + "\\Long Name.text";
+  n = GetLongPathName(full.c_str(), buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n), full);
+  char small[4];
+  EXPECT_EQ(GetLongPathName("long name.text", small, sizeof small), 15u);  // the size needed
+  EXPECT_EQ(GetLongPathName("missing.txt", buf, sizeof buf), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 }  // namespace namespace_test
 }  // namespace

@@ -205,6 +205,36 @@ TEST(Strings, LoadStringCutsAndLaterTablesWin) {
   }
 }
 
+// Orders worked by hand from the code page: letters compare in lower case,
+// so '\\' (0x5C) and '_' (0x5F) come before 'a' (0x61).
+TEST(Strings, LstrcmpiIgnoresCaseAndPutsMarksBeforeLetters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"C:\\Design\\AMP.SCH", "c:\\design\\amp.sch", 0},
+      {"caf\xC9", "caf\xE9", 0},  // E acute, both cases
+      {"\x8A", "\x9A", 0},        // S caron
+      {"C:\\a\\b", "C:\\ab", -1},
+      {"a_b", "AB", -1},
+      {"abc", "ABCD", -1},
+      {"b", "A", 1},
+      {"", nullptr, 0},
+      {nullptr, "a", -1},
+  };
+  for (const Case& c : cases) {
+    const int r = lstrcmpi(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
+    const int back = lstrcmpi(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+  }
+  char text[] = "AbC\0\xC9\xD7\x8A\x9Fz";
+  EXPECT_EQ(CharLowerBuff(text, 9), 9u);
+  // The NUL is passed over; the multiplication sign 0xD7 is no letter.
+  EXPECT_EQ(std::string(text, 9), std::string("abc\0\xE9\xD7\x9A\xFFz", 9));
+}
+
 TEST(System, VersionIsNt4Build1381) {
   EXPECT_EQ(GetVersion(), 0x05650004u);  // 1381 = 0x565 in the high word
   EXPECT_EQ(GetVersion() & 0x80000000u, 0u) << "top bit set would mean the Windows 95 family";
