@@ -1,0 +1,1 @@
+namespace { namespace archive_fuzz_replay_test {} }

@@ -1,0 +1,1 @@
+namespace { namespace archive_tool_test {} }
