@@ -2,6 +2,7 @@
 // prefixes within the dictionary, length-2 copies where they are nearer than
 // 257 bytes, each item written with the format's fixed codes.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -16,8 +17,8 @@ namespace {
 
 constexpr int kHashBits = 15;
 constexpr unsigned kHashSize = 1u << kHashBits;
-constexpr int kMaxChain = 48;       // chain steps per position: speed against ratio
-constexpr int kGoodEnough = 64;     // a match this long ends the search
+constexpr int kMaxChain = 16;       // chain steps per position: speed against ratio
+constexpr int kGoodEnough = 32;     // a match this long ends the search
 constexpr std::size_t kChunk = 1 << 16;  // input read between slides
 constexpr std::size_t kOutBlock = 4096;
 constexpr std::int64_t kNone = -1;
@@ -120,6 +121,20 @@ class Compressor {
     return (static_cast<unsigned>(u[0]) << 8) | u[1];
   }
 
+  // How many leading bytes of a and b agree, at most limit; eight at a time.
+  static int MatchLength(const char* a, const char* b, int limit) {
+    int n = 0;
+    while (n + 8 <= limit) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + n, 8);
+      std::memcpy(&y, b + n, 8);
+      if (x != y) return n + __builtin_ctzll(x ^ y) / 8;  // the first differing byte (little-endian host)
+      n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+  }
+
   void Insert(std::int64_t p) {
     if (end_ - p >= 2) pairHead_[Hash2(Ptr(p))] = p;
     if (end_ - p < 3) return;
@@ -137,8 +152,7 @@ class Compressor {
       for (int steps = 0; candidate >= oldest && candidate >= base_ && steps < kMaxChain; ++steps) {
         const char* there = Ptr(candidate);
         if (there[length] == here[length] || length == 0) {
-          int n = 0;
-          while (n < avail && there[n] == here[n]) ++n;
+          const int n = MatchLength(there, here, static_cast<int>(avail));
           if (n > length && n >= 3) {
             length = n;
             distance = pos_ - candidate;
@@ -160,26 +174,34 @@ class Compressor {
     }
   }
 
-  void Literal(unsigned char byte) {
-    out_.Put(0, 1);
-    out_.Put(byte, 8);
-  }
+  // The flag bit 0, then the byte.
+  void Literal(unsigned char byte) { out_.Put(static_cast<unsigned>(byte) << 1, 9); }
 
+  // The flag bit 1, the length code and its extra bits, then the distance
+  // code and the low distance bits.
   void Copy(int length, std::int64_t distance) {
-    const int s = LengthSymbol(length);
-    const StreamCode& lc = LengthCodes()[s];
-    out_.Put(1, 1);
-    out_.Put(lc.bits, lc.length);
-    if (kLengthExtra[s] > 0) out_.Put(static_cast<unsigned>(length - kLengthBase[s]), kLengthExtra[s]);
+    const int s = lengthSymbol_[length];
+    const StreamCode& lc = lengthCodes_[s];
+    out_.Put(1u | (static_cast<unsigned>(lc.bits) << 1) |
+                 (static_cast<unsigned>(length - kLengthBase[s]) << (1 + lc.length)),
+             1 + lc.length + kLengthExtra[s]);
     if (length == kEndLength) return;
     const int lowBits = length == 2 ? kShortCopyDistanceBits : dictionaryBits_;
     const auto d = static_cast<unsigned>(distance - 1);
     assert((d >> lowBits) < static_cast<unsigned>(kDistanceSymbols));
-    const StreamCode& dc = DistanceCodes()[d >> lowBits];
-    out_.Put(dc.bits, dc.length);
-    out_.Put(d & ((1u << lowBits) - 1), lowBits);
+    const StreamCode& dc = distanceCodes_[d >> lowBits];
+    out_.Put(dc.bits | ((d & ((1u << lowBits) - 1)) << dc.length), dc.length + lowBits);
   }
 
+  static std::array<std::uint8_t, kEndLength + 1> LengthSymbols() {
+    std::array<std::uint8_t, kEndLength + 1> table{};
+    for (int length = kMinCopy; length <= kEndLength; ++length) table[length] = static_cast<std::uint8_t>(LengthSymbol(length));
+    return table;
+  }
+
+  const StreamCode* lengthCodes_ = LengthCodes();
+  const StreamCode* distanceCodes_ = DistanceCodes();
+  const std::array<std::uint8_t, kEndLength + 1> lengthSymbol_ = LengthSymbols();
   ReadBlock read_;
   void* context_;
   BitWriter out_;
