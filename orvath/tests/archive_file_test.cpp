@@ -115,6 +115,26 @@ TEST(ArchiveFile, RefusalsWhenArchivingLeaveAnyEarlierArchiveAsItWas) {
   for (const std::string& n : Tree(t.host("work"))) EXPECT_EQ(n.find(".TMP"), std::string::npos) << n;
 }
 
+TEST(ArchiveFile, ScratchFilesAreFreshAndPrivateToOneArchive) {
+  TestDir t;
+  t.write("work/src/a.cir", std::string(10000, 'a'));
+  // A file of a fixed scratch name in the shared temporary directory, and a
+  // link there to a file of someone else's, are never written through.
+  t.write("work/victim.txt", "someone else's");
+  const std::string shared = t.host("tmp/kstvarch.tmp");
+  ASSERT_EQ(symlink(t.host("work/victim.txt").c_str(), shared.c_str()), 0);
+  CompressedArchive a;
+  ASSERT_EQ(a.create(t.host("work/src").c_str(), t.host("work/a.kca").c_str(), nullptr), 0);
+  ASSERT_EQ(a.create(t.host("work/src").c_str(), t.host("work/b.kca").c_str(), t.host("tmp").c_str()), 0);
+  EXPECT_EQ(t.read("work/victim.txt"), "someone else's");
+  EXPECT_EQ(t.read("work/a.kca"), t.read("work/b.kca"));
+  EXPECT_EQ(Tree(t.host("work")), (std::set<std::string>{"a.kca", "b.kca", "src", "src/a.cir", "victim.txt"}));
+  std::set<std::string> inTmp;
+  for (const auto& e : fs::directory_iterator(t.host("tmp"))) inTmp.insert(e.path().filename().string());
+  EXPECT_EQ(inTmp, std::set<std::string>{"kstvarch.tmp"});
+  EXPECT_TRUE(fs::is_symlink(shared));
+}
+
 TEST(ArchiveFile, AFailedFinalWriteIsReportedAndLeavesNoArchive) {
   TestDir t;
   std::string data;
