@@ -80,6 +80,21 @@ TEST(ArchiveFile, LayoutOfTreesSingleFilesAndEmptyDirectories) {
   EXPECT_EQ(t.read("work/out2/sub/amp.b.sch"), "* schematic\n");
 }
 
+TEST(ArchiveFile, AReadOnlyDirectoryStillTakesItsContents) {
+  // The read-only mark of a directory (0x11) guards nothing where archives
+  // are written; here it must not lock the directory before its files come.
+  TestDir t;
+  t.write("work/ro_dir.kca", Header(2) + RawEntry(4, std::string("lib\0", 4), 0x11, 0, 0, 0) +
+                                 FileEntry("lib/parts.lib", ".model D1 D\n"));
+  ASSERT_EQ(mkdir(t.host("work/out").c_str(), 0755), 0);
+  CompressedArchive a;
+  EXPECT_EQ(a.extract(t.host("work/ro_dir.kca").c_str(), t.host("work/out").c_str()), 0);
+  EXPECT_EQ(t.read("work/out/lib/parts.lib"), ".model D1 D\n");
+  struct stat st;
+  ASSERT_EQ(stat(t.host("work/out/lib").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);  // the owner may still write into it
+}
+
 TEST(ArchiveFile, RefusalsWhenArchivingLeaveAnyEarlierArchiveAsItWas) {
   TestDir t;
   t.write("work/src/amp.sch", "x");
