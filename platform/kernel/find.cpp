@@ -70,10 +70,15 @@ bool MatchPlain(const char* p, const char* n) {
 
 bool FillEntry(const std::string& hostPath, const std::string& winName, WIN32_FIND_DATA& data) {
   if (winName.size() >= sizeof data.cFileName) return false;  // cannot be shown
-  struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0) return false;
+  struct stat st, own;
+  if (lstat(hostPath.c_str(), &own) != 0) return false;
+  // A link reports what it points at (the link itself when that is gone),
+  // marked as a reparse point.
+  if (!S_ISLNK(own.st_mode) || stat(hostPath.c_str(), &st) != 0) st = own;
   std::memset(&data, 0, sizeof data);
   data.dwFileAttributes = AttributesFromStat(st, winName);
+  if (S_ISLNK(own.st_mode))
+    data.dwFileAttributes = (data.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_REPARSE_POINT;
   data.ftCreationTime = FileTimeFromTimespec(st.st_ctim);
   data.ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
   data.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);

@@ -3,7 +3,8 @@
 // The pattern's last component may hold '*' and '?' and matches without
 // regard to letter case; "*.*" and "*" match every name. "." and ".." are
 // reported first, like the Win32 family does, for every directory but a
-// drive root.
+// drive root. A symbolic link is reported as what it points at, with
+// FILE_ATTRIBUTE_REPARSE_POINT added (a dangling link as itself).
 #pragma once
 
 #include "platform/kernel/wintypes.h"

@@ -7,6 +7,7 @@
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/find.h"
+#include "platform/kernel/file_times.h"
 #include "platform/kernel/volume.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/clock.h"

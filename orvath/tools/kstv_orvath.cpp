@@ -1,0 +1,92 @@
+// kstv-orvath: the design manager engine's operations from the command line.
+//
+//   kstv-orvath archive create <source directory or file> <archive>
+//   kstv-orvath archive extract <archive> <destination directory>
+//   kstv-orvath archive list <archive>
+//
+// Exit status 0 on success, 1 when the operation failed (its code and what
+// it means on standard error), 2 for a wrong command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "orvath/archive/compressed_archive.h"
+#include "platform/kernel/file_times.h"
+
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: kstv-orvath archive create <source> <archive>\n"
+    "       kstv-orvath archive extract <archive> <destination>\n"
+    "       kstv-orvath archive list <archive>\n";
+
+struct CodeText {
+  int code;
+  const char* text;
+};
+
+constexpr CodeText kArchiveErrors[] = {
+    {kArchiveCannotCreate, "a file or directory cannot be created"},
+    {kArchiveShortWrite, "the archive cannot be written"},
+    {kArchiveScratchCopy, "the compressed data cannot be copied into the archive"},
+    {kArchiveBadHeader, "this is not a compressed archive"},
+    {kArchiveSourceMissing, "the source cannot be read, or does not fit an archive"},
+    {kArchiveScratchCreate, "the scratch file cannot be created"},
+    {kArchiveBadEntry, "an entry of the archive is damaged"},
+    {kArchiveCrcMismatch, "an expanded file does not match its checksum"},
+    {kArchiveExpandFailed, "the compressed data of an entry are damaged"},
+    {kArchiveCompressFailed, "a file cannot be compressed"},
+    {kArchiveSameFile, "the source and the archive are the same file"},
+};
+
+int Fail(const char* operation, int code) {
+  const char* text = "unknown failure";
+  for (const CodeText& e : kArchiveErrors)
+    if (e.code == code) text = e.text;
+  std::fprintf(stderr, "kstv-orvath: archive %s failed (%d): %s\n", operation, code, text);
+  return 1;
+}
+
+std::string LocalTime(std::uint64_t ticks) {
+  const FILETIME utc{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+  FILETIME local;
+  SYSTEMTIME st;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st)) return "(no time)";
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour,
+                st.wMinute, st.wSecond);
+  return text;
+}
+
+int List(const char* archive) {
+  CompressedArchive reader;
+  std::vector<ArchiveListing> entries;
+  const int result = reader.list(archive, entries);
+  for (const ArchiveListing& e : entries) {
+    const ArchiveEntryRecord& r = e.record;
+    std::printf("%s %s %10u %10u %08X %s%s\n", r.isDirectory() ? "d" : "-", LocalTime(r.lastWriteTime).c_str(),
+                r.uncompressedSize, r.compressedSize, r.crc, e.name.c_str(), r.isDirectory() ? "/" : "");
+  }
+  return result == 0 ? 0 : Fail("list", result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "archive") {
+    CompressedArchive archive;
+    if (args[1] == "create" && args.size() == 4) {
+      const int r = archive.create(args[2].c_str(), args[3].c_str(), nullptr);
+      return r == 0 ? 0 : Fail("create", r);
+    }
+    if (args[1] == "extract" && args.size() == 4) {
+      const int r = archive.extract(args[2].c_str(), args[3].c_str());
+      return r == 0 ? 0 : Fail("extract", r);
+    }
+    if (args[1] == "list" && args.size() == 3) return List(args[2].c_str());
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
