@@ -28,6 +28,7 @@
 #include "zovad/app/data_attach.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
+#include "zovad/data/variable_tables.h"
 #include "zovad/tests/simulated_files.h"
 
 namespace {
@@ -48,30 +49,6 @@ for section in reader.sections:
             print("%s=%s" % (key, value.replace("\n", "\\n")))
         print()
 )";
-
-// The digital rows of the section read into its signals' event lists, as
-// the digital traces read them before they are drawn (request kind 2, mode
-// 2: every change with its extended value, the message marker).
-void DigitalEventsRead(DataSection& s) {
-  const int capacity = std::max(s.digitalColumns, 1);
-  std::vector<std::int16_t> nodes(capacity), extended(capacity);
-  std::vector<std::uint8_t> states(capacity), strengths(capacity);
-  for (std::int32_t row = 0; row < s.digitalRows; ++row) {
-    DigitalRecord d;
-    d.index = row;
-    d.nodes = nodes.data();
-    d.states = states.data();
-    d.strengths = strengths.data();
-    d.extended = extended.data();
-    d.capacity = capacity;
-    ASSERT_EQ(DataAsk(s.entry->file, DATA_DIGITAL, 2, s.sectionNumber, 0, &d), DATA_OK) << row;
-    for (int k = 0; k < d.changeCount; ++k) {
-      const int column = nodes[k] - 1;
-      ASSERT_TRUE(column >= 0 && column < static_cast<int>(s.digitalEvents.size()));
-      ASSERT_TRUE(s.digitalEvents[column].AppendChange(d.time, states[k], strengths[k], extended[k]));
-    }
-  }
-}
 
 class SimMessagesFiles : public simulatedfiles::SimulatedSuite<SimMessagesFiles> {
  public:
@@ -110,7 +87,8 @@ TEST_F(SimMessagesFiles, TheSetupViolationIsFoundAtItsMarkedChange) {
   ASSERT_TRUE(doc.OpenDataFile(data.c_str()));
   SetCurrentDocument(&doc);
   ASSERT_EQ(doc.sections.size(), 1u);
-  DigitalEventsRead(*doc.sections[0]);
+  // The digital rows into the signals' event lists, as the viewer reads them.
+  ASSERT_EQ(DigitalRowsRead(doc, *doc.sections[0], doc.sections[0]->digitalRows), 0);
   PlotWindowData window;
   CursorState cursors;
   g_plotCurrent.windowData = &window;
