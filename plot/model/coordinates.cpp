@@ -143,6 +143,13 @@ std::int32_t AxisWorldToDeviceInt(const PlotAxis& axis, double v, int clamp) {
   return static_cast<std::int32_t>(d + 0.5);
 }
 
+LinearAxisMap::LinearAxisMap(const PlotAxis& axis)
+    : worldStart_(axis.worldStart),
+      worldEnd_(axis.worldEnd),
+      deviceStart_(axis.deviceStart),
+      deviceEnd_(axis.deviceEnd),
+      h_(FrameOf(axis).h) {}
+
 double AxisDeviceToWorld(const PlotAxis& axis, double p) {
   if (std::fabs(p - axis.deviceStart) < 1) return axis.worldStart;
   if (std::fabs(p - axis.deviceEnd) < 1) return axis.worldEnd;

@@ -15,6 +15,25 @@ double AxisWorldToDevice(const PlotAxis& axis, double v, int clamp);
 // The same rounded: +0.5 then toward zero, held to +-2147483647 (a value
 // that is not a number gives -2147483647).
 std::int32_t AxisWorldToDeviceInt(const PlotAxis& axis, double v, int clamp);
+
+// AxisWorldToDeviceInt(axis, v, 0) of a linear axis with the axis's
+// mapping worked out once, for drawing loops over many points: the same
+// arithmetic in the same order, so the same device coordinates.
+class LinearAxisMap {
+ public:
+  explicit LinearAxisMap(const PlotAxis& axis);
+  std::int32_t ToDeviceInt(double v) const {
+    double d = v == worldStart_ ? deviceStart_ : v == worldEnd_ ? deviceEnd_ : deviceStart_ + (v - worldStart_) * h_;
+    if (d > kLimit) return kLimit;
+    if (!(d >= -kLimit)) return -kLimit;  // also not a number
+    return static_cast<std::int32_t>(d + 0.5);
+  }
+
+ private:
+  static constexpr std::int32_t kLimit = 2147483647;
+  double worldStart_, worldEnd_, deviceStart_, deviceEnd_, h_;
+};
+
 // World value of device coordinate p; within one unit of an end, that end's
 // world value exactly.
 double AxisDeviceToWorld(const PlotAxis& axis, double p);

@@ -206,9 +206,11 @@ void DrawTrace(int pass, int plotIndex, int position) {
   int lCol = 0, lRow = 0;
   bool lKnown = false;
   int nIndex = -1, nCol = 0, nRow = 0;
+  // Thinning runs on linear axes only.
+  const LinearAxisMap xMap(xa), yMap(ya);
   auto device = [&](double x, double y, int* col, int* row) {
-    *col = AxisWorldToDeviceInt(xa, x, 0);
-    *row = AxisWorldToDeviceInt(ya, y, 0);
+    *col = xMap.ToDeviceInt(x);
+    *row = yMap.ToDeviceInt(y);
   };
 
   for (int i = first + 1; i < n; ++i) {

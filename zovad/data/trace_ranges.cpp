@@ -21,14 +21,30 @@ struct MinMax {
   }
 };
 
+// The range of all present values: the same as Take on each, written
+// without branches so that the compiler can keep it in vector registers (a
+// zoom recomputes the ranges of every trace of its group).
+MinMax FullRange(const double* values, int n) {
+  double low = kRangeStart, high = -kRangeStart;
+  for (int i = 0; i < n; ++i) {
+    const double v = values[i];
+    const bool present = v <= kMissingLimit;
+    low = present && v < low ? v : low;
+    high = present && high < v ? v : high;
+  }
+  MinMax r;
+  r.min = low;
+  r.max = high;
+  return r;
+}
+
 // The range over the points whose x lies in [lo, hi], each with its
 // neighbours; when fewer than two points lie inside, the range the nearest
 // points outside give (see TraceGetRange).
 MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double hi) {
-  MinMax all, in;
+  MinMax in;
   int inside = 0, lastInside = -1, left = -1, right = -1;
   for (int i = 0; i < n; ++i) {
-    all.Take(ys[i]);
     if (!Present(xs[i])) continue;
     if (xs[i] < lo) {
       if (left < 0 || xs[i] > xs[left]) left = i;
@@ -43,6 +59,8 @@ MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double 
     }
   }
   if (inside >= 2) return in;
+  // Too few points inside: only now the range of all values is needed.
+  const MinMax all = FullRange(ys, n);
   auto limited = [&](double v) { return std::clamp(v, all.min, all.max); };
   int sides = (left >= 0) + (inside > 0) + (right >= 0);
   if (sides < 2) return all;
@@ -87,7 +105,7 @@ int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, Plo
   }
   const bool restricted = xAxis && (xAxis->rangeMode == kRangeManual || xAxis->xMode == kXModeFourier);
   if (!restricted || !xVariable || !xVariable->values || trace == xVariable) {
-    for (int i = 0; i < trace->pointCount; ++i) r.Take(trace->values[i]);
+    r = FullRange(trace->values, trace->pointCount);
   } else {
     double lo = std::min(xAxis->userMin, xAxis->userMax), hi = std::max(xAxis->userMin, xAxis->userMax);
     int n = std::min(trace->pointCount, xVariable->pointCount);
