@@ -96,7 +96,7 @@ std::string TestDir::read(const std::string& rel) const {
 
 bool TestDir::exists(const std::string& rel) const { return fs::exists(host(rel)); }
 
-int RunCapture(const std::vector<std::string>& args, std::string* out) {
+int RunCapture(const std::vector<std::string>& args, std::string* out, bool mergeErrors) {
   if (args.empty()) return -1;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
@@ -107,7 +107,8 @@ int RunCapture(const std::vector<std::string>& args, std::string* out) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (mergeErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -39,9 +39,10 @@ class TestDir {
 // Source tree root (KSTV_SOURCE_DIR, set by CTest), for fixtures in the tree.
 std::string SourceDir();
 // Runs a program with an argument vector (no shell; argv[0] is its path),
-// standard output captured into *out and standard error sent to /dev/null.
+// standard output captured into *out and standard error sent to /dev/null
+// (with mergeErrors, captured into *out with it, as they come).
 // Answers its exit code, or -1 when it could not be started or was killed.
-int RunCapture(const std::vector<std::string>& argv, std::string* out);
+int RunCapture(const std::vector<std::string>& argv, std::string* out, bool mergeErrors = false);
 
 // Build tree root (KSTV_BINARY_DIR); programs are in BinaryDir() + "/bin".
 std::string BinaryDir();

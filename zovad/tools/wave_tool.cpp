@@ -11,6 +11,9 @@
 //     goal-function expression, then "mark ARGUMENT NAME X Y" lines
 //   kstv-wave performance FILE PRB EXPR...   (wave_performance.cpp): as
 //     eval, over the section values of a performance-analysis x axis
+//   kstv-wave view FILE -t EXPR... [-s SCRIPT] [-o out.png] [--screen]
+//     (wave_view.cpp): a plot window driven by a script of tool, scroll and
+//     edit commands, its ranges printed after each
 //   kstv-wave eval FILE EXPR...   (wave_eval.cpp): comment lines "# x: NAME"
 //     and "# trace K: TEXT" (one per trace the expressions make, in order),
 //     then one line per x point: the x value and each trace's value,
@@ -63,6 +66,7 @@
 #include "zovad/tools/data_dump.h"
 #include "zovad/tools/wave_merged.h"
 #include "zovad/tools/wave_sections.h"
+#include "zovad/tools/wave_view.h"
 
 namespace {
 
@@ -319,6 +323,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "fourier") return WaveFourier(args);
   if (!args.empty() && args[0] == "goal") return WaveGoal(args);
   if (!args.empty() && args[0] == "performance") return WavePerformance(args);
+  if (!args.empty() && args[0] == "view") return WaveView(args);
   if (args.empty() || args[0] != "render") {
     std::fputs(kUsage, stderr);
     return 1;
