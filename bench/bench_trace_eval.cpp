@@ -63,7 +63,7 @@ struct BenchViewer {
     plot = PlotWindowAttachData(doc, 0, false);
     std::vector<PlotTrace*> made(static_cast<size_t>(MaxTracesPerAxis()));
     int count = 0;
-    if (plot && TraceExprParse(&count, made.data(), "D(V(2))*V(1)", 0, 1, 1) && count == 1) trace = made[0];
+    if (plot && TraceExprParse(&count, made.data(), nullptr, nullptr, "D(V(2))*V(1)", 0, 1, 1) && count == 1) trace = made[0];
     if (trace && !TraceComputeValues(trace, nullptr, 0, 1)) trace = nullptr;  // reads the columns
   }
   ~BenchViewer() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plot/model/axis_layout.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/x_axis_data.h"
@@ -33,6 +34,7 @@ constexpr char kYRangeForbidsAutoX[] = "Y range values (%g,%g) include 0 -- can'
 constexpr char kNoMemoryForExpression[] = "There is not enough memory to evaluate the expression.";
 constexpr char kUnrestrictFirst[] = "Unrestrict_data before using X_variable.";
 constexpr char kOneXExpression[] = "Only 1 expression allowed for the X variable";
+constexpr char kDigitalXVariable[] = "The X Variable may not be a Digital expression";
 constexpr char kXVariableCrossesZero[] =
     "Axis variable '%s' values cross zero.\nNot allowed for auto-ranging, logarithmic X Axis.";
 constexpr char kXDependentFunction[] = "A function that depends on the X axis is not allowed as the X axis variable";
@@ -155,10 +157,15 @@ void FreeParsed(PlotTrace** traces, int count) {
   std::free(traces);
 }
 
-// The checks of a new x variable; false after its message.
-bool XVariableAcceptable(PlotTrace** parsed, int count, const Plot& plot) {
-  if (count >= 2) {
+// The checks of a new x variable (count analog traces, digitalCount
+// digital ones); false after its message.
+bool XVariableAcceptable(PlotTrace** parsed, int count, int digitalCount, const Plot& plot) {
+  if (count + digitalCount >= 2) {
     ShowMessage(kOneXExpression);
+    return false;
+  }
+  if (digitalCount > 0) {
+    ShowMessage(kDigitalXVariable);
     return false;
   }
   const PlotAxis& x = *plot.xAxis;
@@ -277,12 +284,13 @@ int XAxisSetVariable(const char* text, int kind) {
     ShowMessage(kNoMemoryForExpression);
     return 0;
   }
-  int count = 0;
-  if (!TraceExprParse(&count, parsed, text, 0, 0, 1) || count == 0) {
-    FreeParsed(parsed, count);
-    return 0;
-  }
-  if (kind != kAxisRequestUnchecked && !XVariableAcceptable(parsed, count, *plot)) {
+  int count = 0, digitalCount = 0;
+  std::vector<DigitalTrace*> digital(static_cast<std::size_t>(MaxDigitalTraces()));
+  const int result = TraceExprParse(&count, parsed, &digitalCount, digital.data(), text, 0, 0, 1);
+  const bool acceptable =
+      result && (kind == kAxisRequestUnchecked ? count > 0 : XVariableAcceptable(parsed, count, digitalCount, *plot));
+  for (int i = 0; i < digitalCount; ++i) DigitalTraceFree(digital[static_cast<std::size_t>(i)]);
+  if (!acceptable || count == 0) {
     FreeParsed(parsed, count);
     return 0;
   }

@@ -9,6 +9,7 @@
 
 #include "common/textops.h"
 #include "plot/model/axis_layout.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
@@ -218,7 +219,7 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
 
   std::vector<PlotTrace*> parsed(static_cast<std::size_t>(std::max(limit, MaxTracesPerAxis())));
   int count = 0;
-  if (TraceExprParse(&count, parsed.data(), text, traceLimit, 1, 1) != 1) return -1;
+  if (TraceExprParse(&count, parsed.data(), nullptr, nullptr, text, traceLimit, 1, 1) != 1) return -1;
 
   const bool histogram = HistogramAxis(*p);
   for (int i = 0; i < count; ++i) {
@@ -327,8 +328,10 @@ std::string TraceTextsFilterInvalid(std::string* list, int* invalidCount) {
     const std::string separator = end < s.size() ? s.substr(end, 1) : "";
     if (!piece.empty()) {
       std::vector<PlotTrace*> made;
-      const int ok = TraceExprParseOne(piece.c_str(), &made, 0, 0);
+      std::vector<DigitalTrace*> madeDigital;
+      const int ok = TraceExprParseOne(piece.c_str(), &made, &madeDigital, 0, 0);
       for (PlotTrace* t : made) TraceFree(t);
+      for (DigitalTrace* t : madeDigital) DigitalTraceFree(t);
       if (ok == 1) {
         kept += piece + separator;
       } else {

@@ -77,7 +77,7 @@ bool RebuiltTraces::Make(int plotIndex) {
       for (int t = 0; t < y.traceCount; ++t) {
         const PlotTrace* old = y.traces[t];
         if (!HasText(old)) continue;
-        if (TraceExprSplit(old->text, &axes_.back().traces, old->traceLimit) != 1) {
+        if (TraceExprSplit(old->text, &axes_.back().traces, nullptr, old->traceLimit) != 1) {
           FreeAll();
           ShowMessage(kTextNoLongerCompiles);
           return false;

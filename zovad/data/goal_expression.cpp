@@ -234,7 +234,7 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
   plot->xAxis->performance = 1;
   std::vector<PlotTrace*> traces(static_cast<std::size_t>(MaxTracesPerAxis()));
   int count = 0;
-  const int parsed = TraceExprParse(&count, traces.data(), text, 0, 1, mode == 0);
+  const int parsed = TraceExprParse(&count, traces.data(), nullptr, nullptr, text, 0, 1, mode == 0);
   plot->xAxis->performance = performance;
   traces.resize(parsed ? static_cast<std::size_t>(count) : 0);
   double value = kNone;

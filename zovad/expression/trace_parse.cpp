@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "plot/model/digital_definition.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
@@ -54,6 +56,12 @@ bool PairsBalance(const std::string& text, char open, char close) {
 
 void FreeTraces(std::vector<PlotTrace*>* traces, std::size_t from = 0) {
   for (std::size_t i = from; i < traces->size(); ++i) TraceFree((*traces)[i]);
+  traces->resize(std::min(from, traces->size()));
+}
+
+void FreeDigitalTraces(std::vector<DigitalTrace*>* traces, std::size_t from = 0) {
+  if (!traces) return;
+  for (std::size_t i = from; i < traces->size(); ++i) DigitalTraceFree((*traces)[i]);
   traces->resize(std::min(from, traces->size()));
 }
 
@@ -210,6 +218,7 @@ PlotTrace* MakeTrace(const CompiledCode& compiled, const std::vector<std::vector
 struct Splitter {
   std::string text;
   int traceLimit;
+  std::vector<DigitalTrace*>* digital;  // null: analog expressions only
   std::set<std::pair<std::size_t, std::size_t>> failed, notOne;
   CompileFailureMemo memo;
 
@@ -217,7 +226,8 @@ struct Splitter {
   // compiled again.
   bool One(std::size_t begin, std::size_t end, std::vector<PlotTrace*>* out) {
     if (notOne.count({begin, end})) return false;
-    if (TraceExprParseOne(text.substr(begin, end - begin).c_str(), out, 0, traceLimit, &memo) == 1) return true;
+    if (TraceExprParseOne(text.substr(begin, end - begin).c_str(), out, digital, 0, traceLimit, &memo) == 1)
+      return true;
     notOne.insert({begin, end});
     return false;
   }
@@ -233,20 +243,21 @@ struct Splitter {
       std::size_t runStart = i;
       while (runStart > begin && separator(text[runStart - 1])) --runStart;
       if (runStart == begin) continue;
-      const std::size_t mark = out->size();
+      const std::size_t mark = out->size(), digitalMark = digital ? digital->size() : 0;
       const bool ok = bang ? One(i + 1, end, out) && Split(begin, runStart, out)
                            : One(begin, runStart, out) && Split(i + 1, end, out);
       if (ok) return true;
       FreeTraces(out, mark);
+      FreeDigitalTraces(digital, digitalMark);
     }
     failed.insert({begin, end});
     return false;
   }
 };
 
-void ShowTooMany(int allowed) {
+void ShowTooMany(const char* kind, int allowed) {
   MessageBufferPrintf("Error: Too many traces on one command line.");
-  MessageBufferPrintf("\nOnly %d analog traces allowed.  This command line", allowed);
+  MessageBufferPrintf("\nOnly %d %s traces allowed.  This command line", allowed, kind);
   MessageBufferPrintf("\nwould create more than %d traces on the plot.", allowed);
   MessageBufferPrintf("\n\nYou may have multiple sections in your data file,");
   MessageBufferPrintf("\nthus each trace specified may create multiple traces");
@@ -287,9 +298,15 @@ int MaxTracesPerAxis() {
   return std::max({fromWindow, kMinTracesPerAxis, 2 * sections});
 }
 
-int TraceExprParse(int* analogCount, PlotTrace** analog, const char* text, int traceLimit, int checkMemory,
-                   int showErrors) {
+int MaxDigitalTraces() {
+  const PlotWindowData* w = CurrentPlotData();
+  return std::max(w ? static_cast<int>(w->maxDigitalTraces) : 0, kMinDigitalTraces);
+}
+
+int TraceExprParse(int* analogCount, PlotTrace** analog, int* digitalCount, DigitalTrace** digital,
+                   const char* text, int traceLimit, int checkMemory, int showErrors) {
   *analogCount = 0;
+  if (digitalCount) *digitalCount = 0;
   TakeStoredCompileError();
   std::string work = text ? text : "";
   TrimWhitespace(&work);
@@ -309,7 +326,9 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, const char* text, int t
   }
   ExpandRanges(&work, false);
   std::vector<PlotTrace*> traces;
-  const int split = TraceExprSplit(work.c_str(), &traces, traceLimit);
+  std::vector<DigitalTrace*> digitalTraces;
+  const bool wantDigital = digital && digitalCount;
+  const int split = TraceExprSplit(work.c_str(), &traces, wantDigital ? &digitalTraces : nullptr, traceLimit);
   if (split == 2 && showErrors) {
     const std::string stored = TakeStoredCompileError();
     if (!stored.empty()) ShowMessage(stored.c_str());
@@ -322,30 +341,44 @@ int TraceExprParse(int* analogCount, PlotTrace** analog, const char* text, int t
   }
   std::copy(traces.begin(), traces.end(), analog);
   *analogCount = static_cast<int>(traces.size());
+  // The digital traces were evaluated as each definition made them.
+  if (wantDigital) {
+    std::copy(digitalTraces.begin(), digitalTraces.end(), digital);
+    *digitalCount = static_cast<int>(digitalTraces.size());
+  }
   return 1;
 }
 
-int TraceExprSplit(const char* text, std::vector<PlotTrace*>* analog, int traceLimit) {
-  const std::size_t mark = analog->size();
-  Splitter splitter{text, traceLimit, {}, {}, {}};
+int TraceExprSplit(const char* text, std::vector<PlotTrace*>* analog, std::vector<DigitalTrace*>* digital,
+                   int traceLimit) {
+  const std::size_t mark = analog->size(), digitalMark = digital ? digital->size() : 0;
+  Splitter splitter{text, traceLimit, digital, {}, {}, {}};
   if (!splitter.Split(0, splitter.text.size(), analog)) return 2;
-  const int allowed = MaxTracesPerAxis();
-  if (static_cast<int>(analog->size()) > allowed) {
-    ShowTooMany(allowed);
+  const int allowed = MaxTracesPerAxis(), allowedDigital = MaxDigitalTraces();
+  const bool tooManyDigital = digital && static_cast<int>(digital->size()) > allowedDigital;
+  if (static_cast<int>(analog->size()) > allowed || tooManyDigital) {
+    if (tooManyDigital) ShowTooMany("digital", allowedDigital);
+    else ShowTooMany("analog", allowed);
     FreeTraces(analog, mark);
+    FreeDigitalTraces(digital, digitalMark);
     return 0;
   }
   return 1;
 }
 
-int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, int mode, int traceLimit,
-                      CompileFailureMemo* memo) {
+int TraceExprParseOne(const char* text, std::vector<PlotTrace*>* analog, std::vector<DigitalTrace*>* digital,
+                      int mode, int traceLimit, CompileFailureMemo* memo) {
   if (std::strchr(text, '!')) return 0;
   const ExprEnvironment env = CurrentExprEnvironment(mode);
   std::string work = text;
   if (ExpandMacros(&work, 0) != 0 || !DataFileRefsResolve(env, &work)) return 0;
   if (!PairsBalance(work, '(', ')') || !PairsBalance(work, '{', '}')) return 0;
-  if (!env.document || env.document->analogTable.empty()) return 0;
+  if (!env.document) return 0;
+  if (digital && !env.document->digitalTable.empty()) {
+    int made = 0;
+    if (DefineDigitalTraces(work.c_str(), &made, digital) == 1 && made > 0) return 1;
+  }
+  if (env.document->analogTable.empty()) return 0;
   std::string label, colorName;
   if (!TraceAnnotationSplit(text, &label, &colorName)) return 0;
   if (label.empty()) {

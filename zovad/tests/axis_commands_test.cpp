@@ -45,7 +45,7 @@ struct AxisPlot {
     if (traces) {
       PlotAxis& y = *plot.yAxes[0];
       int made = 0;
-      EXPECT_EQ(TraceExprParse(&made, y.traces, traces, 0, 0, 0), 1);
+      EXPECT_EQ(TraceExprParse(&made, y.traces, nullptr, nullptr, traces, 0, 0, 0), 1);
       y.traceCount = static_cast<std::int16_t>(made);
       y.rangeMode = kRangeAuto;
     }

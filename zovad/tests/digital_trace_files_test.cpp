@@ -19,11 +19,16 @@
 #include "plot/model/digital_evaluate.h"
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_trace.h"
+#include "plot/model/plot_records.h"
+#include "platform/window/testdriver.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/current_document.h"
+#include "zovad/app/data_attach.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/expression/trace_parse.h"
 #include "zovad/tests/simulated_files.h"
 
 namespace {
@@ -125,6 +130,50 @@ TEST_F(DigitalTraceFiles, DefinitionsOverTheNodesOfASimulatedFile) {
   ExpectEntries(Define("'1"), {{0, k1}, {400e-9, k1}}, "'1");
   int count = 0;
   EXPECT_EQ(DefineDigitalTraces("Q", &count, &traces_), 0);
+}
+
+// One trace text may hold analog expressions and digital definitions: the
+// blank splits them, each part tried as a digital definition first (the
+// data has digital variables), then as an analog expression. A caller that
+// takes analog traces only gets no digital ones tried.
+TEST_F(DigitalTraceFiles, OneTextMakesAnalogAndDigitalTraces) {
+  PlotWindowData window;
+  CursorState cursors;
+  g_plotCurrent.windowData = &window;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(doc_, 0, false);
+  ASSERT_NE(plot, nullptr);
+  std::vector<PlotTrace*> analog(static_cast<std::size_t>(MaxTracesPerAxis()));
+  std::vector<DigitalTrace*> digital(static_cast<std::size_t>(MaxDigitalTraces()));
+  int analogCount = 0, digitalCount = 0;
+  ASSERT_EQ(TraceExprParse(&analogCount, analog.data(), &digitalCount, digital.data(), "V(OUT) B&C {B C};BC;d",
+                           0, 1, 1),
+            1);
+  EXPECT_EQ(analogCount, 1);
+  ASSERT_EQ(digitalCount, 2);
+  EXPECT_STREQ(analog[0]->text, "V(OUT)");
+  EXPECT_STREQ(digital[0]->displayName, "B&C");
+  EXPECT_STREQ(digital[1]->displayName, "BC");
+  EXPECT_GT(digital[0]->eventCount, 2);  // evaluated as made
+  for (int i = 0; i < analogCount; ++i) TraceFree(analog[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < digitalCount; ++i) DigitalTraceFree(digital[static_cast<std::size_t>(i)]);
+  // Analog only: B is no analog variable, so the text is refused.
+  EXPECT_EQ(TraceExprParse(&analogCount, analog.data(), nullptr, nullptr, "B", 0, 1, 0), 0);
+  EXPECT_EQ(analogCount, 0);
+  // A digital x variable is refused with its reason; the old one stays.
+  kstv::testdriver::ClearMessageBoxLog();
+  PlotTrace* xVariable = plot->xVariable;
+  EXPECT_EQ(XAxisSetVariable("B", 0), 0);
+  EXPECT_EQ(plot->xVariable, xVariable);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("The X Variable may not be a Digital expression"),
+            std::string::npos)
+      << kstv::testdriver::MessageBoxLog()[0];
+  PlotFree(plot);
+  window.plots[0] = nullptr;
+  window.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
 }
 
 }  // namespace digital_trace_files_test

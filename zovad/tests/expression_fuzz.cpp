@@ -67,7 +67,7 @@ int TraceExpressionFuzzOne(const std::uint8_t* data, std::size_t size) {
     tracetest::TracePlot plot(hand.doc);
     std::vector<PlotTrace*> made(static_cast<std::size_t>(MaxTracesPerAxis()));
     int count = -1;
-    const int result = TraceExprParse(&count, made.data(), text.c_str(), 0, 1, 1);
+    const int result = TraceExprParse(&count, made.data(), nullptr, nullptr, text.c_str(), 0, 1, 1);
     if ((result == 0 && count != 0) || (result == 1 && count < 1) || result < 0 || result > 1) broken = 1;
     for (int i = 0; i < count && i < static_cast<int>(made.size()); ++i) {
       PlotTrace* t = made[i];

@@ -170,7 +170,7 @@ TEST(FourierView, OffRestoresTheXDataAndTheAxesSettings) {
   // The axis owns its trace: switching the view rebuilds it from its text.
   PlotAxis& y = *plot.yAxes[0];
   int made = 0;
-  ASSERT_EQ(TraceExprParse(&made, y.traces, "V(1)", 0, 0, 0), 1);
+  ASSERT_EQ(TraceExprParse(&made, y.traces, nullptr, nullptr, "V(1)", 0, 0, 0), 1);
   ASSERT_EQ(made, 1);
   y.traceCount = 1;
   y.rangeMode = kRangeManual;

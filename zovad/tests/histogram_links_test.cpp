@@ -35,7 +35,7 @@ struct HistogramPlot {
     CurrentPlotData()->histDivisions = 4;
     PlotAxis& y = *plot.yAxes[0];
     int made = 0;
-    EXPECT_EQ(TraceExprParse(&made, y.traces, "V(1)", 0, 0, 0), 1);
+    EXPECT_EQ(TraceExprParse(&made, y.traces, nullptr, nullptr, "V(1)", 0, 0, 0), 1);
     y.traceCount = 1;
     trace = y.traces[0];
     EXPECT_NE(TraceComputeValues(trace, nullptr, 0, 0), nullptr);

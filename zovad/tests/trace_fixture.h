@@ -148,7 +148,7 @@ class TracePlot {
   std::vector<PlotTrace*> Parse(const std::string& text, int showErrors = 0) {
     std::vector<PlotTrace*> made(static_cast<size_t>(MaxTracesPerAxis()));
     int count = 0;
-    if (!TraceExprParse(&count, made.data(), text.c_str(), 0, 0, showErrors)) return {};
+    if (!TraceExprParse(&count, made.data(), nullptr, nullptr, text.c_str(), 0, 0, showErrors)) return {};
     made.resize(static_cast<size_t>(count));
     traces_.insert(traces_.end(), made.begin(), made.end());
     return made;

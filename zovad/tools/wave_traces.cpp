@@ -53,7 +53,7 @@ bool MakeTraces(const std::vector<std::string>& expressions, std::vector<PlotTra
   std::vector<PlotTrace*> made(static_cast<std::size_t>(MaxTracesPerAxis()));
   for (const std::string& text : expressions) {
     int count = 0;
-    if (!TraceExprParse(&count, made.data(), text.c_str(), 0, 1, 1)) {
+    if (!TraceExprParse(&count, made.data(), nullptr, nullptr, text.c_str(), 0, 1, 1)) {
       std::fprintf(stderr, "kstv-wave: the expression \"%s\" is refused\n", text.c_str());
       return false;
     }
