@@ -110,7 +110,9 @@ int isSystemLibraryPath(const char* directory) {
   if (!reader || !directory) return 0;
   UtlTokenizer dirs(reader->getLibPath().c_str(), ";", 1, "\"");
   for (int i = 0; i < dirs.GetCount(); ++i) {
-    pathstring dir(dirs.GetToken(i).GetText());
+    const UtlString text = dirs.GetToken(i);
+    if (text.IsEmpty()) continue;  // an empty entry, also one written as ""
+    pathstring dir(text.GetText());
     dir.tidyUp(0);
     // One separator at the end, also for a directory written with one.
     dir.forceEndInSlash();

@@ -171,6 +171,7 @@ TEST(EngineSettings, LibraryPathsAndPartLibraries) {
   EXPECT_EQ(isSystemLibraryPath((t.win("work/more") + "\\").c_str()), 1);
   EXPECT_EQ(isSystemLibraryPath((libs + "\\\\").c_str()), 0);
   EXPECT_EQ(isSystemLibraryPath(t.win("work").c_str()), 0);
+  EXPECT_EQ(isSystemLibraryPath("\\"), 0);  // the empty entry names no directory
 
   // MARKER first, then ANALOG's two libraries; other.slb is named nowhere
   // and the missing one is not on the library path.
