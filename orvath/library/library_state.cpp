@@ -4,11 +4,15 @@
 
 #include <cassert>
 
+#include "orvath/library/engine_entry.h"
+
 namespace {
 
 struct LibraryState {
   HMODULE module = nullptr;
   int loadCount = 0;  // process attachments not yet detached
+  IniFileContext* settingsReader = nullptr;
+  std::list<DesignWorkspace*> openWorkspaces;
 };
 
 LibraryState& State() {
@@ -28,10 +32,19 @@ int OrvathProcessAttach(HMODULE module) {
 int OrvathProcessDetach() {
   LibraryState& s = State();
   assert(s.loadCount > 0 && "detach without an attachment");
-  if (s.loadCount > 0) --s.loadCount;
+  if (s.loadCount > 0 && --s.loadCount == 0) {
+    RemoveIniFileContext();
+    SetNameOfExternalsSubdirectory(nullptr);
+  }
   return 1;
 }
 
 HMODULE OrvathModuleHandle() { return State().module; }
 
 int OrvathLoadCount() { return State().loadCount; }
+
+IniFileContext* OrvathSettingsReader() { return State().settingsReader; }
+
+void OrvathSetSettingsReader(IniFileContext* reader) { State().settingsReader = reader; }
+
+std::list<DesignWorkspace*>& OrvathOpenWorkspaces() { return State().openWorkspaces; }
