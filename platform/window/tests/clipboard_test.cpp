@@ -205,6 +205,19 @@ TEST_F(ClipboardDelayedRendering, EmptiedByAnotherTheOwnerHearsIt) {
   EXPECT_EQ(Read(CF_TEXT), "mine");
 }
 
+TEST_F(ClipboardDelayedRendering, AReaderWaitsForAHungOwnerOnlyUpToTheBound) {
+  HWND owner = StartOwner();
+  ASSERT_NE(owner, nullptr) << "the owner did not announce within 5 s";
+  ASSERT_EQ(kill(g_owner, SIGSTOP), 0);  // it no longer answers anything
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Read(CF_TEXT), "<none>");
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, static_cast<long long>(kClipboardRenderWaitMs) - 100);
+  EXPECT_LT(waited, static_cast<long long>(kClipboardRenderWaitMs) + 3000);
+  kill(g_owner, SIGKILL);
+}
+
 // --- the screen's clipboard --------------------------------------------------------
 
 std::string g_screenText;
