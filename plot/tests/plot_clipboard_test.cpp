@@ -203,15 +203,18 @@ TEST(PlotClipboardCopy, DataOutlivesTheFrameAndAnotherCopyClearsTheItems) {
 
 // The value table of unnamed runs, a long label and awkward numbers, read
 // back with Python's csv module: tab-separated, CRLF lines, fields padded
-// to 21 characters (30 for the 30-character header), values equal to the
+// to 21 characters (30 and 70 for headers that long), values equal to the
 // traces' values.
 TEST(PlotClipboardValues, TableReadBackWithPythonCsv) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
   const std::vector<double> x = {0, 0.5, 1.25, 1e-9};
   const std::vector<std::vector<double>> values = {
-      {1.0 / 3, -2.5e7, 123456.789, 0}, {1e-12, 2, -0.1, 7}, {42, 1e30, -1e-30, 3.141592653589793}, {5, 6, 7, 8}};
+      {1.0 / 3, -2.5e7, 123456.789, 0}, {1e-12, 2, -0.1, 7}, {42, 1e30, -1e-30, 3.141592653589793}, {5, 6, 7, 8},
+      {-1.5e-300, 9, 10, 11}};
   PlotTestWindow w(480, 320, x);
-  const char* texts[] = {"", "", "V(out)", "I(R1)"};
+  // The last name is 70 characters long: its column is as wide.
+  const std::string longName = "avg(" + std::string(62, 'v') + "(o))";
+  const char* texts[] = {"", "", "V(out)", "I(R1)", longName.c_str()};
   for (std::size_t i = 0; i < values.size(); ++i) w.AddTrace(texts[i], values[i])->selected = 1;
   PlotTrace* labelled = w.plot().yAxes[0]->traces[3];
   labelled->label = Dup("abcdefghijklmnopqrstuvwxyz0123");  // 30 characters, wins over the text
@@ -229,8 +232,9 @@ TEST(PlotClipboardValues, TableReadBackWithPythonCsv) {
             "rows = list(csv.reader(open(r'" << dir.host("table.txt") << "', newline=''), delimiter='\\t'))\n"
             "assert rows[-1] == [], rows[-1]\n"
             "rows = rows[:-1]\n"
-            "names = ['Time', 'V(out)@1', 'V(out)@2', 'V(out)@3', 'abcdefghijklmnopqrstuvwxyz0123']\n"
-            "widths = [21, 21, 21, 21, 30]\n"
+            "names = ['Time', 'V(out)@1', 'V(out)@2', 'V(out)@3', 'abcdefghijklmnopqrstuvwxyz0123', '"
+         << longName << "']\n"
+            "widths = [21, 21, 21, 21, 30, 70]\n"
             "assert [c.strip() for c in rows[0]] == names, rows[0]\n"
             "cols = [[";
   for (double v : x) script << v << ",";
@@ -269,6 +273,22 @@ TEST(PlotClipboardValues, FourierPlotOf1024PointsGives513Lines) {
   EXPECT_EQ(lines, 1u + 513u + 1u);  // header, values 0 .. 512, the empty line
   EXPECT_NE(text.find("5120\t"), std::string::npos);  // x of index 512
   EXPECT_EQ(text.find("5130\t"), std::string::npos);  // index 513 is not written
+}
+
+// A trace with fewer values than the x variable (one not yet evaluated to
+// the end) gets blank fields where it has none, never what lies beyond
+// its values.
+TEST(PlotClipboardValues, AShortTraceLeavesItsMissingFieldsBlank) {
+  PlotTestWindow w(480, 320, {0, 1, 2});
+  PlotTrace* t = w.AddTrace("V(a)", {4, 5, 6});
+  t->selected = 1;
+  t->pointCount = 2;
+  Frame f;
+  ASSERT_EQ(ClipboardCopySelection(&f.owner), 1);
+  const std::string pad20(20, ' ');
+  EXPECT_EQ(ClipboardOwner::DataText(), std::string(17, ' ') + "Time\t" + std::string(17, ' ') + "V(a)\r\n" + pad20 +
+                                            "0\t" + pad20 + "4\r\n" + pad20 + "1\t" + pad20 + "5\r\n" + pad20 + "2\t" +
+                                            std::string(21, ' ') + "\r\n\r\n");
 }
 
 // The scanner: blocks of unknown kinds and blocks without an end are

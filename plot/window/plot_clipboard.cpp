@@ -57,28 +57,18 @@ bool HoldsAnalogTrace(const ClipboardItem& item) {
   return item.type == kClipItemPlot && item.plot && item.plot->yAxes[0] && item.plot->yAxes[0]->traceCount > 0;
 }
 
+// A field right-aligned to the column width, then a tab ("%*s\t").
 void AppendField(std::string* out, int width, const char* text) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%*s\t", width, text);
-  if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
-    out->append(buf);
-  } else {
-    // A header longer than the buffer: as wide as it is.
-    out->append(static_cast<std::size_t>(width > static_cast<int>(std::strlen(text)) ? width - std::strlen(text) : 0),
-                ' ');
-    out->append(text).append("\t");
-  }
+  const std::size_t n = std::strlen(text);
+  if (static_cast<std::size_t>(width) > n) out->append(static_cast<std::size_t>(width) - n, ' ');
+  out->append(text).append("\t");
 }
 
-// A value of a column, or blanks where the array has none.
+// A value of a column ("%*.15g\t"), or blanks where the array has none.
 void AppendValue(std::string* out, int width, const double* values, int count, int i) {
-  if (!values || i >= count) {
-    AppendField(out, width, "");
-    return;
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.15g\t", width, values[i]);
-  out->append(buf);
+  char buf[40] = "";
+  if (values && i < count) std::snprintf(buf, sizeof buf, "%.15g", values[i]);
+  AppendField(out, width, buf);
 }
 
 void EndLine(std::string* out) {

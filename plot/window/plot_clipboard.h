@@ -100,6 +100,8 @@ class ClipboardOwner {
   static std::vector<const ClipboardItem*> Items();
 
   bool renderPending() const { return renderPending_; }
+  // The window current at the last EndCopy.
+  PlotWindowData* copiedFrom() const { return windowData_; }
 
  private:
   HWND window_;
