@@ -6,10 +6,17 @@
 // it in memory, and writes it when it closes. With the screen backend the
 // text is also handed to and taken from the screen's clipboard (the bridge
 // in backend.h).
+//
+// The store also names the owner (the window that emptied the clipboard
+// last) and the formats it announced without data. A reader that meets such
+// a format asks the owner for it (WM_RENDERFORMAT, sent across processes
+// with a bound); the owner writes what it renders straight into the store,
+// where the reader then finds it.
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/process.h"
 #include "platform/window/backend.h"
 #include "platform/window/window.h"
 #include "platform/window/winimpl.h"
@@ -50,11 +58,20 @@ HGLOBAL NewBlock(const void* data, std::size_t size) {
 
 // --- the clipboard ------------------------------------------------------------------
 
+// What the store holds: the data by format, the owner and the formats it
+// announced without data.
+struct Store {
+  std::map<UINT, std::string> data;
+  DWORD owner = 0;        // window handle; 0 none
+  std::set<UINT> delayed;
+};
+
 struct Clip {
   bool open = false;
-  DWORD owner = 0;
+  DWORD openedBy = 0;    // the window given to OpenClipboard
   bool changed = false;
-  std::map<UINT, std::string> data;      // what this process sees while it has it open
+  Store store;           // what this process sees while it has it open
+  DWORD ownerHere = 0;   // a window of this process that emptied it last (maybe no longer the owner)
   std::map<UINT, HGLOBAL> handedOut;     // blocks given by GetClipboardData
   HANDLE handedOutBitmap = nullptr;      // the bitmap given for CF_BITMAP
   const ClipboardBitmapHooks* bitmaps = nullptr;
@@ -79,9 +96,13 @@ std::uint32_t GetU32(const std::string& in, std::size_t at) {
   return v;
 }
 
+// Format 0 is no data format: its record holds the owner and then the
+// announced formats, four bytes each.
+constexpr UINT kOwnerRecord = 0;
+
 // A damaged or missing store reads as an empty clipboard.
-std::map<UINT, std::string> ReadStore() {
-  std::map<UINT, std::string> out;
+Store ReadStore() {
+  Store out;
   std::FILE* f = std::fopen(StorePath().c_str(), "rb");
   if (!f) return out;
   std::string all;
@@ -94,15 +115,27 @@ std::map<UINT, std::string> ReadStore() {
     std::uint32_t format = GetU32(all, at), size = GetU32(all, at + 4);
     at += 8;
     if (size > all.size() - at) return {};
-    out[format] = all.substr(at, size);
+    if (format == kOwnerRecord) {
+      if (size % 4 != 0 || size < 4) return {};
+      out.owner = GetU32(all, at);
+      for (std::size_t i = 4; i < size; i += 4) out.delayed.insert(GetU32(all, at + i));
+    } else {
+      out.data[format] = all.substr(at, size);
+    }
     at += size;
   }
   return out;
 }
 
-bool WriteStore(const std::map<UINT, std::string>& data) {
+bool WriteStore(const Store& store) {
   std::string all;
-  for (const auto& [format, bytes] : data) {
+  if (store.owner || !store.delayed.empty()) {
+    PutU32(&all, kOwnerRecord);
+    PutU32(&all, static_cast<std::uint32_t>(4 * (1 + store.delayed.size())));
+    PutU32(&all, store.owner);
+    for (UINT format : store.delayed) PutU32(&all, format);
+  }
+  for (const auto& [format, bytes] : store.data) {
     PutU32(&all, format);
     PutU32(&all, static_cast<std::uint32_t>(bytes.size()));
     all += bytes;
@@ -136,16 +169,70 @@ std::string TextPart(const std::string& bytes) {
   return end == std::string::npos ? bytes : bytes.substr(0, end);
 }
 
-std::map<UINT, std::string> Current() {
-  if (C().open) return C().data;
-  std::map<UINT, std::string> data = ReadStore();
+bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_DSPTEXT; }
+
+Store Current() {
+  if (C().open) return C().store;
+  Store store = ReadStore();
   if (C().bridgeGet) {
     // Text another program of the screen put there wins over ours.
     std::string text;
-    if (C().bridgeGet(&text) && TextPart(data[CF_TEXT]) != text) data[CF_TEXT] = text + '\0';
-    if (data[CF_TEXT].empty()) data.erase(CF_TEXT);
+    if (C().bridgeGet(&text) && TextPart(store.data[CF_TEXT]) != text) {
+      store.data[CF_TEXT] = text + '\0';
+      store.delayed.erase(CF_TEXT);
+    }
+    if (store.data[CF_TEXT].empty()) store.data.erase(CF_TEXT);
   }
-  return data;
+  return store;
+}
+
+// The process that has the window, 0 when it is gone.
+DWORD ProcessOf(DWORD hwnd) {
+  DesktopWindowInfo info;
+  return hwnd && DesktopGetWindow(hwnd, &info) ? info.pid : 0;
+}
+
+// Sends a clipboard message to a window of any process; another process
+// gets at most kClipboardRenderWaitMs to answer. False when the window is
+// gone or did not answer in time.
+bool SendToOwner(DWORD hwnd, UINT msg, WPARAM wParam) {
+  if (Window* w = LocalId(hwnd)) {
+    CallProc(w, msg, wParam, 0);
+    return true;
+  }
+  DWORD pid = ProcessOf(hwnd);
+  if (!pid || pid == GetCurrentProcessId()) return false;
+  EnsureReceiver();
+  DesktopMessage m;
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wParam;
+  m.senderPid = GetCurrentProcessId();
+  std::int64_t ignored = 0;
+  return DesktopSend(pid, m, kClipboardRenderWaitMs, &ignored);
+}
+
+// The clipboard is open here and format was announced without data: the
+// owner renders it. A local owner sets it in our open copy; another
+// process's owner writes it into the store, where it is fetched.
+void RenderDelayed(UINT format) {
+  Store& s = C().store;
+  const DWORD owner = s.owner;
+  const bool local = LocalId(owner) != nullptr;
+  if (!SendToOwner(owner, WM_RENDERFORMAT, format) || local) return;
+  Store now = ReadStore();
+  auto it = now.data.find(format);
+  if (it == now.data.end()) return;
+  s.data[format] = it->second;
+  s.delayed.erase(format);
+}
+
+// Stores the bytes of a format the clipboard is given.
+void Put(Store* store, UINT format, std::string bytes) {
+  // Text always ends at its zero, with one added when the block had none.
+  if (IsTextFormat(format)) bytes = TextPart(bytes) + '\0';
+  store->data[format] = std::move(bytes);
+  store->delayed.erase(format);
 }
 
 }  // namespace
@@ -230,9 +317,9 @@ BOOL OpenClipboard(HWND owner) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  C().data = Current();
+  C().store = Current();
   C().open = true;
-  C().owner = IdFromHwnd(owner);
+  C().openedBy = IdFromHwnd(owner);
   C().changed = false;
   return TRUE;
 }
@@ -242,13 +329,16 @@ BOOL CloseClipboard() {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return FALSE;
   }
+  // The screen's clipboard takes text only as it is: a delayed CF_TEXT is
+  // rendered for it now.
+  if (C().changed && C().bridgeSet && C().store.delayed.count(CF_TEXT)) RenderDelayed(CF_TEXT);
   C().open = false;
   if (!C().changed) return TRUE;
   C().changed = false;
-  bool ok = WriteStore(C().data);
+  bool ok = WriteStore(C().store);
   if (C().bridgeSet) {
-    auto it = C().data.find(CF_TEXT);
-    C().bridgeSet(it == C().data.end() ? std::string() : TextPart(it->second));
+    auto it = C().store.data.find(CF_TEXT);
+    C().bridgeSet(it == C().store.data.end() ? std::string() : TextPart(it->second));
   }
   if (!ok) {
     SetLastError(ERROR_WRITE_FAULT);
@@ -262,15 +352,48 @@ BOOL EmptyClipboard() {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return FALSE;
   }
-  C().data.clear();
+  // The old owner lets go of what it kept for rendering.
+  if (DWORD old = C().store.owner) SendToOwner(old, WM_DESTROYCLIPBOARD, 0);
+  C().store = Store();
+  C().store.owner = C().openedBy;
+  if (C().openedBy) C().ownerHere = C().openedBy;
   C().changed = true;
   FreeHandedOut();
   return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
+  if (format == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   if (!C().open) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+    // The owner answering WM_RENDERFORMAT: an announced format goes
+    // straight into the store.
+    Store store = ReadStore();
+    Block* b = FindBlock(data);
+    if (!LocalId(store.owner) || !store.delayed.count(format) || !b || format == CF_BITMAP) {
+      SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+      return nullptr;
+    }
+    Put(&store, format, std::string(b->bytes.begin(), b->bytes.end()));
+    GlobalFree(data);
+    if (!WriteStore(store)) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return nullptr;
+    }
+    return data;
+  }
+  if (!data) {
+    // Announced without data: the owner renders it when it is asked for.
+    if (!C().store.owner) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    C().store.data.erase(format);
+    C().store.delayed.insert(format);
+    C().changed = true;
+    SetLastError(ERROR_SUCCESS);
     return nullptr;
   }
   if (format == CF_BITMAP) {
@@ -279,21 +402,18 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    C().data[format] = bytes;
+    Put(&C().store, format, bytes);
     C().changed = true;
     // The clipboard owns the bitmap now; its pixels are copied, so it goes.
     C().bitmaps->destroy(data);
     return data;
   }
   Block* b = FindBlock(data);
-  if (!b || format == 0) {
+  if (!b) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::string bytes(b->bytes.begin(), b->bytes.end());
-  // Text always ends at its zero, with one added when the block had none.
-  if (format == CF_TEXT) bytes = TextPart(bytes) + '\0';
-  C().data[format] = bytes;
+  Put(&C().store, format, std::string(b->bytes.begin(), b->bytes.end()));
   C().changed = true;
   // The clipboard owns the block now; its bytes are copied, so it goes.
   GlobalFree(data);
@@ -305,8 +425,9 @@ HANDLE GetClipboardData(UINT format) {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return nullptr;
   }
-  auto it = C().data.find(format);
-  if (it == C().data.end()) return nullptr;
+  if (C().store.delayed.count(format)) RenderDelayed(format);
+  auto it = C().store.data.find(format);
+  if (it == C().store.data.end()) return nullptr;
   if (format == CF_BITMAP) {
     FreeHandedOutBitmap();
     if (!C().bitmaps) return nullptr;
@@ -324,6 +445,29 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  std::map<UINT, std::string> data = Current();
-  return data.count(format) ? TRUE : FALSE;
+  Store store = Current();
+  return store.data.count(format) || store.delayed.count(format) ? TRUE : FALSE;
 }
+
+HWND GetClipboardOwner() {
+  DWORD owner = Current().owner;
+  return ProcessOf(owner) ? HwndFromId(owner) : nullptr;
+}
+
+namespace kstv::window {
+
+void ClipboardOwnerLeaving(DWORD id) {
+  if (C().ownerHere != id) return;
+  C().ownerHere = 0;
+  if (ReadStore().owner != id) return;
+  Window* w = LocalId(id);
+  if (w && !ReadStore().delayed.empty()) CallProc(w, WM_RENDERALLFORMATS, 0, 0);
+  // What was not rendered goes with its owner.
+  Store store = ReadStore();
+  if (store.owner != id) return;
+  store.owner = 0;
+  store.delayed.clear();
+  WriteStore(store);
+}
+
+}  // namespace kstv::window

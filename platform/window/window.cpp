@@ -405,6 +405,7 @@ BOOL DestroyWindow(HWND hwnd) {
   w->destroying = true;
   for (DWORD o : owned) DestroyWindow(HwndFromId(o));
   if (Window* again = LocalId(id)) again->destroying = false;
+  ClipboardOwnerLeaving(id);
   SendDestroy(id);
   FreeWindow(id);
   return TRUE;

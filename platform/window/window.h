@@ -191,12 +191,28 @@ BOOL ReleaseCapture();
 // gives bitmap handles instead: the clipboard keeps the pixels, deletes the
 // bitmap it was given, and the bitmap it gives stays valid until the
 // clipboard is emptied or the format is read again.
+//
+// EmptyClipboard makes the window that opened the clipboard its owner (the
+// old owner, in whatever process, gets WM_DESTROYCLIPBOARD first). The owner
+// may announce a format without data, SetClipboardData(format, null): the
+// first GetClipboardData of it, in any process, sends the owner
+// WM_RENDERFORMAT (across processes the reader waits at most
+// kClipboardRenderWaitMs) and the owner answers with SetClipboardData, which
+// it may call then without opening the clipboard. Rendered data stays on
+// the clipboard. Before the owner is destroyed it gets WM_RENDERALLFORMATS
+// (it opens the clipboard and sets every format), so its data outlives it;
+// what it leaves unrendered goes with it. With the screen backend a delayed
+// CF_TEXT is rendered when the clipboard is closed, for the screen's
+// clipboard.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+// The window that emptied the clipboard last (null: none, or it is gone).
+HWND GetClipboardOwner();
+constexpr DWORD kClipboardRenderWaitMs = 5000;
 
 // Global memory blocks (what clipboard data travels in).
 constexpr UINT GMEM_FIXED = 0x0000;

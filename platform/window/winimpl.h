@@ -125,6 +125,10 @@ RECT ClientSizeOf(const Window* w);
 POINT ClientOriginOf(const Window* w);
 // Whether the style gives a window any non-client part.
 bool HasNonClientArea(const Window* w);
+// A window of this process is about to be destroyed: when it owns the
+// clipboard it renders what it announced (WM_RENDERALLFORMATS) and stops
+// owning it (clipboard.cpp).
+void ClipboardOwnerLeaving(DWORD id);
 // Registers the class "mdiclient" when name is it (mdi.cpp), so that the
 // client window can be made without a registration call; false otherwise.
 bool RegisterMdiClientClass(const char* name);

@@ -310,6 +310,17 @@ constexpr UINT CF_TEXT = 1;
 // A bitmap handle; kept on the clipboard as device-independent pixels, so
 // any process of the desktop reads it back as a bitmap of its own.
 constexpr UINT CF_BITMAP = 2;
+// Text that its owner shows in its own way (a program's private text); kept
+// as CF_TEXT is, up to its terminating zero.
+constexpr UINT CF_DSPTEXT = 0x0081;
+
+// Delayed rendering: the clipboard owner is asked for a format it announced
+// without data (wParam the format; it answers with SetClipboardData), for
+// every such format before it goes, and told when another empties the
+// clipboard.
+constexpr UINT WM_RENDERFORMAT = 0x0305;
+constexpr UINT WM_RENDERALLFORMATS = 0x0306;
+constexpr UINT WM_DESTROYCLIPBOARD = 0x0307;
 
 constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "plot/commands/command_file.h"
 #include "plot/model/color_names.h"
@@ -15,6 +16,7 @@
 #include "plot/model/digital_definition.h"
 #include "plot/model/digital_trace.h"
 #include "plot/tests/test_host.h"
+#include "plot/window/plot_clipboard.h"
 #include "plot/texts/plot_texts.h"
 
 namespace {
@@ -104,6 +106,20 @@ void LabelTextInput(const std::string& text) {
   LabelFromText(again.c_str(), &item);
 }
 
+// A display text as Paste scans it, and each label found written again
+// and read back.
+void PasteTextInput(const std::string& text) {
+  std::vector<LabelItem> labels;
+  std::vector<std::string> traces;
+  ClipboardPasteScan(text.c_str(), &labels, &traces);
+  for (const LabelItem& item : labels) {
+    std::string again;
+    LabelToText(item, &again);
+    LabelItem back;
+    LabelFromText(again.c_str(), &back);
+  }
+}
+
 // The text as simulation messages: twice in a transient section (the
 // second may continue the first) and once in an AC section; the list is
 // loaded, copied, sorted by a key the text chooses, and its nodes added.
@@ -164,6 +180,10 @@ int PlotInputsFuzzOne(const std::uint8_t* data, std::size_t size) {
   }
   if (data[0] >= 0xA0 && data[0] < 0xC0) {  // label blocks of the clipboard
     LabelTextInput(line);
+    return 0;
+  }
+  if ((data[0] & 0xF0) == 0xC0) {  // display texts of the clipboard, as Paste scans them
+    PasteTextInput(line);
     return 0;
   }
   if (data[0] >= 0x80 && data[0] < 0xA0) {  // simulation messages, NULs kept
