@@ -379,14 +379,50 @@ TEST_F(LabelTools, PastedLabelsFollowTheMouseUntilTheReleaseOrEscape) {
   }
 }
 
-TEST_F(LabelTools, NoStorageForTheNewLabelStartsNoTool) {
-  PlotFailAllocationAfter(0);
-  LabelToolStart(kToolLine);
-  PlotFailAllocationAfter(-1);
+TEST_F(LabelTools, NoStorageEndsTheToolWithItsMessage) {
+  // Allocations: the label record, then the copy of the text.
+  const struct {
+    int tool, allowed;
+    const char* box;
+  } cases[] = {
+      {kToolLine, 0, "Kestrava|Out of memory; Unable to add label"},
+      {kToolText, 1, "Kestrava|Out of memory; Unable to get string space"},
+  };
+  for (const auto& c : cases) {
+    lw.w.host.boxes.clear();
+    lw.w.host.dialogAnswers.push_back({1, "x"});
+    PlotFailAllocationAfter(c.allowed);
+    LabelToolStart(c.tool);
+    PlotFailAllocationAfter(-1);
+    lw.w.host.dialogAnswers.clear();
+    EXPECT_EQ(g_labelTool.toolCode, kToolNone) << c.box;
+    EXPECT_EQ(g_labelTool.pendingLabel, nullptr) << c.box;
+    EXPECT_EQ(data().mouseState, kMouseIdle) << c.box;
+    EXPECT_EQ(lw.w.host.boxes, std::vector<std::string>{c.box});
+  }
+}
+
+TEST_F(LabelTools, ThePointMarkIsSelectedAtThePressAndPlacedByTheDrag) {
+  LabelToolStart(kToolPointMark);
+  EXPECT_EQ(lw.w.host.statusText, "");  // the point mark has no prompt
+  ASSERT_NE(g_labelTool.pendingLabel, nullptr);
+  // The mark starts at world (0, 0), device (100, 100); the press takes it
+  // and the drag by (20, 10) places it at world (20, 10).
+  Down(200, 200);
   EXPECT_EQ(g_labelTool.toolCode, kToolNone);
   EXPECT_EQ(g_labelTool.pendingLabel, nullptr);
-  ASSERT_EQ(lw.w.host.boxes.size(), 1u);
-  EXPECT_EQ(lw.w.host.boxes[0], "Kestrava|Out of memory; Unable to add label");
+  EXPECT_EQ(data().mouseState, kMouseDragging);
+  ASSERT_EQ(lw.List().size(), 1u);
+  PlotLabel* mark = data().labels;
+  EXPECT_EQ(mark->kind, kLabelPointMark);
+  EXPECT_EQ(mark->userLabel, 0u);
+  Move(220, 210);
+  Up(220, 210);
+  EXPECT_DOUBLE_EQ(mark->x, 20);
+  EXPECT_DOUBLE_EQ(mark->y, 10);
+  EXPECT_EQ(Selected(), std::vector<PlotLabel*>{mark});
+  EXPECT_EQ(data().mouseState, kMouseIdle);
+  EXPECT_TRUE(shapes.IsPointerShown());
 }
 
 }  // namespace label_tools_test
