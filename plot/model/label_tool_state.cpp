@@ -2,3 +2,9 @@
 #include "plot/model/label_tool_state.h"
 
 LabelToolState g_labelTool;
+
+void LabelToolStateReset() {
+  g_labelTool.figure = {};
+  g_labelTool.placedLabel = nullptr;
+  g_labelTool.figureAngle = 0;
+}

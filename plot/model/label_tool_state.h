@@ -42,3 +42,7 @@ struct LabelToolState {
 };
 
 extern LabelToolState g_labelTool;
+
+// Clears the rubber figure, the placed label and the figure's inclination
+// (at program start).
+void LabelToolStateReset();

@@ -127,6 +127,15 @@ class PlotHost {
   // The same for a section index list (sectionIndexes fields only).
   virtual void SectionIndexesRelease(std::int32_t* indexes, XAxisData* releasing) = 0;
 
+  // --- the viewer's status line and text entry ---
+  // Shows text in the default pane of the status line; "" clears it.
+  virtual void StatusLineSetText(const char* text) = 0;
+  // The one-line text entry dialog with prompt, title and initial text,
+  // taking at most capacity characters: 1 with the entered text in
+  // *answer after OK, 0 when it was cancelled.
+  virtual int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
+                             std::string* answer) = 0;
+
   // --- plot windows ---
   // Gives the view being opened its plot window (made and created with the
   // program's display options and windowArgument) titled title; null when

@@ -392,4 +392,14 @@ unsigned PlotTestWindow::DevicePixel(int x, int y) {
 
 unsigned Rgb(int r, int g, int b) { return (static_cast<unsigned>(r) << 16) | (static_cast<unsigned>(g) << 8) | b; }
 
+int TestPlotHost::EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
+                                 std::string* answer) {
+  dialogs.push_back(std::string(prompt) + "|" + title + "|" + initial + "|" + std::to_string(capacity));
+  if (dialogAnswers.empty()) return 0;
+  const auto [ok, text] = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  if (ok) *answer = text;
+  return ok;
+}
+
 }  // namespace plottest

@@ -43,6 +43,12 @@ class TestPlotHost : public PlotHost {
   Histogram* HistogramCopy(const Histogram*) override { return nullptr; }
   void HistogramFree(PlotTrace*) override {}
   void HistogramDraw(int, int) override {}
+  // The status line keeps its last text; the text dialog answers from
+  // dialogAnswers (an empty queue cancels) and records its prompt and
+  // title.
+  void StatusLineSetText(const char* text) override { statusText = text ? text : ""; }
+  int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
+                     std::string* answer) override;
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
   void SetActivePlotWindow(PlotWindow* window) override { activeWindow = window; }
   // A pane of paneHeight pixels that records its text.
@@ -130,6 +136,11 @@ class TestPlotHost : public PlotHost {
   // DefinitionTextExpand replaces each "#" by this text.
   std::string macro;
   std::vector<std::string> paneTexts;
+  std::string statusText;
+  // Answers of the next text dialogs: (1, text) for OK, (0, "") cancel.
+  std::deque<std::pair<int, std::string>> dialogAnswers;
+  // "prompt|title|initial|capacity" of every text dialog shown.
+  std::vector<std::string> dialogs;
 
  private:
   PlotHost* previous_;

@@ -58,6 +58,7 @@ class MouseTools : public ::testing::Test {
   MouseTools() : w(480, 320, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
     w.AddTrace("V(1)", {-2, 0, 1, 2, 3, 4, 5, 6, 5, 4, 3});
     g_plotMouse = PlotMouseState{};
+    g_labelTool = LabelToolState{};
     td::RunUntilIdle();
     logPath = w.dir.host("log.cmd");
     log = new TextOutFile(logPath.c_str(), "t");
@@ -67,6 +68,7 @@ class MouseTools : public ::testing::Test {
     g_playback.commandLog = nullptr;
     delete log;
     g_plotMouse = PlotMouseState{};
+    g_labelTool = LabelToolState{};
   }
   // The command log so far, without its title line.
   std::string Logged() {
@@ -130,9 +132,9 @@ TEST_F(MouseTools, ViewAreaDragLogsItsCornersAndZoomsEitherWay) {
   for (const auto& d : drags) {
     PlotViewFit(0);  // the second time: back to the first view
     const std::size_t before = Logged().size();
-    g_plotMouse.toolCode = kToolViewArea;
+    g_labelTool.toolCode = kToolViewArea;
     Drag(d.fromX, d.fromY, d.toX, d.toY);
-    EXPECT_EQ(g_plotMouse.toolCode, kToolNone) << d.what;
+    EXPECT_EQ(g_labelTool.toolCode, kToolNone) << d.what;
     EXPECT_EQ(window().rubberBand->shown, 0) << d.what;
     const std::string logged = Logged().substr(before);
     ASSERT_EQ(logged.rfind("View Area\n", 0), 0u) << logged;
@@ -153,7 +155,7 @@ TEST_F(MouseTools, ViewAreaDragLogsItsCornersAndZoomsEitherWay) {
 TEST_F(MouseTools, ABandIsDrawnInInvertModeAndTheReleaseWithoutAMoveZoomsNothing) {
   const int cx = (x().deviceStart + x().deviceEnd) / 2, cy = (y().deviceStart + y().deviceEnd) / 2;
   const unsigned background = w.DevicePixel(cx + 20, cy);
-  g_plotMouse.toolCode = kToolViewArea;
+  g_labelTool.toolCode = kToolViewArea;
   td::MouseDown(w.hwnd, td::MouseButton::Left, cx, WindowY(cy));
   td::MouseMove(w.hwnd, cx + 20, WindowY(cy + 30));
   td::RunUntilIdle();
@@ -166,21 +168,21 @@ TEST_F(MouseTools, ABandIsDrawnInInvertModeAndTheReleaseWithoutAMoveZoomsNothing
   td::MouseUp(w.hwnd, td::MouseButton::Right, cx + 20, WindowY(cy + 30));
   td::RunUntilIdle();
   EXPECT_EQ(band.shown, 0);
-  EXPECT_EQ(g_plotMouse.toolCode, kToolNone);
+  EXPECT_EQ(g_labelTool.toolCode, kToolNone);
   EXPECT_EQ(w.DevicePixel(cx + 20, cy + 10), background);
   td::MouseUp(w.hwnd, td::MouseButton::Left, cx + 20, WindowY(cy + 30));
   td::RunUntilIdle();
   // A press and release in one place: the tool ends, nothing is zoomed.
-  g_plotMouse.toolCode = kToolViewArea;
+  g_labelTool.toolCode = kToolViewArea;
   Click(cx, cy);
-  EXPECT_EQ(g_plotMouse.toolCode, kToolNone);
+  EXPECT_EQ(g_labelTool.toolCode, kToolNone);
   EXPECT_EQ(x().rangeMode, kRangeAuto);
   EXPECT_EQ(Logged(), "");
   // A zoom tool released outside every plot logs nothing and changes
   // nothing, but ends.
-  g_plotMouse.toolCode = kToolViewIn;
+  g_labelTool.toolCode = kToolViewIn;
   Click(x().deviceEnd + 10, cy);
-  EXPECT_EQ(g_plotMouse.toolCode, kToolNone);
+  EXPECT_EQ(g_labelTool.toolCode, kToolNone);
   EXPECT_EQ(x().rangeMode, kRangeAuto);
   EXPECT_EQ(Logged(), "");
 }
@@ -192,7 +194,7 @@ TEST_F(MouseTools, ViewOutStopsAtTheFullRange) {
   // Two View Out clicks would reach beyond the data 0..10 on the left; the
   // range stops there.
   for (int n = 0; n < 3; ++n) {
-    g_plotMouse.toolCode = kToolViewOut;
+    g_labelTool.toolCode = kToolViewOut;
     Click(cx, cy);
   }
   EXPECT_EQ(x().userMin, 0);
@@ -208,7 +210,7 @@ TEST_F(MouseTools, BarsAppearAfterZoomingAndTheThumbAtTheEndShowsTheEndOfTheFull
   EXPECT_FALSE(IsWindowVisible(bars.xBar));
   EXPECT_FALSE(IsWindowVisible(bars.yBar));
   const int cx = x().deviceStart + (x().deviceEnd - x().deviceStart) / 3, cy = (y().deviceStart + y().deviceEnd) / 2;
-  g_plotMouse.toolCode = kToolViewIn;
+  g_labelTool.toolCode = kToolViewIn;
   Click(cx, cy);
   ASSERT_EQ(x().rangeMode, kRangeManual);
   EXPECT_EQ(bars.xState, 1);
@@ -285,7 +287,7 @@ TEST_F(MouseTools, SelectionMarkersFollowThePlotsAndAxes) {
   // starts the band there in the same click.
   const Plot& upper = *w.data.plots[1];
   const int uy = (upper.yAxes[0]->deviceStart + upper.yAxes[0]->deviceEnd) / 2;
-  g_plotMouse.toolCode = kToolViewArea;
+  g_labelTool.toolCode = kToolViewArea;
   td::MouseDown(w.hwnd, td::MouseButton::Left, cx, WindowY(uy));
   td::RunUntilIdle();
   EXPECT_EQ(w.data.currentPlot, 1);
@@ -304,7 +306,7 @@ TEST_F(MouseTools, AViewAreaOnADigitalOnlyPlotLogsYValuesZeroAndOne) {
   const int x1 = x().deviceStart + 30, x2 = x().deviceStart + 130;
   const double left = World(x(), x1), right = World(x(), x2);
   const int rowY = (p.digital->rowAxis.deviceStart + p.digital->rowAxis.deviceEnd) / 2;
-  g_plotMouse.toolCode = kToolViewArea;
+  g_labelTool.toolCode = kToolViewArea;
   Drag(x2, rowY, x1, rowY - 20);
   const std::vector<double> corners = Numbers(Logged(), "View Area\n");
   ASSERT_EQ(corners.size(), 4u) << Logged();
@@ -539,7 +541,8 @@ TEST(PlotWindowCreation, EventsBeforeCreationAndAfterDestructionAreIgnored) {
   gone.cursors = &w.cursors;
   for (PlotWindow* window : {&pending, &gone}) {
     g_plotMouse = PlotMouseState{};
-    g_plotMouse.toolCode = kToolViewIn;
+    g_labelTool = LabelToolState{};
+    g_labelTool.toolCode = kToolViewIn;
     const int cx = (w.plot().xAxis->deviceStart + w.plot().xAxis->deviceEnd) / 2;
     window->OnLeftButtonDown(cx, 100, 0);
     window->OnLeftButtonUp(cx, 100, 0);
@@ -547,11 +550,12 @@ TEST(PlotWindowCreation, EventsBeforeCreationAndAfterDestructionAreIgnored) {
     window->OnMouseMove(cx, 100, 0);
     window->OnScroll(SB_LINEDOWN, 0, 0);
     window->DragStart(kScrollRowHandles, nullptr, 10, 10);
-    EXPECT_EQ(g_plotMouse.toolCode, kToolViewIn);
+    EXPECT_EQ(g_labelTool.toolCode, kToolViewIn);
     EXPECT_EQ(g_plotMouse.buttonHeld, 0);
     EXPECT_EQ(w.plot().xAxis->rangeMode, kRangeAuto);
   }
   g_plotMouse = PlotMouseState{};
+  g_labelTool = LabelToolState{};
   gone.windowData = nullptr;
   pending.destroyed = 1;  // never created: nothing to give up
 }

@@ -13,6 +13,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
+#include "plot/window/label_hooks.h"
 #include "plot/window/plot_window.h"
 
 const char kLabelNoSelectMemory[] = "Out of memory; Unable to select label";
@@ -28,33 +29,6 @@ PlotWindowData& Window() {
   assert(w);
   return *w;
 }
-
-// Opens the current plot window's canvas for drawing outside a paint
-// message when it holds no device context, and puts the canvas in a draw
-// mode (mode < 0: as it is) until the bracket closes.
-class DrawBracket {
- public:
-  explicit DrawBracket(int mode) {
-    PlotWindowData& w = Window();
-    Plot* plot = w.plots[w.currentPlot];
-    PlotWindow* window = plot ? plot->window : nullptr;
-    PlotCanvas* canvas = window ? window->canvas : nullptr;
-    if (canvas && !canvas->hdc && window->BeginDraw(0, nullptr, nullptr)) window_ = window;
-    canvas_ = CurrentCanvas();
-    if (canvas_ && mode >= 0) previousMode_ = canvas_->SetDrawMode(mode);
-  }
-  ~DrawBracket() {
-    if (canvas_ && previousMode_ >= 0) canvas_->SetDrawMode(previousMode_);
-    if (window_) window_->EndDraw(0);
-  }
-  DrawBracket(const DrawBracket&) = delete;
-  DrawBracket& operator=(const DrawBracket&) = delete;
-
- private:
-  PlotWindow* window_ = nullptr;
-  PlotCanvas* canvas_ = nullptr;
-  int previousMode_ = -1;
-};
 
 bool SameRun(const PlotLabel* s, const PlotLabel* first) {
   return s && s->kind == kLabelPolyline && s->groupId == first->groupId;
@@ -86,6 +60,21 @@ SelectionOutline* FindOutline(const PlotLabel* label) {
 
 }  // namespace
 
+LabelDrawBracket::LabelDrawBracket(int mode) {
+  PlotWindowData& w = Window();
+  Plot* plot = w.plots[w.currentPlot];
+  PlotWindow* window = plot ? plot->window : nullptr;
+  PlotCanvas* canvas = window ? window->canvas : nullptr;
+  if (canvas && !canvas->hdc && window->BeginDraw(0, nullptr, nullptr)) window_ = window;
+  canvas_ = CurrentCanvas();
+  if (canvas_ && mode >= 0) previousMode_ = canvas_->SetDrawMode(mode);
+}
+
+LabelDrawBracket::~LabelDrawBracket() {
+  if (canvas_ && previousMode_ >= 0) canvas_->SetDrawMode(previousMode_);
+  if (window_) window_->EndDraw(0);
+}
+
 bool SelectionAdd(PlotLabel* label, SelectionOutline** list, SelectionOutline* next, int color) {
   if (!label || !LabelAxesExist(*label)) return false;
   auto* o = static_cast<SelectionOutline*>(PlotAlloc(sizeof(SelectionOutline)));
@@ -100,11 +89,12 @@ bool SelectionAdd(PlotLabel* label, SelectionOutline** list, SelectionOutline* n
   FillFromLabel(o);
   label->selected = 1;
   o->draw(o->data, o->x1, o->y1, o->x2, o->y2, kLabelModeOutline, color);
+  LabelHookSelectionAdded();
   return true;
 }
 
 bool SelectionAddLabel(PlotLabel* label) {
-  DrawBracket bracket(kCanvasCopy);
+  LabelDrawBracket bracket(kCanvasCopy);
   PlotWindowData& w = Window();
   // In front of the outlines there are: a new list in place of a kept one
   // would lose their records while their labels stay flagged.
@@ -112,7 +102,7 @@ bool SelectionAddLabel(PlotLabel* label) {
 }
 
 void SelectionAddNewest() {
-  DrawBracket bracket(kCanvasInvert);
+  LabelDrawBracket bracket(kCanvasInvert);
   PlotWindowData& w = Window();
   PlotLabel* head = w.labels;
   if (!head) return;
@@ -147,7 +137,7 @@ void SelectionListFree(SelectionOutline** list, int plot, int yAxis, int clear) 
 void SelectionClear(int copy) {
   PlotWindowData& w = Window();
   {
-    DrawBracket bracket(copy ? kCanvasCopy : kCanvasBlack);
+    LabelDrawBracket bracket(copy ? kCanvasCopy : kCanvasBlack);
     for (auto* o = w.selectionList; o; o = o->next)
       if (o->label) DrawWhole(o->label, kLabelModeDraw, kLabelColorNormal);
   }
@@ -170,7 +160,7 @@ void SelectionOutlinesRecompute() {
   if (!plot) return;
   if (w.labelAxis < 0 || w.labelAxis >= plot->yAxisCount) w.labelAxis = plot->currentYAxis;
   {
-    DrawBracket bracket(kCanvasInvert);
+    LabelDrawBracket bracket(kCanvasInvert);
     for (auto* o = w.selectionList; o; o = o->next) {
       if (!o->label || o->label->plot != w.labelPlot || !LabelAxesExist(*o->label)) continue;
       if (g_labelTool.toolCode == kToolMovePasted)
@@ -213,7 +203,8 @@ void LabelsDeleteSelected(int erase) {
   w.labelPlot = w.currentPlot;
   const Plot* plot = w.plots[w.currentPlot];
   w.labelAxis = plot ? plot->currentYAxis : 0;
-  DrawBracket bracket(-1);
+  LabelHookDeleteBegin();
+  LabelDrawBracket bracket(-1);
   SelectionListFree(&w.selectionList, -1, -1, 0);
   PlotLabel* kept = nullptr;
   PlotLabel* l = w.labels;
@@ -229,4 +220,5 @@ void LabelsDeleteSelected(int erase) {
     LabelListRemove(l, erase);
     l = kept ? kept->next : w.labels;
   }
+  LabelHookDeleteEnd();
 }

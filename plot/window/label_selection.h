@@ -11,6 +11,25 @@
 #include "plot/render/label_drawing.h"
 
 struct PlotLabel;
+class PlotCanvas;
+class PlotWindow;
+
+// Opens the current plot window's canvas for drawing outside a paint
+// message when it holds no device context, and puts the canvas in a draw
+// mode (0 copy, 1 black, 2 invert; mode < 0: as it is) until the bracket
+// closes.
+class LabelDrawBracket {
+ public:
+  explicit LabelDrawBracket(int mode);
+  ~LabelDrawBracket();
+  LabelDrawBracket(const LabelDrawBracket&) = delete;
+  LabelDrawBracket& operator=(const LabelDrawBracket&) = delete;
+
+ private:
+  PlotWindow* window_ = nullptr;
+  PlotCanvas* canvas_ = nullptr;
+  int previousMode_ = -1;
+};
 
 // One record of the window's selection list (selectionList, newest first).
 struct SelectionOutline {

@@ -75,6 +75,14 @@ class PlotWindow : public CWndHandler {
   void OnRightButtonUp(int x, int y, unsigned flags) override;
   void OnMouseMove(int x, int y, unsigned flags) override;
 
+  // Ends the label tool or drag, aborts the rubber band and gives up an
+  // active tool (tool none, status line cleared, the arrow pointer): the
+  // right button's release and Escape.
+  void GiveUpTool();
+  // A key while the cursors are off or frozen or a tool is active: Escape
+  // gives up the tool (1); other keys are not the tools' (0).
+  int ToolKeyDown(unsigned key);
+
   // The rubber band at device points (y upwards): started on the current
   // plot with the limits of its y axis 0 (its digital rows for hitPart 1,
   // then x only) and its x axis; moved, ended, and a finished band's drag

@@ -9,14 +9,18 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/coordinates.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
+#include "plot/render/label_drawing.h"
 #include "plot/render/primitives.h"
+#include "plot/window/label_tools.h"
 #include "plot/window/pan.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_part_at_point.h"
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/pointer_shapes.h"
 #include "plot/window/rubber_band.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/zoom.h"
@@ -100,7 +104,7 @@ void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
   g_plotMouse.buttonHeld = 1;
   const int background = canvas->SetTextBackground(kTextOpaque);
   const int mode = canvas->drawMode;
-  const int tool = g_plotMouse.toolCode;
+  const int tool = g_labelTool.toolCode;
   // Both selections run; a click that changed either only selects, unless
   // a zoom tool is waiting for it.
   const int plotChanged = PlotSelectAtMouse();
@@ -114,14 +118,22 @@ void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
     if (PlotPartAtPoint(mx, my, &plot, &part) && plot == windowData->currentPlot && part != kPartBetween) {
       hitPart = static_cast<std::int16_t>(part);
       const bool labelTools = tool == kToolNone || tool == kToolPointMark;
-      if (part == kPartAnalog && labelTools && !shift)
-        TraceSelectCommand(kTraceSelect, 1, mx, my, 0, 0, 0);
-      else if (part == kPartAnalog && tool == kToolViewArea)
+      if (part == kPartAnalog && labelTools) {
+        LabelMouseDown(shift ? kPressShift : kPressPlain, mx, my);
+        if (!shift) TraceSelectCommand(kTraceSelect, 1, mx, my, 0, 0, 0);
+      } else if (part == kPartAnalog && tool == kToolViewArea)
         StartBand(mx, my);
       else if (part == kPartDigital && (labelTools || tool == kToolViewArea))
         StartBand(mx, my);
     } else {
-      TraceSelectCommand(shift ? kTraceShiftSelect : kTraceSelect, 1, mx, my, 0, 0, 0);
+      const int hit = TraceSelectCommand(shift ? kTraceShiftSelect : kTraceSelect, 1, mx, my, 0, 0, 0);
+      // A trace picked by its legend name ends the label selection as a
+      // click on empty space would; the figure tools wait for a click in
+      // the plot instead.
+      if (hit && !shift && (tool == kToolNone || tool == kToolPointMark)) {
+        LabelMouseDown(kPressPlain, mx, my);
+        LabelMouseUp(mx, my, kLabelColorSelected);
+      }
     }
   }
   canvas->SetTextBackground(background);
@@ -135,14 +147,21 @@ void PlotWindow::OnLeftButtonUp(int x, int y, unsigned) {
   if (cursors) cursors->cursors[0].active = 0;
   g_plotMouse.buttonHeld = 0;
   rubberBand->End(x, y);
-  const int tool = g_plotMouse.toolCode;
+  LabelMouseUp(g_plotMouse.deviceX, g_plotMouse.deviceY, kLabelColorSelected);
+  const int tool = g_labelTool.toolCode;
   if (IsPointTool(tool)) {
-    g_plotMouse.toolCode = kToolNone;
+    SetPointerShape(kPointerWait);
+    g_labelTool.toolCode = kToolNone;
     rubberBand->Cancel();
     PointToolRelease(tool);
   } else if (tool == kToolViewArea) {
-    g_plotMouse.toolCode = kToolNone;
+    SetPointerShape(kPointerWait);
+    g_labelTool.toolCode = kToolNone;
     AreaToolRelease(*this);
+  }
+  if (IsPointTool(tool) || tool == kToolViewArea) {
+    Host().StatusLineSetText("");
+    SetPointerShape(kPointerArrow);
   }
   g_plotMouse.cursorDrag[0] = 0;
   hitPart = 2;
@@ -153,22 +172,39 @@ void PlotWindow::OnRightButtonUp(int, int, unsigned) {
   if (creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return;
   if (cursors) cursors->cursors[1].active = 0;
   g_plotMouse.buttonHeld = 0;
-  rubberBand->Abort();
-  g_plotMouse.toolCode = kToolNone;
+  GiveUpTool();
   g_plotMouse.cursorDrag[1] = 0;
   EndDraw(0);
+}
+
+void PlotWindow::GiveUpTool() {
+  const int tool = g_labelTool.toolCode;
+  PlotToolEnd();
+  rubberBand->Abort();
+  if (tool == kToolNone) return;
+  g_labelTool.toolCode = kToolNone;
+  Host().StatusLineSetText("");
+  SetPointerShape(kPointerArrow);
+}
+
+int PlotWindow::ToolKeyDown(unsigned key) {
+  if (key != VK_ESCAPE || creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return 0;
+  GiveUpTool();
+  EndDraw(0);
+  return 1;
 }
 
 void PlotWindow::OnMouseMove(int x, int y, unsigned) {
   if (creating || destroyed || !windowData || GetFocus() != hwnd) return;
   focusClick = 0;
-  const int tool = g_plotMouse.toolCode;
+  const int tool = g_labelTool.toolCode;
   const bool idleTool = tool == kToolNone || tool == kToolViewIn || tool == kToolViewOut || tool == kToolViewArea;
   if (!g_plotMouse.cursorDrag[0] && !g_plotMouse.cursorDrag[1] && !g_plotMouse.buttonHeld && idleTool) return;
   if (!BeginDraw(0, nullptr, nullptr)) return;
   TakeMousePoint(*windowData, x, y);
   const int mode = canvas->drawMode;
   canvas->SetDrawMode(kDrawInvert);
+  LabelMouseMove(g_plotMouse.deviceX, g_plotMouse.deviceY);
   if (g_plotMouse.buttonHeld) BandMove(g_plotMouse.deviceX, g_plotMouse.deviceY);
   canvas->SetDrawMode(mode);
   EndDraw(0);

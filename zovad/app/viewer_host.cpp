@@ -22,6 +22,7 @@
 #include "zovad/app/section_set_release.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/data/data_file_loading.h"
 #include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
@@ -93,6 +94,10 @@ void ViewerPlotHost::HistogramDraw(int plotIndex, int tracePosition) {
   const PlotTrace* trace = plot ? PlotTraceAt(plot, tracePosition) : nullptr;
   if (trace && trace->histogram) ::HistogramDraw(plotIndex, *trace->histogram);
 }
+
+void ViewerPlotHost::StatusLineSetText(const char* text) { StatusLineShowText(text ? text : ""); }
+
+int ViewerPlotHost::EditTextDialog(const char*, const char*, const char*, int, std::string*) { return 0; }
 
 PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgument) {
   if (!viewWindow || !options) return nullptr;

@@ -28,6 +28,12 @@ class ViewerPlotHost : public PlotHost {
   Histogram* HistogramCopy(const Histogram* histogram) override;
   void HistogramFree(PlotTrace* trace) override;
   void HistogramDraw(int plotIndex, int tracePosition) override;
+  // The status line of the data loading (StatusLineShowText); the text
+  // entry dialog comes with the viewer's frame: until then every prompt
+  // counts as cancelled.
+  void StatusLineSetText(const char* text) override;
+  int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
+                     std::string* answer) override;
   PlotWindow* PlotWindowForView(const char* title, int windowArgument) override;
   void SetActivePlotWindow(PlotWindow* window) override { activePlotWindow = window; }
   // The simulation message window (MessageTextWindow) as the pane.
