@@ -42,6 +42,7 @@
 #include "platform/window/window.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/display_options.h"
+#include "plot/model/label_tool_state.h"
 #include "plot/model/plot_records.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_mouse_state.h"
@@ -118,7 +119,7 @@ class View {
   }
 
   void Click(int tool, double x, double y) {
-    g_plotMouse.toolCode = tool;
+    g_labelTool.toolCode = tool;
     const POINT p = ClientPoint(x, y);
     td::MouseDown(hwnd_, td::MouseButton::Left, p.x, p.y);
     td::RunUntilIdle();
@@ -127,7 +128,7 @@ class View {
   }
 
   void Drag(int tool, double x1, double y1, double x2, double y2) {
-    g_plotMouse.toolCode = tool;
+    g_labelTool.toolCode = tool;
     const POINT a = ClientPoint(x1, y1), b = ClientPoint(x2, y2);
     td::MouseDown(hwnd_, td::MouseButton::Left, a.x, a.y);
     td::RunUntilIdle();
