@@ -169,5 +169,23 @@ TEST(FileClassification, SignaturesThatCannotHold) {
   EXPECT_FALSE(SignatureHolds("ASC,0,2,#H", withNul));
 }
 
+TEST(FileClassification, AnyNameEndsWithAValidKind) {
+  // Names of random bytes (NUL and dots included) and lengths up to 300:
+  // never a read out of bounds, always a kind, USER for a long extension.
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  const pathstring nowhere;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name(next() + next() % 45, '\0');
+    for (char& ch : name) ch = next() % 7 == 0 ? '.' : static_cast<char>(next());
+    const T::eType type = FileTypeOfName(name.data(), name.size(), nowhere, true);
+    EXPECT_TRUE(T(type).isValid()) << i;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot - 1 > 4) {
+      EXPECT_EQ(type, T::USER) << i;
+    }
+  }
+}
+
 }  // namespace file_classification_test
 }  // namespace
