@@ -1,0 +1,334 @@
+// DesignFileItem: construction (paths and locality), classification,
+// order, the fileItem answers, the dependency lists and the walks over them.
+#include "orvath/items/design_file_item.h"
+
+#include <cstring>
+
+#include "orvath/items/file_classification.h"
+#include "orvath/items/item_context.h"
+#include "orvath/items/subcategory_kinds.h"
+#include "orvath/library/library_state.h"
+#include "platform/kernel/strings.h"
+
+namespace {
+
+// The string-table entry of the schematic extension.
+constexpr UINT kSchematicExtensionID = 533;
+
+DesignFileItem* AsDesignItem(fileItem* item) { return dynamic_cast<DesignFileItem*>(item); }
+
+// The item order on the interface: locality first, then the path.
+int CompareFileItems(fileItem* a, fileItem* b) {
+  if (a == b) return 0;
+  const DME_Locality& la = a->getLocality();
+  const DME_Locality& lb = b->getLocality();
+  if (la == lb) return lstrcmpi(a->getPath(), b->getPath());
+  return la < lb ? -1 : 1;
+}
+
+}  // namespace
+
+bool DesignFileItem::EntryStamp::operator==(const EntryStamp& o) const {
+  return lastWrite.dwLowDateTime == o.lastWrite.dwLowDateTime &&
+         lastWrite.dwHighDateTime == o.lastWrite.dwHighDateTime && sizeHigh == o.sizeHigh &&
+         sizeLow == o.sizeLow;
+}
+
+DesignFileItem::DesignFileItem(const WIN32_FIND_DATA& entry, const char* dir, const FileItemContext* ws)
+    : workspace(ws), findData(entry) {
+  // The entry's names may come unterminated: they end at their array's end.
+  findData.cFileName[sizeof findData.cFileName - 1] = '\0';
+  findData.cAlternateFileName[sizeof findData.cAlternateFileName - 1] = '\0';
+  if (!dir || !*dir) return;
+
+  fullPath = dir;
+  fullPath.tidyUp(0);
+  fullPath.appendComponent(findData.cFileName);
+  fileName = fullPath.getBase();
+  directory = fullPath.getPath();
+
+  // Locality: the workspace directory itself, then a system library
+  // directory (even one inside the workspace), then below the workspace.
+  pathstring wsDirectory;
+  if (workspace) {
+    wsDirectory = workspace->directory;
+    wsDirectory.tidyUp(0);
+    if (!wsDirectory.empty()) wsDirectory.forceEndInSlash();
+  }
+  bool system = false;
+  if (workspace)
+    for (const pathstring& library : workspace->libraryDirectories) {
+      pathstring d = library;
+      d.tidyUp(0);
+      if (d.empty()) continue;
+      d.forceEndInSlash();
+      if (d.compareEqualQuickly(directory)) {
+        system = true;
+        break;
+      }
+    }
+  if (!wsDirectory.empty() && directory.compareEqualQuickly(wsDirectory))
+    locality = DME_Locality::Local;
+  else if (system)
+    locality = DME_Locality::System;
+  else if (!wsDirectory.empty() && directory.isInDirectory(wsDirectory))
+    locality = DME_Locality::Local_subdir;
+  else
+    locality = DME_Locality::External;
+}
+
+DesignFileItem::~DesignFileItem() {
+  for (fileItem* sub : subCategories) delete sub;
+}
+
+// --- classification -------------------------------------------------------
+
+DesignFileItem::EntryStamp DesignFileItem::stampOfEntry() const {
+  EntryStamp s;
+  s.lastWrite = findData.ftLastWriteTime;
+  s.sizeHigh = findData.nFileSizeHigh;
+  s.sizeLow = findData.nFileSizeLow;
+  return s;
+}
+
+void DesignFileItem::classify() {
+  const char* name = findData.cFileName;
+  fileType = FileTypeOfName(name, strlen(name), fullPath, exists() && getSize() > 0);
+  category = fileType.getCategory();
+  classifiedStamp = stampOfEntry();
+}
+
+void DesignFileItem::classifyWhenChanged() {
+  if (fullPath.empty()) return;
+  if (fileType == DME_fileTypeEnum::invalid || !(classifiedStamp == stampOfEntry())) classify();
+}
+
+int DesignFileItem::refreshFindData() {
+  if (fullPath.empty() || fullPath.find('\0') != std::string::npos ||
+      fullPath.find_first_of("*?") != std::string::npos)
+    return 0;
+  WIN32_FIND_DATA entry;
+  HANDLE h = FindFirstFile(fullPath.c_str(), &entry);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  FindClose(h);
+  findData = entry;
+  return 1;
+}
+
+const DME_fileCategoryEnum& DesignFileItem::getCategory() {
+  classifyWhenChanged();
+  return category;
+}
+
+const DME_fileTypeEnum& DesignFileItem::getFileType() {
+  classifyWhenChanged();
+  return fileType;
+}
+
+int DesignFileItem::compareItems(const DesignFileItem& other) const {
+  if (&other == this) return 0;
+  if (locality == other.locality) return fullPath.compareExactNames(other.fullPath);
+  return locality < other.locality ? -1 : 1;
+}
+
+// --- plain answers ----------------------------------------------------------
+
+const char* DesignFileItem::getPath() const { return fullPath.c_str(); }
+const char* DesignFileItem::getName() const { return fileName.c_str(); }
+
+long long DesignFileItem::getSize() const {
+  return static_cast<long long>((static_cast<unsigned long long>(findData.nFileSizeHigh) << 32) |
+                                findData.nFileSizeLow);
+}
+
+const FILETIME* DesignFileItem::getLastWriteTime() const { return &findData.ftLastWriteTime; }
+const char* DesignFileItem::getDescription() const { return ""; }
+void DesignFileItem::setDescription(const char*) {}
+
+void DesignFileItem::select() { selected = 1; }
+void DesignFileItem::deselect() { selected = 0; }
+int DesignFileItem::isSelected() const { return selected; }
+int DesignFileItem::exists() const { return present; }
+
+int DesignFileItem::isLocal() const {
+  return locality == DME_Locality::Local || locality == DME_Locality::Local_subdir;
+}
+int DesignFileItem::isInSubdirectory() const { return locality == DME_Locality::Local_subdir; }
+int DesignFileItem::isExternal() const { return locality == DME_Locality::External; }
+int DesignFileItem::isInSystemDirectory() const { return locality == DME_Locality::System; }
+int DesignFileItem::isSystemLibrary() { return isInSystemDirectory() && getFileType().isLibraryFile(); }
+int DesignFileItem::isSubCategory() const { return 0; }
+int DesignFileItem::isReferenceList() const { return 0; }
+const DME_Locality& DesignFileItem::getLocality() const { return locality; }
+
+int DesignFileItem::isTopLevel() {
+  // A circuit file beside its schematic is listed under the schematic.
+  if (getFileType() != DME_fileTypeEnum::CIR) return 1;
+  if (!workspace || !workspace->findItem) return 1;
+  char ext[16] = {};
+  if (LoadString(OrvathModuleHandle(), kSchematicExtensionID, ext, sizeof ext) <= 0) return 1;
+  pathstring schematic = fullPath;
+  schematic.changeExt(ext);
+  return workspace->findItem(schematic.c_str()) ? 0 : 1;
+}
+
+// --- dependencies -------------------------------------------------------------
+
+void DesignFileItem::insertOrdered(List<fileItem*>& list, fileItem* file) {
+  auto* n = list.first();
+  for (; n; n = list.next(n)) {
+    const int c = CompareFileItems(file, n->item);
+    if (c == 0) return;
+    if (c < 0) break;
+  }
+  list.insertBefore(n, file);
+}
+
+void DesignFileItem::addDependency(fileItem* file) {
+  if (!file) return;
+  insertOrdered(file->isInSystemDirectory() ? systemDependencies : dependencies, file);
+}
+
+void DesignFileItem::addSystemDependency(fileItem* file) {
+  if (file) insertOrdered(systemDependencies, file);
+}
+
+void DesignFileItem::clearDependencies() {
+  dependencies.makeEmpty();
+  systemDependencies.makeEmpty();
+  scanStamp = EntryStamp();
+}
+
+int DesignFileItem::hasDependencies(int suppress, callBack*) {
+  if (suppress || !exists()) return 0;
+  const DME_fileTypeEnum& type = getFileType();
+  if (!type.canHaveDependencies()) return 0;
+  if (type == DME_fileTypeEnum::SCH || type == DME_fileTypeEnum::SCV || type.canHaveSubcategories()) return 1;
+  return !dependencies.isEmpty() || !systemDependencies.isEmpty();
+}
+
+List<fileItem*>* DesignFileItem::getDependencies(callBack* cb, int suppress) {
+  auto* list = new List<fileItem*>;
+  if (suppress || !exists()) return list;
+  if (!getFileType().canHaveSubcategories()) {
+    for (fileItem* f : dependencies) list->append(f);
+    for (fileItem* f : systemDependencies) list->append(f);
+  } else {
+    for (fileItem* sub : subCategories)
+      if (sub->hasDependencies(0, cb)) list->append(sub);
+  }
+  return list;
+}
+
+List<fileItem*>* DesignFileItem::getAllDependencies(callBack* cb, int suppress) {
+  auto* list = new List<fileItem*>;
+  if (!suppress) collectAllDependencies(*list, cb);
+  return list;
+}
+
+// Depth first; the output list itself tells what was met, so a cycle ends.
+void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnly) {
+  DesignFileItem* item = AsDesignItem(from);
+  if (!item) return;
+  for (fileItem* f : item->dependencies) {
+    if (localOnly && !f->isLocal()) continue;
+    if (out.contains(f)) continue;
+    out.append(f);
+    collect(f, out, localOnly);
+  }
+  if (localOnly) return;
+  for (fileItem* f : item->systemDependencies) {
+    if (out.contains(f)) continue;
+    out.append(f);
+    collect(f, out, localOnly);
+  }
+}
+
+void DesignFileItem::collectAllDependencies(List<fileItem*>& out, callBack*) { collect(this, out, false); }
+void DesignFileItem::collectLocalDependencies(List<fileItem*>& out, callBack*) { collect(this, out, true); }
+
+// --- subcategories ------------------------------------------------------------
+
+int DesignFileItem::isSystemFileSubCategory(const DME_fileCategoryEnum& c) {
+  const int flags = SubCategoryFlags(c.value(), getFileType().value());
+  return flags >= 0 && (flags & kSystemFilesSubCategory) != 0;
+}
+
+int DesignFileItem::isOutputSubCategory(const DME_fileCategoryEnum& c) {
+  const int flags = SubCategoryFlags(c.value(), getFileType().value());
+  return flags >= 0 && (flags & kOutputSubCategory) != 0;
+}
+
+List<fileItem*>* DesignFileItem::subCategoriesWhere(int flag) {
+  auto* list = new List<fileItem*>;
+  if (!getFileType().canHaveSubcategories()) return list;
+  for (fileItem* sub : subCategories) {
+    const int flags = SubCategoryFlags(sub->getCategory().value(), fileType.value());
+    if (flags >= 0 && (flags & flag)) list->append(sub);
+  }
+  return list;
+}
+
+List<fileItem*>* DesignFileItem::getSystemFileSubCategories() { return subCategoriesWhere(kSystemFilesSubCategory); }
+List<fileItem*>* DesignFileItem::getOutputSubCategories() { return subCategoriesWhere(kOutputSubCategory); }
+
+// --- selection and visit marks ------------------------------------------------
+
+void DesignFileItem::clearWorkspaceMarks() {
+  if (workspace && workspace->clearMarks)
+    workspace->clearMarks();
+  else
+    clearMarks(~0u);
+}
+
+void DesignFileItem::selectWithLocalDependencies(int withSubCategories) {
+  clearWorkspaceMarks();
+  selectWith(1 | (withSubCategories ? 4 : 0));
+  clearWorkspaceMarks();
+}
+
+void DesignFileItem::selectWithAllDependencies(int withSubCategories) {
+  clearWorkspaceMarks();
+  selectWith(2 | (withSubCategories ? 4 : 0));
+  clearWorkspaceMarks();
+}
+
+void DesignFileItem::selectWith(int flags) {
+  if (marks) return;
+  marks |= 1;
+  selected = 1;
+  if (flags & 3) {
+    List<fileItem*> reached;
+    collect(this, reached, (flags & 2) == 0);
+    for (fileItem* f : reached) {
+      if (DesignFileItem* item = AsDesignItem(f))
+        item->selectWith(flags);
+      else
+        f->select();
+    }
+  }
+  if ((flags & 4) && getFileType().canHaveSubcategories())
+    for (fileItem* sub : subCategories) {
+      if (!isSystemFileSubCategory(sub->getCategory())) continue;
+      if (DesignFileItem* item = AsDesignItem(sub))
+        item->selectWith(flags);
+      else
+        sub->select();
+    }
+}
+
+void DesignFileItem::setMarks(unsigned bits) {
+  if (!bits) return;
+  marks |= bits;
+  for (const List<fileItem*>* list : {&dependencies, &systemDependencies})
+    for (fileItem* f : *list)
+      if (DesignFileItem* item = AsDesignItem(f); item && !(item->marks & bits)) item->setMarks(bits);
+}
+
+void DesignFileItem::clearMarks(unsigned bits) {
+  if (!bits) return;
+  marks &= ~bits;
+  for (const List<fileItem*>* list : {&dependencies, &systemDependencies})
+    for (fileItem* f : *list)
+      if (DesignFileItem* item = AsDesignItem(f); item && (item->marks & bits)) item->clearMarks(bits);
+}

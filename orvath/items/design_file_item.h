@@ -1,0 +1,130 @@
+// DesignFileItem: the file item of one file on disk, made by its workspace
+// from the file's directory entry. It knows its paths and where it lies
+// relative to the workspace, tells its kind from its name's extension and,
+// for some kinds, from its first bytes (again whenever the entry shows
+// another time or size), keeps a selection mark, and holds the direct
+// dependencies that a scan of its content found (the items they point to
+// belong to the workspace) and its subcategory items (which it owns).
+#pragma once
+
+#include "orvath/items/file_item.h"
+#include "orvath/paths/pathstring.h"
+#include "platform/kernel/find.h"
+
+struct FileItemContext;
+
+class DesignFileItem : public fileItem {
+ public:
+  // entry: the file's directory entry; directory: where the file lies (null
+  // or empty leaves the item without paths, kind or locality); ws: the
+  // workspace's context, or null.
+  DesignFileItem(const WIN32_FIND_DATA& entry, const char* directory, const FileItemContext* ws);
+  ~DesignFileItem() override;
+  DesignFileItem(const DesignFileItem&) = delete;
+  DesignFileItem& operator=(const DesignFileItem&) = delete;
+
+  const char* getPath() const override;
+  const char* getName() const override;
+  const DME_fileCategoryEnum& getCategory() override;
+  const DME_fileTypeEnum& getFileType() override;
+  int hasDependencies(int suppress, callBack* cb) override;
+  List<fileItem*>* getAllDependencies(callBack* cb, int suppress) override;
+  List<fileItem*>* getDependencies(callBack* cb, int suppress) override;
+  long long getSize() const override;
+  const FILETIME* getLastWriteTime() const override;
+  const char* getDescription() const override;
+  void setDescription(const char* text) override;
+  void select() override;
+  void selectWithLocalDependencies(int withSubCategories) override;
+  void selectWithAllDependencies(int withSubCategories) override;
+  void deselect() override;
+  int isSelected() const override;
+  int exists() const override;
+  int isLocal() const override;
+  int isInSubdirectory() const override;
+  int isExternal() const override;
+  int isInSystemDirectory() const override;
+  int isSystemLibrary() override;
+  int isSubCategory() const override;
+  int isTopLevel() override;
+  int isReferenceList() const override;
+  const DME_Locality& getLocality() const override;
+  List<fileItem*>* getSystemFileSubCategories() override;
+  int isSystemFileSubCategory(const DME_fileCategoryEnum& category) override;
+  List<fileItem*>* getOutputSubCategories() override;
+  int isOutputSubCategory(const DME_fileCategoryEnum& category) override;
+  // Selects the item and, by flags, what it depends on: 1 the dependencies
+  // in the workspace, 2 all of them (transitively); 4 also the members of
+  // its System Files subcategories. An item already visited in this walk
+  // (marks non-zero) stops the walk.
+  virtual void selectWith(int flags);  // 31
+
+  const pathstring& fullPathString() const { return fullPath; }
+  const pathstring& directoryString() const { return directory; }
+  const pathstring& nameString() const { return fileName; }
+  void setExists(int isPresent) { present = isPresent; }
+  // Derives the kind and category of the file from its name and content.
+  void classify();
+  // Reads the file's directory entry again (the workspace's refresh); the
+  // kind is derived again on the next question when its time or size
+  // changed. 0 when the file is no longer there (the entry stays).
+  int refreshFindData();
+  // The order of the workspace's item lists: Local, Local_subdir, External,
+  // System, and by path (letter case ignored) within each; 0 for itself.
+  int compareItems(const DesignFileItem& other) const;
+
+  // The dependencies a scan reports: a file in a system library directory
+  // goes to the system dependencies, any other to the dependencies; a
+  // reference found through a library lookup always to the system ones.
+  // Each list keeps the item order and holds an item once; null is ignored.
+  void addDependency(fileItem* file);
+  void addSystemDependency(fileItem* file);
+  // Empties both lists and forgets the last scan.
+  void clearDependencies();
+  // Every item reachable through both dependency lists, each once, depth
+  // first; the local ones: reachable through the dependencies in the
+  // workspace alone. Appended to out when not there yet.
+  void collectAllDependencies(List<fileItem*>& out, callBack* cb);
+  void collectLocalDependencies(List<fileItem*>& out, callBack* cb);
+
+  // Visit marks of the walks over the dependency graph. setMarks sets the
+  // bits here and in every item reachable that has none of them yet;
+  // clearMarks clears them here and in every item reachable that still
+  // has any of them.
+  unsigned getMarks() const { return marks; }
+  void setMarks(unsigned bits);
+  void clearMarks(unsigned bits);
+
+ private:
+  struct EntryStamp {
+    FILETIME lastWrite{};
+    DWORD sizeHigh = 0, sizeLow = 0;
+    bool operator==(const EntryStamp& o) const;
+  };
+  EntryStamp stampOfEntry() const;
+  // Classifies again when the entry's time or size changed since the last
+  // classification, or when the item was never classified.
+  void classifyWhenChanged();
+  void clearWorkspaceMarks();
+  // Inserts in item order, unless an equal item is there.
+  static void insertOrdered(List<fileItem*>& list, fileItem* file);
+  static void collect(fileItem* from, List<fileItem*>& out, bool localOnly);
+  List<fileItem*>* subCategoriesWhere(int flag);
+
+  const FileItemContext* workspace;
+  int present = 1;
+  int selected = 0;
+  WIN32_FIND_DATA findData;
+  pathstring fullPath;
+  pathstring directory;
+  pathstring fileName;
+  DME_fileCategoryEnum category;
+  DME_fileTypeEnum fileType;
+  EntryStamp classifiedStamp;
+  List<fileItem*> dependencies;
+  List<fileItem*> systemDependencies;
+  EntryStamp scanStamp;
+  List<fileItem*> subCategories;  // owned
+  DME_Locality locality;
+  unsigned marks = 0;
+};
