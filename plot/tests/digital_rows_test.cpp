@@ -456,6 +456,25 @@ TEST_F(DigitalRowDrawing, WideRampsAreHatchedEveryTenSlopeWidths) {
   EXPECT_EQ(SetInRow(144, 214, 224), (std::vector<int>{218}));
 }
 
+// Changes crowded into device columns 120 and 121 (times 10 .. 10.3): the
+// pixels are those of drawing each connector in turn (later lines over
+// earlier ones). Column 120: 0 to 1, 1 to 0, 0 to 1, all high to low in
+// colour 1; then 1 from 120 to 121. Column 121: 1 to X, high to band top
+// in colour 1, then across the band and the X band lines in colour 2.
+TEST_F(DigitalRowDrawing, CrowdedChangesGiveThePixelsOfEachConnectorInTurn) {
+  const int t = Add(MakeTrace("C", 0, 1, {{0, kState0}, {10, kState1}, {10.1, kState0}, {10.2, kState1}, {10.3, kStateX},
+                                          {50, kState1}, {100, kState1}}));
+  DrawRow(t);
+  const unsigned one = window.DevicePixel(250, 148), x = window.DevicePixel(150, 146);
+  ASSERT_NE(one, kBlack);
+  ASSERT_NE(x, kBlack);
+  ASSERT_NE(one, x);
+  for (int y = 140; y <= 148; ++y) EXPECT_EQ(window.DevicePixel(120, y), one) << y;
+  EXPECT_EQ(window.DevicePixel(121, 141), kBlack);
+  for (int y = 142; y <= 146; ++y) EXPECT_EQ(window.DevicePixel(121, y), x) << y;
+  for (int y = 147; y <= 148; ++y) EXPECT_EQ(window.DevicePixel(121, y), one) << y;
+}
+
 // With error states highlighted an error-flagged 1 shows as the band in
 // colour 0; otherwise as a plain 1.
 TEST_F(DigitalRowDrawing, ErrorStatesShowOnlyWhenHighlighted) {
