@@ -475,6 +475,30 @@ TEST_F(DigitalRowDrawing, CrowdedChangesGiveThePixelsOfEachConnectorInTurn) {
   for (int y = 147; y <= 148; ++y) EXPECT_EQ(window.DevicePixel(121, y), one) << y;
 }
 
+// 200 changes, one a time unit (0 at even times, 1 at odd ones), in four
+// blocks; the axis shows times 150..170 over 100..300, 10 units a time:
+// drawing starts at the change at 150 (in the third block).
+TEST_F(DigitalRowDrawing, DrawingStartsAtTheLastChangeBeforeTheAxis) {
+  std::vector<Event> events;
+  for (int i = 0; i < 200; ++i) events.push_back({static_cast<double>(i), i % 2});
+  const int t = Add(MakeTrace("M", 0, 1, events));
+  window.plot().xAxis->worldStart = 150;
+  window.plot().xAxis->worldEnd = 170;
+  plottest::RecordingCanvas& canvas = window.Record();
+  canvas.Clear();
+  PlotClearWindow();
+  DigitalWaveformDraw(0, t, 152);
+  EXPECT_EQ(SetInColumn(105, 130, 160), (std::vector<int>{140}));
+  EXPECT_EQ(SetInColumn(115, 130, 160), (std::vector<int>{148}));
+  EXPECT_EQ(SetInColumn(110, 130, 160).size(), 9u);  // high to low
+  EXPECT_EQ(SetInColumn(100, 130, 160), (std::vector<int>{140}));  // no connector at the axis start
+  // Every waveform of the window, no names.
+  canvas.Clear();
+  DigitalDrawAllWaveforms();
+  EXPECT_TRUE(canvas.texts.empty());
+  EXPECT_FALSE(canvas.lines.empty());
+}
+
 // With error states highlighted an error-flagged 1 shows as the band in
 // colour 0; otherwise as a plain 1.
 TEST_F(DigitalRowDrawing, ErrorStatesShowOnlyWhenHighlighted) {
