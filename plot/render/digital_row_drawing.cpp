@@ -71,6 +71,9 @@ struct RowFrame {
   // axis up for every event.
   bool linear;
   double worldStart, deviceSpan, worldSpan;
+  // An axis whose times fall from left to right: the row is worked out
+  // with times growing to the right and drawn mirrored.
+  bool mirrored;
 };
 
 // The lines of one row. A row with many more changes than device columns
@@ -80,11 +83,12 @@ struct RowFrame {
 // over a pixel sets it, as drawing would) and drawn as the fewest lines
 // that give the same pixels. Slanted lines and texts first draw what was
 // collected, so that everything keeps its order. In invert mode, where a
-// pixel drawn twice comes back, every line is drawn as it comes.
+// pixel drawn twice comes back, every line is drawn as it comes. With
+// mirror, x is mirrored between xMin and xMax.
 class RowPen {
  public:
-  RowPen(int xMin, int xMax, int yMin, int yMax)
-      : xMin_(xMin), yMin_(yMin), width_(xMax - xMin + 1), height_(yMax - yMin + 1) {
+  RowPen(int xMin, int xMax, int yMin, int yMax, bool mirror)
+      : xMin_(xMin), yMin_(yMin), width_(xMax - xMin + 1), height_(yMax - yMin + 1), mirror_(mirror) {
     const PlotCanvas* canvas = CurrentCanvas();
     collect_ = canvas && canvas->drawMode != 2 && width_ > 0 && height_ > 0;
     if (!collect_) return;
@@ -97,6 +101,10 @@ class RowPen {
 
   void Color(int c) { color_ = c; }
   void Line(int x1, int y1, int x2, int y2) {
+    if (mirror_) {
+      x1 = Mirror(x1);
+      x2 = Mirror(x2);
+    }
     // The same line again changes no pixel (several changes in one column
     // often give the same connector).
     const int line[5] = {x1, y1, x2, y2, color_};
@@ -120,7 +128,7 @@ class RowPen {
   void Text(const char* text, int x, int y, int vertical, int horizontal, int color) {
     Flush();
     last_[4] = kNone;  // the text may cover the last line
-    PlotText(text, x, y, vertical, horizontal, color);
+    PlotText(text, mirror_ ? Mirror(x) : x, y, vertical, horizontal, color);
   }
   // Draws what was collected: runs along the rows first, then what is left
   // as runs down the columns.
@@ -162,6 +170,7 @@ class RowPen {
     static std::vector<std::int16_t> cells;
     return cells;
   }
+  int Mirror(int x) const { return 2 * xMin_ + width_ - 1 - x; }
   bool Inside(int x, int y) const { return x >= xMin_ && x < xMin_ + width_ && y >= yMin_ && y < yMin_ + height_; }
   // By columns: connectors, the most frequent lines, are vertical.
   std::int16_t& Cell(int x, int y) { return cells_[(x - xMin_) * height_ + (y - yMin_)]; }
@@ -175,6 +184,7 @@ class RowPen {
   }
 
   int xMin_, yMin_, width_, height_;
+  bool mirror_;
   bool collect_ = false;
   std::int16_t* cells_ = nullptr;
   int touchedFrom_ = kNone, touchedTo_ = -kNone;
@@ -193,22 +203,29 @@ RowFrame RowFrameFor(int plotIndex, const Plot& p) {
              a.logScale != 1 && a.worldStart != a.worldEnd,
              a.worldStart,
              static_cast<double>(a.deviceEnd - a.deviceStart),
-             a.worldEnd - a.worldStart};
+             a.worldEnd - a.worldStart,
+             a.worldStart > a.worldEnd};
   // While the data file is still being written, the last state reaches
   // only as far as the data that was read.
   if (w.dataLimited && w.runEndX > 0) {
     int runEnd = 0;
     DigitalXToDevice(plotIndex, w.runEndX, &runEnd);
+    if (f.mirrored) runEnd = f.axisStart + f.axisEnd - runEnd;
     f.lastEnd = std::min(runEnd, f.axisEnd);
   }
   return f;
 }
 
+// Device x of a time, mirrored on an axis whose times fall to the right.
 int DeviceX(const RowFrame& f, double time) {
   int x = 0;
-  if (!f.linear) return DigitalXToDevice(f.plotIndex, time, &x);
-  const double d = std::floor(f.axisStart + (time - f.worldStart) * f.deviceSpan / f.worldSpan + 0.5);
-  return static_cast<int>(std::isnan(d) ? -1e9 : std::clamp(d, -1e9, 1e9));
+  if (!f.linear) {
+    DigitalXToDevice(f.plotIndex, time, &x);
+  } else {
+    const double d = std::floor(f.axisStart + (time - f.worldStart) * f.deviceSpan / f.worldSpan + 0.5);
+    x = static_cast<int>(std::isnan(d) ? -1e9 : std::clamp(d, -1e9, 1e9));
+  }
+  return f.mirrored ? f.axisStart + f.axisEnd - x : x;
 }
 
 // --- single-bit traces -------------------------------------------------------
@@ -304,7 +321,7 @@ void DrawLevelPiece(RowPen& pen, const Levels& v, int state, int x1, int x2, boo
 
 void DrawSignal(const RowFrame& f, const DigitalTrace& t, int y) {
   const Levels v = LevelsAt(y);
-  RowPen pen(f.axisStart, f.axisEnd, v.low, v.high);
+  RowPen pen(f.axisStart, f.axisEnd, v.low, v.high, f.mirrored);
   const int mask = CurrentPlotData()->hiliteErrorStates ? 15 : 7;
   EventWalk walk(t);
   if (walk.Done()) return;
@@ -366,7 +383,7 @@ void DrawBusPiece(RowPen& pen, const RowFrame& f, const DigitalTrace& t, const D
 
 void DrawBus(const RowFrame& f, const DigitalTrace& t, int y) {
   const int top = y - 1, bottom = y - CurrentDevice().charHeight + 2;
-  RowPen pen(f.axisStart, f.axisEnd, std::min(top, bottom), std::max(top, bottom));
+  RowPen pen(f.axisStart, f.axisEnd, std::min(top, bottom), std::max(top, bottom), f.mirrored);
   EventWalk walk(t);
   if (walk.Done()) return;
   walk.SkipTo(f.startTime);

@@ -414,6 +414,15 @@ TEST_F(DigitalRowDrawing, LevelsAndConnectorsLieWhereTheStatesPutThem) {
   };
   for (const auto& c : columns) EXPECT_EQ(SetInColumn(c.x, 130, 160), c.ys) << c.x;
   EXPECT_TRUE(SetInColumn(301, 130, 160).empty());
+  // On an axis from time 100 at its left to 0 at its right the row is the
+  // mirror image: 0 from 300 to 250, 1 to 200, X to 150, Z to 100.
+  window.plot().xAxis->worldStart = 100;
+  window.plot().xAxis->worldEnd = 0;
+  DrawRow(t);
+  for (const auto& c : columns) {
+    if (c.x == 299) continue;
+    EXPECT_EQ(SetInColumn(400 - c.x, 130, 160), c.ys) << 400 - c.x;
+  }
 }
 
 TEST_F(DigitalRowDrawing, AHighTraceIsOneLineWithoutConnectors) {
