@@ -2,12 +2,36 @@
 // {A[31:0]} + {B[31:0]} of 64 signals that change 100,000 times in all (one
 // signal at each time step), through the viewer's own signal table. Target:
 // under 1 s an evaluation. Also reports the entries the trace gets.
-// bench-libs: kstv_zovad
+//
+// Drawing the digital part of a full-width plot: 100 rows (50 single-bit
+// traces and 50 8-bit buses) of 10,000 events each, 1,000,000 events in
+// all, over a 1920-pixel window, names and waveforms. Target: under 50 ms a
+// redraw. Also reports the rows drawn and the line calls of one redraw.
+// bench-libs: kstv_zovad kstv_display
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/window/window.h"
+#include "plot/model/axis_layout.h"
+#include "plot/model/display_options.h"
+#include "plot/model/digital_rows.h"
+#include "plot/model/plot_memory.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/render/digital_drawing.h"
+#include "plot/window/digital_area_layout.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/window_layout.h"
 
 #include "plot/model/digital_definition.h"
 #include "plot/model/digital_evaluate.h"
@@ -78,6 +102,165 @@ void BM_BusSumOf64Signals(benchmark::State& state) {
 }
 BENCHMARK(BM_BusSumOf64Signals)->Unit(benchmark::kMillisecond);
 
+constexpr int kWidth = 1920;
+constexpr int kHeight = 2000;  // room for 100 rows of the plot font
+constexpr int kRows = 100;
+constexpr int kEventsPerRow = 10000;
+
+LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(h, msg, w, l); }
+
+// A trace of kEventsPerRow events at random times over 0..1: single-bit
+// traces toggle between 0 and 1 with an X or a Z now and then, buses count
+// with an X now and then; the last event repeats the last value at time 1.
+DigitalTrace* RowTrace(int index, std::mt19937& random) {
+  auto* t = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+  const bool bus = index % 2 == 1;
+  t->kind = bus ? 1 : 0;
+  t->width = bus ? 8 : 0;
+  t->height = 1;
+  t->displayName = PlotStrDup(("ROW" + std::to_string(index)).c_str());
+  std::vector<double> times(kEventsPerRow - 1);
+  std::uniform_real_distribution<double> when(0, 1);
+  for (double& v : times) v = when(random);
+  std::sort(times.begin(), times.end());
+  times[0] = 0;
+  times.push_back(1);
+  DigitalEventBlock* last = nullptr;
+  for (int i = 0; i < kEventsPerRow; ++i) {
+    if (i % kDigitalEventsPerBlock == 0) {
+      auto* b = static_cast<DigitalEventBlock*>(std::calloc(1, sizeof(DigitalEventBlock)));
+      b->prev = last;
+      (last ? last->next : t->firstBlock) = b;
+      last = b;
+    }
+    DigitalEvent& e = last->entries[i % kDigitalEventsPerBlock];
+    const int n = i == kEventsPerRow - 1 ? i - 1 : i;
+    e.time = times[static_cast<std::size_t>(i)];
+    const bool odd = n % 97 == 13;
+    if (bus) {
+      e.level = static_cast<std::uint32_t>(n) & 0xFF;
+      e.nonBinary = e.xOrZ = odd ? 1u : 0u;
+    } else {
+      e.state = odd ? (n % 2 ? 2 : 5) : n % 2;
+    }
+  }
+  t->eventCount = kEventsPerRow;
+  return t;
+}
+
+// A digital-only plot over the whole window with the 100 rows.
+struct RowScene {
+  ViewerPlotHost host;
+  std::unique_ptr<CDisplayOptions> options;
+  PlotWindowData data;
+  CursorState cursors;
+  HWND hwnd = nullptr;
+
+  RowScene() {
+    SetPlotHost(&host);
+    options = std::make_unique<CDisplayOptions>();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "BenchDigitalRows";
+    RegisterClass(&wc);
+    hwnd = CreateWindow("BenchDigitalRows", "bench", WS_OVERLAPPED, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
+                        nullptr);
+    host.viewWindow = hwnd;
+    host.options = options.get();
+    g_plotCurrent.windowData = &data;
+    g_plotCurrent.cursors = &cursors;
+    data.maxTracesPerAxis = kMinTracesPerAxis;
+    data.maxDigitalTraces = kRows;
+    auto* x = new PlotAxis(nullptr);
+    x->rangeMode = kRangeAuto;
+    PlotTrace* time = TraceNew();
+    time->kind = 1;
+    time->text = PlotStrDup("Time");
+    time->pointCount = 2;
+    time->values = static_cast<double*>(PlotAlloc(2 * sizeof(double)));
+    time->values[0] = 0;
+    time->values[1] = 1;
+    data.plotCount = 1;
+    data.plots[0] = PlotCreate(x, time, kPlotDigitalOnly, 1, 0, "bench", 0);
+    if (!data.plots[0]) return;
+    Plot& p = *data.plots[0];
+    std::mt19937 random(2024);
+    for (int i = 0; i < kRows; ++i) p.digital->traces[i] = RowTrace(i, random);
+    p.digital->traceCount = kRows;
+    DigitalAreaRenumber(0);
+    PlotWindowLayout();
+    PlotComputeAxisLayout(p.xAxis, &p.xVariable, p.xVariable, 0);
+    PlotWindowLayout();
+    p.xAxis->worldStart = 0;
+    p.xAxis->worldEnd = 1;
+    DigitalRowMetricsInit();
+    DigitalAreaLayout(*p.digital, p, data.device->charHeight);
+  }
+  PlotCanvas& canvas() { return *data.plots[0]->window->canvas; }
+  // Rows shown from the top.
+  int RowsShown() const {
+    const DigitalArea& area = *data.plots[0]->digital;
+    int y = 0, shown = 0;
+    while (shown < area.traceCount && DigitalTraceY(area, shown, &y) == 0) ++shown;
+    return shown;
+  }
+};
+
+RowScene& TheRowScene() {
+  static RowScene s;
+  return s;
+}
+
+// Counts the lines the canvas is asked for.
+class CountingCanvas : public PlotCanvas {
+ public:
+  CountingCanvas(HWND hwnd, const PlotColorSet& colors) : PlotCanvas(1, hwnd, colors, nullptr, nullptr, 1) {}
+  void Line(int x1, int y1, int x2, int y2) override {
+    ++lines;
+    PlotCanvas::Line(x1, y1, x2, y2);
+  }
+  long lines = 0;
+};
+
+void BM_HundredRowsOfAMillionEvents(benchmark::State& state) {
+  RowScene& s = TheRowScene();
+  if (!s.data.plots[0]) {
+    state.SkipWithError("the plot window could not be made");
+    return;
+  }
+  const int rows = s.RowsShown();
+  if (rows < kRows) state.SkipWithError("not every row fits the window");
+  PlotCanvas& c = s.canvas();
+  c.BeginPaint(nullptr);
+  for (auto _ : state) DigitalPartDraw(0);
+  c.EndPaint(0);
+  state.SetItemsProcessed(state.iterations() * kRows * kEventsPerRow);
+  state.counters["rows"] = rows;
+
+  CountingCanvas counting(s.hwnd, s.options->screen);
+  PlotWindow& w = *s.data.plots[0]->window;
+  PlotCanvas* screen = w.canvas;
+  w.canvas = &counting;
+  DigitalPartDraw(0);
+  w.canvas = screen;
+  state.counters["lines"] = static_cast<double>(counting.lines);
+}
+BENCHMARK(BM_HundredRowsOfAMillionEvents)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A private desktop and Windows directory, no screen.
+  std::string dir =
+      (std::filesystem::temp_directory_path() / ("kstv-bench-digital-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir + "/windows");
+  setenv("KSTV_DESKTOP", (dir + "/desktop").c_str(), 1);
+  setenv("KSTV_WINDIR", (dir + "/windows").c_str(), 1);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return 0;
+}

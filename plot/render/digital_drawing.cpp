@@ -8,6 +8,7 @@
 #include "plot/model/axis_layout.h"
 #include "plot/model/digital_rows.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/digital_row_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_redraw.h"

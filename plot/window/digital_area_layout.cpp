@@ -43,3 +43,56 @@ int DigitalAreaSetTop(DigitalArea& area, int top) {
   }
   return -1;
 }
+
+namespace {
+
+// The first row of trace index, the index held to the traces there are.
+int RowOfTrace(const DigitalArea& area, int index) {
+  index = std::clamp(index, 0, std::max(area.traceCount - 1, 0));
+  const DigitalTrace* t = index < area.traceCount ? area.traces[index] : nullptr;
+  return t ? t->row : 0;
+}
+
+}  // namespace
+
+int DigitalAreaScroll(int plotIndex, int code, int amount) {
+  Plot* p = CurrentPlotData()->plots[plotIndex];
+  if (!p || !p->digital) return -1;
+  DigitalArea& area = *p->digital;
+  const int top = area.topRow, visible = area.rows;
+  // A page keeps one row of the last page in view.
+  const int page = visible < 2 ? amount : amount * (visible - 1);
+  int next = 0;
+  switch (code) {
+    case kDigitalPageUp: next = top - page; break;
+    case kDigitalPageDown: next = top + page; break;
+    case kDigitalRowsUp: next = top - amount; break;
+    case kDigitalRowsDown: next = top + amount; break;
+    case kDigitalTracesUp: next = RowOfTrace(area, area.firstTrace - amount); break;
+    case kDigitalTracesDown: next = RowOfTrace(area, area.firstTrace + amount); break;
+    case kDigitalToEnd: next = area.totalRows - visible; break;
+    case kDigitalToRow: next = amount; break;
+    case kDigitalToTrace: next = RowOfTrace(area, amount); break;
+    case kDigitalShowRow:
+      if (amount >= top + visible)
+        next = amount + 1 - visible;
+      else if (amount < top)
+        next = amount;
+      else
+        next = top;
+      break;
+    case kDigitalShowTrace: {
+      next = top;
+      const DigitalTrace* t = amount >= 0 && amount < area.traceCount ? area.traces[amount] : nullptr;
+      if (!t) break;
+      const int last = t->row + t->height - 1;
+      if (last >= top + visible) next = last + 1 - visible;
+      if (t->row < next) next = t->row;
+      break;
+    }
+    default: next = 0; break;
+  }
+  next = std::clamp(next, 0, std::max(area.totalRows - visible, 0));
+  if (next == top) return 0;
+  return DigitalAreaSetTop(area, next);
+}

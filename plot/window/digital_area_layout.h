@@ -1,7 +1,7 @@
 // The rows of a plot's digital part: how many character rows the plot has
 // room for, how many of them the digital part gets (all of them on a
 // digital-only plot, its percentage otherwise), where the rows lie, and
-// which row the rows are scrolled to.
+// which row the rows are scrolled to, and the scroll codes that move it.
 #pragma once
 
 struct DigitalArea;
@@ -16,3 +16,23 @@ void DigitalAreaLayout(DigitalArea& area, const Plot& plot, int rowHeight);
 // same, -1 no trace holds the row. A top of 0 resets the three and answers
 // whether any was set.
 int DigitalAreaSetTop(DigitalArea& area, int top);
+
+// Scroll codes of DigitalAreaScroll (amount is the count, row or trace).
+enum DigitalScrollCode {
+  kDigitalPageUp = 0,
+  kDigitalPageDown = 1,
+  kDigitalRowsUp = 2,
+  kDigitalRowsDown = 3,
+  kDigitalTracesUp = 4,
+  kDigitalTracesDown = 5,
+  kDigitalToFirst = 6,
+  kDigitalToEnd = 7,
+  kDigitalToRow = 8,
+  kDigitalToTrace = 9,
+  kDigitalShowRow = 10,
+  kDigitalShowTrace = 11,
+};
+// Scrolls the digital rows of plot plotIndex by code and amount: the new
+// top row is held to 0 .. totalRows - rows. 0 when it stays, else
+// DigitalAreaSetTop's answer; -1 when the plot has no digital part.
+int DigitalAreaScroll(int plotIndex, int code, int amount);

@@ -11,9 +11,8 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
-#include "plot/window/digital_area_layout.h"
+#include "plot/window/digital_area_scroll.h"
 #include "plot/window/pan.h"
-#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/rubber_band.h"
 #include "plot/window/size_handles.h"
@@ -344,9 +343,7 @@ void PlotScrollBars::ScrollDigital(int code, int position) {
   }
   const int row = static_cast<int>(std::clamp(top, g.low, std::max(g.low, g.high - g.view)));
   if (digitalBar) SetScrollPos(digitalBar, SB_CTL, CurrentPosition(ScrollBarGeometry{static_cast<double>(row), 0, g.view, 1, g.low, g.high}), TRUE);
-  if (DigitalAreaSetTop(area, row) != 1) return;
-  PlotEraseArea(plotIndex);
-  PlotDraw(1, plotIndex, 2);
+  DigitalAreaScrollTo(plotIndex, row);
 }
 
 void PlotScrollBars::ScrollPan(int bar, int code, int position) {

@@ -212,7 +212,7 @@ int RowBorderDropped(PlotWindow& window) {
   DigitalAreaLayout(area, p, d.charHeight);
   if (area.rows == rowsBefore) return 0;
   // The row at the top stays at the top.
-  DigitalAreaSetTop(area, std::clamp(area.topRow, 0, std::max(area.totalRows - area.rows, 0)));
+  DigitalAreaScroll(window.dragPlot, kDigitalToRow, area.topRow);
   PlotWindowLayout();
   for (int j = 0; j < p.yAxisCount; ++j) PlotAxisAutoScale(window.dragPlot, j, 1);
   window.Invalidate();
