@@ -390,5 +390,37 @@ TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
   EXPECT_EQ(entry().valueText[0], "0");
 }
 
+// A digital-only plot 0 and an analog plot 1 on another x axis that is
+// also Time: the cursors start on plot 0's digital trace and take plot 1's
+// analog trace, y = 1 + 2 x / 100 (axes alike: device 100 + 4 x).
+TEST_F(DigitalCursors, ADigitalOnlyPlotLendsItsCursorsAnAnalogTraceOfTheSameXVariable) {
+  Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  auto* axis = new PlotAxis(nullptr);
+  Plot* second = PlotCreate(axis, plottest::MakeTrace("TIME", {0, 100}), kPlotAnalog, 1, 0, "", 0);
+  ASSERT_NE(second, nullptr);
+  w.data.plots[1] = second;
+  w.data.plotCount = 2;
+  second->yAxes[0]->traces[0] = plottest::MakeTrace("V(2)", {1, 3});
+  second->yAxes[0]->traceCount = 1;
+  FixAxis(*axis, 0, 100);
+  FixAxis(*second->yAxes[0], 0, 4, 320, 400);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(c(k).digitalPlot, 0);
+    EXPECT_EQ(c(k).analogPlot, 1);
+    EXPECT_EQ(c(k).analogOn, 1u);
+    EXPECT_EQ(c(k).digitalTrace, 0);
+    EXPECT_EQ(c(k).x, 0);
+    EXPECT_EQ(c(k).y, 1);
+  }
+  EXPECT_EQ(entry().lineMode[0], 2);
+  EXPECT_EQ(entry().valueText[0], "1");
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  EXPECT_EQ(c(0).x, 60);
+  EXPECT_EQ(c(0).deviceX, 340);
+  EXPECT_NEAR(c(0).y, 2.2, 1e-9);
+  EXPECT_EQ(entry().valueText[0], "0");
+}
+
 }  // namespace digital_cursors_test
 }  // namespace
