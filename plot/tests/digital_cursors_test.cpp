@@ -390,6 +390,23 @@ TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
   EXPECT_EQ(entry().valueText[0], "0");
 }
 
+// A plot with digital traces whose analog trace has no point to show: the
+// message says so, and the cursors stay on the digital trace alone.
+TEST_F(DigitalCursors, WithoutAValidAnalogTraceTheDigitalTraceKeepsTheCursors) {
+  Plot& p = w.plot();
+  p.digitalMode = 2;
+  w.AddTrace("V(1)", {1e31, 1e31});
+  FixAxis(*p.xAxis, 0, 100);
+  Add(MakeTrace(0, 1, {{0, 1}, {150, 1}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_FALSE(w.host.boxes.empty());
+  EXPECT_EQ(w.host.boxes.back(), "Kestrava|There is no valid trace to exam.");
+  EXPECT_EQ(c(0).analogOn, 0u);
+  EXPECT_EQ(c(0).digitalOn, 1u);
+  EXPECT_EQ(entry().lineMode[0], 1);
+  EXPECT_EQ(w.data.cursorsOn, 1);
+}
+
 // A digital-only plot 0 and an analog plot 1 on another x axis that is
 // also Time: the cursors start on plot 0's digital trace and take plot 1's
 // analog trace, y = 1 + 2 x / 100 (axes alike: device 100 + 4 x).

@@ -12,8 +12,6 @@
 #include "common/numbers.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
-#include "plot/model/digital_cursor_steps.h"
-#include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
@@ -123,18 +121,7 @@ int PlotWindow::CursorCommand(int code, int cursor) {
     axisDirection = plot->xAxis->worldEnd > plot->xAxis->worldStart ? 1 : -1;
     // A digital part takes both cursors on its first shown trace; an analog
     // trace of the plot then takes them too.
-    const bool digital = plot->digitalMode != 0 && plot->digital && plot->digital->traceCount > 0;
-    if (digital) {
-      for (CursorRecord& c : cursors->cursors) c.yValues = nullptr;
-      for (int i = 0; i < plot->digital->traceCount; ++i) {
-        DigitalTrace* t = plot->digital->traces[i];
-        DigitalPlaceFirst(t->position);
-        t->positionBlock = t->firstBlock;
-      }
-      int first = 0;
-      DigitalCursorsStart(&first);
-      for (int k = 0; k < 2; ++k) DigitalCursorAttach(first, k);
-    }
+    const bool digital = DigitalCursorsOn();
     if (plot->digitalMode != kPlotDigitalOnly && (!digital || PlotTraceTotal(plot) > 0)) {
       int trace = 0;
       if (CursorFindFirstTrace(&trace, 0, 2)) {

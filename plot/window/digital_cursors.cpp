@@ -119,6 +119,22 @@ int DigitalCursorsStart(int* firstTrace) {
   return 0;
 }
 
+bool DigitalCursorsOn() {
+  const PlotWindowData* w = CurrentPlotData();
+  Plot* p = w ? PlotAt(w->currentPlot) : nullptr;
+  if (!p || p->digitalMode == 0 || !HasDigitalTraces(p)) return false;
+  for (CursorRecord& c : g_plotCurrent.cursors->cursors) c.yValues = nullptr;
+  for (int i = 0; i < p->digital->traceCount; ++i) {
+    DigitalTrace* t = p->digital->traces[i];
+    DigitalPlaceFirst(t->position);
+    t->positionBlock = t->firstBlock;
+  }
+  int first = 0;
+  DigitalCursorsStart(&first);
+  for (int k = 0; k < 2; ++k) DigitalCursorAttach(first, k);
+  return true;
+}
+
 void DigitalCursorAttach(int trace, int cursor) {
   CursorRecord& c = Record(cursor);
   c.digitalTrace = trace;

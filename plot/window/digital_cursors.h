@@ -29,6 +29,11 @@ int CursorSetDeviceX(int from, int direction, int step, int cursor, std::int32_t
 // analog trace of another plot sharing the x variable when there is one.
 // *firstTrace: the first shown digital trace. 0.
 int DigitalCursorsStart(int* firstTrace);
+// Switching the cursors on over a plot with digital traces: every trace of
+// the current plot back at its first event, both cursors started there and
+// attached to the first shown trace (their yValues cleared). false, with
+// nothing changed, when the current plot has no digital trace.
+bool DigitalCursorsOn();
 // Puts cursor on digital trace trace of its digitalPlot, at its device x
 // held to the axis, with its event place located at its x.
 void DigitalCursorAttach(int trace, int cursor);
