@@ -315,6 +315,20 @@ int PlotWindow::CursorAttachDigital(int x, int y, int cursor, int* trace, int* p
   return 0;
 }
 
+void PlotWindow::CursorDigitalLines(int plot, int which) {
+  const Plot* p = PlotAt(plot);
+  if (!HasDigitalTraces(p)) return;
+  const PlotAxis& xa = *p->xAxis;
+  for (int k = 0; k < 2; ++k) {
+    const CursorRecord& c = cursors->cursors[k];
+    if ((which != 2 && which != k) || !PlotsShareXVariable(plot, c.analogPlot)) continue;
+    const int dx = AxisWorldToDeviceInt(xa, c.x, 0);
+    if (dx >= xa.deviceStart && dx <= xa.deviceEnd)
+      CursorMarkLine(canvas, dx, p->digital->rowAxis.deviceStart, dx, p->digital->rowAxis.deviceEnd, k);
+    if (cursorsDrawn && c.digitalOn && c.digitalPlot == plot) CursorDigitalNameBox(k, c.digitalTrace);
+  }
+}
+
 void PlotWindow::CursorNextDigitalTrace(int cursor, int direction) {
   CursorRecord& c = cursors->cursors[cursor];
   if (!c.digitalOn) return;
@@ -322,18 +336,8 @@ void PlotWindow::CursorNextDigitalTrace(int cursor, int direction) {
   CursorActiveOnly only(*cursors, cursor);
   if (cursorsDrawn) CursorDigitalNameBox(cursor, c.digitalTrace);
   CursorLinesDraw(-1, 0);
-  if (DigitalCursorNextTrace(cursor, direction, 0)) {
-    // The other cursor's marks over the redrawn rows come back.
-    const int k = 1 - cursor;
-    const CursorRecord& o = cursors->cursors[k];
-    const Plot* p = PlotAt(c.digitalPlot);
-    if (p && p->xAxis && PlotsShareXVariable(c.digitalPlot, o.analogPlot)) {
-      const int dx = AxisWorldToDeviceInt(*p->xAxis, o.x, 0);
-      if (dx >= p->xAxis->deviceStart && dx <= p->xAxis->deviceEnd)
-        CursorMarkLine(canvas, dx, p->digital->rowAxis.deviceStart, dx, p->digital->rowAxis.deviceEnd, k);
-      if (cursorsDrawn && o.digitalOn && o.digitalPlot == c.digitalPlot) CursorDigitalNameBox(k, o.digitalTrace);
-    }
-  }
+  // The other cursor's marks over rows drawn again come back.
+  if (DigitalCursorNextTrace(cursor, direction, 0)) CursorDigitalLines(c.digitalPlot, 1 - cursor);
   CursorLinesDraw(-1, 0);
   if (cursorsDrawn) CursorDigitalNameBox(cursor, c.digitalTrace);
 }

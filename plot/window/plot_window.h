@@ -209,6 +209,10 @@ class PlotWindow : public CWndHandler {
   // 1 with its index and plot; with cursor 0 or 1 (not -1) the cursor
   // attaches to it.
   int CursorAttachDigital(int x, int y, int cursor, int* trace, int* plot);
+  // The lines of cursor which (0, 1; 2 both) over the digital rows of plot
+  // and their name boxes there, for cursors on plots sharing its x
+  // variable (after the rows were drawn again).
+  void CursorDigitalLines(int plot, int which);
   // Ctrl+Up (-1) / Ctrl+Down (+1): the cursor to the previous or next
   // digital trace of its digital plot.
   void CursorNextDigitalTrace(int cursor, int direction);
