@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "plot/commands/command_file.h"
 #include "plot/model/digital_cursor_steps.h"
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_rows.h"
@@ -299,7 +302,20 @@ TEST_F(DigitalCursors, SwitchingOnStepsAndTheValueColumn) {
   // The mouse puts cursor 1 between two events; previous goes to 10 first.
   win().CursorToMouse(160, 200, 0, 0);
   EXPECT_EQ(c(0).x, 15);
+  const std::string path = w.dir.host("log.cmd");
+  auto* log = new TextOutFile(path.c_str(), "t");
+  g_playback.commandLog = log;
   EXPECT_EQ(win().CursorStepTransition(-1), 1);
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  g_playback.commandLog = nullptr;
+  delete log;
+  EXPECT_EQ(c(0).x, 20);
+  std::ifstream in(path);
+  std::stringstream logged;
+  logged << in.rdbuf();
+  // After the file's title comment line.
+  EXPECT_EQ(logged.str(), "*t\nTools Cursor_Previous\nTools Cursor_Next\n");
+  win().CursorStepTransition(-1);
   EXPECT_EQ(c(0).x, 10);
 
   // Switching off erases the cells and writes none.
