@@ -17,7 +17,9 @@
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
 #include "plot/texts/cursor_value_text.h"
+#include "plot/window/cursor_marks.h"
 #include "plot/window/cursor_readout.h"
+#include "plot/window/digital_cursors.h"
 #include "plot/window/plot_window.h"
 
 const char* const kNoDifferenceText = "---------";
@@ -30,47 +32,8 @@ constexpr int kRepeatStep = 10;
 // (one on, three off).
 constexpr int kLinePattern[2][2] = {{1, 1}, {1, 3}};
 
-// A paint level in invert mode on the window's canvas; the draw mode is
-// restored at the end.
-class InvertLevel {
- public:
-  explicit InvertLevel(PlotCanvas* canvas) : canvas_(canvas) {
-    if (!canvas_) return;
-    canvas_->BeginPaint(nullptr);
-    previous_ = canvas_->SetDrawMode(2);
-  }
-  ~InvertLevel() {
-    if (!canvas_) return;
-    canvas_->SetDrawMode(previous_);
-    canvas_->EndPaint(0);
-  }
-  InvertLevel(const InvertLevel&) = delete;
-  InvertLevel& operator=(const InvertLevel&) = delete;
-
- private:
-  PlotCanvas* canvas_;
-  int previous_ = 1;
-};
-
-// Only one cursor marked active for the time; both flags restored after.
-class ActiveOnly {
- public:
-  ActiveOnly(CursorState& state, int cursor) : state_(state) {
-    for (int k = 0; k < 2; ++k) {
-      saved_[k] = state.cursors[k].active;
-      state.cursors[k].active = k == cursor || cursor == 2 ? 1 : 0;
-    }
-  }
-  ~ActiveOnly() {
-    for (int k = 0; k < 2; ++k) state_.cursors[k].active = saved_[k];
-  }
-  ActiveOnly(const ActiveOnly&) = delete;
-  ActiveOnly& operator=(const ActiveOnly&) = delete;
-
- private:
-  CursorState& state_;
-  std::uint32_t saved_[2];
-};
+using InvertLevel = CursorInvertLevel;
+using ActiveOnly = CursorActiveOnly;
 
 // The window's records current for an event, the previous ones back after.
 class RecordsCurrent {
@@ -136,6 +99,10 @@ int LineModeOf(const CursorRecord& c) {
 
 }  // namespace
 
+void CursorMarkLine(PlotCanvas* canvas, int x1, int y1, int x2, int y2, int cursor) {
+  MarkLine(canvas, x1, y1, x2, y2, cursor);
+}
+
 int CursorMarksOfPlot(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   Plot* first = PlotAt(w, 0);
@@ -152,11 +119,21 @@ int PlotWindow::CursorCommand(int code, int cursor) {
     moveDirection = 1;
     activeCursor = 0;
     axisDirection = plot->xAxis->worldEnd > plot->xAxis->worldStart ? 1 : -1;
-    // Cursors on digital traces come with the digital cursor operations; an
-    // analog trace of the plot takes both cursors here.
-    int trace = 0;
-    if (plot->digitalMode == kPlotDigitalOnly || !CursorFindFirstTrace(&trace, 0, 2)) return 0;
-    for (int k = 0; k < 2; ++k) CursorAttachTrace(trace, k, kAttachFirst);
+    // A digital part takes both cursors on its first shown trace; an analog
+    // trace of the plot then takes them too.
+    const bool digital = DigitalCursorsOn();
+    if (plot->digitalMode != kPlotDigitalOnly && (!digital || PlotTraceTotal(plot) > 0)) {
+      int trace = 0;
+      if (CursorFindFirstTrace(&trace, 0, 2)) {
+        for (int k = 0; k < 2; ++k) CursorAttachTrace(trace, k, kAttachFirst);
+      } else if (!digital) {
+        return 0;
+      } else {
+        for (CursorRecord& c : cursors->cursors) c.analogOn = 0;  // the digital trace alone
+      }
+    } else if (!digital) {
+      return 0;
+    }
     if (!g_cursorReadout) g_cursorReadout = new CursorReadoutWindow;
     char prefix[4];
     PlotWindowLetterText(letter, prefix);
@@ -212,7 +189,9 @@ void PlotWindow::DrawCursorReadout(int all) {
     const CursorRecord& c = cursors->cursors[k];
     FormatCursorValue(c.x, digits, x);
     FormatCursorValue(c.y, digits, y);
-    SetReadoutLine(k, x, y, "");
+    char value[kDigitalValueTextRoom] = "";
+    if (c.digitalOn) DigitalValueAtCursor(c.x, c.digitalTrace, c.digitalPlot, value, sizeof value);
+    SetReadoutLine(k, x, y, value);
     if (activeCursor == k) readout = CursorReadoutValues{c.x, c.y, c.yAxisIndex};
   }
   if (difference) {
@@ -235,7 +214,6 @@ void PlotWindow::CursorSymbolBox(int x, int y, int cursor) {
 }
 
 void PlotWindow::CursorLinesDraw(int plot, int clearValues) {
-  (void)clearValues;  // the digital value cells come with the digital cursors
   if (cursorMode == 0 || !windowData) return;
   if (printCanvas && !printCanvas->hdc) return;
   PlotWindowData& w = *windowData;
@@ -259,6 +237,11 @@ void PlotWindow::CursorLinesDraw(int plot, int clearValues) {
       if (p.digital && p.digital->traceCount > 0)
         MarkLine(canvas, dx, p.digital->rowAxis.deviceStart, dx, p.digital->rowAxis.deviceEnd, k);
     }
+  }
+  const Plot* digitalPlot = PlotAt(&w, cursors->cursors[0].digitalPlot);
+  if (digitalPlot && digitalPlot->digital && digitalPlot->digital->traceCount > 0) {
+    if (clearValues) DigitalValuesClear();
+    else DigitalValuesShow(cursors->cursors[0].x);
   }
 }
 
@@ -286,7 +269,9 @@ void PlotWindow::CursorMarksRedraw(int plot, int erase) {
   for (int k = 0; k < 2; ++k) {
     const CursorRecord& c = cursors->cursors[k];
     const Plot* p = PlotAt(&w, c.analogPlot);
-    if (!p || p->xAxis->xMode == kXModeHistogram || !c.analogOn) continue;
+    if (!p || p->xAxis->xMode == kXModeHistogram) continue;
+    if (c.digitalOn && (plot < 0 || plot == c.digitalPlot)) CursorDigitalNameBox(k, c.digitalTrace);
+    if (!c.analogOn) continue;
     if (plot >= 0 && plot != c.analogPlot) continue;
     if (const PlotTrace* t = PlotTraceAt(p, c.analogTrace)) CursorSymbolBox(t->symbolX, t->symbolY, k);
   }
@@ -391,7 +376,8 @@ void PlotWindow::CursorToMouse(int x, int y, int cursor, int attach) {
     CursorLinesDraw(-1, 0);
   } else {
     int trace, plot, axis;
-    if (!CursorAttachBySymbol(x, y, cursor, &trace, &plot, &axis)) return;
+    if (!CursorAttachBySymbol(x, y, cursor, &trace, &plot, &axis) && !CursorAttachDigital(x, y, cursor, &trace, &plot))
+      return;
   }
   DrawCursorReadout(0);
 }
@@ -504,8 +490,12 @@ int PlotWindow::CursorKeyDown(unsigned key, int shift, int ctrl, int repeat) {
       return 1;
     case VK_UP:
     case VK_DOWN:
-      // Steps over digital traces come with the digital cursors; an analog
-      // cursor does nothing.
+      // Ctrl steps a cursor on a digital trace over the digital traces; the
+      // active cursor stays as it was.
+      if (ctrl && c.digitalOn) {
+        CursorNextDigitalTrace(k, key == VK_UP ? -1 : 1);
+        DrawCursorReadout(1);
+      }
       return 1;
     case VK_HOME:
     case VK_END:

@@ -209,6 +209,26 @@ class PlotWindow : public CWndHandler {
   // on plot area plot: 1 when the cursor moved and is dragged from now on.
   int CursorMousePress(int x, int y, int cursor, int plot);
 
+  // --- cursors on digital traces (window/digital_cursors.cpp) ---
+  // The box around digital trace trace's name in the name column of the
+  // cursor's digital plot, in the cursor's line style.
+  void CursorDigitalNameBox(int cursor, int trace);
+  // The shown digital trace whose name lies under device point (x, y):
+  // 1 with its index and plot; with cursor 0 or 1 (not -1) the cursor
+  // attaches to it.
+  int CursorAttachDigital(int x, int y, int cursor, int* trace, int* plot);
+  // The lines of cursor which (0, 1; 2 both) over the digital rows of plot
+  // and their name boxes there, for cursors on plots sharing its x
+  // variable (after the rows were drawn again).
+  void CursorDigitalLines(int plot, int which);
+  // Ctrl+Up (-1) / Ctrl+Down (+1): the cursor to the previous or next
+  // digital trace of its digital plot.
+  void CursorNextDigitalTrace(int cursor, int direction);
+  // "Tools Cursor_Next" (+1) / "Tools Cursor_Previous" (-1): the active
+  // cursor to the next or previous transition of its digital trace; 1 when
+  // it moved.
+  int CursorStepTransition(int direction);
+
   // The plot device's resolution, symbol unit, colour count, character
   // cell and class from the canvas in use.
   void TakeDeviceFromCanvas();

@@ -1,0 +1,459 @@
+// Cursors on digital traces, over hand-built event lists: finding the event
+// in force at an x, stepping over transitions (events at one time, runs of
+// X on a bus, the ends of the axis), moving along the digital plot's axis,
+// and the plot window's side: switching on, the transition commands, the
+// value column, Ctrl+Up/Down with scrolling, attaching by name.
+// The x axes are fixed at world 0..100 over device 100..500, so that
+// device(x) = 100 + 4 x (reversed: 100 + 4 (100 - x)); every expected value
+// below is worked from that map and the event lists by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plot/commands/command_file.h"
+#include "plot/model/digital_cursor_steps.h"
+#include "plot/model/digital_program.h"
+#include "plot/model/digital_rows.h"
+#include "plot/model/digital_trace.h"
+#include "plot/model/plot_records.h"
+#include "plot/tests/test_host.h"
+#include "plot/window/cursor_readout.h"
+#include "plot/window/digital_cursors.h"
+#include "plot/window/plot_window.h"
+
+namespace {
+namespace digital_cursors_test {
+
+using plottest::PlotTestWindow;
+
+// An event: time and value; for a bus the value is its number, or kX / kZ.
+constexpr int kX = -1;
+constexpr int kZ = -2;
+struct Ev {
+  double time;
+  int value;
+};
+
+// A trace (kind 0 single bit, else a bus of that radix and width) holding
+// events, in blocks of 64, allocated as the area frees them.
+DigitalTrace* MakeTrace(unsigned kind, int width, const std::vector<Ev>& events) {
+  auto* t = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+  t->kind = kind;
+  t->width = width;
+  t->height = 1;
+  t->eventCount = static_cast<std::int32_t>(events.size());
+  DigitalEventBlock* last = nullptr;
+  for (std::size_t k = 0; k < events.size(); ++k) {
+    if (k % kDigitalEventsPerBlock == 0) {
+      auto* b = static_cast<DigitalEventBlock*>(std::calloc(1, sizeof(DigitalEventBlock)));
+      b->prev = last;
+      if (last) last->next = b;
+      else t->firstBlock = b;
+      last = b;
+    }
+    DigitalEvent& e = last->entries[k % kDigitalEventsPerBlock];
+    e.time = events[k].time;
+    const std::uint32_t all = width >= 32 ? 0xffffffffu : (1u << width) - 1u;
+    if (kind == 0) {
+      e.state = events[k].value;
+    } else if (events[k].value == kX) {
+      e.nonBinary = e.xOrZ = all;
+    } else if (events[k].value == kZ) {
+      e.nonBinary = e.xOrZ = e.level = all;
+    } else {
+      e.level = static_cast<std::uint32_t>(events[k].value);
+    }
+  }
+  t->positionBlock = t->firstBlock;
+  return t;
+}
+
+struct TraceHolder {
+  explicit TraceHolder(DigitalTrace* t) : trace(t) {}
+  ~TraceHolder() { DigitalTraceFree(trace); }
+  DigitalTrace* trace;
+};
+
+void FixAxis(PlotAxis& a, double ws, double we, int ds = 100, int de = 500) {
+  a.worldStart = ws;
+  a.worldEnd = we;
+  a.deviceStart = ds;
+  a.deviceEnd = de;
+  a.rangeMode = kRangeManual;
+}
+
+// The place (event number) and outside flag after locating x from event from.
+TEST(DigitalTraceLocating, EventsInForceAtAnX) {
+  // Event numbers: 0 @0, 1 @2, 2 @5, 3 @5, 4 @5 (the closing event).
+  TraceHolder end(MakeTrace(0, 1, {{0, 0}, {2, 1}, {5, 0}, {5, 1}, {5, 1}}));
+  // 130 events one unit apart: event n at time n, in three blocks.
+  std::vector<Ev> many;
+  for (int n = 0; n < 130; ++n) many.push_back({static_cast<double>(n), n % 2});
+  TraceHolder blocks(MakeTrace(0, 1, many));
+  struct Case {
+    DigitalTrace* trace;
+    int from;
+    double x;
+    int event, outside;
+  } cases[] = {
+      {end.trace, 0, -1, 0, 1},   // before the first event
+      {end.trace, 0, 0, 0, 0},
+      {end.trace, 0, 3, 1, 0},    // between 2 and 5
+      {end.trace, 0, 5, 3, 0},    // three events at 5 ending the trace: the second of them
+      {end.trace, 4, 5, 4, 0},    // already on the closing event: it stays
+      {end.trace, 0, 6, 4, 1},    // past the last event
+      {end.trace, 3, 1, 0, 0},    // backwards
+      {end.trace, 3, -0.5, 0, 1},  // backwards past the first event
+      {blocks.trace, 0, 100.5, 100, 0},  // forwards over two block ends
+      {blocks.trace, 129, 63, 63, 0},    // backwards over two block starts
+      {blocks.trace, 129, 64, 64, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t place[4] = {0, c.from / 64, c.from % 64, c.from};
+    EXPECT_EQ(DigitalPlaceLocate(c.x, *c.trace, place), c.outside) << "x " << c.x << " from " << c.from;
+    EXPECT_EQ(place[kPlaceEvent], c.event) << "x " << c.x << " from " << c.from;
+    EXPECT_EQ(place[kPlaceBlock], c.event / 64);
+    EXPECT_EQ(place[kPlaceIndex], c.event % 64);
+    EXPECT_EQ(place[kPlaceOutside], c.outside);
+  }
+  // The trace's own place moves the same way and the block it names is the
+  // one holding the event.
+  blocks.trace->position[3] = 5;
+  blocks.trace->position[2] = 5;
+  EXPECT_EQ(DigitalTraceLocate(70.25, blocks.trace), 0);
+  EXPECT_EQ(blocks.trace->position[3], 70);
+  EXPECT_EQ(blocks.trace->positionBlock, blocks.trace->firstBlock->next);
+  EXPECT_EQ(blocks.trace->positionBlock->entries[blocks.trace->position[2]].time, 70);
+}
+
+TEST(DigitalTraceLocating, ValueTextsOfPlaces) {
+  TraceHolder bit(MakeTrace(0, 1, {{0, 0}, {1, 5}, {2, 3 | kStateErrorFlag}, {3, 3}}));
+  TraceHolder hex(MakeTrace(1, 8, {{0, 0xA5}, {1, kX}, {2, kZ}, {3, 3}}));
+  TraceHolder dec(MakeTrace(2, 8, {{0, 200}, {1, 200}}));
+  TraceHolder oct(MakeTrace(3, 6, {{0, 061}, {1, 061}}));
+  TraceHolder bin(MakeTrace(4, 5, {{0, 5}, {1, 5}}));
+  struct Case {
+    DigitalTrace* trace;
+    double x;
+    const char* text;
+  } cases[] = {
+      {bit.trace, 0, "0"},   {bit.trace, 1, "Z"},    {bit.trace, 2, "R"},  // error flag not shown here
+      {bit.trace, -1, ""},   {bit.trace, 4, ""},     {hex.trace, 0, "A5"}, {hex.trace, 1, "X"},
+      {hex.trace, 2, "Z"},   {dec.trace, 0, "200"},  {oct.trace, 0, "61"}, {bin.trace, 0.5, "00101"},
+  };
+  for (const Case& c : cases) {
+    std::int32_t place[4] = {};
+    DigitalPlaceLocate(c.x, *c.trace, place);
+    char text[kDigitalValueTextRoom];
+    DigitalPlaceText(*c.trace, place, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << "x " << c.x;
+  }
+}
+
+// Steps on a single-bit trace and on a bus over the axis 0..100 (device
+// 100 + 4 x), or the reversed axis 100..0 (device 100 + 4 (100 - x)).
+TEST(DigitalTraceStepping, TransitionsGroupsRunsOfXAndTheAxisEnds) {
+  // 0 @0, 1 @10, 2 and 3 @20 (one time), 4 @40, 5 @90, 6 @120, 7 @120 (closing).
+  TraceHolder bit(MakeTrace(0, 1, {{0, 0}, {10, 1}, {20, 0}, {20, 1}, {40, 0}, {90, 1}, {120, 0}, {120, 0}}));
+  // 3 @0, X @10, X @20, 5 @30, X @40, 12 @50, 12 @60 (closing).
+  TraceHolder bus(MakeTrace(2, 4, {{0, 3}, {10, kX}, {20, kX}, {30, 5}, {40, kX}, {50, 12}, {60, 12}}));
+  // 1 @15, 0 @30, 0 @150 (closing).
+  TraceHolder late(MakeTrace(0, 1, {{15, 1}, {30, 0}, {150, 0}}));
+  PlotAxis rising(nullptr), falling(nullptr), zoomed(nullptr);
+  FixAxis(rising, 0, 100);
+  FixAxis(falling, 100, 0);
+  FixAxis(zoomed, 50, 100);  // device 100 + 8 (x - 50)
+  struct Case {
+    const char* what;
+    DigitalTrace* trace;
+    const PlotAxis* axis;
+    double cursorX;
+    int direction, count;
+    int moved;
+    double x;
+    int deviceX, event;
+  } cases[] = {
+      {"next from the first event", bit.trace, &rising, 0, 1, 1, 1, 10, 140, 1},
+      {"two events at one time are one step", bit.trace, &rising, 10, 1, 1, 1, 20, 180, 3},
+      {"on from that time", bit.trace, &rising, 20, 1, 1, 1, 40, 260, 4},
+      {"two steps at once", bit.trace, &rising, 0, 1, 2, 1, 20, 180, 3},
+      {"a transition right of the axis stays out of reach", bit.trace, &rising, 90, 1, 1, 0, 0, 0, 0},
+      {"three steps stop before the axis end", bit.trace, &rising, 10, 1, 3, 1, 90, 460, 5},
+      {"previous between two events goes to the earlier one", bit.trace, &rising, 30, -1, 1, 1, 20, 180, 3},
+      {"previous from a time of two events", bit.trace, &rising, 20, -1, 1, 1, 10, 140, 1},
+      {"no previous before the first event", bit.trace, &rising, 0, -1, 1, 0, 0, 0, 0},
+      {"an earlier event left of the axis start", bit.trace, &zoomed, 60, -1, 1, 0, 0, 0, 0},
+      {"on a zoomed axis", bit.trace, &zoomed, 45, 1, 1, 1, 90, 420, 5},
+      {"a cursor before the first event reaches it first", late.trace, &rising, 5, 1, 1, 1, 15, 160, 0},
+      {"and then the next one", late.trace, &rising, 5, 1, 2, 1, 30, 220, 1},
+      {"larger x on a falling axis", bit.trace, &falling, 40, 1, 1, 1, 90, 140, 5},
+      {"past the axis end on a falling axis", bit.trace, &falling, 90, 1, 1, 0, 0, 0, 0},
+      {"bus: from a value onto the first X", bus.trace, &rising, 0, 1, 1, 1, 10, 140, 1},
+      {"bus: from that X over the second X to 5", bus.trace, &rising, 10, 1, 1, 1, 30, 220, 3},
+      {"bus: from 5 back over the Xs to 3", bus.trace, &rising, 30, -1, 1, 1, 0, 100, 0},
+      {"bus: back from inside a run of X", bus.trace, &rising, 25, -1, 1, 1, 0, 100, 0},
+      {"bus: from X at 40 to 12", bus.trace, &rising, 40, 1, 1, 1, 50, 300, 5},
+      {"bus: from 12 back over the X at 40 to 5", bus.trace, &rising, 50, -1, 1, 1, 30, 220, 3},
+  };
+  for (const Case& c : cases) {
+    std::int32_t place[4] = {};
+    DigitalPlaceLocate(c.cursorX, *c.trace, place);
+    const std::int32_t before[4] = {place[0], place[1], place[2], place[3]};
+    double x = -7;
+    std::int32_t dx = -7;
+    EXPECT_EQ(DigitalTraceStep(*c.trace, *c.axis, c.direction, c.count, c.cursorX, place, &x, &dx), c.moved)
+        << c.what;
+    if (!c.moved) {
+      EXPECT_EQ(x, -7) << c.what;
+      EXPECT_EQ(dx, -7) << c.what;
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(place[k], before[k]) << c.what;
+      continue;
+    }
+    EXPECT_EQ(x, c.x) << c.what;
+    EXPECT_EQ(dx, c.deviceX) << c.what;
+    EXPECT_EQ(place[kPlaceEvent], c.event) << c.what;
+    EXPECT_EQ(place[kPlaceOutside], 0) << c.what;
+  }
+}
+
+// A window whose plot 0 is digital-only over Time 0..100 (device
+// 100..500), rows of 16 units below an upper limit of 300: trace i (with
+// top row 0) has its row centre at 292 - 16 i.
+class DigitalCursors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Plot& p = w.plot();
+    p.digitalMode = kPlotDigitalOnly;
+    p.digital = new DigitalArea(nullptr);
+    FixAxis(*p.xAxis, 0, 100);
+    w.data.device->charWidth = 8;
+    w.data.device->charHeight = 16;
+    DigitalRowMetricsInit();  // rows of 16 units
+    DigitalArea& a = *p.digital;
+    a.rowAxis.deviceEnd = 300;
+    a.rowAxis.deviceStart = 60;
+    a.rows = 15;
+  }
+  void TearDown() override {
+    if (win().cursorMode) win().CursorCommand(2, 0);
+  }
+  void Add(DigitalTrace* t) {
+    DigitalArea& a = *w.plot().digital;
+    t->row = a.traceCount;
+    a.traces[a.traceCount++] = t;
+    a.totalRows = a.traceCount;
+  }
+  PlotWindow& win() { return *w.plot().window; }
+  CursorRecord& c(int k) { return w.cursors.cursors[k]; }
+  CursorReadoutEntry& entry() { return *g_cursorReadout->SelectEntry(&win()); }
+  // Texts drawn at window x (a value cell lies at device x 8 x (8 + 2) = 80:
+  // the name column is max(0, 100 / 8 - 4) = 8 characters wide).
+  std::vector<std::string> TextsAt(int x) {
+    std::vector<std::string> out;
+    for (const auto& call : w.Record().texts)
+      if (call.a == x) out.push_back(call.text);
+    return out;
+  }
+  PlotTestWindow w{640, 480, {0.0, 100.0}};
+};
+
+TEST_F(DigitalCursors, SwitchingOnStepsAndTheValueColumn) {
+  Add(MakeTrace(0, 1, {{0, 0}, {10, 1}, {20, 0}, {150, 0}}));
+  Add(MakeTrace(2, 8, {{0, 7}, {10, 42}, {30, kZ}, {150, kZ}}));
+  Add(MakeTrace(0, 1, {{15, 1}, {150, 1}}));  // starts after the axis start
+  plottest::RecordingCanvas& canvas = w.Record();
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(c(k).digitalOn, 1u);
+    EXPECT_EQ(c(k).analogOn, 0u);
+    EXPECT_EQ(c(k).digitalTrace, 0);
+    EXPECT_EQ(c(k).digitalPlot, 0);
+    EXPECT_EQ(c(k).deviceX, 100);
+    EXPECT_EQ(c(k).x, 0);
+    EXPECT_EQ(c(k).digitalY, 292);
+  }
+  EXPECT_EQ(entry().lineMode[0], 1);  // x and digital value
+  EXPECT_EQ(entry().valueText[0], "0");
+  // Cells at x 0: "0", 7 (one digit), blank (before the first event at 15).
+  EXPECT_EQ(TextsAt(80), (std::vector<std::string>{"0", "7", " "}));
+
+  canvas.Clear();
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  EXPECT_EQ(c(0).x, 10);
+  EXPECT_EQ(c(0).deviceX, 140);
+  EXPECT_EQ(entry().valueText[0], "1");
+  // At 10 the bus holds 42: two digits show "*"; the third trace is still
+  // before its first event. Cells drawn on the erasing pass at the old x,
+  // then at the new one.
+  const std::vector<std::string> texts = TextsAt(80);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), (std::vector<std::string>{"1", "*", " "}));
+
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  EXPECT_EQ(c(0).x, 20);
+  // The next event (150) lies right of the axis: the cursor stays.
+  EXPECT_EQ(win().CursorStepTransition(1), 0);
+  EXPECT_EQ(c(0).x, 20);
+  EXPECT_EQ(c(0).deviceX, 180);
+  // The mouse puts cursor 1 between two events; previous goes to 10 first.
+  win().CursorToMouse(160, 200, 0, 0);
+  EXPECT_EQ(c(0).x, 15);
+  const std::string path = w.dir.host("log.cmd");
+  auto* log = new TextOutFile(path.c_str(), "t");
+  g_playback.commandLog = log;
+  EXPECT_EQ(win().CursorStepTransition(-1), 1);
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  g_playback.commandLog = nullptr;
+  delete log;
+  EXPECT_EQ(c(0).x, 20);
+  std::ifstream in(path);
+  std::stringstream logged;
+  logged << in.rdbuf();
+  // After the file's title comment line.
+  EXPECT_EQ(logged.str(), "*t\nTools Cursor_Previous\nTools Cursor_Next\n");
+  win().CursorStepTransition(-1);
+  EXPECT_EQ(c(0).x, 10);
+
+  // Switching off erases the cells and writes none.
+  canvas.Clear();
+  win().CursorCommand(0, 0);
+  EXPECT_TRUE(TextsAt(80).empty());
+  EXPECT_GE(canvas.fills.size(), 3u);
+}
+
+TEST_F(DigitalCursors, MovingAlongTheAxisAndItsEnds) {
+  Add(MakeTrace(0, 1, {{0, 0}, {150, 0}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  std::int32_t dx = 0;
+  double x = 0;
+  // A step past the axis end is held there; from the end it does not move.
+  EXPECT_EQ(CursorSetDeviceX(490, 1, 20, 0, &dx, &x), 1);
+  EXPECT_EQ(dx, 500);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(CursorSetDeviceX(500, 1, 20, 0, &dx, &x), 0);
+  EXPECT_EQ(CursorSetDeviceX(300, -1, 5, 0, &dx, &x), 1);
+  EXPECT_EQ(dx, 295);
+  // An axis from 10 at its left end down to 0 at its right: towards larger
+  // x with step 0 is its start, where x is 10.
+  FixAxis(*w.plot().xAxis, 10, 0);
+  EXPECT_EQ(CursorSetDeviceX(300, 1, 0, 0, &dx, &x), 1);
+  EXPECT_EQ(dx, 100);
+  EXPECT_EQ(x, 10);
+  // Attaching on such an axis keeps the cursor at its device x: 300 is
+  // x = 10 - 10 (300 - 100) / 400 = 5.
+  c(0).deviceX = 300;
+  DigitalCursorAttach(0, 0);
+  EXPECT_EQ(c(0).deviceX, 300);
+  EXPECT_EQ(c(0).x, 5);
+}
+
+TEST_F(DigitalCursors, CtrlDownScrollsToTheNextTraceAndANameAttaches) {
+  for (int i = 0; i < 4; ++i) Add(MakeTrace(0, 1, {{0, i % 2}, {150, i % 2}}));
+  // Two rows shown: centres 292 and 276; 260 - 16 lies below 252.
+  w.plot().digital->rowAxis.deviceStart = 252;
+  w.plot().digital->rows = 2;
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  EXPECT_EQ(win().CursorKeyDown(VK_DOWN, 0, 1, 0), 1);
+  EXPECT_EQ(c(0).digitalTrace, 1);
+  EXPECT_EQ(c(0).digitalY, 276);
+  EXPECT_EQ(w.plot().digital->topRow, 0);
+  // Trace 2 is hidden: the rows move down by one, trace 2 takes the lower
+  // row and cursor 2, left on trace 0, has no row any more.
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  EXPECT_EQ(c(0).digitalTrace, 2);
+  EXPECT_EQ(w.plot().digital->topRow, 1);
+  EXPECT_EQ(c(0).digitalY, 276);
+  EXPECT_EQ(c(1).digitalY, -1);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);
+  win().CursorKeyDown(VK_DOWN, 0, 1, 0);  // no trace after the last
+  EXPECT_EQ(c(0).digitalTrace, 3);
+  EXPECT_EQ(w.plot().digital->topRow, 2);
+  win().CursorKeyDown(VK_UP, 1, 1, 0);  // Shift: cursor 2, already on trace 0
+  EXPECT_EQ(c(1).digitalTrace, 0);
+  EXPECT_EQ(win().activeCursor, 0);  // Up and Down leave the active cursor
+
+  // A press on the name of the trace in the upper row (trace 2 at 292)
+  // attaches cursor 2 to it; left of half a character is no name.
+  int trace = -1, plot = -1;
+  EXPECT_EQ(win().CursorAttachDigital(2, 292, -1, &trace, &plot), 0);
+  win().CursorToMouse(20, 290, 1, 1);
+  EXPECT_EQ(c(1).digitalTrace, 2);
+  EXPECT_EQ(c(1).digitalY, 292);
+  EXPECT_EQ(entry().valueText[1], "0");
+}
+
+TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
+  Plot& p = w.plot();
+  p.digitalMode = 2;
+  w.AddTrace("V(1)", {1, 3});
+  FixAxis(*p.xAxis, 0, 100);
+  FixAxis(*p.yAxes[0], 0, 4, 20, 50);
+  Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  EXPECT_EQ(c(0).analogOn, 1u);
+  EXPECT_EQ(c(0).digitalOn, 1u);
+  EXPECT_EQ(entry().lineMode[0], 2);  // x, y and digital value
+  EXPECT_EQ(entry().valueText[0], "1");
+  // The next transition moves the analog side along: y = 1 + 2 x / 100 at
+  // x = 60 is 2.2.
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  EXPECT_EQ(c(0).x, 60);
+  EXPECT_NEAR(c(0).y, 2.2, 1e-9);
+  EXPECT_EQ(entry().valueText[0], "0");
+}
+
+// A plot with digital traces whose analog trace has no point to show: the
+// message says so, and the cursors stay on the digital trace alone.
+TEST_F(DigitalCursors, WithoutAValidAnalogTraceTheDigitalTraceKeepsTheCursors) {
+  Plot& p = w.plot();
+  p.digitalMode = 2;
+  w.AddTrace("V(1)", {1e31, 1e31});
+  FixAxis(*p.xAxis, 0, 100);
+  Add(MakeTrace(0, 1, {{0, 1}, {150, 1}}));
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  ASSERT_FALSE(w.host.boxes.empty());
+  EXPECT_EQ(w.host.boxes.back(), "Kestrava|There is no valid trace to exam.");
+  EXPECT_EQ(c(0).analogOn, 0u);
+  EXPECT_EQ(c(0).digitalOn, 1u);
+  EXPECT_EQ(entry().lineMode[0], 1);
+  EXPECT_EQ(w.data.cursorsOn, 1);
+}
+
+// A digital-only plot 0 and an analog plot 1 on another x axis that is
+// also Time: the cursors start on plot 0's digital trace and take plot 1's
+// analog trace, y = 1 + 2 x / 100 (axes alike: device 100 + 4 x).
+TEST_F(DigitalCursors, ADigitalOnlyPlotLendsItsCursorsAnAnalogTraceOfTheSameXVariable) {
+  Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  auto* axis = new PlotAxis(nullptr);
+  Plot* second = PlotCreate(axis, plottest::MakeTrace("TIME", {0, 100}), kPlotAnalog, 1, 0, "", 0);
+  ASSERT_NE(second, nullptr);
+  w.data.plots[1] = second;
+  w.data.plotCount = 2;
+  second->yAxes[0]->traces[0] = plottest::MakeTrace("V(2)", {1, 3});
+  second->yAxes[0]->traceCount = 1;
+  FixAxis(*axis, 0, 100);
+  FixAxis(*second->yAxes[0], 0, 4, 320, 400);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(c(k).digitalPlot, 0);
+    EXPECT_EQ(c(k).analogPlot, 1);
+    EXPECT_EQ(c(k).analogOn, 1u);
+    EXPECT_EQ(c(k).digitalTrace, 0);
+    EXPECT_EQ(c(k).x, 0);
+    EXPECT_EQ(c(k).y, 1);
+  }
+  EXPECT_EQ(entry().lineMode[0], 2);
+  EXPECT_EQ(entry().valueText[0], "1");
+  EXPECT_EQ(win().CursorStepTransition(1), 1);
+  EXPECT_EQ(c(0).x, 60);
+  EXPECT_EQ(c(0).deviceX, 340);
+  EXPECT_NEAR(c(0).y, 2.2, 1e-9);
+  EXPECT_EQ(entry().valueText[0], "0");
+}
+
+}  // namespace digital_cursors_test
+}  // namespace
