@@ -18,6 +18,7 @@ struct XValueList;
 class XAxisData;
 class PlotAxis;
 class PlotWindow;
+struct PageSectionInfo;
 
 // The pane of simulation messages along the bottom of a plot window, made
 // by the program (PlotHost::MessagePaneCreate) and deleted by the window.
@@ -156,6 +157,14 @@ class PlotHost {
   // number, when that change is a message marker whose time is in the
   // variable's message index; else 0.
   virtual int DigitalMessageAt(int variable, double x, int* section, int* number) = 0;
+
+  // --- printing (plot/window/page_printer.h) ---
+  // Loaded section index (from 0): 1 with what a printed page's header
+  // shows of it (plot/texts/page_texts.h), 0 past the last section.
+  virtual int LoadedSectionPageInfo(int index, PageSectionInfo* info) = 0;
+  // Writes orientation (1 portrait, 2 landscape) into the program's
+  // printer defaults; nothing when the program keeps none.
+  virtual void PrinterSetOrientation(int orientation) = 0;
 };
 
 // The installed host (null before a program installs one).
