@@ -329,5 +329,270 @@ TEST(PageCells, CellsFillColumnsFirst) {
   }
 }
 
+// Darkness of printed pixels read by Python's imaging library from a page
+// that pdftoppm rasterised: for each point, the smallest grey value of its
+// 3 x 3 neighbourhood.
+std::vector<int> DarkestAround(const std::string& png, const std::vector<std::pair<int, int>>& points) {
+  std::string script =
+      "import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('L')\n"
+      "for p in sys.argv[2:]:\n"
+      "    x,y=map(int,p.split(','))\n"
+      "    print(min(im.getpixel((x+i,y+j)) for i in (-1,0,1) for j in (-1,0,1)))\n";
+  std::vector<std::string> argv = {"/usr/bin/python3", "-c", script, png};
+  for (auto [x, y] : points) argv.push_back(std::to_string(x) + "," + std::to_string(y));
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture(argv, &out), 0);
+  std::vector<int> values;
+  std::istringstream in(out);
+  int v;
+  while (in >> v) values.push_back(v);
+  return values;
+}
+
+TEST_F(PagePrinting, SevenWindowsAtSixToAPagePrintOnTwoPages) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty() && !kstv::testing::FindTool("pdftoppm").empty(),
+                    "poppler-utils");
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
+  Ini("[Zovad PageSetup]\nPlotsPerPage=6\n");
+  std::vector<std::unique_ptr<ExtraView>> views;
+  for (const char* title : {"second", "third", "fourth", "fifth", "sixth", "seventh"})
+    views.push_back(std::make_unique<ExtraView>(w, title));
+  PagePrinter printer;
+  ASSERT_EQ(printer.BeginPrint(1), 1);
+  ASSERT_EQ(printer.windows.size(), 7u);
+  EXPECT_EQ(printer.pageCount, 2);  // (7 + 6 - 1) / 6
+  // The list holds the windows by activation: the first window made is last.
+  EXPECT_EQ(printer.windows.back(), &window());
+  EXPECT_EQ(PrintJob(printer, "seven.pdf"), (std::vector<int>{1, 1}));
+  // After each page the job's first window is current.
+  EXPECT_EQ(g_plotCurrent.windowData, printer.windows.front()->windowData);
+  printer.EndPrint();
+  EXPECT_EQ(PdfPageCount("seven.pdf"), 2);
+
+  // Texts: the footer's page numbers and today's date, the titles with
+  // their letters; the first window alone on page 2.
+  setenv("LC_ALL", "C", 1);
+  std::string today;
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/date", "+%B %d, %Y"}, &today), 0);
+  unsetenv("LC_ALL");
+  while (!today.empty() && today.back() == '\n') today.pop_back();
+  std::vector<std::string> pages = PdfPages("seven.pdf");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0].find("Page 1"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("Page 2"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[0].find("Date: " + today), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Date/Time run:"), std::string::npos) << pages[0];
+  char prefix[8];
+  window().GetTitlePrefix(prefix);
+  const std::string firstTitle = std::string(prefix) + "first";
+  EXPECT_EQ(pages[0].find(firstTitle), std::string::npos);
+  EXPECT_NE(pages[1].find(firstTitle), std::string::npos) << pages[1];
+  for (const auto& v : views) {
+    v->window->GetTitlePrefix(prefix);
+    EXPECT_NE(pages[0].find(std::string(prefix) + v->window->titleText), std::string::npos) << prefix;
+    EXPECT_EQ(pages[1].find(std::string(prefix) + v->window->titleText), std::string::npos) << prefix;
+  }
+
+  // Cells. Landscape Letter at 300 dpi is 3300 x 2550 pixels on 279 x 216
+  // mm (279.4 and 215.9 rounded), so W = 3290, H = 2540; half an inch is
+  // 0.5 x 3290 / (279 / 25.4) = 149.76 -> 149 units across and
+  // 0.5 x 2540 / (216 / 25.4) = 149.34 -> 149 down. The usable width
+  // 3290 - 2 x 149 = 2992 gives columns of 1496; the cells start one inset
+  // (4) inside the margins, below the header.
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_EQ(cells[0].size(), 6u);
+  ASSERT_EQ(cells[1].size(), 1u);
+  EXPECT_EQ(printer.marginLeft, 149);
+  EXPECT_EQ(printer.marginTop, 149);
+  const int top = 149 + printer.headerHeight + 4;
+  EXPECT_EQ(cells[0][0].left, 153);
+  EXPECT_EQ(cells[0][0].top, top);
+  EXPECT_EQ(cells[0][0].width, 1496);
+  EXPECT_EQ(cells[0][3].left, 153 + 1496);
+  EXPECT_EQ(cells[0][1].top, top + cells[0][0].height);
+  EXPECT_EQ(cells[1][0].left, 153);  // page 2: the top left cell
+  EXPECT_EQ(cells[1][0].top, top);
+
+  // The frames on paper (rasterised at the printer's 300 dpi, so a pixel
+  // of the image is a device unit): the left edge of the first column on
+  // both pages; the right edge of the second column on page 1 only.
+  std::string ignored;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftoppm", "-r", "300", "-gray", "-png", w.dir.host("work/seven.pdf"),
+                                       w.dir.host("work/seven")},
+                                      &ignored),
+            0);
+  const int y = top + cells[0][0].height / 2;
+  const int rightEdge = 153 + 2 * 1496 - 1;
+  const std::vector<std::pair<int, int>> probes = {{153, y}, {rightEdge, y}, {153 + 700, 60}};
+  std::vector<int> p1 = DarkestAround(w.dir.host("work/seven-1.png"), probes);
+  std::vector<int> p2 = DarkestAround(w.dir.host("work/seven-2.png"), probes);
+  ASSERT_EQ(p1.size(), 3u);
+  ASSERT_EQ(p2.size(), 3u);
+  EXPECT_LT(p1[0], 100);
+  EXPECT_LT(p1[1], 100);
+  EXPECT_LT(p2[0], 100);
+  EXPECT_GT(p2[1], 240);  // no second column on page 2
+  EXPECT_GT(p1[2], 240);  // nothing printed above the top margin
+}
+
+TEST_F(PagePrinting, TheCursorBlockAtTheBottomOrNone) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  ASSERT_EQ(window().CursorCommand(1, 0), 1);
+  window().SetCursorXs(1, 3);
+  // Values of y = x^2 at x = 1 and 3, and their differences (five digits,
+  // as the read-out shows them).
+  char letter[4];
+  PlotWindowLetterText(window().letter, letter);
+  const std::string L = letter;
+  const std::string line = L + "1:(1.0000,1.0000)  " + L + "2:(3.0000,9.0000)  DIFF(" + L + "):(-2.0000,-8.0000)";
+
+  Ini("[Zovad PageSetup]\nCursorInformation=5\nTopMargin=1\n");
+  {
+    PagePrinter printer;
+    ASSERT_EQ(printer.BeginPrint(0), 1);
+    EXPECT_EQ(printer.pageCount, 1);
+    EXPECT_EQ(PrintJob(printer, "bottom.pdf"), std::vector<int>{1});
+    EXPECT_EQ(printer.cursorLines, std::vector<std::string>{line});
+    // Below the cell: its frame ends above the block's top.
+    ASSERT_EQ(cells[0].size(), 1u);
+    EXPECT_GT(printer.cursorRect.top, cells[0][0].top + cells[0][0].height);
+    // Above the footer's text (its top is the footer height less its gap of
+    // 5 above the bottom margin).
+    EXPECT_LT(printer.cursorRect.top + printer.cursorRect.height,
+              printer.pageHeight - printer.marginBottom - printer.footerHeight + 5);
+    std::vector<std::string> pages = PdfPages("bottom.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find(L + "1:(1.0000,1.0000)"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("DIFF(" + L + "):(-2.0000,-8.0000)"), std::string::npos) << pages[0];
+  }
+  Ini("[Zovad PageSetup]\nCursorInformation=1\n");
+  {
+    PagePrinter printer;
+    EXPECT_FALSE(printer.CursorInfoPrinted());
+    ASSERT_EQ(printer.BeginPrint(0), 1);
+    EXPECT_EQ(PrintJob(printer, "none.pdf"), std::vector<int>{1});
+    EXPECT_TRUE(printer.cursorLines.empty());
+    EXPECT_EQ(printer.cursorRect.width, 0);
+    std::vector<std::string> pages = PdfPages("none.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].find("DIFF("), std::string::npos) << pages[0];
+  }
+}
+
+TEST(PageCursorBlock, GroupsAlignInColumnsAndSideBlocksTakeFourLines) {
+  // Two windows whose first groups differ in length by 6 characters: the
+  // shorter gets 6 more blanks before its second group.
+  plottest::PlotTestWindow w(320, 240, {0, 1, 2});
+  w.AddTrace("V(1)", {0, 1, 4});
+  PlotWindow& win = *w.plot().window;
+  ASSERT_EQ(win.CursorCommand(1, 0), 1);
+  CursorReadoutEntry* e = g_cursorReadout->SelectEntry(&win);
+  ASSERT_NE(e, nullptr);
+  e->xText[0] = "1";
+  e->yText[0] = "2";
+  e->xText[1] = "3.0000";
+  e->yText[1] = "4";
+  e->xText[2] = "5";
+  e->yText[2] = "6";
+  char letter[4];
+  PlotWindowLetterText(win.letter, letter);
+  const std::string L = letter;
+  std::vector<std::string> lines = PageCursorLines({&win}, kPageCursorBottom);
+  EXPECT_EQ(lines, std::vector<std::string>{L + "1:(1,2)  " + L + "2:(3.0000,4)  DIFF(" + L + "):(5,6)"});
+  lines = PageCursorLines({&win, &win}, kPageCursorTop);
+  ASSERT_EQ(lines.size(), 2u);
+  e->xText[0] = "1.00000";  // 6 characters longer: the other line's gaps widen
+  lines = PageCursorLines({&win}, kPageCursorLeft);
+  EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000,2)", L + "2:(3.0000,4)", "DIFF(" + L + "):(5,6)", " "}));
+  // Digital-only lines show x and the value; the difference x alone.
+  e->lineMode[0] = e->lineMode[1] = e->lineMode[2] = 1;
+  e->valueText[0] = "1";
+  e->valueText[1] = "0";
+  lines = PageCursorLines({&win}, kPageCursorRight);
+  EXPECT_EQ(lines, (std::vector<std::string>{L + "1:(1.00000),1", L + "2:(3.0000),0", "DIFF(" + L + "):(5)", " "}));
+  win.CursorCommand(2, 0);
+}
+
+TEST_F(PagePrinting, APageThatCannotStartDrawsNothingAndTheScreenStaysRight) {
+  Ini("[Zovad PageSetup]\n");
+  std::vector<std::unique_ptr<ExtraView>> views;
+  views.push_back(std::make_unique<ExtraView>(w, "second"));
+  // The screen before any print.
+  w.Draw();
+  std::vector<unsigned> before;
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 5) before.push_back(w.WindowPixel(x, y));
+  const PlotDevice screen = *w.data.device;
+
+  PagePrinter printer;
+  ASSERT_EQ(printer.BeginPrint(0), 1);
+  w.host.boxes.clear();
+  // No printer context, and a context that is no printer's: the first
+  // window's drawing pass cannot start, so the page reports the failure.
+  PlotPrintInfo none{nullptr, nullptr};
+  EXPECT_EQ(printer.PrintPage(&none, 1), 0);
+  EXPECT_EQ(g_plotCurrent.windowData, &w.data);
+  EXPECT_EQ(window().printCanvas, nullptr);
+  EXPECT_EQ(window().canvas, window().screenCanvas);
+  HDC deleted = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, nullptr);
+  DeleteDC(deleted);
+  PlotPrintInfo gone{deleted, nullptr};
+  EXPECT_EQ(printer.PrintPage(&gone, 1), 0);
+  EXPECT_EQ(printer.PrintPage(&none, 2), 0);  // no such page
+  // A good page of the same job prints, and the window's screen device is
+  // as it was.
+  EXPECT_EQ(PrintJob(printer, "after.pdf"), std::vector<int>{1});
+  printer.EndPrint();
+  EXPECT_EQ(w.data.device->width, screen.width);
+  EXPECT_EQ(w.data.device->height, screen.height);
+  EXPECT_EQ(w.data.device->originX, 0);
+  EXPECT_EQ(w.data.device->originY, 0);
+  EXPECT_EQ(w.data.device->deviceClass, 1);
+  EXPECT_EQ(w.data.device->charHeight, screen.charHeight);
+  w.Draw();
+  std::vector<unsigned> after;
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 5) after.push_back(w.WindowPixel(x, y));
+  EXPECT_EQ(before, after);
+  EXPECT_TRUE(w.host.boxes.empty());
+}
+
+TEST_F(PagePrinting, TheJobsWindowsAndTheCommandLogLine) {
+  Ini("[Zovad PageSetup]\nPlotsPerPage=4\n");
+  std::vector<std::unique_ptr<ExtraView>> views;
+  views.push_back(std::make_unique<ExtraView>(w, "second"));
+  views.push_back(std::make_unique<ExtraView>(w, "third"));
+  PagePrinter printer;
+  // Scope 0: the current window alone, one to a page, whatever the set-up.
+  ASSERT_EQ(printer.BeginPrint(0), 1);
+  EXPECT_EQ(printer.windows, std::vector<PlotWindow*>{&window()});
+  EXPECT_EQ(printer.pageCount, 1);
+  // Scope 1: all, four to a page; scope 2: the chosen ones.
+  ASSERT_EQ(printer.BeginPrint(1), 1);
+  EXPECT_EQ(printer.windows.size(), 3u);
+  EXPECT_EQ(printer.pageCount, 1);
+  std::vector<PlotWindow*> chosen = {views[1]->window, &window()};
+  ASSERT_EQ(printer.BeginPrint(2, &chosen), 1);
+  EXPECT_EQ(printer.windows, chosen);
+  EXPECT_EQ(printer.jobPerPage, 4);
+  printer.EndPrint();
+  EXPECT_TRUE(printer.windows.empty());
+
+  // While recording, scopes 0 and 2 write "File Print".
+  CommandLogFile* log = CommandLogFile::Start(w.dir.win("work/rec.cmd").c_str(), "1.0");
+  ASSERT_NE(log, nullptr);
+  g_playback.commandLog = log;
+  printer.BeginPrint(0);
+  printer.BeginPrint(1);
+  printer.BeginPrint(2, &chosen);
+  g_playback.commandLog = nullptr;
+  delete log;
+  const std::string text = w.dir.read("work/rec.cmd");
+  std::size_t first = text.find("File Print\n");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find("File Print\n", first + 1), std::string::npos) << text;
+  EXPECT_EQ(text.find("File Print\n", text.find("File Print\n", first + 1) + 1), std::string::npos) << text;
+}
+
 }  // namespace page_printer_test
 }  // namespace

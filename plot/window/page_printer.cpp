@@ -286,8 +286,9 @@ void PagePrinter::LayoutCursorBlock(int first, int last, int* width, int* height
       cursorRect.top = areaTop + kInset;
       *height -= kInset + cursorRect.height;
     } else {
-      *height -= cursorRect.height - kInset;
-      // Under the cells, one inset below the last of them.
+      // As much room as at the top, so that the block, one inset under the
+      // last cells, ends above the footer.
+      *height -= kInset + cursorRect.height;
       cursorRect.top = areaTop + kInset + *height + kInset;
     }
   } else {
