@@ -29,6 +29,10 @@ class PlotMessagePane {
   virtual int FitToOwner() = 0;
   // Height in pixels, taken off the bottom of the plots.
   virtual int Height() const = 0;
+
+  // The text it shows (kept by whoever gave it to the window; lines end
+  // with a line break), set by the window; printing writes it too.
+  const char* text = nullptr;
 };
 
 // What the simulation message list (plot/model/sim_messages.h) reads of

@@ -353,10 +353,19 @@ TEST_F(PagePrinting, SevenWindowsAtSixToAPagePrintOnTwoPages) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty() && !kstv::testing::FindTool("pdftoppm").empty(),
                     "poppler-utils");
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
-  Ini("[Zovad PageSetup]\nPlotsPerPage=6\n");
+  Ini("[Zovad PageSetup]\nPlotsPerPage=6\nFooterRight=&X &N\n");
   std::vector<std::unique_ptr<ExtraView>> views;
   for (const char* title : {"second", "third", "fourth", "fifth", "sixth", "seventh"})
     views.push_back(std::make_unique<ExtraView>(w, title));
+  // A title far wider than its cell.
+  const std::string longTitle = "sixth " + std::string(150, 'w') + " end of title";
+  views[4]->window->SetTitle(longTitle.c_str(), 0);
+  PageSectionInfo section;
+  section.date = "11/30/2026";
+  section.time = "08:15:00";
+  section.circuitTitle = "Amp";
+  section.temperature = 27;
+  w.host.pageSections = {section};
   PagePrinter printer;
   ASSERT_EQ(printer.BeginPrint(1), 1);
   ASSERT_EQ(printer.windows.size(), 7u);
@@ -382,12 +391,29 @@ TEST_F(PagePrinting, SevenWindowsAtSixToAPagePrintOnTwoPages) {
   EXPECT_NE(pages[1].find("Page 2"), std::string::npos) << pages[1];
   EXPECT_NE(pages[0].find("Date: " + today), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("Date/Time run:"), std::string::npos) << pages[0];
+  // The header's first line holds the circuit title, the run's date and time
+  // come on its second; with two or more windows left from the page's
+  // first, the section codes end in ",...".
+  const std::size_t title1 = pages[0].find("Amp,...");
+  ASSERT_NE(title1, std::string::npos) << pages[0];
+  EXPECT_GT(pages[0].find("Date/Time run: 11/30/2026,... 08:15:00,..."), pages[0].find('\n', title1)) << pages[0];
+  EXPECT_NE(pages[0].find("Temperature: 27.0,..."), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("Date/Time run: 11/30/2026 08:15:00"), std::string::npos) << pages[1];
+  EXPECT_EQ(pages[1].find("Amp,..."), std::string::npos) << pages[1];
+  // "&X" is no code.
+  EXPECT_NE(pages[0].find("&X 1"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("&X 2"), std::string::npos) << pages[1];
+  // The long title is cut and ends in "...".
+  EXPECT_NE(pages[0].find("sixth wwwwwwwwww"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("www..."), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("end of title"), std::string::npos) << pages[0];
   char prefix[8];
   window().GetTitlePrefix(prefix);
   const std::string firstTitle = std::string(prefix) + "first";
   EXPECT_EQ(pages[0].find(firstTitle), std::string::npos);
   EXPECT_NE(pages[1].find(firstTitle), std::string::npos) << pages[1];
   for (const auto& v : views) {
+    if (v == views[4]) continue;
     v->window->GetTitlePrefix(prefix);
     EXPECT_NE(pages[0].find(std::string(prefix) + v->window->titleText), std::string::npos) << prefix;
     EXPECT_EQ(pages[1].find(std::string(prefix) + v->window->titleText), std::string::npos) << prefix;
@@ -477,6 +503,27 @@ TEST_F(PagePrinting, TheCursorBlockAtTheBottomOrNone) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].find("DIFF("), std::string::npos) << pages[0];
   }
+}
+
+TEST_F(PagePrinting, SimulationMessagesTakeTheBottomRowsOfTheCell) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  // Nine to a page: a cell of 3290 - 2 x 149 = 2992 / 3 = 997 units, about
+  // 36 characters of the 11-point font at 300 dpi; the long line is cut to
+  // the cell's width less two characters.
+  Ini("[Zovad PageSetup]\nPlotsPerPage=9\n");
+  const std::string messages = "Timestep too small\nat node " + std::string(80, 'n') + "tail\n";
+  window().AddMessagePane(messages.c_str());
+  PagePrinter printer;
+  ASSERT_EQ(printer.BeginPrint(1), 1);
+  EXPECT_EQ(PrintJob(printer, "messages.pdf"), std::vector<int>{1});
+  std::vector<std::string> pages = PdfPages("messages.pdf");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Timestep too small"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("at node nnnnnnnnnnnnnnnnnnnn"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("tail"), std::string::npos) << pages[0];
+  // Under the plot: the messages come after the axis name.
+  EXPECT_GT(pages[0].find("Timestep too small"), pages[0].find("Time\n")) << pages[0];
+  window().RemoveMessagePane();
 }
 
 TEST(PageCursorBlock, GroupsAlignInColumnsAndSideBlocksTakeFourLines) {

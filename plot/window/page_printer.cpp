@@ -314,6 +314,22 @@ void PagePrinter::LayoutCursorBlock(int first, int last, int* width, int* height
   }
 }
 
+int PagePrinter::PrintMessageLines(PlotWindow* w, int left, int bottom, int width, int height) {
+  if (!w->messagePane || !w->messagePane->text) return 0;
+  std::vector<std::string> lines = SplitPageLines(w->messagePane->text);
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();  // a final line break adds no line
+  const PlotDevice& d = CurrentDevice();
+  if (d.charHeight <= 0 || d.charWidth <= 0) return 0;
+  const int rows = std::min(static_cast<int>(lines.size()), height / (2 * d.charHeight));
+  const std::size_t room = static_cast<std::size_t>(std::max(width / d.charWidth - 2, 0));
+  PlotCanvas* c = CurrentCanvas();
+  for (int i = 0; c && i < rows; ++i) {
+    const std::string line = lines[static_cast<std::size_t>(i)].substr(0, room);
+    c->Text(left + d.charWidth, bottom - (rows - 1 - i) * d.charHeight, line.c_str(), static_cast<int>(line.size()));
+  }
+  return rows;
+}
+
 void PagePrinter::ExpandHeaderFooter(int first) {
   std::vector<PageSectionInfo> sections;
   PageSectionInfo info;
@@ -413,10 +429,12 @@ int PagePrinter::PrintPage(const PlotPrintInfo* print, int pageNumber) {
       const int tx = x + cell.width / 2 - static_cast<int>(title.size()) * cw / 2;
       if (!title.empty()) canvasNow->Text(tx, y - ch / 4, title.c_str(), static_cast<int>(title.size()));
     }
-    // The window draws itself into the cell below its title row.
+    // The window's simulation messages take the bottom rows of the cell.
+    const int messageRows = PrintMessageLines(w, x, frameTop + cell.height - 1, cell.width, cell.height - titleHeight);
+    // The window draws itself into the rest of the cell below its title row.
     PlotDevice& d = *w->windowData->device;
     d.width = cell.width;
-    d.height = std::max(cell.height - titleHeight, 1);
+    d.height = std::max(cell.height - titleHeight - messageRows * ch, 1);
     d.originX = x;
     d.originY = y;
     PlotWindowLayout();

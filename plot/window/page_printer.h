@@ -103,6 +103,11 @@ class PagePrinter {
   // window first; drawn at the margins.
   void ExpandHeaderFooter(int first);
   void DrawHeaderFooter();
+  // The lines of w's simulation messages at the bottom of its cell (left
+  // edge, bottom row, width and height of the cell below its title row),
+  // at most half its rows, each cut to the cell's width less two
+  // characters; the rows they took.
+  int PrintMessageLines(PlotWindow* w, int left, int bottom, int width, int height);
 };
 
 // The page set-up of the process (null before it is made).

@@ -401,7 +401,10 @@ void PlotWindow::Invalidate() {
 }
 
 void PlotWindow::AddMessagePane(const char* text) {
-  if (!messagePane) messagePane = Host().MessagePaneCreate(this, text);
+  if (!messagePane) {
+    messagePane = Host().MessagePaneCreate(this, text);
+    if (messagePane) messagePane->text = text;
+  }
   Relayout();
 }
 
