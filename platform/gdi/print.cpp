@@ -1,7 +1,8 @@
 // The virtual PDF printer. A printer DC draws into a page surface at the
 // printer's resolution (white at every StartPage); EndPage asks the abort
 // procedure whether to go on and then places the page, as an image at
-// paper size, into a cairo PDF surface. The PDF is written under a
+// paper size, into a cairo PDF surface, with the texts drawn on the page
+// laid under the image as text (for search and text extraction). The PDF is written under a
 // temporary name next to the target and renamed by EndDoc, so a cancelled
 // or failed job leaves no partial file behind. Cairo is loaded by the first
 // StartDoc (cairo_library.h); when it cannot be, the job fails there.
