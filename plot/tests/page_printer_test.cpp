@@ -604,6 +604,43 @@ TEST_F(PagePrinting, APageThatCannotStartDrawsNothingAndTheScreenStaysRight) {
   EXPECT_TRUE(w.host.boxes.empty());
 }
 
+TEST_F(PagePrinting, AnyPrinterContextServesItsOwnPageSize) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdftotext").empty(), "poppler-utils");
+  // Portrait A4 at 600 dpi: 4961 x 7016 pixels on 210 x 297 mm, so W = 4951
+  // and half an inch is 0.5 x 4951 / (210 / 25.4) = 299.4 -> 299 units.
+  Ini("[Zovad PageSetup]\nPaperOrientation=2\n");
+  PagePrinter printer;
+  EXPECT_EQ(w.host.orientations, std::vector<int>{1});
+  DEVMODE dm{};
+  GetDefaultPrinterDevMode(&dm);
+  dm.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+  dm.dmPaperSize = DMPAPER_A4;
+  dm.dmPrintQuality = 600;
+  dm.dmYResolution = 600;
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  HDC dc = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, &dm);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_EQ(GetDeviceCaps(dc, HORZRES), 4961);
+  const std::string out = w.dir.host("work/a4.pdf");
+  DOCINFO di{sizeof(DOCINFO), "A4", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  ASSERT_EQ(printer.BeginPrint(0), 1);
+  PlotPrintInfo info{dc, &dm};
+  StartPage(dc);
+  EXPECT_EQ(printer.PrintPage(&info, 1), 1);
+  EndPage(dc);
+  EndDoc(dc);
+  DeleteDC(dc);
+  EXPECT_EQ(printer.pageWidth, 4951);
+  EXPECT_EQ(printer.marginLeft, 299);
+  ASSERT_EQ(printer.cellFrames.size(), 1u);
+  EXPECT_EQ(printer.cellFrames[0].width, 4951 - 2 * 299);
+  std::vector<std::string> pages = PdfPages("a4.pdf");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Page 1"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("first"), std::string::npos) << pages[0];
+}
+
 TEST_F(PagePrinting, TheJobsWindowsAndTheCommandLogLine) {
   Ini("[Zovad PageSetup]\nPlotsPerPage=4\n");
   std::vector<std::unique_ptr<ExtraView>> views;
