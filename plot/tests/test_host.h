@@ -130,12 +130,14 @@ class TestPlotHost : public PlotHost {
   // file-section texts; the lookup counts the loaded sections in sections.
   std::vector<std::pair<int, int>> dataFileSections;
   double rangeEnd = 0;
+  // The sections a printed page's header shows; the orientations given to
+  // the printer defaults.
+  std::vector<PageSectionInfo> pageSections;
+  std::vector<int> orientations;
   int loads = 0;  // DigitalColumnsLoad calls
   // DefinitionTextExpand replaces each "#" by this text.
   std::string macro;
   std::vector<std::string> paneTexts;
-  std::vector<PageSectionInfo> pageSections;
-  std::vector<int> orientations;
 
  private:
   PlotHost* previous_;
