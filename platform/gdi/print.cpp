@@ -1,7 +1,8 @@
 // The virtual PDF printer. A printer DC draws into a page surface at the
 // printer's resolution (white at every StartPage); EndPage asks the abort
 // procedure whether to go on and then places the page, as an image at
-// paper size, into a cairo PDF surface. The PDF is written under a
+// paper size, into a cairo PDF surface, with the texts drawn on the page
+// laid under the image as text (for search and text extraction). The PDF is written under a
 // temporary name next to the target and renamed by EndDoc, so a cancelled
 // or failed job leaves no partial file behind. Cairo is loaded by the first
 // StartDoc (cairo_library.h); when it cannot be, the job fails there.
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +154,13 @@ class PrintJob : public DcExtension {
   cairo_surface_t* pdf = nullptr;
   std::string path;      // the finished file
   std::string partPath;  // written while the job runs
+  // The texts of the page being drawn (PrinterNoteText).
+  struct PageText {
+    double x, y;      // baseline start, device pixels
+    double height;    // device pixels
+    std::string utf8;
+  };
+  std::vector<PageText> texts;
 };
 
 PrintJob* JobOf(HDC hdc) {
@@ -181,6 +190,15 @@ void DropPage(HDC hdc) {
 }
 
 }  // namespace
+
+void PrinterNoteText(DcObject* dc, POINT baseline, int height, const char* s, int n) {
+  auto* job = dynamic_cast<PrintJob*>(dc->ext.get());
+  if (job == nullptr || !job->pageOpen || n <= 0) return;
+  job->texts.push_back(PrintJob::PageText{static_cast<double>(baseline.x), static_cast<double>(baseline.y),
+                                          static_cast<double>(height),
+                                          Utf8(std::string(s, static_cast<std::size_t>(n)).c_str())});
+}
+
 }  // namespace kstv::gdi
 
 using namespace kstv::gdi;
@@ -340,6 +358,7 @@ int StartPage(HDC hdc) {
     return SP_ERROR;
   }
   ClearPage(FindDc(hdc));
+  job->texts.clear();
   job->pageOpen = true;
   return 1;
 }
@@ -365,6 +384,16 @@ int EndPage(HDC hdc) {
   cairo.pdf_surface_set_size(job->pdf, job->paperWidthIn * 72.0, job->paperHeightIn * 72.0);
   cairo_t* cr = cairo.create(job->pdf);
   cairo.scale(cr, 72.0 / job->dpiX, 72.0 / job->dpiY);
+  // The page's texts first, so that the page image covers them: readers
+  // find them, nobody sees them twice.
+  cairo.set_source_rgb(cr, 0, 0, 0);
+  cairo.select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  for (const PrintJob::PageText& t : job->texts) {
+    cairo.set_font_size(cr, t.height);
+    cairo.move_to(cr, t.x, t.y);
+    cairo.show_text(cr, t.utf8.c_str());
+  }
+  job->texts.clear();
   cairo.set_source_surface(cr, image, 0, 0);
   // Pixels stay pixels: no smoothing when the page is viewed or printed.
   cairo.pattern_set_filter(cairo.get_source(cr), CAIRO_FILTER_NEAREST);

@@ -18,6 +18,7 @@ struct XValueList;
 class XAxisData;
 class PlotAxis;
 class PlotWindow;
+struct PageSectionInfo;
 
 // The pane of simulation messages along the bottom of a plot window, made
 // by the program (PlotHost::MessagePaneCreate) and deleted by the window.
@@ -28,6 +29,10 @@ class PlotMessagePane {
   virtual int FitToOwner() = 0;
   // Height in pixels, taken off the bottom of the plots.
   virtual int Height() const = 0;
+
+  // The text it shows (kept by whoever gave it to the window; lines end
+  // with a line break), set by the window; printing writes it too.
+  const char* text = nullptr;
 };
 
 // What the simulation message list (plot/model/sim_messages.h) reads of
@@ -165,6 +170,14 @@ class PlotHost {
   // number, when that change is a message marker whose time is in the
   // variable's message index; else 0.
   virtual int DigitalMessageAt(int variable, double x, int* section, int* number) = 0;
+
+  // --- printing (plot/window/page_printer.h) ---
+  // Loaded section index (from 0): 1 with what a printed page's header
+  // shows of it (plot/texts/page_texts.h), 0 past the last section.
+  virtual int LoadedSectionPageInfo(int index, PageSectionInfo* info) = 0;
+  // Writes orientation (1 portrait, 2 landscape) into the program's
+  // printer defaults; nothing when the program keeps none.
+  virtual void PrinterSetOrientation(int orientation) = 0;
 };
 
 // The installed host (null before a program installs one).

@@ -128,6 +128,12 @@ int TestPlotHost::DigitalMessageAt(int variable, double x, int* section, int* nu
   return 1;
 }
 
+int TestPlotHost::LoadedSectionPageInfo(int index, PageSectionInfo* info) {
+  if (index < 0 || index >= static_cast<int>(pageSections.size())) return 0;
+  *info = pageSections[static_cast<std::size_t>(index)];
+  return 1;
+}
+
 int TestPlotHost::DigitalSignalLookup(const char* name, std::int32_t* indexes, int room, int* count) {
   *count = 0;
   const std::string wanted = name;

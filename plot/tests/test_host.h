@@ -18,6 +18,7 @@
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
+#include "plot/texts/page_texts.h"
 
 namespace plottest {
 
@@ -64,6 +65,9 @@ class TestPlotHost : public PlotHost {
   int MessageNodeKnown(const char* name) override;
   int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) override;
   int DigitalMessageAt(int variable, double x, int* section, int* number) override;
+  // The sections' page texts below, and the orientations written.
+  int LoadedSectionPageInfo(int index, PageSectionInfo* info) override;
+  void PrinterSetOrientation(int orientation) override { orientations.push_back(orientation); }
   // Digital signals from the table below: a name with "@" and its section
   // (counted from 1, when several sections are loaded) is one signal, a bare
   // name the group of every section's signal of that name.
@@ -132,6 +136,10 @@ class TestPlotHost : public PlotHost {
   // file-section texts; the lookup counts the loaded sections in sections.
   std::vector<std::pair<int, int>> dataFileSections;
   double rangeEnd = 0;
+  // The sections a printed page's header shows; the orientations given to
+  // the printer defaults.
+  std::vector<PageSectionInfo> pageSections;
+  std::vector<int> orientations;
   int loads = 0;  // DigitalColumnsLoad calls
   // DefinitionTextExpand replaces each "#" by this text.
   std::string macro;

@@ -172,6 +172,9 @@ void PlotWindow::TakeDeviceFromCanvas() {
 }
 
 PlotCanvas* PlotWindow::MakePrintCanvas(const PlotPrintInfo* print, const PlotFontSpec* printFont) {
+  // Without a live printer context the canvas would fall back on the
+  // window's own context and print onto the screen.
+  if (!print || !print->dc || GetDeviceCaps(print->dc, HORZRES) <= 0) return nullptr;
   int lineWidth = windowData ? windowData->printerLineWidth : 1;
   auto* made = new PlotCanvas(0, hwnd, options->printer, print, printFont, lineWidth);
   if (made->ok()) return made;
@@ -398,7 +401,10 @@ void PlotWindow::Invalidate() {
 }
 
 void PlotWindow::AddMessagePane(const char* text) {
-  if (!messagePane) messagePane = Host().MessagePaneCreate(this, text);
+  if (!messagePane) {
+    messagePane = Host().MessagePaneCreate(this, text);
+    if (messagePane) messagePane->text = text;
+  }
   Relayout();
 }
 

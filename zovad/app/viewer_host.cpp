@@ -17,6 +17,7 @@
 #include "plot/model/display_options.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/histogram_drawing.h"
+#include "plot/texts/page_texts.h"
 #include "plot/window/plot_window.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/section_set_release.h"
@@ -183,6 +184,18 @@ int ViewerPlotHost::LoadedSectionMessageInfo(int index, LoadedSectionInfo* info)
   info->ac = !s->analysisName.empty() && s->analysisName[0] == 'A' ? 1 : 0;
   info->spans = std::max<int>(1, static_cast<int>(s->subsections.size()));
   info->sweepName = s->sweepName;
+  return 1;
+}
+
+int ViewerPlotHost::LoadedSectionPageInfo(int index, PageSectionInfo* info) {
+  const DataSection* s = LoadedSection(index);
+  if (!s) return 0;
+  info->date = s->date;
+  info->time = s->time;
+  info->circuitTitle = s->circuitName;
+  info->subtitle = s->subtitle;
+  info->temperature = s->temperature;
+  info->nestedSweep = !s->analysisName.empty() && s->analysisName[0] == 'D' && !s->secondarySweepName.empty();
   return 1;
 }
 

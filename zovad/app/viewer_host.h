@@ -47,6 +47,10 @@ class ViewerPlotHost : public PlotHost {
   int MessageNodeKnown(const char* name) override;
   int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int linkFlag) override;
   int DigitalMessageAt(int variable, double x, int* section, int* number) override;
+  // The page texts of the current document's sections; the viewer keeps no
+  // printer defaults of its own, so the orientation goes nowhere.
+  int LoadedSectionPageInfo(int index, PageSectionInfo* info) override;
+  void PrinterSetOrientation(int) override {}
   // The digital variable table of the current document
   // (viewer_digital_signals.cpp).
   int DigitalSignalLookup(const char* name, std::int32_t* indexes, int room, int* count) override;

@@ -217,6 +217,14 @@ TEST_F(PrintJobTest, TwoPagePdfShowsTheDrawnLinesWherePlaced) {
     }
   EXPECT_GT(dark1, 100);
   EXPECT_EQ(dark2, 0);
+
+  // The page's text is in the PDF as text too, on its own page, for search
+  // and extraction.
+  std::string text;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", "-f", "1", "-l", "1", out, "-"}, &text), 0);
+  EXPECT_NE(text.find("Page one"), std::string::npos) << text;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", "-f", "2", "-l", "2", out, "-"}, &text), 0);
+  EXPECT_EQ(text.find("Page one"), std::string::npos) << text;
 }
 
 TEST_F(PrintJobTest, LandscapeA4PageSize) {
