@@ -13,6 +13,7 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/display_options.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
@@ -157,7 +158,7 @@ int PlotWindow::CursorCommand(int code, int cursor) {
     int trace = 0;
     if (plot->digitalMode == kPlotDigitalOnly || !CursorFindFirstTrace(&trace, 0, 2)) return 0;
     for (int k = 0; k < 2; ++k) CursorAttachTrace(trace, k, kAttachFirst);
-    if (!g_cursorReadout) g_cursorReadout = new CursorReadoutWindow;
+    if (!g_cursorReadout) g_cursorReadout = CursorReadoutWindow::Create(Host().MainWindow(), options);
     char prefix[4];
     PlotWindowLetterText(letter, prefix);
     if (g_cursorReadout->AddEntry(plot->digitalMode, prefix, this)) DrawCursorReadout(1);
@@ -222,6 +223,7 @@ void PlotWindow::DrawCursorReadout(int all) {
   } else {
     SetReadoutLine(2, kNoDifferenceText, kNoDifferenceText, "");
   }
+  g_cursorReadout->Refresh();
 }
 
 void PlotWindow::CursorSymbolBox(int x, int y, int cursor) {
@@ -542,4 +544,5 @@ void PlotWindow::CursorsRefreshRanges() {
 void PlotWindow::ToggleFrozen() {
   if (cursorMode == 0) return;
   frozen = frozen ? 0 : 1;
+  if (g_cursorReadout && g_cursorReadout->SelectEntry(this)) g_cursorReadout->Refresh();
 }
