@@ -95,6 +95,12 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
+// The mouse is over the window (wParam the window under it, lParam the
+// hit-test code in the low word and the mouse message in the high word):
+// the window puts its pointer shape and answers TRUE, or leaves it to the
+// default (a child asks its parent first, then the class cursor over the
+// client area, the arrow elsewhere).
+constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;

@@ -2,9 +2,13 @@
 // SetCursor leaves it, and the show counter.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
 #include "platform/window/cursor.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -69,6 +73,61 @@ TEST(Cursor, ShowCounterAndWhatTheScreenIsTold) {
   SetCursor(arrow);
   EXPECT_EQ(g_told, std::vector<HCURSOR>{arrow});
   kstv::window::SetPointerObserver(nullptr);
+}
+
+// The parent of the "pick" child chooses the I-beam for it.
+LRESULT ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_SETCURSOR && reinterpret_cast<HWND>(w) != h) {
+    char title[16] = {};
+    GetWindowText(reinterpret_cast<HWND>(w), title, sizeof title);
+    if (std::string(title) == "pick") {
+      SetCursor(LoadSystemCursor(IDC_IBEAM));
+      return TRUE;
+    }
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(Cursor, TheWindowUnderTheMousePutsTheShape) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  namespace td = kstv::testdriver;
+  const HCURSOR arrow = LoadSystemCursor(IDC_ARROW);
+  const HCURSOR cross = LoadSystemCursor(IDC_CROSS);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ParentProc;
+  wc.hCursor = cross;
+  wc.lpszClassName = "CrossWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  wc.hCursor = nullptr;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "BareWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindow("CrossWnd", "top", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                          nullptr, nullptr, nullptr);
+  HWND pick = CreateWindow("BareWnd", "pick", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  HWND bare = CreateWindow("BareWnd", "bare", WS_CHILD | WS_VISIBLE, 50, 10, 20, 20, top, nullptr, nullptr, nullptr);
+  td::RunUntilIdle();
+
+  SetCursor(arrow);
+  td::MouseMove(top, 150, 100);  // the client area: the class's cross
+  EXPECT_EQ(GetCursor(), cross);
+  td::MouseMove(pick, 5, 5);  // the parent decides for this child
+  EXPECT_EQ(GetCursor(), LoadSystemCursor(IDC_IBEAM));
+  SetCursor(arrow);
+  td::MouseMove(bare, 5, 5);  // no class cursor: the parent's default gives its own
+  EXPECT_EQ(GetCursor(), cross);
+  HWND alone = CreateWindow("BareWnd", "alone", WS_OVERLAPPED | WS_VISIBLE, 400, 0, 50, 50, nullptr, nullptr,
+                            nullptr, nullptr);
+  td::MouseMove(alone, 5, 5);  // nobody has a shape for it: unchanged
+  EXPECT_EQ(GetCursor(), cross);
+  DestroyWindow(alone);
+  SetCursor(cross);
+  td::ClickWindow(top, 150, 5);  // over the caption: the arrow
+  EXPECT_EQ(GetCursor(), arrow);
+  td::RunUntilIdle();
+  DestroyWindow(top);
 }
 
 }  // namespace cursor_test
