@@ -342,6 +342,28 @@ TEST_F(CursorReadout, CursorTextFileHasThreeLinesPerWindowWithoutTrailingBlanks)
             "dif=---------\n");
 }
 
+TEST_F(CursorReadout, WithoutItsWindowTheReadoutKeepsItsEntries) {
+  // An owner that is no window: the window cannot be made.
+  kstv::testdriver::ClearMessageBoxLog();
+  readout = CursorReadoutWindow::Create(HwndFromId(0x7FFFFFF0), env.options.get());
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->hwnd, nullptr);
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog(), std::vector<std::string>{"Error|unable to create cursor window"});
+  kstv::testdriver::ClearMessageBoxLog();
+  Owner a, b;
+  FillTwoBlocks(*readout, &a.window, &b.window);
+  EXPECT_EQ(readout->SelectEntry(&a.window)->line[0], Padded(kLinesA[0]));
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(readout->WriteToFile(f));
+  // The six lines less their trailing blank, each with its newline:
+  // 3 x 25 for A, then 36, 25 and "dif=---------" with its newline, 14.
+  EXPECT_EQ(std::ftell(f), 75L + 36 + 25 + 14);
+  std::fclose(f);
+  readout->RemoveEntry(&a.window);
+  EXPECT_EQ(readout->entries.size(), 1u);
+}
+
 TEST_F(CursorReadout, CursorsOnOpenTheWindowAndTheLastOffClosesIt) {
   env.AddTrace("V(1)", {0, 1});
   PlotWindow& w = *env.plot().window;
