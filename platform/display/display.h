@@ -6,8 +6,8 @@
 // one SDL window presenting its back buffer; mouse and keyboard become
 // window messages (hit-tested to child windows, the capture honoured),
 // resizing and moving the SDL window resize and move the window (WM_SIZE,
-// WM_MOVE), closing it posts WM_CLOSE, and CF_TEXT is bridged to the
-// screen's clipboard. A program starts the display once, before its first
+// WM_MOVE), closing it posts WM_CLOSE, CF_TEXT is bridged to the screen's
+// clipboard, and the pointer takes the shape in use (SetCursor, ShowCursor). A program starts the display once, before its first
 // window (windows made earlier are picked up too). SDL is loaded only when
 // the screen backend starts: a headless program never maps it.
 #pragma once

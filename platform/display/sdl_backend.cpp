@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "platform/display/sdl_library.h"
 #include "platform/gdi/winsurface.h"
 #include "platform/kernel/clock.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
 namespace kstv::display {
@@ -102,6 +105,51 @@ bool TextFromScreen(std::string* text) {
 
 void TextToScreen(const std::string& text) { Sdl().SetClipboardText(Utf8From1252(text).c_str()); }
 
+// The pointer over the program's windows: an SDL cursor per shape, made
+// the first time the shape shows and kept until the backend stops.
+std::map<HCURSOR, SDL_Cursor*> gPointers;
+
+struct SystemPointer {
+  unsigned id;
+  SDL_SystemCursor sdl;
+};
+constexpr SystemPointer kSystemPointers[] = {
+    {32512, SDL_SYSTEM_CURSOR_ARROW},    {32513, SDL_SYSTEM_CURSOR_IBEAM},   {32514, SDL_SYSTEM_CURSOR_WAIT},
+    {32515, SDL_SYSTEM_CURSOR_CROSSHAIR}, {32642, SDL_SYSTEM_CURSOR_SIZENWSE}, {32643, SDL_SYSTEM_CURSOR_SIZENESW},
+    {32644, SDL_SYSTEM_CURSOR_SIZEWE},   {32645, SDL_SYSTEM_CURSOR_SIZENS},  {32646, SDL_SYSTEM_CURSOR_SIZEALL},
+    {32648, SDL_SYSTEM_CURSOR_NO},       {32649, SDL_SYSTEM_CURSOR_HAND},    {32650, SDL_SYSTEM_CURSOR_WAITARROW},
+};
+
+SDL_Cursor* MakePointer(HCURSOR shape) {
+  if (const unsigned id = SystemCursorId(shape)) {
+    for (const SystemPointer& p : kSystemPointers)
+      if (p.id == id) return Sdl().CreateSystemCursor(p.sdl);
+    return nullptr;
+  }
+  const ImagePixels* image = GetIconPixels(shape);
+  if (!image || image->width <= 0 || image->height <= 0) return nullptr;
+  // The image's 0xAARRGGBB words are SDL's ARGB8888 layout.
+  SDL_Surface* surface = Sdl().CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(image->pixels.data()), image->width, image->height, 32, image->width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_Cursor* cursor = Sdl().CreateColorCursor(surface, image->hotX, image->hotY);
+  Sdl().FreeSurface(surface);
+  return cursor;
+}
+
+// What the window layer says is to show: a shape, or null for none.
+void ShowPointer(HCURSOR shape) {
+  if (!shape) {
+    Sdl().ShowCursor(SDL_DISABLE);
+    return;
+  }
+  auto it = gPointers.find(shape);
+  if (it == gPointers.end()) it = gPointers.emplace(shape, MakePointer(shape)).first;
+  if (it->second) Sdl().SetCursor(it->second);
+  Sdl().ShowCursor(SDL_ENABLE);
+}
+
 class SdlBackend : public DisplayBackend {
  public:
   bool Start(std::string* why) override {
@@ -115,6 +163,7 @@ class SdlBackend : public DisplayBackend {
     }
     started_ = true;
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
+    kstv::window::SetPointerObserver(ShowPointer);
     // Windows made before the display started.
     EnumWindows(
         [](HWND h, LPARAM self) -> BOOL {
@@ -131,6 +180,10 @@ class SdlBackend : public DisplayBackend {
   void Stop() override {
     if (!started_) return;
     kstv::window::SetClipboardBridge(nullptr, nullptr);
+    kstv::window::SetPointerObserver(nullptr);
+    for (auto& [shape, pointer] : gPointers)
+      if (pointer) Sdl().FreeCursor(pointer);
+    gPointers.clear();
     for (auto& [id, s] : shown_) Sdl().DestroyWindow(s.window);
     shown_.clear();
     Sdl().QuitSubSystem(SDL_INIT_VIDEO);

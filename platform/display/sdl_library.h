@@ -18,7 +18,8 @@ namespace kstv::display {
   X(GetModState) X(GetMouseState) X(HasClipboardText) X(GetClipboardText) X(SetClipboardText)       \
   X(free) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(HideWindow) X(SetWindowPosition)         \
   X(SetWindowSize) X(SetWindowTitle) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)      \
-  X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface)
+  X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \
+  X(CreateSystemCursor) X(SetCursor) X(ShowCursor) X(FreeCursor)
 
 struct SdlLibrary {
 #define KSTV_SDL_ENTRY(name) decltype(&::SDL_##name) name = nullptr;

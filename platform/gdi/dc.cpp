@@ -339,7 +339,8 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 HDC GetDC(HWND hwnd) {
-  if (hwnd == nullptr) return NewDc(DcKind::Display)->handle;
+  // The desktop window is the screen itself.
+  if (hwnd == nullptr || hwnd == GetDesktopWindow()) return NewDc(DcKind::Display)->handle;
   WindowDrawArea area;
   if (!GetWindowDrawArea(hwnd, &area)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -79,6 +79,12 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
   return LoadShared(instance, ImageKind::Cursor, name);
 }
 
+BOOL DestroyCursor(HCURSOR cursor) {
+  if (SystemCursorId(cursor) != 0 || GetIconPixels(cursor)) return TRUE;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
+
 const ImagePixels* GetIconPixels(HICON icon) {
   if (!icon) return nullptr;
   for (auto& [t, p] : Icons().byTemplate)

@@ -22,6 +22,10 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
 // gives that system shape.
 HICON LoadIcon(HINSTANCE instance, const char* name);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// Gives a cursor back. Loaded cursors are shared, so the handle stays
+// usable: TRUE for a system shape or a loaded cursor, FALSE (last error
+// ERROR_INVALID_HANDLE) for anything else.
+BOOL DestroyCursor(HCURSOR cursor);
 // The pixels behind an icon or cursor handle; null for any other value.
 const ImagePixels* GetIconPixels(HICON icon);
 

@@ -1,5 +1,5 @@
-// The process's mouse pointer shape: the table of system shapes and the
-// shape in use.
+// The process's mouse pointer: the table of system shapes, the shape in use
+// and the show counter.
 #include "platform/window/cursor.h"
 
 #include <cstdint>
@@ -11,11 +11,19 @@ struct SystemShape {
 };
 
 // Handles are the addresses of these records.
-SystemShape g_shapes[] = {{32512}, {32514}};
+SystemShape g_shapes[] = {{32512}, {32513}, {32514}, {32515}, {32642}, {32643},
+                          {32644}, {32645}, {32646}, {32648}, {32649}, {32650}};
 
 HCURSOR HandleOf(SystemShape& shape) { return &shape; }
 
 HCURSOR g_current = HandleOf(g_shapes[0]);
+// A mouse is always present on this host, so the counter starts at 0.
+int g_showCount = 0;
+kstv::window::PointerObserver g_observer = nullptr;
+
+void Tell() {
+  if (g_observer) g_observer(g_showCount >= 0 ? g_current : nullptr);
+}
 
 }  // namespace
 
@@ -27,10 +35,31 @@ HCURSOR LoadSystemCursor(const char* name) {
   return nullptr;
 }
 
+unsigned SystemCursorId(HCURSOR cursor) {
+  for (SystemShape& shape : g_shapes)
+    if (HandleOf(shape) == cursor) return shape.id;
+  return 0;
+}
+
 HCURSOR SetCursor(HCURSOR cursor) {
   const HCURSOR previous = g_current;
   g_current = cursor;
+  if (previous != cursor) Tell();
   return previous;
 }
 
 HCURSOR GetCursor() { return g_current; }
+
+int ShowCursor(BOOL show) {
+  const bool wasShown = g_showCount >= 0;
+  g_showCount += show ? 1 : -1;
+  if (wasShown != (g_showCount >= 0)) Tell();
+  return g_showCount;
+}
+
+namespace kstv::window {
+void SetPointerObserver(PointerObserver observer) {
+  g_observer = observer;
+  Tell();
+}
+}  // namespace kstv::window

@@ -73,15 +73,24 @@ void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT scree
   if (!w) return;
   // Over the non-client area (and without the capture) the window hears of
   // it as a WM_NC* message with the hit-test code and the screen point.
-  if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK && GetCapture() != hwnd && HasNonClientArea(w)) {
-    LPARAM at = static_cast<LPARAM>((static_cast<DWORD>(screen.y & 0xFFFF) << 16) |
-                                    static_cast<DWORD>(screen.x & 0xFFFF));
-    LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, at);
+  const bool free = msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK && GetCapture() != hwnd;
+  const LPARAM at = static_cast<LPARAM>((static_cast<DWORD>(screen.y & 0xFFFF) << 16) |
+                                        static_cast<DWORD>(screen.x & 0xFFFF));
+  LRESULT hit = HTCLIENT;
+  if (free && HasNonClientArea(w)) {
+    hit = SendMessage(hwnd, WM_NCHITTEST, 0, at);
     if (!Local(hwnd)) return;
-    if (hit != HTCLIENT) {
-      Queue(hwnd, msg - (WM_MOUSEMOVE - WM_NCMOUSEMOVE), static_cast<WPARAM>(hit), at, screen);
-      return;
-    }
+  }
+  // The window under the mouse puts the pointer's shape; a window holding
+  // the capture keeps the shape it chose.
+  if (free) {
+    SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                static_cast<LPARAM>((static_cast<DWORD>(msg) << 16) | static_cast<DWORD>(hit & 0xFFFF)));
+    if (!Local(hwnd)) return;
+  }
+  if (hit != HTCLIENT) {
+    Queue(hwnd, msg - (WM_MOUSEMOVE - WM_NCMOUSEMOVE), static_cast<WPARAM>(hit), at, screen);
+    return;
   }
   LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(client.y & 0xFFFF) << 16) |
                                    static_cast<DWORD>(client.x & 0xFFFF));

@@ -19,6 +19,7 @@
 #include "platform/kernel/sync.h"
 #include "platform/window/window.h"
 #include "platform/window/paintimpl.h"
+#include "platform/window/cursor.h"
 #include "platform/window/winimpl.h"
 
 using namespace kstv::window;
@@ -278,6 +279,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->title.size());
+    case WM_SETCURSOR: {
+      if (w->style & WS_CHILD)
+        if (HWND parent = GetParent(hwnd))
+          if (SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (static_cast<short>(lParam & 0xFFFF) != HTCLIENT) {
+        SetCursor(LoadSystemCursor(IDC_ARROW));
+        return TRUE;
+      }
+      auto it = St().classes.find(Lower(w->className.c_str()));
+      if (it == St().classes.end() || !it->second.wc.hCursor) return FALSE;
+      SetCursor(it->second.wc.hCursor);
+      return TRUE;
+    }
     case WM_NCHITTEST:
     case WM_NCPAINT:
     case WM_NCLBUTTONDOWN:

@@ -95,6 +95,12 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
+// The mouse is over the window (wParam the window under it, lParam the
+// hit-test code in the low word and the mouse message in the high word):
+// the window puts its pointer shape and answers TRUE, or leaves it to the
+// default (a child asks its parent first, then the class cursor over the
+// client area, the arrow elsewhere).
+constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;
@@ -152,6 +158,9 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+// Extended styles.
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;  // a small floating tool window
+
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Show commands.
@@ -349,6 +358,7 @@ constexpr int SM_CYBORDER = 6;
 constexpr int SM_CYVTHUMB = 9;
 constexpr int SM_CXHTHUMB = 10;
 constexpr int SM_CYMENU = 15;
+constexpr int SM_MOUSEPRESENT = 19;
 constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXHSCROLL = 21;
 constexpr int SM_CXSIZE = 30;
@@ -365,7 +375,7 @@ inline constexpr SystemMetricRow kSystemMetrics[] = {
     {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},  {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
     {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},   {SM_CYVTHUMB, 16},
     {SM_CXHTHUMB, 16},   {SM_CYMENU, 19},     {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
-    {SM_CXSIZE, 18},     {SM_CYSIZE, 18},
+    {SM_CXSIZE, 18},     {SM_CYSIZE, 18},     {SM_MOUSEPRESENT, 1},
 };
 constexpr int SystemMetric(int index) {
   for (const SystemMetricRow& r : kSystemMetrics)

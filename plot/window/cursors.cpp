@@ -13,6 +13,7 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/display_options.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
@@ -134,7 +135,7 @@ int PlotWindow::CursorCommand(int code, int cursor) {
     } else if (!digital) {
       return 0;
     }
-    if (!g_cursorReadout) g_cursorReadout = new CursorReadoutWindow;
+    if (!g_cursorReadout) g_cursorReadout = CursorReadoutWindow::Create(Host().MainWindow(), options);
     char prefix[4];
     PlotWindowLetterText(letter, prefix);
     if (g_cursorReadout->AddEntry(plot->digitalMode, prefix, this)) DrawCursorReadout(1);
@@ -201,6 +202,7 @@ void PlotWindow::DrawCursorReadout(int all) {
   } else {
     SetReadoutLine(2, kNoDifferenceText, kNoDifferenceText, "");
   }
+  g_cursorReadout->Refresh();
 }
 
 void PlotWindow::CursorSymbolBox(int x, int y, int cursor) {
@@ -532,4 +534,5 @@ void PlotWindow::CursorsRefreshRanges() {
 void PlotWindow::ToggleFrozen() {
   if (cursorMode == 0) return;
   frozen = frozen ? 0 : 1;
+  if (g_cursorReadout && g_cursorReadout->SelectEntry(this)) g_cursorReadout->Refresh();
 }

@@ -1,8 +1,12 @@
 // The mouse pointer shapes of the plot windows: one table for the whole
 // process, made at program start and destroyed at exit; callers pass the
 // shape indices below (3 while a cursor or zoom area is placed, 4 while a
-// label is drawn, 13 to 21 while objects are dragged or sized).
+// label is drawn, 13 to 21 while objects are dragged or sized). Shapes 0 to
+// 2 are the system's; the others are the program's cursor resources, by
+// the names in kPointerShapeNames.
 #pragma once
+
+#include "platform/window/wintypes_ui.h"
 
 enum PointerShapeIndex {
   kPointerArrow = 0,
@@ -31,9 +35,16 @@ enum PointerShapeIndex {
   kPointerShapeCount = 23
 };
 
+// The resource name of each shape, null for the system shapes 0 to 2.
+extern const char* const kPointerShapeNames[kPointerShapeCount];
+
 class CursorShapeTable {
  public:
+  // Loads the shapes and shows the arrow. A second table warns with string
+  // 52 followed by "in cursor", and works like the first.
   CursorShapeTable();
+  // Gives back the program's shapes and raises the pointer's show count
+  // again as far as this table lowered it.
   ~CursorShapeTable();
   CursorShapeTable(const CursorShapeTable&) = delete;
   CursorShapeTable& operator=(const CursorShapeTable&) = delete;
@@ -47,6 +58,12 @@ class CursorShapeTable {
   int Show();
   bool IsPointerShown() const { return showCount_ >= 0; }
   int Current() const { return current_; }
+  int ShowCount() const { return showCount_; }
+  // The shape of an index, null outside 0 .. kPointerShapeCount - 1 or
+  // when it could not be loaded.
+  static HCURSOR Shape(int index);
+  // How many tables exist.
+  static int InstanceCount();
 
   // The live table, null before start-up and after exit.
   static CursorShapeTable* Instance();
@@ -54,6 +71,7 @@ class CursorShapeTable {
  private:
   int current_ = 0;
   int showCount_ = 0;
+  HCURSOR currentHandle_ = nullptr;
 };
 
 // Set through the live table: the previous index, 0 when there is none.

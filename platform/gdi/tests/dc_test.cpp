@@ -281,6 +281,19 @@ TEST(DcTest, DeviceCapsDescribeA96DpiTrueColourScreen) {
   DeleteDC(ic);
 }
 
+TEST(DcTest, TheDesktopWindowsDcIsTheScreensWithTheSystemFont) {
+  HDC dc = GetDC(GetDesktopWindow());
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASDISPLAY);
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(dc, &tm));
+  EXPECT_GT(tm.tmHeight, 0);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32(dc, "W", 1, &size));
+  EXPECT_GT(size.cx, 0);
+  EXPECT_EQ(ReleaseDC(GetDesktopWindow(), dc), 1);
+}
+
 TEST(DcTest, BadHandlesGetTheDocumentedFailureResults) {
   HDC dead = CreateCompatibleDC(nullptr);
   DeleteDC(dead);

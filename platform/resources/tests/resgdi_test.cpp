@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/handles.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
 
@@ -47,6 +48,17 @@ TEST(ResourceImages, BitmapBlendsAlphaOverItsBackground) {
   DeleteObject(onBlack);
   EXPECT_EQ(LoadBitmap(nullptr, "NOSUCH"), nullptr);
   EXPECT_EQ(CreateBitmapFromPixels(ImagePixels{}, 0), nullptr);
+}
+
+TEST(ResourceImages, DestroyCursorKeepsSharedShapesUsable) {
+  const HCURSOR wait = LoadSystemCursor(IDC_WAIT);
+  EXPECT_TRUE(DestroyCursor(wait));
+  EXPECT_EQ(LoadCursor(nullptr, IDC_WAIT), wait);
+  RECT notACursor{};
+  SetLastError(0);
+  EXPECT_FALSE(DestroyCursor(&notACursor));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(DestroyCursor(nullptr));
 }
 
 TEST(ResourceImages, IconsAreSharedAndDrawThroughTheirMask) {
