@@ -1,6 +1,8 @@
 // Places in a digital trace's event list: locating, stepping, value texts.
 #include "plot/model/digital_cursor_steps.h"
 
+#include "plot/texts/digital_value_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +10,7 @@
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
+#include "plot/texts/digital_value_text.h"
 
 namespace {
 
@@ -212,27 +215,8 @@ void DigitalPlaceText(const DigitalTrace& trace, const std::int32_t place[4], ch
   buffer[0] = '\0';
   if (!HasEvents(trace) || place[kPlaceOutside]) return;
   const Walk w = WalkAt(trace, place[kPlaceEvent]);
-  const DigitalEvent& e = w.Event();
-  if (!IsBus(trace)) {
-    static const char kLetters[] = "01XRFZ??";
-    std::snprintf(buffer, room, "%c", kLetters[e.state & 7]);
-    return;
-  }
-  const int kind = BusKindOf(trace, e);
-  if (kind == kStateZ || kind == kStateX) {
-    std::snprintf(buffer, room, "%s", kind == kStateZ ? "Z" : "X");
-    return;
-  }
-  const int width = std::clamp(trace.width, 1, kMaxBusWidth);
-  const unsigned long value = width == 32 ? e.level : e.level & ((1u << width) - 1u);
-  switch (trace.kind) {
-    case 1: std::snprintf(buffer, room, "%lX", value); break;
-    case 2: std::snprintf(buffer, room, "%lu", value); break;
-    case 3: std::snprintf(buffer, room, "%lo", value); break;
-    default: {
-      std::size_t k = 0;
-      for (int bit = width - 1; bit >= 0 && k + 1 < room; --bit) buffer[k++] = (value >> bit) & 1u ? '1' : '0';
-      buffer[k] = '\0';
-    }
-  }
+  char text[kDigitalValueTextRoom];
+  if (IsBus(trace)) DigitalBusValueText(static_cast<int>(trace.kind), trace.width, w.Event(), text);
+  else DigitalStateLetter(w.Event().state, text);
+  std::snprintf(buffer, room, "%s", text);
 }

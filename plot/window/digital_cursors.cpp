@@ -57,20 +57,6 @@ int NameColumnChars(const PlotAxis& xAxis) {
   return std::max<int>(xAxis.digitalNameSize, xAxis.deviceStart / cw - 4);
 }
 
-// Scrolls the area so that every row of trace is shown: down just far
-// enough when it lies below the shown rows, up to its first row when it
-// lies above. 1 when the rows moved.
-int ScrollTraceIntoView(DigitalArea& area, int trace) {
-  const DigitalTrace* t = area.traces[trace];
-  const int shown = std::max(area.rows, 1);
-  int top = area.topRow;
-  if (t->row + t->height > top + shown) top = t->row + t->height - shown;
-  if (t->row < top) top = t->row;
-  top = std::clamp(top, 0, std::max(area.totalRows - shown, 0));
-  if (top == area.topRow) return 0;
-  return DigitalAreaSetTop(area, top) > 0 ? 1 : 0;
-}
-
 // Plots whose value cells follow cursor 1: those sharing its digital plot's
 // x variable.
 template <typename Each>
@@ -183,7 +169,7 @@ int DigitalCursorNextTrace(int cursor, int step, int trace) {
   const int next = step == 2 ? trace : c.digitalTrace + step;
   if (next < 0 || next >= area.traceCount) return 0;
   int scrolled = 0;
-  if (RowY(area, next) < 0 && ScrollTraceIntoView(area, next)) {
+  if (RowY(area, next) < 0 && DigitalAreaScroll(c.digitalPlot, kDigitalShowTrace, next) > 0) {
     scrolled = 1;
     // The rows are drawn again without the cursor marks over them.
     PlotWindowData& w = *CurrentPlotData();

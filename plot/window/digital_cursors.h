@@ -13,8 +13,7 @@
 
 struct DigitalTrace;
 
-// Room for a digital value text (a 32-bit bus in binary and its end).
-constexpr std::size_t kDigitalValueTextRoom = 34;
+#include "plot/texts/digital_value_text.h"  // kDigitalValueTextRoom
 
 // Moves cursor (0 or 1) along the x axis of its digitalPlot: direction +1
 // towards larger x, -1 smaller (turned round on an axis whose world values
