@@ -1,8 +1,8 @@
 // Laying out the plots of a window.
 //
 // The rows of histogram statistics under a plot come from the histogram
-// drawing, the room of the scroll bars from each plot's scroll object. Not
-// here yet: the digital rows of a plot.
+// drawing, the room of the scroll bars from each plot's scroll object, the
+// rows of a plot's digital part from its own layout.
 #include "plot/window/window_layout.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "plot/render/canvas.h"
 #include "plot/render/histogram_drawing.h"
 #include "plot/render/primitives.h"
+#include "plot/window/digital_area_layout.h"
 #include "plot/window/full_ranges.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window.h"
@@ -69,6 +70,7 @@ void PlotWindowLayout() {
       p->bottom += bars->XBarHeight();
     }
     if (p->bottom > p->top) p->bottom = p->top;
+    if (p->digital && p->digitalMode != kPlotAnalog) DigitalAreaLayout(*p->digital, *p, ch);
     base += band;
     if (i + 1 < w->plotCount && w->plots[i + 1] && w->plots[i + 1]->startsGroup) base += 2 * ch;
   }
