@@ -36,7 +36,7 @@ struct DigitalTrace {
   std::int32_t position[4];  // outside flag, (block), index in block, event number
   DigitalEventBlock* positionBlock;
   DigitalEventBlock* firstBlock;
-  std::int32_t reserved;
+  std::int32_t linkFlag;      // the adding caller's link flag (0 when made)
   std::int32_t row;
   std::int32_t height;       // rows; 1 when made
   std::int32_t extendFrom;

@@ -5,16 +5,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "common/textops.h"
 #include "plot/model/axis_layout.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
+#include "plot/window/digital_area_layout.h"
+#include "plot/window/digital_area_scroll.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
@@ -26,6 +31,7 @@ namespace {
 
 constexpr char kTooManyTraces[] = "Only %d traces allowed per plot.  ";
 constexpr char kRestIgnored[] = "Rest traces are ignored.";
+constexpr char kAdditionalIgnored[] = "Additional traces will be ignored.";
 constexpr char kWouldIncludeZero[] = "New trace (#%d) would make y-axis range (%g,%g) ";
 constexpr char kIncludesZero[] = "which includes 0";
 
@@ -95,6 +101,53 @@ void MoveNewTraces(PlotAxis& axis, int oldCount, int insertAt) {
       TraceRefRenumber(&t->label, now - newNamed, now, &labelMask);
     }
   }
+}
+
+// Digital traces, in order, behind the plot's digital traces while it has
+// room; the rest deleted after the message. New traces that a selected
+// digital trace asked for are moved in front of it. Then the rows are
+// numbered again and scrolled to the last new trace. The number stored;
+// *moved when they went in front of others or the rows scrolled.
+int StoreDigitalTraces(int plotIndex, std::vector<DigitalTrace*>& parsed, int count, int insertAt, int linkFlag,
+                       bool* moved) {
+  PlotWindowData* w = CurrentPlotData();
+  Plot* p = w->plots[plotIndex];
+  *moved = false;
+  if (count <= 0) return 0;
+  if (!p->digital) {
+    p->digital = new (std::nothrow) DigitalArea(nullptr);
+    if (p->digital && !p->digital->ok()) {
+      delete p->digital;
+      p->digital = nullptr;
+    }
+  }
+  DigitalArea* area = p->digital;
+  const int limit = std::min(MaxDigitalTraces(), area ? area->traceSlots : 0);
+  const int oldCount = area ? area->traceCount : 0;
+  int stored = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!area || area->traceCount >= limit) {
+      char message[160];
+      std::snprintf(message, sizeof message, kTooManyTraces, limit);
+      ShowMessage((std::string(message) + kAdditionalIgnored).c_str());
+      for (int k = i; k < count; ++k) DigitalTraceDelete(&parsed[static_cast<std::size_t>(k)]);
+      break;
+    }
+    DigitalTrace* t = parsed[static_cast<std::size_t>(i)];
+    parsed[static_cast<std::size_t>(i)] = nullptr;
+    t->linkFlag = linkFlag;
+    area->traces[area->traceCount++] = t;
+    ++stored;
+  }
+  if (stored == 0) return 0;
+  if (insertAt >= 0 && insertAt < oldCount) {
+    std::rotate(area->traces + insertAt, area->traces + oldCount, area->traces + oldCount + stored);
+    *moved = true;
+  }
+  DigitalAreaRenumber(plotIndex);
+  const int last = (insertAt >= 0 && insertAt < oldCount ? insertAt : oldCount) + stored - 1;
+  if (DigitalAreaScroll(plotIndex, kDigitalShowTrace, last) > 0) *moved = true;
+  return stored;
 }
 
 bool HistogramAxis(const Plot& p) { return p.xAxis && p.xAxis->performance && p.xAxis->xMode == kXModeHistogram; }
@@ -218,8 +271,16 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
   const int limit = w->maxTracesPerAxis;
 
   std::vector<PlotTrace*> parsed(static_cast<std::size_t>(std::max(limit, MaxTracesPerAxis())));
-  int count = 0;
-  if (TraceExprParse(&count, parsed.data(), nullptr, nullptr, text, traceLimit, 1, 1) != 1) return -1;
+  std::vector<DigitalTrace*> parsedDigital(static_cast<std::size_t>(MaxDigitalTraces()));
+  int count = 0, digitalCount = 0;
+  if (TraceExprParse(&count, parsed.data(), &digitalCount, parsedDigital.data(), text, traceLimit, 1, 1) != 1)
+    return -1;
+  const int oldDigitalCount = p->digital ? p->digital->traceCount : 0;
+  const bool digitalBefore = oldDigitalCount > 0;
+  const int digitalInsertAt = digitalIndex >= 0 && selPlot == plotIndex ? digitalIndex : oldDigitalCount;
+  bool digitalMoved = false;
+  const int digitalStored =
+      StoreDigitalTraces(plotIndex, parsedDigital, digitalCount, digitalInsertAt, linkFlag, &digitalMoved);
 
   const bool histogram = HistogramAxis(*p);
   for (int i = 0; i < count; ++i) {
@@ -284,8 +345,14 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
   if (insertAt < oldCount && target->traceCount > oldCount) MoveNewTraces(*target, oldCount, insertAt);
 
   bool changed = false;
-  if (p->digitalMode == 1 && PlotTraceTotal(p) > 0 && (!p->digital || p->digital->traceCount == 0)) {
-    p->digitalMode = 0;
+  const bool hasDigital = p->digital && p->digital->traceCount > 0;
+  const bool hasAnalog = PlotTraceTotal(p) > 0;
+  if (p->digitalMode == kPlotAnalog && hasDigital) {
+    p->digitalMode = hasAnalog ? kPlotBoth : kPlotDigitalOnly;
+    PlotWindowLayout();
+    changed = true;
+  } else if (p->digitalMode == kPlotDigitalOnly && hasAnalog) {
+    p->digitalMode = hasDigital ? kPlotBoth : kPlotAnalog;
     PlotWindowLayout();
     changed = true;
   } else {
@@ -300,9 +367,11 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     if (prepared) canvas->BeginPaint(nullptr);
     const bool manyNow = target->traceCount > 10 && oldCount <= 10 && oldCount > w->device->colorCount - 1 &&
                          w->traceSymbols == 1;
-    if (drawMode == 2 || histogram || changed || manyNow) {
+    const bool digitalFirst = p->digitalMode == kPlotDigitalOnly && !digitalBefore && digitalStored > 0;
+    if (drawMode == 2 || histogram || changed || manyNow || digitalFirst || digitalMoved) {
       PlotRedrawGroupOf(plotIndex);
     } else {
+      if (digitalStored > 0) DigitalRedrawFrom(plotIndex, oldDigitalCount);
       symbolCounts.after = PlotTraceTotal(p);
       DrawNewTraces(plotIndex, symbolCounts);
     }

@@ -30,6 +30,8 @@
 #include "zovad/data/variable_tables.h"
 #include "zovad/expression/trace_parse.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/trace_fixture.h"
+#include "zovad/app/trace_add.h"
 
 namespace {
 namespace digital_trace_files_test {
@@ -174,6 +176,33 @@ TEST_F(DigitalTraceFiles, OneTextMakesAnalogAndDigitalTraces) {
   window.plotCount = 0;
   g_plotCurrent.windowData = nullptr;
   g_plotCurrent.cursors = nullptr;
+}
+
+// Add Trace with analog and digital parts: the analog trace goes to the y
+// axis, the digital ones behind the plot's digital traces (numbered rows,
+// the caller's link flag), and the plot shows both parts; a selected
+// digital trace takes new ones in front of it.
+TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(OUT) B C", 0, 0, 1), 0);
+  Plot& p = *plot.plot;
+  EXPECT_EQ(p.yAxes[0]->traceCount, 1);
+  ASSERT_NE(p.digital, nullptr);
+  ASSERT_EQ(p.digital->traceCount, 2);
+  EXPECT_EQ(p.digitalMode, kPlotBoth);
+  EXPECT_STREQ(p.digital->traces[0]->displayName, "B");
+  EXPECT_STREQ(p.digital->traces[1]->displayName, "C");
+  EXPECT_EQ(p.digital->traces[1]->row, 1);
+  EXPECT_EQ(p.digital->traces[1]->linkFlag, 1);
+  EXPECT_EQ(p.digital->totalRows, 2);
+  p.digital->traces[1]->selected = 1;
+  ASSERT_EQ(TraceAdd(0, "~C", 0, 0, 0), 0);
+  ASSERT_EQ(p.digital->traceCount, 3);
+  EXPECT_STREQ(p.digital->traces[1]->displayName, "~C");
+  EXPECT_STREQ(p.digital->traces[2]->displayName, "C");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p.digital->traces[i]->row, i);
+  EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 
 }  // namespace digital_trace_files_test
