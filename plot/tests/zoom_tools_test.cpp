@@ -463,6 +463,31 @@ TEST_F(SizeHandles, TheNameColumnTakesWholeCharacterWidthsWithinItsLimits) {
   EXPECT_EQ(Logged(), expected);
 }
 
+// With the scroll bars never shown (setting 9), a press on the first
+// character column of the bottom row of digital rows that do not all fit
+// scrolls them down one row and does nothing else; with bars it does not.
+TEST_F(SizeHandles, WithoutBarsAPressOnTheFirstColumnScrollsTheRows) {
+  DigitalArea& area = *w.plot().digital;
+  for (int t = 3; t < 10; ++t) {
+    auto* trace = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+    trace->row = t;
+    trace->height = 1;
+    area.traces[t] = trace;
+  }
+  area.traceCount = area.totalRows = 10;
+  area.percent = (4 * 100 + 50) / area.rowsTotal + 1;
+  LayOut();
+  ASSERT_EQ(area.rows, 4);
+  const int rowHeight = w.data.device->charHeight;
+  const int bottomRowY = area.rowAxis.deviceStart + rowHeight / 2;  // inside the lowest shown row
+  w.data.scrollBars = 10;
+  Click(2, bottomRowY);
+  EXPECT_EQ(area.topRow, 0);
+  w.data.scrollBars = 9;
+  Click(2, bottomRowY);
+  EXPECT_EQ(area.topRow, 1);
+}
+
 TEST_F(SizeHandles, TheDigitalBarScrollsRowsByLinesAndPages) {
   // Ten traces of one row, four of them shown: full range 0..9, a page
   // moves rows - 1 = 3 rows.

@@ -14,6 +14,7 @@
 #include "plot/render/canvas.h"
 #include "plot/render/label_drawing.h"
 #include "plot/render/primitives.h"
+#include "plot/window/digital_area_scroll.h"
 #include "plot/window/label_tools.h"
 #include "plot/window/pan.h"
 #include "plot/window/plot_mouse_state.h"
@@ -105,6 +106,20 @@ void PlotWindow::OnLeftButtonDown(int x, int y, unsigned flags) {
   const int background = canvas->SetTextBackground(kTextOpaque);
   const int mode = canvas->drawMode;
   const int tool = g_labelTool.toolCode;
+  // Without scroll bars, a press on the first column of a digital part's
+  // top or bottom row scrolls the rows by one (the plot's redraw puts a
+  // finished band back), and that is all the press does.
+  if (windowData->scrollBars == 9) {
+    for (int i = 0; i < windowData->plotCount; ++i) {
+      const Plot* p = windowData->plots[i];
+      if (!p || !p->digital || p->digitalMode == kPlotAnalog) continue;
+      if (DigitalScrollClick(i, g_plotMouse.deviceX, g_plotMouse.deviceY) != 0) {
+        canvas->SetTextBackground(background);
+        EndDraw(0);
+        return;
+      }
+    }
+  }
   // Both selections run; a click that changed either only selects, unless
   // a zoom tool is waiting for it.
   const int plotChanged = PlotSelectAtMouse();
