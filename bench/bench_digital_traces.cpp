@@ -7,7 +7,7 @@
 // traces and 50 8-bit buses) of 10,000 events each, 1,000,000 events in
 // all, over a 1920-pixel window, names and waveforms. Target: under 50 ms a
 // redraw. Also reports the rows drawn and the line calls of one redraw.
-// bench-libs: kstv_zovad kstv_display
+// bench-libs: kstv_bench_plot_support
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/plot_bench_window.h"
 #include "platform/window/window.h"
 #include "plot/model/axis_layout.h"
 #include "plot/model/display_options.h"
@@ -107,8 +108,6 @@ constexpr int kHeight = 2000;  // room for 100 rows of the plot font
 constexpr int kRows = 100;
 constexpr int kEventsPerRow = 10000;
 
-LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(h, msg, w, l); }
-
 // A trace of kEventsPerRow events at random times over 0..1: single-bit
 // traces toggle between 0 and 1 with an X or a Z now and then, buses count
 // with an X now and then; the last event repeats the last value at time 1.
@@ -149,27 +148,8 @@ DigitalTrace* RowTrace(int index, std::mt19937& random) {
 }
 
 // A digital-only plot over the whole window with the 100 rows.
-struct RowScene {
-  ViewerPlotHost host;
-  std::unique_ptr<CDisplayOptions> options;
-  PlotWindowData data;
-  CursorState cursors;
-  HWND hwnd = nullptr;
-
-  RowScene() {
-    SetPlotHost(&host);
-    options = std::make_unique<CDisplayOptions>();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "BenchDigitalRows";
-    RegisterClass(&wc);
-    hwnd = CreateWindow("BenchDigitalRows", "bench", WS_OVERLAPPED, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
-                        nullptr);
-    host.viewWindow = hwnd;
-    host.options = options.get();
-    g_plotCurrent.windowData = &data;
-    g_plotCurrent.cursors = &cursors;
-    data.maxTracesPerAxis = kMinTracesPerAxis;
+struct RowScene : BenchPlotWindow {
+  RowScene() : BenchPlotWindow("BenchDigitalRows", kWidth, kHeight) {
     data.maxDigitalTraces = kRows;
     auto* x = new PlotAxis(nullptr);
     x->rangeMode = kRangeAuto;
@@ -196,7 +176,6 @@ struct RowScene {
     DigitalRowMetricsInit();
     DigitalAreaLayout(*p.digital, p, data.device->charHeight);
   }
-  PlotCanvas& canvas() { return *data.plots[0]->window->canvas; }
   // Rows shown from the top.
   int RowsShown() const {
     const DigitalArea& area = *data.plots[0]->digital;
@@ -210,17 +189,6 @@ RowScene& TheRowScene() {
   static RowScene s;
   return s;
 }
-
-// Counts the lines the canvas is asked for.
-class CountingCanvas : public PlotCanvas {
- public:
-  CountingCanvas(HWND hwnd, const PlotColorSet& colors) : PlotCanvas(1, hwnd, colors, nullptr, nullptr, 1) {}
-  void Line(int x1, int y1, int x2, int y2) override {
-    ++lines;
-    PlotCanvas::Line(x1, y1, x2, y2);
-  }
-  long lines = 0;
-};
 
 void BM_HundredRowsOfAMillionEvents(benchmark::State& state) {
   RowScene& s = TheRowScene();
@@ -250,17 +218,5 @@ BENCHMARK(BM_HundredRowsOfAMillionEvents)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A private desktop and Windows directory, no screen.
-  std::string dir =
-      (std::filesystem::temp_directory_path() / ("kstv-bench-digital-" + std::to_string(::getpid()))).string();
-  std::filesystem::create_directories(dir + "/windows");
-  setenv("KSTV_DESKTOP", (dir + "/desktop").c_str(), 1);
-  setenv("KSTV_WINDIR", (dir + "/windows").c_str(), 1);
-  setenv("KSTV_DISPLAY", "headless", 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-  return 0;
+  return RunPlotBenchmarks(argc, argv, "kstv-bench-digital", [] { return true; });
 }

@@ -19,15 +19,14 @@ namespace {
 LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(h, msg, w, l); }
 }  // namespace
 
-BenchPlotWindow::BenchPlotWindow(const char* windowClass) {
+BenchPlotWindow::BenchPlotWindow(const char* windowClass, int width, int height) {
   SetPlotHost(&host);
   options = std::make_unique<CDisplayOptions>();
   WNDCLASS wc{};
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = windowClass;
   RegisterClass(&wc);
-  hwnd = CreateWindow(windowClass, "bench", WS_OVERLAPPED, 0, 0, kBenchPlotWidth, kBenchPlotHeight, nullptr,
-                      nullptr, nullptr, nullptr);
+  hwnd = CreateWindow(windowClass, "bench", WS_OVERLAPPED, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
   host.viewWindow = hwnd;
   host.options = options.get();
   g_plotCurrent.windowData = &data;

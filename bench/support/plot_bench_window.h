@@ -24,7 +24,7 @@ struct BenchPlotWindow {
   CursorState cursors;
   HWND hwnd = nullptr;
 
-  explicit BenchPlotWindow(const char* windowClass);
+  explicit BenchPlotWindow(const char* windowClass, int width = kBenchPlotWidth, int height = kBenchPlotHeight);
   // Lays the window out as the viewer does after making its plots.
   void Layout();
   // The screen canvas of the window.

@@ -379,6 +379,19 @@ class SizeHandles : public MouseTools {
     window().scrollObjects[0]->Layout();
     td::RunUntilIdle();
   }
+  // Ten traces of one row, four of them shown.
+  void TenTracesFourShown() {
+    DigitalArea& area = *w.plot().digital;
+    for (int t = 3; t < 10; ++t) {
+      auto* trace = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
+      trace->row = t;
+      trace->height = 1;
+      area.traces[t] = trace;
+    }
+    area.traceCount = area.totalRows = 10;
+    area.percent = (4 * 100 + 50) / area.rowsTotal + 1;
+    LayOut();
+  }
   // Drags the handle from its middle to window point (toX, toY).
   void DragHandle(SizeHandle& h, int toX, int toY) {
     RECT r{};
@@ -468,15 +481,7 @@ TEST_F(SizeHandles, TheNameColumnTakesWholeCharacterWidthsWithinItsLimits) {
 // scrolls them down one row and does nothing else; with bars it does not.
 TEST_F(SizeHandles, WithoutBarsAPressOnTheFirstColumnScrollsTheRows) {
   DigitalArea& area = *w.plot().digital;
-  for (int t = 3; t < 10; ++t) {
-    auto* trace = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
-    trace->row = t;
-    trace->height = 1;
-    area.traces[t] = trace;
-  }
-  area.traceCount = area.totalRows = 10;
-  area.percent = (4 * 100 + 50) / area.rowsTotal + 1;
-  LayOut();
+  TenTracesFourShown();
   ASSERT_EQ(area.rows, 4);
   const int rowHeight = w.data.device->charHeight;
   const int bottomRowY = area.rowAxis.deviceStart + rowHeight / 2;  // inside the lowest shown row
@@ -493,15 +498,7 @@ TEST_F(SizeHandles, TheDigitalBarScrollsRowsByLinesAndPages) {
   // moves rows - 1 = 3 rows.
   Plot& p = w.plot();
   DigitalArea& area = *p.digital;
-  for (int t = 3; t < 10; ++t) {
-    auto* trace = static_cast<DigitalTrace*>(std::calloc(1, sizeof(DigitalTrace)));
-    trace->row = t;
-    trace->height = 1;
-    area.traces[t] = trace;
-  }
-  area.traceCount = area.totalRows = 10;
-  area.percent = (4 * 100 + 50) / area.rowsTotal + 1;
-  LayOut();
+  TenTracesFourShown();
   ASSERT_EQ(area.rows, 4);
   PlotScrollBars& bars = *window().scrollObjects[0];
   EXPECT_EQ(bars.digitalState, 1);
