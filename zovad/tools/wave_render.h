@@ -12,3 +12,7 @@
 // 2 no window or the PNG could not be written.
 int RenderColumns(const std::vector<std::string>& names, const std::vector<std::vector<double>>& columns,
                   const std::string& title, const std::string& pngPath, bool logX, bool logY, bool screen);
+
+// Says "shown" on standard output and runs the message loop until the
+// program's windows are closed (a screen run of kstv-wave).
+void ShowUntilClosed();

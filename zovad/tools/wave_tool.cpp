@@ -205,6 +205,16 @@ LRESULT WaveProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+void ShowUntilClosed() {
+  std::printf("shown\n");
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
 int RenderColumns(const std::vector<std::string>& names, const std::vector<std::vector<double>>& columns,
                   const std::string& title, const std::string& pngPath, bool logX, bool logY, bool screen) {
   Table table{names, columns};
@@ -273,15 +283,7 @@ int RenderColumns(const std::vector<std::string>& names, const std::vector<std::
   UpdateWindow(hwnd);
   int result = 0;
   if (!pngPath.empty() && !SaveWindowPng(hwnd, pngPath.c_str())) result = Fail(2, "cannot write " + pngPath);
-  if (screen && result == 0) {
-    std::printf("shown\n");
-    std::fflush(stdout);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  if (screen && result == 0) ShowUntilClosed();
 
   g_window = nullptr;
   PlotFree(data.plots[0]);

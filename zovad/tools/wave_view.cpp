@@ -59,6 +59,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/tools/wave_render.h"
 
 namespace {
 
@@ -297,15 +298,7 @@ int RunInWindow(const Request& r, HWND hwnd, DUzavuZer& doc) {
       code = 2;
     }
   }
-  if (code == 0 && r.screen) {
-    std::printf("shown\n");
-    std::fflush(stdout);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  if (code == 0 && r.screen) ShowUntilClosed();
   g_view = nullptr;
   if (plot) PlotFree(plot);
   v.data.plots[0] = nullptr;
