@@ -281,4 +281,15 @@ void ClickWindow(HWND hwnd, int x, int y) {
   PostMouseInput(hwnd, WM_LBUTTONUP, 0, client, screen);
 }
 
+std::string ClipboardText(UINT format) {
+  std::string out = "<none>";
+  if (!OpenClipboard(nullptr)) return "<not open>";
+  if (HANDLE h = GetClipboardData(format)) {
+    out = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
 }  // namespace kstv::testdriver

@@ -62,6 +62,12 @@ void MouseUp(HWND hwnd, MouseButton button, int x, int y, WPARAM keys = 0);
 // the Close box or a scroll bar it comes as WM_NCLBUTTONDOWN/UP.
 void ClickWindow(HWND hwnd, int x, int y);
 
+// --- the clipboard ---
+// The text of a clipboard format as a reading program gets it (opening
+// the clipboard without a window): "<none>" when the format has no data,
+// "<not open>" when the clipboard cannot be opened.
+std::string ClipboardText(UINT format);
+
 // --- menus and accelerator keys ---
 // Opens the window's menu bar as a person would and chooses an item by its
 // text path ("&File/E&xit"; the & marks and the accelerator text after a

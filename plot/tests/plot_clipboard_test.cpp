@@ -12,6 +12,7 @@
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_memory.h"
@@ -54,16 +55,7 @@ HWND MakeFrame() {
   return CreateWindow("PlotClipFrame", "frame", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
-std::string Read(UINT format) {
-  std::string out = "<none>";
-  if (!OpenClipboard(nullptr)) return "<not open>";
-  if (HANDLE h = GetClipboardData(format)) {
-    out = static_cast<const char*>(GlobalLock(h));
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return out;
-}
+std::string Read(UINT format) { return kstv::testdriver::ClipboardText(format); }
 
 // The test window's frame and owner, gone with the test.
 struct Frame {

@@ -17,6 +17,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -35,16 +36,7 @@ HGLOBAL TextBlock(const char* text) {
   return g;
 }
 
-std::string Read(UINT format) {
-  std::string out = "<none>";
-  if (!OpenClipboard(nullptr)) return "<not open>";
-  if (HANDLE h = GetClipboardData(format)) {
-    out = static_cast<const char*>(GlobalLock(h));
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return out;
-}
+std::string Read(UINT format) { return kstv::testdriver::ClipboardText(format); }
 
 // --- the owner (a child process) ------------------------------------------------
 
