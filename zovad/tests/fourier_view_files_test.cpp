@@ -41,16 +41,8 @@ class FourierViewFiles : public simulatedfiles::SimulatedSuite<FourierViewFiles>
   }
 
  protected:
-  void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuit's data file";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
-    setenv("KSTV_DISPLAY", "headless", 1);
-  }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
-
   static std::string DataFile() { return files_->host("work/sine_10k.dat"); }
 
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(FourierViewFiles, EveryBinMatchesNumpyAndTheSineShowsItsAmplitude) {

@@ -44,12 +44,10 @@ class GoalFiles : public simulatedfiles::SimulatedSuite<GoalFiles> {
 
  protected:
   void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuits' data files";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
-    setenv("KSTV_DISPLAY", "headless", 1);
+    SimulatedSuite::SetUp();
+    if (HasFatalFailure()) return;
     std::ofstream(dir_.host("goals.prb")) << kGoalFile;
   }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
 
   // kstv-wave goal on the data file of a circuit: the value it printed
   // (NAN when none) and its mark lines.
@@ -68,7 +66,6 @@ class GoalFiles : public simulatedfiles::SimulatedSuite<GoalFiles> {
     return value;
   }
 
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(GoalFiles, RiseTimeOfTheRcStepIsRcLnNine) {

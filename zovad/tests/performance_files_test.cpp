@@ -34,12 +34,10 @@ class PerformanceFiles : public simulatedfiles::SimulatedSuite<PerformanceFiles>
 
  protected:
   void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuits' data files";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
-    setenv("KSTV_DISPLAY", "headless", 1);
+    SimulatedSuite::SetUp();
+    if (HasFatalFailure()) return;
     std::ofstream(dir_.host("peak.prb")) << "[GOAL FUNCTIONS]\npeak(1) = y1 {1|sfmax!1}\n";
   }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
 
   // kstv-wave performance on a circuit's data file: the x title, the rows
   // (section value, peak) and the line after the analysis ended.
@@ -61,7 +59,6 @@ class PerformanceFiles : public simulatedfiles::SimulatedSuite<PerformanceFiles>
     }
   }
 
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(PerformanceFiles, SteppedDividerGivesRvalAndThePeakPerSection) {

@@ -67,14 +67,6 @@ class PlotWindowFiles : public simulatedfiles::SimulatedSuite<PlotWindowFiles> {
         *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/temp_divider.cir"});
   }
 
- protected:
-  void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuit's data file";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-  }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(PlotWindowFiles, TwoTemperaturesGiveTwoTracesInTheirColoursInsideThePlot) {

@@ -57,14 +57,6 @@ class SimMessagesFiles : public simulatedfiles::SimulatedSuite<SimMessagesFiles>
         *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/ff_setup.cir"});
   }
 
- protected:
-  void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuit's data file";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
-    setenv("KSTV_DISPLAY", "headless", 1);
-  }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(SimMessagesFiles, TheSetupViolationIsFoundAtItsMarkedChange) {

@@ -63,9 +63,20 @@ inline int SimulateCircuits(const kstv::testing::TestDir& files, const std::vect
 // first test, into a folder of the suite's own (files_), kept until its last
 // test: Suite::Simulate() runs them there and sets simulated_ to the
 // simulator's exit code.
+//
+// Each test needs the simulation to have worked and gets a folder and a
+// desktop of its own (dir_), with no hub on it (every file is granted at
+// once) and no screen; a suite that needs more calls this SetUp first.
 template <class Suite>
 class SimulatedSuite : public ::testing::Test {
  protected:
+  void SetUp() override {
+    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuits' data files";
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+  }
+  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
+
   static void SetUpTestSuite() {
     files_ = new kstv::testing::TestDir();
     Suite::Simulate();
@@ -75,6 +86,7 @@ class SimulatedSuite : public ::testing::Test {
     files_ = nullptr;
   }
 
+  kstv::testing::TestDir dir_;
   static inline kstv::testing::TestDir* files_ = nullptr;
   static inline int simulated_ = -1;
 };

@@ -63,13 +63,6 @@ class TraceEvalFiles : public simulatedfiles::SimulatedSuite<TraceEvalFiles> {
   }
 
  protected:
-  void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuits' data files";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);  // no hub: every file is granted at once
-    setenv("KSTV_DISPLAY", "headless", 1);
-  }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
-
   // kstv-wave eval on the data file of a circuit: its exit code and output.
   static int Eval(const std::string& name, const std::vector<std::string>& expressions, std::string* out) {
     std::vector<std::string> args{KSTV_WAVE, "eval", files_->host("work/" + name + ".dat")};
@@ -77,7 +70,6 @@ class TraceEvalFiles : public simulatedfiles::SimulatedSuite<TraceEvalFiles> {
     return RunCapture(args, out);
   }
 
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(TraceEvalFiles, DerivativeAndIntegralMatchNumpyAndScipy) {

@@ -83,12 +83,6 @@ class WaveViewFiles : public simulatedfiles::SimulatedSuite<WaveViewFiles> {
   }
 
  protected:
-  void SetUp() override {
-    ASSERT_EQ(simulated_, 0) << "the simulator did not write the circuit's data file";
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-  }
-  void TearDown() override { unsetenv("KSTV_DESKTOP"); }
   static std::string DataFile() { return files_->host("work/temp_divider.dat"); }
   // Trace pixels of each colour and whether the scroll bar shows.
   void Picture(const std::string& png, int* trace1, int* trace2, int* track) {
@@ -97,7 +91,6 @@ class WaveViewFiles : public simulatedfiles::SimulatedSuite<WaveViewFiles> {
     ASSERT_EQ(RunCapture({"/usr/bin/python3", dir_.host("picture.py"), png}, &out), 0) << out;
     std::istringstream(out) >> *trace1 >> *trace2 >> *track;
   }
-  kstv::testing::TestDir dir_;
 };
 
 TEST_F(WaveViewFiles, AScriptZoomsScrollsAndEditsThroughTheWindowsOwnTools) {
