@@ -105,6 +105,10 @@ bool TextFromScreen(std::string* text) {
 
 void TextToScreen(const std::string& text) { Sdl().SetClipboardText(Utf8From1252(text).c_str()); }
 
+// Our screen coordinates are the screen's: the pointer moves there and its
+// move comes back as input.
+void WarpPointer(int x, int y) { Sdl().WarpMouseGlobal(x, y); }
+
 // The pointer over the program's windows: an SDL cursor per shape, made
 // the first time the shape shows and kept until the backend stops.
 std::map<HCURSOR, SDL_Cursor*> gPointers;
@@ -164,6 +168,7 @@ class SdlBackend : public DisplayBackend {
     started_ = true;
     kstv::window::SetClipboardBridge(TextFromScreen, TextToScreen);
     kstv::window::SetPointerObserver(ShowPointer);
+    kstv::window::SetPointerWarp(WarpPointer);
     // Windows made before the display started.
     EnumWindows(
         [](HWND h, LPARAM self) -> BOOL {
@@ -181,6 +186,7 @@ class SdlBackend : public DisplayBackend {
     if (!started_) return;
     kstv::window::SetClipboardBridge(nullptr, nullptr);
     kstv::window::SetPointerObserver(nullptr);
+    kstv::window::SetPointerWarp(nullptr);
     for (auto& [shape, pointer] : gPointers)
       if (pointer) Sdl().FreeCursor(pointer);
     gPointers.clear();

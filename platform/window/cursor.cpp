@@ -1,8 +1,12 @@
-// The process's mouse pointer: the table of system shapes, the shape in use
-// and the show counter.
+// The process's mouse pointer: the table of system shapes, the shape in use,
+// the show counter and where the pointer is.
 #include "platform/window/cursor.h"
 
 #include <cstdint>
+
+#include "platform/kernel/handles.h"
+#include "platform/window/backend.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -20,6 +24,12 @@ HCURSOR g_current = HandleOf(g_shapes[0]);
 // A mouse is always present on this host, so the counter starts at 0.
 int g_showCount = 0;
 kstv::window::PointerObserver g_observer = nullptr;
+
+// Where the pointer is (screen coordinates), the window that had the last
+// mouse input, and the screen's pointer mover.
+POINT g_pointer{0, 0};
+HWND g_pointerWindow = nullptr;
+kstv::window::PointerWarp g_warp = nullptr;
 
 void Tell() {
   if (g_observer) g_observer(g_showCount >= 0 ? g_current : nullptr);
@@ -57,7 +67,40 @@ int ShowCursor(BOOL show) {
   return g_showCount;
 }
 
+BOOL GetCursorPos(POINT* point) {
+  if (!point) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *point = g_pointer;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  g_pointer = POINT{x, y};
+  if (g_warp) {
+    g_warp(x, y);
+    return TRUE;
+  }
+  // Headless there is no pointer to move: the window under it hears of the
+  // move as it would from the system.
+  HWND hwnd = g_pointerWindow;
+  POINT client = g_pointer;
+  RECT area{};
+  if (hwnd && IsWindow(hwnd) && ScreenToClient(hwnd, &client) && GetClientRect(hwnd, &area) && client.x >= 0 &&
+      client.y >= 0 && client.x < area.right && client.y < area.bottom)
+    kstv::window::PostMouseInput(hwnd, WM_MOUSEMOVE, 0, client, g_pointer);
+  return TRUE;
+}
+
 namespace kstv::window {
+void NotePointer(HWND hwnd, POINT screen) {
+  g_pointer = screen;
+  g_pointerWindow = hwnd;
+}
+
+void SetPointerWarp(PointerWarp warp) { g_warp = warp; }
+
 void SetPointerObserver(PointerObserver observer) {
   g_observer = observer;
   Tell();

@@ -42,7 +42,22 @@ HCURSOR GetCursor();
 // negative.
 int ShowCursor(BOOL show);
 
+// The pointer's position in screen coordinates: where the last mouse
+// input of this program was, or where SetCursorPos put it.
+BOOL GetCursorPos(POINT* point);
+// Moves the pointer to the screen point. On a screen the screen's pointer
+// moves (and its move comes as input); headless, the window of this
+// program that had the last mouse input hears of it as a mouse move when
+// the point lies in its client area.
+BOOL SetCursorPos(int x, int y);
+
 namespace kstv::window {
+// Notes a mouse input at the screen point for window hwnd (called for all
+// mouse input).
+void NotePointer(HWND hwnd, POINT screen);
+// Moves the screen's pointer to a screen point; set by a screen backend.
+using PointerWarp = void (*)(int x, int y);
+void SetPointerWarp(PointerWarp warp);
 // Called with the shape to show over the program's windows whenever the
 // shape in use or the pointer's visibility changes: the shape in use, or
 // null while the pointer is hidden. Null: nobody listens.

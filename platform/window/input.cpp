@@ -3,6 +3,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/handles.h"
 #include "platform/window/backend.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "platform/window/winimpl.h"
 
@@ -71,6 +72,7 @@ void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam) {
 void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT screen) {
   Window* w = Local(hwnd);
   if (!w) return;
+  NotePointer(hwnd, screen);
   // Over the non-client area (and without the capture) the window hears of
   // it as a WM_NC* message with the hit-test code and the screen point.
   const bool free = msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK && GetCapture() != hwnd;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
@@ -185,6 +186,39 @@ TEST_F(MouseTools, ABandIsDrawnInInvertModeAndTheReleaseWithoutAMoveZoomsNothing
   EXPECT_EQ(g_labelTool.toolCode, kToolNone);
   EXPECT_EQ(x().rangeMode, kRangeAuto);
   EXPECT_EQ(Logged(), "");
+}
+
+// Keys without cursors move the mouse pointer by one pixel from where the
+// window last saw it (Escape leaves it there); with the cursors on and no
+// tool the keys are the cursors'. The centre of the plot is the midpoint
+// of its axes' device ends.
+TEST_F(MouseTools, ArrowKeysMoveThePointerAndThePlotCentreTakesIt) {
+  td::MouseMove(w.hwnd, 40, 60);
+  td::RunUntilIdle();
+  auto pointer = [this] {
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(w.hwnd, &at);
+    return at;
+  };
+  const struct {
+    unsigned key;
+    int x, y;
+  } keys[] = {{VK_RIGHT, 41, 60}, {VK_DOWN, 41, 61}, {VK_LEFT, 40, 61}, {VK_UP, 40, 60}, {VK_ESCAPE, 40, 60}};
+  for (const auto& k : keys) {
+    EXPECT_EQ(window().ToolKeyDown(k.key), 1) << k.key;
+    td::RunUntilIdle();  // the move reaches the window, which now knows the new place
+    EXPECT_EQ(pointer().x, k.x) << k.key;
+    EXPECT_EQ(pointer().y, k.y) << k.key;
+  }
+  window().cursorMode = 1;
+  EXPECT_EQ(window().ToolKeyDown(VK_RIGHT), 0);
+  window().cursorMode = 0;
+  EXPECT_EQ(window().ToolKeyDown('A'), 0);
+  window().CenterPointer();
+  td::RunUntilIdle();
+  EXPECT_EQ(pointer().x, (x().deviceStart + x().deviceEnd) / 2);
+  EXPECT_EQ(pointer().y, WindowY((y().deviceStart + y().deviceEnd) / 2));
 }
 
 TEST_F(MouseTools, ViewOutStopsAtTheFullRange) {

@@ -484,6 +484,7 @@ void LabelToolStart(int tool) {
     default:
       break;
   }
+  if (tool == kToolText && T().window) T().window->CenterPointer();
   if (kTools[tool].startText) Status(kTools[tool].startText);
   TakeFigure(l);
   T().savedCursor = SetPointerShape(kPointerPencil);

@@ -80,8 +80,12 @@ class PlotWindow : public CWndHandler {
   // right button's release and Escape.
   void GiveUpTool();
   // A key while the cursors are off or frozen or a tool is active: Escape
-  // gives up the tool (1); other keys are not the tools' (0).
+  // gives up the tool; Escape and the arrow keys then set the mouse pointer
+  // again, the arrows one pixel on (1); other keys are not the tools' (0).
   int ToolKeyDown(unsigned key);
+  // Puts the mouse pointer at the centre of the current plot's analog area
+  // (nothing for a digital-only plot).
+  void CenterPointer();
 
   // The rubber band at device points (y upwards): started on the current
   // plot with the limits of its y axis 0 (its digital rows for hitPart 1,

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/coordinates.h"
@@ -203,10 +204,31 @@ void PlotWindow::GiveUpTool() {
 }
 
 int PlotWindow::ToolKeyDown(unsigned key) {
-  if (key != VK_ESCAPE || creating || destroyed || !windowData || !BeginDraw(0, nullptr, nullptr)) return 0;
-  GiveUpTool();
-  EndDraw(0);
+  const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  if ((key != VK_ESCAPE && !arrow) || creating || destroyed || !windowData) return 0;
+  if (cursorMode != 0 && !frozen && g_labelTool.toolCode == kToolNone) return 0;
+  if (key == VK_ESCAPE) {
+    if (!BeginDraw(0, nullptr, nullptr)) return 0;
+    GiveUpTool();
+    EndDraw(0);
+  }
+  int x = 0, y = 0;
+  GetCursorClientPos(&x, &y);
+  POINT at{x + (key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0), y + (key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0)};
+  ClientToScreen(hwnd, &at);
+  SetCursorPos(at.x, at.y);
   return 1;
+}
+
+void PlotWindow::CenterPointer() {
+  if (!windowData || windowData->currentPlot < 0 || windowData->currentPlot >= windowData->plotCount) return;
+  const Plot* p = windowData->plots[windowData->currentPlot];
+  if (!p || !p->xAxis || !p->yAxes[0] || p->digitalMode == kPlotDigitalOnly) return;
+  const int deviceX = (p->xAxis->deviceStart + p->xAxis->deviceEnd) / 2;
+  const int deviceY = (p->yAxes[0]->deviceStart + p->yAxes[0]->deviceEnd) / 2;
+  POINT at{deviceX, windowData->device->height - 1 - deviceY};
+  ClientToScreen(hwnd, &at);
+  SetCursorPos(at.x, at.y);
 }
 
 void PlotWindow::OnMouseMove(int x, int y, unsigned) {

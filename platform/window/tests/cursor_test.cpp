@@ -1,5 +1,5 @@
 // Pointer shapes: the system shapes by number, the shape in use as
-// SetCursor leaves it, and the show counter.
+// SetCursor leaves it, and the show counter; where the pointer is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,6 +128,51 @@ TEST(Cursor, TheWindowUnderTheMousePutsTheShape) {
   EXPECT_EQ(GetCursor(), arrow);
   td::RunUntilIdle();
   DestroyWindow(top);
+}
+
+// The pointer is where the last mouse input was; headless, moving it over
+// the window that had that input makes a mouse move there, and a point
+// outside its client area makes none.
+std::vector<POINT> g_moves;
+LRESULT MoveRecorder(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MOUSEMOVE)
+    g_moves.push_back(POINT{static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF)});
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(Cursor, ThePointerIsWhereTheLastMouseInputWasAndSetCursorPosMovesIt) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  namespace td = kstv::testdriver;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MoveRecorder;
+  wc.lpszClassName = "MoveRecorder";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND h = CreateWindow("MoveRecorder", "moves", WS_OVERLAPPED | WS_VISIBLE, 100, 50, 200, 150, nullptr, nullptr,
+                        nullptr, nullptr);
+  td::MouseMove(h, 10, 20);
+  td::RunUntilIdle();
+  POINT at{};
+  ASSERT_TRUE(GetCursorPos(&at));
+  POINT expected{10, 20};
+  ClientToScreen(h, &expected);
+  EXPECT_EQ(at.x, expected.x);
+  EXPECT_EQ(at.y, expected.y);
+  g_moves.clear();
+  EXPECT_TRUE(SetCursorPos(expected.x + 5, expected.y - 3));
+  td::RunUntilIdle();
+  ASSERT_EQ(g_moves.size(), 1u);
+  EXPECT_EQ(g_moves[0].x, 15);
+  EXPECT_EQ(g_moves[0].y, 17);
+  ASSERT_TRUE(GetCursorPos(&at));
+  EXPECT_EQ(at.x, expected.x + 5);
+  g_moves.clear();
+  EXPECT_TRUE(SetCursorPos(expected.x - 500, expected.y));  // left of the window
+  td::RunUntilIdle();
+  EXPECT_TRUE(g_moves.empty());
+  EXPECT_FALSE(GetCursorPos(nullptr));
+  DestroyWindow(h);
 }
 
 }  // namespace cursor_test
