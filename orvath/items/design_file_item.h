@@ -63,6 +63,11 @@ class DesignFileItem : public fileItem {
   const pathstring& directoryString() const { return directory; }
   const pathstring& nameString() const { return fileName; }
   void setExists(int isPresent) { present = isPresent; }
+  // Takes a newer directory entry of the file (the workspace's listing).
+  void setFindData(const WIN32_FIND_DATA& entry);
+  // Derives the locality from the path and the workspace's context again
+  // (after the library directories changed).
+  void placeInWorkspace();
   // Derives the kind and category of the file from its name and content.
   void classify();
   // Reads the file's directory entry again (the workspace's refresh); the
