@@ -41,6 +41,9 @@ TEST(WorkspaceListTool, ListsTheItemsOfTheWorkspaceInOrder) {
       "Kestrava Tornvik Schematic\tTornvik\tLocal to workspace\t" + t.win("work/ws/amp.sch") + "\n" +
       "Kestrava Trazelon Drill File\tInvalid\tLocal to workspace\t" + t.win("work/ws/board.d03") + "\n";
   EXPECT_EQ(out, expected);
+  // A relative name (the test runs in work/) lists the same full paths.
+  ASSERT_EQ(RunCapture({Tool(), "ls", "ws"}, &out), 0) << out;
+  EXPECT_EQ(out, expected);
 }
 
 TEST(WorkspaceListTool, MissingDirectoryIsReportedAndNotMade) {

@@ -24,6 +24,7 @@
 #include "orvath/paths/pathstring.h"
 #include "orvath/workspace/design_workspace.h"
 #include "platform/kernel/file_times.h"
+#include "platform/kernel/namespace.h"
 
 namespace {
 
@@ -95,7 +96,11 @@ std::string MessageText(const designManagerDLLenum& member) {
 
 int ListWorkspace(const char* path) {
   // Opening a workspace makes a missing directory; listing must not.
-  pathstring dir(path);
+  // Made absolute first (so that "." names the current directory), so
+  // that the items' paths are full ones.
+  std::vector<char> full(4096);
+  const DWORD n = GetFullPathName(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  pathstring dir(n > 0 && n < full.size() ? full.data() : path);
   dir.tidyUp(0);
   if (dir.empty() || !dir.existsDirectory()) {
     std::fprintf(stderr, "kstv-orvath: ls: %s is not a directory\n", path);
