@@ -143,35 +143,44 @@ TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
   EXPECT_EQ(z->getLocality().value(), L::Local_subdir);
   EXPECT_EQ(a->getLocality().value(), L::External);
 
-  // The same file as an item of the list: before the external "amp" item
-  // while the settings are unknown.
+  // The same file as an item of the list: before the external item
+  // while there are no settings.
   t.write("work/x.cir", "R1 1 0 1k\n");
   fileItem* zItem = dws->getOrCreateFileItem(t.win("work/d/libs/z.slb").c_str(), nullptr);
   dws->getOrCreateFileItem(t.win("work/x.cir").c_str(), nullptr);
   EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "z.slb", "x.cir"}));
-  Design(dws->getItems()[0])->addDependency(zItem);
+  DesignFileItem* amp = dws->getItems()[0];
+  amp->addDependency(zItem);
 
-  // The first call only creates the reader; the second re-reads and brings
-  // the open workspace up to date: both LIBPATH directories are system
-  // ones (the one inside the workspace too), the list in order again
-  // (System after External) and the scans forgotten.
+  // Once the settings exist, items made from then on see both LIBPATH
+  // directories as system ones (the one inside the workspace too) and go
+  // last; items made before keep their locality.
   SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
-  EXPECT_EQ(z->getLocality().value(), L::Local_subdir);
+  fileItem* aItem = dws->getOrCreateFileItem(t.win("work/libs/a.slb").c_str(), nullptr);
+  EXPECT_EQ(aItem->getLocality().value(), L::System);
+  t.write("work/d/libs/y.slb", "x");
+  EXPECT_EQ(dws->getOrCreateFileItem(t.win("work/d/libs/y.slb").c_str(), nullptr)->getLocality().value(), L::System);
+  EXPECT_EQ(zItem->getLocality().value(), L::Local_subdir);
+  EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "z.slb", "x.cir", "y.slb", "a.slb"}));
+
+  // The first call only created the reader; the second re-reads and makes
+  // the items' dependency scans stale.
+  List<fileItem*>* deps = amp->getAllDependencies(nullptr, 0);
+  EXPECT_EQ(deps->count(), 1);
+  delete deps;
   SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
-  EXPECT_EQ(z->getLocality().value(), L::System);
-  EXPECT_EQ(a->getLocality().value(), L::System);
-  EXPECT_EQ(zItem->getLocality().value(), L::System);
-  EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "x.cir", "z.slb"}));
-  List<fileItem*>* deps = dws->getItems()[0]->getAllDependencies(nullptr, 0);
+  deps = amp->getAllDependencies(nullptr, 0);
   EXPECT_TRUE(deps->isEmpty());
   delete deps;
-  // A workspace opened now sees the settings from the start; the item in
-  // the workspace directory itself stays local.
+  EXPECT_EQ(z->getLocality().value(), L::Local_subdir);
+
+  // A workspace opened now sees the settings from the start; an item in
+  // the workspace directory itself stays local though it is a LIBPATH one.
   std::unique_ptr<workspace> ws2(OpenWorkspace(status, t.win("work/d/libs").c_str()));
   ASSERT_NE(ws2, nullptr);
   auto* dws2 = static_cast<DesignWorkspace*>(ws2.get());
-  ASSERT_EQ(dws2->getItems().size(), 1u);
-  EXPECT_EQ(dws2->getItems()[0]->getLocality().value(), L::Local);
+  EXPECT_EQ(Names(dws2->getItems()), (std::vector<std::string>{"y.slb", "z.slb"}));
+  for (fileItem* item : dws2->getItems()) EXPECT_EQ(item->getLocality().value(), L::Local);
   EXPECT_EQ(dws2->getOrCreateFileItem(t.win("work/libs/a.slb").c_str(), nullptr)->getLocality().value(), L::System);
   RemoveIniFileContext();
 }

@@ -22,8 +22,6 @@ bool FindEntry(const pathstring& path, WIN32_FIND_DATA& data) {
   return true;
 }
 
-bool ItemOrder(const DesignFileItem* a, const DesignFileItem* b) { return a->compareItems(*b) < 0; }
-
 }  // namespace
 
 DesignWorkspace::DesignWorkspace(const pathstring& dir) {
@@ -32,7 +30,6 @@ DesignWorkspace::DesignWorkspace(const pathstring& dir) {
   directory = pathstring(lfn);
   directory.forceEndInSlash();
   context.directory = directory;
-  takeLibraryDirectories();
   context.findItem = [this](const char* path) { return findFileItem(path); };
   context.clearMarks = [this] { clearVisitMarks(); };
 }
@@ -148,6 +145,7 @@ DesignFileItem* DesignWorkspace::getOrCreate(bool library, const char* path, con
     isFile = false;
   }
   // The entry's name is the file's; the directory comes from the path.
+  takeLibraryDirectories();
   auto* item = new DesignFileItem(entry, full.getPath().c_str(), &context);
   item->setExists(isFile ? 1 : 0);
   item->classify();
@@ -187,14 +185,6 @@ void DesignWorkspace::clearVisitMarks() {
 }
 
 void DesignWorkspace::flushLibraryCaches(int resetScans) {
-  takeLibraryDirectories();
-  for (std::vector<DesignFileItem*>* list : {&items, &libraryItems})
-    for (DesignFileItem* item : *list) {
-      item->placeInWorkspace();
-      if (!resetScans) continue;
-      item->clearDependencies();
-      item->classify();
-    }
-  // A new locality moves an item within the list; equal items stay in turn.
-  std::stable_sort(items.begin(), items.end(), ItemOrder);
+  if (!resetScans) return;
+  for (DesignFileItem* item : items) item->clearDependencies();
 }

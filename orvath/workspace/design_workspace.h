@@ -15,8 +15,6 @@
 #include "orvath/paths/pathstring.h"
 #include "platform/kernel/find.h"
 
-class fileItem;
-
 class workspace {
  public:
   virtual ~workspace() = default;
@@ -54,10 +52,9 @@ class DesignWorkspace : public workspace {
   DesignFileItem* insertFileItem(DesignFileItem* item);
   // Clears the visit marks of every item and library item.
   void clearVisitMarks();
-  // After the settings were read again: the LIBPATH directories are taken
-  // anew, every item and library item finds its locality again (the item
-  // list is put back in order) and, with resetScans 1, forgets its
-  // dependency scans and derives its kind again.
+  // After the settings were read again: with resetScans 1 every item of
+  // the item list forgets its dependency scans. (Items keep the locality
+  // they were made with; items made from now on see the new LIBPATH.)
   void flushLibraryCaches(int resetScans);
 
   const std::vector<DesignFileItem*>& getItems() const { return items; }
@@ -67,7 +64,8 @@ class DesignWorkspace : public workspace {
  private:
   DesignFileItem* getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data);
   static DesignFileItem* findIn(const std::vector<DesignFileItem*>& list, const pathstring& path);
-  // The LIBPATH directories of the settings reader (none without one).
+  // The LIBPATH directories of the settings reader as they are now (none
+  // without one), for the items about to be made.
   void takeLibraryDirectories();
 
   std::vector<DesignFileItem*> items;  // by locality, then path; owned
