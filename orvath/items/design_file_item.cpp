@@ -8,6 +8,7 @@
 #include "orvath/items/item_context.h"
 #include "orvath/items/subcategory_kinds.h"
 #include "orvath/library/library_state.h"
+#include "orvath/workspace/ini_file_context.h"
 #include "platform/kernel/strings.h"
 
 namespace {
@@ -47,6 +48,11 @@ DesignFileItem::DesignFileItem(const WIN32_FIND_DATA& entry, const char* dir, co
   fileName = fullPath.getBase();
   directory = fullPath.getPath();
 
+  placeInWorkspace();
+}
+
+void DesignFileItem::placeInWorkspace() {
+  if (fullPath.empty()) return;
   // Locality: the workspace directory itself, then a system library
   // directory (even one inside the workspace), then below the workspace.
   pathstring wsDirectory;
@@ -55,21 +61,9 @@ DesignFileItem::DesignFileItem(const WIN32_FIND_DATA& entry, const char* dir, co
     wsDirectory.tidyUp(0);
     if (!wsDirectory.empty()) wsDirectory.forceEndInSlash();
   }
-  bool system = false;
-  if (workspace)
-    for (const pathstring& library : workspace->libraryDirectories) {
-      pathstring d = library;
-      d.tidyUp(0);
-      if (d.empty()) continue;
-      d.forceEndInSlash();
-      if (d.compareEqualQuickly(directory)) {
-        system = true;
-        break;
-      }
-    }
   if (!wsDirectory.empty() && directory.compareEqualQuickly(wsDirectory))
     locality = DME_Locality::Local;
-  else if (system)
+  else if (workspace && IniFileContext::isLibraryDirectory(workspace->libraryDirectories, directory.c_str()))
     locality = DME_Locality::System;
   else if (!wsDirectory.empty() && directory.isInDirectory(wsDirectory))
     locality = DME_Locality::Local_subdir;
@@ -101,6 +95,12 @@ void DesignFileItem::classify() {
 void DesignFileItem::classifyWhenChanged() {
   if (fullPath.empty()) return;
   if (fileType == DME_fileTypeEnum::invalid || !(classifiedStamp == stampOfEntry())) classify();
+}
+
+void DesignFileItem::setFindData(const WIN32_FIND_DATA& entry) {
+  findData = entry;
+  findData.cFileName[sizeof findData.cFileName - 1] = '\0';
+  findData.cAlternateFileName[sizeof findData.cAlternateFileName - 1] = '\0';
 }
 
 int DesignFileItem::refreshFindData() {

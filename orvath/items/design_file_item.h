@@ -63,6 +63,8 @@ class DesignFileItem : public fileItem {
   const pathstring& directoryString() const { return directory; }
   const pathstring& nameString() const { return fileName; }
   void setExists(int isPresent) { present = isPresent; }
+  // Takes a newer directory entry of the file (the workspace's listing).
+  void setFindData(const WIN32_FIND_DATA& entry);
   // Derives the kind and category of the file from its name and content.
   void classify();
   // Reads the file's directory entry again (the workspace's refresh); the
@@ -102,6 +104,8 @@ class DesignFileItem : public fileItem {
     bool operator==(const EntryStamp& o) const;
   };
   EntryStamp stampOfEntry() const;
+  // The locality from the path and the workspace's context.
+  void placeInWorkspace();
   // Classifies again when the entry's time or size changed since the last
   // classification, or when the item was never classified.
   void classifyWhenChanged();

@@ -14,7 +14,8 @@ struct FileItemContext {
   // The workspace directory (with or without its trailing separator).
   pathstring directory;
   // The system library directories of the settings (LIBPATH); an item in
-  // one of them lies in the system, even inside the workspace.
+  // one of them lies in the system, even inside the workspace
+  // (IniFileContext::isLibraryDirectory, the one rule for it).
   std::vector<pathstring> libraryDirectories;
   // The workspace's item of this full path, or null; creates nothing. Null
   // when the workspace has no items to offer.

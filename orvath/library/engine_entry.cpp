@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
+#include "orvath/items/file_item.h"
 #include "orvath/library/library_state.h"
 #include "orvath/paths/pathstring.h"
 #include "orvath/workspace/design_workspace.h"
 #include "orvath/workspace/ini_file_context.h"
 #include "platform/kernel/strings.h"
-#include "simulator/util/text_tokens.h"
 
 namespace {
 
@@ -105,18 +105,9 @@ int isPartLib(const char* path) {
   return reader && reader->findPartLib(path) ? 1 : 0;
 }
 
+int isPartLib(const fileItem* item) { return item ? isPartLib(item->getPath()) : 0; }
+
 int isSystemLibraryPath(const char* directory) {
   const IniFileContext* reader = OrvathSettingsReader();
-  if (!reader || !directory) return 0;
-  UtlTokenizer dirs(reader->getLibPath().c_str(), ";", 1, "\"");
-  for (int i = 0; i < dirs.GetCount(); ++i) {
-    const UtlString text = dirs.GetToken(i);
-    if (text.IsEmpty()) continue;  // an empty entry, also one written as ""
-    pathstring dir(text.GetText());
-    dir.tidyUp(0);
-    // One separator at the end, also for a directory written with one.
-    dir.forceEndInSlash();
-    if (lstrcmpi(dir.c_str(), directory) == 0) return 1;
-  }
-  return 0;
+  return reader ? IniFileContext::isLibraryDirectory(reader->getLibraryDirectories(), directory) : 0;
 }

@@ -6,6 +6,7 @@
 
 #include "orvath/enums/workspace_enums.h"
 
+class fileItem;
 class workspace;
 
 // The design file of a workspace.
@@ -43,6 +44,8 @@ void SetNameOfExternalsSubdirectory(const char* name);
 // without regard to case (the text is compared as given); 0 otherwise or
 // without settings.
 int isPartLib(const char* path);
+// The same for the item's full path; 0 for a null item.
+int isPartLib(const fileItem* item);
 // 1 when the text equals, without regard to case, one of the LIBPATH
 // directories tidied and ending in one '\'; 0 otherwise or without
 // settings. The text is compared as given.

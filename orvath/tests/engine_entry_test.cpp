@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -183,6 +184,15 @@ TEST(EngineSettings, LibraryPathsAndPartLibraries) {
   EXPECT_EQ(isPartLib((libs + "\\analog.plb").c_str()), 1);
   EXPECT_EQ(isPartLib((libs + "\\other.slb").c_str()), 0);
   EXPECT_EQ(isPartLib((libs + "\\.\\analog.plb").c_str()), 0);  // compared as given
+  // An item is asked by its full path: the entry's name in its directory.
+  WIN32_FIND_DATA entry{};
+  std::strcpy(entry.cFileName, "Analog.slb");
+  const DesignFileItem analog(entry, (libs + "\\").c_str(), nullptr);
+  std::strcpy(entry.cFileName, "other.slb");
+  const DesignFileItem other(entry, libs.c_str(), nullptr);
+  EXPECT_EQ(isPartLib(&analog), 1);
+  EXPECT_EQ(isPartLib(&other), 0);
+  EXPECT_EQ(isPartLib(static_cast<const fileItem*>(nullptr)), 0);
   ASSERT_EQ(OrvathSettingsReader()->getSpecialLibs().size(), 1u);
   EXPECT_EQ(OrvathSettingsReader()->getSpecialLibs()[0].path, t.win("work/special.slb"));
 
@@ -193,6 +203,7 @@ TEST(EngineSettings, LibraryPathsAndPartLibraries) {
   RemoveIniFileContext();
   EXPECT_EQ(OrvathSettingsReader(), nullptr);
   EXPECT_EQ(isPartLib((libs + "\\MARKER.slb").c_str()), 0);
+  EXPECT_EQ(isPartLib(&analog), 0);
   EXPECT_EQ(isSystemLibraryPath((libs + "\\").c_str()), 0);
 }
 

@@ -1,6 +1,7 @@
-// DesignWorkspace over a stand-in item kind: reading the directory into
-// items, finding and making items by path, the order of the item list,
-// library items, visit marks, and open workspaces told of new settings.
+// DesignWorkspace over real files and its own design file items: reading
+// the directory into items, finding and making items by path, the order of
+// the item list, library items, visit marks, the context its items see,
+// and open workspaces told of new settings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,163 +11,178 @@
 
 #include "orvath/library/engine_entry.h"
 #include "orvath/workspace/design_workspace.h"
-#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 
 namespace {
 namespace workspace_test {
 
 using kstv::testing::TestDir;
+using L = DME_Locality;
+using T = DME_fileTypeEnum;
 
-// What the workspace did to one item.
-struct FakeItem {
-  pathstring path;
-  std::string name;  // the name in the find data it was made from
-  int library = 0;
-  int exists = -1;
-  int classified = 0;
-  int visitCleared = 0;
-  int flushed = 0;
-};
-
-FakeItem* Fake(fileItem* item) { return reinterpret_cast<FakeItem*>(item); }
-const FakeItem* Fake(const fileItem* item) { return reinterpret_cast<const FakeItem*>(item); }
-
-class FakeKind : public workspaceItemKind {
- public:
-  int destroyed = 0;
-  fileItem* create(const WIN32_FIND_DATA& data, const pathstring& directory, DesignWorkspace&, int library) override {
-    auto* item = new FakeItem;
-    item->path = pathstring(std::string(directory) + data.cFileName);
-    item->name = data.cFileName;
-    item->library = library;
-    return reinterpret_cast<fileItem*>(item);
-  }
-  void destroy(fileItem* item) override {
-    ++destroyed;
-    delete Fake(item);
-  }
-  const pathstring& fullPath(const fileItem* item) override { return Fake(item)->path; }
-  void update(fileItem* item, const WIN32_FIND_DATA*, int exists) override { Fake(item)->exists = exists; }
-  void classify(fileItem* item) override { ++Fake(item)->classified; }
-  // One locality for all: the order is the paths' without regard to case.
-  int compare(const fileItem* a, const fileItem* b) override {
-    return lstrcmpi(Fake(a)->path.c_str(), Fake(b)->path.c_str());
-  }
-  void clearVisitMarks(fileItem* item) override { ++Fake(item)->visitCleared; }
-  void flushLibraryCaches(fileItem* item, int resetScans) override { Fake(item)->flushed += resetScans; }
-};
-
-// Sets the stand-in kind for one test.
-struct KindScope {
-  FakeKind kind;
-  KindScope() { setWorkspaceItemKind(&kind); }
-  ~KindScope() { setWorkspaceItemKind(nullptr); }
-};
-
-std::vector<std::string> Names(const std::vector<fileItem*>& items) {
+std::vector<std::string> Names(const std::vector<DesignFileItem*>& items) {
   std::vector<std::string> names;
-  for (fileItem* item : items) names.push_back(Fake(item)->name);
+  for (fileItem* item : items) names.push_back(item->getName());
   return names;
 }
 
+DesignFileItem* Design(fileItem* item) { return dynamic_cast<DesignFileItem*>(item); }
+
 TEST(DesignWorkspaceItems, RefreshMakesAnItemPerFileInOrder) {
   TestDir t;
-  KindScope scope;
-  t.write("work/d/b.cir", "");
-  t.write("work/d/A.sch", "");
-  t.write("work/d/c.txt", "");
-  t.write("work/d/sub/inner.sch", "");  // below the directory: no item
+  t.write("work/d/b.cir", "R1 1 0 1k\n");
+  t.write("work/d/A.sch", "*version 9.1\n");
+  t.write("work/d/c.txt", "#H text\n");
+  t.write("work/d/sub/inner.sch", "*version 9.1\n");  // below the directory: no item
   DME_Status status;
   std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/d").c_str()));
   ASSERT_NE(ws, nullptr);
   auto* dws = static_cast<DesignWorkspace*>(ws.get());
+  // All local: by path without regard to case, so "A.sch" before "b.cir".
   EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"A.sch", "b.cir", "c.txt"}));
-  for (fileItem* item : dws->getItems()) {
-    EXPECT_EQ(Fake(item)->exists, 1);
-    EXPECT_EQ(Fake(item)->classified, 1);
+  // Each exists and has its kind: the extension, and for the schematic
+  // and the text file their first bytes ("*version", "#H").
+  const T kinds[] = {T::SCH, T::CIR, T::TXT};
+  for (size_t i = 0; i < 3; ++i) {
+    DesignFileItem* item = dws->getItems()[i];
+    EXPECT_EQ(item->exists(), 1);
+    EXPECT_EQ(item->getFileType().value(), kinds[i]) << item->getName();
+    EXPECT_EQ(item->getLocality().value(), L::Local);
   }
 
   // Found by path: tidied, in any letter case; nothing made.
   const std::string dir = t.win("work/d");
   fileItem* a = dws->findFileItem((dir + "\\.\\a.SCH").c_str());
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(Fake(a)->name, "A.sch");
+  EXPECT_STREQ(a->getName(), "A.sch");
   EXPECT_EQ(dws->findFileItem((dir + "\\none.sch").c_str()), nullptr);
   EXPECT_EQ(dws->getItems().size(), 3u);
   // Asked again, the same item.
   EXPECT_EQ(dws->getOrCreateFileItem((dir + "\\A.SCH").c_str(), nullptr), a);
   EXPECT_EQ(dws->getItems().size(), 3u);
 
-  // A file outside the directory becomes an item in order; a missing one
-  // too, not existing; it exists once its file appears and the workspace
-  // is read again. A removed file stays listed without existing.
-  t.write("work/other/lib.cir", "");
+  // A file outside the directory becomes an item in order (External after
+  // every local one); a missing one too, not existing; it exists once its
+  // file appears and the workspace is read again. A removed file stays
+  // listed without existing.
+  t.write("work/other/lib.cir", "R2 1 0 2k\n");
   fileItem* outside = dws->getOrCreateFileItem(t.win("work/other/lib.cir").c_str(), nullptr);
   fileItem* missing = dws->getOrCreateFileItem((dir + "\\later.sch").c_str(), nullptr);
   ASSERT_NE(outside, nullptr);
   ASSERT_NE(missing, nullptr);
-  EXPECT_EQ(Fake(outside)->exists, 1);
-  EXPECT_EQ(Fake(missing)->exists, 0);
-  EXPECT_EQ(Fake(missing)->name, "later.sch");
+  EXPECT_EQ(outside->exists(), 1);
+  EXPECT_EQ(outside->getLocality().value(), L::External);
+  EXPECT_EQ(missing->exists(), 0);
+  EXPECT_STREQ(missing->getName(), "later.sch");
   EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"A.sch", "b.cir", "c.txt", "later.sch", "lib.cir"}));
 
-  t.write("work/d/later.sch", "");
+  t.write("work/d/later.sch", "*version 9.1\n");
   std::filesystem::remove(t.host("work/d/c.txt"));
   ws->refresh();
   EXPECT_EQ(dws->getItems().size(), 5u);
-  EXPECT_EQ(Fake(missing)->exists, 1);
-  EXPECT_EQ(Fake(outside)->exists, 1);
-  EXPECT_EQ(Fake(dws->findFileItem((dir + "\\c.txt").c_str()))->exists, 0);
-
-  ws.reset();
-  EXPECT_EQ(scope.kind.destroyed, 5);
+  EXPECT_EQ(missing->exists(), 1);
+  EXPECT_EQ(missing->getSize(), 13);  // the new entry: "*version" 8, " 9.1" 4, "\n" 1
+  EXPECT_EQ(missing->getFileType().value(), T::SCH);
+  EXPECT_EQ(outside->exists(), 1);
+  EXPECT_EQ(dws->findFileItem((dir + "\\c.txt").c_str())->exists(), 0);
 }
 
-TEST(DesignWorkspaceItems, LibraryItemsMarksAndNewSettings) {
+TEST(DesignWorkspaceItems, ItemsSeeTheirWorkspace) {
   TestDir t;
-  KindScope scope;
-  t.write("work/d/amp.sch", "");
-  t.write("work/libs/z.slb", "");
-  t.write("work/libs/a.slb", "");
-  t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/libs") + "\n");
+  t.write("work/d/amp.sch", "*version 9.1\n");
+  t.write("work/d/amp.cir", "R1 1 0 1k\n");
+  t.write("work/d/solo.cir", "R1 1 0 1k\n");
+  DME_Status status;
+  std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/d").c_str()));
+  ASSERT_NE(ws, nullptr);
+  auto* dws = static_cast<DesignWorkspace*>(ws.get());
+  const std::string dir = t.win("work/d");
+  // A circuit beside its schematic is listed under it; the workspace
+  // answers the item's lookup of the schematic.
+  EXPECT_EQ(dws->findFileItem((dir + "\\amp.cir").c_str())->isTopLevel(), 0);
+  EXPECT_EQ(dws->findFileItem((dir + "\\solo.cir").c_str())->isTopLevel(), 1);
+
+  // Visit marks: the workspace clears them on every item; a selection walk
+  // clears them through the workspace before and after.
+  DesignFileItem* amp = Design(dws->findFileItem((dir + "\\amp.sch").c_str()));
+  DesignFileItem* solo = Design(dws->findFileItem((dir + "\\solo.cir").c_str()));
+  amp->addDependency(dws->findFileItem((dir + "\\amp.cir").c_str()));
+  solo->setMarks(2);
+  amp->selectWithLocalDependencies(0);
+  EXPECT_EQ(solo->getMarks(), 0u);
+  EXPECT_EQ(amp->getMarks(), 0u);
+  EXPECT_TRUE(amp->isSelected());
+  EXPECT_TRUE(dws->findFileItem((dir + "\\amp.cir").c_str())->isSelected());
+  EXPECT_FALSE(solo->isSelected());
+  solo->setMarks(1);
+  amp->setMarks(4);
+  dws->clearVisitMarks();
+  EXPECT_EQ(solo->getMarks(), 0u);
+  EXPECT_EQ(amp->getMarks(), 0u);
+}
+
+TEST(DesignWorkspaceItems, LibraryItemsAndNewSettings) {
+  TestDir t;
+  t.write("work/d/amp.sch", "*version 9.1\n");
+  t.write("work/d/libs/z.slb", "x");  // a LIBPATH directory inside the workspace
+  t.write("work/libs/a.slb", "x");
+  t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/libs") + ";" + t.win("work/d/libs") + "\n");
   DME_Status status;
   std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/d").c_str()));
   ASSERT_NE(ws, nullptr);
   auto* dws = static_cast<DesignWorkspace*>(ws.get());
 
   // Library items: in order of creation, found by path, apart from items.
-  fileItem* z = dws->getOrCreateLibraryItem(t.win("work/libs/z.slb").c_str(), nullptr);
+  fileItem* z = dws->getOrCreateLibraryItem(t.win("work/d/libs/z.slb").c_str(), nullptr);
   fileItem* a = dws->getOrCreateLibraryItem(t.win("work/libs/a.slb").c_str(), nullptr);
   EXPECT_EQ(Names(dws->getLibraryItems()), (std::vector<std::string>{"z.slb", "a.slb"}));
-  EXPECT_EQ(Fake(z)->library, 1);
   EXPECT_EQ(dws->findLibraryItem(t.win("work/libs/A.SLB").c_str()), a);
-  EXPECT_EQ(dws->getOrCreateLibraryItem(t.win("work/libs/z.slb").c_str(), nullptr), z);
-  EXPECT_EQ(dws->findFileItem(t.win("work/libs/z.slb").c_str()), nullptr);
+  EXPECT_EQ(dws->getOrCreateLibraryItem(t.win("work/d/libs/z.slb").c_str(), nullptr), z);
+  EXPECT_EQ(dws->findFileItem(t.win("work/d/libs/z.slb").c_str()), nullptr);
+  // Without settings no directory is a library directory.
+  EXPECT_EQ(z->getLocality().value(), L::Local_subdir);
+  EXPECT_EQ(a->getLocality().value(), L::External);
 
-  dws->clearVisitMarks();
-  EXPECT_EQ(Fake(dws->getItems()[0])->visitCleared, 1);
-  EXPECT_EQ(Fake(z)->visitCleared, 1);
+  // The same file as an item of the list: before the external item
+  // while there are no settings.
+  t.write("work/x.cir", "R1 1 0 1k\n");
+  fileItem* zItem = dws->getOrCreateFileItem(t.win("work/d/libs/z.slb").c_str(), nullptr);
+  dws->getOrCreateFileItem(t.win("work/x.cir").c_str(), nullptr);
+  EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "z.slb", "x.cir"}));
+  DesignFileItem* amp = dws->getItems()[0];
+  amp->addDependency(zItem);
 
-  // New settings reach every open workspace's items; the first call only
-  // creates the reader.
+  // Once the settings exist, items made from then on see both LIBPATH
+  // directories as system ones (the one inside the workspace too) and go
+  // last; items made before keep their locality.
   SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
-  EXPECT_EQ(Fake(z)->flushed, 0);
+  fileItem* aItem = dws->getOrCreateFileItem(t.win("work/libs/a.slb").c_str(), nullptr);
+  EXPECT_EQ(aItem->getLocality().value(), L::System);
+  t.write("work/d/libs/y.slb", "x");
+  EXPECT_EQ(dws->getOrCreateFileItem(t.win("work/d/libs/y.slb").c_str(), nullptr)->getLocality().value(), L::System);
+  EXPECT_EQ(zItem->getLocality().value(), L::Local_subdir);
+  EXPECT_EQ(Names(dws->getItems()), (std::vector<std::string>{"amp.sch", "z.slb", "x.cir", "y.slb", "a.slb"}));
+
+  // The first call only created the reader; the second re-reads and makes
+  // the items' dependency scans stale.
+  List<fileItem*>* deps = amp->getAllDependencies(nullptr, 0);
+  EXPECT_EQ(deps->count(), 1);
+  delete deps;
   SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
-  EXPECT_EQ(Fake(z)->flushed, 1);
-  EXPECT_EQ(Fake(dws->getItems()[0])->flushed, 1);
+  deps = amp->getAllDependencies(nullptr, 0);
+  EXPECT_TRUE(deps->isEmpty());
+  delete deps;
+  EXPECT_EQ(z->getLocality().value(), L::Local_subdir);
+
+  // A workspace opened now sees the settings from the start; an item in
+  // the workspace directory itself stays local though it is a LIBPATH one.
+  std::unique_ptr<workspace> ws2(OpenWorkspace(status, t.win("work/d/libs").c_str()));
+  ASSERT_NE(ws2, nullptr);
+  auto* dws2 = static_cast<DesignWorkspace*>(ws2.get());
+  EXPECT_EQ(Names(dws2->getItems()), (std::vector<std::string>{"y.slb", "z.slb"}));
+  for (fileItem* item : dws2->getItems()) EXPECT_EQ(item->getLocality().value(), L::Local);
+  EXPECT_EQ(dws2->getOrCreateFileItem(t.win("work/libs/a.slb").c_str(), nullptr)->getLocality().value(), L::System);
   RemoveIniFileContext();
-}
-
-TEST(DesignWorkspaceItems, WithoutAnItemKindTheWorkspaceHoldsNoItems) {
-  TestDir t;
-  t.write("work/d/amp.sch", "");
-  DME_Status status;
-  std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/d").c_str()));
-  ASSERT_NE(ws, nullptr);
-  auto* dws = static_cast<DesignWorkspace*>(ws.get());
-  EXPECT_TRUE(dws->getItems().empty());
-  EXPECT_EQ(dws->getOrCreateFileItem(t.win("work/d/amp.sch").c_str(), nullptr), nullptr);
 }
 
 }  // namespace workspace_test

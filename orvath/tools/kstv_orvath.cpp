@@ -3,6 +3,12 @@
 //   kstv-orvath archive create <source directory or file> <archive>
 //   kstv-orvath archive extract <archive> <destination directory>
 //   kstv-orvath archive list <archive>
+//   kstv-orvath ls <workspace directory>
+//
+// ls reads the library settings of the suite ini file and prints one line
+// per item of the workspace's item list, in the list's order: the file
+// type, the category and the locality (the engine's texts) and the full
+// path, separated by tabs.
 //
 // Exit status 0 on success, 1 when the operation failed (its code and what
 // it means on standard error), 2 for a wrong command line.
@@ -11,15 +17,26 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "orvath/archive/compressed_archive.h"
+#include "orvath/library/engine_entry.h"
+#include "orvath/paths/pathstring.h"
+#include "orvath/workspace/design_workspace.h"
 #include "platform/kernel/file_times.h"
+#include "platform/kernel/namespace.h"
 
 namespace {
 
 constexpr const char kUsage[] =
     "usage: kstv-orvath archive create <source> <archive>\n"
     "       kstv-orvath archive extract <archive> <destination>\n"
-    "       kstv-orvath archive list <archive>\n";
+    "       kstv-orvath archive list <archive>\n"
+    "       kstv-orvath ls <workspace>\n";
+
+// The suite ini file: a bare name, which the private-profile services look
+// for in the Windows directory.
+constexpr const char kSuiteIniName[] = "kstv.ini";
 
 struct CodeText {
   int code;
@@ -59,7 +76,7 @@ std::string LocalTime(std::uint64_t ticks) {
   return text;
 }
 
-int List(const char* archive) {
+int ListArchive(const char* archive) {
   CompressedArchive reader;
   std::vector<ArchiveListing> entries;
   const int result = reader.list(archive, entries);
@@ -69,6 +86,40 @@ int List(const char* archive) {
                 r.uncompressedSize, r.compressedSize, r.crc, e.name.c_str(), r.isDirectory() ? "/" : "");
   }
   return result == 0 ? 0 : Fail("list", result);
+}
+
+std::string MessageText(const designManagerDLLenum& member) {
+  char text[256] = {};
+  member.getMessageString(text, sizeof text);
+  return text;
+}
+
+int ListWorkspace(const char* path) {
+  // Opening a workspace makes a missing directory; listing must not.
+  // Made absolute first (so that "." names the current directory), so
+  // that the items' paths are full ones.
+  std::vector<char> full(4096);
+  const DWORD n = GetFullPathName(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  pathstring dir(n > 0 && n < full.size() ? full.data() : path);
+  dir.tidyUp(0);
+  if (dir.empty() || !dir.existsDirectory()) {
+    std::fprintf(stderr, "kstv-orvath: ls: %s is not a directory\n", path);
+    return 1;
+  }
+  SetIniFileContext(kSuiteIniName, nullptr);
+  DME_Status status;
+  std::unique_ptr<workspace> ws(OpenWorkspace(status, dir.c_str()));
+  if (!ws) {
+    std::fprintf(stderr, "kstv-orvath: ls: %s\n", MessageText(status).c_str());
+    RemoveIniFileContext();
+    return 1;
+  }
+  for (DesignFileItem* item : static_cast<DesignWorkspace*>(ws.get())->getItems())
+    std::printf("%s\t%s\t%s\t%s\n", MessageText(item->getFileType()).c_str(), MessageText(item->getCategory()).c_str(),
+                MessageText(item->getLocality()).c_str(), item->getPath());
+  ws.reset();
+  RemoveIniFileContext();
+  return 0;
 }
 
 }  // namespace
@@ -85,8 +136,9 @@ int main(int argc, char** argv) {
       const int r = archive.extract(args[2].c_str(), args[3].c_str());
       return r == 0 ? 0 : Fail("extract", r);
     }
-    if (args[1] == "list" && args.size() == 3) return List(args[2].c_str());
+    if (args[1] == "list" && args.size() == 3) return ListArchive(args[2].c_str());
   }
+  if (args.size() == 2 && args[0] == "ls") return ListWorkspace(args[1].c_str());
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "orvath/library/library_state.h"
+#include "orvath/workspace/ini_file_context.h"
 
 namespace {
-
-workspaceItemKind* itemKind = nullptr;
 
 bool IsDirectory(const WIN32_FIND_DATA& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
@@ -25,37 +24,43 @@ bool FindEntry(const pathstring& path, WIN32_FIND_DATA& data) {
 
 }  // namespace
 
-void setWorkspaceItemKind(workspaceItemKind* kind) { itemKind = kind; }
-
-workspaceItemKind* getWorkspaceItemKind() { return itemKind; }
-
-DesignWorkspace::DesignWorkspace(const pathstring& dir) : kind(itemKind) {
+DesignWorkspace::DesignWorkspace(const pathstring& dir) {
   std::string lfn;
   dir.getLFN(lfn);
   directory = pathstring(lfn);
   directory.forceEndInSlash();
+  context.directory = directory;
+  context.findItem = [this](const char* path) { return findFileItem(path); };
+  context.clearMarks = [this] { clearVisitMarks(); };
 }
 
 DesignWorkspace::~DesignWorkspace() {
   auto& open = OrvathOpenWorkspaces();
   auto it = std::find(open.begin(), open.end(), this);
   if (it != open.end()) open.erase(it);
-  if (!kind) return;
-  for (fileItem* item : items) kind->destroy(item);
-  for (fileItem* item : libraryItems) kind->destroy(item);
+  // Items point at one another in their dependency lists: none is asked
+  // anything while they go.
+  for (DesignFileItem* item : items) delete item;
+  for (DesignFileItem* item : libraryItems) delete item;
+}
+
+void DesignWorkspace::takeLibraryDirectories() {
+  const IniFileContext* reader = OrvathSettingsReader();
+  context.libraryDirectories = reader ? reader->getLibraryDirectories() : std::vector<pathstring>();
 }
 
 void DesignWorkspace::refresh() {
-  if (!kind) return;
-  for (fileItem* item : items) kind->update(item, nullptr, 0);
+  for (DesignFileItem* item : items) item->setExists(0);
 
   // Every file directly in the directory; these are the items that exist.
-  std::vector<fileItem*> listed;
+  std::vector<DesignFileItem*> listed;
   WIN32_FIND_DATA data;
   HANDLE h = FindFirstFile((directory + "*").c_str(), &data);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      if (!IsDirectory(data)) listed.push_back(getOrCreateFileItem((directory + data.cFileName).c_str(), &data));
+      if (!IsDirectory(data))
+        if (DesignFileItem* item = getOrCreate(false, (directory + data.cFileName).c_str(), &data))
+          listed.push_back(item);
     } while (FindNextFile(h, &data));
     FindClose(h);
   }
@@ -63,37 +68,40 @@ void DesignWorkspace::refresh() {
 
   // Items the listing did not meet (dependencies outside the directory,
   // files since removed) are looked up one by one; missing ones stay.
-  for (fileItem* item : items) {
+  for (DesignFileItem* item : items) {
     if (std::binary_search(listed.begin(), listed.end(), item)) continue;
-    if (FindEntry(kind->fullPath(item), data)) {
-      kind->update(item, &data, IsDirectory(data) ? 0 : 1);
-      kind->classify(item);
+    if (FindEntry(item->fullPathString(), data)) {
+      item->setFindData(data);
+      item->setExists(IsDirectory(data) ? 0 : 1);
+      item->classify();
     }
   }
-  for (fileItem* item : libraryItems) {
-    if (FindEntry(kind->fullPath(item), data))
-      kind->update(item, &data, IsDirectory(data) ? 0 : 1);
-    else
-      kind->update(item, nullptr, 0);
-    kind->classify(item);
+  for (DesignFileItem* item : libraryItems) {
+    if (FindEntry(item->fullPathString(), data)) {
+      item->setFindData(data);
+      item->setExists(IsDirectory(data) ? 0 : 1);
+    } else {
+      item->setExists(0);
+    }
+    item->classify();
   }
 }
 
-fileItem* DesignWorkspace::findIn(const std::vector<fileItem*>& list, const pathstring& path) const {
-  for (fileItem* item : list)
-    if (kind->fullPath(item).compareEqualQuickly(path)) return item;
+DesignFileItem* DesignWorkspace::findIn(const std::vector<DesignFileItem*>& list, const pathstring& path) {
+  for (DesignFileItem* item : list)
+    if (item->fullPathString().compareEqualQuickly(path)) return item;
   return nullptr;
 }
 
 fileItem* DesignWorkspace::findFileItem(const char* path) const {
-  if (!kind || !path) return nullptr;
+  if (!path) return nullptr;
   pathstring p(path);
   p.tidyUp(0);
   return findIn(items, p);
 }
 
 fileItem* DesignWorkspace::findLibraryItem(const char* path) const {
-  if (!kind || !path) return nullptr;
+  if (!path) return nullptr;
   pathstring p(path);
   p.tidyUp(0);
   return findIn(libraryItems, p);
@@ -107,13 +115,16 @@ fileItem* DesignWorkspace::getOrCreateLibraryItem(const char* path, const WIN32_
   return getOrCreate(true, path, data);
 }
 
-fileItem* DesignWorkspace::getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data) {
-  if (!kind || !path || !*path) return nullptr;
-  std::vector<fileItem*>& list = library ? libraryItems : items;
+DesignFileItem* DesignWorkspace::getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data) {
+  if (!path || !*path) return nullptr;
+  std::vector<DesignFileItem*>& list = library ? libraryItems : items;
   pathstring p(path);
   p.tidyUp(0);
-  if (fileItem* known = findIn(list, p)) {
-    if (data) kind->update(known, data, 1);
+  if (DesignFileItem* known = findIn(list, p)) {
+    if (data) {
+      known->setFindData(*data);
+      known->setExists(1);
+    }
     return known;
   }
 
@@ -134,29 +145,32 @@ fileItem* DesignWorkspace::getOrCreate(bool library, const char* path, const WIN
     isFile = false;
   }
   // The entry's name is the file's; the directory comes from the path.
-  fileItem* item = kind->create(entry, full.getPath(), *this, library ? 1 : 0);
-  if (!item) return nullptr;
-  kind->update(item, nullptr, isFile ? 1 : 0);
-  kind->classify(item);
+  takeLibraryDirectories();
+  auto* item = new DesignFileItem(entry, full.getPath().c_str(), &context);
+  item->setExists(isFile ? 1 : 0);
+  item->classify();
   if (library) {
     libraryItems.push_back(item);
     return item;
   }
-  fileItem* kept = insertFileItem(item);
+  DesignFileItem* kept = insertFileItem(item);
   if (kept != item) {
-    kind->destroy(item);
-    if (isFile) kind->update(kept, &entry, 1);
+    delete item;
+    if (isFile) {
+      kept->setFindData(entry);
+      kept->setExists(1);
+    }
   }
   return kept;
 }
 
-fileItem* DesignWorkspace::insertFileItem(fileItem* item) {
-  if (!kind || !item) return item;
+DesignFileItem* DesignWorkspace::insertFileItem(DesignFileItem* item) {
+  if (!item) return item;
   // From the end towards the front: the new item goes right after the
   // first item that sorts before it; an equal item is kept instead.
   auto it = items.end();
   while (it != items.begin()) {
-    const int order = kind->compare(item, *(it - 1));
+    const int order = item->compareItems(**(it - 1));
     if (order == 0) return *(it - 1);
     if (order > 0) break;
     --it;
@@ -166,13 +180,11 @@ fileItem* DesignWorkspace::insertFileItem(fileItem* item) {
 }
 
 void DesignWorkspace::clearVisitMarks() {
-  if (!kind) return;
-  for (fileItem* item : items) kind->clearVisitMarks(item);
-  for (fileItem* item : libraryItems) kind->clearVisitMarks(item);
+  for (DesignFileItem* item : items) item->clearMarks(~0u);
+  for (DesignFileItem* item : libraryItems) item->clearMarks(~0u);
 }
 
 void DesignWorkspace::flushLibraryCaches(int resetScans) {
-  if (!kind) return;
-  for (fileItem* item : items) kind->flushLibraryCaches(item, resetScans);
-  for (fileItem* item : libraryItems) kind->flushLibraryCaches(item, resetScans);
+  if (!resetScans) return;
+  for (DesignFileItem* item : items) item->clearDependencies();
 }

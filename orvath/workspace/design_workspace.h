@@ -4,45 +4,16 @@
 // owns its items: the files of its directory, the files elsewhere that they
 // depend on (sorted by locality, then by path) and the library items of the
 // libraries they use (in order of creation).
-//
-// The workspace makes, orders and asks its items only through a
-// `workspaceItemKind`, which the file item module provides process-wide;
-// while none is set a workspace holds no items.
+// Its items see the workspace through one `FileItemContext`: its directory,
+// the LIBPATH directories of the settings, item lookup and visit marks.
 #pragma once
 
 #include <vector>
 
+#include "orvath/items/design_file_item.h"
+#include "orvath/items/item_context.h"
 #include "orvath/paths/pathstring.h"
 #include "platform/kernel/find.h"
-
-class fileItem;
-class DesignWorkspace;
-
-// What a workspace needs of its file items.
-class workspaceItemKind {
- public:
-  virtual ~workspaceItemKind() = default;
-  // A new item for the file of the find data in the directory (ending in a
-  // separator); a library item when library is 1.
-  virtual fileItem* create(const WIN32_FIND_DATA& data, const pathstring& directory, DesignWorkspace& owner,
-                           int library) = 0;
-  virtual void destroy(fileItem* item) = 0;
-  virtual const pathstring& fullPath(const fileItem* item) = 0;
-  // Copies the find data into the item (when given) and sets its exists flag.
-  virtual void update(fileItem* item, const WIN32_FIND_DATA* data, int exists) = 0;
-  // Category and type from the file's name and contents.
-  virtual void classify(fileItem* item) = 0;
-  // Order of the workspace's item list: locality, then path; 0 when equal.
-  virtual int compare(const fileItem* a, const fileItem* b) = 0;
-  virtual void clearVisitMarks(fileItem* item) = 0;
-  // Drops what the item derived from the library settings; with resetScans
-  // 1 its dependency scans become stale as well.
-  virtual void flushLibraryCaches(fileItem* item, int resetScans) = 0;
-};
-
-// The item kind every workspace uses (null: none, the default).
-void setWorkspaceItemKind(workspaceItemKind* kind);
-workspaceItemKind* getWorkspaceItemKind();
 
 class workspace {
  public:
@@ -75,24 +46,30 @@ class DesignWorkspace : public workspace {
   // The same over the library items (appended in order of creation).
   fileItem* getOrCreateLibraryItem(const char* path, const WIN32_FIND_DATA* data);
   fileItem* findLibraryItem(const char* path) const;
-  // Puts the item into the ordered item list; answers the item the list
-  // keeps (an equal one already there, which the caller's then replaces).
-  fileItem* insertFileItem(fileItem* item);
+  // Puts the item (which the workspace then owns) into the ordered item
+  // list; answers the item the list keeps: an equal one already there, in
+  // which case the caller still owns the item it passed.
+  DesignFileItem* insertFileItem(DesignFileItem* item);
   // Clears the visit marks of every item and library item.
   void clearVisitMarks();
-  // After the library settings changed: every item and library item drops
-  // what it derived from them.
+  // After the settings were read again: with resetScans 1 every item of
+  // the item list forgets its dependency scans. (Items keep the locality
+  // they were made with; items made from now on see the new LIBPATH.)
   void flushLibraryCaches(int resetScans);
 
-  const std::vector<fileItem*>& getItems() const { return items; }
-  const std::vector<fileItem*>& getLibraryItems() const { return libraryItems; }
+  const std::vector<DesignFileItem*>& getItems() const { return items; }
+  const std::vector<DesignFileItem*>& getLibraryItems() const { return libraryItems; }
+  const FileItemContext& getItemContext() const { return context; }
 
  private:
-  fileItem* getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data);
-  fileItem* findIn(const std::vector<fileItem*>& list, const pathstring& path) const;
+  DesignFileItem* getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data);
+  static DesignFileItem* findIn(const std::vector<DesignFileItem*>& list, const pathstring& path);
+  // The LIBPATH directories of the settings reader as they are now (none
+  // without one), for the items about to be made.
+  void takeLibraryDirectories();
 
-  std::vector<fileItem*> items;  // by locality, then path; owned
+  std::vector<DesignFileItem*> items;  // by locality, then path; owned
   pathstring directory;
-  std::vector<fileItem*> libraryItems;  // in order of creation; owned
-  workspaceItemKind* kind;
+  std::vector<DesignFileItem*> libraryItems;  // in order of creation; owned
+  FileItemContext context;  // what the items see of the workspace
 };

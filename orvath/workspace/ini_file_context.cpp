@@ -80,6 +80,28 @@ void IniFileContext::load() {
   }
 }
 
+std::vector<pathstring> IniFileContext::getLibraryDirectories() const {
+  std::vector<pathstring> dirs;
+  UtlTokenizer fields(libPath.c_str(), ";", 1, "\"");
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    const UtlString text = fields.GetToken(i);
+    if (!text.IsEmpty()) dirs.emplace_back(text.GetText());  // also an entry written as ""
+  }
+  return dirs;
+}
+
+int IniFileContext::isLibraryDirectory(const std::vector<pathstring>& directories, const char* directory) {
+  if (!directory) return 0;
+  for (pathstring dir : directories) {
+    dir.tidyUp(0);
+    if (dir.empty()) continue;  // names no directory
+    // One separator at the end, also for a directory written with one.
+    dir.forceEndInSlash();
+    if (lstrcmpi(dir.c_str(), directory) == 0) return 1;
+  }
+  return 0;
+}
+
 const IniFileContext::Library* IniFileContext::findPartLib(const char* fullPath) const {
   if (!fullPath) return nullptr;
   for (const Library& lib : partLibs)

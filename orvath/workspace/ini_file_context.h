@@ -37,6 +37,13 @@ class IniFileContext {
   const std::string& getIniFileName() const { return iniFileName; }
   // The LIBPATH directories, each tidied and in double quotes, joined by ';'.
   const std::string& getLibPath() const { return libPath; }
+  // The LIBPATH directories one by one, as getLibPath lists them (empty
+  // entries left out).
+  std::vector<pathstring> getLibraryDirectories() const;
+  // The one rule for "is this a system library directory": 1 when the text,
+  // compared as given, equals without regard to case one of the directories
+  // tidied and ending in one separator; 0 otherwise.
+  static int isLibraryDirectory(const std::vector<pathstring>& directories, const char* directory);
   const std::vector<Library>& getPartLibs() const { return partLibs; }
   const std::vector<Library>& getSpecialLibs() const { return specialLibs; }
 
