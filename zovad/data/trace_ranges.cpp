@@ -38,10 +38,50 @@ MinMax FullRange(const double* values, int n) {
   return r;
 }
 
+// Whether xs[0..n) are all present and never fall: then the points inside
+// an x interval are one run of indices. Written without branches.
+bool RisingAndPresent(const double* xs, int n) {
+  bool ok = true;
+  for (int i = 0; i + 1 < n; ++i) ok &= (xs[i] <= xs[i + 1]) & (xs[i] <= kMissingLimit);
+  return ok && (n == 0 || Present(xs[n - 1]));
+}
+
+// The range a search over [lo, hi] gives from what it found: with two or
+// more points inside, in (their values and their neighbours'); else the
+// nearest points outside and the last inside, each held to the range of
+// all values, when they are on two sides or more, or all values.
+MinMax RangeFromFound(const double* ys, int n, const MinMax& in, int inside, int lastInside, int left,
+                      int right) {
+  if (inside >= 2) return in;
+  // Too few points inside: only now the range of all values is needed.
+  const MinMax all = FullRange(ys, n);
+  auto limited = [&](double v) { return std::clamp(v, all.min, all.max); };
+  int sides = (left >= 0) + (inside > 0) + (right >= 0);
+  if (sides < 2) return all;
+  MinMax r;
+  if (left >= 0) r.Take(limited(ys[left]));
+  if (right >= 0) r.Take(limited(ys[right]));
+  if (inside > 0) r.Take(limited(ys[lastInside]));
+  return r;
+}
+
 // The range over the points whose x lies in [lo, hi], each with its
 // neighbours; when fewer than two points lie inside, the range the nearest
-// points outside give (see TraceGetRange).
+// points outside give (see TraceGetRange). The nearest point outside is the
+// first of equal x values.
 MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double hi) {
+  if (RisingAndPresent(xs, n)) {
+    // The same search by bisection: the run [a, b) inside, the values of
+    // its points and their neighbours taken at once.
+    const int a = static_cast<int>(std::lower_bound(xs, xs + n, lo) - xs);
+    const int b = static_cast<int>(std::upper_bound(xs, xs + n, hi) - xs);
+    int left = a - 1;
+    while (left > 0 && xs[left - 1] == xs[left]) --left;
+    const int right = b < n ? b : -1;
+    MinMax in;
+    if (b > a) in = FullRange(ys + std::max(a - 1, 0), std::min(b + 1, n) - std::max(a - 1, 0));
+    return RangeFromFound(ys, n, in, b - a, b - 1, left, right);
+  }
   MinMax in;
   int inside = 0, lastInside = -1, left = -1, right = -1;
   for (int i = 0; i < n; ++i) {
@@ -58,17 +98,7 @@ MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double 
       if (i + 1 < n) in.Take(ys[i + 1]);
     }
   }
-  if (inside >= 2) return in;
-  // Too few points inside: only now the range of all values is needed.
-  const MinMax all = FullRange(ys, n);
-  auto limited = [&](double v) { return std::clamp(v, all.min, all.max); };
-  int sides = (left >= 0) + (inside > 0) + (right >= 0);
-  if (sides < 2) return all;
-  MinMax r;
-  if (left >= 0) r.Take(limited(ys[left]));
-  if (right >= 0) r.Take(limited(ys[right]));
-  if (inside > 0) r.Take(limited(ys[lastInside]));
-  return r;
+  return RangeFromFound(ys, n, in, inside, lastInside, left, right);
 }
 
 // A histogram's range: its value range for the x variable that carries

@@ -1,7 +1,10 @@
 // Ranges of traces and y axes, whole and inside a user x range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +52,76 @@ TEST(TraceRanges, WholeTracesSkipMissingValuesAndCache) {
   std::free(none->values);
   none->values = nullptr;
   EXPECT_EQ(TraceGetRange(none, 1, &lo, &hi, nullptr, nullptr), 0);
+}
+
+// The rule of a range inside a user x range, written out plainly: every
+// point whose x lies inside takes its value and its neighbours'; with fewer
+// than two inside, the nearest points outside (the first of equal x) and
+// the last inside, each held to the range of all values, when they lie on
+// two sides or more, else all values.
+std::pair<double, double> RangeByTheRule(const std::vector<double>& xs, const std::vector<double>& ys, double lo,
+                                         double hi) {
+  auto present = [](double v) { return v <= kMissingLimit; };
+  double allLo = kRangeStart, allHi = -kRangeStart, inLo = kRangeStart, inHi = -kRangeStart;
+  auto take = [&](double v, double* a, double* b) {
+    if (present(v)) *a = std::min(*a, v), *b = std::max(*b, v);
+  };
+  const int n = static_cast<int>(xs.size());
+  int inside = 0, last = -1, left = -1, right = -1;
+  for (int i = 0; i < n; ++i) {
+    take(ys[i], &allLo, &allHi);
+    if (!present(xs[i])) continue;
+    if (xs[i] < lo) {
+      if (left < 0 || xs[i] > xs[left]) left = i;
+    } else if (xs[i] > hi) {
+      if (right < 0 || xs[i] < xs[right]) right = i;
+    } else {
+      ++inside;
+      last = i;
+      for (int k = std::max(i - 1, 0); k <= std::min(i + 1, n - 1); ++k) take(ys[k], &inLo, &inHi);
+    }
+  }
+  if (inside >= 2) return {inLo, inHi};
+  if ((left >= 0) + (inside > 0) + (right >= 0) < 2) return {allLo, allHi};
+  double a = kRangeStart, b = -kRangeStart;
+  for (int k : {left, right, last})
+    if (k >= 0) take(std::clamp(ys[k], allLo, allHi), &a, &b);
+  return {a, b};
+}
+
+// Rising x values (with repeats and missing y values) are searched by
+// bisection; the answers equal the rule's for windows anywhere, and so do
+// those of x values that turn back (searched point by point).
+TEST(TraceRanges, InsideAUserXRangeAgreesWithTheRuleOnRandomData) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-5, 5), step(0, 1);
+  PlotAxis xAxis(nullptr);
+  xAxis.rangeMode = kRangeManual;
+  for (int round = 0; round < 400; ++round) {
+    const int n = 1 + round % 40;
+    const bool rising = round % 4 != 3;
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    double x = value(random);
+    for (int i = 0; i < n; ++i) {
+      if (step(random) > 0.3) x += rising ? std::floor(step(random) * 3) : value(random);
+      xs[static_cast<size_t>(i)] = x;
+      ys[static_cast<size_t>(i)] = step(random) < 0.1 ? 1e31 : value(random);
+    }
+    Owned make;
+    PlotTrace* xt = make(xs);
+    PlotTrace* yt = make(ys);
+    for (int w = 0; w < 5; ++w) {
+      double a = xs[static_cast<size_t>(random() % n)] + (w % 2 ? 0 : value(random));
+      double b = a + std::fabs(value(random)) * (w == 4 ? 0 : 1);
+      xAxis.userMin = a;
+      xAxis.userMax = b;
+      double lo = 0, hi = 0;
+      ASSERT_EQ(TraceGetRange(yt, 1, &lo, &hi, &xAxis, xt), 1);
+      const auto expected = RangeByTheRule(xs, ys, std::min(a, b), std::max(a, b));
+      ASSERT_EQ(lo, expected.first) << "round " << round << " window " << w;
+      ASSERT_EQ(hi, expected.second) << "round " << round << " window " << w;
+    }
+  }
 }
 
 TEST(TraceRanges, InsideAUserXRange) {
