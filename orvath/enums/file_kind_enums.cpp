@@ -54,6 +54,10 @@ const CategoryRow kCategoryRows[] = {
     {"invalid", 1, 38, 134},  // 38
 };
 
+// The icons that stand for a row's icon id 0.
+constexpr int kDefaultCategoryIcon = 134;
+constexpr int kDefaultTypeIcon = 102;
+
 // What a kind of file can have (the flags column).
 constexpr int kDependencies = 1;
 constexpr int kLibrary = 2;
@@ -235,6 +239,11 @@ int DME_fileCategoryEnum::topLevel() const {
   return kCategoryRows[m_value].parent == invalid;
 }
 
+int DME_fileCategoryEnum::getIconID() const {
+  const int id = EnumRow(kCategoryRows, m_value).iconID;
+  return id ? id : kDefaultCategoryIcon;
+}
+
 // --- DME_fileTypeEnum ------------------------------------------------------------
 
 const char* const DME_fileTypeEnum::fileKeyword = "fileType";
@@ -266,3 +275,8 @@ int DME_fileTypeEnum::canHaveSubcategories() const {
   return (EnumRow(kTypeRows, m_value).flags & kSubcategories) != 0;
 }
 const char* DME_fileTypeEnum::getIniFileCommandString() const { return EnumRow(kTypeRows, m_value).commandKey; }
+
+int DME_fileTypeEnum::getIconID() const {
+  const int id = EnumRow(kTypeRows, m_value).iconID;
+  return id ? id : kDefaultTypeIcon;
+}

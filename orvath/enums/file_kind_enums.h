@@ -38,6 +38,9 @@ class DME_fileCategoryEnum : public designManagerDLLenum {
 
   // 1 for a category without a parent; 0 for a subcategory and the end mark.
   int topLevel() const;
+  // The id of the row's icon resource (134 stands for a row's 0). The
+  // engine's icons are registered in 16, 32 and 48 pixels (resources/icons).
+  int getIconID() const;
 
   static const char* const fileKeyword;
 };
@@ -77,6 +80,8 @@ class DME_fileTypeEnum : public designManagerDLLenum {
   // The key of the suite settings whose value is the command that opens
   // files of this type; null for none.
   const char* getIniFileCommandString() const;
+  // The id of the row's icon resource (102 stands for a row's 0).
+  int getIconID() const;
 
   static const char* const fileKeyword;
 };

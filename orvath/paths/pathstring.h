@@ -137,6 +137,9 @@ class pathstring : public std::string {
   long long getFileSize() const;
   // The last-write time and 1; a zero time and 0 when not found.
   int getFileTime_LastWrite(FILETIME& t) const;
+  // Sets the last-write time of an existing file (opened for writing, not
+  // shared, then closed again): 1, or 0 when it cannot be opened or set.
+  int setFileTime_LastWrite(const FILETIME& t) const;
   // Creates the directory and every missing parent; 1 when the whole path
   // then is a directory, 0 when an existing prefix is a file or a creation
   // failed.

@@ -1,9 +1,11 @@
 // pathstring: what the file system says about a path (existence, attributes,
-// size and time from its find data), creating a directory with its parents,
-// and the long and short forms of a path.
+// size and time from its find data), setting a file's last-write time,
+// creating a directory with its parents, and the long and short forms of a
+// path.
 #include <cstring>
 
 #include "orvath/paths/pathstring.h"
+#include "platform/kernel/file_times.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/find.h"
 #include "platform/kernel/handles.h"
@@ -83,6 +85,16 @@ int pathstring::getFileTime_LastWrite(FILETIME& t) const {
   }
   t = data.ftLastWriteTime;
   return 1;
+}
+
+int pathstring::setFileTime_LastWrite(const FILETIME& t) const {
+  std::string name;
+  if (!systemName(name)) return 0;
+  HANDLE h = CreateFile(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  const BOOL set = SetFileTime(h, nullptr, nullptr, &t);
+  CloseHandle(h);
+  return set ? 1 : 0;
 }
 
 int pathstring::createDirectory() const {

@@ -1,5 +1,5 @@
 // pathstring and the file system: existence and attributes, size and time
-// from the find data, creating directories with their parents, the long and
+// from the find data, setting the last-write time, creating directories with their parents, the long and
 // short forms, and the full path of tidyUp(1). Each case works in its own
 // test directory.
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include "platform/kernel/find.h"
 #include "platform/kernel/namespace.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 
 namespace {
 namespace pathstring_files_test {
@@ -57,6 +58,46 @@ TEST(PathstringFiles, ExistenceAttributesSizeAndTime) {
   EXPECT_TRUE(file.setReadOnly(0));
   EXPECT_FALSE(file.isReadOnly());
   EXPECT_FALSE(missing.setReadOnly(1));
+}
+
+TEST(PathstringFiles, SetLastWriteTime) {
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  TestDir t;
+  t.write("work/amp.sch", "x");
+  const pathstring file(t.win("work/AMP.SCH").c_str());
+  // 2001-09-09 01:46:40.25 UTC: Unix second 1000000000 and a quarter, in
+  // 100 ns ticks since 1601: (1000000000 + 11644473600) * 10^7 + 2500000.
+  const unsigned long long ticks = 126444736002500000ULL;
+  const FILETIME set{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+  ASSERT_EQ(file.setFileTime_LastWrite(set), 1);
+  FILETIME back{};
+  ASSERT_EQ(file.getFileTime_LastWrite(back), 1);
+  EXPECT_EQ(back.dwLowDateTime, set.dwLowDateTime);
+  EXPECT_EQ(back.dwHighDateTime, set.dwHighDateTime);
+  // Python's own reading of the host file's time, in nanoseconds.
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({python, "-c", "import os, sys; print(os.stat(sys.argv[1]).st_mtime_ns)",
+                                       t.host("work/amp.sch")},
+                                      &out),
+            0);
+  EXPECT_EQ(out, "1000000000250000000\n");
+  EXPECT_EQ(t.read("work/amp.sch"), "x");  // the contents stay
+
+  // Nothing to open for writing: 0, and the time reads as before.
+  t.write("work/locked.sch", "y");
+  const pathstring locked(t.win("work/locked.sch").c_str());
+  ASSERT_TRUE(locked.setReadOnly(1));
+  FILETIME before{};
+  ASSERT_EQ(locked.getFileTime_LastWrite(before), 1);
+  const pathstring cases[] = {pathstring(t.win("work/none.sch").c_str()), locked,
+                              pathstring(t.win("work").c_str()), pathstring(),
+                              pathstring(std::string(file) + std::string(1, '\0'))};
+  for (const pathstring& p : cases) EXPECT_EQ(p.setFileTime_LastWrite(set), 0) << p;
+  FILETIME after{};
+  ASSERT_EQ(locked.getFileTime_LastWrite(after), 1);
+  EXPECT_EQ(after.dwLowDateTime, before.dwLowDateTime);
+  EXPECT_FALSE(t.exists("work/none.sch"));
 }
 
 TEST(PathstringFiles, SparseFileOfFiveGibibytes) {
