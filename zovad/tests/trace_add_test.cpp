@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plot/model/plot_records.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/trace_refs.h"
 #include "zovad/tests/trace_fixture.h"
@@ -160,6 +161,30 @@ TEST_F(TraceAddTest, CursorsFollowTheirTracesWhenTracesGoInFrontOfThem) {
   ASSERT_EQ(TraceAdd(0, "V(3)+3", 0, 0, 0), 0);
   EXPECT_EQ(c[0].analogTrace, 6);
   EXPECT_EQ(c[1].analogTrace, 2);
+  CurrentPlotData()->cursorsOn = 0;
+}
+
+// Traces appended to the first y axis move the traces of the second one on
+// in the plot's count: V(1) V(2) | V(3) becomes V(1) V(2) V(1)+1 | V(3).
+TEST_F(TraceAddTest, CursorsOnALaterYAxisFollowTheirTraces) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  YAxisAdd();
+  ASSERT_EQ(plot.plot->yAxisCount, 2);
+  ASSERT_EQ(TraceAdd(0, "V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(plot.plot->yAxes[1]->traceCount, 1);
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord& c = g_plotCurrent.cursors->cursors[0];
+  c.analogOn = 1;
+  c.analogPlot = 0;
+  c.analogTrace = 2;  // V(3)
+  c.yAxisIndex = 1;
+  plot.plot->currentYAxis = 0;
+  ASSERT_EQ(TraceAdd(0, "V(1)+1", 0, 0, 0), 0);
+  EXPECT_EQ(c.analogTrace, 3);
+  EXPECT_EQ(Text(PlotTraceAt(plot.plot, c.analogTrace)), "V(3)");
+  EXPECT_EQ(c.yAxisIndex, 1);
   CurrentPlotData()->cursorsOn = 0;
 }
 
