@@ -12,7 +12,7 @@
 #include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/plot_redraw.h"
-#include "plot/window/redraw_seams.h"
+#include "plot/window/trace_selection.h"
 
 namespace {
 

@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
 #include "plot/tests/test_host.h"
+#include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
 
@@ -18,6 +20,8 @@ namespace {
 namespace trace_selection_test {
 
 using plottest::PlotTestWindow;
+using plottest::RecordingCanvas;
+using plottest::Rgb;
 
 class TraceSelection : public ::testing::Test {
  protected:
@@ -87,6 +91,60 @@ TEST_F(TraceSelection, NameBoundsAndTheClearingModes) {
   EXPECT_EQ(TraceSelectCommand(kTraceClearAll, 1, 0, 0, 0, 0, 0), 1);
   EXPECT_EQ(named->selected, 0);
   EXPECT_EQ(TraceSelectCommand(kTraceSelect, 1, -100, -100, 0, 0, 0), 0);
+}
+
+// The mark of a selected trace is its name drawn again over the legend name
+// in trace colour 2 (the default screen colours: BLACK, WHITE, then trace
+// colours 1 BRIGHTGREEN, 2 BRIGHTRED); removing it draws the name in the
+// foreground grey. Siblings with empty texts draw nothing.
+TEST_F(TraceSelection, SelectedNamesAreMarkedInColourTwo) {
+  RecordingCanvas& canvas = w.Record();
+  const PlotDevice& d = *w.data.device;
+  // PlotText centred on legendY: device y = legendY + (1 - charHeight) / 2,
+  // its bottom at window y = originY + height - that y.
+  const int wx = named->legendX + d.originX;
+  const int wy = d.originY + d.height - (named->legendY + (1 - d.charHeight) / 2);
+  const auto nameColours = [&]() {
+    std::set<unsigned> colours;
+    for (int y = wy - d.charHeight; y <= wy; ++y)
+      for (int x = wx; x < wx + 4 * d.charWidth; ++x)
+        if (w.WindowPixel(x, y) != 0) colours.insert(w.WindowPixel(x, y));
+    return colours;
+  };
+  const auto onlyName = [&]() {
+    EXPECT_EQ(canvas.texts.size(), 1u);
+    if (canvas.texts.empty()) return;
+    EXPECT_EQ(canvas.texts.back().text, "V(1)");
+    EXPECT_EQ(canvas.texts.back().a, wx);
+    EXPECT_EQ(canvas.texts.back().b, wy);
+  };
+  const std::set<unsigned> red{Rgb(255, 85, 85)}, grey{0xAAAAAAu};
+  canvas.Clear();
+  EXPECT_EQ(TraceSelectCommand(kTraceShiftSelect, 2, 0, 0, 0, 0, 3), 1);
+  onlyName();
+  EXPECT_EQ(nameColours(), red);
+  // The analog marks, and none with the digital flag 1 (no digital part).
+  canvas.Clear();
+  TraceMarksRedraw(0, 0);
+  onlyName();
+  canvas.Clear();
+  TraceMarksRedraw(0, 1);
+  EXPECT_TRUE(canvas.texts.empty());
+  // The plot's redraw draws the legend, then the mark over it.
+  canvas.Clear();
+  PlotDraw(0, 0, 2);
+  ASSERT_FALSE(canvas.texts.empty());
+  EXPECT_EQ(canvas.texts.back().text, "V(1)");
+  EXPECT_EQ(nameColours(), red);
+  // Clearing removes the mark once, for the run's named trace.
+  canvas.Clear();
+  ClearTraceSelection();
+  onlyName();
+  EXPECT_EQ(nameColours(), grey);
+  EXPECT_EQ(named->selected + siblings[0]->selected + siblings[1]->selected, 0);
+  canvas.Clear();
+  TraceMarksRedraw(0, 2);
+  EXPECT_TRUE(canvas.texts.empty());
 }
 
 }  // namespace trace_selection_test

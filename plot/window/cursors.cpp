@@ -12,6 +12,7 @@
 #include "common/numbers.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
@@ -109,6 +110,30 @@ int CursorMarksOfPlot(int plotIndex) {
   Plot* first = PlotAt(w, 0);
   if (first && first->window) first->window->CursorMarksRedraw(plotIndex, 0);
   return 1;
+}
+
+void CursorsShiftTraceIndexes(int plotIndex, int axis, int oldCount, int oldDigitalCount, int insertAt,
+                              int digitalInsertAt) {
+  PlotWindowData* w = CurrentPlotData();
+  CursorState* state = g_plotCurrent.cursors;
+  Plot* p = PlotAt(w, plotIndex);
+  if (!p || !state || !w->cursorsOn || axis < 0 || axis >= p->yAxisCount || !p->yAxes[axis]) return;
+  const int added = p->yAxes[axis]->traceCount - oldCount;
+  const int digitalAdded = (p->digital ? p->digital->traceCount : 0) - oldDigitalCount;
+  // A cursor counts its trace over all y axes of the plot: the insertion
+  // point on the target axis counted the same way.
+  int at = insertAt;
+  for (int j = 0; j < axis; ++j)
+    if (p->yAxes[j]) at += p->yAxes[j]->traceCount;
+  for (int k = 0; k < 2; ++k) {
+    CursorRecord& c = state->cursors[k];
+    if (added > 0) {
+      if (!c.analogOn) CursorToAnalogTrace(c, k, plotIndex);
+      else if (c.analogPlot == plotIndex && c.analogTrace >= at) c.analogTrace += added;
+    }
+    if (digitalAdded > 0 && c.digitalOn && c.digitalPlot == plotIndex && c.digitalTrace >= digitalInsertAt)
+      c.digitalTrace += digitalAdded;
+  }
 }
 
 int PlotWindow::CursorCommand(int code, int cursor) {

@@ -10,3 +10,10 @@ extern const char* const kNoDifferenceText;
 // The cursor marks of plot plotIndex of the current window drawn once more
 // (the plot's redraw calls it); 1.
 int CursorMarksOfPlot(int plotIndex);
+// After traces were added to plot plotIndex while the cursors are on: the
+// cursors on its traces at or behind the insertion points (insertAt on y
+// axis axis, which held oldCount traces; digitalInsertAt in the digital
+// part, which held oldDigitalCount) follow their traces; with new analog
+// traces a cursor that is on no analog trace takes one of the plot.
+void CursorsShiftTraceIndexes(int plotIndex, int axis, int oldCount, int oldDigitalCount, int insertAt,
+                              int digitalInsertAt);

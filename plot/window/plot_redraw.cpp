@@ -14,6 +14,7 @@
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window_list.h"
 #include "plot/window/redraw_seams.h"
+#include "plot/window/trace_selection.h"
 
 namespace {
 

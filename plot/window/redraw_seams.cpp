@@ -1,13 +1,8 @@
 // The parts of the redraw that later parts of the engine fill in.
 #include "plot/window/redraw_seams.h"
 
-#include "plot/render/digital_row_drawing.h"
 #include "plot/window/cursors.h"
 #include "plot/window/zoom_tools.h"
-
-void TraceMarksRedraw(int plotIndex, int digital) {
-  if (digital) DigitalTraceMarksRedraw(plotIndex);
-}
 
 // The cursor marks first, the band over them.
 int CursorMarksFor(int plotIndex) {

@@ -7,12 +7,9 @@
 // The labels' parts (LabelsRedrawPlot, LabelsInsertPlot, LabelsDeletePlot)
 // are in render/label_drawing.h and model/labels.h; the digital part
 // (DigitalPartDraw) in render/digital_drawing.h, its rows
-// (DigitalTraceRowDraw) in render/digital_row_drawing.h.
+// (DigitalTraceRowDraw) in render/digital_row_drawing.h; the marks of the
+// selected traces (TraceMarksRedraw) in window/trace_selection.h.
 
-// The marks of the selected traces of plot plotIndex, analog (digital 0) or
-// digital (trace selection): the analog marks are not drawn yet; with
-// digital not 0 the names of the selected digital traces.
-void TraceMarksRedraw(int plotIndex, int digital);
 // The cursor marks of plot plotIndex (CursorMarksOfPlot) and the rubber
 // band over it (zoom tools); what the cursor marks answer.
 int CursorMarksFor(int plotIndex);

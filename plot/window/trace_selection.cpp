@@ -1,4 +1,5 @@
-// Finding the selected traces of the current window.
+// Selecting traces by their legend names, marking the selected names and
+// finding the selected traces of the current window.
 #include "plot/window/trace_selection.h"
 
 #include <cstring>
@@ -7,6 +8,8 @@
 #include "plot/commands/text_out_file.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/digital_row_drawing.h"
+#include "plot/render/primitives.h"
 
 namespace {
 
@@ -14,6 +17,16 @@ namespace {
 bool Sibling(const PlotTrace* t) { return (t->text && !t->text[0]) || (t->label && !t->label[0]); }
 
 const char* ShownName(const PlotTrace* t) { return t->label && t->label[0] ? t->label : t->text; }
+
+// The colour every mark is drawn with.
+constexpr int kMarkColor = 2;
+
+const PlotAxis* AxisOf(int plotIndex, int axisIndex) {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || plotIndex < 0 || plotIndex >= w->plotCount || !w->plots[plotIndex]) return nullptr;
+  const Plot* p = w->plots[plotIndex];
+  return axisIndex >= 0 && axisIndex < p->yAxisCount ? p->yAxes[axisIndex] : nullptr;
+}
 
 // Sets the trace at k and the siblings directly before it.
 void SetRun(PlotAxis& axis, int k, int selected) {
@@ -57,15 +70,52 @@ int TraceAtPoint(int x, int y, int* plotIndex, int* axisIndex, int* traceIndex) 
   return 0;
 }
 
+void TraceNameMark(int on, int plotIndex, int axisIndex, int traceIndex, int color) {
+  if (axisIndex == 3) {
+    DigitalTraceNameDraw(plotIndex, traceIndex, on, color);
+    return;
+  }
+  const PlotAxis* a = AxisOf(plotIndex, axisIndex);
+  if (!a || traceIndex < 0 || traceIndex >= a->traceCount || !a->traces[traceIndex]) return;
+  const PlotTrace* t = a->traces[traceIndex];
+  // The name as the legend shows it.
+  const char* name = t->label ? t->label : t->text;
+  if (!name || !name[0]) return;
+  PlotText(name, t->legendX, t->legendY, 3, 0, on == 1 ? color : 7);
+}
+
+void TraceMarksRedraw(int plotIndex, int digital) {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || plotIndex < 0 || plotIndex >= w->plotCount || !w->plots[plotIndex]) return;
+  const Plot* p = w->plots[plotIndex];
+  if (digital != 1)
+    for (int j = 0; j < p->yAxisCount; ++j)
+      for (int k = 0; p->yAxes[j] && k < p->yAxes[j]->traceCount; ++k) {
+        const PlotTrace* t = p->yAxes[j]->traces[k];
+        if (t && t->selected && (t->text || t->label)) TraceNameMark(1, plotIndex, j, k, kMarkColor);
+      }
+  if (digital != 0) DigitalTraceMarksRedraw(plotIndex);
+}
+
 void ClearTraceSelection() {
   PlotWindowData* w = CurrentPlotData();
   for (int i = 0; i < w->plotCount; ++i) {
     Plot* p = w->plots[i];
     for (int j = 0; p && j < p->yAxisCount; ++j)
-      for (int k = 0; p->yAxes[j] && k < p->yAxes[j]->traceCount; ++k) p->yAxes[j]->traces[k]->selected = 0;
+      for (int k = 0; p->yAxes[j] && k < p->yAxes[j]->traceCount; ++k) {
+        PlotTrace* t = p->yAxes[j]->traces[k];
+        if (!t || !t->selected) continue;
+        t->selected = 0;
+        // A run's mark is its named trace's name.
+        if (!Sibling(t)) TraceNameMark(0, i, j, k, kMarkColor);
+      }
     if (p && p->digital)
-      for (int d = 0; d < p->digital->traceCount; ++d)
-        if (p->digital->traces[d]) p->digital->traces[d]->selected = 0;
+      for (int d = 0; d < p->digital->traceCount; ++d) {
+        DigitalTrace* t = p->digital->traces[d];
+        if (!t || !t->selected) continue;
+        t->selected = 0;
+        TraceNameMark(0, i, 3, d, kMarkColor);
+      }
   }
 }
 
@@ -81,12 +131,14 @@ int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int a
     if (!t) return 0;
     t->selected = !t->selected;
     name = t->displayName;
+    TraceNameMark(t->selected, plotIndex, 3, traceIndex, kMarkColor);
   } else {
     PlotAxis& a = *p->yAxes[axisIndex];
     PlotTrace* t = a.traces[traceIndex];
     const int selected = t->selected ? 0 : (mode == 5 ? 0 : 1);
     SetRun(a, traceIndex, selected);
     name = t->text;
+    TraceNameMark(t->selected, plotIndex, axisIndex, traceIndex, kMarkColor);
   }
   LogSelection(mode, plotIndex, axisIndex, name);
   return hitKind == 1 && axisIndex == 3 ? 3 : 1;

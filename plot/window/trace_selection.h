@@ -2,8 +2,8 @@
 // its section siblings (the run it ends), the command log records the
 // click, and the selected traces are found for the edit commands. Runs of
 // section siblings ended by their named trace count as one item, and each
-// selected digital trace as one. The marks of selected names come with the
-// plot selection marks (redraw_seams.h).
+// selected digital trace as one. A selected trace is marked by its name
+// drawn again in colour 2, a deselected one by its name in the foreground.
 #pragma once
 
 // Selection modes of TraceSelectCommand.
@@ -16,7 +16,7 @@ constexpr int kTraceClearAll = 4;     // clear all only
 // (3 the digital part), traceIndex. With hitKind 1: 0 nothing hit, 1 an
 // analog trace, 3 a digital one; else 1. The click goes to the command log.
 int TraceSelectCommand(int mode, int hitKind, int x, int y, int plotIndex, int axisIndex, int traceIndex);
-// Every trace of the current window deselected.
+// Every trace of the current window deselected and its mark removed.
 void ClearTraceSelection();
 // 1 with the address of the analog trace whose legend name holds the
 // device point, else 0.
@@ -28,3 +28,13 @@ int TraceAtPoint(int x, int y, int* plotIndex, int* axisIndex, int* traceIndex);
 // trace). digitalIndex is the first selected digital trace or -1; plot is
 // then that trace's plot.
 int FindSelectedTraces(int plotIndex, int* plot, int* axis, int* firstTrace, int* digitalIndex, int* count);
+
+// The name of trace traceIndex on y axis axisIndex (3: the digital part) of
+// plot plotIndex drawn again: in colour color when on is 1, else in the
+// foreground. An analog name (its label, else its text) goes where the
+// legend put it; a digital one in the name column, when its row is shown.
+void TraceNameMark(int on, int plotIndex, int axisIndex, int traceIndex, int color);
+// The names of the selected traces of plot plotIndex in colour 2: the
+// analog ones unless digital is 1, the digital ones among the shown rows
+// unless digital is 0.
+void TraceMarksRedraw(int plotIndex, int digital);

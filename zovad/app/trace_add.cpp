@@ -18,6 +18,7 @@
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
+#include "plot/window/cursors.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/digital_area_scroll.h"
 #include "plot/window/plot_redraw.h"
@@ -361,6 +362,11 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     PlotWindowLayout();
     if (drawMode == 0) PlotRelayoutRange(plotIndex, plotIndex);
   }
+  // The cursors follow their traces before anything is drawn, so that a
+  // redraw puts their marks on the traces they follow. Any insertion can
+  // move the traces a cursor counts on (one y axis's new traces move those
+  // of the axes behind it), so this runs whatever the plot held before.
+  CursorsShiftTraceIndexes(plotIndex, axisIndex, oldCount, oldDigitalCount, insertAt, digitalInsertAt);
   if (drawMode != 0 && p->window && p->window->canvas) {
     PlotCanvas* canvas = p->window->canvas;
     const bool prepared = canvas->hdc == nullptr;

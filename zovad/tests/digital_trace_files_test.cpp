@@ -205,5 +205,52 @@ TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 
+// While the cursors are on, a cursor on a digital trace follows it when new
+// digital traces go in front of it, and one on an analog trace follows its
+// trace too; traces appended behind every cursor move none. A cursor on no
+// analog trace takes one of the plot when analog traces come.
+TEST_F(DigitalTraceFiles, CursorsFollowTheirDigitalAndAnalogTraces) {
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(OUT) B C", 0, 0, 0), 0);
+  Plot& p = *plot.plot;
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord* c = g_plotCurrent.cursors->cursors;
+  for (int k = 0; k < 2; ++k) {
+    c[k].analogOn = c[k].digitalOn = 1;
+    c[k].analogPlot = c[k].digitalPlot = 0;
+    c[k].analogTrace = 0;
+  }
+  c[0].digitalTrace = 1;  // C
+  c[1].digitalTrace = 0;  // B
+  const auto digitalName = [&](int k) { return std::string(p.digital->traces[c[k].digitalTrace]->displayName); };
+  p.digital->traces[1]->selected = 1;
+  ASSERT_EQ(TraceAdd(0, "~C", 0, 0, 0), 0);  // B ~C C
+  EXPECT_EQ(c[0].digitalTrace, 2);
+  EXPECT_EQ(digitalName(0), "C");
+  EXPECT_EQ(c[1].digitalTrace, 0);
+  EXPECT_EQ(c[0].analogTrace + c[1].analogTrace, 0);  // no analog trace came
+  // An analog trace in front of the selected V(OUT), a digital one behind
+  // the others.
+  p.digital->traces[2]->selected = 0;
+  p.yAxes[0]->traces[0]->selected = 1;
+  ASSERT_EQ(TraceAdd(0, "V(A) B", 0, 0, 0), 0);  // V(A) V(OUT); B ~C C B
+  ASSERT_EQ(p.yAxes[0]->traceCount, 2);
+  ASSERT_EQ(p.digital->traceCount, 4);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(c[k].analogTrace, 1);
+    EXPECT_STREQ(p.yAxes[0]->traces[c[k].analogTrace]->text, "V(OUT)");
+  }
+  EXPECT_EQ(digitalName(0), "C");
+  EXPECT_EQ(c[1].digitalTrace, 0);
+  // A cursor on the digital part alone is put on an analog trace.
+  c[1].analogOn = 0;
+  ASSERT_EQ(TraceAdd(0, "V(A)", 0, 0, 0), 0);
+  EXPECT_EQ(c[1].analogOn, 1u);
+  EXPECT_EQ(c[1].analogPlot, 0);
+  EXPECT_EQ(c[0].analogTrace, 2);
+  CurrentPlotData()->cursorsOn = 0;
+}
+
 }  // namespace digital_trace_files_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plot/model/plot_records.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/trace_refs.h"
 #include "zovad/tests/trace_fixture.h"
@@ -105,6 +106,86 @@ TEST_F(TraceAddTest, NewTracesGoInFrontOfTheSelectionAndReferencesFollow) {
   EXPECT_EQ(Text(y.traces[2]), "V(2)");
   EXPECT_EQ(Text(y.traces[3]), "#3+1");  // still names V(2)
   EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+}
+
+// A cursor counts its trace over the plot's y axes: traces put in front of
+// it move it on by their number, so that it stays on its trace; cursors in
+// front of the insertion point, on another plot, or while the cursors are
+// off keep their numbers. The plot has no digital part.
+TEST_F(TraceAddTest, CursorsFollowTheirTracesWhenTracesGoInFrontOfThem) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  CursorRecord* c = g_plotCurrent.cursors->cursors;
+  const auto onTrace = [&](int k) {
+    const PlotTrace* t = PlotTraceAt(plot.plot, c[k].analogTrace);
+    return Text(t);
+  };
+  for (int k = 0; k < 2; ++k) {
+    c[k].analogOn = 1;
+    c[k].analogPlot = 0;
+  }
+  c[0].analogTrace = 1;  // V(2)
+  c[1].analogTrace = 0;  // V(1)
+  // Off: nothing follows (the cursors are placed again when switched on).
+  y.traces[1]->selected = 1;
+  ASSERT_EQ(TraceAdd(0, "V(3)", 0, 0, 0), 0);  // V(1) V(3) V(2)
+  EXPECT_EQ(c[0].analogTrace, 1);
+  EXPECT_EQ(c[1].analogTrace, 0);
+  c[0].analogTrace = 2;  // V(2) again
+  CurrentPlotData()->cursorsOn = 1;
+  // Two traces in front of the selected V(2), where cursor 1 stands.
+  ASSERT_EQ(TraceAdd(0, "V(1)+1 V(2)+1", 0, 0, 0), 0);  // V(1) V(3) V(1)+1 V(2)+1 V(2)
+  ASSERT_EQ(y.traceCount, 5);
+  EXPECT_EQ(c[0].analogTrace, 4);
+  EXPECT_EQ(onTrace(0), "V(2)");
+  EXPECT_EQ(onTrace(1), "V(1)");
+  // A cursor on another plot keeps its number.
+  for (int k = 0; k < y.traceCount; ++k) y.traces[k]->selected = 0;
+  y.traces[0]->selected = 1;
+  c[1].analogPlot = 1;
+  ASSERT_EQ(TraceAdd(0, "V(3)+1", 0, 0, 0), 0);  // V(3)+1 V(1) V(3) V(1)+1 V(2)+1 V(2)
+  EXPECT_EQ(c[0].analogTrace, 5);
+  EXPECT_EQ(onTrace(0), "V(2)");
+  EXPECT_EQ(c[1].analogTrace, 0);
+  // In front of the selected V(1), where cursor 2 now stands.
+  c[1].analogPlot = 0;
+  c[1].analogTrace = 1;
+  ASSERT_EQ(TraceAdd(0, "V(3)+2", 0, 0, 0), 0);
+  EXPECT_EQ(c[1].analogTrace, 2);
+  EXPECT_EQ(onTrace(1), "V(1)");
+  EXPECT_EQ(onTrace(0), "V(2)");
+  // Appended behind every cursor: nothing moves.
+  y.traces[2]->selected = 0;
+  ASSERT_EQ(TraceAdd(0, "V(3)+3", 0, 0, 0), 0);
+  EXPECT_EQ(c[0].analogTrace, 6);
+  EXPECT_EQ(c[1].analogTrace, 2);
+  CurrentPlotData()->cursorsOn = 0;
+}
+
+// Traces appended to the first y axis move the traces of the second one on
+// in the plot's count: V(1) V(2) | V(3) becomes V(1) V(2) V(1)+1 | V(3).
+TEST_F(TraceAddTest, CursorsOnALaterYAxisFollowTheirTraces) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  YAxisAdd();
+  ASSERT_EQ(plot.plot->yAxisCount, 2);
+  ASSERT_EQ(TraceAdd(0, "V(3)", 0, 0, 0), 0);
+  ASSERT_EQ(plot.plot->yAxes[1]->traceCount, 1);
+  CurrentPlotData()->cursorsOn = 1;
+  CursorRecord& c = g_plotCurrent.cursors->cursors[0];
+  c.analogOn = 1;
+  c.analogPlot = 0;
+  c.analogTrace = 2;  // V(3)
+  c.yAxisIndex = 1;
+  plot.plot->currentYAxis = 0;
+  ASSERT_EQ(TraceAdd(0, "V(1)+1", 0, 0, 0), 0);
+  EXPECT_EQ(c.analogTrace, 3);
+  EXPECT_EQ(Text(PlotTraceAt(plot.plot, c.analogTrace)), "V(3)");
+  EXPECT_EQ(c.yAxisIndex, 1);
+  CurrentPlotData()->cursorsOn = 0;
 }
 
 TEST_F(TraceAddTest, ALogarithmicAxisRefusesATraceThroughZero) {
