@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -441,13 +442,14 @@ class LiveWriter {
     EXPECT_EQ(dattest::EndSection(file_, header_, analog_, digital_), 0);
     EXPECT_EQ(DatClose(file_), 0);
   }
-  // The rows up to time written, then saved; the time of the last digital row.
-  double WriteAndSave(double time) {
+  // The rows up to time (and fewer than digitalLimit digital rows in all)
+  // written, then saved; the time of the last digital row.
+  double WriteAndSave(double time, int digitalLimit = INT32_MAX) {
     while (file_ && analog_ < static_cast<int>(rows_.analogRows.size()) && rows_.analogRows[analog_].first <= time) {
       EXPECT_EQ(dattest::WriteRow(file_, rows_.analogRows[analog_].first, rows_.analogRows[analog_].second), 0);
       ++analog_;
     }
-    while (file_ && digital_ < static_cast<int>(rows_.digitalRows.size()) &&
+    while (file_ && digital_ < std::min(static_cast<int>(rows_.digitalRows.size()), digitalLimit) &&
            rows_.digitalRows[digital_].first <= time) {
       EXPECT_EQ(dattest::WriteDigitalRow(file_, rows_.digitalRows[digital_].first, rows_.digitalRows[digital_].second), 0);
       ++digital_;
@@ -535,8 +537,12 @@ TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
   std::int32_t lastCount = plot->digital->traces[1]->eventCount;
   EXPECT_GE(lastCount, 10);  // a step every 50 ns up to 500 ns
 
-  for (double save : {725e-9, 1500e-9, 1e9}) {
-    const double reached = writer->WriteAndSave(save);
+  // The last save of the run comes between the counter's step at its end
+  // and the row of every signal's state at that same time.
+  const int lastRow = static_cast<int>(simulated.digitalRows.size()) - 1;
+  ASSERT_EQ(simulated.digitalRows[lastRow].first, simulated.digitalRows[lastRow - 1].first);
+  for (double save : {725e-9, 1500e-9, simulated.endSweep, 1e9}) {
+    const double reached = writer->WriteAndSave(save, save == simulated.endSweep ? lastRow : INT32_MAX);
     // The simulator's message of the save: rows written and the time reached.
     char message[200];
     std::snprintf(message, sizeof message, "file auto_update\nLimit Rows: Analog = %d Digital = %d DigTime = %18le",
@@ -545,7 +551,7 @@ TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
     EXPECT_DOUBLE_EQ(data.runEndX, reached);
     const int extended = TracesExtend(path_.c_str());
     ASSERT_TRUE(extended == 0 || extended == 1) << "save at " << save << ": " << extended;
-    EXPECT_GT(plot->digital->traces[1]->eventCount, lastCount) << "save at " << save;
+    EXPECT_GE(plot->digital->traces[1]->eventCount, lastCount) << "save at " << save;
     lastCount = plot->digital->traces[1]->eventCount;
   }
   writer.reset();  // the run ends: the section is ended and the file closed
