@@ -486,8 +486,9 @@ bool SameEntry(const DigitalTrace& t, const DigitalEvent& a, const DigitalEvent&
 // Digital traces of a followed file grow with each live save to what a
 // fresh evaluation of the whole file gives. The simulator runs the counter
 // circuit; its rows are written again through the simulator's data-file
-// writer with live saves in between (at a counter step, between steps, and
-// later), the viewer extending a single-bit and a bus trace after each
+// writer with live saves in between (at a counter step, between steps,
+// later, and between the two rows of the run's end time), the viewer
+// extending a single-bit and a bus trace after each
 // save as the simulator's message comes; at the end both traces equal,
 // entry by entry, those DefineDigitalTraces makes over the finished file
 // opened afresh, and over the simulator's own file.
