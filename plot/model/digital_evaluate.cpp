@@ -117,6 +117,7 @@ void DropLastEntry(DigitalTrace* t) {
   assert(t->eventCount > 0);
   if (--t->eventCount % kDigitalEventsPerBlock == 0) {
     DigitalEventBlock* empty = t->extendBlock;
+    if (t->positionBlock == empty) t->positionBlock = nullptr;  // the located position goes with its block
     t->extendBlock = empty->prev;
     if (t->extendBlock)
       t->extendBlock->next = nullptr;
@@ -291,6 +292,17 @@ int DigitalTraceExtend(DigitalTrace* t) {
   if (!grown) return 0;
   // The old end-of-data mark goes when it only repeats the value before it.
   if (t->eventCount >= 2 && SameValue(*t, DigitalTraceEntry(*t, t->eventCount - 2), LastEntry(*t))) DropLastEntry(t);
+  // A save may fall between rows of one time: the entry made from the
+  // first of them goes, and that time is evaluated again with all its
+  // events, as a single evaluation of the whole data would.
+  double resume = 0;
+  bool first = true;
+  for (const SourceCursor& c : cursors)
+    if (c.HasNext() && (first || c.Next().time < resume)) {
+      resume = c.Next().time;
+      first = false;
+    }
+  if (t->eventCount > 0 && LastEntry(*t).time >= resume) DropLastEntry(t);
   const int result = Merge(t, local, cursors, states);
   if (t->positionBlock == nullptr) ResetPosition(t);
   return result;

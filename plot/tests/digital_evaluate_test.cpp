@@ -148,6 +148,47 @@ TEST_F(DigitalEvaluation, GrowthGivesWhatAFreshEvaluationOfTheWholeFileGives) {
   }
 }
 
+// A save between two rows of one time: A's change at 10 came before it, B's
+// after it. A ^ B flips to 1 at 10 on A's row alone, but over the whole
+// file both change at 10 and it stays 0 (worked by hand: 1 ^ 1 = 0), so the
+// grown trace must not keep the entry made from the first row.
+TEST_F(DigitalEvaluation, GrowthAfterASaveWithinOneTimeEvaluatesThatTimeWhole) {
+  host.signals.push_back({"A", 0, {{0.0, 0}, {10.0, 1}}});
+  host.signals.push_back({"B", 0, {{0.0, 0}}});
+  DigitalTrace* t = Define("A ^ B");
+  ASSERT_EQ(Entries(*t), (Events{{0.0, 0}, {10.0, 1}}));
+  ASSERT_EQ(DigitalExtendPrepare(), 1);
+  host.signals[1].events.push_back({10.0, 1});
+  host.signals[0].events.push_back({20.0, 1});
+  host.signals[1].events.push_back({20.0, 1});
+  EXPECT_EQ(DigitalTraceExtend(t), 0);
+  EXPECT_EQ(Entries(*t), Entries(*Define("A ^ B")));
+  EXPECT_EQ(Entries(*t), (Events{{0.0, 0}, {20.0, 0}}));
+}
+
+// The end mark dropped at growth can be the only entry of the last block;
+// a position located in that block starts again at the first event rather
+// than pointing at a freed block.
+TEST_F(DigitalEvaluation, AnEndMarkDroppedWithItsBlockTakesThePositionAlong) {
+  Events toggles;
+  for (int i = 0; i < 64; ++i) toggles.push_back({static_cast<double>(i), i % 2});
+  toggles.push_back({64.0, 1});  // the end mark repeats the state at 63
+  host.signals.push_back({"C", 0, toggles});
+  DigitalTrace* t = Define("C");
+  ASSERT_EQ(t->eventCount, 65);
+  ASSERT_TRUE(t->firstBlock->next);
+  t->positionBlock = t->firstBlock->next;
+  t->position[2] = 0;
+  t->position[3] = 64;
+  ASSERT_EQ(DigitalExtendPrepare(), 1);
+  host.signals[0].events.push_back({70.0, 0});
+  EXPECT_EQ(DigitalTraceExtend(t), 0);
+  EXPECT_EQ(t->eventCount, 65);
+  EXPECT_EQ(DigitalTraceEntry(*t, 64).time, 70.0);
+  EXPECT_EQ(t->positionBlock, t->firstBlock);
+  EXPECT_EQ(t->position[3], 0);
+}
+
 TEST_F(DigitalEvaluation, SignalsThatCannotBeLoadedLeaveTheTraceWithoutEvents) {
   host.signals.push_back({"A", 0, {{0.0, 1}, {3.0, 0}}, true});
   DigitalTrace* t = Define("A");

@@ -4,17 +4,24 @@
 // save), and the test peer kstv-ipc-peer holding the file for writing as
 // the simulator does ("SorvanAD", answering "file auto_update"). The test
 // process is the viewer. Expected values come from the independent reader
-// datread.py.
+// datread.py. The digital case writes the rows of a simulated mixed circuit
+// again through the simulator's data-file writer with live saves between
+// them (a shorter run is no save of a longer one: it ends with a row of
+// every signal's state), and checks the grown digital traces against a
+// fresh evaluation of the finished file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +34,9 @@
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/model/digital_definition.h"
+#include "plot/model/digital_evaluate.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/current_document.h"
@@ -38,6 +48,8 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
+#include "simulator/datafile/datfile.h"
+#include "simulator/datafile/tests/datfile_testutil.h"
 
 namespace {
 namespace live_update_test {
@@ -344,6 +356,234 @@ TEST_F(LiveUpdate, TracesGrowWithTheFileAndKeepTheirValues) {
   }
   EXPECT_EQ(TracesExtend(nullptr), 0);
   EXPECT_EQ(trace->pointCount, static_cast<int>(later.size()));
+
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  SetCurrentDocument(nullptr);
+}
+
+// A data file as datread.py prints it: names, analog rows (x, values) and
+// digital rows (time; node, strength, level) of its first section.
+struct DumpedFile {
+  std::vector<std::vector<std::string>> analogNames, digitalNames;
+  std::vector<std::pair<double, std::vector<double>>> analogRows;
+  std::vector<std::pair<double, std::vector<dattest::DigitalEntry>>> digitalRows;
+  double endSweep = 0;
+};
+
+DumpedFile Dump(const std::string& path) {
+  std::string out;
+  EXPECT_EQ(0, kstv::testing::RunCapture({kstv::testing::FindTool("python3"), KSTV_DATREAD, path}, &out));
+  DumpedFile f;
+  std::istringstream in(out);
+  std::string line, part;
+  int section = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("section ", 0) == 0) part.clear(), ++section;
+    if (section != 1) continue;
+    if (line.rfind("  ", 0) != 0) {
+      part = line.substr(0, line.find(' ', line.find(' ') + 1));
+      continue;
+    }
+    const std::string body = line.substr(line.find(": ") + 2);
+    std::istringstream fields(body);
+    if (line.rfind("  EndSweep=", 0) == 0) f.endSweep = std::atof(line.c_str() + 11);
+    if (part == "analog names" || part == "digital names") {
+      std::vector<std::string> names;
+      std::istringstream list(body);
+      for (std::string n; std::getline(list, n, ';');) names.push_back(n);
+      (part == "analog names" ? f.analogNames : f.digitalNames).push_back(names);
+    } else if (part == "analog rows") {
+      double x = 0, v = 0;
+      fields >> x;
+      std::vector<double> values;
+      while (fields >> v) values.push_back(v);
+      f.analogRows.push_back({x, values});
+    } else if (part == "digital rows") {
+      double t = 0;
+      fields >> t;
+      std::vector<dattest::DigitalEntry> entries;
+      for (std::string e; fields >> e;) {
+        int node = 0, strength = 0;
+        char level = 0;
+        EXPECT_EQ(std::sscanf(e.c_str(), "%d=%d/%c", &node, &strength, &level), 3) << e;
+        entries.push_back({static_cast<std::int16_t>(node), static_cast<std::uint8_t>(strength),
+                           static_cast<std::uint8_t>(std::string("01XRFZ").find(level)), 0});
+      }
+      f.digitalRows.push_back({t, entries});
+    }
+  }
+  return f;
+}
+
+// Writes the rows of a dumped file through the simulator's data-file writer
+// as a running simulation does: each call adds the rows up to time and then
+// saves the way the simulator's live save does (writer state aside, section
+// ended so the file on disk is complete, stream reopened, state back).
+class LiveWriter {
+ public:
+  LiveWriter(const std::string& path, const DumpedFile& rows) : rows_(rows), header_("Transient Analysis", 1, 1, "Time") {
+    file_ = DatOpen(path.c_str(), DAT_WRITE);
+    EXPECT_NE(file_, nullptr) << path;
+    if (!file_) return;
+    header_.h.analogColumns = static_cast<std::int16_t>(rows.analogNames.size());
+    header_.h.dataType = 2;
+    header_.h.digitalColumns = static_cast<std::int16_t>(rows.digitalNames.size());
+    header_.h.endSweep = rows.endSweep;
+    EXPECT_EQ(dattest::BeginSection(file_, header_), 0);
+    EXPECT_EQ(dattest::WriteNames(file_, DAT_ANALOG_NAMES, rows.analogNames), 0);
+    EXPECT_EQ(dattest::WriteNames(file_, DAT_DIGITAL_NAMES, rows.digitalNames), 0);
+  }
+  ~LiveWriter() {
+    if (!file_) return;
+    EXPECT_EQ(dattest::EndSection(file_, header_, analog_, digital_), 0);
+    EXPECT_EQ(DatClose(file_), 0);
+  }
+  // The rows up to time (and fewer than digitalLimit digital rows in all)
+  // written, then saved; the time of the last digital row.
+  double WriteAndSave(double time, int digitalLimit = INT32_MAX) {
+    while (file_ && analog_ < static_cast<int>(rows_.analogRows.size()) && rows_.analogRows[analog_].first <= time) {
+      EXPECT_EQ(dattest::WriteRow(file_, rows_.analogRows[analog_].first, rows_.analogRows[analog_].second), 0);
+      ++analog_;
+    }
+    while (file_ && digital_ < std::min(static_cast<int>(rows_.digitalRows.size()), digitalLimit) &&
+           rows_.digitalRows[digital_].first <= time) {
+      EXPECT_EQ(dattest::WriteDigitalRow(file_, rows_.digitalRows[digital_].first, rows_.digitalRows[digital_].second), 0);
+      ++digital_;
+    }
+    if (!file_) return 0;
+    DatFile aside;
+    DatCopyState take{file_, &aside};
+    EXPECT_EQ(dattest::Req(file_, DAT_COPY_STATE, 1, &take), 0);
+    EXPECT_EQ(dattest::EndSection(file_, header_, analog_, digital_), 0);
+    EXPECT_EQ(DatReopen(0, file_), 0);
+    DatCopyState back{&aside, file_};
+    EXPECT_EQ(dattest::Req(file_, DAT_COPY_STATE, 1, &back), 0);
+    return digital_ > 0 ? rows_.digitalRows[digital_ - 1].first : 0;
+  }
+  int analogRows() const { return analog_; }
+  int digitalRows() const { return digital_; }
+
+ private:
+  using Header = dattest::Header;
+  const DumpedFile& rows_;
+  Header header_;
+  DatFile* file_ = nullptr;
+  int analog_ = 0, digital_ = 0;
+};
+
+bool SameEntry(const DigitalTrace& t, const DigitalEvent& a, const DigitalEvent& b) {
+  // The rows pass through datread.py's six digits; the times are whole
+  // nanoseconds.
+  if (std::fabs(a.time - b.time) > 1e-12 * std::fabs(b.time)) return false;
+  if (t.kind == 0) return a.state == b.state;
+  return a.nonBinary == b.nonBinary && a.xOrZ == b.xOrZ && a.level == b.level;
+}
+
+// Digital traces of a followed file grow with each live save to what a
+// fresh evaluation of the whole file gives. The simulator runs the counter
+// circuit; its rows are written again through the simulator's data-file
+// writer with live saves in between (at a counter step, between steps,
+// later, and between the two rows of the run's end time), the viewer
+// extending a single-bit and a bus trace after each
+// save as the simulator's message comes; at the end both traces equal,
+// entry by entry, those DefineDigitalTraces makes over the finished file
+// opened afresh, and over the simulator's own file.
+TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
+  Watchdog dog(240);
+  {
+    fs::create_directories(dir_.host("work"));
+    fs::copy_file(fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/counter_gate_rc.cir",
+                  dir_.host("work/counter.cir"));
+    fs::copy_file(fs::path(kstv::testing::SourceDir()) / "examples/circuits/digital_io.lib",
+                  dir_.host("work/digital_io.lib"));
+    setenv("KSTV_DESKTOP", dir_.host("simulator-desktop").c_str(), 1);
+    DesktopReset();
+    kstv::testing::ChildProcesses hub;
+    StartHub(hub);
+    std::string ignored;
+    EXPECT_EQ(0, kstv::testing::RunCapture({BinDir() + "sorvanad", "-s", "-wonly", "counter.cir"}, &ignored));
+    hub.EndAll();
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+  }
+  ASSERT_TRUE(dir_.exists("work/counter.dat"));
+  const DumpedFile simulated = Dump(dir_.host("work/counter.dat"));
+  ASSERT_EQ(simulated.digitalNames.size(), 5u);
+  ASSERT_GT(simulated.digitalRows.size(), 40u);  // a step every 50 ns over 2 us
+  StartHub(children_);
+  BecomeViewer();
+
+  std::optional<LiveWriter> writer;
+  writer.emplace(dir_.host("work/run.dat"), simulated);
+  writer->WriteAndSave(500e-9);
+  StartSimulatorPeer();
+  SetSectionsQuestion(NoSectionsQuestion);
+  DUzavuZer doc;
+  ASSERT_TRUE(doc.OpenDataFile(path_.c_str()));
+  SetCurrentDocument(&doc);
+  PlotWindowData data;
+  CursorState cursors;
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(doc, 0, false);
+  ASSERT_NE(plot, nullptr);
+  const char* definitions[] = {"Q0&A", "{Q3 Q2 Q1 Q0};CNT;d"};
+  ASSERT_EQ(TraceAdd(0, (std::string(definitions[0]) + " " + definitions[1]).c_str(), 0, 0, 0), 0);
+  ASSERT_NE(plot->digital, nullptr);
+  ASSERT_EQ(plot->digital->traceCount, 2);
+  std::int32_t lastCount = plot->digital->traces[1]->eventCount;
+  EXPECT_GE(lastCount, 10);  // a step every 50 ns up to 500 ns
+
+  // The last save of the run comes between the counter's step at its end
+  // and the row of every signal's state at that same time.
+  const int lastRow = static_cast<int>(simulated.digitalRows.size()) - 1;
+  ASSERT_EQ(simulated.digitalRows[lastRow].first, simulated.digitalRows[lastRow - 1].first);
+  for (double save : {725e-9, 1500e-9, simulated.endSweep, 1e9}) {
+    const double reached = writer->WriteAndSave(save, save == simulated.endSweep ? lastRow : INT32_MAX);
+    // The simulator's message of the save: rows written and the time reached.
+    char message[200];
+    std::snprintf(message, sizeof message, "file auto_update\nLimit Rows: Analog = %d Digital = %d DigTime = %18le",
+                  writer->analogRows(), writer->digitalRows(), reached);
+    ASSERT_TRUE(AutoUpdateStep(message).limits) << message;
+    EXPECT_DOUBLE_EQ(data.runEndX, reached);
+    const int extended = TracesExtend(path_.c_str());
+    ASSERT_TRUE(extended == 0 || extended == 1) << "save at " << save << ": " << extended;
+    EXPECT_GE(plot->digital->traces[1]->eventCount, lastCount) << "save at " << save;
+    lastCount = plot->digital->traces[1]->eventCount;
+  }
+  writer.reset();  // the run ends: the section is ended and the file closed
+
+  // The finished file and the simulator's own, opened afresh as files
+  // nobody writes.
+  fs::copy_file(dir_.host("work/run.dat"), dir_.host("work/finished.dat"));
+  for (const char* name : {"work/finished.dat", "work/counter.dat"}) {
+    DUzavuZer fresh;
+    ASSERT_TRUE(fresh.OpenDataFile(dir_.win(name).c_str())) << name;
+    SetCurrentDocument(&fresh);
+    for (int k = 0; k < 2; ++k) {
+      std::vector<DigitalTrace*> made;
+      int count = 0;
+      ASSERT_EQ(DefineDigitalTraces(definitions[k], &count, &made), 1) << definitions[k];
+      ASSERT_EQ(made.size(), 1u);
+      const DigitalTrace& expected = *made[0];
+      const DigitalTrace& grown = *plot->digital->traces[k];
+      EXPECT_EQ(grown.width, expected.width) << name << " " << definitions[k];
+      EXPECT_EQ(grown.eventCount, expected.eventCount) << name << " " << definitions[k];
+      for (std::int32_t e = 0; e < std::min(grown.eventCount, expected.eventCount); ++e) {
+        const DigitalEvent& g = DigitalTraceEntry(grown, e);
+        const DigitalEvent& x = DigitalTraceEntry(expected, e);
+        EXPECT_TRUE(SameEntry(expected, g, x))
+            << name << " " << definitions[k] << " entry " << e << ": " << g.time << " " << g.state << "/" << g.level
+            << " against " << x.time << " " << x.state << "/" << x.level;
+      }
+      for (DigitalTrace*& t : made) DigitalTraceDelete(&t);
+    }
+    SetCurrentDocument(&doc);
+  }
 
   PlotFree(plot);
   data.plots[0] = nullptr;
