@@ -34,6 +34,12 @@ BenchPlotWindow::BenchPlotWindow(const char* windowClass, int width, int height)
   data.maxTracesPerAxis = kMinTracesPerAxis;
 }
 
+void BenchPlotWindow::MakeCurrent() {
+  SetPlotHost(&host);
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+}
+
 void BenchPlotWindow::Layout() {
   PlotWindowLayout();
   Plot& p = *data.plots[0];

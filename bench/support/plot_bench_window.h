@@ -25,6 +25,9 @@ struct BenchPlotWindow {
   HWND hwnd = nullptr;
 
   explicit BenchPlotWindow(const char* windowClass, int width = kBenchPlotWidth, int height = kBenchPlotHeight);
+  // Makes this scene's host and records the current ones again (for a
+  // program with more than one scene).
+  void MakeCurrent();
   // Lays the window out as the viewer does after making its plots.
   void Layout();
   // The screen canvas of the window.

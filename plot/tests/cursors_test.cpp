@@ -21,6 +21,7 @@
 #include "plot/texts/cursor_value_text.h"
 #include "plot/window/cursor_readout.h"
 #include "plot/window/cursors.h"
+#include "plot/window/page_printer.h"
 #include "plot/render/primitives.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
@@ -304,6 +305,51 @@ TEST_F(Cursors, MarksAreDrawnInvertedAndGoAgain) {
   EXPECT_EQ(win().CursorCommand(0, 0), 1);
   EXPECT_EQ(w->DevicePixel(x, y), before);
   EXPECT_EQ(w->DevicePixel(x, y + 1), beforeNext);
+}
+
+// The marks on a print canvas follow the page set-up: with the cursor block
+// printed they are drawn, with no block (CursorInformation 1) nothing of
+// them is; a print canvas without a device context draws none either, and
+// the screen keeps its marks whatever the page set-up says.
+TEST_F(Cursors, PrintedMarksFollowTheCursorBlockOfThePageSetUp) {
+  Make({0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}, 4, 0, 10);
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  PagePrinter printer;
+  plottest::RecordingCanvas& rec = w->Record();
+  rec.BeginPaint(nullptr);
+  ASSERT_NE(rec.hdc, nullptr);
+  auto marks = [&](bool onPrintCanvas) {
+    rec.Clear();
+    win().printCanvas = onPrintCanvas ? &rec : nullptr;
+    win().CursorMarksRedraw(-1, 0);
+    win().CursorLinesDraw(-1, 0);
+    win().printCanvas = nullptr;  // the window would free it
+    return rec.lines.size() + rec.points.size();
+  };
+  const struct {
+    int cursorInfo;
+    bool print;
+    bool drawn;
+  } cases[] = {{kPageCursorBottom, true, true},
+               {kPageCursorNone, true, false},
+               {kPageCursorNone, false, true},
+               {kPageCursorTop, false, true}};
+  for (const auto& k : cases) {
+    printer.cursorInfo = k.cursorInfo;
+    EXPECT_EQ(marks(k.print) > 0, k.drawn) << "cursorInfo " << k.cursorInfo << (k.print ? " print" : " screen");
+  }
+  // The lines alone: the recording canvas records the symbol boxes even
+  // where a real canvas without a device context draws nothing.
+  printer.cursorInfo = kPageCursorBottom;
+  HDC dc = rec.hdc;
+  rec.hdc = nullptr;
+  rec.Clear();
+  win().printCanvas = &rec;
+  win().CursorLinesDraw(-1, 0);
+  win().printCanvas = nullptr;
+  EXPECT_EQ(rec.lines.size() + rec.points.size(), 0u) << "a print canvas without a device context";
+  rec.hdc = dc;
+  rec.EndPaint(0);
 }
 
 TEST_F(Cursors, ATraceCrossingTheCursorMoreThanAHundredTimesTakesTheNearest) {

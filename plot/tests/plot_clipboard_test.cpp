@@ -4,6 +4,7 @@
 // window, the Paste enumeration and the scanner of a display text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -281,6 +282,27 @@ TEST(PlotClipboardValues, AShortTraceLeavesItsMissingFieldsBlank) {
   EXPECT_EQ(ClipboardOwner::DataText(), std::string(17, ' ') + "Time\t" + std::string(17, ' ') + "V(a)\r\n" + pad20 +
                                             "0\t" + pad20 + "4\r\n" + pad20 + "1\t" + pad20 + "5\r\n" + pad20 + "2\t" +
                                             std::string(21, ' ') + "\r\n\r\n");
+}
+
+// Each value is written as C's printf writes "%*.15g\t": values where the
+// shortest form, the exponent form or the padding are easy to get wrong,
+// compared with the C library's own formatting of them.
+TEST(PlotClipboardValues, ValuesAreWrittenAsPrintfWritesThem) {
+  const std::vector<double> values = {0.1, -0.0, 1e15, 1e16, 123456789012345678.0, 1.5e-5, 1e-4,
+                                      -1.23456789012346e-308, 5e-324, 1.0 / 3, 2.5e300, 1e21};
+  std::vector<double> x(values.size());
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i);
+  PlotTestWindow w(480, 320, x);
+  w.AddTrace("V(a)", values)->selected = 1;
+  Frame f;
+  ASSERT_EQ(ClipboardCopySelection(&f.owner), 1);
+  std::string expected = std::string(17, ' ') + "Time\t" + std::string(17, ' ') + "V(a)\r\n";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%21.15g\t%21.15g\r\n", x[i], values[i]);
+    expected += line;
+  }
+  EXPECT_EQ(ClipboardOwner::DataText(), expected + "\r\n");
 }
 
 // The scanner: blocks of unknown kinds and blocks without an end are

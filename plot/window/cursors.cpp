@@ -22,6 +22,7 @@
 #include "plot/window/cursor_marks.h"
 #include "plot/window/cursor_readout.h"
 #include "plot/window/digital_cursors.h"
+#include "plot/window/page_printer.h"
 #include "plot/window/plot_window.h"
 
 const char* const kNoDifferenceText = "---------";
@@ -97,6 +98,12 @@ int DigitsOf(const CDisplayOptions* options) {
 
 int LineModeOf(const CursorRecord& c) {
   return 2 * static_cast<int>(c.digitalOn != 0) + static_cast<int>(c.analogOn != 0) - 1;
+}
+
+// While a page prints, the marks stand for the values of its cursor block:
+// a page set up without the block shows no marks either.
+bool PageShowsNoCursors(const PlotCanvas* printCanvas) {
+  return printCanvas && printCanvas->hdc && g_pagePrinter && !g_pagePrinter->CursorInfoPrinted();
 }
 
 }  // namespace
@@ -242,7 +249,9 @@ void PlotWindow::CursorSymbolBox(int x, int y, int cursor) {
 
 void PlotWindow::CursorLinesDraw(int plot, int clearValues) {
   if (cursorMode == 0 || !windowData) return;
+  // A print canvas that holds no device context cannot draw.
   if (printCanvas && !printCanvas->hdc) return;
+  if (PageShowsNoCursors(printCanvas)) return;
   PlotWindowData& w = *windowData;
   for (int k = 0; k < 2; ++k) {
     const CursorRecord& c = cursors->cursors[k];
@@ -278,7 +287,7 @@ void PlotWindow::CursorLinesToggle() {
 }
 
 void PlotWindow::CursorMarksRedraw(int plot, int erase) {
-  if (cursorMode == 0 || !windowData) return;
+  if (cursorMode == 0 || !windowData || PageShowsNoCursors(printCanvas)) return;
   PlotWindowData& w = *windowData;
   InvertLevel level(canvas);
   for (CursorRecord& c : cursors->cursors) {

@@ -3,6 +3,7 @@
 #include "plot/window/plot_clipboard.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,10 +66,15 @@ void AppendField(std::string* out, int width, const char* text) {
 }
 
 // A value of a column ("%*.15g\t"), or blanks where the array has none.
+// to_chars with a precision writes what printf's %.15g writes, several
+// times faster: tables of millions of values are copied.
 void AppendValue(std::string* out, int width, const double* values, int count, int i) {
-  char buf[40] = "";
-  if (values && i < count) std::snprintf(buf, sizeof buf, "%.15g", values[i]);
-  AppendField(out, width, buf);
+  char buf[40];
+  char* end = buf;
+  if (values && i < count) end = std::to_chars(buf, buf + sizeof buf, values[i], std::chars_format::general, 15).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - buf);
+  if (static_cast<std::size_t>(width) > n) out->append(static_cast<std::size_t>(width) - n, ' ');
+  out->append(buf, n).push_back('\t');
 }
 
 void EndLine(std::string* out) {
@@ -115,6 +121,11 @@ void AppendTable(const ClipboardItem& item, std::string* out) {
 
   int lines = x ? x->pointCount : 0;
   if (lines > 0 && p.xAxis && p.xAxis->xMode == kXModeFourier) lines = lines / 2 + 1;
+  // Columns are 21 wide at least, which nearly every value fits: the
+  // table's size is known, near enough, before it is written.
+  std::size_t lineSize = static_cast<std::size_t>(xWidth) + 2;
+  for (int w : widths) lineSize += static_cast<std::size_t>(w) + 1;
+  out->reserve(out->size() + static_cast<std::size_t>(std::max(lines, 0)) * lineSize + 2);
   for (int n = 0; n < lines; ++n) {
     AppendValue(out, xWidth, x->values, x->pointCount, n);
     for (int i = 0; i < count; ++i) {

@@ -17,6 +17,9 @@
 //                                toggles it, keeping the others)
 //   delete | undelete            the Delete and Undelete commands
 //   performance | back           performance analysis on and off
+//   tool box|line|arrow|circle   a label tool started as its menu command
+//                                starts it; the mouse (a script or the
+//                                screen's pointer) places the figure
 // After each line "LINE -> x LOW HIGH y LOW HIGH traces N bars X Y" goes
 // to standard output: the shown ranges ("%.15g"), the traces of plot 1 and
 // whether its x and y scroll bars show (0 hidden, 1 shown, 2 disabled).
@@ -45,6 +48,7 @@
 #include "plot/model/label_tool_state.h"
 #include "plot/model/plot_records.h"
 #include "plot/texts/plot_texts.h"
+#include "plot/window/label_tools.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window.h"
@@ -72,8 +76,9 @@ constexpr char kWaveViewHelp[] =
     "usage: kstv-wave view FILE -t EXPR... [-s SCRIPT] [-o out.png] [--screen]\n"
     "Opens FILE in a plot window, adds the traces of each EXPR, runs the lines\n"
     "of SCRIPT (in, out, pan X Y; area X1 Y1 X2 Y2; fit; scroll x|y CODE [POS];\n"
-    "select TEXT; shift TEXT; delete; undelete; performance; back) and prints\n"
-    "after each \"LINE -> x LOW HIGH y LOW HIGH traces N bars X Y\".\n";
+    "select TEXT; shift TEXT; delete; undelete; performance; back; tool box|line|\n"
+    "arrow|circle) and prints after each\n"
+    "\"LINE -> x LOW HIGH y LOW HIGH traces N bars X Y\".\n";
 
 struct Request {
   std::string file, script, png;
@@ -233,6 +238,19 @@ int RunLine(View& v, const std::string& line, const std::string& where) {
       return ScriptError(where, "the performance analysis was refused");
   } else if (word == "back") {
     PerformanceAnalysisEnd();
+  } else if (word == "tool") {
+    // Only the figure tools that ask nothing before the mouse places them.
+    static const struct {
+      const char* name;
+      int tool;
+    } kFigureTools[] = {{"box", kToolBox}, {"line", kToolLine}, {"arrow", kToolArrow}, {"circle", kToolCircle}};
+    std::string name, rest;
+    in >> name;
+    int tool = kToolNone;
+    for (const auto& t : kFigureTools)
+      if (name == t.name) tool = t.tool;
+    if (tool == kToolNone || (in >> rest)) return ScriptError(where, "needs box|line|arrow|circle");
+    LabelToolStart(tool);
   } else {
     return ScriptError(where, "unknown command \"" + word + "\"");
   }
