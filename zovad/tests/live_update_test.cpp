@@ -48,6 +48,7 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/tests/trace_fixture.h"
 #include "simulator/datafile/datfile.h"
 #include "simulator/datafile/tests/datfile_testutil.h"
 
@@ -329,12 +330,8 @@ TEST_F(LiveUpdate, TracesGrowWithTheFileAndKeepTheirValues) {
   SetSectionsQuestion(NoSectionsQuestion);
   DUzavuZer doc;
   ASSERT_TRUE(doc.OpenDataFile(path_.c_str()));
-  SetCurrentDocument(&doc);
-  PlotWindowData data;
-  CursorState cursors;
-  g_plotCurrent.windowData = &data;
-  g_plotCurrent.cursors = &cursors;
-  Plot* plot = PlotWindowAttachData(doc, 0, false);
+  tracetest::TracePlot view(doc);
+  Plot* plot = view.plot;
   ASSERT_NE(plot, nullptr);
   ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0);
   PlotTrace* trace = plot->yAxes[0]->traces[0];
@@ -357,12 +354,6 @@ TEST_F(LiveUpdate, TracesGrowWithTheFileAndKeepTheirValues) {
   EXPECT_EQ(TracesExtend(nullptr), 0);
   EXPECT_EQ(trace->pointCount, static_cast<int>(later.size()));
 
-  PlotFree(plot);
-  data.plots[0] = nullptr;
-  data.plotCount = 0;
-  g_plotCurrent.windowData = nullptr;
-  g_plotCurrent.cursors = nullptr;
-  SetCurrentDocument(nullptr);
 }
 
 // A data file as datread.py prints it: names, analog rows (x, values) and
@@ -524,12 +515,8 @@ TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
   SetSectionsQuestion(NoSectionsQuestion);
   DUzavuZer doc;
   ASSERT_TRUE(doc.OpenDataFile(path_.c_str()));
-  SetCurrentDocument(&doc);
-  PlotWindowData data;
-  CursorState cursors;
-  g_plotCurrent.windowData = &data;
-  g_plotCurrent.cursors = &cursors;
-  Plot* plot = PlotWindowAttachData(doc, 0, false);
+  tracetest::TracePlot view(doc);
+  Plot* plot = view.plot;
   ASSERT_NE(plot, nullptr);
   const char* definitions[] = {"Q0&A", "{Q3 Q2 Q1 Q0};CNT;d"};
   ASSERT_EQ(TraceAdd(0, (std::string(definitions[0]) + " " + definitions[1]).c_str(), 0, 0, 0), 0);
@@ -549,7 +536,7 @@ TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
     std::snprintf(message, sizeof message, "file auto_update\nLimit Rows: Analog = %d Digital = %d DigTime = %18le",
                   writer->analogRows(), writer->digitalRows(), reached);
     ASSERT_TRUE(AutoUpdateStep(message).limits) << message;
-    EXPECT_DOUBLE_EQ(data.runEndX, reached);
+    EXPECT_DOUBLE_EQ(CurrentPlotData()->runEndX, reached);
     const int extended = TracesExtend(path_.c_str());
     ASSERT_TRUE(extended == 0 || extended == 1) << "save at " << save << ": " << extended;
     EXPECT_GE(plot->digital->traces[1]->eventCount, lastCount) << "save at " << save;
@@ -585,12 +572,6 @@ TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
     SetCurrentDocument(&doc);
   }
 
-  PlotFree(plot);
-  data.plots[0] = nullptr;
-  data.plotCount = 0;
-  g_plotCurrent.windowData = nullptr;
-  g_plotCurrent.cursors = nullptr;
-  SetCurrentDocument(nullptr);
 }
 
 }  // namespace live_update_test
