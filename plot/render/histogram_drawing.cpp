@@ -13,6 +13,7 @@
 #include "plot/model/histogram.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
+#include "plot/window/window_layout.h"
 
 namespace {
 
@@ -168,7 +169,9 @@ void HistogramStatsDraw(int plotIndex, const Histogram* h, int withText) {
   const int columns = StatsColumns(plotIndex);
   const int rows = HistogramStatsRows(plotIndex);
   const int ch = d.charHeight, cw = d.charWidth;
-  const int lowest = p->bottom - 4 * ch;
+  // The layout raised the plot's lower edge over its horizontal scroll bar;
+  // the box stays below the bar.
+  const int lowest = p->bottom - 4 * ch - PlotXBarHeight(plotIndex);
   const int top = lowest + ch + ch / 2;
   const int bottom = top - (rows - 1) * ch;
   PlotSetColor(0);

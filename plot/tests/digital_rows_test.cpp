@@ -156,6 +156,54 @@ TEST_F(DigitalRowDrawing, TheShareOfABandGivesWholeRowsAndAtLeastOne) {
   EXPECT_EQ(area.rowsTotal, 0);
 }
 
+// The digital part laid out in its plot with the current row height: the
+// same band of 30 rows as above (rows 9, limits 591 and 431 for 33 %); the
+// analog area of a plot with both starts at the lower limit, and a top row
+// past the new end (30 traces - 9 rows shown = 21) is held to it.
+TEST_F(DigitalRowDrawing, ThePartIsLaidOutInItsPlotAndKeepsItsTopRowWithinTheRows) {
+  AddTraces(30);
+  Plot& p = window.plot();
+  p.bottom = 94;
+  p.top = 600;
+  p.analogTop = -1;
+  area().rows = 3;
+  DigitalAreaSetTop(area(), 25);
+  DigitalPartLayout(0);
+  EXPECT_EQ(area().rowsTotal, 30);
+  EXPECT_EQ(area().rows, 9);
+  EXPECT_EQ(area().rowAxis.deviceEnd, 591);
+  EXPECT_EQ(area().rowAxis.deviceStart, 431);  // 591 - (9 + 1) x 16
+  EXPECT_EQ(p.analogTop, 431);
+  EXPECT_EQ(area().topRow, 21);
+  EXPECT_EQ(area().firstTrace, 21);
+  // Rows of 20 units: (506 - 10 - 2) / 20 - 1 = 23 rows in all, 33 % of
+  // them (759 - 50) / 100 = 7; upper limit 600 - 10 - 1, lower 589 - 8 x 20.
+  window.data.device->charHeight = 20;
+  DigitalRowMetricsUpdate();
+  DigitalPartLayout(0);
+  EXPECT_EQ(area().rowsTotal, 23);
+  EXPECT_EQ(area().rows, 7);
+  EXPECT_EQ(area().rowAxis.deviceStart, 589 - 160);
+  EXPECT_EQ(p.analogTop, 429);
+  EXPECT_EQ(area().topRow, 21);  // still within 0 .. 30 - 7
+  // A digital-only plot shows all 23 rows and has no analog area to move.
+  p.digitalMode = kPlotDigitalOnly;
+  p.analogTop = -1;
+  DigitalPartLayout(0);
+  EXPECT_EQ(area().rows, 23);
+  EXPECT_EQ(area().rowAxis.deviceStart, 94 + 10 + 1);
+  EXPECT_EQ(p.analogTop, -1);
+  EXPECT_EQ(area().topRow, 7);   // 30 - 23
+  // An analog plot keeps its digital records as they are.
+  p.digitalMode = kPlotAnalog;
+  p.top = 300;
+  DigitalPartLayout(0);
+  EXPECT_EQ(area().rows, 23);
+  EXPECT_EQ(area().topRow, 7);
+  window.data.device->charHeight = 16;
+  DigitalRowMetricsUpdate();
+}
+
 // Thirty traces of one row, ten rows shown: the top row moves by the code
 // and stays within 0 .. 30 - 10.
 TEST_F(DigitalRowDrawing, ScrollCodesMoveTheTopRowWithinItsLimits) {

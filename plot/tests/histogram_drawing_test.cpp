@@ -17,6 +17,9 @@
 #include "plot/render/histogram_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/tests/test_host.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/plot_scroll_bars.h"
+#include "plot/window/plot_window.h"
 
 namespace {
 namespace histogram_drawing_test {
@@ -197,6 +200,55 @@ TEST(HistogramStatistics, NoBoxWhenNoColumnFitsOrStatisticsAreOff) {
   EXPECT_TRUE(rec.texts.empty());
   narrow.w.data.histShowStats = 0;
   EXPECT_EQ(HistogramStatsRows(0), 0);
+}
+
+// The frame alone: the box's upper edge lies 4 - 1.5 character heights
+// below the plot's lower edge and the box is rows - 1 character heights
+// high; with the horizontal scroll bar shown, the layout raised the lower
+// edge by the bar's height and the box stays below the bar.
+TEST(HistogramStatistics, TheFrameStaysBelowTheScrollBarAndIsDrawnWithoutEntries) {
+  HistogramWindow hw;
+  hw.x().xMode = kXModeHistogram;
+  hw.w.data.histShowStats = 1;
+  hw.w.data.scrollBars = 8;  // bars always
+  hw.w.Layout();
+  ASSERT_EQ(hw.w.data.plotsCrowded, 0);
+  const PlotScrollBars& bars = *hw.w.plot().window->scrollObjects[0];
+  const int bar = bars.XBarHeight();
+  ASSERT_GT(bar, 0);
+  const PlotDevice& d = *hw.w.data.device;
+  const int ch = d.charHeight;
+  // No histogram on the trace: columns of 5 + 15 characters.
+  const int columns = (d.width - 4 * d.charWidth - 1) / (d.charWidth * 20);
+  ASSERT_GE(columns, 1);
+  const int rows = (9 + columns - 1) / columns + 2;
+  ASSERT_EQ(HistogramStatsRows(0), rows);
+  const int top = hw.w.plot().bottom - bar - 4 * ch + ch + ch / 2;
+  const int bottom = top - (rows - 1) * ch;
+
+  // The plot drawing draws the frame although the trace has no histogram.
+  PlotClearWindow();
+  const unsigned background = hw.w.DevicePixel(d.width / 2, bottom - 2);
+  PlotDraw(0, 0, 2);
+  const int middle = (top + bottom) / 2;
+  EXPECT_NE(hw.w.DevicePixel(0, middle), background);
+  EXPECT_NE(hw.w.DevicePixel(d.width - 1, middle), background);
+  EXPECT_EQ(hw.w.DevicePixel(1, middle), background);
+  for (int x : {1, d.width / 4, d.width - 2}) {
+    EXPECT_NE(hw.w.DevicePixel(x, bottom), background) << x;
+    EXPECT_EQ(hw.w.DevicePixel(x, bottom - 1), background) << x;
+  }
+  EXPECT_NE(hw.w.DevicePixel(d.width - 2, top), background);
+  EXPECT_EQ(hw.w.DevicePixel(d.width - 2, top - 1), background);
+
+  // ... and none of the entries.
+  auto& rec = hw.w.Record();
+  PlotDraw(0, 0, 2);
+  for (const auto& t : rec.texts) EXPECT_EQ(t.text.find("n samples"), std::string::npos);
+  int frameLines = 0;
+  const int wy = d.height - top - 1;  // window y of the upper edge
+  for (const auto& l : rec.lines) frameLines += l.b == wy && l.d == wy && std::abs(l.c - l.a) == d.width - 1;
+  EXPECT_EQ(frameLines, 1);
 }
 
 }  // namespace histogram_drawing_test

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "plot/model/digital_rows.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 
@@ -95,4 +96,13 @@ int DigitalAreaScroll(int plotIndex, int code, int amount) {
   next = std::clamp(next, 0, std::max(area.totalRows - visible, 0));
   if (next == top) return 0;
   return DigitalAreaSetTop(area, next);
+}
+
+void DigitalPartLayout(int plotIndex) {
+  Plot* p = CurrentPlotData()->plots[plotIndex];
+  if (!p || !p->digital || p->digitalMode == kPlotAnalog) return;
+  DigitalArea& area = *p->digital;
+  DigitalAreaLayout(area, *p, DigitalRowHeight());
+  if (p->digitalMode == kPlotBoth) p->analogTop = area.rowAxis.deviceStart;
+  DigitalAreaScroll(plotIndex, kDigitalToRow, area.topRow);
 }

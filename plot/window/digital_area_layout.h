@@ -2,6 +2,7 @@
 // room for, how many of them the digital part gets (all of them on a
 // digital-only plot, its percentage otherwise), where the rows lie, and
 // which row the rows are scrolled to, and the scroll codes that move it.
+// DigitalPartLayout is the one way a plot's digital part is laid out.
 #pragma once
 
 struct DigitalArea;
@@ -16,6 +17,13 @@ void DigitalAreaLayout(DigitalArea& area, const Plot& plot, int rowHeight);
 // same, -1 no trace holds the row. A top of 0 resets the three and answers
 // whether any was set.
 int DigitalAreaSetTop(DigitalArea& area, int top);
+// Lays out the digital part of plot plotIndex of the current window with
+// the current row height: its rows and row limits; on a plot that also has
+// an analog area, the analog area (and so the x-axis line) starts at the
+// rows' lower limit; then the scroll position is applied again from the
+// top row, held to the rows there now are. Nothing for a plot without a
+// digital part.
+void DigitalPartLayout(int plotIndex);
 
 // Scroll codes of DigitalAreaScroll (amount is the count, row or trace).
 enum DigitalScrollCode {

@@ -7,6 +7,7 @@
 #include "plot/render/label_drawing.h"
 #include "plot/render/canvas.h"
 #include "plot/render/digital_drawing.h"
+#include "plot/render/histogram_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
 #include "plot/window/plot_window.h"
@@ -53,6 +54,7 @@ int PlotDraw(int selectionMark, int plotIndex, int part) {
   DrawXAxis(1, plotIndex, &placed, part);
   for (int j = 0; j < p->yAxisCount; ++j)
     if (p->yAxes[j]) DrawYAxis(1, plotIndex, j, &placed, part);
+  if (HistogramStatsRows(plotIndex) > 0) HistogramStatsDraw(plotIndex, nullptr, 0);
   if (AnalogShown(*p, part)) {
     if (selectionMark && w->plotCount > 1 && w->currentPlot == plotIndex) PlotMarkSelection(plotIndex, 1);
     DrawPlotTraces(plotIndex);

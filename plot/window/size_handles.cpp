@@ -209,10 +209,9 @@ int RowBorderDropped(PlotWindow& window) {
   if (percent == area.percent) return 0;
   area.percent = percent;
   const int rowsBefore = area.rows;
-  DigitalAreaLayout(area, p, d.charHeight);
-  if (area.rows == rowsBefore) return 0;
   // The row at the top stays at the top.
-  DigitalAreaScroll(window.dragPlot, kDigitalToRow, area.topRow);
+  DigitalPartLayout(window.dragPlot);
+  if (area.rows == rowsBefore) return 0;
   PlotWindowLayout();
   for (int j = 0; j < p.yAxisCount; ++j) PlotAxisAutoScale(window.dragPlot, j, 1);
   window.Invalidate();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "plot/model/axis_layout.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/render/histogram_drawing.h"
@@ -55,6 +56,7 @@ void PlotWindowLayout() {
     if (w->plots[i] && w->plots[i]->startsGroup) ++groups;
   int free = std::max(d.height / ch - 2 * groups - w->bottomRows - w->topRows, 0);
   w->plotsCrowded = (ch * (free / w->plotCount)) / ch - StatsRowsAsHistogram(0) < 3 ? 1 : 0;
+  DigitalRowMetricsUpdate();
   const int band = ch * (free / w->plotCount);
   int base = ch * (w->topRows + w->bottomRows + 2);
   for (int i = 0; i < w->plotCount; ++i) {
@@ -65,12 +67,10 @@ void PlotWindowLayout() {
     p->bottom = base + ch * HistogramStatsRows(i);
     p->top = band > 0 ? base + band - 1 : p->bottom;
     PlotScrollBars* bars = ScrollObjectOf(i);
-    if (bars && !Printing()) {
-      bars->XBarNeeded();
-      p->bottom += bars->XBarHeight();
-    }
+    if (bars && !Printing()) bars->XBarNeeded();
+    p->bottom += PlotXBarHeight(i);
     if (p->bottom > p->top) p->bottom = p->top;
-    if (p->digital && p->digitalMode != kPlotAnalog) DigitalAreaLayout(*p->digital, *p, ch);
+    DigitalPartLayout(i);
     base += band;
     if (i + 1 < w->plotCount && w->plots[i + 1] && w->plots[i + 1]->startsGroup) base += 2 * ch;
   }
@@ -87,6 +87,11 @@ void PlotWindowLayout() {
   }
   PlotWindow* window = w->plots[w->currentPlot] ? w->plots[w->currentPlot]->window : nullptr;
   if (window) window->RefreshRubberBand();
+}
+
+int PlotXBarHeight(int plotIndex) {
+  const PlotScrollBars* bars = ScrollObjectOf(plotIndex);
+  return bars && !Printing() ? bars->XBarHeight() : 0;
 }
 
 void PlotRelayoutOne(int plotIndex) {

@@ -7,3 +7,6 @@
 void PlotWindowLayout();
 // The analog area of one plot and the automatic scaling of its y axes.
 void PlotRelayoutOne(int plotIndex);
+// The height of plot plotIndex's horizontal scroll bar as the layout keeps
+// it free below the plot: 0 when the bar is not shown or while printing.
+int PlotXBarHeight(int plotIndex);
