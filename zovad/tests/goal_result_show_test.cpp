@@ -163,7 +163,12 @@ TEST_F(GoalResultShowing, APlotInUseGetsANewPlotAfterItsGroup) {
   // The plot in use keeps its trace; the new one shows the argument.
   EXPECT_EQ(plot->yAxes[0]->traceCount, 1);
   ASSERT_EQ(added->yAxes[0]->traceCount, 1);
-  EXPECT_STREQ(added->yAxes[0]->traces[0]->text, "V(1)");
+  const PlotTrace& shown = *added->yAxes[0]->traces[0];
+  EXPECT_STREQ(shown.text, "V(1)");
+  // The argument's values came along: x^2 at x = 8.
+  ASSERT_EQ(shown.pointCount, 11);
+  ASSERT_NE(shown.values, nullptr);
+  EXPECT_DOUBLE_EQ(shown.values[8], 64);
   EXPECT_EQ(added->yAxes[0]->rangeMode, kRangeAuto);
   EXPECT_TRUE(Labels(0).empty());
   ExpectShown(1);
