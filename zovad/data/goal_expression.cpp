@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 
 #include "plot/model/plot_memory.h"
@@ -35,6 +36,37 @@ constexpr char kOnePointData[] = "You can't use goal functions with one point da
 constexpr char kSearchFailed[] = "Goal Function not evaluated due to Goal Function search failure";
 
 std::vector<PlotTrace*> g_resultTraces;
+
+// The goal-result plot hangs in the current plot's second linked-plot
+// slot (the first is the performance analysis's).
+constexpr int kGoalResultSlot = 1;
+
+void GoalResultPlotFree(Plot* plot) {
+  PlotFree(plot->linkedPlots[kGoalResultSlot]);
+  plot->linkedPlots[kGoalResultSlot] = nullptr;
+}
+
+// The goal-result plot kept for showing: copies of the x axis and x
+// variable, and copies of the argument traces with their values and marks
+// on its first y axis. Without storage there is none.
+void GoalResultPlotKeep(Plot* plot) {
+  PlotAxis* axis = new (std::nothrow) PlotAxis(plot->xAxis);
+  PlotTrace* variable = TraceCopy(plot->xVariable);
+  Plot* result = axis && variable ? PlotCreate(axis, variable, kPlotAnalog, 1, 1, "", 0) : nullptr;
+  if (!result) {
+    delete axis;
+    TraceFree(variable);
+    return;
+  }
+  plot->linkedPlots[kGoalResultSlot] = result;
+  PlotAxis& y = *result->yAxes[0];
+  for (const PlotTrace* t : g_resultTraces) {
+    if (y.traceCount >= y.traceSlots) break;
+    PlotTrace* copy = TraceCopy(t);
+    if (!copy) break;
+    y.traces[y.traceCount++] = copy;
+  }
+}
 
 Plot* CurrentPlot() {
   PlotWindowData* w = CurrentPlotData();
@@ -230,6 +262,7 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
   const XAxisData* xData = AxisXData(plot->xAxis);
   if (!xData || !xData->xInUse || xData->xInUse->Count() < 1) return kNone;
   GoalResultTracesFree();
+  GoalResultPlotFree(plot);
   const std::int16_t performance = plot->xAxis->performance;
   plot->xAxis->performance = 1;
   std::vector<PlotTrace*> traces(static_cast<std::size_t>(MaxTracesPerAxis()));
@@ -254,6 +287,7 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
   }
   for (PlotTrace* t : traces) TraceFree(t);
   const PlotWindowData* w = CurrentPlotData();
+  if (w && w->displayEval && !g_resultTraces.empty()) GoalResultPlotKeep(plot);
   if (w && w->saveEval) EvaluationLogAppend(text, value);
   return value;
 }

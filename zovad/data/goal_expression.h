@@ -16,8 +16,10 @@ struct PlotTrace;
 constexpr char kEvaluationLogName[] = "zovad.evl";
 
 // The argument traces of the last GoalExprEvaluate (their texts, values
-// and marks), kept until the next evaluation: they stand for the
-// goal-result plot, which needs a plot window.
+// and marks), kept until the next evaluation. With the window's
+// displayEval on, copies of them hang on the current plot in the
+// goal-result plot (linkedPlots[1], with copies of the x axis and x
+// variable) for GoalResultShow; otherwise no goal-result plot is kept.
 const std::vector<PlotTrace*>& GoalResultTraces();
 void GoalResultTracesFree();
 

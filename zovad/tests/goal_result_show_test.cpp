@@ -1,0 +1,205 @@
+// The goal-result plot of an evaluation and its showing: kept on the
+// current plot only with displayEval on; shown in a new plot after the
+// group when the current plot is in use, in the current plot (reset)
+// otherwise, with a mark label per mark and "name = value" near the top.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/window/window.h"
+#include "plot/model/display_options.h"
+#include "plot/model/labels.h"
+#include "zovad/app/goal_result_show.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/data/goal_expression.h"
+#include "zovad/expression/goal_reader.h"
+#include "zovad/tests/goal_fixture.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace goal_result_show_test {
+
+using tracetest::HandDocument;
+using tracetest::HandSection;
+
+// V(1) = x^2 at x = 0, 1, ..., 10.
+HandSection Square() {
+  HandSection s;
+  tracetest::HandColumn v{{"V(1)"}, {}, {}};
+  for (int i = 0; i <= 10; ++i) {
+    s.x.push_back(i);
+    v.re.push_back(i * i);
+  }
+  s.columns.push_back(v);
+  return s;
+}
+
+// A plot in a headless window over Square, with "span" marking x = 2 and
+// x = 8 (P1 at (2, 4), P2 at (8, 64)) and giving x2 - x1 = 6.
+class GoalResultShowing : public ::testing::Test {
+ protected:
+  GoalResultShowing() : hand({Square()}) {
+    EXPECT_EQ(GoalFunctionsRead(nullptr, "test", "span(1) = x2-x1 {1|sfxv(2)!1 sfxv(8)!2}\n", nullptr, nullptr), 0);
+    kstv::display::StartDisplay();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "KstvGoalResultView";
+    RegisterClass(&wc);
+    hwnd = CreateWindow("KstvGoalResultView", "view", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                        nullptr);
+    host.mainWindow = host.viewWindow = hwnd;
+    host.options = &options;
+    g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+    SetCurrentDocument(&hand.doc);
+    g_plotCurrent.windowData = &data;
+    g_plotCurrent.cursors = &cursors;
+    plot = PlotWindowAttachData(hand.doc, 0, true);
+  }
+  ~GoalResultShowing() override {
+    GoalResultTracesFree();
+    for (int i = data.plotCount - 1; i >= 0; --i) {
+      PlotFree(data.plots[i]);
+      data.plots[i] = nullptr;
+    }
+    data.plotCount = 0;
+    g_plotCurrent.windowData = nullptr;
+    g_plotCurrent.cursors = nullptr;
+    SetCurrentDocument(nullptr);
+    DestroyWindow(hwnd);
+  }
+
+  // The labels of plot index, oldest first.
+  std::vector<const PlotLabel*> Labels(int index) const {
+    std::vector<const PlotLabel*> found;
+    for (const PlotLabel* l = data.labels; l; l = l->next)
+      if (l->plot == index) found.insert(found.begin(), l);
+    return found;
+  }
+
+  // The labels of the show on plot index: the mark labels of P1 and P2
+  // (each a text and a leader from the mark), then the result's text.
+  void ExpectShown(int index) {
+    const Plot& p = *data.plots[index];
+    const std::vector<const PlotLabel*> labels = Labels(index);
+    ASSERT_EQ(labels.size(), 5u);
+    const struct {
+      const char* name;
+      double x, y;
+    } marks[] = {{"P1", 2, 4}, {"P2", 8, 64}};
+    for (int m = 0; m < 2; ++m) {
+      const PlotLabel& text = *labels[2 * m];
+      const PlotLabel& leader = *labels[2 * m + 1];
+      EXPECT_EQ(text.kind, kLabelText);
+      EXPECT_STREQ(text.text, marks[m].name);
+      EXPECT_EQ(leader.kind, kLabelCursorPoint);
+      EXPECT_DOUBLE_EQ(leader.x1, marks[m].x);
+      EXPECT_DOUBLE_EQ(leader.y1, marks[m].y);
+    }
+    const PlotLabel& result = *labels[4];
+    EXPECT_EQ(result.kind, kLabelText);
+    EXPECT_STREQ(result.text, "span(V(1)) = 6");
+    // Both axes linear: the middle of the x axis is the mean of its end
+    // values; the y value follows the line through the y axis's two ends.
+    const PlotAxis& x = *p.xAxis;
+    const PlotAxis& y = *p.yAxes[0];
+    EXPECT_NEAR(result.x, (x.worldStart + x.worldEnd) / 2, 1e-9);
+    const double deviceY = p.analogTop - 2.0 * data.device->charHeight;
+    const double expectedY =
+        y.worldStart + (deviceY - y.deviceStart) * (y.worldEnd - y.worldStart) / (y.deviceEnd - y.deviceStart);
+    EXPECT_NEAR(result.y, expectedY, 1e-9 * (std::abs(y.worldEnd) + std::abs(y.worldStart)));
+    EXPECT_GT(deviceY, y.deviceStart);
+  }
+
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot context;
+  HandDocument hand;
+  CDisplayOptions options;
+  HWND hwnd = nullptr;
+  PlotWindowData data;
+  CursorState cursors;
+  Plot* plot = nullptr;
+};
+
+TEST_F(GoalResultShowing, WithoutDisplayEvalNothingIsKeptNorShown) {
+  ASSERT_NE(plot, nullptr);
+  std::string display;
+  EXPECT_DOUBLE_EQ(GoalExprEvaluate("span(V(1))", &display, 0), 6);
+  EXPECT_EQ(plot->linkedPlots[1], nullptr);
+  GoalResultShow("span(V(1))", 6, 0);
+  EXPECT_EQ(data.plotCount, 1);
+  EXPECT_EQ(plot->yAxes[0]->traceCount, 0);
+  EXPECT_EQ(data.labels, nullptr);
+}
+
+TEST_F(GoalResultShowing, APlotInUseGetsANewPlotAfterItsGroup) {
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  data.displayEval = 1;
+  std::string display;
+  EXPECT_DOUBLE_EQ(GoalExprEvaluate("span(V(1))", &display, 0), 6);
+  // A second evaluation replaces the goal-result plot of the first.
+  EXPECT_DOUBLE_EQ(GoalExprEvaluate("span(V(1))", &display, 0), 6);
+  Plot* result = plot->linkedPlots[1];
+  ASSERT_NE(result, nullptr);
+  EXPECT_NE(result->xAxis, plot->xAxis);
+  EXPECT_NE(result->xVariable, plot->xVariable);
+  ASSERT_EQ(result->yAxes[0]->traceCount, 1);
+  EXPECT_EQ(result->yAxes[0]->traces[0]->markCount, 2);
+
+  GoalResultShow(display.c_str(), 6, 0);
+  ASSERT_EQ(data.plotCount, 2);
+  EXPECT_EQ(data.currentPlot, 1);
+  Plot* added = data.plots[1];
+  EXPECT_EQ(data.plots[0], plot);
+  EXPECT_EQ(plot->linkedPlots[1], nullptr);
+  EXPECT_EQ(added->linkedPlots[1], result);
+  EXPECT_NE(added->xAxis, result->xAxis);
+  EXPECT_EQ(added->xAxis->rangeMode, kRangeAuto);
+  EXPECT_STREQ(added->xVariable->text, plot->xVariable->text);
+  // The plot in use keeps its trace; the new one shows the argument.
+  EXPECT_EQ(plot->yAxes[0]->traceCount, 1);
+  ASSERT_EQ(added->yAxes[0]->traceCount, 1);
+  const PlotTrace& shown = *added->yAxes[0]->traces[0];
+  EXPECT_STREQ(shown.text, "V(1)");
+  // The argument's values came along: x^2 at x = 8.
+  ASSERT_EQ(shown.pointCount, 11);
+  ASSERT_NE(shown.values, nullptr);
+  EXPECT_DOUBLE_EQ(shown.values[8], 64);
+  EXPECT_EQ(added->yAxes[0]->rangeMode, kRangeAuto);
+  EXPECT_TRUE(Labels(0).empty());
+  ExpectShown(1);
+  EXPECT_TRUE(host.boxes.empty());
+
+  // Restoring on a plot in use: no plot is added, the plot is used as it is.
+  GoalResultShow(display.c_str(), 6, 1);
+  EXPECT_EQ(data.plotCount, 2);
+  EXPECT_EQ(added->yAxes[0]->traceCount, 2);
+}
+
+TEST_F(GoalResultShowing, APlotNotInUseIsResetAndUsed) {
+  ASSERT_NE(plot, nullptr);
+  plot->yAxes[0]->logScale = 1;
+  plot->yAxisTitles[0] = static_cast<char*>(std::malloc(4));
+  std::strcpy(plot->yAxisTitles[0], "old");
+  data.displayEval = 1;
+  std::string display;
+  EXPECT_DOUBLE_EQ(GoalExprEvaluate("span(V(1))", &display, 0), 6);
+  GoalResultShow(display.c_str(), 6, 0);
+  ASSERT_EQ(data.plotCount, 1);
+  EXPECT_EQ(plot->yAxisCount, 1);
+  EXPECT_EQ(plot->yAxisTitles[0], nullptr);
+  EXPECT_EQ(plot->yAxes[0]->logScale, 0);
+  EXPECT_EQ(plot->yAxes[0]->rangeMode, kRangeAuto);
+  EXPECT_EQ(plot->xAxis->rangeMode, kRangeAuto);
+  ASSERT_EQ(plot->yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(plot->yAxes[0]->traces[0]->text, "V(1)");
+  ExpectShown(0);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+}  // namespace goal_result_show_test
+}  // namespace
