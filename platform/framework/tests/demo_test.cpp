@@ -1,6 +1,7 @@
 // End to end: the framework's demo program, headless, opens a note and a
 // number list of the test's folder, adds to each through its Add command,
-// saves both through File Save and ends by Exit, all from its command line.
+// saves both through File Save and ends by Exit, all from its command line;
+// and on a virtual X display, without KSTV_DISPLAY, it shows its main window.
 //
 // The expected files were worked out by hand from the documents' Serialize:
 // a note is its text as the archive writes a string (a one-byte length for
@@ -8,12 +9,18 @@
 // each number, all four bytes little-endian.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
 
 namespace {
 namespace demo_test {
@@ -48,6 +55,68 @@ TEST(FrameworkDemoProgram, OpensBothTypesAddsSavesAndExits) {
   // The note's Add appends " again"; the list's adds the last number plus 1 (-2 + 1, then -1 + 1).
   EXPECT_EQ(dir.read("work/hello.dnote"), NoteBytes("Hello again"));
   EXPECT_EQ(dir.read("work/values.dnum"), ListBytes({3, -2, -1, 0}));
+}
+
+// Sets an environment variable for the test's programs, restored at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Without arguments the program makes a new note ("Note1", the note type's
+// file-new name and a number) in its main frame, whose title is then the
+// program's name, " - " and the document's. The first toolbar button is
+// File New, whose image is the toolbar strip's first: pure red.
+TEST(FrameworkDemoProgram, ShowsItsMainWindowOnAnXScreen) {
+  std::string xvfb = kstv::testing::FindTool("Xvfb");
+  std::string xwd = kstv::testing::FindTool("xwd");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  kstv::testing::TestDir dir;
+  ScopedEnv desktop("KSTV_DESKTOP", dir.host("desktop").c_str());
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why)) << why;
+  ScopedEnv display("DISPLAY", x.name().c_str());
+  ScopedEnv choice("KSTV_DISPLAY", nullptr);  // the program picks the screen itself
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(programs.Spawn({KSTV_FRAMEWORK_DEMO}), 0);
+
+  // Dump the main window by its title until its toolbar shows (bounded).
+  bool red = false;
+  std::string dump;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!red && std::chrono::steady_clock::now() < until) {
+    dump.clear();
+    if (kstv::testing::RunCapture({xwd, "-name", "Framework Demo - Note1", "-silent", "-display", x.name()},
+                                  &dump) == 0) {
+      int width = 0, height = 0;
+      ASSERT_TRUE(kstv::testing::XwdSize(dump, &width, &height)) << "unreadable dump of " << dump.size();
+      // The toolbar lies in the top band, under the caption.
+      for (int y = 0; y < 64 && y < height && !red; ++y)
+        for (int px = 0; px < 64 && px < width && !red; ++px) {
+          unsigned rgb = 0;
+          red = kstv::testing::XwdPixel(dump, px, y, &rgb) && rgb == 0xFF0000;
+        }
+    }
+    if (!red) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(red) << "no window \"Framework Demo - Note1\" with the red New button on the screen";
 }
 
 }  // namespace demo_test
