@@ -57,6 +57,25 @@ TEST(FrameworkDemoProgram, OpensBothTypesAddsSavesAndExits) {
   EXPECT_EQ(dir.read("work/values.dnum"), ListBytes({3, -2, -1, 0}));
 }
 
+// A list whose count promises more numbers than the file holds is refused
+// with the framework's message and leaves no window: the Add and Save after
+// it reach the note opened before it, and the refused file is not touched.
+TEST(FrameworkDemoProgram, RefusesATruncatedListAndGoesOn) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  const std::string truncated = Le32(5) + Le32(1);
+  dir.write("work/note.dnote", NoteBytes("Hi"));
+  dir.write("work/short.dnum", truncated);
+  std::string out;
+  int code = kstv::testing::RunCapture({KSTV_FRAMEWORK_DEMO, dir.win("work/note.dnote"), dir.win("work/short.dnum"),
+                                        kAdd, kSave, "-exit"},
+                                       &out, true);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("short.dnum: the file is not in the expected format."), std::string::npos) << out;
+  EXPECT_EQ(dir.read("work/short.dnum"), truncated);
+  EXPECT_EQ(dir.read("work/note.dnote"), NoteBytes("Hi again"));
+}
+
 // Sets an environment variable for the test's programs, restored at the end.
 class ScopedEnv {
  public:
