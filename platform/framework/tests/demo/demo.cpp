@@ -1,5 +1,5 @@
 // The demo program's documents, views, main frame, options sheet and
-// application, and its start.
+// application.
 #include "platform/framework/tests/demo/demo.h"
 
 #include <cstdlib>
@@ -212,9 +212,3 @@ void DemoApp::OnDemoOptions() {
 }
 
 }  // namespace kstv::demo
-
-namespace {
-kstv::demo::DemoApp theApp;
-}
-
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
