@@ -10,13 +10,9 @@
 // bench-libs: kstv_bench_plot_support
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>

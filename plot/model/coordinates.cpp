@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kLogOfNothing = 1e30;   // stands for the logarithm of a value <= 0
 constexpr double kSegmentLimit = 32767;  // what the drawing layer draws
-constexpr std::int32_t kIntLimit = 2147483647;
 
 bool IsLog(const PlotAxis& a) { return a.logScale == 1; }
 
@@ -137,10 +136,7 @@ double AxisWorldToDevice(const PlotAxis& axis, double v, int clamp) {
 }
 
 std::int32_t AxisWorldToDeviceInt(const PlotAxis& axis, double v, int clamp) {
-  double d = AxisWorldToDevice(axis, v, clamp);
-  if (d > kIntLimit) return kIntLimit;
-  if (!(d >= -kIntLimit)) return -kIntLimit;  // also not a number
-  return static_cast<std::int32_t>(d + 0.5);
+  return DeviceRound(AxisWorldToDevice(axis, v, clamp));
 }
 
 LinearAxisMap::LinearAxisMap(const PlotAxis& axis)

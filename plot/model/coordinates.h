@@ -16,6 +16,15 @@ double AxisWorldToDevice(const PlotAxis& axis, double v, int clamp);
 // that is not a number gives -2147483647).
 std::int32_t AxisWorldToDeviceInt(const PlotAxis& axis, double v, int clamp);
 
+// A device coordinate rounded as AxisWorldToDeviceInt rounds it: +0.5
+// then toward zero, held to +-2147483647 (not a number: -2147483647).
+inline std::int32_t DeviceRound(double d) {
+  constexpr std::int32_t kLimit = 2147483647;
+  if (d > kLimit) return kLimit;
+  if (!(d >= -kLimit)) return -kLimit;
+  return static_cast<std::int32_t>(d + 0.5);
+}
+
 // AxisWorldToDeviceInt(axis, v, 0) of a linear axis with the axis's
 // mapping worked out once, for drawing loops over many points: the same
 // arithmetic in the same order, so the same device coordinates.
@@ -23,14 +32,12 @@ class LinearAxisMap {
  public:
   explicit LinearAxisMap(const PlotAxis& axis);
   std::int32_t ToDeviceInt(double v) const {
-    double d = v == worldStart_ ? deviceStart_ : v == worldEnd_ ? deviceEnd_ : deviceStart_ + (v - worldStart_) * h_;
-    if (d > kLimit) return kLimit;
-    if (!(d >= -kLimit)) return -kLimit;  // also not a number
-    return static_cast<std::int32_t>(d + 0.5);
+    return DeviceRound(v == worldStart_ ? deviceStart_
+                       : v == worldEnd_ ? deviceEnd_
+                                        : deviceStart_ + (v - worldStart_) * h_);
   }
 
  private:
-  static constexpr std::int32_t kLimit = 2147483647;
   double worldStart_, worldEnd_, deviceStart_, deviceEnd_, h_;
 };
 

@@ -12,7 +12,6 @@
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window.h"
-#include "plot/window/redraw_seams.h"
 #include "plot/window/window_layout.h"
 
 namespace {

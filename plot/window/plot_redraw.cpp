@@ -10,12 +10,13 @@
 #include "plot/render/histogram_drawing.h"
 #include "plot/render/primitives.h"
 #include "plot/render/trace_drawing.h"
+#include "plot/window/cursors.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window_list.h"
-#include "plot/window/redraw_seams.h"
 #include "plot/window/trace_selection.h"
+#include "plot/window/zoom_tools.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ int PlotDraw(int selectionMark, int plotIndex, int part) {
   PlotSetColor(0);
   LabelsRedrawPlot(plotIndex);
   if (AnalogShown(*p, part)) TraceMarksRedraw(plotIndex, 0);
-  return CursorMarksFor(plotIndex);
+  // The cursor marks first, the zoom band over them.
+  const int drawn = CursorMarksOfPlot(plotIndex);
+  RubberBandMarksFor(plotIndex);
+  return drawn;
 }
 
 void PlotDrawAll() {
