@@ -81,6 +81,7 @@ int CommandLanguageOnCommand(unsigned id) {
 CIpcTextSource::CIpcTextSource(const char* text) : text_(text ? text : "") {}
 
 char* CIpcTextSource::ReadLine(char* buffer, int size) {
+  if (!buffer || size < 1) return nullptr;
   if (pushedBack) {
     pushedBack = false;
     std::snprintf(buffer, static_cast<std::size_t>(size), "%s", pushedBackLine);

@@ -24,6 +24,10 @@ class CCmdDialog : public CDlgBase {
   // runs after Replay too, so that a recording made during playback holds
   // the replayed dialog.
   virtual int Record();
+
+  // The suite base's playback runs the same two.
+  void LoadFromCommandFile() override { Replay(); }
+  int ConfirmFromCommandFile() override { return Record(); }
 };
 
 // The code of the button word in line (0 when it holds none); the line is
