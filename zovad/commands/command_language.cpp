@@ -2,6 +2,7 @@
 // window identifiers and the argument lines of the selection commands.
 #include "zovad/commands/command_language.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -193,5 +194,25 @@ int ReadTraceSelection(TraceSelectionLines* out) {
   const char* name = line;
   while (*name == ' ' || *name == '\t') ++name;
   out->name = name;
+  return 1;
+}
+
+int ReadPointArgument(double* x, double* y) {
+  char line[kCommandLineRoom];
+  if (!ReadArgumentLine(line, sizeof line)) return 0;
+  double a = 0, b = 0;
+  if (std::sscanf(line, "%lg, %lg", &a, &b) != 2 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+  *x = a;
+  *y = b;
+  return 1;
+}
+
+int ReadPlotNumber(int* plot) {
+  char line[kCommandLineRoom];
+  if (!ReadArgumentLine(line, sizeof line)) return 0;
+  int number = 0;
+  if (std::sscanf(line, "%d", &number) != 1) return 0;
+  if (number < 1 || number > (g_host ? g_host->PlotCount() : 0)) return 0;
+  *plot = number;
   return 1;
 }

@@ -118,6 +118,15 @@ void RecordPlotWindowActivated(int number);
 // Identifier '%s'", one that names no open window changes nothing.
 void SelectPlotWindowCommand();
 
+// A point line of View In, Out, Pan_new_center and Area ("%.15g, %.15g"
+// recorded, "%lg, %lg" read): 1 with x and y, 0 when the line holds fewer
+// than two finite numbers or no source plays.
+int ReadPointArgument(double* x, double* y);
+// The line of Plot Select: 1 with the plot number (1 to the number of
+// plots of the current window), 0 for any other line (nothing is selected
+// then) or when no source plays.
+int ReadPlotNumber(int* plot);
+
 // The argument lines of a trace selection: "search" and one line, or the
 // plot ("Plot %d"), the y axis ("Y_Axis %d" or "Digital") and the name.
 struct TraceSelectionLines {

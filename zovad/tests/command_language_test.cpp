@@ -203,6 +203,35 @@ TEST_F(CommandLanguage, TraceSelectionLines) {
   g_playback.active = nullptr;
 }
 
+TEST_F(CommandLanguage, PointAndPlotLines) {
+  struct Case {
+    const char* line;
+    int ok;
+    double x, y;
+  } points[] = {{"1e-3, 2", 1, 1e-3, 2},  {"-4,5.5", 1, -4, 5.5}, {"1e-3 2", 0, 0, 0},
+                {"7", 0, 0, 0},           {"inf, 1", 0, 0, 0},    {"x, y", 0, 0, 0}};
+  for (const Case& c : points) {
+    CIpcTextSource source(c.line);
+    g_playback.active = &source;
+    double x = -9, y = -9;
+    EXPECT_EQ(ReadPointArgument(&x, &y), c.ok) << c.line;
+    EXPECT_EQ(x, c.ok ? c.x : -9) << c.line;
+    EXPECT_EQ(y, c.ok ? c.y : -9) << c.line;
+  }
+  // Two plots: 1 and 2 select, anything else selects nothing.
+  const std::pair<const char*, int> plots[] = {{"1", 1}, {" 2", 2}, {"3", 0}, {"0", 0}, {"-1", 0}, {"two", 0}};
+  for (const auto& [line, want] : plots) {
+    CIpcTextSource source(line);
+    g_playback.active = &source;
+    int plot = 0;
+    EXPECT_EQ(ReadPlotNumber(&plot), want ? 1 : 0) << line;
+    EXPECT_EQ(plot, want) << line;
+  }
+  g_playback.active = nullptr;
+  double x = 0, y = 0;
+  EXPECT_EQ(ReadPointArgument(&x, &y), 0);  // no source: the mouse decides
+}
+
 TEST_F(CommandLanguage, TheLogsHeaderNamesVersionAndDate) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
   // The date as Python's time.asctime writes it, read just before and just
