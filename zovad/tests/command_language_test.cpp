@@ -309,6 +309,11 @@ TEST_F(CommandLanguage, LogAndRunCommandsFromTheMenu) {
   EXPECT_STREQ(ReadArgumentLine(line, sizeof line), "view fit");
   g_playback.active = nullptr;
 
+  // A cancelled question leaves recording off.
+  td::QueueCommonDialogAnswer(cancel);
+  OnLogCommands();
+  EXPECT_EQ(CommandLog(), nullptr);
+
   // A log that cannot be written leaves recording off without a word.
   td::CommonDialogAnswer bad;
   bad.files = {dir.win("work/no such folder/log")};
