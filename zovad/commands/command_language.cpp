@@ -77,6 +77,13 @@ int CommandLanguageOnCommand(unsigned id) {
   }
 }
 
+int CommandLanguageMenuState(unsigned id, int* checked) {
+  if (id != kCmdLogCommands && id != kCmdRunCommands) return 0;
+  const bool on = id == kCmdLogCommands ? g_playback.commandLog != nullptr : g_playback.running != nullptr;
+  if (checked) *checked = on ? 1 : 0;
+  return 1;
+}
+
 // --- received texts ----------------------------------------------------------------------
 
 CIpcTextSource::CIpcTextSource(const char* text) : text_(text ? text : "") {}

@@ -40,6 +40,11 @@ CommandLanguageHost* GetCommandLanguageHost();
 // commands to first: 1 when id was one of them (and it ran), else 0.
 int CommandLanguageOnCommand(unsigned id);
 
+// The menu state of the language's items: 1 for Log Commands (checked
+// while a log is recorded) and Run Commands (checked while a command file
+// runs), both always enabled; 0 for any other id (*checked untouched).
+int CommandLanguageMenuState(unsigned id, int* checked);
+
 // --- the state of the language --------------------------------------------------------
 
 // The command log being recorded, or null.

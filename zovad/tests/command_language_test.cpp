@@ -265,8 +265,16 @@ TEST_F(CommandLanguage, LogAndRunCommandsFromTheMenu) {
   td::CommonDialogAnswer named;
   named.files = {dir.win("work/test")};
   td::QueueCommonDialogAnswer(named);
+  int checked = -1;
+  EXPECT_EQ(CommandLanguageMenuState(kCmdLogCommands, &checked), 1);
+  EXPECT_EQ(checked, 0);
   SendMessage(host.mainWindow, WM_COMMAND, kCmdLogCommands, 0);
   ASSERT_NE(CommandLog(), nullptr);
+  EXPECT_EQ(CommandLanguageMenuState(kCmdLogCommands, &checked), 1);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(CommandLanguageMenuState(kCmdRunCommands, &checked), 1);
+  EXPECT_EQ(checked, 0);
+  EXPECT_EQ(CommandLanguageMenuState(kFit, &checked), 0);
   CommandLogPrintf("View Fit\n");
 
   // Run Commands cancelled: nothing of the question is recorded.
@@ -296,6 +304,8 @@ TEST_F(CommandLanguage, LogAndRunCommandsFromTheMenu) {
   // While a file runs, Run Commands does nothing (it asks no question).
   CommandFile running(dir.win("work/run.cmd").c_str());
   g_playback.running = &running;
+  EXPECT_EQ(CommandLanguageMenuState(kCmdRunCommands, &checked), 1);
+  EXPECT_EQ(checked, 1);
   OnRunCommands();
   g_playback.running = nullptr;
   EXPECT_EQ(g_commands, (std::vector<WPARAM>{kOut}));
