@@ -342,7 +342,8 @@ char* FormatEngineering(char* buffer, int d, double v) {
     digits += "00";
     text = sign + digits.substr(0, static_cast<std::size_t>(n) + 1);
   } else {
-    text = sign + digits.substr(0, static_cast<std::size_t>(n) + 1) + "." + digits.substr(static_cast<std::size_t>(n) + 1);
+    const std::size_t lead = static_cast<std::size_t>(n) + 1;
+    text = sign + digits.substr(0, lead) + "." + digits.substr(lead);
     if (d < 0) DropFractionZeros(&text);
   }
   if (e < 0 || e > 2) {

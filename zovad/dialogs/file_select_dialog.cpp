@@ -40,7 +40,8 @@ CFileSelectDialog::CFileSelectDialog(const char* defaultExtension, const FileSel
     GetCurrentDirectory(sizeof directory, directory);
     const std::size_t n = std::strlen(directory);
     const bool separated = n > 0 && (directory[n - 1] == '\\' || directory[n - 1] == '/');
-    Copy(state.initialDirectory, sizeof state.initialDirectory, (std::string(directory) + (separated ? "" : "\\")).c_str());
+    const std::string initial = std::string(directory) + (separated ? "" : "\\");
+    Copy(state.initialDirectory, sizeof state.initialDirectory, initial.c_str());
     Copy(state.baseName, sizeof state.baseName, "*");
     Copy(state.defaultExtension, sizeof state.defaultExtension, defaultExtension);
     state.flags = kFileSelectMustExist;

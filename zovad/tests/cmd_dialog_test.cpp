@@ -165,8 +165,9 @@ TEST_F(DialogReplay, FetchingThePath) {
   Lines("data.dat\nview fit\nview out");
   CFileSelectDialog outOfSync(".dat", nullptr, "Open", kFilterDataFiles, 1);
   EXPECT_EQ(outOfSync.DoModal(nullptr), 0);
-  EXPECT_EQ(host.boxes, (std::vector<std::string>{
-                            "Warning!|Command file has gotten out of sync on:\nview fit\nTry to continue processing it?"}));
+  const std::string warning =
+      "Warning!|Command file has gotten out of sync on:\nview fit\nTry to continue processing it?";
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{warning}));
   EXPECT_EQ(Next(), "view fit");
 
   g_playback.active = nullptr;

@@ -130,10 +130,8 @@ TEST(ValueTextsFormat, AgreeWithPythonFormatting) {
     }
   dir.write("work/cases.txt", in.str());
   std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", kstv::testing::SourceDir() + "/zovad/tests/check_value_texts.py",
-                                       dir.host("work/cases.txt")},
-                                      &out),
-            0);
+  const std::string script = kstv::testing::SourceDir() + "/zovad/tests/check_value_texts.py";
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", script, dir.host("work/cases.txt")}, &out), 0);
   std::istringstream answers(out);
   std::istringstream questions(in.str());
   std::string expected, question;
