@@ -172,7 +172,6 @@ int DesignFileItem::scanDoFileLine(ScanPass& p) {
           std::string shortName;
           reported.getSFN(shortName);
           if (shortName.empty()) shortName = reported;
-          if (!written.empty()) written += ' ';
           written += shortName;
         }
         continue;
