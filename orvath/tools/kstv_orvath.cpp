@@ -6,6 +6,9 @@
 //   kstv-orvath ls <workspace directory>
 //   kstv-orvath deps <design file>
 //   kstv-orvath fixup <design file> [<destination directory>]
+//   kstv-orvath checkpoint list <schematic>
+//   kstv-orvath checkpoint remove <checkpoint directory>
+//   kstv-orvath checkpoint journal <schematic> <journal file>
 //
 // ls reads the library settings of the suite ini file and prints one line
 // per item of the workspace's item list, in the list's order: the file
@@ -16,6 +19,8 @@
 // once, depth first (a file's own dependencies right after it). fixup
 // rewrites the references of a design file in place, or writes a copy of
 // it into the destination directory with every reference made absolute.
+// checkpoint list prints a line per checkpoint of the schematic: its
+// number, its creation time and its directory.
 //
 // Exit status 0 on success, 1 when the operation failed (its code and what
 // it means on standard error), 2 for a wrong command line.
@@ -27,6 +32,7 @@
 #include <memory>
 
 #include "orvath/archive/compressed_archive.h"
+#include "orvath/checkpoints/checkpoint.h"
 #include "orvath/items/callback.h"
 #include "orvath/scanning/function_object.h"
 #include "orvath/library/engine_entry.h"
@@ -43,7 +49,10 @@ constexpr const char kUsage[] =
     "       kstv-orvath archive list <archive>\n"
     "       kstv-orvath ls <workspace>\n"
     "       kstv-orvath deps <design file>\n"
-    "       kstv-orvath fixup <design file> [<destination directory>]\n";
+    "       kstv-orvath fixup <design file> [<destination directory>]\n"
+    "       kstv-orvath checkpoint list <schematic>\n"
+    "       kstv-orvath checkpoint remove <checkpoint directory>\n"
+    "       kstv-orvath checkpoint journal <schematic> <journal file>\n";
 
 // The suite ini file: a bare name, which the private-profile services look
 // for in the Windows directory.
@@ -238,6 +247,49 @@ int FixUp(const char* path, const char* destinationDirectory) {
   return result == 1 ? 0 : 1;
 }
 
+int CheckPointFailure(const char* operation, int code) {
+  const char* text = "unknown failure";
+  switch (code) {
+    case CheckPointReadDirectoryError: text = "the checkpoint directory cannot be read"; break;
+    case CheckPointOutOfMemory: text = "out of memory"; break;
+    case CheckPointInvalidName: text = "this is not a checkpoint directory"; break;
+    case CheckPointDirectoryNotFound: text = "the checkpoint directory does not exist"; break;
+    case CheckPointCannotCreate: text = "the checkpoint cannot be created"; break;
+    case DirectoryRemovalFailed: text = "the checkpoint could not be removed completely"; break;
+    case -1: text = "the journal cannot be written"; break;
+    default: break;
+  }
+  std::fprintf(stderr, "kstv-orvath: checkpoint %s failed (%d): %s\n", operation, code, text);
+  return 1;
+}
+
+int RunCheckPoint(const std::vector<std::string>& args) {
+  if (args[1] == "list" && args.size() == 3) {
+    List<fileItem*> list;
+    const int r = getCheckPoints(args[2].c_str(), &list);
+    for (fileItem* f : list) {
+      auto* cp = dynamic_cast<CheckPoint*>(f);
+      SYSTEMTIME t{};
+      FileTimeToSystemTime(f->getLastWriteTime(), &t);
+      std::printf("%03d\t%04u-%02u-%02u %02u:%02u\t%s\n", cp ? cp->getNumber() : 0, t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, f->getPath());
+      delete f;
+    }
+    return r == 0 ? 0 : CheckPointFailure("list", r);
+  }
+  if (args[1] == "remove" && args.size() == 3) {
+    CheckPoint cp;
+    const int r = cp.remove(args[2].c_str(), nullptr);
+    return r == 0 ? 0 : CheckPointFailure("remove", r);
+  }
+  if (args[1] == "journal" && args.size() == 4) {
+    const int r = createJournal(args[2].c_str(), args[3].c_str());
+    return r == 0 ? 0 : CheckPointFailure("journal", r);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +307,7 @@ int main(int argc, char** argv) {
     if (args[1] == "list" && args.size() == 3) return ListArchive(args[2].c_str());
   }
   if (args.size() == 2 && args[0] == "ls") return ListWorkspace(args[1].c_str());
+  if (args.size() >= 3 && args[0] == "checkpoint") return RunCheckPoint(args);
   if (args.size() == 2 && args[0] == "deps") return ListDependencies(args[1].c_str());
   if ((args.size() == 2 || args.size() == 3) && args[0] == "fixup")
     return FixUp(args[1].c_str(), args.size() == 3 ? args[2].c_str() : nullptr);
