@@ -65,7 +65,7 @@ std::vector<std::string> Paths(const List<fileItem*>& list) {
 
 // The design of the examples: amp.sch with its libraries, index, analysis
 // libraries, two pages and a block file; the symbol AMPX of mylib.slb
-// derives from BASEX and has the view blk.
+// derives from BASEX, has the view blk and the package PKG1 of mylib.plb.
 void WriteAmp(TestDir& t) {
   t.write("work/ws/amp.sch",
           "*version 9.1 0\r\n@LIBRARIES\r\n\"mylib\"  [.slb,.plb]\r\n@INDEX\r\npageloc 1 0 0 Main\r\n"
@@ -74,9 +74,9 @@ void WriteAmp(TestDir& t) {
   t.write("work/ws/sub.sch", "*version 9.1 0\n*page 1\na 0 u 0 0 0 0 hln 100 FILENAME=amp.sch\n");
   t.write("work/ws/blk.sch", "*version 9.1 0\n");
   const std::string sym1 = "*symbol BASEX\nd base\n";                   // 21 bytes
-  const std::string sym2 = "*symbol AMPX ako BASEX\n@views\nschematic=blk\n";  // 44 bytes
-  t.write("work/ws/mylib.slb", "*version 9.1 0\n@index\nsymloc BASEX 0 21\nsymloc AMPX:BASEX 21 44 b\n" + sym1 + sym2);
-  t.write("work/ws/mylib.plb", "*version 9.1 0\n@index\n");
+  const std::string sym2 = "*symbol AMPX ako BASEX\na 0 COMPONENT=PKG1\n@views\nschematic=blk\n";  // 63 bytes
+  t.write("work/ws/mylib.slb", "*version 9.1 0\n@index\nsymloc BASEX 0 21\nsymloc AMPX:BASEX 21 63 b\n" + sym1 + sym2);
+  t.write("work/ws/mylib.plb", "*version 9.1 0\n@index\nsymloc PKG1 0 13\n*symbol PKG1\n");
   t.write("work/ws/models.lib", "* models\n.model D1 D\n");
   t.write("work/ws/extra.lib", "* extra\n");
 }
@@ -100,16 +100,28 @@ TEST(DesignScan, SchematicDependenciesThroughLibrariesViewsAndBlocks) {
   ASSERT_EQ(amp->getSymbolReferences().count(), 2);
   EXPECT_EQ(amp->getSymbolReferences().first()->item->name, "AMPX");
   EXPECT_EQ(amp->getLibraries().first()->item->used, 1);
+  // The package of AMPX, from the package library beside its symbol
+  // library.
+  ASSERT_EQ(amp->getPackageReferences().count(), 1);
+  EXPECT_EQ(amp->getPackageReferences().first()->item->name, "pkg1");
+  // mylib.slb is attached and also found by the symbol lookup: an
+  // ordinary dependency only.
+  EXPECT_TRUE(amp->systemDependencyList(&quiet).isEmpty());
 
-  // A touched library leaves the schematic's lists as they are; a changed
-  // schematic is read again.
+  // The schematic changed behind the engine's back without a new size or
+  // time (sub becomes blk), and a library changed: no rescan, the lists
+  // still name sub.sch. A new time makes the next question read it again.
+  const auto written = std::filesystem::last_write_time(t.host("work/ws/amp.sch"));
+  std::string text = t.read("work/ws/amp.sch");
+  text.replace(text.find("FILENAME=sub"), 12, "FILENAME=blk");
+  t.write("work/ws/amp.sch", text);
+  std::filesystem::last_write_time(t.host("work/ws/amp.sch"), written);
   t.write("work/ws/models.lib", "* models, longer now\n");
-  std::unique_ptr<List<fileItem*>> again(amp->getDependencies(&quiet, 0));
-  EXPECT_EQ(amp->dependencyList(&quiet).count(), 6);
-  t.write("work/ws/amp.sch", "*version 9.1 0\r\n*page 1\r\na 0 u 0 0 0 0 hln 100 FILENAME=blk\r\n");
-  std::filesystem::last_write_time(t.host("work/ws/amp.sch"),
-                                   std::filesystem::last_write_time(t.host("work/ws/amp.sch")) + std::chrono::hours(1));
-  EXPECT_EQ(Paths(amp->dependencyList(&quiet)), (std::vector<std::string>{d + "blk.sch"}));
+  std::filesystem::last_write_time(t.host("work/ws/models.lib"), written + std::chrono::hours(2));
+  EXPECT_TRUE(amp->dependencyList(&quiet).contains(w.item(d + "sub.sch")));
+  std::filesystem::last_write_time(t.host("work/ws/amp.sch"), written + std::chrono::hours(1));
+  EXPECT_FALSE(amp->dependencyList(&quiet).contains(w.item(d + "sub.sch")));
+  EXPECT_TRUE(amp->dependencyList(&quiet).contains(w.item(d + "blk.sch")));
 }
 
 TEST(DesignScan, SymbolLookupCachesFollowsBasesAndReportsMissingOnes) {
@@ -135,8 +147,11 @@ TEST(DesignScan, SymbolLookupCachesFollowsBasesAndReportsMissingOnes) {
   EXPECT_NE(amp->findSymbol("C", &follow), nullptr);
   EXPECT_EQ(follow.notices.back(), missing);
   Recorder copy;
+  amp->clearSymbolReferences();
+  EXPECT_NE(amp->findSymbol("C", &copy), nullptr);
   EXPECT_EQ(amp->findSymbol("nothing", &copy), nullptr);
-  EXPECT_TRUE(copy.notices.empty());
+  for (const std::string& n : copy.notices)
+    EXPECT_NE(n.rfind(std::to_string(DME_callBackAction::CannotFindSymbol), 0), 0u) << n;
   EXPECT_EQ(amp->findSymbol("nothing", &follow), nullptr);
   EXPECT_EQ(follow.notices.back(), std::to_string(DME_callBackAction::CannotFindSymbol) + ":nothing");
 }
@@ -173,6 +188,25 @@ TEST(DesignFixUp, SchematicInPlaceRecomputesPageLocators) {
   EXPECT_EQ(files, 7);
 }
 
+TEST(DesignFixUp, SchematicSectionsWrittenBack) {
+  TestDir t;
+  t.write("work/ws/s.sch",
+          "*version 9.1\n@LIBRARIES\n\"pk\"  [,.plb]\n\n@VIEWS\nschematic=page2\nno equals here\nalt=blk.sch\n"
+          "@ANALYSIS\n.stmlib stim1\n.inc inc1.inc\nother\n+ notcont.lib\n@attributes\n");
+  Workspace w(t);
+  Recorder r;
+  DesignFileItem* s = w.item(t.win("work/ws/s.sch"));
+  ASSERT_EQ(s->fixUpReferences(s->fullPathString(), pathstring(t.win("work/ws/t.sch").c_str()), &r), 1);
+  // By hand: the package-only line from the name found nowhere (pk.plb),
+  // the empty line dropped; a view without an extension gets ".SCH", a
+  // line without "=" stays; analysis lines with their keywords, a "+"
+  // after an unknown line is no continuation.
+  EXPECT_EQ(t.read("work/ws/t.sch"),
+            "*version 9.1\n@LIBRARIES\n\"pk\"  [,.plb]\n@VIEWS\nschematic=page2.SCH\nno equals here\nalt=blk.sch\n"
+            "@ANALYSIS\n.STMLIB stim1\n.INC inc1.inc\nother\n+ notcont.lib\n@attributes\n");
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"pk.plb", "page2.SCH", "blk.sch", "stim1", "inc1.inc"}));
+}
+
 TEST(DesignFixUp, SymbolLibraryLocatorsKeepTheBlockFlag) {
   TestDir t;
   WriteAmp(t);
@@ -193,7 +227,7 @@ TEST(DesignFixUp, SymbolLibraryLocatorsKeepTheBlockFlag) {
   std::snprintf(l2, sizeof l2, "symloc AMPX:BASEX %8zu %8zu b\n", s2, start.size() - s2);
   EXPECT_NE(out.find(l1), std::string::npos) << out;
   EXPECT_NE(out.find(l2), std::string::npos) << out;
-  EXPECT_EQ(start.size() - s2, 51u);
+  EXPECT_EQ(start.size() - s2, 70u);
   EXPECT_NE(out.find("\nschematic=v\\blk2.sch\n"), std::string::npos);
 }
 
@@ -219,6 +253,14 @@ TEST(DesignFixUp, CircuitAndLogicLinesAreWrittenInTheirForms) {
                                ".SAVEBIAS nobias\r\n.INCLUDE \"inc.txt\"\r\n" +
                                std::string(1500, 'x') + "\r\n.END\r\n";
   EXPECT_EQ(t.read("work/ws/copy.cir"), expected);
+
+  // Without model libraries a default library line without a name stays
+  // ".LIB" and one blank.
+  t.write("work/ws/bare.cir", "T\n.LIB\n");
+  r.models.clear();
+  DesignFileItem* bare = w.item(t.win("work/ws/bare.cir"));
+  ASSERT_EQ(bare->fixUpReferences(bare->fullPathString(), pathstring(t.win("work/ws/bare2.cir").c_str()), &r), 1);
+  EXPECT_EQ(t.read("work/ws/bare2.cir"), "T\r\n* bare.cir\r\n.LIB \r\n");
 
   DesignFileItem* dsl = w.item(t.win("work/ws/logic.dsl"));
   r.seen.clear();
