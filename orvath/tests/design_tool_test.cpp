@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -19,6 +23,18 @@ using kstv::testing::TestDir;
 
 std::string Tool() { return BinaryDir() + "/bin/kstv-orvath"; }
 std::string Checker() { return SourceDir() + "/orvath/tests/locators_check.py"; }
+std::string RunCircuit() { return BinaryDir() + "/bin/kstv-runckt"; }
+
+// The lines of a simulation listing that carry results: those with a
+// number that has a decimal point (the echoed circuits have none).
+std::vector<std::string> ValueRows(const std::string& listing) {
+  static const std::regex decimal(R"([0-9]\.[0-9])");
+  std::vector<std::string> rows;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '*' && line[0] != '.' && std::regex_search(line, decimal)) rows.push_back(line);
+  return rows;
+}
 
 void WriteDesign(TestDir& t) {
   t.write("work/ws/amp.sch",
@@ -66,6 +82,34 @@ TEST(DesignTool, FixupInPlaceAndIntoADirectory) {
   EXPECT_EQ(out, "BASEX \nAMPX:BASEX b\nok\n");
   // A destination that is no directory: nothing written.
   EXPECT_EQ(RunCapture({Tool(), "fixup", t.win("work/ws/amp.sch"), t.win("work/missing")}, &out), 1);
+}
+
+TEST(DesignTool, FixedUpCircuitsSimulateAlike) {
+  TestDir t;
+  const std::string examples = SourceDir() + "/examples/circuits/";
+  std::filesystem::create_directories(t.host("work/src"));
+  std::filesystem::create_directories(t.host("work/copy"));
+  std::filesystem::copy_file(examples + "divider.cir", t.host("work/src/divider.cir"));
+  std::filesystem::copy_file(examples + "digital_io.lib", t.host("work/src/digital_io.lib"));
+  // mixed.cir with its library named by a full path.
+  std::ifstream in(examples + "mixed.cir", std::ios::binary);
+  std::string mixed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string lib = ".LIB \"digital_io.lib\"";
+  ASSERT_NE(mixed.find(lib), std::string::npos);
+  mixed.replace(mixed.find(lib), lib.size(), ".LIB \"" + t.win("work/src/digital_io.lib") + "\"");
+  t.write("work/src/mixed.cir", mixed);
+  for (const char* name : {"divider", "mixed"}) {
+    const std::string cir = std::string(name) + ".cir", out = std::string(name) + ".out";
+    std::string text;
+    ASSERT_EQ(RunCapture({Tool(), "fixup", t.win("work/src/" + cir), t.win("work/copy")}, &text), 0) << text;
+    ASSERT_EQ(RunCapture({RunCircuit(), t.win("work/src/" + cir), t.win("work/src/" + out)}, &text), 0) << text;
+    ASSERT_EQ(RunCapture({RunCircuit(), t.win("work/copy/" + cir), t.win("work/copy/" + out)}, &text), 0) << text;
+    const std::vector<std::string> original = ValueRows(t.read("work/src/" + out));
+    EXPECT_FALSE(original.empty()) << name;
+    EXPECT_EQ(ValueRows(t.read("work/copy/" + out)), original) << name;
+    // The title stays the first line.
+    EXPECT_EQ(t.read("work/copy/" + cir).substr(0, 2), name[0] == 'd' ? "Vo" : "* ");
+  }
 }
 
 TEST(DesignTool, CheckpointListRemoveAndJournal) {
