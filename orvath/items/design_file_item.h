@@ -180,6 +180,8 @@ class DesignFileItem : public fileItem {
   // The file search of references: the item's directory, then each
   // library directory; the name (with the default extension) when none has it.
   std::string searchFile(const std::string& name, const char* defaultExt) const;
+  // The library directories of the settings, as a search path.
+  std::string librarySearchPath() const;
   void rescanWhenStale(callBack* cb);
   // Dependencies added outside a scan: the lists count as current.
   void noteListsCurrent();

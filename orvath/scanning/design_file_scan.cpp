@@ -65,6 +65,7 @@ void DesignFileItem::scanDependencies(InternalFunctionObject* fo) {
   libraries.makeEmpty();  // attached again by this scan
   if (exists() && getFileType().canHaveDependencies() && !isSubCategory()) {
     if (FILE* in = kfopen(getPath(), "rt")) {
+      SharedScanData().circuitLines = 0;
       CurrentDirectoryScope here(directory.c_str());
       std::string name;
       int state = TopLevel;

@@ -187,7 +187,8 @@ void DesignFileItem::addSymbolViews(LibraryReference* reference, InternalFunctio
     const size_t eq = line.find('=');
     if (eq == std::string::npos || (eq + 1 < line.size() && line[eq + 1] == '*') || eq + 1 >= line.size()) continue;
     std::string file;
-    findFile(library->directoryString().c_str(), nullptr, line.substr(eq + 1).c_str(), ".sch", file);
+    findFile(library->directoryString().c_str(), librarySearchPath().c_str(), line.substr(eq + 1).c_str(), ".sch",
+             file);
     if (file.empty() || !workspace || !workspace->getItem) continue;
     pathstring full(file.c_str());
     full.assignRelativeTo(library->directoryString());

@@ -79,15 +79,19 @@ pathstring DesignFileItem::reportPath(InternalFunctionObject* fo, const std::str
   return path;
 }
 
-std::string DesignFileItem::searchFile(const std::string& name, const char* defaultExt) const {
+std::string DesignFileItem::librarySearchPath() const {
   std::string searchPath;
   if (workspace)
     for (const pathstring& dir : workspace->libraryDirectories) {
       if (!searchPath.empty()) searchPath += ';';
-      searchPath += dir;
+      searchPath += "\"" + dir + "\"";
     }
+  return searchPath;
+}
+
+std::string DesignFileItem::searchFile(const std::string& name, const char* defaultExt) const {
   std::string result;
-  findFile(directory.c_str(), searchPath.c_str(), name.c_str(), defaultExt, result);
+  findFile(directory.c_str(), librarySearchPath().c_str(), name.c_str(), defaultExt, result);
   return result;
 }
 
