@@ -158,6 +158,11 @@ int DesignFileItem::scanNextDependency(FILE* in, ScanOutput* out, std::string& n
       default: p.end = true; break;
     }
   }
+  // Wherever the file ended, the locators of a rewrite are settled.
+  if (p.end && out) {
+    if (type == DME_fileTypeEnum::SCH || type == DME_fileTypeEnum::SCV) pageLocatorFixUp(p);
+    if (type == DME_fileTypeEnum::SLB) symbolLocatorFixUp(p);
+  }
   return found;
 }
 

@@ -3,7 +3,9 @@
 // the blocks they point to are measured while they are copied, and at the
 // end of the file each placeholder is overwritten with the measured offset
 // and size. Text that followed the numbers on an input line (a page title,
-// a block flag) is kept after them.
+// a block flag) is kept after them. No placeholder is left behind: an index
+// line whose block never came keeps the numbers it was read with, and a
+// second index section first settles the records of the one before.
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +18,14 @@ constexpr int kMaxPage = 999;
 constexpr long kMaxField = 99999999;
 
 bool Fits(long offset, long size) { return offset >= 0 && offset <= kMaxField && size >= 0 && size <= kMaxField; }
+
+// The block met last runs to the end of the output.
+void LastBlock(std::vector<LocatorRecord>& records, long end) {
+  LocatorRecord* last = nullptr;
+  for (LocatorRecord& r : records)
+    if (r.start >= 0 && (!last || r.start > last->start)) last = &r;
+  if (last) last->size = end - last->start;
+}
 
 }  // namespace
 
@@ -83,7 +93,7 @@ void DesignFileItem::pageBlockStep(ScanPass& p, long position, int number) {
   ++data.pageCounter;
   long offset = 0, size = 0;
   for (LocatorRecord& r : data.pages) {
-    if (number > 1 && r.number == number - 1) {
+    if (number > 1 && r.number == number - 1 && r.start >= 0) {
       r.size = position - r.start;
       offset = r.offset;
       size = r.size;
@@ -100,7 +110,7 @@ void DesignFileItem::symbolBlockStep(ScanPass& p, long position) {
   ScanData& data = SharedScanData();
   const int k = data.symbolCounter;
   if (k >= static_cast<int>(data.symbols.size())) return;
-  if (k > 0) {
+  if (k > 0 && data.symbols[k - 1].start >= 0) {
     LocatorRecord& before = data.symbols[k - 1];
     before.size = position - before.start;
     data.symbols[k].offset = before.offset + before.size;
@@ -113,7 +123,7 @@ void DesignFileItem::pageLocatorFixUp(ScanPass& p) {
   ScanData& data = SharedScanData();
   if (data.pages.empty()) return;
   const long end = p.out->tell();
-  data.pages.back().size = end - data.pages.back().start;
+  LastBlock(data.pages, end);
   for (const LocatorRecord& r : data.pages) {
     if (r.number < 0 || r.number > kMaxPage || !Fits(r.offset, r.size)) {
       p.out->fail();  // a value that would overrun its field
@@ -130,7 +140,7 @@ void DesignFileItem::symbolLocatorFixUp(ScanPass& p) {
   ScanData& data = SharedScanData();
   if (data.symbols.empty()) return;
   const long end = p.out->tell();
-  data.symbols.back().size = end - data.symbols.back().start;
+  LastBlock(data.symbols, end);
   for (const LocatorRecord& r : data.symbols) {
     if (!Fits(r.offset, r.size)) {
       p.out->fail();

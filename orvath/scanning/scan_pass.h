@@ -75,7 +75,7 @@ struct LocatorRecord {
   int number = 0;     // page number; 0 for symbols
   long offset = 0;
   long size = 0;
-  long start = 0;     // output position of the block's first line
+  long start = -1;    // output position of the block's first line; -1 before it is met
   std::string tail;   // what followed the size on the input line
 };
 

@@ -58,6 +58,7 @@ int DesignFileItem::scanSchematicLine(ScanPass& p) {
   };
   static const Section sections[] = {{"@VIEWS", Views}, {"@ANALYSIS", AnalysisLibraries}, {"@LIBRARIES", Libraries}};
   if (StartsWithNoCase(line, "@INDEX")) {
+    if (p.out) pageLocatorFixUp(p);  // the records of an earlier index
     p.copy();
     data.pageCounter = 0;
     data.pages.clear();
@@ -130,6 +131,7 @@ int DesignFileItem::scanSymbolLibraryLine(ScanPass& p) {
     return 1;
   }
   if (StartsWithNoCase(p.line, "@INDEX")) {
+    if (p.out) symbolLocatorFixUp(p);  // the records of an earlier index
     p.copy();
     data.symbolCounter = 0;
     data.symbols.clear();

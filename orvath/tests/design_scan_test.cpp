@@ -207,6 +207,23 @@ TEST(DesignFixUp, SchematicSectionsWrittenBack) {
   EXPECT_EQ(r.seen, (std::vector<std::string>{"pk.plb", "page2.SCH", "blk.sch", "stim1", "inc1.inc"}));
 }
 
+TEST(DesignFixUp, IndexLinesWithoutBlocksKeepTheirNumbers) {
+  TestDir t;
+  t.write("work/ws/p.sch", "*version 9.1\n@INDEX\npageloc 1 0 0\npageloc 2 40 17\n*page 1\nx\n");
+  // A file that ends inside its index: nothing to measure.
+  t.write("work/ws/q.sch", "*version 9.1\n@INDEX\npageloc 1 5 6\n");
+  Workspace w(t);
+  Recorder r;
+  DesignFileItem* p = w.item(t.win("work/ws/p.sch"));
+  ASSERT_EQ(p->fixUpReferences(p->fullPathString(), pathstring(t.win("work/ws/p2.sch").c_str()), &r), 1);
+  // By hand: "*page 1\nx\n" is the only block, 10 bytes to the end.
+  EXPECT_EQ(t.read("work/ws/p2.sch"),
+            "*version 9.1\n@INDEX\npageloc   1        0       10\npageloc   2       40       17\n*page 1\nx\n");
+  DesignFileItem* q = w.item(t.win("work/ws/q.sch"));
+  ASSERT_EQ(q->fixUpReferences(q->fullPathString(), pathstring(t.win("work/ws/q2.sch").c_str()), &r), 1);
+  EXPECT_EQ(t.read("work/ws/q2.sch"), "*version 9.1\n@INDEX\npageloc   1        5        6\n");
+}
+
 TEST(DesignFixUp, SymbolLibraryLocatorsKeepTheBlockFlag) {
   TestDir t;
   WriteAmp(t);
