@@ -322,8 +322,17 @@ void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnl
   }
 }
 
-void DesignFileItem::collectAllDependencies(List<fileItem*>& out, callBack*) { collect(this, out, false); }
-void DesignFileItem::collectLocalDependencies(List<fileItem*>& out, callBack*) { collect(this, out, true); }
+// The item itself is rescanned with the caller's callback; what it leads
+// to, quietly.
+void DesignFileItem::collectAllDependencies(List<fileItem*>& out, callBack* cb) {
+  rescanWhenStale(cb);
+  collect(this, out, false);
+}
+
+void DesignFileItem::collectLocalDependencies(List<fileItem*>& out, callBack* cb) {
+  rescanWhenStale(cb);
+  collect(this, out, true);
+}
 
 // --- subcategories ------------------------------------------------------------
 

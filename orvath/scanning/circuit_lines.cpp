@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "orvath/files/current_directory.h"
 #include "orvath/items/design_file_item.h"
 #include "orvath/items/item_context.h"
 #include "orvath/items/library_file_item.h"
@@ -19,25 +20,6 @@
 namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// Keeps the process's current directory and restores it on leaving.
-class CurrentDirectoryScope {
- public:
-  explicit CurrentDirectoryScope(const char* directory) {
-    char buffer[4096];
-    const DWORD n = GetCurrentDirectory(sizeof buffer, buffer);
-    if (n > 0 && n < sizeof buffer) saved = buffer;
-    if (directory && *directory) SetCurrentDirectory(directory);
-  }
-  ~CurrentDirectoryScope() {
-    if (!saved.empty()) SetCurrentDirectory(saved.c_str());
-  }
-  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
- private:
-  std::string saved;
-};
 
 }  // namespace
 

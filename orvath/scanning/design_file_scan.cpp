@@ -4,6 +4,7 @@
 // function object that files a scan's references as dependencies.
 #include <cstdio>
 
+#include "orvath/files/current_directory.h"
 #include "orvath/items/callback.h"
 #include "orvath/items/design_file_item.h"
 #include "orvath/items/item_context.h"
@@ -11,28 +12,6 @@
 #include "orvath/scanning/scan_pass.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
-
-namespace {
-
-class CurrentDirectoryScope {
- public:
-  explicit CurrentDirectoryScope(const char* directory) {
-    char buffer[4096];
-    const DWORD n = GetCurrentDirectory(sizeof buffer, buffer);
-    if (n > 0 && n < sizeof buffer) saved = buffer;
-    if (directory && *directory) SetCurrentDirectory(directory);
-  }
-  ~CurrentDirectoryScope() {
-    if (!saved.empty()) SetCurrentDirectory(saved.c_str());
-  }
-  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
-  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
-
- private:
-  std::string saved;
-};
-
-}  // namespace
 
 int IFOscanDependencies::resolveReference(pathstring& reference, int fromLibrary, int) {
   if (reference.empty() || !scanned) return 1;

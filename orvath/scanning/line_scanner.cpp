@@ -54,9 +54,9 @@ bool ReadScanLine(ScanPass& p) {
     return false;
   }
   p.line.assign(buffer, static_cast<size_t>(n));
-  size_t cut = p.line.rfind('\r');
-  if (cut == std::string::npos) cut = p.line.rfind('\n');
-  if (cut != std::string::npos) p.line.resize(cut);
+  // Only the line end goes: a carriage return inside the line is text.
+  if (!p.line.empty() && p.line.back() == '\n') p.line.pop_back();
+  while (!p.line.empty() && p.line.back() == '\r') p.line.pop_back();
   return true;
 }
 
@@ -277,7 +277,6 @@ int DesignFileItem::scanAnalysisLine(ScanPass& p) {
 }
 
 int DesignFileItem::scanPartSymbol(ScanPass& p, bool port) {
-  (void)port;
   ScanData& data = SharedScanData();
   std::istringstream words(p.line.size() > 5 ? p.line.substr(5) : "");
   std::string first, symbol;

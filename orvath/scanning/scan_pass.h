@@ -91,9 +91,9 @@ struct ScanData {
 };
 ScanData& SharedScanData();
 
-// Reads the next line into pass.line (whole, however long), cut at its last
-// carriage return, else at its last line feed; a pushed-back line is taken
-// instead. False, with the end flag set, at the end of input.
+// Reads the next line into pass.line (whole, however long) without its line
+// end (a line feed, carriage returns before it); a pushed-back line is
+// taken instead. False, with the end flag set, at the end of input.
 bool ReadScanLine(ScanPass& pass);
 // 1 when the text starts with the prefix, letter case ignored.
 bool StartsWithNoCase(const std::string& text, const char* prefix);

@@ -253,7 +253,7 @@ TEST(DesignFixUp, CircuitAndLogicLinesAreWrittenInTheirForms) {
   t.write("work/ws/mylib.lib", "* lib\n");
   t.write("work/ws/top.cir",
           "Title line .INC \"never.inc\"\n.lib mylib.lib\n.LIB\n.LIB NOM.LIB\n.STMLIB stim1\n.STMLIB stim1.stm\n"
-          ".SAVEBIAS \"bias.bsp\" NOSUBCKT\n.SAVEBIAS nobias\n.INCLUDE inc.txt\n" +
+          ".SAVEBIAS \"bias.bsp\" NOSUBCKT\n.SAVEBIAS nobias\n.INCLUDE inc.txt\nR1 1 0 1k\r; note\r\n" +
           std::string(1500, 'x') + "\n.END\n");
   t.write("work/ws/logic.dsl", "USE 'counter' ;\nUSE 'alu.afb' ;\nUSER_X = 1;\nINCLUDE 'defs.inc' ;\n");
   Workspace w(t);
@@ -263,11 +263,12 @@ TEST(DesignFixUp, CircuitAndLogicLinesAreWrittenInTheirForms) {
   ASSERT_EQ(cir->fixUpReferences(cir->fullPathString(), pathstring(t.win("work/ws/copy.cir").c_str()), &r), 1);
   // The title stays first, the comment naming the file after it; the
   // default library lines become one line per model library; the line of
-  // 1500 characters stays whole; lines end in CR LF.
+  // 1500 characters stays whole, and so does a line with a carriage return
+  // inside; lines end in CR LF.
   const std::string expected = "Title line .INC \"never.inc\"\r\n* top.cir\r\n.LIB \"" + t.win("work/ws/mylib.lib") +
                                "\"\r\n.LIB \"a.lib\"\r\n.LIB \"b.lib\"\r\n.LIB \"a.lib\"\r\n.LIB \"b.lib\"\r\n"
                                ".STMLIB \"stim1.stl\"\r\n.STMLIB \"stim1.stm\"\r\n.SAVEBIAS \"bias.bsp\" NOSUBCKT\r\n"
-                               ".SAVEBIAS nobias\r\n.INCLUDE \"inc.txt\"\r\n" +
+                               ".SAVEBIAS nobias\r\n.INCLUDE \"inc.txt\"\r\nR1 1 0 1k\r; note\r\n" +
                                std::string(1500, 'x') + "\r\n.END\r\n";
   EXPECT_EQ(t.read("work/ws/copy.cir"), expected);
 
