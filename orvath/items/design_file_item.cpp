@@ -413,6 +413,8 @@ void DesignFileItem::setMarks(unsigned bits) {
   for (const List<fileItem*>* list : {&dependencies, &systemDependencies})
     for (fileItem* f : *list)
       if (DesignFileItem* item = AsDesignItem(f); item && !(item->marks & bits)) item->setMarks(bits);
+  for (LibraryFileItem* library : libraries)
+    if (!(library->getMarks() & bits)) library->setMarks(bits);
 }
 
 void DesignFileItem::clearMarks(unsigned bits) {
@@ -421,4 +423,6 @@ void DesignFileItem::clearMarks(unsigned bits) {
   for (const List<fileItem*>* list : {&dependencies, &systemDependencies})
     for (fileItem* f : *list)
       if (DesignFileItem* item = AsDesignItem(f); item && (item->marks & bits)) item->clearMarks(bits);
+  for (LibraryFileItem* library : libraries)
+    if (library->getMarks() & bits) library->clearMarks(bits);
 }

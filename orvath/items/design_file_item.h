@@ -100,8 +100,9 @@ class DesignFileItem : public fileItem {
   void collectAllDependencies(List<fileItem*>& out, callBack* cb);
   void collectLocalDependencies(List<fileItem*>& out, callBack* cb);
 
-  // Visit marks of the walks over the dependency graph. setMarks sets the
-  // bits here and in every item reachable that has none of them yet;
+  // Visit marks of the walks over the dependency graph (both lists and the
+  // attached libraries). setMarks sets the bits here and in every item
+  // reachable that has none of them yet;
   // clearMarks clears them here and in every item reachable that still
   // has any of them.
   unsigned getMarks() const { return marks; }

@@ -13,7 +13,9 @@
 #include "orvath/items/library_file_item.h"
 #include "orvath/library/engine_entry.h"
 #include "orvath/scanning/function_object.h"
+#include "orvath/scanning/scan_pass.h"
 #include "orvath/workspace/design_workspace.h"
+#include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 
 namespace {
@@ -342,6 +344,66 @@ TEST(DesignFixUp, DoFileMakesDirectoriesOnlyInsideItsDestination) {
   r.replace = t.win("work/elsewhere/new/board.w");
   ASSERT_EQ(d->fixUpReferences(d->fullPathString(), pathstring(t.win("work/out/route.do").c_str()), &r), 1);
   EXPECT_FALSE(std::filesystem::exists(t.host("work/elsewhere/new")));
+}
+
+// The libraries the settings configure, as the lookups see them: one
+// package library and one symbol library of the workspace's library items.
+class Configured : public ConfiguredLibraries {
+ public:
+  LibraryFileItem* packages = nullptr;
+  LibraryFileItem* symbols = nullptr;
+  LibraryFileItem* findConfiguredLibrary(const char* path) override {
+    return packages && lstrcmpi(path, packages->getPath()) == 0 ? packages : nullptr;
+  }
+  LibraryReference* findConfiguredSymbol(const char* name, InternalFunctionObject* fo) override {
+    return find(symbols, name, fo);
+  }
+  LibraryReference* findConfiguredPackage(const char* name, InternalFunctionObject* fo) override {
+    return find(packages, name, fo);
+  }
+
+ private:
+  static LibraryReference* find(LibraryFileItem* library, const char* name, InternalFunctionObject* fo) {
+    LibraryIndexEntry* e = library ? library->findEntry(name, fo) : nullptr;
+    if (!e) return nullptr;
+    auto* r = new LibraryReference;
+    r->library = library;
+    r->record = e;
+    r->name = name;
+    return r;
+  }
+};
+
+TEST(DesignScan, SuiteWideLookupsThroughTheSettings) {
+  TestDir t;
+  WriteAmp(t);
+  t.write("work/suite/suite.plb", "*version 9.1\n@index\nsymloc PKG9:PKGBASE 0 4\nsymloc PKGBASE 4 4\nxxxxyyyy");
+  t.write("work/suite/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
+  Workspace w(t);
+  Configured configured;
+  configured.packages = dynamic_cast<LibraryFileItem*>(w.dws->getOrCreateLibraryItem(t.win("work/suite/suite.plb").c_str(), nullptr));
+  configured.symbols = dynamic_cast<LibraryFileItem*>(w.dws->getOrCreateLibraryItem(t.win("work/suite/suite.slb").c_str(), nullptr));
+  OrvathSetConfiguredLibraries(&configured);
+  DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
+  Recorder follow;
+  follow.follows = 1;
+  // Found by the suite-wide search and returned by the same call, with its
+  // base; the next lookup takes it from the item's references.
+  std::string buffer;
+  LibraryIndexEntry* pkg = amp->findPackage("PKG9", buffer, "", &follow);
+  ASSERT_NE(pkg, nullptr);
+  EXPECT_EQ(pkg->owner, configured.packages);
+  EXPECT_EQ(amp->getPackageReferences().count(), 2);
+  Recorder copy;
+  EXPECT_EQ(amp->findPackage("pkg9", buffer, "", &copy), pkg);
+  // The package library beside a symbol library the settings name.
+  buffer = std::string(t.win("work/suite/SUITE.SLB"));
+  EXPECT_EQ(amp->findPackage("PKGBASE", buffer, "", &follow)->owner, configured.packages);
+  EXPECT_EQ(buffer, LowerCase(t.win("work/suite/suite.plb")));
+  // Symbols: only when libraries are followed.
+  EXPECT_EQ(amp->findSymbol("CSYM", &copy), nullptr);
+  EXPECT_NE(amp->findSymbol("CSYM", &follow), nullptr);
+  OrvathSetConfiguredLibraries(nullptr);
 }
 
 TEST(DesignScan, ModelUsageListing) {
