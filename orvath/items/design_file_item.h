@@ -172,8 +172,8 @@ class DesignFileItem : public fileItem {
   int scanPartSymbol(ScanPass& p, bool port);
   int scanPageIndexLine(ScanPass& p);
   int scanSymbolIndexLine(ScanPass& p);
-  void pageBlockStep(ScanPass& p, long position, int number);
-  void symbolBlockStep(ScanPass& p, long position);
+  void pageBlockStep(long position, int number);
+  void symbolBlockStep(long position);
   void pageLocatorFixUp(ScanPass& p);
   void symbolLocatorFixUp(ScanPass& p);
   // Tidies the text into a path, tells fo and answers the path it left.

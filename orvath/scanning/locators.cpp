@@ -87,8 +87,7 @@ int DesignFileItem::scanSymbolIndexLine(ScanPass& p) {
   return 0;
 }
 
-void DesignFileItem::pageBlockStep(ScanPass& p, long position, int number) {
-  (void)p;
+void DesignFileItem::pageBlockStep(long position, int number) {
   ScanData& data = SharedScanData();
   ++data.pageCounter;
   long offset = 0, size = 0;
@@ -105,8 +104,7 @@ void DesignFileItem::pageBlockStep(ScanPass& p, long position, int number) {
   }
 }
 
-void DesignFileItem::symbolBlockStep(ScanPass& p, long position) {
-  (void)p;
+void DesignFileItem::symbolBlockStep(long position) {
   ScanData& data = SharedScanData();
   const int k = data.symbolCounter;
   if (k >= static_cast<int>(data.symbols.size())) return;

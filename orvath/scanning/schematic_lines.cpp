@@ -71,7 +71,7 @@ int DesignFileItem::scanSchematicLine(ScanPass& p) {
       p.copy();
       int number = 0;
       std::sscanf(line.c_str() + 5, "%d", &number);
-      pageBlockStep(p, position, number);
+      pageBlockStep(position, number);
     }
     *p.state = TopLevel;
     return 0;
@@ -166,7 +166,7 @@ int DesignFileItem::scanSymbolLine(ScanPass& p) {
     if (keyword != 0) p.fo->issueReport(DME_callBackAction::LibraryMayBeCorrupt, getPath(), this);
     if (p.out) {
       p.out->line(p.line.substr(keyword));
-      symbolBlockStep(p, position);
+      symbolBlockStep(position);
     }
     return 0;
   }

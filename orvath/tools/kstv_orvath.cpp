@@ -196,9 +196,9 @@ int ListDependencies(const char* path) {
 
 // Leaves references as they are (in place), or makes each absolute
 // against the directory of the file it stands in (into a directory).
-class FixUpReferences : public InternalFunctionObject {
+class AbsoluteReferences : public InternalFunctionObject {
  public:
-  FixUpReferences(const pathstring* base, callBack& cb) : base(base), cb(cb) {}
+  AbsoluteReferences(const pathstring* base, callBack& cb) : base(base), cb(cb) {}
   int resolveReference(pathstring& reference, int, int) override {
     if (base && !reference.empty()) reference.assignRelativeTo(*base);
     return 1;
@@ -239,7 +239,7 @@ int FixUp(const char* path, const char* destinationDirectory) {
     destination.appendComponent(source.getBase());
   }
   const pathstring base = d.item->directoryString();
-  FixUpReferences references(destinationDirectory ? &base : nullptr, notices);
+  AbsoluteReferences references(destinationDirectory ? &base : nullptr, notices);
   const int result = d.item->fixUpReferences(source, destination, &references);
   if (result == 0) std::fprintf(stderr, "kstv-orvath: fixup: %s names no other files\n", path);
   d.ws.reset();
