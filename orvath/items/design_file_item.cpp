@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "orvath/items/callback.h"
 #include "orvath/items/file_classification.h"
+#include "orvath/items/library_file_item.h"
+#include "orvath/scanning/function_object.h"
 #include "orvath/items/item_context.h"
 #include "orvath/items/subcategory_kinds.h"
 #include "orvath/library/library_state.h"
@@ -73,6 +76,8 @@ void DesignFileItem::placeInWorkspace() {
 
 DesignFileItem::~DesignFileItem() {
   for (fileItem* sub : subCategories) delete sub;
+  for (List<LibraryReference*>* list : {&symbolReferences, &modelReferences, &packageReferences})
+    for (LibraryReference* r : *list) delete r;
 }
 
 // --- classification -------------------------------------------------------
@@ -184,26 +189,65 @@ void DesignFileItem::insertOrdered(List<fileItem*>& list, fileItem* file) {
   list.insertBefore(n, file);
 }
 
+void DesignFileItem::noteListsCurrent() {
+  if (inScan) return;
+  scanStamp = stampOfEntry();
+  listsValid = true;
+}
+
 void DesignFileItem::addDependency(fileItem* file) {
   if (!file) return;
-  insertOrdered(file->isInSystemDirectory() ? systemDependencies : dependencies, file);
+  noteListsCurrent();
+  if (file->isInSystemDirectory()) {
+    insertOrdered(systemDependencies, file);
+    return;
+  }
+  insertOrdered(dependencies, file);
+  // A library among them is one of this item's libraries too.
+  if (file->getFileType().isLibraryFile() && !findAttachedLibrary(file->getPath())) {
+    pathstring path(file->getPath());
+    path.tidyUp(0);
+    attachLibrary(path);
+  }
 }
 
 void DesignFileItem::addSystemDependency(fileItem* file) {
-  if (file) insertOrdered(systemDependencies, file);
+  if (!file) return;
+  noteListsCurrent();
+  insertOrdered(systemDependencies, file);
 }
 
 void DesignFileItem::clearDependencies() {
   dependencies.makeEmpty();
   systemDependencies.makeEmpty();
   scanStamp = EntryStamp();
+  listsValid = false;
 }
 
-int DesignFileItem::hasDependencies(int suppress, callBack*) {
+void DesignFileItem::rescanWhenStale(callBack* cb) {
+  refreshFindData();
+  if (listsValid && scanStamp == stampOfEntry()) return;
+  dummyCallback quiet;
+  IFOscanDependencies scanner(cb ? cb : &quiet, this);
+  scanDependencies(&scanner);
+}
+
+const List<fileItem*>& DesignFileItem::dependencyList(callBack* cb) {
+  rescanWhenStale(cb);
+  return dependencies;
+}
+
+const List<fileItem*>& DesignFileItem::systemDependencyList(callBack* cb) {
+  rescanWhenStale(cb);
+  return systemDependencies;
+}
+
+int DesignFileItem::hasDependencies(int suppress, callBack* cb) {
   if (suppress || !exists()) return 0;
   const DME_fileTypeEnum& type = getFileType();
   if (!type.canHaveDependencies()) return 0;
   if (type == DME_fileTypeEnum::SCH || type == DME_fileTypeEnum::SCV || type.canHaveSubcategories()) return 1;
+  rescanWhenStale(cb);
   return !dependencies.isEmpty() || !systemDependencies.isEmpty();
 }
 
@@ -211,13 +255,45 @@ List<fileItem*>* DesignFileItem::getDependencies(callBack* cb, int suppress) {
   auto* list = new List<fileItem*>;
   if (suppress || !exists()) return list;
   if (!getFileType().canHaveSubcategories()) {
+    rescanWhenStale(cb);
     for (fileItem* f : dependencies) list->append(f);
     for (fileItem* f : systemDependencies) list->append(f);
   } else {
+    createSubCategories();
     for (fileItem* sub : subCategories)
       if (sub->hasDependencies(0, cb)) list->append(sub);
   }
   return list;
+}
+
+void DesignFileItem::collectDependencies(List<fileItem*>& out, const DME_localizeEnum& mode, callBack* cb) {
+  rescanWhenStale(cb);
+  const int how = mode.value();
+  if (how <= DME_localizeEnum::IncludeNone || how > DME_localizeEnum::LocalizeAll) return;
+  for (fileItem* f : dependencies)
+    if (how != DME_localizeEnum::IncludeLocal || f->isLocal())
+      if (!out.contains(f)) insertOrdered(out, f);
+  if (how == DME_localizeEnum::LocalizeAll)
+    for (fileItem* f : systemDependencies)
+      if (!out.contains(f)) insertOrdered(out, f);
+}
+
+void DesignFileItem::createSubCategories() {
+  const int type = getFileType().value();
+  for (const SubCategoryRow* row = SubCategoryTable(); row->category != DME_fileCategoryEnum::invalid; ++row) {
+    if (row->fileType != type) continue;
+    bool present = false;
+    for (fileItem* sub : subCategories) present = present || sub->getCategory().value() == row->category;
+    if (present) continue;
+    if (fileItem* sub = createSubCategory(row->category, this)) subCategories.append(sub);
+  }
+}
+
+DME_fileTypeEnum DesignFileItem::fileTypeOfSubCategory(int category) {
+  const SubCategoryRow* row = SubCategoryTable();
+  for (; row->category != DME_fileCategoryEnum::invalid; ++row)
+    if (row->category == category) break;
+  return DME_fileTypeEnum(row->fileType);
 }
 
 List<fileItem*>* DesignFileItem::getAllDependencies(callBack* cb, int suppress) {
@@ -230,6 +306,8 @@ List<fileItem*>* DesignFileItem::getAllDependencies(callBack* cb, int suppress) 
 void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnly) {
   DesignFileItem* item = AsDesignItem(from);
   if (!item) return;
+  dummyCallback quiet;
+  item->rescanWhenStale(&quiet);
   for (fileItem* f : item->dependencies) {
     if (localOnly && !f->isLocal()) continue;
     if (out.contains(f)) continue;
@@ -244,8 +322,17 @@ void DesignFileItem::collect(fileItem* from, List<fileItem*>& out, bool localOnl
   }
 }
 
-void DesignFileItem::collectAllDependencies(List<fileItem*>& out, callBack*) { collect(this, out, false); }
-void DesignFileItem::collectLocalDependencies(List<fileItem*>& out, callBack*) { collect(this, out, true); }
+// The item itself is rescanned with the caller's callback; what it leads
+// to, quietly.
+void DesignFileItem::collectAllDependencies(List<fileItem*>& out, callBack* cb) {
+  rescanWhenStale(cb);
+  collect(this, out, false);
+}
+
+void DesignFileItem::collectLocalDependencies(List<fileItem*>& out, callBack* cb) {
+  rescanWhenStale(cb);
+  collect(this, out, true);
+}
 
 // --- subcategories ------------------------------------------------------------
 
@@ -262,6 +349,7 @@ int DesignFileItem::isOutputSubCategory(const DME_fileCategoryEnum& c) {
 List<fileItem*>* DesignFileItem::subCategoriesWhere(int flag) {
   auto* list = new List<fileItem*>;
   if (!getFileType().canHaveSubcategories()) return list;
+  createSubCategories();
   for (fileItem* sub : subCategories) {
     const int flags = SubCategoryFlags(sub->getCategory().value(), fileType.value());
     if (flags >= 0 && (flags & flag)) list->append(sub);
@@ -307,7 +395,8 @@ void DesignFileItem::selectWith(int flags) {
         f->select();
     }
   }
-  if ((flags & 4) && getFileType().canHaveSubcategories())
+  if ((flags & 4) && getFileType().canHaveSubcategories()) {
+    createSubCategories();
     for (fileItem* sub : subCategories) {
       if (!isSystemFileSubCategory(sub->getCategory())) continue;
       if (DesignFileItem* item = AsDesignItem(sub))
@@ -315,6 +404,7 @@ void DesignFileItem::selectWith(int flags) {
       else
         sub->select();
     }
+  }
 }
 
 void DesignFileItem::setMarks(unsigned bits) {
@@ -323,6 +413,8 @@ void DesignFileItem::setMarks(unsigned bits) {
   for (const List<fileItem*>* list : {&dependencies, &systemDependencies})
     for (fileItem* f : *list)
       if (DesignFileItem* item = AsDesignItem(f); item && !(item->marks & bits)) item->setMarks(bits);
+  for (LibraryFileItem* library : libraries)
+    if (!(library->getMarks() & bits)) library->setMarks(bits);
 }
 
 void DesignFileItem::clearMarks(unsigned bits) {
@@ -331,4 +423,6 @@ void DesignFileItem::clearMarks(unsigned bits) {
   for (const List<fileItem*>* list : {&dependencies, &systemDependencies})
     for (fileItem* f : *list)
       if (DesignFileItem* item = AsDesignItem(f); item && (item->marks & bits)) item->clearMarks(bits);
+  for (LibraryFileItem* library : libraries)
+    if (library->getMarks() & bits) library->clearMarks(bits);
 }

@@ -7,11 +7,21 @@
 // belong to the workspace) and its subcategory items (which it owns).
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "orvath/items/file_item.h"
 #include "orvath/paths/pathstring.h"
 #include "platform/kernel/find.h"
 
 struct FileItemContext;
+struct ScanPass;
+class ScanOutput;
+class callBack;
+class InternalFunctionObject;
+class LibraryFileItem;
+struct LibraryIndexEntry;
+struct LibraryReference;
 
 class DesignFileItem : public fileItem {
  public:
@@ -60,6 +70,7 @@ class DesignFileItem : public fileItem {
   virtual void selectWith(int flags);  // 31
 
   const pathstring& fullPathString() const { return fullPath; }
+  const FileItemContext* itemContext() const { return workspace; }
   const pathstring& directoryString() const { return directory; }
   const pathstring& nameString() const { return fileName; }
   void setExists(int isPresent) { present = isPresent; }
@@ -89,13 +100,96 @@ class DesignFileItem : public fileItem {
   void collectAllDependencies(List<fileItem*>& out, callBack* cb);
   void collectLocalDependencies(List<fileItem*>& out, callBack* cb);
 
-  // Visit marks of the walks over the dependency graph. setMarks sets the
-  // bits here and in every item reachable that has none of them yet;
+  // Visit marks of the walks over the dependency graph (both lists and the
+  // attached libraries). setMarks sets the bits here and in every item
+  // reachable that has none of them yet;
   // clearMarks clears them here and in every item reachable that still
   // has any of them.
   unsigned getMarks() const { return marks; }
   void setMarks(unsigned bits);
   void clearMarks(unsigned bits);
+
+  // --- scanning the file's references -----------------------------------------
+  // Reads the file and rebuilds both dependency lists from what it names.
+  void scanDependencies(InternalFunctionObject* fo);
+  // Writes the file from source to destination (the same path: in place)
+  // with every reference replaced by the text fo leaves for it. 0 when the
+  // kind holds no references (nothing done), 1 when written; -1 when the
+  // file could not be read or the result not written (reported to fo;
+  // nothing is left at the destination and a file rewritten in place stays
+  // as it was).
+  int fixUpReferences(const pathstring& source, const pathstring& destination, InternalFunctionObject* fo);
+  // Reads lines until one reference was told to fo (1) or the file ended
+  // (0). state: 0 at the start of a file; out: null for a plain scan.
+  int scanNextDependency(FILE* in, ScanOutput* out, std::string& name, InternalFunctionObject* fo, int* state);
+  // The direct dependencies, after a rescan when the file changed.
+  const List<fileItem*>& dependencyList(callBack* cb);
+  const List<fileItem*>& systemDependencyList(callBack* cb);
+  // The direct dependencies a copy takes along, by its localize option.
+  void collectDependencies(List<fileItem*>& out, const DME_localizeEnum& mode, callBack* cb);
+  // Makes the subcategory items of the kind that are not there yet.
+  void createSubCategories();
+  static DME_fileTypeEnum fileTypeOfSubCategory(int category);
+
+  // --- libraries and their definitions ----------------------------------------
+  LibraryFileItem* attachLibrary(const pathstring& path);
+  LibraryFileItem* findAttachedLibrary(const char* path) const;
+  LibraryReference* findSymbolInAttachedLibraries(const char* name, InternalFunctionObject* fo);
+  LibraryIndexEntry* findSymbol(const char* name, InternalFunctionObject* fo);
+  void addSymbolViews(LibraryReference* reference, InternalFunctionObject* fo);
+  LibraryIndexEntry* findPackage(const char* name, std::string& libraryPath, const char* unused,
+                                 InternalFunctionObject* fo);
+  void followPartSymbol(LibraryIndexEntry* record, InternalFunctionObject* fo);
+  static LibraryReference* findCachedReference(const List<LibraryReference*>& list, const LibraryReference* r);
+  void clearSymbolReferences();
+  void clearModelReferences();
+  void clearPackageReferences();
+  const List<LibraryFileItem*>& getLibraries() const { return libraries; }
+  const List<LibraryReference*>& getSymbolReferences() const { return symbolReferences; }
+  const List<LibraryReference*>& getModelReferences() const { return modelReferences; }
+  const List<LibraryReference*>& getPackageReferences() const { return packageReferences; }
+  // A model listing's reference to one definition of a model library, or
+  // null.
+  LibraryReference* makeModelReference(const pathstring& library, int offset, int size);
+
+ private:
+  // The handlers of the line scanner: top-level lines by file kind, the
+  // sections of schematics and symbol libraries, the locators.
+  int scanSchematicLine(ScanPass& p);
+  int scanSymbolLibraryLine(ScanPass& p);
+  int scanSymbolLine(ScanPass& p);
+  int scanSymbolViewLine(ScanPass& p);
+  int scanCircuitLine(ScanPass& p);
+  int scanLogicSourceLine(ScanPass& p);
+  int scanNetlistLine(ScanPass& p);
+  int scanBoardLine(ScanPass& p);
+  int scanDoFileLine(ScanPass& p);
+  int scanNamedLine(ScanPass& p, const char* keyword);
+  void readModelUsageListing(InternalFunctionObject* fo);
+  int scanViewsLine(ScanPass& p);
+  int scanLibrariesLine(ScanPass& p);
+  int scanAnalysisLine(ScanPass& p);
+  int scanPartSymbol(ScanPass& p, bool port);
+  int scanPageIndexLine(ScanPass& p);
+  int scanSymbolIndexLine(ScanPass& p);
+  void pageBlockStep(long position, int number);
+  void symbolBlockStep(long position);
+  void pageLocatorFixUp(ScanPass& p);
+  void symbolLocatorFixUp(ScanPass& p);
+  // Tidies the text into a path, tells fo and answers the path it left.
+  static pathstring reportPath(InternalFunctionObject* fo, const std::string& text, int fromLibrary, int fromListing);
+  // The file search of references: the item's directory, then each
+  // library directory; the name (with the default extension) when none has it.
+  std::string searchFile(const std::string& name, const char* defaultExt) const;
+  // The library directories of the settings, as a search path.
+  std::string librarySearchPath() const;
+  void rescanWhenStale(callBack* cb);
+  // Dependencies added outside a scan: the lists count as current.
+  void noteListsCurrent();
+  void addReference(List<LibraryReference*>& list, LibraryReference* r);
+  int readDefinition(LibraryIndexEntry* record, std::string& text, InternalFunctionObject* fo, bool binary);
+
+ public:
 
  private:
   struct EntryStamp {
@@ -128,7 +222,15 @@ class DesignFileItem : public fileItem {
   List<fileItem*> dependencies;
   List<fileItem*> systemDependencies;
   EntryStamp scanStamp;
+  // The lists describe the file as scanStamp records it: set by a scan and
+  // by dependencies added outside one; cleared with the lists.
+  bool listsValid = false;
+  bool inScan = false;
   List<fileItem*> subCategories;  // owned
   DME_Locality locality;
   unsigned marks = 0;
+  List<LibraryFileItem*> libraries;
+  List<LibraryReference*> symbolReferences;   // owned
+  List<LibraryReference*> modelReferences;    // owned
+  List<LibraryReference*> packageReferences;  // owned
 };

@@ -23,4 +23,11 @@ struct FileItemContext {
   // Sets the visit marks of every item of the workspace to 0. Null: an
   // item then clears the marks of what it can reach itself.
   std::function<void()> clearMarks;
+  // The workspace's item of this path, made when there is none; null when
+  // the workspace makes no items.
+  std::function<fileItem*(const char* path)> getItem;
+  // The workspace's library item of this path, made when new; and found
+  // only.
+  std::function<fileItem*(const char* path)> getLibraryItem;
+  std::function<fileItem*(const char* path)> findLibraryItem;
 };

@@ -62,3 +62,13 @@ int SubCategoryFlags(int category, int owner) {
     if (r->category == category && r->fileType == owner) return r->flags;
   return -1;
 }
+
+namespace {
+SubCategoryFactory subCategoryFactory = nullptr;
+}  // namespace
+
+void SetSubCategoryFactory(SubCategoryFactory factory) { subCategoryFactory = factory; }
+
+fileItem* createSubCategory(int category, DesignFileItem* parent) {
+  return subCategoryFactory ? subCategoryFactory(category, parent) : nullptr;
+}

@@ -21,3 +21,13 @@ const SubCategoryRow* SubCategoryTable();
 // The flags of the first row for (category, owner), or -1 when there is
 // none.
 int SubCategoryFlags(int category, int owner);
+
+class fileItem;
+class DesignFileItem;
+
+// Makes the subcategory item of a category for its parent, or null for a
+// category it does not know. The subcategory classes set it; until then
+// there is none and no subcategory item is made.
+using SubCategoryFactory = fileItem* (*)(int category, DesignFileItem* parent);
+void SetSubCategoryFactory(SubCategoryFactory factory);
+fileItem* createSubCategory(int category, DesignFileItem* parent);

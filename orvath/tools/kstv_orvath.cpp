@@ -4,11 +4,23 @@
 //   kstv-orvath archive extract <archive> <destination directory>
 //   kstv-orvath archive list <archive>
 //   kstv-orvath ls <workspace directory>
+//   kstv-orvath deps <design file>
+//   kstv-orvath fixup <design file> [<destination directory>]
+//   kstv-orvath checkpoint list <schematic>
+//   kstv-orvath checkpoint remove <checkpoint directory>
+//   kstv-orvath checkpoint journal <schematic> <journal file>
 //
 // ls reads the library settings of the suite ini file and prints one line
 // per item of the workspace's item list, in the list's order: the file
 // type, the category and the locality (the engine's texts) and the full
 // path, separated by tabs.
+//
+// deps prints the full path of every file the design depends on, each
+// once, depth first (a file's own dependencies right after it). fixup
+// rewrites the references of a design file in place, or writes a copy of
+// it into the destination directory with every reference made absolute.
+// checkpoint list prints a line per checkpoint of the schematic: its
+// number, its creation time and its directory.
 //
 // Exit status 0 on success, 1 when the operation failed (its code and what
 // it means on standard error), 2 for a wrong command line.
@@ -20,6 +32,9 @@
 #include <memory>
 
 #include "orvath/archive/compressed_archive.h"
+#include "orvath/checkpoints/checkpoint.h"
+#include "orvath/items/callback.h"
+#include "orvath/scanning/function_object.h"
 #include "orvath/library/engine_entry.h"
 #include "orvath/paths/pathstring.h"
 #include "orvath/workspace/design_workspace.h"
@@ -32,7 +47,12 @@ constexpr const char kUsage[] =
     "usage: kstv-orvath archive create <source> <archive>\n"
     "       kstv-orvath archive extract <archive> <destination>\n"
     "       kstv-orvath archive list <archive>\n"
-    "       kstv-orvath ls <workspace>\n";
+    "       kstv-orvath ls <workspace>\n"
+    "       kstv-orvath deps <design file>\n"
+    "       kstv-orvath fixup <design file> [<destination directory>]\n"
+    "       kstv-orvath checkpoint list <schematic>\n"
+    "       kstv-orvath checkpoint remove <checkpoint directory>\n"
+    "       kstv-orvath checkpoint journal <schematic> <journal file>\n";
 
 // The suite ini file: a bare name, which the private-profile services look
 // for in the Windows directory.
@@ -122,6 +142,154 @@ int ListWorkspace(const char* path) {
   return 0;
 }
 
+// Notices of a scan or fix-up go to standard error.
+class NoticePrinter : public callBack {
+ public:
+  void report(callBackRecord& r) override {
+    char text[256] = {};
+    r.action.getMessageString(text, sizeof text);
+    std::fprintf(stderr, "kstv-orvath: %s%s%s\n", text, *r.text9 ? ": " : "", r.text9);
+  }
+};
+
+// The file's full path, and the workspace of its directory with the
+// file's item in it.
+struct OpenDesign {
+  std::unique_ptr<workspace> ws;
+  DesignFileItem* item = nullptr;
+};
+
+bool OpenDesignFile(const char* operation, const char* path, OpenDesign& d) {
+  std::vector<char> full(4096);
+  const DWORD n = GetFullPathName(path, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  pathstring file(n > 0 && n < full.size() ? full.data() : path);
+  file.tidyUp(0);
+  if (file.empty() || !file.existsFile()) {
+    std::fprintf(stderr, "kstv-orvath: %s: %s is not a file\n", operation, path);
+    return false;
+  }
+  SetIniFileContext(kSuiteIniName, nullptr);
+  DME_Status status;
+  d.ws.reset(OpenWorkspace(status, file.getPath().c_str()));
+  if (!d.ws) {
+    std::fprintf(stderr, "kstv-orvath: %s: %s\n", operation, MessageText(status).c_str());
+    return false;
+  }
+  d.item = dynamic_cast<DesignFileItem*>(
+      static_cast<DesignWorkspace*>(d.ws.get())->getOrCreateFileItem(file.c_str(), nullptr));
+  return d.item != nullptr;
+}
+
+int ListDependencies(const char* path) {
+  OpenDesign d;
+  if (!OpenDesignFile("deps", path, d)) {
+    RemoveIniFileContext();
+    return 1;
+  }
+  NoticePrinter notices;
+  std::unique_ptr<List<fileItem*>> all(d.item->getAllDependencies(&notices, 0));
+  for (fileItem* f : *all) std::printf("%s\n", f->getPath());
+  d.ws.reset();
+  RemoveIniFileContext();
+  return 0;
+}
+
+// Leaves references as they are (in place), or makes each absolute
+// against the directory of the file it stands in (into a directory).
+class AbsoluteReferences : public InternalFunctionObject {
+ public:
+  AbsoluteReferences(const pathstring* base, callBack& cb) : base(base), cb(cb) {}
+  int resolveReference(pathstring& reference, int, int) override {
+    if (base && !reference.empty()) reference.assignRelativeTo(*base);
+    return 1;
+  }
+  void issueReport(const DME_callBackAction& action, const char* text, fileItem* other) override {
+    callBackRecord r;
+    r.action = action;
+    r.text9 = text ? text : "";
+    r.item = other;
+    cb.report(r);
+  }
+
+ private:
+  const pathstring* base;
+  callBack& cb;
+};
+
+int FixUp(const char* path, const char* destinationDirectory) {
+  OpenDesign d;
+  if (!OpenDesignFile("fixup", path, d)) {
+    RemoveIniFileContext();
+    return 1;
+  }
+  NoticePrinter notices;
+  const pathstring source = d.item->fullPathString();
+  pathstring destination = source;
+  if (destinationDirectory) {
+    std::vector<char> full(4096);
+    const DWORD n = GetFullPathName(destinationDirectory, static_cast<DWORD>(full.size()), full.data(), nullptr);
+    pathstring dir(n > 0 && n < full.size() ? full.data() : destinationDirectory);
+    dir.tidyUp(0);
+    if (!dir.existsDirectory()) {
+      std::fprintf(stderr, "kstv-orvath: fixup: %s is not a directory\n", destinationDirectory);
+      RemoveIniFileContext();
+      return 1;
+    }
+    destination = dir;
+    destination.appendComponent(source.getBase());
+  }
+  const pathstring base = d.item->directoryString();
+  AbsoluteReferences references(destinationDirectory ? &base : nullptr, notices);
+  const int result = d.item->fixUpReferences(source, destination, &references);
+  if (result == 0) std::fprintf(stderr, "kstv-orvath: fixup: %s names no other files\n", path);
+  d.ws.reset();
+  RemoveIniFileContext();
+  return result == 1 ? 0 : 1;
+}
+
+int CheckPointFailure(const char* operation, int code) {
+  const char* text = "unknown failure";
+  switch (code) {
+    case CheckPointReadDirectoryError: text = "the checkpoint directory cannot be read"; break;
+    case CheckPointOutOfMemory: text = "out of memory"; break;
+    case CheckPointInvalidName: text = "this is not a checkpoint directory"; break;
+    case CheckPointDirectoryNotFound: text = "the checkpoint directory does not exist"; break;
+    case CheckPointCannotCreate: text = "the checkpoint cannot be created"; break;
+    case DirectoryRemovalFailed: text = "the checkpoint could not be removed completely"; break;
+    case -1: text = "the journal cannot be written"; break;
+    default: break;
+  }
+  std::fprintf(stderr, "kstv-orvath: checkpoint %s failed (%d): %s\n", operation, code, text);
+  return 1;
+}
+
+int RunCheckPoint(const std::vector<std::string>& args) {
+  if (args[1] == "list" && args.size() == 3) {
+    List<fileItem*> list;
+    const int r = getCheckPoints(args[2].c_str(), &list);
+    for (fileItem* f : list) {
+      auto* cp = dynamic_cast<CheckPoint*>(f);
+      SYSTEMTIME t{};
+      FileTimeToSystemTime(f->getLastWriteTime(), &t);
+      std::printf("%03d\t%04u-%02u-%02u %02u:%02u\t%s\n", cp ? cp->getNumber() : 0, t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, f->getPath());
+      delete f;
+    }
+    return r == 0 ? 0 : CheckPointFailure("list", r);
+  }
+  if (args[1] == "remove" && args.size() == 3) {
+    CheckPoint cp;
+    const int r = cp.remove(args[2].c_str(), nullptr);
+    return r == 0 ? 0 : CheckPointFailure("remove", r);
+  }
+  if (args[1] == "journal" && args.size() == 4) {
+    const int r = createJournal(args[2].c_str(), args[3].c_str());
+    return r == 0 ? 0 : CheckPointFailure("journal", r);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +307,10 @@ int main(int argc, char** argv) {
     if (args[1] == "list" && args.size() == 3) return ListArchive(args[2].c_str());
   }
   if (args.size() == 2 && args[0] == "ls") return ListWorkspace(args[1].c_str());
+  if (args.size() >= 3 && args[0] == "checkpoint") return RunCheckPoint(args);
+  if (args.size() == 2 && args[0] == "deps") return ListDependencies(args[1].c_str());
+  if ((args.size() == 2 || args.size() == 3) && args[0] == "fixup")
+    return FixUp(args[1].c_str(), args.size() == 3 ? args[2].c_str() : nullptr);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "orvath/items/library_file_item.h"
 #include "orvath/library/library_state.h"
 #include "orvath/workspace/ini_file_context.h"
 
@@ -32,6 +33,9 @@ DesignWorkspace::DesignWorkspace(const pathstring& dir) {
   context.directory = directory;
   context.findItem = [this](const char* path) { return findFileItem(path); };
   context.clearMarks = [this] { clearVisitMarks(); };
+  context.getItem = [this](const char* path) { return getOrCreateFileItem(path, nullptr); };
+  context.getLibraryItem = [this](const char* path) { return getOrCreateLibraryItem(path, nullptr); };
+  context.findLibraryItem = [this](const char* path) { return findLibraryItem(path); };
 }
 
 DesignWorkspace::~DesignWorkspace() {
@@ -146,7 +150,8 @@ DesignFileItem* DesignWorkspace::getOrCreate(bool library, const char* path, con
   }
   // The entry's name is the file's; the directory comes from the path.
   takeLibraryDirectories();
-  auto* item = new DesignFileItem(entry, full.getPath().c_str(), &context);
+  DesignFileItem* item = library ? new LibraryFileItem(entry, full.getPath().c_str(), &context)
+                                 : new DesignFileItem(entry, full.getPath().c_str(), &context);
   item->setExists(isFile ? 1 : 0);
   item->classify();
   if (library) {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "orvath/enums/workspace_enums.h"
 #include "orvath/items/design_file_item.h"
 #include "orvath/items/item_context.h"
 #include "orvath/paths/pathstring.h"
@@ -22,6 +23,13 @@ class workspace {
   virtual void refresh() = 0;
   // The directory, ending in a separator ("" when empty).
   virtual const char* getDirectory() = 0;
+  // Copies the workspace's files into the destination directory by the
+  // localize option, asking and reporting through the callback (the only
+  // way problems and an abort are told). The copy operation supplies it;
+  // a workspace without one copies nothing.
+  virtual void copyTo(callBack& cb, const char* destination, DME_localizeEnum& mode) {
+    (void)cb, (void)destination, (void)mode;
+  }
 };
 
 class DesignWorkspace : public workspace {
