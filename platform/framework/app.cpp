@@ -335,7 +335,10 @@ int AfxWinMain(int argc, char** argv) {
   kstv::display::StartDisplay();
   if (!app->InitInstance()) {
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    return app->ExitInstance();
+    // A program that could not start must not report success: ExitInstance's
+    // own code when it gives one, else the suite's start-up failure code.
+    int code = app->ExitInstance();
+    return code != 0 ? code : kExitStartupFailed;
   }
   return app->Run();
 }
