@@ -339,18 +339,3 @@ void CStatusBar::OnUpdateCmdUI(CCmdTarget* target, BOOL) {
     state.DoUpdate(target, FALSE);
   }
 }
-
-// --- idle ---
-
-void SendIdleUpdate(CWnd* top) {
-  if (!top || !top->m_hWnd) return;
-  // Depth first over a snapshot of each level: an update may make or end windows.
-  std::vector<HWND> pending{top->m_hWnd};
-  while (!pending.empty()) {
-    HWND h = pending.back();
-    pending.pop_back();
-    if (!::IsWindow(h)) continue;
-    ::SendMessage(h, WM_IDLEUPDATECMDUI, TRUE, 0);
-    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) pending.push_back(c);
-  }
-}

@@ -464,3 +464,28 @@ void DockingInternals::LoadState(CWnd* frame, const char* profileName) {
 void SaveBarState(CWnd* frame, const char* profileName) { DockingInternals::SaveState(frame, profileName); }
 
 void LoadBarState(CWnd* frame, const char* profileName) { DockingInternals::LoadState(frame, profileName); }
+
+// --- idle ---
+
+void SendIdleUpdate(CWnd* top) {
+  if (!top || !top->m_hWnd) return;
+  // Depth first over a snapshot of each level: an update may make or end windows.
+  std::vector<HWND> pending{top->m_hWnd}, seen;
+  while (!pending.empty()) {
+    HWND h = pending.back();
+    pending.pop_back();
+    if (!::IsWindow(h)) continue;
+    seen.push_back(h);
+    ::SendMessage(h, WM_IDLEUPDATECMDUI, TRUE, 0);
+    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) pending.push_back(c);
+  }
+  // Floating bars live in windows of their own: those of the frames met above.
+  std::vector<CControlBar*> floating;
+  for (CControlBar* b : AllBars())
+    if (b->IsFloating() && b->GetDockSite() &&
+        std::find(seen.begin(), seen.end(), b->GetDockSite()->m_hWnd) != seen.end())
+      floating.push_back(b);
+  for (CControlBar* b : floating)
+    if (std::find(AllBars().begin(), AllBars().end(), b) != AllBars().end() && b->m_hWnd)
+      ::SendMessage(b->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+}
