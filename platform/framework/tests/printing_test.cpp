@@ -167,6 +167,31 @@ TEST_F(Printing, TheDialogsRangeAndAnUnknownCountDecideThePages) {
   for (const std::string& pdf : Pdfs()) EXPECT_EQ(PdfPages(pdf), 1) << pdf;
 }
 
+TEST_F(Printing, APrintCommandLineOpensPrintsAndClosesTheFile) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("pdfinfo").empty(), "poppler-utils");
+  dir.write("work/other.not", NoteBytes("other", 3));
+  app->SetCommandLine({"fwprint", "/p", "other.not"});
+  CCommandLineInfo info;
+  app->ParseCommandLine(info);
+  EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FilePrint);
+  ASSERT_TRUE(app->ProcessShellCommand(info));
+  td::RunUntilIdle();
+  ASSERT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(PdfPages(Pdfs()[0]), 2);
+  // Only the document opened in the set-up is still open.
+  int open = 0;
+  POSITION p = app->GetFirstDocTemplatePosition();
+  CDocTemplate* tmpl = app->GetNextDocTemplate(p);
+  for (POSITION d = tmpl->GetFirstDocPosition(); d; tmpl->GetNextDoc(d)) ++open;
+  EXPECT_EQ(open, 1);
+  // A file that is not there prints nothing and says so.
+  CCommandLineInfo missing;
+  missing.m_nShellCommand = CCommandLineInfo::FilePrint;
+  missing.m_strFileName = "gone.not";
+  EXPECT_FALSE(app->ProcessShellCommand(missing));
+  EXPECT_EQ(Pdfs().size(), 1u);
+}
+
 TEST_F(Printing, ThePreviewDrawsEachPageOnASheetInItsWindow) {
   Command(ID_FILE_PRINT_PREVIEW);
   HWND h = FindWindow(nullptr, "Print Preview - Page 1");
