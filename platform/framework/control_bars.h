@@ -15,6 +15,7 @@
 // application's profile.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/controls/commctrl.h"
@@ -233,5 +234,24 @@ void SaveBarState(CWnd* frame, const char* profileName);
 // bar's current state, a floating bar comes back wholly on the screen
 // (moved in to the nearest edge). Lays the frame out again.
 void LoadBarState(CWnd* frame, const char* profileName);
+// A bar state as SaveBarState keeps it in the profile, read and written
+// whole: a program checks whether one is saved, and clears a saved one
+// (for example when it has more bars than the state knows) before
+// LoadBarState reads it.
+class CDockState : public CObject {
+ public:
+  // Reads the state saved under profileName (empty when none is saved).
+  void LoadState(const char* profileName);
+  // Writes it under profileName in place of what was saved there.
+  void SaveState(const char* profileName) const;
+  void Clear() { bars_.clear(); }
+  // The bars the state holds.
+  int GetCount() const { return static_cast<int>(bars_.size()); }
+
+ private:
+  // Each bar's saved keys and values, in the order they were saved.
+  std::vector<std::vector<std::pair<CString, CString>>> bars_;
+};
+
 // Sends WM_IDLEUPDATECMDUI to top and every window below it.
 void SendIdleUpdate(CWnd* top);

@@ -463,6 +463,41 @@ void DockingInternals::LoadState(CWnd* frame, const char* profileName) {
 
 void SaveBarState(CWnd* frame, const char* profileName) { DockingInternals::SaveState(frame, profileName); }
 
+namespace {
+// The keys of one saved bar.
+constexpr const char* kBarKeys[] = {"BarID", "Visible", "Align", "Floating", "XPos", "YPos", "Row", "Offset"};
+}  // namespace
+
+void CDockState::LoadState(const char* profileName) {
+  bars_.clear();
+  CWinApp* app = AfxGetApp();
+  int count = 0;
+  if (!app || !ReadInt(app, SummarySection(profileName), "Bars", &count)) return;
+  count = std::clamp(count, 0, kMostSavedBars);
+  for (int n = 0; n < count; ++n) {
+    std::vector<std::pair<CString, CString>> keys;
+    CString section = BarSection(profileName, n);
+    for (const char* key : kBarKeys) {
+      CString value = app->GetProfileString(section, key, "");
+      if (!value.IsEmpty()) keys.emplace_back(key, value);
+    }
+    bars_.push_back(std::move(keys));
+  }
+}
+
+void CDockState::SaveState(const char* profileName) const {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  int before = 0;
+  ReadInt(app, SummarySection(profileName), "Bars", &before);
+  for (int n = 0; n < std::max(GetCount(), std::clamp(before, 0, kMostSavedBars)); ++n)
+    app->WriteProfileString(BarSection(profileName, n), nullptr, nullptr);
+  for (int n = 0; n < GetCount(); ++n)
+    for (const auto& [key, value] : bars_[static_cast<size_t>(n)])
+      app->WriteProfileString(BarSection(profileName, n), key, value);
+  app->WriteProfileInt(SummarySection(profileName), "Bars", GetCount());
+}
+
 void LoadBarState(CWnd* frame, const char* profileName) { DockingInternals::LoadState(frame, profileName); }
 
 // --- idle ---

@@ -146,6 +146,7 @@ BOOL CView::PrintPages(CPrintInfo* info) {
   di.cbSize = sizeof di;
   di.lpszDocName = title.c_str();
   bool ok = ::StartDoc(dc, &di) > 0;
+  int printed = 0;
   if (ok) {
     for (info->m_nCurPage = info->GetFromPage(); info->m_nCurPage <= info->GetToPage(); ++info->m_nCurPage) {
       info->m_rectDraw = PageArea(dc);
@@ -162,9 +163,11 @@ BOOL CView::PrintPages(CPrintInfo* info) {
         ok = false;
         break;
       }
+      ++printed;
     }
-    // A job that failed part way leaves no file behind.
-    if (ok) ok = ::EndDoc(dc) > 0;
+    // A job that failed part way leaves no file behind, and one without a
+    // page no empty file.
+    if (ok && printed > 0) ok = ::EndDoc(dc) > 0;
     else ::AbortDoc(dc);
   }
   OnEndPrinting(&dc, info);

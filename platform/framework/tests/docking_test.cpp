@@ -252,5 +252,36 @@ TEST_F(DockedBars, BadSavedStatesGiveDefaultsAndFloatingBarsStayOnTheScreen) {
   (void)cWas;
 }
 
+TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
+  main->DockControlBar(&main->a, AFX_IDW_DOCKBAR_LEFT);
+  main->FloatControlBar(&main->b, CPoint(300, 200));
+  std::string aLeft = In(main->a.m_hWnd);
+  SaveBarState(main, "Toolbar");
+  CDockState state;
+  state.LoadState("Toolbar");
+  EXPECT_EQ(state.GetCount(), 4);  // three toolbars and the status bar
+  state.SaveState("Copy");
+
+  for (CToolBar* bar : {&main->a, &main->b}) main->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+  LoadBarState(main, "Copy");
+  EXPECT_EQ(In(main->a.m_hWnd), aLeft);
+  EXPECT_TRUE(main->b.IsFloating());
+
+  // Cleared and saved empty: nothing saved any more, loading changes nothing.
+  state.Clear();
+  state.SaveState("Toolbar");
+  CDockState again;
+  again.LoadState("Toolbar");
+  EXPECT_EQ(again.GetCount(), 0);
+  EXPECT_EQ(app->GetProfileString("Toolbar-Bar0", "BarID"), CString(""));
+  main->DockControlBar(&main->a, AFX_IDW_DOCKBAR_TOP);
+  std::string aTop = In(main->a.m_hWnd);
+  LoadBarState(main, "Toolbar");
+  EXPECT_EQ(In(main->a.m_hWnd), aTop);
+  // Nothing saved at all reads as empty too.
+  again.LoadState("Never");
+  EXPECT_EQ(again.GetCount(), 0);
+}
+
 }  // namespace docking_test
 }  // namespace

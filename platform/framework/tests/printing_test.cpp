@@ -157,6 +157,16 @@ TEST_F(Printing, TheDialogsRangeAndAnUnknownCountDecideThePages) {
   ASSERT_EQ(Pdfs().size(), 1u);
   EXPECT_EQ(PdfPages(Pdfs()[0]), 1);
 
+  // A range past the last page (3 to 3 of 2): no page, and no empty file.
+  Hooks().clear();
+  td::CommonDialogAnswer beyond;
+  beyond.fromPage = 3;
+  beyond.toPage = 3;
+  td::QueueCommonDialogAnswer(beyond);
+  Command(ID_FILE_PRINT);
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"begin", "end"}));
+  EXPECT_EQ(Pdfs().size(), 1u);
+
   // A view that does not know its page count prints its first page only:
   // the second OnPrepareDC stops the job.
   Hooks().clear();
