@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "platform/framework/app.h"
 #include "platform/framework/frame.h"
@@ -234,6 +235,64 @@ CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
 }
 
 CSize CToolBar::CalcDynamicLayout(int length, DWORD mode) { return CControlBar::CalcDynamicLayout(length, mode); }
+
+namespace {
+
+// The part of a command's string before (prompt) or after (short name) its line break.
+CString CommandText(UINT id, bool shortName) {
+  char text[512] = "";
+  ::LoadString(nullptr, id, text, sizeof text);
+  CString all(text);
+  int nl = all.Find('\n');
+  if (nl < 0) return shortName ? CString() : all;
+  return shortName ? all.Mid(nl + 1) : all.Left(nl);
+}
+
+}  // namespace
+
+CStatusBar* CToolBar::FrameStatusBar(int* pane) const {
+  CFrameWnd* frame = GetDockSite();
+  if (!frame || !frame->m_hWnd) return nullptr;
+  auto* status = DYNAMIC_DOWNCAST(CStatusBar, CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_STATUS_BAR)));
+  if (!status) return nullptr;
+  *pane = status->CommandToIndex(ID_SEPARATOR);
+  return *pane >= 0 ? status : nullptr;
+}
+
+BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS));
+  if (!hdr || !tips || hdr->hwndFrom != tips) return CControlBar::OnNotify(wParam, lParam, result);
+  *result = 0;
+  switch (hdr->code) {
+    case TTN_NEEDTEXT: {
+      auto* tt = reinterpret_cast<TOOLTIPTEXT*>(lParam);
+      tipCommand_ = static_cast<UINT>(hdr->idFrom);
+      CString name = CommandText(tipCommand_, true);
+      std::snprintf(tt->szText, sizeof tt->szText, "%s", name.c_str());
+      tt->lpszText = tt->szText;
+      return TRUE;
+    }
+    case TTN_SHOW: {
+      int pane = -1;
+      CStatusBar* status = (GetBarStyle() & CBRS_FLYBY) ? FrameStatusBar(&pane) : nullptr;
+      if (!status) return TRUE;
+      if (!flyByShown_) paneBeforeFlyBy_ = status->GetPaneText(pane);
+      flyByShown_ = true;
+      status->SetPaneText(pane, CommandText(tipCommand_, false));
+      return TRUE;
+    }
+    case TTN_POP: {
+      int pane = -1;
+      CStatusBar* status = flyByShown_ ? FrameStatusBar(&pane) : nullptr;
+      if (status) status->SetPaneText(pane, paneBeforeFlyBy_);
+      flyByShown_ = false;
+      return TRUE;
+    }
+    default:
+      return CControlBar::OnNotify(wParam, lParam, result);
+  }
+}
 
 // --- CStatusBar ---
 

@@ -73,6 +73,7 @@ constexpr UINT AFX_IDW_DOCKBAR_RIGHT = 0xE81D;
 constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 0xE81E;
 
 class CMiniFrameWnd;
+class CStatusBar;
 
 class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
@@ -181,9 +182,18 @@ class CToolBar : public CControlBar {
   // under the other, a separator a gap between them.
   CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
   CSize CalcDynamicLayout(int length, DWORD mode) override;
+  // A button's tip asks for its text: the short name of its command's
+  // string ("prompt\nshort name"). With CBRS_FLYBY, while the tip shows,
+  // the frame's status bar shows the command's prompt in its message pane.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
-  HBITMAP strip_ = nullptr;  // the loaded toolbar's image strip, owned
+  // The message pane of the frame's status bar (null when there is none).
+  CStatusBar* FrameStatusBar(int* pane) const;
+  HBITMAP strip_ = nullptr;
+  UINT tipCommand_ = 0;        // the command whose tip was asked for last
+  CString paneBeforeFlyBy_;    // the message pane's text while a prompt shows
+  bool flyByShown_ = false;  // the loaded toolbar's image strip, owned
   int buttonHeight_ = kToolButtonHeight;
 };
 

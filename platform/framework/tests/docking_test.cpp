@@ -252,6 +252,34 @@ TEST_F(DockedBars, BadSavedStatesGiveDefaultsAndFloatingBarsStayOnTheScreen) {
   (void)cWas;
 }
 
+TEST_F(DockedBars, TipsShowTheShortNameAndTheStatusBarThePrompt) {
+  // The string of 57601 is "Opens a note\nOpen note" (mdi.kres).
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, 0xE805));
+  const UINT buttons[] = {ID_FILE_OPEN};
+  ASSERT_TRUE(tools.SetButtons(buttons, 1));
+  auto tips = reinterpret_cast<HWND>(tools.SendMessage(TB_GETTOOLTIPS));
+  ASSERT_NE(tips, nullptr);
+  main->status.SetPaneText(0, "Ready");
+  // What the tip control sends the toolbar as the pointer rests on the button.
+  TOOLTIPTEXT tt{};
+  tt.hdr = NMHDR{tips, ID_FILE_OPEN, TTN_NEEDTEXT};
+  tt.lpszText = tt.szText;
+  tools.SendMessage(WM_NOTIFY, ID_FILE_OPEN, reinterpret_cast<LPARAM>(&tt));
+  EXPECT_STREQ(tt.lpszText, "Open note");
+  NMHDR shown{tips, 0, TTN_SHOW};
+  tools.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&shown));
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Opens a note"));
+  NMHDR popped{tips, 0, TTN_POP};
+  tools.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&popped));
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Ready"));
+  // Without CBRS_FLYBY the status bar is left alone.
+  tools.SetBarStyle(tools.GetBarStyle() & ~CBRS_FLYBY);
+  tools.SendMessage(WM_NOTIFY, ID_FILE_OPEN, reinterpret_cast<LPARAM>(&tt));
+  tools.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&shown));
+  EXPECT_EQ(main->status.GetPaneText(0), CString("Ready"));
+}
+
 TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
   main->DockControlBar(&main->a, AFX_IDW_DOCKBAR_LEFT);
   main->FloatControlBar(&main->b, CPoint(300, 200));
