@@ -42,7 +42,7 @@ class CFrameWnd : public CWnd {
   virtual void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
   virtual void ActivateFrame(int cmdShow = -1);
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
-  // Lays the view over the whole client area.
+  // Lays the control bars along the edges and the view over the rest.
   virtual void RecalcLayout();
   void SetTitle(const char* title) { m_strTitle = title; }
   const CString& GetTitle() const { return m_strTitle; }

@@ -311,5 +311,39 @@ TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
   EXPECT_EQ(again.GetCount(), 0);
 }
 
+// A single-document frame lays its bars out too: the view gets the rest.
+class SingleFrameBars : public fw::FrameworkTest {};
+
+TEST_F(SingleFrameBars, TheViewTakesWhatTheBarsLeave) {
+  dir.write("work/one.not", NoteBytes("one", 1));
+  Start();
+  CDocument* doc = Open("one.not");
+  ASSERT_NE(doc, nullptr);
+  POSITION p = doc->GetFirstViewPosition();
+  CView* view = doc->GetNextView(p);
+  CFrameWnd* frame = view->GetParentFrame();
+  CToolBar bar;
+  ASSERT_TRUE(bar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE806));
+  const UINT buttons[] = {fw::ID_VIEW_CMD, fw::ID_DOC_CMD};
+  ASSERT_TRUE(bar.SetButtons(buttons, 2));
+  frame->RecalcLayout();
+  CRect client, r;
+  frame->GetClientRect(&client);
+  auto in = [&](CWnd* w) {
+    w->GetWindowRect(&r);
+    POINT tl{r.left, r.top};
+    frame->ScreenToClient(&tl);
+    return CRect(tl.x, tl.y, tl.x + r.Width(), tl.y + r.Height());
+  };
+  // Stretched along the top, 26 thick.
+  EXPECT_EQ(in(view), CRect(0, 26, client.right, client.bottom));
+  // Docked at the left: a column 24 wide (two buttons: 2 + 22 + 22 + 2 high).
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(in(&bar), CRect(0, 0, 24, 48));
+  EXPECT_EQ(in(view), CRect(24, 0, client.right, client.bottom));
+}
+
 }  // namespace docking_test
 }  // namespace
