@@ -141,8 +141,11 @@ void CPrintPreviewWnd::OnPaint() {
   ::SetWindowExtEx(dc, info_->m_rectDraw.Width(), info_->m_rectDraw.Height(), nullptr);
   ::SetViewportExtEx(dc, sheet.Width(), sheet.Height(), nullptr);
   dc.SetViewportOrg(sheet.left, sheet.top);
+  // The device is the printer's: its resolution and page answer the view's questions.
+  dc.m_hAttribDC = printer;
   view_->OnPrepareDC(&dc, info_.get());
   view_->OnPrint(&dc, info_.get());
+  dc.m_hAttribDC = dc.m_hDC;
   dc.RestoreDC(saved);
 }
 

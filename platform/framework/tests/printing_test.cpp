@@ -41,8 +41,10 @@ class PageView : public CView {
     CView::OnPrepareDC(dc, info);
     if (info && !info->m_bPreview) Hooks().push_back("prepare " + std::to_string(info->m_nCurPage));
   }
+  static int previewDpi;  // the device resolution a preview's page sees
   void OnPrint(CDC* dc, CPrintInfo* info) override {
     if (!info->m_bPreview) Hooks().push_back("print " + std::to_string(info->m_nCurPage));
+    else previewDpi = GetDeviceCaps(dc->m_hAttribDC, LOGPIXELSX);
     CRect half = info->m_rectDraw;
     int middle = (half.top + half.bottom) / 2;
     if (info->m_nCurPage == 1) half.bottom = middle;
@@ -53,6 +55,7 @@ class PageView : public CView {
 };
 IMPLEMENT_DYNCREATE(PageView, CView)
 UINT PageView::pages = 0;
+int PageView::previewDpi = 0;
 
 class PrintApp : public CWinApp {
  public:
@@ -211,6 +214,8 @@ TEST_F(Printing, ThePreviewDrawsEachPageOnASheetInItsWindow) {
   EXPECT_EQ(Hooks(), std::vector<std::string>{"begin"});
   preview->UpdateWindow();
   CRect sheet = preview->PageRect();
+  // The page asks the printer about the device (300 dpi by default), not the screen.
+  EXPECT_EQ(PageView::previewDpi, 300);
   // The default paper is Letter, 8.5 x 11 inches: the sheet keeps those proportions.
   EXPECT_NEAR(sheet.Width() * 11.0 / 8.5, sheet.Height(), 1.5);
   auto pixel = [&](double fx, double fy) {
