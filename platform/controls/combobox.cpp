@@ -245,8 +245,12 @@ void Create(HWND hwnd, ComboState* st, const CREATESTRUCT* cs) {
                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboListId)), nullptr, &info);
   } else {
     st->dropHeight = std::max(st->fieldHeight, height - st->fieldHeight);
-    st->list = CreateWindowEx(0, kComboListClass, "", WS_POPUP | lbStyle, 0, 0, width, st->dropHeight, hwnd, nullptr,
-                              nullptr, &info);
+    // The drop-down list is the combo's own, destroyed with it; it has no
+    // owner window, so that the dialog's destruction (which takes its owned
+    // windows first) leaves the combo whole while the dialog's WM_DESTROY
+    // handlers still read it.
+    st->list = CreateWindowEx(0, kComboListClass, "", WS_POPUP | lbStyle, 0, 0, width, st->dropHeight, nullptr,
+                              nullptr, nullptr, &info);
   }
 }
 

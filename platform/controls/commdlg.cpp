@@ -162,9 +162,9 @@ BOOL ChooseColor(CHOOSECOLOR* cc) {
   if (cc->lStructSize != sizeof(CHOOSECOLOR)) return Fail(CDERR_STRUCTSIZE);
   CommonDialogAnswer a;
   bool scripted = TakeAnswer(&a);
-  if (!scripted && RealForms()) {
+  if (!scripted && (RealForms() || kstv::controls::ColorFormCustomised(cc))) {
     int r = kstv::controls::RunColorForm(cc);
-    if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+    if (r < 0) return Fail(r == -3 ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
     scripted = true;
     a.ok = r == IDOK;
     a.color = cc->rgbResult;
@@ -195,10 +195,10 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
   int dpi = 96;
   if (cf->hDC && (cf->Flags & CF_PRINTERFONTS)) dpi = GetDeviceCaps(cf->hDC, LOGPIXELSY);
   if (dpi <= 0) dpi = 96;
-  bool form = !scripted && RealForms();
+  bool form = !scripted && (RealForms() || kstv::controls::FontFormCustomised(cf));
   if (form) {
     int r = kstv::controls::RunFontForm(cf, dpi);
-    if (r < 0) return Fail(r == -2 ? CFERR_NOFONTS : CDERR_DIALOGFAILURE);
+    if (r < 0) return Fail(r == -2 ? CFERR_NOFONTS : r == -3 ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
     if (r != IDOK) {
       Log("font dialog -> Cancel");
       return FALSE;
@@ -253,10 +253,10 @@ BOOL PrintDlg(PRINTDLG* pd) {
   } else {
     CommonDialogAnswer a;
     bool scripted = TakeAnswer(&a);
-    if (!scripted && RealForms()) {
+    if (!scripted && (RealForms() || kstv::controls::PrintFormCustomised(pd))) {
       // The form sets the range, copies and options in the record.
       int r = kstv::controls::RunPrintForm(pd);
-      if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+      if (r < 0) return Fail(r == -3 ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
       if (r != IDOK) {
         Log("print dialog -> Cancel");
         return FALSE;
@@ -308,7 +308,8 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
       return FALSE;
     }
   }
-  bool form = !scripted && !(psd->Flags & PSD_RETURNDEFAULT) && RealForms();
+  bool form = !scripted && !(psd->Flags & PSD_RETURNDEFAULT) &&
+              (RealForms() || kstv::controls::PageSetupFormCustomised(psd));
   // The form works on copies, so that Cancel leaves the program's record
   // and device mode as they were.
   PAGESETUPDLG before = *psd;
@@ -322,7 +323,7 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd) {
       if (madeDevMode) GlobalFree(psd->hDevMode);
       if (madeDevNames) GlobalFree(psd->hDevNames);
       *psd = before;
-      if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+      if (r < 0) return Fail(r == -3 ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
       Log("page setup dialog -> Cancel");
       return FALSE;
     }

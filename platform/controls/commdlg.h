@@ -14,8 +14,18 @@
 // (made from a template by the dialog manager) that tell their owner what
 // to do with the registered message FINDMSGSTRING.
 //
-// The records have the documented fields in the documented order; hook
-// procedures and custom templates are kept in them but not used.
+// The records have the documented fields in the documented order. A hook
+// procedure (its dialog's ENABLEHOOK flag) sees every message of the form
+// before the form's own procedure (nonzero: it took the message) and gets
+// WM_INITDIALOG after the form is set up, with the program's record as
+// lParam. A custom template (ENABLETEMPLATE: lpTemplateName in hInstance's
+// resources) replaces the standard form; it holds the standard controls
+// by their ids (any it leaves out are skipped) and may add its own. A
+// dialog with a hook or a custom template shows its form headless too, so
+// that the hook does its work (nobody there: the default button). The
+// open and save dialogs take them in the explorer style only
+// (OFN_EXPLORER): the template is a child dialog made inside the form,
+// below its controls, and the hook is that child's dialog procedure.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +42,7 @@ constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD CDERR_NOTEMPLATE = 0x0003;
 constexpr DWORD CDERR_NOHINSTANCE = 0x0004;
+constexpr DWORD CDERR_FINDRESFAILURE = 0x0006;
 constexpr DWORD CDERR_MEMALLOCFAILURE = 0x0009;
 constexpr DWORD CDERR_REGISTERMSGFAIL = 0x000C;
 constexpr DWORD PDERR_SETUPFAILURE = 0x1001;
@@ -201,6 +212,10 @@ constexpr DWORD PD_RETURNDC = 0x00000100;
 constexpr DWORD PD_RETURNIC = 0x00000200;
 constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 constexpr DWORD PD_SHOWHELP = 0x00000800;
+constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+constexpr DWORD PD_ENABLESETUPHOOK = 0x00002000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
+constexpr DWORD PD_ENABLESETUPTEMPLATE = 0x00008000;
 constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
 constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
 constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
@@ -234,6 +249,8 @@ constexpr DWORD PSD_DISABLEORIENTATION = 0x00000100;
 constexpr DWORD PSD_DISABLEPAPER = 0x00000200;
 constexpr DWORD PSD_RETURNDEFAULT = 0x00000400;
 constexpr DWORD PSD_SHOWHELP = 0x00000800;
+constexpr DWORD PSD_ENABLEPAGESETUPHOOK = 0x00002000;
+constexpr DWORD PSD_ENABLEPAGESETUPTEMPLATE = 0x00008000;
 BOOL PageSetupDlg(PAGESETUPDLG* psd);
 
 // --- find and replace (modeless) ---

@@ -15,6 +15,7 @@
 #include "platform/controls/commdlgimpl.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dlgids.h"
+#include "platform/resources/resources.h"
 #include "platform/kernel/find.h"
 #include "platform/kernel/kernel.h"
 
@@ -403,9 +404,85 @@ INT_PTR FileProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
   return FALSE;
 }
 
+// --- the explorer style's child dialog ---
+//
+// With OFN_EXPLORER, the program's template (OFN_ENABLETEMPLATE) is made
+// as a child dialog inside the form, below the form's own controls, which
+// grows to hold it; the program's hook (OFN_ENABLEHOOK) is that child's
+// dialog procedure (WM_INITDIALOG with the program's record as lParam).
+// A hook without a template gets an empty child.
+
+struct ChildHook {
+  HWND child;
+  LPCCHOOKPROC hook;
+};
+std::vector<ChildHook>& ChildHooks() {
+  static std::vector<ChildHook> hooks;
+  return hooks;
+}
+LPCCHOOKPROC g_nextChildHook = nullptr;  // the hook of the child being made
+
+INT_PTR ChildProc(HWND child, UINT msg, WPARAM w, LPARAM l) {
+  LPCCHOOKPROC hook = nullptr;
+  if (msg == WM_INITDIALOG) {
+    hook = g_nextChildHook;
+    ChildHooks().push_back({child, hook});
+  } else {
+    for (const ChildHook& h : ChildHooks())
+      if (h.child == child) hook = h.hook;
+  }
+  INT_PTR r = hook ? static_cast<INT_PTR>(hook(child, msg, w, l)) : (msg == WM_INITDIALOG ? TRUE : FALSE);
+  if (msg == WM_NCDESTROY) {
+    auto& hooks = ChildHooks();
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [&](const ChildHook& h) { return h.child == child; }),
+                hooks.end());
+  }
+  return r;
+}
+
+bool HasChild(const OPENFILENAME* ofn) {
+  return (ofn->Flags & OFN_EXPLORER) && (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLEHOOK));
+}
+
+// The program's child template; null for none (or one that is not there).
+const DialogTemplate* ChildTemplate(const OPENFILENAME* ofn) {
+  if (!(ofn->Flags & OFN_ENABLETEMPLATE) || !ofn->lpTemplateName) return nullptr;
+  return FindDialogTemplate(ofn->hInstance, ofn->lpTemplateName);
+}
+
+void MakeChild(HWND dlg, OPENFILENAME* ofn) {
+  const DialogTemplate* given = ChildTemplate(ofn);
+  DialogTemplate t{};
+  if (given) t = *given;
+  t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE)) | WS_CHILD;
+  t.x = t.y = 0;
+  t.caption = "";
+  g_nextChildHook = (ofn->Flags & OFN_ENABLEHOOK) ? ofn->lpfnHook : nullptr;
+  HWND child = CreateDialogIndirectParam(ofn->hInstance, &t, dlg, ChildProc, reinterpret_cast<LPARAM>(ofn));
+  g_nextChildHook = nullptr;
+  if (!child) return;
+  // Below the form's own controls; the form grows by the child's size.
+  RECT client{}, childRect{}, outer{};
+  GetClientRect(dlg, &client);
+  GetWindowRect(child, &childRect);
+  GetWindowRect(dlg, &outer);
+  int cw = childRect.right - childRect.left, ch = childRect.bottom - childRect.top;
+  MoveWindow(child, 0, client.bottom, cw, ch, TRUE);
+  int grow = std::max(0, static_cast<int>(cw - client.right));
+  MoveWindow(dlg, outer.left, outer.top, outer.right - outer.left + grow, outer.bottom - outer.top + ch, TRUE);
+  ShowWindow(child, SW_SHOWNA);
+}
+
+INT_PTR ExplorerFileProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
+  INT_PTR r = FileProc(dlg, msg, w, l);
+  if (msg == WM_INITDIALOG) MakeChild(dlg, reinterpret_cast<FileForm*>(l)->ofn);
+  return r;
+}
+
 int RunFileForm(OPENFILENAME* ofn, bool save, const std::string& title, FileForm* f) {
   const DialogTemplate* t = kstv::controls::FormTemplate("KSTV_FILEDLG");
   if (!t) return -1;
+  if ((ofn->Flags & OFN_EXPLORER) && (ofn->Flags & OFN_ENABLETEMPLATE) && !ChildTemplate(ofn)) return -3;
   f->ofn = ofn;
   f->save = save;
   f->title = title;
@@ -422,7 +499,7 @@ int RunFileForm(OPENFILENAME* ofn, bool save, const std::string& title, FileForm
   if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir && IsFolder(FullPath(ofn->lpstrInitialDir, nullptr)))
     f->dir = FullPath(ofn->lpstrInitialDir, nullptr);
   INT_PTR r = DialogBoxIndirectParam(nullptr, t, ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? ofn->hwndOwner : nullptr,
-                                     FileProc, reinterpret_cast<LPARAM>(f));
+                                     HasChild(ofn) ? ExplorerFileProc : FileProc, reinterpret_cast<LPARAM>(f));
   return r == IDOK ? IDOK : r < 0 ? -1 : IDCANCEL;
 }
 
@@ -436,10 +513,10 @@ BOOL FileDialog(OPENFILENAME* ofn, bool save) {
 
   CommonDialogAnswer a;
   bool scripted = kstv::controls::TakeCommonDialogAnswer(&a);
-  if (!scripted && kstv::controls::RealForms()) {
+  if (!scripted && (kstv::controls::RealForms() || HasChild(ofn))) {
     FileForm form;
     int r = RunFileForm(ofn, save, title, &form);
-    if (r < 0) return Fail(CDERR_DIALOGFAILURE);
+    if (r < 0) return Fail(r == -3 ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
     if (r != IDOK || form.files.empty()) {
       Log(std::string(kind) + ": " + title + " -> Cancel");
       return FALSE;

@@ -12,6 +12,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/ctlimpl.h"
 #include "platform/controls/dlgids.h"
+#include "platform/resources/resources.h"
 
 namespace kstv::controls {
 
@@ -70,14 +71,106 @@ bool ReadNumber(HWND dlg, int id, double* out) {
   return true;
 }
 
-INT_PTR RunForm(const char* name, HWND owner, DLGPROC proc, void* form) {
-  const DialogTemplate* t = FormTemplate(name);
-  if (!t) return -1;
-  if (owner && !IsWindow(owner)) owner = nullptr;
-  return DialogBoxIndirectParam(nullptr, t, owner, proc, reinterpret_cast<LPARAM>(form));
+// What a program asked of a form: its own template in place of the
+// standard one, and a hook that sees every message first.
+struct Custom {
+  HINSTANCE instance = nullptr;
+  const char* templateName = nullptr;  // null: the standard form
+  LPCCHOOKPROC hook = nullptr;
+  LPARAM record = 0;  // the program's record: the hook's WM_INITDIALOG lParam
+};
+
+// A running customised form: the form's own procedure and state, and the
+// program's customisation.
+struct Hooked {
+  DLGPROC proc;
+  void* form;
+  Custom custom;
+};
+
+std::vector<std::pair<HWND, Hooked*>>& HookedForms() {
+  static std::vector<std::pair<HWND, Hooked*>> forms;
+  return forms;
 }
 
-int Outcome(INT_PTR r) { return r == IDOK ? IDOK : r < 0 ? -1 : IDCANCEL; }
+Hooked* HookedOf(HWND dlg) {
+  for (auto& [h, hooked] : HookedForms())
+    if (h == dlg) return hooked;
+  return nullptr;
+}
+
+INT_PTR HookedProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_INITDIALOG) {
+    auto* hooked = reinterpret_cast<Hooked*>(l);
+    HookedForms().emplace_back(dlg, hooked);
+    // The form sets itself up first; the hook then changes what it wants.
+    INT_PTR r = hooked->proc(dlg, msg, w, reinterpret_cast<LPARAM>(hooked->form));
+    if (hooked->custom.hook) hooked->custom.hook(dlg, msg, w, hooked->custom.record);
+    return r;
+  }
+  Hooked* hooked = HookedOf(dlg);
+  if (!hooked) return FALSE;
+  INT_PTR r = FALSE;
+  if (hooked->custom.hook && hooked->custom.hook(dlg, msg, w, l) != 0) r = TRUE;
+  else r = hooked->proc(dlg, msg, w, l);
+  if (msg == WM_NCDESTROY) {
+    auto& forms = HookedForms();
+    forms.erase(std::remove_if(forms.begin(), forms.end(), [&](const auto& e) { return e.first == dlg; }),
+                forms.end());
+  }
+  return r;
+}
+
+INT_PTR RunForm(const char* name, HWND owner, DLGPROC proc, void* form, const Custom& custom = Custom()) {
+  const DialogTemplate* t = nullptr;
+  if (custom.templateName) {
+    t = FindDialogTemplate(custom.instance, custom.templateName);
+    if (!t) return -3;
+  } else {
+    t = FormTemplate(name);
+  }
+  if (!t) return -1;
+  if (owner && !IsWindow(owner)) owner = nullptr;
+  if (!custom.templateName && !custom.hook)
+    return DialogBoxIndirectParam(nullptr, t, owner, proc, reinterpret_cast<LPARAM>(form));
+  Hooked hooked{proc, form, custom};
+  return DialogBoxIndirectParam(custom.instance, t, owner, HookedProc, reinterpret_cast<LPARAM>(&hooked));
+}
+
+int Outcome(INT_PTR r) { return r == IDOK ? IDOK : r == -3 ? -3 : r < 0 ? -1 : IDCANCEL; }
+
+Custom CustomOf(HINSTANCE instance, bool useTemplate, const char* templateName, bool useHook, LPCCHOOKPROC hook,
+                const void* record) {
+  Custom c;
+  c.instance = instance;
+  // A template flag with no name is the standard form.
+  if (useTemplate && templateName) c.templateName = templateName;
+  if (useHook) c.hook = hook;
+  c.record = reinterpret_cast<LPARAM>(record);
+  return c;
+}
+
+Custom PrintCustom(const PRINTDLG* pd) {
+  return CustomOf(pd->hInstance, pd->Flags & PD_ENABLEPRINTTEMPLATE, pd->lpPrintTemplateName,
+                  pd->Flags & PD_ENABLEPRINTHOOK, pd->lpfnPrintHook, pd);
+}
+
+Custom PageSetupCustom(const PAGESETUPDLG* psd) {
+  return CustomOf(psd->hInstance, psd->Flags & PSD_ENABLEPAGESETUPTEMPLATE, psd->lpPageSetupTemplateName,
+                  psd->Flags & PSD_ENABLEPAGESETUPHOOK, psd->lpfnPageSetupHook, psd);
+}
+
+Custom ColorCustom(const CHOOSECOLOR* cc) {
+  return CustomOf(nullptr, cc->Flags & CC_ENABLETEMPLATE, cc->lpTemplateName, cc->Flags & CC_ENABLEHOOK,
+                  cc->lpfnHook, cc);
+}
+
+Custom FontCustom(const CHOOSEFONT* cf) {
+  return CustomOf(cf->hInstance, cf->Flags & CF_ENABLETEMPLATE, cf->lpTemplateName, cf->Flags & CF_ENABLEHOOK,
+                  cf->lpfnHook, cf);
+}
+
+bool Customised(const Custom& c) { return c.templateName || c.hook; }
 
 // --- colour ------------------------------------------------------------------------------
 
@@ -666,7 +759,7 @@ int RunColorForm(CHOOSECOLOR* cc) {
   f.cc = cc;
   f.current = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0xFFFFFF) : RGB(0, 0, 0);
   for (int i = 0; i < 16; ++i) f.custom[i] = cc->lpCustColors ? cc->lpCustColors[i] : RGB(255, 255, 255);
-  return Outcome(RunForm("KSTV_COLORDLG", cc->hwndOwner, ColorProc, &f));
+  return Outcome(RunForm("KSTV_COLORDLG", cc->hwndOwner, ColorProc, &f, ColorCustom(cc)));
 }
 
 int RunFontForm(CHOOSEFONT* cf, int dpi) {
@@ -678,12 +771,19 @@ int RunFontForm(CHOOSEFONT* cf, int dpi) {
   EnumFontFamilies(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&f));
   if (dc != cf->hDC) DeleteDC(dc);
   if (f.faces.empty()) return -2;
-  int r = Outcome(RunForm("KSTV_FONTDLG", cf->hwndOwner, FontProc, &f));
+  int r = Outcome(RunForm("KSTV_FONTDLG", cf->hwndOwner, FontProc, &f, FontCustom(cf)));
   if (f.sample) DeleteObject(f.sample);
   return r;
 }
 
-int RunPrintForm(PRINTDLG* pd) { return Outcome(RunForm("KSTV_PRINTDLG", pd->hwndOwner, PrintProc, pd)); }
+int RunPrintForm(PRINTDLG* pd) {
+  return Outcome(RunForm("KSTV_PRINTDLG", pd->hwndOwner, PrintProc, pd, PrintCustom(pd)));
+}
+
+bool ColorFormCustomised(const CHOOSECOLOR* cc) { return Customised(ColorCustom(cc)); }
+bool FontFormCustomised(const CHOOSEFONT* cf) { return Customised(FontCustom(cf)); }
+bool PrintFormCustomised(const PRINTDLG* pd) { return Customised(PrintCustom(pd)); }
+bool PageSetupFormCustomised(const PAGESETUPDLG* psd) { return Customised(PageSetupCustom(psd)); }
 
 int RunPageSetupForm(PAGESETUPDLG* psd, HGLOBAL devMode) {
   PageForm f;
@@ -693,7 +793,7 @@ int RunPageSetupForm(PAGESETUPDLG* psd, HGLOBAL devMode) {
     std::memcpy(&f.dm, p, sizeof f.dm);
     GlobalUnlock(devMode);
   }
-  int r = Outcome(RunForm("KSTV_PAGESETUPDLG", psd->hwndOwner, PageProc, &f));
+  int r = Outcome(RunForm("KSTV_PAGESETUPDLG", psd->hwndOwner, PageProc, &f, PageSetupCustom(psd)));
   if (r == IDOK) {
     if (void* p = GlobalLock(devMode)) {
       std::memcpy(p, &f.dm, sizeof f.dm);

@@ -29,9 +29,17 @@ void CommDlgLog(const std::string& line);
 // The next queued answer, if any.
 bool TakeCommonDialogAnswer(kstv::testdriver::CommonDialogAnswer* out);
 
+// Whether a record of these flags asks for a hook or a custom template:
+// its form is then shown headless too.
+bool ColorFormCustomised(const CHOOSECOLOR* cc);
+bool FontFormCustomised(const CHOOSEFONT* cf);
+bool PrintFormCustomised(const PRINTDLG* pd);
+bool PageSetupFormCustomised(const PAGESETUPDLG* psd);
+
 // The forms of the modal common dialogs. Each answers IDOK (the record is
 // filled as the person chose), IDCANCEL, or -1 when the form could not be
-// made (-2 from the font form: no font to offer).
+// made (-2 from the font form: no font to offer; -3: the program's custom
+// template is not in its resources).
 int RunColorForm(CHOOSECOLOR* cc);
 int RunFontForm(CHOOSEFONT* cf, int dpi);
 int RunPrintForm(PRINTDLG* pd);

@@ -1,5 +1,5 @@
 // The toolbar ("ToolbarWindow32"): a row of buttons along the top of its
-// parent, each showing one image of the bitmap strips TB_ADDBITMAP gave it;
+// parent (or lines of them: TBSTATE_WRAP ends a line), each showing one image of the bitmap strips TB_ADDBITMAP gave it;
 // separators leave a gap. A click on an enabled button (pressed and let go
 // over it) toggles a check button, checks a check-group button and
 // unchecks the others of its group, and sends WM_COMMAND with the button's
@@ -49,18 +49,31 @@ int IndexOfCommand(const ToolState* st, WPARAM id) {
 
 int BarHeight(const ToolState* st) { return st->buttonH + 2 * kBarBorder; }
 
-// The rect of button i; empty for a hidden one.
+// The rect of button i; empty for a hidden one. Items go side by side; an
+// item with TBSTATE_WRAP ends its line, and the next starts a line below.
+// A wrapping separator that begins a line is a line of its own: a gap of
+// its width between the lines (a toolbar laid out as a column).
 RECT ItemRect(const ToolState* st, int i) {
-  int x = 0;
+  int x = 0, y = kBarBorder;
   for (int k = 0; k <= i; ++k) {
     const TBBUTTON& b = st->buttons[static_cast<size_t>(k)];
     if (b.fsState & TBSTATE_HIDDEN) {
-      if (k == i) return RECT{x, kBarBorder, x, kBarBorder};
+      if (k == i) return RECT{x, y, x, y};
       continue;
     }
+    bool wrap = (b.fsState & TBSTATE_WRAP) != 0;
     int w = IsSeparator(b) ? (b.iBitmap > 0 ? b.iBitmap : kToolSeparatorWidth) : st->buttonW;
-    if (k == i) return RECT{x, kBarBorder, x + w, kBarBorder + st->buttonH};
+    if (IsSeparator(b) && wrap && x == 0) {
+      if (k == i) return RECT{0, y, st->buttonW, y + w};
+      y += w;
+      continue;
+    }
+    if (k == i) return RECT{x, y, x + w, y + st->buttonH};
     x += w;
+    if (wrap) {
+      x = 0;
+      y += st->buttonH;
+    }
   }
   return RECT{};
 }

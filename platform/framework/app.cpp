@@ -181,8 +181,19 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
       return OpenDocumentFile(info.m_strFileName) != nullptr;
     case CCommandLineInfo::FileNothing:
       return TRUE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo: {
+      // The file is opened, printed on the printer without a dialog (there
+      // is only the one printer, whatever "print to" names) and closed again.
+      CDocument* doc = OpenDocumentFile(info.m_strFileName);
+      if (!doc) return FALSE;
+      POSITION p = doc->GetFirstViewPosition();
+      if (CView* view = p ? doc->GetNextView(p) : nullptr) view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+      doc->OnCloseDocument();
+      return TRUE;
+    }
     default:
-      // Printing, DDE and unregistering are not served by this framework yet.
+      // DDE and unregistering are not served by this framework.
       return FALSE;
   }
 }
@@ -335,7 +346,10 @@ int AfxWinMain(int argc, char** argv) {
   kstv::display::StartDisplay();
   if (!app->InitInstance()) {
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    return app->ExitInstance();
+    // A program that could not start must not report success: ExitInstance's
+    // own code when it gives one, else the suite's start-up failure code.
+    int code = app->ExitInstance();
+    return code != 0 ? code : kExitStartupFailed;
   }
   return app->Run();
 }

@@ -113,6 +113,10 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 // A message box over the main window with the application's name as caption.
 int AfxMessageBox(const char* text, UINT type = MB_OK);
+// The exit code of a program whose InitInstance failed (as the suite's other
+// programs end when their start-up fails).
+constexpr int kExitStartupFailed = 10;
 // The program's start: the display, the application's InitInstance and its
-// loop; answers the exit code (InitInstance's FALSE ends at once).
+// loop; answers the exit code. When InitInstance fails it ends at once with
+// ExitInstance's code, or kExitStartupFailed when that is 0.
 int AfxWinMain(int argc, char** argv);

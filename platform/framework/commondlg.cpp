@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -37,6 +38,29 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
   m_ofn.Flags = flags;
 }
 
+namespace {
+
+// The file dialogs running now: the child dialog's hook finds its object by its record.
+std::vector<CFileDialog*>& RunningFileDialogs() {
+  static std::vector<CFileDialog*> running;
+  return running;
+}
+
+// The hook of a child template the program gave without a hook of its own:
+// the dialog object takes the child window over (its message map then sees
+// the child's messages) and initialises it.
+std::uintptr_t ChildTemplateHook(HWND child, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg != WM_INITDIALOG) return 0;
+  for (CFileDialog* dlg : RunningFileDialogs())
+    if (reinterpret_cast<const OPENFILENAME*>(lParam) == &dlg->m_ofn) {
+      dlg->SubclassWindow(child);
+      return static_cast<std::uintptr_t>(dlg->OnInitDialog());
+    }
+  return TRUE;
+}
+
+}  // namespace
+
 std::intptr_t CFileDialog::DoModal() {
   // The name buffer is sized now: the caller may have asked for many names meanwhile.
   std::string initial = file_.c_str();
@@ -45,7 +69,22 @@ std::intptr_t CFileDialog::DoModal() {
   m_ofn.lpstrFile = file_.data();
   m_ofn.nMaxFile = static_cast<DWORD>(file_.size());
   m_ofn.hwndOwner = OwnerWindow();
-  return Answer(open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn));
+  // An explorer-style child template without a hook: this object runs the child.
+  const bool ownHook = (m_ofn.Flags & OFN_EXPLORER) && (m_ofn.Flags & OFN_ENABLETEMPLATE) &&
+                       !(m_ofn.Flags & OFN_ENABLEHOOK);
+  if (ownHook) {
+    m_ofn.Flags |= OFN_ENABLEHOOK;
+    m_ofn.lpfnHook = ChildTemplateHook;
+  }
+  RunningFileDialogs().push_back(this);
+  BOOL ok = open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn);
+  auto& running = RunningFileDialogs();
+  running.erase(std::remove(running.begin(), running.end(), this), running.end());
+  if (ownHook) {
+    m_ofn.Flags &= ~OFN_ENABLEHOOK;
+    m_ofn.lpfnHook = nullptr;
+  }
+  return Answer(ok);
 }
 
 CString CFileDialog::GetPathName() const { return CString(file_.c_str()); }

@@ -22,7 +22,10 @@ class CFileDialog : public CCommonDialog {
   explicit CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
                        DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
                        CWnd* parent = nullptr);
-  // IDOK or IDCANCEL.
+  // IDOK or IDCANCEL. With an explorer-style child template in m_ofn
+  // (OFN_EXPLORER | OFN_ENABLETEMPLATE, lpTemplateName) and no hook of the
+  // program's, this object takes the child dialog over: its OnInitDialog
+  // and message map serve the child, and GetParent() is the file dialog.
   std::intptr_t DoModal() override;
   // The chosen file: full path, name, extension (without the dot) and name without extension.
   CString GetPathName() const;

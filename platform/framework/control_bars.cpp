@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 
 #include "platform/framework/app.h"
 #include "platform/framework/frame.h"
@@ -20,8 +21,9 @@ IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 namespace {
 
-// The style bits that are the framework's, not the control's.
-constexpr DWORD kBarStyleBits = CBRS_ALIGN_ANY;
+// The style bits that are the framework's, not the control's: the whole
+// low word of a bar's creation style is the bar's own style.
+constexpr DWORD kBarStyleBits = 0xFFFF;
 
 DWORD AlignOf(DWORD style, DWORD fallback) {
   DWORD a = style & CBRS_ALIGN_ANY;
@@ -68,11 +70,13 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
-BOOL CControlBar::CreateBar(const char* className, DWORD style, CWnd* parent, UINT id) {
+BOOL CControlBar::CreateBar(const char* className, DWORD style, CWnd* parent, UINT id, DWORD controlStyle) {
   assert(parent && parent->m_hWnd);
   ::InitCommonControls();  // registers the bar classes the first time
   align_ = AlignOf(style, align_);
-  DWORD own = (style & ~kBarStyleBits) | WS_CHILD | CCS_NODIVIDER;
+  SetBarStyle(style & kBarStyleBits);
+  JoinDockSite(parent);
+  DWORD own = (style & ~kBarStyleBits) | controlStyle | WS_CHILD | CCS_NODIVIDER;
   own = (own & ~0x3u) | (align_ == CBRS_ALIGN_BOTTOM ? CCS_BOTTOM : CCS_TOP);
   // Made aligned by the control itself, it chooses its own height; from
   // then on the frame places it.
@@ -86,12 +90,20 @@ BOOL CControlBar::CreateBar(const char* className, DWORD style, CWnd* parent, UI
   return TRUE;
 }
 
-void CControlBar::SetBarAlign(DWORD align) {
-  align_ = AlignOf(align, align_);
-  if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, GetParent())) frame->RecalcLayout();
+CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
+  CRect r;
+  GetWindowRect(&r);
+  constexpr int kWhole = 32767;  // cut to the row's length by the layout
+  return horz ? CSize(stretch ? kWhole : r.Width(), thickness_) : CSize(thickness_, stretch ? kWhole : r.Height());
+}
+
+CSize CControlBar::CalcDynamicLayout(int, DWORD mode) {
+  return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
 }
 
 CCmdTarget* CControlBar::UpdateTarget() const {
+  // A floating bar's commands still take its frame's route.
+  if (CFrameWnd* site = GetDockSite()) return site;
   CWnd* parent = GetParent();
   return parent ? static_cast<CCmdTarget*>(parent) : nullptr;
 }
@@ -105,7 +117,7 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 // --- CToolBar ---
 
 BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
-  if (!CreateBar(TOOLBARCLASSNAME, style, parent, id)) return FALSE;
+  if (!CreateBar(TOOLBARCLASSNAME, style, parent, id, (style & CBRS_TOOLTIPS) ? TBSTYLE_TOOLTIPS : 0)) return FALSE;
   SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
   return TRUE;
 }
@@ -193,6 +205,92 @@ void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
     // A button whose update handler left its enabling alone is enabled, as a
     // menu item is: the handler decides, not an earlier greying.
     if (state.DoUpdate(target, disableIfNoHandler) && !state.m_bEnableChanged) state.Enable(TRUE);
+  }
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
+  // In a column every item ends its line; a separator then is a gap.
+  const BYTE wrap = horz ? 0 : TBSTATE_WRAP;
+  int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b))) continue;
+    if ((b.fsState & TBSTATE_WRAP) == wrap) continue;
+    b.fsState = static_cast<BYTE>((b.fsState & ~TBSTATE_WRAP) | wrap);
+    SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(i));
+    SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+  }
+  // The items' extent: rows start at the left edge, lines below the border.
+  int right = 0, bottom = 0;
+  for (int i = 0; i < count; ++i) {
+    RECT r;
+    GetItemRect(i, &r);
+    right = std::max(right, static_cast<int>(r.right));
+    bottom = std::max(bottom, static_cast<int>(r.bottom));
+  }
+  constexpr int kWhole = 32767;
+  if (horz) return CSize(stretch ? kWhole : right, thickness_);
+  // The same room below the last line as the control leaves above the first.
+  return CSize(right, stretch ? kWhole : bottom + (thickness_ - buttonHeight_) / 2);
+}
+
+CSize CToolBar::CalcDynamicLayout(int length, DWORD mode) { return CControlBar::CalcDynamicLayout(length, mode); }
+
+namespace {
+
+// The part of a command's string before (prompt) or after (short name) its line break.
+CString CommandText(UINT id, bool shortName) {
+  char text[512] = "";
+  ::LoadString(nullptr, id, text, sizeof text);
+  CString all(text);
+  int nl = all.Find('\n');
+  if (nl < 0) return shortName ? CString() : all;
+  return shortName ? all.Mid(nl + 1) : all.Left(nl);
+}
+
+}  // namespace
+
+CStatusBar* CToolBar::FrameStatusBar(int* pane) const {
+  CFrameWnd* frame = GetDockSite();
+  if (!frame || !frame->m_hWnd) return nullptr;
+  auto* status = DYNAMIC_DOWNCAST(CStatusBar, CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_STATUS_BAR)));
+  if (!status) return nullptr;
+  *pane = status->CommandToIndex(ID_SEPARATOR);
+  return *pane >= 0 ? status : nullptr;
+}
+
+BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS));
+  if (!hdr || !tips || hdr->hwndFrom != tips) return CControlBar::OnNotify(wParam, lParam, result);
+  *result = 0;
+  switch (hdr->code) {
+    case TTN_NEEDTEXT: {
+      auto* tt = reinterpret_cast<TOOLTIPTEXT*>(lParam);
+      tipCommand_ = static_cast<UINT>(hdr->idFrom);
+      CString name = CommandText(tipCommand_, true);
+      std::snprintf(tt->szText, sizeof tt->szText, "%s", name.c_str());
+      tt->lpszText = tt->szText;
+      return TRUE;
+    }
+    case TTN_SHOW: {
+      int pane = -1;
+      CStatusBar* status = (GetBarStyle() & CBRS_FLYBY) ? FrameStatusBar(&pane) : nullptr;
+      if (!status) return TRUE;
+      if (!flyByShown_) paneBeforeFlyBy_ = status->GetPaneText(pane);
+      flyByShown_ = true;
+      status->SetPaneText(pane, CommandText(tipCommand_, false));
+      return TRUE;
+    }
+    case TTN_POP: {
+      int pane = -1;
+      CStatusBar* status = flyByShown_ ? FrameStatusBar(&pane) : nullptr;
+      if (status) status->SetPaneText(pane, paneBeforeFlyBy_);
+      flyByShown_ = false;
+      return TRUE;
+    }
+    default:
+      return CControlBar::OnNotify(wParam, lParam, result);
   }
 }
 
@@ -298,105 +396,5 @@ void CStatusBar::OnUpdateCmdUI(CCmdTarget* target, BOOL) {
     state.m_nID = ids_[static_cast<size_t>(i)];
     // An indicator nobody updates keeps its text: panes are never greyed for want of a handler.
     state.DoUpdate(target, FALSE);
-  }
-}
-
-// --- layout and idle ---
-
-void RepositionBars(CWnd* parent, CRect& rest) {
-  // The bars at the top and bottom first, across the whole width; those at
-  // the sides then fill the height left between them.
-  for (bool across : {true, false})
-    for (HWND h = ::GetWindow(parent->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-      auto* bar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(h));
-      // Its own visibility: a frame lays out its bars before it is shown.
-      if (!bar || !(bar->GetStyle() & WS_VISIBLE)) continue;
-      DWORD align = bar->GetBarAlign();
-      if ((align == CBRS_ALIGN_TOP || align == CBRS_ALIGN_BOTTOM) != across) continue;
-      int t = bar->Thickness();
-      CRect place = rest;
-      switch (align) {
-        case CBRS_ALIGN_TOP: place.bottom = rest.top = std::min(rest.top + t, rest.bottom); break;
-        case CBRS_ALIGN_BOTTOM: place.top = rest.bottom = std::max(rest.bottom - t, rest.top); break;
-        case CBRS_ALIGN_LEFT: place.right = rest.left = std::min(rest.left + t, rest.right); break;
-        default: place.left = rest.right = std::max(rest.right - t, rest.left); break;
-      }
-      bar->MoveWindow(place);
-    }
-}
-
-// --- bar state in the profile ---
-
-namespace {
-
-// The edges in the order of their saved numbers.
-constexpr DWORD kSavedAlign[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
-// More saved bars than this are not read (a damaged count).
-constexpr int kMostSavedBars = 256;
-
-CString SummarySection(const char* profileName) { return CString(profileName) + "-Summary"; }
-
-CString BarSection(const char* profileName, int n) {
-  CString section;
-  section.Format("%s-Bar%d", profileName, n);
-  return section;
-}
-
-std::vector<CControlBar*> BarsOf(CWnd* frame) {
-  std::vector<CControlBar*> bars;
-  for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-    if (auto* bar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(h))) bars.push_back(bar);
-  return bars;
-}
-
-}  // namespace
-
-void SaveBarState(CWnd* frame, const char* profileName) {
-  CWinApp* app = AfxGetApp();
-  if (!app || !frame || !frame->m_hWnd) return;
-  std::vector<CControlBar*> bars = BarsOf(frame);
-  for (size_t n = 0; n < bars.size(); ++n) {
-    CControlBar* bar = bars[n];
-    CString section = BarSection(profileName, static_cast<int>(n));
-    int align = 0;
-    for (int k = 0; k < 4; ++k)
-      if (kSavedAlign[k] == bar->GetBarAlign()) align = k;
-    app->WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
-    app->WriteProfileInt(section, "Visible", (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
-    app->WriteProfileInt(section, "Align", align);
-  }
-  app->WriteProfileInt(SummarySection(profileName), "Bars", static_cast<int>(bars.size()));
-}
-
-void LoadBarState(CWnd* frame, const char* profileName) {
-  CWinApp* app = AfxGetApp();
-  if (!app || !frame || !frame->m_hWnd) return;
-  int count = static_cast<int>(app->GetProfileInt(SummarySection(profileName), "Bars", 0));
-  count = std::clamp(count, 0, kMostSavedBars);
-  for (int n = 0; n < count; ++n) {
-    CString section = BarSection(profileName, n);
-    int id = static_cast<int>(app->GetProfileInt(section, "BarID", -1));
-    CControlBar* bar = nullptr;
-    for (CControlBar* b : BarsOf(frame))
-      if (b->GetDlgCtrlID() == id) bar = b;
-    if (!bar) continue;  // the bar is gone
-    int visible = static_cast<int>(app->GetProfileInt(section, "Visible", -1));
-    if (visible == 0 || visible == 1) bar->ShowWindow(visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-    int align = static_cast<int>(app->GetProfileInt(section, "Align", -1));
-    if (align >= 0 && align < 4) bar->SetBarAlign(kSavedAlign[align]);
-  }
-  if (auto* frameWnd = DYNAMIC_DOWNCAST(CFrameWnd, frame)) frameWnd->RecalcLayout();
-}
-
-void SendIdleUpdate(CWnd* top) {
-  if (!top || !top->m_hWnd) return;
-  // Depth first over a snapshot of each level: an update may make or end windows.
-  std::vector<HWND> pending{top->m_hWnd};
-  while (!pending.empty()) {
-    HWND h = pending.back();
-    pending.pop_back();
-    if (!::IsWindow(h)) continue;
-    ::SendMessage(h, WM_IDLEUPDATECMDUI, TRUE, 0);
-    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) pending.push_back(c);
   }
 }

@@ -45,6 +45,12 @@ class CDocTemplate : public CCmdTarget {
   virtual CDocument* GetNextDoc(POSITION& pos) const = 0;
   BOOL SaveAllModified();
   void CloseAllDocuments(BOOL endSession);
+  // The menus and accelerators of an embedded or in-place document and the
+  // in-place frame's class (kept; no container ever asks for them here).
+  void SetServerInfo(UINT idOleEmbedding, UINT idOleInPlaceServer = 0, CRuntimeClass* ipFrameClass = nullptr);
+  UINT m_nIDServerResource = 0;
+  UINT m_nIDServerInPlaceResource = 0;
+  CRuntimeClass* m_pOleIPFrameClass = nullptr;
 
   UINT m_nIDResource;
   CRuntimeClass* m_pDocClass;

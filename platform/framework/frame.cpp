@@ -3,6 +3,7 @@
 #include "platform/framework/frame.h"
 
 #include "platform/framework/app.h"
+#include "platform/framework/control_bars.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
 #include "platform/framework/menu.h"
@@ -119,9 +120,11 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 }
 
 void CFrameWnd::RecalcLayout() {
-  if (!activeView_ || !activeView_->m_hWnd) return;
   CRect client;
   GetClientRect(&client);
+  // The control bars take their edges; the view the rest.
+  RepositionBars(this, client);
+  if (!activeView_ || !activeView_->m_hWnd) return;
   activeView_->MoveWindow(client);
 }
 

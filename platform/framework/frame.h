@@ -10,6 +10,7 @@
 #include "platform/window/menu.h"
 
 class CView;
+class CControlBar;
 class CDocument;
 class CDocTemplate;
 
@@ -41,10 +42,28 @@ class CFrameWnd : public CWnd {
   virtual void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
   virtual void ActivateFrame(int cmdShow = -1);
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
-  // Lays the view over the whole client area.
+  // Lays the control bars along the edges and the view over the rest.
   virtual void RecalcLayout();
   void SetTitle(const char* title) { m_strTitle = title; }
   const CString& GetTitle() const { return m_strTitle; }
+
+  // --- docking its control bars (platform/framework/docking.cpp) ---
+  // The edges (CBRS_ALIGN_ bits) at which this frame takes docked bars.
+  void EnableDocking(DWORD sides);
+  // Docks bar in a row at an edge: dockBarId one of AFX_IDW_DOCKBAR_* (0:
+  // the first edge, top, bottom, left, right, that both bar and frame
+  // allow). Without rect in a new row inside the others; with rect (screen
+  // coordinates) in the row that holds its near edge, at its place along
+  // the row, else in a new row there.
+  void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+  // Floats bar in its small frame with that window's top left at point
+  // (screen coordinates), its buttons in a row (style 0 or CBRS_ALIGN_TOP;
+  // CBRS_ALIGN_LEFT: in a column).
+  void FloatControlBar(CControlBar* bar, CPoint point, DWORD style = 0);
+  // Shows or hides bar (a floating one with its small frame); lays the
+  // frame out again unless delay.
+  void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+  DWORD m_dwDockStyle = 0;
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) override;
   BOOL PreTranslateMessage(MSG* msg) override;

@@ -23,6 +23,8 @@
 #include "platform/framework/mdi_frame.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/object.h"
+#include "platform/framework/ole_standins.h"
+#include "platform/framework/print_preview.h"
 #include "platform/framework/propsheet.h"
 #include "platform/framework/recentfiles.h"
 #include "platform/framework/view.h"

@@ -94,20 +94,20 @@ CDC::~CDC() {
   if (m_hDC) DeleteDC();
 }
 CDC* CDC::FromHandle(HDC dc) {
-  return TempObject<CDC, HDC>(TempDCs(), dc, [](CDC* o, HDC h) { o->m_hDC = h; });
+  return TempObject<CDC, HDC>(TempDCs(), dc, [](CDC* o, HDC h) { o->m_hDC = o->m_hAttribDC = h; });
 }
 void CDC::DeleteTempMap() {
-  for (auto& [h, o] : TempDCs()) o->m_hDC = nullptr;
+  for (auto& [h, o] : TempDCs()) o->m_hDC = o->m_hAttribDC = nullptr;
   TempDCs().clear();
 }
 BOOL CDC::Attach(HDC dc) {
   if (m_hDC || !dc) return FALSE;
-  m_hDC = dc;
+  m_hDC = m_hAttribDC = dc;
   return TRUE;
 }
 HDC CDC::Detach() {
   HDC h = m_hDC;
-  m_hDC = nullptr;
+  m_hDC = m_hAttribDC = nullptr;
   return h;
 }
 BOOL CDC::CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }

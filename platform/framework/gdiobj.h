@@ -77,6 +77,10 @@ class CDC : public CObject {
   CDC& operator=(const CDC&) = delete;
 
   HDC m_hDC = nullptr;
+  // The context that answers questions about the device (its resolution,
+  // its page): the same as m_hDC, except in a print preview, where the
+  // drawing goes to the screen and this is the printer's context.
+  HDC m_hAttribDC = nullptr;
   operator HDC() const { return m_hDC; }
   HDC GetSafeHdc() const { return m_hDC; }
   static CDC* FromHandle(HDC dc);

@@ -52,6 +52,10 @@ constexpr UINT IDS_FW_WRITE_ACCESS_DENIED = 61732;
 constexpr UINT IDS_FW_READ_ERROR = 61733;
 constexpr UINT IDS_FW_WRITE_ERROR = 61734;
 
+// Printing.
+constexpr UINT IDS_FW_PRINT_FAILED = 61735;
+constexpr UINT IDS_FW_PREVIEW_TITLE = 61736;  // %u: the page shown
+
 namespace kstv::framework {
 
 // The text of one of the ids above (never null; it stays valid for the

@@ -1,10 +1,18 @@
-// CView and CScrollView.
+// CView and CScrollView; the print job a view runs (CPrintInfo and the
+// print hooks, File Print and Print Direct).
 #include "platform/framework/view.h"
 
+#include <memory>
+
 #include "platform/controls/controls.h"
+#include "platform/framework/app.h"
+#include "platform/framework/commondlg.h"
 #include "platform/framework/document.h"
 #include "platform/framework/frame.h"
 #include "platform/framework/gdiobj.h"
+#include "platform/framework/ids.h"
+#include "platform/framework/messages.h"
+#include "platform/framework/print_preview.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
@@ -15,6 +23,9 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_PAINT()
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -30,6 +41,8 @@ int CView::OnCreate(CREATESTRUCT* cs) {
 }
 
 void CView::OnDestroy() {
+  // A preview of this view's pages cannot outlive it.
+  CloseViewPreviews(this);
   if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
   if (m_pDocument) m_pDocument->RemoveView(this);
   Default();
@@ -49,7 +62,137 @@ void CView::OnActivateView(BOOL activate, CView*, CView*) {
   if (activate) ::SetFocus(m_hWnd);
 }
 
-void CView::OnPrepareDC(CDC*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  if (info) info->m_bContinuePrinting = info->GetMaxPage() != 0xFFFF || info->m_nCurPage == 1;
+}
+
+// --- printing ---
+
+CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
+  m_pPD->m_pd.nMinPage = 1;
+  m_pPD->m_pd.nMaxPage = 0xFFFF;
+  m_pPD->m_pd.nFromPage = 1;
+  m_pPD->m_pd.nToPage = 0xFFFF;
+}
+
+CPrintInfo::~CPrintInfo() { delete m_pPD; }
+
+void CPrintInfo::SetMinPage(UINT page) { m_pPD->m_pd.nMinPage = static_cast<WORD>(page); }
+
+void CPrintInfo::SetMaxPage(UINT page) { m_pPD->m_pd.nMaxPage = static_cast<WORD>(page); }
+
+UINT CPrintInfo::GetMinPage() const { return m_pPD->m_pd.nMinPage; }
+
+UINT CPrintInfo::GetMaxPage() const { return m_pPD->m_pd.nMaxPage; }
+
+UINT CPrintInfo::GetFromPage() const {
+  return (m_pPD->m_pd.Flags & PD_PAGENUMS) ? m_pPD->m_pd.nFromPage : GetMinPage();
+}
+
+UINT CPrintInfo::GetToPage() const { return (m_pPD->m_pd.Flags & PD_PAGENUMS) ? m_pPD->m_pd.nToPage : GetMaxPage(); }
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+  PRINTDLG& pd = info->m_pPD->m_pd;
+  // The dialog offers the view's page range (no page numbers when it is not known).
+  if (pd.nMaxPage == 0xFFFF || pd.nMaxPage < pd.nMinPage) pd.Flags |= PD_NOPAGENUMS;
+  pd.nFromPage = pd.nMinPage;
+  pd.nToPage = pd.nMaxPage;
+  if (info->m_bDirect || info->m_bPreview) {
+    // The default printer, no dialog: records of the program's own are kept.
+    if (pd.hDevMode || pd.hDevNames) {
+      pd.Flags |= PD_RETURNDC;
+      pd.Flags &= ~PD_RETURNDEFAULT;
+      if (pd.hDC) ::DeleteDC(pd.hDC);
+      pd.hDC = nullptr;
+      const auto* dm = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode));
+      pd.hDC = ::CreateDC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, nullptr, dm);
+      if (pd.hDevMode) GlobalUnlock(pd.hDevMode);
+    } else {
+      pd.Flags |= PD_RETURNDEFAULT | PD_RETURNDC;
+      if (!::PrintDlg(&pd)) return FALSE;
+      pd.Flags &= ~PD_RETURNDEFAULT;
+    }
+  } else if (info->m_pPD->DoModal() != IDOK) {
+    return FALSE;
+  }
+  return pd.hDC != nullptr;
+}
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info) { OnEndPrinting(dc, info); }
+
+namespace {
+
+// The printable area of the printer's page, in its device units.
+CRect PageArea(HDC printer) {
+  return CRect(0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES));
+}
+
+}  // namespace
+
+BOOL CView::PrintPages(CPrintInfo* info) {
+  CDC dc;
+  dc.Attach(info->m_pPD->m_pd.hDC);  // the dialog keeps the context
+  OnBeginPrinting(&dc, info);
+  CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = title.c_str();
+  bool ok = ::StartDoc(dc, &di) > 0;
+  int printed = 0;
+  if (ok) {
+    for (info->m_nCurPage = info->GetFromPage(); info->m_nCurPage <= info->GetToPage(); ++info->m_nCurPage) {
+      info->m_rectDraw = PageArea(dc);
+      OnPrepareDC(&dc, info);
+      if (!info->m_bContinuePrinting) break;
+      if (::StartPage(dc) <= 0) {
+        ok = false;
+        break;
+      }
+      int saved = dc.SaveDC();
+      OnPrint(&dc, info);
+      dc.RestoreDC(saved);
+      if (::EndPage(dc) <= 0) {
+        ok = false;
+        break;
+      }
+      ++printed;
+    }
+    // A job that failed part way leaves no file behind, and one without a
+    // page no empty file.
+    if (ok && printed > 0) ok = ::EndDoc(dc) > 0;
+    else ::AbortDoc(dc);
+  }
+  OnEndPrinting(&dc, info);
+  dc.Detach();
+  if (!ok) AfxMessageBox(kstv::framework::FrameworkText(IDS_FW_PRINT_FAILED), MB_OK | MB_ICONEXCLAMATION);
+  return ok;
+}
+
+void CView::OnFilePrint() {
+  CPrintInfo info;
+  if (OnPreparePrinting(&info)) PrintPages(&info);
+}
+
+void CView::OnFilePrintDirect() {
+  CPrintInfo info;
+  info.m_bDirect = TRUE;
+  if (OnPreparePrinting(&info)) PrintPages(&info);
+}
+
+void CView::OnFilePrintPreview() {
+  auto info = std::make_unique<CPrintInfo>();
+  info->m_bPreview = TRUE;
+  if (!OnPreparePrinting(info.get())) return;
+  CPrintPreviewWnd::Open(this, std::move(info));
+}
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, CmdHandlerInfo* handlerInfo) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, handlerInfo)) return TRUE;
@@ -102,7 +245,13 @@ void CScrollView::ScrollToPosition(CPoint p) {
   Invalidate(TRUE);
 }
 
-void CScrollView::OnPrepareDC(CDC* dc) {
+void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+  if (info) {
+    // A page is not scrolled; the preview keeps the scale it set.
+    if (!info->m_bPreview) dc->SetMapMode(mapMode_);
+    CView::OnPrepareDC(dc, info);
+    return;
+  }
   dc->SetMapMode(mapMode_);
   dc->SetViewportOrg(static_cast<int>(-pos_.x), static_cast<int>(-pos_.y));
 }

@@ -635,6 +635,30 @@ HWND GetParent(HWND hwnd) {
   return nullptr;
 }
 
+HWND SetParent(HWND child, HWND newParent) {
+  Window* w = Local(child);
+  Window* p = Local(newParent);
+  if (!w || !p) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (!(w->style & WS_CHILD) || !w->parent || IsInTree(p->id, w->id)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  DWORD old = w->parent, id = w->id;
+  if (old == p->id) return HwndFromId(old);
+  // What the child covered in its old parent shows that parent again.
+  if (w->style & WS_VISIBLE) InvalidateRect(HwndFromId(old), &w->rect, TRUE);
+  EraseId(SiblingList(w), id);
+  w->parent = p->id;
+  p->children.push_back(id);
+  UpdateTable(*w);
+  NotifyWindowChange(id, WindowEvent::Moved, &w->rect);
+  if (Window* again = LocalId(id); again && (again->style & WS_VISIBLE)) InvalidateRect(child, nullptr, TRUE);
+  return HwndFromId(old);
+}
+
 HWND GetWindow(HWND hwnd, UINT cmd) {
   Window* w = Local(hwnd);
   if (!w) {

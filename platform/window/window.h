@@ -46,6 +46,12 @@ HWND GetFocus();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
+// Moves a child window under another parent of this process, keeping its
+// rectangle's numbers (now in the new parent's client coordinates), its
+// place last among the new siblings. Answers the old parent; null (last
+// error set) for a window that is not a child, a parent that is not a
+// window of this process, or a parent inside the child itself.
+HWND SetParent(HWND child, HWND newParent);
 HWND GetWindow(HWND hwnd, UINT cmd);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);

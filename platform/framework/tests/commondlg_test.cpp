@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/controls/dlgids.h"
 #include "platform/framework/commondlg.h"
 #include "platform/framework/tests/fixture.h"
 
@@ -82,6 +83,67 @@ TEST_F(CommonDialogs, ColourFontAndPrintDialogsReadTheirAnswersBack) {
   EXPECT_EQ(printDlg.GetToPage(), 4);
   EXPECT_FALSE(printDlg.GetDeviceName().IsEmpty());
   EXPECT_NE(printDlg.GetPrinterDC(), nullptr);
+}
+
+// The file dialog of a program with an explorer-style child template: the
+// object's OnInitDialog and message map serve the child inside the form.
+class BrowseDialog : public CFileDialog {
+ public:
+  BrowseDialog() : CFileDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "All Files (*.*)|*.*||") {
+    m_ofn.Flags |= OFN_EXPLORER | OFN_ENABLETEMPLATE;
+    m_ofn.lpTemplateName = MAKEINTRESOURCE(142);
+  }
+  BOOL OnInitDialog() override {
+    CFileDialog::OnInitDialog();
+    GetParent()->SetWindowText("Add Object");
+    for (const char* item : {"None", "Workspace ", "Workspace and External "})
+      SendDlgItemMessage(m_hWnd, 1044, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendDlgItemMessage(m_hWnd, 1044, CB_SETCURSEL, 1, 0);
+    return TRUE;
+  }
+  void OnDestroy() {
+    level = static_cast<int>(SendDlgItemMessage(m_hWnd, 1044, CB_GETCURSEL, 0, 0));
+    Default();
+  }
+  int level = 0;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BrowseDialog, CFileDialog)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+TEST_F(CommonDialogs, AnExplorerChildTemplateIsServedByTheDialogObject) {
+  Start();
+  dir.write("work/wanted.sch", "x");
+  std::string title;
+  int items = -1;
+  bool childBelowForm = false;
+  td::QueueDialogScript([&](HWND dlg) {
+    char text[64] = "";
+    GetWindowText(dlg, text, sizeof text);
+    title = text;
+    HWND child = nullptr;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 1044)) child = c;
+    ASSERT_NE(child, nullptr);
+    items = static_cast<int>(SendDlgItemMessage(child, 1044, CB_GETCOUNT, 0, 0));
+    // The child sits below the form's own controls: under the OK button.
+    RECT ok, inner;
+    GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+    GetWindowRect(child, &inner);
+    childBelowForm = inner.top >= ok.bottom;
+    SendDlgItemMessage(child, 1044, CB_SETCURSEL, 2, 0);
+    SetDlgItemText(dlg, KSTV_CD_EDIT1, "wanted.sch");
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+  });
+  BrowseDialog browse;
+  ASSERT_EQ(browse.DoModal(), IDOK);
+  EXPECT_EQ(title, "Add Object");
+  EXPECT_EQ(items, 3);
+  EXPECT_TRUE(childBelowForm);
+  EXPECT_EQ(browse.level, 2);  // read as the child window went
+  EXPECT_STREQ(browse.GetFileName(), "wanted.sch");
+  EXPECT_FALSE(browse.m_ofn.Flags & OFN_ENABLEHOOK);  // the object's own hook is gone again
 }
 
 }  // namespace commondlg_test

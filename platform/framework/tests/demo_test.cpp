@@ -9,6 +9,7 @@
 // each number, all four bytes little-endian.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,6 +56,18 @@ TEST(FrameworkDemoProgram, OpensBothTypesAddsSavesAndExits) {
   // The note's Add appends " again"; the list's adds the last number plus 1 (-2 + 1, then -1 + 1).
   EXPECT_EQ(dir.read("work/hello.dnote"), NoteBytes("Hello again"));
   EXPECT_EQ(dir.read("work/values.dnum"), ListBytes({3, -2, -1, 0}));
+}
+
+// A program that cannot start (here: a desktop folder others may write)
+// exits non-zero, with the suite's start-up failure code.
+TEST(FrameworkDemoProgram, AFailedStartExitsNonZero) {
+  kstv::testing::TestDir dir;
+  dir.write("desktop/.keep", "");
+  ASSERT_EQ(chmod(dir.host("desktop").c_str(), 0777), 0);
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  std::string out;
+  int code = kstv::testing::RunCapture({KSTV_FRAMEWORK_DEMO, "-exit"}, &out, true);
+  EXPECT_EQ(code, 10) << out;
 }
 
 // A list whose count promises more numbers than the file holds is refused

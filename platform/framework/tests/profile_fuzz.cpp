@@ -63,7 +63,21 @@ std::vector<std::string> BarStates(FuzzFrame* frame) {
     DWORD align = bar->GetBarAlign();
     if (align != CBRS_ALIGN_TOP && align != CBRS_ALIGN_BOTTOM && align != CBRS_ALIGN_LEFT && align != CBRS_ALIGN_RIGHT)
       Broken("a bar is at no edge");
-    states.push_back(std::to_string(align) + ((bar->GetStyle() & WS_VISIBLE) ? " shown" : " hidden"));
+    std::string state = std::to_string(align) + ((bar->GetStyle() & WS_VISIBLE) ? " shown" : " hidden");
+    if (bar->IsFloating()) {
+      // A floating bar's small frame lies wholly on the screen.
+      RECT r;
+      ::GetWindowRect(bar->GetDockingFrame()->m_hWnd, &r);
+      if (r.left < 0 || r.top < 0 || r.right > GetSystemMetrics(SM_CXSCREEN) ||
+          r.bottom > GetSystemMetrics(SM_CYSCREEN))
+        Broken("a floating bar is off the screen");
+      state += " floating at " + std::to_string(r.left) + "," + std::to_string(r.top);
+    } else {
+      RECT r;
+      ::GetWindowRect(bar->m_hWnd, &r);
+      state += " at " + std::to_string(r.left) + "," + std::to_string(r.top);
+    }
+    states.push_back(state);
   }
   return states;
 }
@@ -86,6 +100,12 @@ void ReadProfile() {
   for (int i = 0; i < 3; ++i)
     if (!frame->bars[i].Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarIds[i])) Broken("a bar cannot be made");
   if (!frame->status.Create(frame)) Broken("the status bar cannot be made");
+  // The first two dock and float; the third only stretches along an edge.
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  for (int i = 0; i < 2; ++i) {
+    frame->bars[i].EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&frame->bars[i]);
+  }
   LoadBarState(frame, "Toolbar");
   std::vector<std::string> loaded = BarStates(frame);
   SaveBarState(frame, "Toolbar");
