@@ -21,6 +21,7 @@
 #include "plot/window/cursors.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/digital_area_scroll.h"
+#include "plot/window/full_ranges.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
@@ -288,6 +289,9 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     PlotTrace* t = parsed[i];
     if (histogram) {
       if (i == 0) {
+        // The cursors let go of the traces freed here and take the new
+        // ones at the end.
+        CursorsLeaveAnalogTraces(plotIndex);
         for (int k = 0; k < target->traceCount; ++k) {
           TraceFree(target->traces[k]);
           target->traces[k] = nullptr;
@@ -383,6 +387,9 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     }
     if (prepared) canvas->EndPaint(0);
   }
+  // The full ranges bound zooming out, panning and the scroll bars: they
+  // take in the new traces.
+  PlotComputeFullRanges(plotIndex);
   return 0;
 }
 
