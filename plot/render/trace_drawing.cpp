@@ -201,16 +201,29 @@ void DrawTrace(int pass, int plotIndex, int position) {
   double Px = Lx;
   int restartDirection = 0;  // 0: no sweep restart seen yet
 
-  // Device columns and rows of the points the thinning compares; the last
-  // drawn point's are kept between iterations.
+  // Device columns and rows of the points the thinning compares, each
+  // worked out when a test first needs it (the mapping depends on the
+  // value alone); the last drawn point's are kept between iterations, and
+  // the next point's become the current point's when it is the next one.
   int lCol = 0, lRow = 0;
-  bool lKnown = false;
+  bool lColKnown = false, lRowKnown = false;
   int nIndex = -1, nCol = 0, nRow = 0;
+  bool nColKnown = false, nRowKnown = false;
   // Thinning runs on linear axes only.
   const LinearAxisMap xMap(xa), yMap(ya);
-  auto device = [&](double x, double y, int* col, int* row) {
-    *col = xMap.ToDeviceInt(x);
-    *row = yMap.ToDeviceInt(y);
+  auto column = [&](double x, int* col, bool* known) {
+    if (!*known) {
+      *col = xMap.ToDeviceInt(x);
+      *known = true;
+    }
+    return *col;
+  };
+  auto row = [&](double y, int* r, bool* known) {
+    if (!*known) {
+      *r = yMap.ToDeviceInt(y);
+      *known = true;
+    }
+    return *r;
   };
 
   for (int i = first + 1; i < n; ++i) {
@@ -243,7 +256,7 @@ void DrawTrace(int pass, int plotIndex, int position) {
         if (direction == restartDirection) {
           Lx = Cx;
           Ly = Cy;
-          lKnown = false;
+          lColKnown = lRowKnown = false;
           Px = Cx;
           continue;
         }
@@ -251,30 +264,31 @@ void DrawTrace(int pass, int plotIndex, int position) {
     }
 
     int cCol = 0, cRow = 0;
-    bool cKnown = false;
+    bool cColKnown = false, cRowKnown = false;
     if (thin && toggle != i && i < n - 1 && present(i + 1)) {
       const double Nx = xs[i + 1], Ny = ys[i + 1];
-      bool skip = false;
-      if ((Lx - Cx) * (Cx - Nx) > 0 && (Cy - Ny) / (Cx - Nx) == (Ly - Cy) / (Lx - Cx)) skip = true;
-      if (!skip) {
-        if (!lKnown) {
-          device(Lx, Ly, &lCol, &lRow);
-          lKnown = true;
-        }
-        if (nIndex == i) {
-          cCol = nCol;
-          cRow = nRow;
-        } else {
-          device(Cx, Cy, &cCol, &cRow);
-        }
-        cKnown = true;
-        device(Nx, Ny, &nCol, &nRow);
-        nIndex = i + 1;
-        bool monotonicY = (Ly <= Cy && Cy <= Ny) || (Ly >= Cy && Cy >= Ny);
-        bool monotonicX = (Lx <= Cx && Cx <= Nx) || (Lx >= Cx && Cx >= Nx);
-        if (lCol == cCol && cCol == nCol && monotonicY) skip = true;
-        if (lRow == cRow && cRow == nRow && monotonicX) skip = true;
+      if (nIndex == i) {
+        cCol = nCol;
+        cRow = nRow;
+        cColKnown = nColKnown;
+        cRowKnown = nRowKnown;
       }
+      nIndex = i + 1;
+      nColKnown = nRowKnown = false;
+      // C is skipped when L, C and N lie in one device column with y
+      // running one way, or in one row with x running one way, or on one
+      // line. The tests run in that order and each asks only for what it
+      // compares: in dense data the column test decides most points, so
+      // rows and the two divisions of the line test are seldom needed. The
+      // answer is the same whatever the order.
+      const bool monotonicY = (Ly <= Cy && Cy <= Ny) || (Ly >= Cy && Cy >= Ny);
+      const bool monotonicX = (Lx <= Cx && Cx <= Nx) || (Lx >= Cx && Cx >= Nx);
+      bool skip = monotonicY && column(Lx, &lCol, &lColKnown) == column(Cx, &cCol, &cColKnown) &&
+                  cCol == column(Nx, &nCol, &nColKnown);
+      if (!skip)
+        skip = monotonicX && row(Ly, &lRow, &lRowKnown) == row(Cy, &cRow, &cRowKnown) &&
+               cRow == row(Ny, &nRow, &nRowKnown);
+      if (!skip) skip = (Lx - Cx) * (Cx - Nx) > 0 && (Cy - Ny) / (Cx - Nx) == (Ly - Cy) / (Lx - Cx);
       if (skip) {
         Px = Cx;
         continue;
@@ -285,7 +299,8 @@ void DrawTrace(int pass, int plotIndex, int position) {
     Ly = Cy;
     lCol = cCol;
     lRow = cRow;
-    lKnown = cKnown;
+    lColKnown = cColKnown;
+    lRowKnown = cRowKnown;
     Px = Cx;
   }
 }
