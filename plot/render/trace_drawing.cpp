@@ -226,6 +226,26 @@ void DrawTrace(int pass, int plotIndex, int position) {
     return *r;
   };
 
+  // A segment wholly left or right of a clipped linear x axis is one that
+  // ClipSegmentToPlot refuses (unless it spans the y axis, whose clipping
+  // goes another way): it is passed over here with the same effect, the
+  // data-mark memory cleared, without mapping its ends twice.
+  const bool clipX = thin && xa.rangeMode != kRangeAuto;
+  const double frameL = xa.deviceStart, frameR = xa.deviceEnd, frameB = ya.deviceStart, frameT = ya.deviceEnd;
+  auto segment = [&](double x1, double y1, double x2, double y2) {
+    if (clipX) {
+      const double dx1 = xMap.SegmentEnd(x1), dx2 = xMap.SegmentEnd(x2);
+      if ((dx1 < frameL && dx2 < frameL) || (dx1 > frameR && dx2 > frameR)) {
+        const double dy1 = yMap.SegmentEnd(y1), dy2 = yMap.SegmentEnd(y2);
+        if (!((dy1 < frameB && dy2 > frameT) || (dy2 < frameB && dy1 > frameT))) {
+          g_marks = MarkMemory{};
+          return;
+        }
+      }
+    }
+    DrawTraceSegment(pass, x1, y1, x2, y2, plotIndex, position, &accumulator);
+  };
+
   for (int i = first + 1; i < n; ++i) {
     int skipped = 0;
     while (i < n && !present(i)) {
@@ -242,7 +262,7 @@ void DrawTrace(int pass, int plotIndex, int position) {
     while (next < n && !present(next)) ++next;
     const bool noneLeft = next >= n;
     if (i == n - 1 || (noneLeft && Cx != Lx) || (fourier && Cx >= xa.fourierLimit * 0.9999)) {
-      DrawTraceSegment(pass, Lx, Ly, Cx, Cy, plotIndex, position, &accumulator);
+      segment(Lx, Ly, Cx, Cy);
       break;
     }
     if (noneLeft) break;
@@ -294,7 +314,7 @@ void DrawTrace(int pass, int plotIndex, int position) {
         continue;
       }
     }
-    DrawTraceSegment(pass, Lx, Ly, Cx, Cy, plotIndex, position, &accumulator);
+    segment(Lx, Ly, Cx, Cy);
     Lx = Cx;
     Ly = Cy;
     lCol = cCol;
