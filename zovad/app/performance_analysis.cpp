@@ -186,8 +186,6 @@ PlotTrace* PerformanceXVariableNew(const std::string& title, char unit, const XV
   return t;
 }
 
-// A plot without a window that owns copies of the x axis and x variable
-// of plot p; null when storage runs out.
 bool UsesItself(const Plot& p, int plotIndex, int reuse) {
   if (reuse) return true;
   int first = 0, last = 0;
