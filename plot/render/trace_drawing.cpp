@@ -246,11 +246,19 @@ void DrawTrace(int pass, int plotIndex, int position) {
     DrawTraceSegment(pass, x1, y1, x2, y2, plotIndex, position, &accumulator);
   };
 
+  // The first present point after the last one looked at, once known: the
+  // next point to look at, with no need to test the points before it again.
+  int nextPresent = -1;
   for (int i = first + 1; i < n; ++i) {
     int skipped = 0;
-    while (i < n && !present(i)) {
-      ++i;
-      ++skipped;
+    if (nextPresent >= i) {
+      skipped = nextPresent - i;
+      i = nextPresent;
+    } else {
+      while (i < n && !present(i)) {
+        ++i;
+        ++skipped;
+      }
     }
     if (i >= n) break;
     const double Cx = xs[i], Cy = ys[i];
@@ -260,6 +268,7 @@ void DrawTrace(int pass, int plotIndex, int position) {
     }
     int next = i + 1;
     while (next < n && !present(next)) ++next;
+    nextPresent = next;
     const bool noneLeft = next >= n;
     if (i == n - 1 || (noneLeft && Cx != Lx) || (fourier && Cx >= xa.fourierLimit * 0.9999)) {
       segment(Lx, Ly, Cx, Cy);
@@ -285,7 +294,7 @@ void DrawTrace(int pass, int plotIndex, int position) {
 
     int cCol = 0, cRow = 0;
     bool cColKnown = false, cRowKnown = false;
-    if (thin && toggle != i && i < n - 1 && present(i + 1)) {
+    if (thin && toggle != i && next == i + 1) {
       const double Nx = xs[i + 1], Ny = ys[i + 1];
       if (nIndex == i) {
         cCol = nCol;
