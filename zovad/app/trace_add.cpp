@@ -285,6 +285,7 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
       StoreDigitalTraces(plotIndex, parsedDigital, digitalCount, digitalInsertAt, linkFlag, &digitalMoved);
 
   const bool histogram = HistogramAxis(*p);
+  bool refused = false;
   for (int i = 0; i < count; ++i) {
     PlotTrace* t = parsed[i];
     if (histogram) {
@@ -343,7 +344,12 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
       ShowMessage((std::string(message) + kIncludesZero).c_str());
       --total;
       FreeFrom(parsed, i + 1, count);
-      if (i == 0) return -1;
+      if (i == 0) {
+        if (digitalStored == 0) return -1;
+        // The digital traces of the text are in the plot already: they are
+        // laid out and drawn as on success, and the call still answers -1.
+        refused = true;
+      }
       break;
     }
   }
@@ -390,7 +396,7 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
   // The full ranges bound zooming out, panning and the scroll bars: they
   // take in the new traces.
   PlotComputeFullRanges(plotIndex);
-  return 0;
+  return refused ? -1 : 0;
 }
 
 std::string TraceTextsFilterInvalid(std::string* list, int* invalidCount) {
