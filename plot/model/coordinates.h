@@ -36,6 +36,9 @@ class LinearAxisMap {
                        : v == worldEnd_ ? deviceEnd_
                                         : deviceStart_ + (v - worldStart_) * h_);
   }
+  // The unrounded device coordinate MapWorldToDevice gives a segment's end
+  // on a linear axis (no end test): the same arithmetic.
+  double SegmentEnd(double v) const { return deviceStart_ + (v - worldStart_) * h_; }
 
  private:
   double worldStart_, worldEnd_, deviceStart_, deviceEnd_, h_;

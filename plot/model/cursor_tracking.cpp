@@ -8,6 +8,7 @@
 
 #include "common/numbers.h"
 #include "plot/model/coordinates.h"
+#include "plot/model/digital_cursor_steps.h"
 #include "plot/model/histogram.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
@@ -803,10 +804,11 @@ DevicePoint LimitedPoint(const Track& t, int k) {
 }
 
 // The digital side of a cursor attached to an analog trace: a plot sharing
-// the analog plot's x variable that has a digital part, or none.
-void DigitalSideFor(CursorRecord& c) {
+// the analog plot's x variable that has a digital part, or none. true when
+// the cursor went to a digital part's first visible trace.
+bool DigitalSideFor(CursorRecord& c) {
   PlotWindowData* w = CurrentPlotData();
-  if (c.digitalPlot >= 0 && PlotsShareXVariable(c.digitalPlot, c.analogPlot)) return;
+  if (c.digitalPlot >= 0 && PlotsShareXVariable(c.digitalPlot, c.analogPlot)) return false;
   const Plot* own = PlotAt(c.analogPlot);
   int found = -1;
   if (own && own->digital) found = c.analogPlot;
@@ -815,18 +817,42 @@ void DigitalSideFor(CursorRecord& c) {
   if (found < 0) {
     c.digitalOn = 0;
     c.digitalPlot = c.analogPlot;
-    return;
+    return false;
   }
   c.digitalPlot = found;
   c.digitalTrace = PlotAt(found)->digital->firstTrace;
+  return true;
 }
+
+// The cursor's own place in its digital trace: from the first event,
+// located at the cursor's x (the trace's place stays).
+void DigitalPlaceAtCursor(CursorRecord& c) {
+  const Plot* p = PlotAt(c.digitalPlot);
+  const DigitalArea* area = p ? p->digital : nullptr;
+  if (!area || c.digitalTrace < 0 || c.digitalTrace >= area->traceCount || !area->traces[c.digitalTrace]) return;
+  DigitalPlaceFirst(c.eventIterator);
+  DigitalPlaceLocate(c.x, *area->traces[c.digitalTrace], c.eventIterator);
+}
+
+// Attaches cursor to analog trace trace (see CursorAttachTrace) once its
+// digital side is settled.
+void AttachToAnalogTrace(CursorRecord& c, int trace, int cursor, int mode);
 
 }  // namespace
 
 void CursorAttachTrace(int trace, int cursor, int mode) {
   CursorRecord& c = Record(cursor);
   c.analogTrace = trace;
-  DigitalSideFor(c);
+  const bool newDigitalTrace = DigitalSideFor(c);
+  AttachToAnalogTrace(c, trace, cursor, mode);
+  // A cursor that went to a digital trace stands on the event in force at
+  // its new x.
+  if (newDigitalTrace) DigitalPlaceAtCursor(c);
+}
+
+namespace {
+
+void AttachToAnalogTrace(CursorRecord& c, int trace, int cursor, int mode) {
   Track t;
   if (!MakeTrack(trace, cursor, &t)) return;
   c.yAxisIndex = t.axisIndex;
@@ -866,8 +892,6 @@ void CursorAttachTrace(int trace, int cursor, int mode) {
                        0);
   c.pointIndex = p;
 }
-
-namespace {
 
 bool HasPresentValue(const Plot& plot, const PlotTrace& trace) {
   const double *xs, *ys;

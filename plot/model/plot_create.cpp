@@ -90,6 +90,17 @@ Plot* PlotCreate(PlotAxis* xAxis, PlotTrace* xVariable, int kind, int startsGrou
   return plot;
 }
 
+Plot* PlotXAxisHolderCopy(const Plot& source) {
+  auto* axis = new (std::nothrow) PlotAxis(source.xAxis);
+  PlotTrace* variable = TraceCopy(source.xVariable);
+  Plot* holder = axis && variable ? PlotCreate(axis, variable, kPlotAnalog, 1, 1, "", 0) : nullptr;
+  if (!holder) {
+    delete axis;
+    TraceFree(variable);
+  }
+  return holder;
+}
+
 void PlotFree(Plot* plot) {
   PlotWindowData* w = CurrentPlotData();
   if (!plot || !w) return;

@@ -19,6 +19,7 @@ class XAxisData;
 class PlotAxis;
 class PlotWindow;
 struct PageSectionInfo;
+class TextOutFile;
 
 // The pane of simulation messages along the bottom of a plot window, made
 // by the program (PlotHost::MessagePaneCreate) and deleted by the window.
@@ -178,6 +179,12 @@ class PlotHost {
   // Writes orientation (1 portrait, 2 landscape) into the program's
   // printer defaults; nothing when the program keeps none.
   virtual void PrinterSetOrientation(int orientation) = 0;
+
+  // --- the program's own log ---
+  // A log of the program apart from the command log, open only when the
+  // program opened one (the y-axis choice is written to it); null, as by
+  // default, while none is open.
+  virtual TextOutFile* ViewerLogStream() { return nullptr; }
 };
 
 // The installed host (null before a program installs one).

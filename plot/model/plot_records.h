@@ -343,6 +343,10 @@ Plot* PlotCreate(PlotAxis* xAxis, PlotTrace* xVariable, int kind, int startsGrou
                  int windowArgument);
 // Frees a plot of the current window with what only it owns.
 void PlotFree(Plot* plot);
+// A windowless plot that owns copies of source's x axis and x variable
+// (what a plot keeps of an x axis it gave up), or null when storage ran
+// out.
+Plot* PlotXAxisHolderCopy(const Plot& source);
 // Empties the current window to one empty plot.
 void PlotWindowReset();
 // First and last plot index of the group of plot index.

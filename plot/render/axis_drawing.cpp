@@ -535,3 +535,29 @@ void DrawYAxisTitle(int plotIndex, int j, const char* title, int x, int yTop, in
   }
   if (wd->traceColorMode == 1) PlotSetColor(savedColor);
 }
+
+void AxisTickMarksRedraw(int plotIndex, int yAxisIndex, int highlight) {
+  Plot* p = PlotAt(plotIndex);
+  PlotWindowData* wd = CurrentPlotData();
+  if (!p || !p->xAxis || p->digitalMode == kPlotDigitalOnly || PlotTraceTotal(p) == 0) return;
+  if (yAxisIndex < 0 || yAxisIndex >= p->yAxisCount || !p->yAxes[yAxisIndex]) return;
+  const int savedColor = wd->currentColor;
+  const int marked = highlight == 1 ? 2 : 0;
+  const PlotAxis& xa = *p->xAxis;
+  PlotSetColor(marked);
+  const int lineY = p->yAxes[yAxisIndex]->deviceStart;
+  for (int k = 0; k <= xa.divisions; ++k) {
+    const int pos = AxisTickPosition(xa, k);
+    if (pos >= 0) AxisTickMark(pos, lineY, kTickDown);
+  }
+  for (int j = 0; j < p->yAxisCount; ++j) {
+    const PlotAxis* ya = p->yAxes[j];
+    if (!ya) continue;
+    PlotSetColor(j == yAxisIndex ? marked : 0);
+    for (int k = 0; k <= ya->divisions; ++k) {
+      const int pos = AxisTickPosition(*ya, k);
+      if (pos >= 0) AxisTickMark(p->yAxisX[j], pos, kTickLeft);
+    }
+  }
+  PlotSetColor(savedColor);
+}

@@ -36,3 +36,9 @@ int DrawXAxis(int draw, int plotIndex, int* endLabelsPlaced, int digitalPass);
 // exactly.
 int DrawYAxis(int draw, int plotIndex, int yAxisIndex, int* endLabelsPlaced, int digitalPass);
 void DrawYAxisTitle(int plotIndex, int yAxisIndex, const char* title, int x, int yTop, int selected, int color);
+// The tick marks of a plot drawn again over the axis lines: those of its x
+// axis against y axis yAxisIndex and those of that y axis in colour 2 when
+// highlight is 1, the other y axes' in the foreground (a highlight moved
+// to another axis leaves none behind). Nothing for a plot without y axes
+// or without traces.
+void AxisTickMarksRedraw(int plotIndex, int yAxisIndex, int highlight);

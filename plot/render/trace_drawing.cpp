@@ -201,23 +201,64 @@ void DrawTrace(int pass, int plotIndex, int position) {
   double Px = Lx;
   int restartDirection = 0;  // 0: no sweep restart seen yet
 
-  // Device columns and rows of the points the thinning compares; the last
-  // drawn point's are kept between iterations.
+  // Device columns and rows of the points the thinning compares, each
+  // worked out when a test first needs it (the mapping depends on the
+  // value alone); the last drawn point's are kept between iterations, and
+  // the next point's become the current point's when it is the next one.
   int lCol = 0, lRow = 0;
-  bool lKnown = false;
+  bool lColKnown = false, lRowKnown = false;
   int nIndex = -1, nCol = 0, nRow = 0;
+  bool nColKnown = false, nRowKnown = false;
   // Thinning runs on linear axes only.
   const LinearAxisMap xMap(xa), yMap(ya);
-  auto device = [&](double x, double y, int* col, int* row) {
-    *col = xMap.ToDeviceInt(x);
-    *row = yMap.ToDeviceInt(y);
+  auto column = [&](double x, int* col, bool* known) {
+    if (!*known) {
+      *col = xMap.ToDeviceInt(x);
+      *known = true;
+    }
+    return *col;
+  };
+  auto row = [&](double y, int* r, bool* known) {
+    if (!*known) {
+      *r = yMap.ToDeviceInt(y);
+      *known = true;
+    }
+    return *r;
   };
 
+  // A segment wholly left or right of a clipped linear x axis is one that
+  // ClipSegmentToPlot refuses (unless it spans the y axis, whose clipping
+  // goes another way): it is passed over here with the same effect, the
+  // data-mark memory cleared, without mapping its ends twice.
+  const bool clipX = thin && xa.rangeMode != kRangeAuto;
+  const double frameL = xa.deviceStart, frameR = xa.deviceEnd, frameB = ya.deviceStart, frameT = ya.deviceEnd;
+  auto segment = [&](double x1, double y1, double x2, double y2) {
+    if (clipX) {
+      const double dx1 = xMap.SegmentEnd(x1), dx2 = xMap.SegmentEnd(x2);
+      if ((dx1 < frameL && dx2 < frameL) || (dx1 > frameR && dx2 > frameR)) {
+        const double dy1 = yMap.SegmentEnd(y1), dy2 = yMap.SegmentEnd(y2);
+        if (!((dy1 < frameB && dy2 > frameT) || (dy2 < frameB && dy1 > frameT))) {
+          g_marks = MarkMemory{};
+          return;
+        }
+      }
+    }
+    DrawTraceSegment(pass, x1, y1, x2, y2, plotIndex, position, &accumulator);
+  };
+
+  // The first present point after the last one looked at, once known: the
+  // next point to look at, with no need to test the points before it again.
+  int nextPresent = -1;
   for (int i = first + 1; i < n; ++i) {
     int skipped = 0;
-    while (i < n && !present(i)) {
-      ++i;
-      ++skipped;
+    if (nextPresent >= i) {
+      skipped = nextPresent - i;
+      i = nextPresent;
+    } else {
+      while (i < n && !present(i)) {
+        ++i;
+        ++skipped;
+      }
     }
     if (i >= n) break;
     const double Cx = xs[i], Cy = ys[i];
@@ -227,9 +268,10 @@ void DrawTrace(int pass, int plotIndex, int position) {
     }
     int next = i + 1;
     while (next < n && !present(next)) ++next;
+    nextPresent = next;
     const bool noneLeft = next >= n;
     if (i == n - 1 || (noneLeft && Cx != Lx) || (fourier && Cx >= xa.fourierLimit * 0.9999)) {
-      DrawTraceSegment(pass, Lx, Ly, Cx, Cy, plotIndex, position, &accumulator);
+      segment(Lx, Ly, Cx, Cy);
       break;
     }
     if (noneLeft) break;
@@ -243,7 +285,7 @@ void DrawTrace(int pass, int plotIndex, int position) {
         if (direction == restartDirection) {
           Lx = Cx;
           Ly = Cy;
-          lKnown = false;
+          lColKnown = lRowKnown = false;
           Px = Cx;
           continue;
         }
@@ -251,41 +293,43 @@ void DrawTrace(int pass, int plotIndex, int position) {
     }
 
     int cCol = 0, cRow = 0;
-    bool cKnown = false;
-    if (thin && toggle != i && i < n - 1 && present(i + 1)) {
+    bool cColKnown = false, cRowKnown = false;
+    if (thin && toggle != i && next == i + 1) {
       const double Nx = xs[i + 1], Ny = ys[i + 1];
-      bool skip = false;
-      if ((Lx - Cx) * (Cx - Nx) > 0 && (Cy - Ny) / (Cx - Nx) == (Ly - Cy) / (Lx - Cx)) skip = true;
-      if (!skip) {
-        if (!lKnown) {
-          device(Lx, Ly, &lCol, &lRow);
-          lKnown = true;
-        }
-        if (nIndex == i) {
-          cCol = nCol;
-          cRow = nRow;
-        } else {
-          device(Cx, Cy, &cCol, &cRow);
-        }
-        cKnown = true;
-        device(Nx, Ny, &nCol, &nRow);
-        nIndex = i + 1;
-        bool monotonicY = (Ly <= Cy && Cy <= Ny) || (Ly >= Cy && Cy >= Ny);
-        bool monotonicX = (Lx <= Cx && Cx <= Nx) || (Lx >= Cx && Cx >= Nx);
-        if (lCol == cCol && cCol == nCol && monotonicY) skip = true;
-        if (lRow == cRow && cRow == nRow && monotonicX) skip = true;
+      if (nIndex == i) {
+        cCol = nCol;
+        cRow = nRow;
+        cColKnown = nColKnown;
+        cRowKnown = nRowKnown;
       }
+      nIndex = i + 1;
+      nColKnown = nRowKnown = false;
+      // C is skipped when L, C and N lie in one device column with y
+      // running one way, or in one row with x running one way, or on one
+      // line. The tests run in that order and each asks only for what it
+      // compares: in dense data the column test decides most points, so
+      // rows and the two divisions of the line test are seldom needed. The
+      // answer is the same whatever the order.
+      const bool monotonicY = (Ly <= Cy && Cy <= Ny) || (Ly >= Cy && Cy >= Ny);
+      const bool monotonicX = (Lx <= Cx && Cx <= Nx) || (Lx >= Cx && Cx >= Nx);
+      bool skip = monotonicY && column(Lx, &lCol, &lColKnown) == column(Cx, &cCol, &cColKnown) &&
+                  cCol == column(Nx, &nCol, &nColKnown);
+      if (!skip)
+        skip = monotonicX && row(Ly, &lRow, &lRowKnown) == row(Cy, &cRow, &cRowKnown) &&
+               cRow == row(Ny, &nRow, &nRowKnown);
+      if (!skip) skip = (Lx - Cx) * (Cx - Nx) > 0 && (Cy - Ny) / (Cx - Nx) == (Ly - Cy) / (Lx - Cx);
       if (skip) {
         Px = Cx;
         continue;
       }
     }
-    DrawTraceSegment(pass, Lx, Ly, Cx, Cy, plotIndex, position, &accumulator);
+    segment(Lx, Ly, Cx, Cy);
     Lx = Cx;
     Ly = Cy;
     lCol = cCol;
     lRow = cRow;
-    lKnown = cKnown;
+    lColKnown = cColKnown;
+    lRowKnown = cRowKnown;
     Px = Cx;
   }
 }

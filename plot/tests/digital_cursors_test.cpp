@@ -10,11 +10,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "plot/commands/command_file.h"
+#include "plot/model/cursor_tracking.h"
 #include "plot/model/digital_cursor_steps.h"
 #include "plot/model/digital_program.h"
 #include "plot/model/digital_rows.h"
@@ -325,6 +327,41 @@ TEST_F(DigitalCursors, SwitchingOnStepsAndTheValueColumn) {
   EXPECT_GE(canvas.fills.size(), 3u);
 }
 
+// The value cells' colours, read back from the window's pixels: a single
+// bit in its state's trace colour (0 and 1 colour 1, X 2, Z 3, R and F 4),
+// a bus in colour 1 for a number, 2 for X, 3 for Z. With the screen's
+// default colours: 1 BRIGHTGREEN (85,255,85), 2 BRIGHTRED (255,85,85),
+// 3 BRIGHTBLUE (85,0,255), 4 BRIGHTYELLOW (255,255,85). Each cell is read
+// over its character box: window x from the text's x on for one
+// character width, the character height up from its bottom line (the
+// row above it is the digital area's top line for the first trace).
+TEST_F(DigitalCursors, ValueCellsAreDrawnInTheColoursOfTheirValues) {
+  const unsigned green = plottest::Rgb(85, 255, 85), red = plottest::Rgb(255, 85, 85),
+                 blue = plottest::Rgb(85, 0, 255), yellow = plottest::Rgb(255, 255, 85);
+  Add(MakeTrace(0, 1, {{0, 0}, {150, 0}}));
+  Add(MakeTrace(0, 1, {{0, 2}, {150, 2}}));
+  Add(MakeTrace(0, 1, {{0, 5}, {150, 5}}));
+  Add(MakeTrace(0, 1, {{0, 4}, {150, 4}}));
+  Add(MakeTrace(2, 8, {{0, 7}, {150, 7}}));
+  Add(MakeTrace(2, 8, {{0, kX}, {150, kX}}));
+  Add(MakeTrace(2, 8, {{0, kZ}, {150, kZ}}));
+  const std::vector<unsigned> expected = {green, red, blue, yellow, green, red, blue};
+  plottest::RecordingCanvas& canvas = w.Record();
+  ASSERT_EQ(win().CursorCommand(1, 0), 1);
+  std::vector<plottest::RecordingCanvas::Call> cells;
+  for (const auto& call : canvas.texts)
+    if (call.a == 80) cells.push_back(call);
+  ASSERT_EQ(cells.size(), expected.size());
+  const PlotDevice& d = *w.data.device;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    std::set<unsigned> colours;
+    for (int y = cells[i].b - d.charHeight + 1; y <= cells[i].b; ++y)
+      for (int x = cells[i].a; x < cells[i].a + d.charWidth; ++x)
+        if (w.WindowPixel(x, y) != 0) colours.insert(w.WindowPixel(x, y));
+    EXPECT_EQ(colours, std::set<unsigned>{expected[i]}) << "trace " << i << " \"" << cells[i].text << "\"";
+  }
+}
+
 TEST_F(DigitalCursors, MovingAlongTheAxisAndItsEnds) {
   Add(MakeTrace(0, 1, {{0, 0}, {150, 0}}));
   ASSERT_EQ(win().CursorCommand(1, 0), 1);
@@ -404,6 +441,30 @@ TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
   EXPECT_EQ(c(0).x, 60);
   EXPECT_NEAR(c(0).y, 2.2, 1e-9);
   EXPECT_EQ(entry().valueText[0], "0");
+}
+
+// A cursor attached to an analog trace of a plot with a digital part goes
+// to that part's first visible trace and stands on the event in force at
+// its x: aimed at device 420 it reads x = (420 - 100) / 4 = 80, where the
+// event at 60 (number 1) is in force.
+TEST_F(DigitalCursors, AttachingToAnAnalogTracePlacesTheDigitalSideAtTheCursor) {
+  Plot& p = w.plot();
+  p.digitalMode = 2;
+  w.AddTrace("V(1)", {1, 3});
+  FixAxis(*p.xAxis, 0, 100);
+  FixAxis(*p.yAxes[0], 0, 4, 20, 50);
+  Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  CursorRecord& r = c(0);
+  r.analogPlot = 0;
+  r.digitalPlot = -1;
+  for (std::int32_t& word : r.eventIterator) word = 0;
+  w.cursors.lastDeviceX = 420;
+  CursorAttachTrace(0, 0, kAttachAtX);
+  EXPECT_EQ(r.digitalPlot, 0);
+  EXPECT_EQ(r.digitalTrace, 0);
+  EXPECT_NEAR(r.x, 80, 1e-9);
+  EXPECT_EQ(r.eventIterator[kPlaceEvent], 1);
+  EXPECT_EQ(r.eventIterator[kPlaceOutside], 0);
 }
 
 // A plot with digital traces whose analog trace has no point to show: the

@@ -311,6 +311,29 @@ TEST_F(PlotList, APlotAddedInAGroupGoesBehindTheGroupAndDeletingTheLeaderPassesI
   EXPECT_EQ(w.data.labelPlot, 3);
 }
 
+// A plot that keeps a saved x axis (as the performance analysis leaves
+// one) hands the plot added behind it a copy of its own: each plot frees
+// what it links, so deleting both frees each saved plot once.
+TEST_F(PlotList, AnAddedPlotGetsItsOwnCopyOfTheSavedXAxis) {
+  Plot& first = w.plot();
+  first.linkedPlots[0] = PlotXAxisHolderCopy(first);
+  ASSERT_NE(first.linkedPlots[0], nullptr);
+  ASSERT_EQ(PlotWindowAddPlot(first.xAxis, first.xVariable, 0, kPlotAnalog, 1, 0), 1);
+  ASSERT_EQ(w.data.plotCount, 2);
+  Plot* added = w.data.plots[1];
+  ASSERT_NE(added->linkedPlots[0], nullptr);
+  EXPECT_NE(added->linkedPlots[0], first.linkedPlots[0]);
+  EXPECT_NE(added->linkedPlots[0]->xAxis, first.linkedPlots[0]->xAxis);
+  ASSERT_NE(added->linkedPlots[0]->xVariable, nullptr);
+  EXPECT_EQ(added->linkedPlots[0]->xVariable->pointCount, first.xVariable->pointCount);
+  EXPECT_STREQ(added->linkedPlots[0]->xVariable->text, first.xVariable->text);
+  // The added plot goes first; the window frees the other with its own.
+  w.data.currentPlot = 1;
+  PlotDeleteCurrent(0);
+  EXPECT_EQ(w.data.plotCount, 1);
+  EXPECT_NE(w.plot().linkedPlots[0], nullptr);
+}
+
 TEST_F(PlotList, SeparatingGivesOwnCopiesAndMovesThePlotBehindItsGroup) {
   PlotAxis* x1 = NewAxis();
   ASSERT_EQ(PlotWindowAddPlot(x1, variables[0], 0, kPlotAnalog, 1, 1), 1);

@@ -68,6 +68,7 @@ class TestPlotHost : public PlotHost {
   // The sections' page texts below, and the orientations written.
   int LoadedSectionPageInfo(int index, PageSectionInfo* info) override;
   void PrinterSetOrientation(int orientation) override { orientations.push_back(orientation); }
+  TextOutFile* ViewerLogStream() override { return viewerLog; }
   // Digital signals from the table below: a name with "@" and its section
   // (counted from 1, when several sections are loaded) is one signal, a bare
   // name the group of every section's signal of that name.
@@ -149,6 +150,8 @@ class TestPlotHost : public PlotHost {
   std::deque<std::pair<int, std::string>> dialogAnswers;
   // "prompt|title|initial|capacity" of every text dialog shown.
   std::vector<std::string> dialogs;
+  // The program's own log (none unless a test opens one).
+  TextOutFile* viewerLog = nullptr;
 
  private:
   PlotHost* previous_;

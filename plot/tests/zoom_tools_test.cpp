@@ -25,6 +25,7 @@
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
 #include "plot/commands/text_out_file.h"
+#include "plot/model/axis_ticks.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
@@ -330,6 +331,59 @@ TEST_F(MouseTools, SelectionMarkersFollowThePlotsAndAxes) {
   td::MouseUp(w.hwnd, td::MouseButton::Right, cx, WindowY(uy));
   td::MouseUp(w.hwnd, td::MouseButton::Left, cx, WindowY(uy));
   td::RunUntilIdle();
+}
+
+// A click in the label column of the second y axis makes it current: its
+// tick marks and the x axis's turn colour 2 (BRIGHTRED 255,85,85), the
+// first axis's stay in the foreground, and the program's own log gets
+// "Select_y_axis 0, 1" (plot and axis counted from 0). Choosing the first
+// axis again moves the highlight back. A y tick is the line from a - 1/2
+// character left of the axis line to the line, so the pixel one left of
+// the line at a tick's height lies on it; an x tick runs down from the
+// axis line, whose point at the tick's x it always covers (the rest of it
+// lies in the box of the tick's label).
+TEST_F(MouseTools, AClickOnAYAxisHighlightsItsTicksAndLogsTheChoice) {
+  w.AddTrace("V(2)", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1);
+  w.Draw();
+  const std::string programLogPath = w.dir.host("program.log");
+  auto* programLog = new TextOutFile(programLogPath.c_str(), "t");
+  w.host.viewerLog = programLog;
+  const Plot& p = w.plot();
+  ASSERT_EQ(p.yAxisCount, 2);
+  const unsigned red = plottest::Rgb(255, 85, 85);
+  // The colour at a y axis's inner tick 1, and at the x axis's tick 1.
+  const auto yTick = [&](int j) {
+    const int pos = AxisTickPosition(*p.yAxes[j], 1);
+    return pos < 0 ? 0u : w.DevicePixel(p.yAxisX[j] - 1, pos);
+  };
+  const PlotDevice& d = *w.data.device;
+  const auto xTick = [&] {
+    const int pos = AxisTickPosition(*p.xAxis, 1);
+    return pos < 0 ? 0u : w.DevicePixel(pos, p.yAxes[0]->deviceStart);
+  };
+  const unsigned foreground = yTick(0);
+  ASSERT_NE(foreground, red);
+  EXPECT_EQ(yTick(1), foreground);
+  EXPECT_EQ(xTick(), foreground);
+  const int middle = (p.yAxes[0]->deviceStart + p.yAxes[0]->deviceEnd) / 2;
+  Click(p.yAxisX[1] - 2 * d.charWidth, middle);
+  EXPECT_EQ(p.currentYAxis, 1);
+  EXPECT_EQ(yTick(1), red);
+  EXPECT_EQ(xTick(), red);
+  EXPECT_EQ(yTick(0), foreground);
+  Click(p.yAxisX[0] - 2 * d.charWidth, middle);
+  EXPECT_EQ(p.currentYAxis, 0);
+  EXPECT_EQ(yTick(0), red);
+  EXPECT_EQ(yTick(1), foreground);
+  w.host.viewerLog = nullptr;
+  programLog->file.Flush();
+  std::ifstream in(programLogPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Select_y_axis 0, 1\nSelect_y_axis 0, 0\n"), std::string::npos) << text.str();
+  delete programLog;
+  // Neither choice goes to the command log.
+  EXPECT_EQ(Logged().find("Select_y_axis"), std::string::npos);
 }
 
 TEST_F(MouseTools, AViewAreaOnADigitalOnlyPlotLogsYValuesZeroAndOne) {

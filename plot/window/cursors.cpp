@@ -119,6 +119,17 @@ int CursorMarksOfPlot(int plotIndex) {
   return 1;
 }
 
+void CursorsLeaveAnalogTraces(int plotIndex) {
+  CursorState* state = g_plotCurrent.cursors;
+  if (!state) return;
+  for (CursorRecord& c : state->cursors) {
+    if (!c.analogOn || c.analogPlot != plotIndex) continue;
+    c.analogOn = 0;
+    c.xValues = nullptr;
+    c.yValues = nullptr;
+  }
+}
+
 void CursorsShiftTraceIndexes(int plotIndex, int axis, int oldCount, int oldDigitalCount, int insertAt,
                               int digitalInsertAt) {
   PlotWindowData* w = CurrentPlotData();

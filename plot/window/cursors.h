@@ -10,6 +10,11 @@ extern const char* const kNoDifferenceText;
 // The cursor marks of plot plotIndex of the current window drawn once more
 // (the plot's redraw calls it); 1.
 int CursorMarksOfPlot(int plotIndex);
+// Before the analog traces of plot plotIndex are freed: the cursors on
+// them let go (no trace, no value pointers), so that nothing points into
+// the freed values; CursorsShiftTraceIndexes gives them a trace again when
+// new ones came.
+void CursorsLeaveAnalogTraces(int plotIndex);
 // After traces were added to plot plotIndex while the cursors are on: the
 // cursors on its traces at or behind the insertion points (insertAt on y
 // axis axis, which held oldCount traces; digitalInsertAt in the digital

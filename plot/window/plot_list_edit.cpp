@@ -99,7 +99,10 @@ int PlotWindowAddPlot(PlotAxis* xAxis, PlotTrace* xVariable, int redraw, int kin
     return 0;
   }
   Plot* current = w->plots[w->currentPlot];
-  made->linkedPlots[0] = current ? current->linkedPlots[0] : nullptr;
+  // The new plot keeps what the current plot keeps of an x axis it gave
+  // up, as its own copy (each plot frees its linked plots); without
+  // storage for it, nothing.
+  if (current && current->linkedPlots[0]) made->linkedPlots[0] = PlotXAxisHolderCopy(*current->linkedPlots[0]);
   int slot = w->currentPlot + 1;
   while (slot < w->plotCount && w->plots[slot] && current && w->plots[slot]->xAxis == current->xAxis) ++slot;
   for (int i = w->plotCount; i > slot; --i) w->plots[i] = w->plots[i - 1];

@@ -5,6 +5,8 @@
 
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/plot_host.h"
+#include "plot/render/axis_drawing.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
 #include "plot/window/plot_mouse_state.h"
@@ -99,13 +101,12 @@ int SelectYAxisAtMouse() {
   if (axis == p.currentYAxis) return 0;
   p.currentYAxis = static_cast<std::int16_t>(axis);
   YAxisMarkersRedraw(plot, axis, 1);
+  if (TextOutFile* log = Host().ViewerLogStream()) log->Printf("Select_y_axis %d, %d\n", plot, axis);
   PlotSelect(plot);
   return 1;
 }
 
-// The chosen axis's tick marks, highlighted against the x axis, are not
-// drawn again here: the axis drawing has no highlighted tick marks yet.
-void YAxisMarkersRedraw(int, int, int) {
+void YAxisMarkersRedraw(int plotIndex, int axisIndex, int on) {
   const PlotWindowData* w = CurrentPlotData();
   if (!w) return;
   const bool several = w->plotCount > 1;
@@ -130,4 +131,5 @@ void YAxisMarkersRedraw(int, int, int) {
       DrawMarker(*p, j, text);
     }
   }
+  if (plotIndex >= 0 && plotIndex < w->plotCount) AxisTickMarksRedraw(plotIndex, axisIndex, on);
 }

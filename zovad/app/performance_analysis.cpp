@@ -186,19 +186,6 @@ PlotTrace* PerformanceXVariableNew(const std::string& title, char unit, const XV
   return t;
 }
 
-// A plot without a window that owns copies of the x axis and x variable
-// of plot p; null when storage runs out.
-Plot* SavedAxisPlot(const Plot& p) {
-  auto* axis = new (std::nothrow) PlotAxis(p.xAxis);
-  PlotTrace* variable = TraceCopy(p.xVariable);
-  Plot* saved = axis && variable ? PlotCreate(axis, variable, kPlotAnalog, 1, 1, "", 0) : nullptr;
-  if (!saved) {
-    delete axis;
-    TraceFree(variable);
-  }
-  return saved;
-}
-
 bool UsesItself(const Plot& p, int plotIndex, int reuse) {
   if (reuse) return true;
   int first = 0, last = 0;
@@ -287,7 +274,7 @@ int Start(int plotIndex, int reuse, const SectionChanges& c, const std::vector<S
   Plot* p = PlotAt(plotIndex);
   if (p->xAxis->xMode == kXModeFourier) FourierOff(plotIndex, 1);
   const bool itself = UsesItself(*p, plotIndex, reuse);
-  Plot* saved = SavedAxisPlot(*p);
+  Plot* saved = PlotXAxisHolderCopy(*p);
   Plot* target = saved ? TargetPlot(plotIndex, itself) : nullptr;
   if (!target || !XDataInstall(target, values, c)) {
     PlotFree(saved);
@@ -295,9 +282,9 @@ int Start(int plotIndex, int reuse, const SectionChanges& c, const std::vector<S
     ShowMessage(kNoMemory);
     return 0;
   }
-  // A reused plot gives up a plot it kept before; a new plot came with the
-  // pointer of the plot it follows, which stays that plot's.
-  if (itself) PlotFree(target->linkedPlots[0]);
+  // The target gives up the plot it kept before (a new plot came with a
+  // copy of the one of the plot it follows).
+  PlotFree(target->linkedPlots[0]);
   target->linkedPlots[0] = saved;
   XAxisToPerformance(target, c);
   return LayOut(target);

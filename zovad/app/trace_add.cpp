@@ -21,6 +21,7 @@
 #include "plot/window/cursors.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/digital_area_scroll.h"
+#include "plot/window/full_ranges.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
@@ -284,10 +285,14 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
       StoreDigitalTraces(plotIndex, parsedDigital, digitalCount, digitalInsertAt, linkFlag, &digitalMoved);
 
   const bool histogram = HistogramAxis(*p);
+  bool refused = false;
   for (int i = 0; i < count; ++i) {
     PlotTrace* t = parsed[i];
     if (histogram) {
       if (i == 0) {
+        // The cursors let go of the traces freed here and take the new
+        // ones at the end.
+        CursorsLeaveAnalogTraces(plotIndex);
         for (int k = 0; k < target->traceCount; ++k) {
           TraceFree(target->traces[k]);
           target->traces[k] = nullptr;
@@ -339,7 +344,12 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
       ShowMessage((std::string(message) + kIncludesZero).c_str());
       --total;
       FreeFrom(parsed, i + 1, count);
-      if (i == 0) return -1;
+      if (i == 0) {
+        if (digitalStored == 0) return -1;
+        // The digital traces of the text are in the plot already: they are
+        // laid out and drawn as on success, and the call still answers -1.
+        refused = true;
+      }
       break;
     }
   }
@@ -383,7 +393,10 @@ int TraceAdd(int plotIndex, const char* text, int drawMode, int traceLimit, int 
     }
     if (prepared) canvas->EndPaint(0);
   }
-  return 0;
+  // The full ranges bound zooming out, panning and the scroll bars: they
+  // take in the new traces.
+  PlotComputeFullRanges(plotIndex);
+  return refused ? -1 : 0;
 }
 
 std::string TraceTextsFilterInvalid(std::string* list, int* invalidCount) {

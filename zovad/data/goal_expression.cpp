@@ -46,18 +46,14 @@ void GoalResultPlotFree(Plot* plot) {
   plot->linkedPlots[kGoalResultSlot] = nullptr;
 }
 
-// The goal-result plot kept for showing: copies of the x axis and x
-// variable, and copies of the argument traces with their values and marks
-// on its first y axis. Without storage there is none.
-void GoalResultPlotKeep(Plot* plot) {
-  PlotAxis* axis = new (std::nothrow) PlotAxis(plot->xAxis);
-  PlotTrace* variable = TraceCopy(plot->xVariable);
-  Plot* result = axis && variable ? PlotCreate(axis, variable, kPlotAnalog, 1, 1, "", 0) : nullptr;
-  if (!result) {
-    delete axis;
-    TraceFree(variable);
-    return;
-  }
+// The goal-result plot kept for showing on plot: copies of the x axis and
+// x variable of source (the plot the arguments were evaluated along), and
+// copies of the argument traces with their values and marks on its first
+// y axis, in place of an earlier one. Without storage there is none.
+void GoalResultPlotKeep(Plot* plot, const Plot& source) {
+  Plot* result = PlotXAxisHolderCopy(source);
+  GoalResultPlotFree(plot);
+  if (!result) return;
   plot->linkedPlots[kGoalResultSlot] = result;
   PlotAxis& y = *result->yAxes[0];
   for (const PlotTrace* t : g_resultTraces) {
@@ -259,10 +255,16 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
     ShowMessage(kNoAnalogTraces);
     return kNone;
   }
-  const XAxisData* xData = AxisXData(plot->xAxis);
-  if (!xData || !xData->xInUse || xData->xInUse->Count() < 1) return kNone;
+  // The arguments run along the current plot's x axis, or, while that one
+  // shows a performance analysis, along the goal-result plot's kept from
+  // before; in either, along the saved x data (the sweep's values, not the
+  // sections' or the Fourier view's).
+  Plot* earlier = plot->linkedPlots[kGoalResultSlot];
+  const Plot& source = plot->xAxis->performance && earlier && earlier->xAxis ? *earlier : *plot;
+  const XAxisData* xData = AxisXData(source.xAxis);
+  const XValueList* xValues = xData ? (xData->xSaved ? xData->xSaved : xData->xInUse) : nullptr;
+  if (!xValues || xValues->Count() < 1) return kNone;
   GoalResultTracesFree();
-  GoalResultPlotFree(plot);
   const std::int16_t performance = plot->xAxis->performance;
   plot->xAxis->performance = 1;
   std::vector<PlotTrace*> traces(static_cast<std::size_t>(MaxTracesPerAxis()));
@@ -271,9 +273,9 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
   plot->xAxis->performance = performance;
   traces.resize(parsed ? static_cast<std::size_t>(count) : 0);
   double value = kNone;
-  if (!parsed) return kNone;
-  if (traces.empty()) {
-    if (mode == 0) ShowMessage(kOneAnalogExpression);
+  if (!parsed || traces.empty()) {
+    if (parsed && mode == 0) ShowMessage(kOneAnalogExpression);
+    GoalResultPlotFree(plot);
     return kNone;
   }
   PlotTrace* first = traces[0];
@@ -282,12 +284,15 @@ double GoalExprEvaluate(const char* text, std::string* display, int mode) {
   if (OnePointColumn(*doc, first->codeLists[0]) && HoldsGoalCall(first->codeLists[0])) {
     ShowMessage(kOnePointData);
   } else {
-    value = EvaluateFirst(*doc, *xData->xInUse, first, text, mode);
+    value = EvaluateFirst(*doc, *xValues, first, text, mode);
     if (display) *display = first->text ? first->text : "";
   }
   for (PlotTrace* t : traces) TraceFree(t);
   const PlotWindowData* w = CurrentPlotData();
-  if (w && w->displayEval && !g_resultTraces.empty()) GoalResultPlotKeep(plot);
+  if (w && w->displayEval && !g_resultTraces.empty())
+    GoalResultPlotKeep(plot, source);
+  else
+    GoalResultPlotFree(plot);
   if (w && w->saveEval) EvaluationLogAppend(text, value);
   return value;
 }

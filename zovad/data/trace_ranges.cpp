@@ -46,6 +46,26 @@ bool RisingAndPresent(const double* xs, int n) {
   return ok && (n == 0 || Present(xs[n - 1]));
 }
 
+// Whether the x values of a y axis's traces rise, worked out once for all
+// of them: the x variable is the same for each and its values do not
+// change while the axis's range is taken (a trace whose values had to be
+// computed first starts the memo again).
+struct RisingMemo {
+  const double* xs = nullptr;
+  int n = -1;
+  bool rising = false;
+};
+
+bool RisingAndPresent(const double* xs, int n, RisingMemo* memo) {
+  if (!memo) return RisingAndPresent(xs, n);
+  if (memo->xs != xs || memo->n != n) {
+    memo->xs = xs;
+    memo->n = n;
+    memo->rising = RisingAndPresent(xs, n);
+  }
+  return memo->rising;
+}
+
 // The range a search over [lo, hi] gives from what it found: with two or
 // more points inside, in (their values and their neighbours'); else the
 // nearest points outside and the last inside, each held to the range of
@@ -69,8 +89,8 @@ MinMax RangeFromFound(const double* ys, int n, const MinMax& in, int inside, int
 // neighbours; when fewer than two points lie inside, the range the nearest
 // points outside give (see TraceGetRange). The nearest point outside is the
 // first of equal x values.
-MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double hi) {
-  if (RisingAndPresent(xs, n)) {
+MinMax RangeInside(const double* xs, const double* ys, int n, double lo, double hi, RisingMemo* memo) {
+  if (RisingAndPresent(xs, n, memo)) {
     // The same search by bisection: the run [a, b) inside, the values of
     // its points and their neighbours taken at once.
     const int a = static_cast<int>(std::lower_bound(xs, xs + n, lo) - xs);
@@ -113,13 +133,13 @@ void HistogramRange(const Histogram& h, bool xVariable, MinMax* r) {
   for (std::int32_t count : h.counts) r->Take(h.samples > 0 ? static_cast<double>(count) / h.samples * 100 : 0);
 }
 
-}  // namespace
-
-int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis, PlotTrace* xVariable) {
+int TraceRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis, PlotTrace* xVariable,
+               RisingMemo* memo) {
   if (!trace) return 0;
   if (!trace->values) {
     if (!TraceComputeValues(trace, nullptr, 0, 0)) return 0;
     recompute = 1;
+    if (memo) *memo = RisingMemo{};
   }
   if (!recompute) {
     *min = trace->cachedMin;
@@ -139,13 +159,19 @@ int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, Plo
   } else {
     double lo = std::min(xAxis->userMin, xAxis->userMax), hi = std::max(xAxis->userMin, xAxis->userMax);
     int n = std::min(trace->pointCount, xVariable->pointCount);
-    r = RangeInside(xVariable->values, trace->values, n, lo, hi);
+    r = RangeInside(xVariable->values, trace->values, n, lo, hi, memo);
   }
   trace->cachedMin = r.min;
   trace->cachedMax = r.max;
   *min = r.min;
   *max = r.max;
   return 1;
+}
+
+}  // namespace
+
+int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis, PlotTrace* xVariable) {
+  return TraceRange(trace, recompute, min, max, xAxis, xVariable, nullptr);
 }
 
 int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) {
@@ -159,11 +185,12 @@ int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min
   MinMax r;
   r.min = *min;
   r.max = *max;
+  RisingMemo rising;
   for (int k = 0; k < yAxis->traceCount; ++k) {
     PlotTrace* t = yAxis->traces ? yAxis->traces[k] : nullptr;
     if (!t) continue;
     double lo, hi;
-    if (!TraceGetRange(t, recompute, &lo, &hi, plot->xAxis, plot->xVariable)) return 0;
+    if (!TraceRange(t, recompute, &lo, &hi, plot->xAxis, plot->xVariable, &rising)) return 0;
     r.Take(lo);
     r.Take(hi);
   }

@@ -205,6 +205,23 @@ TEST_F(DigitalTraceFiles, AddTracePutsDigitalTracesIntoTheDigitalPart) {
   EXPECT_EQ(p.yAxes[0]->traceCount, 1);
 }
 
+// A logarithmic y axis refuses V(OUT), which starts at 0 ("which includes
+// 0"): the call answers -1, and the digital traces of the same text, which
+// the plot took first, are kept with the plot made a digital-only plot so
+// that they show (not left in an analog plot that never draws them).
+TEST_F(DigitalTraceFiles, DigitalTracesOfATextWhoseAnalogTraceIsRefusedAreShown) {
+  tracetest::TracePlot plot(doc_);
+  ASSERT_NE(plot.plot, nullptr);
+  Plot& p = *plot.plot;
+  p.yAxes[0]->logScale = 1;
+  EXPECT_EQ(TraceAdd(0, "V(OUT) B C", 0, 0, 0), -1);
+  EXPECT_EQ(p.yAxes[0]->traceCount, 0);
+  ASSERT_NE(p.digital, nullptr);
+  EXPECT_EQ(p.digital->traceCount, 2);
+  EXPECT_EQ(p.digitalMode, kPlotDigitalOnly);
+  EXPECT_EQ(p.digital->totalRows, 2);
+}
+
 // While the cursors are on, a cursor on a digital trace follows it when new
 // digital traces go in front of it, and one on an analog trace follows its
 // trace too; traces appended behind every cursor move none. A cursor on no

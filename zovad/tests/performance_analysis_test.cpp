@@ -16,6 +16,7 @@
 #include "plot/model/x_axis_data.h"
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/data/goal_expression.h"
 #include "zovad/expression/goal_reader.h"
 #include "zovad/tests/goal_fixture.h"
 #include "zovad/tests/trace_fixture.h"
@@ -163,6 +164,37 @@ TEST_F(Performance, AGoalFunctionTraceHasOneValuePerSectionInItsSlot) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
+// A goal-function expression evaluated once on a plot showing a step
+// analysis runs along the sweep (time 0, 1, 2, 3), not along the step
+// values: the time of the peak of V(out) = scale (0, 1, 2, 3) is 3 in
+// every section (by hand). With a goal-result plot kept from before the
+// analysis, its x axis is the one used, and the new goal-result plot
+// carries it on (its x variable is the sweep's, not the step parameter).
+TEST_F(Performance, AGoalExpressionOnAPerformancePlotRunsAlongTheSweep) {
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "test", "peakat(1) = x1 {1|sfmax!1}\n", nullptr, nullptr), 0);
+  Titles({"Step param RVAL = 5000", "Step param RVAL = 1000", "Step param RVAL = 2000"});
+  TracePlot plot(hand.doc);
+  std::string display;
+  CurrentPlotData()->displayEval = 1;
+  EXPECT_EQ(GoalExprEvaluate("peakat(V(out))", &display, 1), 3);
+  Plot& p = *plot.plot;
+  ASSERT_NE(p.linkedPlots[1], nullptr);
+  ASSERT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(p.xAxis->performance, 1);
+  EXPECT_EQ(GoalExprEvaluate("peakat(V(out))", &display, 1), 3);
+  ASSERT_NE(p.linkedPlots[1], nullptr);
+  EXPECT_STREQ(p.linkedPlots[1]->xVariable->text, "TIME");
+  EXPECT_EQ(p.linkedPlots[1]->xAxis->performance, 0);
+  // Without a goal-result plot the analysis's own x axis gives its saved
+  // x data, the sweep's.
+  CurrentPlotData()->displayEval = 0;
+  EXPECT_EQ(GoalExprEvaluate("peakat(V(out))", &display, 1), 3);
+  EXPECT_EQ(p.linkedPlots[1], nullptr);
+  EXPECT_EQ(GoalExprEvaluate("peakat(V(out))", &display, 1), 3);
+  PerformanceAnalysisEnd();
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(Performance, FailedSearchesAreCountedAndTooFewAbort) {
   Titles({"Step param R = 1", "Step param R = 2", "Step param R = 3"});
   ASSERT_EQ(GoalFunctionsRead(nullptr, "test", "high(1) = x1 {1|sfle(65)!1}\n", nullptr, nullptr), 0);
@@ -207,6 +239,42 @@ TEST_F(Performance, MonteCarloPassesGiveAHistogramOfTheGoalValues) {
   ASSERT_NE(TraceComputeValues(traces[0], nullptr, 0, 0), nullptr);
   EXPECT_EQ(p.xVariable->histogram, traces[0]->histogram);
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// A histogram axis replaces its traces on each add. Cursors on the trace
+// it frees must not keep its index or values: after the add each cursor
+// is either on no analog trace or on a trace of the plot, reading that
+// trace's bars. (Kept as they were, they would be counted one further,
+// behind the only trace, with the freed values.)
+TEST_F(Performance, CursorsLetGoOfTheTracesAHistogramAxisReplaces) {
+  Titles({"Monte Carlo NOMINAL", "Monte Carlo Pass 2", "Monte Carlo Pass 3"});
+  TracePlot plot(hand.doc);
+  CurrentPlotData()->histDivisions = 3;
+  ASSERT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  Plot& p = *plot.plot;
+  ASSERT_EQ(TraceAdd(0, "peak(V(out))", 0, 0, 0), 0);
+  ASSERT_EQ(PlotTraceTotal(&p), 1);
+  CurrentPlotData()->cursorsOn = 1;
+  for (CursorRecord& c : g_plotCurrent.cursors->cursors) {
+    c.analogOn = 1;
+    c.analogPlot = 0;
+    c.analogTrace = 0;
+    c.yValues = p.yAxes[0]->traces[0]->histogram->binPercent.front().data();
+  }
+  ASSERT_EQ(TraceAdd(0, "peak(V(out))", 0, 0, 0), 0);
+  ASSERT_EQ(PlotTraceTotal(&p), 1);
+  for (const CursorRecord& c : g_plotCurrent.cursors->cursors) {
+    if (!c.analogOn) {
+      EXPECT_EQ(c.yValues, nullptr);
+      continue;
+    }
+    ASSERT_LT(c.analogTrace, PlotTraceTotal(&p));
+    // On a histogram axis a cursor reads the bars' shares.
+    const Histogram* h = PlotTraceAt(&p, c.analogTrace)->histogram;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(c.yValues, h->binPercent.front().data());
+  }
+  CurrentPlotData()->cursorsOn = 0;
 }
 
 TEST_F(Performance, MonteCarloWithStepsWarnsAndStepsWin) {

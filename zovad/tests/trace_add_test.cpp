@@ -206,6 +206,23 @@ TEST_F(TraceAddTest, ALogarithmicAxisRefusesATraceThroughZero) {
   EXPECT_EQ(y.traceCount, 1);
 }
 
+// The full ranges (the bounds of zooming out, panning and the scroll
+// bars) take in each new trace: V(1) = 1..4 first, then V(3) = 3, 6, 9, 12
+// widens the y axis's to 1..12; x stays the sweep's 0..3.
+TEST_F(TraceAddTest, TheFullRangesTakeInTheNewTraces) {
+  HandDocument hand({ThreeVoltageSection(1)});
+  TracePlot plot(hand.doc);
+  PlotAxis& y = *plot.plot->yAxes[0];
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  EXPECT_EQ(y.fullMin, 1);
+  EXPECT_EQ(y.fullMax, 4);
+  ASSERT_EQ(TraceAdd(0, "V(3)", 0, 0, 0), 0);
+  EXPECT_EQ(y.fullMin, 1);
+  EXPECT_EQ(y.fullMax, 12);
+  EXPECT_EQ(plot.plot->xAxis->fullMin, 0);
+  EXPECT_EQ(plot.plot->xAxis->fullMax, 3);
+}
+
 TEST_F(TraceAddTest, TheFilterTakesOutWhatDoesNotParse) {
   HandDocument hand({ThreeVoltageSection(1)});
   TracePlot plot(hand.doc);
