@@ -1,0 +1,70 @@
+// Tests of the viewer's received-text source (lines as a command file
+// gives them, blanks around them skipped, a last line without a line feed
+// kept, a blank text giving none) and of the check of who may drive the
+// viewer with such texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zovad/program/ipc_client.h"
+
+namespace {
+namespace ipc_text_source_test {
+
+std::vector<std::string> Lines(const std::string& text) {
+  CIpcTextSource source;
+  source.text = text;
+  g_playback.active = &source;
+  std::vector<std::string> lines;
+  char buffer[kCommandLineRoom];
+  while (source.ReadLine(buffer, sizeof buffer)) lines.push_back(buffer);
+  EXPECT_EQ(g_playback.active, nullptr) << "the source is still current at its end";
+  g_playback.active = nullptr;
+  return lines;
+}
+
+TEST(ZovadIpcTextSource, ReadsLinesWithoutTheBlanksAround) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines("File Open\r\n  C:\\w\\run.dat\n\nOK"), (V{"File Open", "C:\\w\\run.dat", "OK"}));
+  EXPECT_EQ(Lines("file exit\n"), (V{"file exit"}));
+  EXPECT_EQ(Lines("  \n\t\r\n  "), V{});
+  EXPECT_EQ(Lines(""), V{});
+}
+
+TEST(ZovadIpcTextSource, APushedBackLineComesFirst) {
+  CIpcTextSource source;
+  source.text = "second\n";
+  source.PushBack("first");
+  char buffer[kCommandLineRoom];
+  ASSERT_NE(source.ReadLine(buffer, sizeof buffer), nullptr);
+  EXPECT_STREQ(buffer, "first");
+  ASSERT_NE(source.ReadLine(buffer, sizeof buffer), nullptr);
+  EXPECT_STREQ(buffer, "second");
+}
+
+TEST(ZovadIpcSenders, OnlyTheProgramsThatDriveTheViewerArePlayed) {
+  const struct {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {"Tornvik;1", true},   {"tornvik", true},        {"SorvanAD;2", true}, {"Devuzerev;1", true},
+      {"DEVUZEREV", true},   {"Intruder;1", false},    {"", false},          {"Zovad;1", false},
+      {"Torn", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SenderMayDriveViewer(c.name), c.allowed) << c.name;
+}
+
+// The client's answers (the main frame hands them back to the hub): file
+// requests 0, unknown commands 1. Without a hub the client registers
+// nowhere and answers all the same.
+TEST(ZovadIpcClientAnswers, FileRequestsZeroUnknownCommandsOne) {
+  CZovadIpcClient client(nullptr);
+  IpcRecord record;
+  EXPECT_EQ(client.OnMessage(20, &record), 0);
+  EXPECT_EQ(client.OnMessage(99, &record), 1);
+  EXPECT_EQ(client.OnMessage(10, &record), 1);
+}
+
+}  // namespace ipc_text_source_test
+}  // namespace

@@ -1,0 +1,231 @@
+// End-to-end tests of the viewer program build/bin/zovad, headless on a
+// desktop of the test's own: it opens the data file the simulator wrote and
+// shows it (the capture holds the plot's grey frame on black), its options
+// (case-insensitive names, their messages and the usage text, a missing
+// command file), the single instance, and the suite's messages through the
+// hub: a text from the schematic editor opening a file and answered with "OKtoAddTraces", a
+// text from another program dropped, the close request ending it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/resources/resources.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "zovad/tests/simulated_files.h"
+
+namespace {
+namespace zovad_program_test {
+
+namespace fs = std::filesystem;
+
+std::string Zovad() { return kstv::testing::BinaryDir() + "/bin/zovad"; }
+std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+constexpr char kTitle[] = "Kestrava Zovad";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ZovadProgram : public simulatedfiles::SimulatedSuite<ZovadProgram> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/temp_divider.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    DesktopReset();
+    ASSERT_TRUE(fs::exists(Zovad())) << "not built: " << Zovad();
+    // Paths go to the program in their Windows form: a word starting with
+    // '/' is one of its options.
+    data_ = files_->win("work/temp_divider.dat");
+    // Information boxes are written to standard error too.
+    setenv("KSTV_LOG_DIALOGS", "1", 1);
+    Write("exit.cmd", "file exit\n");
+  }
+  void TearDown() override {
+    children_.EndAll();
+    unsetenv("KSTV_ZOVAD_CAPTURE");
+    unsetenv("KSTV_LOG_DIALOGS");
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_.host("work/" + name)) << text; }
+  // Runs zovad to its end; its exit code, standard output and error in *out.
+  int Run(const std::vector<std::string>& args, std::string* out) {
+    std::vector<std::string> argv{Zovad()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return kstv::testing::RunCapture(argv, out, true);
+  }
+  static HWND MainWindow() { return FindWindow(nullptr, kTitle); }
+
+  kstv::testing::ChildProcesses children_;
+  std::string data_;
+};
+
+TEST_F(ZovadProgram, OpensTheSimulatorsFileAndShowsItsPlot) {
+  const std::string png = dir_.host("work/zovad.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(Run({"-c", "exit", data_}, &out), 0) << out;
+  std::ifstream in(png, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ImagePixels image;
+  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), &image)) << "no capture at " << png << "\n" << out;
+  // The plot draws its frame in grey (170,170,170) on a black background;
+  // the menu bar, toolbar and status line are in the light button colours.
+  int grey = 0, black = 0;
+  for (std::uint32_t p : image.pixels) {
+    grey += (p & 0xFFFFFF) == 0xAAAAAA;
+    black += (p & 0xFFFFFF) == 0;
+  }
+  EXPECT_GT(grey, 200) << "no plot frame in the capture";
+  EXPECT_GT(black, image.width * image.height / 4) << "no plot background in the capture";
+  EXPECT_FALSE(Contains(out, "Unable to open")) << out;
+}
+
+TEST_F(ZovadProgram, OptionNamesInAnyCaseAreTheViewersOwn) {
+  // "/C" is option c: run.cmd is played (it ends the program), never opened
+  // as a data file.
+  Write("run.cmd", "file exit\n");
+  std::string out;
+  EXPECT_EQ(Run({"/C", "run.cmd"}, &out), 0) << out;
+  EXPECT_FALSE(Contains(out, "run.cmd")) << out;
+  // -L TRACE records into TRACE.LOG: its header, then the end.
+  EXPECT_EQ(Run({"-L", "TRACE", "-c", "exit"}, &out), 0) << out;
+  const std::vector<std::string> log = kstv::testing::ReadLines(dir_.host("work/TRACE.LOG"));
+  ASSERT_FALSE(log.empty()) << "no TRACE.LOG";
+  EXPECT_EQ(log.front().rfind("*Command file created by Zovad version 8.0 -- ", 0), 0u) << log.front();
+}
+
+TEST_F(ZovadProgram, OptionErrorsShowTheirMessageWithTheUsageAndEnd) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"-i"}, "Not enough arguments for option \"i\""},
+      {{"-nX"}, "Text following option \"n\""},
+      {{"-q"}, "Unknown option \"q\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    Run(c.args, &out);
+    EXPECT_TRUE(Contains(out, c.message)) << out;
+    EXPECT_TRUE(Contains(out, "Unable to read options list,")) << out;
+    EXPECT_TRUE(Contains(out, "designates the 'cmd' file")) << out;
+  }
+}
+
+TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
+  std::string out;
+  std::thread closer([] {
+    // The main window comes up after the two boxes: close it then.
+    if (kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  });
+  Run({"-c", "nothere.txt"}, &out);
+  closer.join();
+  EXPECT_TRUE(Contains(out, "Unable to open the command file: '")) << out;
+  EXPECT_TRUE(Contains(out, "nothere.txt'")) << out;
+  EXPECT_TRUE(Contains(out, "  2) the file doesn't exist, or")) << out;
+}
+
+TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
+  ASSERT_GT(children_.Spawn({Zovad()}), 0);
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
+      << "the first viewer's window did not appear";
+  HWND first = MainWindow();
+  std::string out;
+  EXPECT_EQ(Run({}, &out), 0) << out;  // ends at once, without a window of its own
+  EXPECT_TRUE(IsWindow(first));
+  PostMessage(first, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 30000));
+}
+
+// The test process takes the schematic editor's part: it registers as
+// "Tornvik" and keeps the texts sent to it.
+std::vector<std::string> g_texts;
+class EditorClient : public CIpcClient {
+ public:
+  explicit EditorClient(HWND wnd) : CIpcClient("Tornvik", wnd, nullptr, 0, FALSE) {}
+  int OnMessage(int command, IpcRecord* record) override {
+    if (command == kIpcCmdAppText) g_texts.push_back(record->Text());
+    return 0;
+  }
+};
+EditorClient* g_editor = nullptr;
+
+LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (g_editor && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    const int r = g_editor->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return r;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
+  ASSERT_TRUE(simulatedfiles::StartHub(children_)) << "the hub did not come up";
+  WNDCLASS wc{};
+  wc.lpfnWndProc = EditorProc;
+  wc.lpszClassName = "ZovadProgramTestEditor";
+  RegisterClass(&wc);
+  HWND wnd = CreateWindow("ZovadProgramTestEditor", "Tornvik", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(wnd, nullptr);
+  g_texts.clear();
+  g_editor = new EditorClient(wnd);
+  ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
+
+  ASSERT_GT(children_.Spawn({Zovad()}), 0);
+  DWORD viewer = 0;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (viewer = IpcFindProgram("Zovad")) != 0; }, 30000))
+      << "the viewer did not register as \"Zovad\"";
+
+  // A program that does not drive the viewer: its text is dropped.
+  const std::string peerLog = dir_.host("work/peer.log");
+  ASSERT_GT(children_.Spawn({BinDir() + "kstv-ipc-peer", "Intruder", peerLog}), 0);
+  DWORD peer = 0;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (peer = IpcFindProgram("Intruder")) != 0; }, 10000));
+  char order[200];
+  std::snprintf(order, sizeof order, "peer:notify %lx 30 file exit", static_cast<unsigned long>(viewer));
+  IpcNotify(kIpcCmdAppText, order, HwndFromId(peer));
+  kstv::testdriver::WaitUntil([] { return false; }, 500);
+  EXPECT_NE(IpcFindProgram("Zovad"), 0u) << "a text from \"Intruder\" ended the viewer";
+
+  // The schematic editor's open: the file opens and the editor hears back.
+  const std::string text = "File Open\n" + files_->win("work/temp_divider.dat") + "\nOK";
+  IpcNotify(kIpcCmdAppText, text.c_str(), HwndFromId(viewer));
+  const std::string expected = "OKtoAddTraces \"" + files_->win("work/temp_divider.dat") + "\"";
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& t : g_texts)
+          if (t == expected) return true;
+        return false;
+      },
+      30000))
+      << "no \"" << expected << "\" from the viewer";
+
+  // The close request ends the program.
+  IpcNotify(60, "", HwndFromId(viewer));
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindProgram("Zovad") == 0; }, 30000))
+      << "the viewer is still registered after the close request";
+  delete g_editor;
+  g_editor = nullptr;
+  DestroyWindow(wnd);
+}
+
+}  // namespace zovad_program_test
+}  // namespace
