@@ -102,6 +102,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 
 void CMainFrame::OnClose() {
   if (const char* capture = std::getenv(kCaptureVariable); capture && *capture) {
+    // The bars as the idle time shows them, then everything drawn afresh.
+    SendIdleUpdate(this);
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     if (!SaveWindowPng(m_hWnd, capture)) std::fprintf(stderr, "Zovad: cannot write %s\n", capture);
   }

@@ -21,7 +21,9 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "platform/testing/xvfb.h"
 #include "zovad/tests/simulated_files.h"
+#include "zovad/tests/virtual_screen.h"
 
 namespace {
 namespace zovad_program_test {
@@ -153,6 +155,82 @@ TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
   EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 30000));
 }
 
+bool ReadPng(const std::string& path, ImagePixels* image) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !bytes.empty() && DecodePng(bytes.data(), bytes.size(), image);
+}
+
+// Where the image lies in the screenshot (its top left within the first
+// 200 pixels each way), or false when it is not shown there whole.
+bool FindInDump(const std::string& dump, const ImagePixels& image, int* differing) {
+  int dumpW = 0, dumpH = 0;
+  if (!kstv::testing::XwdSize(dump, &dumpW, &dumpH)) return false;
+  *differing = image.width * image.height;
+  for (int oy = 0; oy < 200 && oy + image.height <= dumpH; ++oy)
+    for (int ox = 0; ox < 200 && ox + image.width <= dumpW; ++ox) {
+      unsigned rgb = 0;
+      // A quick look at the first row before the whole image.
+      bool row = true;
+      for (int x = 0; x < image.width && row; x += 7)
+        row = kstv::testing::XwdPixel(dump, ox + x, oy, &rgb) && rgb == (image.pixels[x] & 0xFFFFFF);
+      if (!row) continue;
+      int differ = 0;
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+          if (!kstv::testing::XwdPixel(dump, ox + x, oy + y, &rgb) ||
+              rgb != (image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF))
+            ++differ;
+      if (differ < *differing) *differing = differ;
+      if (differ == 0) return true;
+    }
+  return false;
+}
+
+TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
+  // The headless run first: it keeps the window's place in the profile, so
+  // the run on the screen gets the same size.
+  const std::string png = dir_.host("work/headless.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(Run({"-c", "exit", data_}, &out), 0) << out;
+  unsetenv("KSTV_ZOVAD_CAPTURE");
+  ImagePixels image;
+  ASSERT_TRUE(ReadPng(png, &image)) << "no capture at " << png;
+
+  kstv::testing::VirtualDisplay x;
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "800x600x24", &xwd));
+  if (IsSkipped()) return;
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  setenv("KSTV_DISPLAY", "sdl", 1);
+  ASSERT_GT(children_.Spawn({Zovad(), data_}), 0);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  // The window manager's view of it: found by its title.
+  bool found = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!found && std::chrono::steady_clock::now() < until) {
+    std::string ids;
+    found = kstv::testing::RunCapture({xdotool, "search", "--name", kTitle}, &ids) == 0 && !ids.empty();
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(found) << "xdotool found no window named \"" << kTitle << "\"";
+  bool same = false;
+  int differing = 0;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!same && std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    ASSERT_EQ(kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump), 0);
+    same = FindInDump(dump, image, &differing);
+    if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(same) << "the screen does not show the headless capture (" << differing << " pixels differ at best)";
+  if (HWND main = MainWindow()) PostMessage(main, WM_CLOSE, 0, 0);
+  kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 10000);
+  unsetenv("DISPLAY");
+}
+
 // The test process takes the schematic editor's part: it registers as
 // "Tornvik" and keeps the texts sent to it.
 std::vector<std::string> g_texts;
@@ -202,6 +280,14 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
   char order[200];
   std::snprintf(order, sizeof order, "peer:notify %lx 30 file exit", static_cast<unsigned long>(viewer));
   IpcNotify(kIpcCmdAppText, order, HwndFromId(peer));
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(peerLog))
+          if (l.rfind("NOTIFIED", 0) == 0) return true;
+        return false;
+      },
+      10000))
+      << "the peer did not send its text";
   kstv::testdriver::WaitUntil([] { return false; }, 500);
   EXPECT_NE(IpcFindProgram("Zovad"), 0u) << "a text from \"Intruder\" ended the viewer";
 
