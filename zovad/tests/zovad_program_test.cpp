@@ -161,6 +161,27 @@ bool ReadPng(const std::string& path, ImagePixels* image) {
   return !bytes.empty() && DecodePng(bytes.data(), bytes.size(), image);
 }
 
+TEST_F(ZovadProgram, ALoggedSessionReplaysFromItsLog) {
+  // -l records the open of a command file and the end; -c replays them.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\nfile exit\n");
+  std::string out;
+  ASSERT_EQ(Run({"-l", "session", "-c", "open"}, &out), 0) << out;
+  const std::vector<std::string> log = kstv::testing::ReadLines(dir_.host("work/session.log"));
+  ASSERT_EQ(log.size(), 5u) << out;
+  EXPECT_EQ(log[0].rfind("*Command file created by Zovad version 8.0 -- ", 0), 0u) << log[0];
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+            (std::vector<std::string>{"File Open", data_, "OK", "File Exit"}));
+  const std::string png = dir_.host("work/replay.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  ASSERT_EQ(Run({"-c", "session.log"}, &out), 0) << out;
+  ImagePixels image;
+  ASSERT_TRUE(ReadPng(png, &image)) << out;
+  int grey = 0;
+  for (std::uint32_t p : image.pixels) grey += (p & 0xFFFFFF) == 0xAAAAAA;
+  EXPECT_GT(grey, 200) << "the replayed open shows no plot";
+}
+
+
 // Where the image lies in the screenshot (its top left within the first
 // 200 pixels each way), or false when it is not shown there whole.
 bool FindInDump(const std::string& dump, const ImagePixels& image, int* differing) {
@@ -303,6 +324,25 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
       },
       30000))
       << "no \"" << expected << "\" from the viewer";
+
+  // Two windows on the file: closing one keeps the file at the hub, File
+  // Close from a received text closes the other unasked and gives it back.
+  const std::string path = files_->win("work/temp_divider.dat");
+  auto holder = [&] {
+    BOOL isFree = TRUE;
+    DWORD who = 0;
+    IpcQueryFileHolder(path.c_str(), 1, &isFree, &who);
+    return isFree ? 0u : who;
+  };
+  EXPECT_EQ(holder(), viewer);
+  IpcNotify(kIpcCmdAppText, "Window New", HwndFromId(viewer));
+  IpcNotify(kIpcCmdAppText, "Window Close", HwndFromId(viewer));
+  kstv::testdriver::WaitUntil([] { return false; }, 500);
+  EXPECT_EQ(holder(), viewer) << "closing one of two windows gave the file back";
+  const std::string close = "File Close\n" + path + "\nOK";
+  IpcNotify(kIpcCmdAppText, close.c_str(), HwndFromId(viewer));
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return holder() == 0; }, 10000))
+      << "File Close did not give the file back";
 
   // The close request ends the program.
   IpcNotify(60, "", HwndFromId(viewer));
