@@ -23,7 +23,10 @@
 #include "plot/window/trace_selection.h"
 #include "plot/window/zoom.h"
 #include "zovad/app/current_document.h"
+#include "zovad/app/axis_commands.h"
 #include "zovad/app/data_attach.h"
+#include "zovad/app/fourier_view.h"
+#include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/context/viewer_context.h"
@@ -57,6 +60,12 @@ constexpr UINT ID_CURSOR_DISPLAY_KEY = 32935;
 constexpr UINT ID_CURSOR_FREEZE = 32919;
 constexpr UINT ID_CURSOR_FREEZE_KEY = 32936;
 constexpr UINT ID_WINDOW_CLOSE_PLOT = 32832;
+constexpr UINT ID_TRACE_FOURIER = 32820;
+constexpr UINT ID_TRACE_PERFORMANCE = 32823;
+constexpr UINT ID_TOOL_PERFORMANCE = 32947;
+constexpr UINT ID_PLOT_ADD_Y_AXIS = 32786;
+constexpr UINT ID_PLOT_DELETE_Y_AXIS = 32789;
+constexpr int kMaxYAxesShown = 3;
 constexpr UINT ID_CANCEL_EDIT = 32769;
 constexpr std::int16_t kRangeModeEmptyAxis = 4;
 
@@ -115,6 +124,16 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND(ID_CURSOR_FREEZE_KEY, OnCursorFreeze)
   ON_UPDATE_COMMAND_UI(ID_CURSOR_FREEZE, OnUpdateCursorFreeze)
   ON_UPDATE_COMMAND_UI(ID_CURSOR_FREEZE_KEY, OnUpdateCursorFreeze)
+  ON_COMMAND(ID_TRACE_FOURIER, OnFourier)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_FOURIER, OnUpdateFourier)
+  ON_COMMAND(ID_TRACE_PERFORMANCE, OnPerformance)
+  ON_COMMAND(ID_TOOL_PERFORMANCE, OnPerformance)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_PERFORMANCE, OnUpdatePerformance)
+  ON_UPDATE_COMMAND_UI(ID_TOOL_PERFORMANCE, OnUpdatePerformance)
+  ON_COMMAND(ID_PLOT_ADD_Y_AXIS, OnAddYAxis)
+  ON_UPDATE_COMMAND_UI(ID_PLOT_ADD_Y_AXIS, OnUpdateAddYAxis)
+  ON_COMMAND(ID_PLOT_DELETE_Y_AXIS, OnDeleteYAxis)
+  ON_UPDATE_COMMAND_UI(ID_PLOT_DELETE_Y_AXIS, OnUpdateDeleteYAxis)
   ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNoLiveFile)
   ON_COMMAND(ID_WINDOW_CLOSE_PLOT, OnWindowClose)
@@ -325,6 +344,79 @@ void ZAzizeVode::OnCursorFreeze() {
 void ZAzizeVode::OnUpdateCursorFreeze(CCmdUI* ui) {
   ui->Enable(m_plotWindow && m_plotWindow->cursorMode != 0);
   if (ui->m_nID == ID_CURSOR_FREEZE) ui->SetCheck(m_plotWindow && m_plotWindow->frozen);
+}
+
+// Data that the Fourier view and performance analysis may work on: loaded,
+// not still being written.
+static bool SettledData(ZovadDocument* doc) { return doc && !doc->sections.empty() && !doc->HasLiveDataFile(); }
+
+void ZAzizeVode::OnFourier() {
+  if (!MakeCurrent()) return;
+  Plot* p = CurrentPlot();
+  if (!p || !p->xAxis) return;
+  const int index = CurrentPlotData()->currentPlot;
+  // Commands from command files and other programs arrive whatever the
+  // menu shows: the menu's rules are checked again here.
+  if (p->xAxis->xMode == kXModeFourier) FourierOff(index, 1);
+  else if (SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance)
+    FourierOn(index, 0);
+  else
+    return;
+  m_plotWindow->Relayout();
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdateFourier(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  const bool fourier = p && p->xAxis && p->xAxis->xMode == kXModeFourier;
+  ui->Enable(p && p->xAxis && SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance);
+  ui->SetText(fourier ? "End &Fourier" : "&Fourier");
+}
+
+void ZAzizeVode::OnPerformance() {
+  if (!MakeCurrent()) return;
+  const Plot* p = CurrentPlot();
+  if (!p || !p->xAxis) return;
+  if (p->xAxis->performance) PerformanceAnalysisEnd();
+  else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
+    PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  else
+    return;
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdatePerformance(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  const bool on = p && p->xAxis && p->xAxis->performance;
+  ui->Enable(p && p->xAxis && SettledData(Document()) && p->xAxis->xMode != kXModeFourier);
+  if (ui->m_nID == ID_TRACE_PERFORMANCE) ui->SetText(on ? "End &Performance Analysis" : "&Performance Analysis...");
+  else ui->SetCheck(on ? 1 : 0);
+}
+
+void ZAzizeVode::OnAddYAxis() {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  if (!p || !p->xAxis || p->yAxisCount >= kMaxYAxesShown || p->xAxis->xMode == kXModeHistogram) return;
+  YAxisAdd();
+  m_plotWindow->Relayout();
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdateAddYAxis(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  ui->Enable(p && p->xAxis && p->yAxisCount < kMaxYAxesShown && p->xAxis->xMode != kXModeHistogram);
+}
+
+void ZAzizeVode::OnDeleteYAxis() {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  if (!p || p->yAxisCount <= 1) return;
+  YAxisDelete();
+  m_plotWindow->Relayout();
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdateDeleteYAxis(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  ui->Enable(p && p->yAxisCount > 1);
 }
 
 void ZAzizeVode::OnWindowNew() {

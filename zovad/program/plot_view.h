@@ -50,6 +50,14 @@ class ZAzizeVode : public CView {
   void OnUpdateCursorDisplay(CCmdUI* ui);
   void OnCursorFreeze();
   void OnUpdateCursorFreeze(CCmdUI* ui);
+  void OnFourier();
+  void OnUpdateFourier(CCmdUI* ui);
+  void OnPerformance();
+  void OnUpdatePerformance(CCmdUI* ui);
+  void OnAddYAxis();
+  void OnUpdateAddYAxis(CCmdUI* ui);
+  void OnDeleteYAxis();
+  void OnUpdateDeleteYAxis(CCmdUI* ui);
   void OnWindowNew();
   void OnUpdateNoLiveFile(CCmdUI* ui);
   void OnWindowClose();

@@ -37,6 +37,12 @@ constexpr char kTitle[] = "Kestrava Zovad";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+bool ReadPng(const std::string& path, ImagePixels* image) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !bytes.empty() && DecodePng(bytes.data(), bytes.size(), image);
+}
+
 class ZovadProgram : public simulatedfiles::SimulatedSuite<ZovadProgram> {
  public:
   static void Simulate() {
@@ -97,6 +103,25 @@ TEST_F(ZovadProgram, OpensTheSimulatorsFileAndShowsItsPlot) {
   EXPECT_FALSE(Contains(out, "Unable to open")) << out;
 }
 
+TEST_F(ZovadProgram, ThePlotCommandsOfACommandFileRunToTheEnd) {
+  // On and off again, each command of the view that has its routine; the
+  // plot is shown as before at the end.
+  Write("commands.cmd",
+        "trace fourier\ntrace fourier\nplot add_y_axis\nplot add_y_axis\nplot add_y_axis\n"
+        "plot delete_y_axis\nplot delete_y_axis\nplot delete_y_axis\nview fit\nview redraw\n"
+        "trace delete_all\ntrace undelete\ntools cursor_display\ntools cursor_freeze\n"
+        "tools cursor_freeze\ntools cursor_display\nwindow new\nwindow close\nfile exit\n");
+  const std::string png = dir_.host("work/commands.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(Run({"-c", "commands", data_}, &out), 0) << out;
+  ImagePixels image;
+  ASSERT_TRUE(ReadPng(png, &image)) << out;
+  int grey = 0;
+  for (std::uint32_t p : image.pixels) grey += (p & 0xFFFFFF) == 0xAAAAAA;
+  EXPECT_GT(grey, 200) << "no plot at the end\n" << out;
+}
+
 TEST_F(ZovadProgram, OptionNamesInAnyCaseAreTheViewersOwn) {
   // "/C" is option c: run.cmd is played (it ends the program), never opened
   // as a data file.
@@ -155,11 +180,6 @@ TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
   EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 30000));
 }
 
-bool ReadPng(const std::string& path, ImagePixels* image) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return !bytes.empty() && DecodePng(bytes.data(), bytes.size(), image);
-}
 
 TEST_F(ZovadProgram, ALoggedSessionReplaysFromItsLog) {
   // -l records the open of a command file and the end; -c replays them.
