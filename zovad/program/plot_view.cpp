@@ -32,6 +32,7 @@
 #include "zovad/context/viewer_context.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
+#include "zovad/program/zovad_app.h"
 
 bool g_zovadShuttingDown = false;
 
@@ -186,8 +187,9 @@ LRESULT ZAzizeVode::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SETCURSOR:
-      if (LOWORD(lParam) == kHitClient && CursorShapeTable::InstanceCount() > 0) {
-        // The engine's tools set the shape; the pointer keeps it in the plot.
+      // In the plot the pointer keeps the shape the engine's tools chose.
+      if (LOWORD(lParam) == kHitClient && ZovadApp().CursorTable()) {
+        ZovadApp().CursorTable()->Restore();
         return TRUE;
       }
       break;

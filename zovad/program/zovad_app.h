@@ -50,6 +50,9 @@ class CZovadApp : public CWinApp {
   void OnOpenFromText();
   void OnAppendOrOpen();
 
+  // The pointer shapes of the plot windows (null before PostStart).
+  CursorShapeTable* CursorTable() const { return cursorTable_.get(); }
+
   std::vector<ZovadOption> options = ZovadOptionTable();
   // The extra definition file of option p ("" without it).
   std::string extraPrbPath;

@@ -34,6 +34,10 @@ TEST(ZovadIpcTextSource, ReadsLinesWithoutTheBlanksAround) {
   EXPECT_EQ(Lines("file exit\n"), (V{"file exit"}));
   EXPECT_EQ(Lines("  \n\t\r\n  "), V{});
   EXPECT_EQ(Lines(""), V{});
+  // A line beyond the room of a command line is cut there; its rest never
+  // becomes a line of its own.
+  EXPECT_EQ(Lines(std::string(1200, 'a') + "window cascade\nnext"),
+            (V{std::string(kCommandLineRoom - 1, 'a'), "next"}));
 }
 
 TEST(ZovadIpcTextSource, APushedBackLineComesFirst) {

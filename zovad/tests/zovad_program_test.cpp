@@ -122,6 +122,32 @@ TEST_F(ZovadProgram, ThePlotCommandsOfACommandFileRunToTheEnd) {
   EXPECT_GT(grey, 200) << "no plot at the end\n" << out;
 }
 
+// The share of the MDI client's grey (128,128,128) between the toolbar and
+// the status line: none when a plot window fills it.
+double ClientGreyShare(const ImagePixels& image) {
+  int grey = 0, all = 0;
+  for (int y = 40; y < image.height - 30; ++y)
+    for (int x = 0; x < image.width; ++x, ++all)
+      grey += (image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF) == 0x808080;
+  return all ? static_cast<double>(grey) / all : 0;
+}
+
+TEST_F(ZovadProgram, ASecondWindowOpensMaximisedWhenTheFirstIs) {
+  Write("second.cmd", "window new\nfile exit\n");
+  Write("cascade.cmd", "window new\nwindow cascade\nfile exit\n");
+  ImagePixels second, cascaded;
+  std::string out;
+  for (auto [command, image] : {std::pair{"second", &second}, std::pair{"cascade", &cascaded}}) {
+    const std::string png = dir_.host(std::string("work/") + command + ".png");
+    setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+    ASSERT_EQ(Run({"-c", command, data_}, &out), 0) << out;
+    ASSERT_TRUE(ReadPng(png, image)) << out;
+  }
+  EXPECT_EQ(ClientGreyShare(second), 0.0) << "the second window does not fill the main window";
+  // Cascaded, the windows leave some of the client's grey free beside them.
+  EXPECT_GT(ClientGreyShare(cascaded), 0.0) << "no client area shows beside cascaded windows";
+}
+
 TEST_F(ZovadProgram, OptionNamesInAnyCaseAreTheViewersOwn) {
   // "/C" is option c: run.cmd is played (it ends the program), never opened
   // as a data file.
@@ -308,7 +334,10 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
   g_editor = new EditorClient(wnd);
   ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
 
-  ASSERT_GT(children_.Spawn({Zovad()}), 0);
+  // A command file of its own opens the file at start-up: no answer to the
+  // editor for that one.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\n");
+  ASSERT_GT(children_.Spawn({Zovad(), "-c", "open"}), 0);
   DWORD viewer = 0;
   ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (viewer = IpcFindProgram("Zovad")) != 0; }, 30000))
       << "the viewer did not register as \"Zovad\"";
@@ -344,6 +373,10 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
       },
       30000))
       << "no \"" << expected << "\" from the viewer";
+  kstv::testdriver::WaitUntil([] { return false; }, 300);
+  int answers = 0;
+  for (const std::string& t : g_texts) answers += t.rfind("OKtoAddTraces", 0) == 0;
+  EXPECT_EQ(answers, 1) << "the command file's open was answered too";
 
   // Two windows on the file: closing one keeps the file at the hub, File
   // Close from a received text closes the other unasked and gives it back.
