@@ -618,6 +618,12 @@ int LookupAnswerWord(char* text) {
   return 0;
 }
 
+const char* LookupAnswerText(int code) {
+  for (const AnswerWord& w : kAnswerWords)
+    if (w.code == code) return w.word;
+  return nullptr;
+}
+
 int ExecProgram(const char* commandLine) {
   if (!commandLine) commandLine = "";
   STARTUPINFO si{};

@@ -181,6 +181,8 @@ class CDlgBase {
 // answers the code of the answer word it holds ("OK" 1, "Cancel" 2, ...),
 // compared without regard to case; 0 for any other text.
 int LookupAnswerWord(char* text);
+// The answer word of a code ("OK" for 1), null for a code without one.
+const char* LookupAnswerText(int code);
 
 // Starts a command line shown normally: 1, or 0 after a warning box that
 // says why it could not start.

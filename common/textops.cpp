@@ -131,6 +131,18 @@ char* StrDup(const char* text) {
   return copy;
 }
 
+int TrimWhitespace(char* text) {
+  if (text == nullptr) return 0;
+  const auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  size_t start = 0;
+  while (text[start] != '\0' && trimmed(text[start])) ++start;
+  size_t end = std::strlen(text + start) + start;
+  while (end > start && trimmed(text[end - 1])) --end;
+  std::memmove(text, text + start, end - start);
+  text[end - start] = '\0';
+  return static_cast<int>(end - start) + 1;
+}
+
 char* StrNextField(const char* text, const char** rest, char delim,
                    char* buffer, int size) {
   if (rest != nullptr) *rest = nullptr;

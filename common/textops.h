@@ -13,6 +13,11 @@
 // when memory runs out.
 char* StrDup(const char* text);
 
+// Removes spaces, tabs and line feeds at both ends of text in place (other
+// control characters, a carriage return among them, stay). Answers the new
+// length plus one; 0 for a null text.
+int TrimWhitespace(char* text);
+
 // Copies the next field of text up to delim (or the end) into buffer: leading
 // blanks and tabs are skipped, at most size - 1 characters are kept and
 // trailing blanks and tabs are removed. *rest is set to the position after

@@ -23,6 +23,21 @@ TEST(StrDup, CopiesIntoMallocMemory) {
   EXPECT_EQ(nullptr, StrDup(nullptr));
 }
 
+TEST(TrimWhitespace, BlanksTabsAndLineFeedsAtBothEnds) {
+  // A tab and a blank in front, a blank and a line feed behind: the inner
+  // text stays with its own blanks; the answer is the length plus one.
+  char text[] = "\t two  words \n";
+  EXPECT_EQ(TrimWhitespace(text), 11);
+  EXPECT_STREQ(text, "two  words");
+  char other[] = "\r x\x01 ";  // other control characters stay
+  EXPECT_EQ(TrimWhitespace(other), 5);
+  EXPECT_STREQ(other, "\r x\x01");
+  char blank[] = " \t\n";
+  EXPECT_EQ(TrimWhitespace(blank), 1);
+  EXPECT_STREQ(blank, "");
+  EXPECT_EQ(TrimWhitespace(nullptr), 0);
+}
+
 TEST(StrNextField, WalksFields) {
   char buf[16];
   const char* rest = nullptr;

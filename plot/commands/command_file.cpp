@@ -210,8 +210,10 @@ void CommandFile::ReadNext() {
       complete = m > 0 && rest[m - 1] == '\n';
     }
     while (n > 0 && (chunk[n - 1] == '\n' || chunk[n - 1] == '\r')) chunk[--n] = '\0';
+    // A comment has its "*" first: after a blank it is a command line.
+    if (chunk[0] == '*') continue;
     const char* text = SkipBelowBang(chunk);
-    if (*text == '*') continue;  // a comment
+    if (!*text) continue;  // a blank line
     std::snprintf(lookAhead, sizeof lookAhead, "%s", text);
     lookAheadValid = true;
     return;
@@ -245,6 +247,11 @@ int CommandLogFile::VPrintf(const char* format, va_list args) { return TextOutFi
 CommandLogFile* CommandLogFile::Start(const char* path, const char* version) {
   std::string name(path ? path : "");
   if (PathGetFileName(name.c_str()).Find('.') < 0) name += ".cmd";
+  return Open(name.c_str(), version);
+}
+
+CommandLogFile* CommandLogFile::Open(const char* path, const char* version) {
+  // The header's date is the C library's fixed 24 characters.
   std::time_t now = std::time(nullptr);
   char when[64] = "";
   if (const char* text = std::ctime(&now)) std::snprintf(when, sizeof when, "%s", text);
@@ -252,7 +259,7 @@ CommandLogFile* CommandLogFile::Start(const char* path, const char* version) {
   if (n > 0 && when[n - 1] == '\n') when[n - 1] = '\0';
   char title[200];
   std::snprintf(title, sizeof title, kTitleFormat, version ? version : "", when);
-  auto* log = new CommandLogFile(name.c_str(), title);
+  auto* log = new CommandLogFile(path ? path : "", title);
   if (log->openState != 0) {
     delete log;
     return nullptr;

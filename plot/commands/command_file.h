@@ -3,7 +3,8 @@
 // which playback sends to the main window as that menu command; a dialog
 // opened by such a command reads its own settings from the following lines
 // and its closing word ("OK", "Cancel", ...). "pause" shows a message.
-// Lines starting with "*" are comments; case does not matter.
+// Lines whose first character is "*" are comments (after a blank it is a
+// command line); blank lines are skipped; case does not matter.
 #pragma once
 
 #include "plot/commands/text_out_file.h"
@@ -80,6 +81,8 @@ class CommandLogFile : public TextOutFile {
   // Starts recording into path (".cmd" added to a name without a dot):
   // the log, or null when the file cannot be written.
   static CommandLogFile* Start(const char* path, const char* version);
+  // The same into path as given.
+  static CommandLogFile* Open(const char* path, const char* version);
 };
 
 // The playback state of the program.

@@ -88,6 +88,8 @@ TEST_F(CommandFiles, EdgeCases) {
       {"words compared on 24 characters", "tools cursor_previousXXXXXXXXXXXXX\n", {}, {},
        {"Warning!|Unrecognized command, 'cursor_previousxxxxxxxxx', found on line 1"}, 0},
       {"an empty file", "", {}, {}, {}, 0},
+      {"a blank before the star", " * not a comment\n", {}, {},
+       {"Warning!|Unrecognized command, '*', found on line 1"}, 0},
   };
   for (const Case& c : cases) {
     g_commands.clear();

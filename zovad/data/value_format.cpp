@@ -4,6 +4,7 @@
 #include "zovad/data/value_format.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -221,4 +222,136 @@ const char* FormatValue(double x, int style, int d) {
   if (t != 0 && std::fabs(t) < std::fabs(t - limited))
     for (char* p = out; *p; ++p) *p = '*';
   return out;
+}
+
+// --- scaled values -----------------------------------------------------------------------
+
+namespace {
+
+// Values that would round up to 1000 at their scale are moved into the
+// next one by looking at them this much larger.
+constexpr double kScaleNudge = 1.0050251256281406;
+constexpr int kMostDecimals = 30;
+constexpr const char* kScaleSuffixes[] = {"f", "p", "n", "u", "m", " ", "K", "M", "G", "T"};
+constexpr double kSuffixFactors[] = {1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1, 1e3, 1e6, 1e9, 1e12};
+constexpr const char* kEngineeringSuffixes[] = {"f", "p", "n", "u", "m", "", "K", "MEG", "G", "T"};
+
+// Drops the trailing zeros after a point, and the point when nothing is
+// left after it.
+void DropFractionZeros(std::string* text) {
+  const std::size_t point = text->find('.');
+  if (point == std::string::npos) return;
+  std::size_t end = text->size();
+  while (end > point + 1 && (*text)[end - 1] == '0') --end;
+  if (end == point + 1) end = point;
+  text->resize(end);
+}
+
+std::string Printed(const char* format, int decimals, double value) {
+  char room[400];
+  std::snprintf(room, sizeof room, format, decimals, value);
+  return room;
+}
+
+void Store(const std::string& text, char* buffer) { std::snprintf(buffer, kValueTextRoom, "%s", text.c_str()); }
+
+}  // namespace
+
+char* FormatValueWithSuffix(double v, double r, char u, int p, char* buffer) {
+  if (!buffer) return nullptr;
+  std::string text;
+  const double m = std::fabs(r) * kScaleNudge;
+  if (!(m >= 1e-30) || v == 0 || !std::isfinite(v)) {
+    text = std::isfinite(v) ? "0" : Printed("%.*g", 6, v);
+  } else {
+    int scale = 0;  // the last entry whose factor is at most m
+    for (int i = 0; i < 10; ++i)
+      if (kSuffixFactors[i] <= m) scale = i;
+    double rs = r / kSuffixFactors[scale], vs = v / kSuffixFactors[scale];
+    std::string suffix = kScaleSuffixes[scale];
+    if (m < 1e-15) {
+      int times = 0;
+      while (times < 5 && !(std::fabs(rs * kScaleNudge) > 1)) {
+        rs *= 1000;
+        vs *= 1000;
+        ++times;
+      }
+      suffix = "e-" + std::to_string(15 + 3 * times);
+    } else if (scale == 9 && std::fabs(rs * kScaleNudge) > 1000) {
+      int times = 0;
+      while (times < 6 && !(std::fabs(rs * kScaleNudge) < 1000)) {
+        rs *= 0.001;
+        vs *= 0.001;
+        ++times;
+      }
+      suffix = std::fabs(rs * kScaleNudge) < 1000 ? "e+" + std::to_string(15 + 3 * (times - 1)) : "e+30";
+    }
+    const int digits = p < 0 ? -p : p;
+    int decimals = std::fabs(rs) >= 9.5 ? digits - 2 : digits - 1;
+    if (decimals < 0) decimals = 0;
+    if (decimals > kMostDecimals) decimals = kMostDecimals;
+    // A half in the first digit dropped rounds up: the digit 5 there is
+    // made a 6 before the final print.
+    std::string scratch = Printed("%.*f", decimals + 1, vs);
+    if (!scratch.empty() && scratch.back() == '5') {
+      scratch.back() = '6';
+      vs = std::strtod(scratch.c_str(), nullptr);
+    }
+    text = Printed("%.*f", decimals, vs);
+    if (p < 0) DropFractionZeros(&text);
+    text += suffix;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  }
+  if (u == 'H')
+    text += "Hz";
+  else if (u != 'x' && u != ' ' && u != '\0')
+    text += u;
+  Store(text, buffer);
+  return buffer;
+}
+
+char* FormatEngineering(char* buffer, int d, double v) {
+  if (!buffer) return nullptr;
+  int decimals = d < 0 ? -d : d;
+  if (d < -kMostDecimals || decimals > kMostDecimals) decimals = kMostDecimals;
+  const std::string printed = Printed("%.*e", decimals, v);
+  const std::size_t ePos = printed.find_first_of("eE");
+  if (ePos == std::string::npos || !std::isfinite(v)) {
+    Store(printed, buffer);
+    return buffer;
+  }
+  const int e = std::atoi(printed.c_str() + ePos + 1);
+  // The sign, and the mantissa's digits without the point.
+  std::string sign, digits;
+  for (std::size_t i = 0; i < ePos; ++i) {
+    const char c = printed[i];
+    if (c == '-' || c == '+') sign += c;
+    else if (c != '.') digits += c;
+  }
+  std::string text;
+  if (e == -1) {
+    text = sign + "." + digits;
+    DropFractionZeros(&text);
+    Store(text, buffer);
+    return buffer;
+  }
+  const int n = e >= 0 ? e % 3 : ((-e) % 3 == 0 ? 0 : 3 - (-e) % 3);
+  if (decimals < 2) {
+    // Not enough digits to move the point over: the number is written with
+    // n + 1 digits and no point.
+    digits += "00";
+    text = sign + digits.substr(0, static_cast<std::size_t>(n) + 1);
+  } else {
+    text = sign + digits.substr(0, static_cast<std::size_t>(n) + 1) + "." + digits.substr(static_cast<std::size_t>(n) + 1);
+    if (d < 0) DropFractionZeros(&text);
+  }
+  if (e < 0 || e > 2) {
+    const int index = (e - n) / 3 + 5;
+    if (d < 0 && index >= 0 && index <= 9)
+      text += kEngineeringSuffixes[index];
+    else
+      text += "E" + std::to_string(e - n);
+  }
+  Store(text, buffer);
+  return buffer;
 }

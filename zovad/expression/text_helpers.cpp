@@ -2,10 +2,13 @@
 #include "zovad/expression/text_helpers.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 
@@ -15,8 +18,8 @@ bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 void TrimWhitespace(std::string* text) {
   std::size_t first = 0, end = text->size();
-  while (first < end && IsBlank((*text)[first])) ++first;
-  while (end > first && IsBlank((*text)[end - 1])) --end;
+  while (first < end && IsBlankOrBreak((*text)[first])) ++first;
+  while (end > first && IsBlankOrBreak((*text)[end - 1])) --end;
   *text = text->substr(first, end - first);
 }
 
@@ -40,7 +43,7 @@ void StripBlanksOutsideQuotes(std::string* text) {
   bool quoted = false;
   for (char c : *text) {
     if (c == '"') quoted = !quoted;
-    if (!quoted && IsBlank(c)) continue;
+    if (!quoted && IsBlankOrBreak(c)) continue;
     out += c;
   }
   *text = out;
@@ -70,4 +73,64 @@ void TraceAnnotationStrip(std::string* text) {
     while (i < text->size() && IsWordChar((*text)[i])) ++i;
   }
   *text = out;
+}
+
+void RemoveBlanksOutsideQuotes(char* text) {
+  if (!text) return;
+  bool quoted = false;
+  char* out = text;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (*p == ' ' && !quoted) continue;
+    *out++ = *p;
+  }
+  *out = '\0';
+}
+
+const char* FindNoCase(const char* text, const char* pattern) {
+  if (!text || !pattern) return nullptr;
+  if (!*pattern) return text;
+  const char* start = text;
+  const char* p = pattern;
+  for (const char* t = text; *t; ++t) {
+    if (Lower(*t) == Lower(*p)) {
+      if (p == pattern) start = t;
+      if (!*++p) return start;
+    } else if (p != pattern) {
+      // Start the pattern again at this character.
+      p = pattern;
+      if (Lower(*t) == Lower(*p)) {
+        start = t;
+        if (!*++p) return start;
+      }
+    }
+  }
+  return nullptr;
+}
+
+void FreePointerArray(char** array, int count) {
+  if (!array) return;
+  for (int i = 0; i < count; ++i) std::free(array[i]);
+  std::free(array);
+}
+
+int KeywordTable::Match(const char* line, const char** rest) const {
+  if (rest) *rest = line;
+  if (!line) return 0;
+  while (*line && static_cast<unsigned char>(*line) <= ' ') ++line;
+  for (const KeywordTable* e = this; e->text; ++e) {
+    // An empty keyword stands for an empty line only: as a prefix it would
+    // take every line.
+    const std::size_t n = std::strlen(e->text);
+    if (n == 0 ? *line != '\0' : strncasecmp(line, e->text, n) != 0) continue;
+    if (rest) *rest = line + n;
+    return e->code;
+  }
+  return 0;
+}
+
+const char* KeywordTable::Text(int code) const {
+  for (const KeywordTable* e = this; e->text; ++e)
+    if (e->code == code) return e->text;
+  return nullptr;
 }

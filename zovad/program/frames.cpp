@@ -27,11 +27,9 @@ constexpr char kCaptureVariable[] = "KSTV_ZOVAD_CAPTURE";
 constexpr char kVersionText[] = "Version 8.0 - December 2026";
 
 CMainFrame* g_mainFrame = nullptr;
-std::string g_statusText;
 
 void ShowOnStatusLine(const char* text) {
   if (g_mainFrame && g_mainFrame->m_statusLine.m_hWnd) g_mainFrame->m_statusLine.SetPaneText(text);
-  else g_statusText = text ? text : "";
 }
 
 std::string LoadText(UINT id) {
@@ -56,16 +54,15 @@ class AboutBox : public CDialog {
 
 void CStatusLine::SetPaneText(const char* text, int pane) {
   if (pane < 0 || pane >= GetCount()) pane = 0;
-  const std::string shown = std::string(" ") + (text ? text : "");
-  g_statusText = text ? text : "";
+  // A status text may end its line; the pane shows one line.
+  std::string shown = std::string(" ") + (text ? text : "");
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
   if (GetPaneText(pane) == shown.c_str()) return;
   CStatusBar::SetPaneText(pane, shown.c_str());
   if (m_hWnd) ::UpdateWindow(m_hWnd);
 }
 
 void CStatusLine::SetPaneTextId(UINT id, int pane) { SetPaneText(LoadText(id).c_str(), pane); }
-
-const char* MainStatusLineText() { return g_statusText.c_str(); }
 
 IMPLEMENT_DYNCREATE(CMainFrame, CKstvFrame)
 BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)

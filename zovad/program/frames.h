@@ -49,5 +49,3 @@ class CChildFrame : public CMDIChildWnd {
 
 // The About box: caption "About Zovad", the product title and the version.
 void ShowAboutBox();
-// The text of the status line (for the program's checks).
-const char* MainStatusLineText();

@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 #include "plot/model/plot_host.h"
 #include "zovad/app/hub_requests.h"
-#include "zovad/program/command_seams.h"
+#include "zovad/commands/command_language.h"
 
 namespace {
 
@@ -31,40 +31,12 @@ bool StartsNoCase(const std::string& text, const char* prefix) {
   return true;
 }
 
-bool IsBlank(char c) { return c >= 1 && c <= 32; }
-
 struct WorkRecord {
   int code;
   void* pointer;
 };
 
 }  // namespace
-
-CIpcTextSource::~CIpcTextSource() = default;
-
-char* CIpcTextSource::ReadLine(char* buffer, int size) {
-  if (size <= 0) return nullptr;
-  if (pushedBack) {
-    pushedBack = false;
-    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", pushedBackLine);
-    return buffer;
-  }
-  while (position < text.size() && IsBlank(text[position])) ++position;
-  if (position >= text.size()) {
-    if (g_playback.active == this) g_playback.active = nullptr;
-    return nullptr;
-  }
-  int n = 0;
-  while (position < text.size() && text[position] != '\n' && text[position] != '\r') {
-    if (n < size - 1) buffer[n++] = text[position];
-    ++position;
-  }
-  buffer[n] = '\0';
-  if (position < text.size()) ++position;  // the line's end
-  while (position < text.size() && IsBlank(text[position])) ++position;
-  if (position >= text.size() && g_playback.active == this) g_playback.active = nullptr;
-  return buffer;
-}
 
 bool SenderMayDriveViewer(const std::string& name) {
   if (StartsNoCase(name, "Tornvik") || StartsNoCase(name, "Devuzerev")) return true;
@@ -108,12 +80,12 @@ void CZovadIpcClient::Receive(DWORD sender, const char* text) {
     }
   }
   queue_.push_back({sender, text ? text : ""});
-  if (!hold && !source.playing) RunQueued();
+  if (!hold && !playing_) RunQueued();
 }
 
 void CZovadIpcClient::RunQueued() {
   hold = false;
-  while (!queue_.empty() && !source.playing) {
+  while (!queue_.empty() && !playing_) {
     Held next = std::move(queue_.front());
     queue_.pop_front();
     Play(next);
@@ -121,23 +93,16 @@ void CZovadIpcClient::RunQueued() {
 }
 
 void CZovadIpcClient::Play(const Held& record) {
-  source.sender = record.sender;
-  source.text = record.text;
-  source.position = 0;
-  source.pushedBack = false;
-  source.playing = true;
-  CommandSource* previous = g_playback.active;
-  g_playback.active = &source;
-  ViewerPlaySource(&source);
-  g_playback.active = previous;
-  source.playing = false;
-  source.sender = 0;
-  source.text.clear();
+  playing_ = true;
+  playingSender_ = record.sender;
+  PlayReceivedText(record.text.c_str());
+  playing_ = false;
+  playingSender_ = 0;
 }
 
 int CZovadIpcClient::Reply(const char* text) {
-  if (!source.playing) return 0;
-  return IpcNotify(kCmdReply, text, HwndFromId(source.sender)) != 0;
+  if (!playing_) return 0;
+  return IpcNotify(kCmdReply, text, HwndFromId(playingSender_)) != 0;
 }
 
 CZovadIpcClient* ZovadIpcClient() { return g_client; }

@@ -1,8 +1,9 @@
-// The viewer's part in the suite's messaging: its client "Zovad", the text
-// source through which texts received from other programs are played as
-// command lines, the queue that holds texts arriving while another plays or
-// while the program starts, the reply channel, and the deferred work posted
-// to the main window as "WM_KSTVPROBE_MSG".
+// The viewer's part in the suite's messaging: its client "Zovad", which
+// plays the texts received from other programs as command lines (through
+// the command language's received-text source), the queue that holds texts
+// arriving while another plays or while the program starts, the reply
+// channel, and the deferred work posted to the main window as
+// "WM_KSTVPROBE_MSG".
 //
 // Only the suite programs that drive the viewer may play texts in it: the
 // schematic editor, the simulator, the optimizer and the application
@@ -15,21 +16,6 @@
 #include <string>
 
 #include "common/ipcclient.h"
-#include "plot/commands/command_file.h"
-
-// The received text being played: its lines, read as a command file's are,
-// without line numbers (so bad lines are skipped without a warning).
-class CIpcTextSource : public CommandSource {
- public:
-  ~CIpcTextSource() override;
-  char* ReadLine(char* buffer, int size) override;
-  int LineNumber() override { return 0; }
-
-  DWORD sender = 0;      // the suite id of the program whose text plays
-  std::string text;      // the text being played
-  std::size_t position = 0;
-  bool playing = false;
-};
 
 // True when a program of that registered name (its instance number after
 // ';' included or not) may have its texts played: the schematic editor
@@ -59,8 +45,11 @@ class CZovadIpcClient : public CIpcClient {
   // when nothing plays or it was not sent.
   int Reply(const char* text);
 
+  // True while a received text plays; its sender (the reply target).
+  bool Playing() const { return playing_; }
+  DWORD PlayingSender() const { return playingSender_; }
+
   bool hold = true;
-  CIpcTextSource source;
 
  private:
   struct Held {
@@ -69,6 +58,8 @@ class CZovadIpcClient : public CIpcClient {
   };
   void Play(const Held& record);
   std::deque<Held> queue_;
+  bool playing_ = false;
+  DWORD playingSender_ = 0;
 };
 
 // The program's client (null before PostStart made it and after the end).

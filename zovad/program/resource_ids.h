@@ -5,7 +5,6 @@
 #include "platform/kernel/wintypes.h"
 
 inline constexpr char kZovadName[] = "Zovad";
-inline constexpr char kZovadVersion[] = "8.0";
 
 constexpr UINT IDR_ZOVAD_MAINFRAME = 128;  // menu, title, toolbar, accelerators of the main frame
 constexpr UINT IDR_ZOVAD_DOCTYPE = 129;    // the data-file document type
@@ -17,7 +16,6 @@ constexpr UINT kStrOleFailed = 100;
 constexpr UINT kStrAppWindowFailed = 5209;
 constexpr UINT kStrProductTitle = 5222;
 constexpr UINT kStrAboutCaption = 5223;
-constexpr UINT kStrDataFileFilters = 5380;
 constexpr UINT kStrIniFile = 32001;
 
 // Application-level commands.

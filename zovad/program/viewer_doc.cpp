@@ -69,7 +69,7 @@ BOOL ZovadDocument::OnOpenDocument(const char* path) {
   const bool received = ReceivedTextPlays();
   openedByCommand = received;
   commandSender = 0;
-  if (received && ZovadIpcClient()) commandSender = ZovadIpcClient()->source.sender;
+  if (received && ZovadIpcClient()) commandSender = ZovadIpcClient()->PlayingSender();
   const bool opened = OpenDataFile(path);
   StatusLineShowText("");
   return opened ? TRUE : FALSE;

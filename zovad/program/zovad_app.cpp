@@ -17,7 +17,9 @@
 #include "plot/texts/plot_texts.h"
 #include "plot/window/page_printer.h"
 #include "plot/window/plot_clipboard.h"
+#include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "platform/framework/mdi_frame.h"
 #include "plot/window/pointer_shapes.h"
 #include "zovad/app/usage_text.h"
 #include "zovad/app/viewer_document.h"
@@ -72,6 +74,9 @@ BEGIN_MESSAGE_MAP(CZovadApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_ZOVAD_OPEN_FROM_TEXT, OnOpenFromText)
   ON_COMMAND(ID_ZOVAD_APPEND_OR_OPEN, OnAppendOrOpen)
+  ON_COMMAND_RANGE(kCmdLogCommands, kCmdRunCommands, OnLanguageCommand)
+  ON_COMMAND_RANGE(kCmdSelectPlotWindow, kCmdSelectPlotWindow, OnLanguageCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(kCmdLogCommands, kCmdRunCommands, OnUpdateLanguageCommand)
 END_MESSAGE_MAP()
 
 CZovadApp::CZovadApp() : CWinApp(kZovadName) {}
@@ -120,6 +125,7 @@ int CZovadApp::PreStart() {
   host_ = std::make_unique<ViewerPlotHost>();
   SetPlotHost(host_.get());
   SetCaptionName(kZovadName);
+  SetCommandLanguageHost(&languageHost_);
   servicesUp_ = true;
 
   std::vector<std::string> words;
@@ -208,6 +214,7 @@ void CZovadApp::ShutdownServices() {
     DataFileEntryFree(e, true);
   }
   if (servicesUp_) {
+    SetCommandLanguageHost(nullptr);
     SetPlotHost(nullptr);
     host_.reset();
     servicesUp_ = false;
@@ -265,6 +272,36 @@ int CZovadApp::OpenFromCommandText() {
 }
 
 void CZovadApp::OnAppAbout() { ShowAboutBox(); }
+
+void CZovadApp::OnLanguageCommand(UINT id) { CommandLanguageOnCommand(id); }
+
+void CZovadApp::OnUpdateLanguageCommand(CCmdUI* ui) {
+  int checked = 0;
+  if (CommandLanguageMenuState(ui->m_nID, &checked)) {
+    ui->Enable(TRUE);
+    ui->SetCheck(checked);
+  }
+}
+
+bool ZovadLanguageHost::ActivatePlotWindow(int number) {
+  for (CPtrDListNode* node = g_plotWindowList.list.GetHead(); node; node = node->next) {
+    auto* window = static_cast<PlotWindow*>(node->data);
+    if (!window || window->letter != number) continue;
+    auto* view = static_cast<ZAzizeVode*>(window->view);
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+    if (!child) return false;
+    child->MDIActivate();
+    window->MakeCurrent();
+    return true;
+  }
+  return false;
+}
+
+int ZovadLanguageHost::PlotCount() {
+  const PlotWindowData* w = CurrentPlotData();
+  return w ? w->plotCount : 0;
+}
 
 void CZovadApp::OnFileOpen() {
   if (g_playback.active) {

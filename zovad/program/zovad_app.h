@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/framework/app.h"
+#include "zovad/commands/command_language.h"
 #include "zovad/program/startup_options.h"
 
 class CDisplayOptions;
@@ -19,6 +20,13 @@ class CursorShapeTable;
 class CZovadIpcClient;
 class PagePrinter;
 class ViewerPlotHost;
+
+// What the command language asks of the program: plot windows by number.
+class ZovadLanguageHost : public CommandLanguageHost {
+ public:
+  bool ActivatePlotWindow(int number) override;
+  int PlotCount() override;
+};
 
 class CZovadApp : public CWinApp {
  public:
@@ -49,6 +57,10 @@ class CZovadApp : public CWinApp {
   void OnFileOpen();
   void OnOpenFromText();
   void OnAppendOrOpen();
+  // Log Commands, Run Commands and the plot-window selection of the
+  // command language, with their menu states.
+  void OnLanguageCommand(UINT id);
+  void OnUpdateLanguageCommand(CCmdUI* ui);
 
   // The pointer shapes of the plot windows (null before PostStart).
   CursorShapeTable* CursorTable() const { return cursorTable_.get(); }
@@ -66,6 +78,7 @@ class CZovadApp : public CWinApp {
   std::unique_ptr<CZovadIpcClient> client_;
   std::unique_ptr<PagePrinter> pagePrinter_;
   std::unique_ptr<ClipboardOwner> clipboard_;
+  ZovadLanguageHost languageHost_;
   bool servicesUp_ = false;
 };
 

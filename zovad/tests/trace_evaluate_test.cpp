@@ -40,7 +40,7 @@ TEST(TraceEvaluate, DivisionAndResultsAreLimited) {
   } cases[] = {
       {"1/0", {1e30, 1e30}},         {"-1/0", {-1e30, -1e30}},     {"0/0", {0, 0}},
       {"V(1)/0", {1e30, -1e30}},     {"2e30", {1e30, 1e30}},       {"-2e30*V(1)", {-1e30, 1e30}},
-      {"1e-31+V(1)*0", {0, 0}},      {"1e31", {1e31, 1e31}},       // the missing-value marker stays
+      {"1e-31+V(1)*0", {0, 0}},      {"1e30*10", {1e31, 1e31}},    // the missing-value marker stays (a typed 1e31 reads as 1e30)
       {"PWR(0,2)", {0, 0}},          {"DB(V(1))", {20 * std::log10(2.0), 20 * std::log10(3.0)}},
       {"SGN(V(1))", {1, -1}},        {"LOG(V(1))", {std::log(2.0), std::log(3.0)}},
       {"P(V(1))+IMG(V(1))+G(V(1))", {0, 0}},  // no phase on real data

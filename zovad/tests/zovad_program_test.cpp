@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "common/ipcclient.h"
@@ -146,6 +147,26 @@ TEST_F(ZovadProgram, ASecondWindowOpensMaximisedWhenTheFirstIs) {
   EXPECT_EQ(ClientGreyShare(second), 0.0) << "the second window does not fill the main window";
   // Cascaded, the windows leave some of the client's grey free beside them.
   EXPECT_GT(ClientGreyShare(cascaded), 0.0) << "no client area shows beside cascaded windows";
+}
+
+TEST_F(ZovadProgram, FileCloseFromACommandFileAsksBeforeClosingSeveralWindows) {
+  // Two windows on the file: the question comes (answered OK, its default,
+  // headless) and both close; a file the document does not hold closes
+  // nothing and the command file goes on.
+  Write("both.cmd", "window new\nfile close\n" + data_ + "\nOK\nfile exit\n");
+  Write("other.cmd", "file close\nC:\\elsewhere\\none.dat\nOK\nfile exit\n");
+  ImagePixels both, other;
+  std::string bothOut, otherOut;
+  for (auto [command, image, out] : {std::tuple{"both", &both, &bothOut}, std::tuple{"other", &other, &otherOut}}) {
+    const std::string png = dir_.host(std::string("work/") + command + ".png");
+    setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+    ASSERT_EQ(Run({"-c", command, data_}, out), 0) << *out;
+    ASSERT_TRUE(ReadPng(png, image)) << *out;
+  }
+  EXPECT_TRUE(Contains(bothOut, "This file is displayed in multiple windows.")) << bothOut;
+  EXPECT_GT(ClientGreyShare(both), 0.9) << "a window is left after File Close";
+  EXPECT_FALSE(Contains(otherOut, "multiple windows")) << otherOut;
+  EXPECT_EQ(ClientGreyShare(other), 0.0) << "File Close of another file closed the window";
 }
 
 TEST_F(ZovadProgram, OptionNamesInAnyCaseAreTheViewersOwn) {

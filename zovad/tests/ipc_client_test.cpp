@@ -1,7 +1,6 @@
-// Tests of the viewer's received-text source (lines as a command file
-// gives them, blanks around them skipped, a last line without a line feed
-// kept, a blank text giving none) and of the check of who may drive the
-// viewer with such texts.
+// Tests of the viewer's suite client: who may drive the viewer with texts,
+// the answers to the suite's commands, and the queue that holds texts
+// during start-up and plays them in order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,45 +10,11 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
 #include "plot/tests/test_host.h"
+#include "plot/commands/command_file.h"
 #include "zovad/program/ipc_client.h"
 
 namespace {
-namespace ipc_text_source_test {
-
-std::vector<std::string> Lines(const std::string& text) {
-  CIpcTextSource source;
-  source.text = text;
-  g_playback.active = &source;
-  std::vector<std::string> lines;
-  char buffer[kCommandLineRoom];
-  while (source.ReadLine(buffer, sizeof buffer)) lines.push_back(buffer);
-  EXPECT_EQ(g_playback.active, nullptr) << "the source is still current at its end";
-  g_playback.active = nullptr;
-  return lines;
-}
-
-TEST(ZovadIpcTextSource, ReadsLinesWithoutTheBlanksAround) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(Lines("File Open\r\n  C:\\w\\run.dat\n\nOK"), (V{"File Open", "C:\\w\\run.dat", "OK"}));
-  EXPECT_EQ(Lines("file exit\n"), (V{"file exit"}));
-  EXPECT_EQ(Lines("  \n\t\r\n  "), V{});
-  EXPECT_EQ(Lines(""), V{});
-  // A line beyond the room of a command line is cut there; its rest never
-  // becomes a line of its own.
-  EXPECT_EQ(Lines(std::string(1200, 'a') + "window cascade\nnext"),
-            (V{std::string(kCommandLineRoom - 1, 'a'), "next"}));
-}
-
-TEST(ZovadIpcTextSource, APushedBackLineComesFirst) {
-  CIpcTextSource source;
-  source.text = "second\n";
-  source.PushBack("first");
-  char buffer[kCommandLineRoom];
-  ASSERT_NE(source.ReadLine(buffer, sizeof buffer), nullptr);
-  EXPECT_STREQ(buffer, "first");
-  ASSERT_NE(source.ReadLine(buffer, sizeof buffer), nullptr);
-  EXPECT_STREQ(buffer, "second");
-}
+namespace ipc_client_test {
 
 TEST(ZovadIpcSenders, OnlyTheProgramsThatDriveTheViewerArePlayed) {
   const struct {
@@ -114,5 +79,5 @@ TEST(ZovadIpcClientQueue, HeldTextsPlayInOrderOnceStartUpEnds) {
   DesktopReset();
 }
 
-}  // namespace ipc_text_source_test
+}  // namespace ipc_client_test
 }  // namespace

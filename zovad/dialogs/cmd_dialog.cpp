@@ -1,0 +1,35 @@
+// Dialogs shown or replayed, and the button words.
+#include "zovad/dialogs/cmd_dialog.h"
+
+#include <string>
+
+#include "plot/commands/command_file.h"
+#include "plot/texts/plot_texts.h"
+
+CCmdDialog::CCmdDialog(int modeless) : CDlgBase(modeless) {}
+
+CCmdDialog::~CCmdDialog() = default;
+
+int CCmdDialog::DoModal(HWND owner) {
+  if (g_playback.active) {
+    Replay();
+    Record();
+  } else {
+    Run(owner);
+  }
+  return m_result;
+}
+
+void CCmdDialog::Replay() {}
+
+int CCmdDialog::Record() { return 1; }
+
+int CmdButtonCode(char* line) { return LookupAnswerWord(line); }
+
+const char* CmdButtonWord(int code) { return LookupAnswerText(code); }
+
+void CmdDialogOutOfSync(const char* line) {
+  std::string message = GetErrorText(kTextOutOfSync);
+  message += line ? line : "";
+  CmdFileWarning(line ? line : "", message.c_str());
+}

@@ -1,0 +1,42 @@
+// The viewer's dialog base: a dialog that is shown to the user, or, while a
+// command file or a text from another program plays, replayed from its
+// lines without a window. A dialog writes its outcome into the command log
+// when it ends (value lines, then as a rule a button word), and replay
+// reads the same lines back. The button words are the suite's answer words
+// ("OK" 1, "Cancel" 2, "AC" 901, ... "Yes" 701).
+#pragma once
+
+#include "common/dlgbase.h"
+
+class CCmdDialog : public CDlgBase {
+ public:
+  explicit CCmdDialog(int modeless = 0);
+  ~CCmdDialog() override;
+
+  // While a command source plays: Replay, then Record, no window. Else the
+  // template runs modally over owner (the main window when null). Answers
+  // the result (1 OK, 2 Cancel, a button code; 0 when a replay read none).
+  int DoModal(HWND owner);
+
+  // Reads the dialog's lines from the playing source (nothing by default).
+  virtual void Replay();
+  // Writes the dialog's lines into the command log (nothing by default);
+  // runs after Replay too, so that a recording made during playback holds
+  // the replayed dialog.
+  virtual int Record();
+
+  // The suite base's playback runs the same two.
+  void LoadFromCommandFile() override { Replay(); }
+  int ConfirmFromCommandFile() override { return Record(); }
+};
+
+// The code of the button word in line (0 when it holds none); the line is
+// trimmed in place. Blanks around the word and letter case do not matter;
+// a further word makes it no button word.
+int CmdButtonCode(char* line);
+// The word of a button code, or null.
+const char* CmdButtonWord(int code);
+// A line a replay cannot use: "Command file has gotten out of sync on:\n"
+// and the line, through the command-file warning (OK puts the line back to
+// be read as a command, Cancel stops the playback).
+void CmdDialogOutOfSync(const char* line);
