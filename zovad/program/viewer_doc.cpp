@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/dlgbase.h"
 #include "common/pathname.h"
 #include "platform/framework/app.h"
 #include "platform/framework/ids.h"
@@ -16,12 +15,12 @@
 #include "zovad/app/viewer_seams.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/dialogs/cmd_dialog.h"
 #include "zovad/program/ipc_client.h"
 
 namespace {
 
 constexpr char kMultipleWindows[] = "This file is displayed in multiple windows.\nAll of these will be closed.\nProceed?";
-constexpr UINT kStrOutOfSync = 211;
 
 // A received text plays (not a command file).
 bool ReceivedTextPlays() { return g_playback.active != nullptr && g_playback.running == nullptr; }
@@ -135,15 +134,15 @@ void ZovadDocument::OnFileClose() {
     if (!source->ReadLine(line, sizeof line)) line[0] = '\0';
     char word[kCommandLineRoom];
     std::snprintf(word, sizeof word, "%s", line);
-    if (LookupAnswerWord(word) != 0) {
+    if (CmdButtonCode(word) != 0) {
       Log("%s\n", line);
     } else {
       name = line;
       char answer[kCommandLineRoom] = "";
       if (!g_playback.active || !g_playback.active->ReadLine(answer, sizeof answer)) answer[0] = '\0';
       std::snprintf(word, sizeof word, "%s", answer);
-      if (LookupAnswerWord(word) == 0) {
-        CmdFileWarning(answer, (std::string(GetErrorText(kStrOutOfSync)) + answer).c_str());
+      if (CmdButtonCode(word) == 0) {
+        CmdDialogOutOfSync(answer);
         return;
       }
       Log("%s\n", name.c_str());
