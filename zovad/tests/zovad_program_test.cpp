@@ -201,6 +201,24 @@ TEST_F(ZovadProgram, OptionErrorsShowTheirMessageWithTheUsageAndEnd) {
   }
 }
 
+TEST_F(ZovadProgram, DataFilesThatCannotBeReadAreReportedAndTheProgramEnds) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+  Write("noise.dat", bytes);
+  const struct {
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"nothere.dat", "Unable to open \"nothere.dat\""},
+      {"noise.dat", "Unknown data file format."},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    Run({"-c", "exit", c.file}, &out);
+    EXPECT_TRUE(Contains(out, c.message)) << out;
+  }
+}
+
 TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
   std::string out;
   std::thread closer([] {
