@@ -12,7 +12,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
-#include "plot/commands/command_file.h"
+#include "zovad/commands/command_language.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/program/ipc_client.h"
 #include "zovad/program/resource_ids.h"
@@ -135,7 +135,7 @@ void CMainFrame::OnUpdateToolbar(CCmdUI* ui) {
 void CMainFrame::OnWindowArrange(UINT id) {
   static const char* const kLines[] = {"Window Cascade\n", "Window Tile_Horizontal\n", "Window Tile_Vertical\n"};
   const unsigned index = id - ID_WINDOW_CASCADE;
-  if (g_playback.commandLog) g_playback.commandLog->Printf("%s", kLines[index]);
+  CommandLogPrintf("%s", kLines[index]);
   if (id == ID_WINDOW_CASCADE) MDICascade();
   else MDITile(id == ID_WINDOW_TILE_HORZ ? MDITILE_HORIZONTAL : MDITILE_VERTICAL);
 }

@@ -15,6 +15,7 @@
 #include "zovad/app/viewer_seams.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/commands/command_language.h"
 #include "zovad/dialogs/cmd_dialog.h"
 #include "zovad/program/ipc_client.h"
 
@@ -25,9 +26,7 @@ constexpr char kMultipleWindows[] = "This file is displayed in multiple windows.
 // A received text plays (not a command file).
 bool ReceivedTextPlays() { return g_playback.active != nullptr && g_playback.running == nullptr; }
 
-void Log(const char* format, const char* text) {
-  if (g_playback.commandLog) g_playback.commandLog->Printf(format, text);
-}
+void Log(const char* format, const char* text) { CommandLogPrintf(format, text); }
 
 bool SamePath(const std::string& a, const std::string& b) { return PathCompare(a.c_str(), b.c_str()) == 0; }
 

@@ -207,8 +207,7 @@ void CZovadApp::ShutdownServices() {
   cursorTable_.reset();
   displayOptions_.reset();
   if (host_) host_->options = nullptr;
-  delete g_playback.commandLog;
-  g_playback.commandLog = nullptr;
+  StopCommandLog();
   while (DataFileEntry* e = DataFileListHead()) {
     e->referenceCount = 0;
     DataFileEntryFree(e, true);
@@ -222,7 +221,7 @@ void CZovadApp::ShutdownServices() {
 }
 
 int CZovadApp::ExitInstance() {
-  if (g_playback.commandLog) g_playback.commandLog->Printf("File Exit\n");
+  CommandLogPrintf("File Exit\n");
   ShutdownServices();
   return CWinApp::ExitInstance();
 }
@@ -237,7 +236,7 @@ BOOL CZovadApp::PreTranslateMessage(MSG* msg) {
 }
 
 CDocument* CZovadApp::OpenDocumentFile(const char* path) {
-  if (g_playback.commandLog) g_playback.commandLog->Printf("File Open\n%s\nOK\n", path ? path : "");
+  CommandLogPrintf("File Open\n%s\nOK\n", path ? path : "");
   return CWinApp::OpenDocumentFile(path);
 }
 
