@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/appenv.h"
 #include "common/msgbox.h"
 #include "common/settings.h"
 #include "common/suiteini.h"
 #include "platform/framework/ids.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "plot/commands/command_file.h"
@@ -42,6 +44,11 @@ constexpr const char* kCommandFileReasons[] = {"  %d) the file-name is misspelle
                                                "  %d) the file doesn't exist, or\n",
                                                "  %d) is in a different directory.\n"};
 
+// Help topics of the Help menu.
+constexpr DWORD kHelpKeyboard = 49177;
+constexpr DWORD kHelpSupport = 49479;
+constexpr DWORD kHelpGuides = 1;
+
 constexpr int kCursorArrow = 0;
 constexpr int kCursorBusy = 1;
 
@@ -74,6 +81,8 @@ BEGIN_MESSAGE_MAP(CZovadApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_ZOVAD_OPEN_FROM_TEXT, OnOpenFromText)
   ON_COMMAND(ID_ZOVAD_APPEND_OR_OPEN, OnAppendOrOpen)
+  ON_COMMAND_RANGE(ID_ZOVAD_HELP_KEYS, ID_ZOVAD_HELP_KEYS, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_ZOVAD_HELP_SUPPORT, ID_ZOVAD_HELP_GUIDES, OnHelpTopic)
   ON_COMMAND_RANGE(kCmdLogCommands, kCmdRunCommands, OnLanguageCommand)
   ON_COMMAND_RANGE(kCmdSelectPlotWindow, kCmdSelectPlotWindow, OnLanguageCommand)
   ON_UPDATE_COMMAND_UI_RANGE(kCmdLogCommands, kCmdRunCommands, OnUpdateLanguageCommand)
@@ -125,6 +134,7 @@ int CZovadApp::PreStart() {
   host_ = std::make_unique<ViewerPlotHost>();
   SetPlotHost(host_.get());
   SetCaptionName(kZovadName);
+  appEnv_ = std::make_unique<CAppEnv>(m_hInstance, nullptr, m_nCmdShow);
   SetCommandLanguageHost(&languageHost_);
   servicesUp_ = true;
 
@@ -153,6 +163,13 @@ int CZovadApp::PreStart() {
 int CZovadApp::PostStart() {
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   cursorTable_ = std::make_unique<CursorShapeTable>();
+  modelessDialogs_ = std::make_unique<CAppUiState>();
+  viewerHelp_ = std::make_unique<CWinHelp>(main, "zovad.hlp");
+  // The simulator's help: the plain simulator's when the suite names it.
+  char simulator[64] = "";
+  GetPrivateProfileString("TORNVIK", "simulator", "SorvanAD", simulator, sizeof simulator, GetSuiteIniName());
+  simulatorHelp_ = std::make_unique<CWinHelp>(main, CString(simulator).CompareNoCase("SORVAN") == 0 ? "sorvan.hlp"
+                                                                                                  : "sorvanad.hlp");
   client_ = std::make_unique<CZovadIpcClient>(main);
   SetZovadIpcClient(client_.get());
   pagePrinter_ = std::make_unique<PagePrinter>();
@@ -205,7 +222,13 @@ void CZovadApp::ShutdownServices() {
   SetZovadIpcClient(nullptr);
   client_.reset();
   cursorTable_.reset();
+  modelessDialogs_.reset();
   displayOptions_.reset();
+  if (viewerHelp_) viewerHelp_->Quit();
+  if (simulatorHelp_) simulatorHelp_->Quit();
+  viewerHelp_.reset();
+  simulatorHelp_.reset();
+  appEnv_.reset();
   if (host_) host_->options = nullptr;
   StopCommandLog();
   while (DataFileEntry* e = DataFileListHead()) {
@@ -232,6 +255,8 @@ BOOL CZovadApp::PreTranslateMessage(MSG* msg) {
     else PostQuitMessage(0);
     return TRUE;
   }
+  // The open modeless dialogs take their keyboard messages first.
+  if (modelessDialogs_ && modelessDialogs_->RouteDialogMessage(msg)) return TRUE;
   return CWinApp::PreTranslateMessage(msg);
 }
 
@@ -271,6 +296,13 @@ int CZovadApp::OpenFromCommandText() {
 }
 
 void CZovadApp::OnAppAbout() { ShowAboutBox(); }
+
+void CZovadApp::OnHelpTopic(UINT id) {
+  if (!viewerHelp_ || !simulatorHelp_) return;  // before PostStart
+  if (id == ID_ZOVAD_HELP_KEYS) viewerHelp_->ShowContext(kHelpKeyboard);
+  else if (id == ID_ZOVAD_HELP_SUPPORT) viewerHelp_->ShowContext(kHelpSupport);
+  else simulatorHelp_->ShowContext(kHelpGuides);
+}
 
 void CZovadApp::OnLanguageCommand(UINT id) { CommandLanguageOnCommand(id); }
 

@@ -14,7 +14,10 @@
 #include "zovad/commands/command_language.h"
 #include "zovad/program/startup_options.h"
 
+class CAppEnv;
+class CAppUiState;
 class CDisplayOptions;
+class CWinHelp;
 class ClipboardOwner;
 class CursorShapeTable;
 class CZovadIpcClient;
@@ -57,6 +60,8 @@ class CZovadApp : public CWinApp {
   void OnFileOpen();
   void OnOpenFromText();
   void OnAppendOrOpen();
+  // The help topics of the viewer's and the simulator's help files.
+  void OnHelpTopic(UINT id);
   // Log Commands, Run Commands and the plot-window selection of the
   // command language, with their menu states.
   void OnLanguageCommand(UINT id);
@@ -73,6 +78,10 @@ class CZovadApp : public CWinApp {
 
  private:
   std::unique_ptr<ViewerPlotHost> host_;
+  std::unique_ptr<CAppEnv> appEnv_;
+  std::unique_ptr<CAppUiState> modelessDialogs_;
+  std::unique_ptr<CWinHelp> viewerHelp_;
+  std::unique_ptr<CWinHelp> simulatorHelp_;
   std::unique_ptr<CDisplayOptions> displayOptions_;
   std::unique_ptr<CursorShapeTable> cursorTable_;
   std::unique_ptr<CZovadIpcClient> client_;

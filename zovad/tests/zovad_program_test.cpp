@@ -233,6 +233,23 @@ TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(Contains(out, "  2) the file doesn't exist, or")) << out;
 }
 
+TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
+  // The suite names the plain simulator: its help file is sorvan.hlp.
+  std::ofstream(dir_.host("windows/kstv.ini")) << "[TORNVIK]\nsimulator=Sorvan\n";
+  std::string out;
+  std::thread asker([] {
+    if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
+    for (WPARAM id : {32780, 32782, 32783}) PostMessage(MainWindow(), WM_COMMAND, id, 0);
+    PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  });
+  Run({}, &out);
+  asker.join();
+  // The help stand-in names the file beside the program and the topic.
+  EXPECT_TRUE(Contains(out, "zovad.hlp context 49177")) << out;
+  EXPECT_TRUE(Contains(out, "zovad.hlp context 49479")) << out;
+  EXPECT_TRUE(Contains(out, "sorvan.hlp context 1\n")) << out;
+}
+
 TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
   ASSERT_GT(children_.Spawn({Zovad()}), 0);
   ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
