@@ -250,6 +250,29 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
   EXPECT_TRUE(Contains(out, "sorvan.hlp context 1\n")) << out;
 }
 
+TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
+  // Pixel (5, 5) of the main window's client area: the toolbar's button
+  // face (192,192,192) while it shows, else the maximised plot's black.
+  auto corner = [&](const std::string& name, bool hide) {
+    const std::string png = dir_.host("work/" + name + ".png");
+    setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+    std::thread closer([hide] {
+      if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
+      if (hide) PostMessage(MainWindow(), WM_COMMAND, 59392, 0);
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    });
+    std::string out;
+    Run({data_}, &out);
+    closer.join();
+    ImagePixels image;
+    if (!ReadPng(png, &image)) return 0xFFFFFFFFu;
+    return image.pixels[static_cast<std::size_t>(5) * image.width + 5] & 0xFFFFFF;
+  };
+  EXPECT_EQ(corner("shown", false), 0xC0C0C0u);
+  EXPECT_EQ(corner("hidden", true), 0x000000u);
+  EXPECT_EQ(corner("next", false), 0x000000u) << "the toolbar came back in the next run";
+}
+
 TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
   ASSERT_GT(children_.Spawn({Zovad()}), 0);
   ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
