@@ -31,7 +31,7 @@ bool ReadsBack(double v, int precision) {
 
 int NumberTextFuzzOne(const std::uint8_t* data, std::size_t size) {
   using namespace number_fuzz;
-  const std::string text(reinterpret_cast<const char*>(data), std::min(size, kMaxInput));
+  const std::string text(reinterpret_cast<const char*>(data), std::min(size, number_fuzz::kMaxInput));
   const char* s = text.c_str();
   int broken = 0;
   double real = 0;

@@ -1,0 +1,455 @@
+// The view of a plot window: start-up of its plot records, event
+// forwarding, and the command and update table.
+#include "zovad/program/plot_view.h"
+
+#include "platform/controls/controls.h"
+#include "platform/framework/app.h"
+#include "platform/framework/cmdtarget.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/framework/frame.h"
+#include "platform/framework/gdiobj.h"
+#include "platform/framework/ids.h"
+#include "platform/framework/mdi_frame.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "plot/model/plot_records.h"
+#include "plot/render/canvas.h"
+#include "plot/window/label_tools.h"
+#include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "plot/window/pointer_shapes.h"
+#include "plot/window/trace_selection.h"
+#include "plot/window/zoom.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/axis_commands.h"
+#include "zovad/app/data_attach.h"
+#include "zovad/app/fourier_view.h"
+#include "zovad/app/performance_analysis.h"
+#include "zovad/app/trace_remove.h"
+#include "zovad/app/viewer_host.h"
+#include "zovad/context/viewer_context.h"
+#include "zovad/program/viewer_doc.h"
+#include "zovad/program/window_title.h"
+#include "zovad/program/zovad_app.h"
+
+bool g_zovadShuttingDown = false;
+
+namespace {
+
+// Commands of the document menu (their words in the command language are
+// the plot engine's menu table).
+constexpr UINT ID_EDIT_DELETE = 32771;
+constexpr UINT ID_TRACE_DELETE_ALL = 32818;
+constexpr UINT ID_TRACE_UNDELETE = 32824;
+constexpr UINT ID_VIEW_AREA = 32825;
+constexpr UINT ID_VIEW_FIT = 32826;
+constexpr UINT ID_VIEW_IN = 32827;
+constexpr UINT ID_VIEW_OUT = 32828;
+constexpr UINT ID_VIEW_PAN = 32829;
+constexpr UINT ID_VIEW_REDRAW = 32831;
+constexpr UINT ID_LABEL_ARROW = 32807;
+constexpr UINT ID_LABEL_BOX = 32808;
+constexpr UINT ID_LABEL_CIRCLE = 32809;
+constexpr UINT ID_LABEL_ELLIPSE = 32810;
+constexpr UINT ID_LABEL_LINE = 32811;
+constexpr UINT ID_LABEL_POLYLINE = 32813;
+constexpr UINT ID_LABEL_TEXT = 32814;
+constexpr UINT ID_CURSOR_DISPLAY = 32796;
+constexpr UINT ID_CURSOR_DISPLAY_KEY = 32935;
+constexpr UINT ID_CURSOR_FREEZE = 32919;
+constexpr UINT ID_CURSOR_FREEZE_KEY = 32936;
+constexpr UINT ID_WINDOW_CLOSE_PLOT = 32832;
+constexpr UINT ID_TRACE_FOURIER = 32820;
+constexpr UINT ID_TRACE_PERFORMANCE = 32823;
+constexpr UINT ID_TOOL_PERFORMANCE = 32947;
+constexpr UINT ID_PLOT_ADD_Y_AXIS = 32786;
+constexpr UINT ID_PLOT_DELETE_Y_AXIS = 32789;
+constexpr int kMaxYAxesShown = 3;
+constexpr UINT ID_CANCEL_EDIT = 32769;
+constexpr std::int16_t kRangeModeEmptyAxis = 4;
+
+// The context a new window on the same data copies (Window New), else null.
+ViewerContext* g_contextToCopy = nullptr;
+
+Plot* CurrentPlot() {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || w->plotCount <= 0 || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return nullptr;
+  return w->plots[w->currentPlot];
+}
+
+int PlotTraceCount(const Plot* p) {
+  if (!p) return 0;
+  int n = 0;
+  for (int j = 0; j < p->yAxisCount && j < kMaxYAxes; ++j)
+    if (p->yAxes[j]) n += p->yAxes[j]->traceCount;
+  if (p->digital) n += p->digital->traceCount;
+  return n;
+}
+
+bool AnyUndeleteKept() {
+  const ViewerContext* c = g_viewerContextSlot;
+  if (!c) return false;
+  for (const auto& plot : c->undeleteCounts)
+    for (std::int32_t n : plot)
+      if (n > 0) return true;
+  return false;
+}
+
+ViewerPlotHost& ViewerHost() { return static_cast<ViewerPlotHost&>(Host()); }
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(ZAzizeVode, CView)
+BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
+  ON_COMMAND(ID_TRACE_DELETE_ALL, OnDeleteAll)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_DELETE_ALL, OnUpdateDeleteAll)
+  ON_COMMAND(ID_TRACE_UNDELETE, OnUndelete)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_UNDELETE, OnUpdateUndelete)
+  ON_COMMAND(ID_EDIT_DELETE, OnEditDelete)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE, OnUpdateSelection)
+  ON_COMMAND_RANGE(ID_VIEW_AREA, ID_VIEW_PAN, OnZoom)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_AREA, ID_VIEW_PAN, OnAlways)
+  ON_COMMAND(ID_VIEW_REDRAW, OnRedraw)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_REDRAW, OnAlways)
+  ON_COMMAND_RANGE(ID_LABEL_ARROW, ID_LABEL_LINE, OnLabelTool)
+  ON_COMMAND_RANGE(ID_LABEL_POLYLINE, ID_LABEL_TEXT, OnLabelTool)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_LABEL_ARROW, ID_LABEL_LINE, OnUpdateLabelTool)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_LABEL_POLYLINE, ID_LABEL_TEXT, OnUpdateLabelTool)
+  ON_COMMAND(ID_CURSOR_DISPLAY, OnCursorDisplay)
+  ON_COMMAND(ID_CURSOR_DISPLAY_KEY, OnCursorDisplay)
+  ON_UPDATE_COMMAND_UI(ID_CURSOR_DISPLAY, OnUpdateCursorDisplay)
+  ON_UPDATE_COMMAND_UI(ID_CURSOR_DISPLAY_KEY, OnUpdateCursorDisplay)
+  ON_COMMAND(ID_CURSOR_FREEZE, OnCursorFreeze)
+  ON_COMMAND(ID_CURSOR_FREEZE_KEY, OnCursorFreeze)
+  ON_UPDATE_COMMAND_UI(ID_CURSOR_FREEZE, OnUpdateCursorFreeze)
+  ON_UPDATE_COMMAND_UI(ID_CURSOR_FREEZE_KEY, OnUpdateCursorFreeze)
+  ON_COMMAND(ID_TRACE_FOURIER, OnFourier)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_FOURIER, OnUpdateFourier)
+  ON_COMMAND(ID_TRACE_PERFORMANCE, OnPerformance)
+  ON_COMMAND(ID_TOOL_PERFORMANCE, OnPerformance)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_PERFORMANCE, OnUpdatePerformance)
+  ON_UPDATE_COMMAND_UI(ID_TOOL_PERFORMANCE, OnUpdatePerformance)
+  ON_COMMAND(ID_PLOT_ADD_Y_AXIS, OnAddYAxis)
+  ON_UPDATE_COMMAND_UI(ID_PLOT_ADD_Y_AXIS, OnUpdateAddYAxis)
+  ON_COMMAND(ID_PLOT_DELETE_Y_AXIS, OnDeleteYAxis)
+  ON_UPDATE_COMMAND_UI(ID_PLOT_DELETE_Y_AXIS, OnUpdateDeleteYAxis)
+  ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNoLiveFile)
+  ON_COMMAND(ID_WINDOW_CLOSE_PLOT, OnWindowClose)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
+END_MESSAGE_MAP()
+
+ZAzizeVode::~ZAzizeVode() = default;
+
+ZovadDocument* ZAzizeVode::Document() const { return dynamic_cast<ZovadDocument*>(GetDocument()); }
+
+BOOL ZAzizeVode::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CLIPCHILDREN;
+  return CView::PreCreateWindow(cs);
+}
+
+bool ZAzizeVode::MakeCurrent() {
+  if (!m_plotWindow) return false;
+  m_plotWindow->MakeRecordsCurrent();
+  SetCurrentDocument(Document());
+  return true;
+}
+
+void ZAzizeVode::KeyDown(unsigned key, LPARAM flags) {
+  if (!MakeCurrent()) return;
+  const int repeat = (flags & 0x40000000) != 0;
+  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && m_plotWindow->CursorKeyDown(key, 0, 0, repeat)) return;
+  m_plotWindow->ToolKeyDown(key);
+}
+
+LRESULT ZAzizeVode::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      StopPlotWindow();
+      break;
+    case WM_SIZE: {
+      LRESULT r = CView::WindowProc(message, wParam, lParam);
+      if (m_plotWindow) m_plotWindow->OnSize(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
+      return r;
+    }
+    case WM_KEYDOWN:
+      KeyDown(static_cast<unsigned>(wParam), lParam);
+      return 0;
+    case WM_ERASEBKGND:
+      if (m_plotWindow && m_plotWindow->canvas && m_plotWindow->canvas->colors) {
+        RECT box{};
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        GetClipBox(dc, &box);
+        FillRect(dc, &box, m_plotWindow->canvas->colors->backgroundBrush);
+        return 1;
+      }
+      break;
+    case WM_SETCURSOR:
+      // In the plot the pointer keeps the shape the engine's tools chose.
+      if (LOWORD(lParam) == kHitClient && ZovadApp().CursorTable()) {
+        ZovadApp().CursorTable()->Restore();
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == ID_CANCEL_EDIT) return 0;  // no in-place editing to cancel
+      break;
+    default:
+      if (m_plotWindow && !g_zovadShuttingDown) {
+        LRESULT result = 0;
+        if (m_plotWindow->Dispatch(message, wParam, lParam, &result)) return result;
+      }
+  }
+  return CView::WindowProc(message, wParam, lParam);
+}
+
+void ZAzizeVode::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  ZovadDocument* doc = Document();
+  if (doc && !doc->dataFiles.empty() && !m_plotWindow) StartPlotWindow();
+}
+
+void ZAzizeVode::StartPlotWindow() {
+  ZovadDocument* doc = Document();
+  ViewerPlotHost& host = ViewerHost();
+  ViewerContext* context = ViewerContextCreate();
+  if (!context) return;
+  if (g_contextToCopy) ViewerContextCopy(context, g_contextToCopy);
+  context->view = this;
+  g_viewerContextSlot = context;
+  g_plotCurrent.windowData = new PlotWindowData;
+  g_plotCurrent.cursors = new CursorState;
+  SetCurrentDocument(doc);
+  host.viewWindow = m_hWnd;
+  host.view = this;
+  Plot* plot = PlotWindowAttachData(*doc, 0, true);
+  host.viewWindow = nullptr;
+  host.view = nullptr;
+  if (!plot || !plot->window) {
+    ViewerStateFree();
+    return;
+  }
+  m_plotWindow = plot->window;
+  DisplayKindUpdate(*doc);
+  UpdatePlotWindowTitle(m_plotWindow, *doc);
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::StopPlotWindow() {
+  if (!m_plotWindow) return;
+  MakeCurrent();
+  g_viewerContextSlot = static_cast<ViewerContext*>(m_plotWindow->context);
+  ViewerStateFree();
+  m_plotWindow = nullptr;
+  SetCurrentDocument(nullptr);
+  // The captions of the windows left: their letters go when one remains.
+  if (g_plotWindowList.Count() > 0) g_plotWindowList.RetitleAll();
+}
+
+void ZAzizeVode::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
+  if (activate && m_plotWindow && g_viewerContextSlot != m_plotWindow->context) {
+    m_plotWindow->MakeCurrent();
+    SetCurrentDocument(Document());
+  }
+  CView::OnActivateView(activate, activated, deactivated);
+}
+
+void ZAzizeVode::OnDraw(CDC* dc) {
+  if (m_plotWindow && !g_zovadShuttingDown) m_plotWindow->Paint(dc->m_hDC);
+}
+
+// --- commands --------------------------------------------------------------------------------------------------
+
+void ZAzizeVode::OnAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+
+void ZAzizeVode::OnDeleteAll() {
+  if (MakeCurrent()) DeleteAllCommand();
+}
+
+void ZAzizeVode::OnUpdateDeleteAll(CCmdUI* ui) { ui->Enable(MakeCurrent() && PlotTraceCount(CurrentPlot()) > 0); }
+
+void ZAzizeVode::OnUndelete() {
+  if (MakeCurrent()) UndeleteBufferRestore();
+}
+
+void ZAzizeVode::OnUpdateUndelete(CCmdUI* ui) { ui->Enable(MakeCurrent() && AnyUndeleteKept()); }
+
+void ZAzizeVode::OnEditDelete() {
+  if (MakeCurrent()) DeleteCommand();
+}
+
+void ZAzizeVode::OnUpdateSelection(CCmdUI* ui) {
+  bool selected = false;
+  if (MakeCurrent()) {
+    int plot = 0, axis = 0, first = 0, digital = -1, count = 0;
+    selected = FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count) > 0 ||
+               CurrentPlotData()->selectionList != nullptr;
+  }
+  ui->Enable(selected);
+}
+
+void ZAzizeVode::OnZoom(UINT id) {
+  if (!MakeCurrent()) return;
+  switch (id) {
+    case ID_VIEW_FIT: PlotViewFit(CurrentPlotData()->currentPlot); break;
+    case ID_VIEW_IN: LabelToolStart(kToolViewIn); break;
+    case ID_VIEW_OUT: LabelToolStart(kToolViewOut); break;
+    case ID_VIEW_AREA: LabelToolStart(kToolViewArea); break;
+    case ID_VIEW_PAN: LabelToolStart(kToolPan); break;
+    default: break;
+  }
+}
+
+void ZAzizeVode::OnRedraw() {
+  if (!MakeCurrent()) return;
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnLabelTool(UINT id) {
+  static const struct {
+    UINT id;
+    int tool;
+  } kTools[] = {{ID_LABEL_TEXT, kToolText}, {ID_LABEL_LINE, kToolLine},   {ID_LABEL_POLYLINE, kToolPolyline},
+                {ID_LABEL_ARROW, kToolArrow}, {ID_LABEL_BOX, kToolBox}, {ID_LABEL_CIRCLE, kToolCircle},
+                {ID_LABEL_ELLIPSE, kToolEllipse}};
+  if (!MakeCurrent()) return;
+  for (const auto& t : kTools)
+    if (t.id == id) LabelToolStart(t.tool);
+}
+
+void ZAzizeVode::OnUpdateLabelTool(CCmdUI* ui) {
+  bool enable = false;
+  if (MakeCurrent()) {
+    const Plot* p = CurrentPlot();
+    const PlotAxis* y = p && p->currentYAxis >= 0 && p->currentYAxis < p->yAxisCount ? p->yAxes[p->currentYAxis] : nullptr;
+    enable = y && y->rangeMode != kRangeModeEmptyAxis;
+  }
+  ui->Enable(enable);
+}
+
+void ZAzizeVode::OnCursorDisplay() {
+  if (!MakeCurrent()) return;
+  m_plotWindow->CursorCommand(m_plotWindow->cursorMode != 0 ? 0 : 1, 0);
+}
+
+void ZAzizeVode::OnUpdateCursorDisplay(CCmdUI* ui) {
+  ui->Enable(MakeCurrent() && PlotTraceCount(CurrentPlot()) > 0);
+  if (ui->m_nID == ID_CURSOR_DISPLAY) ui->SetCheck(m_plotWindow && m_plotWindow->cursorMode != 0);
+}
+
+void ZAzizeVode::OnCursorFreeze() {
+  if (MakeCurrent() && m_plotWindow->cursorMode != 0) m_plotWindow->ToggleFrozen();
+}
+
+void ZAzizeVode::OnUpdateCursorFreeze(CCmdUI* ui) {
+  ui->Enable(m_plotWindow && m_plotWindow->cursorMode != 0);
+  if (ui->m_nID == ID_CURSOR_FREEZE) ui->SetCheck(m_plotWindow && m_plotWindow->frozen);
+}
+
+// Data that the Fourier view and performance analysis may work on: loaded,
+// not still being written.
+static bool SettledData(ZovadDocument* doc) { return doc && !doc->sections.empty() && !doc->HasLiveDataFile(); }
+
+void ZAzizeVode::OnFourier() {
+  if (!MakeCurrent()) return;
+  Plot* p = CurrentPlot();
+  if (!p || !p->xAxis) return;
+  const int index = CurrentPlotData()->currentPlot;
+  // Commands from command files and other programs arrive whatever the
+  // menu shows: the menu's rules are checked again here.
+  if (p->xAxis->xMode == kXModeFourier) FourierOff(index, 1);
+  else if (SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance)
+    FourierOn(index, 0);
+  else
+    return;
+  m_plotWindow->Relayout();
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdateFourier(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  const bool fourier = p && p->xAxis && p->xAxis->xMode == kXModeFourier;
+  ui->Enable(p && p->xAxis && SettledData(Document()) && !DataAllSectionsDigital(*Document()) && !p->xAxis->performance);
+  ui->SetText(fourier ? "End &Fourier" : "&Fourier");
+}
+
+void ZAzizeVode::OnPerformance() {
+  if (!MakeCurrent()) return;
+  const Plot* p = CurrentPlot();
+  if (!p || !p->xAxis) return;
+  if (p->xAxis->performance) PerformanceAnalysisEnd();
+  else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
+    PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  else
+    return;
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdatePerformance(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  const bool on = p && p->xAxis && p->xAxis->performance;
+  ui->Enable(p && p->xAxis && SettledData(Document()) && p->xAxis->xMode != kXModeFourier);
+  if (ui->m_nID == ID_TRACE_PERFORMANCE) ui->SetText(on ? "End &Performance Analysis" : "&Performance Analysis...");
+  else ui->SetCheck(on ? 1 : 0);
+}
+
+void ZAzizeVode::OnAddYAxis() {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  if (!p || !p->xAxis || p->yAxisCount >= kMaxYAxesShown || p->xAxis->xMode == kXModeHistogram) return;
+  YAxisAdd();
+  m_plotWindow->Relayout();
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdateAddYAxis(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  ui->Enable(p && p->xAxis && p->yAxisCount < kMaxYAxesShown && p->xAxis->xMode != kXModeHistogram);
+}
+
+void ZAzizeVode::OnDeleteYAxis() {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  if (!p || p->yAxisCount <= 1) return;
+  YAxisDelete();
+  m_plotWindow->Relayout();
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnUpdateDeleteYAxis(CCmdUI* ui) {
+  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
+  ui->Enable(p && p->yAxisCount > 1);
+}
+
+void ZAzizeVode::OnWindowNew() {
+  ZovadDocument* doc = Document();
+  if (!doc || doc->HasLiveDataFile()) return;
+  CDocTemplate* tmpl = doc->GetDocTemplate();
+  auto* copy = dynamic_cast<ZovadDocument*>(tmpl->CreateNewDocument());
+  if (!copy) return;
+  copy->CopyState(*doc);
+  copy->SetPathName(doc->GetPathName(), FALSE);
+  CFrameWnd* frame = tmpl->CreateNewFrame(copy, nullptr);
+  if (!frame) {
+    copy->OnCloseDocument();
+    return;
+  }
+  g_contextToCopy = m_plotWindow ? static_cast<ViewerContext*>(m_plotWindow->context) : nullptr;
+  tmpl->InitialUpdateFrame(frame, copy, TRUE);
+  g_contextToCopy = nullptr;
+}
+
+void ZAzizeVode::OnUpdateNoLiveFile(CCmdUI* ui) {
+  ZovadDocument* doc = Document();
+  ui->Enable(doc && !doc->HasLiveDataFile());
+}
+
+void ZAzizeVode::OnWindowClose() {
+  if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_CLOSE);
+}
+
+ZAzizeVode* ActiveZovadView() {
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+  return child ? dynamic_cast<ZAzizeVode*>(child->GetActiveView()) : nullptr;
+}

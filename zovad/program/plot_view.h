@@ -1,0 +1,78 @@
+// The view of a plot window: it makes the plot engine's records of its
+// window at its first update (the window's context, plot data and cursors,
+// then the first plot over its document's data) and from then on hands its
+// window's events to the engine's PlotWindow, which draws. It maps the plot
+// commands of the document menu onto the viewer's routines and keeps their
+// menu items enabled and checked; a command whose routine the viewer does
+// not have yet has no handler, so its item stays grey.
+#pragma once
+
+#include "platform/framework/view.h"
+
+class PlotWindow;
+class ZovadDocument;
+class CCmdUI;
+
+class ZAzizeVode : public CView {
+  DECLARE_DYNCREATE(ZAzizeVode)
+ public:
+  ZAzizeVode() = default;
+  ~ZAzizeVode() override;
+
+  ZovadDocument* Document() const;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The class library's update, then StartPlotWindow when the document
+  // holds a data file.
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  // The plot window draws itself (nothing while the system shuts down).
+  void OnDraw(CDC* dc) override;
+
+  // The engine's records of this window and its first plot; the caption.
+  void StartPlotWindow();
+  // The engine's window records taken down (the window is going).
+  void StopPlotWindow();
+
+  // The commands and their update rules.
+  void OnDeleteAll();
+  void OnUpdateDeleteAll(CCmdUI* ui);
+  void OnUndelete();
+  void OnUpdateUndelete(CCmdUI* ui);
+  void OnEditDelete();
+  void OnUpdateSelection(CCmdUI* ui);
+  void OnZoom(UINT id);
+  void OnRedraw();
+  void OnLabelTool(UINT id);
+  void OnUpdateLabelTool(CCmdUI* ui);
+  void OnCursorDisplay();
+  void OnUpdateCursorDisplay(CCmdUI* ui);
+  void OnCursorFreeze();
+  void OnUpdateCursorFreeze(CCmdUI* ui);
+  void OnFourier();
+  void OnUpdateFourier(CCmdUI* ui);
+  void OnPerformance();
+  void OnUpdatePerformance(CCmdUI* ui);
+  void OnAddYAxis();
+  void OnUpdateAddYAxis(CCmdUI* ui);
+  void OnDeleteYAxis();
+  void OnUpdateDeleteYAxis(CCmdUI* ui);
+  void OnWindowNew();
+  void OnUpdateNoLiveFile(CCmdUI* ui);
+  void OnWindowClose();
+  void OnAlways(CCmdUI* ui);
+
+  PlotWindow* m_plotWindow = nullptr;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Makes this view's window records current; false when it has none.
+  bool MakeCurrent();
+  void KeyDown(unsigned key, LPARAM flags);
+};
+
+// The active view of the active MDI child when it is a ZAzizeVode.
+ZAzizeVode* ActiveZovadView();
+// Set while the system shuts down: views stop drawing.
+extern bool g_zovadShuttingDown;

@@ -1,0 +1,67 @@
+// The viewer's own command-line options (bn, bs, c, i, n, p, l): their
+// table, the parse that takes them out of the argument words, the file
+// names they give, and the values they set for the run. The class
+// library's parser sees the rest of the words, with the option words and
+// their values skipped (ZovadCommandLineInfo).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/app.h"
+
+// One option: its name, how many arguments it takes (0 none, n > 0
+// exactly n, -1 one optional), whether it was given, and its arguments.
+struct ZovadOption {
+  const char* name;
+  int argumentCount;
+  bool given = false;
+  std::vector<std::string> arguments;
+};
+
+// The options in their fixed order.
+enum ZovadOptionIndex { kOptionBn, kOptionBs, kOptionC, kOptionI, kOptionN, kOptionP, kOptionL, kOptionCount };
+
+// A fresh table of the seven options, nothing given.
+std::vector<ZovadOption> ZovadOptionTable();
+
+// Takes the option words (starting with '/' or '-') and their values out of
+// words; the name is matched without regard to case as a prefix of the
+// word, options tried in table order. 0, or -1 when an option was unknown,
+// repeated, short of arguments or carried text it takes none of: the
+// messages, collected in the plot engine's message buffer, have then been
+// shown in one box (the caller shows the usage text after it).
+int ParseOptions(std::vector<std::string>* words, std::vector<ZovadOption>* table);
+
+// The path of an option's file: absolute; when it does not open and has no
+// extension, ext is appended (in upper case first when the name ends in an
+// upper-case letter, else in lower case first). *found is 1 for a file that
+// opens, else missingResult.
+std::string ResolveOptionFile(const char* path, const char* ext, int missingResult, int* found);
+
+// What the options set for the run.
+struct ReadInBuffers {
+  int count = 0;     // bn: 0 .. 127; 0 when not given
+  int sizeShift = 0; // bs: the buffer size is 256 << shift (0 .. 6); 0 when not given
+  int Size() const { return 256 << sizeShift; }
+};
+ReadInBuffers& ZovadReadInBuffers();
+
+// Reads bn and bs: a decimal integer in range is stored, anything else
+// leaves the setting as it was.
+void ApplyBufferOptions(const std::vector<ZovadOption>& table, ReadInBuffers* buffers);
+
+// The class library's parser with the viewer's options skipped: an option
+// word that the viewer's parse took is dropped together with the value
+// words it took. Option names are compared without regard to case, as the
+// viewer's own parse compares them, so "/C run.cmd" never reaches the
+// class library as a data file.
+class ZovadCommandLineInfo : public CCommandLineInfo {
+ public:
+  explicit ZovadCommandLineInfo(const std::vector<ZovadOption>* table) : table_(table) {}
+  void ParseParam(const char* param, BOOL flag, BOOL last) override;
+
+ private:
+  const std::vector<ZovadOption>* table_;
+  int skip_ = 0;
+};

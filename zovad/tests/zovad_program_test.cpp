@@ -1,0 +1,489 @@
+// End-to-end tests of the viewer program build/bin/zovad, headless on a
+// desktop of the test's own: it opens the data file the simulator wrote and
+// shows it (the capture holds the plot's grey frame on black), its options
+// (case-insensitive names, their messages and the usage text, a missing
+// command file), the single instance, and the suite's messages through the
+// hub: a text from the schematic editor opening a file and answered with "OKtoAddTraces", a
+// text from another program dropped, the close request ending it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/resources/resources.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "platform/testing/xvfb.h"
+#include "zovad/tests/simulated_files.h"
+#include "zovad/tests/virtual_screen.h"
+
+namespace {
+namespace zovad_program_test {
+
+namespace fs = std::filesystem;
+
+std::string Zovad() { return kstv::testing::BinaryDir() + "/bin/zovad"; }
+std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+constexpr char kTitle[] = "Kestrava Zovad";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool ReadPng(const std::string& path, ImagePixels* image) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !bytes.empty() && DecodePng(bytes.data(), bytes.size(), image);
+}
+
+class ZovadProgram : public simulatedfiles::SimulatedSuite<ZovadProgram> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/temp_divider.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    DesktopReset();
+    ASSERT_TRUE(fs::exists(Zovad())) << "not built: " << Zovad();
+    // Paths go to the program in their Windows form: a word starting with
+    // '/' is one of its options.
+    data_ = files_->win("work/temp_divider.dat");
+    // Information boxes are written to standard error too.
+    setenv("KSTV_LOG_DIALOGS", "1", 1);
+    Write("exit.cmd", "file exit\n");
+  }
+  void TearDown() override {
+    children_.EndAll();
+    unsetenv("KSTV_ZOVAD_CAPTURE");
+    unsetenv("KSTV_LOG_DIALOGS");
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_.host("work/" + name)) << text; }
+  // Runs zovad to its end; its exit code, standard output and error in *out.
+  int Run(const std::vector<std::string>& args, std::string* out) {
+    std::vector<std::string> argv{Zovad()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return kstv::testing::RunCapture(argv, out, true);
+  }
+  static HWND MainWindow() { return FindWindow(nullptr, kTitle); }
+
+  kstv::testing::ChildProcesses children_;
+  std::string data_;
+};
+
+TEST_F(ZovadProgram, OpensTheSimulatorsFileAndShowsItsPlot) {
+  const std::string png = dir_.host("work/zovad.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(Run({"-c", "exit", data_}, &out), 0) << out;
+  std::ifstream in(png, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ImagePixels image;
+  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), &image)) << "no capture at " << png << "\n" << out;
+  // The plot draws its frame in grey (170,170,170) on a black background;
+  // the menu bar, toolbar and status line are in the light button colours.
+  int grey = 0, black = 0;
+  for (std::uint32_t p : image.pixels) {
+    grey += (p & 0xFFFFFF) == 0xAAAAAA;
+    black += (p & 0xFFFFFF) == 0;
+  }
+  EXPECT_GT(grey, 200) << "no plot frame in the capture";
+  EXPECT_GT(black, image.width * image.height / 4) << "no plot background in the capture";
+  EXPECT_FALSE(Contains(out, "Unable to open")) << out;
+}
+
+TEST_F(ZovadProgram, ThePlotCommandsOfACommandFileRunToTheEnd) {
+  // On and off again, each command of the view that has its routine; the
+  // plot is shown as before at the end.
+  Write("commands.cmd",
+        "trace fourier\ntrace fourier\nplot add_y_axis\nplot add_y_axis\nplot add_y_axis\n"
+        "plot delete_y_axis\nplot delete_y_axis\nplot delete_y_axis\nview fit\nview redraw\n"
+        "trace delete_all\ntrace undelete\ntools cursor_display\ntools cursor_freeze\n"
+        "tools cursor_freeze\ntools cursor_display\nwindow new\nwindow close\nfile exit\n");
+  const std::string png = dir_.host("work/commands.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(Run({"-c", "commands", data_}, &out), 0) << out;
+  ImagePixels image;
+  ASSERT_TRUE(ReadPng(png, &image)) << out;
+  int grey = 0;
+  for (std::uint32_t p : image.pixels) grey += (p & 0xFFFFFF) == 0xAAAAAA;
+  EXPECT_GT(grey, 200) << "no plot at the end\n" << out;
+}
+
+// The share of the MDI client's grey (128,128,128) between the toolbar and
+// the status line: none when a plot window fills it.
+double ClientGreyShare(const ImagePixels& image) {
+  int grey = 0, all = 0;
+  for (int y = 40; y < image.height - 30; ++y)
+    for (int x = 0; x < image.width; ++x, ++all)
+      grey += (image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF) == 0x808080;
+  return all ? static_cast<double>(grey) / all : 0;
+}
+
+TEST_F(ZovadProgram, ASecondWindowOpensMaximisedWhenTheFirstIs) {
+  Write("second.cmd", "window new\nfile exit\n");
+  Write("cascade.cmd", "window new\nwindow cascade\nfile exit\n");
+  ImagePixels second, cascaded;
+  std::string out;
+  for (auto [command, image] : {std::pair{"second", &second}, std::pair{"cascade", &cascaded}}) {
+    const std::string png = dir_.host(std::string("work/") + command + ".png");
+    setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+    ASSERT_EQ(Run({"-c", command, data_}, &out), 0) << out;
+    ASSERT_TRUE(ReadPng(png, image)) << out;
+  }
+  EXPECT_EQ(ClientGreyShare(second), 0.0) << "the second window does not fill the main window";
+  // Cascaded, the windows leave some of the client's grey free beside them.
+  EXPECT_GT(ClientGreyShare(cascaded), 0.0) << "no client area shows beside cascaded windows";
+}
+
+TEST_F(ZovadProgram, FileCloseFromACommandFileAsksBeforeClosingSeveralWindows) {
+  // Two windows on the file: the question comes (answered OK, its default,
+  // headless) and both close; a file the document does not hold closes
+  // nothing and the command file goes on.
+  Write("both.cmd", "window new\nfile close\n" + data_ + "\nOK\nfile exit\n");
+  Write("other.cmd", "file close\nC:\\elsewhere\\none.dat\nOK\nfile exit\n");
+  ImagePixels both, other;
+  std::string bothOut, otherOut;
+  for (auto [command, image, out] : {std::tuple{"both", &both, &bothOut}, std::tuple{"other", &other, &otherOut}}) {
+    const std::string png = dir_.host(std::string("work/") + command + ".png");
+    setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+    ASSERT_EQ(Run({"-c", command, data_}, out), 0) << *out;
+    ASSERT_TRUE(ReadPng(png, image)) << *out;
+  }
+  EXPECT_TRUE(Contains(bothOut, "This file is displayed in multiple windows.")) << bothOut;
+  EXPECT_GT(ClientGreyShare(both), 0.9) << "a window is left after File Close";
+  EXPECT_FALSE(Contains(otherOut, "multiple windows")) << otherOut;
+  EXPECT_EQ(ClientGreyShare(other), 0.0) << "File Close of another file closed the window";
+}
+
+TEST_F(ZovadProgram, OptionNamesInAnyCaseAreTheViewersOwn) {
+  // "/C" is option c: run.cmd is played (it ends the program), never opened
+  // as a data file.
+  Write("run.cmd", "file exit\n");
+  std::string out;
+  EXPECT_EQ(Run({"/C", "run.cmd"}, &out), 0) << out;
+  EXPECT_FALSE(Contains(out, "run.cmd")) << out;
+  // -L TRACE records into TRACE.LOG: its header, then the end.
+  EXPECT_EQ(Run({"-L", "TRACE", "-c", "exit"}, &out), 0) << out;
+  const std::vector<std::string> log = kstv::testing::ReadLines(dir_.host("work/TRACE.LOG"));
+  ASSERT_FALSE(log.empty()) << "no TRACE.LOG";
+  EXPECT_EQ(log.front().rfind("*Command file created by Zovad version 8.0 -- ", 0), 0u) << log.front();
+}
+
+TEST_F(ZovadProgram, OptionErrorsShowTheirMessageWithTheUsageAndEnd) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"-i"}, "Not enough arguments for option \"i\""},
+      {{"-nX"}, "Text following option \"n\""},
+      {{"-q"}, "Unknown option \"q\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    Run(c.args, &out);
+    EXPECT_TRUE(Contains(out, c.message)) << out;
+    EXPECT_TRUE(Contains(out, "Unable to read options list,")) << out;
+    EXPECT_TRUE(Contains(out, "designates the 'cmd' file")) << out;
+  }
+}
+
+TEST_F(ZovadProgram, DataFilesThatCannotBeReadAreReportedAndTheProgramEnds) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+  Write("noise.dat", bytes);
+  const struct {
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"nothere.dat", "Unable to open \"nothere.dat\""},
+      {"noise.dat", "Unknown data file format."},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    Run({"-c", "exit", c.file}, &out);
+    EXPECT_TRUE(Contains(out, c.message)) << out;
+  }
+}
+
+TEST_F(ZovadProgram, AMissingCommandFileIsReportedAndStartUpGoesOn) {
+  std::string out;
+  std::thread closer([] {
+    // The main window comes up after the two boxes: close it then.
+    if (kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  });
+  Run({"-c", "nothere.txt"}, &out);
+  closer.join();
+  EXPECT_TRUE(Contains(out, "Unable to open the command file: '")) << out;
+  EXPECT_TRUE(Contains(out, "nothere.txt'")) << out;
+  EXPECT_TRUE(Contains(out, "  2) the file doesn't exist, or")) << out;
+}
+
+TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
+  // The suite names the plain simulator: its help file is sorvan.hlp.
+  std::ofstream(dir_.host("windows/kstv.ini")) << "[TORNVIK]\nsimulator=Sorvan\n";
+  std::string out;
+  std::thread asker([] {
+    if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
+    for (WPARAM id : {32780, 32782, 32783}) PostMessage(MainWindow(), WM_COMMAND, id, 0);
+    PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+  });
+  Run({}, &out);
+  asker.join();
+  // The help stand-in names the file beside the program and the topic.
+  EXPECT_TRUE(Contains(out, "zovad.hlp context 49177")) << out;
+  EXPECT_TRUE(Contains(out, "zovad.hlp context 49479")) << out;
+  EXPECT_TRUE(Contains(out, "sorvan.hlp context 1\n")) << out;
+}
+
+TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
+  // Pixel (5, 5) of the main window's client area: the toolbar's button
+  // face (192,192,192) while it shows, else the maximised plot's black.
+  auto corner = [&](const std::string& name, bool hide) {
+    const std::string png = dir_.host("work/" + name + ".png");
+    setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+    std::thread closer([hide] {
+      if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
+      if (hide) PostMessage(MainWindow(), WM_COMMAND, 59392, 0);
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    });
+    std::string out;
+    Run({data_}, &out);
+    closer.join();
+    ImagePixels image;
+    if (!ReadPng(png, &image)) return 0xFFFFFFFFu;
+    return image.pixels[static_cast<std::size_t>(5) * image.width + 5] & 0xFFFFFF;
+  };
+  EXPECT_EQ(corner("shown", false), 0xC0C0C0u);
+  EXPECT_EQ(corner("hidden", true), 0x000000u);
+  EXPECT_EQ(corner("next", false), 0x000000u) << "the toolbar came back in the next run";
+}
+
+TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
+  ASSERT_GT(children_.Spawn({Zovad()}), 0);
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000))
+      << "the first viewer's window did not appear";
+  HWND first = MainWindow();
+  std::string out;
+  EXPECT_EQ(Run({}, &out), 0) << out;  // ends at once, without a window of its own
+  EXPECT_TRUE(IsWindow(first));
+  PostMessage(first, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 30000));
+}
+
+
+TEST_F(ZovadProgram, ALoggedSessionReplaysFromItsLog) {
+  // -l records the open of a command file and the end; -c replays them.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\nfile exit\n");
+  std::string out;
+  ASSERT_EQ(Run({"-l", "session", "-c", "open"}, &out), 0) << out;
+  const std::vector<std::string> log = kstv::testing::ReadLines(dir_.host("work/session.log"));
+  ASSERT_EQ(log.size(), 5u) << out;
+  EXPECT_EQ(log[0].rfind("*Command file created by Zovad version 8.0 -- ", 0), 0u) << log[0];
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+            (std::vector<std::string>{"File Open", data_, "OK", "File Exit"}));
+  const std::string png = dir_.host("work/replay.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  ASSERT_EQ(Run({"-c", "session.log"}, &out), 0) << out;
+  ImagePixels image;
+  ASSERT_TRUE(ReadPng(png, &image)) << out;
+  int grey = 0;
+  for (std::uint32_t p : image.pixels) grey += (p & 0xFFFFFF) == 0xAAAAAA;
+  EXPECT_GT(grey, 200) << "the replayed open shows no plot";
+}
+
+
+// Where the image lies in the screenshot (its top left within the first
+// 200 pixels each way), or false when it is not shown there whole.
+bool FindInDump(const std::string& dump, const ImagePixels& image, int* differing) {
+  int dumpW = 0, dumpH = 0;
+  if (!kstv::testing::XwdSize(dump, &dumpW, &dumpH)) return false;
+  *differing = image.width * image.height;
+  for (int oy = 0; oy < 200 && oy + image.height <= dumpH; ++oy)
+    for (int ox = 0; ox < 200 && ox + image.width <= dumpW; ++ox) {
+      unsigned rgb = 0;
+      // A quick look at the first row before the whole image.
+      bool row = true;
+      for (int x = 0; x < image.width && row; x += 7)
+        row = kstv::testing::XwdPixel(dump, ox + x, oy, &rgb) && rgb == (image.pixels[x] & 0xFFFFFF);
+      if (!row) continue;
+      int differ = 0;
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+          if (!kstv::testing::XwdPixel(dump, ox + x, oy + y, &rgb) ||
+              rgb != (image.pixels[static_cast<std::size_t>(y) * image.width + x] & 0xFFFFFF))
+            ++differ;
+      if (differ < *differing) *differing = differ;
+      if (differ == 0) return true;
+    }
+  return false;
+}
+
+TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
+  // The headless run first: it keeps the window's place in the profile, so
+  // the run on the screen gets the same size.
+  const std::string png = dir_.host("work/headless.png");
+  setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
+  std::string out;
+  ASSERT_EQ(Run({"-c", "exit", data_}, &out), 0) << out;
+  unsetenv("KSTV_ZOVAD_CAPTURE");
+  ImagePixels image;
+  ASSERT_TRUE(ReadPng(png, &image)) << "no capture at " << png;
+
+  kstv::testing::VirtualDisplay x;
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "800x600x24", &xwd));
+  if (IsSkipped()) return;
+  const std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  setenv("KSTV_DISPLAY", "sdl", 1);
+  ASSERT_GT(children_.Spawn({Zovad(), data_}), 0);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  // The window manager's view of it: found by its title.
+  bool found = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!found && std::chrono::steady_clock::now() < until) {
+    std::string ids;
+    found = kstv::testing::RunCapture({xdotool, "search", "--name", kTitle}, &ids) == 0 && !ids.empty();
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(found) << "xdotool found no window named \"" << kTitle << "\"";
+  bool same = false;
+  int differing = 0;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!same && std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    ASSERT_EQ(kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump), 0);
+    same = FindInDump(dump, image, &differing);
+    if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(same) << "the screen does not show the headless capture (" << differing << " pixels differ at best)";
+  if (HWND main = MainWindow()) PostMessage(main, WM_CLOSE, 0, 0);
+  kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 10000);
+  unsetenv("DISPLAY");
+}
+
+// The test process takes the schematic editor's part: it registers as
+// "Tornvik" and keeps the texts sent to it.
+std::vector<std::string> g_texts;
+class EditorClient : public CIpcClient {
+ public:
+  explicit EditorClient(HWND wnd) : CIpcClient("Tornvik", wnd, nullptr, 0, FALSE) {}
+  int OnMessage(int command, IpcRecord* record) override {
+    if (command == kIpcCmdAppText) g_texts.push_back(record->Text());
+    return 0;
+  }
+};
+EditorClient* g_editor = nullptr;
+
+LRESULT EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (g_editor && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    const int r = g_editor->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return r;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
+  ASSERT_TRUE(simulatedfiles::StartHub(children_)) << "the hub did not come up";
+  WNDCLASS wc{};
+  wc.lpfnWndProc = EditorProc;
+  wc.lpszClassName = "ZovadProgramTestEditor";
+  RegisterClass(&wc);
+  HWND wnd = CreateWindow("ZovadProgramTestEditor", "Tornvik", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(wnd, nullptr);
+  g_texts.clear();
+  g_editor = new EditorClient(wnd);
+  ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
+
+  // A command file of its own opens the file at start-up: no answer to the
+  // editor for that one.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\n");
+  ASSERT_GT(children_.Spawn({Zovad(), "-c", "open"}), 0);
+  DWORD viewer = 0;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (viewer = IpcFindProgram("Zovad")) != 0; }, 30000))
+      << "the viewer did not register as \"Zovad\"";
+
+  // A program that does not drive the viewer: its text is dropped.
+  const std::string peerLog = dir_.host("work/peer.log");
+  ASSERT_GT(children_.Spawn({BinDir() + "kstv-ipc-peer", "Intruder", peerLog}), 0);
+  DWORD peer = 0;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (peer = IpcFindProgram("Intruder")) != 0; }, 10000));
+  char order[200];
+  std::snprintf(order, sizeof order, "peer:notify %lx 30 file exit", static_cast<unsigned long>(viewer));
+  IpcNotify(kIpcCmdAppText, order, HwndFromId(peer));
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& l : kstv::testing::ReadLines(peerLog))
+          if (l.rfind("NOTIFIED", 0) == 0) return true;
+        return false;
+      },
+      10000))
+      << "the peer did not send its text";
+  kstv::testdriver::WaitUntil([] { return false; }, 500);
+  EXPECT_NE(IpcFindProgram("Zovad"), 0u) << "a text from \"Intruder\" ended the viewer";
+
+  // The schematic editor's open: the file opens and the editor hears back.
+  const std::string text = "File Open\n" + files_->win("work/temp_divider.dat") + "\nOK";
+  IpcNotify(kIpcCmdAppText, text.c_str(), HwndFromId(viewer));
+  const std::string expected = "OKtoAddTraces \"" + files_->win("work/temp_divider.dat") + "\"";
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& t : g_texts)
+          if (t == expected) return true;
+        return false;
+      },
+      30000))
+      << "no \"" << expected << "\" from the viewer";
+  kstv::testdriver::WaitUntil([] { return false; }, 300);
+  int answers = 0;
+  for (const std::string& t : g_texts) answers += t.rfind("OKtoAddTraces", 0) == 0;
+  EXPECT_EQ(answers, 1) << "the command file's open was answered too";
+
+  // Two windows on the file: closing one keeps the file at the hub, File
+  // Close from a received text closes the other unasked and gives it back.
+  const std::string path = files_->win("work/temp_divider.dat");
+  auto holder = [&] {
+    BOOL isFree = TRUE;
+    DWORD who = 0;
+    IpcQueryFileHolder(path.c_str(), 1, &isFree, &who);
+    return isFree ? 0u : who;
+  };
+  EXPECT_EQ(holder(), viewer);
+  IpcNotify(kIpcCmdAppText, "Window New", HwndFromId(viewer));
+  IpcNotify(kIpcCmdAppText, "Window Close", HwndFromId(viewer));
+  kstv::testdriver::WaitUntil([] { return false; }, 500);
+  EXPECT_EQ(holder(), viewer) << "closing one of two windows gave the file back";
+  const std::string close = "File Close\n" + path + "\nOK";
+  IpcNotify(kIpcCmdAppText, close.c_str(), HwndFromId(viewer));
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return holder() == 0; }, 10000))
+      << "File Close did not give the file back";
+
+  // The close request ends the program.
+  IpcNotify(60, "", HwndFromId(viewer));
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindProgram("Zovad") == 0; }, 30000))
+      << "the viewer is still registered after the close request";
+  delete g_editor;
+  g_editor = nullptr;
+  DestroyWindow(wnd);
+}
+
+}  // namespace zovad_program_test
+}  // namespace
