@@ -217,12 +217,6 @@ const std::uint8_t kDigTransitionSelect[5][5] = {
     {1, 0, 2, 2, 2},  // from F
 };
 
-int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLevel) {
-  if (currentLevel > kDigLevelF) currentLevel = kDigLevelX;
-  if (newLevel > kDigLevelF) newLevel = kDigLevelX;
-  return kDigTransitionSelect[currentLevel][newLevel];
-}
-
 const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
   if (!device || which < 0 || device->type >= kDigPrimRows) return nullptr;
   // Rows without a timing model leave the model field empty or use it for
@@ -253,28 +247,12 @@ double DigPrimDelay(const ModelCell* triple, int selection) {
   }
 }
 
-std::uint32_t DigPrimInputLevel(const DigInPin* pin) {
-  if (!pin || !pin->node) return kDigLevelX;
-  return DigLevel(pin->node->state);
-}
-
 std::uint32_t DigPrimLevelBeforeTick(const DigNode* node, double now) {
   if (!node) return kDigLevelX;
   return node->lastChange == now ? node->levelAtTickStart : DigLevel(node->state);
 }
 
-int DigPrimChangedInputMsgId(const DigInPin* pin) {
-  if (!pin || !pin->node || !(pin->flags & kDigInChanged)) return 0;
-  const DigState s = pin->node->state;
-  const int id = DigMsgId(s);
-  if (id != 0 && (s & kDigMsgPending)) {
-    ReportHelp();
-    SimError(SE_INTERNAL | SE_ABORT, "Msg ID Propagated, but not Posted!\n");
-  }
-  return id;
-}
-
-std::uint32_t DigPrimDriveWord(const DigOutPin* pin, std::uint32_t level) {
-  if (!pin || !pin->driveRecord) return kDigUndriven;
-  return DigDriveWord(pin->driveRecord, level);
+void DigPrimReportUnpostedId() {
+  ReportHelp();
+  SimError(SE_INTERNAL | SE_ABORT, "Msg ID Propagated, but not Posted!\n");
 }
