@@ -202,7 +202,8 @@ int StreamWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
 // Reads up to count bytes at pos; *got receives how many arrived.
 int StreamRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got) {
   *got = 0;
-  if (file->descriptor >= 0) return file->stream ? DescriptorRead(file, pos, bytes, count, got) : Fail(file, DAT_IO_ERROR);
+  if (file->descriptor >= 0)
+    return file->stream ? DescriptorRead(file, pos, bytes, count, got) : Fail(file, DAT_IO_ERROR);
   int status = StreamSeek(file, pos, kOpRead);
   if (status != DAT_OK) return status;
   size_t n = std::fread(bytes, 1, static_cast<size_t>(count), file->stream);

@@ -204,8 +204,12 @@ TEST_F(DatFileTest, FlushWritesTheExtentPageLast) {
 
 // A plain stream over a real file, without a descriptor: the writer goes
 // through the stream's own buffer.
-ssize_t PlainWrite(void* c, const char* buf, size_t size) { return static_cast<ssize_t>(std::fwrite(buf, 1, size, static_cast<FILE*>(c))); }
-ssize_t PlainRead(void* c, char* buf, size_t size) { return static_cast<ssize_t>(std::fread(buf, 1, size, static_cast<FILE*>(c))); }
+ssize_t PlainWrite(void* c, const char* buf, size_t size) {
+  return static_cast<ssize_t>(std::fwrite(buf, 1, size, static_cast<FILE*>(c)));
+}
+ssize_t PlainRead(void* c, char* buf, size_t size) {
+  return static_cast<ssize_t>(std::fread(buf, 1, size, static_cast<FILE*>(c)));
+}
 int PlainSeek(void* c, off64_t* offset, int whence) {
   FILE* real = static_cast<FILE*>(c);
   if (fseeko(real, *offset, whence) != 0) return -1;
