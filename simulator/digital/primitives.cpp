@@ -217,6 +217,35 @@ const std::uint8_t kDigTransitionSelect[5][5] = {
     {1, 0, 2, 2, 2},  // from F
 };
 
+namespace {
+
+// The triples of the last two timing models asked for: a run asks for the
+// same few models at every evaluation. What DigModelTriples answers follows
+// from the record (its cells are part of it), its type and its cell count.
+struct TripleMemo {
+  const ModelRec* model = nullptr;
+  const ModelTypeDesc* type = nullptr;
+  int cellCount = 0;
+  ModelCell* first = nullptr;
+  int count = 0;
+};
+TripleMemo gTripleMemo[2];
+
+int ModelTriples(ModelRec* model, ModelCell** first) {
+  for (const TripleMemo& m : gTripleMemo) {
+    if (m.model == model && m.type == model->type && m.cellCount == model->cellCount) {
+      *first = m.first;
+      return m.count;
+    }
+  }
+  const int count = DigModelTriples(model, first);
+  gTripleMemo[1] = gTripleMemo[0];
+  gTripleMemo[0] = TripleMemo{model, model->type, model->cellCount, *first, count};
+  return count;
+}
+
+}  // namespace
+
 const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
   if (!device || which < 0 || device->type >= kDigPrimRows) return nullptr;
   // Rows without a timing model leave the model field empty or use it for
@@ -225,7 +254,7 @@ const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
   ModelRec* model = device->timingModel;
   if (!model || !model->type) return nullptr;
   ModelCell* first = nullptr;
-  const int count = DigModelTriples(model, &first);
+  const int count = ModelTriples(model, &first);
   if (!first) return nullptr;
   if (which < count) return first + 3 * which;
   const int kind = model->type->polarity;
