@@ -7,12 +7,12 @@
 // (the digital state code alone high byte first); records that are patched
 // later (index entries, link words, row counts, the extent) keep their
 // length, so nothing ever moves.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "simulator/datafile/datfile.h"
 #include "simulator/datafile/datpriv.h"
@@ -352,15 +352,26 @@ int AnalogValue(DatFile* file, const DatAnalogValue* v) {
   const int width = 4 * v->type;
   const std::int32_t room = (rowEnd - file->rows.next) / width;
   const int fits = v->count < room ? v->count : room;
-  if (fits > 0) {
-    std::vector<unsigned char> raw(static_cast<size_t>(fits) * static_cast<size_t>(width));
-    for (int i = 0; i < fits; ++i) {
-      PutF32(&raw[static_cast<size_t>(i) * width], v->re[i]);
-      if (v->type == 2) PutF32(&raw[static_cast<size_t>(i) * width + 4], v->im[i]);
+  // The run goes out in pieces of a few kilobytes, converted on the stack.
+  constexpr int kPieceBytes = 4096;
+  unsigned char raw[kPieceBytes];
+  for (int done = 0; done < fits;) {
+    const int n = std::min(fits - done, kPieceBytes / width);
+    const double* re = v->re + done;
+    if (v->type == 1) {
+      for (int i = 0; i < n; ++i) PutF32(&raw[static_cast<size_t>(i) * 4], re[i]);
+    } else {
+      const double* im = v->im + done;
+      for (int i = 0; i < n; ++i) {
+        PutF32(&raw[static_cast<size_t>(i) * 8], re[i]);
+        PutF32(&raw[static_cast<size_t>(i) * 8 + 4], im[i]);
+      }
     }
-    int status = DatWriteAt(file, file->rows.next, raw.data(), static_cast<int>(raw.size()), 0);
+    const int bytes = n * width;
+    int status = DatWriteAt(file, file->rows.next, raw, bytes, 0);
     if (status != DAT_OK) return status;
-    file->rows.next += static_cast<std::int32_t>(raw.size());
+    file->rows.next += bytes;
+    done += n;
   }
   return fits == v->count ? DAT_OK : DAT_REFUSED;  // more values than the row holds
 }

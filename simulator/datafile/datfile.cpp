@@ -5,6 +5,9 @@
 // are in datbin.cpp, the line writers of the text form in dattext.cpp.
 #include "simulator/datafile/datfile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -35,11 +38,11 @@ constexpr int kTextLineLimit = 132;  // the line rule: column + length below thi
 
 constexpr std::uint16_t kWriteModes = DAT_WRITE | DAT_UPDATE | DAT_APPEND;
 
-// A file being written gets its pages mostly in ascending order, one after
-// the other: a stream buffer of many pages turns them into few system
-// calls. A file read by the viewer keeps the stream layer's buffer, which
-// suits its jumps from page to page.
-constexpr size_t kWriteStreamBuffer = 64 * 1024;
+// A file being written gets its pages mostly in ascending order: a window
+// (or stream buffer) of many pages turns them into few system calls. A file
+// read by the viewer keeps the stream layer's buffer, which suits its jumps
+// from page to page.
+constexpr size_t kWriteStreamBuffer = 256 * 1024;
 
 enum : std::int16_t { kOpNone = 0, kOpRead = 1, kOpWrite = 2 };
 
@@ -58,6 +61,115 @@ int Fail(DatFile* file, int status) {
   return status;
 }
 
+// --- the descriptor path of files being written ---------------------------
+//
+// A stream open for reading and writing reads a whole buffer at every seek
+// that leaves its buffer, so a writer that goes back to patch a word or
+// writes its pages slightly out of order would read back most of what it
+// wrote. Files being written therefore bypass the stream's buffer: their
+// pages go out through the descriptor at their positions, runs of
+// consecutive pages gathered into one write.
+
+int WriteAll(int fd, std::int32_t pos, const unsigned char* bytes, std::int32_t count) {
+  while (count > 0) {
+    const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(count), pos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return DAT_IO_ERROR;
+    bytes += n;
+    pos += static_cast<std::int32_t>(n);
+    count -= static_cast<std::int32_t>(n);
+  }
+  return DAT_OK;
+}
+
+int FlushPending(DatFile* file) {
+  const int runs = file->pendingRunCount;
+  file->pendingRunCount = 0;
+  const auto* buffer = reinterpret_cast<const unsigned char*>(file->streamBuffer);
+  for (int i = 0; i < runs; ++i) {
+    const std::int32_t start = file->pendingRuns[i][0], end = file->pendingRuns[i][1];
+    if (WriteAll(file->descriptor, start, buffer + (start - file->pendingOrigin), end - start) != DAT_OK)
+      return Fail(file, DAT_IO_ERROR);
+  }
+  return DAT_OK;
+}
+
+// Adds [start, end) to the runs, merged with every run it overlaps or
+// touches; false when the runs are full and it touches none.
+bool AddPendingRun(DatFile* file, std::int32_t start, std::int32_t end) {
+  auto& runs = file->pendingRuns;
+  int n = file->pendingRunCount;
+  int first = 0;
+  while (first < n && runs[first][1] < start) ++first;
+  int last = first;
+  while (last < n && runs[last][0] <= end) ++last;
+  if (first == last) {  // a run of its own, at first
+    if (n == kDatPendingRuns) return false;
+    for (int i = n; i > first; --i) {
+      runs[i][0] = runs[i - 1][0];
+      runs[i][1] = runs[i - 1][1];
+    }
+    runs[first][0] = start;
+    runs[first][1] = end;
+    file->pendingRunCount = static_cast<std::int16_t>(n + 1);
+    return true;
+  }
+  if (runs[first][0] < start) start = runs[first][0];
+  if (runs[last - 1][1] > end) end = runs[last - 1][1];
+  runs[first][0] = start;
+  runs[first][1] = end;
+  const int removed = last - first - 1;
+  for (int i = first + 1; i + removed < n; ++i) {
+    runs[i][0] = runs[i + removed][0];
+    runs[i][1] = runs[i + removed][1];
+  }
+  file->pendingRunCount = static_cast<std::int16_t>(n - removed);
+  return true;
+}
+
+// The window reaches half its size back from the write that opens it:
+// pages are written back roughly in order, a few of them late.
+void OpenWindow(DatFile* file, std::int32_t pos) {
+  const std::int32_t back = static_cast<std::int32_t>(kWriteStreamBuffer / 2);
+  file->pendingOrigin = pos > back ? pos - back : 0;
+}
+
+int DescriptorWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
+  const auto* src = static_cast<const unsigned char*>(bytes);
+  const std::int32_t room = static_cast<std::int32_t>(kWriteStreamBuffer);
+  if (count >= room / 2) {
+    int status = FlushPending(file);
+    if (status != DAT_OK) return status;
+    return WriteAll(file->descriptor, pos, src, count) == DAT_OK ? DAT_OK : Fail(file, DAT_IO_ERROR);
+  }
+  if (file->pendingRunCount == 0) OpenWindow(file, pos);
+  const bool inside = pos >= file->pendingOrigin && pos + count <= file->pendingOrigin + room;
+  if (!inside || !AddPendingRun(file, pos, pos + count)) {
+    int status = FlushPending(file);
+    if (status != DAT_OK) return status;
+    OpenWindow(file, pos);
+    AddPendingRun(file, pos, pos + count);
+  }
+  std::memcpy(file->streamBuffer + (pos - file->pendingOrigin), src, static_cast<size_t>(count));
+  return DAT_OK;
+}
+
+int DescriptorRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got) {
+  int status = FlushPending(file);
+  if (status != DAT_OK) return status;
+  auto* dst = static_cast<unsigned char*>(bytes);
+  while (*got < count) {
+    const ssize_t n = ::pread(file->descriptor, dst + *got, static_cast<size_t>(count - *got), pos + *got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(file, DAT_IO_ERROR);
+    if (n == 0) break;
+    *got += static_cast<int>(n);
+  }
+  return DAT_OK;
+}
+
+// --- the stream --------------------------------------------------------------
+
 int StreamSeek(DatFile* file, std::int32_t pos, std::int16_t nextOp) {
   if (!file->stream) return Fail(file, DAT_IO_ERROR);
   if (file->streamPosition == pos && (file->lastOp == kOpNone || file->lastOp == nextOp))
@@ -69,6 +181,13 @@ int StreamSeek(DatFile* file, std::int32_t pos, std::int16_t nextOp) {
 }
 
 int StreamWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
+  if (file->descriptor >= 0) {
+    if (!file->stream) return Fail(file, DAT_IO_ERROR);
+    int status = count > 0 ? DescriptorWrite(file, pos, bytes, count) : DAT_OK;
+    if (status != DAT_OK) return status;
+    if (pos + count > file->physicalLength) file->physicalLength = pos + count;
+    return DAT_OK;
+  }
   int status = StreamSeek(file, pos, kOpWrite);
   if (status != DAT_OK) return status;
   if (count > 0 && std::fwrite(bytes, 1, static_cast<size_t>(count), file->stream) !=
@@ -83,6 +202,8 @@ int StreamWrite(DatFile* file, std::int32_t pos, const void* bytes, int count) {
 // Reads up to count bytes at pos; *got receives how many arrived.
 int StreamRead(DatFile* file, std::int32_t pos, void* bytes, int count, int* got) {
   *got = 0;
+  if (file->descriptor >= 0)
+    return file->stream ? DescriptorRead(file, pos, bytes, count, got) : Fail(file, DAT_IO_ERROR);
   int status = StreamSeek(file, pos, kOpRead);
   if (status != DAT_OK) return status;
   size_t n = std::fread(bytes, 1, static_cast<size_t>(count), file->stream);
@@ -286,10 +407,19 @@ void FreeFile(DatFile* file) {
 // Opens the file's stream in the given mode, with the large buffer when the
 // file is being written (set before the stream's first use).
 FILE* OpenStream(DatFile* file, const char* streamMode) {
+  file->descriptor = -1;
+  file->pendingRunCount = 0;
   FILE* stream = gDat.hooks.open(file->path, streamMode, kShareWithReaders);
   if (!stream || !(file->mode & DAT_WRITE)) return stream;
   if (!file->streamBuffer) file->streamBuffer = new (std::nothrow) char[kWriteStreamBuffer];
-  if (file->streamBuffer) std::setvbuf(stream, file->streamBuffer, _IOFBF, kWriteStreamBuffer);
+  if (!file->streamBuffer) return stream;
+  // Appended files keep the stream: its writes go to the end whatever the
+  // position, as the stream's append mode asks.
+  const int fd = (file->mode & DAT_APPEND) ? -1 : ::fileno(stream);
+  if (fd >= 0)
+    file->descriptor = fd;
+  else
+    std::setvbuf(stream, file->streamBuffer, _IOFBF, kWriteStreamBuffer);
   return stream;
 }
 
@@ -536,6 +666,7 @@ int DatFlush(DatFile* file, unsigned flags) {
       if (status != DAT_OK) return status;
     }
   }
+  if (file->descriptor >= 0 && FlushPending(file) != DAT_OK) return DAT_IO_ERROR;
   if (file->stream && std::fflush(file->stream) != 0) return Fail(file, DAT_IO_ERROR);
   return DAT_OK;
 }

@@ -88,6 +88,8 @@ struct DatChunkPos {
 
 struct DataReadState;  // the reading side's sections and cursors (reader_state.h)
 
+inline constexpr int kDatPendingRuns = 16;  // runs of written bytes a file gathers
+
 struct DatFile {
   char path[260] = {};
   std::uint16_t mode = 0;
@@ -120,8 +122,18 @@ struct DatFile {
   std::int32_t headerDigRows = 0;
   // Made by the reading side on first use; freed with the file.
   DataReadState* reading = nullptr;
-  // The stream's buffer of a file opened for writing (null: the stream
-  // layer's own); freed with the file, after the stream is closed.
+  // A file opened for writing (not appending) whose stream has a
+  // descriptor is written and read through the descriptor at explicit
+  // positions (-1: through the stream). Written-back pages gather in
+  // streamBuffer, a window onto the file from pendingOrigin, as runs of
+  // bytes ([start, end) file positions, ascending, apart); each run goes out
+  // in one write when the window moves, before a read and at a flush.
+  int descriptor = -1;
+  std::int32_t pendingOrigin = 0;
+  std::int16_t pendingRunCount = 0;
+  std::int32_t pendingRuns[kDatPendingRuns][2] = {};
+  // The buffer of a file opened for writing (null: the stream layer's
+  // own); freed with the file, after the stream is closed.
   char* streamBuffer = nullptr;
 };
 

@@ -92,7 +92,7 @@ bool IsOutputCode(int code) { return code == EV_OUTPUT || code == EV_OUTPUT2 || 
 // The search shared by DigNextEventTime and DigNextSlot: the earliest slot,
 // with the bucket and window end where it was found within the turn
 // (bucket -1 when it came from the minimum over the whole turn).
-DigTimeSlot* FindEarliest(int* foundBucket, double* foundWindowEnd) {
+DigTimeSlot* SearchEarliest(int* foundBucket, double* foundWindowEnd) {
   const double w = Width();
   double windowEnd = gDigQueue.windowEnd;
   int bucket = gDigQueue.currentBucket;
@@ -115,6 +115,19 @@ DigTimeSlot* FindEarliest(int* foundBucket, double* foundWindowEnd) {
   *foundWindowEnd = 0.0;
   return best;
 }
+
+// The search, answered from the last one while no slot came or went.
+DigTimeSlot* FindEarliest(int* foundBucket, double* foundWindowEnd) {
+  if (gDigQueue.earliest == nullptr) {
+    gDigQueue.earliest = SearchEarliest(&gDigQueue.earliestBucket, &gDigQueue.earliestWindowEnd);
+    if (gDigQueue.earliest == nullptr) return nullptr;
+  }
+  *foundBucket = gDigQueue.earliestBucket;
+  *foundWindowEnd = gDigQueue.earliestWindowEnd;
+  return gDigQueue.earliest;
+}
+
+void ForgetEarliest() { gDigQueue.earliest = nullptr; }
 
 }  // namespace
 
@@ -169,6 +182,7 @@ DigEvent* DigSchedule(double delay, const DigEvent* templ) {
   slot->time = t;
   slot->next = *link;
   *link = slot;
+  ForgetEarliest();
   e->next = nullptr;
   slot->head = slot->tail = nullptr;
   slot->endHead = slot->endTail = nullptr;
@@ -210,6 +224,7 @@ DigTimeSlot* DigNextSlot() {
     gDigQueue.windowEnd = (std::floor(s->time / w) + 1.0) * w;
   }
   gDigRun->now = s->time;
+  ForgetEarliest();
   return s;
 }
 
@@ -223,6 +238,7 @@ void DigRetireSlot(DigTimeSlot* slot) {
   slot->next = gDigQueue.freeSlots;
   gDigQueue.freeSlots = slot;
   gDigQueue.slotCache = nullptr;
+  ForgetEarliest();
 }
 
 void DigFreeEventList(DigEvent* head, DigEvent* tail) {
@@ -253,6 +269,7 @@ void DigQueueFree() {
   gDigQueue.freeEvents = nullptr;
   gDigQueue.freeSlots = nullptr;
   gDigQueue.slotCache = nullptr;
+  ForgetEarliest();
 }
 
 void DigQueueReset() {
@@ -269,4 +286,5 @@ void DigQueueReset() {
   gDigQueue.currentBucket = BucketOf(now);
   gDigQueue.windowEnd = (std::floor(now / w) + 1.0) * w;
   gDigQueue.slotCache = nullptr;
+  ForgetEarliest();
 }

@@ -27,6 +27,11 @@ struct DigQueueState {
   DigTimeSlot* freeSlots;     // linked through `next`
   void* eventBlocks;          // each block starts with a link to the previous block
   void* slotBlocks;
+  // The last search for the earliest slot, kept until a slot is added or
+  // retired: the run asks for the next time and then takes that slot.
+  DigTimeSlot* earliest;      // null: search again
+  int earliestBucket;         // -1: found by the minimum over the whole turn
+  double earliestWindowEnd;
 };
 extern DigQueueState gDigQueue;
 

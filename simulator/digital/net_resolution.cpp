@@ -468,7 +468,7 @@ int DigSetNodeState(DigNode* node, int level, int high, int low, CauseSet* data,
     }
   }
   bool dataChanged = false;
-  if (!CauseSetEqual(data, static_cast<CauseSet*>(node->message))) {
+  if (data != node->message && !CauseSetEqual(data, static_cast<CauseSet*>(node->message))) {
     CauseSet* mine = static_cast<CauseSet*>(node->message);
     if (mine) CauseSetFree(&mine);
     node->message = CauseSetCopy(data);

@@ -217,11 +217,34 @@ const std::uint8_t kDigTransitionSelect[5][5] = {
     {1, 0, 2, 2, 2},  // from F
 };
 
-int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLevel) {
-  if (currentLevel > kDigLevelF) currentLevel = kDigLevelX;
-  if (newLevel > kDigLevelF) newLevel = kDigLevelX;
-  return kDigTransitionSelect[currentLevel][newLevel];
+namespace {
+
+// The triples of the last two timing models asked for: a run asks for the
+// same few models at every evaluation. What DigModelTriples answers follows
+// from the record (its cells are part of it), its type and its cell count.
+struct TripleMemo {
+  const ModelRec* model = nullptr;
+  const ModelTypeDesc* type = nullptr;
+  int cellCount = 0;
+  ModelCell* first = nullptr;
+  int count = 0;
+};
+TripleMemo gTripleMemo[2];
+
+int ModelTriples(ModelRec* model, ModelCell** first) {
+  for (const TripleMemo& m : gTripleMemo) {
+    if (m.model == model && m.type == model->type && m.cellCount == model->cellCount) {
+      *first = m.first;
+      return m.count;
+    }
+  }
+  const int count = DigModelTriples(model, first);
+  gTripleMemo[1] = gTripleMemo[0];
+  gTripleMemo[0] = TripleMemo{model, model->type, model->cellCount, *first, count};
+  return count;
 }
+
+}  // namespace
 
 const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
   if (!device || which < 0 || device->type >= kDigPrimRows) return nullptr;
@@ -231,7 +254,7 @@ const ModelCell* DigPrimTriple(const DigDevice* device, int which) {
   ModelRec* model = device->timingModel;
   if (!model || !model->type) return nullptr;
   ModelCell* first = nullptr;
-  const int count = DigModelTriples(model, &first);
+  const int count = ModelTriples(model, &first);
   if (!first) return nullptr;
   if (which < count) return first + 3 * which;
   const int kind = model->type->polarity;
@@ -253,28 +276,12 @@ double DigPrimDelay(const ModelCell* triple, int selection) {
   }
 }
 
-std::uint32_t DigPrimInputLevel(const DigInPin* pin) {
-  if (!pin || !pin->node) return kDigLevelX;
-  return DigLevel(pin->node->state);
-}
-
 std::uint32_t DigPrimLevelBeforeTick(const DigNode* node, double now) {
   if (!node) return kDigLevelX;
   return node->lastChange == now ? node->levelAtTickStart : DigLevel(node->state);
 }
 
-int DigPrimChangedInputMsgId(const DigInPin* pin) {
-  if (!pin || !pin->node || !(pin->flags & kDigInChanged)) return 0;
-  const DigState s = pin->node->state;
-  const int id = DigMsgId(s);
-  if (id != 0 && (s & kDigMsgPending)) {
-    ReportHelp();
-    SimError(SE_INTERNAL | SE_ABORT, "Msg ID Propagated, but not Posted!\n");
-  }
-  return id;
-}
-
-std::uint32_t DigPrimDriveWord(const DigOutPin* pin, std::uint32_t level) {
-  if (!pin || !pin->driveRecord) return kDigUndriven;
-  return DigDriveWord(pin->driveRecord, level);
+void DigPrimReportUnpostedId() {
+  ReportHelp();
+  SimError(SE_INTERNAL | SE_ABORT, "Msg ID Propagated, but not Posted!\n");
 }

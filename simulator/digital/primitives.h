@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "simulator/digital/digital_data.h"
 #include "simulator/reader/digital_device_lines.h"
 
 struct ModelCell;
@@ -82,7 +83,11 @@ char* DigPinName(const DigDevice* device, int index, char* buffer);
 enum : int { kDigTripleRise = 0, kDigTripleFall = 1, kDigTripleToX = 2 };
 extern const std::uint8_t kDigTransitionSelect[5][5];
 // The same as a function; levels outside 0..4 count as X.
-int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLevel);
+inline int DigTransitionTriple(std::uint32_t currentLevel, std::uint32_t newLevel) {
+  if (currentLevel > kDigLevelF) currentLevel = kDigLevelX;
+  if (newLevel > kDigLevelF) newLevel = kDigLevelX;
+  return kDigTransitionSelect[currentLevel][newLevel];
+}
 
 // Triple `which` (0 the first) of the device's timing model: three cells
 // (minimum, typical, maximum), values in ticks during a digital run; null
@@ -97,7 +102,10 @@ const ModelCell* DigPrimTriple(const DigDevice* device, int which);
 double DigPrimDelay(const ModelCell* triple, int selection);
 
 // Level (0..4) of the node an input pin is on; X when it is on none.
-std::uint32_t DigPrimInputLevel(const DigInPin* pin);
+inline std::uint32_t DigPrimInputLevel(const DigInPin* pin) {
+  if (!pin || !pin->node) return kDigLevelX;
+  return DigLevel(pin->node->state);
+}
 // Level of a node before the changes of the tick `now`: its level at the
 // start of the tick when it last changed at `now`, else its present level.
 std::uint32_t DigPrimLevelBeforeTick(const DigNode* node, double now);
@@ -105,7 +113,17 @@ std::uint32_t DigPrimLevelBeforeTick(const DigNode* node, double now);
 // changed at this tick; then the id of its node's state. A state whose
 // message is still pending is the internal error "Msg ID Propagated, but
 // not Posted!\n", which aborts the run (does not return).
-int DigPrimChangedInputMsgId(const DigInPin* pin);
+void DigPrimReportUnpostedId();
+inline int DigPrimChangedInputMsgId(const DigInPin* pin) {
+  if (!pin || !pin->node || !(pin->flags & kDigInChanged)) return 0;
+  const DigState s = pin->node->state;
+  const int id = DigMsgId(s);
+  if (id != 0 && (s & kDigMsgPending)) DigPrimReportUnpostedId();
+  return id;
+}
 // The word an output drives for a level (0..4; others count as X), taken
 // from its drive record; Z (2) when the output has no drive record.
-std::uint32_t DigPrimDriveWord(const DigOutPin* pin, std::uint32_t level);
+inline std::uint32_t DigPrimDriveWord(const DigOutPin* pin, std::uint32_t level) {
+  if (!pin || !pin->driveRecord) return kDigUndriven;
+  return DigDriveWord(pin->driveRecord, level);
+}

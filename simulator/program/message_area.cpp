@@ -36,6 +36,8 @@ struct StatusField {
   char* label = nullptr;
   char* value = nullptr;
   int labelLength = 0, valueLength = 0;
+  // kUnmeasured until the row is fitted: a run sets some lines at every
+  // time point, far more often than the window shows them.
   int labelWidth = 0, valueWidth = 0;
   int x = 0;
   uint32_t changed = 0;
@@ -122,6 +124,14 @@ int TextWidth(const char* text, int length) {
   HDC dc = MeasureDc();
   if (!dc || !GetTextExtentPoint32(dc, text, length, &size)) return length * gArea.charWidth;
   return size.cx;
+}
+
+constexpr int kUnmeasured = -1;
+
+// The widths of a master field, measured on first need after a change.
+void MeasureMaster(StatusField& f) {
+  if (f.labelWidth == kUnmeasured) f.labelWidth = TextWidth(f.label, f.labelLength);
+  if (f.valueWidth == kUnmeasured) f.valueWidth = TextWidth(f.value, f.valueLength);
 }
 
 // --- the shared device context ----------------------------------------------
@@ -214,8 +224,7 @@ void SetField(int row, int band, const char* label, const char* value, int width
   f.value[valueLength] = '\0';
   f.labelLength = static_cast<int>(labelLength);
   f.valueLength = static_cast<int>(valueLength);
-  f.labelWidth = TextWidth(f.label, f.labelLength);
-  f.valueWidth = TextWidth(f.value, f.valueLength);
+  f.labelWidth = f.valueWidth = kUnmeasured;
   f.colour = colour == 2 ? 2 : 1;
   f.changed = 1;
   RepaintAfterSet(row, wasEmpty);
@@ -292,7 +301,8 @@ bool KeepFirstWord(const char* text, int start, int* length) {
 // (0: it fitted at once; 10: it still does not fit after step 9).
 int FitRow(int row, int width) {
   for (int b = 0; b < kBands; ++b) {
-    const StatusField& m = gArea.master[b][row];
+    StatusField& m = gArea.master[b][row];
+    MeasureMaster(m);
     FittedField& s = gArea.shown[b][row];
     s.labelStart = 0;
     s.valueStart = 0;

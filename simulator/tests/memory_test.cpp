@@ -155,11 +155,17 @@ TEST(StrPool, TwoCopiesThatDoNotFitStartASecondBlock) {
   EXPECT_EQ(Now().frees - before.frees, 2);
 }
 
-TEST(DevAlloc, DigitalRecordsHaveTheMinimumLengthAndListsAreNewestFirst) {
+TEST(DevAlloc, DigitalRecordsCountTheMinimumLengthAndListsAreNewestFirst) {
   Counts before = Now();
   void* u = DevAlloc('u', 80);
   ASSERT_NE(u, nullptr);
-  EXPECT_EQ(MemHeaderOf(u)->length, 1032);
+  // The record holds its 80 bytes; the statistics count it as 1032, and
+  // its free gives all 1032 back.
+  EXPECT_EQ(MemHeaderOf(u)->length, 80);
+  EXPECT_EQ(Now().bytes - before.bytes, 1032);
+  void* big = DevAlloc('u', 2000);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(Now().bytes - before.bytes, 1032 + 2000);
   void* r1 = DevAlloc('r', 64);
   void* r2 = DevAlloc('r', 64);
   void* r3 = DevAlloc('r', 64);
@@ -188,8 +194,8 @@ TEST(DevAlloc, DigitalRecordsHaveTheMinimumLengthAndListsAreNewestFirst) {
   FreeList(DevListHead('R'));
   EXPECT_EQ(*DevListHead('r'), nullptr);
   Counts after = Now();
-  EXPECT_EQ(after.allocs - before.allocs, 5);
-  EXPECT_EQ(after.frees - before.frees, 5);
+  EXPECT_EQ(after.allocs - before.allocs, 6);
+  EXPECT_EQ(after.frees - before.frees, 6);
   EXPECT_EQ(after.bytes, before.bytes);
 }
 

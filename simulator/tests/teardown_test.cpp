@@ -7,6 +7,7 @@
 #include "simulator/circuit/teardown.h"
 #include "simulator/util/memory.h"
 #include "simulator/circuit/symbol_tables.h"
+#include "simulator/reader/digital_device_lines.h"
 #include "simulator/reader/tokens.h"
 
 namespace {
@@ -19,7 +20,9 @@ struct Rec {
 };
 
 Rec* Push(int code, int order) {
-  auto* r = static_cast<Rec*>(DevAlloc(code, sizeof(Rec)));
+  // The teardown reads a 'u' record as a digital device: it gets a device's
+  // length (all counts zero).
+  auto* r = static_cast<Rec*>(DevAlloc(code, code == 'u' ? DigDeviceLength(0) : sizeof(Rec)));
   r->order = order;
   return r;
 }

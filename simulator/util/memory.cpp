@@ -157,10 +157,11 @@ void MemFree(void* block) {
       break;
   }
   ++m.stats.freeCount;
-  if (recorded > 0) m.stats.bytesInUse -= recorded;
-  m.live.erase(block);
   MemHeader* h = HeaderOf(block);
+  if (recorded > 0) m.stats.bytesInUse -= recorded + (h->length == recorded ? h->extra : 0);
+  m.live.erase(block);
   h->length = 0;
+  h->extra = 0;
   h->check = 0;
   std::free(h);
 }
@@ -303,10 +304,16 @@ void* DevAlloc(int code, std::size_t length) {
     SimError(SE_INTERNAL | SE_ABORT, "Bad record list code %d in DevAlloc", code);
     return nullptr;
   }
-  if (code == 'u' && length < kMinDigitalRecord) length = kMinDigitalRecord;
   if (length < sizeof(void*)) length = sizeof(void*);
   void* rec = MemAlloc(length);
   if (rec == nullptr) return nullptr;
+  // A digital record holds only what its device needs, but the statistics
+  // (MEMUSE) count it as at least kMinDigitalRecord bytes, as they always did.
+  MemHeader* h = HeaderOf(rec);
+  if (code == 'u' && length < kMinDigitalRecord && h->length > 0) {
+    h->extra = static_cast<std::int32_t>(kMinDigitalRecord - length);
+    Mem().stats.bytesInUse += h->extra;
+  }
   *static_cast<void**>(rec) = *head;
   *head = rec;
   return rec;

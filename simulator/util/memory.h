@@ -21,7 +21,7 @@ constexpr std::int32_t MEM_CHECK_WORD = 1234567;
 struct MemHeader {
   std::int64_t length;  // requested length; negative for an uncounted block; 0 once freed
   std::int32_t check;   // MEM_CHECK_WORD while the block is live
-  std::int32_t pad;
+  std::int32_t extra;   // bytes counted beyond the block (a digital record counts at least 1032)
 };
 static_assert(sizeof(MemHeader) == 16);
 

@@ -202,6 +202,78 @@ TEST_F(DatFileTest, FlushWritesTheExtentPageLast) {
   gLogs.clear();
 }
 
+// A plain stream over a real file, without a descriptor: the writer goes
+// through the stream's own buffer.
+ssize_t PlainWrite(void* c, const char* buf, size_t size) {
+  return static_cast<ssize_t>(std::fwrite(buf, 1, size, static_cast<FILE*>(c)));
+}
+ssize_t PlainRead(void* c, char* buf, size_t size) {
+  return static_cast<ssize_t>(std::fread(buf, 1, size, static_cast<FILE*>(c)));
+}
+int PlainSeek(void* c, off64_t* offset, int whence) {
+  FILE* real = static_cast<FILE*>(c);
+  if (fseeko(real, *offset, whence) != 0) return -1;
+  *offset = ftello(real);
+  return 0;
+}
+int PlainClose(void* c) { return std::fclose(static_cast<FILE*>(c)); }
+FILE* StreamOnlyOpen(const char* path, const char* mode, int) {
+  FILE* real = std::fopen(path, mode);
+  return real ? fopencookie(real, mode, cookie_io_functions_t{PlainRead, PlainWrite, PlainSeek, PlainClose}) : nullptr;
+}
+
+// 300 rows of 1,000 values: 1.2 MB written back page by page, a little out
+// of order (the pages of the "S" chunks go out late), across several of
+// the writer's windows of gathered pages.
+std::string WriteWideRows(const char* path) {
+  DatFile* f = DatOpen(path, DAT_WRITE);
+  EXPECT_NE(f, nullptr);
+  if (!f) return {};
+  Header hd("Transient Analysis", 1000, 1, "Time");
+  int st = BeginSection(f, hd);
+  std::vector<double> values(1000);
+  for (int r = 0; r < 300 && st == 0; ++r) {
+    for (int v = 0; v < 1000; ++v) values[static_cast<size_t>(v)] = r + v * 1e-3;
+    st = WriteRow(f, r * 1e-9, values);
+  }
+  if (st == 0) st = EndSection(f, hd, 300, 0);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(DatClose(f), 0);
+  return ReadFile(path);
+}
+
+TEST_F(DatFileTest, FilesWrittenThroughTheDescriptorEqualThoseWrittenThroughTheStream) {
+  const std::string direct = WriteWideRows("descriptor.dat");
+  DatSetStreamHooks(DatStreamHooks{StreamOnlyOpen, nullptr});
+  const std::string streamed = WriteWideRows("stream.dat");
+  ASSERT_GT(direct.size(), 1200000u);
+  EXPECT_EQ(direct.size(), streamed.size());
+  EXPECT_TRUE(direct == streamed);
+  // Spot checks of the values: row 299's first and last slots.
+  Section s = ReadSection(direct, 0);
+  const std::vector<Row> rows = ReadRows(direct, s.index, s.fileIndex['S'], s.fileIndex['A'], 1000, 300);
+  EXPECT_EQ(rows[299].slots[0], static_cast<float>(299.0));
+  EXPECT_EQ(rows[299].slots[999], static_cast<float>(299.0 + 999 * 1e-3));
+}
+
+// Reading back what was just written: pages evicted from the 3-page cache
+// and still gathered for their write are on the disk before the read.
+TEST_F(DatFileTest, ReadsAfterWritesSeeTheGatheredPages) {
+  DatSetPageOptions(0, 3);  // 256-byte pages
+  DatFile* f = DatOpen("rw.bin", DAT_WRITE | DAT_READ);
+  ASSERT_NE(f, nullptr);
+  std::string bytes(5000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  for (size_t at = 0; at < bytes.size(); at += 100)
+    ASSERT_EQ(DatWrite(f, &bytes[at], static_cast<int>(std::min<size_t>(100, bytes.size() - at)), 0), 0);
+  f->position = 0;
+  std::string back(bytes.size(), '\0');
+  ASSERT_EQ(DatRead(f, back.data(), static_cast<int>(back.size())), 0);
+  EXPECT_TRUE(back == bytes);
+  EXPECT_EQ(DatClose(f), 0);
+  EXPECT_TRUE(ReadFile("rw.bin") == bytes);
+}
+
 const DatPage* PageAt(const DatFile* f, std::int32_t pos) {
   for (int i = 0; i < f->pageCount; ++i)
     if (f->pages[i].offset >= 0 && f->pages[i].offset <= pos && pos < f->pages[i].offset + f->pageSize)
