@@ -101,6 +101,7 @@ void NonClientPaint(HWND hwnd) {
   HDC hdc = GetWindowDC(hwnd);
   if (!hdc) return;
   if (!Empty(p.caption)) DrawCaption(hwnd, hdc, p);
+  if (!Empty(p.menuBar)) DrawMenuBarItems(hwnd, hdc, p.menuBar);
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
   if (!Empty(p.vscroll))
     if (ScrollState* s = WindowScrollState(hwnd, SB_VERT, true))

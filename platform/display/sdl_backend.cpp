@@ -382,9 +382,9 @@ class SdlBackend : public DisplayBackend {
         if (alt) lp |= 1u << 29;
         if (!down || e.key.repeat) lp |= 1u << 30;
         if (!down) lp |= 1u << 31;
-        char ch = down && !alt ? CharFromKey(vk, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0,
-                                             (mod & KMOD_CAPS) != 0)
-                               : 0;
+        // With Alt the character comes as WM_SYSCHAR (a menu's mnemonic).
+        char ch = down ? CharFromKey(vk, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_CAPS) != 0)
+                       : 0;
         kstv::window::PostKeyInput(to, msg, vk, ch, static_cast<LPARAM>(lp));
         return 1;
       }

@@ -1,5 +1,5 @@
 // The non-client area of windows: which parts a style gives a window
-// (caption, Close box, scroll bars), the client rect and client origin they
+// (caption, Close box, menu bar, scroll bars), the client rect and client origin they
 // leave, the system metrics that size them, the mapping between client and
 // screen coordinates, and DefWindowProc's handling of hit tests, non-client
 // painting (through the controls layer's hook) and clicks on the Close box
@@ -69,6 +69,7 @@ LRESULT HitTest(const Window* w, POINT screen) {
   if (Inside(parts.client, p)) return HTCLIENT;
   if (Inside(parts.closeBox, p)) return HTCLOSE;
   if (Inside(parts.caption, p)) return HTCAPTION;
+  if (Inside(parts.menuBar, p)) return HTMENU;
   if (Inside(parts.vscroll, p)) return HTVSCROLL;
   if (Inside(parts.hscroll, p)) return HTHSCROLL;
   return HTNOWHERE;
@@ -78,7 +79,7 @@ LRESULT HitTest(const Window* w, POINT screen) {
 
 namespace kstv::window {
 
-NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height) {
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, bool menuBar) {
   NonClientParts p;
   const RECT all{0, 0, std::max(0, width), std::max(0, height)};
   RECT client = all;
@@ -92,6 +93,10 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
       p.closeBox = Clip({all.right - 2 - bw, 2, all.right - 2, 2 + bh}, p.caption);
     }
   }
+  if (menuBar && !(style & WS_CHILD)) {
+    p.menuBar = Clip({0, client.top, all.right, client.top + GetSystemMetrics(SM_CYMENU)}, all);
+    client.top = p.menuBar.bottom;
+  }
   const bool own = className && DrawsOwnBars(className);
   const bool vert = (style & WS_VSCROLL) && !own, horz = (style & WS_HSCROLL) && !own;
   const int vw = vert ? GetSystemMetrics(SM_CXVSCROLL) : 0, hh = horz ? GetSystemMetrics(SM_CYHSCROLL) : 0;
@@ -104,9 +109,11 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
   return p;
 }
 
+bool HasMenuBar(const Window* w) { return !(w->style & WS_CHILD) && GetMenu(HwndFromId(w->id)) != nullptr; }
+
 NonClientParts NonClientPartsOf(const Window* w) {
   return NonClientPartsFor(w->style, w->className.c_str(), w->rect.right - w->rect.left,
-                           w->rect.bottom - w->rect.top);
+                           w->rect.bottom - w->rect.top, HasMenuBar(w));
 }
 
 RECT ClientSizeOf(const Window* w) {
@@ -120,7 +127,7 @@ POINT ClientOriginOf(const Window* w) {
 }
 
 bool HasNonClientArea(const Window* w) {
-  return HasCaption(w->style) || ((w->style & (WS_VSCROLL | WS_HSCROLL)) && !DrawsOwnBars(w->className.c_str()));
+  return HasCaption(w->style) || HasMenuBar(w) || ((w->style & (WS_VSCROLL | WS_HSCROLL)) && !DrawsOwnBars(w->className.c_str()));
 }
 
 bool GetNonClientParts(HWND hwnd, NonClientParts* parts) {
@@ -167,7 +174,10 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       s.closePressed = 0;
-      if (wParam == static_cast<WPARAM>(HTCLOSE)) {
+      if (wParam == static_cast<WPARAM>(HTMENU)) {
+        POINT at = UnpackPoint(lParam);
+        TrackMenuBar(h, &at, 0);
+      } else if (wParam == static_cast<WPARAM>(HTCLOSE)) {
         // The command comes when the button is let go over the box again.
         s.closePressed = w->id;
       } else if ((wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) &&
@@ -191,13 +201,14 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int GetSystemMetrics(int index) { return SystemMetric(index); }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   // The class is not known here: scroll bars are counted as the style asks.
   if (HasCaption(style)) rect->top -= GetSystemMetrics(SM_CYCAPTION);
+  if (menu && !(style & WS_CHILD)) rect->top -= GetSystemMetrics(SM_CYMENU);
   if (style & WS_VSCROLL) rect->right += GetSystemMetrics(SM_CXVSCROLL);
   if (style & WS_HSCROLL) rect->bottom += GetSystemMetrics(SM_CYHSCROLL);
   return TRUE;

@@ -380,7 +380,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     DestroyWindow(h);
     return nullptr;
   }
-  if (Local(h)) NotifyWindowChange(id, WindowEvent::Created);
+  if (Window* made = Local(h)) {
+    made->created = true;
+    NotifyWindowChange(id, WindowEvent::Created);
+  }
   return Local(h) ? h : nullptr;
 }
 

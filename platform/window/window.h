@@ -66,14 +66,15 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 // --- the non-client area ---
 // A window with WS_CAPTION has a caption of SM_CYCAPTION along its top
 // (with WS_SYSMENU a Close box at its right end: a click on it sends
-// WM_SYSCOMMAND SC_CLOSE); WS_VSCROLL and WS_HSCROLL give it scroll bars of
+// WM_SYSCOMMAND SC_CLOSE); a top-level window with a menu has its menu bar
+// (SM_CYMENU) below; WS_VSCROLL and WS_HSCROLL give it scroll bars of
 // SM_CXVSCROLL and SM_CYHSCROLL along its right and bottom edges. Windows
 // have no borders. GetClientRect leaves these parts out; the client area's
 // origin is where they end. Mouse input over them comes as WM_NC* messages
 // (wParam the WM_NCHITTEST code); DefWindowProc handles those.
 int GetSystemMetrics(int index);
 // Grows the client rect to the window rect that has it as its client area
-// for the style. Menu bars lie outside windows here: menu adds nothing.
+// for the style; menu counts a menu bar (top-level windows only).
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 BOOL ClientToScreen(HWND hwnd, POINT* point);

@@ -55,7 +55,8 @@ class MdiTest : public ::testing::Test {
     wc.lpfnWndProc = ChildProc;
     wc.lpszClassName = "MdiTestChild";
     RegisterClass(&wc);
-    frame_ = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+    // 319 high: its menu bar (SM_CYMENU, 19) leaves a 400 x 300 client.
+    frame_ = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 319, nullptr, nullptr,
                           nullptr, nullptr);
     ASSERT_NE(frame_, nullptr);
     bar_ = CreateMenu();
