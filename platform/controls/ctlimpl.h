@@ -162,6 +162,8 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
 int MenuTextWidth(const char* text);
 void DrawMenuBarItems(HWND hwnd, HDC hdc, const RECT& bar);
 void PaintMenuPopup(HWND popup);
+// A caption button (or the system menu's sign) of kstv::window::MenuGlyph in box.
+void DrawGlyphBox(HDC hdc, const RECT& box, std::uintptr_t glyph, bool hilite);
 
 // The list box procedure (the combo box's list uses it too) and what a
 // combo box tells the list it owns: where the notifications and owner-draw

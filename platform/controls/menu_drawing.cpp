@@ -1,6 +1,8 @@
 // What menus look like: the menu bar in a window's non-client area and the
-// popup windows of drop-downs and popup menus, drawn from the window
+// popup windows of drop-downs and popup menus, and the signs of caption
+// buttons (on captions, and on a bar holding a maximised MDI child's), drawn from the window
 // layer's views of them (which lay them out with the widths measured here).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,49 @@ void DrawPopupItem(HDC hdc, const MenuItemView& item) {
 
 }  // namespace
 
+void DrawGlyphBox(HDC hdc, const RECT& r, std::uintptr_t glyph, bool hilite) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (glyph == kstv::window::kGlyphSystemMenu) {
+    RECT sign{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    FillSys(hdc, sign, hilite ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    FrameSys(hdc, sign, COLOR_BTNTEXT);
+    Line(hdc, sign.left, sign.top + 1, sign.right, sign.top + 1, ink);
+    return;
+  }
+  FillSys(hdc, r, COLOR_BTNFACE);
+  FrameSys(hdc, r, COLOR_BTNSHADOW);
+  const int d = std::min(w, h) / 4;
+  switch (glyph) {
+    case kstv::window::kGlyphMaximize: {
+      RECT frame{r.left + d, r.top + d, r.right - d, r.bottom - d};
+      FrameSys(hdc, frame, COLOR_BTNTEXT);
+      Line(hdc, frame.left, frame.top + 1, frame.right, frame.top + 1, ink);
+      break;
+    }
+    case kstv::window::kGlyphMinimize:
+      for (int k = 0; k < 2; ++k) Line(hdc, r.left + d, r.bottom - d - 1 - k, r.right - d, r.bottom - d - 1 - k, ink);
+      break;
+    case kstv::window::kGlyphRestore: {
+      RECT back{r.left + d + 2, r.top + d, r.right - d, r.bottom - d - 2};
+      RECT front{r.left + d, r.top + d + 2, r.right - d - 2, r.bottom - d};
+      FrameSys(hdc, back, COLOR_BTNTEXT);
+      FillSys(hdc, front, COLOR_BTNFACE);
+      FrameSys(hdc, front, COLOR_BTNTEXT);
+      break;
+    }
+    case kstv::window::kGlyphClose: {
+      const int s = std::min(w, h) - 2 * d, l = r.left + (w - s) / 2, t = r.top + (h - s) / 2;
+      for (int k = 0; k < 2; ++k) {
+        Line(hdc, l + k, t, l + s + k, t + s, ink);
+        Line(hdc, l + s - 1 + k, t, l - 1 + k, t + s, ink);
+      }
+      break;
+    }
+  }
+}
+
 int MenuTextWidth(const char* text) {
   static Measure measure(DefaultFont());
   return text ? measure.Width(WithoutMarks(text)) : 0;
@@ -86,6 +131,13 @@ void DrawMenuBarItems(HWND hwnd, HDC hdc, const RECT& bar) {
   COLORREF oldColor = GetTextColor(hdc);
   for (const MenuItemView& item : kstv::window::MenuBarView(hwnd)) {
     if (item.state & MF_SEPARATOR) continue;
+    if (item.glyph) {
+      // The maximised MDI child's system menu and caption buttons.
+      RECT box = item.rect;
+      InflateRect(&box, -2, -2);
+      DrawGlyphBox(hdc, box, item.glyph, item.hilite);
+      continue;
+    }
     if (item.hilite) FillSys(hdc, item.rect, COLOR_HIGHLIGHT);
     DrawLabel(hdc, item.text, item.rect, DT_CENTER, TextColor(item));
   }

@@ -5,6 +5,7 @@
 // about windows, so both register function pointers here at start-up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,8 @@ int MessageBoxButtons(UINT type, int ids[3]);
 
 // The parts of a window's non-client area, in window coordinates (0,0 is
 // the window's top-left corner): a caption along the top for WS_CAPTION
-// with a Close box at its right end for WS_SYSMENU, the menu bar of a
+// with a Close box at its right end for WS_SYSMENU (and before it Minimize
+// and Maximize boxes for WS_MINIMIZEBOX or WS_MAXIMIZEBOX), the menu bar of a
 // top-level window that has one (SM_CYMENU high) below it, a vertical scroll bar
 // along the right for WS_VSCROLL and a horizontal one along the bottom for
 // WS_HSCROLL (with a corner box where both meet), unless the window's class
@@ -107,6 +109,8 @@ struct NonClientParts {
   RECT client{};
   RECT caption{};
   RECT closeBox{};
+  RECT minBox{};  // Minimize and Maximize (Restore when maximised), left of Close
+  RECT maxBox{};
   RECT menuBar{};
   RECT vscroll{};
   RECT hscroll{};
@@ -145,12 +149,17 @@ void FrameChanged(HWND hwnd);
 // the bar, in the popup window's client coordinates for a popup; text keeps
 // its & marks and, in popups, the accelerator text after a tab; state is
 // what GetMenuState answers (MF_POPUP for an item that opens a menu).
+// A bar item with MF_BITMAP draws a glyph (the value it was given) in a
+// square of the bar's height: the maximised MDI child's system menu and
+// its caption buttons, which MF_RIGHTJUSTIFY puts at the bar's right end.
 struct MenuItemView {
   RECT rect{};
   std::string text;
   UINT state = 0;
   bool hilite = false;
+  std::uintptr_t glyph = 0;
 };
+enum MenuGlyph : std::uintptr_t { kGlyphSystemMenu = 1, kGlyphMinimize, kGlyphRestore, kGlyphClose, kGlyphMaximize };
 constexpr const char* kMenuPopupClass = "#32768";
 // A popup item's columns: the check mark's before the text, the submenu
 // arrow's at the right end.

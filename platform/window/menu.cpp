@@ -408,6 +408,13 @@ void SendMenuSelect(HWND owner, HMENU menu, int index, bool system) {
   SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(item, flags)), reinterpret_cast<LPARAM>(menu));
 }
 
+std::uintptr_t MenuItemBitmap(HMENU menu, int position) {
+  Menu* m = Get(menu);
+  if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return 0;
+  const Item& i = m->items[static_cast<size_t>(position)];
+  return (i.flags & MF_BITMAP) ? i.data : 0;
+}
+
 HWND SystemMenuOwner(HMENU menu) {
   if (!menu) return nullptr;
   for (const auto& [id, sys] : MS().systems)

@@ -68,19 +68,36 @@ UINT ItemState(HMENU menu, int index) { return GetMenuState(menu, static_cast<UI
 bool Selectable(UINT state) { return !(state & MF_SEPARATOR); }
 bool Usable(UINT state) { return !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
-// The items of a bar along a row from the left, clipped to the bar.
+// The items of a bar along a row from the left, clipped to the bar; from
+// the first MF_RIGHTJUSTIFY item on they end at the bar's right end.
 std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
   std::vector<MenuItemView> v;
-  int x = bar.left;
   const int n = GetMenuItemCount(menu);
+  int rightFrom = n;
+  std::vector<int> widths;
   for (int i = 0; i < n; ++i) {
     MenuItemView item;
     item.text = ItemText(menu, i);
     item.state = ItemState(menu, i);
-    int w = (item.state & MF_SEPARATOR) ? kBarItemPad : TextWidth(item.text) + 2 * kBarItemPad;
-    item.rect = {std::min<LONG>(x, bar.right), bar.top, std::min<LONG>(x + w, bar.right), bar.bottom};
-    x += w;
+    item.glyph = MenuItemBitmap(menu, i);
+    if ((item.state & MF_RIGHTJUSTIFY) && rightFrom == n) rightFrom = i;
+    int w = (item.state & MF_SEPARATOR) ? kBarItemPad
+            : item.glyph               ? bar.bottom - bar.top
+                                       : TextWidth(item.text) + 2 * kBarItemPad;
+    widths.push_back(w);
     v.push_back(item);
+  }
+  int x = bar.left;
+  for (int i = 0; i < rightFrom; ++i) {
+    v[static_cast<size_t>(i)].rect = {std::min<LONG>(x, bar.right), bar.top,
+                                      std::min<LONG>(x + widths[static_cast<size_t>(i)], bar.right), bar.bottom};
+    x += widths[static_cast<size_t>(i)];
+  }
+  int right = bar.right;
+  for (int i = n - 1; i >= rightFrom; --i) {
+    int left = std::max(x, right - widths[static_cast<size_t>(i)]);
+    v[static_cast<size_t>(i)].rect = {left, bar.top, right, bar.bottom};
+    right = left;
   }
   return v;
 }
@@ -356,8 +373,9 @@ void MousePressed(POINT pt) {
 void MouseReleased(POINT pt) {
   Loop& l = L();
   Spot s = SpotAt(pt);
-  if (s.depth < 0 || s.index < 0) return;
-  Choose(l.levels[static_cast<size_t>(s.depth)].menu, s.index);
+  if (s.index < 0) return;
+  // A bar item without a drop-down (a caption button) is chosen on the bar.
+  Choose(s.depth < 0 ? l.bar : l.levels[static_cast<size_t>(s.depth)].menu, s.index);
 }
 
 // --- the keyboard ---
@@ -458,7 +476,10 @@ void Key(UINT vk) {
       return;
     case VK_RETURN:
       if (!deepest) {
-        if (l.bar) BarSelect(l.barHilite, true, true);
+        if (l.bar && l.barHilite >= 0 && !(ItemState(l.bar, l.barHilite) & MF_POPUP))
+          Choose(l.bar, l.barHilite);
+        else if (l.bar)
+          BarSelect(l.barHilite, true, true);
       } else if (deepest->hilite >= 0) {
         if (deepest->items[static_cast<size_t>(deepest->hilite)].state & MF_POPUP)
           OpenSubmenu(true);
@@ -598,10 +619,15 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   HMENU in = L().chosenIn;
   UINT cmd = Finish();
   if (!cmd || !IsWindow(hwnd)) return;
-  if (HWND sysOwner = SystemMenuOwner(in))
+  if (HWND sysOwner = SystemMenuOwner(in)) {
     PostMessage(sysOwner, WM_SYSCOMMAND, cmd, 0);
-  else
+  } else if (cmd >= SC_SIZE && cmd <= SC_TASKLIST) {
+    // A caption button of the maximised MDI child shown on the bar.
+    HWND child = MergedMdiChild(hwnd);
+    PostMessage(child ? child : hwnd, WM_SYSCOMMAND, cmd, 0);
+  } else {
     PostMessage(hwnd, WM_COMMAND, cmd, 0);
+  }
 }
 
 UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system) {

@@ -295,6 +295,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_KEYMENU:
           KeyMenu(hwnd, static_cast<char>(lParam & 0xFF));
           break;
+        case SC_MOVE:
+          TrackMove(hwnd, POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
+          break;
       }
       return 0;
     // The keyboard's way into the menus: F10, Alt pressed and let go alone

@@ -35,9 +35,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
-// The window's show state and its restored rectangle. Maximising and
-// minimising here change only the window's state, never its rectangle, so
-// the restored rectangle is the window's rectangle.
+// The window's show state and its restored rectangle. A maximised window
+// fills the screen (a child its parent's client area) or what its
+// WM_GETMINMAXINFO answer says, and goes back to its restored rectangle;
+// minimising changes only its state.
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
@@ -61,6 +62,12 @@ std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// Moves, sizes, restacks among the siblings (the top one is hit first),
+// shows or hides a window in one call, as the SWP_* flags ask;
+// SWP_FRAMECHANGED has its non-client area laid out and drawn again.
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// Puts a window at its restored rectangle and in the show state given.
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
 // --- the non-client area ---

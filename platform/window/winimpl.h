@@ -45,6 +45,8 @@ struct Window {
   std::vector<DWORD> children;  // creation order
   bool destroying = false;      // WM_DESTROY has been or is being sent
   bool created = false;         // WM_CREATE has been answered
+  RECT normal{};                // while maximised: the rect it is restored to
+  bool hasNormal = false;
 };
 
 struct Timer {
@@ -94,7 +96,8 @@ struct State {
   std::deque<PendingChar> pendingChars;
 
   std::set<std::string> ownScrollBarClasses;  // lower-case class names
-  DWORD closePressed = 0;  // the window whose Close box the button went down on
+  DWORD closePressed = 0;  // the window whose caption button the mouse button went down on
+  LRESULT pressedHit = 0;  // and which button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON)
 };
 
 State& St();
@@ -150,9 +153,19 @@ bool MenuLoopRunning();
 void SendMenuSelect(HWND owner, HMENU menu, int index, bool system);
 // The window whose system menu this is; null for another menu.
 HWND SystemMenuOwner(HMENU menu);
+// The value an MF_BITMAP item was given (0 for other items).
+std::uintptr_t MenuItemBitmap(HMENU menu, int position);
+// The maximised MDI child whose system menu and caption buttons the
+// frame's menu bar shows (mdi.cpp); null when there is none.
+HWND MergedMdiChild(HWND frame);
 // Whether a screen feeds the queue (an input poll is set): without one a
 // menu or tracking loop that finds the queue empty ends.
 bool ScreenInputPolled();
+
+// SC_MOVE: the window follows the mouse from the screen point start until
+// the button is let go (Esc puts it back); without a screen it ends when
+// the queue is empty.
+void TrackMove(HWND hwnd, POINT start);
 
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.
