@@ -28,9 +28,7 @@ constexpr int kBarItemPad = 6;      // left and right of a bar item's text
 constexpr int kPopupBorder = 2;     // around a popup's items
 constexpr int kPopupItemHeight = 18;
 constexpr int kSeparatorHeight = 8;
-constexpr int kCheckSpace = kMenuCheckSpace;
 constexpr int kAccelGap = 16;       // between the text and the accelerator text
-constexpr int kArrowSpace = kMenuArrowSpace;
 // The system colour index of menus (the drawing layer's COLOR_MENU; the
 // window layer does not include it).
 constexpr int kMenuColor = 4;
@@ -120,7 +118,7 @@ std::vector<MenuItemView> LayPopup(HMENU menu, POINT* size) {
     y += h;
     v.push_back(item);
   }
-  int width = kCheckSpace + label + (accel ? kAccelGap + accel : 0) + kArrowSpace;
+  int width = kMenuCheckSpace + label + (accel ? kAccelGap + accel : 0) + kMenuArrowSpace;
   for (MenuItemView& item : v) item.rect.right = kPopupBorder + width;
   if (size) *size = {width + 2 * kPopupBorder, y + kPopupBorder};
   return v;
@@ -603,14 +601,23 @@ bool MenuLoopRunning() { return L().running; }
 
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   HMENU bar = GetMenu(hwnd);
-  if (!bar || GetMenuItemCount(bar) <= 0 || !Begin(hwnd, bar, false)) return;
+  if (!bar || GetMenuItemCount(bar) <= 0 || L().running) return;
+  if (key && !pressAt) {
+    // A key that is no item's mnemonic leaves the menus alone.
+    NonClientParts parts;
+    if (!GetNonClientParts(hwnd, &parts) || MnemonicIndex(LayBar(bar, parts.menuBar), key) < 0) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  if (!Begin(hwnd, bar, false)) return;
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
   if (IsWindow(hwnd) && IsMenu(bar)) {
     if (pressAt) {
       MousePressed(*pressAt);
     } else if (key) {
       Mnemonic(key);
-      if (L().barHilite < 0) L().done = true;  // no item has that mnemonic
+      if (L().barHilite < 0) L().done = true;  // its item went in WM_INITMENU
     } else {
       BarSelect(FirstSelectable(BarItems(), 0, 1), false, false);
     }

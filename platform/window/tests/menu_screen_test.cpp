@@ -200,5 +200,27 @@ TEST_F(MenuScreenTest, F10ArrowsEnterAndEscape) {
   EXPECT_EQ(g_log, clicked);
 }
 
+// With a screen (here a poll that brings nothing, the keys being queued
+// before) TrackPopupMenu shows the menu as a popup window and a person
+// chooses: Down, Down, Enter picks the second item.
+TEST_F(MenuScreenTest, OnAScreenTrackPopupMenuIsChosenFromAPopupWindow) {
+  kstv::window::SetInputPoll([]() { return 0; }, 10);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 301, "&One");
+  AppendMenu(popup, MF_STRING, 302, "&Two");
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_RETURN, '\r');
+  td::SendKey(frame_, VK_ESCAPE, 0x1B);  // ends the menu even if Enter did not
+  UINT cmd = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD, 150, 160, 0, frame_, nullptr));
+  kstv::window::SetInputPoll(nullptr, 0);
+  EXPECT_EQ(cmd, 302u);
+  const std::vector<std::string> want = {"initmenu", "popup:0", "select:301", "select:302", "select:none"};
+  EXPECT_EQ(g_log, want);
+  EXPECT_TRUE(td::FindWindows(kstv::window::kMenuPopupClass, nullptr).empty());
+  td::RunUntilIdle();
+  DestroyMenu(popup);
+}
+
 }  // namespace menu_screen_test
 }  // namespace
