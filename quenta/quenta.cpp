@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
 #include "platform/window/window.h"
 #include "quenta/hubdlg.h"
 #include "quenta/registry.h"
@@ -63,6 +64,8 @@ int CQuentaApp::Run(int argc, char** argv) {
   if (IpcFindHubWindow()) return 0;
   if (!RegisterHubWindowClass()) return StartFailure();
   ParseCommandLine(argc, argv);
+  // On the screen when there is one (its dialog shows with "-V").
+  kstv::display::StartDisplay();
 
   CQuentaDlg dlg(m_visible != 0, m_commandLine);
   if (!dlg.Create()) return StartFailure();

@@ -214,7 +214,14 @@ TEST_F(FrameBase, ClosingAMaximisedFrameStoresItsRestoredRectangleAndTheNextStar
   EXPECT_EQ(app.m_nCmdShow, SW_SHOWMAXIMIZED);
   frame->ShowWindow(app.m_nCmdShow);
   EXPECT_TRUE(IsZoomed(frame->m_hWnd));
-  EXPECT_EQ(Show(WindowRect()), "40 30 540 430");
+  // Maximised it fills the 1024 x 768 screen; restored, it is that rectangle.
+  EXPECT_EQ(Show(WindowRect()), "0 0 1024 768");
+  WINDOWPLACEMENT placement{};
+  ASSERT_TRUE(::GetWindowPlacement(frame->m_hWnd, &placement));
+  const RECT& normal = placement.rcNormalPosition;
+  EXPECT_EQ(std::to_string(normal.left) + " " + std::to_string(normal.top) + " " + std::to_string(normal.right) + " " +
+                std::to_string(normal.bottom),
+            "40 30 540 430");
 }
 
 TEST_F(FrameBase, AMinimisedFrameIsRememberedAsNormal) {

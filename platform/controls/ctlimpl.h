@@ -157,6 +157,13 @@ ScrollState* WindowScrollState(HWND hwnd, int bar, bool create);
 // press on one of its scroll bars tracked until the button is let go.
 void NonClientPaint(HWND hwnd);
 void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
+// Menus (menu_drawing.cpp): a text's width with its & marks as drawn, a
+// window's menu bar into its non-client area, a menu popup window's WM_PAINT.
+int MenuTextWidth(const char* text);
+void DrawMenuBarItems(HWND hwnd, HDC hdc, const RECT& bar);
+void PaintMenuPopup(HWND popup);
+// A caption button (or the system menu's sign) of kstv::window::MenuGlyph in box.
+void DrawGlyphBox(HDC hdc, const RECT& box, std::uintptr_t glyph, bool hilite);
 
 // The list box procedure (the combo box's list uses it too) and what a
 // combo box tells the list it owns: where the notifications and owner-draw

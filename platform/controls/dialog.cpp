@@ -2,6 +2,7 @@
 // keyboard navigation (IsDialogMessage) and the control helpers.
 #include "platform/controls/dialog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -513,6 +514,12 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND
     if (child && owner) GetClientRect(owner, &area);
     x = area.left + ((area.right - area.left) - width) / 2;
     y = area.top + ((area.bottom - area.top) - height) / 2;
+  }
+  // A top-level dialog is kept on the screen: its caption (laid above the
+  // template's client area) never lies above or left of the screen.
+  if (!child) {
+    x = std::max(x, 0);
+    y = std::max(y, 0);
   }
 
   HWND dlg = CreateWindowEx(t->exStyle, kDialogClassName, t->caption ? t->caption : "", style & ~WS_VISIBLE, x, y,

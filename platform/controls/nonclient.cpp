@@ -1,5 +1,5 @@
 // What windows show and do in their non-client area (whose parts the window
-// layer lays out): the caption with the title and the Close box, the
+// layer lays out): the caption with the title, the caption buttons and the menu bar, the
 // window's own scroll bars (WS_HSCROLL/WS_VSCROLL) drawn from the state that
 // SetScrollRange/SetScrollPos/SetScrollInfo keep, and the tracking of a
 // press on such a bar: arrows and the track send their SB_* code (repeated
@@ -57,6 +57,7 @@ void DrawCaption(HWND hwnd, HDC hdc, const NonClientParts& p) {
   RECT text = p.caption;
   text.left += kCaptionIndent;
   if (!Empty(p.closeBox)) text.right = p.closeBox.left - 2;
+  if (!Empty(p.minBox)) text.right = p.minBox.left - 2;
   std::string title = WindowString(hwnd);
   HGDIOBJ oldFont = SelectObject(hdc, DefaultFont());
   int oldMode = SetBkMode(hdc, TRANSPARENT);
@@ -66,6 +67,9 @@ void DrawCaption(HWND hwnd, HDC hdc, const NonClientParts& p) {
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
   if (!Empty(p.closeBox)) DrawCloseBox(hdc, p.closeBox);
+  if (!Empty(p.minBox)) DrawGlyphBox(hdc, p.minBox, kstv::window::kGlyphMinimize, false);
+  if (!Empty(p.maxBox))
+    DrawGlyphBox(hdc, p.maxBox, IsZoomed(hwnd) ? kstv::window::kGlyphRestore : kstv::window::kGlyphMaximize, false);
 }
 
 SbPart PressedPart(HWND hwnd, int bar) {
@@ -101,6 +105,7 @@ void NonClientPaint(HWND hwnd) {
   HDC hdc = GetWindowDC(hwnd);
   if (!hdc) return;
   if (!Empty(p.caption)) DrawCaption(hwnd, hdc, p);
+  if (!Empty(p.menuBar)) DrawMenuBarItems(hwnd, hdc, p.menuBar);
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
   if (!Empty(p.vscroll))
     if (ScrollState* s = WindowScrollState(hwnd, SB_VERT, true))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/display/displayimpl.h"
 #include "platform/display/sdl_library.h"
@@ -15,6 +16,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/resources/resgdi.h"
 #include "platform/window/cursor.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/window.h"
 
 namespace kstv::display {
@@ -365,6 +367,22 @@ class SdlBackend : public DisplayBackend {
         kstv::window::PostMouseInput(to, msg, MouseFlags(held), local, screen);
         return 1;
       }
+      case SDL_DROPBEGIN:
+        dropping_ = true;
+        dropWindow_ = e.drop.windowID;
+        dropped_.clear();
+        return 0;
+      case SDL_DROPFILE: {
+        if (e.drop.file) {
+          dropped_.push_back(Cp1252FromUtf8(e.drop.file));
+          Sdl().free(e.drop.file);
+        }
+        dropWindow_ = e.drop.windowID;
+        return dropping_ ? 0 : DeliverDrop();  // a drop without its frame: at once
+      }
+      case SDL_DROPCOMPLETE:
+        dropping_ = false;
+        return DeliverDrop();
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         HWND top = FromSdl(e.key.windowID);
@@ -382,14 +400,30 @@ class SdlBackend : public DisplayBackend {
         if (alt) lp |= 1u << 29;
         if (!down || e.key.repeat) lp |= 1u << 30;
         if (!down) lp |= 1u << 31;
-        char ch = down && !alt ? CharFromKey(vk, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0,
-                                             (mod & KMOD_CAPS) != 0)
-                               : 0;
+        // With Alt the character comes as WM_SYSCHAR (a menu's mnemonic).
+        char ch = down ? CharFromKey(vk, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_CAPS) != 0)
+                       : 0;
         kstv::window::PostKeyInput(to, msg, vk, ch, static_cast<LPARAM>(lp));
         return 1;
       }
     }
     return 0;
+  }
+
+  // The files dropped go to the window under the pointer (where it was
+  // last seen over the program's windows) that takes files.
+  int DeliverDrop() {
+    std::vector<std::string> files;
+    files.swap(dropped_);
+    HWND top = FromSdl(dropWindow_);
+    if (!top || files.empty()) return 0;
+    RECT tr{};
+    GetWindowRect(top, &tr);
+    POINT screen{tr.left, tr.top};
+    GetCursorPos(&screen);
+    POINT local{};
+    HWND under = WindowAtPoint(top, POINT{screen.x - tr.left, screen.y - tr.top}, &local);
+    return kstv::window::PostFileDrop(under ? under : top, screen, files) ? 1 : 0;
   }
 
   int HandleWindow(const SDL_WindowEvent& w) {
@@ -428,6 +462,9 @@ class SdlBackend : public DisplayBackend {
   bool fromScreen_ = false;
   bool polling_ = false;
   std::map<DWORD, Shown> shown_;
+  bool dropping_ = false;  // between SDL_DROPBEGIN and SDL_DROPCOMPLETE
+  Uint32 dropWindow_ = 0;
+  std::vector<std::string> dropped_;
 };
 
 }  // namespace

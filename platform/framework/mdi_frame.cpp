@@ -104,8 +104,12 @@ void CMDIFrameWnd::RecalcLayout() {
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
-  CMDIChildWnd* child = MDIGetActive();
+  BOOL maximized = FALSE;
+  CMDIChildWnd* child = MDIGetActive(&maximized);
   CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+  // A maximised child's title is added by the frame's default procedure,
+  // in brackets.
+  if (maximized) doc = nullptr;
   SetWindowText(addToTitle && doc ? m_strTitle + " - " + doc->GetTitle() : m_strTitle);
 }
 

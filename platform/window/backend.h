@@ -5,6 +5,7 @@
 // about windows, so both register function pointers here at start-up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,9 @@ int MessageBoxButtons(UINT type, int ids[3]);
 
 // The parts of a window's non-client area, in window coordinates (0,0 is
 // the window's top-left corner): a caption along the top for WS_CAPTION
-// with a Close box at its right end for WS_SYSMENU, a vertical scroll bar
+// with a Close box at its right end for WS_SYSMENU (and before it Minimize
+// and Maximize boxes for WS_MINIMIZEBOX or WS_MAXIMIZEBOX), the menu bar of a
+// top-level window that has one (SM_CYMENU high) below it, a vertical scroll bar
 // along the right for WS_VSCROLL and a horizontal one along the bottom for
 // WS_HSCROLL (with a corner box where both meet), unless the window's class
 // draws its own bars inside its client area. There are no borders. The
@@ -106,14 +109,18 @@ struct NonClientParts {
   RECT client{};
   RECT caption{};
   RECT closeBox{};
+  RECT minBox{};  // Minimize and Maximize (Restore when maximised), left of Close
+  RECT maxBox{};
+  RECT menuBar{};
   RECT vscroll{};
   RECT hscroll{};
   RECT corner{};
 };
 // FALSE for a window that is not one of this process's.
 bool GetNonClientParts(HWND hwnd, NonClientParts* parts);
-// The parts a window of this style and class has at this size.
-NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height);
+// The parts a window of this style and class has at this size (with a
+// menu bar when menuBar).
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, bool menuBar = false);
 // Windows of the class draw the scroll bars of WS_HSCROLL/WS_VSCROLL inside
 // their own client area (the list controls): they get none in the
 // non-client area. Letter case does not matter.
@@ -134,6 +141,41 @@ void InvalidateFrame(HWND hwnd);
 // shown or hidden): the whole window is drawn again and it gets WM_SIZE
 // with its new client size.
 void FrameChanged(HWND hwnd);
+
+// Menus on the screen. The window layer lays the menus out and tracks them
+// (the menu bar of a top-level window, its drop-downs and TrackPopupMenu's
+// menus as popup windows of the class kMenuPopupClass); the controls layer
+// draws them from these views. An item's rect is in window coordinates for
+// the bar, in the popup window's client coordinates for a popup; text keeps
+// its & marks and, in popups, the accelerator text after a tab; state is
+// what GetMenuState answers (MF_POPUP for an item that opens a menu).
+// A bar item with MF_BITMAP draws a glyph (the value it was given) in a
+// square of the bar's height: the maximised MDI child's system menu and
+// its caption buttons, which MF_RIGHTJUSTIFY puts at the bar's right end.
+struct MenuItemView {
+  RECT rect{};
+  std::string text;
+  UINT state = 0;
+  bool hilite = false;
+  std::uintptr_t glyph = 0;
+};
+enum MenuGlyph : std::uintptr_t { kGlyphSystemMenu = 1, kGlyphMinimize, kGlyphRestore, kGlyphClose, kGlyphMaximize };
+constexpr const char* kMenuPopupClass = "#32768";
+// A popup item's columns: the check mark's before the text, the submenu
+// arrow's at the right end.
+constexpr int kMenuCheckSpace = 18;
+constexpr int kMenuArrowSpace = 18;
+// The bar of a top-level window (empty when it has none) and the items of
+// a menu popup window, as they are to be drawn now.
+std::vector<MenuItemView> MenuBarView(HWND hwnd);
+std::vector<MenuItemView> PopupMenuView(HWND popup);
+// How wide the drawing layer draws a text with & marks (the mark left out,
+// a "&&" one '&'); without it a character counts kMenuCharWidth pixels.
+using MenuTextWidthProc = int (*)(const char* text);
+constexpr int kMenuCharWidth = 7;
+// What paints a menu popup window (its WM_PAINT: BeginPaint ... EndPaint).
+using MenuPopupPaintProc = void (*)(HWND popup);
+void SetMenuHooks(MenuTextWidthProc width, MenuPopupPaintProc paint);
 
 // Rectangle arithmetic shared by the painting code.
 bool IntersectRects(const RECT& a, const RECT& b, RECT* out);

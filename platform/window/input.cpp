@@ -62,6 +62,14 @@ void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT pt) {
 
 void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam) {
   if (!Local(hwnd)) return;
+  // Alt let go with no other key pressed since it went down is a system
+  // key's release (it enters the menu bar); after another key it is not.
+  static bool altAlone = false;
+  if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) altAlone = vk == VK_MENU;
+  if ((msg == WM_KEYUP || msg == WM_SYSKEYUP) && vk == VK_MENU) {
+    msg = altAlone ? WM_SYSKEYUP : WM_KEYUP;
+    altAlone = false;
+  }
   // TranslateMessage makes the character from the key down, as a keyboard
   // driver's translation would.
   if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && ch)

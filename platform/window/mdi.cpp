@@ -5,6 +5,7 @@
 // list of children in the frame's Window menu.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ struct MdiClient {
   int listedFrom = -1;          // menu position of the list's separator, -1 when none
   int nextCascade = 0;          // the cascade place of the next default-placed child
   bool closing = false;         // the client is being destroyed: no more activating
+  // The maximised child merged into the frame: the bar that shows its
+  // system menu and caption buttons, and that child.
+  HMENU mergedBar = nullptr;
+  HWND mergedChild = nullptr;
+  std::string frameTitle;       // the frame's own title, without " - [child]"
+  bool frameTitleKnown = false;
 };
 
 MdiClient* ClientOf(HWND client) {
@@ -91,6 +98,75 @@ void RebuildList(MdiClient* mc) {
   }
 }
 
+// --- a maximised child merged into the frame ---
+//
+// While a child is maximised its caption is gone: the frame's menu bar
+// shows the child's system menu as its first item and the child's
+// Minimize, Restore and Close buttons at its right end, and the frame's
+// title reads "<frame> - [<child>]".
+
+constexpr UINT kMergedButtons[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+constexpr std::uintptr_t kMergedGlyphs[] = {kGlyphMinimize, kGlyphRestore, kGlyphClose};
+
+std::string TextOf(HWND h) {
+  char buf[512] = "";
+  GetWindowText(h, buf, sizeof buf);
+  return buf;
+}
+
+void Unmerge(MdiClient* mc) {
+  HMENU bar = mc->mergedBar;
+  HWND child = mc->mergedChild;
+  mc->mergedBar = nullptr;
+  mc->mergedChild = nullptr;
+  if (!bar || !IsMenu(bar)) return;
+  // The system menu stays the child's: removed, never destroyed.
+  HMENU sys = child && IsWindow(child) ? GetSystemMenu(child, FALSE) : nullptr;
+  if (GetMenuItemCount(bar) > 0 && sys && GetSubMenu(bar, 0) == sys) RemoveMenu(bar, 0, MF_BYPOSITION);
+  for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i) {
+    UINT id = GetMenuItemID(bar, i);
+    bool button = std::find(std::begin(kMergedButtons), std::end(kMergedButtons), id) != std::end(kMergedButtons);
+    if (button && MenuItemBitmap(bar, i)) DeleteMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+}
+
+void ShowFrameTitle(HWND frame, MdiClient* mc) {
+  if (!mc->frameTitleKnown) return;
+  std::string title = mc->frameTitle;
+  if (mc->mergedChild) title += " - [" + TextOf(mc->mergedChild) + "]";
+  if (TextOf(frame) != title) DefWindowProc(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()));
+}
+
+// Brings the frame's bar and title in line with the maximised child.
+void SyncMerge(HWND client, MdiClient* mc) {
+  HWND frame = GetParent(client);
+  if (!frame) return;
+  HMENU bar = GetMenu(frame);
+  HWND child = mc->maximized && !mc->closing ? mc->active : nullptr;
+  if (mc->mergedBar == bar && mc->mergedChild == child && (!child || !bar || IsMenu(bar))) {
+    ShowFrameTitle(frame, mc);
+    return;
+  }
+  if (!mc->mergedChild && !mc->frameTitleKnown && child) {
+    mc->frameTitle = TextOf(frame);
+    mc->frameTitleKnown = true;
+  }
+  Unmerge(mc);
+  if (child && bar) {
+    HMENU sys = GetSystemMenu(child, FALSE);
+    if (sys)
+      InsertMenu(bar, 0, MF_BYPOSITION | MF_POPUP | MF_BITMAP, reinterpret_cast<std::uintptr_t>(sys),
+                 reinterpret_cast<const char*>(kGlyphSystemMenu));
+    for (size_t i = 0; i < std::size(kMergedButtons); ++i)
+      AppendMenu(bar, MF_BITMAP | (i == 0 ? MF_RIGHTJUSTIFY : 0u), kMergedButtons[i],
+                 reinterpret_cast<const char*>(kMergedGlyphs[i]));
+    mc->mergedBar = bar;
+  }
+  mc->mergedChild = child;
+  ShowFrameTitle(frame, mc);
+  DrawMenuBar(frame);
+}
+
 // --- activation, maximising ---
 
 void Maximize(HWND client, MdiClient* mc, HWND child) {
@@ -102,20 +178,22 @@ void Maximize(HWND client, MdiClient* mc, HWND child) {
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLong(child, GWL_EXSTYLE)));
   Place(child, r);
+  SyncMerge(client, mc);
 }
 
-void Restore(MdiClient* mc, HWND child) {
+void Restore(HWND client, MdiClient* mc, HWND child) {
   if (!mc->maximized) return;
   mc->maximized = false;
   ShowWindow(child, SW_SHOWNOACTIVATE);
   Place(child, mc->restore);
+  SyncMerge(client, mc);
 }
 
 void Activate(HWND client, MdiClient* mc, HWND child) {
   HWND old = mc->active;
   if (child == old) return;
   bool wasMaximized = mc->maximized;
-  if (old && wasMaximized) Restore(mc, old);
+  if (old && wasMaximized) Restore(client, mc, old);
   mc->active = child;
   if (child) {
     int at = IndexOf(mc->stack, child);
@@ -154,8 +232,7 @@ void Next(HWND client, MdiClient* mc, HWND from, bool previous) {
 
 // The children an arrangement moves, back to front.
 std::vector<HWND> Arranged(HWND client, MdiClient* mc, UINT how) {
-  if (mc->maximized && mc->active) Restore(mc, mc->active);
-  (void)client;
+  if (mc->maximized && mc->active) Restore(client, mc, mc->active);
   std::vector<HWND> out;
   for (auto it = mc->stack.rbegin(); it != mc->stack.rend(); ++it) {
     if (!IsWindowVisible(*it) || IsIconic(*it)) continue;
@@ -281,6 +358,7 @@ void Forget(HWND client, MdiClient* mc, HWND child) {
       if (wasMaximized) Maximize(client, mc, next);
     }
   }
+  SyncMerge(client, mc);
   RebuildList(mc);
 }
 
@@ -333,7 +411,7 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MDIRESTORE:
-      if (target == mc->active) Restore(mc, target);
+      if (target == mc->active) Restore(hwnd, mc, target);
       return 0;
     case WM_MDICASCADE:
       return Cascade(hwnd, mc, static_cast<UINT>(wParam));
@@ -342,7 +420,12 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDISETMENU: {
       HWND frame = GetParent(hwnd);
       HMENU old = frame ? GetMenu(frame) : nullptr;
-      if (wParam && frame) SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+      // The maximised child moves over to the new bar.
+      if (wParam && frame) {
+        Unmerge(mc);
+        SetMenu(frame, reinterpret_cast<HMENU>(wParam));
+        SyncMerge(hwnd, mc);
+      }
       if (lParam) {
         RemoveList(mc);
         mc->windowMenu = reinterpret_cast<HMENU>(lParam);
@@ -351,6 +434,7 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_MDIREFRESHMENU:
+      SyncMerge(hwnd, mc);
       RebuildList(mc);
       return reinterpret_cast<LRESULT>(GetParent(hwnd) ? GetMenu(GetParent(hwnd)) : nullptr);
     case WM_SIZE:
@@ -366,6 +450,7 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       mc->closing = true;
+      Unmerge(mc);
       break;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -412,9 +497,24 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lP
       case WM_SETFOCUS:
         SetFocus(client);
         return 0;
+      case WM_SETTEXT: {
+        // The frame's own title; a maximised child's follows it.
+        const char* text = reinterpret_cast<const char*>(lParam);
+        mc->frameTitle = text ? text : "";
+        mc->frameTitleKnown = true;
+        if (!mc->mergedChild) break;
+        kstv::window::ShowFrameTitle(frame, mc);
+        return TRUE;
+      }
     }
   }
   return DefWindowProc(frame, msg, wParam, lParam);
+}
+
+HWND kstv::window::MergedMdiChild(HWND frame) {
+  for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (MdiClient* mc = ClientOf(c); mc && mc->mergedChild) return mc->mergedChild;
+  return nullptr;
 }
 
 LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -443,6 +543,10 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
       switch (wParam & 0xFFF0) {
         case SC_MAXIMIZE: SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0); return 0;
         case SC_RESTORE: SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0); return 0;
+        case SC_MINIMIZE:
+          // Out of the frame's bar first; then minimised as any window.
+          SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+          break;
         case SC_NEXTWINDOW: SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(child), 0); return 0;
         case SC_PREVWINDOW: SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(child), 1); return 0;
         case SC_CLOSE: SendMessage(child, WM_CLOSE, 0, 0); return 0;

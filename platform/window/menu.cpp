@@ -296,11 +296,16 @@ bool Walk(HWND owner, HMENU menu, const Choice& choice, bool system, Found* out)
     Found f;
     PopupPath chain;
     if (!FindById(menu, choice.id, &f, &chain)) return false;
+    HMENU parent = menu;
     for (auto& [popup, pos] : chain) {
+      SendMenuSelect(owner, parent, static_cast<int>(pos), system);
       SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MakeLong(pos, system));
       if (!Get(popup)) return false;
+      parent = popup;
     }
-    return FindById(menu, choice.id, out);
+    if (!FindById(menu, choice.id, out)) return false;
+    SendMenuSelect(owner, out->menu, static_cast<int>(out->index), system);
+    return true;
   }
   std::vector<std::string> parts = SplitPath(choice.path.c_str());
   HMENU at = menu;
@@ -315,6 +320,8 @@ bool Walk(HWND owner, HMENU menu, const Choice& choice, bool system, Found* out)
         break;
       }
     if (index == m->items.size()) return false;
+    SendMenuSelect(owner, at, static_cast<int>(index), system);
+    if (!(m = Get(at)) || index >= m->items.size()) return false;
     if (p + 1 == parts.size()) {
       *out = {at, m, index};
       return true;
@@ -341,9 +348,11 @@ BOOL PickFrom(HWND hwnd, HMENU menu, const Choice& choice, bool system) {
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   if (system) SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MakeLong(0, 1));
   Found f;
-  if (!Local(hwnd) || !Walk(hwnd, menu, choice, system, &f)) return FALSE;
-  UINT cmd = Chosen(f);
-  if (!cmd) return FALSE;
+  bool found = Local(hwnd) && Walk(hwnd, menu, choice, system, &f);
+  UINT cmd = found ? Chosen(f) : 0;
+  // The menus are left before the command comes, as on the screen.
+  if (Local(hwnd)) SendMenuSelect(hwnd, nullptr, -1, false);
+  if (!cmd || !Local(hwnd)) return FALSE;
   return PostMessage(hwnd, system ? WM_SYSCOMMAND : WM_COMMAND, cmd, 0);
 }
 
@@ -383,6 +392,37 @@ bool ModifierState(BYTE fVirt, bool altNow) {
 }
 
 }  // namespace
+
+namespace kstv::window {
+
+void SendMenuSelect(HWND owner, HMENU menu, int index, bool system) {
+  Menu* m = Get(menu);
+  if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size()) {
+    SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(0, 0xFFFF)), 0);
+    return;
+  }
+  const Item& i = m->items[static_cast<size_t>(index)];
+  UINT flags = (i.flags & 0xFFFF) | MF_HILITE | (system ? MF_SYSMENU : 0u);
+  UINT item = i.sub ? static_cast<UINT>(index) : i.id;
+  if (i.sub) flags |= MF_POPUP;
+  SendMessage(owner, WM_MENUSELECT, static_cast<WPARAM>(MakeLong(item, flags)), reinterpret_cast<LPARAM>(menu));
+}
+
+std::uintptr_t MenuItemBitmap(HMENU menu, int position) {
+  Menu* m = Get(menu);
+  if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return 0;
+  const Item& i = m->items[static_cast<size_t>(position)];
+  return (i.flags & MF_BITMAP) ? i.data : 0;
+}
+
+HWND SystemMenuOwner(HMENU menu) {
+  if (!menu) return nullptr;
+  for (const auto& [id, sys] : MS().systems)
+    if (sys == menu) return HwndFromId(id);
+  return nullptr;
+}
+
+}  // namespace kstv::window
 
 // --- menus ----------------------------------------------------------------------------
 
@@ -514,10 +554,18 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (!TopLevel(hwnd)) return FALSE;
   if (menu && !GetOrFail(menu)) return FALSE;
   Observe();
+  const bool had = GetMenu(hwnd) != nullptr;
   if (menu)
     MS().bars[IdFromHwnd(hwnd)] = menu;
   else
     MS().bars.erase(IdFromHwnd(hwnd));
+  // A bar that comes or goes changes the client area; a window still being
+  // made hears of its size when it is shown.
+  Window* w = Local(hwnd);
+  if (w && w->created && had != (menu != nullptr))
+    FrameChanged(hwnd);
+  else if (w && w->created)
+    DrawMenuBar(hwnd);
   return TRUE;
 }
 
@@ -532,6 +580,7 @@ BOOL DrawMenuBar(HWND hwnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  InvalidateFrame(hwnd);
   return TRUE;
 }
 
@@ -580,24 +629,28 @@ HMENU LoadMenu(HINSTANCE instance, const char* name) {
   return BuildFromTemplate(t->items, t->topCount, &used, false, t->total);
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   MenuState& s = MS();
   if (!GetOrFail(menu)) return FALSE;
   if (!Local(owner)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  bool notify = !(flags & TPM_NONOTIFY);
-  if (notify) {
-    SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MakeLong(0, 0));
-  }
   UINT cmd = 0;
-  if (!s.popupChoices.empty()) {
-    Choice c = s.popupChoices.front();
-    s.popupChoices.pop_front();
-    Found f;
-    if (Local(owner) && Get(menu) && Walk(owner, menu, c, false, &f)) cmd = Chosen(f);
+  const bool notify = !(flags & TPM_NONOTIFY);
+  if (notify) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  if (s.popupChoices.empty() && ScreenInputPolled() && !MenuLoopRunning()) {
+    // On the screen a person chooses.
+    if (Local(owner) && Get(menu)) cmd = TrackPopupOnScreen(owner, menu, POINT{x, y}, false);
+  } else {
+    if (notify) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MakeLong(0, 0));
+    if (!s.popupChoices.empty()) {
+      Choice c = s.popupChoices.front();
+      s.popupChoices.pop_front();
+      Found f;
+      if (Local(owner) && Get(menu) && Walk(owner, menu, c, false, &f)) cmd = Chosen(f);
+    }
+    if (notify && Local(owner)) SendMenuSelect(owner, nullptr, -1, false);
   }
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(cmd);
   if (cmd) PostMessage(owner, WM_COMMAND, cmd, 0);

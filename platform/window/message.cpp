@@ -233,6 +233,39 @@ bool OnlyQuitLeft() {
 
 // --- default handling ------------------------------------------------------------
 
+namespace {
+
+HWND TopLevelOf(HWND hwnd) {
+  HWND at = hwnd;
+  for (int depth = 0; depth < 1000 && (GetWindowLong(at, GWL_STYLE) & WS_CHILD); ++depth) {
+    HWND parent = GetParent(at);
+    if (!parent) break;
+    at = parent;
+  }
+  return at;
+}
+
+// SC_KEYMENU: Alt+Space opens the system menu under the caption's left
+// end; otherwise the menu bar is entered, with a mnemonic's item open.
+void KeyMenu(HWND hwnd, char key) {
+  using namespace kstv::window;
+  if (MenuLoopRunning()) return;
+  if (key == ' ') {
+    HMENU sys = GetSystemMenu(hwnd, FALSE);
+    NonClientParts parts;
+    RECT wr{};
+    if (!sys || !GetNonClientParts(hwnd, &parts) || !GetWindowRect(hwnd, &wr)) return;
+    if (!ScreenInputPolled()) return;
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(sys), 0);
+    UINT cmd = TrackPopupOnScreen(hwnd, sys, POINT{wr.left, wr.top + parts.caption.bottom}, true);
+    if (cmd && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, cmd, 0);
+    return;
+  }
+  TrackMenuBar(hwnd, nullptr, key);
+}
+
+}  // namespace
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Local(hwnd);
   if (!w) return 0;
@@ -259,7 +292,27 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
           ShowWindow(hwnd, SW_RESTORE);
           break;
+        case SC_KEYMENU:
+          KeyMenu(hwnd, static_cast<char>(lParam & 0xFF));
+          break;
+        case SC_MOVE:
+          TrackMove(hwnd, POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
+          break;
       }
+      return 0;
+    // The keyboard's way into the menus: F10, Alt pressed and let go alone
+    // (its release then comes as WM_SYSKEYUP), or Alt with a mnemonic. They
+    // reach the top-level window of the one that has the focus.
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && !MenuLoopRunning()) SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU && !MenuLoopRunning()) SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (!MenuLoopRunning())
+        SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
       return 0;
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
@@ -448,7 +501,7 @@ BOOL WaitMessage() {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   State& s = St();
   DWORD id = IdFromHwnd(msg->hwnd);
   for (auto it = s.pendingChars.begin(); it != s.pendingChars.end(); ++it) {
@@ -459,7 +512,7 @@ BOOL TranslateMessage(const MSG* msg) {
     // The character comes next, before the key's release already queued.
     MSG c{};
     c.hwnd = msg->hwnd;
-    c.message = WM_CHAR;
+    c.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     c.wParam = static_cast<unsigned char>(ch);
     c.lParam = msg->lParam;
     c.time = msg->time;

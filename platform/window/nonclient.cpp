@@ -1,5 +1,5 @@
 // The non-client area of windows: which parts a style gives a window
-// (caption, Close box, scroll bars), the client rect and client origin they
+// (caption, Close box, menu bar, scroll bars), the client rect and client origin they
 // leave, the system metrics that size them, the mapping between client and
 // screen coordinates, and DefWindowProc's handling of hit tests, non-client
 // painting (through the controls layer's hook) and clicks on the Close box
@@ -68,7 +68,10 @@ LRESULT HitTest(const Window* w, POINT screen) {
   if (!Inside(all, p)) return HTNOWHERE;
   if (Inside(parts.client, p)) return HTCLIENT;
   if (Inside(parts.closeBox, p)) return HTCLOSE;
+  if (Inside(parts.maxBox, p)) return HTMAXBUTTON;
+  if (Inside(parts.minBox, p)) return HTMINBUTTON;
   if (Inside(parts.caption, p)) return HTCAPTION;
+  if (Inside(parts.menuBar, p)) return HTMENU;
   if (Inside(parts.vscroll, p)) return HTVSCROLL;
   if (Inside(parts.hscroll, p)) return HTHSCROLL;
   return HTNOWHERE;
@@ -78,7 +81,7 @@ LRESULT HitTest(const Window* w, POINT screen) {
 
 namespace kstv::window {
 
-NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height) {
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, bool menuBar) {
   NonClientParts p;
   const RECT all{0, 0, std::max(0, width), std::max(0, height)};
   RECT client = all;
@@ -90,7 +93,16 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
       // A square button inset by two pixels from the caption's right end.
       const int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = cy - 4;
       p.closeBox = Clip({all.right - 2 - bw, 2, all.right - 2, 2 + bh}, p.caption);
+      // Minimize and Maximize side by side, two pixels before Close.
+      if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+        p.maxBox = Clip({p.closeBox.left - 2 - bw, 2, p.closeBox.left - 2, 2 + bh}, p.caption);
+        p.minBox = Clip({p.maxBox.left - bw, 2, p.maxBox.left, 2 + bh}, p.caption);
+      }
     }
+  }
+  if (menuBar && !(style & WS_CHILD)) {
+    p.menuBar = Clip({0, client.top, all.right, client.top + GetSystemMetrics(SM_CYMENU)}, all);
+    client.top = p.menuBar.bottom;
   }
   const bool own = className && DrawsOwnBars(className);
   const bool vert = (style & WS_VSCROLL) && !own, horz = (style & WS_HSCROLL) && !own;
@@ -104,9 +116,11 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
   return p;
 }
 
+bool HasMenuBar(const Window* w) { return !(w->style & WS_CHILD) && GetMenu(HwndFromId(w->id)) != nullptr; }
+
 NonClientParts NonClientPartsOf(const Window* w) {
   return NonClientPartsFor(w->style, w->className.c_str(), w->rect.right - w->rect.left,
-                           w->rect.bottom - w->rect.top);
+                           w->rect.bottom - w->rect.top, HasMenuBar(w));
 }
 
 RECT ClientSizeOf(const Window* w) {
@@ -120,7 +134,7 @@ POINT ClientOriginOf(const Window* w) {
 }
 
 bool HasNonClientArea(const Window* w) {
-  return HasCaption(w->style) || ((w->style & (WS_VSCROLL | WS_HSCROLL)) && !DrawsOwnBars(w->className.c_str()));
+  return HasCaption(w->style) || HasMenuBar(w) || ((w->style & (WS_VSCROLL | WS_HSCROLL)) && !DrawsOwnBars(w->className.c_str()));
 }
 
 bool GetNonClientParts(HWND hwnd, NonClientParts* parts) {
@@ -155,6 +169,39 @@ void FrameChanged(HWND hwnd) {
                                               static_cast<DWORD>(c.right & 0xFFFF)));
 }
 
+void TrackMove(HWND hwnd, POINT start) {
+  Window* w = Local(hwnd);
+  if (!w || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+  const DWORD id = w->id;
+  const RECT from = w->rect;  // in the parent's client coordinates (the screen's for top-level windows)
+  const int width = from.right - from.left, height = from.bottom - from.top;
+  SetCapture(hwnd);
+  MSG m{};
+  while (LocalId(id) && GetCapture() == hwnd) {
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!ScreenInputPolled()) break;  // nobody can go on dragging
+      WaitMessage();
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      MoveWindow(hwnd, from.left + m.pt.x - start.x, from.top + m.pt.y - start.y, width, height, TRUE);
+      continue;
+    }
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
+    if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam == VK_ESCAPE) {
+      MoveWindow(hwnd, from.left, from.top, width, height, TRUE);  // Esc puts it back
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  if (LocalId(id) && GetCapture() == hwnd) ReleaseCapture();
+}
+
 LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND h = HwndFromId(w->id);
   State& s = St();
@@ -167,18 +214,33 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       s.closePressed = 0;
-      if (wParam == static_cast<WPARAM>(HTCLOSE)) {
+      if (wParam == static_cast<WPARAM>(HTMENU)) {
+        POINT at = UnpackPoint(lParam);
+        TrackMenuBar(h, &at, 0);
+      } else if (wParam == static_cast<WPARAM>(HTCLOSE) || wParam == static_cast<WPARAM>(HTMINBUTTON) ||
+                 wParam == static_cast<WPARAM>(HTMAXBUTTON)) {
         // The command comes when the button is let go over the box again.
         s.closePressed = w->id;
+        s.pressedHit = static_cast<LRESULT>(wParam);
+      } else if (wParam == static_cast<WPARAM>(HTCAPTION)) {
+        // A double click maximises or restores; a press drags the window.
+        if (msg == WM_NCLBUTTONDBLCLK && (w->style & WS_MAXIMIZEBOX))
+          SendMessage(h, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        else if (msg == WM_NCLBUTTONDOWN)
+          SendMessage(h, WM_SYSCOMMAND, SC_MOVE | static_cast<UINT>(HTCAPTION), lParam);
       } else if ((wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) &&
                  Hooks().track) {
         Hooks().track(h, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT_BAR : SB_HORZ_BAR, UnpackPoint(lParam));
       }
       return 0;
     case WM_NCLBUTTONUP: {
-      bool close = s.closePressed == w->id && wParam == static_cast<WPARAM>(HTCLOSE);
+      bool same = s.closePressed == w->id && wParam == static_cast<WPARAM>(s.pressedHit);
       s.closePressed = 0;
-      if (close) SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      if (!same) return 0;
+      if (s.pressedHit == HTCLOSE) SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      if (s.pressedHit == HTMINBUTTON && (w->style & WS_MINIMIZEBOX)) SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+      if (s.pressedHit == HTMAXBUTTON && (w->style & WS_MAXIMIZEBOX))
+        SendMessage(h, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
     }
   }
@@ -191,13 +253,14 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int GetSystemMetrics(int index) { return SystemMetric(index); }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
   if (!rect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   // The class is not known here: scroll bars are counted as the style asks.
   if (HasCaption(style)) rect->top -= GetSystemMetrics(SM_CYCAPTION);
+  if (menu && !(style & WS_CHILD)) rect->top -= GetSystemMetrics(SM_CYMENU);
   if (style & WS_VSCROLL) rect->right += GetSystemMetrics(SM_CXVSCROLL);
   if (style & WS_HSCROLL) rect->bottom += GetSystemMetrics(SM_CYHSCROLL);
   return TRUE;

@@ -236,6 +236,8 @@ void SetInputPoll(InputPoll poll, DWORD maxWaitMs) {
 
 int PollInput() { return H().poll ? H().poll() : 0; }
 
+bool ScreenInputPolled() { return H().poll != nullptr; }
+
 DWORD InputWaitLimit(DWORD wanted) {
   if (!H().poll || H().maxWaitMs == 0) return wanted;
   return std::min(wanted, H().maxWaitMs);
@@ -319,7 +321,7 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
       // The client sizes before and after (the non-client parts keep their
       // thickness, so the whole window is redrawn around a new client).
       RECT oldClient = NonClientPartsFor(w->style, w->className.c_str(), oldRect->right - oldRect->left,
-                                         oldRect->bottom - oldRect->top)
+                                         oldRect->bottom - oldRect->top, HasMenuBar(w))
                            .client;
       LONG oldW = oldClient.right - oldClient.left, oldH = oldClient.bottom - oldClient.top;
       RECT now = ClientOf(w);

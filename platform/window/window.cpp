@@ -4,6 +4,7 @@
 // reach the windows of every process through the desktop's window table.
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -380,7 +381,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     DestroyWindow(h);
     return nullptr;
   }
-  if (Local(h)) NotifyWindowChange(id, WindowEvent::Created);
+  if (Window* made = Local(h)) {
+    made->created = true;
+    NotifyWindowChange(id, WindowEvent::Created);
+  }
   return Local(h) ? h : nullptr;
 }
 
@@ -459,6 +463,43 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   return wasDisabled;
 }
 
+namespace {
+
+// A maximised window fills the screen (a child window its parent's client
+// area), or what it answers to WM_GETMINMAXINFO; restored, it goes back.
+// MDI children are placed by their client (mdi.cpp).
+void Maximize(Window* w) {
+  if (w->exStyle & WS_EX_MDICHILD) return;
+  HWND h = HwndFromId(w->id);
+  if (!w->hasNormal) {
+    w->normal = w->rect;
+    w->hasNormal = true;
+  }
+  MINMAXINFO mmi{};
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (w->style & WS_CHILD) GetClientRect(GetParent(h), &area);
+  mmi.ptMaxSize = {area.right - area.left, area.bottom - area.top};
+  mmi.ptMaxPosition = {area.left, area.top};
+  mmi.ptMaxTrackSize = mmi.ptMaxSize;
+  CallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  if (!Local(h)) return;
+  const int width = std::min(mmi.ptMaxSize.x, mmi.ptMaxTrackSize.x);
+  const int height = std::min(mmi.ptMaxSize.y, mmi.ptMaxTrackSize.y);
+  MoveWindow(h, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, std::max(width, 0), std::max(height, 0), TRUE);
+  if (Local(h)) FrameChanged(h);  // its Maximize box shows Restore now
+}
+
+void Unmaximize(Window* w) {
+  if (!w->hasNormal) return;
+  w->hasNormal = false;
+  const RECT r = w->normal;
+  HWND h = HwndFromId(w->id);
+  MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  if (Local(h)) FrameChanged(h);
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
   Window* w = Local(hwnd);
   if (!w) {
@@ -518,9 +559,17 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     CallProc(w, WM_SHOWWINDOW, nowVisible ? TRUE : FALSE, 0);
     if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
   }
+  const bool wasMaximized = (w->style & WS_MAXIMIZE) != 0, nowMaximized = (style & WS_MAXIMIZE) != 0;
   w->style = (w->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) |
              (style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
   UpdateTable(*w);
+  if (wasMaximized != nowMaximized) {
+    if (nowMaximized)
+      Maximize(w);
+    else
+      Unmaximize(w);
+    if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
+  }
   if (wasVisible != nowVisible) {
     NotifyWindowChange(id, nowVisible ? WindowEvent::Shown : WindowEvent::Hidden);
     if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
@@ -557,6 +606,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
                                            : SW_SHOWNORMAL;
   p.ptMinPosition = p.ptMaxPosition = POINT{-1, -1};
   if (!GetWindowRect(hwnd, &p.rcNormalPosition)) return FALSE;
+  // A maximised window of this process knows where it is restored to.
+  if (const Window* w = Local(hwnd); w && w->hasNormal && !(w->style & WS_CHILD)) p.rcNormalPosition = w->normal;
   *placement = p;
   return TRUE;
 }
@@ -962,6 +1013,81 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
       RECT client = ClientSizeOf(again);
       CallProc(again, WM_SIZE, SIZE_RESTORED, pack(client.right, client.bottom));
     }
+  return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+  Window* w = Local(hwnd);
+  if (!w) {
+    SetLastError(IsWindow(hwnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  DWORD id = w->id;
+  if (!(flags & SWP_NOZORDER)) {
+    std::vector<DWORD>& siblings = SiblingList(w);
+    DWORD after = insertAfter && insertAfter != HWND_BOTTOM ? IdFromHwnd(insertAfter) : 0;
+    if (after != id && (after == 0 || std::count(siblings.begin(), siblings.end(), after))) {
+      EraseId(siblings, id);
+      if (insertAfter == HWND_BOTTOM)
+        siblings.push_back(id);
+      else if (!after)
+        siblings.insert(siblings.begin(), id);
+      else
+        siblings.insert(std::find(siblings.begin(), siblings.end(), after) + 1, id);
+      if (w->style & WS_VISIBLE) InvalidateRect(hwnd, nullptr, TRUE);
+    }
+  }
+  RECT r = w->rect;
+  if (flags & SWP_NOMOVE) {
+    x = r.left;
+    y = r.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+  }
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))
+    MoveWindow(hwnd, x, y, width, height, !(flags & SWP_NOREDRAW));
+  if (!Local(hwnd)) return TRUE;
+  if (flags & SWP_FRAMECHANGED) FrameChanged(hwnd);
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+  if (!(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && Local(hwnd) && !(Local(hwnd)->style & WS_CHILD) &&
+      IsWindowVisible(hwnd))
+    SetActiveWindow(hwnd);
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+  if (!placement || !Local(hwnd)) {
+    SetLastError(placement ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECT& r = placement->rcNormalPosition;
+  if (Window* w = Local(hwnd); w->style & WS_MAXIMIZE) {
+    // Maximised now: the restored rect is what changes.
+    w->normal = r;
+    w->hasNormal = true;
+  } else {
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  if (!Local(hwnd)) return TRUE;
+  int show = static_cast<int>(placement->showCmd);
+  if (show < SW_HIDE || show > SW_SHOWDEFAULT) show = SW_SHOWNORMAL;
+  // A hidden window stays hidden until it is shown: only its state is set.
+  if (!IsWindowVisible(hwnd) && show != SW_HIDE) {
+    Window* w = Local(hwnd);
+    DWORD state = show == SW_SHOWMAXIMIZED ? WS_MAXIMIZE
+                  : (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE) ? WS_MINIMIZE
+                                                                                                    : 0;
+    const bool wasMaximized = (w->style & WS_MAXIMIZE) != 0;
+    w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | state;
+    UpdateTable(*w);
+    if (!wasMaximized && state == WS_MAXIMIZE) Maximize(w);
+    if (wasMaximized && state != WS_MAXIMIZE && Local(hwnd)) Unmaximize(Local(hwnd));
+    return TRUE;
+  }
+  ShowWindow(hwnd, show);
   return TRUE;
 }
 

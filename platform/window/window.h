@@ -35,9 +35,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
-// The window's show state and its restored rectangle. Maximising and
-// minimising here change only the window's state, never its rectangle, so
-// the restored rectangle is the window's rectangle.
+// The window's show state and its restored rectangle. A maximised window
+// fills the screen (a child its parent's client area) or what its
+// WM_GETMINMAXINFO answer says, and goes back to its restored rectangle;
+// minimising changes only its state.
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
@@ -67,19 +68,26 @@ std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// Moves, sizes, restacks among the siblings (the top one is hit first),
+// shows or hides a window in one call, as the SWP_* flags ask;
+// SWP_FRAMECHANGED has its non-client area laid out and drawn again.
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// Puts a window at its restored rectangle and in the show state given.
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
 // --- the non-client area ---
 // A window with WS_CAPTION has a caption of SM_CYCAPTION along its top
 // (with WS_SYSMENU a Close box at its right end: a click on it sends
-// WM_SYSCOMMAND SC_CLOSE); WS_VSCROLL and WS_HSCROLL give it scroll bars of
+// WM_SYSCOMMAND SC_CLOSE); a top-level window with a menu has its menu bar
+// (SM_CYMENU) below; WS_VSCROLL and WS_HSCROLL give it scroll bars of
 // SM_CXVSCROLL and SM_CYHSCROLL along its right and bottom edges. Windows
 // have no borders. GetClientRect leaves these parts out; the client area's
 // origin is where they end. Mouse input over them comes as WM_NC* messages
 // (wParam the WM_NCHITTEST code); DefWindowProc handles those.
 int GetSystemMetrics(int index);
 // Grows the client rect to the window rect that has it as its client area
-// for the style. Menu bars lie outside windows here: menu adds nothing.
+// for the style; menu counts a menu bar (top-level windows only).
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 BOOL ClientToScreen(HWND hwnd, POINT* point);

@@ -44,6 +44,9 @@ struct Window {
   RECT rect{};
   std::vector<DWORD> children;  // creation order
   bool destroying = false;      // WM_DESTROY has been or is being sent
+  bool created = false;         // WM_CREATE has been answered
+  RECT normal{};                // while maximised: the rect it is restored to
+  bool hasNormal = false;
 };
 
 struct Timer {
@@ -93,7 +96,8 @@ struct State {
   std::deque<PendingChar> pendingChars;
 
   std::set<std::string> ownScrollBarClasses;  // lower-case class names
-  DWORD closePressed = 0;  // the window whose Close box the button went down on
+  DWORD closePressed = 0;  // the window whose caption button the mouse button went down on
+  LRESULT pressedHit = 0;  // and which button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON)
 };
 
 State& St();
@@ -123,8 +127,9 @@ bool NextTimerDue(DWORD* due);
 NonClientParts NonClientPartsOf(const Window* w);
 RECT ClientSizeOf(const Window* w);
 POINT ClientOriginOf(const Window* w);
-// Whether the style gives a window any non-client part.
+// Whether the style (or a menu bar) gives a window any non-client part.
 bool HasNonClientArea(const Window* w);
+bool HasMenuBar(const Window* w);
 // A window of this process is about to be destroyed: when it owns the
 // clipboard it renders what it announced (WM_RENDERALLFORMATS) and stops
 // owning it (clipboard.cpp).
@@ -132,6 +137,36 @@ void ClipboardOwnerLeaving(DWORD id);
 // Registers the class "mdiclient" when name is it (mdi.cpp), so that the
 // client window can be made without a registration call; false otherwise.
 bool RegisterMdiClientClass(const char* name);
+// Menus on the screen (menu_screen.cpp). TrackMenuBar runs the menu loop on
+// a top-level window's bar: started by a press at a screen point, by the
+// mnemonic key of a bar item, or (key 0, no point) with the first item
+// highlighted; the chosen command is posted (WM_SYSCOMMAND to the window
+// whose system menu it came from). TrackPopupOnScreen runs it on a popup
+// menu shown at a screen point and answers the chosen command (0: none);
+// WM_INITMENU is the caller's to send.
+void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key);
+UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system);
+bool MenuLoopRunning();
+// WM_MENUSELECT for item index of menu (its id, or its position when it
+// opens a popup, with its flags and MF_HILITE; MF_SYSMENU for a system
+// menu); a null menu says the menus were left (0xFFFF, lParam 0).
+void SendMenuSelect(HWND owner, HMENU menu, int index, bool system);
+// The window whose system menu this is; null for another menu.
+HWND SystemMenuOwner(HMENU menu);
+// The value an MF_BITMAP item was given (0 for other items).
+std::uintptr_t MenuItemBitmap(HMENU menu, int position);
+// The maximised MDI child whose system menu and caption buttons the
+// frame's menu bar shows (mdi.cpp); null when there is none.
+HWND MergedMdiChild(HWND frame);
+// Whether a screen feeds the queue (an input poll is set): without one a
+// menu or tracking loop that finds the queue empty ends.
+bool ScreenInputPolled();
+
+// SC_MOVE: the window follows the mouse from the screen point start until
+// the button is let go (Esc puts it back); without a screen it ends when
+// the queue is empty.
+void TrackMove(HWND hwnd, POINT start);
+
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.
 LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);

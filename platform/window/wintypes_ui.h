@@ -186,6 +186,32 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition;  // the restored rectangle, screen coordinates
 };
 
+// SetWindowPos: what is left as it is, and where the window goes among its
+// siblings (insertAfter: a sibling, or one of the HWND_* places).
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
+
+// WM_GETMINMAXINFO: a window about to be maximised or sized may change
+// where and how large it becomes (screen coordinates for top-level windows,
+// its parent's client coordinates for child windows).
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
 // Window longs.
 constexpr int GWL_WNDPROC = -4;
 constexpr int GWL_HINSTANCE = -6;
@@ -342,8 +368,11 @@ constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
 constexpr LRESULT HTSYSMENU = 3;
 constexpr LRESULT HTGROWBOX = 4;
+constexpr LRESULT HTMENU = 5;
 constexpr LRESULT HTHSCROLL = 6;
 constexpr LRESULT HTVSCROLL = 7;
+constexpr LRESULT HTMINBUTTON = 8;
+constexpr LRESULT HTMAXBUTTON = 9;
 constexpr LRESULT HTCLOSE = 20;
 
 // System metrics (GetSystemMetrics): the sizes of the screen and of the

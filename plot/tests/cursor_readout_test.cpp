@@ -83,9 +83,10 @@ TEST_F(CursorReadout, OpensEmptyAtTheMainWindowsCornerOrWhereTheUserLeftIt) {
     RECT client;  // expected, on the screen
   } cases[] = {
       // Keys 0: the main window's bottom-right corner (no right or bottom
-      // frame here, so maximised or not the corner is the same): 200 x 50.
+      // frame here): 200 x 50. Maximised, the main window fills the
+      // 1024 x 768 screen, so the corner is the screen's.
       {0, 0, false, {500, 400, 700, 450}},
-      {0, 0, true, {500, 400, 700, 450}},
+      {0, 0, true, {824, 718, 1024, 768}},
       // Keys: right limited to the screen (1024 less the right frame 0).
       {5000, 300, false, {824, 250, 1024, 300}},
       // One key non-zero takes both: bottom 0 puts the top at 0.

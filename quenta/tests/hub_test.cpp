@@ -35,7 +35,10 @@
 #include "platform/kernel/kernel.h"
 #include "platform/testing/watchdog.h"
 #include "platform/testing/processes.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -304,6 +307,49 @@ TEST_F(HubTest, VisibleSwitchShowsTheMainDialog) {
   ASSERT_NE(mainWnd, nullptr) << "no main dialog of the hub";
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(mainWnd) != FALSE; }, 5000))
       << "with /v the main dialog is not visible";
+}
+
+// On an X screen (no KSTV_DISPLAY) "-V" shows the main dialog there: its
+// caption bar (19 pixels, the active caption colour) with the Close box at
+// its right end, the dialog's face below.
+TEST_F(HubTest, OnTheScreenTheVisibleSwitchShowsTheDialogWithItsCaptionBar) {
+  Watchdog dog(90);
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  StartHub({"-V"});
+  // COLORREF is 0x00BBGGRR, a dump's pixel 0xRRGGBB.
+  auto rgb = [](COLORREF c) {
+    return static_cast<unsigned>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  };
+  const unsigned caption = rgb(GetSysColor(COLOR_ACTIVECAPTION)), face = rgb(GetSysColor(COLOR_BTNFACE));
+  unsigned left = 0, below = 0, close = 0;
+  bool shown = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!shown && std::chrono::steady_clock::now() < end) {
+    std::string dump;
+    int width = 0, height = 0;
+    if (kstv::testing::RunCapture({xwd, "-name", "Application Manager", "-silent", "-display", x.name()}, &dump) ==
+            0 &&
+        kstv::testing::XwdSize(dump, &width, &height) && height > 30) {
+      kstv::testing::XwdPixel(dump, 1, 1, &left);
+      kstv::testing::XwdPixel(dump, 1, 25, &below);
+      // The Close box's face, right of its cross, inside its frame.
+      kstv::testing::XwdPixel(dump, width - 4, 9, &close);
+      shown = left == caption && below == face && close == face;
+    }
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << "no \"Application Manager\" with its caption bar on the screen (" << std::hex << left << " "
+                     << below << " " << close << ")";
+  children_.EndAll();
+  unsetenv("DISPLAY");
+  setenv("KSTV_DISPLAY", "headless", 1);
 }
 
 // The design manager is missing from the build; a stand-in found along PATH

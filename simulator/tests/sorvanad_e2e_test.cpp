@@ -35,7 +35,11 @@
 
 #include "common/ipcclient.h"
 #include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/testing/xvfb.h"
 #include "platform/window/window.h"
 
 extern char** environ;
@@ -450,6 +454,51 @@ TEST_F(SorvanadE2E, WaveformDataFilesReadByTheIndependentReader) {
   const auto all = reader(dir_.host("work/all.dat"));
   EXPECT_NE(std::string::npos, all.second.find("  2: V(2);V1(C1);V2(R1)\n")) << all.second;
   EXPECT_NE(std::string::npos, all.second.find("  4: I(R1)\n")) << all.second;
+}
+
+// On an X screen (no KSTV_DISPLAY) sorvanad's main window shows its menu
+// bar: the band under the 19-pixel caption, 19 pixels high, is the menu
+// colour with the items' texts in the menu text colour at its left end.
+TEST_F(SorvanadE2E, OnTheScreenTheMainWindowShowsItsMenuBar) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(programs.Spawn({ProgramPath()}), 0);
+  const unsigned menu = GetSysColor(COLOR_MENU) & 0xFFFFFF, text = GetSysColor(COLOR_MENUTEXT) & 0xFFFFFF;
+  // COLORREF is 0x00BBGGRR, a dump's pixel 0xRRGGBB.
+  auto rgb = [](unsigned c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+  int inkPixels = 0;
+  unsigned rightEnd = 0;
+  bool shown = false;
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (!shown && Clock::now() < end) {
+    std::string dump;
+    int width = 0, height = 0;
+    // Idle, the main window's title is the program's name.
+    if (kstv::testing::RunCapture({xwd, "-name", "SorvanAD", "-silent", "-display", x.name()}, &dump) == 0 &&
+        kstv::testing::XwdSize(dump, &width, &height) && height > 40) {
+      inkPixels = 0;
+      for (int y = 19; y < 38; ++y)
+        for (int px = 0; px < 100; ++px) {
+          unsigned c = 0;
+          if (kstv::testing::XwdPixel(dump, px, y, &c) && c == rgb(text)) ++inkPixels;
+        }
+      kstv::testing::XwdPixel(dump, width - 3, 28, &rightEnd);
+      shown = inkPixels > 10 && rightEnd == rgb(menu);
+    }
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << "no menu bar under the caption of \"SorvanAD\" (" << inkPixels << " text pixels, the bar's end "
+                     << std::hex << rightEnd << ")";
+  programs.EndAll();
+  unsetenv("DISPLAY");
+  setenv("KSTV_DISPLAY", "headless", 1);
 }
 
 }  // namespace sorvanad_e2e_test

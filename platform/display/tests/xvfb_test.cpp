@@ -27,6 +27,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/xvfb.h"
+#include "platform/window/dropfiles.h"
 #include "platform/window/window.h"
 
 extern char** environ;
@@ -317,6 +318,81 @@ TEST_F(ScreenTest, TextClipboardIsTheScreens) {
   EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h))), "from the screen \xFC");
   GlobalUnlock(h);
   CloseClipboard();
+}
+
+std::vector<std::string> g_dropped;
+
+LRESULT DropTaker(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_DROPFILES) {
+    HDROP drop = reinterpret_cast<HDROP>(w);
+    char title[32] = "";
+    GetWindowText(h, title, sizeof title);
+    POINT at{};
+    BOOL inClient = DragQueryPoint(drop, &at);
+    std::string line = std::string(title) + " " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                       (inClient ? "" : " nc") + ":";
+    UINT n = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      char name[256] = "";
+      UINT len = DragQueryFile(drop, i, name, sizeof name);
+      line += " " + std::string(name) + "(" + std::to_string(len) + ")";
+    }
+    g_dropped.push_back(line);
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0), 0u) << "a finished drop is gone";
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+void PushDrop(SDL_Window* w, Uint32 type, const char* file) {
+  SDL_Event e{};
+  e.type = type;
+  e.drop.windowID = FROM_SDL(SDL_GetWindowID)(w);
+  // The backend frees the name with SDL's allocator, as it frees SDL's own.
+  e.drop.file = file ? FROM_SDL(SDL_strdup)(file) : nullptr;
+  FROM_SDL(SDL_PushEvent)(&e);
+}
+
+// Files dropped from the screen reach the window under the pointer that
+// takes files (here the top window, as its child does not), in its client
+// coordinates, named in code page 1252 (U+00E9 is 0xE9).
+TEST_F(ScreenTest, FilesDroppedOnTheScreenComeAsWmDropFiles) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DropTaker;
+  wc.lpszClassName = "DropWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(WS_EX_ACCEPTFILES, "DropWnd", "drops", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100,
+                            nullptr, nullptr, nullptr, nullptr);
+  HWND kid = CreateWindowEx(0, "DropWnd", "kid", WS_CHILD | WS_VISIBLE, 20, 20, 50, 30, top, nullptr, nullptr,
+                            nullptr);
+  ASSERT_TRUE(top && kid);
+  Drain();
+  SDL_Window* w = ScreenWindowTitled("drops");
+  ASSERT_NE(w, nullptr);
+  g_dropped.clear();
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = FROM_SDL(SDL_GetWindowID)(w);
+  move.motion.x = 30;  // over the child, which does not take files
+  move.motion.y = 25;
+  FROM_SDL(SDL_PushEvent)(&move);
+  PushDrop(w, SDL_DROPBEGIN, nullptr);
+  PushDrop(w, SDL_DROPFILE, "/tmp/a.cir");
+  PushDrop(w, SDL_DROPFILE, "/tmp/caf\xC3\xA9.txt");
+  PushDrop(w, SDL_DROPCOMPLETE, nullptr);
+  Drain();
+  EXPECT_EQ(g_dropped, (std::vector<std::string>{"drops 30,25: /tmp/a.cir(10) /tmp/caf\xE9.txt(13)"}));
+
+  // Without WS_EX_ACCEPTFILES nobody hears of a drop.
+  g_dropped.clear();
+  DragAcceptFiles(top, FALSE);
+  PushDrop(w, SDL_DROPBEGIN, nullptr);
+  PushDrop(w, SDL_DROPFILE, "/tmp/b.cir");
+  PushDrop(w, SDL_DROPCOMPLETE, nullptr);
+  Drain();
+  EXPECT_TRUE(g_dropped.empty());
+  DestroyWindow(top);
 }
 
 }  // namespace xvfb_test

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,137 @@ TEST(FrameworkDemoProgram, ShowsItsMainWindowOnAnXScreen) {
     if (!red) usleep(100 * 1000);
   }
   EXPECT_TRUE(red) << "no window \"Framework Demo - Note1\" with the red New button on the screen";
+}
+
+// The demo with two notes: the headless capture of its main window (read
+// back with Python's PIL, an independent PNG reader) holds the same pixels
+// as the window on a virtual X display, menu bar, toolbar and the
+// children's captions included. Then xdotool opens File on the menu bar
+// and chooses New: a third note is made, and the frame's title says so.
+TEST(FrameworkDemoProgram, OnTheScreenItLooksAsHeadlessAndItsMenuBarWorks) {
+  std::string xvfb = kstv::testing::FindTool("Xvfb");
+  std::string xwd = kstv::testing::FindTool("xwd");
+  std::string xdotool = kstv::testing::FindTool("xdotool");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool (xdotool)");
+  kstv::testing::TestDir dir;
+  ScopedEnv desktop("KSTV_DESKTOP", dir.host("desktop").c_str());
+  ScopedEnv windir("KSTV_WINDIR", dir.host("windir").c_str());
+  constexpr const char* kNew = "-cmd:57600";  // File New: Note1, then Note2
+  const std::string png = dir.host("main.png");
+  {
+    ScopedEnv headless("KSTV_DISPLAY", "headless");
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture({KSTV_FRAMEWORK_DEMO, kNew, kNew, "-capture:" + png, "-exit"}, &out, true), 0)
+        << out;
+  }
+  dir.write("pixels.py", R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+w, h = im.size
+sys.stdout.write('%d %d\n' % (w, h))
+for y in range(h):
+    sys.stdout.write(' '.join('%06x' % ((r << 16) | (g << 8) | b) for r, g, b in (im.getpixel((x, y)) for x in range(w))) + '\n')
+)PY");
+  std::string pixels;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", dir.host("pixels.py"), png}, &pixels), 0) << pixels;
+  std::istringstream in(pixels);
+  int pw = 0, ph = 0;
+  in >> pw >> ph;
+  ASSERT_GT(pw, 100);
+  ASSERT_GT(ph, 100);
+  std::vector<unsigned> want(static_cast<std::size_t>(pw) * ph);
+  for (unsigned& v : want) in >> std::hex >> v;
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  ScopedEnv display("DISPLAY", x.name().c_str());
+  ScopedEnv choice("KSTV_DISPLAY", nullptr);  // the program picks the screen itself
+  kstv::testing::ChildProcesses programs;
+  ASSERT_GT(programs.Spawn({KSTV_FRAMEWORK_DEMO, kNew, kNew}), 0);
+
+  // The main window opens at the screen's top-left corner (no window
+  // manager moves it): the screen's pixels there are the capture's.
+  auto rootDump = [&](std::string* dump) {
+    dump->clear();
+    return kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, dump) == 0;
+  };
+  std::string problem = "no screenshot was taken";
+  bool same = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!same && std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    if (!rootDump(&dump)) {
+      problem = "xwd failed";
+      break;
+    }
+    int differ = 0;
+    unsigned rgb = 0;
+    for (int yy = 0; yy < ph; ++yy)
+      for (int xx = 0; xx < pw; ++xx)
+        if (!kstv::testing::XwdPixel(dump, xx, yy, &rgb) || rgb != want[static_cast<std::size_t>(yy) * pw + xx])
+          ++differ;
+    same = differ == 0;
+    if (!same) {
+      problem = std::to_string(differ) + " pixels differ from the headless capture";
+      usleep(100 * 1000);
+    }
+  }
+  ASSERT_TRUE(same) << problem;
+
+  // File lies at the bar's left end, the bar under the 19-pixel caption
+  // (19..38). Its drop-down opens right under it, its border 2 pixels left
+  // of File (kept on the screen at x 0): New, its first item, spans 2..20
+  // of it. The press on New waits until the drop-down covers the area
+  // under File (the toolbar there has the menu's grey too: many of its
+  // pixels, not one, tell).
+  const int newX = 30, newY = 38 + 10;
+  auto underFile = [&](const std::string& dump, std::vector<unsigned>* area) {
+    area->clear();
+    for (int yy = 40; yy < 100; ++yy)
+      for (int xx = 0; xx < 60; ++xx) {
+        unsigned rgb = 0;
+        kstv::testing::XwdPixel(dump, xx, yy, &rgb);
+        area->push_back(rgb);
+      }
+  };
+  std::vector<unsigned> before, now;
+  {
+    std::string dump;
+    ASSERT_TRUE(rootDump(&dump));
+    underFile(dump, &before);
+  }
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({xdotool, "mousemove", "10", "28", "click", "1"}, &out, true), 0) << out;
+  bool opened = false;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!opened && std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    if (rootDump(&dump)) {
+      underFile(dump, &now);
+      int changed = 0;
+      for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+      opened = changed > 100;
+    }
+    if (!opened) usleep(100 * 1000);
+  }
+  ASSERT_TRUE(opened) << "the File drop-down did not open";
+  ASSERT_EQ(kstv::testing::RunCapture({xdotool, "mousemove", std::to_string(newX), std::to_string(newY), "click", "1"},
+                                      &out, true),
+            0)
+      << out;
+  bool third = false;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!third && std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    third = kstv::testing::RunCapture({xwd, "-name", "Framework Demo - Note3", "-silent", "-display", x.name()},
+                                      &dump) == 0;
+    if (!third) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(third) << "File, New chosen on the menu bar made no third note";
 }
 
 }  // namespace demo_test

@@ -10,6 +10,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -55,7 +56,8 @@ class MdiTest : public ::testing::Test {
     wc.lpfnWndProc = ChildProc;
     wc.lpszClassName = "MdiTestChild";
     RegisterClass(&wc);
-    frame_ = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+    // 319 high: its menu bar (SM_CYMENU, 19) leaves a 400 x 300 client.
+    frame_ = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 319, nullptr, nullptr,
                           nullptr, nullptr);
     ASSERT_NE(frame_, nullptr);
     bar_ = CreateMenu();
@@ -298,6 +300,72 @@ TEST_F(MdiTest, SetMenuMovesTheListToTheNewWindowMenu) {
   EXPECT_STREQ(buf, "&1 A");
   SetMenu(frame_, bar_);
   DestroyMenu(bar2);
+}
+
+// A maximised child is merged into the frame: its system menu leads the
+// frame's bar, its Minimize, Restore and Close buttons end it, and the
+// frame's title shows the child's in brackets; the merge follows the
+// maximised child to the next one, to a new bar, and goes on restoring.
+TEST_F(MdiTest, AMaximisedChildIsMergedIntoTheFramesBarAndTitle) {
+  SetWindowText(frame_, "Frame");
+  HWND a = NewChild("A", 10, 20, 100, 80);
+  HWND b = NewChild("B", 30, 40, 100, 80);
+  SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  auto title = [&] {
+    char buf[64] = "";
+    GetWindowText(frame_, buf, sizeof buf);
+    return std::string(buf);
+  };
+  auto expectMerged = [&](HMENU bar, HWND child, const char* what) {
+    ASSERT_EQ(GetMenuItemCount(bar), 5) << what;  // system menu, Window, three buttons
+    EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(child, FALSE)) << what;
+    EXPECT_EQ(GetMenuItemID(bar, 2), SC_MINIMIZE) << what;
+    EXPECT_EQ(GetMenuItemID(bar, 3), SC_RESTORE) << what;
+    EXPECT_EQ(GetMenuItemID(bar, 4), SC_CLOSE) << what;
+  };
+  expectMerged(bar_, b, "B maximised");
+  EXPECT_EQ(title(), "Frame - [B]");
+  // The buttons stand at the bar's right end, a bar's height (19) square:
+  // the frame has no caption, so the bar is 0..19 of its 400 pixels.
+  std::vector<kstv::window::MenuItemView> items = kstv::window::MenuBarView(frame_);
+  ASSERT_EQ(items.size(), 5u);
+  ExpectRect(items[0].rect, RECT{0, 0, 19, 19}, "system menu");
+  ExpectRect(items[4].rect, RECT{381, 0, 400, 19}, "Close");
+  ExpectRect(items[2].rect, RECT{343, 0, 362, 19}, "Minimize");
+
+  // The next child takes the merge over; renames and the frame's own
+  // title changes show.
+  SendMessage(g_client, WM_MDINEXT, 0, 0);
+  expectMerged(bar_, a, "A maximised");
+  SetWindowText(a, "A2");
+  EXPECT_EQ(title(), "Frame - [A2]");
+  SetWindowText(frame_, "Other");
+  EXPECT_EQ(title(), "Other - [A2]");
+  // A new bar gets the merge; the old one is as it was.
+  HMENU bar2 = CreateMenu();
+  HMENU window2 = CreatePopupMenu();
+  AppendMenu(bar2, MF_POPUP, reinterpret_cast<std::uintptr_t>(window2), "&Window");
+  SendMessage(g_client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar2), reinterpret_cast<LPARAM>(window2));
+  EXPECT_EQ(GetMenuItemCount(bar_), 1);
+  expectMerged(bar2, a, "new bar");
+  SendMessage(g_client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar_), reinterpret_cast<LPARAM>(windowMenu_));
+  DestroyMenu(bar2);
+
+  // A click on the bar's Close button closes the maximised child; B, next,
+  // is maximised in its place.
+  kstv::testdriver::ClickWindow(frame_, 390, 10);
+  kstv::testdriver::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(a));
+  BOOL maximized = FALSE;
+  EXPECT_EQ(Active(&maximized), b);
+  EXPECT_TRUE(maximized);
+  expectMerged(bar_, b, "B after A closed");
+  EXPECT_EQ(title(), "Other - [B]");
+  // Restored, the bar and the title are the frame's own again.
+  SendMessage(b, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(GetMenuItemCount(bar_), 1);
+  EXPECT_EQ(title(), "Other");
+  EXPECT_NE(GetSystemMenu(b, FALSE), nullptr);
 }
 
 }  // namespace mdi_test

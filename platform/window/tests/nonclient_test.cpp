@@ -22,6 +22,8 @@ namespace td = kstv::testdriver;
 namespace kw = kstv::window;
 
 std::vector<std::string> g_log;
+// What the windows answer to WM_GETMINMAXINFO (empty: the default).
+RECT g_maxArea{};
 
 LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -35,6 +37,14 @@ LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
                       std::to_string(static_cast<short>((l >> 16) & 0xFFFF)));
       break;
     case WM_SIZE: g_log.push_back("size " + std::to_string(l & 0xFFFF) + "x" + std::to_string((l >> 16) & 0xFFFF)); break;
+    case WM_GETMINMAXINFO:
+      if (g_maxArea.right > 0) {
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+        mmi->ptMaxPosition = {g_maxArea.left, g_maxArea.top};
+        mmi->ptMaxSize = {g_maxArea.right - g_maxArea.left, g_maxArea.bottom - g_maxArea.top};
+        return 0;
+      }
+      break;
   }
   return DefWindowProc(h, m, w, l);
 }
@@ -54,6 +64,7 @@ class NonClientTest : public ::testing::Test {
     setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
     DesktopReset();
     g_log.clear();
+    g_maxArea = {};
     WNDCLASS wc{};
     wc.lpfnWndProc = LogProc;
     wc.lpszClassName = "NcWnd";
@@ -205,7 +216,8 @@ TEST_F(NonClientTest, TheCloseBoxClosesOnlyWhenPressedAndReleasedOnIt) {
   g_log.clear();
   td::ClickWindow(h, 60, 9);
   td::RunUntilIdle();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"ncdown 2"}));
+  // (A press on the caption drags the window: SC_MOVE, which ends at the release.)
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncdown 2", "syscommand " + std::to_string(SC_MOVE)}));
   // Pressed on the box, let go on the caption: nothing either.
   g_log.clear();
   kw::PostMouseInput(h, WM_LBUTTONDOWN, MK_LBUTTON, POINT{190, -10}, POINT{190, 9});
@@ -247,6 +259,94 @@ TEST_F(NonClientTest, ClicksInTheClientAreaKeepClientCoordinatesAndOwnBarClasses
   EXPECT_TRUE(Same(c, RECT{0, 0, 80, 60})) << Text(c);
   DestroyWindow(own);
   UnregisterClass("NcOwnBars", nullptr);
+}
+
+// Minimize and Maximize stand left of Close (16 x 15 each, Close at
+// 182..198 of a 200-wide window, Maximize 2 before it at 164..180,
+// Minimize at 148..164). Maximised, a window fills the 1024 x 768 screen
+// (or what WM_GETMINMAXINFO says) and its placement keeps the restored
+// rect; a press on the caption drags the window by the mouse's way.
+TEST_F(NonClientTest, CaptionButtonsMaximiseRestoreMinimiseAndTheCaptionDrags) {
+  HWND h = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 200, 100);
+  td::RunUntilIdle();
+  auto hit = [&](int x, int y) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return SendMessage(h, WM_NCHITTEST, 0, static_cast<LPARAM>(((r.top + y) << 16) | (r.left + x)));
+  };
+  EXPECT_EQ(hit(170, 9), HTMAXBUTTON);
+  EXPECT_EQ(hit(150, 9), HTMINBUTTON);
+  EXPECT_EQ(hit(181, 9), HTCAPTION);  // the gap before Close
+  EXPECT_EQ(hit(147, 9), HTCAPTION);
+
+  td::ClickWindow(h, 170, 9);
+  td::RunUntilIdle();
+  RECT r{};
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_EQ(Text(r), "0,0,1024,768");
+  WINDOWPLACEMENT wp{};
+  ASSERT_TRUE(GetWindowPlacement(h, &wp));
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(Text(wp.rcNormalPosition), "100,50,300,150");
+  // The Maximize box is now Restore, at the right end of the wide caption:
+  // Close at 1006..1022, it at 988..1004.
+  td::ClickWindow(h, 995, 9);
+  td::RunUntilIdle();
+  GetWindowRect(h, &r);
+  EXPECT_FALSE(IsZoomed(h));
+  EXPECT_EQ(Text(r), "100,50,300,150");
+
+  // The window's own limit: maximised to 400 x 300 at (10, 20).
+  g_maxArea = {10, 20, 410, 320};
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "10,20,410,320");
+  // A placement given while maximised changes where it is restored to.
+  wp.rcNormalPosition = {40, 30, 240, 130};
+  wp.showCmd = SW_SHOWNORMAL;
+  ASSERT_TRUE(SetWindowPlacement(h, &wp));
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "40,30,240,130");
+
+  // Dragged by the caption from window point (60, 9) by (+30, +20).
+  kw::PostMouseInput(h, WM_LBUTTONDOWN, MK_LBUTTON, POINT{60, -10}, POINT{40 + 60, 30 + 9});
+  kw::PostMouseInput(h, WM_MOUSEMOVE, MK_LBUTTON, POINT{75, 0}, POINT{40 + 75, 30 + 19});
+  kw::PostMouseInput(h, WM_MOUSEMOVE, MK_LBUTTON, POINT{90, 10}, POINT{40 + 90, 30 + 29});
+  kw::PostMouseInput(h, WM_LBUTTONUP, 0, POINT{90, 10}, POINT{40 + 90, 30 + 29});
+  td::RunUntilIdle();
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "70,50,270,150");
+
+  // Minimised it keeps its rect.
+  td::ClickWindow(h, 150, 9);
+  td::RunUntilIdle();
+  EXPECT_TRUE(IsIconic(h));
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "70,50,270,150");
+}
+
+TEST_F(NonClientTest, SetWindowPosMovesSizesAndRestacks) {
+  HWND h = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  ASSERT_TRUE(SetWindowPos(h, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+  RECT r{};
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "5,6,205,106");
+  ASSERT_TRUE(SetWindowPos(h, nullptr, 0, 0, 150, 70, SWP_NOMOVE | SWP_NOZORDER));
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "5,6,155,76");
+  // Children: the first made lies on top until another is put there.
+  HWND a = CreateWindowEx(0, "NcWnd", "a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, h, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowEx(0, "NcWnd", "b", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, h, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetWindow(h, GW_CHILD), a);
+  ASSERT_TRUE(SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetWindow(h, GW_CHILD), b);
+  ASSERT_TRUE(SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(GetWindow(h, GW_CHILD), a);
+  ASSERT_TRUE(SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW));
+  EXPECT_EQ(GetWindow(h, GW_CHILD), b);
+  EXPECT_FALSE(IsWindowVisible(a));
+  EXPECT_FALSE(SetWindowPos(nullptr, nullptr, 0, 0, 0, 0, 0));
 }
 
 }  // namespace nonclient_test

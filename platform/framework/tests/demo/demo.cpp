@@ -2,6 +2,7 @@
 // application.
 #include "platform/framework/tests/demo/demo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,7 +20,9 @@ struct Step {
 };
 
 // Files are opened and "-cmd:<id>" commands sent in order; "-exit" ends
-// the program once the steps ran. Other flags are the framework's.
+// the program once the steps ran; "-capture:<png>" saves the whole main
+// window (non-client area too) once the steps' drawing is done, before the
+// exit. Other flags are the framework's.
 class DemoCommandLine : public CCommandLineInfo {
  public:
   void ParseParam(const char* param, BOOL flag, BOOL last) override {
@@ -33,13 +36,33 @@ class DemoCommandLine : public CCommandLineInfo {
       if (end != word.c_str() + 4 && *end == '\0' && id > 0 && id < 0xF000) steps.push_back({Step::Command, {}, static_cast<UINT>(id)});
     } else if (word == "exit") {
       exitAfter = true;
+    } else if (word.rfind("capture:", 0) == 0 && word.size() > 8) {
+      capturePath = word.substr(8);
     } else {
       CCommandLineInfo::ParseParam(param, flag, last);
     }
   }
   std::vector<Step> steps;
   bool exitAfter = false;
+  std::string capturePath;
 };
+
+// The capture waits this long on the clock: the messages, the painting and
+// the idle update of the bars all come before a timer that is due.
+constexpr UINT kCaptureDelayMs = 500;
+std::string g_capturePath;
+bool g_exitAfterCapture = false;
+
+void CaptureMainWindow(HWND, UINT, std::uintptr_t id, DWORD) {
+  ::KillTimer(nullptr, id);
+  CWnd* main = AfxGetMainWnd();
+  if (!main) return;
+  HDC dc = ::GetWindowDC(main->m_hWnd);
+  if (!dc || !SaveDcPng(dc, g_capturePath.c_str()))
+    std::fprintf(stderr, "kstv-framework-demo: the window could not be saved as %s\n", g_capturePath.c_str());
+  if (dc) ::ReleaseDC(main->m_hWnd, dc);
+  if (g_exitAfterCapture) main->PostMessage(WM_COMMAND, ID_APP_EXIT);
+}
 
 class NotePage : public CPropertyPage {
  public:
@@ -186,7 +209,13 @@ BOOL DemoApp::InitInstance() {
     if (step.kind == Step::Open) OpenDocumentFile(step.path.c_str());
     else main->SendMessage(WM_COMMAND, step.id);
   }
-  if (cmdLine.exitAfter) main->PostMessage(WM_COMMAND, ID_APP_EXIT);
+  if (!cmdLine.capturePath.empty()) {
+    g_capturePath = cmdLine.capturePath;
+    g_exitAfterCapture = cmdLine.exitAfter;
+    ::SetTimer(nullptr, 0, kCaptureDelayMs, CaptureMainWindow);
+  } else if (cmdLine.exitAfter) {
+    main->PostMessage(WM_COMMAND, ID_APP_EXIT);
+  }
   return TRUE;
 }
 

@@ -1,0 +1,646 @@
+// Menus on the screen: the layout of a window's menu bar and of popup menus,
+// the popup windows that show drop-downs and TrackPopupMenu's menus, and the
+// menu loop that runs them with the mouse and the keyboard (F10 or Alt
+// alone, Alt+mnemonic, arrows, Enter, Esc).
+//
+// The loop sends what the test driver's choices send (menu.cpp):
+// WM_INITMENU on entering, WM_MENUSELECT for each item highlighted,
+// WM_INITMENUPOPUP before a popup opens, WM_MENUSELECT with 0xFFFF and no
+// menu on leaving; the chosen command is posted after that. Without a
+// screen the loop ends as soon as no input is waiting, as if Esc had been
+// pressed, so that a batch run never stops in a menu.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window/menu.h"
+#include "platform/window/window.h"
+#include "platform/window/winimpl.h"
+
+namespace kstv::window {
+
+namespace {
+
+// Sizes of the menus' parts (pixels).
+constexpr int kBarItemPad = 6;      // left and right of a bar item's text
+constexpr int kPopupBorder = 2;     // around a popup's items
+constexpr int kPopupItemHeight = 18;
+constexpr int kSeparatorHeight = 8;
+constexpr int kAccelGap = 16;       // between the text and the accelerator text
+// The system colour index of menus (the drawing layer's COLOR_MENU; the
+// window layer does not include it).
+constexpr int kMenuColor = 4;
+
+struct Hooks {
+  MenuTextWidthProc width = nullptr;
+  MenuPopupPaintProc paint = nullptr;
+};
+
+Hooks& H() {
+  static Hooks h;
+  return h;
+}
+
+int TextWidth(const std::string& text) {
+  if (H().width) return H().width(text.c_str());
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;  // the mark, or the first of "&&"
+    ++n;
+  }
+  return n * kMenuCharWidth;
+}
+
+std::string ItemText(HMENU menu, int index) {
+  int n = GetMenuString(menu, static_cast<UINT>(index), nullptr, 0, MF_BYPOSITION);
+  std::string t(static_cast<size_t>(n) + 1, '\0');
+  GetMenuString(menu, static_cast<UINT>(index), t.data(), n + 1, MF_BYPOSITION);
+  t.resize(static_cast<size_t>(n));
+  return t;
+}
+
+UINT ItemState(HMENU menu, int index) { return GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION); }
+
+bool Selectable(UINT state) { return !(state & MF_SEPARATOR); }
+bool Usable(UINT state) { return !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+
+// The items of a bar along a row from the left, clipped to the bar; from
+// the first MF_RIGHTJUSTIFY item on they end at the bar's right end.
+std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
+  std::vector<MenuItemView> v;
+  const int n = GetMenuItemCount(menu);
+  int rightFrom = n;
+  std::vector<int> widths;
+  for (int i = 0; i < n; ++i) {
+    MenuItemView item;
+    item.text = ItemText(menu, i);
+    item.state = ItemState(menu, i);
+    item.glyph = MenuItemBitmap(menu, i);
+    if ((item.state & MF_RIGHTJUSTIFY) && rightFrom == n) rightFrom = i;
+    int w = (item.state & MF_SEPARATOR) ? kBarItemPad
+            : item.glyph               ? bar.bottom - bar.top
+                                       : TextWidth(item.text) + 2 * kBarItemPad;
+    widths.push_back(w);
+    v.push_back(item);
+  }
+  int x = bar.left;
+  for (int i = 0; i < rightFrom; ++i) {
+    v[static_cast<size_t>(i)].rect = {std::min<LONG>(x, bar.right), bar.top,
+                                      std::min<LONG>(x + widths[static_cast<size_t>(i)], bar.right), bar.bottom};
+    x += widths[static_cast<size_t>(i)];
+  }
+  int right = bar.right;
+  for (int i = n - 1; i >= rightFrom; --i) {
+    int left = std::max(x, right - widths[static_cast<size_t>(i)]);
+    v[static_cast<size_t>(i)].rect = {left, bar.top, right, bar.bottom};
+    right = left;
+  }
+  return v;
+}
+
+// The items of a popup one under the other inside its border, and the
+// popup window's size.
+std::vector<MenuItemView> LayPopup(HMENU menu, POINT* size) {
+  std::vector<MenuItemView> v;
+  const int n = GetMenuItemCount(menu);
+  int label = 0, accel = 0, y = kPopupBorder;
+  for (int i = 0; i < n; ++i) {
+    MenuItemView item;
+    item.text = ItemText(menu, i);
+    item.state = ItemState(menu, i);
+    size_t tab = item.text.find('\t');
+    label = std::max(label, TextWidth(item.text.substr(0, tab)));
+    if (tab != std::string::npos) accel = std::max(accel, TextWidth(item.text.substr(tab + 1)));
+    int h = (item.state & MF_SEPARATOR) ? kSeparatorHeight : kPopupItemHeight;
+    item.rect = {kPopupBorder, y, 0, y + h};
+    y += h;
+    v.push_back(item);
+  }
+  int width = kMenuCheckSpace + label + (accel ? kAccelGap + accel : 0) + kMenuArrowSpace;
+  for (MenuItemView& item : v) item.rect.right = kPopupBorder + width;
+  if (size) *size = {width + 2 * kPopupBorder, y + kPopupBorder};
+  return v;
+}
+
+// --- the menu loop's state --------------------------------------------------------
+
+struct Level {
+  HMENU menu = nullptr;
+  HWND window = nullptr;  // the popup window showing it (null: none could be made)
+  POINT origin{};         // its client area's top-left corner on the screen
+  int hilite = -1;
+  std::vector<MenuItemView> items;
+};
+
+struct Loop {
+  bool running = false;
+  HWND owner = nullptr;
+  HMENU bar = nullptr;    // the menu bar tracked (null: a popup menu alone)
+  bool system = false;    // the popup menu is a system menu
+  int barHilite = -1;
+  std::vector<Level> levels;
+  bool done = false;
+  UINT chosen = 0;
+  HMENU chosenIn = nullptr;
+};
+
+Loop& L() {
+  static Loop l;
+  return l;
+}
+
+LPARAM MakeLParam(UINT low, UINT high) { return static_cast<LPARAM>((high << 16) | (low & 0xFFFF)); }
+
+LRESULT PopupProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT:
+      if (H().paint) {
+        H().paint(h);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProc(h, msg, wParam, lParam);
+}
+
+bool EnsurePopupClass() {
+  WNDCLASS wc{};
+  if (GetClassInfo(nullptr, kMenuPopupClass, &wc)) return true;
+  wc.lpfnWndProc = PopupProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(kMenuColor + 1));
+  wc.lpszClassName = kMenuPopupClass;
+  return RegisterClass(&wc) != 0;
+}
+
+void RedrawBar() {
+  Loop& l = L();
+  if (l.bar && IsWindow(l.owner)) SendMessage(l.owner, WM_NCPAINT, 1, 0);
+}
+
+void RedrawLevel(const Level& level) {
+  if (level.window) {
+    InvalidateRect(level.window, nullptr, FALSE);
+    UpdateWindow(level.window);
+  }
+}
+
+// WM_MENUSELECT for an item of menu, as the test driver sends it too.
+void Select(HMENU menu, int index) { SendMenuSelect(L().owner, menu, index, L().system); }
+
+void CloseLevels(size_t keep) {
+  Loop& l = L();
+  while (l.levels.size() > keep) {
+    if (l.levels.back().window) DestroyWindow(l.levels.back().window);
+    l.levels.pop_back();
+  }
+}
+
+// Opens menu as a popup with its client area's top-left corner at the
+// screen point; WM_INITMENUPOPUP goes first (lParam: its position in the
+// menu it belongs to, and whether it is the system menu).
+bool OpenLevel(HMENU menu, POINT at, int position) {
+  Loop& l = L();
+  SendMessage(l.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+              MakeLParam(static_cast<UINT>(position), l.system ? 1 : 0));
+  if (!IsMenu(menu) || !IsWindow(l.owner)) return false;
+  Level level;
+  level.menu = menu;
+  POINT size{};  // width, height
+  level.items = LayPopup(menu, &size);
+  // Kept on the screen where it would run off the right or bottom edge.
+  at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.x));
+  at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.y));
+  level.origin = at;
+  if (EnsurePopupClass()) {
+    level.window = CreateWindowEx(0, kMenuPopupClass, "", WS_POPUP, at.x, at.y, size.x, size.y, l.owner, nullptr,
+                                  nullptr, nullptr);
+    if (level.window) ShowWindow(level.window, SW_SHOWNA);
+  }
+  l.levels.push_back(std::move(level));
+  RedrawLevel(l.levels.back());
+  return true;
+}
+
+void HiliteIn(size_t depth, int index) {
+  Loop& l = L();
+  Level& level = l.levels[depth];
+  if (level.hilite == index) return;
+  level.hilite = index;
+  RedrawLevel(level);
+  if (index >= 0) Select(level.menu, index);
+}
+
+// Opens the submenu of the highlighted item of the deepest level, beside it.
+void OpenSubmenu(bool hiliteFirst);
+
+int FirstSelectable(const std::vector<MenuItemView>& items, int from, int step) {
+  const int n = static_cast<int>(items.size());
+  for (int k = 0; k < n; ++k) {
+    int i = ((from + step * k) % n + n) % n;
+    if (Selectable(items[static_cast<size_t>(i)].state)) return i;
+  }
+  return -1;
+}
+
+void OpenSubmenu(bool hiliteFirst) {
+  Loop& l = L();
+  if (l.levels.empty()) return;
+  size_t depth = l.levels.size() - 1;
+  Level& level = l.levels[depth];
+  if (level.hilite < 0) return;
+  const MenuItemView& item = level.items[static_cast<size_t>(level.hilite)];
+  if (!(item.state & MF_POPUP) || !Usable(item.state)) return;
+  HMENU sub = GetSubMenu(level.menu, level.hilite);
+  if (!sub) return;
+  POINT at{level.origin.x + item.rect.right, level.origin.y + item.rect.top - kPopupBorder};
+  if (!OpenLevel(sub, at, level.hilite)) return;
+  if (hiliteFirst) HiliteIn(depth + 1, FirstSelectable(l.levels.back().items, 0, 1));
+}
+
+std::vector<MenuItemView> BarItems() {
+  Loop& l = L();
+  NonClientParts parts;
+  if (!l.bar || !GetNonClientParts(l.owner, &parts)) return {};
+  return LayBar(l.bar, parts.menuBar);
+}
+
+// Highlights bar item index (closing what was open) and, with open, opens
+// its drop-down under it.
+void BarSelect(int index, bool open, bool hiliteFirst) {
+  Loop& l = L();
+  std::vector<MenuItemView> items = BarItems();
+  if (index < 0 || index >= static_cast<int>(items.size())) return;
+  if (index != l.barHilite) {
+    CloseLevels(0);
+    l.barHilite = index;
+    RedrawBar();
+    Select(l.bar, index);
+  }
+  const MenuItemView& item = items[static_cast<size_t>(index)];
+  if (!open || !l.levels.empty() || !(item.state & MF_POPUP) || !Usable(item.state)) return;
+  HMENU sub = GetSubMenu(l.bar, index);
+  RECT wr{};
+  GetWindowRect(l.owner, &wr);
+  POINT at{wr.left + item.rect.left - kPopupBorder, wr.top + item.rect.bottom};
+  if (sub && OpenLevel(sub, at, index) && hiliteFirst) HiliteIn(0, FirstSelectable(l.levels[0].items, 0, 1));
+}
+
+void Choose(HMENU menu, int index) {
+  Loop& l = L();
+  UINT state = ItemState(menu, index);
+  if (!Usable(state) || (state & MF_POPUP)) return;
+  l.chosen = GetMenuItemID(menu, index);
+  l.chosenIn = menu;
+  l.done = true;
+}
+
+// --- the mouse ---
+
+// Where a screen point lies: a level's item (depth, index), a bar item
+// (depth -1), or nowhere (index -1).
+struct Spot {
+  int depth = -1;
+  int index = -1;
+  bool inMenu = false;  // inside a popup or the bar, even between items
+};
+
+Spot SpotAt(POINT pt) {
+  Loop& l = L();
+  for (int d = static_cast<int>(l.levels.size()) - 1; d >= 0; --d) {
+    const Level& level = l.levels[static_cast<size_t>(d)];
+    POINT p{pt.x - level.origin.x, pt.y - level.origin.y};
+    RECT wr{};
+    if (level.window) GetClientRect(level.window, &wr);
+    bool inside = p.x >= wr.left && p.x < wr.right && p.y >= wr.top && p.y < wr.bottom;
+    for (size_t i = 0; i < level.items.size(); ++i) {
+      const RECT& r = level.items[i].rect;
+      if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+        return {d, static_cast<int>(i), true};
+    }
+    if (inside) return {d, -1, true};
+  }
+  if (l.bar) {
+    RECT wr{};
+    GetWindowRect(l.owner, &wr);
+    POINT p{pt.x - wr.left, pt.y - wr.top};
+    std::vector<MenuItemView> items = BarItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const RECT& r = items[i].rect;
+      if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return {-1, static_cast<int>(i), true};
+    }
+  }
+  return {};
+}
+
+void MouseMoved(POINT pt) {
+  Loop& l = L();
+  Spot s = SpotAt(pt);
+  if (s.depth < 0) {
+    // Over another bar item while a drop-down is open: that one opens.
+    if (s.index >= 0 && s.index != l.barHilite && !l.levels.empty()) BarSelect(s.index, true, false);
+    return;
+  }
+  if (s.index < 0) return;
+  CloseLevels(static_cast<size_t>(s.depth) + 1);
+  Level& level = l.levels[static_cast<size_t>(s.depth)];
+  if (!Selectable(level.items[static_cast<size_t>(s.index)].state)) return;
+  HiliteIn(static_cast<size_t>(s.depth), s.index);
+  if (l.levels.size() == static_cast<size_t>(s.depth) + 1) OpenSubmenu(false);
+}
+
+void MousePressed(POINT pt) {
+  Loop& l = L();
+  Spot s = SpotAt(pt);
+  if (!s.inMenu) {
+    l.done = true;  // a press outside the menus leaves them
+    return;
+  }
+  if (s.depth < 0) {
+    if (s.index == l.barHilite && !l.levels.empty()) {
+      l.done = true;  // a second press on the open item closes it
+      return;
+    }
+    BarSelect(s.index, true, false);
+    return;
+  }
+  MouseMoved(pt);
+}
+
+void MouseReleased(POINT pt) {
+  Loop& l = L();
+  Spot s = SpotAt(pt);
+  if (s.index < 0) return;
+  // A bar item without a drop-down (a caption button) is chosen on the bar.
+  Choose(s.depth < 0 ? l.bar : l.levels[static_cast<size_t>(s.depth)].menu, s.index);
+}
+
+// --- the keyboard ---
+
+int MnemonicIndex(const std::vector<MenuItemView>& items, char key) {
+  const int want = std::tolower(static_cast<unsigned char>(key));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string& t = items[i].text;
+    for (size_t k = 0; k + 1 < t.size() && t[k] != '\t'; ++k) {
+      if (t[k] != '&') continue;
+      if (t[k + 1] == '&') {
+        ++k;
+        continue;
+      }
+      if (std::tolower(static_cast<unsigned char>(t[k + 1])) == want && Selectable(items[i].state))
+        return static_cast<int>(i);
+      break;
+    }
+  }
+  return -1;
+}
+
+void Mnemonic(char key) {
+  Loop& l = L();
+  if (l.levels.empty()) {
+    int i = MnemonicIndex(BarItems(), key);
+    if (i >= 0) BarSelect(i, true, true);
+    return;
+  }
+  size_t depth = l.levels.size() - 1;
+  Level& level = l.levels[depth];
+  int i = MnemonicIndex(level.items, key);
+  if (i < 0) return;
+  HiliteIn(depth, i);
+  if (level.items[static_cast<size_t>(i)].state & MF_POPUP)
+    OpenSubmenu(true);
+  else
+    Choose(level.menu, i);
+}
+
+void StepBar(int step) {
+  Loop& l = L();
+  std::vector<MenuItemView> items = BarItems();
+  if (items.empty()) return;
+  bool open = !l.levels.empty();
+  int next = FirstSelectable(items, l.barHilite + step, step);
+  if (next < 0) return;
+  CloseLevels(0);
+  BarSelect(next, open, true);
+}
+
+void Key(UINT vk) {
+  Loop& l = L();
+  Level* deepest = l.levels.empty() ? nullptr : &l.levels.back();
+  switch (vk) {
+    case VK_ESCAPE:
+      if (!l.bar || l.levels.size() > 1) {
+        CloseLevels(l.levels.size() - 1);
+        if (l.levels.empty()) l.done = true;
+      } else if (!l.levels.empty()) {
+        CloseLevels(0);  // back to the bar, its item still highlighted
+      } else {
+        l.done = true;
+      }
+      return;
+    case VK_MENU:
+    case VK_F10:
+      l.done = true;
+      return;
+    case VK_UP:
+    case VK_DOWN: {
+      if (!deepest) {
+        if (l.bar) BarSelect(l.barHilite, true, true);
+        return;
+      }
+      int step = vk == VK_DOWN ? 1 : -1;
+      int from = deepest->hilite < 0 ? (step > 0 ? 0 : -1) : deepest->hilite + step;
+      int next = FirstSelectable(deepest->items, from, step);
+      if (next >= 0) {
+        size_t depth = l.levels.size() - 1;
+        HiliteIn(depth, next);
+      }
+      return;
+    }
+    case VK_RIGHT:
+      if (deepest && deepest->hilite >= 0 && (deepest->items[static_cast<size_t>(deepest->hilite)].state & MF_POPUP)) {
+        OpenSubmenu(true);
+      } else if (l.bar) {
+        StepBar(1);
+      }
+      return;
+    case VK_LEFT:
+      if (l.levels.size() > 1) {
+        CloseLevels(l.levels.size() - 1);
+      } else if (l.bar) {
+        StepBar(-1);
+      }
+      return;
+    case VK_RETURN:
+      if (!deepest) {
+        if (l.bar && l.barHilite >= 0 && !(ItemState(l.bar, l.barHilite) & MF_POPUP))
+          Choose(l.bar, l.barHilite);
+        else if (l.bar)
+          BarSelect(l.barHilite, true, true);
+      } else if (deepest->hilite >= 0) {
+        if (deepest->items[static_cast<size_t>(deepest->hilite)].state & MF_POPUP)
+          OpenSubmenu(true);
+        else
+          Choose(deepest->menu, deepest->hilite);
+      }
+      return;
+  }
+}
+
+bool IsMouse(UINT m) {
+  return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
+
+UINT PlainMouse(UINT m) { return m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK ? m + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : m; }
+
+// Runs the loop until an item is chosen or the menus are left.
+void Run() {
+  Loop& l = L();
+  SetCapture(l.owner);
+  MSG m{};
+  while (!l.done && IsWindow(l.owner)) {
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      // Nobody can answer without a screen: the menus are left.
+      if (!ScreenInputPolled()) break;
+      WaitMessage();
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (CallMsgFilter(&m, MSGF_MENU)) continue;
+    if (IsMouse(m.message)) {
+      switch (PlainMouse(m.message)) {
+        case WM_MOUSEMOVE: MouseMoved(m.pt); break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+          MousePressed(m.pt);
+          break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+          MouseReleased(m.pt);
+          break;
+      }
+      continue;
+    }
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      TranslateMessage(&m);  // the character of a mnemonic follows
+      Key(static_cast<UINT>(m.wParam));
+      continue;
+    }
+    if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
+      Mnemonic(static_cast<char>(m.wParam));
+      continue;
+    }
+    if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+// Leaves the menus: the popups close, the bar is drawn plain again, the
+// owner hears that no item is selected, and the choice is answered.
+UINT Finish() {
+  Loop& l = L();
+  CloseLevels(0);
+  HWND owner = l.owner;
+  bool hadBar = l.bar != nullptr;
+  UINT chosen = l.chosen;
+  l = Loop{};
+  if (GetCapture() == owner) ReleaseCapture();
+  if (IsWindow(owner)) {
+    if (hadBar) SendMessage(owner, WM_NCPAINT, 1, 0);
+    SendMenuSelect(owner, nullptr, -1, false);
+  }
+  return chosen;
+}
+
+bool Begin(HWND owner, HMENU bar, bool system) {
+  Loop& l = L();
+  if (l.running || !IsWindow(owner)) return false;
+  l = Loop{};
+  l.running = true;
+  l.owner = owner;
+  l.bar = bar;
+  l.system = system;
+  return true;
+}
+
+}  // namespace
+
+std::vector<MenuItemView> MenuBarView(HWND hwnd) {
+  NonClientParts parts;
+  HMENU bar = GetMenu(hwnd);
+  if (!bar || !GetNonClientParts(hwnd, &parts)) return {};
+  std::vector<MenuItemView> v = LayBar(bar, parts.menuBar);
+  const Loop& l = L();
+  for (size_t i = 0; i < v.size(); ++i)
+    v[i].hilite = (l.owner == hwnd && l.bar == bar && static_cast<int>(i) == l.barHilite) || (v[i].state & MF_HILITE);
+  return v;
+}
+
+std::vector<MenuItemView> PopupMenuView(HWND popup) {
+  for (const Level& level : L().levels) {
+    if (level.window != popup) continue;
+    std::vector<MenuItemView> v = LayPopup(level.menu, nullptr);
+    if (level.hilite >= 0 && level.hilite < static_cast<int>(v.size())) v[static_cast<size_t>(level.hilite)].hilite = true;
+    return v;
+  }
+  return {};
+}
+
+void SetMenuHooks(MenuTextWidthProc width, MenuPopupPaintProc paint) {
+  H().width = width;
+  H().paint = paint;
+}
+
+bool MenuLoopRunning() { return L().running; }
+
+void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
+  HMENU bar = GetMenu(hwnd);
+  if (!bar || GetMenuItemCount(bar) <= 0 || L().running) return;
+  if (key && !pressAt) {
+    // A key that is no item's mnemonic leaves the menus alone.
+    NonClientParts parts;
+    if (!GetNonClientParts(hwnd, &parts) || MnemonicIndex(LayBar(bar, parts.menuBar), key) < 0) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  if (!Begin(hwnd, bar, false)) return;
+  SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+  if (IsWindow(hwnd) && IsMenu(bar)) {
+    if (pressAt) {
+      MousePressed(*pressAt);
+    } else if (key) {
+      Mnemonic(key);
+      if (L().barHilite < 0) L().done = true;  // its item went in WM_INITMENU
+    } else {
+      BarSelect(FirstSelectable(BarItems(), 0, 1), false, false);
+    }
+    if (!L().done) Run();
+  }
+  HMENU in = L().chosenIn;
+  UINT cmd = Finish();
+  if (!cmd || !IsWindow(hwnd)) return;
+  if (HWND sysOwner = SystemMenuOwner(in)) {
+    PostMessage(sysOwner, WM_SYSCOMMAND, cmd, 0);
+  } else if (cmd >= SC_SIZE && cmd <= SC_TASKLIST) {
+    // A caption button of the maximised MDI child shown on the bar.
+    HWND child = MergedMdiChild(hwnd);
+    PostMessage(child ? child : hwnd, WM_SYSCOMMAND, cmd, 0);
+  } else {
+    PostMessage(hwnd, WM_COMMAND, cmd, 0);
+  }
+}
+
+UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system) {
+  if (!Begin(owner, nullptr, system)) return 0;
+  if (OpenLevel(menu, POINT{at.x - kPopupBorder, at.y - kPopupBorder}, 0)) Run();
+  return Finish();
+}
+
+}  // namespace kstv::window

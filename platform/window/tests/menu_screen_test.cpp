@@ -1,0 +1,226 @@
+// Menus as a person works them: the menu bar in the window's non-client
+// area, its drop-downs as popup windows, the mouse and the keyboard (Alt
+// with a mnemonic, F10, arrows, Enter, Esc). The messages the owner hears
+// are those the test driver's choices send. Input is queued before the
+// loop runs; without a screen the menu loop ends when the queue is empty.
+//
+// This binary links no drawing layer, so a menu text is 7 pixels a
+// character (kMenuCharWidth) without its & marks: the sizes below are worked
+// by hand from that and the layout's paddings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace {
+namespace menu_screen_test {
+
+namespace td = kstv::testdriver;
+
+constexpr UINT kNew = 101, kOpen = 102, kCut = 201;
+
+// "initmenu", "popup:<pos>", "select:<item>:<popup flag>", "select:none",
+// "command:<id>" in the order they came.
+std::vector<std::string> g_log;
+// The popup windows there were when New was selected, and the first one's rect.
+int g_popupsAtNew = -1;
+RECT g_popupRect{};
+
+LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_INITMENU:
+      g_log.push_back("initmenu");
+      return 0;
+    case WM_INITMENUPOPUP:
+      g_log.push_back("popup:" + std::to_string(l & 0xFFFF));
+      return 0;
+    case WM_MENUSELECT: {
+      UINT flags = static_cast<UINT>((w >> 16) & 0xFFFF);
+      if (flags == 0xFFFF && l == 0) {
+        g_log.push_back("select:none");
+        return 0;
+      }
+      UINT item = static_cast<UINT>(w & 0xFFFF);
+      g_log.push_back("select:" + std::to_string(item) + ((flags & MF_POPUP) ? ":popup" : ""));
+      if (item == kNew && !(flags & MF_POPUP)) {
+        std::vector<HWND> popups = td::FindWindows(kstv::window::kMenuPopupClass, nullptr);
+        g_popupsAtNew = static_cast<int>(popups.size());
+        if (!popups.empty()) GetWindowRect(popups[0], &g_popupRect);
+      }
+      return 0;
+    }
+    case WM_COMMAND:
+      g_log.push_back("command:" + std::to_string(w & 0xFFFF));
+      return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class MenuScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    g_log.clear();
+    g_popupsAtNew = -1;
+    g_popupRect = {};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "MenuScreenFrame";
+    RegisterClass(&wc);
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, kNew, "&New\tCtrl+N");
+    AppendMenu(file, MF_STRING, kOpen, "&Open...");
+    HMENU edit = CreatePopupMenu();
+    AppendMenu(edit, MF_STRING, kCut, "Cu&t");
+    bar_ = CreateMenu();
+    AppendMenu(bar_, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+    AppendMenu(bar_, MF_POPUP, reinterpret_cast<std::uintptr_t>(edit), "&Edit");
+    frame_ = CreateWindow("MenuScreenFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                          bar_, nullptr, nullptr);
+    ASSERT_NE(frame_, nullptr);
+    td::RunUntilIdle();
+    g_log.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(frame_);
+    DesktopReset();
+  }
+
+  kstv::testing::TestDir dir_;
+  HWND frame_ = nullptr;
+  HMENU bar_ = nullptr;
+};
+
+// What choosing File, New sends, in this order, whichever way it is chosen.
+const std::vector<std::string> kFileNew = {"initmenu", "select:0:popup", "popup:0", "select:101", "select:none",
+                                           "command:101"};
+
+TEST_F(MenuScreenTest, TheBarLiesBetweenCaptionAndClientAndItsItemsAreLaidOutByTheirTexts) {
+  // Caption 19, bar 19: a 300 x 200 window keeps 300 x 162.
+  RECT client{};
+  GetClientRect(frame_, &client);
+  EXPECT_EQ(client.bottom, 200 - 19 - 19);
+  kstv::window::NonClientParts parts{};
+  ASSERT_TRUE(kstv::window::GetNonClientParts(frame_, &parts));
+  EXPECT_EQ(parts.menuBar.top, 19);
+  EXPECT_EQ(parts.menuBar.bottom, 38);
+  RECT r{0, 0, 300, 162};
+  ASSERT_TRUE(AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, TRUE));
+  EXPECT_EQ(r.top, -38) << "a menu bar counts in the window rect";
+  // "File" and "Edit": 4 characters, 28 pixels and 6 on either side each.
+  std::vector<kstv::window::MenuItemView> items = kstv::window::MenuBarView(frame_);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].rect.left, 0);
+  EXPECT_EQ(items[0].rect.right, 40);
+  EXPECT_EQ(items[1].rect.left, 40);
+  EXPECT_EQ(items[1].rect.right, 80);
+  // The screen point (150, 125) is window point (50, 25): on the bar.
+  EXPECT_EQ(SendMessage(frame_, WM_NCHITTEST, 0, static_cast<LPARAM>((125 << 16) | 150)), HTMENU);
+  // The bar going away gives its height back to the client.
+  SetMenu(frame_, nullptr);
+  GetClientRect(frame_, &client);
+  EXPECT_EQ(client.bottom, 200 - 19);
+  SetMenu(frame_, bar_);
+}
+
+TEST_F(MenuScreenTest, TheTestDriverTheMouseAndAMnemonicSendTheSameSequence) {
+  ASSERT_TRUE(td::PickMenuItem(frame_, "File/New"));
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, kFileNew) << "test driver";
+
+  // A click on File (bar item 0 at 6..34 of 40, the bar 19..38 of the
+  // window), then one on New, the drop-down's first item.
+  g_log.clear();
+  td::ClickWindow(frame_, 10, 25);
+  // The drop-down's client starts 2 left of File (its border) and right
+  // under the bar: (98, 138) on the screen; New is its first item, 2..20.
+  POINT newItem{98 + 30 - 100, 138 + 10 - 100};  // in window coordinates of the frame
+  td::ClickWindow(frame_, newItem.x, newItem.y);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, kFileNew) << "mouse";
+  // While New was highlighted its drop-down was a popup window under File:
+  // 18 (check) + 49 ("Open...") + 16 + 42 ("Ctrl+N") + 18 (arrow) between
+  // borders of 2, two items of 18 high.
+  EXPECT_EQ(g_popupsAtNew, 1);
+  EXPECT_EQ(g_popupRect.left, 98);
+  EXPECT_EQ(g_popupRect.top, 138);
+  EXPECT_EQ(g_popupRect.right - g_popupRect.left, 2 + 143 + 2);
+  EXPECT_EQ(g_popupRect.bottom - g_popupRect.top, 2 + 36 + 2);
+  EXPECT_TRUE(td::FindWindows(kstv::window::kMenuPopupClass, nullptr).empty()) << "the drop-down stayed";
+
+  // Alt+F opens File with its first item highlighted; N chooses New.
+  g_log.clear();
+  td::SendKeyChord(frame_, 'F', 'f', FALT);
+  td::SendKey(frame_, 'N', 'n');
+  td::RunUntilIdle();
+  EXPECT_EQ(g_log, kFileNew) << "keyboard";
+}
+
+TEST_F(MenuScreenTest, F10ArrowsEnterAndEscape) {
+  // F10 highlights File; Down opens it on New; Down goes to Open; Enter.
+  td::SendKey(frame_, VK_F10, 0);
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_RETURN, '\r');
+  td::RunUntilIdle();
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.back(), "command:" + std::to_string(kOpen));
+
+  // Alt alone enters the bar; Right goes to Edit and Down opens it on Cut;
+  // Esc closes the drop-down, the second Esc leaves: nothing is chosen.
+  g_log.clear();
+  td::SendKeyChord(frame_, VK_MENU, 0, 0);
+  td::SendKey(frame_, VK_RIGHT, 0);
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_ESCAPE, 0x1B);
+  td::SendKey(frame_, VK_ESCAPE, 0x1B);
+  td::SendKey(frame_, 'X', 'x');  // after the menus, a plain key again
+  td::RunUntilIdle();
+  const std::vector<std::string> want = {"initmenu", "select:0:popup", "select:1:popup", "popup:1",
+                                         "select:201", "select:none"};
+  EXPECT_EQ(g_log, want);
+  EXPECT_TRUE(td::FindWindows(kstv::window::kMenuPopupClass, nullptr).empty());
+
+  // Alt with another key is no way into the menus; a press outside them
+  // leaves them.
+  g_log.clear();
+  td::SendKeyChord(frame_, 'Q', 0, FALT);
+  td::ClickWindow(frame_, 10, 25);
+  td::ClickWindow(frame_, 200, 150);
+  td::RunUntilIdle();
+  const std::vector<std::string> clicked = {"initmenu", "select:0:popup", "popup:0", "select:none"};
+  EXPECT_EQ(g_log, clicked);
+}
+
+// With a screen (here a poll that brings nothing, the keys being queued
+// before) TrackPopupMenu shows the menu as a popup window and a person
+// chooses: Down, Down, Enter picks the second item.
+TEST_F(MenuScreenTest, OnAScreenTrackPopupMenuIsChosenFromAPopupWindow) {
+  kstv::window::SetInputPoll([]() { return 0; }, 10);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 301, "&One");
+  AppendMenu(popup, MF_STRING, 302, "&Two");
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_DOWN, 0);
+  td::SendKey(frame_, VK_RETURN, '\r');
+  td::SendKey(frame_, VK_ESCAPE, 0x1B);  // ends the menu even if Enter did not
+  UINT cmd = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD, 150, 160, 0, frame_, nullptr));
+  kstv::window::SetInputPoll(nullptr, 0);
+  EXPECT_EQ(cmd, 302u);
+  const std::vector<std::string> want = {"initmenu", "popup:0", "select:301", "select:302", "select:none"};
+  EXPECT_EQ(g_log, want);
+  EXPECT_TRUE(td::FindWindows(kstv::window::kMenuPopupClass, nullptr).empty());
+  td::RunUntilIdle();
+  DestroyMenu(popup);
+}
+
+}  // namespace menu_screen_test
+}  // namespace
