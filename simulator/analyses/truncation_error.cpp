@@ -78,6 +78,23 @@ const double* SlotValues(const IntegratedStates& s, int back) {
   return reinterpret_cast<const double*>(s.slots + static_cast<std::ptrdiff_t>(s.slotBytes) * slot);
 }
 
+// Asks for the cache lines of every examined pair in the four slots.
+void PrefetchStates(const IntegratedStates& s) {
+  constexpr std::ptrdiff_t kLine = 64;
+  int low = s.offsets[0], high = s.offsets[0];
+  for (int p = 1; p < s.count; ++p) {
+    low = std::min(low, s.offsets[p]);
+    high = std::max(high, s.offsets[p]);
+  }
+  for (int k = 0; k < 4; ++k) {
+    const char* slot = s.slots + static_cast<std::ptrdiff_t>(s.slotBytes) * k;
+    const char* from = slot + low * static_cast<std::ptrdiff_t>(sizeof(double));
+    const char* to = slot + (high + 1) * static_cast<std::ptrdiff_t>(sizeof(double));
+    for (const char* at = from; at <= to; at += kLine) __builtin_prefetch(at);
+    __builtin_prefetch(to);
+  }
+}
+
 }  // namespace
 
 IntegratedStatesFn* IntegratedStatesRow(int letter) {
@@ -189,10 +206,19 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
     const IntegratedStatesFn row = *IntegratedStatesRow(letter);
     if (row == nullptr) continue;
     int seen = 0;
-    for (DeviceRec* dev = GetHeads(letter); dev != nullptr; dev = dev->link) {
+    // The states of the next device are asked for from memory while this
+    // device's are examined.
+    IntegratedStates nextStates;
+    DeviceRec* dev = GetHeads(letter);
+    int nextHas = dev != nullptr ? row(dev, &nextStates) : 0;
+    if (nextHas) PrefetchStates(nextStates);
+    for (; dev != nullptr; dev = dev->link) {
       if (++seen % kPollEvery == 0) PollUserAbort(1);  // the answer is the driver's business
-      IntegratedStates s;
-      if (row(dev, &s) == 0) continue;
+      const IntegratedStates s = nextStates;
+      const int has = nextHas;
+      nextHas = dev->link != nullptr ? row(dev->link, &nextStates) : 0;
+      if (nextHas) PrefetchStates(nextStates);
+      if (has == 0) continue;
       const double tolerance = s.fluxTolerance ? gOptions.vntol : gOptions.abstol;
       // The slots from the present one back.
       const double* slot[4];
