@@ -92,14 +92,6 @@ void SetIntegCoefs(int order, int method) {
 
 void AdvanceStateSlot() { CurStateSlot = (CurStateSlot + 1) & 3; }
 
-double DcurDt(double x0, double x1, double x2, double d1) {
-  return IntCoef[0] * x0 + IntCoef[1] * x1 + IntCoef[2] * x2 + IntCoef[3] * d1;
-}
-
-double IEq(double d0, double x0) { return d0 - IntCoef[0] * x0; }
-
-double GEq(double k) { return IntCoef[0] * k; }
-
 int GetNOSOLV() { return gTranCtx.NOSOLV; }
 
 double GetDELTA() { return gTranCtx.DELTA; }

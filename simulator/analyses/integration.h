@@ -66,11 +66,13 @@ void SetIntegCoefs(int order, int method);
 void AdvanceStateSlot();
 
 // ag0 x0 + ag1 x1 + ag2 x2 + ag3 d1.
-double DcurDt(double x0, double x1, double x2, double d1);
+inline double DcurDt(double x0, double x1, double x2, double d1) {
+  return IntCoef[0] * x0 + IntCoef[1] * x1 + IntCoef[2] * x2 + IntCoef[3] * d1;
+}
 // d0 - ag0 x0: the history part of the derivative.
-double IEq(double d0, double x0);
+inline double IEq(double d0, double x0) { return d0 - IntCoef[0] * x0; }
 // ag0 k: the companion conductance of a state k times its controlling value.
-double GEq(double k);
+inline double GEq(double k) { return IntCoef[0] * k; }
 int GetNOSOLV();
 double GetDELTA();
 double GetDELTAOLD();  // DELTAOLD[1]

@@ -72,11 +72,27 @@ struct StateRows {
 };
 StateRows gStateRows;
 
-double StateAt(const IntegratedStates& s, int back, int offset) {
+// The values of the slot `back` points before the present one.
+const double* SlotValues(const IntegratedStates& s, int back) {
   const int slot = (CurStateSlot - back + 8) & 3;
-  const char* p = s.slots + static_cast<std::ptrdiff_t>(s.slotBytes) * slot;
-  const double* values = reinterpret_cast<const double*>(p);
-  return values[offset];
+  return reinterpret_cast<const double*>(s.slots + static_cast<std::ptrdiff_t>(s.slotBytes) * slot);
+}
+
+// Asks for the cache lines of every examined pair in the four slots.
+void PrefetchStates(const IntegratedStates& s) {
+  constexpr std::ptrdiff_t kLine = 64;
+  int low = s.offsets[0], high = s.offsets[0];
+  for (int p = 1; p < s.count; ++p) {
+    low = std::min(low, s.offsets[p]);
+    high = std::max(high, s.offsets[p]);
+  }
+  for (int k = 0; k < 4; ++k) {
+    const char* slot = s.slots + static_cast<std::ptrdiff_t>(s.slotBytes) * k;
+    const char* from = slot + low * static_cast<std::ptrdiff_t>(sizeof(double));
+    const char* to = slot + (high + 1) * static_cast<std::ptrdiff_t>(sizeof(double));
+    for (const char* at = from; at <= to; at += kLine) __builtin_prefetch(at);
+    __builtin_prefetch(to);
+  }
 }
 
 }  // namespace
@@ -94,27 +110,53 @@ double RoundStep(double m) {
   return std::ldexp(std::floor(f * 10000.0 + 0.5) * 0.0001, e);
 }
 
-double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing, bool gearStep) {
-  const double reltol = gOptions.reltol;
-  const double trtol = gOptions.trtol;
-  const double absTol = gOptions.abstol;
-  const double h0 = gTran->DELTAOLD[0], h1 = gTran->DELTAOLD[1], h2 = gTran->DELTAOLD[2];
+namespace {
 
-  const double tolD = 0.5 * reltol * std::max(std::fabs(d[0]), std::fabs(d[1])) + abstol;
-  const double tolQ =
-      reltol * std::max({std::fabs(q[0]), std::fabs(q[1]), gOptions.chgtol}) / gTran->DELTA;
+// What every state of one estimate shares: the options, the steps and
+// their sums, and the error term of the step just solved.
+struct StepTerms {
+  double reltol, trtol, absTol, chgtol, delta, h0, h1, h2, h01, h12, h012, error;
+};
+
+StepTerms TermsOfThisStep(bool gearStep) {
+  StepTerms t;
+  t.reltol = gOptions.reltol;
+  t.trtol = gOptions.trtol;
+  t.absTol = gOptions.abstol;
+  t.chgtol = gOptions.chgtol;
+  t.delta = gTran->DELTA;
+  t.h0 = gTran->DELTAOLD[0];
+  t.h1 = gTran->DELTAOLD[1];
+  t.h2 = gTran->DELTAOLD[2];
+  t.h01 = t.h0 + t.h1;
+  t.h12 = t.h1 + t.h2;
+  t.h012 = t.h01 + t.h2;
+  t.error = gearStep ? kGearError : kTrapezoidalError;
+  return t;
+}
+
+// The limit of one state. With ringingSettled the caller already counted a
+// ringing state and only needs the limit when it could go below bestSoFar:
+// the ringing test, which can only shorten the limit by kRingingShrink, is
+// then left out where even the shortened limit would not be below it.
+inline double LimitOfState(const StepTerms& t, int order, const double q[4], const double d[4], double abstol,
+                           int* ringing, bool ringingSettled, double bestSoFar) {
+  const double tolD = 0.5 * t.reltol * std::max(std::fabs(d[0]), std::fabs(d[1])) + abstol;
+  const double tolQ = t.reltol * std::max({std::fabs(q[0]), std::fabs(q[1]), t.chgtol}) / t.delta;
   const double tol = std::max(tolD, tolQ);
 
   if (order <= 1) {
-    const double dd2 = ((q[0] - q[1]) / h0 - (q[1] - q[2]) / h1) / (h0 + h1);
-    return trtol * tol / std::max(absTol, 0.5 * std::fabs(dd2));
+    const double dd2 = ((q[0] - q[1]) / t.h0 - (q[1] - q[2]) / t.h1) / t.h01;
+    return t.trtol * tol / std::max(t.absTol, 0.5 * std::fabs(dd2));
   }
 
-  const double c = (q[1] - q[2]) / h1;
-  const double dd2 = ((q[0] - q[1]) / h0 - c) / (h0 + h1);
-  const double dd2old = (c - (q[2] - q[3]) / h2) / (h1 + h2);
+  const double c = (q[1] - q[2]) / t.h1;
+  const double dd2 = ((q[0] - q[1]) / t.h0 - c) / t.h01;
+  const double dd2old = (c - (q[2] - q[3]) / t.h2) / t.h12;
   // The third divided difference spans the three steps.
-  const double dd3 = (dd2 - dd2old) / (h0 + h1 + h2);
+  const double dd3 = (dd2 - dd2old) / t.h012;
+  double v = std::sqrt(t.trtol * tol / std::max(t.absTol, t.error * std::fabs(dd3)));
+  if (ringingSettled && !(v * kRingingShrink < bestSoFar)) return v;
 
   // Ringing: two successive sign changes of the derivative, or a third
   // difference that is tiny next to the derivative's own second difference.
@@ -128,17 +170,20 @@ double StateStepLimit(int order, const double q[4], const double d[4], double ab
     }
   bool rings = dv[0] * dv[1] < 0.0 && dv[1] * dv[2] < 0.0;
   if (!rings && !smallDerivatives) {
-    const double ddd = ((dv[0] - dv[1]) / h0 - (dv[1] - dv[2]) / h1) / (h0 + h1);
+    const double ddd = ((dv[0] - dv[1]) / t.h0 - (dv[1] - dv[2]) / t.h1) / t.h01;
     rings = 30.0 * std::fabs(dd3) < 0.25 * std::fabs(ddd);
   }
-
-  const double error = gearStep ? kGearError : kTrapezoidalError;
-  double v = std::sqrt(trtol * tol / std::max(absTol, error * std::fabs(dd3)));
   if (rings) {
     if (ringing != nullptr) ++*ringing;
     v *= kRingingShrink;
   }
   return v;
+}
+
+}  // namespace
+
+double StateStepLimit(int order, const double q[4], const double d[4], double abstol, int* ringing, bool gearStep) {
+  return LimitOfState(TermsOfThisStep(gearStep), order, q, d, abstol, ringing, false, 0.0);
 }
 
 double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) {
@@ -148,22 +193,55 @@ double EstimateStep(int order, double bound, int* method, DeviceRec** limiting) 
   // The error term of the step just solved (the order-raise estimate after
   // a first-order step asks about a trapezoidal one).
   const bool gearStep = order == 2 && gTran->order == 2 && method != nullptr && *method == INTEG_GEAR;
+  const StepTerms terms = TermsOfThisStep(gearStep);
+  // Only whether some state rang is asked for, and only by a second-order
+  // estimate that reports its method.
+  const bool methodWanted = order == 2 && method != nullptr;
+  // A state that has stayed exactly 0 (a junction at zero bias, a charge
+  // the model does not use) has the same limit as every other such state of
+  // the same tolerance: it is worked out once, by the same rule.
+  double zeroLimit[2] = {0.0, 0.0};
+  bool zeroKnown[2] = {false, false};
   for (int letter = 'A'; letter <= 'Z'; ++letter) {
     const IntegratedStatesFn row = *IntegratedStatesRow(letter);
     if (row == nullptr) continue;
     int seen = 0;
-    for (DeviceRec* dev = GetHeads(letter); dev != nullptr; dev = dev->link) {
+    // The states of the next device are asked for from memory while this
+    // device's are examined.
+    IntegratedStates nextStates;
+    DeviceRec* dev = GetHeads(letter);
+    int nextHas = dev != nullptr ? row(dev, &nextStates) : 0;
+    if (nextHas) PrefetchStates(nextStates);
+    for (; dev != nullptr; dev = dev->link) {
       if (++seen % kPollEvery == 0) PollUserAbort(1);  // the answer is the driver's business
-      IntegratedStates s;
-      if (row(dev, &s) == 0) continue;
+      const IntegratedStates s = nextStates;
+      const int has = nextHas;
+      nextHas = dev->link != nullptr ? row(dev->link, &nextStates) : 0;
+      if (nextHas) PrefetchStates(nextStates);
+      if (has == 0) continue;
       const double tolerance = s.fluxTolerance ? gOptions.vntol : gOptions.abstol;
+      // The slots from the present one back.
+      const double* slot[4];
+      for (int k = 0; k < 4; ++k) slot[k] = SlotValues(s, k);
       for (int p = 0; p < s.count; ++p) {
-        double q[4], d[4];
-        for (int k = 0; k < 4; ++k) {
-          q[k] = StateAt(s, k, s.offsets[p]);
-          d[k] = StateAt(s, k, s.offsets[p] + 1);
+        const int at = s.offsets[p];
+        const double q[4] = {slot[0][at], slot[1][at], slot[2][at], slot[3][at]};
+        const double d[4] = {slot[0][at + 1], slot[1][at + 1], slot[2][at + 1], slot[3][at + 1]};
+        double v;
+        if (q[0] == 0.0 && q[1] == 0.0 && q[2] == 0.0 && q[3] == 0.0 && d[0] == 0.0 && d[1] == 0.0 && d[2] == 0.0) {
+          const int kind = s.fluxTolerance ? 1 : 0;
+          if (!zeroKnown[kind]) {
+            const double zero[4] = {0.0, 0.0, 0.0, 0.0};
+            int zeroRang = 0;
+            zeroLimit[kind] = LimitOfState(terms, order, zero, zero, tolerance, &zeroRang, false, m);
+            zeroKnown[kind] = zeroRang == 0;  // (a state of zeros never rings; else it is counted each time)
+            ringing += zeroRang;
+          }
+          v = zeroLimit[kind];
+        } else {
+          const bool settled = ringing > 0 || !methodWanted;
+          v = LimitOfState(terms, order, q, d, tolerance, &ringing, settled, m);
         }
-        const double v = StateStepLimit(order, q, d, tolerance, &ringing, gearStep);
         if (v < m) {
           m = v;
           limit = dev;

@@ -231,8 +231,14 @@ std::vector<Branch> VoltageBranches(long n) {
 bool CheckVoltageLoops(WorkArray& w, long n) {
   const std::vector<Branch> branches = VoltageBranches(n);
   if (branches.empty()) return false;
+  // Each search marks only the root and the nodes it reaches: those are
+  // put back to 0 afterwards, instead of clearing all n nodes per root.
+  std::vector<long> marked;
+  w.Clear();
   for (long root = 1; root <= n; ++root) {
-    w.Clear();
+    for (long node : marked) w[node] = 0;
+    marked.clear();
+    marked.push_back(root);
     w[root] = -1;
     bool changed = true;
     while (changed) {
@@ -260,6 +266,7 @@ bool CheckVoltageLoops(WorkArray& w, long n) {
           return true;
         }
         w[other] = k;
+        marked.push_back(other);
         changed = true;
       }
     }

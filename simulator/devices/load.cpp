@@ -299,11 +299,6 @@ int Load(int analysisType, int iterMode, int fullLoad) {
 }
 
 // --- exported device interface ------------------------------------------------------------
-double Voltage(int index) {
-  if (PrevSolution == nullptr || index <= 1) return 0.0;
-  return PrevSolution[index];
-}
-
 double VoltageI(int index) {
   if (PrevSolutionImag == nullptr || index <= 1) return 0.0;
   return PrevSolutionImag[index];

@@ -61,7 +61,8 @@ int NoteLoadOrder();
 void ForcingCellsFree();
 
 // --- exported device interface -------------------------------------------------------
-double Voltage(int index);   // PrevSolution[index]
+// PrevSolution[index]; 0 for ground (0, 1) or before the solution exists.
+inline double Voltage(int index) { return PrevSolution == nullptr || index <= 1 ? 0.0 : PrevSolution[index]; }
 double VoltageI(int index);  // PrevSolutionImag[index] (0 without AC)
 double CurrentTOL(double a, double b);  // ABSTOL + RELTOL * max(|a|, |b|)
 double VoltageTOL(double a, double b);  // VNTOL + RELTOL * max(|a|, |b|)

@@ -1242,6 +1242,29 @@ void BulkJunction(double v, double isat, double vte, double mult, double gmin, b
 
 }  // namespace
 
+namespace {
+
+// The critical voltage vte ln(vte / (isat sqrt 2)) of the junction limiting.
+// The devices of a circuit share few pairs (vte, isat) - one per model and
+// size, mostly n- and p-channel devices in turn - so the last two pairs
+// keep their results, and the logarithm is only taken for a new pair.
+double CriticalVoltage(double vte, double isat) {
+  struct Kept {
+    double vte = 0.0, isat = 0.0, vcrit = 0.0;
+    bool set = false;
+  };
+  static Kept kept[2];
+  static int next = 0;
+  for (const Kept& k : kept)
+    if (k.set && k.vte == vte && k.isat == isat) return k.vcrit;
+  Kept& k = kept[next];
+  next ^= 1;
+  k = {vte, isat, vte * std::log(vte / (isat * kSqrt2)), true};
+  return k.vcrit;
+}
+
+}  // namespace
+
 int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, double tempK) {
   MosDevice* d = Dev(device);
   ModelRec* model = ModelOf(d);
@@ -1344,14 +1367,14 @@ int MosLoad(DeviceRec* device, int analysisType, int iterMode, int fullLoad, dou
       const double isat = mult * d->iss;
       if (isat > 0.0) {
         bool cut = false;
-        vbs = JunctionLimit(vbs, vbs0, vte, vte * std::log(vte / (isat * kSqrt2)), &cut);
+        vbs = JunctionLimit(vbs, vbs0, vte, CriticalVoltage(vte, isat), &cut);
         junctionCheck = cut ? 1 : 0;
       }
     } else {
       const double isat = mult * d->isd;
       if (isat > 0.0) {
         bool cut = false;
-        const double vbd = JunctionLimit(vbs - vds, vbs0 - vds0, vte, vte * std::log(vte / (isat * kSqrt2)), &cut);
+        const double vbd = JunctionLimit(vbs - vds, vbs0 - vds0, vte, CriticalVoltage(vte, isat), &cut);
         vbs = vbd + vds;
         junctionCheck = cut ? 1 : 0;
       }

@@ -33,6 +33,8 @@
 #include "simulator/reader/device_lines.h"
 #include "simulator/output/title_block.h"
 #include "simulator/tests/circuit_run.h"
+#include "simulator/tests/device_circuit.h"
+#include "simulator/devices/linear_work.h"
 #include "simulator/tests/ngspice_support.h"
 #include "platform/testing/testdir.h"
 
@@ -520,6 +522,79 @@ TEST_F(StepEstimate, ResultIsRoundedToFourMantissaDigits) {
   EXPECT_EQ(method, -1);
   EstimateStep(2, 1e-6, &method, &limiting);
   EXPECT_EQ(method, INTEG_TRAPEZOIDAL);
+}
+
+// The estimate over a circuit's capacitors agrees with the state rule
+// applied state by state (whose values the tests above work out by hand):
+// the smallest limit, rounded; the first device that reaches it; Gear when
+// any state rang. The histories mix states that stayed exactly zero, a
+// ringing state whose limit stays far above the minimum, and a ringing state
+// met after that one whose shortened limit sets the minimum, so every short
+// way through the estimate is taken.
+class StepEstimateOverCapacitors : public DeviceCircuitTest<'C', CapacitorWork> {
+ protected:
+  StepEstimateOverCapacitors() : DeviceCircuitTest("step estimate") {}
+  void TearDown() override {
+    CurStateSlot = 0;
+    TranCtxReset();
+    DeviceCircuitTest::TearDown();
+  }
+  // Writes q[k], d[k] (k points back) into the capacitor's history.
+  static void SetHistory(CapacitorWork* c, const double q[4], const double d[4]) {
+    for (int k = 0; k < 4; ++k) {
+      CapacitorSlot& slot = c->state[(CurStateSlot - k + 8) & 3];
+      slot.q = q[k];
+      slot.i = d[k];
+    }
+  }
+};
+
+TEST_F(StepEstimateOverCapacitors, AgreesWithTheRuleAppliedStateByState) {
+  ReadChecked("V1 1 0 1\nR1 1 2 1k\nC1 2 0 1n\nC2 2 0 1n\nC3 2 0 1n\nC4 2 0 1n\nC5 2 0 1n\nC6 2 0 1n\n"
+              ".TRAN 1u 10u");
+  TranCtxReset();
+  gTran->DELTA = 1e-6;
+  for (double& h : gTran->DELTAOLD) h = 1e-6;
+  gTran->order = 1;  // the step just solved was no Gear step
+  CurStateSlot = 1;
+  struct History {
+    const char* name;
+    double q[4], d[4];
+  };
+  // Limits (order 2): C2 1.0e-6; C3 rings but stays near 6.9e-6; C4 rings,
+  // 1.0e-6 shortened to 0.61e-6; C5 rings far above; C1 and C6 are zero.
+  const History histories[] = {
+      {"C1", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"C2", {4e-9, 2e-9, 1e-9, 0}, {1e-3, 1e-3, 1e-3, 1e-3}},
+      {"C3", {4e-12, 2e-12, 1e-12, 0}, {1e-3, -1e-3, 1e-3, 0}},
+      {"C4", {8e-9, 4e-9, 2e-9, 0}, {1e-3, -1e-3, 1e-3, 0}},
+      {"C5", {4e-12, 2e-12, 1e-12, 0}, {1e-3, -1e-3, 1e-3, 0}},
+      {"C6", {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const History& h : histories) {
+    CapacitorWork* c = Device(h.name);
+    ASSERT_NE(c, nullptr);
+    SetHistory(c, h.q, h.d);
+  }
+  for (int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    double best = 1.0;
+    const char* first = nullptr;
+    int rang = 0;
+    for (const History& h : histories) {
+      const double v = StateStepLimit(order, h.q, h.d, gOptions.abstol, &rang);
+      if (v < best) {
+        best = v;
+        first = h.name;
+      }
+    }
+    int method = INTEG_TRAPEZOIDAL;
+    DeviceRec* limiting = nullptr;
+    EXPECT_EQ(EstimateStep(order, 1.0, &method, &limiting), RoundStep(best));
+    ASSERT_NE(limiting, nullptr);
+    EXPECT_STREQ(limiting->name, first);
+    EXPECT_EQ(method, order == 2 && rang > 0 ? INTEG_GEAR : INTEG_TRAPEZOIDAL);
+  }
 }
 
 // --- transmission-line ceilings ------------------------------------------------------
