@@ -349,7 +349,7 @@ int AfxWinMain(int argc, char** argv) {
     // A program that could not start must not report success: ExitInstance's
     // own code when it gives one, else the suite's start-up failure code.
     int code = app->ExitInstance();
-    return code != 0 ? code : kExitStartupFailed;
+    return code != 0 || app->m_bEndsByChoice ? code : kExitStartupFailed;
   }
   return app->Run();
 }

@@ -98,6 +98,10 @@ class CWinApp : public CCmdTarget {
   HINSTANCE m_hInstance = nullptr;
   CWnd* m_pMainWnd = nullptr;
   int m_nCmdShow = 1;  // SW_SHOWNORMAL
+  // Set by an InitInstance that returns FALSE because the program has nothing
+  // to do (another copy of it took over): the program then ends with
+  // ExitInstance's code, which may be 0, rather than as a failed start.
+  bool m_bEndsByChoice = false;
 
   DECLARE_MESSAGE_MAP()
 
@@ -118,5 +122,6 @@ int AfxMessageBox(const char* text, UINT type = MB_OK);
 constexpr int kExitStartupFailed = 10;
 // The program's start: the display, the application's InitInstance and its
 // loop; answers the exit code. When InitInstance fails it ends at once with
-// ExitInstance's code, or kExitStartupFailed when that is 0.
+// ExitInstance's code, or kExitStartupFailed when that is 0 (unless the
+// application set m_bEndsByChoice).
 int AfxWinMain(int argc, char** argv);

@@ -97,7 +97,11 @@ BOOL CZovadApp::InitInstance() {
   RegisterViewerMessages();
   HWND running = nullptr;
   EnumWindows(ProbeWindow, reinterpret_cast<LPARAM>(&running));
-  if (running) return FALSE;
+  if (running) {
+    // The running viewer was brought forward: this one ends, successfully.
+    m_bEndsByChoice = true;
+    return FALSE;
+  }
 
   m_strRegistryKey = kProfileKey;
   LoadStdProfileSettings(4);

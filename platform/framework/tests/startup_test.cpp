@@ -36,6 +36,11 @@ TEST_F(StartupFailure, ExitsWithTheStartupCodeOrThePrograms) {
     FailingApp app(3);  // a program's own non-zero code is kept
     EXPECT_EQ(AfxWinMain(1, argv), 3);
   }
+  {
+    FailingApp app(0);  // nothing to do (another copy took over): success
+    app.m_bEndsByChoice = true;
+    EXPECT_EQ(AfxWinMain(1, argv), 0);
+  }
 }
 
 }  // namespace startup_test
