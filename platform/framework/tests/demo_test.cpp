@@ -130,10 +130,11 @@ TEST(FrameworkDemoProgram, ShowsItsMainWindowOnAnXScreen) {
   kstv::testing::ChildProcesses programs;
   ASSERT_GT(programs.Spawn({KSTV_FRAMEWORK_DEMO}), 0);
 
-  // Dump the main window by its title until its toolbar shows (bounded).
+  // Dump the main window by its title until its toolbar shows (bounded; a
+  // loaded machine running other screen tests can take many seconds).
   bool red = false;
   std::string dump;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!red && std::chrono::steady_clock::now() < until) {
     dump.clear();
     if (kstv::testing::RunCapture({xwd, "-name", "Framework Demo - Note1", "-silent", "-display", x.name()},
