@@ -367,6 +367,18 @@ TEST_F(DockedBars, AFloatingBarsCaptionDraggedToAnEdgeDocksAndADoubleClickDocksI
   // (5, 3): it starts at 197, below the top rows (a 0-26, c 26-52).
   main->FloatControlBar(&main->b, CPoint(300, 200));
   HWND mini = main->b.GetDockingFrame()->m_hWnd;
+  // First let go away from the edges: the small frame moves by the drag,
+  // (+40, +30) on the screen.
+  ::SendMessage(mini, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(305, 203));
+  td::RunUntilIdle();
+  POINT to{345, 233};
+  ::ScreenToClient(main->m_hWnd, &to);
+  td::MouseMove(main->m_hWnd, to.x, to.y, MK_LBUTTON);
+  td::MouseUp(main->m_hWnd, td::MouseButton::Left, to.x, to.y);
+  td::RunUntilIdle();
+  ASSERT_TRUE(main->b.IsFloating());
+  EXPECT_EQ(Screen(mini).substr(0, 8), "340 230 ");
+  main->FloatControlBar(&main->b, CPoint(300, 200));
   ::SendMessage(mini, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(305, 203));
   td::RunUntilIdle();
   ASSERT_TRUE(main->b.GetDragRect(nullptr));
