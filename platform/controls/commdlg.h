@@ -23,9 +23,9 @@
 // by their ids (any it leaves out are skipped) and may add its own. A
 // dialog with a hook or a custom template shows its form headless too, so
 // that the hook does its work (nobody there: the default button). The
-// open and save dialogs take them in the explorer style only
-// (OFN_EXPLORER): the template is a child dialog made inside the form,
-// below its controls, and the hook is that child's dialog procedure.
+// open and save dialogs take them so without OFN_EXPLORER; in the explorer
+// style (OFN_EXPLORER) the template is a child dialog made inside the
+// form, below its controls, and the hook is that child's dialog procedure.
 #pragma once
 
 #include <cstdint>

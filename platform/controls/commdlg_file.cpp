@@ -444,6 +444,13 @@ bool HasChild(const OPENFILENAME* ofn) {
   return (ofn->Flags & OFN_EXPLORER) && (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLEHOOK));
 }
 
+// Without OFN_EXPLORER (the older style) the program's template replaces
+// the form itself, holding the form's controls by their ids, and the hook
+// sees every message of the form first.
+bool OldStyleCustomised(const OPENFILENAME* ofn) {
+  return !(ofn->Flags & OFN_EXPLORER) && (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLEHOOK));
+}
+
 // The program's child template; null for none (or one that is not there).
 const DialogTemplate* ChildTemplate(const OPENFILENAME* ofn) {
   if (!(ofn->Flags & OFN_ENABLETEMPLATE) || !ofn->lpTemplateName) return nullptr;
@@ -498,8 +505,19 @@ int RunFileForm(OPENFILENAME* ofn, bool save, const std::string& title, FileForm
   f->dir = cur;
   if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir && IsFolder(FullPath(ofn->lpstrInitialDir, nullptr)))
     f->dir = FullPath(ofn->lpstrInitialDir, nullptr);
-  INT_PTR r = DialogBoxIndirectParam(nullptr, t, ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? ofn->hwndOwner : nullptr,
-                                     HasChild(ofn) ? ExplorerFileProc : FileProc, reinterpret_cast<LPARAM>(f));
+  HWND owner = ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? ofn->hwndOwner : nullptr;
+  INT_PTR r = 0;
+  if (OldStyleCustomised(ofn)) {
+    const bool own = (ofn->Flags & OFN_ENABLETEMPLATE) && ofn->lpTemplateName;
+    r = kstv::controls::RunCustomisedForm("KSTV_FILEDLG", owner, FileProc, f, ofn->hInstance,
+                                          own ? ofn->lpTemplateName : nullptr,
+                                          (ofn->Flags & OFN_ENABLEHOOK) ? ofn->lpfnHook : nullptr,
+                                          reinterpret_cast<LPARAM>(ofn));
+    if (r == -3) return -3;
+  } else {
+    r = DialogBoxIndirectParam(nullptr, t, owner, HasChild(ofn) ? ExplorerFileProc : FileProc,
+                               reinterpret_cast<LPARAM>(f));
+  }
   return r == IDOK ? IDOK : r < 0 ? -1 : IDCANCEL;
 }
 
@@ -513,7 +531,7 @@ BOOL FileDialog(OPENFILENAME* ofn, bool save) {
 
   CommonDialogAnswer a;
   bool scripted = kstv::controls::TakeCommonDialogAnswer(&a);
-  if (!scripted && (kstv::controls::RealForms() || HasChild(ofn))) {
+  if (!scripted && (kstv::controls::RealForms() || HasChild(ofn) || OldStyleCustomised(ofn))) {
     FileForm form;
     int r = RunFileForm(ofn, save, title, &form);
     if (r < 0) return Fail(r == -3 ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);

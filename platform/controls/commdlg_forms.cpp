@@ -754,6 +754,16 @@ INT_PTR PageProc(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
 
 }  // namespace
 
+INT_PTR RunCustomisedForm(const char* name, HWND owner, DLGPROC proc, void* form, HINSTANCE instance,
+                          const char* templateName, LPCCHOOKPROC hook, LPARAM record) {
+  Custom custom;
+  custom.instance = instance;
+  custom.templateName = templateName;
+  custom.hook = hook;
+  custom.record = record;
+  return RunForm(name, owner, proc, form, custom);
+}
+
 int RunColorForm(CHOOSECOLOR* cc) {
   ColorForm f;
   f.cc = cc;

@@ -45,6 +45,15 @@ int RunFontForm(CHOOSEFONT* cf, int dpi);
 int RunPrintForm(PRINTDLG* pd);
 int RunPageSetupForm(PAGESETUPDLG* psd, HGLOBAL devMode);
 
+// A modal form (a template of controls.kres, or the program's own
+// templateName in instance's resources) run by proc with form as its
+// WM_INITDIALOG lParam; a hook (may be null) sees every message first and
+// gets WM_INITDIALOG after the form set itself up, with record. The value
+// of EndDialog, -1 when the form could not be made, -3 when the program's
+// template is not in its resources.
+INT_PTR RunCustomisedForm(const char* name, HWND owner, DLGPROC proc, void* form, HINSTANCE instance,
+                          const char* templateName, LPCCHOOKPROC hook, LPARAM record);
+
 // Rounded a * b / c (0 when c is 0).
 int MulDivRound(long long a, long long b, long long c);
 // Paper size of a device mode in thousandths of an inch, as oriented.

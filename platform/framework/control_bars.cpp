@@ -68,6 +68,10 @@ class PaneCmdUI : public CCmdUI {
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_MESSAGE(WM_LBUTTONDOWN, OnDragButtonDown)
+  ON_MESSAGE(WM_MOUSEMOVE, OnDragMouseMove)
+  ON_MESSAGE(WM_LBUTTONUP, OnDragButtonUp)
+  ON_MESSAGE(WM_CAPTURECHANGED, OnDragCaptureChanged)
 END_MESSAGE_MAP()
 
 BOOL CControlBar::CreateBar(const char* className, DWORD style, CWnd* parent, UINT id, DWORD controlStyle) {
@@ -175,6 +179,16 @@ void CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
   b.iBitmap = image;
   SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
   SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
+}
+
+BOOL CToolBar::HitsItem(CPoint point) const {
+  for (int i = 0, n = GetCount(); i < n; ++i) {
+    if (GetItemID(i) == ID_SEPARATOR) continue;
+    CRect r;
+    GetItemRect(i, &r);
+    if (r.PtInRect(point)) return TRUE;
+  }
+  return FALSE;
 }
 
 void CToolBar::GetItemRect(int index, RECT* rect) const {

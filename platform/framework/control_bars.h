@@ -111,9 +111,22 @@ class CControlBar : public CWnd {
   // layout. The base class answers CalcFixedLayout's size.
   virtual CSize CalcDynamicLayout(int length, DWORD mode);
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  // While the bar is dragged with the mouse: the rectangle on the screen
+  // that follows the pointer. FALSE when the bar is not being dragged.
+  BOOL GetDragRect(RECT* rect) const;
+  // A press on the bar away from its items starts a drag (a bar that may
+  // dock); the moves and the release finish it, the rest goes to the control.
+  LRESULT OnDragButtonDown(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragMouseMove(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragButtonUp(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragCaptureChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  protected:
+  // Whether a press at point (client coordinates) falls on one of the
+  // bar's items, which the control handles itself; a press elsewhere on a
+  // bar that may dock drags the bar.
+  virtual BOOL HitsItem(CPoint) const { return FALSE; }
   // The frame whose route the items' commands take.
   CCmdTarget* UpdateTarget() const;
   // Makes the control of className in parent; afterwards the frame, not the
@@ -132,6 +145,7 @@ class CControlBar : public CWnd {
   bool docked_ = false;  // in a row of its edge (DockControlBar)
   int row_ = 0;          // its row: lower numbers lie nearer the frame's edge
   int offset_ = 0;       // where it starts along the row, in the frame's client coordinates
+  bool placeKnown_ = false;  // row_ and offset_ hold a place it was docked at
   CMiniFrameWnd* miniFrame_ = nullptr;  // while it floats
 };
 
@@ -146,6 +160,14 @@ class CMiniFrameWnd : public CWnd {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void PostNcDestroy() override;
   void OnClose();
+  // The caption dragged moves the bar: released over a docking zone of its
+  // frame it docks there. A double click on the caption docks it back
+  // where it was docked last.
+  LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragMouseMove(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragButtonUp(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragCaptureChanged(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -186,6 +208,10 @@ class CToolBar : public CControlBar {
   // string ("prompt\nshort name"). With CBRS_FLYBY, while the tip shows,
   // the frame's status bar shows the command's prompt in its message pane.
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ protected:
+  // On a button (a separator is empty room that drags the bar).
+  BOOL HitsItem(CPoint point) const override;
 
  private:
   // The message pane of the frame's status bar (null when there is none).

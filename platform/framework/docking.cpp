@@ -1,7 +1,8 @@
 // Docking and floating control bars: a frame's bars laid out along its
 // edges (stretched bars, then rows of docked bars), CFrameWnd's docking
-// calls, the small frame of a floating bar, and the bar state a frame keeps
-// in the application's profile.
+// calls, the small frame of a floating bar, dragging a bar with the mouse
+// to dock or float it, and the bar state a frame keeps in the
+// application's profile.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/control_bars.h"
 #include "platform/framework/frame.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(CMiniFrameWnd, CWnd)
@@ -35,6 +37,31 @@ DWORD EdgeOfDockBar(UINT id) {
     case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
     case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
     default: return 0;
+  }
+}
+
+// How far past the bars at an edge (or past the bare edge) a dragged bar
+// released still docks at that edge, in pixels.
+constexpr int kDockZone = 16;
+
+// The one drag of a bar with the mouse that can be on at a time.
+struct BarDrag {
+  CControlBar* bar = nullptr;
+  HWND capture = nullptr;  // the window holding the mouse: the bar, or its small frame
+  CPoint start;            // the press, on the screen
+  CRect from;              // the captured window's rectangle at the press
+  CRect rect;              // the rectangle following the pointer
+};
+BarDrag& Drag() {
+  static BarDrag drag;
+  return drag;
+}
+
+// The drag rectangle drawn (or, drawn again, taken away) on the screen.
+void DrawDragRect(const CRect& r) {
+  if (HDC dc = ::GetDC(nullptr)) {
+    ::DrawFocusRect(dc, &r);
+    ::ReleaseDC(nullptr, dc);
   }
 }
 
@@ -129,8 +156,11 @@ struct DockingInternals {
     int lastRow = INT_MIN;
     for (CControlBar* b : others) lastRow = std::max(lastRow, b->row_);
     int newRow = others.empty() ? 0 : lastRow + 1;
+    // A bar placed again inside its own row at that edge stays in it.
+    if (rect && bar->docked_ && bar->align_ == edge) others.push_back(bar);
     bar->align_ = edge;
     bar->docked_ = true;
+    bar->placeKnown_ = true;
     if (!rect) {
       bar->row_ = newRow;
       bar->offset_ = 0;
@@ -208,6 +238,129 @@ struct DockingInternals {
     return edge && (bar->dockSides_ & frame->m_dwDockStyle & edge);
   }
 
+  // --- dragging with the mouse ---
+
+  static bool Dragging(HWND capture) { return Drag().bar && Drag().capture == capture; }
+
+  // Starts dragging bar from a press at screen; capture (the bar or its
+  // small frame) holds the mouse and is the rectangle that follows it.
+  static bool BeginDrag(CControlBar* bar, HWND capture, CPoint screen) {
+    if (Drag().bar || !bar->dockSides_ || !bar->GetDockSite()) return false;
+    BarDrag& d = Drag();
+    d.bar = bar;
+    d.capture = capture;
+    d.start = screen;
+    ::GetWindowRect(capture, &d.from);
+    d.rect = d.from;
+    ::SetCapture(capture);
+    DrawDragRect(d.rect);
+    return true;
+  }
+
+  static void DragTo(CPoint screen) {
+    BarDrag& d = Drag();
+    DrawDragRect(d.rect);
+    d.rect = d.from;
+    d.rect.OffsetRect(screen.x - d.start.x, screen.y - d.start.y);
+    DrawDragRect(d.rect);
+  }
+
+  // Ends the drag; with drop, the bar goes where it was let go.
+  static void EndDrag(CPoint screen, bool drop) {
+    BarDrag d = Drag();
+    if (!d.bar) return;
+    DrawDragRect(d.rect);
+    Drag() = BarDrag{};
+    if (::GetCapture() == d.capture) ::ReleaseCapture();
+    if (!drop || screen == d.start) return;  // a press without a move leaves the bar
+    CRect moved = d.from;
+    moved.OffsetRect(screen.x - d.start.x, screen.y - d.start.y);
+    Drop(d.bar, screen, moved, d.start - d.from.TopLeft());
+  }
+
+  // Whether screen lies in the docking zone of frame's edge: inside the
+  // client area, no farther from the edge than the bars there reach plus
+  // kDockZone.
+  static bool InDockZone(CFrameWnd* frame, DWORD edge, CPoint screen) {
+    CRect client;
+    frame->GetClientRect(&client);
+    POINT corner{0, 0};
+    frame->ClientToScreen(&corner);
+    client.OffsetRect(corner.x, corner.y);
+    if (!client.PtInRect(screen)) return false;
+    int depth = 0;
+    for (CControlBar* b : BarsOf(frame)) {
+      if (b->miniFrame_ || b->align_ != edge || !(b->GetStyle() & WS_VISIBLE) ||
+          ::GetParent(b->m_hWnd) != frame->m_hWnd)
+        continue;
+      CRect r;
+      b->GetWindowRect(&r);
+      switch (edge) {
+        case CBRS_ALIGN_TOP: depth = std::max(depth, static_cast<int>(r.bottom - client.top)); break;
+        case CBRS_ALIGN_BOTTOM: depth = std::max(depth, static_cast<int>(client.bottom - r.top)); break;
+        case CBRS_ALIGN_LEFT: depth = std::max(depth, static_cast<int>(r.right - client.left)); break;
+        default: depth = std::max(depth, static_cast<int>(client.right - r.left)); break;
+      }
+    }
+    depth += kDockZone;
+    switch (edge) {
+      case CBRS_ALIGN_TOP: return screen.y < client.top + depth;
+      case CBRS_ALIGN_BOTTOM: return screen.y >= client.bottom - depth;
+      case CBRS_ALIGN_LEFT: return screen.x < client.left + depth;
+      default: return screen.x >= client.right - depth;
+    }
+  }
+
+  // A bar let go at screen: docked at the first edge (top, bottom, left,
+  // right) whose zone holds the point, laid out for that edge with the
+  // pointer where it held the bar (the row under it picks the row, beside
+  // the bars there); elsewhere it floats with its small frame at moved.
+  static void Drop(CControlBar* bar, CPoint screen, const CRect& moved, CSize grab) {
+    CFrameWnd* frame = bar->GetDockSite();
+    if (!frame || !frame->m_hWnd || !bar->m_hWnd) return;
+    for (DWORD edge : kSavedAlign) {
+      if (!MayDock(frame, bar, edge) || !InDockZone(frame, edge, screen)) continue;
+      const bool horz = Across(edge);
+      CSize size = bar->GetBarStyle() & CBRS_SIZE_DYNAMIC
+                       ? bar->CalcDynamicLayout(-1, (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK))
+                       : bar->CalcFixedLayout(FALSE, horz);
+      int gx = std::clamp(static_cast<int>(grab.cx), 0, std::max(0, static_cast<int>(size.cx) - 1));
+      int gy = std::clamp(static_cast<int>(grab.cy), 0, std::max(0, static_cast<int>(size.cy) - 1));
+      CRect at(screen.x - gx, screen.y - gy, screen.x - gx + size.cx, screen.y - gy + size.cy);
+      Dock(frame, bar, edge, &at);
+      return;
+    }
+    Float(frame, bar, moved.TopLeft(), true);
+  }
+
+  // A floating bar docked back at the edge, row and place it had last;
+  // one never docked goes to a row of its own at its edge.
+  static void DockBack(CControlBar* bar) {
+    CFrameWnd* frame = bar->GetDockSite();
+    if (!frame || !bar->miniFrame_ || !MayDock(frame, bar, bar->align_)) return;
+    if (!bar->placeKnown_) {
+      Dock(frame, bar, bar->align_, nullptr);
+      return;
+    }
+    Unfloat(bar, frame);
+    bar->docked_ = true;
+    frame->RecalcLayout();
+  }
+
+  // The mouse messages of a window that may hold a drag: TRUE when taken.
+  static bool DragMouse(HWND h, UINT msg, LPARAM lParam) {
+    if (!Dragging(h)) return false;
+    if (msg == WM_CAPTURECHANGED) {
+      EndDrag(Drag().start, false);
+      return true;
+    }
+    POINT p = CPoint(lParam);
+    ::ClientToScreen(h, &p);
+    if (msg == WM_MOUSEMOVE) DragTo(p);
+    else EndDrag(p, true);
+    return true;
+  }
+
   static void SaveState(CWnd* frame, const char* profileName);
   static void LoadState(CWnd* frame, const char* profileName);
 };
@@ -221,6 +374,7 @@ void CControlBar::JoinDockSite(CWnd* parent) {
 }
 
 CControlBar::~CControlBar() {
+  if (Drag().bar == this) Drag() = BarDrag{};
   // The bar's window first (it may live in the small frame), then that frame.
   if (m_hWnd) DestroyWindow();
   if (CMiniFrameWnd* mini = miniFrame_) {
@@ -257,9 +411,69 @@ void CControlBar::SetBarAlign(DWORD align) {
 
 // --- CMiniFrameWnd ---
 
+// --- dragging a bar with the mouse ---
+
+BOOL CControlBar::GetDragRect(RECT* rect) const {
+  if (Drag().bar != this) return FALSE;
+  if (rect) *rect = Drag().rect;
+  return TRUE;
+}
+
+LRESULT CControlBar::OnDragButtonDown(WPARAM, LPARAM lParam) {
+  CPoint at(lParam);
+  if (!miniFrame_ && docked_ && !HitsItem(at)) {
+    POINT screen = at;
+    ClientToScreen(&screen);
+    if (DockingInternals::BeginDrag(this, m_hWnd, screen)) return 0;
+  }
+  return Default();
+}
+
+LRESULT CControlBar::OnDragMouseMove(WPARAM, LPARAM lParam) {
+  return DockingInternals::DragMouse(m_hWnd, WM_MOUSEMOVE, lParam) ? 0 : Default();
+}
+
+LRESULT CControlBar::OnDragButtonUp(WPARAM, LPARAM lParam) {
+  return DockingInternals::DragMouse(m_hWnd, WM_LBUTTONUP, lParam) ? 0 : Default();
+}
+
+LRESULT CControlBar::OnDragCaptureChanged(WPARAM, LPARAM lParam) {
+  return DockingInternals::DragMouse(m_hWnd, WM_CAPTURECHANGED, lParam) ? 0 : Default();
+}
+
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CWnd)
   ON_WM_CLOSE()
+  ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+  ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
+  ON_MESSAGE(WM_MOUSEMOVE, OnDragMouseMove)
+  ON_MESSAGE(WM_LBUTTONUP, OnDragButtonUp)
+  ON_MESSAGE(WM_CAPTURECHANGED, OnDragCaptureChanged)
 END_MESSAGE_MAP()
+
+LRESULT CMiniFrameWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+  if (wParam == static_cast<WPARAM>(HTCAPTION) && bar_ &&
+      DockingInternals::BeginDrag(bar_, m_hWnd, CPoint(lParam)))
+    return 0;
+  return Default();
+}
+
+LRESULT CMiniFrameWnd::OnNcLButtonDblClk(WPARAM wParam, LPARAM) {
+  if (wParam != static_cast<WPARAM>(HTCAPTION) || !bar_) return Default();
+  DockingInternals::DockBack(bar_);  // destroys this window when it docks
+  return 0;
+}
+
+LRESULT CMiniFrameWnd::OnDragMouseMove(WPARAM, LPARAM lParam) {
+  return DockingInternals::DragMouse(m_hWnd, WM_MOUSEMOVE, lParam) ? 0 : Default();
+}
+
+LRESULT CMiniFrameWnd::OnDragButtonUp(WPARAM, LPARAM lParam) {
+  return DockingInternals::DragMouse(m_hWnd, WM_LBUTTONUP, lParam) ? 0 : Default();
+}
+
+LRESULT CMiniFrameWnd::OnDragCaptureChanged(WPARAM, LPARAM lParam) {
+  return DockingInternals::DragMouse(m_hWnd, WM_CAPTURECHANGED, lParam) ? 0 : Default();
+}
 
 BOOL CMiniFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   CFrameWnd* site = bar_ ? bar_->GetDockSite() : nullptr;
@@ -452,6 +666,7 @@ void DockingInternals::LoadState(CWnd* frame, const char* profileName) {
       bar->docked_ = true;
       bar->row_ = row;
       bar->offset_ = offset;
+      bar->placeKnown_ = true;
     } else if (!bar->docked_ && !bar->miniFrame_) {
       bar->align_ = edge;
     } else if (canDock && MayDock(frameWnd, bar, edge) && bar->align_ != edge) {

@@ -55,6 +55,9 @@ constexpr UINT IDS_FW_WRITE_ERROR = 61734;
 // Printing.
 constexpr UINT IDS_FW_PRINT_FAILED = 61735;
 constexpr UINT IDS_FW_PREVIEW_TITLE = 61736;  // %u: the page shown
+// The box shown while a document prints ("KSTV_FW_PRINTING"): the line
+// with the document's name (the rest is its Cancel button).
+constexpr int IDC_FW_PRINTING_DOC = 1101;
 
 namespace kstv::framework {
 

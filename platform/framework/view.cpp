@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/framework/app.h"
 #include "platform/framework/commondlg.h"
 #include "platform/framework/document.h"
@@ -135,6 +136,42 @@ CRect PageArea(HDC printer) {
   return CRect(0, 0, ::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES));
 }
 
+// The box shown while a job prints: the document's name and Cancel. The
+// printer asks at the end of each page whether to go on; the box's
+// messages are handled then, and a Cancel pressed stops the job there (the
+// printer drops what it had written).
+struct PrintingBox {
+  HWND hwnd = nullptr;
+  bool cancelled = false;
+};
+PrintingBox* g_printingBox = nullptr;  // the box of the job printing now
+
+INT_PTR PrintingBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    if (g_printingBox && g_printingBox->hwnd == dialog) g_printingBox->cancelled = true;
+    ::EnableWindow(::GetDlgItem(dialog, IDCANCEL), FALSE);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL GoOnPrinting(HDC, int) {
+  PrintingBox* box = g_printingBox;
+  MSG m;
+  while (box && !box->cancelled && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(m.wParam));  // for the program's own loop
+      break;
+    }
+    if (!box->hwnd || !::IsDialogMessage(box->hwnd, &m)) {
+      ::TranslateMessage(&m);
+      ::DispatchMessage(&m);
+    }
+  }
+  return !box || !box->cancelled;
+}
+
 }  // namespace
 
 BOOL CView::PrintPages(CPrintInfo* info) {
@@ -145,7 +182,22 @@ BOOL CView::PrintPages(CPrintInfo* info) {
   DOCINFO di{};
   di.cbSize = sizeof di;
   di.lpszDocName = title.c_str();
+  // The box, with the program's windows disabled while it shows; a job
+  // prints without it when it cannot be made.
+  PrintingBox box;
+  PrintingBox* outer = g_printingBox;
+  CWnd* top = AfxGetMainWnd();
+  HWND owner = top && top->m_hWnd ? top->m_hWnd : nullptr;
+  box.hwnd = ::CreateDialogParam(nullptr, "KSTV_FW_PRINTING", owner, PrintingBoxProc, 0);
+  bool ownerDisabled = false;
+  if (box.hwnd) {
+    ::SetDlgItemText(box.hwnd, IDC_FW_PRINTING_DOC, title.c_str());
+    ::ShowWindow(box.hwnd, SW_SHOW);
+    if (owner) ownerDisabled = !::EnableWindow(owner, FALSE);
+  }
+  g_printingBox = &box;
   bool ok = ::StartDoc(dc, &di) > 0;
+  if (ok) ::SetAbortProc(dc, GoOnPrinting);
   int printed = 0;
   if (ok) {
     for (info->m_nCurPage = info->GetFromPage(); info->m_nCurPage <= info->GetToPage(); ++info->m_nCurPage) {
@@ -170,8 +222,14 @@ BOOL CView::PrintPages(CPrintInfo* info) {
     if (ok && printed > 0) ok = ::EndDoc(dc) > 0;
     else ::AbortDoc(dc);
   }
+  ::SetAbortProc(dc, nullptr);
+  g_printingBox = outer;
+  if (ownerDisabled) ::EnableWindow(owner, TRUE);
+  if (box.hwnd) ::DestroyWindow(box.hwnd);
   OnEndPrinting(&dc, info);
   dc.Detach();
+  // Stopped with Cancel: nothing to report.
+  if (box.cancelled) return FALSE;
   if (!ok) AfxMessageBox(kstv::framework::FrameworkText(IDS_FW_PRINT_FAILED), MB_OK | MB_ICONEXCLAMATION);
   return ok;
 }

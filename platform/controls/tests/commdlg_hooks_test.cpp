@@ -1,7 +1,9 @@
 // Hooks and custom templates of the common dialogs: a program's own print
-// form replaces the standard one, its hook sees the form set up first and
-// may take a message for itself, and a dialog with a hook shows its form
-// headless too (nobody there: the default button).
+// form (and open form in the older style) replaces the standard one, its
+// hook sees the form set up first and may take a message for itself, and a
+// dialog with a hook shows its form headless too (nobody there: the
+// default button).
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,80 @@ TEST_F(CommonDialogHooks, AMissingTemplateFailsWithItsOwnError) {
   EXPECT_EQ(pd.hDC, nullptr);
   if (pd.hDevMode) GlobalFree(pd.hDevMode);
   if (pd.hDevNames) GlobalFree(pd.hDevNames);
+}
+
+// The open dialog in the older style (no OFN_EXPLORER): the program's
+// template is the form, and its hook sees the form's messages first.
+struct FileSeen {
+  LPARAM initRecord = 0;
+  std::vector<std::string> listed;  // the files the form had listed by WM_INITDIALOG
+  int keepLinksPresses = 0;
+};
+FileSeen& TheFileSeen() {
+  static FileSeen seen;
+  return seen;
+}
+constexpr int kKeepLinks = 1540;
+
+std::uintptr_t OpenHook(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
+  FileSeen& seen = TheFileSeen();
+  if (msg == WM_INITDIALOG) {
+    seen.initRecord = l;
+    HWND list = GetDlgItem(dlg, KSTV_CD_LIST1);
+    for (int i = 0, n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+      char text[64] = "";
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      seen.listed.push_back(text);
+    }
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(w) == kKeepLinks) {
+    ++seen.keepLinksPresses;
+    return TRUE;
+  }
+  return 0;
+}
+
+TEST_F(CommonDialogHooks, AnOldStyleOpenFormIsTheProgramsTemplateWithItsHook) {
+  TheFileSeen() = FileSeen();
+  std::ofstream("net.sch") << "x";
+  std::ofstream("notes.txt") << "x";
+  bool ownCheck = false, folderList = true;
+  td::QueueDialogScript([&](HWND dlg) {
+    ownCheck = GetDlgItem(dlg, kKeepLinks) != nullptr;
+    folderList = GetDlgItem(dlg, KSTV_CD_LIST2) != nullptr;
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(kKeepLinks, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, kKeepLinks)));
+    SetDlgItemText(dlg, KSTV_CD_EDIT1, "net.sch");
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+  });
+  char buf[MAX_PATH] = "";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = host_;
+  ofn.lpstrFilter = "Schematics (*.sch)\0*.sch\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buf;
+  ofn.nMaxFile = sizeof buf;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = OpenHook;
+  ofn.lpTemplateName = MAKEINTRESOURCE(1539);
+  ASSERT_TRUE(GetOpenFileName(&ofn)) << CommDlgExtendedError();
+  const FileSeen& seen = TheFileSeen();
+  EXPECT_TRUE(ownCheck);
+  EXPECT_FALSE(folderList);
+  EXPECT_EQ(seen.initRecord, reinterpret_cast<LPARAM>(&ofn));
+  EXPECT_EQ(seen.listed, std::vector<std::string>{"net.sch"});  // filled by the form before the hook ran
+  EXPECT_EQ(seen.keepLinksPresses, 1);
+  char full[MAX_PATH * 2] = "";
+  GetFullPathName("net.sch", sizeof full, full, nullptr);
+  EXPECT_STREQ(buf, full);
+
+  // A template that is not there: its own error, nothing chosen.
+  ofn.lpTemplateName = MAKEINTRESOURCE(4321);
+  buf[0] = '\0';
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_FINDRESFAILURE);
+  EXPECT_STREQ(buf, "");
 }
 
 }  // namespace commdlg_hooks_test

@@ -311,6 +311,103 @@ TEST_F(DockedBars, ASavedStateIsReadWholeCopiedAndCleared) {
   EXPECT_EQ(again.GetCount(), 0);
 }
 
+// Dragging with the mouse. A zone reaches 16 pixels past the bars at its
+// edge (past the bare edge when there are none); the bar docks laid out for
+// the edge with the pointer where it held the bar, so the row under that
+// rectangle's middle takes it.
+TEST_F(DockedBars, ADockedBarDraggedDocksBesideAnotherOrFloats) {
+  // a's separator (24-32 along the bar) is empty room: a press there drags.
+  // A press on a button does not.
+  td::MouseDown(main->a.m_hWnd, td::MouseButton::Left, 4, 10);
+  td::RunUntilIdle();
+  EXPECT_FALSE(main->a.GetDragRect(nullptr));
+  td::MouseUp(main->a.m_hWnd, td::MouseButton::Left, 4, 10);
+  td::RunUntilIdle();
+
+  td::MouseDown(main->a.m_hWnd, td::MouseButton::Left, 28, 10);
+  td::RunUntilIdle();
+  td::MouseMove(main->m_hWnd, 128, 110, MK_LBUTTON);
+  td::RunUntilIdle();
+  // The rectangle follows: a's 0 0 80 26 moved by (100, 100).
+  CRect drag;
+  ASSERT_TRUE(main->a.GetDragRect(&drag));
+  POINT tl = drag.TopLeft();
+  main->ScreenToClient(&tl);
+  EXPECT_EQ(Text(CRect(tl.x, tl.y, tl.x + drag.Width(), tl.y + drag.Height())), "100 100 180 126");
+  // Let go at (100, 36): in the top zone (bars reach 78, + 16). a's 80 x 26
+  // held at (28, 10) spans 72 26 152 52; its middle 39 lies in b's row
+  // (26-52), so a joins it at 72 and its own row closes up.
+  td::MouseUp(main->m_hWnd, td::MouseButton::Left, 100, 36);
+  td::RunUntilIdle();
+  EXPECT_FALSE(main->a.GetDragRect(nullptr));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(In(main->b.m_hWnd), "0 0 72 26");
+  EXPECT_EQ(In(main->a.m_hWnd), "72 0 152 26");
+  EXPECT_EQ(In(main->c.m_hWnd), "0 26 48 52");
+
+  // c (two buttons, 2-24 high) pressed above its buttons at (10, 0), let go
+  // in the middle of the frame: it floats, its small frame where the
+  // rectangle was, (cx - 10, cy), the bar 48 x 26 under a caption.
+  const int cx = client.Width() / 2, cy = client.Height() / 2, caption = GetSystemMetrics(SM_CYCAPTION);
+  td::MouseDown(main->c.m_hWnd, td::MouseButton::Left, 10, 0);
+  td::RunUntilIdle();
+  td::MouseMove(main->m_hWnd, cx, cy, MK_LBUTTON);
+  td::MouseUp(main->m_hWnd, td::MouseButton::Left, cx, cy);
+  td::RunUntilIdle();
+  ASSERT_TRUE(main->c.IsFloating());
+  HWND mini = main->c.GetDockingFrame()->m_hWnd;
+  EXPECT_EQ(In(mini), Text(CRect(cx - 10, cy, cx + 38, cy + 26 + caption)));
+  EXPECT_EQ(In(main->m_hWndMDIClient), Text(CRect(0, 26, client.right, statusTop)));
+}
+
+TEST_F(DockedBars, AFloatingBarsCaptionDraggedToAnEdgeDocksAndADoubleClickDocksItBack) {
+  // b floats; its caption pressed 5 right of and 3 below the small
+  // frame's corner, then let go at (8, 200): the left zone (no bars there:
+  // 0-16). As a column b is 24 wide, 3 x 22 + 2 + 2 = 70 high, held at
+  // (5, 3): it starts at 197, below the top rows (a 0-26, c 26-52).
+  main->FloatControlBar(&main->b, CPoint(300, 200));
+  HWND mini = main->b.GetDockingFrame()->m_hWnd;
+  // First let go away from the edges: the small frame moves by the drag,
+  // (+40, +30) on the screen.
+  ::SendMessage(mini, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(305, 203));
+  td::RunUntilIdle();
+  POINT to{345, 233};
+  ::ScreenToClient(main->m_hWnd, &to);
+  td::MouseMove(main->m_hWnd, to.x, to.y, MK_LBUTTON);
+  td::MouseUp(main->m_hWnd, td::MouseButton::Left, to.x, to.y);
+  td::RunUntilIdle();
+  ASSERT_TRUE(main->b.IsFloating());
+  EXPECT_EQ(Screen(mini).substr(0, 8), "340 230 ");
+  main->FloatControlBar(&main->b, CPoint(300, 200));
+  ::SendMessage(mini, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(305, 203));
+  td::RunUntilIdle();
+  ASSERT_TRUE(main->b.GetDragRect(nullptr));
+  td::MouseMove(main->m_hWnd, 8, 200, MK_LBUTTON);
+  td::MouseUp(main->m_hWnd, td::MouseButton::Left, 8, 200);
+  td::RunUntilIdle();
+  EXPECT_FALSE(main->b.IsFloating());
+  EXPECT_FALSE(::IsWindow(mini));
+  EXPECT_EQ(main->b.GetBarAlign(), CBRS_ALIGN_LEFT);
+  EXPECT_EQ(In(main->b.m_hWnd), "0 197 24 267");
+  EXPECT_EQ(In(main->m_hWndMDIClient), Text(CRect(24, 52, client.right, statusTop)));
+
+  // Docked at the top beside a (a 0-80, c's row below), floated, then a
+  // double click on the caption: back in a's row at 80.
+  CRect r;
+  main->a.GetWindowRect(&r);
+  r.OffsetRect(81, 0);
+  main->DockControlBar(&main->b, AFX_IDW_DOCKBAR_TOP, &r);
+  EXPECT_EQ(In(main->b.m_hWnd), "81 0 153 26");
+  main->FloatControlBar(&main->b, CPoint(300, 200));
+  mini = main->b.GetDockingFrame()->m_hWnd;
+  ::SendMessage(mini, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(305, 203));
+  td::RunUntilIdle();
+  EXPECT_FALSE(main->b.IsFloating());
+  EXPECT_FALSE(::IsWindow(mini));
+  EXPECT_EQ(In(main->b.m_hWnd), "81 0 153 26");
+  EXPECT_EQ(In(main->c.m_hWnd), "0 26 48 52");
+}
+
 // A single-document frame lays its bars out too: the view gets the rest.
 class SingleFrameBars : public fw::FrameworkTest {};
 

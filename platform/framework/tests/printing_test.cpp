@@ -5,9 +5,12 @@
 // poppler's pdfinfo.
 #include <dirent.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/controls/dialog.h"
+#include "platform/framework/messages.h"
 #include "platform/framework/print_preview.h"
 #include "platform/framework/tests/fixture.h"
 #include "platform/gdi/gdi.h"
@@ -42,8 +45,21 @@ class PageView : public CView {
     if (info && !info->m_bPreview) Hooks().push_back("prepare " + std::to_string(info->m_nCurPage));
   }
   static int previewDpi;  // the device resolution a preview's page sees
+  // The page on which a person presses the printing box's Cancel (0: none),
+  // and what was seen of the box and the main window while page 1 printed.
+  static UINT cancelOnPage;
+  static std::string boxText;
+  static bool mainEnabled;
   void OnPrint(CDC* dc, CPrintInfo* info) override {
     if (!info->m_bPreview) Hooks().push_back("print " + std::to_string(info->m_nCurPage));
+    if (!info->m_bPreview && info->m_nCurPage == 1) {
+      HWND box = FindWindow(nullptr, "Printing");
+      char text[64] = "";
+      if (box) GetDlgItemText(box, IDC_FW_PRINTING_DOC, text, sizeof text);
+      boxText = box && ::IsWindowVisible(box) ? text : "<no box>";
+      mainEnabled = ::IsWindowEnabled(AfxGetMainWnd()->m_hWnd);
+      if (box && cancelOnPage == 1) td::Click(::GetDlgItem(box, IDCANCEL), 3, 3);
+    }
     else previewDpi = GetDeviceCaps(dc->m_hAttribDC, LOGPIXELSX);
     CRect half = info->m_rectDraw;
     int middle = (half.top + half.bottom) / 2;
@@ -55,6 +71,9 @@ class PageView : public CView {
 };
 IMPLEMENT_DYNCREATE(PageView, CView)
 UINT PageView::pages = 0;
+UINT PageView::cancelOnPage = 0;
+std::string PageView::boxText;
+bool PageView::mainEnabled = true;
 int PageView::previewDpi = 0;
 
 class PrintApp : public CWinApp {
@@ -77,6 +96,8 @@ class Printing : public fw::FrameworkTest {
     FrameworkTest::SetUp();
     Hooks().clear();
     PageView::pages = 2;
+    PageView::cancelOnPage = 0;
+    PageView::boxText.clear();
     dir.write("print/.keep", "");
     setenv("KSTV_PRINT_DIR", dir.host("print").c_str(), 1);
     dir.write("work/pages.not", NoteBytes("pages", 2));
@@ -138,6 +159,30 @@ TEST_F(Printing, ATwoPageJobWithoutDialogPrintsTwoPagesThroughEveryHook) {
   std::vector<std::string> pdfs = Pdfs();
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_EQ(PdfPages(pdfs[0]), 2);
+}
+
+TEST_F(Printing, CancelInThePrintingBoxStopsTheJobAndLeavesNoFile) {
+  // Without Cancel the box shows the document's name while the main window
+  // is disabled, and goes away with the job.
+  Command(ID_FILE_PRINT_DIRECT);
+  EXPECT_EQ(PageView::boxText, "pages.not");
+  EXPECT_FALSE(PageView::mainEnabled);
+  EXPECT_EQ(FindWindow(nullptr, "Printing"), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(app->m_pMainWnd->m_hWnd));
+  ASSERT_EQ(Pdfs().size(), 1u);
+  std::remove(Pdfs()[0].c_str());
+
+  // Cancel clicked while page 1 prints: the job stops when that page ends,
+  // page 2 is never asked for, no file is left and no failure reported.
+  Hooks().clear();
+  td::ClearMessageBoxLog();
+  PageView::cancelOnPage = 1;
+  Command(ID_FILE_PRINT_DIRECT);
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"begin", "prepare 1", "print 1", "end"}));
+  EXPECT_TRUE(Pdfs().empty());
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(FindWindow(nullptr, "Printing"), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(app->m_pMainWnd->m_hWnd));
 }
 
 TEST_F(Printing, TheDialogsRangeAndAnUnknownCountDecideThePages) {
