@@ -30,6 +30,7 @@
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
 #include "zovad/program/zovad_app.h"
@@ -259,6 +260,12 @@ void ZAzizeVode::OnActivateView(BOOL activate, CView* activated, CView* deactiva
 void ZAzizeVode::OnDraw(CDC* dc) {
   if (m_plotWindow && !g_zovadShuttingDown) m_plotWindow->Paint(dc->m_hDC);
 }
+
+BOOL ZAzizeVode::OnPreparePrinting(CPrintInfo* info) { return ViewerPreparePrinting(this, info); }
+
+void ZAzizeVode::OnPrint(CDC* dc, CPrintInfo* info) { ViewerPrintPage(dc, info); }
+
+void ZAzizeVode::OnEndPrinting(CDC*, CPrintInfo* info) { ViewerEndPrinting(info); }
 
 // --- commands --------------------------------------------------------------------------------------------------
 

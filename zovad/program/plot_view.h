@@ -29,6 +29,11 @@ class ZAzizeVode : public CView {
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
   // The plot window draws itself (nothing while the system shuts down).
   void OnDraw(CDC* dc) override;
+  // Printing: the viewer's print dialog (or the default printer) and the
+  // page set-up's pages (print_dialog.h).
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
   // The engine's records of this window and its first plot; the caption.
   void StartPlotWindow();

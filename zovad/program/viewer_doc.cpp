@@ -18,6 +18,7 @@
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/cmd_dialog.h"
 #include "zovad/program/ipc_client.h"
+#include "zovad/program/server_item.h"
 
 namespace {
 
@@ -47,12 +48,21 @@ std::vector<ZovadDocument*> OpenDocuments() {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(ZovadDocument, CDocument)
-BEGIN_MESSAGE_MAP(ZovadDocument, CDocument)
+IMPLEMENT_DYNCREATE(ZovadDocument, COleServerDoc)
+BEGIN_MESSAGE_MAP(ZovadDocument, COleServerDoc)
   ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 END_MESSAGE_MAP()
 
+ZovadDocument::ZovadDocument() {
+  EnableCompoundFile();
+  EnableAutomation();
+  AfxOleLockApp();
+}
+
+COleServerItem* ZovadDocument::OnGetEmbeddedItem() { return new CZovadSrvrItem(this, true); }
+
 ZovadDocument::~ZovadDocument() {
+  AfxOleUnlockApp();
   // A document destroyed without its close (a failed open) gives its
   // records back all the same.
   if (!sections.empty() || !dataFiles.empty()) {
@@ -84,7 +94,7 @@ void ZovadDocument::OnCloseDocument() {
   for (DataFileEntry* e : dataFiles)
     if (--e->referenceCount <= 0) DataFileEntryFree(e, true);
   dataFiles.clear();
-  CDocument::OnCloseDocument();
+  COleServerDoc::OnCloseDocument();
 }
 
 void ZovadDocument::CopyState(const ZovadDocument& other) {

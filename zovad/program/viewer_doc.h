@@ -11,12 +11,15 @@
 
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
+#include "platform/framework/ole_standins.h"
 #include "zovad/app/viewer_document.h"
 
-class ZovadDocument : public CDocument, public DUzavuZer {
+class ZovadDocument : public COleServerDoc, public DUzavuZer {
   DECLARE_DYNCREATE(ZovadDocument)
  public:
-  ZovadDocument() = default;
+  // Compound-file storage and automation enabled, the program's OLE lock
+  // taken (released by the destructor).
+  ZovadDocument();
   ~ZovadDocument() override;
 
   // Never stored through the class library.
@@ -46,6 +49,10 @@ class ZovadDocument : public CDocument, public DUzavuZer {
   void OnFileClose();
 
   DECLARE_MESSAGE_MAP()
+
+ protected:
+  // A new server item on this document (server_item.h).
+  COleServerItem* OnGetEmbeddedItem() override;
 };
 
 // The document of the active MDI child when it is the viewer's, else null.

@@ -18,6 +18,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/texts/plot_texts.h"
 #include "plot/window/page_printer.h"
+#include "zovad/program/print_dialog.h"
 #include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
@@ -177,6 +178,8 @@ int CZovadApp::PostStart() {
   client_ = std::make_unique<CZovadIpcClient>(main);
   SetZovadIpcClient(client_.get());
   pagePrinter_ = std::make_unique<PagePrinter>();
+  printDialog_ = std::make_unique<ZovadPrintDialog>();
+  SetViewerPrintDialog(printDialog_.get());
   clipboard_ = std::make_unique<ClipboardOwner>(main);
   g_plotWindowCounters.viewerStarted = 1;
 
@@ -222,6 +225,8 @@ std::string CZovadApp::ApplyOptions() {
 
 void CZovadApp::ShutdownServices() {
   clipboard_.reset();
+  SetViewerPrintDialog(nullptr);
+  printDialog_.reset();
   pagePrinter_.reset();
   SetZovadIpcClient(nullptr);
   client_.reset();

@@ -22,6 +22,7 @@ class ClipboardOwner;
 class CursorShapeTable;
 class CZovadIpcClient;
 class PagePrinter;
+class ZovadPrintDialog;
 class ViewerPlotHost;
 
 // What the command language asks of the program: plot windows by number.
@@ -86,6 +87,7 @@ class CZovadApp : public CWinApp {
   std::unique_ptr<CursorShapeTable> cursorTable_;
   std::unique_ptr<CZovadIpcClient> client_;
   std::unique_ptr<PagePrinter> pagePrinter_;
+  std::unique_ptr<ZovadPrintDialog> printDialog_;
   std::unique_ptr<ClipboardOwner> clipboard_;
   ZovadLanguageHost languageHost_;
   bool servicesUp_ = false;
