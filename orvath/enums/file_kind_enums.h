@@ -7,6 +7,7 @@
 #pragma once
 
 #include "orvath/enums/enumeration_base.h"
+#include "platform/window/wintypes_ui.h"
 
 class DME_fileCategoryEnum : public designManagerDLLenum {
  public:
@@ -41,6 +42,13 @@ class DME_fileCategoryEnum : public designManagerDLLenum {
   // The id of the row's icon resource (134 stands for a row's 0). The
   // engine's icons are registered in 16, 32 and 48 pixels (resources/icons).
   int getIconID() const;
+  // The row's icon at 16, 32 or 48 pixels from the engine's own resources
+  // (file_kind_icons.cpp, in kstv_orvath_icons: only what shows icons links
+  // the drawing layer). Icons are shared by the platform, so the handle the
+  // caller owns stays valid for the whole program.
+  HICON getSmallIcon() const;
+  HICON getNormalIcon() const;
+  HICON getLargeIcon() const;
 
   static const char* const fileKeyword;
 };
@@ -82,6 +90,10 @@ class DME_fileTypeEnum : public designManagerDLLenum {
   const char* getIniFileCommandString() const;
   // The id of the row's icon resource (102 stands for a row's 0).
   int getIconID() const;
+  // As for categories: the row's icon at 16, 32 or 48 pixels.
+  HICON getSmallIcon() const;
+  HICON getNormalIcon() const;
+  HICON getLargeIcon() const;
 
   static const char* const fileKeyword;
 };

@@ -1,5 +1,6 @@
 // kstv-orvath ls on a small design directory: one line per item of the
-// workspace, with the engine's texts for type, category and locality.
+// workspace (its files and the files they use elsewhere), with the
+// engine's texts for type, category and locality.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,34 @@ TEST(WorkspaceListTool, ListsTheItemsOfTheWorkspaceInOrder) {
   EXPECT_EQ(out, expected);
   // A relative name (the test runs in work/) lists the same full paths.
   ASSERT_EQ(RunCapture({Tool(), "ls", "ws"}, &out), 0) << out;
+  EXPECT_EQ(out, expected);
+}
+
+TEST(WorkspaceListTool, FilesTheDesignsUseElsewhereAreListedWithTheirLocality) {
+  TestDir t;
+  // amp.sch attaches the symbol library "parts" (found on LIBPATH, a
+  // directory inside the workspace) and names a model library in another
+  // directory by its full path.
+  t.write("work/ws/amp.sch", "*version 9.1 0\r\n@LIBRARIES\r\n\"parts\"  [.slb]\r\n@ANALYSIS\r\n.lib " +
+                                 t.win("work/shared/models.lib") + "\r\n@attributes\r\n");
+  t.write("work/ws/libs/parts.slb", "*version 9.1 0\n@index\n");
+  t.write("work/shared/models.lib", "* models\n");
+  t.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + t.win("work/ws/libs") + "\r\n");
+
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "ls", t.win("work/ws")}, &out), 0) << out;
+  // By hand from the tables: "LIB" is the model library kind (category
+  // Model Libraries), "SLB" the symbol library (Symbol Libraries). The
+  // list runs by locality (Local, Local_subdir, External, System), then
+  // path: the schematic of the directory, the model library elsewhere,
+  // the library in the LIBPATH directory, which counts as System although
+  // it lies inside the workspace.
+  const std::string expected =
+      "Kestrava Tornvik Schematic\tTornvik\tLocal to workspace\t" + t.win("work/ws/amp.sch") + "\n" +
+      "Kestrava Application Model-Library\tModel Libraries\tExternal to the workspace\t" +
+      t.win("work/shared/models.lib") + "\n" +
+      "Kestrava Tornvik Symbol Library\tSymbol Libraries\tIn a system library directory\t" +
+      t.win("work/ws/libs/parts.slb") + "\n";
   EXPECT_EQ(out, expected);
 }
 

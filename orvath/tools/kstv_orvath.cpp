@@ -10,10 +10,12 @@
 //   kstv-orvath checkpoint remove <checkpoint directory>
 //   kstv-orvath checkpoint journal <schematic> <journal file>
 //
-// ls reads the library settings of the suite ini file and prints one line
-// per item of the workspace's item list, in the list's order: the file
-// type, the category and the locality (the engine's texts) and the full
-// path, separated by tabs.
+// ls reads the library settings of the suite ini file, scans the
+// dependencies of the directory's files (which brings the files they use
+// elsewhere into the workspace) and prints one line per item of the
+// workspace's item list, in the list's order: the file type, the category
+// and the locality (the engine's texts) and the full path, separated by
+// tabs.
 //
 // deps prints the full path of every file the design depends on, each
 // once, depth first (a file's own dependencies right after it). fixup
@@ -114,6 +116,16 @@ std::string MessageText(const designManagerDLLenum& member) {
   return text;
 }
 
+// Notices of a scan or fix-up go to standard error.
+class NoticePrinter : public callBack {
+ public:
+  void report(callBackRecord& r) override {
+    char text[256] = {};
+    r.action.getMessageString(text, sizeof text);
+    std::fprintf(stderr, "kstv-orvath: %s%s%s\n", text, *r.text9 ? ": " : "", r.text9);
+  }
+};
+
 int ListWorkspace(const char* path) {
   // Opening a workspace makes a missing directory; listing must not.
   // Made absolute first (so that "." names the current directory), so
@@ -134,23 +146,20 @@ int ListWorkspace(const char* path) {
     RemoveIniFileContext();
     return 1;
   }
-  for (DesignFileItem* item : static_cast<DesignWorkspace*>(ws.get())->getItems())
+  // The files the directory's items depend on join the workspace as their
+  // dependencies are scanned (libraries on LIBPATH, files elsewhere), so
+  // every item of the directory is scanned before the list is printed.
+  DesignWorkspace* dws = static_cast<DesignWorkspace*>(ws.get());
+  const std::vector<DesignFileItem*> own = dws->getItems();
+  NoticePrinter notices;
+  for (DesignFileItem* item : own) delete item->getAllDependencies(&notices, 0);
+  for (DesignFileItem* item : dws->getItems())
     std::printf("%s\t%s\t%s\t%s\n", MessageText(item->getFileType()).c_str(), MessageText(item->getCategory()).c_str(),
                 MessageText(item->getLocality()).c_str(), item->getPath());
   ws.reset();
   RemoveIniFileContext();
   return 0;
 }
-
-// Notices of a scan or fix-up go to standard error.
-class NoticePrinter : public callBack {
- public:
-  void report(callBackRecord& r) override {
-    char text[256] = {};
-    r.action.getMessageString(text, sizeof text);
-    std::fprintf(stderr, "kstv-orvath: %s%s%s\n", text, *r.text9 ? ": " : "", r.text9);
-  }
-};
 
 // The file's full path, and the workspace of its directory with the
 // file's item in it.
