@@ -23,6 +23,7 @@
 #include "simulator/program/hub_link.h"
 #include "simulator/program/suite_links.h"
 #include "simulator/program/startup.h"
+#include "simulator/reader/tokens.h"
 #include "simulator/output/output_points.h"
 #include "simulator/reader/libraries.h"
 #include "simulator/reader/reading_loop.h"
@@ -133,6 +134,7 @@ void GiveBack(OpenFile& slot) {
 void SlotClose(OpenFile& slot) {
   if (slot.file) {
     WPrintfForgetStream(slot.file);
+    TokenForgetStream(slot.file);
     std::fclose(slot.file);
   }
   slot.file = nullptr;
@@ -263,6 +265,7 @@ FILE* OpenThroughTable(const char* path, const char* mode, bool shared, int shar
       if (!f) return nullptr;
       if (slot.file && slot.useCount == 0) {
         WPrintfForgetStream(slot.file);
+        TokenForgetStream(slot.file);
         std::fclose(slot.file);
       }
       slot.file = f;
@@ -330,6 +333,7 @@ int SimFileClose(FILE* stream) {
   int i = SlotOfStream(stream);
   if (i < 0) {
     WPrintfForgetStream(stream);
+    TokenForgetStream(stream);
     return std::fclose(stream);
   }
   OpenFile& slot = g_rf.slots[static_cast<size_t>(i)];
@@ -340,6 +344,7 @@ int SimFileClose(FILE* stream) {
   slot.useCount = 0;
   slot.file = nullptr;  // the path and access stay
   WPrintfForgetStream(stream);
+  TokenForgetStream(stream);
   int result = std::fclose(stream);
   if (ManagerInUse()) GiveBack(slot);
   TrimTable();

@@ -254,8 +254,9 @@ void DotAliases(int variant) {
     return;
   }
   if (!g_job->aliasWritten) {
-    std::fseek(f, 0, SEEK_SET);
+    TokenSeek(f, 0);
   } else {
+    TokenForgetStream(f);
     std::fseek(f, 0, SEEK_END);
   }
   g_job->aliasWritten = 1;
@@ -314,6 +315,7 @@ int AliasBuildTable() {
   gOptions.noecho = 1;
   gSymtab.prefix.clear();
   std::fflush(f);
+  TokenForgetStream(f);
   std::rewind(f);
 
   gAlias.size = AliasTableSize(TotalDevices());
@@ -334,6 +336,7 @@ int AliasBuildTable() {
     failed = ReadAliasLine();
   }
 
+  TokenForgetStream(f);
   std::rewind(f);
   gTok.kindStream[kInputAlias] = savedStream;
   RestoreReader(saved);

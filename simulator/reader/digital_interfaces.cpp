@@ -248,7 +248,7 @@ class GeneratedTextScope {
 };
 
 void ReadGenerated(FILE* f, long pos, int statements, int btg) {
-  std::fseek(f, pos, SEEK_SET);
+  TokenSeek(f, pos);
   EchoFlush();
   ToOutFile(btg ? "\n\n**** Transfer Gate Replacements ****\n\n" : "\n\n**** Generated AtoD and DtoA Interfaces ****\n\n");
   {
@@ -444,13 +444,13 @@ int DigIfacePass(int btg) {
       ResolveFromLibraries();
       if (g_runFlags.errorSeen) return 0;
       pos = gSubxcut.endPos;
-      std::fseek(f, pos, SEEK_SET);
+      TokenSeek(f, pos);
     }
     written += btg ? DigBtgReplace(analog, digital, f) : DigIfaceNode(analog, digital, f);
   }
   if (!resolved) {
     pos = gSubxcut.endPos;
-    std::fseek(f, pos, SEEK_SET);
+    TokenSeek(f, pos);
   }
   if (written > 0 || !gIface.power.empty()) {
     if (!btg) {

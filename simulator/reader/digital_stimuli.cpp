@@ -123,7 +123,7 @@ int ReadTransitionFile(ProgramCtx& c) {
   }
   RunFileSlot& cur = g_job->files[kJobCircuitFile];
   const std::string savedPath = cur.path;
-  const long savedOffset = cur.file ? std::ftell(cur.file) : 0;
+  const long savedOffset = cur.file ? TokenTell(cur.file) : 0;
   const int savedKind = gTok.inputKind;
   const int savedEnd = gTok.endOfInput;
   const int savedLines = gTok.lineCount;
@@ -146,7 +146,7 @@ int ReadTransitionFile(ProgramCtx& c) {
   gTok.inputKind = savedKind;
   gTok.endOfInput = savedEnd;
   gTok.lineCount = savedLines;
-  if (!cur.file || std::fseek(cur.file, savedOffset, SEEK_SET) != 0) {
+  if (!cur.file || TokenSeek(cur.file, savedOffset) != 0) {
     gTok.state = kStmtEndOfInput;
     return ReportError(0, "Unable to re-open input file");
   }

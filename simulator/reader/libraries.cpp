@@ -432,10 +432,10 @@ void LoadFromLibrary(LibFile* lib) {
           gTok.endOfInput = 0;
           gReadin.endSeen = 0;
           gLib.loaded.insert(e.symbol);
-          if (std::fseek(guard.f, e.offset, SEEK_SET) == 0) {
+          if (TokenSeek(guard.f, e.offset) == 0) {
             ReadStatement();
             if (gLib.trace) {
-              long end = std::ftell(guard.f);
+              long end = TokenTell(guard.f);
               std::fprintf(gLib.trace, " lib=%s, offset=%ld, size=%ld\n", path.GetText(),
                            static_cast<long>(e.offset), end - static_cast<long>(e.offset) + 1);
             }

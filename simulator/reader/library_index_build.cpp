@@ -551,14 +551,14 @@ int ScanLibraryFile(const char* givenName) {
             }
             // Only one library file is open at a time: this one is closed
             // while the nested one is scanned and read on from here after.
-            long resume = std::ftell(f);
+            long resume = TokenTell(f);
             int state = gTok.state;
             SimFileClose(f);
             scope.file = nullptr;
             gTok.kindStream[kInputLibrary] = nullptr;
             int nestedResult = ScanLibraryFile(nested);
             f = SimFileOpenInput(full.c_str());
-            if (!f || std::fseek(f, resume, SEEK_SET) != 0) {
+            if (!f || TokenSeek(f, resume) != 0) {
                 ReportHelp();
                 SimError(0, kMsgCannotRead, givenName);
                 result = 1;

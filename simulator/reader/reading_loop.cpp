@@ -206,7 +206,7 @@ void DotEnd() {
     // its offset means nothing in the circuit file.
     if (gReadin.includeDepth == 0) {
         FILE* in = CurrentInput().file;
-        long at = in ? std::ftell(in) : -1;
+        long at = in ? TokenTell(in) : -1;
         if (at >= 0) g_job->nextCircuitOffset = at;
     }
 }
@@ -236,7 +236,7 @@ void ReadIncludeFile(const char* path, int listFlag) {
 
     RunFileSlot& cur = CurrentInput();
     const std::string savedPath = cur.path;
-    const long savedOffset = cur.file ? std::ftell(cur.file) : 0;
+    const long savedOffset = cur.file ? TokenTell(cur.file) : 0;
     const int savedEndOfInput = gTok.endOfInput;
     const int savedLineCount = gTok.lineCount;
     gTok.endOfInput = 0;
@@ -247,7 +247,7 @@ void ReadIncludeFile(const char* path, int listFlag) {
     cur.path = path;
     // A run file (the circuit file including itself) comes back as the
     // shared stream, positioned for the including file (saved above).
-    std::fseek(inc, 0, SEEK_SET);
+    TokenSeek(inc, 0);
     ++gReadin.includeDepth;
     gTok.state = kStmtEnded;
     gTok.inputKind = kInputInclude;
@@ -273,7 +273,7 @@ void ReadIncludeFile(const char* path, int listFlag) {
     cur.file = SimFileOpen(savedPath.c_str(), "rb");
     gTok.endOfInput = savedEndOfInput;
     gTok.lineCount = savedLineCount;
-    if (!cur.file || std::fseek(cur.file, savedOffset, SEEK_SET) != 0) {
+    if (!cur.file || TokenSeek(cur.file, savedOffset) != 0) {
         // The including file vanished while the include file was read: its
         // remaining statements are lost, so reading ends here.
         gTok.state = kStmtEndOfInput;

@@ -720,7 +720,7 @@ public:
         PwlFileState* st = entry->fileState;
         gTok.inputKind = kInputPwl;
         gTok.kindStream[kInputPwl] = entry->file;
-        std::fseek(entry->file, st->offset, SEEK_SET);
+        TokenSeek(entry->file, st->offset);
         gTok.state = st->state;
         gTok.endOfInput = st->endOfInput;
         gTok.lineCount = st->lineCount;
@@ -753,7 +753,7 @@ public:
 
     // The file's reader state as it is now.
     void Save(PwlFileState* st) const {
-        st->offset = std::ftell(entry_->file);
+        st->offset = TokenTell(entry_->file);
         st->state = gTok.state;
         st->endOfInput = gTok.endOfInput;
         st->lineCount = gTok.lineCount;
@@ -1046,7 +1046,7 @@ RunFileSlot& InputSlot() { return g_job->files[kJobCircuitFile]; }
 bool ReadStimulusLibrary(StimBlock* lib) {
     RunFileSlot& cur = InputSlot();
     const std::string savedPath = cur.path;
-    const long savedPos = cur.file ? std::ftell(cur.file) : 0;
+    const long savedPos = cur.file ? TokenTell(cur.file) : 0;
     const int savedKind = gTok.inputKind;
     const int savedEnd = gTok.endOfInput;
     const int savedLines = gTok.lineCount;
@@ -1095,7 +1095,7 @@ int ReopenInput(const char* path, long position, int inputKind) {
         ReadinError("Unable to re-open input file");
         return 1;
     }
-    std::fseek(cur.file, position, SEEK_SET);
+    TokenSeek(cur.file, position);
     gTok.inputKind = inputKind;
     gTok.endOfInput = 0;
     gTok.state = kStmtNewLine;
@@ -1137,7 +1137,7 @@ int StimulusOpen(const char* name, StimBlock* block, int digital) {
         return 0;
     }
     gStimSave.path = cur.path;
-    gStimSave.position = cur.file ? std::ftell(cur.file) : 0;
+    gStimSave.position = cur.file ? TokenTell(cur.file) : 0;
     gStimSave.inputKind = gTok.inputKind;
     gStimSave.readAhead = gTok.readAhead;
     gStimSave.endOfInput = gTok.endOfInput;
@@ -1161,7 +1161,7 @@ int StimulusOpen(const char* name, StimBlock* block, int digital) {
     gTok.inputKind = kInputCircuit;
     cur.file = f;
     cur.path = block->path;
-    std::fseek(f, block->position, SEEK_SET);
+    TokenSeek(f, block->position);
     ++block->useCount;
     gTok.state = kStmtNewLine;
     gTok.endOfInput = 0;

@@ -712,7 +712,7 @@ bool ExpandCall(XCallRec* call, FILE* file) {
   gSymtab.prefix = std::string(call->head.name) + ".";
   if (!BindParams(call, def)) return false;
 
-  std::fseek(file, def->bodyPos, SEEK_SET);
+  TokenSeek(file, def->bodyPos);
   gTok.inputKind = kInputSubckt;
   gTok.endOfInput = 0;
   gOptions.noecho = gOptionSettings.expand ? 0 : 1;
@@ -790,7 +790,7 @@ void ReadSubckt() {
   FILE* file = ExpansionFile();
   // A circuit's first definition writes the file from its start.
   if (*DevListHead('X') == nullptr) gSubxcut.endPos = 0;
-  if (file) std::fseek(file, gSubxcut.endPos, SEEK_SET);
+  if (file) TokenSeek(file, gSubxcut.endPos);
   if (!NextTokenInside()) {
     MissingAt(370, "name");
     return;
@@ -804,7 +804,7 @@ void ReadSubckt() {
   if (!def) return;
   def->name = entry;
   entry->value = def;
-  def->bodyPos = file ? static_cast<std::int32_t>(std::ftell(file)) : 0;
+  def->bodyPos = file ? static_cast<std::int32_t>(TokenTell(file)) : 0;
 
   Interface ifc;
   std::vector<STEntry*> defaults;
@@ -879,7 +879,7 @@ void ReadSubckt() {
     }
     // A statement that fails is taken back out of the file, so that the
     // next one starts on a line of its own.
-    long start = file ? std::ftell(file) : 0;
+    long start = file ? TokenTell(file) : 0;
     gTok.writeColumn = 0;
     int r = CopyStatement(ifc);
     if (r > 0) {
@@ -887,7 +887,7 @@ void ReadSubckt() {
       ++count;
     } else if (r < 0) {
       failed = true;
-      if (file) std::fseek(file, start, SEEK_SET);
+      if (file) TokenSeek(file, start);
       SkipStatement();
     }
     if (StatementOpen()) StatementEnd();
@@ -896,7 +896,7 @@ void ReadSubckt() {
   if (file) {
     gTok.writeColumn = 0;
     std::fwrite(kSubcktEndMark, 1, sizeof kSubcktEndMark - 1, file);
-    gSubxcut.endPos = std::ftell(file);
+    gSubxcut.endPos = TokenTell(file);
   }
   if (!ended) {
     MissingAt(-377, ".ENDS in .SUBCKT");
@@ -1047,7 +1047,7 @@ void ExpandSubcircuits() {
   ExpansionScope scope;
   gOptions.noecho = 1;
   EchoFlush();
-  std::fseek(file, gSubxcut.endPos, SEEK_SET);
+  TokenSeek(file, gSubxcut.endPos);
   std::fwrite(kSubcktEndMark, 1, sizeof kSubcktEndMark - 1, file);
   for (;;) {
     ReverseList(head);

@@ -253,11 +253,48 @@ void SkipContinuationMark() {
     gTok.column = gTok.pos + 1;
 }
 
+// Where the reader stands in a stream it reads. Lines are read with
+// stdio's buffered fgetc, so the position is counted here rather than asked
+// of the stream at every line (a position query may cost a system call).
+// A statement line read one too far is held here rather than sought back
+// to: the stream stays behind the line at 'at' and the next LineRead takes
+// the line from 'text', 'heldStart' being the reader's position meanwhile.
+struct StreamPlace {
+    FILE* stream = nullptr;
+    long at = 0;              // the stream's offset
+    bool held = false;
+    long heldStart = 0;
+    int heldEndOfInput = 0;   // as the held line left it
+    int heldComment = 0;
+    char text[kLineBufSize] = {};
+};
+// One per stream read at the same time (the circuit, a library, a
+// subcircuit body, ...); a stream beyond them is asked for its offset.
+StreamPlace gPlaces[4];
+// The stream of the last LineRead: a place is checked against its stream
+// when reading moves over from another stream.
+FILE* gLastRead = nullptr;
+
+StreamPlace* PlaceOf(FILE* stream) {
+    if (!stream) return nullptr;
+    for (StreamPlace& p : gPlaces)
+        if (p.stream == stream) return &p;
+    return nullptr;
+}
+
 // Sets the stream back to the start of the line just read, so it is read
 // again for the next statement.
 void PushBackLine(long start, int endOfInputBefore) {
     FILE* stream = TokenStream();
-    if (stream) std::fseek(stream, start, SEEK_SET);
+    if (StreamPlace* p = PlaceOf(stream)) {
+        p->held = true;
+        p->heldStart = start;
+        p->heldEndOfInput = gTok.endOfInput;
+        p->heldComment = gTok.commentLine;
+        std::memcpy(p->text, gTok.line, sizeof p->text);
+    } else if (stream) {
+        std::fseek(stream, start, SEEK_SET);
+    }
     gTok.endOfInput = endOfInputBefore;
     --gTok.lineCount;
 }
@@ -295,7 +332,7 @@ NextLineResult ReadOn(bool inStatement) {
     for (;;) {
         long before = 0;
         FILE* stream = TokenStream();
-        if (stream) before = std::ftell(stream);
+        if (stream) before = TokenTell(stream);
         int eofBefore = gTok.endOfInput;
         LineKind kind = ReadNextLine();
         switch (kind) {
@@ -443,7 +480,40 @@ FILE* TokenStream() {
 
 char* LineRead(char* buffer, int size, FILE* stream) {
     if (gTok.endOfInput || !stream || size < 2) return nullptr;
-    gTok.lineStart = std::ftell(stream);
+    StreamPlace* place = PlaceOf(stream);
+    if (place && stream != gLastRead && std::ftell(stream) != place->at) {
+        place->stream = nullptr;  // moved or reopened behind the reader's back
+        place = nullptr;
+    }
+    gLastRead = stream;
+    if (place && place->held) {
+        place->held = false;
+        if (size == kLineBufSize) {
+            gTok.lineStart = place->heldStart;
+            gTok.commentLine = place->heldComment;
+            gTok.endOfInput = place->heldEndOfInput;
+            std::memcpy(buffer, place->text, sizeof place->text);
+            return buffer;
+        }
+        std::fseek(stream, place->heldStart, SEEK_SET);
+        place->at = place->heldStart;
+    }
+    if (!place) {
+        const long at = std::ftell(stream);
+        for (StreamPlace& p : gPlaces)
+            if (!place && !p.stream) place = &p;
+        if (place && at >= 0) {
+            place->stream = stream;
+            place->at = at;
+            place->held = false;
+        } else {
+            place = nullptr;
+        }
+        gTok.lineStart = at;
+    } else {
+        gTok.lineStart = place->at;
+    }
+    long consumed = 0;
     gTok.commentLine = 0;
     int n = 0;
     bool seenChar = false;
@@ -454,8 +524,10 @@ char* LineRead(char* buffer, int size, FILE* stream) {
     for (long scanned = 0;; ++scanned) {
         if (scanned >= keep + kLineScanChars) break;
         int c = std::fgetc(stream);
+        if (c != EOF) ++consumed;
         if (c == EOF || c == 26) {
             gTok.endOfInput = 1;
+            if (place) place->at = gTok.lineStart + consumed;
             if (n == 0) {
                 buffer[0] = 0;
                 return nullptr;
@@ -474,9 +546,28 @@ char* LineRead(char* buffer, int size, FILE* stream) {
         }
         // Carriage returns, other control codes and codes 127-255 are dropped.
     }
+    if (place) place->at = gTok.lineStart + consumed;
     if (n < keep) buffer[n++] = '\n';
     buffer[n] = 0;
     return buffer;
+}
+
+long TokenTell(FILE* stream) {
+    if (StreamPlace* p = PlaceOf(stream)) return p->held ? p->heldStart : p->at;
+    return std::ftell(stream);
+}
+
+int TokenSeek(FILE* stream, long offset) {
+    TokenForgetStream(stream);
+    return std::fseek(stream, offset, SEEK_SET);
+}
+
+void TokenForgetStream(FILE* stream) {
+    if (StreamPlace* p = PlaceOf(stream)) {
+        p->stream = nullptr;
+        p->held = false;
+    }
+    if (gLastRead == stream) gLastRead = nullptr;
 }
 
 void ExpressionMode(int on) {
@@ -499,6 +590,7 @@ int TokenStart() {
     gTok.inputKind = kInputCircuit;
     gTok.endOfInput = 0;
     gTok.lineCount = 0;
+    gLastRead = nullptr;  // a new circuit checks the places it meets
     gTok.readAhead = 0;
     gTok.braceDepth = 0;
     gTok.exprOpen = 0;
@@ -631,7 +723,7 @@ int NextToken() {
 void TokenMark(TokenBookmark* mark) {
     FILE* stream = TokenStream();
     mark->stream = stream;
-    mark->offset = stream ? std::ftell(stream) : 0;
+    mark->offset = stream ? TokenTell(stream) : 0;
     mark->echoMode = gTok.echoMode;
     mark->state = gTok.state;
     mark->endOfInput = gTok.endOfInput;
@@ -643,7 +735,7 @@ void TokenMark(TokenBookmark* mark) {
 }
 
 void TokenRestore(const TokenBookmark* mark) {
-    if (mark->stream) std::fseek(mark->stream, mark->offset, SEEK_SET);
+    if (mark->stream) TokenSeek(mark->stream, mark->offset);
     gTok.echoMode = mark->echoMode;
     gTok.state = mark->state;
     gTok.endOfInput = mark->endOfInput;

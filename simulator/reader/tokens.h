@@ -147,6 +147,14 @@ FILE* TokenStream();
 int TokenStart();
 int NextToken();
 char* LineRead(char* buffer, int size, FILE* stream);
+// Positions of the reader's streams. A statement line read one too far is
+// held in memory rather than sought back to, so a stream may stand behind
+// the reader's own position: every offset of a reader stream is taken with
+// TokenTell and every move made with TokenSeek. TokenForgetStream drops what
+// is held for a stream that is being closed.
+long TokenTell(FILE* stream);
+int TokenSeek(FILE* stream, long offset);
+void TokenForgetStream(FILE* stream);
 void ExpressionMode(int on);
 void TokenMark(TokenBookmark* mark);
 void TokenRestore(const TokenBookmark* mark);

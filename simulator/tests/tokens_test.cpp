@@ -529,5 +529,112 @@ TEST_F(TokenRun, PwlPointFilesStartAStatementOnEveryLineAndReportNothing) {
   std::fclose(pwl);
 }
 
+// Offsets of the CRLF file below, counted by hand: "t\r\n" is 3 bytes, so
+// R1 starts at 3; "R1 1 2 1K\r\n" is 11 (to 14), "+ 3\r\n" 5 (C1 at 19),
+// "C1 2 0 1u\r\n" 11 (the comment at 30), "*c\r\n" 4 (V1 at 34) and
+// "V1 1 0 1\r\n" 10 (the end at 44).
+constexpr char kPlacesCircuit[] = "t\r\nR1 1 2 1K\r\n+ 3\r\nC1 2 0 1u\r\n*c\r\nV1 1 0 1\r\n";
+
+TEST_F(TokenRun, PositionsHandedOutStayTheLineStartsWhileALineIsHeld) {
+  Open(kPlacesCircuit);
+  FILE* in = TokenStream();
+  ASSERT_NE(in, nullptr);
+  FirstToken();
+  EXPECT_EQ(gTok.lineStart, 3);
+  while (NextToken() == kStmtInside) {
+  }
+  // The C1 line was read to end R1 and is held: the reader stands at its start.
+  EXPECT_EQ(TokenTell(in), 19);
+  FirstToken();
+  EXPECT_STREQ(gTok.token, "C1");
+  EXPECT_EQ(gTok.lineStart, 19);
+  while (NextToken() == kStmtInside) {
+  }
+  EXPECT_EQ(TokenTell(in), 34);
+  TokenBookmark mark;
+  TokenMark(&mark);
+  EXPECT_EQ(mark.offset, 34);
+  std::vector<Statement> v1 = {{"V1", "1", "0", "1"}};
+  EXPECT_EQ(ReadAll(), v1);
+  EXPECT_EQ(TokenTell(in), 44);
+  TokenRestore(&mark);
+  EXPECT_EQ(ReadAll(), v1);
+}
+
+TEST_F(TokenRun, ASeekOrAMoveBehindTheReaderDropsTheHeldLine) {
+  Open(kPlacesCircuit);
+  FILE* in = TokenStream();
+  ASSERT_NE(in, nullptr);
+  FirstToken();
+  while (NextToken() == kStmtInside) {
+  }
+  // C1 is held; a seek to V1 reads on from there.
+  ASSERT_EQ(TokenSeek(in, 34), 0);
+  std::vector<Statement> v1 = {{"V1", "1", "0", "1"}};
+  EXPECT_EQ(ReadAll(), v1);
+
+  // The same with a stream moved directly while another stream was read:
+  // the reader goes on where the stream now stands.
+  ASSERT_EQ(TokenSeek(in, 3), 0);
+  gTok.state = kStmtEnded;
+  gTok.endOfInput = 0;
+  FirstToken();
+  while (NextToken() == kStmtInside) {
+  }
+  EXPECT_EQ(TokenTell(in), 19);
+  dir_.write("work/l.lib", ".MODEL D1 D\n.MODEL D2 D\n");
+  FILE* lib = std::fopen("l.lib", "rb");
+  ASSERT_NE(lib, nullptr);
+  gTok.kindStream[kInputLibrary] = lib;
+  gTok.inputKind = kInputLibrary;
+  gTok.state = kStmtEnded;
+  gTok.endOfInput = 0;
+  std::vector<Statement> models = {{".MODEL", "D1", "D"}, {".MODEL", "D2", "D"}};
+  EXPECT_EQ(ReadAll(), models);
+  gTok.kindStream[kInputLibrary] = nullptr;
+  TokenForgetStream(lib);
+  std::fclose(lib);
+  std::fseek(in, 34, SEEK_SET);
+  gTok.inputKind = kInputCircuit;
+  gTok.state = kStmtEnded;
+  gTok.endOfInput = 0;
+  EXPECT_EQ(ReadAll(), v1);
+}
+
+TEST_F(TokenRun, AHeldLineWaitsWhileAnotherStreamIsRead) {
+  Open(kPlacesCircuit);
+  FILE* in = TokenStream();
+  ASSERT_NE(in, nullptr);
+  FirstToken();
+  while (NextToken() == kStmtInside) {
+  }
+  // The library's first statement ends on its second line, which is held
+  // in its turn; the circuit's C1 line stays held meanwhile.
+  dir_.write("work/l.lib", ".MODEL D1 D\n.MODEL D2 D\n");
+  FILE* lib = std::fopen("l.lib", "rb");
+  ASSERT_NE(lib, nullptr);
+  gTok.kindStream[kInputLibrary] = lib;
+  gTok.inputKind = kInputLibrary;
+  gTok.state = kStmtEnded;
+  FirstToken();
+  while (NextToken() == kStmtInside) {
+  }
+  EXPECT_EQ(TokenTell(lib), 12);  // ".MODEL D1 D\n" is 12 bytes
+  EXPECT_EQ(TokenTell(in), 19);
+  gTok.inputKind = kInputCircuit;
+  gTok.state = kStmtEnded;
+  std::vector<Statement> rest = {{"C1", "2", "0", "1u"}, {"V1", "1", "0", "1"}};
+  EXPECT_EQ(ReadAll(), rest);
+  gTok.inputKind = kInputLibrary;
+  gTok.state = kStmtEnded;
+  gTok.endOfInput = 0;
+  std::vector<Statement> d2 = {{".MODEL", "D2", "D"}};
+  EXPECT_EQ(ReadAll(), d2);
+  gTok.inputKind = kInputCircuit;
+  gTok.kindStream[kInputLibrary] = nullptr;
+  TokenForgetStream(lib);
+  std::fclose(lib);
+}
+
 }  // namespace tokens_test
 }  // namespace
