@@ -249,7 +249,8 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   ReleaseCapture();
   // (The warp's own move may come too, without the button.)
   ASSERT_FALSE(g_seen.empty());
-  for (const std::string& seen : g_seen) EXPECT_TRUE(seen == "kid:move 1 -15,-12" || seen == "kid:move 0 -15,-12") << seen;
+  for (const std::string& seen : g_seen)
+    EXPECT_TRUE(seen == "kid:move 1 -15,-12" || seen == "kid:move 0 -15,-12") << seen;
   EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), "kid:move 1 -15,-12"), g_seen.end());
 
   // Keys go to the focus; TranslateMessage makes the character.
