@@ -641,7 +641,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (notify) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   if (s.popupChoices.empty() && ScreenInputPolled() && !MenuLoopRunning()) {
     // On the screen a person chooses.
-    if (Local(owner) && Get(menu)) cmd = TrackPopupOnScreen(owner, menu, POINT{x, y}, false);
+    if (Local(owner) && Get(menu)) cmd = TrackPopupOnScreen(owner, menu, POINT{x, y}, false, flags);
   } else {
     if (notify) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MakeLong(0, 0));
     if (!s.popupChoices.empty()) {

@@ -197,10 +197,11 @@ void CloseLevels(size_t keep) {
   }
 }
 
-// Opens menu as a popup with its client area's top-left corner at the
-// screen point; WM_INITMENUPOPUP goes first (lParam: its position in the
-// menu it belongs to, and whether it is the system menu).
-bool OpenLevel(HMENU menu, POINT at, int position) {
+// Opens menu as a popup placed at the screen point as the TPM_*ALIGN flags
+// say (0: its top-left corner there); WM_INITMENUPOPUP goes first (lParam:
+// its position in the menu it belongs to, and whether it is the system
+// menu), as it may change the items and so the size.
+bool OpenLevel(HMENU menu, POINT at, int position, UINT align = 0) {
   Loop& l = L();
   SendMessage(l.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
               MakeLParam(static_cast<UINT>(position), l.system ? 1 : 0));
@@ -209,6 +210,14 @@ bool OpenLevel(HMENU menu, POINT at, int position) {
   level.menu = menu;
   POINT size{};  // width, height
   level.items = LayPopup(menu, &size);
+  if (align & TPM_RIGHTALIGN)
+    at.x -= size.x;
+  else if (align & TPM_CENTERALIGN)
+    at.x -= size.x / 2;
+  if (align & TPM_BOTTOMALIGN)
+    at.y -= size.y;
+  else if (align & TPM_VCENTERALIGN)
+    at.y -= size.y / 2;
   // Kept on the screen where it would run off the right or bottom edge.
   at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.x));
   at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.y));
@@ -637,9 +646,9 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   }
 }
 
-UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system) {
+UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags) {
   if (!Begin(owner, nullptr, system)) return 0;
-  if (OpenLevel(menu, POINT{at.x - kPopupBorder, at.y - kPopupBorder}, 0)) Run();
+  if (OpenLevel(menu, at, 0, flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN))) Run();
   return Finish();
 }
 

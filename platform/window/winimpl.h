@@ -142,10 +142,11 @@ bool RegisterMdiClientClass(const char* name);
 // mnemonic key of a bar item, or (key 0, no point) with the first item
 // highlighted; the chosen command is posted (WM_SYSCOMMAND to the window
 // whose system menu it came from). TrackPopupOnScreen runs it on a popup
-// menu shown at a screen point and answers the chosen command (0: none);
-// WM_INITMENU is the caller's to send.
+// menu shown at a screen point, placed there as TrackPopupMenu's
+// TPM_*ALIGN flags say and kept on the screen, and answers the chosen
+// command (0: none); WM_INITMENU is the caller's to send.
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key);
-UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system);
+UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags = 0);
 bool MenuLoopRunning();
 // WM_MENUSELECT for item index of menu (its id, or its position when it
 // opens a popup, with its flags and MF_HILITE; MF_SYSMENU for a system

@@ -222,5 +222,44 @@ TEST_F(MenuScreenTest, OnAScreenTrackPopupMenuIsChosenFromAPopupWindow) {
   DestroyMenu(popup);
 }
 
+// TrackPopupMenu's alignment flags place the popup window's sides at the
+// point, and it is kept on the 1024 x 768 screen. The popup of "&New" and
+// "&Two" is 61 x 40: 18 + 3 x 7 + 18 for the items and 2 + 2 of border
+// across; 2 x 18 + 2 + 2 down. Centred: 61 / 2 = 30 left, 40 / 2 = 20 up.
+TEST_F(MenuScreenTest, TrackPopupMenuAlignsThePopupAtThePointAndKeepsItOnTheScreen) {
+  struct Case {
+    UINT flags;
+    POINT at;
+    const char* rect;
+  };
+  const Case cases[] = {
+      {TPM_LEFTALIGN | TPM_TOPALIGN, {150, 160}, "150,160,211,200"},
+      {TPM_CENTERALIGN, {150, 160}, "120,160,181,200"},
+      {TPM_RIGHTALIGN, {150, 160}, "89,160,150,200"},
+      {TPM_VCENTERALIGN, {150, 160}, "150,140,211,180"},
+      {TPM_BOTTOMALIGN, {150, 160}, "150,120,211,160"},
+      {TPM_RIGHTALIGN | TPM_BOTTOMALIGN, {30, 20}, "0,0,61,40"},         // off the top-left: moved in
+      {TPM_LEFTALIGN | TPM_TOPALIGN, {1000, 750}, "963,728,1024,768"},  // off the bottom-right
+  };
+  kstv::window::SetInputPoll([]() { return 0; }, 10);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, kNew, "&New");
+  AppendMenu(popup, MF_STRING, 302, "&Two");
+  for (const Case& c : cases) {
+    g_popupRect = {};
+    td::SendKey(frame_, VK_DOWN, 0);  // New selected: its popup's rect is noted
+    td::SendKey(frame_, VK_ESCAPE, 0x1B);
+    TrackPopupMenu(popup, c.flags | TPM_RETURNCMD, c.at.x, c.at.y, 0, frame_, nullptr);
+    const RECT& r = g_popupRect;
+    EXPECT_EQ(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                  std::to_string(r.bottom),
+              c.rect)
+        << "flags " << c.flags;
+  }
+  kstv::window::SetInputPoll(nullptr, 0);
+  td::RunUntilIdle();
+  DestroyMenu(popup);
+}
+
 }  // namespace menu_screen_test
 }  // namespace
