@@ -611,7 +611,11 @@ bool MenuLoopRunning() { return L().running; }
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   HMENU bar = GetMenu(hwnd);
   if (!bar || GetMenuItemCount(bar) <= 0 || L().running) return;
-  if (key && !pressAt) {
+  // Alt+- opens the system menu of the maximised MDI child the bar shows
+  // as its first item.
+  HWND merged = key == '-' && !pressAt ? MergedMdiChild(hwnd) : nullptr;
+  const bool childMenu = merged && GetSubMenu(bar, 0) && GetSubMenu(bar, 0) == GetSystemMenu(merged, FALSE);
+  if (key && !pressAt && !childMenu) {
     // A key that is no item's mnemonic leaves the menus alone.
     NonClientParts parts;
     if (!GetNonClientParts(hwnd, &parts) || MnemonicIndex(LayBar(bar, parts.menuBar), key) < 0) {
@@ -624,6 +628,8 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   if (IsWindow(hwnd) && IsMenu(bar)) {
     if (pressAt) {
       MousePressed(*pressAt);
+    } else if (childMenu) {
+      BarSelect(0, true, true);
     } else if (key) {
       Mnemonic(key);
       if (L().barHilite < 0) L().done = true;  // its item went in WM_INITMENU
