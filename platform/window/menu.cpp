@@ -576,11 +576,17 @@ HMENU GetMenu(HWND hwnd) {
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
-  if (!Local(hwnd)) {
+  Window* w = Local(hwnd);
+  if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  InvalidateFrame(hwnd);
+  // Items that make the bar wrap onto more rows (or fewer) change the
+  // client area.
+  if (w->created && MenuBarRowsOf(w, w->rect.right - w->rect.left) != w->menuRows)
+    FrameChanged(hwnd);
+  else
+    InvalidateFrame(hwnd);
   return TRUE;
 }
 

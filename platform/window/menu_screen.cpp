@@ -66,11 +66,16 @@ UINT ItemState(HMENU menu, int index) { return GetMenuState(menu, static_cast<UI
 bool Selectable(UINT state) { return !(state & MF_SEPARATOR); }
 bool Usable(UINT state) { return !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
-// The items of a bar along a row from the left, clipped to the bar; from
-// the first MF_RIGHTJUSTIFY item on they end at the bar's right end.
-std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
+// The items of a bar in rows of SM_CYMENU from the bar's top: along a row
+// from the left, onto the next row where an item does not fit what is left
+// of it (an item wider than the bar alone on its row, clipped); the items
+// from the first MF_RIGHTJUSTIFY one on end at the right end of the last
+// row, or of a row of their own when they do not fit beside it. *rows gets
+// the rows taken.
+std::vector<MenuItemView> LayBarRows(HMENU menu, LONG left, LONG top, LONG right, int* rows) {
   std::vector<MenuItemView> v;
   const int n = GetMenuItemCount(menu);
+  const int rowHeight = GetSystemMetrics(SM_CYMENU);
   int rightFrom = n;
   std::vector<int> widths;
   for (int i = 0; i < n; ++i) {
@@ -80,24 +85,39 @@ std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
     item.glyph = MenuItemBitmap(menu, i);
     if ((item.state & MF_RIGHTJUSTIFY) && rightFrom == n) rightFrom = i;
     int w = (item.state & MF_SEPARATOR) ? kBarItemPad
-            : item.glyph               ? bar.bottom - bar.top
+            : item.glyph               ? rowHeight
                                        : TextWidth(item.text) + 2 * kBarItemPad;
     widths.push_back(w);
     v.push_back(item);
   }
-  int x = bar.left;
+  LONG x = left, y = top;
   for (int i = 0; i < rightFrom; ++i) {
-    v[static_cast<size_t>(i)].rect = {std::min<LONG>(x, bar.right), bar.top,
-                                      std::min<LONG>(x + widths[static_cast<size_t>(i)], bar.right), bar.bottom};
-    x += widths[static_cast<size_t>(i)];
+    const int w = widths[static_cast<size_t>(i)];
+    if (x > left && x + w > right) {
+      x = left;
+      y += rowHeight;
+    }
+    v[static_cast<size_t>(i)].rect = {std::min<LONG>(x, right), y, std::min<LONG>(x + w, right), y + rowHeight};
+    x += w;
   }
-  int right = bar.right;
+  int justified = 0;
+  for (int i = rightFrom; i < n; ++i) justified += widths[static_cast<size_t>(i)];
+  if (rightFrom < n && x > left && x + justified > right) {
+    x = left;
+    y += rowHeight;
+  }
+  LONG end = right;
   for (int i = n - 1; i >= rightFrom; --i) {
-    int left = std::max(x, right - widths[static_cast<size_t>(i)]);
-    v[static_cast<size_t>(i)].rect = {left, bar.top, right, bar.bottom};
-    right = left;
+    LONG from = std::max<LONG>(x, end - widths[static_cast<size_t>(i)]);
+    v[static_cast<size_t>(i)].rect = {from, y, end, y + rowHeight};
+    end = from;
   }
+  if (rows) *rows = static_cast<int>((y - top) / rowHeight) + 1;
   return v;
+}
+
+std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
+  return LayBarRows(menu, bar.left, bar.top, bar.right, nullptr);
 }
 
 // The items of a popup one under the other inside its border, and the
@@ -599,6 +619,12 @@ std::vector<MenuItemView> PopupMenuView(HWND popup) {
     return v;
   }
   return {};
+}
+
+int MenuBarRows(HMENU bar, int width) {
+  int rows = 1;
+  if (bar && GetMenuItemCount(bar) > 0) LayBarRows(bar, 0, 0, std::max(0, width), &rows);
+  return rows;
 }
 
 void SetMenuHooks(MenuTextWidthProc width, MenuPopupPaintProc paint) {
