@@ -318,14 +318,21 @@ class SdlBackend : public DisplayBackend {
   HWND MouseTarget(HWND top, int x, int y, POINT* local, POINT* screen) {
     RECT tr{};
     GetWindowRect(top, &tr);
-    *screen = {tr.left + x, tr.top + y};
+    return MouseTargetAt(top, POINT{tr.left + x, tr.top + y}, local, screen);
+  }
+
+  // The same for a point of the screen.
+  HWND MouseTargetAt(HWND top, POINT at, POINT* local, POINT* screen) {
+    *screen = at;
     HWND cap = GetCapture();
     if (cap) {
       *local = *screen;
       ScreenToClient(cap, local);
       return cap;
     }
-    return WindowAtPoint(top, POINT{x, y}, local);
+    RECT tr{};
+    GetWindowRect(top, &tr);
+    return WindowAtPoint(top, POINT{at.x - tr.left, at.y - tr.top}, local);
   }
 
   int Handle(const SDL_Event& e) {
@@ -335,8 +342,15 @@ class SdlBackend : public DisplayBackend {
       case SDL_MOUSEMOTION: {
         HWND top = FromSdl(e.motion.windowID);
         if (!top) return 0;
+        // A move's point is relative to where the screen window was when
+        // the pointer moved, which lags behind our rect while a window is
+        // dragged (each move moves it again): added to our rect it would
+        // make the window shake. The pointer's place on the screen is the
+        // same whatever the window does.
+        int gx = 0, gy = 0;
+        Sdl().GetGlobalMouseState(&gx, &gy);
         POINT local, screen;
-        HWND to = MouseTarget(top, e.motion.x, e.motion.y, &local, &screen);
+        HWND to = MouseTargetAt(top, POINT{gx, gy}, &local, &screen);
         kstv::window::PostMouseInput(to, WM_MOUSEMOVE, MouseFlags(e.motion.state), local, screen);
         return 1;
       }

@@ -15,7 +15,8 @@ namespace kstv::display {
 // (SDL_BlitSurface is a macro over SDL_UpperBlit).
 #define KSTV_SDL_FUNCTIONS(X)                                                                       \
   X(SetHint) X(InitSubSystem) X(QuitSubSystem) X(GetError) X(GetTicks) X(PollEvent)                 \
-  X(GetModState) X(GetMouseState) X(HasClipboardText) X(GetClipboardText) X(SetClipboardText)       \
+  X(GetModState) X(GetMouseState) X(GetGlobalMouseState) X(HasClipboardText) X(GetClipboardText)    \
+  X(SetClipboardText)                                                                               \
   X(free) X(CreateWindow) X(DestroyWindow) X(ShowWindow) X(HideWindow) X(SetWindowPosition)         \
   X(SetWindowSize) X(SetWindowTitle) X(GetWindowID) X(GetWindowSurface) X(UpdateWindowSurface)      \
   X(CreateRGBSurfaceWithFormatFrom) X(UpperBlit) X(FreeSurface) X(CreateColorCursor)                \

@@ -118,9 +118,9 @@ struct NonClientParts {
 };
 // FALSE for a window that is not one of this process's.
 bool GetNonClientParts(HWND hwnd, NonClientParts* parts);
-// The parts a window of this style and class has at this size (with a
-// menu bar when menuBar).
-NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, bool menuBar = false);
+// The parts a window of this style and class has at this size, with a
+// menu bar of that many rows (SM_CYMENU each; 0: none).
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, int menuBarRows = 0);
 // Windows of the class draw the scroll bars of WS_HSCROLL/WS_VSCROLL inside
 // their own client area (the list controls): they get none in the
 // non-client area. Letter case does not matter.

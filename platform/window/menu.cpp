@@ -576,11 +576,17 @@ HMENU GetMenu(HWND hwnd) {
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
-  if (!Local(hwnd)) {
+  Window* w = Local(hwnd);
+  if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  InvalidateFrame(hwnd);
+  // Items that make the bar wrap onto more rows (or fewer) change the
+  // client area.
+  if (w->created && MenuBarRowsOf(w, w->rect.right - w->rect.left) != w->menuRows)
+    FrameChanged(hwnd);
+  else
+    InvalidateFrame(hwnd);
   return TRUE;
 }
 
@@ -641,7 +647,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (notify) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   if (s.popupChoices.empty() && ScreenInputPolled() && !MenuLoopRunning()) {
     // On the screen a person chooses.
-    if (Local(owner) && Get(menu)) cmd = TrackPopupOnScreen(owner, menu, POINT{x, y}, false);
+    if (Local(owner) && Get(menu)) cmd = TrackPopupOnScreen(owner, menu, POINT{x, y}, false, flags);
   } else {
     if (notify) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MakeLong(0, 0));
     if (!s.popupChoices.empty()) {

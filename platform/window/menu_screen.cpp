@@ -66,11 +66,16 @@ UINT ItemState(HMENU menu, int index) { return GetMenuState(menu, static_cast<UI
 bool Selectable(UINT state) { return !(state & MF_SEPARATOR); }
 bool Usable(UINT state) { return !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
-// The items of a bar along a row from the left, clipped to the bar; from
-// the first MF_RIGHTJUSTIFY item on they end at the bar's right end.
-std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
+// The items of a bar in rows of SM_CYMENU from the bar's top: along a row
+// from the left, onto the next row where an item does not fit what is left
+// of it (an item wider than the bar alone on its row, clipped); the items
+// from the first MF_RIGHTJUSTIFY one on end at the right end of the last
+// row, or of a row of their own when they do not fit beside it. *rows gets
+// the rows taken.
+std::vector<MenuItemView> LayBarRows(HMENU menu, LONG left, LONG top, LONG right, int* rows) {
   std::vector<MenuItemView> v;
   const int n = GetMenuItemCount(menu);
+  const int rowHeight = GetSystemMetrics(SM_CYMENU);
   int rightFrom = n;
   std::vector<int> widths;
   for (int i = 0; i < n; ++i) {
@@ -80,24 +85,39 @@ std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
     item.glyph = MenuItemBitmap(menu, i);
     if ((item.state & MF_RIGHTJUSTIFY) && rightFrom == n) rightFrom = i;
     int w = (item.state & MF_SEPARATOR) ? kBarItemPad
-            : item.glyph               ? bar.bottom - bar.top
+            : item.glyph               ? rowHeight
                                        : TextWidth(item.text) + 2 * kBarItemPad;
     widths.push_back(w);
     v.push_back(item);
   }
-  int x = bar.left;
+  LONG x = left, y = top;
   for (int i = 0; i < rightFrom; ++i) {
-    v[static_cast<size_t>(i)].rect = {std::min<LONG>(x, bar.right), bar.top,
-                                      std::min<LONG>(x + widths[static_cast<size_t>(i)], bar.right), bar.bottom};
-    x += widths[static_cast<size_t>(i)];
+    const int w = widths[static_cast<size_t>(i)];
+    if (x > left && x + w > right) {
+      x = left;
+      y += rowHeight;
+    }
+    v[static_cast<size_t>(i)].rect = {std::min<LONG>(x, right), y, std::min<LONG>(x + w, right), y + rowHeight};
+    x += w;
   }
-  int right = bar.right;
+  int justified = 0;
+  for (int i = rightFrom; i < n; ++i) justified += widths[static_cast<size_t>(i)];
+  if (rightFrom < n && x > left && x + justified > right) {
+    x = left;
+    y += rowHeight;
+  }
+  LONG end = right;
   for (int i = n - 1; i >= rightFrom; --i) {
-    int left = std::max(x, right - widths[static_cast<size_t>(i)]);
-    v[static_cast<size_t>(i)].rect = {left, bar.top, right, bar.bottom};
-    right = left;
+    LONG from = std::max<LONG>(x, end - widths[static_cast<size_t>(i)]);
+    v[static_cast<size_t>(i)].rect = {from, y, end, y + rowHeight};
+    end = from;
   }
+  if (rows) *rows = static_cast<int>((y - top) / rowHeight) + 1;
   return v;
+}
+
+std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
+  return LayBarRows(menu, bar.left, bar.top, bar.right, nullptr);
 }
 
 // The items of a popup one under the other inside its border, and the
@@ -197,10 +217,11 @@ void CloseLevels(size_t keep) {
   }
 }
 
-// Opens menu as a popup with its client area's top-left corner at the
-// screen point; WM_INITMENUPOPUP goes first (lParam: its position in the
-// menu it belongs to, and whether it is the system menu).
-bool OpenLevel(HMENU menu, POINT at, int position) {
+// Opens menu as a popup placed at the screen point as the TPM_*ALIGN flags
+// say (0: its top-left corner there); WM_INITMENUPOPUP goes first (lParam:
+// its position in the menu it belongs to, and whether it is the system
+// menu), as it may change the items and so the size.
+bool OpenLevel(HMENU menu, POINT at, int position, UINT align = 0) {
   Loop& l = L();
   SendMessage(l.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
               MakeLParam(static_cast<UINT>(position), l.system ? 1 : 0));
@@ -209,6 +230,14 @@ bool OpenLevel(HMENU menu, POINT at, int position) {
   level.menu = menu;
   POINT size{};  // width, height
   level.items = LayPopup(menu, &size);
+  if (align & TPM_RIGHTALIGN)
+    at.x -= size.x;
+  else if (align & TPM_CENTERALIGN)
+    at.x -= size.x / 2;
+  if (align & TPM_BOTTOMALIGN)
+    at.y -= size.y;
+  else if (align & TPM_VCENTERALIGN)
+    at.y -= size.y / 2;
   // Kept on the screen where it would run off the right or bottom edge.
   at.x = std::max<LONG>(0, std::min<LONG>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.x));
   at.y = std::max<LONG>(0, std::min<LONG>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.y));
@@ -592,6 +621,12 @@ std::vector<MenuItemView> PopupMenuView(HWND popup) {
   return {};
 }
 
+int MenuBarRows(HMENU bar, int width) {
+  int rows = 1;
+  if (bar && GetMenuItemCount(bar) > 0) LayBarRows(bar, 0, 0, std::max(0, width), &rows);
+  return rows;
+}
+
 void SetMenuHooks(MenuTextWidthProc width, MenuPopupPaintProc paint) {
   H().width = width;
   H().paint = paint;
@@ -602,7 +637,11 @@ bool MenuLoopRunning() { return L().running; }
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   HMENU bar = GetMenu(hwnd);
   if (!bar || GetMenuItemCount(bar) <= 0 || L().running) return;
-  if (key && !pressAt) {
+  // Alt+- opens the system menu of the maximised MDI child the bar shows
+  // as its first item.
+  HWND merged = key == '-' && !pressAt ? MergedMdiChild(hwnd) : nullptr;
+  const bool childMenu = merged && GetSubMenu(bar, 0) && GetSubMenu(bar, 0) == GetSystemMenu(merged, FALSE);
+  if (key && !pressAt && !childMenu) {
     // A key that is no item's mnemonic leaves the menus alone.
     NonClientParts parts;
     if (!GetNonClientParts(hwnd, &parts) || MnemonicIndex(LayBar(bar, parts.menuBar), key) < 0) {
@@ -615,6 +654,8 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   if (IsWindow(hwnd) && IsMenu(bar)) {
     if (pressAt) {
       MousePressed(*pressAt);
+    } else if (childMenu) {
+      BarSelect(0, true, true);
     } else if (key) {
       Mnemonic(key);
       if (L().barHilite < 0) L().done = true;  // its item went in WM_INITMENU
@@ -637,9 +678,9 @@ void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key) {
   }
 }
 
-UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system) {
+UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags) {
   if (!Begin(owner, nullptr, system)) return 0;
-  if (OpenLevel(menu, POINT{at.x - kPopupBorder, at.y - kPopupBorder}, 0)) Run();
+  if (OpenLevel(menu, at, 0, flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN))) Run();
   return Finish();
 }
 

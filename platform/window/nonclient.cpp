@@ -81,7 +81,7 @@ LRESULT HitTest(const Window* w, POINT screen) {
 
 namespace kstv::window {
 
-NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, bool menuBar) {
+NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, int menuBarRows) {
   NonClientParts p;
   const RECT all{0, 0, std::max(0, width), std::max(0, height)};
   RECT client = all;
@@ -100,8 +100,8 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
       }
     }
   }
-  if (menuBar && !(style & WS_CHILD)) {
-    p.menuBar = Clip({0, client.top, all.right, client.top + GetSystemMetrics(SM_CYMENU)}, all);
+  if (menuBarRows > 0 && !(style & WS_CHILD)) {
+    p.menuBar = Clip({0, client.top, all.right, client.top + menuBarRows * GetSystemMetrics(SM_CYMENU)}, all);
     client.top = p.menuBar.bottom;
   }
   const bool own = className && DrawsOwnBars(className);
@@ -118,9 +118,14 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
 
 bool HasMenuBar(const Window* w) { return !(w->style & WS_CHILD) && GetMenu(HwndFromId(w->id)) != nullptr; }
 
+int MenuBarRowsOf(const Window* w, int width) {
+  return HasMenuBar(w) ? MenuBarRows(GetMenu(HwndFromId(w->id)), width) : 0;
+}
+
 NonClientParts NonClientPartsOf(const Window* w) {
-  return NonClientPartsFor(w->style, w->className.c_str(), w->rect.right - w->rect.left,
-                           w->rect.bottom - w->rect.top, HasMenuBar(w));
+  const int width = w->rect.right - w->rect.left;
+  return NonClientPartsFor(w->style, w->className.c_str(), width, w->rect.bottom - w->rect.top,
+                           MenuBarRowsOf(w, width));
 }
 
 RECT ClientSizeOf(const Window* w) {
@@ -164,6 +169,7 @@ void FrameChanged(HWND hwnd) {
   if (!(w = LocalId(id))) return;
   InvalidateFrame(hwnd);
   InvalidateRect(hwnd, nullptr, TRUE);
+  w->menuRows = MenuBarRowsOf(w, w->rect.right - w->rect.left);
   RECT c = ClientSizeOf(w);
   CallProc(w, WM_SIZE, 0, static_cast<LPARAM>((static_cast<DWORD>(c.bottom & 0xFFFF) << 16) |
                                               static_cast<DWORD>(c.right & 0xFFFF)));
@@ -258,7 +264,8 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  // The class is not known here: scroll bars are counted as the style asks.
+  // The class is not known here: scroll bars are counted as the style asks,
+  // and a menu bar as one row (a narrow window's bar may wrap onto more).
   if (HasCaption(style)) rect->top -= GetSystemMetrics(SM_CYCAPTION);
   if (menu && !(style & WS_CHILD)) rect->top -= GetSystemMetrics(SM_CYMENU);
   if (style & WS_VSCROLL) rect->right += GetSystemMetrics(SM_CXVSCROLL);

@@ -321,7 +321,8 @@ void NotifyWindowChange(DWORD id, WindowEvent event, const RECT* oldRect) {
       // The client sizes before and after (the non-client parts keep their
       // thickness, so the whole window is redrawn around a new client).
       RECT oldClient = NonClientPartsFor(w->style, w->className.c_str(), oldRect->right - oldRect->left,
-                                         oldRect->bottom - oldRect->top, HasMenuBar(w))
+                                         oldRect->bottom - oldRect->top,
+                                         MenuBarRowsOf(w, oldRect->right - oldRect->left))
                            .client;
       LONG oldW = oldClient.right - oldClient.left, oldH = oldClient.bottom - oldClient.top;
       RECT now = ClientOf(w);

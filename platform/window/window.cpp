@@ -1011,6 +1011,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   if (sized)
     if (Window* again = LocalId(id)) {
       RECT client = ClientSizeOf(again);
+      again->menuRows = MenuBarRowsOf(again, width);
       CallProc(again, WM_SIZE, SIZE_RESTORED, pack(client.right, client.bottom));
     }
   return TRUE;

@@ -47,6 +47,7 @@ struct Window {
   bool created = false;         // WM_CREATE has been answered
   RECT normal{};                // while maximised: the rect it is restored to
   bool hasNormal = false;
+  int menuRows = 0;             // the menu bar's rows when the window last heard of its client size
 };
 
 struct Timer {
@@ -130,6 +131,8 @@ POINT ClientOriginOf(const Window* w);
 // Whether the style (or a menu bar) gives a window any non-client part.
 bool HasNonClientArea(const Window* w);
 bool HasMenuBar(const Window* w);
+// The rows of a window's menu bar were it this wide (0: it has none).
+int MenuBarRowsOf(const Window* w, int width);
 // A window of this process is about to be destroyed: when it owns the
 // clipboard it renders what it announced (WM_RENDERALLFORMATS) and stops
 // owning it (clipboard.cpp).
@@ -142,10 +145,14 @@ bool RegisterMdiClientClass(const char* name);
 // mnemonic key of a bar item, or (key 0, no point) with the first item
 // highlighted; the chosen command is posted (WM_SYSCOMMAND to the window
 // whose system menu it came from). TrackPopupOnScreen runs it on a popup
-// menu shown at a screen point and answers the chosen command (0: none);
-// WM_INITMENU is the caller's to send.
+// menu shown at a screen point, placed there as TrackPopupMenu's
+// TPM_*ALIGN flags say and kept on the screen, and answers the chosen
+// command (0: none); WM_INITMENU is the caller's to send.
 void TrackMenuBar(HWND hwnd, const POINT* pressAt, char key);
-UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system);
+UINT TrackPopupOnScreen(HWND owner, HMENU menu, POINT at, bool system, UINT flags = 0);
+// The rows a menu bar takes across a window this wide: its items wrap onto
+// another row where the row has no room left (at least 1).
+int MenuBarRows(HMENU bar, int width);
 bool MenuLoopRunning();
 // WM_MENUSELECT for item index of menu (its id, or its position when it
 // opens a popup, with its flags and MF_HILITE; MF_SYSMENU for a system

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -231,7 +232,10 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
                                                "kid:lup 0 5,10", "top:rdown 2 150,80", "top:mup 0 150,80"}));
 
   // With the capture the child gets the mouse wherever it is (negative
-  // coordinates left of and above it).
+  // coordinates left of and above it). A move is placed where the pointer
+  // is on the screen: (55, 58), the window's point (5, 8).
+  FROM_SDL(SDL_WarpMouseGlobal)(55, 58);
+  Drain();
   g_seen.clear();
   SetCapture(kid);
   SDL_Event move{};
@@ -243,7 +247,11 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   FROM_SDL(SDL_PushEvent)(&move);
   Drain();
   ReleaseCapture();
-  EXPECT_EQ(g_seen, (std::vector<std::string>{"kid:move 1 -15,-12"}));
+  // (The warp's own move may come too, without the button.)
+  ASSERT_FALSE(g_seen.empty());
+  for (const std::string& seen : g_seen)
+    EXPECT_TRUE(seen == "kid:move 1 -15,-12" || seen == "kid:move 0 -15,-12") << seen;
+  EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), "kid:move 1 -15,-12"), g_seen.end());
 
   // Keys go to the focus; TranslateMessage makes the character.
   g_seen.clear();
@@ -293,6 +301,84 @@ TEST_F(ScreenTest, ScreenInputBecomesWindowMessages) {
   EXPECT_EQ(r.right - r.left, 300);
   EXPECT_EQ(r.bottom - r.top, 150);
   EXPECT_EQ(g_seen, (std::vector<std::string>{"top:size 0 300,150"}));
+}
+
+namespace {
+
+// The caption drag below: the pointer's way from the press, one step a
+// timer tick, each move told relative to where the screen window stood
+// before the drag began (the screen reports moves before it has moved
+// the window for the previous ones).
+constexpr POINT kDragSteps[] = {{10, 5}, {20, 12}, {30, 20}};
+constexpr POINT kPressAt{60, 9};          // in the window: on its caption
+constexpr POINT kWindowAt{100, 50};       // where the window starts
+SDL_Window* g_dragged = nullptr;
+size_t g_dragStep = 0;
+
+// Marks the test's own moves: the X server's (from the warps, and from
+// the window moving under the pointer) are kept out, so that only the late
+// reports tell of the pointer's way.
+constexpr Uint32 kLateMouse = 7;
+
+int OnlyLateMoves(void*, SDL_Event* e) { return e->type != SDL_MOUSEMOTION || e->motion.which == kLateMouse; }
+
+void PushMove(int x, int y, Uint32 buttons) {
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.which = kLateMouse;
+  move.motion.windowID = FROM_SDL(SDL_GetWindowID)(g_dragged);
+  move.motion.x = x;
+  move.motion.y = y;
+  move.motion.state = buttons;
+  FROM_SDL(SDL_PushEvent)(&move);
+}
+
+void DragStep(HWND, UINT, std::uintptr_t id, DWORD) {
+  if (g_dragStep == std::size(kDragSteps)) {
+    PushButton(g_dragged, false, SDL_BUTTON_LEFT, 1, kPressAt.x + kDragSteps[g_dragStep - 1].x,
+               kPressAt.y + kDragSteps[g_dragStep - 1].y);
+    KillTimer(nullptr, id);
+    return;
+  }
+  const POINT d = kDragSteps[g_dragStep++];
+  FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x + d.x, kWindowAt.y + kPressAt.y + d.y);
+  PushMove(kPressAt.x + d.x, kPressAt.y + d.y, SDL_BUTTON(SDL_BUTTON_LEFT));
+}
+
+}  // namespace
+
+// Dragged by its caption in three steps to (+30, +20) from the press, a
+// window ends 30 right and 20 down of where it was: (100, 50) + (30, 20)
+// for a 200 x 100 window is 130,70,330,170, whatever the moves' window
+// coordinates say.
+TEST_F(ScreenTest, CaptionDragFollowsThePointerOnTheScreen) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "DragWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND top = CreateWindowEx(0, "DragWnd", "dragged", WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWindowAt.x, kWindowAt.y,
+                            200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  Drain();
+  g_dragged = ScreenWindowTitled("dragged");
+  ASSERT_NE(g_dragged, nullptr);
+  g_dragStep = 0;
+  FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x, kWindowAt.y + kPressAt.y);
+  Drain();
+  ASSERT_NE(SetTimer(nullptr, 0, 20, DragStep), 0u);
+  FROM_SDL(SDL_SetEventFilter)(OnlyLateMoves, nullptr);
+  PushButton(g_dragged, true, SDL_BUTTON_LEFT, 1, kPressAt.x, kPressAt.y);
+  Drain();  // the press runs the drag until the button is let go
+  FROM_SDL(SDL_SetEventFilter)(nullptr, nullptr);
+  EXPECT_EQ(g_dragStep, std::size(kDragSteps));
+  RECT r{};
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.top, 70);
+  EXPECT_EQ(r.right, 330);
+  EXPECT_EQ(r.bottom, 170);
+  DestroyWindow(top);
+  UnregisterClass("DragWnd", nullptr);
 }
 
 TEST_F(ScreenTest, TextClipboardIsTheScreens) {
@@ -371,6 +457,7 @@ TEST_F(ScreenTest, FilesDroppedOnTheScreenComeAsWmDropFiles) {
   SDL_Window* w = ScreenWindowTitled("drops");
   ASSERT_NE(w, nullptr);
   g_dropped.clear();
+  FROM_SDL(SDL_WarpMouseGlobal)(50 + 30, 50 + 25);  // where the move below says the pointer is
   SDL_Event move{};
   move.type = SDL_MOUSEMOTION;
   move.motion.windowID = FROM_SDL(SDL_GetWindowID)(w);

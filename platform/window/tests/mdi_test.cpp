@@ -368,5 +368,28 @@ TEST_F(MdiTest, AMaximisedChildIsMergedIntoTheFramesBarAndTitle) {
   EXPECT_NE(GetSystemMenu(b, FALSE), nullptr);
 }
 
+// Alt+- in a maximised child opens its system menu, the frame bar's first
+// item; C then picks its Close (the only item with that mnemonic), which
+// closes that child alone. Without a maximised child the key is no
+// mnemonic of the bar and nothing opens.
+TEST_F(MdiTest, AltMinusOpensTheMaximisedChildsSystemMenuFromTheBar) {
+  HWND a = NewChild("A", 10, 20, 100, 80);
+  HWND b = NewChild("B", 30, 40, 100, 80);
+  constexpr UINT kMinusKey = 0xBD;
+  td::SendKeyChord(b, kMinusKey, '-', FALT);
+  td::SendKey(b, 'C', 'c');
+  Pump();
+  EXPECT_TRUE(IsWindow(a) && IsWindow(b));  // 'c' alone: not a mnemonic of the bar either
+
+  SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  ASSERT_EQ(GetSubMenu(bar_, 0), GetSystemMenu(b, FALSE));
+  td::SendKeyChord(b, kMinusKey, '-', FALT);
+  td::SendKey(b, 'C', 'c');
+  Pump();
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(b));
+  EXPECT_TRUE(IsWindow(a));
+}
+
 }  // namespace mdi_test
 }  // namespace

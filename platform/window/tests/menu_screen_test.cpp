@@ -32,6 +32,8 @@ std::vector<std::string> g_log;
 // The popup windows there were when New was selected, and the first one's rect.
 int g_popupsAtNew = -1;
 RECT g_popupRect{};
+// WM_SIZE is logged as "size:<width>x<height>" while this is set.
+bool g_logSizes = false;
 
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -59,6 +61,9 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND:
       g_log.push_back("command:" + std::to_string(w & 0xFFFF));
       return 0;
+    case WM_SIZE:
+      if (g_logSizes) g_log.push_back("size:" + std::to_string(l & 0xFFFF) + "x" + std::to_string((l >> 16) & 0xFFFF));
+      break;
   }
   return DefWindowProc(h, m, w, l);
 }
@@ -71,6 +76,7 @@ class MenuScreenTest : public ::testing::Test {
     g_log.clear();
     g_popupsAtNew = -1;
     g_popupRect = {};
+    g_logSizes = false;
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "MenuScreenFrame";
@@ -220,6 +226,103 @@ TEST_F(MenuScreenTest, OnAScreenTrackPopupMenuIsChosenFromAPopupWindow) {
   EXPECT_TRUE(td::FindWindows(kstv::window::kMenuPopupClass, nullptr).empty());
   td::RunUntilIdle();
   DestroyMenu(popup);
+}
+
+// TrackPopupMenu's alignment flags place the popup window's sides at the
+// point, and it is kept on the 1024 x 768 screen. The popup of "&New" and
+// "&Two" is 61 x 40: 18 + 3 x 7 + 18 for the items and 2 + 2 of border
+// across; 2 x 18 + 2 + 2 down. Centred: 61 / 2 = 30 left, 40 / 2 = 20 up.
+TEST_F(MenuScreenTest, TrackPopupMenuAlignsThePopupAtThePointAndKeepsItOnTheScreen) {
+  struct Case {
+    UINT flags;
+    POINT at;
+    const char* rect;
+  };
+  const Case cases[] = {
+      {TPM_LEFTALIGN | TPM_TOPALIGN, {150, 160}, "150,160,211,200"},
+      {TPM_CENTERALIGN, {150, 160}, "120,160,181,200"},
+      {TPM_RIGHTALIGN, {150, 160}, "89,160,150,200"},
+      {TPM_VCENTERALIGN, {150, 160}, "150,140,211,180"},
+      {TPM_BOTTOMALIGN, {150, 160}, "150,120,211,160"},
+      {TPM_RIGHTALIGN | TPM_BOTTOMALIGN, {30, 20}, "0,0,61,40"},         // off the top-left: moved in
+      {TPM_LEFTALIGN | TPM_TOPALIGN, {1000, 750}, "963,728,1024,768"},  // off the bottom-right
+  };
+  kstv::window::SetInputPoll([]() { return 0; }, 10);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, kNew, "&New");
+  AppendMenu(popup, MF_STRING, 302, "&Two");
+  for (const Case& c : cases) {
+    g_popupRect = {};
+    td::SendKey(frame_, VK_DOWN, 0);  // New selected: its popup's rect is noted
+    td::SendKey(frame_, VK_ESCAPE, 0x1B);
+    TrackPopupMenu(popup, c.flags | TPM_RETURNCMD, c.at.x, c.at.y, 0, frame_, nullptr);
+    const RECT& r = g_popupRect;
+    EXPECT_EQ(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                  std::to_string(r.bottom),
+              c.rect)
+        << "flags " << c.flags;
+  }
+  kstv::window::SetInputPoll(nullptr, 0);
+  td::RunUntilIdle();
+  DestroyMenu(popup);
+}
+
+// A bar too wide for its window wraps: an item goes onto the next row
+// where the row has no room left for it, and the client area shrinks by
+// the rows added. Widths: 6 + 7 a character + 6, so File, Edit and Help 40,
+// Window 54, Tools 47, Options 61, Zoom 47 (221 for the first five).
+TEST_F(MenuScreenTest, ANarrowWindowsBarWrapsOntoMoreRowsAndTheClientShrinks) {
+  for (const char* text : {"&Window", "&Help", "&Tools"}) AppendMenu(bar_, MF_STRING, 900, text);
+  DrawMenuBar(frame_);
+  RECT client{};
+  GetClientRect(frame_, &client);
+  EXPECT_EQ(client.bottom, 200 - 19 - 19) << "221 of 300: one row";
+
+  // 150 wide: File 0..40, Edit 40..80, Window 80..134; Help would end at
+  // 174, so Help and Tools start the second row (window y 38..57, under
+  // the caption's 19 and the first row's 19). The client keeps 200 - 57.
+  MoveWindow(frame_, 100, 100, 150, 200, TRUE);
+  GetClientRect(frame_, &client);
+  EXPECT_EQ(client.bottom, 143);
+  kstv::window::NonClientParts parts{};
+  ASSERT_TRUE(kstv::window::GetNonClientParts(frame_, &parts));
+  EXPECT_EQ(parts.menuBar.top, 19);
+  EXPECT_EQ(parts.menuBar.bottom, 57);
+  std::vector<kstv::window::MenuItemView> items = kstv::window::MenuBarView(frame_);
+  ASSERT_EQ(items.size(), 5u);
+  auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  EXPECT_EQ(text(items[2].rect), "80,19,134,38");
+  EXPECT_EQ(text(items[3].rect), "0,38,40,57");
+  EXPECT_EQ(text(items[4].rect), "40,38,87,57");
+  // A press on the second row is a press on the bar.
+  RECT wr{};
+  GetWindowRect(frame_, &wr);
+  EXPECT_EQ(SendMessage(frame_, WM_NCHITTEST, 0, static_cast<LPARAM>(((wr.top + 45) << 16) | (wr.left + 60))),
+            HTMENU);
+  // AdjustWindowRect counts one row, whatever the items.
+  RECT r{0, 0, 150, 143};
+  ASSERT_TRUE(AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, TRUE));
+  EXPECT_EQ(r.top, -38);
+
+  // Back at 300 wide one row holds 282 with Options; Zoom makes 329 and
+  // wraps when the bar is drawn again: the window hears of its smaller
+  // client (300 x 143).
+  MoveWindow(frame_, 100, 100, 300, 200, TRUE);
+  AppendMenu(bar_, MF_STRING, 901, "&Options");
+  g_log.clear();
+  g_logSizes = true;
+  DrawMenuBar(frame_);
+  EXPECT_TRUE(g_log.empty());
+  AppendMenu(bar_, MF_STRING, 902, "&Zoom");
+  DrawMenuBar(frame_);
+  EXPECT_EQ(g_log, std::vector<std::string>{"size:300x143"});
+  // Taken away again: one row, and the client grows back.
+  DeleteMenu(bar_, 902, MF_BYCOMMAND);
+  DrawMenuBar(frame_);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"size:300x143", "size:300x162"}));
 }
 
 }  // namespace menu_screen_test
