@@ -68,13 +68,7 @@ class DockedBars : public fw::FrameworkTest {
     statusTop = client.bottom - main->status.Thickness();
   }
   void TearDown() override {
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    td::RunUntilIdle();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    delete app;
-    app = nullptr;
+    kstv::fwtest::EndApplication(app);
     FrameworkTest::TearDown();
   }
   // A window's rectangle in the main frame's client area, as "left top right bottom".

@@ -94,6 +94,20 @@ class NoteApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 
+// Ends an application a test started: its main window destroyed, the
+// WM_QUIT that posts taken off the queue (the next test's loops must not
+// see it), the object deleted.
+template <class App>
+void EndApplication(App*& app) {
+  if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+  kstv::testdriver::RunUntilIdle();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  delete app;
+  app = nullptr;
+}
+
 // The test's directory, desktop and running application.
 class FrameworkTest : public ::testing::Test {
  protected:
@@ -106,15 +120,7 @@ class FrameworkTest : public ::testing::Test {
     Ran().clear();
   }
   void TearDown() override {
-    if (app) {
-      if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-      kstv::testdriver::RunUntilIdle();
-      // The main window's end posted WM_QUIT; the next test's loops must not see it.
-      MSG msg;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      }
-    }
-    delete app;
+    if (app) EndApplication(app);
     kstv::testdriver::ClearDialogScripts();
   }
   // Starts the application (InitInstance) once the test has put its profile in place.

@@ -79,13 +79,7 @@ class MdiFrame : public fw::FrameworkTest {
     main = static_cast<MdiMain*>(app->m_pMainWnd);
   }
   void TearDown() override {
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    td::RunUntilIdle();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    delete app;
-    app = nullptr;
+    kstv::fwtest::EndApplication(app);
     FrameworkTest::TearDown();
   }
   CDocument* Open(const char* name) {

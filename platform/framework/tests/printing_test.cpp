@@ -111,13 +111,7 @@ class Printing : public fw::FrameworkTest {
     td::RunUntilIdle();
   }
   void TearDown() override {
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    td::RunUntilIdle();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    delete app;
-    app = nullptr;
+    kstv::fwtest::EndApplication(app);
     unsetenv("KSTV_PRINT_DIR");
     FrameworkTest::TearDown();
   }
