@@ -1,6 +1,8 @@
 // The virtual X display and its screenshots.
 #include "platform/testing/xvfb.h"
 
+#include "platform/testing/testdir.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -114,6 +116,28 @@ bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb) {
   };
   *rgb = (channel(redMask) << 16) | (channel(greenMask) << 8) | channel(blueMask);
   return true;
+}
+
+bool WaitForScreenPixels(const std::string& xwd, const VirtualDisplay& display, const std::vector<unsigned>& want,
+                         int width, int height, int seconds, std::string* problem) {
+  *problem = "no screenshot was taken";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    if (RunCapture({xwd, "-root", "-silent", "-display", display.name()}, &dump) != 0) {
+      *problem = "xwd failed";
+      return false;
+    }
+    int differ = 0;
+    unsigned rgb = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (!XwdPixel(dump, x, y, &rgb) || rgb != want[static_cast<std::size_t>(y) * width + x]) ++differ;
+    if (differ == 0) return true;
+    *problem = std::to_string(differ) + " pixels differ from the headless capture";
+    usleep(100 * 1000);
+  }
+  return false;
 }
 
 }  // namespace kstv::testing

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace kstv::testing {
 
@@ -35,5 +36,12 @@ class VirtualDisplay {
 bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb);
 // The size of the dumped image; false when the dump cannot be read.
 bool XwdSize(const std::string& dump, int* width, int* height);
+
+// Dumps the whole screen of the display with xwd (a path) until its
+// top-left width x height pixels equal want (0xRRGGBB, row by row) or the
+// seconds are up; false with what was wrong last in *problem ("xwd failed",
+// "N pixels differ from the headless capture").
+bool WaitForScreenPixels(const std::string& xwd, const VirtualDisplay& display, const std::vector<unsigned>& want,
+                         int width, int height, int seconds, std::string* problem);
 
 }  // namespace kstv::testing

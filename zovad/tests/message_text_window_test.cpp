@@ -359,28 +359,8 @@ for y in range(h):
   setenv("SDL_VIDEODRIVER", "x11", 1);
   kstv::testing::ChildProcesses children;
   ASSERT_GT(children.Spawn({KSTV_MESSAGE_WINDOW, "--screen"}), 0);
-  std::string problem = "no screenshot was taken";
-  bool same = false;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!same && std::chrono::steady_clock::now() < until) {
-    std::string dump;
-    if (RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump) != 0) {
-      problem = "xwd failed";
-      break;
-    }
-    int differ = 0;
-    unsigned rgb = 0;
-    for (int yy = 0; yy < ph; ++yy)
-      for (int xx = 0; xx < pw; ++xx)
-        if (!kstv::testing::XwdPixel(dump, xx, yy, &rgb) || rgb != want[static_cast<std::size_t>(yy) * pw + xx])
-          ++differ;
-    same = differ == 0;
-    if (!same) {
-      problem = std::to_string(differ) + " pixels differ from the headless capture";
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-  EXPECT_TRUE(same) << problem;
+  std::string problem;
+  EXPECT_TRUE(kstv::testing::WaitForScreenPixels(xwd, x, want, pw, ph, 30, &problem)) << problem;
   children.EndAll();
   unsetenv("DISPLAY");
 }

@@ -205,32 +205,12 @@ for y in range(h):
 
   // The main window opens at the screen's top-left corner (no window
   // manager moves it): the screen's pixels there are the capture's.
+  std::string problem;
+  ASSERT_TRUE(kstv::testing::WaitForScreenPixels(xwd, x, want, pw, ph, 30, &problem)) << problem;
   auto rootDump = [&](std::string* dump) {
     dump->clear();
     return kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, dump) == 0;
   };
-  std::string problem = "no screenshot was taken";
-  bool same = false;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!same && std::chrono::steady_clock::now() < until) {
-    std::string dump;
-    if (!rootDump(&dump)) {
-      problem = "xwd failed";
-      break;
-    }
-    int differ = 0;
-    unsigned rgb = 0;
-    for (int yy = 0; yy < ph; ++yy)
-      for (int xx = 0; xx < pw; ++xx)
-        if (!kstv::testing::XwdPixel(dump, xx, yy, &rgb) || rgb != want[static_cast<std::size_t>(yy) * pw + xx])
-          ++differ;
-    same = differ == 0;
-    if (!same) {
-      problem = std::to_string(differ) + " pixels differ from the headless capture";
-      usleep(100 * 1000);
-    }
-  }
-  ASSERT_TRUE(same) << problem;
 
   // File lies at the bar's left end, the bar under the 19-pixel caption
   // (19..38). Its drop-down opens right under it, its border 2 pixels left
@@ -257,7 +237,7 @@ for y in range(h):
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({xdotool, "mousemove", "10", "28", "click", "1"}, &out, true), 0) << out;
   bool opened = false;
-  until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!opened && std::chrono::steady_clock::now() < until) {
     std::string dump;
     if (rootDump(&dump)) {
