@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,16 @@ bool PythonHasModule(const std::string& module) {
 bool MissingToolsMaySkip() {
   const char* v = std::getenv("KSTV_TESTS_WITHOUT_TOOLS");
   return v && *v && std::strcmp(v, "0") != 0;
+}
+
+int PdfPageCount(const std::string& path) {
+  std::string info;
+  if (RunCapture({FindTool("pdfinfo"), path}, &info) != 0) return -1;
+  std::istringstream lines(info);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+  return -1;
 }
 
 }  // namespace kstv::testing

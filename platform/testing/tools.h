@@ -17,6 +17,10 @@ std::string FindTool(const std::string& name);
 // True when /usr/bin/python3 can import the module ("numpy", "scipy.signal").
 bool PythonHasModule(const std::string& module);
 
+// The page count pdfinfo (poppler) gives for a PDF file; -1 when pdfinfo
+// fails or gives none.
+int PdfPageCount(const std::string& path);
+
 // True when KSTV_TESTS_WITHOUT_TOOLS is set to a value other than "0".
 bool MissingToolsMaySkip();
 

@@ -249,6 +249,16 @@ class DigitalCursors : public ::testing::Test {
     a.traces[a.traceCount++] = t;
     a.totalRows = a.traceCount;
   }
+  // The plot takes both kinds: V(1) rising from 1 to 3 over x 0..100 (y axis
+  // 0..4 on device 20..50) and one bit, 1 from 0 and 0 from 60.
+  void AddAnalogAndDigitalTrace() {
+    Plot& p = w.plot();
+    p.digitalMode = 2;
+    w.AddTrace("V(1)", {1, 3});
+    FixAxis(*p.xAxis, 0, 100);
+    FixAxis(*p.yAxes[0], 0, 4, 20, 50);
+    Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  }
   PlotWindow& win() { return *w.plot().window; }
   CursorRecord& c(int k) { return w.cursors.cursors[k]; }
   CursorReadoutEntry& entry() { return *g_cursorReadout->SelectEntry(&win()); }
@@ -424,12 +434,7 @@ TEST_F(DigitalCursors, CtrlDownScrollsToTheNextTraceAndANameAttaches) {
 }
 
 TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
-  Plot& p = w.plot();
-  p.digitalMode = 2;
-  w.AddTrace("V(1)", {1, 3});
-  FixAxis(*p.xAxis, 0, 100);
-  FixAxis(*p.yAxes[0], 0, 4, 20, 50);
-  Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  AddAnalogAndDigitalTrace();
   ASSERT_EQ(win().CursorCommand(1, 0), 1);
   EXPECT_EQ(c(0).analogOn, 1u);
   EXPECT_EQ(c(0).digitalOn, 1u);
@@ -448,12 +453,7 @@ TEST_F(DigitalCursors, APlotWithAnalogAndDigitalTracesTakesBoth) {
 // its x: aimed at device 420 it reads x = (420 - 100) / 4 = 80, where the
 // event at 60 (number 1) is in force.
 TEST_F(DigitalCursors, AttachingToAnAnalogTracePlacesTheDigitalSideAtTheCursor) {
-  Plot& p = w.plot();
-  p.digitalMode = 2;
-  w.AddTrace("V(1)", {1, 3});
-  FixAxis(*p.xAxis, 0, 100);
-  FixAxis(*p.yAxes[0], 0, 4, 20, 50);
-  Add(MakeTrace(0, 1, {{0, 1}, {60, 0}, {150, 0}}));
+  AddAnalogAndDigitalTrace();
   CursorRecord& r = c(0);
   r.analogPlot = 0;
   r.digitalPlot = -1;

@@ -135,15 +135,7 @@ class PagePrinting : public ::testing::Test {
     return pages;
   }
 
-  int PdfPageCount(const std::string& name) {
-    std::string info;
-    EXPECT_EQ(kstv::testing::RunCapture({"/usr/bin/pdfinfo", w.dir.host("work/" + name)}, &info), 0);
-    std::istringstream lines(info);
-    std::string line;
-    while (std::getline(lines, line))
-      if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
-    return -1;
-  }
+  int PdfPageCount(const std::string& name) { return kstv::testing::PdfPageCount(w.dir.host("work/" + name)); }
 
   PlotTestWindow w;
   std::vector<std::vector<PageRect>> cells;

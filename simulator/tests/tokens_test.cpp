@@ -48,6 +48,19 @@ class TokenRun : public ::testing::Test {
     RunTeardown();
   }
 
+  // Reading goes on from the stream of kind, at a new statement.
+  static void ReadOnFrom(int kind) {
+    gTok.inputKind = kind;
+    gTok.state = kStmtEnded;
+    gTok.endOfInput = 0;
+  }
+  // Reads one statement to its end (the line that ended it is then held).
+  void ReadOneStatement() {
+    FirstToken();
+    while (NextToken() == kStmtInside) {
+    }
+  }
+
   // Reads every statement to the end of input.
   std::vector<Statement> ReadAll() {
     std::vector<Statement> all;
@@ -458,9 +471,7 @@ TEST_F(TokenRun, RebuiltStatementCarriesTheInstancePrefix) {
 TEST_F(TokenRun, HoldModeListsLinesOnlyWithAReport) {
   Open("t\nR1 1 2 3\nC1 1 0 1\n");
   EchoSetMode(kEchoHold);
-  FirstToken();
-  while (NextToken() == kStmtInside) {
-  }
+  ReadOneStatement();
   EXPECT_EQ(listing_, "");
   FirstToken();
   ReadinError("bad");
@@ -499,9 +510,7 @@ TEST_F(TokenRun, LibraryFileDropsTheCommentsAtItsEnd) {
   FILE* lib = std::fopen("l.lib", "rb");
   ASSERT_NE(lib, nullptr);
   gTok.kindStream[kInputLibrary] = lib;
-  gTok.inputKind = kInputLibrary;
-  gTok.state = kStmtEnded;
-  gTok.endOfInput = 0;
+  ReadOnFrom(kInputLibrary);
   std::vector<Statement> want = {{".MODEL", "D1", "D"}};
   EXPECT_EQ(ReadAll(), want);
   EXPECT_EQ(listing_, "* head\n.MODEL D1 D\n");
@@ -516,9 +525,7 @@ TEST_F(TokenRun, PwlPointFilesStartAStatementOnEveryLineAndReportNothing) {
   FILE* pwl = std::fopen("p.txt", "rb");
   ASSERT_NE(pwl, nullptr);
   gTok.kindStream[kInputPwl] = pwl;
-  gTok.inputKind = kInputPwl;
-  gTok.state = kStmtEnded;
-  gTok.endOfInput = 0;
+  ReadOnFrom(kInputPwl);
   std::vector<Statement> want = {{"0", "1"}, {"+1", "2"}};
   EXPECT_EQ(ReadAll(), want);
   ReadinError("ignored");
@@ -565,9 +572,7 @@ TEST_F(TokenRun, ASeekOrAMoveBehindTheReaderDropsTheHeldLine) {
   Open(kPlacesCircuit);
   FILE* in = TokenStream();
   ASSERT_NE(in, nullptr);
-  FirstToken();
-  while (NextToken() == kStmtInside) {
-  }
+  ReadOneStatement();
   // C1 is held; a seek to V1 reads on from there.
   ASSERT_EQ(TokenSeek(in, 34), 0);
   std::vector<Statement> v1 = {{"V1", "1", "0", "1"}};
@@ -578,26 +583,20 @@ TEST_F(TokenRun, ASeekOrAMoveBehindTheReaderDropsTheHeldLine) {
   ASSERT_EQ(TokenSeek(in, 3), 0);
   gTok.state = kStmtEnded;
   gTok.endOfInput = 0;
-  FirstToken();
-  while (NextToken() == kStmtInside) {
-  }
+  ReadOneStatement();
   EXPECT_EQ(TokenTell(in), 19);
   dir_.write("work/l.lib", ".MODEL D1 D\n.MODEL D2 D\n");
   FILE* lib = std::fopen("l.lib", "rb");
   ASSERT_NE(lib, nullptr);
   gTok.kindStream[kInputLibrary] = lib;
-  gTok.inputKind = kInputLibrary;
-  gTok.state = kStmtEnded;
-  gTok.endOfInput = 0;
+  ReadOnFrom(kInputLibrary);
   std::vector<Statement> models = {{".MODEL", "D1", "D"}, {".MODEL", "D2", "D"}};
   EXPECT_EQ(ReadAll(), models);
   gTok.kindStream[kInputLibrary] = nullptr;
   TokenForgetStream(lib);
   std::fclose(lib);
   std::fseek(in, 34, SEEK_SET);
-  gTok.inputKind = kInputCircuit;
-  gTok.state = kStmtEnded;
-  gTok.endOfInput = 0;
+  ReadOnFrom(kInputCircuit);
   EXPECT_EQ(ReadAll(), v1);
 }
 
@@ -605,9 +604,7 @@ TEST_F(TokenRun, AHeldLineWaitsWhileAnotherStreamIsRead) {
   Open(kPlacesCircuit);
   FILE* in = TokenStream();
   ASSERT_NE(in, nullptr);
-  FirstToken();
-  while (NextToken() == kStmtInside) {
-  }
+  ReadOneStatement();
   // The library's first statement ends on its second line, which is held
   // in its turn; the circuit's C1 line stays held meanwhile.
   dir_.write("work/l.lib", ".MODEL D1 D\n.MODEL D2 D\n");
@@ -616,18 +613,14 @@ TEST_F(TokenRun, AHeldLineWaitsWhileAnotherStreamIsRead) {
   gTok.kindStream[kInputLibrary] = lib;
   gTok.inputKind = kInputLibrary;
   gTok.state = kStmtEnded;
-  FirstToken();
-  while (NextToken() == kStmtInside) {
-  }
+  ReadOneStatement();
   EXPECT_EQ(TokenTell(lib), 12);  // ".MODEL D1 D\n" is 12 bytes
   EXPECT_EQ(TokenTell(in), 19);
   gTok.inputKind = kInputCircuit;
   gTok.state = kStmtEnded;
   std::vector<Statement> rest = {{"C1", "2", "0", "1u"}, {"V1", "1", "0", "1"}};
   EXPECT_EQ(ReadAll(), rest);
-  gTok.inputKind = kInputLibrary;
-  gTok.state = kStmtEnded;
-  gTok.endOfInput = 0;
+  ReadOnFrom(kInputLibrary);
   std::vector<Statement> d2 = {{".MODEL", "D2", "D"}};
   EXPECT_EQ(ReadAll(), d2);
   gTok.inputKind = kInputCircuit;

@@ -239,15 +239,6 @@ class ViewerPrinting : public simulatedfiles::SimulatedSuite<ViewerPrinting> {
       if (e.path().extension() == ".pdf") found.push_back(e.path().string());
     return found;
   }
-  static int PdfPages(const std::string& path) {
-    std::string info;
-    if (kstv::testing::RunCapture({kstv::testing::FindTool("pdfinfo"), path}, &info) != 0) return -1;
-    std::istringstream lines(info);
-    std::string line;
-    while (std::getline(lines, line))
-      if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
-    return -1;
-  }
   static std::string PdfText(const std::string& path) {
     std::string text;
     kstv::testing::RunCapture({kstv::testing::FindTool("pdftotext"), "-layout", path, "-"}, &text);
@@ -264,7 +255,7 @@ TEST_F(ViewerPrinting, FilePrintFromACommandFilePrintsTheCurrentWindowOnOnePage)
   ASSERT_EQ(pdfs.size(), 1u) << out;
   // Two windows open, but File Print replays a print without the dialog:
   // the current window (B, made last) alone, one to a page.
-  EXPECT_EQ(PdfPages(pdfs[0]), 1);
+  EXPECT_EQ(kstv::testing::PdfPageCount(pdfs[0]), 1);
   // The page carries that window: its title with its letter, the x axis
   // of the 1 ms transient run (ticks every 0.2 ms up to "1.0ms", named
   // "Time"), and the footer's page number.

@@ -127,16 +127,6 @@ class Printing : public fw::FrameworkTest {
     }
     return found;
   }
-  // pdfinfo's page count of a file (-1 when it has none to say).
-  static int PdfPages(const std::string& path) {
-    std::string info;
-    if (kstv::testing::RunCapture({kstv::testing::FindTool("pdfinfo"), path}, &info) != 0) return -1;
-    std::istringstream lines(info);
-    std::string line;
-    while (std::getline(lines, line))
-      if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
-    return -1;
-  }
   void Command(UINT id) {
     view->SendMessage(WM_COMMAND, id);
     td::RunUntilIdle();
@@ -152,7 +142,7 @@ TEST_F(Printing, ATwoPageJobWithoutDialogPrintsTwoPagesThroughEveryHook) {
   EXPECT_EQ(Hooks(), (std::vector<std::string>{"begin", "prepare 1", "print 1", "prepare 2", "print 2", "end"}));
   std::vector<std::string> pdfs = Pdfs();
   ASSERT_EQ(pdfs.size(), 1u);
-  EXPECT_EQ(PdfPages(pdfs[0]), 2);
+  EXPECT_EQ(kstv::testing::PdfPageCount(pdfs[0]), 2);
 }
 
 TEST_F(Printing, CancelInThePrintingBoxStopsTheJobAndLeavesNoFile) {
@@ -197,7 +187,7 @@ TEST_F(Printing, TheDialogsRangeAndAnUnknownCountDecideThePages) {
   Command(ID_FILE_PRINT);
   EXPECT_EQ(Hooks(), (std::vector<std::string>{"begin", "prepare 2", "print 2", "end"}));
   ASSERT_EQ(Pdfs().size(), 1u);
-  EXPECT_EQ(PdfPages(Pdfs()[0]), 1);
+  EXPECT_EQ(kstv::testing::PdfPageCount(Pdfs()[0]), 1);
 
   // A range past the last page (3 to 3 of 2): no page, and no empty file.
   Hooks().clear();
@@ -216,7 +206,7 @@ TEST_F(Printing, TheDialogsRangeAndAnUnknownCountDecideThePages) {
   Command(ID_FILE_PRINT_DIRECT);
   EXPECT_EQ(Hooks(), (std::vector<std::string>{"begin", "prepare 1", "print 1", "prepare 2", "end"}));
   ASSERT_EQ(Pdfs().size(), 2u);
-  for (const std::string& pdf : Pdfs()) EXPECT_EQ(PdfPages(pdf), 1) << pdf;
+  for (const std::string& pdf : Pdfs()) EXPECT_EQ(kstv::testing::PdfPageCount(pdf), 1) << pdf;
 }
 
 TEST_F(Printing, APrintCommandLineOpensPrintsAndClosesTheFile) {
@@ -229,7 +219,7 @@ TEST_F(Printing, APrintCommandLineOpensPrintsAndClosesTheFile) {
   ASSERT_TRUE(app->ProcessShellCommand(info));
   td::RunUntilIdle();
   ASSERT_EQ(Pdfs().size(), 1u);
-  EXPECT_EQ(PdfPages(Pdfs()[0]), 2);
+  EXPECT_EQ(kstv::testing::PdfPageCount(Pdfs()[0]), 2);
   // Only the document opened in the set-up is still open.
   int open = 0;
   POSITION p = app->GetFirstDocTemplatePosition();
