@@ -27,8 +27,9 @@
 #include "zovad/app/usage_text.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
+#include "zovad/commands/command_language.h"
 #include "zovad/context/viewer_context.h"
-#include "zovad/program/command_seams.h"
+#include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/program/frames.h"
 #include "zovad/program/ipc_client.h"
 #include "zovad/program/plot_view.h"
@@ -36,6 +37,18 @@
 #include "zovad/program/viewer_doc.h"
 
 namespace {
+
+// Asks for an existing data file to open ("Open", ".dat" files and the
+// data-file filters); false when the user cancelled.
+bool AskDataFile(std::string* path) {
+  CFileSelectDialog dialog(".dat", nullptr, "Open", kFilterDataFiles, 1);
+  CWnd* main = AfxGetMainWnd();
+  if (dialog.DoModal(main ? main->m_hWnd : nullptr) != 1) return false;
+  char chosen[kFilePathRoom] = "";
+  if (!dialog.GetPathBuffer(chosen, sizeof chosen)) return false;
+  *path = chosen;
+  return true;
+}
 
 constexpr char kProfileKey[] = "Kestrava";
 constexpr char kSchematicEditor[] = "Tornvik";
@@ -186,7 +199,7 @@ int CZovadApp::PostStart() {
   cursorTable_->Set(kCursorBusy);
   const std::string commandFile = ApplyOptions();
   for (ZovadOption& o : options) o.arguments.clear();
-  if (!commandFile.empty()) ViewerRunCommandFile(commandFile.c_str());
+  if (!commandFile.empty()) RunCommandFile(commandFile.c_str());
   cursorTable_->Set(kCursorArrow);
   client_->RunQueued();
   return 1;
@@ -216,7 +229,7 @@ std::string CZovadApp::ApplyOptions() {
   }
   if (options[kOptionL].given && !options[kOptionL].arguments.empty()) {
     const std::string path = ResolveOptionFile(options[kOptionL].arguments[0].c_str(), "log", 1, &found);
-    ViewerStartCommandLog(path.c_str());
+    StartCommandLog(path.c_str());
   }
   if (options[kOptionP].given && !options[kOptionP].arguments.empty())
     extraPrbPath = ResolveOptionFile(options[kOptionP].arguments[0].c_str(), "prb", 1, &found);
@@ -356,7 +369,7 @@ void CZovadApp::OnFileOpen() {
   // The log takes the open once, from OpenDocumentFile.
   TextOutFile* log = g_playback.commandLog;
   g_playback.commandLog = nullptr;
-  const bool chosen = ViewerAskDataFile(&path);
+  const bool chosen = AskDataFile(&path);
   g_playback.commandLog = log;
   if (chosen) OpenDocumentFile(path.c_str());
 }
