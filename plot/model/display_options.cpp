@@ -28,33 +28,31 @@ constexpr int kDefaultsNumTraceColors = 6;
 const char kScreenSection[] = "DISPLAY COLORS";
 const char kPrinterSection[] = "PRINTER COLORS";
 
-// Stores a value into a key, marking the key when the value changes. An
-// on/off key's mark flips, so changing it twice leaves it unmarked.
-void Store(CBoolSetting& key, int value) {
-  value = value ? 1 : 0;
-  if (key.m_value == value) return;
-  key.m_value = value;
-  key.m_changed ^= 1;
-}
-void Store(CIntSetting& key, int value) {
-  if (key.m_value == value) return;
-  key.m_value = value;
-  key.m_changed = 1;
-}
-void Store(CEnumSetting& key, int value) {
-  if (key.m_value == value) return;
-  key.m_value = value;
-  key.m_changed = 1;
-}
-
 void Limit(CIntSetting& numTraceColors) {
-  if (numTraceColors.m_value > kMaxNumTraceColors) Store(numTraceColors, kMaxNumTraceColors);
+  if (numTraceColors.m_value > kMaxNumTraceColors) SettingStore(numTraceColors, kMaxNumTraceColors);
 }
 
 void LoadKey(CSettingKey* key) { CSettingRegistry::Get().LoadSetting(key); }
 void SaveKey(CSettingKey* key) { CSettingRegistry::Get().SaveSetting(key); }
 
 }  // namespace
+
+void SettingStore(CBoolSetting& key, int value) {
+  value = value ? 1 : 0;
+  if (key.m_value == value) return;
+  key.m_value = value;
+  key.m_changed ^= 1;
+}
+void SettingStore(CIntSetting& key, int value) {
+  if (key.m_value == value) return;
+  key.m_value = value;
+  key.m_changed = 1;
+}
+void SettingStore(CEnumSetting& key, int value) {
+  if (key.m_value == value) return;
+  key.m_value = value;
+  key.m_changed = 1;
+}
 
 PlotColorSet::PlotColorSet(const char* section, const char* const* defaultNames)
     : defaults(defaultNames),
@@ -150,34 +148,34 @@ void CDisplayOptions::ReadFromWindow() {
   PlotWindowData* w = CurrentPlotData();
   if (!w) return;
   switch (w->traceSymbols) {
-    case 0: Store(traceSymbols, kChoiceNever); break;
-    case 1: Store(traceSymbols, kChoiceAuto); break;
-    case 2: Store(traceSymbols, kChoiceAlways); break;
+    case 0: SettingStore(traceSymbols, kChoiceNever); break;
+    case 1: SettingStore(traceSymbols, kChoiceAuto); break;
+    case 2: SettingStore(traceSymbols, kChoiceAlways); break;
     default: break;
   }
-  Store(markDataPoints, w->markDataPoints);
-  Store(displayEvalOn, w->displayEval);
-  Store(saveEval, w->saveEval);
-  Store(scrollBars, w->scrollBars);
-  Store(printerLineWidth, w->printerLineWidth);
-  Store(hiliteErrorStates, w->hiliteErrorStates);
+  SettingStore(markDataPoints, w->markDataPoints);
+  SettingStore(displayEvalOn, w->displayEval);
+  SettingStore(saveEval, w->saveEval);
+  SettingStore(scrollBars, w->scrollBars);
+  SettingStore(printerLineWidth, w->printerLineWidth);
+  SettingStore(hiliteErrorStates, w->hiliteErrorStates);
 }
 
 void CDisplayOptions::SetDefaults() {
-  Store(markDataPoints, 0);
-  Store(traceSymbols, kChoiceAuto);
-  Store(statusLineOn, 1);
-  Store(displayToolbar, 1);
-  Store(printerLineWidth, 1);
-  Store(displayEvalOn, 0);
-  Store(saveEval, 0);
-  Store(hiliteErrorStates, 1);
-  Store(screen.numTraceColors, kDefaultsNumTraceColors);
-  Store(printer.numTraceColors, kDefaultsNumTraceColors);
+  SettingStore(markDataPoints, 0);
+  SettingStore(traceSymbols, kChoiceAuto);
+  SettingStore(statusLineOn, 1);
+  SettingStore(displayToolbar, 1);
+  SettingStore(printerLineWidth, 1);
+  SettingStore(displayEvalOn, 0);
+  SettingStore(saveEval, 0);
+  SettingStore(hiliteErrorStates, 1);
+  SettingStore(screen.numTraceColors, kDefaultsNumTraceColors);
+  SettingStore(printer.numTraceColors, kDefaultsNumTraceColors);
   screen.SetDefaults();
   printer.SetDefaults();
-  Store(scrollBars, kChoiceAuto);
-  Store(cursorNDigits, 5);
+  SettingStore(scrollBars, kChoiceAuto);
+  SettingStore(cursorNDigits, 5);
 }
 
 int CDisplayOptions::FindTraceColor(const char* name, PlotRgb value) const {

@@ -85,6 +85,12 @@ class CDisplayOptions {
   void ForEachKey(void (*fn)(CSettingKey*));
 };
 
+// Stores a value into a key, marking the key when the value changes. An
+// on/off key's mark flips, so changing it and back leaves it unmarked.
+void SettingStore(CBoolSetting& key, int value);
+void SettingStore(CIntSetting& key, int value);
+void SettingStore(CEnumSetting& key, int value);
+
 // Values of the always / never / auto choices (tracesymbols, scrollbars).
 constexpr int kChoiceAlways = 8;
 constexpr int kChoiceNever = 9;

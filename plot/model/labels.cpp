@@ -188,6 +188,29 @@ int LabelCount(int plot, int yAxis) {
   return n;
 }
 
+int LabelDataSize() {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || !w->labels) return 0;
+  int size = 12 * w->plotCount;
+  for (const PlotLabel* l = w->labels; l; l = l->next) {
+    switch (l->kind) {
+      case kLabelText: size += static_cast<int>(l->text ? std::strlen(l->text) : 0) + 29; break;
+      case kLabelPolyline: size += 44; break;
+      case kLabelEllipse: size += 48; break;
+      case kLabelBox:
+      case kLabelLine:
+      case kLabelArrow:
+      case kLabelCircle:
+      case kLabelCursorPoint: size += 40; break;
+      default:
+        LabelReportUnknownKind();
+        size += 8;
+        break;
+    }
+  }
+  return size;
+}
+
 void LabelsGetYRange(int plotIndex, int yAxisIndex, double* min, double* max) {
   PlotWindowData* w = CurrentPlotData();
   if (!w || !w->labels || plotIndex < 0 || plotIndex >= kMaxPlots || !w->plots[plotIndex]) return;

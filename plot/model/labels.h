@@ -67,6 +67,12 @@ void LabelListRemove(PlotLabel* label, int erase);
 void LabelChainFree(PlotLabel* first, PlotLabel* stop);
 // Number of labels on plot (and on yAxis unless it is -1).
 int LabelCount(int plot, int yAxis);
+// The size in bytes of the current window's labels in the label record
+// format: 0 without labels; else 12 per plot and, per label, its text
+// length + 29 for TEXT, 44 for POLYLINE, 48 for ELLIPSE and 40 for the
+// other kinds 1 to 8. Any other kind is reported ("Unknown label type\n")
+// and counts 8.
+int LabelDataSize();
 // Widens min and max by the y extents of the labels on y axis yAxisIndex of
 // plot plotIndex of the current window, with a margin of 5 % of the range
 // on a side that a text set.

@@ -15,12 +15,14 @@ namespace {
 bool g_failNextBrushes = false;
 
 // The objects every print canvas of a run shares; made by the first print
-// canvas and deleted by the print canvas that ends.
+// canvas and deleted when the last print canvas that uses them ends (a
+// print canvas made while another is alive shares them).
 struct SharedPrintObjects {
-  PlotColorTable* colors = nullptr;
+  ColorSet* colors = nullptr;
   PlotFont* font = nullptr;
   HPEN dotPen = nullptr;
   HPEN dashPen = nullptr;
+  int users = 0;
 };
 SharedPrintObjects g_print;
 
@@ -53,15 +55,21 @@ int DeviceClassOf(int technology) {
 
 }  // namespace
 
-void PlotColorTableFailBrushes() { g_failNextBrushes = true; }
+void ColorSetFailBrushes() { g_failNextBrushes = true; }
+
+int ColorSetColorCount(int deviceColors, int tableCount) {
+  return deviceColors < 0 || deviceColors > tableCount ? tableCount : deviceColors;
+}
 
 // --- colour table -------------------------------------------------------------------
 
-PlotColorTable::PlotColorTable(HDC dc, const PlotColorSet& set, int penWidth, const PlotPrintInfo* print)
+ColorSet::ColorSet(HDC dc, const PlotColorSet& set, int penWidth, const PlotPrintInfo* print)
     : definitions(&set) {
   HDC countDc = print && print->dc ? print->dc : dc;
   int deviceColors = countDc ? GetDeviceCaps(countDc, NUMCOLORS) : -1;
-  colorCount = deviceColors > 0 && deviceColors < kColorKeyCount ? deviceColors : kColorKeyCount;
+  // A device without colours of its own still draws background and
+  // foreground.
+  colorCount = std::max(ColorSetColorCount(deviceColors, kColorKeyCount), 2);
   penCount = colorCount;
   pens = new HPEN[static_cast<std::size_t>(colorCount)]();
   colorValues = new COLORREF[static_cast<std::size_t>(colorCount)]();
@@ -90,7 +98,7 @@ PlotColorTable::PlotColorTable(HDC dc, const PlotColorSet& set, int penWidth, co
   foregroundBrush = CreateSolidBrush(colorValues[1]);
 }
 
-PlotColorTable::~PlotColorTable() {
+ColorSet::~ColorSet() {
   for (int i = 0; i < penCount; ++i)
     if (pens[i]) DeleteObject(pens[i]);
   if (backgroundBrush) DeleteObject(backgroundBrush);
@@ -107,7 +115,7 @@ PlotCanvas::PlotCanvas(int screen, HWND window, const PlotColorSet& set, const P
     : hwnd(window) {
   if (screen) {
     HDC dc = GetDC(hwnd);
-    colors = new PlotColorTable(dc, set, 1, nullptr);
+    colors = new ColorSet(dc, set, 1, nullptr);
     font = PlotFont::Create(PlotFont::kScreen, dc, nullptr, nullptr);
     hdc = dc;
     ReadDeviceCaps(nullptr);
@@ -120,7 +128,7 @@ PlotCanvas::PlotCanvas(int screen, HWND window, const PlotColorSet& set, const P
     return;
   }
   HDC dc = print ? print->dc : nullptr;
-  if (!g_print.colors) g_print.colors = new PlotColorTable(dc, set, printerLineWidth, print);
+  if (!g_print.colors) g_print.colors = new ColorSet(dc, set, printerLineWidth, print);
   if (!g_print.font) g_print.font = PlotFont::Create(PlotFont::kPrinter, dc, print, printFont);
   colors = g_print.colors;
   font = g_print.font;
@@ -128,6 +136,7 @@ PlotCanvas::PlotCanvas(int screen, HWND window, const PlotColorSet& set, const P
   if (!g_print.dashPen) g_print.dashPen = CreatePen(PS_DASH, printerLineWidth, colors->colorValues[1]);
   dotPen = g_print.dotPen;
   dashPen = g_print.dashPen;
+  ++g_print.users;
   bkMode = TRANSPARENT;
   isPrint = 1;
   nesting = 1;
@@ -136,8 +145,15 @@ PlotCanvas::PlotCanvas(int screen, HWND window, const PlotColorSet& set, const P
   if (hdc && ok()) SelectObjects();
 }
 
-PlotCanvas::~PlotCanvas() {
+PlotCanvas::~PlotCanvas() { ReleaseResources(); }
+
+void PlotCanvas::ReleaseResources() {
   if (isPrint) {
+    colors = nullptr;
+    font = nullptr;
+    dotPen = dashPen = nullptr;
+    isPrint = 0;
+    if (--g_print.users > 0) return;
     if (g_print.dotPen) DeleteObject(g_print.dotPen);
     if (g_print.dashPen) DeleteObject(g_print.dashPen);
     delete g_print.font;
@@ -146,8 +162,12 @@ PlotCanvas::~PlotCanvas() {
     return;
   }
   if (hdc && nesting > 0 && !paintContext) ReleaseDC(hwnd, hdc);
+  hdc = nullptr;
+  nesting = 0;
   delete font;
   delete colors;
+  font = nullptr;
+  colors = nullptr;
 }
 
 void PlotCanvas::ReadDeviceCaps(const PlotPrintInfo* print) {

@@ -16,15 +16,23 @@
 
 struct PlotColorSet;
 
-class PlotColorTable {
+// The number of colours of a colour set: the device's colour count, or the
+// table's count when the device reports none (a negative count) or more
+// colours than the table holds.
+int ColorSetColorCount(int deviceColors, int tableCount);
+
+// The drawing resources of one canvas made from a section's colour keys
+// (PlotColorSet): a palette, one solid pen per colour, the background brush
+// (colour 0) and the foreground brush (colour 1).
+class ColorSet {
  public:
   // Pens of penWidth, colour values, the two brushes and the palette for
-  // the colours of the set, as many as the device shows (all of them on a
-  // device that reports no limit).
-  PlotColorTable(HDC dc, const PlotColorSet& colors, int penWidth, const PlotPrintInfo* print);
-  ~PlotColorTable();
-  PlotColorTable(const PlotColorTable&) = delete;
-  PlotColorTable& operator=(const PlotColorTable&) = delete;
+  // the colours of the set, as many as ColorSetColorCount gives for the
+  // device (the print job's context when print is given).
+  ColorSet(HDC dc, const PlotColorSet& colors, int penWidth, const PlotPrintInfo* print);
+  ~ColorSet();
+  ColorSet(const ColorSet&) = delete;
+  ColorSet& operator=(const ColorSet&) = delete;
 
   // Both brushes were made.
   bool ok() const { return backgroundBrush && foregroundBrush; }
@@ -40,8 +48,8 @@ class PlotColorTable {
   HPALETTE palette = nullptr;
 };
 
-// Test hook: the next colour table cannot make its brushes.
-void PlotColorTableFailBrushes();
+// Test hook: the next colour set cannot make its brushes.
+void ColorSetFailBrushes();
 
 // An 8x8 dot pattern and its brush (both null on devices that cannot
 // transfer bitmaps).
@@ -67,6 +75,11 @@ class PlotCanvas {
   // Fills the device fields from the context (the printer's when print is
   // given).
   void ReadDeviceCaps(const PlotPrintInfo* print);
+  // Gives back what the canvas made: a screen canvas its colour set and
+  // font; a print canvas its use of the program's print resources, which
+  // the last print canvas that ends deletes. Run by the destructor; a
+  // second run does nothing.
+  void ReleaseResources();
 
   // --- drawing levels ---
   void BeginPaint(HDC paintContext);
@@ -97,7 +110,7 @@ class PlotCanvas {
   // device cannot copy bitmaps.
   int CopyToClipboard(int x, int y, int width, int height);
 
-  PlotColorTable* colors = nullptr;
+  ColorSet* colors = nullptr;
   PlotFont* font = nullptr;
   std::int32_t deviceClass = 1;
   std::uint32_t rasterCaps = 0;

@@ -74,7 +74,7 @@ struct Scale {
   double mantissa;
 };
 
-TEST(AxisNiceScaleTest, WorkedCases) {
+TEST(NiceScaleTest, WorkedCases) {
   const Scale cases[] = {
       // k from 2 to 6 for 4 wanted: k = 2 takes step 0.5 (0..1, waste 0.26);
       // k = 5 with step 0.2 wastes as little and is nearer 4: 0..1 / 5.
@@ -94,11 +94,14 @@ TEST(AxisNiceScaleTest, WorkedCases) {
       // 20..50: one decade 10..100 of 90, 9 divisions.
       {"log 20..50 / 4", 1, 20, 50, 4, 10, 100, 9, std::pow(10.0, 1.0 / 9)},
       {"log -0.001..-1 / 3", 1, -0.001, -1, 3, -0.001, -1, 3, 10},
+      // 0.5..0.7: 10^floor(-0.30) = 0.1 .. 10^ceil(-0.15) = 1, one decade of
+      // 0.9 = 9 steps of 0.1.
+      {"log 0.5..0.7 / 4", 1, 0.5, 0.7, 4, 0.1, 1, 9, std::pow(10.0, 1.0 / 9)},
   };
   for (const Scale& c : cases) {
     double low = 0, high = 0, mantissa = 0;
     std::int32_t divisions = 0;
-    AxisNiceScale(c.log, c.a, c.b, c.wanted, &low, &high, &divisions, &mantissa);
+    NiceScale(c.log, c.a, c.b, c.wanted, &low, &high, &divisions, &mantissa);
     EXPECT_NEAR(low, c.low, 1e-9 * std::fabs(c.low) + 1e-12) << c.name;
     EXPECT_NEAR(high, c.high, 1e-9 * std::fabs(c.high) + 1e-12) << c.name;
     EXPECT_EQ(divisions, c.divisions) << c.name;
@@ -107,7 +110,7 @@ TEST(AxisNiceScaleTest, WorkedCases) {
   // 0..0 widens to -1e-6..1e-6 and keeps those ends.
   double low, high, mantissa;
   std::int32_t divisions;
-  AxisNiceScale(0, 0, 0, 4, &low, &high, &divisions, &mantissa);
+  NiceScale(0, 0, 0, 4, &low, &high, &divisions, &mantissa);
   EXPECT_NEAR(low, -1e-6, 1e-15);
   EXPECT_NEAR(high, 1e-6, 1e-15);
   EXPECT_EQ(divisions, 4);

@@ -1,14 +1,17 @@
 // The drawing canvas on a headless window: drawing levels, draw modes,
 // dotted lines, dots, colour selection, text placement, the bitmap font,
-// the clipboard copy, and a colour table that cannot be made.
+// the clipboard copy, a colour set that cannot be made, the colour count
+// and the print resources that two print canvases share.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "plot/render/bitmap_font.h"
+#include "plot/model/display_options.h"
 #include "plot/render/canvas.h"
 #include "plot/render/primitives.h"
 #include "plot/tests/test_host.h"
@@ -225,7 +228,7 @@ TEST_F(Canvas, AColourTableWithoutBrushesFailsThePlotWithAMessage) {
   g_plotCurrent.cursors = &cursors;
   other.maxTracesPerAxis = 10;
   w.host.boxes.clear();
-  PlotColorTableFailBrushes();
+  ColorSetFailBrushes();
   auto* x = new PlotAxis(nullptr);
   EXPECT_EQ(PlotCreate(x, nullptr, kPlotAnalog, 1, 0, "second", 0), nullptr);
   ASSERT_EQ(w.host.boxes.size(), 1u);
@@ -255,6 +258,7 @@ TEST_F(Canvas, APrintPassSwapsInAPrintCanvas) {
       {600, 0, 600, 1},          // the print quality, when given in dots per inch
       {DMRES_HIGH, 300, 300, 1},  // else the vertical resolution of the settings
       {DMRES_DRAFT, 0, 0, 2},     // else the device's, halved for draft
+      {DMRES_DRAFT, 600, 600, 2},  // draft at 600 dpi: 300
       {DMRES_MEDIUM, 0, 0, 2},
       {DMRES_LOW, 0, 0, 4},       // and quartered for low quality
   };
@@ -290,6 +294,52 @@ TEST_F(Canvas, APrintPassSwapsInAPrintCanvas) {
     EXPECT_EQ(w.data.device->xPixelsPerInch, screenPpi);
     DeleteDC(printer);
   }
+}
+
+TEST_F(Canvas, ColourCountFollowsTheDeviceWithinTheTable) {
+  struct Case {
+    int device, table, colors;
+  } cases[] = {
+      {256, 16, 16},  // more than the table holds: the table's 16
+      {-1, 16, 16},   // no limit reported
+      {8, 16, 8},     // fewer: the device's
+      {16, 16, 16},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColorSetColorCount(c.device, c.table), c.colors) << c.device;
+  // The screen reports no limit: one pen and palette entry per colour key.
+  const ColorSet& set = *canvas().colors;
+  EXPECT_EQ(set.colorCount, kColorKeyCount);
+  EXPECT_EQ(set.penCount, kColorKeyCount);
+  PALETTEENTRY entries[kColorKeyCount + 1] = {};
+  EXPECT_EQ(GetPaletteEntries(set.palette, 0, kColorKeyCount + 1, entries), static_cast<UINT>(kColorKeyCount));
+  for (int i = 0; i < kColorKeyCount; ++i) EXPECT_EQ(GetObjectType(set.pens[i]), static_cast<DWORD>(OBJ_PEN)) << i;
+}
+
+TEST_F(Canvas, TwoPrintCanvasesShareThePrintResourcesUntilTheLastEnds) {
+  DEVMODE dm{};
+  GetDefaultPrinterDevMode(&dm);
+  HDC printer = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, &dm);
+  ASSERT_NE(printer, nullptr);
+  PlotPrintInfo info{printer, &dm};
+  PlotColorSet& colors = w.plot().window->options->printer;
+  auto* first = new PlotCanvas(0, w.hwnd, colors, &info, nullptr, 1);
+  auto* second = new PlotCanvas(0, w.hwnd, colors, &info, nullptr, 1);
+  ASSERT_TRUE(first->ok());
+  EXPECT_EQ(first->colors, second->colors);
+  EXPECT_EQ(first->dotPen, second->dotPen);
+  HPEN dot = second->dotPen, dash = second->dashPen;
+  HBRUSH brush = second->colors->backgroundBrush;
+  delete first;
+  // The second canvas still draws with live objects.
+  EXPECT_EQ(GetObjectType(dot), static_cast<DWORD>(OBJ_PEN));
+  EXPECT_EQ(GetObjectType(dash), static_cast<DWORD>(OBJ_PEN));
+  EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
+  EXPECT_EQ(GetObjectType(second->colors->pens[1]), static_cast<DWORD>(OBJ_PEN));
+  second->ReleaseResources();
+  EXPECT_EQ(GetObjectType(dot), 0u);  // the last user deleted them
+  EXPECT_EQ(second->colors, nullptr);
+  delete second;  // a second release does nothing
+  DeleteDC(printer);
 }
 
 }  // namespace canvas_test

@@ -86,6 +86,28 @@ TEST(LabelYRange, AnUnknownKindIsReportedAndSkipped) {
   EXPECT_EQ(lw.w.host.boxes[0], "Zovad|Unknown label type\n");
 }
 
+TEST(LabelDataSizeTest, TwelvePerPlotAndEachLabelByKind) {
+  LabelWindow lw;
+  // No labels: 0 even with a plot.
+  EXPECT_EQ(LabelDataSize(), 0);
+  // Two plots and one text "abc": 2 x 12 + 3 + 29 = 56.
+  lw.w.data.plotCount = 2;
+  lw.AddText(30, 12, "abc");
+  EXPECT_EQ(LabelDataSize(), 56);
+  // + polyline 44, ellipse 48, line 40, arrow 40: 56 + 172 = 228.
+  lw.Add(kLabelPolyline, 0, 0, 1, 1, 1);
+  lw.Add(kLabelEllipse, 0, 0, 1, 1);
+  lw.Add(kLabelLine, 0, 0, 1, 1);
+  lw.Add(kLabelArrow, 0, 0, 1, 1);
+  EXPECT_EQ(LabelDataSize(), 228);
+  // A kind without a record form is reported once and counts 8.
+  lw.Add(9, 0, 0, 1, 1);
+  EXPECT_EQ(LabelDataSize(), 236);
+  lw.w.data.plotCount = 1;
+  ASSERT_EQ(lw.w.host.boxes.size(), 1u);
+  EXPECT_EQ(lw.w.host.boxes[0], "Zovad|Unknown label type\n");
+}
+
 TEST(LabelList, RemovingAPolylineSegmentRemovesItsWholeRun) {
   LabelWindow lw;
   PlotLabel* older = lw.Add(kLabelPolyline, 0, 0, 1, 1, 1);  // another polyline

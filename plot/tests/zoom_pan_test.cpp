@@ -91,8 +91,44 @@ TEST_F(ZoomPan, AreaZoomEitherWayAndItsHistoryRecord) {
   ExpectClose(x().userMin, x0, "x low, left to right");
   ExpectClose(x().userMax, x1, "x high, left to right");
   EXPECT_EQ(history(), 3);
-  ViewHistoryDropLast();
+  ZoomDropLevel();
   EXPECT_EQ(history(), 2);
+}
+
+TEST_F(ZoomPan, PreviousGoesBackOneViewAtATime) {
+  EXPECT_EQ(ZoomHistoryEmpty(0), 1);
+  EXPECT_EQ(ZoomPrevious(), 0);  // nothing to go back to
+  const Shown first = Now();
+  const int dx = (x().deviceEnd - x().deviceStart) / 4, dy = (y().deviceEnd - y().deviceStart) / 4;
+  ASSERT_EQ(PlotZoomArea(0, x().deviceStart + dx, y().deviceStart + dy, x().deviceEnd - dx, y().deviceEnd - dy), 1);
+  const Shown second = Now();
+  ASSERT_EQ(PlotZoomArea(0, x().deviceStart + dx, y().deviceStart + dy, x().deviceEnd - dx, y().deviceEnd - dy), 1);
+  EXPECT_EQ(history(), 2);
+  EXPECT_EQ(ZoomHistoryEmpty(0), 0);
+  // Each step shows the ranges recorded before the zoom that followed.
+  EXPECT_EQ(ZoomPrevious(), 1);
+  EXPECT_EQ(history(), 1);
+  ExpectClose(x().worldStart, second.x0, "x low, one back");
+  ExpectClose(x().worldEnd, second.x1, "x high, one back");
+  ExpectClose(y().worldStart, second.y0, "y low, one back");
+  ExpectClose(y().worldEnd, second.y1, "y high, one back");
+  EXPECT_EQ(ZoomPrevious(), 1);
+  ExpectClose(x().worldStart, first.x0, "x low, two back");
+  ExpectClose(x().worldEnd, first.x1, "x high, two back");
+  ExpectClose(y().worldStart, first.y0, "y low, two back");
+  ExpectClose(y().worldEnd, first.y1, "y high, two back");
+  EXPECT_EQ(ZoomHistoryEmpty(0), 1);
+  // Clearing empties the group's histories.
+  ZoomPush(0);
+  ZoomPush(0);
+  const double* r = w.plot().viewHistory->records[0];
+  EXPECT_TRUE(ZoomRecordsEqual(r, w.plot().viewHistory->records[1]));
+  double other[8];
+  std::memcpy(other, r, sizeof other);
+  other[7] += 1;
+  EXPECT_FALSE(ZoomRecordsEqual(r, other));
+  ZoomClear();
+  EXPECT_EQ(history(), 0);
 }
 
 TEST_F(ZoomPan, TooNarrowAndNoZoomFactorsChangeNothing) {
@@ -159,12 +195,12 @@ TEST_F(ZoomPan, ZoomOutOfADownwardRangeSwapsTheLimits) {
 
 TEST_F(ZoomPan, AHistoryThatCannotGrowIsReported) {
   PlotFailAllocationAfter(0);
-  EXPECT_EQ(ViewHistoryPush(0), 0);
+  EXPECT_EQ(ZoomPush(0), 0);
   EXPECT_EQ(history(), 0);
-  EXPECT_EQ(ViewHistoryPush(0), 1);
+  EXPECT_EQ(ZoomPush(0), 1);
   EXPECT_EQ(history(), 1);
   // Twenty-one records need a second block.
-  for (int i = 0; i < 20; ++i) ViewHistoryPush(0);
+  for (int i = 0; i < 20; ++i) ZoomPush(0);
   EXPECT_EQ(history(), 21);
   EXPECT_EQ(w.plot().viewHistory->capacity, 40);
   EXPECT_EQ(w.plot().viewHistory->records[20][0], x().worldStart);
@@ -517,6 +553,27 @@ TEST(PlotPart, AnalogPartOfTheOnePlot) {
   EXPECT_EQ(part, kPartAnalog);
   EXPECT_EQ(PlotPartAtPoint(x.deviceEnd + 5, y.deviceStart + 1, &plot, &part), 0);
   EXPECT_EQ(PlotPartAtPoint(x.deviceStart + 1, y.deviceEnd + 5, &plot, &part), 0);
+}
+
+TEST(PlotPart, XAxisLabelsLieInOneAndAHalfRowsBelowTheAxisLine) {
+  PlotTestWindow w(480, 320, {0, 1, 2});
+  w.AddTrace("V(1)", {1, 2, 3});
+  const PlotAxis& x = *w.plot().xAxis;
+  const int line = std::min(w.plot().yAxes[0]->deviceStart, w.plot().yAxes[0]->deviceEnd);
+  const int band = w.data.device->charHeight * 3 / 2;  // device y runs upwards
+  struct {
+    int x, y, found;
+  } cases[] = {
+      {x.deviceStart, line, 1},          {x.deviceEnd, line - band, 1}, {x.deviceStart + 3, line + 1, 0},
+      {x.deviceStart + 3, line - band - 1, 0}, {x.deviceEnd + 1, line - 2, 0},
+  };
+  for (const auto& c : cases) {
+    int plot = -1;
+    EXPECT_EQ(HitTestXAxisLabels(c.x, c.y, &plot), c.found) << c.x << "," << c.y;
+    if (c.found) {
+      EXPECT_EQ(plot, 0);
+    }
+  }
 }
 
 }  // namespace zoom_pan_test

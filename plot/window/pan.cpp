@@ -37,7 +37,7 @@ bool ApplyY(Plot& p, const double* lows, const double* highs) {
 
 int PlotPanTo(int plotIndex, int x, int y) {
   Plot& p = *CurrentPlotData()->plots[plotIndex];
-  ViewHistoryPush(plotIndex);
+  ZoomPush(plotIndex);
   bool yChanged = false;
   if (HasYAxes(p)) {
     for (int j = 0; j < p.yAxisCount; ++j) {
@@ -83,7 +83,7 @@ void MovedSpan(const PlotAxis& a, double percent, int sign, double* start, doubl
 
 int PlotPanByPercent(int plotIndex, double percent, int xDirection, int yDirection) {
   Plot& p = *CurrentPlotData()->plots[plotIndex];
-  ViewHistoryPush(plotIndex);
+  ZoomPush(plotIndex);
   PlotAxis& xAxis = *p.xAxis;
   if (xAxis.rangeMode != kRangeManual) {
     xAxis.userMin = xAxis.worldStart;

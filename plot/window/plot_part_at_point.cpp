@@ -1,4 +1,5 @@
-// PlotPartAtPoint: the plot and plot part under a device point.
+// PlotPartAtPoint: the plot and plot part under a device point;
+// HitTestXAxisLabels: the plot whose x-axis labels are under it.
 #include "plot/window/plot_part_at_point.h"
 
 #include <algorithm>
@@ -43,6 +44,28 @@ int PlotPartAtPoint(int x, int y, int* plotIndex, int* part) {
     if (!PartOf(*p, y, part)) continue;
     *plotIndex = i;
     return 1;
+  }
+  return 0;
+}
+
+int HitTestXAxisLabels(int x, int y, int* plotIndex) {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || !w->device) return 0;
+  const int band = w->device->charHeight * 3 / 2;
+  for (int i = 0; i < w->plotCount; ++i) {
+    const Plot* p = w->plots[i];
+    if (!p || !p->startsGroup || !p->xAxis || !Within(x, p->xAxis->deviceStart, p->xAxis->deviceEnd)) continue;
+    // The x axis line: the bottom of the analog area, or of the digital
+    // rows of a plot without one.
+    const PlotAxis* y0 = p->digitalMode != kPlotDigitalOnly && p->yAxisCount > 0 ? p->yAxes[0] : nullptr;
+    const PlotAxis* rows = p->digital && p->digitalMode != kPlotAnalog ? &p->digital->rowAxis : nullptr;
+    const PlotAxis* below = y0 ? y0 : rows;
+    if (!below) continue;
+    const int line = std::min(below->deviceStart, below->deviceEnd);
+    if (y <= line && y >= line - band) {
+      *plotIndex = i;
+      return 1;
+    }
   }
   return 0;
 }

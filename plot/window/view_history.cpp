@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plot/model/axis_layout.h"
 #include "plot/model/plot_memory.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/view_change.h"
+#include "plot/window/window_layout.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ void Record(const Plot& plot, double record[8]) {
 
 }  // namespace
 
-int ViewHistoryPush(int plotIndex) {
+int ZoomPush(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   int first = 0, last = 0;
   PlotGetGroup(plotIndex, &first, &last);
@@ -70,4 +73,50 @@ void ViewHistoryDropLastOfGroup(int plotIndex) {
   }
 }
 
-void ViewHistoryDropLast() { ViewHistoryDropLastOfGroup(CurrentPlotData()->currentPlot); }
+void ZoomDropLevel() { ViewHistoryDropLastOfGroup(CurrentPlotData()->currentPlot); }
+
+int ZoomPrevious() {
+  PlotWindowData* w = CurrentPlotData();
+  const int current = w->currentPlot;
+  if (ZoomHistoryEmpty(current)) return 0;
+  Plot& plot = *w->plots[current];
+  double record[8];
+  std::memcpy(record, plot.viewHistory->records[plot.viewHistory->count - 1], sizeof record);
+  ViewHistoryDropLastOfGroup(current);
+  AxisSetUserRange(*plot.xAxis, record[0], record[1]);
+  GroupXLayout(current);
+  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j) {
+    // An axis made after the record was taken has no range in it.
+    if (record[2 + j] == 0 && record[5 + j] == 0) continue;
+    AxisSetUserRange(*plot.yAxes[j], record[2 + j], record[5 + j]);
+    PlotAxisAutoScale(current, j, 1);
+  }
+  GroupXLayout(current);
+  PlotWindowLayout();
+  RescaleYAxes(current, false);
+  ViewChangeRedraw(current);
+  return 1;
+}
+
+void ZoomClear() {
+  PlotWindowData* w = CurrentPlotData();
+  int first = 0, last = 0;
+  PlotGetGroup(w->currentPlot, &first, &last);
+  for (int i = first; i <= last; ++i) {
+    Plot* p = w->plots[i];
+    if (p && p->viewHistory) p->viewHistory->count = 0;
+  }
+}
+
+int ZoomHistoryEmpty(int plotIndex) {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!w || plotIndex < 0 || plotIndex >= kMaxPlots) return 1;
+  const Plot* p = w->plots[plotIndex];
+  return !p || !p->viewHistory || p->viewHistory->count == 0 ? 1 : 0;
+}
+
+bool ZoomRecordsEqual(const double a[8], const double b[8]) {
+  for (int i = 0; i < 8; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}

@@ -137,7 +137,7 @@ int ZoomY(Plot& p, int cy, double factor) {
 
 int PlotZoomArea(int plotIndex, int x1, int y1, int x2, int y2) {
   Plot& p = *CurrentPlotData()->plots[plotIndex];
-  ViewHistoryPush(plotIndex);
+  ZoomPush(plotIndex);
   if (x2 < x1) std::swap(x1, x2);
   PlotAxis& x = *p.xAxis;
   const double xLow = AxisDeviceToWorld(x, x1), xHigh = AxisDeviceToWorld(x, x2);
@@ -171,7 +171,7 @@ int PlotZoomArea(int plotIndex, int x1, int y1, int x2, int y2) {
 
 int PlotZoomByFactor(int plotIndex, int cx, int cy, int which, double factor) {
   Plot& p = *CurrentPlotData()->plots[plotIndex];
-  ViewHistoryPush(plotIndex);
+  ZoomPush(plotIndex);
   if (factor >= kNoZoomBelow && factor <= kNoZoomAbove) {
     ViewHistoryDropLastOfGroup(plotIndex);
     return 0;
@@ -237,7 +237,7 @@ bool FitY(Plot& p, PlotAxis& a, bool xChanged, bool* undoX) {
 int PlotViewFit(int plotIndex) {
   PlotWindowData* w = CurrentPlotData();
   Plot& p = *w->plots[plotIndex];
-  ViewHistoryPush(plotIndex);
+  ZoomPush(plotIndex);
   PlotAxis& x = *p.xAxis;
   const std::int16_t xMode = x.rangeMode;
   const double xUserMin = x.userMin, xUserMax = x.userMax;

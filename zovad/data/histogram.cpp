@@ -138,20 +138,24 @@ void HistogramCompute(int n, double* values, Histogram* h, PlotAxis* xAxis, Plot
   // Missing values are the largest and go to the end: the first samples
   // values are the present ones.
   std::sort(values, values + n, CompareDoubles);
-  h->median = SortedPercentile(h->samples, values, 0.5);
-  h->p10 = SortedPercentile(h->samples, values, 0.1);
-  h->p90 = SortedPercentile(h->samples, values, 0.9);
+  h->median = Quantile(h->samples, values, 0.5);
+  h->p10 = Quantile(h->samples, values, 0.1);
+  h->p90 = Quantile(h->samples, values, 0.9);
 }
 
 bool CompareDoubles(double a, double b) { return a < b; }
 
-double SortedPercentile(int k, const double* values, double p) {
+double Quantile(int k, const double* values, double p) {
   if (p < 0 || p > 1 || k <= 0) return 0;
   if (p == 0 || k == 1) return values[0];
   if (p == 1) return values[k - 1];
+  // Index i holds the fraction when p <= (i + 1)/k and 1 - p <= (k - i)/k,
+  // that is i + 1 >= k p >= i. Both sides are judged on the one product
+  // k p: 1 - p rounded on its own would let a whole k p (0.99 of 100) miss
+  // the mean of its two values.
+  const double kp = static_cast<double>(k) * p;
   int i = 0;
-  while (i < k - 1 && !(p <= static_cast<double>(i + 1) / k && 1 - p <= static_cast<double>(k - i) / k)) ++i;
-  if (i + 1 < k && p <= static_cast<double>(i + 2) / k && 1 - p <= static_cast<double>(k - i - 1) / k)
-    return (values[i] + values[i + 1]) / 2;
+  while (i < k - 1 && !(i + 1 >= kp && i <= kp)) ++i;
+  if (i + 1 < k && i + 2 >= kp && i + 1 <= kp) return (values[i] + values[i + 1]) / 2;
   return values[i];
 }

@@ -29,4 +29,4 @@ bool CompareDoubles(double a, double b);
 // 0..1 or no values, the first value for p = 0 or one value, the last for
 // p = 1; else the value at position ceil(k p) counted from 1, or the mean of
 // the values at k p and k p + 1 when k p is whole.
-double SortedPercentile(int k, const double* values, double p);
+double Quantile(int k, const double* values, double p);

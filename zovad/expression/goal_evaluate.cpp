@@ -126,7 +126,7 @@ std::string GoalParametersSubstitute(const std::string& text, const GoalFunction
   return out;
 }
 
-int GoalFunctionMarkPoints(const char* searchText, const double* x, const double* y, PlotTrace* trace, int count,
+int EvalGoalBody(const char* searchText, const double* x, const double* y, PlotTrace* trace, int count,
                            GoalFunction* goal) {
   if (!searchText) return kSearchFound;
   std::string text = GoalParametersSubstitute(searchText, *goal);
@@ -223,7 +223,7 @@ int GoalCallRun(const EvalContext& context, const EvalProgram& program, std::siz
       for (int t = 0; t < goal->traceArgCount && t < static_cast<int>(arguments.size()); ++t) {
         const auto found = frame->argumentTraces.find(arguments[static_cast<std::size_t>(t)].first);
         PlotTrace* trace = found == frame->argumentTraces.end() ? nullptr : found->second;
-        const int result = GoalFunctionMarkPoints(goal->traceArgs[t].searchText, frame->x,
+        const int result = EvalGoalBody(goal->traceArgs[t].searchText, frame->x,
                                                   arguments[static_cast<std::size_t>(t)].second->data(), trace,
                                                   frame->count, goal);
         if (result == kSearchNotFound) return kEvalNoValue;

@@ -1,5 +1,5 @@
 // Running goal functions: the searches of a trace parameter that mark
-// points (GoalFunctionMarkPoints), an expression over a goal function's
+// points (EvalGoalBody), an expression over a goal function's
 // variables (GoalValueEvaluate), and the goal-function words of the real
 // evaluator: a call's arguments computed over the goal-result x values and
 // its searches run (-42 ... -37), a variable pushed (-40) and the average
@@ -40,7 +40,7 @@ struct GoalEvalFrame {
 // variables x<k> and y<k> (referring to y) and, with a trace, as its mark
 // "P<k>". 1 when every search found its point, else the failing search's
 // result (0 not found, 2 syntax error).
-int GoalFunctionMarkPoints(const char* searchText, const double* x, const double* y, PlotTrace* trace, int count,
+int EvalGoalBody(const char* searchText, const double* x, const double* y, PlotTrace* trace, int count,
                            GoalFunction* goal);
 
 // The search text with each named parameter of goal, standing as a whole

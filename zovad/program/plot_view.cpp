@@ -21,6 +21,7 @@
 #include "plot/window/plot_window_list.h"
 #include "plot/window/pointer_shapes.h"
 #include "plot/window/trace_selection.h"
+#include "plot/window/view_history.h"
 #include "plot/window/zoom.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/axis_commands.h"
@@ -29,6 +30,7 @@
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_host.h"
+#include "zovad/commands/command_language.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
@@ -49,6 +51,7 @@ constexpr UINT ID_VIEW_FIT = 32826;
 constexpr UINT ID_VIEW_IN = 32827;
 constexpr UINT ID_VIEW_OUT = 32828;
 constexpr UINT ID_VIEW_PAN = 32829;
+constexpr UINT ID_VIEW_PREVIOUS = 32830;
 constexpr UINT ID_VIEW_REDRAW = 32831;
 constexpr UINT ID_LABEL_ARROW = 32807;
 constexpr UINT ID_LABEL_BOX = 32808;
@@ -112,6 +115,8 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE, OnUpdateSelection)
   ON_COMMAND_RANGE(ID_VIEW_AREA, ID_VIEW_PAN, OnZoom)
   ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_AREA, ID_VIEW_PAN, OnAlways)
+  ON_COMMAND(ID_VIEW_PREVIOUS, OnViewPrevious)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_PREVIOUS, OnUpdateViewPrevious)
   ON_COMMAND(ID_VIEW_REDRAW, OnRedraw)
   ON_UPDATE_COMMAND_UI(ID_VIEW_REDRAW, OnAlways)
   ON_COMMAND_RANGE(ID_LABEL_ARROW, ID_LABEL_LINE, OnLabelTool)
@@ -307,6 +312,16 @@ void ZAzizeVode::OnZoom(UINT id) {
     case ID_VIEW_PAN: LabelToolStart(kToolPan); break;
     default: break;
   }
+}
+
+void ZAzizeVode::OnViewPrevious() {
+  if (!MakeCurrent()) return;
+  CommandLogPrintf("View Previous\n");
+  ZoomPrevious();
+}
+
+void ZAzizeVode::OnUpdateViewPrevious(CCmdUI* ui) {
+  ui->Enable(MakeCurrent() && !ZoomHistoryEmpty(CurrentPlotData()->currentPlot));
 }
 
 void ZAzizeVode::OnRedraw() {

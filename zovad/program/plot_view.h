@@ -49,6 +49,8 @@ class ZAzizeVode : public CView {
   void OnUpdateSelection(CCmdUI* ui);
   void OnZoom(UINT id);
   void OnRedraw();
+  void OnViewPrevious();
+  void OnUpdateViewPrevious(CCmdUI* ui);
   void OnLabelTool(UINT id);
   void OnUpdateLabelTool(CCmdUI* ui);
   void OnCursorDisplay();

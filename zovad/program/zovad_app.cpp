@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "common/appenv.h"
 #include "common/msgbox.h"
@@ -35,6 +36,7 @@
 #include "zovad/program/plot_view.h"
 #include "zovad/program/resource_ids.h"
 #include "zovad/program/viewer_doc.h"
+#include "zovad/settings/viewer_settings.h"
 
 namespace {
 
@@ -171,7 +173,9 @@ int CZovadApp::PreStart() {
   else
     ini = static_cast<const char*>(GetSuiteIniName());
   CSettingRegistry::Get().Load(ini.c_str(), kZovadName, -1, nullptr, nullptr);
-  displayOptions_ = std::make_unique<CDisplayOptions>();
+  auto options = std::make_unique<ViewerDisplayOptions>();
+  SetViewerOptions(options.get());
+  displayOptions_ = std::move(options);
   host_->options = displayOptions_.get();
   g_viewerContextSlot = nullptr;
   g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
@@ -184,8 +188,7 @@ int CZovadApp::PostStart() {
   modelessDialogs_ = std::make_unique<CAppUiState>();
   viewerHelp_ = std::make_unique<CWinHelp>(main, "zovad.hlp");
   // The simulator's help: the plain simulator's when the suite names it.
-  char simulator[64] = "";
-  GetPrivateProfileString("TORNVIK", "simulator", "SorvanAD", simulator, sizeof simulator, GetSuiteIniName());
+  const char* simulator = ViewerOptions() ? ViewerOptions()->simulator.m_value : "SorvanAD";
   simulatorHelp_ = std::make_unique<CWinHelp>(main, CString(simulator).CompareNoCase("SORVAN") == 0 ? "sorvan.hlp"
                                                                                                   : "sorvanad.hlp");
   client_ = std::make_unique<CZovadIpcClient>(main);
@@ -245,6 +248,9 @@ void CZovadApp::ShutdownServices() {
   client_.reset();
   cursorTable_.reset();
   modelessDialogs_.reset();
+  // The keys that changed during the run go back into the ini file.
+  if (displayOptions_) CSettingRegistry::Get().Save(nullptr);
+  SetViewerOptions(nullptr);
   displayOptions_.reset();
   if (viewerHelp_) viewerHelp_->Quit();
   if (simulatorHelp_) simulatorHelp_->Quit();

@@ -144,6 +144,59 @@ TEST(GoalEvaluate, MarkedPointAverageOverTheWholeAndTheMiddleHalf) {
   EXPECT_EQ(MarkedPointAverage(x, y, 3, -1, 1, 1, &value), 0);  // an end before the first x
 }
 
+// Eight marked points (!1 .. !8) all land: the variables x1 .. y8 and the
+// trace's marks P1 .. P8. On x^2 over 0..10, xv(k) finds x = k, y = k^2.
+TEST(GoalEvaluate, EightMarksAllLandInTheVariablesAndOnTheTrace) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandDocument hand({Square()});
+  tracetest::TracePlot plot(hand.doc);
+  std::string body;
+  for (int k = 1; k <= 8; ++k) body += "sfxv(" + std::to_string(k) + ")!" + std::to_string(k) + " ";
+  Define("eight(1) = y8 - x8 + x1 {1|" + body + "}");
+  std::string display;
+  // y8 - x8 + x1 = 64 - 8 + 1.
+  EXPECT_NEAR(GoalExprEvaluate("eight(V(1))", &display, 0), 57, 1e-12);
+  ASSERT_EQ(GoalResultTraces().size(), 1u);
+  const PlotTrace* argument = GoalResultTraces()[0];
+  ASSERT_EQ(argument->markCount, 8);
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(std::string(argument->marks[k - 1].label), "P" + std::to_string(k));
+    EXPECT_NEAR(argument->marks[k - 1].x, k, 1e-12);
+    EXPECT_NEAR(argument->marks[k - 1].y, k * k, 1e-9);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+  GoalResultTracesFree();
+}
+
+// A body that grows by more than a hundred characters when its parameter
+// is put in (eight times "p" becomes "-1.2345679e-05", thirteen more
+// each) still runs whole. On y = x over -5e-5 .. 5e-5 every xv(p) search
+// stays on x = p.
+TEST(GoalEvaluate, ABodyLongerAfterItsParametersStillRuns) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  HandSection line;
+  tracetest::HandColumn v{{"V(1)"}, {}, {}};
+  for (int i = -50; i <= 50; ++i) {
+    line.x.push_back(i * 1e-6);
+    v.re.push_back(i * 1e-6);
+  }
+  line.columns.push_back(v);
+  HandDocument hand({line});
+  tracetest::TracePlot plot(hand.doc);
+  std::string body;
+  for (int k = 1; k <= 8; ++k) body += "sfxv(p)!" + std::to_string(k) + " ";
+  Define("grow(1, p) = x8 + y1 {1|" + body + "}");
+  std::string display;
+  const double p = -1.2345679e-05;
+  EXPECT_NEAR(GoalExprEvaluate("grow(V(1), -1.2345679e-05)", &display, 0), 2 * p, 1e-15);
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  ASSERT_EQ(GoalResultTraces().size(), 1u);
+  EXPECT_EQ(GoalResultTraces()[0]->markCount, 8);
+  GoalResultTracesFree();
+}
+
 // A named parameter is replaced in the search text only where its name
 // stands as a whole identifier: "p" leaves "sfpe" and "2p" alone.
 TEST(GoalEvaluate, NamedParametersReplaceWholeIdentifiersOnly) {

@@ -129,7 +129,7 @@ TEST(Histogram, NoPresentValue) {
   for (std::int32_t c : h.counts) EXPECT_EQ(c, 0);
 }
 
-TEST(Histogram, SortedPercentile) {
+TEST(Histogram, Quantile) {
   const double four[] = {1, 2, 3, 4};
   const double five[] = {1, 2, 3, 4, 5};
   struct Case {
@@ -142,7 +142,7 @@ TEST(Histogram, SortedPercentile) {
       {1, four, 0.7, 1},   {4, four, 0.5, 2.5}, {4, four, 0.25, 1.5}, {4, four, 0.3, 2}, {5, five, 0.5, 3},
       {5, five, 0.1, 1},   {5, five, 0.9, 5},   {5, five, 0.2, 1.5},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(SortedPercentile(c.k, c.values, c.p), c.expected) << c.k << " " << c.p;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Quantile(c.k, c.values, c.p), c.expected) << c.k << " " << c.p;
 }
 
 }  // namespace histogram_test
