@@ -175,7 +175,9 @@ void PlotCanvas::ReadDeviceCaps(const PlotPrintInfo* print) {
   HDC own = nullptr;
   if (!dc) dc = own = GetDC(hwnd);
   rasterCaps = static_cast<std::uint32_t>(GetDeviceCaps(dc, RASTERCAPS));
-  deviceClass = DeviceClassOf(GetDeviceCaps(dc, TECHNOLOGY));
+  // A technology beyond the known ones (0 to 6) leaves the kind as it was.
+  const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+  if (technology >= 0 && technology <= 6) deviceClass = DeviceClassOf(technology);
   horzRes = GetDeviceCaps(dc, HORZRES);
   vertRes = GetDeviceCaps(dc, VERTRES);
   horzSize = GetDeviceCaps(dc, HORZSIZE);
