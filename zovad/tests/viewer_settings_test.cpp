@@ -11,6 +11,10 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "plot/model/plot_records.h"
+#include "plot/tests/test_host.h"
+#include "plot/window/plot_scroll_bars.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/window_layout.h"
 #include "zovad/settings/display_switches.h"
 #include "zovad/settings/viewer_settings.h"
 #include "zovad/tests/trace_fixture.h"
@@ -162,6 +166,29 @@ TEST_F(ViewerSettings, SwitchesRefuseValuesOutsideTheirRange) {
   EXPECT_EQ(SetDisplayEvaluation(-1, 0), 0);
   EXPECT_EQ(data.displayEval, 1);
   EXPECT_EQ(SetScrollBarMode(7, 0), 0);
+}
+
+// The scroll-bar switch lays the window out again and places the bars:
+// always shows the x bar of a plot whose whole range is in view and keeps
+// room for it below the plot; never hides it and gives the room back.
+TEST(DisplaySwitchesOnAWindow, ScrollBarModeShowsAndHidesTheBars) {
+  plottest::PlotTestWindow w(480, 320, {0, 1, 2, 3});
+  w.AddTrace("V(1)", {1, 2, 3, 4});
+  PlotScrollBars* bars = w.plot().window->scrollObjects[0];
+  ASSERT_NE(bars, nullptr);
+  EXPECT_EQ(SetScrollBarMode(kChoiceAlways, 1), 1);
+  EXPECT_EQ(w.data.scrollBars, kChoiceAlways);
+  EXPECT_TRUE(bars->xBar && IsWindowVisible(bars->xBar));
+  EXPECT_GT(PlotXBarHeight(0), 0);
+  EXPECT_EQ(SetScrollBarMode(kChoiceAlways, 1), 0);
+  EXPECT_EQ(SetScrollBarMode(kChoiceNever, 1), 1);
+  EXPECT_FALSE(bars->xBar && IsWindowVisible(bars->xBar));
+  EXPECT_EQ(PlotXBarHeight(0), 0);
+  // Statistics off and on: laid out each time, a change each time.
+  const int statsBefore = w.data.histShowStats;
+  EXPECT_EQ(SetHistogramStatistics(-1, 1), 1);
+  EXPECT_EQ(SetHistogramStatistics(-1, 1), 1);
+  EXPECT_EQ(w.data.histShowStats, statsBefore);
 }
 
 }  // namespace viewer_settings_test
