@@ -306,6 +306,9 @@ TEST_F(Canvas, ColourCountFollowsTheDeviceWithinTheTable) {
       {16, 16, 16},
   };
   for (const Case& c : cases) EXPECT_EQ(ColorSetColorCount(c.device, c.table), c.colors) << c.device;
+  // The screen canvas: a raster display without printer resolution.
+  EXPECT_EQ(canvas().deviceClass, 1);
+  EXPECT_EQ(canvas().printDpi, 0);
   // The screen reports no limit: one pen and palette entry per colour key.
   const ColorSet& set = *canvas().colors;
   EXPECT_EQ(set.colorCount, kColorKeyCount);
