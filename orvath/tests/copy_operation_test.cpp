@@ -1,0 +1,298 @@
+// The copy operation through kstv-orvath on the fixture design of
+// tests/data/operations: what each localize mode takes along and how it
+// rewrites references (the copies compared with hand-made expected trees),
+// the reports in their order, the questions about clashing targets, a
+// cancel, and a destination that cannot be made. Also the text of a report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvath/operations/report_text.h"
+#include "orvath/scanning/function_object.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+
+namespace {
+namespace copy_operation_test {
+
+namespace fs = std::filesystem;
+using kstv::testing::BinaryDir;
+using kstv::testing::RunCapture;
+using kstv::testing::SourceDir;
+using kstv::testing::TestDir;
+
+std::string Tool() { return BinaryDir() + "/bin/kstv-orvath"; }
+std::string Data() { return SourceDir() + "/orvath/tests/data/operations"; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The fixture's source directories under work/src, with work/src/syslib as
+// the LIBPATH directory of the suite ini file.
+void Fixture(TestDir& t) {
+  fs::create_directories(t.host("work/src"));
+  for (const char* d : {"design", "lib", "ext", "syslib", "e1", "e2"})
+    fs::copy(Data() + "/" + d, t.host(std::string("work/src/") + d), fs::copy_options::recursive);
+  t.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + t.win("work/src/syslib") + "\r\n");
+}
+
+// Where a copy into work/out puts a file of the system directory
+// work/src/syslib: sys_libs, the drive letter, the directory.
+std::string SystemPlace(TestDir& t) {
+  const std::string src = t.win("work/src");
+  return t.win("work/out") + "\\sys_libs\\" + src.substr(0, 1) + src.substr(2);
+}
+
+// The expected tree of a mode, its placeholders filled in, under
+// work/expected; then diff -r against the copy.
+std::string DiffWithExpected(TestDir& t, const std::string& mode) {
+  const std::string from = Data() + "/expected/" + mode;
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    if (!e.is_regular_file()) continue;
+    std::string text = Replace(ReadFile(e.path()), "@SRC@", t.win("work/src"));
+    text = Replace(text, "@DST@", t.win("work/out"));
+    text = Replace(text, "@SYS@", SystemPlace(t));
+    t.write("work/expected/" + fs::relative(e.path(), from).string(), text);
+  }
+  std::string out;
+  const int status = RunCapture({"/usr/bin/diff", "-r", t.host("work/expected"), t.host("work/out")}, &out, true);
+  return status == 0 ? out : "diff status " + std::to_string(status) + "\n" + out;
+}
+
+// The action keywords of the printed reports, one per line.
+std::vector<std::string> Actions(const std::string& out) {
+  std::vector<std::string> actions;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) actions.push_back(line.substr(0, line.find('\t')));
+  return actions;
+}
+
+int Count(const std::vector<std::string>& actions, const std::string& a) {
+  return static_cast<int>(std::count(actions.begin(), actions.end(), a));
+}
+
+std::vector<std::string> Lines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const std::string& out, const std::string& line) {
+  for (const std::string& l : Lines(out))
+    if (l == line) return true;
+  return false;
+}
+
+TEST(CopyOperationModes, EachModeTakesItsFilesAndRewritesReferences) {
+  // By hand from the rules: a reference to a file copied beside the
+  // schematic becomes its bare name, to a file placed elsewhere that
+  // place's full path, to a file not taken its absolute source path, into
+  // the LIBPATH directory a bare name; "..\lib\a" is first resolved against
+  // the schematic's directory. IncludeLocal takes the workspace files,
+  // IncludeGlobal also the external ones (flat in the destination; the
+  // second e.slb is answered Okay, so it keeps to the first one's copy),
+  // LocalizeAll also what lies in the system directory, below sys_libs.
+  for (const char* mode : {"local", "global", "all"}) {
+    SCOPED_TRACE(mode);
+    TestDir t;
+    Fixture(t);
+    std::string out;
+    ASSERT_EQ(RunCapture({Tool(), "copy", std::string("--localize=") + mode, t.win("work/src/design"), t.win("work/out")},
+                         &out),
+              0)
+        << out;
+    if (std::string(mode) == "all") {
+      // The system include file is copied to its place below sys_libs; the
+      // system library is placed there but not copied whole.
+      const std::string src = t.win("work/src");
+      const std::string place = "work/out/sys_libs/" + src.substr(0, 1) + Replace(src.substr(2), "\\", "/");
+      EXPECT_EQ(t.read(place + "/syslib/common.inc"), t.read("work/src/syslib/common.inc"));
+      EXPECT_FALSE(t.exists(place + "/syslib/sys.slb"));
+      fs::remove_all(t.host("work/out/sys_libs"));
+    }
+    EXPECT_EQ(DiffWithExpected(t, mode), "");
+    // The source is left as it was.
+    EXPECT_EQ(t.read("work/src/design/amp.sch"), ReadFile(Data() + "/design/amp.sch"));
+  }
+}
+
+TEST(CopyOperationReports, SequenceOfAnIncludeLocalCopy) {
+  TestDir t;
+  Fixture(t);
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "copy", t.win("work/src/design"), t.win("work/out")}, &out), 0) << out;
+  // By hand from the algorithm: amp.sch, mine.slb and notes.txt are
+  // selected (the workspace's files), sub\parts.slb joins as amp.sch's
+  // dependency. Each is locked (source, then target) and scanned while it
+  // is placed; the fourth scan step shows the progress count; then the
+  // number of files, a CopyingFile each, the unlock pairs and the finish.
+  std::vector<std::string> expected = {"BeginningCopy"};
+  for (int i = 0; i < 4; ++i)
+    for (const char* a : {"LockSourceFile", "LockTargetFile", "ScanningDependencies"}) expected.push_back(a);
+  expected.push_back("NumberOfFilesToProcess");
+  expected.push_back("NumberOfFilesToProcess");
+  for (int i = 0; i < 4; ++i) expected.push_back("CopyingFile");
+  for (int i = 0; i < 4; ++i)
+    for (const char* a : {"UnlockSourceFile", "UnlockTargetFile"}) expected.push_back(a);
+  expected.push_back("FinishedCopy");
+  std::vector<std::string> actions = Actions(out);
+  // Scans may tell which library they search; that is not the copy's.
+  actions.erase(std::remove(actions.begin(), actions.end(), "SearchingLibrary"), actions.end());
+  EXPECT_EQ(actions, expected) << out;
+  const std::string src = t.win("work/src/design"), dst = t.win("work/out");
+  EXPECT_EQ(Lines(out)[0], "BeginningCopy\tBeginning copy operation - 'Include workspace dependencies only'");
+  EXPECT_TRUE(HasLine(out, "LockSourceFile\tLocking source file 'amp.sch' in '" + src + "\\'")) << out;
+  EXPECT_TRUE(HasLine(out, "LockTargetFile\tLocking target file 'parts.slb' in '" + dst + "\\sub\\'")) << out;
+  EXPECT_TRUE(HasLine(out, "NumberOfFilesToProcess\tProcessing file 4 of 80")) << out;
+  EXPECT_TRUE(HasLine(out, "NumberOfFilesToProcess\tProcessing file 0 of 4")) << out;
+  EXPECT_TRUE(HasLine(out, "CopyingFile\tCopying 'notes.txt' to '" + dst + "\\'")) << out;
+  EXPECT_EQ(Lines(out).back(), "FinishedCopy\tFinished copy operation to '" + dst + "'");
+}
+
+TEST(CopyOperationQuestions, SecondFileOfTheSameNameIsAskedAbout) {
+  struct Case {
+    const char* answers;  // to the OtherFileGoingHere questions, in order
+    const char* e2Target;  // where the second e.slb went ("" for nowhere)
+    const char* e2Reference;  // amp.sch's line for ..\e2\e
+    int questions;
+  } cases[] = {
+      // Overwrite with another file placed there asks again; Keep leaves
+      // e2 uncopied and points its reference at the first one's copy.
+      {"--answer=OtherFileGoingHere:1=Overwrite --answer=OtherFileGoingHere:2=Keep", "", "\"e\"  [.slb]", 2},
+      // Rename to a name without extension: new.slb beside the other.
+      {"--answer=OtherFileGoingHere:1=Rename:new", "new.slb", "\"new\"  [.slb]", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    TestDir t;
+    Fixture(t);
+    std::vector<std::string> argv = {Tool(), "copy", "--localize=global"};
+    std::istringstream answers(c.answers);
+    for (std::string a; answers >> a;) argv.push_back(a);
+    argv.push_back(t.win("work/src/design"));
+    argv.push_back(t.win("work/out"));
+    std::string out;
+    ASSERT_EQ(RunCapture(argv, &out), 0) << out;
+    EXPECT_EQ(Count(Actions(out), "OtherFileGoingHere"), c.questions) << out;
+    // The question names both files and the target.
+    EXPECT_TRUE(HasLine(out, "OtherFileGoingHere\tThis operation is trying to copy both '" + t.win("work/src/e1") +
+                                 "\\e.slb' and '" + t.win("work/src/e2") + "\\e.slb' to 'e.slb' in '" +
+                                 t.win("work/out") + "\\'" + (std::string(c.answers).find("Rename") != std::string::npos
+                                                                  ? "\t-> Rename new"
+                                                                  : "\t-> Overwrite")))
+        << out;
+    EXPECT_EQ(t.read("work/out/e.slb"), t.read("work/src/e1/e.slb"));
+    if (*c.e2Target) {
+      EXPECT_EQ(t.read(std::string("work/out/") + c.e2Target), t.read("work/src/e2/e.slb"));
+    }
+    const std::vector<std::string> amp = Lines(t.read("work/out/amp.sch"));
+    ASSERT_GE(amp.size(), 8u);
+    EXPECT_EQ(amp[6], "\"e\"  [.slb]");
+    EXPECT_EQ(amp[7], c.e2Reference);
+  }
+}
+
+TEST(CopyOperationQuestions, ExistingTargetIsOverwrittenOnlyWhenAnswered) {
+  TestDir t;
+  Fixture(t);
+  t.write("work/out/notes.txt", "older notes");
+  std::string out;
+  // The default answer (Okay) keeps the file there.
+  ASSERT_EQ(RunCapture({Tool(), "copy", t.win("work/src/design"), t.win("work/out")}, &out), 0) << out;
+  EXPECT_TRUE(HasLine(out, "FileExistsAtDestination\tA file named 'notes.txt' already exists in '" +
+                               t.win("work/out") + "\\'."))
+      << out;
+  EXPECT_EQ(t.read("work/out/notes.txt"), "older notes");
+  // Overwrite: the read-only copy is replaced, after OverwritingFile.
+  fs::permissions(t.host("work/out/notes.txt"), fs::perms::owner_read);
+  ASSERT_EQ(RunCapture({Tool(), "copy", "--answer=FileExistsAtDestination:*=Overwrite", t.win("work/src/design"),
+                        t.win("work/out")},
+                       &out),
+            0)
+      << out;
+  EXPECT_TRUE(HasLine(out, "OverwritingFile\tOverwriting 'notes.txt' in '" + t.win("work/out") + "\\'")) << out;
+  EXPECT_EQ(t.read("work/out/notes.txt"), "bench notes\r\n");
+}
+
+TEST(CopyOperationCancel, CancelAtTheThirdSourceLock) {
+  TestDir t;
+  Fixture(t);
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "copy", "--answer=LockSourceFile:3=Cancel", t.win("work/src/design"),
+                        t.win("work/out")},
+                       &out),
+            0)
+      << out;
+  // By hand: two files were locked (source and target) when the third
+  // source lock is refused; the cancel unlocks those two, nothing is
+  // copied, the count shows no files, and the finish follows.
+  std::vector<std::string> actions = Actions(out);
+  actions.erase(std::remove(actions.begin(), actions.end(), "SearchingLibrary"), actions.end());
+  const std::vector<std::string> expected = {
+      "BeginningCopy",    "LockSourceFile",   "LockTargetFile",   "ScanningDependencies",
+      "LockSourceFile",   "LockTargetFile",   "ScanningDependencies", "LockSourceFile",
+      "UnlockSourceFile", "UnlockTargetFile", "UnlockSourceFile", "UnlockTargetFile",
+      "NumberOfFilesToProcess", "FinishedCopy"};
+  EXPECT_EQ(actions, expected) << out;
+  EXPECT_TRUE(HasLine(out, "NumberOfFilesToProcess\tProcessing file 0 of 0")) << out;
+  EXPECT_FALSE(t.exists("work/out/amp.sch"));
+}
+
+TEST(CopyOperationCancel, UncreatableDestinationCopiesNothing) {
+  TestDir t;
+  Fixture(t);
+  t.write("work/plain", "a file where the destination's parent must be");
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "copy", t.win("work/src/design"), t.win("work/plain/out")}, &out), 0) << out;
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 3u) << out;
+  EXPECT_EQ(lines[1], "CannotAccessDir\tCannot access destination workspace '" + t.win("work/plain/out") + "\\'");
+  EXPECT_EQ(lines[2], "FinishedCopy\tFinished copy operation to '" + t.win("work/plain/out") + "'");
+  EXPECT_EQ(t.read("work/plain"), "a file where the destination's parent must be");
+}
+
+TEST(CopyOperationText, InsertsExpandOnce) {
+  const char* const inserts[9] = {"a%2b", "D", "", "", "", "", "7", "80", "100%"};
+  struct Case {
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {"Copying '%1' in '%2'", "Copying 'a%2b' in 'D'"},  // an insert's '%' stays
+      {"Processing file %7 of %8", "Processing file 7 of 80"},
+      {"%9 done, %% left, %x and %0 as written, %", "100% done, % left, %x and %0 as written, %"},
+      {"%3%4", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandInserts(c.format, inserts), c.text) << c.format;
+  EXPECT_EQ(ExpandInserts(nullptr, inserts), "");
+}
+
+TEST(CopyOperationText, NamesAreNotedOnceWhateverTheirCase) {
+  struct Names : InternalFunctionObject {
+    int resolveReference(pathstring&, int, int) override { return 1; }
+    size_t count() const { return handledNames.size(); }
+  } names;
+  EXPECT_EQ(names.noteName("abc"), 0);
+  EXPECT_EQ(names.noteName("ABC"), 1);
+  EXPECT_EQ(names.noteName(nullptr), 0);
+  EXPECT_EQ(names.noteName(""), 1);
+  EXPECT_EQ(names.count(), 2u);
+}
+
+}  // namespace copy_operation_test
+}  // namespace
