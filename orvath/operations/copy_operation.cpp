@@ -556,7 +556,11 @@ int IFOcopy::resolveReference(pathstring& reference, int, int) {
     reference.assignRelativeTo(pathstring(directory.c_str()));
   }
   if (DesignWorkspace* ws = sourceWorkspace()) {
-    if (fileItem* item = ws->getOrCreateFileItem(reference.c_str(), nullptr)) {
+    // The same files are named again and again: their items are kept by
+    // name for the length of the operation.
+    fileItem*& item = referencedItems[Lower(reference)];
+    if (!item) item = ws->getOrCreateFileItem(reference.c_str(), nullptr);
+    if (item) {
       auto it = targetMap.find(item);
       if (it != targetMap.end()) reference = it->second;
     }

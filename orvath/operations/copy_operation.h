@@ -123,6 +123,8 @@ class IFOcopy : public InternalFunctionObject {
   int cancelled = 0;
   std::string fileNumberText, fileCountText;
   std::unordered_map<fileItem*, pathstring> targetMap;
+  // The source's item of each path a reference named (lower-case path).
+  std::unordered_map<std::string, fileItem*> referencedItems;
   // The first real item placed at each target (lower-case path).
   std::unordered_map<std::string, fileItem*> placedTargets;
   OrderedItemSet pendingItems, examinedItems, workItems, processedItems;

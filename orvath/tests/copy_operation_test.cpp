@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "orvath/items/callback.h"
+#include "orvath/library/engine_entry.h"
+#include "orvath/operations/copy_operation.h"
 #include "orvath/operations/report_text.h"
+#include "orvath/workspace/design_workspace.h"
 #include "orvath/scanning/function_object.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -265,6 +269,84 @@ TEST(CopyOperationCancel, UncreatableDestinationCopiesNothing) {
   EXPECT_EQ(lines[1], "CannotAccessDir\tCannot access destination workspace '" + t.win("work/plain/out") + "\\'");
   EXPECT_EQ(lines[2], "FinishedCopy\tFinished copy operation to '" + t.win("work/plain/out") + "'");
   EXPECT_EQ(t.read("work/plain"), "a file where the destination's parent must be");
+}
+
+TEST(CopyOperationQuestions, TargetsTooLongAreAskedAboutAndSkipped) {
+  TestDir t;
+  t.write("work/ws/a.t", "short");
+  t.write("work/ws/abcdefghij.txt", "long");
+  // A destination whose path leaves room for "\a.t" within 258
+  // characters but not for "\abcdefghij.txt".
+  const std::string base = t.win("work") + "\\";
+  const std::string destination = t.win("work/" + std::string(258 - 4 - base.size(), 'd'));
+  ASSERT_EQ(destination.size() + 4, 258u);
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "copy", t.win("work/ws"), destination}, &out), 0) << out;
+  EXPECT_TRUE(HasLine(out, "FilenameTooLong\tThe filename 'abcdefghij.txt' is too long for the target directory"))
+      << out;
+  EXPECT_EQ(Count(Actions(out), "FilenameTooLong"), 1) << out;
+  const std::string hostDestination = "work/" + std::string(258 - 4 - base.size(), 'd');
+  EXPECT_EQ(t.read(hostDestination + "/a.t"), "short");
+  EXPECT_FALSE(t.exists(hostDestination + "/abcdefghij.txt"));
+}
+
+// Counts the reports of a copy run in this process; answers Cancel to the
+// n-th report of one action.
+class Counter : public callBack {
+ public:
+  void report(callBackRecord& r) override {
+    const int a = r.action.value();
+    if (a == cancelAction && ++seen == cancelAt) r.answer = DME_callBackStatus::Cancel;
+    actions.push_back(a);
+  }
+  std::vector<int> actions;
+  int cancelAction = -1, cancelAt = 0, seen = 0;
+};
+
+TEST(CopyOperationInProcess, CancelHoldsAndTheSourceGainsNoItemsOfTheCopy) {
+  TestDir t;
+  Fixture(t);
+  SetIniFileContext(t.win("windows/kstv.ini").c_str(), nullptr);
+  {
+    DesignWorkspace ws(pathstring(t.win("work/src/design").c_str()));
+    ws.refresh();
+    ws.selectWorkspaceFileItems();
+    Counter cb;
+    operationOptions options;
+    options.localize = DME_localizeEnum::IncludeGlobal;
+    {
+      IFOcopy copy(cb, t.win("work/out").c_str(), options, &ws);
+      copy.run();
+      EXPECT_EQ(copy.isCancelled(), 0);
+    }
+    EXPECT_EQ(cb.actions.back(), DME_callBackAction::FinishedCopy);
+    // The copy's fix-ups attach the libraries they read, never the copies
+    // they write: no item of the workspace lies in the destination.
+    for (const DesignFileItem* item : ws.getLibraryItems())
+      EXPECT_EQ(item->fullPathString().isInDirectory(t.win("work/out").c_str()), 0) << item->getPath();
+    for (const DesignFileItem* item : ws.getItems())
+      EXPECT_EQ(item->fullPathString().isInDirectory(t.win("work/out").c_str()), 0) << item->getPath();
+
+    // A Cancel to the second CopyingFile: cancelled from then on, one
+    // file copied, and a second cancel repeats no unlocks.
+    Counter stop;
+    stop.cancelAction = DME_callBackAction::CopyingFile;
+    stop.cancelAt = 2;
+    {
+      IFOcopy copy(stop, t.win("work/again").c_str(), options, &ws);
+      copy.run();
+      EXPECT_EQ(copy.isCancelled(), 1);
+      const size_t before = stop.actions.size();
+      copy.cancel();
+      EXPECT_EQ(stop.actions.size(), before);
+    }
+    EXPECT_EQ(std::count(stop.actions.begin(), stop.actions.end(), DME_callBackAction::CopyingFile), 2);
+    int copied = 0;
+    for (const auto& e : fs::recursive_directory_iterator(t.host("work/again"))) copied += e.is_regular_file();
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(stop.actions.back(), DME_callBackAction::FinishedCopy);
+  }
+  RemoveIniFileContext();
 }
 
 TEST(CopyOperationText, InsertsExpandOnce) {
