@@ -140,12 +140,10 @@ void IFOcopy::issueReport(const DME_callBackAction& action, const char* text, fi
   record.text6 = otherDirectoryText.c_str();
   record.text9 = text ? text : "";
   record.answer = DME_callBackStatus::Okay;
-  char format[kFormatLength + 1] = {};
-  record.action.getFormatMessage(format, sizeof format);
   const char* const inserts[9] = {record.text1,          record.text2,          record.text3,
                                   record.text4,          record.text5,          record.text6,
                                   fileNumberText.c_str(), fileCountText.c_str(), record.text9};
-  const std::string message = ExpandInserts(format, inserts);
+  const std::string message = ReportMessage(record.action, inserts);
   record.message = message.c_str();
   callback->report(record);
   record.message = "";
@@ -224,11 +222,9 @@ int IFOcopy::reportLibraryProblem(int action, const char* text, fileItem* librar
     record.text3 = record.text4 = record.text5 = record.text6 = "";
     record.answer = DME_callBackStatus::Okay;
     record.text9 = text ? text : "";
-    char format[kFormatLength + 1] = {};
-    record.action.getFormatMessage(format, sizeof format);
     const char* const inserts[9] = {record.text1, record.text2, "", "", "", "",
                                     fileNumberText.c_str(), fileCountText.c_str(), record.text9};
-    const std::string message = ExpandInserts(format, inserts);
+    const std::string message = ReportMessage(record.action, inserts);
     record.message = message.c_str();
     callback->report(record);
     record.message = "";

@@ -72,14 +72,21 @@ class InternalFunctionObject {
 // absolute against the item's directory, the workspace's item of that path
 // (made when new) goes to the dependencies, or to the system dependencies
 // when it was found through a library lookup.
+// Its reports name the file they are about as %1 and %2 (and, for a
+// notice, as %5 and %6 too); a missing symbol is reported once per scan.
 class IFOscanDependencies : public InternalFunctionObject {
  public:
   IFOscanDependencies(callBack* cb, DesignFileItem* scanned) : cb(cb), scanned(scanned) {}
   int resolveReference(pathstring& reference, int fromLibrary, int fromListing) override;
   void issueReport(const DME_callBackAction& action, const char* text, fileItem* other) override;
   int wantsHeaderOnly() override { return 1; }
+  int reportLibraryProblem(int action, const char* text, fileItem* library) override;
 
  private:
+  // Fills the texts of the file and sends the record.
+  void send(const DME_callBackAction& action, const char* text, fileItem* file, bool alsoAsOther);
+
   callBack* cb;
   DesignFileItem* scanned;
+  DME_callBackStatus lastAnswer{DME_callBackStatus::Okay};
 };

@@ -115,7 +115,7 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
     }
   }
   if (!hit) {
-    if (fo->wantsHeaderOnly()) fo->issueReport(DME_callBackAction::CannotFindSymbol, name, nullptr);
+    if (fo->wantsHeaderOnly()) fo->reportLibraryProblem(DME_callBackAction::CannotFindSymbol, name, nullptr);
     return nullptr;
   }
   // The base chain, in the hit's library; a name met before ends it.
@@ -128,7 +128,7 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
     met.push_back(LowerCase(base));
     LibraryIndexEntry* next = hit->library->findEntry(base.c_str(), fo);
     if (!next) {
-      if (fo->wantsHeaderOnly()) fo->issueReport(DME_callBackAction::CannotFindSymbol, base.c_str(), nullptr);
+      if (fo->wantsHeaderOnly()) fo->reportLibraryProblem(DME_callBackAction::CannotFindSymbol, base.c_str(), nullptr);
       break;
     }
     next->owner = hit->library;

@@ -349,6 +349,35 @@ TEST(CopyOperationInProcess, CancelHoldsAndTheSourceGainsNoItemsOfTheCopy) {
   RemoveIniFileContext();
 }
 
+TEST(ScanFunctionObjectReports, MissingSymbolOncePerScanAndCancelHolds) {
+  struct Messages : callBack {
+    void report(callBackRecord& r) override {
+      texts.push_back(r.message);
+      if (cancelNext) r.answer = DME_callBackStatus::Cancel;
+    }
+    std::vector<std::string> texts;
+    bool cancelNext = false;
+  } cb;
+  IFOscanDependencies scan(&cb, nullptr);
+  // The texts by hand from the format messages: %9 the symbol, %1 the
+  // library's name (none here).
+  EXPECT_EQ(scan.reportLibraryProblem(DME_callBackAction::CannotFindSymbol, "abc", nullptr), 0);
+  EXPECT_EQ(scan.reportLibraryProblem(DME_callBackAction::CannotFindSymbol, "ABC", nullptr), 0);
+  EXPECT_EQ(cb.texts, std::vector<std::string>{"Cannot Find Symbol 'abc' in ''"});
+  // Nothing is sent for the invalid action; its answer is the last one's.
+  EXPECT_EQ(scan.reportLibraryProblem(53, "x", nullptr), 0);
+  EXPECT_EQ(scan.reportLibraryProblem(99, "x", nullptr), 0);
+  EXPECT_EQ(cb.texts.size(), 1u);
+  cb.cancelNext = true;
+  EXPECT_EQ(scan.reportLibraryProblem(DME_callBackAction::LibraryMayBeCorrupt, "lib.slb", nullptr), 1);
+  EXPECT_EQ(cb.texts.back(), "Library File 'lib.slb' May Be Corrupt");
+  cb.cancelNext = false;
+  EXPECT_EQ(scan.reportLibraryProblem(53, "x", nullptr), 1);
+  // A notice without a file: empty texts for %1, %2, %5 and %6.
+  scan.issueReport(DME_callBackAction::SearchingLibrary, nullptr, nullptr);
+  EXPECT_EQ(cb.texts.back(), "Searching Library ''");
+}
+
 TEST(CopyOperationText, InsertsExpandOnce) {
   const char* const inserts[9] = {"a%2b", "D", "", "", "", "", "7", "80", "100%"};
   struct Case {

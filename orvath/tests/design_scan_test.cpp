@@ -40,6 +40,10 @@ class Recorder : public InternalFunctionObject {
   void issueReport(const DME_callBackAction& action, const char* text, fileItem*) override {
     notices.push_back(std::to_string(action.value()) + ":" + (text ? text : ""));
   }
+  int reportLibraryProblem(int action, const char* text, fileItem* library) override {
+    issueReport(action, text, library);
+    return 0;
+  }
   int wantsHeaderOnly() override { return follows; }
   std::vector<std::string> seen, notices, models;
   std::string prefix, replace;
