@@ -136,6 +136,26 @@ TEST(CopyOperationModes, EachModeTakesItsFilesAndRewritesReferences) {
   }
 }
 
+TEST(CopyOperationModes, CheckpointsAndNamesDifferingInCase) {
+  TestDir t;
+  // The schematic names its library in capitals; the library's file is in
+  // small letters: one file, one item, one copy, named by its bare name.
+  t.write("work/ws/amp.sch", "*version 9.1 0\n@LIBRARIES\n\"MINE\"  [.slb]\n@attributes\n");
+  t.write("work/ws/mine.slb", "*version 9.1 0\n@index\n");
+  t.write("work/ws/amp/chkpoint.001/amp.sch", "*version 9.1 0\n");
+  t.write("work/ws/amp/chkpoint.001/amp.dsc", "a checkpoint\n");
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "copy", "--checkpoints", "--select=amp.sch", t.win("work/ws"), t.win("work/out")}, &out),
+            0)
+      << out;
+  EXPECT_EQ(Count(Actions(out), "CopyingFile"), 4) << out;
+  EXPECT_EQ(t.read("work/out/amp.sch"), "*version 9.1 0\n@LIBRARIES\n\"mine\"  [.slb]\n@attributes\n");
+  EXPECT_EQ(t.read("work/out/mine.slb"), "*version 9.1 0\n@index\n");
+  // The checkpoint's files keep their place below the workspace.
+  EXPECT_EQ(t.read("work/out/amp/chkpoint.001/amp.sch"), "*version 9.1 0\n");
+  EXPECT_EQ(t.read("work/out/amp/chkpoint.001/amp.dsc"), "a checkpoint\n");
+}
+
 TEST(CopyOperationReports, SequenceOfAnIncludeLocalCopy) {
   TestDir t;
   Fixture(t);
