@@ -108,11 +108,13 @@ TEST(CopyOperationModes, EachModeTakesItsFilesAndRewritesReferences) {
   // schematic becomes its bare name, to a file placed elsewhere that
   // place's full path, to a file not taken its absolute source path, into
   // the LIBPATH directory a bare name; "..\lib\a" is first resolved against
-  // the schematic's directory. IncludeLocal takes the workspace files,
+  // the schematic's directory. IncludeNone takes the selected files alone
+  // (the workspace's own: not the library of the subdirectory),
+  // IncludeLocal also the workspace files they name,
   // IncludeGlobal also the external ones (flat in the destination; the
   // second e.slb is answered Okay, so it keeps to the first one's copy),
   // LocalizeAll also what lies in the system directory, below sys_libs.
-  for (const char* mode : {"local", "global", "all"}) {
+  for (const char* mode : {"none", "local", "global", "all"}) {
     SCOPED_TRACE(mode);
     TestDir t;
     Fixture(t);
@@ -276,6 +278,19 @@ TEST(CopyOperationCancel, CancelAtTheThirdSourceLock) {
   EXPECT_EQ(actions, expected) << out;
   EXPECT_TRUE(HasLine(out, "NumberOfFilesToProcess\tProcessing file 0 of 0")) << out;
   EXPECT_FALSE(t.exists("work/out/amp.sch"));
+}
+
+TEST(CopyOperationReports, NothingSelectedCopiesNothing) {
+  TestDir t;
+  fs::create_directories(t.host("work/ws"));
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "copy", t.win("work/ws"), t.win("work/out")}, &out), 0) << out;
+  const std::vector<std::string> expected = {
+      "BeginningCopy\tBeginning copy operation - 'Include workspace dependencies only'",
+      "NumberOfFilesToProcess\tProcessing file 0 of 0",
+      "FinishedCopy\tFinished copy operation to '" + t.win("work/out") + "'"};
+  EXPECT_EQ(Lines(out), expected);
+  EXPECT_TRUE(fs::is_empty(t.host("work/out")));
 }
 
 TEST(CopyOperationCancel, UncreatableDestinationCopiesNothing) {
