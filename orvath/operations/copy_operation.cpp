@@ -275,8 +275,11 @@ void IFOcopy::run() {
 }
 
 bool IFOcopy::prepareDestination() {
-  destination.forceEndInSlash();
-  if (destination.empty() || !destination.createDirectory()) {
+  // No destination (none given, or no staging directory could be made)
+  // is one that cannot be accessed, never the root.
+  const bool none = destination.empty();
+  if (!none) destination.forceEndInSlash();
+  if (none || !destination.createDirectory()) {
     currentItem = nullptr;
     sourceNameText.clear();
     sourceDirectoryText = source->getDirectory();

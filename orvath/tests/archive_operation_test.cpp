@@ -161,6 +161,20 @@ TEST(ArchiveOperationFailures, CancelledOrFailingArchivesWriteNothing) {
   }
 }
 
+TEST(ArchiveOperationStaging, NoStagingDirectoryWritesNoArchive) {
+  TestDir t;
+  Fixture(t);
+  // The temporary directory is gone: no staging directory can be made.
+  fs::remove_all(t.host("tmp"));
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "archive", t.win("work/src/design"), t.win("work/design.kca")}, &out), 0) << out;
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 3u) << out;
+  EXPECT_EQ(lines[1], "CannotAccessDir\tCannot access destination workspace ''");
+  EXPECT_FALSE(t.exists("work/design.kca"));
+  fs::create_directories(t.host("tmp"));
+}
+
 TEST(ArchiveOperationStaging, MakesItsOwnDirectoryAndRemovesOnlyThat) {
   TestDir t;
   // The first name this process tries, found by making one and removing it.

@@ -304,6 +304,10 @@ TEST(CopyOperationCancel, UncreatableDestinationCopiesNothing) {
   EXPECT_EQ(lines[1], "CannotAccessDir\tCannot access destination workspace '" + t.win("work/plain/out") + "\\'");
   EXPECT_EQ(lines[2], "FinishedCopy\tFinished copy operation to '" + t.win("work/plain/out") + "'");
   EXPECT_EQ(t.read("work/plain"), "a file where the destination's parent must be");
+  // No destination at all is one that cannot be accessed (never the root).
+  ASSERT_EQ(RunCapture({Tool(), "copy", t.win("work/src/design"), ""}, &out), 0) << out;
+  EXPECT_EQ(Lines(out)[1], "CannotAccessDir\tCannot access destination workspace ''");
+  EXPECT_EQ(Lines(out).size(), 3u) << out;
 }
 
 TEST(CopyOperationQuestions, TargetsTooLongAreAskedAboutAndSkipped) {
