@@ -10,6 +10,7 @@
 
 #include "orvath/items/callback.h"
 #include "orvath/library/library_state.h"
+#include "orvath/operations/copy_operation.h"
 #include "orvath/paths/pathstring.h"
 #include "orvath/workspace/design_workspace.h"
 #include "platform/kernel/file_times.h"
@@ -32,6 +33,15 @@ const DME_fileTypeEnum& CheckPointType() {
   static const DME_fileTypeEnum t(DME_fileTypeEnum::CHKPT);
   return t;
 }
+// The workspace's selected files (and what they depend on, by the mode)
+// copied into the directory; no checkpoints of checkpoints, no output files.
+void CopyWorkspace(callBack& cb, const char* destination, const DME_localizeEnum& mode, workspace* ws) {
+  operationOptions options;
+  options.localize = mode;
+  IFOcopy copy(cb, destination, options, ws);
+  copy.run();
+}
+
 const DME_Locality& CheckPointLocality() {
   static const DME_Locality l(DME_Locality::invalid);
   return l;
@@ -136,7 +146,7 @@ int CheckPoint::create(const char* design, workspace* ws, callBack* cb, DME_loca
   name = CheckPointText(kStemID) + suffix;
   path = root + "\\" + name;
   if (!CreateDirectory(path.c_str(), nullptr)) return CheckPointCannotCreate;
-  if (ws && cb && mode) ws->copyTo(*cb, path.c_str(), *mode);
+  if (ws && cb && mode) CopyWorkspace(*cb, path.c_str(), *mode, ws);
   refreshCreationTime();
   return 0;
 }
@@ -163,7 +173,7 @@ int CheckPoint::restore(const char* checkpointPath, workspace* ws, callBack* cb,
   root = p.getPathNoSlash();
   designPath = root + "." + CheckPointText(kSchematicExtID);
   const std::string destination = pathstring(designPath.c_str()).getPathNoSlash();
-  if (ws && cb && mode) ws->copyTo(*cb, destination.c_str(), *mode);
+  if (ws && cb && mode) CopyWorkspace(*cb, destination.c_str(), *mode, ws);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "orvath/items/callback.h"
 #include "orvath/items/design_file_item.h"
 #include "orvath/items/item_context.h"
+#include "orvath/operations/report_text.h"
 #include "orvath/scanning/function_object.h"
 #include "orvath/scanning/scan_pass.h"
 #include "platform/kernel/files.h"
@@ -26,13 +27,48 @@ int IFOscanDependencies::resolveReference(pathstring& reference, int fromLibrary
   return 1;
 }
 
-void IFOscanDependencies::issueReport(const DME_callBackAction& action, const char* text, fileItem* other) {
-  if (!cb) return;
+void IFOscanDependencies::send(const DME_callBackAction& action, const char* text, fileItem* file, bool alsoAsOther) {
+  std::string name, directory;
+  if (auto* d = dynamic_cast<DesignFileItem*>(file)) {
+    name = d->nameString();
+    directory = d->directoryString();
+  } else if (file) {
+    const pathstring full(file->getPath());
+    name = full.getBase();
+    directory = full.getPath();
+  }
   callBackRecord record;
   record.action = action;
+  record.item = file;
+  record.text1 = name.c_str();
+  record.text2 = directory.c_str();
+  if (alsoAsOther) {
+    record.text5 = name.c_str();
+    record.text6 = directory.c_str();
+  }
   record.text9 = text ? text : "";
-  record.item = other;
-  cb->report(record);
+  record.answer = DME_callBackStatus::Okay;
+  const char* const inserts[9] = {record.text1, record.text2, "", "", record.text5, record.text6, "", "", record.text9};
+  const std::string message = ReportMessage(record.action, inserts);
+  record.message = message.c_str();
+  if (cb) cb->report(record);
+  record.answer.validate();
+  lastAnswer = record.answer;
+}
+
+void IFOscanDependencies::issueReport(const DME_callBackAction& action, const char* text, fileItem* other) {
+  send(action, text, other, true);
+}
+
+int IFOscanDependencies::reportLibraryProblem(int action, const char* text, fileItem* library) {
+  const DME_callBackAction validated(action);
+  if (validated.value() == DME_callBackAction::CannotFindSymbol && noteName(text)) return 0;
+  if (validated.value() != DME_callBackAction::invalid) send(validated, text, library, false);
+  if (lastAnswer == DME_callBackStatus::Cancel) {
+    cancel();
+    return 1;
+  }
+  return 0;
 }
 
 void DesignFileItem::scanDependencies(InternalFunctionObject* fo) {

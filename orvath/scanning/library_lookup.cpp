@@ -102,7 +102,7 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
   if (!hit) {
     LibraryReference* found = findSymbolInAttachedLibraries(name, fo);
     if (found) found->library->used = 1;
-    if (!found && fo->followsLibraries() && configured) found = configured->findConfiguredSymbol(name, fo);
+    if (!found && fo->wantsHeaderOnly() && configured) found = configured->findConfiguredSymbol(name, fo);
     if (found) {
       LibraryReference* same = findCachedReference(symbolReferences, found);
       if (same) {
@@ -115,7 +115,7 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
     }
   }
   if (!hit) {
-    if (fo->followsLibraries()) fo->issueReport(DME_callBackAction::CannotFindSymbol, name, nullptr);
+    if (fo->wantsHeaderOnly()) fo->reportLibraryProblem(DME_callBackAction::CannotFindSymbol, name, nullptr);
     return nullptr;
   }
   // The base chain, in the hit's library; a name met before ends it.
@@ -128,7 +128,7 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
     met.push_back(LowerCase(base));
     LibraryIndexEntry* next = hit->library->findEntry(base.c_str(), fo);
     if (!next) {
-      if (fo->followsLibraries()) fo->issueReport(DME_callBackAction::CannotFindSymbol, base.c_str(), nullptr);
+      if (fo->wantsHeaderOnly()) fo->reportLibraryProblem(DME_callBackAction::CannotFindSymbol, base.c_str(), nullptr);
       break;
     }
     next->owner = hit->library;
@@ -206,7 +206,7 @@ LibraryIndexEntry* DesignFileItem::findPackage(const char* name, std::string& li
   libraryPath = LowerCase(libraryPath);
   LibraryIndexEntry* found = nullptr;
   LibraryReference* hit = nullptr;
-  if (libraryPath.find(".slb") != std::string::npos && fo->followsLibraries()) {
+  if (libraryPath.find(".slb") != std::string::npos && fo->wantsHeaderOnly()) {
     libraryPath = PackageLibraryPath(libraryPath);
     if (configured)
       if (LibraryFileItem* library = configured->findConfiguredLibrary(libraryPath.c_str()))
@@ -226,7 +226,7 @@ LibraryIndexEntry* DesignFileItem::findPackage(const char* name, std::string& li
         hit = known;
         break;
       }
-    if (!hit && fo->followsLibraries() && configured)
+    if (!hit && fo->wantsHeaderOnly() && configured)
       if (LibraryReference* r = configured->findConfiguredPackage(name, fo)) {
         LibraryReference* same = findCachedReference(packageReferences, r);
         if (same) delete r;

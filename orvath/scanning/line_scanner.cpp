@@ -214,8 +214,13 @@ int DesignFileItem::scanLibrariesLine(ScanPass& p) {
   pathstring* paths[2] = {&symbolPath, &packagePath};
   for (int i = 0; i < 2; ++i) {
     if (names[i].empty()) continue;
-    *paths[i] = reportPath(p.fo, searchFile(names[i], extensions[i]), 0, 0);
-    attachLibrary(*paths[i]);
+    // The library as found is attached; the text a fix-up writes may name
+    // where a copy puts it instead.
+    const std::string found = searchFile(names[i], extensions[i]);
+    *paths[i] = reportPath(p.fo, found, 0, 0);
+    pathstring source(found.c_str());
+    source.tidyUp(0);
+    attachLibrary(p.out ? source : *paths[i]);
   }
   if (!p.out) return 0;
   if (!symbolPath.empty()) {

@@ -40,7 +40,7 @@ int DesignFileItem::scanSchematicLine(ScanPass& p) {
   const std::string& line = p.line;
   if (StartsWithNoCase(line, "port ")) {
     p.copy();
-    if (p.fo->followsLibraries()) *p.state = PortSymbol;
+    if (p.fo->wantsHeaderOnly()) *p.state = PortSymbol;
     return 0;
   }
   if (StartsWithNoCase(line, "part ")) {
@@ -49,7 +49,7 @@ int DesignFileItem::scanSchematicLine(ScanPass& p) {
     words >> w1 >> w2 >> w3;
     data.partName = w3;
     p.copy();
-    if (p.fo->followsLibraries()) *p.state = PartSymbol;
+    if (p.fo->wantsHeaderOnly()) *p.state = PartSymbol;
     return 0;
   }
   struct Section {

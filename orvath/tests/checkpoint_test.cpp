@@ -17,12 +17,12 @@ namespace checkpoint_test {
 
 using kstv::testing::TestDir;
 
-// A workspace whose copy only notes where it was asked to copy to.
-class CopyRecorder : public workspace {
+// Notes where each copy went: the %9 of its finished report.
+class CopyDestinations : public callBack {
  public:
-  void refresh() override {}
-  const char* getDirectory() override { return ""; }
-  void copyTo(callBack&, const char* destination, DME_localizeEnum&) override { copies.push_back(destination); }
+  void report(callBackRecord& r) override {
+    if (r.action.value() == DME_callBackAction::FinishedCopy) copies.push_back(r.text9);
+  }
   std::vector<std::string> copies;
 };
 
@@ -35,8 +35,11 @@ std::vector<std::string> Names(List<fileItem*>& list) {
 TEST(CheckPointCreate, NumbersFollowTheLargestAndStopAt999) {
   TestDir t;
   t.write("work/amp.sch", "*version 9.1\n");
-  CopyRecorder ws;
-  dummyCallback cb;
+  t.write("work/notes.txt", "not selected");
+  DesignWorkspace ws(pathstring(t.win("work").c_str()));
+  ws.refresh();
+  ws.findFileItem(t.win("work/amp.sch").c_str())->select();
+  CopyDestinations cb;
   DME_localizeEnum mode(DME_localizeEnum::IncludeLocal);
   // No root yet: made, and the first is 001.
   CheckPoint first;
@@ -44,7 +47,10 @@ TEST(CheckPointCreate, NumbersFollowTheLargestAndStopAt999) {
   EXPECT_STREQ(first.getName(), "chkpoint.001");
   EXPECT_EQ(first.getNumber(), 1);
   EXPECT_TRUE(std::filesystem::is_directory(t.host("work/amp/chkpoint.001")));
-  EXPECT_EQ(ws.copies, std::vector<std::string>{t.win("work/amp/chkpoint.001")});
+  EXPECT_EQ(cb.copies, std::vector<std::string>{t.win("work/amp/chkpoint.001")});
+  // The selected file is in the checkpoint, the other one is not.
+  EXPECT_EQ(t.read("work/amp/chkpoint.001/amp.sch"), "*version 9.1\n");
+  EXPECT_FALSE(t.exists("work/amp/chkpoint.001/notes.txt"));
   // With 001 and 005 the next is 006; gaps are not reused.
   std::filesystem::create_directory(t.host("work/amp/chkpoint.005"));
   CheckPoint next;
@@ -118,11 +124,11 @@ TEST(CheckPointRemoveRestore, OnlyCheckPointDirectoriesGo) {
   EXPECT_EQ(cp.remove(t.win("work/amp/chkpoint.002").c_str(), nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(t.host("work/amp/chkpoint.002")));
   // Restoring copies into the schematic's directory, not the root.
-  CopyRecorder ws;
-  dummyCallback cb;
+  DesignWorkspace ws(pathstring(t.win("work/amp").c_str()));
+  CopyDestinations cb;
   DME_localizeEnum mode(DME_localizeEnum::IncludeNone);
   EXPECT_EQ(cp.restore(t.win("work/amp/chkpoint.002").c_str(), &ws, &cb, &mode), 0);
-  EXPECT_EQ(ws.copies, std::vector<std::string>{t.win("work")});
+  EXPECT_EQ(cb.copies, std::vector<std::string>{t.win("work")});
 }
 
 TEST(CheckPointJournal, BlocksPerCheckPoint) {

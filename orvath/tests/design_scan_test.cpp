@@ -40,7 +40,11 @@ class Recorder : public InternalFunctionObject {
   void issueReport(const DME_callBackAction& action, const char* text, fileItem*) override {
     notices.push_back(std::to_string(action.value()) + ":" + (text ? text : ""));
   }
-  int followsLibraries() override { return follows; }
+  int reportLibraryProblem(int action, const char* text, fileItem* library) override {
+    issueReport(action, text, library);
+    return 0;
+  }
+  int wantsHeaderOnly() override { return follows; }
   std::vector<std::string> seen, notices, models;
   std::string prefix, replace;
   int follows = 0;

@@ -9,6 +9,9 @@
 //   kstv-orvath checkpoint list <schematic>
 //   kstv-orvath checkpoint remove <checkpoint directory>
 //   kstv-orvath checkpoint journal <schematic> <journal file>
+//   kstv-orvath copy|move [options] <workspace> <destination directory>
+//   kstv-orvath archive [options] <workspace> <archive>
+//   kstv-orvath restore [options] <workspace> <archive>
 //
 // ls reads the library settings of the suite ini file, scans the
 // dependencies of the directory's files (which brings the files they use
@@ -24,11 +27,28 @@
 // checkpoint list prints a line per checkpoint of the schematic: its
 // number, its creation time and its directory.
 //
+// copy, move and archive take the workspace's files (every file of its
+// directory, or those named by --select) with what they depend on, as far
+// as --localize says; restore unpacks the archive into the workspace. Each
+// report of the operation is printed on standard output as its action's
+// keyword, a tab and its text; a scripted answer follows as a tab, "->" and
+// the answer. Options:
+//   --localize=none|local|global|all   what dependencies go along (local)
+//   --checkpoints, --output-files      take those of the selected designs
+//   --select=<file>                    a file of the workspace (repeatable)
+//   --answer=<action>:<n>=<answer>[:<name>]
+//       the n-th report of the action (its keyword; n may be "*" for every
+//       one) is answered Okay, Cancel, Keep, Overwrite or Rename; a rename
+//       gives the new name (in the target's own directory).
+//
 // Exit status 0 on success, 1 when the operation failed (its code and what
 // it means on standard error), 2 for a wrong command line.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <memory>
@@ -38,6 +58,9 @@
 #include "orvath/items/callback.h"
 #include "orvath/scanning/function_object.h"
 #include "orvath/library/engine_entry.h"
+#include "orvath/operations/archive_operation.h"
+#include "orvath/operations/copy_operation.h"
+#include "orvath/operations/move_restore_operations.h"
 #include "orvath/paths/pathstring.h"
 #include "orvath/workspace/design_workspace.h"
 #include "platform/kernel/file_times.h"
@@ -54,7 +77,12 @@ constexpr const char kUsage[] =
     "       kstv-orvath fixup <design file> [<destination directory>]\n"
     "       kstv-orvath checkpoint list <schematic>\n"
     "       kstv-orvath checkpoint remove <checkpoint directory>\n"
-    "       kstv-orvath checkpoint journal <schematic> <journal file>\n";
+    "       kstv-orvath checkpoint journal <schematic> <journal file>\n"
+    "       kstv-orvath copy|move [options] <workspace> <destination directory>\n"
+    "       kstv-orvath archive [options] <workspace> <archive>\n"
+    "       kstv-orvath restore [options] <workspace> <archive>\n"
+    "       options: --localize=none|local|global|all --checkpoints --output-files\n"
+    "                --select=<file> --answer=<action>:<n|*>=<answer>[:<name>]\n";
 
 // The suite ini file: a bare name, which the private-profile services look
 // for in the Windows directory.
@@ -299,11 +327,184 @@ int RunCheckPoint(const std::vector<std::string>& args) {
   return 2;
 }
 
+// One scripted answer: the n-th report of an action (0: every one).
+struct ScriptedAnswer {
+  std::string action;
+  int nth = 0;
+  DME_callBackStatus answer;
+  std::string name;
+};
+
+// Prints every report of an operation and gives the scripted answers.
+class ReportPrinter : public callBack {
+ public:
+  explicit ReportPrinter(std::vector<ScriptedAnswer> script) : script(std::move(script)) {}
+  void report(callBackRecord& r) override {
+    const std::string action = r.action.getFileString();
+    const int n = ++seen[action];
+    std::printf("%s\t%s", action.c_str(), r.message ? r.message : "");
+    for (const ScriptedAnswer& a : script) {
+      if (a.action != action || (a.nth != 0 && a.nth != n)) continue;
+      r.answer = a.answer;
+      std::printf("\t-> %s", MessageText(a.answer).c_str());
+      if (a.answer == DME_callBackStatus::Rename) {
+        // The new name in the target's own directory; the texts stay
+        // valid until the next report.
+        renameDirectory = r.text4 ? r.text4 : "";
+        renameName = a.name;
+        r.text3 = renameName.c_str();
+        r.text4 = renameDirectory.c_str();
+        std::printf(" %s", a.name.c_str());
+      }
+      break;
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+
+ private:
+  std::vector<ScriptedAnswer> script;
+  std::map<std::string, int> seen;
+  std::string renameName, renameDirectory;
+};
+
+bool ParseAnswer(const std::string& text, ScriptedAnswer& out) {
+  const size_t colon = text.find(':'), equals = text.find('=');
+  if (colon == std::string::npos || equals == std::string::npos || equals < colon) return false;
+  out.action = text.substr(0, colon);
+  const std::string nth = text.substr(colon + 1, equals - colon - 1);
+  if (nth == "*") {
+    out.nth = 0;
+  } else {
+    char* end = nullptr;
+    const long n = std::strtol(nth.c_str(), &end, 10);
+    if (nth.empty() || *end || n < 1 || n > 1000000) return false;
+    out.nth = static_cast<int>(n);
+  }
+  std::string answer = text.substr(equals + 1);
+  const size_t nameAt = answer.find(':');
+  if (nameAt != std::string::npos) {
+    out.name = answer.substr(nameAt + 1);
+    answer.resize(nameAt);
+  }
+  static const std::pair<const char*, DME_callBackStatus::eType> kAnswers[] = {
+      {"Okay", DME_callBackStatus::Okay},           {"Cancel", DME_callBackStatus::Cancel},
+      {"Keep", DME_callBackStatus::Keep},           {"Overwrite", DME_callBackStatus::Overwrite},
+      {"Rename", DME_callBackStatus::Rename}};
+  for (const auto& a : kAnswers)
+    if (answer == a.first) {
+      out.answer = a.second;
+      return true;
+    }
+  return false;
+}
+
+std::string FullPath(const std::string& path) {
+  std::vector<char> full(4096);
+  const DWORD n = GetFullPathName(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  pathstring p(n > 0 && n < full.size() ? full.data() : path.c_str());
+  p.tidyUp(0);
+  return p;
+}
+
+// copy, move, archive and restore of a workspace.
+int RunOperation(const std::vector<std::string>& args) {
+  const std::string& command = args[0];
+  operationOptions options;
+  std::vector<std::string> selected, positional;
+  std::vector<ScriptedAnswer> script;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--localize=", 0) == 0) {
+      const std::string mode = a.substr(11);
+      const char* const kModes[] = {"none", "local", "global", "all"};
+      int value = -1;
+      for (int m = 0; m < 4; ++m)
+        if (mode == kModes[m]) value = m;
+      if (value < 0) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      options.localize = value;
+    } else if (a == "--checkpoints") {
+      options.includeCheckpoints = 1;
+    } else if (a == "--output-files") {
+      options.includeOutputFiles = 1;
+    } else if (a.rfind("--select=", 0) == 0) {
+      selected.push_back(a.substr(9));
+    } else if (a.rfind("--answer=", 0) == 0) {
+      ScriptedAnswer answer;
+      if (!ParseAnswer(a.substr(9), answer)) {
+        std::fprintf(stderr, "kstv-orvath: %s: cannot read the answer '%s'\n", command.c_str(), a.c_str() + 9);
+        return 2;
+      }
+      script.push_back(answer);
+    } else if (a.rfind("--", 0) == 0) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string directory = FullPath(positional[0]);
+  const std::string other = FullPath(positional[1]);
+  SetIniFileContext(kSuiteIniName, nullptr);
+  DME_Status status;
+  std::unique_ptr<workspace> ws(OpenWorkspace(status, directory.c_str()));
+  if (!ws) {
+    std::fprintf(stderr, "kstv-orvath: %s: %s\n", command.c_str(), MessageText(status).c_str());
+    RemoveIniFileContext();
+    return 1;
+  }
+  auto* dws = static_cast<DesignWorkspace*>(ws.get());
+  if (selected.empty()) {
+    dws->selectWorkspaceFileItems();
+  } else {
+    for (const std::string& name : selected) {
+      pathstring path(name.c_str());
+      path.assignRelativeTo(dws->getDirectoryPathstring());
+      fileItem* item = dws->findFileItem(path.c_str());
+      if (!item) {
+        std::fprintf(stderr, "kstv-orvath: %s: %s is no file of the workspace\n", command.c_str(), name.c_str());
+        ws.reset();
+        RemoveIniFileContext();
+        return 1;
+      }
+      item->select();
+    }
+  }
+  ReportPrinter printer(script);
+  if (command == "copy") {
+    IFOcopy(printer, other.c_str(), options, ws.get()).run();
+  } else if (command == "move") {
+    IFOmove(printer, other.c_str(), options, ws.get()).run();
+  } else if (command == "archive") {
+    IFOarchive(printer, other.c_str(), options, ws.get()).run();
+  } else {
+    // A restore takes every file of the archive's workspace as it is.
+    options.localize = DME_localizeEnum::IncludeLocal;
+    options.includeCheckpoints = options.includeOutputFiles = 1;
+    IFOrestore(printer, other.c_str(), options, ws.get()).run();
+  }
+  ws.reset();
+  RemoveIniFileContext();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "archive") {
+  const bool archiveFile =
+      args.size() >= 2 && args[0] == "archive" && (args[1] == "create" || args[1] == "extract" || args[1] == "list");
+  if (!args.empty() && !archiveFile &&
+      (args[0] == "copy" || args[0] == "move" || args[0] == "archive" || args[0] == "restore"))
+    return RunOperation(args);
+  if (archiveFile) {
     CompressedArchive archive;
     if (args[1] == "create" && args.size() == 4) {
       const int r = archive.create(args[2].c_str(), args[3].c_str(), nullptr);

@@ -64,6 +64,8 @@ class DesignWorkspace : public workspace {
   // the item list forgets its dependency scans. (Items keep the locality
   // they were made with; items made from now on see the new LIBPATH.)
   void flushLibraryCaches(int resetScans);
+  void appendSelectedFileItems(List<fileItem*>& list);
+  void selectWorkspaceFileItems();
 
   const std::vector<DesignFileItem*>& getItems() const { return items; }
   const std::vector<DesignFileItem*>& getLibraryItems() const { return libraryItems; }
