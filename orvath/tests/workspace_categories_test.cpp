@@ -140,5 +140,35 @@ TEST(WorkspaceCategories, CheckpointsListedTwiceAreTheSameItems) {
   EXPECT_EQ(second->last()->item->isSelected(), 0);
 }
 
+TEST(WorkspaceCategories, PurgeKeepsWhatTheDirectoryReachesAndSelectionsMerge) {
+  TestDir t;
+  t.write("work/ext/used.lib", "* used\n");
+  t.write("work/ext/stray.lib", "* stray\n");
+  t.write("work/W/amp.sch", "*version 9.1 0\n@ANALYSIS\n.lib " + t.win("work/ext/used.lib") + "\n*page 1\n");
+  t.write("work/W/b.sch", "*version 9.1 0\n");
+  DME_Status status;
+  std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/W").c_str()));
+  auto* dws = static_cast<DesignWorkspace*>(ws.get());
+  auto* amp = dynamic_cast<DesignFileItem*>(ws->findFileItem(t.win("work/W/amp.sch").c_str()));
+  ASSERT_EQ(amp->dependencyList(nullptr).count(), 1);
+  dws->getOrCreateFileItem(t.win("work/ext/stray.lib").c_str(), nullptr);
+  ASSERT_EQ(dws->getItems().size(), 4u);
+  dws->purgeUnreferencedItems();
+  std::vector<std::string> kept;
+  for (DesignFileItem* item : dws->getItems()) kept.push_back(item->getName());
+  // Local items first, then the external one that amp.sch names.
+  EXPECT_EQ(kept, (std::vector<std::string>{"amp.sch", "b.sch", "used.lib"}));
+  for (DesignFileItem* item : dws->getItems()) EXPECT_EQ(item->getMarks(), 0u);
+
+  // Selected items merged into a caller's list by item order, once each.
+  List<fileItem*> list;
+  list.append(ws->findFileItem(t.win("work/W/b.sch").c_str()));
+  ws->selectAllFileItems();
+  dws->appendSelectedFileItems(list);
+  std::vector<std::string> merged;
+  for (fileItem* f : list) merged.push_back(f->getName());
+  EXPECT_EQ(merged, (std::vector<std::string>{"amp.sch", "b.sch", "used.lib"}));
+}
+
 }  // namespace workspace_categories_test
 }  // namespace
