@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "orvath/items/library_file_item.h"
 #include "orvath/items/subcategory_kinds.h"
+#include "orvath/scanning/scan_pass.h"
 #include "orvath/library/library_state.h"
 #include "orvath/workspace/ini_file_context.h"
 #include "platform/kernel/strings.h"
@@ -223,18 +225,19 @@ List<fileItem*>* DesignWorkspace::getFileItemsOfCategory(const DME_fileCategoryE
       list->append(item);
   if (wanted != DME_fileCategoryEnum::MiscellaneousFiles) return list;
   // Files of no category, unless a design file of the same name beside
-  // them claims them for one of its subcategories.
+  // them claims them for one of its subcategories. The design files by
+  // type and name (letter case ignored), gathered once.
+  std::set<std::pair<int, std::string>> designs;
+  for (DesignFileItem* item : items)
+    if (item->getLocality() == DME_Locality::Local)
+      designs.emplace(item->getFileType().value(), LowerCase(item->fullPathString().getRoot()));
   for (DesignFileItem* item : items) {
     if (item->getLocality() != DME_Locality::Local) continue;
     const DME_fileTypeEnum& type = item->getFileType();
     if (type.getCategory() != DME_fileCategoryEnum::invalid) continue;
-    const pathstring root = item->fullPathString().getRoot();
+    const std::string root = LowerCase(item->fullPathString().getRoot());
     bool claimed = false;
-    for (int owner : SubCategoryOwnersOfMember(type.value()))
-      for (DesignFileItem* other : items)
-        if (!claimed && other->getLocality() == DME_Locality::Local && other->getFileType().value() == owner &&
-            lstrcmpi(other->fullPathString().getRoot().c_str(), root.c_str()) == 0)
-          claimed = true;
+    for (int owner : SubCategoryOwnersOfMember(type.value())) claimed = claimed || designs.count({owner, root});
     if (!claimed) list->append(item);
   }
   return list;
