@@ -51,6 +51,6 @@ void moveAllLibraryEntries(LibraryEntryList& a, LibraryEntryList& b);
 LibraryEntryList* newLibraryEntryList();
 // Deletes every record; the nodes stay, holding null.
 void deleteLibraryEntries(LibraryEntryList& list);
-// Joins the records of one index entry into the first of them: its names
-// become "names,names"; the others are deleted and unlinked.
+// Joins the records of one index entry into the first of them (",a," and
+// ",b," make ",a,b,"); the others are deleted and unlinked.
 void mergeLibraryEntries(LibraryEntryList& list);
