@@ -111,6 +111,13 @@ TEST(LibraryConfiguration, SettingsReadAsConfigparserReadsThem) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_EQ(isSystemLibraryPath(lower.c_str()), 1);
   EXPECT_EQ(isSystemLibraryPath(t.win("work/LIB").c_str()), 0);
+
+  // Keys end at the first missing one: LIB2 without LIB1 names nothing.
+  t.write("work/k2.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/LIB") + "\n[Part Libs]\nLIB2=dig [.slb]\n");
+  SetIniFileContext(t.win("work/k2.ini").c_str(), nullptr);
+  EXPECT_EQ(EngineReads(*s), PythonReads(t, "work/k2.ini"));
+  ASSERT_EQ(s->getPartLibs().size(), 1u);
+  EXPECT_STREQ(s->getPartLibs()[0]->getName(), "MARKER.slb");
 }
 
 TEST(LibraryConfiguration, LookupsOnTheLibraryPath) {
