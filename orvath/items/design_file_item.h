@@ -74,6 +74,7 @@ class DesignFileItem : public fileItem {
   const pathstring& directoryString() const { return directory; }
   const pathstring& nameString() const { return fileName; }
   void setExists(int isPresent) { present = isPresent; }
+  const WIN32_FIND_DATA& getFindData() const { return findData; }
   // Takes a newer directory entry of the file (the workspace's listing).
   void setFindData(const WIN32_FIND_DATA& entry);
   // Derives the kind and category of the file from its name and content.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "orvath/items/list.h"
 #include "orvath/paths/pathstring.h"
 
 class fileItem;
@@ -30,4 +31,7 @@ struct FileItemContext {
   // only.
   std::function<fileItem*(const char* path)> getLibraryItem;
   std::function<fileItem*(const char* path)> findLibraryItem;
+  // A new list (the caller's) of the workspace's items of a file type, any
+  // locality; null when the workspace offers none.
+  std::function<List<fileItem*>*(int fileType)> itemsOfType;
 };

@@ -3,6 +3,7 @@
 #include "orvath/items/library_file_item.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,11 +37,26 @@ LibraryIndexEntry* ParseIndexLine(const char* fields, LibraryFileItem* owner) {
     e->baseName = nameField.substr(colon + 1);
   }
   e->key = "," + Lower(names) + ",";
+  // "%d %d %c": a number that is missing ends the fields and reads 0; one
+  // beyond the range of an int is held at its end (the writers check every
+  // part against its file before reading).
+  long long numbers[2] = {0, 0};
+  const char* at = end;
+  int i = 0;
+  for (; i < 2; ++i) {
+    char* after = nullptr;
+    const long long v = std::strtoll(at, &after, 10);
+    if (after == at) break;
+    numbers[i] = v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v;
+    at = after;
+  }
   char marker = 0;
-  long offset = 0, size = 0;
-  std::sscanf(end, "%ld %ld %c", &offset, &size, &marker);
-  e->offset = static_cast<int>(offset);
-  e->size = static_cast<int>(size);
+  if (i == 2) {
+    while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
+    marker = *at;
+  }
+  e->offset = static_cast<int>(numbers[0]);
+  e->size = static_cast<int>(numbers[1]);
   e->blockFlag = marker == 'b' ? 1 : 0;
   return e;
 }
@@ -66,6 +82,8 @@ void LibraryFileItem::appendEntry(LibraryIndexEntry* entry) {
 
 void LibraryFileItem::generateIndexList() {
   FILE* f = kfopen(getPath(), "rb");
+  // The trace goes to the diagnostic stream, apart from what tools print.
+  std::fprintf(stderr, "LibraryFileItem::generateIndexList() for %s\n", getPath());
   if (!f) return;
   char* buffer = nullptr;
   size_t capacity = 0;

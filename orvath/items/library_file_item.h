@@ -71,19 +71,3 @@ struct LibraryReference {
   // The same definition: the same library and the name ignoring case.
   bool sameAs(const LibraryReference& other) const;
 };
-
-// The libraries the suite's settings configure, seen as library items: the
-// way the lookups reach them. None is set until the settings provide one;
-// tests set their own.
-class ConfiguredLibraries {
- public:
-  virtual ~ConfiguredLibraries() = default;
-  // The configured library of this path (letter case ignored), or null.
-  virtual LibraryFileItem* findConfiguredLibrary(const char* path) = 0;
-  // The first configured symbol (package) library whose index holds the
-  // name, as a new reference, or null.
-  virtual LibraryReference* findConfiguredSymbol(const char* name, InternalFunctionObject* fo) = 0;
-  virtual LibraryReference* findConfiguredPackage(const char* name, InternalFunctionObject* fo) = 0;
-};
-ConfiguredLibraries* OrvathConfiguredLibraries();
-void OrvathSetConfiguredLibraries(ConfiguredLibraries* libraries);

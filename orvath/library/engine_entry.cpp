@@ -78,7 +78,10 @@ void SetIniFileContext(const char* iniFile, int (*ready)(void)) {
 void RemoveIniFileContext() {
   IniFileContext* reader = OrvathSettingsReader();
   if (!reader) return;
+  // The open workspaces' cached lookups point into the library items.
+  for (DesignWorkspace* ws : OrvathOpenWorkspaces()) ws->flushLibraryCaches(1);
   reader->deleteLibraryItems();
+  reader->deleteLibraryWorkspaces();
   delete reader;
   OrvathSetSettingsReader(nullptr);
 }

@@ -1,6 +1,6 @@
 // The libraries a design file attaches and the lookups of symbols, their
-// base symbols, views and packages through them (and through the
-// libraries the settings configure, when the scan follows libraries). The
+// base symbols, views and packages through them (and through the part
+// libraries of the settings, when the scan follows libraries). The
 // item caches what it resolved in its reference lists.
 #include <cstdio>
 #include <cstring>
@@ -11,15 +11,18 @@
 #include "orvath/items/item_context.h"
 #include "orvath/items/library_file_item.h"
 #include "orvath/library/engine_entry.h"
+#include "orvath/library/library_state.h"
 #include "orvath/scanning/function_object.h"
 #include "orvath/scanning/scan_pass.h"
+#include "orvath/workspace/ini_file_context.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
 
 namespace {
 
-ConfiguredLibraries* configured = nullptr;
+// The settings' part libraries, when there are settings.
+IniFileContext* Settings() { return OrvathSettingsReader(); }
 
 LibraryReference* NewReference(LibraryFileItem* library, LibraryIndexEntry* record, const std::string& name) {
   auto* r = new LibraryReference;
@@ -38,9 +41,6 @@ std::string PackageLibraryPath(std::string path) {
 }
 
 }  // namespace
-
-ConfiguredLibraries* OrvathConfiguredLibraries() { return configured; }
-void OrvathSetConfiguredLibraries(ConfiguredLibraries* libraries) { configured = libraries; }
 
 LibraryFileItem* DesignFileItem::attachLibrary(const pathstring& path) {
   pathstring p = path;
@@ -102,7 +102,7 @@ LibraryIndexEntry* DesignFileItem::findSymbol(const char* name, InternalFunction
   if (!hit) {
     LibraryReference* found = findSymbolInAttachedLibraries(name, fo);
     if (found) found->library->used = 1;
-    if (!found && fo->wantsHeaderOnly() && configured) found = configured->findConfiguredSymbol(name, fo);
+    if (!found && fo->wantsHeaderOnly() && Settings()) found = Settings()->findSymbolInPartLibs(name, fo);
     if (found) {
       LibraryReference* same = findCachedReference(symbolReferences, found);
       if (same) {
@@ -208,8 +208,8 @@ LibraryIndexEntry* DesignFileItem::findPackage(const char* name, std::string& li
   LibraryReference* hit = nullptr;
   if (libraryPath.find(".slb") != std::string::npos && fo->wantsHeaderOnly()) {
     libraryPath = PackageLibraryPath(libraryPath);
-    if (configured)
-      if (LibraryFileItem* library = configured->findConfiguredLibrary(libraryPath.c_str()))
+    if (Settings())
+      if (LibraryFileItem* library = Settings()->findPartLib(libraryPath.c_str()))
         if (LibraryIndexEntry* record = library->findEntry(name, fo)) {
           record->owner = library;
           found = record;
@@ -226,8 +226,8 @@ LibraryIndexEntry* DesignFileItem::findPackage(const char* name, std::string& li
         hit = known;
         break;
       }
-    if (!hit && fo->wantsHeaderOnly() && configured)
-      if (LibraryReference* r = configured->findConfiguredPackage(name, fo)) {
+    if (!hit && fo->wantsHeaderOnly() && Settings())
+      if (LibraryReference* r = Settings()->findPackageInPartLibs(name, fo)) {
         LibraryReference* same = findCachedReference(packageReferences, r);
         if (same) delete r;
         else packageReferences.append(r);

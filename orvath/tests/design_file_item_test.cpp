@@ -277,9 +277,10 @@ TEST(DesignFileItemDependencies, AllDependenciesOnceThroughACycle) {
   EXPECT_FALSE(d.c->hasDependencies(0, nullptr));
   EXPECT_EQ(d.a->getFileType().value(), T::SCH);
   EXPECT_FALSE(d.ws.add("work/ws", "notes.txt")->hasDependencies(0, nullptr));
-  // A kind with subcategories lists those, not its dependency lists.
+  // A kind with subcategories lists those (the ones with members), not its
+  // dependency lists.
   std::unique_ptr<List<fileItem*>> children(d.a->getDependencies(nullptr, 0));
-  EXPECT_TRUE(children->isEmpty());
+  for (fileItem* f : *children) EXPECT_EQ(f->isSubCategory(), 1);
 }
 
 TEST(DesignFileItemSelection, WithLocalOrAllDependencies) {
@@ -345,10 +346,11 @@ TEST(DesignFileItemSubCategories, SystemFilesAndOutputByOwnerKind) {
     DesignFileItem* item = ws.add("work/ws", r.name);
     EXPECT_EQ(item->isSystemFileSubCategory(C(r.category)), r.systemFiles) << r.name << " " << r.category;
     EXPECT_EQ(item->isOutputSubCategory(C(r.category)), r.output) << r.name << " " << r.category;
+    // The lists hold the subcategories made for the kind, each of its sort.
     std::unique_ptr<List<fileItem*>> system(item->getSystemFileSubCategories());
     std::unique_ptr<List<fileItem*>> output(item->getOutputSubCategories());
-    EXPECT_TRUE(system->isEmpty());  // none made yet
-    EXPECT_TRUE(output->isEmpty());
+    for (fileItem* sub : *system) EXPECT_EQ(item->isSystemFileSubCategory(sub->getCategory()), 1);
+    for (fileItem* sub : *output) EXPECT_EQ(item->isOutputSubCategory(sub->getCategory()), 1);
   }
 }
 

@@ -12,9 +12,11 @@
 #include "orvath/items/callback.h"
 #include "orvath/items/library_file_item.h"
 #include "orvath/library/engine_entry.h"
+#include "orvath/library/library_state.h"
 #include "orvath/scanning/function_object.h"
 #include "orvath/scanning/scan_pass.h"
 #include "orvath/workspace/design_workspace.h"
+#include "orvath/workspace/ini_file_context.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
 
@@ -350,32 +352,15 @@ TEST(DesignFixUp, DoFileMakesDirectoriesOnlyInsideItsDestination) {
   EXPECT_FALSE(std::filesystem::exists(t.host("work/elsewhere/new")));
 }
 
-// The libraries the settings configure, as the lookups see them: one
-// package library and one symbol library of the workspace's library items.
-class Configured : public ConfiguredLibraries {
- public:
-  LibraryFileItem* packages = nullptr;
-  LibraryFileItem* symbols = nullptr;
-  LibraryFileItem* findConfiguredLibrary(const char* path) override {
-    return packages && lstrcmpi(path, packages->getPath()) == 0 ? packages : nullptr;
+// The part libraries of the settings: suite.slb and suite.plb in the
+// LIBPATH directory, named by one "Part Libs" entry.
+struct SuiteSettings {
+  explicit SuiteSettings(TestDir& t) {
+    t.write("work/kstv.ini", "[KESTRAVA]\nLIBPATH=" + t.win("work/suite") + "\n[Part Libs]\nLIB1=suite [.slb .plb]\n");
+    SetIniFileContext(t.win("work/kstv.ini").c_str(), nullptr);
   }
-  LibraryReference* findConfiguredSymbol(const char* name, InternalFunctionObject* fo) override {
-    return find(symbols, name, fo);
-  }
-  LibraryReference* findConfiguredPackage(const char* name, InternalFunctionObject* fo) override {
-    return find(packages, name, fo);
-  }
-
- private:
-  static LibraryReference* find(LibraryFileItem* library, const char* name, InternalFunctionObject* fo) {
-    LibraryIndexEntry* e = library ? library->findEntry(name, fo) : nullptr;
-    if (!e) return nullptr;
-    auto* r = new LibraryReference;
-    r->library = library;
-    r->record = e;
-    r->name = name;
-    return r;
-  }
+  ~SuiteSettings() { RemoveIniFileContext(); }
+  LibraryFileItem* library(size_t i) const { return OrvathSettingsReader()->getPartLibs().at(i); }
 };
 
 TEST(DesignScan, SuiteWideLookupsThroughTheSettings) {
@@ -383,11 +368,11 @@ TEST(DesignScan, SuiteWideLookupsThroughTheSettings) {
   WriteAmp(t);
   t.write("work/suite/suite.plb", "*version 9.1\n@index\nsymloc PKG9:PKGBASE 0 4\nsymloc PKGBASE 4 4\nxxxxyyyy");
   t.write("work/suite/suite.slb", "*version 9.1\n@index\nsymloc CSYM 0 10\n*symbol CSYM\n");
+  SuiteSettings settings(t);
+  ASSERT_EQ(OrvathSettingsReader()->getPartLibs().size(), 2u);
+  LibraryFileItem* symbols = settings.library(0);
+  LibraryFileItem* packages = settings.library(1);
   Workspace w(t);
-  Configured configured;
-  configured.packages = dynamic_cast<LibraryFileItem*>(w.dws->getOrCreateLibraryItem(t.win("work/suite/suite.plb").c_str(), nullptr));
-  configured.symbols = dynamic_cast<LibraryFileItem*>(w.dws->getOrCreateLibraryItem(t.win("work/suite/suite.slb").c_str(), nullptr));
-  OrvathSetConfiguredLibraries(&configured);
   DesignFileItem* amp = w.item(t.win("work/ws/amp.sch"));
   Recorder follow;
   follow.follows = 1;
@@ -396,18 +381,19 @@ TEST(DesignScan, SuiteWideLookupsThroughTheSettings) {
   std::string buffer;
   LibraryIndexEntry* pkg = amp->findPackage("PKG9", buffer, "", &follow);
   ASSERT_NE(pkg, nullptr);
-  EXPECT_EQ(pkg->owner, configured.packages);
+  EXPECT_EQ(pkg->owner, packages);
   EXPECT_EQ(amp->getPackageReferences().count(), 2);
   Recorder copy;
   EXPECT_EQ(amp->findPackage("pkg9", buffer, "", &copy), pkg);
   // The package library beside a symbol library the settings name.
   buffer = std::string(t.win("work/suite/SUITE.SLB"));
-  EXPECT_EQ(amp->findPackage("PKGBASE", buffer, "", &follow)->owner, configured.packages);
+  EXPECT_EQ(amp->findPackage("PKGBASE", buffer, "", &follow)->owner, packages);
   EXPECT_EQ(buffer, LowerCase(t.win("work/suite/suite.plb")));
   // Symbols: only when libraries are followed.
   EXPECT_EQ(amp->findSymbol("CSYM", &copy), nullptr);
-  EXPECT_NE(amp->findSymbol("CSYM", &follow), nullptr);
-  OrvathSetConfiguredLibraries(nullptr);
+  LibraryIndexEntry* csym = amp->findSymbol("CSYM", &follow);
+  ASSERT_NE(csym, nullptr);
+  EXPECT_EQ(csym->owner, symbols);
 }
 
 TEST(DesignScan, ModelUsageListing) {

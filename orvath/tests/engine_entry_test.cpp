@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "orvath/items/library_file_item.h"
 #include "orvath/library/engine_entry.h"
 #include "orvath/library/library_line.h"
 #include "orvath/library/library_state.h"
@@ -177,8 +178,8 @@ TEST(EngineSettings, LibraryPathsAndPartLibraries) {
   // MARKER first, then ANALOG's two libraries; other.slb is named nowhere
   // and the missing one is not on the library path.
   ASSERT_EQ(OrvathSettingsReader()->getPartLibs().size(), 3u);
-  EXPECT_EQ(OrvathSettingsReader()->getPartLibs()[0].libraryKind, 1);
-  EXPECT_EQ(OrvathSettingsReader()->getPartLibs()[2].libraryKind, 3);
+  EXPECT_EQ(OrvathSettingsReader()->getPartLibs()[0]->libraryKind, 1);
+  EXPECT_EQ(OrvathSettingsReader()->getPartLibs()[2]->libraryKind, 3);
   EXPECT_EQ(isPartLib((libs + "\\MARKER.slb").c_str()), 1);
   EXPECT_EQ(isPartLib((libs + "\\analog.SLB").c_str()), 1);
   EXPECT_EQ(isPartLib((libs + "\\analog.plb").c_str()), 1);
@@ -194,7 +195,7 @@ TEST(EngineSettings, LibraryPathsAndPartLibraries) {
   EXPECT_EQ(isPartLib(&other), 0);
   EXPECT_EQ(isPartLib(static_cast<const fileItem*>(nullptr)), 0);
   ASSERT_EQ(OrvathSettingsReader()->getSpecialLibs().size(), 1u);
-  EXPECT_EQ(OrvathSettingsReader()->getSpecialLibs()[0].path, t.win("work/special.slb"));
+  EXPECT_EQ(OrvathSettingsReader()->getSpecialLibs()[0]->fullPathString(), t.win("work/special.slb"));
 
   // A second call without a callback calls the first one again.
   SetIniFileContext(ini.c_str(), nullptr);

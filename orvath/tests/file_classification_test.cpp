@@ -99,7 +99,7 @@ TEST(FileClassification, ByExtensionAndContentSignature) {
     // file to the suite.
     const std::string dir = "work/" + std::to_string(++n);
     t.write(dir + "/" + c.name, c.content);
-    const FileItemContext ws{pathstring(t.win(dir).c_str()), {}, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const FileItemContext ws{pathstring(t.win(dir).c_str()), {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     DesignFileItem item(EntryOf(t.win(dir + "/" + c.name)), t.win(dir).c_str(), &ws);
     EXPECT_EQ(item.getFileType().value(), c.type) << c.name << " holding " << c.content;
     EXPECT_EQ(item.getCategory().value(), c.category) << c.name;

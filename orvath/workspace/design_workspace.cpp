@@ -1,14 +1,20 @@
 // DesignWorkspace: reading the directory into items, finding and making
-// items by path, the ordered item list and the library item list.
+// items by path, the ordered item list and the library item list, the
+// lists it answers (by category, type, locality, selection), selection,
+// purging unreferenced items and dropping cached library lookups.
 #include "orvath/workspace/design_workspace.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "orvath/items/library_file_item.h"
+#include "orvath/items/subcategory_kinds.h"
+#include "orvath/scanning/scan_pass.h"
 #include "orvath/library/library_state.h"
 #include "orvath/workspace/ini_file_context.h"
+#include "platform/kernel/strings.h"
 
 namespace {
 
@@ -36,6 +42,7 @@ DesignWorkspace::DesignWorkspace(const pathstring& dir) {
   context.getItem = [this](const char* path) { return getOrCreateFileItem(path, nullptr); };
   context.getLibraryItem = [this](const char* path) { return getOrCreateLibraryItem(path, nullptr); };
   context.findLibraryItem = [this](const char* path) { return findLibraryItem(path); };
+  context.itemsOfType = [this](int type) { return getFileItemsOfType(DME_fileTypeEnum(type)); };
 }
 
 DesignWorkspace::~DesignWorkspace() {
@@ -190,6 +197,157 @@ void DesignWorkspace::clearVisitMarks() {
 }
 
 void DesignWorkspace::flushLibraryCaches(int resetScans) {
-  if (!resetScans) return;
-  for (DesignFileItem* item : items) item->clearDependencies();
+  // With one workspace open no other one can hold a lookup into the
+  // libraries' indexes: they are read again on the next lookup, so that a
+  // library changed on disk is seen.
+  const bool single = OrvathOpenWorkspaces().size() == 1;
+  for (const std::vector<DesignFileItem*>* list : {&items, &libraryItems})
+    for (DesignFileItem* item : *list) {
+      if (single)
+        for (const List<LibraryReference*>* refs : {&item->getSymbolReferences(), &item->getPackageReferences()})
+          for (LibraryReference* r : *refs)
+            if (r && r->library) r->library->clearIndex();
+      if (!item->getSymbolReferences().isEmpty()) item->clearSymbolReferences();
+      if (!item->getModelReferences().isEmpty()) item->clearModelReferences();
+      if (!item->getPackageReferences().isEmpty()) item->clearPackageReferences();
+      if (resetScans) item->clearDependencies();
+    }
+}
+
+// --- lists and selection ------------------------------------------------------
+
+List<fileItem*>* DesignWorkspace::getFileItemsOfCategory(const DME_fileCategoryEnum& category) {
+  auto* list = new List<fileItem*>;
+  const int wanted = category.value();
+  for (DesignFileItem* item : items)
+    if (item->getCategory().value() == wanted && item->getLocality() == DME_Locality::Local && item->exists() == 1 &&
+        item->isTopLevel() == 1)
+      list->append(item);
+  if (wanted != DME_fileCategoryEnum::MiscellaneousFiles) return list;
+  // Files of no category, unless a design file of the same name beside
+  // them claims them for one of its subcategories. The design files by
+  // type and name (letter case ignored), gathered once.
+  std::set<std::pair<int, std::string>> designs;
+  for (DesignFileItem* item : items)
+    if (item->getLocality() == DME_Locality::Local)
+      designs.emplace(item->getFileType().value(), LowerCase(item->fullPathString().getRoot()));
+  for (DesignFileItem* item : items) {
+    if (item->getLocality() != DME_Locality::Local) continue;
+    const DME_fileTypeEnum& type = item->getFileType();
+    if (type.getCategory() != DME_fileCategoryEnum::invalid) continue;
+    const std::string root = LowerCase(item->fullPathString().getRoot());
+    bool claimed = false;
+    for (int owner : SubCategoryOwnersOfMember(type.value())) claimed = claimed || designs.count({owner, root});
+    if (!claimed) list->append(item);
+  }
+  return list;
+}
+
+List<fileItem*>* DesignWorkspace::getFileItemsOfType(const DME_fileTypeEnum& type) {
+  auto* list = new List<fileItem*>;
+  for (DesignFileItem* item : items)
+    if (item->getFileType().value() == type.value()) list->append(item);
+  return list;
+}
+
+List<fileItem*>* DesignWorkspace::getLocalFileItems() {
+  auto* list = new List<fileItem*>;
+  for (DesignFileItem* item : items)
+    if (item->getLocality() == DME_Locality::Local) list->append(item);
+  return list;
+}
+
+List<fileItem*>* DesignWorkspace::getSelectedFileItems() {
+  auto* list = new List<fileItem*>;
+  for (DesignFileItem* item : items)
+    if (item->isSelected()) list->append(item);
+  return list;
+}
+
+List<fileItem*>* DesignWorkspace::getSelectedWorkspaceFileItems() {
+  auto* list = new List<fileItem*>;
+  for (DesignFileItem* item : items)
+    if (item->isSelected() && item->isLocal()) list->append(item);
+  return list;
+}
+
+fileItem* DesignWorkspace::findFileItemRelative(const char* path) {
+  if (!path) return nullptr;
+  pathstring p(path);
+  p.tidyUp(0);
+  pathstring base(getDirectory());
+  base.tidyUp(0);
+  p.assignRelativeTo(base);
+  std::string lfn;
+  p.getLFN(lfn);
+  return findIn(items, pathstring(lfn));
+}
+
+void DesignWorkspace::selectWorkspaceFileItems() {
+  for (DesignFileItem* item : items)
+    if (item->isLocal()) item->select();
+}
+
+void DesignWorkspace::selectAllFileItems() {
+  for (DesignFileItem* item : items) item->select();
+}
+
+void DesignWorkspace::deselectAllFileItems() {
+  for (DesignFileItem* item : items) item->deselect();
+  for (DesignFileItem* item : libraryItems) item->deselect();
+}
+
+void DesignWorkspace::appendSelectedFileItems(List<fileItem*>& list) {
+  if (list.isEmpty()) {
+    for (DesignFileItem* item : items)
+      if (item->isSelected()) list.append(item);
+    return;
+  }
+  // Merged by the item order; an item the list holds already stays once.
+  auto* at = list.first();
+  for (DesignFileItem* item : items) {
+    if (!item->isSelected()) continue;
+    while (at) {
+      auto* known = dynamic_cast<DesignFileItem*>(at->item);
+      if (!known || item->compareItems(*known) <= 0) break;
+      at = list.next(at);
+    }
+    if (at && at->item == item) continue;
+    if (at) {
+      if (auto* known = dynamic_cast<DesignFileItem*>(at->item); known && item->compareItems(*known) == 0) continue;
+    }
+    list.insertBefore(at, item);
+  }
+}
+
+void DesignWorkspace::purgeUnreferencedItems() {
+  clearVisitMarks();
+  for (const std::vector<DesignFileItem*>* list : {&items, &libraryItems})
+    for (DesignFileItem* item : *list)
+      if (item->getLocality() == DME_Locality::Local && !(item->getMarks() & 1)) item->setMarks(1);
+  // A library that a kept item's cached lookups point into is kept too.
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::vector<DesignFileItem*>* list : {&items, &libraryItems})
+      for (DesignFileItem* item : *list) {
+        if (!(item->getMarks() & 1)) continue;
+        for (const List<LibraryReference*>* refs :
+             {&item->getSymbolReferences(), &item->getModelReferences(), &item->getPackageReferences()})
+          for (LibraryReference* r : *refs)
+            if (r && r->library && !(r->library->getMarks() & 1) &&
+                std::find(libraryItems.begin(), libraryItems.end(), r->library) != libraryItems.end()) {
+              r->library->setMarks(1);
+              more = true;
+            }
+      }
+  }
+  std::vector<DesignFileItem*> unreferenced;
+  for (std::vector<DesignFileItem*>* list : {&items, &libraryItems}) {
+    auto keep = std::stable_partition(list->begin(), list->end(), [](DesignFileItem* i) { return i->getMarks() != 0; });
+    for (auto it = keep; it != list->end(); ++it)
+      if (std::find(unreferenced.begin(), unreferenced.end(), *it) == unreferenced.end()) unreferenced.push_back(*it);
+    list->erase(keep, list->end());
+  }
+  for (DesignFileItem* item : unreferenced) delete item;
+  clearVisitMarks();
 }

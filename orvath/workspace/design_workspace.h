@@ -8,6 +8,7 @@
 // the LIBPATH directories of the settings, item lookup and visit marks.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "orvath/enums/workspace_enums.h"
@@ -16,13 +17,35 @@
 #include "orvath/paths/pathstring.h"
 #include "platform/kernel/find.h"
 
+// The operations in their fixed order: the binary interface with the
+// design manager program and the checkpoint dialog library. Lists answered
+// are new and the caller's; the items in them stay the workspace's. The
+// answers of a workspace without items are the defaults here.
 class workspace {
  public:
-  virtual ~workspace() = default;
+  virtual ~workspace() = default;                                            // 0
   // Reads the directory again and re-checks every item.
-  virtual void refresh() = 0;
+  virtual void refresh() = 0;                                                // 1
   // The directory, ending in a separator ("" when empty).
-  virtual const char* getDirectory() = 0;
+  virtual const char* getDirectory() = 0;                                    // 2
+  // The top-level items of the category that lie in the directory itself
+  // and exist; for Miscellaneous Files the files of no category that no
+  // design file beside them claims.
+  virtual List<fileItem*>* getFileItemsOfCategory(const DME_fileCategoryEnum&) { return new List<fileItem*>; }  // 3
+  virtual List<fileItem*>* getFileItemsOfType(const DME_fileTypeEnum&) { return new List<fileItem*>; }  // 4
+  virtual List<fileItem*>* getLocalFileItems() { return new List<fileItem*>; }          // 5
+  virtual List<fileItem*>* getSelectedFileItems() { return new List<fileItem*>; }       // 6
+  // Selected and in the workspace (its directory or below).
+  virtual List<fileItem*>* getSelectedWorkspaceFileItems() { return new List<fileItem*>; }  // 7
+  // The item whose full path equals the path (tidied), or null.
+  virtual fileItem* findFileItem(const char*) { return nullptr; }            // 8
+  virtual int queryReserved(void*) { return 0; }                             // 9
+  // As findFileItem, a relative path taken from the directory and the
+  // path compared in its long-name form.
+  virtual fileItem* findFileItemRelative(const char*) { return nullptr; }    // 10
+  virtual void selectWorkspaceFileItems() {}                                 // 11
+  virtual void selectAllFileItems() {}                                       // 12
+  virtual void deselectAllFileItems() {}                                     // 13
   // Copies the workspace's files into the destination directory by the
   // localize option, asking and reporting through the callback (the only
   // way problems and an abort are told). The copy operation supplies it;
@@ -44,6 +67,17 @@ class DesignWorkspace : public workspace {
 
   void refresh() override;
   const char* getDirectory() override { return directory.c_str(); }
+  List<fileItem*>* getFileItemsOfCategory(const DME_fileCategoryEnum& category) override;
+  List<fileItem*>* getFileItemsOfType(const DME_fileTypeEnum& type) override;
+  List<fileItem*>* getLocalFileItems() override;
+  List<fileItem*>* getSelectedFileItems() override;
+  List<fileItem*>* getSelectedWorkspaceFileItems() override;
+  fileItem* findFileItem(const char* path) override { return std::as_const(*this).findFileItem(path); }
+  int queryReserved(void*) override { return 0; }
+  fileItem* findFileItemRelative(const char* path) override;
+  void selectWorkspaceFileItems() override;
+  void selectAllFileItems() override;
+  void deselectAllFileItems() override;
   const pathstring& getDirectoryPathstring() const { return directory; }
 
   // The item whose full path equals the path (tidied), or null.
@@ -60,12 +94,18 @@ class DesignWorkspace : public workspace {
   DesignFileItem* insertFileItem(DesignFileItem* item);
   // Clears the visit marks of every item and library item.
   void clearVisitMarks();
-  // After the settings were read again: with resetScans 1 every item of
-  // the item list forgets its dependency scans. (Items keep the locality
-  // they were made with; items made from now on see the new LIBPATH.)
-  void flushLibraryCaches(int resetScans);
+  // Appends the selected items to the caller's list: in item order when it
+  // is empty, else merged by item order without duplicates.
   void appendSelectedFileItems(List<fileItem*>& list);
-  void selectWorkspaceFileItems();
+  // Deletes the items that no item in the directory reaches through its
+  // dependencies and libraries.
+  void purgeUnreferencedItems();
+  // Every item drops its cached library lookups (and, with one workspace
+  // open, the libraries they name re-read their index on the next lookup)
+  // and will rescan; with resetScans 1 it also forgets its dependencies.
+  // (Items keep the locality they were made with; items made from now on
+  // see the new LIBPATH.)
+  void flushLibraryCaches(int resetScans);
 
   const std::vector<DesignFileItem*>& getItems() const { return items; }
   const std::vector<DesignFileItem*>& getLibraryItems() const { return libraryItems; }

@@ -1,11 +1,18 @@
-// IniFileContext: reading LIBPATH, "Part Libs" and "Special Libs", and
-// finding libraries on the library path.
+// IniFileContext: reading LIBPATH, "Part Libs" and "Special Libs", the
+// library items and workspaces made from them, and finding libraries and
+// their parts.
 #include "orvath/workspace/ini_file_context.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 
+#include "orvath/items/library_file_item.h"
+#include "orvath/library/library_state.h"
+#include "orvath/workspace/design_workspace.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/find.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 #include "simulator/util/text_tokens.h"
@@ -40,11 +47,22 @@ IniFileContext::IniFileContext(const char* name, Notify n) : iniFileName(name ? 
   if (notify) notify();
 }
 
+IniFileContext::~IniFileContext() {
+  deleteLibraryItems();
+  deleteLibraryWorkspaces();
+}
+
 void IniFileContext::reset(const char* name, Notify n) {
   const bool previousNameEmpty = iniFileName.empty();
   iniFileName = name ? name : "";
   if (n) notify = n;
   if (loaded && previousNameEmpty) return;
+  // The open workspaces' cached lookups point into the library items:
+  // they go first, then the libraries of the old settings.
+  for (DesignWorkspace* ws : OrvathOpenWorkspaces()) ws->flushLibraryCaches(1);
+  deleteLibraryItems();
+  deleteLibraryWorkspaces();
+  libPath.clear();
   load();
   if (notify) notify();
 }
@@ -102,28 +120,66 @@ int IniFileContext::isLibraryDirectory(const std::vector<pathstring>& directorie
   return 0;
 }
 
-const IniFileContext::Library* IniFileContext::findPartLib(const char* fullPath) const {
+workspace* IniFileContext::getLibraryWorkspace(const char* directory) {
+  pathstring dir(directory ? directory : "");
+  dir.tidyUp(0);
+  dir.forceEndInSlash();
+  for (DesignWorkspace* ws : libraryWorkspaces)
+    if (lstrcmpi(ws->getDirectory(), dir.c_str()) == 0) return ws;
+  auto* ws = new DesignWorkspace(dir);
+  libraryWorkspaces.push_back(ws);
+  return ws;
+}
+
+LibraryFileItem* IniFileContext::findPartLib(const char* fullPath) const {
   if (!fullPath) return nullptr;
-  for (const Library& lib : partLibs)
-    if (lstrcmpi(lib.path.c_str(), fullPath) == 0) return &lib;
+  for (LibraryFileItem* lib : partLibs)
+    if (lstrcmpi(lib->getPath(), fullPath) == 0) return lib;
   return nullptr;
 }
 
-int IniFileContext::findOnLibraryPath(const char* name, std::string& fullPath) const {
+int IniFileContext::findOnLibraryPath(const char* name, std::string& fullPath, workspace** libraryWorkspace) {
   fullPath.clear();
+  if (libraryWorkspace) *libraryWorkspace = nullptr;
   if (!name || !*name) return 0;
   pathstring file(name);
   file.tidyUp(0);
-  const bool ownDirectory = !file.getPath().empty();
+  const std::string ownDirectory = file.getPath();
   UtlTokenizer dirs(libPath.c_str(), ";", 0, "\"");
   for (int i = 0; i < dirs.GetCount(); ++i) {
-    const std::string tried = ownDirectory ? std::string(file) : std::string(dirs.GetToken(i).GetText()) + "\\" + file;
-    if (GetFileAttributes(tried.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      fullPath = tried;
-      return 1;
-    }
+    const std::string dir = dirs.GetToken(i).GetText();
+    if (dir.empty()) continue;  // an empty entry names no directory
+    const std::string tried = !ownDirectory.empty() ? std::string(file) : dir + "\\" + file;
+    if (GetFileAttributes(tried.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    fullPath = tried;
+    if (libraryWorkspace) *libraryWorkspace = getLibraryWorkspace(!ownDirectory.empty() ? ownDirectory.c_str() : dir.c_str());
+    return 1;
   }
   return 0;
+}
+
+LibraryReference* IniFileContext::findInPartLibs(const char* name, int kind, InternalFunctionObject* fo) {
+  if (!name) return nullptr;
+  for (LibraryFileItem* library : partLibs) {
+    if (library->libraryKind != kind) continue;
+    if (LibraryIndexEntry* e = library->findEntry(name, fo)) {
+      e->owner = library;
+      auto* r = new LibraryReference;
+      r->library = library;
+      r->record = e;
+      r->name = name;
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+LibraryReference* IniFileContext::findSymbolInPartLibs(const char* name, InternalFunctionObject* fo) {
+  return findInPartLibs(name, LibraryFileItem::SymbolLibrary, fo);
+}
+
+LibraryReference* IniFileContext::findPackageInPartLibs(const char* name, InternalFunctionObject* fo) {
+  return findInPartLibs(name, LibraryFileItem::PackageLibrary, fo);
 }
 
 void IniFileContext::addPartLibEntry(const char* entry) {
@@ -137,21 +193,61 @@ void IniFileContext::addPartLibEntry(const char* entry) {
   if (extensions.find(".plb") != std::string::npos) addPartLib((base + ".plb").c_str());
 }
 
+LibraryFileItem* IniFileContext::makeLibraryItem(const pathstring& path, workspace* owner) {
+  auto* ws = static_cast<DesignWorkspace*>(owner);
+  WIN32_FIND_DATA entry;
+  bool found = false;
+  if (!path.empty() && path.find_first_of("*?") == std::string::npos) {
+    HANDLE h = FindFirstFile(path.c_str(), &entry);
+    if (h != INVALID_HANDLE_VALUE) {
+      FindClose(h);
+      found = true;
+    }
+  }
+  if (!found) {
+    // Not on disk: only its name is known.
+    std::memset(&entry, 0, sizeof entry);
+    const std::string base = path.getBase();
+    std::memcpy(entry.cFileName, base.c_str(), std::min(base.size(), sizeof entry.cFileName - 1));
+  }
+  auto* item = new LibraryFileItem(entry, ws->getDirectory(), &ws->getItemContext());
+  item->setExists(found && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0);
+  item->classify();
+  return item;
+}
+
 void IniFileContext::addPartLib(const char* name) {
   std::string full;
-  if (!findOnLibraryPath(name, full)) return;
-  const std::string lower = Lower(full);
-  const int kind = lower.find(".slb") != std::string::npos ? 1 : lower.find(".plb") != std::string::npos ? 3 : 0;
-  partLibs.push_back({pathstring(full), kind});
+  workspace* ws = nullptr;
+  if (!findOnLibraryPath(name, full, &ws) || !ws) return;
+  LibraryFileItem* item = makeLibraryItem(pathstring(full), ws);
+  // The kind is the file's own: its extension, not a ".slb" met anywhere
+  // in the path.
+  const std::string ext = Lower(pathstring(full).getExt());
+  item->libraryKind = ext == ".slb" ? LibraryFileItem::SymbolLibrary
+                      : ext == ".plb" ? LibraryFileItem::PackageLibrary
+                                      : LibraryFileItem::NoKind;
+  partLibs.push_back(item);
 }
 
 void IniFileContext::addSpecialLib(const char* path) {
   pathstring p(path);
   p.tidyUp(0);
-  specialLibs.push_back({p, 1});
+  if (p.empty()) return;
+  workspace* ws = getLibraryWorkspace(p.getPath().c_str());
+  LibraryFileItem* item = makeLibraryItem(p, ws);
+  item->libraryKind = LibraryFileItem::SymbolLibrary;
+  specialLibs.push_back(item);
 }
 
 void IniFileContext::deleteLibraryItems() {
+  for (LibraryFileItem* item : partLibs) delete item;
+  for (LibraryFileItem* item : specialLibs) delete item;
   partLibs.clear();
   specialLibs.clear();
+}
+
+void IniFileContext::deleteLibraryWorkspaces() {
+  for (DesignWorkspace* ws : libraryWorkspaces) delete ws;
+  libraryWorkspaces.clear();
 }
