@@ -30,6 +30,7 @@
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/definitions/definition_files.h"
 #include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
@@ -234,6 +235,10 @@ void ZAzizeVode::StartPlotWindow() {
   }
   m_plotWindow = plot->window;
   DisplayKindUpdate(*doc);
+  // The definitions of the first data file; an optimizer's file is never
+  // offered a new .prb file.
+  LoadDefinitionsForDataFile(ProgramPrbFile().c_str(), doc->dataFiles.front()->name.c_str(),
+                             !doc->openedForOptimizer, ZovadApp().extraPrbPath.c_str());
   UpdatePlotWindowTitle(m_plotWindow, *doc);
   m_plotWindow->Invalidate();
 }
