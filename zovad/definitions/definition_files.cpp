@@ -1,12 +1,14 @@
 // The viewer's definition files (see the header).
 #include "zovad/definitions/definition_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include <map>
 #include <vector>
 
 #include "common/msgbox.h"
@@ -16,11 +18,16 @@
 #include "platform/kernel/files.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
+#include "plot/model/plot_records.h"
+#include "plot/window/plot_redraw.h"
+#include "plot/window/window_layout.h"
+#include "zovad/app/trace_reevaluate.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/definitions/display_definitions.h"
 #include "zovad/definitions/macro_definitions.h"
 #include "zovad/expression/goal_reader.h"
+#include "zovad/expression/text_helpers.h"
 
 namespace {
 
@@ -157,6 +164,64 @@ std::string EntryName(int kind, int mode, const char* entry) {
   return entry ? entry : "";
 }
 
+// The macros and goal functions of the current context by upper-case name,
+// with their definitions.
+std::map<std::string, std::string> Definitions() {
+  std::map<std::string, std::string> all;
+  const ViewerContext* c = g_viewerContextSlot;
+  for (const MacroDefinition* m = c ? c->macros : nullptr; m; m = m->next) {
+    std::string params;
+    for (int i = 0; i < m->paramCount; ++i) params += std::string(m->paramNames[i]) + ",";
+    all[Upper(m->name)] = params + "=" + (m->definition ? m->definition : "");
+  }
+  for (const GoalFunction* g = c ? c->goalHead : nullptr; g; g = g->next)
+    all[Upper(g->name ? g->name : "")] = g->definition ? g->definition : "";
+  return all;
+}
+
+bool UsesName(const char* text, const std::string& upperName) {
+  const std::string t = Upper(text ? text : "");
+  for (std::size_t at = t.find(upperName); at != std::string::npos; at = t.find(upperName, at + 1)) {
+    const bool before = at > 0 && IsNameChar(t[at - 1]);
+    const bool after = at + upperName.size() < t.size() && IsNameChar(t[at + upperName.size()]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+// Evaluates again the traces of the current window that use a definition
+// that differs between before and after, and lays the window out again.
+void ReevaluateChangedTraces(const std::map<std::string, std::string>& before,
+                             const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [name, text] : after) {
+    const auto old = before.find(name);
+    if (old == before.end() || old->second != text) changed.push_back(name);
+  }
+  PlotWindowData* w = CurrentPlotData();
+  if (changed.empty() || !w) return;
+  bool any = false;
+  for (int i = 0, first = 0, last = 0; i < w->plotCount; i = std::max(i, last) + 1) {
+    PlotGetGroup(i, &first, &last);
+    bool uses = false;
+    for (int k = first; k <= last && !uses; ++k) {
+      const Plot* q = w->plots[k];
+      for (int j = 0; q && j < q->yAxisCount && j < kMaxYAxes && !uses; ++j)
+        for (int n = 0; q->yAxes[j] && n < q->yAxes[j]->traceCount && !uses; ++n)
+          for (const std::string& name : changed)
+            if (q->yAxes[j]->traces[n] && UsesName(q->yAxes[j]->traces[n]->text, name)) uses = true;
+    }
+    if (uses) {
+      PlotReevaluateTraces(i);
+      any = true;
+    }
+  }
+  if (any && w->plots[0] && w->plots[0]->window) {
+    PlotWindowLayout();
+    PlotInvalidateFirstWindow();
+  }
+}
+
 bool IsGoalEnd(const std::string& line) { return (line.empty() || line[0] != '*') && line.find('}') != std::string::npos; }
 
 }  // namespace
@@ -224,6 +289,7 @@ int ReadPrbFile(const char* path, int keepAutomatic, int kinds, int report, int 
     if (complain) Show(FormatPath(deftext::kCannotOpenFile, path ? path : ""));
     return 0;
   }
+  const std::map<std::string, std::string> before = Definitions();
   int lineNumber = 0, macros = 0, displays = 0, goals = 0;
   std::string line;
   while (file && ReadWholeLine(file, &line)) {
@@ -242,6 +308,7 @@ int ReadPrbFile(const char* path, int keepAutomatic, int kinds, int report, int 
   }
   if (file) std::fclose(file);
   if (report) ReportReplacedDefinitions(path, macros, displays, goals);
+  ReevaluateChangedTraces(before, Definitions());
   return 1;
 }
 

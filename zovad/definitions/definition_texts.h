@@ -37,9 +37,6 @@ constexpr char kExpandArgumentCount[] = "Incorrect number of arguments for macro
 constexpr char kExpandMissingArguments[] = "Missing arguments in macro %s";
 constexpr char kExpandTooLong[] = "ERROR: The macro expansion has exceeded %d characters";
 constexpr char kExpandNoMemory[] = "Insufficient memory...macro %s not evaluated";
-constexpr char kTraceRefInvalid[] = "Invalid trace number";
-constexpr char kTraceRefInvalidNumber[] = "Invalid trace number #%d";
-constexpr char kTraceRefNoMemory[] = "Insufficient memory...trace #%d not evaluated";
 
 // --- displays ---
 constexpr char kInsufficientMemory[] = "Insufficient memory.  Aborted!";

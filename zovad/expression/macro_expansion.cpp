@@ -12,6 +12,7 @@
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
+#include "plot/render/primitives.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/expression/text_helpers.h"
@@ -60,13 +61,13 @@ int ExpansionLimit() {
 void Show(const char* format, const char* word) {
   char text[600];
   std::snprintf(text, sizeof text, format, word);
-  if (PlotHost* host = GetPlotHost()) host->MessageBoxInfo("Zovad", text, nullptr);
+  ShowMessage(text);
 }
 
 void ShowNumber(const char* format, int n) {
   char text[200];
   std::snprintf(text, sizeof text, format, n);
-  if (PlotHost* host = GetPlotHost()) host->MessageBoxInfo("Zovad", text, nullptr);
+  ShowMessage(text);
 }
 
 // The first whole-word call of macro in text at or after from: its start,
@@ -174,10 +175,9 @@ int ExpandTraceRefs(std::string* text, int convertOnly) {
     const std::size_t digits = i + (digital ? 2 : 1);
     std::size_t end = digits;
     while (end < text->size() && std::isdigit(static_cast<unsigned char>((*text)[end]))) ++end;
-    if (end == digits) {
-      if (PlotHost* host = GetPlotHost()) host->MessageBoxInfo("Zovad", deftext::kTraceRefInvalid, nullptr);
-      return -1;
-    }
+    // A reference that names no trace is refused without a box of its
+    // own: the caller reports the text it could not take.
+    if (end == digits) return -1;
     const std::string number = text->substr(digits, end - digits);
     const int n = number.size() > 6 ? 0 : std::atoi(number.c_str());
     std::string replacement;
@@ -190,10 +190,7 @@ int ExpandTraceRefs(std::string* text, int convertOnly) {
       ok = AnalogTraceText(n, &replacement);
       replacement = "(" + replacement + ")";
     }
-    if (!ok) {
-      ShowNumber(deftext::kTraceRefInvalidNumber, n);
-      return -1;
-    }
+    if (!ok) return -1;
     out += replacement;
     i = end;
     ++replaced;

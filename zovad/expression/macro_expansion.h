@@ -15,12 +15,13 @@
 // message was shown (the text is then left as it was): -1 an argument
 // list that does not close, -2 a wrong number of arguments, -3 an empty
 // argument, -4 a result longer than the window's macroExpansionLimit, -5 a
-// trace reference that names no trace.
+// trace reference that names no trace (no message: the caller reports the
+// text). Messages go through ShowMessage.
 int ExpandMacros(std::string* text, int convertReferences);
 
 // One pass over the trace references of text: the number replaced, or -1
-// after "Invalid trace number" (a "#" not followed by digits, a number
+// for an invalid trace number (a "#" not followed by digits, a number
 // below 1 or beyond the traces, a digital reference on a plot without
-// digital part or an analog one on a digital-only plot). With convertOnly
-// "#n" becomes "(n)".
+// digital part or an analog one on a digital-only plot), which its caller
+// reports with the text. With convertOnly "#n" becomes "(n)".
 int ExpandTraceRefs(std::string* text, int convertOnly);

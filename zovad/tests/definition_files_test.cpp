@@ -19,6 +19,7 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/data/trace_values.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/variable_tables.h"
@@ -258,6 +259,25 @@ TEST_F(DefinitionFiles, ADataFilesDefinitionsAreLoadedWithItsOwnLastSession) {
   EXPECT_EQ(DisplayNames(), (std::vector<std::string>{"LAST SESSION"}));
   EXPECT_EQ(GoalFunctionFindByName("rise"), nullptr);  // emptied before reading
   EXPECT_EQ(PrbPathForDataFile("C:\\a.b\\run"), "C:\\a.b\\run.prb");
+}
+
+TEST_F(DefinitionFiles, TracesUsingAChangedMacroAreEvaluatedAgain) {
+  tracetest::HandDocument hand({tracetest::ThreeVoltageSection(1)});  // V(1) = 1, 2, 3, 4
+  tracetest::TracePlot plot(hand.doc);
+  ASSERT_EQ(AddMacro("Twice(x) = x*2", nullptr), 0);
+  ASSERT_EQ(TraceAdd(0, "Twice(V(1)) V(2)", 0, 0, 0), 0);
+  auto values = [&](int k) {
+    PlotTrace* t = plot.plot->yAxes[0]->traces[k];
+    EXPECT_TRUE(TraceComputeValues(t, nullptr, 0, 0));
+    return std::vector<double>(t->values, t->values + t->pointCount);
+  };
+  EXPECT_EQ(values(0), (std::vector<double>{2, 4, 6, 8}));
+  Write("t.prb", "[MACROS]\nTwice(x) = x*3\n");
+  const PlotTrace* old = plot.plot->yAxes[0]->traces[0];
+  ASSERT_EQ(ReadPrbFile(Path("t.prb").c_str(), 1, kPrbAll, 0, 0), 1);
+  EXPECT_NE(plot.plot->yAxes[0]->traces[0], old);  // made anew
+  EXPECT_EQ(values(0), (std::vector<double>{3, 6, 9, 12}));
+  EXPECT_EQ(values(1), (std::vector<double>{2, 4, 6, 8}));
 }
 
 TEST_F(DefinitionFiles, AGoalFunctionsTextAndName) {

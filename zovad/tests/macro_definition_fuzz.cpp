@@ -71,7 +71,8 @@ int Check(const std::string& text, CountingHost& host) {
     const int boxesBefore = host.boxes;
     const int code = ExpandMacros(&call, 0);
     if (code > 0 || code < -5) return 1;
-    if (code < 0 && host.boxes == boxesBefore) return 1;
+    // Only a trace reference that names no trace is refused without a box.
+    if (code < 0 && code != -5 && host.boxes == boxesBefore) return 1;
   }
   return 0;
 }

@@ -130,12 +130,12 @@ TEST(MacroExpansion, CallsAreReplacedUntilNoneIsLeft) {
     int code;
     const char* box;
   } refused[] = {
-      {"A(2", -1, "Zovad|Incomplete line...macro A not evaluated"},
-      {"Sub(1)", -2, "Zovad|Incorrect number of arguments for macro Sub"},
-      {"Sub(1, )", -3, "Zovad|Missing arguments in macro Sub"},
+      {"A(2", -1, "Kestrava|Incomplete line...macro A not evaluated"},
+      {"Sub(1)", -2, "Kestrava|Incorrect number of arguments for macro Sub"},
+      {"Sub(1, )", -3, "Kestrava|Missing arguments in macro Sub"},
       // A macro that calls itself grows until the window's limit (10000
       // characters without a window).
-      {"S(1)", -4, "Zovad|ERROR: The macro expansion has exceeded 10000 characters"},
+      {"S(1)", -4, "Kestrava|ERROR: The macro expansion has exceeded 10000 characters"},
   };
   for (const auto& c : refused) {
     host.boxes.clear();
@@ -165,19 +165,14 @@ TEST(MacroExpansion, TraceReferencesNameTheTracesOfTheCurrentAxis) {
   EXPECT_EQ(text, "(2)+(10)");
   EXPECT_EQ(ExpandTraceRefs(&text, 0), 0);  // nothing left to replace
 
-  const struct {
-    const char* in;
-    const char* box;
-  } bad[] = {{"#3", "Zovad|Invalid trace number #3"},
-             {"#0", "Zovad|Invalid trace number #0"},
-             {"##1", "Zovad|Invalid trace number #1"},  // no digital part
-             {"# 1", "Zovad|Invalid trace number"}};
-  for (const auto& c : bad) {
+  // References that name no trace are refused; the caller reports the
+  // text, so no box comes from here.
+  for (const char* in : {"#3", "#0", "##1", "# 1"}) {  // ##1: no digital part
     host.boxes.clear();
-    std::string t = c.in;
-    EXPECT_EQ(ExpandMacros(&t, 0), -5) << c.in;
-    ASSERT_EQ(host.boxes.size(), 1u) << c.in;
-    EXPECT_EQ(host.boxes[0], c.box);
+    std::string t = in;
+    EXPECT_EQ(ExpandMacros(&t, 0), -5) << in;
+    EXPECT_EQ(t, in);
+    EXPECT_TRUE(host.boxes.empty()) << in;
   }
 }
 
