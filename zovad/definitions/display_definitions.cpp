@@ -414,11 +414,11 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
     for (int j = 0; j < dp.yAxisCount && j < 3; ++j) hasAnalog = hasAnalog || !dp.yAxes[j].traces.empty();
     const int kind = !digital ? kPlotAnalog : hasAnalog || !digital ? kPlotBoth : kPlotDigitalOnly;
     if (n > 0) {
+      // A new plot joins the previous plot's x axis; one that starts its
+      // own then gets its own copy of it.
       Plot* previous = w->plots[w->currentPlot];
-      if (!PlotWindowAddPlot(dp.ownXAxis ? nullptr : previous->xAxis, dp.ownXAxis ? nullptr : previous->xVariable, 0,
-                             kind, 1, dp.ownXAxis))
-        return -1;
-      if (dp.ownXAxis && !w->plots[w->currentPlot]->startsGroup) PlotSeparateX(kind, 1);
+      if (!PlotWindowAddPlot(previous->xAxis, previous->xVariable, 0, kind, 1, 0)) return -1;
+      if (dp.ownXAxis && !PlotSeparateX(kind, 1)) return -1;
     } else {
       w->plots[0]->digitalMode = static_cast<std::int16_t>(kind);
     }

@@ -295,6 +295,97 @@ TEST_F(DisplayRecords, AppliedDisplaysGiveTheWindowBack) {
   EXPECT_STREQ(g_viewerContextSlot->currentDisplayName, "Before");
 }
 
+// Where two displays differ, for a failure's message.
+std::string Difference(const DisplayDef& a, const DisplayDef& b) {
+  std::string out;
+  if (a.plots.size() != b.plots.size()) return "plot count";
+  for (std::size_t i = 0; i < a.plots.size(); ++i) {
+    const DisplayPlot& p = a.plots[i];
+    const DisplayPlot& q = b.plots[i];
+    if (!(p.xAxis == q.xAxis)) out += " plot " + std::to_string(i) + " x axis";
+    for (int j = 0; j < 3; ++j) {
+      if (!(p.yAxes[j] == q.yAxes[j])) out += " plot " + std::to_string(i) + " y axis " + std::to_string(j);
+      if (!(p.yAxes[j].labels == q.yAxes[j].labels)) out += " (labels)";
+    }
+    if (p.ownXAxis != q.ownXAxis || p.yAxisCount != q.yAxisCount || p.currentYAxis != q.currentYAxis)
+      out += " plot " + std::to_string(i);
+  }
+  if (!(a.shadows == b.shadows) || !(a.digital == b.digital) || !(a.cursors == b.cursors)) out += " extras";
+  return out;
+}
+
+// Three plots (the first two on one x axis), two y axes with user ranges,
+// labels, title and modes; cursor 2 on a plot the display does not have.
+DisplayDef Rich() {
+  DisplayDef d;
+  d.name = "Rich";
+  d.analysis = 4;
+  d.activePlot = 1;
+  d.plotCount = 3;
+  d.symbolMode = 2;
+  d.traceColorMode = 2;
+  d.markData = 1;
+  d.title = "Three plots";
+  for (int i = 0; i < 3; ++i) {
+    DisplayPlot p;
+    p.index = i;
+    p.ownXAxis = i != 1;
+    p.xAxis.text = "TIME";
+    p.xAxis.rangeMode = 3;
+    p.xAxis.unit = 's';
+    p.yAxes[0].rangeMode = 3;
+    p.yAxes[0].unit = 'V';
+    // A y axis of the window keeps automatic ranges for a Fourier view.
+    p.yAxes[0].savedRangeMode = 3;
+    d.plots.push_back(p);
+  }
+  d.plots[0].xAxis.rangeMode = 2;
+  d.plots[0].xAxis.userMin = 0.5;
+  d.plots[0].xAxis.userMax = 2.5;
+  d.plots[0].xAxis.refUnit = 's';
+  d.plots[1].xAxis = d.plots[0].xAxis;  // one x axis for both
+  d.plots[0].yAxisCount = 2;
+  d.plots[0].currentYAxis = 1;
+  d.plots[0].yAxes[0].traces = {{"V(1)", 0, 0}};
+  d.plots[0].yAxes[0].labels = {{1, 0, "a", 1, 2, 0, 0, 0, 0}, {3, 0, "", 0, 0, 1, 1, 0, 0}};
+  d.plots[0].yAxes[1].traces = {{"V(2)", 0, 0}};
+  d.plots[0].yAxes[1].text = "Second";
+  d.plots[0].yAxes[1].rangeMode = 2;
+  d.plots[0].yAxes[1].userMin = -1;
+  d.plots[0].yAxes[1].userMax = 5;
+  d.plots[0].yAxes[1].unit = 'V';
+  d.plots[0].yAxes[1].savedRangeMode = 3;
+  d.plots[1].yAxes[0].traces = {{"V(3)*2", 0, 0}};
+  d.plots[2].yAxes[0].traces = {{"V(1)+V(2)", 0, 0}};
+  return d;
+}
+
+TEST_F(DisplayRecords, AWrittenDisplayReadBackRebuildsTheWindow) {
+  DisplayDef d = Rich();
+  DisplayCursors c;
+  c.cursor[1].analog = 1;
+  c.cursor[1].analogPlot = 3;
+  d.cursors = c;
+  const std::vector<DisplayDef> read = Parse(DisplayRecordText(d));
+  ASSERT_EQ(read.size(), 1u);
+  DisplayInsert(new DisplayDef(read[0]));
+  EXPECT_EQ(ApplyDisplay("rich", 1, 1), 0);
+  EXPECT_EQ(host_.boxes, (std::vector<std::string>{"Zovad|Analog plot for cursor 2 does not exist.\n"
+                                                   "Ignoring cursors for display 'Rich'"}));
+  DisplayDef* again = CaptureDisplay("Rich");
+  const DisplayDef expected = Rich();  // everything but the cursors
+  EXPECT_TRUE(*again == expected) << Difference(*again, expected);
+  delete again;
+  LabelsDeletePlot(-1, -1, 0);
+  // The plots after the first are the test's to free.
+  PlotWindowData* w = CurrentPlotData();
+  for (int i = w->plotCount - 1; i >= 1; --i) {
+    PlotFree(w->plots[i]);
+    w->plots[i] = nullptr;
+  }
+  w->plotCount = 1;
+}
+
 TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
   kstv::testing::TestDir dir;
   const std::string prb = dir.host("work/run.prb");
