@@ -15,6 +15,7 @@
 #include "platform/testing/tools.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
+#include "zovad/app/fourier_view.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_files.h"
@@ -117,7 +118,8 @@ DisplayDef Everything() {
 
 class DisplayRecords : public ::testing::Test {
  protected:
-  DisplayRecords() : hand_({tracetest::ThreeVoltageSection(1)}), plot_(hand_.doc) {}
+  // The windowless plot holds its x data like the first plot of a window.
+  DisplayRecords() : hand_({tracetest::ThreeVoltageSection(1)}), plot_(hand_.doc) { plot_.plot->startsGroup = 1; }
   std::vector<DisplayDef> Parse(const std::string& text, std::vector<int>* errors = nullptr) {
     return ParseDisplayRecords(Lines(text), errors);
   }
@@ -384,6 +386,32 @@ TEST_F(DisplayRecords, AWrittenDisplayReadBackRebuildsTheWindow) {
     w->plots[i] = nullptr;
   }
   w->plotCount = 1;
+}
+
+TEST_F(DisplayRecords, AFourierViewComesBackThroughItsText) {
+  ASSERT_EQ(TraceAdd(0, "V(1) V(2)", 0, 0, 0), 0);
+  ASSERT_EQ(FourierOn(0, 0), 1) << (host_.boxes.empty() ? "" : host_.boxes[0]);
+  PlotAxis& y = *plot_.plot->yAxes[0];
+  y.rangeMode = kRangeManual;
+  y.userMin = 0;
+  y.userMax = 4;
+  ASSERT_NE(LabelAddText(500, 3, 0, 0, "peak", 1), nullptr);
+  DisplayDef* first = CaptureDisplay("F");
+  ASSERT_EQ(first->plots.size(), 1u);
+  ASSERT_EQ(first->plots[0].xAxis.fourier, 1);
+  const std::vector<DisplayDef> read = Parse(DisplayRecordText(*first));
+  ASSERT_EQ(read.size(), 1u);
+  DisplayInsert(new DisplayDef(read[0]));
+  ASSERT_EQ(ApplyDisplay("F", 1, 1), 0) << (host_.boxes.empty() ? "" : host_.boxes[0]);
+  // The window gives back the record as the file holds it (the file does
+  // not keep what an automatic range had before the Fourier view).
+  DisplayDef* second = CaptureDisplay("F");
+  EXPECT_TRUE(*second == read[0]) << Difference(*second, read[0]);
+  EXPECT_EQ(DisplayRecordText(*second), DisplayRecordText(*first));
+  delete first;
+  delete second;
+  FourierOff(0, 0);
+  LabelsDeletePlot(-1, -1, 0);
 }
 
 TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
