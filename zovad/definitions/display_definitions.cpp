@@ -26,6 +26,7 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_restriction.h"
 #include "zovad/app/fourier_view.h"
+#include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/context/viewer_context.h"
@@ -434,7 +435,19 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
       }
       if (dp.xAxis.restrict) XAxisRestrictData(dp.xAxis.restrictMin, dp.xAxis.restrictMax, kRestrictApplyUnchecked, 0);
       if (dp.xAxis.fourier && !FourierOn(index, 0)) return -1;
+      if (dp.xAxis.performance) {
+        std::string title;
+        int kindOfStep = 0;
+        double first = 0, last = 0;
+        if (PerformanceAnalysisStart(index, 1, 0, &title, &kindOfStep, &first, &last) != 1) return -1;
+        plot = w->plots[w->currentPlot];
+      }
       CopyAxisSettings(dp.xAxis, plot->xAxis, dp.xAxis.fourier != 0);
+      // The shadow keeps the x axis the plot had before its performance
+      // analysis.
+      for (const DisplayPlot& shadow : d.shadows)
+        if (shadow.index == dp.index && dp.xAxis.performance && plot->linkedPlots[0] && plot->linkedPlots[0]->xAxis)
+          CopyAxisSettings(shadow.xAxis, plot->linkedPlots[0]->xAxis, false);
     }
     for (int j = 0; j < dp.yAxisCount && j < 3; ++j) {
       if (j > 0) {
@@ -539,6 +552,8 @@ int ApplyDisplay(const char* name, int mode, int check) {
     if (PlotWindow* window = WindowOf(*w); window && w->cursorsOn) window->CursorCommand(0, 0);
     for (int i = 0; i < w->plotCount; ++i)
       if (w->plots[i] && w->plots[i]->xAxis && w->plots[i]->xAxis->xMode == kXModeFourier) FourierOff(i, 0);
+    w->currentPlot = 0;
+    if (w->plots[0] && w->plots[0]->xAxis && w->plots[0]->xAxis->performance) PerformanceAnalysisEnd();
     LabelsDeletePlot(-1, -1, 0);
     w->currentPlot = 0;
     PlotWindowReset();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -431,6 +433,15 @@ TEST_F(DisplayRecords, TheLastSessionGoesIntoTheDataFilesPrb) {
       {kstv::testing::FindTool("python3"), KSTV_CHECK_DISPLAY_RECORD, prb, "LAST SESSION", "TRANSIENT_ANALYSIS", "YAXIS", "1:V(OUT)", "1:V(2)"},
       &out, true);
   EXPECT_EQ(code, 0) << out << dir.read("work/run.prb");
+
+  // A .prb file that cannot be replaced: the save fails and says so.
+  std::filesystem::create_directories(dir.host("work/busy.prb/x"));
+  std::free(g_viewerContextSlot->localSettingsFile);
+  g_viewerContextSlot->localSettingsFile = PlotStrDup(dir.host("work/busy.prb").c_str());
+  host_.boxes.clear();
+  EXPECT_EQ(SaveLastSession(), -2);
+  ASSERT_EQ(host_.boxes.size(), 1u);
+  EXPECT_NE(host_.boxes[0].find("ERROR: cannot replace zovad file"), std::string::npos);
 }
 
 }  // namespace display_definitions_test
