@@ -413,14 +413,16 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
     if (digital && digital->traces.empty() && analogData) digital = nullptr;
     bool hasAnalog = false;
     for (int j = 0; j < dp.yAxisCount && j < 3; ++j) hasAnalog = hasAnalog || !dp.yAxes[j].traces.empty();
-    const int kind = !digital ? kPlotAnalog : hasAnalog || !digital ? kPlotBoth : kPlotDigitalOnly;
+    const int kind = !digital ? kPlotAnalog : hasAnalog ? kPlotBoth : kPlotDigitalOnly;
     if (n > 0) {
       // A new plot joins the previous plot's x axis; one that starts its
       // own then gets its own copy of it.
       Plot* previous = w->plots[w->currentPlot];
       if (!PlotWindowAddPlot(previous->xAxis, previous->xVariable, 0, kind, 1, 0)) return -1;
       if (dp.ownXAxis && !PlotSeparateX(kind, 1)) return -1;
-    } else {
+    } else if (kind == kPlotAnalog || w->plots[0]->digital) {
+      // The first plot is the window's own: it shows digital rows only
+      // when it has a digital area.
       w->plots[0]->digitalMode = static_cast<std::int16_t>(kind);
     }
     Plot* plot = w->plots[w->currentPlot];

@@ -297,6 +297,14 @@ TEST_F(DisplayRecords, AppliedDisplaysGiveTheWindowBack) {
   ASSERT_EQ(last->plots.size(), 1u);
   EXPECT_EQ(last->plots[0].yAxes[0].traces.size(), 3u);
   EXPECT_STREQ(g_viewerContextSlot->currentDisplayName, "Before");
+
+  // Rebuilding the window through a display of its own keeps its traces
+  // and leaves no display behind.
+  EXPECT_EQ(DisplayReconfigure(), 0);
+  ASSERT_EQ(plot_.plot->yAxes[0]->traceCount, 2);
+  EXPECT_STREQ(plot_.plot->yAxes[0]->traces[0]->text, "V(1)");
+  EXPECT_STREQ(plot_.plot->yAxes[0]->traces[1]->text, "V(2)*2");
+  EXPECT_EQ(DisplayFind("Reconfig"), nullptr);
 }
 
 // Where two displays differ, for a failure's message.
