@@ -10,7 +10,6 @@
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
-#include "plot/model/digital_definition.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/display_options.h"
 #include "plot/model/labels.h"
@@ -488,16 +487,8 @@ int ApplyPlots(const DisplayDef& d, PlotWindowData* w) {
     }
     plot->currentYAxis = static_cast<std::int16_t>(std::clamp(dp.currentYAxis, 0, plot->yAxisCount - 1));
     if (digital && plot->digital) {
-      for (const std::string& name : digital->traces) {
-        std::vector<DigitalTrace*> made;
-        int count = 0;
-        if (DefineDigitalTraces(name.c_str(), &count, &made) != 1) continue;
-        for (DigitalTrace* t : made) {
-          DigitalArea& area = *plot->digital;
-          if (area.traceCount < area.traceSlots) area.traces[area.traceCount++] = t;
-          else DigitalTraceFree(t);
-        }
-      }
+      // Each name goes behind the digital traces added before it.
+      for (const std::string& name : digital->traces) TraceAdd(index, name.c_str(), 0, 0, 0);
       plot->xAxis->digitalNameSize = static_cast<std::int16_t>(digital->nameLength);
       plot->digital->rows = digital->rowSize;
       plot->digital->percent = digital->percent;

@@ -235,10 +235,12 @@ void ZAzizeVode::StartPlotWindow() {
   }
   m_plotWindow = plot->window;
   DisplayKindUpdate(*doc);
-  // The definitions of the first data file; an optimizer's file is never
-  // offered a new .prb file.
-  LoadDefinitionsForDataFile(ProgramPrbFile().c_str(), doc->dataFiles.front()->name.c_str(),
-                             !doc->openedForOptimizer, ZovadApp().extraPrbPath.c_str());
+  // The definitions of the first data file (a second window on the same
+  // data has them with its copy of the context); an optimizer's file is
+  // never offered a new .prb file.
+  if (!g_contextToCopy)
+    LoadDefinitionsForDataFile(ProgramPrbFile().c_str(), doc->dataFiles.front()->name.c_str(),
+                               !doc->openedForOptimizer, ZovadApp().extraPrbPath.c_str());
   UpdatePlotWindowTitle(m_plotWindow, *doc);
   m_plotWindow->Invalidate();
 }

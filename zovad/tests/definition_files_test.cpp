@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,31 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
                                              &out, true);
   EXPECT_EQ(code, 0) << out << dir_.read("work/mixed.prb");
   EXPECT_NE(dir_.read("work/mixed.prb").find("[MACROS]\nGain(a,b) = b/a\n[GOAL FUNCTIONS]\n"), std::string::npos);
+
+  // Digital rows come back from the display's text: B and C behind V(OUT).
+  ASSERT_EQ(TraceAdd(0, "B C", 0, 0, 0), 0);
+  plot->digital->percent = 40;
+  std::unique_ptr<DisplayDef> captured(CaptureDisplay("Rows"));
+  ASSERT_EQ(captured->digital.size(), 1u);
+  EXPECT_EQ(captured->digital[0].traces, (std::vector<std::string>{"B", "C"}));
+  std::vector<std::string> lines;
+  std::string text = DisplayRecordText(*captured), line;
+  for (char ch : text) {
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  const std::vector<DisplayDef> read = ParseDisplayRecords(lines, nullptr);
+  ASSERT_EQ(read.size(), 1u);
+  DisplayInsert(new DisplayDef(read[0]));
+  ASSERT_EQ(ApplyDisplay("Rows", 1, 1), 0) << (host.boxes.empty() ? "" : host.boxes.back());
+  std::unique_ptr<DisplayDef> again(CaptureDisplay("Rows"));
+  // The window gives the record back as its file holds it.
+  EXPECT_EQ(DisplayRecordText(*again), text);
+  EXPECT_EQ(plot->digital->traceCount, 2);
   PlotFree(plot);
   data.plots[0] = nullptr;
   data.plotCount = 0;
