@@ -382,21 +382,22 @@ void RestoreCursors(const DisplayDef& d, PlotWindowData* w) {
     window->options->cursorNDigits.m_value = d.cursors->digits;
     window->options->cursorNDigits.m_changed = 1;
   }
-  window->CursorCommand(1, 0);
+  if (!window->CursorCommand(1, 0)) return;
+  // Each cursor steps from trace to trace until it sits on its own, then
+  // both go to their x values (the y taken from their traces).
+  int steps = 0;
+  for (int i = 0; i < w->plotCount; ++i) steps += w->plots[i] ? PlotTraceTotal(w->plots[i]) : 0;
   for (int k = 0; k < 2; ++k) {
     const DisplayCursor& u = d.cursors->cursor[k];
     CursorRecord& r = cs->cursors[k];
-    r.x = u.x;
-    r.y = u.y;
-    if (u.analog) {
-      r.analogPlot = u.analogPlot;
-      r.analogTrace = u.analogTrace;
-    }
+    for (int n = 0; u.analog && n < steps && (r.analogPlot != u.analogPlot || r.analogTrace != u.analogTrace); ++n)
+      window->CursorNextAnalogTrace(k, 1);
     if (u.digital) {
       r.digitalPlot = u.digitalPlot;
       r.digitalTrace = u.digitalTrace;
     }
   }
+  window->SetCursorXs(d.cursors->cursor[0].x, d.cursors->cursor[1].x);
   if (d.cursors->frozen && !window->frozen) window->ToggleFrozen();
 }
 

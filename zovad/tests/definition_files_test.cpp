@@ -25,6 +25,9 @@
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/variable_tables.h"
 #include "platform/desktop/desktop.h"
+#include "platform/display/display.h"
+#include "plot/model/display_options.h"
+#include "plot/window/plot_window.h"
 #include "plot/model/plot_records.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_files.h"
@@ -386,6 +389,94 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
     --e->referenceCount;
     DataFileEntryFree(e, true);
   }
+}
+
+PlotWindow* g_window = nullptr;
+LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  LRESULT r = 0;
+  if (m == WM_ERASEBKGND) return 1;
+  if (g_window && g_window->hwnd == h && g_window->Dispatch(m, w, l, &r)) return r;
+  return DefWindowProc(h, m, w, l);
+}
+
+// In a headless plot window: the cursors of a display (the second on the
+// second trace) come back on their traces at their x values.
+TEST_F(DefinitionFilesOfASimulation, CursorsComeBackOnTheirTraces) {
+  kstv::display::StartDisplay();
+  RecordingHost host;
+  ContextInSlot slot;
+  CDisplayOptions options;
+  g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ViewProc;
+  wc.lpszClassName = "KstvDefinitionFiles";
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindow("KstvDefinitionFiles", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                           nullptr, nullptr, nullptr);
+  host.mainWindow = host.viewWindow = hwnd;
+  host.options = &options;
+  DUzavuZer doc;
+  doc.openedForOptimizer = true;
+  ASSERT_TRUE(doc.OpenDataFile(files_->host("work/mixed.dat").c_str()));
+  SetCurrentDocument(&doc);
+  PlotWindowData data;
+  CursorState cursors;
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(doc, 0, true);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_NE(plot->window, nullptr);
+  g_window = plot->window;
+  ASSERT_EQ(TraceAdd(0, "V(OUT) V(OUT)*2", 0, 0, 0), 0) << (host.boxes.empty() ? "" : host.boxes.back());
+  ASSERT_EQ(g_window->CursorCommand(1, 0), 1);
+  g_window->CursorNextAnalogTrace(1, 1);
+  g_window->SetCursorXs(1e-7, 2e-7);
+  std::unique_ptr<DisplayDef> captured(CaptureDisplay("Cur"));
+  ASSERT_TRUE(captured->cursors.has_value());
+  EXPECT_EQ(captured->cursors->cursor[1].analogPlot, 0);
+  EXPECT_EQ(captured->cursors->cursor[1].analogTrace, 1);  // its real trace
+  g_window->CursorCommand(0, 0);
+  std::vector<std::string> lines;
+  std::string line;
+  for (char ch : DisplayRecordText(*captured)) {
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  const std::vector<DisplayDef> read = ParseDisplayRecords(lines, nullptr);
+  ASSERT_EQ(read.size(), 1u);
+  DisplayInsert(new DisplayDef(read[0]));
+  ASSERT_EQ(ApplyDisplay("Cur", 1, 1), 0) << (host.boxes.empty() ? "" : host.boxes.back());
+  EXPECT_EQ(data.cursorsOn, 1);
+  EXPECT_EQ(cursors.cursors[1].analogPlot, 0);
+  EXPECT_EQ(cursors.cursors[1].analogTrace, 1);
+  EXPECT_EQ(cursors.cursors[0].analogTrace, 0);
+  EXPECT_NEAR(cursors.cursors[0].x, 1e-7, 1e-12);
+  EXPECT_NEAR(cursors.cursors[1].x, 2e-7, 1e-12);
+
+  g_window->CursorCommand(2, 0);
+  g_window = nullptr;
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  g_plotCurrent.viewerContextSlot = nullptr;
+  SetCurrentDocument(nullptr);
+  std::vector<DataFileEntry*> files = doc.dataFiles;
+  VariableTablesRelease(doc);
+  doc.selectedSections.clear();
+  doc.dataFiles.clear();
+  for (DataFileEntry* e : files) {
+    --e->referenceCount;
+    DataFileEntryFree(e, true);
+  }
+  DestroyWindow(hwnd);
+  SetPlotHost(nullptr);
+  kstv::display::StopDisplay();
 }
 
 }  // namespace definition_files_test
