@@ -22,7 +22,7 @@
 #include "zovad/app/trace_add.h"
 #include "zovad/app/trace_refs.h"
 #include "zovad/app/viewer_document.h"
-#include "zovad/app/viewer_seams.h"
+#include "zovad/definitions/display_definitions.h"
 #include "zovad/context/viewer_context.h"
 
 namespace {
@@ -291,7 +291,7 @@ void ViewerStateFree() {
   if (!w) return;
   PlotWindow* window = w->plotCount > 0 && w->plots[0] ? w->plots[0]->window : nullptr;
   if (window) window->MakeCurrent();
-  if (LastSessionSave() < 0) ShowMessage(kSaveFailed);
+  if (SaveLastSession() < 0) ShowMessage(kSaveFailed);
   if (window) window->CursorsRelease();
   int first = 0, last = 0;
   if (w->plotCount > 0) {

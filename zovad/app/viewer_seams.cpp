@@ -3,8 +3,6 @@
 
 #include "plot/model/plot_records.h"
 
-int LastSessionSave() { return 1; }
-
 void AutoUpdateStop() {
   if (PlotWindowData* w = CurrentPlotData()) w->dataLimited = 0;
 }

@@ -11,26 +11,10 @@ ViewerContext* g_viewerContextSlot = nullptr;
 
 namespace {
 
-void FreeMacros(ViewerContext* c) {
-  while (c->macros) {
-    MacroDefinition* next = c->macros->next;
-    MacroFree(c->macros);
-    c->macros = next;
-  }
-}
-
-void FreeDisplays(ViewerContext* c) {
-  while (c->displays) {
-    SavedDisplay* next = c->displays->next;
-    delete c->displays;
-    c->displays = next;
-  }
-}
-
 void EmptyLists(ViewerContext* c) {
   GoalFunctionsFreeAll(c);
-  FreeMacros(c);
-  FreeDisplays(c);
+  MacrosFreeAll(c);
+  DisplaysFreeAll(c);
 }
 
 bool CopyGoalFunctions(ViewerContext* d, const ViewerContext* s) {
@@ -113,6 +97,22 @@ void GoalFunctionsFreeAll(ViewerContext* c) {
   c->goalFunctionCount = 0;
   c->lastGoalFunctionId = 0;
   c->goalArgCounter = 0;
+}
+
+void MacrosFreeAll(ViewerContext* c) {
+  while (c && c->macros) {
+    MacroDefinition* next = c->macros->next;
+    MacroFree(c->macros);
+    c->macros = next;
+  }
+}
+
+void DisplaysFreeAll(ViewerContext* c) {
+  while (c && c->displays) {
+    SavedDisplay* next = c->displays->next;
+    delete c->displays;
+    c->displays = next;
+  }
 }
 
 void UndeleteBufferClear(ViewerContext* c) {

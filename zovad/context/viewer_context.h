@@ -48,6 +48,9 @@ int ViewerContextCopy(ViewerContext* destination, const ViewerContext* source);
 void ViewerContextDelete(ViewerContext* context);
 // Empties and frees the goal-function list.
 void GoalFunctionsFreeAll(ViewerContext* context);
+// Empties and frees the macro list and the saved displays.
+void MacrosFreeAll(ViewerContext* context);
+void DisplaysFreeAll(ViewerContext* context);
 // Frees the undelete buffer's texts; every count 0.
 void UndeleteBufferClear(ViewerContext* context);
 

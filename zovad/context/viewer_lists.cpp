@@ -6,6 +6,7 @@
 
 #include "common/msgbox.h"
 #include "plot/model/plot_memory.h"
+#include "zovad/definitions/display_definitions.h"
 
 namespace {
 constexpr char kInsufficientMemory[] = "Insufficient memory.  Aborted!";
@@ -135,8 +136,12 @@ void GoalFunctionFree(GoalFunction* goal) {
 SavedDisplay::SavedDisplay(const char* displayName, std::int32_t displayKind)
     : name(PlotStrDup(displayName ? displayName : "")), kind(displayKind) {}
 
-SavedDisplay::SavedDisplay(const SavedDisplay& other) : name(PlotStrDup(other.name)), kind(other.kind) {
+SavedDisplay::SavedDisplay(const SavedDisplay& other)
+    : name(PlotStrDup(other.name)), kind(other.kind), def(other.def ? new DisplayDef(*other.def) : nullptr) {
   if (!name) MsgBoxInfo("Zovad", kInsufficientMemory, nullptr);
 }
 
-SavedDisplay::~SavedDisplay() { std::free(name); }
+SavedDisplay::~SavedDisplay() {
+  std::free(name);
+  delete def;
+}

@@ -79,9 +79,11 @@ GoalFunction* GoalFunctionNew();
 GoalFunction* GoalFunctionCopy(const GoalFunction* goal);
 void GoalFunctionFree(GoalFunction* goal);
 
+struct DisplayDef;  // zovad/definitions/display_definitions.h
+
 // A saved display: its name and the kind of data it fits (1, 2, 4, 8, 16
-// or 32, as a context's displayKind). The display files add the plots,
-// axes, traces, cursors and labels it restores.
+// or 32, as a context's displayKind), with the record of the plots, axes,
+// traces, cursors and labels it restores (owned; null for none).
 class SavedDisplay {
  public:
   SavedDisplay(const char* name, std::int32_t kind);
@@ -94,4 +96,5 @@ class SavedDisplay {
   char* name;
   std::int32_t kind;
   SavedDisplay* next = nullptr;
+  DisplayDef* def = nullptr;
 };

@@ -1,18 +1,23 @@
-// Trace references of trace texts (see the header).
+// Macro calls and trace references of trace texts (see the header).
 #include "zovad/expression/macro_expansion.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include <vector>
 
 #include "plot/model/digital_trace.h"
+#include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
+#include "zovad/context/viewer_context.h"
+#include "zovad/definitions/definition_texts.h"
 #include "zovad/expression/text_helpers.h"
 
 namespace {
-
-constexpr char kExpansionTooLong[] = "ERROR: The macro expansion has exceeded %d characters";
 
 const Plot* CurrentPlot() {
   const PlotWindowData* w = CurrentPlotData();
@@ -53,54 +58,174 @@ int ExpansionLimit() {
   return w ? w->macroExpansionLimit : 10000;
 }
 
-// One pass over the text: 0 done, 1 a reference that cannot be replaced.
-int ReplacePass(std::string* text, int numbersOnly, bool* changed) {
+void Show(const char* format, const char* word) {
+  char text[600];
+  std::snprintf(text, sizeof text, format, word);
+  ShowMessage(text);
+}
+
+void ShowNumber(const char* format, int n) {
+  char text[200];
+  std::snprintf(text, sizeof text, format, n);
+  ShowMessage(text);
+}
+
+// The first whole-word call of macro in text at or after from: its start,
+// or npos.
+std::size_t FindCall(const std::string& text, const MacroDefinition& macro) {
+  const std::size_t length = std::strlen(macro.name);
+  for (std::size_t i = 0; length && i + length <= text.size(); ++i) {
+    if (strncasecmp(text.c_str() + i, macro.name, length) != 0) continue;
+    if (i > 0 && IsNameChar(text[i - 1])) continue;
+    const std::size_t after = i + length;
+    if (macro.paramCount > 0) {
+      if (after < text.size() && text[after] == '(') return i;
+    } else if (after >= text.size() || !IsNameChar(text[after])) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+// The body of macro with every whole-word parameter replaced by its
+// argument in one pass (an argument's own words are never replaced again).
+std::string Substitute(const MacroDefinition& macro, const std::vector<std::string>& args) {
+  const std::string body = macro.definition ? macro.definition : "";
   std::string out;
-  for (std::size_t i = 0; i < text->size();) {
-    const char c = (*text)[i];
-    const bool atWord = i > 0 && IsWordChar((*text)[i - 1]);
-    const bool digital = c == '#' && i + 1 < text->size() && (*text)[i + 1] == '#';
-    const std::size_t digits = i + (digital ? 2 : 1);
-    if (c != '#' || atWord || digits >= text->size() || !std::isdigit(static_cast<unsigned char>((*text)[digits]))) {
-      out += c;
-      ++i;
+  for (std::size_t i = 0; i < body.size();) {
+    if (!IsNameChar(body[i])) {
+      out += body[i++];
       continue;
     }
-    std::size_t end = digits;
-    while (end < text->size() && std::isdigit(static_cast<unsigned char>((*text)[end]))) ++end;
-    const std::string number = text->substr(digits, end - digits);
-    const int n = number.size() > 6 ? 0 : std::atoi(number.c_str());
-    std::string replacement;
-    if (digital) {
-      if (!DigitalTraceText(n, &replacement)) return 1;
-    } else if (numbersOnly) {
-      if (n < 1) return 1;
-      replacement = "(" + number + ")";
-    } else {
-      if (!AnalogTraceText(n, &replacement)) return 1;
-      replacement = "(" + replacement + ")";
+    std::size_t end = i;
+    while (end < body.size() && IsNameChar(body[end])) ++end;
+    const std::string word = body.substr(i, end - i);
+    bool replaced = false;
+    for (int p = 0; p < macro.paramCount && !replaced; ++p) {
+      if (strcasecmp(word.c_str(), macro.paramNames[p]) == 0) {
+        out += args[static_cast<std::size_t>(p)];
+        replaced = true;
+      }
     }
-    out += replacement;
+    if (!replaced) out += word;
     i = end;
-    *changed = true;
   }
-  *text = out;
+  return out;
+}
+
+// Expands the call of macro at start: 0, or a negative code after its
+// message.
+int ExpandCall(std::string* text, std::size_t start, const MacroDefinition& macro, int limit) {
+  std::size_t end = start + std::strlen(macro.name);
+  std::vector<std::string> args;
+  if (macro.paramCount > 0) {
+    int depth = 0;
+    std::size_t k = end;
+    std::string current;
+    for (; k < text->size(); ++k) {
+      const char c = (*text)[k];
+      if (c == '(' && depth++ == 0) continue;
+      if (c == ')' && --depth == 0) break;
+      if (c == ',' && depth == 1) {
+        args.push_back(current);
+        current.clear();
+      } else if (!IsBlank(c)) {
+        current += c;
+      }
+    }
+    if (k >= text->size()) {
+      Show(deftext::kExpandIncomplete, macro.name);
+      return -1;
+    }
+    args.push_back(current);
+    end = k + 1;
+    if (static_cast<int>(args.size()) != macro.paramCount) {
+      Show(deftext::kExpandArgumentCount, macro.name);
+      return -2;
+    }
+    for (const std::string& a : args) {
+      if (a.empty()) {
+        Show(deftext::kExpandMissingArguments, macro.name);
+        return -3;
+      }
+    }
+  }
+  const std::string expanded = "(" + Substitute(macro, args) + ")";
+  if (static_cast<int>(text->size() - (end - start) + expanded.size()) > limit) {
+    ShowNumber(deftext::kExpandTooLong, limit);
+    return -4;
+  }
+  text->replace(start, end - start, expanded);
   return 0;
 }
 
 }  // namespace
 
-int ExpandMacros(std::string* text, int numbersOnly) {
-  const int limit = ExpansionLimit();
-  for (;;) {
-    bool changed = false;
-    if (ReplacePass(text, numbersOnly, &changed) != 0) return 1;
-    if (static_cast<int>(text->size()) > limit) {
-      char message[96];
-      std::snprintf(message, sizeof message, kExpansionTooLong, limit);
-      ShowMessage(message);
-      return 2;
+int ExpandTraceRefs(std::string* text, int convertOnly) {
+  std::string out;
+  int replaced = 0;
+  for (std::size_t i = 0; i < text->size();) {
+    const char c = (*text)[i];
+    if (c != '#' || (i > 0 && IsNameChar((*text)[i - 1]))) {
+      out += c;
+      ++i;
+      continue;
     }
-    if (!changed || numbersOnly) return 0;
+    const bool digital = i + 1 < text->size() && (*text)[i + 1] == '#';
+    const std::size_t digits = i + (digital ? 2 : 1);
+    std::size_t end = digits;
+    while (end < text->size() && std::isdigit(static_cast<unsigned char>((*text)[end]))) ++end;
+    // A reference that names no trace is refused without a box of its
+    // own: the caller reports the text it could not take.
+    if (end == digits) return -1;
+    const std::string number = text->substr(digits, end - digits);
+    const int n = number.size() > 6 ? 0 : std::atoi(number.c_str());
+    std::string replacement;
+    bool ok = n >= 1;
+    if (ok && digital) {
+      ok = DigitalTraceText(n, &replacement);
+    } else if (ok && convertOnly) {
+      replacement = "(" + number + ")";
+    } else if (ok) {
+      ok = AnalogTraceText(n, &replacement);
+      replacement = "(" + replacement + ")";
+    }
+    if (!ok) return -1;
+    out += replacement;
+    i = end;
+    ++replaced;
   }
+  *text = out;
+  return replaced;
+}
+
+int ExpandMacros(std::string* text, int convertReferences) {
+  const int limit = ExpansionLimit();
+  const ViewerContext* context = g_viewerContextSlot;
+  std::string work = *text;
+  bool expandedSinceReferences = false;
+  for (;;) {
+    const MacroDefinition* found = nullptr;
+    std::size_t at = std::string::npos;
+    for (const MacroDefinition* m = context ? context->macros : nullptr; m && !found; m = m->next) {
+      if (!m->name) continue;
+      at = FindCall(work, *m);
+      if (at != std::string::npos) found = m;
+    }
+    if (found) {
+      if (const int code = ExpandCall(&work, at, *found, limit); code != 0) return code;
+      expandedSinceReferences = true;
+      continue;
+    }
+    const int replaced = ExpandTraceRefs(&work, convertReferences);
+    if (replaced < 0) return -5;
+    if (static_cast<int>(work.size()) > limit) {
+      ShowNumber(deftext::kExpandTooLong, limit);
+      return -4;
+    }
+    if (replaced == 0 && !expandedSinceReferences) break;
+    expandedSinceReferences = false;
+  }
+  *text = work;
+  return 0;
 }

@@ -1,18 +1,27 @@
-// Macro calls and trace references in trace texts. A reference "#n" stands
-// for the text of the n-th trace of the current plot's current y axis,
-// "##n" for the definition of its n-th digital trace. The viewer's macros
-// come with its settings files; until it reads them there are none to
-// expand, and only the references are replaced.
+// Macro calls and trace references in trace texts, expanded before a text
+// is parsed. A macro of the current context's list (zovad/definitions/
+// macro_definitions.h) standing as a whole word, with its argument list
+// when it has parameters, becomes "(" + its body with the arguments put in
+// + ")". A reference "#n" stands for the text of the n-th trace of the
+// current plot's current y axis, "##n" for the definition of its n-th
+// digital trace.
 #pragma once
 
 #include <string>
 
-// Replaces, in place and repeatedly, every trace reference of text: "#n"
-// (the "#" not behind a letter, digit or "_") by "(" + the text of the n-th
-// trace with a non-empty text + ")", or by "(" + n + ")" with numbersOnly;
-// "##n" by the definition of the n-th digital trace. 0 when every
-// reference was replaced; 1 when one names no trace (or 0), names a digital
-// trace on a plot without digital part or an analog one on a digital-only
-// plot; 2 after "ERROR: The macro expansion has exceeded %d characters"
-// (the limit is the window's macroExpansionLimit).
-int ExpandMacros(std::string* text, int numbersOnly);
+// Expands every macro call and trace reference of text, in place and
+// repeatedly, until none is left; with convertReferences "#n" becomes
+// "(n)" instead of the trace's text. 0, or a negative code after its
+// message was shown (the text is then left as it was): -1 an argument
+// list that does not close, -2 a wrong number of arguments, -3 an empty
+// argument, -4 a result longer than the window's macroExpansionLimit, -5 a
+// trace reference that names no trace (no message: the caller reports the
+// text). Messages go through ShowMessage.
+int ExpandMacros(std::string* text, int convertReferences);
+
+// One pass over the trace references of text: the number replaced, or -1
+// for an invalid trace number (a "#" not followed by digits, a number
+// below 1 or beyond the traces, a digital reference on a plot without
+// digital part or an analog one on a digital-only plot), which its caller
+// reports with the text. With convertOnly "#n" becomes "(n)".
+int ExpandTraceRefs(std::string* text, int convertOnly);

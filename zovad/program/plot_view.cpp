@@ -32,6 +32,7 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/definitions/definition_files.h"
 #include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
@@ -239,6 +240,12 @@ void ZAzizeVode::StartPlotWindow() {
   }
   m_plotWindow = plot->window;
   DisplayKindUpdate(*doc);
+  // The definitions of the first data file (a second window on the same
+  // data has them with its copy of the context); an optimizer's file is
+  // never offered a new .prb file.
+  if (!g_contextToCopy)
+    LoadDefinitionsForDataFile(ProgramPrbFile().c_str(), doc->dataFiles.front()->name.c_str(),
+                               !doc->openedForOptimizer, ZovadApp().extraPrbPath.c_str());
   UpdatePlotWindowTitle(m_plotWindow, *doc);
   m_plotWindow->Invalidate();
 }
