@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/files.h"
 #include "plot/model/plot_memory.h"
 #include "plot/texts/plot_texts.h"
 #include "zovad/context/viewer_context.h"
@@ -376,7 +377,8 @@ int TextReadLine(const char** position, std::string* line) {
 }
 
 int GoalFunctionFileRead(const char* path, int* replaced) {
-  std::FILE* file = std::fopen(path, "rb");
+  // The viewer's paths are Windows paths (as the file question gives them).
+  std::FILE* file = kfopen(path, "rb");
   if (!file) return -2;
   int lineNumber = 0;
   std::string line;
