@@ -337,7 +337,9 @@ TEST_F(WizardOnSteppedRun, FinishingGivesTheMaximumOfEachSection) {
   ASSERT_EQ(trace->pointCount, 5);
   // The sections come with RVAL rising, as the axis sorts them.
   for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(trace->values[k], expected[static_cast<std::size_t>(k)]) << k;
-  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0];
+  // The test step's evaluation says where its data came from.
+  EXPECT_EQ(host.boxes, std::vector<std::string>{
+                            "Kestrava|Evaluating the goal function expression with data from the first section"});
   PerformanceAnalysisEnd();
   plot.plot = w->plots[0];
   td::ClearDialogScripts();
