@@ -94,11 +94,16 @@ void Cancel(CDlgBase* dialog) {
 void EvaluateWithArguments(GoalFunction* goal, HWND owner) {
   CGoalArgumentsDlg arguments(goal, {}, false);
   if (arguments.DoModal(owner) != IDOK || !arguments.valid || arguments.expression.empty()) return;
+  const PerfWizardProgram& program = GetPerfWizardProgram();
+  const bool second = program.openTestWindow && program.openTestWindow();
+  if (second && CurrentPlotData()) CurrentPlotData()->displayEval = 1;
   std::string display;
   const double value = GoalExprEvaluate(arguments.expression.c_str(), &display, 0);
-  if (value >= 9.000000000000001e30) return;
-  GoalResultShow(display.c_str(), value, 0);
-  Host().MessageBoxInfo(T(kTEvalCaption).c_str(), T(kTEvalDone).c_str(), owner);
+  if (value < 9.000000000000001e30) {
+    if (second) GoalResultShow(display.c_str(), value, 0);
+    Host().MessageBoxInfo(T(kTEvalCaption).c_str(), T(kTEvalDone).c_str(), owner);
+  }
+  if (second && program.closeTestWindow) program.closeTestWindow();
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ void EndWith(CDlgBase* page, int result, bool storePlace) {
 
 void SetPerfWizardProgram(const PerfWizardProgram* program) { g_program = program ? *program : PerfWizardProgram{}; }
 
+const PerfWizardProgram& GetPerfWizardProgram() { return g_program; }
+
 int PerfSectionCountAnalog() {
   const DUzavuZer* doc = Doc();
   if (!doc) return 0;

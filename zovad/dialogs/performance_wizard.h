@@ -157,7 +157,8 @@ int RunPerfAnalysisDialog();
 // What the program supplies to the wizard and the argument page: the
 // add-trace dialog for an argument's trace button (title, the row's text in
 // and the chosen text out; anything but 2 takes the text), and the second
-// plot window of the test step (open one on the same data and make it
+// plot window of the test step and of the goal-function list's Eval (open
+// one on the same data and make it
 // current: true; close it and make the first current again). Null members
 // do without: no trace list, the test runs in the current window.
 struct PerfWizardProgram {
@@ -166,3 +167,4 @@ struct PerfWizardProgram {
   void (*closeTestWindow)() = nullptr;
 };
 void SetPerfWizardProgram(const PerfWizardProgram* program);
+const PerfWizardProgram& GetPerfWizardProgram();

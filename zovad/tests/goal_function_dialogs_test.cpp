@@ -232,6 +232,26 @@ TEST_F(GoalDialogs, DeleteAsksNothingAndLeavesNoSelection) {
   EXPECT_TRUE(w.host.boxes.empty());
 }
 
+TEST_F(GoalDialogs, ViewerShowsTheFileTextOrClosesAtOnce) {
+  Define("peak(1) = y1 {1|sfmax!1}");
+  g_texts["peak"] = "peak(1) = y1\r\n{1|sfmax!1}";
+  std::string shown;
+  td::QueueDialogScript([&](HWND dlg) {
+    shown = Title(dlg) + "|" + Text(dlg, 301) + "|" + Text(dlg, 302);
+    Click(dlg, IDCANCEL);
+  });
+  CViewGoalFunctionDlg viewer(GoalFunctionFindByName("peak"));
+  EXPECT_EQ(viewer.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, "View Goal Function|peak(1) = y1\r\n{1|sfmax!1}|C:\\work\\run.prb");
+  g_texts.clear();
+  td::QueueDialogScript([&](HWND) { shown = "shown"; });
+  shown.clear();
+  CViewGoalFunctionDlg unread(GoalFunctionFindByName("peak"));
+  EXPECT_EQ(unread.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, "");  // closed before anything could look at it
+  td::ClearDialogScripts();
+}
+
 TEST_F(GoalDialogs, ReplayedLoadsAndTheLineAfterExit) {
   std::ofstream(w.dir.host("work/more.prb")) << "[GOAL FUNCTIONS]\nmore(1) = y1 {1|sfmax!1}\n";
   ASSERT_EQ(StartCommandLog(w.dir.win("work/rec.cmd").c_str()), 1);

@@ -14,7 +14,9 @@
 #include "platform/window/window.h"
 #include "plot/tests/test_host.h"
 #include "plot/window/page_printer.h"
+#include "zovad/app/current_document.h"
 #include "zovad/dialogs/header_footer_dialog.h"
+#include "zovad/tests/trace_fixture.h"
 
 namespace {
 namespace header_footer_dialog_test {
@@ -117,6 +119,30 @@ TEST_F(HeaderFooterShown, ATwoLineHeaderIsStoredWithBackslashN) {
   // Read back by the print settings into a line break.
   PagePrinter again;
   EXPECT_EQ(again.headerLeft, "first\r\nsecond");
+}
+
+TEST_F(HeaderFooterShown, SectionCodeNeedsAnAnalogPlotOverSeveralSections) {
+  PagePrinter printer;
+  tracetest::HandDocument two({tracetest::ThreeVoltageSection(1), tracetest::ThreeVoltageSection(2)});
+  SetCurrentDocument(&two.doc);
+  std::vector<int> enabled;
+  const auto look = [&](HWND dlg) {
+    enabled.push_back(IsWindowEnabled(GetDlgItem(dlg, 511)) ? 1 : 0);
+    Click(dlg, IDCANCEL);
+  };
+  td::QueueDialogScript(look);
+  EditHeaderFooter(&printer, 0, nullptr);
+  w.plot().digitalMode = 1;  // a digital plot: no section code
+  td::QueueDialogScript(look);
+  EditHeaderFooter(&printer, 0, nullptr);
+  w.plot().digitalMode = 0;
+  DataSection* second = two.doc.sections.back();
+  two.doc.sections.pop_back();  // one section
+  td::QueueDialogScript(look);
+  EditHeaderFooter(&printer, 0, nullptr);
+  two.doc.sections.push_back(second);
+  SetCurrentDocument(nullptr);
+  EXPECT_EQ(enabled, (std::vector<int>{1, 0, 0}));
 }
 
 TEST(HeaderFooterTexts, IndexesAndLimit) {

@@ -185,6 +185,31 @@ TEST_F(PageSetupShown, SetAndResetDefaultStoreTheKeys) {
   EXPECT_EQ(again.cursorInfo, kPageCursorBottom);
 }
 
+TEST_F(PageSetupShown, HeaderFooterAndFontFromTheDialog) {
+  PagePrinter printer;
+  td::QueueDialogScript([&](HWND dlg) {
+    Click(dlg, 503);  // Footer...
+    Click(dlg, 510);  // Select Font...
+    Click(dlg, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 302, "Sheet &N");
+    Click(dlg, IDOK);
+  });
+  td::CommonDialogAnswer font;
+  font.faceName = "Arial";
+  font.pointSize = 12;
+  font.weight = 700;
+  td::QueueCommonDialogAnswer(font);
+  // The header and footer texts and the font are the print settings' own:
+  // kept though the page set-up itself ends with Cancel.
+  EXPECT_EQ(EditPageSetup(&printer, 1, nullptr, 1, 210, 297), IDCANCEL);
+  EXPECT_EQ(printer.footerCenter, "Sheet &N");
+  EXPECT_STREQ(printer.font.face, "Arial");
+  EXPECT_EQ(printer.font.size, 120);  // tenths of a point
+  EXPECT_EQ(printer.font.weight, 700);
+}
+
 TEST_F(PageSetupShown, NotShownWhileACommandFilePlays) {
   PagePrinter printer;
   auto source = std::make_unique<CIpcTextSource>("OK\nview fit");

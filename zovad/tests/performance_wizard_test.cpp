@@ -21,6 +21,7 @@
 #include "zovad/app/performance_analysis.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/data/trace_values.h"
+#include "zovad/dialogs/goal_function_dialogs.h"
 #include "zovad/dialogs/performance_wizard.h"
 #include "zovad/expression/goal_functions.h"
 #include "zovad/expression/goal_reader.h"
@@ -228,6 +229,96 @@ TEST_F(WizardPages, GoalListRefilledAndNextKeptWhileNothingIsSelected) {
                                             "You cannot choose Finish now, to go directly to Performance Analysis,",
                                             "next off", "1 on", "stayed", "peak(trace name)",
                                             "Name of trace to search"}));
+}
+
+TEST_F(WizardPages, TraceButtonTakesTheChosenTextTrimmed) {
+  Define("g3(1, a, b) = y1 + a + b {1|sfmax!1}");
+  static std::string asked;
+  PerfWizardProgram program;
+  program.chooseTrace = [](const char* title, std::string* text) {
+    asked = std::string(title) + "|" + *text;
+    *text = "  V(2) ";
+    return 1;
+  };
+  SetPerfWizardProgram(&program);
+  CGoalArgumentsDlg page(GoalFunctionFindByName("g3"), {"V(1)", "", ""}, true);
+  std::string row, shown[2];
+  td::QueueDialogScript([&](HWND dlg) {
+    shown[0] = IsWindowVisible(GetDlgItem(dlg, 501)) ? "button" : "none";
+    shown[1] = IsWindowVisible(GetDlgItem(dlg, 502)) ? "button" : "none";  // not a trace argument
+    Click(dlg, 501);
+    row = Text(dlg, 301) + "|" + Text(dlg, 310);
+    Click(dlg, IDCANCEL);
+  });
+  page.DoModal(nullptr);
+  SetPerfWizardProgram(nullptr);
+  EXPECT_EQ(asked, "Traces for Goal Function Arguments|V(1)");
+  EXPECT_EQ(row, "V(2)|g3(V(2), , )");
+  EXPECT_EQ(shown[0], "button");
+  EXPECT_EQ(shown[1], "none");
+}
+
+TEST_F(WizardPages, ArgumentsKeptForTheSameGoalFunctionOnly) {
+  Define("peak(1, lvl) = y1 + lvl {1|sfmax!1}\nlow(1) = y1 {1|sfmin!1}");
+  std::vector<std::string> seen;
+  const auto choose = [](const char* name) {
+    return [name](HWND dlg) {
+      SendDlgItemMessage(dlg, 401, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+      Click(dlg, kPageNext);
+    };
+  };
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });
+  td::QueueDialogScript(choose("peak"));
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "V(1)");
+    SetFocus(GetDlgItem(dlg, 302));  // leaving the row stores its checked text
+    Click(dlg, kPageBack);
+  });
+  td::QueueDialogScript(choose("peak"));  // the same: the text stays
+  td::QueueDialogScript([&](HWND dlg) {
+    seen.push_back(Text(dlg, 301));
+    Click(dlg, kPageBack);
+  });
+  td::QueueDialogScript(choose("low"));  // another: cleared
+  td::QueueDialogScript([&](HWND dlg) {
+    seen.push_back(Text(dlg, 301));
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(RunPerfAnalysisWizard(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"V(1)", ""}));
+}
+
+TEST_F(WizardPages, GoalListEvalAsksTheArgumentsAndShowsTheValue) {
+  Define("peak(1) = y1 {1|sfmax!1}");
+  std::string caption;
+  td::QueueDialogScript([](HWND dlg) {  // the goal-function list
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 0, 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(401, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 401)));
+    Click(dlg, 506);
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {  // the arguments, evaluation wording
+    caption = Title(dlg) + "|" + Text(dlg, 601);
+    Click(dlg, IDOK);  // empty: the warning, and no evaluation
+  });
+  RunGoalFunctionsDialog();  // the first Eval
+  td::QueueDialogScript([](HWND dlg) {
+    SendDlgItemMessage(dlg, 401, LB_SETCURSEL, 0, 0);
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(401, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 401)));
+    Click(dlg, 506);
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, "V(2)");
+    Click(dlg, IDOK);
+  });
+  RunGoalFunctionsDialog();  // the second
+  EXPECT_EQ(caption, "Eval Goal Function|Name of trace to search");
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{
+                            "Warning|You must correctly enter all Goal Function arguments\nbefore choosing OK.\n\n"
+                            "Argument 1 is wrong or incomplete.",
+                            "Kestrava|Evaluating the goal function expression with data from the first section",
+                            "Display Goal Function Evaluation|Press OK when done viewing"}));
 }
 
 TEST_F(WizardPages, DialogKinds) {
