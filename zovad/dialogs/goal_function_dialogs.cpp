@@ -46,9 +46,8 @@ constexpr KeywordTable kListKeywords[] = {{0, ""},       {kKeyCopy, "Copy"},    
                                           {kKeyEdit, "Edit"}, {kKeyDelete, "Delete"}, {kKeyEval, "Eval"},
                                           {kKeyLoad, "Load"}, {0, nullptr}};
 
-
-// "ERROR: cannot open temporary file ...": the definition files report
-// their own failures; without them the change stays in memory only.
+// The definition files report their own failures; without them the change
+// stays in memory only.
 int SaveDefinition(const std::string& file, const std::string& text) {
   return g_files.save ? g_files.save(file.c_str(), text.c_str()) : -1;
 }

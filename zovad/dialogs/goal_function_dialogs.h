@@ -16,7 +16,7 @@ constexpr unsigned kTextCopyGoalCaption = 5287;  // "Copy Goal Function - '"
 // What the dialogs ask of the viewer's utility files (.prb); the program
 // puts the definition-file routines here. Without them a definition's text
 // is the one held in memory, loading reads the file's goal functions, and
-// saving or deleting in a file reports that the file was not updated.
+// saving and deleting change the list in memory only.
 struct GoalUtilityFiles {
   // The definition of name in path (lines ended by CR LF): 1, else 0.
   int (*findText)(const char* path, const char* name, std::string* text) = nullptr;

@@ -321,6 +321,31 @@ TEST_F(WizardPages, GoalListEvalAsksTheArgumentsAndShowsTheValue) {
                             "Display Goal Function Evaluation|Press OK when done viewing"}));
 }
 
+TEST_F(WizardPages, DialogOkEntersPerformanceAnalysisOnceAGoalFunctionExists) {
+  std::vector<std::string> lines;
+  bool okEnabled = true;
+  td::QueueDialogScript([&](HWND dlg) {
+    okEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+    for (int id : {302, 303, 611, 615, 616}) lines.push_back(Text(dlg, id));
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(RunPerfAnalysisDialog(), IDCANCEL);
+  EXPECT_FALSE(okEnabled);
+  // Two sections that differ in nothing: the section number, 1 to 2.
+  EXPECT_EQ(lines, (std::vector<std::string>{"Section Number", "1 to 2 ", "The X axis will be Section Number.",
+                                             "You cannot go directly into Performance Analysis now,",
+                                             "because there are no Goal Functions defined."}));
+  Define("peak(1) = y1 {1|sfmax!1}");
+  std::string first;
+  td::QueueDialogScript([&](HWND dlg) {
+    first = Text(dlg, 614);
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(RunPerfAnalysisDialog(), IDOK);
+  EXPECT_EQ(first, "Choosing OK now will take you directly into Performance Analysis,");
+  EXPECT_NE(CurrentPlot()->xAxis->performance, 0);
+}
+
 TEST_F(WizardPages, DialogKinds) {
   {
     CPerfAnalysisDlg dialog;
