@@ -4,6 +4,7 @@
 // lines are read.
 #include "zovad/expression/goal_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,7 @@ class GoalReader {
   int readHere_ = 0;
   CommentInfo comments_;
   std::string shownLine_;  // the line (or the expression) of a report
+  std::string definitionText_;  // the lines of the definition being read
 };
 
 bool GoalReader::ReadRawLine(std::string* line) {
@@ -127,6 +129,7 @@ bool GoalReader::NextLine() {
       haveLine_ = true;
       return Fail(kGoalLineRoom, Format(kLineTooLong, nullptr, *lineNumber_));
     }
+    if (inDefinition_) definitionText_ += "\r\n" + line;
     if (!line.empty() && line[0] == '*') {
       if (inDefinition_) Comment(line);
       continue;
@@ -316,6 +319,11 @@ bool GoalReader::Complete(GoalFunction* g, int* replaced) {
   for (int n : comments_.forceDb)
     if (n >= 1 && n <= g->traceArgCount) g->forceDb[n - 1] = 1;
   g->sourceFile = PlotStrDup(source_.c_str());
+  // The definition's text as written, from its name up to its "}".
+  const std::size_t after = line_.size() > pos_ ? line_.size() - pos_ : 0;
+  definitionText_.resize(definitionText_.size() > after ? definitionText_.size() - after : 0);
+  g->definition = PlotStrDup(definitionText_.c_str());
+  if (!g->sourceFile || !g->definition) return false;
   if (GoalFunctionCompile(g) <= 0) {
     shownLine_ = g->expression ? g->expression : "";
     return Fail(0, kInvalidExpression);
@@ -336,6 +344,7 @@ bool GoalReader::Definition(int* replaced, bool* done) {
   }
   if (name.kind != TokenKind::kIdentifier) return Fail(name.column, Format(kExpected, "Identifier", *lineNumber_));
   inDefinition_ = true;
+  definitionText_ = line_.substr(std::min(static_cast<std::size_t>(name.column), line_.size()));
   GoalFunction* g = GoalFunctionNew();
   if (!g) return false;
   g->name = PlotStrDup(name.text.c_str());

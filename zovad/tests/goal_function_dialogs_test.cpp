@@ -252,6 +252,24 @@ TEST_F(GoalDialogs, ViewerShowsTheFileTextOrClosesAtOnce) {
   td::ClearDialogScripts();
 }
 
+TEST_F(GoalDialogs, WithoutTheDefinitionFilesTheTextReadIsShown) {
+  SetGoalUtilityFiles(nullptr);
+  // Comments before the name are not the definition's; those inside are;
+  // what follows its "}" on the same line is not.
+  Define("* about peak\npeak(1) = y1\n* inside\n   {1|sfmax!1}  low(1) = y1 {1|sfmin!1}");
+  std::string shown;
+  td::QueueDialogScript([&](HWND dlg) {
+    shown = Text(dlg, 301);
+    Click(dlg, IDCANCEL);
+  });
+  CViewGoalFunctionDlg viewer(GoalFunctionFindByName("peak"));
+  viewer.DoModal(nullptr);
+  EXPECT_EQ(shown, "peak(1) = y1\r\n* inside\r\n   {1|sfmax!1}");
+  std::string text;
+  ASSERT_TRUE(GoalDefinitionText(GoalFunctionFindByName("low"), &text));
+  EXPECT_EQ(text, "low(1) = y1 {1|sfmin!1}");
+}
+
 TEST_F(GoalDialogs, ReplayedLoadsAndTheLineAfterExit) {
   std::ofstream(w.dir.host("work/more.prb")) << "[GOAL FUNCTIONS]\nmore(1) = y1 {1|sfmax!1}\n";
   ASSERT_EQ(StartCommandLog(w.dir.win("work/rec.cmd").c_str()), 1);

@@ -159,7 +159,8 @@ TEST_F(WizardPages, WarningWordings) {
   Define("two(1, 2, lvl) = x2 - x1 {1|sfmax!1; 2|sfmax!1}");
   CGoalArgumentsDlg two(GoalFunctionFindByName("two"), {}, true);
   EXPECT_EQ(two.RowLabel(1), "Trace 2");
-  EXPECT_EQ(GoalFunctionHeadText(*GoalFunctionFindByName("two")), "two(trace 1, trace 2, lvl)\r\n\r\n");
+  EXPECT_EQ(GoalFunctionHeadText(*GoalFunctionFindByName("two")),
+            "two(trace 1, trace 2, lvl)\r\n\r\ntwo(1, 2, lvl) = x2 - x1 {1|sfmax!1; 2|sfmax!1}");
 }
 
 TEST_F(WizardPages, ArgumentChecks) {
