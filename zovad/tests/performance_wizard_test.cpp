@@ -347,6 +347,25 @@ TEST_F(WizardPages, DialogOkEntersPerformanceAnalysisOnceAGoalFunctionExists) {
   EXPECT_NE(CurrentPlot()->xAxis->performance, 0);
 }
 
+TEST_F(WizardPages, AGoalFunctionWithoutValueGoesBackToTheArguments) {
+  // V(1) runs 1 to 4: the level 100 is never crossed, no point is marked.
+  Define("never(1) = x1 {1|sfle(100)!1}");
+  std::vector<std::string> seen;
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "V(1)");
+    Click(dlg, kPageNext);
+  });
+  td::QueueDialogScript([&](HWND dlg) {  // the argument page again, its text kept
+    seen.push_back(Title(dlg) + "|" + Text(dlg, 301));
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(RunPerfAnalysisWizard(), IDCANCEL);
+  EXPECT_EQ(seen, std::vector<std::string>{"Performance Analysis Wizard - Step 3 of 4|V(1)"});
+  EXPECT_EQ(CurrentPlot()->xAxis->performance, 0);
+}
+
 TEST_F(WizardPages, DialogKinds) {
   {
     CPerfAnalysisDlg dialog;
