@@ -140,6 +140,14 @@ void FrameRect(PlotCanvas* c, int left, int top, int right, int bottom) {
 
 }  // namespace
 
+const char* PageTextKey(int part) { return part >= 0 && part < 6 ? kTextKeys[part].key : nullptr; }
+
+const char* PageTextDefault(int part) {
+  return part >= 0 && part < 6 ? kTextKeys[part].defaultValue : nullptr;
+}
+
+int PageCursorKeyValue(int place) { return kCursorKeyValue[std::clamp(place, 0, 4)]; }
+
 PageRect PageCellLayout(int n, int c, int width, int height) {
   PageRect r;
   int columns = 1, rows = 1;

@@ -110,5 +110,14 @@ class PagePrinter {
   int PrintMessageLines(PlotWindow* w, int left, int bottom, int width, int height);
 };
 
+// The key of header/footer part (0 .. 2 header left, centre, right; 3 .. 5
+// footer left, centre, right) and its built-in default as the key stores
+// it (line breaks as the escape); null for another part.
+const char* PageTextKey(int part);
+const char* PageTextDefault(int part);
+// The "CursorInformation" value of a cursor-block place (top 4, bottom 5,
+// right 2, left 3, none 1).
+int PageCursorKeyValue(int place);
+
 // The page set-up of the process (null before it is made).
 extern PagePrinter* g_pagePrinter;

@@ -4,6 +4,7 @@
 // lines are read.
 #include "zovad/expression/goal_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/files.h"
 #include "plot/model/plot_memory.h"
 #include "plot/texts/plot_texts.h"
 #include "zovad/context/viewer_context.h"
@@ -94,6 +96,7 @@ class GoalReader {
   int readHere_ = 0;
   CommentInfo comments_;
   std::string shownLine_;  // the line (or the expression) of a report
+  std::string definitionText_;  // the lines of the definition being read
 };
 
 bool GoalReader::ReadRawLine(std::string* line) {
@@ -126,6 +129,7 @@ bool GoalReader::NextLine() {
       haveLine_ = true;
       return Fail(kGoalLineRoom, Format(kLineTooLong, nullptr, *lineNumber_));
     }
+    if (inDefinition_) definitionText_ += "\r\n" + line;
     if (!line.empty() && line[0] == '*') {
       if (inDefinition_) Comment(line);
       continue;
@@ -315,6 +319,11 @@ bool GoalReader::Complete(GoalFunction* g, int* replaced) {
   for (int n : comments_.forceDb)
     if (n >= 1 && n <= g->traceArgCount) g->forceDb[n - 1] = 1;
   g->sourceFile = PlotStrDup(source_.c_str());
+  // The definition's text as written, from its name up to its "}".
+  const std::size_t after = line_.size() > pos_ ? line_.size() - pos_ : 0;
+  definitionText_.resize(definitionText_.size() > after ? definitionText_.size() - after : 0);
+  g->definition = PlotStrDup(definitionText_.c_str());
+  if (!g->sourceFile || !g->definition) return false;
   if (GoalFunctionCompile(g) <= 0) {
     shownLine_ = g->expression ? g->expression : "";
     return Fail(0, kInvalidExpression);
@@ -335,6 +344,7 @@ bool GoalReader::Definition(int* replaced, bool* done) {
   }
   if (name.kind != TokenKind::kIdentifier) return Fail(name.column, Format(kExpected, "Identifier", *lineNumber_));
   inDefinition_ = true;
+  definitionText_ = line_.substr(std::min(static_cast<std::size_t>(name.column), line_.size()));
   GoalFunction* g = GoalFunctionNew();
   if (!g) return false;
   g->name = PlotStrDup(name.text.c_str());
@@ -376,7 +386,8 @@ int TextReadLine(const char** position, std::string* line) {
 }
 
 int GoalFunctionFileRead(const char* path, int* replaced) {
-  std::FILE* file = std::fopen(path, "rb");
+  // The viewer's paths are Windows paths (as the file question gives them).
+  std::FILE* file = kfopen(path, "rb");
   if (!file) return -2;
   int lineNumber = 0;
   std::string line;

@@ -15,6 +15,7 @@
 #include "plot/window/page_printer.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "zovad/dialogs/page_setup_dialog.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ bool TakeSelection(HWND dlg, std::vector<PlotWindow*>* chosen) {
   return false;
 }
 
+// Page Setup... of the print dialog: the page set-up on the page of the
+// printer the dialog has chosen (the default printer's without one).
+void PrintDialogPageSetup(HWND dlg, HGLOBAL devMode) {
+  if (!g_pagePrinter) return;
+  double width = 0, height = 0;
+  if (auto* dm = devMode ? static_cast<DEVMODE*>(GlobalLock(devMode)) : nullptr) {
+    if (HDC ic = CreateIC(KSTV_PRINTER_DRIVER, dm->dmDeviceName, nullptr, dm)) {
+      width = GetDeviceCaps(ic, HORZSIZE);
+      height = GetDeviceCaps(ic, VERTSIZE);
+      DeleteDC(ic);
+    }
+    GlobalUnlock(devMode);
+  }
+  EditPageSetup(g_pagePrinter, 1, dlg, 1, width, height);
+}
+
 std::uintptr_t PrintHook(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_INITDIALOG) {
     g_running = reinterpret_cast<ZovadPrintDialog*>(reinterpret_cast<PRINTDLG*>(l)->lCustData);
@@ -69,7 +86,10 @@ std::uintptr_t PrintHook(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
     return TRUE;
   }
   if (msg != WM_COMMAND || HIWORD(w) != BN_CLICKED || !g_running) return 0;
-  if (LOWORD(w) == IDC_PRINT_PAGE_SETUP) return TRUE;  // the page set-up dialog is not there yet
+  if (LOWORD(w) == IDC_PRINT_PAGE_SETUP) {
+    PrintDialogPageSetup(dlg, g_running->m_pd.hDevMode);
+    return TRUE;
+  }
   if (LOWORD(w) == IDOK && !TakeSelection(dlg, &g_running->selected)) return TRUE;  // the dialog stays open
   return 0;
 }

@@ -1,0 +1,58 @@
+// The header and footer dialog "DLGHEADER": the three texts printed at the
+// left, centre and right of the header or the footer of printed pages, with
+// one picture button per code that printing replaces ("&D" today's date,
+// "&N" the page number, "&P" what tells the sections apart, ...), Set
+// Default (the texts stored in section "Zovad PageSetup") and Reset Default
+// (the built-in texts, stored at once). It has no replay: while a command
+// source plays it returns 0 at once.
+#pragma once
+
+#include <string>
+
+#include "zovad/dialogs/cmd_dialog.h"
+
+class PagePrinter;
+
+constexpr unsigned kTextHeaderCaption = 46110;  // "Header"
+constexpr unsigned kTextFooterCaption = 46111;  // "Footer"
+
+class CHeaderFooterDlg : public CCmdDialog {
+ public:
+  static constexpr int kFooterMode = 3;
+  static constexpr int kTextRoom = 511;  // characters of one text
+
+  // mode 3: the footer; any other value the header.
+  explicit CHeaderFooterDlg(int mode);
+  ~CHeaderFooterDlg() override;
+
+  // Texts by index: 0 header left, 1 header right, 2 header centre, 3
+  // footer left, 4 footer right, 5 footer centre; cut to 511 characters.
+  void SetText(int index, const char* text);
+  // Null for another index.
+  const char* GetText(int index) const;
+
+  int OnInitDialog() override;
+  int OnControl(int id, int code, LPARAM lParam) override;
+  int OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+  DlgPosition* GetPositionRecord() override;
+
+  int mode;
+  int lastEdit = 301;  // the edit that last had the focus
+  bool perfEnabled = false;
+
+ private:
+  // The texts of 301, 302, 303 (at most 511 characters each).
+  void ReadEdits(std::string parts[3]);
+  // Stores parts (left, centre, right) under the keys of the mode.
+  void StoreDefaults(const std::string parts[3]) const;
+  int FirstIndex() const { return mode == kFooterMode ? 3 : 0; }
+
+  std::string texts_[6];
+  HBITMAP bitmaps_[8][3] = {};  // per code button: normal, pressed, focused
+  HBITMAP perfDisabled_ = nullptr;
+  static DlgPosition place_;
+};
+
+// The print settings' header or footer (mode 0 or 3): the dialog on their
+// six texts, all six copied back unless it ends with Cancel. The result.
+int EditHeaderFooter(PagePrinter* settings, int mode, HWND owner);
