@@ -1,5 +1,6 @@
 // The viewer's definition files (see the header).
 #include "zovad/definitions/definition_files.h"
+#include "zovad/settings/viewer_settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -227,9 +228,7 @@ bool IsGoalEnd(const std::string& line) { return (line.empty() || line[0] != '*'
 }  // namespace
 
 std::string ProgramPrbFile() {
-  char value[512] = "";
-  ReadProfileKey("Zovad", "prbfile", "(none)", value, sizeof value, nullptr);
-  const std::string text = value;
+  const std::string text = ViewerPrbFileSetting();
   return text.find("(none)") != std::string::npos ? "" : text;
 }
 

@@ -1,5 +1,7 @@
 // The goal-function list, name, copy, editor and viewer dialogs.
 #include "zovad/dialogs/goal_function_dialogs.h"
+#include "zovad/definitions/definition_files.h"
+#include "zovad/settings/viewer_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,28 +41,30 @@ constexpr int kNameRoom = 78;
 constexpr int kFileRoom = 258;
 constexpr int kDefinitionRoom = 2047;
 
-GoalUtilityFiles g_files;
+// The viewer's definition files, unless a test puts its own in.
+int RealFindText(const char* path, const char* name, std::string* text) {
+  return FindGoalFunctionText(path, name, text, 1);
+}
+int RealSave(const char* path, const char* definition) {
+  return UpdatePrbFile(path, kPrbGoalFunctions, definition, kPrbSave);
+}
+int RealRemove(const char* path, const char* name) { return UpdatePrbFile(path, kPrbGoalFunctions, name, kPrbDelete); }
+int RealLoad(const char* path, int report) { return ReadPrbFile(path, 0, kPrbGoalFunctions, report, 1); }
+constexpr GoalUtilityFiles kDefinitionFiles{RealFindText, RealSave, RealRemove, RealLoad};
+
+GoalUtilityFiles g_files = kDefinitionFiles;
 
 enum : int { kKeyCopy = 1, kKeyView, kKeyEdit, kKeyDelete, kKeyEval, kKeyLoad };
 constexpr KeywordTable kListKeywords[] = {{0, ""},       {kKeyCopy, "Copy"},     {kKeyView, "View"},
                                           {kKeyEdit, "Edit"}, {kKeyDelete, "Delete"}, {kKeyEval, "Eval"},
                                           {kKeyLoad, "Load"}, {0, nullptr}};
 
-// The definition files report their own failures; without them the change
-// stays in memory only.
-int SaveDefinition(const std::string& file, const std::string& text) {
-  return g_files.save ? g_files.save(file.c_str(), text.c_str()) : -1;
-}
+// The definition files report their own failures.
+int SaveDefinition(const std::string& file, const std::string& text) { return g_files.save(file.c_str(), text.c_str()); }
 
-int DeleteDefinition(const char* file, const char* name) {
-  return g_files.remove ? g_files.remove(file ? file : "", name) : -1;
-}
+int DeleteDefinition(const char* file, const char* name) { return g_files.remove(file ? file : "", name); }
 
-int LoadFile(const char* path, int report) {
-  if (g_files.load) return g_files.load(path, report);
-  int replaced = 0;
-  return GoalFunctionFileRead(path, &replaced) == -2 ? 0 : 1;
-}
+int LoadFile(const char* path, int report) { return g_files.load(path, report); }
 
 // The first entry that the last read or copy marked, or null.
 GoalFunction* FirstJustRead() {
@@ -107,11 +111,17 @@ void EvaluateWithArguments(GoalFunction* goal, HWND owner) {
 
 }  // namespace
 
-void SetGoalUtilityFiles(const GoalUtilityFiles* files) { g_files = files ? *files : GoalUtilityFiles{}; }
+void SetGoalUtilityFiles(const GoalUtilityFiles* files) {
+  g_files = files ? *files : kDefinitionFiles;
+  if (!g_files.findText) g_files.findText = kDefinitionFiles.findText;
+  if (!g_files.save) g_files.save = kDefinitionFiles.save;
+  if (!g_files.remove) g_files.remove = kDefinitionFiles.remove;
+  if (!g_files.load) g_files.load = kDefinitionFiles.load;
+}
 
 bool GoalDefinitionText(const GoalFunction* entry, std::string* text) {
   if (!entry || !entry->name) return false;
-  if (g_files.findText) return g_files.findText(entry->sourceFile ? entry->sourceFile : "", entry->name, text) == 1;
+  if (entry->sourceFile && *entry->sourceFile) return g_files.findText(entry->sourceFile, entry->name, text) == 1;
   if (!entry->definition) return false;
   *text = entry->definition;
   return true;
@@ -122,11 +132,7 @@ std::string GoalLocalFile() {
   return c && c->localSettingsFile ? c->localSettingsFile : "";
 }
 
-std::string GoalGlobalFile() {
-  char value[kFilePathRoom];
-  GetProfileValue("Zovad", "prbfile", T(kTNone).c_str(), value, sizeof value, nullptr);
-  return value;
-}
+std::string GoalGlobalFile() { return ViewerPrbFileSetting(); }
 
 std::string NewGoalFunctionText(const char* name) {
   return std::string(name ? name : "") + T(kTTemplate1) + T(kTTemplate2) + T(kTTemplate3) + T(kTTemplate4);

@@ -13,10 +13,11 @@ struct GoalFunction;
 
 constexpr unsigned kTextCopyGoalCaption = 5287;  // "Copy Goal Function - '"
 
-// What the dialogs ask of the viewer's utility files (.prb); the program
-// puts the definition-file routines here. Without them a definition's text
-// is the one held in memory, loading reads the file's goal functions, and
-// saving and deleting change the list in memory only.
+// What the dialogs ask of the viewer's utility files (.prb): the
+// definition-file routines, which a test may replace by recording ones
+// (SetGoalUtilityFiles; null, or a null member, keeps the definition
+// files' routine). A definition without a file of its own shows the text
+// held in memory.
 struct GoalUtilityFiles {
   // The definition of name in path (lines ended by CR LF): 1, else 0.
   int (*findText)(const char* path, const char* name, std::string* text) = nullptr;

@@ -1,5 +1,6 @@
 // The viewer's keys in the suite ini file and its display-settings object.
 #include "zovad/settings/viewer_settings.h"
+#include "common/suiteini.h"
 
 #include <initializer_list>
 
@@ -85,5 +86,12 @@ void ViewerDisplayOptions::SetDefaults() {
 
 ViewerDisplayOptions* ViewerOptions() { return g_viewerOptions; }
 void SetViewerOptions(ViewerDisplayOptions* options) { g_viewerOptions = options; }
+
+std::string ViewerPrbFileSetting() {
+  if (g_viewerOptions) return g_viewerOptions->prbFile.m_value;
+  char value[CStringSetting::kMaxLength + 1] = "";
+  ReadProfileKey("Zovad", "prbfile", "(none)", value, sizeof value, nullptr);
+  return value;
+}
 
 int ViewerTraceColorScheme() { return g_viewerOptions ? g_viewerOptions->traceColorScheme.m_value : kTraceColorNormal; }

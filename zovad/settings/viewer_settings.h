@@ -7,6 +7,8 @@
 // program's options object (ViewerOptions()).
 #pragma once
 
+#include <string>
+
 #include "common/settings.h"
 #include "plot/model/display_options.h"
 
@@ -50,6 +52,10 @@ class ViewerDisplayOptions : public CDisplayOptions {
 // make none). The program sets it when it makes the object.
 ViewerDisplayOptions* ViewerOptions();
 void SetViewerOptions(ViewerDisplayOptions* options);
+
+// The text of "prbfile" ("(none)" when no program-wide .prb file is set):
+// the options object's value, or the ini file's while there is none.
+std::string ViewerPrbFileSetting();
 
 // The trace colour scheme of the settings (kTraceColorNormal .. Unique);
 // kTraceColorNormal while there is no options object.

@@ -252,11 +252,10 @@ TEST_F(GoalDialogs, ViewerShowsTheFileTextOrClosesAtOnce) {
   td::ClearDialogScripts();
 }
 
-TEST_F(GoalDialogs, WithoutTheDefinitionFilesTheTextReadIsShown) {
-  SetGoalUtilityFiles(nullptr);
+TEST_F(GoalDialogs, DefinitionsOfNoFileShowTheTextRead) {
   // Comments before the name are not the definition's; those inside are;
   // what follows its "}" on the same line is not.
-  Define("* about peak\npeak(1) = y1\n* inside\n   {1|sfmax!1}  low(1) = y1 {1|sfmin!1}");
+  Define("* about peak\npeak(1) = y1\n* inside\n   {1|sfmax!1}  low(1) = y1 {1|sfmin!1}", "");
   std::string shown;
   td::QueueDialogScript([&](HWND dlg) {
     shown = Text(dlg, 301);

@@ -57,9 +57,10 @@ void Scroll(HWND dlg, WORD code, WORD position = 0) {
   SendMessage(dlg, WM_VSCROLL, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1101)));
 }
 
+// Definitions typed in, not read from a file: their text is the one in memory.
 void Define(const char* text) {
   int line = 0, replaced = 0;
-  ASSERT_EQ(GoalFunctionsRead(nullptr, "C:\\work\\defs.prb", text, &line, &replaced), 0) << text;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "", text, &line, &replaced), 0) << text;
 }
 
 // Two transient sections over V(1), V(2), V(3) on a windowless plot, a
