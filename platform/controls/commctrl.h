@@ -492,8 +492,8 @@ struct NMLVKEYDOWN {
 // Items under items; an item shows a button when it has children or says
 // it has some (cChildren), and asks its parent for them (TVN_ITEMEXPANDING)
 // when it is first opened.
-struct TreeItem;
-using HTREEITEM = TreeItem*;
+struct TreeViewItemData;
+using HTREEITEM = TreeViewItemData*;
 constexpr const char* WC_TREEVIEW = "SysTreeView32";
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x10000));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFF));
