@@ -615,3 +615,141 @@ struct NMTVKEYDOWN {
   WORD wVKey;
   UINT flags;
 };
+
+// --- rich edit "RichEdit20A" and "RICHEDIT" (rich_edit.cpp) ---
+// The plain-text subset on the edit control's text engine: one character
+// format for the whole text (face, size, colour, bold, italic, underline,
+// strike-out), tab stops in twips (every 720 twips by default), word wrap
+// at the control's width with the font's design widths (blanks at a line's
+// end may pass the edge), find, one level of undo, stream in and out as
+// text. Lines end in "\r\n" as in the edit control. EM_POSFROMCHAR and
+// EM_CHARFROMPOS take a POINTL as the rich edit does. EN_CHANGE and
+// EN_UPDATE only go out when EM_SETEVENTMASK asks for them.
+constexpr const char* RICHEDIT_CLASS = "RichEdit20A";
+constexpr const char* RICHEDIT_CLASS10A = "RICHEDIT";
+constexpr UINT EM_CANPASTE = WM_USER + 50;
+constexpr UINT EM_EXGETSEL = WM_USER + 52;
+constexpr UINT EM_EXLIMITTEXT = WM_USER + 53;
+constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;
+constexpr UINT EM_EXSETSEL = WM_USER + 55;
+constexpr UINT EM_FINDTEXT = WM_USER + 56;
+constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
+constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+constexpr UINT EM_GETPARAFORMAT = WM_USER + 61;
+constexpr UINT EM_GETSELTEXT = WM_USER + 62;
+constexpr UINT EM_HIDESELECTION = WM_USER + 63;
+constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;
+constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
+constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
+constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;
+constexpr UINT EM_SETTARGETDEVICE = WM_USER + 72;
+constexpr UINT EM_STREAMIN = WM_USER + 73;
+constexpr UINT EM_STREAMOUT = WM_USER + 74;
+constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;
+constexpr UINT EM_FINDTEXTEX = WM_USER + 79;
+constexpr UINT EM_SETUNDOLIMIT = WM_USER + 82;
+constexpr UINT EM_REDO = WM_USER + 84;
+constexpr UINT EM_CANREDO = WM_USER + 85;
+
+struct CHARRANGE {
+  LONG cpMin;
+  LONG cpMax;
+};
+struct TEXTRANGE {
+  CHARRANGE chrg;
+  char* lpstrText;
+};
+struct FINDTEXT {
+  CHARRANGE chrg;
+  const char* lpstrText;
+};
+struct FINDTEXTEX {
+  CHARRANGE chrg;
+  const char* lpstrText;
+  CHARRANGE chrgText;
+};
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+// Flags of EM_FINDTEXT (wParam): FR_DOWN, FR_WHOLEWORD and FR_MATCHCASE
+// of the find dialog (commdlg.h).
+
+constexpr int kFaceSize = 32;  // LF_FACESIZE of the drawing layer
+struct CHARFORMAT {
+  UINT cbSize;
+  DWORD dwMask;
+  DWORD dwEffects;
+  LONG yHeight;  // twips
+  LONG yOffset;
+  COLORREF crTextColor;
+  BYTE bCharSet;
+  BYTE bPitchAndFamily;
+  char szFaceName[kFaceSize];
+};
+constexpr DWORD CFM_BOLD = 0x00000001;
+constexpr DWORD CFM_ITALIC = 0x00000002;
+constexpr DWORD CFM_UNDERLINE = 0x00000004;
+constexpr DWORD CFM_STRIKEOUT = 0x00000008;
+constexpr DWORD CFM_PROTECTED = 0x00000010;
+constexpr DWORD CFM_CHARSET = 0x08000000;
+constexpr DWORD CFM_OFFSET = 0x10000000;
+constexpr DWORD CFM_FACE = 0x20000000;
+constexpr DWORD CFM_COLOR = 0x40000000;
+constexpr DWORD CFM_SIZE = 0x80000000;
+constexpr DWORD CFE_BOLD = 0x0001;
+constexpr DWORD CFE_ITALIC = 0x0002;
+constexpr DWORD CFE_UNDERLINE = 0x0004;
+constexpr DWORD CFE_STRIKEOUT = 0x0008;
+constexpr DWORD CFE_PROTECTED = 0x0010;
+constexpr DWORD CFE_AUTOCOLOR = 0x40000000;
+constexpr WPARAM SCF_DEFAULT = 0x0000;
+constexpr WPARAM SCF_SELECTION = 0x0001;
+constexpr WPARAM SCF_WORD = 0x0002;
+constexpr WPARAM SCF_ALL = 0x0004;
+
+constexpr int MAX_TAB_STOPS = 32;
+struct PARAFORMAT {
+  UINT cbSize;
+  DWORD dwMask;
+  WORD wNumbering;
+  WORD wReserved;
+  LONG dxStartIndent;
+  LONG dxRightIndent;
+  LONG dxOffset;
+  WORD wAlignment;
+  short cTabCount;
+  LONG rgxTabs[MAX_TAB_STOPS];  // twips
+};
+constexpr DWORD PFM_STARTINDENT = 0x00000001;
+constexpr DWORD PFM_RIGHTINDENT = 0x00000002;
+constexpr DWORD PFM_OFFSET = 0x00000004;
+constexpr DWORD PFM_ALIGNMENT = 0x00000008;
+constexpr DWORD PFM_TABSTOPS = 0x00000010;
+constexpr DWORD PFM_NUMBERING = 0x00000020;
+constexpr WORD PFA_LEFT = 1;
+constexpr WORD PFA_RIGHT = 2;
+constexpr WORD PFA_CENTER = 3;
+
+// EM_SETEVENTMASK bits.
+constexpr DWORD ENM_NONE = 0x00000000;
+constexpr DWORD ENM_CHANGE = 0x00000001;
+constexpr DWORD ENM_UPDATE = 0x00000002;
+constexpr DWORD ENM_SCROLL = 0x00000004;
+constexpr DWORD ENM_KEYEVENTS = 0x00010000;
+constexpr DWORD ENM_MOUSEEVENTS = 0x00020000;
+constexpr DWORD ENM_SELCHANGE = 0x00080000;
+
+// EM_STREAMIN / EM_STREAMOUT: the callback moves up to cb bytes through
+// buffer and sets *done to how many it moved; a nonzero answer stops the
+// stream and is left in dwError. Only SF_TEXT is taken (SF_RTF ends at once
+// with dwError ERROR_NOT_SUPPORTED, 50).
+using EDITSTREAMCALLBACK = DWORD (*)(std::uintptr_t cookie, BYTE* buffer, LONG cb, LONG* done);
+struct EDITSTREAM {
+  std::uintptr_t dwCookie;
+  DWORD dwError;
+  EDITSTREAMCALLBACK pfnCallback;
+};
+constexpr WPARAM SF_TEXT = 0x0001;
+constexpr WPARAM SF_RTF = 0x0002;
+constexpr WPARAM SFF_SELECTION = 0x8000;
