@@ -119,6 +119,9 @@ void FillSys(HDC hdc, const RECT& r, int colorIndex);
 void FrameSys(HDC hdc, const RECT& r, int colorIndex);
 void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color);
 
+// The tick of a checked box (button.cpp), drawn in a box of the check box's size.
+void DrawCheckMark(HDC hdc, const RECT& box, COLORREF color);
+
 // Text of a window as a string.
 std::string WindowString(HWND hwnd);
 
