@@ -147,14 +147,21 @@ struct ListViewState {
   int dragColumn = -1, dragX = 0, dragWidth = 0;  // header divider being dragged
   int pressedColumn = -1;                           // header item pressed
   bool noRedraw = false;
+  int textHeight = -1;  // of the font, measured once per font
+  // Rows added since the scroll bar was last set, and whether a repaint is
+  // already asked for: a hundred thousand insertions set each once.
+  bool scrollStale = false;
+  bool paintAsked = false;
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
-bool Sorted(HWND hwnd) { return (Style(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) != 0; }
 
-int TextHeight(const ListViewState* st) { return Measure(st->font).Height(); }
+int TextHeight(ListViewState* st) {
+  if (st->textHeight < 0) st->textHeight = Measure(st->font).Height();
+  return st->textHeight;
+}
 
-int HeaderHeight(HWND hwnd, const ListViewState* st) {
+int HeaderHeight(HWND hwnd, ListViewState* st) {
   if (Style(hwnd) & LVS_NOCOLUMNHEADER) return 0;
   return TextHeight(st) + 8;
 }
@@ -193,11 +200,14 @@ int ImageWidth(HIMAGELIST list) {
   return list && ImageList_GetIconSize(list, &cx, &cy) ? cx : 0;
 }
 
-void Redraw(HWND hwnd, const ListViewState* st) {
-  if (!st->noRedraw) InvalidateRect(hwnd, nullptr, TRUE);
+void Redraw(HWND hwnd, ListViewState* st) {
+  if (st->noRedraw || st->paintAsked) return;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  st->paintAsked = true;
 }
 
 void UpdateScroll(HWND hwnd, ListViewState* st) {
+  st->scrollStale = false;
   int per = PerPage(hwnd, st);
   int count = st->rows.Size();
   st->top = std::clamp(st->top, 0, std::max(0, count - std::max(1, per)));
@@ -338,9 +348,9 @@ void EnsureVisible(HWND hwnd, ListViewState* st, int i, bool partialOk) {
 
 // Compares first texts as the sorted styles order them: letter case not
 // counted.
-bool SortsBefore(HWND hwnd, const LvItem& a, const LvItem& b) {
+bool SortsBefore(bool descending, const LvItem& a, const LvItem& b) {
   int c = lstrcmpi(a.Text(0).c_str(), b.Text(0).c_str());
-  return (Style(hwnd) & LVS_SORTDESCENDING) ? c > 0 : c < 0;
+  return descending ? c > 0 : c < 0;
 }
 
 void CopyText(const std::string& s, char* buf, int room) {
@@ -367,13 +377,18 @@ int InsertItem(HWND hwnd, ListViewState* st, const LVITEM* lv) {
   if (lv->mask & LVIF_PARAM) item->param = lv->lParam;
   if (lv->mask & LVIF_INDENT) item->indent = std::max(0, lv->iIndent);
   UINT state = (lv->mask & LVIF_STATE) ? (lv->state & lv->stateMask) : 0;
-  int at = Sorted(hwnd) ? st->rows.UpperBound(*item, [&](const LvItem& a, const LvItem& b) { return SortsBefore(hwnd, a, b); })
-                        : std::clamp(lv->iItem, 0, st->rows.Size());
+  DWORD style = Style(hwnd);
+  bool descending = (style & LVS_SORTDESCENDING) != 0;
+  int at = (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING))
+               ? st->rows.UpperBound(*item, [&](const LvItem& a, const LvItem& b) { return SortsBefore(descending, a, b); })
+               : std::clamp(lv->iItem, 0, st->rows.Size());
   st->rows.Insert(at, item);
   if (at < st->top) ++st->top;  // the rows shown stay where they were
   NotifyList(hwnd, LVN_INSERTITEM, at, 0, 0, 0, 0, item->param);
   if (state) SetItemStates(hwnd, st, at, state, state);
-  UpdateScroll(hwnd, st);
+  // More rows leave the top row valid; the bar is set before it is next
+  // used or drawn.
+  st->scrollStale = true;
   Redraw(hwnd, st);
   return at;
 }
@@ -557,6 +572,8 @@ void PaintRow(HWND hwnd, ListViewState* st, HDC hdc, int i) {
 }
 
 void Paint(HWND hwnd, ListViewState* st, HDC hdc) {
+  st->paintAsked = false;
+  if (st->scrollStale) UpdateScroll(hwnd, st);
   RECT rc{};
   GetClientRect(hwnd, &rc);
   HBRUSH bk = CreateSolidBrush(Resolve(st->bk, COLOR_WINDOW));
@@ -722,6 +739,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return PaintControl(hwnd, [&](HDC hdc) { Paint(hwnd, st, hdc); });
     case WM_SETFONT:
       st->font = reinterpret_cast<HFONT>(wParam);
+      st->textHeight = -1;
       UpdateScroll(hwnd, st);
       if (lParam) Redraw(hwnd, st);
       return 0;
@@ -753,6 +771,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       TrackKey(msg, wParam);
       return 0;
     case WM_VSCROLL: {
+      if (st->scrollStale) UpdateScroll(hwnd, st);
       int per = std::max(1, PerPage(hwnd, st));
       switch (LOWORD(wParam)) {
         case SB_LINEUP: ScrollRows(hwnd, st, -1); break;

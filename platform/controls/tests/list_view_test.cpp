@@ -262,6 +262,7 @@ TEST_F(ListViewTest, OwnerDrawnRowsAskTheParentForEachVisibleRow) {
   SendMessage(lv, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
   H().measureHeight = 30;  // the parent's row height
   for (int i = 0; i < 10; ++i) Insert(lv, "r", i, 100 + i);
+  UpdateAll();
   H().draws.clear();
   InvalidateRect(lv, nullptr, TRUE);
   UpdateAll();
