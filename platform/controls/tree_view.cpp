@@ -43,6 +43,10 @@ struct TreeState {
   int top = 0;          // first visible row shown
   bool focus = false;
   bool noRedraw = false;
+  // Items added since the scroll bar was last set, and whether a repaint
+  // is already asked for: filling a large tree sets each once.
+  bool scrollStale = false;
+  bool paintAsked = false;
   ~TreeState() {
     if (boldFont) DeleteObject(boldFont);
     for (Item* i : items) delete i;
@@ -102,10 +106,13 @@ int PerPage(HWND hwnd, TreeState* st) {
 }
 
 void Redraw(HWND hwnd, TreeState* st) {
-  if (!st->noRedraw) InvalidateRect(hwnd, nullptr, TRUE);
+  if (st->noRedraw || st->paintAsked) return;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  st->paintAsked = true;
 }
 
 void UpdateScroll(HWND hwnd, TreeState* st) {
+  st->scrollStale = false;
   int count = static_cast<int>(VisibleItems(st).size());
   int per = PerPage(hwnd, st);
   st->top = std::clamp(st->top, 0, std::max(0, count - std::max(1, per)));
@@ -287,7 +294,8 @@ HTREEITEM Insert(HWND hwnd, TreeState* st, const TVINSERTSTRUCT* is) {
   }
   parent->kids.insert(parent->kids.begin() + static_cast<std::ptrdiff_t>(at), item);
   st->items.insert(item);
-  UpdateScroll(hwnd, st);
+  // The rows above the top stay; the bar is set before it is next used.
+  st->scrollStale = true;
   Redraw(hwnd, st);
   return item;
 }
@@ -382,6 +390,8 @@ HFONT BoldFont(TreeState* st) {
 }
 
 void Paint(HWND hwnd, TreeState* st, HDC hdc) {
+  st->paintAsked = false;
+  if (st->scrollStale) UpdateScroll(hwnd, st);
   RECT rc{};
   GetClientRect(hwnd, &rc);
   FillSys(hdc, rc, COLOR_WINDOW);
