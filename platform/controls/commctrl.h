@@ -1,7 +1,8 @@
 // The common controls the framework's bars and dialogs use: status bar,
-// toolbar, tool tips, progress bar, up-down and tab control, with their
-// class names, styles, messages and notifications (the documented numbers
-// of the Win32 common controls), and their notification codes.
+// toolbar, tool tips, progress bar, up-down and tab control, image lists,
+// the report list view, the tree view and the rich edit, with their class
+// names, styles, messages and notifications (the documented numbers of the
+// Win32 common controls), and their notification codes.
 //
 // InitCommonControls() registers the classes (with the standard controls);
 // it may be called any number of times. Notifications go to the parent as
