@@ -129,6 +129,16 @@ struct RowLayout {
 
 bool LinesAtRoot(HWND hwnd) { return (Style(hwnd) & TVS_LINESATROOT) != 0; }
 
+HFONT BoldFont(TreeState* st) {
+  if (!st->boldFont) {
+    LOGFONT lf{};
+    GetObject(FontOrDefault(st->font), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    st->boldFont = CreateFontIndirect(&lf);
+  }
+  return st->boldFont;
+}
+
 RowLayout Layout(HWND hwnd, TreeState* st, const Item* item) {
   RowLayout l{};
   int level = Depth(item) + (LinesAtRoot(hwnd) ? 1 : 0);
@@ -138,7 +148,9 @@ RowLayout Layout(HWND hwnd, TreeState* st, const Item* item) {
   int stateW = (st->stateImages && (item->state & TVIS_STATEIMAGEMASK)) ? ImageSize(st->stateImages, false) : 0;
   l.imageLeft = l.stateLeft + stateW;
   l.labelLeft = l.imageLeft + (st->normal ? ImageSize(st->normal, false) + 3 : 0);
-  l.labelRight = l.labelLeft + Measure(st->font).Width(item->text) + 4;
+  // A bold label is as wide as it is drawn.
+  HFONT font = (item->state & TVIS_BOLD) ? BoldFont(st) : st->font;
+  l.labelRight = l.labelLeft + Measure(font).Width(item->text) + 4;
   return l;
 }
 
@@ -377,16 +389,6 @@ UINT HitTest(HWND hwnd, TreeState* st, POINT pt, Item** hit) {
   if (pt.x < l.labelLeft) return TVHT_ONITEMICON;
   if (pt.x < l.labelRight) return TVHT_ONITEMLABEL;
   return TVHT_ONITEMRIGHT;
-}
-
-HFONT BoldFont(TreeState* st) {
-  if (!st->boldFont) {
-    LOGFONT lf{};
-    GetObject(FontOrDefault(st->font), sizeof lf, &lf);
-    lf.lfWeight = FW_BOLD;
-    st->boldFont = CreateFontIndirect(&lf);
-  }
-  return st->boldFont;
 }
 
 void Paint(HWND hwnd, TreeState* st, HDC hdc) {

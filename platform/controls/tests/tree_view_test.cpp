@@ -222,3 +222,64 @@ TEST_F(TreeViewTest, NavigationItemDataCollapseAndDelete) {
 
 }  // namespace tree_view_test
 }  // namespace
+
+namespace {
+namespace tree_view_test {
+
+// Images, overlays and bold labels as drawn: the overlay's corner over the
+// item's image, the selected image for the selected item, and a bold label
+// whose rectangle is as wide as its drawn text.
+TEST_F(TreeViewTest, ImagesOverlaysAndBoldLabelsAsDrawn) {
+  HWND tv = Make(WC_TREEVIEW, "", TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 10, 10, 250, 150, 4);
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 200, 0), blue = RGB(0, 0, 255), magenta = RGB(255, 0, 255);
+  // Three 16 x 16 images: red, green, and an overlay with a blue 4 x 4
+  // bottom-left corner on a transparent (magenta) ground.
+  std::vector<std::uint32_t> bits(48 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 48; ++x) {
+      COLORREF c = x < 16 ? red : x < 32 ? green : (x < 36 && y >= 12 ? blue : magenta);
+      bits[static_cast<std::size_t>(y * 48 + x)] = static_cast<std::uint32_t>(GetBValue(c)) |
+                                                   (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+                                                   (static_cast<std::uint32_t>(GetRValue(c)) << 16);
+    }
+  HBITMAP strip = CreateBitmap(48, 16, 1, 32, bits.data());
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_MASK, 3, 1);
+  ASSERT_EQ(ImageList_AddMasked(il, strip, magenta), 0);
+  ASSERT_TRUE(ImageList_SetOverlayImage(il, 2, 1));
+  SendMessage(tv, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(il));
+  TVINSERTSTRUCT is{};
+  is.hParent = TVI_ROOT;
+  is.hInsertAfter = TVI_LAST;
+  is.item = TVITEM{TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE, nullptr, INDEXTOOVERLAYMASK(1) | TVIS_BOLD,
+                   TVIS_OVERLAYMASK | TVIS_BOLD, const_cast<char*>("Overlaid and bold"), 0, 0, 1, 0, 0};
+  HTREEITEM a = reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
+  is.item = TVITEM{TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, 0, 0, const_cast<char*>("Overlaid and bold"), 0, 0, 1, 0, 0};
+  HTREEITEM b = reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
+  SendMessage(tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(b));
+  UpdateAll();
+  RECT ra = Rect(tv, a, true), rb = Rect(tv, b, true);
+  // The image sits just left of the label (16 pixels and a gap of 3), one
+  // pixel below the row's top.
+  int imageLeft = ra.left - 3 - 16;
+  HDC dc = GetDC(tv);
+  EXPECT_EQ(GetPixel(dc, imageLeft + 8, ra.top + 1 + 4), red);            // item a: its image
+  EXPECT_EQ(GetPixel(dc, imageLeft + 1, ra.top + 1 + 14), blue);          // with the overlay's corner
+  EXPECT_EQ(GetPixel(dc, imageLeft + 8, rb.top + 1 + 4), green);          // item b selected: its selected image
+  EXPECT_EQ(GetPixel(dc, imageLeft + 1, rb.top + 1 + 14), green);         // and no overlay
+  // Bold text is wider, and so is its label rectangle; its last text pixel
+  // lies inside it.
+  EXPECT_GT(ra.right - ra.left, rb.right - rb.left);
+  int lastInk = -1;
+  for (int x = ra.left; x < ra.right + 20; ++x)
+    for (int y = ra.top; y < ra.bottom; ++y)
+      if (GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT)) lastInk = x;
+  ReleaseDC(tv, dc);
+  EXPECT_GT(lastInk, 0);
+  EXPECT_LT(lastInk, ra.right);
+  DestroyWindow(tv);
+  ImageList_Destroy(il);
+  DeleteObject(strip);
+}
+
+}  // namespace tree_view_test
+}  // namespace
