@@ -74,6 +74,8 @@ void SetPushed(HWND hwnd, ButtonState* st, bool pushed) {
   Redraw(hwnd);
 }
 
+}  // namespace
+
 void DrawCheckMark(HDC hdc, const RECT& box, COLORREF color) {
   // A tick of two strokes, three pixels thick.
   for (int d = 0; d < 3; ++d) {
@@ -81,6 +83,8 @@ void DrawCheckMark(HDC hdc, const RECT& box, COLORREF color) {
     Line(hdc, box.left + 5, box.top + 7 + d, box.left + 10, box.top + 2 + d, color);
   }
 }
+
+namespace {
 
 void PaintButton(HWND hwnd, ButtonState* st, HDC hdc) {
   RECT rc{};

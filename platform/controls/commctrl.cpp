@@ -12,6 +12,9 @@ LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TabProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT RichEditProc(HWND, UINT, WPARAM, LPARAM);
 
 LRESULT SendNotify(HWND to, HWND ctl, UINT code, NMHDR* hdr) {
   hdr->hwndFrom = ctl;
@@ -32,6 +35,8 @@ BOOL InitCommonControls() {
   } classes[] = {
       {STATUSCLASSNAME, StatusBarProc}, {TOOLBARCLASSNAME, ToolBarProc}, {TOOLTIPS_CLASS, ToolTipProc},
       {PROGRESS_CLASS, ProgressProc},   {UPDOWN_CLASS, UpDownProc},      {WC_TABCONTROL, TabProc},
+      {WC_LISTVIEW, ListViewProc},      {WC_TREEVIEW, TreeViewProc},
+      {RICHEDIT_CLASS, RichEditProc},   {RICHEDIT_CLASS10A, RichEditProc},
   };
   for (const auto& c : classes)
     if (!RegisterControlClass(c.name, c.proc)) return FALSE;

@@ -2,6 +2,7 @@
 // colours, fonts, text measuring, modifier keys, flat drawing, and scroll
 // bar state, geometry and drawing (with the scroll bar functions).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -52,12 +53,16 @@ HBRUSH CtlColor(HWND ctl, HDC hdc, UINT msg, int textIndex, int bkIndex) {
 HFONT DefaultFont() { return GetStockObject(DEFAULT_GUI_FONT); }
 HFONT FontOrDefault(HFONT font) { return font ? font : DefaultFont(); }
 
-Measure::Measure(HFONT font) {
+Measure::Measure(HFONT font, bool designWidths) {
   dc_ = CreateCompatibleDC(nullptr);
   old_ = SelectObject(dc_, FontOrDefault(font));
   GetTextMetrics(dc_, &tm_);
-  if (!GetCharWidth32(dc_, 0, 255, widths_))
+  float exact[256];
+  if (designWidths && GetCharWidthFloat(dc_, 0, 255, exact)) {
+    for (int c = 0; c < 256; ++c) widths_[c] = static_cast<int>(std::floor(exact[c] + 0.5f));
+  } else if (!GetCharWidth32(dc_, 0, 255, widths_)) {
     for (int& w : widths_) w = tm_.tmAveCharWidth;
+  }
 }
 
 Measure::~Measure() {

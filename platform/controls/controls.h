@@ -178,6 +178,18 @@ constexpr WORD BN_DOUBLECLICKED = 5;
 constexpr WORD BN_SETFOCUS = 6;
 constexpr WORD BN_KILLFOCUS = 7;
 
+// Draws a part of a control as the controls draw it: DFC_BUTTON with a
+// check box (DFCS_BUTTONCHECK, or DFCS_BUTTON3STATE whose DFCS_CHECKED is
+// the indeterminate state), greyed with DFCS_INACTIVE. FALSE for other
+// kinds.
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+constexpr UINT DFCS_BUTTON3STATE = 0x0008;
+constexpr UINT DFCS_INACTIVE = 0x0100;
+constexpr UINT DFCS_PUSHED = 0x0200;
+constexpr UINT DFCS_CHECKED = 0x0400;
+BOOL DrawFrameControl(void* hdc, RECT* rect, UINT type, UINT state);
+
 // --- Static ---
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;

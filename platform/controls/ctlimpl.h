@@ -86,7 +86,10 @@ HFONT FontOrDefault(HFONT font);
 // Measures text of one font without a window: a memory DC with it selected.
 class Measure {
  public:
-  explicit Measure(HFONT font);
+  // designWidths: the font's unhinted advances, each rounded to whole
+  // pixels (the rich edit lays out with them); otherwise the hinted ones
+  // text is drawn with.
+  explicit Measure(HFONT font, bool designWidths = false);
   ~Measure();
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
@@ -115,6 +118,9 @@ void ForgetKeys();
 void FillSys(HDC hdc, const RECT& r, int colorIndex);
 void FrameSys(HDC hdc, const RECT& r, int colorIndex);
 void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color);
+
+// The tick of a checked box (button.cpp), drawn in a box of the check box's size.
+void DrawCheckMark(HDC hdc, const RECT& box, COLORREF color);
 
 // Text of a window as a string.
 std::string WindowString(HWND hwnd);
@@ -164,6 +170,31 @@ void DrawMenuBarItems(HWND hwnd, HDC hdc, const RECT& bar);
 void PaintMenuPopup(HWND popup);
 // A caption button (or the system menu's sign) of kstv::window::MenuGlyph in box.
 void DrawGlyphBox(HDC hdc, const RECT& box, std::uintptr_t glyph, bool hilite);
+
+// The edit control's procedure, and what a rich edit changes in its text
+// engine: tab stops (pixels from the line's start; none and no interval:
+// a tab is a plain character), wrapping that lets blanks run past the edge
+// or no wrapping at all, colours (CLR_DEFAULT: the system's), and whether
+// EN_CHANGE and EN_UPDATE are sent.
+LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+struct EditLook {
+  std::vector<int> tabs;
+  int tabInterval = 0;
+  bool hangingSpaces = false;
+  bool noWrap = false;
+  bool designWidths = false;  // lay text out with the font's unhinted advances
+  COLORREF text = CLR_DEFAULT;
+  COLORREF back = CLR_DEFAULT;
+  bool notifyChange = true;
+  bool notifyUpdate = true;
+};
+void SetEditLook(HWND edit, const EditLook& look);
+EditLook GetEditLook(HWND edit);
+// Client position of a character's top-left (false for a bad index), and
+// the character nearest a client point, without the 16-bit packing of
+// EM_POSFROMCHAR and EM_CHARFROMPOS.
+bool EditPosFromChar(HWND edit, int index, POINT* pt);
+int EditCharFromPos(HWND edit, POINT pt);
 
 // The list box procedure (the combo box's list uses it too) and what a
 // combo box tells the list it owns: where the notifications and owner-draw

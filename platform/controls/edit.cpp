@@ -36,6 +36,7 @@ struct EditState {
   int firstLine = 0;  // multi-line: the top visible line
   char passwordChar = '*';
   bool noRedraw = false;  // WM_SETREDRAW FALSE
+  EditLook look;          // what a rich edit changes (tab stops, wrapping, colours, notices)
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -48,6 +49,25 @@ int SelMin(const EditState* st) { return std::min(st->anchor, st->caret); }
 int SelMax(const EditState* st) { return std::max(st->anchor, st->caret); }
 
 RECT FormatRect(HWND hwnd);
+
+bool Tabbed(const EditState* st) { return !st->look.tabs.empty() || st->look.tabInterval > 0; }
+
+// Where a tab at x (pixels from the line's start) takes the text: the next
+// stop to the right, then further stops every interval.
+int NextTab(const EditState* st, int x) {
+  for (int t : st->look.tabs)
+    if (t > x) return t;
+  int step = st->look.tabInterval > 0 ? st->look.tabInterval : 1;
+  int last = st->look.tabs.empty() ? 0 : st->look.tabs.back();
+  if (x < last) return last;
+  return last + ((x - last) / step + 1) * step;
+}
+
+// The width character c takes when it starts at x.
+int CharAdvance(const EditState* st, const Measure& m, char c, int x) {
+  if (c == '\t' && Tabbed(st)) return NextTab(st, x) - x;
+  return m.CharWidth(static_cast<unsigned char>(c));
+}
 
 // The lines of the field: where each starts and ends (the end leaves out
 // the "\r\n" of a hard break). A multi-line field without ES_AUTOHSCROLL
@@ -75,10 +95,10 @@ LineTable LineStarts(HWND hwnd, const EditState* st) {
     lines.ends.push_back(n);
     return lines;
   }
-  bool wrap = !(Style(hwnd) & ES_AUTOHSCROLL);
+  bool wrap = !(Style(hwnd) & ES_AUTOHSCROLL) && !st->look.noWrap;
   RECT fr = FormatRect(hwnd);
   int width = std::max<int>(1, fr.right - fr.left);
-  Measure m(st->font);
+  Measure m(st->font, st->look.designWidths);
   int pos = 0;
   for (;;) {
     std::size_t nl = t.find("\r\n", static_cast<std::size_t>(pos));
@@ -92,8 +112,10 @@ LineTable LineStarts(HWND hwnd, const EditState* st) {
       }
       int x = 0, i = s, lastBreak = -1;
       while (i < hardEnd) {
-        int w = m.CharWidth(static_cast<unsigned char>(t[static_cast<std::size_t>(i)]));
-        if (x + w > width && i > s) break;
+        char c = t[static_cast<std::size_t>(i)];
+        int w = CharAdvance(st, m, c, x);
+        // A rich edit lets blanks at a line's end run past the edge.
+        if (x + w > width && i > s && !(st->look.hangingSpaces && c == ' ')) break;
         x += w;
         if (t[static_cast<std::size_t>(i)] == ' ' || t[static_cast<std::size_t>(i)] == '\t') lastBreak = i + 1;
         ++i;
@@ -141,8 +163,11 @@ RECT FormatRect(HWND hwnd) {
 }
 
 // x of index within its line, relative to the line's start, in pixels.
-int XOf(const Measure& m, const std::string& shown, int lineStart, int index) {
-  return m.Width(shown.data() + lineStart, index - lineStart);
+int XOf(const EditState* st, const Measure& m, const std::string& shown, int lineStart, int index) {
+  if (!Tabbed(st)) return m.Width(shown.data() + lineStart, index - lineStart);
+  int x = 0;
+  for (int i = lineStart; i < index; ++i) x += CharAdvance(st, m, shown[static_cast<std::size_t>(i)], x);
+  return x;
 }
 
 // Horizontal shift of a line for ES_CENTER/ES_RIGHT when it fits.
@@ -155,13 +180,13 @@ int AlignShift(HWND hwnd, int lineWidth, int formatWidth) {
 }
 
 void ScrollToCaret(HWND hwnd, EditState* st) {
-  Measure m(st->font);
+  Measure m(st->font, st->look.designWidths);
   RECT fr = FormatRect(hwnd);
   int width = fr.right - fr.left;
   std::string shown = Shown(hwnd, st);
   LineTable starts = LineStarts(hwnd, st);
   int line = LineOf(starts, st->caret);
-  int x = XOf(m, shown, starts[static_cast<std::size_t>(line)], st->caret);
+  int x = XOf(st, m, shown, starts[static_cast<std::size_t>(line)], st->caret);
   if (x < st->xOffset) st->xOffset = std::max(0, x - width / 3);
   if (x >= st->xOffset + width) st->xOffset = x - width + std::max(1, width / 3);
   if (st->xOffset < 0) st->xOffset = 0;
@@ -178,8 +203,9 @@ void Redraw(HWND hwnd) {
 }
 
 void Changed(HWND hwnd) {
-  Notify(hwnd, EN_UPDATE);
-  Notify(hwnd, EN_CHANGE);
+  const EditState* st = StateOf<EditState>(hwnd);
+  if (!st || st->look.notifyUpdate) Notify(hwnd, EN_UPDATE);
+  if (!st || st->look.notifyChange) Notify(hwnd, EN_CHANGE);
 }
 
 std::string CaseFolded(HWND hwnd, std::string s) {
@@ -235,7 +261,7 @@ bool Replace(HWND hwnd, EditState* st, int from, int to, std::string ins, bool u
     full = true;
   }
   if (user && !Multi(hwnd) && !(Style(hwnd) & ES_AUTOHSCROLL)) {
-    Measure m(st->font);
+    Measure m(st->font, st->look.designWidths);
     RECT fr = FormatRect(hwnd);
     std::string rest = st->text.substr(0, static_cast<std::size_t>(from)) + st->text.substr(static_cast<std::size_t>(to));
     int width = fr.right - fr.left;
@@ -251,7 +277,7 @@ bool Replace(HWND hwnd, EditState* st, int from, int to, std::string ins, bool u
   }
   if (user && Multi(hwnd) && !(Style(hwnd) & ES_AUTOVSCROLL) && ins.find('\n') != std::string::npos) {
     // Without ES_AUTOVSCROLL the field takes no more lines than it shows.
-    Measure m(st->font);
+    Measure m(st->font, st->look.designWidths);
     RECT fr = FormatRect(hwnd);
     int visible = std::max(1, (fr.bottom - fr.top) / std::max(1, m.Height()));
     auto lines = [](const std::string& t) { return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n')); };
@@ -381,7 +407,7 @@ int WordRight(const EditState* st, int i) {
 
 // The character index nearest to a client point.
 int IndexFromPoint(HWND hwnd, EditState* st, POINT pt) {
-  Measure m(st->font);
+  Measure m(st->font, st->look.designWidths);
   RECT fr = FormatRect(hwnd);
   LineTable starts = LineStarts(hwnd, st);
   int line = 0;
@@ -394,11 +420,11 @@ int IndexFromPoint(HWND hwnd, EditState* st, POINT pt) {
   std::string shown = Shown(hwnd, st);
   int s = starts[static_cast<std::size_t>(line)];
   int e = LineEnd(st, starts, line);
-  int lineWidth = XOf(m, shown, s, e);
+  int lineWidth = XOf(st, m, shown, s, e);
   int x = pt.x - fr.left + st->xOffset - AlignShift(hwnd, lineWidth, fr.right - fr.left);
   int acc = 0;
   for (int i = s; i < e; ++i) {
-    int w = m.CharWidth(static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]));
+    int w = CharAdvance(st, m, shown[static_cast<std::size_t>(i)], acc);
     if (x < acc + (w + 1) / 2) return i;
     acc += w;
   }
@@ -441,7 +467,7 @@ void KeyDownEdit(HWND hwnd, EditState* st, WPARAM vk) {
     case VK_PRIOR:
     case VK_NEXT: {
       if (!Multi(hwnd)) return;
-      Measure m(st->font);
+      Measure m(st->font, st->look.designWidths);
       RECT fr = FormatRect(hwnd);
       int page = std::max(1, (fr.bottom - fr.top) / std::max(1, m.Height()));
       int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : page;
@@ -450,12 +476,12 @@ void KeyDownEdit(HWND hwnd, EditState* st, WPARAM vk) {
       if (target == line) return MoveCaret(hwnd, st, st->caret, shift);
       // Keep the column in pixels, as the eye follows it.
       std::string shown = Shown(hwnd, st);
-      int x = XOf(m, shown, lineStart, st->caret);
+      int x = XOf(st, m, shown, lineStart, st->caret);
       int s = starts[static_cast<std::size_t>(target)];
       int e = LineEnd(st, starts, target);
       int i = s, acc = 0;
       while (i < e) {
-        int w = m.CharWidth(static_cast<unsigned char>(shown[static_cast<std::size_t>(i)]));
+        int w = CharAdvance(st, m, shown[static_cast<std::size_t>(i)], acc);
         if (x < acc + (w + 1) / 2) break;
         acc += w;
         ++i;
@@ -507,6 +533,18 @@ void CharEdit(HWND hwnd, EditState* st, unsigned char ch) {
   if (Replace(hwnd, st, SelMin(st), SelMax(st), ins, true, true, true)) st->modified = true;
 }
 
+// Draws n characters from x: with design widths each character goes where
+// the layout put it, whatever the drawn glyphs' own advances are.
+void DrawPiece(HDC hdc, const EditState* st, const Measure& m, int x, int y, const char* p, int n) {
+  if (!st->look.designWidths) {
+    TextOut(hdc, x, y, p, n);
+    return;
+  }
+  std::vector<int> dx(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) dx[static_cast<std::size_t>(i)] = m.CharWidth(static_cast<unsigned char>(p[i]));
+  ExtTextOut(hdc, x, y, 0, nullptr, p, static_cast<UINT>(n), dx.data());
+}
+
 void PaintEdit(HWND hwnd, EditState* st, HDC hdc) {
   RECT rc{};
   GetClientRect(hwnd, &rc);
@@ -516,11 +554,18 @@ void PaintEdit(HWND hwnd, EditState* st, HDC hdc) {
   HBRUSH bk = (ro || !enabled) ? CtlColor(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_WINDOWTEXT, COLOR_BTNFACE)
                                : CtlColor(hwnd, hdc, WM_CTLCOLOREDIT, COLOR_WINDOWTEXT, COLOR_WINDOW);
   if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  else if (st->look.text != CLR_DEFAULT) SetTextColor(hdc, st->look.text);
   COLORREF textColor = GetTextColor(hdc);
-  FillRect(hdc, &rc, bk);
+  if (st->look.back != CLR_DEFAULT) {
+    HBRUSH own = CreateSolidBrush(st->look.back);
+    FillRect(hdc, &rc, own);
+    DeleteObject(own);
+  } else {
+    FillRect(hdc, &rc, bk);
+  }
   if (Style(hwnd) & WS_BORDER) FrameSys(hdc, rc, COLOR_WINDOWFRAME);
 
-  Measure m(st->font);
+  Measure m(st->font, st->look.designWidths);
   RECT fr = FormatRect(hwnd);
   int saved = SaveDC(hdc);
   IntersectClipRect(hdc, fr.left, fr.top, fr.right, fr.bottom);
@@ -536,27 +581,37 @@ void PaintEdit(HWND hwnd, EditState* st, HDC hdc) {
     if (y >= fr.bottom) break;
     int s = starts[static_cast<std::size_t>(line)];
     int e = LineEnd(st, starts, line);
-    int x0 = fr.left - st->xOffset + AlignShift(hwnd, XOf(m, shown, s, e), fr.right - fr.left);
+    int x0 = fr.left - st->xOffset + AlignShift(hwnd, XOf(st, m, shown, s, e), fr.right - fr.left);
     // Three runs: before, inside and after the selection.
     int cuts[4] = {s, std::clamp(s0, s, e), std::clamp(s1, s, e), e};
     if (!showSel) cuts[1] = cuts[2] = e;
     for (int r = 0; r < 3; ++r) {
       int a = cuts[r], b = cuts[r + 1];
       if (b <= a) continue;
-      int x = x0 + XOf(m, shown, s, a);
+      int x = x0 + XOf(st, m, shown, s, a);
       const char* p = shown.data() + a;
       if (r == 1) {
-        RECT sel{x, y, x + m.Width(p, b - a), y + h};
+        RECT sel{x, y, x0 + XOf(st, m, shown, s, b), y + h};
         FillSys(hdc, sel, COLOR_HIGHLIGHT);
         SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       } else {
         SetTextColor(hdc, textColor);
       }
-      TextOut(hdc, x, y, p, b - a);
+      if (!Tabbed(st)) {
+        DrawPiece(hdc, st, m, x, y, p, b - a);
+        continue;
+      }
+      // Piece by piece between tabs, each at its own place.
+      for (int k = a; k < b;) {
+        int e2 = k;
+        while (e2 < b && shown[static_cast<std::size_t>(e2)] != '\t') ++e2;
+        if (e2 > k) DrawPiece(hdc, st, m, x0 + XOf(st, m, shown, s, k), y, shown.data() + k, e2 - k);
+        k = e2 + 1;
+      }
     }
     // A selected line break shows as a small highlighted block.
     if (showSel && starts.HardBreakAfter(line) && s0 <= e && s1 > e) {
-      int x = x0 + XOf(m, shown, s, e);
+      int x = x0 + XOf(st, m, shown, s, e);
       RECT sel{x, y, x + std::max(2, m.AveWidth() / 2), y + h};
       FillSys(hdc, sel, COLOR_HIGHLIGHT);
     }
@@ -566,7 +621,7 @@ void PaintEdit(HWND hwnd, EditState* st, HDC hdc) {
     if (line >= first) {
       int s = starts[static_cast<std::size_t>(line)];
       int e = LineEnd(st, starts, line);
-      int x = fr.left - st->xOffset + AlignShift(hwnd, XOf(m, shown, s, e), fr.right - fr.left) + XOf(m, shown, s, st->caret);
+      int x = fr.left - st->xOffset + AlignShift(hwnd, XOf(st, m, shown, s, e), fr.right - fr.left) + XOf(st, m, shown, s, st->caret);
       int y = fr.top + (line - first) * h;
       RECT caret{x, y, x + 1, y + h};
       FillSys(hdc, caret, COLOR_WINDOWTEXT);
@@ -578,7 +633,7 @@ void PaintEdit(HWND hwnd, EditState* st, HDC hdc) {
 
 // Client position of the top-left of character index.
 POINT PosOf(HWND hwnd, EditState* st, int index) {
-  Measure m(st->font);
+  Measure m(st->font, st->look.designWidths);
   RECT fr = FormatRect(hwnd);
   std::string shown = Shown(hwnd, st);
   LineTable lines = LineStarts(hwnd, st);
@@ -586,8 +641,8 @@ POINT PosOf(HWND hwnd, EditState* st, int index) {
   int s = lines[static_cast<std::size_t>(line)];
   int e = LineEnd(st, lines, line);
   int first = Multi(hwnd) ? st->firstLine : 0;
-  int x = fr.left - st->xOffset + AlignShift(hwnd, XOf(m, shown, s, e), fr.right - fr.left) +
-          XOf(m, shown, s, std::min(index, e));
+  int x = fr.left - st->xOffset + AlignShift(hwnd, XOf(st, m, shown, s, e), fr.right - fr.left) +
+          XOf(st, m, shown, s, std::min(index, e));
   return POINT{x, fr.top + (line - first) * std::max(1, m.Height())};
 }
 
@@ -619,6 +674,31 @@ LRESULT GetSel(EditState* st, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void SetEditLook(HWND edit, const EditLook& look) {
+  if (EditState* st = StateOf<EditState>(edit)) {
+    st->look = look;
+    ScrollToCaret(edit, st);
+    Redraw(edit);
+  }
+}
+
+EditLook GetEditLook(HWND edit) {
+  const EditState* st = StateOf<EditState>(edit);
+  return st ? st->look : EditLook{};
+}
+
+bool EditPosFromChar(HWND edit, int index, POINT* pt) {
+  EditState* st = StateOf<EditState>(edit);
+  if (!st || !pt || index < 0 || index > Len(st)) return false;
+  *pt = PosOf(edit, st, index);
+  return true;
+}
+
+int EditCharFromPos(HWND edit, POINT pt) {
+  EditState* st = StateOf<EditState>(edit);
+  return st ? IndexFromPoint(edit, st, pt) : -1;
+}
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   EditState* st = StateOf<EditState>(hwnd);
@@ -805,7 +885,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_SCROLL: {
       if (!Multi(hwnd)) return FALSE;
-      Measure m(st->font);
+      Measure m(st->font, st->look.designWidths);
       RECT fr = FormatRect(hwnd);
       int page = std::max(1, (fr.bottom - fr.top) / std::max(1, m.Height()));
       int delta = 0;
@@ -821,7 +901,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_LINESCROLL:
       if (!Multi(hwnd)) return FALSE;
-      st->xOffset = std::max(0, st->xOffset + static_cast<int>(wParam) * Measure(st->font).AveWidth());
+      st->xOffset = std::max(0, st->xOffset + static_cast<int>(wParam) * Measure(st->font, st->look.designWidths).AveWidth());
       ScrollLines(hwnd, st, static_cast<int>(lParam));
       return TRUE;
     case EM_SCROLLCARET:
@@ -831,7 +911,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETFIRSTVISIBLELINE:
       if (Multi(hwnd)) return st->firstLine;
       {
-        Measure m(st->font);
+        Measure m(st->font, st->look.designWidths);
         std::string shown = Shown(hwnd, st);
         int acc = 0;
         for (int i = 0; i < Len(st); ++i) {

@@ -251,6 +251,24 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
       *result = e->call(this, Dispatch{message, wParam, lParam, 0, nullptr, nullptr});
       return TRUE;
     }
+  // Owner-draw messages nobody here takes go back to the control they are
+  // about (an owner-drawn control of the class library draws itself).
+  if (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_DELETEITEM || message == WM_COMPAREITEM) {
+    HWND control = nullptr;
+    if (message == WM_DRAWITEM) {
+      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (d && d->CtlType != ODT_MENU) control = d->hwndItem;
+    } else if (message == WM_MEASUREITEM) {
+      const auto* m = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+      if (m && m->CtlType != ODT_MENU) control = ::GetDlgItem(m_hWnd, static_cast<int>(m->CtlID));
+    } else if (message == WM_DELETEITEM) {
+      if (const auto* d = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)) control = d->hwndItem;
+    } else if (const auto* c = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)) {
+      control = c->hwndItem;
+    }
+    CWnd* child = control ? FromHandlePermanent(control) : nullptr;
+    if (child && child != this && child->OnChildNotify(message, wParam, lParam, result)) return TRUE;
+  }
   return FALSE;
 }
 

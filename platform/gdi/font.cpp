@@ -350,6 +350,7 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
     if (FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO) == 0) {
       const FT_Glyph_Metrics& m = face->glyph->metrics;
       adv = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+      rf->linear_[c] = static_cast<double>(face->glyph->linearHoriAdvance) / 65536.0;
       int a = static_cast<int>(m.horiBearingX >> 6);  // floor
       int right = static_cast<int>((m.horiBearingX + m.width + 63) >> 6);
       abc.abcA = a;

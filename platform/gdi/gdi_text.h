@@ -186,6 +186,10 @@ BOOL GetTextExtentPoint(HDC hdc, const char* lpString, int c, SIZE* lpSize);
 BOOL GetCharWidth(HDC hdc, UINT iFirst, UINT iLast, int* lpBuffer);
 BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, int* lpBuffer);
 BOOL GetCharABCWidths(HDC hdc, UINT wFirst, UINT wLast, ABC* lpABC);
+// Fractional widths: the font's design advances scaled to its size, before
+// any hinting rounds them (what a layout that must match the font's own
+// metrics uses).
+BOOL GetCharWidthFloat(HDC hdc, UINT iFirst, UINT iLast, float* lpBuffer);
 int GetTextFace(HDC hdc, int c, char* lpName);
 // Enumerates the families (lpszFamily null) or the styles of one family.
 int EnumFontFamilies(HDC hdc, const char* lpszFamily, FONTENUMPROC proc, LPARAM lParam);

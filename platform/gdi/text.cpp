@@ -280,6 +280,20 @@ BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, int* lpBuffer) {
   return TRUE;
 }
 
+BOOL GetCharWidthFloat(HDC hdc, UINT iFirst, UINT iLast, float* lpBuffer) {
+  DcObject* dc = FindDc(hdc);
+  if (dc == nullptr) return FALSE;
+  if (lpBuffer == nullptr || iFirst > iLast || iLast > 0xFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcFont f;
+  if (!text::FontOfDc(dc, &f)) return FALSE;
+  for (UINT ch = iFirst; ch <= iLast; ++ch)
+    lpBuffer[ch - iFirst] = static_cast<float>(f.font->LinearAdvance(static_cast<unsigned char>(ch)) / f.sx);
+  return TRUE;
+}
+
 BOOL GetCharWidth(HDC hdc, UINT iFirst, UINT iLast, int* lpBuffer) {
   return GetCharWidth32(hdc, iFirst, iLast, lpBuffer);
 }

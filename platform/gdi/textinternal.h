@@ -50,6 +50,8 @@ class RealizedFont {
 
   const TEXTMETRIC& Metrics() const { return tm_; }
   int Advance(unsigned char c) const { return advance_[c]; }
+  // The design advance scaled to the size, unhinted, in fractional pixels.
+  double LinearAdvance(unsigned char c) const { return linear_[c]; }
   const ABC& Abc(unsigned char c) const { return abc_[c]; }
   const std::string& Face() const { return face_; }
   // Escapement in tenths of a degree, 0..3599, counter-clockwise.
@@ -73,6 +75,7 @@ class RealizedFont {
   std::unique_ptr<Impl> impl_;
   TEXTMETRIC tm_{};
   std::array<int, 256> advance_{};
+  std::array<double, 256> linear_{};
   std::array<ABC, 256> abc_{};
   std::array<std::unique_ptr<Glyph>, 256> glyphs_{};
   std::string face_;

@@ -583,3 +583,31 @@ int kputenv(const char* assignment) {
   int r = eq[1] ? setenv(name.c_str(), eq + 1, 1) : unsetenv(name.c_str());
   return r == 0 ? 0 : -1;
 }
+
+UINT WinExec(const char* commandLine, UINT showCmd) {
+  constexpr UINT kStarted = 33;  // any value above 31 means the program runs
+  constexpr UINT kOutOfMemory = 0, kFileNotFound = 2, kPathNotFound = 3, kBadFormat = 11;
+  std::vector<std::string> args = commandLine ? SplitArguments(commandLine) : std::vector<std::string>();
+  if (args.empty()) return kFileNotFound;
+  STARTUPINFO startup{sizeof(STARTUPINFO), STARTF_USESHOWWINDOW, static_cast<WORD>(showCmd)};
+  PROCESS_INFORMATION info{};
+  if (CreateProcess(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    CloseHandle(info.hProcess);
+    return kStarted;
+  }
+  DWORD error = GetLastError();
+  if (error == ERROR_NOT_ENOUGH_MEMORY) return kOutOfMemory;
+  if (error == ERROR_PATH_NOT_FOUND) return kPathNotFound;
+  if (error == ERROR_FILE_NOT_FOUND && HasDirectory(args[0])) {
+    // The program's own directory missing is a path that was not found.
+    std::string dir = args[0].substr(0, args[0].find_last_of("\\/:") + 1);
+    std::string host;
+    struct stat st;
+    if (dir.size() > 1 && dir.back() != ':') dir.pop_back();
+    if (!HostPathFromName(dir.c_str(), host) || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return kPathNotFound;
+    return kFileNotFound;
+  }
+  if (error == ERROR_FILE_NOT_FOUND) return kFileNotFound;
+  return kBadFormat;  // found but not startable (not a program, no permission)
+}

@@ -55,6 +55,13 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);  // FALSE when it has alre
 DWORD GetProcessIdOfHandle(HANDLE process);
 DWORD GetCurrentProcessId();
 
+// Starts a command line as CreateProcess does (no shell: the first token
+// names the program, the rest are its arguments by the Win32 rules), shown
+// with showCmd (SW_*). Answers a value above 31 when the program started;
+// otherwise 0 (out of memory), 2 (the program file was not found), 3 (its
+// directory was not found) or 11 (the file is not a program it can run).
+UINT WinExec(const char* commandLine, UINT showCmd);
+
 // Splits a command line into arguments with the Win32 rules.
 // Answers the count (0 for an empty line; *argvOut is then {null}), -1 when
 // out of memory. The array ends with a null entry.

@@ -440,3 +440,63 @@ TEST(ProcessTest, EnvironmentFunctions) {
 
 }  // namespace process_test
 }  // namespace
+
+namespace {
+namespace process_test {
+
+constexpr UINT kShowNormal = 1;  // SW_SHOWNORMAL of the window layer
+
+// Waits (bounded) for a started probe to write its report.
+bool WaitForFile(const std::string& host) {
+  for (int i = 0; i < 1000; ++i) {
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && st.st_size > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let it finish writing
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(WinExecTest, QuotedArgumentsReachTheProgramWholeWithoutAShell) {
+  TestDir dir;
+  const std::string report = dir.host("probe.txt");
+  ASSERT_EQ(setenv("KSTV_PROCESS_PROBE", report.c_str(), 1), 0);
+  // A shell would split at ';', expand '$HOME' and run `touch`; the
+  // program must get each quoted text as it is.
+  const std::string hostile = dir.host("a b;touch ") + dir.host("pwned") + " $HOME `id`";
+  // A quote inside an argument is written \" by the Win32 rules.
+  const std::string line = Quoted(SelfWin()) + " " + Quoted(hostile) + R"( "say \"hi\";$x" plain)";
+  UINT r = WinExec(line.c_str(), kShowNormal);
+  unsetenv("KSTV_PROCESS_PROBE");
+  ASSERT_GT(r, 31u);
+  ASSERT_TRUE(WaitForFile(report));
+  ProbeReport probe = ReadProbe(dir, "probe.txt");
+  ASSERT_EQ(probe.args.size(), 4u);
+  EXPECT_EQ(probe.args[1], hostile);
+  EXPECT_EQ(probe.args[2], R"(say "hi";$x)");
+  EXPECT_EQ(probe.args[3], "plain");
+  EXPECT_EQ(probe.show, "1");  // SW_SHOWNORMAL reaches the program
+  EXPECT_FALSE(dir.exists("pwned"));
+}
+
+TEST(WinExecTest, FailuresAnswerTheDocumentedCodes) {
+  TestDir dir;
+  dir.write("sub/notaprogram", "this is text, not a program\n");
+  ASSERT_EQ(chmod(dir.host("sub/notaprogram").c_str(), 0755), 0);
+  struct Case {
+    std::string line;
+    UINT code;
+  } cases[] = {
+      {Quoted(dir.win("sub/missing.exe")) + " x", 2},      // the file is not there
+      {Quoted(dir.win("nodir/missing.exe")), 3},           // nor its directory
+      {"kstv-no-such-program-anywhere", 2},                // a bare name not on PATH
+      {Quoted(dir.win("sub/notaprogram")), 11},            // there, but not a program
+      {"", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WinExec(c.line.c_str(), kShowNormal), c.code) << c.line;
+}
+
+}  // namespace process_test
+}  // namespace

@@ -1,0 +1,404 @@
+// The rich edit classes "RichEdit20A" and "RICHEDIT": the plain-text
+// subset on the edit control's text engine. This module owns what the rich
+// edit adds: the character format (one for the whole text) and the font
+// made from it, tab stops in twips, the event mask, find, text ranges,
+// streaming in and out, and the POINTL forms of the position messages;
+// everything else is the edit control's.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/controls/ctlimpl.h"
+#include "platform/controls/commdlg.h"
+#include "platform/kernel/kernel.h"
+
+static_assert(kFaceSize == LF_FACESIZE, "the rich edit's face names are the drawing layer's");
+
+namespace kstv::controls {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kDefaultTabTwips = 720;
+constexpr LONG kStreamChunk = 4096;
+constexpr DWORD kErrorNotSupported = 50;  // ERROR_NOT_SUPPORTED
+
+struct RichState {
+  CHARFORMAT format{};
+  bool formatSet = false;  // false: the format follows the control's font
+  HFONT font = nullptr;    // made from the format, owned
+  std::vector<LONG> tabsTwips;
+  WORD alignment = PFA_LEFT;
+  DWORD eventMask = ENM_NONE;
+};
+
+std::unordered_map<HWND, RichState>& States() {
+  static std::unordered_map<HWND, RichState> states;
+  return states;
+}
+
+int ScreenDpi() {
+  HDC dc = GetDC(nullptr);
+  int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  if (dc) ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+int TwipsToPixels(LONG twips) { return static_cast<int>((static_cast<long long>(twips) * ScreenDpi() + kTwipsPerInch / 2) / kTwipsPerInch); }
+
+// The format as the control's current font gives it.
+CHARFORMAT FormatOfFont(HFONT font) {
+  CHARFORMAT cf{};
+  cf.cbSize = sizeof cf;
+  LOGFONT lf{};
+  GetObject(FontOrDefault(font), sizeof lf, &lf);
+  std::memcpy(cf.szFaceName, lf.lfFaceName, sizeof cf.szFaceName);
+  cf.szFaceName[kFaceSize - 1] = '\0';
+  LONG px = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  cf.yHeight = static_cast<LONG>((static_cast<long long>(px) * kTwipsPerInch + ScreenDpi() / 2) / ScreenDpi());
+  cf.dwEffects = CFE_AUTOCOLOR | (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                 (lf.lfUnderline ? CFE_UNDERLINE : 0) | (lf.lfStrikeOut ? CFE_STRIKEOUT : 0);
+  cf.bCharSet = lf.lfCharSet;
+  cf.bPitchAndFamily = lf.lfPitchAndFamily;
+  return cf;
+}
+
+void ApplyLook(HWND hwnd, RichState& rs) {
+  EditLook look = GetEditLook(hwnd);
+  look.tabs.clear();
+  for (LONG t : rs.tabsTwips) look.tabs.push_back(TwipsToPixels(t));
+  look.tabInterval = TwipsToPixels(kDefaultTabTwips);
+  look.hangingSpaces = true;
+  look.designWidths = true;
+  look.text = (rs.format.dwEffects & CFE_AUTOCOLOR) ? CLR_DEFAULT : rs.format.crTextColor;
+  look.notifyChange = (rs.eventMask & ENM_CHANGE) != 0;
+  look.notifyUpdate = (rs.eventMask & ENM_UPDATE) != 0;
+  SetEditLook(hwnd, look);
+}
+
+// Makes the font of the format and gives it to the text engine.
+void ApplyFormat(HWND hwnd, RichState& rs) {
+  const CHARFORMAT& cf = rs.format;
+  HFONT font = CreateFont(-TwipsToPixels(cf.yHeight), 0, 0, 0, (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL,
+                          (cf.dwEffects & CFE_ITALIC) ? 1 : 0, (cf.dwEffects & CFE_UNDERLINE) ? 1 : 0,
+                          (cf.dwEffects & CFE_STRIKEOUT) ? 1 : 0, cf.bCharSet, 0, 0, 0, cf.bPitchAndFamily, cf.szFaceName);
+  if (!font) return;
+  EditProc(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (rs.font) DeleteObject(rs.font);
+  rs.font = font;
+  ApplyLook(hwnd, rs);
+}
+
+CHARFORMAT CurrentFormat(HWND hwnd, RichState& rs) {
+  if (!rs.formatSet) {
+    rs.format = FormatOfFont(reinterpret_cast<HFONT>(EditProc(hwnd, WM_GETFONT, 0, 0)));
+    rs.formatSet = true;
+  }
+  return rs.format;
+}
+
+void SetFormat(HWND hwnd, RichState& rs, const CHARFORMAT* in) {
+  CHARFORMAT cf = CurrentFormat(hwnd, rs);
+  DWORD m = in->dwMask;
+  if (m & CFM_FACE) {
+    std::memcpy(cf.szFaceName, in->szFaceName, sizeof cf.szFaceName);
+    cf.szFaceName[kFaceSize - 1] = '\0';
+    cf.bPitchAndFamily = in->bPitchAndFamily;
+  }
+  if ((m & CFM_SIZE) && in->yHeight > 0) cf.yHeight = in->yHeight;
+  if (m & CFM_CHARSET) cf.bCharSet = in->bCharSet;
+  if (m & CFM_OFFSET) cf.yOffset = in->yOffset;
+  if (m & CFM_COLOR) {
+    cf.crTextColor = in->crTextColor;
+    cf.dwEffects = (cf.dwEffects & ~CFE_AUTOCOLOR) | (in->dwEffects & CFE_AUTOCOLOR);
+  }
+  const DWORD effects[][2] = {{CFM_BOLD, CFE_BOLD}, {CFM_ITALIC, CFE_ITALIC}, {CFM_UNDERLINE, CFE_UNDERLINE},
+                              {CFM_STRIKEOUT, CFE_STRIKEOUT}, {CFM_PROTECTED, CFE_PROTECTED}};
+  for (const auto& e : effects)
+    if (m & e[0]) cf.dwEffects = (cf.dwEffects & ~e[1]) | (in->dwEffects & e[1]);
+  rs.format = cf;
+  ApplyFormat(hwnd, rs);
+}
+
+std::string AllText(HWND hwnd) {
+  std::string s(static_cast<std::size_t>(EditProc(hwnd, WM_GETTEXTLENGTH, 0, 0)), '\0');
+  if (!s.empty()) EditProc(hwnd, WM_GETTEXT, s.size() + 1, reinterpret_cast<LPARAM>(s.data()));
+  return s;
+}
+
+CHARRANGE Selection(HWND hwnd) {
+  DWORD a = 0, b = 0;
+  EditProc(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  return CHARRANGE{static_cast<LONG>(a), static_cast<LONG>(b)};
+}
+
+bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The first match of what in [from, to) searching down, or the last one
+// searching up; -1 when there is none.
+LONG Find(const std::string& text, UINT flags, CHARRANGE range, const char* what) {
+  if (!what || !*what) return -1;
+  std::string needle(what);
+  LONG n = static_cast<LONG>(text.size());
+  bool down = (flags & FR_DOWN) != 0;
+  // Down: from cpMin to cpMax; up: from cpMin back to cpMax. -1 is the end
+  // (down) or the start (up).
+  LONG lo = down ? range.cpMin : (range.cpMax < 0 ? 0 : range.cpMax);
+  LONG hi = down ? (range.cpMax < 0 ? n : range.cpMax) : range.cpMin;
+  lo = std::clamp<LONG>(lo, 0, n);
+  hi = std::clamp<LONG>(hi < 0 ? n : hi, 0, n);
+  LONG len = static_cast<LONG>(needle.size());
+  auto same = [&](char a, char b) {
+    if (flags & FR_MATCHCASE) return a == b;
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  auto matchAt = [&](LONG i) {
+    for (LONG k = 0; k < len; ++k)
+      if (!same(text[static_cast<std::size_t>(i + k)], needle[static_cast<std::size_t>(k)])) return false;
+    if (flags & FR_WHOLEWORD) {
+      if (i > 0 && WordChar(text[static_cast<std::size_t>(i - 1)])) return false;
+      if (i + len < n && WordChar(text[static_cast<std::size_t>(i + len)])) return false;
+    }
+    return true;
+  };
+  if (down) {
+    for (LONG i = lo; i + len <= hi; ++i)
+      if (matchAt(i)) return i;
+  } else {
+    for (LONG i = hi - len; i >= lo; --i)
+      if (matchAt(i)) return i;
+  }
+  return -1;
+}
+
+LRESULT StreamIn(HWND hwnd, WPARAM format, EDITSTREAM* es) {
+  if (!es || !es->pfnCallback) return 0;
+  es->dwError = 0;
+  if (!(format & SF_TEXT) || (format & SF_RTF)) {
+    es->dwError = kErrorNotSupported;
+    return 0;
+  }
+  std::string in;
+  std::vector<BYTE> chunk(static_cast<std::size_t>(kStreamChunk));
+  for (;;) {
+    LONG done = 0;
+    DWORD r = es->pfnCallback(es->dwCookie, chunk.data(), kStreamChunk, &done);
+    if (r != 0) {
+      es->dwError = r;
+      break;
+    }
+    if (done <= 0) break;
+    in.append(reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(std::min(done, kStreamChunk)));
+  }
+  // Text up to a NUL, as a text stream has no NULs.
+  in.resize(std::strlen(in.c_str()));
+  if (format & SFF_SELECTION) {
+    EditProc(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(in.c_str()));
+  } else {
+    EditProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(in.c_str()));
+  }
+  return static_cast<LRESULT>(in.size());
+}
+
+LRESULT StreamOut(HWND hwnd, WPARAM format, EDITSTREAM* es) {
+  if (!es || !es->pfnCallback) return 0;
+  es->dwError = 0;
+  if (!(format & SF_TEXT) || (format & SF_RTF)) {
+    es->dwError = kErrorNotSupported;
+    return 0;
+  }
+  std::string text = AllText(hwnd);
+  if (format & SFF_SELECTION) {
+    CHARRANGE sel = Selection(hwnd);
+    text = text.substr(static_cast<std::size_t>(sel.cpMin), static_cast<std::size_t>(sel.cpMax - sel.cpMin));
+  }
+  std::size_t pos = 0;
+  std::vector<BYTE> chunk(static_cast<std::size_t>(kStreamChunk));
+  while (pos < text.size()) {
+    LONG n = static_cast<LONG>(std::min<std::size_t>(text.size() - pos, static_cast<std::size_t>(kStreamChunk)));
+    std::memcpy(chunk.data(), text.data() + pos, static_cast<std::size_t>(n));
+    LONG done = 0;
+    DWORD r = es->pfnCallback(es->dwCookie, chunk.data(), n, &done);
+    if (r != 0) {
+      es->dwError = r;
+      break;
+    }
+    if (done <= 0) break;  // the receiver takes no more
+    pos += static_cast<std::size_t>(std::min(done, n));
+  }
+  return static_cast<LRESULT>(pos);
+}
+
+}  // namespace
+
+LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    LRESULT r = EditProc(hwnd, msg, wParam, lParam);
+    RichState& rs = States()[hwnd];
+    rs = RichState{};
+    ApplyLook(hwnd, rs);
+    return r;
+  }
+  if (msg == WM_NCDESTROY) {
+    auto it = States().find(hwnd);
+    LRESULT r = EditProc(hwnd, msg, wParam, lParam);
+    if (it != States().end()) {
+      if (it->second.font) DeleteObject(it->second.font);
+      States().erase(it);
+    }
+    return r;
+  }
+  auto it = States().find(hwnd);
+  if (it == States().end()) return EditProc(hwnd, msg, wParam, lParam);
+  RichState& rs = it->second;
+  switch (msg) {
+    case WM_SETFONT:
+      EditProc(hwnd, msg, wParam, lParam);
+      rs.format = FormatOfFont(reinterpret_cast<HFONT>(wParam));
+      rs.formatSet = true;
+      ApplyLook(hwnd, rs);
+      return 0;
+    case EM_SETCHARFORMAT:
+      if (!lParam) return FALSE;
+      SetFormat(hwnd, rs, reinterpret_cast<const CHARFORMAT*>(lParam));
+      return TRUE;
+    case EM_GETCHARFORMAT: {
+      auto* cf = reinterpret_cast<CHARFORMAT*>(lParam);
+      if (!cf) return 0;
+      UINT size = cf->cbSize;
+      *cf = CurrentFormat(hwnd, rs);
+      cf->cbSize = size ? size : sizeof(CHARFORMAT);
+      cf->dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_CHARSET | CFM_OFFSET |
+                   CFM_FACE | CFM_COLOR | CFM_SIZE;
+      return static_cast<LRESULT>(cf->dwMask);
+    }
+    case EM_SETPARAFORMAT: {
+      const auto* pf = reinterpret_cast<const PARAFORMAT*>(lParam);
+      if (!pf) return FALSE;
+      if (pf->dwMask & PFM_TABSTOPS) {
+        int n = std::clamp<int>(pf->cTabCount, 0, MAX_TAB_STOPS);
+        rs.tabsTwips.assign(pf->rgxTabs, pf->rgxTabs + n);
+        // Stops come in order; a stop not right of the one before means nothing.
+        std::sort(rs.tabsTwips.begin(), rs.tabsTwips.end());
+        rs.tabsTwips.erase(std::unique(rs.tabsTwips.begin(), rs.tabsTwips.end()), rs.tabsTwips.end());
+        rs.tabsTwips.erase(std::remove_if(rs.tabsTwips.begin(), rs.tabsTwips.end(), [](LONG t) { return t <= 0; }),
+                           rs.tabsTwips.end());
+      }
+      if ((pf->dwMask & PFM_ALIGNMENT) && pf->wAlignment >= PFA_LEFT && pf->wAlignment <= PFA_CENTER) {
+        rs.alignment = pf->wAlignment;
+        LONG style = GetWindowLong(hwnd, GWL_STYLE) & ~static_cast<LONG>(ES_CENTER | ES_RIGHT);
+        if (rs.alignment == PFA_RIGHT) style |= static_cast<LONG>(ES_RIGHT);
+        if (rs.alignment == PFA_CENTER) style |= static_cast<LONG>(ES_CENTER);
+        SetWindowLong(hwnd, GWL_STYLE, style);
+      }
+      ApplyLook(hwnd, rs);
+      return TRUE;
+    }
+    case EM_GETPARAFORMAT: {
+      auto* pf = reinterpret_cast<PARAFORMAT*>(lParam);
+      if (!pf) return 0;
+      UINT size = pf->cbSize;
+      *pf = PARAFORMAT{};
+      pf->cbSize = size ? size : sizeof(PARAFORMAT);
+      pf->dwMask = PFM_TABSTOPS | PFM_ALIGNMENT;
+      pf->wAlignment = rs.alignment;
+      pf->cTabCount = static_cast<short>(rs.tabsTwips.size());
+      std::copy(rs.tabsTwips.begin(), rs.tabsTwips.end(), pf->rgxTabs);
+      return static_cast<LRESULT>(pf->dwMask);
+    }
+    case EM_SETEVENTMASK: {
+      DWORD old = rs.eventMask;
+      rs.eventMask = static_cast<DWORD>(lParam);
+      ApplyLook(hwnd, rs);
+      return static_cast<LRESULT>(old);
+    }
+    case EM_GETEVENTMASK:
+      return static_cast<LRESULT>(rs.eventMask);
+    case EM_SETBKGNDCOLOR: {
+      EditLook look = GetEditLook(hwnd);
+      COLORREF old = look.back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : look.back;
+      look.back = wParam ? CLR_DEFAULT : static_cast<COLORREF>(lParam);
+      SetEditLook(hwnd, look);
+      return static_cast<LRESULT>(old);
+    }
+    case EM_SETTARGETDEVICE: {
+      // No device and a line width of 1: no wrapping; 0: wrap at the window.
+      EditLook look = GetEditLook(hwnd);
+      look.noWrap = wParam == 0 && lParam == 1;
+      SetEditLook(hwnd, look);
+      return TRUE;
+    }
+    case EM_EXGETSEL:
+      if (auto* cr = reinterpret_cast<CHARRANGE*>(lParam)) *cr = Selection(hwnd);
+      return 0;
+    case EM_EXSETSEL: {
+      const auto* cr = reinterpret_cast<const CHARRANGE*>(lParam);
+      if (!cr) return 0;
+      EditProc(hwnd, EM_SETSEL, static_cast<WPARAM>(cr->cpMin), cr->cpMax);
+      return Selection(hwnd).cpMax;
+    }
+    case EM_EXLIMITTEXT:
+      return EditProc(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(lParam > 0 ? lParam : 0x10000), 0);
+    case EM_EXLINEFROMCHAR:
+      return EditProc(hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(lParam), 0);
+    case EM_FINDTEXT:
+    case EM_FINDTEXTEX: {
+      auto* ft = reinterpret_cast<FINDTEXT*>(lParam);
+      if (!ft) return -1;
+      LONG at = Find(AllText(hwnd), static_cast<UINT>(wParam), ft->chrg, ft->lpstrText);
+      if (msg == EM_FINDTEXTEX) {
+        auto* fx = reinterpret_cast<FINDTEXTEX*>(lParam);
+        fx->chrgText = at < 0 ? CHARRANGE{-1, -1} : CHARRANGE{at, at + static_cast<LONG>(std::strlen(fx->lpstrText))};
+      }
+      return at;
+    }
+    case EM_GETSELTEXT: {
+      char* buf = reinterpret_cast<char*>(lParam);
+      if (!buf) return 0;
+      CHARRANGE sel = Selection(hwnd);
+      std::string text = AllText(hwnd).substr(static_cast<std::size_t>(sel.cpMin), static_cast<std::size_t>(sel.cpMax - sel.cpMin));
+      std::memcpy(buf, text.c_str(), text.size() + 1);
+      return static_cast<LRESULT>(text.size());
+    }
+    case EM_GETTEXTRANGE: {
+      auto* tr = reinterpret_cast<TEXTRANGE*>(lParam);
+      if (!tr || !tr->lpstrText) return 0;
+      std::string text = AllText(hwnd);
+      LONG n = static_cast<LONG>(text.size());
+      LONG a = std::clamp<LONG>(tr->chrg.cpMin, 0, n);
+      LONG b = tr->chrg.cpMax < 0 ? n : std::clamp<LONG>(tr->chrg.cpMax, a, n);
+      std::memcpy(tr->lpstrText, text.data() + a, static_cast<std::size_t>(b - a));
+      tr->lpstrText[b - a] = '\0';
+      return b - a;
+    }
+    case EM_POSFROMCHAR: {
+      auto* p = reinterpret_cast<POINTL*>(wParam);
+      POINT pt{};
+      if (!p || !EditPosFromChar(hwnd, static_cast<int>(lParam), &pt)) return 0;
+      p->x = pt.x;
+      p->y = pt.y;
+      return 0;
+    }
+    case EM_CHARFROMPOS: {
+      const auto* p = reinterpret_cast<const POINTL*>(lParam);
+      if (!p) return -1;
+      return EditCharFromPos(hwnd, POINT{p->x, p->y});
+    }
+    case EM_STREAMIN:
+      return StreamIn(hwnd, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_STREAMOUT:
+      return StreamOut(hwnd, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_SETUNDOLIMIT:
+      return wParam > 0 ? 1 : 0;  // one level of undo
+    case EM_REDO:
+    case EM_CANREDO:
+    case EM_HIDESELECTION:
+      return 0;
+    case EM_CANPASTE:
+      return IsClipboardFormatAvailable(CF_TEXT);
+  }
+  return EditProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace kstv::controls
