@@ -178,6 +178,38 @@ TEST_F(AxisDialogs, XRangeTypedInTheWindow) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Cancel"}));
 }
 
+TEST_F(AxisDialogs, FourierAndXVariable) {
+  // Fourier by the preset toggle, on and off again.
+  for (int round = 0; round < 2; ++round) {
+    CXAxisDlg toggle;
+    toggle.preset = kXPresetFourier;
+    toggle.Replay();
+    toggle.Record();
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{round == 0 ? "Fourier" : "Fourier OFF", "OK"}));
+    EXPECT_EQ(plot.xAxis->xMode, round == 0 ? kXModeFourier : kXModeNormal);
+  }
+  EXPECT_STREQ(plot.xVariable->text, "TIME");
+
+  // A new x variable, replayed from its lines and recorded the same.
+  Lines("X Variable\n  V(2) \nOK\n");
+  CXAxisDlg variable;
+  ASSERT_EQ(variable.DoModal(nullptr), 1);
+  EXPECT_STREQ(plot.xVariable->text, "V(2)");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"X Variable", "V(2)", "OK"}));
+  EXPECT_TRUE(host.boxes.empty());
+
+  // Performance analysis by the preset on one section: refused before
+  // anything changes, and the preset ends as Cancel.
+  CXAxisDlg perf;
+  perf.preset = kXPresetPerformance;
+  perf.Replay();
+  perf.Record();
+  EXPECT_EQ(host.boxes,
+            (std::vector<std::string>{"Kestrava|More than one data section is required for Performance Analysis"}));
+  EXPECT_EQ(plot.xAxis->performance, 0);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Cancel"}));
+}
+
 TEST_F(AxisDialogs, YAxisTitleRangeAndLog) {
   YAxisAdd();
   plot.currentYAxis = 0;
