@@ -590,8 +590,16 @@ bool CXAxisDlg::ReadFields(bool display, bool use) {
 void CXAxisDlg::ChooseVariable() {
   const std::string previous = variableName;
   int kinds = kTraceKindAnalog | kTraceKindVoltages | kTraceKindCurrents;
-  const bool noise = false;
-  const int disabled = kTraceKindDigital | kTraceKindNoGoals | (noise ? 0 : kTraceKindNoise);
+  // The kinds the data lacks are ruled out; noise names count only from an
+  // AC analysis.
+  int present = 0;
+  for (const std::string& name : ListOutputNames(kTraceKindAnalog | kTraceKindAliases | kTraceKindSubcircuit |
+                                                 kTraceKindVoltages | kTraceKindCurrents | kTraceKindNoise))
+    present |= OutputNameKinds(name);
+  const DUzavuZer* doc = CurrentDocument();
+  if (!doc || doc->analysisLetter != 'A') present &= ~kTraceKindNoise;
+  const int disabled = kTraceKindDigital | kTraceKindNoGoals |
+                       (~present & (kTraceKindVoltages | kTraceKindCurrents | kTraceKindNoise));
   for (;;) {
     CAddTraceDlg choose(&kinds, disabled, variableName, Text(kTextXAxisVariable).c_str());
     if (choose.DoModal(m_hWnd) != IDOK) {

@@ -210,6 +210,26 @@ TEST_F(AxisDialogs, FourierAndXVariable) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Cancel"}));
 }
 
+TEST_F(AxisDialogs, XVariableChosenInTheAddTraceDialog) {
+  CXAxisDlg dialog;
+  std::string caption;
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, kXAxisVariable), BM_CLICK, 0, 0);
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    char text[64];
+    GetWindowText(h, text, sizeof text);
+    caption = text;
+    SetDlgItemText(h, 301, " V(2) ");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(dialog.DoModal(nullptr), 1);
+  EXPECT_EQ(caption, "X Axis Variable");
+  EXPECT_STREQ(plot.xVariable->text, "V(2)");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"X Variable", "V(2)", "OK"}));
+}
+
 TEST_F(AxisDialogs, YAxisTitleRangeAndLog) {
   YAxisAdd();
   plot.currentYAxis = 0;
