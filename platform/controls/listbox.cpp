@@ -33,6 +33,7 @@ struct ListState {
   int itemHeight = 0;
   int hExtent = 0;
   int left = 0;  // pixels scrolled sideways
+  int columnWidth = 0;  // multi-column lists; 0: the default width
   std::vector<int> tabs;  // pixels from the item's left; empty: every 32 dialog units
   HFONT font = nullptr;
   bool focus = false;
@@ -54,6 +55,10 @@ bool AnyMulti(HWND hwnd) { return MultiSel(hwnd) || ExtSel(hwnd); }
 bool OwnerDraw(HWND hwnd) { return (Style(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 bool Variable(HWND hwnd) { return (Style(hwnd) & LBS_OWNERDRAWVARIABLE) != 0; }
 bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (Style(hwnd) & LBS_HASSTRINGS); }
+// Items flow down a column, then into the next one to the right; the
+// horizontal bar scrolls by whole columns and top is the first item of the
+// leftmost shown column.
+bool MultiColumn(HWND hwnd) { return (Style(hwnd) & LBS_MULTICOLUMN) != 0 && !Variable(hwnd); }
 int Count(const ListState* st) { return static_cast<int>(st->items.size()); }
 bool Valid(const ListState* st, int i) { return i >= 0 && i < Count(st); }
 
@@ -90,10 +95,28 @@ RECT InnerWide(HWND hwnd) {
   return rc;
 }
 
-// The horizontal bar is there while the extent is wider than the list.
+// The columns of a multi-column list: the column width (the default is 16
+// average characters), the items per column and the whole columns the
+// list shows (each at least 1).
+int ColumnWidth(const ListState* st) {
+  return st->columnWidth > 0 ? st->columnWidth : std::max(1, 16 * Measure(st->font).AveWidth());
+}
+int RowsPerColumn(HWND hwnd, const ListState* st, bool withBar);
+int ShownColumns(HWND hwnd, const ListState* st) {
+  RECT in = InnerWide(hwnd);
+  return std::max(1, static_cast<int>(in.right - in.left) / ColumnWidth(st));
+}
+int ColumnCount(HWND hwnd, const ListState* st, bool withBar) {
+  const int rows = RowsPerColumn(hwnd, st, withBar);
+  return (Count(st) + rows - 1) / rows;
+}
+
+// The horizontal bar is there while the extent is wider than the list (a
+// multi-column list: while its columns do not all show).
 bool HasHBar(HWND hwnd) {
   if (!(Style(hwnd) & WS_HSCROLL)) return false;
   const ListState* st = StateOf<ListState>(hwnd);
+  if (st && MultiColumn(hwnd)) return ColumnCount(hwnd, st, false) > ShownColumns(hwnd, st);
   RECT in = InnerWide(hwnd);
   return st && st->hExtent > in.right - in.left;
 }
@@ -125,8 +148,15 @@ int HeightOf(HWND hwnd, const ListState* st, int i) {
   return std::max(1, st->itemHeight);
 }
 
+// withBar: the room above the horizontal bar when the list has one.
+int RowsPerColumn(HWND hwnd, const ListState* st, bool withBar) {
+  RECT in = withBar ? Inner(hwnd) : InnerWide(hwnd);
+  return std::max(1, static_cast<int>(in.bottom - in.top) / std::max(1, st->itemHeight));
+}
+
 // How many items from top fit wholly (at least one).
 int VisibleFrom(HWND hwnd, const ListState* st, int from) {
+  if (MultiColumn(hwnd)) return RowsPerColumn(hwnd, st, true) * ShownColumns(hwnd, st);
   RECT in = Inner(hwnd);
   int room = in.bottom - in.top;
   if (!Variable(hwnd)) return std::max(1, room / std::max(1, st->itemHeight));
@@ -142,6 +172,8 @@ int VisibleFrom(HWND hwnd, const ListState* st, int from) {
 int MaxTop(HWND hwnd, const ListState* st) {
   int n = Count(st);
   if (n == 0) return 0;
+  if (MultiColumn(hwnd))
+    return std::max(0, ColumnCount(hwnd, st, true) - ShownColumns(hwnd, st)) * RowsPerColumn(hwnd, st, true);
   if (!Variable(hwnd)) return std::max(0, n - VisibleFrom(hwnd, st, 0));
   // The lowest top that still fills the list with the last items.
   RECT in = Inner(hwnd);
@@ -163,6 +195,15 @@ ScrollState BarState(HWND hwnd, const ListState* st) {
 ScrollState HBarState(HWND hwnd, const ListState* st) {
   RECT in = Inner(hwnd);
   ScrollState s;
+  if (MultiColumn(hwnd)) {
+    // Positions are columns.
+    s.min = 0;
+    s.max = std::max(0, ColumnCount(hwnd, st, true) - 1);
+    s.page = static_cast<UINT>(ShownColumns(hwnd, st));
+    s.pos = st->top / RowsPerColumn(hwnd, st, true);
+    ClampScroll(&s);
+    return s;
+  }
   s.min = 0;
   s.max = std::max(0, st->hExtent - 1);
   s.page = static_cast<UINT>(std::max<LONG>(0, in.right - in.left));
@@ -178,6 +219,7 @@ void Redraw(HWND hwnd) {
 
 void SetTop(HWND hwnd, ListState* st, int top) {
   top = std::clamp(top, 0, MaxTop(hwnd, st));
+  if (MultiColumn(hwnd)) top -= top % RowsPerColumn(hwnd, st, true);
   if (top != st->top) {
     st->top = top;
     Redraw(hwnd);
@@ -196,6 +238,13 @@ void SetLeft(HWND hwnd, ListState* st, int left) {
 
 void EnsureVisible(HWND hwnd, ListState* st, int i) {
   if (!Valid(st, i)) return;
+  if (MultiColumn(hwnd)) {
+    const int rows = RowsPerColumn(hwnd, st, true);
+    const int column = i / rows, first = st->top / rows, shown = ShownColumns(hwnd, st);
+    if (column < first) SetTop(hwnd, st, column * rows);
+    else if (column >= first + shown) SetTop(hwnd, st, (column - shown + 1) * rows);
+    return;
+  }
   if (i < st->top) return SetTop(hwnd, st, i);
   int t = st->top;
   while (i >= t + VisibleFrom(hwnd, st, t) && t < i) ++t;
@@ -205,6 +254,15 @@ void EnsureVisible(HWND hwnd, ListState* st, int i) {
 bool ItemRect(HWND hwnd, const ListState* st, int i, RECT* r) {
   if (!Valid(st, i)) return false;
   RECT in = Inner(hwnd);
+  if (MultiColumn(hwnd)) {
+    const int rows = RowsPerColumn(hwnd, st, true), width = ColumnWidth(st), h = std::max(1, st->itemHeight);
+    const int k = i - st->top;
+    const int column = k >= 0 ? k / rows : -((-k + rows - 1) / rows);
+    const int row = k - column * rows;
+    const LONG x = in.left + column * width, y = in.top + row * h;
+    *r = RECT{x, y, x + width, y + h};
+    return true;
+  }
   int y = in.top;
   if (i >= st->top) {
     for (int k = st->top; k < i; ++k) y += HeightOf(hwnd, st, k);
@@ -223,6 +281,17 @@ int ItemAt(HWND hwnd, const ListState* st, POINT pt, bool* outside) {
   if (Count(st) == 0) {
     *outside = true;
     return 0;
+  }
+  if (MultiColumn(hwnd)) {
+    const int rows = RowsPerColumn(hwnd, st, true), h = std::max(1, st->itemHeight);
+    const int column = std::max(0, static_cast<int>(pt.x - in.left)) / ColumnWidth(st);
+    const int row = std::clamp(static_cast<int>(pt.y - in.top) / h, 0, rows - 1);
+    const int i = st->top + column * rows + row;
+    if (i >= Count(st)) {
+      *outside = true;
+      return Count(st) - 1;
+    }
+    return i;
   }
   if (pt.y < in.top) return std::max(0, st->top - 1);
   int y = in.top;
@@ -398,7 +467,7 @@ void PaintList(HWND hwnd, ListState* st, HDC hdc) {
   for (int i = st->top; i < Count(st); ++i) {
     RECT r;
     ItemRect(hwnd, st, i, &r);
-    if (r.top >= in.bottom) break;
+    if (MultiColumn(hwnd) ? r.left >= in.right : r.top >= in.bottom) break;
     // The item as wide as the extent, moved by what is scrolled sideways.
     RECT shifted = r;
     shifted.left -= st->left;
@@ -512,6 +581,14 @@ void KeyDownList(HWND hwnd, ListState* st, WPARAM vk) {
   int page = std::max(1, VisibleFrom(hwnd, st, st->top) - 1);
   int next = target;
   switch (vk) {
+    case VK_LEFT:
+      if (!MultiColumn(hwnd)) return;
+      next = target - RowsPerColumn(hwnd, st, true);
+      break;
+    case VK_RIGHT:
+      if (!MultiColumn(hwnd)) return;
+      next = target + RowsPerColumn(hwnd, st, true);
+      break;
     case VK_UP: next = target - 1; break;
     case VK_DOWN: next = (st->cur < 0 && !AnyMulti(hwnd)) ? 0 : target + 1; break;
     case VK_PRIOR: next = target - page; break;
@@ -581,6 +658,21 @@ void ScrollBy(HWND hwnd, ListState* st, WORD code, int thumbPos) {
 }
 
 void ScrollSideways(HWND hwnd, ListState* st, WORD code, int thumbPos) {
+  if (MultiColumn(hwnd)) {
+    const int rows = RowsPerColumn(hwnd, st, true), page = ShownColumns(hwnd, st) * rows;
+    switch (code) {
+      case SB_LINELEFT: SetTop(hwnd, st, st->top - rows); break;
+      case SB_LINERIGHT: SetTop(hwnd, st, st->top + rows); break;
+      case SB_PAGELEFT: SetTop(hwnd, st, st->top - page); break;
+      case SB_PAGERIGHT: SetTop(hwnd, st, st->top + page); break;
+      case SB_LEFT: SetTop(hwnd, st, 0); break;
+      case SB_RIGHT: SetTop(hwnd, st, Count(st)); break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: SetTop(hwnd, st, thumbPos * rows); break;
+      default: break;
+    }
+    return;
+  }
   RECT in = Inner(hwnd);
   int page = std::max<int>(1, in.right - in.left);
   int line = std::max(1, Measure(st->font).AveWidth());
@@ -979,6 +1071,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_DIR:
       return AddDirectory(hwnd, st, static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
+    case LB_SETCOLUMNWIDTH:
+      st->columnWidth = static_cast<int>(wParam);
+      SetTop(hwnd, st, st->top);
+      Redraw(hwnd);
+      return 0;
     case LB_SETHORIZONTALEXTENT:
       st->hExtent = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
       // The bar may come or go: the rows that fit and the offset follow.

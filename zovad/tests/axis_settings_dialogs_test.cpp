@@ -1,0 +1,275 @@
+// The axis settings dialogs on a hand-made document: x every 0.1 ms from
+// 0.1 ms to 2 ms; V(1) = (t - 1 ms) * 1000 (so -0.9 .. 1, crossing 0) and
+// V(2) = 1 + t * 1000 (1.1 .. 3). The recorded lines are worked by hand from
+// the record formats ("%g%c %g%c" for a range).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/model/plot_records.h"
+#include "zovad/app/axis_commands.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/dialogs/axis_settings_dialogs.h"
+#include "zovad/expression/trace_parse.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace axis_settings_dialogs_test {
+
+namespace td = kstv::testdriver;
+
+tracetest::HandSection Ramps() {
+  tracetest::HandSection s;
+  std::vector<double> v1, v2;
+  for (int i = 1; i <= 20; ++i) {
+    const double t = i * 1e-4;
+    s.x.push_back(t);
+    v1.push_back((t - 1e-3) * 1000);
+    v2.push_back(1 + t * 1000);
+  }
+  s.columns.push_back({{"V(1)"}, v1, {}});
+  s.columns.push_back({{"V(2)"}, v2, {}});
+  return s;
+}
+
+// The document on plot 0 with V(1) on y axis 0, and the command log.
+class AxisDialogs : public ::testing::Test {
+ protected:
+  AxisDialogs() : hand({Ramps()}), fixture(hand.doc), plot(*fixture.plot) {
+    plot.startsGroup = 1;
+    PlotAxis& y = *plot.yAxes[0];
+    int made = 0;
+    EXPECT_EQ(TraceExprParse(&made, y.traces, nullptr, nullptr, "V(1)", 0, 0, 0), 1);
+    y.traceCount = static_cast<std::int16_t>(made);
+    y.rangeMode = kRangeAuto;
+  }
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    ASSERT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+  }
+  void TearDown() override {
+    g_playback.active = nullptr;
+    StopCommandLog();
+    td::ClearDialogScripts();
+    DesktopReset();
+  }
+  void Lines(const std::string& text) {
+    source = std::make_unique<CIpcTextSource>(text.c_str());
+    g_playback.active = source.get();
+  }
+  // The lines recorded so far (the header left out); recording restarts.
+  std::vector<std::string> Recorded() {
+    g_playback.active = nullptr;
+    StopCommandLog();
+    std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/rec.cmd"));
+    EXPECT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+    return std::vector<std::string>(lines.begin() + 1, lines.end());
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+  }
+
+  kstv::testing::TestDir dir;
+  tracetest::RecordingHost host;
+  tracetest::HandDocument hand;
+  tracetest::TracePlot fixture;
+  Plot& plot;
+  std::unique_ptr<CIpcTextSource> source;
+};
+
+TEST_F(AxisDialogs, XRangesRecordAndReplayTheSame) {
+  struct Case {
+    const char* typed;
+    const char* recorded;
+    char unit;
+  } cases[] = {{"1ms 5ms", "0.001s 0.005s", 's'}, {"1ms 5mV", "0.001x 0.005x", 'x'}};
+  for (const Case& c : cases) {
+    XAxisAutoRange(kAxisRequestUnchecked);
+    Recorded();
+    Lines(std::string("Set Range\n") + c.typed + "\nOK\n");
+    CXAxisDlg dialog;
+    ASSERT_EQ(dialog.DoModal(nullptr), 1) << c.typed;
+    const std::vector<std::string> lines = Recorded();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Set Range", c.recorded, "OK"})) << c.typed;
+    EXPECT_EQ(plot.xAxis->rangeMode, kRangeManual);
+    EXPECT_EQ(plot.xAxis->userUnit, c.unit);
+
+    // The recording replayed from an automatic axis: the same range, the
+    // same lines; replayed again on that range only the button word.
+    const double low = plot.xAxis->userMin, high = plot.xAxis->userMax;
+    XAxisAutoRange(kAxisRequestUnchecked);
+    Recorded();
+    Lines(Joined(lines));
+    CXAxisDlg again;
+    ASSERT_EQ(again.DoModal(nullptr), 1);
+    EXPECT_EQ(plot.xAxis->userMin, low);
+    EXPECT_EQ(plot.xAxis->userMax, high);
+    EXPECT_EQ(Recorded(), lines);
+    Lines(Joined(lines));
+    CXAxisDlg same;
+    ASSERT_EQ(same.DoModal(nullptr), 1);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(AxisDialogs, LogToolButtonAndRefusals) {
+  // The Log X button's toggle: the dialog's lines, no window.
+  for (int round = 0; round < 2; ++round) {
+    CXAxisDlg toggle;
+    toggle.preset = plot.xAxis->logScale ? kXPresetLinear : kXPresetLog;
+    toggle.Replay();
+    toggle.Record();
+    EXPECT_EQ(toggle.m_hWnd, nullptr);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{round == 0 ? "Log" : "Linear", "OK"}));
+    EXPECT_EQ(plot.xAxis->logScale, round == 0 ? 1 : 0);
+  }
+
+  // Equal ends are refused before anything changes; the button word stays.
+  Lines("Set Range\n1m 1m\nOK\n");
+  CXAxisDlg equal;
+  equal.DoModal(nullptr);
+  EXPECT_EQ(plot.xAxis->rangeMode, kRangeAuto);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Display Data Range \nRange values must be different."}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+
+  // Restricting while the x variable is not the sweep variable.
+  host.boxes.clear();
+  Lines("X Variable\nV(2)\nRestrict Data\n0.5m 1m\nOK\n");
+  CXAxisDlg restrict;
+  restrict.DoModal(nullptr);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|X variable must be TIME in order to Restrict_data."}));
+  EXPECT_STREQ(plot.xVariable->text, "TIME");
+}
+
+TEST_F(AxisDialogs, XRangeTypedInTheWindow) {
+  CXAxisDlg dialog;
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, kAxisUser), BM_CLICK, 0, 0);
+    SetDlgItemText(h, kAxisLow, "1ms");
+    SetDlgItemText(h, kAxisHigh, "5ms");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Set Range", "0.001s 0.005s", "OK"}));
+
+  // A number that does not parse keeps the dialog open with its message.
+  CXAxisDlg bad;
+  td::QueueDialogScript([](HWND h) {
+    SetDlgItemText(h, kAxisLow, "1.2.3");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(bad.DoModal(nullptr), 2);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Display Data Range \nInvalid first number : 1.2.3"}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Cancel"}));
+}
+
+TEST_F(AxisDialogs, FourierAndXVariable) {
+  // Fourier by the preset toggle, on and off again.
+  for (int round = 0; round < 2; ++round) {
+    CXAxisDlg toggle;
+    toggle.preset = kXPresetFourier;
+    toggle.Replay();
+    toggle.Record();
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{round == 0 ? "Fourier" : "Fourier OFF", "OK"}));
+    EXPECT_EQ(plot.xAxis->xMode, round == 0 ? kXModeFourier : kXModeNormal);
+  }
+  EXPECT_STREQ(plot.xVariable->text, "TIME");
+
+  // A new x variable, replayed from its lines and recorded the same.
+  Lines("X Variable\n  V(2) \nOK\n");
+  CXAxisDlg variable;
+  ASSERT_EQ(variable.DoModal(nullptr), 1);
+  EXPECT_STREQ(plot.xVariable->text, "V(2)");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"X Variable", "V(2)", "OK"}));
+  EXPECT_TRUE(host.boxes.empty());
+
+  // Performance analysis by the preset on one section: refused before
+  // anything changes, and the preset ends as Cancel.
+  CXAxisDlg perf;
+  perf.preset = kXPresetPerformance;
+  perf.Replay();
+  perf.Record();
+  EXPECT_EQ(host.boxes,
+            (std::vector<std::string>{"Kestrava|More than one data section is required for Performance Analysis"}));
+  EXPECT_EQ(plot.xAxis->performance, 0);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Cancel"}));
+}
+
+TEST_F(AxisDialogs, XVariableChosenInTheAddTraceDialog) {
+  CXAxisDlg dialog;
+  std::string caption;
+  td::QueueDialogScript([](HWND h) {
+    SendMessage(GetDlgItem(h, kXAxisVariable), BM_CLICK, 0, 0);
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  td::QueueDialogScript([&](HWND h) {
+    char text[64];
+    GetWindowText(h, text, sizeof text);
+    caption = text;
+    SetDlgItemText(h, 301, " V(2) ");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(dialog.DoModal(nullptr), 1);
+  EXPECT_EQ(caption, "X Axis Variable");
+  EXPECT_STREQ(plot.xVariable->text, "V(2)");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"X Variable", "V(2)", "OK"}));
+}
+
+TEST_F(AxisDialogs, YAxisTitleRangeAndLog) {
+  YAxisAdd();
+  plot.currentYAxis = 0;
+  // Only the second axis's title: its index first (0-based).
+  Lines("Use YAxis 1\nSet Axis Title\nVolts out\nOK\n");
+  CYAxisDlg title;
+  ASSERT_EQ(title.DoModal(nullptr), 1);
+  const std::vector<std::string> lines = Recorded();
+  EXPECT_EQ(lines, (std::vector<std::string>{"Use YAxis 1", "Set Axis Title", "Volts out", "OK"}));
+  ASSERT_NE(plot.yAxisTitles[1], nullptr);
+  EXPECT_STREQ(plot.yAxisTitles[1], "Volts out");
+  EXPECT_EQ(plot.currentYAxis, 0);
+
+  // The same typed in the window: axis 2 chosen in the combo box.
+  std::free(plot.yAxisTitles[1]);
+  plot.yAxisTitles[1] = nullptr;
+  CYAxisDlg shown;
+  td::QueueDialogScript([](HWND h) {
+    SendDlgItemMessage(h, kAxisNumber, CB_SETCURSEL, 1, 0);
+    SendMessage(h, WM_COMMAND, MAKEWPARAM(kAxisNumber, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, kAxisNumber)));
+    SetDlgItemText(h, kAxisTitle, "Volts out");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(shown.DoModal(nullptr), 1);
+  EXPECT_EQ(Recorded(), lines);
+
+  // A user range on axis 1, then Log on it while V(1) spans 0 under Auto.
+  Lines("Set Range\n-2V 2V\nOK\n");
+  CYAxisDlg range;
+  range.DoModal(nullptr);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Set Range", "-2V 2V", "OK"}));
+  EXPECT_EQ(plot.yAxes[0]->rangeMode, kRangeManual);
+  Lines("Auto Range\nLog\nOK\n");
+  CYAxisDlg log;
+  log.DoModal(nullptr);
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Kestrava|Y-axis #1 Display Data Range \nRange values must not include 0"}));
+  EXPECT_EQ(plot.yAxes[0]->logScale, 0);
+  EXPECT_EQ(plot.yAxes[0]->rangeMode, kRangeManual);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"OK"}));
+}
+
+}  // namespace axis_settings_dialogs_test
+}  // namespace
