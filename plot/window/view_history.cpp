@@ -100,6 +100,7 @@ int ZoomPrevious() {
 
 void ZoomClear() {
   PlotWindowData* w = CurrentPlotData();
+  if (!w || w->plotCount <= 0) return;
   int first = 0, last = 0;
   PlotGetGroup(w->currentPlot, &first, &last);
   for (int i = first; i <= last; ++i) {

@@ -401,7 +401,7 @@ bool CXAxisDlg::Validate() {
 int CXAxisDlg::Apply() {
   PlotAxis& x = *plot->xAxis;
   bool changed = false;
-  ViewHistoryPush(plotIndex);
+  ZoomPush(plotIndex);
   // Leaving performance analysis, then the Fourier view.
   if (x.performance && (fourier || !perfAnalysis)) {
     ZoomClear(plotIndex);
@@ -836,7 +836,7 @@ int CYAxisDlg::Record() {
       if (m_hWnd) return 0;
     } else {
       bool changed = false;
-      ViewHistoryPush(plotIndex);
+      ZoomPush(plotIndex);
       int named = m_startCurrent;
       const int before = plot->currentYAxis;
       for (int k = 0; k < axisCount; ++k) {

@@ -1,5 +1,6 @@
 // The performance-analysis dialog, the wizard's four pages and its loop.
 #include "zovad/dialogs/performance_wizard.h"
+#include "plot/window/view_history.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,17 +69,6 @@ Plot* CurrentPlot() {
   return w->plots[w->currentPlot];
 }
 
-// Empties the view histories of the plots that share the current plot's x
-// axis: the earlier views belong to the x axis being replaced.
-void ViewHistoriesClear() {
-  PlotWindowData* w = CurrentPlotData();
-  if (!w || w->plotCount <= 0) return;
-  int first = 0, last = -1;
-  PlotGetGroup(w->currentPlot, &first, &last);
-  for (int k = first; k <= last && k < w->plotCount; ++k)
-    if (w->plots[k] && w->plots[k]->viewHistory) w->plots[k]->viewHistory->count = 0;
-}
-
 void Redraw() {
   const Plot* plot = CurrentPlot();
   if (plot && plot->window) PlotRedrawAll();
@@ -89,7 +79,7 @@ void Redraw() {
 void EnterPerformanceAnalysis(const std::string* trace) {
   PlotWindowData* w = CurrentPlotData();
   if (!w || w->plotCount <= 0) return;
-  ViewHistoriesClear();
+  ZoomClear();
   if (PerformanceAnalysisStart(w->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr) == 1 && trace &&
       !trace->empty())
     TraceAdd(w->currentPlot, trace->c_str(), 0, 0, 0);
