@@ -20,10 +20,10 @@
 #include "plot/window/trace_tail.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
-#include "zovad/app/viewer_seams.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/live/live_update.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::map<const PlotTrace*, int> g_oldCounts;
 int ExtendFailed() {
   const std::string text = std::string(kExtendNoMemory) + " at " + kSupportTelephone + ".\n";
   Host().MessageBoxInfo("Kestrava", text.c_str(), nullptr);
-  AutoUpdateStop();
+  StopAutoUpdate();
   return -1;
 }
 
@@ -133,7 +133,8 @@ int TracesExtend(const char* dataFileName) {
   if (grown == -1) return ExtendFailed();
   if (!doc->digitalTable.empty()) DigitalTracesExtend(*w);
   g_oldCounts.clear();
-  if (newRows == oldRows) return 0;
+  const PlotTrace* x = w->plots[0]->xVariable;
+  if (newRows == oldRows && (!x || x->pointCount >= doc->mergedX.Count())) return 0;
   const int count = doc->mergedX.Count();
 
   // Every new block is made before any is taken: a failure leaves every

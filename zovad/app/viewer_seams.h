@@ -6,7 +6,3 @@
 // file: 1 nothing to save, 0 saved, -2 a write failed. The displays come
 // with the settings files; until then the answer is 1.
 int LastSessionSave();
-// Switches auto-update off. The update timer and the status line come with
-// the viewer's frame; until then the current window stops counting its data
-// as limited (dataLimited 0).
-void AutoUpdateStop();
