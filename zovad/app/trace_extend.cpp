@@ -52,6 +52,10 @@ double* GrownValues(PlotTrace* trace, int count) {
   if (!grown) return nullptr;
   const int old = std::min(trace->values ? trace->pointCount : 0, count);
   for (int i = 0; i < count; ++i) grown[i] = kMissingValue;
+  if (old > 0) std::copy(trace->values, trace->values + old, grown);
+  // A trace whose points depend on their own data alone computes the new
+  // points only: the step stays as quick however long the file grows.
+  if (old > 0 && old < count && TraceComputeTail(trace, grown, old, count)) return grown;
   auto* fresh = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(count)));
   if (!fresh) {
     std::free(grown);
