@@ -184,7 +184,8 @@ void ZovadDocument::OnFileClose() {
   }
   for (ZovadDocument* doc : OpenDocuments())
     if (holds(doc)) {
-      StopAutoUpdate();
+      // Closing a file the simulator still writes ends the live update.
+      if (DataFirstLimitedFile(*doc)) StopAutoUpdate();
       doc->OnCloseDocument();
     }
 }
