@@ -19,6 +19,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/primitives.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/live/live_update.h"
 
 namespace {
 
@@ -69,10 +70,13 @@ void ShowLocked(const char* path, const std::string& holder) {
 }
 
 // The simulator writes the file: ask it for live updates.
+// The simulator becomes the target of the later requests (kind 0 sends
+// nothing).
 bool NegotiateLiveUpdate(DWORD simulator, const LiveUpdateMode& mode) {
+  SendAutoUpdateRequest(0, simulator);
   IpcNotify(kIpcCmdAppText, AutoUpdateRequestText(mode).c_str(), HwndFromId(simulator));
   if (WaitForAnswer(simulator)) return true;
-  IpcNotify(kIpcCmdAppText, AutoUpdateStopText().c_str(), HwndFromId(simulator));
+  SendAutoUpdateRequest(kAutoUpdateRequestStop, 0);
   return false;
 }
 

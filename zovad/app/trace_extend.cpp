@@ -20,10 +20,10 @@
 #include "plot/window/trace_tail.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
-#include "zovad/app/viewer_seams.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/live/live_update.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::map<const PlotTrace*, int> g_oldCounts;
 int ExtendFailed() {
   const std::string text = std::string(kExtendNoMemory) + " at " + kSupportTelephone + ".\n";
   Host().MessageBoxInfo("Kestrava", text.c_str(), nullptr);
-  AutoUpdateStop();
+  StopAutoUpdate();
   return -1;
 }
 
@@ -52,6 +52,10 @@ double* GrownValues(PlotTrace* trace, int count) {
   if (!grown) return nullptr;
   const int old = std::min(trace->values ? trace->pointCount : 0, count);
   for (int i = 0; i < count; ++i) grown[i] = kMissingValue;
+  if (old > 0) std::copy(trace->values, trace->values + old, grown);
+  // A trace whose points depend on their own data alone computes the new
+  // points only: the step stays as quick however long the file grows.
+  if (old > 0 && old < count && TraceComputeTail(trace, grown, old, count)) return grown;
   auto* fresh = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(count)));
   if (!fresh) {
     std::free(grown);
@@ -133,7 +137,8 @@ int TracesExtend(const char* dataFileName) {
   if (grown == -1) return ExtendFailed();
   if (!doc->digitalTable.empty()) DigitalTracesExtend(*w);
   g_oldCounts.clear();
-  if (newRows == oldRows) return 0;
+  const PlotTrace* x = w->plots[0]->xVariable;
+  if (newRows == oldRows && (!x || x->pointCount >= doc->mergedX.Count())) return 0;
   const int count = doc->mergedX.Count();
 
   // Every new block is made before any is taken: a failure leaves every

@@ -27,6 +27,7 @@
 #include "zovad/data/histogram.h"
 #include "zovad/data/trace_ranges.h"
 #include "zovad/data/value_parse.h"
+#include "zovad/dialogs/small_dialogs.h"
 #include "zovad/expression/trace_compile.h"
 #include "zovad/view/message_text_window.h"
 
@@ -98,7 +99,14 @@ void ViewerPlotHost::HistogramDraw(int plotIndex, int tracePosition) {
 
 void ViewerPlotHost::StatusLineSetText(const char* text) { StatusLineShowText(text ? text : ""); }
 
-int ViewerPlotHost::EditTextDialog(const char*, const char*, const char*, int, std::string*) { return 0; }
+int ViewerPlotHost::EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
+                                   std::string* answer) {
+  // The preset text is selected, so that typing replaces it.
+  CEditLineDlg dialog(prompt, title, initial, capacity, true);
+  if (dialog.DoModal(nullptr) != IDOK) return 0;
+  if (answer) *answer = dialog.GetText();
+  return 1;
+}
 
 PlotWindow* ViewerPlotHost::PlotWindowForView(const char* title, int windowArgument) {
   if (!viewWindow || !options) return nullptr;

@@ -29,8 +29,7 @@ class ViewerPlotHost : public PlotHost {
   void HistogramFree(PlotTrace* trace) override;
   void HistogramDraw(int plotIndex, int tracePosition) override;
   // The status line of the data loading (StatusLineShowText); the text
-  // entry dialog comes with the viewer's frame: until then every prompt
-  // counts as cancelled.
+  // entry is the one-line edit dialog (CEditLineDlg).
   void StatusLineSetText(const char* text) override;
   int EditTextDialog(const char* prompt, const char* title, const char* initial, int capacity,
                      std::string* answer) override;

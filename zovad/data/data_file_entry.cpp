@@ -23,6 +23,8 @@ bool SamePath(const std::string& name, const CString& full) {
 
 DataFileReader::~DataFileReader() = default;
 
+int DataFileReader::MessageCount(const std::vector<int>&, int*) { return 0; }
+
 void FreeDataSection(DataSection* section) {
   if (!section) return;
   *section = DataSection{};

@@ -100,6 +100,10 @@ class DataFileReader {
   // subsection, or 0 for a section without any): 1 with the text (entries
   // "KEY=value" each ended by a NUL), 0 when there is none.
   virtual int MessageText(const DataSection& section, int span, int index, std::string* text) = 0;
+  // The number of simulation messages the file holds for the listed
+  // sections (their section numbers): 1 with *count, 0 when it could not
+  // be asked (as by default).
+  virtual int MessageCount(const std::vector<int>& sectionNumbers, int* count);
 };
 
 struct DataFileEntry {

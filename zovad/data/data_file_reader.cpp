@@ -89,6 +89,19 @@ class RequestReader final : public DataFileReader {
     return 1;
   }
 
+  int MessageCount(const std::vector<int>& sectionNumbers, int* count) override {
+    if (!entry_->file || !count) return 0;
+    MessageRecord record;
+    for (int n : sectionNumbers) record.sections.push_back(static_cast<std::int16_t>(n));
+    DataRequestBlock r;
+    r.kind = DATA_MESSAGE;
+    r.sub = 2;
+    r.data = &record;
+    if (DataRequest(&r, entry_->file) != DATA_OK) return 0;
+    *count = record.index;
+    return 1;
+  }
+
  private:
   // Rows [0, rows) of subsection u into the arrays from index at on.
   bool ReadPart(DataSection& s, int u, std::int32_t at, std::int32_t rows, const std::vector<int>& columns) {

@@ -132,7 +132,8 @@ int SectionsCompatible(const DataSection& a, const DataSection& b, int* question
     const int status = NameListsEqual(a, b, &equal);
     if (status != 0) return status;
     if (!equal && questionState && *questionState == 1)
-      *questionState = g_question() == kAnswerDoNotSkip ? 3 : 2;
+      // Only the Skip button skips: a replayed dialog answers 0.
+      *questionState = g_question() == kAnswerSkipInconsistent ? 2 : 3;
   }
   if (a.valueWidth != b.valueWidth) return 0;
   return SameNameNoCase(a.sweepName, b.sweepName) ? 1 : 0;

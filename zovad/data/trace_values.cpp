@@ -84,6 +84,25 @@ EvalProgram ProgramOf(const PlotTrace& trace, int k) {
   return program;
 }
 
+// Whether each point of the code depends on that point's data alone.
+bool PointwiseCode(const std::int32_t* code) {
+  for (const std::int32_t* w = code; *w != kCodeEnd; ++w) {
+    if (*w >= 0) continue;
+    switch (*w) {
+      case kOpConstant:
+        ++w;  // its operand
+        break;
+      case kOpAdd: case kOpSubtract: case kOpMultiply: case kOpDivide: case kOpAbs: case kOpNegate:
+      case kOpSgn: case kOpMagnitude: case kOpReal: case kOpImaginary: case kOpDb: case kOpExp: case kOpLog:
+      case kOpLog10: case kOpPower: case kOpSqrt: case kOpSin: case kOpCos: case kOpTan: case kOpAtan:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 // Messages of the performance analysis's evaluation.
 constexpr char kSearchFailed[] = "Goal Function not evaluated due to Goal Function search failure";
 constexpr char kTooFewSucceeded[] = "%d goal function searches succeeded, aborting %s";
@@ -192,6 +211,45 @@ void HistogramRebuild(Plot& plot, PlotTrace* trace, const double* values, int n)
 }
 
 }  // namespace
+
+int TraceComputeTail(PlotTrace* trace, double* target, int first, int n) {
+  DUzavuZer* doc = CurrentDocument();
+  Plot* plot = CurrentPlot();
+  const XAxisData* xData = plot ? AxisXData(plot->xAxis) : nullptr;
+  if (!trace || !target || !doc || !xData || !xData->xInUse || trace->codeListCount != 1 || !trace->codeLists)
+    return 0;
+  const XValueList& xs = *xData->xInUse;
+  if (n > xs.Count() || first < 0 || first >= n) return 0;
+  if (plot->xAxis->xMode != kXModeNormal || plot->xAxis->performance || xData->oneValuePerSection ||
+      trace->kind == 3 || doc->analysisLetter == 'A')
+    return 0;
+  if (IsSweepOnly(trace)) {
+    for (int i = first; i < n; ++i) target[i] = xs.values[static_cast<std::size_t>(i)];
+    return 1;
+  }
+  const std::int32_t* code = trace->codeLists[0];
+  if (!PointwiseCode(code)) return 0;
+  std::vector<int> columns;
+  if (!ListColumns(*doc, code, &columns)) return 0;
+  if (!columns.empty() && !doc->ColumnsLoad(static_cast<int>(columns.size()), columns.data())) return 0;
+  EvalContext context;
+  context.document = doc;
+  context.x = xs.values.data();
+  context.count = n;
+  const EvalProgram program = ProgramOf(*trace, 0);
+  // The interpolation of each column starts near the first new point
+  // instead of at the first row.
+  for (int column : columns) doc->analogTable[static_cast<std::size_t>(column)].interpolationRow = first;
+  std::vector<double> values(static_cast<std::size_t>(n - first));
+  for (int p = first; p < n; ++p) {
+    double re = 0;
+    const int result = EvalPointReal(context, 0, program, p, &re);
+    if (result == kEvalAbort || result == kEvalError) return 0;
+    values[static_cast<std::size_t>(p - first)] = result == kEvalNoValue ? kMissingValue : re;
+  }
+  std::copy(values.begin(), values.end(), target + first);
+  return 1;
+}
 
 double* TraceComputeValues(PlotTrace* trace, double* target, int n, int quiet) {
   DUzavuZer* doc = CurrentDocument();

@@ -331,7 +331,10 @@ int DataGrow(DUzavuZer& doc, bool grow, std::int32_t* oldRows, std::int32_t* new
     const int result = DataGrowRead(doc, oldRows, newRows);
     if (result != 0) return result;
   }
-  if (*newRows == *oldRows && doc.mergedX.Count() > 0) return 0;
+  // A second window on the same file finds the shared section grown
+  // already: its own merged x values are built still.
+  const bool behind = doc.sections.size() == 1 && doc.mergedX.Count() < *newRows;
+  if (*newRows == *oldRows && doc.mergedX.Count() > 0 && !behind) return 0;
   const std::int32_t before = doc.mergedX.Count();
   if (!DataAllSectionsDigital(doc) && !MergedXValuesBuild(doc)) return -2;
   *reallocated = doc.mergedX.Count() != before;

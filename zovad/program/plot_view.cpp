@@ -33,6 +33,7 @@
 #include "zovad/commands/command_language.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_files.h"
+#include "zovad/live/message_summary.h"
 #include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
@@ -254,6 +255,7 @@ void ZAzizeVode::StopPlotWindow() {
   if (!m_plotWindow) return;
   MakeCurrent();
   g_viewerContextSlot = static_cast<ViewerContext*>(m_plotWindow->context);
+  MessageSummaryWindowClosed(m_plotWindow);
   ViewerStateFree();
   m_plotWindow = nullptr;
   SetCurrentDocument(nullptr);

@@ -12,7 +12,7 @@
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_host.h"
 #include "plot/texts/plot_texts.h"
-#include "zovad/app/viewer_seams.h"
+#include "zovad/live/live_update.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
 #include "zovad/commands/command_language.h"
@@ -184,7 +184,8 @@ void ZovadDocument::OnFileClose() {
   }
   for (ZovadDocument* doc : OpenDocuments())
     if (holds(doc)) {
-      AutoUpdateStop();
+      // Closing a file the simulator still writes ends the live update.
+      if (DataFirstLimitedFile(*doc)) StopAutoUpdate();
       doc->OnCloseDocument();
     }
 }

@@ -31,8 +31,10 @@
 #include "zovad/commands/command_language.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/dialogs/file_select_dialog.h"
+#include "zovad/live/live_update.h"
 #include "zovad/program/frames.h"
 #include "zovad/program/ipc_client.h"
+#include "zovad/program/live_windows.h"
 #include "zovad/program/plot_view.h"
 #include "zovad/program/resource_ids.h"
 #include "zovad/program/viewer_doc.h"
@@ -102,6 +104,7 @@ BEGIN_MESSAGE_MAP(CZovadApp, CWinApp)
   ON_COMMAND_RANGE(kCmdLogCommands, kCmdRunCommands, OnLanguageCommand)
   ON_COMMAND_RANGE(kCmdSelectPlotWindow, kCmdSelectPlotWindow, OnLanguageCommand)
   ON_UPDATE_COMMAND_UI_RANGE(kCmdLogCommands, kCmdRunCommands, OnUpdateLanguageCommand)
+  ON_COMMAND(ID_ZOVAD_LIVE_STEP, OnLiveStep)
 END_MESSAGE_MAP()
 
 CZovadApp::CZovadApp() : CWinApp(kZovadName) {}
@@ -179,6 +182,7 @@ int CZovadApp::PreStart() {
   host_->options = displayOptions_.get();
   g_viewerContextSlot = nullptr;
   g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+  InstallLiveUpdateAndQuestions();
   return 1;
 }
 
@@ -333,6 +337,8 @@ void CZovadApp::OnHelpTopic(UINT id) {
 }
 
 void CZovadApp::OnLanguageCommand(UINT id) { CommandLanguageOnCommand(id); }
+
+void CZovadApp::OnLiveStep() { OnAutoUpdate(); }
 
 void CZovadApp::OnUpdateLanguageCommand(CCmdUI* ui) {
   int checked = 0;

@@ -67,6 +67,8 @@ class CZovadApp : public CWinApp {
   // command language, with their menu states.
   void OnLanguageCommand(UINT id);
   void OnUpdateLanguageCommand(CCmdUI* ui);
+  // "file auto_update" from the simulator (zovad/live/live_update.h).
+  void OnLiveStep();
 
   // The pointer shapes of the plot windows (null before PostStart).
   CursorShapeTable* CursorTable() const { return cursorTable_.get(); }

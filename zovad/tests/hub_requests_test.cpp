@@ -34,6 +34,7 @@
 #include "zovad/app/hub_requests.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
+#include "zovad/live/live_update.h"
 
 namespace {
 namespace hub_requests_test {
@@ -319,6 +320,29 @@ TEST_F(HubRequestsTest, AFileTheSimulatorWritesIsGrantedInLiveUpdateMode) {
   EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   ASSERT_FALSE(g_appTexts.empty());
   EXPECT_EQ(g_appTexts.back(), "file auto_update");
+}
+
+// The later requests go to the simulator the live open named: the current
+// mode's request (every 5 percent: "PERCENT", a blank and 5), the stop
+// request, and nothing for any other kind.
+TEST_F(HubRequestsTest, LaterRequestsGoToTheSimulatorOfTheLiveOpen) {
+  Watchdog dog(90);
+  StartHubAndBecomeViewer();
+  Peer sim = StartPeerHolding("SorvanAD", 2);
+  Tell(sim, "answer30 file auto_update");
+  SetLiveUpdateMode({LiveUpdateMode::kAuto, 0});
+  int autoUpdate = 0;
+  DUzavuZer doc;
+  ASSERT_TRUE(doc.LockDataFile(path_.c_str(), &autoUpdate));
+  EXPECT_EQ(AutoUpdateTarget(), sim.id);
+  SetLiveUpdateMode({LiveUpdateMode::kPercent, 5});
+  SendAutoUpdateRequest(kAutoUpdateRequestMode, 0);
+  SendAutoUpdateRequest(3, 0);
+  SendAutoUpdateRequest(kAutoUpdateRequestStop, 0);
+  const std::vector<std::string> expected{".AutoUpdate. AUTO", ".AutoUpdate. PERCENT 5", ".AutoUpdate. STOP"};
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return Received30(sim).size() >= expected.size(); }, 10000));
+  EXPECT_EQ(Received30(sim), expected);
+  DataFileGiveBack(path_.c_str());
 }
 
 // The viewer's clock is fixed; each turn of its wait loop moves it on by a

@@ -189,6 +189,8 @@ TEST_F(SectionListTest, CompatibilityAndTheInconsistentSectionsQuestion) {
       {"equal lists", &same, 1, kAnswerSkipInconsistent, 1, 1, 0},
       {"a byte differs, skip", &otherByte, 1, kAnswerSkipInconsistent, 1, 2, 1},
       {"a byte differs, do not skip", &otherByte, 1, kAnswerDoNotSkip, 1, 3, 1},
+      // A replayed dialog answers 0: only the Skip button skips.
+      {"a byte differs, replayed answer", &otherByte, 1, 0, 1, 3, 1},
       {"sizes differ", &otherSize, 1, kAnswerDoNotSkip, 1, 3, 1},
       {"already answered", &otherByte, 2, kAnswerDoNotSkip, 1, 2, 0},
       {"already answered, do not skip", &otherByte, 3, kAnswerSkipInconsistent, 1, 3, 0},

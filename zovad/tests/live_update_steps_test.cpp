@@ -1,0 +1,268 @@
+// The steps of a live update as the command "file auto_update" runs them:
+// the argument line ("stop", "Limit Rows: ..."), and the last step over two
+// plot windows on one data file the simulator wrote with three setup
+// violations (tests/circuits/ff_setup_three.cir): it asks the plural
+// question with the count datread.py finds in the file, ends the file's
+// live state, and both windows share one message summary whose caption
+// lists them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/model/display_options.h"
+#include "plot/model/plot_records.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "zovad/app/current_document.h"
+#include "zovad/app/data_attach.h"
+#include "zovad/app/trace_remove.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/app/viewer_host.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/context/viewer_context.h"
+#include "zovad/live/live_update.h"
+#include "zovad/live/message_summary.h"
+#include "zovad/tests/simulated_files.h"
+
+namespace {
+namespace live_update_steps_test {
+
+namespace fs = std::filesystem;
+namespace td = kstv::testdriver;
+
+TEST(LiveUpdateQuestion, SingularAndPlural) {
+  EXPECT_EQ(SimulationMessagesQuestion(1), "One message occurred during simulation.\nView a summary of messages?");
+  EXPECT_EQ(SimulationMessagesQuestion(3), "3 messages occurred during simulation.\nView a summary of messages?");
+}
+
+// The argument line sets the current window's digital time limit: only a
+// "Limit Rows" line with at least one digital row and a positive time
+// gives one; one that does not match reads as zeros. No window is open,
+// so each step ends asking the simulator to stop.
+TEST(LiveUpdateLimitRows, TheDigitalTimeLimitFollowsTheLine) {
+  struct Case {
+    const char* line;  // null: no source plays
+    double limit;
+  } cases[] = {
+      {"Limit Rows: Analog = 120 Digital = 4 DigTime =       2.500000e-06", 2.5e-6},
+      {"Limit Rows: Analog = 120 Digital = 0 DigTime = 1e-06", 0},  // no digital rows
+      {"Limit Rows: Analog = 3 Digital = 2 DigTime = 0", 0},
+      {"Limit Rows: Analog = seven", 0},  // does not match
+      {"STOP", 5},                         // neither stop nor limits: the limit stays
+      {nullptr, 5},
+  };
+  PlotWindowData data;
+  g_plotCurrent.windowData = &data;
+  for (const Case& c : cases) {
+    data.runEndX = 5;
+    std::unique_ptr<CIpcTextSource> source;
+    if (c.line) source = std::make_unique<CIpcTextSource>(c.line);
+    g_playback.active = source.get();
+    OnAutoUpdate();
+    EXPECT_DOUBLE_EQ(data.runEndX, c.limit) << (c.line ? c.line : "(no source)");
+  }
+  g_playback.active = nullptr;
+  g_plotCurrent.windowData = nullptr;
+}
+
+// The number of messages datread.py finds in the file's sections.
+constexpr char kCountMessages[] = R"(import os, sys
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import datread
+reader = datread.BinaryReader(open(sys.argv[2], "rb").read(), sys.argv[2]).read()
+print(sum(len(section.messages) for section in reader.sections))
+)";
+
+// The windows of the test as the program's would be: each with its view
+// window and its document.
+struct TestWindow {
+  HWND view = nullptr;
+  std::unique_ptr<DUzavuZer> document;
+  // Freed by ViewerStateFree as the program's are.
+  PlotWindowData* data = new PlotWindowData;
+  CursorState* cursors = new CursorState;
+  ViewerContext* context = nullptr;
+  Plot* plot = nullptr;
+};
+std::vector<TestWindow*> g_windows;
+
+LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  LRESULT r = 0;
+  if (m == WM_ERASEBKGND) return 1;
+  for (TestWindow* t : g_windows)
+    if (t->plot && t->plot->window && t->plot->window->hwnd == h && t->plot->window->Dispatch(m, w, l, &r)) return r;
+  return DefWindowProc(h, m, w, l);
+}
+
+class Windows : public LiveUpdateWindows {
+ public:
+  DUzavuZer* DocumentOf(PlotWindow* window) override {
+    for (TestWindow* t : g_windows)
+      if (t->plot && t->plot->window == window) return t->document.get();
+    return nullptr;
+  }
+  void RefreshCaption(PlotWindow*) override { ++captions; }
+  int captions = 0;
+};
+
+class LiveUpdateSteps : public simulatedfiles::SimulatedSuite<LiveUpdateSteps> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/ff_setup_three.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    if (HasFatalFailure()) return;
+    kstv::display::StartDisplay();
+    SetPlotHost(&host_);
+    host_.options = &options_;
+    g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ViewProc;
+    wc.lpszClassName = "KstvLiveUpdateSteps";
+    RegisterClass(&wc);
+    host_.mainWindow = CreateWindow("KstvLiveUpdateSteps", "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                    nullptr, nullptr);
+    SetLiveUpdateWindows(&liveWindows_);
+    td::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    g_playback.active = nullptr;
+    // Each window taken down as the program's view does.
+    for (TestWindow* t : g_windows) {
+      PlotWindow* window = t->plot ? t->plot->window : nullptr;
+      MessageSummaryWindowClosed(window);
+      g_plotCurrent.windowData = t->data;
+      g_plotCurrent.cursors = t->cursors;
+      g_viewerContextSlot = t->context;
+      SetCurrentDocument(t->document.get());
+      ViewerStateFree();  // the plot window object goes with its last plot
+      DestroyWindow(t->view);
+      delete t;
+    }
+    g_windows.clear();
+    g_plotCurrent = PlotEngineCurrent{};
+    g_viewerContextSlot = nullptr;
+    SetCurrentDocument(nullptr);
+    SetLiveUpdateWindows(nullptr);
+    if (host_.mainWindow) DestroyWindow(host_.mainWindow);
+    SetPlotHost(nullptr);
+    kstv::display::StopDisplay();
+    SimulatedSuite::TearDown();
+  }
+
+  // A plot window over the file (a document of its own that shares the
+  // file's record with the others).
+  TestWindow* Open(const std::string& path) {
+    auto* t = new TestWindow;
+    g_windows.push_back(t);
+    t->document = std::make_unique<DUzavuZer>();
+    t->document->openedForOptimizer = true;  // every section without asking
+    EXPECT_TRUE(t->document->OpenDataFile(path.c_str()));
+    t->context = ViewerContextCreate();
+    g_viewerContextSlot = t->context;
+    t->view = CreateWindow("KstvLiveUpdateSteps", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 480, 360, nullptr,
+                           nullptr, nullptr, nullptr);
+    host_.viewWindow = t->view;
+    SetCurrentDocument(t->document.get());
+    g_plotCurrent.windowData = t->data;
+    g_plotCurrent.cursors = t->cursors;
+    t->plot = PlotWindowAttachData(*t->document, 0, true);
+    host_.viewWindow = nullptr;
+    EXPECT_NE(t->plot, nullptr);
+    EXPECT_TRUE(t->plot && t->plot->window);
+    return t;
+  }
+
+  ViewerPlotHost host_;
+  CDisplayOptions options_;
+  Windows liveWindows_;
+};
+
+TEST_F(LiveUpdateSteps, TheLastStepAsksAboutTheMessagesAndSharesOneSummary) {
+  KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
+  const std::string path = files_->host("work/ff_setup_three.dat");
+  dir_.write("count.py", kCountMessages);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", dir_.host("count.py"), KSTV_DATREAD, path}, &out), 0)
+      << out;
+  const int written = std::stoi(out);
+  ASSERT_EQ(written, 3) << "the simulator was expected to report each of the three late clock edges";
+
+  TestWindow* a = Open(path);
+  TestWindow* b = Open(path);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(a->document->dataFiles.size(), 1u);
+  DataFileEntry* entry = a->document->dataFiles[0];
+  ASSERT_EQ(entry, b->document->dataFiles[0]) << "the two windows' documents share the file's record";
+  EXPECT_EQ(CountSimulationMessages(*a->document, 0), written);
+
+  // The file as the simulator still writes it: 60 % done.
+  entry->autoUpdate = 60;
+  a->data->dataLimited = b->data->dataLimited = 60;
+  EXPECT_EQ(LiveDataPercent(*a->document), 60);
+
+  // An ordinary step changes nothing of the live state and asks nothing.
+  CIpcTextSource ordinary("");
+  g_playback.active = &ordinary;
+  OnAutoUpdate();
+  EXPECT_EQ(entry->autoUpdate, 60);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(WindowMessageSummary(a->plot->window), nullptr);
+
+  // "STOP" in capitals is no stop step either.
+  CIpcTextSource capitals("STOP");
+  g_playback.active = &capitals;
+  OnAutoUpdate();
+  EXPECT_EQ(entry->autoUpdate, 60);
+
+  td::QueueMessageBoxAnswer(IDNO);
+  CIpcTextSource stop("stop");
+  g_playback.active = &stop;
+  OnAutoUpdate();
+  g_playback.active = nullptr;
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0],
+            "Simulation Messages|3 messages occurred during simulation.\nView a summary of messages?");
+  EXPECT_EQ(entry->autoUpdate, 0);
+  EXPECT_EQ(a->data->dataLimited, 0);
+  EXPECT_EQ(b->data->dataLimited, 0);
+  EXPECT_EQ(liveWindows_.captions, 6);  // each window in each of the three steps
+  CMsgSummary* summary = WindowMessageSummary(a->plot->window);
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(WindowMessageSummary(b->plot->window), summary);
+  EXPECT_EQ(summary->windows.size(), 2u);
+  // The first window of the list is the one opened last (B).
+  EXPECT_EQ(summary->Title(), "Simulation Message Summary (B)(A)");
+
+  // Shown, the dialog carries the title and lists the three messages; a
+  // member closing takes it out of the caption.
+  summary->Show();
+  ASSERT_NE(summary->dialogWindow, nullptr);
+  char caption[128] = "";
+  GetWindowText(summary->dialogWindow, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Simulation Message Summary (B)(A)");
+  EXPECT_EQ(summary->shownCount, written);
+  MessageSummaryWindowClosed(b->plot->window);
+  GetWindowText(summary->dialogWindow, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Simulation Message Summary (A)");
+  summary->CloseDialog();
+  EXPECT_EQ(summary->dialogWindow, nullptr);
+  EXPECT_FALSE(summary->dialogOpen);
+}
+
+}  // namespace live_update_steps_test
+}  // namespace
