@@ -476,7 +476,8 @@ TEST_F(SorvanadE2E, OnTheScreenTheMainWindowShowsItsMenuBar) {
   int inkPixels = 0;
   unsigned rightEnd = 0;
   bool shown = false;
-  const auto end = Clock::now() + std::chrono::seconds(30);
+  // A loaded machine can take long to start the program and its hub.
+  const auto end = Clock::now() + std::chrono::seconds(60);
   while (!shown && Clock::now() < end) {
     std::string dump;
     int width = 0, height = 0;
