@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "orvath/operations/staging_directory.h"
+#include "orvath/tests/operation_fixture.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -26,28 +27,11 @@ using kstv::testing::RunCapture;
 using kstv::testing::SourceDir;
 using kstv::testing::TestDir;
 
-std::string Tool() { return BinaryDir() + "/bin/kstv-orvath"; }
-std::string Data() { return SourceDir() + "/orvath/tests/data/operations"; }
-
-void Fixture(TestDir& t) {
-  fs::create_directories(t.host("work/src"));
-  for (const char* d : {"design", "lib", "ext", "syslib", "e1", "e2"})
-    fs::copy(Data() + "/" + d, t.host(std::string("work/src/") + d), fs::copy_options::recursive);
-  t.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + t.win("work/src/syslib") + "\r\n");
-}
-
-std::vector<std::string> Lines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool HasLine(const std::string& out, const std::string& line) {
-  for (const std::string& l : Lines(out))
-    if (l == line) return true;
-  return false;
-}
+using operation_fixture::Data;
+using operation_fixture::Fixture;
+using operation_fixture::HasLine;
+using operation_fixture::Lines;
+using operation_fixture::Tool;
 
 // Nothing of an operation stays in the temporary directory.
 bool TemporaryDirectoryEmpty(TestDir& t) { return fs::is_empty(t.host("tmp")); }

@@ -18,6 +18,7 @@
 #include "orvath/operations/report_text.h"
 #include "orvath/workspace/design_workspace.h"
 #include "orvath/scanning/function_object.h"
+#include "orvath/tests/operation_fixture.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 
@@ -30,8 +31,11 @@ using kstv::testing::RunCapture;
 using kstv::testing::SourceDir;
 using kstv::testing::TestDir;
 
-std::string Tool() { return BinaryDir() + "/bin/kstv-orvath"; }
-std::string Data() { return SourceDir() + "/orvath/tests/data/operations"; }
+using operation_fixture::Data;
+using operation_fixture::Fixture;
+using operation_fixture::HasLine;
+using operation_fixture::Lines;
+using operation_fixture::Tool;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,15 +48,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
-}
-
-// The fixture's source directories under work/src, with work/src/syslib as
-// the LIBPATH directory of the suite ini file.
-void Fixture(TestDir& t) {
-  fs::create_directories(t.host("work/src"));
-  for (const char* d : {"design", "lib", "ext", "syslib", "e1", "e2"})
-    fs::copy(Data() + "/" + d, t.host(std::string("work/src/") + d), fs::copy_options::recursive);
-  t.write("windows/kstv.ini", "[KESTRAVA]\r\nLIBPATH=" + t.win("work/src/syslib") + "\r\n");
 }
 
 // Where a copy into work/out puts a file of the system directory
@@ -88,19 +83,6 @@ std::vector<std::string> Actions(const std::string& out) {
 
 int Count(const std::vector<std::string>& actions, const std::string& a) {
   return static_cast<int>(std::count(actions.begin(), actions.end(), a));
-}
-
-std::vector<std::string> Lines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool HasLine(const std::string& out, const std::string& line) {
-  for (const std::string& l : Lines(out))
-    if (l == line) return true;
-  return false;
 }
 
 TEST(CopyOperationModes, EachModeTakesItsFilesAndRewritesReferences) {
