@@ -25,6 +25,7 @@
 #include "zovad/app/current_document.h"
 #include "zovad/tests/trace_fixture.h"
 #include "zovad/tests/virtual_screen.h"
+#include "zovad/tests/dialog_replay_fixture.h"
 
 namespace {
 namespace add_trace_dialog_test {
@@ -104,7 +105,7 @@ TEST(AddTraceNames, InsertionSpacingAndCaret) {
 
 // A document with analog names (and a digital signal CLK with its alias)
 // current, and a host that records its boxes.
-class AddTraceDialog : public ::testing::Test {
+class AddTraceDialog : public dialog_replay_fixture::DialogReplayTest<> {
  protected:
   AddTraceDialog() : hand({Section()}) {
     hand.doc.sections[0]->digitalNames.push_back({"CLK", "CLOCK"});
@@ -120,31 +121,8 @@ class AddTraceDialog : public ::testing::Test {
     s.columns.back().names.push_back("V(INNER)");
     return s;
   }
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-  }
-  void TearDown() override {
-    g_playback.active = nullptr;
-    g_playback.running = nullptr;
-    StopCommandLog();
-    td::ClearDialogScripts();
-    DesktopReset();
-  }
-  void Lines(const char* text) {
-    source = std::make_unique<CIpcTextSource>(text);
-    g_playback.active = source.get();
-  }
-  std::string Next() {
-    char line[kCommandLineRoom];
-    return ReadArgumentLine(line, sizeof line) ? line : "<end>";
-  }
 
-  kstv::testing::TestDir dir;
-  plottest::TestPlotHost host;
   tracetest::HandDocument hand;
-  std::unique_ptr<CIpcTextSource> source;
 };
 
 TEST_F(AddTraceDialog, ListsSortFilterAndSearch) {

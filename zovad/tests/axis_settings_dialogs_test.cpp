@@ -21,6 +21,7 @@
 #include "zovad/dialogs/axis_settings_dialogs.h"
 #include "zovad/expression/trace_parse.h"
 #include "zovad/tests/trace_fixture.h"
+#include "zovad/tests/dialog_replay_fixture.h"
 
 namespace {
 namespace axis_settings_dialogs_test {
@@ -42,7 +43,7 @@ tracetest::HandSection Ramps() {
 }
 
 // The document on plot 0 with V(1) on y axis 0, and the command log.
-class AxisDialogs : public ::testing::Test {
+class AxisDialogs : public dialog_replay_fixture::DialogReplayTest<tracetest::RecordingHost> {
  protected:
   AxisDialogs() : hand({Ramps()}), fixture(hand.doc), plot(*fixture.plot) {
     plot.startsGroup = 1;
@@ -53,28 +54,8 @@ class AxisDialogs : public ::testing::Test {
     y.rangeMode = kRangeAuto;
   }
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    ASSERT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
-  }
-  void TearDown() override {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    td::ClearDialogScripts();
-    DesktopReset();
-  }
-  void Lines(const std::string& text) {
-    source = std::make_unique<CIpcTextSource>(text.c_str());
-    g_playback.active = source.get();
-  }
-  // The lines recorded so far (the header left out); recording restarts.
-  std::vector<std::string> Recorded() {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/rec.cmd"));
-    EXPECT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
-    return std::vector<std::string>(lines.begin() + 1, lines.end());
+    DialogReplayTest::SetUp();
+    StartLog();
   }
   static std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -82,12 +63,9 @@ class AxisDialogs : public ::testing::Test {
     return text;
   }
 
-  kstv::testing::TestDir dir;
-  tracetest::RecordingHost host;
   tracetest::HandDocument hand;
   tracetest::TracePlot fixture;
   Plot& plot;
-  std::unique_ptr<CIpcTextSource> source;
 };
 
 TEST_F(AxisDialogs, XRangesRecordAndReplayTheSame) {

@@ -18,39 +18,14 @@
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/cmd_dialog.h"
 #include "zovad/dialogs/file_select_dialog.h"
+#include "zovad/tests/dialog_replay_fixture.h"
 
 namespace {
 namespace cmd_dialog_test {
 
 namespace td = kstv::testdriver;
 
-class DialogReplay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-  }
-  void TearDown() override {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    td::ClearDialogScripts();
-    DesktopReset();
-  }
-  // Plays lines as a received text would.
-  void Lines(const char* text) {
-    source = std::make_unique<CIpcTextSource>(text);
-    g_playback.active = source.get();
-  }
-  std::string Next() {
-    char line[kCommandLineRoom];
-    return ReadArgumentLine(line, sizeof line) ? line : "<end>";
-  }
-
-  kstv::testing::TestDir dir;
-  plottest::TestPlotHost host;
-  std::unique_ptr<CIpcTextSource> source;
-};
+class DialogReplay : public dialog_replay_fixture::DialogReplayTest<> {};
 
 TEST(CmdDialogButtons, WordsAndCodes) {
   struct Case {

@@ -16,41 +16,19 @@
 #include "plot/tests/test_host.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/search_command_dialog.h"
+#include "zovad/tests/dialog_replay_fixture.h"
 
 namespace {
 namespace search_command_dialog_test {
 
 namespace td = kstv::testdriver;
 
-class SearchDialog : public ::testing::Test {
+class SearchDialog : public dialog_replay_fixture::DialogReplayTest<> {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    ASSERT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+    DialogReplayTest<>::SetUp();
+    StartLog();
   }
-  void TearDown() override {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    td::ClearDialogScripts();
-    DesktopReset();
-  }
-  void Lines(const std::string& text) {
-    source = std::make_unique<CIpcTextSource>(text.c_str());
-    g_playback.active = source.get();
-  }
-  std::vector<std::string> Recorded() {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/rec.cmd"));
-    EXPECT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
-    return std::vector<std::string>(lines.begin() + 1, lines.end());
-  }
-
-  kstv::testing::TestDir dir;
-  plottest::TestPlotHost host;
-  std::unique_ptr<CIpcTextSource> source;
 };
 
 TEST_F(SearchDialog, ReplayedAndRecorded) {

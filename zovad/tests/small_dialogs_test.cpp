@@ -19,6 +19,7 @@
 #include "zovad/commands/command_language.h"
 #include "zovad/dialogs/section_select_dialog.h"
 #include "zovad/dialogs/small_dialogs.h"
+#include "zovad/tests/dialog_replay_fixture.h"
 
 namespace {
 namespace small_dialogs_test {
@@ -34,41 +35,7 @@ std::string ItemText(HWND dlg, int id) {
 void SetItem(HWND dlg, int id, const char* text) { SetWindowText(GetDlgItem(dlg, id), text); }
 void Press(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 
-class SmallDialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-  }
-  void TearDown() override {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    td::ClearDialogScripts();
-    DesktopReset();
-  }
-  void StartLog() { ASSERT_EQ(StartCommandLog(dir.win("rec.cmd").c_str()), 1); }
-  // The recorded lines after the log's header line.
-  std::vector<std::string> Recorded() {
-    g_playback.active = nullptr;
-    StopCommandLog();
-    std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("rec.cmd"));
-    if (!lines.empty()) lines.erase(lines.begin());
-    return lines;
-  }
-  void Lines(const char* text) {
-    source = std::make_unique<CIpcTextSource>(text);
-    g_playback.active = source.get();
-  }
-  std::string Next() {
-    char line[kCommandLineRoom];
-    return ReadArgumentLine(line, sizeof line) ? line : "<end>";
-  }
-
-  kstv::testing::TestDir dir;
-  plottest::TestPlotHost host;
-  std::unique_ptr<CIpcTextSource> source;
-};
+class SmallDialogs : public dialog_replay_fixture::DialogReplayTest<> {};
 
 TEST_F(SmallDialogs, DigitalPlotSizeShownChecksItsLimitsAndRecords) {
   StartLog();
