@@ -94,7 +94,7 @@ void BM_LiveUpdateStep(benchmark::State& state) {
   Folder& folder = TheFolder();
   const int rows = static_cast<int>(state.range(0));
   const std::string shorter = folder.dir + "/shorter.dat", longer = folder.dir + "/longer.dat";
-  const std::string path = folder.dir + "/run.dat";
+  int step = 0;
   if (folder.dir.empty() || WriteBenchTransient(shorter, kTraces, rows) <= 0 ||
       WriteBenchTransient(longer, kTraces, rows + kStepRows) <= 0) {
     state.SkipWithError("the data files could not be written");
@@ -103,6 +103,9 @@ void BM_LiveUpdateStep(benchmark::State& state) {
   namespace fs = std::filesystem;
   for (auto _ : state) {
     state.PauseTiming();
+    // A file of its own for every step: the viewer keeps what it learnt of
+    // a file by its name.
+    const std::string path = folder.dir + "/run" + std::to_string(++step) + ".dat";
     fs::copy_file(shorter, path, fs::copy_options::overwrite_existing);
     auto followed = std::make_unique<Followed>(path);
     if (!followed->plot || followed->plot->yAxes[0]->traceCount != kTraces) {
@@ -119,6 +122,7 @@ void BM_LiveUpdateStep(benchmark::State& state) {
       break;
     }
     followed.reset();
+    fs::remove(path);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kStepRows * kTraces);

@@ -7,6 +7,7 @@
 // sweep cursor and that memo at a row of its choice.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "simulator/datafile/reader_state.h"
 
@@ -212,6 +213,11 @@ int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int
 }
 
 int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool several) {
+  struct Rows {
+    std::int32_t first, stop;
+  };
+  std::vector<Rows> rows;
+  std::int32_t lo = 0, hi = 0;
   for (ColumnRecord* c = list; !several || c->column != -1; ++c) {
     if (!c->re || (span.e->valueWidth == 2 && !c->im)) return DATA_BAD;
     std::int32_t first = c->firstRow, count = c->rowCount;
@@ -220,16 +226,27 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
       if (status != DATA_OK) return status;
     }
     if (first < 0) return DATA_BAD;
-    const std::int32_t stop = std::min<std::int64_t>(static_cast<std::int64_t>(first) + count, span.analogRows);
-    std::int32_t read = 0;
-    for (std::int32_t row = first; row < stop; ++row, ++read) {
-      int status = ColumnValue(file, span, c->column, row, &c->re[read],
-                               span.e->valueWidth == 2 ? &c->im[read] : nullptr);
+    const auto stop = static_cast<std::int32_t>(
+        std::max<std::int64_t>(first, std::min<std::int64_t>(std::int64_t{first} + count, span.analogRows)));
+    lo = rows.empty() ? first : std::min(lo, first);
+    hi = rows.empty() ? stop : std::max(hi, stop);
+    rows.push_back({first, stop});
+    if (!several) break;
+  }
+  // Row by row: each row is found once and the file's chain of rows is
+  // walked forward only, however many columns are asked for.
+  for (std::int32_t row = lo; row < hi; ++row)
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (row < rows[k].first || row >= rows[k].stop) continue;
+      ColumnRecord& c = list[k];
+      const std::int32_t at = row - rows[k].first;
+      int status =
+          ColumnValue(file, span, c.column, row, &c.re[at], span.e->valueWidth == 2 ? &c.im[at] : nullptr);
       if (status != DATA_OK) return status;
     }
-    c->firstRow = first;
-    c->rowCount = read;
-    if (!several) break;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    list[k].firstRow = rows[k].first;
+    list[k].rowCount = rows[k].stop - rows[k].first;
   }
   return DATA_OK;
 }
