@@ -1,0 +1,296 @@
+// The Plot, View, cursor and window routines on a hand-made document and a
+// windowless plot: x every 0.1 ms from 0.1 ms to 2 ms; V(1) = (t - 1 ms) *
+// 1000 (-0.9 .. 1, crossing 0) and V(2) = 1 + t * 1000 (1.1 .. 3). Each
+// routine is driven once as the user would, its recorded lines are
+// compared with lines worked by hand from the command language, and the
+// recording is then played through the command interpreter into a main
+// window that hands its menu commands to the routines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/model/plot_records.h"
+#include "zovad/app/axis_commands.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/commands/plot_menu_routines.h"
+#include "zovad/expression/trace_parse.h"
+#include "zovad/tests/trace_fixture.h"
+
+namespace {
+namespace plot_menu_routines_test {
+
+namespace td = kstv::testdriver;
+
+tracetest::HandSection Ramps() {
+  tracetest::HandSection s;
+  std::vector<double> v1, v2;
+  for (int i = 1; i <= 20; ++i) {
+    const double t = i * 1e-4;
+    s.x.push_back(t);
+    v1.push_back((t - 1e-3) * 1000);
+    v2.push_back(1 + t * 1000);
+  }
+  s.columns.push_back({{"V(1)"}, v1, {}});
+  s.columns.push_back({{"V(2)"}, v2, {}});
+  return s;
+}
+
+LRESULT MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) {
+    if (!CommandLanguageOnCommand(static_cast<unsigned>(w))) PlotMenuCommand(static_cast<unsigned>(w));
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+// The document on plot 0, the command log and a main window for replays.
+class PlotMenuRoutines : public ::testing::Test {
+ protected:
+  PlotMenuRoutines() : hand({Ramps()}), fixture(hand.doc), plot(*fixture.plot) { plot.startsGroup = 1; }
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    DesktopReset();
+    td::ClearDialogScripts();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = "KstvPlotMenuMain";
+    RegisterClass(&wc);
+    host.mainWindow =
+        CreateWindow("KstvPlotMenuMain", "main", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+  }
+  void TearDown() override {
+    g_playback.active = nullptr;
+    StopCommandLog();
+    DestroyWindow(host.mainWindow);
+    td::ClearDialogScripts();
+    DesktopReset();
+  }
+  // Puts the traces of text on y axis axis (made when missing).
+  void AxisTraces(int axis, const char* text) {
+    while (plot.yAxisCount <= axis) YAxisAdd();
+    PlotAxis& y = *plot.yAxes[axis];
+    int made = 0;
+    ASSERT_EQ(TraceExprParse(&made, y.traces, nullptr, nullptr, text, 0, 0, 0), 1) << text;
+    y.traceCount = static_cast<std::int16_t>(made);
+    y.rangeMode = kRangeAuto;
+  }
+  // The lines recorded so far (the header left out); recording restarts.
+  std::vector<std::string> Recorded() {
+    g_playback.active = nullptr;
+    StopCommandLog();
+    std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/rec.cmd"));
+    EXPECT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+    return std::vector<std::string>(lines.begin() + 1, lines.end());
+  }
+  // Plays lines as a command file through the interpreter.
+  void Play(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    dir.write("work/play.cmd", text);
+    EXPECT_EQ(RunCommandFile(dir.win("work/play.cmd").c_str()), 0);
+  }
+
+  kstv::testing::TestDir dir;
+  tracetest::RecordingHost host;
+  tracetest::HandDocument hand;
+  tracetest::TracePlot fixture;
+  Plot& plot;
+};
+
+TEST(PlotMenuDigitalSize, OffersWorkedByHand) {
+  // 200 / n rounded, up to 100 less that; 66..67 when they meet or cross:
+  // 4 traces 50..50 -> 66..67; 10 traces 20..80; 7 traces 28.6 -> 29..71;
+  // 3 traces 67..33 and 1 trace 200..-100 -> 66..67.
+  const struct {
+    int traces, low, high;
+  } cases[] = {{4, 66, 67}, {10, 20, 80}, {7, 29, 71}, {3, 66, 67}, {1, 66, 67}, {200, 1, 99}};
+  for (const auto& c : cases) {
+    int low = -1, high = -1;
+    ASSERT_EQ(DigitalSizeOffer(c.traces, &low, &high), 1) << c.traces;
+    EXPECT_EQ(low, c.low) << c.traces;
+    EXPECT_EQ(high, c.high) << c.traces;
+  }
+  int low = -1, high = -1;
+  EXPECT_EQ(DigitalSizeOffer(0, &low, &high), 0);
+  EXPECT_EQ(low, -1);
+}
+
+TEST_F(PlotMenuRoutines, LogXRecordsTheAxisDialogsLinesAndReplaysThem) {
+  AxisTraces(0, "V(2)");
+  ASSERT_EQ(plot.xAxis->logScale, 0);
+  OnToggleLogX();
+  EXPECT_EQ(plot.xAxis->logScale, 1);
+  const std::vector<std::string> toLog = Recorded();
+  EXPECT_EQ(toLog, (std::vector<std::string>{"Plot X_Axis_Settings", "Log", "OK"}));
+  OnToggleLogX();
+  EXPECT_EQ(plot.xAxis->logScale, 0);
+  const std::vector<std::string> toLinear = Recorded();
+  EXPECT_EQ(toLinear, (std::vector<std::string>{"Plot X_Axis_Settings", "Linear", "OK"}));
+
+  // Played back: the same scale after each, the same lines recorded again.
+  Play(toLog);
+  EXPECT_EQ(plot.xAxis->logScale, 1);
+  EXPECT_EQ(Recorded(), toLog);
+  Play(toLinear);
+  EXPECT_EQ(plot.xAxis->logScale, 0);
+  EXPECT_EQ(Recorded(), toLinear);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PlotMenuRoutines, LogYRecordsTheNewScaleAndWhetherItWasMade) {
+  AxisTraces(0, "V(2)");
+  OnToggleLogY();
+  EXPECT_EQ(plot.yAxes[0]->logScale, 1);
+  const std::vector<std::string> toLog = Recorded();
+  EXPECT_EQ(toLog, (std::vector<std::string>{"Plot Y_Axis_Settings", "Log", "OK"}));
+  OnToggleLogY();
+  EXPECT_EQ(plot.yAxes[0]->logScale, 0);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Y_Axis_Settings", "Linear", "OK"}));
+  // The replayed dialog checks the shown range (as laid out: 1 .. 3) for
+  // the logarithmic scale; the windowless plot is given it.
+  plot.yAxes[0]->worldStart = 1;
+  plot.yAxes[0]->worldEnd = 3;
+  Play(toLog);
+  EXPECT_EQ(plot.yAxes[0]->logScale, 1);
+  EXPECT_EQ(Recorded(), toLog);
+  EXPECT_TRUE(host.boxes.empty());
+
+  // V(1) crosses 0: a logarithmic axis is refused (with its message) and
+  // the button word is Cancel.
+  YAxisSetLog(0);
+  AxisTraces(1, "V(1)");
+  plot.currentYAxis = 1;
+  host.boxes.clear();
+  OnToggleLogY();
+  EXPECT_EQ(plot.yAxes[1]->logScale, 0);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Y_Axis_Settings", "Log", "Cancel"}));
+}
+
+TEST_F(PlotMenuRoutines, DeletingTheYAxisOfCursor1MovesItToTheFirstAxisWithTraces) {
+  // Axis 0 empty, axis 1 V(1) (trace position 0), axis 2 V(1) V(2)
+  // (positions 1 and 2). Cursor 1 on axis 1, cursor 2 on V(2) of axis 2.
+  AxisTraces(1, "V(1)");
+  AxisTraces(2, "V(1) V(2)");
+  CursorState& state = *g_plotCurrent.cursors;
+  for (int k = 0; k < 2; ++k) {
+    state.cursors[k].analogPlot = 0;
+    state.cursors[k].digitalPlot = 0;
+    state.cursors[k].analogOn = 1;
+  }
+  state.cursors[0].yAxisIndex = 1;
+  state.cursors[0].analogTrace = 0;
+  state.cursors[1].yAxisIndex = 2;
+  state.cursors[1].analogTrace = 2;
+  CurrentPlotData()->cursorsOn = 1;
+  plot.currentYAxis = 1;
+
+  OnDeleteYAxis();
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Delete_Y_Axis"}));
+  ASSERT_EQ(plot.yAxisCount, 2);
+  // What was axis 2 is axis 1 now, the first with traces: cursor 1 goes to
+  // its first trace (position 0), cursor 2 keeps V(2), its position 2 less
+  // the one trace the deleted axis held.
+  EXPECT_EQ(state.cursors[0].yAxisIndex, 1);
+  EXPECT_EQ(state.cursors[0].analogTrace, 0);
+  EXPECT_EQ(state.cursors[1].yAxisIndex, 1);
+  EXPECT_EQ(state.cursors[1].analogTrace, 1);
+  EXPECT_EQ(state.cursors[0].analogOn, 1u);
+  EXPECT_EQ(CurrentPlotData()->cursorsOn, 1);
+
+  // Deleting the only axis with traces hides the cursors.
+  plot.currentYAxis = 1;
+  OnDeleteYAxis();
+  EXPECT_EQ(plot.yAxisCount, 1);
+  EXPECT_EQ(CurrentPlotData()->cursorsOn, 0);
+  Recorded();
+
+  // One axis left: nothing to delete, nothing recorded.
+  OnDeleteYAxis();
+  EXPECT_EQ(plot.yAxisCount, 1);
+  EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(PlotMenuRoutines, DeletingAYAxisReplaysToTheSameAxes) {
+  AxisTraces(0, "V(1)");
+  AxisTraces(1, "V(2)");
+  AxisTraces(2, "V(1) V(2)");
+  plot.currentYAxis = 1;
+  Play({"Plot Delete_Y_Axis"});
+  ASSERT_EQ(plot.yAxisCount, 2);
+  EXPECT_EQ(plot.yAxes[0]->traceCount, 1);
+  EXPECT_EQ(plot.yAxes[1]->traceCount, 2);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Delete_Y_Axis"}));
+}
+
+TEST_F(PlotMenuRoutines, PrintCursorTextWritesTheFileOrSaysItCannot) {
+  // A file in a folder that exists: made, "Write to File" and its path
+  // recorded after the dialog's OK.
+  const std::string good = dir.win("work/readout.cur");
+  auto run = [&](const std::string& path) {
+    std::unique_ptr<CIpcTextSource> source = std::make_unique<CIpcTextSource>((path + "\nOK\n").c_str());
+    g_playback.active = source.get();
+    OnPrintCursorText();
+    g_playback.active = nullptr;
+  };
+  run(good);
+  EXPECT_TRUE(std::filesystem::exists(dir.host("work/readout.cur")));
+  EXPECT_TRUE(host.boxes.empty());
+  const std::vector<std::string> lines = Recorded();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Write to File");
+  EXPECT_NE(lines[1].find("readout.cur"), std::string::npos) << lines[1];
+
+  // A folder that does not exist: the file cannot be made and the user is
+  // told so, not left to look for it.
+  const std::string bad = dir.win("missing/folder/readout.cur");
+  run(bad);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].rfind("Zovad|Cannot open file '", 0), 0u) << host.boxes[0];
+  EXPECT_NE(host.boxes[0].find("readout.cur'"), std::string::npos) << host.boxes[0];
+}
+
+TEST_F(PlotMenuRoutines, RoutinesWithoutWhatTheyNeedDoNothing) {
+  AxisTraces(0, "V(2)");
+  // Cursors hidden: the searches, freeze and transitions record nothing.
+  for (unsigned id : {kCmdCursorPeak, kCmdCursorTrough, kCmdCursorSlope, kCmdCursorMin, kCmdCursorMax,
+                      kCmdCursorPoint, kCmdCursorSearch, kCmdCursorNext, kCmdCursorPrevious, kCmdCursorFreeze})
+    EXPECT_EQ(PlotMenuCommand(id), 1) << id;
+  // One plot: nothing to delete or unsync; Restore LAST SESSION without
+  // such a display.
+  for (unsigned id : {kCmdPlotDeletePlot, kCmdPlotUnsync, kCmdRestoreLastSession}) PlotMenuCommand(id);
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_EQ(plot.yAxes[0]->traceCount, 1);
+
+  // No current window: every routine returns at once.
+  PlotWindowData* saved = g_plotCurrent.windowData;
+  g_plotCurrent.windowData = nullptr;
+  for (unsigned id = 32784; id <= 32948; ++id) PlotMenuCommand(id);
+  PlotMenuCommand(kCmdPrintCursorText);
+  g_plotCurrent.windowData = saved;
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_EQ(PlotMenuCommand(57648), 0);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PlotMenuRoutines, MarkDataPointsTogglesWithoutRecording) {
+  AxisTraces(0, "V(2)");
+  EXPECT_EQ(CurrentPlotData()->markDataPoints, 0);
+  PlotMenuCommand(kCmdMarkDataPoints);
+  EXPECT_EQ(CurrentPlotData()->markDataPoints, 1);
+  PlotMenuCommand(kCmdMarkDataPoints);
+  EXPECT_EQ(CurrentPlotData()->markDataPoints, 0);
+  EXPECT_TRUE(Recorded().empty());
+}
+
+}  // namespace plot_menu_routines_test
+}  // namespace
