@@ -434,6 +434,7 @@ void ZAzizeVode::OnUpdateDeleteYAxis(CCmdUI* ui) {
 void ZAzizeVode::OnWindowNew() {
   ZovadDocument* doc = Document();
   if (!doc || doc->HasLiveDataFile()) return;
+  CommandLogPrintf("Window New\n");
   CDocTemplate* tmpl = doc->GetDocTemplate();
   auto* copy = dynamic_cast<ZovadDocument*>(tmpl->CreateNewDocument());
   if (!copy) return;
@@ -455,6 +456,7 @@ void ZAzizeVode::OnUpdateNoLiveFile(CCmdUI* ui) {
 }
 
 void ZAzizeVode::OnWindowClose() {
+  CommandLogPrintf("Window Close\n");
   if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_CLOSE);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/axis_commands.h"
 #include "zovad/commands/command_language.h"
@@ -230,6 +231,97 @@ TEST_F(PlotMenuRoutines, DeletingAYAxisReplaysToTheSameAxes) {
   EXPECT_EQ(plot.yAxes[0]->traceCount, 1);
   EXPECT_EQ(plot.yAxes[1]->traceCount, 2);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Delete_Y_Axis"}));
+}
+
+TEST_F(PlotMenuRoutines, LabelsOfADeletedYAxisGoOnlyAfterOk) {
+  AxisTraces(0, "V(1)");
+  AxisTraces(1, "V(2)");
+  AxisTraces(2, "V(1)");
+  ASSERT_NE(LabelAddText(1e-3, 2, 0, 1, "on axis 2", 1), nullptr);
+  ASSERT_NE(LabelAddText(1e-3, 0, 0, 2, "on axis 3", 1), nullptr);
+  plot.currentYAxis = 1;
+  td::ClearMessageBoxLog();
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  OnDeleteYAxis();
+  EXPECT_EQ(plot.yAxisCount, 3);
+  EXPECT_EQ(LabelCount(0, -1), 2);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Label(s) associated with this y-axis. They will also be deleted"),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+  td::QueueMessageBoxAnswer(IDOK);
+  OnDeleteYAxis();
+  EXPECT_EQ(plot.yAxisCount, 2);
+  // The label of the third axis stays with it, now the second.
+  EXPECT_EQ(LabelCount(0, 1), 1);
+  EXPECT_EQ(LabelCount(0, -1), 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Delete_Y_Axis", "Plot Delete_Y_Axis"}));
+}
+
+// The language's view of the program: the plots of the current window.
+class PlotCountHost : public CommandLanguageHost {
+ public:
+  PlotCountHost() { SetCommandLanguageHost(this); }
+  ~PlotCountHost() override { SetCommandLanguageHost(nullptr); }
+  bool ActivatePlotWindow(int) override { return false; }
+  int PlotCount() override { return CurrentPlotData() ? CurrentPlotData()->plotCount : 0; }
+};
+
+TEST_F(PlotMenuRoutines, PlotsAddedSelectedAndDeletedReplayTheSame) {
+  PlotCountHost language;
+  AxisTraces(0, "V(2)");
+  OnAddPlot();
+  ASSERT_EQ(CurrentPlotData()->plotCount, 2);
+  EXPECT_EQ(CurrentPlotData()->currentPlot, 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Add_Plot"}));
+
+  // Plot Select reads the number (from 1) and records what it read, also
+  // for the plot that is current already; a number past the plots or no
+  // number selects nothing and records nothing.
+  Play({"Plot Select", "1"});
+  EXPECT_EQ(CurrentPlotData()->currentPlot, 0);
+  Play({"Plot Select", "1"});
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Select", "1", "Plot Select", "1"}));
+  for (const char* bad : {"3", "0", "two"}) {
+    std::unique_ptr<CIpcTextSource> source = std::make_unique<CIpcTextSource>(bad);
+    g_playback.active = source.get();
+    OnSelectPlot();
+    g_playback.active = nullptr;
+    EXPECT_EQ(CurrentPlotData()->currentPlot, 0) << bad;
+  }
+  EXPECT_TRUE(Recorded().empty());
+
+  // The added plot deleted (the fixture's own plot stays for it to free):
+  // one plot left, which Delete_Plot and Unsync_Plot then leave.
+  Play({"Plot Select", "2", "Plot Delete_Plot"});
+  EXPECT_EQ(CurrentPlotData()->plotCount, 1);
+  EXPECT_EQ(CurrentPlotData()->plots[0], &plot);
+  Play({"Plot Delete_Plot", "Plot Unsync_Plot"});
+  EXPECT_EQ(CurrentPlotData()->plotCount, 1);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Select", "2", "Plot Delete_Plot"}));
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PlotMenuRoutines, ViewInReadsItsPointAndRecordsIt) {
+  AxisTraces(0, "V(2)");
+  // Laid out by hand: x 0.1 ms .. 2 ms over device 0 .. 600, y 1 .. 3 over
+  // 0 .. 400.
+  PlotAxis& x = *plot.xAxis;
+  PlotAxis& y = *plot.yAxes[0];
+  x.worldStart = 1e-4, x.worldEnd = 2e-3, x.deviceStart = 0, x.deviceEnd = 600;
+  y.worldStart = 1, y.worldEnd = 3, y.deviceStart = 0, y.deviceEnd = 400;
+  // A line without two numbers: nothing happens, nothing is recorded.
+  Play({"View In", "1e-3"});
+  EXPECT_TRUE(Recorded().empty());
+  EXPECT_EQ(x.worldStart, 1e-4);
+  // "1e-3, 2" is recorded as %.15g writes it; the x span halves around
+  // x = 1 ms (1.9 ms wide before).
+  Play({"View In", "1e-3, 2"});
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"View In", "0.001, 2"}));
+  EXPECT_EQ(x.rangeMode, kRangeManual);
+  EXPECT_LT(x.userMin, 1e-3);
+  EXPECT_GT(x.userMax, 1e-3);
+  EXPECT_NEAR(x.userMax - x.userMin, 0.95e-3, 0.02e-3);
 }
 
 TEST_F(PlotMenuRoutines, PrintCursorTextWritesTheFileOrSaysItCannot) {
