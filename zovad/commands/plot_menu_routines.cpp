@@ -38,6 +38,7 @@
 #include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/dialogs/search_command_dialog.h"
 #include "zovad/expression/search_command.h"
+#include "zovad/expression/text_helpers.h"
 #include "zovad/settings/display_switches.h"
 
 namespace {
@@ -474,6 +475,15 @@ void OnPrintCursorText() {
   file.Close();
 }
 
+void OnSelectWindowByFile() {
+  char line[kCommandLineRoom];
+  if (!ReadArgumentLine(line, sizeof line)) return;
+  std::string name = line;
+  TrimWhitespace(&name);
+  if (name.empty()) return;
+  if (CommandLanguageHost* host = GetCommandLanguageHost()) host->ActivateWindowOfDataFile(name.c_str());
+}
+
 namespace {
 
 // A fixed cursor search of the Cursor menu: its command line, then the
@@ -534,6 +544,7 @@ int PlotMenuCommand(unsigned id) {
       return 1;
     case kCmdRestoreLastSession: OnRestoreLastSession(); return 1;
     case kCmdPrintCursorText: OnPrintCursorText(); return 1;
+    case kCmdSelectWindowByFile: OnSelectWindowByFile(); return 1;
     default: return 0;
   }
 }

@@ -44,6 +44,7 @@ constexpr unsigned kCmdLogX = 32925;
 constexpr unsigned kCmdLogY = 32926;
 constexpr unsigned kCmdRestoreLastSession = 32934;
 constexpr unsigned kCmdPrintCursorText = 3400;
+constexpr unsigned kCmdSelectWindowByFile = 32946;
 // The keyboard shortcuts of the cursor commands: 32935 display, 32936
 // freeze, 32937 max, 32938 min, 32939 next transition, 32940 peak, 32941
 // next point, 32942 previous transition, 32943 search, 32944 slope, 32945
@@ -137,6 +138,12 @@ void OnRestoreLastSession();
 // the path, and writes the cursor read-out into it; a file that cannot be
 // created is reported ("Cannot open file '%s'").
 void OnPrintCursorText();
+
+// "Window Select_by_file" (replay only): reads a data-file name (blanks
+// around it trimmed) and activates the first plot window whose data
+// includes that loaded file; nothing when none does or no source plays.
+// Needs no current window.
+void OnSelectWindowByFile();
 
 // Runs the routine of menu command id: 1 when id is one of this module's,
 // else 0.

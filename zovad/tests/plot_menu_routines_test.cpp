@@ -324,6 +324,29 @@ TEST_F(PlotMenuRoutines, ViewInReadsItsPointAndRecordsIt) {
   EXPECT_NEAR(x.userMax - x.userMin, 0.95e-3, 0.02e-3);
 }
 
+// The program's windows as the language sees them: the data-file names
+// asked for.
+class FileWindowsHost : public PlotCountHost {
+ public:
+  bool ActivateWindowOfDataFile(const char* name) override {
+    asked.push_back(name);
+    return true;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST_F(PlotMenuRoutines, SelectByFileAsksForTheTrimmedName) {
+  FileWindowsHost program;
+  Play({"Window Select_by_file", "  C:\\work\\file1.dat  ", "Window Select_by_file", ""});
+  EXPECT_EQ(program.asked, (std::vector<std::string>{"C:\\work\\file1.dat"}));
+  // Without a current plot window it works all the same.
+  PlotWindowData* saved = g_plotCurrent.windowData;
+  g_plotCurrent.windowData = nullptr;
+  Play({"Window Select_by_file", "file1"});
+  g_plotCurrent.windowData = saved;
+  EXPECT_EQ(program.asked.size(), 2u);
+}
+
 TEST_F(PlotMenuRoutines, PrintCursorTextWritesTheFileOrSaysItCannot) {
   // A file in a folder that exists: made, "Write to File" and its path
   // recorded after the dialog's OK.
