@@ -26,6 +26,7 @@
 #include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
+#include "plot/window/rubber_band.h"
 #include "plot/window/view_history.h"
 #include "plot/window/zoom.h"
 #include "zovad/app/axis_commands.h"
@@ -187,10 +188,14 @@ void OnDeleteYAxis() {
   LabelsOfAxisRemove(plotIndex, gone);
   YAxisDelete();
   if (shown && state) {
-    if (CursorsFollowDeletedYAxis(plotIndex, gone, tracesHeld)) CursorsAttachAgain(plotIndex, onPlot);
-    else CursorsHide();
+    if (CursorsFollowDeletedYAxis(plotIndex, gone, tracesHeld)) {
+      CursorsAttachAgain(plotIndex, onPlot);
+      if (PlotWindow* window = CurrentWindow()) window->DrawCursorReadout(1);
+    } else {
+      CursorsHide();
+    }
   }
-  ViewHistoryDropLastOfGroup(plotIndex);
+  // The earlier views held the ranges of the axes as they were.
   ZoomClear();
   Repaint(true);
 }
@@ -316,7 +321,7 @@ void OnViewCommand(int which) {
   switch (which) {
     case kViewFit:
       RecordLine("View Fit");
-      if (window && window->rubberBand) window->GiveUpTool();
+      if (window && window->rubberBand) window->rubberBand->Cancel();
       PlotViewFit(plotIndex);
       if (window) window->CursorsRefreshRanges();
       return;
@@ -344,17 +349,30 @@ void OnViewCommand(int which) {
       return;
     }
     case kViewArea: {
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      int areaPlot = plotIndex;
       if (!CurrentCmdSource()) {
-        LabelToolStart(kToolViewArea);
+        RubberBand* band = window ? window->rubberBand : nullptr;
+        PlotWindowData* w = CurrentPlotData();
+        if (!band || !band->shown || !band->finished || band->plot < 0 || band->plot >= w->plotCount) {
+          LabelToolStart(kToolViewArea);
+          return;
+        }
+        // The box drawn before the command: its corners in axis units.
+        areaPlot = band->plot;
+        x1 = band->worldX1, y1 = band->worldY1, x2 = band->worldX2, y2 = band->worldY2;
+        band->Cancel();
+        if (w->plots[areaPlot]->digitalMode == kPlotDigitalOnly) y1 = 0, y2 = 1;
+      } else if (!ReadPointArgument(&x1, &y1) || !ReadPointArgument(&x2, &y2)) {
         return;
       }
-      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-      if (!ReadPointArgument(&x1, &y1) || !ReadPointArgument(&x2, &y2)) return;
       CommandLogPrintf("View Area\n%.15g, %.15g\n%.15g, %.15g\n", x1, y1, x2, y2);
+      const Plot& area = *CurrentPlotData()->plots[areaPlot];
       int a = 0, b = 0, c = 0, d = 0;
-      PointToDevice(*p, x1, y1, &a, &b);
-      PointToDevice(*p, x2, y2, &c, &d);
-      PlotZoomArea(plotIndex, a, b, c, d);
+      PointToDevice(area, x1, y1, &a, &b);
+      PointToDevice(area, x2, y2, &c, &d);
+      if (area.digitalMode == kPlotDigitalOnly) b = area.bottom, d = area.top;
+      PlotZoomArea(areaPlot, a, b, c, d);
       return;
     }
     default: return;
@@ -379,7 +397,7 @@ void ToggleCursorDisplay(int keep, int record) {
   }
   if (window->CursorCommand(1, 0)) {
     LastSearchCommand().clear();
-    if (window->rubberBand) window->GiveUpTool();
+    if (window->rubberBand) window->rubberBand->Cancel();
   }
 }
 
@@ -415,6 +433,9 @@ int RunCursorSearch(const char* command, int keepDirection) {
   }
   const CursorRecord& other = state->cursors[1 - k];
   window->SetCursorXs(k == 0 ? x : other.x, k == 1 ? x : other.x);
+  // The cursor stands on the found point: the next search starts there
+  // (placing it by x leaves it on the segment before the point).
+  if (index >= 0 && index < t->pointCount) c.pointIndex = index;
   return 1;
 }
 

@@ -18,7 +18,13 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "platform/display/display.h"
+#include "plot/model/display_options.h"
 #include "plot/model/labels.h"
+#include "plot/window/plot_window.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/context/viewer_context.h"
+#include "zovad/tests/goal_fixture.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/axis_commands.h"
 #include "zovad/commands/command_language.h"
@@ -405,6 +411,126 @@ TEST_F(PlotMenuRoutines, MarkDataPointsTogglesWithoutRecording) {
   PlotMenuCommand(kCmdMarkDataPoints);
   EXPECT_EQ(CurrentPlotData()->markDataPoints, 0);
   EXPECT_TRUE(Recorded().empty());
+}
+
+PlotWindow* g_window = nullptr;
+
+LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  LRESULT r = 0;
+  if (m == WM_ERASEBKGND) return 1;
+  if (g_window && g_window->hwnd == h && g_window->Dispatch(m, w, l, &r)) return r;
+  return DefWindowProc(h, m, w, l);
+}
+
+// The hand-made document in a headless plot window with V(2) on its plot,
+// where the cursors live.
+class PlotMenuWindow : public ::testing::Test {
+ protected:
+  PlotMenuWindow() : hand({Ramps()}) {}
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+    DesktopReset();
+    kstv::display::StartDisplay();
+    g_plotCurrent.viewerContextSlot = reinterpret_cast<void**>(&g_viewerContextSlot);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ViewProc;
+    wc.lpszClassName = "KstvPlotMenuView";
+    RegisterClass(&wc);
+    hwnd = CreateWindow("KstvPlotMenuView", "view", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                        nullptr, nullptr);
+    host.mainWindow = host.viewWindow = hwnd;
+    host.options = &options;
+    SetCurrentDocument(&hand.doc);
+    g_plotCurrent.windowData = &data;
+    g_plotCurrent.cursors = &cursors;
+    plot = PlotWindowAttachData(hand.doc, 0, true);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(plot->window, nullptr);
+    g_window = plot->window;
+    ASSERT_EQ(TraceAdd(0, "V(2)", 0, 0, 0), 0) << (host.boxes.empty() ? "" : host.boxes.back());
+    ASSERT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+  }
+  void TearDown() override {
+    StopCommandLog();
+    if (g_window) g_window->CursorCommand(2, 0);
+    g_window = nullptr;
+    for (int i = data.plotCount - 1; i >= 0; --i) {
+      if (data.plots[i]) PlotFree(data.plots[i]);
+      data.plots[i] = nullptr;
+    }
+    data.plotCount = 0;
+    g_plotCurrent.windowData = nullptr;
+    g_plotCurrent.cursors = nullptr;
+    g_plotCurrent.viewerContextSlot = nullptr;
+    SetCurrentDocument(nullptr);
+    DestroyWindow(hwnd);
+    kstv::display::StopDisplay();
+    DesktopReset();
+  }
+  std::vector<std::string> Recorded() {
+    StopCommandLog();
+    std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/rec.cmd"));
+    EXPECT_EQ(StartCommandLog(dir.win("work/rec.cmd").c_str()), 1);
+    return std::vector<std::string>(lines.begin() + 1, lines.end());
+  }
+
+  kstv::testing::TestDir dir;
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot slot;
+  CDisplayOptions options;
+  tracetest::HandDocument hand;
+  PlotWindowData data;
+  CursorState cursors;
+  Plot* plot = nullptr;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(PlotMenuWindow, CursorSearchesRunForwardOrBackwardByTheCursor) {
+  ToggleCursorDisplay(0, 1);
+  ASSERT_EQ(g_window->cursorMode, 1);
+  CursorRecord& c = cursors.cursors[0];
+  // The cursor starts on the first point, 0.1 ms. The next point is 0.2 ms
+  // forward; set to search backward, the same command ("sfpo" run as
+  // "sbpo") goes back to 0.1 ms.
+  EXPECT_NEAR(c.x, 1e-4, 1e-12);
+  g_window->moveDirection = 1;
+  PlotMenuCommand(kCmdCursorPoint);
+  EXPECT_NEAR(c.x, 2e-4, 1e-12);
+  g_window->moveDirection = 1;
+  PlotMenuCommand(kCmdCursorPoint);
+  EXPECT_NEAR(c.x, 3e-4, 1e-12);
+  g_window->moveDirection = -1;
+  PlotMenuCommand(kCmdCursorPoint);
+  EXPECT_NEAR(c.x, 2e-4, 1e-12);
+  // V(2) = 1 + t * 1000 rises over 0.1 ms .. 2 ms: its maximum, 3, is at
+  // the last point.
+  PlotMenuCommand(kCmdCursorMax);
+  EXPECT_NEAR(c.x, 2e-3, 1e-12);
+  EXPECT_NEAR(c.y, 3, 1e-9);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Tools Cursor_Display", "Tools Cursor_Next_Point",
+                                                  "Tools Cursor_Next_Point", "Tools Cursor_Next_Point",
+                                                  "Tools Cursor_Max"}));
+  // Frozen and hidden again; hidden cursors search nothing.
+  PlotMenuCommand(kCmdCursorFreeze);
+  EXPECT_EQ(g_window->frozen, 1);
+  PlotMenuCommand(kCmdCursorDisplay);
+  EXPECT_EQ(g_window->cursorMode, 0);
+  PlotMenuCommand(kCmdCursorMax);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Tools Cursor_Freeze", "Tools Cursor_Display"}));
+}
+
+TEST_F(PlotMenuWindow, PrintCursorTextWritesTheReadOut) {
+  ToggleCursorDisplay(0, 0);
+  ASSERT_EQ(g_window->cursorMode, 1);
+  const std::string path = dir.win("work/cursors.cur");
+  CIpcTextSource source((path + "\nOK\n").c_str());
+  g_playback.active = &source;
+  OnPrintCursorText();
+  g_playback.active = nullptr;
+  // The read-out's block of this window: cursor 1, cursor 2, difference.
+  const std::vector<std::string> lines = kstv::testing::ReadLines(dir.host("work/cursors.cur"));
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 }  // namespace plot_menu_routines_test
