@@ -519,6 +519,31 @@ TEST_F(PlotMenuWindow, CursorSearchesRunForwardOrBackwardByTheCursor) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Tools Cursor_Freeze", "Tools Cursor_Display"}));
 }
 
+TEST_F(PlotMenuWindow, CursorOnADeletedYAxisGoesToTheFirstAxisWithTraces) {
+  OnAddYAxis();
+  ASSERT_EQ(plot->yAxisCount, 2);
+  ASSERT_EQ(plot->currentYAxis, 1);
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  ASSERT_EQ(plot->yAxes[1]->traceCount, 1);
+  ToggleCursorDisplay(0, 1);
+  // Cursor 1 to the next trace: V(1), trace position 1, on the second axis.
+  g_window->CursorNextAnalogTrace(0, 1);
+  ASSERT_EQ(cursors.cursors[0].analogTrace, 1);
+  ASSERT_EQ(cursors.cursors[0].yAxisIndex, 1);
+  plot->currentYAxis = 1;
+  PlotMenuCommand(kCmdPlotDeleteYAxis);
+  ASSERT_EQ(plot->yAxisCount, 1);
+  EXPECT_EQ(g_window->cursorMode, 1);
+  for (const CursorRecord& c : cursors.cursors) {
+    EXPECT_EQ(c.yAxisIndex, 0);
+    EXPECT_EQ(c.analogTrace, 0);
+    EXPECT_EQ(c.analogOn, 1u);
+    // On V(2)'s values again: V(2) = 1 + x * 1000 at the cursor's x.
+    EXPECT_NEAR(c.y, 1 + c.x * 1000, 1e-9);
+  }
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Add_Y_Axis", "Tools Cursor_Display", "Plot Delete_Y_Axis"}));
+}
+
 TEST_F(PlotMenuWindow, PrintCursorTextWritesTheReadOut) {
   ToggleCursorDisplay(0, 0);
   ASSERT_EQ(g_window->cursorMode, 1);
