@@ -24,6 +24,7 @@
 #include "plot/window/plot_window.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/definitions/display_definitions.h"
 #include "zovad/tests/goal_fixture.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/axis_commands.h"
@@ -542,6 +543,24 @@ TEST_F(PlotMenuWindow, CursorOnADeletedYAxisGoesToTheFirstAxisWithTraces) {
     EXPECT_NEAR(c.y, 1 + c.x * 1000, 1e-9);
   }
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot Add_Y_Axis", "Tools Cursor_Display", "Plot Delete_Y_Axis"}));
+}
+
+TEST_F(PlotMenuWindow, RestoreLastSessionOnlyWhenTheAnalysisShownHasOne) {
+  // No such display: nothing changes.
+  OnAddYAxis();
+  ASSERT_EQ(TraceAdd(0, "V(1)", 0, 0, 0), 0);
+  OnRestoreLastSession();
+  EXPECT_EQ(plot->yAxisCount, 2);
+  // The window as it is now saved under that name, then changed: restored.
+  ASSERT_EQ(DisplayInsert(CaptureDisplay("LAST SESSION")), 0);
+  OnAddYAxis();
+  ASSERT_EQ(plot->yAxisCount, 3);
+  PlotMenuCommand(kCmdRestoreLastSession);
+  Plot* restored = CurrentPlotData()->plots[0];
+  ASSERT_EQ(restored->yAxisCount, 2);
+  EXPECT_EQ(restored->yAxes[0]->traceCount, 1);
+  EXPECT_EQ(restored->yAxes[1]->traceCount, 1);
+  EXPECT_TRUE(host.boxes.empty()) << (host.boxes.empty() ? "" : host.boxes[0]);
 }
 
 TEST_F(PlotMenuWindow, PrintCursorTextWritesTheReadOut) {
