@@ -43,6 +43,8 @@ PlotTrace* XVariableNew(const DUzavuZer& document) {
   return t;
 }
 
+}  // namespace
+
 int PlotKind(const DUzavuZer& document) {
   bool analog = false, digital = false;
   for (const DataSection* s : document.sections) {
@@ -51,8 +53,6 @@ int PlotKind(const DUzavuZer& document) {
   }
   return analog && digital ? kPlotBoth : digital ? kPlotDigitalOnly : kPlotAnalog;
 }
-
-}  // namespace
 
 Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWindow) {
   PlotWindowData* w = CurrentPlotData();

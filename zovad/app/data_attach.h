@@ -16,3 +16,8 @@ struct Plot;
 // evaluation); with a window the layout runs as well. The new plot, or
 // null when it could not be made (nothing made is left).
 Plot* PlotWindowAttachData(DUzavuZer& document, int windowArgument, bool withWindow);
+
+// The kind of plot the document's sections call for: kPlotBoth with analog
+// and digital sections, kPlotDigitalOnly with digital ones only, else
+// kPlotAnalog.
+int PlotKind(const DUzavuZer& document);

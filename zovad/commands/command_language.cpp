@@ -39,6 +39,7 @@ bool NumberAfterWord(const char* line, int* number) {
 }  // namespace
 
 CommandLanguageHost::~CommandLanguageHost() = default;
+bool CommandLanguageHost::ActivateWindowOfDataFile(const char*) { return false; }
 
 void SetCommandLanguageHost(CommandLanguageHost* host) { g_host = host; }
 CommandLanguageHost* GetCommandLanguageHost() { return g_host; }

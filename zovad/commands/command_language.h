@@ -32,6 +32,10 @@ class CommandLanguageHost {
   virtual bool ActivatePlotWindow(int number) = 0;
   // The number of plots of the current plot window (0 without one).
   virtual int PlotCount() = 0;
+  // Makes the first plot window whose data includes the loaded data file
+  // name (matched as FindDataFileIndex matches) the active one: false when
+  // no window shows it (nothing changes then).
+  virtual bool ActivateWindowOfDataFile(const char* name);
 };
 void SetCommandLanguageHost(CommandLanguageHost* host);
 CommandLanguageHost* GetCommandLanguageHost();

@@ -31,6 +31,7 @@
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/plot_menu_routines.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_files.h"
 #include "zovad/live/message_summary.h"
@@ -146,6 +147,16 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNoLiveFile)
   ON_COMMAND(ID_WINDOW_CLOSE_PLOT, OnWindowClose)
+  ON_COMMAND_RANGE(kCmdPlotAddPlot, kCmdPlotAddPlot, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdPlotDeletePlot, kCmdPlotDeletePlot, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdPlotUnsync, kCmdPlotYAxisSettings, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdPlotSelect, kCmdPlotSelect, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdCursorMax, kCmdCursorTrough, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdCursorKeyFirst + 2, kCmdCursorKeyLast, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdMarkDataPoints, kCmdMarkDataPoints, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdLogX, kCmdLogY, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdRestoreLastSession, kCmdRestoreLastSession, OnPlotMenu)
+  ON_COMMAND_RANGE(kCmdPrintCursorText, kCmdPrintCursorText, OnPlotMenu)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
 END_MESSAGE_MAP()
 
@@ -311,32 +322,19 @@ void ZAzizeVode::OnUpdateSelection(CCmdUI* ui) {
   ui->Enable(selected);
 }
 
-void ZAzizeVode::OnZoom(UINT id) {
-  if (!MakeCurrent()) return;
-  switch (id) {
-    case ID_VIEW_FIT: PlotViewFit(CurrentPlotData()->currentPlot); break;
-    case ID_VIEW_IN: LabelToolStart(kToolViewIn); break;
-    case ID_VIEW_OUT: LabelToolStart(kToolViewOut); break;
-    case ID_VIEW_AREA: LabelToolStart(kToolViewArea); break;
-    case ID_VIEW_PAN: LabelToolStart(kToolPan); break;
-    default: break;
-  }
+void ZAzizeVode::OnPlotMenu(UINT id) {
+  if (MakeCurrent()) PlotMenuCommand(id);
 }
 
-void ZAzizeVode::OnViewPrevious() {
-  if (!MakeCurrent()) return;
-  CommandLogPrintf("View Previous\n");
-  ZoomPrevious();
-}
+void ZAzizeVode::OnZoom(UINT id) { OnPlotMenu(id); }
+
+void ZAzizeVode::OnViewPrevious() { OnPlotMenu(ID_VIEW_PREVIOUS); }
 
 void ZAzizeVode::OnUpdateViewPrevious(CCmdUI* ui) {
   ui->Enable(MakeCurrent() && !ZoomHistoryEmpty(CurrentPlotData()->currentPlot));
 }
 
-void ZAzizeVode::OnRedraw() {
-  if (!MakeCurrent()) return;
-  m_plotWindow->Invalidate();
-}
+void ZAzizeVode::OnRedraw() { OnPlotMenu(ID_VIEW_REDRAW); }
 
 void ZAzizeVode::OnLabelTool(UINT id) {
   static const struct {
@@ -360,19 +358,14 @@ void ZAzizeVode::OnUpdateLabelTool(CCmdUI* ui) {
   ui->Enable(enable);
 }
 
-void ZAzizeVode::OnCursorDisplay() {
-  if (!MakeCurrent()) return;
-  m_plotWindow->CursorCommand(m_plotWindow->cursorMode != 0 ? 0 : 1, 0);
-}
+void ZAzizeVode::OnCursorDisplay() { OnPlotMenu(ID_CURSOR_DISPLAY); }
 
 void ZAzizeVode::OnUpdateCursorDisplay(CCmdUI* ui) {
   ui->Enable(MakeCurrent() && PlotTraceCount(CurrentPlot()) > 0);
   if (ui->m_nID == ID_CURSOR_DISPLAY) ui->SetCheck(m_plotWindow && m_plotWindow->cursorMode != 0);
 }
 
-void ZAzizeVode::OnCursorFreeze() {
-  if (MakeCurrent() && m_plotWindow->cursorMode != 0) m_plotWindow->ToggleFrozen();
-}
+void ZAzizeVode::OnCursorFreeze() { OnPlotMenu(ID_CURSOR_FREEZE); }
 
 void ZAzizeVode::OnUpdateCursorFreeze(CCmdUI* ui) {
   ui->Enable(m_plotWindow && m_plotWindow->cursorMode != 0);
@@ -426,26 +419,14 @@ void ZAzizeVode::OnUpdatePerformance(CCmdUI* ui) {
   else ui->SetCheck(on ? 1 : 0);
 }
 
-void ZAzizeVode::OnAddYAxis() {
-  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
-  if (!p || !p->xAxis || p->yAxisCount >= kMaxYAxesShown || p->xAxis->xMode == kXModeHistogram) return;
-  YAxisAdd();
-  m_plotWindow->Relayout();
-  m_plotWindow->Invalidate();
-}
+void ZAzizeVode::OnAddYAxis() { OnPlotMenu(ID_PLOT_ADD_Y_AXIS); }
 
 void ZAzizeVode::OnUpdateAddYAxis(CCmdUI* ui) {
   const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
   ui->Enable(p && p->xAxis && p->yAxisCount < kMaxYAxesShown && p->xAxis->xMode != kXModeHistogram);
 }
 
-void ZAzizeVode::OnDeleteYAxis() {
-  const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
-  if (!p || p->yAxisCount <= 1) return;
-  YAxisDelete();
-  m_plotWindow->Relayout();
-  m_plotWindow->Invalidate();
-}
+void ZAzizeVode::OnDeleteYAxis() { OnPlotMenu(ID_PLOT_DELETE_Y_AXIS); }
 
 void ZAzizeVode::OnUpdateDeleteYAxis(CCmdUI* ui) {
   const Plot* p = MakeCurrent() ? CurrentPlot() : nullptr;
@@ -455,6 +436,7 @@ void ZAzizeVode::OnUpdateDeleteYAxis(CCmdUI* ui) {
 void ZAzizeVode::OnWindowNew() {
   ZovadDocument* doc = Document();
   if (!doc || doc->HasLiveDataFile()) return;
+  CommandLogPrintf("Window New\n");
   CDocTemplate* tmpl = doc->GetDocTemplate();
   auto* copy = dynamic_cast<ZovadDocument*>(tmpl->CreateNewDocument());
   if (!copy) return;
@@ -476,6 +458,7 @@ void ZAzizeVode::OnUpdateNoLiveFile(CCmdUI* ui) {
 }
 
 void ZAzizeVode::OnWindowClose() {
+  CommandLogPrintf("Window Close\n");
   if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_CLOSE);
 }
 

@@ -69,6 +69,8 @@ class ZAzizeVode : public CView {
   void OnUpdateNoLiveFile(CCmdUI* ui);
   void OnWindowClose();
   void OnAlways(CCmdUI* ui);
+  // The Plot, View, cursor and window routines (plot_menu_routines.h).
+  void OnPlotMenu(UINT id);
 
   PlotWindow* m_plotWindow = nullptr;
   DECLARE_MESSAGE_MAP()

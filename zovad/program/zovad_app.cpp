@@ -29,7 +29,9 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/plot_menu_routines.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/data/data_file_names.h"
 #include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/live/live_update.h"
 #include "zovad/program/frames.h"
@@ -103,6 +105,7 @@ BEGIN_MESSAGE_MAP(CZovadApp, CWinApp)
   ON_COMMAND_RANGE(ID_ZOVAD_HELP_SUPPORT, ID_ZOVAD_HELP_GUIDES, OnHelpTopic)
   ON_COMMAND_RANGE(kCmdLogCommands, kCmdRunCommands, OnLanguageCommand)
   ON_COMMAND_RANGE(kCmdSelectPlotWindow, kCmdSelectPlotWindow, OnLanguageCommand)
+  ON_COMMAND_RANGE(kCmdSelectWindowByFile, kCmdSelectWindowByFile, OnSelectWindowByFileCommand)
   ON_UPDATE_COMMAND_UI_RANGE(kCmdLogCommands, kCmdRunCommands, OnUpdateLanguageCommand)
   ON_COMMAND(ID_ZOVAD_LIVE_STEP, OnLiveStep)
 END_MESSAGE_MAP()
@@ -340,6 +343,8 @@ void CZovadApp::OnLanguageCommand(UINT id) { CommandLanguageOnCommand(id); }
 
 void CZovadApp::OnLiveStep() { OnAutoUpdate(); }
 
+void CZovadApp::OnSelectWindowByFileCommand(UINT) { OnSelectWindowByFile(); }
+
 void CZovadApp::OnUpdateLanguageCommand(CCmdUI* ui) {
   int checked = 0;
   if (CommandLanguageMenuState(ui->m_nID, &checked)) {
@@ -361,6 +366,18 @@ bool ZovadLanguageHost::ActivatePlotWindow(int number) {
     return true;
   }
   return false;
+}
+
+bool ZovadLanguageHost::ActivateWindowOfDataFile(const char* name) {
+  // The first window by creation (the lowest letter) that shows the file.
+  int first = 0;
+  for (CPtrDListNode* node = g_plotWindowList.list.GetHead(); node; node = node->next) {
+    auto* window = static_cast<PlotWindow*>(node->data);
+    auto* view = window ? static_cast<ZAzizeVode*>(window->view) : nullptr;
+    ZovadDocument* doc = view ? view->Document() : nullptr;
+    if (doc && FindDataFileIndex(*doc, name) > 0 && (first == 0 || window->letter < first)) first = window->letter;
+  }
+  return first > 0 && ActivatePlotWindow(first);
 }
 
 int ZovadLanguageHost::PlotCount() {

@@ -30,6 +30,7 @@ class ZovadLanguageHost : public CommandLanguageHost {
  public:
   bool ActivatePlotWindow(int number) override;
   int PlotCount() override;
+  bool ActivateWindowOfDataFile(const char* name) override;
 };
 
 class CZovadApp : public CWinApp {
@@ -66,6 +67,7 @@ class CZovadApp : public CWinApp {
   // Log Commands, Run Commands and the plot-window selection of the
   // command language, with their menu states.
   void OnLanguageCommand(UINT id);
+  void OnSelectWindowByFileCommand(UINT id);
   void OnUpdateLanguageCommand(CCmdUI* ui);
   // "file auto_update" from the simulator (zovad/live/live_update.h).
   void OnLiveStep();
