@@ -1,0 +1,202 @@
+// The options dialog on a plot window with one trace and a test ini file:
+// OK writes the changed keys (read back by Python's configparser), the
+// number refusals with their texts, Reset then Cancel, and the lines that
+// each outcome records replayed to the same state and the same lines. The
+// expected lines and texts are put together by hand from the record
+// formats ("%s %s", "%s\n%d") and the message texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/controls/controls.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/commands/command_file.h"
+#include "plot/model/display_options.h"
+#include "plot/tests/test_host.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/dialogs/options_dialog.h"
+#include "zovad/settings/display_switches.h"
+#include "zovad/settings/viewer_settings.h"
+
+namespace {
+namespace options_dialog_test {
+
+namespace td = kstv::testdriver;
+
+void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+
+class OptionsDialog : public ::testing::Test {
+ protected:
+  OptionsDialog() : w(480, 320, {0, 1, 2, 3}) {
+    w.AddTrace("V(1)", {1, 2, 3, 4});
+    w.dir.write("windows/kstv.ini", "[Zovad]\nhistndivisions=10\n");
+    EXPECT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Zovad", -1, nullptr, nullptr));
+    options = std::make_unique<ViewerDisplayOptions>();
+    SetViewerOptions(options.get());
+    options->ApplyToWindow();
+    td::ClearDialogScripts();
+    EXPECT_EQ(StartCommandLog(w.dir.win("work/rec.cmd").c_str()), 1);
+  }
+  ~OptionsDialog() override {
+    g_playback.active = nullptr;
+    StopCommandLog();
+    td::ClearDialogScripts();
+    SetViewerOptions(nullptr);
+  }
+  std::vector<std::string> Recorded() {
+    StopCommandLog();
+    std::vector<std::string> lines = kstv::testing::ReadLines(w.dir.host("work/rec.cmd"));
+    EXPECT_EQ(StartCommandLog(w.dir.win("work/rec.cmd").c_str()), 1);
+    return std::vector<std::string>(lines.begin() + 1, lines.end());
+  }
+  // Plays lines through a new dialog: its result.
+  int Replay(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    CIpcTextSource source(text.c_str());
+    g_playback.active = &source;
+    COptionsDlg dialog;
+    const int result = dialog.DoModal(nullptr);
+    g_playback.active = nullptr;
+    return result;
+  }
+  // Python's ini reader on the written file: the value of key in [Zovad].
+  std::string IniValue(const char* key) {
+    w.dir.write("check.py",
+                "import configparser,sys\n"
+                "c=configparser.ConfigParser(strict=False,interpolation=None)\n"
+                "c.optionxform=str\n"
+                "c.read(sys.argv[1])\n"
+                "print(c['Zovad'].get(sys.argv[2],'-'),end='')\n");
+    std::string out;
+    EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), w.dir.host("check.py"),
+                                         w.dir.host("windows/kstv.ini"), key},
+                                        &out),
+              0);
+    return out;
+  }
+
+  plottest::PlotTestWindow w;
+  std::unique_ptr<ViewerDisplayOptions> options;
+};
+
+TEST_F(OptionsDialog, OkWritesTheChangedDivisionsIntoTheIniFile) {
+  td::QueueDialogScript([](HWND dlg) {
+    SetDlgItemText(dlg, 301, "50");
+    Click(dlg, IDOK);
+  });
+  COptionsDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(w.data.histDivisions, 50);
+  EXPECT_EQ(IniValue("histndivisions"), "50");
+  const std::vector<std::string> lines = {"Number of Histogram Divisions", "50", "OK"};
+  EXPECT_EQ(Recorded(), lines);
+  // Replayed on the window as it was: the same value, the same lines.
+  w.data.histDivisions = 10;
+  EXPECT_EQ(Replay(lines), IDOK);
+  EXPECT_EQ(w.data.histDivisions, 50);
+  EXPECT_EQ(Recorded(), lines);
+  EXPECT_TRUE(w.host.boxes.empty());
+}
+
+TEST_F(OptionsDialog, NumbersOutsideTheirLimitsAreRefusedWithTheirTexts) {
+  struct Case {
+    int control;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {301, "1", "Zovad|The value for the number of histogram divisions must not be less than 2."},
+      {301, "1001", "Zovad|The value for the number of histogram divisions must not be greater than 1000."},
+      {302, "30001", "Zovad|The value for the auto-update time interval must not be greater than 30000."},
+      {303, "0", "Zovad|The value for the auto-update interval percentage must not be less than 1."},
+      {304, "abc", "Zovad|The number of cursor digits must be numeric."},
+  };
+  for (const Case& c : cases) {
+    w.host.boxes.clear();
+    td::QueueDialogScript([&](HWND dlg) {
+      SetDlgItemText(dlg, c.control, c.typed);
+      Click(dlg, IDOK);  // stays open
+      Click(dlg, IDCANCEL);
+    });
+    COptionsDlg dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL) << c.typed;
+    EXPECT_EQ(w.host.boxes, std::vector<std::string>{c.message}) << c.typed;
+    EXPECT_EQ(Recorded(), std::vector<std::string>{"Cancel"}) << c.typed;
+  }
+  EXPECT_EQ(w.data.histDivisions, 10);
+  EXPECT_EQ(options->cursorNDigits.m_value, 5);
+}
+
+TEST_F(OptionsDialog, ResetThenCancelLeavesEverySettingAsItWas) {
+  SetMarkDataPoints(1, 0);
+  SetScrollBarMode(kChoiceNever, 0);
+  SetTraceColorMode(2, 0);
+  w.data.histDivisions = 50;
+  options->cursorNDigits.m_value = 8;
+  options->autoUpdateInterval.m_value = kAutoUpdateSeconds;
+  options->autoUpdateSeconds.m_value = 30;
+  const OptionValues before = CurrentOptionValues();
+  std::string shown;
+  td::QueueDialogScript([&](HWND dlg) {
+    Click(dlg, 501);
+    char digits[16];
+    GetDlgItemText(dlg, 304, digits, sizeof digits);
+    shown = std::to_string(IsDlgButtonChecked(dlg, 203)) + std::to_string(IsDlgButtonChecked(dlg, 107)) + " " + digits;
+    Click(dlg, IDCANCEL);
+  });
+  COptionsDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+  EXPECT_EQ(shown, "01 5");  // the defaults shown after Reset
+  EXPECT_TRUE(CurrentOptionValues() == before);
+  EXPECT_EQ(w.data.scrollBars, kChoiceNever);
+  EXPECT_EQ(w.data.traceColorMode, 2);
+  const std::vector<std::string> lines = {"Zovad Options Reset", "Cancel"};
+  EXPECT_EQ(Recorded(), lines);
+  EXPECT_EQ(Replay(lines), IDCANCEL);
+  EXPECT_TRUE(CurrentOptionValues() == before);
+  EXPECT_EQ(Recorded(), lines);
+}
+
+TEST_F(OptionsDialog, ReplayedLinesSetTheirValuesAndRecordThemAgain) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> recorded;
+  } cases[] = {
+      {{"Scrollbar Mode Never", "OK"}, {"Scrollbar Mode Never", "OK"}},
+      {{"auto update interval seconds", "30", "ok"}, {"Auto Update Interval Seconds", "30", "OK"}},
+      // Numbers are clamped to their limits without a word.
+      {{"Number of Cursor Digits", "40", "Trace Symbols Always", "Mark Data Points On", "OK"},
+       {"Mark Data Points On", "Trace Symbols Always", "Number of Cursor Digits", "18", "OK"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Replay(c.lines), IDOK);
+  EXPECT_EQ(w.data.scrollBars, kChoiceNever);
+  EXPECT_EQ(options->autoUpdateInterval.m_value, kAutoUpdateSeconds);
+  EXPECT_EQ(options->autoUpdateSeconds.m_value, 30);
+  EXPECT_EQ(options->cursorNDigits.m_value, 18);
+  EXPECT_EQ(w.data.traceSymbols, 2);
+  EXPECT_EQ(w.data.markDataPoints, 1);
+  std::vector<std::string> all;
+  for (const Case& c : cases) all.insert(all.end(), c.recorded.begin(), c.recorded.end());
+  EXPECT_EQ(Recorded(), all);
+  // The shown dialog records a change of the scroll bars alone.
+  td::QueueDialogScript([](HWND dlg) {
+    Click(dlg, 107);
+    Click(dlg, IDOK);
+  });
+  COptionsDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(w.data.scrollBars, kChoiceAuto);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Scrollbar Mode Auto", "OK"}));
+  EXPECT_EQ(IniValue("AUTOUPDATESECONDS"), "30");
+  EXPECT_TRUE(w.host.boxes.empty());
+}
+
+}  // namespace options_dialog_test
+}  // namespace
