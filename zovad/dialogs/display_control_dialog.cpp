@@ -302,7 +302,9 @@ int CDisplayControlDlg::OnControl(int id, int code, LPARAM) {
 }
 
 int CDisplayControlDlg::Record() {
-  // Only a playback reaches here with lines to read.
+  // Only a playback reaches here with lines to read. The paths of a text
+  // from another program are written as a command file's are: such texts
+  // play only when they come from the programs that may drive the viewer.
   m_result = IDOK;
   const std::string current = CurrentPrb();
   std::string saveTarget = current, deleteTarget = current;
@@ -330,6 +332,9 @@ int CDisplayControlDlg::Record() {
     if (!ReadArgumentLine(argument, sizeof argument)) break;
     std::string value = argument;
     TrimWhitespace(&value);
+    // A display name fits the dialog's name room, as a typed one does.
+    if (key != kKeySaveFile && key != kKeyDeleteFile && key != kKeyLoad && value.size() >= sizeof name)
+      value.resize(sizeof name - 1);
     switch (key) {
       case kKeySaveFile:
       case kKeyDeleteFile:

@@ -118,6 +118,18 @@ TEST_F(DisplayControl, ACopyIntoAChosenFileAndASaveIntoTheCurrentPrbReplay) {
   EXPECT_EQ(dir.read("work/other.prb"), copied);
   EXPECT_EQ(dir.read("work/run.prb"), saved);
   EXPECT_EQ(Recorded(), lines);
+
+  // DeleteAll empties the display section of the delete target and the
+  // list; the current .prb file keeps its displays.
+  const std::vector<std::string> clearing = {"DeleteFile", other, "DeleteAll", "Exit"};
+  std::string clearText;
+  for (const std::string& l : clearing) clearText += l + "\n";
+  CDisplayControlDlg emptying(Listed());
+  EXPECT_EQ(Replay(clearText, &emptying), "");
+  EXPECT_EQ(dir.read("work/other.prb"), "[DISPLAYS]\n");
+  EXPECT_EQ(dir.read("work/run.prb"), saved);
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_EQ(Recorded(), clearing);
 }
 
 TEST_F(DisplayControl, ALineThatIsNoKeywordEndsTheReplayAndIsConsumed) {
@@ -135,6 +147,14 @@ TEST_F(DisplayControl, ALineThatIsNoKeywordEndsTheReplayAndIsConsumed) {
   EXPECT_EQ(Replay("Delete\nOnly In Memory\nExit\n", &failing), "");
   EXPECT_NE(DisplayFind("Only In Memory"), nullptr);
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Zovad|Unable to delete the display"});
+  Recorded();
+  // A name longer than the dialog's room is saved under its first 33
+  // characters.
+  const std::string longName(40, 'x');
+  CDisplayControlDlg naming(Listed());
+  EXPECT_EQ(Replay("Save\n" + longName + "\nExit\n", &naming), "");
+  EXPECT_NE(DisplayFind(std::string(33, 'x').c_str()), nullptr);
+  EXPECT_TRUE(Holds(dir.read("work/run.prb"), "BEGIN DISPLAY " + std::string(33, 'x') + "\n"));
   // A restore that the analysis check accepts ends the replay at once.
   CDisplayControlDlg restoring(Listed());
   EXPECT_EQ(Replay("Restore\nOnly In Memory\nview fit\n", &restoring), "view fit");
