@@ -202,5 +202,51 @@ TEST_F(DisplayControl, TheShownDialogAsksBeforeOverwritingAndDeletesInPlace) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Delete", "Beta", "Delete", "Gamma", "Exit"}));
 }
 
+TEST_F(DisplayControl, SaveToGoesIntoTheChosenFileOnceAndTheShownLinesReplay) {
+  const std::string other = dir.win("work/other.prb");
+  td::CommonDialogAnswer chosen, cancelled;
+  chosen.files = {other};
+  cancelled.ok = false;
+  td::QueueCommonDialogAnswer(chosen);     // Save To...
+  td::QueueCommonDialogAnswer(cancelled);  // Copy To...
+
+  std::string listed;
+  td::QueueDialogScript([&](HWND dlg) {
+    SetDlgItemText(dlg, 301, "First");
+    Click(dlg, 102);
+    SetDlgItemText(dlg, 301, "Second");
+    Click(dlg, 101);
+    Click(dlg, 107);  // Copy To... the selected new line, cancelled
+    char line[64] = "";
+    SendDlgItemMessage(dlg, 401, LB_GETTEXT, static_cast<WPARAM>(SendDlgItemMessage(dlg, 401, LB_GETCURSEL, 0, 0)),
+                       reinterpret_cast<LPARAM>(line));
+    listed = std::to_string(SendDlgItemMessage(dlg, 401, LB_GETCOUNT, 0, 0)) + " " + line;
+    Click(dlg, IDOK);
+  });
+  CDisplayControlDlg dialog(Listed());
+  dialog.analysisFlags = 4;
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  EXPECT_EQ(listed, "2 Second(TRAN)");
+  const std::string copied = dir.read("work/other.prb"), saved = dir.read("work/run.prb");
+  EXPECT_TRUE(Holds(copied, "BEGIN DISPLAY First\n"));
+  EXPECT_FALSE(Holds(copied, "Second"));
+  EXPECT_TRUE(Holds(saved, "BEGIN DISPLAY Second\n"));
+  EXPECT_FALSE(Holds(saved, "First"));
+  const std::vector<std::string> lines = Recorded();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "SaveFile");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+            (std::vector<std::string>{"Save", "First", "Save", "Second", "Exit"}));
+  // The recorded lines played on the same window write the same files and
+  // record the same lines.
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  CDisplayControlDlg replayed(Listed());
+  EXPECT_EQ(Replay(text, &replayed), "");
+  EXPECT_EQ(dir.read("work/other.prb"), copied);
+  EXPECT_EQ(dir.read("work/run.prb"), saved);
+  EXPECT_EQ(Recorded(), lines);
+}
+
 }  // namespace display_control_dialog_test
 }  // namespace
