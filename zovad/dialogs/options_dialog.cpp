@@ -139,9 +139,13 @@ bool ApplyChanges(const OptionValues& to, const OptionValues& from, bool record)
   bool visible = false;
   if (to.histDivisions != from.histDivisions) {
     if (w) w->histDivisions = static_cast<std::int16_t>(to.histDivisions);
+    // A performance-analysis histogram is built again over the new bins and
+    // its group laid out again; the window is drawn at the end.
     if (PerformanceHistogram() && w) {
       PlotGroupTracesRecompute(w->currentPlot);
-      PlotGroupRescale(w->currentPlot);
+      int first = 0, last = 0;
+      PlotGetGroup(w->currentPlot, &first, &last);
+      PlotRelayoutRange(first, first);
     }
     visible = true;
     if (record) CommandLogPrintf("%s\n%d\n", Word(kKeyHistDivisions), to.histDivisions);

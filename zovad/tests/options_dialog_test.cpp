@@ -20,10 +20,17 @@
 #include "plot/commands/command_file.h"
 #include "plot/model/display_options.h"
 #include "plot/tests/test_host.h"
+#include "plot/model/histogram.h"
+#include "zovad/app/performance_analysis.h"
+#include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/data/trace_values.h"
+#include "zovad/expression/goal_reader.h"
 #include "zovad/dialogs/options_dialog.h"
 #include "zovad/settings/display_switches.h"
 #include "zovad/settings/viewer_settings.h"
+#include "zovad/tests/goal_fixture.h"
+#include "zovad/tests/trace_fixture.h"
 
 namespace {
 namespace options_dialog_test {
@@ -196,6 +203,50 @@ TEST_F(OptionsDialog, ReplayedLinesSetTheirValuesAndRecordThemAgain) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Scrollbar Mode Auto", "OK"}));
   EXPECT_EQ(IniValue("AUTOUPDATESECONDS"), "30");
   EXPECT_TRUE(w.host.boxes.empty());
+}
+
+// Monte Carlo passes whose peaks 30, 60 and 90 make the histogram of a
+// performance analysis: the dialog shows its number of bins, not the
+// window's, and a new number builds it again over that many bins.
+TEST(OptionsOnAPerformanceHistogram, TheDivisionsAreTheHistogramsAndBuildItAgain) {
+  tracetest::RecordingHost host;
+  goaltest::ContextInSlot context;
+  std::vector<tracetest::HandSection> sections;
+  for (double scale : {10, 20, 30}) {
+    tracetest::HandSection s;
+    s.x = {0, 1, 2, 3};
+    s.columns.push_back({{"V(out)"}, {0, scale, 2 * scale, 3 * scale}, {}});
+    sections.push_back(s);
+  }
+  tracetest::HandDocument hand(sections);
+  const char* titles[] = {"Monte Carlo NOMINAL", "Monte Carlo Pass 2", "Monte Carlo Pass 3"};
+  for (int i = 0; i < 3; ++i) hand.doc.sections[i]->subtitle = titles[i];
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "test", "peak(1) = y1 {1|sfmax!1}\n", nullptr, nullptr), 0);
+  tracetest::TracePlot plot(hand.doc);
+  plot.plot->startsGroup = 1;
+  CurrentPlotData()->histDivisions = 3;
+  ASSERT_EQ(PerformanceAnalysisStart(0, 1, 0, nullptr, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(TraceAdd(0, "peak(V(out))", 0, 0, 0), 0);
+  PlotTrace* trace = plot.plot->yAxes[0]->traces[0];
+  ASSERT_NE(TraceComputeValues(trace, nullptr, 0, 0), nullptr);
+  ASSERT_NE(trace->histogram, nullptr);
+  CurrentPlotData()->histDivisions = 7;
+  EXPECT_EQ(CurrentOptionValues().histDivisions, 3);
+
+  CIpcTextSource source("Number of Histogram Divisions\n5\nOK\n");
+  g_playback.active = &source;
+  COptionsDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  g_playback.active = nullptr;
+  trace = plot.plot->yAxes[0]->traces[0];
+  ASSERT_NE(trace->histogram, nullptr);
+  EXPECT_EQ(trace->histogram->divisions, 5);
+  ASSERT_EQ(trace->histogram->counts.size(), 5u);
+  int samples = 0;
+  for (int n : trace->histogram->counts) samples += n;
+  EXPECT_EQ(samples, 3);
+  EXPECT_EQ(CurrentPlotData()->histDivisions, 5);
+  PerformanceAnalysisEnd();
 }
 
 }  // namespace options_dialog_test
