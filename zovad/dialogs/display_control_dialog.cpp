@@ -195,8 +195,10 @@ void CDisplayControlDlg::SaveAction(bool toFile) {
                                  T(kTContinue) + to + T(kTQuestion);
     if (MsgBoxYesNo(kCaption, question.c_str(), m_hWnd, 0) != MSGBOX_YES) return;
   }
+  // Without a chosen file (Cancel) nothing happens; without a current .prb
+  // file the save fails and says so.
   const std::string target = toFile ? AskFile(kTSaveToTitle, kKeywords[0].Text(kKeySaveFile), 0) : current;
-  if (target.empty()) return;
+  if (toFile && target.empty()) return;
   if (!SaveDisplay(wanted.c_str(), target)) {
     Say(kTCannotSave, m_hWnd);
     return;
@@ -219,7 +221,7 @@ void CDisplayControlDlg::DeleteAction(bool fromFile) {
   }
   const LRESULT position = GetListCurSel(kList);
   const std::string target = fromFile ? AskFile(kTDeleteFromTitle, kKeywords[0].Text(kKeyDeleteFile), 1) : CurrentPrb();
-  if (target.empty()) return;
+  if (fromFile && target.empty()) return;
   if (!DeleteDisplay(chosen.c_str(), target)) {
     Say(kTCannotDelete, m_hWnd);
     return;

@@ -119,14 +119,18 @@ int SymbolsOfChoice(int choice) { return choice == kChoiceAlways ? 2 : choice ==
 // The cursor read-out of every plot window with its cursors on, written
 // again with the new number of digits.
 void RedrawCursorReadouts() {
-  PlotWindowData* saved = g_plotCurrent.windowData;
-  CursorState* savedCursors = g_plotCurrent.cursors;
-  for (int more = g_plotWindowList.SelectFirst(); more; more = g_plotWindowList.SelectNext()) {
-    auto* window = static_cast<PlotWindow*>(g_plotWindowList.cursor.node ? g_plotWindowList.cursor.node->data : nullptr);
-    if (window && window->windowData && window->windowData->cursorsOn) window->DrawCursorReadout(1);
+  // Each window's records are current while its lines are written; the
+  // current ones come back afterwards.
+  const PlotEngineCurrent saved = g_plotCurrent;
+  void* savedContext = saved.viewerContextSlot ? *saved.viewerContextSlot : nullptr;
+  for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next) {
+    auto* window = static_cast<PlotWindow*>(n->data);
+    if (!window || !window->windowData || !window->windowData->cursorsOn) continue;
+    window->MakeRecordsCurrent();
+    window->DrawCursorReadout(1);
   }
-  g_plotCurrent.windowData = saved;
-  g_plotCurrent.cursors = savedCursors;
+  g_plotCurrent = saved;
+  if (saved.viewerContextSlot) *saved.viewerContextSlot = savedContext;
   if (g_cursorReadout) g_cursorReadout->Refresh();
 }
 
