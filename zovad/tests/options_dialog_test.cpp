@@ -21,6 +21,8 @@
 #include "plot/model/display_options.h"
 #include "plot/tests/test_host.h"
 #include "plot/model/histogram.h"
+#include "plot/window/cursor_readout.h"
+#include "plot/window/plot_window.h"
 #include "zovad/app/performance_analysis.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
@@ -203,6 +205,27 @@ TEST_F(OptionsDialog, ReplayedLinesSetTheirValuesAndRecordThemAgain) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Scrollbar Mode Auto", "OK"}));
   EXPECT_EQ(IniValue("AUTOUPDATESECONDS"), "30");
   EXPECT_TRUE(w.host.boxes.empty());
+}
+
+// The cursor read-out of a window with its cursors on is written again
+// with the new number of digits (significant digits: x = 1 is "1.0000"
+// with 5, "1.0000000" with 8).
+TEST_F(OptionsDialog, NewCursorDigitsRewriteTheReadout) {
+  PlotWindow& window = *w.plot().window;
+  window.options = options.get();
+  ASSERT_EQ(window.CursorCommand(1, 0), 1);
+  ASSERT_NE(g_cursorReadout, nullptr);
+  window.SetCursorXs(1, 3);
+  CursorReadoutEntry* e = g_cursorReadout->SelectEntry(&window);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->xText[0], "1.0000");
+  EXPECT_EQ(Replay({"Number of Cursor Digits", "8", "OK"}), IDOK);
+  e = g_cursorReadout->SelectEntry(&window);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->xText[0], "1.0000000");
+  EXPECT_EQ(e->xText[1], "3.0000000");
+  window.CursorCommand(2, 0);
+  window.options = w.options.get();
 }
 
 // Monte Carlo passes whose peaks 30, 60 and 90 make the histogram of a
