@@ -1,6 +1,7 @@
 // The options dialog, shown or replayed.
 #include "zovad/dialogs/options_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -272,7 +273,45 @@ COptionsDlg::COptionsDlg() : CCmdDialog(0) { SetTemplate("DLGOPTIONS"); }
 
 DlgPosition* COptionsDlg::GetPositionRecord() { return &place_; }
 
+void COptionsDlg::TakeSnapshot() {
+  CSettingRegistry& settings = CSettingRegistry::Get();
+  before_ = Snapshot();
+  for (int i = 0; i < settings.Count(); ++i) {
+    char text[CStringSetting::kMaxLength + 3] = "";
+    CSettingKey* key = settings.At(i);
+    if (key) key->FormatValue(text, sizeof text);
+    before_.texts.push_back(text);
+    before_.changed.push_back(key ? key->m_changed : 0);
+  }
+  if (const PlotWindowData* w = CurrentPlotData()) {
+    before_.saveEval = w->saveEval;
+    before_.nameLeftJustify = w->dgtlNameLeftJustify;
+    before_.printerLineWidth = w->printerLineWidth;
+    before_.macroExpansionLimit = w->macroExpansionLimit;
+  }
+}
+
+void COptionsDlg::PutSnapshotBack() {
+  CSettingRegistry& settings = CSettingRegistry::Get();
+  const int count = std::min(settings.Count(), static_cast<int>(before_.texts.size()));
+  for (int i = 0; i < count; ++i) {
+    CSettingKey* key = settings.At(i);
+    if (!key) continue;
+    char text[CStringSetting::kMaxLength + 3] = "";
+    key->FormatValue(text, sizeof text);
+    if (before_.texts[static_cast<std::size_t>(i)] != text) key->ParseValue(before_.texts[static_cast<std::size_t>(i)].c_str());
+    key->m_changed = before_.changed[static_cast<std::size_t>(i)];
+  }
+  if (PlotWindowData* w = CurrentPlotData()) {
+    w->saveEval = static_cast<std::int16_t>(before_.saveEval);
+    w->dgtlNameLeftJustify = static_cast<std::int16_t>(before_.nameLeftJustify);
+    w->printerLineWidth = before_.printerLineWidth;
+    w->macroExpansionLimit = before_.macroExpansionLimit;
+  }
+}
+
 void COptionsDlg::Reset() {
+  if (!resetUsed) TakeSnapshot();
   if (ViewerDisplayOptions* o = ViewerOptions()) {
     o->SetDefaults();
     o->ApplyToWindow();
@@ -356,6 +395,8 @@ int COptionsDlg::Record() {
     // A Reset is undone: the values of the opening back, nothing recorded.
     if (resetUsed) {
       ApplyChanges(start, CurrentOptionValues(), false);
+      // Every setting the Reset put to its default comes back as well.
+      PutSnapshotBack();
       values = start;
       resetUsed = 0;
     }

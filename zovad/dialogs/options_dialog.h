@@ -8,6 +8,9 @@
 // the opening back. A playback reads the same lines.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "zovad/dialogs/cmd_dialog.h"
 
 // One set of the dialog's values.
@@ -44,6 +47,18 @@ class COptionsDlg : public CCmdDialog {
   int resetUsed = 0;
 
  private:
+  // What a Reset changes beyond the dialog's values (every setting's text
+  // and changed mark, and the window fields the settings are applied to),
+  // taken before the first Reset so that Cancel can put it back.
+  struct Snapshot {
+    std::vector<std::string> texts;
+    std::vector<int> changed;
+    int saveEval = 0, nameLeftJustify = 0, printerLineWidth = 1, macroExpansionLimit = 0;
+  };
+  void TakeSnapshot();
+  void PutSnapshotBack();
+  Snapshot before_;
+
   void Reset();
   void Show();
   // The four number fields into values: false after "The %s must be

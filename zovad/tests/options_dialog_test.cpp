@@ -151,6 +151,11 @@ TEST_F(OptionsDialog, ResetThenCancelLeavesEverySettingAsItWas) {
   options->cursorNDigits.m_value = 8;
   options->autoUpdateInterval.m_value = kAutoUpdateSeconds;
   options->autoUpdateSeconds.m_value = 30;
+  // Settings the dialog does not show, which Reset puts to their defaults
+  // too (line width 1, 6 trace colours).
+  options->printerLineWidth.m_value = 3;
+  w.data.printerLineWidth = 3;
+  options->screen.numTraceColors.m_value = 9;
   const OptionValues before = CurrentOptionValues();
   std::string shown;
   td::QueueDialogScript([&](HWND dlg) {
@@ -166,10 +171,16 @@ TEST_F(OptionsDialog, ResetThenCancelLeavesEverySettingAsItWas) {
   EXPECT_TRUE(CurrentOptionValues() == before);
   EXPECT_EQ(w.data.scrollBars, kChoiceNever);
   EXPECT_EQ(w.data.traceColorMode, 2);
+  EXPECT_EQ(options->printerLineWidth.m_value, 3);
+  EXPECT_EQ(w.data.printerLineWidth, 3);
+  EXPECT_EQ(options->screen.numTraceColors.m_value, 9);
+  EXPECT_EQ(options->printerLineWidth.m_changed, 0);
   const std::vector<std::string> lines = {"Zovad Options Reset", "Cancel"};
   EXPECT_EQ(Recorded(), lines);
   EXPECT_EQ(Replay(lines), IDCANCEL);
   EXPECT_TRUE(CurrentOptionValues() == before);
+  EXPECT_EQ(w.data.printerLineWidth, 3);
+  EXPECT_EQ(options->screen.numTraceColors.m_value, 9);
   EXPECT_EQ(Recorded(), lines);
 }
 
