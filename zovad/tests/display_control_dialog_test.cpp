@@ -7,7 +7,10 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <random>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,40 @@ TEST_F(DisplayControl, SaveToGoesIntoTheChosenFileOnceAndTheShownLinesReplay) {
   EXPECT_EQ(dir.read("work/other.prb"), copied);
   EXPECT_EQ(dir.read("work/run.prb"), saved);
   EXPECT_EQ(Recorded(), lines);
+}
+
+// Random keyword blocks with names and noise (seeded, bounded): every
+// replay ends, writes only the test's files and leaves a sorted list.
+TEST_F(DisplayControl, RandomBlocksAlwaysEndAndWriteOnlyTheirFiles) {
+  std::mt19937 random(7);
+  const std::vector<std::string> paths = {dir.win("work/a.prb"), dir.win("work/b.prb"), dir.win("work/run.prb"),
+                                          dir.win("work/missing/c.prb")};
+  const std::vector<std::string> names = {"One", "one", "Two", "LAST SESSION", std::string(300, 'n'), "(x)", "\"q\""};
+  const std::vector<std::string> keywords = {"SaveFile", "Save", "DeleteFile", "DeleteAll", "Delete",
+                                             "Copy",     "Restore", "Load", "exit", "noise"};
+  auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  for (int round = 0; round < 150; ++round) {
+    std::string text;
+    const int blocks = 1 + static_cast<int>(random() % 8);
+    for (int b = 0; b < blocks; ++b) {
+      const std::string key = pick(keywords);
+      text += key + "\n";
+      if (key == "SaveFile" || key == "DeleteFile" || key == "Load") text += pick(paths) + "\n";
+      else if (key != "DeleteAll" && key != "exit" && key != "noise") text += pick(names) + "\n";
+    }
+    CDisplayControlDlg dialog(Listed());
+    Replay(text + "view fit\n", &dialog);
+    EXPECT_TRUE(dialog.m_result == IDOK || dialog.m_result == kDisplayControlRestored) << text;
+    const std::vector<std::string> listed = Listed();
+    for (std::size_t i = 1; i < listed.size(); ++i)
+      EXPECT_LE(strcasecmp(listed[i - 1].c_str(), listed[i].c_str()), 0) << text;
+  }
+  g_playback.active = nullptr;
+  // Nothing but the named files (and the log) in the work folder.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.host("work"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "a.prb" || name == "b.prb" || name == "run.prb" || name == "rec.cmd") << name;
+  }
 }
 
 }  // namespace display_control_dialog_test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,33 @@ TEST_F(OptionsDialog, ReplayedLinesSetTheirValuesAndRecordThemAgain) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Scrollbar Mode Auto", "OK"}));
   EXPECT_EQ(IniValue("AUTOUPDATESECONDS"), "30");
   EXPECT_TRUE(w.host.boxes.empty());
+}
+
+// Random lines from the keyword table with numbers and noise (seeded,
+// bounded): every replay ends, and whatever it took stays within the
+// limits of each value.
+TEST_F(OptionsDialog, RandomLinesAlwaysEndWithinTheLimits) {
+  std::mt19937 random(11);
+  const std::vector<std::string> lines = {
+      "Status Line On", "Mark Data Points Off", "Display Eval On", "Show Histogram Stats Off",
+      "Trace Symbols Always", "Trace Symbols Sometimes", "Trace Color Scheme Unique By File",
+      "Trace Color Scheme Match", "Scrollbar Mode Never", "Scrollbar Mode", "Number of Histogram Divisions",
+      "Number of Cursor Digits", "Auto Update Interval Seconds", "Auto Update Interval Percent",
+      "Auto Update Interval Auto", "Auto Update Interval", "Zovad Options Reset", "Highlight Error States On",
+      "Display Toolbar Off", "-5", "99999999999", "1e3", "abc", "OK", "Cancel", "Yes"};
+  for (int round = 0; round < 120; ++round) {
+    std::vector<std::string> text;
+    const int count = 1 + static_cast<int>(random() % 10);
+    for (int i = 0; i < count; ++i) text.push_back(lines[random() % lines.size()]);
+    Replay(text);
+    const OptionValues v = CurrentOptionValues();
+    EXPECT_TRUE(v.histDivisions >= 2 && v.histDivisions <= 1000) << v.histDivisions;
+    EXPECT_TRUE(v.cursorDigits >= 2 && v.cursorDigits <= 18) << v.cursorDigits;
+    EXPECT_TRUE(v.autoSeconds >= 1 && v.autoSeconds <= 30000) << v.autoSeconds;
+    EXPECT_TRUE(v.autoPercent >= 1 && v.autoPercent <= 100) << v.autoPercent;
+    EXPECT_TRUE(v.symbols >= 0 && v.symbols <= 2);
+    EXPECT_TRUE(v.scrollBars == kChoiceAlways || v.scrollBars == kChoiceNever || v.scrollBars == kChoiceAuto);
+  }
 }
 
 // The cursor read-out of a window with its cursors on is written again
