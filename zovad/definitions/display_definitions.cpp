@@ -209,6 +209,8 @@ int DisplayReplaceByCapture(const char* name) {
   return 0;
 }
 
+std::string DisplaySuffix(int analysis) { return Suffix(analysis); }
+
 int CurrentAnalysisFlags() {
   int sections = 0;
   const std::string analysis = LoadedAnalysis(&sections);

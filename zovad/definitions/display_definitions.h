@@ -125,6 +125,9 @@ int DisplayReplaceByCapture(const char* name);
 // suffix ("(AC)" ... "(ALL TRAN)"); the index of the current display (-1
 // none) and the rows the list needs.
 std::vector<std::string> ListDisplayNames(int kinds, int* count, int* currentIndex, int* rows);
+// The list suffix of an analysis flag ("(AC)" ... "(ALL TRAN)"; "" for
+// another value).
+std::string DisplaySuffix(int analysis);
 // 1, 2 or 4 when one section of AC, DC or transient data is loaded, 8, 16
 // or 32 when several are; 0 without data.
 int CurrentAnalysisFlags();
