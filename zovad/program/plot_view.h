@@ -68,6 +68,17 @@ class ZAzizeVode : public CView {
   void OnWindowNew();
   void OnUpdateNoLiveFile(CCmdUI* ui);
   void OnWindowClose();
+  void OnPerformanceAnalysis();
+  void OnTraceAdd();
+  void OnTraceMacro();
+  void OnTraceGoalFunctions();
+  void OnTraceEvalGoal();
+  void OnTraceReportGoal();
+  void OnTraceSelect();
+  void OnTraceShiftSelect();
+  void OnModifyTitle();
+  void OnUpdateHasPlot(CCmdUI* ui);
+  void OnUpdateGoalFunctions(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);
 
   PlotWindow* m_plotWindow = nullptr;

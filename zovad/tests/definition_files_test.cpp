@@ -391,6 +391,29 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
   }
 }
 
+// The program itself plays a command file that adds V(OUT) through the
+// Trace menu; when it ends, the window's LAST SESSION in the .prb holds that
+// trace (read back by the Python parser of the display grammar), and the
+// log recorded meanwhile holds the same lines.
+TEST_F(DefinitionFilesOfASimulation, ACommandFileAddsATraceThatTheLastSessionKeeps) {
+  DesktopReset();
+  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"));
+  dir_.write("work/add.cmd", "Trace Add\nV(OUT)\nOK\nFile Exit\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "-c", "add", "-l", "again.cmd",
+                                       dir_.win("work/mixed.dat")},
+                                      &out, true),
+            0)
+      << out;
+  const int code = kstv::testing::RunCapture({kstv::testing::FindTool("python3"), KSTV_CHECK_DISPLAY_RECORD,
+                                              dir_.host("work/mixed.prb"), "LAST SESSION", "TRANSIENT_ANALYSIS",
+                                              "NORMAL", "1:V(OUT)"},
+                                             &out, true);
+  EXPECT_EQ(code, 0) << out << dir_.read("work/mixed.prb");
+  const std::string log = dir_.read("work/again.cmd");
+  EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nFile Exit\n"), std::string::npos) << log;
+}
+
 PlotWindow* g_window = nullptr;
 LRESULT ViewProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   LRESULT r = 0;
