@@ -295,7 +295,10 @@ double OnEvalGoal(int report) {
   }
 }
 
-int SelectTraceByName(int plotIndex, int axis, const char* name, int add) {
+namespace {
+
+// receivedOnly: only traces another program added take part.
+int SelectByName(int plotIndex, int axis, const char* name, int add, bool receivedOnly) {
   PlotWindowData* w = CurrentPlotData();
   if (!w || plotIndex < 0 || plotIndex >= w->plotCount || !w->plots[plotIndex] || !name) return 0;
   const Plot* p = w->plots[plotIndex];
@@ -304,7 +307,6 @@ int SelectTraceByName(int plotIndex, int axis, const char* name, int add) {
   int fileNumber = 0;
   const std::size_t at = text.find("@f");
   if (at != std::string::npos) fileNumber = std::atoi(text.c_str() + at + 2);
-  const bool receivedOnly = PlayingReceivedText();
   const int mode = add ? kTraceShiftSelect : kTraceSelect;
   // The digital area first (unless an analog axis alone is asked for).
   if (p->digital && (axis == 3 || axis < 0)) {
@@ -327,7 +329,15 @@ int SelectTraceByName(int plotIndex, int axis, const char* name, int add) {
   return 0;
 }
 
+}  // namespace
+
+int SelectTraceByName(int plotIndex, int axis, const char* name, int add) {
+  return SelectByName(plotIndex, axis, name, add, PlayingReceivedText());
+}
+
 int OnTraceSelect(int add) {
+  // Asked before the lines are read: the source is done with its last one.
+  const bool received = PlayingReceivedText();
   TraceSelectionLines lines;
   if (!ReadTraceSelection(&lines)) {
     MessageBufferShow();
@@ -343,10 +353,10 @@ int OnTraceSelect(int add) {
     const int current = w->currentPlot;
     const Plot* p = current >= 0 && current < w->plotCount ? w->plots[current] : nullptr;
     // The current axis, the plot's other axes, then the window's other plots.
-    if (p) selected = SelectTraceByName(current, p->currentYAxis, name.c_str(), add);
-    if (!selected && p) selected = SelectTraceByName(current, -1, name.c_str(), add);
+    if (p) selected = SelectByName(current, p->currentYAxis, name.c_str(), add, received);
+    if (!selected && p) selected = SelectByName(current, -1, name.c_str(), add, received);
     for (int i = 0; !selected && i < w->plotCount; ++i)
-      if (i != current) selected = SelectTraceByName(i, -1, name.c_str(), add);
+      if (i != current) selected = SelectByName(i, -1, name.c_str(), add, received);
     if (!selected) {
       // Every plot of the other windows: a find makes that window active.
       PlotWindow* home = w->plots[0] ? w->plots[0]->window : nullptr;
@@ -354,7 +364,7 @@ int OnTraceSelect(int add) {
         PlotWindowData* other = CurrentPlotData();
         if (!other || other == w) continue;
         for (int i = 0; !selected && i < other->plotCount; ++i)
-          if (SelectTraceByName(i, -1, name.c_str(), add)) {
+          if (SelectByName(i, -1, name.c_str(), add, received)) {
             selected = 1;
             other->currentPlot = static_cast<std::int16_t>(i);
             if (other->plots[i] && other->plots[i]->window) {
@@ -366,9 +376,9 @@ int OnTraceSelect(int add) {
       if (!selected && home) home->MakeRecordsCurrent();
     }
   } else {
-    selected = SelectTraceByName(lines.plot - 1, lines.axis - 1, name.c_str(), add);
+    selected = SelectByName(lines.plot - 1, lines.axis - 1, name.c_str(), add, received);
   }
-  if (!selected && !PlayingReceivedText()) {
+  if (!selected && !received) {
     MessageBufferPrintf(GetErrorText(kTextTraceNotFound), name.c_str());
     MessageBufferShow();
   }
