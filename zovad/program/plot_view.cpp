@@ -81,6 +81,7 @@ constexpr UINT ID_TRACE_REPORT_GOAL = 32928;
 constexpr UINT ID_TRACE_SELECT = 32929;
 constexpr UINT ID_TRACE_SHIFT_SELECT = 32930;
 constexpr UINT ID_EDIT_MODIFY_TITLE = 32773;
+constexpr UINT ID_EDIT_MODIFY_OBJECT = 32772;
 constexpr UINT ID_PLOT_DELETE_Y_AXIS = 32789;
 constexpr int kMaxYAxesShown = 3;
 constexpr UINT ID_CANCEL_EDIT = 32769;
@@ -169,6 +170,8 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND(ID_TRACE_SHIFT_SELECT, OnTraceShiftSelect)
   ON_COMMAND(ID_EDIT_MODIFY_TITLE, OnModifyTitle)
   ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_TITLE, OnUpdateHasPlot)
+  ON_COMMAND(ID_EDIT_MODIFY_OBJECT, OnModifyObject)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_OBJECT, OnUpdateSelection)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
 END_MESSAGE_MAP()
 
@@ -549,6 +552,10 @@ void ZAzizeVode::OnTraceSelect() {
 
 void ZAzizeVode::OnTraceShiftSelect() {
   if (MakeCurrent()) ::OnTraceSelect(1);
+}
+
+void ZAzizeVode::OnModifyObject() {
+  if (MakeCurrent()) ::OnModifyObject();
 }
 
 void ZAzizeVode::OnModifyTitle() {

@@ -77,6 +77,7 @@ class ZAzizeVode : public CView {
   void OnTraceSelect();
   void OnTraceShiftSelect();
   void OnModifyTitle();
+  void OnModifyObject();
   void OnUpdateHasPlot(CCmdUI* ui);
   void OnUpdateGoalFunctions(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);

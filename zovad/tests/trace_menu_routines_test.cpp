@@ -205,6 +205,24 @@ TEST_F(TraceMenus, ModifyTitleReadsTheTitleAndOk) {
   EXPECT_NE(host.boxes[0].find("Invalid command during Modify Title"), std::string::npos);
 }
 
+TEST_F(TraceMenus, ModifyObjectWantsAsManyTracesAsTheOldExpressionMade) {
+  Play("V(1) V(2)\nOK\n", true, [] { OnTraceAdd(); });
+  ASSERT_EQ(SelectTraceByName(0, 0, "V(1)", 0), 1);
+  host.boxes.clear();
+  // Two traces for one are refused; the dialog plays again with the next
+  // lines, whose expression takes the old one's place.
+  EXPECT_EQ(Play("V(1) V(3)\nOK\nV(3)*2\nOK\n", true, [] { EXPECT_EQ(OnModifyObject(), 1); }),
+            (std::vector<std::string>{"Edit Modify_Object", "V(1) V(3)", "OK", "V(3)*2", "OK"}));
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"|You must specify a trace expression that generates\nexactly 1 "
+                                                  "trace, as your original trace expression did."}));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"V(3)*2", "V(2)"}));
+  // V(3) = 3 * (1, 2, 3, 4): the new trace's range is 6..24.
+  double min = 0, max = 0;
+  ASSERT_TRUE(host.TraceGetRange(plot.plot->yAxes[0]->traces[0], 1, &min, &max, nullptr, 0));
+  EXPECT_DOUBLE_EQ(min, 6);
+  EXPECT_DOUBLE_EQ(max, 24);
+}
+
 TEST_F(TraceMenus, DeleteAllAndUndeleteRecordTheirLines) {
   Play("V(1) V(2)\nOK\n", true, [] { OnTraceAdd(); });
   EXPECT_EQ(Play("", true, [] { OnTraceDeleteAll(); }), (std::vector<std::string>{"Trace Delete_all"}));
