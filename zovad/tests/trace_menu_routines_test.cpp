@@ -18,6 +18,7 @@
 #include "zovad/commands/edit_menu_routines.h"
 #include "zovad/commands/trace_menu_routines.h"
 #include "zovad/dialogs/add_trace_dialog.h"
+#include "zovad/expression/goal_reader.h"
 #include "zovad/tests/goal_fixture.h"
 #include "zovad/tests/trace_fixture.h"
 
@@ -221,6 +222,35 @@ TEST_F(TraceMenus, ModifyObjectWantsAsManyTracesAsTheOldExpressionMade) {
   ASSERT_TRUE(host.TraceGetRange(plot.plot->yAxes[0]->traces[0], 1, &min, &max, nullptr, 0));
   EXPECT_DOUBLE_EQ(min, 6);
   EXPECT_DOUBLE_EQ(max, 24);
+}
+
+std::vector<std::string> g_replies;
+
+TEST_F(TraceMenus, EvalGoalShowsTheValueAndReportGoalAnswersTheSender) {
+  static const TraceMenuProgram kProgram{[](const char* text) {
+    g_replies.push_back(text);
+    return 1;
+  }};
+  SetTraceMenuProgram(&kProgram);
+  g_replies.clear();
+  // Without goal functions: the message, and the sender hears of the failure.
+  Play("", false, [] { OnEvalGoal(1); });
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"|Error: no Goal Functions are defined"}));
+  EXPECT_EQ(g_replies, (std::vector<std::string>{"Error: Could not calculate Goal Function value"}));
+  int line = 0, replaced = 0;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "C:\\work\\run.prb", "peak(1) = y1 {1|sfmax!1}", &line, &replaced), 0);
+  // V(1) = 1, 2, 3, 4: its maximum is 4.
+  host.boxes.clear();
+  g_replies.clear();
+  EXPECT_EQ(Play("peak(V(1))\nOK\n", true, [] { EXPECT_DOUBLE_EQ(OnEvalGoal(0), 4); }),
+            (std::vector<std::string>{"Trace Eval_goal", "peak(V(1))", "OK"}));
+  EXPECT_EQ(host.boxes, (std::vector<std::string>{"Goal Function Value|peak(V(1)) = 4"}));
+  EXPECT_TRUE(g_replies.empty());
+  host.boxes.clear();
+  Play("peak(V(2))\nOK\n", false, [] { OnEvalGoal(1); });
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(g_replies, (std::vector<std::string>{"Goal Function value = 8"}));
+  SetTraceMenuProgram(nullptr);
 }
 
 TEST_F(TraceMenus, DeleteAllAndUndeleteRecordTheirLines) {
