@@ -23,7 +23,9 @@
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/data/goal_expression.h"
+#include "zovad/definitions/definition_files.h"
 #include "zovad/dialogs/add_trace_dialog.h"
+#include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/dialogs/goal_function_dialogs.h"
 #include "zovad/dialogs/macro_dialog.h"
 #include "zovad/expression/macro_expansion.h"
@@ -43,6 +45,8 @@ constexpr unsigned kTextValue = 46759;
 constexpr unsigned kTextReportValue = 46760;
 constexpr unsigned kTextReportFailed = 46761;
 constexpr unsigned kTextTraceNotFound = 46762;
+constexpr unsigned kTextAppendTitle = 46763;
+constexpr unsigned kTextAddTracesNotice = 46764;
 
 // A goal-function value at or above this is no value.
 constexpr double kNoValue = 9.000000000000001e30;
@@ -383,4 +387,40 @@ int OnTraceSelect(int add) {
     MessageBufferShow();
   }
   return selected;
+}
+
+int OnFileAppend() {
+  CommandLogPrintf("File Append\n");
+  const bool received = PlayingReceivedText();
+  const bool optimizer = received && g_program.senderIsOptimizer && g_program.senderIsOptimizer();
+  DUzavuZer* doc = CurrentDocument();
+  CFileSelectDialog question(".dat", nullptr, GetErrorText(kTextAppendTitle), kFilterDataFiles, 1);
+  if (question.DoModal(Owner()) != 1) {
+    CommandLogPrintf("Cancel\n");
+    return 0;
+  }
+  char chosen[kFilePathRoom] = "";
+  if (!question.GetPathBuffer(chosen, sizeof chosen)) return 0;
+  CommandLogPrintf("OK\n");
+  if (!doc) return 0;
+  std::string path = chosen;
+  DataFileEntry* entry = nullptr;
+  int previous = 0;
+  if (!doc->AppendDataFile(&path, &entry, &previous, CurrentCmdSource() != nullptr, true) ||
+      !doc->AppendDataFileFinish(path.c_str(), entry, previous))
+    return 0;
+  // The appended file's own definitions; the automatic displays are the
+  // first file's.
+  const std::string prb = PrbPathForDataFile(path.c_str());
+  const int report = CurrentCmdSource() ? 0 : 1;
+  if (!ReadPrbFile(prb.c_str(), 0, kPrbAll, report, 0) && !optimizer && OfferLocalPrbFile(prb.c_str()))
+    ReadPrbFile(prb.c_str(), 0, kPrbAll, 1, 0);
+  if (received && g_program.tellSchematicEditor) {
+    char text[kFilePathRoom + 32];
+    std::snprintf(text, sizeof text, GetErrorText(kTextAddTracesNotice), path.c_str());
+    g_program.tellSchematicEditor(text);
+  }
+  PlotWindowData* w = CurrentPlotData();
+  for (int i = 0; w && i < w->plotCount; ++i) Repaint(w->plots[i]);
+  return 1;
 }

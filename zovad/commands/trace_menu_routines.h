@@ -4,7 +4,8 @@
 // dialogs, the evaluation of a goal function, the selection of a trace by
 // its name, and the counts of output names the add-trace dialog's kinds
 // are enabled by. Each writes its command line into the command log first
-// and reads its argument lines from the playing source.
+// and reads its argument lines from the playing source. File Append is
+// here as well: it shares the Trace menu's data-file and definition steps.
 #pragma once
 
 // The output names of the loaded sections, by kind.
@@ -42,9 +43,19 @@ int OnTraceSelect(int add);
 // window: 1 when found.
 int SelectTraceByName(int plotIndex, int axis, const char* name, int add);
 
-// What these routines ask of the program: the answer to the program whose
-// text plays (Trace Report_goal). Null: no answer is sent.
+// File Append: a data file asked for ("Append") added to the current
+// document, then the definitions of its own .prb file read (a missing one
+// offered from the older definition files unless the optimizer appends).
+// 1 when appended.
+int OnFileAppend();
+
+// What these routines ask of the program (null members: nothing): the
+// answer to the program whose text plays (Trace Report_goal); whether that
+// program is the optimizer; a text for the schematic editor, when one runs
+// (File Append from another program's text).
 struct TraceMenuProgram {
   int (*reply)(const char* text) = nullptr;
+  bool (*senderIsOptimizer)() = nullptr;
+  void (*tellSchematicEditor)(const char* text) = nullptr;
 };
 void SetTraceMenuProgram(const TraceMenuProgram* program);

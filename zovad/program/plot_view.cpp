@@ -82,6 +82,7 @@ constexpr UINT ID_TRACE_SELECT = 32929;
 constexpr UINT ID_TRACE_SHIFT_SELECT = 32930;
 constexpr UINT ID_EDIT_MODIFY_TITLE = 32773;
 constexpr UINT ID_EDIT_MODIFY_OBJECT = 32772;
+constexpr UINT ID_FILE_APPEND = 32774;
 constexpr UINT ID_PLOT_DELETE_Y_AXIS = 32789;
 constexpr int kMaxYAxesShown = 3;
 constexpr UINT ID_CANCEL_EDIT = 32769;
@@ -171,6 +172,8 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND(ID_EDIT_MODIFY_TITLE, OnModifyTitle)
   ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_TITLE, OnUpdateHasPlot)
   ON_COMMAND(ID_EDIT_MODIFY_OBJECT, OnModifyObject)
+  ON_COMMAND(ID_FILE_APPEND, OnFileAppend)
+  ON_UPDATE_COMMAND_UI(ID_FILE_APPEND, OnUpdateNoLiveFile)
   ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_OBJECT, OnUpdateSelection)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
 END_MESSAGE_MAP()
@@ -552,6 +555,10 @@ void ZAzizeVode::OnTraceSelect() {
 
 void ZAzizeVode::OnTraceShiftSelect() {
   if (MakeCurrent()) ::OnTraceSelect(1);
+}
+
+void ZAzizeVode::OnFileAppend() {
+  if (MakeCurrent()) ::OnFileAppend();
 }
 
 void ZAzizeVode::OnModifyObject() {

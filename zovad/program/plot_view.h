@@ -78,6 +78,7 @@ class ZAzizeVode : public CView {
   void OnTraceShiftSelect();
   void OnModifyTitle();
   void OnModifyObject();
+  void OnFileAppend();
   void OnUpdateHasPlot(CCmdUI* ui);
   void OnUpdateGoalFunctions(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);

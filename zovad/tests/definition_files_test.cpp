@@ -20,6 +20,8 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/commands/trace_menu_routines.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_entry.h"
@@ -412,6 +414,55 @@ TEST_F(DefinitionFilesOfASimulation, ACommandFileAddsATraceThatTheLastSessionKee
   EXPECT_EQ(code, 0) << out << dir_.read("work/mixed.prb");
   const std::string log = dir_.read("work/again.cmd");
   EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nFile Exit\n"), std::string::npos) << log;
+}
+
+// File Append played from a command file: the second file joins the
+// document, its own .prb file's macro is read, and its traces can be added
+// by the data-file suffix.
+TEST_F(DefinitionFilesOfASimulation, FileAppendReadsTheAppendedFilesDefinitions) {
+  DesktopReset();
+  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/one.dat"));
+  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/two.dat"));
+  dir_.write("work/two.prb", "[MACROS]\nTwice(x) = 2*x\n");
+  RecordingHost host;
+  ContextInSlot slot;
+  DUzavuZer doc;
+  doc.openedForOptimizer = true;
+  ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/one.dat").c_str()));
+  SetCurrentDocument(&doc);
+  PlotWindowData data;
+  CursorState cursors;
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(doc, 0, false);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(StartCommandLog(dir_.win("work/append.cmd").c_str()), 1);
+  const std::string lines = dir_.win("work/two.dat") + "\nOK\n";
+  auto source = std::make_unique<CIpcTextSource>(lines.c_str());
+  g_playback.active = g_playback.running = source.get();
+  EXPECT_EQ(OnFileAppend(), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+  g_playback.active = g_playback.running = nullptr;
+  StopCommandLog();
+  EXPECT_EQ(doc.dataFiles.size(), 2u);
+  EXPECT_NE(MacroFind("Twice"), nullptr);
+  EXPECT_EQ(TraceAdd(0, "V(OUT)@2", 0, 0, 0), 0) << (host.boxes.empty() ? "" : host.boxes.back());
+  const std::vector<std::string> logged = kstv::testing::ReadLines(dir_.host("work/append.cmd"));
+  EXPECT_EQ(std::vector<std::string>(logged.begin() + 1, logged.end()),
+            (std::vector<std::string>{"File Append", dir_.win("work/two.dat"), "OK"}));
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  SetCurrentDocument(nullptr);
+  std::vector<DataFileEntry*> files = doc.dataFiles;
+  VariableTablesRelease(doc);
+  doc.selectedSections.clear();
+  doc.dataFiles.clear();
+  for (DataFileEntry* e : files) {
+    --e->referenceCount;
+    DataFileEntryFree(e, true);
+  }
 }
 
 PlotWindow* g_window = nullptr;
