@@ -11,9 +11,11 @@
 #include "plot/model/axis_layout.h"
 #include "plot/model/digital_trace.h"
 #include "plot/window/full_ranges.h"
+#include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/trace_selection.h"
 #include "plot/window/window_layout.h"
+#include "zovad/app/trace_add.h"
 #include "zovad/app/trace_remove.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/trace_menu_routines.h"
@@ -44,6 +46,42 @@ int OnEditDelete() {
   CommandLogPrintf("Edit Delete\n");
   if (!CurrentPlotData()) return 0;
   return DeleteCommand();
+}
+
+int OnEditCopy(ClipboardOwner* owner) {
+  CommandLogPrintf("Edit Copy\n");
+  return CurrentPlotData() ? ClipboardCopySelection(owner) : -1;
+}
+
+int OnEditCut(ClipboardOwner* owner) {
+  CommandLogPrintf("Edit Cut\n");
+  if (!CurrentPlotData() || ClipboardCopySelection(owner) < 0) return -1;
+  return DeleteCommand();
+}
+
+int OnEditPaste(ClipboardOwner* owner) {
+  CommandLogPrintf("Edit Paste\n");
+  PlotWindowData* w = CurrentPlotData();
+  if (!owner || !w || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return 0;
+  ClipboardPasteCursor cursor;
+  std::string traces;
+  while (ClipboardItem* item = owner->NextPasteItem(&cursor, ClipboardOwner::ViewerFormat())) {
+    if (item->type != kClipItemText) continue;
+    std::vector<LabelItem> labels;
+    std::vector<std::string> names;
+    ClipboardPasteScan(item->text.c_str(), &labels, &names);
+    for (const std::string& name : names) {
+      std::string text = name;
+      const std::size_t start = text.find_first_not_of(" \t");
+      if (start == std::string::npos) continue;
+      traces += (traces.empty() ? "" : " ") + text.substr(start);
+    }
+  }
+  if (traces.empty()) return 0;
+  const int added = TraceAdd(w->currentPlot, traces.c_str(), 1, 0, 0);
+  Plot* p = w->plots[w->currentPlot];
+  if (p && p->window) p->window->Invalidate();
+  return added == 0 ? 1 : 0;
 }
 
 int OnModifyTitle() {

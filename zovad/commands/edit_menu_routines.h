@@ -5,8 +5,18 @@
 // replaces a selected trace's expression in place.
 #pragma once
 
+class ClipboardOwner;
+
 // Edit Delete: 1 when something was removed.
 int OnEditDelete();
+// Edit Copy: the selected labels and traces into owner's items (offered
+// on the system clipboard); the number of items, -1 when the clipboard
+// could not be opened. Edit Cut copies, then deletes the selection.
+int OnEditCopy(ClipboardOwner* owner);
+int OnEditCut(ClipboardOwner* owner);
+// Edit Paste: the traces of owner's copied plots ("TRACE" lines of its
+// display text) added to the current plot. 1 when traces were added.
+int OnEditPaste(ClipboardOwner* owner);
 // Edit Modify_Title: 1 when the window's title changed.
 int OnModifyTitle();
 // Edit Modify_Object: with exactly one analog trace selected, ModifyTrace

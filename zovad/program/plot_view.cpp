@@ -15,6 +15,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/window/label_tools.h"
+#include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
@@ -83,6 +84,9 @@ constexpr UINT ID_TRACE_SHIFT_SELECT = 32930;
 constexpr UINT ID_EDIT_MODIFY_TITLE = 32773;
 constexpr UINT ID_EDIT_MODIFY_OBJECT = 32772;
 constexpr UINT ID_FILE_APPEND = 32774;
+constexpr UINT ID_EDIT_CUT_COMMAND = 57635;
+constexpr UINT ID_EDIT_COPY_COMMAND = 57634;
+constexpr UINT ID_EDIT_PASTE_COMMAND = 57637;
 constexpr UINT ID_PLOT_DELETE_Y_AXIS = 32789;
 constexpr int kMaxYAxesShown = 3;
 constexpr UINT ID_CANCEL_EDIT = 32769;
@@ -173,6 +177,12 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_TITLE, OnUpdateHasPlot)
   ON_COMMAND(ID_EDIT_MODIFY_OBJECT, OnModifyObject)
   ON_COMMAND(ID_FILE_APPEND, OnFileAppend)
+  ON_COMMAND(ID_EDIT_CUT_COMMAND, OnEditCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT_COMMAND, OnUpdateSelection)
+  ON_COMMAND(ID_EDIT_COPY_COMMAND, OnEditCopy)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_COMMAND, OnUpdateSelection)
+  ON_COMMAND(ID_EDIT_PASTE_COMMAND, OnEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_COMMAND, OnUpdatePaste)
   ON_UPDATE_COMMAND_UI(ID_FILE_APPEND, OnUpdateNoLiveFile)
   ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_OBJECT, OnUpdateSelection)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
@@ -556,6 +566,20 @@ void ZAzizeVode::OnTraceSelect() {
 void ZAzizeVode::OnTraceShiftSelect() {
   if (MakeCurrent()) ::OnTraceSelect(1);
 }
+
+void ZAzizeVode::OnEditCut() {
+  if (MakeCurrent()) ::OnEditCut(ZovadApp().Clipboard());
+}
+
+void ZAzizeVode::OnEditCopy() {
+  if (MakeCurrent()) ::OnEditCopy(ZovadApp().Clipboard());
+}
+
+void ZAzizeVode::OnEditPaste() {
+  if (MakeCurrent()) ::OnEditPaste(ZovadApp().Clipboard());
+}
+
+void ZAzizeVode::OnUpdatePaste(CCmdUI* ui) { ui->Enable(!ClipboardOwner::Items().empty()); }
 
 void ZAzizeVode::OnFileAppend() {
   if (MakeCurrent()) ::OnFileAppend();

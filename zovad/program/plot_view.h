@@ -79,6 +79,10 @@ class ZAzizeVode : public CView {
   void OnModifyTitle();
   void OnModifyObject();
   void OnFileAppend();
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnUpdatePaste(CCmdUI* ui);
   void OnUpdateHasPlot(CCmdUI* ui);
   void OnUpdateGoalFunctions(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);

@@ -2,8 +2,8 @@
 // played from a command file (a refused text opens the dialog again) and
 // from another program's text (missing names reported, a conversion too
 // long refused), the kinds the add-trace dialog disables, the selection of
-// a trace by name, Modify_Title, Delete All and Undelete, each with the
-// lines it records.
+// a trace by name, Modify_Object, Modify_Title, goal-function evaluation,
+// Cut and Paste, Delete All and Undelete, each with the lines it records.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +14,8 @@
 #include "platform/testing/testdir.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/plot_clipboard.h"
+#include "platform/window/window.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/edit_menu_routines.h"
 #include "zovad/commands/trace_menu_routines.h"
@@ -251,6 +253,36 @@ TEST_F(TraceMenus, EvalGoalShowsTheValueAndReportGoalAnswersTheSender) {
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(g_replies, (std::vector<std::string>{"Goal Function value = 8"}));
   SetTraceMenuProgram(nullptr);
+}
+
+// The main frame's part of the clipboard: its messages go to the owner.
+ClipboardOwner* g_owner = nullptr;
+LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (g_owner && m == WM_RENDERFORMAT) return g_owner->Render(static_cast<UINT>(w)), 0;
+  if (g_owner && m == WM_RENDERALLFORMATS) return g_owner->RenderAll(), 0;
+  if (g_owner && m == WM_DESTROYCLIPBOARD) return g_owner->Clear(), 0;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(TraceMenus, CutTakesTheSelectedTraceAndPasteBringsItBack) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = FrameProc;
+  wc.lpszClassName = "TraceMenusFrame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow("TraceMenusFrame", "frame", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                            nullptr);
+  {
+    ClipboardOwner owner(frame);
+    g_owner = &owner;
+    Play("V(1) V(2) V(3)\nOK\n", true, [] { OnTraceAdd(); });
+    ASSERT_EQ(SelectTraceByName(0, 0, "V(2)", 0), 1);
+    EXPECT_EQ(Play("", true, [&] { OnEditCut(&owner); }), (std::vector<std::string>{"Edit Cut"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"V(1)", "V(3)"}));
+    EXPECT_EQ(Play("", true, [&] { EXPECT_EQ(OnEditPaste(&owner), 1); }), (std::vector<std::string>{"Edit Paste"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"V(1)", "V(3)", "V(2)"}));
+    g_owner = nullptr;
+  }
+  DestroyWindow(frame);
 }
 
 TEST_F(TraceMenus, DeleteAllAndUndeleteRecordTheirLines) {
