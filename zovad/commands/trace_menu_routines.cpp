@@ -225,7 +225,11 @@ int OnTraceAdd() {
 
 void OnTraceDeleteAll() {
   CommandLogPrintf("Trace Delete_all\n");
-  if (CurrentPlot()) DeleteAllCommand();
+  Plot* p = CurrentPlot();
+  if (!p) return;
+  // The cursors go first: they would stand on traces that are gone.
+  if (p->window && p->window->cursorMode != 0) p->window->CursorCommand(0, 0);
+  DeleteAllCommand();
 }
 
 void OnTraceUndelete() {
