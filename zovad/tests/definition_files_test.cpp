@@ -395,12 +395,13 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
 
 // The program itself plays a command file that adds V(OUT) through the
 // Trace menu; when it ends, the window's LAST SESSION in the .prb holds that
-// trace (read back by the Python parser of the display grammar), and the
-// log recorded meanwhile holds the same lines.
+// trace (read back by the Python parser of the display grammar), the macro
+// its Macros dialog added is in the same file, and the log recorded
+// meanwhile holds the same lines.
 TEST_F(DefinitionFilesOfASimulation, ACommandFileAddsATraceThatTheLastSessionKeeps) {
   DesktopReset();
   fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"));
-  dir_.write("work/add.cmd", "Trace Add\nV(OUT)\nOK\nFile Exit\n");
+  dir_.write("work/add.cmd", "Trace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n");
   std::string out;
   ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "-c", "add", "-l", "again.cmd",
                                        dir_.win("work/mixed.dat")},
@@ -412,8 +413,13 @@ TEST_F(DefinitionFilesOfASimulation, ACommandFileAddsATraceThatTheLastSessionKee
                                               "NORMAL", "1:V(OUT)"},
                                              &out, true);
   EXPECT_EQ(code, 0) << out << dir_.read("work/mixed.prb");
+  // The Macros dialog's Add went into the data file's own .prb as well.
+  EXPECT_NE(dir_.read("work/mixed.prb").find("[MACROS]\nHalf(x) = x/2\n"), std::string::npos)
+      << dir_.read("work/mixed.prb");
   const std::string log = dir_.read("work/again.cmd");
-  EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nFile Exit\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n"),
+            std::string::npos)
+      << log;
 }
 
 // File Append played from a command file: the second file joins the
