@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "plot/commands/command_file.h"
 #include "plot/model/plot_records.h"
 #include "plot/window/plot_clipboard.h"
+#include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/edit_menu_routines.h"
@@ -94,6 +97,29 @@ TEST_F(TraceMenus, TraceAddFromACommandFileTriesAgainAfterARefusal) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"V(1)", "V(2)"}));
   EXPECT_FALSE(host.boxes.empty());  // the trace layer's refusal
   for (int i = 0; i < 2; ++i) EXPECT_EQ(plot.plot->yAxes[0]->traces[i]->linkFlag, 0);
+}
+
+// Shown to the user: a text the trace layer refuses opens the dialog again
+// with that text; Cancel then adds nothing.
+TEST_F(TraceMenus, TraceAddShownReopensWithTheRefusedText) {
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  std::vector<std::string> shown;
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    SetDlgItemText(h, kAddTraceExpression, "V(9)");
+    SendMessage(h, WM_COMMAND, IDOK, 0);
+  });
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    char text[64];
+    GetDlgItemText(h, kAddTraceExpression, text, sizeof text);
+    shown.push_back(text);
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(OnTraceAdd(), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"V(9)"}));
+  EXPECT_TRUE(Texts().empty());
+  kstv::testdriver::ClearDialogScripts();
+  DesktopReset();
 }
 
 TEST_F(TraceMenus, AReceivedTraceAddReportsNamesTheDataDoesNotHold) {
