@@ -463,7 +463,11 @@ void ZAzizeVode::OnPerformanceAnalysis() {
   CommandLogPrintf("Trace Performance_analysis\n");
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
-  if (p->xAxis->performance) PerformanceAnalysisEnd();
+  if (p->xAxis->performance) {
+    // The cursors stand on this plot's performance traces.
+    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
+    PerformanceAnalysisEnd();
+  }
   else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
     RunPerfAnalysisDialog();
   else
