@@ -104,6 +104,14 @@ TEST_F(MacrosDialog, SaveFileAndDeleteFileHoldForTheRestOfThePlayback) {
   EXPECT_EQ(w.dir.read("work/other.prb"), "[MACROS]\nB1 = V(2)\n");
   EXPECT_EQ(w.dir.read("work/run.prb"), "[MACROS]\nGain(a,b) = b/a\nSq(x) = x*x\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"B1", "Gain", "Sq"}));
+
+  // Load: a file that cannot be read changes nothing and records nothing;
+  // a readable one adds its macros.
+  w.dir.write("work/more.prb", "[MACROS]\nC1 = V(3)\n");
+  const std::string more = w.dir.win("work/more.prb");
+  EXPECT_EQ(Play("Load\n" + w.dir.win("work/none.prb") + "\nLoad\n" + more + "\nExit\n", "load.cmd"),
+            (std::vector<std::string>{"Trace Macro", "Load", more, "Exit"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"B1", "C1", "Gain", "Sq"}));
 }
 
 void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
