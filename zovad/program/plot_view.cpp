@@ -15,6 +15,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "plot/window/label_tools.h"
+#include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_mouse_state.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
@@ -31,9 +32,12 @@
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/edit_menu_routines.h"
 #include "zovad/commands/plot_menu_routines.h"
+#include "zovad/commands/trace_menu_routines.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/definitions/definition_files.h"
+#include "zovad/dialogs/performance_wizard.h"
 #include "zovad/live/message_summary.h"
 #include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
@@ -72,6 +76,19 @@ constexpr UINT ID_TRACE_FOURIER = 32820;
 constexpr UINT ID_TRACE_PERFORMANCE = 32823;
 constexpr UINT ID_TOOL_PERFORMANCE = 32947;
 constexpr UINT ID_PLOT_ADD_Y_AXIS = 32786;
+constexpr UINT ID_TRACE_ADD = 32817;
+constexpr UINT ID_TRACE_EVAL_GOAL = 32819;
+constexpr UINT ID_TRACE_GOAL_FUNCTIONS = 32821;
+constexpr UINT ID_TRACE_MACRO = 32822;
+constexpr UINT ID_TRACE_REPORT_GOAL = 32928;
+constexpr UINT ID_TRACE_SELECT = 32929;
+constexpr UINT ID_TRACE_SHIFT_SELECT = 32930;
+constexpr UINT ID_EDIT_MODIFY_TITLE = 32773;
+constexpr UINT ID_EDIT_MODIFY_OBJECT = 32772;
+constexpr UINT ID_FILE_APPEND = 32774;
+constexpr UINT ID_EDIT_CUT_COMMAND = 57635;
+constexpr UINT ID_EDIT_COPY_COMMAND = 57634;
+constexpr UINT ID_EDIT_PASTE_COMMAND = 57637;
 constexpr UINT ID_PLOT_DELETE_Y_AXIS = 32789;
 constexpr int kMaxYAxesShown = 3;
 constexpr UINT ID_CANCEL_EDIT = 32769;
@@ -136,7 +153,7 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_UPDATE_COMMAND_UI(ID_CURSOR_FREEZE_KEY, OnUpdateCursorFreeze)
   ON_COMMAND(ID_TRACE_FOURIER, OnFourier)
   ON_UPDATE_COMMAND_UI(ID_TRACE_FOURIER, OnUpdateFourier)
-  ON_COMMAND(ID_TRACE_PERFORMANCE, OnPerformance)
+  ON_COMMAND(ID_TRACE_PERFORMANCE, OnPerformanceAnalysis)
   ON_COMMAND(ID_TOOL_PERFORMANCE, OnPerformance)
   ON_UPDATE_COMMAND_UI(ID_TRACE_PERFORMANCE, OnUpdatePerformance)
   ON_UPDATE_COMMAND_UI(ID_TOOL_PERFORMANCE, OnUpdatePerformance)
@@ -157,6 +174,29 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND_RANGE(kCmdLogX, kCmdLogY, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdRestoreLastSession, kCmdRestoreLastSession, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdPrintCursorText, kCmdPrintCursorText, OnPlotMenu)
+  ON_COMMAND(ID_TRACE_ADD, OnTraceAdd)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_ADD, OnUpdateHasPlot)
+  ON_COMMAND(ID_TRACE_MACRO, OnTraceMacro)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_MACRO, OnUpdateHasPlot)
+  ON_COMMAND(ID_TRACE_GOAL_FUNCTIONS, OnTraceGoalFunctions)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_GOAL_FUNCTIONS, OnUpdateGoalFunctions)
+  ON_COMMAND(ID_TRACE_EVAL_GOAL, OnTraceEvalGoal)
+  ON_COMMAND(ID_TRACE_REPORT_GOAL, OnTraceReportGoal)
+  ON_UPDATE_COMMAND_UI(ID_TRACE_EVAL_GOAL, OnUpdateGoalFunctions)
+  ON_COMMAND(ID_TRACE_SELECT, OnTraceSelect)
+  ON_COMMAND(ID_TRACE_SHIFT_SELECT, OnTraceShiftSelect)
+  ON_COMMAND(ID_EDIT_MODIFY_TITLE, OnModifyTitle)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_TITLE, OnUpdateHasPlot)
+  ON_COMMAND(ID_EDIT_MODIFY_OBJECT, OnModifyObject)
+  ON_COMMAND(ID_FILE_APPEND, OnFileAppend)
+  ON_COMMAND(ID_EDIT_CUT_COMMAND, OnEditCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT_COMMAND, OnUpdateSelection)
+  ON_COMMAND(ID_EDIT_COPY_COMMAND, OnEditCopy)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY_COMMAND, OnUpdateSelection)
+  ON_COMMAND(ID_EDIT_PASTE_COMMAND, OnEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_COMMAND, OnUpdatePaste)
+  ON_UPDATE_COMMAND_UI(ID_FILE_APPEND, OnUpdateNoLiveFile)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_MODIFY_OBJECT, OnUpdateSelection)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_PLOT, OnAlways)
 END_MESSAGE_MAP()
 
@@ -297,19 +337,19 @@ void ZAzizeVode::OnEndPrinting(CDC*, CPrintInfo* info) { ViewerEndPrinting(info)
 void ZAzizeVode::OnAlways(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void ZAzizeVode::OnDeleteAll() {
-  if (MakeCurrent()) DeleteAllCommand();
+  if (MakeCurrent()) OnTraceDeleteAll();
 }
 
 void ZAzizeVode::OnUpdateDeleteAll(CCmdUI* ui) { ui->Enable(MakeCurrent() && PlotTraceCount(CurrentPlot()) > 0); }
 
 void ZAzizeVode::OnUndelete() {
-  if (MakeCurrent()) UndeleteBufferRestore();
+  if (MakeCurrent()) OnTraceUndelete();
 }
 
 void ZAzizeVode::OnUpdateUndelete(CCmdUI* ui) { ui->Enable(MakeCurrent() && AnyUndeleteKept()); }
 
 void ZAzizeVode::OnEditDelete() {
-  if (MakeCurrent()) DeleteCommand();
+  if (MakeCurrent()) ::OnEditDelete();
 }
 
 void ZAzizeVode::OnUpdateSelection(CCmdUI* ui) {
@@ -378,6 +418,7 @@ static bool SettledData(ZovadDocument* doc) { return doc && !doc->sections.empty
 
 void ZAzizeVode::OnFourier() {
   if (!MakeCurrent()) return;
+  CommandLogPrintf("Trace Fourier\n");
   Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
   const int index = CurrentPlotData()->currentPlot;
@@ -401,11 +442,29 @@ void ZAzizeVode::OnUpdateFourier(CCmdUI* ui) {
 
 void ZAzizeVode::OnPerformance() {
   if (!MakeCurrent()) return;
+  CommandLogPrintf("Trace Performance_Direct\n");
   const Plot* p = CurrentPlot();
   if (!p || !p->xAxis) return;
   if (p->xAxis->performance) PerformanceAnalysisEnd();
   else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
     PerformanceAnalysisStart(CurrentPlotData()->currentPlot, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  else
+    return;
+  m_plotWindow->Invalidate();
+}
+
+void ZAzizeVode::OnPerformanceAnalysis() {
+  if (!MakeCurrent()) return;
+  CommandLogPrintf("Trace Performance_analysis\n");
+  const Plot* p = CurrentPlot();
+  if (!p || !p->xAxis) return;
+  if (p->xAxis->performance) {
+    // The cursors stand on this plot's performance traces.
+    if (m_plotWindow->cursorMode != 0) m_plotWindow->CursorCommand(0, 0);
+    PerformanceAnalysisEnd();
+  }
+  else if (SettledData(Document()) && p->xAxis->xMode != kXModeFourier)
+    RunPerfAnalysisDialog();
   else
     return;
   m_plotWindow->Invalidate();
@@ -460,6 +519,67 @@ void ZAzizeVode::OnUpdateNoLiveFile(CCmdUI* ui) {
 void ZAzizeVode::OnWindowClose() {
   CommandLogPrintf("Window Close\n");
   if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_CLOSE);
+}
+
+void ZAzizeVode::OnUpdateHasPlot(CCmdUI* ui) { ui->Enable(MakeCurrent() && CurrentPlot() != nullptr); }
+
+void ZAzizeVode::OnUpdateGoalFunctions(CCmdUI* ui) {
+  const ViewerContext* c = MakeCurrent() ? g_viewerContextSlot : nullptr;
+  ui->Enable(c && c->goalHead != nullptr);
+}
+
+void ZAzizeVode::OnTraceAdd() {
+  if (MakeCurrent()) ::OnTraceAdd();
+}
+
+void ZAzizeVode::OnTraceMacro() {
+  if (MakeCurrent()) OnMacros();
+}
+
+void ZAzizeVode::OnTraceGoalFunctions() {
+  if (MakeCurrent()) OnGoalFunctions();
+}
+
+void ZAzizeVode::OnTraceEvalGoal() {
+  if (MakeCurrent()) OnEvalGoal(0);
+}
+
+void ZAzizeVode::OnTraceReportGoal() {
+  if (MakeCurrent()) OnEvalGoal(1);
+}
+
+void ZAzizeVode::OnTraceSelect() {
+  if (MakeCurrent()) ::OnTraceSelect(0);
+}
+
+void ZAzizeVode::OnTraceShiftSelect() {
+  if (MakeCurrent()) ::OnTraceSelect(1);
+}
+
+void ZAzizeVode::OnEditCut() {
+  if (MakeCurrent()) ::OnEditCut(ZovadApp().Clipboard());
+}
+
+void ZAzizeVode::OnEditCopy() {
+  if (MakeCurrent()) ::OnEditCopy(ZovadApp().Clipboard());
+}
+
+void ZAzizeVode::OnEditPaste() {
+  if (MakeCurrent()) ::OnEditPaste(ZovadApp().Clipboard());
+}
+
+void ZAzizeVode::OnUpdatePaste(CCmdUI* ui) { ui->Enable(!ClipboardOwner::Items().empty()); }
+
+void ZAzizeVode::OnFileAppend() {
+  if (MakeCurrent()) ::OnFileAppend();
+}
+
+void ZAzizeVode::OnModifyObject() {
+  if (MakeCurrent()) ::OnModifyObject();
+}
+
+void ZAzizeVode::OnModifyTitle() {
+  if (MakeCurrent()) ::OnModifyTitle();
 }
 
 ZAzizeVode* ActiveZovadView() {

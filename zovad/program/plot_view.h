@@ -68,6 +68,23 @@ class ZAzizeVode : public CView {
   void OnWindowNew();
   void OnUpdateNoLiveFile(CCmdUI* ui);
   void OnWindowClose();
+  void OnPerformanceAnalysis();
+  void OnTraceAdd();
+  void OnTraceMacro();
+  void OnTraceGoalFunctions();
+  void OnTraceEvalGoal();
+  void OnTraceReportGoal();
+  void OnTraceSelect();
+  void OnTraceShiftSelect();
+  void OnModifyTitle();
+  void OnModifyObject();
+  void OnFileAppend();
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnUpdatePaste(CCmdUI* ui);
+  void OnUpdateHasPlot(CCmdUI* ui);
+  void OnUpdateGoalFunctions(CCmdUI* ui);
   void OnAlways(CCmdUI* ui);
   // The Plot, View, cursor and window routines (plot_menu_routines.h).
   void OnPlotMenu(UINT id);

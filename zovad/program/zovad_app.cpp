@@ -30,6 +30,7 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/plot_menu_routines.h"
+#include "zovad/commands/trace_menu_routines.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/data_file_names.h"
 #include "zovad/dialogs/file_select_dialog.h"
@@ -162,6 +163,10 @@ int CZovadApp::PreStart() {
   SetCaptionName(kZovadName);
   appEnv_ = std::make_unique<CAppEnv>(m_hInstance, nullptr, m_nCmdShow);
   SetCommandLanguageHost(&languageHost_);
+  // Trace Report_goal answers the program whose text plays.
+  static const TraceMenuProgram kTraceMenuProgram{
+      [](const char* text) { return ZovadIpcClient() ? ZovadIpcClient()->Reply(text) : 0; }};
+  SetTraceMenuProgram(&kTraceMenuProgram);
   servicesUp_ = true;
 
   std::vector<std::string> words;
@@ -272,6 +277,7 @@ void CZovadApp::ShutdownServices() {
   }
   if (servicesUp_) {
     SetCommandLanguageHost(nullptr);
+    SetTraceMenuProgram(nullptr);
     SetPlotHost(nullptr);
     host_.reset();
     servicesUp_ = false;

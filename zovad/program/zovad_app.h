@@ -78,6 +78,8 @@ class CZovadApp : public CWinApp {
   std::vector<ZovadOption> options = ZovadOptionTable();
   // The extra definition file of option p ("" without it).
   std::string extraPrbPath;
+  // The plot windows' clipboard (Edit Cut, Copy and Paste).
+  ClipboardOwner* Clipboard() const { return clipboard_.get(); }
 
   DECLARE_MESSAGE_MAP()
 

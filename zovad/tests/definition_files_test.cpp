@@ -20,6 +20,8 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/commands/trace_menu_routines.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_entry.h"
@@ -375,6 +377,84 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
   // The window gives the record back as its file holds it.
   EXPECT_EQ(DisplayRecordText(*again), text);
   EXPECT_EQ(plot->digital->traceCount, 2);
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  SetCurrentDocument(nullptr);
+  std::vector<DataFileEntry*> files = doc.dataFiles;
+  VariableTablesRelease(doc);
+  doc.selectedSections.clear();
+  doc.dataFiles.clear();
+  for (DataFileEntry* e : files) {
+    --e->referenceCount;
+    DataFileEntryFree(e, true);
+  }
+}
+
+// The program itself plays a command file that adds V(OUT) through the
+// Trace menu; when it ends, the window's LAST SESSION in the .prb holds that
+// trace (read back by the Python parser of the display grammar), the macro
+// its Macros dialog added is in the same file, and the log recorded
+// meanwhile holds the same lines.
+TEST_F(DefinitionFilesOfASimulation, ACommandFileAddsATraceThatTheLastSessionKeeps) {
+  DesktopReset();
+  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"));
+  dir_.write("work/add.cmd", "Trace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n");
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "-c", "add", "-l", "again.cmd",
+                                       dir_.win("work/mixed.dat")},
+                                      &out, true),
+            0)
+      << out;
+  const int code = kstv::testing::RunCapture({kstv::testing::FindTool("python3"), KSTV_CHECK_DISPLAY_RECORD,
+                                              dir_.host("work/mixed.prb"), "LAST SESSION", "TRANSIENT_ANALYSIS",
+                                              "NORMAL", "1:V(OUT)"},
+                                             &out, true);
+  EXPECT_EQ(code, 0) << out << dir_.read("work/mixed.prb");
+  // The Macros dialog's Add went into the data file's own .prb as well.
+  EXPECT_NE(dir_.read("work/mixed.prb").find("[MACROS]\nHalf(x) = x/2\n"), std::string::npos)
+      << dir_.read("work/mixed.prb");
+  const std::string log = dir_.read("work/again.cmd");
+  EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n"),
+            std::string::npos)
+      << log;
+}
+
+// File Append played from a command file: the second file joins the
+// document, its own .prb file's macro is read, and its traces can be added
+// by the data-file suffix.
+TEST_F(DefinitionFilesOfASimulation, FileAppendReadsTheAppendedFilesDefinitions) {
+  DesktopReset();
+  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/one.dat"));
+  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/two.dat"));
+  dir_.write("work/two.prb", "[MACROS]\nTwice(x) = 2*x\n");
+  RecordingHost host;
+  ContextInSlot slot;
+  DUzavuZer doc;
+  doc.openedForOptimizer = true;
+  ASSERT_TRUE(doc.OpenDataFile(dir_.host("work/one.dat").c_str()));
+  SetCurrentDocument(&doc);
+  PlotWindowData data;
+  CursorState cursors;
+  g_plotCurrent.windowData = &data;
+  g_plotCurrent.cursors = &cursors;
+  Plot* plot = PlotWindowAttachData(doc, 0, false);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(StartCommandLog(dir_.win("work/append.cmd").c_str()), 1);
+  const std::string lines = dir_.win("work/two.dat") + "\nOK\n";
+  auto source = std::make_unique<CIpcTextSource>(lines.c_str());
+  g_playback.active = g_playback.running = source.get();
+  EXPECT_EQ(OnFileAppend(), 1) << (host.boxes.empty() ? "" : host.boxes[0]);
+  g_playback.active = g_playback.running = nullptr;
+  StopCommandLog();
+  EXPECT_EQ(doc.dataFiles.size(), 2u);
+  EXPECT_NE(MacroFind("Twice"), nullptr);
+  EXPECT_EQ(TraceAdd(0, "V(OUT)@2", 0, 0, 0), 0) << (host.boxes.empty() ? "" : host.boxes.back());
+  const std::vector<std::string> logged = kstv::testing::ReadLines(dir_.host("work/append.cmd"));
+  EXPECT_EQ(std::vector<std::string>(logged.begin() + 1, logged.end()),
+            (std::vector<std::string>{"File Append", dir_.win("work/two.dat"), "OK"}));
   PlotFree(plot);
   data.plots[0] = nullptr;
   data.plotCount = 0;
