@@ -36,7 +36,9 @@
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/definitions/display_definitions.h"
 #include "zovad/dialogs/axis_settings_dialogs.h"
+#include "zovad/dialogs/display_control_dialog.h"
 #include "zovad/dialogs/file_select_dialog.h"
+#include "zovad/dialogs/options_dialog.h"
 #include "zovad/dialogs/search_command_dialog.h"
 #include "zovad/expression/search_command.h"
 #include "zovad/expression/text_helpers.h"
@@ -474,6 +476,27 @@ void OnRestoreLastSession() {
   Repaint(true);
 }
 
+void OnDisplayControl() {
+  if (!CurrentPlot()) return;
+  RecordLine("Tools Display_Control");
+  const int flags = CurrentAnalysisFlags();
+  int count = 0, current = -1, rows = 0;
+  CDisplayControlDlg dialog(ListDisplayNames(flags, &count, &current, &rows));
+  dialog.analysisFlags = flags;
+  dialog.DoModal(Host().MainWindow());
+  if (!dialog.restore || !dialog.name[0]) return;
+  ZoomClear();
+  RestoreDisplayByName(dialog.name);
+  Repaint(true);
+}
+
+void OnOptions() {
+  if (!CurrentPlot()) return;
+  RecordLine("Tools Options");
+  COptionsDlg dialog;
+  dialog.DoModal(Host().MainWindow());
+}
+
 void OnPrintCursorText() {
   if (!CurrentPlot()) return;
   CFileSelectDialog dialog(".cur", nullptr, Text(kTextPrintCursorTitle).c_str(), kFilterCursorFiles, 1);
@@ -566,6 +589,8 @@ int PlotMenuCommand(unsigned id) {
     case kCmdRestoreLastSession: OnRestoreLastSession(); return 1;
     case kCmdPrintCursorText: OnPrintCursorText(); return 1;
     case kCmdSelectWindowByFile: OnSelectWindowByFile(); return 1;
+    case kCmdDisplayControl: OnDisplayControl(); return 1;
+    case kCmdOptions: OnOptions(); return 1;
     default: return 0;
   }
 }

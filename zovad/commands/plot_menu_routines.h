@@ -45,6 +45,8 @@ constexpr unsigned kCmdLogY = 32926;
 constexpr unsigned kCmdRestoreLastSession = 32934;
 constexpr unsigned kCmdPrintCursorText = 3400;
 constexpr unsigned kCmdSelectWindowByFile = 32946;
+constexpr unsigned kCmdDisplayControl = 32806;
+constexpr unsigned kCmdOptions = 32815;
 // The keyboard shortcuts of the cursor commands: 32935 display, 32936
 // freeze, 32937 max, 32938 min, 32939 next transition, 32940 peak, 32941
 // next point, 32942 previous transition, 32943 search, 32944 slope, 32945
@@ -147,4 +149,12 @@ void OnSelectWindowByFile();
 
 // Runs the routine of menu command id: 1 when id is one of this module's,
 // else 0.
+// "Tools Display_Control": the display list of the window's analysis in
+// the display control dialog; a display chosen there is restored (the
+// group's view history emptied first).
+void OnDisplayControl();
+// "Tools Options": the options dialog, which applies and records the
+// changes itself.
+void OnOptions();
+
 int PlotMenuCommand(unsigned id);

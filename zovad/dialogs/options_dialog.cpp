@@ -1,5 +1,6 @@
 // The options dialog, shown or replayed.
 #include "zovad/dialogs/options_dialog.h"
+#include "zovad/live/live_update.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -206,6 +207,8 @@ bool ApplyChanges(const OptionValues& to, const OptionValues& from, bool record)
       else if (to.autoMode == kAutoUpdatePercent) CommandLogPrintf(" %s\n%d\n", Word(kWordPercent), to.autoPercent);
       else CommandLogPrintf(" %s\n", Word(kWordAuto));
     }
+    // A simulator that still writes a shown file hears of the new interval.
+    SendCurrentAutoUpdateMode();
   }
   if (to.cursorDigits != from.cursorDigits) {
     if (o) SettingStore(o->cursorNDigits, to.cursorDigits);

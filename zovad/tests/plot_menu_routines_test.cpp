@@ -563,6 +563,21 @@ TEST_F(PlotMenuWindow, RestoreLastSessionOnlyWhenTheAnalysisShownHasOne) {
   EXPECT_TRUE(host.boxes.empty()) << (host.boxes.empty() ? "" : host.boxes[0]);
 }
 
+TEST_F(PlotMenuWindow, DisplayControlRunsItsDialogFromItsLines) {
+  // A display saved under a new name: the command line first, then the
+  // dialog's lines as played. The program holds a definitions context
+  // whose .prb file takes the save.
+  goaltest::ContextInSlot slot;
+  slot.context->localSettingsFile = strdup(dir.win("work/run.prb").c_str());
+  CIpcTextSource source("Save\nmine\nExit\n");
+  g_playback.active = &source;
+  EXPECT_EQ(PlotMenuCommand(kCmdDisplayControl), 1);
+  g_playback.active = nullptr;
+  EXPECT_NE(DisplayFind("mine"), nullptr);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Tools Display_Control", "Save", "mine", "Exit"}));
+  EXPECT_TRUE(host.boxes.empty()) << (host.boxes.empty() ? "" : host.boxes.back());
+}
+
 TEST_F(PlotMenuWindow, PrintCursorTextWritesTheReadOut) {
   ToggleCursorDisplay(0, 0);
   ASSERT_EQ(g_window->cursorMode, 1);
