@@ -187,11 +187,17 @@ void CCheckPointDialog::RestoreCheckPoint() {
   }
   SetStatusText(Text(140));
   ws->selectWorkspaceFileItems();
-  {
+  // The engine's checkpoint restore copies the selected files into the
+  // directory that holds the checkpoint root: the working directory.
+  ICheckPoint* cp = nullptr;
+  createCheckPoint(&cp);
+  if (cp) {
     CFileCallback handler(this);
     DME_localizeEnum mode(DME_localizeEnum::IncludeLocal);
-    const std::string working = pathstring(m_designPath.c_str()).getPathNoSlash();
-    ws->copyTo(handler, working.c_str(), mode);
+    cp->restore(directory.c_str(), ws, &handler, &mode);
+    delete cp;
+  } else {
+    m_abort = 1;
   }
   pathstring description(m_designPath.c_str());
   description.changeExt(Text(142).c_str());
