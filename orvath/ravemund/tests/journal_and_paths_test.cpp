@@ -37,7 +37,7 @@ class Journal : public CheckpointDialogTest {
 };
 
 TEST_F(Journal, TheEditorGetsTheJournalAsOneArgument) {
-  // A Windows directory whose name holds a blank, ';' and '$'.
+  // A Windows directory whose name holds a blank, ';' and '$' (quotes cannot be in a Windows name).
   const std::string windows = dir.host("win dir;$HOME");
   mkdir(windows.c_str(), 0755);
   setenv("KSTV_WINDIR", windows.c_str(), 1);
