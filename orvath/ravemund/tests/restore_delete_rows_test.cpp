@@ -68,5 +68,15 @@ TEST_F(CheckpointDialogTest, NoToDeleteKeepsEverythingButMovesToTheWorkingDirect
   EXPECT_EQ(std::string(cwd), dir.host("work/W"));
 }
 
+// Help opens the library's help file beside the program at the main
+// dialog's topic (the suite's help stand-in writes the request).
+TEST_F(CheckpointDialogTest, HelpShowsTheMainDialogsTopic) {
+  bool ended = false;
+  const std::string out = kstv::testing::StreamsAfterStarter(
+      [&] { Show(Design(), [](HWND dlg) { Press(dlg, IDHELP); }); }, 10000, &ended);
+  EXPECT_TRUE(ended);
+  EXPECT_NE(out.find("dsgnjrnl.hlp context 90037"), std::string::npos) << out;
+}
+
 }  // namespace restore_delete_rows_test
 }  // namespace
