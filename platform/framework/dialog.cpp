@@ -153,6 +153,23 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
   else ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+  if (control.m_hWnd) return;
+  HWND h = dx->PrepareCtrl(id);
+  if (!h || !control.SubclassWindow(h)) dx->Fail();
+}
+
+int CButton::GetCheck() const { return static_cast<int>(::SendMessage(m_hWnd, BM_GETCHECK, 0, 0)); }
+void CButton::SetCheck(int check) { ::SendMessage(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(check), 0); }
+
+void CEdit::SetSel(int start, int end, BOOL noScroll) {
+  ::SendMessage(m_hWnd, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+  if (!noScroll) ::SendMessage(m_hWnd, EM_SCROLLCARET, 0, 0);
+}
+void CEdit::LimitText(int limit) { ::SendMessage(m_hWnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0); }
+void CEdit::SetReadOnly(BOOL readOnly) { ::SendMessage(m_hWnd, EM_SETREADONLY, static_cast<WPARAM>(readOnly), 0); }
+int CEdit::GetLineCount() const { return static_cast<int>(::SendMessage(m_hWnd, EM_GETLINECOUNT, 0, 0)); }
+
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString text;

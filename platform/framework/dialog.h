@@ -56,3 +56,21 @@ void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue);
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
+// Binds a control object to the dialog's control of that id the first time
+// (subclassing it); later exchanges leave it bound.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+
+// Thin wrappers of a push button or check box and of an edit control.
+class CButton : public CWnd {
+ public:
+  int GetCheck() const;
+  void SetCheck(int check);
+};
+
+class CEdit : public CWnd {
+ public:
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void LimitText(int limit = 0);
+  void SetReadOnly(BOOL readOnly = TRUE);
+  int GetLineCount() const;
+};

@@ -14,6 +14,7 @@ namespace {
 struct StringTables {
   std::mutex lock;
   std::unordered_map<UINT, const char*> texts;
+  std::unordered_map<HINSTANCE, std::unordered_map<UINT, const char*>> moduleTexts;
 };
 
 StringTables& Tables() {
@@ -39,14 +40,30 @@ void RegisterDefaultStringTable(const StringTableEntry* entries, std::size_t cou
     if (entries[i].text) t.texts.try_emplace(entries[i].id, entries[i].text);
 }
 
-int LoadString(HINSTANCE /*instance: one table set per program*/, UINT id, char* buf, int size) {
+void RegisterModuleStringTable(HINSTANCE module, const StringTableEntry* entries, std::size_t count) {
+  if (!entries || !module) return;
+  StringTables& t = Tables();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto& own = t.moduleTexts[module];
+  for (std::size_t i = 0; i < count; ++i)
+    if (entries[i].text) own[entries[i].id] = entries[i].text;
+}
+
+int LoadString(HINSTANCE instance, UINT id, char* buf, int size) {
   if (!buf || size <= 0) return 0;
   const char* text = nullptr;
   {
     StringTables& t = Tables();
     std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.texts.find(id);
-    if (it != t.texts.end()) text = it->second;
+    auto own = instance ? t.moduleTexts.find(instance) : t.moduleTexts.end();
+    if (own != t.moduleTexts.end()) {
+      auto it = own->second.find(id);
+      if (it != own->second.end()) text = it->second;
+    }
+    if (!text) {
+      auto it = t.texts.find(id);
+      if (it != t.texts.end()) text = it->second;
+    }
   }
   if (!text) {
     buf[0] = '\0';

@@ -20,6 +20,11 @@ void RegisterStringTable(const StringTableEntry* entries, std::size_t count);
 // whatever order the tables come.
 void RegisterDefaultStringTable(const StringTableEntry* entries, std::size_t count);
 
+// Adds a table that belongs to one module (a shared library's own texts,
+// whose ids may repeat those of the program or of other libraries):
+// LoadString with that module's handle finds these first.
+void RegisterModuleStringTable(HINSTANCE module, const StringTableEntry* entries, std::size_t count);
+
 // Copies the text of id into buf (cut to size - 1 characters, NUL-terminated)
 // and returns its length; 0 with an empty buf when the id has no text.
 int LoadString(HINSTANCE instance, UINT id, char* buf, int size);

@@ -373,6 +373,7 @@ struct Toolbar {
 struct Unit {
   std::map<long, std::pair<std::string, Where>> strings;
   std::map<long, std::pair<std::string, Where>> defaultStrings;  // "strings defaults": a program may replace them
+  std::map<long, std::pair<std::string, Where>> moduleStrings;   // "strings module": found through the module's handle
   std::vector<Menu> menus;
   std::vector<AccelTable> accels;
   std::vector<Dialog> dialogs;
@@ -559,9 +560,10 @@ class Parser {
       }
     } else if (SameNoCase(kw, "strings")) {
       bool defaults = IsWord(c, "defaults");
-      if (defaults) ++c.at;
+      bool own = !defaults && IsWord(c, "module");
+      if (defaults || own) ++c.at;
       ExpectEnd(c);
-      Strings(lines, i, l.number, defaults);
+      Strings(lines, i, l.number, defaults, own);
     } else if (SameNoCase(kw, "menu")) {
       Menu m;
       m.name = ResName(c);
@@ -644,7 +646,7 @@ class Parser {
     return !(words >> rest) || rest.rfind("//", 0) == 0;
   }
 
-  void Strings(const std::vector<Line>& lines, size_t* i, int open, bool defaults) {
+  void Strings(const std::vector<Line>& lines, size_t* i, int open, bool defaults, bool own) {
     for (;;) {
       const Line* l = Next(lines, i, "strings", open);
       if (IsEnd(*l)) return;
@@ -652,13 +654,14 @@ class Parser {
       long id = Ranged(c, "a string id", 0, 0xFFFF);
       std::string text = String(c, "the string's text");
       ExpectEnd(c);
-      for (const auto* table : {&unit_->strings, &unit_->defaultStrings}) {
+      for (const auto* table : {&unit_->strings, &unit_->defaultStrings, &unit_->moduleStrings}) {
         auto it = table->find(id);
         if (it != table->end())
           Error("string " + std::to_string(id) + " is already defined at " + it->second.second.file + ":" +
                 std::to_string(it->second.second.line));
       }
-      (defaults ? unit_->defaultStrings : unit_->strings)[id] = {text, Where{file_, l->number}};
+      (own ? unit_->moduleStrings : defaults ? unit_->defaultStrings : unit_->strings)[id] = {text,
+                                                                                         Where{file_, l->number}};
     }
   }
 
@@ -1174,6 +1177,11 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
     for (auto& [id, s] : u.defaultStrings) o << "    {" << id << "u, " << Quote(s.first) << "},\n";
     o << "};\n\n";
   }
+  if (!u.moduleStrings.empty()) {
+    o << "const StringTableEntry kModuleStrings[] = {\n";
+    for (auto& [id, s] : u.moduleStrings) o << "    {" << id << "u, " << Quote(s.first) << "},\n";
+    o << "};\n\n";
+  }
   std::vector<unsigned> menuTotals;
   for (size_t i = 0; i < u.menus.size(); ++i) {
     unsigned total = 0;
@@ -1281,7 +1289,11 @@ std::string Generate(const std::string& module, const std::string& tag, Unit& u)
   if (!u.strings.empty()) o << "  RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);\n";
   if (!u.defaultStrings.empty())
     o << "  RegisterDefaultStringTable(kDefaultStrings, sizeof kDefaultStrings / sizeof kDefaultStrings[0]);\n";
-  o << "  RegisterResourceModule(&kModule);\n}\n\n";
+  o << "  RegisterResourceModule(&kModule);\n";
+  if (!u.moduleStrings.empty())
+    o << "  RegisterModuleStringTable(FindResourceModule(" << Quote(module)
+      << "), kModuleStrings, sizeof kModuleStrings / sizeof kModuleStrings[0]);\n";
+  o << "}\n\n";
   o << "namespace {\nstruct AtStartUp {\n  AtStartUp() { KstvRegisterResources_" << ident
     << "(); }\n} atStartUp;\n}  // namespace\n";
   return o.str();

@@ -33,6 +33,7 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
       {"strings\n  5 \"a\"\n  5 \"b\"\nend\n", 3, "string 5 is already defined at"},
       {"strings defaults\n  5 \"a\"\nend\nstrings\n  5 \"b\"\nend\n", 5, "string 5 is already defined at"},
       {"strings always\n  5 \"a\"\nend\n", 1, "unexpected 'always'"},
+      {"strings module\n  5 \"a\"\nend\nstrings\n  5 \"b\"\nend\n", 5, "string 5 is already defined at"},
       {"dialog \"D\"\n  control Edit 10 \"\" at 1 2 3\nend\n", 2, "expected a height"},
       {"accelerators 1\n  key Ctrl+Q 5\n  key Hyper+Q 6\nend\n", 3, "unknown modifier 'Hyper'"},
       {"accelerators 1\n  key Ctrl+Q 5\n  key ctrl+q 6\nend\n", 3, "the same key is already given at line 2"},
@@ -82,6 +83,17 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
   kstv::rc::Result r = CompileFile(dir, "work/outer.kres");
   ASSERT_FALSE(r.ok);
   EXPECT_EQ(r.error.rfind(dir.host("work/inner.kres") + ":3: error: ", 0), 0u) << r.error;
+}
+
+// A module's own texts are registered under the module's handle, not in
+// the program's table.
+TEST(ResourceCompiler, ModuleStringsGoToTheModulesOwnTable) {
+  TestDir dir;
+  dir.write("work/own.kres", "strings module\n  1 \"own\"\nend\n");
+  kstv::rc::Result r = CompileFile(dir, "work/own.kres");
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.source.find("RegisterModuleStringTable(FindResourceModule(\"demo\"), kModuleStrings,"), std::string::npos);
+  EXPECT_EQ(r.source.find("RegisterStringTable("), std::string::npos);
 }
 
 TEST(ResourceCompiler, AcceptsCrLfAndListsEveryFileReadAsDependency) {
