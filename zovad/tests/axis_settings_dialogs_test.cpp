@@ -28,19 +28,7 @@ namespace axis_settings_dialogs_test {
 
 namespace td = kstv::testdriver;
 
-tracetest::HandSection Ramps() {
-  tracetest::HandSection s;
-  std::vector<double> v1, v2;
-  for (int i = 1; i <= 20; ++i) {
-    const double t = i * 1e-4;
-    s.x.push_back(t);
-    v1.push_back((t - 1e-3) * 1000);
-    v2.push_back(1 + t * 1000);
-  }
-  s.columns.push_back({{"V(1)"}, v1, {}});
-  s.columns.push_back({{"V(2)"}, v2, {}});
-  return s;
-}
+tracetest::HandSection Ramps() { return tracetest::RampSection(); }
 
 // The document on plot 0 with V(1) on y axis 0, and the command log.
 class AxisDialogs : public dialog_replay_fixture::DialogReplayTest<tracetest::RecordingHost> {

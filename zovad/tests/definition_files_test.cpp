@@ -43,6 +43,25 @@
 namespace {
 namespace definition_files_test {
 
+// Frees the window's one plot, lets go of the window and the document, and
+// gives the document's data files back.
+void CloseWindowAndDocument(Plot* plot, PlotWindowData& data, DUzavuZer& doc) {
+  PlotFree(plot);
+  data.plots[0] = nullptr;
+  data.plotCount = 0;
+  g_plotCurrent.windowData = nullptr;
+  g_plotCurrent.cursors = nullptr;
+  SetCurrentDocument(nullptr);
+  std::vector<DataFileEntry*> files = doc.dataFiles;
+  VariableTablesRelease(doc);
+  doc.selectedSections.clear();
+  doc.dataFiles.clear();
+  for (DataFileEntry* e : files) {
+    --e->referenceCount;
+    DataFileEntryFree(e, true);
+  }
+}
+
 namespace fs = std::filesystem;
 using goaltest::ContextInSlot;
 using tracetest::RecordingHost;
@@ -377,20 +396,7 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
   // The window gives the record back as its file holds it.
   EXPECT_EQ(DisplayRecordText(*again), text);
   EXPECT_EQ(plot->digital->traceCount, 2);
-  PlotFree(plot);
-  data.plots[0] = nullptr;
-  data.plotCount = 0;
-  g_plotCurrent.windowData = nullptr;
-  g_plotCurrent.cursors = nullptr;
-  SetCurrentDocument(nullptr);
-  std::vector<DataFileEntry*> files = doc.dataFiles;
-  VariableTablesRelease(doc);
-  doc.selectedSections.clear();
-  doc.dataFiles.clear();
-  for (DataFileEntry* e : files) {
-    --e->referenceCount;
-    DataFileEntryFree(e, true);
-  }
+  CloseWindowAndDocument(plot, data, doc);
 }
 
 // The program itself plays a command file that adds V(OUT) through the
@@ -455,20 +461,7 @@ TEST_F(DefinitionFilesOfASimulation, FileAppendReadsTheAppendedFilesDefinitions)
   const std::vector<std::string> logged = kstv::testing::ReadLines(dir_.host("work/append.cmd"));
   EXPECT_EQ(std::vector<std::string>(logged.begin() + 1, logged.end()),
             (std::vector<std::string>{"File Append", dir_.win("work/two.dat"), "OK"}));
-  PlotFree(plot);
-  data.plots[0] = nullptr;
-  data.plotCount = 0;
-  g_plotCurrent.windowData = nullptr;
-  g_plotCurrent.cursors = nullptr;
-  SetCurrentDocument(nullptr);
-  std::vector<DataFileEntry*> files = doc.dataFiles;
-  VariableTablesRelease(doc);
-  doc.selectedSections.clear();
-  doc.dataFiles.clear();
-  for (DataFileEntry* e : files) {
-    --e->referenceCount;
-    DataFileEntryFree(e, true);
-  }
+  CloseWindowAndDocument(plot, data, doc);
 }
 
 PlotWindow* g_window = nullptr;
@@ -539,21 +532,8 @@ TEST_F(DefinitionFilesOfASimulation, CursorsComeBackOnTheirTraces) {
 
   g_window->CursorCommand(2, 0);
   g_window = nullptr;
-  PlotFree(plot);
-  data.plots[0] = nullptr;
-  data.plotCount = 0;
-  g_plotCurrent.windowData = nullptr;
-  g_plotCurrent.cursors = nullptr;
+  CloseWindowAndDocument(plot, data, doc);
   g_plotCurrent.viewerContextSlot = nullptr;
-  SetCurrentDocument(nullptr);
-  std::vector<DataFileEntry*> files = doc.dataFiles;
-  VariableTablesRelease(doc);
-  doc.selectedSections.clear();
-  doc.dataFiles.clear();
-  for (DataFileEntry* e : files) {
-    --e->referenceCount;
-    DataFileEntryFree(e, true);
-  }
   DestroyWindow(hwnd);
   SetPlotHost(nullptr);
   kstv::display::StopDisplay();

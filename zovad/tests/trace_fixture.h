@@ -170,4 +170,20 @@ class TracePlot {
   std::vector<PlotTrace*> traces_;
 };
 
+// Twenty rows at 0.1 ms steps of two ramps: V(1) = (t - 1 ms) * 1000
+// crosses 0 at 1 ms, V(2) = 1 + t * 1000 stays above 1.
+inline HandSection RampSection() {
+  HandSection s;
+  std::vector<double> v1, v2;
+  for (int i = 1; i <= 20; ++i) {
+    const double t = i * 1e-4;
+    s.x.push_back(t);
+    v1.push_back((t - 1e-3) * 1000);
+    v2.push_back(1 + t * 1000);
+  }
+  s.columns.push_back({{"V(1)"}, v1, {}});
+  s.columns.push_back({{"V(2)"}, v2, {}});
+  return s;
+}
+
 }  // namespace tracetest
