@@ -405,27 +405,37 @@ TEST_F(DefinitionFilesOfASimulation, TheViewerBuildsThePrbAndSavesTheLastSession
 // its Macros dialog added is in the same file, and the log recorded
 // meanwhile holds the same lines.
 TEST_F(DefinitionFilesOfASimulation, ACommandFileAddsATraceThatTheLastSessionKeeps) {
-  DesktopReset();
-  fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"));
-  dir_.write("work/add.cmd", "Trace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n");
-  std::string out;
-  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "-c", "add", "-l", "again.cmd",
-                                       dir_.win("work/mixed.dat")},
-                                      &out, true),
-            0)
-      << out;
-  const int code = kstv::testing::RunCapture({kstv::testing::FindTool("python3"), KSTV_CHECK_DISPLAY_RECORD,
-                                              dir_.host("work/mixed.prb"), "LAST SESSION", "TRANSIENT_ANALYSIS",
-                                              "NORMAL", "1:V(OUT)"},
-                                             &out, true);
-  EXPECT_EQ(code, 0) << out << dir_.read("work/mixed.prb");
-  // The Macros dialog's Add went into the data file's own .prb as well.
-  EXPECT_NE(dir_.read("work/mixed.prb").find("[MACROS]\nHalf(x) = x/2\n"), std::string::npos)
-      << dir_.read("work/mixed.prb");
-  const std::string log = dir_.read("work/again.cmd");
-  EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n"),
-            std::string::npos)
-      << log;
+  // The window's trace colouring comes from "tracecolorscheme" of the suite
+  // ini file: "match" colours the traces by their y axis.
+  const struct {
+    const char* ini;
+    const char* colour;
+  } cases[] = {{"", "NORMAL"}, {"[Zovad]\ntracecolorscheme=match\n", "YAXIS"}};
+  for (const auto& c : cases) {
+    DesktopReset();
+    fs::remove(dir_.host("work/mixed.prb"));
+    fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"), fs::copy_options::overwrite_existing);
+    dir_.write("windows/kstv.ini", c.ini);
+    dir_.write("work/add.cmd", "Trace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n");
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/zovad", "-c", "add", "-l", "again.cmd",
+                                         dir_.win("work/mixed.dat")},
+                                        &out, true),
+              0)
+        << out;
+    const int code = kstv::testing::RunCapture({kstv::testing::FindTool("python3"), KSTV_CHECK_DISPLAY_RECORD,
+                                                dir_.host("work/mixed.prb"), "LAST SESSION", "TRANSIENT_ANALYSIS",
+                                                c.colour, "1:V(OUT)"},
+                                               &out, true);
+    EXPECT_EQ(code, 0) << c.colour << "\n" << out << dir_.read("work/mixed.prb");
+    // The Macros dialog's Add went into the data file's own .prb as well.
+    EXPECT_NE(dir_.read("work/mixed.prb").find("[MACROS]\nHalf(x) = x/2\n"), std::string::npos)
+        << dir_.read("work/mixed.prb");
+    const std::string log = dir_.read("work/again.cmd");
+    EXPECT_NE(log.find("\nTrace Add\nV(OUT)\nOK\nTrace Macro\nAdd\nHalf(x) = x/2\nExit\nFile Exit\n"),
+              std::string::npos)
+        << log;
+  }
 }
 
 // File Append played from a command file: the second file joins the
