@@ -93,10 +93,12 @@ struct Followed {
 void BM_LiveUpdateStep(benchmark::State& state) {
   Folder& folder = TheFolder();
   const int rows = static_cast<int>(state.range(0));
-  const std::string shorter = folder.dir + "/shorter.dat", longer = folder.dir + "/longer.dat";
+  const std::string shorter = folder.dir + "/shorter.dat", middle = folder.dir + "/middle.dat",
+                    longer = folder.dir + "/longer.dat";
   int step = 0;
   if (folder.dir.empty() || WriteBenchTransient(shorter, kTraces, rows) <= 0 ||
-      WriteBenchTransient(longer, kTraces, rows + kStepRows) <= 0) {
+      WriteBenchTransient(middle, kTraces, rows + kStepRows) <= 0 ||
+      WriteBenchTransient(longer, kTraces, rows + 2 * kStepRows) <= 0) {
     state.SkipWithError("the data files could not be written");
     return;
   }
@@ -112,12 +114,19 @@ void BM_LiveUpdateStep(benchmark::State& state) {
       state.SkipWithError("the traces could not be made over the data file");
       break;
     }
+    // The first step after opening also makes room to grow into; the step
+    // timed is the next one, as the steps of a running simulation are.
+    fs::copy_file(middle, path, fs::copy_options::overwrite_existing);
+    if (TracesExtend(path.c_str()) < 0) {
+      state.SkipWithError("the first step failed");
+      break;
+    }
     fs::copy_file(longer, path, fs::copy_options::overwrite_existing);
     state.ResumeTiming();
     const int result = TracesExtend(path.c_str());
     state.PauseTiming();
     const PlotTrace* last = followed->plot->yAxes[0]->traces[kTraces - 1];
-    if (result < 0 || last->pointCount != rows + kStepRows) {
+    if (result < 0 || last->pointCount != rows + 2 * kStepRows) {
       state.SkipWithError("the step did not grow the traces");
       break;
     }

@@ -19,6 +19,11 @@ void* PlotAlloc(std::size_t bytes) {
   return std::calloc(1, bytes ? bytes : 1);
 }
 
+void* PlotRealloc(void* block, std::size_t bytes) {
+  if (PlannedFailure()) return nullptr;
+  return std::realloc(block, bytes ? bytes : 1);
+}
+
 char* PlotStrDup(const char* text) {
   if (!text) return nullptr;
   std::size_t n = std::strlen(text) + 1;

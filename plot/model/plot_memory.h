@@ -9,6 +9,10 @@
 
 // malloc'ed, zero-filled block; null when no storage is left.
 void* PlotAlloc(std::size_t bytes);
+// block (null or from PlotAlloc) made bytes long, its contents kept up to
+// the shorter length (what is added is not cleared); null when no storage
+// is left, block then unchanged. A large block usually grows in place.
+void* PlotRealloc(void* block, std::size_t bytes);
 // A PlotAlloc'ed copy of text; null for null or when no storage is left.
 char* PlotStrDup(const char* text);
 

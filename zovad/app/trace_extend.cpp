@@ -45,25 +45,24 @@ int ExtendFailed() {
   return -1;
 }
 
-// A new value block for trace: its old values, then the new points
-// evaluated (1e31 where they cannot be). Null when no storage is left.
+// The trace's value block grown to count points (in place where the
+// storage allows, so a step does not copy what the file held before): its
+// old values, then the new points evaluated (1e31 where they cannot be).
+// The trace keeps its old point count until every trace has grown. Null
+// when no storage is left; the trace is then as it was.
 double* GrownValues(PlotTrace* trace, int count) {
-  auto* grown = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(count)));
-  if (!grown) return nullptr;
   const int old = std::min(trace->values ? trace->pointCount : 0, count);
-  for (int i = 0; i < count; ++i) grown[i] = kMissingValue;
-  if (old > 0) std::copy(trace->values, trace->values + old, grown);
+  auto* grown = static_cast<double*>(PlotRealloc(trace->values, sizeof(double) * static_cast<std::size_t>(count)));
+  if (!grown) return nullptr;
+  trace->values = grown;
+  for (int i = old; i < count; ++i) grown[i] = kMissingValue;
   // A trace whose points depend on their own data alone computes the new
   // points only: the step stays as quick however long the file grows.
   if (old > 0 && old < count && TraceComputeTail(trace, grown, old, count)) return grown;
   auto* fresh = static_cast<double*>(PlotAlloc(sizeof(double) * static_cast<std::size_t>(count)));
-  if (!fresh) {
-    std::free(grown);
-    return nullptr;
-  }
+  if (!fresh) return nullptr;
   if (TraceComputeValues(trace, fresh, count, 1)) std::copy(fresh + old, fresh + count, grown + old);
   std::free(fresh);
-  if (old > 0) std::copy(trace->values, trace->values + old, grown);
   return grown;
 }
 
@@ -160,14 +159,11 @@ int TracesExtend(const char* dataFileName) {
       for (int k = 0; p->yAxes[j] && k < p->yAxes[j]->traceCount; ++k) grow(p->yAxes[j]->traces[k], i);
   }
   w->currentPlot = current;
-  if (failed) {
-    for (Growth& g : growth) std::free(g.values);
-    return ExtendFailed();
-  }
+  // A failure leaves every trace at its old point count (some blocks are
+  // larger already, which does no harm).
+  if (failed) return ExtendFailed();
   for (Growth& g : growth) {
     g_oldCounts[g.trace] = g.trace->pointCount;
-    std::free(g.trace->values);
-    g.trace->values = g.values;
     g.trace->pointCount = count;
   }
   RefreshDataLimited(*w, *doc);
