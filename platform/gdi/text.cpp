@@ -266,29 +266,33 @@ BOOL GetTextExtentPoint(HDC hdc, const char* lpString, int c, SIZE* lpSize) {
   return GetTextExtentPoint32(hdc, lpString, c, lpSize);
 }
 
-BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, int* lpBuffer) {
+namespace {
+
+// The font of hdc for a width query of the characters iFirst..iLast into
+// buffer; false (the error set when the arguments are wrong) otherwise.
+bool CharWidthFont(HDC hdc, UINT iFirst, UINT iLast, const void* buffer, DcFont* f) {
   DcObject* dc = FindDc(hdc);
-  if (dc == nullptr) return FALSE;
-  if (lpBuffer == nullptr || iFirst > iLast || iLast > 0xFF) {
+  if (dc == nullptr) return false;
+  if (buffer == nullptr || iFirst > iLast || iLast > 0xFF) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
+  return text::FontOfDc(dc, f);
+}
+
+}  // namespace
+
+BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, int* lpBuffer) {
   DcFont f;
-  if (!text::FontOfDc(dc, &f)) return FALSE;
+  if (!CharWidthFont(hdc, iFirst, iLast, lpBuffer, &f)) return FALSE;
   for (UINT ch = iFirst; ch <= iLast; ++ch)
     lpBuffer[ch - iFirst] = text::ToLogicalX(f, f.font->Advance(static_cast<unsigned char>(ch)));
   return TRUE;
 }
 
 BOOL GetCharWidthFloat(HDC hdc, UINT iFirst, UINT iLast, float* lpBuffer) {
-  DcObject* dc = FindDc(hdc);
-  if (dc == nullptr) return FALSE;
-  if (lpBuffer == nullptr || iFirst > iLast || iLast > 0xFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   DcFont f;
-  if (!text::FontOfDc(dc, &f)) return FALSE;
+  if (!CharWidthFont(hdc, iFirst, iLast, lpBuffer, &f)) return FALSE;
   for (UINT ch = iFirst; ch <= iLast; ++ch)
     lpBuffer[ch - iFirst] = static_cast<float>(f.font->LinearAdvance(static_cast<unsigned char>(ch)) / f.sx);
   return TRUE;

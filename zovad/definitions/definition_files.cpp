@@ -62,15 +62,6 @@ std::string FormatPath(const char* format, const std::string& path) {
   return text;
 }
 
-bool ReadWholeLine(std::FILE* file, std::string* line) {
-  line->clear();
-  int c = std::fgetc(file);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = std::fgetc(file)) line->push_back(static_cast<char>(c));
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  return true;
-}
-
 // Every line of path, whole; false when it does not open.
 bool ReadAllLines(const char* path, std::vector<std::string>* lines) {
   std::FILE* file = kfopen(path, "rb");

@@ -216,17 +216,6 @@ void Unlink(MacroDefinition* macro) {
   }
 }
 
-// The whole line from file, without its line break (and a carriage return
-// before it); false at the end of the file.
-bool ReadWholeLine(std::FILE* file, std::string* line) {
-  line->clear();
-  int c = std::fgetc(file);
-  if (c == EOF) return false;
-  for (; c != EOF && c != '\n'; c = std::fgetc(file)) line->push_back(static_cast<char>(c));
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  return true;
-}
-
 }  // namespace
 
 int MacroNameReserved(const char* name) {

@@ -257,12 +257,11 @@ void CXAxisDlg::Replay() {
   }
   char line[kCommandLineRoom];
   while (ReadArgumentLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (const int code = CmdButtonCode(word)) {
+    if (const int code = CmdButtonCodeOf(line)) {
       m_result = code;
       return;
     }
+    char word[kCommandLineRoom];  // the keyword's argument line
     const char* rest = nullptr;
     switch (kXKeywords[0].Match(line, &rest)) {
       case 1: {
@@ -758,12 +757,11 @@ void CYAxisDlg::Replay() {
   TakeFields();
   char line[kCommandLineRoom];
   while (ReadArgumentLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (const int code = CmdButtonCode(word)) {
+    if (const int code = CmdButtonCodeOf(line)) {
       m_result = code;
       return;
     }
+    char word[kCommandLineRoom];  // the keyword's argument line
     const char* rest = nullptr;
     const int keyword = kYKeywords[0].Match(line, &rest);
     Axis& a = axes[current];

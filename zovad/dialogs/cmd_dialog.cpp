@@ -1,6 +1,7 @@
 // Dialogs shown or replayed, and the button words.
 #include "zovad/dialogs/cmd_dialog.h"
 
+#include <cstdio>
 #include <string>
 
 #include "plot/commands/command_file.h"
@@ -25,6 +26,12 @@ void CCmdDialog::Replay() {}
 int CCmdDialog::Record() { return 1; }
 
 int CmdButtonCode(char* line) { return LookupAnswerWord(line); }
+
+int CmdButtonCodeOf(const char* line) {
+  char word[kCommandLineRoom];
+  std::snprintf(word, sizeof word, "%s", line ? line : "");
+  return CmdButtonCode(word);
+}
 
 const char* CmdButtonWord(int code) { return LookupAnswerText(code); }
 

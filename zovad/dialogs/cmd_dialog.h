@@ -34,6 +34,8 @@ class CCmdDialog : public CDlgBase {
 // trimmed in place. Blanks around the word and letter case do not matter;
 // a further word makes it no button word.
 int CmdButtonCode(char* line);
+// The same for a line that stays as it is (a replayed line read whole).
+int CmdButtonCodeOf(const char* line);
 // The word of a button code, or null.
 const char* CmdButtonWord(int code);
 // A line a replay cannot use: "Command file has gotten out of sync on:\n"

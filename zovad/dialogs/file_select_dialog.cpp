@@ -85,9 +85,7 @@ void CFileSelectDialog::Replay() {
   char line[kCommandLineRoom];
   bool named = false;
   while (ReadArgumentLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (const int code = CmdButtonCode(word)) {
+    if (const int code = CmdButtonCodeOf(line)) {
       m_result = code;
       return;
     }

@@ -329,9 +329,7 @@ void COptionsDlg::Replay() {
   resetUsed = 0;
   char line[kCommandLineRoom];
   while (ReadArgumentLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (const int code = CmdButtonCode(word)) {
+    if (const int code = CmdButtonCodeOf(line)) {
       m_result = code;
       return;
     }

@@ -58,12 +58,11 @@ void CSearchDlg::Replay() {
   TakeSelector();
   char line[kCommandLineRoom];
   while (ReadArgumentLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (const int code = CmdButtonCode(word)) {
+    if (const int code = CmdButtonCodeOf(line)) {
       m_result = code;
       return;
     }
+    char word[kCommandLineRoom];  // the keyword's argument line
     const char* rest = nullptr;
     const int keyword = kSearchKeywords[0].Match(line, &rest);
     if (keyword == 0 || !ReadArgumentLine(word, sizeof word)) {

@@ -205,9 +205,7 @@ int CDigitalPlotSizeDlg::OnCommand(int id, WPARAM) {
 void CDigitalPlotSizeDlg::Replay() {
   char line[kCommandLineRoom];
   while (ReadArgumentLine(line, sizeof line)) {
-    char word[kCommandLineRoom];
-    std::snprintf(word, sizeof word, "%s", line);
-    if (const int code = CmdButtonCode(word)) {
+    if (const int code = CmdButtonCodeOf(line)) {
       m_result = code;
       return;
     }

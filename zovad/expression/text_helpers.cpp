@@ -134,3 +134,12 @@ const char* KeywordTable::Text(int code) const {
     if (e->code == code) return e->text;
   return nullptr;
 }
+
+bool ReadWholeLine(std::FILE* file, std::string* line) {
+  line->clear();
+  int c = std::fgetc(file);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = std::fgetc(file)) line->push_back(static_cast<char>(c));
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
+}

@@ -5,7 +5,12 @@
 // (TrimWhitespace in common/textops.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+// The whole line from file, without its line break (and a carriage return
+// before it), however long; false at the end of the file.
+bool ReadWholeLine(std::FILE* file, std::string* line);
 
 // Removes leading and trailing blanks, tabs and line breaks in place.
 void TrimWhitespace(std::string* text);
