@@ -110,7 +110,13 @@ class SorvanadE2E : public ::testing::Test {
     if (HWND hub = IpcFindHubWindow()) {
       DWORD pid = 0;
       GetWindowThreadProcessId(hub, &pid);
-      if (pid > 0 && static_cast<pid_t>(pid) != getpid()) kill(static_cast<pid_t>(pid), SIGKILL);
+      // The hub may have ended already and its number been given to another
+      // process (another test's X server): only a process that still runs
+      // the hub's program is ended.
+      std::error_code ec;
+      const std::filesystem::path exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+      if (pid > 0 && static_cast<pid_t>(pid) != getpid() && !ec && exe.filename() == "quenta")
+        kill(static_cast<pid_t>(pid), SIGKILL);
     }
     if (hadDesktop_)
       setenv("KSTV_DESKTOP", oldDesktop_.c_str(), 1);
