@@ -2,22 +2,39 @@
 #include "schematic/objects/geometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/numbers.h"
 
 namespace {
 
-using Wide = long long;
+// Coordinates come from files: differences of two 32-bit values and their
+// products are taken in 128 bits, so that no input overflows.
+using Wide = __int128;
 
 Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
+int ClampInt(Wide v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(v);
+}
+
+// IntDistance for differences beyond the int range as well.
+int Length(Wide dx, Wide dy) {
+  if (Abs(dx) <= INT32_MAX && Abs(dy) <= INT32_MAX) return IntDistance(static_cast<int>(dx), static_cast<int>(dy));
+  const long double d = std::floor(std::hypot(static_cast<long double>(dx), static_cast<long double>(dy)));
+  return d >= INT32_MAX ? INT32_MAX : static_cast<int>(d);
+}
+
 // a / b rounded to the nearest integer, halves away from zero.
-Wide DivideRounded(__int128 num, __int128 den) {
-  __int128 n = num < 0 ? -num : num;
-  __int128 d = den < 0 ? -den : den;
-  __int128 q = (n + d / 2) / d;
-  return static_cast<Wide>(((num < 0) != (den < 0)) ? -q : q);
+Wide DivideRounded(Wide num, Wide den) {
+  const Wide n = Abs(num);
+  const Wide d = Abs(den);
+  const Wide q = (n + d / 2) / d;
+  return ((num < 0) != (den < 0)) ? -q : q;
 }
 
 bool InRange(Wide v, Wide a, Wide b) { return std::min(a, b) <= v && v <= std::max(a, b); }
@@ -65,11 +82,11 @@ int CSchPoint::Transform(const CSchPoint* origin, int dx, int dy, int angle, int
 }
 
 int CSchPoint::DistanceTo(const CSchPoint* p) const {
-  const int dx = p->x - x;
-  const int dy = p->y - y;
-  if (dy == 0) return std::abs(dx);
-  if (dx == 0) return std::abs(dy);
-  return IntDistance(dx, dy);
+  const Wide dx = Wide{p->x} - x;
+  const Wide dy = Wide{p->y} - y;
+  if (dy == 0) return ClampInt(Abs(dx));
+  if (dx == 0) return ClampInt(Abs(dy));
+  return Length(dx, dy);
 }
 
 // ------------------------------------------------------------ rectangles
@@ -81,10 +98,10 @@ void CSchRect::Normalize() {
 
 void CSchRect::Inflate(int n) {
   Normalize();
-  left -= n;
-  top -= n;
-  right += n;
-  bottom += n;
+  left = ClampInt(Wide{left} - n);
+  top = ClampInt(Wide{top} - n);
+  right = ClampInt(Wide{right} + n);
+  bottom = ClampInt(Wide{bottom} + n);
 }
 
 void CSchRect::Union(const CSchRect* r) {
@@ -110,24 +127,24 @@ int CSchRect::IsStrictlyInside(const CSchRect* r) const {
 }
 
 int CSchRect::DistanceTo(const CSchPoint* p) const {
-  const int ex = static_cast<int>(std::min(Abs(Wide{p->x} - left), Abs(Wide{p->x} - right)));
-  const int ey = static_cast<int>(std::min(Abs(Wide{p->y} - top), Abs(Wide{p->y} - bottom)));
+  const Wide ex = std::min(Abs(Wide{p->x} - left), Abs(Wide{p->x} - right));
+  const Wide ey = std::min(Abs(Wide{p->y} - top), Abs(Wide{p->y} - bottom));
   const bool inX = InRange(p->x, left, right);
   const bool inY = InRange(p->y, top, bottom);
-  if (!inX && !inY) return IntDistance(ex, ey);
-  if (!inY) return ey;
-  if (!inX) return ex;
-  return std::min(ex, ey);
+  if (!inX && !inY) return Length(ex, ey);
+  if (!inY) return ClampInt(ey);
+  if (!inX) return ClampInt(ex);
+  return ClampInt(std::min(ex, ey));
 }
 
 int CSchRect::CentreDistance(const CSchPoint* p) const {
-  const Wide mx = std::min(left, right) + Abs(Wide{right} - left) / 2;
-  const Wide my = std::min(top, bottom) + Abs(Wide{bottom} - top) / 2;
-  const int cx = static_cast<int>(Abs(p->x - mx));
-  const int cy = static_cast<int>(Abs(p->y - my));
-  if (cx == 0) return cy;
-  if (cy == 0) return cx;
-  return IntDistance(cx, cy);
+  const Wide mx = Wide{std::min(left, right)} + Abs(Wide{right} - left) / 2;
+  const Wide my = Wide{std::min(top, bottom)} + Abs(Wide{bottom} - top) / 2;
+  const Wide cx = Abs(p->x - mx);
+  const Wide cy = Abs(p->y - my);
+  if (cx == 0) return ClampInt(cy);
+  if (cy == 0) return ClampInt(cx);
+  return Length(cx, cy);
 }
 
 void CSchRect::NearestOutlinePoint(const CSchPoint* p, CSchPoint* out) const {
@@ -172,11 +189,11 @@ int CSchRect::SegmentDistance(const CSchPoint* p) const {
   const CSchPoint b = BottomRight();
   if (a == b) return a.DistanceTo(p);
   if (left == right) {
-    if (InRange(p->y, top, bottom)) return static_cast<int>(Abs(Wide{p->x} - left));
+    if (InRange(p->y, top, bottom)) return ClampInt(Abs(Wide{p->x} - left));
     return NearerEnd(*this, *p).DistanceTo(p);
   }
   if (top == bottom) {
-    if (InRange(p->x, left, right)) return static_cast<int>(Abs(Wide{p->y} - top));
+    if (InRange(p->x, left, right)) return ClampInt(Abs(Wide{p->y} - top));
     return NearerEnd(*this, *p).DistanceTo(p);
   }
   Wide dot = 0;
@@ -187,8 +204,8 @@ int CSchRect::SegmentDistance(const CSchPoint* p) const {
     const Wide A = Wide{bottom} - top;
     const Wide B = Wide{left} - right;
     const Wide C = -(A * left + B * top);
-    const Wide length = IntDistance(right - left, bottom - top);
-    return static_cast<int>(Abs(A * p->x + B * p->y + C) / length);
+    const Wide length = Length(Wide{right} - left, Wide{bottom} - top);
+    return ClampInt(Abs(A * p->x + B * p->y + C) / length);
   }
   return NearerEnd(*this, *p).DistanceTo(p);
 }
@@ -211,8 +228,8 @@ void CSchRect::SegmentNearestPoint(const CSchPoint* p, CSchPoint* out) const {
   Wide len2 = 0;
   FootParameter(*this, *p, &dot, &len2);
   if (dot > 0 && dot < len2) {
-    *out = CSchPoint(static_cast<int>(left + DivideRounded(static_cast<__int128>(Wide{right} - left) * dot, len2)),
-                     static_cast<int>(top + DivideRounded(static_cast<__int128>(Wide{bottom} - top) * dot, len2)));
+    *out = CSchPoint(ClampInt(left + DivideRounded((Wide{right} - left) * dot, len2)),
+                     ClampInt(top + DivideRounded((Wide{bottom} - top) * dot, len2)));
     return;
   }
   *out = NearerEnd(*this, *p);
@@ -254,11 +271,11 @@ int CSchRect::SegmentIntersect(const CSchRect* other, CSchPoint* out) const {
   if (denom == 0 && s1 != 0) return 0;  // parallel, on different lines
   if (denom != 0 && ((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0)) && ((t1 < 0 && t2 > 0) || (t1 > 0 && t2 < 0))) {
     // Lines a x + b y = c of both segments; the crossing by Cramer's rule.
-    const __int128 pa = day, pb = -dax, pc = static_cast<__int128>(day) * a1.x - static_cast<__int128>(dax) * a1.y;
-    const __int128 qa = dby, qb = -dbx, qc = static_cast<__int128>(dby) * b1.x - static_cast<__int128>(dbx) * b1.y;
-    const __int128 det = pa * qb - qa * pb;
-    out->x = static_cast<std::int32_t>((qb * pc - pb * qc) / det);
-    out->y = static_cast<std::int32_t>((pa * qc - qa * pc) / det);
+    const Wide pa = day, pb = -dax, pc = day * a1.x - dax * a1.y;
+    const Wide qa = dby, qb = -dbx, qc = dby * b1.x - dbx * b1.y;
+    const Wide det = pa * qb - qa * pb;
+    out->x = ClampInt((qb * pc - pb * qc) / det);
+    out->y = ClampInt((pa * qc - qa * pc) / det);
     return 1;
   }
   for (const CSchPoint& p : {a1, a2}) {
@@ -278,7 +295,8 @@ int CSchRect::SegmentIntersect(const CSchRect* other, CSchPoint* out) const {
 
 long double CSchRect::Slope() const {
   if (right == left) return 2147483647.0L;
-  return static_cast<long double>(Wide{bottom} - top) / static_cast<long double>(Wide{right} - left);
+  return static_cast<long double>(static_cast<long long>(bottom) - top) /
+         static_cast<long double>(static_cast<long long>(right) - left);
 }
 
 // -------------------------------------------------------------- polygons
@@ -367,7 +385,7 @@ bool CBox::IsOnEdge(const CSchRect& box, const CSchPoint& p) {
 
 void CircleFrom3Points(const CSchPoint& p1, const CSchPoint& p2, const CSchPoint& p3, int* cx, int* cy,
                        int* radius) {
-  using W = __int128;  // squared coordinates of a full 32-bit range fit
+  using W = Wide;  // squared coordinates of a full 32-bit range fit
   const W x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y;
   const W A = 2 * (x1 - x2);
   const W B = 2 * (y1 - y2);
@@ -384,19 +402,19 @@ void CircleFrom3Points(const CSchPoint& p1, const CSchPoint& p2, const CSchPoint
   }
   const Wide x = DivideRounded((F * B - E * D) * 2, den);
   const Wide y = DivideRounded((E * C - F * A) * 2, den);
-  *cx = static_cast<int>(x);
-  *cy = static_cast<int>(y);
-  *radius = IntDistance(static_cast<int>(p1.x - x), static_cast<int>(p1.y - y));
+  *cx = ClampInt(x);
+  *cy = ClampInt(y);
+  *radius = Length(p1.x - x, p1.y - y);
 }
 
 int ArcSweepParameter(const CSchPoint& p, int cx, int cy, int r) {
   if (r <= 0) return 0;
   const Wide px = p.x;
   const Wide py = p.y;
-  if (px >= cx && py <= cy) return static_cast<int>(std::min<Wide>((cy - py) * 1000 / r, 999));
-  if (px <= cx && py <= cy) return static_cast<int>(std::min<Wide>((py - cy) * 1000 / r + 2000, 1999));
-  if (px <= cx && py >= cy) return static_cast<int>(std::min<Wide>((py - cy) * 1000 / r + 2000, 2999));
-  return static_cast<int>((cy - py) * 1000 / r + 4000);
+  if (px >= cx && py <= cy) return ClampInt(std::min<Wide>((cy - py) * 1000 / r, 999));
+  if (px <= cx && py <= cy) return ClampInt(std::min<Wide>((py - cy) * 1000 / r + 2000, 1999));
+  if (px <= cx && py >= cy) return ClampInt(std::min<Wide>((py - cy) * 1000 / r + 2000, 2999));
+  return ClampInt((cy - py) * 1000 / r + 4000);
 }
 
 int SegmentHit(const CSchPoint& a, const CSchPoint& b, const CSchPoint& p, int tolerance, int* distance) {
@@ -410,10 +428,10 @@ int SegmentHit(const CSchPoint& a, const CSchPoint& b, const CSchPoint& p, int t
     d = Abs(Wide{p.y} - a.y);
   } else {
     const Wide x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
-    d = Abs((y1 - y2) * (x2 - p.x) - (x1 - x2) * (y2 - p.y)) / IntDistance(b.x - a.x, b.y - a.y);
+    d = Abs((y1 - y2) * (x2 - p.x) - (x1 - x2) * (y2 - p.y)) / Length(x2 - x1, y2 - y1);
     if (d > tolerance) return 0;
   }
-  if (distance) *distance = static_cast<int>(d);
+  if (distance) *distance = ClampInt(d);
   return 1;
 }
 
@@ -431,7 +449,7 @@ int OnArc(const CSchPoint& start, const CSchPoint& middle, const CSchPoint& end,
   CircleFrom3Points(start, middle, end, &cx, &cy, &r);
   const Wide reach = Wide{r} + tolerance;
   if (!InRange(p.x, cx - reach, cx + reach) || !InRange(p.y, cy - reach, cy + reach)) return 0;
-  const int m = std::abs(IntDistance(p.x - cx, p.y - cy) - r);
+  const int m = ClampInt(Abs(Wide{Length(Wide{p.x} - cx, Wide{p.y} - cy)} - r));
   if (m > tolerance) return 0;
   const int s = ArcSweepParameter(start, cx, cy, r);
   const int e = ArcSweepParameter(end, cx, cy, r);

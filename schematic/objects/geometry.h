@@ -49,15 +49,19 @@ struct CSchRect {
   bool IsEmpty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   CSchPoint TopLeft() const { return CSchPoint(left, top); }
   CSchPoint BottomRight() const { return CSchPoint(right, bottom); }
+  // Moves by (dx, dy); coordinates saturate at the int range.
   void Offset(int dx, int dy) {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
+    left = Saturate(static_cast<long long>(left) + dx);
+    right = Saturate(static_cast<long long>(right) + dx);
+    top = Saturate(static_cast<long long>(top) + dy);
+    bottom = Saturate(static_cast<long long>(bottom) + dy);
+  }
+  static std::int32_t Saturate(long long v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
   }
 
   void Normalize();
-  // Normalises, then grows by n on every side.
+  // Normalises, then grows by n on every side (saturating at the int range).
   void Inflate(int n);
   // Grows to cover *r (both normalised); an empty rectangle takes *r.
   void Union(const CSchRect* r);

@@ -241,6 +241,30 @@ TEST(SchGeometry, SegmentHitByHand) {
   EXPECT_EQ(2, d);
 }
 
+TEST(SchGeometry, ExtremeCoordinatesFromFilesDoNotOverflow) {
+  const int lo = INT32_MIN, hi = INT32_MAX;
+  const CSchRect diagonal(lo + 1, lo + 1, hi, hi);  // the line y = x
+  const CSchPoint origin(0, 0), corner(lo, hi);
+  EXPECT_EQ(0, diagonal.SegmentDistance(&origin));
+  EXPECT_EQ(1, diagonal.SegmentContains(&origin));
+  EXPECT_EQ(hi, origin.DistanceTo(&corner) >= hi ? hi : 0);  // saturates
+  CSchRect r(lo, lo, hi, hi);
+  r.Inflate(10);
+  EXPECT_EQ(CSchRect(lo, lo, hi, hi), r);
+  r.Offset(5, -5);
+  EXPECT_EQ(CSchRect(lo + 5, lo, hi, hi - 5), r);
+  int d = -1;
+  EXPECT_EQ(1, SegmentHit({lo, lo}, {hi, hi}, {1, 1}, 2, &d));
+  EXPECT_EQ(0, d);
+  int cx = 0, cy = 0, radius = 0;
+  CircleFrom3Points({lo, 0}, {0, hi}, {hi, 0}, &cx, &cy, &radius);
+  // Exact centre (-1/2, -1/2) (Python fractions): -1 rounded half away
+  // from zero; radius |(lo + 1, 1)| = 2147483647.
+  EXPECT_EQ(-1, cx);
+  EXPECT_EQ(-1, cy);
+  EXPECT_EQ(hi, radius);
+}
+
 // The random cases of geometry_cases.py, checked against the product.
 TEST(SchGeometry, RandomCasesAgainstPython) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("shapely"), "python3-shapely");
