@@ -263,6 +263,11 @@ TEST(SchGeometry, ExtremeCoordinatesFromFilesDoNotOverflow) {
   EXPECT_EQ(-1, cx);
   EXPECT_EQ(-1, cy);
   EXPECT_EQ(hi, radius);
+  // An arc record read from a file with coordinates near the int range
+  // (checked for overflow by the sanitizer build): the circle lies far
+  // outside, so the point is not on it (Python: centre (333333333.5,
+  // 333333333.8), radius 2357022603, (0, 0) 1.9e9 from the circle).
+  EXPECT_EQ(0, OnArc({2000000000, 2000000000}, {-2000000000, 5}, {7, -2000000000}, {0, 0}, 2, nullptr));
 }
 
 // The random cases of geometry_cases.py, checked against the product.
