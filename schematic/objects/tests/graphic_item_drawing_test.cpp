@@ -133,6 +133,22 @@ TEST(GraphicItemDrawing, EraseThenDrawPlainLeaveTheDeviceAsItWas) {
   }
 }
 
+TEST(GraphicItemDrawing, EraseSolidLeavesTheBackgroundPenSet) {
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  device.SetLineColor(0x123456);
+  device.SetDrawMode(DRAWMODE_XOR);
+  device.SetLineStyle(PENSTYLE_DOT);
+  CBoxItem box(10, 10, 50, 30, DE_SYMBOLS);
+  box.EraseSolid(nullptr);
+  EXPECT_EQ(device.CallsNamed("DrawRect")[0].lineColor, 0xffffffu);
+  // Erasing several items in a row keeps copy mode, the solid pen and the
+  // background colour.
+  EXPECT_EQ(device.GetLineColorValue(), 0xffffffu);
+  EXPECT_EQ(device.GetDrawModeValue(), DRAWMODE_COPY);
+  EXPECT_EQ(device.GetLineStyleValue(), PENSTYLE_SOLID);
+}
+
 TEST(GraphicItemDrawing, RubberBandsUseNotXorAndTheDashedPenWhenMonochrome) {
   CRecordingDevice device;
   CCurrentDeviceScope scope(&device);

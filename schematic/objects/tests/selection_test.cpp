@@ -146,6 +146,19 @@ TEST(SelectionHandles, DrawEraseAndRepaintBands) {
   EXPECT_EQ(handles.GetAt(0)->GetRect(), CSchRect());
 }
 
+// A device on which a pixel is a tenth of a page unit.
+class TinyPixels : public CRecordingDevice {
+ public:
+  void DeviceToLogical(CSchPoint* p) override { *p = CSchPoint(p->x / 10, p->y / 10); }
+};
+
+TEST(SelectionHandles, HalfSizeIsAtLeastOne) {
+  TinyPixels device;
+  CCurrentDeviceScope scope(&device);
+  // 9 pixels are 0 page units: the half-size becomes 1.
+  EXPECT_EQ(CHandle(CSchPoint(5, 5), 9, 0).GetRect(), CSchRect(4, 4, 6, 6));
+}
+
 TEST(SelectionQueries, CommonKindAndCommonAttributes) {
   CBoxItem red(0, 0, 1, 1, DE_SYMBOLS), blue(0, 0, 1, 1, DE_SYMBOLS);
   CDisplayAttrs colour;
