@@ -43,7 +43,8 @@ class CDxfDevice : public COutputDevice {
   bool IsHeaderPending() const { return m_headerPending; }
   const CSchRect* GetClipRect() const { return m_clip.get(); }
 
- private:
+ protected:
+  // The state the entity writing works with.
   CManagedFile* m_file;           // where the text goes; not owned
   double m_scale;                 // page units to drawing units
   double m_polylineWidth = 0.0;   // width of wide lines, drawing units before scaling

@@ -1,0 +1,273 @@
+// Selection handles, the selection queries, the DXF device's initial state
+// and the symbol wizard's preview through its temporary library. Expected
+// values are worked out by hand; the recording device maps page and device
+// coordinates one to one, so a 9-pixel handle has half-size 4.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/symbol_generator.h"
+#include "schematic/objects/arc_item.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/selection_handles.h"
+#include "schematic/objects/selection_queries.h"
+#include "schematic/objects/symbol_preview.h"
+#include "schematic/render/dxf_device.h"
+#include "schematic/render/tests/recording_device.h"
+#include "schematic/symedit/symbol.h"
+
+// ---- Library, generator and symbol doubles for the preview ----
+// The generator writes "*symbol NAME" into the file; the library reads the
+// file back and finds a symbol of the name on that line.
+namespace {
+struct PreviewLog {
+  bool generatorFails = false;
+  std::string generatedPath;
+  bool fileExistedWhileReading = false;
+  bool waitCursorWhileGenerating = false;
+};
+PreviewLog g_preview;
+}  // namespace
+
+struct CLibraryFile::Contents {
+  std::string text;
+  std::unique_ptr<CSymbol> symbol;
+};
+CLibraryFile::CLibraryFile() : m_contents(new Contents) {}
+CLibraryFile::~CLibraryFile() { delete m_contents; }
+int CLibraryFile::Read(const CPathName& path) {
+  CManagedFile file(path, "rb");
+  char line[256];
+  if (!file.ReadLine(line, sizeof line)) return 1;
+  g_preview.fileExistedWhileReading = true;
+  m_contents->text = line;
+  return 0;
+}
+int CLibraryFile::FindEntry(const char* name, CSymbol** symbol) {
+  if (m_contents->text != std::string("*symbol ") + name) return 3220;
+  m_contents->symbol = std::make_unique<CSymbol>(name);
+  *symbol = m_contents->symbol.get();
+  return 0;
+}
+int GenerateSubcircuitSymbol(const char* path, const char* symbolName, const char*) {
+  g_preview.generatedPath = path;
+  g_preview.waitCursorWhileGenerating = SystemCursorId(GetCursor()) == 32514;
+  if (g_preview.generatorFails) return 1;
+  CManagedFile file(CPathName(path), "wb");
+  return file.Printf("*symbol %s\n", symbolName);
+}
+struct CSymbol::Contents {
+  std::string name;
+};
+CSymbol::CSymbol(const char* name) : m_contents(new Contents{name}) {}
+CSymbol::~CSymbol() { delete m_contents; }
+int CSymbol::AssignFrom(const CSymbol& other) {
+  m_contents->name = other.m_contents->name;
+  return 0;
+}
+const char* CSymbol::GetName() const { return m_contents->name.c_str(); }
+
+namespace {
+namespace selection_test {
+
+TEST(SelectionHandles, CornersAddedTwiceLeaveFourAndEdgesFindThem) {
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  CBoxItem box(10, 20, 110, 70, DE_SYMBOLS);
+  CHandleList handles(CSchPoint(1000, 2000));
+  for (int round = 0; round < 2; ++round) {
+    CSchPoint* points = nullptr;
+    int* codes = nullptr;
+    const int n = box.GetHandles(&points, &codes);
+    handles.AddHandles(points, codes, n);
+    delete[] points;
+    delete[] codes;
+  }
+  ASSERT_EQ(handles.GetCount(), 4);
+  // The handle at (110, 70), shifted by the origin: square 1106..1114,
+  // 2066..2074; its edge points find it, one further does not.
+  EXPECT_EQ(handles.FindAt(CSchPoint(1114, 2074)), handles.GetAt(3));
+  EXPECT_EQ(handles.FindAt(CSchPoint(1106, 2066))->m_code, 7);
+  EXPECT_EQ(handles.FindAt(CSchPoint(1115, 2070)), nullptr);
+  EXPECT_EQ(handles.GetAt(0)->GetRect(), CSchRect(6, 16, 14, 24));
+
+  // Overlapping handles: the earlier one wins.
+  CHandleList close(CSchPoint(0, 0));
+  const CSchPoint points[2] = {{0, 0}, {3, 0}};
+  const int codes[2] = {0, 1};
+  close.AddHandles(points, codes, 2);
+  EXPECT_EQ(close.FindAt(CSchPoint(2, 0))->m_code, 0);
+  EXPECT_EQ(close.FindAt(CSchPoint(7, 0))->m_code, 1);
+}
+
+TEST(SelectionHandles, DrawEraseAndRepaintBands) {
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  device.SetLineColor(0x123456);
+  CHandleList handles(CSchPoint(100, 100));
+  const CSchPoint points[2] = {{0, 0}, {50, 20}};
+  const int codes[2] = {4, 7};
+  handles.AddHandles(points, codes, 2);
+  EXPECT_EQ(handles.DrawAll(), 1);
+  const auto drawn = device.CallsNamed("DrawHandle");
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].DescribeWithState(), "DrawHandle 150 120 9 9 | c=0 f=16777215 m=0 s=0 w=0");
+  EXPECT_EQ(device.GetLineColorValue(), 0x123456u);
+
+  device.Clear();
+  EXPECT_EQ(handles.EraseAll(0), 1);
+  EXPECT_EQ(device.CallsNamed("DrawHandle")[0].lineColor, 0xffffffu);
+  // Squares cover U = (-4, -4)-(54, 24), points B = (0, 0)-(50, 20); both
+  // shifted by (100, 100): the four bands between them.
+  std::vector<std::string> bands;
+  for (const RecordedCall& c : device.CallsNamed("Invalidate")) bands.push_back(c.Describe());
+  EXPECT_EQ(bands, (std::vector<std::string>{"Invalidate 96 96 100 120 0", "Invalidate 100 96 154 100 0",
+                                              "Invalidate 150 100 154 124 0", "Invalidate 96 120 150 124 0"}));
+  device.Clear();
+  handles.EraseAll(1);
+  ASSERT_EQ(device.CallsNamed("Invalidate").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("Invalidate")[0].Describe(), "Invalidate 96 96 154 124 0");
+
+  CCurrentDeviceScope none(nullptr);
+  EXPECT_EQ(handles.EraseAll(1), 0);
+  EXPECT_EQ(handles.GetAt(0)->GetRect(), CSchRect());
+}
+
+// A device on which a pixel is a tenth of a page unit.
+class TinyPixels : public CRecordingDevice {
+ public:
+  void DeviceToLogical(CSchPoint* p) override { *p = CSchPoint(p->x / 10, p->y / 10); }
+};
+
+TEST(SelectionHandles, HalfSizeIsAtLeastOne) {
+  TinyPixels device;
+  CCurrentDeviceScope scope(&device);
+  // 9 pixels are 0 page units: the half-size becomes 1.
+  EXPECT_EQ(CHandle(CSchPoint(5, 5), 9, 0).GetRect(), CSchRect(4, 4, 6, 6));
+}
+
+TEST(SelectionQueries, CommonKindAndCommonAttributes) {
+  CBoxItem red(0, 0, 1, 1, DE_SYMBOLS), blue(0, 0, 1, 1, DE_SYMBOLS);
+  CDisplayAttrs colour;
+  colour.m_lineColor = 0x0000ff;
+  red.ApplyDisplayAttrs(colour, kAttrLineColor, 0);
+  colour.m_lineColor = 0xff0000;
+  blue.ApplyDisplayAttrs(colour, kAttrLineColor, 0);
+
+  CPtrDList list;
+  EXPECT_EQ(CommonKind(list), 2);
+  CDisplayAttrs out;
+  out.m_lineWidth = 77;
+  std::uint32_t mask = 0;
+  CommonDisplayAttrs(&mask, list, &out);
+  EXPECT_EQ(mask, 0xffffu);
+  EXPECT_EQ(out.m_lineWidth, 77);  // unchanged
+
+  list.AddTail(&red);
+  list.AddTail(&blue);
+  EXPECT_EQ(CommonKind(list), 0);
+  CommonDisplayAttrs(&mask, list, &out);
+  EXPECT_EQ(mask, 0xffffu & ~kAttrLineColor);
+  EXPECT_EQ(out.m_lineColor, 0x0000ffu);  // the first item's
+
+  // A text-kind item among graphics: mixed.
+  class TextLike : public CBoxItem {
+   public:
+    TextLike() : CBoxItem(DE_SYMBOLS) {}
+    int GetItemKind() override { return ITEMKIND_TEXT; }
+  } text;
+  list.AddTail(&text);
+  EXPECT_EQ(CommonKind(list), 2);
+  CPtrDList texts;
+  texts.AddTail(&text);
+  EXPECT_EQ(CommonKind(texts), 1);
+}
+
+TEST(DxfDevice, StartsWithWhiteSolidLinesAndThePendingHeader) {
+  kstv::testing::TestDir t;
+  CManagedFile file(CPathName(t.win("work/out.dxf").c_str()), "wb");
+  CDxfDevice device(&file, 0.01);
+  EXPECT_EQ(device.GetFile(), &file);
+  EXPECT_DOUBLE_EQ(device.GetScale(), 0.01);
+  EXPECT_STREQ(device.GetLineTypeName(), "SOLIDLINE");
+  EXPECT_EQ(device.GetLineColourIndex(), 7);
+  EXPECT_EQ(device.GetFillColourIndex(), 7);
+  EXPECT_TRUE(device.IsHeaderPending());
+  EXPECT_EQ(device.GetClipRect(), nullptr);
+  EXPECT_STREQ(CDxfDevice::kLineTypes[2], "DOTTEDLINE");
+}
+
+// The regular files of a directory.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  std::string out;
+  kstv::testing::RunCapture({"/usr/bin/find", dir, "-type", "f"}, &out);
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    names.push_back(out.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return names;
+}
+
+TEST(SymbolPreview, BuildsThroughATemporaryLibraryThatIsRemoved) {
+  kstv::testing::TestDir t;
+  g_preview = PreviewLog();
+  CSymbolWizardData data{"OPAMP5X", "five-pin amplifier", "my.slb"};
+  CSymbolPreviewStep step(&data);
+  EXPECT_STREQ(step.GetWizardName().c_str(), "OPAMP5X");
+  const HCURSOR before = GetCursor();
+  std::unique_ptr<CSymbolPreview> preview = step.BuildPreviewSymbol();
+  ASSERT_TRUE(preview);
+  EXPECT_STREQ(preview->GetSymbol()->GetName(), "OPAMP5X");
+  EXPECT_TRUE(g_preview.fileExistedWhileReading);
+  EXPECT_TRUE(g_preview.waitCursorWhileGenerating);
+  EXPECT_EQ(GetCursor(), before);
+  // The library was made in the temporary directory and is gone.
+  EXPECT_NE(g_preview.generatedPath.find("tmp"), std::string::npos) << g_preview.generatedPath;
+  EXPECT_TRUE(FilesIn(t.host("tmp")).empty());
+
+  // Failing generation: no preview, no file left.
+  g_preview.generatorFails = true;
+  EXPECT_FALSE(step.BuildPreviewSymbol());
+  EXPECT_TRUE(FilesIn(t.host("tmp")).empty());
+  EXPECT_EQ(GetCursor(), before);
+
+  // No description yet: nothing happens.
+  g_preview = PreviewLog();
+  data.description = "";
+  EXPECT_FALSE(step.BuildPreviewSymbol());
+  EXPECT_TRUE(g_preview.generatedPath.empty());
+}
+
+TEST(SymbolPreview, NoTemporaryFileMeansNoPreview) {
+  kstv::testing::TestDir t;
+  g_preview = PreviewLog();
+  // A directory where no file can be created, not even by root.
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", "/proc", 1);
+  CSymbolWizardData data{"X1", "a symbol", "my.slb"};
+  CSymbolPreviewStep step(&data);
+  EXPECT_FALSE(step.BuildPreviewSymbol());
+  EXPECT_TRUE(g_preview.generatedPath.empty());
+  setenv("TMPDIR", saved.c_str(), 1);
+}
+
+}  // namespace selection_test
+}  // namespace
