@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "platform/controls/commctrl.h"
 #include "platform/framework/common_controls.h"
 #include "platform/gdi/gdi.h"
 #include "schematic/objects/device_settings.h"
+#include "schematic/objects/raw_text.h"
+#include "schematic/objects/text_layout.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/render/output_device.h"
 
@@ -30,14 +31,6 @@ CWnd* g_hostView = nullptr;
 
 bool IsValidElement(int element) { return element >= 0 && element < DISPLAY_ELEMENT_COUNT; }
 
-CFontDesc FontOf(const CDisplayAttrs& attrs, int angle) {
-  CFontDesc font;
-  font.face = attrs.m_fontName;
-  font.height = attrs.m_fontHeight;
-  font.angle = angle;
-  return font;
-}
-
 struct Extent {
   int height = 0;
   int width = 0;
@@ -47,21 +40,10 @@ struct Extent {
 Extent Measure(COutputDevice* device, const char* text, const CDisplayAttrs& attrs) {
   Extent e;
   int ascent = 0;
-  const CFontDesc font = FontOf(attrs, 0);
+  const CFontDesc font = TextFont(attrs, 0);
   device->GetTextExtent(text, 100, 0, &e.height, &e.width, &ascent, &e.charWidth, nullptr, nullptr, nullptr, &font,
                         false);
   return e;
-}
-
-long BytesLeft(CManagedFile* file) {
-  long here = 0, end = 0;
-  if (file->Tell(&here) != FILE_OK) return -1;
-  if (file->Seek(0, SEEK_END) != FILE_OK || file->Tell(&end) != FILE_OK) {
-    file->Seek(here, SEEK_SET);
-    return -1;
-  }
-  if (file->Seek(here, SEEK_SET) != FILE_OK) return -1;
-  return end - here;
 }
 
 int ScreenDpi() {
@@ -267,7 +249,7 @@ void CTextBoxItem::DrawLines(const CSchPoint* origin, const COLORREF* background
   box.Inflate(-kTextInset);
   const CDisplayAttrs attrs = GetEffectiveAttrs();
   const CFontDesc previousFont = device->GetFontValue();
-  device->SetFont(FontOf(attrs, m_orientation));
+  device->SetFont(TextFont(attrs, m_orientation));
   const Extent whole = Measure(device, m_text.c_str(), attrs);
   const int lineHeight = whole.height, a = whole.charWidth;
   if (lineHeight != 0 && a != 0) {
@@ -483,20 +465,7 @@ char* CTextBoxItem::Read(CManagedFile* file, char* line, int size, int* err) {
   m_attrs.SetDefaults(&GetDisplayMap().GetItem(m_element).m_attrs);
   if (const char* info = std::strstr(line, "d_info")) ParseTrailingDInfo(m_attrs, info);
   TakeStamp();
-  m_text.clear();
-  int code = 0;
-  if (length > 0) {
-    const long left = BytesLeft(file);
-    if (left < 0 || length > left) {
-      code = FILE_ERR_READ_ITEMS;
-    } else {
-      std::string raw(static_cast<std::size_t>(length), '\0');
-      std::size_t got = 0;
-      code = file->Read(raw.data(), 1, raw.size(), &got);
-      if (code == FILE_OK && got != raw.size()) code = FILE_ERR_READ_ITEMS;
-      if (code == FILE_OK) m_text = raw.c_str();  // up to a NUL, as C text
-    }
-  }
+  const int code = ReadRawText(file, length, &m_text);
   m_lineCount = 0;
   m_lineStarts.clear();
   m_relayoutPending = 1;

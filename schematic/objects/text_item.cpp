@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/numbers.h"
 #include "common/textops.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/raw_text.h"
 #include "schematic/objects/record_io.h"
 
 namespace {
@@ -30,19 +30,6 @@ void ParseLetters(const char* word, std::int32_t* orient, std::int32_t* hAlign, 
   *orient = ParseOrientChar(n > 0 ? static_cast<unsigned char>(word[0]) : 0, err);
   *hAlign = ParseHAlignChar(n > 1 ? static_cast<unsigned char>(word[1]) : 0, err);
   *vAlign = ParseVAlignChar(n > 2 ? static_cast<unsigned char>(word[2]) : 0, err);
-}
-
-// The bytes from the file's position to its end; -1 when the file cannot
-// tell.
-long BytesLeft(CManagedFile* file) {
-  long here = 0, end = 0;
-  if (file->Tell(&here) != FILE_OK) return -1;
-  if (file->Seek(0, SEEK_END) != FILE_OK || file->Tell(&end) != FILE_OK) {
-    file->Seek(here, SEEK_SET);
-    return -1;
-  }
-  if (file->Seek(here, SEEK_SET) != FILE_OK) return -1;
-  return end - here;
 }
 
 }  // namespace
@@ -204,22 +191,12 @@ char* CTextItem::Read(CManagedFile* file, char* line, int size, int* err) {
   m_flags &= static_cast<std::uint8_t>(~kTextNotOwned);
   ForgetExtent();
   if (length > 0) {
-    // The length comes from the file: never trust it further than the
-    // bytes the file still holds.
-    const long left = BytesLeft(file);
-    if (left < 0 || length > left) {
-      code = FILE_ERR_READ_ITEMS;
-    } else {
-      std::vector<char> raw(static_cast<std::size_t>(length) + 1, '\0');
-      std::size_t got = 0;
-      int readCode = file->Read(raw.data(), 1, static_cast<std::size_t>(length), &got);
-      if (readCode == FILE_OK && got != static_cast<std::size_t>(length)) readCode = FILE_ERR_READ_ITEMS;
-      if (readCode != FILE_OK) {
-        code = readCode;
-      } else {
-        m_text = StrDup(raw.data());
-      }
-    }
+    std::string raw;
+    const int readCode = ReadRawText(file, length, &raw);
+    if (readCode != 0)
+      code = readCode;
+    else
+      m_text = StrDup(raw.c_str());
   }
   if (code && err) *err = code;
   return NextRecordLine(file, line, size);

@@ -30,6 +30,14 @@ int OrientationAngle(int letter) {
   }
 }
 
+CFontDesc TextFont(const CDisplayAttrs& attrs, int angle) {
+  CFontDesc font;
+  font.face = attrs.m_fontName;
+  font.height = attrs.m_fontHeight;
+  font.angle = angle;
+  return font;
+}
+
 bool HasOverbarMarks(const char* text) { return text && std::strchr(text, '\\') != nullptr; }
 
 std::string RemoveOverbarMarks(const char* text) {
@@ -52,18 +60,10 @@ struct TextMetrics {
   int leading = 0;    // internal leading
 };
 
-CFontDesc FontOf(const CDisplayAttrs& attrs, int angle) {
-  CFontDesc font;
-  font.face = attrs.m_fontName;
-  font.height = attrs.m_fontHeight;
-  font.angle = angle;
-  return font;
-}
-
 TextMetrics Measure(COutputDevice* device, const char* text, int sizePercent, int angle,
                     const CDisplayAttrs& attrs) {
   TextMetrics m;
-  const CFontDesc font = FontOf(attrs, angle);
+  const CFontDesc font = TextFont(attrs, angle);
   int ascent2 = 0;
   device->GetTextExtent(text, sizePercent, angle, &m.height, &m.width, &m.ascent, &m.charWidth, &ascent2,
                         &m.descent, &m.leading, &font, false);
@@ -531,7 +531,7 @@ int CTextItem::DrawWith(const CDisplayAttrs& attrs, const CSchPoint* origin, con
   CScopedLineColor colour(device);
   if (!keepColour) colour.Set(attrs.m_lineColor);
   const CFontDesc previousFont = device->GetFontValue();
-  device->SetFont(FontOf(attrs, Escapement(rot, mirror)));
+  device->SetFont(TextFont(attrs, Escapement(rot, mirror)));
   CSchRect frame;
   if (attrs.m_frame || (allowFill && attrs.m_fill)) ComputeExtentRotated(&frame, origin, anchor, rotation, mirror);
   PaintText(attrs, frame, p, rot, mirror, draw, allowFill, origin, anchor, rotation);
@@ -549,7 +549,7 @@ int CTextItem::DrawDirect(const CSchPoint* origin, const CSchPoint* anchor, int 
   CScopedLineColor colour(device, attrs.m_lineColor);
   const int angle = OrientationAngle(m_orient);
   const CFontDesc previousFont = device->GetFontValue();
-  device->SetFont(FontOf(attrs, rotation != 0 ? 0 : Escapement(angle, mirror)));
+  device->SetFont(TextFont(attrs, rotation != 0 ? 0 : Escapement(angle, mirror)));
   CSchRect frame;
   if (attrs.m_frame || attrs.m_fill) GetExtentTransformed(&frame, origin, anchor, rotation, mirror);
   {

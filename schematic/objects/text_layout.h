@@ -7,6 +7,13 @@
 
 #include <string>
 
+#include "schematic/render/display_attrs.h"
+#include "schematic/render/output_device.h"
+
+// The font of texts drawn with attrs: their face and font height, at the
+// escapement angle (tenths of a degree).
+CFontDesc TextFont(const CDisplayAttrs& attrs, int angle);
+
 // 'd' 2700, 'u' 1800, 'v' 900, any other letter 0.
 int OrientationAngle(int letter);
 
