@@ -486,7 +486,11 @@ char* CTextBoxItem::ReadLegacy(CManagedFile* file, char* line, int size, int* er
   const CDisplayAttrs& defaults = GetDisplayMap().GetItem(m_element).m_attrs;
   m_attrs.SetDefaults(&defaults);
   m_attrs.ClearOverrides();
-  m_attrs.SetFontSize(static_cast<int>(static_cast<long long>(defaults.m_fontHeight) * percent / 100));
+  // The size in percent scales the element's font; a size not above 0 is
+  // 100 percent.
+  if (percent <= 0) percent = 100;
+  const long long height = static_cast<long long>(defaults.m_fontHeight) * percent / 100;
+  m_attrs.SetFontSize(static_cast<int>(std::clamp(height, 1LL, 0x7fffffffLL)));
   m_corner1 = CSchPoint(x, y);
   m_text = rest.c_str();
   FitToText();

@@ -521,7 +521,9 @@ int CTextItem::DrawWith(const CDisplayAttrs& attrs, const CSchPoint* origin, con
   if (!device) return 0;
   if (!IsVisibleIn(origin, clip)) return 1;
   if (!GetDisplayMap().GetItem(EffectiveElement()).IsVisible()) return 0;
-  device->SetDrawMode(DRAWMODE_COPY);
+  // Copy mode for the text; the caller's mode comes back afterwards, as
+  // every drawing routine leaves the device as it found it.
+  CScopedDrawMode mode(device, DRAWMODE_COPY);
   const int rot = NormalAngle(rotation + OrientationAngle(m_orient));
   CSchPoint p = Shifted(origin, m_position);
   if (rotation != 0 || mirror) {
@@ -544,7 +546,7 @@ int CTextItem::DrawDirect(const CSchPoint* origin, const CSchPoint* anchor, int 
   if (!device || !GetDisplayMap().GetItem(EffectiveElement()).IsVisible()) return 0;
   CSchPoint p = Shifted(origin, m_position);
   if (rotation != 0 || mirror) AdjustAnchor(origin, anchor, rotation, mirror, &p, nullptr);
-  device->SetDrawMode(DRAWMODE_COPY);
+  CScopedDrawMode mode(device, DRAWMODE_COPY);
   const CDisplayAttrs attrs = GetEffectiveAttrs();
   CScopedLineColor colour(device, attrs.m_lineColor);
   const int angle = OrientationAngle(m_orient);

@@ -135,6 +135,11 @@ TEST(TextBoxRecord, OneLinePageTextIsFittedOnOneLine) {
   EXPECT_EQ(item.GetLineStarts(), std::vector<int>{0});
   EXPECT_EQ(item.GetKindLetter(), 't');
   EXPECT_EQ(item.CanFlip(), 0);
+  // A size not above 0 is 100 percent: the element's own font size.
+  CTextBoxItem zero("", kSomeBox, DE_TEXT2);
+  r = ReadRecord(t, zero, "s 5 0 0 hln 0 x\n", true);
+  EXPECT_EQ(r.err, 0);
+  EXPECT_EQ(zero.GetAttrRef().GetFontHeight(), 8);
 }
 
 TEST(TextBox, AlignmentFollowsTheOrientation) {

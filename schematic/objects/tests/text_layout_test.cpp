@@ -268,6 +268,22 @@ TEST(TextLayout, FramesFillsAndTheDeviceLeftAsFound) {
   EXPECT_EQ(device.GetLineColorValue(), 0x111111u);
   EXPECT_EQ(device.GetFillColorValue(), 0x222222u);
   EXPECT_EQ(device.GetLineWidthValue(), 1);
+  // Erasing and drawing again leave colour, mode and pen as they were.
+  device.SetDrawMode(DRAWMODE_NOT_XOR);
+  device.SetLineStyle(PENSTYLE_DOT);
+  device.Clear();
+  item.Erase(nullptr, nullptr, 0, 0);
+  item.DrawPlain(nullptr, nullptr);
+  item.DrawDirect(nullptr, nullptr, 900, 0, 1);
+  EXPECT_EQ(device.CallsNamed("EraseText").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("DrawText").size(), 2u);
+  EXPECT_EQ(device.CallsNamed("DrawText")[0].drawMode, 0);
+  EXPECT_EQ(device.GetDrawModeValue(), DRAWMODE_NOT_XOR);
+  EXPECT_EQ(device.GetLineStyleValue(), PENSTYLE_DOT);
+  EXPECT_EQ(device.GetLineColorValue(), 0x111111u);
+  EXPECT_EQ(device.GetFillColorValue(), 0x222222u);
+  EXPECT_EQ(device.GetLineWidthValue(), 1);
+  device.SetDrawMode(DRAWMODE_COPY);
   // Inverted: the extent outlined in invert mode, the mode put back.
   device.Clear();
   item.DrawInverted(nullptr, nullptr, 0, 0);
