@@ -25,7 +25,6 @@ constexpr int kInvalidRectangleData = 2212;  // "Invalid rectangle data"
 constexpr int kInvalidFormat = 2213;         // "Invalid format"
 constexpr int kLegacyTextRoom = 1023;        // the one-line form keeps at most this much of its line
 constexpr int kTextInset = 3;                // the lines keep this far from the box's edges
-constexpr int kEmptyBoxSize = 10;            // a box read without its second corner
 
 CWnd* g_hostView = nullptr;
 
