@@ -180,6 +180,20 @@ TEST(TextLayout, CachedBoundsNeedADeviceAndFollowTheText) {
   EXPECT_EQ(item.IsInside(CSchRect(110, 180, 150, 200)), 0);
   // Distance from inside: 3 from the left edge, 5 from top and bottom.
   EXPECT_EQ(item.Distance(CSchPoint(112, 192), nullptr, nullptr, 0, 0), 3);
+  // Invalidation: the extent shifted by the origin, grown by the line
+  // width (0) plus 1.
+  device.Clear();
+  const CSchPoint offset(10, 10);
+  item.Invalidate(&offset);
+  EXPECT_EQ(Drawn(device), "");
+  ASSERT_EQ(device.CallsNamed("Invalidate").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("Invalidate")[0].args, (std::vector<long long>{118, 196, 152, 208, 0}));
+  // Selected: in the selection colour, never filled.
+  device.Clear();
+  item.DrawSelected(nullptr, nullptr);
+  ASSERT_EQ(device.CallsNamed("DrawText").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("DrawText")[0].lineColor, 0x0000ffu);
+  EXPECT_FALSE(device.CallsNamed("DrawText")[0].hasFill);
 }
 
 TEST(TextLayout, OverbarsOnRotatingAndStackingDevices) {
