@@ -228,6 +228,34 @@ TEST_F(TextBoxEditTest, ABoxTallEnoughForTwoLinesDrawsThree) {
   EXPECT_EQ(device.CallsNamed("DrawRect")[0].lineColor, 0x8000u);
 }
 
+TEST_F(TextBoxEditTest, SelectionOutlineIsRepaintedAway) {
+  CRecordingDevice device;
+  CCurrentDeviceScope current(&device);
+  // TEXT1 has no frame: selected, the box gets an outline in the selection
+  // colour, which the next drawing first erases.
+  const int rect[4] = {0, 0, 100, 40};
+  CTextBoxItem item("a", rect, DE_TEXT1);
+  device.Clear();
+  item.DrawSelected(nullptr, nullptr);
+  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 1u);
+  EXPECT_EQ(device.CallsNamed("DrawRect")[0].lineColor, 0x0000ffu);
+  EXPECT_EQ(device.CallsNamed("DrawRect")[0].lineWidth, 0);
+  EXPECT_EQ(device.CallsNamed("DrawText")[0].lineColor, 0x0000ffu);
+  device.Clear();
+  item.Draw(nullptr, nullptr, 0, 0, 1, 0, 1, nullptr);
+  ASSERT_FALSE(device.Calls().empty());
+  EXPECT_EQ(device.Calls()[0].Describe(), "EraseBackground 0 0 100 40");
+  EXPECT_TRUE(device.CallsNamed("DrawRect").empty());
+  device.Clear();
+  item.Draw(nullptr, nullptr, 0, 0, 1, 0, 1, nullptr);
+  EXPECT_TRUE(device.CallsNamed("EraseBackground").empty());
+  // An empty box without frame and fill still shows its outline.
+  CTextBoxItem empty("", rect, DE_TEXT1);
+  device.Clear();
+  empty.Draw(nullptr, nullptr, 0, 0, 1, 0, 1, nullptr);
+  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 1u);
+}
+
 TEST_F(TextBoxEditTest, LineStartsAreAGreedyWrapOfTheFontsAdvances) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("fontTools"), "python3-fonttools");
   std::string fontPath;
