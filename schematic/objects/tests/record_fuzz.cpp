@@ -13,6 +13,8 @@
 #include "schematic/objects/circle_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/polyline_item.h"
+#include "schematic/objects/text_box_item.h"
+#include "schematic/objects/text_item.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ const RecordReaderEntry kReaders[] = {
     {'v', &Make<CPolylineItem, DE_SYMBOLS>, false},
     {'a', &Make<CArcItem, DE_ANN_GRAPHICS>, false},
     {'c', &Make<CCircleItem, DE_ANN_GRAPHICS>, false},
+    {'z', [] { return static_cast<CGraphicItem*>(new CTextItem(nullptr)); }, false},
+    {'s', [] { return static_cast<CGraphicItem*>(new CTextItem(nullptr)); }, true},
+    {'t', [] { return static_cast<CGraphicItem*>(new CTextBoxItem(std::string(), nullptr, DE_TEXT2)); }, false},
 };
 
 constexpr int kLineSize = 1024;
