@@ -40,7 +40,8 @@ LibraryEntryList* getAllLibraryEntries(LibraryFileItem* library);
 // (both comma-bracketed, lower case). Null when none does.
 libraryEntry* findLibraryEntry(const char* name, const LibraryEntryList& list);
 // Copies of every record of a, then of each record of b whose names the new
-// list does not hold yet; records of one index entry joined.
+// list does not hold yet (a record of b that is there adds the names the
+// new list lacks to it); records of one index entry joined.
 LibraryEntryList* mergeLibraryEntryLists(const LibraryEntryList& a, const LibraryEntryList& b);
 // Deletes the records that lie in one of the design file's own libraries.
 void removeOwnLibraryEntries(LibraryEntryList& list, DesignFileItem* item);
