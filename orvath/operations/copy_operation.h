@@ -154,6 +154,9 @@ class IFOcopy : public InternalFunctionObject {
   // Adds the members of the item's System Files subcategories, or of its
   // output subcategories.
   void addSubCategoryMembers(fileItem* item, bool output);
+  // Whether another item of the source workspace has the item's path
+  // without its extension (only then can it have members).
+  bool sharesItsName(fileItem* item);
 
   // --- library localization (LocalizeAll) ---
   // The parts the item uses from libraries other than its own, not met
@@ -208,4 +211,8 @@ class IFOcopy : public InternalFunctionObject {
   LibraryEntryList* packageUsage = nullptr;
   LocalizedLibraryList symbolLibraries, modelLibraries, packageLibraries;
   int modelReferenceFlag = 0;
+  // The source's items counted by their path without extension.
+  const DesignWorkspace* namedWorkspace = nullptr;
+  std::unordered_set<const DesignFileItem*> namedItems;
+  std::unordered_map<std::string, int> itemsByName;
 };

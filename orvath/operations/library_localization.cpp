@@ -1,11 +1,9 @@
-// IFOcopy's work on libraries and subcategories: the members of a design
-// file's System Files and output subcategories taken along, and, under
-// LocalizeAll, the parts the copied files use. Those are gathered per
-// library while the files are gathered; every library that is not copied
-// whole gets a reduced copy at its target (holding only the parts in use),
-// the copied design files are given library lines naming the reduced
-// copies they do not name yet, and the reduced copies are written once
-// every file is copied.
+// IFOcopy's library localization (LocalizeAll): the parts the copied files
+// use are gathered per library while the files are gathered; every library
+// that is not copied whole gets a reduced copy at its target (holding only
+// the parts in use), the copied design files are given library lines
+// naming the reduced copies they do not name yet, and the reduced copies
+// are written once every file is copied.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,20 +40,6 @@ std::vector<std::string> NamesOf(const std::string& names) {
 }
 
 }  // namespace
-
-// --- subcategory members ------------------------------------------------------------
-
-void IFOcopy::addSubCategoryMembers(fileItem* x, bool output) {
-  std::unique_ptr<List<fileItem*>> subCategories(output ? x->getOutputSubCategories()
-                                                        : x->getSystemFileSubCategories());
-  if (!subCategories) return;
-  dummyCallback quiet;
-  for (fileItem* sub : *subCategories) {
-    std::unique_ptr<List<fileItem*>> members(sub->getDependencies(&quiet, 0));
-    if (members)
-      for (fileItem* member : *members) add(member);
-  }
-}
 
 // --- the parts in use ---------------------------------------------------------------
 
