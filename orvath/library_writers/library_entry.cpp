@@ -131,7 +131,10 @@ void removeOwnLibraryEntries(LibraryEntryList& list, DesignFileItem* item) {
   for (auto* n = list.first(); n;) {
     auto* following = list.next(n);
     libraryEntry* r = n->item;
-    if (r && r->libraryItem && item->findAttachedLibrary(r->libraryItem->getPath())) {
+    // A library of the system directories is never copied whole: the parts
+    // used from it go into its reduced copy like those of any other.
+    if (r && r->libraryItem && !r->libraryItem->isSystemLibrary() &&
+        item->findAttachedLibrary(r->libraryItem->getPath())) {
       delete r;
       list.remove(n);
     }

@@ -43,7 +43,8 @@ libraryEntry* findLibraryEntry(const char* name, const LibraryEntryList& list);
 // list does not hold yet (a record of b that is there adds the names the
 // new list lacks to it); records of one index entry joined.
 LibraryEntryList* mergeLibraryEntryLists(const LibraryEntryList& a, const LibraryEntryList& b);
-// Deletes the records that lie in one of the design file's own libraries.
+// Deletes the records that lie in one of the design file's own libraries
+// (which a copy takes whole), except those of system libraries.
 void removeOwnLibraryEntries(LibraryEntryList& list, DesignFileItem* item);
 // Deletes from b every record whose names a holds.
 void removeFoundLibraryEntries(const LibraryEntryList& a, LibraryEntryList& b);

@@ -82,8 +82,11 @@ TEST(LibraryLocalization, ReducedLibrariesBesideTheCopyAndNamedByIt) {
   // By hand: amp.sch uses OPAMP and OA (one part of parts.slb under two
   // names), BLOCKY (a block symbol derived from BASE, which comes along)
   // and MINE1 of its own library mine.slb (copied whole, so not
-  // localized); OPAMP's package DIP8 lies in parts.plb; b.sch uses OPAMP
-  // again, which adds nothing. The listing names D1 and Q1 of models.lib:
+  // localized), and EXTRA1 of its own library extra.slb, which lies in the
+  // system directory: not copied whole, so localized as well, and named
+  // by amp.sch's own line for it; OPAMP's package DIP8 lies in parts.plb;
+  // b.sch uses OPAMP again, which adds nothing, and is given a line for
+  // every reduced library, symbol libraries first. The listing names D1 and Q1 of models.lib:
   // each reaches back to its "*$" line and forward over its continuation
   // and comment lines up to the next model. The copied schematics name
   // the reduced libraries they did not name (a library line each, the
@@ -100,17 +103,19 @@ TEST(LibraryLocalization, ReducedLibrariesBesideTheCopyAndNamedByIt) {
             "blocky:BASE 44 34 b *symbol blocky ako BASE b\n"
             "base 78 20 - *symbol base\n");
   EXPECT_EQ(CheckLibrary(t, SystemFile(t, "parts.plb")), "end 50\ndip8 0 21 - *package DIP8\n");
+  EXPECT_EQ(CheckLibrary(t, SystemFile(t, "extra.slb")), "end 52\nextra1 0 23 - *symbol extra1\n");
 
   // Reports: one per library used, one per reduced library written
   // (symbols, models, packages), after the copies and before the unlocks.
   const std::vector<std::string> actions = Actions(out);
-  EXPECT_EQ(Count(actions, "DeterminingLibSymbols"), 2) << out;
+  EXPECT_EQ(Count(actions, "DeterminingLibSymbols"), 3) << out;
   EXPECT_EQ(Count(actions, "DeterminingLibModels"), 1) << out;
   EXPECT_TRUE(HasLine(out, "DeterminingLibModels\tDetermining models used from library 'models.lib'")) << out;
   std::vector<std::string> tail;
   for (const std::string& line : Lines(out))
     if (line.rfind("LocalizingLibrary", 0) == 0) tail.push_back(line);
   EXPECT_EQ(tail, (std::vector<std::string>{"LocalizingLibrary\tLocalizing library 'parts.slb'",
+                                            "LocalizingLibrary\tLocalizing library 'extra.slb'",
                                             "LocalizingLibrary\tLocalizing library 'models.lib'",
                                             "LocalizingLibrary\tLocalizing library 'parts.plb'"}));
   size_t lastCopy = 0, firstLocalize = 0, firstUnlock = 0;
@@ -149,7 +154,7 @@ TEST(LibraryLocalization, OtherModesAndCancelWriteNoReducedLibrary) {
   } cases[] = {
       {{"--localize=global"}, 0},
       // Cancelled when the first reduced library is to be written: none is.
-      {{"--localize=all", "--answer=LocalizingLibrary:1=Cancel"}, 9},
+      {{"--localize=all", "--answer=LocalizingLibrary:1=Cancel"}, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.back());
