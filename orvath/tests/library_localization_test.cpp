@@ -86,7 +86,10 @@ TEST(LibraryLocalization, ReducedLibrariesBesideTheCopyAndNamedByIt) {
   // system directory: not copied whole, so localized as well, and named
   // by amp.sch's own line for it; OPAMP's package DIP8 lies in parts.plb;
   // b.sch uses OPAMP again, which adds nothing, and is given a line for
-  // every reduced library, symbol libraries first. The listing names D1 and Q1 of models.lib:
+  // every reduced library, symbol libraries first. The block blk.sch of
+  // amp.sch is given none: another copied file depends on it, and amp.sch
+  // finds EXTRA1, a localized symbol of the system directory, in its own
+  // library. The listing names D1 and Q1 of models.lib:
   // each reaches back to its "*$" line and forward over its continuation
   // and comment lines up to the next model. The copied schematics name
   // the reduced libraries they did not name (a library line each, the
@@ -154,7 +157,7 @@ TEST(LibraryLocalization, OtherModesAndCancelWriteNoReducedLibrary) {
   } cases[] = {
       {{"--localize=global"}, 0},
       // Cancelled when the first reduced library is to be written: none is.
-      {{"--localize=all", "--answer=LocalizingLibrary:1=Cancel"}, 10},
+      {{"--localize=all", "--answer=LocalizingLibrary:1=Cancel"}, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.back());
