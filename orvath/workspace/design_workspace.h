@@ -62,6 +62,7 @@ class workspace {
   // The archive named unpacked and copied into the directory; the options
   // become: workspace files only, with checkpoints and output files.
   virtual void restore(callBack&, const char*, operationOptions&) {}         // 17
+  // Does nothing; it keeps its place in the order.
   virtual void operationReserved(callBack&, const char*, operationOptions&) {}  // 18
 };
 
