@@ -174,6 +174,27 @@ TEST(LibraryLocalization, OtherModesAndCancelWriteNoReducedLibrary) {
   }
 }
 
+TEST(LibraryLocalization, MoveWritesTheReducedLibrariesToo) {
+  TestDir t;
+  Fixture(t);
+  const std::string parts = t.read("work/src/syslib/parts.slb");
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "move", "--localize=all", t.win("work/src/design"), t.win("work/out")}, &out), 0)
+      << out;
+  // The same reduced library as the copy's; the workspace's copied files
+  // are gone from it (the model listing, never copied, stays), the system
+  // directory's files stay as they were.
+  EXPECT_EQ(CheckLibrary(t, SystemFile(t, "parts.slb")),
+            "end 101\n"
+            "opamp,oa 0 44 - *symbol opamp,oa\n"
+            "blocky:BASE 44 34 b *symbol blocky ako BASE b\n"
+            "base 78 20 - *symbol base\n");
+  EXPECT_FALSE(t.exists("work/src/design/amp.sch"));
+  EXPECT_TRUE(t.exists("work/src/design/amp.mif"));
+  EXPECT_EQ(t.read("work/src/syslib/parts.slb"), parts);
+  EXPECT_EQ(Count(Actions(out), "DeletingSourceFiles"), 1) << out;
+}
+
 TEST(SubCategoryMembers, SystemFilesAlwaysOutputFilesOnRequest) {
   struct Case {
     std::vector<std::string> options;
