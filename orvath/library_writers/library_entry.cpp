@@ -98,8 +98,30 @@ LibraryEntryList* mergeLibraryEntryLists(const LibraryEntryList& a, const Librar
   auto* merged = new LibraryEntryList;
   for (libraryEntry* r : a)
     if (r) merged->append(CopyOf(*r));
-  for (libraryEntry* r : b)
-    if (r && !findLibraryEntry(r->names.c_str(), *merged)) merged->append(CopyOf(*r));
+  for (libraryEntry* r : b) {
+    if (!r) continue;
+    libraryEntry* same = findLibraryEntry(r->names.c_str(), *merged);
+    if (!same) {
+      merged->append(CopyOf(*r));
+      continue;
+    }
+    // The part is there already: it keeps every name b knew it by (a
+    // library rewritten for one design keeps the aliases another design
+    // uses).
+    std::string names = Bracketed(same->names);
+    bool added = false;
+    const std::string more = Bracketed(r->names);
+    for (size_t from = 1; from < more.size();) {
+      const size_t comma = more.find(',', from);
+      const std::string name = more.substr(from, comma - from);
+      if (!name.empty() && Lower(names).find("," + Lower(name) + ",") == std::string::npos) {
+        names += name + ",";
+        added = true;
+      }
+      from = comma + 1;
+    }
+    if (added) same->names = names;
+  }
   mergeLibraryEntries(*merged);
   return merged;
 }
@@ -109,7 +131,10 @@ void removeOwnLibraryEntries(LibraryEntryList& list, DesignFileItem* item) {
   for (auto* n = list.first(); n;) {
     auto* following = list.next(n);
     libraryEntry* r = n->item;
-    if (r && r->libraryItem && item->findAttachedLibrary(r->libraryItem->getPath())) {
+    // A library of the system directories is never copied whole: the parts
+    // used from it go into its reduced copy like those of any other.
+    if (r && r->libraryItem && !r->libraryItem->isSystemLibrary() &&
+        item->findAttachedLibrary(r->libraryItem->getPath())) {
       delete r;
       list.remove(n);
     }

@@ -40,9 +40,11 @@ LibraryEntryList* getAllLibraryEntries(LibraryFileItem* library);
 // (both comma-bracketed, lower case). Null when none does.
 libraryEntry* findLibraryEntry(const char* name, const LibraryEntryList& list);
 // Copies of every record of a, then of each record of b whose names the new
-// list does not hold yet; records of one index entry joined.
+// list does not hold yet (a record of b that is there adds the names the
+// new list lacks to it); records of one index entry joined.
 LibraryEntryList* mergeLibraryEntryLists(const LibraryEntryList& a, const LibraryEntryList& b);
-// Deletes the records that lie in one of the design file's own libraries.
+// Deletes the records that lie in one of the design file's own libraries
+// (which a copy takes whole), except those of system libraries.
 void removeOwnLibraryEntries(LibraryEntryList& list, DesignFileItem* item);
 // Deletes from b every record whose names a holds.
 void removeFoundLibraryEntries(const LibraryEntryList& a, LibraryEntryList& b);

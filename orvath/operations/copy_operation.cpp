@@ -85,6 +85,7 @@ IFOcopy::IFOcopy(callBack& cb, const char* dest, const operationOptions& opts, w
 }
 
 IFOcopy::~IFOcopy() {
+  releaseLibraryUsage();
   if (DesignWorkspace* ws = sourceWorkspace()) ws->flushLibraryCaches(0);
   DME_callBackStatus answer;
   report(finishedAction, answer, nullptr, nullptr, destinationText.c_str());
@@ -270,7 +271,11 @@ void IFOcopy::run() {
     if (answer == DME_callBackStatus::Cancel) return;
   }
   if (!prepareDestination()) return;
+  markRoots();
+  checkModelReferences();
   while (nextItem()) copyItem();
+  rootItems.clear();
+  writeLocalizedLibraries();
   unlockAll();
 }
 
@@ -290,6 +295,11 @@ bool IFOcopy::prepareDestination() {
   }
   source->refresh();
   if (!cancelled) gather();
+  if (!cancelled) {
+    planLocalization(symbolLibraries, symbolUsage);
+    planLocalization(packageLibraries, packageUsage);
+    planLocalization(modelLibraries, modelUsage);
+  }
   setFileNumber(0);
   setFileCount(workItems.size());
   DME_callBackStatus answer;
@@ -331,6 +341,7 @@ void IFOcopy::gather() {
     }
   }
   currentItem = nullptr;
+  foldNewSymbolUsage();
 }
 
 void IFOcopy::place(fileItem* item, const pathstring& target) {
@@ -448,6 +459,7 @@ void IFOcopy::expand(fileItem* x) {
   report(DME_callBackAction::ScanningDependencies, answer, x);
   progressStep();
   if (cancelled) return;
+  addSubCategoryMembers(x, false);
   handledNames.clear();
   if (auto* design = dynamic_cast<DesignFileItem*>(x)) {
     List<fileItem*> dependencies;
@@ -475,6 +487,8 @@ void IFOcopy::expand(fileItem* x) {
       delete cp;
     }
   }
+  if (options.includeOutputFiles && x->isLocal() && x->isSelected()) addSubCategoryMembers(x, true);
+  if (options.localize.value() == DME_localizeEnum::LocalizeAll) collectUsedParts(x);
 }
 
 fileItem* IFOcopy::nextItem() {
@@ -499,6 +513,7 @@ int IFOcopy::copyItem() {
   fileItem* x = currentItem;
   if (!x) return 0;
   if (x->isSystemLibrary()) return 1;
+  clearLocalizedLibraryMarks();
   pathstring(currentTarget.getPath()).createDirectory();
   if (currentTarget.exists()) {
     currentTarget.setReadOnly(0);
@@ -543,11 +558,14 @@ void IFOcopy::cancel() {
   pendingItems.clear();
   workItems.clear();
   processedItems.clear();
+  symbolLibraries.clear();
+  modelLibraries.clear();
+  packageLibraries.clear();
 }
 
 // --- references -----------------------------------------------------------------------
 
-int IFOcopy::resolveReference(pathstring& reference, int, int) {
+int IFOcopy::resolveReference(pathstring& reference, int, int skipModels) {
   if (reference.empty()) return 1;
   if (currentItem) {
     std::string name, directory;
@@ -564,6 +582,7 @@ int IFOcopy::resolveReference(pathstring& reference, int, int) {
       if (it != targetMap.end()) reference = it->second;
     }
   }
+  noteLocalizedLibrary(reference, skipModels);
   const pathstring directory = reference.getPath();
   if ((currentItem && directory.compareEqualQuickly(currentTargetDirectory)) ||
       isSystemLibraryPath(directory.c_str()))

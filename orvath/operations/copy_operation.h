@@ -8,21 +8,32 @@
 // callBack; a Cancel answer to any of them cancels the whole operation, and
 // the destructor sends the finished report in every case.
 //
+// With LocalizeAll the copy also gathers the parts (symbols, packages,
+// models) the copied files use from libraries it does not copy whole, and
+// writes beside the copies reduced libraries that hold just those parts;
+// the copied design files are given library lines that name them.
+//
 // The archive, move and restore operations derive from it.
 #pragma once
 
 #include <deque>
+#include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "orvath/items/callback.h"
+#include "orvath/library_writers/library_entry.h"
 #include "orvath/operations/operation_options.h"
 #include "orvath/paths/pathstring.h"
 #include "orvath/scanning/function_object.h"
 
 class workspace;
 class DesignWorkspace;
+class DesignFileItem;
+class LibraryFileItem;
 
 // A set of items that keeps the order they joined in.
 class OrderedItemSet {
@@ -42,6 +53,21 @@ class OrderedItemSet {
   std::unordered_set<fileItem*> members;
 };
 
+// One reduced library a LocalizeAll copy writes: where, the parts it holds
+// (records owned), and whether the file being copied already names it.
+struct localizedLibrary {
+  explicit localizedLibrary(const pathstring& target) : path(target) {}
+  ~localizedLibrary() { deleteLibraryEntries(usage); }
+  localizedLibrary(const localizedLibrary&) = delete;
+  localizedLibrary& operator=(const localizedLibrary&) = delete;
+
+  pathstring path;
+  LibraryEntryList usage;
+  int used = 0;
+};
+
+using LocalizedLibraryList = std::list<std::unique_ptr<localizedLibrary>>;
+
 class IFOcopy : public InternalFunctionObject {
  public:
   IFOcopy(callBack& callback, const char* destination, const operationOptions& options, workspace* source);
@@ -56,6 +82,12 @@ class IFOcopy : public InternalFunctionObject {
   void setAuxiliaryPath(const char* path) override;
   void issueReport(const DME_callBackAction& action, const char* text, fileItem* other) override;
   int reportLibraryProblem(int action, const char* text, fileItem* library) override;
+  // The reduced libraries the file being copied does not name yet, as
+  // library lines of a schematic, or null.
+  std::unique_ptr<std::vector<std::string>> getLibraryLines() override;
+  // The reduced model libraries the file being copied does not name yet,
+  // or null.
+  std::unique_ptr<std::vector<std::string>> getModelLibraries() override;
   // The whole operation; the outcome is in the reports.
   virtual void run();
 
@@ -85,6 +117,9 @@ class IFOcopy : public InternalFunctionObject {
   // cancelled at its overwrite report.
   int copyItem();
   void unlockAll();
+  // Writes the reduced symbol, model and package libraries, in this order
+  // (after a cancel: drops them unwritten).
+  void writeLocalizedLibraries();
   pathstring targetPathFor(fileItem* item, const pathstring& path) const;
   DesignWorkspace* sourceWorkspace() const;
 
@@ -116,6 +151,45 @@ class IFOcopy : public InternalFunctionObject {
   // The target a Rename answer gave (the record's text4 and text3).
   pathstring renamedTarget(fileItem* item) const;
 
+  // Adds the members of the item's System Files subcategories, or of its
+  // output subcategories.
+  void addSubCategoryMembers(fileItem* item, bool output);
+  // Whether another item of the source workspace has the item's path
+  // without its extension (only then can it have members).
+  bool sharesItsName(fileItem* item);
+
+  // --- library localization (LocalizeAll) ---
+  // The parts the item uses from libraries other than its own, not met
+  // yet; workspace libraries among them are taken along whole.
+  void collectUsedParts(fileItem* item);
+  // Takes the records of one kind not met yet into the usage index; the
+  // workspace libraries that hold them are added to the copy.
+  void takeNewParts(DesignFileItem* design, LibraryEntryList* found, LibraryEntryList*& usage,
+                    const LibraryEntryList* alsoKnown);
+  // Moves the symbols gathered in the last pass into the symbol usage.
+  void foldNewSymbolUsage();
+  // One reduced library per library the index names, at the library's
+  // target; the records move into it.
+  void planLocalization(LocalizedLibraryList& libraries, LibraryEntryList* usage);
+  // The copied files that no other copied file depends on.
+  void markRoots();
+  // Whether a root file finds one of the localized system or part library
+  // symbols in its own libraries.
+  void checkModelReferences();
+  void writeLocalizedList(LocalizedLibraryList& libraries);
+  // The source workspace's item of a library's file.
+  fileItem* libraryFileItem(const LibraryFileItem* library);
+  // The target path a reference names after the copy, as resolveReference
+  // leaves it.
+  pathstring resolvedPath(const pathstring& path);
+  // Marks the reduced library the reference names (model libraries only
+  // when the reference may name one) as named by the file being copied.
+  void noteLocalizedLibrary(const pathstring& reference, int skipModels);
+  // Clears those marks before the next file is copied.
+  void clearLocalizedLibraryMarks();
+  // Frees the usage indexes and their records.
+  void releaseLibraryUsage();
+
   callBackRecord record;
   std::string sourceDirectoryText, sourceNameText, targetNameText, targetDirectoryText, otherNameText,
       otherDirectoryText;
@@ -128,4 +202,17 @@ class IFOcopy : public InternalFunctionObject {
   // The first real item placed at each target (lower-case path).
   std::unordered_map<std::string, fileItem*> placedTargets;
   OrderedItemSet pendingItems, examinedItems, workItems, processedItems;
+  std::unordered_set<fileItem*> rootItems;
+  // The parts in use: symbols gathered in the current pass, then all
+  // symbols, models and packages (records owned; null until needed).
+  LibraryEntryList* newSymbolUsage = nullptr;
+  LibraryEntryList* symbolUsage = nullptr;
+  LibraryEntryList* modelUsage = nullptr;
+  LibraryEntryList* packageUsage = nullptr;
+  LocalizedLibraryList symbolLibraries, modelLibraries, packageLibraries;
+  int modelReferenceFlag = 0;
+  // The source's items counted by their path without extension.
+  const DesignWorkspace* namedWorkspace = nullptr;
+  std::unordered_set<const DesignFileItem*> namedItems;
+  std::unordered_map<std::string, int> itemsByName;
 };

@@ -45,6 +45,7 @@ void IFOmove::run() {
     written.push_back(currentTarget);
     if (x->isLocal()) sources.push_back(x);
   }
+  writeLocalizedLibraries();
 
   if (isCancelled() || failed) {
     report(failed ? DME_callBackAction::FilesNotDeletedError : DME_callBackAction::FilesNotDeletedCancel, answer,

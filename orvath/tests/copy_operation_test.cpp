@@ -36,53 +36,13 @@ using operation_fixture::Fixture;
 using operation_fixture::HasLine;
 using operation_fixture::Lines;
 using operation_fixture::Tool;
+using operation_fixture::Actions;
+using operation_fixture::Count;
+using operation_fixture::ReadFile;
+using operation_fixture::Replace;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// Where a copy into work/out puts a file of the system directory
-// work/src/syslib: sys_libs, the drive letter, the directory.
-std::string SystemPlace(TestDir& t) {
-  const std::string src = t.win("work/src");
-  return t.win("work/out") + "\\sys_libs\\" + src.substr(0, 1) + src.substr(2);
-}
-
-// The expected tree of a mode, its placeholders filled in, under
-// work/expected; then diff -r against the copy.
 std::string DiffWithExpected(TestDir& t, const std::string& mode) {
-  const std::string from = Data() + "/expected/" + mode;
-  for (const auto& e : fs::recursive_directory_iterator(from)) {
-    if (!e.is_regular_file()) continue;
-    std::string text = Replace(ReadFile(e.path()), "@SRC@", t.win("work/src"));
-    text = Replace(text, "@DST@", t.win("work/out"));
-    text = Replace(text, "@SYS@", SystemPlace(t));
-    t.write("work/expected/" + fs::relative(e.path(), from).string(), text);
-  }
-  std::string out;
-  const int status = RunCapture({"/usr/bin/diff", "-r", t.host("work/expected"), t.host("work/out")}, &out, true);
-  return status == 0 ? out : "diff status " + std::to_string(status) + "\n" + out;
-}
-
-// The action keywords of the printed reports, one per line.
-std::vector<std::string> Actions(const std::string& out) {
-  std::vector<std::string> actions;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) actions.push_back(line.substr(0, line.find('\t')));
-  return actions;
-}
-
-int Count(const std::vector<std::string>& actions, const std::string& a) {
-  return static_cast<int>(std::count(actions.begin(), actions.end(), a));
+  return operation_fixture::DiffWithExpected(t, Data() + "/expected/" + mode);
 }
 
 TEST(CopyOperationModes, EachModeTakesItsFilesAndRewritesReferences) {

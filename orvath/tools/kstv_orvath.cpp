@@ -58,9 +58,6 @@
 #include "orvath/items/callback.h"
 #include "orvath/scanning/function_object.h"
 #include "orvath/library/engine_entry.h"
-#include "orvath/operations/archive_operation.h"
-#include "orvath/operations/copy_operation.h"
-#include "orvath/operations/move_restore_operations.h"
 #include "orvath/paths/pathstring.h"
 #include "orvath/workspace/design_workspace.h"
 #include "platform/kernel/file_times.h"
@@ -478,18 +475,16 @@ int RunOperation(const std::vector<std::string>& args) {
     }
   }
   ReportPrinter printer(script);
-  if (command == "copy") {
-    IFOcopy(printer, other.c_str(), options, ws.get()).run();
-  } else if (command == "move") {
-    IFOmove(printer, other.c_str(), options, ws.get()).run();
-  } else if (command == "archive") {
-    IFOarchive(printer, other.c_str(), options, ws.get()).run();
-  } else {
-    // A restore takes every file of the archive's workspace as it is.
-    options.localize = DME_localizeEnum::IncludeLocal;
-    options.includeCheckpoints = options.includeOutputFiles = 1;
-    IFOrestore(printer, other.c_str(), options, ws.get()).run();
-  }
+  // Through the workspace's own operations, as the design manager calls
+  // them (the restore sets its options itself).
+  if (command == "copy")
+    ws->copy(printer, other.c_str(), options);
+  else if (command == "move")
+    ws->move(printer, other.c_str(), options);
+  else if (command == "archive")
+    ws->archive(printer, other.c_str(), options);
+  else
+    ws->restore(printer, other.c_str(), options);
   ws.reset();
   RemoveIniFileContext();
   return 0;

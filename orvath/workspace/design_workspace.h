@@ -14,6 +14,7 @@
 #include "orvath/enums/workspace_enums.h"
 #include "orvath/items/design_file_item.h"
 #include "orvath/items/item_context.h"
+#include "orvath/operations/operation_options.h"
 #include "orvath/paths/pathstring.h"
 #include "platform/kernel/find.h"
 
@@ -46,13 +47,23 @@ class workspace {
   virtual void selectWorkspaceFileItems() {}                                 // 11
   virtual void selectAllFileItems() {}                                       // 12
   virtual void deselectAllFileItems() {}                                     // 13
-  // Copies the workspace's files into the destination directory by the
-  // localize option, asking and reporting through the callback (the only
-  // way problems and an abort are told). The copy operation supplies it;
-  // a workspace without one copies nothing.
-  virtual void copyTo(callBack& cb, const char* destination, DME_localizeEnum& mode) {
-    (void)cb, (void)destination, (void)mode;
-  }
+  // The file operations on the selected items and what the options take
+  // along. Each makes the directory the process's current directory (and
+  // leaves it so), runs the operation and tells every step, problem and
+  // question through the callback, the only way they are told; a
+  // workspace without operations does nothing.
+  // Copy into the destination directory.
+  virtual void copy(callBack&, const char*, operationOptions&) {}            // 14
+  // Copy, then delete the copied sources of the workspace when every copy
+  // worked.
+  virtual void move(callBack&, const char*, operationOptions&) {}            // 15
+  // Copy packed into the archive file named.
+  virtual void archive(callBack&, const char*, operationOptions&) {}         // 16
+  // The archive named unpacked and copied into the directory; the options
+  // become: workspace files only, with checkpoints and output files.
+  virtual void restore(callBack&, const char*, operationOptions&) {}         // 17
+  // Does nothing; it keeps its place in the order.
+  virtual void operationReserved(callBack&, const char*, operationOptions&) {}  // 18
 };
 
 class DesignWorkspace : public workspace {
@@ -78,6 +89,10 @@ class DesignWorkspace : public workspace {
   void selectWorkspaceFileItems() override;
   void selectAllFileItems() override;
   void deselectAllFileItems() override;
+  void copy(callBack& cb, const char* destination, operationOptions& options) override;
+  void move(callBack& cb, const char* destination, operationOptions& options) override;
+  void archive(callBack& cb, const char* archivePath, operationOptions& options) override;
+  void restore(callBack& cb, const char* archivePath, operationOptions& options) override;
   const pathstring& getDirectoryPathstring() const { return directory; }
 
   // The item whose full path equals the path (tidied), or null.
