@@ -163,7 +163,9 @@ char* FormatFixed(double value, int digits, char* buffer) {
 
 int IntDistance(int dx, int dy) {
   // Integer square root of 4(a² + b²), halved: the smallest g with
-  // g² >= 4(a² + b²), found by stepping from a guess above the root.
+  // g² >= 4(a² + b²), from the floating-point root corrected by a step or
+  // two (stepping down from a rough guess took thousands of steps at page
+  // coordinates and millions near 1e9).
   // 64-bit arithmetic keeps every product exact for |dx|, |dy| up to 1e9.
   long long a = std::llabs(static_cast<long long>(dx));
   long long b = std::llabs(static_cast<long long>(dy));
@@ -173,9 +175,9 @@ int IntDistance(int dx, int dy) {
     return d >= 2147483647.0L ? 2147483647 : static_cast<int>(d);
   }
   const long long c = 4 * (a * a + b * b);
-  long long g = b < a ? b + 2 * a : a + 2 * b;
-  while (g * g > c) g -= 2;
-  while (g * g < c) g += 1;
+  long long g = static_cast<long long>(std::sqrt(static_cast<long double>(c)));
+  while (g > 0 && (g - 1) * (g - 1) >= c) --g;
+  while (g * g < c) ++g;
   return static_cast<int>(g / 2);
 }
 
