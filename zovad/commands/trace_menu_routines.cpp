@@ -183,6 +183,16 @@ int TraceAddDisabledKinds() {
   return disabled;
 }
 
+int ChooseArgumentTrace(const char* title, std::string* text) {
+  int kinds = g_kindFilter;
+  CAddTraceDlg dialog(&kinds, TraceAddDisabledKinds() | kTraceKindDigital, text->c_str(), title);
+  const int result = dialog.DoModal(Owner());
+  if (result == IDCANCEL || result == 0) return result;
+  char buffer[kTraceExpressionRoom];
+  *text = dialog.GetExpression(buffer);
+  return result;
+}
+
 int OnTraceAdd() {
   CommandLogPrintf("Trace Add\n");
   PlotWindowData* w = CurrentPlotData();

@@ -167,6 +167,7 @@ int CZovadApp::PreStart() {
   static const TraceMenuProgram kTraceMenuProgram{
       [](const char* text) { return ZovadIpcClient() ? ZovadIpcClient()->Reply(text) : 0; }};
   SetTraceMenuProgram(&kTraceMenuProgram);
+  InstallPlotViewHooks(true);
   servicesUp_ = true;
 
   std::vector<std::string> words;
@@ -278,6 +279,7 @@ void CZovadApp::ShutdownServices() {
   if (servicesUp_) {
     SetCommandLanguageHost(nullptr);
     SetTraceMenuProgram(nullptr);
+    InstallPlotViewHooks(false);
     SetPlotHost(nullptr);
     host_.reset();
     servicesUp_ = false;
