@@ -185,10 +185,13 @@ int PasteLabels(const std::vector<LabelItem>& items, int plotIndex, int axis) {
       ++points;
     }
   }
-  const double dx = (p->left + p->right) / 2.0 - sumX / points;
-  const double dy = (p->bottom + p->top) / 2.0 - sumY / points;
   const PlotAxis& xa = *p->xAxis;
   const PlotAxis& ya = *p->yAxes[axis];
+  // The middle of the axes' visible ranges, in device units.
+  const double middleX = (AxisWorldToDevice(xa, xa.worldStart, 0) + AxisWorldToDevice(xa, xa.worldEnd, 0)) / 2;
+  const double middleY = (AxisWorldToDevice(ya, ya.worldStart, 0) + AxisWorldToDevice(ya, ya.worldEnd, 0)) / 2;
+  const double dx = middleX - sumX / points;
+  const double dy = middleY - sumY / points;
   std::int32_t nextGroup = 1;
   for (const PlotLabel* l = w->labels; l; l = l->next) nextGroup = std::max(nextGroup, l->groupId + 1);
   std::vector<std::pair<std::int32_t, std::int32_t>> groups;  // source id, new id

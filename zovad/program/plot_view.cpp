@@ -619,7 +619,11 @@ void ZAzizeVode::OnEditPaste() {
   if (MakeCurrent()) ::OnEditPaste(ZovadApp().Clipboard());
 }
 
-void ZAzizeVode::OnUpdatePaste(CCmdUI* ui) { ui->Enable(!ClipboardOwner::Items().empty()); }
+void ZAzizeVode::OnUpdatePaste(CCmdUI* ui) {
+  // The windows' own copies, or a text another program put on the clipboard.
+  ui->Enable(!ClipboardOwner::Items().empty() || IsClipboardFormatAvailable(ClipboardOwner::ViewerFormat()) ||
+             IsClipboardFormatAvailable(CF_TEXT));
+}
 
 void ZAzizeVode::OnFileAppend() {
   if (MakeCurrent()) ::OnFileAppend();

@@ -26,6 +26,7 @@
 #include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/sim_messages.h"
+#include "plot/window/label_selection.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "zovad/app/trace_add.h"
@@ -118,6 +119,11 @@ class ViewerMenus : public simulatedfiles::SimulatedSuite<ViewerMenus> {
     td::RunUntilIdle();
     return picked;
   }
+  // A command of the accelerator table (no menu item), as its key sends it.
+  void Send(UINT id) {
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, id);
+    td::RunUntilIdle();
+  }
   // V(2) added to the current plot of the active window.
   void AddV2() {
     ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
@@ -152,7 +158,7 @@ TEST_F(ViewerMenus, PlotAcAndTransientRebuildTheWindowAndKeepEachLastSession) {
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->analysis, 4);
   // It is the transient run's: the AC window does not take it.
-  ASSERT_TRUE(Pick(kCmdRestoreLastSession));
+  Send(kCmdRestoreLastSession);
   ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
   EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
 
@@ -164,7 +170,7 @@ TEST_F(ViewerMenus, PlotAcAndTransientRebuildTheWindowAndKeepEachLastSession) {
   ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
   EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
   EXPECT_DOUBLE_EQ(doc->mergedX.values.front(), 0.0);
-  ASSERT_TRUE(Pick(kCmdRestoreLastSession));
+  Send(kCmdRestoreLastSession);
   ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
   w = CurrentPlotData();
   ASSERT_EQ(TraceCount(w), 1);
@@ -368,17 +374,18 @@ TEST_F(ViewerMenusMixed, ModifyObjectChangesADigitalTraceInItsRow) {
   ASSERT_EQ(p->digital->traceCount, 2);
   const std::int32_t row = p->digital->traces[1]->row;
   ASSERT_EQ(SelectTraceByName(0, 3, "C", 0), 1);
+  Recorded();
   // An analog answer is refused with its message and the dialog asked
   // again; two digital names make two traces where one was.
-  Play("Edit Modify_Object\nV(OUT)\nOK\nB C\nOK\nD\nOK\n");
+  Play("Edit Modify_Object\nV(OUT)\nOK\nB C\nOK\n~B\nOK\n");
   EXPECT_TRUE(LogHas("You can't change a digital expression to analog"));
   EXPECT_TRUE(LogHas("exactly 1 trace, as your original trace expression did."));
   p = CurrentPlotData()->plots[0];
   ASSERT_EQ(p->digital->traceCount, 2);
   EXPECT_STREQ(p->digital->traces[0]->displayName, "B");
-  EXPECT_STREQ(p->digital->traces[1]->displayName, "D");
+  EXPECT_STREQ(p->digital->traces[1]->definition, "~B");
   EXPECT_EQ(p->digital->traces[1]->row, row);
-  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "V(OUT)", "OK", "B C", "OK", "D", "OK"}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "V(OUT)", "OK", "B C", "OK", "~B", "OK"}));
 }
 
 TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
@@ -387,7 +394,7 @@ TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
   const PlotAxis& ya = *p->yAxes[0];
   PlotLabel* label = LabelAddText(p->xAxis->worldStart, ya.worldStart, 0, 0, "first", 1);
   ASSERT_NE(label, nullptr);
-  label->selected = 1;
+  ASSERT_TRUE(SelectionAddLabel(label));
   Play("Edit Modify_Object\nsecond\nOK\n");
   EXPECT_STREQ(label->text, "second");
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "second", "OK"}));
@@ -398,7 +405,7 @@ TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
   // Copied and pasted: a second label with the text, moved so that it
   // stands in the middle of the plot (one device unit either way).
   ASSERT_TRUE(Pick(ID_EDIT_COPY));
-  label->selected = 0;
+  SelectionDeselectAll();
   ASSERT_TRUE(Pick(ID_EDIT_PASTE));
   std::vector<const PlotLabel*> texts;
   for (const PlotLabel* l = CurrentPlotData()->labels; l; l = l->next)

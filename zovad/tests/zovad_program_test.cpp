@@ -457,6 +457,20 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
   for (const std::string& t : g_texts) answers += t.rfind("OKtoAddTraces", 0) == 0;
   EXPECT_EQ(answers, 1) << "the command file's open was answered too";
 
+  // The editor's append: the copy is added and the editor hears its name.
+  fs::copy_file(files_->host("work/temp_divider.dat"), dir_.host("work/appended.dat"));
+  const std::string append = "File Append\n" + dir_.win("work/appended.dat") + "\nOK";
+  IpcNotify(kIpcCmdAppText, append.c_str(), HwndFromId(viewer));
+  const std::string appended = "OKtoAddTraces \"" + dir_.win("work/appended.dat") + "\"";
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& t : g_texts)
+          if (t == appended) return true;
+        return false;
+      },
+      30000))
+      << "no \"" << appended << "\" from the viewer";
+
   // Two windows on the file: closing one keeps the file at the hub, File
   // Close from a received text closes the other unasked and gives it back.
   const std::string path = files_->win("work/temp_divider.dat");
