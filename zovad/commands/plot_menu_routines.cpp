@@ -201,15 +201,19 @@ int OnPlotAnalysis(int which) {
   // Saved while the window still shows its own analysis, so that the
   // record is filed under that analysis and not the one coming.
   if (SaveLastSession() < 0) ShowMessage(deftext::kAutomaticSaveFailed);
-  const std::vector<DataSection*> before = doc->sections;
-  const char letterBefore = doc->analysisLetter;
-  if (doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true) == 0) return 0;
-  // The views that hold their own x data go before the data under them.
+  // The views that hold x data of their own end while the data under them
+  // is still the one they were made over.
   PlotWindowData* w = CurrentPlotData();
   for (int i = 0; i < w->plotCount; ++i)
     if (w->plots[i] && w->plots[i]->xAxis && w->plots[i]->xAxis->xMode == kXModeFourier) FourierOff(i, 0);
   w->currentPlot = 0;
   if (w->plots[0] && w->plots[0]->xAxis && w->plots[0]->xAxis->performance) PerformanceAnalysisEnd();
+  const std::vector<DataSection*> before = doc->sections;
+  const char letterBefore = doc->analysisLetter;
+  if (doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true) == 0) {
+    Repaint(true);
+    return 0;
+  }
   TablesRebuild(*doc, before, letterBefore);
   WindowRebuild(*doc);
   Repaint(true);

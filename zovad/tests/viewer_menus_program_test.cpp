@@ -50,6 +50,7 @@ namespace fs = std::filesystem;
 namespace td = kstv::testdriver;
 
 constexpr UINT kWindowClose = 32832;
+constexpr UINT kTraceFourier = 32820;
 constexpr int kAnswerTransient = 903;
 constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_PASTE = 57637;
@@ -176,6 +177,21 @@ TEST_F(ViewerMenus, PlotAcAndTransientRebuildTheWindowAndKeepEachLastSession) {
   ASSERT_EQ(TraceCount(w), 1);
   EXPECT_STREQ(w->plots[0]->yAxes[0]->traces[0]->text, "V(2)");
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot AC", "Plot Transient"}));
+}
+
+TEST_F(ViewerMenus, PlotAcEndsTheFourierViewBeforeTheDataChanges) {
+  Start();
+  AddV2();
+  ASSERT_TRUE(Pick(kTraceFourier));
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  ASSERT_EQ(CurrentPlotData()->plots[0]->xAxis->xMode, kXModeFourier);
+  ASSERT_TRUE(Pick(kCmdPlotAc));
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(ActiveZovadView()->Document()->analysisLetter, 'A');
+  EXPECT_EQ(CurrentPlotData()->plots[0]->xAxis->xMode, kXModeNormal);
+  // The new window takes the AC run's traces.
+  AddV2();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 1);
 }
 
 TEST_F(ViewerMenus, WindowCloseEmptiesTheOnlyWindowOfAnOpenMessageSummary) {
