@@ -23,6 +23,7 @@
 #include "platform/window/window.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/digital_trace.h"
+#include "plot/model/label_geometry.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_records.h"
 #include "plot/model/sim_messages.h"
@@ -434,6 +435,30 @@ TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
   const double midY = (ya.worldStart + ya.worldEnd) / 2;
   const double unitY = std::abs(AxisDeviceToWorld(ya, 1) - AxisDeviceToWorld(ya, 0));
   EXPECT_NEAR(pasted->y, midY, 1.01 * unitY);
+}
+
+TEST_F(ViewerMenusMixed, AnEllipsesInclinationIsAskedAsSeenOnTheScreen) {
+  Plot* p = CurrentPlotData()->plots[0];
+  PlotLabel ellipse{};
+  ellipse.kind = kLabelEllipse;
+  ellipse.userLabel = 1;
+  ellipse.x1 = p->xAxis->worldStart;
+  ellipse.x2 = (p->xAxis->worldStart + p->xAxis->worldEnd) / 2;
+  ellipse.y1 = p->yAxes[0]->worldStart;
+  ellipse.y2 = p->yAxes[0]->worldEnd;
+  PlotLabel* label = LabelListAdd(ellipse);
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(SelectionAddLabel(label));
+  // Not a number: nothing changes, and the lines are those of the answer.
+  Recorded();
+  Play("Edit Modify_Object\nsteep\nOK\n");
+  EXPECT_EQ(label->inclination, 0);
+  Play("Edit Modify_Object\n30\nOK\n");
+  // Shown in whole degrees: the way back may differ by the device rounding.
+  EXPECT_NEAR(LabelAngleToScreen(label->inclination, 0), 30, 0.5);
+  EXPECT_NE(label->inclination, 0);
+  EXPECT_EQ(Recorded(),
+            (std::vector<std::string>{"Edit Modify_Object", "steep", "OK", "Edit Modify_Object", "30", "OK"}));
 }
 
 TEST_F(ViewerMenusMixed, PasteTakesTheTraceLinesOfAnotherProgramsText) {
