@@ -1,7 +1,9 @@
 // The Edit menu's routines.
 #include "zovad/commands/edit_menu_routines.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,13 @@
 #include "plot/texts/plot_texts.h"
 #include "plot/model/axis_layout.h"
 #include "plot/model/digital_trace.h"
+#include "plot/model/digital_rows.h"
+#include "plot/model/label_geometry.h"
+#include "plot/model/coordinates.h"
+#include "plot/model/labels.h"
+#include "plot/model/plot_memory.h"
+#include "platform/window/window.h"
+#include "plot/window/digital_area_layout.h"
 #include "plot/window/full_ranges.h"
 #include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_window.h"
@@ -22,6 +31,7 @@
 #include "zovad/dialogs/add_trace_dialog.h"
 #include "zovad/expression/trace_parse.h"
 #include "zovad/dialogs/cmd_dialog.h"
+#include "zovad/data/value_parse.h"
 
 namespace {
 
@@ -29,6 +39,14 @@ constexpr unsigned kTextBadTitleCommand = 46753;
 constexpr unsigned kTextTitleCaption = 46754;
 constexpr unsigned kTextModifyTitle = 46748;
 constexpr unsigned kTextAnalogToDigital = 46749;
+constexpr unsigned kTextDigitalToAnalog = 46750;
+constexpr unsigned kTextLabelCaption = 46765;
+constexpr unsigned kTextLabelPrompt = 46766;
+constexpr unsigned kTextEllipseCaption = 46767;
+constexpr unsigned kTextEllipsePrompt = 46768;
+// Room of a text label's text and of an inclination answer.
+constexpr int kLabelTextRoom = 132;
+constexpr int kInclinationRoom = 20;
 constexpr unsigned kTextOneTrace = 46751;
 constexpr unsigned kTextSeveralTraces = 46752;
 // Room the title edit gives beyond the current title.
@@ -40,7 +58,78 @@ PlotWindow* CurrentWindow() {
   return w->plots[0]->window;
 }
 
+// One line asked for: with a playing source its lines are the answer ("Cancel",
+// or the text and "OK"; anything else is out of sync), else the one-line
+// edit dialog. The text and "OK", or "Cancel", are recorded. True after OK.
+bool AskLine(const char* prompt, const char* caption, const char* initial, int room, std::string* answer) {
+  if (CurrentCmdSource()) {
+    char line[kCommandLineRoom];
+    if (!ReadArgumentLine(line, sizeof line)) return false;
+    if (CmdButtonCodeOf(line) == IDCANCEL) {
+      CommandLogPrintf("Cancel\n");
+      return false;
+    }
+    char ok[kCommandLineRoom];
+    if (!ReadArgumentLine(ok, sizeof ok)) return false;
+    if (CmdButtonCodeOf(ok) != IDOK) {
+      CmdDialogOutOfSync(ok);
+      return false;
+    }
+    *answer = std::string(line).substr(0, static_cast<std::size_t>(room));
+  } else if (!Host().EditTextDialog(prompt, caption, initial, room, answer)) {
+    CommandLogPrintf("Cancel\n");
+    return false;
+  }
+  CommandLogPrintf("%s\nOK\n", answer->c_str());
+  return true;
+}
+
+void RepaintCurrent() {
+  if (PlotWindow* window = CurrentWindow()) window->Invalidate();
+}
+
+// The only selected label, or null when none or several are selected.
+PlotLabel* TheSelectedLabel() {
+  PlotLabel* found = nullptr;
+  for (PlotLabel* l = CurrentPlotData()->labels; l; l = l->next) {
+    if (!l->selected) continue;
+    // A poly-line is selected as one run of segments.
+    if (found && !(found->kind == kLabelPolyline && l->kind == kLabelPolyline && l->groupId == found->groupId))
+      return nullptr;
+    if (!found) found = l;
+  }
+  return found;
+}
+
 }  // namespace
+
+int EditTextLabel(PlotLabel* label) {
+  if (!label || label->kind != kLabelText) return 0;
+  std::string text;
+  if (!AskLine(GetErrorText(kTextLabelPrompt), GetErrorText(kTextLabelCaption), label->text ? label->text : "",
+               kLabelTextRoom, &text))
+    return 0;
+  char* copy = PlotStrDup(text.c_str());
+  if (!copy) return 0;
+  std::free(label->text);
+  label->text = copy;
+  RepaintCurrent();
+  return 1;
+}
+
+int EditEllipseInclination(PlotLabel* label) {
+  if (!label || label->kind != kLabelEllipse) return 0;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.0f", LabelAngleToScreen(label->inclination, label->plot));
+  std::string text;
+  if (!AskLine(GetErrorText(kTextEllipsePrompt), GetErrorText(kTextEllipseCaption), shown, kInclinationRoom, &text))
+    return 0;
+  double angle = 0;
+  if (!ParseReal(text.c_str(), &angle)) return 0;
+  label->inclination = LabelAngleFromScreen(angle, label->plot, label->yAxis);
+  RepaintCurrent();
+  return 1;
+}
 
 int OnEditDelete() {
   CommandLogPrintf("Edit Delete\n");
@@ -59,29 +148,142 @@ int OnEditCut(ClipboardOwner* owner) {
   return DeleteCommand();
 }
 
+namespace {
+
+// The text another program put on the system clipboard: the viewer's own
+// format when it is there, else plain text; "" when there is none.
+std::string SystemClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  HANDLE h = GetClipboardData(ClipboardOwner::ViewerFormat());
+  if (!h) h = GetClipboardData(CF_TEXT);
+  if (h) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(h))) text = bytes;
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// The labels placed on y axis axis of plot plotIndex so that the average of
+// their points lands in the middle of the plot; the points are device
+// values of the window they were copied from. A poly-line's segments keep
+// one new group together. The number added.
+int PasteLabels(const std::vector<LabelItem>& items, int plotIndex, int axis) {
+  PlotWindowData* w = CurrentPlotData();
+  const Plot* p = w->plots[plotIndex];
+  if (items.empty() || !p->xAxis || axis < 0 || axis >= p->yAxisCount || !p->yAxes[axis]) return 0;
+  double sumX = 0, sumY = 0;
+  int points = 0;
+  for (const LabelItem& item : items) {
+    sumX += item.startX;
+    sumY += item.startY;
+    ++points;
+    if (item.type != kLabelText) {
+      sumX += item.endX;
+      sumY += item.endY;
+      ++points;
+    }
+  }
+  const PlotAxis& xa = *p->xAxis;
+  const PlotAxis& ya = *p->yAxes[axis];
+  // The middle of the axes' visible ranges, in device units.
+  const double middleX = (AxisWorldToDevice(xa, xa.worldStart, 0) + AxisWorldToDevice(xa, xa.worldEnd, 0)) / 2;
+  const double middleY = (AxisWorldToDevice(ya, ya.worldStart, 0) + AxisWorldToDevice(ya, ya.worldEnd, 0)) / 2;
+  const double dx = middleX - sumX / points;
+  const double dy = middleY - sumY / points;
+  std::int32_t nextGroup = 1;
+  for (const PlotLabel* l = w->labels; l; l = l->next) nextGroup = std::max(nextGroup, l->groupId + 1);
+  std::vector<std::pair<std::int32_t, std::int32_t>> groups;  // source id, new id
+  int added = 0;
+  for (const LabelItem& item : items) {
+    PlotLabel label{};
+    label.kind = item.type == kLabelItemBox9 ? kLabelBox : item.type;
+    if (!LabelKindValid(label.kind)) continue;
+    label.plot = plotIndex;
+    label.yAxis = axis;
+    label.userLabel = 1;
+    label.x = label.x1 = AxisDeviceToWorld(xa, item.startX + dx);
+    label.y = label.y1 = AxisDeviceToWorld(ya, item.startY + dy);
+    label.x2 = AxisDeviceToWorld(xa, item.endX + dx);
+    label.y2 = AxisDeviceToWorld(ya, item.endY + dy);
+    label.inclination = item.inclination;
+    if (label.kind == kLabelPolyline) {
+      auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == item.groupId; });
+      if (found == groups.end()) found = groups.insert(groups.end(), {item.groupId, nextGroup++});
+      label.groupId = found->second;
+    }
+    if (label.kind == kLabelText) {
+      label.text = PlotStrDup(item.text.c_str());
+      if (!label.text) continue;
+    }
+    if (!LabelListAdd(label)) {
+      std::free(label.text);
+      continue;
+    }
+    ++added;
+  }
+  return added;
+}
+
+}  // namespace
+
 int OnEditPaste(ClipboardOwner* owner) {
   CommandLogPrintf("Edit Paste\n");
   PlotWindowData* w = CurrentPlotData();
-  if (!owner || !w || w->currentPlot < 0 || w->currentPlot >= w->plotCount) return 0;
-  ClipboardPasteCursor cursor;
-  std::string traces;
-  while (ClipboardItem* item = owner->NextPasteItem(&cursor, ClipboardOwner::ViewerFormat())) {
-    if (item->type != kClipItemText) continue;
-    std::vector<LabelItem> labels;
-    std::vector<std::string> names;
-    ClipboardPasteScan(item->text.c_str(), &labels, &names);
-    for (const std::string& name : names) {
-      std::string text = name;
-      const std::size_t start = text.find_first_not_of(" \t");
-      if (start == std::string::npos) continue;
-      traces += (traces.empty() ? "" : " ") + text.substr(start);
-    }
+  if (!w || w->currentPlot < 0 || w->currentPlot >= w->plotCount || !w->plots[w->currentPlot]) return 0;
+  // The edit location: the plot and axis of the selection, else the
+  // current ones.
+  int plotIndex = w->currentPlot;
+  int axis = w->plots[plotIndex]->currentYAxis;
+  int selPlot = 0, selAxis = 0, first = 0, digital = -1, count = 0;
+  if (FindSelectedTraces(-1, &selPlot, &selAxis, &first, &digital, &count) > 0 && selPlot >= 0 &&
+      selPlot < w->plotCount) {
+    plotIndex = selPlot;
+    if (selAxis < 3) axis = selAxis;
   }
-  if (traces.empty()) return 0;
-  const int added = TraceAdd(w->currentPlot, traces.c_str(), 1, 0, 0);
-  Plot* p = w->plots[w->currentPlot];
-  if (p && p->window) p->window->Invalidate();
-  return added == 0 ? 1 : 0;
+  std::vector<LabelItem> labels;
+  std::string traces;
+  const auto takeNames = [&traces](const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      const std::size_t start = name.find_first_not_of(" \t");
+      if (start == std::string::npos) continue;
+      traces += (traces.empty() ? "" : " ") + name.substr(start);
+    }
+  };
+  if (owner && !ClipboardOwner::Items().empty()) {
+    ClipboardPasteCursor cursor;
+    while (ClipboardItem* item = owner->NextPasteItem(&cursor, ClipboardOwner::ViewerFormat())) {
+      if (item->type <= kClipItemLastLabel) {
+        labels.push_back(item->label);
+        continue;
+      }
+      if (item->type != kClipItemText) continue;
+      // The label items came one by one: only the trace lines count here.
+      std::vector<LabelItem> ignored;
+      std::vector<std::string> names;
+      ClipboardPasteScan(item->text.c_str(), &ignored, &names);
+      takeNames(names);
+    }
+  } else {
+    // Another program's text: its trace lines, and its first label block.
+    std::vector<std::string> names;
+    ClipboardPasteScan(SystemClipboardText().c_str(), &labels, &names);
+    if (labels.size() > 1) labels.resize(1);
+    takeNames(names);
+  }
+  int pasted = PasteLabels(labels, plotIndex, axis);
+  if (!traces.empty()) {
+    const int currentBefore = w->currentPlot;
+    const int axisBefore = w->plots[plotIndex]->currentYAxis;
+    w->currentPlot = static_cast<std::int16_t>(plotIndex);
+    w->plots[plotIndex]->currentYAxis = static_cast<std::int16_t>(axis);
+    if (TraceAdd(plotIndex, traces.c_str(), 1, 0, 0) == 0) ++pasted;
+    w->plots[plotIndex]->currentYAxis = static_cast<std::int16_t>(axisBefore);
+    w->currentPlot = static_cast<std::int16_t>(currentBefore);
+  }
+  if (pasted > 0) RepaintCurrent();
+  return pasted > 0 ? 1 : 0;
 }
 
 int OnModifyTitle() {
@@ -174,11 +376,71 @@ int ModifyTrace(int plotIndex, int axis, int first, int count) {
   }
 }
 
+int ModifyDigitalTrace(int plotIndex, int index) {
+  PlotWindowData* w = CurrentPlotData();
+  Plot* p = w && plotIndex >= 0 && plotIndex < w->plotCount ? w->plots[plotIndex] : nullptr;
+  DigitalArea* area = p ? p->digital : nullptr;
+  if (!area || index < 0 || index >= area->traceCount || !area->traces[index]) return 0;
+  const DigitalTrace* old = area->traces[index];
+  std::string initial = old->definition ? old->definition : old->displayName ? old->displayName : "";
+  // Only digital expressions for a digital trace.
+  int kinds = kTraceKindDigital;
+  const int disabled = TraceAddDisabledKinds() | kTraceKindAnalog;
+  HWND owner = GetPlotHost() ? Host().MainWindow() : nullptr;
+  for (;;) {
+    CAddTraceDlg dialog(&kinds, disabled, initial.c_str(), GetErrorText(kTextModifyTitle));
+    if (dialog.DoModal(owner) != IDOK) return 0;
+    char buffer[kTraceExpressionRoom];
+    const std::string text = dialog.GetExpression(buffer);
+    initial = text;
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    std::vector<PlotTrace*> made(static_cast<std::size_t>(MaxTracesPerAxis()) + 1, nullptr);
+    std::vector<DigitalTrace*> madeDigital(static_cast<std::size_t>(w->maxDigitalTraces) + 1, nullptr);
+    int analogCount = 0, digitalCount = 0;
+    if (!TraceExprParse(&analogCount, made.data(), &digitalCount, madeDigital.data(), text.c_str(), 0, 0, 1))
+      continue;
+    const auto freeMade = [&] {
+      for (int i = 0; i < analogCount; ++i) TraceFree(made[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < digitalCount; ++i) DigitalTraceFree(madeDigital[static_cast<std::size_t>(i)]);
+    };
+    if (analogCount > 0) {
+      freeMade();
+      Host().MessageBoxWarning(GetErrorText(kTextDigitalToAnalog), owner);
+      continue;
+    }
+    if (digitalCount != 1) {
+      freeMade();
+      Host().MessageBoxWarning(GetErrorText(kTextOneTrace), owner);
+      continue;
+    }
+    // In place: the row and the cursors' trace positions stay.
+    DigitalTrace* fresh = madeDigital[0];
+    DigitalTrace* gone = area->traces[index];
+    fresh->row = gone->row;
+    fresh->linkFlag = gone->linkFlag;
+    area->traces[index] = fresh;
+    DigitalTraceFree(gone);
+    DigitalAreaRenumber(plotIndex);
+    DigitalPartLayout(plotIndex);
+    if (p->window) p->window->Invalidate();
+    return 1;
+  }
+}
+
 int OnModifyObject() {
   CommandLogPrintf("Edit Modify_Object\n");
   if (!CurrentPlotData()) return 0;
   int plot = 0, axis = 0, first = 0, digital = -1, count = 0;
-  // Exactly one item, an analog run.
-  if (FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count) != 1 || axis == 3) return 0;
+  const int selected = FindSelectedTraces(-1, &plot, &axis, &first, &digital, &count);
+  if (selected == 0) {
+    // A text or an ellipse label alone.
+    PlotLabel* label = TheSelectedLabel();
+    if (!label) return 0;
+    if (label->kind == kLabelText) return EditTextLabel(label);
+    if (label->kind == kLabelEllipse) return EditEllipseInclination(label);
+    return 0;
+  }
+  if (selected != 1) return 0;
+  if (axis == 3) return ModifyDigitalTrace(plot, digital);
   return ModifyTrace(plot, axis, first, count);
 }

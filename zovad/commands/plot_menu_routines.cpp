@@ -10,6 +10,8 @@
 
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/resources/resgdi.h"
+#include "platform/window/cursor.h"
 #include "plot/model/coordinates.h"
 #include "plot/model/cursor_tracking.h"
 #include "plot/model/labels.h"
@@ -29,9 +31,17 @@
 #include "plot/window/rubber_band.h"
 #include "plot/window/view_history.h"
 #include "plot/window/zoom.h"
+#include "plot/render/canvas.h"
+#include "plot/render/primitives.h"
 #include "zovad/app/axis_commands.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
+#include "zovad/app/fourier_view.h"
+#include "zovad/app/performance_analysis.h"
+#include "zovad/app/viewer_document.h"
+#include "zovad/data/section_list.h"
+#include "zovad/data/variable_tables.h"
+#include "zovad/live/message_summary.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/definitions/definition_texts.h"
 #include "zovad/definitions/display_definitions.h"
@@ -51,6 +61,11 @@ constexpr unsigned kTextAxisLabels = 4113;        // "Label(s) associated with t
 constexpr unsigned kTextNotFound = 5530;          // "Could not find specified point"
 constexpr unsigned kTextAlsoDeleted = 5535;       // "%s They will also be deleted"
 constexpr unsigned kTextPrintCursorTitle = 5536;  // "Print Cursor Text"
+// The status line after Tools Clipboard, by the copy's result.
+constexpr unsigned kTextCopyComplete = 5537;      // "Copy Complete"
+constexpr unsigned kTextUnableToCopy = 5538;      // "Unable to copy"
+constexpr unsigned kTextNoClipboard = 5539;       // "Clipboard unavailable"
+constexpr unsigned kTextDeviceCannotCopy = 5540;  // "Display Device unable to perform operation"
 
 constexpr int kDeviceLimit = 32767;
 constexpr int kMaxYAxesShown = 3;
@@ -110,6 +125,100 @@ void RecordLine(const char* line) { CommandLogPrintf("%s\n", line); }
 }  // namespace
 
 // --- Plot menu ---------------------------------------------------------------------------
+
+int PlotAnalysisMask(int which) {
+  switch (which) {
+    case kPlotAnalysisAc: return 1;
+    case kPlotAnalysisDc: return 2;
+    case kPlotAnalysisTransient: return 4;
+    default: return 0;
+  }
+}
+
+namespace {
+
+// The wait cursor while the data of the other analysis is read.
+class WaitPointer {
+ public:
+  WaitPointer() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitPointer() { SetCursor(previous_); }
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+
+ private:
+  HCURSOR previous_;
+};
+
+// The document's tables made again over the sections now selected; when
+// they cannot be read, the sections shown before come back.
+void TablesRebuild(DUzavuZer& doc, const std::vector<DataSection*>& before, char letterBefore) {
+  const std::vector<DataSection*> chosen = doc.sections;
+  doc.sections = before;
+  VariableTablesRelease(doc);
+  doc.sections = chosen;
+  if (VariableTablesBuild(doc, 0)) return;
+  VariableTablesRelease(doc);
+  doc.selectedSections = before;
+  doc.sections = before;
+  doc.analysisLetter = letterBefore;
+  VariableTablesBuild(doc, 0);
+}
+
+// Plot 0 of the current window made again over the document's data, in the
+// same plot window; everything the window showed before is gone.
+void WindowRebuild(DUzavuZer& doc) {
+  PlotWindowData* w = CurrentPlotData();
+  LabelsDeletePlot(-1, -1, 0);
+  PlotWindowReset();
+  Plot* old = w->plots[0];
+  // The new plot takes the window of the plot still in slot 0; freeing the
+  // old plot afterwards leaves that window alone.
+  if (!PlotWindowAttachData(doc, 0, true)) {
+    w->plots[0] = old;
+    w->plotCount = 1;
+    return;
+  }
+  PlotFree(old);
+  DisplayKindUpdate(doc);
+}
+
+}  // namespace
+
+int OnPlotAnalysis(int which) {
+  Plot* p = CurrentPlot();
+  DUzavuZer* doc = CurrentDocument();
+  const int mask = PlotAnalysisMask(which);
+  if (!p || !doc || doc->dataFiles.empty() || !(DataFileAnalysisKinds(*doc->dataFiles.front()) & mask)) return 0;
+  ZoomClear();
+  const WaitPointer wait;
+  RecordLine(which == kPlotAnalysisAc ? "Plot AC" : which == kPlotAnalysisDc ? "Plot DC" : "Plot Transient");
+  PlotWindow* window = CurrentWindow();
+  if (window && window->cursorMode != 0) window->CursorCommand(0, 0);
+  if (window) {
+    MessageSummaryWindowClosed(window);
+    if (window->messagePane) window->RemoveMessagePane();
+  }
+  // Saved while the window still shows its own analysis, so that the
+  // record is filed under that analysis and not the one coming.
+  if (SaveLastSession() < 0) ShowMessage(deftext::kAutomaticSaveFailed);
+  // The views that hold x data of their own end while the data under them
+  // is still the one they were made over.
+  PlotWindowData* w = CurrentPlotData();
+  for (int i = 0; i < w->plotCount; ++i)
+    if (w->plots[i] && w->plots[i]->xAxis && w->plots[i]->xAxis->xMode == kXModeFourier) FourierOff(i, 0);
+  w->currentPlot = 0;
+  if (w->plots[0] && w->plots[0]->xAxis && w->plots[0]->xAxis->performance) PerformanceAnalysisEnd();
+  const std::vector<DataSection*> before = doc->sections;
+  const char letterBefore = doc->analysisLetter;
+  if (doc->SelectSections(DUzavuZer::kSelectAgain, mask, false, true) == 0) {
+    Repaint(true);
+    return 0;
+  }
+  TablesRebuild(*doc, before, letterBefore);
+  WindowRebuild(*doc);
+  Repaint(true);
+  return 1;
+}
 
 void OnAddYAxis() {
   Plot* p = CurrentPlot();
@@ -519,6 +628,49 @@ void OnPrintCursorText() {
   file.Close();
 }
 
+int OnSimulationMessages() {
+  PlotWindow* window = CurrentWindow();
+  CMsgSummary* summary = window ? WindowMessageSummary(window) : nullptr;
+  if (!CurrentPlot() || !summary) return 0;
+  RecordLine("Tools Simulation_Errors");
+  summary->Show();
+  return 1;
+}
+
+int OnCopyPlotToClipboard() {
+  PlotWindow* window = CurrentWindow();
+  if (!CurrentPlot() || !window || !window->canvas) return -1;
+  RecordLine("Tools Clipboard");
+  const int result = window->canvas->CopyToClipboard(0, 0, window->clientWidth, window->clientHeight);
+  const unsigned text = result == 1   ? kTextUnableToCopy
+                        : result == 2 ? kTextNoClipboard
+                        : result == 3 ? kTextDeviceCannotCopy
+                                      : kTextCopyComplete;
+  Host().StatusLineSetText(Text(text).c_str());
+  return result;
+}
+
+int OnWindowClose(int minimised) {
+  RecordLine("Window Close");
+  PlotWindowData* w = CurrentPlotData();
+  PlotWindow* window = CurrentWindow();
+  const CMsgSummary* summary = window ? WindowMessageSummary(window) : nullptr;
+  if (!w || !summary || summary->windows.size() != 1 || !summary->dialog || minimised) return 1;
+  // The window the open summary plots its messages in stays, emptied.
+  bool holds = window->messagePane != nullptr || w->plotCount > 1;
+  for (int i = 0; i < w->plotCount && !holds; ++i) {
+    const Plot* p = w->plots[i];
+    holds = p && (PlotTraceTotal(p) > 0 || (p->digital && p->digital->traceCount > 0));
+  }
+  if (!holds) return 1;
+  if (window->cursorMode != 0) window->CursorCommand(0, 0);
+  LabelsDeletePlot(-1, -1, 0);
+  PlotWindowReset();
+  if (window->messagePane) window->RemoveMessagePane();
+  Repaint(true);
+  return 0;
+}
+
 void OnSelectWindowByFile() {
   char line[kCommandLineRoom];
   if (!ReadArgumentLine(line, sizeof line)) return;
@@ -542,6 +694,11 @@ void CursorSearchCommand(const char* line, const char* command) {
 
 int PlotMenuCommand(unsigned id) {
   switch (id) {
+    case kCmdPlotAc: OnPlotAnalysis(kPlotAnalysisAc); return 1;
+    case kCmdPlotDc: OnPlotAnalysis(kPlotAnalysisDc); return 1;
+    case kCmdPlotTransient: OnPlotAnalysis(kPlotAnalysisTransient); return 1;
+    case kCmdSimulationMessages: OnSimulationMessages(); return 1;
+    case kCmdCopyToClipboard: OnCopyPlotToClipboard(); return 1;
     case kCmdPlotAddYAxis: OnAddYAxis(); return 1;
     case kCmdPlotDeleteYAxis: OnDeleteYAxis(); return 1;
     case kCmdPlotAddPlot: OnAddPlot(); return 1;

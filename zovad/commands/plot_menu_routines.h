@@ -47,6 +47,8 @@ constexpr unsigned kCmdPrintCursorText = 3400;
 constexpr unsigned kCmdSelectWindowByFile = 32946;
 constexpr unsigned kCmdDisplayControl = 32806;
 constexpr unsigned kCmdOptions = 32815;
+constexpr unsigned kCmdSimulationMessages = 32816;
+constexpr unsigned kCmdCopyToClipboard = 32795;
 // The keyboard shortcuts of the cursor commands: 32935 display, 32936
 // freeze, 32937 max, 32938 min, 32939 next transition, 32940 peak, 32941
 // next point, 32942 previous transition, 32943 search, 32944 slope, 32945
@@ -55,6 +57,21 @@ constexpr unsigned kCmdCursorKeyFirst = 32935;
 constexpr unsigned kCmdCursorKeyLast = 32945;
 
 // --- Plot menu ---------------------------------------------------------------------------
+
+// The analyses OnPlotAnalysis switches to.
+constexpr int kPlotAnalysisAc = 1;
+constexpr int kPlotAnalysisDc = 2;
+constexpr int kPlotAnalysisTransient = 3;
+// The kind bit of an analysis (1 AC, 2 DC, 4 transient), 0 for none.
+int PlotAnalysisMask(int which);
+// "Plot AC", "Plot DC", "Plot Transient": the window shows the other
+// analysis of its data files. The view history goes, the cursors are
+// hidden, the window leaves its message summary, the window as it was is
+// saved as "LAST SESSION", the sections of the analysis are chosen (the
+// section question may ask), and the window is built anew over them with
+// one empty plot. 1 when switched; 0 when the first data file has no such
+// analysis (nothing recorded) or the choice was cancelled.
+int OnPlotAnalysis(int which);
 
 // "Plot Add_Y_Axis": a new, current y axis on the current plot (at most 3;
 // none on a histogram plot).
@@ -147,8 +164,21 @@ void OnPrintCursorText();
 // Needs no current window.
 void OnSelectWindowByFile();
 
-// Runs the routine of menu command id: 1 when id is one of this module's,
-// else 0.
+// "Tools Simulation_Errors": the window's simulation message summary shown
+// (nothing, and nothing recorded, when the window has none). 1 when shown.
+int OnSimulationMessages();
+// "Tools Clipboard": the plot window drawn into the clipboard as a bitmap;
+// the status line says how it went. The copy's result: 0 copied, 1 not
+// copied, 2 clipboard unavailable, 3 the display cannot copy; -1 with no
+// window.
+int OnCopyPlotToClipboard();
+// "Window Close" (recorded): 1 when the window is to be closed. The only
+// window of a message summary whose dialog is open, when not minimised,
+// stays instead while it holds something to empty (a trace, a second plot,
+// digital rows, the message pane): cursors hidden, labels, plots and the
+// message pane removed; then 0.
+int OnWindowClose(int minimised);
+
 // "Tools Display_Control": the display list of the window's analysis in
 // the display control dialog; a display chosen there is restored (the
 // group's view history emptied first).
@@ -157,4 +187,6 @@ void OnDisplayControl();
 // changes itself.
 void OnOptions();
 
+// Runs the routine of menu command id: 1 when id is one of this module's,
+// else 0.
 int PlotMenuCommand(unsigned id);

@@ -183,6 +183,22 @@ int TraceAddDisabledKinds() {
   return disabled;
 }
 
+int ChooseArgumentTrace(const char* title, std::string* text) {
+  int kinds = g_kindFilter;
+  CAddTraceDlg dialog(&kinds, TraceAddDisabledKinds() | kTraceKindDigital, text->c_str(), title);
+  // The argument pages record nothing: a replay of the session does not
+  // open them, so their lines would stand in its way.
+  TextOutFile* log = g_playback.commandLog;
+  g_playback.commandLog = nullptr;
+  const int result = dialog.DoModal(Owner());
+  if (result != IDCANCEL && result != 0) {
+    char buffer[kTraceExpressionRoom];
+    *text = dialog.GetExpression(buffer);
+  }
+  g_playback.commandLog = log;
+  return result;
+}
+
 int OnTraceAdd() {
   CommandLogPrintf("Trace Add\n");
   PlotWindowData* w = CurrentPlotData();

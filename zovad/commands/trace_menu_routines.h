@@ -8,6 +8,8 @@
 // here as well: it shares the Trace menu's data-file and definition steps.
 #pragma once
 
+#include <string>
+
 // The output names of the loaded sections, by kind.
 struct OutputNameCounts {
   int voltages = 0;
@@ -23,6 +25,11 @@ struct OutputNameCounts {
 OutputNameCounts CountOutputNames();
 // The kinds the add-trace dialog leaves disabled for the current plot.
 int TraceAddDisabledKinds();
+
+// The add-trace dialog titled title for a goal-function argument: text in
+// and the chosen text out; digital names and the kinds the data lacks are
+// left out. The dialog's result (2 Cancel leaves text as it was).
+int ChooseArgumentTrace(const char* title, std::string* text);
 
 // Trace Add: 1 when traces were added, else 0.
 int OnTraceAdd();

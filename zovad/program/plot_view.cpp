@@ -36,6 +36,7 @@
 #include "zovad/commands/plot_menu_routines.h"
 #include "zovad/commands/trace_menu_routines.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/data/section_list.h"
 #include "zovad/definitions/definition_files.h"
 #include "zovad/dialogs/performance_wizard.h"
 #include "zovad/live/message_summary.h"
@@ -164,6 +165,16 @@ BEGIN_MESSAGE_MAP(ZAzizeVode, CView)
   ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNoLiveFile)
   ON_COMMAND(ID_WINDOW_CLOSE_PLOT, OnWindowClose)
+  ON_COMMAND_RANGE(kCmdPlotAc, kCmdPlotAc, OnPlotAnalysis)
+  ON_COMMAND_RANGE(kCmdPlotDc, kCmdPlotDc, OnPlotAnalysis)
+  ON_COMMAND_RANGE(kCmdPlotTransient, kCmdPlotTransient, OnPlotAnalysis)
+  ON_UPDATE_COMMAND_UI(kCmdPlotAc, OnUpdatePlotAnalysis)
+  ON_UPDATE_COMMAND_UI(kCmdPlotDc, OnUpdatePlotAnalysis)
+  ON_UPDATE_COMMAND_UI(kCmdPlotTransient, OnUpdatePlotAnalysis)
+  ON_COMMAND(kCmdSimulationMessages, OnSimulationMessages)
+  ON_UPDATE_COMMAND_UI(kCmdSimulationMessages, OnUpdateSimulationMessages)
+  ON_COMMAND(kCmdCopyToClipboard, OnCopyToClipboard)
+  ON_UPDATE_COMMAND_UI(kCmdCopyToClipboard, OnAlways)
   ON_COMMAND_RANGE(kCmdPlotAddPlot, kCmdPlotAddPlot, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdPlotDeletePlot, kCmdPlotDeletePlot, OnPlotMenu)
   ON_COMMAND_RANGE(kCmdPlotUnsync, kCmdPlotYAxisSettings, OnPlotMenu)
@@ -519,8 +530,46 @@ void ZAzizeVode::OnUpdateNoLiveFile(CCmdUI* ui) {
 }
 
 void ZAzizeVode::OnWindowClose() {
-  CommandLogPrintf("Window Close\n");
-  if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(WM_CLOSE);
+  CFrameWnd* frame = GetParentFrame();
+  if (!MakeCurrent()) {
+    CommandLogPrintf("Window Close\n");
+    if (frame) frame->SendMessage(WM_CLOSE);
+    return;
+  }
+  if (::OnWindowClose(frame && IsIconic(frame->m_hWnd)) && frame) frame->SendMessage(WM_CLOSE);
+}
+
+namespace {
+
+int AnalysisOfCommand(UINT id) {
+  return id == kCmdPlotAc ? kPlotAnalysisAc : id == kCmdPlotDc ? kPlotAnalysisDc : kPlotAnalysisTransient;
+}
+
+}  // namespace
+
+void ZAzizeVode::OnPlotAnalysis(UINT id) {
+  if (!MakeCurrent() || !::OnPlotAnalysis(AnalysisOfCommand(id))) return;
+  if (ZovadDocument* doc = Document()) UpdatePlotWindowTitle(m_plotWindow, *doc);
+}
+
+void ZAzizeVode::OnUpdatePlotAnalysis(CCmdUI* ui) {
+  ZovadDocument* doc = MakeCurrent() ? Document() : nullptr;
+  const int mask = PlotAnalysisMask(AnalysisOfCommand(ui->m_nID));
+  ui->Enable(doc && !doc->dataFiles.empty() && (DataFileAnalysisKinds(*doc->dataFiles.front()) & mask) != 0);
+  ui->SetCheck(doc && AnalysisKindBit(doc->analysisLetter) == mask);
+}
+
+void ZAzizeVode::OnSimulationMessages() {
+  if (MakeCurrent()) ::OnSimulationMessages();
+}
+
+void ZAzizeVode::OnUpdateSimulationMessages(CCmdUI* ui) {
+  const CMsgSummary* summary = MakeCurrent() ? WindowMessageSummary(m_plotWindow) : nullptr;
+  ui->Enable(summary && !summary->dialog);
+}
+
+void ZAzizeVode::OnCopyToClipboard() {
+  if (MakeCurrent()) OnCopyPlotToClipboard();
 }
 
 void ZAzizeVode::OnUpdateHasPlot(CCmdUI* ui) { ui->Enable(MakeCurrent() && CurrentPlot() != nullptr); }
@@ -570,7 +619,11 @@ void ZAzizeVode::OnEditPaste() {
   if (MakeCurrent()) ::OnEditPaste(ZovadApp().Clipboard());
 }
 
-void ZAzizeVode::OnUpdatePaste(CCmdUI* ui) { ui->Enable(!ClipboardOwner::Items().empty()); }
+void ZAzizeVode::OnUpdatePaste(CCmdUI* ui) {
+  // The windows' own copies, or a text another program put on the clipboard.
+  ui->Enable(!ClipboardOwner::Items().empty() || IsClipboardFormatAvailable(ClipboardOwner::ViewerFormat()) ||
+             IsClipboardFormatAvailable(CF_TEXT));
+}
 
 void ZAzizeVode::OnFileAppend() {
   if (MakeCurrent()) ::OnFileAppend();
@@ -582,6 +635,64 @@ void ZAzizeVode::OnModifyObject() {
 
 void ZAzizeVode::OnModifyTitle() {
   if (MakeCurrent()) ::OnModifyTitle();
+}
+
+namespace {
+
+// The window a wizard's test opened, and the one it was opened from.
+struct TestWindow {
+  ZAzizeVode* view = nullptr;
+  ZAzizeVode* from = nullptr;
+  bool fromMaximised = false;
+} g_testWindow;
+
+void MakeViewCurrent(ZAzizeVode* view) {
+  if (!view || !view->m_plotWindow) return;
+  view->m_plotWindow->MakeRecordsCurrent();
+  SetCurrentDocument(view->Document());
+}
+
+bool OpenTestWindow() {
+  ZAzizeVode* view = ActiveZovadView();
+  if (!view || !view->m_plotWindow || g_testWindow.view) return false;
+  CFrameWnd* frame = view->GetParentFrame();
+  g_testWindow.fromMaximised = frame && IsZoomed(frame->m_hWnd);
+  // The test window is gone before the wizard ends: a replay of the
+  // session must not open it, so its Window New is not recorded.
+  TextOutFile* log = g_playback.commandLog;
+  g_playback.commandLog = nullptr;
+  view->OnWindowNew();
+  g_playback.commandLog = log;
+  ZAzizeVode* made = ActiveZovadView();
+  if (!made || made == view || !made->m_plotWindow) {
+    MakeViewCurrent(view);
+    return false;
+  }
+  g_testWindow.view = made;
+  g_testWindow.from = view;
+  MakeViewCurrent(made);
+  return true;
+}
+
+void CloseTestWindow() {
+  ZAzizeVode* made = g_testWindow.view;
+  ZAzizeVode* from = g_testWindow.from;
+  g_testWindow.view = nullptr;
+  g_testWindow.from = nullptr;
+  if (ZovadDocument* doc = made ? made->Document() : nullptr) doc->OnCloseDocument();
+  if (!from) return;
+  if (auto* child = dynamic_cast<CMDIChildWnd*>(from->GetParentFrame())) {
+    child->MDIActivate();
+    if (!g_testWindow.fromMaximised && IsZoomed(child->m_hWnd)) child->ShowWindow(SW_RESTORE);
+  }
+  MakeViewCurrent(from);
+}
+
+}  // namespace
+
+void InstallPlotViewHooks(bool on) {
+  static const PerfWizardProgram kProgram{ChooseArgumentTrace, OpenTestWindow, CloseTestWindow};
+  SetPerfWizardProgram(on ? &kProgram : nullptr);
 }
 
 ZAzizeVode* ActiveZovadView() {

@@ -68,6 +68,15 @@ class ZAzizeVode : public CView {
   void OnWindowNew();
   void OnUpdateNoLiveFile(CCmdUI* ui);
   void OnWindowClose();
+  // Plot AC, DC and Transient: enabled when the first data file has that
+  // analysis, checked on the one shown.
+  void OnPlotAnalysis(UINT id);
+  void OnUpdatePlotAnalysis(CCmdUI* ui);
+  // Tools Simulation_Errors: enabled while the window has a message
+  // summary whose dialog is closed.
+  void OnSimulationMessages();
+  void OnUpdateSimulationMessages(CCmdUI* ui);
+  void OnCopyToClipboard();
   void OnPerformanceAnalysis();
   void OnTraceAdd();
   void OnTraceMacro();
@@ -97,6 +106,11 @@ class ZAzizeVode : public CView {
   bool MakeCurrent();
   void KeyDown(unsigned key, LPARAM flags);
 };
+
+// What the performance wizard and the goal-function list ask of the
+// program (its trace list and the second window of a test) put in place
+// (on) or taken away.
+void InstallPlotViewHooks(bool on);
 
 // The active view of the active MDI child when it is a ZAzizeVode.
 ZAzizeVode* ActiveZovadView();

@@ -25,6 +25,7 @@
 #include "plot/window/plot_window_list.h"
 #include "platform/framework/mdi_frame.h"
 #include "plot/window/pointer_shapes.h"
+#include "zovad/app/hub_requests.h"
 #include "zovad/app/usage_text.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
@@ -164,9 +165,19 @@ int CZovadApp::PreStart() {
   appEnv_ = std::make_unique<CAppEnv>(m_hInstance, nullptr, m_nCmdShow);
   SetCommandLanguageHost(&languageHost_);
   // Trace Report_goal answers the program whose text plays.
+  // File Append from a text of the optimizer ("Devuzerev...") offers no
+  // new .prb file; one from another program tells the schematic editor.
   static const TraceMenuProgram kTraceMenuProgram{
-      [](const char* text) { return ZovadIpcClient() ? ZovadIpcClient()->Reply(text) : 0; }};
+      [](const char* text) { return ZovadIpcClient() ? ZovadIpcClient()->Reply(text) : 0; },
+      []() {
+        const CZovadIpcClient* client = ZovadIpcClient();
+        return client && client->Playing() && HubProgramName(client->PlayingSender()).rfind("Devuzerev", 0) == 0;
+      },
+      [](const char* text) {
+        if (DWORD editor = IpcFindProgram(kSchematicEditor)) IpcNotify(kIpcCmdAppText, text, HwndFromId(editor));
+      }};
   SetTraceMenuProgram(&kTraceMenuProgram);
+  InstallPlotViewHooks(true);
   servicesUp_ = true;
 
   std::vector<std::string> words;
@@ -278,6 +289,7 @@ void CZovadApp::ShutdownServices() {
   if (servicesUp_) {
     SetCommandLanguageHost(nullptr);
     SetTraceMenuProgram(nullptr);
+    InstallPlotViewHooks(false);
     SetPlotHost(nullptr);
     host_.reset();
     servicesUp_ = false;

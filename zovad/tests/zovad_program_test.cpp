@@ -457,6 +457,45 @@ TEST_F(ZovadProgram, TheSuiteDrivesTheViewerThroughTheHub) {
   for (const std::string& t : g_texts) answers += t.rfind("OKtoAddTraces", 0) == 0;
   EXPECT_EQ(answers, 1) << "the command file's open was answered too";
 
+  // The editor's append: the copy is added, the editor hears its name, and
+  // a .prb file is offered from the zovad.mac beside it (headless: Yes).
+  dir_.write("work/zovad.mac", "Gain(a,b) = b/a\n");
+  fs::copy_file(files_->host("work/temp_divider.dat"), dir_.host("work/appended.dat"));
+  const std::string append = "File Append\n" + dir_.win("work/appended.dat") + "\nOK";
+  IpcNotify(kIpcCmdAppText, append.c_str(), HwndFromId(viewer));
+  const std::string appended = "OKtoAddTraces \"" + dir_.win("work/appended.dat") + "\"";
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& t : g_texts)
+          if (t == appended) return true;
+        return false;
+      },
+      30000))
+      << "no \"" << appended << "\" from the viewer";
+  EXPECT_TRUE(kstv::testdriver::WaitUntil([&] { return fs::exists(dir_.host("work/appended.prb")); }, 10000))
+      << "no .prb file was offered for the editor's append";
+
+  // The optimizer's append ("Devuzerev") is offered no .prb file.
+  fs::copy_file(files_->host("work/temp_divider.dat"), dir_.host("work/optimized.dat"));
+  const std::string optimizerLog = dir_.host("work/optimizer.log");
+  ASSERT_GT(children_.Spawn({BinDir() + "kstv-ipc-peer", "Devuzerev", optimizerLog}), 0);
+  DWORD optimizer = 0;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (optimizer = IpcFindProgram("Devuzerev")) != 0; }, 10000));
+  char head[64];
+  std::snprintf(head, sizeof head, "peer:notify %lx 30 ", static_cast<unsigned long>(viewer));
+  const std::string byOptimizer = head + ("File Append\n" + dir_.win("work/optimized.dat") + "\nOK");
+  IpcNotify(kIpcCmdAppText, byOptimizer.c_str(), HwndFromId(optimizer));
+  const std::string optimized = "OKtoAddTraces \"" + dir_.win("work/optimized.dat") + "\"";
+  EXPECT_TRUE(kstv::testdriver::WaitUntil(
+      [&] {
+        for (const std::string& t : g_texts)
+          if (t == optimized) return true;
+        return false;
+      },
+      30000))
+      << "the optimizer's append was not made";
+  EXPECT_FALSE(fs::exists(dir_.host("work/optimized.prb")));
+
   // Two windows on the file: closing one keeps the file at the hub, File
   // Close from a received text closes the other unasked and gives it back.
   const std::string path = files_->win("work/temp_divider.dat");

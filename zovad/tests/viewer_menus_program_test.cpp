@@ -1,0 +1,481 @@
+// The viewer program started in this process, headless, on data files the
+// simulator wrote, and driven through its menu commands: Plot AC and Plot
+// Transient build the window anew over the other analysis (the window as it
+// was kept as that analysis's LAST SESSION), Window Close empties instead
+// of closing the only window of an open message summary, Tools
+// Simulation_Errors opens that summary, Tools Clipboard puts the drawn
+// window on the clipboard as a bitmap, and the performance wizard's trace
+// button and test window are the program's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "plot/model/coordinates.h"
+#include "plot/model/digital_trace.h"
+#include "plot/model/label_geometry.h"
+#include "plot/model/labels.h"
+#include "plot/model/plot_records.h"
+#include "plot/model/sim_messages.h"
+#include "plot/window/label_selection.h"
+#include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "zovad/app/trace_add.h"
+#include "zovad/commands/command_language.h"
+#include "zovad/commands/trace_menu_routines.h"
+#include "zovad/commands/plot_menu_routines.h"
+#include "zovad/definitions/display_definitions.h"
+#include "zovad/dialogs/add_trace_dialog.h"
+#include "zovad/dialogs/performance_wizard.h"
+#include "zovad/expression/goal_reader.h"
+#include "zovad/live/message_summary.h"
+#include "zovad/program/plot_view.h"
+#include "zovad/program/viewer_doc.h"
+#include "zovad/program/zovad_app.h"
+#include "zovad/tests/simulated_files.h"
+
+namespace {
+namespace viewer_menus_program_test {
+
+namespace fs = std::filesystem;
+namespace td = kstv::testdriver;
+
+constexpr UINT kWindowClose = 32832;
+constexpr UINT kTraceFourier = 32820;
+constexpr int kAnswerTransient = 903;
+constexpr UINT ID_EDIT_COPY = 57634;
+constexpr UINT ID_EDIT_PASTE = 57637;
+
+void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+std::string Text(HWND dlg, int id) {
+  char text[512] = "";
+  GetDlgItemText(dlg, id, text, sizeof text);
+  return text;
+}
+
+int TraceCount(const PlotWindowData* w) {
+  int n = 0;
+  for (int i = 0; w && i < w->plotCount; ++i) n += PlotTraceTotal(w->plots[i]);
+  return n;
+}
+
+class ViewerMenus : public simulatedfiles::SimulatedSuite<ViewerMenus> {
+ public:
+  static void Simulate() {
+    simulated_ = simulatedfiles::SimulateCircuits(
+        *files_, {fs::path(kstv::testing::SourceDir()) / "zovad/tests/circuits/rc_ac_tran.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    DesktopReset();
+    td::ClearDialogScripts();
+    fs::copy_file(files_->host("work/rc_ac_tran.dat"), dir_.host("work/rc_ac_tran.dat"));
+  }
+  void TearDown() override {
+    Stop();
+    td::ClearDialogScripts();
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+  // The viewer on the data file, showing its transient run, recording into
+  // work/rec.cmd.
+  void Start() {
+    td::QueueDialogScript([](HWND dlg) { Click(dlg, kAnswerTransient); });
+    app_ = new CZovadApp;
+    app_->SetCommandLine({"zovad", dir_.win("work/rc_ac_tran.dat")});
+    ASSERT_TRUE(app_->InitInstance());
+    td::RunUntilIdle();
+    ASSERT_NE(ActiveZovadView(), nullptr);
+    ASSERT_EQ(ActiveZovadView()->Document()->analysisLetter, 'T');
+    ASSERT_EQ(StartCommandLog(dir_.win("work/rec.cmd").c_str()), 1);
+  }
+  void Stop() {
+    if (!app_) return;
+    StopCommandLog();
+    if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    td::RunUntilIdle();
+    app_->ExitInstance();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    delete app_;
+    app_ = nullptr;
+  }
+  HWND Main() const { return app_->m_pMainWnd->m_hWnd; }
+  // The command chosen from the menu as a person would: false when its
+  // item is greyed.
+  bool Pick(UINT id) {
+    const bool picked = td::PickMenuCommand(Main(), id) != FALSE;
+    td::RunUntilIdle();
+    return picked;
+  }
+  // A command of the accelerator table (no menu item), as its key sends it.
+  void Send(UINT id) {
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, id);
+    td::RunUntilIdle();
+  }
+  // V(2) added to the current plot of the active window.
+  void AddV2() {
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+    ASSERT_EQ(TraceAdd(CurrentPlotData()->currentPlot, "V(2)", 1, 0, 0), 0);
+  }
+  std::vector<std::string> Recorded() {
+    StopCommandLog();
+    std::vector<std::string> lines = kstv::testing::ReadLines(dir_.host("work/rec.cmd"));
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+
+  CZovadApp* app_ = nullptr;
+};
+
+TEST_F(ViewerMenus, PlotAcAndTransientRebuildTheWindowAndKeepEachLastSession) {
+  Start();
+  ZovadDocument* doc = ActiveZovadView()->Document();
+  AddV2();
+  ASSERT_TRUE(Pick(kCmdPlotAc));
+  EXPECT_EQ(doc->analysisLetter, 'A');
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  PlotWindowData* w = CurrentPlotData();
+  ASSERT_EQ(w->plotCount, 1);
+  EXPECT_EQ(TraceCount(w), 0);
+  // The x axis runs over the AC sweep now: 10 Hz to 10 kHz.
+  ASSERT_FALSE(doc->mergedX.values.empty());
+  EXPECT_DOUBLE_EQ(doc->mergedX.values.front(), 10.0);
+  EXPECT_NEAR(doc->mergedX.values.back(), 1e4, 1e-6);
+  // The transient window was kept as that analysis's last session.
+  DisplayDef* kept = DisplayFind("LAST SESSION");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->analysis, 4);
+  // It is the transient run's: the AC window does not take it.
+  Send(kCmdRestoreLastSession);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
+
+  // Replayed from a command file: back to the transient run, whose last
+  // session brings V(2) again.
+  dir_.write("work/back.cmd", "Plot Transient\n");
+  EXPECT_EQ(RunCommandFile(dir_.win("work/back.cmd").c_str()), 0);
+  EXPECT_EQ(doc->analysisLetter, 'T');
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
+  EXPECT_DOUBLE_EQ(doc->mergedX.values.front(), 0.0);
+  Send(kCmdRestoreLastSession);
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  w = CurrentPlotData();
+  ASSERT_EQ(TraceCount(w), 1);
+  EXPECT_STREQ(w->plots[0]->yAxes[0]->traces[0]->text, "V(2)");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Plot AC", "Plot Transient"}));
+}
+
+TEST_F(ViewerMenus, PlotAcEndsTheFourierViewBeforeTheDataChanges) {
+  Start();
+  AddV2();
+  ASSERT_TRUE(Pick(kTraceFourier));
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  ASSERT_EQ(CurrentPlotData()->plots[0]->xAxis->xMode, kXModeFourier);
+  ASSERT_TRUE(Pick(kCmdPlotAc));
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  EXPECT_EQ(ActiveZovadView()->Document()->analysisLetter, 'A');
+  EXPECT_EQ(CurrentPlotData()->plots[0]->xAxis->xMode, kXModeNormal);
+  // The new window takes the AC run's traces.
+  AddV2();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 1);
+}
+
+TEST_F(ViewerMenus, WindowCloseEmptiesTheOnlyWindowOfAnOpenMessageSummary) {
+  Start();
+  PlotWindow* window = ActiveZovadView()->m_plotWindow;
+  auto* summary = new CMsgSummary(SimMessageListNew(), window);
+  SetWindowMessageSummary(window, summary);
+  // The summary's dialog is closed: the command opens it, then is greyed.
+  ASSERT_TRUE(Pick(kCmdSimulationMessages));
+  ASSERT_NE(summary->dialog, nullptr);
+  EXPECT_FALSE(Pick(kCmdSimulationMessages));
+
+  AddV2();
+  ASSERT_TRUE(Pick(kWindowClose));
+  // Emptied, not closed: the summary keeps a window to plot into.
+  ASSERT_EQ(ActiveZovadView() ? ActiveZovadView()->m_plotWindow : nullptr, window);
+  window->MakeRecordsCurrent();
+  EXPECT_EQ(TraceCount(CurrentPlotData()), 0);
+  EXPECT_EQ(WindowMessageSummary(window), summary);
+  // Nothing left to empty: now it closes, and the summary goes with it.
+  ASSERT_TRUE(Pick(kWindowClose));
+  EXPECT_EQ(ActiveZovadView(), nullptr);
+  EXPECT_EQ(g_plotWindowList.Count(), 0);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Tools Simulation_Errors", "Window Close", "Window Close"}));
+}
+
+TEST_F(ViewerMenus, WindowCloseClosesAWindowWithoutAShownSummary) {
+  Start();
+  AddV2();
+  // No summary; then a summary whose dialog is closed: both close at once.
+  for (bool withSummary : {false, true}) {
+    if (withSummary) {
+      td::QueueDialogScript([](HWND dlg) { Click(dlg, kAnswerTransient); });
+      ASSERT_NE(app_->OpenDocumentFile(dir_.win("work/rc_ac_tran.dat").c_str()), nullptr);
+      td::RunUntilIdle();
+      ASSERT_NE(ActiveZovadView(), nullptr);
+      PlotWindow* window = ActiveZovadView()->m_plotWindow;
+      SetWindowMessageSummary(window, new CMsgSummary(SimMessageListNew(), window));
+      AddV2();
+    }
+    ASSERT_TRUE(Pick(kWindowClose)) << withSummary;
+    EXPECT_EQ(ActiveZovadView(), nullptr) << withSummary;
+  }
+}
+
+TEST_F(ViewerMenus, ToolsClipboardPutsTheDrawnWindowOnTheClipboard) {
+  Start();
+  AddV2();
+  HWND view = ActiveZovadView()->m_hWnd;
+  InvalidateRect(view, nullptr, TRUE);
+  UpdateWindow(view);
+  td::RunUntilIdle();
+  ASSERT_TRUE(Pick(kCmdCopyToClipboard));
+  RECT client{};
+  GetClientRect(view, &client);
+  // Read back as another program would: the plot's grey frame
+  // (170,170,170) on its black background, at the window's size.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(bitmap, nullptr);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  int grey = 0, black = 0;
+  for (int y = 0; y < client.bottom; y += 2)
+    for (int x = 0; x < client.right; x += 2) {
+      const COLORREF c = GetPixel(mem, x, y);
+      grey += c == RGB(170, 170, 170);
+      black += c == RGB(0, 0, 0);
+    }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  CloseClipboard();
+  EXPECT_GT(grey, 50);
+  EXPECT_GT(black, client.right * client.bottom / 4 / 4);
+  EXPECT_EQ(Recorded(), std::vector<std::string>{"Tools Clipboard"});
+}
+
+TEST_F(ViewerMenus, TheWizardsTraceButtonAndTestWindowAreTheProgramsOwn) {
+  Start();
+  ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  int line = 0, replaced = 0;
+  ASSERT_EQ(GoalFunctionsRead(nullptr, "", "peak(1) = y1 {1|sfmax!1}", &line, &replaced), 0);
+  PlotWindow* first = ActiveZovadView()->m_plotWindow;
+  std::string listTitle, row, tested;
+  int windowsWhileTested = 0;
+  bool secondCurrent = false;
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });  // welcome
+  td::QueueDialogScript([](HWND dlg) { Click(dlg, kPageNext); });  // "peak"
+  td::QueueDialogScript([&](HWND dlg) {                            // its argument
+    Click(dlg, 501);
+    row = Text(dlg, 301) + "|" + Text(dlg, 310);
+    Click(dlg, kPageNext);
+  });
+  td::QueueDialogScript([&](HWND dlg) {  // the add-trace dialog of the trace button
+    char title[128] = "";
+    GetWindowText(dlg, title, sizeof title);
+    listTitle = title;
+    SetDlgItemText(dlg, kAddTraceExpression, " V(2) ");
+    Click(dlg, IDOK);
+  });
+  td::QueueDialogScript([&](HWND dlg) {  // the tested result
+    tested = Text(dlg, 602);
+    windowsWhileTested = g_plotWindowList.Count();
+    const PlotWindowData* w = CurrentPlotData();
+    secondCurrent = w && w->plotCount > 0 && w->plots[0]->window != first;
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(RunPerfAnalysisWizard(), IDCANCEL);
+  EXPECT_EQ(listTitle, "Traces for Goal Function Arguments");
+  EXPECT_EQ(row, "V(2)|peak(V(2))");
+  EXPECT_EQ(tested, "we have tested the Goal Function you have chosen on the trace from");
+  // The test ran in a second window, which is gone again.
+  EXPECT_EQ(windowsWhileTested, 2);
+  EXPECT_TRUE(secondCurrent);
+  EXPECT_EQ(g_plotWindowList.Count(), 1);
+  ASSERT_NE(ActiveZovadView(), nullptr);
+  EXPECT_EQ(ActiveZovadView()->m_plotWindow, first);
+  EXPECT_EQ(CurrentPlotData()->plots[0]->window, first);
+  // A replay of the session must not open it: no line was recorded.
+  EXPECT_EQ(Recorded(), std::vector<std::string>{});
+}
+
+// --- the mixed example: a digital trace, a text label and the clipboard ------------------------------------------
+
+class ViewerMenusMixed : public simulatedfiles::SimulatedSuite<ViewerMenusMixed> {
+ public:
+  static void Simulate() {
+    const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples";
+    fs::create_directories(files_->host("circuits"));
+    fs::copy_file(examples / "circuits/digital_io.lib", files_->host("circuits/digital_io.lib"));
+    simulated_ = simulatedfiles::SimulateCircuits(*files_, {examples / "waveforms/mixed.cir"});
+  }
+
+ protected:
+  void SetUp() override {
+    SimulatedSuite::SetUp();
+    DesktopReset();
+    td::ClearDialogScripts();
+    td::ClearMessageBoxLog();
+    fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"));
+    app_ = new CZovadApp;
+    app_->SetCommandLine({"zovad", dir_.win("work/mixed.dat")});
+    ASSERT_TRUE(app_->InitInstance());
+    td::RunUntilIdle();
+    ASSERT_NE(ActiveZovadView(), nullptr);
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+    ASSERT_EQ(StartCommandLog(dir_.win("work/rec.cmd").c_str()), 1);
+  }
+  void TearDown() override {
+    StopCommandLog();
+    if (app_) {
+      if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+      td::RunUntilIdle();
+      app_->ExitInstance();
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      }
+      delete app_;
+    }
+    td::ClearDialogScripts();
+    DesktopReset();
+    SimulatedSuite::TearDown();
+  }
+  // Lines played as a command file; then the window's records current.
+  void Play(const std::string& lines) {
+    dir_.write("work/play.cmd", lines);
+    EXPECT_EQ(RunCommandFile(dir_.win("work/play.cmd").c_str()), 0);
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+  }
+  bool Pick(UINT id) {
+    const bool picked = td::PickMenuCommand(app_->m_pMainWnd->m_hWnd, id) != FALSE;
+    td::RunUntilIdle();
+    ActiveZovadView()->m_plotWindow->MakeRecordsCurrent();
+    return picked;
+  }
+  std::vector<std::string> Recorded() {
+    StopCommandLog();
+    std::vector<std::string> lines = kstv::testing::ReadLines(dir_.host("work/rec.cmd"));
+    if (!lines.empty()) lines.erase(lines.begin());
+    EXPECT_EQ(StartCommandLog(dir_.win("work/rec.cmd").c_str()), 1);
+    return lines;
+  }
+  static bool LogHas(const std::string& part) {
+    for (const std::string& line : td::MessageBoxLog())
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  CZovadApp* app_ = nullptr;
+};
+
+TEST_F(ViewerMenusMixed, ModifyObjectChangesADigitalTraceInItsRow) {
+  ASSERT_EQ(TraceAdd(0, "B C", 1, 0, 0), 0);
+  Plot* p = CurrentPlotData()->plots[0];
+  ASSERT_NE(p->digital, nullptr);
+  ASSERT_EQ(p->digital->traceCount, 2);
+  const std::int32_t row = p->digital->traces[1]->row;
+  ASSERT_EQ(SelectTraceByName(0, 3, "C", 0), 1);
+  Recorded();
+  // An analog answer is refused with its message and the dialog asked
+  // again; two digital names make two traces where one was.
+  Play("Edit Modify_Object\nV(OUT)\nOK\nB C\nOK\n~B\nOK\n");
+  EXPECT_TRUE(LogHas("You can't change a digital expression to analog"));
+  EXPECT_TRUE(LogHas("exactly 1 trace, as your original trace expression did."));
+  p = CurrentPlotData()->plots[0];
+  ASSERT_EQ(p->digital->traceCount, 2);
+  EXPECT_STREQ(p->digital->traces[0]->displayName, "B");
+  EXPECT_STREQ(p->digital->traces[1]->definition, "~B");
+  EXPECT_EQ(p->digital->traces[1]->row, row);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "V(OUT)", "OK", "B C", "OK", "~B", "OK"}));
+}
+
+TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
+  Plot* p = CurrentPlotData()->plots[0];
+  const double midX = (p->xAxis->worldStart + p->xAxis->worldEnd) / 2;
+  const PlotAxis& ya = *p->yAxes[0];
+  PlotLabel* label = LabelAddText(p->xAxis->worldStart, ya.worldStart, 0, 0, "first", 1);
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(SelectionAddLabel(label));
+  Play("Edit Modify_Object\nsecond\nOK\n");
+  EXPECT_STREQ(label->text, "second");
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"Edit Modify_Object", "second", "OK"}));
+  // Cancel leaves it.
+  Play("Edit Modify_Object\nCancel\n");
+  EXPECT_STREQ(label->text, "second");
+
+  // Copied and pasted: a second label with the text, moved so that it
+  // stands in the middle of the plot (one device unit either way).
+  ASSERT_TRUE(Pick(ID_EDIT_COPY));
+  SelectionDeselectAll();
+  ASSERT_TRUE(Pick(ID_EDIT_PASTE));
+  std::vector<const PlotLabel*> texts;
+  for (const PlotLabel* l = CurrentPlotData()->labels; l; l = l->next)
+    if (l->kind == kLabelText) texts.push_back(l);
+  ASSERT_EQ(texts.size(), 2u);
+  const PlotLabel* pasted = texts[0] == label ? texts[1] : texts[0];
+  EXPECT_STREQ(pasted->text, "second");
+  const double unit = std::abs(AxisDeviceToWorld(*p->xAxis, 1) - AxisDeviceToWorld(*p->xAxis, 0));
+  EXPECT_NEAR(pasted->x, midX, 1.01 * unit);
+  const double midY = (ya.worldStart + ya.worldEnd) / 2;
+  const double unitY = std::abs(AxisDeviceToWorld(ya, 1) - AxisDeviceToWorld(ya, 0));
+  EXPECT_NEAR(pasted->y, midY, 1.01 * unitY);
+}
+
+TEST_F(ViewerMenusMixed, AnEllipsesInclinationIsAskedAsSeenOnTheScreen) {
+  Plot* p = CurrentPlotData()->plots[0];
+  PlotLabel ellipse{};
+  ellipse.kind = kLabelEllipse;
+  ellipse.userLabel = 1;
+  ellipse.x1 = p->xAxis->worldStart;
+  ellipse.x2 = (p->xAxis->worldStart + p->xAxis->worldEnd) / 2;
+  ellipse.y1 = p->yAxes[0]->worldStart;
+  ellipse.y2 = p->yAxes[0]->worldEnd;
+  PlotLabel* label = LabelListAdd(ellipse);
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(SelectionAddLabel(label));
+  // Not a number: nothing changes, and the lines are those of the answer.
+  Recorded();
+  Play("Edit Modify_Object\nsteep\nOK\n");
+  EXPECT_EQ(label->inclination, 0);
+  Play("Edit Modify_Object\n30\nOK\n");
+  // Shown in whole degrees: the way back may differ by the device rounding.
+  EXPECT_NEAR(LabelAngleToScreen(label->inclination, 0), 30, 0.5);
+  EXPECT_NE(label->inclination, 0);
+  EXPECT_EQ(Recorded(),
+            (std::vector<std::string>{"Edit Modify_Object", "steep", "OK", "Edit Modify_Object", "30", "OK"}));
+}
+
+TEST_F(ViewerMenusMixed, PasteTakesTheTraceLinesOfAnotherProgramsText) {
+  // Another program's text on the clipboard: its "TRACE" lines are added.
+  const std::string text = "copied elsewhere\r\nTRACE V(OUT)\r\n";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+  CloseClipboard();
+  ASSERT_TRUE(Pick(ID_EDIT_PASTE));
+  const Plot* p = CurrentPlotData()->plots[0];
+  ASSERT_EQ(p->yAxes[0]->traceCount, 1);
+  EXPECT_STREQ(p->yAxes[0]->traces[0]->text, "V(OUT)");
+}
+
+}  // namespace viewer_menus_program_test
+}  // namespace
