@@ -97,16 +97,19 @@ bool FillEntry(const std::string& hostPath, const std::string& winName, WIN32_FI
 // directory; the errors are the listing's: a folder that cannot be listed is
 // a missing path, a missing entry a missing file.
 HANDLE FindOneName(const std::string& hostDir, const std::string& name, WIN32_FIND_DATA* data) {
+  // The exact name found shows that its folder exists; else the folder is
+  // checked before it is searched.
+  WIN32_FIND_DATA entry;
+  const std::string exact = hostDir + HostNameFromWin(name);
+  const bool found = FillEntry(exact, name, entry);
   struct stat st;
-  if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+  if ((!found && (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) ||
       faccessat(AT_FDCWD, hostDir.c_str(), R_OK, AT_EACCESS) != 0) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::string hostPath;
-  WIN32_FIND_DATA entry;
-  if (!ResolveNameInDirectory(hostDir, name, hostPath) ||
-      !FillEntry(hostPath, WinNameFromHost(hostPath.substr(hostPath.rfind('/') + 1)), entry)) {
+  std::string match;
+  if (!found && (!MatchInDirectory(hostDir, name, match) || !FillEntry(hostDir + match, WinNameFromHost(match), entry))) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
@@ -153,6 +156,7 @@ HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
     if (GetLastError() != ERROR_BAD_NETPATH) SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  if (hostDir.back() != '/') hostDir += '/';
   if (spec.find_first_of("*?") == std::string::npos) return FindOneName(hostDir, spec, data);
   DIR* d = opendir(hostDir.c_str());
   if (!d) {
@@ -178,7 +182,6 @@ HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
   auto search = std::make_unique<FindSearch>();
   // Every folder but a drive root ("C:\") lists "." and ".." first.
   const bool driveRoot = (dir.size() == 3 && dir[1] == ':') || dir == "\\";
-  if (hostDir.back() != '/') hostDir += '/';
   if (!driveRoot) {
     for (const char* dots : {".", ".."}) {
       WIN32_FIND_DATA entry;

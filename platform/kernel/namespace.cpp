@@ -582,20 +582,30 @@ bool HostPathFromName(const char* name, std::string& hostPath) {
   // case-insensitive match in its directory, else the name as given (a file
   // about to be created). Below a missing component nothing is looked up.
   // When the whole exact name exists, so does each exact component: one
-  // look settles them all.
-  std::string exact = cur;
+  // look settles them all. When its folder does (a file about to be made),
+  // only the last component is looked for.
+  std::string exact = cur, exactParent;
+  std::string last;
   bool any = false;
   for (std::size_t i = pos; i < full.size();) {
     std::size_t j = full.find('\\', i);
     if (j == std::string::npos) j = full.size();
     if (j > i) {
-      exact = JoinHost(exact, HostNameFromWin(full.substr(i, j - i)));
+      exactParent = exact;
+      last = full.substr(i, j - i);
+      exact = JoinHost(exact, HostNameFromWin(last));
       any = true;
     }
     i = j + 1;
   }
   struct stat st;
-  if (any && lstat(exact.c_str(), &st) == 0) {
+  bool settled = any && lstat(exact.c_str(), &st) == 0;
+  if (any && !settled && lstat(exactParent.c_str(), &st) == 0) {
+    std::string match;
+    if (MatchInDirectory(exactParent, last, match)) exact = JoinHost(exactParent, match);
+    settled = true;
+  }
+  if (settled) {
     if (full.back() == '\\') exact += '/';
     hostPath = exact;
     return true;
