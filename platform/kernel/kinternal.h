@@ -27,6 +27,10 @@ int CompareNoCase(const std::string& a, const std::string& b);
 // error set.
 bool FullPathText(const char* name, std::string& full);
 
+// HostPathFromName that also hands out the host entry's own status (lstat)
+// when resolving the name met it on the way; st_mode 0 when it did not.
+bool HostPathAndEntry(const char* name, std::string& hostPath, struct stat* entry);
+
 // The host entry of one Windows-form name in a host directory, as path
 // resolution finds it: the exact host name when it exists, else the first
 // entry (by bytes) equal to it ignoring case. False when there is none;

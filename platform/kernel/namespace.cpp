@@ -559,7 +559,10 @@ short GetFileTitle(const char* file, char* buf, unsigned short size) {
   return 0;
 }
 
-bool HostPathFromName(const char* name, std::string& hostPath) {
+bool HostPathFromName(const char* name, std::string& hostPath) { return HostPathAndEntry(name, hostPath, nullptr); }
+
+bool kstv::kernel::HostPathAndEntry(const char* name, std::string& hostPath, struct stat* entry) {
+  if (entry) entry->st_mode = 0;
   std::string full;
   if (!FullPathText(name, full)) return false;
   if (IsUnc(full)) {
@@ -600,6 +603,7 @@ bool HostPathFromName(const char* name, std::string& hostPath) {
   }
   struct stat st;
   bool settled = any && lstat(exact.c_str(), &st) == 0;
+  if (settled && entry) *entry = st;
   if (any && !settled && lstat(exactParent.c_str(), &st) == 0) {
     std::string match;
     if (MatchInDirectory(exactParent, last, match)) exact = JoinHost(exactParent, match);
