@@ -94,11 +94,12 @@ class DirectoryNames {
 
  private:
   // The watch descriptor belongs to the process that made it: a child of
-  // fork shares its queue and must neither read nor change it.
+  // fork shares its queue and must neither read nor change it. The child's
+  // copy is left alone (the child may have reused its number by now); it
+  // closes on exec.
   void startWatching() {
     const pid_t self = getpid();
     if (owner_ == self) return;
-    if (fd_ >= 0) close(fd_);
     kept_.clear();
     byWatch_.clear();
     owner_ = self;
