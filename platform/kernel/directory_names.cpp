@@ -121,9 +121,15 @@ class DirectoryNames {
     alignas(struct inotify_event) char buf[16384];
     for (;;) {
       const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // nothing more queued
       if (n <= 0) {
-        if (n < 0 && errno == EINTR) continue;
-        return;  // EAGAIN: nothing more queued
+        // The watch can no longer be read: nothing kept can be trusted, and
+        // from now on every folder is listed when asked.
+        kept_.clear();
+        byWatch_.clear();
+        fd_ = -1;
+        return;
       }
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const struct inotify_event*>(buf + at);
