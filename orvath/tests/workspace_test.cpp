@@ -108,7 +108,8 @@ TEST(DesignWorkspaceItems, LookupsFollowItemsMadeAndPurged) {
   for (const char* f : {"zz.sch", "b.sch", "N.sch"}) dws->getOrCreateFileItem((dir + "\\" + f).c_str(), nullptr);
   fileItem* ext = dws->getOrCreateFileItem(t.win("work/e/ext.cir").c_str(), nullptr);
   EXPECT_EQ(Names(dws->getItems()),
-            (std::vector<std::string>{"a.sch", "b.sch", "C.sch", "m.sch", "N.sch", "Q.txt", "x.sch", "zz.sch", "ext.cir"}));
+            (std::vector<std::string>{"a.sch", "b.sch", "C.sch", "m.sch", "N.sch", "Q.txt", "x.sch", "zz.sch",
+                                      "ext.cir"}));
   for (DesignFileItem* item : dws->getItems()) {
     std::string upper = item->fullPathString();
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -109,7 +109,8 @@ HANDLE FindOneName(const std::string& hostDir, const std::string& name, WIN32_FI
     return INVALID_HANDLE_VALUE;
   }
   std::string match;
-  if (!found && (!MatchInDirectory(hostDir, name, match) || !FillEntry(hostDir + match, WinNameFromHost(match), entry))) {
+  if (!found &&
+      (!MatchInDirectory(hostDir, name, match) || !FillEntry(hostDir + match, WinNameFromHost(match), entry))) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }

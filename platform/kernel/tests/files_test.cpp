@@ -353,7 +353,8 @@ TEST(FindTest, DriveRootListsNoDots) {
 // the listing's errors for a missing name or folder.
 TEST(FindTest, LiteralNames) {
   TestDir t;
-  for (const char* f : {"one.sch", "Two.SCH", "dup.txt", "DUP.txt", "sub/x"}) t.write(std::string("work/lit/") + f, "1");
+  for (const char* f : {"one.sch", "Two.SCH", "dup.txt", "DUP.txt", "sub/x"})
+    t.write(std::string("work/lit/") + f, "1");
   using Names = std::vector<std::string>;
   struct Case {
     const char* pattern;
