@@ -114,6 +114,15 @@ void pathstring::removeExtraCharacters() {
 }
 
 void pathstring::removeDotDirectorySpecifiers() {
+  // Most paths hold no component made of dots only: nothing to do.
+  bool dots = false;
+  for (size_t at = find('.'); at != npos && !dots; at = find('.', at + 1)) {
+    // A component starts the text, or follows a separator or a drive's colon.
+    if (at > 0 && (*this)[at - 1] != '\\' && (*this)[at - 1] != ':') continue;
+    const size_t end = find_first_not_of('.', at);
+    dots = end == npos || (*this)[end] == '\\';
+  }
+  if (!dots) return;
   // The head (drive, UNC server and share, and the separators after them)
   // never goes; the rest is split at its separators.
   const std::vector<Span> components = componentSpans();

@@ -4,6 +4,9 @@
 // and open workspaces told of new settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,6 +88,73 @@ TEST(DesignWorkspaceItems, RefreshMakesAnItemPerFileInOrder) {
   EXPECT_EQ(missing->getFileType().value(), T::SCH);
   EXPECT_EQ(outside->exists(), 1);
   EXPECT_EQ(dws->findFileItem((dir + "\\c.txt").c_str())->exists(), 0);
+}
+
+// Lookups go through an index of the items by path: it must follow every
+// item made, kept in place of an equal one, and purged, for both lists.
+TEST(DesignWorkspaceItems, LookupsFollowItemsMadeAndPurged) {
+  TestDir t;
+  for (const char* f : {"m.sch", "C.sch", "x.sch", "a.sch", "Q.txt"}) t.write(std::string("work/d/") + f, "x");
+  t.write("work/e/ext.cir", "R1 1 0 1k\n");
+  DME_Status status;
+  std::unique_ptr<workspace> ws(OpenWorkspace(status, t.win("work/d").c_str()));
+  ASSERT_NE(ws, nullptr);
+  auto* dws = static_cast<DesignWorkspace*>(ws.get());
+  const std::string dir = t.win("work/d");
+  std::string slashed = dir;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+
+  // Made in any order, kept in order; each found under any spelling.
+  for (const char* f : {"zz.sch", "b.sch", "N.sch"}) dws->getOrCreateFileItem((dir + "\\" + f).c_str(), nullptr);
+  fileItem* ext = dws->getOrCreateFileItem(t.win("work/e/ext.cir").c_str(), nullptr);
+  EXPECT_EQ(Names(dws->getItems()),
+            (std::vector<std::string>{"a.sch", "b.sch", "C.sch", "m.sch", "N.sch", "Q.txt", "x.sch", "zz.sch",
+                                      "ext.cir"}));
+  for (DesignFileItem* item : dws->getItems()) {
+    std::string upper = item->fullPathString();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(dws->findFileItem(upper.c_str()), item) << upper;
+  }
+  EXPECT_EQ(dws->findFileItem((slashed + "/q.TXT").c_str()), dws->findFileItem((dir + "\\Q.txt").c_str()));
+  EXPECT_EQ(dws->findFileItemRelative("M.SCH"), dws->findFileItem((dir + "\\m.sch").c_str()));
+  EXPECT_EQ(dws->findFileItem((dir + "\\m.sc").c_str()), nullptr);
+
+  // An equal item passed in is not taken: the kept one answers.
+  WIN32_FIND_DATA data{};
+  std::strcpy(data.cFileName, "C.SCH");
+  auto* twin = new DesignFileItem(data, dir.c_str(), &dws->getItemContext());
+  EXPECT_EQ(dws->insertFileItem(twin), dws->findFileItem((dir + "\\c.sch").c_str()));
+  EXPECT_NE(dws->findFileItem((dir + "\\c.sch").c_str()), twin);
+  delete twin;
+
+  // A file renamed on disk: the new name is a new item, the old one stays
+  // without existing.
+  fileItem* m = dws->findFileItem((dir + "\\m.sch").c_str());
+  std::filesystem::rename(t.host("work/d/m.sch"), t.host("work/d/Renamed.sch"));
+  ws->refresh();
+  fileItem* renamed = dws->findFileItem((dir + "\\RENAMED.SCH").c_str());
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_NE(renamed, m);
+  EXPECT_EQ(renamed->exists(), 1);
+  EXPECT_EQ(dws->findFileItem((dir + "\\m.sch").c_str()), m);
+  EXPECT_EQ(m->exists(), 0);
+
+  // Library items: their own index, the first made answering.
+  fileItem* lib = dws->getOrCreateLibraryItem((dir + "\\Q.txt").c_str(), nullptr);
+  EXPECT_EQ(dws->getOrCreateLibraryItem((slashed + "/q.txt").c_str(), nullptr), lib);
+  EXPECT_EQ(dws->findLibraryItem((dir + "\\Q.TXT").c_str()), lib);
+  EXPECT_NE(dws->findFileItem((dir + "\\Q.txt").c_str()), lib);
+
+  // Purged: the external item nothing reaches leaves the index too, and
+  // asking again makes a new one.
+  dws->purgeUnreferencedItems();
+  EXPECT_EQ(dws->findFileItem(t.win("work/e/EXT.cir").c_str()), nullptr);
+  EXPECT_EQ(dws->findLibraryItem((dir + "\\Q.TXT").c_str()), lib);  // in the directory: kept
+  fileItem* again = dws->getOrCreateFileItem(t.win("work/e/ext.cir").c_str(), nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(dws->findFileItem(t.win("work/E/Ext.CIR").c_str()), again);
+  EXPECT_EQ(dws->getItems().back(), again);
+  (void)ext;
 }
 
 TEST(DesignWorkspaceItems, ItemsSeeTheirWorkspace) {

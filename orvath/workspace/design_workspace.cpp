@@ -98,24 +98,38 @@ void DesignWorkspace::refresh() {
   }
 }
 
-DesignFileItem* DesignWorkspace::findIn(const std::vector<DesignFileItem*>& list, const pathstring& path) {
-  for (DesignFileItem* item : list)
-    if (item->fullPathString().compareEqualQuickly(path)) return item;
-  return nullptr;
+std::string DesignWorkspace::indexKey(const std::string& path) {
+  std::string key = path;
+  std::replace(key.begin(), key.end(), '/', '\\');
+  if (!key.empty()) CharLowerBuff(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+}
+
+DesignFileItem* DesignWorkspace::findIn(const ItemIndex& index, const pathstring& path) {
+  const auto it = index.find(indexKey(path));
+  return it != index.end() ? it->second : nullptr;
+}
+
+void DesignWorkspace::rebuildIndexes() {
+  itemIndex.clear();
+  libraryIndex.clear();
+  // emplace keeps the first item of a key, as a walk of the list finds it.
+  for (DesignFileItem* item : items) itemIndex.emplace(indexKey(item->fullPathString()), item);
+  for (DesignFileItem* item : libraryItems) libraryIndex.emplace(indexKey(item->fullPathString()), item);
 }
 
 fileItem* DesignWorkspace::findFileItem(const char* path) const {
   if (!path) return nullptr;
   pathstring p(path);
   p.tidyUp(0);
-  return findIn(items, p);
+  return findIn(itemIndex, p);
 }
 
 fileItem* DesignWorkspace::findLibraryItem(const char* path) const {
   if (!path) return nullptr;
   pathstring p(path);
   p.tidyUp(0);
-  return findIn(libraryItems, p);
+  return findIn(libraryIndex, p);
 }
 
 fileItem* DesignWorkspace::getOrCreateFileItem(const char* path, const WIN32_FIND_DATA* data) {
@@ -128,10 +142,9 @@ fileItem* DesignWorkspace::getOrCreateLibraryItem(const char* path, const WIN32_
 
 DesignFileItem* DesignWorkspace::getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data) {
   if (!path || !*path) return nullptr;
-  std::vector<DesignFileItem*>& list = library ? libraryItems : items;
   pathstring p(path);
   p.tidyUp(0);
-  if (DesignFileItem* known = findIn(list, p)) {
+  if (DesignFileItem* known = findIn(library ? libraryIndex : itemIndex, p)) {
     if (data) {
       known->setFindData(*data);
       known->setExists(1);
@@ -163,6 +176,7 @@ DesignFileItem* DesignWorkspace::getOrCreate(bool library, const char* path, con
   item->classify();
   if (library) {
     libraryItems.push_back(item);
+    libraryIndex.emplace(indexKey(item->fullPathString()), item);
     return item;
   }
   DesignFileItem* kept = insertFileItem(item);
@@ -178,16 +192,18 @@ DesignFileItem* DesignWorkspace::getOrCreate(bool library, const char* path, con
 
 DesignFileItem* DesignWorkspace::insertFileItem(DesignFileItem* item) {
   if (!item) return item;
-  // From the end towards the front: the new item goes right after the
-  // first item that sorts before it; an equal item is kept instead.
-  auto it = items.end();
-  while (it != items.begin()) {
-    const int order = item->compareItems(**(it - 1));
-    if (order == 0) return *(it - 1);
-    if (order > 0) break;
-    --it;
-  }
+  // The list is strictly ordered: the new item goes right after the last
+  // item that sorts before it, unless the next one is equal and is kept.
+  const auto it = std::lower_bound(items.begin(), items.end(), item, [](const DesignFileItem* a,
+                                                                        const DesignFileItem* b) {
+    return a->compareItems(*b) < 0;
+  });
+  if (it != items.end() && item->compareItems(**it) == 0) return *it;
   items.insert(it, item);
+  // The same path under another locality: the index leads to the one that
+  // comes first in the list.
+  auto [slot, fresh] = itemIndex.emplace(indexKey(item->fullPathString()), item);
+  if (!fresh && item->compareItems(*slot->second) < 0) slot->second = item;
   return item;
 }
 
@@ -280,7 +296,7 @@ fileItem* DesignWorkspace::findFileItemRelative(const char* path) {
   p.assignRelativeTo(base);
   std::string lfn;
   p.getLFN(lfn);
-  return findIn(items, pathstring(lfn));
+  return findIn(itemIndex, pathstring(lfn));
 }
 
 void DesignWorkspace::selectWorkspaceFileItems() {
@@ -348,6 +364,7 @@ void DesignWorkspace::purgeUnreferencedItems() {
       if (std::find(unreferenced.begin(), unreferenced.end(), *it) == unreferenced.end()) unreferenced.push_back(*it);
     list->erase(keep, list->end());
   }
+  rebuildIndexes();
   for (DesignFileItem* item : unreferenced) delete item;
   clearVisitMarks();
 }

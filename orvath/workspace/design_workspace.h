@@ -8,6 +8,8 @@
 // the LIBPATH directories of the settings, item lookup and visit marks.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,8 +129,15 @@ class DesignWorkspace : public workspace {
   const FileItemContext& getItemContext() const { return context; }
 
  private:
+  // Items by the text their paths compare equal on: letter case folded as
+  // the system compares names, '/' read as '\'. Each key leads to the first
+  // item of its list with that path.
+  using ItemIndex = std::unordered_map<std::string, DesignFileItem*>;
+  static std::string indexKey(const std::string& path);
+  static DesignFileItem* findIn(const ItemIndex& index, const pathstring& path);
+  // Both indexes made again from the lists (after items left them).
+  void rebuildIndexes();
   DesignFileItem* getOrCreate(bool library, const char* path, const WIN32_FIND_DATA* data);
-  static DesignFileItem* findIn(const std::vector<DesignFileItem*>& list, const pathstring& path);
   // The LIBPATH directories of the settings reader as they are now (none
   // without one), for the items about to be made.
   void takeLibraryDirectories();
@@ -137,4 +146,5 @@ class DesignWorkspace : public workspace {
   pathstring directory;
   std::vector<DesignFileItem*> libraryItems;  // in order of creation; owned
   FileItemContext context;  // what the items see of the workspace
+  ItemIndex itemIndex, libraryIndex;  // kept in step with the two lists
 };

@@ -261,9 +261,10 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists) {
 
 DWORD GetFileAttributes(const char* path) {
   std::string host;
-  if (!HostPathFromName(path, host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
+  if (!HostPathAndEntry(path, host, &st)) return INVALID_FILE_ATTRIBUTES;
+  // A link is asked again for what it points at.
+  if ((st.st_mode == 0 || S_ISLNK(st.st_mode)) && stat(host.c_str(), &st) != 0) {
     SetLastErrorForPath(errno, host);
     return INVALID_FILE_ATTRIBUTES;
   }

@@ -3,12 +3,15 @@
 // FindFirstFile reads the whole directory at once, keeps the matching
 // entries in name order (letter case ignored, as the programs' volumes list
 // them) and hands them out one by one; a search sees the directory as it was
-// when it began.
+// when it began. A pattern without wildcards names one entry and is answered
+// by looking that name up.
 
 #include "platform/kernel/find.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +92,35 @@ bool FillEntry(const std::string& hostPath, const std::string& winName, WIN32_FI
   return true;
 }
 
+// A name without wildcards is looked up as path resolution finds it (the
+// exact name, else its match ignoring case) rather than by listing the whole
+// directory; the errors are the listing's: a folder that cannot be listed is
+// a missing path, a missing entry a missing file.
+HANDLE FindOneName(const std::string& hostDir, const std::string& name, WIN32_FIND_DATA* data) {
+  // The exact name found shows that its folder exists; else the folder is
+  // checked before it is searched.
+  WIN32_FIND_DATA entry;
+  const std::string exact = hostDir + HostNameFromWin(name);
+  const bool found = FillEntry(exact, name, entry);
+  struct stat st;
+  if ((!found && (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) ||
+      faccessat(AT_FDCWD, hostDir.c_str(), R_OK, AT_EACCESS) != 0) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string match;
+  if (!found &&
+      (!MatchInDirectory(hostDir, name, match) || !FillEntry(hostDir + match, WinNameFromHost(match), entry))) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto search = std::make_unique<FindSearch>();
+  search->entries.push_back(entry);
+  search->next = 1;
+  *data = entry;
+  return AddHandle(std::move(search));
+}
+
 }  // namespace
 
 bool FindPatternMatch(const char* pattern, const char* name) {
@@ -125,6 +157,8 @@ HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
     if (GetLastError() != ERROR_BAD_NETPATH) SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  if (hostDir.back() != '/') hostDir += '/';
+  if (spec.find_first_of("*?") == std::string::npos) return FindOneName(hostDir, spec, data);
   DIR* d = opendir(hostDir.c_str());
   if (!d) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -149,7 +183,6 @@ HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data) {
   auto search = std::make_unique<FindSearch>();
   // Every folder but a drive root ("C:\") lists "." and ".." first.
   const bool driveRoot = (dir.size() == 3 && dir[1] == ':') || dir == "\\";
-  if (hostDir.back() != '/') hostDir += '/';
   if (!driveRoot) {
     for (const char* dots : {".", ".."}) {
       WIN32_FIND_DATA entry;

@@ -23,7 +23,9 @@ struct WIN32_FIND_DATA {
 };
 
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (nothing matched) or
-// ERROR_PATH_NOT_FOUND (no such directory).
+// ERROR_PATH_NOT_FOUND (no such directory). A pattern without wildcards
+// names one entry, found as a path resolves: the exact name, else the first
+// name (by bytes) equal to it ignoring case.
 HANDLE FindFirstFile(const char* pattern, WIN32_FIND_DATA* data);
 // FALSE with ERROR_NO_MORE_FILES at the end.
 BOOL FindNextFile(HANDLE h, WIN32_FIND_DATA* data);

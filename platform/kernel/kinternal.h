@@ -27,6 +27,21 @@ int CompareNoCase(const std::string& a, const std::string& b);
 // error set.
 bool FullPathText(const char* name, std::string& full);
 
+// HostPathFromName that also hands out the host entry's own status (lstat)
+// when resolving the name met it on the way; st_mode 0 when it did not.
+bool HostPathAndEntry(const char* name, std::string& hostPath, struct stat* entry);
+
+// The host entry of one Windows-form name in a host directory, as path
+// resolution finds it: the exact host name when it exists, else the first
+// entry (by bytes) equal to it ignoring case. False when there is none;
+// hostPath is then the name as given, joined to the directory.
+bool ResolveNameInDirectory(const std::string& hostDir, const std::string& winName, std::string& hostPath);
+// The first entry (by bytes) of a host directory whose code page 1252 name
+// equals want ignoring case; false when none does or the directory cannot be
+// listed. The names of a listed directory are kept while a watch reports
+// its changes.
+bool MatchInDirectory(const std::string& dir, const std::string& want, std::string& found);
+
 // --- errors -----------------------------------------------------------------
 // Sets the last error for a failed host call on hostPath: a missing name
 // whose parent directory is missing too reads as ERROR_PATH_NOT_FOUND, as the

@@ -8,7 +8,6 @@
 
 #include "platform/kernel/namespace.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -370,22 +369,6 @@ DWORD CopyOut(const std::string& s, char* buf, DWORD size) {
   return static_cast<DWORD>(s.size() + 1);
 }
 
-// First entry of dir (sorted by bytes) whose name equals want ignoring case.
-bool MatchInDirectory(const std::string& dir, const std::string& want, std::string& found) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
-  bool any = false;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!EqualNoCase(WinNameFromHost(name), want)) continue;
-    if (!any || name < found) found = name;
-    any = true;
-  }
-  closedir(d);
-  return any;
-}
-
 std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
@@ -431,6 +414,22 @@ bool FullPathText(const char* name, std::string& full) {
   }
   full = Normalize(root, rest, IsUnc(root));
   return true;
+}
+
+bool ResolveNameInDirectory(const std::string& hostDir, const std::string& winName, std::string& hostPath) {
+  const std::string exact = JoinHost(hostDir, HostNameFromWin(winName));
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) {
+    hostPath = exact;
+    return true;
+  }
+  std::string match;
+  if (MatchInDirectory(hostDir, winName, match)) {
+    hostPath = JoinHost(hostDir, match);
+    return true;
+  }
+  hostPath = exact;
+  return false;
 }
 
 }  // namespace kstv::kernel
@@ -560,7 +559,10 @@ short GetFileTitle(const char* file, char* buf, unsigned short size) {
   return 0;
 }
 
-bool HostPathFromName(const char* name, std::string& hostPath) {
+bool HostPathFromName(const char* name, std::string& hostPath) { return HostPathAndEntry(name, hostPath, nullptr); }
+
+bool kstv::kernel::HostPathAndEntry(const char* name, std::string& hostPath, struct stat* entry) {
+  if (entry) entry->st_mode = 0;
   std::string full;
   if (!FullPathText(name, full)) return false;
   if (IsUnc(full)) {
@@ -582,9 +584,39 @@ bool HostPathFromName(const char* name, std::string& hostPath) {
   // Each component: the exact host name when it exists, else the first
   // case-insensitive match in its directory, else the name as given (a file
   // about to be created). Below a missing component nothing is looked up.
+  // When the whole exact name exists, so does each exact component: one
+  // look settles them all. When its folder does (a file about to be made),
+  // only the last component is looked for.
+  std::string exact = cur, exactParent;
+  std::string last;
+  bool any = false;
+  for (std::size_t i = pos; i < full.size();) {
+    std::size_t j = full.find('\\', i);
+    if (j == std::string::npos) j = full.size();
+    if (j > i) {
+      exactParent = exact;
+      last = full.substr(i, j - i);
+      exact = JoinHost(exact, HostNameFromWin(last));
+      any = true;
+    }
+    i = j + 1;
+  }
+  struct stat st;
+  bool settled = any && lstat(exact.c_str(), &st) == 0;
+  if (settled && entry) *entry = st;
+  if (any && !settled && lstat(exactParent.c_str(), &st) == 0) {
+    std::string match;
+    if (MatchInDirectory(exactParent, last, match)) exact = JoinHost(exactParent, match);
+    settled = true;
+  }
+  if (settled) {
+    if (full.back() == '\\') exact += '/';
+    hostPath = exact;
+    return true;
+  }
   bool parentExists = true;
   std::size_t i = pos;
-  bool any = false;
+  any = false;
   while (i < full.size()) {
     std::size_t j = full.find('\\', i);
     if (j == std::string::npos) j = full.size();
@@ -592,17 +624,13 @@ bool HostPathFromName(const char* name, std::string& hostPath) {
     i = j + 1;
     if (seg.empty()) continue;
     any = true;
-    std::string candidate = JoinHost(cur, HostNameFromWin(seg));
-    struct stat st;
-    if (parentExists && lstat(candidate.c_str(), &st) != 0) {
-      std::string match;
-      if (MatchInDirectory(cur, seg, match)) {
-        candidate = JoinHost(cur, match);
-      } else {
-        parentExists = false;
-      }
+    if (parentExists) {
+      std::string next;
+      parentExists = ResolveNameInDirectory(cur, seg, next);
+      cur = std::move(next);
+    } else {
+      cur = JoinHost(cur, HostNameFromWin(seg));
     }
-    cur = candidate;
   }
   if (any && full.back() == '\\') cur += '/';
   hostPath = cur;

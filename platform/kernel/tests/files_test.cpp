@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,48 @@ TEST(FindTest, DriveRootListsNoDots) {
   DWORD error = 0;
   EXPECT_EQ(Find("D:\\*.*", &error), (std::vector<std::string>{"f.txt"}));
   EXPECT_EQ(Find("D:\\SUB\\..\\*", &error), (std::vector<std::string>{"f.txt"}));
+}
+
+// A name without wildcards is looked up, not listed: the exact name, else
+// the first name equal to it ignoring case (in byte order), one entry only;
+// the listing's errors for a missing name or folder.
+TEST(FindTest, LiteralNames) {
+  TestDir t;
+  for (const char* f : {"one.sch", "Two.SCH", "dup.txt", "DUP.txt", "sub/x"})
+    t.write(std::string("work/lit/") + f, "1");
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    Names names;
+    DWORD error;
+  } cases[] = {
+      {"lit\\one.sch", {"one.sch"}, ERROR_NO_MORE_FILES},
+      {"LIT\\ONE.SCH", {"one.sch"}, ERROR_NO_MORE_FILES},
+      {"lit\\two.sch", {"Two.SCH"}, ERROR_NO_MORE_FILES},
+      {"lit\\dup.txt", {"dup.txt"}, ERROR_NO_MORE_FILES},  // the exact name
+      {"lit\\Dup.TXT", {"DUP.txt"}, ERROR_NO_MORE_FILES},  // 'D' sorts before 'd'
+      {"lit\\SUB", {"sub"}, ERROR_NO_MORE_FILES},
+      {"lit\\sub\\..\\one.sch", {"one.sch"}, ERROR_NO_MORE_FILES},
+      {"lit\\none.sch", {}, ERROR_FILE_NOT_FOUND},
+      {"lit\\one.sch.", {}, ERROR_FILE_NOT_FOUND},  // a trailing dot is part of the name
+      {"lit\\one", {}, ERROR_FILE_NOT_FOUND},
+      {"nodir\\one.sch", {}, ERROR_PATH_NOT_FOUND},
+      {"lit\\one.sch\\x", {}, ERROR_PATH_NOT_FOUND},  // a file as a folder
+  };
+  for (const Case& c : cases) {
+    DWORD error = 0;
+    EXPECT_EQ(Find(c.pattern, &error), c.names) << c.pattern;
+    EXPECT_EQ(error, c.error) << c.pattern;
+  }
+  // The entry is the file's own, as the listing shows it.
+  WIN32_FIND_DATA literal, listed;
+  HANDLE a = FindFirstFile("lit\\TWO.sch", &literal);
+  HANDLE b = FindFirstFile("lit\\tw?.sch", &listed);
+  ASSERT_NE(a, INVALID_HANDLE_VALUE);
+  ASSERT_NE(b, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::memcmp(&literal, &listed, sizeof literal), 0);
+  FindClose(a);
+  FindClose(b);
 }
 
 TEST(FindTest, PatternMatchAndFileTimes) {

@@ -1,6 +1,7 @@
 // The Windows-form name space: full path rules, the drive table, the host
 // mapping with its case-insensitive match, and the directory queries.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,49 @@ TEST(NamespaceTest, CaseInsensitiveComponents) {
       {"WORK\\", t.host("work") + "/"},
   };
   for (const Case& c : cases) EXPECT_EQ(Host(c.name), c.host) << c.name;
+}
+
+// A listed folder's names are kept while a watch reports its changes: what
+// is made, renamed or removed there afterwards, by this process, by another
+// one or by a forked child, reaches the next lookup.
+TEST(NamespaceTest, FolderChangesReachLaterLookups) {
+  TestDir t;
+  for (int i = 0; i < 40; ++i) t.write("work/many/f" + std::to_string(i) + ".txt", "");
+  const std::string dir = t.host("work/many");
+  EXPECT_EQ(Host("many\\NEW.TXT"), dir + "/NEW.TXT");  // none yet: as given
+  t.write("work/many/new.txt", "");
+  EXPECT_EQ(Host("many\\NEW.TXT"), dir + "/new.txt");
+  ASSERT_EQ(std::rename((dir + "/new.txt").c_str(), (dir + "/Moved.txt").c_str()), 0);
+  EXPECT_EQ(Host("many\\NEW.TXT"), dir + "/NEW.TXT");
+  EXPECT_EQ(Host("many\\moved.TXT"), dir + "/Moved.txt");
+
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/touch", dir + "/Other.Txt"}, &out), 0);
+  EXPECT_EQ(Host("many\\OTHER.TXT"), dir + "/Other.Txt");
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/mv", dir + "/Other.Txt", dir + "/f0.txt"}, &out), 0);
+  EXPECT_EQ(Host("many\\OTHER.TXT"), dir + "/OTHER.TXT");
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/rm", dir + "/Moved.txt"}, &out), 0);
+  EXPECT_EQ(Host("many\\MOVED.TXT"), dir + "/MOVED.TXT");
+
+  // The folder replaced by another of the same name.
+  ASSERT_EQ(kstv::testing::RunCapture({"/bin/rm", "-r", dir}, &out), 0);
+  t.write("work/many/Fresh.txt", "");
+  EXPECT_EQ(Host("many\\FRESH.TXT"), dir + "/Fresh.txt");
+  EXPECT_EQ(Host("many\\F1.TXT"), dir + "/F1.TXT");
+
+  // A child shares the parent's watch until it makes its own: what it
+  // learns must not be taken from the parent.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FILE* f = std::fopen((dir + "/child.txt").c_str(), "w");
+    const bool made = f && std::fclose(f) == 0;
+    _exit(made && Host("many\\CHILD.TXT") == dir + "/child.txt" ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Host("many\\CHILD.TXT"), dir + "/child.txt");
 }
 
 TEST(NamespaceTest, CodePageNamesMapToUtf8) {
