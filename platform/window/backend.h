@@ -172,6 +172,8 @@ constexpr const char* kMenuPopupClass = "#32768";
 // arrow's at the right end.
 constexpr int kMenuCheckSpace = 18;
 constexpr int kMenuArrowSpace = 18;
+// The room between the columns of a popup laid out in columns.
+constexpr int kMenuColumnGap = 4;
 // The bar of a top-level window (empty when it has none) and the items of
 // a menu popup window, as they are to be drawn now.
 std::vector<MenuItemView> MenuBarView(HWND hwnd);
