@@ -26,7 +26,7 @@ namespace kw = kstv::window;
 std::vector<std::string> g_log;
 // What the windows answer to WM_GETMINMAXINFO (empty: the default).
 RECT g_maxArea{};
-POINT g_minTrack{};
+POINT g_minTrack{}, g_maxTrack{};
 // The sizing tests log the size loop's messages; WM_SIZING may round the
 // width down to a multiple of this (0: left alone).
 bool g_logSizing = false;
@@ -58,6 +58,7 @@ LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_GETMINMAXINFO:
       if (g_minTrack.x > 0) reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = g_minTrack;
+      if (g_maxTrack.x > 0) reinterpret_cast<MINMAXINFO*>(l)->ptMaxTrackSize = g_maxTrack;
       if (g_maxArea.right > 0) {
         auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
         mmi->ptMaxPosition = {g_maxArea.left, g_maxArea.top};
@@ -86,6 +87,7 @@ class NonClientTest : public ::testing::Test {
     g_log.clear();
     g_maxArea = {};
     g_minTrack = {};
+    g_maxTrack = {};
     g_logSizing = false;
     g_snapWidth = 0;
     WNDCLASS wc{};
@@ -477,8 +479,22 @@ TEST_F(NonClientTest, DraggingAnEdgeOrACornerSizesTheWindowWithinItsTrackSizes) 
   g_minTrack = {150, 80};
   EXPECT_EQ(drag({100, 50}, 100, 60), "150,70,300,150");
   g_minTrack = {};
+  g_maxTrack = {250, 120};
+  EXPECT_EQ(drag({299, 149}, 100, 100), "100,50,350,170");
+  g_maxTrack = {};
   g_snapWidth = 50;
   EXPECT_EQ(drag({298, 100}, 74, 0), "100,50,350,150");  // 274 wide becomes 250
+  g_snapWidth = 0;
+
+  // Size from the system menu: the first arrow picks the edge, each
+  // further one moves it 8 pixels, Enter keeps it.
+  MoveWindow(h, 100, 50, 200, 100, TRUE);
+  ASSERT_TRUE(td::PickSystemCommand(h, SC_SIZE));
+  for (UINT vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_RETURN}) td::SendKey(h, vk, 0);
+  td::RunUntilIdle();
+  RECT r{};
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "100,50,300,158");
 }
 
 // A child window sizes in its parent's client coordinates; WM_SIZING sees
