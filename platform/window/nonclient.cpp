@@ -99,7 +99,9 @@ LRESULT HitTest(const Window* w, POINT screen) {
   if (Inside(parts.minBox, p)) return HTMINBUTTON;
   if (Sizable(w))
     if (LRESULT edge = SizingHitAt(p, all.right, all.bottom); edge != HTNOWHERE) return edge;
-  if (Inside(parts.client, p)) return HTCLIENT;
+  // A minimised window's icon is part of its bar: it is pressed, dragged
+  // and double-clicked as the caption.
+  if (Inside(parts.client, p)) return (w->style & WS_MINIMIZE) && HasCaption(w->style) ? HTCAPTION : HTCLIENT;
   if (Inside(parts.caption, p)) return HTCAPTION;
   if (Inside(parts.menuBar, p)) return HTMENU;
   if (Inside(parts.vscroll, p)) return HTVSCROLL;
@@ -115,10 +117,17 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
   NonClientParts p;
   const RECT all{0, 0, std::max(0, width), std::max(0, height)};
   RECT client = all;
+  const bool iconBar = (style & WS_MINIMIZE) && HasCaption(style);
   if (HasCaption(style)) {
     const int cy = GetSystemMetrics(SM_CYCAPTION);
     p.caption = Clip({0, 0, all.right, cy}, all);
     client.top = p.caption.bottom;
+    if (iconBar) {
+      // Minimised, the window is its caption bar; a square at its left end
+      // stays client area, where the program may show its icon.
+      client = Clip({0, 0, cy, cy}, all);
+      p.caption.left = client.right;
+    }
     if (style & WS_SYSMENU) {
       // A square button inset by two pixels from the caption's right end.
       const int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = cy - 4;
@@ -129,6 +138,10 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
         p.minBox = Clip({p.maxBox.left - bw, 2, p.maxBox.left, 2 + bh}, p.caption);
       }
     }
+  }
+  if (iconBar) {
+    p.client = client;
+    return p;
   }
   if (menuBarRows > 0 && !(style & WS_CHILD)) {
     p.menuBar = Clip({0, client.top, all.right, client.top + menuBarRows * GetSystemMetrics(SM_CYMENU)}, all);

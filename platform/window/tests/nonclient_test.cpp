@@ -536,13 +536,20 @@ TEST_F(NonClientTest, MinimisedWindowsLineUpAtTheBottomAndComeBack) {
   ShowWindow(b, SW_MINIMIZE);
   EXPECT_EQ(rect(a), "0,749,160,768");
   EXPECT_EQ(rect(b), "160,749,320,768");
+  // Its client area is the 19 x 19 square at the bar's left end (where
+  // the program may draw its icon), taken as caption by the mouse; the
+  // caption has Restore where Minimize was (148..164 of 160 wide is
+  // 108..124), Maximize and Close; no sizing band.
   RECT client{};
   GetClientRect(a, &client);
-  EXPECT_EQ(Text(client), "0,0,160,0");
-  // Its caption has Restore where Minimize was (148..164 of 160 wide is
-  // 108..124), Maximize and Close; no sizing band.
+  EXPECT_EQ(Text(client), "0,0,19,19");
+  POINT origin{0, 0};
+  ClientToScreen(a, &origin);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 749);
   EXPECT_EQ(SendMessage(a, WM_NCHITTEST, 0, ScreenPoint(115, 758)), HTMINBUTTON);
   EXPECT_EQ(SendMessage(a, WM_NCHITTEST, 0, ScreenPoint(0, 758)), HTCAPTION);
+  EXPECT_EQ(SendMessage(a, WM_NCHITTEST, 0, ScreenPoint(30, 758)), HTCAPTION);
 
   // A double click on its caption.
   kw::PostMouseInput(a, WM_LBUTTONDOWN, MK_LBUTTON, POINT{}, POINT{40, 758});
