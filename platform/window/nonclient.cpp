@@ -97,8 +97,7 @@ LRESULT HitTest(const Window* w, POINT screen) {
   if (Inside(parts.closeBox, p)) return HTCLOSE;
   if (Inside(parts.maxBox, p)) return HTMAXBUTTON;
   if (Inside(parts.minBox, p)) return HTMINBUTTON;
-  if (Sizable(w))
-    if (LRESULT edge = SizingHitAt(p, all.right, all.bottom); edge != HTNOWHERE) return edge;
+  if (LRESULT edge = SizingBorderHit(HwndFromId(w->id), screen); edge != HTNOWHERE) return edge;
   // A minimised window's icon is part of its bar: it is pressed, dragged
   // and double-clicked as the caption.
   if (Inside(parts.client, p)) return (w->style & WS_MINIMIZE) && HasCaption(w->style) ? HTCAPTION : HTCLIENT;
