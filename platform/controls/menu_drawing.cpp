@@ -156,7 +156,15 @@ void PaintMenuPopup(HWND popup) {
   FrameSys(hdc, all, COLOR_BTNSHADOW);
   HGDIOBJ oldFont = SelectObject(hdc, DefaultFont());
   int oldMode = SetBkMode(hdc, TRANSPARENT);
-  for (const MenuItemView& item : kstv::window::PopupMenuView(popup)) DrawPopupItem(hdc, item);
+  for (const MenuItemView& item : kstv::window::PopupMenuView(popup)) {
+    // A column that MF_MENUBARBREAK starts has a line in the gap before it.
+    if (item.state & MF_MENUBARBREAK) {
+      const int x = item.rect.left - kstv::window::kMenuColumnGap / 2 - 1;
+      Line(hdc, x, all.top + 2, x, all.bottom - 2, GetSysColor(COLOR_BTNSHADOW));
+      Line(hdc, x + 1, all.top + 2, x + 1, all.bottom - 2, GetSysColor(COLOR_BTNHIGHLIGHT));
+    }
+    DrawPopupItem(hdc, item);
+  }
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
   EndPaint(popup, &ps);

@@ -67,7 +67,9 @@ void DrawCaption(HWND hwnd, HDC hdc, const NonClientParts& p) {
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
   if (!Empty(p.closeBox)) DrawCloseBox(hdc, p.closeBox);
-  if (!Empty(p.minBox)) DrawGlyphBox(hdc, p.minBox, kstv::window::kGlyphMinimize, false);
+  // Minimised, the Minimize box is the way back: it shows Restore.
+  if (!Empty(p.minBox))
+    DrawGlyphBox(hdc, p.minBox, IsIconic(hwnd) ? kstv::window::kGlyphRestore : kstv::window::kGlyphMinimize, false);
   if (!Empty(p.maxBox))
     DrawGlyphBox(hdc, p.maxBox, IsZoomed(hwnd) ? kstv::window::kGlyphRestore : kstv::window::kGlyphMaximize, false);
 }

@@ -174,7 +174,9 @@ HWND WindowAtPoint(HWND top, POINT pt, POINT* local) {
   POINT screen{tr.left + pt.x, tr.top + pt.y};
   for (int depth = 0; depth < 1000; ++depth) {
     // Children lie in their parent's client area: a point on the parent's
-    // caption or scroll bars stays with the parent.
+    // caption, scroll bars or sizing band stays with the parent.
+    if (kstv::window::SizingBorderHit(at, screen) != HTNOWHERE) break;
+    if (IsIconic(at)) break;  // a minimised window's bar is all its own
     POINT in = screen;
     RECT client{};
     if (!ScreenToClient(at, &in) || !GetClientRect(at, &client) || in.x < 0 || in.y < 0 ||

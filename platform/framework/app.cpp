@@ -3,6 +3,7 @@
 #include "platform/framework/app.h"
 
 #include <cassert>
+#include <string>
 
 #include "platform/controls/commdlg.h"
 #include "platform/display/display.h"
@@ -18,6 +19,7 @@
 #include "platform/framework/view.h"
 #include "platform/framework/wnd.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -241,6 +243,23 @@ void CWinApp::AddToRecentFileList(const char* path) {
 void CWinApp::AddDocTemplate(CDocTemplate* tmpl) {
   tmpl->LoadTemplate();
   m_templateList.AddTail(tmpl);
+}
+
+BOOL CWinApp::OnDDECommand(const char* command) {
+  if (!command) return FALSE;
+  std::string text(command);
+  const auto first = text.find_first_not_of(" \t\r\n"), last = text.find_last_not_of(" \t\r\n");
+  if (first == std::string::npos) return FALSE;
+  text = text.substr(first, last - first + 1);
+  static constexpr char kHead[] = "[open(\"", kTail[] = "\")]";
+  const size_t head = sizeof kHead - 1, tail = sizeof kTail - 1;
+  if (text.size() <= head + tail || lstrcmpi(text.substr(0, head).c_str(), kHead) != 0 ||
+      text.compare(text.size() - tail, tail, kTail) != 0)
+    return FALSE;
+  const std::string path = text.substr(head, text.size() - head - tail);
+  if (path.find('"') != std::string::npos) return FALSE;  // one quoted name, nothing more
+  OpenDocumentFile(path.c_str());
+  return TRUE;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const char* path) {

@@ -80,6 +80,11 @@ class CWinApp : public CCmdTarget {
   }
   // The template that matches best opens it; an open document is activated.
   virtual CDocument* OpenDocumentFile(const char* path);
+  // A shell's open request sent by DDE (a stand-in: this desktop carries no
+  // DDE conversations, so whatever receives such a text hands it here).
+  // Only [open("<path>")] is understood: the file is opened and TRUE
+  // answered; any other text is left alone and FALSE answered.
+  virtual BOOL OnDDECommand(const char* command);
   BOOL SaveAllModified();
   void CloseAllDocuments(BOOL endSession);
   // The open or save dialog with the templates' filters; FALSE on Cancel.

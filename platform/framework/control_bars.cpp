@@ -72,6 +72,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_MOUSEMOVE, OnDragMouseMove)
   ON_MESSAGE(WM_LBUTTONUP, OnDragButtonUp)
   ON_MESSAGE(WM_CAPTURECHANGED, OnDragCaptureChanged)
+  ON_MESSAGE(WM_KEYDOWN, OnDragKeyDown)
 END_MESSAGE_MAP()
 
 BOOL CControlBar::CreateBar(const char* className, DWORD style, CWnd* parent, UINT id, DWORD controlStyle) {

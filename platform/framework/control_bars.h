@@ -115,11 +115,13 @@ class CControlBar : public CWnd {
   // that follows the pointer. FALSE when the bar is not being dragged.
   BOOL GetDragRect(RECT* rect) const;
   // A press on the bar away from its items starts a drag (a bar that may
-  // dock); the moves and the release finish it, the rest goes to the control.
+  // dock); the moves and the release finish it, Esc puts the bar back (the
+  // bar holds the keyboard meanwhile), the rest goes to the control.
   LRESULT OnDragButtonDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnDragMouseMove(WPARAM wParam, LPARAM lParam);
   LRESULT OnDragButtonUp(WPARAM wParam, LPARAM lParam);
   LRESULT OnDragCaptureChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragKeyDown(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  protected:
@@ -168,6 +170,7 @@ class CMiniFrameWnd : public CWnd {
   LRESULT OnDragMouseMove(WPARAM wParam, LPARAM lParam);
   LRESULT OnDragButtonUp(WPARAM wParam, LPARAM lParam);
   LRESULT OnDragCaptureChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragKeyDown(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

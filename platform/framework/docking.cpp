@@ -51,6 +51,7 @@ struct BarDrag {
   CPoint start;            // the press, on the screen
   CRect from;              // the captured window's rectangle at the press
   CRect rect;              // the rectangle following the pointer
+  HWND focus = nullptr;    // where the keyboard was: the captured window takes it for Esc meanwhile
 };
 BarDrag& Drag() {
   static BarDrag drag;
@@ -252,7 +253,9 @@ struct DockingInternals {
     d.start = screen;
     ::GetWindowRect(capture, &d.from);
     d.rect = d.from;
+    d.focus = ::GetFocus();
     ::SetCapture(capture);
+    ::SetFocus(capture);
     DrawDragRect(d.rect);
     return true;
   }
@@ -272,6 +275,7 @@ struct DockingInternals {
     DrawDragRect(d.rect);
     Drag() = BarDrag{};
     if (::GetCapture() == d.capture) ::ReleaseCapture();
+    if (::GetFocus() == d.capture) ::SetFocus(d.focus && ::IsWindow(d.focus) ? d.focus : nullptr);
     if (!drop || screen == d.start) return;  // a press without a move leaves the bar
     CRect moved = d.from;
     moved.OffsetRect(screen.x - d.start.x, screen.y - d.start.y);
@@ -353,6 +357,11 @@ struct DockingInternals {
     if (msg == WM_CAPTURECHANGED) {
       EndDrag(Drag().start, false);
       return true;
+    }
+    if (msg == WM_KEYDOWN) {
+      // Esc puts the bar back where it was.
+      if (lParam == VK_ESCAPE) EndDrag(Drag().start, false);
+      return lParam == VK_ESCAPE;
     }
     POINT p = CPoint(lParam);
     ::ClientToScreen(h, &p);
@@ -441,6 +450,10 @@ LRESULT CControlBar::OnDragCaptureChanged(WPARAM, LPARAM lParam) {
   return DockingInternals::DragMouse(m_hWnd, WM_CAPTURECHANGED, lParam) ? 0 : Default();
 }
 
+LRESULT CControlBar::OnDragKeyDown(WPARAM wParam, LPARAM) {
+  return DockingInternals::DragMouse(m_hWnd, WM_KEYDOWN, static_cast<LPARAM>(wParam)) ? 0 : Default();
+}
+
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
@@ -448,6 +461,7 @@ BEGIN_MESSAGE_MAP(CMiniFrameWnd, CWnd)
   ON_MESSAGE(WM_MOUSEMOVE, OnDragMouseMove)
   ON_MESSAGE(WM_LBUTTONUP, OnDragButtonUp)
   ON_MESSAGE(WM_CAPTURECHANGED, OnDragCaptureChanged)
+  ON_MESSAGE(WM_KEYDOWN, OnDragKeyDown)
 END_MESSAGE_MAP()
 
 LRESULT CMiniFrameWnd::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
@@ -473,6 +487,10 @@ LRESULT CMiniFrameWnd::OnDragButtonUp(WPARAM, LPARAM lParam) {
 
 LRESULT CMiniFrameWnd::OnDragCaptureChanged(WPARAM, LPARAM lParam) {
   return DockingInternals::DragMouse(m_hWnd, WM_CAPTURECHANGED, lParam) ? 0 : Default();
+}
+
+LRESULT CMiniFrameWnd::OnDragKeyDown(WPARAM wParam, LPARAM) {
+  return DockingInternals::DragMouse(m_hWnd, WM_KEYDOWN, static_cast<LPARAM>(wParam)) ? 0 : Default();
 }
 
 BOOL CMiniFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -118,6 +118,13 @@ struct NonClientParts {
 };
 // FALSE for a window that is not one of this process's.
 bool GetNonClientParts(HWND hwnd, NonClientParts* parts);
+// A WS_THICKFRAME window that is neither maximised nor minimised is sized
+// by the mouse from a band along its edges, drawn as whatever lies there
+// (caption, client, scroll bar): there being no border, the band takes the
+// place of one, and it wins over the caption and over the children that
+// cover it. The hit-test code (HTLEFT .. HTBOTTOMRIGHT) at a screen point,
+// HTNOWHERE outside the band or for another window.
+LRESULT SizingBorderHit(HWND hwnd, POINT screen);
 // The parts a window of this style and class has at this size, with a
 // menu bar of that many rows (SM_CYMENU each; 0: none).
 NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, int height, int menuBarRows = 0);
@@ -165,6 +172,8 @@ constexpr const char* kMenuPopupClass = "#32768";
 // arrow's at the right end.
 constexpr int kMenuCheckSpace = 18;
 constexpr int kMenuArrowSpace = 18;
+// The room between the columns of a popup laid out in columns.
+constexpr int kMenuColumnGap = 4;
 // The bar of a top-level window (empty when it has none) and the items of
 // a menu popup window, as they are to be drawn now.
 std::vector<MenuItemView> MenuBarView(HWND hwnd);

@@ -169,8 +169,16 @@ void SyncMerge(HWND client, MdiClient* mc) {
 
 // --- activation, maximising ---
 
+// Where a child goes back to: a minimised one to its rect before.
+RECT RestoredRect(HWND client, HWND child) {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (IsIconic(child) && GetWindowPlacement(child, &wp)) return wp.rcNormalPosition;
+  return RectInClient(client, child);
+}
+
 void Maximize(HWND client, MdiClient* mc, HWND child) {
-  if (!mc->maximized) mc->restore = RectInClient(client, child);
+  if (!mc->maximized) mc->restore = RestoredRect(client, child);
   mc->maximized = true;
   ShowWindow(child, SW_SHOWMAXIMIZED);
   RECT r{};
@@ -411,7 +419,12 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MDIRESTORE:
-      if (target == mc->active) Restore(hwnd, mc, target);
+      if (IndexOf(mc->children, target) >= 0 && IsIconic(target)) {
+        ShowWindow(target, SW_RESTORE);
+        Activate(hwnd, mc, target);
+      } else if (target == mc->active) {
+        Restore(hwnd, mc, target);
+      }
       return 0;
     case WM_MDICASCADE:
       return Cascade(hwnd, mc, static_cast<UINT>(wParam));
@@ -497,6 +510,14 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lP
       case WM_SETFOCUS:
         SetFocus(client);
         return 0;
+      case WM_SYSCOMMAND:
+        // Alt+- opens the active child's system menu (a maximised child's
+        // is the bar's first item, which the bar's own loop opens).
+        if ((wParam & 0xFFF0) == SC_KEYMENU && (lParam & 0xFF) == '-' && mc->active && !mc->maximized) {
+          SendMessage(mc->active, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+          return 0;
+        }
+        break;
       case WM_SETTEXT: {
         // The frame's own title; a maximised child's follows it.
         const char* text = reinterpret_cast<const char*>(lParam);

@@ -11,6 +11,8 @@
 // pressed, so that a batch run never stops in a menu.
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,7 +70,8 @@ bool Usable(UINT state) { return !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABL
 
 // The items of a bar in rows of SM_CYMENU from the bar's top: along a row
 // from the left, onto the next row where an item does not fit what is left
-// of it (an item wider than the bar alone on its row, clipped); the items
+// of it (an item wider than the bar alone on its row, clipped) or where an
+// item has MF_MENUBREAK or MF_MENUBARBREAK; the items
 // from the first MF_RIGHTJUSTIFY one on end at the right end of the last
 // row, or of a row of their own when they do not fit beside it. *rows gets
 // the rows taken.
@@ -93,7 +96,8 @@ std::vector<MenuItemView> LayBarRows(HMENU menu, LONG left, LONG top, LONG right
   LONG x = left, y = top;
   for (int i = 0; i < rightFrom; ++i) {
     const int w = widths[static_cast<size_t>(i)];
-    if (x > left && x + w > right) {
+    const bool breaks = (v[static_cast<size_t>(i)].state & (MF_MENUBREAK | MF_MENUBARBREAK)) != 0;
+    if (x > left && (x + w > right || breaks)) {
       x = left;
       y += rowHeight;
     }
@@ -120,28 +124,75 @@ std::vector<MenuItemView> LayBar(HMENU menu, const RECT& bar) {
   return LayBarRows(menu, bar.left, bar.top, bar.right, nullptr);
 }
 
-// The items of a popup one under the other inside its border, and the
-// popup window's size.
+// The items of a popup one under the other inside its border, in columns
+// side by side where an item has MF_MENUBREAK or MF_MENUBARBREAK (it heads
+// the next column, kMenuColumnGap to the right; the drawing puts a line in
+// the gap before an MF_MENUBARBREAK column), each column as wide as its
+// widest text and accelerator text; and the popup window's size.
 std::vector<MenuItemView> LayPopup(HMENU menu, POINT* size) {
+  struct Column {
+    size_t first = 0;
+    int label = 0, accel = 0;
+  };
   std::vector<MenuItemView> v;
+  std::vector<Column> columns(1);
   const int n = GetMenuItemCount(menu);
-  int label = 0, accel = 0, y = kPopupBorder;
+  int y = kPopupBorder, bottom = kPopupBorder;
   for (int i = 0; i < n; ++i) {
     MenuItemView item;
     item.text = ItemText(menu, i);
     item.state = ItemState(menu, i);
+    if (i > 0 && (item.state & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+      columns.push_back(Column{v.size()});
+      y = kPopupBorder;
+    }
+    Column& c = columns.back();
     size_t tab = item.text.find('\t');
-    label = std::max(label, TextWidth(item.text.substr(0, tab)));
-    if (tab != std::string::npos) accel = std::max(accel, TextWidth(item.text.substr(tab + 1)));
+    c.label = std::max(c.label, TextWidth(item.text.substr(0, tab)));
+    if (tab != std::string::npos) c.accel = std::max(c.accel, TextWidth(item.text.substr(tab + 1)));
     int h = (item.state & MF_SEPARATOR) ? kSeparatorHeight : kPopupItemHeight;
-    item.rect = {kPopupBorder, y, 0, y + h};
+    item.rect = {0, y, 0, y + h};
     y += h;
+    bottom = std::max(bottom, y);
     v.push_back(item);
   }
-  int width = kMenuCheckSpace + label + (accel ? kAccelGap + accel : 0) + kMenuArrowSpace;
-  for (MenuItemView& item : v) item.rect.right = kPopupBorder + width;
-  if (size) *size = {width + 2 * kPopupBorder, y + kPopupBorder};
+  int x = kPopupBorder;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const Column& c = columns[k];
+    if (k > 0) x += kMenuColumnGap;
+    const int width = kMenuCheckSpace + c.label + (c.accel ? kAccelGap + c.accel : 0) + kMenuArrowSpace;
+    const size_t end = k + 1 < columns.size() ? columns[k + 1].first : v.size();
+    for (size_t i = c.first; i < end; ++i) {
+      v[i].rect.left = x;
+      v[i].rect.right = x + width;
+    }
+    x += width;
+  }
+  if (size) *size = {x + kPopupBorder, bottom + kPopupBorder};
   return v;
+}
+
+// The selectable item of the column beside item from's (dir -1: left, 1:
+// right) nearest to it in height; -1 when there is none.
+int ColumnNeighbour(const std::vector<MenuItemView>& items, int from, int dir) {
+  if (from < 0 || from >= static_cast<int>(items.size())) return -1;
+  const RECT& at = items[static_cast<size_t>(from)].rect;
+  LONG column = dir > 0 ? INT_MAX : INT_MIN;  // the left edge of the nearest column that way
+  for (const MenuItemView& item : items)
+    if (dir > 0 ? item.rect.left > at.left && item.rect.left < column : item.rect.left < at.left && item.rect.left > column)
+      column = item.rect.left;
+  int best = -1;
+  LONG bestDistance = INT_MAX;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MenuItemView& item = items[i];
+    if (item.rect.left != column || !Selectable(item.state)) continue;
+    const LONG d = std::abs(item.rect.top - at.top);
+    if (d < bestDistance) {
+      best = static_cast<int>(i);
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 // --- the menu loop's state --------------------------------------------------------
@@ -490,12 +541,16 @@ void Key(UINT vk) {
     case VK_RIGHT:
       if (deepest && deepest->hilite >= 0 && (deepest->items[static_cast<size_t>(deepest->hilite)].state & MF_POPUP)) {
         OpenSubmenu(true);
+      } else if (int next = deepest ? ColumnNeighbour(deepest->items, deepest->hilite, 1) : -1; next >= 0) {
+        HiliteIn(l.levels.size() - 1, next);  // the next column of a popup laid out in columns
       } else if (l.bar) {
         StepBar(1);
       }
       return;
     case VK_LEFT:
-      if (l.levels.size() > 1) {
+      if (int next = deepest ? ColumnNeighbour(deepest->items, deepest->hilite, -1) : -1; next >= 0) {
+        HiliteIn(l.levels.size() - 1, next);
+      } else if (l.levels.size() > 1) {
         CloseLevels(l.levels.size() - 1);
       } else if (l.bar) {
         StepBar(-1);

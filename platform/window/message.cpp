@@ -247,6 +247,7 @@ HWND TopLevelOf(HWND hwnd) {
 
 // SC_KEYMENU: Alt+Space opens the system menu under the caption's left
 // end; otherwise the menu bar is entered, with a mnemonic's item open.
+// Without a screen the menu takes the keys already queued, as the bar does.
 void KeyMenu(HWND hwnd, char key) {
   using namespace kstv::window;
   if (MenuLoopRunning()) return;
@@ -255,7 +256,6 @@ void KeyMenu(HWND hwnd, char key) {
     NonClientParts parts;
     RECT wr{};
     if (!sys || !GetNonClientParts(hwnd, &parts) || !GetWindowRect(hwnd, &wr)) return;
-    if (!ScreenInputPolled()) return;
     SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(sys), 0);
     UINT cmd = TrackPopupOnScreen(hwnd, sys, POINT{wr.left, wr.top + parts.caption.bottom}, true);
     if (cmd && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, cmd, 0);
@@ -298,6 +298,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MOVE:
           TrackMove(hwnd, POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
           break;
+        case SC_SIZE:
+          TrackSize(hwnd, wParam & 0x000F,
+                    POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
+          break;
       }
       return 0;
     // The keyboard's way into the menus: F10, Alt pressed and let go alone
@@ -336,8 +340,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (w->style & WS_CHILD)
         if (HWND parent = GetParent(hwnd))
           if (SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-      if (static_cast<short>(lParam & 0xFFFF) != HTCLIENT) {
-        SetCursor(LoadSystemCursor(IDC_ARROW));
+      if (const short hit = static_cast<short>(lParam & 0xFFFF); hit != HTCLIENT) {
+        // The sizing border shows which way it sizes.
+        const char* shape = IDC_ARROW;
+        if (hit == HTLEFT || hit == HTRIGHT) shape = IDC_SIZEWE;
+        if (hit == HTTOP || hit == HTBOTTOM) shape = IDC_SIZENS;
+        if (hit == HTTOPLEFT || hit == HTBOTTOMRIGHT) shape = IDC_SIZENWSE;
+        if (hit == HTTOPRIGHT || hit == HTBOTTOMLEFT) shape = IDC_SIZENESW;
+        SetCursor(LoadSystemCursor(shape));
         return TRUE;
       }
       auto it = St().classes.find(Lower(w->className.c_str()));

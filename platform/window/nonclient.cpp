@@ -2,8 +2,9 @@
 // (caption, Close box, menu bar, scroll bars), the client rect and client origin they
 // leave, the system metrics that size them, the mapping between client and
 // screen coordinates, and DefWindowProc's handling of hit tests, non-client
-// painting (through the controls layer's hook) and clicks on the Close box
-// and the scroll bars.
+// painting (through the controls layer's hook), clicks on the Close box
+// and the scroll bars, and the loops that move and size a window by the
+// mouse.
 #include <algorithm>
 #include <cstdint>
 
@@ -59,6 +60,32 @@ bool WindowOrigin(HWND hwnd, POINT* origin) {
   return true;
 }
 
+// How far the sizing band reaches in from each edge, and how far along an
+// edge from a corner the corner's code reaches (the caption's height, so
+// that the ends of the caption size the window by its corners).
+constexpr int kSizingBand = 4;
+
+bool Sizable(const Window* w) {
+  return (w->style & WS_THICKFRAME) && !(w->style & (WS_MAXIMIZE | WS_MINIMIZE));
+}
+
+// The sizing code at a point in window coordinates of a window this large.
+LRESULT SizingHitAt(POINT p, int width, int height) {
+  const int reach = GetSystemMetrics(SM_CYCAPTION);
+  const bool left = p.x < kSizingBand, right = p.x >= width - kSizingBand;
+  const bool top = p.y < kSizingBand, bottom = p.y >= height - kSizingBand;
+  if (!left && !right && !top && !bottom) return HTNOWHERE;
+  const bool nearLeft = p.x < reach, nearRight = p.x >= width - reach;
+  const bool nearTop = p.y < reach, nearBottom = p.y >= height - reach;
+  if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
+  if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
+  if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
+  if ((bottom && nearRight) || (right && nearBottom)) return HTBOTTOMRIGHT;
+  if (left) return HTLEFT;
+  if (right) return HTRIGHT;
+  return top ? HTTOP : HTBOTTOM;
+}
+
 LRESULT HitTest(const Window* w, POINT screen) {
   POINT origin;
   if (!WindowOrigin(HwndFromId(w->id), &origin)) return HTNOWHERE;
@@ -66,10 +93,14 @@ LRESULT HitTest(const Window* w, POINT screen) {
   NonClientParts parts = NonClientPartsOf(w);
   RECT all = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if (!Inside(all, p)) return HTNOWHERE;
-  if (Inside(parts.client, p)) return HTCLIENT;
+  // The caption buttons stay whole; the band comes before the rest.
   if (Inside(parts.closeBox, p)) return HTCLOSE;
   if (Inside(parts.maxBox, p)) return HTMAXBUTTON;
   if (Inside(parts.minBox, p)) return HTMINBUTTON;
+  if (LRESULT edge = SizingBorderHit(HwndFromId(w->id), screen); edge != HTNOWHERE) return edge;
+  // A minimised window's icon is part of its bar: it is pressed, dragged
+  // and double-clicked as the caption.
+  if (Inside(parts.client, p)) return (w->style & WS_MINIMIZE) && HasCaption(w->style) ? HTCAPTION : HTCLIENT;
   if (Inside(parts.caption, p)) return HTCAPTION;
   if (Inside(parts.menuBar, p)) return HTMENU;
   if (Inside(parts.vscroll, p)) return HTVSCROLL;
@@ -85,10 +116,17 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
   NonClientParts p;
   const RECT all{0, 0, std::max(0, width), std::max(0, height)};
   RECT client = all;
+  const bool iconBar = (style & WS_MINIMIZE) && HasCaption(style);
   if (HasCaption(style)) {
     const int cy = GetSystemMetrics(SM_CYCAPTION);
     p.caption = Clip({0, 0, all.right, cy}, all);
     client.top = p.caption.bottom;
+    if (iconBar) {
+      // Minimised, the window is its caption bar; a square at its left end
+      // stays client area, where the program may show its icon.
+      client = Clip({0, 0, cy, cy}, all);
+      p.caption.left = client.right;
+    }
     if (style & WS_SYSMENU) {
       // A square button inset by two pixels from the caption's right end.
       const int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = cy - 4;
@@ -99,6 +137,10 @@ NonClientParts NonClientPartsFor(DWORD style, const char* className, int width, 
         p.minBox = Clip({p.maxBox.left - bw, 2, p.maxBox.left, 2 + bh}, p.caption);
       }
     }
+  }
+  if (iconBar) {
+    p.client = client;
+    return p;
   }
   if (menuBarRows > 0 && !(style & WS_CHILD)) {
     p.menuBar = Clip({0, client.top, all.right, client.top + menuBarRows * GetSystemMetrics(SM_CYMENU)}, all);
@@ -175,12 +217,38 @@ void FrameChanged(HWND hwnd) {
                                               static_cast<DWORD>(c.right & 0xFFFF)));
 }
 
-void TrackMove(HWND hwnd, POINT start) {
-  Window* w = Local(hwnd);
-  if (!w || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
-  const DWORD id = w->id;
-  const RECT from = w->rect;  // in the parent's client coordinates (the screen's for top-level windows)
-  const int width = from.right - from.left, height = from.bottom - from.top;
+LRESULT SizingBorderHit(HWND hwnd, POINT screen) {
+  const Window* w = Local(hwnd);
+  POINT origin;
+  if (!w || !Sizable(w) || !WindowOrigin(hwnd, &origin)) return HTNOWHERE;
+  const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  POINT p{screen.x - origin.x, screen.y - origin.y};
+  if (!Inside(RECT{0, 0, width, height}, p)) return HTNOWHERE;
+  NonClientParts parts = NonClientPartsOf(w);
+  if (Inside(parts.closeBox, p) || Inside(parts.maxBox, p) || Inside(parts.minBox, p)) return HTNOWHERE;
+  return SizingHitAt(p, width, height);
+}
+
+bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi) {
+  HWND h = HwndFromId(w->id);
+  *mmi = MINMAXINFO{};
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (w->style & WS_CHILD) GetClientRect(GetParent(h), &area);
+  mmi->ptMaxSize = {area.right - area.left, area.bottom - area.top};
+  mmi->ptMaxPosition = {area.left, area.top};
+  mmi->ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mmi->ptMaxTrackSize = mmi->ptMaxSize;
+  CallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(mmi));
+  return Local(h) != nullptr;
+}
+
+namespace {
+
+// A size or move loop's messages until the button is let go, Enter or Esc:
+// step(m) takes the mouse moves and arrow keys, back() puts the window
+// back on Esc. Without a screen it ends when the queue is empty.
+template <typename Step, typename Back>
+void RunSizeMoveLoop(HWND hwnd, DWORD id, Step step, Back back) {
   SetCapture(hwnd);
   MSG m{};
   while (LocalId(id) && GetCapture() == hwnd) {
@@ -194,18 +262,123 @@ void TrackMove(HWND hwnd, POINT start) {
       break;
     }
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
-      MoveWindow(hwnd, from.left + m.pt.x - start.x, from.top + m.pt.y - start.y, width, height, TRUE);
+      step(m);
       continue;
     }
     if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
-    if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam == VK_ESCAPE) {
-      MoveWindow(hwnd, from.left, from.top, width, height, TRUE);  // Esc puts it back
-      break;
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      if (m.wParam == VK_ESCAPE) {
+        back();
+        break;
+      }
+      if (m.wParam == VK_RETURN) break;
+      if (m.wParam == VK_LEFT || m.wParam == VK_RIGHT || m.wParam == VK_UP || m.wParam == VK_DOWN) {
+        step(m);
+        continue;
+      }
     }
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
   if (LocalId(id) && GetCapture() == hwnd) ReleaseCapture();
+}
+
+// The edge a WMSZ_* code moves.
+struct Edges {
+  bool left, right, top, bottom;
+};
+
+Edges EdgesOf(WPARAM edge) {
+  return Edges{edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT,
+               edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT,
+               edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT,
+               edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT};
+}
+
+// One arrow key moves a keyboard size by this much.
+constexpr int kKeyStep = 8;
+
+}  // namespace
+
+void TrackSize(HWND hwnd, WPARAM edge, POINT start) {
+  Window* w = Local(hwnd);
+  if (!w || !Sizable(w) || edge > WMSZ_BOTTOMRIGHT) return;
+  const DWORD id = w->id;
+  const RECT from = w->rect;  // in the parent's client coordinates
+  RECT screenFrom{};
+  GetWindowRect(hwnd, &screenFrom);
+  const LONG dx0 = screenFrom.left - from.left, dy0 = screenFrom.top - from.top;
+  CallProc(w, WM_ENTERSIZEMOVE, 0, 0);
+  if (!(w = LocalId(id))) return;
+  MINMAXINFO mmi;
+  if (!MinMaxInfoOf(w, &mmi)) return;
+  const LONG minW = std::max<LONG>(0, mmi.ptMinTrackSize.x), minH = std::max<LONG>(0, mmi.ptMinTrackSize.y);
+  const LONG maxW = std::max(minW, mmi.ptMaxTrackSize.x), maxH = std::max(minH, mmi.ptMaxTrackSize.y);
+  POINT pointer = start;  // where the mouse (or the arrow keys) put the dragged edge
+  auto place = [&](const RECT& r) {
+    RECT now{};
+    if (Window* cur = LocalId(id)) now = cur->rect;
+    if (now.left != r.left || now.top != r.top || now.right != r.right || now.bottom != r.bottom)
+      MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  };
+  auto step = [&](const MSG& m) {
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      const UINT vk = static_cast<UINT>(m.wParam);
+      if (edge == 0) {
+        // Sizing from the system menu: the first arrow picks the edge.
+        edge = vk == VK_LEFT ? WMSZ_LEFT : vk == VK_RIGHT ? WMSZ_RIGHT : vk == VK_UP ? WMSZ_TOP : WMSZ_BOTTOM;
+        return;
+      }
+      pointer.x += vk == VK_LEFT ? -kKeyStep : vk == VK_RIGHT ? kKeyStep : 0;
+      pointer.y += vk == VK_UP ? -kKeyStep : vk == VK_DOWN ? kKeyStep : 0;
+    } else {
+      if (edge == 0) return;
+      pointer = m.pt;
+    }
+    const Edges e = EdgesOf(edge);
+    RECT r = from;
+    const LONG dx = pointer.x - start.x, dy = pointer.y - start.y;
+    if (e.left) r.left += dx;
+    if (e.right) r.right += dx;
+    if (e.top) r.top += dy;
+    if (e.bottom) r.bottom += dy;
+    // Held within the track sizes, the fixed edge stays where it was.
+    const LONG width = std::clamp(r.right - r.left, minW, maxW), height = std::clamp(r.bottom - r.top, minH, maxH);
+    if (e.left) r.left = r.right - width; else r.right = r.left + width;
+    if (e.top) r.top = r.bottom - height; else r.bottom = r.top + height;
+    // The window sees (and may change) the rect on the screen.
+    RECT asked{r.left + dx0, r.top + dy0, r.right + dx0, r.bottom + dy0};
+    Window* cur = LocalId(id);
+    if (!cur) return;
+    CallProc(cur, WM_SIZING, edge, reinterpret_cast<LPARAM>(&asked));
+    if (!LocalId(id)) return;
+    place(RECT{asked.left - dx0, asked.top - dy0, asked.right - dx0, asked.bottom - dy0});
+  };
+  RunSizeMoveLoop(hwnd, id, step, [&] { place(from); });
+  if ((w = LocalId(id))) CallProc(w, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void TrackMove(HWND hwnd, POINT start) {
+  Window* w = Local(hwnd);
+  if (!w || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+  const DWORD id = w->id;
+  const RECT from = w->rect;  // in the parent's client coordinates (the screen's for top-level windows)
+  const int width = from.right - from.left, height = from.bottom - from.top;
+  CallProc(w, WM_ENTERSIZEMOVE, 0, 0);
+  if (!LocalId(id)) return;
+  POINT pointer = start;
+  auto step = [&](const MSG& m) {
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      pointer = m.pt;
+    } else {
+      const UINT vk = static_cast<UINT>(m.wParam);
+      pointer.x += vk == VK_LEFT ? -kKeyStep : vk == VK_RIGHT ? kKeyStep : 0;
+      pointer.y += vk == VK_UP ? -kKeyStep : vk == VK_DOWN ? kKeyStep : 0;
+    }
+    MoveWindow(hwnd, from.left + pointer.x - start.x, from.top + pointer.y - start.y, width, height, TRUE);
+  };
+  RunSizeMoveLoop(hwnd, id, step, [&] { MoveWindow(hwnd, from.left, from.top, width, height, TRUE); });
+  if ((w = LocalId(id))) CallProc(w, WM_EXITSIZEMOVE, 0, 0);
 }
 
 LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -229,11 +402,18 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
         s.closePressed = w->id;
         s.pressedHit = static_cast<LRESULT>(wParam);
       } else if (wParam == static_cast<WPARAM>(HTCAPTION)) {
-        // A double click maximises or restores; a press drags the window.
-        if (msg == WM_NCLBUTTONDBLCLK && (w->style & WS_MAXIMIZEBOX))
+        // A double click maximises or restores (a minimised window always
+        // comes back); a press drags the window.
+        if (msg == WM_NCLBUTTONDBLCLK && (w->style & WS_MINIMIZE))
+          SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        else if (msg == WM_NCLBUTTONDBLCLK && (w->style & WS_MAXIMIZEBOX))
           SendMessage(h, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         else if (msg == WM_NCLBUTTONDOWN)
           SendMessage(h, WM_SYSCOMMAND, SC_MOVE | static_cast<UINT>(HTCAPTION), lParam);
+      } else if (msg == WM_NCLBUTTONDOWN && static_cast<LRESULT>(wParam) >= HTLEFT &&
+                 static_cast<LRESULT>(wParam) <= HTBOTTOMRIGHT) {
+        // The edge's sizing code rides in the command's low bits (WMSZ_*).
+        SendMessage(h, WM_SYSCOMMAND, SC_SIZE | static_cast<UINT>(wParam - (HTLEFT - WMSZ_LEFT)), lParam);
       } else if ((wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) &&
                  Hooks().track) {
         Hooks().track(h, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT_BAR : SB_HORZ_BAR, UnpackPoint(lParam));
@@ -244,7 +424,9 @@ LRESULT DefNonClient(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
       s.closePressed = 0;
       if (!same) return 0;
       if (s.pressedHit == HTCLOSE) SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, lParam);
-      if (s.pressedHit == HTMINBUTTON && (w->style & WS_MINIMIZEBOX)) SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+      // A minimised window's Minimize box shows Restore.
+      if (s.pressedHit == HTMINBUTTON && (w->style & WS_MINIMIZEBOX))
+        SendMessage(h, WM_SYSCOMMAND, (w->style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE, lParam);
       if (s.pressedHit == HTMAXBUTTON && (w->style & WS_MAXIMIZEBOX))
         SendMessage(h, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;

@@ -475,18 +475,46 @@ void Maximize(Window* w) {
     w->normal = w->rect;
     w->hasNormal = true;
   }
-  MINMAXINFO mmi{};
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (w->style & WS_CHILD) GetClientRect(GetParent(h), &area);
-  mmi.ptMaxSize = {area.right - area.left, area.bottom - area.top};
-  mmi.ptMaxPosition = {area.left, area.top};
-  mmi.ptMaxTrackSize = mmi.ptMaxSize;
-  CallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  if (!Local(h)) return;
+  MINMAXINFO mmi;
+  if (!MinMaxInfoOf(w, &mmi)) return;
   const int width = std::min(mmi.ptMaxSize.x, mmi.ptMaxTrackSize.x);
   const int height = std::min(mmi.ptMaxSize.y, mmi.ptMaxTrackSize.y);
   MoveWindow(h, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, std::max(width, 0), std::max(height, 0), TRUE);
   if (Local(h)) FrameChanged(h);  // its Maximize box shows Restore now
+}
+
+// A minimised window is a caption bar (SM_CXMINIMIZED x SM_CYMINIMIZED)
+// in rows along the bottom of its parent's client area (of the screen for a
+// top-level window), left to right from the bottom row up, in the first
+// place no other minimised window there holds; from there a double click
+// on it, its Restore box or its system menu brings it back.
+void Minimize(Window* w) {
+  HWND h = HwndFromId(w->id);
+  if (!w->hasNormal) {
+    w->normal = w->rect;
+    w->hasNormal = true;
+  }
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const bool child = (w->style & WS_CHILD) != 0;
+  if (child) GetClientRect(GetParent(h), &area);
+  const int cw = GetSystemMetrics(SM_CXMINIMIZED), ch = GetSystemMetrics(SM_CYMINIMIZED);
+  const int perRow = std::max(1, static_cast<int>(area.right - area.left) / cw);
+  auto taken = [&](LONG x, LONG y) {
+    for (const auto& [id, o] : St().windows)
+      if (id != w->id && (o->style & WS_MINIMIZE) && (o->style & WS_VISIBLE) && !o->destroying &&
+          ((o->style & WS_CHILD) != 0) == child && (!child || o->parent == w->parent) && o->rect.left == x &&
+          o->rect.top == y)
+        return true;
+    return false;
+  };
+  LONG x = area.left, y = area.bottom - ch;
+  for (int k = 0; k < 100000; ++k) {
+    x = area.left + (k % perRow) * cw;
+    y = area.bottom - (k / perRow + 1) * ch;
+    if (!taken(x, y)) break;
+  }
+  MoveWindow(h, x, y, cw, ch, TRUE);
+  if (Local(h)) FrameChanged(h);  // its Minimize box shows Restore now
 }
 
 void Unmaximize(Window* w) {
@@ -560,14 +588,25 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
   }
   const bool wasMaximized = (w->style & WS_MAXIMIZE) != 0, nowMaximized = (style & WS_MAXIMIZE) != 0;
+  const bool wasMinimized = (w->style & WS_MINIMIZE) != 0, nowMinimized = (style & WS_MINIMIZE) != 0;
   w->style = (w->style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE)) |
              (style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
   UpdateTable(*w);
   if (wasMaximized != nowMaximized) {
-    if (nowMaximized)
+    if (nowMaximized) {
+      // An MDI child's client keeps its restored rect itself.
+      if (wasMinimized && (w->exStyle & WS_EX_MDICHILD)) w->hasNormal = false;
       Maximize(w);
-    else
+    } else {
       Unmaximize(w);
+    }
+    if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
+  }
+  if (nowMinimized && !wasMinimized) {
+    Minimize(w);
+    if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
+  } else if (wasMinimized && !nowMinimized && !nowMaximized) {
+    Unmaximize(w);  // back to its rect before
     if (!(w = LocalId(id))) return wasVisible ? TRUE : FALSE;
   }
   if (wasVisible != nowVisible) {
@@ -606,8 +645,11 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
                                            : SW_SHOWNORMAL;
   p.ptMinPosition = p.ptMaxPosition = POINT{-1, -1};
   if (!GetWindowRect(hwnd, &p.rcNormalPosition)) return FALSE;
-  // A maximised window of this process knows where it is restored to.
-  if (const Window* w = Local(hwnd); w && w->hasNormal && !(w->style & WS_CHILD)) p.rcNormalPosition = w->normal;
+  // A maximised or minimised window of this process knows where it is
+  // restored to.
+  if (const Window* w = Local(hwnd); w && w->hasNormal && (!(w->style & WS_CHILD) || (w->style & WS_MINIMIZE)))
+    p.rcNormalPosition = w->normal;
+  if (const Window* w = Local(hwnd); w && (w->style & WS_MINIMIZE)) p.ptMinPosition = POINT{w->rect.left, w->rect.top};
   *placement = p;
   return TRUE;
 }
@@ -1065,8 +1107,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     return FALSE;
   }
   const RECT& r = placement->rcNormalPosition;
-  if (Window* w = Local(hwnd); w->style & WS_MAXIMIZE) {
-    // Maximised now: the restored rect is what changes.
+  if (Window* w = Local(hwnd); w->style & (WS_MAXIMIZE | WS_MINIMIZE)) {
+    // Maximised or minimised now: the restored rect is what changes.
     w->normal = r;
     w->hasNormal = true;
   } else {
@@ -1081,11 +1123,13 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     DWORD state = show == SW_SHOWMAXIMIZED ? WS_MAXIMIZE
                   : (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE) ? WS_MINIMIZE
                                                                                                     : 0;
-    const bool wasMaximized = (w->style & WS_MAXIMIZE) != 0;
+    const bool wasMaximized = (w->style & WS_MAXIMIZE) != 0, wasMinimized = (w->style & WS_MINIMIZE) != 0;
     w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | state;
     UpdateTable(*w);
     if (!wasMaximized && state == WS_MAXIMIZE) Maximize(w);
     if (wasMaximized && state != WS_MAXIMIZE && Local(hwnd)) Unmaximize(Local(hwnd));
+    if (!wasMinimized && state == WS_MINIMIZE && Local(hwnd)) Minimize(Local(hwnd));
+    if (wasMinimized && state == 0 && Local(hwnd)) Unmaximize(Local(hwnd));
     return TRUE;
   }
   ShowWindow(hwnd, show);

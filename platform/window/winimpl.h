@@ -45,7 +45,7 @@ struct Window {
   std::vector<DWORD> children;  // creation order
   bool destroying = false;      // WM_DESTROY has been or is being sent
   bool created = false;         // WM_CREATE has been answered
-  RECT normal{};                // while maximised: the rect it is restored to
+  RECT normal{};                // while maximised or minimised: the rect it is restored to
   bool hasNormal = false;
   int menuRows = 0;             // the menu bar's rows when the window last heard of its client size
 };
@@ -173,6 +173,16 @@ bool ScreenInputPolled();
 // the button is let go (Esc puts it back); without a screen it ends when
 // the queue is empty.
 void TrackMove(HWND hwnd, POINT start);
+// SC_SIZE: the edge (WMSZ_*; 0 from the system menu, where the first arrow
+// key picks it) follows the mouse from the screen point start, or the
+// arrow keys, held within WM_GETMINMAXINFO's track sizes and passed
+// through WM_SIZING, until the button is let go or Enter (Esc puts the
+// window back); WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE around it.
+void TrackSize(HWND hwnd, WPARAM edge, POINT start);
+// WM_GETMINMAXINFO's answer for a window (its defaults: the screen, or a
+// child's parent client area, and the SM_C?MINTRACK sizes); false when the
+// window went meanwhile.
+bool MinMaxInfoOf(Window* w, MINMAXINFO* mmi);
 
 // DefWindowProc's part for WM_NCHITTEST, WM_NCPAINT and the non-client
 // mouse messages.

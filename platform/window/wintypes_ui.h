@@ -374,6 +374,31 @@ constexpr LRESULT HTVSCROLL = 7;
 constexpr LRESULT HTMINBUTTON = 8;
 constexpr LRESULT HTMAXBUTTON = 9;
 constexpr LRESULT HTCLOSE = 20;
+// The sizing border of a WS_THICKFRAME window: its edges and corners.
+constexpr LRESULT HTLEFT = 10;
+constexpr LRESULT HTRIGHT = 11;
+constexpr LRESULT HTTOP = 12;
+constexpr LRESULT HTTOPLEFT = 13;
+constexpr LRESULT HTTOPRIGHT = 14;
+constexpr LRESULT HTBOTTOM = 15;
+constexpr LRESULT HTBOTTOMLEFT = 16;
+constexpr LRESULT HTBOTTOMRIGHT = 17;
+
+// Sizing and moving with the mouse: the loop starts with WM_ENTERSIZEMOVE
+// and ends with WM_EXITSIZEMOVE; each step of a sizing sends WM_SIZING
+// with the edge being dragged (WMSZ_*) and the new window rect in screen
+// coordinates, which the window may change.
+constexpr UINT WM_SIZING = 0x0214;
+constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+constexpr WPARAM WMSZ_LEFT = 1;
+constexpr WPARAM WMSZ_RIGHT = 2;
+constexpr WPARAM WMSZ_TOP = 3;
+constexpr WPARAM WMSZ_TOPLEFT = 4;
+constexpr WPARAM WMSZ_TOPRIGHT = 5;
+constexpr WPARAM WMSZ_BOTTOM = 6;
+constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
+constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
 
 // System metrics (GetSystemMetrics): the sizes of the screen and of the
 // parts of the non-client area.
@@ -392,6 +417,10 @@ constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXHSCROLL = 21;
 constexpr int SM_CXSIZE = 30;
 constexpr int SM_CYSIZE = 31;
+constexpr int SM_CXMINTRACK = 34;  // the smallest size the mouse may give a window
+constexpr int SM_CYMINTRACK = 35;
+constexpr int SM_CXMINIMIZED = 57;  // a minimised window's caption bar
+constexpr int SM_CYMINIMIZED = 58;
 
 // The values GetSystemMetrics answers, one row per metric; anything not
 // listed answers 0. Kept here, as constants, so the drawing of controls
@@ -405,6 +434,9 @@ inline constexpr SystemMetricRow kSystemMetrics[] = {
     {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},   {SM_CYVTHUMB, 16},
     {SM_CXHTHUMB, 16},   {SM_CYMENU, 19},     {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
     {SM_CXSIZE, 18},     {SM_CYSIZE, 18},     {SM_MOUSEPRESENT, 1},
+    // A window sized by the mouse keeps room for its caption buttons and a
+    // little of its title; a minimised one is a caption bar alone.
+    {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 19}, {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 19},
 };
 constexpr int SystemMetric(int index) {
   for (const SystemMetricRow& r : kSystemMetrics)

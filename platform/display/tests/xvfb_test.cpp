@@ -310,7 +310,7 @@ namespace {
 // before the drag began (the screen reports moves before it has moved
 // the window for the previous ones).
 constexpr POINT kDragSteps[] = {{10, 5}, {20, 12}, {30, 20}};
-constexpr POINT kPressAt{60, 9};          // in the window: on its caption
+POINT kPressAt{60, 9};                    // in the window: where the drag starts
 constexpr POINT kWindowAt{100, 50};       // where the window starts
 SDL_Window* g_dragged = nullptr;
 size_t g_dragStep = 0;
@@ -347,37 +347,50 @@ void DragStep(HWND, UINT, std::uintptr_t id, DWORD) {
 
 }  // namespace
 
-// Dragged by its caption in three steps to (+30, +20) from the press, a
-// window ends 30 right and 20 down of where it was: (100, 50) + (30, 20)
-// for a 200 x 100 window is 130,70,330,170, whatever the moves' window
-// coordinates say.
-TEST_F(ScreenTest, CaptionDragFollowsThePointerOnTheScreen) {
+// Dragged in three steps to (+30, +20) from the press, whatever the
+// moves' window coordinates say: by its caption a 200 x 100 window at
+// (100, 50) ends at 130,70,330,170; by its bottom-right corner it grows to
+// 100,50,330,170; by its left edge (over a child that covers the client
+// area: the sizing band is the window's own) it narrows to 130,50,300,150.
+TEST_F(ScreenTest, CaptionAndEdgeDragsFollowThePointerOnTheScreen) {
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "DragWnd";
   ASSERT_NE(RegisterClass(&wc), 0);
-  HWND top = CreateWindowEx(0, "DragWnd", "dragged", WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWindowAt.x, kWindowAt.y,
-                            200, 100, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(top, nullptr);
-  Drain();
-  g_dragged = ScreenWindowTitled("dragged");
-  ASSERT_NE(g_dragged, nullptr);
-  g_dragStep = 0;
-  FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x, kWindowAt.y + kPressAt.y);
-  Drain();
-  ASSERT_NE(SetTimer(nullptr, 0, 20, DragStep), 0u);
-  FROM_SDL(SDL_SetEventFilter)(OnlyLateMoves, nullptr);
-  PushButton(g_dragged, true, SDL_BUTTON_LEFT, 1, kPressAt.x, kPressAt.y);
-  Drain();  // the press runs the drag until the button is let go
-  FROM_SDL(SDL_SetEventFilter)(nullptr, nullptr);
-  EXPECT_EQ(g_dragStep, std::size(kDragSteps));
-  RECT r{};
-  GetWindowRect(top, &r);
-  EXPECT_EQ(r.left, 130);
-  EXPECT_EQ(r.top, 70);
-  EXPECT_EQ(r.right, 330);
-  EXPECT_EQ(r.bottom, 170);
-  DestroyWindow(top);
+  struct Case {
+    POINT press;
+    const char* rect;
+  };
+  const Case cases[] = {{{60, 9}, "130,70,330,170"}, {{199, 99}, "100,50,330,170"}, {{1, 50}, "130,50,300,150"}};
+  for (const Case& c : cases) {
+    HWND top = CreateWindowEx(0, "DragWnd", "dragged", WS_OVERLAPPEDWINDOW | WS_VISIBLE, kWindowAt.x, kWindowAt.y,
+                              200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    HWND cover = CreateWindowEx(0, "DragWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 81, top, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(cover, nullptr);
+    Drain();
+    g_dragged = ScreenWindowTitled("dragged");
+    ASSERT_NE(g_dragged, nullptr);
+    g_dragStep = 0;
+    kPressAt = c.press;
+    FROM_SDL(SDL_WarpMouseGlobal)(kWindowAt.x + kPressAt.x, kWindowAt.y + kPressAt.y);
+    Drain();
+    ASSERT_NE(SetTimer(nullptr, 0, 20, DragStep), 0u);
+    FROM_SDL(SDL_SetEventFilter)(OnlyLateMoves, nullptr);
+    PushButton(g_dragged, true, SDL_BUTTON_LEFT, 1, kPressAt.x, kPressAt.y);
+    Drain();  // the press runs the drag until the button is let go
+    FROM_SDL(SDL_SetEventFilter)(nullptr, nullptr);
+    EXPECT_EQ(g_dragStep, std::size(kDragSteps));
+    RECT r{};
+    GetWindowRect(top, &r);
+    EXPECT_EQ(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                  std::to_string(r.bottom),
+              c.rect)
+        << "pressed at " << c.press.x << "," << c.press.y;
+    DestroyWindow(top);
+    Drain();
+  }
   UnregisterClass("DragWnd", nullptr);
 }
 

@@ -354,6 +354,27 @@ TEST_F(DockedBars, ADockedBarDraggedDocksBesideAnotherOrFloats) {
   EXPECT_EQ(In(main->m_hWndMDIClient), Text(CRect(0, 26, client.right, statusTop)));
 }
 
+TEST_F(DockedBars, EscDuringADragPutsTheBarBackAndGivesTheKeyboardBack) {
+  const std::string before = In(main->a.m_hWnd);
+  HWND focus = ::GetFocus();
+  td::MouseDown(main->a.m_hWnd, td::MouseButton::Left, 28, 10);
+  td::RunUntilIdle();
+  td::MouseMove(main->m_hWnd, 128, 110, MK_LBUTTON);
+  td::RunUntilIdle();
+  ASSERT_TRUE(main->a.GetDragRect(nullptr));
+  // The key goes where the keyboard is, as a person's would.
+  td::SendKey(::GetFocus(), VK_ESCAPE, 0x1B);
+  td::RunUntilIdle();
+  EXPECT_FALSE(main->a.GetDragRect(nullptr));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(::GetFocus(), focus);
+  // Letting go afterwards moves nothing.
+  td::MouseUp(main->m_hWnd, td::MouseButton::Left, 128, 110);
+  td::RunUntilIdle();
+  EXPECT_EQ(In(main->a.m_hWnd), before);
+  EXPECT_FALSE(main->a.IsFloating());
+}
+
 TEST_F(DockedBars, AFloatingBarsCaptionDraggedToAnEdgeDocksAndADoubleClickDocksItBack) {
   // b floats; its caption pressed 5 right of and 3 below the small
   // frame's corner, then let go at (8, 200): the left zone (no bars there:

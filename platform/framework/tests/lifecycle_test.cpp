@@ -153,6 +153,29 @@ TEST_F(Lifecycle, OpeningAToEKeepsTheLastFourNewestFirst) {
   EXPECT_EQ(RecentInPython(dir.host("windows/FwTest.ini")), expect);
 }
 
+TEST_F(Lifecycle, OnlyADdeOpenRequestOpensAFile) {
+  dir.write("work/one.not", NoteBytes("first", 1));
+  Start();
+  const std::string path = dir.win("work/one.not");
+  const std::string ignored[] = {
+      "",
+      "[print(\"" + path + "\")]",
+      "[open(" + path + ")]",
+      "open(\"" + path + "\")",
+      "[open(\"" + path + "\")] [open(\"" + path + "\")]",
+      "[open(\"" + path + "\")]x",
+      "[open(\"\")]",
+  };
+  for (const std::string& text : ignored) {
+    EXPECT_FALSE(app->OnDDECommand(text.c_str())) << text;
+    EXPECT_EQ(OpenDocuments(), 0) << text;
+  }
+  EXPECT_FALSE(app->OnDDECommand(nullptr));
+  // Letter case of the command and space around it do not matter.
+  EXPECT_TRUE(app->OnDDECommand((" [OPEN(\"" + path + "\")]\r\n").c_str()));
+  EXPECT_EQ(OpenDocuments(), 1);
+}
+
 TEST_F(Lifecycle, AVanishedRecentFileIsReportedAndDropped) {
   std::string gone = dir.win("work/gone.not"), kept = dir.win("work/kept.not");
   dir.write("work/kept.not", NoteBytes("kept", 7));

@@ -372,14 +372,20 @@ TEST_F(MdiTest, AMaximisedChildIsMergedIntoTheFramesBarAndTitle) {
 // item; C then picks its Close (the only item with that mnemonic), which
 // closes that child alone. Without a maximised child the key is no
 // mnemonic of the bar and nothing opens.
-TEST_F(MdiTest, AltMinusOpensTheMaximisedChildsSystemMenuFromTheBar) {
+TEST_F(MdiTest, AltMinusOpensTheActiveChildsSystemMenuMaximisedOrNot) {
   HWND a = NewChild("A", 10, 20, 100, 80);
   HWND b = NewChild("B", 30, 40, 100, 80);
+  HWND c = NewChild("C", 50, 60, 100, 80);
   constexpr UINT kMinusKey = 0xBD;
-  td::SendKeyChord(b, kMinusKey, '-', FALT);
-  td::SendKey(b, 'C', 'c');
+  // C is active and not maximised: its own system menu opens, and its
+  // Close ("&Close") is chosen by its mnemonic.
+  td::SendKeyChord(c, kMinusKey, '-', FALT);
+  td::SendKey(c, 'C', 'c');
   Pump();
-  EXPECT_TRUE(IsWindow(a) && IsWindow(b));  // 'c' alone: not a mnemonic of the bar either
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsWindow(c));
+  EXPECT_TRUE(IsWindow(a) && IsWindow(b));
+  ASSERT_EQ(Active(), b);
 
   SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
   ASSERT_EQ(GetSubMenu(bar_, 0), GetSystemMenu(b, FALSE));
@@ -389,6 +395,40 @@ TEST_F(MdiTest, AltMinusOpensTheMaximisedChildsSystemMenuFromTheBar) {
   td::RunUntilIdle();
   EXPECT_FALSE(IsWindow(b));
   EXPECT_TRUE(IsWindow(a));
+}
+
+// A minimised child is a caption bar at the client's bottom left (the
+// client is 400 x 300: 0,281 .. 160,300); Restore brings it back to where
+// it was, and maximising it from there restores it to that rect later.
+TEST_F(MdiTest, AMinimisedChildLiesAtTheClientsBottomAndIsRestoredFromThere) {
+  HWND a = NewChild("A", 10, 20, 100, 80);
+  HWND b = NewChild("B", 30, 40, 100, 80);
+  SendMessage(a, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(a));
+  ExpectRect(InClient(a), RECT{0, 281, 160, 300}, "minimised A");
+  SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ExpectRect(InClient(b), RECT{160, 281, 320, 300}, "minimised B");
+  // Cascading leaves minimised children where they are.
+  SendMessage(g_client, WM_MDICASCADE, 0, 0);
+  ExpectRect(InClient(a), RECT{0, 281, 160, 300}, "A after cascade");
+  // A double click on its caption restores it and makes it active.
+  RECT wr{};
+  GetWindowRect(a, &wr);
+  kstv::window::PostMouseInput(a, WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{}, POINT{wr.left + 40, wr.top + 9});
+  kstv::window::PostMouseInput(a, WM_LBUTTONUP, 0, POINT{}, POINT{wr.left + 40, wr.top + 9});
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsIconic(a));
+  EXPECT_EQ(Active(), a);
+  ExpectRect(InClient(a), RECT{10, 20, 110, 100}, "A restored");
+  // B maximised straight from its bar, then restored: its rect before.
+  SendMessage(b, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  BOOL maximized = FALSE;
+  EXPECT_EQ(Active(&maximized), b);
+  EXPECT_TRUE(maximized);
+  ExpectRect(InClient(b), RECT{0, -19, 400, 300}, "maximised B");
+  SendMessage(b, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ExpectRect(InClient(b), RECT{30, 40, 130, 120}, "B restored");
+  EXPECT_FALSE(IsIconic(b));
 }
 
 }  // namespace mdi_test

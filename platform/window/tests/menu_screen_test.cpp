@@ -34,6 +34,9 @@ int g_popupsAtNew = -1;
 RECT g_popupRect{};
 // WM_SIZE is logged as "size:<width>x<height>" while this is set.
 bool g_logSizes = false;
+// The items of the popup window there was when item kNoted was selected.
+constexpr UINT kNoted = 303;
+std::vector<kstv::window::MenuItemView> g_notedItems;
 
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -51,6 +54,13 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       UINT item = static_cast<UINT>(w & 0xFFFF);
       g_log.push_back("select:" + std::to_string(item) + ((flags & MF_POPUP) ? ":popup" : ""));
+      if (item == kNoted && !(flags & MF_POPUP)) {
+        std::vector<HWND> popups = td::FindWindows(kstv::window::kMenuPopupClass, nullptr);
+        if (!popups.empty()) {
+          g_notedItems = kstv::window::PopupMenuView(popups[0]);
+          GetWindowRect(popups[0], &g_popupRect);
+        }
+      }
       if (item == kNew && !(flags & MF_POPUP)) {
         std::vector<HWND> popups = td::FindWindows(kstv::window::kMenuPopupClass, nullptr);
         g_popupsAtNew = static_cast<int>(popups.size());
@@ -77,6 +87,7 @@ class MenuScreenTest : public ::testing::Test {
     g_popupsAtNew = -1;
     g_popupRect = {};
     g_logSizes = false;
+    g_notedItems.clear();
     WNDCLASS wc{};
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "MenuScreenFrame";
@@ -323,6 +334,52 @@ TEST_F(MenuScreenTest, ANarrowWindowsBarWrapsOntoMoreRowsAndTheClientShrinks) {
   DeleteMenu(bar_, 902, MF_BYCOMMAND);
   DrawMenuBar(frame_);
   EXPECT_EQ(g_log, (std::vector<std::string>{"size:300x143", "size:300x162"}));
+}
+
+// MF_MENUBREAK in a bar starts a new row; in a popup either break starts a
+// new column, 4 pixels right of the last (7 pixels a character, 18 for
+// the check and arrow columns, 16 before an accelerator): One and Two
+// 18 + 21 + 18 = 57 wide at 2..59; Three and Four at 63, 18 + 35 + 16 +
+// 14 + 18 = 101 wide; the popup 166 x 40. Right and Left go across to the
+// nearest item of the next column.
+TEST_F(MenuScreenTest, BreaksStartNewBarRowsAndPopupColumns) {
+  AppendMenu(bar_, MF_STRING | MF_MENUBREAK, 900, "&Help");
+  DrawMenuBar(frame_);
+  std::vector<kstv::window::MenuItemView> bar = kstv::window::MenuBarView(frame_);
+  ASSERT_EQ(bar.size(), 3u);
+  auto text = [](const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  EXPECT_EQ(text(bar[1].rect), "40,19,80,38");
+  EXPECT_EQ(text(bar[2].rect), "0,38,40,57");
+  RECT client{};
+  GetClientRect(frame_, &client);
+  EXPECT_EQ(client.bottom, 200 - 57);
+
+  kstv::window::SetInputPoll([]() { return 0; }, 10);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 301, "&One");
+  AppendMenu(popup, MF_STRING, 302, "&Two");
+  AppendMenu(popup, MF_STRING | MF_MENUBARBREAK, kNoted, "T&hree\tF3");
+  AppendMenu(popup, MF_STRING, 304, "&Four");
+  for (UINT vk : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_LEFT}) td::SendKey(frame_, vk, 0);
+  td::SendKey(frame_, VK_RETURN, '\r');
+  td::SendKey(frame_, VK_ESCAPE, 0x1B);
+  UINT cmd = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD, 150, 160, 0, frame_, nullptr));
+  kstv::window::SetInputPoll(nullptr, 0);
+  EXPECT_EQ(cmd, 302u);
+  const std::vector<std::string> want = {"initmenu",   "popup:0",    "select:301", "select:303",
+                                         "select:304", "select:302", "select:none"};
+  EXPECT_EQ(g_log, want);
+  ASSERT_EQ(g_notedItems.size(), 4u);
+  EXPECT_EQ(text(g_notedItems[0].rect), "2,2,59,20");
+  EXPECT_EQ(text(g_notedItems[1].rect), "2,20,59,38");
+  EXPECT_EQ(text(g_notedItems[2].rect), "63,2,164,20");
+  EXPECT_EQ(text(g_notedItems[3].rect), "63,20,164,38");
+  EXPECT_EQ(text(g_popupRect), "150,160,316,200");
+  td::RunUntilIdle();
+  DestroyMenu(popup);
 }
 
 }  // namespace menu_screen_test

@@ -1,10 +1,11 @@
 // Tests of the non-client area in the window layer alone: the client rect
 // each style leaves, AdjustWindowRectEx, the mapping between client and
-// screen coordinates, hit tests, WM_NCPAINT before WM_PAINT, and the Close
-// box. Expected sizes are worked by hand from the metrics table (caption
+// screen coordinates, hit tests, WM_NCPAINT before WM_PAINT, the Close
+// box, sizing by the edges and minimised windows. Expected sizes are worked by hand from the metrics table (caption
 // 19, scroll bars 16, Close box 16 x 15 inset by 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/backend.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 
@@ -24,6 +26,11 @@ namespace kw = kstv::window;
 std::vector<std::string> g_log;
 // What the windows answer to WM_GETMINMAXINFO (empty: the default).
 RECT g_maxArea{};
+POINT g_minTrack{}, g_maxTrack{};
+// The sizing tests log the size loop's messages; WM_SIZING may round the
+// width down to a multiple of this (0: left alone).
+bool g_logSizing = false;
+int g_snapWidth = 0;
 
 LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -37,7 +44,21 @@ LRESULT LogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
                       std::to_string(static_cast<short>((l >> 16) & 0xFFFF)));
       break;
     case WM_SIZE: g_log.push_back("size " + std::to_string(l & 0xFFFF) + "x" + std::to_string((l >> 16) & 0xFFFF)); break;
+    case WM_ENTERSIZEMOVE:
+      if (g_logSizing) g_log.push_back("enter");
+      break;
+    case WM_EXITSIZEMOVE:
+      if (g_logSizing) g_log.push_back("exit");
+      break;
+    case WM_SIZING: {
+      auto* r = reinterpret_cast<RECT*>(l);
+      if (g_logSizing) g_log.push_back("sizing " + std::to_string(w));
+      if (g_snapWidth > 0) r->right = r->left + (r->right - r->left) / g_snapWidth * g_snapWidth;
+      return TRUE;
+    }
     case WM_GETMINMAXINFO:
+      if (g_minTrack.x > 0) reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = g_minTrack;
+      if (g_maxTrack.x > 0) reinterpret_cast<MINMAXINFO*>(l)->ptMaxTrackSize = g_maxTrack;
       if (g_maxArea.right > 0) {
         auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
         mmi->ptMaxPosition = {g_maxArea.left, g_maxArea.top};
@@ -65,6 +86,10 @@ class NonClientTest : public ::testing::Test {
     DesktopReset();
     g_log.clear();
     g_maxArea = {};
+    g_minTrack = {};
+    g_maxTrack = {};
+    g_logSizing = false;
+    g_snapWidth = 0;
     WNDCLASS wc{};
     wc.lpfnWndProc = LogProc;
     wc.lpszClassName = "NcWnd";
@@ -318,12 +343,15 @@ TEST_F(NonClientTest, CaptionButtonsMaximiseRestoreMinimiseAndTheCaptionDrags) {
   GetWindowRect(h, &r);
   EXPECT_EQ(Text(r), "70,50,270,150");
 
-  // Minimised it keeps its rect.
+  // Minimised it becomes a 160 x 19 caption bar at the screen's bottom
+  // left (768 - 19 = 749), and remembers where it was.
   td::ClickWindow(h, 150, 9);
   td::RunUntilIdle();
   EXPECT_TRUE(IsIconic(h));
   GetWindowRect(h, &r);
-  EXPECT_EQ(Text(r), "70,50,270,150");
+  EXPECT_EQ(Text(r), "0,749,160,768");
+  ASSERT_TRUE(GetWindowPlacement(h, &wp));
+  EXPECT_EQ(Text(wp.rcNormalPosition), "70,50,270,150");
 }
 
 TEST_F(NonClientTest, SetWindowPosMovesSizesAndRestacks) {
@@ -347,6 +375,219 @@ TEST_F(NonClientTest, SetWindowPosMovesSizesAndRestacks) {
   EXPECT_EQ(GetWindow(h, GW_CHILD), b);
   EXPECT_FALSE(IsWindowVisible(a));
   EXPECT_FALSE(SetWindowPos(nullptr, nullptr, 0, 0, 0, 0, 0));
+}
+
+
+LPARAM ScreenPoint(int x, int y) {
+  return static_cast<LPARAM>((static_cast<DWORD>(y & 0xFFFF) << 16) | static_cast<DWORD>(x & 0xFFFF));
+}
+
+// A 200 x 150 sizable window at (0,0) of the screen: a band of 4 pixels
+// along each edge sizes it; within 19 pixels (the caption's height) of a
+// corner along an edge it sizes by that corner. The caption buttons stay
+// whole (Close 182..198 x 2..17); a maximised window has no band.
+TEST_F(NonClientTest, ASizableWindowsEdgesAnswerTheSizingCodesAndShowTheirPointers) {
+  HWND h = Top(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0, 200, 150);
+  td::RunUntilIdle();
+  struct Case {
+    POINT at;
+    LRESULT hit;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {{0, 60}, HTLEFT, IDC_SIZEWE},         {{3, 60}, HTLEFT, IDC_SIZEWE},
+      {{4, 60}, HTCLIENT, nullptr},          {{199, 60}, HTRIGHT, IDC_SIZEWE},
+      {{196, 60}, HTRIGHT, IDC_SIZEWE},      {{195, 60}, HTVSCROLL, IDC_ARROW},
+      {{100, 0}, HTTOP, IDC_SIZENS},         {{100, 3}, HTTOP, IDC_SIZENS},
+      {{100, 4}, HTCAPTION, IDC_ARROW},      {{100, 149}, HTBOTTOM, IDC_SIZENS},
+      {{100, 146}, HTBOTTOM, IDC_SIZENS},    {{100, 145}, HTCLIENT, nullptr},
+      {{0, 0}, HTTOPLEFT, IDC_SIZENWSE},     {{18, 2}, HTTOPLEFT, IDC_SIZENWSE},
+      {{19, 2}, HTTOP, IDC_SIZENS},          {{2, 18}, HTTOPLEFT, IDC_SIZENWSE},
+      {{2, 19}, HTLEFT, IDC_SIZEWE},         {{199, 0}, HTTOPRIGHT, IDC_SIZENESW},
+      {{198, 9}, HTTOPRIGHT, IDC_SIZENESW},  {{197, 9}, HTCLOSE, IDC_ARROW},
+      {{0, 149}, HTBOTTOMLEFT, IDC_SIZENESW}, {{199, 149}, HTBOTTOMRIGHT, IDC_SIZENWSE},
+      {{181, 147}, HTBOTTOMRIGHT, IDC_SIZENWSE}, {{180, 147}, HTBOTTOM, IDC_SIZENS},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, ScreenPoint(c.at.x, c.at.y)), c.hit) << c.at.x << "," << c.at.y;
+    if (!c.shape) continue;
+    SetCursor(nullptr);
+    kw::PostMouseInput(h, WM_MOUSEMOVE, 0, POINT{c.at.x, c.at.y - 19}, c.at);
+    td::RunUntilIdle();
+    EXPECT_EQ(GetCursor(), LoadSystemCursor(c.shape)) << c.at.x << "," << c.at.y;
+  }
+  // Without WS_THICKFRAME, and maximised, the edges are what lies there.
+  HWND fixed = Top(WS_CAPTION | WS_SYSMENU, 300, 0, 200, 150);
+  EXPECT_EQ(SendMessage(fixed, WM_NCHITTEST, 0, ScreenPoint(300, 60)), HTCLIENT);
+  EXPECT_EQ(SendMessage(fixed, WM_NCHITTEST, 0, ScreenPoint(400, 0)), HTCAPTION);
+  ShowWindow(h, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, ScreenPoint(0, 60)), HTCLIENT);
+  EXPECT_EQ(kw::SizingBorderHit(h, POINT{0, 60}), HTNOWHERE);
+}
+
+// Dragging the edges of a 200 x 100 window at (100, 50) (right 300, bottom
+// 150) by the mouse; each new rect worked by hand from the pointer's way.
+TEST_F(NonClientTest, DraggingAnEdgeOrACornerSizesTheWindowWithinItsTrackSizes) {
+  HWND h = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 200, 100);
+  td::RunUntilIdle();
+  g_logSizing = true;
+  // Presses at a screen point, moves the pointer by (dx, dy) in two steps,
+  // lets go (or presses Esc first) and answers the window rect.
+  auto drag = [&](POINT at, int dx, int dy, bool escape = false) {
+    MoveWindow(h, 100, 50, 200, 100, TRUE);
+    td::RunUntilIdle();
+    g_log.clear();
+    POINT mid{at.x + dx / 2, at.y + dy / 2}, end{at.x + dx, at.y + dy};
+    kw::PostMouseInput(h, WM_LBUTTONDOWN, MK_LBUTTON, POINT{}, at);
+    kw::PostMouseInput(h, WM_MOUSEMOVE, MK_LBUTTON, POINT{}, mid);
+    kw::PostMouseInput(h, WM_MOUSEMOVE, MK_LBUTTON, POINT{}, end);
+    if (escape) kw::PostKeyInput(h, WM_KEYDOWN, VK_ESCAPE, 0, 1);
+    kw::PostMouseInput(h, WM_LBUTTONUP, 0, POINT{}, end);
+    td::RunUntilIdle();
+    RECT r{};
+    GetWindowRect(h, &r);
+    return Text(r);
+  };
+  struct Case {
+    POINT at;
+    int dx, dy;
+    const char* rect;
+  };
+  const Case cases[] = {
+      {{101, 100}, -20, 7, "80,50,300,150"},     // left edge out; the height stays
+      {{298, 100}, 30, -9, "100,50,330,150"},    // right edge out
+      {{200, 51}, 4, -20, "100,30,300,150"},     // top edge up
+      {{200, 148}, 0, 30, "100,50,300,180"},     // bottom edge down
+      {{299, 149}, 20, 19, "100,50,320,169"},    // bottom-right corner
+      {{100, 50}, -10, -5, "90,45,300,150"},     // top-left corner
+      {{101, 100}, 150, 0, "188,50,300,150"},    // 50 wide is less than 112: the right edge holds
+      {{200, 148}, 0, -100, "100,50,300,69"},    // at least the caption's 19 high
+  };
+  for (const Case& c : cases) EXPECT_EQ(drag(c.at, c.dx, c.dy), c.rect) << c.at.x << "," << c.at.y;
+  // The sequence: SC_SIZE with WMSZ_LEFT (1) in its low bits, the loop's
+  // start, WM_SIZING at each move, its end, and WM_SIZE for the new client;
+  // then it is painted.
+  drag({101, 100}, -20, 0);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"ncdown 10", "syscommand " + std::to_string(SC_SIZE), "enter",
+                                             "sizing 1", "size 210x81", "sizing 1", "size 220x81", "exit",
+                                             "ncpaint", "paint"}));
+  // Esc puts it back where it was.
+  EXPECT_EQ(drag({298, 100}, 30, 30, true), "100,50,300,150");
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "exit"), g_log.end());
+  // The window's own minimum (150 x 80) and a WM_SIZING that keeps widths
+  // to multiples of 50.
+  g_minTrack = {150, 80};
+  EXPECT_EQ(drag({100, 50}, 100, 60), "150,70,300,150");
+  g_minTrack = {};
+  g_maxTrack = {250, 120};
+  EXPECT_EQ(drag({299, 149}, 100, 100), "100,50,350,170");
+  g_maxTrack = {};
+  g_snapWidth = 50;
+  EXPECT_EQ(drag({298, 100}, 74, 0), "100,50,350,150");  // 274 wide becomes 250
+  g_snapWidth = 0;
+
+  // Size from the system menu: the first arrow picks the edge, each
+  // further one moves it 8 pixels, Enter keeps it.
+  MoveWindow(h, 100, 50, 200, 100, TRUE);
+  ASSERT_TRUE(td::PickSystemCommand(h, SC_SIZE));
+  for (UINT vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_RETURN}) td::SendKey(h, vk, 0);
+  td::RunUntilIdle();
+  RECT r{};
+  GetWindowRect(h, &r);
+  EXPECT_EQ(Text(r), "100,50,300,158");
+}
+
+// A child window sizes in its parent's client coordinates; WM_SIZING sees
+// its rect on the screen.
+TEST_F(NonClientTest, AChildIsSizedInItsParentsCoordinates) {
+  HWND parent = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 300);
+  HWND child = CreateWindowEx(0, "NcWnd", "Inner", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 150, 100,
+                              parent, nullptr, nullptr, nullptr);
+  td::RunUntilIdle();
+  // Its screen rect is 120,99 .. 270,199; the bottom-right corner is pulled
+  // by (+10, +5).
+  kw::PostMouseInput(child, WM_LBUTTONDOWN, MK_LBUTTON, POINT{}, POINT{269, 198});
+  kw::PostMouseInput(child, WM_MOUSEMOVE, MK_LBUTTON, POINT{}, POINT{279, 203});
+  kw::PostMouseInput(child, WM_LBUTTONUP, 0, POINT{}, POINT{279, 203});
+  td::RunUntilIdle();
+  RECT r{};
+  GetWindowRect(child, &r);
+  EXPECT_EQ(Text(r), "120,99,280,204");
+  POINT p{0, 0};
+  MapWindowPoints(child, parent, &p, 1);
+  EXPECT_EQ(p.x, 20);
+  EXPECT_EQ(p.y, 30 + 19);
+}
+
+// Minimised windows line up as 160 x 19 caption bars along the bottom of
+// the screen (or of the parent's client area), in the first free place;
+// a double click on one, its Restore box or its system menu's Restore
+// brings it back to where it was.
+TEST_F(NonClientTest, MinimisedWindowsLineUpAtTheBottomAndComeBack) {
+  HWND a = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 200, 100);
+  HWND b = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 250, 120);
+  td::RunUntilIdle();
+  auto rect = [](HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return Text(r);
+  };
+  ShowWindow(a, SW_MINIMIZE);
+  ShowWindow(b, SW_MINIMIZE);
+  EXPECT_EQ(rect(a), "0,749,160,768");
+  EXPECT_EQ(rect(b), "160,749,320,768");
+  // Its client area is the 19 x 19 square at the bar's left end (where
+  // the program may draw its icon), taken as caption by the mouse; the
+  // caption has Restore where Minimize was (148..164 of 160 wide is
+  // 108..124), Maximize and Close; no sizing band.
+  RECT client{};
+  GetClientRect(a, &client);
+  EXPECT_EQ(Text(client), "0,0,19,19");
+  POINT origin{0, 0};
+  ClientToScreen(a, &origin);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 749);
+  EXPECT_EQ(SendMessage(a, WM_NCHITTEST, 0, ScreenPoint(115, 758)), HTMINBUTTON);
+  EXPECT_EQ(SendMessage(a, WM_NCHITTEST, 0, ScreenPoint(0, 758)), HTCAPTION);
+  EXPECT_EQ(SendMessage(a, WM_NCHITTEST, 0, ScreenPoint(30, 758)), HTCAPTION);
+
+  // A double click on its caption.
+  kw::PostMouseInput(a, WM_LBUTTONDOWN, MK_LBUTTON, POINT{}, POINT{40, 758});
+  kw::PostMouseInput(a, WM_LBUTTONUP, 0, POINT{}, POINT{40, 758});
+  kw::PostMouseInput(a, WM_LBUTTONDBLCLK, MK_LBUTTON, POINT{}, POINT{40, 758});
+  kw::PostMouseInput(a, WM_LBUTTONUP, 0, POINT{}, POINT{40, 758});
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsIconic(a));
+  EXPECT_EQ(rect(a), "100,50,300,150");
+  // Minimised again it takes the free first place; the Restore box.
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_EQ(rect(a), "0,749,160,768");
+  td::ClickWindow(a, 115, 9);
+  td::RunUntilIdle();
+  EXPECT_EQ(rect(a), "100,50,300,150");
+  // The system menu's Restore.
+  ASSERT_TRUE(td::PickSystemCommand(b, SC_RESTORE));
+  td::RunUntilIdle();
+  EXPECT_FALSE(IsIconic(b));
+  EXPECT_EQ(rect(b), "300,200,550,320");
+
+  // A child: at the bottom of its parent's client (281 high below the
+  // caption), in the parent's coordinates.
+  HWND parent = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300);
+  HWND child = CreateWindowEx(0, "NcWnd", "Inner", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20, 30, 150, 100,
+                              parent, nullptr, nullptr, nullptr);
+  SendMessage(child, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(rect(child), "0,281,160,300");
+  WINDOWPLACEMENT wp{};
+  ASSERT_TRUE(GetWindowPlacement(child, &wp));
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  EXPECT_EQ(Text(wp.rcNormalPosition), "20,30,170,130");
+  EXPECT_EQ(wp.ptMinPosition.x, 0);
+  EXPECT_EQ(wp.ptMinPosition.y, 262);
+  SendMessage(child, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(rect(child), "0,19,400,300");
+  SendMessage(child, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(rect(child), "20,49,170,149");
 }
 
 }  // namespace nonclient_test
