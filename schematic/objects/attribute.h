@@ -114,6 +114,7 @@ class CAttribute : public CTextItem {
   int HasSameValue(const CAttribute* other) const;
   void GetDisplayProps(int* shown, int* nameElement, char* orientation, char* hAlign, char* vAlign, int* size);
   void SetDisplayProps(int shown, int nameElement, int orientation, int hAlign, int vAlign, int size);
+  using CTextItem::CopyFrom;
   int CopyFrom(const CAttribute* from, int withText);
   int CopyTextProps(const CAttribute* from);
   int FitToTransform(const int offset[2], const CSchPoint* pos, int rotation, int mirror);
@@ -140,6 +141,9 @@ class CAttribute : public CTextItem {
   virtual int IsPathAttribute() { return 0; }                // 56
 
  protected:
+  friend class CAttributeDisplay;
+  // The text position moved by by (saturating).
+  CSchPoint Shifted(const CSchPoint& by) const;
   // Writes the attribute record after what the caller wrote ("a ..." line).
   int WriteRecord(CManagedFile* file);
   // Applies a table row (or the TAG row for -1) to a fresh attribute.
