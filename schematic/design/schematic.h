@@ -8,7 +8,10 @@
 #include <cstdint>
 
 class AnnotationContext;
+class CHierPath;
+class CPathName;
 class CPtrDList;
+class CToolOutput;
 class CSchPage;
 class CSymbol;
 
@@ -46,6 +49,24 @@ class CSchematic {
   // The schematic's list of CStatusRecord.
   CPtrDList* GetStatusList();
 
+  // ---- hierarchy ----
+  // The schematic's file; empty when none.
+  const CPathName& GetPathName() const;
+  // The value of a named attribute of the root schematic: 1 when found.
+  int FindRootAttr(const char* name, char* out, int size);
+  // The title text expanded against the schematic's path.
+  void GetTitleText(char* out, int size);
+  // The schematic's own hierarchy path.
+  CHierPath* GetHierPath();
+  // For the blocks of the schematic, in page and object order: the
+  // implementation files (new CPathName*), texts (StrDup'ed char*) and
+  // hierarchy paths (new CHierPath*) for view; the caller frees them. Its
+  // error code.
+  int ListChildImplementations(const char* view, CPtrDList* files, int a, int b, CPtrDList* texts,
+                               CPtrDList* paths, int c);
+  // Checks every page for view: the last nonzero code.
+  int CheckPagesForView(const char* view, int mode);
+
   // Gives every part of the schematic a reference designator from its
   // symbol's template, page by page (schematic/objects/refdes_assignment.cpp).
   // mode 0: only designators still holding '?'; 1: all but user-assigned
@@ -58,3 +79,6 @@ class CSchematic {
  private:
   Contents* m_contents;
 };
+
+// The output file name of a schematic for a tool interface.
+CPathName ToolOutputFileName(const CPathName& file, const CToolOutput* tool, CSchematic* top);
