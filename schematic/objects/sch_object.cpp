@@ -474,6 +474,9 @@ int CSchObject::CommitReplacedAttributes() {
       Append(m_attributes, plain);
     }
   }
+  // The displaced attributes the object owned go with the list; shared
+  // ones stay with their owner.
+  if (m_replaced) DeleteObjects(m_replaced);
   delete m_replaced;
   m_replaced = nullptr;
   return 0;
