@@ -160,13 +160,13 @@ int CSymbolInstance::RefitAttributeTexts(int* count) {
   if ((m_rotation != 0 || m_mirror) && m_attributes) {
     std::vector<CAttribute*> all;
     for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) all.push_back(static_cast<CAttribute*>(n->data));
-    const int offset[2] = {0, 0};
+    const int offset[2] = {m_position.x, m_position.y};
     for (CAttribute* a : all) {
       if (a->GetAttrFlags() & CAttribute::kSharedMask) {
         // Try on a copy: the symbol's attribute stays as it is.
         CAttribute* copy = a->CloneAttribute();
         if (!copy) continue;
-        if (!copy->FitToTransform(offset, &m_position, m_rotation, m_mirror)) {
+        if (!copy->FitToTransform(offset, AttributeOrigin(), m_rotation, m_mirror)) {
           delete copy;
           continue;
         }
@@ -174,7 +174,7 @@ int CSymbolInstance::RefitAttributeTexts(int* count) {
         DeleteObject(m_attributes, a);
         Append(m_attributes, copy);
         ++changed;
-      } else if (a->FitToTransform(offset, &m_position, m_rotation, m_mirror)) {
+      } else if (a->FitToTransform(offset, AttributeOrigin(), m_rotation, m_mirror)) {
         ++changed;
       }
     }

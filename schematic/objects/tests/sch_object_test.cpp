@@ -19,6 +19,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/tests/recording_device.h"
 
 namespace {
 namespace sch_object_test {
@@ -220,6 +221,28 @@ TEST(SchObject, ChangingASharedAttributeLeavesTheSymbolsAndAppendsACopy) {
   EXPECT_STREQ(GetAttrValueById(symbol->GetAttributes(), CAttribute::WK_PAGETITLE), "t");
   EXPECT_EQ(Names(list), (std::vector<std::string>{"REFDES=R?", "COST=1", "PAGETITLE=Power"}));
   EXPECT_EQ(inst.SetAttributeValue(CAttribute::WK_PAGENO, "1"), 0);
+}
+
+TEST(SchObject, RefittingATurnedInstanceCopiesSharedTexts) {
+  CRecordingDevice device;
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"REFDES", "R1"}}));
+  CAttribute* shared = symbol->FindAttributeNamedLike("REFDES");
+  // Right-aligned, top-aligned text: under a quarter turn its box must
+  // move to stay beside the anchor.
+  shared->SetDisplayProps(9, 0, 'h', 'r', 't', 100);
+  CSchPoint before = *shared->GetPosition();
+  CAnnotationInstance inst("X", symbol.get(), "v", 100, 100, 1);
+  inst.Read(nullptr, nullptr, 0, nullptr);  // shares the symbol's attributes
+  int count = -1;
+  inst.RefitAttributeTexts(&count);
+  SetCurrentOutputDevice(previous);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(*shared->GetPosition(), before);
+  CAttribute* last = static_cast<CAttribute*>(inst.GetAttributes()->GetTail()->data);
+  EXPECT_NE(last, shared);
+  EXPECT_NE(*last->GetPosition(), before);
+  EXPECT_EQ(last->GetAttrFlags() & CAttribute::kSharedMask, 0u);
 }
 
 TEST(SchObject, DeletingASimulationValueHidesIt) {
