@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
@@ -29,10 +30,26 @@ bool ListHolds(CPtrDList* list, const void* item) {
 // The rotation a quarter turn gives: +900 unmirrored, -900 mirrored.
 int NextRotation(int rotation, int mirror) { return ((rotation - (mirror ? 0 : 1800) + 2700) % 3600 + 3600) % 3600; }
 
+CDiagReporter* g_reporter = nullptr;
+
 // The symbol types of ports.
 bool IsPortType(char type) { return type == 'g' || type == 'h' || type == 'o'; }
 
 }  // namespace
+
+CDiagReporter* CSymbolInstance::SetReporter(CDiagReporter* reporter) {
+  CDiagReporter* previous = g_reporter;
+  g_reporter = reporter;
+  return previous;
+}
+
+void CSymbolInstance::ReportSymbolProblem(unsigned code, CSchematic* design, CSchPage* page, int warning) {
+  if (!g_reporter) return;
+  char description[1024] = "";
+  if (design) design->GetHierDescription(description, sizeof description);
+  g_reporter->ReportId(code, 0, m_symbolName, description, page ? page->GetPageNumber() : -1, m_position.x,
+                       m_position.y, m_position.x, m_position.y, nullptr, warning, nullptr);
+}
 
 char CSymbolInstance::OrientationLetter(int rotation, int mirror) {
   char letter = rotation == 900 ? 'v' : rotation == 1800 ? 'u' : rotation == 2700 ? 'd' : 'h';
@@ -426,14 +443,18 @@ void CSymbolInstance::GetExtent(CSchRect* out) {
 
 int CSymbolInstance::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }
 
-int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int) {
+int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) {
   if (!design) return 0;
   CSymbol* found = design->FindSymbol(m_symbolName);
   int result = 0;
   if (!found) {
     result = 2814;
+    if (report) ReportSymbolProblem(2814, design, page, 0);
     found = design->FindSymbol("UNKNOWN");
-    if (!found) return 2823;
+    if (!found) {
+      if (report) ReportSymbolProblem(2823, design, page, 0);
+      return 2823;
+    }
   }
   if (found == m_symbol) return result;
   if (m_symbol && found->GetType() != m_symbol->GetType()) {
@@ -443,7 +464,7 @@ int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int) {
   return result ? result : 2907;
 }
 
-int CSymbolInstance::ReplaceByNewType(CSymbol* newSymbol, CSchematic*, CSchPage* page) {
+int CSymbolInstance::ReplaceByNewType(CSymbol* newSymbol, CSchematic* design, CSchPage* page) {
   if (!newSymbol) return 0;
   if (m_symbol && IsPortType(m_symbol->GetType()) && IsPortType(newSymbol->GetType())) return 0;
   if (page) {
@@ -456,6 +477,7 @@ int CSymbolInstance::ReplaceByNewType(CSymbol* newSymbol, CSchematic*, CSchPage*
     }
   }
   m_flags |= SCHOBJ_RETIRED;
+  ReportSymbolProblem(2941, design, page, 0);
   return 2941;
 }
 

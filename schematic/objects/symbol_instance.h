@@ -21,6 +21,10 @@ class CSymbolInstance : public CSchObject {
   CSymbolInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y, unsigned long id);
   ~CSymbolInstance() override;
 
+  // The reporter symbol lookups report through (the application sets it);
+  // null: nothing is reported. Answers the previous one.
+  static class CDiagReporter* SetReporter(class CDiagReporter* reporter);
+
   // Orientation letter of the record and back.
   static char OrientationLetter(int rotation, int mirror);
   static void ParseOrientation(const char* letter, int* rotation, int* mirror);
@@ -94,6 +98,9 @@ class CSymbolInstance : public CSchObject {
   // Writes the record body after the keyword: "%lu %s %d %d %c" and the
   // line end, then the instance's own attributes.
   int WriteRecordBody(CManagedFile* stream);
+  // Sends code with the symbol name, the design's description, the page
+  // number and the position to the reporter.
+  void ReportSymbolProblem(unsigned code, CSchematic* design, CSchPage* page, int warning);
   // Replaces the name by a heap copy of name (nothing for the same text).
   void SetSymbolName(const char* name);
 

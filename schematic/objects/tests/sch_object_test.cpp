@@ -361,6 +361,46 @@ TEST(SchObject, AttributeQueriesAndMatching) {
   EXPECT_EQ(o.AttributesMatch(&pattern, nullptr), 0);
 }
 
+TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
+  std::unique_ptr<CSymbol> old(MakeTestSymbol("NOTE", 'a', {{"PART", "NOTE"}}));
+  std::unique_ptr<CSymbol> fresh(MakeTestSymbol("NOTE", 'a', {{"PART", "NOTE"}, {"COST", "2"}}));
+  std::unique_ptr<CSymbol> unknown(MakeTestSymbol("UNKNOWN", 'a', {}));
+  std::unique_ptr<CSymbol> border(MakeTestSymbol("NOTE", 'b', {}));
+  {
+    CSchematic design;
+    CAnnotationInstance inst("NOTE", old.get());
+    EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 2823);  // nothing to fall back on
+    EXPECT_EQ(inst.GetSymbol(), old.get());
+    design.GetContents()->symbols = {unknown.get()};
+    EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 2814);
+    EXPECT_EQ(inst.GetSymbol(), unknown.get());
+    design.GetContents()->symbols = {fresh.get(), unknown.get()};
+    EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 2907);
+    EXPECT_EQ(inst.GetSymbol(), fresh.get());
+    EXPECT_STREQ(GetAttrValueByName(inst.GetAttributes(), "COST", 0), "2");
+    EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 0);  // unchanged now
+  }
+  {
+    // Another type needs another class: the page builds the replacement.
+    CSchematic design;
+    CSchPage page;
+    design.GetContents()->symbols = {border.get()};
+    CAnnotationInstance inst("NOTE", old.get());
+    inst.SetId(12, nullptr);
+    const int at[2] = {30, 40};
+    inst.Move(at);
+    inst.AttachToPage(&page, 0);
+    EXPECT_EQ(inst.RebindSymbol(&design, &page, 0), 2941);
+    EXPECT_TRUE(inst.GetFlags() & SCHOBJ_RETIRED);
+    ASSERT_EQ(page.GetAnnotationList()->GetCount(), 1);
+    std::unique_ptr<CSchObject> replacement(static_cast<CSchObject*>(page.GetAnnotationList()->GetHead()->data));
+    EXPECT_NE(replacement.get(), &inst);
+    EXPECT_EQ(replacement->GetSymbol(), border.get());
+    EXPECT_EQ(replacement->GetId(), 12u);
+    EXPECT_EQ(*replacement->GetPosition(), CSchPoint(30, 40));
+  }
+}
+
 TEST(AnnotationInstance, TitleBlocksFollowTheTitleBlockElement) {
   CDisplayElement& element = GetDisplayMap().GetItem(DE_TITLEBLOCK);
   const int saved = element.m_display;
