@@ -245,6 +245,30 @@ TEST(SchObject, RefittingATurnedInstanceCopiesSharedTexts) {
   EXPECT_EQ(last->GetAttrFlags() & CAttribute::kSharedMask, 0u);
 }
 
+TEST(SchObject, ApplyingAnEditedListKeepsSharedOnesInFront) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"A", "1"}, {"B", "2"}}));
+  CAnnotationInstance inst("X", symbol.get());
+  Append(inst.GetAttributes(), new CAttribute("C", "3"));
+  CAttribute* a = inst.FindAttribute("A");
+  // The edited list: A kept, B dropped, C replaced by a new value, D new.
+  CPtrDList edited;
+  edited.AddTail(new CAttribute("D", "5"));
+  edited.AddTail(a);
+  edited.AddTail(new CAttribute("C", "4"));
+  EXPECT_EQ(inst.ApplyAttributeList(&edited, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"A=1", "D=5", "C=4"}));
+  EXPECT_EQ(inst.GetAttributes()->GetFrontMark(), a);
+  // The symbol still holds both of its attributes.
+  EXPECT_EQ(Names(symbol->GetAttributes()), (std::vector<std::string>{"A=1", "B=2"}));
+
+  // A single attribute with an empty value gives the symbol's back.
+  CAttribute* own = new CAttribute("B", "");
+  own->SetAttrFlags(own->GetAttrFlags() | CAttribute::kInstance);
+  Append(inst.GetAttributes(), own);
+  EXPECT_EQ(inst.ApplyAttributeList(nullptr, own, nullptr, nullptr), 1);
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"B=2", "A=1", "D=5", "C=4"}));
+}
+
 TEST(SchObject, DeletingASimulationValueHidesIt) {
   TestDir t;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
@@ -359,6 +383,36 @@ TEST(SchObject, AttributeQueriesAndMatching) {
   EXPECT_EQ(o.AttributesMatch(&pattern, nullptr), 1);
   pattern.AddTail(&miss);
   EXPECT_EQ(o.AttributesMatch(&pattern, nullptr), 0);
+}
+
+TEST(SymbolInstance, HitRecordsCarryTheDistances) {
+  // Boxes (0,0)-(40,20) at (0,0) and at (30,0); the point (38,10) lies in
+  // both, so both bounds distances are 0 and the later record goes first
+  // (inserted before the first record that is not nearer). Centres (20,10)
+  // and (50,10) are 18 and 12 away.
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
+  CAnnotationInstance left("X", symbol.get(), "h", 0, 0, 1);
+  CAnnotationInstance right("X", symbol.get(), "h", 30, 0, 2);
+  CPtrDList hits;
+  const CSchPoint p(38, 10);
+  int out = -1;
+  EXPECT_EQ(right.HitTest(&p, 0, &out, &hits), &right);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(left.HitTest(&p, 0, &out, &hits), &left);
+  ASSERT_EQ(hits.GetCount(), 2);
+  auto* first = static_cast<SchHitRecord*>(hits.GetHead()->data);
+  auto* second = static_cast<SchHitRecord*>(hits.GetTail()->data);
+  EXPECT_EQ(first->object, &left);
+  EXPECT_EQ(first->boundsDistance, 0);
+  EXPECT_EQ(first->centreDistance, 18);
+  EXPECT_EQ(second->centreDistance, 12);
+  EXPECT_EQ(first->spare, SchHitRecord::kFar);
+  delete first;
+  delete second;
+  const CSchPoint outside(100, 100);
+  EXPECT_EQ(left.HitTest(&outside, 0, &out, nullptr), nullptr);
+  left.AddFlags(SCHOBJ_RETIRED);
+  EXPECT_EQ(left.HitTest(&p, 0, &out, nullptr), nullptr);
 }
 
 TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
