@@ -441,7 +441,23 @@ void CSymbolInstance::GetExtent(CSchRect* out) {
   *out = r;
 }
 
-int CSymbolInstance::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }
+int CSymbolInstance::FindPinAt(const CSchPoint* p, int tolerance, CSchObject** owner, void** pin, int, int*, int*) {
+  if (!m_symbol || !p || !pin) return 0;
+  // Undo the placement: mirror back about the position, turn on to a full
+  // turn, then move into the symbol's own coordinates.
+  CSchPoint q = *p;
+  if (m_mirror) q.x = 2 * m_position.x - q.x;
+  for (int turned = ((m_rotation % 3600) + 3600) % 3600; turned != 0 && turned < 3600; turned += 900)
+    q.Transform(&m_position, 0, 0, 900, 0);
+  const CSchPoint* origin = m_symbol->GetOrigin();
+  q.x += origin->x - m_position.x;
+  q.y += origin->y - m_position.y;
+  void* found = nullptr;
+  if (!m_symbol->FindPinAt(&q, tolerance, &found)) return 0;
+  if (owner) *owner = this;
+  *pin = found;
+  return 1;
+}
 
 int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) {
   if (!design) return 0;

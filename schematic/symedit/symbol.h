@@ -37,6 +37,9 @@ class CSymbol {
   // The box the symbol occupies placed with its origin at pos, turned and
   // mirrored.
   void GetPlacedExtent(const CSchPoint* pos, int rotation, int mirror, CSchRect* out) const;
+  // The symbol's pin at p (symbol coordinates) within tolerance: 1 and the
+  // pin in *pin, else 0.
+  int FindPinAt(const CSchPoint* p, int tolerance, void** pin) const;
   // Draws (mode 1) or erases (mode 0) the symbol placed at pos; clip may be
   // null.
   int Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode);

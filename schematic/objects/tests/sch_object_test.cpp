@@ -415,6 +415,29 @@ TEST(SymbolInstance, HitRecordsCarryTheDistances) {
   EXPECT_EQ(left.HitTest(&p, 0, &out, nullptr), nullptr);
 }
 
+TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
+  // A pin at (40,10) of a symbol whose origin is (0,0). Placed at (100,100)
+  // the pin lands at: unturned (140,110); mirrored (60,110); turned 900
+  // (counter-clockwise, y down) (110,60); turned 900 and mirrored (90,60).
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
+  symbol->GetContents()->pins = {CSchPoint(40, 10)};
+  struct Case {
+    const char* letter;
+    CSchPoint pin;
+  } cases[] = {{"h", {140, 110}}, {"H", {60, 110}}, {"v", {110, 60}}, {"V", {90, 60}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    CAnnotationInstance inst("X", symbol.get(), c.letter, 100, 100, 1);
+    CSchObject* owner = nullptr;
+    void* pin = nullptr;
+    EXPECT_EQ(inst.FindPinAt(&c.pin, 0, &owner, &pin, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(owner, &inst);
+    EXPECT_EQ(pin, reinterpret_cast<void*>(1));
+    const CSchPoint off(c.pin.x + 3, c.pin.y);
+    EXPECT_EQ(inst.FindPinAt(&off, 2, &owner, &pin, 1, nullptr, nullptr), 0);
+  }
+}
+
 TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
   std::unique_ptr<CSymbol> old(MakeTestSymbol("NOTE", 'a', {{"PART", "NOTE"}}));
   std::unique_ptr<CSymbol> fresh(MakeTestSymbol("NOTE", 'a', {{"PART", "NOTE"}, {"COST", "2"}}));

@@ -1,5 +1,6 @@
 // Test definitions of the symbol: a name, a type letter, an origin, a box
 // and a list of shared attributes.
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/kernel/strings.h"
@@ -47,6 +48,17 @@ void CSymbol::GetPlacedExtent(const CSchPoint* pos, int rotation, int mirror, CS
   b.Transform(&zero, pos->x, pos->y, rotation, mirror);
   *out = CSchRect(a, b);
   out->Normalize();
+}
+
+int CSymbol::FindPinAt(const CSchPoint* p, int tolerance, void** pin) const {
+  for (std::size_t i = 0; i < m_contents->pins.size(); ++i) {
+    const CSchPoint& at = m_contents->pins[i];
+    if (std::abs(at.x - p->x) <= tolerance && std::abs(at.y - p->y) <= tolerance) {
+      *pin = reinterpret_cast<void*>(i + 1);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int CSymbol::Draw(const CSchPoint*, int, int, const CSchRect*, int mode) {

@@ -22,6 +22,7 @@ struct CSymbol::Contents {
   // The symbol's box relative to its origin, unturned.
   CSchRect extent;
   CPtrDList attributes;  // owned, flagged 0x18
+  std::vector<CSchPoint> pins;  // symbol coordinates; a pin is its index + 1
   int drawn = 0;
   int erased = 0;
 };
