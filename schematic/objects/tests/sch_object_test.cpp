@@ -245,6 +245,18 @@ TEST(SchObject, RefittingATurnedInstanceCopiesSharedTexts) {
   EXPECT_EQ(last->GetAttrFlags() & CAttribute::kSharedMask, 0u);
 }
 
+TEST(SchObject, PropagatingAValueCopiesSharedNamesakes) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"V", "1"}}));
+  CAnnotationInstance inst("X", symbol.get());
+  Append(inst.GetAttributes(), new CAttribute("V", "2"));
+  CAttribute* source = new CAttribute("v", "3");
+  Append(inst.GetAttributes(), source);
+  EXPECT_EQ(inst.PropagateAttributeValue(source, 0, 0), 1);
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"V=3", "v=3", "V=3"}));
+  EXPECT_STREQ(symbol->FindAttributeNamedLike("V")->GetValue(), "1");
+  EXPECT_EQ(inst.PropagateAttributeValue(source, 0, 0), 0);  // nothing differs now
+}
+
 TEST(SchObject, ApplyingAnEditedListKeepsSharedOnesInFront) {
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"A", "1"}, {"B", "2"}}));
   CAnnotationInstance inst("X", symbol.get());
