@@ -25,6 +25,17 @@ bool InFrontGroup(CPtrDList* list, const void* item) {
   return false;
 }
 
+// Puts a displaced attribute back into the attribute list: one shared with
+// another owner (a symbol's, or one taken over from another list) returns
+// to the front group; one the object owns goes behind it, where the list
+// still deletes it with the object.
+void PutBack(CPtrDList* attributes, CAttribute* a) {
+  if (a->GetAttrFlags() & (CAttribute::kSharedMask | CAttribute::kTakenOver))
+    AddFront(attributes, a);
+  else
+    Append(attributes, a);
+}
+
 bool Holds(CPtrDList* list, const void* item) {
   CPtrDListNode* node = nullptr;
   return list && list->Find(const_cast<void*>(item), node);
@@ -198,7 +209,7 @@ CAttribute* CSchObject::DeleteAttribute(CAttribute* a, CSchPage*, int) {
   CAttribute* restored = FindAttrByName(m_replaced, a->GetName(), 0);
   if (restored) {
     RemoveItem(m_replaced, restored);
-    AddFront(m_attributes, restored);
+    PutBack(m_attributes, restored);
   }
   SetPathAttributeInactive(a);
   return restored;
@@ -445,7 +456,12 @@ static void RestoreReplaced(CPtrDList* attributes, CPtrDList* replaced, CSchPage
   if (!replaced) return;
   std::vector<CAttribute*> back;
   for (CPtrDListNode* n = replaced->GetHead(); n; n = n->next) back.push_back(static_cast<CAttribute*>(n->data));
-  for (auto it = back.rbegin(); it != back.rend(); ++it) AddFront(attributes, *it);
+  // Shared ones from the last so that they keep their order in front; own
+  // ones in order at the tail.
+  for (auto it = back.rbegin(); it != back.rend(); ++it)
+    if ((*it)->GetAttrFlags() & (CAttribute::kSharedMask | CAttribute::kTakenOver)) PutBack(attributes, *it);
+  for (CAttribute* a : back)
+    if (!(a->GetAttrFlags() & (CAttribute::kSharedMask | CAttribute::kTakenOver))) PutBack(attributes, a);
   replaced->RemoveAll();
   replaced->SetFrontMark(nullptr);
 }

@@ -309,6 +309,8 @@ TEST(SchObject, DeletingAPathAttributeRestoresTheOneItReplaced) {
 
   EXPECT_EQ(o.DeleteAttribute(&path, nullptr, 0), own);
   EXPECT_EQ(Names(o.GetAttributes()), (std::vector<std::string>{"VALUE=10k"}));
+  // Back behind the front group: still the object's own, deleted with it.
+  EXPECT_EQ(o.GetAttributes()->GetFrontMark(), nullptr);
   EXPECT_TRUE(path.IsInactive());
   EXPECT_EQ(o.FindReplacedAttribute("VALUE"), nullptr);
 }
