@@ -374,6 +374,26 @@ TEST(SchObject, CopiesShareAttributesAndDeleteNoneOfThem) {
   EXPECT_EQ(Names(source.GetAttributes()), (std::vector<std::string>{"COST=1", "NOTE=mine"}));
 }
 
+TEST(SchObject, KeptEditCopyTakesOverTheSourcesOwnAttributes) {
+  CSchPage page;
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"COST", "1"}}));
+  auto* source = new CAnnotationInstance("X", symbol.get());
+  source->SetId(5, nullptr);
+  CAttribute* note = new CAttribute("NOTE", "mine");
+  Append(source->GetAttributes(), note);
+  std::unique_ptr<CSchObject> copy(source->BeginEdit(&page));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ReleaseLink(), 0);
+  EXPECT_EQ(copy->GetLink(), nullptr);
+  // NOTE now belongs to the copy, behind its front group; the symbol's COST
+  // stays shared in front.
+  EXPECT_EQ(Names(copy->GetAttributes()), (std::vector<std::string>{"COST=1", "NOTE=mine"}));
+  EXPECT_EQ(copy->GetAttributes()->GetFrontMark(), symbol->FindAttributeNamedLike("COST"));
+  EXPECT_EQ(source->FindAttribute("NOTE"), nullptr);
+  delete source;  // the copy's NOTE must survive its old owner
+  EXPECT_STREQ(copy->FindAttribute("NOTE")->GetValue(), "mine");
+}
+
 TEST(SchObject, AttributeQueriesAndMatching) {
   PlainObject o;
   CAttribute* shown = new CAttribute("A", "1");  // user attributes: element 13, shown
