@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
+#include "schematic/design/schematic.h"
+#include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/path_attribute.h"
@@ -225,14 +228,51 @@ int CSchObject::EraseAttributeMoved(const int delta[2], CAttribute* a) {
 }
 void CSchObject::DrawDragOutline(int, int, int, int) {}
 void CSchObject::EraseDragOutline(int dx, int dy, int mode) { DrawDragOutline(dx, dy, mode, 1); }
-int CSchObject::EditAttributes(CSchematic*, CSchPage*, int) { return 0; }
-int CSchObject::EditAttribute(CAttribute** a, int* cancelled, CSchematic*, CSchPage*, int) {
+int CSchObject::EditAttributes(CSchematic* design, CSchPage* page, int) {
+  if (!m_attributes) return 0;
+  CPtrDList edited;
+  ShareAll(&edited, m_attributes);
+  char title[100];
+  const char* description = GetDescription(title, sizeof title);
+  int result = 0;
+  if (RunAttributeEditDialog(this, page, &edited, description ? description : "") == 1) {
+    for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) {
+      CAttribute* a = static_cast<CAttribute*>(n->data);
+      EraseAttribute(a);
+      InvalidateAttribute(a, nullptr);
+    }
+    if (page) page->SetModified(0);
+    if (design) design->SetModified(1);
+    ApplyAttributeList(&edited, nullptr, page, design);
+    Invalidate();
+    result = 1;
+  }
+  // The list only lent its entries to the dialog.
+  edited.RemoveAll();
+  edited.SetFrontMark(nullptr);
+  return result;
+}
+
+int CSchObject::EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int) {
   if (cancelled) *cancelled = 0;
   if (!a || !*a) {
     if (cancelled) *cancelled = 1;
     return 0;
   }
-  return 0;
+  if (!((*a)->GetAttrFlags() & CAttribute::kChangeable)) {
+    MsgBoxWarningId(2893, (*a)->GetName());
+    return 0;
+  }
+  CAttribute* edited = *a;
+  if (RunSingleAttributeDialog(&edited) != 1) return 0;
+  if (edited && edited != *a) *a = edited;
+  if (ApplyAttributeList(nullptr, *a, page, design)) {
+    *a = nullptr;
+    if (cancelled) *cancelled = 1;
+  }
+  if (page) page->SetModified(0);
+  if (design) design->SetModified(1);
+  return 1;
 }
 
 int CSchObject::PropagateAttributeValue(CAttribute* a, int, int) {

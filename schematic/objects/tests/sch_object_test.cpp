@@ -281,6 +281,59 @@ TEST(SchObject, ApplyingAnEditedListKeepsSharedOnesInFront) {
   EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"B=2", "A=1", "D=5", "C=4"}));
 }
 
+TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
+  CSchematic design;
+  CSchPage page;
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"REFDES", "R?"}}));
+  CAnnotationInstance inst("X", symbol.get());
+  Append(inst.GetAttributes(), new CAttribute("NOTE", "old"));
+
+  // Cancel changes nothing.
+  EXPECT_EQ(inst.EditAttributes(&design, &page, 0), 0);
+  EXPECT_EQ(page.IsModified(), 0);
+
+  // OK after adding one and dropping NOTE; the title is the description.
+  std::string title;
+  g_attributeEditScript = [&](CSchObject*, CPtrDList* list, const char* t) {
+    title = t;
+    CAttribute* note = FindAttrByName(list, "NOTE", 0);
+    RemoveItem(list, note);
+    Append(list, new CAttribute("COST", "5"));
+    return 1;
+  };
+  EXPECT_EQ(inst.EditAttributes(&design, &page, 0), 1);
+  g_attributeEditScript = nullptr;
+  EXPECT_EQ(title, "R?   PartName: X");
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "COST=5"}));
+  EXPECT_EQ(page.IsModified(), 1);
+  EXPECT_EQ(design.GetContents()->modified, 1);
+
+  // A value the user may not change is refused before any dialog runs.
+  int cancelled = -1;
+  int ran = 0;
+  g_singleAttributeScript = [&](CAttribute**) { return ++ran; };
+  CAttribute* fixed = new CAttribute("MODEL", "D1");
+  fixed->SetAttrFlags(fixed->GetAttrFlags() & ~CAttribute::kChangeable);
+  Append(inst.GetAttributes(), fixed);
+  CAttribute* target = fixed;
+  EXPECT_EQ(inst.EditAttribute(&target, &cancelled, &design, &page, 0), 0);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(cancelled, 0);
+  // The single dialog hands back a new attribute that replaces the old one.
+  g_singleAttributeScript = [&](CAttribute** a) {
+    *a = new CAttribute("COST", "7");
+    return 1;
+  };
+  target = inst.FindAttribute("COST");
+  EXPECT_EQ(inst.EditAttribute(&target, &cancelled, &design, &page, 0), 1);
+  g_singleAttributeScript = nullptr;
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "MODEL=D1", "COST=7"}));
+  CAttribute* none = nullptr;
+  EXPECT_EQ(inst.EditAttribute(&none, &cancelled, &design, &page, 0), 0);
+  EXPECT_EQ(cancelled, 1);
+}
+
 TEST(SchObject, DeletingASimulationValueHidesIt) {
   TestDir t;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));

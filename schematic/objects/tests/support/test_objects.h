@@ -3,6 +3,7 @@
 // class that takes designators.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,8 @@ class CTestPart : public CPartBase {
   // The REFDES value, "" when none.
   std::string RefDes();
 };
+
+// What the attribute dialogs do in tests: the answer (1 OK) and any change
+// to the list or attribute they are given. Unset: cancel.
+extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
+extern std::function<int(CAttribute**)> g_singleAttributeScript;
