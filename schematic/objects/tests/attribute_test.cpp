@@ -12,7 +12,9 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/render/tests/recording_device.h"
 
 namespace {
 namespace attribute_test {
@@ -231,4 +233,85 @@ TEST(AttributeCompare, SameAttributeValueAndWildcards) {
 }
 
 }  // namespace attribute_test
+}  // namespace
+
+namespace {
+namespace attribute_drawing_test {
+
+// The recording device's fixed metrics: 6 units a character, 10 a cell.
+TEST(AttributeDrawing, DrawsTheDisplayTextWithTheValueElement) {
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  // The value element gets a colour of its own for the test.
+  COLORREF& colour = GetDisplayMap().GetItem(DE_ATTRIBUTES).m_attrs.m_lineColor;
+  const COLORREF saved = colour;
+  colour = 0x123456;
+  struct Restore {
+    COLORREF& c;
+    COLORREF v;
+    ~Restore() { c = v; }
+  } restore{colour, saved};
+  ASSERT_NE(GetDisplayMap().GetItem(DE_VALUEDEF).m_attrs.m_lineColor, 0x123456u);
+  CAttribute a("COST", "5");
+  a.SetDisplayProps(DE_ATTRIBUTES, DE_VALUEDEF, 'h', 'l', 'n', 100);
+  a.MoveTo(CSchPoint(100, 200));
+  const CSchPoint owner(1000, 2000);
+  EXPECT_EQ(a.Draw(&owner, nullptr, 0, 0, nullptr, 1), 0);
+  const auto texts = device.CallsNamed("DrawText");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "COST=5");
+  ASSERT_GE(texts[0].args.size(), 2u);
+  EXPECT_EQ(texts[0].args[0], 1100);
+  EXPECT_EQ(texts[0].args[1], 2200);
+  EXPECT_EQ(texts[0].lineColor, 0x123456u);
+  // The name and its element come back after drawing.
+  EXPECT_STREQ(a.GetText(), "COST");
+  EXPECT_EQ(a.GetElement(), DE_VALUEDEF);
+
+  // The text box holds the anchor's neighbourhood and is where hits land.
+  CHitInfo hit;
+  const CSchPoint inside(1105, 2197);
+  EXPECT_EQ(a.HitTest(&inside, &owner, nullptr, 0, 0, &hit), 1);
+  EXPECT_EQ(hit.hitDistance, 0);
+  const CSchPoint far(5000, 5000);
+  EXPECT_EQ(a.HitTest(&far, &owner, nullptr, 0, 0, &hit), 0);
+  EXPECT_EQ(hit.hitDistance, CHitInfo::kFar);
+
+  // A clip elsewhere: 1 and nothing drawn; an empty value: nothing drawn.
+  device.Clear();
+  const CSchRect clip(0, 0, 50, 50);
+  EXPECT_EQ(a.Draw(&owner, nullptr, 0, 0, &clip, 1), 1);
+  a.SetValue("");
+  EXPECT_EQ(a.Draw(&owner, nullptr, 0, 0, nullptr, 1), 0);
+  EXPECT_TRUE(device.CallsNamed("DrawText").empty());
+}
+
+TEST(AttributeDrawing, ListsMoveDrawAndMeasureTheirAttributes) {
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  CPtrDList list;
+  CAttribute value("COST", "5"), hidden("NOTE", "");
+  value.MoveTo(CSchPoint(10, 20));
+  Append(&list, &value);
+  Append(&list, &hidden);
+  const int offset[2] = {5, 6};
+  EXPECT_EQ(MoveAll(&list, offset), 0);
+  EXPECT_EQ(*value.GetPosition(), CSchPoint(15, 26));
+  value.MoveText(1, 1, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(*value.GetPosition(), CSchPoint(16, 27));
+  DrawAll(&list, 1);
+  const auto texts = device.CallsNamed("DrawText");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "5");
+  CSchRect all, one;
+  EXPECT_EQ(ExtentAll(&list, nullptr, nullptr, 0, 0, &all), 1);
+  value.GetTextBox(nullptr, nullptr, 0, 0, &one);
+  EXPECT_EQ(all, one);
+  CPtrDList none;
+  Append(&none, &hidden);
+  EXPECT_EQ(ExtentAll(&none, nullptr, nullptr, 0, 0, &all), 0);
+  EXPECT_TRUE(all.IsEmpty());
+}
+
+}  // namespace attribute_drawing_test
 }  // namespace
