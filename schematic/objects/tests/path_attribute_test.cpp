@@ -142,7 +142,7 @@ TEST(PathAttributeList, RenumberFindAndRead) {
   auto* first = FindByPathAndIndex(&read, "1;2:", CAttribute::WK_REFDES);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetAttrFlags() & 0x60u, 0x20u);
-  DeleteObjects(&read);  // path attributes are left to their owner
+  DeleteUnflagged(&read, 0);
 }
 
 TEST(PathTexts, ConvertAndBuild) {
