@@ -166,6 +166,37 @@ TEST(PtrDList, CursorStepsStopAtTheEnds) {
   delete none;
 }
 
+TEST(PtrDList, FrontMarkFollowsRemovals) {
+  CPtrDList list;
+  Fill(list, 4);
+  list.SetFrontMark(P(2));
+  CPtrDListIter it(list);
+  EXPECT_EQ(Id(it.First()), 0);
+  EXPECT_EQ(Id(it.Next()), 1);
+  // The iterator moves on to the following node.
+  EXPECT_EQ(Id(it.RemoveCurrent()), 2);
+  EXPECT_EQ(Id(list.GetFrontMark()), 2);
+  EXPECT_EQ(it.RemoveCurrent(), P(3));
+  // The marked element leaves: the mark goes to the one before it.
+  EXPECT_EQ(Id(list.GetFrontMark()), 0);
+  EXPECT_EQ(Ids(list), (V{0, 3}));
+  EXPECT_EQ(it.RemoveCurrent(), nullptr);
+  EXPECT_EQ(it.RemoveCurrent(), nullptr);  // not positioned: nothing
+  CPtrDListCursor c{list.GetHead()};
+  list.RemoveAt(c);
+  EXPECT_EQ(list.GetFrontMark(), nullptr);
+  // Sorting keeps the mark; emptying the list clears it.
+  Fill(list, 3);
+  list.SetFrontMark(P(1));
+  list.Sort([](const void* a, const void* b) {
+    return Id(*static_cast<void* const*>(b)) - Id(*static_cast<void* const*>(a));
+  });
+  EXPECT_EQ(Ids(list), (V{2, 1, 0}));
+  EXPECT_EQ(Id(list.GetFrontMark()), 1);
+  list.RemoveAll();
+  EXPECT_EQ(list.GetFrontMark(), nullptr);
+}
+
 TEST(PtrDList, MoveToHead) {
   struct Case {
     int index;  // -1: empty cursor

@@ -1,0 +1,18 @@
+// The attribute dialogs of the schematic editor as the placed objects run
+// them.
+//
+// Only what the drawable objects call is declared here so far; the dialogs
+// come with the editor's dialog code.
+#pragma once
+
+class CAttribute;
+class CPtrDList;
+class CSchObject;
+class CSchPage;
+
+// The attribute editing dialog on list (the object's attributes, shared):
+// the user adds, removes and changes entries of list. 1 on OK.
+int RunAttributeEditDialog(CSchObject* object, CSchPage* page, CPtrDList* list, const char* title);
+// The single-attribute dialog: on OK *attribute may point at a new
+// attribute the caller then owns. 1 on OK.
+int RunSingleAttributeDialog(CAttribute** attribute);

@@ -1,0 +1,178 @@
+// The reference designator pass over the pages of a schematic. Expected
+// designators are counted by hand: numbers run on per template (letter case
+// ignored) from the start number, page by page in list order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schematic/design/design_status.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/refdes_assignment.h"
+#include "schematic/objects/tests/support/test_objects.h"
+
+namespace {
+namespace refdes_assignment_test {
+
+using Attrs = std::vector<std::pair<std::string, std::string>>;
+
+// A schematic of pages holding test parts; everything is owned here.
+struct Design {
+  CSchematic schematic;
+  std::vector<std::unique_ptr<CSymbol>> symbols;
+  std::vector<std::unique_ptr<CSchPage>> pages;
+  std::vector<std::unique_ptr<CTestPart>> parts;
+
+  CSymbol* Symbol(const char* name, const char* pattern) {
+    Attrs attrs;
+    if (pattern) attrs.push_back({"REFDES", pattern});
+    symbols.emplace_back(MakeTestSymbol(name, 'p', attrs));
+    return symbols.back().get();
+  }
+  CSchPage* Page() {
+    pages.emplace_back(new CSchPage);
+    pages.back()->GetContents()->schematic = &schematic;
+    pages.back()->GetContents()->number = static_cast<int>(pages.size());
+    schematic.GetContents()->stored.push_back(pages.back().get());
+    return pages.back().get();
+  }
+  // A part on page with its own REFDES value (none when null), flagged
+  // user-assigned when asked.
+  CTestPart* Part(CSchPage* page, CSymbol* symbol, const char* refdes, bool user = false) {
+    parts.emplace_back(new CTestPart(symbol->GetName(), symbol));
+    CTestPart* p = parts.back().get();
+    if (refdes) {
+      CAttribute* a = new CAttribute(CAttribute::WK_REFDES, refdes, 13);
+      if (user) a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kUserValue);
+      CAttribute* shared = FindAttrById(p->GetAttributes(), CAttribute::WK_REFDES, 0);
+      if (shared) DeleteObject(p->GetAttributes(), shared);
+      Append(p->GetAttributes(), a);
+    }
+    p->AttachToPage(page, 0);
+    return p;
+  }
+};
+
+TEST(AssignRefDes, ModesDecideWhichPartsAreRenumbered) {
+  struct Case {
+    int mode;
+    const char* unnumbered;
+    const char* numbered;
+    const char* user;
+  } cases[] = {
+      // R? gets the first number; R7 keeps its designator in mode 0.
+      {0, "R1", "R7", "R5"},
+      // Mode 1 renumbers R7 but not the user-assigned R5.
+      {1, "R1", "R2", "R5"},
+      // Mode 2 renumbers all three.
+      {2, "R1", "R2", "R3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Design d;
+    CSymbol* r = d.Symbol("RES", "R?");
+    CSchPage* page = d.Page();
+    CTestPart* a = d.Part(page, r, "R?");
+    CTestPart* b = d.Part(page, r, "R7");
+    CTestPart* u = d.Part(page, r, "R5", true);
+    EXPECT_EQ(d.schematic.AssignRefDes(c.mode, 1), 0);
+    EXPECT_EQ(a->RefDes(), c.unnumbered);
+    EXPECT_EQ(b->RefDes(), c.numbered);
+    EXPECT_EQ(u->RefDes(), c.user);
+    // An assigned designator is marked as such.
+    CAttribute* attr = FindAttrById(a->GetAttributes(), CAttribute::WK_REFDES, 0);
+    EXPECT_TRUE(attr->GetAttrFlags() & CAttribute::kAnnotated);
+  }
+}
+
+TEST(AssignRefDes, CountersRunAcrossPagesAndIgnoreLetterCase) {
+  Design d;
+  CSymbol* upper = d.Symbol("RES", "R?");
+  CSymbol* lower = d.Symbol("res", "r?");
+  CSymbol* dual = d.Symbol("PAIR", "Q?-?");
+  CSchPage* p1 = d.Page();
+  CSchPage* p2 = d.Page();
+  CTestPart* a = d.Part(p1, upper, "R?");
+  CTestPart* b = d.Part(p1, lower, "r?");
+  CTestPart* q = d.Part(p1, dual, nullptr);  // shares the symbol's Q?-?
+  CTestPart* c = d.Part(p2, upper, "R?");
+  EXPECT_EQ(d.schematic.AssignRefDes(0, 10), 0);
+  EXPECT_EQ(a->RefDes(), "R10");
+  EXPECT_EQ(b->RefDes(), "r11");
+  EXPECT_EQ(q->RefDes(), "Q10-10");
+  EXPECT_EQ(c->RefDes(), "R12");
+  // The symbols' templates are left alone.
+  EXPECT_STREQ(GetAttrValueById(upper->GetAttributes(), CAttribute::WK_REFDES), "R?");
+  // Both pages changed and were written; the one not loaded was unloaded.
+  EXPECT_EQ(p1->GetContents()->writes, 1);
+  EXPECT_EQ(p2->GetContents()->writes, 1);
+  EXPECT_EQ(d.schematic.GetContents()->loads, 2);
+  EXPECT_EQ(d.schematic.GetContents()->unloads, 2);
+  EXPECT_TRUE(d.schematic.GetFlags() & 0x2);
+  EXPECT_EQ(d.schematic.GetContents()->modified, 1);
+}
+
+TEST(AssignRefDes, NoChangeWritesNoPageButStampsTheStatus) {
+  Design d;
+  CSymbol* none = d.Symbol("NET", nullptr);
+  CSymbol* empty = d.Symbol("GND", "");
+  CSymbol* r = d.Symbol("RES", "R?");
+  CSchPage* page = d.Page();
+  CTestPart* a = d.Part(page, none, "X?");
+  CTestPart* b = d.Part(page, empty, "Y?");
+  CTestPart* c = d.Part(page, r, "R3");
+  EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 0);
+  EXPECT_EQ(a->RefDes(), "X?");
+  EXPECT_EQ(b->RefDes(), "Y?");
+  EXPECT_EQ(c->RefDes(), "R3");
+  EXPECT_EQ(page->GetContents()->writes, 0);
+  EXPECT_FALSE(d.schematic.GetFlags() & 0x2);
+  CStatusRecord* status = CDesignStatus::Find(d.schematic.GetStatusList(), "a", nullptr);
+  ASSERT_NE(status, nullptr);
+  EXPECT_NE(status->GetTime(), 0);
+
+  // A second pass touches the same record instead of adding one.
+  EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 0);
+  EXPECT_EQ(d.schematic.GetStatusList()->GetCount(), 1);
+}
+
+TEST(AssignRefDes, PageErrorsEndThePassWithoutStamping) {
+  {
+    Design d;
+    CSymbol* r = d.Symbol("RES", "R?");
+    CTestPart* a = d.Part(d.Page(), r, "R?");
+    CSchPage* second = d.Page();
+    CTestPart* b = d.Part(second, r, "R?");
+    second->GetContents()->writeError = 801;
+    EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 801);
+    EXPECT_EQ(a->RefDes(), "R1");
+    EXPECT_EQ(b->RefDes(), "R2");
+    EXPECT_EQ(d.schematic.GetStatusList()->GetCount(), 0);
+  }
+  {
+    Design d;
+    CSymbol* r = d.Symbol("RES", "R?");
+    CTestPart* a = d.Part(d.Page(), r, "R?");
+    d.schematic.GetContents()->loadError = 2820;
+    EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 2820);
+    EXPECT_EQ(a->RefDes(), "R?");
+    EXPECT_EQ(d.schematic.GetStatusList()->GetCount(), 0);
+  }
+}
+
+TEST(AssignRefDes, LoadedPagesAreUsedAsTheyAre) {
+  Design d;
+  CSymbol* r = d.Symbol("RES", "R?");
+  CSchPage* page = d.Page();
+  d.Part(page, r, "R?");
+  d.schematic.GetContents()->loaded = {page};
+  EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 0);
+  EXPECT_EQ(d.schematic.GetContents()->loads, 0);
+  EXPECT_EQ(d.schematic.GetContents()->unloads, 0);
+  EXPECT_EQ(page->GetContents()->writes, 1);
+}
+
+}  // namespace refdes_assignment_test
+}  // namespace
