@@ -18,7 +18,7 @@
 #include "schematic/app/string_pairs.h"
 #include "schematic/objects/bom_entries.h"
 
-namespace {
+namespace bom_entries_test {
 
 const char* const kWanted[] = {"value", "tolerance"};
 const char kFormat[] = "%-8s%-16s%-32s%-16s";
@@ -77,7 +77,6 @@ std::vector<std::string> GnuVersionSort(const std::vector<std::string>& texts) {
   return out;
 }
 
-}  // namespace
 
 TEST(BomEntry, ReadsEntriesAndAttributes) {
   kstv::testing::TestDir dir;
@@ -245,3 +244,5 @@ TEST(BomItem, WideTextsStillEnd) {
   EXPECT_EQ(Texts(none.GetLines()), (std::vector<std::string>{"0       " + std::string(16, ' ') + " " +
                                                               std::string(31 + 16, ' ')}));
 }
+
+}  // namespace bom_entries_test

@@ -8,7 +8,7 @@
 
 #include "schematic/objects/hierarchy_path.h"
 
-namespace {
+namespace hierarchy_path_test {
 
 std::string Serialized(const CHierPath& path) {
   CString out;
@@ -22,7 +22,6 @@ std::string Formatted(const CHierPath& path) {
   return out.c_str();
 }
 
-}  // namespace
 
 TEST(HierPath, TextFormsAndRoundTrip) {
   CHierPath empty;
@@ -132,3 +131,5 @@ TEST(HierPath, PlaceholderAndSeparatorCount) {
   EXPECT_EQ(CountPathSeparators(""), 0);
   EXPECT_EQ(CountPathSeparators(nullptr), -1);
 }
+
+}  // namespace hierarchy_path_test
