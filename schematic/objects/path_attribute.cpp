@@ -343,9 +343,10 @@ int ConvertPath(const char* src, char* dst) {
     out = s.substr(0, i + 1);
     ++i;
     while (i + 2 <= s.size()) {
-      // The file name of this level: up to its ';' (or ':' or the end).
+      // The file name of this level runs to its ';' (a drive's ':' is part
+      // of it).
       std::size_t nameEnd = i;
-      while (nameEnd < s.size() && s[nameEnd] != ';' && s[nameEnd] != ':') ++nameEnd;
+      while (nameEnd < s.size() && s[nameEnd] != ';') ++nameEnd;
       // Only this level's directory is dropped, up to its last backslash.
       std::size_t nameStart = i;
       for (std::size_t k = i; k < nameEnd; ++k)

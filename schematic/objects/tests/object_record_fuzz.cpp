@@ -1,0 +1,129 @@
+// The fuzz entry of the one-line object record readers.
+#include "schematic/objects/tests/object_record_fuzz.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/path_attribute.h"
+#include "schematic/objects/tool_output.h"
+
+namespace object_record_fuzz_impl {
+
+// Writes item through a managed file; the text without its final line end.
+template <typename Item>
+int WriteThroughFile(Item& item, std::string* written) {
+  kstv::testing::TestDir t;
+  int code = 0;
+  {
+    CManagedFile out(CPathName(t.win("out.txt").c_str()), "wb");
+    code = item.Write(&out);
+  }
+  if (code) return code;
+  *written = t.exists("out.txt") ? t.read("out.txt") : std::string();
+  if (!written->empty() && written->back() == '\n') written->pop_back();
+  return 0;
+}
+
+int Attribute(char* text, std::string* written) {
+  int err = 0;
+  CAttribute a(text, &err);
+  if (err) return err;
+  char buf[64];
+  a.FormatDisplayText(buf, sizeof buf);
+  return WriteThroughFile(a, written);
+}
+
+int PathAttribute(char* text, std::string* written) {
+  CPathAttribute a("", "", "");
+  const int err = a.ReadLine(text);
+  if (err) return err;
+  // The cursor operations walk any path without harm.
+  CPathAttribute walk(a);
+  int code = 0;
+  unsigned long id = 0;
+  while (walk.MatchNextName("", &code) || walk.HasMoreLevels()) {
+    if (code || !walk.HasMoreLevels()) break;
+    walk.CursorNumberIs(1, &code);
+    walk.ReadId(&id);
+    walk.ReplaceCursorNumber("7");
+    walk.StepBack(0);
+    break;
+  }
+  walk.ConvertPathMember();
+  char converted[CPathAttribute::kMaxPath + 1];
+  ConvertPath(a.GetPath(), converted);
+  TruncatePathAtLastLevel(a.GetPath(), converted);
+  return WriteThroughFile(a, written);
+}
+
+// "tool " and the text form.
+int ToolRecord(char* text, std::string* written) {
+  CToolOutput tool("fuzz");
+  tool.Parse(text + 5);
+  std::vector<char> buf(std::strlen(text) * 2 + 64);
+  tool.Format(buf.data(), static_cast<unsigned>(buf.size()));
+  *written = "tool " + std::string(buf.data());
+  return 0;
+}
+
+// Readers by prefix. The hierarchy path and bill of materials rows go here.
+const ObjectRecordReader kReaders[] = {
+    {"a", &Attribute},
+    {"t", &PathAttribute},
+    {"tool ", &ToolRecord},
+};
+
+constexpr std::size_t kMaxLine = 4096;
+
+}  // namespace object_record_fuzz_impl
+
+const ObjectRecordReader* FindObjectRecordReader(const char* line) {
+  const ObjectRecordReader* best = nullptr;
+  for (const ObjectRecordReader& r : object_record_fuzz_impl::kReaders) {
+    const std::size_t n = std::strlen(r.prefix);
+    if (std::strncmp(line, r.prefix, n) == 0 && (!best || n > std::strlen(best->prefix))) best = &r;
+  }
+  return best;
+}
+
+int ObjectRecordFuzzOne(const std::uint8_t* data, std::size_t size) {
+  if (size > 65536) return 0;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  int broken = 0;
+  std::size_t start = 0;
+  for (int lines = 0; start < input.size() && lines < 200; ++lines) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    std::string line = input.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = line.c_str();  // the readers see C strings
+    if (line.size() > object_record_fuzz_impl::kMaxLine) continue;
+    const ObjectRecordReader* reader = FindObjectRecordReader(line.c_str());
+    if (!reader) continue;
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    std::string first;
+    if (reader->readAndWrite(text.data(), &first) != 0) continue;
+    // What a clean record writes reads back cleanly to the same text.
+    std::vector<char> again(first.begin(), first.end());
+    again.push_back('\0');
+    const ObjectRecordReader* back = FindObjectRecordReader(again.data());
+    std::string second;
+    if (back != reader || reader->readAndWrite(again.data(), &second) != 0 || second != first) broken = 1;
+  }
+  return broken;
+}
+
+#ifdef KSTV_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (ObjectRecordFuzzOne(data, size) != 0) abort();
+  return 0;
+}
+#endif
