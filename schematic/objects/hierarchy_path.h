@@ -40,7 +40,7 @@ class CHierPath : public CPtrCollection {
   // Level i counted from the bottom (0 = the outermost block); the shared
   // "Error!" placeholder when there is no such level.
   const CHierLevel* GetLevel(int i) const;
-  int GetLevelCount() const { return const_cast<CHierPath*>(this)->GetCount(); }
+  int GetLevelCount() const { return GetCount(); }
 
   // 1 when other has as many levels and each pair has names equal ignoring
   // case and equal separators; 0 otherwise and for null.
