@@ -9,11 +9,17 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "common/ptrlist.h"
+#include "schematic/app/string_pairs.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/bom_entries.h"
+#include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tool_output.h"
 
 namespace object_record_fuzz_impl {
+
+constexpr std::size_t kMaxLine = 4096;
 
 // Writes item through a managed file; the text without its final line end.
 template <typename Item>
@@ -72,14 +78,68 @@ int ToolRecord(char* text, std::string* written) {
   return 0;
 }
 
+// "hier " and a serialised hierarchy path. Only a path with levels writes a
+// text that reads back ("0-" alone is refused by design).
+int HierPath(char* text, std::string* written) {
+  CHierPath path;
+  const char* end = nullptr;
+  if (!path.Deserialize(text + 5, &end)) return 1;
+  if (path.GetLevelCount() == 0) return 2;
+  CString printed;
+  path.Format(&printed);
+  CHierPath copy;
+  copy.CopyFrom(&path);
+  copy.Append("X");
+  copy.SetTopSeparator('/');
+  if (path.Equals(&path) != 1 || copy.Equals(&path) != 0) return 3;
+  CString serialised;
+  path.Serialize(&serialised);
+  *written = "hier " + std::string(serialised.c_str());
+  return 0;
+}
+
+// "bom KEY1 KEY2 REFDES|line|line...": a netlist part entry whose following
+// lines are given after '|'. Written back as the entry's first line and one
+// "@attribute name=value" line per pair kept; the item is formatted too.
+int BomEntry(char* text, std::string* written) {
+  std::string all = text;
+  const std::size_t bar = all.find('|');
+  std::string first = all.substr(0, bar);
+  std::string rest = bar == std::string::npos ? std::string() : all.substr(bar + 1);
+  for (char& c : rest)
+    if (c == '|') c = '\n';
+  kstv::testing::TestDir t;
+  t.write("entry.net", rest + "\n");
+  CManagedFile in(CPathName(t.win("entry.net").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CBomEntry entry(nullptr, 0);
+  int err = 0;
+  if (entry.Read(&in, line.data(), static_cast<int>(line.size()), &err) != 0) return err ? err : 1;
+  *written = std::string("bom ") + entry.GetKey1() + " " + entry.GetKey2() + " " + entry.GetRefDes();
+  CBomItem item(entry);
+  item.AddRefDes(entry.GetRefDes());
+  item.AddRefDes(entry.GetKey1());
+  item.SortRefDes();
+  item.SetItemText(entry.GetKey2());
+  for (CPtrDListNode* n = entry.GetAttributes()->GetHead(); n; n = n->next) {
+    auto* pair = static_cast<CStringPair*>(n->data);
+    *written += std::string("|@attribute ") + pair->name + "=" + pair->value;
+    item.AddColumn(pair->name, pair->value);
+  }
+  item.Format("%-8s%-16s%-32s%-16s", nullptr);
+  return item.Differs(entry);
+}
+
 // Readers by prefix. The hierarchy path and bill of materials rows go here.
 const ObjectRecordReader kReaders[] = {
     {"a", &Attribute},
     {"t", &PathAttribute},
     {"tool ", &ToolRecord},
+    {"hier ", &HierPath},
+    {"bom ", &BomEntry},
 };
 
-constexpr std::size_t kMaxLine = 4096;
 
 }  // namespace object_record_fuzz_impl
 
