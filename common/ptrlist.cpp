@@ -76,6 +76,7 @@ int CPtrDList::AddIfAbsent(void* data, CPtrDListCursor& cursor) {
 }
 
 void CPtrDList::Unlink(CPtrDListNode* node) {
+  if (m_frontMark && node->data == m_frontMark) m_frontMark = node->prev ? node->prev->data : nullptr;
   if (node->prev)
     node->prev->next = node->next;
   else
@@ -159,6 +160,7 @@ int CPtrDList::RemoveAll() {
   }
   m_head = m_tail = nullptr;
   m_lastIndex = -1;
+  m_frontMark = nullptr;
   return 0;
 }
 
@@ -174,7 +176,9 @@ void CPtrDList::Sort(int (*compare)(const void*, const void*)) {
   for (CPtrDListNode* n = m_head; n; n = n->next)
     items.push_back(n->data);
   std::qsort(items.data(), items.size(), sizeof(void*), compare);
+  void* mark = m_frontMark;
   RemoveAll();
+  m_frontMark = mark;
   for (void* data : items)
     AddTail(data);
 }
@@ -182,6 +186,14 @@ void CPtrDList::Sort(int (*compare)(const void*, const void*)) {
 void* CPtrDListIter::Next() {
   if (m_current)
     m_current = m_current->next;
+  return m_current ? m_current->data : nullptr;
+}
+
+void* CPtrDListIter::RemoveCurrent() {
+  if (!m_current) return nullptr;
+  CPtrDListCursor cursor{m_current};
+  m_list->RemoveAt(cursor);
+  m_current = cursor.node;
   return m_current ? m_current->data : nullptr;
 }
 

@@ -79,6 +79,14 @@ class CPtrDList {
   // deletes it.
   CPtrDListCursor* NewCursor() const;
 
+  // The front mark: the data pointer that ends a leading group of shared
+  // elements (lists of schematic items keep the items they share with a
+  // symbol or another list in front). Null when there is no such group.
+  // Removing the marked element moves the mark to the element before it
+  // (null when there is none); RemoveAll clears it; Sort keeps it.
+  void* GetFrontMark() const { return m_frontMark; }
+  void SetFrontMark(void* data) { m_frontMark = data; }
+
   // Sorts the data pointers with the standard quick sort. compare receives
   // two pointers to elements, i.e. two void* const* disguised as
   // const void*, exactly as qsort passes them. Equal elements have no
@@ -91,6 +99,7 @@ class CPtrDList {
   int m_lastIndex;
   CPtrDListNode* m_head;
   CPtrDListNode* m_tail;
+  void* m_frontMark = nullptr;
 };
 
 // A forward/backward walk over one list. A walk starts with GetAt(0) (the
@@ -109,6 +118,13 @@ class CPtrDListIter {
   // Positions on the first node, steps forward n times and returns the data
   // reached; null (not positioned) when the list is shorter or n < 0.
   void* GetAt(int n);
+
+  // Positions on the first node and returns its data (null when empty).
+  void* First() { return GetAt(0); }
+  // Unlinks the node the iterator stands on and moves to the following
+  // node, whose data is answered (null, not positioned, at the end or when
+  // the iterator was not positioned).
+  void* RemoveCurrent();
 
   // The node the iterator stands on, null when not positioned.
   CPtrDListNode* GetCurrent() const { return m_current; }

@@ -69,16 +69,6 @@ int GenerateSubcircuitSymbol(const char* path, const char* symbolName, const cha
   CManagedFile file(CPathName(path), "wb");
   return file.Printf("*symbol %s\n", symbolName);
 }
-struct CSymbol::Contents {
-  std::string name;
-};
-CSymbol::CSymbol(const char* name) : m_contents(new Contents{name}) {}
-CSymbol::~CSymbol() { delete m_contents; }
-int CSymbol::AssignFrom(const CSymbol& other) {
-  m_contents->name = other.m_contents->name;
-  return 0;
-}
-const char* CSymbol::GetName() const { return m_contents->name.c_str(); }
 
 namespace {
 namespace selection_test {

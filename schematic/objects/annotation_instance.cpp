@@ -1,0 +1,149 @@
+#include "schematic/objects/annotation_instance.h"
+
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+
+CAnnotationInstance::CAnnotationInstance(const char* name, CSymbol* symbol) : CSymbolInstance(name, symbol) {}
+
+CAnnotationInstance::CAnnotationInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y,
+                                         unsigned long id)
+    : CSymbolInstance(name, symbol, orientation, x, y, id) {}
+
+int CAnnotationInstance::SetAttributeValue(int index, const char* value) {
+  if (!m_attributes) return 0;
+  CAttribute* old = FindAttrById(m_attributes, index, 0);
+  if (!old) return 0;
+  CAttribute* copy = old->CloneAttribute();
+  if (!copy) return 0;
+  copy->SetAttrFlags(copy->GetAttrFlags() & ~CAttribute::kSharedMask);
+  copy->SetValue(value);
+  DeleteObject(m_attributes, old);
+  Append(m_attributes, copy);
+  return 1;
+}
+
+int CAnnotationInstance::AttachToPage(CSchPage* page, int mode) { return page ? page->AddAnnotation(this, mode) : 1; }
+
+int CAnnotationInstance::DetachFromPage(CSchPage* page, int mode) {
+  return page ? page->RemoveObject(this, mode) : 1;
+}
+
+CSchObject* CAnnotationInstance::Clone() {
+  CAnnotationInstance* copy = new CAnnotationInstance(m_symbolName, m_symbol);
+  copy->CopyInstanceFrom(this);
+  return copy;
+}
+
+bool CAnnotationInstance::ShownNow() {
+  if (!m_symbol) return true;
+  char type = m_symbol->GetType();
+  if (type != 'k' && type != 'b') return true;
+  return GetDisplayMap().GetItem(DE_TITLEBLOCK).IsVisible() != 0;
+}
+
+int CAnnotationInstance::Draw(const CSchRect* clip) { return ShownNow() ? CSymbolInstance::Draw(clip) : 0; }
+int CAnnotationInstance::Erase(const CSchRect* clip) { return ShownNow() ? CSymbolInstance::Erase(clip) : 0; }
+int CAnnotationInstance::Invalidate() { return CSymbolInstance::Invalidate(); }
+
+CSchObject* CAnnotationInstance::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CAnnotationInstance* copy = new CAnnotationInstance(nullptr, nullptr);
+  if (copy->CSymbolInstance::CopyFrom(page, this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+CSchObject* CAnnotationInstance::NewSnapshot(int make) {
+  if (!make) return nullptr;
+  CAnnotationSnapshot* copy = new CAnnotationSnapshot(m_symbolName, m_symbol);
+  if (copy->CopyInstanceFrom(this)) {
+    delete copy;
+    return nullptr;
+  }
+  copy->m_id = m_id;
+  copy->m_flags = m_flags | SCHOBJ_SNAPSHOT;
+  return copy;
+}
+
+void* CAnnotationInstance::AddToPageList(CSchPage* page) { return page ? page->AppendAnnotation(this) : nullptr; }
+
+int CAnnotationInstance::DiscardEditCopy(CSchPage* page) {
+  if (m_link) m_link->ClearFlags(SCHOBJ_SUPERSEDED);
+  m_flags |= SCHOBJ_RETIRED;
+  if (page) page->RemoveObject(this, 0);
+  return CSchObject::DiscardEditCopy(page);
+}
+
+int CAnnotationInstance::ChangeSymbol(CSchPage*, const char* name, CSymbol* symbol, int keep, int) {
+  if (!m_attributes) m_attributes = new CPtrDList;
+  if (keep) {
+    std::vector<CAttribute*> shared;
+    for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) {
+      CAttribute* a = static_cast<CAttribute*>(n->data);
+      if (a->GetAttrFlags() & CAttribute::kSharedMask) shared.push_back(a);
+    }
+    for (CAttribute* a : shared) RemoveItem(m_attributes, a);
+  } else {
+    DeleteObjects(m_attributes);
+  }
+  if (symbol) symbol->ShareAttributesInto(m_attributes);
+  SetSymbolName(name);
+  if (CAttribute* part = FindAttrById(m_attributes, CAttribute::WK_PART, 0)) {
+    if (CAttribute* copy = part->CloneAttribute()) {
+      copy->SetAttrFlags(copy->GetAttrFlags() & ~CAttribute::kSharedMask);
+      copy->SetValue(name);
+      DeleteObject(m_attributes, part);
+      Append(m_attributes, copy);
+    }
+  } else {
+    Append(m_attributes, new CAttribute(CAttribute::WK_PART, name, 13));
+  }
+  m_symbol = symbol;
+  RecomputeBounds();
+  return 0;
+}
+
+// ---- the snapshot ----
+
+CAnnotationSnapshot::CAnnotationSnapshot(const char* name, CSymbol* symbol) : CAnnotationInstance(name, symbol) {
+  m_flags |= SCHOBJ_SNAPSHOT;
+}
+
+const char* CAnnotationSnapshot::GetDescription(char*, int) { return nullptr; }
+int CAnnotationSnapshot::Move(const int*) { return 0; }
+int CAnnotationSnapshot::MoveOnPage(CSchPage*, const int*, int) { return 0; }
+int CAnnotationSnapshot::RotateAbout(const CSchPoint*) { return 0; }
+int CAnnotationSnapshot::FlipAbout(const CSchPoint*) { return 0; }
+CSchObject* CAnnotationSnapshot::IsInside(const CSchRect*, int) { return nullptr; }
+CSchObject* CAnnotationSnapshot::HitTest(const CSchPoint*, int, int*, CPtrDList*) { return nullptr; }
+int CAnnotationSnapshot::DrawAttribute(CAttribute*, const CSchRect*) { return 0; }
+int CAnnotationSnapshot::EraseAttribute(CAttribute*) { return 0; }
+CAttribute* CAnnotationSnapshot::MoveAttribute(CAttribute*, int, int) { return nullptr; }
+int CAnnotationSnapshot::GetAttributePosition(CAttribute*, CSchPoint*) { return 0; }
+CAttribute* CAnnotationSnapshot::DeleteAttribute(CAttribute*, CSchPage*, int) { return nullptr; }
+void CAnnotationSnapshot::DrawAttributeMoved(const int*, CAttribute*) {}
+void CAnnotationSnapshot::DrawDragOutline(int, int, int, int) {}
+void CAnnotationSnapshot::EraseDragOutline(int, int, int) {}
+CAttribute* CAnnotationSnapshot::FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) { return nullptr; }
+int CAnnotationSnapshot::EditProperties(CSchematic*, CSchPage*, int*, int*) { return 0; }
+int CAnnotationSnapshot::Highlight(int, int) { return 0; }
+int CAnnotationSnapshot::Unhighlight(int, int) { return 0; }
+int CAnnotationSnapshot::ShowHighlight(int) { return 0; }
+int CAnnotationSnapshot::Draw(const CSchRect*) { return 0; }
+int CAnnotationSnapshot::Erase(const CSchRect*) { return 0; }
+int CAnnotationSnapshot::Invalidate() { return 0; }
+void CAnnotationSnapshot::GetPinPosition(CSchPoint*, void*) {}
+char* CAnnotationSnapshot::Read(CManagedFile*, char*, int, int*) { return nullptr; }
+int CAnnotationSnapshot::Write(CManagedFile*) { return 0; }
+const char* CAnnotationSnapshot::GetPinName(int, int*) { return nullptr; }
+void CAnnotationSnapshot::GetBounds(CSchRect*) {}
+void CAnnotationSnapshot::GetExtent(CSchRect*) {}
+int CAnnotationSnapshot::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }

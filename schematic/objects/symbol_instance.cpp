@@ -1,0 +1,462 @@
+#include "schematic/objects/symbol_instance.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "common/ptrlist.h"
+#include "common/textops.h"
+#include "platform/kernel/strings.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/render/output_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+
+bool ListHolds(CPtrDList* list, const void* item) {
+  CPtrDListNode* node = nullptr;
+  return list && list->Find(const_cast<void*>(item), node);
+}
+
+// The rotation a quarter turn gives: +900 unmirrored, -900 mirrored.
+int NextRotation(int rotation, int mirror) { return ((rotation - (mirror ? 0 : 1800) + 2700) % 3600 + 3600) % 3600; }
+
+// The symbol types of ports.
+bool IsPortType(char type) { return type == 'g' || type == 'h' || type == 'o'; }
+
+}  // namespace
+
+char CSymbolInstance::OrientationLetter(int rotation, int mirror) {
+  char letter = rotation == 900 ? 'v' : rotation == 1800 ? 'u' : rotation == 2700 ? 'd' : 'h';
+  return mirror ? static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) : letter;
+}
+
+void CSymbolInstance::ParseOrientation(const char* letter, int* rotation, int* mirror) {
+  unsigned char c = letter ? static_cast<unsigned char>(letter[0]) : 'h';
+  switch (std::tolower(c)) {
+    case 'd': *rotation = 2700; break;
+    case 'u': *rotation = 1800; break;
+    case 'v': *rotation = 900; break;
+    default: *rotation = 0; break;
+  }
+  *mirror = std::isupper(c) ? 1 : 0;
+}
+
+CSymbolInstance::CSymbolInstance(const char* name, CSymbol* symbol)
+    : m_symbolName(StrDup(name)), m_symbol(symbol), m_rotation(0), m_mirror(0) {
+  m_attributes = new CPtrDList;
+  if (symbol) symbol->ShareAttributesInto(m_attributes);
+  CAttribute* part = FindAttrById(m_attributes, CAttribute::WK_PART, 0);
+  if (name && part) {
+    // A name that ends with the symbol's SOURCE value (a package suffix)
+    // names the part without it.
+    std::string value = name;
+    const char* source = GetAttrValueById(m_attributes, CAttribute::WK_SOURCE);
+    std::size_t n = std::strlen(name);
+    std::size_t s = source ? std::strlen(source) : 0;
+    if (s > 0 && n > s && lstrcmpi(name + n - s, source) == 0) value.resize(n - s);
+    CAttribute* own = part->CloneAttribute();
+    if (own) {
+      own->SetAttrFlags(own->GetAttrFlags() & ~CAttribute::kSharedMask);
+      own->SetValue(value.c_str());
+      DeleteObject(m_attributes, part);
+      Append(m_attributes, own);
+    }
+  }
+  RecomputeBounds();
+}
+
+CSymbolInstance::CSymbolInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y,
+                                 unsigned long id)
+    : m_symbolName(StrDup(name)), m_symbol(symbol), m_rotation(0), m_mirror(0) {
+  m_id = id;
+  ParseOrientation(orientation, &m_rotation, &m_mirror);
+  m_attributes = new CPtrDList;
+  m_position = CSchPoint(x, y);
+  RecomputeBounds();
+}
+
+CSymbolInstance::~CSymbolInstance() { std::free(m_symbolName); }
+
+void CSymbolInstance::SetSymbolName(const char* name) {
+  if (name == m_symbolName) return;
+  char* copy = StrDup(name);
+  std::free(m_symbolName);
+  m_symbolName = copy;
+}
+
+void CSymbolInstance::RecomputeBounds() {
+  m_bounds = CSchRect();
+  if (m_symbol) m_symbol->GetPlacedExtent(&m_position, m_rotation, m_mirror, &m_bounds);
+}
+
+int CSymbolInstance::CopyInstanceFrom(const CSymbolInstance* from) {
+  if (!from) return 1;
+  m_rotation = from->m_rotation;
+  m_mirror = from->m_mirror;
+  SetSymbolName(from->m_symbolName);
+  if (from != this) {
+    m_position = from->m_position;
+    m_bounds = from->m_bounds;
+  }
+  if (from == this) return 0;
+  if (!m_attributes) m_attributes = new CPtrDList;
+  DeleteObjects(m_attributes);
+  if (!from->m_attributes) return 0;
+  std::vector<CAttribute*> shared;
+  for (CPtrDListNode* n = from->m_attributes->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    if ((a->GetAttrFlags() & CAttribute::kSharedMask) && !a->IsPathAttribute()) {
+      shared.push_back(a);
+    } else {
+      CAttribute* copy = a->IsPathAttribute() ? a->CloneAttribute() : new CAttribute(*a);
+      if (!copy) continue;
+      if (a->IsPathAttribute()) copy->SetAttrFlags(copy->GetAttrFlags() & ~CAttribute::kFromSymbol);
+      Append(m_attributes, copy);
+    }
+  }
+  // Shared ones go to the front in the order they had.
+  for (auto it = shared.rbegin(); it != shared.rend(); ++it) AddFront(m_attributes, *it);
+  return 0;
+}
+
+int CSymbolInstance::CopyFrom(CSchPage* page, const CSymbolInstance* from) {
+  if (!page || !from) return 1;
+  SetSymbolName(from->m_symbolName);
+  m_symbol = from->m_symbol;
+  m_rotation = from->m_rotation;
+  m_mirror = from->m_mirror;
+  if (from != this) m_bounds = from->m_bounds;
+  return CSchObject::CopyFrom(page, from);
+}
+
+void CSymbolInstance::DrawWith(COutputDevice* device, const CSchRect* clip) {
+  COutputDevice* previous = SetCurrentOutputDevice(device);
+  Draw(clip);
+  SetCurrentOutputDevice(previous);
+}
+
+void CSymbolInstance::EraseWith(COutputDevice* device, const CSchRect* clip) {
+  COutputDevice* previous = SetCurrentOutputDevice(device);
+  Erase(clip);
+  SetCurrentOutputDevice(previous);
+}
+
+int CSymbolInstance::BoundsVisible(const CSchRect* clip) {
+  if (!clip) return 1;
+  return CBox::Intersect(m_bounds, *clip, nullptr);
+}
+
+int CSymbolInstance::RefitAttributeTexts(int* count) {
+  int changed = 0;
+  if ((m_rotation != 0 || m_mirror) && m_attributes) {
+    std::vector<CAttribute*> all;
+    for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) all.push_back(static_cast<CAttribute*>(n->data));
+    const int offset[2] = {0, 0};
+    for (CAttribute* a : all) {
+      if (a->GetAttrFlags() & CAttribute::kSharedMask) {
+        // Try on a copy: the symbol's attribute stays as it is.
+        CAttribute* copy = a->CloneAttribute();
+        if (!copy) continue;
+        if (!copy->FitToTransform(offset, &m_position, m_rotation, m_mirror)) {
+          delete copy;
+          continue;
+        }
+        copy->SetAttrFlags(copy->GetAttrFlags() & ~CAttribute::kSharedMask);
+        DeleteObject(m_attributes, a);
+        Append(m_attributes, copy);
+        ++changed;
+      } else if (a->FitToTransform(offset, &m_position, m_rotation, m_mirror)) {
+        ++changed;
+      }
+    }
+  }
+  if (count) *count = changed;
+  return 0;
+}
+
+int CSymbolInstance::MatchesTypeAndAttributes(int symbolType, CPtrDList* list) {
+  if (symbolType != 0 && (!m_symbol || m_symbol->GetType() != symbolType)) return 0;
+  return !list || AttributesMatch(list, nullptr) ? 1 : 0;
+}
+
+const char* CSymbolInstance::GetDescription(char* buf, int len) {
+  if (!buf || len <= 0) return nullptr;
+  const char* designator = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_REFDES) : nullptr;
+  if (!designator && m_attributes) designator = GetAttrValueById(m_attributes, CAttribute::WK_LABEL);
+  std::snprintf(buf, static_cast<std::size_t>(len), "%s   PartName: %s", designator ? designator : "",
+                m_symbolName ? m_symbolName : "");
+  return buf;
+}
+
+int CSymbolInstance::Move(const int delta[2]) {
+  m_position.x += delta[0];
+  m_position.y += delta[1];
+  RecomputeBounds();
+  return 0;
+}
+
+int CSymbolInstance::MoveOnPage(CSchPage*, const int delta[2], int) {
+  Move(delta);
+  return 0;
+}
+
+int CSymbolInstance::CanRotateAbout(const CSchPoint* centre, const int offset[2]) {
+  CSchPoint p = m_position;
+  if (centre) p.Transform(centre, 0, 0, 900, 0);
+  if (offset) {
+    p.x += offset[0];
+    p.y += offset[1];
+  }
+  CSchRect r;
+  if (m_symbol) m_symbol->GetPlacedExtent(&p, NextRotation(m_rotation, m_mirror), m_mirror, &r);
+  r.Normalize();
+  return r.left >= 0 && r.top >= 0 ? 1 : 0;
+}
+
+int CSymbolInstance::CanFlipAbout(const CSchPoint* centre, const int offset[2]) {
+  CSchPoint p = m_position;
+  if (centre) p.Transform(centre, 0, 0, 0, 1);
+  if (offset) {
+    p.x += offset[0];
+    p.y += offset[1];
+  }
+  CSchRect r;
+  if (m_symbol) m_symbol->GetPlacedExtent(&p, m_rotation, m_mirror ? 0 : 1, &r);
+  r.Normalize();
+  return r.left >= 0 ? 1 : 0;
+}
+
+int CSymbolInstance::RotateAbout(const CSchPoint* centre) {
+  m_rotation = NextRotation(m_rotation, m_mirror);
+  if (centre) m_position.Transform(centre, 0, 0, 900, 0);
+  RecomputeBounds();
+  return 0;
+}
+
+int CSymbolInstance::FlipAbout(const CSchPoint* centre) {
+  m_mirror = m_mirror ? 0 : 1;
+  if (centre) m_position.Transform(centre, 0, 0, 0, 1);
+  RecomputeBounds();
+  return 0;
+}
+
+CSchObject* CSymbolInstance::IsInside(const CSchRect* r, int) {
+  if (!r) return nullptr;
+  CSchRect area = *r;
+  area.Normalize();
+  CSchRect b = m_bounds;
+  b.Normalize();
+  return CBox::Contains(area, b.TopLeft()) && CBox::Contains(area, b.BottomRight()) ? this : nullptr;
+}
+
+CSchObject* CSymbolInstance::HitTest(const CSchPoint* p, int, int* out, CPtrDList* hits) {
+  if ((m_flags & SCHOBJ_RETIRED) || !p) return nullptr;
+  CSchRect b = m_bounds;
+  b.Normalize();
+  if (!CBox::Contains(b, *p)) return nullptr;
+  if (hits) {
+    SchHitRecord* record = new SchHitRecord;
+    record->object = this;
+    MakeHitRecord(record, p);
+    // Sorted insert: before the first record that is not nearer.
+    CPtrDListCursor cursor;
+    cursor.node = hits->GetHead();
+    while (cursor.node && CompareHitRecords(static_cast<SchHitRecord*>(cursor.node->data), record) < 0)
+      cursor.node = cursor.node->next;
+    hits->InsertBefore(record, cursor);
+  }
+  if (out) *out = 0;
+  return this;
+}
+
+int CSymbolInstance::DrawAttribute(CAttribute* a, const CSchRect* clip) { return CSchObject::DrawAttribute(a, clip); }
+int CSymbolInstance::EraseAttribute(CAttribute* a) { return CSchObject::EraseAttribute(a); }
+CAttribute* CSymbolInstance::MoveAttribute(CAttribute* a, int dx, int dy) {
+  return CSchObject::MoveAttribute(a, dx, dy);
+}
+int CSymbolInstance::GetAttributePosition(CAttribute* a, CSchPoint* out) {
+  return CSchObject::GetAttributePosition(a, out);
+}
+void CSymbolInstance::DrawAttributeMoved(const int delta[2], CAttribute* a) {
+  CSchObject::DrawAttributeMoved(delta, a);
+}
+int CSymbolInstance::InvalidateAttribute(CAttribute* a, const CSchRect* region) {
+  return CSchObject::InvalidateAttribute(a, region);
+}
+
+CAttribute* CSymbolInstance::DeleteAttribute(CAttribute* a, CSchPage*, int) {
+  if (!m_attributes || !a) return nullptr;
+  if (IsSimulationValueElement(a->GetLastElement())) {
+    CAttribute* hidden = a->CloneAttribute();
+    if (!hidden) return a;
+    HideSimulationValue(hidden);
+    ApplyAttributeList(nullptr, hidden, nullptr, nullptr);
+    return hidden;
+  }
+  if (!ListHolds(m_attributes, a)) return a;
+  if (a->IsPathAttribute() && m_replaced) return CSchObject::DeleteAttribute(a, nullptr, 0);
+  if (a->GetAttrFlags() & CAttribute::kSharedMask) return a;
+  if (m_symbol) {
+    if (CAttribute* own = m_symbol->FindAttributeNamedLike(a->GetName())) {
+      RemoveItem(m_attributes, a);
+      AddFront(m_attributes, own);
+      return own;
+    }
+  }
+  if (a->GetAttrFlags() & CAttribute::kInstance) {
+    RemoveItem(m_attributes, a);
+    return nullptr;
+  }
+  return a;
+}
+
+void CSymbolInstance::DrawDragOutline(int dx, int dy, int, int) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return;
+  CSchRect r = m_bounds;
+  r.Offset(dx, dy);
+  device->SetDrawMode(DRAWMODE_XOR);
+  device->DrawRect(r);
+  device->SetDrawMode(DRAWMODE_COPY);
+}
+
+void CSymbolInstance::EraseDragOutline(int dx, int dy, int mode) { DrawDragOutline(dx, dy, mode, 1); }
+
+CAttribute* CSymbolInstance::FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) {
+  if (!m_attributes || !m_symbol) return nullptr;
+  return CSchObject::FindAttributeAt(p, owner, mode, hit);
+}
+
+int CSymbolInstance::Highlight(int, int) { return 0; }
+int CSymbolInstance::Unhighlight(int, int) { return 0; }
+int CSymbolInstance::ShowHighlight(int) { return 0; }
+
+int CSymbolInstance::Draw(const CSchRect* clip) {
+  const CDisplayElement& element = GetDisplayMap().GetItem(DE_SYMBOLS);
+  bool attributesFirst = element.m_print != 0;
+  auto drawAttributes = [&] {
+    if (m_attributes)
+      DrawAllPlaced(m_attributes, &m_position, AttributeOrigin(), m_rotation, m_mirror, clip, 1);
+  };
+  if (attributesFirst) drawAttributes();
+  if (m_symbol && (!clip || BoundsVisible(clip))) m_symbol->Draw(&m_position, m_rotation, m_mirror, clip, 1);
+  if (!attributesFirst) drawAttributes();
+  return 0;
+}
+
+int CSymbolInstance::Erase(const CSchRect* clip) {
+  if (m_symbol && (!clip || BoundsVisible(clip))) m_symbol->Draw(&m_position, m_rotation, m_mirror, clip, 0);
+  if (m_attributes) DrawAllPlaced(m_attributes, &m_position, AttributeOrigin(), m_rotation, m_mirror, nullptr, 0);
+  return 0;
+}
+
+int CSymbolInstance::Invalidate() {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  CSchRect r;
+  GetExtent(&r);
+  r.Inflate(2);
+  device->Invalidate(&r, false);
+  return 0;
+}
+
+void CSymbolInstance::GetPinPosition(CSchPoint*, void*) {}
+
+char* CSymbolInstance::Read(CManagedFile* reader, char* line, int size, int* error) {
+  if (!m_attributes) m_attributes = new CPtrDList;
+  char* next = reader ? reader->ReadLine(line, size) : nullptr;
+  if (next) {
+    int err = 0;
+    next = ReadAttributeRecords(m_attributes, reader, next, size, &err, CAttribute::kInstance);
+    if (err) {
+      if (error) *error = err == CAttribute::kErrBadRecord ? 2801 : err;
+      return nullptr;
+    }
+  }
+  if (CAttribute* part = FindAttrById(m_attributes, CAttribute::WK_PART, 0))
+    part->SetAttrFlags(part->GetAttrFlags() & ~CAttribute::kInstance);
+  if (m_symbol) m_symbol->ShareAttributesInto(m_attributes);
+  return next;
+}
+
+int CSymbolInstance::WriteRecordBody(CManagedFile* stream) {
+  if (int err = stream->Printf("%lu %s %d %d %c%s", m_id, m_symbolName ? m_symbolName : "", m_position.x,
+                               m_position.y, OrientationLetter(m_rotation, m_mirror), "\n"))
+    return err;
+  if (m_attributes)
+    if (int err = WriteAttributes(m_attributes, stream, CAttribute::kSharedMask)) return err;
+  if (m_replaced)
+    if (int err = WriteAttributes(m_replaced, stream, CAttribute::kSharedMask)) return err;
+  return 0;
+}
+
+int CSymbolInstance::Write(CManagedFile* stream) {
+  if (!m_symbol) return 2858;
+  if (int err = stream->Printf("part ")) return err;
+  return WriteRecordBody(stream);
+}
+
+const char* CSymbolInstance::GetPinName(int, int*) { return nullptr; }
+
+void CSymbolInstance::GetBounds(CSchRect* out) {
+  if (out) *out = m_bounds;
+}
+
+int CSymbolInstance::HitDistance(const CSchPoint* p) { return BoundsDistance(p); }
+
+void CSymbolInstance::GetExtent(CSchRect* out) {
+  if (!out) return;
+  CSchRect r = m_bounds;
+  r.Normalize();
+  if (m_attributes) {
+    CSchRect texts;
+    if (ExtentAll(m_attributes, &m_position, AttributeOrigin(), m_rotation, m_mirror, &texts)) r.Union(&texts);
+  }
+  *out = r;
+}
+
+int CSymbolInstance::FindPinAt(const CSchPoint*, int, CSchObject**, void**, int, int*, int*) { return 0; }
+
+int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int) {
+  if (!design) return 0;
+  CSymbol* found = design->FindSymbol(m_symbolName);
+  int result = 0;
+  if (!found) {
+    result = 2814;
+    found = design->FindSymbol("UNKNOWN");
+    if (!found) return 2823;
+  }
+  if (found == m_symbol) return result;
+  if (m_symbol && found->GetType() != m_symbol->GetType()) {
+    if (int replaced = ReplaceByNewType(found, design, page)) return replaced;
+  }
+  if (int changed = ChangeSymbol(page, m_symbolName, found, 1, 0)) return changed;
+  return result ? result : 2907;
+}
+
+int CSymbolInstance::ReplaceByNewType(CSymbol* newSymbol, CSchematic*, CSchPage* page) {
+  if (!newSymbol) return 0;
+  if (m_symbol && IsPortType(m_symbol->GetType()) && IsPortType(newSymbol->GetType())) return 0;
+  if (page) {
+    DetachFromPage(page, 0);
+    if (CSchObject* replacement =
+            page->NewInstanceForType(newSymbol, m_symbolName, m_id, m_rotation, m_mirror, CSchPoint())) {
+      const int delta[2] = {m_position.x, m_position.y};
+      replacement->Move(delta);
+      replacement->AttachToPage(page, 0);
+    }
+  }
+  m_flags |= SCHOBJ_RETIRED;
+  return 2941;
+}
+
+int CSymbolInstance::CanCommit(CSchPage*) { return 1; }

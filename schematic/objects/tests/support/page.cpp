@@ -1,0 +1,138 @@
+// Test definitions of the page: plain lists, an edit level, a write counter
+// and a write error to answer.
+#include "common/ptrlist.h"
+#include "schematic/objects/annotation_instance.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/tests/support/test_objects.h"
+
+namespace {
+int g_searchIncludesSelected = 0;
+}
+
+CSchPage::CSchPage() : m_contents(new Contents) {}
+CSchPage::~CSchPage() { delete m_contents; }
+int CSchPage::SearchIncludesSelected() { return g_searchIncludesSelected; }
+void CSchPage::SetSearchIncludesSelected(int on) { g_searchIncludesSelected = on; }
+CSchematic* CSchPage::GetSchematic() const { return m_contents->schematic; }
+int CSchPage::GetPageNumber() const { return m_contents->number; }
+CPtrDList* CSchPage::GetPartList() { return &m_contents->parts; }
+CPtrDList* CSchPage::GetViewpointList() { return &m_contents->viewpoints; }
+CPtrDList* CSchPage::GetAnnotationList() { return &m_contents->annotations; }
+
+int CSchPage::AddAnnotation(CSchObject* object, int) {
+  SetModified(0);
+  if (auto* a = dynamic_cast<CAnnotationInstance*>(object)) {
+    a->SetAttributeValue(CAttribute::WK_PAGESIZE, m_contents->pageSize.c_str());
+    a->SetAttributeValue(CAttribute::WK_PAGETITLE, m_contents->pageTitle.c_str());
+    a->SetAttributeValue(CAttribute::WK_PAGENO, m_contents->pageNo.c_str());
+    a->SetAttributeValue(CAttribute::WK_PAGECOUNT, m_contents->pageCount.c_str());
+  }
+  m_contents->annotations.AddTail(object);
+  SetCurrentLevel(object);
+  return 0;
+}
+
+int CSchPage::RemoveObject(CSchObject* object, int) {
+  for (CPtrDList* list : {&m_contents->parts, &m_contents->viewpoints, &m_contents->annotations}) {
+    CPtrDListNode* node = nullptr;
+    if (list->Find(object, node)) {
+      CPtrDListCursor c{node};
+      list->RemoveAt(c);
+    }
+  }
+  return 0;
+}
+
+void* CSchPage::AppendAnnotation(CSchObject* object) { return m_contents->annotations.AddTail(object); }
+
+CSchObject* CSchPage::NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation,
+                                         int mirror, const CSchPoint& position) {
+  const char letter[2] = {CSymbolInstance::OrientationLetter(rotation, mirror), 0};
+  return new CAnnotationInstance(name, symbol, letter, position.x, position.y, id);
+}
+
+CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
+  for (CPtrDListNode* n = m_contents->editCopies.GetHead(); n; n = n->next) {
+    CSchObject* c = static_cast<CSchObject*>(n->data);
+    if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
+    if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
+  }
+  ++m_contents->level;
+  CSchObject* copy = object->NewEditCopy(this);
+  if (copy) m_contents->editCopies.AddTail(copy);
+  return copy;
+}
+
+CSchObject* CSchPage::GetSnapshot(CSchObject* object) {
+  for (CPtrDListNode* n = m_contents->editCopies.GetHead(); n; n = n->next) {
+    CSchObject* c = static_cast<CSchObject*>(n->data);
+    if ((c->GetFlags() & SCHOBJ_SNAPSHOT) && c->GetId() == object->GetId()) return c;
+  }
+  CSchObject* snap = object->NewSnapshot(1);
+  if (!snap) return nullptr;
+  m_contents->editCopies.AddTail(snap);
+  snap->AddToPageList(this);
+  SetCurrentLevel(snap);
+  snap->SetLink(object);
+  return snap;
+}
+
+void CSchPage::SetCurrentLevel(CSchObject* object) { object->SetEditStamp(m_contents->level); }
+int CSchPage::GetEditLevel() const { return m_contents->level; }
+int CSchPage::TakeOverPathAttribute(CAttribute* a) {
+  m_contents->takenOver.AddTail(a);
+  return 0;
+}
+void CSchPage::SetModified(int) { m_contents->modified = 1; }
+int CSchPage::IsModified() const { return m_contents->modified; }
+int CSchPage::Write(CManagedFile*, int) {
+  if (m_contents->writeError) return m_contents->writeError;
+  ++m_contents->writes;
+  return 0;
+}
+
+CObjFilterIter::CObjFilterIter(CPtrDList* list) : m_list(list), m_node(nullptr) {}
+CSchObject* CObjFilterIter::First() {
+  m_node = m_list ? m_list->GetHead() : nullptr;
+  while (m_node) {
+    CSchObject* o = static_cast<CSchObject*>(static_cast<CPtrDListNode*>(m_node)->data);
+    if (!(o->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED))) return o;
+    m_node = static_cast<CPtrDListNode*>(m_node)->next;
+  }
+  return nullptr;
+}
+CSchObject* CObjFilterIter::Next() {
+  if (!m_node) return nullptr;
+  m_node = static_cast<CPtrDListNode*>(m_node)->next;
+  while (m_node) {
+    CSchObject* o = static_cast<CSchObject*>(static_cast<CPtrDListNode*>(m_node)->data);
+    if (!(o->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED))) return o;
+    m_node = static_cast<CPtrDListNode*>(m_node)->next;
+  }
+  return nullptr;
+}
+
+// ---- the test part ----
+
+int CTestPart::AttachToPage(CSchPage* page, int) {
+  page->GetPartList()->AddTail(this);
+  return 0;
+}
+void* CTestPart::AddToPageList(CSchPage* page) { return page->GetPartList()->AddTail(this); }
+
+int CTestPart::SetRefDes(const char* text) {
+  CAttribute* old = FindAttrById(m_attributes, CAttribute::WK_REFDES, 0);
+  CAttribute* fresh = old ? new CAttribute(*old) : new CAttribute(CAttribute::WK_REFDES, text, 13);
+  if (old) DeleteObject(m_attributes, old);
+  fresh->SetValue(text);
+  fresh->SetAttrFlags((fresh->GetAttrFlags() | CAttribute::kAnnotated) &
+                      ~(CAttribute::kSharedMask | CAttribute::kUserValue));
+  Append(m_attributes, fresh);
+  return 0;
+}
+
+std::string CTestPart::RefDes() {
+  const char* v = GetAttrValueById(m_attributes, CAttribute::WK_REFDES);
+  return v ? v : "";
+}

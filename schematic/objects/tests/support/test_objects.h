@@ -1,0 +1,83 @@
+// Stand-ins for the neighbours of the placed objects in tests: symbols with
+// attributes and a box, pages and schematics with their lists, and a part
+// class that takes designators.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/geometry.h"
+#include "schematic/objects/part_base.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+
+class CAttribute;
+
+struct CSymbol::Contents {
+  std::string name;
+  char type = 'p';
+  CSchPoint origin;
+  // The symbol's box relative to its origin, unturned.
+  CSchRect extent;
+  CPtrDList attributes;  // owned, flagged 0x18
+  int drawn = 0;
+  int erased = 0;
+};
+
+// A symbol of that type whose attributes are name=value pairs (well-known
+// names take their index), each flagged as shared.
+CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,
+                        const CSchRect& extent = CSchRect(0, 0, 40, 20));
+
+struct CSchPage::Contents {
+  CSchematic* schematic = nullptr;
+  int number = 1;
+  CPtrDList parts;
+  CPtrDList viewpoints;
+  CPtrDList annotations;
+  CPtrDList editCopies;
+  CPtrDList takenOver;
+  int level = 0;
+  int modified = 0;
+  int writes = 0;
+  int writeError = 0;
+  // Page attributes pushed into title blocks, by well-known index.
+  std::string pageSize, pageTitle, pageNo, pageCount;
+};
+
+struct CSchematic::Contents {
+  std::vector<CSymbol*> symbols;  // not owned
+  // Page i (1-based) at index i-1; null while not loaded. Pages are made
+  // by the test and kept in stored; loading hands out stored[i-1].
+  std::vector<CSchPage*> loaded;
+  std::vector<CSchPage*> stored;
+  int loadError = 0;
+  int loads = 0;
+  int unloads = 0;
+  unsigned long nextId = 1;
+  std::uint32_t flags = 0;
+  int dirty = 0;
+  int modified = 0;
+  AnnotationContext* context = nullptr;
+  CPtrDList statusList;
+};
+
+// A part that takes designators the way the part classes do: the REFDES
+// attribute replaced by a copy (or a new one), flagged as assigned.
+class CTestPart : public CPartBase {
+ public:
+  CTestPart(const char* name, CSymbol* symbol) : CPartBase(name, symbol) {}
+  int AttachToPage(CSchPage* page, int) override;
+  int DetachFromPage(CSchPage*, int) override { return 0; }
+  CSchObject* Clone() override { return nullptr; }
+  void* AddToPageList(CSchPage* page) override;
+  int ChangeSymbol(CSchPage*, const char*, CSymbol* symbol, int, int) override {
+    m_symbol = symbol;
+    return 0;
+  }
+  int SetRefDes(const char* text) override;
+  // The REFDES value, "" when none.
+  std::string RefDes();
+};
