@@ -3,6 +3,7 @@
 // them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "schematic/app/app.h"
@@ -26,7 +27,7 @@ struct CEditWindow::Contents {
   CEditContextHolder* holder = nullptr;
   COutputDevice* device = nullptr;
   // "begin" and "end" in the order the drawing was begun and ended.
-  std::vector<const char*> drawing;
+  std::vector<std::string> drawing;
   std::vector<ScrollRequestCall> scrolls;
 };
 
