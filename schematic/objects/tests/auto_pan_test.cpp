@@ -81,12 +81,12 @@ class AutoPanTest : public ::testing::Test {
     CCursorSet::SetShape(1);
   }
   void TearDown() override {
+    g_pan = nullptr;
+    g_window = nullptr;
     for (PanWindow* w : windows_) {
       DestroyWindow(w->hwnd);
       delete w;
     }
-    g_window = nullptr;
-    g_pan = nullptr;
     KernelClearFakeTime();
     DesktopReset();
   }
