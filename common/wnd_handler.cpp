@@ -28,6 +28,7 @@ void CWndHandler::OnSize(int, int, int) {}
 void CWndHandler::OnScroll(int, int, int) {}
 int CWndHandler::OnPaletteChanged() { return 0; }
 void CWndHandler::OnActivateView() {}
+void CWndHandler::ScrollRequest(int, int, int, int) {}
 
 bool CWndHandler::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const int x = LowWord(lParam), y = HighWord(lParam);

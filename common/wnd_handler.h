@@ -33,6 +33,10 @@ class CWndHandler {
   virtual int OnPaletteChanged();
   // The view holding the window was activated.
   virtual void OnActivateView();
+  // A request to scroll the contents by codes per axis (2 one coarse step
+  // towards the left or top, 3 towards the right or bottom, -1 none), each
+  // with a position; the base does nothing.
+  virtual void ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition);
 
   // Routes one message of the window to the operations above; true with
   // *result set when it was handled, false for the default handling.

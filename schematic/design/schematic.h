@@ -73,6 +73,15 @@ class CSchematic {
   // ones; 2: all. 0, or the first error of loading or writing a page.
   int AssignRefDes(int mode, int start);
 
+  // ---- state a command may change ----
+  // 1 when read-only, locked by its document or checked in.
+  int IsReadOnly() const;
+  // The design status value 0..4; the root schematic of the hierarchy
+  // holds it.
+  int GetStatusValue() const;
+  // The schematic whose block this one implements; null at the top.
+  CSchematic* GetParent() const;
+
   struct Contents;
   Contents* GetContents() const { return m_contents; }
 

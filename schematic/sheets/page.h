@@ -62,6 +62,9 @@ class CSchPage {
   // 0 or an error code.
   int Write(CManagedFile* file, int options);
 
+  // The page's flag bits (0x8: a mark the views show).
+  unsigned GetFlags() const;
+
   struct Contents;
   Contents* GetContents() const { return m_contents; }
 

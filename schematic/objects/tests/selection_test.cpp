@@ -17,58 +17,22 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/cursor.h"
-#include "schematic/library/library_file.h"
-#include "schematic/library/symbol_generator.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/selection_queries.h"
 #include "schematic/objects/symbol_preview.h"
+#include "schematic/objects/tests/support/library_preview.h"
 #include "schematic/render/dxf_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/symedit/symbol.h"
 
-// ---- Library, generator and symbol doubles for the preview ----
-// The generator writes "*symbol NAME" into the file; the library reads the
-// file back and finds a symbol of the name on that line.
+// The library and generator of the preview are the test definitions of
+// tests/support/library_preview.h.
 namespace {
-struct PreviewLog {
-  bool generatorFails = false;
-  std::string generatedPath;
-  bool fileExistedWhileReading = false;
-  bool waitCursorWhileGenerating = false;
-};
-PreviewLog g_preview;
+PreviewLog& g_preview = PreviewLibraryLog();
 }  // namespace
-
-struct CLibraryFile::Contents {
-  std::string text;
-  std::unique_ptr<CSymbol> symbol;
-};
-CLibraryFile::CLibraryFile() : m_contents(new Contents) {}
-CLibraryFile::~CLibraryFile() { delete m_contents; }
-int CLibraryFile::Read(const CPathName& path) {
-  CManagedFile file(path, "rb");
-  char line[256];
-  if (!file.ReadLine(line, sizeof line)) return 1;
-  g_preview.fileExistedWhileReading = true;
-  m_contents->text = line;
-  return 0;
-}
-int CLibraryFile::FindEntry(const char* name, CSymbol** symbol) {
-  if (m_contents->text != std::string("*symbol ") + name) return 3220;
-  m_contents->symbol = std::make_unique<CSymbol>(name);
-  *symbol = m_contents->symbol.get();
-  return 0;
-}
-int GenerateSubcircuitSymbol(const char* path, const char* symbolName, const char*) {
-  g_preview.generatedPath = path;
-  g_preview.waitCursorWhileGenerating = SystemCursorId(GetCursor()) == 32514;
-  if (g_preview.generatorFails) return 1;
-  CManagedFile file(CPathName(path), "wb");
-  return file.Printf("*symbol %s\n", symbolName);
-}
 
 namespace {
 namespace selection_test {

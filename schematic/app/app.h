@@ -1,0 +1,37 @@
+// The schematic editor's application object: its windows, the status bar
+// and the program-wide helpers it creates at start-up.
+//
+// Only what the drawable objects call is declared here so far; the
+// application shell defines it.
+#pragma once
+
+class CAutoPan;
+class CEditWindow;
+class CSchematic;
+
+class CDrevnaApp {
+ public:
+  CDrevnaApp();
+  ~CDrevnaApp();
+  CDrevnaApp(const CDrevnaApp&) = delete;
+  CDrevnaApp& operator=(const CDrevnaApp&) = delete;
+
+  // The running application; null before it is made (and in programs that
+  // have none).
+  static CDrevnaApp* Get();
+
+  // The active edit window, or null.
+  CEditWindow* GetActiveEditWindow();
+  // Redraws every view of the schematic.
+  void RefreshDesignViews(CSchematic* schematic);
+  // Shows the name of a command in the status bar.
+  void ShowCommandName(int commandId);
+  // The program's one edge auto-pan object.
+  CAutoPan* GetAutoPan();
+
+  struct Contents;
+  Contents* GetContents() const { return m_contents; }
+
+ private:
+  Contents* m_contents;
+};

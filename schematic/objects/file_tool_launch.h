@@ -1,0 +1,27 @@
+// Handing a file to an outside program (a text editor, a layout or model
+// tool) whose command line is a user setting.
+#pragma once
+
+#include "platform/framework/cstring.h"
+
+// Result of RunCommandOnFile when another program of the suite holds the
+// file; also the id of its warning text.
+constexpr int kFileHeldByAnotherProgram = 2610;
+
+// Starts command for the file at path (null or empty: no file). The first
+// argument beginning with "%f" (either case) is where the path goes, with
+// the rest of that argument after it; without one the path is appended.
+// The path is quoted so that it reaches the program as one argument, and
+// no shell is involved. While the program is being started the file is
+// requested from the application manager; a file another program holds
+// is not passed on.
+// Answers 1 when the program started, 0 when it could not be started (a
+// warning says why), kFileHeldByAnotherProgram after a warning naming the
+// file.
+int RunCommandOnFile(const char* command, const char* path);
+
+// text as one command-line argument by the usual rules of program
+// start-up: in double quotes, an embedded quote escaped with a backslash
+// and the backslashes just before a quote (or before the closing quote)
+// doubled.
+CString QuoteCommandArgument(const char* text);

@@ -1,0 +1,220 @@
+// The command bracket and the active edit window accessors, with the test
+// application shell of tests/support/app_shell.h and the schematic and page
+// state of tests/support/design_state.h. Edge auto-pan runs on a headless
+// focused window so that there is panning to stop.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/kernel/clock.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/auto_pan.h"
+#include "schematic/objects/command_bracket.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/design_state.h"
+#include "schematic/sheets/page.h"
+
+namespace {
+namespace command_bracket_test {
+
+class RecordingHolder : public CEditContextHolder {
+ public:
+  void Notify(int code, int x, int y) override {
+    notices.push_back(std::to_string(code) + "@" + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Refresh() override { ++refreshes; }
+  std::vector<std::string> notices;
+  int refreshes = 0;
+};
+
+class GuardedContext : public CPageEditContext {
+ public:
+  bool AllowsPanStop() override { return allow; }
+  bool allow = true;
+};
+
+class CommandBracketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    KernelSetFakeTime(1700000000);
+    ResetDesignState();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BracketTestWnd";
+    RegisterClass(&wc);
+    hwnd_ = CreateWindow("BracketTestWnd", "edit", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                         nullptr, nullptr);
+    ASSERT_NE(hwnd_, nullptr);
+    SetFocus(hwnd_);
+    window_ = new CEditWindow(hwnd_, kEditWindowSchematicPage, &holder_, nullptr);
+    app_.GetContents()->autoPan = &pan_;
+    app_.GetContents()->activeWindow = window_;
+    context_.shownSchematic = &child_;
+    context_.currentPage = &page_;
+    SetTestParent(&child_, &root_);
+  }
+  void TearDown() override {
+    pan_.Stop();
+    CEditWindow::MakeCurrent(nullptr);
+    delete window_;
+    DestroyWindow(hwnd_);
+    ResetDesignState();
+    KernelClearFakeTime();
+    DesktopReset();
+  }
+  // Edge auto-pan in the top band of the edit window, its timer running.
+  void StartPanning() {
+    pan_.Track(window_, 100, 5, 1, 0);
+    ASSERT_EQ(pan_.GetWindow(), window_);
+    ASSERT_EQ(pan_.GetCurrentZone(), 1);
+  }
+
+  kstv::testing::TestDir dir_;
+  HWND hwnd_ = nullptr;
+  CAutoPan pan_{5, 300, 2, 0};
+  CDrevnaApp app_;
+  RecordingHolder holder_;
+  CEditWindow* window_ = nullptr;
+  GuardedContext context_;
+  CSchematic root_, child_;
+  CSchPage page_;
+};
+
+TEST_F(CommandBracketTest, BeginMakesTheWindowCurrentAndStopsPanning) {
+  StartPanning();
+  CCommandBracket bracket;
+  bracket.Begin(window_, &context_, 1);
+  EXPECT_EQ(CurrentEditWindow(), window_);
+  EXPECT_EQ(window_->GetContents()->drawing, (std::vector<std::string>{"begin"}));
+  EXPECT_EQ(pan_.GetWindow(), nullptr);
+  EXPECT_EQ(pan_.GetCurrentZone(), 0);
+  EXPECT_EQ(holder_.notices, (std::vector<std::string>{"2@0,0"}));
+  bracket.End(window_, &context_, 0, 0);
+  EXPECT_EQ(window_->GetContents()->drawing, (std::vector<std::string>{"begin", "end"}));
+
+  // Without stopPan, or when the context does not allow it, panning goes on;
+  // the holder hears of the command only with stopPan.
+  StartPanning();
+  bracket.Begin(window_, &context_, 0);
+  EXPECT_EQ(pan_.GetWindow(), window_);
+  EXPECT_EQ(holder_.notices.size(), 1u);
+  context_.allow = false;
+  bracket.Begin(window_, &context_, 1);
+  EXPECT_EQ(pan_.GetWindow(), window_);
+  EXPECT_EQ(holder_.notices.size(), 2u);
+}
+
+TEST_F(CommandBracketTest, EndRefreshesOnlyWhatTheCommandChanged) {
+  struct Case {
+    const char* what;
+    int readOnly;
+    unsigned pageFlags;
+    int rootStatus;
+    bool changed;
+  } cases[] = {
+      {"nothing", 0, 0x0, 1, false},
+      {"other page bits", 0, 0x7 | 0x10, 1, false},
+      {"read-only", 1, 0x0, 1, true},
+      {"page bit 0x8", 0, 0x8, 1, true},
+      {"status of the root", 0, 0x0, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTestReadOnly(&child_, 0);
+    SetTestPageFlags(&page_, 0x0);
+    SetTestStatusValue(&root_, 1);
+    app_.GetContents()->refreshedViews.clear();
+    holder_.refreshes = 0;
+    CCommandBracket bracket;
+    bracket.Begin(window_, &context_, 0);
+    SetTestReadOnly(&child_, c.readOnly);
+    SetTestPageFlags(&page_, c.pageFlags);
+    SetTestStatusValue(&root_, c.rootStatus);
+    bracket.End(window_, &context_, 0, 0);
+    EXPECT_EQ(holder_.refreshes, c.changed ? 1 : 0);
+    // The views of the shown schematic's parent are redrawn.
+    EXPECT_EQ(app_.GetContents()->refreshedViews,
+              c.changed ? std::vector<CSchematic*>{&root_} : std::vector<CSchematic*>{});
+  }
+}
+
+TEST_F(CommandBracketTest, StateWithoutAPageAndATopSchematic) {
+  // The shown schematic is the top one: its own views are redrawn.
+  context_.shownSchematic = &root_;
+  context_.currentPage = nullptr;
+  CCommandBracket bracket;
+  bracket.Begin(window_, &context_, 0);
+  SetTestReadOnly(&root_, 1);  // counts only with a current page
+  bracket.End(window_, &context_, 0, 0);
+  EXPECT_EQ(holder_.refreshes, 0);
+  bracket.Begin(window_, &context_, 0);
+  SetTestStatusValue(&root_, 4);
+  bracket.End(window_, &context_, 0, 0);
+  EXPECT_EQ(holder_.refreshes, 1);
+  EXPECT_EQ(app_.GetContents()->refreshedViews, std::vector<CSchematic*>{&root_});
+}
+
+TEST_F(CommandBracketTest, RememberedCommandsAndWindowsThatAreNoPageWindows) {
+  CCommandBracket bracket;
+  bracket.Begin(window_, &context_, 1);
+  bracket.End(window_, &context_, 1, 33050);
+  EXPECT_EQ(context_.lastCommand, 33050);
+  EXPECT_EQ(app_.GetContents()->shownCommands, std::vector<int>{33050});
+  bracket.Begin(window_, &context_, 1);
+  bracket.End(window_, &context_, 0, 77);
+  EXPECT_EQ(context_.lastCommand, 33050);
+  EXPECT_EQ(app_.GetContents()->shownCommands.size(), 1u);
+
+  // A window in another mode has no holder: the calls to it are skipped.
+  CEditWindow other(hwnd_, 1, &holder_, nullptr);
+  holder_.notices.clear();
+  bracket.Begin(&other, &context_, 1);
+  SetTestReadOnly(&child_, 1);
+  bracket.End(&other, &context_, 0, 0);
+  EXPECT_TRUE(holder_.notices.empty());
+  EXPECT_EQ(holder_.refreshes, 0);
+  EXPECT_EQ(app_.GetContents()->refreshedViews.size(), 1u);
+  EXPECT_EQ(other.GetContents()->drawing, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(CommandBracketTest, ActiveWindowAccessors) {
+  EXPECT_EQ(GetActiveSchView(), window_);
+  EXPECT_EQ(GetActiveEditHolder(), &holder_);
+  CEditWindow other(hwnd_, 1, &holder_, nullptr);
+  app_.GetContents()->activeWindow = &other;
+  EXPECT_EQ(GetActiveSchView(), &other);
+  EXPECT_EQ(GetActiveEditHolder(), nullptr);
+  app_.GetContents()->activeWindow = nullptr;
+  EXPECT_EQ(GetActiveSchView(), nullptr);
+  EXPECT_EQ(GetActiveEditHolder(), nullptr);
+}
+
+TEST(CommandBracketNoApp, WorksWithoutAnApplication) {
+  ASSERT_EQ(CDrevnaApp::Get(), nullptr);
+  EXPECT_EQ(GetActiveSchView(), nullptr);
+  EXPECT_EQ(GetActiveEditHolder(), nullptr);
+  RecordingHolder holder;
+  CEditWindow window(nullptr, kEditWindowSchematicPage, &holder, nullptr);
+  CPageEditContext context;
+  CSchematic schematic;
+  context.shownSchematic = &schematic;
+  CCommandBracket bracket;
+  bracket.Begin(&window, &context, 1);
+  SetTestStatusValue(&schematic, 3);
+  bracket.End(&window, &context, 1, 5);
+  EXPECT_EQ(holder.refreshes, 1);
+  EXPECT_EQ(context.lastCommand, 5);
+  EXPECT_EQ(holder.notices, std::vector<std::string>{"2@0,0"});
+  CEditWindow::MakeCurrent(nullptr);
+  ResetDesignState();
+}
+
+}  // namespace command_bracket_test
+}  // namespace

@@ -1,0 +1,240 @@
+// Handing a file to an outside program, with the real hub (quenta) and a
+// peer program (kstv-ipc-peer) on a desktop of the test's own. The program
+// started is a Python script that appends its argument vector, as JSON, to
+// a log: what Python's sys.argv shows is what the program really got, so
+// the quoting is checked by an independent reader of the command line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/watchdog.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/objects/file_tool_launch.h"
+
+namespace {
+namespace file_tool_launch_test {
+
+namespace td = kstv::testdriver;
+using kstv::testing::ReadLines;
+
+std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+class TestClient : public CIpcClient {
+ public:
+  TestClient(HWND wnd, char* answer, int cap) : CIpcClient("LaunchTest", wnd, answer, cap, FALSE) {}
+  int OnMessage(int, IpcRecord*) override { return 1; }
+};
+TestClient* g_client = nullptr;
+
+LRESULT ClientWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (g_client && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    int r = g_client->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return r;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// JSON of a list of texts as Python's json.dumps writes it (ASCII texts).
+std::string Json(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    out += '"';
+    for (char c : items[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "]";
+}
+
+class FileToolLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(python_)) << "python3 is needed: " << python_;
+    for (const char* prog : {"quenta", "kstv-ipc-peer"})
+      ASSERT_TRUE(std::filesystem::exists(BinDir() + prog)) << "not built: " << BinDir() + prog;
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    td::ClearMessageBoxLog();
+    script_ = dir_.host("work/argv.py");
+    argvLog_ = dir_.host("work/argv.log");
+    std::ofstream(script_) << "import json, sys\n"
+                              "with open(sys.argv[1], 'a') as log:\n"
+                              "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
+  }
+  void TearDown() override {
+    delete g_client;
+    g_client = nullptr;
+    if (wnd_) DestroyWindow(wnd_);
+    children_.EndAll();
+    DesktopReset();
+  }
+
+  void StartHubAndRegister() {
+    children_.Spawn({BinDir() + "quenta"});
+    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
+        << "the hub window did not appear within 10 s";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ClientWndProc;
+    wc.lpszClassName = "LaunchTestWnd";
+    RegisterClass(&wc);
+    wnd_ = CreateWindow("LaunchTestWnd", "LaunchTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd_, nullptr);
+    char answer[64] = "";
+    g_client = new TestClient(wnd_, answer, sizeof answer);
+    ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
+  }
+
+  // Starts the peer program and answers its id once it registered.
+  DWORD StartPeer() {
+    peerLog_ = dir_.host("work/peer.log");
+    children_.Spawn({BinDir() + "kstv-ipc-peer", "Tornvik", peerLog_});
+    std::string line;
+    EXPECT_TRUE(td::WaitUntil(
+        [&] {
+          for (const std::string& l : ReadLines(peerLog_))
+            if (l.rfind("REGISTERED ", 0) == 0) line = l;
+          return !line.empty();
+        },
+        10000))
+        << "the peer did not register within 10 s";
+    unsigned long id = 0;
+    std::sscanf(line.c_str(), "REGISTERED %lx", &id);
+    return static_cast<DWORD>(id);
+  }
+
+  // The peer asks the hub for the file in mode 3 (a writer's hold, command
+  // 20) or gives it back (command 22); answers the hub's answer as the peer
+  // logged it ("SENT 0" when granted).
+  std::string PeerRequests(DWORD peer, const std::string& path, int command = 20) {
+    const size_t before = ReadLines(peerLog_).size();
+    const std::string text = "peer:send 0 " + std::to_string(command) + " 60 \"" + path + "\" 3";
+    IpcSend(kIpcCmdAppText, text.c_str(), HwndFromId(peer), nullptr, nullptr);
+    std::string sent;
+    EXPECT_TRUE(td::WaitUntil(
+        [&] {
+          std::vector<std::string> lines = ReadLines(peerLog_);
+          for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].rfind("SENT ", 0) == 0) sent = lines[i];
+          return !sent.empty();
+        },
+        10000))
+        << "the peer did not report its request within 10 s";
+    return sent.substr(0, sent.find(' ', 5));
+  }
+
+  // Waits for the script's n-th line.
+  std::vector<std::string> WaitForRuns(size_t n) {
+    td::WaitUntil([&] { return ReadLines(argvLog_).size() >= n; }, 10000);
+    return ReadLines(argvLog_);
+  }
+
+  std::string Command(const std::string& args) { return python_ + " " + script_ + " " + argvLog_ + args; }
+
+  const std::string python_ = "/usr/bin/python3";
+  kstv::testing::TestDir dir_;
+  kstv::testing::ChildProcesses children_;
+  HWND wnd_ = nullptr;
+  std::string script_, argvLog_, peerLog_;
+};
+
+TEST(QuoteCommandArgument, FollowsTheArgumentRules) {
+  // Worked out from the rules: 2n backslashes before a quote stand for n
+  // backslashes, 2n+1 for n and a literal quote.
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", "\"\""},
+      {"a b.sch", "\"a b.sch\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"C:\\dir\\", "\"C:\\dir\\\\\""},
+      {"a\\\"b", "\"a\\\\\\\"b\""},
+      {"a\\b", "\"a\\b\""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(QuoteCommandArgument(c.in), c.out) << c.in;
+}
+
+TEST_F(FileToolLaunchTest, ArgumentsReachTheProgramAndHeldFilesAreNotPassedOn) {
+  kstv::testing::Watchdog dog(120);
+  StartHubAndRegister();
+  const DWORD peer = StartPeer();
+  ASSERT_NE(peer, 0u);
+
+  // A file the peer holds: warning 2610 with the path, nothing started.
+  const std::string held = dir_.host("work/held.sch");
+  ASSERT_EQ(PeerRequests(peer, held), "SENT 0");
+  EXPECT_EQ(RunCommandOnFile(Command(" -a %f").c_str(), held.c_str()), kFileHeldByAnotherProgram);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The file is being used by another application " + held),
+            std::string::npos)
+      << td::MessageBoxLog()[0];
+
+  // Free files: each run appends one line; a run of the held file would
+  // have come first.
+  const std::string plain = dir_.host("work/a b.sch");
+  const std::string slashEnd = "C:\\dir with blank\\";
+  const struct {
+    std::string args, path;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {" -a %f -b", plain, {"-a", plain, "-b"}},        // %f in the middle
+      {" -x %F.bak -y", plain, {"-x", plain + ".bak", "-y"}},  // %F with the rest of its token
+      {" -q", plain, {"-q", plain}},                    // no mark: appended
+      {"", plain, {plain}},                             // no arguments
+      {" -a %f -b", "", {"-a", "-b"}},                  // empty path: nothing put in
+      {" -q", "", {"-q"}},
+      {" %f", slashEnd, {slashEnd}},                    // backslash before the closing quote
+  };
+  size_t runs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args + " | " + c.path);
+    EXPECT_EQ(RunCommandOnFile(Command(c.args).c_str(), c.path.c_str()), 1);
+    std::vector<std::string> lines = WaitForRuns(++runs);
+    ASSERT_EQ(lines.size(), runs);
+    EXPECT_EQ(lines.back(), Json(c.argv));
+    // Released once the program started: the peer now gets it for writing.
+    if (!c.path.empty()) {
+      EXPECT_EQ(PeerRequests(peer, c.path), "SENT 0");
+      PeerRequests(peer, c.path, 22);
+    }
+  }
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+
+  // A program that cannot start: 0, its warning, and the file released.
+  const std::string other = dir_.host("work/other.sch");
+  EXPECT_EQ(RunCommandOnFile("/nonexistent/tool %f", other.c_str()), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 2u);
+  EXPECT_NE(td::MessageBoxLog()[1].find("Can't find file: "), std::string::npos) << td::MessageBoxLog()[1];
+  EXPECT_EQ(PeerRequests(peer, other), "SENT 0");
+}
+
+// The hub's file requests carry the path in plain double quotes, so it
+// refuses a path holding one; the quoting of such a path is seen with no
+// hub running, when every file counts as free.
+TEST_F(FileToolLaunchTest, EmbeddedQuotesReachTheProgramAsOneArgument) {
+  const std::string odd = dir_.host("work/my \"odd\" file \\\"x.sch");
+  EXPECT_EQ(RunCommandOnFile(Command(" -o %f -p").c_str(), odd.c_str()), 1);
+  std::vector<std::string> lines = WaitForRuns(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], Json({"-o", odd, "-p"}));
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
+}  // namespace file_tool_launch_test
+}  // namespace

@@ -1,0 +1,42 @@
+#include "schematic/objects/tests/support/design_state.h"
+
+#include <map>
+
+#include "schematic/design/schematic.h"
+#include "schematic/sheets/page.h"
+
+namespace {
+struct SchematicState {
+  int readOnly = 0;
+  int status = 0;
+  CSchematic* parent = nullptr;
+};
+std::map<const CSchematic*, SchematicState> g_schematics;
+std::map<const CSchPage*, unsigned> g_pageFlags;
+}  // namespace
+
+void SetTestReadOnly(CSchematic* schematic, int readOnly) { g_schematics[schematic].readOnly = readOnly; }
+void SetTestStatusValue(CSchematic* schematic, int value) { g_schematics[schematic].status = value; }
+void SetTestParent(CSchematic* schematic, CSchematic* parent) { g_schematics[schematic].parent = parent; }
+void SetTestPageFlags(CSchPage* page, unsigned flags) { g_pageFlags[page] = flags; }
+void ResetDesignState() {
+  g_schematics.clear();
+  g_pageFlags.clear();
+}
+
+int CSchematic::IsReadOnly() const {
+  auto it = g_schematics.find(this);
+  return it == g_schematics.end() ? 0 : it->second.readOnly;
+}
+int CSchematic::GetStatusValue() const {
+  auto it = g_schematics.find(this);
+  return it == g_schematics.end() ? 0 : it->second.status;
+}
+CSchematic* CSchematic::GetParent() const {
+  auto it = g_schematics.find(this);
+  return it == g_schematics.end() ? nullptr : it->second.parent;
+}
+unsigned CSchPage::GetFlags() const {
+  auto it = g_pageFlags.find(this);
+  return it == g_pageFlags.end() ? 0 : it->second;
+}

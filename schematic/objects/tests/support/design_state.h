@@ -1,0 +1,14 @@
+// Test definitions of the schematic and page state that commands may change
+// (read-only state, design status, parent, page flags), kept in a side
+// table per object.
+#pragma once
+
+class CSchematic;
+class CSchPage;
+
+void SetTestReadOnly(CSchematic* schematic, int readOnly);
+void SetTestStatusValue(CSchematic* schematic, int value);
+void SetTestParent(CSchematic* schematic, CSchematic* parent);
+void SetTestPageFlags(CSchPage* page, unsigned flags);
+// Forgets every entry.
+void ResetDesignState();
