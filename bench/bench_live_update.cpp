@@ -30,6 +30,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/data/data_file_entry.h"
+#include "zovad/data/variable_tables.h"
 
 namespace {
 
@@ -87,6 +88,12 @@ struct Followed {
     g_plotCurrent.windowData = nullptr;
     g_plotCurrent.cursors = nullptr;
     SetCurrentDocument(nullptr);
+    // The file's record goes with its document, as when the window closes:
+    // a later step that opens a file of the same name reads it afresh.
+    VariableTablesRelease(doc);
+    for (DataFileEntry* e : doc.dataFiles)
+      if (--e->referenceCount <= 0) DataFileEntryFree(e, false);
+    doc.dataFiles.clear();
   }
 };
 
@@ -96,9 +103,12 @@ void BM_LiveUpdateStep(benchmark::State& state) {
   const std::string shorter = folder.dir + "/shorter.dat", middle = folder.dir + "/middle.dat",
                     longer = folder.dir + "/longer.dat";
   int step = 0;
-  if (folder.dir.empty() || WriteBenchTransient(shorter, kTraces, rows) <= 0 ||
-      WriteBenchTransient(middle, kTraces, rows + kStepRows) <= 0 ||
-      WriteBenchTransient(longer, kTraces, rows + 2 * kStepRows) <= 0) {
+  // One run's end time in all three, as the simulator writes it from the
+  // start: the rows already there keep their places while the file grows.
+  const double end = (rows + 2 * kStepRows) * 1e-9;
+  if (folder.dir.empty() || WriteBenchTransient(shorter, kTraces, rows, end) <= 0 ||
+      WriteBenchTransient(middle, kTraces, rows + kStepRows, end) <= 0 ||
+      WriteBenchTransient(longer, kTraces, rows + 2 * kStepRows, end) <= 0) {
     state.SkipWithError("the data files could not be written");
     return;
   }

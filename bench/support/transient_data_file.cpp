@@ -20,7 +20,7 @@ int Request(DatFile* file, int kind, int action, const void* data) {
 
 }  // namespace
 
-long WriteBenchTransient(const std::string& path, int variables, int points) {
+long WriteBenchTransient(const std::string& path, int variables, int points, double endSweep) {
   DatFile* f = DatOpen(path.c_str(), DAT_WRITE);
   if (!f) return -1;
   DatSectionTexts texts;
@@ -33,7 +33,7 @@ long WriteBenchTransient(const std::string& path, int variables, int points) {
   DatSectionHeader h;
   h.analogColumns = static_cast<std::int16_t>(variables + 1);
   h.sweepMode = 4;
-  h.endSweep = points * 1e-9;
+  h.endSweep = endSweep > 0 ? endSweep : points * 1e-9;
   h.texts = reinterpret_cast<const char*>(&texts);
   int st = Request(f, DAT_SECTION, 1, &h);
   if (st == 0) st = Request(f, DAT_ANALOG_NAMES, 1, nullptr);

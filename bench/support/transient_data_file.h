@@ -7,4 +7,7 @@
 #include <string>
 
 // Writes the file at path; answers its size in bytes, or -1 on a failure.
-long WriteBenchTransient(const std::string& path, int variables, int points);
+// The header's end of the sweep is endSweep seconds (at or below 0: the
+// last point's time); files written for one run with the same end time
+// differ only in their rows and counts, as a file does while it grows.
+long WriteBenchTransient(const std::string& path, int variables, int points, double endSweep = 0);

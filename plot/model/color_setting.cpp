@@ -18,11 +18,10 @@ CColorSetting::CColorSetting(const char* key, const char* defaultName, ColorTabl
 CColorSetting::~CColorSetting() = default;
 
 int CColorSetting::ParseValue(const char* text) {
-  int before = m_value;
-  m_table->Change(&m_value, text, 0);
-  // Written back in its table form whenever the file's text is not it.
-  if (!text || strcasecmp(m_table->Name(m_value), text) != 0 || m_value != before) m_changed = 1;
-  return 0;
+  // What the file says is the setting's own value: nothing to write back.
+  if (!m_table->Change(&m_value, text, 0)) return 0;
+  m_changed = 0;
+  return 1;
 }
 
 int CColorSetting::FormatValue(char* buf, int size) {

@@ -167,6 +167,17 @@ TEST_F(Options, ColourKeysShareSlotsWithoutRewritingEachOther) {
   EXPECT_EQ(select.m_changed, 1);
   EXPECT_STREQ(select.Name(), "BLUE");
   EXPECT_STREQ(trace2.Name(), "BRIGHTRED");
+
+  // Read from the ini file, any spelling the table takes (letter case, or
+  // three numbers of a new colour) is the key's value as read: answered 1,
+  // nothing marked to be written back.
+  for (const char* text : {"blue", "Green", "0 0 128"}) {
+    select.m_changed = 1;
+    EXPECT_EQ(select.ParseValue(text), 1) << text;
+    EXPECT_EQ(select.m_changed, 0) << text;
+  }
+  EXPECT_EQ(select.Value(), 65536u * 128);
+  EXPECT_STREQ(trace2.Name(), "BRIGHTRED");
 }
 
 TEST(SplitFieldsTest, BlanksAndDelimiters) {

@@ -152,7 +152,8 @@ int DataFileControl(DataRequestBlock* request, DataFile* file) {
 
 int DataFileRefresh(DataFile* file) {
   if (!file) return DATA_BAD;
-  if (file->reading) {
+  DataReadState* old = file->reading;
+  if (old) {
     // Every position is found again: the last section may have grown.
     DataReadState* fresh = new (std::nothrow) DataReadState();
     if (fresh) fresh->sections.reset(new (std::nothrow) SectionEntry[kDatMaxSections]);
@@ -160,10 +161,24 @@ int DataFileRefresh(DataFile* file) {
       delete fresh;
       return DATA_NO_MEMORY;
     }
-    delete file->reading;
     file->reading = fresh;
   }
+  const std::int32_t before = file->logicalLength;
   const int status = DatReopen(DAT_OK, file);
+  // A file that only grew keeps its chunks where they were: the chain walks
+  // go on from the chunks last reached rather than from each chain's start,
+  // so a step over the rows just written does not pass every row before
+  // them again. The chunk a memo names is read again before it is used (its
+  // link word may have been set since).
+  if (old && file->reading && file->stream && file->logicalLength >= before) {
+    for (ChainMemo DataReadState::*memo :
+         {&DataReadState::sweepMemo, &DataReadState::timeMemo, &DataReadState::analogMemo,
+          &DataReadState::digitalMemo}) {
+      file->reading->*memo = old->*memo;
+      (file->reading->*memo).items = 0;
+    }
+  }
+  delete old;
   if (!file->stream) return DATA_IO;
   return status;
 }

@@ -196,6 +196,28 @@ int ColumnValue(DataFile* file, const Span& span, int column, std::int32_t row, 
   return status;
 }
 
+// The bytes of analog row `row` from its first value on (span.rowBytes()
+// of them), when they lie whole inside the span.
+int RowBytes(DataFile* file, const Span& span, std::int32_t row, unsigned char* bytes) {
+  std::int32_t pos = 0;
+  int status = AnalogRowPos(file, span, row, &pos);
+  if (status != DATA_OK) return status;
+  const std::int32_t count = span.rowBytes();
+  if (pos < 0 || std::int64_t{pos} + count > span.end) return DATA_BAD;
+  return ReadAt(file, pos, bytes, count);
+}
+
+// An f32 of a row read whole, in the section's byte order (swap: the file
+// holds the other order), as ReadF32 gives it.
+double F32At(const unsigned char* b, int swap) {
+  const std::uint32_t bits =
+      swap ? std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3]
+           : std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0];
+  float f = 0;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
 // Rows whose sweep value lies in [min(x1, x2), max(x1, x2)].
 int RowsInRange(DataFile* file, const Span& span, double x1, double x2, std::int32_t* first, std::int32_t* count) {
   const double lo = std::min(x1, x2), hi = std::max(x1, x2);
@@ -233,17 +255,36 @@ int ReadColumns(DataFile* file, const Span& span, ColumnRecord* list, bool sever
     rows.push_back({first, stop});
     if (!several) break;
   }
-  // Row by row: each row is found once and the file's chain of rows is
-  // walked forward only, however many columns are asked for.
-  for (std::int32_t row = lo; row < hi; ++row)
+  // Row by row: each row is found and read once and the file's chain of
+  // rows is walked forward only, however many columns are asked for. A row
+  // that cannot be read whole is read value by value, which says why.
+  const bool complex = span.e->valueWidth == 2;
+  const int columns = std::max<int>(span.e->analogColumns, 1);
+  const int tagged = span.tagged() ? 1 : 0;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(span.rowBytes(), 0)));
+  for (std::int32_t row = lo; row < hi; ++row) {
+    int rowStatus = DATA_BAD;
+    bool rowRead = false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       if (row < rows[k].first || row >= rows[k].stop) continue;
       ColumnRecord& c = list[k];
       const std::int32_t at = row - rows[k].first;
-      int status =
-          ColumnValue(file, span, c.column, row, &c.re[at], span.e->valueWidth == 2 ? &c.im[at] : nullptr);
-      if (status != DATA_OK) return status;
+      double* im = complex ? &c.im[at] : nullptr;
+      const bool inRow = c.column >= tagged && c.column < columns;
+      if (inRow && !rowRead) {
+        rowStatus = RowBytes(file, span, row, bytes.data());
+        rowRead = true;
+      }
+      if (!inRow || rowStatus != DATA_OK) {
+        int status = ColumnValue(file, span, c.column, row, &c.re[at], im);
+        if (status != DATA_OK) return status;
+        continue;
+      }
+      const unsigned char* value = bytes.data() + (c.column - tagged) * span.e->valueWidth * 4;
+      c.re[at] = F32At(value, span.e->swap);
+      if (im) *im = F32At(value + 4, span.e->swap);
     }
+  }
   for (std::size_t k = 0; k < rows.size(); ++k) {
     list[k].firstRow = rows[k].first;
     list[k].rowCount = rows[k].stop - rows[k].first;

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "plot/model/axis_layout.h"
@@ -21,6 +23,7 @@
 #include "zovad/app/current_document.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_entry.h"
+#include "zovad/data/trace_ranges.h"
 #include "zovad/data/trace_values.h"
 #include "zovad/data/variable_tables.h"
 #include "zovad/live/live_update.h"
@@ -38,6 +41,24 @@ constexpr char kSupportTelephone[] = "1-800-555-0199";
 // The point count each trace had before the last extension.
 std::map<const PlotTrace*, int> g_oldCounts;
 
+// What a step left in a trace whose cached range it made the range of all
+// of its points. When the trace is found so at the next step, that range
+// is only widened by the new points; anything that has since changed the
+// trace's values or range makes the step take the range afresh.
+struct LeftRange {
+  const double* values;
+  int count;
+  double min, max;
+};
+std::unordered_map<const PlotTrace*, LeftRange> g_leftRanges;
+constexpr std::size_t kLeftRangesMax = 4096;  // stale entries of freed traces are let go
+
+bool RangeStillAsLeft(const PlotTrace* t) {
+  auto it = g_leftRanges.find(t);
+  return it != g_leftRanges.end() && it->second.values == t->values && it->second.count == t->pointCount &&
+         it->second.min == t->cachedMin && it->second.max == t->cachedMax;
+}
+
 int ExtendFailed() {
   const std::string text = std::string(kExtendNoMemory) + " at " + kSupportTelephone + ".\n";
   Host().MessageBoxInfo("Kestrava", text.c_str(), nullptr);
@@ -52,8 +73,18 @@ int ExtendFailed() {
 // when no storage is left; the trace is then as it was.
 double* GrownValues(PlotTrace* trace, int count) {
   const int old = std::min(trace->values ? trace->pointCount : 0, count);
-  auto* grown = static_cast<double*>(PlotRealloc(trace->values, sizeof(double) * static_cast<std::size_t>(count)));
-  if (!grown) return nullptr;
+  double* grown = trace->values;
+  // The block grows with room for three more steps of this size (twice
+  // its points at least), written through at once: the steps in between
+  // then write into memory already handed over (as the data layer's column
+  // values do).
+  if (!grown || malloc_usable_size(grown) < sizeof(double) * static_cast<std::size_t>(count)) {
+    const auto n = static_cast<std::size_t>(count), before = static_cast<std::size_t>(old);
+    const std::size_t room = before ? std::max(n + 3 * (n - before), 2 * before) : n;
+    grown = static_cast<double*>(PlotRealloc(trace->values, sizeof(double) * room));
+    if (!grown) return nullptr;
+    std::fill(grown + old, grown + room, kMissingValue);
+  }
   trace->values = grown;
   for (int i = old; i < count; ++i) grown[i] = kMissingValue;
   // A trace whose points depend on their own data alone computes the new
@@ -70,6 +101,7 @@ struct Growth {
   PlotTrace* trace;
   int plotIndex;
   double* values;
+  bool rangeAsLeft;  // the cached range is that of every old point
 };
 
 void RefreshDataLimited(PlotWindowData& w, const DUzavuZer& doc) {
@@ -81,25 +113,54 @@ void RefreshDataLimited(PlotWindowData& w, const DUzavuZer& doc) {
     }
 }
 
+// The cached ranges of an automatic y axis's traces made those of all of
+// their points: widened by the new points where the old range still holds
+// (no x range restricts the plot), taken afresh otherwise. Those that hold
+// every point are remembered for the next step.
+void RefreshTraceRanges(Plot& p, PlotAxis& a, const std::map<const PlotTrace*, const Growth*>& grown) {
+  const bool restricted = p.xAxis && (p.xAxis->rangeMode == kRangeManual || p.xAxis->xMode == kXModeFourier);
+  for (int k = 0; a.traces && k < a.traceCount; ++k) {
+    PlotTrace* t = a.traces[k];
+    if (!t) continue;
+    auto it = grown.find(t);
+    auto old = g_oldCounts.find(t);
+    double lo = 0, hi = 0;
+    if (!restricted && !t->histogram && it != grown.end() && it->second->rangeAsLeft && old != g_oldCounts.end())
+      TraceExtendRange(t, old->second);
+    else
+      TraceGetRange(t, 1, &lo, &hi, p.xAxis, p.xVariable);
+    if (!restricted && !t->histogram && t->values)
+      g_leftRanges[t] = {t->values, t->pointCount, t->cachedMin, t->cachedMax};
+    else
+      g_leftRanges.erase(t);
+  }
+}
+
 // Rescales the automatic y axes whose range no longer holds their data; 1
 // when one was rescaled.
-int RescaleGrownAxes(PlotWindowData& w) {
+int RescaleGrownAxes(PlotWindowData& w, const std::vector<Growth>& growth) {
+  std::map<const PlotTrace*, const Growth*> grown;
+  for (const Growth& g : growth) grown[g.trace] = &g;
   int result = 0;
   for (int i = 0; i < w.plotCount; ++i) {
     Plot* p = w.plots[i];
     for (int j = 0; p && j < p->yAxisCount; ++j) {
       PlotAxis* a = p->yAxes[j];
-      if (!a || a->traceCount == 0 || a->rangeMode != kRangeAuto) continue;
+      if (!a || a->traceCount == 0 || a->rangeMode != kRangeAuto) {
+        for (int k = 0; a && a->traces && k < a->traceCount; ++k) g_leftRanges.erase(a->traces[k]);
+        continue;
+      }
       const double oldMin = a->rangeMin, oldMax = a->rangeMax;
-      double min = 0, max = 0;
-      if (!Host().PlotAxisGetDataRange(p, a, 1, &min, &max)) continue;
+      RefreshTraceRanges(*p, *a, grown);
+      double min = kRangeStart, max = -kRangeStart;
+      if (!Host().PlotAxisGetDataRange(p, a, 0, &min, &max)) continue;
       bool switched = false;
       if (a->logScale && min * max <= 0) {
         a->logScale = 0;
         switched = true;
       }
       if (switched || min < oldMin || max > oldMax) {
-        PlotAxisAutoScale(i, j, 1);
+        PlotAxisAutoScale(i, j, 0);
         result = 1;
       }
     }
@@ -148,9 +209,10 @@ int TracesExtend(const char* dataFileName) {
   auto grow = [&](PlotTrace* t, int plotIndex) {
     if (failed || !t) return;
     w->currentPlot = static_cast<std::int16_t>(plotIndex);
+    const bool rangeAsLeft = RangeStillAsLeft(t);
     double* values = GrownValues(t, count);
     if (!values) failed = true;
-    else growth.push_back({t, plotIndex, values});
+    else growth.push_back({t, plotIndex, values, rangeAsLeft});
   };
   grow(w->plots[0]->xVariable, 0);
   for (int i = 0; i < w->plotCount; ++i) {
@@ -167,7 +229,8 @@ int TracesExtend(const char* dataFileName) {
     g.trace->pointCount = count;
   }
   RefreshDataLimited(*w, *doc);
-  return RescaleGrownAxes(*w);
+  if (g_leftRanges.size() > kLeftRangesMax) g_leftRanges.clear();
+  return RescaleGrownAxes(*w, growth);
 }
 
 void TracesDrawExtension() {

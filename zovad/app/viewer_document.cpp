@@ -63,6 +63,26 @@ int DataAllSectionsDigital(const DUzavuZer& doc) {
   return 1;
 }
 
+int SectionCountAnalog(const DUzavuZer* doc) {
+  if (!doc) return 0;
+  return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(), [](const DataSection* s) {
+    return s && s->dataType != kDataDigital && s->analogRows > 0;
+  }));
+}
+
+int SectionCountNested(const DUzavuZer* doc) {
+  if (!doc) return 0;
+  return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(), [](const DataSection* s) {
+    return s && !s->secondarySweepName.empty();
+  }));
+}
+
+void DUzavuZer::ResetVariablePositions(const std::int32_t* indexes) {
+  const auto count = static_cast<std::int32_t>(analogTable.size());
+  for (const std::int32_t* i = indexes; i && *i != -1; ++i)
+    if (*i >= 0 && *i < count) analogTable[static_cast<std::size_t>(*i)].interpolationRow = 0;
+}
+
 void DisplayKindUpdate(const DUzavuZer& doc) {
   if (!g_viewerContextSlot || doc.selectedSections.empty()) return;
   const std::string& analysis = doc.selectedSections.front()->analysisName;

@@ -110,6 +110,11 @@ class DUzavuZer {
   // Selects the sections of the analysis (kind bit 1 AC, 2 DC, 4
   // transient): the number of sections selected, 0 when none.
   int SelectSections(int purpose, int analysisIndex, bool dontAsk, bool checkNames);
+
+  // Every analog variable named in the list (indexes into analogTable,
+  // ended by -1; indexes outside the table are passed over) reads again
+  // from its first row: its interpolation starts at row 0.
+  void ResetVariablePositions(const std::int32_t* indexes);
 };
 
 // The first data file of the document whose auto-update value is positive
@@ -117,6 +122,11 @@ class DUzavuZer {
 DataFileEntry* DataFirstLimitedFile(const DUzavuZer& document);
 // 1 when no section is loaded or every loaded section is digital-only.
 int DataAllSectionsDigital(const DUzavuZer& document);
+// The number of loaded sections that hold analog data (rows of analog
+// values), and of those that are nested sweeps (a secondary sweep
+// parameter); 0 without a document.
+int SectionCountAnalog(const DUzavuZer* document);
+int SectionCountNested(const DUzavuZer* document);
 // Sets the current viewer context's displayKind from the analysis of the
 // document's first selected section: 1 AC, 2 DC, 4 transient with one
 // section selected, 8, 16, 32 with several; anything else leaves it.

@@ -19,6 +19,14 @@ bool SamePath(const std::string& name, const CString& full) {
   return !name.empty() && PathResolveFull(name.c_str()).CompareNoCase(full) == 0;
 }
 
+// The path without the extension of its last name ("" stays "").
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t separator = path.find_last_of("\\/:");
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return path;
+  return path.substr(0, dot);
+}
+
 }  // namespace
 
 DataFileReader::~DataFileReader() = default;
@@ -32,11 +40,14 @@ void FreeDataSection(DataSection* section) {
 
 DataFileEntry* DataFileListHead() { return g_head; }
 
-DataFileEntry* DataFileListFind(const char* path) {
-  if (!path || !*path) return nullptr;
-  const CString full = PathResolveFull(path);
+DataFileEntry* FindDataFileByName(const char* name, bool byBaseName) {
+  if (!name || !*name) return nullptr;
+  const CString full = PathResolveFull(name);
   for (DataFileEntry* e = g_head; e; e = e->next)
     if (SamePath(e->name, full) || SamePath(e->textName, full)) return e;
+  if (!byBaseName) return nullptr;
+  for (DataFileEntry* e = g_head; e; e = e->next)
+    if (SamePath(WithoutExtension(e->name), full) || SamePath(WithoutExtension(e->textName), full)) return e;
   return nullptr;
 }
 
@@ -55,20 +66,26 @@ void DataFileListRemove(DataFileEntry* entry) {
   }
 }
 
-int DataFileEntryFree(DataFileEntry* entry, bool released) {
-  if (!entry || entry->referenceCount > 0) return 0;
+void DestroyDataFileRecord(DataFileEntry* entry) {
+  if (!entry) return;
   DataFileListRemove(entry);
-  if (entry->file) DatClose(entry->file);
-  if (entry->textFile) DatClose(entry->textFile);
-  // The binary file converted from a text file is the viewer's own
-  // temporary file: it goes with its entry.
-  if (!entry->textName.empty() && !entry->name.empty()) kremove(entry->name.c_str());
   for (DataSection* s : entry->sections) {
     FreeDataSection(s);
     delete s;
   }
-  if (released) IpcReleaseFile(entry->name.c_str(), kReadMode);
   delete entry->reader;
   delete entry;
+}
+
+int DataFileEntryFree(DataFileEntry* entry, bool released) {
+  if (!entry || entry->referenceCount > 0) return 0;
+  if (entry->file) DatClose(entry->file);
+  if (entry->textFile) DatClose(entry->textFile);
+  entry->file = entry->textFile = nullptr;
+  // The binary file converted from a text file is the viewer's own
+  // temporary file: it goes with its entry.
+  if (!entry->textName.empty() && !entry->name.empty()) kremove(entry->name.c_str());
+  if (released) IpcReleaseFile(entry->name.c_str(), kReadMode);
+  DestroyDataFileRecord(entry);
   return 1;
 }

@@ -129,13 +129,18 @@ void FreeDataSection(DataSection* section);
 
 // --- the program-wide list -----------------------------------------------------
 DataFileEntry* DataFileListHead();
-// The entry whose binary or text name is the path (letter case ignored, '/'
-// read as '\'), or none.
-DataFileEntry* DataFileListFind(const char* path);
+// The first entry whose binary or text name is the name, both made full
+// paths (letter case ignored, '/' read as '\'); when none is and
+// byBaseName is set, the first whose name without its extension is. None
+// when nothing matches.
+DataFileEntry* FindDataFileByName(const char* name, bool byBaseName);
 // Puts the entry at the head of the list.
 void DataFileListAdd(DataFileEntry* entry);
 // Takes the entry out of the list (nothing when it is not there).
 void DataFileListRemove(DataFileEntry* entry);
+// Frees the record with its sections and reader, taking it out of the
+// list when it is there; its files are not touched.
+void DestroyDataFileRecord(DataFileEntry* entry);
 // Frees an entry that no document uses any more: takes it out of the list,
 // closes its files, frees its sections and reader, and gives the file back
 // to the application manager when it was obtained there (released); the

@@ -160,7 +160,7 @@ DataFileEntry* NewEntry(const char* path, int autoUpdate) {
 // Closes what the check left open and frees an entry nobody uses.
 void EntryDrop(DataFileEntry* entry, bool made) {
   if (!entry || entry->referenceCount > 0) return;
-  if (made || DataFileListFind(entry->name.c_str()) == entry) DataFileEntryFree(entry, true);
+  if (made || FindDataFileByName(entry->name.c_str(), false) == entry) DataFileEntryFree(entry, true);
 }
 
 // Opening step shared by open and append: opens, checks, converts and
@@ -173,7 +173,7 @@ int EntryOpenAndLoad(DUzavuZer& doc, DataFileEntry* entry, const char* path) {
     return 1;
   }
   if (check != 2) return 1;
-  if (DataFileListFind(path) != entry) DataFileListAdd(entry);
+  if (FindDataFileByName(path, false) != entry) DataFileListAdd(entry);
   if (entry->textFile) {
     if (ConvertEntryTextFile(entry) != 0) return 1;
     // The text file's grant goes back; the converted file is the one held.
@@ -275,7 +275,7 @@ bool DUzavuZer::OpenDataFile(const char* path) {
   const WaitCursor wait;
   if (commandSender != 0 && IsOptimizerProgram(commandSender)) openedForOptimizer = true;
   const DocumentState before(*this);
-  DataFileEntry* entry = DataFileListFind(path);
+  DataFileEntry* entry = FindDataFileByName(path, false);
   const bool made = entry == nullptr;
   if (made) {
     int autoUpdate = 0;
@@ -312,7 +312,7 @@ bool DUzavuZer::AppendDataFile(std::string* path, DataFileEntry** entryOut, int*
       return false;
     }
   const DocumentState before(*this);
-  DataFileEntry* entry = DataFileListFind(path->c_str());
+  DataFileEntry* entry = FindDataFileByName(path->c_str(), false);
   const bool made = entry == nullptr;
   if (made) {
     BOOL granted = FALSE, isFree = TRUE;

@@ -285,6 +285,25 @@ int MergedXValuesBuild(DUzavuZer& doc) {
   return 1;
 }
 
+int MergedXValuesExtend(DUzavuZer& doc) {
+  const std::vector<DataSection*> analog = AnalogSections(doc);
+  if (analog.size() == 1) {
+    // One section's merged values are its x column: the rows it gained
+    // follow the values already there.
+    const DataSection& s = *analog.front();
+    std::vector<double>& merged = doc.mergedX.values;
+    const auto rows = static_cast<size_t>(std::max<std::int32_t>(s.analogRows, 0));
+    const AnalogColumnValues* x = s.analogValues.empty() ? nullptr : &s.analogValues[0];
+    if (x && x->loaded && x->re.size() >= rows && !merged.empty() && merged.size() <= rows) {
+      merged.insert(merged.end(), x->re.begin() + static_cast<std::ptrdiff_t>(merged.size()),
+                    x->re.begin() + static_cast<std::ptrdiff_t>(rows));
+      doc.mergedX.direction = merged.back() > merged.front() ? 1 : -1;
+      return 1;
+    }
+  }
+  return MergedXValuesBuild(doc);
+}
+
 std::int32_t MergedXValuesCountIn(const MergedXValues& merged, double a, double b) {
   const double lo = std::min(a, b);
   const double hi = std::max(a, b);

@@ -20,6 +20,11 @@ struct MergedXValues : XValueList {};
 // loaded (the list is then empty).
 int MergedXValuesBuild(DUzavuZer& document);
 
+// The same after the rows of a growing file were read: with one analog
+// section the x values it gained are appended to the merged values (those
+// before stay), otherwise the values are built afresh.
+int MergedXValuesExtend(DUzavuZer& document);
+
 // The number of points that restricting x to [min(a, b), max(a, b)] gives:
 // the merged values inside, plus one for each interval end that is not the
 // first or last of them (with no value inside, the ends alone).

@@ -174,6 +174,14 @@ int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, Plo
   return TraceRange(trace, recompute, min, max, xAxis, xVariable, nullptr);
 }
 
+void TraceExtendRange(PlotTrace* trace, int from) {
+  if (!trace || !trace->values) return;
+  from = std::clamp(from, 0, std::max(trace->pointCount, 0));
+  const MinMax added = FullRange(trace->values + from, trace->pointCount - from);
+  trace->cachedMin = std::min(trace->cachedMin, added.min);
+  trace->cachedMax = std::max(trace->cachedMax, added.max);
+}
+
 int PlotAxisGetDataRange(Plot* plot, PlotAxis* yAxis, int recompute, double* min, double* max) {
   if (!plot || !yAxis) return 0;
   if (yAxis->rangeMode == kRangeManual) {

@@ -11,6 +11,11 @@ class PlotAxis;
 // Fourier axis) only the points inside that x range count, with their
 // neighbours.
 int TraceGetRange(PlotTrace* trace, int recompute, double* min, double* max, PlotAxis* xAxis, PlotTrace* xVariable);
+// After the trace grew from `from` points to its point count, while its
+// cached range was that of all of its first `from` points (no x range
+// restricting it): the cached range takes in the new points as well, as
+// a recompute over every point would give it.
+void TraceExtendRange(PlotTrace* trace, int from);
 // The range over the traces of a y axis, widened by its labels; a manual
 // axis answers its user range. 0 when the axis has no range (range mode
 // NORANGE, no trace on the plot) or a trace cannot be computed.

@@ -253,10 +253,24 @@ int DigitalGrow(DUzavuZer& doc, DataSection& s, std::int32_t rows) {
   return DigitalRowsRead(doc, s, rows);
 }
 
+// The values grown to rows. Room beyond them is taken for three more steps
+// of this size at least (twice the room before at least) and written
+// through at once: the steps in between then write into memory the system
+// has already handed over, where a first write to fresh pages would cost a
+// step more than reading its rows.
+void GrowColumn(std::vector<double>& values, size_t rows) {
+  if (rows > values.capacity()) {
+    const size_t step = rows - std::min(rows, values.size());
+    values.reserve(std::max(rows + 3 * step, 2 * values.capacity()));
+    values.resize(values.capacity(), 0.0);
+  }
+  values.resize(rows, 0.0);
+}
+
 bool Grow(AnalogColumnValues& v, std::int32_t rows, bool complex) {
   try {
-    v.re.resize(static_cast<size_t>(rows), 0.0);
-    if (complex || !v.im.empty()) v.im.resize(static_cast<size_t>(rows), 0.0);
+    GrowColumn(v.re, static_cast<size_t>(rows));
+    if (complex || !v.im.empty()) GrowColumn(v.im, static_cast<size_t>(rows));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -336,7 +350,7 @@ int DataGrow(DUzavuZer& doc, bool grow, std::int32_t* oldRows, std::int32_t* new
   const bool behind = doc.sections.size() == 1 && doc.mergedX.Count() < *newRows;
   if (*newRows == *oldRows && doc.mergedX.Count() > 0 && !behind) return 0;
   const std::int32_t before = doc.mergedX.Count();
-  if (!DataAllSectionsDigital(doc) && !MergedXValuesBuild(doc)) return -2;
+  if (!DataAllSectionsDigital(doc) && !MergedXValuesExtend(doc)) return -2;
   *reallocated = doc.mergedX.Count() != before;
   return 0;
 }

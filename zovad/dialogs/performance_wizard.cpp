@@ -54,8 +54,6 @@ PerfWizardProgram g_program;
 
 DUzavuZer* Doc() { return CurrentDocument(); }
 
-bool HasAnalog(const DataSection& s) { return s.dataType != kDataDigital && s.analogRows > 0; }
-
 int GoalCount() {
   const ViewerContext* c = GoalContext();
   int n = 0;
@@ -105,28 +103,13 @@ void SetPerfWizardProgram(const PerfWizardProgram* program) { g_program = progra
 
 const PerfWizardProgram& GetPerfWizardProgram() { return g_program; }
 
-int PerfSectionCountAnalog() {
-  const DUzavuZer* doc = Doc();
-  if (!doc) return 0;
-  return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(),
-                                        [](const DataSection* s) { return s && HasAnalog(*s); }));
-}
-
-int PerfSectionCountNested() {
-  const DUzavuZer* doc = Doc();
-  if (!doc) return 0;
-  return static_cast<int>(std::count_if(doc->sections.begin(), doc->sections.end(), [](const DataSection* s) {
-    return s && !s->secondarySweepName.empty();
-  }));
-}
-
 // --- the performance-analysis dialog ------------------------------------------------
 
 DlgPosition CPerfAnalysisDlg::place_;
 
 CPerfAnalysisDlg::CPerfAnalysisDlg() : CCmdDialog(0) {
-  analogSectionCount = PerfSectionCountAnalog();
-  nestedSweepCount = PerfSectionCountNested();
+  analogSectionCount = SectionCountAnalog(Doc());
+  nestedSweepCount = SectionCountNested(Doc());
   if (analogSectionCount < 2) kind = kPerfDialogFewSections;
   else if (nestedSweepCount > 0) kind = kPerfDialogNested;
   SetTemplate(kind == kPerfDialogFewSections ? "DLGPA1" : kind == kPerfDialogNested ? "DLGPA2" : "DLGPA");
@@ -158,7 +141,7 @@ int CPerfAnalysisDlg::OnInitDialog() {
 }
 
 void CPerfAnalysisDlg::Fill() {
-  const int now = PerfSectionCountAnalog();
+  const int now = SectionCountAnalog(Doc());
   char text[128];
   std::snprintf(text, sizeof text, T(kTCountOfCount).c_str(), now, analogSectionCount);
   SetItemText(301, text);

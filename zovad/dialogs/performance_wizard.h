@@ -23,11 +23,6 @@ constexpr int kPageWizard = 101;
 // The dialog's kinds (templates "DLGPA", "DLGPA1", "DLGPA2").
 enum : int { kPerfDialogNormal = 0, kPerfDialogFewSections = 1, kPerfDialogNested = 2 };
 
-// The selected sections with analog data, and those with a nested DC
-// sweep, of the current document.
-int PerfSectionCountAnalog();
-int PerfSectionCountNested();
-
 class CPerfAnalysisDlg : public CCmdDialog {
  public:
   // Counts the sections and picks the template.

@@ -412,7 +412,6 @@ int VariableInterpolate(const EvalContext& context, int column, int p, double* r
 }
 
 void ColumnCursorsReset(DUzavuZer& document, const std::int32_t* code) {
-  const int count = static_cast<int>(document.analogTable.size());
-  for (const std::int32_t* w = code; *w != kCodeEnd; ++w)
-    if (*w >= 0 && *w < count) document.analogTable[*w].interpolationRow = 0;
+  static_assert(kCodeEnd == -1, "a code list ends as a variable list does");
+  document.ResetVariablePositions(code);
 }

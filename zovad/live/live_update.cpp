@@ -205,3 +205,13 @@ int CountSimulationMessages(const DUzavuZer& document, int firstSection) {
   }
   return static_cast<int>(std::min<long>(total, kMessageCountMax));
 }
+
+int CountWindowsShowingFile(const char* path) {
+  if (!path || !*path) return 0;
+  int count = 0;
+  for (CPtrDListNode* n = g_plotWindowList.list.GetHead(); n; n = n->next) {
+    const DUzavuZer* doc = DocumentOf(static_cast<PlotWindow*>(n->data));
+    if (doc && !doc->dataFiles.empty() && doc->dataFiles.front()->name == path) ++count;
+  }
+  return count;
+}

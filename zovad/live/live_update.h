@@ -51,6 +51,10 @@ void SetLiveDataPercent(DUzavuZer& document, int percent);
 // answers that came summed, within 16 bits.
 int CountSimulationMessages(const DUzavuZer& document, int firstSection);
 
+// The number of open plot windows whose document's first data file has
+// exactly this path (letter case counts); 0 for no path.
+int CountWindowsShowingFile(const char* path);
+
 // What the live update needs of the program's windows.
 class LiveUpdateWindows {
  public:

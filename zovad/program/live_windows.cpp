@@ -35,4 +35,6 @@ ZovadLiveWindows g_liveWindows;
 void InstallLiveUpdateAndQuestions() {
   SetLiveUpdateWindows(&g_liveWindows);
   InstallViewerQuestions();
+  // A file of several sections asks which of them to load.
+  InstallSectionSelectQuestion();
 }

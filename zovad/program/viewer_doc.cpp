@@ -177,10 +177,9 @@ void ZovadDocument::OnFileClose() {
     return false;
   };
   if (named && !received) {
-    int showing = 0;
-    for (const ZovadDocument* doc : OpenDocuments())
-      if (!doc->dataFiles.empty() && SamePath(doc->dataFiles.front()->name, closing.front()->name)) ++showing;
-    if (showing > 1 && Host().MessageBoxOkCancel("Warning!", kMultipleWindows, nullptr, 1) != 1) return;
+    if (CountWindowsShowingFile(closing.front()->name.c_str()) > 1 &&
+        Host().MessageBoxOkCancel("Warning!", kMultipleWindows, nullptr, 1) != 1)
+      return;
   }
   for (ZovadDocument* doc : OpenDocuments())
     if (holds(doc)) {

@@ -7,6 +7,7 @@
 // lists them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -208,6 +209,15 @@ TEST_F(LiveUpdateSteps, TheLastStepAsksAboutTheMessagesAndSharesOneSummary) {
   ASSERT_EQ(a->document->dataFiles.size(), 1u);
   DataFileEntry* entry = a->document->dataFiles[0];
   ASSERT_EQ(entry, b->document->dataFiles[0]) << "the two windows' documents share the file's record";
+  // Both windows show the file; its path in other letter case is another path.
+  EXPECT_EQ(CountWindowsShowingFile(entry->name.c_str()), 2);
+  std::string otherCase = entry->name;
+  for (char& c : otherCase) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
+  }
+  EXPECT_EQ(CountWindowsShowingFile(otherCase.c_str()), 0);
+  EXPECT_EQ(CountWindowsShowingFile(nullptr), 0);
   EXPECT_EQ(CountSimulationMessages(*a->document, 0), written);
 
   // The file as the simulator still writes it: 60 % done.

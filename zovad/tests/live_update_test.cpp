@@ -304,6 +304,10 @@ TEST_F(LiveUpdate, AFileStillWrittenShowsItsLastSectionAndGrowsAfterTheNextSave)
   }
   EXPECT_GE(entry->autoUpdate, progressBefore);
   EXPECT_EQ(doc.mergedX.Count(), newRows);
+  // The merged x values, appended to, are the single section's x values.
+  EXPECT_EQ(doc.mergedX.direction, 1);
+  for (size_t r = 0; r < later.size() && r < doc.mergedX.values.size(); ++r)
+    EXPECT_TRUE(Near((r < early.size() ? early[r] : later[r])[0], doc.mergedX.values[r])) << "merged x, row " << r;
   // A grow with nothing new changes nothing and the progress stays.
   const std::int32_t progress = entry->autoUpdate;
   ASSERT_EQ(DataGrow(doc, true, &oldRows, &newRows, &reallocated), 0);

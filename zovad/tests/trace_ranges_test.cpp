@@ -54,6 +54,33 @@ TEST(TraceRanges, WholeTracesSkipMissingValuesAndCache) {
   EXPECT_EQ(TraceGetRange(none, 1, &lo, &hi, nullptr, nullptr), 0);
 }
 
+TEST(TraceRanges, AGrownTraceWidensItsRangeByItsNewPointsOnly) {
+  Owned make;
+  struct Case {
+    std::vector<double> values;
+    int from;       // points the cached range covered
+    double lo, hi;  // worked out by hand over every present value
+  };
+  const Case cases[] = {
+      {{3, -2, 7, 1e31, 12, -5}, 3, -5, 12},    // both ends move
+      {{3, -2, 7, 4, 5}, 3, -2, 7},             // nothing new outside
+      {{1e31, 1e31, 2, 1e31}, 2, 2, 2},         // the cache held no value
+      {{1e31, 6, 9.5e30}, 2, 6, 6},             // the new point is missing
+      {{4, 8}, 2, 4, 8},                        // no new point
+  };
+  for (const Case& c : cases) {
+    PlotTrace* t = make(c.values);
+    const int count = t->pointCount;
+    double lo = 0, hi = 0;
+    t->pointCount = c.from;  // the range as it was before the trace grew
+    ASSERT_EQ(TraceGetRange(t, 1, &lo, &hi, nullptr, nullptr), 1);
+    t->pointCount = count;
+    TraceExtendRange(t, c.from);
+    EXPECT_EQ(t->cachedMin, c.lo) << c.values.size() << " from " << c.from;
+    EXPECT_EQ(t->cachedMax, c.hi) << c.values.size() << " from " << c.from;
+  }
+}
+
 // The rule of a range inside a user x range, written out plainly: every
 // point whose x lies inside takes its value and its neighbours'; with fewer
 // than two inside, the nearest points outside (the first of equal x) and

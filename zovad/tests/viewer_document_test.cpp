@@ -1,6 +1,7 @@
 // The document's answers about its data: the display kind of the selected
 // sections, the file being followed, the digital-only test, and the
-// program-wide list of loaded files.
+// program-wide list of loaded files, the section counts and the variables'
+// read positions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +62,35 @@ TEST(ViewerDocumentTest, FollowedFileAndDigitalOnlyData) {
   EXPECT_EQ(DataAllSectionsDigital(doc), 0);
 }
 
+TEST(ViewerDocumentTest, SectionCountsAndVariablePositions) {
+  EXPECT_EQ(SectionCountAnalog(nullptr), 0);
+  EXPECT_EQ(SectionCountNested(nullptr), 0);
+  // Analog with rows, mixed with rows, digital, analog without rows yet,
+  // and two nested sweeps (one of them digital).
+  DataSection s[6];
+  s[0].analogRows = 10;
+  s[1].dataType = kDataMixed;
+  s[1].analogRows = 3;
+  s[2].dataType = kDataDigital;
+  s[2].analogRows = 5;
+  s[4].analogRows = 7;
+  s[4].secondarySweepName = "VIN";
+  s[5].dataType = kDataDigital;
+  s[5].secondarySweepName = "TEMP";
+  DUzavuZer doc;
+  for (DataSection& section : s) doc.sections.push_back(&section);
+  EXPECT_EQ(SectionCountAnalog(&doc), 3);
+  EXPECT_EQ(SectionCountNested(&doc), 2);
+
+  doc.analogTable.resize(4);
+  for (AnalogVariable& v : doc.analogTable) v.interpolationRow = 9;
+  const std::int32_t list[] = {3, 7, -5, 1, -1, 0};  // 0 lies behind the end mark
+  doc.ResetVariablePositions(list);
+  std::vector<std::int32_t> rows;
+  for (const AnalogVariable& v : doc.analogTable) rows.push_back(v.interpolationRow);
+  EXPECT_EQ(rows, (std::vector<std::int32_t>{9, 0, 9, 0}));
+}
+
 TEST(ViewerDocumentTest, LoadedFilesAreFoundByEitherNameAndFreedWithTheirLastUser) {
   auto* first = new DataFileEntry;
   first->name = "C:\\work\\RUN.dat";
@@ -68,22 +98,49 @@ TEST(ViewerDocumentTest, LoadedFilesAreFoundByEitherNameAndFreedWithTheirLastUse
   first->sections.push_back(new DataSection);
   auto* second = new DataFileEntry;
   second->name = "C:\\work\\other.dat";
+  // Newest, so met first: its name without the extension is the other
+  // file's whole name, which the whole-name pass finds before it.
+  auto* backup = new DataFileEntry;
+  backup->name = "C:\\work\\run.dat.bak";
   DataFileListAdd(first);
   DataFileListAdd(second);
-  EXPECT_EQ(DataFileListHead(), second);
-  const std::pair<const char*, DataFileEntry*> finds[] = {
-      {"C:\\work\\run.dat", first}, {"c:/WORK/run.DAT", first}, {"C:\\work\\run.csd", first},
-      {"C:\\work\\sub\\..\\other.dat", second}, {"C:\\work\\run", nullptr}, {"", nullptr},
+  DataFileListAdd(backup);
+  EXPECT_EQ(DataFileListHead(), backup);
+  struct Find {
+    const char* name;
+    DataFileEntry* whole;  // byBaseName clear
+    DataFileEntry* base;   // byBaseName set
   };
-  for (const auto& [path, entry] : finds) EXPECT_EQ(DataFileListFind(path), entry) << path;
+  const Find finds[] = {
+      {"C:\\work\\run.dat", first, first},
+      {"c:/WORK/run.DAT", first, first},
+      {"C:\\work\\run.csd", first, first},
+      {"C:\\work\\sub\\..\\other.dat", second, second},
+      {"C:\\work\\run", nullptr, first},
+      {"c:/work/OTHER", nullptr, second},
+      {"C:\\work\\run.d", nullptr, nullptr},
+      {"C:\\work", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const Find& f : finds) {
+    EXPECT_EQ(FindDataFileByName(f.name, false), f.whole) << f.name;
+    EXPECT_EQ(FindDataFileByName(f.name, true), f.base) << f.name << " by base name";
+  }
 
   first->referenceCount = 1;
   EXPECT_EQ(DataFileEntryFree(first, false), 0) << "an entry in use was freed";
-  EXPECT_EQ(DataFileListFind("C:\\work\\run.dat"), first);
+  EXPECT_EQ(FindDataFileByName("C:\\work\\run.dat", false), first);
   first->referenceCount = 0;
   EXPECT_EQ(DataFileEntryFree(first, false), 1);
-  EXPECT_EQ(DataFileListFind("C:\\work\\run.dat"), nullptr);
+  EXPECT_EQ(FindDataFileByName("C:\\work\\run.dat", false), nullptr);
+  EXPECT_EQ(DataFileListHead(), backup);
+
+  // A record taken out of the list before is destroyed without touching
+  // the list.
+  DataFileListRemove(backup);
+  DestroyDataFileRecord(backup);
   EXPECT_EQ(DataFileListHead(), second);
+  EXPECT_EQ(second->next, nullptr);
   EXPECT_EQ(DataFileEntryFree(second, false), 1);
   EXPECT_EQ(DataFileListHead(), nullptr);
 }

@@ -252,7 +252,11 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
 
 TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
   // Pixel (5, 5) of the main window's client area: the toolbar's button
-  // face (192,192,192) while it shows, else the maximised plot's black.
+  // face (192,192,192) while it shows, else what lies under it (the plot
+  // window opened by the command file, or the client area). The file's two
+  // sections are both taken: its open is in a command file that answers
+  // the section question.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\nAll Sections\nOK\n");
   auto corner = [&](const std::string& name, bool hide) {
     const std::string png = dir_.host("work/" + name + ".png");
     setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
@@ -262,15 +266,17 @@ TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
       PostMessage(MainWindow(), WM_CLOSE, 0, 0);
     });
     std::string out;
-    Run({data_}, &out);
+    Run({"-c", "open"}, &out);
     closer.join();
     ImagePixels image;
     if (!ReadPng(png, &image)) return 0xFFFFFFFFu;
     return image.pixels[static_cast<std::size_t>(5) * image.width + 5] & 0xFFFFFF;
   };
   EXPECT_EQ(corner("shown", false), 0xC0C0C0u);
-  EXPECT_EQ(corner("hidden", true), 0x000000u);
-  EXPECT_EQ(corner("next", false), 0x000000u) << "the toolbar came back in the next run";
+  const std::uint32_t hidden = corner("hidden", true);
+  EXPECT_NE(hidden, 0xFFFFFFFFu) << "no capture";
+  EXPECT_NE(hidden, 0xC0C0C0u) << "the toolbar was not hidden";
+  EXPECT_EQ(corner("next", false), hidden) << "the toolbar came back in the next run";
 }
 
 TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
@@ -287,15 +293,17 @@ TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {
 
 
 TEST_F(ZovadProgram, ALoggedSessionReplaysFromItsLog) {
-  // -l records the open of a command file and the end; -c replays them.
-  Write("open.cmd", "file open\n" + data_ + "\nOK\nfile exit\n");
+  // -l records the open of a command file (with the answer to the section
+  // question of the file's two runs) and the end; -c replays them.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\nAll Sections\nOK\nfile exit\n");
   std::string out;
   ASSERT_EQ(Run({"-l", "session", "-c", "open"}, &out), 0) << out;
   const std::vector<std::string> log = kstv::testing::ReadLines(dir_.host("work/session.log"));
-  ASSERT_EQ(log.size(), 5u) << out;
+  ASSERT_EQ(log.size(), 8u) << out;
   EXPECT_EQ(log[0].rfind("*Command file created by Zovad version 8.0 -- ", 0), 0u) << log[0];
   EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
-            (std::vector<std::string>{"File Open", data_, "OK", "File Exit"}));
+            (std::vector<std::string>{"File Open", data_, "OK", "*Select sections", "All Sections", "OK",
+                                      "File Exit"}));
   const std::string png = dir_.host("work/replay.png");
   setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
   ASSERT_EQ(Run({"-c", "session.log"}, &out), 0) << out;
@@ -336,10 +344,15 @@ bool FindInDump(const std::string& dump, const ImagePixels& image, int* differin
 TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
   // The headless run first: it keeps the window's place in the profile, so
   // the run on the screen gets the same size.
+  // Both runs open the file from a command file that answers the section
+  // question of its two runs.
+  const std::string open = "file open\n" + data_ + "\nOK\nAll Sections\nOK\n";
+  Write("open.cmd", open);
+  Write("show.cmd", open + "file exit\n");
   const std::string png = dir_.host("work/headless.png");
   setenv("KSTV_ZOVAD_CAPTURE", png.c_str(), 1);
   std::string out;
-  ASSERT_EQ(Run({"-c", "exit", data_}, &out), 0) << out;
+  ASSERT_EQ(Run({"-c", "show"}, &out), 0) << out;
   unsetenv("KSTV_ZOVAD_CAPTURE");
   ImagePixels image;
   ASSERT_TRUE(ReadPng(png, &image)) << "no capture at " << png;
@@ -351,7 +364,7 @@ TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
   const std::string xdotool = kstv::testing::FindTool("xdotool");
   KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
   setenv("KSTV_DISPLAY", "sdl", 1);
-  ASSERT_GT(children_.Spawn({Zovad(), data_}), 0);
+  ASSERT_GT(children_.Spawn({Zovad(), "-c", "open"}), 0);
   setenv("KSTV_DISPLAY", "headless", 1);
   // The window manager's view of it: found by its title.
   bool found = false;

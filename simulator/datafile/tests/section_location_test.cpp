@@ -471,6 +471,66 @@ TEST_F(ReaderFixtures, RefreshTakesInGrowthAndRefusesALostPath) {
   EXPECT_EQ(DAT_OK, DatClose(f));
 }
 
+// A transient section of rows x = r, V(1) = 2r + 0.5 (exact in f32).
+void WriteRamp(const std::string& path, int rows) {
+  DatFile* f = DatOpen(path.c_str(), DAT_WRITE);
+  ASSERT_NE(f, nullptr);
+  dattest::Header tran("Transient Analysis", 1, 1, "Time");
+  ASSERT_EQ(0, dattest::BeginSection(f, tran));
+  ASSERT_EQ(0, dattest::WriteNames(f, DAT_ANALOG_NAMES, {{"Time"}, {"V(1)"}}));
+  for (int r = 0; r < rows; ++r) ASSERT_EQ(0, dattest::WriteRow(f, r, {2.0 * r + 0.5}));
+  ASSERT_EQ(0, dattest::EndSection(f, tran, rows, 0));
+  ASSERT_EQ(0, DatClose(f));
+}
+
+TEST_F(ReaderFixtures, AfterARefreshTheRowsReadOnGoOnFromTheLastChunkReached) {
+  // The file grows from 35 to 70 rows (chunks of 10 rows, the first 35 rows
+  // where they were). Reading rows 35..69 after the refresh must not walk
+  // the sweep and row chains from their first chunks again: those are made
+  // unreadable in the grown file, and the new rows still come.
+  WriteRamp(dir.host("work/short.dat"), 35);
+  WriteRamp(dir.host("work/long.dat"), 70);
+  std::string grown = dir.read("work/long.dat");
+  const dattest::Section section = dattest::ReadSection(grown, 0);
+  for (char kind : {'S', 'A'}) {
+    const std::vector<size_t> chain = dattest::Chain(grown, section.index, section.fileIndex.at(kind));
+    ASSERT_EQ(chain.size(), 7u) << kind;
+    ASSERT_EQ(grown[chain[0]], kind);
+    grown[chain[0]] = '?';
+    grown[chain[1]] = '?';
+  }
+  dir.write("work/live.dat", dir.read("work/short.dat"));
+  DataFile* f = Open("live.dat");
+  ASSERT_NE(f, nullptr);
+  SectionHeader h;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  ASSERT_EQ(h.analogRows, 35);
+  EXPECT_EQ(ColumnValues(f, 0, 1, 35).back(), 68.5);
+  std::vector<double> x(35), v(35);
+  SweepRecord sweep;
+  sweep.count = 35;
+  sweep.values = x.data();
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SWEEP, 2, 0, 0, &sweep));
+  EXPECT_EQ(x.back(), 34);
+
+  dir.write("work/live.dat", grown);
+  ASSERT_EQ(DATA_OK, DataFileRefresh(f));
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SECTION, 1, 0, 0, &h));
+  ASSERT_EQ(h.analogRows, 70);
+  sweep.first = 35;
+  ASSERT_EQ(DATA_OK, Req(f, DATA_SWEEP, 2, 0, 0, &sweep));
+  ColumnRecord c = readtest::Column(1, 35, 35, v.data());
+  ASSERT_EQ(DATA_OK, Req(f, DATA_ANALOG, 3, 0, 0, &c));
+  for (int r = 35; r < 70; ++r) {
+    EXPECT_EQ(x[static_cast<size_t>(r - 35)], r);
+    EXPECT_EQ(v[static_cast<size_t>(r - 35)], 2.0 * r + 0.5) << "row " << r;
+  }
+  // The first rows are where the damage is: asked for, they fail cleanly.
+  ColumnRecord first = readtest::Column(1, 0, 5, v.data());
+  EXPECT_EQ(DATA_BAD, Req(f, DATA_ANALOG, 3, 0, 0, &first));
+  EXPECT_EQ(DAT_OK, DatClose(f));
+}
+
 TEST_F(ReaderFixtures, RemovingASectionEntryMovesTheLaterOnesDown) {
   WriteTwoSections(dir.host("work/two.dat"));
   DataFile* f = Open("two.dat");
