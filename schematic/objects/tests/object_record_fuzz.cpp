@@ -71,8 +71,10 @@ int PathAttribute(char* text, std::string* written) {
 // "tool " and the text form.
 int ToolRecord(char* text, std::string* written) {
   CToolOutput tool("fuzz");
-  tool.Parse(text + 5);
+  // Room for every pair with its key spelt out; measured before Parse cuts
+  // the text up.
   std::vector<char> buf(std::strlen(text) * 2 + 64);
+  tool.Parse(text + 5);
   tool.Format(buf.data(), static_cast<unsigned>(buf.size()));
   *written = "tool " + std::string(buf.data());
   return 0;
