@@ -318,6 +318,45 @@ int OnModifyTitle() {
   return 1;
 }
 
+namespace {
+
+// What one answer of the modify dialog parsed into. Traces still held
+// here when it ends are freed; a caller that keeps one takes it out first.
+struct ModifiedTraces {
+  std::vector<PlotTrace*> analog;
+  std::vector<DigitalTrace*> digital;
+  int analogCount = 0, digitalCount = 0;
+  ModifiedTraces(int maxAnalog, int maxDigital)
+      : analog(static_cast<std::size_t>(maxAnalog) + 1, nullptr),
+        digital(static_cast<std::size_t>(maxDigital) + 1, nullptr) {}
+  ~ModifiedTraces() { Free(); }
+  void Free() {
+    for (int i = 0; i < analogCount; ++i) TraceFree(analog[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < digitalCount; ++i) DigitalTraceFree(digital[static_cast<std::size_t>(i)]);
+    analogCount = digitalCount = 0;
+  }
+};
+
+// Shows the modify dialog (again) until a text that is not blank parses;
+// false when the user cancels. *kinds and *initial follow the user's last
+// choices, so a dialog shown again opens as it was left.
+bool AskModifiedTraces(int* kinds, int disabled, std::string* initial, HWND owner, ModifiedTraces* out) {
+  for (;;) {
+    out->Free();
+    CAddTraceDlg dialog(kinds, disabled, initial->c_str(), GetErrorText(kTextModifyTitle));
+    if (dialog.DoModal(owner) != IDOK) return false;
+    char buffer[kTraceExpressionRoom];
+    const std::string text = dialog.GetExpression(buffer);
+    *initial = text;
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    if (TraceExprParse(&out->analogCount, out->analog.data(), &out->digitalCount, out->digital.data(), text.c_str(),
+                       0, 0, 1))
+      return true;
+  }
+}
+
+}  // namespace
+
 int ModifyTrace(int plotIndex, int axis, int first, int count) {
   PlotWindowData* w = CurrentPlotData();
   if (!w || plotIndex < 0 || plotIndex >= w->plotCount || !w->plots[plotIndex] || count < 1) return 0;
@@ -332,29 +371,13 @@ int ModifyTrace(int plotIndex, int axis, int first, int count) {
   int kinds = kTraceKindAnalog | kTraceKindVoltages | kTraceKindCurrents | kTraceKindNoise;
   const int disabled = TraceAddDisabledKinds() | kTraceKindDigital;
   HWND owner = GetPlotHost() ? Host().MainWindow() : nullptr;
-  for (;;) {
-    CAddTraceDlg dialog(&kinds, disabled, initial.c_str(), GetErrorText(kTextModifyTitle));
-    if (dialog.DoModal(owner) != IDOK) return 0;
-    char buffer[kTraceExpressionRoom];
-    const std::string text = dialog.GetExpression(buffer);
-    initial = text;
-    if (text.find_first_not_of(" \t") == std::string::npos) continue;
-    std::vector<PlotTrace*> made(static_cast<std::size_t>(MaxTracesPerAxis()) + 1, nullptr);
-    std::vector<DigitalTrace*> madeDigital(static_cast<std::size_t>(w->maxDigitalTraces) + 1, nullptr);
-    int analogCount = 0, digitalCount = 0;
-    if (!TraceExprParse(&analogCount, made.data(), &digitalCount, madeDigital.data(), text.c_str(), 0, 0, 1))
-      continue;
-    const auto freeMade = [&] {
-      for (int i = 0; i < analogCount; ++i) TraceFree(made[static_cast<std::size_t>(i)]);
-      for (int i = 0; i < digitalCount; ++i) DigitalTraceFree(madeDigital[static_cast<std::size_t>(i)]);
-    };
-    if (digitalCount > 0) {
-      freeMade();
+  ModifiedTraces made(MaxTracesPerAxis(), w->maxDigitalTraces);
+  while (AskModifiedTraces(&kinds, disabled, &initial, owner, &made)) {
+    if (made.digitalCount > 0) {
       Host().MessageBoxWarning(GetErrorText(kTextAnalogToDigital), owner);
       continue;
     }
-    if (analogCount != count) {
-      freeMade();
+    if (made.analogCount != count) {
       char message[256];
       if (count == 1) std::snprintf(message, sizeof message, "%s", GetErrorText(kTextOneTrace));
       else std::snprintf(message, sizeof message, GetErrorText(kTextSeveralTraces), count);
@@ -364,16 +387,18 @@ int ModifyTrace(int plotIndex, int axis, int first, int count) {
     // In place: the cursors keep counting on the same positions.
     for (int i = 0; i < count; ++i) {
       PlotTrace* old = a->traces[first + i];
-      made[static_cast<std::size_t>(i)]->linkFlag = old->linkFlag;
+      made.analog[static_cast<std::size_t>(i)]->linkFlag = old->linkFlag;
       TraceFree(old);
-      a->traces[first + i] = made[static_cast<std::size_t>(i)];
+      a->traces[first + i] = made.analog[static_cast<std::size_t>(i)];
     }
+    made.analogCount = 0;
     PlotAxisAutoScale(plotIndex, axis, 1);
     PlotWindowLayout();
     PlotComputeFullRanges(plotIndex);
     if (p->window) p->window->Invalidate();
     return 1;
   }
+  return 0;
 }
 
 int ModifyDigitalTrace(int plotIndex, int index) {
@@ -387,34 +412,19 @@ int ModifyDigitalTrace(int plotIndex, int index) {
   int kinds = kTraceKindDigital;
   const int disabled = TraceAddDisabledKinds() | kTraceKindAnalog;
   HWND owner = GetPlotHost() ? Host().MainWindow() : nullptr;
-  for (;;) {
-    CAddTraceDlg dialog(&kinds, disabled, initial.c_str(), GetErrorText(kTextModifyTitle));
-    if (dialog.DoModal(owner) != IDOK) return 0;
-    char buffer[kTraceExpressionRoom];
-    const std::string text = dialog.GetExpression(buffer);
-    initial = text;
-    if (text.find_first_not_of(" \t") == std::string::npos) continue;
-    std::vector<PlotTrace*> made(static_cast<std::size_t>(MaxTracesPerAxis()) + 1, nullptr);
-    std::vector<DigitalTrace*> madeDigital(static_cast<std::size_t>(w->maxDigitalTraces) + 1, nullptr);
-    int analogCount = 0, digitalCount = 0;
-    if (!TraceExprParse(&analogCount, made.data(), &digitalCount, madeDigital.data(), text.c_str(), 0, 0, 1))
-      continue;
-    const auto freeMade = [&] {
-      for (int i = 0; i < analogCount; ++i) TraceFree(made[static_cast<std::size_t>(i)]);
-      for (int i = 0; i < digitalCount; ++i) DigitalTraceFree(madeDigital[static_cast<std::size_t>(i)]);
-    };
-    if (analogCount > 0) {
-      freeMade();
+  ModifiedTraces made(MaxTracesPerAxis(), w->maxDigitalTraces);
+  while (AskModifiedTraces(&kinds, disabled, &initial, owner, &made)) {
+    if (made.analogCount > 0) {
       Host().MessageBoxWarning(GetErrorText(kTextDigitalToAnalog), owner);
       continue;
     }
-    if (digitalCount != 1) {
-      freeMade();
+    if (made.digitalCount != 1) {
       Host().MessageBoxWarning(GetErrorText(kTextOneTrace), owner);
       continue;
     }
     // In place: the row and the cursors' trace positions stay.
-    DigitalTrace* fresh = madeDigital[0];
+    DigitalTrace* fresh = made.digital[0];
+    made.digitalCount = 0;
     DigitalTrace* gone = area->traces[index];
     fresh->row = gone->row;
     fresh->linkFlag = gone->linkFlag;
@@ -425,6 +435,7 @@ int ModifyDigitalTrace(int plotIndex, int index) {
     if (p->window) p->window->Invalidate();
     return 1;
   }
+  return 0;
 }
 
 int OnModifyObject() {

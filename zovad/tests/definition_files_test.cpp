@@ -327,10 +327,7 @@ TEST_F(DefinitionFiles, AGoalFunctionsTextAndName) {
 class DefinitionFilesOfASimulation : public simulatedfiles::SimulatedSuite<DefinitionFilesOfASimulation> {
  public:
   static void Simulate() {
-    const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples";
-    fs::create_directories(files_->host("circuits"));
-    fs::copy_file(examples / "circuits/digital_io.lib", files_->host("circuits/digital_io.lib"));
-    simulated_ = simulatedfiles::SimulateCircuits(*files_, {examples / "waveforms/mixed.cir"});
+    simulated_ = simulatedfiles::SimulateMixedExample(*files_);
   }
 };
 

@@ -48,10 +48,7 @@ for k in sorted(c["Zovad"]):
 class SessionReplay : public simulatedfiles::SimulatedSuite<SessionReplay> {
  public:
   static void Simulate() {
-    const fs::path examples = fs::path(kstv::testing::SourceDir()) / "examples";
-    fs::create_directories(files_->host("circuits"));
-    fs::copy_file(examples / "circuits/digital_io.lib", files_->host("circuits/digital_io.lib"));
-    simulated_ = simulatedfiles::SimulateCircuits(*files_, {examples / "waveforms/mixed.cir"});
+    simulated_ = simulatedfiles::SimulateMixedExample(*files_);
   }
 
  protected:

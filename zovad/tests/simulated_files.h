@@ -59,6 +59,16 @@ inline int SimulateCircuits(const kstv::testing::TestDir& files, const std::vect
   return code;
 }
 
+// The mixed example (examples/waveforms/mixed.cir, with the digital library
+// it includes from ../circuits) simulated into the work folder of files as
+// mixed.dat; the simulator's exit code.
+inline int SimulateMixedExample(const kstv::testing::TestDir& files) {
+  const std::filesystem::path examples = std::filesystem::path(kstv::testing::SourceDir()) / "examples";
+  std::filesystem::create_directories(files.host("circuits"));
+  std::filesystem::copy_file(examples / "circuits/digital_io.lib", files.host("circuits/digital_io.lib"));
+  return SimulateCircuits(files, {examples / "waveforms/mixed.cir"});
+}
+
 // The fixture of a test suite whose circuits are simulated once, before its
 // first test, into a folder of the suite's own (files_), kept until its last
 // test: Suite::Simulate() runs them there and sets simulated_ to the
