@@ -128,10 +128,7 @@ int CArcItem::DrawRubberBand(const CSchPoint* origin) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return 0;
   const CDisplayAttrs& band = RubberBandAttrs();
-  CScopedDrawMode mode(device, DRAWMODE_NOT_XOR);
-  CScopedLineColor colour(device, band.m_lineColor);
-  CScopedLineWidth width(device, 0);
-  CScopedLineStyle style(device, RubberBandPenStyle(band.m_lineStyle));
+  CScopedRubberBandPen pen(device, band.m_lineColor, 0, RubberBandPenStyle(band.m_lineStyle));
   device->DrawArc(PlacePoint(m_start, origin, nullptr, 0, 0), PlacePoint(m_middle, origin, nullptr, 0, 0),
                   PlacePoint(m_end, origin, nullptr, 0, 0));
   return 1;

@@ -164,10 +164,7 @@ int CBoxItem::DrawRubberBand(const CSchPoint* origin) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return 0;
   const CDisplayAttrs& band = RubberBandAttrs();
-  CScopedDrawMode mode(device, DRAWMODE_NOT_XOR);
-  CScopedLineColor colour(device, band.m_lineColor);
-  CScopedLineWidth width(device, band.m_lineWidth);
-  CScopedLineStyle style(device, RubberBandPenStyle(band.m_lineStyle));
+  CScopedRubberBandPen pen(device, band.m_lineColor, band.m_lineWidth, RubberBandPenStyle(band.m_lineStyle));
   const CSchRect r = PlacedRect(origin, nullptr, 0, 0);
   if (m_attrs.GetFrame() && m_attrs.GetFrameRounded()) {
     const int radius = m_attrs.GetFontHeight() / 2;

@@ -117,10 +117,7 @@ int CCircleItem::DrawRubberBand(const CSchPoint* origin) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return 0;
   const CDisplayAttrs& band = RubberBandAttrs();
-  CScopedDrawMode mode(device, DRAWMODE_NOT_XOR);
-  CScopedLineColor colour(device, band.m_lineColor);
-  CScopedLineWidth width(device, band.m_lineWidth);
-  CScopedLineStyle style(device, RubberBandPenStyle(band.m_lineStyle));
+  CScopedRubberBandPen pen(device, band.m_lineColor, band.m_lineWidth, RubberBandPenStyle(band.m_lineStyle));
   device->DrawCircle(PlacePoint(m_centre, origin, nullptr, 0, 0), m_radius);
   return 1;
 }

@@ -37,3 +37,14 @@ using CScopedFillColor = CScopedDeviceSetting<COLORREF, &COutputDevice::SetFillC
 using CScopedLineStyle = CScopedDeviceSetting<int, &COutputDevice::SetLineStyle>;
 using CScopedLineWidth = CScopedDeviceSetting<int, &COutputDevice::SetLineWidth>;
 using CScopedDrawMode = CScopedDeviceSetting<int, &COutputDevice::SetDrawMode>;
+
+// A rubber band's pen while it lives: not-xor mode with the given colour,
+// width and style, each put back when it ends.
+struct CScopedRubberBandPen {
+  CScopedRubberBandPen(COutputDevice* device, COLORREF lineColor, int lineWidth, int lineStyle)
+      : mode(device, DRAWMODE_NOT_XOR), colour(device, lineColor), width(device, lineWidth), style(device, lineStyle) {}
+  CScopedDrawMode mode;
+  CScopedLineColor colour;
+  CScopedLineWidth width;
+  CScopedLineStyle style;
+};

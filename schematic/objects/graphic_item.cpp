@@ -118,10 +118,7 @@ int CGraphicItem::DrawRubberBand(const CSchPoint* origin) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return 0;
   const CDisplayAttrs& band = RubberBandAttrs();
-  CScopedDrawMode mode(device, DRAWMODE_NOT_XOR);
-  CScopedLineColor colour(device, band.m_lineColor);
-  CScopedLineWidth width(device, band.m_lineWidth);
-  CScopedLineStyle style(device, RubberBandPenStyle(PENSTYLE_DOT));
+  CScopedRubberBandPen pen(device, band.m_lineColor, band.m_lineWidth, RubberBandPenStyle(PENSTYLE_DOT));
   return Draw(origin, nullptr, 0, 0, 0, 0, 0, nullptr);
 }
 

@@ -159,10 +159,7 @@ int CPolylineItem::DrawRubberBand(const CSchPoint* origin) {
   const int n = GetVertexCount();
   if (!device || n < 2) return 0;
   const CDisplayAttrs& band = RubberBandAttrs();
-  CScopedDrawMode mode(device, DRAWMODE_NOT_XOR);
-  CScopedLineColor colour(device, band.m_lineColor);
-  CScopedLineWidth width(device, band.m_lineWidth);
-  CScopedLineStyle style(device, RubberBandPenStyle(band.m_lineStyle));
+  CScopedRubberBandPen pen(device, band.m_lineColor, band.m_lineWidth, RubberBandPenStyle(band.m_lineStyle));
   const std::vector<CSchPoint> points = PlacedVertices(origin, nullptr, 0, 0);
   device->DrawPolyline(points.data(), n);
   return 1;
