@@ -64,6 +64,12 @@ void DrawStep(PlotWindow* window, int result) {
 
 LiveUpdateWindows::~LiveUpdateWindows() = default;
 
+void MakeWindowCurrent(PlotWindow* window) {
+  if (!window) return;
+  window->MakeRecordsCurrent();
+  SetCurrentDocument(DocumentOf(window));
+}
+
 void SetLiveUpdateWindows(LiveUpdateWindows* windows) { g_windows = windows; }
 
 DWORD AutoUpdateTarget() { return g_target; }

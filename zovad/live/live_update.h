@@ -66,3 +66,6 @@ class LiveUpdateWindows {
 };
 // The program installs its windows (null: no window has a document).
 void SetLiveUpdateWindows(LiveUpdateWindows* windows);
+// The window's records and its document (through the installed windows)
+// made current.
+void MakeWindowCurrent(PlotWindow* window);

@@ -2,12 +2,20 @@
 #include "zovad/live/message_summary.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/window/window.h"
 #include "plot/model/sim_messages.h"
+#include "plot/model/labels.h"
+#include "plot/model/plot_host.h"
+#include "plot/model/plot_records.h"
+#include "plot/window/plot_list_edit.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/pointer_shapes.h"
 #include "zovad/dialogs/message_summary_dialog.h"
+#include "zovad/live/live_update.h"
 
 namespace {
 
@@ -18,7 +26,122 @@ std::map<const PlotWindow*, CMsgSummary*>& Summaries() {
   return summaries;
 }
 
+MessageWindowOpener g_windowOpener = nullptr;
+
+int AnalogTraceCount(const Plot& plot) {
+  int n = 0;
+  for (int j = 0; j < plot.yAxisCount && j < kMaxYAxes; ++j)
+    if (plot.yAxes[j]) n += plot.yAxes[j]->traceCount;
+  return n;
+}
+
+int TraceCount(const Plot& plot) { return AnalogTraceCount(plot) + (plot.digital ? plot.digital->traceCount : 0); }
+
+// The message of the same run whose number is the entry's cause; the
+// entry's reference is cleared when there is none.
+SimMessage* FindCause(SimMessageList* list, SimMessage* entry) {
+  if (!list || entry->reference == 0) return nullptr;
+  for (SimMessage* m = list->head; m; m = m->next)
+    if (m != entry && m->section == entry->section && m->number == entry->reference) return m;
+  entry->reference = 0;
+  return nullptr;
+}
+
+char* CopyText(const std::string& text) {
+  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// The pointer shape set for the time of one operation.
+class BusyPointer {
+ public:
+  BusyPointer() : previous_(SetPointerShape(kPointerWait)) {}
+  ~BusyPointer() { SetPointerShape(previous_); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  int previous_;
+};
+
 }  // namespace
+
+void SetMessageWindowOpener(MessageWindowOpener opener) { g_windowOpener = opener; }
+
+bool WindowFreeForMessage(PlotWindow* window) {
+  if (!window || !window->windowData || (window->hwnd && IsIconic(GetParent(window->hwnd)))) return false;
+  const PlotWindowData& w = *window->windowData;
+  if (window->cursorMode != 0 || w.plotCount != 1 || !w.plots[0]) return false;
+  const Plot& plot = *w.plots[0];
+  if (plot.yAxisCount > 1 || TraceCount(plot) > 0) return false;
+  MakeWindowCurrent(window);
+  return LabelCount(0, -1) == 0;
+}
+
+int CMsgSummary::PlotMessage(SimMessage* entry) {
+  BusyPointer busy;
+  if (!entry && dialog) entry = dialog->MessageOnLine(currentIndex);
+  if (!entry || windows.empty()) return 0;
+  SimMessage* cause = FindCause(list, entry);
+
+  PlotWindow* window = nullptr;
+  for (PlotWindow* w : windows)
+    if (WindowFreeForMessage(w)) {
+      window = w;
+      break;
+    }
+  if (!window) {
+    window = g_windowOpener ? g_windowOpener(windows.front()) : nullptr;
+    if (!window) return 0;
+    SetWindowMessageSummary(window, this);
+    AddWindow(window);
+  }
+  MakeWindowCurrent(window);
+  PlotWindowData* data = window->windowData;
+  if (!data || data->plotCount < 1 || !data->plots[0]) return 0;
+
+  if (cause) {
+    if (!entry->text || !*entry->text) {
+      std::free(entry->text);
+      entry->text = CopyText(cause->text ? cause->text : "");
+    } else if (!IsPlotted(entry)) {
+      std::string text = entry->text;
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      const char* because = cause->text ? cause->text : "";
+      while (*because == '\n' || *because == ' ') ++because;
+      text += "\nCaused By: ";
+      text += because;
+      if (char* grown = CopyText(text)) {
+        std::free(entry->text);
+        entry->text = grown;
+      }
+    }
+  }
+  MarkPlotted(entry);
+
+  int entryPlot = 0;
+  if (cause) {
+    SimMessageAddTraces(list, cause, 0);
+    data->currentPlot = 0;
+    const Plot& first = *data->plots[0];
+    if (PlotWindowAddPlot(first.xAxis, first.xVariable, 0, first.digitalMode, 1, 0)) entryPlot = data->currentPlot;
+  }
+  SimMessageAddTraces(list, entry, entryPlot);
+  paneTexts.emplace_back(entry->text ? entry->text : "");
+  window->RemoveMessagePane();
+  window->AddMessagePane(paneTexts.back().c_str());
+
+  const SimMessage* timed = cause ? cause : entry;
+  const Plot* target = entryPlot < data->plotCount ? data->plots[entryPlot] : nullptr;
+  if ((timed->present & kSimHasInterval) && target && AnalogTraceCount(*target) > 0) {
+    data->currentPlot = static_cast<std::int16_t>(entryPlot);
+    if (window->cursorMode != 0 || window->CursorCommand(1, 0)) window->SetCursorXs(timed->c0, timed->c1);
+  }
+  data->currentPlot = 0;
+  window->Invalidate();
+  return 1;
+}
 
 CMsgSummary::CMsgSummary(SimMessageList* list_, PlotWindow* window) : list(list_) {
   if (window) windows.push_back(window);
@@ -27,6 +150,9 @@ CMsgSummary::CMsgSummary(SimMessageList* list_, PlotWindow* window) : list(list_
 CMsgSummary::~CMsgSummary() {
   CloseDialog();
   for (PlotWindow* w : windows) {
+    if (w->messagePane)
+      for (const std::string& text : paneTexts)
+        if (w->messagePane->text == text.c_str()) w->RemoveMessagePane();
     auto it = Summaries().find(w);
     if (it != Summaries().end() && it->second == this) Summaries().erase(it);
   }
@@ -113,6 +239,13 @@ void SetWindowMessageSummary(PlotWindow* window, CMsgSummary* summary) {
   }
   if (summary) Summaries()[window] = summary;
   else Summaries().erase(window);
+}
+
+bool MessageSummaryAlive(const CMsgSummary* summary) {
+  if (!summary) return false;
+  for (const auto& [window, s] : Summaries())
+    if (s == summary) return true;
+  return false;
 }
 
 void MessageSummaryWindowClosed(PlotWindow* window) { SetWindowMessageSummary(window, nullptr); }

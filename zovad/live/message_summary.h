@@ -6,6 +6,7 @@
 // its last window.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ class CMsgSummary {
   void MarkPlotted(const SimMessage* message);
   // The dialog's window was destroyed: the summary forgets it.
   void DialogGone();
+  // Plots a message with its cause (null: the dialog's selected one) in a
+  // free member window, else in a new window: the cause's nodes in plot 0
+  // and the message's own in a second plot, the text (with "Caused By:"
+  // and the cause's text) in the window's message pane, the cursors on
+  // the time window. 1 when it was plotted.
+  int PlotMessage(SimMessage* entry);
+  // The texts shown in message panes, kept while the summary lives.
+  std::deque<std::string> paneTexts;
 
   // The dialog's view of the list.
   int shownCount = 0;
@@ -57,11 +66,23 @@ class CMsgSummary {
   std::vector<const SimMessage*> plotted;
 };
 
+// What opens a new plot window on the data of window (the New Window
+// command) for a message to be plotted in; it returns the new window with
+// its records current, or null. The program puts it in place.
+using MessageWindowOpener = PlotWindow* (*)(PlotWindow* window);
+void SetMessageWindowOpener(MessageWindowOpener opener);
+// Whether a window can take a message: not minimised, cursors off, one
+// plot with at most one y axis, no traces and no labels.
+bool WindowFreeForMessage(PlotWindow* window);
+
 // The summary of a window (null: none).
 CMsgSummary* WindowMessageSummary(const PlotWindow* window);
 // Makes summary the window's (null: none); a former summary loses the
 // window as a member.
 void SetWindowMessageSummary(PlotWindow* window, CMsgSummary* summary);
+// Whether summary is still the summary of some window (work posted for
+// it may arrive after it went).
+bool MessageSummaryAlive(const CMsgSummary* summary);
 // The window is going: it leaves its summary, which is destroyed with its
 // last member.
 void MessageSummaryWindowClosed(PlotWindow* window);

@@ -11,6 +11,7 @@
 #include "plot/model/plot_host.h"
 #include "zovad/app/hub_requests.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/live/message_summary.h"
 
 namespace {
 
@@ -116,7 +117,13 @@ void CDeferredWork::Post(int code, void* pointer) {
 void CDeferredWork::OnMessage(LPARAM lParam) {
   auto* record = reinterpret_cast<WorkRecord*>(lParam);
   if (!record) return;
-  if (record->code == 0) delete static_cast<CDeferredWork*>(record->pointer);
+  if (record->code == 0) {
+    delete static_cast<CDeferredWork*>(record->pointer);
+  } else if (record->code == 1) {
+    // The summary may have gone with its last window since the post.
+    auto* summary = static_cast<CMsgSummary*>(record->pointer);
+    if (MessageSummaryAlive(summary)) summary->PlotMessage(nullptr);
+  }
   delete record;
 }
 

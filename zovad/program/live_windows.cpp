@@ -3,8 +3,11 @@
 
 #include "plot/window/plot_window.h"
 #include "zovad/context/viewer_context.h"
+#include "zovad/dialogs/message_summary_dialog.h"
 #include "zovad/dialogs/small_dialogs.h"
 #include "zovad/live/live_update.h"
+#include "zovad/live/message_summary.h"
+#include "zovad/program/ipc_client.h"
 #include "zovad/program/plot_view.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
@@ -30,6 +33,20 @@ class ZovadLiveWindows : public LiveUpdateWindows {
 
 ZovadLiveWindows g_liveWindows;
 
+// The dialog's handler ends before the message is plotted.
+void PostMessagePlot(CMsgSummary* summary) { CDeferredWork::Post(1, summary); }
+
+// The New Window command of the window's view; the new view is the active
+// one once its frame is up.
+PlotWindow* OpenWindowForMessage(PlotWindow* window) {
+  ZAzizeVode* view = ViewOf(window);
+  if (!view) return nullptr;
+  view->OnWindowNew();
+  ZAzizeVode* made = ActiveZovadView();
+  if (!made || made == view || !made->m_plotWindow) return nullptr;
+  return made->m_plotWindow;
+}
+
 }  // namespace
 
 void InstallLiveUpdateAndQuestions() {
@@ -37,4 +54,6 @@ void InstallLiveUpdateAndQuestions() {
   InstallViewerQuestions();
   // A file of several sections asks which of them to load.
   InstallSectionSelectQuestion();
+  SetMessagePlotRequest(PostMessagePlot);
+  SetMessageWindowOpener(OpenWindowForMessage);
 }

@@ -2,6 +2,8 @@
 // forwarding, and the command and update table.
 #include "zovad/program/plot_view.h"
 
+#include <string>
+
 #include "platform/controls/controls.h"
 #include "platform/framework/app.h"
 #include "platform/framework/cmdtarget.h"
@@ -14,9 +16,16 @@
 #include "platform/window/window.h"
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
+#include "common/msgbox.h"
+#include "plot/model/label_picking.h"
+#include "plot/model/labels.h"
+#include "plot/model/plot_host.h"
+#include "plot/model/sim_messages.h"
 #include "plot/window/label_tools.h"
 #include "plot/window/plot_clipboard.h"
 #include "plot/window/plot_mouse_state.h"
+#include "plot/window/plot_part_at_point.h"
+#include "plot/window/plot_selection_marker.h"
 #include "plot/window/plot_redraw.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
@@ -40,6 +49,7 @@
 #include "zovad/definitions/definition_files.h"
 #include "zovad/dialogs/performance_wizard.h"
 #include "zovad/live/message_summary.h"
+#include "zovad/live/section_information.h"
 #include "zovad/program/print_dialog.h"
 #include "zovad/program/viewer_doc.h"
 #include "zovad/program/window_title.h"
@@ -246,6 +256,9 @@ LRESULT ZAzizeVode::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_plotWindow) m_plotWindow->OnSize(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
       return r;
     }
+    case WM_LBUTTONDBLCLK:
+      OnDoubleClick(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
     case WM_KEYDOWN:
       KeyDown(static_cast<unsigned>(wParam), lParam);
       return 0;
@@ -557,6 +570,77 @@ void ZAzizeVode::OnUpdatePlotAnalysis(CCmdUI* ui) {
   const int mask = PlotAnalysisMask(AnalysisOfCommand(ui->m_nID));
   ui->Enable(doc && !doc->dataFiles.empty() && (DataFileAnalysisKinds(*doc->dataFiles.front()) & mask) != 0);
   ui->SetCheck(doc && AnalysisKindBit(doc->analysisLetter) == mask);
+}
+
+namespace {
+
+// The information box about where a trace's data came from: the name of
+// the first named trace of its run (from it on along its axis) leads.
+void ShowSectionInformation(const Plot& plot, int axis, int indexOnAxis) {
+  DUzavuZer* doc = CurrentDocument();
+  const PlotAxis* y = axis >= 0 && axis < kMaxYAxes ? plot.yAxes[axis] : nullptr;
+  if (!doc || !y || indexOnAxis < 0 || indexOnAxis >= y->traceCount || !y->traces[indexOnAxis]) return;
+  const char* name = nullptr;
+  for (int i = indexOnAxis; i < y->traceCount && !name; ++i)
+    if (y->traces[i] && y->traces[i]->label && *y->traces[i]->label) name = y->traces[i]->label;
+  const int shown = plot.xVariable ? plot.xVariable->pointCount : y->traces[indexOnAxis]->pointCount;
+  const std::string text = SectionInformationText(*doc, *y->traces[indexOnAxis], name, shown);
+  MsgBoxInfo("Section Information", text.c_str(), Host().MainWindow());
+}
+
+}  // namespace
+
+void ZAzizeVode::OnDoubleClick(int x, int y) {
+  if (!MakeCurrent() || !m_plotWindow->windowData || !m_plotWindow->windowData->device) return;
+  PlotWindowData& w = *m_plotWindow->windowData;
+  const PlotDevice& d = *w.device;
+  // Device coordinates: y counts from the plot area's bottom edge.
+  const int dx = x - d.originX;
+  const int dy = d.originY + d.height - y - 1;
+  int plot = 0, axis = 0, trace = 0;
+  if (HitTestXAxisLabels(dx, dy, &plot)) {
+    PlotSelect(plot);
+    OnXAxisSettings();
+    return;
+  }
+  if (YAxisHitTest(dx, dy, &plot, &axis)) {
+    PlotSelect(plot);
+    if (Plot* p = CurrentPlot()) p->currentYAxis = static_cast<std::int16_t>(axis);
+    OnYAxisSettings();
+    return;
+  }
+  int part = 0;
+  const bool onPlot = PlotPartAtPoint(dx, dy, &plot, &part) != 0;
+  w.labelPlot = static_cast<std::int16_t>(onPlot ? plot : w.currentPlot);
+  if (PlotLabel* label = LabelHitTest(dx, dy, -1)) {
+    if (label->kind == kLabelText) EditTextLabel(label);
+    else if (label->kind == kLabelEllipse) EditEllipseInclination(label);
+    return;
+  }
+  if (m_plotWindow->CursorAttachBySymbol(dx, dy, -1, &trace, &plot, &axis)) {
+    int onAxis = 0;
+    if (PlotTraceAt(w.plots[plot], trace, &axis, &onAxis)) ShowSectionInformation(*w.plots[plot], axis, onAxis);
+    return;
+  }
+  if (TraceAtPoint(dx, dy, &plot, &axis, &trace)) {
+    TraceSelectCommand(kTraceSelect, 2, 0, 0, plot, axis, trace);
+    ::OnModifyObject();
+    return;
+  }
+  if (m_plotWindow->CursorAttachDigital(dx, dy, -1, &trace, &plot)) {
+    TraceSelectCommand(kTraceSelect, 2, 0, 0, plot, 3, trace);
+    ::OnModifyObject();
+    return;
+  }
+  if (!onPlot || part != kPartDigital) return;
+  if (CMsgSummary* summary = WindowMessageSummary(m_plotWindow)) {
+    if (SimMessage* message = SimMessageAtPoint(dx, dy, summary->list)) {
+      const std::string text = std::string(message->text ? message->text : "") + "\nPress OK to plot.";
+      if (MsgBoxOkCancel("Simulation Message", text.c_str(), Host().MainWindow(), 1) == IDOK)
+        summary->PlotMessage(message);
+      return;
+    }
+  }
 }
 
 void ZAzizeVode::OnSimulationMessages() {

@@ -98,6 +98,15 @@ class ZAzizeVode : public CView {
   // The Plot, View, cursor and window routines (plot_menu_routines.h).
   void OnPlotMenu(UINT id);
 
+  // A double click at window point (x, y): the first of these under the
+  // point decides what opens: a plot's x-axis labels (the X axis
+  // settings), a y axis (the Y axis settings), a text or ellipse label
+  // (its edit), an analog trace's legend symbol (where its data came
+  // from), an analog or digital trace name (Modify Object), a message mark
+  // in the digital rows (asks to plot the message), a digital row (where
+  // its data came from).
+  void OnDoubleClick(int x, int y);
+
   PlotWindow* m_plotWindow = nullptr;
   DECLARE_MESSAGE_MAP()
 
