@@ -106,7 +106,9 @@ PlotLabel* TheSelectedLabel() {
 int EditTextLabel(PlotLabel* label) {
   if (!label || label->kind != kLabelText) return 0;
   std::string text;
-  if (!AskLine(GetErrorText(kTextLabelPrompt), GetErrorText(kTextLabelCaption), label->text ? label->text : "",
+  // The texts come through one shared buffer: the prompt is copied first.
+  const std::string prompt = GetErrorText(kTextLabelPrompt);
+  if (!AskLine(prompt.c_str(), GetErrorText(kTextLabelCaption), label->text ? label->text : "",
                kLabelTextRoom, &text))
     return 0;
   char* copy = PlotStrDup(text.c_str());
@@ -122,7 +124,8 @@ int EditEllipseInclination(PlotLabel* label) {
   char shown[32];
   std::snprintf(shown, sizeof shown, "%.0f", LabelAngleToScreen(label->inclination, label->plot));
   std::string text;
-  if (!AskLine(GetErrorText(kTextEllipsePrompt), GetErrorText(kTextEllipseCaption), shown, kInclinationRoom, &text))
+  const std::string prompt = GetErrorText(kTextEllipsePrompt);
+  if (!AskLine(prompt.c_str(), GetErrorText(kTextEllipseCaption), shown, kInclinationRoom, &text))
     return 0;
   double angle = 0;
   if (!ParseReal(text.c_str(), &angle)) return 0;
