@@ -15,6 +15,7 @@
 #include "zovad/dialogs/axis_settings_dialogs.h"
 #include "zovad/dialogs/cmd_dialog.h"
 #include "zovad/dialogs/display_control_dialog.h"
+#include "zovad/dialogs/file_select_dialog.h"
 #include "zovad/dialogs/goal_function_dialogs.h"
 #include "zovad/dialogs/macro_dialog.h"
 #include "zovad/dialogs/options_dialog.h"
