@@ -1,6 +1,8 @@
 // The fuzz entry of the viewer's dialog lines (see the header).
 #include "zovad/tests/dialog_line_fuzz.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,7 +135,8 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
   static const std::string folder = [] {
     char directory[kFilePathRoom] = "";
     GetTempPath(sizeof directory, directory);
-    return std::string(directory) + "kstv-dialog-fuzz";
+    // A folder of this process's own: runs side by side do not meet.
+    return std::string(directory) + "kstv-dialog-fuzz-" + std::to_string(getpid());
   }();
   std::string hostFolder;
   if (!HostPathFromName(folder.c_str(), hostFolder)) return 1;
@@ -175,6 +178,7 @@ int DialogLineFuzzOne(const std::uint8_t* data, std::size_t size) {
   delete app;
   td::ClearDialogScripts();
   SetCurrentDirectory(before);
+  fs::remove_all(hostFolder, ignored);
   return broken;
 }
 
