@@ -17,6 +17,7 @@
 #include "plot/model/coordinates.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_memory.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 #include "plot/window/digital_area_layout.h"
 #include "plot/window/full_ranges.h"
@@ -171,8 +172,9 @@ std::string SystemClipboardText() {
 // The labels placed on y axis axis of plot plotIndex so that the average of
 // their points lands in the middle of the plot; the points are device
 // values of the window they were copied from. A poly-line's segments keep
-// one new group together. The number added.
-int PasteLabels(const std::vector<LabelItem>& items, int plotIndex, int axis) {
+// one new group together. The number added; *middle is where their
+// average now lies, in device units.
+int PasteLabels(const std::vector<LabelItem>& items, int plotIndex, int axis, POINT* middle) {
   PlotWindowData* w = CurrentPlotData();
   const Plot* p = w->plots[plotIndex];
   if (items.empty() || !p->xAxis || axis < 0 || axis >= p->yAxisCount || !p->yAxes[axis]) return 0;
@@ -193,6 +195,8 @@ int PasteLabels(const std::vector<LabelItem>& items, int plotIndex, int axis) {
   // The middle of the axes' visible ranges, in device units.
   const double middleX = (AxisWorldToDevice(xa, xa.worldStart, 0) + AxisWorldToDevice(xa, xa.worldEnd, 0)) / 2;
   const double middleY = (AxisWorldToDevice(ya, ya.worldStart, 0) + AxisWorldToDevice(ya, ya.worldEnd, 0)) / 2;
+  middle->x = static_cast<LONG>(middleX + 0.5);
+  middle->y = static_cast<LONG>(middleY + 0.5);
   const double dx = middleX - sumX / points;
   const double dy = middleY - sumY / points;
   std::int32_t nextGroup = 1;
@@ -227,6 +231,19 @@ int PasteLabels(const std::vector<LabelItem>& items, int plotIndex, int axis) {
     ++added;
   }
   return added;
+}
+
+// The pointer goes to the pasted labels (a device point of the current
+// window) and stays hidden until the mouse moves: the plot's next pointer
+// message puts its shape back.
+void PointerToPastedLabels(POINT device) {
+  PlotWindow* window = CurrentWindow();
+  const PlotWindowData* w = CurrentPlotData();
+  if (!window || !window->hwnd || !w || !w->device) return;
+  POINT at{device.x, w->device->height - 1 - device.y};
+  ClientToScreen(window->hwnd, &at);
+  SetCursorPos(at.x, at.y);
+  SetCursor(nullptr);
 }
 
 }  // namespace
@@ -275,7 +292,9 @@ int OnEditPaste(ClipboardOwner* owner) {
     if (labels.size() > 1) labels.resize(1);
     takeNames(names);
   }
-  int pasted = PasteLabels(labels, plotIndex, axis);
+  POINT labelsAt{};
+  int pasted = PasteLabels(labels, plotIndex, axis, &labelsAt);
+  if (pasted > 0) PointerToPastedLabels(labelsAt);
   if (!traces.empty()) {
     const int currentBefore = w->currentPlot;
     const int axisBefore = w->plots[plotIndex]->currentYAxis;

@@ -160,6 +160,9 @@ std::string RangeMessage(unsigned head, unsigned body, const char* text = nullpt
 
 }  // namespace
 
+const KeywordTable* XAxisDialogKeywords() { return kXKeywords; }
+const KeywordTable* YAxisDialogKeywords() { return kYKeywords; }
+
 // --- x axis --------------------------------------------------------------------------------
 
 CXAxisDlg::CXAxisDlg() : CCmdDialog(0) { SetTemplate("DLGXAXIS"); }

@@ -120,3 +120,9 @@ class CYAxisDlg : public CCmdDialog {
   bool m_taken = false;
   int m_startCurrent = 0;
 };
+
+struct KeywordTable;
+// The words of the x-axis settings dialog's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* XAxisDialogKeywords();
+// The words of the y-axis settings dialog's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* YAxisDialogKeywords();

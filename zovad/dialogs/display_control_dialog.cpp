@@ -94,6 +94,8 @@ void Store(CDlgBase* dialog, int result) {
 
 }  // namespace
 
+const KeywordTable* DisplayControlKeywords() { return kKeywords; }
+
 std::string DisplayLineName(const std::string& line) {
   const std::size_t open = line.rfind('(');
   return open == std::string::npos ? line : line.substr(0, open);

@@ -62,3 +62,7 @@ class CDisplayControlDlg : public CCmdDialog {
 // The name of a list line: the text before its last "(" (all of it without
 // one).
 std::string DisplayLineName(const std::string& line);
+
+struct KeywordTable;
+// The words of the display control dialog's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* DisplayControlKeywords();

@@ -111,6 +111,8 @@ void EvaluateWithArguments(GoalFunction* goal, HWND owner) {
 
 }  // namespace
 
+const KeywordTable* GoalFunctionListKeywords() { return kListKeywords; }
+
 void SetGoalUtilityFiles(const GoalUtilityFiles* files) {
   g_files = files ? *files : kDefinitionFiles;
   if (!g_files.findText) g_files.findText = kDefinitionFiles.findText;

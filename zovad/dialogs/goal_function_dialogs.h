@@ -131,3 +131,7 @@ class CViewGoalFunctionDlg : public CCmdDialog {
 // Trace/Goal Functions: "Trace Goal_functions" into the command log, then
 // the list dialog (shown, or replayed while a command source plays).
 int RunGoalFunctionsDialog();
+
+struct KeywordTable;
+// The words of the goal-function list's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* GoalFunctionListKeywords();

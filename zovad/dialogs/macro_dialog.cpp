@@ -50,6 +50,8 @@ bool LineBefore(const std::string& a, const std::string& b) { return strcasecmp(
 
 }  // namespace
 
+const KeywordTable* MacroDialogKeywords() { return kMacroKeywords; }
+
 MacroNameKind MacroDefinitionNameKind(const char* text) {
   const char* p = text ? text : "";
   while (IsBlank(*p)) ++p;

@@ -75,3 +75,7 @@ class CMacrosDlg : public CCmdDialog {
 // Trace/Macro: "Trace Macro" into the command log, then the dialog over
 // the current window's macros (shown, or played from the source).
 int RunMacrosDialog();
+
+struct KeywordTable;
+// The words of the macro dialog's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* MacroDialogKeywords();

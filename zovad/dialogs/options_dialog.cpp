@@ -235,6 +235,8 @@ bool ReadNumberLine(int* value, int low, int high) {
 
 }  // namespace
 
+const KeywordTable* OptionsDialogKeywords() { return kWords; }
+
 OptionValues CurrentOptionValues() {
   OptionValues v;
   const ViewerDisplayOptions* o = ViewerOptions();

@@ -66,3 +66,7 @@ class COptionsDlg : public CCmdDialog {
   bool ReadNumbers();
   static DlgPosition place_;
 };
+
+struct KeywordTable;
+// The words of the options dialog's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* OptionsDialogKeywords();

@@ -32,6 +32,8 @@ void Copy(char* to, const char* from) {
 
 }  // namespace
 
+const KeywordTable* SearchDialogKeywords() { return kSearchKeywords; }
+
 std::string& LastSearchCommand() {
   static std::string text;
   return text;

@@ -43,3 +43,7 @@ class CSearchDlg : public CCmdDialog {
   void TakeSelector();
   bool m_taken = false;
 };
+
+struct KeywordTable;
+// The words of the search command dialog's replayed lines. The table ends with an entry whose text is null.
+const KeywordTable* SearchDialogKeywords();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -342,16 +344,33 @@ TEST_F(AddTraceDialog, ComposedOnTheScreen) {
 
 
 // The dialog shown by its own program on a virtual X screen: its X window
-// carries the dialog's caption (read with xprop).
-TEST(AddTraceDialogScreen, TitledOnTheScreen) {
+// carries the dialog's caption (read with xprop), and tesseract reads the
+// list state "Full List" and the first output variable, TIME, in the
+// screenshot, each cut to its own rectangle (the program tells where they
+// lie), turned to black ink on white and enlarged three times
+// (read_add_trace_screen.py).
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {
   std::string xwd;
   kstv::testing::VirtualDisplay x;
   ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "800x600x24", &xwd));
   if (::testing::Test::IsSkipped()) return;
-  const std::string xprop = kstv::testing::FindTool("xprop");
+  const std::string xprop = kstv::testing::FindTool("xprop"), xdotool = kstv::testing::FindTool("xdotool"),
+                    tesseract = kstv::testing::FindTool("tesseract");
   KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "Python's PIL (python3-pil)");
+  kstv::testing::TestDir dir;
+  const std::string rects = dir.host("rects.txt");
   kstv::testing::ChildProcesses children;
-  ASSERT_GT(children.Spawn({KSTV_ADD_TRACE_WINDOW, "--screen"}), 0);
+  ASSERT_GT(children.Spawn({KSTV_ADD_TRACE_WINDOW, "--screen", rects}), 0);
   std::string name;
   const bool titled = td::WaitUntil(
       [&] {
@@ -361,6 +380,43 @@ TEST(AddTraceDialogScreen, TitledOnTheScreen) {
       },
       30000);
   EXPECT_TRUE(titled) << name;
+
+  // Where the dialog's window lies on the screen.
+  std::string geometry;
+  int left = -1, top = -1;
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        std::string ids;
+        geometry.clear();
+        if (kstv::testing::RunCapture({xdotool, "search", "--name", "^Add Traces$"}, &ids) != 0 || ids.empty())
+          return false;
+        kstv::testing::RunCapture({xdotool, "getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))},
+                                  &geometry);
+        for (const std::string& line : TextLines(geometry)) {
+          std::sscanf(line.c_str(), "X=%d", &left);
+          std::sscanf(line.c_str(), "Y=%d", &top);
+        }
+        return left >= 0 && top >= 0 && kstv::testing::ReadLines(rects).size() == 3;
+      },
+      30000))
+      << geometry;
+  // Read until the dialog has painted (bounded: a loaded machine takes a
+  // while).
+  std::string read;
+  const std::vector<std::string> expected{"Full List", "TIME"};
+  td::WaitUntil(
+      [&] {
+        read.clear();
+        if (kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name(), "-out", dir.host("shot.xwd")},
+                                      &read) != 0)
+          return false;
+        kstv::testing::RunCapture({"/usr/bin/python3", KSTV_READ_ADD_TRACE_SCREEN, dir.host("shot.xwd"), rects,
+                                   std::to_string(left), std::to_string(top), dir.host("")},
+                                  &read);
+        return TextLines(read) == expected;
+      },
+      30000);
+  EXPECT_EQ(TextLines(read), expected) << read;
   children.EndAll();
   unsetenv("DISPLAY");
   unsetenv("SDL_VIDEODRIVER");

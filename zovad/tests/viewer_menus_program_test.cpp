@@ -19,6 +19,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/coordinates.h"
@@ -432,6 +433,19 @@ TEST_F(ViewerMenusMixed, TextLabelsAreEditedCopiedAndPasted) {
   const double midY = (ya.worldStart + ya.worldEnd) / 2;
   const double unitY = std::abs(AxisDeviceToWorld(ya, 1) - AxisDeviceToWorld(ya, 0));
   EXPECT_NEAR(pasted->y, midY, 1.01 * unitY);
+
+  // The pointer stands on the pasted label, hidden until the mouse moves.
+  const HWND plot = ActiveZovadView()->m_plotWindow->hwnd;
+  POINT at{};
+  ASSERT_TRUE(GetCursorPos(&at));
+  ScreenToClient(plot, &at);
+  const int height = CurrentPlotData()->device->height;
+  EXPECT_NEAR(at.x, AxisWorldToDevice(*p->xAxis, pasted->x, 0), 1.01);
+  EXPECT_NEAR(height - 1 - at.y, AxisWorldToDevice(ya, pasted->y, 0), 1.01);
+  EXPECT_EQ(GetCursor(), nullptr);
+  td::MouseMove(plot, at.x + 4, at.y);
+  td::RunUntilIdle();
+  EXPECT_NE(GetCursor(), nullptr);
 }
 
 TEST_F(ViewerMenusMixed, AnEllipsesInclinationIsAskedAsSeenOnTheScreen) {

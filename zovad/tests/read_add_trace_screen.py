@@ -1,0 +1,73 @@
+"""Reads two lines of the add-trace dialog from an xwd screenshot.
+
+usage: read_add_trace_screen.py SHOT.xwd RECTS LEFT TOP WORK_DIR
+
+RECTS holds the lines "state L T R B" and "row L T R B" the dialog's test
+program writes (pixels from the top-left corner of the dialog's window);
+LEFT and TOP place that window on the screen. Each rectangle is cut out,
+its ink found (dark text on a light ground, or light text on the dark band
+of a selected row, whose dotted focus frame is left out), enlarged and read
+by tesseract as one line. Prints the list state's reading, then the row's.
+"""
+import struct
+import subprocess
+import sys
+
+from PIL import Image, ImageOps
+
+SCALE = 3
+BORDER = 30
+
+
+def read_xwd(path):
+    data = open(path, 'rb').read()
+    head = struct.unpack('>25I', data[:100])
+    size, width, height, byte_order, line, colours = head[0], head[4], head[5], head[7], head[12], head[19]
+    if line < 4 * width:
+        sys.exit('only 32-bit xwd dumps are read')
+    pixels = data[size + colours * 12:size + colours * 12 + line * height]
+    return Image.frombuffer('RGB', (width, height), pixels, 'raw', 'BGRX' if byte_order == 0 else 'XRGB', line, 1)
+
+
+def ink_image(grey):
+    """Black ink on white: the text of the cut-out grey image."""
+    w, h = grey.size
+    px = grey.load()
+    dark_rows = [y for y in range(h) if sum(px[x, y] < 100 for x in range(w)) > w // 2]
+    if len(dark_rows) >= 6:
+        # A selected row: its band without the dotted frame on its edges.
+        top, bottom = dark_rows[0] + 1, dark_rows[-1] - 1
+        middle = (top + bottom) // 2
+        left = next(x for x in range(w) if px[x, middle] < 100) + 1
+        right = max(x for x in range(w) if px[x, middle] < 100) - 1
+        grey = grey.crop((left, top, right + 1, bottom + 1))
+        ink = grey.point(lambda v: 0 if v > 155 else 255)
+    else:
+        ink = grey.point(lambda v: 0 if v < 155 else 255)
+    box = ImageOps.invert(ink).getbbox()
+    return ink.crop(box) if box else ink
+
+
+def read_line(image, name):
+    big = image.resize((image.width * SCALE, image.height * SCALE), Image.NEAREST)
+    ImageOps.expand(big, border=BORDER, fill=255).save(name)
+    out = subprocess.run(['tesseract', name, 'stdout', '--psm', '7'], capture_output=True, text=True, check=True)
+    return out.stdout.strip()
+
+
+def main():
+    shot, rects, left, top, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+    screen = read_xwd(shot)
+    boxes = {}
+    for line in open(rects):
+        words = line.split()
+        if len(words) == 5:
+            boxes[words[0]] = [int(v) for v in words[1:]]
+    for key in ('state', 'row'):
+        l, t, r, b = boxes[key]
+        cut = screen.crop((left + l - 3, top + t - 3, left + r + 3, top + b + 3))
+        grey = cut.convert('L', (1 / 3, 1 / 3, 1 / 3, 0))
+        print(read_line(ink_image(grey), '%s/%s.png' % (work, key)))
+
+
+main()
