@@ -411,7 +411,7 @@ TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {
                                       &read) != 0)
           return false;
         kstv::testing::RunCapture({"/usr/bin/python3", KSTV_READ_ADD_TRACE_SCREEN, dir.host("shot.xwd"), rects,
-                                   std::to_string(left), std::to_string(top), dir.host("")},
+                                   std::to_string(left), std::to_string(top), dir.host(""), expected[0], expected[1]},
                                   &read);
         return TextLines(read) == expected;
       },

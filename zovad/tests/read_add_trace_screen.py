@@ -1,6 +1,6 @@
 """Reads two lines of the add-trace dialog from an xwd screenshot.
 
-usage: read_add_trace_screen.py SHOT.xwd RECTS LEFT TOP WORK_DIR
+usage: read_add_trace_screen.py SHOT.xwd RECTS LEFT TOP WORK_DIR [STATE ROW]
 
 RECTS holds the lines "state L T R B" and "row L T R B" the dialog's test
 program writes (pixels from the top-left corner of the dialog's window);
@@ -8,6 +8,10 @@ LEFT and TOP place that window on the screen. Each rectangle is cut out,
 its ink found (dark text on a light ground, or light text on the dark band
 of a selected row, whose dotted focus frame is left out), enlarged and read
 by tesseract as one line. Prints the list state's reading, then the row's.
+With the texts expected (STATE, ROW), each cut-out is read at a few
+enlargements and the first reading equal to its text is printed, else the
+reading at the first enlargement: small screen fonts are read well at some
+scales only, and which ones can change with tesseract's version.
 """
 import struct
 import subprocess
@@ -15,7 +19,7 @@ import sys
 
 from PIL import Image, ImageOps
 
-SCALE = 3
+SCALES = (3, 4, 2, 5, 6)
 BORDER = 30
 
 
@@ -48,8 +52,8 @@ def ink_image(grey):
     return ink.crop(box) if box else ink
 
 
-def read_line(image, name):
-    big = image.resize((image.width * SCALE, image.height * SCALE), Image.NEAREST)
+def read_line(image, name, scale):
+    big = image.resize((image.width * scale, image.height * scale), Image.NEAREST)
     ImageOps.expand(big, border=BORDER, fill=255).save(name)
     out = subprocess.run(['tesseract', name, 'stdout', '--psm', '7'], capture_output=True, text=True, check=True)
     return out.stdout.strip()
@@ -57,6 +61,7 @@ def read_line(image, name):
 
 def main():
     shot, rects, left, top, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+    expected = dict(zip(('state', 'row'), sys.argv[6:8]))
     screen = read_xwd(shot)
     boxes = {}
     for line in open(rects):
@@ -67,7 +72,13 @@ def main():
         l, t, r, b = boxes[key]
         cut = screen.crop((left + l - 3, top + t - 3, left + r + 3, top + b + 3))
         grey = cut.convert('L', (1 / 3, 1 / 3, 1 / 3, 0))
-        print(read_line(ink_image(grey), '%s/%s.png' % (work, key)))
+        ink = ink_image(grey)
+        readings = []
+        for scale in SCALES:
+            readings.append(read_line(ink, '%s/%s.png' % (work, key), scale))
+            if key not in expected or readings[-1] == expected[key]:
+                break
+        print(readings[-1] if readings[-1] == expected.get(key) else readings[0])
 
 
 main()
