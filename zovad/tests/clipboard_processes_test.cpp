@@ -23,6 +23,7 @@
 #include "plot/window/label_selection.h"
 #include "plot/window/plot_window.h"
 #include "zovad/app/trace_add.h"
+#include "zovad/context/viewer_context.h"
 #include "zovad/commands/trace_menu_routines.h"
 #include "zovad/program/plot_view.h"
 #include "zovad/program/zovad_app.h"
@@ -66,6 +67,10 @@ class ClipboardProcesses : public simulatedfiles::SimulatedSuite<ClipboardProces
     }
     delete app_;
     app_ = nullptr;
+    // Nothing of the ended viewer stays current for the tests after.
+    g_plotCurrent.windowData = nullptr;
+    g_plotCurrent.cursors = nullptr;
+    g_viewerContextSlot = nullptr;
   }
 
   CZovadApp* app_ = nullptr;

@@ -38,7 +38,10 @@
 #include "plot/commands/command_file.h"
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/cursor_readout.h"
 #include "plot/window/plot_window.h"
+#include "plot/window/plot_window_list.h"
+#include "zovad/context/viewer_context.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/commands/plot_menu_routines.h"
 #include "zovad/program/plot_view.h"
@@ -70,6 +73,10 @@ class CursorTextFiles : public simulatedfiles::SimulatedSuite<CursorTextFiles> {
     td::ClearMessageBoxLog();
     fs::copy_file(files_->host("work/mixed.dat"), dir_.host("work/mixed.dat"));
     fs::copy_file(files_->host("work/ff_setup.dat"), dir_.host("work/ff_setup.dat"));
+    // Letters from A on, as in a program of its own: other tests of this
+    // process may have counted windows before.
+    g_plotWindowCounters.nextLetter = 1;
+    g_plotWindowCounters.reuseLetter = 0;
     app_ = new CZovadApp;
     app_->SetCommandLine({"zovad", dir_.win("work/mixed.dat")});
     ASSERT_TRUE(app_->InitInstance());
@@ -86,6 +93,10 @@ class CursorTextFiles : public simulatedfiles::SimulatedSuite<CursorTextFiles> {
       }
       delete app_;
     }
+    // Nothing of the ended viewer stays current for the tests after.
+    g_plotCurrent.windowData = nullptr;
+    g_plotCurrent.cursors = nullptr;
+    g_viewerContextSlot = nullptr;
     td::ClearDialogScripts();
     DesktopReset();
     SimulatedSuite::TearDown();
@@ -131,6 +142,13 @@ TEST_F(CursorTextFiles, TwoWindowsOfDigitalTracesWriteTheirCursorLines) {
   g_playback.active = nullptr;
   td::RunUntilIdle();
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
+
+  // The cursors hidden again: the read-out goes with its last entry.
+  for (PlotWindow* w : {first, second}) {
+    w->MakeRecordsCurrent();
+    w->CursorCommand(2, 0);
+  }
+  EXPECT_EQ(g_cursorReadout, nullptr);
 
   // Byte for byte: three lines a window, each ended by a newline alone.
   EXPECT_EQ(dir_.read("work/both.cur"),
