@@ -12,10 +12,12 @@
 #include "platform/kernel/strings.h"
 #include "platform/window/mdi.h"
 #include "platform/window/window.h"
+#include "plot/window/plot_clipboard.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/program/ipc_client.h"
 #include "zovad/program/resource_ids.h"
+#include "zovad/program/zovad_app.h"
 
 namespace {
 
@@ -117,6 +119,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != 0 && message == DeferredWorkMessage()) {
     CDeferredWork::OnMessage(lParam);
     return static_cast<LRESULT>(message);
+  }
+  // The main window owns what Edit Copy put on the clipboard without its
+  // data: the text is made when a reader asks for it, and all of it before
+  // the window goes, so that other programs can still paste it.
+  if (message == WM_RENDERFORMAT || message == WM_RENDERALLFORMATS) {
+    if (ClipboardOwner* owner = ZovadApp().Clipboard()) {
+      if (message == WM_RENDERFORMAT) owner->Render(static_cast<UINT>(wParam));
+      else owner->RenderAll();
+    }
+    return 0;
   }
   return CKstvFrame::WindowProc(message, wParam, lParam);
 }
