@@ -163,6 +163,18 @@ bool NextTimerDue(DWORD* due) {
   return true;
 }
 
+// The key state follows the key messages as the program takes them, so a
+// handler asking about Shift or Ctrl learns how they stood when its key
+// was pressed, not how they stand now.
+void NoteKeyState(const MSG& m) {
+  const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  const bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
+  if ((!down && !up) || m.wParam > 0xFF) return;
+  unsigned char& k = St().keyState[m.wParam];
+  if (down && !(k & 0x80)) k ^= 0x01;
+  k = static_cast<unsigned char>(down ? (k | 0x80) : (k & ~0x80));
+}
+
 bool TakeMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool allowQuit) {
   State& s = St();
   EnsureReceiver();
@@ -172,7 +184,10 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool allowQ
   for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
     if (!HwndMatches(it->hwnd, hwnd) || !InRange(it->message, lo, hi)) continue;
     *msg = *it;
-    if (remove) s.posted.erase(it);
+    if (remove) {
+      s.posted.erase(it);
+      NoteKeyState(*msg);
+    }
     s.lastMessageTime = msg->time;
     return true;
   }
@@ -454,6 +469,12 @@ void PostQuitMessage(int exitCode) {
 }
 
 // --- taking messages ----------------------------------------------------------------
+
+short GetKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 0xFF) return 0;
+  const unsigned char k = St().keyState[virtualKey];
+  return static_cast<short>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
+}
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   MSG m;

@@ -196,6 +196,12 @@ HWND SetCapture(HWND hwnd);
 HWND GetCapture();
 BOOL ReleaseCapture();
 
+// --- keyboard state ---
+// The state of a virtual key as of the last key message taken from this
+// thread's queue: the high bit (the value is negative) while the key is
+// down, the low bit toggled by each press.
+short GetKeyState(int virtualKey);
+
 // --- clipboard ---
 // One clipboard per desktop, shared by its processes (CF_TEXT and any
 // other format as bytes); with the screen backend the text is also bridged

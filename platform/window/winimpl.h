@@ -95,6 +95,7 @@ struct State {
   std::deque<int> boxAnswers;
   std::vector<std::string> boxLog;
   std::deque<PendingChar> pendingChars;
+  unsigned char keyState[256] = {};  // 0x80 down, 0x01 toggled; kept from taken key messages
 
   std::set<std::string> ownScrollBarClasses;  // lower-case class names
   DWORD closePressed = 0;  // the window whose caption button the mouse button went down on
