@@ -242,7 +242,12 @@ bool ZAzizeVode::MakeCurrent() {
 void ZAzizeVode::KeyDown(unsigned key, LPARAM flags) {
   if (!MakeCurrent()) return;
   const int repeat = (flags & 0x40000000) != 0;
-  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && m_plotWindow->CursorKeyDown(key, 0, 0, repeat)) return;
+  // Shift moves the second cursor, Ctrl steps to another trace: as the
+  // keys stood when this key went down.
+  const int shift = GetKeyState(VK_SHIFT) < 0;
+  const int ctrl = GetKeyState(VK_CONTROL) < 0;
+  if (m_plotWindow->cursorMode != 0 && !m_plotWindow->frozen && m_plotWindow->CursorKeyDown(key, shift, ctrl, repeat))
+    return;
   m_plotWindow->ToolKeyDown(key);
 }
 

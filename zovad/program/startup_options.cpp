@@ -11,6 +11,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
 #include "plot/texts/plot_texts.h"
+#include "simulator/datafile/datfile.h"
 
 namespace {
 
@@ -147,10 +148,7 @@ std::string ResolveOptionFile(const char* path, const char* ext, int missingResu
   return first;
 }
 
-ReadInBuffers& ZovadReadInBuffers() {
-  static ReadInBuffers buffers;
-  return buffers;
-}
+void UseReadInBuffers(const ReadInBuffers& buffers) { DatSetPageOptions(buffers.sizeShift, buffers.count); }
 
 void ApplyBufferOptions(const std::vector<ZovadOption>& table, ReadInBuffers* buffers) {
   long value = 0;

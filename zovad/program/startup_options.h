@@ -39,17 +39,20 @@ int ParseOptions(std::vector<std::string>* words, std::vector<ZovadOption>* tabl
 // opens, else missingResult.
 std::string ResolveOptionFile(const char* path, const char* ext, int missingResult, int* found);
 
-// What the options set for the run.
+// The data-file read-in buffers the options ask for: -1 where an option was
+// not given (or out of range), which leaves the data-file layer's default.
 struct ReadInBuffers {
-  int count = 0;     // bn: 0 .. 127; 0 when not given
-  int sizeShift = 0; // bs: the buffer size is 256 << shift (0 .. 6); 0 when not given
-  int Size() const { return 256 << sizeShift; }
+  int count = -1;      // bn: 0 .. 127
+  int sizeShift = -1;  // bs: one buffer holds 256 << sizeShift bytes (0 .. 6)
 };
-ReadInBuffers& ZovadReadInBuffers();
 
 // Reads bn and bs: a decimal integer in range is stored, anything else
 // leaves the setting as it was.
 void ApplyBufferOptions(const std::vector<ZovadOption>& table, ReadInBuffers* buffers);
+
+// Hands the values to the data-file layer: the data files opened from now
+// on read through buffers of that number and size.
+void UseReadInBuffers(const ReadInBuffers& buffers);
 
 // The class library's parser with the viewer's options skipped: an option
 // word that the viewer's parse took is dropped together with the value

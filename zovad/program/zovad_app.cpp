@@ -188,6 +188,11 @@ int CZovadApp::PreStart() {
     return 0;
   }
   SetStartupSwitchN(options[kOptionN].given);
+  // The read-in buffers are set before any document opens, so that the
+  // data file named on the command line reads through them too.
+  ReadInBuffers buffers;
+  ApplyBufferOptions(options, &buffers);
+  UseReadInBuffers(buffers);
 
   std::string ini;
   if (options[kOptionI].given && !options[kOptionI].arguments.empty() && !options[kOptionI].arguments[0].empty())
@@ -245,7 +250,6 @@ void ReportMissingCommandFile(const char* path) {
 }
 
 std::string CZovadApp::ApplyOptions() {
-  ApplyBufferOptions(options, &ZovadReadInBuffers());
   std::string commandFile;
   int found = 0;
   if (options[kOptionC].given && !options[kOptionC].arguments.empty()) {

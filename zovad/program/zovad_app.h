@@ -47,7 +47,8 @@ class CZovadApp : public CWinApp {
   // 1 to go on, 0 to end (the services made so far are freed).
   int PreStart();
   int PostStart();
-  // bn, bs, l and p take effect; the command file of c, or "" when none
+  // l and p take effect (bn and bs did in PreStart, before any document
+  // opened); the command file of c, or "" when none
   // (a missing one is reported and start-up goes on).
   std::string ApplyOptions();
   // Frees the program-wide services in their order.

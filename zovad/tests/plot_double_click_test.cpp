@@ -1,5 +1,5 @@
-// The plot window's double click and the plotting of a simulation message,
-// with the viewer started headless on the mixed example's data. Double
+// The plot window's double click, its cursor keys and the plotting of a
+// simulation message, with the viewer started headless on the mixed example's data. Double
 // clicks go to the view at window points worked out from the drawn layout
 // (device y counts up from the bottom of the plot area); the dialogs they
 // open are answered by scripts and the command log shows what ran.
@@ -15,6 +15,7 @@
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/menu.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/coordinates.h"
@@ -26,6 +27,7 @@
 #include "plot/window/plot_window_list.h"
 #include "zovad/app/trace_add.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/commands/plot_menu_routines.h"
 #include "zovad/live/message_summary.h"
 #include "zovad/program/plot_view.h"
 #include "zovad/program/zovad_app.h"
@@ -181,6 +183,42 @@ TEST_F(PlotDoubleClick, ATextLabelIsEditedInPlace) {
   });
   DoubleClick(AxisWorldToDeviceInt(*p->xAxis, wx, 0) + 1, AxisWorldToDeviceInt(*p->yAxes[0], wy, 0));
   EXPECT_STREQ(label->text, "second");
+}
+
+// Keys reach the view through the queue as typed: Shift picks cursor 2,
+// Ctrl steps the cursor to the next trace instead of along its own.
+TEST_F(PlotDoubleClick, ShiftAndCtrlWithTheArrowKeysPickTheCursorAndTheTrace) {
+  ASSERT_EQ(TraceAdd(0, "V(OUT) V(OUT)*2", 1, 0, 0), 0);
+  Draw();
+  ToggleCursorDisplay(0, 0);
+  PlotWindow* window = Current();
+  ASSERT_NE(window->cursorMode, 0);
+  HWND view = ActiveZovadView()->m_hWnd;
+  CursorRecord* cursors = window->cursors->cursors;
+  ASSERT_TRUE(cursors[0].analogOn);
+  ASSERT_EQ(cursors[0].analogTrace, cursors[1].analogTrace);
+  const int trace = cursors[0].analogTrace;
+
+  const double x2 = cursors[1].x;
+  td::SendKeyChord(view, VK_RIGHT, 0, FSHIFT);
+  td::RunUntilIdle();
+  window = Current();
+  EXPECT_EQ(window->activeCursor, 1);
+  EXPECT_GT(cursors[1].x, x2);
+
+  const double x1 = cursors[0].x;
+  td::SendKey(view, VK_RIGHT, 0);
+  td::RunUntilIdle();
+  window = Current();
+  EXPECT_EQ(window->activeCursor, 0);
+  EXPECT_GT(cursors[0].x, x1);
+  EXPECT_EQ(cursors[0].analogTrace, trace);
+
+  td::SendKeyChord(view, VK_RIGHT, 0, FCONTROL);
+  td::RunUntilIdle();
+  Current();
+  EXPECT_NE(cursors[0].analogTrace, trace);
+  EXPECT_EQ(cursors[1].analogTrace, trace);
 }
 
 TEST_F(PlotDoubleClick, AMessageWithItsCauseTakesTwoPlotsAndTheCursors) {

@@ -63,12 +63,12 @@ TEST(ZovadParseOptions, TakesOptionsInAnyCaseAndReportsTheBadOnes) {
 TEST(ZovadParseOptions, BufferValuesOutOfRangeOrNoNumbersAreIgnored) {
   struct Case {
     std::vector<std::string> words;
-    int count, size;  // 256 << shift by hand: 6 gives 16384
+    int count, shift;  // -1: not set, the data-file layer's default stays
   } cases[] = {
-      {{"-bn", "200", "-bs", "7"}, 0, 256},
-      {{"-bn", "127", "-bs", "6"}, 127, 16384},
-      {{"-bnx", "-bs6k"}, 0, 256},
-      {{"-bn-1", "-bs0"}, 0, 256},
+      {{"-bn", "200", "-bs", "7"}, -1, -1},
+      {{"-bn", "127", "-bs", "6"}, 127, 6},
+      {{"-bnx", "-bs6k"}, -1, -1},
+      {{"-bn-1", "-bs0"}, -1, 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = c.words;
@@ -77,7 +77,7 @@ TEST(ZovadParseOptions, BufferValuesOutOfRangeOrNoNumbersAreIgnored) {
     ReadInBuffers buffers;
     ApplyBufferOptions(table, &buffers);
     EXPECT_EQ(buffers.count, c.count) << c.words[0];
-    EXPECT_EQ(buffers.Size(), c.size) << c.words[0];
+    EXPECT_EQ(buffers.sizeShift, c.shift) << c.words[0];
   }
 }
 
