@@ -157,16 +157,25 @@ TEST_F(LiveUpdateScreen, TheSummaryOfTwoWindowsIsTitledAfterBoth) {
   kstv::testing::RunCapture({xdotool, "key", "--window", question, "Return"}, &out);
 
   const std::string title = "Simulation Message Summary (A)(B)";
-  const std::string summary = WaitXWindow(xdotool, "Simulation Message Summary .*", 30);
-  ASSERT_FALSE(summary.empty()) << "no summary window on the screen";
-  std::string props;
-  ASSERT_EQ(kstv::testing::RunCapture({xprop, "-id", summary, "WM_NAME"}, &props), 0) << props;
-  EXPECT_NE(props.find("\"" + title + "\""), std::string::npos) << props;
+  // The window found first may still change (its title follows the windows
+  // that join the summary, and a window the screen is still setting up can
+  // be gone by the next request): it is looked up again until it holds the
+  // title and answers for its place.
+  std::string summary, props, geometry;
+  const bool titled = td::WaitUntil(
+      [&] {
+        summary = WaitXWindow(xdotool, "Simulation Message Summary .*", 1);
+        props.clear();
+        geometry.clear();
+        return !summary.empty() && kstv::testing::RunCapture({xprop, "-id", summary, "WM_NAME"}, &props) == 0 &&
+               props.find("\"" + title + "\"") != std::string::npos &&
+               kstv::testing::RunCapture({xdotool, "getwindowgeometry", "--shell", summary}, &geometry) == 0;
+      },
+      30000);
+  ASSERT_TRUE(titled) << "no summary window titled \"" << title << "\" on the screen: " << summary << "\n" << props;
 
   // The screenshot holds the list: dark text on the list's light ground
   // inside the summary's window.
-  std::string geometry;
-  ASSERT_EQ(kstv::testing::RunCapture({xdotool, "getwindowgeometry", "--shell", summary}, &geometry), 0);
   int left = 0, top = 0, width = 0, height = 0;
   std::istringstream lines(geometry);
   for (std::string l; std::getline(lines, l);) {
