@@ -207,6 +207,18 @@ BOOL CWinHelp::ShowContext(DWORD contextId) {
   return TRUE;
 }
 
+BOOL CWinHelp::SearchKeyword(const char* key) {
+  std::fprintf(stderr, "Help: %s keyword \"%s\"\n", m_path, key ? key : "");
+  std::fflush(stderr);
+  return TRUE;
+}
+
+BOOL CWinHelp::ShowHelpOnHelp() {
+  std::fprintf(stderr, "Help: %s help on help\n", m_path);
+  std::fflush(stderr);
+  return TRUE;
+}
+
 // No help window is ever opened (see ShowContext), so there is none to close.
 void CWinHelp::Quit() {}
 

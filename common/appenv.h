@@ -67,6 +67,11 @@ class CWinHelp {
 
   // Opens the help topic of contextId; TRUE on success.
   BOOL ShowContext(DWORD contextId);
+  // Opens the help's keyword search at key (an empty key: the search with
+  // nothing typed yet); TRUE on success.
+  BOOL SearchKeyword(const char* key);
+  // Opens the help on using the help; TRUE on success.
+  BOOL ShowHelpOnHelp();
   // Closes the help window when the owner window still exists.
   void Quit();
 

@@ -201,8 +201,17 @@ TEST_F(AppEnvTest, HelpBesideTheProgramIsLogged) {
   EXPECT_STREQ(help.GetPath(), "C:\\KSTV\\BIN\\drevna.hlp");
   testing::internal::CaptureStderr();
   EXPECT_EQ(help.ShowContext(0x1234), TRUE);
+  EXPECT_EQ(help.SearchKeyword(""), TRUE);
+  EXPECT_EQ(help.SearchKeyword("Zoom"), TRUE);
+  EXPECT_EQ(help.SearchKeyword(nullptr), TRUE);
+  EXPECT_EQ(help.ShowHelpOnHelp(), TRUE);
   help.Quit();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Help: C:\\KSTV\\BIN\\drevna.hlp context 4660\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Help: C:\\KSTV\\BIN\\drevna.hlp context 4660\n"
+            "Help: C:\\KSTV\\BIN\\drevna.hlp keyword \"\"\n"
+            "Help: C:\\KSTV\\BIN\\drevna.hlp keyword \"Zoom\"\n"
+            "Help: C:\\KSTV\\BIN\\drevna.hlp keyword \"\"\n"
+            "Help: C:\\KSTV\\BIN\\drevna.hlp help on help\n");
 
   std::string longName(600, 'h');
   CWinHelp cut(nullptr, longName.c_str());

@@ -18,6 +18,8 @@ std::string HostNameFromWin(const std::string& cp1252);
 // Host bytes that are not valid UTF-8 pass through unchanged; characters code
 // page 1252 cannot show become '?'.
 std::string WinNameFromHost(const std::string& utf8);
+// The code page 1252 byte of a code point; -1 when the code page has none.
+int Cp1252FromCodePoint(char32_t cp);
 // Letter case as the programs ignore it (code page 1252 letters).
 unsigned char FoldCase(unsigned char c);
 bool EqualNoCase(const std::string& a, const std::string& b);

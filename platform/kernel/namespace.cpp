@@ -55,13 +55,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-int Cp1252FromCodePoint(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (std::size_t i = 0; i < kHighControls.size(); ++i)
-    if (kHighControls[i] == cp) return static_cast<int>(0x80 + i);
-  return -1;
-}
-
 // Length of a valid UTF-8 sequence at s[i] and its code point; 0 when the
 // bytes there are not valid UTF-8.
 std::size_t DecodeUtf8(const std::string& s, std::size_t i, char32_t& cp) {
@@ -91,6 +84,13 @@ std::size_t DecodeUtf8(const std::string& s, std::size_t i, char32_t& cp) {
 }
 
 }  // namespace
+
+int Cp1252FromCodePoint(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (std::size_t i = 0; i < kHighControls.size(); ++i)
+    if (kHighControls[i] == cp) return static_cast<int>(0x80 + i);
+  return -1;
+}
 
 std::string HostNameFromWin(const std::string& cp1252) {
   std::string out;

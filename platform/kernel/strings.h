@@ -37,3 +37,8 @@ int lstrcmpi(const char* a, const char* b);
 // Lower case of the code page 1252 letters among the first length bytes of
 // text, in place (NUL bytes are ordinary bytes here); answers length.
 DWORD CharLowerBuff(char* text, DWORD length);
+// The first length bytes of oem, characters of the OEM code page (437),
+// as code page 1252 characters in text (which may be oem itself); a
+// character that code page 1252 does not hold becomes '?'. FALSE when a
+// text is missing.
+BOOL OemToCharBuff(const char* oem, char* text, DWORD length);

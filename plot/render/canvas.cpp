@@ -65,7 +65,7 @@ int ColorSetColorCount(int deviceColors, int tableCount) {
 
 ColorSet::ColorSet(HDC dc, const PlotColorSet& set, int penWidth, const PlotPrintInfo* print)
     : definitions(&set) {
-  HDC countDc = print && print->dc ? print->dc : dc;
+  HDC countDc = PrintMeasureDc(print) ? PrintMeasureDc(print) : dc;
   int deviceColors = countDc ? GetDeviceCaps(countDc, NUMCOLORS) : -1;
   // A device without colours of its own still draws background and
   // foreground.
@@ -171,7 +171,7 @@ void PlotCanvas::ReleaseResources() {
 }
 
 void PlotCanvas::ReadDeviceCaps(const PlotPrintInfo* print) {
-  HDC dc = print && print->dc ? print->dc : hdc;
+  HDC dc = PrintMeasureDc(print) ? PrintMeasureDc(print) : hdc;
   HDC own = nullptr;
   if (!dc) dc = own = GetDC(hwnd);
   rasterCaps = static_cast<std::uint32_t>(GetDeviceCaps(dc, RASTERCAPS));

@@ -59,7 +59,7 @@ PlotFont* PlotFont::Create(int kind, HDC dc, const PlotPrintInfo* print, const P
   }
   HDC ownDc = nullptr;
   if (!dc) dc = ownDc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  HDC measureDc = print && print->dc ? print->dc : dc;
+  HDC measureDc = PrintMeasureDc(print) ? PrintMeasureDc(print) : dc;
   if (kind == kScreen) {
     int vertRes = GetDeviceCaps(dc, VERTRES), vertSize = GetDeviceCaps(dc, VERTSIZE);
     for (int attempt = 0; attempt < kScreenFontAttempts; ++attempt) {
@@ -69,7 +69,8 @@ PlotFont* PlotFont::Create(int kind, HDC dc, const PlotPrintInfo* print, const P
       if (vertSize <= 0 || font->charHeight * vertRes / vertSize >= 3) break;
     }
   } else {
-    font->handle = PrinterFont(dc, spec);
+    // Sized for the printer's resolution, also when a preview draws it.
+    font->handle = PrinterFont(measureDc, spec);
     font->Measure(measureDc);
   }
   if (ownDc) DeleteDC(ownDc);

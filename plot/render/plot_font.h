@@ -5,12 +5,21 @@
 
 #include "platform/gdi/gdi.h"
 
-// What a print canvas is given: the printer's context and its default
-// print settings (null when there are none).
+// What a print canvas is given: the context it draws on, the printer's
+// default print settings (null when there are none), and the printer's
+// context when the drawing goes elsewhere (a print preview draws the page
+// on the screen, mapped from the printer's units onto its sheet): the
+// page's size, resolution, colours and font cells are the printer's.
 struct PlotPrintInfo {
   HDC dc;
   const DEVMODE* defaults;
+  HDC attribDc = nullptr;  // null: dc is the printer's own
 };
+
+// The context that answers for the printer's page: attribDc, else dc.
+inline HDC PrintMeasureDc(const PlotPrintInfo* print) {
+  return print ? (print->attribDc ? print->attribDc : print->dc) : nullptr;
+}
 
 // The printer font chosen in the page set-up.
 struct PlotFontSpec {

@@ -25,9 +25,17 @@ Plot* CurrentPlot() {
   return p ? p : w->plots[0];
 }
 
-// The code page 1252 character the degree sign of the OEM character set
-// becomes; the capital omega has no place in code page 1252.
-constexpr unsigned char kDegreeSign = 0xB0;
+// The characters of the unit signs that the bitmap font draws with their
+// own glyphs (0: none). Until the program sets them: the code page 1252
+// character the OEM degree sign becomes; the capital omega has no place in
+// code page 1252.
+unsigned char g_degreeSign = 0xB0;
+unsigned char g_ohmSign = 0;
+
+unsigned char HighCharacterOrNone(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 ? b : 0;
+}
 
 }  // namespace
 
@@ -109,8 +117,10 @@ void PlotBitmapText(const char* text, int x, int y, int selector) {
   int s = d.xPixelsPerInch <= 150 ? 1 : d.xPixelsPerInch <= 300 ? 2 : d.xPixelsPerInch <= 600 ? 4 : 8;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p, x += kBitmapFontColumns * s) {
     int glyph;
-    if (*p == kDegreeSign)
+    if (g_degreeSign && *p == g_degreeSign)
       glyph = kBitmapGlyphDegree - 32;
+    else if (g_ohmSign && *p == g_ohmSign)
+      glyph = kBitmapGlyphOmega - 32;
     else if (*p < 33 || *p >= 0x80)
       continue;
     else
@@ -125,6 +135,17 @@ void PlotBitmapText(const char* text, int x, int y, int selector) {
       }
     }
   }
+}
+
+void SetPlotUnitSigns(char degree, char ohm) {
+  g_degreeSign = HighCharacterOrNone(degree);
+  g_ohmSign = HighCharacterOrNone(ohm);
+  if (g_ohmSign == g_degreeSign) g_ohmSign = 0;
+}
+
+void PlotUnitSigns(unsigned char* degree, unsigned char* ohm) {
+  if (degree) *degree = g_degreeSign;
+  if (ohm) *ohm = g_ohmSign;
 }
 
 void PlotClearWindow() {

@@ -27,7 +27,16 @@ void PlotTextDefault(const char* text, int x, int y, int vertical, int horizonta
 // Bottom edge at y, left edge at x.
 void PlotTextAt(const char* text, int x, int y, int color);
 // Text in the built-in 9x14 bitmap font, drawn point by point (screen only).
+// Characters with the high bit set are skipped, except the degree and ohm
+// signs of the unit texts, which have glyphs of their own.
 void PlotBitmapText(const char* text, int x, int y, int selector);
+// The characters the program's character set gives the degree sign and the
+// ohm sign (the OEM characters 248 and 234 converted at start-up). A sign
+// without the high bit set (the conversion found no character of its own
+// for it) gets no glyph: it would take the glyph of an ordinary character.
+// Before a program sets them: the code page 1252 degree sign, no ohm sign.
+void SetPlotUnitSigns(char degree, char ohm);
+void PlotUnitSigns(unsigned char* degree, unsigned char* ohm);
 void PlotClearWindow();
 
 // An information box captioned "Kestrava".

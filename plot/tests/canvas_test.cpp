@@ -204,6 +204,44 @@ TEST_F(Canvas, BitmapFontDrawsTheGlyphPointByPoint) {
   EXPECT_FALSE(expected.empty());
 }
 
+TEST_F(Canvas, TheUnitSignsTheProgramGivesTakeTheirGlyphs) {
+  auto& rec = w.Record();
+  const PlotDevice& d = *w.data.device;
+  auto drawnOf = [&](const char* text) {
+    rec.points.clear();
+    PlotBitmapText(text, 0, 20, 1);
+    std::set<std::pair<int, int>> drawn;
+    for (const auto& p : rec.points) drawn.insert({p.a, p.b});
+    return drawn;
+  };
+  auto glyphAt0 = [&](int index) {
+    std::set<std::pair<int, int>> expected;
+    for (int row = 0; row < kBitmapFontRows; ++row)
+      for (int col = 0; col < kBitmapFontColumns; ++col)
+        if (kBitmapFontGlyphs[index][row] & (1u << (8 - col)))
+          expected.insert({col + d.originX, d.originY + d.height - (20 + 13 - row) - 1});
+    return expected;
+  };
+  unsigned char degree = 0, ohm = 0;
+  // Another character set: the degree sign at 0xF8, the ohm sign at 0xD8.
+  SetPlotUnitSigns('\xF8', '\xD8');
+  PlotUnitSigns(&degree, &ohm);
+  EXPECT_EQ(degree, 0xF8);
+  EXPECT_EQ(ohm, 0xD8);
+  EXPECT_EQ(drawnOf("\xF8"), glyphAt0(kBitmapGlyphDegree - 32));
+  EXPECT_EQ(drawnOf("\xD8"), glyphAt0(kBitmapGlyphOmega - 32));
+  EXPECT_TRUE(drawnOf("\xB0").empty());
+  // The conversion found no character for the ohm sign ('?'): '?' keeps
+  // its own glyph and no character draws the omega.
+  SetPlotUnitSigns('\xB0', '?');
+  PlotUnitSigns(&degree, &ohm);
+  EXPECT_EQ(degree, 0xB0);
+  EXPECT_EQ(ohm, 0);
+  EXPECT_EQ(drawnOf("?"), glyphAt0('?' - 32));
+  EXPECT_EQ(drawnOf("\xB0"), glyphAt0(kBitmapGlyphDegree - 32));
+  EXPECT_TRUE(drawnOf("\xD8").empty());
+}
+
 TEST_F(Canvas, CopyToTheClipboardKeepsThePixels) {
   PlotClearWindow();
   canvas().Line(5, 5, 40, 5);

@@ -633,6 +633,62 @@ TEST_F(PagePrinting, AnyPrinterContextServesItsOwnPageSize) {
   EXPECT_NE(pages[0].find("first"), std::string::npos) << pages[0];
 }
 
+TEST_F(PagePrinting, APreviewDrawsThePrintersPageScaledOntoItsSheet) {
+  // The preview draws on the screen, the printer's page (portrait A4 at
+  // 600 dpi, 4961 x 7016) mapped onto a sheet of a tenth of its size; the
+  // page, its margins and cells are the printer's as on paper (see the A4
+  // job above), and the cell's border lands on the sheet at a tenth of its
+  // place on the page.
+  Ini("[Zovad PageSetup]\nPaperOrientation=2\n");
+  PagePrinter printer;
+  DEVMODE dm{};
+  GetDefaultPrinterDevMode(&dm);
+  dm.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+  dm.dmPaperSize = DMPAPER_A4;
+  dm.dmPrintQuality = 600;
+  dm.dmYResolution = 600;
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  HDC printerDc = CreateDC(nullptr, KSTV_PRINTER_NAME, nullptr, &dm);
+  ASSERT_NE(printerDc, nullptr);
+  ASSERT_EQ(GetDeviceCaps(printerDc, HORZRES), 4961);
+  ASSERT_EQ(GetDeviceCaps(printerDc, VERTRES), 7016);
+  constexpr int kSheetW = 496, kSheetH = 702;
+  HDC screen = GetDC(nullptr);
+  HDC sheet = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSheetW, kSheetH);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(sheet, bitmap);
+  RECT all{0, 0, kSheetW, kSheetH};
+  FillRect(sheet, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetMapMode(sheet, MM_ANISOTROPIC);
+  SetWindowExtEx(sheet, 4961, 7016, nullptr);
+  SetViewportExtEx(sheet, kSheetW, kSheetH, nullptr);
+  ASSERT_EQ(printer.BeginPrint(0), 1);
+  PlotPrintInfo info{sheet, &dm, printerDc};
+  EXPECT_EQ(printer.PrintPage(&info, 1), 1);
+  printer.EndPrint();
+  EXPECT_EQ(printer.pageWidth, 4951);
+  EXPECT_EQ(printer.marginLeft, 299);
+  ASSERT_EQ(printer.cellFrames.size(), 1u);
+  const PageRect cell = printer.cellFrames[0];
+  EXPECT_EQ(cell.width, 4951 - 2 * 299);
+  SetMapMode(sheet, MM_TEXT);
+  // A border pixel within one pixel of the mapped place, on the left and
+  // on the right edge, half way down the cell.
+  auto borderNear = [&](int pageX) {
+    const int x = pageX * kSheetW / 4961, y = (cell.top + cell.height / 2) * kSheetH / 7016;
+    for (int dx = -1; dx <= 1; ++dx)
+      if (GetPixel(sheet, x + dx, y) != RGB(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(borderNear(cell.left));
+  EXPECT_TRUE(borderNear(cell.left + cell.width - 1));
+  SelectObject(sheet, old);
+  DeleteObject(bitmap);
+  DeleteDC(sheet);
+  DeleteDC(printerDc);
+}
+
 TEST_F(PagePrinting, TheJobsWindowsAndTheCommandLogLine) {
   Ini("[Zovad PageSetup]\nPlotsPerPage=4\n");
   std::vector<std::unique_ptr<ExtraView>> views;

@@ -174,7 +174,7 @@ void PlotWindow::TakeDeviceFromCanvas() {
 PlotCanvas* PlotWindow::MakePrintCanvas(const PlotPrintInfo* print, const PlotFontSpec* printFont) {
   // Without a live printer context the canvas would fall back on the
   // window's own context and print onto the screen.
-  if (!print || !print->dc || GetDeviceCaps(print->dc, HORZRES) <= 0) return nullptr;
+  if (!print || !print->dc || GetDeviceCaps(PrintMeasureDc(print), HORZRES) <= 0) return nullptr;
   int lineWidth = windowData ? windowData->printerLineWidth : 1;
   auto* made = new PlotCanvas(0, hwnd, options->printer, print, printFont, lineWidth);
   if (made->ok()) return made;

@@ -19,6 +19,7 @@
 #include "zovad/app/trace_add.h"
 #include "zovad/app/trace_remove.h"
 #include "zovad/app/viewer_document.h"
+#include "zovad/commands/append_rebuild.h"
 #include "zovad/commands/command_language.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/data/data_file_entry.h"
@@ -426,9 +427,14 @@ int OnFileAppend() {
   std::string path = chosen;
   DataFileEntry* entry = nullptr;
   int previous = 0;
-  if (!doc->AppendDataFile(&path, &entry, &previous, CurrentCmdSource() != nullptr, true) ||
-      !doc->AppendDataFileFinish(path.c_str(), entry, previous))
-    return 0;
+  // The Fourier views and performance analyses come back after the append
+  // through a temporary display; the plots are rebuilt over the new data.
+  AppendSavedState saved;
+  SaveTemporaryDisplay(&saved);
+  const bool appended = doc->AppendDataFile(&path, &entry, &previous, CurrentCmdSource() != nullptr, true) &&
+                        doc->AppendDataFileFinish(path.c_str(), entry, previous);
+  SetUpPlotWindowAfterAppend(saved, appended);
+  if (!appended) return 0;
   // The appended file's own definitions; the automatic displays are the
   // first file's.
   const std::string prb = PrbPathForDataFile(path.c_str());

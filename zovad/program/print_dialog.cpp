@@ -168,7 +168,8 @@ void ViewerPrintPage(CDC* dc, CPrintInfo* info) {
   if (!g_pagePrinter || !info->m_pPD) return;
   PRINTDLG& pd = info->m_pPD->m_pd;
   const auto* defaults = pd.hDevMode ? static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode)) : nullptr;
-  const PlotPrintInfo print{dc->m_hDC, defaults};
+  // A preview draws on the screen; its page is the printer's.
+  const PlotPrintInfo print{dc->m_hDC, defaults, dc->m_hAttribDC != dc->m_hDC ? dc->m_hAttribDC : nullptr};
   g_pagePrinter->PrintPage(&print, static_cast<int>(info->m_nCurPage));
   if (defaults) GlobalUnlock(pd.hDevMode);
 }

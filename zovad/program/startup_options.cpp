@@ -10,6 +10,8 @@
 #include "platform/kernel/file_times.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
+#include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "simulator/datafile/datfile.h"
 
@@ -184,4 +186,10 @@ void ZovadCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
     }
   }
   CCommandLineInfo::ParseParam(param, flag, last);
+}
+
+void TakeUnitSignsFromOem() {
+  char signs[2] = {static_cast<char>(248), static_cast<char>(234)};
+  OemToCharBuff(signs, signs, 2);
+  SetPlotUnitSigns(signs[0], signs[1]);
 }

@@ -54,6 +54,10 @@ void ApplyBufferOptions(const std::vector<ZovadOption>& table, ReadInBuffers* bu
 // on read through buffers of that number and size.
 void UseReadInBuffers(const ReadInBuffers& buffers);
 
+// The degree sign and the ohm sign of the plot engine's unit texts: the
+// OEM characters 248 and 234 as the program's character set has them.
+void TakeUnitSignsFromOem();
+
 // The class library's parser with the viewer's options skipped: an option
 // word that the viewer's parse took is dropped together with the value
 // words it took. Option names are compared without regard to case, as the

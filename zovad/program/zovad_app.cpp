@@ -105,6 +105,9 @@ BEGIN_MESSAGE_MAP(CZovadApp, CWinApp)
   ON_COMMAND(ID_ZOVAD_APPEND_OR_OPEN, OnAppendOrOpen)
   ON_COMMAND_RANGE(ID_ZOVAD_HELP_KEYS, ID_ZOVAD_HELP_KEYS, OnHelpTopic)
   ON_COMMAND_RANGE(ID_ZOVAD_HELP_SUPPORT, ID_ZOVAD_HELP_GUIDES, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_ZOVAD_HELP_SEARCH, ID_ZOVAD_HELP_SEARCH, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_HELP, ID_HELP, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
   ON_COMMAND_RANGE(kCmdLogCommands, kCmdRunCommands, OnLanguageCommand)
   ON_COMMAND_RANGE(kCmdSelectPlotWindow, kCmdSelectPlotWindow, OnLanguageCommand)
   ON_COMMAND_RANGE(kCmdSelectWindowByFile, kCmdSelectWindowByFile, OnSelectWindowByFileCommand)
@@ -187,6 +190,7 @@ int CZovadApp::PreStart() {
     ShutdownServices();
     return 0;
   }
+  TakeUnitSignsFromOem();
   SetStartupSwitchN(options[kOptionN].given);
   // The read-in buffers are set before any document opens, so that the
   // data file named on the command line reads through them too.
@@ -356,7 +360,10 @@ void CZovadApp::OnAppAbout() { ShowAboutBox(); }
 
 void CZovadApp::OnHelpTopic(UINT id) {
   if (!viewerHelp_ || !simulatorHelp_) return;  // before PostStart
-  if (id == ID_ZOVAD_HELP_KEYS) viewerHelp_->ShowContext(kHelpKeyboard);
+  // F1 and Help Search open the keyword search with no keyword typed.
+  if (id == ID_HELP || id == ID_ZOVAD_HELP_SEARCH) viewerHelp_->SearchKeyword("");
+  else if (id == ID_HELP_USING) viewerHelp_->ShowHelpOnHelp();
+  else if (id == ID_ZOVAD_HELP_KEYS) viewerHelp_->ShowContext(kHelpKeyboard);
   else if (id == ID_ZOVAD_HELP_SUPPORT) viewerHelp_->ShowContext(kHelpSupport);
   else simulatorHelp_->ShowContext(kHelpGuides);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/framework/wnd.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"

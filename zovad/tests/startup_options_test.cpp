@@ -11,6 +11,7 @@
 
 #include "platform/testing/testdir.h"
 #include "plot/tests/test_host.h"
+#include "plot/render/primitives.h"
 #include "plot/texts/plot_texts.h"
 #include "zovad/program/startup_options.h"
 
@@ -127,6 +128,17 @@ TEST(ZovadResolveOptionFile, AddsTheExtensionInTheCaseOfTheNamesLastLetter) {
   EXPECT_EQ(path.substr(path.size() - 10), "\\trace.log");
   path = ResolveOptionFile("TRACE", "log", 1, &found);
   EXPECT_EQ(path.substr(path.size() - 10), "\\TRACE.LOG");
+}
+
+TEST(ZovadUnitSigns, TheOemDegreeSignIsTakenAndTheOhmSignThatCodePage1252LacksIsNot) {
+  // Python: bytes([248]).decode("cp437").encode("cp1252") == b"\xb0"; the
+  // capital omega of 234 has no code page 1252 character.
+  SetPlotUnitSigns('\xF8', '\xD8');
+  TakeUnitSignsFromOem();
+  unsigned char degree = 0, ohm = 1;
+  PlotUnitSigns(&degree, &ohm);
+  EXPECT_EQ(degree, 0xB0);
+  EXPECT_EQ(ohm, 0);
 }
 
 }  // namespace startup_options_test

@@ -239,7 +239,9 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
   std::string out;
   std::thread asker([] {
     if (!kstv::testdriver::WaitUntil([] { return MainWindow() != nullptr; }, 30000)) return;
-    for (WPARAM id : {32780, 32782, 32783}) PostMessage(MainWindow(), WM_COMMAND, id, 0);
+    for (WPARAM id : {32780, 32782, 32783, 32781, 57668}) PostMessage(MainWindow(), WM_COMMAND, id, 0);
+    // F1 through the main window's accelerators.
+    PostMessage(MainWindow(), WM_KEYDOWN, VK_F1, 0);
     PostMessage(MainWindow(), WM_CLOSE, 0, 0);
   });
   Run({}, &out);
@@ -248,6 +250,14 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
   EXPECT_TRUE(Contains(out, "zovad.hlp context 49177")) << out;
   EXPECT_TRUE(Contains(out, "zovad.hlp context 49479")) << out;
   EXPECT_TRUE(Contains(out, "sorvan.hlp context 1\n")) << out;
+  // Help Search and F1: the viewer's keyword search with an empty key,
+  // once each; How to Use Help: the help on the help.
+  std::size_t searches = 0;
+  for (std::size_t at = out.find("zovad.hlp keyword \"\"\n"); at != std::string::npos;
+       at = out.find("zovad.hlp keyword \"\"\n", at + 1))
+    ++searches;
+  EXPECT_EQ(searches, 2u) << out;
+  EXPECT_TRUE(Contains(out, "zovad.hlp help on help\n")) << out;
 }
 
 TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {

@@ -235,6 +235,32 @@ TEST(Strings, LstrcmpiIgnoresCaseAndPutsMarksBeforeLetters) {
   EXPECT_EQ(std::string(text, 9), std::string("abc\0\xE9\xD7\x9A\xFFz", 9));
 }
 
+TEST(System, OemCharactersBecomeTheirCodePage1252Characters) {
+  // Python: bytes(range(128, 256)).decode("cp437").encode("cp1252",
+  // errors="replace").hex(); the lower half is the same in both.
+  const std::string expected =
+      "c7fce9e2e4e0e5e7eaebe8efeeecc4c5c9e6c6f4f6f2fbf9ffd6dca2a3a53f83"
+      "e1edf3faf1d1aababf3facbdbca1abbb3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f"
+      "3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f3f"
+      "3fdf3f3f3f3fb53f3f3f3f3f3f3f3f3f3fb13f3f3f3ff73fb03fb73f3fb23fa0";
+  char text[256];
+  for (int i = 0; i < 256; ++i) text[i] = static_cast<char>(i);
+  ASSERT_TRUE(OemToCharBuff(text, text, 256));
+  char hex[3];
+  std::string got;
+  for (int i = 128; i < 256; ++i) {
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(text[i]));
+    got += hex;
+  }
+  EXPECT_EQ(got, expected);
+  for (int i = 0; i < 128; ++i) EXPECT_EQ(static_cast<unsigned char>(text[i]), i);
+  // The degree sign (248) has a place in code page 1252, the capital omega
+  // (234) has none.
+  EXPECT_EQ(static_cast<unsigned char>(text[248]), 0xB0);
+  EXPECT_EQ(text[234], '?');
+  EXPECT_FALSE(OemToCharBuff(nullptr, text, 1));
+}
+
 TEST(System, VersionIsNt4Build1381) {
   EXPECT_EQ(GetVersion(), 0x05650004u);  // 1381 = 0x565 in the high word
   EXPECT_EQ(GetVersion() & 0x80000000u, 0u) << "top bit set would mean the Windows 95 family";
