@@ -1,15 +1,24 @@
 // The viewer's application window (the plot host's main window, the
 // frame's paint and clipboard notices, its warning without a window) and
-// where a floating toolbar left beyond the desktop comes back.
+// where a floating toolbar left beyond the desktop comes back, also in the
+// viewer started in this process.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "platform/desktop/desktop.h"
+#include "platform/framework/ids.h"
+#include "platform/framework/wnd.h"
+#include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/window/plot_window_list.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/program/frames.h"
+#include "zovad/program/zovad_app.h"
 
 namespace {
 namespace frames_test {
@@ -83,6 +92,45 @@ TEST(ZovadAppWindow, RegistersAsThePlotHostsMainWindowAndWarnsWithoutAWindow) {
   EXPECT_EQ(td::MessageBoxLog().size(), 1u);
   DestroyWindow(frame);
   SetPlotHost(nullptr);
+}
+
+TEST(ZovadToolbar, AFloatingToolbarOnAMonitorThatIsGoneComesBackWhenToggled) {
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  auto* app = new CZovadApp;
+  app->SetCommandLine({"zovad"});
+  ASSERT_TRUE(app->InitInstance());
+  td::RunUntilIdle();
+  auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(ZovadAppWindow(), frame->m_appWindow.get());
+  EXPECT_TRUE(frame->ToolBarShown());
+  frame->FloatControlBar(&frame->m_toolBar, CPoint(100, 120));
+  ASSERT_TRUE(frame->m_toolBar.IsFloating());
+  HWND holder = frame->m_toolBar.GetDockingFrame()->m_hWnd;
+  RECT desktop{}, r{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  // The monitor right of the desktop it was left on is gone.
+  SetWindowPos(holder, nullptr, desktop.right + 300, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+  EXPECT_FALSE(frame->ToolBarShown());
+  GetWindowRect(holder, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 120);
+  frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+  EXPECT_TRUE(frame->ToolBarShown());
+  EXPECT_TRUE(IsWindowVisible(holder));
+  frame->DestroyWindow();
+  td::RunUntilIdle();
+  app->ExitInstance();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  delete app;
+  g_plotWindowCounters = PlotWindowCounters{};
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
 }
 
 }  // namespace frames_test

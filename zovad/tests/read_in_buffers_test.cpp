@@ -13,6 +13,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "plot/window/plot_window_list.h"
 #include "simulator/datafile/datfile.h"
 #include "zovad/data/data_file_entry.h"
 #include "zovad/program/zovad_app.h"
@@ -68,6 +69,9 @@ class ReadInBuffersOptions : public simulatedfiles::SimulatedSuite<ReadInBuffers
     }
     delete app_;
     app_ = nullptr;
+    // The next tests number their plot windows from A again, before the
+    // viewer starts.
+    g_plotWindowCounters = PlotWindowCounters{};
   }
 
   CZovadApp* app_ = nullptr;
