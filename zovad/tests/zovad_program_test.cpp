@@ -7,6 +7,7 @@
 // text from another program dropped, the close request ending it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -397,6 +398,88 @@ TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
   EXPECT_TRUE(same) << "the screen does not show the headless capture (" << differing << " pixels differ at best)";
   if (HWND main = MainWindow()) PostMessage(main, WM_CLOSE, 0, 0);
   kstv::testdriver::WaitUntil([] { return MainWindow() == nullptr; }, 10000);
+  unsetenv("DISPLAY");
+}
+
+// The sheet of a print preview on the screen: the longest run of white
+// pixels along a row gives its width and left edge, the white column just
+// inside its left edge its height; then the box of what is drawn on it.
+struct PreviewSheet {
+  int left = 0, top = 0, width = 0, height = 0;
+  int drawnWidth = 0, drawnHeight = 0;
+};
+
+bool FindPreviewSheet(const std::string& dump, PreviewSheet* s) {
+  int w = 0, h = 0;
+  if (!kstv::testing::XwdSize(dump, &w, &h)) return false;
+  unsigned rgb = 0;
+  auto white = [&](int x, int y) { return kstv::testing::XwdPixel(dump, x, y, &rgb) && rgb == 0xFFFFFF; };
+  int bestRow = -1;
+  *s = PreviewSheet{};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w;) {
+      int run = 0;
+      while (x + run < w && white(x + run, y)) ++run;
+      if (run > s->width) s->width = run, s->left = x, bestRow = y;
+      x += run + 1;
+    }
+  if (s->width < 200) return false;
+  int top = bestRow, bottom = bestRow;
+  while (top > 0 && white(s->left + 1, top - 1)) --top;
+  while (bottom + 1 < h && white(s->left + 1, bottom + 1)) ++bottom;
+  s->top = top;
+  s->height = bottom - top + 1;
+  int l = s->left + s->width, r = -1, t = s->top + s->height, b = -1;
+  for (int y = s->top; y < s->top + s->height; ++y)
+    for (int x = s->left; x < s->left + s->width; ++x)
+      if (!white(x, y)) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+  s->drawnWidth = r >= l ? r - l + 1 : 0;
+  s->drawnHeight = b >= t ? b - t + 1 : 0;
+  return true;
+}
+
+TEST_F(ZovadProgram, OnAScreenThePrintPreviewShowsThePrintedPageScaledOntoItsSheet) {
+  // The preview draws the page as the printer has it (its size and
+  // resolution), scaled down onto the sheet: the border of the plot's cell
+  // spans the sheet within its margins. Drawn at the screen's own size the
+  // page would take a small corner of the sheet.
+  Write("open.cmd", "file open\n" + data_ + "\nOK\nAll Sections\nOK\n");
+  fs::create_directories(dir_.host("print"));
+  setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+  kstv::testing::VirtualDisplay x;
+  std::string xwd;
+  ASSERT_NO_FATAL_FAILURE(virtualscreen::StartScreen(x, "800x600x24", &xwd));
+  if (IsSkipped()) return;
+  setenv("KSTV_DISPLAY", "sdl", 1);
+  ASSERT_GT(children_.Spawn({Zovad(), "-c", "open"}), 0);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  // Found by its title before a maximised plot window adds its own to it.
+  HWND main = nullptr;
+  ASSERT_TRUE(kstv::testdriver::WaitUntil([&] { return (main = MainWindow()) != nullptr; }, 30000));
+  constexpr char kPreview[] = "Print Preview - Page 1";
+  // The command file has opened the plot window once the preview comes.
+  for (int tries = 0; tries < 60 && !FindWindow(nullptr, kPreview); ++tries) {
+    PostMessage(main, WM_COMMAND, 57609, 0);
+    kstv::testdriver::WaitUntil([&] { return FindWindow(nullptr, kPreview) != nullptr; }, 500);
+  }
+  ASSERT_NE(FindWindow(nullptr, kPreview), nullptr) << "no print preview";
+  PreviewSheet sheet;
+  bool seen = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!seen && std::chrono::steady_clock::now() < until) {
+    std::string dump;
+    ASSERT_EQ(kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump), 0);
+    seen = FindPreviewSheet(dump, &sheet) && sheet.drawnWidth > 0;
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(seen) << "no sheet with a drawing on the screen";
+  // Half-inch margins on a page some 10 inches wide leave about nine tenths.
+  EXPECT_GT(sheet.drawnWidth, sheet.width * 7 / 10) << sheet.drawnWidth << " of " << sheet.width;
+  EXPECT_GT(sheet.drawnHeight, sheet.height * 6 / 10) << sheet.drawnHeight << " of " << sheet.height;
+  if (HWND preview = FindWindow(nullptr, kPreview)) PostMessage(preview, WM_CLOSE, 0, 0);
+  PostMessage(main, WM_CLOSE, 0, 0);
+  kstv::testdriver::WaitUntil([&] { return !IsWindow(main); }, 10000);
+  unsetenv("KSTV_PRINT_DIR");
   unsetenv("DISPLAY");
 }
 
