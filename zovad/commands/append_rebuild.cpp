@@ -88,15 +88,18 @@ void SaveTemporaryDisplay(AppendSavedState* saved) {
   const int current = w->currentPlot;
   for (int i = 0; i < w->plotCount; ++i) {
     Plot* p = w->plots[i];
-    if (!p || !p->startsGroup || PlotTraceTotal(p) <= 0 || (!InFourier(*p) && !InPerformance(*p))) continue;
+    if (!p || PlotTraceTotal(p) <= 0 || (!InFourier(*p) && !InPerformance(*p))) continue;
     if (!saved->temporaryDisplay) {
       // Without the saved display the views could not come back: they stay.
       if (DisplayReplaceByCapture(kTemporaryDisplay) != 0) return;
       saved->temporaryDisplay = true;
     }
-    w->currentPlot = static_cast<std::int16_t>(i);
+    // The view belongs to the plot's group: it ends from the group's first plot.
+    int first = i, last = i;
+    PlotGetGroup(i, &first, &last);
+    w->currentPlot = static_cast<std::int16_t>(first);
     if (InPerformance(*p)) PerformanceAnalysisEnd();
-    else FourierOff(i, 0);
+    else FourierOff(first, 0);
   }
   w->currentPlot = static_cast<std::int16_t>(std::clamp(current, 0, std::max(w->plotCount - 1, 0)));
 }

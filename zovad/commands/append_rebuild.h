@@ -23,9 +23,9 @@ struct AppendSavedState {
 };
 
 // Before the append: the x range of the first plot with traces whose x axis
-// has a user range; each plot group with traces in the Fourier view or in
-// performance analysis ended, the window saved as kTemporaryDisplay first
-// (once). A capture that fails leaves the views on: *saved then carries no
+// has a user range; the Fourier view or performance analysis of each plot
+// group with a plot with traces in it ended, the window saved as
+// kTemporaryDisplay first (once). A capture that fails leaves the views on: *saved then carries no
 // display.
 void SaveTemporaryDisplay(AppendSavedState* saved);
 
