@@ -23,6 +23,8 @@ CDiagReporter* g_reporter = nullptr;
 
 constexpr int kErrNoIndex = 1038;     // "No index "
 constexpr int kErrIndexRead = 1051;   // "Cannot read index subsection in library file: "
+constexpr int kErrVersion = 1054;     // "Cannot read version in library file: "
+constexpr int kErrEndOfFile = 1055;   // "Unexpected end of file, reading "
 constexpr int kCopyPiece = 1023;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -105,7 +107,7 @@ void CLibEntry::SetFromText(CNameSet** names, const char* text, long position, l
       from = next + 1;
     }
   }
-  if (nameText.empty()) nameText = "?";
+  if (nameText.empty()) nameText.push_back('?');
 
   name = KeepString(nameText.c_str(), set);
   if (set != nullptr) set->TestAndMark(name);
@@ -485,6 +487,7 @@ class IndexLineReader {
 void SetErrorLine(CLibIndexError* error, int code, const std::string& line) {
   if (error == nullptr) return;
   error->code = code;
+  error->hasLine = 1;
   std::snprintf(error->line, sizeof error->line, "%s", line.c_str());
 }
 
@@ -561,6 +564,50 @@ int ReadLibraryIndex(CManagedFile* file, const char* indexLine, CLibIndex* index
   }
   *bodyStart = start + indexBytes;
   return 0;
+}
+
+int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** names, CLibHeader* header,
+                              CLibIndexError* error) {
+  CLibIndexError local;
+  if (error == nullptr) error = &local;
+  *error = CLibIndexError{};
+  if (int rc = file->Seek(0, SEEK_SET)) {
+    error->code = rc;
+    return rc;
+  }
+  char line[kIndexLineMax + 2];
+  int code = 0;
+  if (file->ReadLine(line, sizeof line, &code) == nullptr) {
+    if (code != 0) {
+      error->code = code;
+      return code;
+    }
+    SetErrorLine(error, kErrVersion, "");
+    return kErrVersion;
+  }
+  *header = CLibHeader{};
+  unsigned long stamp = 0;
+  int major = 0, minor = 0;
+  if (std::sscanf(line, "*version %d.%d %lu", &major, &minor, &stamp) < 3) {
+    error->code = kErrVersion;
+    return kErrVersion;
+  }
+  header->versionMajor = major;
+  header->versionMinor = minor;
+  header->stamp = static_cast<uint32_t>(stamp);
+  if (file->ReadLine(line, sizeof line, &code) == nullptr) {
+    if (code != 0) {
+      error->code = code;
+      return code;
+    }
+    SetErrorLine(error, kErrEndOfFile, "");
+    return kErrEndOfFile;
+  }
+  if (line[0] != '@') {
+    SetErrorLine(error, kErrEndOfFile, line);
+    return kErrEndOfFile;
+  }
+  return ReadLibraryIndex(file, line, index, names, &header->bodyStart, error);
 }
 
 // ---------------------------------------------------------------------------
