@@ -16,6 +16,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/textops.h"
+#include "schematic/library/library_object.h"
 
 namespace {
 
@@ -385,6 +386,15 @@ CLibEntry* CLibIndex::Remove(CLibEntry* entry) {
     return entry;
   }
   return nullptr;
+}
+
+void CLibIndex::UnloadAll() {
+  CLibIndexPos pos;
+  for (CLibEntry* e = GetFirst(&pos); e != nullptr; e = GetNext(&pos)) {
+    CLibraryObject* loaded = e->loadedObject;
+    e->loadedObject = nullptr;
+    delete loaded;
+  }
 }
 
 void CLibIndex::Rebase(long delta, CManagedFile* file) {

@@ -12,6 +12,7 @@
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/library_object.h"
 #include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
@@ -321,6 +322,33 @@ TEST_F(LibIndexTest, FootprintIndexCapsItsBlock) {
     ++walked;
   }
   EXPECT_EQ(walked, 1100);
+}
+
+// A loaded object that counts its destruction.
+class CountedObject : public CLibraryObject {
+ public:
+  CountedObject(CLibEntry* e, int* destroyed) : CLibraryObject(nullptr, e), destroyed_(destroyed) {}
+  ~CountedObject() override { ++*destroyed_; }
+  int WriteText(CManagedFile*, const char*) override { return 0; }
+
+ private:
+  int* destroyed_;
+};
+
+TEST_F(LibIndexTest, UnloadAllDeletesTheLoadedObjectsOfBothParts) {
+  CPackageIndex index;
+  index.AllocateEntries(1);
+  CLibIndexPos pos;
+  CLibEntry* inArray = index.GetFirst(&pos);
+  CLibEntry* inOverflow = new CPackageEntry;
+  index.Add(inOverflow);
+  int destroyed = 0;
+  inArray->loadedObject = new CountedObject(inArray, &destroyed);
+  inOverflow->loadedObject = new CountedObject(inOverflow, &destroyed);
+  index.UnloadAll();
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(inArray->loadedObject, nullptr);
+  EXPECT_EQ(inOverflow->loadedObject, nullptr);
 }
 
 TEST_F(LibIndexTest, WriteLineRefusesALineNoReaderCouldTakeBack) {
