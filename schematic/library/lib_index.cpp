@@ -631,6 +631,7 @@ CDiagReporter* SetLibraryReporter(CDiagReporter* reporter) {
 
 int ReportLibraryError(int code, const char* detail, const char* path) {
   if (g_reporter == nullptr) return 0;
-  return g_reporter->ReportId(static_cast<UINT>(code), 0, detail, path, -1, 0, 0, 0, 0, nullptr, 0,
+  const char* argument = detail != nullptr && detail[0] != '\0' ? detail : nullptr;
+  return g_reporter->ReportId(static_cast<UINT>(code), 0, argument, path, -1, 0, 0, 0, 0, nullptr, 0,
                               nullptr);
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/containers.h"
+#include "common/diagreport.h"
+#include "common/mvrecord.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
@@ -17,8 +19,27 @@
 namespace {
 namespace footprint_list_test {
 
+class DroppingClient : public CMessageViewerClient {
+ public:
+  DroppingClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {}
+  int SendRecord(const char*) override { return 1; }
+};
+
+// Keeps the text and the object (the library's path) of each report.
+class KeepingReporter : public CDiagReporter {
+ public:
+  KeepingReporter() : CDiagReporter("Drevna", 0) {}
+  const char* DecorateText(const char* text, const char*, const char* object, int, double, double, double,
+                           double, char*, int) override {
+    reports.push_back(std::string(text) + " | " + (object ? object : ""));
+    return text;
+  }
+  std::vector<std::string> reports;
+};
+
 class FootprintListTest : public ::testing::Test {
  protected:
+  void TearDown() override { SetLibraryReporter(nullptr); }
   void SetUp() override {
     for (const char* name : {"footprints_thru.flb", "footprints_smt.flb"})
       dir_.write(std::string("work/") + name,
@@ -109,6 +130,39 @@ TEST_F(FootprintListTest, UnsortedNamesFollowListOrder) {
   ASSERT_EQ(list.GetFootprintNames(&items, 0), 6);  // the empty alias is left out
   const char* expected[] = {"SO8", "SOIC8", "dip14", "SOT23", "SOT-23", "TO236"};
   for (int i = 0; i < 6; ++i) EXPECT_STREQ(items[i].name, expected[i]) << i;
+}
+
+TEST_F(FootprintListTest, EachFailureIsReportedOnceWithCodeTextAndPath) {
+  DroppingClient client;
+  KeepingReporter reporter;
+  reporter.SetViewerClient(&client);
+  SetLibraryReporter(&reporter);
+  const std::string longName(1100, 'N');
+  dir_.write("work/short.flb", "*version 8.0\n@index\n");
+  dir_.write("work/long.flb", "*version 8.0 1\n@index\nsymloc " + longName + " 0 2\n*a\n");
+  dir_.write("work/noindex.flb", "*version 8.0 1\nsymloc A 0 1\n");
+  const struct {
+    const char* file;
+    std::string report;
+  } cases[] = {
+      {"short.flb", "Cannot read version in library file: "},
+      {"long.flb", "Invalid entry in index subsection in library file:  " + Lib("long.flb") + ", line = \"" +
+                       ("symloc " + longName).substr(0, 1023) + "\""},
+      {"noindex.flb", "Unexpected end of file, reading  " + Lib("noindex.flb") + ", line = \"symloc A 0 1\""},
+  };
+  for (const auto& c : cases) {
+    reporter.reports.clear();
+    CFootprintLibrary library;
+    EXPECT_EQ(library.Read(CPathName(Lib(c.file).c_str())), 1050) << c.file;
+    ASSERT_EQ(reporter.reports.size(), 1u) << c.file;
+    EXPECT_EQ(reporter.reports[0], c.report + " | " + Lib(c.file)) << c.file;
+  }
+  // Through the list, the name that failed is reported after the cause.
+  reporter.reports.clear();
+  CFootprintLibraryList list;
+  EXPECT_EQ(list.Add(Lib("missing.flb").c_str(), 0), 1027);
+  ASSERT_EQ(reporter.reports.size(), 1u);
+  EXPECT_EQ(reporter.reports[0], "Library not found:  " + Lib("missing.flb") + " | ");
 }
 
 TEST_F(FootprintListTest, LibraryHeaderAndBodiesAreRead) {
