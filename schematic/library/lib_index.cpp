@@ -309,6 +309,7 @@ void CLibIndex::MakeEntries(int count, int cap) {
     m_freeBlock(m_block);
     m_block = nullptr;
   }
+  m_total -= m_arrayLive;  // the entries of the old block are gone
   delete[] m_array;
   m_array = nullptr;
   if (count < 0) count = 0;
