@@ -292,6 +292,12 @@ class CPackageDef : public CLibraryObject {
   std::string m_headerBase;
 };
 
+// Reads the package of a stand-alone package file (".pkg"): the package,
+// named as its header line names it, or null with the code in *code (1033
+// when the file cannot be opened, else the reader's code, already reported).
+// A package whose base could not be bound (1041) is returned with the code.
+CPackageDef* ReadPackageFile(const char* path, int* code);
+
 // Deletes every package of a list and empties it.
 void DeleteAllPackages(std::vector<CPackageDef*>* list);
 // The first package of the list with a gate type of that name, or null.
