@@ -2,6 +2,7 @@
 // the a-kind-of (AKO) binding of a package to its base.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,7 +55,9 @@ std::unique_ptr<CPackagePin> ReadPinLine(const char* line) {
   const char* nameEnd = p;
   while (*nameEnd && *nameEnd != ' ' && *nameEnd != '\t') ++nameEnd;
   if (nameEnd == p) return nullptr;
-  auto pin = std::make_unique<CPackagePin>(std::string(p, nameEnd).c_str());
+  // Pin names are cut at the width of every other name of the text.
+  const size_t nameLength = std::min<size_t>(static_cast<size_t>(nameEnd - p), kWordSize - 1);
+  auto pin = std::make_unique<CPackagePin>(std::string(p, nameLength).c_str());
   p = nameEnd;
   while (*p == ' ' || *p == '\t') ++p;
   pin->numbers = SplitCommaList(p);
