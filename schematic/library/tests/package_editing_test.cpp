@@ -230,3 +230,52 @@ TEST_F(PackageEditing, WizardRefusesAkoAndInconsistentPackages) {
 }
 
 }  // namespace package_editing_test
+
+namespace package_editing_test {
+
+TEST_F(PackageEditing, ComparedWithItsSymbol) {
+  auto package = Read(kTwoGates);
+  // A symbol of one NAND gate: pins IN1, IN2, Q and the hidden pin VCC.
+  auto symbol = Read("*package S\n@types 1\ng NAND A\n@pinout\nt T\ng NAND\np IN1 1\np IN2 2\np Q 3\ns VCC 4\n");
+  StringList packageOnly, symbolOnly, hiddenMissing, sharedMissing;
+  EXPECT_EQ(package->CompareWithSymbol(*symbol, &packageOnly, &symbolOnly, &hiddenMissing, &sharedMissing),
+            pkgcode::kSymbolMismatch);
+  EXPECT_EQ(packageOnly, (StringList{"OUT"}));
+  EXPECT_EQ(symbolOnly, (StringList{"Q"}));
+  EXPECT_EQ(hiddenMissing, (StringList{"GND"}));
+  EXPECT_TRUE(sharedMissing.empty());
+  // One gate: block and shared pins are compared together.
+  auto one = Read("*package O\n@types 1\ng NAND A\n@pinout\nt T\ng NAND\np IN1 1\np IN2 2\np Q 3\np VCC 4\n");
+  packageOnly.clear();
+  symbolOnly.clear();
+  EXPECT_EQ(one->CompareWithSymbol(*symbol, &packageOnly, &symbolOnly, &hiddenMissing, &sharedMissing), 0);
+  auto twoTypes = Read("*package S\n@types 2\ng A X\ng B Y\n");
+  EXPECT_EQ(package->CompareWithSymbol(*twoTypes, &packageOnly, &symbolOnly, &hiddenMissing, &sharedMissing),
+            pkgcode::kSymbolMismatch);
+}
+
+TEST_F(PackageEditing, EditedCopyWrittenBack) {
+  auto package = Read(kTwoGates);
+  int error = -1;
+  CPackageDef copy(*package, &error);
+  EXPECT_EQ(error, 0);
+  // The copy has gate types of its own, its blocks linked to them.
+  ASSERT_EQ(copy.gateTypes.size(), 1u);
+  EXPECT_NE(copy.gateTypes[0], package->gateTypes[0]);
+  EXPECT_EQ(copy.pkgTypes[0]->pinouts[0]->gateType, copy.gateTypes[0]);
+  ASSERT_EQ(copy.SetPinNumber("OUT", "B", "9", "NAND", ""), 0);
+  EXPECT_EQ(package->pkgTypes[0]->pinouts[0]->FindPin("OUT")->numbers, (StringList{"3", "7"}));
+  // The editor writes the copy back over an AKO package: it stops being
+  // derived and takes the copy's own types.
+  auto other = Read(kOneGate);
+  CPackageDef derived("D", nullptr, nullptr);
+  ASSERT_EQ(derived.ResolveAko("", nullptr, other.get()), 0);
+  EXPECT_EQ(derived.CopyFrom(copy, nullptr), 0);
+  EXPECT_FALSE(derived.IsAko());
+  EXPECT_NE(derived.gateTypes[0], copy.gateTypes[0]);
+  EXPECT_EQ(WrittenText(dir, derived, "P"),
+            "*package P\n@types 2\ng NAND A,B\nw IN1,IN2\n@pinout\nt DIP8\ng NAND\n"
+            "p IN1 1,5\np IN2 2,6\np OUT 3,9\ns VCC 8\ns GND 4\n");
+}
+
+}  // namespace package_editing_test
