@@ -66,8 +66,8 @@ class CGateType {
   int SetGateName(const char* gateName, int index);
   // The gate name at index, null out of range.
   const char* GetGateName(int index) const;
-  // The index of a gate name (case-insensitive), or -1022 when the gate type
-  // has no such gate: use HasGate or the code form FindGate(name, &index).
+  // The index of a gate name (case-insensitive) in *index: 0, or 1022 when
+  // the gate type has no such gate.
   int FindGate(const char* gateName, int* index) const;
   bool HasGate(const char* gateName) const;
   void AddGatesTo(StringList* list) const;
