@@ -13,6 +13,7 @@ inline constexpr int kPkgTypeInList = 1013;        // "Package type is already i
 inline constexpr int kReadingPackage = 1014;       // "reading package %s"
 inline constexpr int kReadingPackageLine = 1015;   // "reading package %s (%s); line: %s"
 inline constexpr int kBodyInitError = 1018;        // "File initialization error reading package"
+inline constexpr int kCannotOpenFile = 1033;       // "Cannot open file: "
 inline constexpr int kGateIndex = 1019;            // "Invalid gate "
 inline constexpr int kSectionHeader = 1020;        // "header"
 inline constexpr int kBadFormat = 1021;            // "Invalid format: "

@@ -66,8 +66,8 @@ class CGateType {
   int SetGateName(const char* gateName, int index);
   // The gate name at index, null out of range.
   const char* GetGateName(int index) const;
-  // The index of a gate name (case-insensitive), or -1022 when the gate type
-  // has no such gate: use HasGate or the code form FindGate(name, &index).
+  // The index of a gate name (case-insensitive) in *index: 0, or 1022 when
+  // the gate type has no such gate.
   int FindGate(const char* gateName, int* index) const;
   bool HasGate(const char* gateName) const;
   void AddGatesTo(StringList* list) const;
@@ -291,6 +291,12 @@ class CPackageDef : public CLibraryObject {
   // The base name of the header line, kept while the base is not bound.
   std::string m_headerBase;
 };
+
+// Reads the package of a stand-alone package file (".pkg"): the package,
+// named as its header line names it, or null with the code in *code (1033
+// when the file cannot be opened, else the reader's code, already reported).
+// A package whose base could not be bound (1041) is returned with the code.
+CPackageDef* ReadPackageFile(const char* path, int* code);
 
 // Deletes every package of a list and empties it.
 void DeleteAllPackages(std::vector<CPackageDef*>* list);

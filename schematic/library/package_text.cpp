@@ -2,6 +2,7 @@
 // the a-kind-of (AKO) binding of a package to its base.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +31,18 @@ void StripLineEnd(char* line) {
   while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
 }
 
+// Copies the next blank-separated word of text into out, cut to width
+// characters (the rest of a longer word is skipped, never taken as the next
+// word): the position after the word.
+const char* ScanWord(const char* text, char* out, int width) {
+  while (*text == ' ' || *text == '\t') ++text;
+  int n = 0;
+  for (; *text && *text != ' ' && *text != '\t' && *text != '\r' && *text != '\n'; ++text)
+    if (n < width) out[n++] = *text;
+  out[n] = '\0';
+  return text;
+}
+
 // The next cleaned line (empty lines and comments skipped, line end cut).
 char* NextLine(CManagedFile* file, char* line, int size) { return file->ReadLine(line, size); }
 
@@ -42,7 +55,9 @@ std::unique_ptr<CPackagePin> ReadPinLine(const char* line) {
   const char* nameEnd = p;
   while (*nameEnd && *nameEnd != ' ' && *nameEnd != '\t') ++nameEnd;
   if (nameEnd == p) return nullptr;
-  auto pin = std::make_unique<CPackagePin>(std::string(p, nameEnd).c_str());
+  // Pin names are cut at the width of every other name of the text.
+  const size_t nameLength = std::min<size_t>(static_cast<size_t>(nameEnd - p), kWordSize - 1);
+  auto pin = std::make_unique<CPackagePin>(std::string(p, nameLength).c_str());
   p = nameEnd;
   while (*p == ' ' || *p == '\t') ++p;
   pin->numbers = SplitCommaList(p);
@@ -211,7 +226,10 @@ int CPackageDef::ReadText(CManagedFile* file) {
   } else {
     char nameField[kLineSize] = "";
     char words[3][kWordSize] = {"", "", ""};
-    std::sscanf(line, "%*s %1023s %100s %100s %100s", nameField, words[0], words[1], words[2]);
+    char keyword[kLineSize];
+    const char* at = ScanWord(line, keyword, kLineSize - 1);
+    at = ScanWord(at, nameField, kLineSize - 1);
+    for (char* word : words) at = ScanWord(at, word, kWordSize - 1);
     if (strcasecmp(words[0], "ako") == 0) {
       std::memcpy(words[2], words[1], kWordSize);
       std::memcpy(words[1], words[0], kWordSize);
@@ -232,15 +250,13 @@ int CPackageDef::ReadText(CManagedFile* file) {
     if (next) StripLineEnd(line);
     while (next && line[0] != '*' && !failure.code) {
       if (strncasecmp(line, "@pino", 5) == 0) {
-        const std::string at(line);
-        if (const int code = ReadPinout(file, line, sizeof line, &next)) fail(code, "pinout", at.c_str());
+        if (const int code = ReadPinout(file, line, sizeof line, &next)) fail(code, "pinout", next ? line : "");
       } else if (StartsNoCase(line, "@attributes")) {
         do {
           next = NextLine(file, line, sizeof line);
         } while (next && line[0] != '@' && line[0] != '*');
       } else if (StartsNoCase(line, "@types")) {
-        const std::string at(line);
-        if (const int code = ReadTypes(file, line, sizeof line, &next)) fail(code, "types", at.c_str());
+        if (const int code = ReadTypes(file, line, sizeof line, &next)) fail(code, "types", next ? line : "");
       } else {
         fail(pkgcode::kBadFormat, "unknown", line);
       }
@@ -253,15 +269,13 @@ int CPackageDef::ReadText(CManagedFile* file) {
 
 int CPackageDef::ReadTypes(CManagedFile* file, char* line, int size, char** next) {
   hasGateTypes = true;
-  if (std::sscanf(line, "%*s %d", &gateCount) != 1) {
-    *next = nullptr;
-    return pkgcode::kTypesSection;
-  }
+  if (std::sscanf(line, "%*s %d", &gateCount) != 1) return pkgcode::kTypesSection;
   *next = NextLine(file, line, size);
   while (*next && line[0] == 'g') {
     char name[kWordSize] = "";
     char list[kGateListSize] = "";
-    if (std::sscanf(line + 1, "%100s %1024s ", name, list) < 1) return pkgcode::kGateTypeRead;
+    ScanWord(ScanWord(line + 1, name, kWordSize - 1), list, kGateListSize - 1);
+    if (!name[0]) return pkgcode::kGateTypeRead;
     auto* type = new CGateType(name, 0);
     type->SetGates(list);
     gateTypes.push_back(type);
@@ -285,13 +299,16 @@ int CPackageDef::ReadPinout(CManagedFile* file, char* line, int size, char** nex
 
 int CPackageDef::ReadPkgType(CManagedFile* file, char* line, int size, char** next) {
   char name[kWordSize] = "";
-  std::sscanf(line, "%*s %100s ", name);
+  char keyword[kLineSize];
+  ScanWord(ScanWord(line, keyword, kLineSize - 1), name, kWordSize - 1);
   auto type = std::make_unique<CPkgType>(name);
   *next = NextLine(file, line, size);
   if (!*next || line[0] != 'g') return pkgcode::kMissingGateType;
   while (*next && line[0] == 'g') {
     char typeName[kWordSize] = "";
-    if (std::sscanf(line, "%*s %100s ", typeName) != 1) return pkgcode::kGateTypeRead;
+    char keyword[kLineSize];
+    ScanWord(ScanWord(line, keyword, kLineSize - 1), typeName, kWordSize - 1);
+    if (!typeName[0]) return pkgcode::kGateTypeRead;
     auto block = std::make_unique<CGatePinout>();
     if (!gateTypes.empty()) {
       block->gateType = FindGateType(typeName);
@@ -413,4 +430,37 @@ void CPackageDef::MergeTypes(const CPackageDef& other) {
     copy->flags |= CPkgType::kFromChained;
     pkgTypes.insert(pkgTypes.begin(), std::move(copy));
   }
+}
+
+// ---- stand-alone package files ----
+
+CPackageDef* ReadPackageFile(const char* path, int* code) {
+  *code = 0;
+  auto file = std::make_unique<CManagedFile>(CPathName(path), "rb");
+  char line[kLineSize];
+  if (file->m_state == MF_STATE_FAILED) {
+    *code = pkgcode::kCannotOpenFile;
+    return nullptr;
+  }
+  // The package is named as its header names it (the name before any alias).
+  char name[kLineSize] = "";
+  if (file->ReadLine(line, sizeof line) && StartsNoCase(line, "*package")) {
+    std::sscanf(line, "%*s %1023s", name);
+    if (char* comma = std::strchr(name, ',')) *comma = '\0';
+  }
+  auto package = std::make_unique<CPackageDef>(name, nullptr, nullptr);
+  package->entry->stream = file.get();
+  package->entry->position = 0;
+  *code = package->LoadText(nullptr);
+  // The body is read: the package no longer needs the file.
+  package->entry->stream = nullptr;
+  package->DetachFromEntry();
+  if (*code && *code != pkgcode::kAkoNotFound) return nullptr;
+  char message[100] = "";
+  if (const int mapped = package->MapPins(message, sizeof message)) {
+    ReportLibraryError(mapped, message, path);
+    *code = mapped;
+    return nullptr;
+  }
+  return package.release();
 }
