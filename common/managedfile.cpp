@@ -501,3 +501,5 @@ uint32_t ComputeFileCrc(CManagedFile* file, long offset) {
   }
   return crc;
 }
+
+uint32_t FileChecksum(CManagedFile* file) { return ComputeFileCrc(file, 0); }

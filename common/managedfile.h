@@ -164,3 +164,8 @@ class CManagedFileTable {
 // The suite's own 32-bit checksum of the file from offset to its end (not
 // the standard CRC-32). 0 when the seek fails.
 uint32_t ComputeFileCrc(CManagedFile* file, long offset);
+
+// The stamp of a library or design file: that checksum over the whole file
+// from its start (library headers and the design files' library records
+// store it; the board editor computes the same value).
+uint32_t FileChecksum(CManagedFile* file);

@@ -62,6 +62,10 @@ class CSchPage {
   // 0 or an error code.
   int Write(CManagedFile* file, int options);
 
+  // Sets the page attribute of a well-known index (PAGETITLE, PAGENO, ...)
+  // to value: 0 or an error code.
+  int SetAttrById(int index, const char* value);
+
   // The page's flag bits (0x8: a mark the views show).
   unsigned GetFlags() const;
 

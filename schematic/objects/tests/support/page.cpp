@@ -86,6 +86,13 @@ int CSchPage::TakeOverPathAttribute(CAttribute* a) {
 }
 void CSchPage::SetModified(int) { m_contents->modified = 1; }
 int CSchPage::IsModified() const { return m_contents->modified; }
+int CSchPage::SetAttrById(int index, const char* value) {
+  if (index == CAttribute::WK_PAGETITLE) m_contents->pageTitle = value;
+  if (index == CAttribute::WK_PAGENO) m_contents->pageNo = value;
+  if (index == CAttribute::WK_PAGESIZE) m_contents->pageSize = value;
+  if (index == CAttribute::WK_PAGECOUNT) m_contents->pageCount = value;
+  return 0;
+}
 int CSchPage::Write(CManagedFile*, int) {
   if (m_contents->writeError) return m_contents->writeError;
   ++m_contents->writes;

@@ -1,0 +1,21 @@
+// The sub-commands of kstv-schtool, the schematic editor's library tool for
+// tests and batch use. Each takes the arguments after its name and answers
+// the program's exit code (0 success, 1 bad usage, 2 the work failed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+using SchToolArgs = std::vector<std::string>;
+
+// pkg-report <package file> [<report file>]: the plain-text report of a
+// stand-alone package file, into the report file or onto standard output.
+int RunPkgReport(const SchToolArgs& args);
+
+// lib-filter <expression> [<text file>]: the lines of the file (or of
+// standard input) that the description search expression selects.
+int RunLibFilter(const SchToolArgs& args);
+
+// Prints "kstv-schtool: error <code>: <string-table text><detail>" to
+// standard error and answers 2.
+int SchToolFail(int code, const std::string& detail);
