@@ -205,6 +205,13 @@ TEST_F(PackageText, MapPinsWithoutGateTypesNamesTheBlock) {
   char message[100] = "";
   EXPECT_EQ(package->MapPins(message, sizeof message), pkgcode::kBadGateType);
   EXPECT_STREQ(message, "NAND");
+  // Without any types section the pinout stays unlinked, and the package
+  // is written without one, so that it reads back the same.
+  const std::string pinoutOnly = "*package P\n@pinout\nt T\ng NAND\np X 1\n";
+  package = ReadPackageText(dir, pinoutOnly, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(package->MapPins(message, sizeof message), 0);
+  EXPECT_EQ(WrittenText(dir, *package), pinoutOnly);
   // A pinout read before its types is linked by MapPins, which also counts
   // the gates again.
   package = ReadPackageText(dir, "*package P\n@pinout\nt T\ng NAND\np X 1,2\n@types 7\ng NAND A,B\n", &code);
