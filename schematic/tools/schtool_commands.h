@@ -12,6 +12,6 @@ using SchToolArgs = std::vector<std::string>;
 // stand-alone package file, into the report file or onto standard output.
 int RunPkgReport(const SchToolArgs& args);
 
-// Prints "kstv-schtool: error <code>: <string-table text><detail>" to
+// Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);
