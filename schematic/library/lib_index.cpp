@@ -16,6 +16,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/textops.h"
+#include "schematic/library/library_object.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ CDiagReporter* g_reporter = nullptr;
 
 constexpr int kErrNoIndex = 1038;     // "No index "
 constexpr int kErrIndexRead = 1051;   // "Cannot read index subsection in library file: "
+constexpr int kErrVersion = 1054;     // "Cannot read version in library file: "
+constexpr int kErrEndOfFile = 1055;   // "Unexpected end of file, reading "
 constexpr int kCopyPiece = 1023;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -105,7 +108,7 @@ void CLibEntry::SetFromText(CNameSet** names, const char* text, long position, l
       from = next + 1;
     }
   }
-  if (nameText.empty()) nameText = "?";
+  if (nameText.empty()) nameText.push_back('?');
 
   name = KeepString(nameText.c_str(), set);
   if (set != nullptr) set->TestAndMark(name);
@@ -306,6 +309,7 @@ void CLibIndex::MakeEntries(int count, int cap) {
     m_freeBlock(m_block);
     m_block = nullptr;
   }
+  m_total -= m_arrayLive;  // the entries of the old block are gone
   delete[] m_array;
   m_array = nullptr;
   if (count < 0) count = 0;
@@ -383,6 +387,15 @@ CLibEntry* CLibIndex::Remove(CLibEntry* entry) {
     return entry;
   }
   return nullptr;
+}
+
+void CLibIndex::UnloadAll() {
+  CLibIndexPos pos;
+  for (CLibEntry* e = GetFirst(&pos); e != nullptr; e = GetNext(&pos)) {
+    CLibraryObject* loaded = e->loadedObject;
+    e->loadedObject = nullptr;
+    delete loaded;
+  }
 }
 
 void CLibIndex::Rebase(long delta, CManagedFile* file) {
@@ -485,6 +498,7 @@ class IndexLineReader {
 void SetErrorLine(CLibIndexError* error, int code, const std::string& line) {
   if (error == nullptr) return;
   error->code = code;
+  error->hasLine = 1;
   std::snprintf(error->line, sizeof error->line, "%s", line.c_str());
 }
 
@@ -563,6 +577,50 @@ int ReadLibraryIndex(CManagedFile* file, const char* indexLine, CLibIndex* index
   return 0;
 }
 
+int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** names, CLibHeader* header,
+                              CLibIndexError* error) {
+  CLibIndexError local;
+  if (error == nullptr) error = &local;
+  *error = CLibIndexError{};
+  if (int rc = file->Seek(0, SEEK_SET)) {
+    error->code = rc;
+    return rc;
+  }
+  char line[kIndexLineMax + 2];
+  int code = 0;
+  if (file->ReadLine(line, sizeof line, &code) == nullptr) {
+    if (code != 0) {
+      error->code = code;
+      return code;
+    }
+    SetErrorLine(error, kErrVersion, "");
+    return kErrVersion;
+  }
+  *header = CLibHeader{};
+  unsigned long stamp = 0;
+  int major = 0, minor = 0;
+  if (std::sscanf(line, "*version %d.%d %lu", &major, &minor, &stamp) < 3) {
+    error->code = kErrVersion;
+    return kErrVersion;
+  }
+  header->versionMajor = major;
+  header->versionMinor = minor;
+  header->stamp = static_cast<uint32_t>(stamp);
+  if (file->ReadLine(line, sizeof line, &code) == nullptr) {
+    if (code != 0) {
+      error->code = code;
+      return code;
+    }
+    SetErrorLine(error, kErrEndOfFile, "");
+    return kErrEndOfFile;
+  }
+  if (line[0] != '@') {
+    SetErrorLine(error, kErrEndOfFile, line);
+    return kErrEndOfFile;
+  }
+  return ReadLibraryIndex(file, line, index, names, &header->bodyStart, error);
+}
+
 // ---------------------------------------------------------------------------
 // Reports
 
@@ -574,6 +632,7 @@ CDiagReporter* SetLibraryReporter(CDiagReporter* reporter) {
 
 int ReportLibraryError(int code, const char* detail, const char* path) {
   if (g_reporter == nullptr) return 0;
-  return g_reporter->ReportId(static_cast<UINT>(code), 0, detail, path, -1, 0, 0, 0, 0, nullptr, 0,
+  const char* argument = detail != nullptr && detail[0] != '\0' ? detail : nullptr;
+  return g_reporter->ReportId(static_cast<UINT>(code), 0, argument, path, -1, 0, 0, 0, 0, nullptr, 0,
                               nullptr);
 }

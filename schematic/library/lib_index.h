@@ -207,10 +207,21 @@ class CFootprintIndex : public CLibIndex {
 
 // ---- reading an index section ----
 
-// The text of a failed index read: the code, and the line it failed at.
+// The text of a failed index read: the code, and the line it failed at
+// (hasLine 0: the failure is reported without a line).
 struct CLibIndexError {
   int code = 0;
+  int hasLine = 0;
   char line[kIndexLineMax + 1] = "";
+};
+
+// What the header line "*version %d.%d %lu" of a library holds, and where
+// its bodies start.
+struct CLibHeader {
+  int32_t versionMajor = 0;
+  int32_t versionMinor = 0;
+  uint32_t stamp = 0;
+  long bodyStart = 0;
 };
 
 // Reads the index section of a library file whose "@index" line was just
@@ -223,6 +234,13 @@ struct CLibIndexError {
 // Entry positions stay relative to the body start.
 int ReadLibraryIndex(CManagedFile* file, const char* indexLine, CLibIndex* index, CNameSet** names,
                      long* bodyStart, CLibIndexError* error);
+
+// Reads a library file from its start: the header line (1054 when missing or
+// short of its three numbers), the "@index" line (1055 when missing) and the
+// index section (ReadLibraryIndex). 0, or the code with *error saying what
+// to report; file codes pass through.
+int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** names, CLibHeader* header,
+                              CLibIndexError* error);
 
 // The reporter of library failures (none: nothing is reported). Answers the
 // previous one.

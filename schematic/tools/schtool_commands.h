@@ -12,6 +12,10 @@ using SchToolArgs = std::vector<std::string>;
 // stand-alone package file, into the report file or onto standard output.
 int RunPkgReport(const SchToolArgs& args);
 
+// lib-filter <expression> [<text file>]: the lines of the file (or of
+// standard input) that the description search expression selects.
+int RunLibFilter(const SchToolArgs& args);
+
 // Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);

@@ -45,6 +45,7 @@ struct SubCommand {
 
 const SubCommand kSubCommands[] = {
     {"pkg-report", RunPkgReport, "pkg-report <package file> [<report file>]"},
+    {"lib-filter", RunLibFilter, "lib-filter <expression> [<text file>]"},
 };
 
 int Usage() {
