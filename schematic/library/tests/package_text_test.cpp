@@ -50,6 +50,12 @@ TEST_F(PackageText, FixturesReadAndWriteBackLineForLine) {
   EXPECT_EQ(dual->pkgTypes[0]->pinouts[0]->gateType, dual->gateTypes[0]);
   EXPECT_EQ(dual->pkgTypes[0]->pinouts[0]->FindPin("OUT")->numbers, (StringList{"3", "7"}));
   EXPECT_EQ(dual->pkgTypes[0]->sharedPins->PinCount(), 2);
+  // CRLF line ends read the same; the package is written back with LF.
+  std::string crlf;
+  for (char c : Fixture("dual2.pkg")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  auto fromCrlf = ReadPackageText(dir, crlf, &code, "DUAL2");
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(WrittenText(dir, *fromCrlf), Fixture("dual2.pkg"));
   // The header's names after the first become aliases.
   auto multi = ReadPackageText(dir, Fixture("multigate.pkg"), &code, "GATES7");
   ASSERT_EQ(multi->entry->GetAliasCount(), 2);
