@@ -130,7 +130,12 @@ int CPackageDef::WriteText(CManagedFile* file, const char* nameLine) {
     return first;
   }
   PrintfAll(file, &first, "%s", "\n");
-  if (const int code = file->Printf("@types %d\n", gateCount); code && !first) first = code;
+  // Like the pinout, the types section is written only when the package has
+  // one: an empty "@types 0" would make a pinout read without types fail to
+  // link when read back.
+  if (hasGateTypes) {
+    if (const int code = file->Printf("@types %d\n", gateCount); code && !first) first = code;
+  }
   for (const CGateType* type : gateTypes) {
     PrintfAll(file, &first, "g %s ", type->name.c_str());
     for (size_t i = 0; i < type->gates.size(); ++i) {

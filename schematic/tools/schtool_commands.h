@@ -16,6 +16,6 @@ int RunPkgReport(const SchToolArgs& args);
 // standard input) that the description search expression selects.
 int RunLibFilter(const SchToolArgs& args);
 
-// Prints "kstv-schtool: error <code>: <string-table text><detail>" to
+// Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);

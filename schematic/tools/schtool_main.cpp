@@ -5,9 +5,37 @@
 #include <string>
 
 #include "common/appenv.h"
+#include "common/diagreport.h"
+#include "common/mvrecord.h"
+#include "schematic/library/lib_index.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
+
+// The library readers' diagnostics go to standard error: no message viewer
+// runs for a command-line tool.
+class DroppingClient : public CMessageViewerClient {
+ public:
+  DroppingClient() : CMessageViewerClient(nullptr, "schtool.hlp", nullptr) {}
+  int SendRecord(const char*) override { return 1; }
+};
+
+class StderrReporter : public CDiagReporter {
+ public:
+  StderrReporter() : CDiagReporter("kstv-schtool", 0) { SetViewerClient(&m_client); }
+  const char* DecorateText(const char* text, const char*, const char* object, int, double, double, double,
+                           double, char*, int) override {
+    if (object && *object) {
+      std::fprintf(stderr, "kstv-schtool: %s (%s)\n", text, object);
+    } else {
+      std::fprintf(stderr, "kstv-schtool: %s\n", text);
+    }
+    return text;
+  }
+
+ private:
+  DroppingClient m_client;
+};
 
 struct SubCommand {
   const char* name;
@@ -31,14 +59,18 @@ int Usage() {
 int SchToolFail(int code, const std::string& detail) {
   char text[1024] = "";
   AppLoadText(static_cast<unsigned>(code), text, sizeof text);
-  std::fprintf(stderr, "kstv-schtool: error %d: %s%s\n", code, text, detail.c_str());
+  std::fprintf(stderr, "kstv-schtool: error %d: %s %s\n", code, text, detail.c_str());
   return 2;
 }
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  StderrReporter reporter;
+  SetLibraryReporter(&reporter);
+  int result = -1;
   for (const SubCommand& c : kSubCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(SchToolArgs(argv + 2, argv + argc));
+    if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
   }
-  return Usage();
+  SetLibraryReporter(nullptr);
+  return result < 0 ? Usage() : result;
 }

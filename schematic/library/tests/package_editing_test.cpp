@@ -71,6 +71,11 @@ TEST_F(PackageEditing, CodesOfTheEditingOperations) {
       {"number of a missing gate", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetPinNumber("IN1", "C", "9", "NAND", ""); }, 1022},
       {"pin of a missing type", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetPinNumber("IN1", "A", "9", "NAND", "QFN"); }, 1024},
       {"missing gate type", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.AddPin("X", "NOR"); }, 1023},
+      {"shared pin renamed onto a pin", kTwoGates, [](CPackageDef&, PackageEditContext& c) { return c.RenameSharedPin("VCC", "IN1"); }, 1613},
+      {"missing shared pin renamed", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RenameSharedPin("NOPE", "X"); }, 1044},
+      {"shared pin without number", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.SetSharedPinNumber("VCC", "", ""); }, 1078},
+      {"pin renamed to itself", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RenamePin("IN1", "IN1", "NAND"); }, 0},
+      {"gate index out of range", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RemoveGate("NAND", 2); }, 1019},
       {"remove a missing pin", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RemovePin("X", "NAND"); }, 1044},
   };
   auto library = std::make_unique<CPackageLibrary>();

@@ -50,6 +50,12 @@ TEST_F(PackageText, FixturesReadAndWriteBackLineForLine) {
   EXPECT_EQ(dual->pkgTypes[0]->pinouts[0]->gateType, dual->gateTypes[0]);
   EXPECT_EQ(dual->pkgTypes[0]->pinouts[0]->FindPin("OUT")->numbers, (StringList{"3", "7"}));
   EXPECT_EQ(dual->pkgTypes[0]->sharedPins->PinCount(), 2);
+  // CRLF line ends read the same; the package is written back with LF.
+  std::string crlf;
+  for (char c : Fixture("dual2.pkg")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  auto fromCrlf = ReadPackageText(dir, crlf, &code, "DUAL2");
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(WrittenText(dir, *fromCrlf), Fixture("dual2.pkg"));
   // The header's names after the first become aliases.
   auto multi = ReadPackageText(dir, Fixture("multigate.pkg"), &code, "GATES7");
   ASSERT_EQ(multi->entry->GetAliasCount(), 2);
@@ -205,6 +211,13 @@ TEST_F(PackageText, MapPinsWithoutGateTypesNamesTheBlock) {
   char message[100] = "";
   EXPECT_EQ(package->MapPins(message, sizeof message), pkgcode::kBadGateType);
   EXPECT_STREQ(message, "NAND");
+  // Without any types section the pinout stays unlinked, and the package
+  // is written without one, so that it reads back the same.
+  const std::string pinoutOnly = "*package P\n@pinout\nt T\ng NAND\np X 1\n";
+  package = ReadPackageText(dir, pinoutOnly, &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(package->MapPins(message, sizeof message), 0);
+  EXPECT_EQ(WrittenText(dir, *package), pinoutOnly);
   // A pinout read before its types is linked by MapPins, which also counts
   // the gates again.
   package = ReadPackageText(dir, "*package P\n@pinout\nt T\ng NAND\np X 1,2\n@types 7\ng NAND A,B\n", &code);
