@@ -22,20 +22,11 @@
 
 namespace {
 
-long long Cross(const CSchPoint& a, const CSchPoint& b, const CSchPoint& p) {
-  return static_cast<long long>(b.x - a.x) * (p.y - a.y) - static_cast<long long>(b.y - a.y) * (p.x - a.x);
-}
-
 void RemoveNode(CPtrDList* list, const void* item) {
   CPtrDListNode* node = nullptr;
   if (!list || !list->Find(const_cast<void*>(item), node)) return;
   CPtrDListCursor c{node};
   list->RemoveAt(c);
-}
-
-int WellKnown(const CAttribute* a) {
-  int index = -1;
-  return a->GetWellKnownIndex(&index) ? index : -1;
 }
 
 // The two marker switches of the views: the current device's and the
@@ -57,51 +48,6 @@ CConnPoint::~CConnPoint() {
   if (m_net) RemoveNode(m_net->GetSegments(), this);
 }
 
-void CConnPoint::SetNet(CNetObject* net) {
-  m_net = net;
-  if (net) m_formerNet = net;
-}
-
-bool CConnPoint::IsOnSegment(const CSchPoint& p) const {
-  if (Cross(m_position, m_end, p) != 0) return false;
-  return p.x >= std::min(m_position.x, m_end.x) && p.x <= std::max(m_position.x, m_end.x) &&
-         p.y >= std::min(m_position.y, m_end.y) && p.y <= std::max(m_position.y, m_end.y);
-}
-
-const CSchPoint* CConnPoint::EndAt(const CSchPoint& p) const {
-  if (m_position == p) return &m_position;
-  if (m_end == p) return &m_end;
-  return nullptr;
-}
-
-bool CConnPoint::IsCollinearWith(const CConnPoint* other) const {
-  if (!other || IsDegenerate()) return false;
-  if (Cross(m_position, m_end, other->m_position) != 0 || Cross(m_position, m_end, other->m_end) != 0) return false;
-  return IsOnSegment(other->m_position) || IsOnSegment(other->m_end) || other->IsOnSegment(m_position) ||
-         other->IsOnSegment(m_end);
-}
-
-bool CConnPoint::OverlapsCollinear(const CConnPoint* other) const {
-  if (!IsCollinearWith(other)) return false;
-  // Compare along the axis the segment spans most.
-  const bool alongX = std::abs(m_end.x - m_position.x) >= std::abs(m_end.y - m_position.y);
-  auto lo = [alongX](const CConnPoint* s) {
-    return alongX ? std::min(s->m_position.x, s->m_end.x) : std::min(s->m_position.y, s->m_end.y);
-  };
-  auto hi = [alongX](const CConnPoint* s) {
-    return alongX ? std::max(s->m_position.x, s->m_end.x) : std::max(s->m_position.y, s->m_end.y);
-  };
-  return std::min(hi(this), hi(other)) > std::max(lo(this), lo(other));
-}
-
-int CConnPoint::DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const {
-  CSchRect line(m_position, m_end);
-  const int d = line.SegmentDistance(&p);
-  if (limit > 0 && d > limit) return -1;
-  if (hit) line.SegmentNearestPoint(&p, hit);
-  return d;
-}
-
 void CConnPoint::MoveEndAt(const CSchPoint& p, const CSchPoint& q) {
   if (m_position == p)
     m_position = q;
@@ -114,102 +60,7 @@ long long CConnPoint::LengthSquared() const {
   return dx * dx + dy * dy;
 }
 
-void CConnPoint::AttachTo(CNetObject* net) {
-  if (net) net->AdoptSegmentAttributes(m_attributes);
-}
-
-void CConnPoint::DetachFrom(CNetObject* net) {
-  if (net) net->DropSegmentAttributes(m_attributes);
-}
-
-void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
-  if (!other || !other->m_attributes) return;
-  EnsureAttributes();
-  std::vector<CAttribute*> items;
-  for (CPtrDListNode* n = other->m_attributes->GetHead(); n; n = n->next) items.push_back(static_cast<CAttribute*>(n->data));
-  other->m_attributes->RemoveAll();
-  other->m_attributes->SetFrontMark(nullptr);
-  for (CAttribute* a : items) {
-    if (FindAttrByName(m_attributes, a->GetName(), 0))
-      delete a;
-    else
-      Append(m_attributes, a);
-  }
-}
-
-void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
-  if (!source || !source->m_attributes) return;
-  EnsureAttributes();
-  const int minX = std::min(m_position.x, m_end.x), maxX = std::max(m_position.x, m_end.x);
-  const int minY = std::min(m_position.y, m_end.y), maxY = std::max(m_position.y, m_end.y);
-  const bool horizontal = m_position.y == m_end.y;
-  const bool vertical = m_position.x == m_end.x;
-  std::vector<CAttribute*> moving;
-  for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
-    CAttribute* a = static_cast<CAttribute*>(n->data);
-    const int index = WellKnown(a);
-    if (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG) continue;
-    CSchPoint at;
-    source->GetAttributePosition(a, &at);
-    const bool inX = at.x >= minX && at.x <= maxX;
-    const bool inY = at.y >= minY && at.y <= maxY;
-    if ((horizontal && inX) || (vertical && inY) || (!horizontal && !vertical && inX && inY)) moving.push_back(a);
-  }
-  for (CAttribute* a : moving) {
-    RemoveItem(source->m_attributes, a);
-    Append(m_attributes, a);
-  }
-}
-
-int CConnPoint::CopyFromSegment(CSchPage* page, CConnPoint* source) {
-  if (!source) return 1;
-  const int result = CSchObject::CopyFrom(page, source);
-  if (result) return result;
-  m_end = source->m_end;
-  m_net = nullptr;
-  return 0;
-}
-
-void CConnPoint::DrawAttributes(const CSchRect* clip) {
-  if (!m_attributes) return;
-  for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) DrawAttribute(static_cast<CAttribute*>(n->data), clip);
-}
-
-void CConnPoint::UpdateAttribute(CAttribute* a) {
-  if (!a || !m_attributes) return;
-  if (CAttribute* own = FindAttrByName(m_attributes, a->GetName(), 0)) {
-    CAttribute* target = PrivateCopyOf(own);
-    if (target && target != a) target->SetValue(a->GetValue());
-  }
-}
-
-bool CConnPoint::ShowsAttribute(const CAttribute* a) const {
-  return a && m_attributes && FindAttrByName(m_attributes, const_cast<CAttribute*>(a)->GetName(), 0);
-}
-
-bool CConnPoint::HasLabelAttribute() const {
-  return m_attributes && FindAttrById(m_attributes, CAttribute::WK_LABEL, 0);
-}
-
-void CConnPoint::GetBounds(CSchRect* out) {
-  *out = CSchRect(m_position, m_end);
-  out->Normalize();
-}
-
 CSchObject* CConnPoint::GetOwnerNet() { return m_net; }
-
-int CConnPoint::HandOverRoles(int) {
-  if (!m_net) return 0;
-  for (CPtrDListNode* n = m_net->GetSegments()->GetHead(); n; n = n->next) {
-    CConnPoint* other = static_cast<CConnPoint*>(n->data);
-    if (other == this || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
-    if (!other->HasEndAt(m_position) && !other->HasEndAt(m_end)) continue;
-    other->TakeAttributesFrom(this);
-    if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(other);
-    return 1;
-  }
-  return 0;
-}
 
 void CConnPoint::CallRubberBand(int dx, int dy, int force) { DrawRubberBand(dx, dy, force); }
 bool CConnPoint::HasName() { return HasLabelAttribute(); }
@@ -392,26 +243,6 @@ CSchObject* CNamedConnPoint::NewSnapshot(int level) {
 int CNamedConnPoint::CanCommit(CSchPage*) { return 1; }
 
 // ---- the segment record ----
-
-char* CConnPoint::ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error) {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  unsigned long id = 0;
-  if (std::sscanf(line, "%*s %d %d %d %d %lu", &x1, &y1, &x2, &y2, &id) < 5) {
-    if (error) *error = 2822;
-    return nullptr;
-  }
-  m_position = CSchPoint(x1, y1);
-  m_end = CSchPoint(x2, y2);
-  m_id = id;
-  char* next = reader->ReadLine(line, size);
-  if (next && next[0] == 'a') next = ReadAttributeRecords(EnsureAttributes(), reader, line, size, error, 0x80);
-  return next;
-}
-
-int CConnPoint::WriteSegmentRecord(CManagedFile* stream) {
-  if (int err = stream->Printf("s %d %d %d %d %lu\n", m_position.x, m_position.y, m_end.x, m_end.y, m_id)) return err;
-  return m_attributes ? WriteAttributes(m_attributes, stream, 0) : 0;
-}
 
 char* CNamedConnPoint::Read(CManagedFile* reader, char* line, int size, int* error) {
   return ReadSegmentRecord(reader, line, size, error);
