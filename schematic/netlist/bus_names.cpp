@@ -343,6 +343,14 @@ int CompareSignalNames(const char* a, const char* b) {
   return strcasecmp(normalA.c_str(), normalB.c_str());
 }
 
+char* CopyBaseName(const char* name, char* buffer, int n) {
+  if (name == nullptr || buffer == nullptr) return nullptr;
+  int i = 0;
+  for (; i < n && name[i] != '\0' && name[i] != '['; ++i) buffer[i] = name[i];
+  buffer[i] = '\0';
+  return buffer;
+}
+
 int CheckNetName(const char* name) {
   if (name == nullptr) return 0;
   int overbars = 0;

@@ -31,6 +31,10 @@ int BusContainsAll(const char* busName, const char* other);
 // base[digits] as basedigits; otherwise non-zero.
 int CompareSignalNames(const char* a, const char* b);
 
+// Copies name up to its first '[' (at most n characters, then a
+// terminator); answers buffer, or null when either pointer is missing.
+char* CopyBaseName(const char* name, char* buffer, int n);
+
 // 0, or the message id of what is wrong with a net name: 1208 white space,
 // 1210 an odd number of overbar marks ('\'), 1209 brackets that do not pair.
 int CheckNetName(const char* name);

@@ -135,6 +135,11 @@ TEST(BusNames, ComparesSingleSignalNames) {
   EXPECT_NE(CompareSignalNames("A[x]", "A[y]"), 0);
   EXPECT_NE(CompareSignalNames("Ax", "A[x]"), 0);    // only the second is not digits
   EXPECT_NE(CompareSignalNames("A1", "A[2]"), 0);
+
+  char base[8];
+  EXPECT_STREQ(CopyBaseName("D[0:7]", base, 7), "D");
+  EXPECT_STREQ(CopyBaseName("LONGNAME[1]", base, 4), "LONG");  // four characters and the end
+  EXPECT_EQ(CopyBaseName(nullptr, base, 4), nullptr);
 }
 
 TEST(BusNames, ChecksNetNames) {

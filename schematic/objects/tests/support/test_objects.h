@@ -15,6 +15,23 @@
 #include "schematic/symedit/symbol.h"
 
 class CAttribute;
+class CGraphicItem;
+class CNetObject;
+
+struct CSymbolPin::Contents {
+  std::string name;
+  char type = 'i';       // pin type letter
+  std::string number;    // package pin number, empty when none
+  int hidden = 0;
+  std::string ipin;      // the "ipin(%s)" value, empty when none
+  char direction = 'h';
+  char shape = 'l';
+  CSchPoint at;          // symbol coordinates
+  CPtrDList attributes;  // owned
+};
+
+// Appends a pin named name at symbol point (x, y); answers it.
+CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char type = 'i', int hidden = 0);
 
 struct CSymbol::Contents {
   std::string name;
@@ -23,7 +40,12 @@ struct CSymbol::Contents {
   // The symbol's box relative to its origin, unturned.
   CSchRect extent;
   CPtrDList attributes;  // owned, flagged 0x18
-  std::vector<CSchPoint> pins;  // symbol coordinates; a pin is its index + 1
+  std::vector<CSymbolPin*> pins;  // owned
+  std::vector<CGraphicItem*> graphics;  // owned
+  int width = 40;
+  int height = 20;
+  std::string entryName;
+  std::vector<std::pair<std::string, std::string>> implementations;  // view, text
   int drawn = 0;
   int erased = 0;
 };
@@ -41,6 +63,18 @@ struct CSchPage::Contents {
   CPtrDList annotations;
   CPtrDList editCopies;
   CPtrDList takenOver;
+  CPtrDList ports;
+  CPtrDList markers;
+  CPtrDList wires;
+  CPtrDList buses;
+  CPtrDList junctions;
+  CPtrDList removed;
+  // Ids handed out when the page has no schematic.
+  unsigned long nextId = 1000;
+  // What MergeTouchingNets and ConnectObject do in a test; unset: nothing
+  // (null, 0).
+  std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
+  std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
   int level = 0;
   int modified = 0;
   int writes = 0;

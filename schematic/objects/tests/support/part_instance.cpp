@@ -1,0 +1,47 @@
+// Test definitions of the placed part: the part base with a page pointer;
+// it enters and leaves the page's part list.
+#include "common/ptrlist.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+
+CPartInstance::CPartInstance(const char* name, CSymbol* symbol)
+    : CPartBase(name, symbol), m_package(nullptr), m_owned(nullptr), m_page(nullptr) {}
+CPartInstance::CPartInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y,
+                             unsigned long id, CSchPage* page)
+    : CPartBase(name, symbol, orientation, x, y, id), m_package(nullptr), m_owned(nullptr), m_page(page) {}
+CPartInstance::~CPartInstance() { delete m_owned; }
+
+int CPartInstance::CopyFrom(CSchPage* page, const CPartInstance& other) { return CPartBase::CopyFrom(page, other); }
+int CPartInstance::OpenChild(CSchematic*, const char*, CSchematic**) { return 1; }
+int CPartInstance::ReleaseChild(CSchematic** child) {
+  if (child) *child = nullptr;
+  return 0;
+}
+void CPartInstance::ResolveImplementationFile(const char*, CPathName*) {}
+
+void CPartInstance::SetId(unsigned long id, CSchematic* design) { CPartBase::SetId(id, design); }
+int CPartInstance::AttachToPage(CSchPage* page, int mode) {
+  m_page = page;
+  return page->InsertPart(this, mode, 0);
+}
+int CPartInstance::DetachFromPage(CSchPage* page, int) { return page->RemovePart(this); }
+CSchObject* CPartInstance::Clone() {
+  CPartInstance* copy = new CPartInstance(GetSymbolName(), m_symbol);
+  copy->CopyInstanceFrom(this);
+  return copy;
+}
+int CPartInstance::EditImplementation(CString*, CSchPage*, CPtrDList**, char*) { return m_symbol ? 3240 : 2871; }
+CSchObject* CPartInstance::NewEditCopy(CSchPage* page) {
+  CPartInstance* copy = new CPartInstance(GetSymbolName(), m_symbol);
+  if (copy->CopyFrom(page, *this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+CSchObject* CPartInstance::NewSnapshot(int) { return nullptr; }
+void* CPartInstance::AddToPageList(CSchPage* page) { return page->GetPartList()->AddTail(this); }
+
+CGraphicItem* CPartInstance::GetOutlineItem() { return nullptr; }
+char* CPartInstance::ReadInstanceRecord(CSchPage*, CManagedFile*, char* line, int, int*) { return line; }
+int CPartInstance::ProcessChildView(const char*, char*, int) { return 0; }
