@@ -121,3 +121,5 @@ class CTestPart : public CPartBase {
 // to the list or attribute they are given. Unset: cancel.
 extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
 extern std::function<int(CAttribute**)> g_singleAttributeScript;
+// The value choice of merged nets: the answer (1 OK) and the value set.
+extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
