@@ -310,8 +310,8 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
         if (g_netReporter) {
           char pageName[64];
           std::snprintf(pageName, sizeof pageName, "Page %d", page ? page->GetPageNumber() : 1);
-          g_netReporter->Report(2940, text, pageName, page ? page->GetPageNumber() : -1, at.x, at.y, at.x, at.y,
-                                nullptr, 1, nullptr);
+          g_netReporter->ReportId(2940, 0, text, pageName, page ? page->GetPageNumber() : -1, at.x, at.y, at.x,
+                                  at.y, nullptr, 1, nullptr);
         }
       }
       const std::string value = winner ? winner->GetLabel() : "";

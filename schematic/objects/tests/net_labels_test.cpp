@@ -105,9 +105,8 @@ TEST(NetLabels, MergingLabelledNetsReportsTheWinnerAndTheOthers) {
   EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
   EXPECT_STREQ("DATA", result.GetLabel());
   ASSERT_EQ(2u, reporter.texts.size());
-  EXPECT_NE(std::string::npos, reporter.texts[0].find("Label: DATA - selected as resulting label."))
-      << reporter.texts[0];
-  EXPECT_NE(std::string::npos, reporter.texts[1].find("Label: CLOCK - not used.")) << reporter.texts[1];
+  EXPECT_EQ("Labeled wires merged. Label: DATA - selected as resulting label.", reporter.texts[0]);
+  EXPECT_EQ("Labeled wires merged. Label: CLOCK - not used.", reporter.texts[1]);
   EXPECT_EQ(3, reporter.pages[0]);
 
   // No labelled net: an empty label and result 1.
