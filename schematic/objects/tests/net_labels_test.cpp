@@ -13,8 +13,10 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -215,6 +217,65 @@ TEST(NetSegments, BusSegmentPlacingRules) {
   EXPECT_STREQ("Q[0:1]", loose.GetStoredName());
 
   for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+}
+
+}  // namespace
+
+namespace {
+
+// The bus segment's line: the BUS pen, drag variants displaced by state,
+// midpoint crosses when a marker switch is on.
+TEST(NetSegments, BusSegmentDrawing) {
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  const COLORREF bus = GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineColor;
+  const COLORREF selection = GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor;
+  const COLORREF band = GetDisplayMap().GetItem(DE_RUBBERBAND).m_attrs.m_lineColor;
+  const CSchPoint a(0, 0);
+  CNamedConnPoint s(&a);
+  s.SetEnd(CSchPoint(40, 0));
+  auto lines = [&device]() {
+    std::string out;
+    for (const RecordedCall& c : device.Calls())
+      if (c.name == "DrawLine" || c.name == "EraseLine")
+        out += c.Describe() + " m=" + std::to_string(c.drawMode) + " c=" + std::to_string(c.lineColor) + "\n";
+    device.Clear();
+    return out;
+  };
+  const std::string busColour = std::to_string(bus);
+
+  s.Draw(nullptr);
+  EXPECT_EQ("DrawLine 0 0 40 0 m=0 c=" + busColour + "\n", lines());
+  const CSchRect away(100, 100, 200, 200);
+  s.Draw(&away);
+  EXPECT_EQ("", lines());
+  s.Erase(nullptr);
+  EXPECT_EQ("EraseLine 0 0 40 0 m=0 c=" + busColour + "\n", lines());
+
+  s.SetSelectionState(2);  // dragged by its end
+  s.Highlight(5, 10);
+  EXPECT_EQ("DrawLine 0 0 45 10 m=8 c=" + busColour + "\n", lines());
+  s.SetSelectionState(3);  // dragged by its start
+  s.Highlight(5, 10);
+  EXPECT_EQ("DrawLine 5 10 40 0 m=8 c=" + busColour + "\n", lines());
+  s.SetSelectionState(0);
+  s.ShowHighlight(1);
+  EXPECT_EQ("DrawLine 0 0 40 0 m=0 c=" + std::to_string(selection) + "\n", lines());
+  s.DrawRubberBand(0, 5, 1);
+  EXPECT_EQ("DrawLine 0 5 40 5 m=6 c=" + std::to_string(band) + "\n", lines());
+  EXPECT_EQ(0, device.GetBackgroundModeValue());
+
+  // Markers on: no line at a zero offset, a cross of half the marker size
+  // about the midpoint (20, 0).
+  const int savedSwitch = SetGlobalMarkerSwitch(1);
+  const int savedSize = SetGlobalMarkerSize(10);
+  s.Highlight(0, 0);
+  EXPECT_EQ("DrawLine 15 -5 25 5 m=8 c=" + busColour + "\nDrawLine 15 5 25 -5 m=8 c=" + busColour + "\n", lines());
+  s.ShowHighlight(1);
+  EXPECT_EQ(2u, device.CallsNamed("DrawLine").size());
+  device.Clear();
+  SetGlobalMarkerSwitch(savedSwitch);
+  SetGlobalMarkerSize(savedSize);
 }
 
 }  // namespace
