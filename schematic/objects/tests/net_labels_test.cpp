@@ -279,3 +279,66 @@ TEST(NetSegments, BusSegmentDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* NetValue(CNetObject* net, const char* name) {
+  CAttribute* a = FindAttrByName(net->GetAttributes(), name, 0);
+  return a ? a->GetValue() : nullptr;
+}
+
+TEST(NetLabels, AttributesTakenFromSegmentsAndOtherLists) {
+  CWireSeg wire;
+  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
+  CWireConnPoint* s = LabelledWireSeg(0, 0, 10, 0);
+  Append(s->EnsureSegmentAttributes(), new CAttribute("COST", "7"));
+  Append(s->EnsureSegmentAttributes(), new CAttribute("VENDOR", "K"));
+  wire.AddSegment(s);
+  // The net keeps its own value; what it lacked it copies.
+  EXPECT_STREQ("5", NetValue(&wire, "COST"));
+  EXPECT_STREQ("K", NetValue(&wire, "VENDOR"));
+
+  CPtrDList other;
+  CAttribute cost("COST", "9"), fresh("NEW", "1");
+  other.AddTail(&cost);
+  other.AddTail(&fresh);
+  wire.CopyAttributesFrom(&other);
+  EXPECT_STREQ("5", NetValue(&wire, "COST"));
+  EXPECT_STREQ("1", NetValue(&wire, "NEW"));
+
+  // A value given to the net reaches the segments that show it.
+  CAttribute vendor("VENDOR", "L");
+  wire.PropagateAttributeValue(&vendor, 0, 0);
+  EXPECT_STREQ("L", NetValue(&wire, "VENDOR"));
+  EXPECT_STREQ("L", GetAttrValueByName(s->GetAttributes(), "VENDOR", 0));
+
+  // An attribute a segment still holds is not deleted from the net; one no
+  // segment holds is.
+  CAttribute* own = FindAttrByName(wire.GetAttributes(), "VENDOR", 0);
+  EXPECT_EQ(own, wire.DeleteAttribute(own, nullptr, 0));
+  EXPECT_STREQ("L", NetValue(&wire, "VENDOR"));
+  EXPECT_EQ(nullptr, wire.DeleteAttribute(FindAttrByName(wire.GetAttributes(), "NEW", 0), nullptr, 0));
+  EXPECT_EQ(nullptr, NetValue(&wire, "NEW"));
+}
+
+TEST(NetLabels, EmptyLabelValueTakesTheNameFromASegmentOrDropsIt) {
+  CWireSeg named;
+  CWireConnPoint* carrier = LabelledWireSeg(0, 0, 10, 0, "IRQ");
+  named.AddSegment(LabelledWireSeg(10, 0, 20, 0));
+  named.AddSegment(carrier);
+  named.SetLabelSegment(nullptr);
+  CAttribute empty(CAttribute::WK_LABEL, "", 13);
+  named.PropagateAttributeValue(&empty, 0, 0);
+  EXPECT_EQ(carrier, named.GetLabelSegment());
+  EXPECT_NE(nullptr, FindAttrById(named.GetAttributes(), CAttribute::WK_LABEL, 0));
+
+  CWireSeg plain;
+  plain.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  CAttribute label(CAttribute::WK_LABEL, "IRQ", 13);
+  plain.PropagateAttributeValue(&label, 0, 0);
+  EXPECT_STREQ("IRQ", plain.GetLabel());
+  plain.PropagateAttributeValue(&empty, 0, 0);
+  EXPECT_EQ(nullptr, FindAttrById(plain.GetAttributes(), CAttribute::WK_LABEL, 0));
+}
+
+}  // namespace
