@@ -458,10 +458,7 @@ int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CN
     }
     if (!reached.empty() && LiveSegments(&m_segments).empty()) {
       // Everything was reached: the net stays in one piece.
-      for (CConnPoint* t : reached) {
-        m_segments.AddTail(t);
-        t->SetNet(this);
-      }
+      for (CConnPoint* t : reached) AddSegment(t);
     } else if (!reached.empty()) {
       SplitOff(page, s, undo, reached, newNet);
       return 1;
@@ -1079,7 +1076,8 @@ CNetObject* CNetObject::FindLinkedHolding(CJunction* j, unsigned long id) {
 }
 
 int CNetObject::SetLink(CSchObject* source) {
-  if (!source || source->GetOwnerNet() != source) return CSchObject::SetLink(source), 1;
+  // Only a net (its own owner net) is linked to a net.
+  if (!source || source->GetOwnerNet() != source) return 1;
   if (!m_link) CSchObject::SetLink(source);
   if (!m_linked) m_linked = new CPtrDList;
   for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next) {
