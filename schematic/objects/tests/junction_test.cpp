@@ -3,6 +3,7 @@
 // the end queries, the dot rule and the dot's drawing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
@@ -232,6 +234,33 @@ TEST_F(JunctionRecords, LongTokensAreCutAtAHundredCharacters) {
   ASSERT_EQ(j.End(0).Count(), 1);
   EXPECT_EQ(std::string(j.End(0).At(0)->pinName), std::string(100, 'Q'));
   EXPECT_EQ(std::string(j.End(0).At(0)->signalName), std::string(100, 'Q'));
+}
+
+TEST(JunctionRecordFuzzEntry, CleanRecordsWriteBackWhatTheyRead) {
+  struct Case {
+    const char* text;
+    int result;
+    const char* written;
+  } cases[] = {
+      {"j 100 100|+ p 7 1|+ w 12", 0, "j 100 100|+ p 7 1|+ w 12"},
+      {"j 0 0|+ P 7 D| D[0]| D[1]|+ b 9", 0, "j 0 0|+ P 7 D| D[0]| D[1]|+ b 9"},
+      {"j 5 5|+ pq 7 1|+ n N3", 0, "j 5 5|+ p 7 1|+ n N3"},
+      {"j 1 2|+ w 12", 2806, ""},
+      {"j 1 2|+ x 1|+ w 3", 2818, ""},
+      {"b 6|s 0 0 10 0 3", 0, "b 6|s 0 0 10 0 3"},
+      {"b x|s 0 0 10 0 3", 2822, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ObjectRecordReader* reader = FindObjectRecordReader(c.text);
+    ASSERT_NE(reader, nullptr);
+    std::vector<char> text(c.text, c.text + std::strlen(c.text) + 1);
+    std::string written;
+    EXPECT_EQ(reader->readAndWrite(text.data(), &written), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(written, c.written);
+    }
+  }
 }
 
 TEST(JunctionSignals, BussesMapTheirSignalsByName) {
