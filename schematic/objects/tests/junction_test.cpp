@@ -18,6 +18,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/visible_iteration.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -472,4 +473,72 @@ TEST(JunctionDot, ShownWhereMoreThanTwoBranchesMeet) {
 }
 
 }  // namespace junction_test
+}  // namespace
+
+namespace {
+namespace junction_test_more {
+
+using junction_test::PinnedPart;
+
+TEST(VisibleIteration, PageListsHideSupersededAndLaterObjects) {
+  CSchPage page;
+  page.GetContents()->level = 2;
+  CJunction plain, superseded, later, current;
+  superseded.AddFlags(SCHOBJ_SUPERSEDED);
+  later.SetEditStamp(3);
+  current.SetEditStamp(2);
+  CPtrDList list;
+  for (CJunction* j : {&plain, &superseded, &later, &current}) list.AddTail(j);
+  std::vector<CSchObject*> seen;
+  CVisibleIter walk(&list, &page);
+  for (CSchObject* o = walk.FirstVisible(); o; o = walk.NextVisible()) seen.push_back(o);
+  EXPECT_EQ(seen, (std::vector<CSchObject*>{&plain, &current}));
+  // A list that belongs to no page is walked whole.
+  seen.clear();
+  CVisibleIter all(&list, nullptr);
+  for (CSchObject* o = all.FirstVisible(); o; o = all.NextVisible()) seen.push_back(o);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(JunctionCopies, CopyKeepsEntriesAndRemapFollowsLinks) {
+  CSchPage page;
+  PinnedPart older({"1"}, 7);
+  PinnedPart newer({"1"}, 7);
+  CWireSeg wire;
+  wire.SetId(12, nullptr);
+  CJunction j;
+  j.SetPosition(CSchPoint(0, 0));
+  j.SetEnd(0, older.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  j.SetDotHidden(0);
+
+  CJunction copy;
+  EXPECT_EQ(copy.CopyFrom(nullptr, &j), 1);
+  EXPECT_EQ(copy.CopyFrom(&page, &j), 0);
+  EXPECT_TRUE(copy.SameAs(&j));
+  EXPECT_EQ(copy.IsDotHidden(), 0);
+  copy.End(0).At(0)->pin = 3;
+  EXPECT_EQ(j.End(0).At(0)->pin, 0);  // the entries were copied, not shared
+
+  // An end whose object is linked (and not of a later level) follows the
+  // link; the wire has no link and stays.
+  older.part->SetLink(newer.part.get());
+  EXPECT_EQ(j.RelinkToEditCopies(nullptr), 1);
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(0).object, newer.part.get());
+  EXPECT_EQ(j.End(1).object, &wire);
+}
+
+TEST(JunctionCopies, CheckFailsWhenAnEndIsRetired) {
+  PinnedPart p({"1"}, 7);
+  CWireSeg wire;
+  CJunction j;
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  EXPECT_EQ(j.CanCommit(nullptr), 1);
+  wire.AddFlags(SCHOBJ_RETIRED);
+  EXPECT_EQ(j.CanCommit(nullptr), 0);
+}
+
+}  // namespace junction_test_more
 }  // namespace

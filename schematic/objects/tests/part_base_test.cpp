@@ -16,6 +16,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/design/annotation_context.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -246,4 +247,55 @@ TEST(PartPins, WriteNeedsTheSymbol) {
 }
 
 }  // namespace part_base_test
+}  // namespace
+
+namespace {
+namespace part_base_test_more {
+
+using part_base_test::Pin;
+
+TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"REFDES", "R?"}}));
+  CSchematic design;
+  AnnotationContext context;
+  context.Reset(1);
+  design.GetContents()->context = &context;
+  CTestPart first("R", symbol.get());
+  first.SetId(10, &design);
+  EXPECT_EQ(first.GetId(), 10u);
+  EXPECT_EQ(first.RefDes(), "R1");
+  CAttribute* refdes = FindAttrById(first.GetAttributes(), CAttribute::WK_REFDES, 0);
+  EXPECT_TRUE(refdes->GetAttrFlags() & CAttribute::kAnnotated);
+  EXPECT_FALSE(refdes->GetAttrFlags() & CAttribute::kSharedMask);
+  // An own designator counts on from the symbol's template.
+  first.SetId(11, &design);
+  EXPECT_EQ(first.RefDes(), "R2");
+  // A typed-in designator stays.
+  refdes = FindAttrById(first.GetAttributes(), CAttribute::WK_REFDES, 0);
+  refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kUserValue);
+  first.SetId(12, &design);
+  EXPECT_EQ(first.RefDes(), "R2");
+  design.GetContents()->context = nullptr;
+}
+
+TEST(PartPins, SignalsBeyondThePinNameAreReported) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("P", 'p', {}));
+  AddTestPin(symbol.get(), "D[0:1]", 0, 0);
+  CTestPart part("P", symbol.get());
+  part.SetId(3, nullptr);
+  CJunctionEnd end;
+  end.object = &part;
+  end.Append(0, 0);
+  end.Append(0, 5);  // D[0:1] has no sixth signal
+  kstv::testing::TestDir dir;
+  {
+    CManagedFile out(CPathName(dir.win("out.sch").c_str()), "wb");
+    EXPECT_EQ(part.WriteConnections(&out, &end), 2805);
+  }
+  EXPECT_EQ(dir.read("out.sch"), "+ P 3 D[0:1]\n D[0]\n \n");
+  EXPECT_EQ(part.GetPinRecord(1), nullptr);
+  EXPECT_EQ(part.GetPinRecord(-1), nullptr);
+}
+
+}  // namespace part_base_test_more
 }  // namespace
