@@ -450,8 +450,8 @@ int CPartBase::AddToListOnce(CPtrDList* list) {
 }
 
 // The part's end of a junction record: "+ i id pin" for a pin the symbol
-// marks, "+ P id pin" with one signal line per entry when the entries name
-// signals, else "+ p id pin".
+// marks, "+ P id pin" with one signal line per entry when every entry names
+// a signal, else "+ p id pin". 2805 when a signal cannot be named.
 int CPartBase::WriteConnections(CManagedFile* stream, void* endPointer) {
   const CJunctionEnd* end = static_cast<const CJunctionEnd*>(endPointer);
   const int pin = end ? end->FirstPin() : -1;
@@ -461,21 +461,27 @@ int CPartBase::WriteConnections(CManagedFile* stream, void* endPointer) {
   int hidden = 0;
   if (m_symbol && pin >= 0) m_symbol->GetPinInfo(pin, &hidden, nullptr);
   if (hidden) return stream->Printf("+ i %lu %s%s", m_id, name, "\n");
-  bool signals = false;
-  for (int k = 0; end && k < end->Count(); ++k)
-    if (end->At(k) && end->At(k)->signal >= 0) signals = true;
+  bool signals = end && end->Count() > 0;
+  for (int k = 0; signals && k < end->Count(); ++k)
+    if (!end->At(k) || end->At(k)->signal < 0) signals = false;
   if (!signals) return stream->Printf("+ p %lu %s%s", m_id, name, "\n");
   if (int code = stream->Printf("+ P %lu %s%s", m_id, name, "\n")) return code;
   char display[101];
   const char* full = GetPinDisplayName(pin, display, sizeof display);
   if (!full) full = name;
+  int result = 0;
   for (int k = 0; k < end->Count(); ++k) {
     char signal[101] = "";
     const PinSignal* pair = end->At(k);
-    if (!pair || !GetSignalInName(full, pair->signal, signal, 100)) signal[0] = 0;
+    if (!pair || !GetSignalInName(full, pair->signal, signal, 100)) {
+      // A signal beyond the pin name's width: written empty, so the record
+      // keeps its shape, and reported.
+      signal[0] = 0;
+      result = 2805;
+    }
     if (int code = stream->Printf(" %s%s", signal, "\n")) return code;
   }
-  return 0;
+  return result;
 }
 
 char* CPartBase::Read(CManagedFile* reader, char* line, int size, int* error) {
@@ -624,8 +630,10 @@ int CPartBase::CanCommit(CSchPage*) {
   return 1;
 }
 
+// An index outside the table answers null rather than a record that is not
+// there.
 void* CPartBase::GetPinRecord(int index) {
-  if (!m_symbol || !m_pins) return nullptr;
+  if (!m_symbol || !m_pins || index < 0 || index >= m_pins->GetCount()) return nullptr;
   return &(*m_pins)[index];
 }
 

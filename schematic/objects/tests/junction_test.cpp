@@ -3,6 +3,7 @@
 // the end queries, the dot rule and the dot's drawing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/visible_iteration.h"
+#include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
@@ -234,6 +237,33 @@ TEST_F(JunctionRecords, LongTokensAreCutAtAHundredCharacters) {
   EXPECT_EQ(std::string(j.End(0).At(0)->signalName), std::string(100, 'Q'));
 }
 
+TEST(JunctionRecordFuzzEntry, CleanRecordsWriteBackWhatTheyRead) {
+  struct Case {
+    const char* text;
+    int result;
+    const char* written;
+  } cases[] = {
+      {"j 100 100|+ p 7 1|+ w 12", 0, "j 100 100|+ p 7 1|+ w 12"},
+      {"j 0 0|+ P 7 D| D[0]| D[1]|+ b 9", 0, "j 0 0|+ P 7 D| D[0]| D[1]|+ b 9"},
+      {"j 5 5|+ pq 7 1|+ n N3", 0, "j 5 5|+ p 7 1|+ n N3"},
+      {"j 1 2|+ w 12", 2806, ""},
+      {"j 1 2|+ x 1|+ w 3", 2818, ""},
+      {"b 6|s 0 0 10 0 3", 0, "b 6|s 0 0 10 0 3"},
+      {"b x|s 0 0 10 0 3", 2822, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ObjectRecordReader* reader = FindObjectRecordReader(c.text);
+    ASSERT_NE(reader, nullptr);
+    std::vector<char> text(c.text, c.text + std::strlen(c.text) + 1);
+    std::string written;
+    EXPECT_EQ(reader->readAndWrite(text.data(), &written), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(written, c.written);
+    }
+  }
+}
+
 TEST(JunctionSignals, BussesMapTheirSignalsByName) {
   // D[2] and D[3] of end 1 stand at positions 2 and 3 of end 0's D[0:3];
   // D[4] and D[5] are not there.
@@ -443,4 +473,72 @@ TEST(JunctionDot, ShownWhereMoreThanTwoBranchesMeet) {
 }
 
 }  // namespace junction_test
+}  // namespace
+
+namespace {
+namespace junction_test_more {
+
+using junction_test::PinnedPart;
+
+TEST(VisibleIteration, PageListsHideSupersededAndLaterObjects) {
+  CSchPage page;
+  page.GetContents()->level = 2;
+  CJunction plain, superseded, later, current;
+  superseded.AddFlags(SCHOBJ_SUPERSEDED);
+  later.SetEditStamp(3);
+  current.SetEditStamp(2);
+  CPtrDList list;
+  for (CJunction* j : {&plain, &superseded, &later, &current}) list.AddTail(j);
+  std::vector<CSchObject*> seen;
+  CVisibleIter walk(&list, &page);
+  for (CSchObject* o = walk.FirstVisible(); o; o = walk.NextVisible()) seen.push_back(o);
+  EXPECT_EQ(seen, (std::vector<CSchObject*>{&plain, &current}));
+  // A list that belongs to no page is walked whole.
+  seen.clear();
+  CVisibleIter all(&list, nullptr);
+  for (CSchObject* o = all.FirstVisible(); o; o = all.NextVisible()) seen.push_back(o);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(JunctionCopies, CopyKeepsEntriesAndRemapFollowsLinks) {
+  CSchPage page;
+  PinnedPart older({"1"}, 7);
+  PinnedPart newer({"1"}, 7);
+  CWireSeg wire;
+  wire.SetId(12, nullptr);
+  CJunction j;
+  j.SetPosition(CSchPoint(0, 0));
+  j.SetEnd(0, older.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  j.SetDotHidden(0);
+
+  CJunction copy;
+  EXPECT_EQ(copy.CopyFrom(nullptr, &j), 1);
+  EXPECT_EQ(copy.CopyFrom(&page, &j), 0);
+  EXPECT_TRUE(copy.SameAs(&j));
+  EXPECT_EQ(copy.IsDotHidden(), 0);
+  copy.End(0).At(0)->pin = 3;
+  EXPECT_EQ(j.End(0).At(0)->pin, 0);  // the entries were copied, not shared
+
+  // An end whose object is linked (and not of a later level) follows the
+  // link; the wire has no link and stays.
+  older.part->SetLink(newer.part.get());
+  EXPECT_EQ(j.RelinkToEditCopies(nullptr), 1);
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(0).object, newer.part.get());
+  EXPECT_EQ(j.End(1).object, &wire);
+}
+
+TEST(JunctionCopies, CheckFailsWhenAnEndIsRetired) {
+  PinnedPart p({"1"}, 7);
+  CWireSeg wire;
+  CJunction j;
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  EXPECT_EQ(j.CanCommit(nullptr), 1);
+  wire.AddFlags(SCHOBJ_RETIRED);
+  EXPECT_EQ(j.CanCommit(nullptr), 0);
+}
+
+}  // namespace junction_test_more
 }  // namespace
