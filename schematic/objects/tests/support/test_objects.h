@@ -100,8 +100,8 @@ struct CSchematic::Contents {
   CPtrDList statusList;
 };
 
-// A part that takes designators the way the part classes do: the REFDES
-// attribute replaced by a copy (or a new one), flagged as assigned.
+// A part of the tests: a pinned instance that takes designators the way
+// the part classes do and enters the page's part list.
 class CTestPart : public CPartBase {
  public:
   CTestPart(const char* name, CSymbol* symbol) : CPartBase(name, symbol) {}
@@ -113,7 +113,6 @@ class CTestPart : public CPartBase {
     m_symbol = symbol;
     return 0;
   }
-  int SetRefDes(const char* text) override;
   // The REFDES value, "" when none.
   std::string RefDes();
 };
