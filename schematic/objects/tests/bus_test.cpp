@@ -5,7 +5,9 @@
 // junctions must stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,7 +142,8 @@ std::string Text(const TestDir& t, const std::function<int(CManagedFile*)>& writ
     CManagedFile out(CPathName(t.win("work/out.txt").c_str()), "wb");
     *code = write(&out);
   }
-  return t.read("work/out.txt");
+  // A file nothing was written to is removed when it is closed.
+  return t.exists("work/out.txt") ? t.read("work/out.txt") : std::string();
 }
 
 // ---------------------------------------------------------------- record
