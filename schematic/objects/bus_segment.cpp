@@ -360,8 +360,14 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
   if (!wire) return nullptr;
   CPtrDList* wireList = wireSegments ? wireSegments : wire->GetSegments();
   bool split = false;
-  for (CConnPoint* w : LiveSegments(wireList)) {
-    for (CConnPoint* s : LiveSegments(&m_segments)) {
+  // Both lists are walked as they grow: a piece split off one segment may
+  // still meet an end of the other net further on.
+  for (CPtrDListNode* wn = wireList->GetHead(); wn; wn = wn->next) {
+    CConnPoint* w = static_cast<CConnPoint*>(wn->data);
+    if (!IsLive(w)) continue;
+    for (CPtrDListNode* sn = m_segments.GetHead(); sn; sn = sn->next) {
+      CConnPoint* s = static_cast<CConnPoint*>(sn->data);
+      if (!IsLive(s)) continue;
       // The four ways the two can touch, in this order: an end of the wire
       // segment on the bus segment, then an end of the bus segment on the
       // wire segment.

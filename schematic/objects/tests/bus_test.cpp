@@ -428,6 +428,21 @@ TEST(BusMeetsWire, SplitAndJoinedNeverMerged) {
   EXPECT_EQ(sheet.page.GetJunctionList()->GetCount(), junctions);
 }
 
+TEST(BusMeetsWire, PieceSplitOffMeetsTheNextBusEnd) {
+  Sheet sheet;
+  // Two bus branches end inside one long wire: the wire is cut at (30,0),
+  // and the piece cut off must still meet the branch ending at (60,0).
+  CBusSeg* bus = sheet.Bus(10, {{30, 50, 30, 0}, {30, 50, 60, 50}, {60, 50, 60, 0}}, "D[0:3]");
+  CWireSeg* wire = sheet.Wire(30, {{0, 0, 100, 0}});
+  EXPECT_EQ(bus->MeetWire(wire, wire->GetSegments(), &sheet.page, &sheet.undo), bus);
+  std::vector<std::string> ws = Segments(wire);
+  std::sort(ws.begin(), ws.end());
+  EXPECT_EQ(ws, (std::vector<std::string>{"0,0-30,0", "30,0-60,0", "60,0-100,0"}));
+  EXPECT_TRUE(Joined(sheet.page, bus, wire, CSchPoint(30, 0)));
+  EXPECT_TRUE(Joined(sheet.page, bus, wire, CSchPoint(60, 0)));
+  EXPECT_EQ(Segments(bus).size(), 3u);
+}
+
 // ---------------------------------------------------------------- segments
 
 TEST(BusSegment, ReplacedSegmentBringsBackItsRetiredBus) {
