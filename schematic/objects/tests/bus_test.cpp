@@ -382,6 +382,29 @@ TEST(BusMeetsBus, WiderBusTakesTheTouchingUnnamedSegments) {
   EXPECT_TRUE(narrow->CanCommit(&sheet.page));
 }
 
+TEST(BusMeetsBus, JunctionsOfMovedSegmentsMoveWithThem) {
+  Sheet sheet;
+  // A wire ends inside the narrow bus's unnamed branch at (25,50); that
+  // branch moves into the wide bus, and the wire's junction must follow it.
+  CBusSeg* wide = sheet.Bus(10, {{0, 0, 0, 100}}, "D[0:7]");
+  CBusSeg* narrow = sheet.Bus(20, {{0, 50, 50, 50}, {50, 50, 100, 50}}, "D[0:3]", 1);
+  CWireSeg* wire = sheet.Wire(30, {{25, 50, 25, 80}});
+  ASSERT_EQ(narrow->MeetWire(wire, wire->GetSegments(), &sheet.page, &sheet.undo), narrow);
+  ASSERT_TRUE(Joined(sheet.page, narrow, wire, CSchPoint(25, 50)));
+
+  EXPECT_EQ(narrow->MeetBus(wide, nullptr, &sheet.page, &sheet.undo), nullptr);
+  EXPECT_EQ(Segments(narrow), (std::vector<std::string>{"50,50-100,50"}));
+  std::vector<std::string> ws = Segments(wide);
+  std::sort(ws.begin(), ws.end());
+  EXPECT_EQ(ws, (std::vector<std::string>{"0,0-0,50", "0,50-0,100", "0,50-25,50", "25,50-50,50"}));
+  EXPECT_TRUE(Joined(sheet.page, wide, wire, CSchPoint(25, 50)));
+  EXPECT_FALSE(Joined(sheet.page, narrow, wire, CSchPoint(25, 50)));
+  EXPECT_TRUE(Joined(sheet.page, wide, narrow, CSchPoint(50, 50)));
+  EXPECT_TRUE(wide->CanCommit(&sheet.page));
+  EXPECT_TRUE(narrow->CanCommit(&sheet.page));
+  EXPECT_TRUE(wire->CanCommit(&sheet.page));
+}
+
 TEST(BusMeetsBus, DifferentNamesAreSplitAndJoinedNeverMerged) {
   struct Case {
     const char* labelB;
@@ -441,6 +464,32 @@ TEST(BusMeetsWire, PieceSplitOffMeetsTheNextBusEnd) {
   EXPECT_TRUE(Joined(sheet.page, bus, wire, CSchPoint(30, 0)));
   EXPECT_TRUE(Joined(sheet.page, bus, wire, CSchPoint(60, 0)));
   EXPECT_EQ(Segments(bus).size(), 3u);
+}
+
+TEST(BusMeetsPins, PinsOnTheBusAreSplitInAndMappedSignalBySignal) {
+  Sheet sheet;
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("U", 'p', {}));
+  AddTestPin(symbol.get(), "A[0:3]", 10, 0);  // inside the bus: split there
+  AddTestPin(symbol.get(), "*C", 40, 0);      // at its end: takes the bus's width
+  AddTestPin(symbol.get(), "Q", 20, 0);       // one signal against four: whole bus
+  CTestPart part("U", symbol.get());
+  part.UpdatePinPositions();
+  sheet.page.GetPartList()->AddTail(&part);
+  CBusSeg* bus = sheet.Bus(10, {{0, 0, 40, 0}}, "D[0:3]");
+  EXPECT_EQ(bus->ConnectNet(&part, &sheet.page, &sheet.undo), 1);
+  std::vector<std::string> bs = Segments(bus);
+  std::sort(bs.begin(), bs.end());
+  EXPECT_EQ(bs, (std::vector<std::string>{"0,0-10,0", "10,0-20,0", "20,0-40,0"}));
+  std::vector<std::pair<int, int>> seen;  // (x, entries) of the bus's pin junctions
+  for (CPtrDListNode* n = bus->GetJunctions()->list.GetHead(); n; n = n->next) {
+    auto* j = static_cast<CJunction*>(n->data);
+    EXPECT_EQ(j->End(0).Count(), j->End(1).Count());
+    seen.emplace_back(j->GetPosition()->x, j->End(0).Count());
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{10, 4}, {20, 1}, {40, 4}}));
+  EXPECT_TRUE(bus->CanCommit(&sheet.page));
+  sheet.page.GetPartList()->RemoveAll();
 }
 
 // ---------------------------------------------------------------- segments
