@@ -221,6 +221,8 @@ TEST(BusRecord, BadRecordsGiveTheirCodes) {
       {"b 5\r\ns 0 0 10 0 1\r\nw 6\r\n", 0, "w 6", 1},  // CRLF lines
       {"b 5\ns 0 0 10 0 1\ns 10 0 10 9 2\n@junction\n", 0, "@junction", 2},
       {"b 5\n# a comment\n\ns 0 0 10 0 1\n", 0, "<none>", 1},
+      // An over-long id token is read as a number, never copied.
+      {"b 5\ns 0 0 10 0 1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123\n", 0, "<none>", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -542,6 +544,56 @@ TEST(BusSegment, SnapshotsAndEditCopies) {
   EXPECT_EQ(net->GetId(), 42u);
   EXPECT_EQ(Segments(net), Segments(bus));
   EXPECT_STREQ(net->GetLabel(), "A[0:3]");
+}
+
+TEST(BusSegment, SplitAtAJunctionOfOthersJoinsBothOfThem) {
+  Sheet sheet;
+  // A wire and a bus C meet at (50,0), where bus D passes through.
+  CWireSeg* wire = sheet.Wire(30, {{50, -50, 50, 0}});
+  CBusSeg* c = sheet.Bus(20, {{50, 0, 50, 50}}, "C[0:3]");
+  wire->JoinAt(&sheet.page, CSchPoint(50, 0), c);
+  CBusSeg* d = sheet.Bus(10, {{0, 0, 100, 0}}, "D[0:3]");
+  auto* s = static_cast<CConnPoint*>(d->GetSegments()->GetHead()->data);
+  CConnPoint* piece = d->SplitSegmentAt(s, CSchPoint(50, 0), &sheet.page, nullptr);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(Segments(d), (std::vector<std::string>{"0,0-50,0", "50,0-100,0"}));
+  EXPECT_TRUE(Joined(sheet.page, d, wire, CSchPoint(50, 0)));
+  EXPECT_TRUE(Joined(sheet.page, d, c, CSchPoint(50, 0)));
+  EXPECT_TRUE(Joined(sheet.page, wire, c, CSchPoint(50, 0)));
+}
+
+TEST(BusSegment, EarlierLevelBusAbsorbsThroughItsEditCopy) {
+  Sheet sheet;
+  CBusSeg* old = sheet.Bus(10, {{0, 0, 100, 0}}, "A[0:3]");
+  CBusSeg* other = sheet.Bus(20, {{100, 0, 100, 50}});
+  old->SetEditStamp(1);
+  sheet.page.GetContents()->level = 2;  // the bus belongs to an earlier level
+  CNetObject* result = old->AbsorbBus(&sheet.page, other, &sheet.undo);
+  ASSERT_NE(result, nullptr);
+  ASSERT_NE(result, old);
+  EXPECT_EQ(result->GetId(), 10u);
+  EXPECT_EQ(Segments(old), (std::vector<std::string>{"0,0-100,0"}));  // left as it was
+  std::vector<std::string> rs = Segments(result);
+  std::sort(rs.begin(), rs.end());
+  EXPECT_EQ(rs, (std::vector<std::string>{"0,0-100,0", "100,0-100,50"}));
+  EXPECT_TRUE(other->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_STREQ(result->GetLabel(), "A[0:3]");
+}
+
+TEST(BusSegment, RelabelledEndSegmentStartsABusOfItsOwn) {
+  Sheet sheet;
+  CBusSeg* bus = sheet.Bus(10, {{0, 0, 100, 0}, {100, 0, 100, 100}}, "A[0:3]");
+  auto* s = static_cast<CConnPoint*>(bus->GetSegments()->GetTail()->data);
+  CNetObject* result = bus->Relabel(&sheet.page, s, "B[0:3]", nullptr);
+  ASSERT_NE(result, nullptr);
+  ASSERT_NE(result, bus);
+  EXPECT_STREQ(result->GetLabel(), "B[0:3]");
+  EXPECT_EQ(Segments(result), (std::vector<std::string>{"100,0-100,100"}));
+  EXPECT_STREQ(bus->GetLabel(), "A[0:3]");
+  EXPECT_EQ(Segments(bus), (std::vector<std::string>{"0,0-100,0"}));
+  EXPECT_TRUE(Joined(sheet.page, bus, result, CSchPoint(100, 0)));
+  EXPECT_TRUE(sheet.OnPage(result));
+  sheet.owned.emplace_back(result);
 }
 
 TEST(BusSegment, RelabelOneSegmentBusRenamesTheBus) {
