@@ -596,6 +596,54 @@ TEST(BusSegment, RelabelledEndSegmentStartsABusOfItsOwn) {
   sheet.owned.emplace_back(result);
 }
 
+TEST(BusSegment, DiscardedEditCopyHandsItsJunctionsBack) {
+  Sheet sheet;
+  CBusSeg* bus = sheet.Bus(5, {{0, 0, 100, 0}}, "A[0:3]");
+  CWireSeg* wire = sheet.Wire(30, {{0, 0, 0, 50}});
+  bus->JoinAt(&sheet.page, CSchPoint(0, 0), wire);
+  ASSERT_EQ(bus->GetJunctions()->list.GetCount(), 1);
+  auto* j = static_cast<CJunction*>(bus->GetJunctions()->list.GetHead()->data);
+
+  auto* copy = dynamic_cast<CBusSeg*>(bus->BeginEdit(&sheet.page));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, bus);
+  sheet.owned.emplace_back(copy);
+  EXPECT_TRUE(bus->GetFlags() & SCHOBJ_SUPERSEDED);
+  // The page hands the bus's junctions to its edit copy.
+  sheet.page.TransferJunctions(bus, copy, 1);
+  ASSERT_EQ(j->FindOtherEnd(wire), copy);
+  CPtrDListNode* node = nullptr;
+  ASSERT_FALSE(sheet.page.GetJunctionList()->Find(j, node));
+
+  copy->DiscardEditCopy(&sheet.page);
+  EXPECT_EQ(j->FindOtherEnd(wire), bus);
+  EXPECT_TRUE(sheet.page.GetJunctionList()->Find(j, node));
+  EXPECT_FALSE(bus->GetFlags() & SCHOBJ_SUPERSEDED);
+  EXPECT_TRUE(copy->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_TRUE(copy->GetFlags() & SCHOBJ_COPY_DISCARDED);
+  EXPECT_TRUE(copy->GetSegments()->GetCount() == 0);
+  EXPECT_FALSE(sheet.OnPage(copy));
+  EXPECT_TRUE(sheet.OnPage(bus));
+}
+
+TEST(BusSegment, SplitAtMakesANumberedSegment) {
+  Sheet sheet;
+  CBusSeg bus;
+  CSchRect line(10, 20, 30, 20);
+  CPtrDList out;
+  const unsigned long next = sheet.page.GetContents()->nextId;
+  bus.SplitAt(&line, &sheet.page, &out);
+  ASSERT_EQ(out.GetCount(), 1);
+  std::unique_ptr<CConnPoint> s(static_cast<CConnPoint*>(out.GetHead()->data));
+  EXPECT_TRUE(dynamic_cast<CNamedConnPoint*>(s.get()));
+  EXPECT_EQ(s->GetStart(), CSchPoint(10, 20));
+  EXPECT_EQ(s->GetEnd(), CSchPoint(30, 20));
+  EXPECT_EQ(s->GetId(), next);
+  CPtrDListNode* node = nullptr;
+  EXPECT_TRUE(sheet.page.GetEditCopyList()->Find(s.get(), node));
+  sheet.page.GetEditCopyList()->RemoveAll();
+}
+
 TEST(BusSegment, RelabelOneSegmentBusRenamesTheBus) {
   Sheet sheet;
   CBusSeg* bus = sheet.Bus(42, {{0, 0, 100, 0}}, "A[0:3]");
