@@ -23,18 +23,18 @@
 
 namespace {
 
-bool Live(const CSchObject* o) { return !(o->GetFlags() & SCHOBJ_RETIRED); }
+bool NetLive(const CSchObject* o) { return !(o->GetFlags() & SCHOBJ_RETIRED); }
 
-std::vector<CConnPoint*> Segments(CNetObject* net) {
+std::vector<CConnPoint*> NetSegmentsOf(CNetObject* net) {
   std::vector<CConnPoint*> out;
   for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
     CConnPoint* s = static_cast<CConnPoint*>(n->data);
-    if (Live(s)) out.push_back(s);
+    if (NetLive(s)) out.push_back(s);
   }
   return out;
 }
 
-std::vector<CJunction*> Junctions(CNetObject* net) {
+std::vector<CJunction*> NetJunctionsOf(CNetObject* net) {
   std::vector<CJunction*> out;
   for (CPtrDListNode* n = net->GetJunctions()->list.GetHead(); n; n = n->next)
     out.push_back(static_cast<CJunction*>(n->data));
@@ -42,9 +42,9 @@ std::vector<CJunction*> Junctions(CNetObject* net) {
 }
 
 // "x1,y1-x2,y2" per segment, sorted, ends in list order.
-std::string Describe(CNetObject* net) {
+std::string DescribeNet(CNetObject* net) {
   std::vector<std::string> parts;
-  for (CConnPoint* s : Segments(net)) {
+  for (CConnPoint* s : NetSegmentsOf(net)) {
     std::ostringstream o;
     o << s->GetStart().x << ',' << s->GetStart().y << '-' << s->GetEnd().x << ',' << s->GetEnd().y;
     parts.push_back(o.str());
@@ -55,22 +55,22 @@ std::string Describe(CNetObject* net) {
   return out;
 }
 
-CWireConnPoint* Seg(int x1, int y1, int x2, int y2) {
+CWireConnPoint* NewWireSeg(int x1, int y1, int x2, int y2) {
   const CSchPoint a(x1, y1);
   CWireConnPoint* s = new CWireConnPoint(&a);
   s->SetEnd(CSchPoint(x2, y2));
   return s;
 }
 
-void Label(CConnPoint* s, const char* name) {
+void LabelSegment(CConnPoint* s, const char* name) {
   Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, name, 13));
 }
 
 // Wires that touch join the wire with the smaller id, as the page does.
 CNetObject* MergeTouchingWires(CSchPage* page, CNetObject* net, CPtrDList* undo) {
   auto touch = [](CNetObject* a, CNetObject* b) {
-    for (CConnPoint* s : Segments(a))
-      for (CConnPoint* t : Segments(b))
+    for (CConnPoint* s : NetSegmentsOf(a))
+      for (CConnPoint* t : NetSegmentsOf(b))
         if (t->IsOnSegment(s->GetStart()) || t->IsOnSegment(s->GetEnd()) || s->IsOnSegment(t->GetStart()) ||
             s->IsOnSegment(t->GetEnd()))
           return true;
@@ -123,7 +123,7 @@ class NetTest : public ::testing::Test {
 
   // Places a segment as the editing tools do: it starts a wire and joins
   // the wires it touches.
-  void Place(int x1, int y1, int x2, int y2) { Seg(x1, y1, x2, y2)->AttachToPage(&page, 0); }
+  void Place(int x1, int y1, int x2, int y2) { NewWireSeg(x1, y1, x2, y2)->AttachToPage(&page, 0); }
 
   CNetObject* WireAt(int x, int y) {
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) {
@@ -140,28 +140,28 @@ class NetTest : public ::testing::Test {
 TEST_F(NetTest, BoundsOfAFreshNetAndAfterTheFirstSegment) {
   CWireSeg wire;
   EXPECT_EQ(CSchRect(-1, -1, 0, 0), wire.GetBoundingBox());
-  wire.AddSegment(Seg(10, 20, 30, 20));
+  wire.AddSegment(NewWireSeg(10, 20, 30, 20));
   EXPECT_EQ(CSchRect(10, 20, 30, 20), wire.GetBoundingBox());
   EXPECT_EQ(CSchPoint(10, 20), *wire.GetPosition());
 }
 
 TEST_F(NetTest, RemovingTheOnlySegmentEmptiesTheNet) {
-  CConnPoint* s = Seg(0, 0, 10, 0);
+  CConnPoint* s = NewWireSeg(0, 0, 10, 0);
   CWireSeg* wire = Wire({s});
   wire->AddJunctionAt(CSchPoint(0, 0), &page);
   CNetObject* other = reinterpret_cast<CNetObject*>(1);
   EXPECT_EQ(0, wire->RemoveSegment(&page, s, &undo, &other));
   EXPECT_EQ(nullptr, other);
-  EXPECT_TRUE(Junctions(wire).empty());
+  EXPECT_TRUE(NetJunctionsOf(wire).empty());
   EXPECT_EQ(CSchRect(0, 0, 0, 0), wire->GetBoundingBox());
   delete s;
 }
 
 TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
-  CConnPoint* first = Seg(0, 0, 10, 0);
-  CConnPoint* middle = Seg(10, 0, 10, 10);
-  CConnPoint* last = Seg(10, 10, 20, 10);
-  Label(first, "CLK");
+  CConnPoint* first = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* middle = NewWireSeg(10, 0, 10, 10);
+  CConnPoint* last = NewWireSeg(10, 10, 20, 10);
+  LabelSegment(first, "CLK");
   CWireSeg* wire = Wire({first, middle, last});
   ASSERT_EQ(first, wire->GetLabelSegment());
   const unsigned long nextId = page.GetContents()->nextId;
@@ -169,9 +169,9 @@ TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
   ASSERT_EQ(1, wire->RemoveSegment(&page, middle, &undo, &part));
   ASSERT_NE(nullptr, part);
   // The piece holding the removed segment's start is the new net.
-  EXPECT_EQ("0,0-10,0", Describe(part));
+  EXPECT_EQ("0,0-10,0", DescribeNet(part));
   EXPECT_EQ(nextId, part->GetId());
-  EXPECT_EQ("10,10-20,10", Describe(wire));
+  EXPECT_EQ("10,10-20,10", DescribeNet(wire));
   // The label went with its segment.
   EXPECT_EQ(first, part->GetLabelSegment());
   ASSERT_NE(nullptr, part->GetLabel());
@@ -186,15 +186,15 @@ TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
 }
 
 TEST_F(NetTest, RemovingTheStemOfATeeJoinsTheTwoHalves) {
-  CConnPoint* left = Seg(0, 0, 10, 0);
-  CConnPoint* right = Seg(10, 0, 20, 0);
-  CConnPoint* stem = Seg(10, 0, 10, 10);
+  CConnPoint* left = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* right = NewWireSeg(10, 0, 20, 0);
+  CConnPoint* stem = NewWireSeg(10, 0, 10, 10);
   CWireSeg* wire = Wire({left, right, stem});
   wire->AddJunctionAt(CSchPoint(10, 0), &page);
   ASSERT_TRUE(wire->CanCommit(&page));
   EXPECT_EQ(1, wire->RemoveSegment(&page, stem, nullptr, nullptr));
-  EXPECT_EQ("0,0-20,0", Describe(wire));
-  EXPECT_TRUE(Junctions(wire).empty());
+  EXPECT_EQ("0,0-20,0", DescribeNet(wire));
+  EXPECT_TRUE(NetJunctionsOf(wire).empty());
   EXPECT_TRUE(wire->CanCommit(&page));
   delete stem;
 }
@@ -205,9 +205,9 @@ TEST_F(NetTest, NoJoinWhenAHalfIsSelectedOrTheMeetingPointIsTied) {
   for (const char* why : {"selected", "other net", "pin"}) {
     SCOPED_TRACE(why);
     CSchPage local;
-    CConnPoint* left = Seg(0, 0, 10, 0);
-    CConnPoint* right = Seg(10, 0, 20, 0);
-    CConnPoint* stem = Seg(10, 0, 10, 10);
+    CConnPoint* left = NewWireSeg(0, 0, 10, 0);
+    CConnPoint* right = NewWireSeg(10, 0, 20, 0);
+    CConnPoint* stem = NewWireSeg(10, 0, 10, 10);
     CWireSeg* wire = new CWireSeg;
     wire->SetId(local.NextObjectId(), nullptr);
     for (CConnPoint* s : {left, right, stem}) wire->AddSegment(s);
@@ -221,7 +221,7 @@ TEST_F(NetTest, NoJoinWhenAHalfIsSelectedOrTheMeetingPointIsTied) {
     } else if (std::string(why) == "other net") {
       bus = new CWireSeg;
       bus->SetId(local.NextObjectId(), nullptr);
-      bus->AddSegment(Seg(10, 0, 10, -10));
+      bus->AddSegment(NewWireSeg(10, 0, 10, -10));
       wire->JoinAt(&local, CSchPoint(10, 0), bus);
     } else {
       symbol.reset(MakeTestSymbol("R", 'p', {}));
@@ -231,7 +231,7 @@ TEST_F(NetTest, NoJoinWhenAHalfIsSelectedOrTheMeetingPointIsTied) {
       ASSERT_EQ(1, wire->ConnectPins(part.get(), part->GetPinTable()->GetRecords(), 1, &local, nullptr));
     }
     EXPECT_EQ(1, wire->RemoveSegment(&local, stem, nullptr, nullptr));
-    EXPECT_EQ("0,0-10,0 10,0-20,0", Describe(wire));
+    EXPECT_EQ("0,0-10,0 10,0-20,0", DescribeNet(wire));
     EXPECT_TRUE(wire->CanCommit(&local));
     delete stem;
     delete wire;
@@ -241,17 +241,17 @@ TEST_F(NetTest, NoJoinWhenAHalfIsSelectedOrTheMeetingPointIsTied) {
 }
 
 TEST_F(NetTest, SameNetJunctionGoesWhereTwoIdleSegmentsMeetAndStaysForThree) {
-  CWireSeg* corner = Wire({Seg(0, 0, 10, 0), Seg(10, 0, 10, 10)});
+  CWireSeg* corner = Wire({NewWireSeg(0, 0, 10, 0), NewWireSeg(10, 0, 10, 10)});
   corner->AddJunctionAt(CSchPoint(10, 0), &page);
   corner->CleanJunctions(&page);
-  EXPECT_TRUE(Junctions(corner).empty());
+  EXPECT_TRUE(NetJunctionsOf(corner).empty());
 
-  CWireSeg* tee = Wire({Seg(0, 20, 10, 20), Seg(10, 20, 20, 20), Seg(10, 20, 10, 30)});
+  CWireSeg* tee = Wire({NewWireSeg(0, 20, 10, 20), NewWireSeg(10, 20, 20, 20), NewWireSeg(10, 20, 10, 30)});
   tee->AddJunctionAt(CSchPoint(10, 20), &page);
   tee->CleanJunctions(&page);
-  ASSERT_EQ(1u, Junctions(tee).size());
-  Junctions(tee)[0]->UpdateDot();
-  EXPECT_FALSE(Junctions(tee)[0]->IsDotHidden());
+  ASSERT_EQ(1u, NetJunctionsOf(tee).size());
+  NetJunctionsOf(tee)[0]->UpdateDot();
+  EXPECT_FALSE(NetJunctionsOf(tee)[0]->IsDotHidden());
 }
 
 TEST_F(NetTest, AWireEndOnAPinShowsNoDotAThirdBranchShowsIt) {
@@ -259,16 +259,16 @@ TEST_F(NetTest, AWireEndOnAPinShowsNoDotAThirdBranchShowsIt) {
   AddTestPin(symbol.get(), "1", 10, 0);
   CTestPart part("R", symbol.get());
   part.UpdatePinPositions();
-  CWireSeg* wire = Wire({Seg(0, 0, 10, 0)});
+  CWireSeg* wire = Wire({NewWireSeg(0, 0, 10, 0)});
   ASSERT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
-  ASSERT_EQ(1u, Junctions(wire).size());
-  CJunction* j = Junctions(wire)[0];
+  ASSERT_EQ(1u, NetJunctionsOf(wire).size());
+  CJunction* j = NetJunctionsOf(wire)[0];
   EXPECT_TRUE(j->IsDotHidden());
   // Connecting again makes no second junction.
   EXPECT_EQ(0, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
-  EXPECT_EQ(1u, Junctions(wire).size());
+  EXPECT_EQ(1u, NetJunctionsOf(wire).size());
 
-  wire->AddSegment(Seg(10, 0, 10, 10));
+  wire->AddSegment(NewWireSeg(10, 0, 10, 10));
   j->UpdateDot();
   EXPECT_FALSE(j->IsDotHidden());
   wire->CleanJunctions(&page);
@@ -281,14 +281,14 @@ TEST_F(NetTest, APinInsideASegmentSplitsItAndIsJoined) {
   AddTestPin(symbol.get(), "2", 30, 0, 'i', 1);  // hidden: never connected
   CTestPart part("R", symbol.get());
   part.UpdatePinPositions();
-  CWireSeg* wire = Wire({Seg(0, 0, 40, 0)});
+  CWireSeg* wire = Wire({NewWireSeg(0, 0, 40, 0)});
   EXPECT_EQ(3, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 2, &page, nullptr));
-  EXPECT_EQ("0,0-10,0 10,0-40,0", Describe(wire));
-  ASSERT_EQ(1u, Junctions(wire).size());
-  EXPECT_EQ(CSchPoint(10, 0), *Junctions(wire)[0]->GetPosition());
+  EXPECT_EQ("0,0-10,0 10,0-40,0", DescribeNet(wire));
+  ASSERT_EQ(1u, NetJunctionsOf(wire).size());
+  EXPECT_EQ(CSchPoint(10, 0), *NetJunctionsOf(wire)[0]->GetPosition());
   // A wire passing a pin: two branches on the wire and the pin.
-  Junctions(wire)[0]->UpdateDot();
-  EXPECT_FALSE(Junctions(wire)[0]->IsDotHidden());
+  NetJunctionsOf(wire)[0]->UpdateDot();
+  EXPECT_FALSE(NetJunctionsOf(wire)[0]->IsDotHidden());
 }
 
 // A wire ending on a pin is removed: the part lets the junction go as well,
@@ -298,7 +298,7 @@ TEST_F(NetTest, RemovingAWireEndingOnAPinLeavesThePartNoJunction) {
   AddTestPin(symbol.get(), "1", 10, 0);
   CTestPart part("R", symbol.get());
   part.UpdatePinPositions();
-  CConnPoint* s = Seg(0, 0, 10, 0);
+  CConnPoint* s = NewWireSeg(0, 0, 10, 0);
   CWireSeg* wire = Wire({s});
   ASSERT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
   ASSERT_EQ(1, part.GetJunctions()->list.GetCount());
@@ -319,7 +319,7 @@ TEST_F(NetTest, PlacedSegmentsJoinTheWiresTheyTouch) {
   ASSERT_NE(nullptr, wire);
   EXPECT_EQ(wire, WireAt(30, 20));
   EXPECT_EQ(1, page.GetWireList()->GetCount());
-  EXPECT_EQ("0,0-10,0 10,0-10,-10 10,0-20,0 10,0-30,10 30,0-30,10 30,10-30,20", Describe(wire));
+  EXPECT_EQ("0,0-10,0 10,0-10,-10 10,0-20,0 10,0-30,10 30,0-30,10 30,10-30,20", DescribeNet(wire));
   EXPECT_TRUE(wire->CanCommit(&page));
 }
 
@@ -354,7 +354,7 @@ struct RandomEdits {
   std::vector<CConnPoint*> All() {
     std::vector<CConnPoint*> out;
     for (CNetObject* w : Wires())
-      for (CConnPoint* s : Segments(w)) out.push_back(s);
+      for (CConnPoint* s : NetSegmentsOf(w)) out.push_back(s);
     return out;
   }
 
@@ -366,7 +366,7 @@ struct RandomEdits {
       const bool horizontal = Rand(0, 1) == 0;
       const int x2 = horizontal ? std::min(8, x + len) : x, y2 = horizontal ? y : std::min(8, y + len);
       if (x2 == x && y2 == y) continue;
-      std::unique_ptr<CConnPoint> probe(Seg(x, y, x2, y2));
+      std::unique_ptr<CConnPoint> probe(NewWireSeg(x, y, x2, y2));
       bool overlaps = false;
       for (CConnPoint* s : All()) overlaps = overlaps || s->OverlapsCollinear(probe.get());
       if (overlaps) continue;
@@ -412,8 +412,8 @@ struct RandomEdits {
   void Record(std::ostream& out, const std::string& label) {
     out << "state " << label << '\n';
     for (CNetObject* w : Wires()) {
-      if (!w->CanCommit(&page) && failure.empty()) failure = label + ": wire " + Describe(w) + " fails CanCommit";
-      for (CConnPoint* s : Segments(w))
+      if (!w->CanCommit(&page) && failure.empty()) failure = label + ": wire " + DescribeNet(w) + " fails CanCommit";
+      for (CConnPoint* s : NetSegmentsOf(w))
         out << s->GetStart().x << ' ' << s->GetStart().y << ' ' << s->GetEnd().x << ' ' << s->GetEnd().y << ' '
             << w->GetId() << '\n';
     }
