@@ -38,6 +38,8 @@ TEST(BusNames, CountsSignals) {
       {"A[0-3]", 4},       {"A[0:3]X", 0},  // text after the list
       {"A[0:99999999999]", 0},                // an index no int can count
       {"X[1000000:0]", 1000001},
+      {"A,", 0},           {",A", 0},  // an empty part names no signal
+      {"A,,B", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CountSignalsInName(c.name), c.count) << (c.name ? c.name : "(null)");
