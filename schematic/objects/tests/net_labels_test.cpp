@@ -342,3 +342,57 @@ TEST(NetLabels, EmptyLabelValueTakesTheNameFromASegmentOrDropsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetSegments, ReplacingASegmentBringsBackItsRetiredBus) {
+  CSchPage page;
+  CBusSeg* bus = new CBusSeg;
+  bus->SetId(77, nullptr);
+  const CSchPoint a(0, 0);
+  CNamedConnPoint* s = new CNamedConnPoint(&a);
+  s->SetEnd(CSchPoint(0, 30));
+  bus->AddSegment(s);
+  // An edit took the segment out and retired its bus into the undo list.
+  bus->RemoveSegment(&page, s, nullptr, nullptr);
+  bus->AddFlags(SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED);
+  CPtrDList undo;
+  undo.AddTail(bus);
+  ASSERT_EQ(bus, s->GetFormerNet());
+  EXPECT_EQ(0, s->Connect(&page, &undo));
+  EXPECT_EQ(bus, s->GetNet());
+  EXPECT_EQ(77u, bus->GetId());
+  EXPECT_FALSE(bus->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED));
+  EXPECT_TRUE(bus->GetFlags() & SCHOBJ_SUBCLASS_200);
+  EXPECT_EQ(0, undo.GetCount());
+  ASSERT_EQ(1, page.GetBusList()->GetCount());
+  EXPECT_EQ(bus, page.GetBusList()->GetHead()->data);
+  delete bus;
+}
+
+TEST(NetSegments, WiresMeetingAtANewBusSegmentsStartBecomeOneWire) {
+  CSchPage page;
+  std::vector<CWireSeg*> wires;
+  for (CSchPoint far : {CSchPoint(-20, 0), CSchPoint(0, -20)}) {
+    CWireSeg* w = new CWireSeg;
+    w->SetId(page.NextObjectId(), nullptr);
+    w->AddSegment(LabelledWireSeg(far.x, far.y, 0, 0));
+    w->AttachToPage(&page, 0);
+    wires.push_back(w);
+  }
+  CPtrDList undo;
+  const CSchPoint a(0, 0);
+  CNamedConnPoint* s = new CNamedConnPoint(&a);
+  s->SetEnd(CSchPoint(40, 0));
+  s->SetId(page.NextObjectId(), nullptr);
+  EXPECT_EQ(0, s->Connect(&page, &undo));
+  ASSERT_EQ(1, page.GetWireList()->GetCount());
+  CNetObject* wire = static_cast<CNetObject*>(page.GetWireList()->GetHead()->data);
+  EXPECT_EQ(2, wire->GetSegments()->GetCount());
+  for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+}
+
+}  // namespace
