@@ -396,3 +396,35 @@ TEST(NetSegments, WiresMeetingAtANewBusSegmentsStartBecomeOneWire) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetSegments, SelectingABusGivesOneSegmentTrackerPerSegment) {
+  CBusSeg bus;
+  const CSchPoint a(0, 0);
+  CNamedConnPoint* s1 = new CNamedConnPoint(&a);
+  s1->SetEnd(CSchPoint(30, 0));
+  Append(s1->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "A[0:3]", 13));
+  s1->SetSelectionState(1);
+  CNamedConnPoint* s2 = new CNamedConnPoint(&a);
+  s2->SetEnd(CSchPoint(0, 30));
+  bus.AddSegment(s1);
+  bus.AddSegment(s2);
+  CPtrDList selection;
+  bus.AddToSelection(&selection, 0);
+  ASSERT_EQ(2, selection.GetCount());
+  auto* t1 = static_cast<SchSegmentTracker*>(selection.GetHead()->data);
+  auto* t2 = static_cast<SchSegmentTracker*>(selection.GetTail()->data);
+  EXPECT_EQ(s1, t1->object);
+  EXPECT_EQ(1, t1->selected);
+  EXPECT_EQ(0, t2->selected);
+  EXPECT_EQ(CSchPoint(0, 30), t2->end);
+  EXPECT_EQ("A[0:3]", t2->label);
+  EXPECT_EQ(&bus, t2->net);
+  EXPECT_TRUE(t1->flags & SchSegmentTracker::kSegmentTracker);
+  EXPECT_EQ(GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineWidth, t1->lineWidth);
+  delete t1;
+  delete t2;
+}
+
+}  // namespace
