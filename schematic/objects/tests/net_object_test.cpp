@@ -397,6 +397,40 @@ TEST_F(NetTest, AnEditCopyCopiesSegmentsAndLinksThem) {
   EXPECT_EQ(copy.get(), copies[0]->GetNet());
 }
 
+// A net of an earlier edit level is not changed: its edit copy takes the
+// pin junction, and the older net is marked superseded.
+TEST_F(NetTest, ConnectingPinsToAnOlderNetWorksOnItsEditCopy) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
+  AddTestPin(symbol.get(), "1", 10, 0);
+  CTestPart part("R", symbol.get());
+  part.SetId(page.NextObjectId(), nullptr);
+  part.UpdatePinPositions();
+  CWireSeg* wire = Wire({NewWireSeg(0, 0, 10, 0)});
+  wire->SetEditStamp(1);
+  page.GetContents()->level = 2;
+  EXPECT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
+  EXPECT_TRUE(NetJunctionsOf(wire).empty());
+  EXPECT_TRUE(wire->GetFlags() & SCHOBJ_SUPERSEDED);
+  CNetObject* copy = nullptr;
+  for (CPtrDListNode* n = page.GetEditCopyList()->GetHead(); n; n = n->next)
+    if (static_cast<CSchObject*>(n->data)->GetId() == wire->GetId()) copy = static_cast<CNetObject*>(n->data);
+  ASSERT_NE(nullptr, copy);
+  ASSERT_NE(wire, copy);
+  EXPECT_EQ(1u, NetJunctionsOf(copy).size());
+  EXPECT_EQ("0,0-10,0", DescribeNet(copy));
+  EXPECT_EQ(wire, copy->GetLink());
+  EXPECT_TRUE(copy->CanCommit(&page));
+  for (CPtrDListNode* n = page.GetWireList()->GetHead(); n;) {
+    CPtrDListNode* next = n->next;
+    if (n->data == copy) {
+      CPtrDListCursor c{n};
+      page.GetWireList()->RemoveAt(c);
+    }
+    n = next;
+  }
+  delete copy;
+}
+
 // ---- random edits against networkx ----
 
 struct RandomEdits {
