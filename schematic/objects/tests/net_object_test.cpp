@@ -268,11 +268,17 @@ TEST_F(NetTest, AWireEndOnAPinShowsNoDotAThirdBranchShowsIt) {
   EXPECT_EQ(0, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
   EXPECT_EQ(1u, NetJunctionsOf(wire).size());
 
-  wire->AddSegment(NewWireSeg(10, 0, 10, 10));
+  CConnPoint* third = NewWireSeg(10, 0, 10, 10);
+  wire->AddSegment(third);
   j->UpdateDot();
   EXPECT_FALSE(j->IsDotHidden());
   wire->CleanJunctions(&page);
   EXPECT_FALSE(j->IsDotHidden());
+  // Taking the third branch away hides the dot again.
+  EXPECT_EQ(1, wire->RemoveSegment(&page, third, nullptr, nullptr));
+  EXPECT_TRUE(j->IsDotHidden());
+  EXPECT_EQ("0,0-10,0", DescribeNet(wire));
+  delete third;
 }
 
 TEST_F(NetTest, APinInsideASegmentSplitsItAndIsJoined) {
