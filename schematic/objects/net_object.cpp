@@ -560,16 +560,10 @@ void CNetObject::SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const 
     }
   }
   if (labelMoved) {
-    // The name went with its segment: the part left behind keeps it only
-    // when one of its own segments still carries a label.
-    CConnPoint* carrier = nullptr;
-    for (CConnPoint* t : LiveSegments(&m_segments))
-      if (!carrier && HasLabelAttribute(t)) carrier = t;
-    if (carrier) {
-      m_labelSegment = carrier;
-    } else if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) {
-      DeleteObject(m_attributes, label);
-    }
+    // The label segment left this net as a segment leaving it does: the
+    // name stays only while a remaining segment still answers HasName (a
+    // LABEL of its own, or a bus name it stores).
+    if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) DeleteAttribute(label, page, 0);
   }
   if (page) part->AttachToPage(page, 0);
   for (CJunction* j : JunctionsOf(m_junctions)) {

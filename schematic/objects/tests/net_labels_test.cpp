@@ -428,3 +428,41 @@ TEST(NetSegments, SelectingABusGivesOneSegmentTrackerPerSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The label segment goes to the split-off piece; the piece left behind
+// keeps the bus name only through the names its segments store.
+TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored names" : "no stored names");
+    CSchPage page;
+    CBusSeg* bus = new CBusSeg;
+    bus->SetId(page.NextObjectId(), nullptr);
+    std::vector<CNamedConnPoint*> segs;
+    for (CSchRect r : {CSchRect(0, 0, 10, 0), CSchRect(10, 0, 10, 10), CSchRect(10, 10, 20, 10)}) {
+      const CSchPoint a(r.left, r.top);
+      CNamedConnPoint* s = new CNamedConnPoint(&a);
+      s->SetEnd(CSchPoint(r.right, r.bottom));
+      segs.push_back(s);
+    }
+    Append(segs[0]->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:3]", 13));
+    for (CNamedConnPoint* s : segs) bus->AddSegment(s);
+    bus->AttachToPage(&page, 0);
+    if (stored) bus->StoreNameInSegments(true);
+    CNetObject* piece = nullptr;
+    ASSERT_EQ(1, bus->RemoveSegment(&page, segs[1], nullptr, &piece));
+    ASSERT_NE(nullptr, piece);
+    EXPECT_EQ(segs[0], piece->GetLabelSegment());
+    EXPECT_STREQ("D[0:3]", piece->GetLabel());
+    if (stored) {
+      EXPECT_STREQ("D[0:3]", bus->GetLabel());
+    } else {
+      EXPECT_EQ(nullptr, bus->GetLabel());
+    }
+    delete segs[1];
+    for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  }
+}
+
+}  // namespace
