@@ -356,6 +356,24 @@ TEST_F(NetTest, StretchingAnEndFollowsADraggedPin) {
   }
 }
 
+// Dragging the pin back onto the segment's other end: the segment goes,
+// and the pin takes over the net's connection at that end.
+TEST_F(NetTest, StretchingAnEndOntoItsOtherEndRemovesTheSegment) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
+  AddTestPin(symbol.get(), "1", 10, 0);
+  CTestPart part("R", symbol.get());
+  part.SetId(page.NextObjectId(), nullptr);
+  part.UpdatePinPositions();
+  CWireSeg* wire = Wire({NewWireSeg(0, 0, 10, 0), NewWireSeg(0, 0, 0, 10)});
+  ASSERT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
+  CJunction* j = NetJunctionsOf(wire)[0];
+  const CSchPoint p(10, 0);
+  EXPECT_EQ(0, wire->ConnectAt(&p, -10, 0, j, &part, &page));
+  EXPECT_EQ("0,0-0,10", DescribeNet(wire));
+  EXPECT_TRUE(NetJunctionsOf(wire).empty());
+  EXPECT_EQ(0, part.GetJunctions()->list.GetCount());
+}
+
 // A pin junction taken away from the point where two collinear segments
 // meet lets them become one; with three segments a same-net junction comes
 // back when asked.
