@@ -421,3 +421,41 @@ TEST(PartPins, ANewSymbolRebuildsThePinTable) {
 
 }  // namespace part_base_test_nets
 }  // namespace
+
+namespace {
+namespace part_base_test_pin_attributes {
+
+TEST(PartPins, PinAttributesAreTheRecordsOwnAndFollowUpdates) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("P", 'p', {}));
+  CSymbolPin* pin = AddTestPin(symbol.get(), "1", 0, 0);
+  pin->GetAttributes()->AddTail(new CAttribute("SWING", "5"));
+  CTestPart part("P", symbol.get());
+  CTestPart copy("P", symbol.get());
+  copy.SetLink(&part);
+  part.SetLink(&copy);
+  CPartPin* record = static_cast<CPartPin*>(part.GetPinRecord(0));
+  ASSERT_NE(record->attributes, nullptr);
+  CAttribute* own = static_cast<CAttribute*>(record->attributes->GetHead()->data);
+  EXPECT_NE(own, pin->GetAttributes()->GetHead()->data);  // a copy
+  EXPECT_STREQ(own->GetValue(), "5");
+
+  CAttribute update("SWING", "7");
+  part.UpdatePinAttribute(0, &update);
+  EXPECT_STREQ(own->GetValue(), "7");
+  // The linked copy shows SWING on the same element, so it follows.
+  CPartPin* theirs = static_cast<CPartPin*>(copy.GetPinRecord(0));
+  EXPECT_STREQ(static_cast<CAttribute*>(theirs->attributes->GetHead()->data)->GetValue(), "7");
+
+  // A new attribute is appended to the record.
+  CAttribute extra("NOTE", "x");
+  part.UpdatePinAttribute(0, &extra);
+  EXPECT_EQ(record->attributes->GetCount(), 2);
+  int state = -1;
+  EXPECT_EQ(part.QueryAttributesOfElement(own->GetLastElement(), &state) >= 2, true);
+  part.UpdatePinAttribute(5, &extra);  // no such pin: nothing
+  copy.SetLink(nullptr);
+  part.SetLink(nullptr);
+}
+
+}  // namespace part_base_test_pin_attributes
+}  // namespace
