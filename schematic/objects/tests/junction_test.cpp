@@ -542,3 +542,40 @@ TEST(JunctionCopies, CheckFailsWhenAnEndIsRetired) {
 
 }  // namespace junction_test_more
 }  // namespace
+
+namespace {
+namespace junction_test_duplicate {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionCopies, DuplicateForNetGivesTheNetOneJunctionPerEnd) {
+  CSchPage page;
+  PinnedPart p({"1"}, 7);  // pin at (0, 0)
+  CWireSeg wire;
+  wire.SetId(12, nullptr);
+  CBusSeg bus;
+  bus.SetId(13, nullptr);
+  CJunction j;
+  j.SetPosition(CSchPoint(0, 0));
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  j.DuplicateForNet(&page, &bus);
+  ASSERT_EQ(bus.GetConnectionList()->GetCount(), 2);
+  ASSERT_EQ(page.GetJunctionList()->GetCount(), 2);
+  CJunction* toPart = static_cast<CJunction*>(bus.GetConnectionList()->GetHead()->data);
+  CJunction* toWire = static_cast<CJunction*>(bus.GetConnectionList()->GetTail()->data);
+  EXPECT_EQ(toPart->FindOtherEnd(&bus), p.part.get());
+  EXPECT_EQ(toWire->FindOtherEnd(&bus), &wire);
+  EXPECT_EQ(*toPart->GetPosition(), CSchPoint(0, 0));
+  // Done once: a second call finds the junctions there.
+  j.DuplicateForNet(&page, &bus);
+  EXPECT_EQ(bus.GetConnectionList()->GetCount(), 2);
+  for (CJunction* k : {toPart, toWire}) {
+    for (int e = 0; e < 2; ++e)
+      if (k->End(e).object) k->End(e).object->UpdateConnections(k, 0, nullptr);
+    delete k;
+  }
+}
+
+}  // namespace junction_test_duplicate
+}  // namespace
