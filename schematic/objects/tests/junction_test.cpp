@@ -579,3 +579,43 @@ TEST(JunctionCopies, DuplicateForNetGivesTheNetOneJunctionPerEnd) {
 
 }  // namespace junction_test_duplicate
 }  // namespace
+
+namespace {
+namespace junction_test_page {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionOnPage, DetachingMakesBothEndsDropIt) {
+  CSchPage page;
+  PinnedPart a({"1"}, 7);
+  PinnedPart b({"1"}, 8);
+  CJunction* j = new CJunction;
+  j->SetEnd(0, a.part.get(), 0, -1);
+  j->SetEnd(1, b.part.get(), 0, -1);
+  a.part->AddConnection(j);
+  b.part->AddConnection(j);
+  EXPECT_EQ(j->AttachToPage(&page, 0), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 1);
+  EXPECT_EQ(j->IsDotHidden(), 1);  // two pins: 1 + 1
+
+  // Erasing a shown dot uses the device's erase; a hidden one erases nothing.
+  CRecordingDevice device;
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  j->Erase(nullptr);
+  EXPECT_TRUE(device.CallsNamed("EraseFilledCircle").empty());
+  j->SetDotHidden(0);
+  j->Erase(nullptr);
+  EXPECT_EQ(device.CallsNamed("EraseFilledCircle").size(), 1u);
+  SetCurrentOutputDevice(previous);
+
+  EXPECT_EQ(j->DetachFromPage(&page, 0), 0);
+  EXPECT_EQ(a.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(b.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);  // kept for the earlier levels
+  page.ForgetRemoved(j);
+  delete j;
+}
+
+}  // namespace junction_test_page
+}  // namespace
