@@ -619,3 +619,36 @@ TEST(JunctionOnPage, DetachingMakesBothEndsDropIt) {
 
 }  // namespace junction_test_page
 }  // namespace
+
+namespace {
+namespace junction_test_relink {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionCopies, NetEndsMoveToTheLinkedNetThatHoldsThem) {
+  CSchPage page;
+  PinnedPart p({"1"}, 7);
+  CWireSeg old, first, holder;
+  old.SetId(20, nullptr);
+  first.SetId(21, nullptr);
+  holder.SetId(22, nullptr);
+  old.SetLink(&first);  // the link
+  old.SetLink(&holder);
+  CJunction j;
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &old, -1, -1);
+  holder.AddConnection(&j);
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(1).object, &holder);
+  EXPECT_EQ(j.End(0).object, p.part.get());  // no link: stays
+
+  // When no linked net holds the junction, the end takes the net's link
+  // (after one pass over both ends again).
+  holder.UpdateConnections(&j, 0, nullptr);
+  j.End(1).object = &old;
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(1).object, &first);
+}
+
+}  // namespace junction_test_relink
+}  // namespace
