@@ -16,6 +16,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/visible_iteration.h"
@@ -288,30 +289,23 @@ int CPartBase::FlipAbout(const CSchPoint* centre) {
 }
 
 CAttribute* CPartBase::FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) {
-  CAttribute* best = CSymbolInstance::FindAttributeAt(p, owner, mode, hit);
-  if (!m_symbol || !m_pins) return best;
-  for (int i = 0; i < m_pins->GetCount(); ++i) {
-    int pinHit[7] = {0, 0, 0, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar};
-    CAttribute* found =
-        (*m_pins)[i].FindAttributeAt(p, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror, pinHit);
-    if (!found) continue;
-    bool closer = !best;
-    if (best && hit) {
-      SchHitRecord a;
-      SchHitRecord b;
-      a.boundsDistance = pinHit[3];
-      a.centreDistance = pinHit[4];
-      a.hitDistance = pinHit[5];
-      b.boundsDistance = hit[3];
-      b.centreDistance = hit[4];
-      b.hitDistance = hit[5];
-      closer = CompareHitRecords(&a, &b) < 0;
+  int words[7];
+  CAttribute* best = CSymbolInstance::FindAttributeAt(p, owner, mode, words);
+  CHitInfo bestHit = HitInfoFromWords(words);
+  if (m_symbol) {
+    for (int i = 0; i < GetPinCount(); ++i) {
+      int pinWords[7];
+      CAttribute* found =
+          (*m_pins)[i].FindAttributeAt(p, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror, pinWords);
+      if (!found) continue;
+      const CHitInfo pinHit = HitInfoFromWords(pinWords);
+      if (best && found->CompareHits(pinHit, bestHit) >= 0) continue;
+      best = found;
+      bestHit = pinHit;
     }
-    if (!closer) continue;
-    best = found;
-    if (hit) std::memcpy(hit, pinHit, sizeof pinHit);
-    if (owner) *owner = this;
   }
+  if (hit) HitInfoToWords(bestHit, hit);
+  if (best && owner) *owner = this;
   return best;
 }
 

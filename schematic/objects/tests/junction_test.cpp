@@ -542,3 +542,113 @@ TEST(JunctionCopies, CheckFailsWhenAnEndIsRetired) {
 
 }  // namespace junction_test_more
 }  // namespace
+
+namespace {
+namespace junction_test_duplicate {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionCopies, DuplicateForNetGivesTheNetOneJunctionPerEnd) {
+  CSchPage page;
+  PinnedPart p({"1"}, 7);  // pin at (0, 0)
+  CWireSeg wire;
+  wire.SetId(12, nullptr);
+  CBusSeg bus;
+  bus.SetId(13, nullptr);
+  CJunction j;
+  j.SetPosition(CSchPoint(0, 0));
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  j.DuplicateForNet(&page, &bus);
+  ASSERT_EQ(bus.GetConnectionList()->GetCount(), 2);
+  ASSERT_EQ(page.GetJunctionList()->GetCount(), 2);
+  CJunction* toPart = static_cast<CJunction*>(bus.GetConnectionList()->GetHead()->data);
+  CJunction* toWire = static_cast<CJunction*>(bus.GetConnectionList()->GetTail()->data);
+  EXPECT_EQ(toPart->FindOtherEnd(&bus), p.part.get());
+  EXPECT_EQ(toWire->FindOtherEnd(&bus), &wire);
+  EXPECT_EQ(*toPart->GetPosition(), CSchPoint(0, 0));
+  // Done once: a second call finds the junctions there.
+  j.DuplicateForNet(&page, &bus);
+  EXPECT_EQ(bus.GetConnectionList()->GetCount(), 2);
+  for (CJunction* k : {toPart, toWire}) {
+    for (int e = 0; e < 2; ++e)
+      if (k->End(e).object) k->End(e).object->UpdateConnections(k, 0, nullptr);
+    delete k;
+  }
+}
+
+}  // namespace junction_test_duplicate
+}  // namespace
+
+namespace {
+namespace junction_test_page {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionOnPage, DetachingMakesBothEndsDropIt) {
+  CSchPage page;
+  PinnedPart a({"1"}, 7);
+  PinnedPart b({"1"}, 8);
+  CJunction* j = new CJunction;
+  j->SetEnd(0, a.part.get(), 0, -1);
+  j->SetEnd(1, b.part.get(), 0, -1);
+  a.part->AddConnection(j);
+  b.part->AddConnection(j);
+  EXPECT_EQ(j->AttachToPage(&page, 0), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 1);
+  EXPECT_EQ(j->IsDotHidden(), 1);  // two pins: 1 + 1
+
+  // Erasing a shown dot uses the device's erase; a hidden one erases nothing.
+  CRecordingDevice device;
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  j->Erase(nullptr);
+  EXPECT_TRUE(device.CallsNamed("EraseFilledCircle").empty());
+  j->SetDotHidden(0);
+  j->Erase(nullptr);
+  EXPECT_EQ(device.CallsNamed("EraseFilledCircle").size(), 1u);
+  SetCurrentOutputDevice(previous);
+
+  EXPECT_EQ(j->DetachFromPage(&page, 0), 0);
+  EXPECT_EQ(a.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(b.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);  // kept for the earlier levels
+  page.ForgetRemoved(j);
+  delete j;
+}
+
+}  // namespace junction_test_page
+}  // namespace
+
+namespace {
+namespace junction_test_relink {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionCopies, NetEndsMoveToTheLinkedNetThatHoldsThem) {
+  CSchPage page;
+  PinnedPart p({"1"}, 7);
+  CWireSeg old, first, holder;
+  old.SetId(20, nullptr);
+  first.SetId(21, nullptr);
+  holder.SetId(22, nullptr);
+  old.SetLink(&first);  // the link
+  old.SetLink(&holder);
+  CJunction j;
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &old, -1, -1);
+  holder.AddConnection(&j);
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(1).object, &holder);
+  EXPECT_EQ(j.End(0).object, p.part.get());  // no link: stays
+
+  // When no linked net holds the junction, the end takes the net's link
+  // (after one pass over both ends again).
+  holder.UpdateConnections(&j, 0, nullptr);
+  j.End(1).object = &old;
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(1).object, &first);
+}
+
+}  // namespace junction_test_relink
+}  // namespace

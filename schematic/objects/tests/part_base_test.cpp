@@ -421,3 +421,81 @@ TEST(PartPins, ANewSymbolRebuildsThePinTable) {
 
 }  // namespace part_base_test_nets
 }  // namespace
+
+namespace {
+namespace part_base_test_pin_attributes {
+
+TEST(PartPins, PinAttributesAreTheRecordsOwnAndFollowUpdates) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("P", 'p', {}));
+  CSymbolPin* pin = AddTestPin(symbol.get(), "1", 0, 0);
+  pin->GetAttributes()->AddTail(new CAttribute("SWING", "5"));
+  CTestPart part("P", symbol.get());
+  CTestPart copy("P", symbol.get());
+  copy.SetLink(&part);
+  part.SetLink(&copy);
+  CPartPin* record = static_cast<CPartPin*>(part.GetPinRecord(0));
+  ASSERT_NE(record->attributes, nullptr);
+  CAttribute* own = static_cast<CAttribute*>(record->attributes->GetHead()->data);
+  EXPECT_NE(own, pin->GetAttributes()->GetHead()->data);  // a copy
+  EXPECT_STREQ(own->GetValue(), "5");
+
+  CAttribute update("SWING", "7");
+  part.UpdatePinAttribute(0, &update);
+  EXPECT_STREQ(own->GetValue(), "7");
+  // The linked copy shows SWING on the same element, so it follows.
+  CPartPin* theirs = static_cast<CPartPin*>(copy.GetPinRecord(0));
+  EXPECT_STREQ(static_cast<CAttribute*>(theirs->attributes->GetHead()->data)->GetValue(), "7");
+
+  // A new attribute is appended to the record.
+  CAttribute extra("NOTE", "x");
+  part.UpdatePinAttribute(0, &extra);
+  EXPECT_EQ(record->attributes->GetCount(), 2);
+  int state = -1;
+  EXPECT_EQ(part.QueryAttributesOfElement(own->GetLastElement(), &state) >= 2, true);
+  part.UpdatePinAttribute(5, &extra);  // no such pin: nothing
+  copy.SetLink(nullptr);
+  part.SetLink(nullptr);
+}
+
+}  // namespace part_base_test_pin_attributes
+}  // namespace
+
+namespace {
+namespace part_base_test_stretch {
+
+using part_base_test::Placed;
+
+TEST(PartPins, DraggingFromAPinStartsASegmentThere) {
+  CSchPage page;
+  Placed p({{"1", 0, 0}, {"D[0:3]", 20, 0}}, 5, 10, 0);  // pins at (10, 0) and (30, 0)
+  CSchPoint nowhere(500, 500);
+  EXPECT_EQ(p.part->ConnectAt(&nowhere, 0, 30, nullptr, nullptr, &page), 0);
+  EXPECT_EQ(page.GetWireList()->GetCount(), 0);
+
+  CSchPoint pin(10, 0);
+  CWireConnPoint* old = new CWireConnPoint(&pin);  // the rubber band's segment, deleted
+  EXPECT_EQ(p.part->ConnectAt(&pin, 0, 30, old, nullptr, &page), 0);
+  ASSERT_EQ(page.GetWireList()->GetCount(), 1);
+  CWireSeg* wire = static_cast<CWireSeg*>(page.GetWireList()->GetHead()->data);
+  ASSERT_EQ(wire->GetSegments()->GetCount(), 1);
+  CConnPoint* s = static_cast<CConnPoint*>(wire->GetSegments()->GetHead()->data);
+  EXPECT_EQ(s->GetStart(), CSchPoint(10, 0));
+  EXPECT_EQ(s->GetEnd(), CSchPoint(10, 30));
+
+  // A pin that stands for several signals starts a bus segment.
+  CSchPoint busPin(30, 0);
+  EXPECT_EQ(p.part->ConnectAt(&busPin, 0, 30, nullptr, nullptr, &page), 0);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 1);
+
+  for (CPtrDList* list : {page.GetWireList(), page.GetBusList()})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+  CPtrDList* junctions = page.GetJunctionList();
+  for (CPtrDListNode* n = junctions->GetHead(); n; n = n->next) {
+    CJunction* j = static_cast<CJunction*>(n->data);
+    p.part->UpdateConnections(j, 0, nullptr);
+    delete j;
+  }
+}
+
+}  // namespace part_base_test_stretch
+}  // namespace
