@@ -332,7 +332,8 @@ void CNetObject::MergeJunctionsAt(CSchPage* page, const CSchPoint& point, CNetOb
     if (PositionOf(j) != point) continue;
     CSchObject* a = j->End(0).object;
     CSchObject* b = j->End(1).object;
-    if (!a || !b || SameId(a, b)) continue;
+    // Only junctions between two different nets are copied.
+    if (!a || !b || SameId(a, b) || a->GetOwnerNet() != a || b->GetOwnerNet() != b) continue;
     CSchObject* far = j->FindOtherEnd(other);
     if (far && !SameId(far, this)) CopyJunctionTo(page, j, far);
   }
