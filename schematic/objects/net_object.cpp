@@ -501,7 +501,8 @@ int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CN
     }
     if ((sameNet && n < 3) || p == f) {
       DropJunctionOnly(page, j);
-      if (sameNet && n == 2 && k1 && k2 && k1 != k2 && !TiesToOtherObject(p) && k1->IsCollinearWith(k2)) {
+      if (sameNet && p == t && n == 2 && k1 && k2 && k1 != k2 && !TiesToOtherObject(p) &&
+          k1->IsCollinearWith(k2)) {
         JoinCollinear(k1, k2, p, undo);
         k2 = nullptr;
       }
