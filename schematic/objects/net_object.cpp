@@ -731,10 +731,15 @@ CSchObject* CNetObject::IsInside(const CSchRect* r, int mode) {
   CSchRect box = *r;
   box.Normalize();
   if (!CBox::Intersect(box, m_bounds, nullptr)) return nullptr;
+  bool whole = true;
   for (CConnPoint* s : LiveSegments(&m_segments)) {
-    if (CBox::Contains(box, s->GetStart()) && CBox::Contains(box, s->GetEnd())) s->SetSelectionState(1);
+    if (CBox::Contains(box, s->GetStart()) && CBox::Contains(box, s->GetEnd()))
+      s->SetSelectionState(1);
+    else
+      whole = false;
   }
-  return nullptr;
+  // The net itself answers only when it lies wholly inside.
+  return whole ? this : nullptr;
 }
 
 CSchObject* CNetObject::HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) {

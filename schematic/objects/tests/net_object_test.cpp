@@ -455,6 +455,20 @@ TEST_F(NetTest, ConnectingPinsToAnOlderNetWorksOnItsEditCopy) {
   delete copy;
 }
 
+TEST_F(NetTest, ARectangleSelectsTheSegmentsWhollyInsideIt) {
+  CConnPoint* inside = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* across = NewWireSeg(10, 0, 10, 30);
+  CWireSeg* wire = Wire({inside, across});
+  const CSchRect some(-5, -5, 15, 15), all(15, 35, -5, -5), none(100, 100, 200, 200);
+  EXPECT_EQ(nullptr, wire->IsInside(&none, 0));
+  EXPECT_EQ(0, inside->GetSelectionState());
+  EXPECT_EQ(nullptr, wire->IsInside(&some, 0));
+  EXPECT_EQ(1, inside->GetSelectionState());
+  EXPECT_EQ(0, across->GetSelectionState());
+  EXPECT_EQ(wire, wire->IsInside(&all, 0));
+  EXPECT_EQ(1, across->GetSelectionState());
+}
+
 // ---- random edits against networkx ----
 
 struct RandomEdits {
