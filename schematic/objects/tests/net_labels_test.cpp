@@ -466,3 +466,33 @@ TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two buses of the same multi-signal name joined by a junction: resolving
+// reports it (2); with a list the far bus is collected instead.
+TEST(NetLabels, CollectingBusesOfTheSameName) {
+  CSchPage page;
+  CBusSeg a, b;
+  a.SetId(1, nullptr);
+  b.SetId(2, nullptr);
+  const CSchPoint o(0, 0);
+  for (CBusSeg* bus : {&a, &b}) {
+    CNamedConnPoint* s = new CNamedConnPoint(&o);
+    s->SetEnd(bus == &a ? CSchPoint(10, 0) : CSchPoint(0, 10));
+    Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13));
+    bus->AddSegment(s);
+  }
+  a.JoinAt(&page, o, &b);
+  EXPECT_EQ(2, a.CollectConnected(nullptr));
+  CPtrDList list;
+  EXPECT_EQ(0, a.CollectConnected(&list));
+  ASSERT_EQ(1, list.GetCount());
+  EXPECT_EQ(&b, list.GetHead()->data);
+  EXPECT_EQ(1, a.AddToListOnce(&list));
+  EXPECT_EQ(0, a.AddToListOnce(&list));
+  EXPECT_EQ(&a, list.GetHead()->data);
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+}
+
+}  // namespace
