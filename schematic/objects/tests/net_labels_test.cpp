@@ -496,3 +496,35 @@ TEST(NetLabels, CollectingBusesOfTheSameName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Differing values of another attribute are offered for a choice; the
+// choice reaches every merged net.
+TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
+  CSchPage page;
+  CWireSeg a, b, result;
+  a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  b.AddSegment(LabelledWireSeg(0, 10, 10, 10));
+  Append(a.GetAttributes(), new CAttribute("COST", "5"));
+  Append(b.GetAttributes(), new CAttribute("COST", "7"));
+  CPtrDList nets, merged, conflicts;
+  nets.AddTail(&a);
+  nets.AddTail(&b);
+  a.CollectAttributeConflicts(&merged, &conflicts);
+  b.CollectAttributeConflicts(&merged, &conflicts);
+  std::vector<std::string> offered;
+  g_attributeChoiceScript = [&offered](CAttribute* attr, const std::vector<std::string>& values) {
+    offered = values;
+    attr->SetValue("7");
+    return 1;
+  };
+  EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
+  g_attributeChoiceScript = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"5", "7"}), offered);
+  EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("7", GetAttrValueByName(a.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("7", GetAttrValueByName(b.GetAttributes(), "COST", 0));
+}
+
+}  // namespace
