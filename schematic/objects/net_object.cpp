@@ -623,6 +623,8 @@ CConnPoint* CNetObject::SplitSegmentAt(CConnPoint* s, const CSchPoint& p, CSchPa
   s->SetEnd(p);
   AddSegment(piece);
   piece->SplitAttributesFrom(s);
+  // The label role follows the LABEL text to the piece.
+  if (m_labelSegment == s && !s->HasLabelAttribute() && piece->HasLabelAttribute()) m_labelSegment = piece;
   if (IsMoving(s)) {
     piece->SetSelectionState(s->GetSelectionState());
     if (selection) selection->AddHead(piece);

@@ -469,6 +469,34 @@ TEST_F(NetTest, ARectangleSelectsTheSegmentsWhollyInsideIt) {
   EXPECT_EQ(1, across->GetSelectionState());
 }
 
+// Splitting a segment: the piece runs from the point to the old end, takes
+// a new id, and the LABEL whose text stands over it goes with it.
+TEST_F(NetTest, SplittingASegmentMovesTheLabelStandingOverThePiece) {
+  CConnPoint* s = NewWireSeg(0, 0, 40, 0);
+  CAttribute* label = new CAttribute(CAttribute::WK_LABEL, "SDA", 13);
+  label->MoveTo(CSchPoint(30, -5));
+  Append(s->EnsureSegmentAttributes(), label);
+  CWireSeg* wire = Wire({s});
+  CSchPoint at;
+  s->GetAttributePosition(label, &at);
+  ASSERT_EQ(30, at.x);
+  s->SetSelectionState(1);
+  CPtrDList selection;
+  const unsigned long nextId = page.GetContents()->nextId;
+  CConnPoint* piece = wire->SplitSegmentAt(s, CSchPoint(20, 0), &page, &selection);
+  ASSERT_NE(nullptr, piece);
+  EXPECT_EQ("0,0-20,0 20,0-40,0", DescribeNet(wire));
+  EXPECT_EQ(CSchPoint(20, 0), piece->GetStart());
+  EXPECT_EQ(nextId, piece->GetId());
+  EXPECT_TRUE(piece->HasLabelAttribute());
+  EXPECT_FALSE(s->HasLabelAttribute());
+  EXPECT_EQ(piece, wire->GetLabelSegment());
+  EXPECT_TRUE(wire->CanCommit(&page));
+  EXPECT_EQ(1, piece->GetSelectionState());
+  ASSERT_EQ(1, selection.GetCount());
+  EXPECT_EQ(piece, selection.GetHead()->data);
+}
+
 // ---- random edits against networkx ----
 
 struct RandomEdits {
