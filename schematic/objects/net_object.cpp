@@ -1147,7 +1147,9 @@ int CNetObject::ReleaseLink() {
       for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next) {
         CSchObject* o = static_cast<CSchObject*>(n->data);
         bool held = false;
-        for (CSchObject* x = o; x && !held; x = x->GetLink() == o ? nullptr : x->GetLink())
+        // A bounded walk along the links: a cycle of links cannot hold it.
+        int steps = 0;
+        for (CSchObject* x = o; x && !held && steps < 64; x = x->GetLink() == o ? nullptr : x->GetLink(), ++steps)
           if (x->GetAttributes() && ListHolds(x->GetAttributes(), a)) {
             RemoveFromList(x->GetAttributes(), a);
             held = true;

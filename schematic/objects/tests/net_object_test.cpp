@@ -497,6 +497,30 @@ TEST_F(NetTest, SplittingASegmentMovesTheLabelStandingOverThePiece) {
   EXPECT_EQ(piece, selection.GetHead()->data);
 }
 
+// Letting the link go: an attribute the older net still holds comes back to
+// the net alone, and the link and the linked list are gone.
+TEST_F(NetTest, ReleasingTheLinkTakesBackSharedAttributes) {
+  CWireSeg older, current;
+  older.SetId(5, nullptr);
+  current.SetId(5, nullptr);
+  older.SetEditStamp(1);
+  current.SetEditStamp(2);
+  older.AddSegment(NewWireSeg(0, 0, 10, 0));
+  current.AddSegment(NewWireSeg(0, 0, 10, 0));
+  CAttribute* cost = new CAttribute("COST", "5");
+  Append(current.GetAttributes(), cost);
+  older.GetAttributes()->AddTail(cost);
+  EXPECT_EQ(0, current.SetLink(&older));
+  EXPECT_EQ(&older, current.GetLink());
+  ASSERT_NE(nullptr, current.GetLinked());
+  EXPECT_TRUE(current.CanCommit(&page));
+  current.ReleaseLink();
+  EXPECT_EQ(nullptr, current.GetLink());
+  EXPECT_EQ(nullptr, current.GetLinked());
+  EXPECT_EQ(0, older.GetAttributes()->GetCount());
+  EXPECT_EQ(cost, FindAttrByName(current.GetAttributes(), "COST", 0));
+}
+
 // ---- random edits against networkx ----
 
 struct RandomEdits {
