@@ -8,7 +8,6 @@
 
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_base.h"
@@ -686,45 +685,7 @@ restart:
   return result;
 }
 
-// Segment ends on the block's outline become block pins (where it has
-// none yet); the net touches the block when an end lies on the outline or,
-// failing that, a segment crosses the block's box.
-CNetObject* CNetObject::AttachToBlock(CNetObject* net, CSchObject** block, CSchPage* page) {
-  if (!net || !block || !*block) return nullptr;
-  CSchRect box;
-  (*block)->GetBounds(&box);
-  box.Normalize();
-  bool touching = false;
-  for (CConnPoint* s : LiveSegments(&net->m_segments)) {
-    const CSchPoint* end = CBox::IsOnEdge(box, s->GetStart()) ? &s->GetStart()
-                           : CBox::IsOnEdge(box, s->GetEnd()) ? &s->GetEnd()
-                                                              : nullptr;
-    if (end) {
-      CBlockInstance* target = dynamic_cast<CBlockInstance*>(*block);
-      if (target && !target->HasPinAt(end->x, end->y)) {
-        if (IsOlderCopy(*block, page)) {
-          CSchObject* copy = (*block)->BeginEdit(page);
-          if (!copy) return nullptr;
-          *block = copy;
-          target = dynamic_cast<CBlockInstance*>(copy);
-        }
-        if (IsOlderCopy(net, page)) {
-          CNetObject* copy = net->CurrentCopy(page);
-          return copy && copy != net ? AttachToBlock(copy, block, page) : nullptr;
-        }
-        if (target) target->AddBlockPinAt(end->x, end->y);
-      }
-      touching = true;
-      continue;
-    }
-    if (!touching) {
-      CSchRect r;
-      s->GetBounds(&r);
-      if (CBox::Intersect(r, box, nullptr)) touching = true;
-    }
-  }
-  return touching ? net : nullptr;
-}
+// AttachToBlock is defined with the block pins (block_pins.cpp).
 
 // ---- root operations ----
 
