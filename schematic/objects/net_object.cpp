@@ -727,7 +727,7 @@ int CNetObject::CheckAttributeValue(CAttribute* a, int mode, int* out) {
   int index = -1;
   if (a && a->GetWellKnownIndex(&index) && index == CAttribute::WK_LABEL) {
     code = CheckNetName(a->GetValue());
-    if (!code) code = CheckLabel(a->GetValue(), nullptr);
+    if (!code) code = CheckLabel(a->GetValue(), m_junctions->page);
   }
   (void)mode;
   if (out) *out = code;
@@ -968,7 +968,6 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
   if (q == o) {
     s->HandOverRoles(0);
     if (j && page) {
-      CPtrDList temporary;
       j->DetachFromPage(page, 0);
       if (j->GetEditStamp() < 1) {
         page->ForgetRemoved(j);
