@@ -188,9 +188,14 @@ void CNetObject::ClearStoredNames() {
     seen = seen || s == firstCleared;
     if (seen && s->HasName()) carrier = s;
   }
+  bool anyName = carrier != nullptr;
+  for (CPtrDListNode* n = m_segments.GetHead(); n && !anyName; n = n->next)
+    anyName = static_cast<CConnPoint*>(n->data)->HasName();
   if (carrier) {
     if (m_labelSegment && !FindAttrById(m_labelSegment->GetAttributes(), CAttribute::WK_LABEL, 0))
       m_labelSegment = carrier;
+  } else if (anyName) {
+    // A segment before the first cleared one still carries the name.
   } else if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) {
     DeleteAttribute(label, nullptr, 0);
   }

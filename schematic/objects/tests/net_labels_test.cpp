@@ -279,3 +279,190 @@ TEST(NetSegments, BusSegmentDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* NetValue(CNetObject* net, const char* name) {
+  CAttribute* a = FindAttrByName(net->GetAttributes(), name, 0);
+  return a ? a->GetValue() : nullptr;
+}
+
+TEST(NetLabels, AttributesTakenFromSegmentsAndOtherLists) {
+  CWireSeg wire;
+  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
+  CWireConnPoint* s = LabelledWireSeg(0, 0, 10, 0);
+  Append(s->EnsureSegmentAttributes(), new CAttribute("COST", "7"));
+  Append(s->EnsureSegmentAttributes(), new CAttribute("VENDOR", "K"));
+  wire.AddSegment(s);
+  // The net keeps its own value; what it lacked it copies.
+  EXPECT_STREQ("5", NetValue(&wire, "COST"));
+  EXPECT_STREQ("K", NetValue(&wire, "VENDOR"));
+
+  CPtrDList other;
+  CAttribute cost("COST", "9"), fresh("NEW", "1");
+  other.AddTail(&cost);
+  other.AddTail(&fresh);
+  wire.CopyAttributesFrom(&other);
+  EXPECT_STREQ("5", NetValue(&wire, "COST"));
+  EXPECT_STREQ("1", NetValue(&wire, "NEW"));
+
+  // A value given to the net reaches the segments that show it.
+  CAttribute vendor("VENDOR", "L");
+  wire.PropagateAttributeValue(&vendor, 0, 0);
+  EXPECT_STREQ("L", NetValue(&wire, "VENDOR"));
+  EXPECT_STREQ("L", GetAttrValueByName(s->GetAttributes(), "VENDOR", 0));
+
+  // An attribute a segment still holds is not deleted from the net; one no
+  // segment holds is.
+  CAttribute* own = FindAttrByName(wire.GetAttributes(), "VENDOR", 0);
+  EXPECT_EQ(own, wire.DeleteAttribute(own, nullptr, 0));
+  EXPECT_STREQ("L", NetValue(&wire, "VENDOR"));
+  EXPECT_EQ(nullptr, wire.DeleteAttribute(FindAttrByName(wire.GetAttributes(), "NEW", 0), nullptr, 0));
+  EXPECT_EQ(nullptr, NetValue(&wire, "NEW"));
+}
+
+TEST(NetLabels, EmptyLabelValueTakesTheNameFromASegmentOrDropsIt) {
+  CWireSeg named;
+  CWireConnPoint* carrier = LabelledWireSeg(0, 0, 10, 0, "IRQ");
+  named.AddSegment(LabelledWireSeg(10, 0, 20, 0));
+  named.AddSegment(carrier);
+  named.SetLabelSegment(nullptr);
+  CAttribute empty(CAttribute::WK_LABEL, "", 13);
+  named.PropagateAttributeValue(&empty, 0, 0);
+  EXPECT_EQ(carrier, named.GetLabelSegment());
+  EXPECT_NE(nullptr, FindAttrById(named.GetAttributes(), CAttribute::WK_LABEL, 0));
+
+  CWireSeg plain;
+  plain.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  CAttribute label(CAttribute::WK_LABEL, "IRQ", 13);
+  plain.PropagateAttributeValue(&label, 0, 0);
+  EXPECT_STREQ("IRQ", plain.GetLabel());
+  plain.PropagateAttributeValue(&empty, 0, 0);
+  EXPECT_EQ(nullptr, FindAttrById(plain.GetAttributes(), CAttribute::WK_LABEL, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetSegments, ReplacingASegmentBringsBackItsRetiredBus) {
+  CSchPage page;
+  CBusSeg* bus = new CBusSeg;
+  bus->SetId(77, nullptr);
+  const CSchPoint a(0, 0);
+  CNamedConnPoint* s = new CNamedConnPoint(&a);
+  s->SetEnd(CSchPoint(0, 30));
+  bus->AddSegment(s);
+  // An edit took the segment out and retired its bus into the undo list.
+  bus->RemoveSegment(&page, s, nullptr, nullptr);
+  bus->AddFlags(SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED);
+  CPtrDList undo;
+  undo.AddTail(bus);
+  ASSERT_EQ(bus, s->GetFormerNet());
+  EXPECT_EQ(0, s->Connect(&page, &undo));
+  EXPECT_EQ(bus, s->GetNet());
+  EXPECT_EQ(77u, bus->GetId());
+  EXPECT_FALSE(bus->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED));
+  EXPECT_TRUE(bus->GetFlags() & SCHOBJ_SUBCLASS_200);
+  EXPECT_EQ(0, undo.GetCount());
+  ASSERT_EQ(1, page.GetBusList()->GetCount());
+  EXPECT_EQ(bus, page.GetBusList()->GetHead()->data);
+  delete bus;
+}
+
+TEST(NetSegments, WiresMeetingAtANewBusSegmentsStartBecomeOneWire) {
+  CSchPage page;
+  std::vector<CWireSeg*> wires;
+  for (CSchPoint far : {CSchPoint(-20, 0), CSchPoint(0, -20)}) {
+    CWireSeg* w = new CWireSeg;
+    w->SetId(page.NextObjectId(), nullptr);
+    w->AddSegment(LabelledWireSeg(far.x, far.y, 0, 0));
+    w->AttachToPage(&page, 0);
+    wires.push_back(w);
+  }
+  CPtrDList undo;
+  const CSchPoint a(0, 0);
+  CNamedConnPoint* s = new CNamedConnPoint(&a);
+  s->SetEnd(CSchPoint(40, 0));
+  s->SetId(page.NextObjectId(), nullptr);
+  EXPECT_EQ(0, s->Connect(&page, &undo));
+  ASSERT_EQ(1, page.GetWireList()->GetCount());
+  CNetObject* wire = static_cast<CNetObject*>(page.GetWireList()->GetHead()->data);
+  EXPECT_EQ(2, wire->GetSegments()->GetCount());
+  for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetSegments, SelectingABusGivesOneSegmentTrackerPerSegment) {
+  CBusSeg bus;
+  const CSchPoint a(0, 0);
+  CNamedConnPoint* s1 = new CNamedConnPoint(&a);
+  s1->SetEnd(CSchPoint(30, 0));
+  Append(s1->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "A[0:3]", 13));
+  s1->SetSelectionState(1);
+  CNamedConnPoint* s2 = new CNamedConnPoint(&a);
+  s2->SetEnd(CSchPoint(0, 30));
+  bus.AddSegment(s1);
+  bus.AddSegment(s2);
+  CPtrDList selection;
+  bus.AddToSelection(&selection, 0);
+  ASSERT_EQ(2, selection.GetCount());
+  auto* t1 = static_cast<SchSegmentTracker*>(selection.GetHead()->data);
+  auto* t2 = static_cast<SchSegmentTracker*>(selection.GetTail()->data);
+  EXPECT_EQ(s1, t1->object);
+  EXPECT_EQ(1, t1->selected);
+  EXPECT_EQ(0, t2->selected);
+  EXPECT_EQ(CSchPoint(0, 30), t2->end);
+  EXPECT_EQ("A[0:3]", t2->label);
+  EXPECT_EQ(&bus, t2->net);
+  EXPECT_TRUE(t1->flags & SchSegmentTracker::kSegmentTracker);
+  EXPECT_EQ(GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineWidth, t1->lineWidth);
+  delete t1;
+  delete t2;
+}
+
+}  // namespace
+
+namespace {
+
+// The label segment goes to the split-off piece; the piece left behind
+// keeps the bus name only through the names its segments store.
+TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored names" : "no stored names");
+    CSchPage page;
+    CBusSeg* bus = new CBusSeg;
+    bus->SetId(page.NextObjectId(), nullptr);
+    std::vector<CNamedConnPoint*> segs;
+    for (CSchRect r : {CSchRect(0, 0, 10, 0), CSchRect(10, 0, 10, 10), CSchRect(10, 10, 20, 10)}) {
+      const CSchPoint a(r.left, r.top);
+      CNamedConnPoint* s = new CNamedConnPoint(&a);
+      s->SetEnd(CSchPoint(r.right, r.bottom));
+      segs.push_back(s);
+    }
+    Append(segs[0]->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:3]", 13));
+    for (CNamedConnPoint* s : segs) bus->AddSegment(s);
+    bus->AttachToPage(&page, 0);
+    if (stored) bus->StoreNameInSegments(true);
+    CNetObject* piece = nullptr;
+    ASSERT_EQ(1, bus->RemoveSegment(&page, segs[1], nullptr, &piece));
+    ASSERT_NE(nullptr, piece);
+    EXPECT_EQ(segs[0], piece->GetLabelSegment());
+    EXPECT_STREQ("D[0:3]", piece->GetLabel());
+    if (stored) {
+      EXPECT_STREQ("D[0:3]", bus->GetLabel());
+    } else {
+      EXPECT_EQ(nullptr, bus->GetLabel());
+    }
+    delete segs[1];
+    for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+  }
+}
+
+}  // namespace

@@ -268,11 +268,17 @@ TEST_F(NetTest, AWireEndOnAPinShowsNoDotAThirdBranchShowsIt) {
   EXPECT_EQ(0, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
   EXPECT_EQ(1u, NetJunctionsOf(wire).size());
 
-  wire->AddSegment(NewWireSeg(10, 0, 10, 10));
+  CConnPoint* third = NewWireSeg(10, 0, 10, 10);
+  wire->AddSegment(third);
   j->UpdateDot();
   EXPECT_FALSE(j->IsDotHidden());
   wire->CleanJunctions(&page);
   EXPECT_FALSE(j->IsDotHidden());
+  // Taking the third branch away hides the dot again.
+  EXPECT_EQ(1, wire->RemoveSegment(&page, third, nullptr, nullptr));
+  EXPECT_TRUE(j->IsDotHidden());
+  EXPECT_EQ("0,0-10,0", DescribeNet(wire));
+  delete third;
 }
 
 TEST_F(NetTest, APinInsideASegmentSplitsItAndIsJoined) {
@@ -321,6 +327,132 @@ TEST_F(NetTest, PlacedSegmentsJoinTheWiresTheyTouch) {
   EXPECT_EQ(1, page.GetWireList()->GetCount());
   EXPECT_EQ("0,0-10,0 10,0-10,-10 10,0-20,0 10,0-30,10 30,0-30,10 30,10-30,20", DescribeNet(wire));
   EXPECT_TRUE(wire->CanCommit(&page));
+}
+
+// Dragging a pin on which the net ends: along the segment the end follows,
+// straight on it stretches, sideways the net bends at the old point.
+TEST_F(NetTest, StretchingAnEndFollowsADraggedPin) {
+  struct Case {
+    int dx, dy;
+    const char* after;
+  } cases[] = {{5, 0, "0,0-15,0"}, {-5, 0, "0,0-5,0"}, {0, 5, "0,0-10,0 10,0-10,5"}, {0, 0, "0,0-10,0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
+    AddTestPin(symbol.get(), "1", 10, 0);
+    CTestPart part("R", symbol.get());
+    part.UpdatePinPositions();
+    CSchPage local;
+    part.SetId(local.NextObjectId(), nullptr);
+    CWireSeg wire;
+    wire.SetId(local.NextObjectId(), nullptr);
+    wire.AddSegment(NewWireSeg(0, 0, 10, 0));
+    ASSERT_EQ(1, wire.ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &local, nullptr));
+    CJunction* j = NetJunctionsOf(&wire)[0];
+    const CSchPoint p(10, 0);
+    EXPECT_EQ(0, wire.ConnectAt(&p, c.dx, c.dy, j, &part, &local));
+    EXPECT_EQ(c.after, DescribeNet(&wire));
+    for (CPtrDListNode* n = local.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
+  }
+}
+
+// Dragging the pin back onto the segment's other end: the segment goes,
+// and the pin takes over the net's connection at that end.
+TEST_F(NetTest, StretchingAnEndOntoItsOtherEndRemovesTheSegment) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
+  AddTestPin(symbol.get(), "1", 10, 0);
+  CTestPart part("R", symbol.get());
+  part.SetId(page.NextObjectId(), nullptr);
+  part.UpdatePinPositions();
+  CWireSeg* wire = Wire({NewWireSeg(0, 0, 10, 0), NewWireSeg(0, 0, 0, 10)});
+  ASSERT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
+  CJunction* j = NetJunctionsOf(wire)[0];
+  const CSchPoint p(10, 0);
+  EXPECT_EQ(0, wire->ConnectAt(&p, -10, 0, j, &part, &page));
+  EXPECT_EQ("0,0-0,10", DescribeNet(wire));
+  EXPECT_TRUE(NetJunctionsOf(wire).empty());
+  EXPECT_EQ(0, part.GetJunctions()->list.GetCount());
+}
+
+// A pin junction taken away from the point where two collinear segments
+// meet lets them become one; with three segments a same-net junction comes
+// back when asked.
+TEST_F(NetTest, RemovingAPinJunctionRejoinsOrKeepsABranchPoint) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
+  AddTestPin(symbol.get(), "1", 10, 0);
+  CTestPart part("R", symbol.get());
+  part.UpdatePinPositions();
+  CWireSeg* straight = Wire({NewWireSeg(0, 0, 10, 0), NewWireSeg(10, 0, 20, 0)});
+  ASSERT_EQ(1, straight->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
+  CJunction* j = NetJunctionsOf(straight)[0];
+  EXPECT_EQ(1, straight->UpdateConnections(j, 1, &page));
+  EXPECT_EQ("0,0-20,0", DescribeNet(straight));
+  EXPECT_EQ(1, straight->UpdateConnections(j, 1, &page));  // no longer held
+
+  CWireSeg* tee = Wire({NewWireSeg(0, 10, 10, 10), NewWireSeg(10, 10, 20, 10), NewWireSeg(10, 10, 10, 20)});
+  AddTestPin(symbol.get(), "2", 10, 10);
+  CTestPart part2("R", symbol.get());
+  part2.UpdatePinPositions();
+  ASSERT_EQ(1, tee->ConnectPins(&part2, part2.GetPinTable()->GetRecords(), 2, &page, nullptr));
+  CJunction* k = NetJunctionsOf(tee)[0];
+  EXPECT_EQ(0, tee->UpdateConnections(k, 1, &page));
+  ASSERT_EQ(1u, NetJunctionsOf(tee).size());
+  CJunction* same = NetJunctionsOf(tee)[0];
+  EXPECT_EQ(tee, same->End(0).object);
+  EXPECT_EQ(tee, same->End(1).object);
+  EXPECT_TRUE(tee->CanCommit(&page));
+}
+
+TEST_F(NetTest, AnEditCopyCopiesSegmentsAndLinksThem) {
+  CConnPoint* first = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* second = NewWireSeg(10, 0, 10, 10);
+  LabelSegment(second, "EN");
+  CWireSeg* wire = Wire({first, second});
+  std::unique_ptr<CNetObject> copy(static_cast<CNetObject*>(wire->NewEditCopy(&page)));
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(DescribeNet(wire), DescribeNet(copy.get()));
+  EXPECT_EQ(wire->GetId(), copy->GetId());
+  EXPECT_EQ(wire->GetBoundingBox(), copy->GetBoundingBox());
+  std::vector<CConnPoint*> copies = NetSegmentsOf(copy.get());
+  ASSERT_EQ(2u, copies.size());
+  EXPECT_EQ(first, copies[0]->GetLink());
+  EXPECT_EQ(second, copies[1]->GetLink());
+  EXPECT_EQ(copies[1], copy->GetLabelSegment());
+  EXPECT_EQ(copy.get(), copies[0]->GetNet());
+}
+
+// A net of an earlier edit level is not changed: its edit copy takes the
+// pin junction, and the older net is marked superseded.
+TEST_F(NetTest, ConnectingPinsToAnOlderNetWorksOnItsEditCopy) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}));
+  AddTestPin(symbol.get(), "1", 10, 0);
+  CTestPart part("R", symbol.get());
+  part.SetId(page.NextObjectId(), nullptr);
+  part.UpdatePinPositions();
+  CWireSeg* wire = Wire({NewWireSeg(0, 0, 10, 0)});
+  wire->SetEditStamp(1);
+  page.GetContents()->level = 2;
+  EXPECT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
+  EXPECT_TRUE(NetJunctionsOf(wire).empty());
+  EXPECT_TRUE(wire->GetFlags() & SCHOBJ_SUPERSEDED);
+  CNetObject* copy = nullptr;
+  for (CPtrDListNode* n = page.GetEditCopyList()->GetHead(); n; n = n->next)
+    if (static_cast<CSchObject*>(n->data)->GetId() == wire->GetId()) copy = static_cast<CNetObject*>(n->data);
+  ASSERT_NE(nullptr, copy);
+  ASSERT_NE(wire, copy);
+  EXPECT_EQ(1u, NetJunctionsOf(copy).size());
+  EXPECT_EQ("0,0-10,0", DescribeNet(copy));
+  EXPECT_EQ(wire, copy->GetLink());
+  EXPECT_TRUE(copy->CanCommit(&page));
+  for (CPtrDListNode* n = page.GetWireList()->GetHead(); n;) {
+    CPtrDListNode* next = n->next;
+    if (n->data == copy) {
+      CPtrDListCursor c{n};
+      page.GetWireList()->RemoveAt(c);
+    }
+    n = next;
+  }
+  delete copy;
 }
 
 // ---- random edits against networkx ----
