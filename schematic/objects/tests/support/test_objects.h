@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/part_base.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol.h"
 
@@ -28,6 +30,7 @@ struct CSymbolPin::Contents {
   char shape = 'l';
   CSchPoint at;          // symbol coordinates
   CPtrDList attributes;  // owned
+  std::unique_ptr<CTextItem> nameText;  // made on first use
 };
 
 // Appends a pin named name at symbol point (x, y); answers it.
