@@ -63,6 +63,16 @@ class CConnPoint : public CSchObject {
   bool ShowsAttribute(const CAttribute* a) const;
   // The segment carries a LABEL attribute.
   bool HasLabelAttribute() const;
+  bool HasEndAt(const CSchPoint& p) const { return m_position == p || m_end == p; }
+  // On the segment but at neither end.
+  bool ContainsInside(const CSchPoint& p) const { return IsOnSegment(p) && !HasEndAt(p); }
+  // The end that is not at p (the end when p is neither).
+  const CSchPoint& OtherEnd(const CSchPoint& p) const { return m_position == p ? m_end : m_position; }
+  // Moves the end lying at p (the end when p is neither) to q.
+  void MoveEndAt(const CSchPoint& p, const CSchPoint& q);
+  long long LengthSquared() const;
+  // The attribute list, made when missing.
+  CPtrDList* EnsureSegmentAttributes() { return EnsureAttributes(); }
   // The segment record "s x1 y1 x2 y2 id" and its attribute lines: the
   // reader answers the next line (null on a bad record, *error 2822); the
   // writer 0 or the file layer's error.

@@ -140,6 +140,9 @@ class CJunction : public CSchObject {
   void DuplicateForNet(CSchPage* page, CNetObject* net);
   // Invalidates the dot's area when it is shown and JUNCTION is on.
   void RefreshExtent();
+  // The reporter the record reader sends its diagnostics to (null: none);
+  // answers the previous one.
+  static class CDiagReporter* SetReporter(class CDiagReporter* reporter);
 
   CJunctionEnd& End(int index) { return index ? m_end1 : m_end0; }
   int IsDotHidden() const { return m_dotHidden; }

@@ -13,11 +13,14 @@
 // one net (an earlier edit level's and its edit copy): sameness is by id.
 #pragma once
 
+#include <vector>
+
 #include "common/ptrlist.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/sch_object.h"
 
 class CConnPoint;
+class CDiagReporter;
 class CPartPin;
 class CSymbolInstance;
 
@@ -172,7 +175,25 @@ class CNetObject : public CSchObject {
   virtual CNetObject* Relabel(CSchPage* page, CConnPoint* s, const char* name, CSchematic* design);  // 177
   virtual CNetObject* Relink(CSchPage* page, CPtrDList* undo);                                 // 178
 
+  // Where MergeLabels reports labelled nets merged (2940); answers the
+  // previous reporter.
+  static CDiagReporter* SetReporter(CDiagReporter* reporter);
+
  protected:
+  // Stamped by an edit level between 1 and the page's current one minus 1.
+  static bool IsOlderCopy(CSchObject* o, CSchPage* page);
+  // This net, or its edit copy when it belongs to an earlier edit level;
+  // null when no copy can be had.
+  CNetObject* CurrentCopy(CSchPage* page);
+  // Erases j, lets its far object drop it, takes it out of the list and
+  // disposes of it.
+  void DropJunctionOnly(CSchPage* page, CJunction* j);
+  // A junction at p ties the net to another object.
+  bool TiesToOtherObject(const CSchPoint& p);
+  // The split of RemoveSegment: the reached segments become a new net.
+  void SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const std::vector<CConnPoint*>& reached,
+                CNetObject** newNet);
+
   CJunctionList* m_junctions;
   CPtrDList m_segments;
   CConnPoint* m_labelSegment;

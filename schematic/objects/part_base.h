@@ -151,6 +151,15 @@ class CPartBase : public CSymbolInstance {
   CPartPinTable* m_pins;
 };
 
+// The tracker AddToSelection makes for a pin: the pin's position as a
+// one-point rectangle, the object, the pin index and the number of signals
+// its junctions carry. Its flags carry kPinTracker.
+struct SchPinTracker : SchObjectTracker {
+  static constexpr int kPinTracker = 0x100;
+  int pin = -1;
+  int signals = 1;
+};
+
 // What GetMarkerInfo reads and answers: pin -1 asks for the object's
 // extent, else the placed position of that pin as a one-point rectangle.
 struct PartMarkerInfo {

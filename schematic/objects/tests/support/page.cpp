@@ -232,17 +232,6 @@ int CTestPart::AttachToPage(CSchPage* page, int) {
 }
 void* CTestPart::AddToPageList(CSchPage* page) { return page->GetPartList()->AddTail(this); }
 
-int CTestPart::SetRefDes(const char* text) {
-  CAttribute* old = FindAttrById(m_attributes, CAttribute::WK_REFDES, 0);
-  CAttribute* fresh = old ? new CAttribute(*old) : new CAttribute(CAttribute::WK_REFDES, text, 13);
-  if (old) DeleteObject(m_attributes, old);
-  fresh->SetValue(text);
-  fresh->SetAttrFlags((fresh->GetAttrFlags() | CAttribute::kAnnotated) &
-                      ~(CAttribute::kSharedMask | CAttribute::kUserValue));
-  Append(m_attributes, fresh);
-  return 0;
-}
-
 std::string CTestPart::RefDes() {
   const char* v = GetAttrValueById(m_attributes, CAttribute::WK_REFDES);
   return v ? v : "";

@@ -103,8 +103,8 @@ struct CSchematic::Contents {
   CPtrDList statusList;
 };
 
-// A part that takes designators the way the part classes do: the REFDES
-// attribute replaced by a copy (or a new one), flagged as assigned.
+// A part of the tests: a pinned instance that takes designators the way
+// the part classes do and enters the page's part list.
 class CTestPart : public CPartBase {
  public:
   CTestPart(const char* name, CSymbol* symbol) : CPartBase(name, symbol) {}
@@ -116,7 +116,6 @@ class CTestPart : public CPartBase {
     m_symbol = symbol;
     return 0;
   }
-  int SetRefDes(const char* text) override;
   // The REFDES value, "" when none.
   std::string RefDes();
 };
@@ -125,3 +124,5 @@ class CTestPart : public CPartBase {
 // to the list or attribute they are given. Unset: cancel.
 extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
 extern std::function<int(CAttribute**)> g_singleAttributeScript;
+// The value choice of merged nets: the answer (1 OK) and the value set.
+extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
