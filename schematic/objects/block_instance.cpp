@@ -271,11 +271,18 @@ CBlockInstance* CBlockInstance::ReadRecord(CSchPage* page, CManagedFile* file, c
       reporter->ReportId(kErrBadBlock, 0, line, description, page ? page->GetPageNumber() : -1, 0, 0, 0, 0, nullptr,
                          0, nullptr);
     }
-    // The rest of the broken record is passed over up to its end line (or
-    // the next section), so that what follows it stays readable.
+    // The rest of the broken record is passed over up to its end line, so
+    // that what follows it stays readable; without an end line nothing is
+    // passed over.
+    long start = 0;
+    const bool marked = file->Tell(&start) == 0;
     char* rest = file->ReadLine(line, size);
-    while (rest && !IsEndLine(rest) && rest[0] != '@') rest = file->ReadLine(line, size);
-    if (rest && IsEndLine(rest)) rest = file->ReadLine(line, size);
+    while (rest && !IsEndLine(rest)) rest = file->ReadLine(line, size);
+    if (rest) {
+      rest = file->ReadLine(line, size);
+    } else if (marked && file->Seek(start, SEEK_SET) == 0) {
+      rest = file->ReadLine(line, size);
+    }
     *next = rest;
     return nullptr;
   }

@@ -582,7 +582,7 @@ int CBlockInstance::ConnectBusSegment(CNetObject* net, CSchPage* page, CPtrDList
 
 CSchObject* CBlockInstance::AttachTouchingPins(CSchObject** other, CSchPage* page) {
   if (!other || !*other) return nullptr;
-  CSchObject* first = CPartBase::AttachTouchingPins(other, page);
+  CSchObject* first = dynamic_cast<CBlockInstance*>(*other) ? CPartBase::AttachTouchingPins(other, page) : nullptr;
   if (CPartBase* part = dynamic_cast<CPartBase*>(*other)) {
     CSchObject* me = this;
     if (part->CPartBase::AttachTouchingPins(&me, page)) {

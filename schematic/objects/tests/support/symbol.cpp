@@ -199,6 +199,10 @@ void CSymbolPin::AssignFrom(const CSymbolPin& copy) {
   m_contents->direction = c.direction;
   m_contents->shape = c.shape;
   m_contents->at = c.at;
+  if (c.nameText)
+    m_contents->nameText = std::make_unique<CTextItem>(*c.nameText);
+  else
+    m_contents->nameText.reset();
   for (CPtrDListNode* n = m_contents->attributes.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
   m_contents->attributes.RemoveAll();
   for (CPtrDListNode* n = c.attributes.GetHead(); n; n = n->next)
