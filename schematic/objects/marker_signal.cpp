@@ -117,9 +117,12 @@ bool NameFrom(CSchObject* marker, CJunction* j, int wantLabel, Found* out, bool*
 // A name standing for one signal of a bus notation becomes that signal.
 std::string ForSimulator(const std::string& name) {
   std::string single = name;
-  if (name.find_first_of("[,") != std::string::npos && CountSignalsInName(name.c_str()) == 1) {
-    char buffer[101];
-    if (GetSignalInName(name.c_str(), 0, buffer, sizeof buffer)) single = buffer;
+  const std::size_t open = name.find('[');
+  if (open != std::string::npos && name.find(',') == std::string::npos && CountSignalsInName(name.c_str()) == 1) {
+    // base[a:a], base[a-a] or base[a]: the one signal base[a].
+    std::size_t end = open + 1;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    if (end > open + 1) single = name.substr(0, open + 1) + name.substr(open + 1, end - open - 1) + "]";
   }
   std::string converted;
   ToSimulatorName(single.c_str(), &converted);
