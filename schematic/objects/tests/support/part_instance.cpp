@@ -1,6 +1,7 @@
 // Test definitions of the placed part: the part base with a page pointer;
 // it enters and leaves the page's part list.
 #include "common/ptrlist.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
 
@@ -39,7 +40,12 @@ CSchObject* CPartInstance::NewEditCopy(CSchPage* page) {
   }
   return copy;
 }
-CSchObject* CPartInstance::NewSnapshot(int) { return nullptr; }
+CSchObject* CPartInstance::NewSnapshot(int make) {
+  if (!make) return nullptr;
+  CPartSnapshot* snapshot = new CPartSnapshot;
+  snapshot->SetIdFrom(this);
+  return snapshot;
+}
 void* CPartInstance::AddToPageList(CSchPage* page) { return page->GetPartList()->AddTail(this); }
 
 CGraphicItem* CPartInstance::GetOutlineItem() { return nullptr; }

@@ -9,6 +9,7 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/record_io.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
 
@@ -64,7 +65,12 @@ CSchObject* CWireSeg::NewEditCopy(CSchPage* page) {
   }
   return copy;
 }
-CSchObject* CWireSeg::NewSnapshot(int) { return nullptr; }
+CSchObject* CWireSeg::NewSnapshot(int level) {
+  if (!level) return nullptr;
+  CWireSnapshot* snapshot = new CWireSnapshot;
+  snapshot->SetIdFrom(this);
+  return snapshot;
+}
 void* CWireSeg::AddToPageList(CSchPage* page) { return page->GetWireList()->AddTail(this); }
 
 CConnPoint* CWireSeg::NewSegment(const CSchPoint& point) { return new CWireConnPoint(&point); }
