@@ -287,15 +287,17 @@ int CBlockInstance::DeleteBlockPin(void* blockPin, CSchPage* page) {
     else if (HighestPinOf(j, k) > i)
       above.push_back(j);
   }
-  bool first = true;
-  for (CJunction* j : atPin) {
+  // As when a part lets go of its junctions: the first one is handed back
+  // last, and its far object then recomputes its dots.
+  for (std::size_t n = 0; n < atPin.size(); ++n) {
+    CJunction* j = atPin[(n + 1) % atPin.size()];
+    const int last = n + 1 == atPin.size();
     CPtrDListNode* node = nullptr;
     if (m_junctions->list.Find(j, node)) {
       CPtrDListCursor cursor{node};
       m_junctions->list.RemoveAt(cursor);
     }
-    if (CSchObject* other = j->FindOtherEnd(this)) other->UpdateConnections(j, first ? 1 : 0, page);
-    first = false;
+    if (CSchObject* other = j->FindOtherEnd(this)) other->UpdateConnections(j, last, page);
     DisposeJunction(page, j);
   }
 
@@ -505,7 +507,41 @@ int CBlockInstance::FindPinAt(const CSchPoint* p, int tolerance, CSchObject** ow
   return 1;
 }
 
-void CBlockInstance::AddToSelection(CPtrDList* selection, int mode) { CPartBase::AddToSelection(selection, mode); }
+// mode: 0, or the handle code (4 to 7, as the outline box numbers its
+// corners) of the corner being dragged.
+void CBlockInstance::AddToSelection(CPtrDList* selection, int mode) {
+  if (!selection) return;
+  CSchRect b = m_bounds;
+  b.Normalize();
+  const bool dragging = mode >= 4 && mode <= 7;
+  const CSchPoint corner(mode == 4 || mode == 5 ? b.left : b.right, mode == 4 || mode == 6 ? b.top : b.bottom);
+  const int selected = GetSelectionState() == 1 ? 1 : 0;
+  auto add = [selection](SchObjectTracker* t) {
+    if (t->flags & 1)
+      selection->AddHead(t);
+    else
+      selection->AddTail(t);
+  };
+  SchObjectTracker* tracker = new SchObjectTracker;
+  tracker->bounds = b;
+  tracker->object = this;
+  tracker->selected = selected;
+  add(tracker);
+  if (!m_symbol || !m_pins) return;
+  for (int i = 0; i < m_pins->GetCount(); ++i) {
+    CSymbolPin* sp = (*m_pins)[i].symbolPin;
+    if (sp && sp->IsHidden()) continue;
+    SchPinTracker* pin = new SchPinTracker;
+    const int x = (*m_pins)[i].x, y = (*m_pins)[i].y;
+    pin->bounds = CSchRect(x, y, x, y);
+    pin->object = this;
+    pin->selected = !dragging || x == corner.x || y == corner.y ? selected : 0;
+    pin->flags = SchPinTracker::kPinTracker;
+    pin->pin = i;
+    pin->signals = GetPinSignalCount(i);
+    add(pin);
+  }
+}
 
 // ---- connections ----
 

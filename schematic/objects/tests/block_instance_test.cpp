@@ -474,6 +474,40 @@ TEST_F(BlockTest, ABlockSymbolHasItsEdgePinsOutsideTheShrunkBox) {
   EXPECT_EQ(Outline(b), CSchRect(0, 0, 40, 100)) << "the block's own outline is untouched";
 }
 
+// Dragging a corner selects the pins of the two edges that meet there.
+TEST_F(BlockTest, CornerDragsSelectThePinsOfItsEdges) {
+  CBlockInstance b;  // (0, 0)-(40, 100)
+  b.AddBlockPinAt(0, 20);
+  b.AddBlockPinAt(40, 60);
+  b.AddBlockPinAt(20, 100);
+  b.AddBlockPinAt(20, 0);
+  b.SetSelectionState(1);
+  for (int mode : {0, 7, 4}) {
+    SCOPED_TRACE(mode);
+    CPtrDList selection;
+    b.AddToSelection(&selection, mode);
+    std::vector<int> selected;
+    int n = 0;
+    for (CPtrDListNode* node = selection.GetHead(); node; node = node->next, ++n) {
+      auto* t = static_cast<SchObjectTracker*>(node->data);
+      if (n == 0) {
+        EXPECT_EQ(t->bounds, CSchRect(0, 0, 40, 100));
+        EXPECT_EQ(t->selected, 1);
+      } else {
+        EXPECT_EQ(static_cast<SchPinTracker*>(t)->pin, n - 1);
+        selected.push_back(t->selected);
+      }
+      delete t;
+    }
+    // Corner 7 is (40, 100): the right and bottom pins; corner 4 (0, 0):
+    // the left and top ones.
+    const std::vector<int> want = mode == 0 ? std::vector<int>{1, 1, 1, 1}
+                                  : mode == 7 ? std::vector<int>{0, 1, 1, 0}
+                                              : std::vector<int>{1, 0, 0, 1};
+    EXPECT_EQ(selected, want);
+  }
+}
+
 // A part whose pin lands on the outline gets a block pin there and one
 // junction, however often the two are connected.
 TEST_F(BlockTest, PartPinsOnTheOutlineBecomeConnectedBlockPins) {
