@@ -13,7 +13,10 @@
 #include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
+#include "common/msgbox.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/attribute_dialogs.h"
+#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
@@ -29,6 +32,7 @@ constexpr int kRefDesElement = 9;
 constexpr int kDefaultDisplay = 13;  // the table's own display code
 constexpr int kErrNoSymbol = 2858;
 constexpr int kErrBadBlock = 2870;
+constexpr int kWarnDuplicatePin = 2903;
 constexpr char kEndLine[] = "*end blocksym";
 constexpr std::size_t kEndLength = 13;
 constexpr std::size_t kTokenLimit = 100;
@@ -366,20 +370,86 @@ int CBlockInstance::MakeBlockSymbol(void** out) {
 }
 
 // ---- dialogs and the lower level ----
-// The implementation, pin and symbol dialogs come with the dialog code; a
-// block without them changes nothing.
 
-int CBlockInstance::EditSymbolViews(CSchPage*) { return 0; }
-int CBlockInstance::SetBlockImplementation(CSchPage*) { return 0; }
+int CBlockInstance::EditSymbolViews(CSchPage* page) {
+  if (!m_symbol) return 0;
+  char description[128];
+  const int result = m_symbol->EditImplementations(0, GetDescription(description, sizeof description));
+  if (result == 0 && page) page->SetModified(1);
+  return result;
+}
+
+int CBlockInstance::SetBlockImplementation(CSchPage* page) {
+  if (!m_symbol) return 0;
+  CImplementationRecord record;
+  const char* current = m_symbol->GetDefaultImplementation();
+  record.name = current ? current : "";
+  const int answer = RunImplementationDialog(&record, nullptr);
+  if (answer == 1) {
+    m_symbol->SetDefaultImplementation(record.name.c_str());
+    if (page) page->SetModified(1);
+    return 0;
+  }
+  if (answer == 501) return EditSymbolViews(page);
+  return 0;
+}
+
 int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList** lists, char* out) {
   if (!m_symbol) return 2871;
   return CPartInstance::EditImplementation(text, page, lists, out);
 }
-int CBlockInstance::EditBlockPin(void*, int* cancelled) {
+
+int CBlockInstance::EditBlockPin(void* blockPin, int* cancelled) {
   if (cancelled) *cancelled = 0;
-  return 0;
+  CSymbolPin* pin = static_cast<CSymbolPin*>(blockPin);
+  if (!pin || !m_symbol) return 0;
+  CSymbolPin kept(pin->GetName(), 'i', nullptr);
+  kept.AssignFrom(*pin);
+  for (;;) {
+    const int answer = RunBlockPinDialog(pin, m_symbol);
+    if (answer == 1) {
+      // Two pins of a block never share a name, whichever of them comes
+      // first.
+      bool shared = false;
+      for (int i = 0; i < m_symbol->GetPinCount() && !shared; ++i) {
+        CSymbolPin* other = m_symbol->GetPin(i);
+        shared = other != pin && lstrcmpi(other->GetName(), pin->GetName()) == 0;
+      }
+      if (!shared) {
+        CollectConnected(nullptr);
+        return 1;
+      }
+      MsgBoxWarningId(kWarnDuplicatePin, pin->GetName());
+      continue;
+    }
+    if (answer == 501) {
+      CPtrDList copies;
+      for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next)
+        copies.AddTail(new CAttribute(*static_cast<CAttribute*>(n->data)));
+      if (RunAttributeEditDialog(this, m_page, &copies, pin->GetName()) == 1) {
+        CPtrDList* own = pin->GetAttributes();
+        for (CPtrDListNode* n = own->GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+        own->RemoveAll();
+        for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) own->AddTail(n->data);
+      } else {
+        for (CPtrDListNode* n = copies.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+      }
+      copies.RemoveAll();
+      continue;
+    }
+    pin->AssignFrom(kept);
+    return 0;
+  }
 }
-int CBlockInstance::EditSymbolDialog() { return 0; }
+
+int CBlockInstance::EditSymbolDialog() {
+  if (!m_symbol) return 0;
+  char description[128];
+  const int changed = m_symbol->EditPins(0, GetDescription(description, sizeof description));
+  if (changed && m_page) m_page->SetModified(0);
+  return changed;
+}
+
 int CBlockInstance::ProcessChildView(const char* view, char* buffer, int) {
   if (!view || !buffer) return -1;
   return 0;

@@ -144,6 +144,11 @@ class CSymbol {
   const char* GetEntryName() const;
   void SetEntryName(const char* name);
 
+  // The implementation list editor: 0 when something was changed.
+  int EditImplementations(int flags, const char* title);
+  // The pin list dialog: nonzero when something was changed.
+  int EditPins(int flags, const char* title);
+
   // ---- text form of symbol libraries ----
   // Reads a symbol from its "*symbol" line (line) to its last section; the
   // first line after the symbol is answered (null at the end of the file)

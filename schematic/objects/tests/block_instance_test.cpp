@@ -18,6 +18,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
+#include "schematic/dialogs/block_dialogs.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/snapshots.h"
@@ -506,6 +507,68 @@ TEST_F(BlockTest, CornerDragsSelectThePinsOfItsEdges) {
                                               : std::vector<int>{1, 0, 0, 1};
     EXPECT_EQ(selected, want);
   }
+}
+
+// The pin dialog does not let two pins share a name; cancelling puts the
+// pin back as it was; the attributes button edits copies of its attributes.
+TEST_F(BlockTest, PinEditsKeepNamesUnique) {
+  CBlockInstance b;
+  b.AddBlockPinAt(0, 20);
+  b.AddBlockPinAt(0, 40);
+  CSymbolPin* pin = b.GetSymbol()->GetPin(0);
+  std::vector<std::string> script = {"P2", "CLK"};
+  std::size_t calls = 0;
+  g_blockPinScript = [&](CSymbolPin* p, CSymbol*) {
+    p->SetName(script[calls++].c_str());
+    return 1;
+  };
+  int cancelled = -1;
+  EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 1);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(calls, 2u) << "the name P2 of the later pin sends the user back to the dialog";
+  EXPECT_STREQ(pin->GetName(), "CLK");
+
+  // The attributes button, then OK: the pin holds the edited attributes.
+  calls = 0;
+  g_blockPinScript = [&](CSymbolPin*, CSymbol*) { return ++calls == 1 ? 501 : 1; };
+  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
+    list->AddTail(new CAttribute("NOTE", "kept"));
+    return 1;
+  };
+  EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 1);
+  EXPECT_STREQ(GetAttrValueByName(pin->GetAttributes(), "NOTE", 0), "kept");
+
+  // Cancel puts back the pin as it was when the dialog opened.
+  g_blockPinScript = [&](CSymbolPin* p, CSymbol*) {
+    p->SetName("XX");
+    return 2;
+  };
+  EXPECT_EQ(b.EditBlockPin(pin, &cancelled), 0);
+  EXPECT_STREQ(pin->GetName(), "CLK");
+  EXPECT_STREQ(GetAttrValueByName(pin->GetAttributes(), "NOTE", 0), "kept");
+  g_blockPinScript = nullptr;
+  g_attributeEditScript = nullptr;
+}
+
+TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
+  CBlockInstance b;
+  g_implementationScript = [](CImplementationRecord* r, CPtrDList* views) {
+    EXPECT_EQ(views, nullptr);
+    EXPECT_EQ(r->name, "");
+    r->name = "child.sch";
+    return 1;
+  };
+  EXPECT_EQ(b.SetBlockImplementation(&page), 0);
+  EXPECT_STREQ(b.GetSymbol()->GetDefaultImplementation(), "child.sch");
+  EXPECT_EQ(page.IsModified(), 1);
+  // The second button opens the implementation list instead.
+  g_implementationScript = [](CImplementationRecord* r, CPtrDList*) {
+    EXPECT_EQ(r->name, "child.sch");
+    return 501;
+  };
+  b.GetSymbol()->GetContents()->editImplementationsAnswer = 7;
+  EXPECT_EQ(b.SetBlockImplementation(&page), 7);
+  g_implementationScript = nullptr;
 }
 
 // A part whose pin lands on the outline gets a block pin there and one

@@ -33,6 +33,9 @@ CTextItem* CSymbolPin::GetNameText() {
   return m_contents->nameText.get();
 }
 
+int CSymbol::EditImplementations(int, const char*) { return m_contents->editImplementationsAnswer; }
+int CSymbol::EditPins(int, const char*) { return m_contents->editPinsAnswer; }
+
 namespace {
 
 bool StartsWith(const char* line, const char* word) {
