@@ -12,6 +12,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
@@ -527,4 +528,34 @@ TEST(PartPins, CollectConnectedReportsPinsThatCannotTakeTheBus) {
 }
 
 }  // namespace part_base_test_collect
+}  // namespace
+
+namespace {
+namespace part_base_test_block {
+
+using part_base_test::Placed;
+
+TEST(PartPins, PinsOnABlockOutlineBecomeBlockPins) {
+  CSchPage page;
+  CBlockInstance block;  // outline (0, 0)-(40, 100)
+  block.SetId(30, nullptr);
+  // Pins at (40, 50) on the right edge, (20, 120) off the outline, and a
+  // hidden one at (0, 20) on the left edge.
+  Placed p({{"1", 0, 0}, {"2", -20, 70}, {"H", -40, -30, 1}}, 31, 40, 50);
+  CSchObject* other = &block;
+  EXPECT_EQ(p.part->AttachTouchingPins(&other, &page), p.part.get());
+  EXPECT_EQ(other, &block);
+  EXPECT_TRUE(block.HasPinAt(40, 50));
+  EXPECT_FALSE(block.HasPinAt(20, 120));
+  EXPECT_FALSE(block.HasPinAt(0, 20));
+  EXPECT_EQ(block.GetPinCount(), 1);
+  // A second pass finds the pin there and adds none.
+  EXPECT_EQ(p.part->AttachTouchingPins(&other, &page), p.part.get());
+  EXPECT_EQ(block.GetPinCount(), 1);
+
+  Placed away({{"1", 0, 0}}, 32, 300, 300);
+  EXPECT_EQ(away.part->AttachTouchingPins(&other, &page), nullptr);
+}
+
+}  // namespace part_base_test_block
 }  // namespace
