@@ -12,6 +12,7 @@
 #include "schematic/sheets/part_instance.h"
 
 class CBoxItem;
+class CJunction;
 class CSymbolPin;
 
 class CBlockInstance : public CPartInstance {
@@ -34,6 +35,13 @@ class CBlockInstance : public CPartInstance {
   void ResizeTo(const CBoxItem& box, CSchPage* page);
   int ComputeLocalBox(const CBoxItem& box, CSchPoint* origin, int* width, int* height);
   static bool ConnectCoincidentPins(CPartBase* a, CSchObject* b, CSchPage* page);
+
+  // The page reader's entry for a block record: line is the "block id name
+  // x y orientation" line. Answers the block read (null when the line is
+  // broken: *err 2870, and the rest of the record is passed over); *next
+  // receives the first line after the record.
+  static CBlockInstance* ReadRecord(CSchPage* page, CManagedFile* file, char* line, int size, int* err,
+                                    char** next);
 
   // ---- overrides ----
   const char* GetDescription(char* buf, int len) override;                                   // 3
@@ -80,4 +88,18 @@ class CBlockInstance : public CPartInstance {
   CGraphicItem* GetOutlineItem() override;                                                   // 174
   char* ReadInstanceRecord(CSchPage* page, CManagedFile* file, char* line, int size, int* err) override;  // 175
   int ProcessChildView(const char* view, char* buffer, int size) override;                  // 176
+
+ private:
+  // Shared attributes of a copied instance list are swapped for this
+  // block's own symbol attributes.
+  void RepointSharedAttributes();
+  // A block pin at symbol-local (x, y): letters, attributes and name text
+  // by the edge it lies on.
+  CSymbolPin* MakeBlockPin(int x, int y, const char* name, char type);
+  // A page point in the symbol's own coordinates.
+  CSchPoint ToLocal(const CSchPoint& p) const;
+  // The bounding box's extents along the symbol's axes.
+  void LocalExtent(int* w, int* h) const;
+  // The index of the pin this block's end of j names (first entry), -1.
+  int BlockPinOf(CJunction* j);
 };

@@ -533,9 +533,7 @@ char* CJunction::Read(CManagedFile* file, char* line, int size, int* error) {
         break;
       default: {
         if (error) *error = 2818;
-        char text[160];
-        std::snprintf(text, sizeof text, "junction specification, line = %s\n", current);
-        Report(2818, text);
+        Report(2818, std::string("junction specification, line = ") + current + "\n");
         return nullptr;
       }
     }

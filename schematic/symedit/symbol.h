@@ -7,6 +7,7 @@
 
 class CAttribute;
 class CGraphicItem;
+class CManagedFile;
 class CPtrDList;
 class CTextItem;
 struct CSchPoint;
@@ -47,6 +48,19 @@ class CSymbolPin {
   int DrawMoved(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
   int EraseMoved(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
   int Invalidate(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
+
+  // Where the pin lies in the symbol's own coordinates.
+  CSchPoint GetLocalPosition() const;
+  void SetLocalPosition(const CSchPoint& at);
+  // The direction letter (h, d, u, v: the side the pin leaves from) and the
+  // shape letter ('l' line, 'n' none, ...).
+  char GetDirection() const;
+  void SetDirection(char letter);
+  char GetShape() const;
+  void SetShape(char letter);
+  int IsHidden() const;
+  // The pin's name text item (text, place and justification).
+  CTextItem* GetNameText();
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }
@@ -129,6 +143,20 @@ class CSymbol {
   // The library entry name ("blocksym%lu" for a block's own symbol).
   const char* GetEntryName() const;
   void SetEntryName(const char* name);
+
+  // The implementation list editor: 0 when something was changed.
+  int EditImplementations(int flags, const char* title);
+  // The pin list dialog: nonzero when something was changed.
+  int EditPins(int flags, const char* title);
+
+  // ---- text form of symbol libraries ----
+  // Reads a symbol from its "*symbol" line (line) to its last section; the
+  // first line after the symbol is answered (null at the end of the file)
+  // and *err receives 0 or the reader's error code.
+  char* ReadText(CManagedFile* reader, char* line, int size, int* err);
+  // Writes the symbol in library text form (library null: the symbol's
+  // own); 0 or the file layer's error code.
+  int WriteText(CManagedFile* stream, const char* library);
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

@@ -13,12 +13,14 @@
 #include "common/ptrlist.h"
 #include "schematic/app/string_pairs.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/bom_entries.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tool_output.h"
+#include "schematic/sheets/page.h"
 
 namespace object_record_fuzz_impl {
 
@@ -221,6 +223,30 @@ int BusRecord(char* text, std::string* written) {
   return 0;
 }
 
+// "block id name x y o|a ...|*symbol ...|*end blocksym": a hierarchical
+// block record, its lines after '|'. Written back by the block itself.
+int BlockRecord(char* text, std::string* written) {
+  std::string first;
+  const std::string rest = RestAsFile(text, &first);
+  kstv::testing::TestDir t;
+  t.write("block.sch", rest);
+  CManagedFile in(CPathName(t.win("block.sch").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CSchPage page;
+  int err = 0;
+  char* next = nullptr;
+  std::unique_ptr<CBlockInstance> block(
+      CBlockInstance::ReadRecord(&page, &in, line.data(), static_cast<int>(line.size()), &err, &next));
+  if (!block || err || next) return err ? err : 1;  // only records that run to the end of the text
+  std::string out;
+  if (int code = WriteThroughFile(*block, &out)) return code;
+  for (char& c : out)
+    if (c == '\n') c = '|';
+  *written = out;
+  return 0;
+}
+
 // Readers by prefix. The hierarchy path and bill of materials rows go here.
 const ObjectRecordReader kReaders[] = {
     {"a", &Attribute},
@@ -230,6 +256,7 @@ const ObjectRecordReader kReaders[] = {
     {"bom ", &BomEntry},
     {"j ", &JunctionRecord},
     {"b ", &BusRecord},
+    {"block ", &BlockRecord},
 };
 
 

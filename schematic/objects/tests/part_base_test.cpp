@@ -12,6 +12,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
@@ -498,4 +499,63 @@ TEST(PartPins, DraggingFromAPinStartsASegmentThere) {
 }
 
 }  // namespace part_base_test_stretch
+}  // namespace
+
+namespace {
+namespace part_base_test_collect {
+
+using part_base_test::Placed;
+
+TEST(PartPins, CollectConnectedReportsPinsThatCannotTakeTheBus) {
+  Placed p({{"A", 0, 0}, {"*B", 10, 0}}, 4);
+  CBusSeg bus;
+  bus.SetId(9, nullptr);
+  Append(bus.GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:3]", 13));
+  CJunction star, single;
+  star.SetEnd(0, p.part.get(), 1, -1);
+  star.SetEnd(1, &bus, -1, -1);
+  p.part->AddConnection(&star);
+  CPtrDList out;
+  EXPECT_EQ(p.part->CollectConnected(&out), 0);  // a '*' pin takes the bus's width
+  EXPECT_EQ(p.part->GetPinSignalCount(1), 4);
+  single.SetEnd(0, p.part.get(), 0, -1);
+  single.SetEnd(1, &bus, -1, -1);
+  p.part->AddConnection(&single);
+  EXPECT_EQ(p.part->CollectConnected(&out), 1);
+  EXPECT_EQ(out.GetCount(), 0);
+  p.part->UpdateConnections(&star, 0, nullptr);
+  p.part->UpdateConnections(&single, 0, nullptr);
+}
+
+}  // namespace part_base_test_collect
+}  // namespace
+
+namespace {
+namespace part_base_test_block {
+
+using part_base_test::Placed;
+
+TEST(PartPins, PinsOnABlockOutlineBecomeBlockPins) {
+  CSchPage page;
+  CBlockInstance block;  // outline (0, 0)-(40, 100)
+  block.SetId(30, nullptr);
+  // Pins at (40, 50) on the right edge, (20, 120) off the outline, and a
+  // hidden one at (0, 20) on the left edge.
+  Placed p({{"1", 0, 0}, {"2", -20, 70}, {"H", -40, -30, 1}}, 31, 40, 50);
+  CSchObject* other = &block;
+  EXPECT_EQ(p.part->AttachTouchingPins(&other, &page), p.part.get());
+  EXPECT_EQ(other, &block);
+  EXPECT_TRUE(block.HasPinAt(40, 50));
+  EXPECT_FALSE(block.HasPinAt(20, 120));
+  EXPECT_FALSE(block.HasPinAt(0, 20));
+  EXPECT_EQ(block.GetPinCount(), 1);
+  // A second pass finds the pin there and adds none.
+  EXPECT_EQ(p.part->AttachTouchingPins(&other, &page), p.part.get());
+  EXPECT_EQ(block.GetPinCount(), 1);
+
+  Placed away({{"1", 0, 0}}, 32, 300, 300);
+  EXPECT_EQ(away.part->AttachTouchingPins(&other, &page), nullptr);
+}
+
+}  // namespace part_base_test_block
 }  // namespace

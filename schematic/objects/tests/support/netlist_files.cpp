@@ -1,5 +1,6 @@
 // Test definition of the netlisters' schematic file-name test.
 #include "schematic/netlist/netlist_files.h"
+#include "schematic/netlist/simulator_names.h"
 
 #include <strings.h>
 
@@ -12,3 +13,6 @@ bool IsSchematicFileName(const char* name) {
   const char* dot = std::strrchr(base, '.');
   return !dot || strcasecmp(dot, ".sch") == 0;
 }
+
+// Test definition of the simulator name conversion: names pass unchanged.
+void ToSimulatorName(const char* name, std::string* out) { *out = name ? name : ""; }

@@ -115,6 +115,15 @@ int CSymbol::AssignResolved(const CSymbol& other, int) {
     copy->AssignFrom(*pin);
     m_contents->pins.push_back(copy);
   }
+  // A resolved copy owns copies of the attributes and graphics too.
+  for (CPtrDListNode* n = m_contents->attributes.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+  m_contents->attributes.RemoveAll();
+  for (CPtrDListNode* n = other.m_contents->attributes.GetHead(); n; n = n->next)
+    m_contents->attributes.AddTail(new CAttribute(*static_cast<CAttribute*>(n->data)));
+  for (CGraphicItem* g : m_contents->graphics) delete g;
+  m_contents->graphics.clear();
+  for (CGraphicItem* g : other.m_contents->graphics)
+    if (CGraphicItem* copy = g->Clone()) m_contents->graphics.push_back(copy);
   return 0;
 }
 bool CSymbol::IsSameDefinition(const CSymbol* other) const { return other == this; }
@@ -190,6 +199,10 @@ void CSymbolPin::AssignFrom(const CSymbolPin& copy) {
   m_contents->direction = c.direction;
   m_contents->shape = c.shape;
   m_contents->at = c.at;
+  if (c.nameText)
+    m_contents->nameText = std::make_unique<CTextItem>(*c.nameText);
+  else
+    m_contents->nameText.reset();
   for (CPtrDListNode* n = m_contents->attributes.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
   m_contents->attributes.RemoveAll();
   for (CPtrDListNode* n = c.attributes.GetHead(); n; n = n->next)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/part_base.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol.h"
 
@@ -28,6 +30,7 @@ struct CSymbolPin::Contents {
   char shape = 'l';
   CSchPoint at;          // symbol coordinates
   CPtrDList attributes;  // owned
+  std::unique_ptr<CTextItem> nameText;  // made on first use
 };
 
 // Appends a pin named name at symbol point (x, y); answers it.
@@ -46,6 +49,9 @@ struct CSymbol::Contents {
   int height = 20;
   std::string entryName;
   std::vector<std::pair<std::string, std::string>> implementations;  // view, text
+  // What the implementation list editor and the pin list dialog answer.
+  int editImplementationsAnswer = 1;
+  int editPinsAnswer = 0;
   int drawn = 0;
   int erased = 0;
 };
@@ -121,5 +127,8 @@ class CTestPart : public CPartBase {
 // to the list or attribute they are given. Unset: cancel.
 extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
 extern std::function<int(CAttribute**)> g_singleAttributeScript;
+// What the block dialogs do in tests (unset: cancel).
+extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
+extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
 // The value choice of merged nets: the answer (1 OK) and the value set.
 extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
