@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
+#include "platform/framework/cstring.h"
 #include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -23,9 +25,13 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
+
+extern std::map<std::string, std::vector<std::pair<std::string, int>>> g_xnfPorts;
 
 namespace {
 namespace block_instance_test {
@@ -569,6 +575,116 @@ TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
   b.GetSymbol()->GetContents()->editImplementationsAnswer = 7;
   EXPECT_EQ(b.SetBlockImplementation(&page), 7);
   g_implementationScript = nullptr;
+}
+
+// Descending into a block without a lower level asks for one; the ports of
+// the chosen schematic (or netlist file) become the pins of a block that
+// has none.
+class ImplementationTest : public BlockTest {
+ protected:
+  void SetUp() override {
+    hier_test::Reset();
+    top = t.win("work/top.sch");
+    child = t.win("work/child.sch");
+    netlist = t.win("work/chip.xnf");
+    t.write("work/child.sch", "child");
+    t.write("work/chip.xnf", "chip");
+    hier_test::FileDef def("Child");
+    def.ports = {{"B", 'i'}, {"Y", 'o'}, {"A", 'i'}};
+    def.checkCode = 5;
+    hier_test::Define(child, def);
+    hier_test::Define(top, hier_test::FileDef("Top", {}, {{"FAMILY", "XC4000"}, {"IMPL", "XILINX"}}));
+    page.GetContents()->schematic = hier_test::OpenTop(top);
+  }
+  void TearDown() override {
+    CSchematic* s = page.GetContents()->schematic;
+    if (s) CSchematicList::Release(&s, 1);
+    page.GetContents()->schematic = nullptr;
+    g_implementationScript = nullptr;
+    g_xnfPorts.clear();
+    hier_test::Reset();
+  }
+  // Runs the descent with the dialog answering name and dialogView (cancel
+  // when name is empty).
+  int Descend(CBlockInstance& b, const std::string& name, CString* text, char* view,
+              const std::string& dialogView = "") {
+    g_implementationScript = [name, dialogView](CImplementationRecord* r, CPtrDList* views) {
+      EXPECT_NE(views, nullptr);
+      EXPECT_EQ(r->family, "XC4000");
+      EXPECT_EQ(r->view, "XILINX");
+      if (name.empty()) return 2;
+      r->name = name;
+      r->view = dialogView;
+      return 1;
+    };
+    return b.EditImplementation(text, &page, nullptr, view);
+  }
+  TestDir t;
+  std::string top, child, netlist;
+};
+
+TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
+  CBlockInstance b;
+  CString text;
+  char view[100] = "";
+  EXPECT_EQ(Descend(b, "", &text, view), 3240) << "cancelled: the block still has no views";
+  EXPECT_EQ(b.GetSymbol()->GetDefaultImplementation(), nullptr);
+
+  EXPECT_EQ(Descend(b, child, &text, view), 0);
+  EXPECT_STREQ(view, "DEFAULT");
+  EXPECT_STREQ(static_cast<const char*>(text), child.c_str());
+  EXPECT_STREQ(b.GetSymbol()->GetDefaultImplementation(), child.c_str());
+  const std::vector<PinView> pins = Pins(b);
+  ASSERT_EQ(pins.size(), 3u);
+  EXPECT_EQ(pins[0].name, "A");
+  EXPECT_EQ(pins[1].name, "B");
+  EXPECT_EQ(pins[2].name, "Y");
+  EXPECT_EQ(pins[2].type, 'o');
+  EXPECT_EQ(page.IsModified(), 1);
+  EXPECT_EQ(hier_test::Uses(child), 0) << "the child is released again";
+
+  // The block's view operation goes to the child.
+  char buffer[64];
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 5);
+  EXPECT_EQ(b.ProcessChildView(nullptr, buffer, sizeof buffer), -1);
+  b.GetSymbol()->SetDefaultImplementation("*none");
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 0);
+}
+
+TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {
+  CBlockInstance b;
+  b.AddBlockPinAt(0, 20);
+  EXPECT_EQ(Descend(b, child, nullptr, nullptr), 0);
+  ASSERT_EQ(b.GetSymbol()->GetPinCount(), 1);
+  EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
+}
+
+TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
+  g_xnfPorts[netlist] = {{"CLK", 'i'}, {"Q", 'o'}};
+  CBlockInstance b;
+  char view[100] = "";
+  EXPECT_EQ(Descend(b, netlist, nullptr, view), 0);
+  EXPECT_STREQ(view, "XILINX");
+  EXPECT_STREQ(b.GetSymbol()->GetImplementation("XILINX"), "chip.xnf") << "beside the schematic: the name alone";
+  EXPECT_EQ(b.GetSymbol()->GetPinCount(), 2);
+  CAttribute* impl = FindAttrById(b.GetAttributes(), CAttribute::WK_IMPL, 0);
+  ASSERT_NE(impl, nullptr);
+  EXPECT_STREQ(impl->GetValue(), "XILINX");
+  EXPECT_EQ(impl->GetShownElement(), 0);
+  EXPECT_NE(impl->GetAttrFlags() & CAttribute::kInstance, 0u);
+  EXPECT_EQ(FindAttrById(b.GetAttributes(), CAttribute::WK_FAMILY, 0), nullptr) << "the file exists";
+
+  // A netlist file that is not there: the dialog's view and family are
+  // kept.
+  CBlockInstance c;
+  const std::string missing = t.win("other/none.xnf");
+  EXPECT_EQ(Descend(c, missing, nullptr, view, "XILINX"), 0);
+  EXPECT_STREQ(view, "XILINX");
+  EXPECT_STREQ(c.GetSymbol()->GetImplementation("XILINX"), missing.c_str()) << "elsewhere: the full path";
+  EXPECT_EQ(c.GetSymbol()->GetPinCount(), 0);
+  CAttribute* family = FindAttrById(c.GetAttributes(), CAttribute::WK_FAMILY, 0);
+  ASSERT_NE(family, nullptr);
+  EXPECT_STREQ(family->GetValue(), "XC4000");
 }
 
 // A part whose pin lands on the outline gets a block pin there and one
