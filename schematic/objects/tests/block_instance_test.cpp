@@ -515,6 +515,50 @@ TEST_F(BlockTest, CornerDragsSelectThePinsOfItsEdges) {
   }
 }
 
+// The outline as a shape, hits within the tolerance, pin lookup at a point.
+TEST_F(BlockTest, OutlineHitsAndPinLookup) {
+  CBlockInstance b;  // (0, 0)-(40, 100)
+  b.AddBlockPinAt(40, 60);
+  std::unique_ptr<CGraphicItem> shape(b.MakeShapeItem());
+  ASSERT_NE(dynamic_cast<CBoxItem*>(shape.get()), nullptr);
+  EXPECT_EQ(static_cast<CBoxItem*>(shape.get())->GetNormalizedRect(), CSchRect(0, 0, 40, 100));
+  CSchPoint* points = nullptr;
+  int* codes = nullptr;
+  EXPECT_EQ(b.GetShapeHandles(&points, &codes), 4);
+  delete[] points;
+  delete[] codes;
+
+  const CSchPoint near(43, 50), far(45, 50);
+  CPtrDList hits;
+  EXPECT_EQ(b.HitTest(&near, 3, nullptr, &hits), &b);
+  EXPECT_EQ(b.HitTest(&far, 3, nullptr, nullptr), nullptr);
+  ASSERT_EQ(hits.GetCount(), 1);
+  delete static_cast<SchHitRecord*>(hits.GetHead()->data);
+  b.AddFlags(SCHOBJ_RETIRED);
+  EXPECT_EQ(b.HitTest(&near, 3, nullptr, nullptr), nullptr);
+  b.ClearFlags(SCHOBJ_RETIRED);
+
+  // Without a pin: the nearest point of the outline.
+  CSchPoint p(30, 55);
+  b.GetPinPosition(&p, nullptr);
+  EXPECT_EQ(p, CSchPoint(40, 55));
+  p = CSchPoint(0, 0);
+  b.GetPinPosition(&p, b.GetSymbol()->GetPin(0));
+  EXPECT_EQ(p, CSchPoint(40, 60));
+
+  CSchObject* owner = nullptr;
+  void* pin = nullptr;
+  int distance = -1;
+  const CSchPoint onPin(41, 61), inside(20, 50), outside(60, 50);
+  EXPECT_EQ(b.FindPinAt(&onPin, 2, &owner, &pin, 0, &distance, nullptr), 1);
+  EXPECT_EQ(owner, &b);
+  EXPECT_EQ(pin, b.GetSymbol()->GetPin(0));
+  EXPECT_EQ(distance, 0);
+  EXPECT_EQ(b.FindPinAt(&inside, 2, &owner, &pin, 0, &distance, nullptr), 1);
+  EXPECT_EQ(pin, nullptr);
+  EXPECT_EQ(b.FindPinAt(&outside, 2, &owner, &pin, 0, &distance, nullptr), 0);
+}
+
 // The pin dialog does not let two pins share a name; cancelling puts the
 // pin back as it was; the attributes button edits copies of its attributes.
 TEST_F(BlockTest, PinEditsKeepNamesUnique) {
