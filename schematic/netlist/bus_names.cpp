@@ -107,8 +107,8 @@ bool ParseIndexList(std::string_view list, std::vector<IndexItem>& items) {
 }
 
 // Splits the first 1023 characters of name into its top-level parts (commas
-// inside brackets belong to the index list). False when a list is
-// malformed.
+// inside brackets belong to the index list). False when a part is empty or
+// a list is malformed.
 bool ParseName(const char* name, std::vector<NamePart>& parts) {
   std::string_view work(name, std::min(std::strlen(name), kWorkLength));
   size_t start = 0;
@@ -122,6 +122,8 @@ bool ParseName(const char* name, std::vector<NamePart>& parts) {
     }
     NamePart part;
     part.text = work.substr(start, end - start);
+    // An empty part ("A,", ",A", "A,,B") would be a signal without a name.
+    if (part.text.empty()) return false;
     const size_t bracket = part.text.find('[');
     if (bracket == std::string_view::npos) {
       part.base = part.text;

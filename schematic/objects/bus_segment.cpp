@@ -360,8 +360,14 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
   if (!wire) return nullptr;
   CPtrDList* wireList = wireSegments ? wireSegments : wire->GetSegments();
   bool split = false;
-  for (CConnPoint* w : LiveSegments(wireList)) {
-    for (CConnPoint* s : LiveSegments(&m_segments)) {
+  // Both lists are walked as they grow: a piece split off one segment may
+  // still meet an end of the other net further on.
+  for (CPtrDListNode* wn = wireList->GetHead(); wn; wn = wn->next) {
+    CConnPoint* w = static_cast<CConnPoint*>(wn->data);
+    if (!IsLive(w)) continue;
+    for (CPtrDListNode* sn = m_segments.GetHead(); sn; sn = sn->next) {
+      CConnPoint* s = static_cast<CConnPoint*>(sn->data);
+      if (!IsLive(s)) continue;
       // The four ways the two can touch, in this order: an end of the wire
       // segment on the bus segment, then an end of the bus segment on the
       // wire segment.
@@ -412,37 +418,51 @@ CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtr
   CNetObject* small = otherWider ? this : other;
   const bool contained = BusContainsAll(big->GetLabel(), small->GetLabel()) != 0;
 
-  // 3.
+  // 3. The lists are walked as they grow: a segment split off is met in
+  // turn.
   bool moved = false;
-  bool restart = true;
-  while (restart) {
-    restart = false;
-    for (CConnPoint* b : LiveSegments(big->GetSegments())) {
-      if (!HoldsSegment(big, b) || !IsLive(b)) continue;
-      for (CConnPoint* s : LiveSegments(small->GetSegments())) {
-        if (!HoldsSegment(small, s)) continue;
-        if (!contained || s->HasName()) {
-          for (const CSchPoint& p : {b->GetStart(), b->GetEnd()}) {
-            if (LiesInside(s, p)) small->SplitSegmentAt(s, p, page, nullptr);
-          }
-          for (const CSchPoint& p : {s->GetStart(), s->GetEnd()}) {
-            if (LiesInside(b, p)) big->SplitSegmentAt(b, p, page, nullptr);
-          }
-          continue;
-        }
-        if (!Touch(s, b)) continue;
-        UnlistSegment(small, s);
-        CBusSeg carrier;
-        carrier.AddSegment(s);
-        big->MergeFrom(page, &carrier, undo);
-        moved = true;
-        if (!IsLive(b) || !HoldsSegment(big, b)) {
-          restart = true;
-          break;
-        }
-      }
-      if (restart) break;
+  CPtrDListNode* bn = big->GetSegments()->GetHead();
+  while (bn) {
+    CConnPoint* b = static_cast<CConnPoint*>(bn->data);
+    if (!IsLive(b)) {
+      bn = bn->next;
+      continue;
     }
+    bool restart = false;
+    CPtrDListNode* sn = small->GetSegments()->GetHead();
+    while (sn) {
+      CConnPoint* s = static_cast<CConnPoint*>(sn->data);
+      if (!IsLive(s)) {
+        sn = sn->next;
+        continue;
+      }
+      if (!contained || s->HasName()) {
+        for (const CSchPoint& p : {b->GetStart(), b->GetEnd()}) {
+          if (LiesInside(s, p)) small->SplitSegmentAt(s, p, page, nullptr);
+        }
+        for (const CSchPoint& p : {s->GetStart(), s->GetEnd()}) {
+          if (LiesInside(b, p)) big->SplitSegmentAt(b, p, page, nullptr);
+        }
+        sn = sn->next;
+        continue;
+      }
+      if (!Touch(s, b)) {
+        sn = sn->next;
+        continue;
+      }
+      CPtrDListNode* following = sn->next;
+      UnlistSegment(small, s);
+      CBusSeg carrier;
+      carrier.AddSegment(s);
+      big->MergeFrom(page, &carrier, undo);
+      moved = true;
+      if (!IsLive(b) || !HoldsSegment(big, b)) {
+        restart = true;  // b was fused into another segment
+        break;
+      }
+      sn = following;
+    }
+    bn = restart ? big->GetSegments()->GetHead() : bn->next;
   }
 
   // 4. The junctions of the moved part follow it.

@@ -231,7 +231,22 @@ int CNamedConnPoint::DiscardEditCopy(CSchPage* page) {
   return 0;
 }
 
-void CNamedConnPoint::AddToSelection(CPtrDList* selection, int mode) { CSchObject::AddToSelection(selection, mode); }
+void CNamedConnPoint::AddToSelection(CPtrDList* selection, int) {
+  if (!selection) return;
+  SchSegmentTracker* tracker = new SchSegmentTracker;
+  GetBounds(&tracker->bounds);
+  tracker->object = this;
+  tracker->selected = GetSelectionState() == 1 ? 1 : 0;
+  tracker->flags = SchSegmentTracker::kSegmentTracker;
+  tracker->start = m_position;
+  tracker->end = m_end;
+  tracker->net = m_net;
+  const char* label = m_net ? m_net->GetLabel() : nullptr;
+  tracker->label = label ? label : "";
+  tracker->lineWidth = GetDisplayMap().GetItem(DE_BUS).m_attrs.m_lineWidth;
+  // Segment trackers are not fixed: they go to the tail.
+  selection->AddTail(tracker);
+}
 
 CSchObject* CNamedConnPoint::NewSnapshot(int level) {
   if (!level || !m_net) return nullptr;

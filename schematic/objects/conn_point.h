@@ -17,6 +17,19 @@
 
 class CNetObject;
 
+// The tracker AddToSelection makes for a segment: its bounds, the segment
+// as object, its ends, its net, the value of the net's LABEL (empty when
+// none) and the line width it is drawn with. Its flags carry
+// kSegmentTracker.
+struct SchSegmentTracker : SchObjectTracker {
+  static constexpr int kSegmentTracker = 0x200;
+  CSchPoint start;
+  CSchPoint end;
+  CNetObject* net = nullptr;
+  std::string label;
+  int lineWidth = 0;
+};
+
 class CConnPoint : public CSchObject {
  public:
   // Both ends at point ((0, 0) without one), no state, an empty attribute

@@ -188,9 +188,14 @@ void CNetObject::ClearStoredNames() {
     seen = seen || s == firstCleared;
     if (seen && s->HasName()) carrier = s;
   }
+  bool anyName = carrier != nullptr;
+  for (CPtrDListNode* n = m_segments.GetHead(); n && !anyName; n = n->next)
+    anyName = static_cast<CConnPoint*>(n->data)->HasName();
   if (carrier) {
     if (m_labelSegment && !FindAttrById(m_labelSegment->GetAttributes(), CAttribute::WK_LABEL, 0))
       m_labelSegment = carrier;
+  } else if (anyName) {
+    // A segment before the first cleared one still carries the name.
   } else if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) {
     DeleteAttribute(label, nullptr, 0);
   }
@@ -310,8 +315,8 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
         if (g_netReporter) {
           char pageName[64];
           std::snprintf(pageName, sizeof pageName, "Page %d", page ? page->GetPageNumber() : 1);
-          g_netReporter->Report(2940, text, pageName, page ? page->GetPageNumber() : -1, at.x, at.y, at.x, at.y,
-                                nullptr, 1, nullptr);
+          g_netReporter->ReportId(2940, 0, text, pageName, page ? page->GetPageNumber() : -1, at.x, at.y, at.x,
+                                  at.y, nullptr, 1, nullptr);
         }
       }
       const std::string value = winner ? winner->GetLabel() : "";
@@ -479,9 +484,9 @@ int CNetObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* conte
   return 0;
 }
 
-int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, int mode) {
-  CConnPoint* s = reinterpret_cast<CConnPoint*>(static_cast<std::intptr_t>(mode));
-  if (s && !Holds(&m_segments, s)) s = nullptr;
+// The root's slot carries no segment: the net's own attributes are edited.
+int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, int) {
+  CConnPoint* s = nullptr;
   CPtrDList edited;
   auto take = [&](CPtrDList* from) {
     if (!from) return;
@@ -498,11 +503,16 @@ int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, int mode) {
   char title[100] = "";
   GetDescription(title, sizeof title);
   if (RunAttributeEditDialog(this, page, &edited, title) != 1) {
-    DeleteObjects(&edited);
+    for (CPtrDListNode* n = edited.GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
     return 0;
   }
   if (page) page->SetModified(0);
   if (design) design->SetModified(1);
   ApplyAttributeList(&edited, nullptr, page, design);
+  // The net keeps copies of what the dialog returned.
+  for (CPtrDListNode* n = edited.GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    if (!Holds(m_attributes, a)) delete a;
+  }
   return 1;
 }

@@ -458,10 +458,7 @@ int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CN
     }
     if (!reached.empty() && LiveSegments(&m_segments).empty()) {
       // Everything was reached: the net stays in one piece.
-      for (CConnPoint* t : reached) {
-        m_segments.AddTail(t);
-        t->SetNet(this);
-      }
+      for (CConnPoint* t : reached) AddSegment(t);
     } else if (!reached.empty()) {
       SplitOff(page, s, undo, reached, newNet);
       return 1;
@@ -563,16 +560,10 @@ void CNetObject::SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const 
     }
   }
   if (labelMoved) {
-    // The name went with its segment: the part left behind keeps it only
-    // when one of its own segments still carries a label.
-    CConnPoint* carrier = nullptr;
-    for (CConnPoint* t : LiveSegments(&m_segments))
-      if (!carrier && HasLabelAttribute(t)) carrier = t;
-    if (carrier) {
-      m_labelSegment = carrier;
-    } else if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) {
-      DeleteObject(m_attributes, label);
-    }
+    // The label segment left this net as a segment leaving it does: the
+    // name stays only while a remaining segment still answers HasName (a
+    // LABEL of its own, or a bus name it stores).
+    if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) DeleteAttribute(label, page, 0);
   }
   if (page) part->AttachToPage(page, 0);
   for (CJunction* j : JunctionsOf(m_junctions)) {
@@ -727,7 +718,7 @@ int CNetObject::CheckAttributeValue(CAttribute* a, int mode, int* out) {
   int index = -1;
   if (a && a->GetWellKnownIndex(&index) && index == CAttribute::WK_LABEL) {
     code = CheckNetName(a->GetValue());
-    if (!code) code = CheckLabel(a->GetValue(), nullptr);
+    if (!code) code = CheckLabel(a->GetValue(), m_junctions->page);
   }
   (void)mode;
   if (out) *out = code;
@@ -968,7 +959,6 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
   if (q == o) {
     s->HandOverRoles(0);
     if (j && page) {
-      CPtrDList temporary;
       j->DetachFromPage(page, 0);
       if (j->GetEditStamp() < 1) {
         page->ForgetRemoved(j);
@@ -1080,7 +1070,8 @@ CNetObject* CNetObject::FindLinkedHolding(CJunction* j, unsigned long id) {
 }
 
 int CNetObject::SetLink(CSchObject* source) {
-  if (!source || source->GetOwnerNet() != source) return CSchObject::SetLink(source), 1;
+  // Only a net (its own owner net) is linked to a net.
+  if (!source || source->GetOwnerNet() != source) return 1;
   if (!m_link) CSchObject::SetLink(source);
   if (!m_linked) m_linked = new CPtrDList;
   for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next) {

@@ -16,6 +16,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/visible_iteration.h"
@@ -288,30 +289,23 @@ int CPartBase::FlipAbout(const CSchPoint* centre) {
 }
 
 CAttribute* CPartBase::FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) {
-  CAttribute* best = CSymbolInstance::FindAttributeAt(p, owner, mode, hit);
-  if (!m_symbol || !m_pins) return best;
-  for (int i = 0; i < m_pins->GetCount(); ++i) {
-    int pinHit[7] = {0, 0, 0, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar};
-    CAttribute* found =
-        (*m_pins)[i].FindAttributeAt(p, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror, pinHit);
-    if (!found) continue;
-    bool closer = !best;
-    if (best && hit) {
-      SchHitRecord a;
-      SchHitRecord b;
-      a.boundsDistance = pinHit[3];
-      a.centreDistance = pinHit[4];
-      a.hitDistance = pinHit[5];
-      b.boundsDistance = hit[3];
-      b.centreDistance = hit[4];
-      b.hitDistance = hit[5];
-      closer = CompareHitRecords(&a, &b) < 0;
+  int words[7];
+  CAttribute* best = CSymbolInstance::FindAttributeAt(p, owner, mode, words);
+  CHitInfo bestHit = HitInfoFromWords(words);
+  if (m_symbol) {
+    for (int i = 0; i < GetPinCount(); ++i) {
+      int pinWords[7];
+      CAttribute* found =
+          (*m_pins)[i].FindAttributeAt(p, &m_position, m_symbol->GetOrigin(), m_rotation, m_mirror, pinWords);
+      if (!found) continue;
+      const CHitInfo pinHit = HitInfoFromWords(pinWords);
+      if (best && found->CompareHits(pinHit, bestHit) >= 0) continue;
+      best = found;
+      bestHit = pinHit;
     }
-    if (!closer) continue;
-    best = found;
-    if (hit) std::memcpy(hit, pinHit, sizeof pinHit);
-    if (owner) *owner = this;
   }
+  if (hit) HitInfoToWords(bestHit, hit);
+  if (best && owner) *owner = this;
   return best;
 }
 
@@ -450,8 +444,8 @@ int CPartBase::AddToListOnce(CPtrDList* list) {
 }
 
 // The part's end of a junction record: "+ i id pin" for a pin the symbol
-// marks, "+ P id pin" with one signal line per entry when the entries name
-// signals, else "+ p id pin".
+// marks, "+ P id pin" with one signal line per entry when every entry names
+// a signal, else "+ p id pin". 2805 when a signal cannot be named.
 int CPartBase::WriteConnections(CManagedFile* stream, void* endPointer) {
   const CJunctionEnd* end = static_cast<const CJunctionEnd*>(endPointer);
   const int pin = end ? end->FirstPin() : -1;
@@ -461,21 +455,27 @@ int CPartBase::WriteConnections(CManagedFile* stream, void* endPointer) {
   int hidden = 0;
   if (m_symbol && pin >= 0) m_symbol->GetPinInfo(pin, &hidden, nullptr);
   if (hidden) return stream->Printf("+ i %lu %s%s", m_id, name, "\n");
-  bool signals = false;
-  for (int k = 0; end && k < end->Count(); ++k)
-    if (end->At(k) && end->At(k)->signal >= 0) signals = true;
+  bool signals = end && end->Count() > 0;
+  for (int k = 0; signals && k < end->Count(); ++k)
+    if (!end->At(k) || end->At(k)->signal < 0) signals = false;
   if (!signals) return stream->Printf("+ p %lu %s%s", m_id, name, "\n");
   if (int code = stream->Printf("+ P %lu %s%s", m_id, name, "\n")) return code;
   char display[101];
   const char* full = GetPinDisplayName(pin, display, sizeof display);
   if (!full) full = name;
+  int result = 0;
   for (int k = 0; k < end->Count(); ++k) {
     char signal[101] = "";
     const PinSignal* pair = end->At(k);
-    if (!pair || !GetSignalInName(full, pair->signal, signal, 100)) signal[0] = 0;
+    if (!pair || !GetSignalInName(full, pair->signal, signal, 100)) {
+      // A signal beyond the pin name's width: written empty, so the record
+      // keeps its shape, and reported.
+      signal[0] = 0;
+      result = 2805;
+    }
     if (int code = stream->Printf(" %s%s", signal, "\n")) return code;
   }
-  return 0;
+  return result;
 }
 
 char* CPartBase::Read(CManagedFile* reader, char* line, int size, int* error) {
@@ -624,8 +624,10 @@ int CPartBase::CanCommit(CSchPage*) {
   return 1;
 }
 
+// An index outside the table answers null rather than a record that is not
+// there.
 void* CPartBase::GetPinRecord(int index) {
-  if (!m_symbol || !m_pins) return nullptr;
+  if (!m_symbol || !m_pins || index < 0 || index >= m_pins->GetCount()) return nullptr;
   return &(*m_pins)[index];
 }
 

@@ -31,6 +31,8 @@ class CPartBase : public CSymbolInstance {
   // Appends j; 0.
   int AddJunction(CJunction* j);
   // The first non-hidden pin placed at point, its index in *index; null.
+  // (The root's pick of a pin near a point keeps its name.)
+  using CSymbolInstance::FindPinAt;
   CPartPin* FindPinAt(const CSchPoint& point, int* index);
   // Builds a missing table and re-places every pin and its attributes.
   void UpdatePinPositions();

@@ -8,6 +8,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/graphic_item.h"
 #include "schematic/symedit/symbol.h"
 
 namespace {
@@ -64,6 +65,8 @@ void CPartPin::SetPackagePin(const char* number) {
   packagePin = CopyText(number);
 }
 
+// The attribute texts are drawn and hit at the part's placement, so placing
+// them is recomputing their extents.
 void CPartPin::PlaceAttributes(const CSchPoint*, const CSchPoint*, int, int) { RecomputeExtents(); }
 
 int CPartPin::UpdateAttribute(CAttribute* attr, const CSchPoint*, const CSchPoint*, int, int) {
@@ -90,8 +93,23 @@ void CPartPin::ClearSimulationValues() {
   }
 }
 
-CAttribute* CPartPin::FindAttributeAt(const CSchPoint*, const CSchPoint*, const CSchPoint*, int, int, int*) {
-  return nullptr;
+CAttribute* CPartPin::FindAttributeAt(const CSchPoint* p, const CSchPoint* origin, const CSchPoint* symbolOrigin,
+                                      int rotation, int mirror, int hit[7]) {
+  if (!attributes || !p) return nullptr;
+  CHitInfo best;
+  CAttribute* found = nullptr;
+  for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    if (!a->IsVisible()) continue;
+    CHitInfo candidate;
+    if (!a->HitTest(p, origin, symbolOrigin, rotation, mirror, &candidate)) continue;
+    if (!found || a->CompareHits(candidate, best) < 0) {
+      found = a;
+      best = candidate;
+    }
+  }
+  if (found && hit) HitInfoToWords(best, hit);
+  return found;
 }
 
 int CPartPin::QueryAttributesOfElement(int element, int* state) {
@@ -101,21 +119,65 @@ int CPartPin::QueryAttributesOfElement(int element, int* state) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
     if (a->GetLastElement() != element) continue;
     ++count;
-    const int shown = a->IsVisible() ? 1 : 0;
+    const int shown = a->GetShownElement() != 0 ? 1 : 0;
     if (state) *state = *state == -1 ? shown : (*state == shown ? shown : 2);
   }
   return count;
 }
 
-int CPartPin::ShowAttributesOfElement(int, int, int, int) { return 0; }
+// The record owns its attributes, so they change in place.
+int CPartPin::ShowAttributesOfElement(int element, int show, int, int) {
+  if (!attributes) return 0;
+  int changed = 0;
+  for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    const int shown = a->GetShownElement() != 0 ? 1 : 0;
+    if (a->GetLastElement() != element || shown == (show ? 1 : 0)) continue;
+    int s, nameElement, size;
+    char orientation, hAlign, vAlign;
+    a->GetDisplayProps(&s, &nameElement, &orientation, &hAlign, &vAlign, &size);
+    a->SetDisplayProps(show ? a->GetLastElement() : 0, nameElement, orientation, hAlign, vAlign, size);
+    ++changed;
+  }
+  return changed;
+}
 
 void CPartPin::RecomputeExtents() {
   if (!attributes) return;
   for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->UpdateExtent();
 }
 
-void CPartPin::Invalidate(const CSchPoint*, const CSchPoint*, int, int) {}
+void CPartPin::Invalidate(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror) {
+  if (!attributes) return;
+  for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next)
+    static_cast<CAttribute*>(n->data)->InvalidateText(origin, symbolOrigin, rotation, mirror, nullptr);
+}
+
+// The record's attributes are its own copies: nothing is shared with a
+// linked copy.
 void CPartPin::ReleaseLink() {}
+
+void HitInfoToWords(const CHitInfo& info, int hit[7]) {
+  hit[0] = info.callerData[0];
+  hit[1] = info.callerData[1];
+  hit[2] = info.callerData[2];
+  hit[3] = info.hitDistance;
+  hit[4] = info.edgeDistance;
+  hit[5] = info.centreDistance;
+  hit[6] = info.outlineDistance;
+}
+
+CHitInfo HitInfoFromWords(const int hit[7]) {
+  CHitInfo info;
+  info.callerData[0] = hit[0];
+  info.callerData[1] = hit[1];
+  info.callerData[2] = hit[2];
+  info.hitDistance = hit[3];
+  info.edgeDistance = hit[4];
+  info.centreDistance = hit[5];
+  info.outlineDistance = hit[6];
+  return info;
+}
 
 bool CPartPin::HasAttributeOnElement(int element) const {
   if (!attributes) return false;

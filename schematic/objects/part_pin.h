@@ -51,6 +51,10 @@ class CPartPin {
   CPtrDList* attributes;
 };
 
+// The 7-word hit record of the attribute hit tests and its CHitInfo form.
+void HitInfoToWords(const struct CHitInfo& info, int hit[7]);
+struct CHitInfo HitInfoFromWords(const int hit[7]);
+
 // The pin table: an owned array of records that knows its element count.
 class CPartPinTable {
  public:

@@ -5,7 +5,7 @@
 
 // ---- pin specifications ----
 
-CPinSpec::CPinSpec(const char* name, int type) : m_name(name ? name : ""), m_type(type), m_spare(0) {}
+CPinSpec::CPinSpec(const char* name, int type) : m_name(name ? name : ""), m_type(type) {}
 CPinSpec::~CPinSpec() = default;
 
 namespace {

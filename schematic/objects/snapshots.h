@@ -32,7 +32,6 @@ class CPinSpec {
  private:
   std::string m_name;
   int m_type;
-  int m_spare;
 };
 
 // The number of specifications of the list (of CPinSpec*) of that type.

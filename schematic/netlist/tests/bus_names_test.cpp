@@ -38,9 +38,68 @@ TEST(BusNames, CountsSignals) {
       {"A[0-3]", 4},       {"A[0:3]X", 0},  // text after the list
       {"A[0:99999999999]", 0},                // an index no int can count
       {"X[1000000:0]", 1000001},
+      {"A,", 0},           {",A", 0},  // an empty part names no signal
+      {"A,,B", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CountSignalsInName(c.name), c.count) << (c.name ? c.name : "(null)");
+  }
+}
+
+// Random well-formed names whose signals are all distinct: the count, the
+// enumeration and the position lookup must agree with the list the
+// generator wrote down while building the name.
+TEST(BusNames, CountEnumerateAndFindAgreeOnGeneratedNames) {
+  unsigned state = 12345;
+  auto next = [&state](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  const char* bases[] = {"CLK", "D", "addr", "Q_", "RESET", "x"};
+  const char* marks[] = {"-", ":", ".."};
+  for (int round = 0; round < 300; ++round) {
+    std::string name;
+    std::vector<std::string> expected;
+    const unsigned parts = 1 + next(3);
+    const unsigned first = next(6);
+    for (unsigned p = 0; p < parts; ++p) {
+      const std::string base = bases[(first + p) % 6];
+      if (!name.empty()) name += ",";
+      if (next(3) == 0) {  // a plain name
+        name += base;
+        expected.push_back(base);
+        continue;
+      }
+      name += base + "[";
+      long low = static_cast<long>(next(5));
+      const unsigned items = 1 + next(3);
+      for (unsigned i = 0; i < items; ++i) {
+        if (i) name += ",";
+        const long high = low + static_cast<long>(next(4));
+        if (high == low && next(2)) {
+          name += std::to_string(low);
+          expected.push_back(base + "[" + std::to_string(low) + "]");
+        } else if (next(2)) {  // upwards
+          name += std::to_string(low) + marks[next(3)] + std::to_string(high);
+          for (long k = low; k <= high; ++k) expected.push_back(base + "[" + std::to_string(k) + "]");
+        } else {  // downwards
+          name += std::to_string(high) + marks[next(3)] + std::to_string(low);
+          for (long k = high; k >= low; --k) expected.push_back(base + "[" + std::to_string(k) + "]");
+        }
+        low = high + 1 + static_cast<long>(next(3));
+      }
+      name += "]";
+    }
+    SCOPED_TRACE(name);
+    const int n = static_cast<int>(expected.size());
+    // A name that stands for one signal is its own signal 0 (D[3:3] too).
+    if (n == 1) expected[0] = name;
+    ASSERT_EQ(CountSignalsInName(name.c_str()), n);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Signal(name.c_str(), i), expected[static_cast<size_t>(i)]) << i;
+      ASSERT_EQ(FindSignalInName(name.c_str(), expected[static_cast<size_t>(i)].c_str()), i) << i;
+    }
+    EXPECT_EQ(BusContainsAll(name.c_str(), expected.back().c_str()), 1);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/visible_iteration.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -472,4 +473,182 @@ TEST(JunctionDot, ShownWhereMoreThanTwoBranchesMeet) {
 }
 
 }  // namespace junction_test
+}  // namespace
+
+namespace {
+namespace junction_test_more {
+
+using junction_test::PinnedPart;
+
+TEST(VisibleIteration, PageListsHideSupersededAndLaterObjects) {
+  CSchPage page;
+  page.GetContents()->level = 2;
+  CJunction plain, superseded, later, current;
+  superseded.AddFlags(SCHOBJ_SUPERSEDED);
+  later.SetEditStamp(3);
+  current.SetEditStamp(2);
+  CPtrDList list;
+  for (CJunction* j : {&plain, &superseded, &later, &current}) list.AddTail(j);
+  std::vector<CSchObject*> seen;
+  CVisibleIter walk(&list, &page);
+  for (CSchObject* o = walk.FirstVisible(); o; o = walk.NextVisible()) seen.push_back(o);
+  EXPECT_EQ(seen, (std::vector<CSchObject*>{&plain, &current}));
+  // A list that belongs to no page is walked whole.
+  seen.clear();
+  CVisibleIter all(&list, nullptr);
+  for (CSchObject* o = all.FirstVisible(); o; o = all.NextVisible()) seen.push_back(o);
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST(JunctionCopies, CopyKeepsEntriesAndRemapFollowsLinks) {
+  CSchPage page;
+  PinnedPart older({"1"}, 7);
+  PinnedPart newer({"1"}, 7);
+  CWireSeg wire;
+  wire.SetId(12, nullptr);
+  CJunction j;
+  j.SetPosition(CSchPoint(0, 0));
+  j.SetEnd(0, older.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  j.SetDotHidden(0);
+
+  CJunction copy;
+  EXPECT_EQ(copy.CopyFrom(nullptr, &j), 1);
+  EXPECT_EQ(copy.CopyFrom(&page, &j), 0);
+  EXPECT_TRUE(copy.SameAs(&j));
+  EXPECT_EQ(copy.IsDotHidden(), 0);
+  copy.End(0).At(0)->pin = 3;
+  EXPECT_EQ(j.End(0).At(0)->pin, 0);  // the entries were copied, not shared
+
+  // An end whose object is linked (and not of a later level) follows the
+  // link; the wire has no link and stays.
+  older.part->SetLink(newer.part.get());
+  EXPECT_EQ(j.RelinkToEditCopies(nullptr), 1);
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(0).object, newer.part.get());
+  EXPECT_EQ(j.End(1).object, &wire);
+}
+
+TEST(JunctionCopies, CheckFailsWhenAnEndIsRetired) {
+  PinnedPart p({"1"}, 7);
+  CWireSeg wire;
+  CJunction j;
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  EXPECT_EQ(j.CanCommit(nullptr), 1);
+  wire.AddFlags(SCHOBJ_RETIRED);
+  EXPECT_EQ(j.CanCommit(nullptr), 0);
+}
+
+}  // namespace junction_test_more
+}  // namespace
+
+namespace {
+namespace junction_test_duplicate {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionCopies, DuplicateForNetGivesTheNetOneJunctionPerEnd) {
+  CSchPage page;
+  PinnedPart p({"1"}, 7);  // pin at (0, 0)
+  CWireSeg wire;
+  wire.SetId(12, nullptr);
+  CBusSeg bus;
+  bus.SetId(13, nullptr);
+  CJunction j;
+  j.SetPosition(CSchPoint(0, 0));
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &wire, -1, -1);
+  j.DuplicateForNet(&page, &bus);
+  ASSERT_EQ(bus.GetConnectionList()->GetCount(), 2);
+  ASSERT_EQ(page.GetJunctionList()->GetCount(), 2);
+  CJunction* toPart = static_cast<CJunction*>(bus.GetConnectionList()->GetHead()->data);
+  CJunction* toWire = static_cast<CJunction*>(bus.GetConnectionList()->GetTail()->data);
+  EXPECT_EQ(toPart->FindOtherEnd(&bus), p.part.get());
+  EXPECT_EQ(toWire->FindOtherEnd(&bus), &wire);
+  EXPECT_EQ(*toPart->GetPosition(), CSchPoint(0, 0));
+  // Done once: a second call finds the junctions there.
+  j.DuplicateForNet(&page, &bus);
+  EXPECT_EQ(bus.GetConnectionList()->GetCount(), 2);
+  for (CJunction* k : {toPart, toWire}) {
+    for (int e = 0; e < 2; ++e)
+      if (k->End(e).object) k->End(e).object->UpdateConnections(k, 0, nullptr);
+    delete k;
+  }
+}
+
+}  // namespace junction_test_duplicate
+}  // namespace
+
+namespace {
+namespace junction_test_page {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionOnPage, DetachingMakesBothEndsDropIt) {
+  CSchPage page;
+  PinnedPart a({"1"}, 7);
+  PinnedPart b({"1"}, 8);
+  CJunction* j = new CJunction;
+  j->SetEnd(0, a.part.get(), 0, -1);
+  j->SetEnd(1, b.part.get(), 0, -1);
+  a.part->AddConnection(j);
+  b.part->AddConnection(j);
+  EXPECT_EQ(j->AttachToPage(&page, 0), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 1);
+  EXPECT_EQ(j->IsDotHidden(), 1);  // two pins: 1 + 1
+
+  // Erasing a shown dot uses the device's erase; a hidden one erases nothing.
+  CRecordingDevice device;
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  j->Erase(nullptr);
+  EXPECT_TRUE(device.CallsNamed("EraseFilledCircle").empty());
+  j->SetDotHidden(0);
+  j->Erase(nullptr);
+  EXPECT_EQ(device.CallsNamed("EraseFilledCircle").size(), 1u);
+  SetCurrentOutputDevice(previous);
+
+  EXPECT_EQ(j->DetachFromPage(&page, 0), 0);
+  EXPECT_EQ(a.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(b.part->GetConnectionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);  // kept for the earlier levels
+  page.ForgetRemoved(j);
+  delete j;
+}
+
+}  // namespace junction_test_page
+}  // namespace
+
+namespace {
+namespace junction_test_relink {
+
+using junction_test::PinnedPart;
+
+TEST(JunctionCopies, NetEndsMoveToTheLinkedNetThatHoldsThem) {
+  CSchPage page;
+  PinnedPart p({"1"}, 7);
+  CWireSeg old, first, holder;
+  old.SetId(20, nullptr);
+  first.SetId(21, nullptr);
+  holder.SetId(22, nullptr);
+  old.SetLink(&first);  // the link
+  old.SetLink(&holder);
+  CJunction j;
+  j.SetEnd(0, p.part.get(), 0, -1);
+  j.SetEnd(1, &old, -1, -1);
+  holder.AddConnection(&j);
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(1).object, &holder);
+  EXPECT_EQ(j.End(0).object, p.part.get());  // no link: stays
+
+  // When no linked net holds the junction, the end takes the net's link
+  // (after one pass over both ends again).
+  holder.UpdateConnections(&j, 0, nullptr);
+  j.End(1).object = &old;
+  EXPECT_EQ(j.RelinkToEditCopies(&page), 0);
+  EXPECT_EQ(j.End(1).object, &first);
+}
+
+}  // namespace junction_test_relink
 }  // namespace

@@ -16,6 +16,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/design/annotation_context.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -246,4 +247,255 @@ TEST(PartPins, WriteNeedsTheSymbol) {
 }
 
 }  // namespace part_base_test
+}  // namespace
+
+namespace {
+namespace part_base_test_more {
+
+using part_base_test::Pin;
+
+TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"REFDES", "R?"}}));
+  CSchematic design;
+  AnnotationContext context;
+  context.Reset(1);
+  design.GetContents()->context = &context;
+  CTestPart first("R", symbol.get());
+  first.SetId(10, &design);
+  EXPECT_EQ(first.GetId(), 10u);
+  EXPECT_EQ(first.RefDes(), "R1");
+  CAttribute* refdes = FindAttrById(first.GetAttributes(), CAttribute::WK_REFDES, 0);
+  EXPECT_TRUE(refdes->GetAttrFlags() & CAttribute::kAnnotated);
+  EXPECT_FALSE(refdes->GetAttrFlags() & CAttribute::kSharedMask);
+  // An own designator counts on from the symbol's template.
+  first.SetId(11, &design);
+  EXPECT_EQ(first.RefDes(), "R2");
+  // A typed-in designator stays.
+  refdes = FindAttrById(first.GetAttributes(), CAttribute::WK_REFDES, 0);
+  refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kUserValue);
+  first.SetId(12, &design);
+  EXPECT_EQ(first.RefDes(), "R2");
+  design.GetContents()->context = nullptr;
+}
+
+TEST(PartPins, SignalsBeyondThePinNameAreReported) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("P", 'p', {}));
+  AddTestPin(symbol.get(), "D[0:1]", 0, 0);
+  CTestPart part("P", symbol.get());
+  part.SetId(3, nullptr);
+  CJunctionEnd end;
+  end.object = &part;
+  end.Append(0, 0);
+  end.Append(0, 5);  // D[0:1] has no sixth signal
+  kstv::testing::TestDir dir;
+  {
+    CManagedFile out(CPathName(dir.win("out.sch").c_str()), "wb");
+    EXPECT_EQ(part.WriteConnections(&out, &end), 2805);
+  }
+  EXPECT_EQ(dir.read("out.sch"), "+ P 3 D[0:1]\n D[0]\n \n");
+  EXPECT_EQ(part.GetPinRecord(1), nullptr);
+  EXPECT_EQ(part.GetPinRecord(-1), nullptr);
+}
+
+}  // namespace part_base_test_more
+}  // namespace
+
+namespace {
+namespace part_base_test_nets {
+
+using part_base_test::Placed;
+using part_base_test::DropJunctions;
+using part_base_test::CountJunctions;
+
+TEST(PartPins, PinsOnAWireAreConnectedThroughTheNet) {
+  CSchPage page;
+  Placed p({{"1", 0, 0}, {"2", 30, 0}}, 5, 10, 0);  // pins at (10, 0) and (40, 0)
+  CWireSeg* wire = new CWireSeg;
+  wire->SetId(60, nullptr);
+  CSchPoint from(0, 0);
+  CWireConnPoint* s = new CWireConnPoint(&from);
+  s->SetEnd(CSchPoint(20, 0));
+  wire->AddSegment(s);
+  CPtrDList undo;
+  // Pin 1 lies inside the segment: it is split there and joined (bits 2
+  // and 1); pin 2 lies off the wire.
+  EXPECT_EQ(p.part->ConnectNetSegment(wire, &page, &undo), 3);
+  EXPECT_EQ(wire->GetSegments()->GetCount(), 2);
+  ASSERT_EQ(CountJunctions(p.part.get()), 1);
+  CJunction* j = static_cast<CJunction*>(p.part->GetConnectionList()->GetHead()->data);
+  EXPECT_EQ(*j->GetPosition(), CSchPoint(10, 0));
+  EXPECT_EQ(j->FindOtherEnd(p.part.get()), wire);
+  EXPECT_EQ(p.part->CanCommit(&page), 1);
+  EXPECT_EQ(p.part->GetPinSignalCount(0), 1);
+  // Connecting again changes nothing.
+  EXPECT_EQ(p.part->ConnectNetSegment(wire, &page, &undo), 0);
+  EXPECT_EQ(CountJunctions(p.part.get()), 1);
+
+  // A net whose box misses the part is not asked.
+  CWireSeg far;
+  far.SetId(61, nullptr);
+  CSchPoint a(500, 500);
+  CWireConnPoint* t = new CWireConnPoint(&a);
+  t->SetEnd(CSchPoint(600, 500));
+  far.AddSegment(t);
+  EXPECT_EQ(p.part->ConnectNetSegment(&far, &page, &undo), 0);
+
+  // Disconnect keeps the junctions aside on the page, Reconnect puts them
+  // back.
+  ASSERT_EQ(page.GetJunctionList()->GetCount(), 1);
+  EXPECT_EQ(p.part->Disconnect(&page, 0), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 1);
+  EXPECT_EQ(p.part->Reconnect(&page), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 1);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+  EXPECT_EQ(p.part->Disconnect(nullptr, 0), 1);
+
+  // An edit copy that shares the junctions takes over their part ends.
+  Placed copy({{"1", 0, 0}, {"2", 30, 0}}, 5, 10, 0);
+  copy.part->AddConnection(j);
+  EXPECT_EQ(p.part->TakeOverConnections(&page, copy.part.get()), 0);
+  EXPECT_EQ(j->End(0).object == copy.part.get() || j->End(1).object == copy.part.get(), true);
+  copy.part->UpdateConnections(j, 0, nullptr);
+  DropJunctions(page);
+  delete wire;
+  for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+}
+
+TEST(PartPins, TrackersAndMarkerPlaces) {
+  Placed p({{"1", 0, 0}, {"H", 10, 0, 1}, {"3", 20, 0}}, 6, 100, 100);
+  p.part->SetSelectionState(1);
+  CPtrDList selection;
+  p.part->AddToSelection(&selection, 0);
+  ASSERT_EQ(selection.GetCount(), 3);  // the part, pins 1 and 3
+  auto* whole = static_cast<SchObjectTracker*>(selection.GetHead()->data);
+  EXPECT_EQ(whole->object, p.part.get());
+  EXPECT_EQ(whole->selected, 1);
+  auto* last = static_cast<SchPinTracker*>(selection.GetTail()->data);
+  EXPECT_EQ(last->flags & SchPinTracker::kPinTracker, SchPinTracker::kPinTracker);
+  EXPECT_EQ(last->pin, 2);
+  EXPECT_EQ(last->bounds, CSchRect(120, 100, 120, 100));
+  EXPECT_EQ(last->signals, 1);
+  for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) delete static_cast<SchObjectTracker*>(n->data);
+
+  PartMarkerInfo info;
+  info.pin = 2;
+  p.part->GetMarkerInfo(&info);
+  EXPECT_EQ(info.rect, CSchRect(120, 100, 120, 100));
+  info.pin = -1;
+  p.part->GetMarkerInfo(&info);
+  CSchRect bounds;
+  p.part->GetBounds(&bounds);
+  EXPECT_EQ(info.rect, bounds);
+}
+
+TEST(PartPins, PinNetNamesComeFromTheInstanceFirst) {
+  Placed p({{"A", 0, 0}, {"B", 10, 0}}, 8);
+  Append(p.part->GetAttributes(), new CAttribute("pin(A)", "CLOCK"));
+  EXPECT_STREQ(p.part->GetPinNetName(0), "CLOCK");
+  EXPECT_STREQ(p.part->GetPinNetName(1), "B");  // the symbol's own text
+  EXPECT_EQ(p.part->GetPinNetName(5), nullptr);
+  int found = 0;
+  EXPECT_STREQ(p.part->GetPinName(1, &found), "B");
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(p.part->GetPinName(-1, &found), nullptr);
+}
+
+TEST(PartPins, ANewSymbolRebuildsThePinTable) {
+  Placed p({{"1", 0, 0}}, 9, 50, 0);
+  std::unique_ptr<CSymbol> other(MakeTestSymbol("Q", 'p', {{"PART", "Q"}}));
+  AddTestPin(other.get(), "X", 0, 0);
+  AddTestPin(other.get(), "Y", 0, 10);
+  EXPECT_EQ(p.part->CPartBase::ChangeSymbol(nullptr, "Q", other.get(), 0, 0), 0);
+  EXPECT_EQ(p.part->GetSymbol(), other.get());
+  EXPECT_STREQ(p.part->GetSymbolName(), "Q");
+  ASSERT_EQ(p.part->GetPinCount(), 2);
+  CSchPoint at;
+  p.part->GetPinPositionByIndex(1, &at);
+  EXPECT_EQ(at, CSchPoint(50, 10));
+  int index = -1;
+  EXPECT_NE(p.part->FindPinAt(CSchPoint(50, 10), &index), nullptr);
+  EXPECT_EQ(index, 1);
+  EXPECT_STREQ(GetAttrValueById(p.part->GetAttributes(), CAttribute::WK_PART), "Q");
+}
+
+}  // namespace part_base_test_nets
+}  // namespace
+
+namespace {
+namespace part_base_test_pin_attributes {
+
+TEST(PartPins, PinAttributesAreTheRecordsOwnAndFollowUpdates) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("P", 'p', {}));
+  CSymbolPin* pin = AddTestPin(symbol.get(), "1", 0, 0);
+  pin->GetAttributes()->AddTail(new CAttribute("SWING", "5"));
+  CTestPart part("P", symbol.get());
+  CTestPart copy("P", symbol.get());
+  copy.SetLink(&part);
+  part.SetLink(&copy);
+  CPartPin* record = static_cast<CPartPin*>(part.GetPinRecord(0));
+  ASSERT_NE(record->attributes, nullptr);
+  CAttribute* own = static_cast<CAttribute*>(record->attributes->GetHead()->data);
+  EXPECT_NE(own, pin->GetAttributes()->GetHead()->data);  // a copy
+  EXPECT_STREQ(own->GetValue(), "5");
+
+  CAttribute update("SWING", "7");
+  part.UpdatePinAttribute(0, &update);
+  EXPECT_STREQ(own->GetValue(), "7");
+  // The linked copy shows SWING on the same element, so it follows.
+  CPartPin* theirs = static_cast<CPartPin*>(copy.GetPinRecord(0));
+  EXPECT_STREQ(static_cast<CAttribute*>(theirs->attributes->GetHead()->data)->GetValue(), "7");
+
+  // A new attribute is appended to the record.
+  CAttribute extra("NOTE", "x");
+  part.UpdatePinAttribute(0, &extra);
+  EXPECT_EQ(record->attributes->GetCount(), 2);
+  int state = -1;
+  EXPECT_EQ(part.QueryAttributesOfElement(own->GetLastElement(), &state) >= 2, true);
+  part.UpdatePinAttribute(5, &extra);  // no such pin: nothing
+  copy.SetLink(nullptr);
+  part.SetLink(nullptr);
+}
+
+}  // namespace part_base_test_pin_attributes
+}  // namespace
+
+namespace {
+namespace part_base_test_stretch {
+
+using part_base_test::Placed;
+
+TEST(PartPins, DraggingFromAPinStartsASegmentThere) {
+  CSchPage page;
+  Placed p({{"1", 0, 0}, {"D[0:3]", 20, 0}}, 5, 10, 0);  // pins at (10, 0) and (30, 0)
+  CSchPoint nowhere(500, 500);
+  EXPECT_EQ(p.part->ConnectAt(&nowhere, 0, 30, nullptr, nullptr, &page), 0);
+  EXPECT_EQ(page.GetWireList()->GetCount(), 0);
+
+  CSchPoint pin(10, 0);
+  CWireConnPoint* old = new CWireConnPoint(&pin);  // the rubber band's segment, deleted
+  EXPECT_EQ(p.part->ConnectAt(&pin, 0, 30, old, nullptr, &page), 0);
+  ASSERT_EQ(page.GetWireList()->GetCount(), 1);
+  CWireSeg* wire = static_cast<CWireSeg*>(page.GetWireList()->GetHead()->data);
+  ASSERT_EQ(wire->GetSegments()->GetCount(), 1);
+  CConnPoint* s = static_cast<CConnPoint*>(wire->GetSegments()->GetHead()->data);
+  EXPECT_EQ(s->GetStart(), CSchPoint(10, 0));
+  EXPECT_EQ(s->GetEnd(), CSchPoint(10, 30));
+
+  // A pin that stands for several signals starts a bus segment.
+  CSchPoint busPin(30, 0);
+  EXPECT_EQ(p.part->ConnectAt(&busPin, 0, 30, nullptr, nullptr, &page), 0);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 1);
+
+  for (CPtrDList* list : {page.GetWireList(), page.GetBusList()})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+  CPtrDList* junctions = page.GetJunctionList();
+  for (CPtrDListNode* n = junctions->GetHead(); n; n = n->next) {
+    CJunction* j = static_cast<CJunction*>(n->data);
+    p.part->UpdateConnections(j, 0, nullptr);
+    delete j;
+  }
+}
+
+}  // namespace part_base_test_stretch
 }  // namespace
