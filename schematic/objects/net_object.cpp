@@ -681,7 +681,7 @@ restart:
   return result;
 }
 
-CNetObject* CNetObject::AttachToBlock(CNetObject* net, CSchObject**, CSchPage*) { return net; }
+// AttachToBlock is defined with the block pins (block_pins.cpp).
 
 // ---- root operations ----
 

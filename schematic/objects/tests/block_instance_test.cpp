@@ -760,6 +760,42 @@ TEST_F(BlockTest, PartPinsOnTheOutlineBecomeConnectedBlockPins) {
   page.GetJunctionList()->RemoveAll();
 }
 
+// A wire ending on the outline gives the block a pin there and ties it to
+// the pin; a wire that only crosses the box adds none.
+TEST_F(BlockTest, WireEndsOnTheOutlineBecomeConnectedPins) {
+  CBlockInstance b;  // (0, 0)-(40, 100)
+  b.SetId(1, nullptr);
+  CWireSeg wire, crossing;
+  wire.SetId(2, nullptr);
+  crossing.SetId(3, nullptr);
+  CWireConnPoint* s = new CWireConnPoint;
+  s->SetStart(CSchPoint(80, 20));
+  s->SetEnd(CSchPoint(40, 20));
+  wire.AddSegment(s);
+  CWireConnPoint* c = new CWireConnPoint;
+  c->SetStart(CSchPoint(20, -10));
+  c->SetEnd(CSchPoint(20, 50));
+  crossing.AddSegment(c);
+
+  EXPECT_EQ(b.ConnectNetSegment(&wire, &page, nullptr) & 1, 1);
+  ASSERT_EQ(b.GetSymbol()->GetPinCount(), 1);
+  EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
+  EXPECT_EQ(b.GetSymbol()->GetPin(0)->GetContents()->type, 'o');
+  EXPECT_TRUE(b.HasPinAt(40, 20));
+  ASSERT_EQ(b.GetJunctions()->list.GetCount(), 1);
+  EXPECT_EQ(*static_cast<CJunction*>(b.GetJunctions()->list.GetHead()->data)->GetPosition(), CSchPoint(40, 20));
+  EXPECT_EQ(b.CanCommit(&page), 1);
+  EXPECT_EQ(b.ConnectNetSegment(&wire, &page, nullptr) & 1, 0) << "connected once";
+
+  CSchObject* block = &b;
+  EXPECT_EQ(CNetObject::AttachToBlock(&crossing, &block, &page), &crossing);
+  EXPECT_EQ(b.GetSymbol()->GetPinCount(), 1);
+  b.GetJunctions()->list.RemoveAll();
+  wire.GetJunctions()->list.RemoveAll();
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
+  page.GetJunctionList()->RemoveAll();
+}
+
 // The wire that runs along the outline from pin to pin is reported once
 // for every pair of pins it ties.
 TEST_F(BlockTest, WiresAlongTheOutlineAreReportedOncePerPair) {
