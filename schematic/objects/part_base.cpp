@@ -742,7 +742,7 @@ int CPartBase::ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, i
   // 7. A new id.
   if (!keepAttributes) {
     CSchematic* design = page ? page->GetSchematic() : nullptr;
-    const unsigned long id = page ? page->NextObjectId() : m_id;
+    const unsigned long id = design ? page->NextObjectId() : m_id;
     if (annotate && design) SetId(id, design);
   }
   // 8. Buses that now carry the same name join.

@@ -499,3 +499,32 @@ TEST(PartPins, DraggingFromAPinStartsASegmentThere) {
 
 }  // namespace part_base_test_stretch
 }  // namespace
+
+namespace {
+namespace part_base_test_collect {
+
+using part_base_test::Placed;
+
+TEST(PartPins, CollectConnectedReportsPinsThatCannotTakeTheBus) {
+  Placed p({{"A", 0, 0}, {"*B", 10, 0}}, 4);
+  CBusSeg bus;
+  bus.SetId(9, nullptr);
+  Append(bus.GetAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:3]", 13));
+  CJunction star, single;
+  star.SetEnd(0, p.part.get(), 1, -1);
+  star.SetEnd(1, &bus, -1, -1);
+  p.part->AddConnection(&star);
+  CPtrDList out;
+  EXPECT_EQ(p.part->CollectConnected(&out), 0);  // a '*' pin takes the bus's width
+  EXPECT_EQ(p.part->GetPinSignalCount(1), 4);
+  single.SetEnd(0, p.part.get(), 0, -1);
+  single.SetEnd(1, &bus, -1, -1);
+  p.part->AddConnection(&single);
+  EXPECT_EQ(p.part->CollectConnected(&out), 1);
+  EXPECT_EQ(out.GetCount(), 0);
+  p.part->UpdateConnections(&star, 0, nullptr);
+  p.part->UpdateConnections(&single, 0, nullptr);
+}
+
+}  // namespace part_base_test_collect
+}  // namespace
