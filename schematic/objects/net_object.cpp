@@ -417,7 +417,8 @@ void CNetObject::CleanJunctions(CSchPage* page) {
 
 int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CNetObject** newNet) {
   if (newNet) *newNet = nullptr;
-  RemoveFromList(&m_segments, s);
+  // A segment the net does not hold leaves it as it is, in one piece.
+  if (!s || !RemoveFromList(&m_segments, s)) return 2;
   if (m_labelSegment == s) m_labelSegment = nullptr;
   s->DetachFrom(this);
   s->SetNet(nullptr);

@@ -192,6 +192,11 @@ TEST_F(NetTest, RemovingTheStemOfATeeJoinsTheTwoHalves) {
   CWireSeg* wire = Wire({left, right, stem});
   wire->AddJunctionAt(CSchPoint(10, 0), &page);
   ASSERT_TRUE(wire->CanCommit(&page));
+  // A segment the net does not hold changes nothing.
+  std::unique_ptr<CConnPoint> stranger(NewWireSeg(10, 0, 10, 10));
+  EXPECT_EQ(2, wire->RemoveSegment(&page, stranger.get(), nullptr, nullptr));
+  EXPECT_EQ("0,0-10,0 10,0-10,10 10,0-20,0", DescribeNet(wire));
+  EXPECT_EQ(1u, NetJunctionsOf(wire).size());
   EXPECT_EQ(1, wire->RemoveSegment(&page, stem, nullptr, nullptr));
   EXPECT_EQ("0,0-20,0", DescribeNet(wire));
   EXPECT_TRUE(NetJunctionsOf(wire).empty());
