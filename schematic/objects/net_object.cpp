@@ -928,6 +928,9 @@ int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
       RemoveFromList(&m_segments, r);
       r->SetNet(nullptr);
       r->AddFlags(SCHOBJ_RETIRED);
+      // Nothing else holds the joined segment unless an earlier edit level
+      // still refers to it.
+      if (r->GetEditStamp() < 1) delete r;
       RecalcBounds();
       return 1;
     }

@@ -528,3 +528,35 @@ TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attribute dialog works on copies: OK applies the edited list (the page
+// marked modified), cancel leaves the net as it was.
+TEST(NetLabels, EditingTheNetsAttributes) {
+  CSchPage page;
+  CWireSeg wire;
+  wire.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
+  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->SetValue("9");
+    list->AddTail(new CAttribute("VENDOR", "K"));
+    return 2;  // cancel
+  };
+  EXPECT_EQ(0, wire.EditAttributes(nullptr, &page, 0));
+  EXPECT_STREQ("5", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
+  EXPECT_EQ(nullptr, FindAttrByName(wire.GetAttributes(), "VENDOR", 0));
+  EXPECT_FALSE(page.IsModified());
+  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->SetValue("9");
+    list->AddTail(new CAttribute("VENDOR", "K"));
+    return 1;
+  };
+  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, 0));
+  g_attributeEditScript = nullptr;
+  EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("K", GetAttrValueByName(wire.GetAttributes(), "VENDOR", 0));
+  EXPECT_TRUE(page.IsModified());
+}
+
+}  // namespace

@@ -90,23 +90,30 @@ CNetObject* MergeTouchingWires(CSchPage* page, CNetObject* net, CPtrDList* undo)
   return result;
 }
 
+// Deletes what an undo list kept: retired nets and segments that no net
+// holds any more.
+void DeleteKept(CPtrDList* undo) {
+  for (CPtrDListNode* n = undo->GetHead(); n; n = n->next) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
+    if (CConnPoint* seg = dynamic_cast<CConnPoint*>(o)) {
+      if (!seg->GetNet()) delete seg;
+    } else {
+      delete o;
+    }
+  }
+  undo->RemoveAll();
+}
+
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* undo) {
-      return MergeTouchingWires(&page, net, undo);
+      return MergeTouchingWires(&page, net, undo ? undo : &this->undo);
     };
   }
   void TearDown() override {
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
-    for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) {
-      CSchObject* o = static_cast<CSchObject*>(n->data);
-      if (CConnPoint* s = dynamic_cast<CConnPoint*>(o)) {
-        if (!s->GetNet()) delete s;
-      } else if (CNetObject* net = dynamic_cast<CNetObject*>(o)) {
-        delete net;
-      }
-    }
+    DeleteKept(&undo);
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
     for (CPtrDListNode* n = page.GetRemovedList()->GetHead(); n; n = n->next)
       if (CJunction* j = dynamic_cast<CJunction*>(static_cast<CSchObject*>(n->data))) delete j;
@@ -536,11 +543,12 @@ struct RandomEdits {
 
   explicit RandomEdits(unsigned seed) : gen(seed) {
     page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* u) {
-      return MergeTouchingWires(&page, net, u);
+      return MergeTouchingWires(&page, net, u ? u : &undo);
     };
   }
   ~RandomEdits() {
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+    DeleteKept(&undo);
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
       delete static_cast<CJunction*>(n->data);
   }
