@@ -438,7 +438,8 @@ int CNetObject::AttributesMatch(CPtrDList* list, CPtrDList* report) {
       bool found = false;
       for (CPtrDListNode* m = m_attributes->GetHead(); m && !found; m = m->next) {
         CAttribute* own = static_cast<CAttribute*>(m->data);
-        found = lstrcmpi(own->GetName(), criterion->GetName()) == 0 && SameValue(own->GetValue(), criterion->GetValue());
+        found = lstrcmpi(own->GetName(), criterion->GetName()) == 0 &&
+                SameValue(own->GetValue(), criterion->GetValue());
       }
       if (!found) return 0;
     }

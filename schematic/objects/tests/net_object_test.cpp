@@ -601,6 +601,16 @@ struct RandomEdits {
     return true;
   }
 
+  // Selects or deselects a segment: selected segments are not joined and
+  // keep the junctions where they meet others.
+  bool Select() {
+    std::vector<CConnPoint*> all = All();
+    if (all.empty()) return false;
+    CConnPoint* s = all[static_cast<std::size_t>(Rand(0, static_cast<int>(all.size()) - 1))];
+    s->SetSelectionState(s->GetSelectionState() == 1 ? 0 : 1);
+    return true;
+  }
+
   bool Split() {
     std::vector<CConnPoint*> all = All();
     std::vector<CConnPoint*> long_;
@@ -642,9 +652,9 @@ TEST(NetRandomEdits, NetsAreTheConnectedPiecesNetworkxFinds) {
   for (unsigned seed = 1; seed <= 1000; ++seed) {
     RandomEdits edits(seed);
     for (int step = 0; step < 16; ++step) {
-      const int pick = edits.Rand(0, 9);
-      const char* what = pick < 5 ? "add" : pick < 8 ? "remove" : "split";
-      const bool done = pick < 5 ? edits.Add() : pick < 8 ? edits.Remove() : edits.Split();
+      const int pick = edits.Rand(0, 10);
+      const char* what = pick < 5 ? "add" : pick < 8 ? "remove" : pick < 10 ? "split" : "select";
+      const bool done = pick < 5 ? edits.Add() : pick < 8 ? edits.Remove() : pick < 10 ? edits.Split() : edits.Select();
       if (!done) continue;
       edits.Record(out, std::to_string(seed) + "/" + std::to_string(step) + "/" + what);
       ++states;
