@@ -533,6 +533,42 @@ TEST_F(NetTest, ReleasingTheLinkTakesBackSharedAttributes) {
   EXPECT_EQ(cost, FindAttrByName(current.GetAttributes(), "COST", 0));
 }
 
+TEST_F(NetTest, SegmentLookups) {
+  CConnPoint* a = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* b = NewWireSeg(10, 0, 10, 10);
+  CWireSeg* wire = Wire({a, b});
+  a->SetId(41, nullptr);
+  b->SetId(42, nullptr);
+  EXPECT_EQ(a, wire->FindSegmentThrough(CSchPoint(5, 0)));
+  EXPECT_EQ(a, wire->FindSegmentThrough(CSchPoint(10, 0)));  // the first holding the point
+  EXPECT_EQ(nullptr, wire->FindSegmentThrough(CSchPoint(5, 5)));
+  EXPECT_EQ(b, wire->FindSegmentById(42));
+  EXPECT_EQ(nullptr, wire->FindSegmentById(43));
+  CConnPoint* last = nullptr;
+  EXPECT_EQ(b, wire->FindSegmentWithBoth(CSchPoint(10, 10), CSchPoint(10, 0), &last));
+  EXPECT_EQ(b, last);
+  EXPECT_EQ(nullptr, wire->FindSegmentWithBoth(CSchPoint(0, 0), CSchPoint(10, 10), &last));
+  EXPECT_EQ(b, last);  // none matched: the list's last
+  EXPECT_EQ(nullptr, wire->FindSegmentWithBoth(CSchPoint(50, 50), CSchPoint(60, 60), &last));
+  EXPECT_EQ(nullptr, last);  // neither point in the bounds
+  int distance = -1;
+  CConnPoint* found = nullptr;
+  CSchPoint foot;
+  ASSERT_TRUE(wire->FindNearestSegment(CSchPoint(8, 3), &distance, &found, &foot, 100));
+  EXPECT_EQ(b, found);
+  EXPECT_EQ(2, distance);
+  EXPECT_EQ(CSchPoint(10, 3), foot);
+  // Equally near both: the earlier segment.
+  ASSERT_TRUE(wire->FindNearestSegment(CSchPoint(7, 3), &distance, &found, &foot, 100));
+  EXPECT_EQ(a, found);
+  EXPECT_EQ(3, distance);
+  EXPECT_FALSE(wire->FindNearestSegment(CSchPoint(70, 70), &distance, &found, &foot, 5));
+  EXPECT_FALSE(wire->CountSelected());
+  a->SetSelectionState(1);
+  b->SetSelectionState(1);
+  EXPECT_TRUE(wire->CountSelected());
+}
+
 // ---- random edits against networkx ----
 
 struct RandomEdits {
