@@ -5,6 +5,9 @@
 // come with the editor's dialog code.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CAttribute;
 class CPtrDList;
 class CSchObject;
@@ -16,3 +19,7 @@ int RunAttributeEditDialog(CSchObject* object, CSchPage* page, CPtrDList* list, 
 // The single-attribute dialog: on OK *attribute may point at a new
 // attribute the caller then owns. 1 on OK.
 int RunSingleAttributeDialog(CAttribute** attribute);
+// The choice among the values several merged nets hold for attribute (the
+// wait cursor shown meanwhile): on OK attribute takes the chosen value. 1 on
+// OK.
+int ChooseAttributeValue(CAttribute* attribute, const std::vector<std::string>& values);

@@ -42,6 +42,7 @@ CDiagReporter* CSymbolInstance::SetReporter(CDiagReporter* reporter) {
   g_reporter = reporter;
   return previous;
 }
+CDiagReporter* CSymbolInstance::GetReporter() { return g_reporter; }
 
 void CSymbolInstance::ReportSymbolProblem(unsigned code, CSchematic* design, CSchPage* page, int warning) {
   if (!g_reporter) return;

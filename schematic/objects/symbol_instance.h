@@ -24,6 +24,7 @@ class CSymbolInstance : public CSchObject {
   // The reporter symbol lookups report through (the application sets it);
   // null: nothing is reported. Answers the previous one.
   static class CDiagReporter* SetReporter(class CDiagReporter* reporter);
+  static class CDiagReporter* GetReporter();
 
   // Orientation letter of the record and back.
   static char OrientationLetter(int rotation, int mirror);

@@ -9,12 +9,27 @@
 
 namespace {
 COutputDevice* g_currentDevice = nullptr;
+int g_globalMarkerSwitch = 0;
+int g_globalMarkerSize = 10;
 
 // Truncation towards zero, as the arrow geometry asks.
 int Trunc(double v) { return static_cast<int>(v); }
 }  // namespace
 
 COutputDevice* GetCurrentOutputDevice() { return g_currentDevice; }
+
+int GetGlobalMarkerSwitch() { return g_globalMarkerSwitch; }
+int SetGlobalMarkerSwitch(int on) {
+  const int previous = g_globalMarkerSwitch;
+  g_globalMarkerSwitch = on;
+  return previous;
+}
+int GetGlobalMarkerSize() { return g_globalMarkerSize; }
+int SetGlobalMarkerSize(int size) {
+  const int previous = g_globalMarkerSize;
+  g_globalMarkerSize = size;
+  return previous;
+}
 
 COutputDevice* SetCurrentOutputDevice(COutputDevice* device) {
   COutputDevice* previous = g_currentDevice;

@@ -156,6 +156,17 @@ class COutputDevice {
 
   // Set by the owner: rubber-band outlines use pen style 1 (dashed).
   int m_plainPen = 0;
+  // Set by the owner: dragged segments show a cross at their midpoint.
+  int m_markerFlag = 0;
+  int GetMarkerFlag() const { return m_markerFlag; }
+  // Background mode of lines drawn over others: 1 transparent, 2 opaque
+  // (0 until set); answers the previous mode.
+  int SetBackgroundMode(int mode) {
+    const int previous = m_backgroundMode;
+    m_backgroundMode = mode;
+    return previous;
+  }
+  int GetBackgroundModeValue() const { return m_backgroundMode; }
 
  protected:
   CSchPoint m_origin;      // page point at the device's top-left corner
@@ -174,9 +185,18 @@ class COutputDevice {
   bool m_faceObtained = false;
   std::int32_t m_unit = 'i';  // 'i' inches, 'm' metric
   std::int32_t m_scale = 10;
+  std::int32_t m_backgroundMode = 0;
 };
 
 // The program's current output device (null when none); Set answers the
 // previous one, which the caller puts back when done.
 COutputDevice* GetCurrentOutputDevice();
 COutputDevice* SetCurrentOutputDevice(COutputDevice* device);
+
+// The views' marker switch (dragged segments show midpoint crosses on every
+// device) and the size of those crosses in page units; Set answers the
+// previous value.
+int GetGlobalMarkerSwitch();
+int SetGlobalMarkerSwitch(int on);
+int GetGlobalMarkerSize();
+int SetGlobalMarkerSize(int size);

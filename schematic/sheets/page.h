@@ -6,7 +6,10 @@
 #pragma once
 
 class CAttribute;
+class CJunction;
 class CManagedFile;
+class CNetObject;
+class CPathName;
 class CPtrDList;
 class CSchematic;
 class CSchObject;
@@ -39,6 +42,58 @@ class CSchPage {
   int RemoveObject(CSchObject* object, int mode);
   // The list node made for object on the annotation list.
   void* AppendAnnotation(CSchObject* object);
+  CPtrDList* GetPortList();
+  CPtrDList* GetMarkerList();  // zovad markers
+  CPtrDList* GetWireList();
+  CPtrDList* GetBusList();
+  CPtrDList* GetJunctionList();
+  // Objects taken off the page that an earlier edit level may still need.
+  CPtrDList* GetRemovedList();
+  // Edit copies and snapshots of the current edit levels.
+  CPtrDList* GetEditCopyList();
+
+  // Part, port, marker and wire insertion and removal (the snapshots use
+  // them). skipChecks leaves out the page's own checks.
+  int InsertPart(CSchObject* part, int level, int skipChecks);
+  int RemovePart(CSchObject* part);
+  int InsertPort(CSchObject* port, int level);
+  int RemovePort(CSchObject* port);
+  int InsertMarker(CSchObject* marker, int level);
+  int RemoveMarker(CSchObject* marker);
+  int InsertWire(CSchObject* wire, int level);
+  int RemoveWire(CSchObject* wire);
+  // Marks page and schematic modified, appends the bus to the bus list and
+  // stamps it (and its owner net) with the current level.
+  void AddBus(CNetObject* bus);
+  void RemoveBus(CNetObject* bus);
+  // Appends to the junction list; a junction not stamped above 0 is stamped
+  // with the current level (and its owner net). 0.
+  int AddJunction(CJunction* j);
+  // Takes the junction out of the junction list (when there), marks page and
+  // schematic modified and keeps it in the list of removed objects.
+  int RemoveJunction(CJunction* j);
+  // 1 when object was added to the list of removed objects (not already
+  // there); ForgetRemoved: 1 when it was there and has been taken out.
+  int KeepRemoved(CSchObject* object);
+  int ForgetRemoved(CSchObject* object);
+  // Enters object in the list of edit copies unless it is there.
+  void AddEditCopy(CSchObject* object);
+  // The owning schematic's next object id, incremented.
+  unsigned long NextObjectId();
+  // Joins net with the nets of the page that touch it; the resulting net,
+  // or null.
+  CNetObject* MergeTouchingNets(CNetObject* net, CPtrDList* undo);
+  // Connects object to every object of the page that touches it; flag 0
+  // also appends it to the page's list of its kind.
+  int ConnectObject(CSchObject* object, CPtrDList* list, int flag);
+  // A port, bus or wire other than net (by id) has a name holding signal.
+  bool FindNetNamed(CNetObject* net, const char* signal);
+  // n 1: from first unregisters its junctions; then from's junctions are
+  // re-pointed to to.
+  void TransferJunctions(CSchObject* from, CSchObject* to, int n);
+  // The file path of the design at the top of the page's schematic.
+  void GetDesignPath(CPathName* out);
+
   // Builds the instance class a symbol type requires, placed and numbered.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);

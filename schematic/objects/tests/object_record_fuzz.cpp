@@ -1,6 +1,7 @@
 // The fuzz entry of the one-line object record readers.
 #include "schematic/objects/tests/object_record_fuzz.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,10 +13,14 @@
 #include "common/ptrlist.h"
 #include "schematic/app/string_pairs.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/block_instance.h"
 #include "schematic/objects/bom_entries.h"
+#include "schematic/objects/bus_segment.h"
+#include "schematic/objects/junction.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tool_output.h"
+#include "schematic/sheets/page.h"
 
 namespace object_record_fuzz_impl {
 
@@ -133,6 +138,115 @@ int BomEntry(char* text, std::string* written) {
   return item.Differs(entry);
 }
 
+// Splits "first|line|line..." into the first line and the file text of the
+// rest (one line per '|').
+std::string RestAsFile(const std::string& all, std::string* first) {
+  const std::size_t bar = all.find('|');
+  *first = all.substr(0, bar);
+  std::string rest = bar == std::string::npos ? std::string() : all.substr(bar + 1);
+  for (char& c : rest)
+    if (c == '|') c = '\n';
+  return rest + "\n";
+}
+
+// What a read junction end holds, in the end-line form it was read from.
+std::string FormatJunctionEnd(CJunctionEnd& end) {
+  char head[160];
+  const PinSignal* first = end.Count() ? end.At(0) : nullptr;
+  const char* pin = first && first->pinName ? first->pinName : nullptr;
+  std::string text;
+  switch (end.kind) {
+    case 'P':
+      std::snprintf(head, sizeof head, "|+ P %lu%s%s", end.id, pin ? " " : "", pin ? pin : "");
+      text = head;
+      for (int k = 0; k < end.Count(); ++k)
+        if (end.At(k) && end.At(k)->signalName) text += std::string("| ") + end.At(k)->signalName;
+      return text;
+    case 'S':
+    case 'b':
+      std::snprintf(head, sizeof head, "|+ %c %lu", end.kind, end.id);
+      text = head;
+      for (int k = 0; k < end.Count(); ++k)
+        if (end.At(k) && end.At(k)->signalName) text += std::string("| ") + end.At(k)->signalName;
+      return text;
+    case 'i':
+    case 'p':
+      std::snprintf(head, sizeof head, "|+ %c %lu%s%s", end.kind, end.id, pin ? " " : "", pin ? pin : "");
+      return head;
+    case 'n':
+      return std::string("|+ n ") + (pin ? pin : "");
+    default:
+      std::snprintf(head, sizeof head, "|+ %c %lu", end.kind, end.id);
+      return head;
+  }
+}
+
+// "j x y|+ ...|+ ...": a junction record, its lines after '|'. Written back
+// as the ends it read, in end-line form.
+int JunctionRecord(char* text, std::string* written) {
+  std::string first;
+  const std::string rest = RestAsFile(text, &first);
+  kstv::testing::TestDir t;
+  t.write("junction.sch", rest);
+  CManagedFile in(CPathName(t.win("junction.sch").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CJunction j;
+  int err = 0;
+  j.Read(&in, line.data(), static_cast<int>(line.size()), &err);
+  if (err) return err;
+  char head[64];
+  std::snprintf(head, sizeof head, "j %d %d", j.GetPosition()->x, j.GetPosition()->y);
+  *written = head + FormatJunctionEnd(j.End(0)) + FormatJunctionEnd(j.End(1));
+  return 0;
+}
+
+// "b id|a ...|s ...": a bus record, its lines after '|'. Written back by the
+// bus itself.
+int BusRecord(char* text, std::string* written) {
+  std::string first;
+  const std::string rest = RestAsFile(text, &first);
+  kstv::testing::TestDir t;
+  t.write("bus.sch", rest);
+  CManagedFile in(CPathName(t.win("bus.sch").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CBusSeg bus;
+  int err = 0;
+  const char* next = bus.Read(&in, line.data(), static_cast<int>(line.size()), &err);
+  if (err || next) return err ? err : 1;  // only records that run to the end of the text
+  std::string out;
+  if (int code = WriteThroughFile(bus, &out)) return code;
+  for (char& c : out)
+    if (c == '\n') c = '|';
+  *written = out;
+  return 0;
+}
+
+// "block id name x y o|a ...|*symbol ...|*end blocksym": a hierarchical
+// block record, its lines after '|'. Written back by the block itself.
+int BlockRecord(char* text, std::string* written) {
+  std::string first;
+  const std::string rest = RestAsFile(text, &first);
+  kstv::testing::TestDir t;
+  t.write("block.sch", rest);
+  CManagedFile in(CPathName(t.win("block.sch").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CSchPage page;
+  int err = 0;
+  char* next = nullptr;
+  std::unique_ptr<CBlockInstance> block(
+      CBlockInstance::ReadRecord(&page, &in, line.data(), static_cast<int>(line.size()), &err, &next));
+  if (!block || err || next) return err ? err : 1;  // only records that run to the end of the text
+  std::string out;
+  if (int code = WriteThroughFile(*block, &out)) return code;
+  for (char& c : out)
+    if (c == '\n') c = '|';
+  *written = out;
+  return 0;
+}
+
 // Readers by prefix. The hierarchy path and bill of materials rows go here.
 const ObjectRecordReader kReaders[] = {
     {"a", &Attribute},
@@ -140,6 +254,9 @@ const ObjectRecordReader kReaders[] = {
     {"tool ", &ToolRecord},
     {"hier ", &HierPath},
     {"bom ", &BomEntry},
+    {"j ", &JunctionRecord},
+    {"b ", &BusRecord},
+    {"block ", &BlockRecord},
 };
 
 

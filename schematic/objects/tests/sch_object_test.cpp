@@ -507,7 +507,7 @@ TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
   // the pin lands at: unturned (140,110); mirrored (60,110); turned 900
   // (counter-clockwise, y down) (110,60); turned 900 and mirrored (90,60).
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
-  symbol->GetContents()->pins = {CSchPoint(40, 10)};
+  CSymbolPin* symbolPin = AddTestPin(symbol.get(), "1", 40, 10);
   struct Case {
     const char* letter;
     CSchPoint pin;
@@ -519,7 +519,7 @@ TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
     void* pin = nullptr;
     EXPECT_EQ(inst.FindPinAt(&c.pin, 0, &owner, &pin, 1, nullptr, nullptr), 1);
     EXPECT_EQ(owner, &inst);
-    EXPECT_EQ(pin, reinterpret_cast<void*>(1));
+    EXPECT_EQ(pin, symbolPin);
     const CSchPoint off(c.pin.x + 3, c.pin.y);
     EXPECT_EQ(inst.FindPinAt(&off, 2, &owner, &pin, 1, nullptr, nullptr), 0);
   }

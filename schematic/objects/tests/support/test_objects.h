@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,29 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/part_base.h"
+#include "schematic/objects/text_item.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol.h"
 
 class CAttribute;
+class CGraphicItem;
+class CNetObject;
+
+struct CSymbolPin::Contents {
+  std::string name;
+  char type = 'i';       // pin type letter
+  std::string number;    // package pin number, empty when none
+  int hidden = 0;
+  std::string ipin;      // the "ipin(%s)" value, empty when none
+  char direction = 'h';
+  char shape = 'l';
+  CSchPoint at;          // symbol coordinates
+  CPtrDList attributes;  // owned
+  std::unique_ptr<CTextItem> nameText;  // made on first use
+};
+
+// Appends a pin named name at symbol point (x, y); answers it.
+CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char type = 'i', int hidden = 0);
 
 struct CSymbol::Contents {
   std::string name;
@@ -23,7 +43,15 @@ struct CSymbol::Contents {
   // The symbol's box relative to its origin, unturned.
   CSchRect extent;
   CPtrDList attributes;  // owned, flagged 0x18
-  std::vector<CSchPoint> pins;  // symbol coordinates; a pin is its index + 1
+  std::vector<CSymbolPin*> pins;  // owned
+  std::vector<CGraphicItem*> graphics;  // owned
+  int width = 40;
+  int height = 20;
+  std::string entryName;
+  std::vector<std::pair<std::string, std::string>> implementations;  // view, text
+  // What the implementation list editor and the pin list dialog answer.
+  int editImplementationsAnswer = 1;
+  int editPinsAnswer = 0;
   int drawn = 0;
   int erased = 0;
 };
@@ -41,6 +69,18 @@ struct CSchPage::Contents {
   CPtrDList annotations;
   CPtrDList editCopies;
   CPtrDList takenOver;
+  CPtrDList ports;
+  CPtrDList markers;
+  CPtrDList wires;
+  CPtrDList buses;
+  CPtrDList junctions;
+  CPtrDList removed;
+  // Ids handed out when the page has no schematic.
+  unsigned long nextId = 1000;
+  // What MergeTouchingNets and ConnectObject do in a test; unset: nothing
+  // (null, 0).
+  std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
+  std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
   int level = 0;
   int modified = 0;
   int writes = 0;
@@ -66,8 +106,8 @@ struct CSchematic::Contents {
   CPtrDList statusList;
 };
 
-// A part that takes designators the way the part classes do: the REFDES
-// attribute replaced by a copy (or a new one), flagged as assigned.
+// A part of the tests: a pinned instance that takes designators the way
+// the part classes do and enters the page's part list.
 class CTestPart : public CPartBase {
  public:
   CTestPart(const char* name, CSymbol* symbol) : CPartBase(name, symbol) {}
@@ -79,7 +119,6 @@ class CTestPart : public CPartBase {
     m_symbol = symbol;
     return 0;
   }
-  int SetRefDes(const char* text) override;
   // The REFDES value, "" when none.
   std::string RefDes();
 };
@@ -88,3 +127,8 @@ class CTestPart : public CPartBase {
 // to the list or attribute they are given. Unset: cancel.
 extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
 extern std::function<int(CAttribute**)> g_singleAttributeScript;
+// What the block dialogs do in tests (unset: cancel).
+extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
+extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
+// The value choice of merged nets: the answer (1 OK) and the value set.
+extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;

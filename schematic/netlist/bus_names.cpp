@@ -1,0 +1,390 @@
+// Signal names: counting, enumerating and finding the signals a wire, bus,
+// port or pin name stands for, the net-name check and the '*' pin names.
+// Names are parsed from at most their first 1023 characters, as the stack
+// copies of the editor always did; nothing here keeps state.
+#include "schematic/netlist/bus_names.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "common/textops.h"
+
+namespace {
+
+constexpr size_t kWorkLength = 1023;
+// Indexes above this are not read (they could not be counted in an int
+// together with anything else); such a name is malformed.
+constexpr long kMaxIndex = 1000000000L;
+
+constexpr unsigned kMsgMultiplySpecified = 1203;  // "signal multiply specified in name: "
+constexpr unsigned kMsgNameTooLong = 1205;        // "Name too long: "
+constexpr int kMsgBlanks = 1208;                  // "Blanks are not allowed"
+constexpr int kMsgBrace = 1209;                   // "Mismatched brace"
+constexpr int kMsgOverbar = 1210;                 // "Mismatched overbar character"
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+bool IsBlankChar(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// One item of an index list: a single index (first == last, not a range) or
+// a range from first to last, upwards or downwards.
+struct IndexItem {
+  long first = 0;
+  long last = 0;
+  long Count() const { return (last >= first ? last - first : first - last) + 1; }
+  long Low() const { return std::min(first, last); }
+  long High() const { return std::max(first, last); }
+  // The k-th index of the item (0 <= k < Count()).
+  long At(long k) const { return last >= first ? first + k : first - k; }
+};
+
+// One top-level part of a name: the base, and the items of its index list
+// when it has brackets.
+struct NamePart {
+  std::string_view text;  // the whole part
+  std::string_view base;  // up to the '['
+  bool hasList = false;
+  std::vector<IndexItem> items;
+  long Count() const {
+    if (!hasList) return 1;
+    long n = 0;
+    for (const IndexItem& item : items) n += item.Count();
+    return n;
+  }
+};
+
+// Reads a run of digits at text[pos]; false when there is none or it is too
+// large to be an index.
+bool ReadIndex(std::string_view text, size_t& pos, long& value) {
+  const size_t start = pos;
+  value = 0;
+  while (pos < text.size() && IsDigitChar(text[pos])) {
+    value = value * 10 + (text[pos] - '0');
+    if (value > kMaxIndex) return false;
+    ++pos;
+  }
+  return pos > start;
+}
+
+// Parses the index list of a part, which starts after its '['. False when
+// the list is malformed: no ']', a character that is neither a digit nor a
+// separator, a missing bound, or text after the ']'.
+bool ParseIndexList(std::string_view list, std::vector<IndexItem>& items) {
+  size_t pos = 0;
+  if (pos < list.size() && list[pos] == ']') return pos + 1 == list.size();  // empty brackets
+  for (;;) {
+    IndexItem item;
+    if (!ReadIndex(list, pos, item.first)) return false;
+    item.last = item.first;
+    if (pos >= list.size()) return false;  // the text ends before ']'
+    char c = list[pos];
+    bool range = false;
+    if (c == '-' || c == ':') {
+      range = true;
+      ++pos;
+    } else if (c == '.') {
+      if (pos + 1 >= list.size() || list[pos + 1] != '.') return false;  // a single '.'
+      range = true;
+      pos += 2;
+    }
+    if (range) {
+      if (!ReadIndex(list, pos, item.last)) return false;
+      if (pos >= list.size()) return false;
+      c = list[pos];
+    }
+    items.push_back(item);
+    if (c == ']') return pos + 1 == list.size();
+    if (c != ',') return false;
+    ++pos;
+  }
+}
+
+// Splits the first 1023 characters of name into its top-level parts (commas
+// inside brackets belong to the index list). False when a part is empty or
+// a list is malformed.
+bool ParseName(const char* name, std::vector<NamePart>& parts) {
+  std::string_view work(name, std::min(std::strlen(name), kWorkLength));
+  size_t start = 0;
+  while (start <= work.size()) {
+    size_t end = start;
+    int depth = 0;
+    while (end < work.size() && (work[end] != ',' || depth > 0)) {
+      if (work[end] == '[') ++depth;
+      if (work[end] == ']' && depth > 0) --depth;
+      ++end;
+    }
+    NamePart part;
+    part.text = work.substr(start, end - start);
+    // An empty part ("A,", ",A", "A,,B") would be a signal without a name.
+    if (part.text.empty()) return false;
+    const size_t bracket = part.text.find('[');
+    if (bracket == std::string_view::npos) {
+      part.base = part.text;
+    } else {
+      part.base = part.text.substr(0, bracket);
+      part.hasList = true;
+      if (!ParseIndexList(part.text.substr(bracket + 1), part.items)) return false;
+    }
+    parts.push_back(std::move(part));
+    if (end >= work.size()) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+// A name without a comma that is either a plain name or has brackets without
+// any range mark stands for one signal without further checks (A[3] and even
+// the unclosed A[3 count 1). Empty brackets are left to the full parse,
+// where they count nothing.
+bool CountsOneByShortcut(const char* name) {
+  if (std::strchr(name, ',') != nullptr) return false;
+  if (std::strchr(name, '[') == nullptr) return true;
+  return std::strpbrk(name, ":-.") == nullptr && std::strstr(name, "[]") == nullptr;
+}
+
+// The count of a name, and whether an index was repeated within one part.
+int CountQuietly(const char* name, bool* repeated) {
+  if (repeated) *repeated = false;
+  if (name == nullptr || *name == '\0') return 0;
+  if (CountsOneByShortcut(name)) return 1;
+  std::vector<NamePart> parts;
+  if (!ParseName(name, parts)) return 0;
+  long total = 0;
+  for (const NamePart& part : parts) {
+    // Each index may appear once within a part; the next part starts afresh.
+    for (size_t i = 0; i < part.items.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (part.items[i].Low() <= part.items[j].High() &&
+            part.items[j].Low() <= part.items[i].High()) {
+          if (repeated) *repeated = true;
+          return 0;
+        }
+      }
+    }
+    total += part.Count();
+    if (total > 0x7fffffffL) return 0;
+  }
+  return static_cast<int>(total);
+}
+
+// Copies text into buffer when it fits; otherwise warns with what fits and
+// answers null.
+char* PutSignal(const std::string& text, char* buffer, int size) {
+  if (text.size() + 1 > static_cast<size_t>(size)) {
+    const std::string shown = text.substr(0, static_cast<size_t>(size > 0 ? size - 1 : 0));
+    MsgBoxWarningId(kMsgNameTooLong, shown.c_str());
+    return nullptr;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+// The bracket content of a name ending in "[...]", or npos when it does not
+// end so.
+size_t BracketStart(std::string_view name) {
+  if (name.empty() || name.back() != ']') return std::string_view::npos;
+  return name.rfind('[');
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigitChar);
+}
+
+// A signal name with base[digits] read as basedigits; *plain is false when
+// the name ends in brackets whose content is not all digits.
+std::string NormalizeSignal(std::string_view name, bool* plain) {
+  *plain = true;
+  const size_t bracket = BracketStart(name);
+  if (bracket == std::string_view::npos) return std::string(name);
+  const std::string_view inside = name.substr(bracket + 1, name.size() - bracket - 2);
+  if (!AllDigits(inside)) {
+    *plain = false;
+    return std::string(name);
+  }
+  return std::string(name.substr(0, bracket)) + std::string(inside);
+}
+
+// A single signal taken apart into its base and index: base[i], or a name
+// ending in digits; a name made only of digits, or any other name, has no
+// index.
+struct SplitSignal {
+  std::string base;
+  bool hasIndex = false;
+  long index = 0;
+};
+
+SplitSignal SplitSignalName(std::string_view name) {
+  SplitSignal split;
+  split.base = std::string(name);
+  const size_t bracket = BracketStart(name);
+  std::string_view digits;
+  if (bracket != std::string_view::npos) {
+    digits = name.substr(bracket + 1, name.size() - bracket - 2);
+    if (!AllDigits(digits)) return split;
+    split.base = std::string(name.substr(0, bracket));
+  } else {
+    size_t start = name.size();
+    while (start > 0 && IsDigitChar(name[start - 1])) --start;
+    if (start == name.size() || start == 0) return split;
+    digits = name.substr(start);
+    split.base = std::string(name.substr(0, start));
+  }
+  long value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > kMaxIndex) return split;  // beyond every index a list can hold
+  }
+  split.hasIndex = true;
+  split.index = value;
+  return split;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+int CountSignalsInName(const char* name) {
+  bool repeated = false;
+  const int count = CountQuietly(name, &repeated);
+  if (repeated) MsgBoxWarningId(kMsgMultiplySpecified, name);
+  return count;
+}
+
+char* GetSignalInName(const char* name, int n, char* buffer, int size) {
+  if (n < 0 || name == nullptr || *name == '\0' || buffer == nullptr || size <= 0) return nullptr;
+  if (CountsOneByShortcut(name)) return n == 0 ? PutSignal(name, buffer, size) : nullptr;
+  std::vector<NamePart> parts;
+  if (!ParseName(name, parts)) return nullptr;
+  if (parts.size() == 1 && parts[0].Count() == 1) {
+    return n == 0 ? PutSignal(name, buffer, size) : nullptr;
+  }
+  long before = 0;  // signals of the parts already passed
+  for (const NamePart& part : parts) {
+    const long count = part.Count();
+    if (n >= before + count) {
+      before += count;
+      continue;
+    }
+    if (!part.hasList) return PutSignal(std::string(part.text), buffer, size);
+    long k = n - before;
+    for (const IndexItem& item : part.items) {
+      if (k < item.Count()) {
+        return PutSignal(std::string(part.base) + "[" + std::to_string(item.At(k)) + "]", buffer,
+                         size);
+      }
+      k -= item.Count();
+    }
+  }
+  return nullptr;
+}
+
+int FindSignalInName(const char* busName, const char* signal) {
+  if (busName == nullptr || *busName == '\0' || signal == nullptr || *signal == '\0') return -1;
+  if (CountQuietly(signal, nullptr) != 1) return -1;
+  if (busName[0] != '*' && CountQuietly(busName, nullptr) == 1) {
+    return CompareSignalNames(busName, signal) == 0 ? 0 : -1;
+  }
+  std::vector<NamePart> parts;
+  if (!ParseName(busName, parts)) return -1;
+  const std::string signalText(signal, std::min(std::strlen(signal), kWorkLength));
+  const SplitSignal split = SplitSignalName(signalText);
+  long position = 0;
+  for (const NamePart& part : parts) {
+    if (!part.hasList) {
+      if (CompareSignalNames(std::string(part.text).c_str(), signalText.c_str()) == 0) {
+        return static_cast<int>(position);
+      }
+      ++position;
+      continue;
+    }
+    if (!split.hasIndex || !EqualNoCase(part.base, split.base)) {
+      position += part.Count();
+      continue;
+    }
+    for (const IndexItem& item : part.items) {
+      if (split.index >= item.Low() && split.index <= item.High()) {
+        const long distance = split.index >= item.first ? split.index - item.first
+                                                        : item.first - split.index;
+        return static_cast<int>(position + distance);
+      }
+      position += item.Count();
+    }
+  }
+  return -1;
+}
+
+int BusContainsAll(const char* busName, const char* other) {
+  if (busName == nullptr || *busName == '\0' || other == nullptr || *other == '\0') return 0;
+  const int otherCount = CountQuietly(other, nullptr);
+  if (CountQuietly(busName, nullptr) < otherCount) return 0;
+  char signal[100];
+  for (int i = 0; i < otherCount; ++i) {
+    if (GetSignalInName(other, i, signal, sizeof signal) == nullptr) return 0;
+    if (FindSignalInName(busName, signal) < 0) return 0;
+  }
+  return 1;
+}
+
+int CompareSignalNames(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a == b ? 0 : (a == nullptr ? -1 : 1);
+  bool plainA = true;
+  bool plainB = true;
+  const std::string normalA = NormalizeSignal(a, &plainA);
+  const std::string normalB = NormalizeSignal(b, &plainB);
+  if (!plainA) return strcasecmp(a, b);
+  if (!plainB) return 1;
+  return strcasecmp(normalA.c_str(), normalB.c_str());
+}
+
+char* CopyBaseName(const char* name, char* buffer, int n) {
+  if (name == nullptr || buffer == nullptr) return nullptr;
+  int i = 0;
+  for (; i < n && name[i] != '\0' && name[i] != '['; ++i) buffer[i] = name[i];
+  buffer[i] = '\0';
+  return buffer;
+}
+
+int CheckNetName(const char* name) {
+  if (name == nullptr) return 0;
+  int overbars = 0;
+  for (const char* p = name; *p; ++p) {
+    if (IsBlankChar(*p)) return kMsgBlanks;
+    if (*p == '\\') ++overbars;
+  }
+  if (overbars % 2 != 0) return kMsgOverbar;
+  int open = 0;
+  for (const char* p = name; *p; ++p) {
+    if (*p == '[') {
+      ++open;
+    } else if (*p == ']') {
+      if (open == 0) return kMsgBrace;
+      --open;
+    }
+  }
+  return open == 0 ? 0 : kMsgBrace;
+}
+
+bool IsStarName(const char* name) { return name[0] == '*'; }
+
+bool IsStarNameSafe(const char* name) { return name != nullptr && IsStarName(name); }
+
+char* MakeIndexedName(const char* pattern, int count, char* buffer, int size) {
+  if (pattern == nullptr || pattern[0] != '*' || buffer == nullptr || size <= 0) return nullptr;
+  std::string name(pattern + 1);
+  if (name.empty() || !IsDigitChar(name.back())) name += '0';
+  if (name.size() + 1 > static_cast<size_t>(size)) return nullptr;
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
+  for (int i = 0; i < count; ++i) {
+    if (IncrementNameIndex(buffer, size) != 0) return nullptr;
+  }
+  return buffer;
+}

@@ -1,0 +1,50 @@
+// Signal names of wires, buses, ports and pins. A name may stand for several
+// signals: comma-separated parts, each a base name optionally followed by an
+// index list in brackets whose items are single indexes or ranges written
+// a-b, a:b or a..b (upwards or downwards). "D[0-3,8],CLK" is D[0] D[1] D[2]
+// D[3] D[8] CLK. A leading '*' marks a global pin that takes the width of
+// what it meets. All functions are pure apart from the two warning boxes
+// named below; malformed names are never an error of their own: the callers
+// decide what a count of 0, a missing signal or a position of -1 means.
+#pragma once
+
+// The number of signals the name stands for; 0 for a missing, empty or
+// malformed name. An index repeated within one part warns
+// "signal multiply specified in name: " with the name and counts 0.
+int CountSignalsInName(const char* name);
+
+// The n-th signal (from 0) written into buffer (an indexed member as
+// base[index]); returns buffer, or null when n is negative, past the last
+// signal, or the name is malformed. A result that does not fit warns
+// "Name too long: " and answers null.
+char* GetSignalInName(const char* name, int n, char* buffer, int size);
+
+// The position (from 0) of a single signal among the signals of busName
+// (D3 and D[3] are the same signal); -1 when it is not there, either name is
+// missing or empty, or signal does not stand for exactly one signal.
+int FindSignalInName(const char* busName, const char* signal);
+
+// 1 when every signal of other is among those of busName, else 0.
+int BusContainsAll(const char* busName, const char* other);
+
+// 0 when two single signal names are the same, ignoring case and reading
+// base[digits] as basedigits; otherwise non-zero.
+int CompareSignalNames(const char* a, const char* b);
+
+// Copies name up to its first '[' (at most n characters, then a
+// terminator); answers buffer, or null when either pointer is missing.
+char* CopyBaseName(const char* name, char* buffer, int n);
+
+// 0, or the message id of what is wrong with a net name: 1208 white space,
+// 1210 an odd number of overbar marks ('\'), 1209 brackets that do not pair.
+int CheckNetName(const char* name);
+
+// The name starts with '*' (a global pin). The first form needs a name.
+bool IsStarName(const char* name);
+bool IsStarNameSafe(const char* name);
+
+// For a pattern beginning with '*': the rest of the pattern, "0" appended
+// when it does not end in a digit, its trailing number advanced count times
+// (*N, 3 -> N3; *R9, 2 -> R11). Returns buffer, or null when the pattern does
+// not begin with '*' or the result does not fit in size.
+char* MakeIndexedName(const char* pattern, int count, char* buffer, int size);

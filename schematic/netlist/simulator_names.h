@@ -1,0 +1,7 @@
+// Node names in the simulator's form, as the netlisters write them.
+#pragma once
+
+#include <string>
+
+// Converts a schematic node name to the simulator's form into *out.
+void ToSimulatorName(const char* name, std::string* out);

@@ -1,0 +1,252 @@
+// Signal-name helpers. Every expected value below was worked out by hand
+// from the notation: a part base[list] stands for base[i] for each index of
+// each item in order, a range running from its first bound to its second.
+#include "schematic/netlist/bus_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window/testdriver.h"
+
+namespace {
+
+std::string Signal(const char* name, int n, int size = 100) {
+  std::vector<char> buffer(static_cast<size_t>(size) + 1, '#');
+  const char* got = GetSignalInName(name, n, buffer.data(), size);
+  return got ? std::string(got) : std::string("<none>");
+}
+
+TEST(BusNames, CountsSignals) {
+  struct Case {
+    const char* name;
+    int count;
+  };
+  const Case cases[] = {
+      {nullptr, 0},        {"", 0},
+      {"A", 1},            {"A,B", 2},
+      {"D[7:0]", 8},       {"D[0-3,8]", 5},
+      {"D[0..1],CLK", 3},  {"A[3]", 1},
+      {"A[3", 1},          // unclosed, but no range mark: one signal by the shortcut
+      {"A[3],B", 2},       {"A[200],B[200]", 2},  // each part has its own set of indexes
+      {"A[1],A[1]", 2},    {"A[1.2]", 0},
+      {"A[1-]", 0},        {"A[]", 0},
+      {"A[],B", 1},        // empty brackets add nothing
+      {"A[0:3", 0},        // a range without its closing bracket
+      {"A[x:3]", 0},       {"D[4-11]", 8},
+      {"A[0-3]", 4},       {"A[0:3]X", 0},  // text after the list
+      {"A[0:99999999999]", 0},                // an index no int can count
+      {"X[1000000:0]", 1000001},
+      {"A,", 0},           {",A", 0},  // an empty part names no signal
+      {"A,,B", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountSignalsInName(c.name), c.count) << (c.name ? c.name : "(null)");
+  }
+}
+
+// Random well-formed names whose signals are all distinct: the count, the
+// enumeration and the position lookup must agree with the list the
+// generator wrote down while building the name.
+TEST(BusNames, CountEnumerateAndFindAgreeOnGeneratedNames) {
+  unsigned state = 12345;
+  auto next = [&state](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  const char* bases[] = {"CLK", "D", "addr", "Q_", "RESET", "x"};
+  const char* marks[] = {"-", ":", ".."};
+  for (int round = 0; round < 300; ++round) {
+    std::string name;
+    std::vector<std::string> expected;
+    const unsigned parts = 1 + next(3);
+    const unsigned first = next(6);
+    for (unsigned p = 0; p < parts; ++p) {
+      const std::string base = bases[(first + p) % 6];
+      if (!name.empty()) name += ",";
+      if (next(3) == 0) {  // a plain name
+        name += base;
+        expected.push_back(base);
+        continue;
+      }
+      name += base + "[";
+      long low = static_cast<long>(next(5));
+      const unsigned items = 1 + next(3);
+      for (unsigned i = 0; i < items; ++i) {
+        if (i) name += ",";
+        const long high = low + static_cast<long>(next(4));
+        if (high == low && next(2)) {
+          name += std::to_string(low);
+          expected.push_back(base + "[" + std::to_string(low) + "]");
+        } else if (next(2)) {  // upwards
+          name += std::to_string(low) + marks[next(3)] + std::to_string(high);
+          for (long k = low; k <= high; ++k) expected.push_back(base + "[" + std::to_string(k) + "]");
+        } else {  // downwards
+          name += std::to_string(high) + marks[next(3)] + std::to_string(low);
+          for (long k = high; k >= low; --k) expected.push_back(base + "[" + std::to_string(k) + "]");
+        }
+        low = high + 1 + static_cast<long>(next(3));
+      }
+      name += "]";
+    }
+    SCOPED_TRACE(name);
+    const int n = static_cast<int>(expected.size());
+    // A name that stands for one signal is its own signal 0 (D[3:3] too).
+    if (n == 1) expected[0] = name;
+    ASSERT_EQ(CountSignalsInName(name.c_str()), n);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Signal(name.c_str(), i), expected[static_cast<size_t>(i)]) << i;
+      ASSERT_EQ(FindSignalInName(name.c_str(), expected[static_cast<size_t>(i)].c_str()), i) << i;
+    }
+    EXPECT_EQ(BusContainsAll(name.c_str(), expected.back().c_str()), 1);
+  }
+}
+
+TEST(BusNames, RepeatedIndexWithinOnePartWarnsAndCountsZero) {
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(CountSignalsInName("A[1,1]"), 0);
+  EXPECT_EQ(CountSignalsInName("A[0:3,2]"), 0);  // 2 lies inside the range
+  EXPECT_EQ(CountSignalsInName("A[0:3],A[2]"), 5);
+  const auto& log = kstv::testdriver::MessageBoxLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Error|signal multiply specified in name: A[1,1]");
+  EXPECT_EQ(log[1], "Error|signal multiply specified in name: A[0:3,2]");
+}
+
+TEST(BusNames, EnumeratesSignalsInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> signals;
+  };
+  const Case cases[] = {
+      {"CLK", {"CLK"}},
+      {"A[3", {"A[3"}},
+      {"D[7:0]", {"D[7]", "D[6]", "D[5]", "D[4]", "D[3]", "D[2]", "D[1]", "D[0]"}},
+      {"D[0-3,8]", {"D[0]", "D[1]", "D[2]", "D[3]", "D[8]"}},
+      {"D[0..1],CLK", {"D[0]", "D[1]", "CLK"}},
+      {"CLK,A[2:1],B", {"CLK", "A[2]", "A[1]", "B"}},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.signals.size());
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Signal(c.name, i), c.signals[i]) << c.name << " " << i;
+    EXPECT_EQ(Signal(c.name, n), "<none>") << c.name;
+    EXPECT_EQ(Signal(c.name, -1), "<none>") << c.name;
+  }
+  EXPECT_EQ(Signal("A[1-]", 0), "<none>");
+  EXPECT_EQ(Signal("", 0), "<none>");
+}
+
+TEST(BusNames, SignalThatDoesNotFitWarnsAndGivesNone) {
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(Signal("DATA[10:12]", 1, 8), "<none>");  // "DATA[11]" needs 9 bytes
+  EXPECT_EQ(Signal("DATA[10:12]", 1, 9), "DATA[11]");
+  EXPECT_EQ(Signal("LONGNAME", 0, 8), "<none>");
+  const auto& log = kstv::testdriver::MessageBoxLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Error|Name too long: DATA[11");
+  EXPECT_EQ(log[1], "Error|Name too long: LONGNAM");
+}
+
+TEST(BusNames, FindsSignalPositions) {
+  struct Case {
+    const char* bus;
+    const char* signal;
+    int position;
+  };
+  const Case cases[] = {
+      {"D[7:0]", "D3", 4},      {"D[7:0]", "D[3]", 4},   {"d[7:0]", "D7", 0},
+      {"D[7:0]", "D8", -1},     {"D[0-3,8]", "D8", 4},   {"D[0..1],CLK", "clk", 2},
+      {"CLK,A[2:1],B", "B", 3}, {"CLK,A[2:1],B", "A1", 2},
+      {"A,B", "A[0:1]", -1},    // the signal stands for two
+      {"CLK", "clk", 0},        {"D3", "D[3]", 0},       {"CLK", "CLKA", -1},
+      {"12", "12", 0},          {"X[0:3],12", "12", 4},  // digits only: no index
+      {"D[0:3]", "D", -1},      {"D[0:3", "D1", -1},     {"", "A", -1},
+      {"A", "", -1},            {nullptr, "A", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindSignalInName(c.bus, c.signal), c.position)
+        << (c.bus ? c.bus : "(null)") << " / " << c.signal;
+  }
+}
+
+TEST(BusNames, BusContainsAllSignalsOfAnother) {
+  struct Case {
+    const char* bus;
+    const char* other;
+    int contains;
+  };
+  const Case cases[] = {
+      {"D[0:7]", "D[0:3]", 1},   {"D[0:7]", "d[7:4]", 1},  {"D[0:7]", "D[6:9]", 0},
+      {"D[0:3]", "D[0:7]", 0},   {"D[0:7]", "D3", 1},      {"A,B,C", "C,A", 1},
+      {"A[0:3]", "B[0:3]", 0},   {"", "A", 0},             {"A", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BusContainsAll(c.bus, c.other), c.contains)
+        << c.bus << " / " << (c.other ? c.other : "(null)");
+  }
+}
+
+TEST(BusNames, ComparesSingleSignalNames) {
+  EXPECT_EQ(CompareSignalNames("a[12]", "A12"), 0);
+  EXPECT_EQ(CompareSignalNames("A12", "a[12]"), 0);
+  EXPECT_EQ(CompareSignalNames("A[x]", "a[X]"), 0);  // compared as texts
+  EXPECT_NE(CompareSignalNames("A[x]", "A[y]"), 0);
+  EXPECT_NE(CompareSignalNames("Ax", "A[x]"), 0);    // only the second is not digits
+  EXPECT_NE(CompareSignalNames("A1", "A[2]"), 0);
+
+  char base[8];
+  EXPECT_STREQ(CopyBaseName("D[0:7]", base, 7), "D");
+  EXPECT_STREQ(CopyBaseName("LONGNAME[1]", base, 4), "LONG");  // four characters and the end
+  EXPECT_EQ(CopyBaseName(nullptr, base, 4), nullptr);
+}
+
+TEST(BusNames, ChecksNetNames) {
+  struct Case {
+    const char* name;
+    int result;
+  };
+  const Case cases[] = {
+      {"A\\B\\", 0},       {"A\\B", 1210},  {"A]B[", 1209},     {"A[0:3", 1209},
+      {"D[0:7]", 0},       {"A B", 1208},   {"A\tB[", 1208},   {"A[[1]]", 0},
+      {"A[1]]", 1209},     {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckNetName(c.name), c.result) << c.name;
+}
+
+TEST(BusNames, GlobalPinNames) {
+  EXPECT_TRUE(IsStarName("*CLK"));
+  EXPECT_FALSE(IsStarName("CLK"));
+  EXPECT_FALSE(IsStarNameSafe(nullptr));
+  EXPECT_TRUE(IsStarNameSafe("*A"));
+
+  struct Case {
+    const char* pattern;
+    int count;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"*CLK", 0, "CLK0"}, {"*D4", 0, "D4"}, {"*A", 0, "A0"},
+      {"*N", 3, "N3"},     {"*R9", 2, "R11"}, {"CLK", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    char buffer[32];
+    const char* got = MakeIndexedName(c.pattern, c.count, buffer, sizeof buffer);
+    if (c.name == nullptr) {
+      EXPECT_EQ(got, nullptr) << c.pattern;
+    } else {
+      ASSERT_NE(got, nullptr) << c.pattern;
+      EXPECT_STREQ(got, c.name) << c.pattern;
+    }
+  }
+  char small[4];
+  EXPECT_EQ(MakeIndexedName("*R99", 1, small, sizeof small), nullptr);  // R100 needs 5 bytes
+  EXPECT_STREQ(MakeIndexedName("*R98", 1, small, sizeof small), "R99");
+  // The widths a global pin takes: *D4 meeting eight signals stands for
+  // D[4-11], *A meeting four for A[0-3]; both read back as those signals.
+  EXPECT_EQ(CountSignalsInName("D[4-11]"), 8);
+  EXPECT_EQ(Signal("D[4-11]", 7), "D[11]");
+  EXPECT_EQ(FindSignalInName("A[0-3]", "A3"), 3);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The straight segments nets are made of. CConnPoint is the abstract base:
+// a root object whose position is the segment's start, with an end point,
+// the net that holds it and the net it was last taken from or built with.
+// CNamedConnPoint is the bus segment: it also stores the bus name it last
+// carried, so that a segment cut away from a labelled bus can give a new bus
+// the same name. (The wire segment is the sheet code's CWireConnPoint.)
+//
+// Selection state (low four bits of the state word): 1 selected as a whole,
+// 2 dragged by its end (the start stays), 3 dragged by its start, otherwise
+// both ends move. A segment whose start equals its end is degenerate; the
+// operations that can make one flag it retired so its owner drops it.
+#pragma once
+
+#include <string>
+
+#include "schematic/objects/sch_object.h"
+
+class CNetObject;
+
+// The tracker AddToSelection makes for a segment: its bounds, the segment
+// as object, its ends, its net, the value of the net's LABEL (empty when
+// none) and the line width it is drawn with. Its flags carry
+// kSegmentTracker.
+struct SchSegmentTracker : SchObjectTracker {
+  static constexpr int kSegmentTracker = 0x200;
+  CSchPoint start;
+  CSchPoint end;
+  CNetObject* net = nullptr;
+  std::string label;
+  int lineWidth = 0;
+};
+
+class CConnPoint : public CSchObject {
+ public:
+  // Both ends at point ((0, 0) without one), no state, an empty attribute
+  // list, no net, no former net.
+  explicit CConnPoint(const CSchPoint* point = nullptr);
+  // Takes itself out of its net's segment list (the node only).
+  ~CConnPoint() override;
+
+  // ---- the base segment's geometry and bookkeeping ----
+  const CSchPoint& GetStart() const { return m_position; }
+  const CSchPoint& GetEnd() const { return m_end; }
+  void SetStart(const CSchPoint& p) { m_position = p; }
+  void SetEnd(const CSchPoint& p) { m_end = p; }
+  CNetObject* GetNet() const { return m_net; }
+  // Sets the owner net; a non-null net also becomes the former net.
+  void SetNet(CNetObject* net);
+  CNetObject* GetFormerNet() override { return m_formerNet; }
+  void SetFormerNet(CNetObject* net) { m_formerNet = net; }
+  bool IsDegenerate() const { return m_position == m_end; }
+  // The point lies on the segment, end points included.
+  bool IsOnSegment(const CSchPoint& p) const;
+  // The end point equal to p, or null.
+  const CSchPoint* EndAt(const CSchPoint& p) const;
+  // Both collinear and touching or overlapping (end points included).
+  bool IsCollinearWith(const CConnPoint* other) const;
+  // Collinear and overlapping by more than a point.
+  bool OverlapsCollinear(const CConnPoint* other) const;
+  // Distance from p (the nearest point in *hit when given); -1 beyond limit.
+  int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const;
+  // The net adopts (drops) the segment's attributes.
+  void AttachTo(CNetObject* net);
+  void DetachFrom(CNetObject* net);
+  // Takes the other's attributes it lacks, discards the rest, empties the
+  // other's list.
+  void TakeAttributesFrom(CConnPoint* other);
+  // Moves the LABEL and TAG attributes of source whose text lies within this
+  // segment's extent.
+  void SplitAttributesFrom(CConnPoint* source);
+  // Root part and end point copied, net cleared; 0 or the root's error.
+  int CopyFromSegment(CSchPage* page, CConnPoint* source);
+  void DrawAttributes(const CSchRect* clip);
+  void UpdateAttribute(CAttribute* a);
+  // Whether the segment shows a attribute of that name.
+  bool ShowsAttribute(const CAttribute* a) const;
+  // The segment carries a LABEL attribute.
+  bool HasLabelAttribute() const;
+  bool HasEndAt(const CSchPoint& p) const { return m_position == p || m_end == p; }
+  // On the segment but at neither end.
+  bool ContainsInside(const CSchPoint& p) const { return IsOnSegment(p) && !HasEndAt(p); }
+  // The end that is not at p (the end when p is neither).
+  const CSchPoint& OtherEnd(const CSchPoint& p) const { return m_position == p ? m_end : m_position; }
+  // Moves the end lying at p (the end when p is neither) to q.
+  void MoveEndAt(const CSchPoint& p, const CSchPoint& q);
+  long long LengthSquared() const;
+  // The attribute list, made when missing.
+  CPtrDList* EnsureSegmentAttributes() { return EnsureAttributes(); }
+  // The segment record "s x1 y1 x2 y2 id" and its attribute lines: the
+  // reader answers the next line (null on a bad record, *error 2822); the
+  // writer 0 or the file layer's error.
+  char* ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error);
+  int WriteSegmentRecord(CManagedFile* stream);
+
+  // ---- overrides ----
+  int EraseAttribute(CAttribute* a) override;
+  void GetBounds(CSchRect* out) override;
+  CSchObject* GetOwnerNet() override;
+  int HandOverRoles(int mode) override;
+
+  // ---- added operations, in slot order ----
+  virtual int Connect(CSchPage* page, CPtrDList* undo) = 0;                 // 165
+  virtual CConnPoint* CloneGeometry() = 0;                                 // 166
+  virtual void DrawRubberBand(int dx, int dy, int force) = 0;              // 167
+  virtual void CallRubberBand(int dx, int dy, int force);                  // 168
+  virtual bool HasName();                                                  // 169
+  virtual CConnPoint* CopyForPage(CSchPage* page) = 0;                     // 170
+  virtual void SetStoredName(const char* text);                           // 171
+  virtual const char* GetStoredName();                                     // 172
+
+ protected:
+  CSchPoint m_end;
+  CNetObject* m_net;
+  CNetObject* m_formerNet;
+};
+
+class CNamedConnPoint : public CConnPoint {
+ public:
+  explicit CNamedConnPoint(const CSchPoint* point = nullptr);
+  ~CNamedConnPoint() override;
+
+  // ---- overrides ----
+  int AttachToPage(CSchPage* page, int mode) override;
+  int DetachFromPage(CSchPage* page, int mode) override;
+  CSchObject* Clone() override;
+  int Highlight(int dx, int dy) override;
+  int ShowHighlight(int on) override;
+  int Draw(const CSchRect* clip) override;
+  int Erase(const CSchRect* clip) override;
+  char* Read(CManagedFile* reader, char* line, int size, int* error) override;
+  int Write(CManagedFile* stream) override;
+  CSchObject* NewSnapshot(int level) override;
+  CSchObject* BeginEdit(CSchPage* page) override;
+  void* AddToPageList(CSchPage* page) override;
+  int DiscardEditCopy(CSchPage* page) override;
+  void AddToSelection(CPtrDList* selection, int mode) override;
+  int CanCommit(CSchPage* page) override;
+  int Connect(CSchPage* page, CPtrDList* undo) override;
+  CConnPoint* CloneGeometry() override;
+  void DrawRubberBand(int dx, int dy, int force) override;
+  bool HasName() override;
+  CConnPoint* CopyForPage(CSchPage* page) override;
+  void SetStoredName(const char* text) override;
+  const char* GetStoredName() override;
+
+ private:
+  std::string m_storedName;
+};

@@ -1,0 +1,84 @@
+// Snapshot classes and pin specifications.
+#include "schematic/objects/snapshots.h"
+
+#include "schematic/sheets/page.h"
+
+// ---- pin specifications ----
+
+CPinSpec::CPinSpec(const char* name, int type) : m_name(name ? name : ""), m_type(type) {}
+CPinSpec::~CPinSpec() = default;
+
+namespace {
+int CountPinsOfType(CPtrDList* list, int type) {
+  int count = 0;
+  for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n; n = n->next)
+    if (static_cast<CPinSpec*>(n->data)->GetType() == type) ++count;
+  return count;
+}
+}  // namespace
+
+int CountInputPins(CPtrDList* list) { return CountPinsOfType(list, 'i'); }
+int CountOutputPins(CPtrDList* list) { return CountPinsOfType(list, 'o'); }
+int CountBidirectionalPins(CPtrDList* list) { return CountPinsOfType(list, 'b'); }
+
+void DeletePinSpecs(CPtrDList* list) {
+  if (!list) return;
+  while (CPtrDListNode* n = list->GetHead()) {
+    delete static_cast<CPinSpec*>(n->data);
+    CPtrDListCursor c{n};
+    list->RemoveAt(c);
+  }
+}
+
+// ---- the placed part's snapshot ----
+
+CPartSnapshot::CPartSnapshot() : CSnapshotOf<CPartInstance>(nullptr, nullptr) { AddFlags(SCHOBJ_SNAPSHOT); }
+
+int CPartSnapshot::AttachToPage(CSchPage* page, int mode) { return page ? page->InsertPart(this, mode, 1) : 1; }
+int CPartSnapshot::DetachFromPage(CSchPage* page, int) { return page ? page->RemovePart(this) : 1; }
+CSchObject* CPartSnapshot::Clone() { return new CPartSnapshot; }
+
+CSchObject* CPartSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CPartSnapshot* copy = new CPartSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}
+
+void* CPartSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetPartList()->AddTail(this) : nullptr; }
+
+// ---- the wire's snapshot ----
+
+CWireSnapshot::CWireSnapshot() { AddFlags(SCHOBJ_SNAPSHOT); }
+
+int CWireSnapshot::AttachToPage(CSchPage* page, int mode) { return page ? page->InsertWire(this, mode) : 1; }
+int CWireSnapshot::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveWire(this) : 1; }
+CSchObject* CWireSnapshot::Clone() { return new CWireSnapshot; }
+
+CSchObject* CWireSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CWireSnapshot* copy = new CWireSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}
+
+void* CWireSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetWireList()->AddTail(this) : nullptr; }
+
+// ---- the bus's snapshot ----
+
+CBusSnapshot::CBusSnapshot() { AddFlags(SCHOBJ_SNAPSHOT); }
+
+// The bus snapshot never enters or leaves the page through the page's bus
+// operations: it stands in the bus list only through AddToPageList.
+int CBusSnapshot::AttachToPage(CSchPage*, int) { return 0; }
+int CBusSnapshot::DetachFromPage(CSchPage*, int) { return 0; }
+CSchObject* CBusSnapshot::Clone() { return new CBusSnapshot; }
+
+CSchObject* CBusSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CBusSnapshot* copy = new CBusSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}
+
+void* CBusSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetBusList()->AddTail(this) : nullptr; }

@@ -1,0 +1,158 @@
+// Test definition of the editing tools' merge of one net into another:
+// every segment and junction of the other net moves over. Junctions between
+// the two go; the others name this net. An end landing inside a segment
+// splits it there (either way round), collinear overlaps fuse, and where
+// three or more segment ends meet the net shows a junction.
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/sheets/page.h"
+
+namespace {
+
+bool IsLive(const CSchObject* o) { return o && !(o->GetFlags() & SCHOBJ_RETIRED); }
+
+std::vector<CConnPoint*> LiveSegments(CPtrDList* list) {
+  std::vector<CConnPoint*> out;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    CConnPoint* s = static_cast<CConnPoint*>(n->data);
+    if (IsLive(s)) out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<CJunction*> JunctionsOf(CJunctionList* container) {
+  std::vector<CJunction*> out;
+  for (CPtrDListNode* n = container->list.GetHead(); n; n = n->next) out.push_back(static_cast<CJunction*>(n->data));
+  return out;
+}
+
+bool ListHolds(CPtrDList* list, const void* item) {
+  CPtrDListNode* node = nullptr;
+  return list && list->Find(const_cast<void*>(item), node);
+}
+
+void RemoveFromList(CPtrDList* list, const void* item) {
+  CPtrDListNode* node = nullptr;
+  if (!list || !list->Find(const_cast<void*>(item), node)) return;
+  CPtrDListCursor c{node};
+  list->RemoveAt(c);
+}
+
+const CSchPoint& PositionOf(CSchObject* o) { return *o->GetPosition(); }
+bool SameId(const CSchObject* a, const CSchObject* b) { return a && b && a->GetId() == b->GetId(); }
+
+void Dispose(CSchPage* page, CJunction* j) {
+  if (page) page->RemoveJunction(j);
+  if (j->GetEditStamp() >= 1) return;
+  if (page) page->ForgetRemoved(j);
+  delete j;
+}
+
+}  // namespace
+
+int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
+  if (!other || other == this) return 1;
+  // Junctions: those between the two nets go; the rest now name this net.
+  for (CJunction* j : JunctionsOf(other->m_junctions)) {
+    RemoveFromList(&other->m_junctions->list, j);
+    CSchObject* far = j->FindOtherEnd(other);
+    if (far && SameId(far, this)) {
+      RemoveFromList(&m_junctions->list, j);
+      j->Erase(nullptr);
+      Dispose(page, j);
+      continue;
+    }
+    j->ReplaceEnd(other, this, false);
+    if (!ListHolds(&m_junctions->list, j)) m_junctions->list.AddTail(j);
+  }
+  std::vector<CSchPoint> splits;
+  for (CConnPoint* s : LiveSegments(&other->m_segments)) {
+    RemoveFromList(&other->m_segments, s);
+    if (other->m_labelSegment == s) other->m_labelSegment = nullptr;
+    s->SetNet(nullptr);
+    // Collinear overlap: the segment already here grows over the new one.
+    CConnPoint* fused = nullptr;
+    for (CConnPoint* t : LiveSegments(&m_segments)) {
+      if (!t->OverlapsCollinear(s)) continue;
+      const bool alongX = t->GetStart().y == t->GetEnd().y && s->GetStart().y == s->GetEnd().y;
+      CSchPoint lo = t->GetStart(), hi = t->GetEnd();
+      for (const CSchPoint& q : {t->GetStart(), t->GetEnd(), s->GetStart(), s->GetEnd()}) {
+        const bool less =
+            alongX ? q.x < lo.x || (q.x == lo.x && q.y < lo.y) : q.y < lo.y || (q.y == lo.y && q.x < lo.x);
+        const bool more =
+            alongX ? q.x > hi.x || (q.x == hi.x && q.y > hi.y) : q.y > hi.y || (q.y == hi.y && q.x > hi.x);
+        if (less) lo = q;
+        if (more) hi = q;
+      }
+      t->SetStart(lo);
+      t->SetEnd(hi);
+      t->TakeAttributesFrom(s);
+      if (s->GetSelectionState()) t->SetSelectionState(s->GetSelectionState());
+      fused = t;
+      break;
+    }
+    if (fused) {
+      if (!m_labelSegment && s->HasLabelAttribute()) m_labelSegment = fused;
+      if (undo) {
+        s->AddFlags(SCHOBJ_RETIRED);
+        undo->AddTail(s);
+      } else {
+        delete s;
+      }
+      continue;
+    }
+    // Ends landing inside a segment split it there, either way round.
+    for (const CSchPoint& e : {s->GetStart(), s->GetEnd()}) {
+      for (CConnPoint* t : LiveSegments(&m_segments)) {
+        if (!t->ContainsInside(e)) continue;
+        SplitSegmentAt(t, e, page, nullptr);
+        splits.push_back(e);
+        break;
+      }
+    }
+    std::vector<CConnPoint*> pieces{s};
+    for (CConnPoint* t : LiveSegments(&m_segments)) {
+      for (const CSchPoint& e : {t->GetStart(), t->GetEnd()}) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+          if (!pieces[i]->ContainsInside(e)) continue;
+          CConnPoint* piece = pieces[i]->CloneGeometry();
+          piece->SetStart(e);
+          piece->SetEnd(pieces[i]->GetEnd());
+          pieces[i]->SetEnd(e);
+          if (page) {
+            page->AddEditCopy(piece);
+            piece->SetId(page->NextObjectId(), nullptr);
+          }
+          piece->SplitAttributesFrom(pieces[i]);
+          pieces.push_back(piece);
+          splits.push_back(e);
+          break;
+        }
+      }
+    }
+    for (CConnPoint* piece : pieces) AddSegment(piece);
+  }
+  // Where three or more segment ends now meet the net shows a junction.
+  std::vector<CConnPoint*> live = LiveSegments(&m_segments);
+  for (CConnPoint* s : live) {
+    for (const CSchPoint& e : {s->GetStart(), s->GetEnd()}) {
+      int ends = 0;
+      for (CConnPoint* t : live)
+        if (t->HasEndAt(e)) ++ends;
+      if (ends < 3) continue;
+      bool has = false;
+      for (CJunction* j : JunctionsOf(m_junctions))
+        if (PositionOf(j) == e && SameId(j->End(0).object, this) && SameId(j->End(1).object, this)) has = true;
+      if (!has) AddJunctionAt(e, page);
+    }
+  }
+  for (CJunction* j : JunctionsOf(m_junctions)) j->UpdateDot();
+  if (!m_labelSegment && other->m_labelSegment) m_labelSegment = nullptr;
+  other->RecalcBounds();
+  RecalcBounds();
+  return 0;
+}
