@@ -48,6 +48,13 @@ struct CSymbol::Contents {
   std::vector<std::pair<std::string, std::string>> implementations;  // view, text
   int drawn = 0;
   int erased = 0;
+  // Highlight drawings: the place drawn at, on, and the display element.
+  struct HighlightCall {
+    CSchPoint at;
+    int on;
+    int element;
+  };
+  std::vector<HighlightCall> highlights;
 };
 
 // A symbol of that type whose attributes are name=value pairs (well-known
