@@ -59,9 +59,14 @@ class CEditWindow : public CWndHandler {
 
   // Makes window the current edit window; answers the one before.
   static CEditWindow* MakeCurrent(CEditWindow* window);
+  // The current edit window; null when none.
+  static CEditWindow* GetCurrent();
   // Tells the window's output device that drawing begins / ends.
   void BeginDrawing();
   void EndDrawing();
+  // Whether the window shows placed symbols as their bounding boxes only
+  // (the light drawing used while much is on the move).
+  bool DrawsOutlinesOnly() const;
 
   // Scrolls by the codes (2 one coarse step left or up, 3 right or down, -1
   // none); while edge auto-pan steps for a pointer outside the window the

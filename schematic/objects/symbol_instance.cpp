@@ -12,6 +12,7 @@
 #include "common/ptrlist.h"
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -337,15 +338,26 @@ CAttribute* CSymbolInstance::DeleteAttribute(CAttribute* a, CSchPage*, int) {
   return a;
 }
 
-void CSymbolInstance::DrawDragOutline(int dx, int dy, int, int) {
+namespace {
+// The bounds moved by (dx, dy) as an inverting rectangle: drawn twice it
+// leaves the picture as it was.
+void DrawBoundsOutline(const CSchRect& bounds, int dx, int dy) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return;
-  CSchRect r = m_bounds;
+  CSchRect r = bounds;
   r.Offset(dx, dy);
   device->SetDrawMode(DRAWMODE_XOR);
   device->DrawRect(r);
   device->SetDrawMode(DRAWMODE_COPY);
 }
+
+bool ViewDrawsOutlinesOnly() {
+  const CEditWindow* window = CEditWindow::GetCurrent();
+  return window && window->DrawsOutlinesOnly();
+}
+}  // namespace
+
+void CSymbolInstance::DrawDragOutline(int dx, int dy, int, int) { DrawBoundsOutline(m_bounds, dx, dy); }
 
 void CSymbolInstance::EraseDragOutline(int dx, int dy, int mode) { DrawDragOutline(dx, dy, mode, 1); }
 
@@ -354,9 +366,27 @@ CAttribute* CSymbolInstance::FindAttributeAt(const CSchPoint* p, CSchObject** ow
   return CSchObject::FindAttributeAt(p, owner, mode, hit);
 }
 
-int CSymbolInstance::Highlight(int, int) { return 0; }
-int CSymbolInstance::Unhighlight(int, int) { return 0; }
-int CSymbolInstance::ShowHighlight(int) { return 0; }
+int CSymbolInstance::DrawHighlightAt(int dx, int dy, int on) {
+  const bool outlines = ViewDrawsOutlinesOnly();
+  if (m_symbol && (!outlines || dx != 0 || dy != 0)) {
+    const CSchPoint at(m_position.x + dx, m_position.y + dy);
+    m_symbol->DrawHighlighted(&at, m_rotation, m_mirror, on, on ? DE_SELECTION : DE_SYMBOLS);
+  }
+  if (outlines) DrawBoundsOutline(m_bounds, dx, dy);
+  return 0;
+}
+
+int CSymbolInstance::Highlight(int dx, int dy) { return DrawHighlightAt(dx, dy, 1); }
+int CSymbolInstance::Unhighlight(int dx, int dy) { return DrawHighlightAt(dx, dy, 0); }
+
+int CSymbolInstance::ShowHighlight(int on) {
+  if (ViewDrawsOutlinesOnly()) {
+    DrawBoundsOutline(m_bounds, 0, 0);
+    return 0;
+  }
+  if (m_symbol) m_symbol->DrawHighlighted(&m_position, m_rotation, m_mirror, on, DE_SYMBOLS);
+  return 0;
+}
 
 int CSymbolInstance::Draw(const CSchRect* clip) {
   const CDisplayElement& element = GetDisplayMap().GetItem(DE_SYMBOLS);
@@ -387,7 +417,11 @@ int CSymbolInstance::Invalidate() {
   return 0;
 }
 
-void CSymbolInstance::GetPinPosition(CSchPoint*, void*) {}
+void CSymbolInstance::GetPinPosition(CSchPoint* p, void* pin) {
+  if (!p || !pin || !m_symbol) return;
+  static_cast<const CSymbolPin*>(pin)->GetPlacedPosition(p, m_symbol->GetOrigin(), m_position.x, m_position.y,
+                                                          m_mirror, m_rotation);
+}
 
 char* CSymbolInstance::Read(CManagedFile* reader, char* line, int size, int* error) {
   if (!m_attributes) m_attributes = new CPtrDList;
@@ -429,7 +463,10 @@ void CSymbolInstance::GetBounds(CSchRect* out) {
   if (out) *out = m_bounds;
 }
 
-int CSymbolInstance::HitDistance(const CSchPoint* p) { return BoundsDistance(p); }
+int CSymbolInstance::HitDistance(const CSchPoint* p) {
+  if (!m_symbol || !p) return BoundsDistance(p);
+  return m_symbol->HitDistance(p, &m_position, m_rotation, m_mirror);
+}
 
 void CSymbolInstance::GetExtent(CSchRect* out) {
   if (!out) return;

@@ -104,6 +104,9 @@ class CSymbolInstance : public CSchObject {
   void ReportSymbolProblem(unsigned code, CSchematic* design, CSchPage* page, int warning);
   // Replaces the name by a heap copy of name (nothing for the same text).
   void SetSymbolName(const char* name);
+  // Highlight (on 1) or its removal at the position moved by (dx, dy): the
+  // symbol's drawing, and the bounds box while the view draws outlines.
+  int DrawHighlightAt(int dx, int dy, int on);
 
   char* m_symbolName;
   CSymbol* m_symbol;

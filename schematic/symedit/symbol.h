@@ -102,6 +102,12 @@ class CSymbol {
   // Draws (mode 1) or erases (mode 0) the symbol placed at pos; clip may be
   // null.
   int Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode);
+  // Draws the symbol placed at pos in the highlight colour (on 1) or back
+  // in its own colours (on 0), its lines in display element element.
+  int DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element);
+  // Distance from page point p to the nearest drawn line of the symbol
+  // placed at pos; 0 inside a filled shape.
+  int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
 
   // ---- pins, in the order of the symbol's pin list ----
   int GetPinCount() const;

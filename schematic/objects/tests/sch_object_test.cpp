@@ -13,11 +13,13 @@
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
+#include "schematic/app/edit_window.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/path_attribute.h"
+#include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 
@@ -520,9 +522,67 @@ TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
     EXPECT_EQ(inst.FindPinAt(&c.pin, 0, &owner, &pin, 1, nullptr, nullptr), 1);
     EXPECT_EQ(owner, &inst);
     EXPECT_EQ(pin, symbolPin);
+    CSchPoint placed(-1, -1);
+    inst.GetPinPosition(&placed, symbolPin);
+    EXPECT_EQ(placed.x, c.pin.x);
+    EXPECT_EQ(placed.y, c.pin.y);
     const CSchPoint off(c.pin.x + 3, c.pin.y);
     EXPECT_EQ(inst.FindPinAt(&off, 2, &owner, &pin, 1, nullptr, nullptr), 0);
   }
+}
+
+TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
+  // Box (0,0)-(40,20) placed at (10,20): bounds (10,20)-(50,40).
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
+  auto& calls = symbol->GetContents()->highlights;
+  CAnnotationInstance inst("X", symbol.get(), "h", 10, 20, 1);
+  CRecordingDevice device;
+  COutputDevice* previousDevice = SetCurrentOutputDevice(&device);
+  CEditWindow window(nullptr, kEditWindowSchematicPage, nullptr, &device);
+  CEditWindow* before = CEditWindow::MakeCurrent(&window);
+
+  inst.Highlight(5, 0);
+  inst.Unhighlight(5, 0);
+  inst.ShowHighlight(1);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].at.x, 15);
+  EXPECT_EQ(calls[0].on, 1);
+  EXPECT_EQ(calls[0].element, DE_SELECTION);
+  EXPECT_EQ(calls[1].on, 0);
+  EXPECT_EQ(calls[2].at.x, 10);
+  EXPECT_EQ(calls[2].element, DE_SYMBOLS);
+  EXPECT_TRUE(device.CallsNamed("DrawRect").empty());
+
+  // Outlines only: in place, only the box; moved, the symbol and the box.
+  window.GetContents()->outlinesOnly = true;
+  calls.clear();
+  inst.Highlight(0, 0);
+  EXPECT_TRUE(calls.empty());
+  inst.Highlight(0, 10);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].at.y, 30);
+  inst.ShowHighlight(1);
+  EXPECT_EQ(calls.size(), 1u);
+  const auto rects = device.CallsNamed("DrawRect");
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0].Describe(), "DrawRect 10 20 50 40");
+  EXPECT_EQ(rects[1].Describe(), "DrawRect 10 30 50 50");
+  EXPECT_EQ(rects[1].drawMode, DRAWMODE_XOR);
+  CEditWindow::MakeCurrent(before);
+  SetCurrentOutputDevice(previousDevice);
+}
+
+TEST(SymbolInstance, HitDistanceMeasuresToTheSymbolDrawing) {
+  // The test symbol draws its box (0,0)-(40,20); placed at (100,100) the
+  // box is (100,100)-(140,120). Inside, the nearest edge; outside, the
+  // straight distance; without a symbol, the bounds distance (0 inside).
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
+  CAnnotationInstance inst("X", symbol.get(), "h", 100, 100, 1);
+  const struct {
+    CSchPoint p;
+    int distance;
+  } cases[] = {{{120, 110}, 10}, {{103, 110}, 3}, {{140, 120}, 0}, {{143, 124}, 5}, {{100, 90}, 10}};
+  for (const auto& c : cases) EXPECT_EQ(inst.HitDistance(&c.p), c.distance) << c.p.x << "," << c.p.y;
 }
 
 TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {

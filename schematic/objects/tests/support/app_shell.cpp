@@ -46,8 +46,10 @@ CEditWindow* CEditWindow::MakeCurrent(CEditWindow* window) {
 }
 void CEditWindow::BeginDrawing() { m_contents->drawing.push_back("begin"); }
 void CEditWindow::EndDrawing() { m_contents->drawing.push_back("end"); }
+bool CEditWindow::DrawsOutlinesOnly() const { return m_contents->outlinesOnly; }
 void CEditWindow::ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition) {
   m_contents->scrolls.push_back({horizontalCode, horizontalPosition, verticalCode, verticalPosition});
 }
 
+CEditWindow* CEditWindow::GetCurrent() { return g_currentWindow; }
 CEditWindow* CurrentEditWindow() { return g_currentWindow; }

@@ -29,6 +29,7 @@ struct CEditWindow::Contents {
   // "begin" and "end" in the order the drawing was begun and ended.
   std::vector<std::string> drawing;
   std::vector<ScrollRequestCall> scrolls;
+  bool outlinesOnly = false;
 };
 
 // The current edit window (null when none was made current).

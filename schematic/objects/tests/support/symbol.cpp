@@ -1,5 +1,7 @@
 // Test definitions of the symbol: a name, a type letter, an origin, a box
 // and a list of shared attributes.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -240,6 +242,20 @@ CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char typ
 int CSymbol::Draw(const CSchPoint*, int, int, const CSchRect*, int mode) {
   ++(mode ? m_contents->drawn : m_contents->erased);
   return 0;
+}
+int CSymbol::DrawHighlighted(const CSchPoint* pos, int, int, int on, int element) {
+  m_contents->highlights.push_back({*pos, on, element});
+  return 0;
+}
+// The test symbol's drawing is its box: the distance to the nearest edge of
+// the placed box, inside or out.
+int CSymbol::HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const {
+  CSchRect r;
+  GetPlacedExtent(pos, rotation, mirror, &r);
+  const double dx = p->x < r.left ? r.left - p->x : p->x > r.right ? p->x - r.right : 0;
+  const double dy = p->y < r.top ? r.top - p->y : p->y > r.bottom ? p->y - r.bottom : 0;
+  if (dx > 0 || dy > 0) return static_cast<int>(std::lround(std::sqrt(dx * dx + dy * dy)));
+  return std::min({p->x - r.left, r.right - p->x, p->y - r.top, r.bottom - p->y});
 }
 
 CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,

@@ -54,6 +54,13 @@ struct CSymbol::Contents {
   int editPinsAnswer = 0;
   int drawn = 0;
   int erased = 0;
+  // Highlight drawings: the place drawn at, on, and the display element.
+  struct HighlightCall {
+    CSchPoint at;
+    int on;
+    int element;
+  };
+  std::vector<HighlightCall> highlights;
 };
 
 // A symbol of that type whose attributes are name=value pairs (well-known
