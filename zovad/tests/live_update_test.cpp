@@ -649,7 +649,7 @@ std::string DiodeLadder(int endMs) {
 // takes more turns.
 TEST_F(LiveUpdate, AtTheStopStepTheWindowHoldsTheRowsOfTheFinishedFile) {
   namespace td = kstv::testdriver;
-  Watchdog dog(600);
+  Watchdog dog(560);  // within the test time limit of 600 s
   dir_.write("windows/kstv.ini", "[Zovad]\nAUTOUPDATEINTERVAL=percent\nAUTOUPDATEPERCENT=10\n");
   StartHub(children_);
   ViewerProgram viewer;
