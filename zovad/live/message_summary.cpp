@@ -239,6 +239,9 @@ void CMsgSummary::RemoveWindow(PlotWindow* window) {
   auto it = std::find(windows.begin(), windows.end(), window);
   if (it == windows.end()) return;
   windows.erase(it);
+  // The window keeps its marks; the summary forgets them.
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [&](const MessageMark& m) { return m.window == window; }),
+              marks.end());
   auto found = Summaries().find(window);
   if (found != Summaries().end() && found->second == this) Summaries().erase(found);
   UpdateTitle();
