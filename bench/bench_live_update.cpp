@@ -5,7 +5,8 @@
 // grows the 50 traces (TracesExtend). The file holds 5,000, 50,000 or
 // 200,000 rows before the step, so that the three times show whether a
 // step stays flat as the file grows. Target: under 10 ms a step at every
-// size.
+// size. BM_LiveUpdateFirstStep times the first step after the open apart:
+// it also makes the room the later steps grow into.
 //
 // The files are written once per size by the simulator's writer; before
 // each step (outside the timing) the document is opened afresh on the
@@ -97,7 +98,8 @@ struct Followed {
   }
 };
 
-void BM_LiveUpdateStep(benchmark::State& state) {
+// The step timed: the first after the open (1) or the next one (2).
+void LiveUpdateStep(benchmark::State& state, int timedStep) {
   Folder& folder = TheFolder();
   const int rows = static_cast<int>(state.range(0));
   const std::string shorter = folder.dir + "/shorter.dat", middle = folder.dir + "/middle.dat",
@@ -125,16 +127,20 @@ void BM_LiveUpdateStep(benchmark::State& state) {
       break;
     }
     // The first step after opening also makes room to grow into; the step
-    // timed is the next one, as the steps of a running simulation are.
+    // timed is that one or the next, as the steps of a running simulation
+    // are.
     fs::copy_file(middle, path, fs::copy_options::overwrite_existing);
-    if (TracesExtend(path.c_str()) < 0) {
+    if (timedStep == 1) state.ResumeTiming();
+    const int first = TracesExtend(path.c_str());
+    if (timedStep == 1) state.PauseTiming();
+    if (first < 0) {
       state.SkipWithError("the first step failed");
       break;
     }
     fs::copy_file(longer, path, fs::copy_options::overwrite_existing);
-    state.ResumeTiming();
+    if (timedStep == 2) state.ResumeTiming();
     const int result = TracesExtend(path.c_str());
-    state.PauseTiming();
+    if (timedStep == 2) state.PauseTiming();
     const PlotTrace* last = followed->plot->yAxes[0]->traces[kTraces - 1];
     if (result < 0 || last->pointCount != rows + 2 * kStepRows) {
       state.SkipWithError("the step did not grow the traces");
@@ -146,7 +152,10 @@ void BM_LiveUpdateStep(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kStepRows * kTraces);
 }
+void BM_LiveUpdateStep(benchmark::State& state) { LiveUpdateStep(state, 2); }
+void BM_LiveUpdateFirstStep(benchmark::State& state) { LiveUpdateStep(state, 1); }
 BENCHMARK(BM_LiveUpdateStep)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LiveUpdateFirstStep)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -112,7 +112,7 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   const double oldLow = xData->restrictLow, oldHigh = xData->restrictHigh;
   const std::int32_t oldRestricted = xData->restricted;
   ReferToList(*xData, list);
-  RestrictXData(low, high);
+  RestrictSectionLegend(low, high);
   XVariableFollow(*group, *list);
   GroupLayout(*group);
   xData->restrictLow = low;
@@ -136,11 +136,12 @@ int XAxisRestrictData(double low, double high, int kind, int redisplay) {
   return 0;
 }
 
-void RestrictXData(double low, double high) {
+void RestrictSectionLegend(double low, double high) {
   DUzavuZer* doc = CurrentDocument();
   Plot* group = CurrentGroupPlot();
   XAxisData* xData = group ? AxisXData(group->xAxis) : nullptr;
-  if (!doc || !xData || !xData->xInUse) return;
+  // Filling the document's own list would empty the values it is filled from.
+  if (!doc || !xData || !xData->xInUse || xData->xInUse == &doc->mergedX) return;
   const MergedXValues& merged = doc->mergedX;
   XValueList& out = *xData->xInUse;
   out.direction = merged.direction;

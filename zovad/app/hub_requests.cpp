@@ -40,12 +40,24 @@ struct AnswerWait {
   bool waiting = false;
   DWORD from = 0;
   bool arrived = false;
+  bool stopped = false;  // the answer was the last update: the run is over
 };
 AnswerWait g_wait;
 
-// Pumps messages until the awaited answer arrives or the time is up.
-bool WaitForAnswer(DWORD from) {
-  g_wait = AnswerWait{true, from, false};
+// Whether a line of the text after its first is exactly "stop".
+bool EndsTheRun(const char* text) {
+  for (const char* line = std::strchr(text, '\n'); line; line = std::strchr(line, '\n')) {
+    ++line;
+    const size_t length = std::strcspn(line, "\r\n");
+    if (length == 4 && std::strncmp(line, "stop", 4) == 0) return true;
+  }
+  return false;
+}
+
+// Pumps messages until the awaited answer arrives or the time is up; 0
+// without an answer, 1 for an answer, 2 for an answer that ends the run.
+int WaitForAnswer(DWORD from) {
+  g_wait = AnswerWait{true, from, false, false};
   const DWORD start = GetTickCount();
   const std::uintptr_t timer = SetTimer(nullptr, 0, kAnswerPollMs, nullptr);
   MSG msg;
@@ -58,9 +70,9 @@ bool WaitForAnswer(DWORD from) {
     DispatchMessage(&msg);
   }
   KillTimer(nullptr, timer);
-  const bool arrived = g_wait.arrived;
+  const int answer = g_wait.arrived ? (g_wait.stopped ? 2 : 1) : 0;
   g_wait = AnswerWait{};
-  return arrived;
+  return answer;
 }
 
 void ShowLocked(const char* path, const std::string& holder) {
@@ -71,13 +83,15 @@ void ShowLocked(const char* path, const std::string& holder) {
 
 // The simulator writes the file: ask it for live updates.
 // The simulator becomes the target of the later requests (kind 0 sends
-// nothing).
-bool NegotiateLiveUpdate(DWORD simulator, const LiveUpdateMode& mode) {
+// nothing). The simulator's answer as WaitForAnswer gives it: an answer
+// that ends the run (the run ended before the request came) leaves a
+// finished file, which is no live one.
+int NegotiateLiveUpdate(DWORD simulator, const LiveUpdateMode& mode) {
   SendAutoUpdateRequest(0, simulator);
   IpcNotify(kIpcCmdAppText, AutoUpdateRequestText(mode).c_str(), HwndFromId(simulator));
-  if (WaitForAnswer(simulator)) return true;
-  SendAutoUpdateRequest(kAutoUpdateRequestStop, 0);
-  return false;
+  const int answer = WaitForAnswer(simulator);
+  if (answer == 0) SendAutoUpdateRequest(kAutoUpdateRequestStop, 0);
+  return answer;
 }
 
 }  // namespace
@@ -104,6 +118,7 @@ int HubAppTextReceived(DWORD sender, const char* text) {
   if (!g_wait.waiting || g_wait.arrived || sender != g_wait.from || !text) return 0;
   if (std::strncmp(text, kAutoUpdateAnswer, std::strlen(kAutoUpdateAnswer)) != 0) return 0;
   g_wait.arrived = true;
+  g_wait.stopped = EndsTheRun(text);
   return 1;
 }
 
@@ -157,8 +172,9 @@ bool DataFileObtain(const char* path, const LiveUpdateMode& mode, int* autoUpdat
     IpcQueryFileHolder(path, kWriteMode, &nobodyWrites, &writer);
     if (nobodyWrites) return true;
     holder = writer;
-    if (IsSimulatorProgram(HubProgramName(writer)) && NegotiateLiveUpdate(writer, mode)) {
-      if (autoUpdate) *autoUpdate = 1;
+    const int answer = IsSimulatorProgram(HubProgramName(writer)) ? NegotiateLiveUpdate(writer, mode) : 0;
+    if (answer != 0) {
+      if (autoUpdate) *autoUpdate = answer == 1 ? 1 : 0;
       return true;
     }
     IpcReleaseFile(path, kReadMode);

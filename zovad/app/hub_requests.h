@@ -15,7 +15,8 @@ constexpr DWORD kAutoUpdateAnswerMs = 60000;
 
 // Obtains the file for reading. Granted (true) when nobody writes it, with
 // *autoUpdate 0; or when the simulator writes it and answers the live-update
-// request in time, with *autoUpdate 1. Otherwise the read grant is given
+// request in time, with *autoUpdate 1 (0 when the answer is the run's last
+// update, "stop" on its second line: the file is finished). Otherwise the read grant is given
 // back, "The requested file ... is already locked by ..." is shown and the
 // answer is false.
 bool DataFileObtain(const char* path, const LiveUpdateMode& mode, int* autoUpdate);

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "plot/model/digital_evaluate.h"
 #include "plot/texts/plot_texts.h"
@@ -253,16 +257,35 @@ int DigitalGrow(DUzavuZer& doc, DataSection& s, std::int32_t rows) {
   return DigitalRowsRead(doc, s, rows);
 }
 
+// Has the system hand over the whole pages of [begin, end) for writing in
+// one request, so that the writes that follow take no page faults; false
+// when it cannot (the pages then come one fault at a time).
+bool PagesHandOver(const void* begin, const void* end) {
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return false;
+  const auto size = static_cast<std::uintptr_t>(page);
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + size - 1) / size * size;
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / size * size;
+  if (last <= first) return true;
+  return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
+}
+
 // The values grown to rows. Room beyond them is taken for three more steps
-// of this size at least (twice the room before at least) and written
-// through at once: the steps in between then write into memory the system
-// has already handed over, where a first write to fresh pages would cost a
-// step more than reading its rows.
+// of this size at least (twice the room before at least) and handed over
+// by the system at once: the steps in between then write into memory the
+// system has already handed over, where a first write to fresh pages would
+// cost a step more than reading its rows. The room is asked for in one
+// request, which costs the first step far less than writing it through
+// (the way taken where the system has no such request).
 void GrowColumn(std::vector<double>& values, size_t rows) {
   if (rows > values.capacity()) {
     const size_t step = rows - std::min(rows, values.size());
-    values.reserve(std::max(rows + 3 * step, 2 * values.capacity()));
-    values.resize(values.capacity(), 0.0);
+    std::vector<double> bigger;
+    bigger.reserve(std::max(rows + 3 * step, 2 * values.capacity()));
+    const bool handedOver = PagesHandOver(bigger.data(), bigger.data() + bigger.capacity());
+    bigger.assign(values.begin(), values.end());
+    values.swap(bigger);
+    if (!handedOver) values.resize(values.capacity(), 0.0);
   }
   values.resize(rows, 0.0);
 }

@@ -200,6 +200,7 @@ bool ApplyChanges(const OptionValues& to, const OptionValues& from, bool record)
       SettingStore(o->autoUpdateInterval, to.autoMode);
       SettingStore(o->autoUpdateSeconds, to.autoSeconds);
       SettingStore(o->autoUpdatePercent, to.autoPercent);
+      ApplyLiveUpdateSettings();
     }
     if (record) {
       CommandLogPrintf("%s", Word(kKeyAutoUpdate));

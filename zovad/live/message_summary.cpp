@@ -65,6 +65,42 @@ class BusyPointer {
   int previous_;
 };
 
+// A point mark at the message's time on plot plotIndex of the current
+// window, halfway up its first y axis; null when the message has no time
+// or no storage is left.
+PlotLabel* PlaceMessageMark(const SimMessage& message, int plotIndex) {
+  const PlotWindowData* w = CurrentPlotData();
+  if (!(message.present & kSimHasX) || !w || plotIndex >= w->plotCount || !w->plots[plotIndex]) return nullptr;
+  const PlotAxis* y = w->plots[plotIndex]->yAxes[0];
+  PlotLabel mark{};
+  mark.kind = kLabelPointMark;
+  mark.plot = plotIndex;
+  mark.yAxis = 0;
+  mark.x = message.x;
+  mark.y = y ? (y->worldStart + y->worldEnd) / 2 : 0;
+  return LabelListAdd(mark);
+}
+
+// Takes the marks of window out of its label list.
+void DropMarks(PlotWindow* window, std::vector<CMsgSummary::MessageMark>* marks) {
+  PlotWindowData* w = window ? window->windowData : nullptr;
+  for (auto it = marks->begin(); it != marks->end();) {
+    if (it->window != window) {
+      ++it;
+      continue;
+    }
+    for (PlotLabel** link = w ? &w->labels : nullptr; link && *link; link = &(*link)->next) {
+      PlotLabel* l = *link;
+      if (l == it->label && l->kind == kLabelPointMark && l->x == it->x && l->y == it->y) {
+        *link = l->next;
+        LabelChainFree(l, l->next);
+        break;
+      }
+    }
+    it = marks->erase(it);
+  }
+}
+
 }  // namespace
 
 void SetMessageWindowOpener(MessageWindowOpener opener) { g_windowOpener = opener; }
@@ -120,14 +156,20 @@ int CMsgSummary::PlotMessage(SimMessage* entry) {
   }
   MarkPlotted(entry);
 
+  auto mark = [&](const SimMessage& m, int plotIndex) {
+    if (PlotLabel* l = PlaceMessageMark(m, plotIndex)) marks.push_back({window, l, l->x, l->y});
+  };
   int entryPlot = 0;
   if (cause) {
     SimMessageAddTraces(list, cause, 0);
+    mark(*cause, 0);
     data->currentPlot = 0;
+    // The message's own plot joins plot 0's group: one x axis for both.
     const Plot& first = *data->plots[0];
     if (PlotWindowAddPlot(first.xAxis, first.xVariable, 0, first.digitalMode, 1, 0)) entryPlot = data->currentPlot;
   }
   SimMessageAddTraces(list, entry, entryPlot);
+  mark(*entry, entryPlot);
   paneTexts.emplace_back(entry->text ? entry->text : "");
   window->RemoveMessagePane();
   window->AddMessagePane(paneTexts.back().c_str());
@@ -150,9 +192,11 @@ CMsgSummary::CMsgSummary(SimMessageList* list_, PlotWindow* window) : list(list_
 CMsgSummary::~CMsgSummary() {
   CloseDialog();
   for (PlotWindow* w : windows) {
-    if (w->messagePane)
-      for (const std::string& text : paneTexts)
-        if (w->messagePane->text == text.c_str()) w->RemoveMessagePane();
+    DropMarks(w, &marks);
+    // The pane shows one of the texts at most: once it is gone, the rest
+    // of the texts have nothing to compare with.
+    for (const std::string& text : paneTexts)
+      if (w->messagePane && w->messagePane->text == text.c_str()) w->RemoveMessagePane();
     auto it = Summaries().find(w);
     if (it != Summaries().end() && it->second == this) Summaries().erase(it);
   }
@@ -195,6 +239,9 @@ void CMsgSummary::RemoveWindow(PlotWindow* window) {
   auto it = std::find(windows.begin(), windows.end(), window);
   if (it == windows.end()) return;
   windows.erase(it);
+  // The window keeps its marks; the summary forgets them.
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [&](const MessageMark& m) { return m.window == window; }),
+              marks.end());
   auto found = Summaries().find(window);
   if (found != Summaries().end() && found->second == this) Summaries().erase(found);
   UpdateTitle();

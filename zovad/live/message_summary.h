@@ -14,6 +14,7 @@
 
 struct SimMessageList;
 struct SimMessage;
+struct PlotLabel;
 class PlotWindow;
 class CMsgSummaryDlg;
 
@@ -51,12 +52,21 @@ class CMsgSummary {
   void DialogGone();
   // Plots a message with its cause (null: the dialog's selected one) in a
   // free member window, else in a new window: the cause's nodes in plot 0
-  // and the message's own in a second plot, the text (with "Caused By:"
-  // and the cause's text) in the window's message pane, the cursors on
-  // the time window. 1 when it was plotted.
+  // and the message's own in a second plot sharing plot 0's x axis, each
+  // message's mark (a point mark at its time) on its plot, the text (with
+  // "Caused By:" and the cause's text) in the window's message pane, the
+  // cursors on the time window. 1 when it was plotted.
   int PlotMessage(SimMessage* entry);
   // The texts shown in message panes, kept while the summary lives.
   std::deque<std::string> paneTexts;
+  // The point marks placed at the plotted messages' times; a summary that
+  // goes takes them out of its member windows.
+  struct MessageMark {
+    PlotWindow* window;
+    PlotLabel* label;
+    double x, y;
+  };
+  std::vector<MessageMark> marks;
 
   // The dialog's view of the list.
   int shownCount = 0;

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "plot/model/digital_program.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/plot_records.h"
 #include "zovad/app/viewer_document.h"
 #include "zovad/data/data_file_names.h"
@@ -68,9 +71,40 @@ std::vector<int> TraceSections(const DUzavuZer& doc, const PlotTrace& trace) {
   return sections;
 }
 
+std::vector<int> DigitalTraceSections(const DUzavuZer& doc, const DigitalTrace& trace) {
+  std::vector<int> sections;
+  for (const std::int32_t* word = trace.program; word && *word != kWordEnd;) {
+    if (*word >= 0) {
+      if (*word < static_cast<std::int32_t>(doc.digitalTable.size())) {
+        const int s = doc.digitalTable[static_cast<size_t>(*word)].section;
+        if (std::find(sections.begin(), sections.end(), s) == sections.end()) sections.push_back(s);
+      }
+      ++word;
+    } else {
+      word += 1 + DigitalWordOperands(word);  // a bus constant's or a bus's operands are no signals
+    }
+  }
+  return sections;
+}
+
 std::string SectionInformationText(const DUzavuZer& doc, const PlotTrace& trace, const char* name,
                                    int displayedPoints) {
-  const std::vector<int> sections = TraceSections(doc, trace);
+  return SectionInformationText(doc, TraceSections(doc, trace), name, displayedPoints);
+}
+
+std::string SectionInformationText(const DUzavuZer& doc, const DigitalTrace& trace, int displayedPoints) {
+  // A digital trace is named when it was given a name of its own.
+  const bool named = trace.displayName && trace.definition && std::strcmp(trace.displayName, trace.definition) != 0;
+  return SectionInformationText(doc, DigitalTraceSections(doc, trace), named ? trace.displayName : nullptr,
+                                displayedPoints);
+}
+
+std::string SectionInformationText(const DUzavuZer& doc, const std::vector<int>& allSections, const char* name,
+                                   int displayedPoints) {
+  std::vector<int> sections;
+  for (int s : allSections)
+    if (s >= 0 && s < static_cast<int>(doc.sections.size()) && doc.sections[static_cast<size_t>(s)])
+      sections.push_back(s);
   std::vector<const DataFileEntry*> files;
   for (int s : sections) {
     const DataFileEntry* e = doc.sections[static_cast<size_t>(s)]->entry;
@@ -95,7 +129,7 @@ std::string SectionInformationText(const DUzavuZer& doc, const PlotTrace& trace,
     text += Format("Temperature = %s Deg\n", FormatValue(s.temperature, kTemperatureStyle, kTemperatureDigits));
     if (runs <= 2) {
       text += Format("Simulation at %s on %s\n", s.time.c_str(), s.date.c_str());
-      text += Format("The simulator created %d data points.\n", s.analogRows);
+      text += Format("The simulator created %d data points.\n", s.analogRows > 0 ? s.analogRows : s.digitalRows);
     }
   }
   if (doc.sections.size() > 1 && runs <= 2) {

@@ -17,6 +17,7 @@
 #include "plot/model/plot_records.h"
 #include "plot/render/canvas.h"
 #include "common/msgbox.h"
+#include "plot/model/digital_trace.h"
 #include "plot/model/label_picking.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_host.h"
@@ -593,6 +594,15 @@ void ShowSectionInformation(const Plot& plot, int axis, int indexOnAxis) {
   MsgBoxInfo("Section Information", text.c_str(), Host().MainWindow());
 }
 
+void ShowDigitalSectionInformation(const Plot& plot, int index) {
+  DUzavuZer* doc = CurrentDocument();
+  const DigitalArea* area = plot.digital;
+  if (!doc || !area || index < 0 || index >= area->traceCount || !area->traces[index]) return;
+  const int shown = plot.xVariable ? plot.xVariable->pointCount : 0;
+  const std::string text = SectionInformationText(*doc, *area->traces[index], shown);
+  MsgBoxInfo("Section Information", text.c_str(), Host().MainWindow());
+}
+
 }  // namespace
 
 void ZAzizeVode::OnDoubleClick(int x, int y) {
@@ -646,6 +656,9 @@ void ZAzizeVode::OnDoubleClick(int x, int y) {
       return;
     }
   }
+  int digitalPlot = 0, digitalTrace = 0;
+  if (DigitalTraceAtPoint(dx, dy, &digitalPlot, &digitalTrace))
+    ShowDigitalSectionInformation(*w.plots[digitalPlot], digitalTrace);
 }
 
 void ZAzizeVode::OnSimulationMessages() {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "plot/model/plot_records.h"
+#include "zovad/app/viewer_document.h"
 
 namespace {
 
@@ -85,7 +86,28 @@ void ViewerDisplayOptions::SetDefaults() {
 }
 
 ViewerDisplayOptions* ViewerOptions() { return g_viewerOptions; }
-void SetViewerOptions(ViewerDisplayOptions* options) { g_viewerOptions = options; }
+void SetViewerOptions(ViewerDisplayOptions* options) {
+  g_viewerOptions = options;
+  ApplyLiveUpdateSettings();
+}
+
+void ApplyLiveUpdateSettings() {
+  const ViewerDisplayOptions* o = g_viewerOptions;
+  if (!o) return;
+  LiveUpdateMode mode;
+  switch (o->autoUpdateInterval.m_value) {
+    case kAutoUpdateSeconds:
+      mode = {LiveUpdateMode::kSeconds, o->autoUpdateSeconds.m_value};
+      break;
+    case kAutoUpdatePercent:
+      mode = {LiveUpdateMode::kPercent, o->autoUpdatePercent.m_value};
+      break;
+    default:
+      mode = {LiveUpdateMode::kAuto, 0};
+      break;
+  }
+  SetLiveUpdateMode(mode);
+}
 
 std::string ViewerPrbFileSetting() {
   if (g_viewerOptions) return g_viewerOptions->prbFile.m_value;

@@ -51,7 +51,12 @@ class ViewerDisplayOptions : public CDisplayOptions {
 // The program's options object (null before start-up and in tools that
 // make none). The program sets it when it makes the object.
 ViewerDisplayOptions* ViewerOptions();
+// Also takes the object's live-update keys (ApplyLiveUpdateSettings).
 void SetViewerOptions(ViewerDisplayOptions* options);
+// The live-update interval of the keys "AUTOUPDATEINTERVAL",
+// "AUTOUPDATESECONDS" and "AUTOUPDATEPERCENT" becomes the mode the requests
+// to the simulator carry; nothing while there is no options object.
+void ApplyLiveUpdateSettings();
 
 // The text of "prbfile" ("(none)" when no program-wide .prb file is set):
 // the options object's value, or the ini file's while there is none.

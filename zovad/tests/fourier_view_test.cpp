@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <complex>
 #include <numbers>
 #include <string>
@@ -250,6 +252,63 @@ TEST(DataRestriction, KeepsThePointsInsideAndAddsTheExactEnds) {
   // The test kind changes nothing either.
   EXPECT_EQ(XAxisRestrictData(1e-4, 9e-4, kRestrictTest, 1), 0);
   EXPECT_EQ(xData->xInUse, before);
+}
+
+// The section legend on its own: the merged values from the first at or
+// beyond start to the last not beyond end, in the data's order whichever
+// way the ends are given, missing values (above 9e30) left out, the ends
+// clipped to the data; the exact ends are added only while the x variable
+// is the sweep variable. Expected lists worked by hand from the values.
+TEST(DataRestriction, SectionLegendHoldsTheValuesBetweenItsEnds) {
+  RecordingHost host;
+  struct Case {
+    const char* name;
+    Values merged;
+    int direction;
+    bool sweepX;  // the x variable is the sweep variable
+    double start, end;
+    Values expected;
+  };
+  const Values rising{0, 1, 2, 3, 4, 5};
+  const Values falling{5, 4, 3, 2, 1, 0};
+  const std::vector<Case> cases{
+      {"inside, ends added", rising, 1, true, 1.5, 3.5, {1.5, 2, 3, 3.5}},
+      {"ends on values", rising, 1, true, 1, 3, {1, 2, 3}},
+      {"ends given the other way", rising, 1, true, 3.5, 1.5, {1.5, 2, 3, 3.5}},
+      {"clipped to the data", rising, 1, true, -7, 2.5, {0, 1, 2, 2.5}},
+      {"other x variable: no ends", rising, 1, false, 1.5, 3.5, {2, 3}},
+      {"falling data", falling, -1, true, 1.5, 3.5, {3.5, 3, 2, 1.5}},
+      {"falling, ends the other way", falling, -1, false, 3.5, 1.5, {3, 2}},
+      {"missing values left out", {0, 1, 1e31, 3, 4}, 1, false, 0.5, 3.5, {1, 3}},
+      {"one value", {2}, 1, true, 0, 5, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandSection s;
+    s.analysis = 'D';
+    s.sweep = "V1";
+    s.x = c.merged;
+    s.columns.push_back({{"V(1)"}, Values(c.merged.size(), 1.0), {}});
+    HandDocument hand({s});
+    hand.doc.mergedX.direction = c.direction;
+    FourierPlot fp(hand);
+    Plot& plot = *fp.plot.plot;
+    std::string text = c.sweepX ? "V1" : "V(1)";
+    std::free(plot.xVariable->text);
+    plot.xVariable->text = strdup(text.c_str());
+    XAxisData& xData = *AxisXData(plot.xAxis);
+    // Filling the document's own list is refused: it would lose its values.
+    ASSERT_EQ(xData.xInUse, &hand.doc.mergedX);
+    RestrictSectionLegend(c.start, c.end);
+    EXPECT_EQ(hand.doc.mergedX.values, c.merged);
+    // A list of the group's own, as a data restriction makes it.
+    auto* own = new XValueList;
+    xData.xInUse = xData.xSaved = own;
+    RestrictSectionLegend(c.start, c.end);
+    EXPECT_EQ(own->values, c.expected);
+    EXPECT_EQ(own->direction, c.direction);
+  }
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 }  // namespace fourier_view_test

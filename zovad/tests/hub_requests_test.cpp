@@ -322,6 +322,27 @@ TEST_F(HubRequestsTest, AFileTheSimulatorWritesIsGrantedInLiveUpdateMode) {
   EXPECT_EQ(g_appTexts.back(), "file auto_update");
 }
 
+// A simulator whose run ended before the request came answers with the
+// run's last update ("stop" on its second line): the file is finished and
+// opens as a file nobody writes, not as one that stays live for ever.
+TEST_F(HubRequestsTest, AnAnswerThatEndsTheRunOpensTheFileAsFinished) {
+  Watchdog dog(90);
+  StartHubAndBecomeViewer();
+  Peer sim = StartPeerHolding("SorvanAD", 2);
+  for (const char* answer : {"file auto_update\nstop", "file auto_update\r\nstop\r\n", "file auto_update\nSTOP"}) {
+    SCOPED_TRACE(answer);
+    Tell(sim, std::string("answer30 ") + answer);
+    int autoUpdate = -1;
+    DUzavuZer doc;
+    EXPECT_TRUE(doc.LockDataFile(path_.c_str(), &autoUpdate));
+    // "STOP" in capitals is no end of the run.
+    EXPECT_EQ(autoUpdate, std::string(answer).find("STOP") != std::string::npos ? 1 : 0);
+    EXPECT_TRUE(ViewerHoldsFile());
+    DataFileGiveBack(path_.c_str());
+  }
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
 // The later requests go to the simulator the live open named: the current
 // mode's request (every 5 percent: "PERCENT", a blank and 5), the stop
 // request, and nothing for any other kind.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -48,6 +49,10 @@
 #include "zovad/app/viewer_host.h"
 #include "zovad/data/data_file_loading.h"
 #include "zovad/data/variable_tables.h"
+#include "zovad/live/live_update.h"
+#include "zovad/program/plot_view.h"
+#include "zovad/program/viewer_doc.h"
+#include "zovad/program/zovad_app.h"
 #include "zovad/tests/trace_fixture.h"
 #include "simulator/datafile/datfile.h"
 #include "simulator/datafile/tests/datfile_testutil.h"
@@ -576,6 +581,190 @@ TEST_F(LiveUpdate, DigitalTracesGrowToAFreshEvaluationOfTheWholeFile) {
     SetCurrentDocument(&doc);
   }
 
+}
+
+// The viewer program's application object in this process, registered with
+// the hub as "Zovad", ended as the program ends when it goes.
+class ViewerProgram {
+ public:
+  ViewerProgram() : app_(new CZovadApp) {
+    kstv::testdriver::ClearDialogScripts();
+    app_->SetCommandLine({"zovad"});
+    started_ = app_->InitInstance() != 0;
+    kstv::testdriver::RunUntilIdle();
+  }
+  ~ViewerProgram() {
+    if (app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    kstv::testdriver::RunUntilIdle();
+    app_->ExitInstance();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    delete app_;
+  }
+  ViewerProgram(const ViewerProgram&) = delete;
+  ViewerProgram& operator=(const ViewerProgram&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  CZovadApp* app_;
+  bool started_ = false;
+};
+
+// The active view's plot window with its records and document current;
+// null when no view is open.
+PlotWindow* ViewerWindow(DUzavuZer** document) {
+  ZAzizeVode* view = ActiveZovadView();
+  if (!view || !view->m_plotWindow || !view->m_plotWindow->windowData) return nullptr;
+  view->m_plotWindow->MakeRecordsCurrent();
+  *document = view->Document();
+  SetCurrentDocument(*document);
+  return view->m_plotWindow;
+}
+
+// A transient run that takes the simulator a while: a ladder of 400
+// resistors, capacitors and diodes on a sine over endMs milliseconds,
+// written every microsecond, V(3) kept.
+std::string DiodeLadder(int endMs) {
+  std::string text = "Diode ladder on a sine, followed live\nV1 1 0 SIN(0 1 1k)\n";
+  for (int i = 1; i <= 400; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i + 1);
+    text += "R" + n + " " + n + " " + next + " 10\nC" + n + " " + next + " 0 1n\nD" + n + " " + next + " 0 DX\n";
+  }
+  return text + ".MODEL DX D(IS=1e-14)\n.TRAN 1u " + std::to_string(endMs) + "m 0 1u\n.ZOVAD V(3)\n.END\n";
+}
+
+// Every program real: the hub, the simulator running a circuit that the
+// schematic editor's stand-in (the test peer as "Tornvik") asked for, and
+// the viewer (the program's application object in this process). The
+// simulator announces its data file to "Tornvik", which forwards it to the
+// viewer as a text ("File Open") and then has V(3) added; the viewer follows
+// the file while the simulator writes it, and at the stop step its window
+// holds the rows datread.py reads from the finished file.
+//
+// The simulator is paused (its Pause Simulation command) as soon as the
+// announcement arrives and goes on once the viewer follows the file. A run
+// that ended before the pause reached it opens as a finished file; the
+// run is then asked for again, twice as long, so that a slow machine only
+// takes more turns.
+TEST_F(LiveUpdate, AtTheStopStepTheWindowHoldsTheRowsOfTheFinishedFile) {
+  namespace td = kstv::testdriver;
+  Watchdog dog(560);  // within the test time limit of 600 s
+  dir_.write("windows/kstv.ini", "[Zovad]\nAUTOUPDATEINTERVAL=percent\nAUTOUPDATEPERCENT=10\n");
+  StartHub(children_);
+  ViewerProgram viewer;
+  ASSERT_TRUE(viewer.started());
+  DWORD viewerId = 0;
+  ASSERT_TRUE(td::WaitUntil([&] { return (viewerId = IpcFindProgram("Zovad")) != 0; }, 30000))
+      << "the viewer did not register as \"Zovad\"";
+
+  // The schematic editor's stand-in, then the simulator waiting for a run.
+  const std::string editorLog = dir_.host("work/tornvik.log");
+  children_.Spawn({BinDir() + "kstv-ipc-peer", "Tornvik", editorLog});
+  ASSERT_FALSE(WaitLine(editorLog, "REGISTERED").empty());
+  const DWORD editor = IpcFindProgram("Tornvik");
+  ASSERT_NE(editor, 0u);
+  children_.Spawn({BinDir() + "sorvanad"});
+  DWORD simulator = 0;
+  ASSERT_TRUE(td::WaitUntil([&] { return (simulator = IpcFindProgram("SorvanAD")) != 0; }, 30000))
+      << "the simulator did not register as \"SorvanAD\"";
+  auto editorSends = [&](DWORD to, const std::string& text) {
+    char head[64];
+    std::snprintf(head, sizeof head, "peer:notify %lx 30 ", static_cast<unsigned long>(to));
+    // The peer may not serve its window yet right after it registered.
+    return td::WaitUntil([&] { return IpcNotify(kIpcCmdAppText, (head + text).c_str(), HwndFromId(editor)) != 0; },
+                         10000);
+  };
+  auto editorHeard = [&](const std::string& part, size_t* seen) {
+    const std::vector<std::string> lines = kstv::testing::ReadLines(editorLog);
+    for (size_t k = *seen; k < lines.size(); ++k)
+      if (lines[k].find(part) != std::string::npos) {
+        *seen = k + 1;
+        return true;
+      }
+    return false;
+  };
+  // Pause Simulation (605) from the simulator's menu, toggling during a run.
+  auto togglePause = [&] { return PostMessage(HwndFromId(simulator), WM_COMMAND, 605, 0) != 0; };
+
+  DUzavuZer* doc = nullptr;
+  std::string data, dataHost;
+  size_t seen = 0;
+  bool followed = false;
+  for (int attempt = 0; attempt < 5 && !followed; ++attempt) {
+    const std::string name = "ladder" + std::to_string(attempt);
+    dir_.write("work/" + name + ".cir", DiodeLadder(10 << attempt));
+    data = dir_.win("work/" + name + ".dat");
+    dataHost = dir_.host("work/" + name + ".dat");
+    // The run the editor asks for: circuit, listing and data file.
+    ASSERT_TRUE(editorSends(simulator, dir_.win("work/" + name + ".cir") + " " + dir_.win("work/" + name + ".out") +
+                                           " " + data));
+    // The name comes quoted only when it holds a blank.
+    ASSERT_TRUE(td::WaitUntil([&] { return editorHeard("StartZovadFile", &seen); }, 120000))
+        << "the simulator did not announce " << data << " to \"Tornvik\" within 120 s; \"Tornvik\" heard:\n"
+        << dir_.read("work/tornvik.log");
+    ASSERT_TRUE(togglePause());
+
+    // The editor forwards the file; the viewer opens it and answers.
+    ASSERT_TRUE(editorSends(viewerId, "File Open\n" + data + "\nOK"));
+    ASSERT_TRUE(td::WaitUntil([&] { return editorHeard("OKtoAddTraces \"" + data + "\"", &seen); }, 120000))
+        << "the viewer did not open " << data;
+    ASSERT_NE(ViewerWindow(&doc), nullptr);
+    ASSERT_TRUE(doc && !doc->dataFiles.empty());
+    followed = LiveDataPercent(*doc) > 0;
+  }
+  ASSERT_TRUE(followed) << "every run ended before the simulator's pause reached it";
+
+  ASSERT_TRUE(editorSends(viewerId, "Trace Add\nV(3)\nOK"));
+  const Plot* plot = nullptr;
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        PlotWindow* w = ViewerWindow(&doc);
+        plot = w ? w->windowData->plots[0] : nullptr;
+        return plot && plot->yAxes[0] && plot->yAxes[0]->traceCount == 1;
+      },
+      30000))
+      << "V(3) was not added";
+  const int pointsAtOpen = plot->xVariable->pointCount;
+
+  // The run goes on to its end; the stop step ends the following.
+  ASSERT_TRUE(togglePause());
+  int grownBeforeStop = 0;
+  PlotWindow* window = nullptr;
+  ASSERT_TRUE(td::WaitUntil(
+      [&] {
+        window = ViewerWindow(&doc);
+        if (!window || !doc) return false;
+        plot = window->windowData->plots[0];
+        if (LiveDataPercent(*doc) > 0) {
+          grownBeforeStop = std::max(grownBeforeStop, plot->xVariable->pointCount);
+          return false;
+        }
+        return true;
+      },
+      240000))
+      << "no stop step came from the simulator (" << grownBeforeStop << " points); \"Tornvik\" heard:\n"
+      << dir_.read("work/tornvik.log");
+  EXPECT_EQ(window->windowData->dataLimited, 0);
+
+  // The finished file as the independent reader sees it.
+  const std::vector<std::vector<double>> rows = IndependentRows(dataHost, 1);
+  ASSERT_GT(rows.size(), 1000u);
+  ASSERT_EQ(rows[0].size(), 2u);
+  EXPECT_LT(pointsAtOpen, static_cast<int>(rows.size())) << "the file was complete before the viewer followed it";
+  const PlotTrace& x = *plot->xVariable;
+  const PlotTrace& v3 = *plot->yAxes[0]->traces[0];
+  ASSERT_EQ(x.pointCount, static_cast<int>(rows.size()));
+  ASSERT_EQ(v3.pointCount, static_cast<int>(rows.size()));
+  ASSERT_TRUE(x.values && v3.values);
+  int wrong = 0;
+  for (size_t r = 0; r < rows.size() && wrong < 10; ++r) {
+    if (!Near(rows[r][0], x.values[r])) ++wrong, ADD_FAILURE() << "x, row " << r << ": " << x.values[r];
+    if (!Near(rows[r][1], v3.values[r])) ++wrong, ADD_FAILURE() << "V(3), row " << r << ": " << v3.values[r];
+  }
+  RecordProperty("points_at_open", pointsAtOpen);
+  RecordProperty("points_before_stop", grownBeforeStop);
+  RecordProperty("points_at_stop", static_cast<int>(rows.size()));
 }
 
 }  // namespace live_update_test

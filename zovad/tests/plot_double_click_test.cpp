@@ -19,6 +19,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "plot/model/coordinates.h"
+#include "plot/model/digital_rows.h"
 #include "plot/model/labels.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
@@ -169,6 +170,25 @@ TEST_F(PlotDoubleClick, AxesLabelsAndTraceNamesOpenTheirDialogs) {
   EXPECT_NE(td::MessageBoxLog()[0].find("This trace came from one simulation run"), std::string::npos);
 }
 
+// A double click on a digital trace's row without a message mark there
+// tells where the trace's data came from, named by its own name.
+TEST_F(PlotDoubleClick, ADigitalTracesRowShowsItsSectionInformation) {
+  ASSERT_EQ(TraceAdd(0, "V(OUT) C;CLOCK", 1, 0, 0), 0);
+  Draw();
+  const Plot& p = *CurrentPlotData()->plots[0];
+  ASSERT_NE(p.digital, nullptr);
+  ASSERT_EQ(p.digital->traceCount, 1);
+  int rowY = 0;
+  ASSERT_EQ(DigitalRowY(*p.digital, 0, 0, &rowY), 0);
+  const int midX = (p.xAxis->deviceStart + p.xAxis->deviceEnd) / 2;
+  td::ClearMessageBoxLog();
+  DoubleClick(midX, rowY);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  const std::string box = td::MessageBoxLog()[0];
+  EXPECT_EQ(box.rfind("Section Information|CLOCK\n\nThis trace came from one simulation run\n\n", 0), 0u) << box;
+  EXPECT_NE(box.find("Temperature = "), std::string::npos) << box;
+}
+
 TEST_F(PlotDoubleClick, ATextLabelIsEditedInPlace) {
   Plot* p = CurrentPlotData()->plots[0];
   const double wx = (p->xAxis->worldStart + p->xAxis->worldEnd) / 2;
@@ -227,12 +247,14 @@ TEST_F(PlotDoubleClick, AMessageWithItsCauseTakesTwoPlotsAndTheCursors) {
   ASSERT_NE(list, nullptr);
   SimMessage* cause = Message(1, 0, "\n  C went low\n", "C");
   SimMessage* entry = Message(2, 1, "B too late\n\n", "V(OUT)");
-  entry->present = kSimHasInterval;
+  entry->present = kSimHasInterval | kSimHasX;
   entry->c0 = 1e-9;
   entry->c1 = 2e-9;
-  cause->present = kSimHasInterval;
+  entry->x = 1.5e-9;
+  cause->present = kSimHasInterval | kSimHasX;
   cause->c0 = 3e-9;
   cause->c1 = 4e-9;
+  cause->x = 3.5e-9;
   list->head = cause;
   cause->next = entry;
   auto* summary = new CMsgSummary(list, window);
@@ -246,6 +268,15 @@ TEST_F(PlotDoubleClick, AMessageWithItsCauseTakesTwoPlotsAndTheCursors) {
   ASSERT_NE(w->plots[0]->digital, nullptr);
   EXPECT_EQ(w->plots[0]->digital->traceCount, 1);  // the cause's C
   EXPECT_EQ(PlotTraceTotal(w->plots[1]), 1);       // the message's V(OUT)
+  // The message's plot shares plot 0's x axis: both zoom and scroll as one.
+  EXPECT_EQ(w->plots[1]->xAxis, w->plots[0]->xAxis);
+  EXPECT_FALSE(w->plots[1]->startsGroup);
+  // Each message's mark: a point mark at its time on the plot of its nodes.
+  std::vector<std::pair<int, double>> marks;
+  for (const PlotLabel* l = w->labels; l; l = l->next)
+    if (l->kind == kLabelPointMark) marks.emplace_back(l->plot, l->x);
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, (std::vector<std::pair<int, double>>{{0, 3.5e-9}, {1, 1.5e-9}}));
   const std::string text = "B too late\nCaused By: C went low\n";
   EXPECT_STREQ(entry->text, text.c_str());
   ASSERT_NE(window->messagePane, nullptr);
@@ -261,6 +292,38 @@ TEST_F(PlotDoubleClick, AMessageWithItsCauseTakesTwoPlotsAndTheCursors) {
   EXPECT_EQ(g_plotWindowList.Count(), windows + 1);
   EXPECT_EQ(summary->windows.size(), 2u);
   EXPECT_STREQ(entry->text, text.c_str());
+
+  // The summary going takes its marks out of its member windows.
+  const std::vector<PlotWindow*> members = summary->windows;
+  delete summary;
+  for (PlotWindow* member : members) {
+    EXPECT_EQ(WindowMessageSummary(member), nullptr);
+    for (const PlotLabel* l = member->windowData->labels; l; l = l->next) EXPECT_NE(l->kind, kLabelPointMark);
+  }
+}
+
+// A message's own digital node goes to its own plot, in a window of its
+// own when the member window already shows traces.
+TEST_F(PlotDoubleClick, AMessagesDigitalNodeHasRoomInItsOwnPlot) {
+  PlotWindow* window = Current();
+  ASSERT_EQ(TraceAdd(0, "V(OUT)", 1, 0, 0), 0);
+  Current();
+  ASSERT_EQ(CurrentPlotData()->plots[0]->yAxisCount, 1);
+  SimMessageList* list = SimMessageListNew();
+  ASSERT_NE(list, nullptr);
+  SimMessage* cause = Message(1, 0, "C went low\n", "C");
+  SimMessage* entry = Message(2, 1, "B too late\n", "B");
+  list->head = cause;
+  cause->next = entry;
+  auto* summary = new CMsgSummary(list, window);
+  SetWindowMessageSummary(window, summary);
+  // Window A has a trace: the message opens a window of its own.
+  ASSERT_EQ(summary->PlotMessage(entry), 1);
+  Current();
+  PlotWindowData* w = CurrentPlotData();
+  ASSERT_EQ(w->plotCount, 2);
+  ASSERT_NE(w->plots[1]->digital, nullptr);
+  EXPECT_EQ(w->plots[1]->digital->traceCount, 1);
 }
 
 TEST_F(PlotDoubleClick, TheSummarysPlotButtonPlotsAfterItsHandler) {

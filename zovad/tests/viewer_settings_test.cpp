@@ -15,6 +15,8 @@
 #include "plot/window/plot_scroll_bars.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/window_layout.h"
+#include "zovad/app/hub_requests.h"
+#include "zovad/app/viewer_document.h"
 #include "zovad/settings/display_switches.h"
 #include "zovad/settings/viewer_settings.h"
 #include "zovad/tests/trace_fixture.h"
@@ -96,6 +98,38 @@ TEST_F(ViewerSettings, AnotherKeysWordKeepsNormalAndIsWrittenBackAsNormal) {
     CSettingRegistry::Get().Save(nullptr);
   }
   EXPECT_EQ(ReadBack("Zovad|tracecolorscheme,Zovad|AUTOUPDATEINTERVAL,Zovad|histndivisions"), "NORMAL\nPercent\n-\n");
+}
+
+// The live-update keys are what the requests to the simulator carry.
+TEST_F(ViewerSettings, TheLiveUpdateKeysGiveTheRequestsMode) {
+  struct Case {
+    const char* ini;
+    LiveUpdateMode::Kind kind;
+    int amount;
+    const char* request;
+  };
+  const Case cases[] = {
+      {"AUTOUPDATEINTERVAL=percent\nAUTOUPDATEPERCENT=5\n", LiveUpdateMode::kPercent, 5, ".AutoUpdate. PERCENT 5"},
+      {"AUTOUPDATEINTERVAL=Seconds\nAUTOUPDATESECONDS=30\n", LiveUpdateMode::kSeconds, 30, ".AutoUpdate. SECONDS 30"},
+      {"", LiveUpdateMode::kAuto, 0, ".AutoUpdate. AUTO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    SetLiveUpdateMode({LiveUpdateMode::kSeconds, 99});
+    Load(std::string("[Zovad]\n") + c.ini);
+    ViewerDisplayOptions o;
+    SetViewerOptions(&o);
+    EXPECT_EQ(GetLiveUpdateMode().kind, c.kind);
+    EXPECT_EQ(GetLiveUpdateMode().amount, c.amount);
+    EXPECT_EQ(AutoUpdateRequestText(GetLiveUpdateMode()), c.request);
+    // A change of the keys (the options dialog's) is taken up as well.
+    o.autoUpdateInterval.m_value = kAutoUpdatePercent;
+    o.autoUpdatePercent.m_value = 20;
+    ApplyLiveUpdateSettings();
+    EXPECT_EQ(AutoUpdateRequestText(GetLiveUpdateMode()), ".AutoUpdate. PERCENT 20");
+    SetViewerOptions(nullptr);
+  }
+  SetLiveUpdateMode({});
 }
 
 TEST_F(ViewerSettings, WindowValuesGoBackAndDefaultsMarkOnlyWhatDiffered) {
