@@ -258,9 +258,7 @@ using part_base_test::Pin;
 TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"REFDES", "R?"}}));
   CSchematic design;
-  AnnotationContext context;
-  context.Reset(1);
-  design.GetContents()->context = &context;
+  design.GetAnnotationContext()->Reset(1);
   CTestPart first("R", symbol.get());
   first.SetId(10, &design);
   EXPECT_EQ(first.GetId(), 10u);
@@ -276,7 +274,6 @@ TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
   refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kUserValue);
   first.SetId(12, &design);
   EXPECT_EQ(first.RefDes(), "R2");
-  design.GetContents()->context = nullptr;
 }
 
 TEST(PartPins, SignalsBeyondThePinNameAreReported) {
@@ -359,7 +356,12 @@ TEST(PartPins, PinsOnAWireAreConnectedThroughTheNet) {
   EXPECT_EQ(j->End(0).object == copy.part.get() || j->End(1).object == copy.part.get(), true);
   copy.part->UpdateConnections(j, 0, nullptr);
   DropJunctions(page);
+  // Dropping the junction joined the two halves again; the half that left
+  // the wire is retired and kept by nobody here.
+  EXPECT_EQ(wire->GetSegments()->GetCount(), 1);
+  const bool sLeft = (s->GetFlags() & SCHOBJ_RETIRED) && !s->GetNet();
   delete wire;
+  if (sLeft) delete s;
   for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
 }
 
