@@ -40,6 +40,7 @@
 #include "plot/model/digital_trace.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_records.h"
+#include "plot/window/plot_window.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/data_attach.h"
 #include "zovad/app/hub_requests.h"
