@@ -381,25 +381,25 @@ TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {
       30000);
   EXPECT_TRUE(titled) << name;
 
-  // Where the dialog's window lies on the screen.
+  // Where the dialog's window lies on the screen: asked again before every
+  // reading, since on a loaded machine the window can still be placed after
+  // it was first found.
   std::string geometry;
   int left = -1, top = -1;
-  ASSERT_TRUE(td::WaitUntil(
-      [&] {
-        std::string ids;
-        geometry.clear();
-        if (kstv::testing::RunCapture({xdotool, "search", "--name", "^Add Traces$"}, &ids) != 0 || ids.empty())
-          return false;
-        kstv::testing::RunCapture({xdotool, "getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))},
-                                  &geometry);
-        for (const std::string& line : TextLines(geometry)) {
-          std::sscanf(line.c_str(), "X=%d", &left);
-          std::sscanf(line.c_str(), "Y=%d", &top);
-        }
-        return left >= 0 && top >= 0 && kstv::testing::ReadLines(rects).size() == 3;
-      },
-      30000))
-      << geometry;
+  auto locate = [&] {
+    std::string ids;
+    geometry.clear();
+    left = top = -1;
+    if (kstv::testing::RunCapture({xdotool, "search", "--name", "^Add Traces$"}, &ids) != 0 || ids.empty())
+      return false;
+    kstv::testing::RunCapture({xdotool, "getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))}, &geometry);
+    for (const std::string& line : TextLines(geometry)) {
+      std::sscanf(line.c_str(), "X=%d", &left);
+      std::sscanf(line.c_str(), "Y=%d", &top);
+    }
+    return left >= 0 && top >= 0 && kstv::testing::ReadLines(rects).size() == 3;
+  };
+  ASSERT_TRUE(td::WaitUntil(locate, 30000)) << geometry;
   // Read until the dialog has painted (bounded: a loaded machine takes a
   // while).
   std::string read;
@@ -407,6 +407,7 @@ TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {
   td::WaitUntil(
       [&] {
         read.clear();
+        if (!locate()) return false;
         if (kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name(), "-out", dir.host("shot.xwd")},
                                       &read) != 0)
           return false;
