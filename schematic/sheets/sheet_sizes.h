@@ -5,7 +5,8 @@
 // Drawing coordinates are integers in which one pin-to-pin step is always 10
 // units: a sheet dimension d of a size with pin-to-pin spacing p is
 // d * 10 / p units in inches (hundredths) and d * 40 / p in millimetres
-// (the spacing of metric sizes is in quarter millimetres).
+// (the spacing of metric sizes is in quarter millimetres). A spacing below
+// 1 is read as 1.
 #pragma once
 
 class CIntSetting;
