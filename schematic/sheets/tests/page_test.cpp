@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -299,6 +300,63 @@ TEST(Page, MarkerResults) {
     // The marker stays on the page whatever the result.
     EXPECT_EQ(page.GetMarkerList()->GetCount(), 1);
   }
+}
+
+TEST(Page, ViewpointResults) {
+  struct Case {
+    char type;  // the viewpoint's symbol type
+    bool onWire;
+    int result;
+  };
+  const Case kCases[] = {{'v', false, 2736}, {'v', true, 0}, {'p', false, 0}};
+  for (const Case& c : kCases) {
+    std::unique_ptr<CSymbol> symbol(MakeTestSymbol("VP", c.type, {}));
+    AddTestPin(symbol.get(), "1", 0, 0);
+    CSchPage page;
+    if (c.onWire) AddWire(page, 50);
+    CTestPart* viewpoint = new CTestPart("VP", symbol.get());
+    viewpoint->SetId(70, nullptr);
+    const int at[2] = {10, c.onWire ? 0 : 300};
+    viewpoint->Move(at);
+    page.SetFlags(0);
+    EXPECT_EQ(page.AddViewpoint(viewpoint, nullptr, 0), c.result) << c.type << c.onWire;
+    EXPECT_EQ(page.GetViewpointList()->GetCount(), 1);
+    EXPECT_EQ(page.GetFlags(), 0x48u);
+  }
+}
+
+TEST(Page, WhichOperationsMarkThePage) {
+  PartKit k;
+  CSchPage page;
+  std::unique_ptr<CSymbol> titleSymbol(MakeTestSymbol("TB", 'k', {}));
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::uint32_t flags;
+  };
+  CTestPart* part = k.Make({}, 1);
+  CTestPart* graphic = k.Make({}, 2);
+  auto* block = new CAnnotationInstance("TB", titleSymbol.get());
+  CJunction* j = new CJunction;
+  const Step kSteps[] = {
+      {"add junction", [&] { page.AddJunction(j); }, 0},
+      {"add part", [&] { page.AddPart(part, nullptr, 0); }, 0x48},
+      {"remove part", [&] { page.RemovePart(part); }, 0},
+      {"add graphic", [&] { page.AddGraphic(graphic); }, 0x48},
+      {"remove graphic", [&] { page.RemoveGraphic(graphic); }, 0x48},
+      {"add title block", [&] { page.AddTitleBlock(block); }, 0x48},
+      {"remove title block", [&] { page.RemoveTitleBlock(block); }, 0x48},
+      {"remove junction", [&] { page.RemoveJunction(j); }, 0x48},
+  };
+  for (const Step& step : kSteps) {
+    page.SetFlags(0);
+    step.run();
+    EXPECT_EQ(page.GetFlags(), step.flags) << step.what;
+  }
+  // Off the page again: the test deletes them (the junction is kept for undo).
+  delete part;
+  delete graphic;
+  delete block;
 }
 
 TEST(Page, RemovingAJunctionTwiceKeepsOneEntry) {
