@@ -21,7 +21,7 @@ class CSchDiagReporter : public CDiagReporter {
   CSchDiagReporter();
 
   // "GOTO \"design\" X=x Y=y PAGE=p " and, for an object of another file,
-  // "IN \"file\""; nothing without a position. A '"' or '\' inside a path is
+  // "IN \"file\""; nothing without a position. A '"' inside a path is
   // escaped with a '\'.
   int BuildAction(const char* design, const char* object, int page, double x1, double y1, double x2,
                   double y2, char* action, int size) override;

@@ -309,8 +309,11 @@ class CSchematic {
   static void SetLibraryListHooks(LibraryListFree freeLists);
 
  private:
-  // The loaded page of an index entry, when it is marked modified.
+  // Whether a loaded page is marked modified.
   bool HasModifiedPage() const;
+  // The target list was made here (not taken over from a parent): a child
+  // frees the list, never the records.
+  bool m_ownsTargetList = false;
 };
 
 // The program-wide tool interface table the constructor seeds the

@@ -93,7 +93,7 @@ int CSchPage::ForgetRemoved(CSchObject* object) { return PageUnlist(&m_contents-
 void CSchPage::AddEditCopy(CSchObject* object) { PageListOnce(&m_contents->editCopies, object); }
 
 unsigned long CSchPage::NextObjectId() {
-  if (m_contents->schematic) return m_contents->schematic->GetContents()->nextId++;
+  if (m_contents->schematic) return m_contents->schematic->NextObjectId();
   return m_contents->nextId++;
 }
 
