@@ -240,7 +240,8 @@ int CSchematic::HasXref() { return xrefTable ? 0 : kXrefNoFile; }
 int CSchematic::ReloadXref() {
   char path[1024];
   if (!xrefTable || !MakePath(".xrf", path, sizeof path)) return kXrefNoFile;
-  if (!CheckFileAccess(CPathName(path).GetFullPath(), 4)) return kXrefNoFile;
+  // The table deletes an empty file and refuses an unreadable one.
+  if (!PathIsFile(CPathName(path).GetFullPath())) return kXrefNoFile;
   return xrefTable->Reload(path);
 }
 

@@ -195,6 +195,7 @@ CSchematic* CSchematic::Top() {
 const CSchematic* CSchematic::Top() const { return const_cast<CSchematic*>(this)->Top(); }
 
 unsigned long CSchematic::NextObjectId() { return nextObjectId++; }
+unsigned long CSchematic::PeekNextObjectId() const { return nextObjectId; }
 
 int CSchematic::CheckObjectIds() {
   int all = 1;
