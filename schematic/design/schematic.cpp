@@ -32,6 +32,7 @@ namespace {
 
 CPtrDList* g_toolInterfaces = nullptr;
 CSchematic::LibraryListFree g_freeLibraryLists = nullptr;
+CSchematic::TranslatorDialog g_translatorDialog = nullptr;
 
 void CopyOut(const char* text, char* out, int size) {
   if (!out || size <= 0) return;
@@ -93,6 +94,7 @@ void CDesignAttrList::Clear() {
 void SetDesignToolInterfaces(CPtrDList* tools) { g_toolInterfaces = tools; }
 CPtrDList* GetDesignToolInterfaces() { return g_toolInterfaces; }
 void CSchematic::SetLibraryListHooks(LibraryListFree freeLists) { g_freeLibraryLists = freeLists; }
+void CSchematic::SetTranslatorDialog(TranslatorDialog dialog) { g_translatorDialog = dialog; }
 
 // ---- construction ----
 
@@ -408,6 +410,25 @@ char* CSchematic::GetTranslator(const char* interfaceName, char* buffer, int siz
   if (!a) return nullptr;
   CopyOut(a->value, buffer, size);
   return buffer;
+}
+
+int CSchematic::EditTranslators() {
+  CDesignAttrList edited;
+  for (CPtrDListNode* n = translators.GetHead(); n; n = n->next) {
+    auto* pair = static_cast<CDesignAttr*>(n->data);
+    edited.AddTail(new CDesignAttr(pair->name, pair->value, static_cast<int>(pair->flags & 1)));
+  }
+  if (!g_translatorDialog || g_translatorDialog(&edited) != 1) return 0;
+  translators.Clear();
+  for (CPtrDListNode* n = edited.GetHead(); n; n = n->next) translators.AddTail(n->data);
+  edited.RemoveAll();  // the pairs now belong to translators
+  CSchematic* top = Top();
+  if (top->simState != SIM_NONE) top->simState = SIM_STALE;
+  top->netlistStale = 1;
+  top->changeTime = std::time(nullptr);
+  top->autosaveDirty = 1;
+  MarkNeedsSave();
+  return 0;
 }
 
 // ---- file binding ----

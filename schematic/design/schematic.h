@@ -303,6 +303,12 @@ class CSchematic {
   // whoever opens the design's package libraries; not owned.
   CPinGateResolver* pinResolver = nullptr;
 
+  // The translator dialog: edits a list of (interface name, translator)
+  // pairs; 1 for OK. Set by the dialog code; without one, EditTranslators
+  // changes nothing.
+  using TranslatorDialog = int (*)(CDesignAttrList* pairs);
+  static void SetTranslatorDialog(TranslatorDialog dialog);
+
   // The library code frees the two library lists through this hook (the
   // design code cannot reach it directly); it is set when the lists are
   // made.

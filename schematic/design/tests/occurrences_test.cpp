@@ -258,5 +258,36 @@ TEST(Occurrences, SetFindAndDrop) {
   EXPECT_EQ(design.targets->GetCount(), 0);
 }
 
+TEST(Occurrences, RecordsOfAHierarchyPosition) {
+  CSchematic top;
+  top.SetTargetByName("\"amp\";1;4;\"stage\";2;9;", "VALUE", "1k");
+  top.SetTargetByName("\"amp\";1;5;\"stage\";2;9;", "VALUE", "2k");
+  CSchematic child(nullptr, &top);
+  child.instancePath = "\"amp\";1;4;";
+  CPtrDList collected;
+  child.CollectTargets(&top, &collected);
+  ASSERT_EQ(collected.GetCount(), 1);
+  EXPECT_STREQ(static_cast<CTarget*>(collected.GetHead()->data)->value, "1k");
+  // Rebuilt from the records under the child's title path.
+  child.RebuildTargets(top.targets);
+  EXPECT_EQ(child.targets->GetCount(), 0) << "an unbound child has no file name in its title";
+  TestDir dir;
+  child.file = new CManagedFile(CPathName(dir.win("work/stage.sch").c_str()), "r");
+  child.RebuildTargets(top.targets);
+  ASSERT_EQ(child.targets->GetCount(), 1);
+  EXPECT_STREQ(static_cast<CTarget*>(child.targets->GetHead()->data)->value, "1k");
+  // Updates reach the records and the pending ones already in the file.
+  auto* inFile = new CTarget("1;1;", "A", "x");
+  auto* fresh = new CTarget("1;2;", "B", "y");
+  fresh->flags |= TARGET_NOT_IN_FILE;
+  top.pendingTargets.AddTail(inFile);
+  top.pendingTargets.AddTail(fresh);
+  top.UpdateTargets(3);
+  EXPECT_EQ(static_cast<CTarget*>(top.targets->GetHead()->data)->update, 3);
+  EXPECT_EQ(inFile->update, 3);
+  EXPECT_EQ(fresh->update, 0);
+  collected.RemoveAll();
+}
+
 }  // namespace
 }  // namespace occurrences_test

@@ -108,6 +108,49 @@ TEST(Design, TranslatorsSeededFromToolInterfaces) {
   EXPECT_EQ(child.translators.GetCount(), 0);
 }
 
+TEST(Design, DestructionDeletesTheAutosaveCopies) {
+  TestDir dir;
+  dir.write("work/d.scv", "copy");
+  dir.write("work/d.xrv", "copy");
+  dir.write("work/keep.sch", "k");
+  {
+    CSchematic design;
+    design.autosaveName = dir.win("work/d.scv");
+    design.autosaveXrefName = dir.win("work/d.xrv");
+  }
+  EXPECT_FALSE(dir.exists("work/d.scv"));
+  EXPECT_FALSE(dir.exists("work/d.xrv"));
+  { CSchematic untouched; }
+  EXPECT_TRUE(dir.exists("work/keep.sch"));
+}
+
+TEST(Design, EditTranslators) {
+  CSchematic design;
+  design.translators.Set("BOARD", "PCB");
+  design.simState = SIM_RESULTS;
+  design.netlistStale = 0;
+  // Cancelled (and without a dialog): nothing changes.
+  EXPECT_EQ(design.EditTranslators(), 0);
+  CSchematic::SetTranslatorDialog([](CDesignAttrList* pairs) {
+    pairs->Set("BOARD", "OTHER");
+    return 0;
+  });
+  design.EditTranslators();
+  char buffer[16];
+  EXPECT_STREQ(design.GetTranslator("BOARD", buffer, sizeof buffer), "PCB");
+  EXPECT_EQ(design.simState, SIM_RESULTS);
+  CSchematic::SetTranslatorDialog([](CDesignAttrList* pairs) {
+    pairs->Set("BOARD", "OTHER");
+    return 1;
+  });
+  design.EditTranslators();
+  CSchematic::SetTranslatorDialog(nullptr);
+  EXPECT_STREQ(design.GetTranslator("BOARD", buffer, sizeof buffer), "OTHER");
+  EXPECT_EQ(design.simState, SIM_STALE);
+  EXPECT_EQ(design.netlistStale, 1);
+  EXPECT_TRUE(design.fileState & DESIGN_FILE_MODIFIED);
+}
+
 TEST(Design, DestroyingAChildKeepsTheTopLevelTargets) {
   CSchematic top;
   top.SetTargetByName("1;5;", "VALUE", "10k");

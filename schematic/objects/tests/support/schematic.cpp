@@ -1,7 +1,7 @@
 // Test definitions of the design operations whose owners come later: page
 // loading (pages come from the vectors of a TestSchematic), symbol lookup
 // over the test's symbols, the annotation counters, and the page-side
-// occurrence operations and the translator dialog.
+// occurrence operations.
 #include <cctype>
 #include <map>
 #include <string>
@@ -59,13 +59,13 @@ AnnotationContext* CSchematic::GetAnnotationContext() {
   return t ? t->context : nullptr;
 }
 
-// Page-side occurrence values and the translator dialog: nothing to show.
+// The occurrence values a page shows come with the page's target code:
+// here the pages show none.
 int CSchematic::ApplyTargets(CSchPage*) { return 0; }
 int CSchematic::SetInstanceView(int on) {
   if (on != instanceView) instanceView = on;
   return GetPageCount();
 }
-int CSchematic::EditTranslators() { return 0; }
 
 // ---- annotation counters ----
 
