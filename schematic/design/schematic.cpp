@@ -444,12 +444,12 @@ int CSchematic::BindFile(const char* path, const char* mode) {
       return 2808;
     }
     const bool hadName = file != nullptr;
-    std::string previous = hadName ? file->m_path.GetFullPath().c_str() : "";
     delete file;
     file = opened;
     if (IsTopLevel()) {
+      // The viewer is told the new name; the client sends the old one.
       if (diagRecord)
-        diagRecord->SetDesign(file->m_path.GetFullPath(), previous.c_str(), hadName ? TRUE : FALSE);
+        diagRecord->ChangeDesign(file->m_path.GetFullPath(), hadName ? TRUE : FALSE);
       else
         OpenMessageClient(file->m_path.GetFullPath());
     }
