@@ -368,6 +368,42 @@ TEST(SimulationStatus, NetlistCurrentPerInterface) {
   EXPECT_TRUE(design.IsNetlistCurrent(nullptr));
 }
 
+TEST(SimulationStatus, BiasPointFileCache) {
+  TestDir dir;
+  CSchematic design;
+  Bind(design, dir, "b.sch");
+  CSchematic child(design.targets, &design);
+  EXPECT_EQ(design.GetBiasPointFile(0), nullptr);
+  dir.write("work/b.1op", "");
+  EXPECT_EQ(design.GetBiasPointFile(1), nullptr) << "an empty file is not kept";
+  dir.write("work/b.1op", "NODE 1 5.0\n");
+  CBiasPointFile* results = child.GetBiasPointFile(1);
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->path, dir.win("work/b.1op"));
+  EXPECT_EQ(results->digits, 4);
+  EXPECT_EQ(design.biasCache, results);
+  // Kept while the cache setting is on (its default).
+  design.ReleaseBiasPointFile();
+  EXPECT_EQ(design.GetBiasPointFile(0), results);
+}
+
+TEST(DesignNames, InterfaceFileOfAProgrammableLogicTool) {
+  TestDir dir;
+  CSchematic top;
+  Bind(top, dir, "board.sch");
+  CSchematic child(top.targets, &top);
+  Bind(child, dir, "logic.sch");
+  CToolOutput tool("FPGA");
+  tool.EXT = strdup(".xnf");
+  tool.kind = 5;
+  // Category 5 writes into a folder named after the reference design.
+  CPathName path;
+  child.GetInterfaceFilePath(&path, &tool, nullptr);
+  EXPECT_EQ(std::string(path.GetFullPath().c_str()), dir.win("work/board/logic.xnf"));
+  MakeInterfaceFilePath(&path, child.GetPathName().GetFullPath().c_str(), &tool, nullptr);
+  EXPECT_TRUE(path.IsEmpty());
+}
+
 TEST(SimulationStatus, MarkerOutputs) {
   CSchematic design;
   design.aliasMap->Add("A", "1");
