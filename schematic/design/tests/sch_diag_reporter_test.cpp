@@ -111,5 +111,15 @@ TEST(SchDiagReporter, ReportsThroughTheClient) {
   EXPECT_EQ(client.records.size(), 2u);
 }
 
+TEST(SchDiagReporter, MessageClientIdentity) {
+  const std::string longName(300, 'a');
+  SetMessageClientIdentity(longName.c_str(), "ignored", "help.hlp");
+  EXPECT_EQ(std::string(GetMessageClientAppName()), std::string(259, 'a'));
+  EXPECT_STREQ(GetMessageClientHelpFile(), "help.hlp");
+  SetMessageClientIdentity(nullptr, nullptr, nullptr);
+  EXPECT_STREQ(GetMessageClientAppName(), "");
+  EXPECT_STREQ(GetMessageClientHelpFile(), "");
+}
+
 }  // namespace
 }  // namespace sch_diag_reporter_test
