@@ -645,6 +645,40 @@ TEST(StatusRecords, ReadingOddLines) {
   delete r;
 }
 
+TEST(StatusRecords, SectionReadKeepsGoodLinesOnly) {
+  TestDir dir;
+  const std::string longWord(1500, 'n');
+  dir.write("work/s.txt", "s 2832 x;5 e run.out\n"
+                          "a\n"
+                          "q what\n"
+                          "i " + longWord + " d;7 e 0 " + longWord + "\n"
+                          "\x01\x02\x03\n"
+                          "u TOOL d;9 e 3 f g h\n"
+                          "*page 1\n");
+  CManagedFile in(CPathName(dir.win("work/s.txt").c_str()), "rb");
+  char line[1024];
+  int error = 0;
+  in.ReadLine(line, sizeof line, &error);
+  CDesignStatus list;
+  int status = 0;
+  char* next = list.Read(&in, line, sizeof line, &status, "s.txt", &error);
+  ASSERT_NE(next, nullptr);
+  EXPECT_STREQ(next, "*page 1");
+  // Bad lines leave 2831 (whose bit 1 also stands for the unknown kinds).
+  EXPECT_EQ(status, 2831);
+  // Kept: the 's' line and the 'u' line (its file cut at the first blank);
+  // the over-long line is read in pieces, none of which parses.
+  ASSERT_EQ(list.GetCount(), 2);
+  auto* first = static_cast<CStatusRecord*>(list.GetHead()->data);
+  auto* last = static_cast<CStatusRecord*>(list.GetTail()->data);
+  EXPECT_EQ(first->kind, 's');
+  EXPECT_EQ(first->time, 5);
+  EXPECT_EQ(last->kind, 'u');
+  EXPECT_STREQ(last->name, "TOOL");
+  EXPECT_EQ(last->number, 3);
+  EXPECT_STREQ(last->fileName, "f");
+}
+
 TEST(StatusRecords, TextHelpers) {
   struct Case {
     const char* in;
