@@ -1,27 +1,129 @@
-// One schematic of a design (a file of pages): its pages, symbol lookup,
-// object numbering, modified state, annotation counters and design status.
+// One schematic design held in memory: the contents of one design file
+// (".sch") with its page index, its own attributes, its local libraries and
+// the state that ties it to the simulator and the layout tools.
 //
-// Only what the drawable objects call is declared here so far; the design
-// code defines it.
+// A design placed as a hierarchical block inside another is opened as a
+// child with a parent link; what belongs to the hierarchy as a whole (change
+// time, netlist and simulation state, status records, cross-reference table,
+// analysis settings, alias map, message-viewer client) lives on the top-level
+// design, found by following the parent links (a design that is its own
+// parent counts as top-level too).
+//
+// The fields are public: the design file reader and writer, the open-design
+// registry and the local library code fill them directly.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "common/pathname.h"
+#include "common/ptrlist.h"
+#include "schematic/design/design_status.h"
+#include "schematic/library/name_counters.h"
+#include "schematic/library/page_index.h"
+#include "schematic/objects/hierarchy_path.h"
 
 class AnnotationContext;
-class CHierPath;
-class CPathName;
-class CPtrDList;
-class CToolOutput;
+class CAliasMap;
+class CAnalysisSet;
+class CBiasPointFile;
+class CExtractionSettings;
+class CLibraryList;
+class CManagedFile;
+class CMessageViewerClient;
+class CPackageLibraryList;
+class CPinGateResolver;
 class CSchPage;
 class CSymbol;
+class CTarget;
+class CToolOutput;
+class CXrefTable;
+
+// One (name, value) pair of a design's own attributes or of its translator
+// table. Bit 0 of the flags comes from the maker; bit 1 is always clear.
+struct CDesignAttr {
+  CDesignAttr(const char* name, const char* value, int flag);
+  ~CDesignAttr();
+  CDesignAttr(const CDesignAttr&) = delete;
+  CDesignAttr& operator=(const CDesignAttr&) = delete;
+  void SetValue(const char* value);
+
+  char* name = nullptr;   // owned
+  char* value = nullptr;  // owned
+  std::uint32_t flags = 0;
+};
+
+// An owning list of CDesignAttr*, names compared without regard to case.
+class CDesignAttrList : public CPtrDList {
+ public:
+  CDesignAttrList() = default;
+  ~CDesignAttrList() { Clear(); }
+  CDesignAttr* Find(const char* name) const;
+  // Sets the value of the named pair, appending a new one when missing.
+  CDesignAttr* Set(const char* name, const char* value);
+  // Removes and frees the named pair: 1 when there was one.
+  int Remove(const char* name);
+  void Clear();
+};
+
+// The state that an operation editing a design temporarily saves and puts
+// back (CSchematic::GetModState / SetModState).
+struct CDesignModState {
+  std::int32_t netlistStale = 0;
+  std::time_t changeTime = 0;
+  std::uint32_t fileState = 0;
+  std::int32_t autosaveDirty = 0;
+};
+
+// Bits of CSchematic::fileState.
+enum DesignFileState : std::uint32_t {
+  DESIGN_FILE_IN_SYNC = 1,       // object and file agree
+  DESIGN_FILE_MODIFIED = 2,      // changed since the last save
+  DESIGN_FILE_NEW = 4,           // never saved: no backup on the first save
+  DESIGN_FILE_SAVE_FAILED = 8,   // the last save failed after the file was rewritten
+  DESIGN_FILE_WRITE_PARAMS = 16, // the optimizer parameter file is to be written
+};
+
+// Bits of CSchematic::setupFlags (the "@setup" section).
+enum DesignSetupFlag : std::uint32_t {
+  SETUP_UNCONNECTED_PINS = 1,
+  SETUP_CONNECT_VIA_LABEL = 2,
+  SETUP_CONNECT_VIA_LOCAL_LABELS = 4,
+  SETUP_NO_STIM_EXT_IF_PORT_WARNINGS = 8,
+  SETUP_AUTOGEN_STIM_EXT_IF_PORTS = 16,
+};
+
+// Simulation result states (CSchematic::simState).
+enum DesignSimState : std::int32_t {
+  SIM_NONE = 0,
+  SIM_STARTED = 1,
+  SIM_FAILED = 2,
+  SIM_RESULTS = 3,
+  SIM_STALE = 4,
+};
 
 class CSchematic {
  public:
-  CSchematic();
-  ~CSchematic();
+  // sharedTargets: the target list a child takes over from its parent for
+  // its hierarchy position (not owned), or null; parent: null for a
+  // top-level design.
+  explicit CSchematic(CPtrDList* sharedTargets = nullptr, CSchematic* parent = nullptr);
+  virtual ~CSchematic();
   CSchematic(const CSchematic&) = delete;
   CSchematic& operator=(const CSchematic&) = delete;
 
+  // Walks every loaded page and checks its object ids against nextObjectId:
+  // 1 when every page was available.
+  virtual int CheckObjectIds();
+
+  // The top-level design of the hierarchy (this one when it has no parent
+  // or is its own parent).
+  CSchematic* Top();
+  const CSchematic* Top() const;
+  bool IsTopLevel() const { return parent == nullptr || parent == this; }
+
+  // ---- pages (the open-design registry loads them) ----
   // The symbol of that name, searched up the hierarchy to the root; null
   // when none.
   CSymbol* FindSymbol(const char* name);
@@ -29,7 +131,6 @@ class CSchematic {
   unsigned long NextObjectId();
   // The id NextObjectId answers next, unchanged.
   unsigned long PeekNextObjectId() const;
-
   int GetPageCount();
   // 0 and the page when page i is loaded (null when not); 2820 for a bad
   // number.
@@ -38,65 +139,200 @@ class CSchematic {
   int GetPage(int i, CSchPage** out, int mode);
   void UnloadPage(int i);
 
-  std::uint32_t GetFlags() const;
-  void SetFlags(std::uint32_t flags);
-  // The dirty switch of this schematic.
-  void SetDirty(int dirty);
-  // Marks the root schematic of the hierarchy modified.
-  void SetModified(int stamp);
-  // Quoted file name, title and hierarchy path.
-  void GetHierDescription(char* out, int size);
-
-  AnnotationContext* GetAnnotationContext();
-  // The schematic's list of CStatusRecord.
-  CPtrDList* GetStatusList();
-
-  // ---- hierarchy ----
-  // The schematic's file; empty when none.
-  const CPathName& GetPathName() const;
-  // The value of a named attribute of the root schematic: 1 when found.
-  int FindRootAttr(const char* name, char* out, int size);
-  // The title text expanded against the schematic's path.
-  void GetTitleText(char* out, int size);
-  // The schematic's own hierarchy path.
-  CHierPath* GetHierPath();
-  // The value of the schematic's attribute of that name; null when none.
-  const char* GetAttrValue(const char* name);
-  // Its hierarchical ports as a new list of CPinSpec* (name, type letter)
-  // that the caller frees; null when it has none.
-  CPtrDList* GetPortList();
-  // The view operation a block hands on to the schematic it stands for.
-  int ProcessView(const char* view, char* buffer, int size, int mode);
-  // For the blocks of the schematic, in page and object order: the
-  // implementation files (new CPathName*), texts (StrDup'ed char*) and
-  // hierarchy paths (new CHierPath*) for view; the caller frees them. Its
-  // error code.
-  int ListChildImplementations(const char* view, CPtrDList* files, int a, int b, CPtrDList* texts,
-                               CPtrDList* paths, int c);
-  // Checks every page for view: the last nonzero code.
-  int CheckPagesForView(const char* view, int mode);
-
-  // Gives every part of the schematic a reference designator from its
-  // symbol's template, page by page (schematic/objects/refdes_assignment.cpp).
-  // mode 0: only designators still holding '?'; 1: all but user-assigned
-  // ones; 2: all. 0, or the first error of loading or writing a page.
-  int AssignRefDes(int mode, int start);
-
-  // ---- state a command may change ----
+  // ---- state (fileState, autosaveDirty, netlist and simulation state) ----
+  std::uint32_t GetFlags() const { return fileState; }
+  void SetFlags(std::uint32_t flags) { fileState = flags; }
+  // The autosave switch of this design.
+  void SetDirty(int dirty) { autosaveDirty = dirty; }
+  // fileState bit 2 and autosaveDirty on this design.
+  void MarkNeedsSave();
+  // After an edit: on the top-level design simState 4 when it was not 0;
+  // netlistStale and changeTime when force is nonzero or this design has a
+  // parent; autosaveDirty always. fileState is not touched.
+  void SetModified(int force);
+  // The top-level design gets netlistStale, changeTime now, fileState bit 2
+  // and autosaveDirty; answers the time.
+  std::time_t Touch();
+  // On this design: netlistStale = value; changeTime now when nonzero.
+  void SetChanged(int value);
+  int GetModState(CDesignModState* out) const;
+  int SetModState(const CDesignModState& state);
+  // True when fileState bit 2 is set, the analysis or extraction settings
+  // are marked changed, or a loaded page is modified.
+  bool NeedsSave() const;
   // 1 when read-only, locked by its document or checked in.
   int IsReadOnly() const;
-  // The design status value 0..4; the root schematic of the hierarchy
-  // holds it.
+  // The simulation state of the top-level design (0..4).
   int GetStatusValue() const;
-  // The schematic whose block this one implements; null at the top.
-  CSchematic* GetParent() const;
+  CSchematic* GetParent() const { return parent; }
 
-  struct Contents;
-  Contents* GetContents() const { return m_contents; }
+  // ---- simulation status and bias solution ----
+  bool IsSimulating() const;
+  bool IsResultStale() const;
+  // True when the top-level design holds results (state 3 or 4) and the
+  // listing stream is open. A failed run (state 2) has none.
+  bool HasBiasSolution() const;
+  void MarkSimulationStarted();
+  int SetSimulationResult(int failed);
+  // Examines the listing (path, or the design's ".out" when null): 1 when
+  // it was examined, 0 otherwise (state 2, value 2833).
+  int OpenBiasSolution(const char* listingPath);
+  void GetBiasSolution(CManagedFile** stream, long* position);
+  // Sets changeTime, netlistStale and simState from the status records, as
+  // the design file reader does after the "@status" section.
+  void ApplyStatusRecords();
+  // The netlist of the interface (none: the design's own) is current.
+  bool IsNetlistCurrent(const CToolOutput* tool);
+  int GetSimDataSigDigits();
+  void SetSimDataSigDigits(int digits);
+  CBiasPointFile* GetBiasPointFile(int reload);
+  void ReleaseBiasPointFile();
+  // The output names a marker asks the simulator to save; null when none.
+  char* MarkerZovadOutputs(const char* signal, char* text, int size);
+
+  // ---- names, attributes, translators, file binding ----
+  // The full path of the design file; empty when none.
+  const CPathName& GetPathName() const;
+  char* MakePath(const char* extension, char* out, int size) const;
+  char* GetSubcircuitPath(char* out, int size) const;
+  char* GetOutputPath(char* out, int size);
+  void GetInterfaceFilePath(CPathName* out, const CToolOutput* tool, CSchematic* reference);
+  // The title text: instancePath followed by the quoted base name and ';';
+  // empty for a design opened on its own.
+  void GetTitleText(char* out, int size);
+  // Quoted file name, title and hierarchy path; empty at the top.
+  void GetHierDescription(char* out, int size);
+  void SetHierPosition(const CHierPath* path, const char* instanceText);
+  CHierPath* GetHierPath() { return &hierPath; }
+  char* MakeName(const char* pattern, char* out = nullptr, int size = 0);
+  // The value of the design's attribute of that name; null when none.
+  const char* GetAttrValue(const char* name);
+  // The value of a named attribute of the root design: 1 when found.
+  int FindRootAttr(const char* name, char* out, int size);
+  const char* GetImplName();
+  bool HasValidImpl();
+  void SetImpl(const char* value);
+  void UpdateImplSeparator();
+  char* GetTranslator(const char* interfaceName, char* buffer, int size);
+  int EditTranslators();
+  // 0, or 2808 when the path is empty or cannot be opened in the mode.
+  int BindFile(const char* path, const char* mode);
+
+  // ---- occurrence attributes, cross-reference table, back-annotation ----
+  int SetTargetByIndex(const char* path, int index, const char* value);
+  int SetTargetByName(const char* path, const char* name, const char* value);
+  int AddPendingTarget(CTarget* record);
+  int MergePendingTargets();
+  int ApplyTargets(CSchPage* page);
+  int ForgetTargets();
+  void CollectTargets(CSchematic* design, CPtrDList* list);
+  void FindTargets(const char* path, CPtrDList** out);
+  void RebuildTargets(CPtrDList* records);
+  void UpdateTargets(int value);
+  int SetInstanceView(int on);
+  int DropTargets(int which, CSchPage* page);
+  bool HasPackagingData();
+  int HasXref();
+  int ReloadXref();
+  int SaveXref();
+  int AssignOccurrenceAttr(const char* name, const char* value, const char* reference, const char* gate);
+  int SwapPins(const char* pin1, const char* pin2, const char* reference);
+  int SwapGatesInPackage(const char* pin1, const char* pin2, const char* reference);
+  int SwapGatesBetween(const char* reference1, const char* pin1, const char* reference2, const char* pin2);
+  int ExchangeGates(const char* reference1, const char* gate1, const char* reference2, const char* gate2);
+  int DropSwaps();
+
+  // ---- message viewer ----
+  // Creates the top-level design's client when it has none; 0.
+  int OpenMessageClient(const char* designPath);
+
+  // ---- neighbours the objects call (defined with their owners) ----
+  AnnotationContext* GetAnnotationContext();
+  // This design's status records.
+  CPtrDList* GetStatusList() { return &statusRecords; }
+  CPtrDList* GetPortList();
+  int ProcessView(const char* view, char* buffer, int size, int mode);
+  int ListChildImplementations(const char* view, CPtrDList* files, int a, int b, CPtrDList* texts,
+                               CPtrDList* paths, int c);
+  int CheckPagesForView(const char* view, int mode);
+  // Gives every part a reference designator (schematic/objects/
+  // refdes_assignment.cpp): 0, or the first page error.
+  int AssignRefDes(int mode, int start);
+
+  // ---- data ----
+  std::uint32_t headerStamp = 0;
+  std::int32_t versionMajor = 0;
+  std::int32_t versionMinor = 0;
+  std::int32_t headerLength = 0;
+  CManagedFile* file = nullptr;  // owned
+  CPageIndex pageIndex;          // CPageLoc*, owned
+  std::uint32_t fileState = 0;   // DesignFileState bits
+  std::int32_t netlistStale = 1;
+  std::time_t changeTime = 0;
+  std::int32_t autosaveDirty = 0;
+  std::string autosaveName;
+  std::string autosaveXrefName;
+  CNameCounters nameCounters;
+  CDesignAttrList designAttributes;
+  CDesignAttrList translators;  // interface name -> translator
+  CPtrDList* targets = nullptr;  // CTarget*; owned (with the records) on the top level only
+  CPtrDList* childTargets = nullptr;  // owned, with the records
+  CPtrDList pendingTargets;  // CTarget*, owned unless also in targets
+  CXrefTable* xrefTable = nullptr;  // owned; top level only
+  std::int32_t useCount = 0;
+  std::uint32_t nextObjectId = 1;
+  CManagedFile* simOutput = nullptr;  // owned; top level only
+  std::int32_t biasOffset = 0;
+  std::int32_t simState = SIM_NONE;
+  std::uint32_t setupFlags = 0;  // DesignSetupFlag bits
+  std::string instancePath;
+  CHierPath hierPath;
+  CSchematic* parent = nullptr;
+  std::int32_t instanceView = 0;
+  CPtrDList* libraryNames = nullptr;  // char* (malloc'ed), owned; null until the first entry
+  // The open local libraries: made and freed by the library code (see
+  // SetLibraryListHooks); null until it makes them.
+  CLibraryList* symbolLibraries = nullptr;
+  CPackageLibraryList* packageLibraries = nullptr;
+  CAliasMap* aliasMap = nullptr;            // owned
+  CAnalysisSet* analyses = nullptr;         // owned
+  CMessageViewerClient* diagRecord = nullptr;  // owned; top level only
+  CDesignStatus statusRecords;              // owned records
+  CExtractionSettings* extractionSettings = nullptr;  // owned; top level only
+  CBiasPointFile* biasCache = nullptr;      // owned
+  // Maps package pin numbers to pin names and gates for the swaps; set by
+  // whoever opens the design's package libraries; not owned.
+  CPinGateResolver* pinResolver = nullptr;
+
+  // The translator dialog: edits a list of (interface name, translator)
+  // pairs; 1 for OK. Set by the dialog code; without one, EditTranslators
+  // changes nothing.
+  using TranslatorDialog = int (*)(CDesignAttrList* pairs);
+  static void SetTranslatorDialog(TranslatorDialog dialog);
+
+  // The library code frees the two library lists through this hook (the
+  // design code cannot reach it directly); it is set when the lists are
+  // made.
+  using LibraryListFree = void (*)(CSchematic* design);
+  static void SetLibraryListHooks(LibraryListFree freeLists);
 
  private:
-  Contents* m_contents;
+  // Whether a loaded page is marked modified.
+  bool HasModifiedPage() const;
+  // The target list was made here (not taken over from a parent): a child
+  // frees the list, never the records.
+  bool m_ownsTargetList = false;
 };
+
+// The program-wide tool interface table the constructor seeds the
+// translators from (CToolOutput*, not owned); null or empty: none.
+void SetDesignToolInterfaces(CPtrDList* tools);
+CPtrDList* GetDesignToolInterfaces();
+
+// MakeInterfaceFilePath: the output path of a design for a tool interface
+// (empty when the design path or the interface is missing).
+void MakeInterfaceFilePath(CPathName* out, const char* designPath, const CToolOutput* tool,
+                           CSchematic* reference);
 
 // The output file name of a schematic for a tool interface.
 CPathName ToolOutputFileName(const CPathName& file, const CToolOutput* tool, CSchematic* top);

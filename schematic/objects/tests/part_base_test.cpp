@@ -257,8 +257,10 @@ using part_base_test::Pin;
 
 TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {{"REFDES", "R?"}}));
-  CSchematic design;
-  design.GetAnnotationContext()->Reset(1);
+  TestSchematic design;
+  AnnotationContext context;
+  context.Reset(1);
+  design.context = &context;
   CTestPart first("R", symbol.get());
   first.SetId(10, &design);
   EXPECT_EQ(first.GetId(), 10u);
@@ -274,6 +276,7 @@ TEST(PartPins, NewIdsTakeTheNextDesignatorUnlessTypedIn) {
   refdes->SetAttrFlags(refdes->GetAttrFlags() | CAttribute::kUserValue);
   first.SetId(12, &design);
   EXPECT_EQ(first.RefDes(), "R2");
+  design.context = nullptr;
 }
 
 TEST(PartPins, SignalsBeyondThePinNameAreReported) {

@@ -21,9 +21,8 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 
 // A schematic of pages holding test parts; everything is owned here.
 struct Design {
-  CSchematic schematic;
+  TestSchematic schematic;
   std::vector<std::unique_ptr<CSymbol>> symbols;
-  std::vector<std::unique_ptr<CPageLoc>> entries;
   std::vector<std::unique_ptr<CSchPage>> pages;
   std::vector<CTestPart*> parts;  // owned by their pages
 
@@ -34,9 +33,8 @@ struct Design {
     return symbols.back().get();
   }
   CSchPage* Page() {
-    entries.emplace_back(new CPageLoc(static_cast<int>(entries.size()) + 1, 0, 0, ""));
-    pages.emplace_back(new CSchPage(&schematic, entries.back().get()));
-    schematic.GetContents()->stored.push_back(pages.back().get());
+    pages.emplace_back(new CSchPage(&schematic));
+    AddTestPage(&schematic, pages.back().get());
     return pages.back().get();
   }
   // A part on page with its own REFDES value (none when null), flagged
@@ -109,10 +107,10 @@ TEST(AssignRefDes, CountersRunAcrossPagesAndIgnoreLetterCase) {
   // Both pages changed and were written; the one not loaded was unloaded.
   EXPECT_EQ(TestHooksOf(p1).writes, 1);
   EXPECT_EQ(TestHooksOf(p2).writes, 1);
-  EXPECT_EQ(d.schematic.GetContents()->loads, 2);
-  EXPECT_EQ(d.schematic.GetContents()->unloads, 2);
+  EXPECT_EQ(d.schematic.loads, 2);
+  EXPECT_EQ(d.schematic.unloads, 2);
   EXPECT_TRUE(d.schematic.GetFlags() & 0x2);
-  EXPECT_EQ(d.schematic.GetContents()->modified, 1);
+  EXPECT_EQ(d.schematic.autosaveDirty, 1);
 }
 
 TEST(AssignRefDes, NoChangeWritesNoPageButStampsTheStatus) {
@@ -156,7 +154,7 @@ TEST(AssignRefDes, PageErrorsEndThePassWithoutStamping) {
     Design d;
     CSymbol* r = d.Symbol("RES", "R?");
     CTestPart* a = d.Part(d.Page(), r, "R?");
-    d.schematic.GetContents()->loadError = 2820;
+    d.schematic.loadError = 2820;
     EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 2820);
     EXPECT_EQ(a->RefDes(), "R?");
     EXPECT_EQ(d.schematic.GetStatusList()->GetCount(), 0);
@@ -168,10 +166,10 @@ TEST(AssignRefDes, LoadedPagesAreUsedAsTheyAre) {
   CSymbol* r = d.Symbol("RES", "R?");
   CSchPage* page = d.Page();
   d.Part(page, r, "R?");
-  d.schematic.GetContents()->loaded = {page};
+  d.schematic.loaded = {page};
   EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 0);
-  EXPECT_EQ(d.schematic.GetContents()->loads, 0);
-  EXPECT_EQ(d.schematic.GetContents()->unloads, 0);
+  EXPECT_EQ(d.schematic.loads, 0);
+  EXPECT_EQ(d.schematic.unloads, 0);
   EXPECT_EQ(TestHooksOf(page).writes, 1);
 }
 

@@ -190,7 +190,7 @@ TEST(SymbolInstance, WritingWithoutSymbolIsRefused) {
 
 TEST(SchObject, RecordWithIdZeroTakesTheDesignsNextId) {
   CSchematic design;
-  design.GetContents()->nextId = 41;
+  design.nextObjectId = 41;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
   CAnnotationInstance fresh("X", symbol.get(), "h", 0, 0, 0);
   CAnnotationInstance numbered("X", symbol.get(), "h", 0, 0, 9);
@@ -308,7 +308,8 @@ TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   EXPECT_EQ(title, "R?   PartName: X");
   EXPECT_EQ(Names(inst.GetAttributes()), (std::vector<std::string>{"REFDES=R?", "COST=5"}));
   EXPECT_EQ(page.IsModified(), 1);
-  EXPECT_EQ(design.GetContents()->modified, 1);
+  // The design was marked modified (SetModified sets autosaveDirty).
+  EXPECT_EQ(design.autosaveDirty, 1);
 
   // A value the user may not change is refused before any dialog runs.
   int cancelled = -1;
@@ -591,14 +592,14 @@ TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
   std::unique_ptr<CSymbol> unknown(MakeTestSymbol("UNKNOWN", 'a', {}));
   std::unique_ptr<CSymbol> border(MakeTestSymbol("NOTE", 'b', {}));
   {
-    CSchematic design;
+    TestSchematic design;
     CAnnotationInstance inst("NOTE", old.get());
     EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 2823);  // nothing to fall back on
     EXPECT_EQ(inst.GetSymbol(), old.get());
-    design.GetContents()->symbols = {unknown.get()};
+    design.symbols = {unknown.get()};
     EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 2814);
     EXPECT_EQ(inst.GetSymbol(), unknown.get());
-    design.GetContents()->symbols = {fresh.get(), unknown.get()};
+    design.symbols = {fresh.get(), unknown.get()};
     EXPECT_EQ(inst.RebindSymbol(&design, nullptr, 0), 2907);
     EXPECT_EQ(inst.GetSymbol(), fresh.get());
     EXPECT_STREQ(GetAttrValueByName(inst.GetAttributes(), "COST", 0), "2");
@@ -606,9 +607,9 @@ TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
   }
   {
     // Another type needs another class: the page builds the replacement.
-    CSchematic design;
+    TestSchematic design;
     CTestPage page;
-    design.GetContents()->symbols = {border.get()};
+    design.symbols = {border.get()};
     CAnnotationInstance inst("NOTE", old.get());
     inst.SetId(12, nullptr);
     const int at[2] = {30, 40};

@@ -1,5 +1,7 @@
-// Test definitions of the schematic, its annotation counters and its status
-// records: pages come from a vector the test fills.
+// Test definitions of the design operations whose owners come later: page
+// loading (pages come from the vectors of a TestSchematic), symbol lookup
+// over the test's symbols, the annotation counters, and the page-side
+// occurrence operations.
 #include <cctype>
 #include <map>
 #include <string>
@@ -7,50 +9,66 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/annotation_context.h"
-#include "schematic/design/design_status.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
-CSchematic::CSchematic() : m_contents(new Contents) { m_contents->context = new AnnotationContext; }
-CSchematic::~CSchematic() {
-  delete m_contents->context;
-  for (CPtrDListNode* n = m_contents->statusList.GetHead(); n; n = n->next) delete static_cast<CStatusRecord*>(n->data);
-  delete m_contents;
+namespace {
+TestSchematic* AsTest(CSchematic* s) { return dynamic_cast<TestSchematic*>(s); }
+}  // namespace
+
+void AddTestPage(TestSchematic* schematic, CSchPage* page) {
+  schematic->stored.push_back(page);
+  const int number = static_cast<int>(schematic->stored.size());
+  CPageLoc* entry = new CPageLoc(number, 0, 0, "");
+  schematic->pageIndex.AddTail(entry);
+  // The page takes its number from the entry; the entry does not own it.
+  page->AttachToSchematic(schematic, entry);
 }
+
 CSymbol* CSchematic::FindSymbol(const char* name) {
-  for (CSymbol* s : m_contents->symbols)
+  TestSchematic* t = AsTest(this);
+  if (!t) return nullptr;
+  for (CSymbol* s : t->symbols)
     if (lstrcmpi(s->GetName(), name) == 0) return s;
   return nullptr;
 }
-unsigned long CSchematic::NextObjectId() { return m_contents->nextId++; }
-unsigned long CSchematic::PeekNextObjectId() const { return m_contents->nextId; }
-int CSchematic::GetPageCount() { return static_cast<int>(m_contents->stored.size()); }
+int CSchematic::GetPageCount() { return pageIndex.GetCount(); }
 int CSchematic::FindLoadedPage(int i, CSchPage** out) {
   if (i < 1 || i > GetPageCount()) return 2820;
-  m_contents->loaded.resize(m_contents->stored.size());
-  *out = m_contents->loaded[static_cast<std::size_t>(i - 1)];
+  *out = nullptr;
+  if (TestSchematic* t = AsTest(this)) {
+    t->loaded.resize(t->stored.size());
+    if (static_cast<std::size_t>(i) <= t->loaded.size()) *out = t->loaded[static_cast<std::size_t>(i - 1)];
+  }
   return 0;
 }
 int CSchematic::GetPage(int i, CSchPage** out, int) {
   if (i < 1 || i > GetPageCount()) return 2820;
-  if (m_contents->loadError) return m_contents->loadError;
-  m_contents->loaded.resize(m_contents->stored.size());
-  ++m_contents->loads;
-  *out = m_contents->loaded[static_cast<std::size_t>(i - 1)] = m_contents->stored[static_cast<std::size_t>(i - 1)];
+  TestSchematic* t = AsTest(this);
+  if (!t || static_cast<std::size_t>(i) > t->stored.size()) return 2820;
+  if (t->loadError) return t->loadError;
+  t->loaded.resize(t->stored.size());
+  ++t->loads;
+  *out = t->loaded[static_cast<std::size_t>(i - 1)] = t->stored[static_cast<std::size_t>(i - 1)];
   return 0;
 }
 void CSchematic::UnloadPage(int i) {
-  ++m_contents->unloads;
-  if (i >= 1 && i <= static_cast<int>(m_contents->loaded.size())) m_contents->loaded[static_cast<std::size_t>(i - 1)] = nullptr;
+  TestSchematic* t = AsTest(this);
+  if (!t) return;
+  ++t->unloads;
+  if (i >= 1 && i <= static_cast<int>(t->loaded.size())) t->loaded[static_cast<std::size_t>(i - 1)] = nullptr;
 }
-std::uint32_t CSchematic::GetFlags() const { return m_contents->flags; }
-void CSchematic::SetFlags(std::uint32_t flags) { m_contents->flags = flags; }
-void CSchematic::SetDirty(int dirty) { m_contents->dirty = dirty; }
-void CSchematic::SetModified(int) { m_contents->modified = 1; }
-void CSchematic::GetHierDescription(char* out, int size) {
-  if (out && size > 0) out[0] = '\0';
+AnnotationContext* CSchematic::GetAnnotationContext() {
+  TestSchematic* t = AsTest(this);
+  return t ? t->context : nullptr;
 }
-AnnotationContext* CSchematic::GetAnnotationContext() { return m_contents->context; }
-CPtrDList* CSchematic::GetStatusList() { return &m_contents->statusList; }
+
+// The occurrence values a page shows come with the page's target code:
+// here the pages show none.
+int CSchematic::ApplyTargets(CSchPage*) { return 0; }
+int CSchematic::SetInstanceView(int on) {
+  if (on != instanceView) instanceView = on;
+  return GetPageCount();
+}
 
 // ---- annotation counters ----
 
@@ -78,28 +96,4 @@ const char* AnnotationContext::NextDesignator(const char* pattern, std::string& 
       out += *p;
   }
   return out.c_str();
-}
-
-// ---- status records ----
-
-struct CStatusRecord::Contents {
-  std::time_t time = 0;
-  std::string kind;
-  int touches = 0;
-};
-CStatusRecord::CStatusRecord() : m_contents(new Contents) {}
-CStatusRecord::~CStatusRecord() { delete m_contents; }
-void CStatusRecord::Touch(std::time_t time) { m_contents->time = time ? time : std::time(nullptr); }
-void CStatusRecord::Set(std::time_t time, const char*, const char* kind, int, const char*, int) {
-  m_contents->time = time;
-  m_contents->kind = kind ? kind : "";
-}
-std::time_t CStatusRecord::GetTime() const { return m_contents->time; }
-const char* CStatusRecord::GetKind() const { return m_contents->kind.c_str(); }
-CStatusRecord* CDesignStatus::Find(CPtrDList* list, const char* kind, const char*) {
-  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-    CStatusRecord* r = static_cast<CStatusRecord*>(n->data);
-    if (lstrcmpi(r->GetKind(), kind) == 0) return r;
-  }
-  return nullptr;
 }

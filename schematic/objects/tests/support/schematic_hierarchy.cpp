@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
@@ -67,6 +68,12 @@ CSchematic* Make(const char* file, const CHierPath* path) {
   auto* s = new CSchematic();
   auto open = std::make_unique<OpenEntry>();
   open->file = CPathName(file);
+  // The registry binds the design to its file; the file need not exist.
+  s->file = new CManagedFile(open->file, "r");
+  if (path) s->hierPath.CopyFrom(path);
+  auto def = W().files.find(Key(file));
+  if (def != W().files.end())
+    for (const auto& [name, value] : def->second.rootAttrs) s->designAttributes.Set(name.c_str(), value.c_str());
   open->key = Key(file);
   if (path) open->path.CopyFrom(path);
   open->uses = 1;
@@ -104,34 +111,8 @@ std::vector<std::string>& CheckLog() { return hier_test_detail::W().checks; }
 
 }  // namespace hier_test
 
-const CPathName& CSchematic::GetPathName() const {
-  static const CPathName none;
-  hier_test_detail::OpenEntry* o = hier_test_detail::Find(this);
-  return o ? o->file : none;
-}
 
-int CSchematic::FindRootAttr(const char* name, char* out, int size) {
-  hier_test_detail::CopyText("", out, size);
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  if (!def || !name) return 0;
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  auto it = def->rootAttrs.find(upper);
-  if (it == def->rootAttrs.end()) return 0;
-  hier_test_detail::CopyText(it->second, out, size);
-  return 1;
-}
 
-const char* CSchematic::GetAttrValue(const char* name) {
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  if (!def || !name) return nullptr;
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  auto it = def->rootAttrs.find(upper);
-  return it == def->rootAttrs.end() ? nullptr : it->second.c_str();
-}
 
 CPtrDList* CSchematic::GetPortList() {
   const hier_test::FileDef* def = hier_test_detail::Def(this);
@@ -147,15 +128,7 @@ int CSchematic::ProcessView(const char* view, char*, int, int) {
   return def ? def->checkCode : 0;
 }
 
-void CSchematic::GetTitleText(char* out, int size) {
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  hier_test_detail::CopyText(def ? def->title : "", out, size);
-}
 
-CHierPath* CSchematic::GetHierPath() {
-  hier_test_detail::OpenEntry* o = hier_test_detail::Find(this);
-  return o ? &o->path : nullptr;
-}
 
 int CSchematic::ListChildImplementations(const char*, CPtrDList* files, int, int, CPtrDList* texts,
                                          CPtrDList* paths, int) {

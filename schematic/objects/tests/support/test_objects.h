@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/design/annotation_context.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/objects/part_base.h"
@@ -98,22 +99,21 @@ struct PageTestHooks {
 PageTestHooks& TestHooksOf(const CSchPage* page);
 void ClearPageTestHooks();
 
-struct CSchematic::Contents {
-  std::vector<CSymbol*> symbols;  // not owned
-  // Page i (1-based) at index i-1; null while not loaded. Pages are made
-  // by the test and kept in stored; loading hands out stored[i-1].
+// A design of the tests: pages are made by the test and kept in stored
+// (page i at index i-1, with an index entry each: AddTestPage); loading
+// hands out stored[i-1]. Symbols are looked up in symbols (not owned).
+struct TestSchematic : CSchematic {
+  using CSchematic::CSchematic;
+  std::vector<CSymbol*> symbols;
   std::vector<CSchPage*> loaded;
   std::vector<CSchPage*> stored;
   int loadError = 0;
   int loads = 0;
   int unloads = 0;
-  unsigned long nextId = 1;
-  std::uint32_t flags = 0;
-  int dirty = 0;
-  int modified = 0;
-  AnnotationContext* context = nullptr;
-  CPtrDList statusList;
+  AnnotationContext ownContext;
+  AnnotationContext* context = &ownContext;
 };
+void AddTestPage(TestSchematic* schematic, CSchPage* page);
 
 // A part of the tests: a pinned instance that takes designators the way
 // the part classes do and enters the page's part list.

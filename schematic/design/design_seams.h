@@ -1,0 +1,80 @@
+// The neighbours of a design whose own code comes later, each as an
+// interface with the least the design needs: the analysis settings and the
+// parasitic-extraction settings ("@analysis" and "@sendrik" sections, kept
+// as their raw lines and written back unchanged), the net alias map, the
+// bias-point results of a simulation and the package pin lookup of the
+// swaps.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CManagedFile;
+
+// A header section held as its raw lines (without the section line).
+class CRawSection {
+ public:
+  virtual ~CRawSection() = default;
+  // Lines up to one that begins with '@' or '*' (answered in line; null at
+  // the end of the file, *error a file code on failure).
+  char* Read(CManagedFile* file, char* line, int size, int* error);
+  // Every line with a line feed: 0 or the first write error.
+  int Write(CManagedFile* file) const;
+  bool IsChanged() const { return changed; }
+  void SetChanged(bool value) { changed = value; }
+
+  std::vector<std::string> lines;
+  bool changed = false;
+};
+
+// The analysis settings of a design ("@analysis").
+class CAnalysisSet : public CRawSection {};
+// The parasitic-extraction settings of a design ("@sendrik").
+class CExtractionSettings : public CRawSection {};
+
+// The net aliases of a design (".als" beside it): net names to netlist
+// nodes, compared without regard to case.
+class CAliasMap {
+ public:
+  virtual ~CAliasMap() = default;
+  void Add(const char* net, const char* node);
+  // The node of a net: 1 and the node in out (size bytes), else 0.
+  virtual int TranslateNet(const char* net, char* out, int size) const;
+  // A simulator expression over pin or net names such as "V(A,B)" or
+  // "I(R1:1)": every argument translated; 1 when all were, else 0.
+  virtual int TranslateExpression(const char* expression, char* out, int size) const;
+
+  std::vector<std::pair<std::string, std::string>> entries;  // in file order
+};
+
+// The bias-point results of the last simulation (".1op").
+class CBiasPointFile {
+ public:
+  CBiasPointFile(const char* path, int digits) : path(path ? path : ""), digits(digits) {}
+  virtual ~CBiasPointFile() = default;
+  // Whether the file could be read as bias-point results.
+  virtual bool IsValid() const;
+
+  std::string path;
+  int digits;
+};
+// Makes the bias-point results of a path; replaceable by the code that
+// reads the file (the default keeps any existing non-empty file).
+using BiasPointFileFactory = CBiasPointFile* (*)(const char* path, int digits);
+void SetBiasPointFileFactory(BiasPointFileFactory factory);
+CBiasPointFile* MakeBiasPointFile(const char* path, int digits);
+
+// The package (or, without one, the symbol) of a part as the swaps need it.
+class CPinGateResolver {
+ public:
+  virtual ~CPinGateResolver() = default;
+  // Maps a pin number of the package named package to its pin name and
+  // gate: 0, or an error code (2814 when the part's symbol is missing and
+  // there is no package either). *viaPackage tells whether the package was
+  // found (else the part's symbol was used).
+  virtual int MapPin(const char* package, const char* part, const char* pin, std::string* pinName,
+                     std::string* gate, bool* viaPackage) = 0;
+  // Whether the package has a gate of that name.
+  virtual bool HasGate(const char* package, const char* gate) = 0;
+};

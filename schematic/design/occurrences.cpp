@@ -1,0 +1,406 @@
+// Occurrence attributes (target records), the cross-reference table of a
+// design and the back-annotation of the board editor's swaps.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/fsquery.h"
+#include "schematic/design/design_seams.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
+#include "schematic/design/xref_table.h"
+
+namespace {
+
+bool InList(CPtrDList* list, void* data) {
+  CPtrDListNode* node = nullptr;
+  return list && list->Find(data, node);
+}
+
+void RemoveFromList(CPtrDList* list, void* data) {
+  CPtrDListCursor cursor{list->GetHead()};
+  for (; cursor.node; cursor.node = cursor.node->next)
+    if (cursor.node->data == data) {
+      list->RemoveAt(cursor);
+      return;
+    }
+}
+
+void MarkChanged(CSchematic* design) {
+  design->SetModified(1);
+  design->MarkNeedsSave();
+}
+
+}  // namespace
+
+// ---- occurrence attributes ----
+
+int CSchematic::SetTargetByIndex(const char* path, int index, const char* value) {
+  CTarget* t = CTarget::FindByIndex(&pendingTargets, path, index);
+  if (!t) t = CTarget::FindByIndex(targets, path, index);
+  if (t) {
+    t->SetValue(value);
+  } else {
+    t = new CTarget(path, index, value);
+    t->flags |= TARGET_NOT_IN_FILE;
+    targets->AddTail(t);
+  }
+  MarkChanged(this);
+  return 0;
+}
+
+int CSchematic::SetTargetByName(const char* path, const char* name, const char* value) {
+  CTarget* t = CTarget::FindByName(&pendingTargets, path, name);
+  if (!t) t = CTarget::FindByName(targets, path, name);
+  if (t) {
+    t->SetValue(value);
+  } else {
+    t = new CTarget(path, name, value);
+    t->flags |= TARGET_NOT_IN_FILE;
+    targets->AddTail(t);
+  }
+  MarkChanged(this);
+  return 0;
+}
+
+int CSchematic::AddPendingTarget(CTarget* record) {
+  if (!(record->flags & TARGET_NOT_IN_FILE)) {
+    bool present = false;
+    for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
+      auto* t = static_cast<CTarget*>(n->data);
+      if (t == record) {
+        present = true;
+        continue;
+      }
+      if (!t->deleted && t->SamePath(record->path) && strcasecmp(t->name, record->name) == 0) t->deleted = 1;
+    }
+    if (!present) {
+      pendingTargets.AddTail(record);
+      record->flags |= TARGET_NOT_IN_FILE;
+    }
+  } else if (!InList(&pendingTargets, record)) {
+    pendingTargets.AddTail(record);
+  }
+  MarkNeedsSave();
+  return 0;
+}
+
+int CSchematic::MergePendingTargets() {
+  if (!IsTopLevel()) {
+    for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
+      auto* t = static_cast<CTarget*>(n->data);
+      if (InList(targets, t) || t->deleted) continue;
+      parent->targets->AddTail(t);
+      if (targets != parent->targets) targets->AddTail(t);
+    }
+    parent->MarkNeedsSave();
+    if (childTargets) childTargets->RemoveAll();
+  } else {
+    for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
+      auto* t = static_cast<CTarget*>(n->data);
+      if (InList(targets, t)) {
+        if (t->deleted) {
+          RemoveFromList(targets, t);
+          delete t;
+        }
+      } else if (!t->deleted) {
+        targets->AddTail(t);
+        t->flags |= TARGET_NOT_IN_FILE;
+      } else {
+        delete t;
+      }
+    }
+    MarkNeedsSave();
+  }
+  pendingTargets.RemoveAll();
+  return 0;
+}
+
+int CSchematic::ForgetTargets() {
+  if (targets) targets->RemoveAll();
+  return 0;
+}
+
+void CSchematic::CollectTargets(CSchematic* design, CPtrDList* list) {
+  if (!design || !design->targets || !list) return;
+  for (CPtrDListNode* n = design->targets->GetHead(); n; n = n->next)
+    if (static_cast<CTarget*>(n->data)->LiesUnder(instancePath.c_str())) list->AddTail(n->data);
+}
+
+void CSchematic::FindTargets(const char* path, CPtrDList** out) {
+  *out = nullptr;
+  if (!targets) return;
+  for (CPtrDListNode* n = targets->GetHead(); n; n = n->next) {
+    if (!static_cast<CTarget*>(n->data)->LiesUnder(path)) continue;
+    if (!*out) *out = new CPtrDList;
+    (*out)->AddTail(n->data);
+  }
+}
+
+void CSchematic::RebuildTargets(CPtrDList* records) {
+  if (!targets) targets = new CPtrDList;
+  targets->RemoveAll();
+  if (!records) return;
+  char title[1024];
+  GetTitleText(title, sizeof title);
+  for (CPtrDListNode* n = records->GetHead(); n; n = n->next)
+    if (static_cast<CTarget*>(n->data)->LiesUnder(title)) targets->AddTail(n->data);
+}
+
+void CSchematic::UpdateTargets(int value) {
+  if (targets)
+    for (CPtrDListNode* n = targets->GetHead(); n; n = n->next) static_cast<CTarget*>(n->data)->update = value;
+  for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
+    auto* t = static_cast<CTarget*>(n->data);
+    if (!(t->flags & TARGET_NOT_IN_FILE)) t->update = value;
+  }
+}
+
+int CSchematic::DropTargets(int which, CSchPage* page) {
+  (void)page;  // the page's shown occurrence values go with the page code
+  if (which == 0) return 0;
+  const std::uint32_t mark = which == 1 ? static_cast<std::uint32_t>(TARGET_DROP_MARK) : 0u;
+  CPtrDListCursor cursor{pendingTargets.GetHead()};
+  while (cursor.node) {
+    auto* t = static_cast<CTarget*>(cursor.node->data);
+    if (!InList(targets, t) && ((t->flags & mark) || t->deleted)) {
+      pendingTargets.RemoveAt(cursor);
+      delete t;
+    } else {
+      cursor.node = cursor.node->next;
+    }
+  }
+  if (targets) {
+    CPtrDListCursor c{targets->GetHead()};
+    while (c.node) {
+      auto* t = static_cast<CTarget*>(c.node->data);
+      if (!mark || !(t->flags & mark)) {
+        targets->RemoveAt(c);
+        RemoveFromList(&pendingTargets, t);
+        delete t;
+        MarkChanged(this);
+      } else {
+        c.node = c.node->next;
+      }
+    }
+  }
+  if (CStatusRecord* p = Top()->statusRecords.Find('p')) {
+    p->Touch(0);
+    p->number = kStatusPackagingDropped;
+  }
+  return 0;
+}
+
+int CSchematic::DropSwaps() {
+  auto isSwap = [](const CTarget* t) {
+    return (t->flags & TARGET_WELL_KNOWN) &&
+           (t->index == kAttrPkgRef || t->index == kAttrPkgType || t->index == kAttrGate);
+  };
+  CPtrDListCursor cursor{pendingTargets.GetHead()};
+  while (cursor.node) {
+    auto* t = static_cast<CTarget*>(cursor.node->data);
+    if (isSwap(t)) {
+      pendingTargets.RemoveAt(cursor);
+      if (!InList(targets, t)) delete t;
+    } else {
+      cursor.node = cursor.node->next;
+    }
+  }
+  if (targets) {
+    CPtrDListCursor c{targets->GetHead()};
+    while (c.node) {
+      auto* t = static_cast<CTarget*>(c.node->data);
+      if (isSwap(t)) {
+        targets->RemoveAt(c);
+        delete t;
+        MarkChanged(this);
+      } else {
+        c.node = c.node->next;
+      }
+    }
+  }
+  if (CStatusRecord* p = Top()->statusRecords.Find('p')) {
+    p->Touch(0);
+    p->number = kStatusPackagingDropped;
+  }
+  return 0;
+}
+
+bool CSchematic::HasPackagingData() {
+  CStatusRecord* p = Top()->statusRecords.Find('p');
+  return p && p->number != kStatusPackagingDropped;
+}
+
+// ---- cross-reference table ----
+
+int CSchematic::HasXref() { return xrefTable ? 0 : kXrefNoFile; }
+
+int CSchematic::ReloadXref() {
+  char path[1024];
+  if (!xrefTable || !MakePath(".xrf", path, sizeof path)) return kXrefNoFile;
+  // The table deletes an empty file and refuses an unreadable one.
+  if (!PathIsFile(CPathName(path).GetFullPath())) return kXrefNoFile;
+  return xrefTable->Reload(path);
+}
+
+int CSchematic::SaveXref() {
+  if (!xrefTable) return kXrefNoFile;
+  char path[1024];
+  return xrefTable->SaveAs(MakePath(".xrf", path, sizeof path));
+}
+
+// ---- back-annotation ----
+
+namespace {
+
+// Sets the record of (path, name) in targets, creating it when missing, and
+// keeps the table's entry in step for the well-known PKGREF and GATE.
+void SetOccurrenceRecord(CPtrDList* targets, CXrefTable* table, const std::string& path, const char* name,
+                         const char* value, std::uint32_t newFlags) {
+  CTarget* t = CTarget::FindByName(targets, path.c_str(), name);
+  if (t) {
+    t->SetValue(value);
+  } else {
+    t = new CTarget(path.c_str(), name, value);
+    t->flags |= newFlags;
+    targets->AddTail(t);
+  }
+  if (strcasecmp(name, "PKGREF") == 0) {
+    t->index = kAttrPkgRef;
+    t->flags |= TARGET_WELL_KNOWN;
+    table->Reassign(path.c_str(), value, nullptr);
+  } else if (strcasecmp(name, "GATE") == 0) {
+    t->index = kAttrGate;
+    t->flags |= TARGET_WELL_KNOWN;
+    table->Reassign(path.c_str(), nullptr, value);
+  }
+}
+
+}  // namespace
+
+int CSchematic::AssignOccurrenceAttr(const char* name, const char* value, const char* reference, const char* gate) {
+  CSchematic* top = Top();
+  if (!top->xrefTable) return kXrefNoFile;
+  if (!name || !reference) return kXrefNoEntry;
+  if (gate) {
+    std::string path;
+    std::string key = std::string(reference) + gate;
+    if (int err = top->xrefTable->FindByReference(key.c_str(), &path)) return err;
+    SetOccurrenceRecord(top->targets, top->xrefTable, path, name, value, TARGET_NOT_IN_FILE | 0x80 | 1);
+  } else {
+    std::vector<std::string> paths;
+    if (int err = top->xrefTable->GetPathsOfReference(reference, &paths)) return err;
+    for (const std::string& path : paths)
+      SetOccurrenceRecord(top->targets, top->xrefTable, path, name, value, TARGET_NOT_IN_FILE);
+  }
+  MarkChanged(top);
+  return 0;
+}
+
+namespace {
+
+struct PartInfo {
+  std::string path;       // any occurrence path of the reference
+  std::string component;  // the part (symbol) name
+  std::string package;    // the package type
+};
+
+int LookUpReference(CXrefTable* table, const char* reference, PartInfo* info) {
+  std::vector<std::string> paths;
+  if (int err = table->GetPathsOfReference(reference, &paths)) return err;
+  info->path = paths.front();
+  return table->FindByPath(info->path.c_str(), &info->component, &info->package);
+}
+
+}  // namespace
+
+int CSchematic::SwapPins(const char* pin1, const char* pin2, const char* reference) {
+  CSchematic* top = Top();
+  if (!top->xrefTable) return kXrefNoFile;
+  PartInfo part;
+  if (int err = LookUpReference(top->xrefTable, reference, &part)) return err;
+  if (!top->pinResolver) return 2814;
+  std::string name1, name2, gate1, gate2;
+  bool viaPackage = false;
+  if (int err = top->pinResolver->MapPin(part.package.c_str(), part.component.c_str(), pin1, &name1, &gate1,
+                                         &viaPackage))
+    return err;
+  if (int err = top->pinResolver->MapPin(part.package.c_str(), part.component.c_str(), pin2, &name2, &gate2,
+                                         &viaPackage))
+    return err;
+  if (strcasecmp(gate1.c_str(), gate2.c_str()) != 0) return 2891;
+  std::string path;
+  std::string key = std::string(reference) + gate1;
+  if (int err = top->xrefTable->FindByReference(key.c_str(), &path)) return err;
+  auto* t = new CTarget(path.c_str(), "SWAP", (name1 + " " + name2).c_str());
+  t->flags |= TARGET_NOT_IN_FILE;
+  top->targets->AddTail(t);
+  MarkChanged(top);
+  return 0;
+}
+
+// Both gates are looked up before either occurrence changes: after the
+// first assignment the table would already answer the first gate with the
+// second occurrence, and the second assignment would undo the first.
+int CSchematic::SwapGatesInPackage(const char* pin1, const char* pin2, const char* reference) {
+  CSchematic* top = Top();
+  if (!top->xrefTable) return kXrefNoFile;
+  PartInfo part;
+  if (int err = LookUpReference(top->xrefTable, reference, &part)) return err;
+  if (!top->pinResolver) return 2891;
+  std::string name1, name2, gate1, gate2;
+  bool viaPackage = false;
+  if (int err = top->pinResolver->MapPin(part.package.c_str(), part.component.c_str(), pin1, &name1, &gate1,
+                                         &viaPackage))
+    return err;
+  if (int err = top->pinResolver->MapPin(part.package.c_str(), part.component.c_str(), pin2, &name2, &gate2,
+                                         &viaPackage))
+    return err;
+  if (!viaPackage || strcasecmp(gate1.c_str(), gate2.c_str()) == 0) return 2891;
+  std::string path1, path2;
+  if (int err = top->xrefTable->FindByReference((std::string(reference) + gate1).c_str(), &path1)) return err;
+  if (int err = top->xrefTable->FindByReference((std::string(reference) + gate2).c_str(), &path2)) return err;
+  SetOccurrenceRecord(top->targets, top->xrefTable, path1, "GATE", gate2.c_str(), TARGET_NOT_IN_FILE);
+  SetOccurrenceRecord(top->targets, top->xrefTable, path2, "GATE", gate1.c_str(), TARGET_NOT_IN_FILE);
+  MarkChanged(top);
+  return 0;
+}
+
+int CSchematic::SwapGatesBetween(const char* reference1, const char* pin1, const char* reference2,
+                                 const char* pin2) {
+  CSchematic* top = Top();
+  if (!top->xrefTable) return kXrefNoFile;
+  PartInfo part1, part2;
+  if (int err = LookUpReference(top->xrefTable, reference1, &part1)) return err;
+  if (int err = LookUpReference(top->xrefTable, reference2, &part2)) return err;
+  if (!top->pinResolver) return 2891;
+  std::string name1, name2, gate1, gate2;
+  bool via1 = false, via2 = false;
+  if (top->pinResolver->MapPin(part1.package.c_str(), part1.component.c_str(), pin1, &name1, &gate1, &via1) ||
+      !via1)
+    return 2891;
+  if (top->pinResolver->MapPin(part2.package.c_str(), part2.component.c_str(), pin2, &name2, &gate2, &via2) ||
+      !via2)
+    return 2891;
+  if (!top->pinResolver->HasGate(part1.package.c_str(), gate2.c_str()) ||
+      !top->pinResolver->HasGate(part2.package.c_str(), gate1.c_str()))
+    return 2891;
+  return ExchangeGates(reference1, gate1.c_str(), reference2, gate2.c_str());
+}
+
+int CSchematic::ExchangeGates(const char* reference1, const char* gate1, const char* reference2,
+                              const char* gate2) {
+  CSchematic* top = Top();
+  if (!top->xrefTable) return kXrefNoFile;
+  std::string path1, path2;
+  if (int err = top->xrefTable->FindByReference((std::string(reference1) + gate1).c_str(), &path1)) return err;
+  if (int err = top->xrefTable->FindByReference((std::string(reference2) + gate2).c_str(), &path2)) return err;
+  SetOccurrenceRecord(top->targets, top->xrefTable, path1, "PKGREF", reference2, TARGET_NOT_IN_FILE);
+  SetOccurrenceRecord(top->targets, top->xrefTable, path1, "GATE", gate2, TARGET_NOT_IN_FILE);
+  SetOccurrenceRecord(top->targets, top->xrefTable, path2, "PKGREF", reference1, TARGET_NOT_IN_FILE);
+  SetOccurrenceRecord(top->targets, top->xrefTable, path2, "GATE", gate1, TARGET_NOT_IN_FILE);
+  MarkChanged(top);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// Target records: attribute values that belong to one occurrence of an
+// object in a hierarchy (page number and object id along the hierarchy
+// path), kept by the top-level design because the object itself is shared
+// by every occurrence.
+#pragma once
+
+#include <cstdint>
+
+#include "common/ptrlist.h"
+
+// Attribute flags a target record carries.
+enum TargetFlag : std::uint32_t {
+  TARGET_WELL_KNOWN = 0x02,  // the attribute is the well-known one of its index
+  TARGET_NOT_IN_FILE = 0x10, // not in the design file's "@targets" section yet
+  TARGET_DROP_MARK = 0x20,   // selected for dropping by DropTargets(1)
+};
+
+// Well-known attribute indexes the occurrence code uses.
+inline constexpr int kAttrGate = 6;
+inline constexpr int kAttrPkgRef = 19;
+inline constexpr int kAttrPkgType = 20;
+
+class CTarget {
+ public:
+  // By name (index -1) or by well-known index (its name taken from the
+  // index when known); texts copied.
+  CTarget(const char* path, const char* name, const char* value);
+  CTarget(const char* path, int index, const char* value);
+  ~CTarget();
+  CTarget(const CTarget&) = delete;
+  CTarget& operator=(const CTarget&) = delete;
+
+  void SetValue(const char* value);
+  // Whether the record's path is path or lies under it (path followed by
+  // more segments), compared without regard to case.
+  bool LiesUnder(const char* path) const;
+  bool SamePath(const char* path) const;
+  // The record of (path, name) or (path, index) in a list of CTarget*.
+  static CTarget* FindByName(CPtrDList* list, const char* path, const char* name);
+  static CTarget* FindByIndex(CPtrDList* list, const char* path, int index);
+
+  char* path = nullptr;   // owned occurrence key
+  char* name = nullptr;   // owned attribute name
+  int index = -1;         // well-known index, -1 when none
+  char* value = nullptr;  // owned
+  std::uint32_t flags = 0;
+  int deleted = 0;        // the delete mark: withdraws an earlier value
+  int update = 0;         // the last value passed by UpdateTargets
+};

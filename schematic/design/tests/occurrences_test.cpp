@@ -1,0 +1,293 @@
+// Occurrence attributes, the cross-reference table and back-annotation.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+#include "schematic/design/design_seams.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
+#include "schematic/design/xref_table.h"
+
+using kstv::testing::TestDir;
+
+namespace occurrences_test {
+namespace {
+
+// A 7400-like package: pins 1..3 gate A, 4..6 gate B; "NOPKG" parts map by
+// their symbol into one gate.
+class FakePackages : public CPinGateResolver {
+ public:
+  int MapPin(const char* package, const char*, const char* pin, std::string* name, std::string* gate,
+             bool* viaPackage) override {
+    const int n = std::atoi(pin);
+    *viaPackage = std::string(package) == "DIP14";
+    *name = std::string("P") + pin;
+    *gate = *viaPackage ? (n <= 3 ? "A" : "B") : "";
+    return 0;
+  }
+  bool HasGate(const char* package, const char* gate) override {
+    return std::string(package) == "DIP14" && (std::string(gate) == "A" || std::string(gate) == "B");
+  }
+};
+
+// A design bound to d.sch with the given ".xrf" loaded.
+struct Fixture {
+  explicit Fixture(const std::string& xrf) {
+    dir.write("work/d.sch", "x\n");
+    if (!xrf.empty()) dir.write("work/d.xrf", xrf);
+    design.diagRecord = nullptr;
+    design.file = new CManagedFile(CPathName(dir.win("work/d.sch").c_str()), "r");
+    design.pinResolver = &packages;
+    reload = design.ReloadXref();
+  }
+  // Target records as "path name=value" in list order.
+  std::vector<std::string> Records() {
+    std::vector<std::string> out;
+    for (CPtrDListNode* n = design.targets->GetHead(); n; n = n->next) {
+      auto* t = static_cast<CTarget*>(n->data);
+      out.push_back(std::string(t->path) + " " + t->name + "=" + t->value);
+    }
+    return out;
+  }
+  TestDir dir;
+  FakePackages packages;
+  CSchematic design;
+  int reload = 0;
+};
+
+const char kXrf[] =
+    "1;10;\tU1:A\t7400\tDIP14\n"
+    "1;11;\tU1:B\t7400\tDIP14\n"
+    "1;12;   U2     RES    \n"
+    "\"a b\";13;\tU3:A\tOPAMP\n";
+
+TEST(XrefTable, LoadAndLookUp) {
+  TestDir dir;
+  dir.write("work/t.xrf", kXrf);
+  CXrefTable table(dir.win("work/t.xrf").c_str());
+  ASSERT_EQ(table.Load(), 0);
+  ASSERT_EQ(table.Entries().size(), 4u);
+  EXPECT_EQ(table.Entries()[0].referenceCount, 2);
+  // A path in quotes keeps its blank; a missing package type is empty.
+  EXPECT_EQ(table.Entries()[3].path, "\"a b\";13;");
+  EXPECT_EQ(table.Entries()[3].packageType, "");
+  std::string path, component, type;
+  EXPECT_EQ(table.FindByReference("u1b", &path), 0);
+  EXPECT_EQ(path, "1;11;");
+  // A reference without a gate answers only the bare reference.
+  EXPECT_EQ(table.FindByReference("U2", &path), 0);
+  EXPECT_EQ(path, "1;12;");
+  EXPECT_EQ(table.FindByReference("U2A", &path), 2884);
+  EXPECT_EQ(table.FindByPath("1;12;", &component, &type), 0);
+  EXPECT_EQ(component, "RES");
+  std::vector<std::string> paths;
+  EXPECT_EQ(table.GetPathsOfReference("U1", &paths), 0);
+  EXPECT_EQ(paths, (std::vector<std::string>{"1;10;", "1;11;"}));
+  EXPECT_EQ(table.GetPathsOfReference("U9", &paths), 2884);
+}
+
+TEST(XrefTable, ReassignAndWrite) {
+  TestDir dir;
+  dir.write("work/t.xrf", kXrf);
+  CXrefTable table(dir.win("work/t.xrf").c_str());
+  ASSERT_EQ(table.Load(), 0);
+  EXPECT_EQ(table.Reassign("1;10;", "U5", nullptr), 0);
+  EXPECT_EQ(table.Reassign("9;9;", "U5", nullptr), 2884);
+  EXPECT_EQ(table.Reassign("1;11;", nullptr, nullptr), 2884);
+  std::string path;
+  EXPECT_EQ(table.FindByReference("U1A", &path), 2884);
+  EXPECT_EQ(table.FindByReference("U5A", &path), 0);
+  // Saved to a new name: the edited line last, a bare reference with its
+  // colon; the source is untouched.
+  ASSERT_EQ(table.SaveAs(dir.win("work/out.xrf").c_str()), 0);
+  EXPECT_EQ(dir.read("work/out.xrf"),
+            "1;11;\tU1:B\t7400\tDIP14\n"
+            "1;12;\tU2:\tRES\t\n"
+            "\"a b\";13;\tU3:A\tOPAMP\t\n"
+            "1;10;\tU5:A\t7400\tDIP14\n");
+  EXPECT_EQ(dir.read("work/t.xrf"), kXrf);
+}
+
+TEST(XrefTable, MalformedAndEmptyFiles) {
+  TestDir dir;
+  dir.write("work/bad.xrf", "1;1;\tU1:A\tX\tP\nonlyapath\n1;2;\tU2\n");
+  CXrefTable table(dir.win("work/bad.xrf").c_str());
+  EXPECT_EQ(table.Load(), 2885);
+  EXPECT_EQ(table.Entries().size(), 1u);
+  // An empty file is deleted when it is read again.
+  dir.write("work/empty.xrf", "");
+  EXPECT_EQ(table.Reload(dir.win("work/empty.xrf").c_str()), 2883);
+  EXPECT_FALSE(dir.exists("work/empty.xrf"));
+}
+
+TEST(Occurrences, WithoutCrossReferenceFile) {
+  Fixture f("");
+  EXPECT_EQ(f.reload, 2883);
+  // A design without a table at all answers every back-annotation so.
+  CSchematic child(f.design.targets, &f.design);
+  delete f.design.xrefTable;
+  f.design.xrefTable = nullptr;
+  EXPECT_EQ(f.design.HasXref(), 2883);
+  EXPECT_EQ(f.design.SaveXref(), 2883);
+  EXPECT_EQ(child.AssignOccurrenceAttr("PKGREF", "U9", "U1", "A"), 2883);
+  EXPECT_EQ(f.design.SwapPins("1", "2", "U1"), 2883);
+  EXPECT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 2883);
+  EXPECT_EQ(f.design.SwapGatesBetween("U1", "1", "U2", "1"), 2883);
+  EXPECT_EQ(f.design.ExchangeGates("U1", "A", "U2", "A"), 2883);
+}
+
+TEST(Occurrences, PinSwaps) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  // Pins of two gates: refused, nothing recorded.
+  EXPECT_EQ(f.design.SwapPins("1", "4", "U1"), 2891);
+  EXPECT_TRUE(f.Records().empty());
+  EXPECT_EQ(f.design.autosaveDirty, 0);
+  EXPECT_EQ(f.design.SwapPins("1", "2", "U1"), 0);
+  EXPECT_EQ(f.Records(), (std::vector<std::string>{"1;10; SWAP=P1 P2"}));
+  EXPECT_TRUE(f.design.fileState & DESIGN_FILE_MODIFIED);
+  // A part whose package is unknown maps its pins by the symbol.
+  EXPECT_EQ(f.design.SwapPins("1", "2", "U2"), 0);
+  EXPECT_EQ(f.Records().back(), "1;12; SWAP=P1 P2");
+}
+
+TEST(Occurrences, GateSwapInOnePackageExchangesBoth) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  EXPECT_EQ(f.design.SwapGatesInPackage("1", "2", "U1"), 2891);
+  EXPECT_EQ(f.design.SwapGatesInPackage("1", "4", "U1"), 0);
+  // Both occurrences changed gates: the second lookup is not fooled by the
+  // first change.
+  EXPECT_EQ(f.Records(), (std::vector<std::string>{"1;10; GATE=B", "1;11; GATE=A"}));
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1B", &path), 0);
+  EXPECT_EQ(path, "1;10;");
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U1A", &path), 0);
+  EXPECT_EQ(path, "1;11;");
+}
+
+TEST(Occurrences, GatesBetweenPackages) {
+  Fixture f(std::string(kXrf) + "1;14;\tU4:A\t7400\tDIP14\n");
+  ASSERT_EQ(f.reload, 0);
+  EXPECT_EQ(f.design.SwapGatesBetween("U1", "1", "U2", "1"), 2891);  // U2 has no package
+  EXPECT_EQ(f.design.SwapGatesBetween("U1", "4", "U4", "1"), 0);
+  EXPECT_EQ(f.Records(), (std::vector<std::string>{"1;11; PKGREF=U4", "1;11; GATE=A", "1;14; PKGREF=U1",
+                                                   "1;14; GATE=B"}));
+  std::string path;
+  EXPECT_EQ(f.design.xrefTable->FindByReference("U4A", &path), 0);
+  EXPECT_EQ(path, "1;11;");
+}
+
+TEST(Occurrences, AssignByReference) {
+  Fixture f(kXrf);
+  ASSERT_EQ(f.reload, 0);
+  EXPECT_EQ(f.design.AssignOccurrenceAttr("VALUE", "fast", "U1", nullptr), 0);
+  EXPECT_EQ(f.Records(), (std::vector<std::string>{"1;10; VALUE=fast", "1;11; VALUE=fast"}));
+  EXPECT_EQ(f.design.AssignOccurrenceAttr("VALUE", "slow", "U1", "B"), 0);
+  EXPECT_EQ(f.Records()[1], "1;11; VALUE=slow");
+  EXPECT_EQ(f.design.AssignOccurrenceAttr("VALUE", "x", "U7", "A"), 2884);
+  // The table is written to the design's ".xrf" when asked.
+  EXPECT_EQ(f.design.AssignOccurrenceAttr("PKGREF", "U8", "U2", nullptr), 0);
+  EXPECT_EQ(f.design.SaveXref(), 0);
+  EXPECT_NE(f.dir.read("work/d.xrf").find("1;12;\tU8:\tRES"), std::string::npos);
+}
+
+TEST(Occurrences, PendingRecordsMergeOnSave) {
+  CSchematic design;
+  auto* kept = new CTarget("1;5;", "VALUE", "1k");
+  design.targets->AddTail(kept);
+  // A pending record of the same occurrence and name withdraws the
+  // earlier pending value.
+  auto* first = new CTarget("1;5;", "VALUE", "2k");
+  design.AddPendingTarget(first);
+  EXPECT_TRUE(first->flags & TARGET_NOT_IN_FILE);
+  auto* second = new CTarget("1;5;", "value", "3k");
+  design.AddPendingTarget(second);
+  EXPECT_EQ(first->deleted, 1);
+  EXPECT_EQ(second->deleted, 0);
+  // A pending record that carries the delete mark and is in targets leaves
+  // them when the design is saved.
+  kept->deleted = 1;
+  design.pendingTargets.AddTail(kept);
+  design.MergePendingTargets();
+  EXPECT_EQ(design.pendingTargets.GetCount(), 0);
+  ASSERT_EQ(design.targets->GetCount(), 1);
+  EXPECT_EQ(design.targets->GetHead()->data, second);
+  EXPECT_TRUE(design.fileState & DESIGN_FILE_MODIFIED);
+}
+
+TEST(Occurrences, SetFindAndDrop) {
+  CSchematic design;
+  design.SetTargetByIndex("1;5;", kAttrPkgRef, "U1");
+  design.SetTargetByIndex("1;5;", kAttrPkgRef, "U2");
+  design.SetTargetByName("1;6;", "VALUE", "1k");
+  design.SetTargetByName("2;7;", "VALUE", "2k");
+  ASSERT_EQ(design.targets->GetCount(), 3);
+  auto* pkgref = static_cast<CTarget*>(design.targets->GetHead()->data);
+  EXPECT_STREQ(pkgref->value, "U2");
+  EXPECT_STREQ(pkgref->name, "PKGREF");
+  CPtrDList* found = nullptr;
+  design.FindTargets("1;", &found);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetCount(), 2);
+  delete found;
+  design.FindTargets("9;", &found);
+  EXPECT_EQ(found, nullptr);
+
+  // Packaging data until the swaps are dropped.
+  auto* p = new CStatusRecord;
+  p->Set(10, nullptr, "p", 0, "", 0);
+  design.statusRecords.AddTail(p);
+  EXPECT_TRUE(design.HasPackagingData());
+  design.DropSwaps();
+  EXPECT_EQ(design.targets->GetCount(), 2);
+  EXPECT_FALSE(design.HasPackagingData());
+  EXPECT_EQ(p->number, 2897);
+
+  // DropTargets(1) keeps the records marked 0x20; DropTargets(2) drops all.
+  static_cast<CTarget*>(design.targets->GetHead()->data)->flags |= TARGET_DROP_MARK;
+  design.DropTargets(1, nullptr);
+  EXPECT_EQ(design.targets->GetCount(), 1);
+  design.DropTargets(0, nullptr);
+  EXPECT_EQ(design.targets->GetCount(), 1);
+  design.DropTargets(2, nullptr);
+  EXPECT_EQ(design.targets->GetCount(), 0);
+}
+
+TEST(Occurrences, RecordsOfAHierarchyPosition) {
+  CSchematic top;
+  top.SetTargetByName("\"amp\";1;4;\"stage\";2;9;", "VALUE", "1k");
+  top.SetTargetByName("\"amp\";1;5;\"stage\";2;9;", "VALUE", "2k");
+  CSchematic child(nullptr, &top);
+  child.instancePath = "\"amp\";1;4;";
+  CPtrDList collected;
+  child.CollectTargets(&top, &collected);
+  ASSERT_EQ(collected.GetCount(), 1);
+  EXPECT_STREQ(static_cast<CTarget*>(collected.GetHead()->data)->value, "1k");
+  // Rebuilt from the records under the child's title path.
+  child.RebuildTargets(top.targets);
+  EXPECT_EQ(child.targets->GetCount(), 0) << "an unbound child has no file name in its title";
+  TestDir dir;
+  child.file = new CManagedFile(CPathName(dir.win("work/stage.sch").c_str()), "r");
+  child.RebuildTargets(top.targets);
+  ASSERT_EQ(child.targets->GetCount(), 1);
+  EXPECT_STREQ(static_cast<CTarget*>(child.targets->GetHead()->data)->value, "1k");
+  // Updates reach the records and the pending ones already in the file.
+  auto* inFile = new CTarget("1;1;", "A", "x");
+  auto* fresh = new CTarget("1;2;", "B", "y");
+  fresh->flags |= TARGET_NOT_IN_FILE;
+  top.pendingTargets.AddTail(inFile);
+  top.pendingTargets.AddTail(fresh);
+  top.UpdateTargets(3);
+  EXPECT_EQ(static_cast<CTarget*>(top.targets->GetHead()->data)->update, 3);
+  EXPECT_EQ(inFile->update, 3);
+  EXPECT_EQ(fresh->update, 0);
+  collected.RemoveAll();
+}
+
+}  // namespace
+}  // namespace occurrences_test

@@ -1,0 +1,230 @@
+// The part cross-reference table (".xrf").
+#include "schematic/design/xref_table.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "common/tempfile.h"
+
+namespace {
+
+void SkipBlanks(const char*& p) {
+  while (*p == ' ' || *p == '\t') ++p;
+}
+
+// One line into an entry: false when it ends before the reference field.
+bool ParseLine(const char* line, XrefEntry* e) {
+  const char* p = line;
+  SkipBlanks(p);
+  bool quoted = false;
+  const char* start = p;
+  while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+    if (*p == '"') quoted = !quoted;
+    ++p;
+  }
+  e->path.assign(start, static_cast<size_t>(p - start));
+  SkipBlanks(p);
+  if (!*p || e->path.empty()) return false;
+  start = p;
+  while (*p && *p != ' ' && *p != '\t' && *p != ':') ++p;
+  e->reference.assign(start, static_cast<size_t>(p - start));
+  if (*p == ':') {
+    ++p;
+    start = p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    e->gate.assign(start, static_cast<size_t>(p - start));
+    e->hasGate = !e->gate.empty();
+  }
+  SkipBlanks(p);
+  start = p;
+  while (*p && *p != ' ' && *p != '\t') ++p;
+  e->component.assign(start, static_cast<size_t>(p - start));
+  SkipBlanks(p);
+  start = p;
+  while (*p && *p != ' ' && *p != '\t') ++p;
+  e->packageType.assign(start, static_cast<size_t>(p - start));
+  return true;
+}
+
+bool Usable(CManagedFile* f) { return f && f->m_state != MF_STATE_FAILED; }
+
+}  // namespace
+
+CXrefTable::CXrefTable(const char* path) {
+  CString dir;
+  if (path && *path) {
+    m_path = CPathName(path);
+    if (PathIsFile(m_path.GetFullPath())) m_source = new CManagedFile(m_path, "rt");
+    dir = PathGetDriveDir(m_path.GetFullPath());
+  }
+  if (OpenTempFile("w+t", &m_work, dir.IsEmpty() ? nullptr : dir.c_str(), nullptr, "xrf", nullptr) != 0)
+    m_work = nullptr;
+  if (Usable(m_source) && m_work) CopyInto(m_source);
+}
+
+CXrefTable::~CXrefTable() {
+  Clear();
+  delete m_source;
+  if (m_work) {
+    CPathName work = m_work->m_path;
+    m_work->Close();
+    delete m_work;
+    PathDeleteFile(work.GetFullPath());
+  }
+}
+
+int CXrefTable::CopyInto(CManagedFile* from) {
+  if (int err = m_work->ChangeMode("w+t")) return err;
+  if (int err = m_work->CopyFrom(from, 0)) return err;
+  return m_work->Flush();
+}
+
+int CXrefTable::Reload(const char* path) {
+  delete m_source;
+  m_source = nullptr;
+  Clear();
+  if (path && *path) m_path = CPathName(path);
+  const char* full = m_path.GetFullPath();
+  if (m_path.IsEmpty() || !PathIsFile(full)) return kXrefNoFile;
+  if (PathGetFileSize(full) <= 0) {
+    PathDeleteFile(full);
+    return kXrefNoFile;
+  }
+  m_source = new CManagedFile(m_path, "rt");
+  if (!Usable(m_source) || !m_work) return kXrefNoFile;
+  return CopyInto(m_source);
+}
+
+int CXrefTable::Load() {
+  if (!m_work) return kXrefNoFile;
+  Clear();
+  if (int err = m_work->ChangeMode("r+t")) return err;
+  if (int err = m_work->Seek(0, SEEK_SET)) return err;
+  char line[1025];
+  int error = 0;
+  int result = 0;
+  while (m_work->ReadLine(line, sizeof line, &error)) {
+    XrefEntry e;
+    if (!ParseLine(line, &e)) {
+      result = kXrefBadFormat;
+      break;
+    }
+    m_entries.push_back(e);
+  }
+  if (!result && error) result = error;
+  for (XrefEntry& e : m_entries) {
+    e.referenceCount = 0;
+    for (const XrefEntry& other : m_entries)
+      if (strcasecmp(e.reference.c_str(), other.reference.c_str()) == 0) ++e.referenceCount;
+  }
+  m_loaded = 1;
+  return result;
+}
+
+int CXrefTable::EnsureLoaded() { return m_loaded ? 0 : Load(); }
+
+int CXrefTable::Write(CManagedFile* stream) {
+  CManagedFile* out = stream ? stream : m_work;
+  if (!out) return kXrefNoFile;
+  if (int err = out->ChangeMode("w+t")) return err;
+  for (const XrefEntry& e : m_entries) {
+    if (e.deleted) continue;
+    if (int err = out->Printf("%s\t%s:%s\t%s\t%s\n", e.path.c_str(), e.reference.c_str(), e.gate.c_str(),
+                              e.component.c_str(), e.packageType.c_str()))
+      return err;
+  }
+  return out->Flush();
+}
+
+int CXrefTable::SaveAs(const char* path) {
+  if (!m_work) return kXrefNoFile;
+  if (int err = EnsureLoaded(); err && err != kXrefBadFormat) return err;
+  int result = Write(nullptr);
+  Clear();
+  if (result) return result;
+  if (path && *path && PathCompare(m_path.GetFullPath(), CPathName(path).GetFullPath()) != 0) {
+    delete m_source;
+    m_path = CPathName(path);
+    m_source = new CManagedFile(m_path, "wt");
+  } else if (m_source) {
+    if (int err = m_source->ChangeMode("wt")) return err;
+  } else {
+    if (m_path.IsEmpty()) return 0;
+    m_source = new CManagedFile(m_path, "wt");
+  }
+  if (!Usable(m_source)) return kXrefNoFile;
+  if (int err = m_work->Seek(0, SEEK_SET)) return err;
+  if (int err = m_source->CopyFrom(m_work, 0)) return err;
+  if (int err = m_source->Flush()) return err;
+  return m_source->ChangeMode("rt");
+}
+
+int CXrefTable::FindByPath(const char* path, std::string* component, std::string* packageType) {
+  EnsureLoaded();
+  for (const XrefEntry& e : m_entries) {
+    if (e.deleted || strcasecmp(e.path.c_str(), path) != 0) continue;
+    if (component) *component = e.component;
+    if (packageType) *packageType = e.packageType;
+    return 0;
+  }
+  return kXrefNoEntry;
+}
+
+const XrefEntry* CXrefTable::EntryOfPath(const char* path) {
+  EnsureLoaded();
+  for (const XrefEntry& e : m_entries)
+    if (!e.deleted && strcasecmp(e.path.c_str(), path) == 0) return &e;
+  return nullptr;
+}
+
+int CXrefTable::FindByReference(const char* text, std::string* path) {
+  EnsureLoaded();
+  for (const XrefEntry& e : m_entries) {
+    if (e.deleted || strncasecmp(e.reference.c_str(), text, e.reference.size()) != 0) continue;
+    const char* rest = text + e.reference.size();
+    if (e.hasGate ? strcasecmp(rest, e.gate.c_str()) == 0 : *rest == '\0') {
+      if (path) *path = e.path;
+      return 0;
+    }
+  }
+  return kXrefNoEntry;
+}
+
+int CXrefTable::GetPathsOfReference(const char* reference, std::vector<std::string>* paths) {
+  EnsureLoaded();
+  paths->clear();
+  int limit = -1;
+  for (const XrefEntry& e : m_entries) {
+    if (e.deleted || strcasecmp(e.reference.c_str(), reference) != 0) continue;
+    if (limit < 0) limit = e.referenceCount;
+    if (static_cast<int>(paths->size()) >= limit) break;
+    paths->push_back(e.path);
+  }
+  return paths->empty() ? kXrefNoEntry : 0;
+}
+
+int CXrefTable::Reassign(const char* path, const char* reference, const char* gate) {
+  EnsureLoaded();
+  if (!reference && !gate) return kXrefNoEntry;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (m_entries[i].deleted || strcasecmp(m_entries[i].path.c_str(), path) != 0) continue;
+    XrefEntry copy = m_entries[i];
+    m_entries[i].deleted = 1;
+    if (reference) copy.reference = reference;
+    if (gate) {
+      copy.gate = gate;
+      copy.hasGate = *gate != '\0';
+    }
+    m_entries.push_back(copy);
+    return 0;
+  }
+  return kXrefNoEntry;
+}
+
+void CXrefTable::Clear() {
+  m_entries.clear();
+  m_loaded = 0;
+}
