@@ -32,6 +32,8 @@ class CSymbolLibrary : public CLibraryFile {
   };
   // Symbols read so far, with their entries.
   std::vector<Loaded> m_loaded;
+  // Entries whose symbols are being read (an AKO base is read meanwhile).
+  std::vector<CLibEntry*> m_reading;
   // Frees them: set by the first FindEntry, so that a library whose symbols
   // are never read does not need the symbol code.
   void (*m_freeSymbols)(std::vector<Loaded>*) = nullptr;

@@ -3,9 +3,13 @@
 // model in.
 #include <strings.h>
 
+#include <string>
+#include <vector>
+
 #include "common/managedfile.h"
 #include "schematic/library/lib_index.h"
 #include "common/containers.h"
+#include "platform/framework/cstring.h"
 #include "schematic/library/library_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol.h"
@@ -13,6 +17,38 @@
 namespace {
 
 constexpr int kErrPartNotFound = 3220;  // "Part not found"
+
+// What the symbol reader asks of the library it reads from: AKO bases,
+// header aliases and the path for messages.
+class LibraryLink : public CSymbolLibraryLink {
+ public:
+  LibraryLink(CSymbolLibrary* library, CLibEntry* entry) : m_library(library), m_entry(entry), m_path(library->GetPath()) {}
+  CSymbol* FindSymbol(const char* name) override {
+    CSymbol* found = nullptr;
+    return m_library->FindEntry(name, &found) == 0 ? found : nullptr;
+  }
+  int SetAliases(CSymbol*, const char* list) override {
+    std::vector<std::string> names(1);
+    for (const char* p = list != nullptr ? list : ""; *p != '\0'; ++p) {
+      if (*p == ',')
+        names.emplace_back();
+      else
+        names.back() += *p;
+    }
+    std::vector<const char*> texts;
+    for (const std::string& n : names)
+      if (!n.empty()) texts.push_back(n.c_str());
+    if (m_library->names == nullptr) m_library->names = new CNameSet(kEntryNameSetBytes, 0x4000);
+    m_entry->SetAliases(texts.data(), static_cast<int>(texts.size()), m_library->names);
+    return 0;
+  }
+  const char* GetPath() const override { return m_path; }
+
+ private:
+  CSymbolLibrary* m_library;
+  CLibEntry* m_entry;
+  CString m_path;
+};
 
 }  // namespace
 
@@ -26,6 +62,9 @@ int CSymbolLibrary::FindEntry(const char* name, CSymbol** symbol, int* loadedNow
       *symbol = l.symbol;
       return 0;
     }
+  // A symbol that is (through its bases) a kind of itself is not found.
+  for (CLibEntry* busy : m_reading)
+    if (busy == entry) return kErrPartNotFound;
   int code = 0;
   int length = 0;
   CManagedFile* body = entry->OpenBody(&length, nullptr, &code);
@@ -39,8 +78,12 @@ int CSymbolLibrary::FindEntry(const char* name, CSymbol** symbol, int* loadedNow
     return kErrBodyUnreachable;
   }
   auto* loaded = new CSymbol(entry->name);
+  loaded->SetEntryName(entry->name);
   int err = 0;
-  loaded->ReadText(body, line, sizeof line, &err);
+  LibraryLink link(this, entry);
+  m_reading.push_back(entry);
+  loaded->ReadText(body, line, sizeof line, &err, &link);
+  m_reading.pop_back();
   if (err != 0) {
     delete loaded;
     return err;

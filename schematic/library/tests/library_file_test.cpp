@@ -155,8 +155,8 @@ TEST_F(LibraryFileTest, ReadGivesHeaderEntriesAndNames) {
   ASSERT_EQ(library.Read(CPathName(path.c_str())), 0);
   EXPECT_EQ(library.state, CLibraryFile::kRead);
   EXPECT_EQ(library.versionMajor, 8);
-  EXPECT_EQ(library.stamp, 1882810372u);  // the header's third number
-  EXPECT_EQ(library.bodyStart, 128);      // 24 + 7 + 29 + 21 + 23 + 24 header and index bytes
+  EXPECT_EQ(library.stamp, 577987420u);  // the header's third number
+  EXPECT_EQ(library.bodyStart, 127);     // 23 + 7 + 29 + 21 + 23 + 24 header and index bytes
   EXPECT_EQ(Body(library, "resistor").rfind("*symbol R1\nd Resistor", 0), 0u);
   EXPECT_TRUE(library.HasDerivedEntry("r1"));
   EXPECT_FALSE(library.HasDerivedEntry("CAP"));
@@ -355,7 +355,8 @@ TEST_F(LibraryFileTest, SymbolsAreLoadedOnDemandByNameOrAlias) {
   ASSERT_EQ(library.Read(CPathName(path.c_str())), 0);
   CSymbol* symbol = nullptr;
   int loadedNow = 0;
-  ASSERT_EQ(library.FindEntry("resistor", &symbol, &loadedNow), 0);
+  KeepingReporter reporter;
+  ASSERT_EQ(library.FindEntry("resistor", &symbol, &loadedNow), 0) << (reporter.texts.empty() ? "" : reporter.texts[0]);
   ASSERT_NE(symbol, nullptr);
   EXPECT_STREQ(symbol->GetName(), "R1");
   EXPECT_EQ(loadedNow, 1);
@@ -365,6 +366,19 @@ TEST_F(LibraryFileTest, SymbolsAreLoadedOnDemandByNameOrAlias) {
   EXPECT_EQ(loadedNow, 0);
   EXPECT_EQ(library.FindEntry("NOPE", &again, &loadedNow), 3220);
   EXPECT_EQ(again, nullptr);
+  // Every symbol of the fixture reads: the AKO one finds its base, the
+  // block one has its flag; the filled circle of CAP is only reported.
+  for (const char* name : {"CAP", "RSMD", "FILTER"}) {
+    CSymbol* s = nullptr;
+    EXPECT_EQ(library.FindEntry(name, &s, nullptr), 0) << name << ": "
+                                                       << (reporter.texts.empty() ? "" : reporter.texts.back());
+  }
+  CSymbol* rsmd = nullptr;
+  ASSERT_EQ(library.FindEntry("RSMD", &rsmd, nullptr), 0);
+  EXPECT_STREQ(rsmd->GetAkoName(), "R1");
+  CSymbol* filter = nullptr;
+  ASSERT_EQ(library.FindEntry("FILTER", &filter, nullptr), 0);
+  EXPECT_TRUE(filter->IsBlock());
 }
 
 TEST_F(LibraryFileTest, APackageLibraryIsALibraryFile) {

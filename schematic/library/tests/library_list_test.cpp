@@ -109,7 +109,7 @@ TEST_F(LibraryListTest, PackagesAreFoundInListOrderOrInTheNamedLibrary) {
 }
 
 TEST_F(LibraryListTest, SymbolsComeFromTheFirstLibraryThatHasThem) {
-  Put("other.slb", "RES", "*symbol RES\nd other resistor\n");
+  Put("other.slb", "RES", "*symbol RES\nd other resistor\n@type p\n");
   CSymbolLibraryList list;
   ASSERT_EQ(list.Add("other.slb", 0), 0);
   ASSERT_EQ(list.Add("symbols.slb", 0), 0);
@@ -146,7 +146,7 @@ TEST_F(LibraryListTest, LibRecordsNameEachLibraryWithItsStamp) {
     ASSERT_EQ(list.WriteLibRecords(&out), 0);
   }
   EXPECT_EQ(dir_.read("work/records.txt"),
-            "lib \"" + Path("symbols.slb") + "\" 1882810372\nlib \"\" 0\n");
+            "lib \"" + Path("symbols.slb") + "\" 577987420\nlib \"\" 0\n");
   list.Remove(&unsaved);
 }
 

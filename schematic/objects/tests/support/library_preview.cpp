@@ -20,6 +20,6 @@ int GenerateSubcircuitSymbol(const char* path, const char* symbolName, const cha
   log.waitCursorWhileGenerating = SystemCursorId(GetCursor()) == 32514;
   if (log.generatorFails) return 1;
   CManagedFile file(CPathName(path), "wb");
-  const std::string body = std::string("*symbol ") + symbolName + "\n";
+  const std::string body = std::string("*symbol ") + symbolName + "\nd\n";
   return file.Printf("*version 8.0 0\n@index\nsymloc %s 0 %zu\n%s", symbolName, body.size(), body.c_str());
 }
