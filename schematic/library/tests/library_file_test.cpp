@@ -13,6 +13,7 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/library/lib_index.h"
@@ -240,6 +241,34 @@ TEST_F(LibraryFileTest, StoredObjectsAreWrittenAndTheirBodyFilesGoAfterTheWrite)
   LibRead({"lib.slb"}, &checked);
 }
 
+TEST_F(LibraryFileTest, ExportsAndGivenFilesLeaveTheEntryAlone) {
+  const std::string path = Put("lib.slb", Library({{"A,A1,A2", kA}}));
+  CSymbolLibrary library;
+  ASSERT_EQ(library.Read(CPathName(path.c_str())), 0);
+  CLibEntry* entry = library.index->FindEntry("A");
+  TextObject object("A", entry, "d exported\n");
+  object.library = &library;
+  // An export names the aliases on the header line.
+  ASSERT_EQ(object.Store(Path("a.sym").c_str(), nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Get("a.sym"), "*symbol A,A1,A2\nd exported\n");
+  EXPECT_EQ(Body(library, "A"), kA);
+  EXPECT_EQ(library.state, CLibraryFile::kRead);
+  // Into a given file: the entry's body stays in the library.
+  {
+    CManagedFile target(CPathName(Path("design.txt").c_str()), "w+b");
+    ASSERT_EQ(object.Store(nullptr, nullptr, &target, nullptr), 0);
+    TextObject derived("D", nullptr, "d derived\n");
+    derived.base = &object;
+    KeepingReporter reporter;
+    EXPECT_EQ(derived.Store(nullptr, nullptr, &target, nullptr), 1050);
+    ASSERT_EQ(reporter.texts.size(), 1u);
+    EXPECT_EQ(reporter.texts[0].rfind("Error reading block:  Blocks cannot be AKO.", 0), 0u) << reporter.texts[0];
+  }
+  EXPECT_EQ(Get("design.txt"), "*symbol A\nd exported\n");
+  EXPECT_EQ(Body(library, "A"), kA);
+  entry->loadedObject = nullptr;
+}
+
 TEST_F(LibraryFileTest, AFailedWriteKeepsTheFileAndTheStoredBodies) {
   // B's body lies past the end of the file: the spool fails.
   const std::string text = "*version 8.0 0\n@index\nsymloc A 0 18\nsymloc B 18 500\n*symbol A\nd first\n";
@@ -337,6 +366,13 @@ TEST_F(LibraryFileTest, NewPathsCopiesAndAutoCopies) {
     EXPECT_STREQ(fresh.entry->name, "");
     EXPECT_EQ(library.index->GetTotal(), 2);
     EXPECT_EQ(library.modified, 0);
+
+    // A read-only target is refused and left alone.
+    const std::string readOnly = Put("ro.slb", "kept");
+    ASSERT_TRUE(SetFileAttributes(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(library.Write(readOnly.c_str()), 1034);
+    EXPECT_EQ(Get("ro.slb"), "kept");
+    EXPECT_STREQ(library.GetFileName(), "other.slb");
 
     // CreateNew refuses what exists or is not new.
     CSymbolLibrary fresh2;
