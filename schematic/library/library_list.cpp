@@ -188,8 +188,8 @@ int CLibraryRegistry::Remove(CLibraryFile* library) {
 
 void CLibraryRegistry::AddOpened(CLibraryFile* library) { opened.libraries.AddTail(library); }
 
-CLibraryFile* CLibraryRegistry::ReplaceSame(CLibraryFile* library) {
-  CLibraryFile* replaced = ReplaceSamePath(library);
+CLibraryFile* CLibraryRegistry::ReplaceSamePath(CLibraryFile* library) {
+  CLibraryFile* replaced = CLibraryList::ReplaceSamePath(library);
   opened.ReplaceSamePath(library);
   return replaced;
 }

@@ -52,7 +52,7 @@ class CLibraryList {
   CLibraryFile* FindByFileName(const char* name) const;
   // Puts library in the place of every other library of the same path (not
   // deleted): the last one replaced, or null.
-  CLibraryFile* ReplaceSamePath(CLibraryFile* library);
+  virtual CLibraryFile* ReplaceSamePath(CLibraryFile* library);
   // Appends this list's libraries to other; with withRegistry (and this
   // list not being the registry) the registry's configured libraries too.
   int CollectInto(CLibraryList* other, int withRegistry);
@@ -89,7 +89,7 @@ class CLibraryRegistry : public CLibraryList {
   void AddOpened(CLibraryFile* library);
   // ReplaceSamePath on the configured list and the opened one: the result
   // for the configured list.
-  CLibraryFile* ReplaceSame(CLibraryFile* library);
+  CLibraryFile* ReplaceSamePath(CLibraryFile* library) override;
   // Suspends the file of every opened library.
   void CloseAll();
 

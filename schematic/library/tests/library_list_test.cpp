@@ -134,6 +134,20 @@ TEST_F(LibraryListTest, SymbolsComeFromTheFirstLibraryThatHasThem) {
   EXPECT_EQ(copy.Remove(other), 2);
   EXPECT_EQ(copy.GetCount(), 2);
   EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 2);
+
+  // A second library object of the same path takes the first one's places
+  // in the registry; the first is handed back, not deleted.
+  auto* reread = new CSymbolLibrary;
+  ASSERT_EQ(reread->Read(CPathName(Path("other.slb").c_str())), 0);
+  CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
+  registry->libraries.AddTail(other);  // configured as well
+  EXPECT_EQ(registry->ReplaceSamePath(reread), other);
+  EXPECT_EQ(registry->GetAt(0), reread);
+  EXPECT_EQ(registry->opened.GetAt(0), reread);
+  EXPECT_EQ(registry->Remove(reread), 1);
+  EXPECT_EQ(registry->GetCount(), 0);
+  delete reread;
+  delete other;
 }
 
 TEST_F(LibraryListTest, LibRecordsNameEachLibraryWithItsStamp) {
