@@ -7,6 +7,10 @@
 //   bodies left unread. Target: under 30 ms.
 //   BM_CopyEveryBody: every body of that library copied into one spool file,
 //   as writing a library back gathers them; bytes per second reported.
+//   BM_OpenLibraryFile: the same opening through the library file class
+//   (CSymbolLibrary::Read). Target: under 30 ms.
+//   BM_WriteLibraryBack: the whole library written under a new name (spool,
+//   header and index, bodies); bytes per second reported.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/library/symbol_library.h"
 
 namespace {
 
@@ -82,6 +87,36 @@ void BM_CopyEveryBody(benchmark::State& state) {
   RemoveBenchWorkFolder(folder);
 }
 BENCHMARK(BM_CopyEveryBody)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLibraryFile(benchmark::State& state) {
+  const std::filesystem::path folder = EnterBenchWorkFolder("bench-library");
+  if (WriteLibrary() < 0) state.SkipWithError("writing failed");
+  for (auto _ : state) {
+    CSymbolLibrary library;
+    if (library.Read(CPathName("big.slb")) != 0 || library.index->GetTotal() != kSymbols)
+      state.SkipWithError("reading failed");
+  }
+  RemoveBenchWorkFolder(folder);
+}
+BENCHMARK(BM_OpenLibraryFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteLibraryBack(benchmark::State& state) {
+  const std::filesystem::path folder = EnterBenchWorkFolder("bench-library");
+  const long size = WriteLibrary();
+  if (size < 0) state.SkipWithError("writing failed");
+  CSymbolLibrary library;
+  if (library.Read(CPathName("big.slb")) != 0) state.SkipWithError("reading failed");
+  int64_t bytes = 0;
+  int round = 0;
+  for (auto _ : state) {
+    // Each write moves the library to the file it wrote: two names in turn.
+    if (library.Write(++round % 2 ? "copy1.slb" : "copy2.slb") != 0) state.SkipWithError("writing back failed");
+    bytes += size;
+  }
+  state.SetBytesProcessed(bytes);
+  RemoveBenchWorkFolder(folder);
+}
+BENCHMARK(BM_WriteLibraryBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

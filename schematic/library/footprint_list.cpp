@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr int kErrLibraryOpen = 1028;     // "Unable to open library"
-constexpr int kErrLibraryRead = 1050;     // "Error during symbol readin. See Current Errors  "
-constexpr int kErrLoadingLibrary = 1026;  // "Error loading library. Check if configured twice. "
-constexpr int kErrLibraryNotFound = 1027; // "Library not found: "
 constexpr UINT kTextOutOfMemory = 51;     // "Out of memory"
 constexpr UINT kTextFootprintExt = 31294; // ".flb"
 constexpr int kIniValueRoom = 260;
@@ -37,33 +33,13 @@ constexpr int kIniValueRoom = 260;
 // ---------------------------------------------------------------------------
 // CFootprintLibrary
 
-CFootprintLibrary::CFootprintLibrary() = default;
-
-CFootprintLibrary::~CFootprintLibrary() {
-  m_index.Clear();
-  delete m_names;
-  delete m_file;
-}
-
-int CFootprintLibrary::Read(const CPathName& path) {
-  m_path = path.GetFullPath();
-  delete m_file;
-  m_file = new CManagedFile(path, "rb");
-  if (m_file->m_state == MF_STATE_FAILED) {
-    state = 4;
-    ReportLibraryError(kErrLibraryOpen, "", m_path);
-    return kErrLibraryRead;
-  }
-  CLibIndexError error;
-  if (ReadLibraryHeaderAndIndex(m_file, &m_index, &m_names, &m_header, &error) != 0) {
-    std::string detail;
-    if (error.hasLine) detail = std::string(m_path) + ", line = \"" + error.line + "\"";
-    ReportLibraryError(error.code, detail.c_str(), m_path);
-    return kErrLibraryRead;
-  }
-  m_index.Rebase(m_header.bodyStart, m_file);
-  state = 1;
-  return 0;
+CLibHeader CFootprintLibrary::GetHeader() const {
+  CLibHeader header;
+  header.versionMajor = versionMajor;
+  header.versionMinor = versionMinor;
+  header.stamp = stamp;
+  header.bodyStart = bodyStart;
+  return header;
 }
 
 // ---------------------------------------------------------------------------
@@ -73,14 +49,14 @@ CFootprintLibraryList::CFootprintLibraryList() = default;
 
 CFootprintLibraryList::~CFootprintLibraryList() {
   if (ownsLibraries)
-    DeleteLibraries();
+    DeleteAll();
   else
     libraries.RemoveAll();
   for (int i = 0; i < itemCount; ++i) std::free(items[i].text);
   delete[] items;
 }
 
-int CFootprintLibraryList::OpenLibrary(const char* path, CFootprintLibrary** out) {
+int CFootprintLibraryList::OpenLibrary(const char* path, CLibraryFile** out) {
   *out = nullptr;
   auto* library = new CFootprintLibrary;
   if (int rc = library->Read(CPathName(path))) {
@@ -88,66 +64,6 @@ int CFootprintLibraryList::OpenLibrary(const char* path, CFootprintLibrary** out
     return rc;
   }
   *out = library;
-  return 0;
-}
-
-CFootprintLibrary* CFootprintLibraryList::FindOpen(const char* path) {
-  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) {
-    auto* library = static_cast<CFootprintLibrary*>(n->data);
-    if (strcasecmp(library->GetPath(), path) == 0) return library;
-  }
-  return nullptr;
-}
-
-int CFootprintLibraryList::AppendTo(CFootprintLibraryList* other) {
-  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) other->libraries.AddTail(n->data);
-  return 0;
-}
-
-int CFootprintLibraryList::Remove(CFootprintLibrary* library) {
-  int removed = 0;
-  CPtrDListCursor cursor{libraries.GetHead()};
-  while (cursor.node != nullptr) {
-    if (cursor.node->data == library) {
-      libraries.RemoveAt(cursor);
-      ++removed;
-    } else {
-      cursor.node = cursor.node->next;
-    }
-  }
-  return removed;
-}
-
-void CFootprintLibraryList::DeleteLibraries() {
-  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)
-    delete static_cast<CFootprintLibrary*>(n->data);
-  libraries.RemoveAll();
-}
-
-int CFootprintLibraryList::Add(const char* name, int atHead) {
-  char cwd[1024] = "";
-  const DWORD cwdLength = GetCurrentDirectory(sizeof cwd, cwd);
-  const char* current = cwdLength > 0 && cwdLength < sizeof cwd ? cwd : nullptr;
-  CPathName found;
-  int result = 0;
-  CFootprintLibrary* library = nullptr;
-  if (!FindFileOnPath(current, g_libPath.m_value, name, nullptr, found) || PathGetFileSize(found) < 1) {
-    result = kErrLibraryNotFound;
-  } else if (FindOpen(found.GetFullPath()) != nullptr) {
-    // Already in this list: listed once, so that it is deleted once.
-    return 0;
-  } else {
-    result = OpenLibrary(found.GetFullPath(), &library);
-    if (result == kErrLibraryOpen) result = kErrLoadingLibrary;
-  }
-  if (result != 0) {
-    ReportLibraryError(result, name, nullptr);
-    return result;
-  }
-  if (atHead)
-    libraries.AddHead(library);
-  else
-    libraries.AddTail(library);
   return 0;
 }
 
@@ -185,7 +101,7 @@ void CFootprintLibraryList::EnsureLoaded() {
 CFootprintEntry* CFootprintLibraryList::FindFootprint(const char* name) {
   for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) {
     auto* library = static_cast<CFootprintLibrary*>(n->data);
-    CNameSet* names = library->GetNames();
+    CNameSet* names = library->names;
     if (names == nullptr || names->Check(name, 0) != 0) continue;
     if (CLibEntry* e = library->GetIndex()->FindEntry(name)) return static_cast<CFootprintEntry*>(e);
   }

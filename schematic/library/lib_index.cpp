@@ -17,6 +17,7 @@
 #include "common/pathname.h"
 #include "common/textops.h"
 #include "schematic/library/library_object.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
@@ -627,6 +628,8 @@ int ReadLibraryHeaderAndIndex(CManagedFile* file, CLibIndex* index, CNameSet** n
 CDiagReporter* SetLibraryReporter(CDiagReporter* reporter) {
   CDiagReporter* previous = g_reporter;
   g_reporter = reporter;
+  // Symbol texts report their failures the same way.
+  SetSymbolReportFunction(reporter ? ReportLibraryError : nullptr);
   return previous;
 }
 

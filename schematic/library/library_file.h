@@ -1,29 +1,125 @@
-// Symbol and package library files (".slb", ".plb"): a header, an index of
-// entries and the entries' texts, read once and kept open.
+// Symbol and package library files (".slb", ".plb"): a header line, an index
+// of entries and the entries' texts, read once and kept open. Entry bodies
+// are parsed only when their object is asked for; writing gathers every body
+// into a spool file first, backs the old file up and only then rewrites it.
 //
-// Only what the symbol wizard's preview needs is declared here so far; the
-// library side of the design files defines it.
+// File layout (LF line ends, no text translation):
+//   *version 8.0 <stamp>
+//   @index
+//   symloc <name>[,<alias>...][;<extra>][:<base>] <offset> <length>[ b]
+//   ...
+//   <bodies back to back, offsets counted from the first body>
 #pragma once
 
-#include "common/pathname.h"
+#include <cstdint>
+#include <vector>
 
-class CSymbol;
+#include "platform/framework/cstring.h"
+
+class CLibEntry;
+class CLibIndex;
+class CLibraryObject;
+class CManagedFile;
+class CNameSet;
+class CPathName;
+struct CNamePair;
+
+// Version written into the header line of every library.
+inline constexpr int kLibraryVersionMajor = 8;
+inline constexpr int kLibraryVersionMinor = 0;
 
 class CLibraryFile {
  public:
-  CLibraryFile();
+  // Library states.
+  enum State { kRead = 1, kOwnBodies = 2, kNew = 4 };
+
+  // index: the entry kind of the library (owned); null makes a symbol index.
+  explicit CLibraryFile(CLibIndex* index = nullptr);
+  // Deletes every loaded object, the index and the name set, the auto-copy
+  // file when one was named, and closes the file.
   virtual ~CLibraryFile();
   CLibraryFile(const CLibraryFile&) = delete;
   CLibraryFile& operator=(const CLibraryFile&) = delete;
 
-  // Opens the library file for reading and reads its header and index: 0,
-  // or an error code.
+  // Opens the file and reads header and index: 0, or 1050 after the cause
+  // was reported (code, the library's path and the line).
   int Read(const CPathName& path);
-  // The symbol of a name or alias, loaded on demand into *symbol (owned by
-  // the library); 0, or 3220 ("Part not found").
-  int FindEntry(const char* name, CSymbol** symbol);
+  // Writes the library to its own file (newPath null or empty) or under
+  // newPath, which then becomes its file. 0, 1002 (no backup and no
+  // temporary copy), 1031 (no backup: the new content went to a temporary
+  // file named in the warning, the library file is unchanged), 1034 or the
+  // file layer's code.
+  int Write(const char* newPath);
+  int Save() { return Write(nullptr); }
+  // A complete copy of the library, changed objects in memory included, at
+  // path; the library keeps its file and state. 0, 1033 or a write code.
+  int WriteCopy(const char* path);
+  // Writes the library, plus editedObject when it is a new object of no
+  // library, to the auto-save copy beside it (extension replaced).
+  int SaveAutoCopy(const char* extension, CLibraryObject* editedObject);
+  // Makes the library a new empty file at path: 0, 1045, 1036, 1017, 1034.
+  int CreateNew(const char* path);
+  // Binds the library to a managed file for path in mode (the same path
+  // keeps the file object and changes its mode): 0 or 1028.
+  int OpenFile(const char* path, const char* mode);
+  // Suspends the file: its stream closes and reopens on the next access.
+  void CloseFile();
+
+  // Removes the entry of name from the index.
+  void RemoveEntry(const char* name);
+  // True when an entry names name as its base (ignoring case).
+  bool HasDerivedEntry(const char* name) const;
+  // Entry names and their aliases, block entries only with includeBlocks.
+  int CountNames(int includeBlocks) const;
+  // Fills array (room for CountNames) with the names; 0 when array, count
+  // or the index is missing, else 1 with *count set.
+  int GetNames(const char** array, int* count, int includeBlocks) const;
+  // One record per entry name and per alias, in index order: the name, the
+  // base name (withBase) and whether an earlier entry has that name. The
+  // array is new[]'d for the caller (texts malloc'ed).
+  void ListNames(CNamePair** records, int* count, int withBase, int includeBlocks) const;
+  // Gives the entry of name (or, when there is none, entry, added to the
+  // index) the body in file (offset 0, length, owned by the entry). A body
+  // file the entry had of its own is deleted unless its extension equals
+  // extension.
+  int AttachBody(const char* name, CManagedFile* file, long length, CLibEntry* entry, const char* extension);
+
+  // The full path of the library's file ("" without one); its file name.
+  CString GetPath() const;
+  CString GetFileName() const;
+
+  CLibIndex* GetIndex() const { return index; }
+  CNameSet* GetNames() const { return names; }
+
+  uint32_t stamp = 0;
+  int32_t versionMajor = 0;
+  int32_t versionMinor = 0;
+  int32_t bodyStart = 0;
+  CManagedFile* file = nullptr;  // owned, may be null
+  int32_t state = kNew;
+  int32_t modified = 0;
+  CString autoCopyPath;
+  CNameSet* names = nullptr;  // owned, may be null
+  CLibIndex* index = nullptr;  // owned
+
+ protected:
+  // Writes the header line and the index into out with the given body
+  // lengths (in index order; entries keep their own positions): the body
+  // start (the file position after the index), or -code on failure. A
+  // library without entries still gets its header and an empty "@index".
+  long WriteHeaderAndIndex(CManagedFile* out, const std::vector<long>& lengths);
+  // Copies every entry's body into spool in index order; *lengths gets each
+  // length. 0 or the first failure.
+  int SpoolBodies(CManagedFile* spool, std::vector<long>* lengths);
+  // Deletes every loaded object of the index (the symbol library also frees
+  // its symbols).
+  virtual void UnloadObjects();
 
  private:
-  struct Contents;
-  Contents* m_contents;
+  // The fallback of Write when no backup could be made.
+  int WriteToTemporary(CManagedFile* spool, const std::vector<long>& lengths);
+
+  // Spool files left behind by a write that failed after the library file
+  // was truncated: the entries read their bodies from them (kept on disk).
+  std::vector<CManagedFile*> m_strandedSpools;
 };

@@ -275,8 +275,9 @@ class CPackageDef : public CLibraryObject {
   // and no types writes the section header again.
   bool hasGateTypes = false;
   bool hasPkgTypes = false;
-  // The library that holds the package, or null for a free-standing one.
-  CPackageLibrary* library = nullptr;
+  // The package library that holds the package (the object's library), or
+  // null for a free-standing one.
+  CPackageLibrary* GetPackageLibrary() const;
 
  private:
   void DeleteOwnGateTypes();

@@ -227,7 +227,7 @@ int PackageEditContext::SetPackageName(const char* name) {
   if (Empty(name)) return pkgcode::kPackageNameRequired;
   if (HasBlank(name)) return pkgcode::kBlankInPackageName;
   if (HasChar(name, ',')) return pkgcode::kCommaInPackageName;
-  if (library->index.FindEntry(name)) return pkgcode::kPackageNameTaken;
+  if (library->index->FindEntry(name)) return pkgcode::kPackageNameTaken;
   if (package->entry) package->entry->SetName(name);
   return 0;
 }

@@ -26,19 +26,9 @@ int MergeChained(CPackageLibrary* library, const char* name, CPackageDef* packag
 
 }  // namespace
 
-CPackageLibrary::CPackageLibrary() = default;
+CPackageLibrary::CPackageLibrary() : CLibraryFile(new CPackageIndex) {}
 
-CPackageLibrary::~CPackageLibrary() {
-  CLibIndexPos pos;
-  for (CLibEntry* e = index.GetFirst(&pos); e; e = index.GetNext(&pos)) {
-    CLibraryObject* loaded = e->loadedObject;
-    e->loadedObject = nullptr;
-    delete loaded;
-  }
-  index.Clear();
-  delete names;
-  delete chained;
-}
+CPackageLibrary::~CPackageLibrary() { delete chained; }
 
 int CPackageEntry::LoadPackage(const char* packageName, CPackageLibrary* library, CPackageDef** out,
                                int* loadedNow) {
@@ -54,7 +44,7 @@ int CPackageEntry::LoadPackage(const char* packageName, CPackageLibrary* library
     if (merged && !result) result = merged;
     char message[100] = "";
     if (const int mapped = package->MapPins(message, sizeof message)) {
-      ReportLibraryError(mapped, message, library ? library->GetPath() : "");
+      ReportLibraryError(mapped, message, library ? library->GetPath() : CString(""));
       if (!result) result = mapped;
     }
   }
@@ -71,7 +61,7 @@ int CPackageEntry::LoadPackage(const char* packageName, CPackageLibrary* library
 
 int CPackageLibrary::GetPackage(const char* name, CPackageDef** out, int* loadedNow) {
   *out = nullptr;
-  auto* entry = static_cast<CPackageEntry*>(index.FindEntry(name));
+  auto* entry = static_cast<CPackageEntry*>(index->FindEntry(name));
   if (!entry) return pkgcode::kPartNotFound;
   int result = entry->LoadPackage(name, this, out, loadedNow);
   if (!*out || !chained || !loadedNow) return result;
@@ -89,7 +79,7 @@ int CPackageLibrary::GetPackage(const char* name, CPackageDef** out, int* loaded
 int CPackageLibrary::RefreshDerived(const char* name, CPackageDef* newBase) {
   if (!name || !*name) return 1;
   CLibIndexPos pos;
-  for (CLibEntry* e = index.GetFirst(&pos); e; e = index.GetNext(&pos)) {
+  for (CLibEntry* e = index->GetFirst(&pos); e; e = index->GetNext(&pos)) {
     if (!e->loadedObject || !e->akoName || strcasecmp(e->akoName, name) != 0) continue;
     auto* package = static_cast<CPackageDef*>(e->loadedObject);
     if (newBase) {

@@ -1,25 +1,19 @@
-// A package library: the index of its package entries, the packages loaded
-// from them, and the chained library whose package types are taken over
-// into the packages of the same name.
-//
-// Reading and writing the library file (header, index, spooled bodies) is
-// done by the library file classes, which this class joins when they
-// arrive; here a library is filled by whoever builds its index.
+// A package library: a library file whose entries are package definitions,
+// the packages loaded from them, and the chained library whose package types
+// are taken over into the packages of the same name.
 #pragma once
 
-#include <string>
-
 #include "schematic/library/lib_index.h"
+#include "schematic/library/library_file.h"
 
-class CNameSet;
 class CPackageDef;
 
-class CPackageLibrary {
+class CPackageLibrary : public CLibraryFile {
  public:
   CPackageLibrary();
   // Deletes every package still loaded, the index, the name set and the
   // chained library.
-  ~CPackageLibrary();
+  ~CPackageLibrary() override;
   CPackageLibrary(const CPackageLibrary&) = delete;
   CPackageLibrary& operator=(const CPackageLibrary&) = delete;
 
@@ -32,11 +26,5 @@ class CPackageLibrary {
   // without one, forgets its base). 1 without a name, else 0.
   int RefreshDerived(const char* name, CPackageDef* newBase);
 
-  // The full path of the library file ("" when it has none).
-  const char* GetPath() const { return path.c_str(); }
-
-  CPackageIndex index;
-  CNameSet* names = nullptr;           // owned
   CPackageLibrary* chained = nullptr;  // owned, may be null
-  std::string path;
 };

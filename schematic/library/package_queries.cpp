@@ -281,7 +281,8 @@ void InsertSorted(StringList* lines, const std::string& line) {
 }  // namespace
 
 int CPackageDef::WriteReport(CManagedFile* file) const {
-  const char* source = library ? library->GetPath() : "local copy";
+  const CString sourceText = library ? library->GetPath() : CString("local copy");
+  const char* source = sourceText;
   const char* baseName = GetBaseName();
   if (baseName && *baseName) {
     file->Printf("\nPackage:\n  %s    AKO: %s      from  %s\n", GetName(), baseName, source);

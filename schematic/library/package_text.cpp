@@ -74,12 +74,16 @@ int PrintfAll(CManagedFile* file, int* first, const char* format, const char* te
 
 // ---- construction ----
 
+CPackageLibrary* CPackageDef::GetPackageLibrary() const { return static_cast<CPackageLibrary*>(library); }
+
 CPackageDef::CPackageDef(const char* name, CPackageLibrary* lib, CLibEntry* givenEntry)
-    : CLibraryObject(name, givenEntry), library(lib) {}
+    : CLibraryObject(name, givenEntry) {
+  library = lib;
+}
 
 CPackageDef::CPackageDef(const CPackageDef& source, int* error)
-    : CLibraryObject(source.GetName(), (source.flags & kOwnsEntry) ? nullptr : source.entry),
-      library(source.library) {
+    : CLibraryObject(source.GetName(), (source.flags & kOwnsEntry) ? nullptr : source.entry) {
+  library = source.library;
   if (error) *error = 0;
   CopyBaseFields(source);
   if ((flags & kOwnsEntry) && source.entry && entry) {
@@ -194,13 +198,13 @@ int CPackageDef::LoadText(CPackageLibrary* lib) {
   int result = 0;
   if (!m_headerBase.empty()) {
     const std::string baseName = m_headerBase;
-    CLibEntry* baseEntry = library ? library->index.FindEntry(baseName.c_str()) : nullptr;
+    CLibEntry* baseEntry = library ? library->index->FindEntry(baseName.c_str()) : nullptr;
     if (!baseEntry) {
-      ReportLibraryError(pkgcode::kAkoNotFound, GetName(), library ? library->GetPath() : "");
+      ReportLibraryError(pkgcode::kAkoNotFound, GetName(), library ? library->GetPath() : CString(""));
       result = pkgcode::kAkoNotFound;
     } else {
       auto* loaded = static_cast<CPackageDef*>(baseEntry->loadedObject);
-      if (ResolveAko(baseName.c_str(), library, loaded)) {
+      if (ResolveAko(baseName.c_str(), GetPackageLibrary(), loaded)) {
         ReportLibraryError(pkgcode::kAkoReadError, GetName(), library->GetPath());
         result = pkgcode::kAkoReadError;
       }
@@ -419,7 +423,7 @@ int CPackageDef::CopyFrom(const CPackageDef& source, CPackageLibrary* lib) {
   gateCount = source.gateCount;
   if (source.IsAko()) {
     auto* sourceBase = static_cast<CPackageDef*>(source.base);
-    return ResolveAko(source.GetBaseName(), lib ? lib : sourceBase->library, sourceBase);
+    return ResolveAko(source.GetBaseName(), lib ? lib : sourceBase->GetPackageLibrary(), sourceBase);
   }
   if (IsAko()) ClearAko(false);
   m_headerBase.clear();

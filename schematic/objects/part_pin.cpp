@@ -47,8 +47,7 @@ CPartPin& CPartPin::operator=(const CPartPin& other) {
   symbolPin = other.symbolPin;
   x = other.x;
   y = other.y;
-  std::free(packagePin);
-  packagePin = CopyText(other.packagePin);
+  SetPackagePin(other.packagePin);
   DeleteAttributeList(attributes);
   CopyAttributesInto(attributes, other.attributes);
   return *this;
@@ -56,7 +55,17 @@ CPartPin& CPartPin::operator=(const CPartPin& other) {
 
 void CPartPin::SetFromSymbolPin(CSymbolPin* pin) {
   symbolPin = pin;
-  if (pin) CopyAttributesInto(attributes, pin->GetAttributes());
+  if (!pin || !pin->GetAttributes()) return;
+  // The pin number, the electrical type and the floating rule stay with the
+  // symbol pin; the record carries the pin's other attributes.
+  for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    if (lstrcmpi(a->GetName(), "PIN") == 0 || lstrcmpi(a->GetName(), "ERC") == 0 ||
+        lstrcmpi(a->GetName(), "FLOAT") == 0)
+      continue;
+    if (!attributes) attributes = new CPtrDList;
+    attributes->AddTail(new CAttribute(*a));
+  }
 }
 
 void CPartPin::SetPackagePin(const char* number) {

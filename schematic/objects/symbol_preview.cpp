@@ -5,7 +5,7 @@
 #include "common/fsquery.h"
 #include "common/tempfile.h"
 #include "platform/window/cursor.h"
-#include "schematic/library/library_file.h"
+#include "schematic/library/symbol_library.h"
 #include "schematic/library/symbol_generator.h"
 #include "schematic/symedit/symbol.h"
 
@@ -25,7 +25,7 @@ class CWaitCursor {
 
 // Reads the symbol back from the generated library and copies it.
 std::unique_ptr<CSymbol> ReadBack(const CPathName& path, const char* name) {
-  CLibraryFile library;
+  CSymbolLibrary library;
   if (library.Read(path) != 0) return nullptr;
   CSymbol* found = nullptr;
   if (library.FindEntry(name, &found) != 0 || !found) return nullptr;

@@ -1,145 +1,273 @@
 // A library symbol definition: the drawing, pins and attributes that placed
-// parts refer to.
+// parts, ports, markers, title blocks and blocks refer to, with its text form
+// inside symbol libraries and design files (symbol_text.cpp) and its pins
+// (symbol_pin.cpp).
 //
-// Only what the symbol wizard's preview and the placed instances need is
-// declared here so far; the symbol model defines it.
+// A symbol may be a kind of another symbol of its library (its AKO base): it
+// then shares the base's pins, graphics, size and origin and inherits the
+// base's attributes and views that it does not define itself.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "schematic/objects/geometry.h"
+#include "schematic/objects/text_item.h"
+
 class CAttribute;
+class CDiagReporter;
 class CGraphicItem;
 class CManagedFile;
-class CPtrDList;
-class CTextItem;
-struct CSchPoint;
-struct CSchRect;
+class CSymbol;
 struct SchHitRecord;
 
-// One pin of a symbol definition: its name, its letters, its place in the
-// symbol's own coordinates and its attributes.
+// One pin of a symbol definition: a short line with an optional decoration,
+// its connection point at the outer end, a name text and its attributes
+// (PIN, ERC, FLOAT and any others).
 class CSymbolPin {
  public:
+  // Decoration size and the two pin lengths.
+  static constexpr int kDecorationSize = 6;
+  static constexpr int kShortLength = 10;
+  static constexpr int kLongLength = 30;
+
   // A pin named name with pin type letter type and an optional package pin
-  // number (null: none).
+  // number (null: none): orientation 'h' at (0, 0), the name text at
+  // (length + 2, 2), the number as a PIN attribute at its default place.
   CSymbolPin(const char* name, char type, const char* number);
-  ~CSymbolPin();
+  virtual ~CSymbolPin();
   CSymbolPin(const CSymbolPin&) = delete;
   CSymbolPin& operator=(const CSymbolPin&) = delete;
+
+  // A new pin equal to this one (attributes copied).
+  virtual CSymbolPin* Clone() const;
 
   const char* GetName() const;
   void SetName(const char* name);
   // The pin's attributes (owned by the pin).
   CPtrDList* GetAttributes() const;
-  // Restores the pin from a copy: name, letters, position, attributes.
+  // Becomes a copy of another pin: name, letters, position, attributes.
   void AssignFrom(const CSymbolPin& copy);
   // The pin's position on the page for a symbol placed at (x, y).
   void GetPlacedPosition(CSchPoint* out, const CSchPoint* symbolOrigin, int x, int y, int mirror,
                          int rotation) const;
-  // The name text item when the name is not empty and its text is hit at p
+  // The name text item when the name is shown and its text is hit at p
   // within tolerance; else null.
   CTextItem* HitTestName(const CSchPoint* p, int tolerance, SchHitRecord* hit);
-  // Moves the pin and its name text by offset.
+  // Moves the connection point, the name text and every attribute.
   void MoveBy(const CSchPoint& offset);
-  // The ERC (well-known index 3) and FLOAT (index 5) attributes.
-  void SetErcType(char letter);
+  void MoveTo(const CSchPoint& at);
+
+  // ---- PIN, ERC and FLOAT ----
+  // The PIN value; null when absent or empty.
+  const char* GetPinNumber() const;
+  // Sets the value, or adds a hidden PIN attribute.
+  void SetPinNumber(const char* number);
+  // The ERC letter (x when absent or not one of x i o b h c e p).
+  char GetErc() const;
+  void SetErc(char letter);
+  void SetErcType(char letter) { SetErc(letter); }
+  // The FLOAT letter (e when absent or not one of e r n u).
+  char GetFloat() const;
   void SetFloat(char letter);
-  // Drawing at a placement (the pin's slots 3, 4, 7, 8 and 11).
+
+  // ---- letters and geometry ----
+  char GetType() const { return m_type; }
+  // The line length of the pin's type: 0, 10 or 30.
+  int GetLength() const;
+  static int LengthOfType(char type);
+  // True for a pin type letter of the table (b c i k l n o p r s t u z).
+  static bool IsPinType(char type);
+  // Stores the new type; with adjust and a changed length the name text
+  // and the PIN attribute move by the difference of their default places.
+  void ChangeType(char type, int adjust);
+  // Where the pin lies in the symbol's own coordinates.
+  CSchPoint GetLocalPosition() const { return m_at; }
+  void SetLocalPosition(const CSchPoint& at) { m_at = at; }
+  // The orientation letter: the direction from the connection point to the
+  // body, h (+x), u (-x), d (+y), v (-y).
+  char GetDirection() const { return m_orientation; }
+  void SetDirection(char letter) { m_orientation = letter; }
+  // The pin type letter (the drawn figure).
+  char GetShape() const { return m_type; }
+  void SetShape(char letter) { m_type = letter; }
+  // h 0, v 900, u 1800, d 2700.
+  int GetAngle() const;
+  // The default place of the PIN text for the pin's length and orientation.
+  CSchPoint DefaultNumberOffset() const;
+  int IsHidden() const { return m_hidden; }
+  void SetHidden(int hidden) { m_hidden = hidden; }
+  int IsSelected() const { return m_selected; }
+  void SetSelected(int selected) { m_selected = selected; }
+  // The pin's name text item (text, place and justification).
+  CTextItem* GetNameText() { return &m_nameText; }
+  const CTextItem* GetNameText() const { return &m_nameText; }
+
+  // The connection point P and the body end E for a placement: offset is
+  // added to the pin's point; with a rotation or mirror both turn about
+  // anchor (null: (0, 0)) shifted by offset.
+  void GetEnds(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, CSchPoint* p,
+               CSchPoint* e) const;
+  // The figure's box (pin line and decoration) with margins bx, by.
+  CSchRect GetBox(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, int bx, int by) const;
+  // Empty for a hidden pin while HIDDENPINS is off; else the box, the shown
+  // attributes and the shown name text.
+  CSchRect GetExtent(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror);
+  // Euclidean distance from p to the segment P-E (to P alone with
+  // pointOnly); a hit when at most tolerance.
+  int HitTest(const CSchPoint& p, const CSchPoint* offset, int tolerance, int pointOnly, int* distance) const;
+
+  // ---- drawing on the current output device ----
+  // The whole drawing: decoration, line, mark, name and shown attributes.
+  // numberText, when given, is drawn in place of the PIN value. clip may be
+  // null. 0, or 1 when the pin lay outside clip.
+  int DrawPin(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, int displayClass,
+              int markMode, int outlineOnly, const char* numberText, const CSchRect* clip);
+  // The placed instance's drawing slots.
   int Draw(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror, int mode, int element);
   int Erase(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror, int element);
   int DrawMoved(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
   int EraseMoved(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
   int Invalidate(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
 
-  // Where the pin lies in the symbol's own coordinates.
-  CSchPoint GetLocalPosition() const;
-  void SetLocalPosition(const CSchPoint& at);
-  // The direction letter (h, d, u, v: the side the pin leaves from) and the
-  // shape letter ('l' line, 'n' none, ...).
-  char GetDirection() const;
-  void SetDirection(char letter);
-  char GetShape() const;
-  void SetShape(char letter);
-  int IsHidden() const;
-  // The pin's name text item (text, place and justification).
-  CTextItem* GetNameText();
-
-  struct Contents;
-  Contents* GetContents() const { return m_contents; }
+  // ---- the "p" record of the symbol text ----
+  // line holds the record; the pin's attribute lines follow. Answers the
+  // line after them; *err 0 or 3235.
+  char* Read(CManagedFile* file, char* line, int size, int* err);
+  int Write(CManagedFile* file) const;
 
  private:
-  Contents* m_contents;
+  void PlaceDefaultName();
+  CAttribute* FindAttr(int index) const;
+  CAttribute* EnsureHiddenAttr(int index);
+
+  CPtrDList m_attributes;  // owned
+  std::int32_t m_reserved = 0;
+  char m_orientation = 'h';
+  std::int32_t m_hidden = 0;
+  std::int32_t m_further = 0;
+  std::int32_t m_selected = 0;
+  char m_type = 'n';
+  CSchPoint m_at;
+  CTextItem m_nameText;
+  std::int32_t m_namePlacement = 0;
 };
+
+// What a symbol read in library mode asks of the library that owns it.
+class CSymbolLibraryLink {
+ public:
+  virtual ~CSymbolLibraryLink() = default;
+  // The symbol of that name in the library (loaded when needed), or null.
+  virtual CSymbol* FindSymbol(const char* name) = 0;
+  // Records the comma-separated aliases of the symbol's header line: 0, or
+  // a code that ends the reading.
+  virtual int SetAliases(CSymbol* symbol, const char* list) = 0;
+  // The library's path for messages.
+  virtual const char* GetPath() const = 0;
+};
+
+// The function that reports symbol text failures (the code's text with a
+// detail and a path); by default nothing is reported. Answers the previous.
+using SymbolReportFunction = int (*)(int code, const char* detail, const char* path);
+SymbolReportFunction SetSymbolReportFunction(SymbolReportFunction report);
 
 class CSymbol {
  public:
-  // An empty symbol of that name.
+  // Load states.
+  enum State { kNew = 0, kRead = 1, kStored = 2, kChanged = 4 };
+  // Bits of the flag word.
+  enum Flags { kBlockMark = 1 };
+  // Codes of the text reader.
+  static constexpr int kErrInvalidFormat = 3201;
+  static constexpr int kErrEndOfFile = 3211;
+  static constexpr int kErrAkoNotFound = 3225;
+  static constexpr int kErrReadIn = 3228;
+  static constexpr int kErrInvalidType = 3230;
+  static constexpr int kErrTypeSection = 3232;
+  static constexpr int kErrGraphicsSection = 3234;
+  static constexpr int kErrPinsSection = 3235;
+  static constexpr int kErrBlockAko = 3239;
+  static constexpr int kErrAkoReadIn = 3261;
+  static constexpr int kErrBaseUnreadable = 1001;
+
+  // An empty symbol of that name: type 'p', size 40 by 20, origin (0, 0),
+  // graphics element 10, version 0.0, state 0.
   explicit CSymbol(const char* name);
   virtual ~CSymbol();
   CSymbol(const CSymbol&) = delete;
   CSymbol& operator=(const CSymbol&) = delete;
 
-  // Makes this symbol a copy of other; 0 on success.
+  // Makes this symbol a full copy of other (this one must not be derived);
+  // 0.
   int AssignFrom(const CSymbol& other);
-  const char* GetName() const;
+  // As AssignFrom, but a derived other gives a symbol derived from the same
+  // base (library: where the base is looked up; null: other's).
+  int AssignResolved(const CSymbol& other, int flags, CSymbolLibraryLink* library = nullptr);
+  const char* GetName() const { return m_name.c_str(); }
+  void SetName(const char* name) { m_name = name ? name : ""; }
 
+  // ---- the fields ----
   // The type letter ('p' component, 'a' annotation, 'k' title block, ...).
-  char GetType() const;
+  char GetType() const { return m_type; }
+  // Stores the letter ('x' becomes 'g'), sets the graphics element from it
+  // and gives every graphic item that element; false (nothing changed) for
+  // a letter outside the table.
+  bool SetType(char letter);
+  // The graphics element of a type letter; -1 for a letter outside the
+  // table.
+  static int ElementOfType(char letter);
+  int GetDisplayElement() const { return m_displayElement; }
+  void SetDisplayElement(int element) { m_displayElement = element; }
+  const char* GetDescription() const { return m_description.c_str(); }
+  void SetDescription(const char* text) { m_description = text ? text : ""; }
   // The point placed instances turn about, in symbol coordinates.
-  const CSchPoint* GetOrigin() const;
-  // The symbol's attributes (shared with its instances, flags 0x18).
-  CPtrDList* GetAttributes() const;
+  const CSchPoint* GetOrigin() const { return &m_origin; }
+  void SetOrigin(const CSchPoint& origin) { m_origin = origin; }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  void SetSize(int width, int height);
+  int GetVersionMajor() const { return m_versionMajor; }
+  int GetVersionMinor() const { return m_versionMinor; }
+  void SetVersion(int major, int minor);
+  int GetState() const { return m_state; }
+  void SetState(int state) { m_state = state; }
+  // State 4: the next write stamps the program's version.
+  void SetModified() { m_state = kChanged; }
+  int GetFlags() const { return m_flags; }
+  bool IsBlock() const { return (m_flags & kBlockMark) != 0; }
+  void SetBlock(bool on);
+  // The aliases of the header line's name word ("" when none).
+  const char* GetAliases() const { return m_aliases.c_str(); }
+
+  // ---- AKO base ----
+  CSymbol* GetAkoBase() const { return m_akoBase; }
+  // The base's name as read or set ("" when none).
+  const char* GetAkoName() const { return m_akoName.c_str(); }
+  // Derives this symbol from base (found by name in library when base is
+  // null or, with a library given, not its own): 0, or 1001 (reported).
+  int SetAkoBase(const char* baseName, CSymbolLibraryLink* library, CSymbol* base);
+  // Ends the link: inherited attributes and views dropped, own empty pins
+  // and graphics, size 0 by 0; clearName also forgets the base's name. 0.
+  int ReleaseAkoBase(bool clearName);
+
+  // ---- attributes and views ----
+  // The symbol's attributes (shared with its instances).
+  CPtrDList* GetAttributes() const { return &m_attributes; }
+  CPtrDList* GetViews() const { return &m_views; }
   // Shares, at the front of list and in the symbol's order, every symbol
   // attribute the list holds no match for (same well-known index, else same
   // name).
   void ShareAttributesInto(CPtrDList* list) const;
   // The symbol's attribute whose name equals name (any case); null when none.
   CAttribute* FindAttributeNamedLike(const char* name) const;
-  // The box the symbol occupies placed with its origin at pos, turned and
-  // mirrored.
-  void GetPlacedExtent(const CSchPoint* pos, int rotation, int mirror, CSchRect* out) const;
-  // The symbol's pin at p (symbol coordinates) within tolerance: 1 and the
-  // pin in *pin, else 0.
-  int FindPinAt(const CSchPoint* p, int tolerance, void** pin) const;
-  // Draws (mode 1) or erases (mode 0) the symbol placed at pos; clip may be
-  // null.
-  int Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode);
-  // Draws the symbol placed at pos in the highlight colour (on 1) or back
-  // in its own colours (on 0), its lines in display element element.
-  int DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element);
-  // Distance from page point p to the nearest drawn line of the symbol
-  // placed at pos; 0 inside a filled shape.
-  int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
-
-  // ---- pins, in the order of the symbol's pin list ----
-  int GetPinCount() const;
-  CSymbolPin* GetPin(int i) const;
-  // Appends pin (the symbol owns it from then on).
-  void AddPin(CSymbolPin* pin);
-  // Takes pin out of the list (not deleted); its index before, -1 when absent.
-  int RemovePin(CSymbolPin* pin);
-  int IndexOfPin(const CSymbolPin* pin) const;
-  // The first pin of that name (without case); null when none.
-  CSymbolPin* FindPin(const char* name) const;
-  // Pin i's name, its hidden field and its "ipin(%s)" value; null past the
-  // pin count.
-  const char* GetPinInfo(int i, int* hidden, const char** ipin) const;
-  // The name text of pin i; null past the pin count.
-  const char* GetPinLabel(int i) const;
-  // The placed position of pin i for a symbol placed at (x, y).
-  void GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const;
-  // Makes this symbol a copy of other (a derived symbol's body resolved).
-  int AssignResolved(const CSymbol& other, int flags);
-  bool IsSameDefinition(const CSymbol* other) const;
+  CAttribute* FindAttributeOfKind(int index) const;
   // Removes and deletes every symbol attribute of attr's name, then adds
   // attr.
   void ReplaceAttribute(CAttribute* attr, int offset);
-  // The symbol's only graphic item when it is a box; else null.
-  CGraphicItem* FindOutlineBox(int flags) const;
-  // Takes item out of the graphics list (not deleted).
-  void RemoveGraphic(CGraphicItem* item);
-  void AddGraphic(CGraphicItem* item);
-  int GetWidth() const;
-  int GetHeight() const;
-  void SetSize(int width, int height);
+  // The "ipin(name)" attribute of a pin name; null when none.
+  CAttribute* FindIpinAttribute(const char* pinName) const;
   // Implementation list: the text for a view, the "DEFAULT" entry; null
   // when none.
   const char* GetImplementation(const char* view) const;
@@ -147,26 +275,102 @@ class CSymbol {
   void SetImplementation(const char* view, const char* text);
   void SetDefaultImplementation(const char* text);
   // The library entry name ("blocksym%lu" for a block's own symbol).
-  const char* GetEntryName() const;
-  void SetEntryName(const char* name);
+  const char* GetEntryName() const { return m_entryName.c_str(); }
+  void SetEntryName(const char* name) { m_entryName = name ? name : ""; }
 
+  // ---- pins, in the order of the symbol's pin array ----
+  int GetPinCount() const;
+  CSymbolPin* GetPin(int i) const;
+  // Appends pin (the symbol owns it from then on).
+  void AddPin(CSymbolPin* pin);
+  // Takes pin out of the array (not deleted); its index before, -1 when
+  // absent.
+  int RemovePin(CSymbolPin* pin);
+  int IndexOfPin(const CSymbolPin* pin) const;
+  // The first pin of that name (without case); null when none.
+  CSymbolPin* FindPin(const char* name) const;
+  // Pin i's name, its hidden flag and its "ipin(%s)" value (looked up only
+  // when both are asked for; null when none); null past the pin count.
+  const char* GetPinInfo(int i, int* hidden, const char** ipin) const;
+  // The name text of pin i; null past the pin count.
+  const char* GetPinLabel(int i) const;
+  // The placed position of pin i for a symbol placed at (x, y).
+  void GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const;
+  // The symbol's pin at p (symbol coordinates) within tolerance: 1 and the
+  // pin in *pin, else 0.
+  int FindPinAt(const CSchPoint* p, int tolerance, void** pin) const;
+  bool SharesPinsWith(const CSymbol* other) const;
+
+  // ---- graphics ----
+  int GetGraphicCount() const;
+  CGraphicItem* GetGraphic(int i) const;
+  // Takes item out of the graphics list (not deleted).
+  void RemoveGraphic(CGraphicItem* item);
+  void AddGraphic(CGraphicItem* item);
+  // The symbol's only graphic item when it is a box; else null.
+  CGraphicItem* FindOutlineBox(int flags) const;
+  bool IsSameDefinition(const CSymbol* other) const { return other == this; }
+
+  // ---- drawing on the current output device ----
+  // The box the symbol occupies placed with its origin at pos, turned and
+  // mirrored: its graphics and pins, else its body box.
+  void GetPlacedExtent(const CSchPoint* pos, int rotation, int mirror, CSchRect* out) const;
+  // Draws (mode 1) or erases (mode 0) the symbol placed at pos: its graphic
+  // items, then its pins; clip may be null.
+  int Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode);
+  // Draws the symbol placed at pos in the highlight colour (on 1) or back
+  // in its own colours (on 0), its lines in display element element.
+  int DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element);
+  // Distance from page point p to the nearest drawn line of the symbol
+  // placed at pos.
+  int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
+
+  // ---- dialogs (defined by the editor's dialog code) ----
   // The implementation list editor: 0 when something was changed.
   int EditImplementations(int flags, const char* title);
   // The pin list dialog: nonzero when something was changed.
   int EditPins(int flags, const char* title);
 
-  // ---- text form of symbol libraries ----
-  // Reads a symbol from its "*symbol" line (line) to its last section; the
-  // first line after the symbol is answered (null at the end of the file)
-  // and *err receives 0 or the reader's error code.
-  char* ReadText(CManagedFile* reader, char* line, int size, int* err);
-  // Writes the symbol in library text form (library null: the symbol's
-  // own); 0 or the file layer's error code.
-  int WriteText(CManagedFile* stream, const char* library);
-
-  struct Contents;
-  Contents* GetContents() const { return m_contents; }
+  // ---- text form of symbol libraries (symbol_text.cpp) ----
+  // Reads a symbol from its "*symbol" line (line, a buffer of size bytes)
+  // to its last section. library null: embedded mode (a block's symbol in a
+  // design file, no AKO); else the library the AKO base is looked up in and
+  // the aliases are recorded by. Answers the first line after the symbol
+  // (null at the end of the file); *err receives 0 or the reader's code
+  // (3228 for a bad section, 3201, 3211, 3225, 3239, 3261).
+  char* ReadText(CManagedFile* reader, char* line, int size, int* err, CSymbolLibraryLink* library = nullptr);
+  // Writes the symbol in library text form, its header naming it as name
+  // (null: the symbol's entry name, else its name); 0 or the file layer's
+  // error code.
+  int WriteText(CManagedFile* stream, const char* name);
+  // The description of a symbol text whose "*symbol" line is line: 0 and
+  // the text in buffer (at most length - 1 characters), or 3228.
+  static int ReadDescription(CManagedFile* reader, char* line, int size, char* buffer, int length);
 
  private:
-  Contents* m_contents;
+  // Deletes the pins and graphics the symbol owns.
+  void FreeOwnedShapes();
+  void CopyLists(const CSymbol& other);
+  void SortGraphicsByArea();
+
+  std::string m_name;
+  std::string m_entryName;
+  std::string m_aliases;
+  std::string m_akoName;
+  CSymbol* m_akoBase = nullptr;
+  int m_state = kNew;
+  int m_flags = 0;
+  int m_displayElement = 10;
+  char m_type = 'p';
+  std::string m_description;
+  CSchPoint m_origin;
+  int m_width = 40;
+  int m_height = 20;
+  mutable CPtrDList m_attributes;  // owned
+  mutable CPtrDList m_views;       // owned
+  // Owned unless the symbol is derived (then the base's).
+  std::vector<CSymbolPin*>* m_pins;
+  std::vector<CGraphicItem*>* m_graphics;
+  std::int16_t m_versionMajor = 0;
+  std::int16_t m_versionMinor = 0;
 };

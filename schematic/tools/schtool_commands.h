@@ -16,6 +16,16 @@ int RunPkgReport(const SchToolArgs& args);
 // standard input) that the description search expression selects.
 int RunLibFilter(const SchToolArgs& args);
 
+// lib-resave <library file> [<new library file>]: reads a symbol (".slb")
+// or package (".plb") library and writes it back (to its own file, after a
+// backup copy, or under the new name).
+int RunLibResave(const SchToolArgs& args);
+
+// lib-list <library file>...: adds the libraries to one list (found in the
+// current directory, then along LIBPATH) and prints its "lib" records, then
+// every name once, sorted, with the file name of its first library.
+int RunLibList(const SchToolArgs& args);
+
 // Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);

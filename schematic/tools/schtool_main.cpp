@@ -46,6 +46,8 @@ struct SubCommand {
 const SubCommand kSubCommands[] = {
     {"pkg-report", RunPkgReport, "pkg-report <package file> [<report file>]"},
     {"lib-filter", RunLibFilter, "lib-filter <expression> [<text file>]"},
+    {"lib-resave", RunLibResave, "lib-resave <library file> [<new library file>]"},
+    {"lib-list", RunLibList, "lib-list <library file>..."},
 };
 
 int Usage() {

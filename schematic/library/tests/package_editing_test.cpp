@@ -79,7 +79,7 @@ TEST_F(PackageEditing, CodesOfTheEditingOperations) {
       {"remove a missing pin", kTwoGates, [](CPackageDef& p, PackageEditContext&) { return p.RemovePin("X", "NAND"); }, 1044},
   };
   auto library = std::make_unique<CPackageLibrary>();
-  library->index.Add(CLibEntry::FromText(&library->names, "DUAL2", 0, 0));
+  library->index->Add(CLibEntry::FromText(&library->names, "DUAL2", 0, 0));
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto package = Read(c.text);

@@ -240,15 +240,15 @@ class PackageLibraryTest : public PackageText {
     for (const std::string& b : bodies) all += b;
     dir.write(file, all);
     files.push_back(std::make_unique<CManagedFile>(CPathName(dir.win(file).c_str()), "rb"));
-    library->index.AllocateEntries(static_cast<int>(bodies.size()));
+    library->index->AllocateEntries(static_cast<int>(bodies.size()));
     CLibIndexPos pos;
     long offset = 0;
     size_t i = 0;
-    for (CLibEntry* e = library->index.GetFirst(&pos); e; e = library->index.GetNext(&pos), ++i) {
+    for (CLibEntry* e = library->index->GetFirst(&pos); e; e = library->index->GetNext(&pos), ++i) {
       e->SetFromText(&library->names, names[i].c_str(), offset, static_cast<long>(bodies[i].size()));
       offset += static_cast<long>(bodies[i].size());
     }
-    library->index.Rebase(0, files.back().get());
+    library->index->Rebase(0, files.back().get());
   }
   std::vector<std::unique_ptr<CManagedFile>> files;
 };

@@ -52,7 +52,7 @@ std::vector<PinView> Pins(CBlockInstance& b) {
     CSymbolPin* p = s->GetPin(i);
     CPartPin* r = static_cast<CPartPin*>(b.GetPinRecord(i));
     out.push_back({p->GetName(), r->x, r->y, p->GetLocalPosition().x, p->GetLocalPosition().y,
-                   p->GetContents()->type, p->GetDirection()});
+                   p->GetErc(), p->GetDirection()});
   }
   return out;
 }
@@ -333,10 +333,10 @@ TEST_F(BlockTest, RecordRoundTripsAndEndsAtItsEndLineInAnyCase) {
     EXPECT_STREQ(GetAttrValueById(r->GetAttributes(), CAttribute::WK_PKGREF), "HB?");
   }
 
-  // No end line: 2870 with a diagnostic; the line after the symbol is not
-  // consumed.
+  // No end line: 2870 with a diagnostic; the line that ended the symbol is
+  // not consumed.
   KeepingReporter reporter;
-  std::string text = written.substr(0, written.size() - 14) + "w 5\n";
+  std::string text = written.substr(0, written.size() - 14) + "*end page\n";
   t.write("work/in.txt", text);
   CManagedFile in(CPathName(t.win("work/in.txt").c_str()), "rb");
   char line[512];
@@ -347,7 +347,7 @@ TEST_F(BlockTest, RecordRoundTripsAndEndsAtItsEndLineInAnyCase) {
   ASSERT_TRUE(r);
   EXPECT_EQ(err, 2870);
   ASSERT_TRUE(next);
-  EXPECT_STREQ(next, "w 5");
+  EXPECT_STREQ(next, "*end page");
   ASSERT_EQ(reporter.texts.size(), 1u);
   EXPECT_EQ(reporter.texts[0].rfind("Invalid block format", 0), 0u) << reporter.texts[0];
   EXPECT_EQ(r->GetSymbol()->GetPinCount(), 2) << "the block keeps what was read";
@@ -401,7 +401,7 @@ TEST_F(BlockTest, BrokenBlockLinesAreRefusedAndPassedOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
-    t.write("work/in.txt", c.first + "\n*symbol b\n@size 40 100\n*end blocksym\nw 5\n");
+    t.write("work/in.txt", c.first + "\n*symbol b\nd \n@type p\n*end blocksym\nw 5\n");
     CManagedFile in(CPathName(t.win("work/in.txt").c_str()), "rb");
     char line[512];
     ASSERT_TRUE(in.ReadLine(line, sizeof line));
@@ -616,8 +616,9 @@ TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
     EXPECT_EQ(r->name, "child.sch");
     return 501;
   };
-  b.GetSymbol()->GetContents()->editImplementationsAnswer = 7;
+  g_editImplementationsScript = [](CSymbol*) { return 7; };
   EXPECT_EQ(b.SetBlockImplementation(&page), 7);
+  g_editImplementationsScript = nullptr;
   g_implementationScript = nullptr;
 }
 
@@ -747,7 +748,7 @@ TEST_F(BlockTest, PartPinsOnTheOutlineBecomeConnectedBlockPins) {
   EXPECT_EQ(b.ConnectPinsTo(&r, &page), 0);
   ASSERT_EQ(b.GetSymbol()->GetPinCount(), 1);
   EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
-  EXPECT_EQ(b.GetSymbol()->GetPin(0)->GetContents()->type, 'o');
+  EXPECT_EQ(b.GetSymbol()->GetPin(0)->GetErc(), 'o');
   ASSERT_EQ(b.GetJunctions()->list.GetCount(), 1);
   ASSERT_EQ(r.GetJunctions()->list.GetCount(), 1);
   CJunction* j = static_cast<CJunction*>(b.GetJunctions()->list.GetHead()->data);
@@ -780,7 +781,7 @@ TEST_F(BlockTest, WireEndsOnTheOutlineBecomeConnectedPins) {
   EXPECT_EQ(b.ConnectNetSegment(&wire, &page, nullptr) & 1, 1);
   ASSERT_EQ(b.GetSymbol()->GetPinCount(), 1);
   EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
-  EXPECT_EQ(b.GetSymbol()->GetPin(0)->GetContents()->type, 'o');
+  EXPECT_EQ(b.GetSymbol()->GetPin(0)->GetErc(), 'o');
   EXPECT_TRUE(b.HasPinAt(40, 20));
   ASSERT_EQ(b.GetJunctions()->list.GetCount(), 1);
   EXPECT_EQ(*static_cast<CJunction*>(b.GetJunctions()->list.GetHead()->data)->GetPosition(), CSchPoint(40, 20));
@@ -921,15 +922,15 @@ TEST_F(BlockTest, DeletingABusPinTakesAllItsJunctionsAndRenumbersTheRest) {
 // the same; a broken one is refused.
 TEST(BlockRecordFuzzEntry, CleanRecordsReadBackAndBrokenOnesAreRefused) {
   std::string text =
-      "block 12 blocksym12 100 200 h|*symbol blocksym12|@size 40 100|@pins|pin P1 0 20 i h l|@graphics|"
-      "box 0 0 40 100 10|*end blocksym";
+      "block 12 blocksym12 100 200 h|*symbol blocksym12|d |@type p|@attributes|@pins|p 2 2 22 hln 100 P1 l 0 20 h|"
+      "@graphics 40 100 0 0 10|r 0 0 0 40 100|*end blocksym";
   const ObjectRecordReader* reader = FindObjectRecordReader(text.c_str());
   ASSERT_NE(reader, nullptr);
   EXPECT_STREQ(reader->prefix, "block ");
   std::string written, again;
   ASSERT_EQ(reader->readAndWrite(text.data(), &written), 0);
   EXPECT_EQ(written.rfind("block 12 blocksym12 100 200 h|", 0), 0u) << written;
-  EXPECT_NE(written.find("|pin P1 0 20 i h l|"), std::string::npos) << written;
+  EXPECT_NE(written.find("|p 2 2 22 hln 100 P1 l 0 20 h|"), std::string::npos) << written;
   EXPECT_EQ(written.substr(written.size() - 14), "|*end blocksym");
   std::string copy = written;
   ASSERT_EQ(reader->readAndWrite(copy.data(), &again), 0);

@@ -1,11 +1,18 @@
-// Symbols from a model library, over the test library files of
-// tests/support/library_files.h (built-in templates: kind 1 diode, kind 2
-// npn; kind 3 has none). Expected library texts are written out by hand.
+// Symbols from a model library into a real symbol library file (test model
+// libraries and templates of tests/support/library_files.h: built-in
+// templates kind 1 diode, kind 2 npn; kind 3 has none). Expected library
+// texts are laid out by hand: header, index lines with offsets counted from
+// the first body, bodies; the stamp is the checksum of the bodies (checked
+// against an independent Python stamp in stamp_checksum_test).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/managedfile.h"
+#include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "schematic/objects/model_symbols.h"
 #include "schematic/objects/tests/support/library_files.h"
@@ -13,9 +20,19 @@
 namespace {
 namespace model_symbols_test {
 
+using Bodies = std::vector<std::pair<std::string, std::string>>;
+
+int OpenManagedFiles() {
+  CManagedFileTable* table = CManagedFileTable::Peek();
+  return table ? table->GetCount() : 0;
+}
+
 class ModelSymbolsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibraryFiles(); }
+  void SetUp() override {
+    ResetLibraryFiles();
+    filesBefore_ = OpenManagedFiles();
+  }
   void TearDown() override { ResetLibraryFiles(); }
   // Writes a file of the test directory; answers its path as the suite
   // names it.
@@ -25,13 +42,26 @@ class ModelSymbolsTest : public ::testing::Test {
     return dir_.win(name);
   }
   std::string Read(const std::string& path) { return dir_.read(names_[path]); }
+  // The library file of these bodies (name, text) with the stamp of the
+  // bodies.
+  std::string Library(const Bodies& bodies) {
+    std::string index, all;
+    for (const auto& b : bodies) {
+      index += "symloc " + b.first + " " + std::to_string(all.size()) + " " + std::to_string(b.second.size()) + "\n";
+      all += b.second;
+    }
+    dir_.write("work/bodies.bin", all);
+    CManagedFile f(CPathName(dir_.win("work/bodies.bin").c_str()), "rb");
+    return "*version 8.0 " + std::to_string(FileChecksum(&f)) + "\n@index\n" + index + all;
+  }
   std::map<std::string, std::string> names_;
-  // Every library opened was closed again.
+  // Every library opened was closed again: no managed file is left behind.
   void ExpectAllClosed() {
     EXPECT_EQ(LibraryFiles().modelOpened, LibraryFiles().modelClosed);
-    EXPECT_EQ(LibraryFiles().symbolOpened, LibraryFiles().symbolClosed);
+    EXPECT_EQ(OpenManagedFiles(), filesBefore_);
   }
   kstv::testing::TestDir dir_;
+  int filesBefore_ = 0;
 };
 
 TEST(BuildModelSymbolText, BackQuoteMAndSTakeTheModelName) {
@@ -49,51 +79,46 @@ TEST(BuildModelSymbolText, BackQuoteMAndSTakeTheModelName) {
 
 TEST_F(ModelSymbolsTest, ReplacesSameNamedSymbolsAtTheEndAndSkipsKindsWithoutTemplate) {
   const std::string models = Write("models.lib", "D1N 1\nQ2 2\nCORE1 3\nODD 0\n");
-  const std::string symbols = Write("parts.slb",
-                                    "*symbol q2\nold body\n"
-                                    "*symbol KEEP\nkept body\n");
+  const std::string symbols = Write("parts.slb", Library({{"q2", "*symbol q2\nold body\n"},
+                                                          {"KEEP", "*symbol KEEP\nkept body\n"}}));
   EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), nullptr), MODEL_SYMBOLS_DONE);
-  EXPECT_EQ(Read(symbols),
-            "*symbol KEEP\nkept body\n"
-            "*symbol D1N\n@type\nD\n@attributes\nMODEL=D1N\n"
-            "*symbol Q2\n@type\nQ\n@pins\nQ2:B `x ``\n");
-  EXPECT_EQ(LibraryFiles().writes, 1);
+  EXPECT_EQ(Read(symbols), Library({{"KEEP", "*symbol KEEP\nkept body\n"},
+                                    {"D1N", "*symbol D1N\n@type\nD\n@attributes\nMODEL=D1N\n"},
+                                    {"Q2", "*symbol Q2\n@type\nQ\n@pins\nQ2:B `x ``\n"}}));
   EXPECT_EQ(LibraryFiles().templatesLoadedFrom, "");
   ExpectAllClosed();
 }
 
 TEST_F(ModelSymbolsTest, AnEmptyModelLibraryRewritesTheSymbolLibraryUnchanged) {
   const std::string models = Write("empty.lib", "");
-  const std::string text = "*symbol A\nbody a\n*symbol B\nbody b\n";
+  const std::string text = Library({{"A", "*symbol A\nbody a\n"}, {"B", "*symbol B\nbody b\n"}});
   const std::string symbols = Write("parts.slb", text);
   EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), nullptr), MODEL_SYMBOLS_DONE);
   EXPECT_EQ(Read(symbols), text);
-  EXPECT_EQ(LibraryFiles().writes, 1);
   ExpectAllClosed();
 }
 
 TEST_F(ModelSymbolsTest, AUserTemplateReplacesTheBuiltInOneForItsKind) {
   const std::string models = Write("models.lib", "D1 1\nD2 1\nQ1 2\n");
+  // An empty file is a library without symbols yet.
   const std::string symbols = Write("parts.slb", "");
   const std::string templates = Write("mytempl.slb", "*symbol diode\n@type\nD\n@note\nuser `M\n");
   EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), templates.c_str()),
             MODEL_SYMBOLS_DONE);
   EXPECT_EQ(LibraryFiles().templatesLoadedFrom, templates);
-  EXPECT_EQ(Read(symbols),
-            "*symbol D1\n@type\nD\n@note\nuser D1\n"
-            "*symbol D2\n@type\nD\n@note\nuser D2\n"
-            "*symbol Q1\n@type\nQ\n@pins\nQ1:B `x ``\n");
+  EXPECT_EQ(Read(symbols), Library({{"D1", "*symbol D1\n@type\nD\n@note\nuser D1\n"},
+                                    {"D2", "*symbol D2\n@type\nD\n@note\nuser D2\n"},
+                                    {"Q1", "*symbol Q1\n@type\nQ\n@pins\nQ1:B `x ``\n"}}));
   ExpectAllClosed();
 }
 
 TEST_F(ModelSymbolsTest, FailuresHaveTheirOwnResultsAndCloseBothLibraries) {
   const std::string models = Write("models.lib", "D1 1\n");
-  const std::string symbols = Write("parts.slb", "*symbol A\nbody a\n");
   const std::string missing = dir_.win("missing.lib");
+  const std::string symbols = Write("parts.slb", Library({{"A", "*symbol A\nbody a\n"}}));
 
   EXPECT_EQ(GenerateModelSymbols(CString(missing.c_str()), CString(symbols.c_str()), nullptr),
             MODEL_SYMBOLS_MODEL_LIBRARY_FAILED);
-  EXPECT_EQ(LibraryFiles().symbolOpened, 0);
   ExpectAllClosed();
 
   // The model library is closed again when the symbol library fails.
@@ -102,12 +127,13 @@ TEST_F(ModelSymbolsTest, FailuresHaveTheirOwnResultsAndCloseBothLibraries) {
   EXPECT_EQ(LibraryFiles().modelOpened, 1);
   ExpectAllClosed();
 
-  // A failed write is not reported as done.
-  LibraryFiles().writeFails = true;
-  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), nullptr),
+  // A failed write (a body the index places past the end of the file) is
+  // not reported as done, and the library file stays as it was.
+  const std::string broken = "*version 8.0 0\n@index\nsymloc A 0 999\n*symbol A\nbody a\n";
+  const std::string brokenPath = Write("broken.slb", broken);
+  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(brokenPath.c_str()), nullptr),
             MODEL_SYMBOLS_WRITE_FAILED);
-  EXPECT_EQ(LibraryFiles().writes, 1);
-  EXPECT_EQ(Read(symbols), "*symbol A\nbody a\n");
+  EXPECT_EQ(Read(brokenPath), broken);
   ExpectAllClosed();
 }
 

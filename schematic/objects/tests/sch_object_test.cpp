@@ -533,42 +533,50 @@ TEST(SymbolInstance, PinsAreFoundThroughThePlacement) {
 }
 
 TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
-  // Box (0,0)-(40,20) placed at (10,20): bounds (10,20)-(50,40).
+  // Box (0,0)-(40,20) placed at (10,20): bounds (10,20)-(50,40). The symbol
+  // draws its box in copy mode; the bounds outline is drawn inverted.
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
-  auto& calls = symbol->GetContents()->highlights;
   CAnnotationInstance inst("X", symbol.get(), "h", 10, 20, 1);
   CRecordingDevice device;
   COutputDevice* previousDevice = SetCurrentOutputDevice(&device);
   CEditWindow window(nullptr, kEditWindowSchematicPage, nullptr, &device);
   CEditWindow* before = CEditWindow::MakeCurrent(&window);
+  auto symbolDrawings = [&] {
+    std::vector<RecordedCall> out;
+    for (const RecordedCall& c : device.CallsNamed("DrawRect"))
+      if (c.drawMode != DRAWMODE_XOR) out.push_back(c);
+    return out;
+  };
+  const COLORREF selection = GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor;
 
   inst.Highlight(5, 0);
   inst.Unhighlight(5, 0);
   inst.ShowHighlight(1);
+  auto calls = symbolDrawings();
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].at.x, 15);
-  EXPECT_EQ(calls[0].on, 1);
-  EXPECT_EQ(calls[0].element, DE_SELECTION);
-  EXPECT_EQ(calls[1].on, 0);
-  EXPECT_EQ(calls[2].at.x, 10);
-  EXPECT_EQ(calls[2].element, DE_SYMBOLS);
-  EXPECT_TRUE(device.CallsNamed("DrawRect").empty());
+  EXPECT_EQ(calls[0].Describe(), "DrawRect 15 20 55 40");
+  EXPECT_EQ(calls[0].lineColor, selection);
+  EXPECT_NE(calls[1].lineColor, selection);
+  EXPECT_EQ(calls[2].Describe(), "DrawRect 10 20 50 40");
+  EXPECT_NE(calls[2].lineColor, selection) << "shown again in the symbol's own colours";
+  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 3u) << "no bounds outline";
 
   // Outlines only: in place, only the box; moved, the symbol and the box.
   window.GetContents()->outlinesOnly = true;
-  calls.clear();
+  device.Clear();
   inst.Highlight(0, 0);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(symbolDrawings().empty());
   inst.Highlight(0, 10);
+  calls = symbolDrawings();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].at.y, 30);
+  EXPECT_EQ(calls[0].Describe(), "DrawRect 10 30 50 50");
   inst.ShowHighlight(1);
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(symbolDrawings().size(), 1u);
   const auto rects = device.CallsNamed("DrawRect");
-  ASSERT_EQ(rects.size(), 3u);
+  ASSERT_EQ(rects.size(), 4u);
   EXPECT_EQ(rects[0].Describe(), "DrawRect 10 20 50 40");
-  EXPECT_EQ(rects[1].Describe(), "DrawRect 10 30 50 50");
-  EXPECT_EQ(rects[1].drawMode, DRAWMODE_XOR);
+  EXPECT_EQ(rects[2].Describe(), "DrawRect 10 30 50 50");
+  EXPECT_EQ(rects[2].drawMode, DRAWMODE_XOR);
   CEditWindow::MakeCurrent(before);
   SetCurrentOutputDevice(previousDevice);
 }
@@ -634,14 +642,19 @@ TEST(AnnotationInstance, TitleBlocksFollowTheTitleBlockElement) {
   std::unique_ptr<CSymbol> note(MakeTestSymbol("NOTE", 'a', {}));
   CAnnotationInstance block("TB", title.get());
   CAnnotationInstance text("NOTE", note.get());
+  // Each symbol draws its one box (0,0)-(40,20) at the origin.
+  CRecordingDevice device;
+  COutputDevice* previousDevice = SetCurrentOutputDevice(&device);
   block.Draw(nullptr);
+  EXPECT_TRUE(device.CallsNamed("DrawRect").empty());
   text.Draw(nullptr);
-  EXPECT_EQ(title->GetContents()->drawn, 0);
-  EXPECT_EQ(note->GetContents()->drawn, 1);
+  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 1u);
   element.m_display = 1;
+  device.Clear();
   block.Draw(nullptr);
-  EXPECT_EQ(title->GetContents()->drawn, 1);
+  EXPECT_EQ(device.CallsNamed("DrawRect").size(), 1u);
   element.m_display = saved;
+  SetCurrentOutputDevice(previousDevice);
 }
 
 TEST(AnnotationInstance, DiscardedEditCopyShowsTheSourceAgain) {

@@ -189,7 +189,6 @@ TEST(SymbolPreview, BuildsThroughATemporaryLibraryThatIsRemoved) {
   std::unique_ptr<CSymbolPreview> preview = step.BuildPreviewSymbol();
   ASSERT_TRUE(preview);
   EXPECT_STREQ(preview->GetSymbol()->GetName(), "OPAMP5X");
-  EXPECT_TRUE(g_preview.fileExistedWhileReading);
   EXPECT_TRUE(g_preview.waitCursorWhileGenerating);
   EXPECT_EQ(GetCursor(), before);
   // The library was made in the temporary directory and is gone.

@@ -12,7 +12,6 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/library/model_library.h"
-#include "schematic/library/symbol_library_file.h"
 #include "schematic/library/symbol_templates.h"
 
 const char kDiodeTemplate[] = "@type\nD\n@attributes\nMODEL=`M\n";
@@ -98,53 +97,6 @@ int modLib::GetModelKind(const char* name) {
 }
 void modLib::Close() {
   ++g_log.modelClosed;
-  delete m_contents;
-  delete this;
-}
-
-// ---- symbol library ----
-struct ptSymLib::Contents {
-  std::string path;
-  std::vector<std::pair<std::string, std::string>> symbols;
-};
-
-ptSymLib* ptSymLib::Open(const CPathName& path) {
-  std::string text;
-  if (!ReadFile(path, &text)) return nullptr;
-  auto* lib = new ptSymLib;
-  lib->m_contents = new Contents{static_cast<const char*>(path.GetFullPath()), SplitSymbols(text)};
-  ++g_log.symbolOpened;
-  return lib;
-}
-int ptSymLib::HasSymbol(const char* name) {
-  for (const auto& s : m_contents->symbols)
-    if (strcasecmp(s.first.c_str(), name) == 0) return 1;
-  return 0;
-}
-int ptSymLib::RemoveSymbol(const char* name) {
-  auto& list = m_contents->symbols;
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (strcasecmp(it->first.c_str(), name) == 0) {
-      list.erase(it);
-      return 0;
-    }
-  return 1;
-}
-int ptSymLib::AddSymbol(const char* name, const char* text) {
-  if (HasSymbol(name)) return 1;
-  m_contents->symbols.emplace_back(name, text);
-  return 0;
-}
-int ptSymLib::Write() {
-  ++g_log.writes;
-  if (g_log.writeFails) return 1;
-  CManagedFile out(CPathName(m_contents->path.c_str()), "wb");
-  for (const auto& s : m_contents->symbols)
-    if (out.Write(s.second.data(), 1, s.second.size()) != 0) return 1;
-  return out.Close();
-}
-void ptSymLib::Close() {
-  ++g_log.symbolClosed;
   delete m_contents;
   delete this;
 }

@@ -1,7 +1,7 @@
-// Test definitions of the library file and the subcircuit symbol generator
-// as the symbol wizard's preview uses them: the generator writes
-// "*symbol NAME" into the file; the library reads the file back and finds a
-// symbol of the name on that line. What the tests steer and read is here.
+// Test definition of the subcircuit symbol generator as the symbol wizard's
+// preview uses it: the generator writes a library file of one symbol NAME
+// (body "*symbol NAME"), which the preview reads back through the real
+// library file. What the tests steer and read is here.
 #pragma once
 
 #include <string>
@@ -9,7 +9,6 @@
 struct PreviewLog {
   bool generatorFails = false;
   std::string generatedPath;
-  bool fileExistedWhileReading = false;
   bool waitCursorWhileGenerating = false;
 };
 PreviewLog& PreviewLibraryLog();

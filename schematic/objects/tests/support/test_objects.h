@@ -21,51 +21,12 @@ class CAttribute;
 class CGraphicItem;
 class CNetObject;
 
-struct CSymbolPin::Contents {
-  std::string name;
-  char type = 'i';       // pin type letter
-  std::string number;    // package pin number, empty when none
-  int hidden = 0;
-  std::string ipin;      // the "ipin(%s)" value, empty when none
-  char direction = 'h';
-  char shape = 'l';
-  CSchPoint at;          // symbol coordinates
-  CPtrDList attributes;  // owned
-  std::unique_ptr<CTextItem> nameText;  // made on first use
-};
-
 // Appends a pin named name at symbol point (x, y); answers it.
 CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char type = 'i', int hidden = 0);
 
-struct CSymbol::Contents {
-  std::string name;
-  char type = 'p';
-  CSchPoint origin;
-  // The symbol's box relative to its origin, unturned.
-  CSchRect extent;
-  CPtrDList attributes;  // owned, flagged 0x18
-  std::vector<CSymbolPin*> pins;  // owned
-  std::vector<CGraphicItem*> graphics;  // owned
-  int width = 40;
-  int height = 20;
-  std::string entryName;
-  std::vector<std::pair<std::string, std::string>> implementations;  // view, text
-  // What the implementation list editor and the pin list dialog answer.
-  int editImplementationsAnswer = 1;
-  int editPinsAnswer = 0;
-  int drawn = 0;
-  int erased = 0;
-  // Highlight drawings: the place drawn at, on, and the display element.
-  struct HighlightCall {
-    CSchPoint at;
-    int on;
-    int element;
-  };
-  std::vector<HighlightCall> highlights;
-};
-
 // A symbol of that type whose attributes are name=value pairs (well-known
-// names take their index), each flagged as shared.
+// names take their index), each flagged as shared, drawn as one box of the
+// extent.
 CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,
                         const CSchRect& extent = CSchRect(0, 0, 40, 20));
 
@@ -136,6 +97,10 @@ class CTestPart : public CPartBase {
 // to the list or attribute they are given. Unset: cancel.
 extern std::function<int(CSchObject*, CPtrDList*, const char*)> g_attributeEditScript;
 extern std::function<int(CAttribute**)> g_singleAttributeScript;
+// What the symbol's implementation list editor and pin list dialog answer
+// in tests (unset: 1 and 0).
+extern std::function<int(CSymbol*)> g_editImplementationsScript;
+extern std::function<int(CSymbol*)> g_editPinsScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;

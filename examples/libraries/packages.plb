@@ -1,0 +1,55 @@
+*version 8.0 207467787
+@index
+symloc DUAL2 0 117
+symloc NAND2B:DUAL2 117 26
+symloc GATES7,GATES7A,GATES7B 143 264
+symloc DIP14PKG,DIP14 407 99
+*package DUAL2
+@types 2
+g NAND A,B
+w IN1,IN2
+@pinout
+t DIP8,SO8
+g NAND
+p IN1 1,5
+p IN2 2,6
+p OUT 3,7
+s VCC 8
+s GND 4
+*package NAND2B ako DUAL2
+*package GATES7,GATES7A,GATES7B
+@types 4
+g NAND A,B
+w IN1,IN2
+g INV C,D
+@pinout
+t DIP14
+g NAND
+p IN1 1,4
+p IN2 2,5
+p OUT 3,6
+g INV
+p IN 9,11
+p OUT 8,10
+s VCC 14
+s GND 7
+t SO14,SOIC14
+g NAND
+p IN1 1,4
+p IN2 2,5
+p OUT 3,6
+g INV
+p IN 9,11
+p OUT 8,10
+s VCC 14
+s GND 7
+*package DIP14PKG,DIP14
+@types 1
+g NAND A
+w IN1,IN2
+@pinout
+t DIP14
+g NAND
+p IN1 1
+p IN2 2
+p OUT 3

@@ -1,0 +1,480 @@
+// Library files: reading header and index, the spooled write with its backup
+// and its fallback, copies, auto-save copies and the bodies of stored objects.
+#include "schematic/library/library_file.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/containers.h"
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "common/tempfile.h"
+#include "common/textops.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_object.h"
+#include "schematic/library/name_pair.h"
+
+namespace {
+
+constexpr int kErrBackupFailed = 1002;    // "Backup failed"
+constexpr int kErrFileExists = 1017;      // "File already exists"
+constexpr int kErrOpenLibrary = 1028;     // "Unable to open library"
+constexpr int kWarnWrittenToTemp = 1031;  // "Unable to back up the old library: written to: "
+constexpr int kErrCannotOpen = 1033;      // "Cannot open file: "
+constexpr int kErrCannotWrite = 1034;     // "Cannot open file for writing "
+constexpr int kErrNoFileName = 1036;      // "No file name "
+constexpr int kErrNotNew = 1045;          // "Not new"
+constexpr int kErrReadin = 1050;          // "Error during symbol readin. See Current Errors  "
+
+bool Empty(const char* text) { return text == nullptr || *text == '\0'; }
+
+// Deletes a managed file object and the file it stands for.
+void DropFile(CManagedFile* f) {
+  if (f == nullptr) return;
+  const std::string path = static_cast<const char*>(f->m_path.GetFullPath());
+  delete f;
+  PathDeleteFile(path.c_str());
+}
+
+// The extension without its dot ("" for none).
+std::string BareExt(const char* ext) {
+  if (ext == nullptr) return "";
+  return ext[0] == '.' ? ext + 1 : ext;
+}
+
+}  // namespace
+
+CLibraryFile::CLibraryFile(CLibIndex* givenIndex) : index(givenIndex ? givenIndex : new CSymbolIndex) {}
+
+CLibraryFile::~CLibraryFile() {
+  UnloadObjects();
+  delete index;
+  delete names;
+  if (!autoCopyPath.IsEmpty()) PathDeleteFile(autoCopyPath);
+  delete file;
+  for (CManagedFile* spool : m_strandedSpools) delete spool;
+}
+
+void CLibraryFile::UnloadObjects() {
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+    CLibraryObject* loaded = e->loadedObject;
+    e->loadedObject = nullptr;
+    if (loaded != nullptr && loaded->library == this) loaded->library = nullptr;
+    delete loaded;
+  }
+}
+
+CString CLibraryFile::GetPath() const {
+  return file != nullptr ? file->m_path.GetFullPath() : CString("");
+}
+
+CString CLibraryFile::GetFileName() const { return PathGetFileName(GetPath()); }
+
+int CLibraryFile::OpenFile(const char* path, const char* mode) {
+  if (Empty(path)) return kErrOpenLibrary;
+  if (file != nullptr && PathCompare(file->m_path.GetFullPath(), path) == 0)
+    return file->ChangeMode(mode) != 0 ? kErrOpenLibrary : 0;
+  auto* opened = new CManagedFile(CPathName(path), mode);
+  if (opened->m_state == MF_STATE_FAILED) {
+    delete opened;
+    return kErrOpenLibrary;
+  }
+  delete file;
+  file = opened;
+  return 0;
+}
+
+void CLibraryFile::CloseFile() {
+  if (file != nullptr) file->Suspend();
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+int CLibraryFile::Read(const CPathName& path) {
+  const CString fullPath = path.GetFullPath();
+  if (int rc = OpenFile(fullPath, "rb")) {
+    state = kNew;
+    ReportLibraryError(rc, "", fullPath);
+    return kErrReadin;
+  }
+  CLibHeader header;
+  CLibIndexError error;
+  if (int rc = ReadLibraryHeaderAndIndex(file, index, &names, &header, &error)) {
+    std::string detail;
+    if (error.hasLine) detail = std::string(fullPath) + ", line = \"" + error.line + "\"";
+    ReportLibraryError(error.code != 0 ? error.code : rc, detail.c_str(), fullPath);
+    // A half-read index is of no use: the library is left without entries.
+    index->Clear();
+    delete names;
+    names = nullptr;
+    return kErrReadin;
+  }
+  versionMajor = header.versionMajor;
+  versionMinor = header.versionMinor;
+  stamp = header.stamp;
+  bodyStart = static_cast<int32_t>(header.bodyStart);
+  index->Rebase(header.bodyStart, file);
+  state = kRead;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+long CLibraryFile::WriteHeaderAndIndex(CManagedFile* out, const std::vector<long>& lengths) {
+  if (out == nullptr) return -kErrCannotWrite;
+  if (int rc = out->ChangeMode("w+b")) {
+    ReportLibraryError(rc, "", out->m_path.GetFullPath());
+    return -rc;
+  }
+  if (out->Printf("*version %d.%d %lu%s", kLibraryVersionMajor, kLibraryVersionMinor,
+                  static_cast<unsigned long>(stamp), "\n") != 0 ||
+      out->Printf("@index%s", "\n") != 0)
+    return -kErrCannotWrite;
+  long running = 0;
+  size_t i = 0;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos), ++i) {
+    // The entry writes its line with the new offset and length; its own
+    // place stays where its body is now until the write is complete.
+    const int32_t keptPosition = e->position;
+    const int32_t keptLength = e->length;
+    const long length = i < lengths.size() ? lengths[i] : e->length;
+    e->length = static_cast<int32_t>(length);
+    const long next = e->WriteLine(out, running);
+    e->position = keptPosition;
+    e->length = keptLength;
+    if (next == 0 && running + length != 0) return -kErrCannotWrite;
+    running = next;
+  }
+  long at = 0;
+  if (int rc = out->Tell(&at)) return -rc;
+  return at;
+}
+
+int CLibraryFile::SpoolBodies(CManagedFile* spool, std::vector<long>* lengths) {
+  lengths->clear();
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+    if (int rc = e->CopyBody(spool)) return rc;
+    lengths->push_back(e->length);
+  }
+  return spool->Flush();
+}
+
+int CLibraryFile::WriteToTemporary(CManagedFile* spool, const std::vector<long>& lengths) {
+  const CString path = GetPath();
+  CManagedFile* temp = nullptr;
+  if (int rc = OpenTempFile("w+b", &temp, nullptr, nullptr, "slb", nullptr)) {
+    ReportLibraryError(rc, "", path);
+    return kErrBackupFailed;
+  }
+  int failure = 0;
+  const long start = WriteHeaderAndIndex(temp, lengths);
+  if (start < 0) failure = static_cast<int>(-start);
+  if (failure == 0) failure = temp->CopyFrom(spool, 0);
+  if (failure == 0) failure = temp->Flush();
+  if (failure != 0) {
+    ReportLibraryError(failure, "", path);
+    DropFile(temp);
+    return kErrBackupFailed;
+  }
+  const std::string tempPath = static_cast<const char*>(temp->m_path.GetFullPath());
+  temp->Close();
+  delete temp;
+  ReportLibraryError(kWarnWrittenToTemp, tempPath.c_str(), path);
+  MsgBoxWarningId(kWarnWrittenToTemp, tempPath.c_str());
+  return kWarnWrittenToTemp;
+}
+
+int CLibraryFile::Write(const char* newPath) {
+  const int32_t keptModified = modified;
+  const uint32_t keptStamp = stamp;
+  const CString oldPath = GetPath();
+  const bool newGiven = !Empty(newPath);
+  const bool otherPath = newGiven && (oldPath.IsEmpty() || PathCompare(oldPath, newPath) != 0);
+  if (newGiven && PathIsReadOnly(newPath) > 0) return kErrCannotWrite;
+
+  // Every body goes to the spool first; entries keep their bodies (and their
+  // own body files) until the library file is complete.
+  CManagedFile* spool = nullptr;
+  if (int rc = OpenTempFile("w+b", &spool, nullptr, nullptr, "updl", nullptr)) return rc;
+  std::vector<long> lengths;
+  if (int rc = SpoolBodies(spool, &lengths)) {
+    DropFile(spool);
+    return rc;
+  }
+  stamp = FileChecksum(spool);
+
+  CManagedFile* target = file;
+  CManagedFile* oldFile = nullptr;
+  if (otherPath) {
+    auto* opened = new CManagedFile(CPathName(newPath), "w+b");
+    if (opened->m_state == MF_STATE_FAILED) {
+      delete opened;
+      DropFile(spool);
+      stamp = keptStamp;
+      return kErrOpenLibrary;
+    }
+    oldFile = file;
+    target = opened;
+  } else if (target == nullptr) {
+    DropFile(spool);
+    stamp = keptStamp;
+    return kErrCannotWrite;
+  } else if (state != kNew && target->m_state != MF_STATE_FAILED) {
+    if (target->CopyToBackup(g_backup.m_value) != 0) {
+      const int rc = WriteToTemporary(spool, lengths);
+      DropFile(spool);
+      // The library file and every entry are as they were.
+      stamp = keptStamp;
+      modified = keptModified;
+      return rc;
+    }
+  }
+
+  int failure = 0;
+  const long start = WriteHeaderAndIndex(target, lengths);
+  if (start < 0) failure = static_cast<int>(-start);
+  if (failure == 0) failure = target->CopyFrom(spool, 0);
+  if (failure == 0) failure = target->Flush();
+  if (failure != 0) {
+    // The spool stays on disk and the entries that lay in the library file
+    // now read their bodies from it.
+    if (otherPath) {
+      delete target;
+    } else {
+      long offset = 0;
+      size_t i = 0;
+      CLibIndexPos pos;
+      for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos), ++i) {
+        if (!e->ownsSpool && e->stream == file) {
+          e->stream = spool;
+          e->position = static_cast<int32_t>(offset);
+        }
+        offset += lengths[i];
+      }
+      spool->Suspend();
+      m_strandedSpools.push_back(spool);
+      spool = nullptr;
+    }
+    if (spool != nullptr) {
+      spool->Close();
+      delete spool;
+    }
+    stamp = keptStamp;
+    modified = keptModified;
+    return failure;
+  }
+
+  // Complete: the entries move to the new bodies, their own files go.
+  long offset = start;
+  size_t i = 0;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos), ++i) {
+    e->CloseSpool();
+    e->stream = target;
+    e->ownsSpool = 0;
+    e->position = static_cast<int32_t>(offset);
+    e->length = static_cast<int32_t>(lengths[i]);
+    offset += lengths[i];
+  }
+  target->Suspend();
+  target->ChangeMode("rb");
+  file = target;
+  delete oldFile;
+  DropFile(spool);
+  bodyStart = static_cast<int32_t>(start);
+  versionMajor = kLibraryVersionMajor;
+  versionMinor = kLibraryVersionMinor;
+  modified = 0;
+  state = kRead;
+  return 0;
+}
+
+int CLibraryFile::WriteCopy(const char* path) {
+  CManagedFile* temp = nullptr;
+  if (OpenTempFile("w+b", &temp, nullptr, nullptr, "upd", nullptr) != 0 || temp == nullptr) return kErrCannotOpen;
+  std::vector<long> lengths;
+  int failure = 0;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr && failure == 0; e = index->GetNext(&pos)) {
+    CLibraryObject* object = e->loadedObject;
+    if (object == nullptr || object->state == CLibraryObject::kRead || object->state == CLibraryObject::kStored) {
+      failure = e->CopyBody(temp);
+      lengths.push_back(e->length);
+    } else {
+      long before = 0, after = 0;
+      failure = temp->Tell(&before);
+      if (failure == 0) failure = object->WriteText(temp, e->name != nullptr ? e->name : "");
+      if (failure == 0) failure = temp->Tell(&after);
+      lengths.push_back(after - before);
+    }
+  }
+  if (failure == 0) {
+    auto* out = new CManagedFile(CPathName(path), "w+b");
+    if (out->m_state == MF_STATE_FAILED) {
+      failure = kErrCannotOpen;
+    } else {
+      const long start = WriteHeaderAndIndex(out, lengths);
+      if (start < 0) failure = static_cast<int>(-start);
+      if (failure == 0) failure = out->CopyFrom(temp, 0);
+      if (failure == 0) failure = out->Flush();
+      out->Close();
+    }
+    delete out;
+  }
+  DropFile(temp);
+  return failure;
+}
+
+int CLibraryFile::SaveAutoCopy(const char* extension, CLibraryObject* editedObject) {
+  if (autoCopyPath.IsEmpty()) {
+    CString path = GetPath();
+    if (!path.IsEmpty()) {
+      PathChangeExt(path, extension);
+      autoCopyPath = path;
+    } else {
+      CPathName temp;
+      if (MakeTempFileName(temp, nullptr, ".", nullptr, BareExt(extension).c_str(), false) != 0)
+        return kErrCannotOpen;
+      autoCopyPath = temp.GetFullPath();
+    }
+  }
+  int rc = 0;
+  if (editedObject != nullptr && editedObject->state == CLibraryObject::kChanged &&
+      editedObject->library == nullptr && editedObject->entry != nullptr) {
+    CLibEntry* entry = editedObject->entry;
+    const bool unnamed = Empty(entry->name);
+    if (unnamed) entry->SetName("newsym");
+    CLibraryObject* keptObject = entry->loadedObject;
+    entry->loadedObject = editedObject;
+    index->Add(entry);
+    rc = WriteCopy(autoCopyPath);
+    index->Remove(entry);
+    entry->loadedObject = keptObject;
+    if (unnamed) entry->SetName("");
+  } else {
+    rc = WriteCopy(autoCopyPath);
+  }
+  if (rc == 0) modified = 0;
+  return rc;
+}
+
+int CLibraryFile::CreateNew(const char* path) {
+  if (file != nullptr && state != kNew) return kErrNotNew;
+  if (Empty(path)) return kErrNoFileName;
+  if (PathIsReadOnly(path) >= 0) return kErrFileExists;
+  if (OpenFile(path, "w+b") != 0) return kErrCannotWrite;
+  state = kNew;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Entries and names
+
+void CLibraryFile::RemoveEntry(const char* name) {
+  CLibEntry* entry = index->FindEntry(name);
+  if (entry == nullptr) return;
+  CLibEntry* gone = index->Remove(entry);
+  if (gone == nullptr) return;
+  if (gone->loadedObject != nullptr) {
+    // The object still in use keeps the entry alive and frees it with itself.
+    gone->loadedObject->flags |= CLibraryObject::kOwnsEntry;
+    return;
+  }
+  delete gone;
+}
+
+bool CLibraryFile::HasDerivedEntry(const char* name) const {
+  if (Empty(name)) return false;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos))
+    if (e->akoName != nullptr && strcasecmp(e->akoName, name) == 0) return true;
+  return false;
+}
+
+int CLibraryFile::CountNames(int includeBlocks) const {
+  int count = 0;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos))
+    if (includeBlocks || !(e->entryFlags & kEntryBlockMark)) count += 1 + e->GetAliasCount();
+  return count;
+}
+
+int CLibraryFile::GetNames(const char** array, int* count, int includeBlocks) const {
+  if (array == nullptr || count == nullptr || index == nullptr) return 0;
+  int n = 0;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+    if (!includeBlocks && (e->entryFlags & kEntryBlockMark)) continue;
+    array[n++] = e->name;
+    for (int a = 0; a < e->GetAliasCount(); ++a)
+      if (!Empty(e->GetAlias(a))) array[n++] = e->GetAlias(a);
+  }
+  *count = n;
+  return 1;
+}
+
+void CLibraryFile::ListNames(CNamePair** records, int* count, int withBase, int includeBlocks) const {
+  const int total = CountNames(includeBlocks);
+  auto* out = new CNamePair[static_cast<size_t>(total) + 1];
+  // Entry names seen so far, every entry's (blocks too).
+  CNameSet seen(kEntryNameSetBytes, 0x4000);
+  int n = 0;
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+    const char* name = e->name != nullptr ? e->name : "";
+    const bool nameSeen = seen.Check(name, 1) == 0;  // an earlier entry has this name
+    if (!includeBlocks && (e->entryFlags & kEntryBlockMark)) continue;
+    out[n].name = name;
+    if (withBase) out[n].text = StrDup(e->akoName != nullptr ? e->akoName : "");
+    out[n].flag = nameSeen ? 1 : 0;
+    ++n;
+    for (int a = 0; a < e->GetAliasCount(); ++a) {
+      const char* alias = e->GetAlias(a);
+      bool earlier = false;
+      CLibIndexPos p;
+      for (CLibEntry* o = index->GetFirst(&p); o != nullptr && o != e && !earlier; o = index->GetNext(&p))
+        earlier = o->Answers(alias);
+      out[n].name = alias;
+      if (withBase) out[n].text = StrDup(e->akoName != nullptr ? e->akoName : "");
+      out[n].flag = earlier ? 1 : 0;
+      ++n;
+    }
+  }
+  *records = out;
+  *count = n;
+}
+
+int CLibraryFile::AttachBody(const char* name, CManagedFile* bodyFile, long length, CLibEntry* entry,
+                             const char* extension) {
+  CLibEntry* target = index->FindEntry(name);
+  if (target == nullptr) {
+    if (entry == nullptr) return kErrCannotOpen;
+    target = entry;
+    index->AddAndIntern(target, &names);
+  }
+  if (target->ownsSpool && target->stream != nullptr && target->stream != bodyFile) {
+    // Only a body file of the entry's own is dropped, never the library's.
+    const std::string path = static_cast<const char*>(target->stream->m_path.GetFullPath());
+    delete target->stream;
+    if (strcasecmp(BareExt(PathGetExt(path.c_str(), true)).c_str(), BareExt(extension).c_str()) != 0)
+      PathDeleteFile(path.c_str());
+  }
+  target->stream = bodyFile;
+  target->position = 0;
+  target->length = static_cast<int32_t>(length);
+  target->ownsSpool = 1;
+  state = kOwnBodies;
+  return 0;
+}

@@ -1,0 +1,320 @@
+// Library lists, the application's registries of opened libraries, the
+// package lookup through a list and the splitting of library specifications.
+#include "schematic/library/library_list.h"
+
+#include <strings.h>
+
+#include <string>
+
+#include "common/containers.h"
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "common/tokenizer.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+
+namespace {
+
+constexpr int kErrLoadingLibrary = 1026;   // "Error loading library. Check if configured twice. "
+constexpr int kErrLibraryNotFound = 1027;  // "Library not found: "
+constexpr int kErrOpenLibrary = 1028;      // "Unable to open library"
+constexpr int kErrReadin = 1050;           // "Error during symbol readin. See Current Errors  "
+
+CPackageLibraryRegistry* g_packageRegistry = nullptr;
+CSymbolLibraryRegistry* g_symbolRegistry = nullptr;
+
+CLibraryFile* At(const CPtrDListNode* node) { return static_cast<CLibraryFile*>(node->data); }
+
+// A library of the kind made by make, read from path and added to the
+// registry's opened libraries.
+int OpenInto(CLibraryRegistry* registry, CLibraryFile* library, const char* path, CLibraryFile** out) {
+  *out = nullptr;
+  if (int rc = library->Read(CPathName(path))) {
+    delete library;
+    return rc;
+  }
+  registry->AddOpened(library);
+  *out = library;
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CLibraryList
+
+CLibraryList::CLibraryList() = default;
+
+CLibraryList::~CLibraryList() { libraries.RemoveAll(); }
+
+int CLibraryList::AppendTo(CLibraryList* other) {
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) other->libraries.AddTail(n->data);
+  return 0;
+}
+
+int CLibraryList::Remove(CLibraryFile* library) {
+  int removed = 0;
+  CPtrDListCursor cursor{libraries.GetHead()};
+  while (cursor.node != nullptr) {
+    if (cursor.node->data == library) {
+      libraries.RemoveAt(cursor);
+      ++removed;
+    } else {
+      cursor.node = cursor.node->next;
+    }
+  }
+  return removed;
+}
+
+int CLibraryList::OpenByName(const char* name, CLibraryFile** out, int report, const char* directory) {
+  *out = nullptr;
+  CPathName found;
+  int result = 0;
+  if (name == nullptr || *name == '\0' || !FindFileOnPath(directory, g_libPath.m_value, name, nullptr, found) ||
+      PathGetFileSize(found) < 1) {
+    result = kErrLibraryNotFound;
+  } else if (CLibraryFile* open = FindOpen(found.GetFullPath())) {
+    *out = open;
+  } else {
+    result = OpenLibrary(found.GetFullPath(), out);
+  }
+  if (result == kErrOpenLibrary) result = kErrLoadingLibrary;
+  // The reader has reported its own failure (1050) already: once is enough.
+  if (result != 0 && result != kErrReadin && report) ReportLibraryError(result, name, nullptr);
+  return result;
+}
+
+int CLibraryList::AddByName(const char* name, int atHead, int report, const char* directory) {
+  char cwd[1024] = "";
+  if (directory == nullptr) {
+    const DWORD length = GetCurrentDirectory(sizeof cwd, cwd);
+    if (length > 0 && length < sizeof cwd) directory = cwd;
+  }
+  CLibraryFile* library = nullptr;
+  if (int rc = OpenByName(name, &library, report, directory)) return rc;
+  CPtrDListNode* node = nullptr;
+  if (libraries.Find(library, node)) return 0;
+  if (atHead)
+    libraries.AddHead(library);
+  else
+    libraries.AddTail(library);
+  return 0;
+}
+
+CLibraryFile* CLibraryList::FindByPath(const char* path) const {
+  if (path == nullptr) return nullptr;
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)
+    if (strcasecmp(At(n)->GetPath(), path) == 0) return At(n);
+  return nullptr;
+}
+
+CLibraryFile* CLibraryList::FindByFileName(const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next)
+    if (lstrcmpi(At(n)->GetFileName(), name) == 0) return At(n);
+  return nullptr;
+}
+
+CLibraryFile* CLibraryList::ReplaceSamePath(CLibraryFile* library) {
+  const CString path = library->GetPath();
+  CLibraryFile* replaced = nullptr;
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) {
+    if (At(n) == library || PathCompare(At(n)->GetPath(), path) != 0) continue;
+    replaced = At(n);
+    n->data = library;
+  }
+  return replaced;
+}
+
+int CLibraryList::CollectInto(CLibraryList* other, int withRegistry) {
+  AppendTo(other);
+  CLibraryList* registry = GetRegistry();
+  if (withRegistry && registry != nullptr && registry != this) registry->AppendTo(other);
+  return 0;
+}
+
+int CLibraryList::WriteLibRecords(CManagedFile* file) const {
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) {
+    const CString path = At(n)->GetPath();
+    if (int rc = file->Printf("lib \"%s\" %lu%s", static_cast<const char*>(path),
+                              static_cast<unsigned long>(At(n)->stamp), "\n"))
+      return rc;
+  }
+  return 0;
+}
+
+void CLibraryList::DeleteAll() {
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) delete At(n);
+  libraries.RemoveAll();
+}
+
+void CLibraryList::SuspendFiles() {
+  for (CPtrDListNode* n = libraries.GetHead(); n != nullptr; n = n->next) At(n)->CloseFile();
+}
+
+CLibraryFile* CLibraryList::GetAt(int i) const {
+  CPtrDListNode* n = libraries.GetHead();
+  for (; n != nullptr && i > 0; n = n->next) --i;
+  return n != nullptr && i == 0 ? At(n) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Registries
+
+CLibraryRegistry::CLibraryRegistry() = default;
+
+CLibraryRegistry::~CLibraryRegistry() {
+  libraries.RemoveAll();
+  opened.DeleteAll();
+}
+
+int CLibraryRegistry::OpenLibrary(const char* path, CLibraryFile** out) {
+  return OpenInto(this, MakeLibrary(), path, out);
+}
+
+CLibraryFile* CLibraryRegistry::FindOpen(const char* path) { return opened.FindByPath(path); }
+
+int CLibraryRegistry::Remove(CLibraryFile* library) {
+  CLibraryList::Remove(library);
+  return opened.Remove(library);
+}
+
+void CLibraryRegistry::AddOpened(CLibraryFile* library) { opened.libraries.AddTail(library); }
+
+CLibraryFile* CLibraryRegistry::ReplaceSamePath(CLibraryFile* library) {
+  CLibraryFile* replaced = CLibraryList::ReplaceSamePath(library);
+  opened.ReplaceSamePath(library);
+  return replaced;
+}
+
+void CLibraryRegistry::CloseAll() { opened.SuspendFiles(); }
+
+CLibraryFile* CPackageLibraryRegistry::MakeLibrary() { return new CPackageLibrary; }
+CLibraryFile* CSymbolLibraryRegistry::MakeLibrary() { return new CSymbolLibrary; }
+
+CPackageLibraryRegistry* GetPackageLibraryRegistry() {
+  if (g_packageRegistry == nullptr) g_packageRegistry = new CPackageLibraryRegistry;
+  return g_packageRegistry;
+}
+
+void DestroyPackageLibraryRegistry() {
+  delete g_packageRegistry;
+  g_packageRegistry = nullptr;
+}
+
+CSymbolLibraryRegistry* GetSymbolLibraryRegistry() {
+  if (g_symbolRegistry == nullptr) g_symbolRegistry = new CSymbolLibraryRegistry;
+  return g_symbolRegistry;
+}
+
+void DestroySymbolLibraryRegistry() {
+  delete g_symbolRegistry;
+  g_symbolRegistry = nullptr;
+}
+
+int OpenPackageLibrary(const char* path, CLibraryFile** out) {
+  return OpenInto(GetPackageLibraryRegistry(), new CPackageLibrary, path, out);
+}
+
+int OpenSymbolLibrary(const char* path, CLibraryFile** out) {
+  return OpenInto(GetSymbolLibraryRegistry(), new CSymbolLibrary, path, out);
+}
+
+// ---------------------------------------------------------------------------
+// Design lists
+
+CLibraryFile* CPackageLibraryList::FindOpen(const char* path) { return GetPackageLibraryRegistry()->FindOpen(path); }
+CLibraryList* CPackageLibraryList::GetRegistry() { return GetPackageLibraryRegistry(); }
+CLibraryFile* CSymbolLibraryList::FindOpen(const char* path) { return GetSymbolLibraryRegistry()->FindOpen(path); }
+CLibraryList* CSymbolLibraryList::GetRegistry() { return GetSymbolLibraryRegistry(); }
+
+namespace {
+
+// The first library of list that holds name (its name set may hold it and
+// its index has it).
+CLibraryFile* FirstHolding(const CLibraryList& list, const char* name, CLibEntry** entry) {
+  for (CPtrDListNode* n = list.libraries.GetHead(); n != nullptr; n = n->next) {
+    CLibraryFile* library = At(n);
+    if (library->names == nullptr || library->names->Check(name, 0) != 0) continue;
+    if ((*entry = library->index->FindEntry(name)) != nullptr) return library;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CPackageDef* CPackageLibraryList::FindPackage(const char* name, int* error, int searchRegistry,
+                                              const char* libraryPath) {
+  if (error != nullptr) *error = 0;
+  if (name == nullptr) return nullptr;
+  CLibraryList* registry = GetRegistry();
+  CLibraryFile* library = nullptr;
+  CLibEntry* entry = nullptr;
+  if (libraryPath != nullptr && *libraryPath != '\0') {
+    library = FindByPath(libraryPath);
+    if (library == nullptr) library = registry->FindByPath(libraryPath);
+    if (library != nullptr) entry = library->index->FindEntry(name);
+  }
+  if (entry == nullptr) library = FirstHolding(*this, name, &entry);
+  if (entry == nullptr && searchRegistry) library = FirstHolding(*registry, name, &entry);
+  if (entry == nullptr || library == nullptr) return nullptr;
+  CPackageDef* package = nullptr;
+  int loadedNow = 0;
+  const int code = static_cast<CPackageLibrary*>(library)->GetPackage(name, &package, &loadedNow);
+  if (code != 0) {
+    if (error != nullptr)
+      *error = code;
+    else
+      MsgBoxWarningId(static_cast<UINT>(code), nullptr);
+  }
+  return package;
+}
+
+// ---------------------------------------------------------------------------
+// Library specifications
+
+int SplitLibrarySpec(const char* spec, CString* symbolPath, CString* packagePath) {
+  const std::string text = spec != nullptr ? spec : "";
+  CTokenizer tokens(text.c_str(), " \t\n[]", 1, "\"");
+  CString first, second;
+  tokens.GetToken(0, first);
+  tokens.GetToken(1, second);
+  if (tokens.GetCount() < 2 || second.IsEmpty()) {
+    *symbolPath = CString(text.c_str());
+    return 0;
+  }
+  std::string list = static_cast<const char*>(second);
+  if (tokens.GetCount() >= 3) {
+    const size_t from = static_cast<size_t>(first.GetLength());
+    const size_t open = text.find('[', from < text.size() ? from : text.size());
+    if (open != std::string::npos) {
+      list = text.substr(open + 1);
+      const size_t close = list.rfind(']');
+      if (close != std::string::npos) list.resize(close);
+    } else {
+      list = from < text.size() ? text.substr(from) : "";
+    }
+  }
+  CTokenizer items(list.c_str(), ",", 0, "\"");
+  auto trimmed = [&items](int i) {
+    CString item;
+    items.GetToken(i, item);
+    std::string s = static_cast<const char*>(item);
+    const size_t b = s.find_first_not_of(" \t");
+    const size_t e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+  };
+  const std::string symbolItem = trimmed(0);
+  const std::string packageItem = trimmed(1);
+  const std::string base = static_cast<const char*>(first);
+  if (!symbolItem.empty()) *symbolPath = CString((base + symbolItem).c_str());
+  if (!packageItem.empty()) *packagePath = CString((base + packageItem).c_str());
+  return 0;
+}

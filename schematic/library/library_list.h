@@ -1,0 +1,177 @@
+// Lists of library files in search order, and the application's registries
+// that own every library file opened in the program, so that a library used
+// by several designs is read once and shared. A design keeps one list of
+// symbol libraries and one of package libraries; the lists only refer to
+// their libraries.
+#pragma once
+
+#include "common/ptrlist.h"
+#include "platform/framework/cstring.h"
+
+class CLibEntry;
+class CLibraryFile;
+class CManagedFile;
+class CPackageDef;
+class CPackageLibrary;
+class CSymbol;
+class CSymbolLibrary;
+
+class CLibraryList {
+ public:
+  CLibraryList();
+  // Empties the list; the libraries stay.
+  virtual ~CLibraryList();
+  CLibraryList(const CLibraryList&) = delete;
+  CLibraryList& operator=(const CLibraryList&) = delete;
+
+  // Makes a library of the list's kind from the file at path and registers
+  // it: 0, or the reader's code with no library.
+  virtual int OpenLibrary(const char* path, CLibraryFile** out) = 0;
+  // The already opened library of that path, or null.
+  virtual CLibraryFile* FindOpen(const char* path) = 0;
+  // Appends every library of this list to other: 0.
+  virtual int AppendTo(CLibraryList* other);
+  // Removes every occurrence of library: how many were removed.
+  virtual int Remove(CLibraryFile* library);
+
+  // Finds name in directory, then along the suite's LIBPATH, and takes the
+  // opened library of that path or opens it. 0, 1027 (no such file, or an
+  // empty one), 1026 (the file could not be opened) or the reader's code;
+  // with report, a failure is reported with the name.
+  int OpenByName(const char* name, CLibraryFile** out, int report, const char* directory);
+  // OpenByName (directory: the current one when null), then adds the
+  // library at the head or the tail (once: a library the list holds stays
+  // where it is).
+  int AddByName(const char* name, int atHead, int report, const char* directory);
+  int Add(const char* name, int atHead) { return AddByName(name, atHead, 1, nullptr); }
+
+  // The first library whose full path equals path (ignoring case).
+  CLibraryFile* FindByPath(const char* path) const;
+  bool ContainsPath(const char* path) const { return FindByPath(path) != nullptr; }
+  // The first library whose file name and extension equal name.
+  CLibraryFile* FindByFileName(const char* name) const;
+  // Puts library in the place of every other library of the same path (not
+  // deleted): the last one replaced, or null.
+  virtual CLibraryFile* ReplaceSamePath(CLibraryFile* library);
+  // Appends this list's libraries to other; with withRegistry (and this
+  // list not being the registry) the registry's configured libraries too.
+  int CollectInto(CLibraryList* other, int withRegistry);
+  // One line "lib \"<path>\" <stamp>" per library: 0 or the first failure.
+  int WriteLibRecords(CManagedFile* file) const;
+  // Deletes every library of the list and empties it (lists that own them).
+  void DeleteAll();
+  // Suspends the file of every library of the list.
+  void SuspendFiles();
+
+  int GetCount() const { return libraries.GetCount(); }
+  CLibraryFile* GetAt(int i) const;
+
+  CPtrDList libraries;  // CLibraryFile*, in search order
+
+ protected:
+  // The registry of the list's kind (its configured libraries), or null.
+  virtual CLibraryList* GetRegistry() { return nullptr; }
+};
+
+// A registry: its own libraries are the configured ones; opened holds every
+// library of its kind opened in the program, and owns them.
+class CLibraryRegistry : public CLibraryList {
+ public:
+  CLibraryRegistry();
+  // Deletes every opened library.
+  ~CLibraryRegistry() override;
+
+  int OpenLibrary(const char* path, CLibraryFile** out) override;
+  CLibraryFile* FindOpen(const char* path) override;
+  // From the configured list and then from the opened one: the count of the
+  // opened one.
+  int Remove(CLibraryFile* library) override;
+  void AddOpened(CLibraryFile* library);
+  // ReplaceSamePath on the configured list and the opened one: the result
+  // for the configured list.
+  CLibraryFile* ReplaceSamePath(CLibraryFile* library) override;
+  // Suspends the file of every opened library.
+  void CloseAll();
+
+  // A list whose libraries the registry owns; it opens through the
+  // registry.
+  class COpenedList : public CLibraryList {
+   public:
+    explicit COpenedList(CLibraryRegistry* owner) : m_owner(owner) {}
+    int OpenLibrary(const char* path, CLibraryFile** out) override { return m_owner->OpenLibrary(path, out); }
+    CLibraryFile* FindOpen(const char* path) override { return FindByPath(path); }
+
+   private:
+    CLibraryRegistry* m_owner;
+  };
+  COpenedList opened{this};
+
+ protected:
+  CLibraryList* GetRegistry() override { return this; }
+  // A new empty library of the registry's kind.
+  virtual CLibraryFile* MakeLibrary() = 0;
+};
+
+class CPackageLibraryRegistry : public CLibraryRegistry {
+ protected:
+  CLibraryFile* MakeLibrary() override;
+};
+
+class CSymbolLibraryRegistry : public CLibraryRegistry {
+ protected:
+  CLibraryFile* MakeLibrary() override;
+};
+
+// The application's registries, made on first use; Destroy... deletes one
+// with every library it opened (program end, tests).
+CPackageLibraryRegistry* GetPackageLibraryRegistry();
+void DestroyPackageLibraryRegistry();
+CSymbolLibraryRegistry* GetSymbolLibraryRegistry();
+void DestroySymbolLibraryRegistry();
+
+// Constructs a package library, reads it and adds it to the registry's
+// opened libraries: 0, or the reader's code with no library.
+int OpenPackageLibrary(const char* path, CLibraryFile** out);
+// The same for a symbol library.
+int OpenSymbolLibrary(const char* path, CLibraryFile** out);
+
+// A design's list of package libraries.
+class CPackageLibraryList : public CLibraryList {
+ public:
+  int OpenLibrary(const char* path, CLibraryFile** out) override { return OpenPackageLibrary(path, out); }
+  CLibraryFile* FindOpen(const char* path) override;
+
+  // The package of name: from the library of libraryPath (in this list,
+  // else among the registry's configured ones) when given, else the first
+  // library of the list holding it, else (searchRegistry) the first
+  // configured one. A loading code goes to *error, or is shown as a
+  // warning without error. Null when not found or not loadable.
+  CPackageDef* FindPackage(const char* name, int* error, int searchRegistry, const char* libraryPath);
+
+ protected:
+  CLibraryList* GetRegistry() override;
+};
+
+// A design's list of symbol libraries.
+class CSymbolLibraryList : public CLibraryList {
+ public:
+  int OpenLibrary(const char* path, CLibraryFile** out) override { return OpenSymbolLibrary(path, out); }
+  CLibraryFile* FindOpen(const char* path) override;
+
+ protected:
+  CLibraryList* GetRegistry() override;
+};
+
+// The entry of a symbol name in the libraries of list in order (a library
+// is searched only when its name set may hold the name), else, with
+// alsoRegistry, in the registry's configured libraries. The entry's symbol
+// is loaded into *symbol (when given); *loadedNow (when given) says whether
+// it was read just now. Null when not found.
+CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegistry, CSymbol** symbol,
+                            int* loadedNow);
+
+// Splits a library specification ("name[.slb,.plb]", the name optionally in
+// double quotes) into the symbol and the package library paths; a text
+// without a bracketed list is taken whole as the symbol library path and
+// leaves packagePath as it was. Returns 0.
+int SplitLibrarySpec(const char* spec, CString* symbolPath, CString* packagePath);

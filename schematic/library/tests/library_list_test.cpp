@@ -1,0 +1,206 @@
+// Library lists and the registries of opened libraries: opening by name, one
+// library per path, package and symbol lookups through a list, the "lib"
+// records, library specifications and the lib-list tool. Expected values are
+// worked out by hand from the fixtures of examples/libraries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/library/lib_index.h"
+#include "schematic/library/library_file.h"
+#include "schematic/library/library_list.h"
+#include "schematic/library/package_def.h"
+#include "schematic/library/package_library.h"
+#include "schematic/library/symbol_library.h"
+#include "schematic/library/tests/package_test_support.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+namespace library_list_test {
+
+using package_test_support::Fixture;
+using package_test_support::KeepingReporter;
+
+class LibraryListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"symbols.slb", "packages.plb", "footprints_thru.flb", "footprints_smt.flb"})
+      dir_.write(std::string("work/") + name, Fixture(name));
+  }
+  void TearDown() override {
+    DestroyPackageLibraryRegistry();
+    DestroySymbolLibraryRegistry();
+  }
+  std::string Path(const std::string& name) const { return dir_.win("work/" + name); }
+  // A library of one entry name with body.
+  std::string Put(const std::string& file, const std::string& name, const std::string& body) {
+    dir_.write("work/" + file, "*version 8.0 0\n@index\nsymloc " + name + " 0 " + std::to_string(body.size()) + "\n" + body);
+    return Path(file);
+  }
+  kstv::testing::TestDir dir_;
+};
+
+TEST_F(LibraryListTest, ALibraryInTwoListsIsOpenedOnce) {
+  CPackageLibraryList first, second;
+  ASSERT_EQ(first.Add(Path("packages.plb").c_str(), 0), 0);
+  ASSERT_EQ(second.Add("packages.plb", 1), 0);  // found in the current directory
+  ASSERT_EQ(first.GetCount(), 1);
+  ASSERT_EQ(second.GetCount(), 1);
+  EXPECT_EQ(first.GetAt(0), second.GetAt(0));
+  EXPECT_EQ(GetPackageLibraryRegistry()->opened.GetCount(), 1);
+  // Added again to the same list: listed once.
+  EXPECT_EQ(first.Add("packages.plb", 0), 0);
+  EXPECT_EQ(first.GetCount(), 1);
+  EXPECT_TRUE(first.ContainsPath(Path("PACKAGES.PLB").c_str()));
+  EXPECT_EQ(first.FindByFileName("Packages.plb"), first.GetAt(0));
+}
+
+TEST_F(LibraryListTest, MissingOrEmptyFilesGive1027AndTheOthersStillOpen) {
+  dir_.write("work/empty.slb", "");
+  dir_.write("work/bad.slb", "*version 8.0\n");
+  KeepingReporter reporter;
+  CSymbolLibraryList list;
+  EXPECT_EQ(list.Add("missing.slb", 0), 1027);
+  EXPECT_EQ(list.Add("empty.slb", 0), 1027);
+  EXPECT_EQ(list.Add("bad.slb", 0), 1050);
+  EXPECT_EQ(list.Add("symbols.slb", 0), 0);
+  EXPECT_EQ(list.GetCount(), 1);
+  // One report per failure (the bad file: its reader's one report).
+  ASSERT_EQ(reporter.texts.size(), 3u);
+  EXPECT_EQ(reporter.texts[0].rfind("Library not found: ", 0), 0u) << reporter.texts[0];
+  EXPECT_EQ(reporter.texts[1].rfind("Library not found: ", 0), 0u) << reporter.texts[1];
+  EXPECT_EQ(reporter.texts[2].rfind("Cannot read version in library file: ", 0), 0u) << reporter.texts[2];
+  EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 1);
+}
+
+TEST_F(LibraryListTest, PackagesAreFoundInListOrderOrInTheNamedLibrary) {
+  const std::string second = Put("second.plb", "DUAL2", Fixture("dual2.pkg"));
+  Put("nothing.plb", "", "");
+  dir_.write("work/nothing.plb", "*version 8.0 0\n@index\n");
+  CPackageLibraryList list;
+  ASSERT_EQ(list.Add("nothing.plb", 0), 0);  // no entries, no name set: skipped
+  ASSERT_EQ(list.Add("packages.plb", 0), 0);
+  ASSERT_EQ(list.Add("second.plb", 0), 0);
+  int error = -1;
+  CPackageDef* fromFirst = list.FindPackage("dual2", &error, 0, nullptr);
+  ASSERT_NE(fromFirst, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(fromFirst->library, list.GetAt(1));
+  CPackageDef* fromNamed = list.FindPackage("DUAL2", &error, 0, second.c_str());
+  ASSERT_NE(fromNamed, nullptr);
+  EXPECT_EQ(fromNamed->library, list.GetAt(2));
+  EXPECT_EQ(list.FindPackage("NONE", &error, 1, nullptr), nullptr);
+
+  // The registry's configured libraries only when asked for.
+  CPackageLibraryList design;
+  ASSERT_EQ(GetPackageLibraryRegistry()->Add("second.plb", 0), 0);
+  EXPECT_EQ(design.FindPackage("DUAL2", &error, 0, nullptr), nullptr);
+  EXPECT_EQ(design.FindPackage("DUAL2", &error, 1, nullptr), fromNamed);
+  CPackageLibraryList collected;
+  design.Add("packages.plb", 0);
+  design.CollectInto(&collected, 1);
+  EXPECT_EQ(collected.GetCount(), 2);
+}
+
+TEST_F(LibraryListTest, SymbolsComeFromTheFirstLibraryThatHasThem) {
+  Put("other.slb", "RES", "*symbol RES\nd other resistor\n@type p\n");
+  CSymbolLibraryList list;
+  ASSERT_EQ(list.Add("other.slb", 0), 0);
+  ASSERT_EQ(list.Add("symbols.slb", 0), 0);
+  CSymbol* symbol = nullptr;
+  int loadedNow = 0;
+  CLibEntry* entry = FindLibraryEntry(&list, "res", 0, &symbol, &loadedNow);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(entry->name, "RES");  // other.slb's entry, not symbols.slb's alias of R1
+  ASSERT_NE(symbol, nullptr);
+  EXPECT_EQ(loadedNow, 1);
+  entry = FindLibraryEntry(&list, "CAP", 0, &symbol, nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(entry->name, "CAP");
+  EXPECT_EQ(FindLibraryEntry(&list, "NOPE", 1, &symbol, nullptr), nullptr);
+  EXPECT_EQ(symbol, nullptr);
+
+  // Lists only refer to libraries: removing and replacing delete nothing.
+  CLibraryFile* other = list.GetAt(0);
+  CSymbolLibraryList copy;
+  list.AppendTo(&copy);
+  list.AppendTo(&copy);
+  EXPECT_EQ(copy.Remove(other), 2);
+  EXPECT_EQ(copy.GetCount(), 2);
+  EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 2);
+
+  // A second library object of the same path takes the first one's places
+  // in the registry; the first is handed back, not deleted.
+  auto* reread = new CSymbolLibrary;
+  ASSERT_EQ(reread->Read(CPathName(Path("other.slb").c_str())), 0);
+  CSymbolLibraryRegistry* registry = GetSymbolLibraryRegistry();
+  registry->libraries.AddTail(other);  // configured as well
+  EXPECT_EQ(registry->ReplaceSamePath(reread), other);
+  EXPECT_EQ(registry->GetAt(0), reread);
+  EXPECT_EQ(registry->opened.GetAt(0), reread);
+  EXPECT_EQ(registry->Remove(reread), 1);
+  EXPECT_EQ(registry->GetCount(), 0);
+  delete reread;
+  delete other;
+}
+
+TEST_F(LibraryListTest, LibRecordsNameEachLibraryWithItsStamp) {
+  CSymbolLibraryList list;
+  ASSERT_EQ(list.Add("symbols.slb", 0), 0);
+  CSymbolLibrary unsaved;  // no file: an empty path
+  list.libraries.AddTail(&unsaved);
+  {
+    CManagedFile out(CPathName(Path("records.txt").c_str()), "wb");
+    ASSERT_EQ(list.WriteLibRecords(&out), 0);
+  }
+  EXPECT_EQ(dir_.read("work/records.txt"),
+            "lib \"" + Path("symbols.slb") + "\" 577987420\nlib \"\" 0\n");
+  list.Remove(&unsaved);
+}
+
+TEST(SplitLibrarySpec, NamesWithTheirBracketedSuffixes) {
+  const struct {
+    const char* spec;
+    const char* symbol;
+    const char* package;
+  } cases[] = {
+      {"\"mylib\"[.slb,.plb]", "mylib.slb", "mylib.plb"},
+      {"\"mylib\"[,.plb]", "kept", "mylib.plb"},
+      {"\"my lib\"[.slb,.plb]", "my lib.slb", "my lib.plb"},
+      {"\"a b\" [ .slb , .plb ]", "a b.slb", "a b.plb"},
+      {"plain.slb", "plain.slb", "kept"},
+  };
+  for (const auto& c : cases) {
+    CString symbol("kept"), package("kept");
+    EXPECT_EQ(SplitLibrarySpec(c.spec, &symbol, &package), 0);
+    EXPECT_STREQ(symbol, c.symbol) << c.spec;
+    EXPECT_STREQ(package, c.package) << c.spec;
+  }
+}
+
+TEST_F(LibraryListTest, TheListToolPrintsEachNameOnce) {
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/kstv-schtool", "lib-list",
+                                       "footprints_thru.flb", "footprints_smt.flb"},
+                                      &out),
+            0)
+      << out;
+  // DIP14 is in both libraries (dip14 in the second): one line, the first
+  // library's. Sorted ignoring case; '-' sorts before the digits.
+  const std::string names = out.substr(out.find("\nDIP") + 1);
+  EXPECT_EQ(names,
+            "DIP-14 footprints_thru.flb\nDIP14 footprints_thru.flb\nDIP8 footprints_thru.flb\n"
+            "SO8 footprints_smt.flb\nSOIC8 footprints_smt.flb\nSOT-23 footprints_smt.flb\n"
+            "SOT23 footprints_smt.flb\nTO-92 footprints_thru.flb\nTO236 footprints_smt.flb\n"
+            "TO92 footprints_thru.flb\n");
+  EXPECT_EQ(out.rfind("lib \"", 0), 0u) << out;
+}
+
+}  // namespace library_list_test
+}  // namespace

@@ -1,0 +1,464 @@
+// The symbol definition: construction, copies, the AKO link, attributes and
+// views, pins, graphics and its drawing at a placement.
+#include "schematic/symedit/symbol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/kernel/strings.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/device_settings.h"
+#include "schematic/objects/display_map.h"
+
+namespace {
+
+CAttribute* AttrAt(CPtrDListNode* n) { return static_cast<CAttribute*>(n->data); }
+
+void DeleteAll(CPtrDList* list) {
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete AttrAt(n);
+  list->RemoveAll();
+}
+
+void CopyAll(CPtrDList* to, const CPtrDList& from) {
+  DeleteAll(to);
+  for (CPtrDListNode* n = from.GetHead(); n; n = n->next) to->AddTail(new CAttribute(*AttrAt(n)));
+}
+
+// Appends, in from's order, copies flagged 0x8 of the entries of from whose
+// name to does not hold.
+void InheritMissing(CPtrDList* to, const CPtrDList& from) {
+  std::vector<CAttribute*> collected;
+  for (CPtrDListNode* n = from.GetHead(); n; n = n->next)
+    if (!FindAttrByName(to, AttrAt(n)->GetName(), 0)) {
+      CAttribute* copy = new CAttribute(*AttrAt(n));
+      copy->SetAttrFlags(copy->GetAttrFlags() | CAttribute::kNotWritten);
+      collected.push_back(copy);
+    }
+  for (CAttribute* a : collected) to->AddTail(a);
+}
+
+void DeleteInherited(CPtrDList* list) {
+  for (CPtrDListNode* n = list->GetHead(); n;) {
+    CAttribute* a = AttrAt(n);
+    n = n->next;
+    if (a->GetAttrFlags() & CAttribute::kNotWritten) {
+      RemoveItem(list, a);
+      delete a;
+    }
+  }
+}
+
+SymbolReportFunction g_report = nullptr;
+
+}  // namespace
+
+SymbolReportFunction SetSymbolReportFunction(SymbolReportFunction report) {
+  SymbolReportFunction previous = g_report;
+  g_report = report;
+  return previous;
+}
+
+// Used by the text reader too.
+int ReportSymbolFailure(int code, const char* detail, const char* path) {
+  return g_report ? g_report(code, detail, path ? path : "") : 0;
+}
+
+CSymbol::CSymbol(const char* name)
+    : m_name(name ? name : ""), m_pins(new std::vector<CSymbolPin*>), m_graphics(new std::vector<CGraphicItem*>) {}
+
+CSymbol::~CSymbol() {
+  FreeOwnedShapes();
+  if (!m_akoBase) {
+    delete m_pins;
+    delete m_graphics;
+  }
+  DeleteAll(&m_attributes);
+  DeleteAll(&m_views);
+}
+
+void CSymbol::FreeOwnedShapes() {
+  if (m_akoBase) return;
+  for (CSymbolPin* pin : *m_pins) delete pin;
+  m_pins->clear();
+  for (CGraphicItem* g : *m_graphics) delete g;
+  m_graphics->clear();
+}
+
+void CSymbol::CopyLists(const CSymbol& other) {
+  CopyAll(&m_attributes, other.m_attributes);
+  CopyAll(&m_views, other.m_views);
+  m_state = other.m_state;
+  m_flags = (m_flags & ~kBlockMark) | (other.m_flags & kBlockMark);
+  m_displayElement = other.m_displayElement;
+  m_type = other.m_type;
+  m_description = other.m_description;
+  m_origin = other.m_origin;
+  m_width = other.m_width;
+  m_height = other.m_height;
+  m_versionMajor = other.m_versionMajor;
+  m_versionMinor = other.m_versionMinor;
+}
+
+int CSymbol::AssignFrom(const CSymbol& other) {
+  if (&other == this) return 0;
+  if (m_akoBase) ReleaseAkoBase(false);
+  CopyLists(other);
+  for (CGraphicItem* g : *m_graphics) delete g;
+  m_graphics->clear();
+  for (CGraphicItem* g : *other.m_graphics)
+    if (CGraphicItem* copy = g->Clone()) m_graphics->push_back(copy);
+  for (CSymbolPin* pin : *other.m_pins) m_pins->push_back(pin->Clone());
+  m_akoBase = nullptr;
+  return 0;
+}
+
+int CSymbol::AssignResolved(const CSymbol& other, int, CSymbolLibraryLink* library) {
+  if (&other == this) return 0;
+  if (!other.m_akoBase) {
+    // A plain copy: the pins replace the symbol's own.
+    if (m_akoBase) ReleaseAkoBase(false);
+    FreeOwnedShapes();
+    return AssignFrom(other);
+  }
+  if (m_akoBase) ReleaseAkoBase(false);
+  CopyLists(other);
+  DeleteInherited(&m_attributes);
+  DeleteInherited(&m_views);
+  return SetAkoBase(other.m_akoName.c_str(), library, other.m_akoBase);
+}
+
+bool CSymbol::SetType(char letter) {
+  if (letter == 'x') letter = 'g';
+  const int element = ElementOfType(letter);
+  if (element < 0) return false;
+  m_type = letter;
+  m_displayElement = element;
+  const CDisplayAttrs* set = &GetDisplayMap().GetItem(element).m_attrs;
+  for (CGraphicItem* g : *m_graphics)
+    if (g->GetItemKind() != ITEMKIND_TEXT) g->GetAttrRef().SetDefaults(set);
+  return true;
+}
+
+int CSymbol::ElementOfType(char letter) {
+  switch (letter) {
+    case 'a': return DE_ANN_GRAPHICS;
+    case 'e': case 'j': case 'v': return DE_MARKER;
+    case 'g': case 'h': case 'o': case 'x': return DE_PORT;
+    case 'k': return DE_TITLEBLOCK;
+    case 's': return DE_STIMULUS;
+    case 'b': case 'c': case 'd': case 'i': case 'm': case 'n': case 'p': case 'r': case 't': return DE_SYMBOLS;
+    default: return -1;
+  }
+}
+
+void CSymbol::SetSize(int width, int height) {
+  m_width = width;
+  m_height = height;
+}
+
+void CSymbol::SetVersion(int major, int minor) {
+  m_versionMajor = static_cast<std::int16_t>(major);
+  m_versionMinor = static_cast<std::int16_t>(minor);
+}
+
+void CSymbol::SetBlock(bool on) { m_flags = on ? (m_flags | kBlockMark) : (m_flags & ~kBlockMark); }
+
+// ---- AKO base ----
+
+int CSymbol::SetAkoBase(const char* baseName, CSymbolLibraryLink* library, CSymbol* base) {
+  CSymbol* found = base;
+  if (library && baseName && (!base || library->FindSymbol(baseName) != base)) found = library->FindSymbol(baseName);
+  if (!found) {
+    ReportSymbolFailure(kErrBaseUnreadable, baseName ? baseName : "", library ? library->GetPath() : "");
+    if (!base) return kErrBaseUnreadable;
+  }
+  m_akoName = baseName && baseName[0] ? baseName : (found ? found->GetName() : "");
+  if (m_akoBase) ReleaseAkoBase(false);
+  FreeOwnedShapes();
+  if (!found) return kErrBaseUnreadable;
+  m_akoBase = found;
+  InheritMissing(&m_attributes, found->m_attributes);
+  InheritMissing(&m_views, found->m_views);
+  delete m_pins;
+  delete m_graphics;
+  m_pins = found->m_pins;
+  m_graphics = found->m_graphics;
+  m_width = found->m_width;
+  m_height = found->m_height;
+  m_origin = found->m_origin;
+  m_displayElement = found->m_displayElement;
+  return 0;
+}
+
+int CSymbol::ReleaseAkoBase(bool clearName) {
+  if (m_akoBase) {
+    DeleteInherited(&m_attributes);
+    DeleteInherited(&m_views);
+    m_pins = new std::vector<CSymbolPin*>;
+    m_graphics = new std::vector<CGraphicItem*>;
+    m_displayElement = DE_SYMBOLS;
+    m_origin = CSchPoint();
+    m_width = 0;
+    m_height = 0;
+  }
+  m_akoBase = nullptr;
+  if (clearName) m_akoName.clear();
+  return 0;
+}
+
+// ---- attributes and views ----
+
+void CSymbol::ShareAttributesInto(CPtrDList* list) const {
+  std::vector<CAttribute*> missing;
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next)
+    if (!FindMatchingAttr(list, AttrAt(n), 0)) missing.push_back(AttrAt(n));
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) AddFront(list, *it);
+}
+
+CAttribute* CSymbol::FindAttributeNamedLike(const char* name) const { return FindAttrByName(&m_attributes, name, 0); }
+
+CAttribute* CSymbol::FindAttributeOfKind(int index) const {
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next)
+    if ((AttrAt(n)->GetAttrFlags() & CAttribute::kWellKnown) && AttrAt(n)->GetIndex() == index) return AttrAt(n);
+  return nullptr;
+}
+
+void CSymbol::ReplaceAttribute(CAttribute* attr, int) {
+  for (CPtrDListNode* n = m_attributes.GetHead(); n;) {
+    CAttribute* a = AttrAt(n);
+    n = n->next;
+    if (lstrcmpi(a->GetName(), attr->GetName()) == 0) {
+      RemoveItem(&m_attributes, a);
+      delete a;
+    }
+  }
+  m_attributes.AddTail(attr);
+}
+
+CAttribute* CSymbol::FindIpinAttribute(const char* pinName) const {
+  if (!pinName) return nullptr;
+  char name[160];
+  std::snprintf(name, sizeof name, "ipin(%s)", pinName);
+  return FindAttrByName(&m_attributes, name, 0);
+}
+
+const char* CSymbol::GetImplementation(const char* view) const {
+  CAttribute* a = view ? FindAttrByName(&m_views, view, 0) : nullptr;
+  return a ? (a->GetValue() ? a->GetValue() : "") : nullptr;
+}
+
+const char* CSymbol::GetDefaultImplementation() const { return GetImplementation("DEFAULT"); }
+
+void CSymbol::SetImplementation(const char* view, const char* text) {
+  if (!view) return;
+  if (CAttribute* a = FindAttrByName(&m_views, view, 0)) {
+    a->SetValue(text ? text : "");
+    return;
+  }
+  CAttribute* a = new CAttribute(view, text ? text : "");
+  a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kInstance);
+  m_views.AddTail(a);
+}
+
+void CSymbol::SetDefaultImplementation(const char* text) { SetImplementation("DEFAULT", text); }
+
+// ---- pins ----
+
+int CSymbol::GetPinCount() const { return static_cast<int>(m_pins->size()); }
+
+CSymbolPin* CSymbol::GetPin(int i) const {
+  return i >= 0 && i < GetPinCount() ? (*m_pins)[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CSymbol::AddPin(CSymbolPin* pin) {
+  if (pin && IndexOfPin(pin) < 0) m_pins->push_back(pin);
+}
+
+int CSymbol::RemovePin(CSymbolPin* pin) {
+  const int i = IndexOfPin(pin);
+  if (i >= 0) m_pins->erase(m_pins->begin() + i);
+  return i;
+}
+
+int CSymbol::IndexOfPin(const CSymbolPin* pin) const {
+  for (std::size_t i = 0; i < m_pins->size(); ++i)
+    if ((*m_pins)[i] == pin) return static_cast<int>(i);
+  return -1;
+}
+
+CSymbolPin* CSymbol::FindPin(const char* name) const {
+  if (!name) return nullptr;
+  for (CSymbolPin* pin : *m_pins)
+    if (lstrcmpi(pin->GetName(), name) == 0) return pin;
+  return nullptr;
+}
+
+const char* CSymbol::GetPinInfo(int i, int* hidden, const char** ipin) const {
+  CSymbolPin* pin = GetPin(i);
+  if (!pin) return nullptr;
+  if (hidden) *hidden = pin->IsHidden();
+  if (hidden && ipin) {
+    *ipin = nullptr;
+    if (CAttribute* a = FindIpinAttribute(pin->GetName())) *ipin = a->GetValue();
+  }
+  return pin->GetName();
+}
+
+const char* CSymbol::GetPinLabel(int i) const {
+  CSymbolPin* pin = GetPin(i);
+  return pin ? pin->GetName() : nullptr;
+}
+
+void CSymbol::GetPinPosition(int i, CSchPoint* out, int x, int y, int mirror, int rotation) const {
+  CSymbolPin* pin = GetPin(i);
+  if (pin && out) pin->GetPlacedPosition(out, &m_origin, x, y, mirror, rotation);
+}
+
+int CSymbol::FindPinAt(const CSchPoint* p, int tolerance, void** pin) const {
+  for (CSymbolPin* candidate : *m_pins) {
+    const CSchPoint at = candidate->GetLocalPosition();
+    if (std::abs(at.x - p->x) <= tolerance && std::abs(at.y - p->y) <= tolerance) {
+      *pin = candidate;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool CSymbol::SharesPinsWith(const CSymbol* other) const { return other && other->m_pins == m_pins; }
+
+// ---- graphics ----
+
+int CSymbol::GetGraphicCount() const { return static_cast<int>(m_graphics->size()); }
+
+CGraphicItem* CSymbol::GetGraphic(int i) const {
+  return i >= 0 && i < GetGraphicCount() ? (*m_graphics)[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CSymbol::RemoveGraphic(CGraphicItem* item) {
+  auto it = std::find(m_graphics->begin(), m_graphics->end(), item);
+  if (it != m_graphics->end()) m_graphics->erase(it);
+}
+
+void CSymbol::AddGraphic(CGraphicItem* item) {
+  if (item) m_graphics->push_back(item);
+}
+
+CGraphicItem* CSymbol::FindOutlineBox(int) const {
+  if (m_graphics->size() != 1) return nullptr;
+  return dynamic_cast<CBoxItem*>((*m_graphics)[0]);
+}
+
+void CSymbol::SortGraphicsByArea() {
+  auto area = [](CGraphicItem* g) {
+    int l = 0, t = 0, r = 0, b = 0;
+    g->GetBounds(&l, &t, &r, &b);
+    return std::llabs(static_cast<long long>(r) - l) * std::llabs(static_cast<long long>(b) - t);
+  };
+  std::stable_sort(m_graphics->begin(), m_graphics->end(),
+                   [&](CGraphicItem* a, CGraphicItem* b) { return area(a) > area(b); });
+}
+
+// ---- drawing ----
+
+namespace {
+
+// The offset and anchor that place symbol point q at pos + turn(q - origin).
+struct Placement {
+  CSchPoint offset;
+  CSchPoint anchor;
+};
+
+Placement PlacementOf(const CSchPoint* pos, const CSchPoint& origin) {
+  const CSchPoint p = pos ? *pos : CSchPoint();
+  return {CSchPoint(p.x - origin.x, p.y - origin.y), origin};
+}
+
+}  // namespace
+
+void CSymbol::GetPlacedExtent(const CSchPoint* pos, int rotation, int mirror, CSchRect* out) const {
+  const Placement at = PlacementOf(pos, m_origin);
+  CSchRect r;
+  bool any = false;
+  for (CGraphicItem* g : *m_graphics) {
+    int l = 0, t = 0, rt = 0, b = 0;
+    if (!g->GetBounds(&l, &t, &rt, &b)) continue;
+    CSchRect box(CGraphicItem::PlacePoint(CSchPoint(l, t), &at.offset, &at.anchor, rotation, mirror),
+                 CGraphicItem::PlacePoint(CSchPoint(rt, b), &at.offset, &at.anchor, rotation, mirror));
+    box.Normalize();
+    if (!any) r = box; else r.Union(&box);
+    any = true;
+  }
+  for (CSymbolPin* pin : *m_pins) {
+    CSchPoint p, e;
+    pin->GetEnds(&at.offset, &at.anchor, rotation, mirror, &p, &e);
+    CSchRect seg(p, e);
+    seg.Normalize();
+    if (!any) r = seg; else r.Union(&seg);
+    any = true;
+  }
+  if (!any) {
+    r = CSchRect(CGraphicItem::PlacePoint(CSchPoint(0, 0), &at.offset, &at.anchor, rotation, mirror),
+                 CGraphicItem::PlacePoint(CSchPoint(m_width, m_height), &at.offset, &at.anchor, rotation, mirror));
+    r.Normalize();
+  }
+  *out = r;
+}
+
+int CSymbol::Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode) {
+  if (!GetCurrentOutputDevice()) return 0;
+  const Placement at = PlacementOf(pos, m_origin);
+  for (CGraphicItem* g : *m_graphics) {
+    if (mode)
+      g->Draw(&at.offset, &at.anchor, rotation, mirror, 1, 0, 1, clip);
+    else
+      g->Erase(&at.offset, &at.anchor, rotation, mirror);
+  }
+  for (CSymbolPin* pin : *m_pins) {
+    if (mode)
+      pin->DrawPin(&at.offset, &at.anchor, rotation, mirror, DE_PIN, 0, 0, nullptr, clip);
+    else
+      pin->Erase(&at.offset, &at.anchor, rotation, mirror, DE_BACKGROUND);
+  }
+  return 0;
+}
+
+int CSymbol::DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element) {
+  if (!GetCurrentOutputDevice()) return 0;
+  const Placement at = PlacementOf(pos, m_origin);
+  const int lines = element >= 0 && element < DISPLAY_ELEMENT_COUNT ? element : DE_SYMBOLS;
+  for (CGraphicItem* g : *m_graphics) {
+    if (on) {
+      CDisplayAttrs attrs = g->GetEffectiveAttrs();
+      attrs.m_lineColor = GetDisplayMap().GetItem(lines).m_attrs.m_lineColor;
+      g->DrawWith(attrs, &at.offset, &at.anchor, rotation, mirror, 1, 0, 1, nullptr);
+    } else {
+      g->Draw(&at.offset, &at.anchor, rotation, mirror, 1, 0, 1, nullptr);
+    }
+  }
+  for (CSymbolPin* pin : *m_pins)
+    pin->DrawPin(&at.offset, &at.anchor, rotation, mirror, on ? lines : DE_PIN, 0, on, nullptr, nullptr);
+  return 0;
+}
+
+int CSymbol::HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const {
+  const Placement at = PlacementOf(pos, m_origin);
+  int best = CHitInfo::kFar;
+  for (CGraphicItem* g : *m_graphics) best = std::min(best, g->Distance(*p, &at.offset, &at.anchor, rotation, mirror));
+  for (CSymbolPin* pin : *m_pins) {
+    CSchPoint a, e;
+    pin->GetEnds(&at.offset, &at.anchor, rotation, mirror, &a, &e);
+    CSchRect seg(a, e);
+    best = std::min(best, seg.SegmentDistance(p));
+  }
+  if (best == CHitInfo::kFar) {
+    CSchRect r;
+    GetPlacedExtent(pos, rotation, mirror, &r);
+    best = r.DistanceTo(p);
+  }
+  return best;
+}
