@@ -290,6 +290,21 @@ TEST_F(SymbolText, WritesBackWhatItRead) {
   EXPECT_EQ(WriteSymbol(dir_, *r.symbol, "RES"), text);
 }
 
+// Inside a design file a broken symbol's remaining lines are passed over up
+// to the line that ends it, so none is taken for a page record; in a
+// library the reading stops where the failure was.
+TEST_F(SymbolText, BrokenSymbolInADesignFileIsPassedOver) {
+  const std::string text = "*symbol S\nd x\n@bogus\na 0 u 13 0 0 0 hln 100 X=1\np 2 1 2 hln 100 A n 0 0 h\n"
+                           "*end blocksym\nw 5\n";
+  ReadResult embedded = ReadSymbol(dir_, text);
+  EXPECT_EQ(embedded.code, CSymbol::kErrReadIn);
+  EXPECT_EQ(embedded.next, "*end blocksym");
+  TestLibrary library;
+  ReadResult fromLibrary = ReadSymbol(dir_, text, &library);
+  EXPECT_EQ(fromLibrary.code, CSymbol::kErrReadIn);
+  EXPECT_EQ(fromLibrary.next, "@bogus");
+}
+
 TEST_F(SymbolText, CrLfLinesReadAsLf) {
   const std::string text =
       "*symbol S\nd crlf\n@type g 8.0\n@attributes\na 0 u 13 0 0 0 hln 100 NOTE=x\n@pins\n"
