@@ -335,9 +335,12 @@ class CSymbol {
   // Reads a symbol from its "*symbol" line (line, a buffer of size bytes)
   // to its last section. library null: embedded mode (a block's symbol in a
   // design file, no AKO); else the library the AKO base is looked up in and
-  // the aliases are recorded by. Answers the first line after the symbol
-  // (null at the end of the file); *err receives 0 or the reader's code
-  // (3228 for a bad section, 3201, 3211, 3225, 3239, 3261).
+  // the aliases are recorded by. Answers the line that ended the symbol
+  // (null at the end of the file); *err receives 0, 3228 after a reported
+  // failure (in embedded mode the broken symbol's lines are passed over up
+  // to the next line beginning with '*'), 3225 or 3261 when the AKO base is
+  // missing or cannot be bound (the symbol still counts as read), or the
+  // library's code for the aliases.
   char* ReadText(CManagedFile* reader, char* line, int size, int* err, CSymbolLibraryLink* library = nullptr);
   // Writes the symbol in library text form, its header naming it as name
   // (null: the symbol's entry name, else its name); 0 or the file layer's

@@ -106,6 +106,12 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
     ReportSymbolFailure(code, detail.c_str(), path);
     result = kErrReadIn;
   };
+  // Inside a design file the lines of a broken symbol would be taken for
+  // page records: its reading passes over them to the line that ends it.
+  auto passOver = [&](char* at) {
+    while (!library && at && at[0] != '*') at = NextRecordLine(reader, line, size);
+    return at;
+  };
   if (!line) {
     fail(kErrEndOfFile, "reading symbol " + m_name);
     return nullptr;
@@ -132,7 +138,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
   if (ako) m_akoName = words[2];
   if (ako && !library) {
     fail(kErrBlockAko, m_name);
-    return NextRecordLine(reader, line, size);
+    return passOver(NextRecordLine(reader, line, size));
   }
   if (const char* comma = std::strchr(nameWord.data(), ',')) {
     m_aliases = comma + 1;
@@ -140,7 +146,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
       const int code = library->SetAliases(this, m_aliases.c_str());
       if (code) {
         result = code;
-        return NextRecordLine(reader, line, size);
+        return passOver(NextRecordLine(reader, line, size));
       }
     }
   }
@@ -149,7 +155,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
   char* next = NextRecordLine(reader, line, size);
   if (!next || next[0] != 'd') {
     fail(kErrInvalidFormat, Trace(m_name.c_str(), "description", next));
-    return next;
+    return passOver(next);
   }
   const char* text = next + 1;
   text += std::strspn(text, " \t");
@@ -170,7 +176,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
         ReportSymbolFailure(kErrInvalidType, detail, path);
         SetType('p');
         fail(kErrTypeSection, Trace(m_name.c_str(), "@type", next));
-        return NextRecordLine(reader, line, size);
+        return passOver(NextRecordLine(reader, line, size));
       }
       if (got >= 2) m_versionMajor = major;
       if (got >= 3) m_versionMinor = minor;
@@ -183,7 +189,7 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
                                   views ? 0u : static_cast<unsigned>(CAttribute::kFromSymbol));
       if (code) {
         fail(code, Trace(m_name.c_str(), views ? "@views" : "@attributes", next));
-        return next;
+        return passOver(next);
       }
     } else if (StartsWithNoCase(next, "@pins")) {
       int code = 0;
@@ -201,13 +207,13 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
       }
       if (code) {
         fail(code, Trace(m_name.c_str(), "@pin", next));
-        return next;
+        return passOver(next);
       }
     } else if (StartsWithNoCase(next, "@graphics")) {
       int w = 0, h = 0, ox = 0, oy = 0, element = 0;
       if (std::sscanf(next, "@graphics %d %d %d %d %d", &w, &h, &ox, &oy, &element) < 4) {
         fail(kErrGraphicsSection, Trace(m_name.c_str(), "@graphics", next));
-        return NextRecordLine(reader, line, size);
+        return passOver(NextRecordLine(reader, line, size));
       }
       m_width = w;
       m_height = h;
@@ -252,11 +258,11 @@ char* CSymbol::ReadText(CManagedFile* reader, char* line, int size, int* err, CS
       if (m_versionMajor < 8 && m_graphics->size() >= 2) SortGraphicsByArea();
       if (code) {
         fail(code, Trace(m_name.c_str(), "@graphics", next));
-        return next;
+        return passOver(next);
       }
     } else {
       fail(kErrInvalidFormat, Trace(m_name.c_str(), "unknown", next));
-      return next;
+      return passOver(next);
     }
   }
 

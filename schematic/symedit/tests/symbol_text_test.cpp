@@ -162,6 +162,8 @@ TEST_F(SymbolText, SectionsAndTheirFailures) {
        {"Invalid arc data reading symbol SYM (@graphics), line = \"\""}},
       {"@graphics 40 20 0 0\na 0 1 2 3 4 5\nv 0 0 0\n10 0\n;\n", 3228,
        {"Invalid arc data reading symbol SYM (@graphics), line = \"\""}},
+      {"@graphics 40 20 0 0\na 0 1 2 3 4 5\ns 26 0 0 hln 100 text\n", 3228,
+       {"Invalid arc data reading symbol SYM (@graphics), line = \"\""}},
       {"@pins\np 2 12 2 hln 100 A q 0 10 h\n", 3228,
        {"Error reading @pins subsection reading symbol SYM (@pin), line = \"\""}},
       // A text whose byte count runs past the file.
@@ -286,6 +288,33 @@ TEST_F(SymbolText, WritesBackWhatItRead) {
   EXPECT_EQ(r.symbol->GetPin(1)->GetDirection(), 'u');
   EXPECT_EQ(r.symbol->GetGraphicCount(), 5);
   EXPECT_EQ(WriteSymbol(dir_, *r.symbol, "RES"), text);
+}
+
+// Inside a design file a broken symbol's remaining lines are passed over up
+// to the line that ends it, so none is taken for a page record; in a
+// library the reading stops where the failure was.
+TEST_F(SymbolText, BrokenSymbolInADesignFileIsPassedOver) {
+  const std::string text = "*symbol S\nd x\n@bogus\na 0 u 13 0 0 0 hln 100 X=1\np 2 1 2 hln 100 A n 0 0 h\n"
+                           "*end blocksym\nw 5\n";
+  ReadResult embedded = ReadSymbol(dir_, text);
+  EXPECT_EQ(embedded.code, CSymbol::kErrReadIn);
+  EXPECT_EQ(embedded.next, "*end blocksym");
+  TestLibrary library;
+  ReadResult fromLibrary = ReadSymbol(dir_, text, &library);
+  EXPECT_EQ(fromLibrary.code, CSymbol::kErrReadIn);
+  EXPECT_EQ(fromLibrary.next, "@bogus");
+}
+
+TEST_F(SymbolText, CrLfLinesReadAsLf) {
+  const std::string text =
+      "*symbol S\nd crlf\n@type g 8.0\n@attributes\na 0 u 13 0 0 0 hln 100 NOTE=x\n@pins\n"
+      "p 2 12 2 hln 100 A n 0 10 h\n@graphics 40 20 0 0 12\nr 0 10 5 30 15\nv 0 0 0\n10 0\n;\n";
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ReadResult r = ReadSymbol(dir_, crlf);
+  ASSERT_EQ(r.code, 0) << (reporter_.texts.empty() ? "" : reporter_.texts[0]);
+  EXPECT_STREQ(r.symbol->GetDescription(), "crlf");
+  EXPECT_EQ(WriteSymbol(dir_, *r.symbol, "S"), text);
 }
 
 TEST_F(SymbolText, LongWordsAreCutAtTheirScanWidths) {
