@@ -58,6 +58,13 @@ class CSchematic {
   void GetTitleText(char* out, int size);
   // The schematic's own hierarchy path.
   CHierPath* GetHierPath();
+  // The value of the schematic's attribute of that name; null when none.
+  const char* GetAttrValue(const char* name);
+  // Its hierarchical ports as a new list of CPinSpec* (name, type letter)
+  // that the caller frees; null when it has none.
+  CPtrDList* GetPortList();
+  // The view operation a block hands on to the schematic it stands for.
+  int ProcessView(const char* view, char* buffer, int size, int mode);
   // For the blocks of the schematic, in page and object order: the
   // implementation files (new CPathName*), texts (StrDup'ed char*) and
   // hierarchy paths (new CHierPath*) for view; the caller frees them. Its

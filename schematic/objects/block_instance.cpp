@@ -13,8 +13,15 @@
 #include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "platform/kernel/strings.h"
+#include "common/fsquery.h"
 #include "common/msgbox.h"
+#include "common/pathname.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/flow/tool_links.h"
+#include "schematic/netlist/netlist_files.h"
+#include "schematic/objects/hierarchy_path.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/dialogs/attribute_dialogs.h"
 #include "schematic/dialogs/block_dialogs.h"
 #include "schematic/objects/attribute.h"
@@ -33,6 +40,9 @@ constexpr int kDefaultDisplay = 13;  // the table's own display code
 constexpr int kErrNoSymbol = 2858;
 constexpr int kErrBadBlock = 2870;
 constexpr int kWarnDuplicatePin = 2903;
+constexpr int kNoViews = 3240;
+// Room the caller gives for a view name.
+constexpr std::size_t kViewRoom = 100;
 constexpr char kEndLine[] = "*end blocksym";
 constexpr std::size_t kEndLength = 13;
 constexpr std::size_t kTokenLimit = 100;
@@ -394,9 +404,96 @@ int CBlockInstance::SetBlockImplementation(CSchPage* page) {
   return 0;
 }
 
+// Marks the page and its schematic modified.
+static void MarkModified(CSchPage* page) {
+  if (!page) return;
+  page->SetModified(1);
+  if (CSchematic* s = page->GetSchematic()) s->SetModified(1);
+}
+
 int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList** lists, char* out) {
   if (!m_symbol) return 2871;
-  return CPartInstance::EditImplementation(text, page, lists, out);
+  const int answer = CPartInstance::EditImplementation(text, page, lists, out);
+  if (answer != kNoViews) return answer;
+
+  // The block has no lower level yet: ask for one.
+  CSchematic* schematic = page ? page->GetSchematic() : nullptr;
+  CImplementationRecord record;
+  if (page) {
+    CPathName design;
+    page->GetDesignPath(&design);
+    record.fullPath = design.GetFullPath().c_str();
+    record.givenPath = record.fullPath;
+  }
+  if (schematic) {
+    const char* family = schematic->GetAttrValue("FAMILY");
+    const char* impl = schematic->GetAttrValue("IMPL");
+    record.family = family ? family : "";
+    record.view = impl ? impl : "";
+  }
+  CPtrDList views;
+  ListKnownViews(&views);
+  if (RunImplementationDialog(&record, &views) != 1) return answer;
+  MarkModified(page);
+
+  CPathName file;
+  ResolveImplementationFile(record.name.c_str(), &file);
+  const std::string full = file.GetFullPath().c_str();
+  if (text) *text = full.c_str();
+  // Kept by name alone when it lies beside the page's schematic.
+  std::string kept = full;
+  if (schematic && !schematic->GetPathName().GetFullPath().IsEmpty() &&
+      lstrcmpi(PathGetDriveDir(full.c_str()).c_str(),
+               PathGetDriveDir(schematic->GetPathName().GetFullPath().c_str()).c_str()) == 0)
+    kept = PathGetFileName(full.c_str()).c_str();
+
+  std::string viewName;
+  const bool exists = !full.empty() && PathExists(full.c_str());
+  if (exists && m_symbol->GetPinCount() == 0) {
+    CPtrDList* ports = nullptr;
+    CSchematic* child = nullptr;
+    if (IsSchematicFileName(record.name.c_str())) {
+      CHierPath path;
+      if (CSchematicList::Open(file, schematic, kept.c_str(), &path, &child, 0) == 0 && child) {
+        ports = child->GetPortList();
+        const char* impl = child->GetAttrValue("IMPL");
+        viewName = impl ? impl : "";
+      }
+    } else if (IsXnfFileName(record.name.c_str())) {
+      ports = ReadXnfPorts(full.c_str());
+      viewName = "XILINX";
+    }
+    if (ports) {
+      BuildPinsFromPortList(ports);
+      Draw(nullptr);
+      DeletePinSpecs(ports);
+      delete ports;
+    }
+    if (child) CSchematicList::Release(&child, 1);
+  }
+  if (viewName.empty()) viewName = record.view;
+
+  if (IsXilinxName(viewName.c_str()) || IsXnfFileName(record.name.c_str())) {
+    m_symbol->SetImplementation(viewName.c_str(), kept.c_str());
+    ReplaceHiddenAttribute(CAttribute::WK_IMPL, viewName.c_str(), page);
+    if (!exists) ReplaceHiddenAttribute(CAttribute::WK_FAMILY, record.family.c_str(), page);
+    if (out) std::strcpy(out, viewName.substr(0, kViewRoom - 1).c_str());
+  } else {
+    m_symbol->SetDefaultImplementation(record.name.c_str());
+    if (out) std::strcpy(out, "DEFAULT");
+  }
+  return 0;
+}
+
+void CBlockInstance::ReplaceHiddenAttribute(int index, const char* value, CSchPage* page) {
+  if (CAttribute* old = FindAttrById(m_attributes, index, 0)) DeleteAttribute(old, page, 0);
+  CAttribute* a = new CAttribute(index, value ? value : "", 0);
+  int shown = 0, element = 0, size = 100;
+  char orientation = 'h', hAlign = 'l', vAlign = 'b';
+  a->GetDisplayProps(&shown, &element, &orientation, &hAlign, &vAlign, &size);
+  a->SetDisplayProps(0, 0, orientation, hAlign, vAlign, size);
+  a->SetAttrFlags((a->GetAttrFlags() | CAttribute::kInstance) & ~CAttribute::kSharedMask);
+  Append(EnsureAttributes(), a);
 }
 
 int CBlockInstance::EditBlockPin(void* blockPin, int* cancelled) {
@@ -450,7 +547,15 @@ int CBlockInstance::EditSymbolDialog() {
   return changed;
 }
 
-int CBlockInstance::ProcessChildView(const char* view, char* buffer, int) {
+int CBlockInstance::ProcessChildView(const char* view, char* buffer, int size) {
   if (!view || !buffer) return -1;
-  return 0;
+  const char* impl = m_symbol ? m_symbol->GetImplementation(view) : nullptr;
+  if (!impl && m_symbol) impl = m_symbol->GetDefaultImplementation();
+  if (!impl || impl[0] == '*') return 0;
+  CSchematic* child = nullptr;
+  if (int err = OpenChild(m_page ? m_page->GetSchematic() : nullptr, view, &child)) return err;
+  if (!child) return 0;
+  const int result = child->ProcessView(view, buffer, size, 1);
+  ReleaseChild(&child);
+  return result;
 }

@@ -102,4 +102,7 @@ class CBlockInstance : public CPartInstance {
   void LocalExtent(int* w, int* h) const;
   // The index of the pin this block's end of j names (first entry), -1.
   int BlockPinOf(CJunction* j);
+  // Replaces the attribute of that well-known index by a hidden one of
+  // value (the chosen view or family).
+  void ReplaceHiddenAttribute(int index, const char* value, CSchPage* page);
 };

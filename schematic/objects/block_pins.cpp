@@ -596,6 +596,43 @@ int CBlockInstance::ConnectPinsTo(CSchObject* other, CSchPage* page) {
   return ConnectCoincidentPins(this, named, page) ? 1 : 0;
 }
 
+// A net whose segment ends on the block's outline gives the block a pin
+// there; a net that merely crosses the block's box counts as touching it.
+CNetObject* CNetObject::AttachToBlock(CNetObject* net, CSchObject** block, CSchPage* page) {
+  if (!net || !block || !*block) return nullptr;
+  CSchRect box;
+  (*block)->GetBounds(&box);
+  box.Normalize();
+  bool touching = false;
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
+    CConnPoint* s = static_cast<CConnPoint*>(n->data);
+    if (s->GetFlags() & SCHOBJ_RETIRED) continue;
+    const CSchPoint start = s->GetStart(), end = s->GetEnd();
+    const bool startOn = CBox::IsOnEdge(box, start);
+    if (startOn || CBox::IsOnEdge(box, end)) {
+      const CSchPoint at = startOn ? start : end;
+      CBlockInstance* target = dynamic_cast<CBlockInstance*>(*block);
+      if (target && !target->HasPinAt(at.x, at.y)) {
+        if (IsOlderCopy(*block, page)) {
+          *block = (*block)->BeginEdit(page);
+          if (!*block) return nullptr;
+        }
+        if (IsOlderCopy(net, page)) {
+          CNetObject* current = dynamic_cast<CNetObject*>(net->BeginEdit(page));
+          return current ? AttachToBlock(current, block, page) : nullptr;
+        }
+        (*block)->AddBlockPinAt(at.x, at.y);
+      }
+      touching = true;
+      continue;
+    }
+    CSchRect r(start, end);
+    r.Normalize();
+    if (!touching && CBox::Intersect(r, box, nullptr)) touching = true;
+  }
+  return touching ? net : nullptr;
+}
+
 int CBlockInstance::ConnectNetSegment(CNetObject* net, CSchPage* page, CPtrDList* list) {
   if (!net) return 0;
   CSchRect theirs, mine = m_bounds;

@@ -45,6 +45,17 @@ CAttribute* Counterpart(CPtrDList* list, CAttribute* a) {
 
 bool SameValue(const char* a, const char* b) { return lstrcmpi(a ? a : "", b ? b : "") == 0; }
 
+// The list owns the item: it stands behind the front group (whose items
+// are shared with another owner) and is not flagged as shared.
+bool OwnedBy(CPtrDList* list, CAttribute* item) {
+  if (item->GetAttrFlags() & CAttribute::kSharedMask) return false;
+  for (CPtrDListNode* n = list->GetHead(); n && list->GetFrontMark(); n = n->next) {
+    if (n->data == item) return false;
+    if (n->data == list->GetFrontMark()) break;
+  }
+  return true;
+}
+
 bool Holds(CPtrDList* list, const void* item) {
   CPtrDListNode* node = nullptr;
   return list && list->Find(const_cast<void*>(item), node);
@@ -103,7 +114,9 @@ void CNetObject::AdoptSegmentAttributes(CPtrDList* attributes) {
     } else if (!SameValue(own->GetValue(), a->GetValue())) {
       CAttribute* copy = new CAttribute(*a);
       copy->SetValue(own->GetValue());
+      const bool owned = OwnedBy(m_attributes, own);
       ReplaceAttributeObject(own, copy);
+      if (owned) delete own;
     }
   }
 }
@@ -425,7 +438,8 @@ int CNetObject::AttributesMatch(CPtrDList* list, CPtrDList* report) {
       bool found = false;
       for (CPtrDListNode* m = m_attributes->GetHead(); m && !found; m = m->next) {
         CAttribute* own = static_cast<CAttribute*>(m->data);
-        found = lstrcmpi(own->GetName(), criterion->GetName()) == 0 && SameValue(own->GetValue(), criterion->GetValue());
+        found = lstrcmpi(own->GetName(), criterion->GetName()) == 0 &&
+                SameValue(own->GetValue(), criterion->GetValue());
       }
       if (!found) return 0;
     }

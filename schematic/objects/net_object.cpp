@@ -331,7 +331,8 @@ void CNetObject::MergeJunctionsAt(CSchPage* page, const CSchPoint& point, CNetOb
     if (PositionOf(j) != point) continue;
     CSchObject* a = j->End(0).object;
     CSchObject* b = j->End(1).object;
-    if (!a || !b || SameId(a, b)) continue;
+    // Only junctions between two different nets are copied.
+    if (!a || !b || SameId(a, b) || a->GetOwnerNet() != a || b->GetOwnerNet() != b) continue;
     CSchObject* far = j->FindOtherEnd(other);
     if (far && !SameId(far, this)) CopyJunctionTo(page, j, far);
   }
@@ -416,7 +417,8 @@ void CNetObject::CleanJunctions(CSchPage* page) {
 
 int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CNetObject** newNet) {
   if (newNet) *newNet = nullptr;
-  RemoveFromList(&m_segments, s);
+  // A segment the net does not hold leaves it as it is, in one piece.
+  if (!s || !RemoveFromList(&m_segments, s)) return 2;
   if (m_labelSegment == s) m_labelSegment = nullptr;
   s->DetachFrom(this);
   s->SetNet(nullptr);
@@ -499,7 +501,8 @@ int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CN
     }
     if ((sameNet && n < 3) || p == f) {
       DropJunctionOnly(page, j);
-      if (sameNet && n == 2 && k1 && k2 && k1 != k2 && !TiesToOtherObject(p) && k1->IsCollinearWith(k2)) {
+      if (sameNet && p == t && n == 2 && k1 && k2 && k1 != k2 && !TiesToOtherObject(p) &&
+          k1->IsCollinearWith(k2)) {
         JoinCollinear(k1, k2, p, undo);
         k2 = nullptr;
       }
@@ -620,6 +623,8 @@ CConnPoint* CNetObject::SplitSegmentAt(CConnPoint* s, const CSchPoint& p, CSchPa
   s->SetEnd(p);
   AddSegment(piece);
   piece->SplitAttributesFrom(s);
+  // The label role follows the LABEL text to the piece.
+  if (m_labelSegment == s && !s->HasLabelAttribute() && piece->HasLabelAttribute()) m_labelSegment = piece;
   if (IsMoving(s)) {
     piece->SetSelectionState(s->GetSelectionState());
     if (selection) selection->AddHead(piece);
@@ -681,7 +686,7 @@ restart:
   return result;
 }
 
-CNetObject* CNetObject::AttachToBlock(CNetObject* net, CSchObject**, CSchPage*) { return net; }
+// AttachToBlock is defined with the block pins (block_pins.cpp).
 
 // ---- root operations ----
 
@@ -690,10 +695,15 @@ CSchObject* CNetObject::IsInside(const CSchRect* r, int mode) {
   CSchRect box = *r;
   box.Normalize();
   if (!CBox::Intersect(box, m_bounds, nullptr)) return nullptr;
+  bool whole = true;
   for (CConnPoint* s : LiveSegments(&m_segments)) {
-    if (CBox::Contains(box, s->GetStart()) && CBox::Contains(box, s->GetEnd())) s->SetSelectionState(1);
+    if (CBox::Contains(box, s->GetStart()) && CBox::Contains(box, s->GetEnd()))
+      s->SetSelectionState(1);
+    else
+      whole = false;
   }
-  return nullptr;
+  // The net itself answers only when it lies wholly inside.
+  return whole ? this : nullptr;
 }
 
 CSchObject* CNetObject::HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) {
@@ -918,6 +928,9 @@ int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
       RemoveFromList(&m_segments, r);
       r->SetNet(nullptr);
       r->AddFlags(SCHOBJ_RETIRED);
+      // Nothing else holds the joined segment unless an earlier edit level
+      // still refers to it.
+      if (r->GetEditStamp() < 1) delete r;
       RecalcBounds();
       return 1;
     }
@@ -1099,7 +1112,9 @@ int CNetObject::ReleaseLink() {
       for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next) {
         CSchObject* o = static_cast<CSchObject*>(n->data);
         bool held = false;
-        for (CSchObject* x = o; x && !held; x = x->GetLink() == o ? nullptr : x->GetLink())
+        // A bounded walk along the links: a cycle of links cannot hold it.
+        int steps = 0;
+        for (CSchObject* x = o; x && !held && steps < 64; x = x->GetLink() == o ? nullptr : x->GetLink(), ++steps)
           if (x->GetAttributes() && ListHolds(x->GetAttributes(), a)) {
             RemoveFromList(x->GetAttributes(), a);
             held = true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
+#include "platform/framework/cstring.h"
 #include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -23,9 +25,13 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
+
+extern std::map<std::string, std::vector<std::pair<std::string, int>>> g_xnfPorts;
 
 namespace {
 namespace block_instance_test {
@@ -509,6 +515,50 @@ TEST_F(BlockTest, CornerDragsSelectThePinsOfItsEdges) {
   }
 }
 
+// The outline as a shape, hits within the tolerance, pin lookup at a point.
+TEST_F(BlockTest, OutlineHitsAndPinLookup) {
+  CBlockInstance b;  // (0, 0)-(40, 100)
+  b.AddBlockPinAt(40, 60);
+  std::unique_ptr<CGraphicItem> shape(b.MakeShapeItem());
+  ASSERT_NE(dynamic_cast<CBoxItem*>(shape.get()), nullptr);
+  EXPECT_EQ(static_cast<CBoxItem*>(shape.get())->GetNormalizedRect(), CSchRect(0, 0, 40, 100));
+  CSchPoint* points = nullptr;
+  int* codes = nullptr;
+  EXPECT_EQ(b.GetShapeHandles(&points, &codes), 4);
+  delete[] points;
+  delete[] codes;
+
+  const CSchPoint near(43, 50), far(45, 50);
+  CPtrDList hits;
+  EXPECT_EQ(b.HitTest(&near, 3, nullptr, &hits), &b);
+  EXPECT_EQ(b.HitTest(&far, 3, nullptr, nullptr), nullptr);
+  ASSERT_EQ(hits.GetCount(), 1);
+  delete static_cast<SchHitRecord*>(hits.GetHead()->data);
+  b.AddFlags(SCHOBJ_RETIRED);
+  EXPECT_EQ(b.HitTest(&near, 3, nullptr, nullptr), nullptr);
+  b.ClearFlags(SCHOBJ_RETIRED);
+
+  // Without a pin: the nearest point of the outline.
+  CSchPoint p(30, 55);
+  b.GetPinPosition(&p, nullptr);
+  EXPECT_EQ(p, CSchPoint(40, 55));
+  p = CSchPoint(0, 0);
+  b.GetPinPosition(&p, b.GetSymbol()->GetPin(0));
+  EXPECT_EQ(p, CSchPoint(40, 60));
+
+  CSchObject* owner = nullptr;
+  void* pin = nullptr;
+  int distance = -1;
+  const CSchPoint onPin(41, 61), inside(20, 50), outside(60, 50);
+  EXPECT_EQ(b.FindPinAt(&onPin, 2, &owner, &pin, 0, &distance, nullptr), 1);
+  EXPECT_EQ(owner, &b);
+  EXPECT_EQ(pin, b.GetSymbol()->GetPin(0));
+  EXPECT_EQ(distance, 0);
+  EXPECT_EQ(b.FindPinAt(&inside, 2, &owner, &pin, 0, &distance, nullptr), 1);
+  EXPECT_EQ(pin, nullptr);
+  EXPECT_EQ(b.FindPinAt(&outside, 2, &owner, &pin, 0, &distance, nullptr), 0);
+}
+
 // The pin dialog does not let two pins share a name; cancelling puts the
 // pin back as it was; the attributes button edits copies of its attributes.
 TEST_F(BlockTest, PinEditsKeepNamesUnique) {
@@ -571,6 +621,116 @@ TEST_F(BlockTest, ImplementationCommandSetsTheDefaultImplementation) {
   g_implementationScript = nullptr;
 }
 
+// Descending into a block without a lower level asks for one; the ports of
+// the chosen schematic (or netlist file) become the pins of a block that
+// has none.
+class ImplementationTest : public BlockTest {
+ protected:
+  void SetUp() override {
+    hier_test::Reset();
+    top = t.win("work/top.sch");
+    child = t.win("work/child.sch");
+    netlist = t.win("work/chip.xnf");
+    t.write("work/child.sch", "child");
+    t.write("work/chip.xnf", "chip");
+    hier_test::FileDef def("Child");
+    def.ports = {{"B", 'i'}, {"Y", 'o'}, {"A", 'i'}};
+    def.checkCode = 5;
+    hier_test::Define(child, def);
+    hier_test::Define(top, hier_test::FileDef("Top", {}, {{"FAMILY", "XC4000"}, {"IMPL", "XILINX"}}));
+    page.GetContents()->schematic = hier_test::OpenTop(top);
+  }
+  void TearDown() override {
+    CSchematic* s = page.GetContents()->schematic;
+    if (s) CSchematicList::Release(&s, 1);
+    page.GetContents()->schematic = nullptr;
+    g_implementationScript = nullptr;
+    g_xnfPorts.clear();
+    hier_test::Reset();
+  }
+  // Runs the descent with the dialog answering name and dialogView (cancel
+  // when name is empty).
+  int Descend(CBlockInstance& b, const std::string& name, CString* text, char* view,
+              const std::string& dialogView = "") {
+    g_implementationScript = [name, dialogView](CImplementationRecord* r, CPtrDList* views) {
+      EXPECT_NE(views, nullptr);
+      EXPECT_EQ(r->family, "XC4000");
+      EXPECT_EQ(r->view, "XILINX");
+      if (name.empty()) return 2;
+      r->name = name;
+      r->view = dialogView;
+      return 1;
+    };
+    return b.EditImplementation(text, &page, nullptr, view);
+  }
+  TestDir t;
+  std::string top, child, netlist;
+};
+
+TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
+  CBlockInstance b;
+  CString text;
+  char view[100] = "";
+  EXPECT_EQ(Descend(b, "", &text, view), 3240) << "cancelled: the block still has no views";
+  EXPECT_EQ(b.GetSymbol()->GetDefaultImplementation(), nullptr);
+
+  EXPECT_EQ(Descend(b, child, &text, view), 0);
+  EXPECT_STREQ(view, "DEFAULT");
+  EXPECT_STREQ(static_cast<const char*>(text), child.c_str());
+  EXPECT_STREQ(b.GetSymbol()->GetDefaultImplementation(), child.c_str());
+  const std::vector<PinView> pins = Pins(b);
+  ASSERT_EQ(pins.size(), 3u);
+  EXPECT_EQ(pins[0].name, "A");
+  EXPECT_EQ(pins[1].name, "B");
+  EXPECT_EQ(pins[2].name, "Y");
+  EXPECT_EQ(pins[2].type, 'o');
+  EXPECT_EQ(page.IsModified(), 1);
+  EXPECT_EQ(hier_test::Uses(child), 0) << "the child is released again";
+
+  // The block's view operation goes to the child.
+  char buffer[64];
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 5);
+  EXPECT_EQ(b.ProcessChildView(nullptr, buffer, sizeof buffer), -1);
+  b.GetSymbol()->SetDefaultImplementation("*none");
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 0);
+}
+
+TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {
+  CBlockInstance b;
+  b.AddBlockPinAt(0, 20);
+  EXPECT_EQ(Descend(b, child, nullptr, nullptr), 0);
+  ASSERT_EQ(b.GetSymbol()->GetPinCount(), 1);
+  EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
+}
+
+TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
+  g_xnfPorts[netlist] = {{"CLK", 'i'}, {"Q", 'o'}};
+  CBlockInstance b;
+  char view[100] = "";
+  EXPECT_EQ(Descend(b, netlist, nullptr, view), 0);
+  EXPECT_STREQ(view, "XILINX");
+  EXPECT_STREQ(b.GetSymbol()->GetImplementation("XILINX"), "chip.xnf") << "beside the schematic: the name alone";
+  EXPECT_EQ(b.GetSymbol()->GetPinCount(), 2);
+  CAttribute* impl = FindAttrById(b.GetAttributes(), CAttribute::WK_IMPL, 0);
+  ASSERT_NE(impl, nullptr);
+  EXPECT_STREQ(impl->GetValue(), "XILINX");
+  EXPECT_EQ(impl->GetShownElement(), 0);
+  EXPECT_NE(impl->GetAttrFlags() & CAttribute::kInstance, 0u);
+  EXPECT_EQ(FindAttrById(b.GetAttributes(), CAttribute::WK_FAMILY, 0), nullptr) << "the file exists";
+
+  // A netlist file that is not there: the dialog's view and family are
+  // kept.
+  CBlockInstance c;
+  const std::string missing = t.win("other/none.xnf");
+  EXPECT_EQ(Descend(c, missing, nullptr, view, "XILINX"), 0);
+  EXPECT_STREQ(view, "XILINX");
+  EXPECT_STREQ(c.GetSymbol()->GetImplementation("XILINX"), missing.c_str()) << "elsewhere: the full path";
+  EXPECT_EQ(c.GetSymbol()->GetPinCount(), 0);
+  CAttribute* family = FindAttrById(c.GetAttributes(), CAttribute::WK_FAMILY, 0);
+  ASSERT_NE(family, nullptr);
+  EXPECT_STREQ(family->GetValue(), "XC4000");
+}
+
 // A part whose pin lands on the outline gets a block pin there and one
 // junction, however often the two are connected.
 TEST_F(BlockTest, PartPinsOnTheOutlineBecomeConnectedBlockPins) {
@@ -596,6 +756,42 @@ TEST_F(BlockTest, PartPinsOnTheOutlineBecomeConnectedBlockPins) {
   EXPECT_EQ(r.CanCommit(&page), 1);
   b.GetJunctions()->list.RemoveAll();
   r.GetJunctions()->list.RemoveAll();
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
+  page.GetJunctionList()->RemoveAll();
+}
+
+// A wire ending on the outline gives the block a pin there and ties it to
+// the pin; a wire that only crosses the box adds none.
+TEST_F(BlockTest, WireEndsOnTheOutlineBecomeConnectedPins) {
+  CBlockInstance b;  // (0, 0)-(40, 100)
+  b.SetId(1, nullptr);
+  CWireSeg wire, crossing;
+  wire.SetId(2, nullptr);
+  crossing.SetId(3, nullptr);
+  CWireConnPoint* s = new CWireConnPoint;
+  s->SetStart(CSchPoint(80, 20));
+  s->SetEnd(CSchPoint(40, 20));
+  wire.AddSegment(s);
+  CWireConnPoint* c = new CWireConnPoint;
+  c->SetStart(CSchPoint(20, -10));
+  c->SetEnd(CSchPoint(20, 50));
+  crossing.AddSegment(c);
+
+  EXPECT_EQ(b.ConnectNetSegment(&wire, &page, nullptr) & 1, 1);
+  ASSERT_EQ(b.GetSymbol()->GetPinCount(), 1);
+  EXPECT_STREQ(b.GetSymbol()->GetPin(0)->GetName(), "P1");
+  EXPECT_EQ(b.GetSymbol()->GetPin(0)->GetContents()->type, 'o');
+  EXPECT_TRUE(b.HasPinAt(40, 20));
+  ASSERT_EQ(b.GetJunctions()->list.GetCount(), 1);
+  EXPECT_EQ(*static_cast<CJunction*>(b.GetJunctions()->list.GetHead()->data)->GetPosition(), CSchPoint(40, 20));
+  EXPECT_EQ(b.CanCommit(&page), 1);
+  EXPECT_EQ(b.ConnectNetSegment(&wire, &page, nullptr) & 1, 0) << "connected once";
+
+  CSchObject* block = &b;
+  EXPECT_EQ(CNetObject::AttachToBlock(&crossing, &block, &page), &crossing);
+  EXPECT_EQ(b.GetSymbol()->GetPinCount(), 1);
+  b.GetJunctions()->list.RemoveAll();
+  wire.GetJunctions()->list.RemoveAll();
   for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
   page.GetJunctionList()->RemoveAll();
 }

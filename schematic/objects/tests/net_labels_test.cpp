@@ -466,3 +466,97 @@ TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two buses of the same multi-signal name joined by a junction: resolving
+// reports it (2); with a list the far bus is collected instead.
+TEST(NetLabels, CollectingBusesOfTheSameName) {
+  CSchPage page;
+  CBusSeg a, b;
+  a.SetId(1, nullptr);
+  b.SetId(2, nullptr);
+  const CSchPoint o(0, 0);
+  for (CBusSeg* bus : {&a, &b}) {
+    CNamedConnPoint* s = new CNamedConnPoint(&o);
+    s->SetEnd(bus == &a ? CSchPoint(10, 0) : CSchPoint(0, 10));
+    Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, "D[0:7]", 13));
+    bus->AddSegment(s);
+  }
+  a.JoinAt(&page, o, &b);
+  EXPECT_EQ(2, a.CollectConnected(nullptr));
+  CPtrDList list;
+  EXPECT_EQ(0, a.CollectConnected(&list));
+  ASSERT_EQ(1, list.GetCount());
+  EXPECT_EQ(&b, list.GetHead()->data);
+  EXPECT_EQ(1, a.AddToListOnce(&list));
+  EXPECT_EQ(0, a.AddToListOnce(&list));
+  EXPECT_EQ(&a, list.GetHead()->data);
+  for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+}
+
+}  // namespace
+
+namespace {
+
+// Differing values of another attribute are offered for a choice; the
+// choice reaches every merged net.
+TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
+  CSchPage page;
+  CWireSeg a, b, result;
+  a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  b.AddSegment(LabelledWireSeg(0, 10, 10, 10));
+  Append(a.GetAttributes(), new CAttribute("COST", "5"));
+  Append(b.GetAttributes(), new CAttribute("COST", "7"));
+  CPtrDList nets, merged, conflicts;
+  nets.AddTail(&a);
+  nets.AddTail(&b);
+  a.CollectAttributeConflicts(&merged, &conflicts);
+  b.CollectAttributeConflicts(&merged, &conflicts);
+  std::vector<std::string> offered;
+  g_attributeChoiceScript = [&offered](CAttribute* attr, const std::vector<std::string>& values) {
+    offered = values;
+    attr->SetValue("7");
+    return 1;
+  };
+  EXPECT_EQ(0, result.MergeLabels(&nets, &merged, &page, nullptr, &conflicts));
+  g_attributeChoiceScript = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"5", "7"}), offered);
+  EXPECT_STREQ("7", GetAttrValueByName(result.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("7", GetAttrValueByName(a.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("7", GetAttrValueByName(b.GetAttributes(), "COST", 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute dialog works on copies: OK applies the edited list (the page
+// marked modified), cancel leaves the net as it was.
+TEST(NetLabels, EditingTheNetsAttributes) {
+  CSchPage page;
+  CWireSeg wire;
+  wire.AddSegment(LabelledWireSeg(0, 0, 10, 0));
+  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
+  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->SetValue("9");
+    list->AddTail(new CAttribute("VENDOR", "K"));
+    return 2;  // cancel
+  };
+  EXPECT_EQ(0, wire.EditAttributes(nullptr, &page, 0));
+  EXPECT_STREQ("5", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
+  EXPECT_EQ(nullptr, FindAttrByName(wire.GetAttributes(), "VENDOR", 0));
+  EXPECT_FALSE(page.IsModified());
+  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->SetValue("9");
+    list->AddTail(new CAttribute("VENDOR", "K"));
+    return 1;
+  };
+  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, 0));
+  g_attributeEditScript = nullptr;
+  EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("K", GetAttrValueByName(wire.GetAttributes(), "VENDOR", 0));
+  EXPECT_TRUE(page.IsModified());
+}
+
+}  // namespace

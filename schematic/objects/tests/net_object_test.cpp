@@ -90,23 +90,30 @@ CNetObject* MergeTouchingWires(CSchPage* page, CNetObject* net, CPtrDList* undo)
   return result;
 }
 
+// Deletes what an undo list kept: retired nets and segments that no net
+// holds any more.
+void DeleteKept(CPtrDList* undo) {
+  for (CPtrDListNode* n = undo->GetHead(); n; n = n->next) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
+    if (CConnPoint* seg = dynamic_cast<CConnPoint*>(o)) {
+      if (!seg->GetNet()) delete seg;
+    } else {
+      delete o;
+    }
+  }
+  undo->RemoveAll();
+}
+
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* undo) {
-      return MergeTouchingWires(&page, net, undo);
+      return MergeTouchingWires(&page, net, undo ? undo : &this->undo);
     };
   }
   void TearDown() override {
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
-    for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) {
-      CSchObject* o = static_cast<CSchObject*>(n->data);
-      if (CConnPoint* s = dynamic_cast<CConnPoint*>(o)) {
-        if (!s->GetNet()) delete s;
-      } else if (CNetObject* net = dynamic_cast<CNetObject*>(o)) {
-        delete net;
-      }
-    }
+    DeleteKept(&undo);
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
     for (CPtrDListNode* n = page.GetRemovedList()->GetHead(); n; n = n->next)
       if (CJunction* j = dynamic_cast<CJunction*>(static_cast<CSchObject*>(n->data))) delete j;
@@ -192,6 +199,11 @@ TEST_F(NetTest, RemovingTheStemOfATeeJoinsTheTwoHalves) {
   CWireSeg* wire = Wire({left, right, stem});
   wire->AddJunctionAt(CSchPoint(10, 0), &page);
   ASSERT_TRUE(wire->CanCommit(&page));
+  // A segment the net does not hold changes nothing.
+  std::unique_ptr<CConnPoint> stranger(NewWireSeg(10, 0, 10, 10));
+  EXPECT_EQ(2, wire->RemoveSegment(&page, stranger.get(), nullptr, nullptr));
+  EXPECT_EQ("0,0-10,0 10,0-10,10 10,0-20,0", DescribeNet(wire));
+  EXPECT_EQ(1u, NetJunctionsOf(wire).size());
   EXPECT_EQ(1, wire->RemoveSegment(&page, stem, nullptr, nullptr));
   EXPECT_EQ("0,0-20,0", DescribeNet(wire));
   EXPECT_TRUE(NetJunctionsOf(wire).empty());
@@ -455,6 +467,108 @@ TEST_F(NetTest, ConnectingPinsToAnOlderNetWorksOnItsEditCopy) {
   delete copy;
 }
 
+TEST_F(NetTest, ARectangleSelectsTheSegmentsWhollyInsideIt) {
+  CConnPoint* inside = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* across = NewWireSeg(10, 0, 10, 30);
+  CWireSeg* wire = Wire({inside, across});
+  const CSchRect some(-5, -5, 15, 15), all(15, 35, -5, -5), none(100, 100, 200, 200);
+  EXPECT_EQ(nullptr, wire->IsInside(&none, 0));
+  EXPECT_EQ(0, inside->GetSelectionState());
+  EXPECT_EQ(nullptr, wire->IsInside(&some, 0));
+  EXPECT_EQ(1, inside->GetSelectionState());
+  EXPECT_EQ(0, across->GetSelectionState());
+  EXPECT_EQ(wire, wire->IsInside(&all, 0));
+  EXPECT_EQ(1, across->GetSelectionState());
+}
+
+// Splitting a segment: the piece runs from the point to the old end, takes
+// a new id, and the LABEL whose text stands over it goes with it.
+TEST_F(NetTest, SplittingASegmentMovesTheLabelStandingOverThePiece) {
+  CConnPoint* s = NewWireSeg(0, 0, 40, 0);
+  CAttribute* label = new CAttribute(CAttribute::WK_LABEL, "SDA", 13);
+  label->MoveTo(CSchPoint(30, -5));
+  Append(s->EnsureSegmentAttributes(), label);
+  CWireSeg* wire = Wire({s});
+  CSchPoint at;
+  s->GetAttributePosition(label, &at);
+  ASSERT_EQ(30, at.x);
+  s->SetSelectionState(1);
+  CPtrDList selection;
+  const unsigned long nextId = page.GetContents()->nextId;
+  CConnPoint* piece = wire->SplitSegmentAt(s, CSchPoint(20, 0), &page, &selection);
+  ASSERT_NE(nullptr, piece);
+  EXPECT_EQ("0,0-20,0 20,0-40,0", DescribeNet(wire));
+  EXPECT_EQ(CSchPoint(20, 0), piece->GetStart());
+  EXPECT_EQ(nextId, piece->GetId());
+  EXPECT_TRUE(piece->HasLabelAttribute());
+  EXPECT_FALSE(s->HasLabelAttribute());
+  EXPECT_EQ(piece, wire->GetLabelSegment());
+  EXPECT_TRUE(wire->CanCommit(&page));
+  EXPECT_EQ(1, piece->GetSelectionState());
+  ASSERT_EQ(1, selection.GetCount());
+  EXPECT_EQ(piece, selection.GetHead()->data);
+}
+
+// Letting the link go: an attribute the older net still holds comes back to
+// the net alone, and the link and the linked list are gone.
+TEST_F(NetTest, ReleasingTheLinkTakesBackSharedAttributes) {
+  CWireSeg older, current;
+  older.SetId(5, nullptr);
+  current.SetId(5, nullptr);
+  older.SetEditStamp(1);
+  current.SetEditStamp(2);
+  older.AddSegment(NewWireSeg(0, 0, 10, 0));
+  current.AddSegment(NewWireSeg(0, 0, 10, 0));
+  CAttribute* cost = new CAttribute("COST", "5");
+  Append(current.GetAttributes(), cost);
+  older.GetAttributes()->AddTail(cost);
+  EXPECT_EQ(0, current.SetLink(&older));
+  EXPECT_EQ(&older, current.GetLink());
+  ASSERT_NE(nullptr, current.GetLinked());
+  EXPECT_TRUE(current.CanCommit(&page));
+  current.ReleaseLink();
+  EXPECT_EQ(nullptr, current.GetLink());
+  EXPECT_EQ(nullptr, current.GetLinked());
+  EXPECT_EQ(0, older.GetAttributes()->GetCount());
+  EXPECT_EQ(cost, FindAttrByName(current.GetAttributes(), "COST", 0));
+}
+
+TEST_F(NetTest, SegmentLookups) {
+  CConnPoint* a = NewWireSeg(0, 0, 10, 0);
+  CConnPoint* b = NewWireSeg(10, 0, 10, 10);
+  CWireSeg* wire = Wire({a, b});
+  a->SetId(41, nullptr);
+  b->SetId(42, nullptr);
+  EXPECT_EQ(a, wire->FindSegmentThrough(CSchPoint(5, 0)));
+  EXPECT_EQ(a, wire->FindSegmentThrough(CSchPoint(10, 0)));  // the first holding the point
+  EXPECT_EQ(nullptr, wire->FindSegmentThrough(CSchPoint(5, 5)));
+  EXPECT_EQ(b, wire->FindSegmentById(42));
+  EXPECT_EQ(nullptr, wire->FindSegmentById(43));
+  CConnPoint* last = nullptr;
+  EXPECT_EQ(b, wire->FindSegmentWithBoth(CSchPoint(10, 10), CSchPoint(10, 0), &last));
+  EXPECT_EQ(b, last);
+  EXPECT_EQ(nullptr, wire->FindSegmentWithBoth(CSchPoint(0, 0), CSchPoint(10, 10), &last));
+  EXPECT_EQ(b, last);  // none matched: the list's last
+  EXPECT_EQ(nullptr, wire->FindSegmentWithBoth(CSchPoint(50, 50), CSchPoint(60, 60), &last));
+  EXPECT_EQ(nullptr, last);  // neither point in the bounds
+  int distance = -1;
+  CConnPoint* found = nullptr;
+  CSchPoint foot;
+  ASSERT_TRUE(wire->FindNearestSegment(CSchPoint(8, 3), &distance, &found, &foot, 100));
+  EXPECT_EQ(b, found);
+  EXPECT_EQ(2, distance);
+  EXPECT_EQ(CSchPoint(10, 3), foot);
+  // Equally near both: the earlier segment.
+  ASSERT_TRUE(wire->FindNearestSegment(CSchPoint(7, 3), &distance, &found, &foot, 100));
+  EXPECT_EQ(a, found);
+  EXPECT_EQ(3, distance);
+  EXPECT_FALSE(wire->FindNearestSegment(CSchPoint(70, 70), &distance, &found, &foot, 5));
+  EXPECT_FALSE(wire->CountSelected());
+  a->SetSelectionState(1);
+  b->SetSelectionState(1);
+  EXPECT_TRUE(wire->CountSelected());
+}
+
 // ---- random edits against networkx ----
 
 struct RandomEdits {
@@ -465,11 +579,12 @@ struct RandomEdits {
 
   explicit RandomEdits(unsigned seed) : gen(seed) {
     page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* u) {
-      return MergeTouchingWires(&page, net, u);
+      return MergeTouchingWires(&page, net, u ? u : &undo);
     };
   }
   ~RandomEdits() {
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
+    DeleteKept(&undo);
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
       delete static_cast<CJunction*>(n->data);
   }
@@ -522,6 +637,16 @@ struct RandomEdits {
     return true;
   }
 
+  // Selects or deselects a segment: selected segments are not joined and
+  // keep the junctions where they meet others.
+  bool Select() {
+    std::vector<CConnPoint*> all = All();
+    if (all.empty()) return false;
+    CConnPoint* s = all[static_cast<std::size_t>(Rand(0, static_cast<int>(all.size()) - 1))];
+    s->SetSelectionState(s->GetSelectionState() == 1 ? 0 : 1);
+    return true;
+  }
+
   bool Split() {
     std::vector<CConnPoint*> all = All();
     std::vector<CConnPoint*> long_;
@@ -563,9 +688,9 @@ TEST(NetRandomEdits, NetsAreTheConnectedPiecesNetworkxFinds) {
   for (unsigned seed = 1; seed <= 1000; ++seed) {
     RandomEdits edits(seed);
     for (int step = 0; step < 16; ++step) {
-      const int pick = edits.Rand(0, 9);
-      const char* what = pick < 5 ? "add" : pick < 8 ? "remove" : "split";
-      const bool done = pick < 5 ? edits.Add() : pick < 8 ? edits.Remove() : edits.Split();
+      const int pick = edits.Rand(0, 10);
+      const char* what = pick < 5 ? "add" : pick < 8 ? "remove" : pick < 10 ? "split" : "select";
+      const bool done = pick < 5 ? edits.Add() : pick < 8 ? edits.Remove() : pick < 10 ? edits.Split() : edits.Select();
       if (!done) continue;
       edits.Record(out, std::to_string(seed) + "/" + std::to_string(step) + "/" + what);
       ++states;

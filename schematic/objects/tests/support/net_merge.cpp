@@ -81,8 +81,10 @@ int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
       const bool alongX = t->GetStart().y == t->GetEnd().y && s->GetStart().y == s->GetEnd().y;
       CSchPoint lo = t->GetStart(), hi = t->GetEnd();
       for (const CSchPoint& q : {t->GetStart(), t->GetEnd(), s->GetStart(), s->GetEnd()}) {
-        const bool less = alongX ? q.x < lo.x || (q.x == lo.x && q.y < lo.y) : q.y < lo.y || (q.y == lo.y && q.x < lo.x);
-        const bool more = alongX ? q.x > hi.x || (q.x == hi.x && q.y > hi.y) : q.y > hi.y || (q.y == hi.y && q.x > hi.x);
+        const bool less =
+            alongX ? q.x < lo.x || (q.x == lo.x && q.y < lo.y) : q.y < lo.y || (q.y == lo.y && q.x < lo.x);
+        const bool more =
+            alongX ? q.x > hi.x || (q.x == hi.x && q.y > hi.y) : q.y > hi.y || (q.y == hi.y && q.x > hi.x);
         if (less) lo = q;
         if (more) hi = q;
       }

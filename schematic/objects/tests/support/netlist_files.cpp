@@ -16,3 +16,13 @@ bool IsSchematicFileName(const char* name) {
 
 // Test definition of the simulator name conversion: names pass unchanged.
 void ToSimulatorName(const char* name, std::string* out) { *out = name ? name : ""; }
+
+bool IsXilinxName(const char* name) {
+  if (!name) return false;
+  return strncasecmp(name, "XC", 2) == 0 || strcasecmp(name, "XBLOX") == 0 || strcasecmp(name, "XILINX") == 0;
+}
+
+bool IsXnfFileName(const char* name) {
+  const char* dot = name ? std::strrchr(name, '.') : nullptr;
+  return dot && (strcasecmp(dot, ".xnf") == 0 || strcasecmp(dot, ".xff") == 0 || strcasecmp(dot, ".xtf") == 0);
+}

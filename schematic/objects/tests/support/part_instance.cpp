@@ -1,8 +1,11 @@
 // Test definitions of the placed part: the part base with a page pointer;
 // it enters and leaves the page's part list.
+#include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "schematic/objects/snapshots.h"
+#include "schematic/design/schematic_list.h"
 #include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
 #include "schematic/sheets/part_instance.h"
 
 CPartInstance::CPartInstance(const char* name, CSymbol* symbol)
@@ -13,12 +16,22 @@ CPartInstance::CPartInstance(const char* name, CSymbol* symbol, const char* orie
 CPartInstance::~CPartInstance() { delete m_owned; }
 
 int CPartInstance::CopyFrom(CSchPage* page, const CPartInstance& other) { return CPartBase::CopyFrom(page, other); }
-int CPartInstance::OpenChild(CSchematic*, const char*, CSchematic**) { return 1; }
+// The symbol's implementation for view (else its DEFAULT one) opened
+// through the schematic list.
+int CPartInstance::OpenChild(CSchematic* schematic, const char* view, CSchematic** out) {
+  const char* text = m_symbol ? m_symbol->GetImplementation(view) : nullptr;
+  if (!text && m_symbol) text = m_symbol->GetDefaultImplementation();
+  if (!text || !out) return 1;
+  return CSchematicList::Open(CPathName(text), schematic, text, nullptr, out, 0);
+}
 int CPartInstance::ReleaseChild(CSchematic** child) {
+  if (child && *child) CSchematicList::Release(child, 1);
   if (child) *child = nullptr;
   return 0;
 }
-void CPartInstance::ResolveImplementationFile(const char*, CPathName*) {}
+void CPartInstance::ResolveImplementationFile(const char* name, CPathName* out) {
+  if (out) *out = CPathName(name ? name : "");
+}
 
 void CPartInstance::SetId(unsigned long id, CSchematic* design) { CPartBase::SetId(id, design); }
 int CPartInstance::AttachToPage(CSchPage* page, int mode) {

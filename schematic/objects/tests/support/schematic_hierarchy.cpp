@@ -11,6 +11,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/hierarchy_path.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/objects/tool_output.h"
 
 namespace hier_test_detail {
@@ -120,6 +121,30 @@ int CSchematic::FindRootAttr(const char* name, char* out, int size) {
   if (it == def->rootAttrs.end()) return 0;
   hier_test_detail::CopyText(it->second, out, size);
   return 1;
+}
+
+const char* CSchematic::GetAttrValue(const char* name) {
+  const hier_test::FileDef* def = hier_test_detail::Def(this);
+  if (!def || !name) return nullptr;
+  std::string upper = name;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  auto it = def->rootAttrs.find(upper);
+  return it == def->rootAttrs.end() ? nullptr : it->second.c_str();
+}
+
+CPtrDList* CSchematic::GetPortList() {
+  const hier_test::FileDef* def = hier_test_detail::Def(this);
+  if (!def || def->ports.empty()) return nullptr;
+  CPtrDList* list = new CPtrDList;
+  for (const auto& [name, type] : def->ports) list->AddTail(new CPinSpec(name.c_str(), type));
+  return list;
+}
+
+int CSchematic::ProcessView(const char* view, char*, int, int) {
+  const hier_test::FileDef* def = hier_test_detail::Def(this);
+  hier_test_detail::W().checks.push_back(std::string(def ? def->title : "") + " process " + (view ? view : ""));
+  return def ? def->checkCode : 0;
 }
 
 void CSchematic::GetTitleText(char* out, int size) {

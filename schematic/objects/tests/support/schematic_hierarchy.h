@@ -29,6 +29,7 @@ struct FileDef {
   std::string title;
   std::vector<Block> blocks;
   std::map<std::string, std::string> rootAttrs;  // names in capitals
+  std::vector<std::pair<std::string, int>> ports;  // hierarchical ports: name, type letter
   int openError = 0;
   int checkCode = 0;
 };

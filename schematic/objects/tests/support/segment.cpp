@@ -2,6 +2,7 @@
 // and record (the sheet code's part of the segment).
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
@@ -82,7 +83,27 @@ void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
   other->m_attributes->RemoveAll();
 }
 
-void CConnPoint::SplitAttributesFrom(CConnPoint*) {}
+// LABEL and TAG attributes of source whose text lies within this segment's
+// horizontal (or vertical) extent move here.
+void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
+  if (!source || !source->m_attributes) return;
+  EnsureAttributes();
+  const bool horizontal = m_position.y == m_end.y;
+  std::vector<CAttribute*> moving;
+  for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    int index = -1;
+    if (!a->GetWellKnownIndex(&index) || (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG)) continue;
+    CSchPoint at;
+    source->GetAttributePosition(a, &at);
+    if (horizontal ? SegmentWithin(at.x, m_position.x, m_end.x) : SegmentWithin(at.y, m_position.y, m_end.y))
+      moving.push_back(a);
+  }
+  for (CAttribute* a : moving) {
+    RemoveItem(source->m_attributes, a);
+    m_attributes->AddTail(a);
+  }
+}
 
 int CConnPoint::CopyFromSegment(CSchPage* page, CConnPoint* source) {
   if (!source) return 1;
@@ -112,7 +133,20 @@ void CConnPoint::GetBounds(CSchRect* out) {
   out->Normalize();
 }
 
-int CConnPoint::HandOverRoles(int) { return 0; }
+// Attributes and the label role go to another segment of the net sharing an
+// end with this one.
+int CConnPoint::HandOverRoles(int) {
+  if (!m_net) return 0;
+  for (CPtrDListNode* n = m_net->GetSegments()->GetHead(); n; n = n->next) {
+    CConnPoint* other = static_cast<CConnPoint*>(n->data);
+    if (other == this || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
+    if (!other->EndAt(m_position) && !other->EndAt(m_end)) continue;
+    other->TakeAttributesFrom(this);
+    if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(other);
+    return 1;
+  }
+  return 0;
+}
 
 char* CConnPoint::ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error) {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

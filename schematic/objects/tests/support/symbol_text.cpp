@@ -11,7 +11,9 @@
 //   @impl            then "impl <view> <text>"
 // The symbol ends at the first line that is neither a known section line nor
 // a line of the current section's kind.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "common/managedfile.h"
