@@ -356,12 +356,9 @@ TEST(PartPins, PinsOnAWireAreConnectedThroughTheNet) {
   EXPECT_EQ(j->End(0).object == copy.part.get() || j->End(1).object == copy.part.get(), true);
   copy.part->UpdateConnections(j, 0, nullptr);
   DropJunctions(page);
-  // Dropping the junction joined the two halves again; the half that left
-  // the wire is retired and kept by nobody here.
+  // Dropping the junction joined the two halves again.
   EXPECT_EQ(wire->GetSegments()->GetCount(), 1);
-  const bool sLeft = (s->GetFlags() & SCHOBJ_RETIRED) && !s->GetNet();
   delete wire;
-  if (sLeft) delete s;
   for (CPtrDListNode* n = undo.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
 }
 
