@@ -52,6 +52,7 @@ class LinearAxisMap {
 
  private:
   double worldStart_, worldEnd_, deviceStart_, deviceEnd_, h_;
+  double perUnit_;  // 1 / h_, for the estimates of UnitEnd and UnitStart
 };
 
 // World value of device coordinate p; within one unit of an end, that end's
