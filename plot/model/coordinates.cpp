@@ -144,7 +144,32 @@ LinearAxisMap::LinearAxisMap(const PlotAxis& axis)
       worldEnd_(axis.worldEnd),
       deviceStart_(axis.deviceStart),
       deviceEnd_(axis.deviceEnd),
-      h_(FrameOf(axis).h) {}
+      h_(FrameOf(axis).h),
+      perUnit_(1 / h_) {}
+
+// ToDeviceInt never falls as the value rises (each step of its arithmetic
+// keeps the order, and so does the rounding), so a value beyond v that still
+// maps to c vouches for all between. The unit's edge is estimated, taken a
+// hair inside (a part in 10^12 of the values, far below a unit at any
+// sensible scale) and checked; the two end values, which map by a test of
+// their own, are kept out of the interval.
+double LinearAxisMap::UnitEnd(double v, std::int32_t c) const {
+  if (!(h_ > 0) || ToDeviceInt(v) != c) return v;
+  double end = worldStart_ + (c + 0.5 - deviceStart_) * perUnit_;
+  end -= (std::fabs(end) + std::fabs(worldStart_)) * 1e-12;
+  if (!(end > v) || !std::isfinite(end) || ToDeviceInt(end) != c) return v;
+  const bool holdsAnEnd = (worldStart_ > v && worldStart_ <= end) || (worldEnd_ > v && worldEnd_ <= end);
+  return holdsAnEnd ? v : end;
+}
+
+double LinearAxisMap::UnitStart(double v, std::int32_t c) const {
+  if (!(h_ > 0) || ToDeviceInt(v) != c) return v;
+  double start = worldStart_ + (c - 0.5 - deviceStart_) * perUnit_;
+  start += (std::fabs(start) + std::fabs(worldStart_)) * 1e-12;
+  if (!(start < v) || !std::isfinite(start) || ToDeviceInt(start) != c) return v;
+  const bool holdsAnEnd = (worldStart_ < v && worldStart_ >= start) || (worldEnd_ < v && worldEnd_ >= start);
+  return holdsAnEnd ? v : start;
+}
 
 double AxisDeviceToWorld(const PlotAxis& axis, double p) {
   if (std::fabs(p - axis.deviceStart) < 1) return axis.worldStart;

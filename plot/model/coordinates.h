@@ -39,9 +39,20 @@ class LinearAxisMap {
   // The unrounded device coordinate MapWorldToDevice gives a segment's end
   // on a linear axis (no end test): the same arithmetic.
   double SegmentEnd(double v) const { return deviceStart_ + (v - worldStart_) * h_; }
+  // Whether device coordinates grow with the world value.
+  bool Rising() const { return h_ > 0; }
+  // For a value v that maps to device unit c = ToDeviceInt(v): a value
+  // end >= v such that every value from v to end maps to c too (v itself
+  // when no larger one can be vouched for). Lets a loop over rising values
+  // tell that a point stays in its column with one comparison.
+  double UnitEnd(double v, std::int32_t c) const;
+  // The same downwards: a value start <= v such that every value from
+  // start to v maps to c.
+  double UnitStart(double v, std::int32_t c) const;
 
  private:
   double worldStart_, worldEnd_, deviceStart_, deviceEnd_, h_;
+  double perUnit_;  // 1 / h_, for the estimates of UnitEnd and UnitStart
 };
 
 // World value of device coordinate p; within one unit of an end, that end's

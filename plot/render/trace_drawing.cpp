@@ -24,12 +24,37 @@ struct MarkMemory {
 };
 MarkMemory g_marks;
 
+// Whether DrawTrace may run its loop for clean stretches of points (tests
+// turn it off to hold that loop to the general one).
+bool g_fastThinning = true;
+
 Plot* PlotAt(int index) {
   PlotWindowData* w = CurrentPlotData();
   return w && index >= 0 && index < w->plotCount ? w->plots[index] : nullptr;
 }
 
 bool Missing(double v) { return !(v <= kMissingLimit); }
+
+// Whether the points from..n-1 are all present with x never falling from
+// xFrom on, and no segment between two of them or from (lx, ly) to one of
+// them runs from below the device rows bottom..top to above them: then
+// none of those segments spans the plot vertically. Written without
+// branches, as one scan.
+bool RestBesidePlot(const double* xs, const double* ys, int from, int n, double xFrom, double lx, double ly,
+                    const LinearAxisMap& yMap, double bottom, double top) {
+  bool clean = !Missing(lx) && !Missing(ly);
+  double previous = xFrom, low = ly, high = ly;
+  for (int i = from; i < n; ++i) {
+    const double x = xs[i], y = ys[i];
+    clean &= (previous <= x) & (x <= kMissingLimit) & (y <= kMissingLimit);
+    previous = x;
+    low = y < low ? y : low;
+    high = high < y ? y : high;
+  }
+  if (!clean) return false;
+  const double a = yMap.SegmentEnd(low), b = yMap.SegmentEnd(high);
+  return !(std::min(a, b) < bottom && std::max(a, b) > top);
+}
 
 // A square of points around (x, y); limited, when asked, to the x axis and
 // the plot's first y axis.
@@ -246,10 +271,175 @@ void DrawTrace(int pass, int plotIndex, int position) {
     DrawTraceSegment(pass, x1, y1, x2, y2, plotIndex, position, &accumulator);
   };
 
+  // The thinning of point i (present, as is the next point i + 1, no pen
+  // toggle at i): C is skipped when L, C and N lie in one device column
+  // with y running one way, or in one row with x running one way, or on
+  // one line; otherwise the segment L-C is drawn and C becomes L. The tests
+  // run in that order and each asks only for what it compares: in dense
+  // data the column test decides most points, so rows and the two
+  // divisions of the line test are seldom needed. The answer is the same
+  // whatever the order.
+  auto thinStep = [&](int i, double Cx, double Cy) {
+    int cCol = 0, cRow = 0;
+    bool cColKnown = false, cRowKnown = false;
+    const double Nx = xs[i + 1], Ny = ys[i + 1];
+    if (nIndex == i) {
+      cCol = nCol;
+      cRow = nRow;
+      cColKnown = nColKnown;
+      cRowKnown = nRowKnown;
+    }
+    nIndex = i + 1;
+    nColKnown = nRowKnown = false;
+    const bool monotonicY = (Ly <= Cy && Cy <= Ny) || (Ly >= Cy && Cy >= Ny);
+    const bool monotonicX = (Lx <= Cx && Cx <= Nx) || (Lx >= Cx && Cx >= Nx);
+    bool skip = monotonicY && column(Lx, &lCol, &lColKnown) == column(Cx, &cCol, &cColKnown) &&
+                cCol == column(Nx, &nCol, &nColKnown);
+    if (!skip)
+      skip = monotonicX && row(Ly, &lRow, &lRowKnown) == row(Cy, &cRow, &cRowKnown) &&
+             cRow == row(Ny, &nRow, &nRowKnown);
+    if (!skip) skip = (Lx - Cx) * (Cx - Nx) > 0 && (Cy - Ny) / (Cx - Nx) == (Ly - Cy) / (Lx - Cx);
+    if (skip) {
+      Px = Cx;
+      return;
+    }
+    segment(Lx, Ly, Cx, Cy);
+    Lx = Cx;
+    Ly = Cy;
+    lCol = cCol;
+    lRow = cRow;
+    lColKnown = cColKnown;
+    lRowKnown = cRowKnown;
+    Px = Cx;
+  };
+
+  // Dense data runs mostly clean: a point and the next one both present, x
+  // never falling, no pen toggles. Over such points the general loop below
+  // finds no missing values to step over, no sweep restart and no toggle,
+  // so this loop does the thinning alone and hands the first point that is
+  // not clean (and the last point) to the general loop, whose state (L, the
+  // previous x) it has kept. Once L lies beyond the right end of a clipped
+  // x axis and the rest of the trace is clean too, every segment still to
+  // come lies wholly right of the plot and spans it nowhere from below to
+  // above: the general loop would pass over all of them, so the pass ends
+  // here with the same effect.
+  int start = first + 1;
+  if (thin && !toggles && g_fastThinning) {
+    // The same tests as thinStep, on copies held in registers; the device
+    // column of every point is worked out once (as the next point's), rows
+    // and the line test only where the column test does not decide.
+    const bool rightwards = clipX && xMap.Rising();
+    const double fourierEnd = fourier ? xa.fourierLimit * 0.9999 : 0;
+    double lx = Lx, ly = Ly, px = Px;
+    int lcol = xMap.ToDeviceInt(lx);
+    bool ended = false, restLookedAt = false;
+    // The rest is looked at once, when L first lies right of the plot.
+    auto beyondRight = [&](int from, double xFrom) {
+      if (restLookedAt || !rightwards || !(xMap.SegmentEnd(lx) > frameR)) return false;
+      restLookedAt = true;
+      return RestBesidePlot(xs, ys, from, n, xFrom, lx, ly, yMap, frameB, frameT);
+    };
+    if (start < n - 1 && beyondRight(start, px)) {
+      ended = true;
+    } else {
+      // While L and C share a column: the largest x that is surely in it
+      // too (below every x otherwise); while they share a row, the y values
+      // surely in it (an empty interval otherwise). The column and row
+      // tests of most points are then a comparison or two. A unit's bounds
+      // are kept for the next time the same unit comes up.
+      constexpr double kNone = HUGE_VAL;
+      double columnEnd = -kNone, rowLow = kNone, rowHigh = -kNone;
+      std::int32_t boundColumn = 0, boundRow = 0;
+      double boundColumnEnd = -kNone, boundRowLow = kNone, boundRowHigh = -kNone;
+      const bool quick = !fourier && xMap.Rising() && yMap.Rising();
+      auto columnBound = [&](double x, std::int32_t c) {
+        if (boundColumnEnd == -kNone || boundColumn != c || x > boundColumnEnd) {
+          boundColumn = c;
+          boundColumnEnd = xMap.UnitEnd(x, c);
+        }
+        return boundColumnEnd;
+      };
+      auto rowBounds = [&](double y, std::int32_t r) {
+        if (boundRowLow == kNone || boundRow != r || y < boundRowLow || y > boundRowHigh) {
+          boundRow = r;
+          boundRowLow = yMap.UnitStart(y, r);
+          boundRowHigh = yMap.UnitEnd(y, r);
+        }
+        rowLow = boundRowLow;
+        rowHigh = boundRowHigh;
+      };
+      for (; start < n - 1; ++start) {
+        const double cx = xs[start], cy = ys[start];
+        const double nx = xs[start + 1], ny = ys[start + 1];
+        // C present and not before the previous point were checked as the
+        // previous point's N. With N in C's column and L's and y running
+        // one way, or N in C's row and L's (x runs one way), C goes.
+        if (cx <= nx && nx <= kMissingLimit && ny <= kMissingLimit) {
+          const bool inRow = rowLow <= ny && ny <= rowHigh;
+          if (nx <= columnEnd && ((ly <= cy && cy <= ny) || (ly >= cy && cy >= ny))) {
+            px = cx;
+            if (!inRow) {
+              rowLow = kNone;
+              rowHigh = -kNone;
+            }
+            continue;
+          }
+          if (inRow) {
+            px = cx;
+            continue;
+          }
+        }
+        if (Missing(cy) || Missing(ny) || Missing(nx) || !(px <= cx && cx <= nx)) break;
+        if (fourier && cx >= fourierEnd) break;
+        // The shortcuts above may have moved C on by rows: its column anew.
+        const int ccol = xMap.ToDeviceInt(cx);
+        const int ncol = xMap.ToDeviceInt(nx);
+        const bool monotonicY = (ly <= cy && cy <= ny) || (ly >= cy && cy >= ny);
+        bool skip = monotonicY && lcol == ccol && ccol == ncol;
+        const int nrow = yMap.ToDeviceInt(ny);
+        if (!skip) {
+          const bool monotonicX = (lx <= cx && cx <= nx) || (lx >= cx && cx >= nx);
+          if (monotonicX) {
+            const int crow = yMap.ToDeviceInt(cy);
+            skip = yMap.ToDeviceInt(ly) == crow && crow == nrow;
+          }
+          if (!skip) skip = (lx - cx) * (cx - nx) > 0 && (cy - ny) / (cx - nx) == (ly - cy) / (lx - cx);
+        }
+        px = cx;
+        if (!skip) {
+          segment(lx, ly, cx, cy);
+          lx = cx;
+          ly = cy;
+          lcol = ccol;
+          if (beyondRight(start + 1, cx)) {
+            ended = true;
+            break;
+          }
+        }
+        // N becomes C: the bounds of its column and row, where L shares them.
+        columnEnd = -kNone;
+        rowLow = kNone;
+        rowHigh = -kNone;
+        if (quick && lcol == ncol) columnEnd = columnBound(nx, ncol);
+        if (quick && yMap.ToDeviceInt(ly) == nrow) rowBounds(ny, nrow);
+      }
+    }
+    if (ended) {
+      // The general loop would have passed over the rest, each segment
+      // clearing the data-mark memory.
+      g_marks = MarkMemory{};
+      return;
+    }
+    Lx = lx;
+    Ly = ly;
+    Px = px;
+    lColKnown = lRowKnown = false;
+  }
+
   // The first present point after the last one looked at, once known: the
   // next point to look at, with no need to test the points before it again.
   int nextPresent = -1;
-  for (int i = first + 1; i < n; ++i) {
+  for (int i = start; i < n; ++i) {
     int skipped = 0;
     if (nextPresent >= i) {
       skipped = nextPresent - i;
@@ -292,47 +482,19 @@ void DrawTrace(int pass, int plotIndex, int position) {
       }
     }
 
-    int cCol = 0, cRow = 0;
-    bool cColKnown = false, cRowKnown = false;
     if (thin && toggle != i && next == i + 1) {
-      const double Nx = xs[i + 1], Ny = ys[i + 1];
-      if (nIndex == i) {
-        cCol = nCol;
-        cRow = nRow;
-        cColKnown = nColKnown;
-        cRowKnown = nRowKnown;
-      }
-      nIndex = i + 1;
-      nColKnown = nRowKnown = false;
-      // C is skipped when L, C and N lie in one device column with y
-      // running one way, or in one row with x running one way, or on one
-      // line. The tests run in that order and each asks only for what it
-      // compares: in dense data the column test decides most points, so
-      // rows and the two divisions of the line test are seldom needed. The
-      // answer is the same whatever the order.
-      const bool monotonicY = (Ly <= Cy && Cy <= Ny) || (Ly >= Cy && Cy >= Ny);
-      const bool monotonicX = (Lx <= Cx && Cx <= Nx) || (Lx >= Cx && Cx >= Nx);
-      bool skip = monotonicY && column(Lx, &lCol, &lColKnown) == column(Cx, &cCol, &cColKnown) &&
-                  cCol == column(Nx, &nCol, &nColKnown);
-      if (!skip)
-        skip = monotonicX && row(Ly, &lRow, &lRowKnown) == row(Cy, &cRow, &cRowKnown) &&
-               cRow == row(Ny, &nRow, &nRowKnown);
-      if (!skip) skip = (Lx - Cx) * (Cx - Nx) > 0 && (Cy - Ny) / (Cx - Nx) == (Ly - Cy) / (Lx - Cx);
-      if (skip) {
-        Px = Cx;
-        continue;
-      }
+      thinStep(i, Cx, Cy);
+      continue;
     }
     segment(Lx, Ly, Cx, Cy);
     Lx = Cx;
     Ly = Cy;
-    lCol = cCol;
-    lRow = cRow;
-    lColKnown = cColKnown;
-    lRowKnown = cRowKnown;
+    lColKnown = lRowKnown = false;
     Px = Cx;
   }
 }
+
+void SetFastTraceThinning(bool on) { g_fastThinning = on; }
 
 void DrawTraceSegment(int pass, double x1, double y1, double x2, double y2, int plotIndex, int position,
                       double* accumulator) {

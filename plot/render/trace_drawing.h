@@ -21,6 +21,10 @@ bool TraceSymbolsAutomatic(int plotIndex, bool colorRepeated);
 void DrawPlotTraces(int plotIndex);
 // One pass of one trace.
 void DrawTrace(int pass, int plotIndex, int position);
+// Whether DrawTrace takes its shortcut over clean stretches of points
+// (present, x never falling, no pen toggles); on by default. The pixels
+// are the same either way: tests turn it off to compare.
+void SetFastTraceThinning(bool on);
 // Clips and draws one segment of a pass; accumulator is the distance to the
 // next symbol (inches).
 void DrawTraceSegment(int pass, double x1, double y1, double x2, double y2, int plotIndex, int position,
