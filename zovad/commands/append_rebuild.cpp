@@ -20,6 +20,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/definitions/display_definitions.h"
 #include "zovad/expression/text_helpers.h"
+#include "zovad/live/live_update.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void SetUpPlotWindowAfterAppend(const AppendSavedState& saved, bool appended) {
   Plot* first = w->plots[0];
   if (first && first->window) {
     PlotWindowLayout();
-    first->window->Invalidate();
+    if (const DUzavuZer* doc = CurrentDocument()) SetUpMessageSummary(first->window, *doc, true);
+    else first->window->Invalidate();
   }
 }

@@ -212,6 +212,53 @@ int CountSimulationMessages(const DUzavuZer& document, int firstSection) {
   return static_cast<int>(std::min<long>(total, kMessageCountMax));
 }
 
+void SetUpMessageSummary(PlotWindow* window, const DUzavuZer& document, bool reuse) {
+  if (!window) return;
+  const int found = DataFirstLimitedFile(document) ? 0 : CountSimulationMessages(document, 0);
+  CMsgSummary* summary = WindowMessageSummary(window);
+  bool open = false;
+  if (summary && reuse) {
+    open = summary->dialog != nullptr;
+    if (summary->windows.size() <= 1) {
+      summary->CloseDialog();
+    } else {
+      // The others keep their summary; this window's data changed.
+      SimMessageList* copy = SimMessageListCopy(summary->list);
+      summary = copy ? new CMsgSummary(copy, window) : nullptr;
+      SetWindowMessageSummary(window, summary);
+    }
+    if (summary && summary->list) {
+      SimMessageList* list = summary->list;
+      if (!(list->flags & kSimListSeveralSections)) {
+        list->flags |= kSimListSeveralSections;
+        std::memmove(list->sortKeys + 1, list->sortKeys, 3);
+        list->sortKeys[0] = kSimKeySection;
+      }
+      if (found > 0 && list->head) {
+        // Filled again from the data as it now stands: the old entries go,
+        // and with them whatever pointed at them.
+        SimMessageList* fresh = SimMessageListNew();
+        if (fresh) {
+          fresh->flags = list->flags;
+          std::memcpy(fresh->sortKeys, list->sortKeys, sizeof fresh->sortKeys);
+          SimMessageListLoad(fresh, 0);
+          summary->plotted.clear();
+          summary->list = fresh;
+          SimMessageListFree(list);
+        }
+      }
+    }
+  } else if (!summary && found > 0) {
+    if (SimMessageList* list = SimMessageListNew()) {
+      summary = new CMsgSummary(list, window);
+      SetWindowMessageSummary(window, summary);
+      open = !CurrentCmdSource() && AskShowSimulationMessages(found);
+    }
+  }
+  if (open && summary) summary->Show();
+  window->Invalidate();
+}
+
 int CountWindowsShowingFile(const char* path) {
   if (!path || !*path) return 0;
   int count = 0;

@@ -51,6 +51,17 @@ void SetLiveDataPercent(DUzavuZer& document, int percent);
 // answers that came summed, within 16 bits.
 int CountSimulationMessages(const DUzavuZer& document, int firstSection);
 
+// The simulation message summary of a plot window being set up (a new
+// window, or one set up again after an append, reuse set). A document that
+// still grows (live update) finds its messages at the stop step instead.
+// A window that has a summary keeps it when it serves that window alone,
+// else leaves it for a summary of its own over a copy of the list; either
+// list is then kept for several sections and filled again. A new window
+// gets a summary when its data holds messages and, unless a command file
+// opened it, the user is asked whether to see it. The current window is
+// redrawn.
+void SetUpMessageSummary(PlotWindow* window, const DUzavuZer& document, bool reuse);
+
 // The number of open plot windows whose document's first data file has
 // exactly this path (letter case counts); 0 for no path.
 int CountWindowsShowingFile(const char* path);

@@ -34,6 +34,7 @@
 #include "plot/window/trace_selection.h"
 #include "plot/window/view_history.h"
 #include "plot/window/zoom.h"
+#include "zovad/live/live_update.h"
 #include "zovad/app/current_document.h"
 #include "zovad/app/axis_commands.h"
 #include "zovad/app/data_attach.h"
@@ -331,7 +332,7 @@ void ZAzizeVode::StartPlotWindow() {
     LoadDefinitionsForDataFile(ProgramPrbFile().c_str(), doc->dataFiles.front()->name.c_str(),
                                !doc->openedForOptimizer, ZovadApp().extraPrbPath.c_str());
   UpdatePlotWindowTitle(m_plotWindow, *doc);
-  m_plotWindow->Invalidate();
+  SetUpMessageSummary(m_plotWindow, *doc, false);
 }
 
 void ZAzizeVode::StopPlotWindow() {

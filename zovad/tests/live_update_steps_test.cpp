@@ -22,6 +22,7 @@
 #include "platform/window/window.h"
 #include "plot/model/display_options.h"
 #include "plot/model/plot_records.h"
+#include "plot/model/sim_messages.h"
 #include "plot/window/plot_window.h"
 #include "plot/window/plot_window_list.h"
 #include "zovad/app/current_document.h"
@@ -30,6 +31,7 @@
 #include "zovad/app/viewer_document.h"
 #include "zovad/app/viewer_host.h"
 #include "zovad/commands/command_language.h"
+#include "zovad/data/data_file_entry.h"
 #include "zovad/context/viewer_context.h"
 #include "zovad/live/live_update.h"
 #include "zovad/live/message_summary.h"
@@ -192,6 +194,86 @@ class LiveUpdateSteps : public simulatedfiles::SimulatedSuite<LiveUpdateSteps> {
   CDisplayOptions options_;
   Windows liveWindows_;
 };
+
+int CountEntries(const SimMessageList* list) {
+  int n = 0;
+  for (const SimMessage* m = list ? list->head : nullptr; m; m = m->next) ++n;
+  return n;
+}
+
+TEST_F(LiveUpdateSteps, AWindowSetUpOverMessagesGetsItsSummaryAndAnAppendKeepsOrCopiesIt) {
+  const std::string path = files_->host("work/ff_setup_three.dat");
+  TestWindow* a = Open(path);
+  TestWindow* b = Open(path);
+  ASSERT_FALSE(HasFailure());
+  PlotWindow* wa = a->plot->window;
+  PlotWindow* wb = b->plot->window;
+  SetCurrentDocument(a->document.get());
+
+  // Still written by the simulator: its messages come at the stop step.
+  DataFileEntry* entry = a->document->dataFiles[0];
+  entry->autoUpdate = 60;
+  SetUpMessageSummary(wa, *a->document, false);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_EQ(WindowMessageSummary(wa), nullptr);
+  entry->autoUpdate = 0;
+
+  // A finished file holding three messages: the user is asked (No here);
+  // the window has its summary, not shown.
+  td::QueueMessageBoxAnswer(IDNO);
+  SetUpMessageSummary(wa, *a->document, false);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(td::MessageBoxLog()[0],
+            "Simulation Messages|3 messages occurred during simulation.\nView a summary of messages?");
+  CMsgSummary* own = WindowMessageSummary(wa);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->dialog, nullptr);
+  // A new list of one loaded section sorts by time, type, device, section.
+  ASSERT_NE(own->list, nullptr);
+  EXPECT_EQ(own->list->flags & kSimListSeveralSections, 0);
+
+  // Opened by a command file: nobody is asked.
+  CIpcTextSource replay("");
+  g_playback.active = &replay;
+  SetCurrentDocument(b->document.get());
+  SetUpMessageSummary(wb, *b->document, false);
+  g_playback.active = nullptr;
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+  ASSERT_NE(WindowMessageSummary(wb), nullptr);
+  EXPECT_NE(WindowMessageSummary(wb), own);
+
+  // Set up again after an append: the summary serving this window alone
+  // stays, kept for several sections (section key first, the last key
+  // dropped), filled again from the data; its shown dialog opens again.
+  SetCurrentDocument(a->document.get());
+  own->Show();
+  ASSERT_NE(own->dialog, nullptr);
+  SetUpMessageSummary(wa, *a->document, true);
+  EXPECT_EQ(WindowMessageSummary(wa), own);
+  EXPECT_NE(own->list->flags & kSimListSeveralSections, 0);
+  EXPECT_EQ(own->list->sortKeys[0], kSimKeySection);
+  EXPECT_EQ(own->list->sortKeys[1], kSimKeyX);
+  EXPECT_EQ(own->list->sortKeys[2], kSimKeyType);
+  EXPECT_EQ(own->list->sortKeys[3], kSimKeyDevice);
+  EXPECT_EQ(CountEntries(own->list), 3);
+  EXPECT_NE(own->dialog, nullptr);
+  EXPECT_EQ(td::MessageBoxLog().size(), 1u);
+
+  // Shared with the other window: this one leaves it for a summary of its
+  // own over a copy of the list; the other keeps the shared one.
+  SetWindowMessageSummary(wb, own);
+  own->AddWindow(wb);
+  own->CloseDialog();
+  SetUpMessageSummary(wa, *a->document, true);
+  CMsgSummary* copy = WindowMessageSummary(wa);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, own);
+  EXPECT_EQ(WindowMessageSummary(wb), own);
+  EXPECT_EQ(own->windows, std::vector<PlotWindow*>{wb});
+  EXPECT_NE(copy->list, own->list);
+  EXPECT_EQ(CountEntries(copy->list), 3);
+  EXPECT_EQ(CountEntries(own->list), 3);
+}
 
 TEST_F(LiveUpdateSteps, TheLastStepAsksAboutTheMessagesAndSharesOneSummary) {
   KSTV_REQUIRE_TOOL(!kstv::testing::FindTool("python3").empty(), "python3");
