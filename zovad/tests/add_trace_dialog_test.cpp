@@ -400,23 +400,24 @@ TEST(AddTraceDialogScreen, TitledAndReadOnTheScreen) {
     return left >= 0 && top >= 0 && kstv::testing::ReadLines(rects).size() == 3;
   };
   ASSERT_TRUE(td::WaitUntil(locate, 30000)) << geometry;
-  // Read until the dialog has painted (bounded: a loaded machine takes a
-  // while).
+  // Read until the dialog has painted. Bounded by time, but never fewer
+  // than five readings: on a loaded machine one reading (a screenshot and
+  // a few tesseract runs) can take longer than the whole bound.
   std::string read;
   const std::vector<std::string> expected{"Full List", "TIME"};
-  td::WaitUntil(
-      [&] {
-        read.clear();
-        if (!locate()) return false;
-        if (kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name(), "-out", dir.host("shot.xwd")},
-                                      &read) != 0)
-          return false;
-        kstv::testing::RunCapture({"/usr/bin/python3", KSTV_READ_ADD_TRACE_SCREEN, dir.host("shot.xwd"), rects,
-                                   std::to_string(left), std::to_string(top), dir.host(""), expected[0], expected[1]},
-                                  &read);
-        return TextLines(read) == expected;
-      },
-      30000);
+  const auto readOnce = [&] {
+    read.clear();
+    if (!locate()) return false;
+    if (kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name(), "-out", dir.host("shot.xwd")},
+                                  &read) != 0)
+      return false;
+    kstv::testing::RunCapture({"/usr/bin/python3", KSTV_READ_ADD_TRACE_SCREEN, dir.host("shot.xwd"), rects,
+                               std::to_string(left), std::to_string(top), dir.host(""), expected[0], expected[1]},
+                              &read);
+    return TextLines(read) == expected;
+  };
+  for (int attempt = 0; attempt < 5 && !readOnce(); ++attempt) td::WaitUntil([] { return false; }, 500);
+  if (TextLines(read) != expected) td::WaitUntil(readOnce, 30000);
   EXPECT_EQ(TextLines(read), expected) << read;
   children.EndAll();
   unsetenv("DISPLAY");
