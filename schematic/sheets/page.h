@@ -263,6 +263,15 @@ class CSchPage {
   int HandOverTargetRecords();
   int DropTargetRecords();
   int RemoveOccurrenceValues();
+  // What the object classes do with occurrence records (their own
+  // operations; unset: nothing): give a record to its object, and take an
+  // object's occurrence attributes off (parts also compose their reference
+  // designator again).
+  struct OccurrenceHooks {
+    int (*applyRecord)(CSchObject* object, CTarget* record, CSchPage* page) = nullptr;
+    void (*removeOccurrenceAttributes)(CSchObject* object, CSchPage* page) = nullptr;
+  };
+  static void SetOccurrenceHooks(const OccurrenceHooks& hooks);
 
   // ---- operations of the edit journal, connectivity and page blocks ----
   // (defined with those parts of the editor)
