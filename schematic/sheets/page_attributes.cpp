@@ -156,7 +156,7 @@ int CSchPage::ApplyTargetRecords(CPtrDList* records) {
       char* end = nullptr;
       const long leading = std::strtol(rest, &end, 10);
       if (end != rest && leading != GetPageNumber()) continue;
-      MsgBoxWarningId(kInvalidTargetRecord, t->path);
+      MsgBoxWarningId(kInvalidTargetRecord, (std::string(" ") + t->path).c_str());
       continue;
     }
     if (page != GetPageNumber()) continue;

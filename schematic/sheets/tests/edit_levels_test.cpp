@@ -244,10 +244,15 @@ TEST(EditLevels, RandomSequencesRestoreEveryLevelByteForByte) {
         DeleteBox(page, ids[rng() % ids.size()], !cancel);
         edited = true;
       } else if (action == 3 || action == 4) {
-        if (UndoStep(page)) ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
-        else EXPECT_EQ(page.GetEditLevel(), 1);
+        if (UndoStep(page)) {
+          ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+        } else {
+          EXPECT_EQ(page.GetEditLevel(), 1);
+        }
       } else {
-        if (RedoStep(page)) ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+        if (RedoStep(page)) {
+          ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+        }
       }
       if (edited && cancel) {
         ASSERT_EQ(page.GetEditLevel(), levelBefore);
