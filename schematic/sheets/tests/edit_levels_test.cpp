@@ -12,6 +12,7 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "schematic/design/target_record.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/sheets/edit_levels.h"
@@ -271,6 +272,25 @@ TEST(EditLevels, RandomSequencesRestoreEveryLevelByteForByte) {
     while (RedoStep(page)) ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
     EXPECT_EQ(page.GetEditLevel(), page.GetMaxLevel());
   }
+}
+
+TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {
+  TestSchematic design;
+  design.instancePath = "top/";
+  CSchPage p1(&design), p2(&design);
+  AddTestPage(&design, &p1);
+  AddTestPage(&design, &p2);
+  auto* mine = new CTarget("TOP/2;5:", "REFDES", "U1");
+  auto* otherPage = new CTarget("top/1;5:", "REFDES", "U2");
+  auto* otherOccurrence = new CTarget("down/2;5:", "REFDES", "U3");
+  for (CTarget* t : {mine, otherPage, otherOccurrence}) {
+    t->flags |= 0x400;
+    design.targets->AddTail(t);
+  }
+  p2.FlattenHistory();
+  EXPECT_EQ(mine->flags & 0x400, 0u);
+  EXPECT_EQ(otherPage->flags & 0x400, 0x400u);
+  EXPECT_EQ(otherOccurrence->flags & 0x400, 0x400u);
 }
 
 TEST(EditLevels, WithdrawnTargetsAndSavedState) {
