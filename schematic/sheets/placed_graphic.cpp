@@ -80,6 +80,11 @@ CPlacedGraphic* CPlacedGraphic::ReplaceItem(CGraphicItem* item) {
   return this;
 }
 
+int CPlacedGraphic::SetDisplayElement(int element) {
+  if (m_item) m_item->GetAttrRef().SetDefaults(&GetDisplayMap().GetItem(element).m_attrs);
+  return 0;
+}
+
 void CPlacedGraphic::SetPosition(const CSchPoint& p) {
   if (m_item) {
     m_item->MoveTo(p);

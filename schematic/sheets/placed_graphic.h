@@ -33,6 +33,9 @@ class CPlacedGraphic : public CSchObject {
   int SetItem(CGraphicItem* item);
   // SetItem for the drawing tools; answers the object.
   CPlacedGraphic* ReplaceItem(CGraphicItem* item);
+  // The item takes the display attributes of that element of the display
+  // map as its defaults (its own overrides stay). 0.
+  int SetDisplayElement(int element);
 
   void SetPosition(const CSchPoint& p) override;
   // A new id from the design when the object has none and is no later

@@ -221,6 +221,9 @@ TEST_F(Pictures, PlacedGraphicMovesAttachesAndRefusesInstanceEdits) {
   EXPECT_EQ(edit, -1);
   EXPECT_EQ(Warnings("This operation not allowed while editing an instance"), 1);
   design.instanceView = 0;
+  EXPECT_EQ(g->GetItem()->GetDisplayElement(), DE_ANN_GRAPHICS);
+  EXPECT_EQ(g->SetDisplayElement(DE_SYMBOLS), 0);
+  EXPECT_EQ(g->GetItem()->GetDisplayElement(), DE_SYMBOLS);
   g->DetachFromPage(&page, 0);
   EXPECT_EQ(page.GetGraphicList()->GetCount(), 0);
   delete g;
