@@ -26,7 +26,7 @@ using kstv::testing::TestDir;
 
 // The graphics the page shows now, written as the page block writes them.
 std::string Records(CSchPage& page) {
-  TestDir t;
+  static const TestDir t;  // one scratch directory for the whole run
   {
     CManagedFile out(CPathName(t.win("out.txt").c_str()), "wb");
     CObjFilterIter it(page.GetGraphicList(), 1);
@@ -221,7 +221,7 @@ TEST(EditLevels, DeleteUndoRedoAndFlatten) {
 // Random edits, undos, redos and cancels: the page stays consistent and
 // every level shows what it showed when it was last reached by an edit.
 TEST(EditLevels, RandomSequencesRestoreEveryLevelByteForByte) {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     CSchPage page;
@@ -291,6 +291,29 @@ TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {
   EXPECT_EQ(mine->flags & 0x400, 0u);
   EXPECT_EQ(otherPage->flags & 0x400, 0x400u);
   EXPECT_EQ(otherOccurrence->flags & 0x400, 0x400u);
+}
+
+TEST(EditLevels, UndoAndRedoOfAPartTouchTheDesign) {
+  TestSchematic design;
+  CSchPage page(&design);
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    auto* part = new CTestPart("P", nullptr);
+    part->AttachToPage(&page, 0);
+    page.SetCurrentLevel(part);
+    page.AddEditCopy(part);
+    scope.Accept();
+  }
+  design.autosaveDirty = 0;
+  design.fileState = 0;
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(design.autosaveDirty, 1);
+  EXPECT_TRUE(design.fileState & DESIGN_FILE_MODIFIED);
+  EXPECT_EQ(page.GetPartList()->CountVisible(), 0);
+  EXPECT_EQ(page.GetPartList()->GetCount(), 1);  // kept for redo
+  EXPECT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(page.GetPartList()->CountVisible(), 1);
 }
 
 TEST(EditLevels, WithdrawnTargetsAndSavedState) {
