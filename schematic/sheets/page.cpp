@@ -110,12 +110,8 @@ CSchPage::~CSchPage() {
   delete m_attributes;
   // Pending occurrence records the schematic does not own yet go with the
   // page; owned ones stay with the schematic.
-  while (m_pendingTargets->GetHead()) {
-    CAttribute* t = static_cast<CAttribute*>(PopHead(m_pendingTargets));
-    if ((t->GetAttrFlags() & 0x10) == 0) delete t;
-  }
+  DropTargetRecords();
   delete m_pendingTargets;
-  DeleteAttributes(m_pendingTargetsAux);
   delete m_pendingTargetsAux;
   delete m_withdrawnTargets;
   delete m_auxList;
