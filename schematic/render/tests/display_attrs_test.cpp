@@ -64,6 +64,9 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
       {"LineColor:255 0 0", with([](CDisplayAttrs& a) { a.m_lineColor = 0x0000ff; })},
       {"LineColor:300/1/2", with([](CDisplayAttrs& a) { a.m_lineColor = 0x02012c; })},  // 300 mod 256 = 44
       {"LineColor:brightwhite", with([](CDisplayAttrs& a) { a.m_lineColor = 0xffffff; })},
+      // Three parts that are no numbers keep the colour the set had (a warning).
+      {"FillColor:a b c", CDisplayAttrs()},
+      {"FrameColor:1/x/3,LineColor:0/0/9", with([](CDisplayAttrs& a) { a.m_lineColor = 0x090000; })},
       {"ArrowHead:1/2", CDisplayAttrs()},  // fewer than four parts: unchanged
       {"ArrowHead:1/2/3/4/5", with([](CDisplayAttrs& a) { a.m_arrowHead = {1, 2, 3, 4}; })},
       {"Fill:on,Fill:OFF,Unknown:7,NoColon,,FontName:Times", with([](CDisplayAttrs& a) {
