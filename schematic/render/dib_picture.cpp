@@ -27,10 +27,6 @@ void Put16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
 
 // Reads up to count bytes; a failing read counts as none.
 std::size_t ReadSome(CFile& file, void* buffer, std::size_t count) {
