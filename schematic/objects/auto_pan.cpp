@@ -4,7 +4,7 @@
 
 #include "common/wnd_handler.h"
 #include "platform/window/window.h"
-#include "schematic/view/cursor_set.h"
+#include "schematic/render/cursor_set.h"
 
 namespace {
 

@@ -233,7 +233,7 @@ int CGraphicItem::FitsAfterFlip(const CSchPoint* centre, const CSchPoint* positi
 }
 
 int CGraphicItem::ApplyDisplayAttrs(const CDisplayAttrs& attrs, std::uint32_t mask, std::uint32_t resetMask) {
-  return m_attrs.Merge(attrs, mask, resetMask);
+  return m_attrs.Apply(attrs, mask, resetMask);
 }
 
 int CGraphicItem::GetItemKind() { return ITEMKIND_GRAPHIC; }

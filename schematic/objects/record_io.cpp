@@ -18,11 +18,11 @@ void ParseTrailingDInfo(CDisplayAttrRef& attrs, const char* rest) {
   const std::size_t length = std::strcspn(rest, " \t\r\n");
   if (length == 0) return;
   const std::string token(rest, length);
-  attrs.ParseDInfo(token.c_str());
+  attrs.ReadInfo(token.c_str());
 }
 
 int WriteDInfoToken(CManagedFile* file, const CDisplayAttrRef& attrs) {
-  if (attrs.HasNoOverrides()) return 0;
+  if (attrs.IsAllInherited()) return 0;
   const CString fields = attrs.FormatDInfo();
   return file->Printf(" d_info:%s ", fields.c_str());
 }

@@ -226,7 +226,7 @@ void CTextBoxItem::CreateEditor() {
 
 void CTextBoxItem::Relayout() {
   const CDisplayElement& element = GetDisplayMap().GetItem(m_element);
-  if (element.m_stamp > m_stamp && m_attrs.HasNoOverrides()) {
+  if (element.m_stamp > m_stamp && m_attrs.IsAllInherited()) {
     m_relayoutPending = 1;
     m_stamp = element.m_stamp;
   }
@@ -484,12 +484,12 @@ char* CTextBoxItem::ReadLegacy(CManagedFile* file, char* line, int size, int* er
   m_element = IsValidElement(element) ? element : DE_TEXT1;
   const CDisplayAttrs& defaults = GetDisplayMap().GetItem(m_element).m_attrs;
   m_attrs.SetDefaults(&defaults);
-  m_attrs.ClearOverrides();
+  m_attrs.Reset();
   // The size in percent scales the element's font; a size not above 0 is
   // 100 percent.
   if (percent <= 0) percent = 100;
   const long long height = static_cast<long long>(defaults.m_fontHeight) * percent / 100;
-  m_attrs.SetFontSize(static_cast<int>(std::clamp(height, 1LL, 0x7fffffffLL)));
+  m_attrs.SetFontHeight(static_cast<int>(std::clamp(height, 1LL, 0x7fffffffLL)));
   m_corner1 = CSchPoint(x, y);
   m_text = rest.c_str();
   FitToText();

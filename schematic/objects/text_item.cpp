@@ -220,7 +220,7 @@ char* CTextItem::ReadLegacy(CManagedFile* file, char* line, int size, int* err) 
   ParseLetters(word, &m_orient, &m_hAlign, &m_vAlign, &code);
   m_size = textSize > 0 && textSize <= 0x7fffffffL ? static_cast<std::int32_t>(textSize) : 100;
   m_element = IsValidElement(element) ? element : 0;
-  m_attrs.ClearOverrides();
+  m_attrs.Reset();
   m_attrs.SetDefaults(ElementAttrs(m_element));
   ForgetExtent();
   if (code && err) *err = code;

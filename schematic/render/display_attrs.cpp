@@ -12,18 +12,56 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 
 // The editor's own section, declared with flags 1 as all its settings.
 CBoolSetting g_forceMono("FORCEMONO", 0, nullptr, 1);
+CPositiveIntSetting g_gridSize("GRIDSIZE", 10);
+CPositiveIntSetting g_textGridSize("TEXTGRIDSIZE", 5);
+CBoolSetting g_gridOn("GRIDON", 1, nullptr, 1);
 CStringSetting g_baseFontName("BASEFONTNAME", "Arial", nullptr, 1);
 CIntSetting g_textHeight("TEXTHEIGHT", 8, nullptr, 1);
+CBoolSetting g_rasterFont("RASTERFONT", 0, nullptr, 1);
+CIntSetting g_baseFontWeight("BASEFONTWEIGHT", 400, nullptr, 1);
+CBoolSetting g_baseFontItalic("BASEFONTITALIC", 0, nullptr, 1);
 CIntSetting g_veryThinLineSize("VERYTHINLINESIZE", 0, nullptr, 1);
 CIntSetting g_thinLineSize("THINLINESIZE", 1, nullptr, 1);
 CIntSetting g_mediumLineSize("MEDIUMLINESIZE", 2, nullptr, 1);
-CIntSetting g_thickLineSize("THICKLINESIZE", 3, nullptr, 1);
-// A second setting on the same key: with the key in the ini file, THICK and
-// VERYTHICK both take its value; without it they stay 3 and 4.
-CIntSetting g_veryThickLineSize("THICKLINESIZE", 4, nullptr, 1);
+CPresentIntSetting g_thickLineSize("THICKLINESIZE", 3);
+// VERYTHICK has a key of its own; ini files written before it existed set
+// both widths with THICKLINESIZE, so that key stands in while this one is
+// absent (VeryThickLineSize).
+CPresentIntSetting g_veryThickLineSize("VERYTHICKLINESIZE", 4);
+CIntSetting g_rotatedTextVersion("RTEXTVERSION", -1, nullptr, 1);
+CBoolSetting g_printCharPlacement("PRINTGETCHARPLACEMENT", 1, nullptr, 1);
+
+CPositiveIntSetting::CPositiveIntSetting(const char* key, int defaultValue)
+    : CIntSetting(key, defaultValue, nullptr, 1), m_default(defaultValue) {}
+
+int CPositiveIntSetting::ParseValue(const char* text) {
+  CIntSetting::ParseValue(text);
+  if (m_value <= 0) m_value = m_default;
+  return 0;
+}
+
+CPresentIntSetting::CPresentIntSetting(const char* key, int defaultValue)
+    : CIntSetting(key, defaultValue, nullptr, 1), m_default(defaultValue) {}
+
+int CPresentIntSetting::ParseValue(const char* text) {
+  m_present = true;
+  return CIntSetting::ParseValue(text);
+}
+
+void CPresentIntSetting::ResetToDefault() {
+  m_value = m_default;
+  m_present = false;
+  m_changed = 0;
+}
+
+int VeryThickLineSize() {
+  if (!g_veryThickLineSize.m_present && g_thickLineSize.m_present) return g_thickLineSize.m_value;
+  return g_veryThickLineSize.m_value;
+}
 
 namespace {
 
@@ -53,15 +91,22 @@ COLORREF ColorFromParts(int r, int g, int b) {
   return byte(r) | (byte(g) << 8) | (byte(b) << 16);
 }
 
-// Three numbers as "r/g/b" or "r g b"; else the next pseudo-random value,
-// as an unreadable colour text has always given.
-COLORREF ReadColorNumbers(const char* text) {
+// Three numbers as "r/g/b" or "r g b"; false for anything else.
+bool ReadColorNumbers(const char* text, COLORREF* color) {
   int r = 0;
   int g = 0;
   int b = 0;
-  if (std::sscanf(text, "%d/%d/%d", &r, &g, &b) == 3 || std::sscanf(text, "%d %d %d", &r, &g, &b) == 3)
-    return ColorFromParts(r, g, b);
-  return static_cast<COLORREF>(std::rand());
+  if (std::sscanf(text, "%d/%d/%d", &r, &g, &b) != 3 && std::sscanf(text, "%d %d %d", &r, &g, &b) != 3) return false;
+  *color = ColorFromParts(r, g, b);
+  return true;
+}
+
+// An unreadable colour keeps the value the property had: the user is told
+// once per text, and the next save writes the kept value.
+void WarnUnreadableColor(const char* text) {
+  char message[600];
+  std::snprintf(message, sizeof message, "Unreadable color \"%.500s\" ignored.", text);
+  MsgBoxWarning(message, nullptr);
 }
 
 struct NamedColor {
@@ -124,9 +169,12 @@ CString Format(const char* format, ...) {
 
 CString FormatColor(COLORREF color) { return Format("%d/%d/%d", GetRValue(color), GetGValue(color), GetBValue(color)); }
 
-COLORREF ParseColor(const char* text) {
-  if (Split(text, "/", false).size() == 3) return ReadColorNumbers(text);
-  if (Split(text, " ", false).size() == 3) return ReadColorNumbers(text);
+COLORREF ParseColor(const char* text, COLORREF previous) {
+  if (Split(text, "/", false).size() == 3 || Split(text, " ", false).size() == 3) {
+    COLORREF color = previous;
+    if (!ReadColorNumbers(text, &color)) WarnUnreadableColor(text);
+    return color;
+  }
   for (const NamedColor& c : kColorNames)
     if (EqualNoCase(text, c.name)) return ColorFromParts(c.r, c.g, c.b);
   return kUnknownColorName;
@@ -141,10 +189,10 @@ bool ParseLineWidthName(const char* text, int* width) {
                               {"THIN", &g_thinLineSize},
                               {"MEDIUM", &g_mediumLineSize},
                               {"THICK", &g_thickLineSize},
-                              {"VERYTHICK", &g_veryThickLineSize}};
+                              {"VERYTHICK", nullptr}};
   for (const NamedWidth& n : names) {
     if (EqualNoCase(text, n.name)) {
-      *width = n.setting->m_value;
+      *width = n.setting ? n.setting->m_value : VeryThickLineSize();
       return true;
     }
   }
@@ -223,7 +271,7 @@ void CDisplayAttrs::ParseKeyList(const char* text) {
     if (first("LineOn", kAttrLineOn)) {
       m_lineOn = EqualNoCase(value, "ON");
     } else if (first("LineColor", kAttrLineColor)) {
-      m_lineColor = ParseColor(value);
+      m_lineColor = ParseColor(value, m_lineColor);
     } else if (first("LineWidth", kAttrLineWidth)) {
       int width = 0;
       m_lineWidth = ParseLineWidthName(value, &width) ? width : std::atoi(value);
@@ -234,11 +282,11 @@ void CDisplayAttrs::ParseKeyList(const char* text) {
     } else if (first("Fill", kAttrFill)) {
       m_fill = EqualNoCase(value, "ON");
     } else if (first("FillColor", kAttrFillColor)) {
-      m_fillColor = ParseColor(value);
+      m_fillColor = ParseColor(value, m_fillColor);
     } else if (first("Frame", kAttrFrame)) {
       m_frame = EqualNoCase(value, "ON");
     } else if (first("FrameColor", kAttrFrameColor)) {
-      m_frameColor = ParseColor(value);
+      m_frameColor = ParseColor(value, m_frameColor);
     } else if (first("FrameWidth", kAttrFrameWidth)) {
       m_frameWidth = std::atoi(value);
     } else if (first("FrameStyle", kAttrFrameStyle)) {
@@ -259,7 +307,7 @@ CDisplayAttrRef::CDisplayAttrRef(const CDisplayAttrRef& other) { *this = other; 
 
 CDisplayAttrRef& CDisplayAttrRef::operator=(const CDisplayAttrRef& other) {
   if (&other == this) return *this;
-  CDisplayAttrs* copy = (other.m_override && !other.HasNoOverrides()) ? new CDisplayAttrs(*other.m_override) : nullptr;
+  CDisplayAttrs* copy = (other.m_override && !other.IsAllInherited()) ? new CDisplayAttrs(*other.m_override) : nullptr;
   delete m_override;
   m_override = copy;
   m_flags = other.m_flags;
@@ -275,7 +323,7 @@ const CDisplayAttrs* CDisplayAttrRef::SetDefaults(const CDisplayAttrs* defaults)
   return previous;
 }
 
-void CDisplayAttrRef::ClearOverrides() {
+void CDisplayAttrRef::Reset() {
   m_flags |= kAttrAllInherited;
   delete m_override;
   m_override = nullptr;
@@ -352,7 +400,7 @@ void CDisplayAttrRef::SetArrowHead(const CArrowHead& head) {
   GetOverrideSet()->m_arrowHead = head;
 }
 
-void CDisplayAttrRef::SetFontSize(int height) {
+void CDisplayAttrRef::SetFontHeight(int height) {
   const CDisplayAttrs& d = m_defaults ? *m_defaults : FallbackDefaults();
   if (height == d.m_fontHeight) {
     m_flags |= kAttrFontHeight;
@@ -362,7 +410,7 @@ void CDisplayAttrRef::SetFontSize(int height) {
   m_flags &= ~kAttrFontHeight;
 }
 
-int CDisplayAttrRef::Merge(const CDisplayAttrs& a, std::uint32_t mask, std::uint32_t resetMask) {
+int CDisplayAttrRef::Apply(const CDisplayAttrs& a, std::uint32_t mask, std::uint32_t resetMask) {
   const CDisplayAttrs& d = m_defaults ? *m_defaults : FallbackDefaults();
   // One property: inherited when reset or equal to the default, else taken
   // from a.
@@ -402,7 +450,7 @@ int CDisplayAttrRef::Merge(const CDisplayAttrs& a, std::uint32_t mask, std::uint
         [&](CDisplayAttrs* o) { o->m_fontName = a.m_fontName; });
   apply(kAttrFontHeight, a.m_fontHeight == d.m_fontHeight,
         [&](CDisplayAttrs* o) { o->m_fontHeight = a.m_fontHeight; });
-  if (HasNoOverrides()) {
+  if (IsAllInherited()) {
     delete m_override;
     m_override = nullptr;
   }
@@ -435,13 +483,13 @@ CString CDisplayAttrRef::FormatDInfo() const {
   return s;
 }
 
-bool CDisplayAttrRef::WriteDInfo(CManagedFile* file) const {
-  if (HasNoOverrides()) return true;
+bool CDisplayAttrRef::WriteInfo(CManagedFile* file) const {
+  if (IsAllInherited()) return true;
   if (!m_override) return false;
   return file->Printf(" d_info:%s ", FormatDInfo().c_str()) == 0;
 }
 
-bool CDisplayAttrRef::ParseDInfo(const char* token) {
+bool CDisplayAttrRef::ReadInfo(const char* token) {
   if (!token) return false;
   const char* colon = std::strchr(token, ':');
   if (!colon || std::string(token, colon).empty()) return false;
@@ -456,17 +504,24 @@ bool CDisplayAttrRef::ParseDInfo(const char* token) {
     flags &= ~bit;
     return true;
   };
-  auto color = [](const std::string& text) { return ReadColorNumbers(text.c_str()); };
+  // A colour field that holds no colour leaves its property inherited.
+  auto color = [&](size_t i, std::uint32_t bit, COLORREF* out) {
+    if (i >= f.size() || f[i].empty()) return;
+    if (ReadColorNumbers(f[i].c_str(), out))
+      flags &= ~bit;
+    else
+      WarnUnreadableColor(f[i].c_str());
+  };
   if (present(0, kAttrLineOn)) o->m_lineOn = EqualNoCase(f[0].c_str(), "ON");
-  if (present(1, kAttrLineColor)) o->m_lineColor = color(f[1]);
+  color(1, kAttrLineColor, &o->m_lineColor);
   if (present(2, kAttrLineWidth)) o->m_lineWidth = std::atoi(f[2].c_str());
   if (present(3, kAttrLineStyle)) o->m_lineStyle = std::atoi(f[3].c_str());
   // An arrow-head field that does not hold four numbers stays inherited.
   if (!f[4].empty() && ReadArrowHead(f[4].c_str(), &o->m_arrowHead)) flags &= ~kAttrArrowBits;
   if (present(5, kAttrFill)) o->m_fill = EqualNoCase(f[5].c_str(), "ON");
-  if (present(6, kAttrFillColor)) o->m_fillColor = color(f[6]);
+  color(6, kAttrFillColor, &o->m_fillColor);
   if (present(7, kAttrFrame)) o->m_frame = EqualNoCase(f[7].c_str(), "ON");
-  if (present(8, kAttrFrameColor)) o->m_frameColor = color(f[8]);
+  color(8, kAttrFrameColor, &o->m_frameColor);
   if (present(9, kAttrFrameWidth)) o->m_frameWidth = std::atoi(f[9].c_str());
   if (present(10, kAttrFrameStyle)) o->m_frameStyle = std::atoi(f[10].c_str());
   if (present(11, kAttrFrameRounded)) o->m_frameRounded = f[11] == "1";

@@ -106,9 +106,9 @@ class CDisplayAttrRef {
   std::uint32_t GetFlags() const { return m_flags; }
 
   // Everything inherited (low 16 bits all set).
-  bool HasNoOverrides() const { return (m_flags & kAttrAllInherited) == kAttrAllInherited; }
+  bool IsAllInherited() const { return (m_flags & kAttrAllInherited) == kAttrAllInherited; }
   // Everything inherited; the override set is released.
-  void ClearOverrides();
+  void Reset();
   // Set or clear all sixteen bits (other bits kept); the override set stays.
   void MarkAllInherited() { m_flags |= kAttrAllInherited; }
   void MarkAllOverridden() { m_flags &= ~kAttrAllInherited; }
@@ -137,10 +137,10 @@ class CDisplayAttrRef {
   void SetFillColor(COLORREF color);
   void SetArrowHead(const CArrowHead& head);
   // Inherited when equal to the default's font height, else overridden.
-  void SetFontSize(int height);
+  void SetFontHeight(int height);
   // For each property: in resetMask -> inherited; else in mask -> inherited
   // when attrs' value equals the default's, overridden otherwise. Answers 1.
-  int Merge(const CDisplayAttrs& attrs, std::uint32_t mask, std::uint32_t resetMask);
+  int Apply(const CDisplayAttrs& attrs, std::uint32_t mask, std::uint32_t resetMask);
 
   // The fourteen positional fields, each followed by ",", overridden
   // properties only (the %s of " d_info:%s ").
@@ -148,10 +148,10 @@ class CDisplayAttrRef {
   // Writes " d_info:%s " when anything is overridden. True when written or
   // nothing to write; false when bits are clear but no override set exists
   // or the write failed.
-  bool WriteDInfo(CManagedFile* file) const;
+  bool WriteInfo(CManagedFile* file) const;
   // Reads a "d_info:..." token. False, with nothing changed, when the token
   // is not one or has ten fields or fewer.
-  bool ParseDInfo(const char* token);
+  bool ReadInfo(const char* token);
 
  private:
   const CDisplayAttrs& Pick(std::uint32_t bit) const;
@@ -169,20 +169,58 @@ std::uint32_t CommonDisplayAttrs(const CDisplayAttrs* const* sets, int count, CD
 
 // "%d/%d/%d" red, green, blue.
 CString FormatColor(COLORREF color);
-// r/g/b, "r g b" or a colour name; see the implementation for the fallbacks.
-COLORREF ParseColor(const char* text);
+// r/g/b, "r g b" (each number modulo 256) or one of sixteen colour names
+// (any case). An unknown name gives 0x8000; three parts that are not three
+// numbers give previous, after a warning.
+COLORREF ParseColor(const char* text, COLORREF previous);
 // VERYTHIN, THIN, MEDIUM, THICK, VERYTHICK (any case): the setting's width
 // and true; anything else false.
 bool ParseLineWidthName(const char* text, int* width);
 // "%d/%d/%d/%d" ends, kind, width, length.
 CString FormatArrowHead(const CArrowHead& head);
 
+// An integer setting whose value from the ini file must be positive (grid
+// sizes, by which drawing divides): 0 or less reads as the default.
+class CPositiveIntSetting : public CIntSetting {
+ public:
+  CPositiveIntSetting(const char* key, int defaultValue);
+  int ParseValue(const char* text) override;
+
+ private:
+  int m_default;
+};
+
+// An integer setting that knows whether the ini file had its key.
+class CPresentIntSetting : public CIntSetting {
+ public:
+  CPresentIntSetting(const char* key, int defaultValue);
+  int ParseValue(const char* text) override;
+  // The default value, as if the ini file never had the key.
+  void ResetToDefault();
+
+  bool m_present = false;
+
+ private:
+  int m_default;
+};
+
 // Display settings of the editor's own section.
-extern CBoolSetting g_forceMono;           // FORCEMONO: treat every device as monochrome
-extern CStringSetting g_baseFontName;      // BASEFONTNAME: face of every display element
-extern CIntSetting g_textHeight;           // TEXTHEIGHT: font height of every display element
-extern CIntSetting g_veryThinLineSize;     // VERYTHINLINESIZE
-extern CIntSetting g_thinLineSize;         // THINLINESIZE
-extern CIntSetting g_mediumLineSize;       // MEDIUMLINESIZE
-extern CIntSetting g_thickLineSize;        // THICKLINESIZE
-extern CIntSetting g_veryThickLineSize;    // THICKLINESIZE as well, default 4: VERYTHICK
+extern CBoolSetting g_forceMono;            // FORCEMONO: treat every device as monochrome
+extern CPositiveIntSetting g_gridSize;      // GRIDSIZE: grid in page units, 10
+extern CPositiveIntSetting g_textGridSize;  // TEXTGRIDSIZE: grid of text positions, 5
+extern CBoolSetting g_gridOn;               // GRIDON: the grid is drawn
+extern CStringSetting g_baseFontName;       // BASEFONTNAME: face of every display element
+extern CIntSetting g_textHeight;            // TEXTHEIGHT: font height of every display element
+extern CBoolSetting g_rasterFont;           // RASTERFONT: text in the raster face
+extern CIntSetting g_baseFontWeight;        // BASEFONTWEIGHT: 400
+extern CBoolSetting g_baseFontItalic;       // BASEFONTITALIC
+extern CIntSetting g_veryThinLineSize;      // VERYTHINLINESIZE: 0
+extern CIntSetting g_thinLineSize;          // THINLINESIZE: 1
+extern CIntSetting g_mediumLineSize;        // MEDIUMLINESIZE: 2
+extern CPresentIntSetting g_thickLineSize;      // THICKLINESIZE: 3
+extern CPresentIntSetting g_veryThickLineSize;  // VERYTHICKLINESIZE: 4
+extern CIntSetting g_rotatedTextVersion;    // RTEXTVERSION: -1, derived at start-up
+extern CBoolSetting g_printCharPlacement;   // PRINTGETCHARPLACEMENT: squeeze clipped printer text
+// The width VERYTHICK means: VERYTHICKLINESIZE, or a THICKLINESIZE of the
+// ini file while VERYTHICKLINESIZE is absent there.
+int VeryThickLineSize();

@@ -208,3 +208,8 @@ int COutputDevice::EraseFilledCircle(const CSchPoint&, int) { return 0; }
 int COutputDevice::EraseCircle(const CSchPoint&, int) { return 0; }
 int COutputDevice::EraseText(const char*, int, int, int, char, char, int, bool) { return 0; }
 int COutputDevice::DrawHandle(const CSchPoint&, int, int) { return 0; }
+
+void COutputDevice::GetFontInfo(const CFontDesc&, LOGFONT*, int) {}
+int COutputDevice::DrawPicture(const CDibPicture*, const CSchRect&) { return 0; }
+int COutputDevice::DrawMetafile(const CMetafilePicture*, const CSchRect&) { return 0; }
+bool COutputDevice::PaintBackgroundOnDC(HDC, const CSchRect&) { return false; }

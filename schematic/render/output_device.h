@@ -38,6 +38,10 @@ struct CFontDesc {
   std::int32_t angle = 0;
 };
 
+class CDibPicture;
+struct LOGFONT;
+class CMetafilePicture;
+
 class COutputDevice {
  public:
   // Initial state; the font takes face and height of display element TEXT1.
@@ -87,6 +91,9 @@ class COutputDevice {
                              int* charWidth, int* ascent2, int* descent, int* internalLeading,
                              const CFontDesc* font, bool narrowOff) = 0;
   virtual void LogicalToDeviceSize(int* cy, int* cx);
+  // The system's description of the font that font at sizePercent gives
+  // on this device; the base leaves *out as it is.
+  virtual void GetFontInfo(const CFontDesc& font, LOGFONT* out, int sizePercent);
   virtual COLORREF GetNearestColor(COLORREF color);
   virtual void GetResolution(int* xDpi, int* yDpi);
   virtual int DrawGrid(const CSchRect* rect);
@@ -123,6 +130,9 @@ class COutputDevice {
   virtual int FillPolygon(const CSchPoint* points, int count, const COLORREF* fill);
   virtual int DrawPolyline(const CSchPoint* points, int count);
   virtual int FillCircle(const CSchPoint& centre, int radius, const COLORREF* fill);
+  // A bitmap or metafile picture stretched into rect; the base draws nothing.
+  virtual int DrawPicture(const CDibPicture* picture, const CSchRect& rect);
+  virtual int DrawMetafile(const CMetafilePicture* picture, const CSchRect& rect);
   // The erase operations draw their shape in the background colour in copy
   // mode and restore colour and mode.
   virtual int EraseLine(int x1, int y1, int x2, int y2);
@@ -137,6 +147,9 @@ class COutputDevice {
   virtual int EraseCircle(const CSchPoint& centre, int radius);
   virtual int EraseText(const char* text, int x, int y, int sizePercent, char hAlign, char vAlign, int angle,
                         bool mirrored);
+  // Paints the window background of rect onto another device context;
+  // the base paints nothing and answers false.
+  virtual bool PaintBackgroundOnDC(HDC dc, const CSchRect& rect);
   // A handle square of width x height device pixels centred at point.
   virtual int DrawHandle(const CSchPoint& point, int width, int height);
 

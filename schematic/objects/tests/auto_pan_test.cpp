@@ -19,7 +19,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/objects/auto_pan.h"
-#include "schematic/view/cursor_set.h"
+#include "schematic/render/cursor_set.h"
 
 namespace {
 namespace auto_pan_test {
@@ -117,6 +117,8 @@ class AutoPanTest : public ::testing::Test {
 
   kstv::testing::TestDir dir_;
   std::vector<PanWindow*> windows_;
+  // The program's cursor set, through which auto-pan shows its arrows.
+  CCursorSet cursors_;
 };
 
 TEST_F(AutoPanTest, SettingsAreClampedAndTheMarginFollowsTheScreen) {

@@ -152,7 +152,7 @@ TEST(GraphicItemRecords, DisplayOverridesRoundTrip) {
   // is written back for it.
   Read plain = ReadRecord(t, "c 0 5 5 3 d_info:garbage\n");
   EXPECT_EQ(plain.err, 0);
-  EXPECT_TRUE(plain.item->GetAttrRef().HasNoOverrides());
+  EXPECT_TRUE(plain.item->GetAttrRef().IsAllInherited());
   EXPECT_EQ(Written(t, *plain.item), "c 0 5 5 3\n");
 }
 

@@ -144,7 +144,7 @@ TEST(TextItemRecord, OneLineForm) {
   }
   {
     CTextItem item(nullptr);
-    item.GetAttrRef().SetFontSize(40);
+    item.GetAttrRef().SetFontHeight(40);
     ReadOutcome r = ReadRecord(t, item, "s 26 5 -6 dcb 0 Two words\r\nnext\r\n", true);
     EXPECT_EQ(r.err, 0);
     EXPECT_EQ(r.next, "next");
@@ -153,7 +153,7 @@ TEST(TextItemRecord, OneLineForm) {
     EXPECT_EQ(Letters(item), "dcb");
     EXPECT_EQ(item.GetSize(), 100);
     // The form has no overrides: the element's own set.
-    EXPECT_TRUE(item.GetAttrRef().HasNoOverrides());
+    EXPECT_TRUE(item.GetAttrRef().IsAllInherited());
     EXPECT_EQ(item.GetAttrRef().GetDefaults(), &GetDisplayMap().GetItem(DE_SYMTEXT).m_attrs);
     EXPECT_EQ(Written(t, item), "z 26 5 -6 dcb 100 9\nTwo words\n");
   }
@@ -163,7 +163,7 @@ TEST(TextItemRecord, OverridesTravelWithTheRecord) {
   kstv::testing::TestDir t;
   CTextItem item("Hi");
   item.SetTextProps(26, 3, 4, 'h', 'l', 'n', 100, nullptr);
-  item.GetAttrRef().SetFontSize(20);
+  item.GetAttrRef().SetFontHeight(20);
   const std::string first = Written(t, item);
   ASSERT_EQ(first.rfind("z 26 3 4 hln 100 2 d_info:", 0), 0u) << first;
   ASSERT_EQ(first.substr(first.size() - 5), " \nHi\n") << first;

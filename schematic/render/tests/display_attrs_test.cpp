@@ -10,6 +10,7 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
 #include "schematic/render/display_attrs.h"
 
 namespace {
@@ -63,6 +64,9 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
       {"LineColor:255 0 0", with([](CDisplayAttrs& a) { a.m_lineColor = 0x0000ff; })},
       {"LineColor:300/1/2", with([](CDisplayAttrs& a) { a.m_lineColor = 0x02012c; })},  // 300 mod 256 = 44
       {"LineColor:brightwhite", with([](CDisplayAttrs& a) { a.m_lineColor = 0xffffff; })},
+      // Three parts that are no numbers keep the colour the set had (a warning).
+      {"FillColor:a b c", CDisplayAttrs()},
+      {"FrameColor:1/x/3,LineColor:0/0/9", with([](CDisplayAttrs& a) { a.m_lineColor = 0x090000; })},
       {"ArrowHead:1/2", CDisplayAttrs()},  // fewer than four parts: unchanged
       {"ArrowHead:1/2/3/4/5", with([](CDisplayAttrs& a) { a.m_arrowHead = {1, 2, 3, 4}; })},
       {"Fill:on,Fill:OFF,Unknown:7,NoColon,,FontName:Times", with([](CDisplayAttrs& a) {
@@ -85,12 +89,16 @@ TEST(DisplayAttrsKeyList, ValuesByTable) {
 TEST(DisplayAttrsText, ColourTexts) {
   EXPECT_STREQ("255/0/0", FormatColor(0x0000ff).c_str());
   EXPECT_STREQ("4/3/2/1", FormatArrowHead({4, 3, 2, 1}).c_str());
-  EXPECT_EQ(0x8000u, ParseColor("nonsense"));
-  // Three unreadable parts give the C library's next pseudo-random value.
-  std::srand(7);
-  const COLORREF expected = static_cast<COLORREF>(std::rand());
-  std::srand(7);
-  EXPECT_EQ(expected, ParseColor("a/b/c"));
+  EXPECT_EQ(0x8000u, ParseColor("nonsense", 0x123456));
+  EXPECT_EQ(0x8000u, ParseColor("dark red", 0x123456));  // two words: no colour name
+  EXPECT_EQ(0x2c0080u, ParseColor("128/0/300", 0));      // 300 modulo 256 = 44 = 0x2c
+  EXPECT_EQ(0x00ff00u, ParseColor(" 0 255 0 ", 0));
+  EXPECT_EQ(0x008080u, ParseColor("darkcyan", 0));       // red 128, green 128, blue 0
+  // Three parts that are no numbers keep the previous colour, after a
+  // warning: the value is the same on every run and a save writes it back.
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(0x123456u, ParseColor("a/b/c", 0x123456));
+  EXPECT_EQ(1u, kstv::testdriver::MessageBoxLog().size());
   int width = -1;
   EXPECT_FALSE(ParseLineWidthName("wide", &width));
   EXPECT_EQ(-1, width);
@@ -106,9 +114,34 @@ TEST(DisplayAttrsText, ThickLineSizeFromTheIniMeansThickAndVeryThick) {
   EXPECT_TRUE(ParseLineWidthName("verythick", &veryThick));
   EXPECT_EQ(5, thick);
   EXPECT_EQ(5, veryThick);
-  g_thickLineSize.ParseValue("3");
-  g_veryThickLineSize.ParseValue("4");
-  g_thickLineSize.m_changed = g_veryThickLineSize.m_changed = 0;
+  g_thickLineSize.ResetToDefault();
+  // Without either key: 3 and 4. With a VERYTHICKLINESIZE of its own the
+  // two widths differ.
+  dir.write("windows/kstv.ini", "[Tornvik]\nTHICKLINESIZE=5\nVERYTHICKLINESIZE=9\n");
+  ASSERT_TRUE(reg.Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  EXPECT_TRUE(ParseLineWidthName("THICK", &thick));
+  EXPECT_TRUE(ParseLineWidthName("VeryThick", &veryThick));
+  EXPECT_EQ(5, thick);
+  EXPECT_EQ(9, veryThick);
+  g_thickLineSize.ResetToDefault();
+  g_veryThickLineSize.ResetToDefault();
+  EXPECT_TRUE(ParseLineWidthName("THICK", &thick));
+  EXPECT_TRUE(ParseLineWidthName("VERYTHICK", &veryThick));
+  EXPECT_EQ(3, thick);
+  EXPECT_EQ(4, veryThick);
+}
+
+TEST(DisplayAttrsText, GridSizesOfZeroOrLessReadAsTheirDefaults) {
+  kstv::testing::TestDir dir;
+  dir.write("windows/kstv.ini", "[Tornvik]\nGRIDSIZE=0\nTEXTGRIDSIZE=-5\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  EXPECT_EQ(10, g_gridSize.m_value);
+  EXPECT_EQ(5, g_textGridSize.m_value);
+  dir.write("windows/kstv.ini", "[Tornvik]\nGRIDSIZE=25\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  EXPECT_EQ(25, g_gridSize.m_value);
+  g_gridSize.ParseValue("10");
+  g_gridSize.m_changed = g_textGridSize.m_changed = 0;
 }
 
 // A reference whose default set is `defaults`.
@@ -123,22 +156,22 @@ TEST(DisplayAttrRef, InheritsUntilOverridden) {
   element.m_lineColor = 0x8000;
   element.m_fontHeight = 10;
   CDisplayAttrRef r = RefOn(element);
-  EXPECT_TRUE(r.HasNoOverrides());
+  EXPECT_TRUE(r.IsAllInherited());
   EXPECT_EQ(0x8000u, r.GetLineColor());
-  r.SetFontSize(10);  // equal to the default: stays inherited
-  EXPECT_TRUE(r.HasNoOverrides());
-  r.SetFontSize(14);
-  EXPECT_FALSE(r.HasNoOverrides());
+  r.SetFontHeight(10);  // equal to the default: stays inherited
+  EXPECT_TRUE(r.IsAllInherited());
+  r.SetFontHeight(14);
+  EXPECT_FALSE(r.IsAllInherited());
   EXPECT_EQ(14, r.GetFontHeight());
   EXPECT_EQ(kAttrAllInherited & ~kAttrFontHeight, r.GetFlags());
   // A copy owns its own override set.
   CDisplayAttrRef copy = r;
-  r.SetFontSize(20);
+  r.SetFontHeight(20);
   EXPECT_EQ(14, copy.GetFontHeight());
   copy = copy;
   EXPECT_EQ(14, copy.GetFontHeight());
-  r.ClearOverrides();
-  EXPECT_TRUE(r.HasNoOverrides());
+  r.Reset();
+  EXPECT_TRUE(r.IsAllInherited());
   EXPECT_EQ(10, r.GetFontHeight());
   element.m_fontHeight = 11;  // the default set is shared, not copied
   EXPECT_EQ(11, r.GetFontHeight());
@@ -150,7 +183,7 @@ TEST(DisplayAttrRef, FillColourAndArrowHeadBits) {
   filled.m_fillColor = 0x00ff00;
   CDisplayAttrRef a = RefOn(filled);
   a.SetFillColor(0x00ff00);  // equal to a filled default: both inherited
-  EXPECT_TRUE(a.HasNoOverrides());
+  EXPECT_TRUE(a.IsAllInherited());
   CDisplayAttrs unfilled;  // fill off, colour 0x00ff00
   CDisplayAttrRef b = RefOn(unfilled);
   b.SetFillColor(0x00ff00);  // same colour, unfilled default: both overridden
@@ -164,7 +197,7 @@ TEST(DisplayAttrRef, FillColourAndArrowHeadBits) {
   c.SetArrowHead({4, 3, 5, 6});
   EXPECT_EQ(kAttrAllInherited & ~(kAttrArrowKind | kAttrArrowSize), c.GetFlags());
   c.SetArrowHead({4, 1, 5, 5});
-  EXPECT_TRUE(c.HasNoOverrides());
+  EXPECT_TRUE(c.IsAllInherited());
 }
 
 TEST(DisplayAttrRef, MergeAppliesResetsAndReleases) {
@@ -174,11 +207,11 @@ TEST(DisplayAttrRef, MergeAppliesResetsAndReleases) {
   edited.m_lineColor = 0x0000ff;
   edited.m_lineWidth = 0;             // equal to the default
   edited.m_fontName = "ARIAL";        // equal without regard to case
-  r.Merge(edited, kAttrLineColor | kAttrLineWidth | kAttrFontName, 0);
+  r.Apply(edited, kAttrLineColor | kAttrLineWidth | kAttrFontName, 0);
   EXPECT_EQ(kAttrAllInherited & ~kAttrLineColor, r.GetFlags());
   EXPECT_EQ(0x0000ffu, r.GetLineColor());
-  r.Merge(edited, 0, kAttrLineColor);  // back to the default; nothing left
-  EXPECT_TRUE(r.HasNoOverrides());
+  r.Apply(edited, 0, kAttrLineColor);  // back to the default; nothing left
+  EXPECT_TRUE(r.IsAllInherited());
   EXPECT_EQ(0xff0000u, r.GetLineColor());
 }
 
@@ -206,14 +239,14 @@ TEST(DisplayAttrDInfo, FieldsByHand) {
   EXPECT_STREQ("", r.FormatDInfo().c_str());
   CDisplayAttrs red;
   red.m_lineColor = 0x0000ff;
-  r.Merge(red, kAttrLineColor, 0);
+  r.Apply(red, kAttrLineColor, 0);
   // Fourteen fields, each followed by a comma; only the second is filled.
   EXPECT_STREQ(",255/0/0,,,,,,,,,,,,,", r.FormatDInfo().c_str());
   CDisplayAttrs other = element;
   other.m_frameRounded = 1;
   other.m_fontName = "Times";
   other.m_arrowHead = {1, 1, 5, 5};
-  r.Merge(other, kAttrFrameRounded | kAttrFontName | kAttrArrowEnds, kAttrLineColor);
+  r.Apply(other, kAttrFrameRounded | kAttrFontName | kAttrArrowEnds, kAttrLineColor);
   EXPECT_STREQ(",,,,1/1/5/5,,,,,,,1,Times,,", r.FormatDInfo().c_str());
 }
 
@@ -235,19 +268,23 @@ TEST(DisplayAttrDInfo, ReadingByTable) {
       {"d_info:,,,,,,,,,,,,,,", true, kAttrAllInherited},
       {"d_info:,,,,1/2,,,,,,,,,,", true, kAttrAllInherited},  // an arrow head without four numbers
       {"d_info:,,,,1/2/3/4,,,,,,,0,,12,", true, kAttrAllInherited & ~(kAttrArrowBits | kAttrFrameRounded | kAttrFontHeight)},
+      // Colour fields: both number forms; one that is no colour stays
+      // inherited (a warning) while the readable one is taken.
+      {"d_info:,1 2 3,,,,,x/y/z,,,,,,,,", true, kAttrAllInherited & ~kAttrLineColor},
+      {"d_info:,red,,,,,,,0/0/9,,,,,,", true, kAttrAllInherited & ~kAttrFrameColor},
   };
   for (const Case& c : cases) {
     CDisplayAttrRef r = RefOn(element);
-    EXPECT_EQ(c.result, r.ParseDInfo(c.token)) << c.token;
+    EXPECT_EQ(c.result, r.ReadInfo(c.token)) << c.token;
     EXPECT_EQ(c.flags, r.GetFlags()) << c.token;
   }
   CDisplayAttrRef r = RefOn(element);
-  ASSERT_TRUE(r.ParseDInfo("d_info:OFF,,,,,,,,,,"));
+  ASSERT_TRUE(r.ReadInfo("d_info:OFF,,,,,,,,,,"));
   EXPECT_EQ(1, r.GetFrameRounded());  // inherited
   CDisplayAttrs effective;
   r.GetEffective(&effective);
   EXPECT_EQ(0, effective.m_lineOn);
-  ASSERT_TRUE(r.ParseDInfo("d_info:,,,,,,,,,,,ON,,,"));
+  ASSERT_TRUE(r.ReadInfo("d_info:,,,,,,,,,,,ON,,,"));
   EXPECT_EQ(0, r.GetFrameRounded());  // only the text "1" is on
 }
 
@@ -272,10 +309,10 @@ TEST(DisplayAttrDInfo, TokensRoundTrip) {
                                  kAttrFontName | kAttrFontHeight | kAttrFrameRounded, kAttrFillColor};
   for (std::uint32_t mask : masks) {
     CDisplayAttrRef r = RefOn(element);
-    r.Merge(all, mask, 0);
+    r.Apply(all, mask, 0);
     const std::string token = std::string("d_info:") + r.FormatDInfo().c_str();
     CDisplayAttrRef back = RefOn(element);
-    ASSERT_TRUE(back.ParseDInfo(token.c_str())) << token;
+    ASSERT_TRUE(back.ReadInfo(token.c_str())) << token;
     EXPECT_EQ(r.GetFlags(), back.GetFlags()) << token;
     CDisplayAttrs e1, e2;
     r.GetEffective(&e1);
@@ -292,14 +329,14 @@ TEST(DisplayAttrDInfo, WrittenThroughTheFileLayer) {
   CDisplayAttrRef red = RefOn(element);
   CDisplayAttrs redSet;
   redSet.m_lineColor = 0x0000ff;
-  red.Merge(redSet, kAttrLineColor, 0);
+  red.Apply(redSet, kAttrLineColor, 0);
   CDisplayAttrRef broken = RefOn(element);
   broken.MarkAllOverridden();  // bits clear, no override set
   {
     CManagedFile file(CPathName(dir.win("work/out.txt").c_str()), "w");
-    EXPECT_TRUE(plain.WriteDInfo(&file));  // equal to the defaults: nothing
-    EXPECT_TRUE(red.WriteDInfo(&file));
-    EXPECT_FALSE(broken.WriteDInfo(&file));
+    EXPECT_TRUE(plain.WriteInfo(&file));  // equal to the defaults: nothing
+    EXPECT_TRUE(red.WriteInfo(&file));
+    EXPECT_FALSE(broken.WriteInfo(&file));
     file.Close();
   }
   EXPECT_EQ(" d_info:,255/0/0,,,,,,,,,,,,, ", dir.read("work/out.txt"));

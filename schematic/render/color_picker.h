@@ -1,0 +1,88 @@
+// The picker combo boxes of the colour, line-style and line-width choices:
+// owner-drawn, unsorted boxes of fixed item height whose entry n is item n
+// of the picker's own list. Each item holds a value (a colour, a pen style
+// or a width), a text and flags saying whether the sample, the text or both
+// are drawn; a selected row is shown inverted with its sample kept in its
+// true colours.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/framework/wnd.h"
+
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
+struct COMPAREITEMSTRUCT;
+
+// Item flags.
+constexpr std::uint16_t kPickerSample = 1;
+constexpr std::uint16_t kPickerText = 2;
+
+struct CPickerItem {
+  std::int32_t value = 0;  // colour (red in the low byte), pen style or width
+  std::string text;
+  std::uint16_t flags = kPickerSample | kPickerText;
+};
+
+class CColorCombo : public CWnd {
+ public:
+  CColorCombo() = default;
+  ~CColorCombo() override;
+
+  // Draws entry draw->itemID (see the file comment).
+  virtual void DrawItem(DRAWITEMSTRUCT* draw);
+  // The height is the dialog's: nothing measured.
+  virtual void MeasureItem(MEASUREITEMSTRUCT* measure);
+  virtual int CompareItem(COMPAREITEMSTRUCT* compare);
+  // Empties the box and adds Black, Red, Green, Blue and White (sample and
+  // text); selects the first.
+  virtual void FillDefault();
+
+  // Appends an entry; its index, or a negative number (the box refused it)
+  // with nothing added.
+  int AddItem(std::int32_t value, const char* text, std::uint16_t flags);
+  // Frees every item and empties the box.
+  void Clear();
+  // Sixteen colour swatches without text.
+  void AddStandardColors();
+  // Pen styles solid, dash, dot without text.
+  void AddLineStyles();
+  // The five named line widths' current values without text.
+  void AddLineWidths();
+  // The selected entry's index (-1: none); its value and text (at most
+  // size - 1 characters, terminated) when asked for.
+  int GetSelection(std::int32_t* value, char* text, int size) const;
+  // The selected entry's text cut to 99 characters ("" when none).
+  int GetSelectedText(std::string* text) const;
+  // The first entry holding value; -1 when none.
+  int FindValue(std::int32_t value) const;
+  // The entry holding value, else the one nearest to it (smallest square
+  // of the difference taken as unsigned 32-bit numbers, the first of equal
+  // ones); -1 for an empty picker.
+  int FindNearestValue(std::int32_t value) const;
+  int GetItemCount() const { return static_cast<int>(m_items.size()); }
+  const CPickerItem* GetItem(int index) const;
+
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ protected:
+  // Draws the item's sample into the sample rectangle (left + 1, top + 1,
+  // left + 1 + width, bottom - 1).
+  virtual void DrawSample(void* dc, const RECT& item, int width, const CPickerItem& entry);
+
+ private:
+  std::vector<std::unique_ptr<CPickerItem>> m_items;
+};
+
+class CLineStyleCombo : public CColorCombo {
+ protected:
+  void DrawSample(void* dc, const RECT& item, int width, const CPickerItem& entry) override;
+};
+
+class CLineWidthCombo : public CColorCombo {
+ protected:
+  void DrawSample(void* dc, const RECT& item, int width, const CPickerItem& entry) override;
+};

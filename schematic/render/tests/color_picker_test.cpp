@@ -1,0 +1,218 @@
+// The picker combo boxes, driven headless: items follow the box's entries,
+// selection, value look-ups, the fills, and the drawing of a row into a
+// memory bitmap (the selected row inverted, its swatch in true colour).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/controls/commctrl.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+#include "schematic/render/color_picker.h"
+#include "schematic/render/display_attrs.h"
+
+namespace {
+namespace color_picker_test {
+
+class ColorPickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    DesktopReset();
+    ASSERT_TRUE(InitStandardControls());
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PickerTestHost";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+      ASSERT_TRUE(RegisterClass(&wc));
+    }
+    host_ = CreateWindowEx(0, "PickerTestHost", "host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                           nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+  }
+  void TearDown() override {
+    for (CColorCombo* c : {&colours_, static_cast<CColorCombo*>(&styles_), static_cast<CColorCombo*>(&widths_)})
+      if (c->m_hWnd) c->DestroyWindow();
+    DestroyWindow(host_);
+    DesktopReset();
+  }
+  void Attach(CColorCombo& picker) {
+    HWND box = CreateWindowEx(0, "ComboBox", "",
+                              WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10,
+                              160, 150, host_, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(picker.SubclassWindow(box));
+  }
+  int BoxCount(const CColorCombo& picker) const { return static_cast<int>(picker.SendMessage(CB_GETCOUNT)); }
+
+  kstv::testing::TestDir dir_;
+  HWND host_ = nullptr;
+  CColorCombo colours_;
+  CLineStyleCombo styles_;
+  CLineWidthCombo widths_;
+};
+
+TEST_F(ColorPickerTest, FillsSelectionAndLookUps) {
+  Attach(colours_);
+  EXPECT_EQ(colours_.FindNearestValue(7), -1);  // empty picker
+  std::int32_t value = -5;
+  EXPECT_EQ(colours_.GetSelection(&value, nullptr, 0), -1);
+  EXPECT_EQ(value, -5);
+
+  colours_.FillDefault();
+  ASSERT_EQ(colours_.GetItemCount(), 5);
+  EXPECT_EQ(BoxCount(colours_), 5);
+  char text[4];
+  EXPECT_EQ(colours_.GetSelection(&value, text, sizeof text), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_STREQ(text, "Bla");  // cut to size - 1
+  EXPECT_EQ(colours_.FindValue(0x00FF00), 2);  // Green: 0x00bbggrr
+  EXPECT_EQ(colours_.FindValue(0xFF0000), 3);  // Blue
+  colours_.SendMessage(CB_SETCURSEL, 4);
+  std::string selected;
+  EXPECT_EQ(colours_.GetSelectedText(&selected), 4);
+  EXPECT_EQ(selected, "White");
+
+  colours_.AddStandardColors();
+  EXPECT_EQ(colours_.GetItemCount(), 21);
+  EXPECT_EQ(colours_.GetItem(5)->flags, kPickerSample);
+  EXPECT_EQ(colours_.GetItem(6)->value, 0x000080);   // (128, 0, 0)
+  EXPECT_EQ(colours_.GetItem(17)->value, 0x808000);  // (0, 128, 128)
+  colours_.Clear();
+  EXPECT_EQ(colours_.GetItemCount(), 0);
+  EXPECT_EQ(BoxCount(colours_), 0);
+  EXPECT_EQ(colours_.GetSelectedText(&selected), -1);
+  EXPECT_EQ(selected, "");
+}
+
+TEST_F(ColorPickerTest, NearestWidthAndStyles) {
+  Attach(widths_);
+  for (int w : {0, 1, 2, 3, 4}) widths_.AddItem(w, "", kPickerSample);
+  // 7: squares 49, 36, 25, 16, 9 -> the entry holding 4.
+  EXPECT_EQ(widths_.FindNearestValue(7), 4);
+  EXPECT_EQ(widths_.FindNearestValue(2), 2);
+  // Differences wrap as unsigned numbers: for -1 the square of (0 - -1) is
+  // 1 and of (1 - -1) is 4; the first smallest wins.
+  EXPECT_EQ(widths_.FindNearestValue(-1), 0);
+  widths_.Clear();
+  widths_.AddLineWidths();
+  ASSERT_EQ(widths_.GetItemCount(), 5);
+  const int expected[] = {g_veryThinLineSize.m_value, g_thinLineSize.m_value, g_mediumLineSize.m_value,
+                          g_thickLineSize.m_value, VeryThickLineSize()};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(widths_.GetItem(i)->value, expected[i]);
+
+  Attach(styles_);
+  styles_.AddLineStyles();
+  ASSERT_EQ(styles_.GetItemCount(), 3);
+  EXPECT_EQ(styles_.GetItem(0)->value, 0);
+  EXPECT_EQ(styles_.GetItem(1)->value, 1);
+  EXPECT_EQ(styles_.GetItem(2)->value, 2);
+}
+
+// A row drawn into a 60 x 12 bitmap: the pixel colour at (x, y).
+struct Canvas {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 12);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteDC(screen);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y) & 0xFFFFFF; }
+};
+
+DRAWITEMSTRUCT Request(HDC dc, int item, UINT action, UINT state) {
+  DRAWITEMSTRUCT d{};
+  d.CtlType = ODT_COMBOBOX;
+  d.itemID = static_cast<UINT>(item);
+  d.itemAction = action;
+  d.itemState = state;
+  d.hDC = dc;
+  d.rcItem = RECT{0, 0, 60, 12};
+  return d;
+}
+
+TEST_F(ColorPickerTest, SelectedRowIsInvertedWithTheSwatchInTrueColour) {
+  Attach(colours_);
+  colours_.AddItem(0x0000FF, "Red", kPickerSample | kPickerText);  // red
+  const COLORREF window = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+  const COLORREF inverted = ~window & 0xFFFFFF;
+  // Row height 12: swatch width 12 * 2 / 3 = 8, the rectangle (1, 1, 9, 11)
+  // outlined by the current pen, filled inside.
+  {
+    Canvas c;
+    DRAWITEMSTRUCT d = Request(c.dc, 0, ODA_DRAWENTIRE, 0);
+    colours_.DrawItem(&d);
+    EXPECT_EQ(c.At(4, 5), 0x0000FFu);
+    EXPECT_EQ(c.At(55, 10), window);
+  }
+  {
+    Canvas c;
+    DRAWITEMSTRUCT d = Request(c.dc, 0, ODA_DRAWENTIRE, ODS_SELECTED);
+    colours_.DrawItem(&d);
+    EXPECT_EQ(c.At(4, 5), 0x0000FFu);   // the swatch keeps its colour
+    EXPECT_EQ(c.At(55, 10), inverted);  // the rest of the row shows the selection
+    EXPECT_EQ(c.At(0, 0), inverted);
+  }
+  {
+    // Only the selection changed: the row drawn before is inverted again.
+    Canvas c;
+    DRAWITEMSTRUCT d = Request(c.dc, 0, ODA_DRAWENTIRE, 0);
+    colours_.DrawItem(&d);
+    d = Request(c.dc, 0, ODA_SELECT, ODS_SELECTED);
+    colours_.DrawItem(&d);
+    EXPECT_EQ(c.At(4, 5), 0x0000FFu);
+    EXPECT_EQ(c.At(55, 10), inverted);
+  }
+}
+
+TEST_F(ColorPickerTest, AnEmptyPickerDrawsOnlyTheFocusRectangle) {
+  Attach(colours_);
+  Canvas c;
+  RECT all{0, 0, 60, 12};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(c.dc, &all, white);
+  DeleteObject(white);
+  DRAWITEMSTRUCT d = Request(c.dc, -1, ODA_FOCUS, ODS_FOCUS);
+  colours_.DrawItem(&d);
+  // The dotted frame on the edge, the inside untouched.
+  int changedEdge = 0;
+  for (int x = 0; x < 60; ++x) changedEdge += c.At(x, 0) != 0xFFFFFFu;
+  EXPECT_GT(changedEdge, 0);
+  for (int y = 2; y < 10; ++y)
+    for (int x = 2; x < 58; ++x) ASSERT_EQ(c.At(x, y), 0xFFFFFFu) << x << "," << y;
+}
+
+TEST_F(ColorPickerTest, WidthBarsAndStyleLines) {
+  Attach(widths_);
+  widths_.AddItem(2, "", kPickerSample);  // bar thickness 4, whole row wide
+  Canvas c;
+  DRAWITEMSTRUCT d = Request(c.dc, 0, ODA_DRAWENTIRE, 0);
+  widths_.DrawItem(&d);
+  // t = 4, y0 = (0 + 12 - 4) / 2 = 4: rows 4 to 7 black from x 1 to 58.
+  EXPECT_EQ(c.At(30, 3), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+  EXPECT_EQ(c.At(30, 4), 0u);
+  EXPECT_EQ(c.At(30, 7), 0u);
+  EXPECT_EQ(c.At(30, 8), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+
+  Attach(styles_);
+  styles_.AddItem(0, "", kPickerSample);
+  Canvas s;
+  d = Request(s.dc, 0, ODA_DRAWENTIRE, 0);
+  styles_.DrawItem(&d);
+  // A solid line at y = 6 from x = 1 to 58.
+  EXPECT_EQ(s.At(30, 6), 0u);
+  EXPECT_EQ(s.At(30, 5), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+}
+
+}  // namespace color_picker_test
+}  // namespace
