@@ -61,7 +61,9 @@ int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevic
   std::vector<int> loadedHere;
   auto flagged = [&](int i) { return i >= 1 && i <= static_cast<int>(pageFlags.size()) && pageFlags[i - 1]; };
   auto unloadAll = [&]() {
-    for (int i : loadedHere) design->UnloadPage(i);
+    for (int i : loadedHere) {
+      if (i != 0) design->UnloadPage(i);
+    }
   };
   // Measuring pass.
   int widest = 0;
@@ -110,8 +112,14 @@ int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevic
     }
     ui->DrawPage(page, device, nullptr);
     device->EndPage(i == 1);
+    // A page loaded for the export goes again once drawn.
+    for (int& loaded : loadedHere) {
+      if (loaded == i) {
+        design->UnloadPage(i);
+        loaded = 0;
+      }
+    }
   }
-  unloadAll();
   device->EndDocument(0, 0);
   if (result == kDxfMixedUnits) ui->Warn(kDxfMixedUnits, kMixedUnits);
   return result;
