@@ -132,6 +132,37 @@ def case_text(path):
     assert c.dxf.halign == 1 and c.dxf.valign == 3
 
 
+def case_fills(path):
+    msp = load(path).modelspace()
+    ents = list(msp)
+    kinds = [e.dxftype() for e in ents]
+    assert kinds == ["SOLID"] + ["LINE"] * 4 + ["POLYLINE", "CIRCLE"] + ["LINE"] * 3, kinds
+    # blue rectangle (100,100)-(300,200) outlined in red on a page 1000 high
+    solid = ents[0]
+    assert solid.dxf.color == 5, solid.dxf.color
+    corners = sorted((round(v.x, 9), round(v.y, 9)) for v in solid.vertices())
+    assert corners == [(1, 8), (1, 9), (3, 8), (3, 9)], corners
+    assert all(e.dxf.color == 1 for e in ents[1:5])
+    outline = sorted((round(e.dxf.start.x, 9), round(e.dxf.start.y, 9)) for e in ents[1:5])
+    assert outline == [(1, 8), (1, 9), (3, 8), (3, 9)], outline
+    # green disc of radius 40 at (500,500): a ring of width 0.4 around r 0.2
+    ring = ents[5]
+    assert ring.dxf.color == 3 and ring.is_closed
+    close(ring.dxf.default_start_width, 0.4)
+    pts = [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in ring.vertices]
+    assert [(round(x, 9), round(y, 9), b) for x, y, b in pts] == [(4.8, 5, 1.0), (5.2, 5, 1.0)], pts
+    circle = ents[6]
+    close(circle.dxf.radius, 0.4); close(circle.dxf.center.x, 5); close(circle.dxf.center.y, 5)
+    assert circle.dxf.color == 1
+    # gapped line (0,0)-(90,0): the outer thirds
+    g1, g2 = ents[7], ents[8]
+    close(g1.dxf.start.x, 0); close(g1.dxf.end.x, 0.3); close(g2.dxf.start.x, 0.6); close(g2.dxf.end.x, 0.9)
+    close(g1.dxf.start.y, 10)
+    # a line clamped into the clip rectangle (0,0)-(200,200)
+    c = ents[9]
+    close(c.dxf.start.x, 0); close(c.dxf.end.x, 2); close(c.dxf.start.y, 9); close(c.dxf.end.y, 9)
+
+
 def colour_model(r, g, b):
     """The colour-number rule, worked independently of the program."""
     def lo(c): return c < 15

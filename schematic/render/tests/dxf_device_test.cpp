@@ -153,6 +153,27 @@ TEST(DxfDevice, LinesArcsAndRectanglesBecomeTheirEntities) {
   EXPECT_EQ(Check({"entities", t.host("work/shapes.dxf")}), "OK\n");
 }
 
+TEST(DxfDevice, FillsOutlinesGapsAndClipping) {
+  REQUIRE_EZDXF();
+  TestDir t;
+  const CSchPoint origin(0, 0), corner(1100, 1000);
+  Export(t, "fills.dxf", 0.01, [&](CDxfDevice& d) {
+    d.SetPageRect(&origin, &corner);
+    d.SetLineColor(RGB(255, 0, 0));
+    const COLORREF blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
+    EXPECT_EQ(d.FillRect(CSchRect(100, 100, 300, 200), &blue), 1);
+    EXPECT_EQ(d.GetFillColourIndex(), 7);  // the given fill colour lasts one call
+    EXPECT_EQ(d.FillCircle(CSchPoint(500, 500), 40, &green), 1);
+    EXPECT_EQ(d.DrawGappedLine(0, 0, 90, 0), 1);
+    const CSchRect clip(0, 0, 200, 200);
+    d.SetClipRect(&clip);
+    EXPECT_EQ(d.DrawLine(-50, 100, 500, 100), 1);
+    EXPECT_EQ(d.DrawCircle(CSchPoint(500, 500), 10), 0);
+    EXPECT_EQ(d.DrawText("x", 500, 500, 100, 'l', 'b', 0, false, nullptr), 0);
+  });
+  EXPECT_EQ(Check({"fills", t.host("work/fills.dxf")}), "OK\n");
+}
+
 TEST(DxfDevice, PagesStackUpwardsWithTheirMargins) {
   TestDir t;
   const CSchPoint origin(0, 0), corner(1100, 850);
