@@ -10,6 +10,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/dxf_device.h"
@@ -24,7 +25,14 @@ const char kBadName[] = "Export file name specified is not legal for the intende
 const char kCannotOpen[] = "Cannot open file: ";
 const char kPageLoadFailed[] = "Could not load page for display/print/export";
 const char kMixedUnits[] = "Warning: mixed page modes (English/Metric).  Results will be unpredictable. ";
-const char kWriteFailed[] = "Error writing to file: ";
+
+// The text of a file error code (801, 803, 809 ...).
+const char* FileErrorText(int code) {
+  for (std::size_t i = 0; i < kFileCodeStringCount; ++i) {
+    if (static_cast<int>(kFileCodeStrings[i].id) == code) return kFileCodeStrings[i].text;
+  }
+  return "";
+}
 
 // The extension after the last dot of the name part, "" without one.
 std::string Extension(const std::string& path) {
@@ -195,7 +203,7 @@ int ExportDxf(CDxfExportUi* ui, const CDxfExportContext* context) {
     file->Close();
     file.reset();
     DeleteFile(path.c_str());
-    if (writeError != 0) ui->Warn(writeError, (std::string(kWriteFailed) + path).c_str());
+    if (writeError != 0) ui->Warn(writeError, FileErrorText(writeError));
     return 0;
   }
   ui->Prompt(kExportComplete);

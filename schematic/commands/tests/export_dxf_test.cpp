@@ -4,6 +4,8 @@
 // pages that cannot be loaded, mixed inch and metric pages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +176,22 @@ TEST(ExportDxf, PageThatCannotLoadLeavesNoFile) {
   EXPECT_EQ(ui.warnings, std::vector<int>{kDxfPageLoadFailed});
   EXPECT_FALSE(t.exists("work/out.dxf"));
   EXPECT_NE(ui.prompts.back(), "Export complete.");
+}
+
+TEST(ExportDxf, FailedWritesAreReportedAndTheFileRemoved) {
+  kstv::testing::TestDir t;
+  // A target whose writes fail: a name that leads to a full disk.
+  ASSERT_EQ(symlink("/dev/full", t.host("work/full.dxf").c_str()), 0);
+  Design d;
+  d.Page(1000, 800, 'X');
+  CDxfExportContext context;
+  context.design = &d.schematic;
+  ScriptedUi ui;
+  ui.path = t.win("work/full.dxf");
+  EXPECT_EQ(ExportDxf(&ui, &context), 0);
+  EXPECT_EQ(ui.warnings, std::vector<int>{801});
+  EXPECT_FALSE(t.exists("work/full.dxf"));
+  for (const std::string& p : ui.prompts) EXPECT_NE(p, "Export complete.");
 }
 
 TEST(ExportDxf, MixedUnitsCompleteTheFileThenWarn) {
