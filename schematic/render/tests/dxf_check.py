@@ -115,7 +115,7 @@ def case_polygons(listing, prefix):
 def case_text(path):
     msp = load(path).modelspace()
     texts = list(msp.query("TEXT"))
-    assert len(texts) == 2, len(texts)
+    assert len(texts) == 3, len(texts)
     t = texts[0]
     h = 100 * 100 * 0.01 * 0.01 * 0.588
     # rotated 180 at (100,100), page height 1000: angle 0, shifted by h
@@ -130,6 +130,14 @@ def case_text(path):
     close(c.dxf.align_point.x, 3.0); close(c.dxf.insert.x, 3.0 + 0.5 * w)
     close(c.dxf.insert.y, 9.0 - 0.2 * h - h)
     assert c.dxf.halign == 1 and c.dxf.valign == 3
+    # mirrored, 90 degrees, left and top at (100,100): written at 270 and
+    # right-aligned; sin -1, cos 0, the x terms subtracted
+    m = texts[2]
+    w = (2 * 51 / 100) * h
+    close(m.dxf.rotation, 270.0)
+    assert m.dxf.halign == 2 and m.dxf.valign == 3
+    close(m.dxf.align_point.x, 1.0 + 0.2 * h); close(m.dxf.align_point.y, 9.0)
+    close(m.dxf.insert.x, 1.0 + 0.2 * h + h); close(m.dxf.insert.y, 9.0 - w)
 
 
 def case_fills(path):

@@ -272,6 +272,7 @@ TEST(DxfDevice, TextsArePlacedByTheirHeight) {
     d.SetFont(font);
     EXPECT_EQ(d.DrawText("AB", 100, 100, 100, 'l', 'b', 1800, false, nullptr), 1);
     EXPECT_EQ(d.DrawText("ABCD", 300, 100, 100, 'c', 't', 0, false, nullptr), 1);
+    EXPECT_EQ(d.DrawText("AB", 100, 100, 100, 'l', 't', 900, true, nullptr), 1);
   });
   EXPECT_EQ(Check({"text", t.host("work/text.dxf")}), "OK\n");
 }
