@@ -457,9 +457,7 @@ int CDxfDevice::DrawArc(const CSchPoint& first, const CSchPoint& second, const C
   const long long cross = static_cast<long long>(b.x - a.x) * (c.y - a.y) -
                           static_cast<long long>(b.y - a.y) * (c.x - a.x);
   if (SamePoint(a, b) || SamePoint(b, c) || cross == 0) {
-    const CSchPoint keep = m_current;
     DrawLine(first.x, first.y, third.x, third.y);
-    m_current = keep;
     return 0;
   }
   int cx = 0, cy = 0, unused = 0;
