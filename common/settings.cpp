@@ -121,6 +121,15 @@ int CIntSetting::FormatValue(char* buf, int size) {
   return 0;
 }
 
+CPositiveIntSetting::CPositiveIntSetting(const char* key, int defaultValue, const char* section, int flags)
+    : CIntSetting(key, defaultValue, section, flags), m_default(defaultValue) {}
+
+int CPositiveIntSetting::ParseValue(const char* text) {
+  CIntSetting::ParseValue(text);
+  if (m_value <= 0) m_value = m_default;
+  return 0;
+}
+
 CStringSetting::CStringSetting(const char* key, const char* defaultValue, const char* section, int flags)
     : CSettingKey(key, section, flags) {
   CSettingRegistry::Get().Register(this);

@@ -48,6 +48,17 @@ class CIntSetting : public CSettingKey {
   std::int32_t m_value = 0;
 };
 
+// An integer setting that keeps its default when the ini file gives a value
+// of 0 or less (sizes that later code divides by, such as grid steps).
+class CPositiveIntSetting : public CIntSetting {
+ public:
+  CPositiveIntSetting(const char* key, int defaultValue, const char* section, int flags);
+  int ParseValue(const char* text) override;
+
+ private:
+  int m_default;
+};
+
 class CStringSetting : public CSettingKey {
  public:
   static constexpr int kMaxLength = 511;

@@ -16,8 +16,8 @@
 
 // The editor's own section, declared with flags 1 as all its settings.
 CBoolSetting g_forceMono("FORCEMONO", 0, nullptr, 1);
-CPositiveIntSetting g_gridSize("GRIDSIZE", 10);
-CPositiveIntSetting g_textGridSize("TEXTGRIDSIZE", 5);
+CPositiveIntSetting g_gridSize("GRIDSIZE", 10, nullptr, 1);
+CPositiveIntSetting g_textGridSize("TEXTGRIDSIZE", 5, nullptr, 1);
 CBoolSetting g_gridOn("GRIDON", 1, nullptr, 1);
 CStringSetting g_baseFontName("BASEFONTNAME", "Arial", nullptr, 1);
 CIntSetting g_textHeight("TEXTHEIGHT", 8, nullptr, 1);
@@ -34,15 +34,6 @@ CPresentIntSetting g_thickLineSize("THICKLINESIZE", 3);
 CPresentIntSetting g_veryThickLineSize("VERYTHICKLINESIZE", 4);
 CIntSetting g_rotatedTextVersion("RTEXTVERSION", -1, nullptr, 1);
 CBoolSetting g_printCharPlacement("PRINTGETCHARPLACEMENT", 1, nullptr, 1);
-
-CPositiveIntSetting::CPositiveIntSetting(const char* key, int defaultValue)
-    : CIntSetting(key, defaultValue, nullptr, 1), m_default(defaultValue) {}
-
-int CPositiveIntSetting::ParseValue(const char* text) {
-  CIntSetting::ParseValue(text);
-  if (m_value <= 0) m_value = m_default;
-  return 0;
-}
 
 CPresentIntSetting::CPresentIntSetting(const char* key, int defaultValue)
     : CIntSetting(key, defaultValue, nullptr, 1), m_default(defaultValue) {}

@@ -179,17 +179,6 @@ bool ParseLineWidthName(const char* text, int* width);
 // "%d/%d/%d/%d" ends, kind, width, length.
 CString FormatArrowHead(const CArrowHead& head);
 
-// An integer setting whose value from the ini file must be positive (grid
-// sizes, by which drawing divides): 0 or less reads as the default.
-class CPositiveIntSetting : public CIntSetting {
- public:
-  CPositiveIntSetting(const char* key, int defaultValue);
-  int ParseValue(const char* text) override;
-
- private:
-  int m_default;
-};
-
 // An integer setting that knows whether the ini file had its key.
 class CPresentIntSetting : public CIntSetting {
  public:
