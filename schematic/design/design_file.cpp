@@ -49,8 +49,9 @@ std::string StripLineEnd(const char* raw) {
 }
 
 // Copies count bytes from source's position to dest in pieces of at most
-// piece bytes. A source that ends early is an error.
-int CopyBytes(CManagedFile* source, CManagedFile* dest, long count, size_t piece) {
+// piece bytes, feeding them to sum when given. A source that ends early is
+// an error.
+int CopyBytes(CManagedFile* source, CManagedFile* dest, long count, size_t piece, CStampSum* sum = nullptr) {
   char buffer[1024];
   while (count > 0) {
     const size_t want = static_cast<size_t>(count) < piece ? static_cast<size_t>(count) : piece;
@@ -58,6 +59,7 @@ int CopyBytes(CManagedFile* source, CManagedFile* dest, long count, size_t piece
     if (int rc = source->Read(buffer, 1, want, &got)) return rc;
     if (got == 0) return FILE_ERR_READ_ITEMS;
     if (int rc = dest->Write(buffer, 1, got)) return rc;
+    if (sum != nullptr) sum->Update(buffer, got);
     count -= static_cast<long>(got);
   }
   return 0;
@@ -457,6 +459,8 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
   CManagedFile* spool = nullptr;
   if (OpenTempFile("w+b", &spool, nullptr, nullptr, "upd", nullptr) != 0) return DESIGN_ERR_TEMP;
   int rc = 0;
+  // The stamp is summed on the way: the spool is never read twice.
+  CStampSum sum;
   for (CPtrDListNode* n = pages.GetHead(); n != nullptr && rc == 0; n = n->next) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     long length = 0;
@@ -482,14 +486,14 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
       loc->length = static_cast<int32_t>(written);
       if ((rc = loc->OpenBlock(&length, &stream)) != 0) break;
     }
-    if ((rc = CopyBytes(stream, spool, length, 1023)) != 0) break;
+    if ((rc = CopyBytes(stream, spool, length, 1023, &sum)) != 0) break;
     rc = spool->Flush();
   }
   if (rc != 0) {
     DropTemp(&spool);
     return rc;
   }
-  headerStamp = FileChecksum(spool);
+  headerStamp = sum.Value();
   if ((rc = spool->Flush()) != 0) {
     DropTemp(&spool);
     return rc;
