@@ -282,9 +282,10 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     }
   }
 
-  // @sendrik (a top-level design's alone)
+  // @sendrik: a top-level design's alone, but a file saved at the top may
+  // be opened as a child: the section is then read and never written.
   sendrikLines.clear();
-  if (topLevel && StartsWithNoCase(line, "@sendrik", 8)) {
+  if (StartsWithNoCase(line, "@sendrik", 8)) {
     sendrikLines.emplace_back(line);
     for (;;) {
       if (!next()) return Fail("@sendrik", line);

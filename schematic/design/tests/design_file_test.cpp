@@ -179,6 +179,20 @@ TEST(DesignHeader, LineRulesVersionsAndSetupKeys) {
   EXPECT_EQ(design.versionMajor, 9);
 }
 
+TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design("@sendrik\nboard x.brd\n@attributes\n@index\npageloc 1 0 100\n"
+                                   "pageloc 2 100 250\n@status\n"));
+  CDesignFile child(false);
+  ASSERT_EQ(child.Read(f.Path("d.sch")), 0);
+  ASSERT_EQ(child.Save(f.Path("c.sch")), 0);
+  EXPECT_EQ(f.dir.read("work/c.sch").find("@sendrik"), std::string::npos);
+  CDesignFile top;
+  ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
+  ASSERT_EQ(top.Save(f.Path("t.sch")), 0);
+  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
+}
+
 TEST(DesignHeader, FileEndingAfterStatusRecordsFails) {
   Fixture f;
   f.dir.write("work/d.sch", std::string(kHeaderHead) + "@attributes\n@index\n@status\nc 01:02:03:04:05:06;0\n");
