@@ -24,7 +24,7 @@ constexpr int kSegmentsPerWire = 20;
 constexpr int kStep = 10;
 
 struct Sheet {
-  CSchPage page;
+  CTestPage page;  // the sheet deletes its own objects
   std::unique_ptr<CSymbol> symbol;
   std::vector<CNetObject*> wires;
   std::vector<std::unique_ptr<CTestPart>> parts;

@@ -27,6 +27,8 @@ class CSchematic {
   CSymbol* FindSymbol(const char* name);
   // The next object id of the design, incremented.
   unsigned long NextObjectId();
+  // The id NextObjectId answers next, unchanged.
+  unsigned long PeekNextObjectId() const;
 
   int GetPageCount();
   // 0 and the page when page i is loaded (null when not); 2820 for a bad

@@ -34,10 +34,10 @@ int AssignPartRefDes(CSchObject* object, int mode, CSchematic* schematic) {
 }
 
 // Walks one page list and numbers its objects; true when any changed.
-static bool AssignOnList(CPtrDList* list, int mode, CSchematic* schematic) {
+static bool AssignOnList(CPageObjList* list, int mode, CSchematic* schematic) {
   bool changed = false;
   if (!list) return false;
-  CObjFilterIter it(list);
+  CObjFilterIter it(list, 1);
   for (CSchObject* o = it.First(); o; o = it.Next())
     if (AssignPartRefDes(o, mode, schematic)) changed = true;
   return changed;

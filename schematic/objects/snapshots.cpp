@@ -52,7 +52,12 @@ void* CPartSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetPart
 CWireSnapshot::CWireSnapshot() { AddFlags(SCHOBJ_SNAPSHOT); }
 
 int CWireSnapshot::AttachToPage(CSchPage* page, int mode) { return page ? page->InsertWire(this, mode) : 1; }
-int CWireSnapshot::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveWire(this) : 1; }
+int CWireSnapshot::DetachFromPage(CSchPage* page, int) {
+  CPtrDListNode* node = nullptr;
+  if (!page || !page->GetWireList()->Find(this, node)) return 1;
+  page->RemoveWire(this);
+  return 0;
+}
 CSchObject* CWireSnapshot::Clone() { return new CWireSnapshot; }
 
 CSchObject* CWireSnapshot::NewEditCopy(CSchPage* page) {

@@ -1,14 +1,23 @@
-// One page of a schematic: its object lists, its edit journal (edit copies,
-// snapshots and the edit level) and its record block.
+// One sheet of a schematic: the nine object lists (junctions, parts, ports,
+// wires, graphics, buses, viewpoints, title blocks, markers), the page
+// attributes, the sheet size, the edit level and the page index entry it
+// belongs to.
 //
-// Only what the drawable objects call is declared here so far; the page
-// itself comes with the sheet code.
+// Objects enter and leave the page through the add and remove operations
+// (each object's own AttachToPage and DetachFromPage call them). Adding a
+// part, port, viewpoint or marker joins its pins to what touches it. Removing
+// only unlinks: the caller owns the object afterwards.
 #pragma once
+
+#include <cstdint>
+
+#include "schematic/sheets/page_lists.h"
 
 class CAttribute;
 class CJunction;
 class CManagedFile;
 class CNetObject;
+class CPageLoc;
 class CPathName;
 class CPtrDList;
 class CSchematic;
@@ -16,70 +25,184 @@ class CSchObject;
 class CSymbol;
 struct CSchPoint;
 
+// Page state bits (GetFlags).
+enum : std::uint32_t {
+  PAGE_NEW = 0x01,          // never read from or written to the design file
+  PAGE_READING = 0x02,      // being read, or not written (hierarchy instance view)
+  PAGE_SPOOLED = 0x04,      // block written to the page file
+  PAGE_MODIFIED = 0x08,     // modified since the last save
+  PAGE_HAS_ERRORS = 0x20,   // read with errors or placeholder symbols
+  PAGE_VIEWS_STALE = 0x40,  // changed since the views last refreshed
+};
+
+// Results of the add operations that the caller shows as messages; the
+// object stays on the page.
+enum : int {
+  PAGE_VIEWPOINT_UNCONNECTED = 2736,  // "Viewpoint will be ignored.  It must be connected to a wire or a pin"
+  PAGE_MARKER_UNCONNECTED = 2845,     // "Marker will be ignored.  It must be connected to a wire or a pin"
+  PAGE_CURRENT_MARKER_IGNORED = 2846,
+  PAGE_DEVICE_MARKER_NO_PIN = 2895,   // "Device markers must connect to a pin on a part"
+};
+
 class CSchPage {
  public:
-  CSchPage();
+  // An empty page of schematic (may be null) on its page index entry
+  // (may be null; when given, its page pointer is set to this page). Size
+  // letter and user size come from the sheet size settings.
+  explicit CSchPage(CSchematic* schematic = nullptr, CPageLoc* entry = nullptr);
   ~CSchPage();
   CSchPage(const CSchPage&) = delete;
   CSchPage& operator=(const CSchPage&) = delete;
+
+  // Deletes the page attributes, then every object of the nine lists and of
+  // the removed junctions, emptying each list.
+  void Clear();
 
   // The switch that lets searches include selected objects.
   static int SearchIncludesSelected();
   static void SetSearchIncludesSelected(int on);
 
-  CSchematic* GetSchematic() const;
-  // 1-based page number, -1 when the page is not numbered.
+  CSchematic* GetSchematic() const { return m_schematic; }
+  CPageLoc* GetPageLoc() const { return m_pageLoc; }
+  // The index entry's page number; 0 when the page has no entry.
   int GetPageNumber() const;
+  // Takes schematic and entry (the old entry forgets the page; the caller
+  // sets the new entry's back-link). 0.
+  int AttachToSchematic(CSchematic* schematic, CPageLoc* entry);
+
+  // ---- state ----
+  std::uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(std::uint32_t flags) { m_flags = flags; }
+  // After the views refreshed.
+  void ClearViewsStale() { m_flags &= ~std::uint32_t(PAGE_VIEWS_STALE); }
+  // Sets modified and views-stale, the schematic's autosave switch, and with
+  // alsoSchematic the schematic's modified state.
+  void SetModified(int alsoSchematic);
+  int IsModified() const { return (m_flags & PAGE_MODIFIED) ? 1 : 0; }
+  int GetHeaderWord() const { return m_headerWord; }
+  void SetHeaderWord(int word) { m_headerWord = word; }
+
+  // ---- attributes ----
+  CPtrDList* GetAttributes() { return m_attributes; }
+  // Sets the value of the page attribute of a well-known index and hands it
+  // to every title block carrying that attribute: 1 when any did; 0 (and
+  // nothing changed) when the page does not carry the attribute.
+  int SetAttrById(int index, const char* value);
+  // Sets the page attribute of that name, or appends a new one. 0.
+  int SetAttrByName(const char* name, const char* value);
+
+  // ---- sheet size ----
+  int GetSizeLetter() const { return m_sizeLetter; }
+  int GetUnits() const { return m_units; }
+  int GetUserWidth() const { return m_userWidth; }
+  int GetUserHeight() const { return m_userHeight; }
+  // The page's letter and units; the extent from the size settings, or the
+  // page's own user size for 'X' and 'x'. Null outputs are skipped.
+  void GetSizeExtent(int* width, int* height, int* letter, int* units) const;
+  // Stores all four; a user size also goes into its settings; PAGESIZE
+  // becomes the size's name, the letter becomes the default for new pages,
+  // and the page is marked modified.
+  void SetSize(int width, int height, int letter, int units);
+  // The low byte of value when it is a size letter, else 'A' with bit 1 set
+  // in *status.
+  static int ValidateSizeLetter(int value, int* status);
+  // Name (room for 5 characters) and paper size of a letter: 0, or 1 with
+  // nothing written for a letter outside the table. The user sizes answer
+  // "User" and the page's own size.
+  int GetPaperSize(int letter, char* name, int* width, int* height) const;
+
+  // ---- ids ----
+  // The owning schematic's next object id, incremented (a page not yet in a
+  // schematic counts on its own).
+  unsigned long NextObjectId();
+  // The first object with that id: parts, graphics, wires and their
+  // segments, buses and their segments, ports, title blocks, viewpoints,
+  // markers; junctions are not searched. Null when none.
+  CSchObject* FindObjectById(unsigned long id);
 
   // ---- object lists ----
-  CPtrDList* GetPartList();       // parts and hierarchical blocks
-  CPtrDList* GetViewpointList();  // viewpoints and current-zovad objects
-  CPtrDList* GetAnnotationList();
-  // Marks the page modified, pushes the page attributes into the instance,
-  // appends it to the annotation list and stamps it with the edit level.
-  int AddAnnotation(CSchObject* object, int mode);
-  // Takes an object off the page's lists.
-  int RemoveObject(CSchObject* object, int mode);
-  // The list node made for object on the annotation list.
-  void* AppendAnnotation(CSchObject* object);
-  CPtrDList* GetPortList();
-  CPtrDList* GetMarkerList();  // zovad markers
-  CPtrDList* GetWireList();
-  CPtrDList* GetBusList();
-  CPtrDList* GetJunctionList();
-  // Objects taken off the page that an earlier edit level may still need.
-  CPtrDList* GetRemovedList();
-  // Edit copies and snapshots of the current edit levels.
-  CPtrDList* GetEditCopyList();
+  CPageObjList* GetJunctionList() { return &m_junctions; }
+  CPageObjList* GetPartList() { return &m_parts; }       // parts and hierarchical blocks
+  CPageObjList* GetPortList() { return &m_ports; }
+  CPageObjList* GetWireList() { return &m_wires; }
+  CPageObjList* GetGraphicList() { return &m_graphics; }
+  CPageObjList* GetBusList() { return &m_buses; }
+  CPageObjList* GetViewpointList() { return &m_viewpoints; }
+  CPageObjList* GetAnnotationList() { return &m_titleBlocks; }  // title blocks and borders
+  CPageObjList* GetTitleBlockList() { return &m_titleBlocks; }
+  CPageObjList* GetMarkerList() { return &m_markers; }  // simulation markers
+  // Junctions taken off the page and kept for undo (no owner: unfiltered).
+  CPageObjList* GetRemovedList() { return &m_removedJunctions; }
+  // Objects made or touched by the open edit.
+  CPtrDList* GetEditCopyList() { return &m_workSet; }
+  CPtrDList* GetPendingTargets() { return m_pendingTargets; }
+  CPtrDList* GetPendingTargetsAux() { return m_pendingTargetsAux; }
+  CPtrDList* GetWithdrawnTargets() { return m_withdrawnTargets; }
 
-  // Part, port, marker and wire insertion and removal (the snapshots use
-  // them). skipChecks leaves out the page's own checks.
-  int InsertPart(CSchObject* part, int level, int skipChecks);
-  int RemovePart(CSchObject* part);
-  int InsertPort(CSchObject* port, int level);
-  int RemovePort(CSchObject* port);
-  int InsertMarker(CSchObject* marker, int level);
-  int RemoveMarker(CSchObject* marker);
-  int InsertWire(CSchObject* wire, int level);
-  int RemoveWire(CSchObject* wire);
-  // Marks page and schematic modified, appends the bus to the bus list and
-  // stamps it (and its owner net) with the current level.
-  void AddBus(CNetObject* bus);
-  void RemoveBus(CNetObject* bus);
-  // Appends to the junction list; a junction not stamped above 0 is stamped
-  // with the current level (and its owner net). 0.
+  // Add operations: appended at the tail. Parts, ports, viewpoints and
+  // markers are joined to what touches them first (noAppend: the caller
+  // appends); wireArg is handed to the nets' attach operation.
   int AddJunction(CJunction* j);
-  // Takes the junction out of the junction list (when there), marks page and
-  // schematic modified and keeps it in the list of removed objects.
+  int AddPart(CSchObject* part, CPtrDList* wireArg, int noAppend);
+  int AddPort(CSchObject* port, CPtrDList* wireArg, int noAppend);
+  CSchObject* AddWire(CSchObject* wire);
+  CNetObject* AddBus(CNetObject* bus);
+  int AddGraphic(CSchObject* graphic);
+  int AddTitleBlock(CSchObject* titleBlock);
+  int AddViewpoint(CSchObject* viewpoint, CPtrDList* wireArg, int noAppend);
+  int AddMarker(CSchObject* marker, CPtrDList* wireArg, int noAppend);
+  // Remove operations: 0 removed, 1 not on the page (wires and buses answer
+  // the object either way).
   int RemoveJunction(CJunction* j);
-  // 1 when object was added to the list of removed objects (not already
-  // there); ForgetRemoved: 1 when it was there and has been taken out.
+  int RemovePart(CSchObject* part);
+  int RemovePort(CSchObject* port);
+  CSchObject* RemoveWire(CSchObject* wire);
+  CNetObject* RemoveBus(CNetObject* bus);
+  int RemoveGraphic(CSchObject* graphic);
+  int RemoveTitleBlock(CSchObject* titleBlock);
+  int RemoveViewpoint(CSchObject* viewpoint);
+  int RemoveMarker(CSchObject* marker);
+
+  // The title block operations under the names the annotation instances
+  // use: AddAnnotation is AddTitleBlock; AppendAnnotation only appends.
+  int AddAnnotation(CSchObject* object, int mode);
+  void* AppendAnnotation(CSchObject* object);
+
+  // Consistency check of the lists and the object ids: 1 when consistent,
+  // else 0 or a list check's own result. Nothing is reported or repaired.
+  int Verify(int query);
+
+  // ---- edit level ----
+  int GetEditLevel() const { return m_level; }
+  int GetMaxLevel() const { return m_maxLevel; }
+  // Moves the current level (undo and redo); the highest redoable level
+  // follows when the new level is above it.
+  void SetEditLevel(int level);
+  // Stamps object (and its companion: the net owning a segment) with the
+  // current edit level.
+  void SetCurrentLevel(CSchObject* object);
+  // Enters object in the work set of the open edit unless it is there.
+  void AddEditCopy(CSchObject* object);
+  // 1 when object was added to the removed junctions (not already there);
+  // ForgetRemoved: 1 when it was there and has been taken out.
   int KeepRemoved(CSchObject* object);
   int ForgetRemoved(CSchObject* object);
-  // Enters object in the list of edit copies unless it is there.
-  void AddEditCopy(CSchObject* object);
-  // The owning schematic's next object id, incremented.
-  unsigned long NextObjectId();
+
+  // ---- operations of the edit journal, connectivity and page blocks ----
+  // (defined with those parts of the editor)
+  int InsertPart(CSchObject* part, int level, int skipChecks);
+  int InsertPort(CSchObject* port, int level);
+  int InsertMarker(CSchObject* marker, int level);
+  int InsertWire(CSchObject* wire, int level);
+  // Takes an object off the part, viewpoint and title block lists.
+  int RemoveObject(CSchObject* object, int mode);
+  // The live edit copy of object, made (and the edit level opened) when
+  // there is none.
+  CSchObject* GetEditCopy(CSchObject* object);
+  // The snapshot of object, made when there is none.
+  CSchObject* GetSnapshot(CSchObject* object);
+  // Keeps a path attribute that an instance gave up.
+  int TakeOverPathAttribute(CAttribute* a);
   // Joins net with the nets of the page that touch it; the resulting net,
   // or null.
   CNetObject* MergeTouchingNets(CNetObject* net, CPtrDList* undo);
@@ -93,53 +216,55 @@ class CSchPage {
   void TransferJunctions(CSchObject* from, CSchObject* to, int n);
   // The file path of the design at the top of the page's schematic.
   void GetDesignPath(CPathName* out);
-
   // Builds the instance class a symbol type requires, placed and numbered.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);
-
-  // ---- edit journal ----
-  // The live edit copy of object, made (and the edit level opened) when
-  // there is none.
-  CSchObject* GetEditCopy(CSchObject* object);
-  // The snapshot of object, made when there is none.
-  CSchObject* GetSnapshot(CSchObject* object);
-  // Stamps object (and its owner net) with the current edit level.
-  void SetCurrentLevel(CSchObject* object);
-  int GetEditLevel() const;
-  // Keeps a path attribute that an instance gave up.
-  int TakeOverPathAttribute(CAttribute* a);
-
-  // Marks the page modified (and its schematic when asked).
-  void SetModified(int alsoSchematic);
-  int IsModified() const;
   // Writes the page's block into file (null: back into its schematic's file):
   // 0 or an error code.
   int Write(CManagedFile* file, int options);
 
-  // Sets the page attribute of a well-known index (PAGETITLE, PAGENO, ...)
-  // to value: 0 or an error code.
-  int SetAttrById(int index, const char* value);
-
-  // The page's flag bits (0x8: a mark the views show).
-  unsigned GetFlags() const;
-
-  struct Contents;
-  Contents* GetContents() const { return m_contents; }
-
  private:
-  Contents* m_contents;
-};
+  // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
+  // the schematic's modified state too.
+  void MarkPage(bool alsoSchematic);
+  void Stamp(CSchObject* object);
+  // Joins object's pins to every level-visible object of list (no variant
+  // copies, not object itself) up to the one that was last when the walk
+  // began; true when any joined.
+  bool ConnectWithList(CSchObject* object, CPageObjList* list);
+  // Offers object to every wire and bus not superseded; true when any net
+  // attached it.
+  bool OfferToNets(CSchObject* object, CPtrDList* wireArg);
+  bool OfferToNetList(CSchObject* object, CPageObjList* list, CPtrDList* wireArg);
 
-// Walks a page list leaving out objects hidden from the filtered views
-// (superseded sources of live edit copies, retired objects).
-class CObjFilterIter {
- public:
-  explicit CObjFilterIter(CPtrDList* list);
-  CSchObject* First();
-  CSchObject* Next();
-
- private:
-  CPtrDList* m_list;
-  void* m_node;
+  CPageObjList m_junctions;
+  CPageObjList m_parts;
+  CPageObjList m_ports;
+  CPageObjList m_wires;
+  CPageObjList m_graphics;
+  CPageObjList m_buses;
+  CPageObjList m_viewpoints;
+  CPageObjList m_titleBlocks;
+  CPageObjList m_markers;
+  CPtrDList* m_attributes;        // owned, with its attributes
+  std::uint32_t m_flags = PAGE_NEW;
+  CPageLoc* m_pageLoc;
+  CSchematic* m_schematic;
+  int m_headerWord = 0;
+  int m_userWidth = 0;
+  int m_userHeight = 0;
+  int m_sizeLetter;
+  int m_units = 'i';
+  CPtrDList* m_pendingTargets;     // owned
+  CPtrDList* m_pendingTargetsAux;  // owned, records deleted with the page
+  int m_level = 1;
+  int m_maxLevel = 1;
+  CPtrDList m_workSet;
+  CPageObjList m_removedJunctions;  // no owner
+  CPtrDList* m_withdrawnTargets;    // owned list, records not deleted
+  CPtrDList* m_auxList;             // owned list, objects not deleted
+  int m_editOpen = 0;
+  int m_levelStarted = 0;
+  // Ids for a page that belongs to no schematic yet.
+  unsigned long m_ownIds = 1;
 };

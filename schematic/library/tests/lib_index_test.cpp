@@ -14,6 +14,8 @@
 #include "schematic/library/lib_index.h"
 #include "schematic/library/library_object.h"
 #include "schematic/library/page_index.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 
@@ -376,13 +378,15 @@ TEST_F(LibIndexTest, PageLocationsAreWrittenWithRunningOffsets) {
 
   // Renumbering from page 2 moves pages 2 and 3; a loaded page follows.
   auto* page = new CSchPage;
+  page->SetAttrByName("PAGENO", "3");
+  page->SetAttrByName("PAGETITLE", "");
   pages.Find(3)->page = page;
   pages.Renumber(2, 1);
   EXPECT_EQ(pages.Find(2), nullptr);
   EXPECT_EQ(pages.Find(4)->page, page);
-  EXPECT_EQ(page->GetContents()->pageNo, "4");
+  EXPECT_STREQ(GetAttrValueById(page->GetAttributes(), CAttribute::WK_PAGENO), "4");
   pages.Find(4)->SetTitle("Outputs");
-  EXPECT_EQ(page->GetContents()->pageTitle, "Outputs");
+  EXPECT_STREQ(GetAttrValueById(page->GetAttributes(), CAttribute::WK_PAGETITLE), "Outputs");
 
   CPageLoc* removed = pages.Remove(1);
   ASSERT_NE(removed, nullptr);

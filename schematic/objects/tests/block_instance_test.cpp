@@ -93,7 +93,7 @@ class BlockTest : public ::testing::Test {
  protected:
   CRecordingDevice device;
   CCurrentDeviceScope scope{&device};
-  CSchPage page;
+  CTestPage page;
 };
 
 TEST_F(BlockTest, NewBlockHasItsOutlineDesignatorsAndOwnSymbol) {
@@ -638,12 +638,12 @@ class ImplementationTest : public BlockTest {
     def.checkCode = 5;
     hier_test::Define(child, def);
     hier_test::Define(top, hier_test::FileDef("Top", {}, {{"FAMILY", "XC4000"}, {"IMPL", "XILINX"}}));
-    page.GetContents()->schematic = hier_test::OpenTop(top);
+    page.AttachToSchematic(hier_test::OpenTop(top), nullptr);
   }
   void TearDown() override {
-    CSchematic* s = page.GetContents()->schematic;
+    CSchematic* s = page.GetSchematic();
     if (s) CSchematicList::Release(&s, 1);
-    page.GetContents()->schematic = nullptr;
+    page.AttachToSchematic(nullptr, nullptr);
     g_implementationScript = nullptr;
     g_xnfPorts.clear();
     hier_test::Reset();

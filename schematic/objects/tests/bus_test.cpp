@@ -34,14 +34,14 @@ using Seg = std::array<int, 4>;  // start x, start y, end x, end y
 // Pages of these tests own what they hold: buses and wires are deleted with
 // the fixture, junctions with the page's junction list.
 struct Sheet {
-  CSchPage page;
+  CTestPage page;
   std::vector<std::unique_ptr<CSchObject>> owned;
   CPtrDList undo;
 
   Sheet() {
     // The page joins a net with every bus it touches, the way the sheet code
     // does after a change: each touching bus meets the net in turn.
-    page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* undoList) -> CNetObject* {
+    TestHooksOf(&page).mergeTouchingNets = [this](CNetObject* net, CPtrDList* undoList) -> CNetObject* {
       CNetObject* result = nullptr;
       CNetObject* current = net;
       std::vector<CNetObject*> buses;
@@ -567,7 +567,7 @@ TEST(BusSegment, EarlierLevelBusAbsorbsThroughItsEditCopy) {
   CBusSeg* old = sheet.Bus(10, {{0, 0, 100, 0}}, "A[0:3]");
   CBusSeg* other = sheet.Bus(20, {{100, 0, 100, 50}});
   old->SetEditStamp(1);
-  sheet.page.GetContents()->level = 2;  // the bus belongs to an earlier level
+  sheet.page.SetEditLevel(2);  // the bus belongs to an earlier level
   CNetObject* result = old->AbsorbBus(&sheet.page, other, &sheet.undo);
   ASSERT_NE(result, nullptr);
   ASSERT_NE(result, old);
@@ -631,7 +631,7 @@ TEST(BusSegment, SplitAtMakesANumberedSegment) {
   CBusSeg bus;
   CSchRect line(10, 20, 30, 20);
   CPtrDList out;
-  const unsigned long next = sheet.page.GetContents()->nextId;
+  const unsigned long next = sheet.page.NextObjectId() + 1;  // the id handed out next
   bus.SplitAt(&line, &sheet.page, &out);
   ASSERT_EQ(out.GetCount(), 1);
   std::unique_ptr<CConnPoint> s(static_cast<CConnPoint*>(out.GetHead()->data));

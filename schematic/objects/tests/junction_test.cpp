@@ -411,7 +411,7 @@ TEST(JunctionEnds, QueriesAndRewrites) {
 }
 
 TEST(JunctionDot, ShownWhereMoreThanTwoBranchesMeet) {
-  CSchPage page;
+  CTestPage page;
   PinnedPart p({"1", "2"});  // pin 2 at (10, 0)
   CWireSeg a;
   a.SetId(40, nullptr);
@@ -481,8 +481,8 @@ namespace junction_test_more {
 using junction_test::PinnedPart;
 
 TEST(VisibleIteration, PageListsHideSupersededAndLaterObjects) {
-  CSchPage page;
-  page.GetContents()->level = 2;
+  CTestPage page;
+  page.SetEditLevel(2);
   CJunction plain, superseded, later, current;
   superseded.AddFlags(SCHOBJ_SUPERSEDED);
   later.SetEditStamp(3);
@@ -501,7 +501,7 @@ TEST(VisibleIteration, PageListsHideSupersededAndLaterObjects) {
 }
 
 TEST(JunctionCopies, CopyKeepsEntriesAndRemapFollowsLinks) {
-  CSchPage page;
+  CTestPage page;
   PinnedPart older({"1"}, 7);
   PinnedPart newer({"1"}, 7);
   CWireSeg wire;
@@ -549,7 +549,7 @@ namespace junction_test_duplicate {
 using junction_test::PinnedPart;
 
 TEST(JunctionCopies, DuplicateForNetGivesTheNetOneJunctionPerEnd) {
-  CSchPage page;
+  CTestPage page;
   PinnedPart p({"1"}, 7);  // pin at (0, 0)
   CWireSeg wire;
   wire.SetId(12, nullptr);
@@ -586,7 +586,7 @@ namespace junction_test_page {
 using junction_test::PinnedPart;
 
 TEST(JunctionOnPage, DetachingMakesBothEndsDropIt) {
-  CSchPage page;
+  CTestPage page;
   PinnedPart a({"1"}, 7);
   PinnedPart b({"1"}, 8);
   CJunction* j = new CJunction;
@@ -626,7 +626,7 @@ namespace junction_test_relink {
 using junction_test::PinnedPart;
 
 TEST(JunctionCopies, NetEndsMoveToTheLinkedNetThatHoldsThem) {
-  CSchPage page;
+  CTestPage page;
   PinnedPart p({"1"}, 7);
   CWireSeg old, first, holder;
   old.SetId(20, nullptr);

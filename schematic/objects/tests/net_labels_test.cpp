@@ -15,6 +15,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
@@ -91,8 +92,8 @@ TEST(NetLabels, MergingLabelledNetsReportsTheWinnerAndTheOthers) {
   NetDroppingClient client;
   reporter.SetViewerClient(&client);
   CNetObject::SetReporter(&reporter);
-  CSchPage page;
-  page.GetContents()->number = 3;
+  CPageLoc entry(3, 0, 0, "");
+  CTestPage page(nullptr, &entry);
   CWireSeg a, b, c, result;
   a.AddSegment(LabelledWireSeg(0, 0, 10, 0));  // unlabelled
   b.AddSegment(LabelledWireSeg(0, 10, 10, 10, "DATA"));
@@ -175,7 +176,7 @@ TEST(NetLabels, StoredNamesFollowSelectedSegmentsThatTouchNamedOnes) {
 }
 
 TEST(NetSegments, BusSegmentPlacingRules) {
-  CSchPage page;
+  CTestPage page;
   // A degenerate segment is retired and starts no bus.
   const CSchPoint p(5, 5);
   CNamedConnPoint dot(&p);
@@ -205,7 +206,7 @@ TEST(NetSegments, BusSegmentPlacingRules) {
 
   // A copy for another page takes the stored name when the segment has a
   // net; a segment without a net keeps it.
-  CSchPage other;
+  CTestPage other;
   std::unique_ptr<CConnPoint> copy(named->CopyForPage(&other));
   ASSERT_NE(nullptr, copy);
   EXPECT_STREQ("D[0:7]", copy->GetStoredName());
@@ -346,7 +347,7 @@ TEST(NetLabels, EmptyLabelValueTakesTheNameFromASegmentOrDropsIt) {
 namespace {
 
 TEST(NetSegments, ReplacingASegmentBringsBackItsRetiredBus) {
-  CSchPage page;
+  CTestPage page;
   CBusSeg* bus = new CBusSeg;
   bus->SetId(77, nullptr);
   const CSchPoint a(0, 0);
@@ -371,7 +372,7 @@ TEST(NetSegments, ReplacingASegmentBringsBackItsRetiredBus) {
 }
 
 TEST(NetSegments, WiresMeetingAtANewBusSegmentsStartBecomeOneWire) {
-  CSchPage page;
+  CTestPage page;
   std::vector<CWireSeg*> wires;
   for (CSchPoint far : {CSchPoint(-20, 0), CSchPoint(0, -20)}) {
     CWireSeg* w = new CWireSeg;
@@ -436,7 +437,7 @@ namespace {
 TEST(NetLabels, SplittingABusWithStoredNamesNamesBothPieces) {
   for (bool stored : {false, true}) {
     SCOPED_TRACE(stored ? "stored names" : "no stored names");
-    CSchPage page;
+    CTestPage page;
     CBusSeg* bus = new CBusSeg;
     bus->SetId(page.NextObjectId(), nullptr);
     std::vector<CNamedConnPoint*> segs;
@@ -472,7 +473,7 @@ namespace {
 // Two buses of the same multi-signal name joined by a junction: resolving
 // reports it (2); with a list the far bus is collected instead.
 TEST(NetLabels, CollectingBusesOfTheSameName) {
-  CSchPage page;
+  CTestPage page;
   CBusSeg a, b;
   a.SetId(1, nullptr);
   b.SetId(2, nullptr);
@@ -502,7 +503,7 @@ namespace {
 // Differing values of another attribute are offered for a choice; the
 // choice reaches every merged net.
 TEST(NetLabels, MergingNetsOffersDifferingValuesForAChoice) {
-  CSchPage page;
+  CTestPage page;
   CWireSeg a, b, result;
   a.AddSegment(LabelledWireSeg(0, 0, 10, 0));
   b.AddSegment(LabelledWireSeg(0, 10, 10, 10));
@@ -534,7 +535,7 @@ namespace {
 // The attribute dialog works on copies: OK applies the edited list (the page
 // marked modified), cancel leaves the net as it was.
 TEST(NetLabels, EditingTheNetsAttributes) {
-  CSchPage page;
+  CTestPage page;
   CWireSeg wire;
   wire.AddSegment(LabelledWireSeg(0, 0, 10, 0));
   Append(wire.GetAttributes(), new CAttribute("COST", "5"));

@@ -107,7 +107,7 @@ void DeleteKept(CPtrDList* undo) {
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* undo) {
+    TestHooksOf(&page).mergeTouchingNets = [this](CNetObject* net, CPtrDList* undo) {
       return MergeTouchingWires(&page, net, undo ? undo : &this->undo);
     };
   }
@@ -140,7 +140,7 @@ class NetTest : public ::testing::Test {
     return nullptr;
   }
 
-  CSchPage page;
+  CTestPage page;
   CPtrDList undo;
 };
 
@@ -171,7 +171,7 @@ TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
   LabelSegment(first, "CLK");
   CWireSeg* wire = Wire({first, middle, last});
   ASSERT_EQ(first, wire->GetLabelSegment());
-  const unsigned long nextId = page.GetContents()->nextId;
+  const unsigned long nextId = page.NextObjectId() + 1;  // the id handed out next
   CNetObject* part = nullptr;
   ASSERT_EQ(1, wire->RemoveSegment(&page, middle, &undo, &part));
   ASSERT_NE(nullptr, part);
@@ -216,7 +216,7 @@ TEST_F(NetTest, RemovingTheStemOfATeeJoinsTheTwoHalves) {
 TEST_F(NetTest, NoJoinWhenAHalfIsSelectedOrTheMeetingPointIsTied) {
   for (const char* why : {"selected", "other net", "pin"}) {
     SCOPED_TRACE(why);
-    CSchPage local;
+    CTestPage local;
     CConnPoint* left = NewWireSeg(0, 0, 10, 0);
     CConnPoint* right = NewWireSeg(10, 0, 20, 0);
     CConnPoint* stem = NewWireSeg(10, 0, 10, 10);
@@ -354,7 +354,7 @@ TEST_F(NetTest, StretchingAnEndFollowsADraggedPin) {
     AddTestPin(symbol.get(), "1", 10, 0);
     CTestPart part("R", symbol.get());
     part.UpdatePinPositions();
-    CSchPage local;
+    CTestPage local;
     part.SetId(local.NextObjectId(), nullptr);
     CWireSeg wire;
     wire.SetId(local.NextObjectId(), nullptr);
@@ -443,7 +443,7 @@ TEST_F(NetTest, ConnectingPinsToAnOlderNetWorksOnItsEditCopy) {
   part.UpdatePinPositions();
   CWireSeg* wire = Wire({NewWireSeg(0, 0, 10, 0)});
   wire->SetEditStamp(1);
-  page.GetContents()->level = 2;
+  page.SetEditLevel(2);
   EXPECT_EQ(1, wire->ConnectPins(&part, part.GetPinTable()->GetRecords(), 1, &page, nullptr));
   EXPECT_TRUE(NetJunctionsOf(wire).empty());
   EXPECT_TRUE(wire->GetFlags() & SCHOBJ_SUPERSEDED);
@@ -494,7 +494,7 @@ TEST_F(NetTest, SplittingASegmentMovesTheLabelStandingOverThePiece) {
   ASSERT_EQ(30, at.x);
   s->SetSelectionState(1);
   CPtrDList selection;
-  const unsigned long nextId = page.GetContents()->nextId;
+  const unsigned long nextId = page.NextObjectId() + 1;  // the id handed out next
   CConnPoint* piece = wire->SplitSegmentAt(s, CSchPoint(20, 0), &page, &selection);
   ASSERT_NE(nullptr, piece);
   EXPECT_EQ("0,0-20,0 20,0-40,0", DescribeNet(wire));
@@ -572,13 +572,13 @@ TEST_F(NetTest, SegmentLookups) {
 // ---- random edits against networkx ----
 
 struct RandomEdits {
-  CSchPage page;
+  CTestPage page;
   std::mt19937 gen;
   CPtrDList undo;
   std::string failure;
 
   explicit RandomEdits(unsigned seed) : gen(seed) {
-    page.GetContents()->mergeTouchingNets = [this](CNetObject* net, CPtrDList* u) {
+    TestHooksOf(&page).mergeTouchingNets = [this](CNetObject* net, CPtrDList* u) {
       return MergeTouchingWires(&page, net, u ? u : &undo);
     };
   }

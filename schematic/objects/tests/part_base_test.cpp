@@ -98,7 +98,7 @@ TEST(PartPins, TableFollowsTheSymbolAndThePlacement) {
 }
 
 TEST(PartPins, ConnectingTwiceMakesOneJunctionAndHiddenPinsNeverConnect) {
-  CSchPage page;
+  CTestPage page;
   // a: pins at (10, 0) and (0, 0); b placed at (10, 0) with a pin at its
   // (0, 0) -> (10, 0), and a hidden pin at (-10, 0) -> (0, 0).
   Placed a({{"1", 10, 0}, {"2", 0, 0}}, 1);
@@ -128,7 +128,7 @@ TEST(PartPins, ConnectingTwiceMakesOneJunctionAndHiddenPinsNeverConnect) {
 }
 
 TEST(PartPins, ConsistencyCheckWantsTheJunctionOnItsPin) {
-  CSchPage page;
+  CTestPage page;
   Placed a({{"1", 10, 0}}, 1);
   Placed b({{"X", 0, 0}}, 2, 10, 0);
   ASSERT_EQ(a.part->ConnectPinsTo(b.part.get(), &page), 1);
@@ -195,7 +195,7 @@ TEST(PartPins, GlobalPinsTakeTheWidthOfTheirJunctions) {
 }
 
 TEST(PartPins, MovingHandsTheJunctionsToTheNetUnlessBeingDragged) {
-  CSchPage page;
+  CTestPage page;
   Placed p({{"1", 0, 0}}, 3, 20, 0);  // pin at (20, 0)
   CWireSeg* wire = new CWireSeg;
   wire->SetId(50, nullptr);
@@ -309,7 +309,7 @@ using part_base_test::DropJunctions;
 using part_base_test::CountJunctions;
 
 TEST(PartPins, PinsOnAWireAreConnectedThroughTheNet) {
-  CSchPage page;
+  CTestPage page;
   Placed p({{"1", 0, 0}, {"2", 30, 0}}, 5, 10, 0);  // pins at (10, 0) and (40, 0)
   CWireSeg* wire = new CWireSeg;
   wire->SetId(60, nullptr);
@@ -467,7 +467,7 @@ namespace part_base_test_stretch {
 using part_base_test::Placed;
 
 TEST(PartPins, DraggingFromAPinStartsASegmentThere) {
-  CSchPage page;
+  CTestPage page;
   Placed p({{"1", 0, 0}, {"D[0:3]", 20, 0}}, 5, 10, 0);  // pins at (10, 0) and (30, 0)
   CSchPoint nowhere(500, 500);
   EXPECT_EQ(p.part->ConnectAt(&nowhere, 0, 30, nullptr, nullptr, &page), 0);
@@ -536,7 +536,7 @@ namespace part_base_test_block {
 using part_base_test::Placed;
 
 TEST(PartPins, PinsOnABlockOutlineBecomeBlockPins) {
-  CSchPage page;
+  CTestPage page;
   CBlockInstance block;  // outline (0, 0)-(40, 100)
   block.SetId(30, nullptr);
   // Pins at (40, 50) on the right edge, (20, 120) off the outline, and a

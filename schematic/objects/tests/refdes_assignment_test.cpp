@@ -11,6 +11,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/refdes_assignment.h"
+#include "schematic/library/page_index.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -22,8 +23,9 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 struct Design {
   CSchematic schematic;
   std::vector<std::unique_ptr<CSymbol>> symbols;
+  std::vector<std::unique_ptr<CPageLoc>> entries;
   std::vector<std::unique_ptr<CSchPage>> pages;
-  std::vector<std::unique_ptr<CTestPart>> parts;
+  std::vector<CTestPart*> parts;  // owned by their pages
 
   CSymbol* Symbol(const char* name, const char* pattern) {
     Attrs attrs;
@@ -32,17 +34,16 @@ struct Design {
     return symbols.back().get();
   }
   CSchPage* Page() {
-    pages.emplace_back(new CSchPage);
-    pages.back()->GetContents()->schematic = &schematic;
-    pages.back()->GetContents()->number = static_cast<int>(pages.size());
+    entries.emplace_back(new CPageLoc(static_cast<int>(entries.size()) + 1, 0, 0, ""));
+    pages.emplace_back(new CSchPage(&schematic, entries.back().get()));
     schematic.GetContents()->stored.push_back(pages.back().get());
     return pages.back().get();
   }
   // A part on page with its own REFDES value (none when null), flagged
   // user-assigned when asked.
   CTestPart* Part(CSchPage* page, CSymbol* symbol, const char* refdes, bool user = false) {
-    parts.emplace_back(new CTestPart(symbol->GetName(), symbol));
-    CTestPart* p = parts.back().get();
+    parts.push_back(new CTestPart(symbol->GetName(), symbol));
+    CTestPart* p = parts.back();
     if (refdes) {
       CAttribute* a = new CAttribute(CAttribute::WK_REFDES, refdes, 13);
       if (user) a->SetAttrFlags(a->GetAttrFlags() | CAttribute::kUserValue);
@@ -106,8 +107,8 @@ TEST(AssignRefDes, CountersRunAcrossPagesAndIgnoreLetterCase) {
   // The symbols' templates are left alone.
   EXPECT_STREQ(GetAttrValueById(upper->GetAttributes(), CAttribute::WK_REFDES), "R?");
   // Both pages changed and were written; the one not loaded was unloaded.
-  EXPECT_EQ(p1->GetContents()->writes, 1);
-  EXPECT_EQ(p2->GetContents()->writes, 1);
+  EXPECT_EQ(TestHooksOf(p1).writes, 1);
+  EXPECT_EQ(TestHooksOf(p2).writes, 1);
   EXPECT_EQ(d.schematic.GetContents()->loads, 2);
   EXPECT_EQ(d.schematic.GetContents()->unloads, 2);
   EXPECT_TRUE(d.schematic.GetFlags() & 0x2);
@@ -127,7 +128,7 @@ TEST(AssignRefDes, NoChangeWritesNoPageButStampsTheStatus) {
   EXPECT_EQ(a->RefDes(), "X?");
   EXPECT_EQ(b->RefDes(), "Y?");
   EXPECT_EQ(c->RefDes(), "R3");
-  EXPECT_EQ(page->GetContents()->writes, 0);
+  EXPECT_EQ(TestHooksOf(page).writes, 0);
   EXPECT_FALSE(d.schematic.GetFlags() & 0x2);
   CStatusRecord* status = CDesignStatus::Find(d.schematic.GetStatusList(), "a", nullptr);
   ASSERT_NE(status, nullptr);
@@ -145,7 +146,7 @@ TEST(AssignRefDes, PageErrorsEndThePassWithoutStamping) {
     CTestPart* a = d.Part(d.Page(), r, "R?");
     CSchPage* second = d.Page();
     CTestPart* b = d.Part(second, r, "R?");
-    second->GetContents()->writeError = 801;
+    TestHooksOf(second).writeError = 801;
     EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 801);
     EXPECT_EQ(a->RefDes(), "R1");
     EXPECT_EQ(b->RefDes(), "R2");
@@ -171,7 +172,7 @@ TEST(AssignRefDes, LoadedPagesAreUsedAsTheyAre) {
   EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 0);
   EXPECT_EQ(d.schematic.GetContents()->loads, 0);
   EXPECT_EQ(d.schematic.GetContents()->unloads, 0);
-  EXPECT_EQ(page->GetContents()->writes, 1);
+  EXPECT_EQ(TestHooksOf(page).writes, 1);
 }
 
 }  // namespace refdes_assignment_test

@@ -285,7 +285,7 @@ TEST(SchObject, ApplyingAnEditedListKeepsSharedOnesInFront) {
 
 TEST(SchObject, AttributeDialogsApplyWhatTheUserChanged) {
   CSchematic design;
-  CSchPage page;
+  CTestPage page;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"REFDES", "R?"}}));
   CAnnotationInstance inst("X", symbol.get());
   Append(inst.GetAttributes(), new CAttribute("NOTE", "old"));
@@ -414,7 +414,7 @@ TEST(SchObject, CanCommitRules) {
 }
 
 TEST(SchObject, CopiesShareAttributesAndDeleteNoneOfThem) {
-  CSchPage page;
+  CTestPage page;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"COST", "1"}}));
   CAnnotationInstance source("X", symbol.get());
   source.SetId(4, nullptr);
@@ -430,7 +430,7 @@ TEST(SchObject, CopiesShareAttributesAndDeleteNoneOfThem) {
 }
 
 TEST(SchObject, KeptEditCopyTakesOverTheSourcesOwnAttributes) {
-  CSchPage page;
+  CTestPage page;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {{"COST", "1"}}));
   auto* source = new CAnnotationInstance("X", symbol.get());
   source->SetId(5, nullptr);
@@ -607,7 +607,7 @@ TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
   {
     // Another type needs another class: the page builds the replacement.
     CSchematic design;
-    CSchPage page;
+    CTestPage page;
     design.GetContents()->symbols = {border.get()};
     CAnnotationInstance inst("NOTE", old.get());
     inst.SetId(12, nullptr);
@@ -644,9 +644,9 @@ TEST(AnnotationInstance, TitleBlocksFollowTheTitleBlockElement) {
 }
 
 TEST(AnnotationInstance, DiscardedEditCopyShowsTheSourceAgain) {
-  CSchPage page;
+  CTestPage page;
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("TB", 'k', {{"PAGETITLE", ""}}));
-  page.GetContents()->pageTitle = "Main";
+  page.SetAttrByName("PAGETITLE", "Main");
   CAnnotationInstance source("TB", symbol.get());
   source.SetId(3, nullptr);
   source.AttachToPage(&page, 0);

@@ -26,8 +26,8 @@ TEST(PinSpecs, CountedByTypeAndDeleted) {
 // Each snapshot class: flagged 0x80, reads and writes nothing, copies keep
 // the id, and it enters the page list of its kind.
 template <class Snapshot>
-void CheckSnapshot(CPtrDList* (CSchPage::*list)()) {
-  CSchPage page;
+void CheckSnapshot(CPageObjList* (CSchPage::*list)()) {
+  CTestPage page;
   Snapshot snap;
   CTestPart source("S", nullptr);
   source.SetId(42, nullptr);

@@ -12,16 +12,14 @@ struct SchematicState {
   CSchematic* parent = nullptr;
 };
 std::map<const CSchematic*, SchematicState> g_schematics;
-std::map<const CSchPage*, unsigned> g_pageFlags;
 }  // namespace
 
 void SetTestReadOnly(CSchematic* schematic, int readOnly) { g_schematics[schematic].readOnly = readOnly; }
 void SetTestStatusValue(CSchematic* schematic, int value) { g_schematics[schematic].status = value; }
 void SetTestParent(CSchematic* schematic, CSchematic* parent) { g_schematics[schematic].parent = parent; }
-void SetTestPageFlags(CSchPage* page, unsigned flags) { g_pageFlags[page] = flags; }
+void SetTestPageFlags(CSchPage* page, unsigned flags) { page->SetFlags(flags); }
 void ResetDesignState() {
   g_schematics.clear();
-  g_pageFlags.clear();
 }
 
 int CSchematic::IsReadOnly() const {
@@ -35,8 +33,4 @@ int CSchematic::GetStatusValue() const {
 CSchematic* CSchematic::GetParent() const {
   auto it = g_schematics.find(this);
   return it == g_schematics.end() ? nullptr : it->second.parent;
-}
-unsigned CSchPage::GetFlags() const {
-  auto it = g_pageFlags.find(this);
-  return it == g_pageFlags.end() ? 0 : it->second;
 }

@@ -1,6 +1,6 @@
-// Test definitions of the schematic and page state that commands may change
-// (read-only state, design status, parent, page flags), kept in a side
-// table per object.
+// Test definitions of the schematic state that commands may change
+// (read-only state, design status, parent), kept in a side table per object;
+// SetTestPageFlags sets the real page's flags.
 #pragma once
 
 class CSchematic;

@@ -1,5 +1,11 @@
-// Test definitions of the page: plain lists, an edit level, a write counter
-// and a write error to answer.
+// Test definitions of the page operations that the edit journal, the
+// connectivity code and the page blocks own (the page itself is real):
+// plain list inserts, an edit copy per object, the merge and connect
+// operations a test scripts, and a write counter with a write error to
+// answer.
+#include <map>
+#include <memory>
+
 #include "common/ptrlist.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
@@ -12,24 +18,21 @@
 
 namespace {
 int g_searchIncludesSelected = 0;
+std::map<const CSchPage*, std::unique_ptr<PageTestHooks>>& HookTable() {
+  static std::map<const CSchPage*, std::unique_ptr<PageTestHooks>> table;
+  return table;
 }
+}  // namespace
 
-CSchPage::CSchPage() : m_contents(new Contents) {}
-CSchPage::~CSchPage() { delete m_contents; }
+PageTestHooks& TestHooksOf(const CSchPage* page) {
+  std::unique_ptr<PageTestHooks>& slot = HookTable()[page];
+  if (!slot) slot = std::make_unique<PageTestHooks>();
+  return *slot;
+}
+void ClearPageTestHooks() { HookTable().clear(); }
+
 int CSchPage::SearchIncludesSelected() { return g_searchIncludesSelected; }
 void CSchPage::SetSearchIncludesSelected(int on) { g_searchIncludesSelected = on; }
-CSchematic* CSchPage::GetSchematic() const { return m_contents->schematic; }
-int CSchPage::GetPageNumber() const { return m_contents->number; }
-CPtrDList* CSchPage::GetPartList() { return &m_contents->parts; }
-CPtrDList* CSchPage::GetViewpointList() { return &m_contents->viewpoints; }
-CPtrDList* CSchPage::GetAnnotationList() { return &m_contents->annotations; }
-CPtrDList* CSchPage::GetPortList() { return &m_contents->ports; }
-CPtrDList* CSchPage::GetMarkerList() { return &m_contents->markers; }
-CPtrDList* CSchPage::GetWireList() { return &m_contents->wires; }
-CPtrDList* CSchPage::GetBusList() { return &m_contents->buses; }
-CPtrDList* CSchPage::GetJunctionList() { return &m_contents->junctions; }
-CPtrDList* CSchPage::GetRemovedList() { return &m_contents->removed; }
-CPtrDList* CSchPage::GetEditCopyList() { return &m_contents->editCopies; }
 
 namespace {
 // Takes object out of list; 1 when it was there.
@@ -49,63 +52,35 @@ int PageListOnce(CPtrDList* list, void* object) {
 }  // namespace
 
 int CSchPage::InsertPart(CSchObject* part, int, int) {
-  PageListOnce(&m_contents->parts, part);
+  PageListOnce(GetPartList(), part);
   return 0;
 }
-int CSchPage::RemovePart(CSchObject* part) { return PageUnlist(&m_contents->parts, part) ? 0 : 1; }
 int CSchPage::InsertPort(CSchObject* port, int) {
-  PageListOnce(&m_contents->ports, port);
+  PageListOnce(GetPortList(), port);
   return 0;
 }
-int CSchPage::RemovePort(CSchObject* port) { return PageUnlist(&m_contents->ports, port) ? 0 : 1; }
 int CSchPage::InsertMarker(CSchObject* marker, int) {
-  PageListOnce(&m_contents->markers, marker);
+  PageListOnce(GetMarkerList(), marker);
   return 0;
 }
-int CSchPage::RemoveMarker(CSchObject* marker) { return PageUnlist(&m_contents->markers, marker) ? 0 : 1; }
 int CSchPage::InsertWire(CSchObject* wire, int) {
-  PageListOnce(&m_contents->wires, wire);
+  PageListOnce(GetWireList(), wire);
   SetCurrentLevel(wire);
   return 0;
 }
-int CSchPage::RemoveWire(CSchObject* wire) { return PageUnlist(&m_contents->wires, wire) ? 0 : 1; }
-
-void CSchPage::AddBus(CNetObject* bus) {
-  SetModified(1);
-  PageListOnce(&m_contents->buses, bus);
-  SetCurrentLevel(bus);
-}
-void CSchPage::RemoveBus(CNetObject* bus) { PageUnlist(&m_contents->buses, bus); }
-
-int CSchPage::AddJunction(CJunction* j) {
-  m_contents->junctions.AddTail(j);
-  if (j->GetEditStamp() <= 0) SetCurrentLevel(j);
-  return 0;
-}
-int CSchPage::RemoveJunction(CJunction* j) {
-  PageUnlist(&m_contents->junctions, j);
-  SetModified(1);
-  KeepRemoved(j);
-  return 0;
-}
-int CSchPage::KeepRemoved(CSchObject* object) { return PageListOnce(&m_contents->removed, object); }
-int CSchPage::ForgetRemoved(CSchObject* object) { return PageUnlist(&m_contents->removed, object); }
-void CSchPage::AddEditCopy(CSchObject* object) { PageListOnce(&m_contents->editCopies, object); }
-
-unsigned long CSchPage::NextObjectId() {
-  if (m_contents->schematic) return m_contents->schematic->GetContents()->nextId++;
-  return m_contents->nextId++;
-}
 
 CNetObject* CSchPage::MergeTouchingNets(CNetObject* net, CPtrDList* undo) {
-  return m_contents->mergeTouchingNets ? m_contents->mergeTouchingNets(net, undo) : nullptr;
+  PageTestHooks& hooks = TestHooksOf(this);
+  return hooks.mergeTouchingNets ? hooks.mergeTouchingNets(net, undo) : nullptr;
 }
 int CSchPage::ConnectObject(CSchObject* object, CPtrDList* list, int flag) {
-  return m_contents->connectObject ? m_contents->connectObject(object, list, flag) : 0;
+  PageTestHooks& hooks = TestHooksOf(this);
+  return hooks.connectObject ? hooks.connectObject(object, list, flag) : 0;
 }
 
 bool CSchPage::FindNetNamed(CNetObject* net, const char* signal) {
-  for (CPtrDList* list : {&m_contents->ports, &m_contents->buses, &m_contents->wires}) {
+  for (CPtrDList* list : {static_cast<CPtrDList*>(GetPortList()), static_cast<CPtrDList*>(GetBusList()),
+                          static_cast<CPtrDList*>(GetWireList())}) {
     for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
       CSchObject* o = static_cast<CSchObject*>(n->data);
       if (net && o->GetId() == net->GetId()) continue;
@@ -127,31 +102,12 @@ void CSchPage::TransferJunctions(CSchObject* from, CSchObject* to, int n) {
 
 void CSchPage::GetDesignPath(CPathName* out) { *out = CPathName(""); }
 
-int CSchPage::AddAnnotation(CSchObject* object, int) {
-  SetModified(0);
-  if (auto* a = dynamic_cast<CAnnotationInstance*>(object)) {
-    a->SetAttributeValue(CAttribute::WK_PAGESIZE, m_contents->pageSize.c_str());
-    a->SetAttributeValue(CAttribute::WK_PAGETITLE, m_contents->pageTitle.c_str());
-    a->SetAttributeValue(CAttribute::WK_PAGENO, m_contents->pageNo.c_str());
-    a->SetAttributeValue(CAttribute::WK_PAGECOUNT, m_contents->pageCount.c_str());
-  }
-  m_contents->annotations.AddTail(object);
-  SetCurrentLevel(object);
-  return 0;
-}
-
 int CSchPage::RemoveObject(CSchObject* object, int) {
-  for (CPtrDList* list : {&m_contents->parts, &m_contents->viewpoints, &m_contents->annotations}) {
-    CPtrDListNode* node = nullptr;
-    if (list->Find(object, node)) {
-      CPtrDListCursor c{node};
-      list->RemoveAt(c);
-    }
-  }
+  for (CPtrDList* list : {static_cast<CPtrDList*>(GetPartList()), static_cast<CPtrDList*>(GetViewpointList()),
+                          static_cast<CPtrDList*>(GetAnnotationList())})
+    PageUnlist(list, object);
   return 0;
 }
-
-void* CSchPage::AppendAnnotation(CSchObject* object) { return m_contents->annotations.AddTail(object); }
 
 CSchObject* CSchPage::NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation,
                                          int mirror, const CSchPoint& position) {
@@ -160,75 +116,40 @@ CSchObject* CSchPage::NewInstanceForType(CSymbol* symbol, const char* name, unsi
 }
 
 CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
-  for (CPtrDListNode* n = m_contents->editCopies.GetHead(); n; n = n->next) {
+  for (CPtrDListNode* n = GetEditCopyList()->GetHead(); n; n = n->next) {
     CSchObject* c = static_cast<CSchObject*>(n->data);
     if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
     if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
   }
-  ++m_contents->level;
+  SetEditLevel(GetEditLevel() + 1);
   CSchObject* copy = object->NewEditCopy(this);
-  if (copy) m_contents->editCopies.AddTail(copy);
+  if (copy) GetEditCopyList()->AddTail(copy);
   return copy;
 }
 
 CSchObject* CSchPage::GetSnapshot(CSchObject* object) {
-  for (CPtrDListNode* n = m_contents->editCopies.GetHead(); n; n = n->next) {
+  for (CPtrDListNode* n = GetEditCopyList()->GetHead(); n; n = n->next) {
     CSchObject* c = static_cast<CSchObject*>(n->data);
     if ((c->GetFlags() & SCHOBJ_SNAPSHOT) && c->GetId() == object->GetId()) return c;
   }
   CSchObject* snap = object->NewSnapshot(1);
   if (!snap) return nullptr;
-  m_contents->editCopies.AddTail(snap);
+  GetEditCopyList()->AddTail(snap);
   snap->AddToPageList(this);
   SetCurrentLevel(snap);
   snap->SetLink(object);
   return snap;
 }
 
-void CSchPage::SetCurrentLevel(CSchObject* object) {
-  object->SetEditStamp(m_contents->level);
-  CSchObject* net = object->GetOwnerNet();
-  if (net && net != object) net->SetEditStamp(m_contents->level);
-}
-int CSchPage::GetEditLevel() const { return m_contents->level; }
 int CSchPage::TakeOverPathAttribute(CAttribute* a) {
-  m_contents->takenOver.AddTail(a);
-  return 0;
-}
-void CSchPage::SetModified(int) { m_contents->modified = 1; }
-int CSchPage::IsModified() const { return m_contents->modified; }
-int CSchPage::SetAttrById(int index, const char* value) {
-  if (index == CAttribute::WK_PAGETITLE) m_contents->pageTitle = value;
-  if (index == CAttribute::WK_PAGENO) m_contents->pageNo = value;
-  if (index == CAttribute::WK_PAGESIZE) m_contents->pageSize = value;
-  if (index == CAttribute::WK_PAGECOUNT) m_contents->pageCount = value;
+  TestHooksOf(this).takenOver.AddTail(a);
   return 0;
 }
 int CSchPage::Write(CManagedFile*, int) {
-  if (m_contents->writeError) return m_contents->writeError;
-  ++m_contents->writes;
+  PageTestHooks& hooks = TestHooksOf(this);
+  if (hooks.writeError) return hooks.writeError;
+  ++hooks.writes;
   return 0;
-}
-
-CObjFilterIter::CObjFilterIter(CPtrDList* list) : m_list(list), m_node(nullptr) {}
-CSchObject* CObjFilterIter::First() {
-  m_node = m_list ? m_list->GetHead() : nullptr;
-  while (m_node) {
-    CSchObject* o = static_cast<CSchObject*>(static_cast<CPtrDListNode*>(m_node)->data);
-    if (!(o->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED))) return o;
-    m_node = static_cast<CPtrDListNode*>(m_node)->next;
-  }
-  return nullptr;
-}
-CSchObject* CObjFilterIter::Next() {
-  if (!m_node) return nullptr;
-  m_node = static_cast<CPtrDListNode*>(m_node)->next;
-  while (m_node) {
-    CSchObject* o = static_cast<CSchObject*>(static_cast<CPtrDListNode*>(m_node)->data);
-    if (!(o->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED))) return o;
-    m_node = static_cast<CPtrDListNode*>(m_node)->next;
-  }
-  return nullptr;
 }
 
 // ---- the test part ----

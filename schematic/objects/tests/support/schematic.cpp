@@ -22,6 +22,7 @@ CSymbol* CSchematic::FindSymbol(const char* name) {
   return nullptr;
 }
 unsigned long CSchematic::NextObjectId() { return m_contents->nextId++; }
+unsigned long CSchematic::PeekNextObjectId() const { return m_contents->nextId; }
 int CSchematic::GetPageCount() { return static_cast<int>(m_contents->stored.size()); }
 int CSchematic::FindLoadedPage(int i, CSchPage** out) {
   if (i < 1 || i > GetPageCount()) return 2820;

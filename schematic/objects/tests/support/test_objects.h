@@ -68,33 +68,35 @@ struct CSymbol::Contents {
 CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,
                         const CSchRect& extent = CSchRect(0, 0, 40, 20));
 
-struct CSchPage::Contents {
-  CSchematic* schematic = nullptr;
-  int number = 1;
-  CPtrDList parts;
-  CPtrDList viewpoints;
-  CPtrDList annotations;
-  CPtrDList editCopies;
-  CPtrDList takenOver;
-  CPtrDList ports;
-  CPtrDList markers;
-  CPtrDList wires;
-  CPtrDList buses;
-  CPtrDList junctions;
-  CPtrDList removed;
-  // Ids handed out when the page has no schematic.
-  unsigned long nextId = 1000;
-  // What MergeTouchingNets and ConnectObject do in a test; unset: nothing
-  // (null, 0).
+// A page whose objects belong to the test that put them there: when it
+// goes, every object leaves its lists undeleted (the page attributes are
+// still the page's).
+class CTestPage : public CSchPage {
+ public:
+  using CSchPage::CSchPage;
+  ~CTestPage() { ForgetObjects(); }
+  void ForgetObjects() {
+    for (CPtrDList* list : {static_cast<CPtrDList*>(GetJunctionList()), static_cast<CPtrDList*>(GetPartList()),
+                            static_cast<CPtrDList*>(GetPortList()), static_cast<CPtrDList*>(GetWireList()),
+                            static_cast<CPtrDList*>(GetGraphicList()), static_cast<CPtrDList*>(GetBusList()),
+                            static_cast<CPtrDList*>(GetViewpointList()), static_cast<CPtrDList*>(GetTitleBlockList()),
+                            static_cast<CPtrDList*>(GetMarkerList()), static_cast<CPtrDList*>(GetRemovedList())})
+      list->RemoveAll();
+  }
+};
+
+// What the page operations owned by the edit journal, the connectivity code
+// and the page blocks do for a page in a test (the page itself is real).
+// Unset: nothing (null, 0). The table is emptied after every test.
+struct PageTestHooks {
   std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
   std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
-  int level = 0;
-  int modified = 0;
   int writes = 0;
   int writeError = 0;
-  // Page attributes pushed into title blocks, by well-known index.
-  std::string pageSize, pageTitle, pageNo, pageCount;
+  CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute
 };
+PageTestHooks& TestHooksOf(const CSchPage* page);
+void ClearPageTestHooks();
 
 struct CSchematic::Contents {
   std::vector<CSymbol*> symbols;  // not owned

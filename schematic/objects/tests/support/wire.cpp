@@ -17,7 +17,12 @@ CWireSeg::CWireSeg() = default;
 CWireSeg::~CWireSeg() = default;
 
 int CWireSeg::AttachToPage(CSchPage* page, int undo) { return page->InsertWire(this, undo); }
-int CWireSeg::DetachFromPage(CSchPage* page, int) { return page->RemoveWire(this); }
+int CWireSeg::DetachFromPage(CSchPage* page, int) {
+  CPtrDListNode* node = nullptr;
+  if (!page->GetWireList()->Find(this, node)) return 1;
+  page->RemoveWire(this);
+  return 0;
+}
 int CWireSeg::WriteConnections(CManagedFile* stream, void*) { return stream->Printf("+ w %lu%s", m_id, "\n"); }
 
 char* CWireSeg::Read(CManagedFile* reader, char* line, int size, int* error) {
