@@ -1,0 +1,8 @@
+*package R
+@types 1
+g R A,B
+@pinout
+t AXIAL
+g R
+p A 1
+p B 2
