@@ -1,4 +1,4 @@
-// bench-libs: kstv_schematic_standins kstv_schematic_library kstv_bench_support
+// bench-libs: kstv_schematic_library kstv_schematic_objects kstv_bench_support
 // The design file of the schematic editor.
 //
 //   BM_OpenDesignHeader: a design of 200 pages and about 50 MB opened the way
@@ -18,6 +18,7 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/schematic.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void BM_OpenDesignHeader(benchmark::State& state) {
   if (size < 0) state.SkipWithError("writing failed");
   for (auto _ : state) {
     CDesignFile design;
-    if (design.Read(CPathName("big.sch")) != 0 || design.pages.GetCount() != kPages)
+    if (design.Read(CPathName("big.sch")) != 0 || design.Design().pageIndex.GetCount() != kPages)
       state.SkipWithError("reading failed");
   }
   state.counters["file_MB"] = static_cast<double>(size) / 1e6;

@@ -13,12 +13,20 @@
 #include "common/settings.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "schematic/design/design_seams.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/xref_table.h"
+#include "schematic/sheets/page.h"
 
 namespace {
 
 CDiagReporter* g_designReporter = nullptr;
 
 constexpr int kLineSize = 1024;
+// Page blocks are copied in large pieces: the bytes and the stamp do not
+// depend on the piece size, and a design of many pages is copied whole on
+// every save.
+constexpr size_t kCopyPiece = 64 * 1024;
 
 bool StartsWithNoCase(const char* line, const char* keyword, size_t count) {
   return strncasecmp(line, keyword, count) == 0;
@@ -48,32 +56,31 @@ std::string StripLineEnd(const char* raw) {
   return text;
 }
 
-// Copies count bytes from source's position to dest in pieces of at most
-// piece bytes, feeding them to sum when given. A source that ends early is
-// an error.
-int CopyBytes(CManagedFile* source, CManagedFile* dest, long count, size_t piece, CStampSum* sum = nullptr) {
-  char buffer[1024];
+// Copies count bytes from source's position to dest, feeding them to sum
+// when given. A source that ends early is an error.
+int CopyBytes(CManagedFile* source, CManagedFile* dest, long count, CStampSum* sum = nullptr) {
+  std::vector<char> buffer(kCopyPiece);
   while (count > 0) {
-    const size_t want = static_cast<size_t>(count) < piece ? static_cast<size_t>(count) : piece;
+    const size_t want = static_cast<size_t>(count) < kCopyPiece ? static_cast<size_t>(count) : kCopyPiece;
     size_t got = 0;
-    if (int rc = source->Read(buffer, 1, want, &got)) return rc;
+    if (int rc = source->Read(buffer.data(), 1, want, &got)) return rc;
     if (got == 0) return FILE_ERR_READ_ITEMS;
-    if (int rc = dest->Write(buffer, 1, got)) return rc;
-    if (sum != nullptr) sum->Update(buffer, got);
+    if (int rc = dest->Write(buffer.data(), 1, got)) return rc;
+    if (sum != nullptr) sum->Update(buffer.data(), got);
     count -= static_cast<long>(got);
   }
   return 0;
 }
 
-// Appends the whole of source (from its start) to dest in 1024-byte pieces.
+// Appends the whole of source (from its start) to dest.
 int AppendAll(CManagedFile* source, CManagedFile* dest) {
   if (int rc = source->Seek(0, SEEK_SET)) return rc;
-  char buffer[1024];
+  std::vector<char> buffer(kCopyPiece);
   for (;;) {
     size_t got = 0;
-    if (int rc = source->Read(buffer, 1, sizeof buffer, &got)) return rc;
+    if (int rc = source->Read(buffer.data(), 1, buffer.size(), &got)) return rc;
     if (got == 0) return 0;
-    if (int rc = dest->Write(buffer, 1, got)) return rc;
+    if (int rc = dest->Write(buffer.data(), 1, got)) return rc;
   }
 }
 
@@ -102,7 +109,9 @@ bool SamePath(const CPathName& a, const CPathName& b) {
 // ---------------------------------------------------------------------------
 // Services: what an editor without loaded pages does
 
-int IDesignFileServices::IsPageModified(const CPageLoc*) { return 0; }
+int IDesignFileServices::IsPageModified(const CPageLoc* loc) {
+  return loc->page != nullptr && loc->page->IsModified() ? 1 : 0;
+}
 
 int IDesignFileServices::WritePage(CPageLoc*, CManagedFile*, long*) { return DESIGN_ERR_TEMP_PAGE; }
 
@@ -110,15 +119,22 @@ int IDesignFileServices::RequestFile(const char*) { return 0; }
 
 void IDesignFileServices::ReleaseFile(const char*) {}
 
+namespace {
+
+CXrefTable* TableOf(CSchematic* design) { return design != nullptr ? design->Top()->xrefTable : nullptr; }
+
+}  // namespace
+
 int IDesignFileServices::ReadXref(const CPathName& xref, int) {
-  xrefBytes.clear();
-  CManagedFile f(xref, "rb");
-  if (f.m_state == MF_STATE_FAILED) return 0;  // a new table
-  char buffer[4096];
-  size_t got = 0;
-  while (f.Read(buffer, 1, sizeof buffer, &got) == 0 && got > 0) xrefBytes.append(buffer, got);
-  f.Close();
-  return 0;
+  CXrefTable* table = TableOf(design);
+  if (table == nullptr) return 0;
+  // No file (or an empty one, which the table drops): a new table.
+  if (!PathIsFile(xref)) {
+    table->Clear();
+    return 0;
+  }
+  const int rc = table->Reload(xref.GetFullPath());
+  return rc == kXrefNoFile ? 0 : rc;
 }
 
 int IDesignFileServices::BackupXref(const CPathName& xref) {
@@ -129,10 +145,21 @@ int IDesignFileServices::BackupXref(const CPathName& xref) {
   return rc;
 }
 
-int IDesignFileServices::SaveXref(const CPathName& xref, const std::vector<std::string>* extra) {
+int IDesignFileServices::SaveXref(const CPathName& xref) {
+  CXrefTable* table = TableOf(design);
+  return table != nullptr ? table->SaveAs(xref.GetFullPath()) : 0;
+}
+
+int IDesignFileServices::CopyXref(const CPathName& xref, const std::vector<std::string>* extra) {
+  CXrefTable* table = TableOf(design);
+  if (table == nullptr) return 0;
+  if (!table->IsLoaded()) {
+    const int loaded = table->Load();
+    if (loaded != 0 && loaded != kXrefNoFile && loaded != kXrefBadFormat) return loaded;
+  }
   CManagedFile f(xref, "w+b");
   if (f.m_state == MF_STATE_FAILED) return DESIGN_ERR_WRITE_OPEN;
-  int rc = xrefBytes.empty() ? 0 : f.Write(xrefBytes.data(), 1, xrefBytes.size());
+  int rc = table->Write(&f);
   if (extra != nullptr) {
     for (const std::string& line : *extra) {
       if (rc == 0) rc = f.Printf("%s\n", line.c_str());
@@ -172,21 +199,49 @@ int ReportDesignText(int code, const char* text, int warning) {
 // ---------------------------------------------------------------------------
 // The design
 
-CDesignFile::CDesignFile(bool top) : topLevel(top) {}
+CDesignFile::CDesignFile(CSchematic* design) : m_design(design) { m_defaultServices.design = design; }
+
+CDesignFile::CDesignFile(bool top) {
+  if (!top) m_ownedParent = new CSchematic;
+  m_ownedDesign = new CSchematic(nullptr, m_ownedParent);
+  m_design = m_ownedDesign;
+  m_defaultServices.design = m_design;
+}
 
 CDesignFile::~CDesignFile() {
-  pages.Clear();
-  if (file != nullptr) {
-    file->Close();
-    delete file;
-  }
+  delete m_ownedDesign;
+  delete m_ownedParent;
+}
+
+bool CDesignFile::TopLevel() const { return m_design->IsTopLevel(); }
+
+const CPathName& CDesignFile::GetPath() const { return m_design->GetPathName(); }
+
+CManagedFile* CDesignFile::GetFile() const { return m_design->file; }
+
+std::vector<std::string> CDesignFile::LibraryNames() const {
+  std::vector<std::string> names;
+  if (m_design->libraryNames == nullptr) return names;
+  for (CPtrDListNode* n = m_design->libraryNames->GetHead(); n != nullptr; n = n->next)
+    names.emplace_back(static_cast<const char*>(n->data));
+  return names;
+}
+
+void CDesignFile::StoreLibraryNames(const std::vector<std::string>& names) {
+  if (m_design->libraryNames == nullptr) m_design->libraryNames = new CPtrDList;
+  CPtrDList* list = m_design->libraryNames;
+  for (CPtrDListNode* n = list->GetHead(); n != nullptr; n = n->next) std::free(n->data);
+  list->RemoveAll();
+  for (const std::string& name : names) list->AddTail(strdup(name.c_str()));
 }
 
 void CDesignFile::SetServices(IDesignFileServices* services) {
   m_services = services != nullptr ? services : &m_defaultServices;
+  m_services->design = m_design;
 }
 
 void CDesignFile::BindFile(CManagedFile* newFile) {
+  CManagedFile*& file = m_design->file;
   if (file != nullptr && file != newFile) {
     file->Close();
     delete file;
@@ -210,15 +265,15 @@ int CDesignFile::Read(const CPathName& designPath) {
     return FILE_ERR_CANNOT_OPEN;
   }
   BindFile(opened);
-  path = designPath;
   xrefPath = WithExt(designPath, "xrf");
-  int result = ReadHeader(file, designPath.GetFullPath());
+  int result = ReadHeader(opened, designPath.GetFullPath());
   if (result != 0) return result;
+  if (TopLevel()) m_design->ApplyStatusRecords();
 
   // The page index now points at absolute positions in this file.
-  pages.Rebase(headerLength, file);
-  fileState |= 1;
-  if (hasXref) result = m_services->ReadXref(xrefPath, versionMajor < 7);
+  m_design->pageIndex.Rebase(m_design->headerLength, opened);
+  m_design->fileState |= 1;
+  if (hasXref) result = m_services->ReadXref(xrefPath, m_design->versionMajor < 7);
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
   return result;
@@ -233,13 +288,13 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   // *version
   if (!next()) return Fail("*version", "");
   unsigned long stamp = 0;
-  if (std::sscanf(line, "*version %d.%d %lu", &versionMajor, &versionMinor, &stamp) != 3)
+  if (std::sscanf(line, "*version %d.%d %lu", &m_design->versionMajor, &m_design->versionMinor, &stamp) != 3)
     return Fail("*version", line);
-  headerStamp = static_cast<std::uint32_t>(stamp);
-  if (versionMajor > kDesignVersionMajor) {
+  m_design->headerStamp = static_cast<std::uint32_t>(stamp);
+  if (m_design->versionMajor > kDesignVersionMajor) {
     char detail[200];
     std::snprintf(detail, sizeof detail, "Current version is %d.%d, schematic last modified by version %d.%d",
-                  kDesignVersionMajor, kDesignVersionMinor, versionMajor, versionMinor);
+                  kDesignVersionMajor, kDesignVersionMinor, m_design->versionMajor, m_design->versionMinor);
     ReportDesignDiag(DESIGN_WARN_NEWER, detail, 1);
   }
 
@@ -253,13 +308,13 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   const char* digits = line + 1;
   while (*digits == ' ' || *digits == '\t') ++digits;
   if (*digits < '0' || *digits > '9') return Fail("*version", line);
-  nextObjectId = std::strtoul(digits, &end, 10);
+  m_design->nextObjectId = static_cast<std::uint32_t>(std::strtoul(digits, &end, 10));
 
   // Name counters, up to the first '@' line.
-  if (nameCounters.Read(in, line, sizeof line, &code) == nullptr) return Fail("*version", line);
+  if (m_design->nameCounters.Read(in, line, sizeof line, &code) == nullptr) return Fail("*version", line);
 
   // @libraries
-  libraryNames.clear();
+  std::vector<std::string> libraryNames;
   if (StartsWithNoCase(line, "@libraries", 10)) {
     for (;;) {
       if (!next()) return Fail("@libraries", line);
@@ -267,11 +322,17 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
       libraryNames.emplace_back(line);
     }
   }
+  StoreLibraryNames(libraryNames);
 
   // @analysis: kept line for line as it stands.
-  analysisLines.clear();
+  if (m_design->analyses != nullptr) {
+    m_design->analyses->heading.clear();
+    m_design->analyses->lines.clear();
+  }
   if (StartsWithNoCase(line, "@analysis", 9)) {
-    analysisLines.emplace_back(line);
+    if (m_design->analyses == nullptr) m_design->analyses = new CAnalysisSet;
+    std::vector<std::string>& analysisLines = m_design->analyses->lines;
+    m_design->analyses->heading = line;
     for (;;) {
       if (in->ReadLine(line, sizeof line, &code, true) == nullptr) return Fail("@analysis", line);
       std::string text = StripLineEnd(line);
@@ -284,9 +345,14 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
 
   // @sendrik: a top-level design's alone, but a file saved at the top may
   // be opened as a child: the section is then read and never written.
-  sendrikLines.clear();
+  CExtractionSettings dropped;
+  CExtractionSettings* extraction =
+      TopLevel() && m_design->extractionSettings != nullptr ? m_design->extractionSettings : &dropped;
+  extraction->heading.clear();
+  extraction->lines.clear();
+  std::vector<std::string>& sendrikLines = extraction->lines;
   if (StartsWithNoCase(line, "@sendrik", 8)) {
-    sendrikLines.emplace_back(line);
+    extraction->heading = line;
     for (;;) {
       if (!next()) return Fail("@sendrik", line);
       if (line[0] == '@') break;
@@ -296,7 +362,7 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
 
   // @targets
   if (StartsWithNoCase(line, "@targets", 8)) {
-    std::vector<std::string>& list = topLevel ? targets : childTargets;
+    std::vector<std::string>& list = TopLevel() ? targets : childTargets;
     for (;;) {
       if (!next()) return Fail("@targets", line);
       if (line[0] != 't') break;
@@ -306,7 +372,8 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
 
   // @attributes
   if (!StartsWithNoCase(line, "@attributes", 11)) return Fail("@attributes", line);
-  designAttributes.clear();
+  CDesignAttrList& designAttributes = m_design->designAttributes;
+  designAttributes.Clear();
   for (;;) {
     if (!next()) return Fail("@attributes", line);
     if (line[0] != 'a') break;
@@ -317,10 +384,8 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     while (nameEnd > line && nameEnd[-1] == ' ') --nameEnd;
     const char* nameStart = nameEnd;
     while (nameStart > line && nameStart[-1] != ' ') --nameStart;
-    Attribute a;
-    a.name.assign(nameStart, static_cast<size_t>(nameEnd - nameStart));
-    a.value = eq + 1;
-    designAttributes.push_back(a);
+    const std::string name(nameStart, static_cast<size_t>(nameEnd - nameStart));
+    designAttributes.AddTail(new CDesignAttr(name.c_str(), eq + 1, 0));
   }
 
   // @translators: a pair of a known name replaces its value.
@@ -328,18 +393,14 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     for (;;) {
       if (!next()) return Fail("@translators", line);
       if (line[0] != 'a') break;
-      const std::string record = line;
-      const size_t eq = record.find('=');
-      const std::string name = record.substr(0, eq);
-      bool replaced = false;
-      for (std::string& t : translators) {
-        if (t.substr(0, t.find('=')) == name) {
-          t = record;
-          replaced = true;
-          break;
-        }
-      }
-      if (!replaced) translators.push_back(record);
+      // An attribute record: 'a', a blank, the interface name, '=', the
+      // translator.
+      const char* eq = std::strchr(line, '=');
+      if (eq == nullptr) return Fail("@translators", line);
+      const char* nameStart = line + 1;
+      while (*nameStart == ' ' || *nameStart == '\t') ++nameStart;
+      const std::string name(nameStart, static_cast<size_t>(eq - nameStart));
+      m_design->translators.Set(name.c_str(), eq + 1);
     }
   }
 
@@ -356,14 +417,14 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
       for (int i = 0; i < 5; ++i) {
         if (strcasecmp(key.c_str(), kKeys[i]) != 0) continue;
         const std::uint32_t bit = 1U << i;
-        setupFlags = value != 0 ? (setupFlags | bit) : (setupFlags & ~bit);
+        m_design->setupFlags = value != 0 ? (m_design->setupFlags | bit) : (m_design->setupFlags & ~bit);
       }
     }
   }
 
   // @index
   if (!StartsWithNoCase(line, "@index", 6)) return Fail("@index", line);
-  pages.Clear();
+  m_design->pageIndex.Clear();
   for (;;) {
     if (!next()) return Fail("@index", line);
     if (line[0] == '@') break;
@@ -376,27 +437,34 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     // A block lies inside the file: no negative place or size.
     if (got < 3 || offset < 0 || length < 0 || offset > 0x7fffffffL || length > 0x7fffffffL)
       return Fail("@index", line);
-    pages.AddTail(new CPageLoc(number, offset, length, got >= 4 ? title : ""));
+    m_design->pageIndex.AddTail(new CPageLoc(number, offset, length, got >= 4 ? title : ""));
   }
 
   // @status, then the first page block.
   if (!StartsWithNoCase(line, "@status", 7)) return Fail("@status", line);
-  statusLines.clear();
+  m_design->statusRecords.Clear();
   long position = 0;
   if (in->Tell(&position) != 0) return Fail("@status", line);
-  headerLength = position;
-  for (;;) {
-    if (!next()) return Fail("@status", line);
-    if (line[0] == '*' || line[0] == '@') break;
+  m_design->headerLength = static_cast<std::int32_t>(position);
+  if (!next()) return Fail("@status", line);
+  while (line[0] != '*' && line[0] != '@') {
+    // The first page block starts after the last record.
     if (in->Tell(&position) != 0) return Fail("@status", line);
-    headerLength = position;
-    statusLines.emplace_back(line);
+    m_design->headerLength = static_cast<std::int32_t>(position);
+    auto* record = new CStatusRecord;
+    int status = 0;
+    const char* more = record->Read(in, line, sizeof line, &status, m_readPath.c_str(), &code);
+    if (record->Valid())
+      m_design->statusRecords.AddTail(record);
+    else
+      delete record;
+    if (more == nullptr) return Fail("@status", line);
   }
   return 0;
 }
 
 int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const std::vector<std::string>* extraTargets) {
-  CManagedFile* out = stream != nullptr ? stream : file;
+  CManagedFile* out = stream != nullptr ? stream : m_design->file;
   if (out == nullptr || out->m_state == MF_STATE_FAILED) return DESIGN_ERR_WRITE_OPEN;
   if (out->ChangeMode("w+b") != 0) {
     char detail[1200];
@@ -407,21 +475,22 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const std::vect
   }
   const char* nl = "\n";
   int rc = out->Printf("*version %d.%d %lu%s", kDesignVersionMajor, kDesignVersionMinor,
-                       static_cast<unsigned long>(headerStamp), nl);
+                       static_cast<unsigned long>(m_design->headerStamp), nl);
   if (rc == 0) rc = libraries.WriteLibRecords(out);
-  if (rc == 0) rc = out->Printf("u %lu%s", nextObjectId, nl);
-  if (rc == 0) rc = nameCounters.Write(out);
+  if (rc == 0) rc = out->Printf("u %lu%s", static_cast<unsigned long>(m_design->nextObjectId), nl);
+  if (rc == 0) rc = m_design->nameCounters.Write(out);
   if (rc == 0) rc = out->Printf("@libraries%s", nl);
-  for (const std::string& name : libraryNames)
+  for (const std::string& name : LibraryNames())
     if (rc == 0) rc = out->Printf("%s%s", name.c_str(), nl);
-  for (const std::string& text : analysisLines)
-    if (rc == 0) rc = out->Printf("%s%s", text.c_str(), nl);
-  if (topLevel) {
-    for (const std::string& text : sendrikLines)
+  const CRawSection* sections[] = {m_design->analyses, TopLevel() ? m_design->extractionSettings : nullptr};
+  for (const CRawSection* section : sections) {
+    if (section == nullptr || section->heading.empty()) continue;
+    if (rc == 0) rc = out->Printf("%s%s", section->heading.c_str(), nl);
+    for (const std::string& text : section->lines)
       if (rc == 0) rc = out->Printf("%s%s", text.c_str(), nl);
   }
   if (rc == 0) rc = out->Printf("%s%s", "@targets", nl);
-  for (const std::string& t : topLevel ? targets : childTargets)
+  for (const std::string& t : TopLevel() ? targets : childTargets)
     if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
   for (const std::string& t : pendingTargets)
     if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
@@ -430,24 +499,26 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const std::vect
       if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
   }
   if (rc == 0) rc = out->Printf("@attributes%s", nl);
-  for (const Attribute& a : designAttributes) {
-    if (rc == 0 && !a.transient) rc = out->Printf("a %s=%s\n", a.name.c_str(), a.value.c_str());
+  for (CPtrDListNode* n = m_design->designAttributes.GetHead(); n != nullptr && rc == 0; n = n->next) {
+    const auto* a = static_cast<const CDesignAttr*>(n->data);
+    rc = out->Printf("a %s=%s\n", a->name, a->value);
   }
   if (rc == 0) rc = out->Printf("@translators%s", nl);
-  for (const std::string& t : translators)
-    if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
+  for (CPtrDListNode* n = m_design->translators.GetHead(); n != nullptr && rc == 0; n = n->next) {
+    const auto* t = static_cast<const CDesignAttr*>(n->data);
+    rc = out->Printf("a %s=%s\n", t->name, t->value);
+  }
   if (rc != 0) return rc;
   out->Printf("%s%s", "@setup", nl);
   static const char* const kKeys[] = {"unconnectedPins", "connectViaLabel", "connectViaLocalLabels",
                                       "NoStim4ExtIFPortsWarnings", "AutoGenStim4ExtIFPorts"};
-  for (int i = 0; i < 5; ++i) out->Printf("%s %d%s", kKeys[i], (setupFlags & (1U << i)) != 0 ? 1 : 0, nl);
+  for (int i = 0; i < 5; ++i) out->Printf("%s %d%s", kKeys[i], (m_design->setupFlags & (1U << i)) != 0 ? 1 : 0, nl);
   rc = out->Printf("@index%s", nl);
   long running = 0;
-  for (CPtrDListNode* n = pages.GetHead(); n != nullptr && rc == 0; n = n->next)
+  for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr && rc == 0; n = n->next)
     rc = static_cast<CPageLoc*>(n->data)->WriteLine(out, running, &running);
   if (rc == 0) rc = out->Printf("@status%s", nl);
-  for (const std::string& s : statusLines)
-    if (rc == 0) rc = out->Printf("%s%s", s.c_str(), nl);
+  if (rc == 0) rc = m_design->statusRecords.Write(out);
   if (rc != 0) return rc;
   long position = 0;
   if (int tell = out->Tell(&position)) return tell;
@@ -462,7 +533,7 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
   int rc = 0;
   // The stamp is summed on the way: the spool is never read twice.
   CStampSum sum;
-  for (CPtrDListNode* n = pages.GetHead(); n != nullptr && rc == 0; n = n->next) {
+  for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr && rc == 0; n = n->next) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     long length = 0;
     CManagedFile* stream = nullptr;
@@ -487,14 +558,14 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
       loc->length = static_cast<int32_t>(written);
       if ((rc = loc->OpenBlock(&length, &stream)) != 0) break;
     }
-    if ((rc = CopyBytes(stream, spool, length, 1023, &sum)) != 0) break;
+    if ((rc = CopyBytes(stream, spool, length, &sum)) != 0) break;
     rc = spool->Flush();
   }
   if (rc != 0) {
     DropTemp(&spool);
     return rc;
   }
-  headerStamp = sum.Value();
+  m_design->headerStamp = sum.Value();
   if ((rc = spool->Flush()) != 0) {
     DropTemp(&spool);
     return rc;
@@ -514,12 +585,13 @@ int CDesignFile::WriteWhole(CManagedFile* out, CManagedFile* spool, long* header
 }
 
 int CDesignFile::Save(const CPathName& target) {
-  const int dirtyAtStart = autosaveDirty;
+  const int dirtyAtStart = m_design->autosaveDirty;
+  CManagedFile*& file = m_design->file;
   const bool sameFile = file != nullptr && SamePath(target, file->m_path);
-  if (instanceView) {
+  if (m_design->instanceView) {
     targets.insert(targets.end(), pendingTargets.begin(), pendingTargets.end());
     pendingTargets.clear();
-    fileState = 1;
+    m_design->fileState = 1;
     return 0;
   }
   if (target.IsEmpty()) return DESIGN_ERR_WRITE_OPEN;
@@ -527,23 +599,23 @@ int CDesignFile::Save(const CPathName& target) {
   if (PathGetExt(newPath).IsEmpty()) PathChangeExt(newPath, "sch");
   if (PathIsFile(newPath) && PathIsReadOnly(newPath) > 0) return DESIGN_ERR_WRITE_OPEN;
 
-  autosaveDirty = 0;
+  m_design->autosaveDirty = 0;
   CManagedFile* spool = nullptr;
   if (int rc = SpoolPages(&spool)) {
-    autosaveDirty = dirtyAtStart;
+    m_design->autosaveDirty = dirtyAtStart;
     return rc;
   }
   // The offsets the entries had, for a save that fails half-way.
   std::vector<int32_t> oldOffsets;
-  for (CPtrDListNode* n = pages.GetHead(); n != nullptr; n = n->next)
+  for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next)
     oldOffsets.push_back(static_cast<CPageLoc*>(n->data)->offset);
   auto restoreOffsets = [&]() {
     size_t i = 0;
-    for (CPtrDListNode* n = pages.GetHead(); n != nullptr; n = n->next)
+    for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next)
       static_cast<CPageLoc*>(n->data)->offset = oldOffsets[i++];
   };
 
-  if (sameFile && (fileState & 4) == 0 && file->m_state != MF_STATE_FAILED) {
+  if (sameFile && (m_design->fileState & 4) == 0 && file->m_state != MF_STATE_FAILED) {
     if (hasXref) {
       if (int rc = m_services->BackupXref(xrefPath)) m_services->ShowWarning(rc, "Cannot back up xrf file");
     }
@@ -555,7 +627,7 @@ int CDesignFile::Save(const CPathName& target) {
       if (rc == 0) rc = WriteWhole(temp, spool, &length, nullptr);
       restoreOffsets();
       DropTemp(&spool);
-      autosaveDirty = dirtyAtStart;
+      m_design->autosaveDirty = dirtyAtStart;
       if (rc != 0) {
         DropTemp(&temp);
         return rc != 0 ? rc : DESIGN_ERR_TEMP;
@@ -575,7 +647,7 @@ int CDesignFile::Save(const CPathName& target) {
   CPathName tempPath;
   if (MakeTempFileName(tempPath, "sch", dir, nullptr, nullptr, false) != 0) {
     DropTemp(&spool);
-    autosaveDirty = dirtyAtStart;
+    m_design->autosaveDirty = dirtyAtStart;
     return DESIGN_ERR_WRITE_OPEN;
   }
   auto* out = new CManagedFile(tempPath, "w+b");
@@ -583,7 +655,7 @@ int CDesignFile::Save(const CPathName& target) {
     delete out;
     PathDeleteFile(tempPath);
     DropTemp(&spool);
-    autosaveDirty = dirtyAtStart;
+    m_design->autosaveDirty = dirtyAtStart;
     return DESIGN_ERR_WRITE_OPEN;
   }
   std::vector<std::string> keptTargets = targets;
@@ -601,32 +673,31 @@ int CDesignFile::Save(const CPathName& target) {
     targets.swap(keptTargets);
     pendingTargets.swap(keptPending);
     DropTemp(&spool);
-    autosaveDirty = dirtyAtStart;
+    m_design->autosaveDirty = dirtyAtStart;
     return rc;
   }
   DropTemp(&spool);
 
   // The design now lives in the new file.
-  pages.DropSpoolFiles();
+  m_design->pageIndex.DropSpoolFiles();
   // The old stream goes first: the path's new file is then this design's alone.
   BindFile(nullptr);
   BindFile(new CManagedFile(newPath, "rb"));
-  path = newPath;
-  headerLength = length;
-  pages.Rebase(length, file);
-  fileState = 1;
+  m_design->headerLength = static_cast<std::int32_t>(length);
+  m_design->pageIndex.Rebase(length, file);
+  m_design->fileState = 1;
   if (file->m_state == MF_STATE_FAILED) {
-    fileState = 8;
-    autosaveDirty = dirtyAtStart;
+    m_design->fileState = 8;
+    m_design->autosaveDirty = dirtyAtStart;
     return FILE_ERR_REOPEN;
   }
   file->Suspend();
 
   const CPathName newXref = WithExt(newPath, "xrf");
-  if (hasXref) rc = m_services->SaveXref(sameFile ? xrefPath : newXref, nullptr);
+  if (hasXref) rc = m_services->SaveXref(sameFile ? xrefPath : newXref);
   xrefPath = newXref;
   if (!sameFile && rc == 0) {
-    for (std::string* name : {&autosaveName, &autosaveXrefName}) {
+    for (std::string* name : {&m_design->autosaveName, &m_design->autosaveXrefName}) {
       if (!name->empty() && PathIsFile(name->c_str()) && m_services->RequestFile(name->c_str()) == 0) {
         m_services->ReleaseFile(name->c_str());
         PathDeleteFile(name->c_str());
@@ -639,32 +710,32 @@ int CDesignFile::Save(const CPathName& target) {
 
 int CDesignFile::Autosave(const char* copyExt, const char* xrefExt, int force,
                           const std::vector<std::string>* targetsCopy, const std::vector<std::string>* xrefCopy) {
-  if (!force && autosaveDirty == 0) return 0;
-  if (autosaveName.empty()) {
-    if (!path.IsEmpty()) {
-      autosaveName = static_cast<const char*>(WithExt(path, copyExt + (copyExt[0] == '.' ? 1 : 0)).GetFullPath());
+  if (!force && m_design->autosaveDirty == 0) return 0;
+  if (m_design->autosaveName.empty()) {
+    if (!GetPath().IsEmpty()) {
+      m_design->autosaveName = static_cast<const char*>(WithExt(GetPath(), copyExt + (copyExt[0] == '.' ? 1 : 0)).GetFullPath());
     } else {
       CPathName temp;
       if (MakeTempFileName(temp, nullptr, nullptr, nullptr, copyExt + (copyExt[0] == '.' ? 1 : 0), false) != 0)
         return DESIGN_ERR_TEMP;
-      autosaveName = static_cast<const char*>(temp.GetFullPath());
+      m_design->autosaveName = static_cast<const char*>(temp.GetFullPath());
     }
   }
-  if (autosaveXrefName.empty()) {
-    CPathName name(autosaveName.c_str());
-    autosaveXrefName = static_cast<const char*>(WithExt(name, xrefExt + (xrefExt[0] == '.' ? 1 : 0)).GetFullPath());
+  if (m_design->autosaveXrefName.empty()) {
+    CPathName name(m_design->autosaveName.c_str());
+    m_design->autosaveXrefName = static_cast<const char*>(WithExt(name, xrefExt + (xrefExt[0] == '.' ? 1 : 0)).GetFullPath());
   }
   // Another open design holding either name keeps it: nothing is written.
-  if (int rc = m_services->RequestFile(autosaveName.c_str())) return rc;
-  if (int rc = m_services->RequestFile(autosaveXrefName.c_str())) {
-    m_services->ReleaseFile(autosaveName.c_str());
+  if (int rc = m_services->RequestFile(m_design->autosaveName.c_str())) return rc;
+  if (int rc = m_services->RequestFile(m_design->autosaveXrefName.c_str())) {
+    m_services->ReleaseFile(m_design->autosaveName.c_str());
     return rc;
   }
-  const int rc = WriteCopy(CPathName(autosaveName.c_str()), CPathName(autosaveXrefName.c_str()), targetsCopy,
+  const int rc = WriteCopy(CPathName(m_design->autosaveName.c_str()), CPathName(m_design->autosaveXrefName.c_str()), targetsCopy,
                            xrefCopy);
-  if (rc == 0) autosaveDirty = 0;
-  m_services->ReleaseFile(autosaveName.c_str());
-  m_services->ReleaseFile(autosaveXrefName.c_str());
+  if (rc == 0) m_design->autosaveDirty = 0;
+  m_services->ReleaseFile(m_design->autosaveName.c_str());
+  m_services->ReleaseFile(m_design->autosaveXrefName.c_str());
   return rc;
 }
 
@@ -674,7 +745,7 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   if (OpenTempFile("w+b", &spool, nullptr, nullptr, "upd", nullptr) != 0) return DESIGN_ERR_TEMP;
   std::vector<long> lengths;
   int rc = 0;
-  for (CPtrDListNode* n = pages.GetHead(); n != nullptr && rc == 0; n = n->next) {
+  for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr && rc == 0; n = n->next) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     long before = 0;
     if ((rc = spool->Tell(&before)) != 0) break;
@@ -689,7 +760,7 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
         rc = DESIGN_ERR_TEMP_PAGE;
         break;
       }
-      rc = CopyBytes(stream, spool, length, 1023);
+      rc = CopyBytes(stream, spool, length);
     }
     long after = 0;
     if (rc == 0) rc = spool->Tell(&after);
@@ -708,38 +779,37 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   // its own.
   std::vector<std::pair<int32_t, int32_t>> kept;
   size_t i = 0;
-  for (CPtrDListNode* n = pages.GetHead(); n != nullptr; n = n->next, ++i) {
+  for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next, ++i) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     kept.emplace_back(loc->offset, loc->length);
     loc->offset = 0;
     loc->length = static_cast<int32_t>(lengths[i]);
   }
-  const std::uint32_t keptStamp = headerStamp;
-  headerStamp = FileChecksum(spool);
+  const std::uint32_t keptStamp = m_design->headerStamp;
+  m_design->headerStamp = FileChecksum(spool);
   long length = 0;
   rc = WriteWhole(&copy, spool, &length, targetsCopy);
-  headerStamp = keptStamp;
+  m_design->headerStamp = keptStamp;
   i = 0;
-  for (CPtrDListNode* n = pages.GetHead(); n != nullptr; n = n->next, ++i) {
+  for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next, ++i) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     loc->offset = kept[i].first;
     loc->length = kept[i].second;
   }
   DropTemp(&spool);
   copy.Close();
-  if (rc == 0 && hasXref) rc = m_services->SaveXref(xrefCopyPath, xrefCopy);
+  if (rc == 0 && hasXref) rc = m_services->CopyXref(xrefCopyPath, xrefCopy);
   return rc;
 }
 
 int CDesignFile::CreateFile(const CPathName& target) {
-  fileState = 4;
+  m_design->fileState = 4;
   CPathName newPath = target.IsEmpty() ? CPathName(".sch") : target;
   if (PathGetExt(newPath).IsEmpty() && !target.IsEmpty()) PathChangeExt(newPath, "sch");
   auto* probe = new CManagedFile(newPath, "rb");
   if (probe->m_state != MF_STATE_FAILED) {
     // An existing (empty) file: bound, not overwritten.
     BindFile(probe);
-    path = newPath;
     return DESIGN_ERR_OPEN;
   }
   delete probe;
@@ -749,7 +819,6 @@ int CDesignFile::CreateFile(const CPathName& target) {
     return DESIGN_ERR_WRITE_OPEN;
   }
   BindFile(created);
-  path = newPath;
   xrefPath = WithExt(newPath, "xrf");
   return hasXref ? m_services->ReadXref(xrefPath, 0) : 0;
 }
@@ -757,22 +826,20 @@ int CDesignFile::CreateFile(const CPathName& target) {
 // ---------------------------------------------------------------------------
 // The local library entries
 
-void CDesignFile::MarkModified() {
-  fileState |= 2;
-  autosaveDirty = 1;
-}
+void CDesignFile::MarkModified() { m_design->MarkNeedsSave(); }
 
-int CDesignFile::LoadLibraries() { return libraries.Load(libraryNames, path); }
+int CDesignFile::LoadLibraries() { return libraries.Load(LibraryNames(), GetPath()); }
 
 int CDesignFile::UsesLibrary(const char* name) const {
   if (name == nullptr || name[0] == '\0') return 0;
-  for (const std::string& entry : libraryNames) {
+  for (const std::string& entry : LibraryNames()) {
     if (PathCompare(LibraryEntryName(entry.c_str()).c_str(), name) == 0) return 1;
   }
   return 0;
 }
 
 int CDesignFile::CopyLibraryNames(std::vector<std::string>* out) const {
+  const std::vector<std::string> libraryNames = LibraryNames();
   out->insert(out->end(), libraryNames.begin(), libraryNames.end());
   return 0;
 }
@@ -780,12 +847,13 @@ int CDesignFile::CopyLibraryNames(std::vector<std::string>* out) const {
 int CDesignFile::SetLibraryNames(const std::vector<std::string>* names) {
   const std::vector<std::string> none;
   const std::vector<std::string>& given = names != nullptr ? *names : none;
+  const std::vector<std::string> libraryNames = LibraryNames();
   bool differs = given.size() != libraryNames.size();
   for (size_t i = 0; !differs && i < given.size(); ++i)
     differs = strcasecmp(given[i].c_str(), libraryNames[i].c_str()) != 0;
   if (!differs) return 0;
   MarkModified();
-  libraryNames = given;
+  StoreLibraryNames(given);
   return 0;
 }
 
@@ -794,7 +862,9 @@ int CDesignFile::AddLibraryPair(const CPathName* symbolLibrary, const CPathName*
   const CPathName* named = symbolLibrary != nullptr ? symbolLibrary : packageLibrary;
   const std::string base = static_cast<const char*>(PathGetBaseName(named->GetFullPath()));
   const char* exts = symbolLibrary == nullptr ? "[,.plb]" : packageLibrary == nullptr ? "[.slb]" : "[.slb,.plb]";
+  std::vector<std::string> libraryNames = LibraryNames();
   libraryNames.push_back("\"" + base + "\" " + exts);
+  StoreLibraryNames(libraryNames);
   if (symbolLibrary != nullptr) libraries.Append(LOCAL_SYMBOL_LIBRARY, *symbolLibrary);
   if (packageLibrary != nullptr) libraries.Append(LOCAL_PACKAGE_LIBRARY, *packageLibrary);
   MarkModified();
@@ -802,16 +872,20 @@ int CDesignFile::AddLibraryPair(const CPathName* symbolLibrary, const CPathName*
 }
 
 int CDesignFile::AddLibrary(const char* name) {
+  std::vector<std::string> libraryNames = LibraryNames();
   libraryNames.push_back(std::string(name != nullptr ? name : "") + " [.slb]");
+  StoreLibraryNames(libraryNames);
   MarkModified();
   return 0;
 }
 
 int CDesignFile::RemoveLibrary(const char* name) {
+  std::vector<std::string> libraryNames = LibraryNames();
   if (libraryNames.empty()) return -1;
   for (size_t i = 0; i < libraryNames.size(); ++i) {
     if (strcasecmp(LibraryEntryName(libraryNames[i].c_str()).c_str(), name != nullptr ? name : "") != 0) continue;
     libraryNames.erase(libraryNames.begin() + static_cast<long>(i));
+    StoreLibraryNames(libraryNames);
     MarkModified();
     break;
   }

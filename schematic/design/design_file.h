@@ -1,13 +1,14 @@
 // The design file: a header of sections describing the design as a whole and
 // indexing its pages, then one block per page ("*page ..."), each read only
-// when its page is needed. CDesignFile holds what the header carries, reads
-// and writes it, and saves, autosaves and copies the whole file. Page blocks
-// are never parsed here: a page that was never loaded is copied byte for byte
+// when its page is needed. CDesignFile is the file side of a design object
+// (CSchematic): it reads the header into the design's own fields (page
+// index, counters, attributes, translators, status records ...), writes it
+// from them, and saves, autosaves and copies the whole file. Page blocks are
+// never parsed here: a page that was never loaded is copied byte for byte
 // from the old file; a changed page reaches the file through the page seam.
 //
-// Sections other parts of the editor own ("@analysis", "@sendrik", the
-// target and status records) are kept as their lines and written back
-// unchanged.
+// Sections other parts of the editor own ("@analysis", "@sendrik" and the
+// target records) are kept as their lines and written back unchanged.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 
 class CDiagReporter;
 class CManagedFile;
+class CSchematic;
 
 // Codes of the design file (texts in design_file.kres).
 enum DesignFileCode : int {
@@ -40,21 +42,12 @@ enum DesignFileCode : int {
 constexpr int kDesignVersionMajor = 8;
 constexpr int kDesignVersionMinor = 0;
 
-// The bits of setupFlags, in the order of the "@setup" lines.
-enum DesignSetupBit : std::uint32_t {
-  SETUP_UNCONNECTED_PINS = 1,
-  SETUP_CONNECT_VIA_LABEL = 2,
-  SETUP_CONNECT_VIA_LOCAL_LABELS = 4,
-  SETUP_NO_STIM_EXT_PORT_WARNINGS = 8,
-  SETUP_AUTOGEN_STIM_EXT_PORTS = 16,
-};
-
-// What a design file needs from the rest of the editor: pages that have no
-// block in a file yet, the cross-reference table beside the design, the
-// open-design registry's file requests and the warning box. The defaults
-// stand for an editor that never loaded a page: no page is modified, a page
-// without a block cannot be written, every file request is granted, the
-// cross-reference table is kept as the bytes read.
+// What a design file needs from the rest of the editor: loaded pages and
+// pages that have no block in a file yet, the cross-reference table beside
+// the design, the open-design registry's file requests and the warning box.
+// The defaults work on the design itself (its loaded pages, its table) and
+// stand for an editor without a page writer or registry: a page without a
+// block cannot be written, every file request is granted.
 class IDesignFileServices {
  public:
   virtual ~IDesignFileServices() = default;
@@ -71,20 +64,30 @@ class IDesignFileServices {
   virtual int RequestFile(const char* path);
   virtual void ReleaseFile(const char* path);
 
-  // The cross-reference table (".xrf" beside the design).
+  // The cross-reference table (".xrf" beside the design; the top-level
+  // design's table): read from path (none there: a new, empty table), its
+  // file backed up, saved to path (which becomes the table's file), and
+  // written to a copy at path followed by the extra lines, the table's own
+  // file unchanged.
   virtual int ReadXref(const CPathName& path, int convertOld);
   virtual int BackupXref(const CPathName& path);
-  virtual int SaveXref(const CPathName& path, const std::vector<std::string>* extra);
+  virtual int SaveXref(const CPathName& path);
+  virtual int CopyXref(const CPathName& path, const std::vector<std::string>* extra);
 
   // A warning box: the code's text followed by more.
   virtual void ShowWarning(int code, const char* more);
 
-  std::string xrefBytes;  // the table as read (the base keeps it raw)
+  // The design the file belongs to (set by CDesignFile::SetServices).
+  CSchematic* design = nullptr;
 };
 
 class CDesignFile {
  public:
-  // top: a top-level design (it alone keeps "@sendrik" and "targets").
+  // The file side of design (not owned).
+  explicit CDesignFile(CSchematic* design);
+  // A design object of the file's own: top-level, or (top false) a child of
+  // a top-level design it also keeps (only a top-level design keeps
+  // "@sendrik" and "targets").
   explicit CDesignFile(bool top = true);
   ~CDesignFile();
   CDesignFile(const CDesignFile&) = delete;
@@ -148,48 +151,28 @@ class CDesignFile {
   void MarkModified();
 
   // The design's file path (empty when none).
-  const CPathName& GetPath() const { return path; }
-  CManagedFile* GetFile() const { return file; }
+  const CPathName& GetPath() const;
+  CManagedFile* GetFile() const;
+  CSchematic& Design() const { return *m_design; }
+  // The design's "@libraries" entries as texts, and back.
+  std::vector<std::string> LibraryNames() const;
+  void StoreLibraryNames(const std::vector<std::string>& names);
   void SetServices(IDesignFileServices* services);
   IDesignFileServices* GetServices() const { return m_services; }
 
-  // ---- what the header carries ----
-  struct Attribute {
-    std::string name, value;
-    bool transient = false;
-  };
-  int versionMajor = kDesignVersionMajor;
-  int versionMinor = kDesignVersionMinor;
-  std::uint32_t headerStamp = 0;
-  unsigned long nextObjectId = 1;
-  CNameCounters nameCounters;
-  std::vector<std::string> libraryNames;     // "@libraries" entries
-  std::vector<std::string> analysisLines;    // "@analysis" section, kept whole
-  std::vector<std::string> sendrikLines;     // "@sendrik" section, kept whole
-  std::vector<std::string> targets;          // 't' records of a top-level design
-  std::vector<std::string> childTargets;     // 't' records of a child design
+  // ---- what the header carries beyond the design object's fields ----
+  // The 't' records, kept as their lines until the occurrence records read
+  // and write them themselves.
+  std::vector<std::string> targets;          // of a top-level design
+  std::vector<std::string> childTargets;     // of a child design
   std::vector<std::string> pendingTargets;   // merged into targets on save
-  std::vector<Attribute> designAttributes;   // "@attributes"
-  std::vector<std::string> translators;      // "@translators" 'a' records
-  std::uint32_t setupFlags = SETUP_NO_STIM_EXT_PORT_WARNINGS | SETUP_AUTOGEN_STIM_EXT_PORTS;
-  CPageIndex pages;                          // "@index"
-  std::vector<std::string> statusLines;      // "@status" records
-  long headerLength = 0;
-
-  // ---- file binding and state ----
-  CPathName path;
-  CManagedFile* file = nullptr;  // owned
-  int fileState = 0;             // 1 saved or read, 2 modified, 4 new, 8 broken
-  int autosaveDirty = 0;
-  int instanceView = 0;
-  bool topLevel = true;
   bool hasXref = true;           // the design keeps a cross-reference table
   CPathName xrefPath;
-  std::string autosaveName, autosaveXrefName;
   CLocalLibraries libraries;
 
  private:
   int Fail(const char* section, const char* line);
+  bool TopLevel() const;
   // The header with the extra targets and spool appended into out; on
   // success *headerLen is set. The entries' offsets become relative.
   int WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen,
@@ -197,6 +180,9 @@ class CDesignFile {
   void BindFile(CManagedFile* newFile);
 
   std::string m_readPath;  // the path diagnostics name while reading
+  CSchematic* m_design = nullptr;
+  CSchematic* m_ownedParent = nullptr;  // owned, with m_ownedDesign
+  CSchematic* m_ownedDesign = nullptr;  // owned
   IDesignFileServices m_defaultServices;
   IDesignFileServices* m_services = &m_defaultServices;
 };

@@ -7,6 +7,7 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "schematic/design/design_file.h"
+#include "schematic/library/library_list.h"
 
 int ILocalLibraryFiles::Open(int, const CPathName& path) {
   return PathIsFile(path) ? 0 : kLibraryNotFound;
@@ -33,39 +34,6 @@ std::string Unquote(const std::string& text) {
 
 }  // namespace
 
-void SplitLibrarySpecText(const char* spec, std::string* symbolName, std::string* packageName) {
-  symbolName->clear();
-  packageName->clear();
-  const std::string text = spec != nullptr ? spec : "";
-  size_t bracket = std::string::npos;
-  std::string name;
-  if (!text.empty() && Trim(text).front() == '"') {
-    const size_t open = text.find('"');
-    const size_t close = text.find('"', open + 1);
-    if (close == std::string::npos) {
-      name = text.substr(open + 1);
-    } else {
-      name = text.substr(open + 1, close - open - 1);
-      bracket = text.find('[', close);
-    }
-  } else {
-    bracket = text.find('[');
-    name = Trim(text.substr(0, bracket));
-  }
-  if (name.empty()) return;
-  if (bracket == std::string::npos) {
-    *symbolName = name;
-    return;
-  }
-  const size_t end = text.find(']', bracket);
-  const std::string exts = text.substr(bracket + 1, end == std::string::npos ? std::string::npos : end - bracket - 1);
-  const size_t comma = exts.find(',');
-  const std::string symExt = Trim(exts.substr(0, comma));
-  const std::string pkgExt = comma == std::string::npos ? std::string() : Trim(exts.substr(comma + 1));
-  if (!symExt.empty()) *symbolName = name + symExt;
-  if (!pkgExt.empty()) *packageName = name + pkgExt;
-}
-
 std::string LibraryEntryName(const char* spec) {
   std::string text = Trim(spec != nullptr ? spec : "");
   // A quoted name may hold blanks: the name part ends after its quote.
@@ -87,8 +55,9 @@ int CLocalLibraries::Load(const std::vector<std::string>& names, const CPathName
   const CString dir = designPath.IsEmpty() ? CString("") : PathGetDriveDir(designPath);
   int kept = 0;
   for (const std::string& entry : names) {
-    std::string libName[2];
-    SplitLibrarySpecText(entry.c_str(), &libName[0], &libName[1]);
+    CString symbolName, packageName;
+    SplitLibrarySpec(Trim(entry).c_str(), &symbolName, &packageName);
+    const std::string libName[2] = {static_cast<const char*>(symbolName), static_cast<const char*>(packageName)};
     for (int kind = 0; kind < 2; ++kind) {
       if (libName[kind].empty()) continue;
       // The design's own directory first, then the name as it stands.

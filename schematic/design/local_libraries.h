@@ -33,10 +33,6 @@ class ILocalLibraryFiles {
   virtual void* FindConfigured(int kind, const char* name);
 };
 
-// A library specification split into its symbol and package library names:
-// a name, optionally in double quotes, then "[symbol ext,package ext]". A
-// specification without the brackets names a symbol library of that name.
-void SplitLibrarySpecText(const char* spec, std::string* symbolName, std::string* packageName);
 // The name part of an entry: the text up to the first blank, trimmed, one
 // pair of enclosing double quotes removed.
 std::string LibraryEntryName(const char* spec);

@@ -5,6 +5,7 @@
 
 #include "common/pathname.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/schematic.h"
 #include "schematic/tools/schtool_commands.h"
 
 int RunResave(const SchToolArgs& args) {
@@ -28,15 +29,15 @@ int RunDesignInfo(const SchToolArgs& args) {
   CDesignFile design;
   const int read = design.Read(CPathName(args[0].c_str()));
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
-  std::printf("version %d.%d\nstamp %lu\nheader %ld\nnextid %lu\nsetup %u\n", design.versionMajor,
-              design.versionMinor, static_cast<unsigned long>(design.headerStamp), design.headerLength,
-              design.nextObjectId, static_cast<unsigned>(design.setupFlags));
+  std::printf("version %d.%d\nstamp %lu\nheader %ld\nnextid %lu\nsetup %u\n", design.Design().versionMajor,
+              design.Design().versionMinor, static_cast<unsigned long>(design.Design().headerStamp),
+              static_cast<long>(design.Design().headerLength), static_cast<unsigned long>(design.Design().nextObjectId), static_cast<unsigned>(design.Design().setupFlags));
   for (int kind = 0; kind < 2; ++kind) {
     for (const CLocalLibraries::Library& lib : design.libraries.Get(kind))
       std::printf("%s %s %lu\n", kind == LOCAL_SYMBOL_LIBRARY ? "symlib" : "pkglib",
                   static_cast<const char*>(lib.path.GetFullPath()), static_cast<unsigned long>(lib.stamp));
   }
-  for (CPtrDListNode* n = design.pages.GetHead(); n != nullptr; n = n->next) {
+  for (CPtrDListNode* n = design.Design().pageIndex.GetHead(); n != nullptr; n = n->next) {
     const auto* loc = static_cast<const CPageLoc*>(n->data);
     std::printf("page %d %ld %ld %s\n", loc->pageNumber, static_cast<long>(loc->offset),
                 static_cast<long>(loc->length), loc->title != nullptr ? loc->title : "");

@@ -21,6 +21,10 @@
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/design_seams.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/xref_table.h"
+#include "schematic/library/library_list.h"
 
 namespace {
 namespace design_file_test {
@@ -136,22 +140,29 @@ TEST(DesignHeader, ReadsEverySection) {
   f.dir.write("work/d.sch", Design(kFullSections));
   CDesignFile design;
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
-  EXPECT_EQ(design.nextObjectId, 17UL);
-  ASSERT_EQ(design.analysisLines.size(), 2U);
-  EXPECT_EQ(design.analysisLines[1], "tran 1n 1u");
+  EXPECT_EQ(design.Design().nextObjectId, 17UL);
+  CSchematic& read = design.Design();
+  ASSERT_NE(read.analyses, nullptr);
+  EXPECT_EQ(read.analyses->heading, "@analysis");
+  EXPECT_EQ(read.analyses->lines, std::vector<std::string>{"tran 1n 1u"});
   EXPECT_EQ(design.targets, std::vector<std::string>{"t 1 U1 PCB"});
-  ASSERT_EQ(design.designAttributes.size(), 1U);
-  EXPECT_EQ(design.designAttributes[0].name, "TITLE");
-  EXPECT_EQ(design.designAttributes[0].value, "Demo  design");
-  EXPECT_EQ(design.translators, std::vector<std::string>{"a PCB=layout"});
-  EXPECT_EQ(design.setupFlags, 1U + 8U + 16U);
-  EXPECT_EQ(design.statusLines, std::vector<std::string>{"c 01:02:03:04:05:06;0"});
+  ASSERT_EQ(read.designAttributes.GetCount(), 1);
+  EXPECT_STREQ(read.designAttributes.Find("TITLE")->value, "Demo  design");
+  ASSERT_NE(read.translators.Find("PCB"), nullptr);
+  EXPECT_STREQ(read.translators.Find("PCB")->value, "layout");
+  EXPECT_EQ(design.Design().setupFlags, 1U + 8U + 16U);
+  ASSERT_EQ(read.statusRecords.GetCount(), 1);
+  const auto* change = static_cast<CStatusRecord*>(read.statusRecords.GetHead()->data);
+  EXPECT_EQ(change->kind, 'c');
+  // The design's state follows its status records: the change time is the
+  // 'c' record's.
+  EXPECT_EQ(read.changeTime, change->time);
   // Header: the head (14 + 14 + 5 + 5 bytes) and the sections.
   const long header = static_cast<long>(std::strlen(kHeaderHead) + std::strlen(kFullSections));
-  EXPECT_EQ(design.headerLength, header);
-  ASSERT_EQ(design.pages.GetCount(), 2);
-  auto* first = static_cast<CPageLoc*>(design.pages.GetHead()->data);
-  auto* second = static_cast<CPageLoc*>(design.pages.GetHead()->next->data);
+  EXPECT_EQ(design.Design().headerLength, header);
+  ASSERT_EQ(design.Design().pageIndex.GetCount(), 2);
+  auto* first = static_cast<CPageLoc*>(design.Design().pageIndex.GetHead()->data);
+  auto* second = static_cast<CPageLoc*>(design.Design().pageIndex.GetHead()->next->data);
   EXPECT_EQ(first->offset, header);
   EXPECT_EQ(second->offset, header + 100);
   EXPECT_STREQ(second->title, "Main logic");
@@ -167,16 +178,16 @@ TEST(DesignHeader, LineRulesVersionsAndSetupKeys) {
               "connectViaLabel 0\r\nsomethingElse 1\r\n@index\r\npageloc 1 0 100\r\n# note\r\n@status\r\n" +
                   Block(1, 100));
   CDesignFile design;
-  design.setupFlags = 24 | SETUP_CONNECT_VIA_LABEL;  // ConnectLabels on
+  design.Design().setupFlags = 24 | SETUP_CONNECT_VIA_LABEL;  // ConnectLabels on
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
-  EXPECT_EQ(design.setupFlags, 24U);
-  ASSERT_EQ(design.pages.GetCount(), 1);
-  EXPECT_STREQ(static_cast<CPageLoc*>(design.pages.GetHead()->data)->title, "");
+  EXPECT_EQ(design.Design().setupFlags, 24U);
+  ASSERT_EQ(design.Design().pageIndex.GetCount(), 1);
+  EXPECT_STREQ(static_cast<CPageLoc*>(design.Design().pageIndex.GetHead()->data)->title, "");
   ASSERT_EQ(f.reporter.texts.size(), 1U);
   EXPECT_EQ(f.reporter.texts[0],
             "This schematic was created with a newer version of Tornvik. "
             "Current version is 8.0, schematic last modified by version 9.2");
-  EXPECT_EQ(design.versionMajor, 9);
+  EXPECT_EQ(design.Design().versionMajor, 9);
 }
 
 TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
@@ -210,7 +221,7 @@ CPageLoc* AddPageFile(const Fixture& f, CDesignFile* design, int number, const s
   auto* loc = new CPageLoc(number, 0, static_cast<long>(block.size()), "new");
   loc->stream = new CManagedFile(f.Path("page" + std::to_string(number) + ".tmp"), "r+b");
   loc->ownsStream = 1;
-  design->pages.AddTail(loc);
+  design->Design().pageIndex.AddTail(loc);
   return loc;
 }
 
@@ -226,12 +237,12 @@ TEST(DesignSave, SameFileKeepsABackupWithTheOriginalTimes) {
     ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
     AddPageFile(f, &design, 3, Block(3, 60));
     ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
-    EXPECT_EQ(design.fileState, 1);
+    EXPECT_EQ(design.Design().fileState, 1);
     EXPECT_FALSE(f.dir.exists("work/page3.tmp"));  // dropped once the file is complete
     // The index points into the new file.
-    auto* third = static_cast<CPageLoc*>(design.pages.GetTail()->data);
+    auto* third = static_cast<CPageLoc*>(design.Design().pageIndex.GetTail()->data);
     EXPECT_EQ(third->stream, design.GetFile());
-    EXPECT_EQ(third->offset, design.headerLength + 350);
+    EXPECT_EQ(third->offset, design.Design().headerLength + 350);
   }
   g_backup.Set("");
   EXPECT_EQ(f.dir.read("work/bak/d.sch"), original);
@@ -270,28 +281,32 @@ class RecordingServices : public IDesignFileServices {
 TEST(DesignSave, NewNameMovesTheDesignAndDropsTheAutosaveCopies) {
   Fixture f;
   f.dir.write("work/d.sch", Design(kFullSections));
-  f.dir.write("work/d.xrf", "xref table\n");
+  f.dir.write("work/d.xrf", "/1/23\tU1:A\t7400\tDIP14\n");
   RecordingServices services;
   CDesignFile design;
   design.SetServices(&services);
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
-  design.autosaveDirty = 1;
+  design.Design().autosaveDirty = 1;
   ASSERT_EQ(design.Autosave(".scv", ".xrv", 0), 0);
-  EXPECT_EQ(design.autosaveDirty, 0);
+  EXPECT_EQ(design.Design().autosaveDirty, 0);
   ASSERT_TRUE(f.dir.exists("work/d.scv"));
   ASSERT_TRUE(f.dir.exists("work/d.xrv"));
+  // The copy of the design's cross-reference table; the table's own file
+  // stays the design's.
+  EXPECT_EQ(f.dir.read("work/d.xrv"), "/1/23\tU1:A\t7400\tDIP14\n");
+  EXPECT_EQ(PathCompare(design.Design().xrefTable->GetPath().GetFullPath(), f.Win("d.xrf").c_str()), 0);
   // The copy is a design of its own with the same blocks.
   {
     CDesignFile copy;
     ASSERT_EQ(copy.Read(f.Path("d.scv")), 0);
-    EXPECT_EQ(copy.pages.GetCount(), 2);
+    EXPECT_EQ(copy.Design().pageIndex.GetCount(), 2);
   }
   ASSERT_EQ(design.Save(f.Path("moved")), 0);  // ".sch" added
   EXPECT_TRUE(f.dir.exists("work/moved.sch"));
-  EXPECT_EQ(f.dir.read("work/moved.xrf"), "xref table\n");
+  EXPECT_EQ(f.dir.read("work/moved.xrf"), "/1/23\tU1:A\t7400\tDIP14\n");
   EXPECT_FALSE(f.dir.exists("work/d.scv"));
   EXPECT_FALSE(f.dir.exists("work/d.xrv"));
-  EXPECT_TRUE(design.autosaveName.empty());
+  EXPECT_TRUE(design.Design().autosaveName.empty());
   EXPECT_EQ(f.dir.read("work/d.sch"), Design(kFullSections));  // the old file stays
   EXPECT_EQ(PathCompare(design.GetPath().GetFullPath(), f.Win("moved.sch").c_str()), 0);
 }
@@ -305,18 +320,18 @@ TEST(DesignSave, FailuresLeaveEverythingAsItWas) {
   CDesignFile design;
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
   CPageLoc* added = AddPageFile(f, &design, 3, Block(3, 60));
-  design.autosaveDirty = 1;
-  const int32_t firstOffset = static_cast<CPageLoc*>(design.pages.GetHead()->data)->offset;
+  design.Design().autosaveDirty = 1;
+  const int32_t firstOffset = static_cast<CPageLoc*>(design.Design().pageIndex.GetHead()->data)->offset;
 
   EXPECT_EQ(design.Save(f.Path("ro.sch")), 2804);  // read-only target
   EXPECT_EQ(f.dir.read("work/ro.sch"), "keep");
   EXPECT_EQ(design.Save(CPathName()), 2804);
   // No directory for the new file: the spool was made, the save fails late.
   EXPECT_NE(design.Save(f.Path("nodir/x.sch")), 0);
-  EXPECT_EQ(design.autosaveDirty, 1);
+  EXPECT_EQ(design.Design().autosaveDirty, 1);
   EXPECT_TRUE(f.dir.exists("work/page3.tmp"));  // the page file is kept
   EXPECT_EQ(added->ownsStream, 1);
-  EXPECT_EQ(static_cast<CPageLoc*>(design.pages.GetHead()->data)->offset, firstOffset);
+  EXPECT_EQ(static_cast<CPageLoc*>(design.Design().pageIndex.GetHead()->data)->offset, firstOffset);
   EXPECT_EQ(f.dir.read("work/d.sch"), original);
   // The design still saves afterwards, the added page included.
   ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
@@ -350,16 +365,16 @@ TEST(DesignSave, FailedBackupAnswers2810AndNamesTheCopy) {
   CDesignFile design;
   design.SetServices(&services);
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
-  design.autosaveDirty = 1;
+  design.Design().autosaveDirty = 1;
   EXPECT_EQ(design.Save(f.Path("d.sch")), 2810);
-  EXPECT_EQ(design.autosaveDirty, 1);
+  EXPECT_EQ(design.Design().autosaveDirty, 1);
   EXPECT_EQ(f.dir.read("work/d.sch"), original);
   ASSERT_EQ(services.warnings.size(), 1U);
   const std::string copyName = services.warnings[0].substr(5);
   EXPECT_EQ(services.warnings[0].substr(0, 5), "2810 ");
   CDesignFile copy;
   ASSERT_EQ(copy.Read(CPathName(copyName.c_str())), 0);
-  EXPECT_EQ(copy.pages.GetCount(), 2);
+  EXPECT_EQ(copy.Design().pageIndex.GetCount(), 2);
   copy.GetFile()->Close();
   PathDeleteFile(copyName.c_str());
 }
@@ -390,13 +405,13 @@ TEST(DesignCopy, ModifiedPagesAreWrittenAndTheDesignIsUnchanged) {
   CDesignFile design;
   design.SetServices(&services);
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
-  const std::uint32_t stamp = design.headerStamp;
+  const std::uint32_t stamp = design.Design().headerStamp;
   ASSERT_EQ(design.WriteCopy(f.Path("c.sch"), f.Path("c.xrf"), nullptr, nullptr), 0);
-  EXPECT_EQ(design.headerStamp, stamp);
-  EXPECT_EQ(static_cast<CPageLoc*>(design.pages.GetTail()->data)->length, 250);
+  EXPECT_EQ(design.Design().headerStamp, stamp);
+  EXPECT_EQ(static_cast<CPageLoc*>(design.Design().pageIndex.GetTail()->data)->length, 250);
   CDesignFile copy;
   ASSERT_EQ(copy.Read(f.Path("c.sch")), 0);
-  EXPECT_EQ(static_cast<CPageLoc*>(copy.pages.GetTail()->data)->length, 40);
+  EXPECT_EQ(static_cast<CPageLoc*>(copy.Design().pageIndex.GetTail()->data)->length, 40);
   const std::string text = f.dir.read("work/c.sch");
   EXPECT_EQ(text.substr(text.size() - 140), Block(1, 100) + Block(2, 40));
 }
@@ -407,18 +422,18 @@ TEST(DesignSpool, PagesWithoutABlock) {
   CDesignFile design;
   design.SetServices(&services);
   ASSERT_EQ(design.CreateFile(f.Path("n")), 0);
-  EXPECT_EQ(design.fileState, 4);
-  EXPECT_EQ(design.setupFlags, 24U);  // a new design
-  design.pages.AddTail(new CPageLoc(1, 0, 0, ""));
+  EXPECT_EQ(design.Design().fileState, 4);
+  EXPECT_EQ(design.Design().setupFlags, 24U);  // a new design
+  design.Design().pageIndex.AddTail(new CPageLoc(1, 0, 0, ""));
   ASSERT_EQ(design.Save(f.Path("n.sch")), 0);  // the page writer makes its block
   CDesignFile back;
   ASSERT_EQ(back.Read(f.Path("n.sch")), 0);
-  EXPECT_EQ(static_cast<CPageLoc*>(back.pages.GetHead()->data)->length, 40);
+  EXPECT_EQ(static_cast<CPageLoc*>(back.Design().pageIndex.GetHead()->data)->length, 40);
 
   services.pageWriterWorks = false;
   CDesignFile broken;
   broken.SetServices(&services);
-  broken.pages.AddTail(new CPageLoc(1, 0, 0, ""));
+  broken.Design().pageIndex.AddTail(new CPageLoc(1, 0, 0, ""));
   CManagedFile* spool = nullptr;
   EXPECT_EQ(broken.SpoolPages(&spool), 2869);
   EXPECT_EQ(spool, nullptr);
@@ -503,10 +518,15 @@ TEST(LocalLibraries, EntryNamesAndSpecs) {
       {"  bare  ", "bare", "", "bare"},
   };
   for (const auto& c : cases) {
-    std::string s, p;
-    SplitLibrarySpecText(c.spec, &s, &p);
-    EXPECT_EQ(s, c.symbol) << c.spec;
-    EXPECT_EQ(p, c.package) << c.spec;
+    // The entries are split as the library lists split a specification,
+    // after the blanks around the entry are dropped.
+    std::string text = c.spec;
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    CString s, p;
+    SplitLibrarySpec(text.c_str(), &s, &p);
+    EXPECT_STREQ(static_cast<const char*>(s), c.symbol) << c.spec;
+    EXPECT_STREQ(static_cast<const char*>(p), c.package) << c.spec;
     EXPECT_EQ(LibraryEntryName(c.spec), c.name) << c.spec;
   }
 }
@@ -521,22 +541,22 @@ TEST(LocalLibraries, EditingTheEntries) {
   ASSERT_EQ(design.AddLibraryPair(&sym, &pkg), 0);
   ASSERT_EQ(design.AddLibraryPair(nullptr, &pkg), 0);
   ASSERT_EQ(design.AddLibrary("extra"), 0);
-  EXPECT_EQ(design.libraryNames,
+  EXPECT_EQ(design.LibraryNames(),
             (std::vector<std::string>{"\"parts\" [.slb,.plb]", "\"parts\" [,.plb]", "extra [.slb]"}));
-  EXPECT_EQ(design.fileState & 2, 2);
+  EXPECT_EQ(design.Design().fileState & 2, 2);
   EXPECT_EQ(design.libraries.Get(LOCAL_PACKAGE_LIBRARY).size(), 2U);
   EXPECT_EQ(design.UsesLibrary("PARTS"), 1);
   EXPECT_EQ(design.UsesLibrary("part"), 0);
   EXPECT_EQ(design.UsesLibrary(""), 0);
 
-  design.fileState = 1;
-  design.autosaveDirty = 0;
+  design.Design().fileState = 1;
+  design.Design().autosaveDirty = 0;
   std::vector<std::string> upper = {"\"PARTS\" [.SLB,.PLB]", "\"parts\" [,.plb]", "EXTRA [.slb]"};
   EXPECT_EQ(design.SetLibraryNames(&upper), 0);
-  EXPECT_EQ(design.fileState, 1);  // only the letter case differs
+  EXPECT_EQ(design.Design().fileState, 1);  // only the letter case differs
   EXPECT_EQ(design.RemoveLibrary("Parts"), 0);  // the first of two
-  EXPECT_EQ(design.libraryNames, (std::vector<std::string>{"\"parts\" [,.plb]", "extra [.slb]"}));
-  EXPECT_EQ(design.autosaveDirty, 1);
+  EXPECT_EQ(design.LibraryNames(), (std::vector<std::string>{"\"parts\" [,.plb]", "extra [.slb]"}));
+  EXPECT_EQ(design.Design().autosaveDirty, 1);
   EXPECT_EQ(design.DetachLibraries(nullptr, &pkg), 1);
   EXPECT_TRUE(design.libraries.Get(LOCAL_PACKAGE_LIBRARY).empty());
   EXPECT_EQ(design.SetLibraryNames(nullptr), 0);

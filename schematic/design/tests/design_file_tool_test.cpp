@@ -29,6 +29,9 @@ TEST(DesignFileTool, ResaveWritesTheHeaderAgainAndCopiesTheBlocks) {
   const std::string examples = kstv::testing::SourceDir() + "/examples/designs/";
   for (const char* name : {"demo.sch", "local.slb", "local.plb"})
     fs::copy_file(examples + name, dir.host(std::string("work/") + name));
+  // The design's cross-reference table goes with it to the new name (an
+  // empty table leaves no file).
+  dir.write("work/demo.xrf", "/1/23\tU1:A\t7400\tDIP14\n");
   const std::string tool = kstv::testing::BinaryDir() + "/bin/kstv-schtool";
   const std::string schhdr = kstv::testing::SourceDir() + "/schematic/design/tests/schhdr.py";
   const std::string stampsum = kstv::testing::SourceDir() + "/schematic/library/tests/stampsum.py";
@@ -43,7 +46,7 @@ TEST(DesignFileTool, ResaveWritesTheHeaderAgainAndCopiesTheBlocks) {
   ASSERT_GT(saved.size(), 350U);
   EXPECT_EQ(saved.substr(saved.size() - 350), original.substr(original.size() - 350));
   EXPECT_EQ(saved.find('\r'), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir.host("work/out.xrf")));
+  EXPECT_EQ(ReadHost(dir.host("work/out.xrf")), "/1/23\tU1:A\t7400\tDIP14\n");
 
   std::string stamps;
   ASSERT_EQ(RunCapture({python, stampsum, dir.host("work/local.slb")}, &stamps), 0);
