@@ -215,6 +215,8 @@ CDesignFile::~CDesignFile() {
 
 bool CDesignFile::TopLevel() const { return m_design->IsTopLevel(); }
 
+bool CDesignFile::KeepsXref() const { return m_design->xrefTable != nullptr; }
+
 const CPathName& CDesignFile::GetPath() const { return m_design->GetPathName(); }
 
 CManagedFile* CDesignFile::GetFile() const { return m_design->file; }
@@ -265,7 +267,6 @@ int CDesignFile::Read(const CPathName& designPath) {
     return FILE_ERR_CANNOT_OPEN;
   }
   BindFile(opened);
-  xrefPath = WithExt(designPath, "xrf");
   int result = ReadHeader(opened, designPath.GetFullPath());
   if (result != 0) return result;
   if (TopLevel()) m_design->ApplyStatusRecords();
@@ -273,7 +274,7 @@ int CDesignFile::Read(const CPathName& designPath) {
   // The page index now points at absolute positions in this file.
   m_design->pageIndex.Rebase(m_design->headerLength, opened);
   m_design->fileState |= 1;
-  if (hasXref) result = m_services->ReadXref(xrefPath, m_design->versionMajor < 7);
+  if (KeepsXref()) result = m_services->ReadXref(WithExt(designPath, "xrf"), m_design->versionMajor < 7);
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
   return result;
@@ -616,8 +617,8 @@ int CDesignFile::Save(const CPathName& target) {
   };
 
   if (sameFile && (m_design->fileState & 4) == 0 && file->m_state != MF_STATE_FAILED) {
-    if (hasXref) {
-      if (int rc = m_services->BackupXref(xrefPath)) m_services->ShowWarning(rc, "Cannot back up xrf file");
+    if (KeepsXref()) {
+      if (int rc = m_services->BackupXref(WithExt(target, "xrf"))) m_services->ShowWarning(rc, "Cannot back up xrf file");
     }
     if (file->CopyToBackup(g_backup.m_value) != 0) {
       // The old file stays as it is; the new design goes to a file of its own.
@@ -694,8 +695,7 @@ int CDesignFile::Save(const CPathName& target) {
   file->Suspend();
 
   const CPathName newXref = WithExt(newPath, "xrf");
-  if (hasXref) rc = m_services->SaveXref(sameFile ? xrefPath : newXref);
-  xrefPath = newXref;
+  if (KeepsXref()) rc = m_services->SaveXref(newXref);
   if (!sameFile && rc == 0) {
     for (std::string* name : {&m_design->autosaveName, &m_design->autosaveXrefName}) {
       if (!name->empty() && PathIsFile(name->c_str()) && m_services->RequestFile(name->c_str()) == 0) {
@@ -798,7 +798,7 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   }
   DropTemp(&spool);
   copy.Close();
-  if (rc == 0 && hasXref) rc = m_services->CopyXref(xrefCopyPath, xrefCopy);
+  if (rc == 0 && KeepsXref()) rc = m_services->CopyXref(xrefCopyPath, xrefCopy);
   return rc;
 }
 
@@ -819,8 +819,7 @@ int CDesignFile::CreateFile(const CPathName& target) {
     return DESIGN_ERR_WRITE_OPEN;
   }
   BindFile(created);
-  xrefPath = WithExt(newPath, "xrf");
-  return hasXref ? m_services->ReadXref(xrefPath, 0) : 0;
+  return KeepsXref() ? m_services->ReadXref(WithExt(newPath, "xrf"), 0) : 0;
 }
 
 // ---------------------------------------------------------------------------

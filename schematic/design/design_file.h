@@ -166,13 +166,13 @@ class CDesignFile {
   std::vector<std::string> targets;          // of a top-level design
   std::vector<std::string> childTargets;     // of a child design
   std::vector<std::string> pendingTargets;   // merged into targets on save
-  bool hasXref = true;           // the design keeps a cross-reference table
-  CPathName xrefPath;
   CLocalLibraries libraries;
 
  private:
   int Fail(const char* section, const char* line);
   bool TopLevel() const;
+  // The design keeps a cross-reference table (a top-level design does).
+  bool KeepsXref() const;
   // The header with the extra targets and spool appended into out; on
   // success *headerLen is set. The entries' offsets become relative.
   int WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen,
