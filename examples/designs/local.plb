@@ -1,3 +1,6 @@
+*version 8.0 0
+@index
+symloc R 0 60
 *package R
 @types 1
 g R A,B

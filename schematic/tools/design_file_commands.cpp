@@ -6,6 +6,8 @@
 #include "common/pathname.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/design_library_files.h"
+#include "schematic/library/library_list.h"
 #include "schematic/tools/schtool_commands.h"
 
 int RunResave(const SchToolArgs& args) {
@@ -14,6 +16,8 @@ int RunResave(const SchToolArgs& args) {
     return 1;
   }
   CDesignFile design;
+  CDesignLibraryFiles files(&design.Design());
+  design.libraries.SetFiles(&files);
   const int read = design.Read(CPathName(args[0].c_str()));
   // A missing local library is only a warning: the design is saved all the same.
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
@@ -27,6 +31,8 @@ int RunDesignInfo(const SchToolArgs& args) {
     return 1;
   }
   CDesignFile design;
+  CDesignLibraryFiles files(&design.Design());
+  design.libraries.SetFiles(&files);
   const int read = design.Read(CPathName(args[0].c_str()));
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
   std::printf("version %d.%d\nstamp %lu\nheader %ld\nnextid %lu\nsetup %u\n", design.Design().versionMajor,
