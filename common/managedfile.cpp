@@ -481,25 +481,55 @@ void CManagedFileTable::CloseAll() {
 
 // ---------------------------------------------------------------------------
 
-uint32_t ComputeFileCrc(CManagedFile* file, long offset) {
-  if (file == nullptr || file->Seek(offset, SEEK_SET) != FILE_OK) return 0;
-  uint32_t crc = 0xFFFFFFFFu;
-  unsigned char block[kCrcBlock];
-  for (;;) {
-    size_t got = 0;
-    if (file->Read(block, 1, kCrcBlock, &got) != FILE_OK || got == 0) break;
-    for (size_t i = 0; i < got; ++i) {
-      const uint32_t v = crc ^ block[i];
-      crc = v >> 1;
-      if (v & 1u) {
+namespace {
+
+// The eight shift steps an odd byte adds are linear in the 32 bits they
+// start from, so they are looked up one byte of those bits at a time.
+struct StampTables {
+  uint32_t t[4][256];
+  StampTables() {
+    for (int part = 0; part < 4; ++part) {
+      for (uint32_t b = 0; b < 256; ++b) {
+        uint32_t crc = b << (8 * part);
         for (int k = 0; k < 8; ++k) {
           crc >>= 1;
           if (crc & 1u) crc ^= kCrcPolynomial;
         }
+        t[part][b] = crc;
       }
     }
   }
-  return crc;
+};
+
+const StampTables& Stamp() {
+  static const StampTables tables;
+  return tables;
+}
+
+}  // namespace
+
+void CStampSum::Update(const void* data, size_t count) {
+  const StampTables& s = Stamp();
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  uint32_t crc = m_value;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t v = crc ^ bytes[i];
+    crc = v >> 1;
+    if (v & 1u) crc = s.t[0][crc & 0xFF] ^ s.t[1][(crc >> 8) & 0xFF] ^ s.t[2][(crc >> 16) & 0xFF] ^ s.t[3][crc >> 24];
+  }
+  m_value = crc;
+}
+
+uint32_t ComputeFileCrc(CManagedFile* file, long offset) {
+  if (file == nullptr || file->Seek(offset, SEEK_SET) != FILE_OK) return 0;
+  CStampSum sum;
+  unsigned char block[kCrcBlock];
+  for (;;) {
+    size_t got = 0;
+    if (file->Read(block, 1, kCrcBlock, &got) != FILE_OK || got == 0) break;
+    sum.Update(block, got);
+  }
+  return sum.Value();
 }
 
 uint32_t FileChecksum(CManagedFile* file) { return ComputeFileCrc(file, 0); }

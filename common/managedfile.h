@@ -161,6 +161,17 @@ class CManagedFileTable {
   static CManagedFileTable* s_table;
 };
 
+// The running form of that checksum: the bytes fed in order give the value
+// ComputeFileCrc gives for a file holding them.
+class CStampSum {
+ public:
+  void Update(const void* data, size_t count);
+  uint32_t Value() const { return m_value; }
+
+ private:
+  uint32_t m_value = 0xFFFFFFFFu;
+};
+
 // The suite's own 32-bit checksum of the file from offset to its end (not
 // the standard CRC-32). 0 when the seek fails.
 uint32_t ComputeFileCrc(CManagedFile* file, long offset);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -417,6 +419,16 @@ TEST_F(ManagedFileTest, ComputeFileCrcIsTheSuitesOwnChecksum) {
   tw.write("work/bytes.bin", bytes);  // 1280 bytes: more than one read block
   auto g = Open("bytes.bin", "rb");
   EXPECT_EQ(ComputeFileCrc(g.get(), 0), 0x2D0D02DAu);
+
+  // The running form, fed in uneven pieces, agrees.
+  CStampSum sum;
+  for (size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 % 1021 + 1)
+    sum.Update(bytes.data() + at, std::min(piece, bytes.size() - at));
+  EXPECT_EQ(sum.Value(), 0x2D0D02DAu);
+  CStampSum digits;
+  digits.Update("123", 3);
+  digits.Update("456789", 6);
+  EXPECT_EQ(digits.Value(), 0x59A55A02u);
 }
 
 TEST_F(ManagedFileTest, DestroyClosesEveryFileAtProgramExit) {

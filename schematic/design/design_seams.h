@@ -25,6 +25,9 @@ class CRawSection {
   void SetChanged(bool value) { changed = value; }
 
   std::vector<std::string> lines;
+  // The section line as the design file held it (empty: the file had no
+  // such section, and none is written back).
+  std::string heading;
   bool changed = false;
 };
 

@@ -137,9 +137,7 @@ CSchematic::~CSchematic() {
     libraryNames = nullptr;
   }
   for (CPtrDListNode* n = pageIndex.GetHead(); n; n = n->next) {
-    auto* loc = static_cast<CPageLoc*>(n->data);
-    delete loc->page;
-    loc->page = nullptr;
+    static_cast<CPageLoc*>(n->data)->FreePage();
   }
   designAttributes.Clear();
   const bool top = IsTopLevel();

@@ -10,7 +10,18 @@
 #include "common/managedfile.h"
 #include "common/textops.h"
 #include "schematic/objects/attribute.h"
-#include "schematic/sheets/page.h"
+
+namespace {
+
+CLoadedPageOps g_pageOps;
+
+void SetPageAttr(CSchPage* page, int id, const char* value) {
+  if (page != nullptr && g_pageOps.setAttr != nullptr) g_pageOps.setAttr(page, id, value);
+}
+
+}  // namespace
+
+void SetLoadedPageOps(const CLoadedPageOps& ops) { g_pageOps = ops; }
 
 CPageLoc::CPageLoc(int number, long blockOffset, long blockLength, const char* pageTitle)
     : offset(static_cast<int32_t>(blockOffset)),
@@ -21,14 +32,18 @@ CPageLoc::CPageLoc(int number, long blockOffset, long blockLength, const char* p
 void CPageLoc::Free() {
   std::free(title);
   title = nullptr;
-  delete page;
-  page = nullptr;
+  FreePage();
   if (ownsStream && stream != nullptr) {
     stream->Close();
     delete stream;
   }
   if (ownsStream) stream = nullptr;
   ownsStream = 0;
+}
+
+void CPageLoc::FreePage() {
+  if (page != nullptr && g_pageOps.free != nullptr) g_pageOps.free(page);
+  page = nullptr;
 }
 
 int CPageLoc::OpenBlock(long* outLength, CManagedFile** outStream) {
@@ -44,7 +59,7 @@ int CPageLoc::OpenBlock(long* outLength, CManagedFile** outStream) {
 void CPageLoc::SetTitle(const char* newTitle) {
   std::free(title);
   title = StrDup(newTitle != nullptr ? newTitle : "");
-  if (page != nullptr) page->SetAttrById(CAttribute::WK_PAGETITLE, title);
+  SetPageAttr(page, CAttribute::WK_PAGETITLE, title);
 }
 
 int CPageLoc::WriteLine(CManagedFile* file, long runningOffset, long* next) {
@@ -78,8 +93,7 @@ void CPageIndex::Renumber(int from, int delta) {
     auto* loc = static_cast<CPageLoc*>(n->data);
     if (loc->pageNumber < from) continue;
     loc->pageNumber += delta;
-    if (loc->page != nullptr)
-      loc->page->SetAttrById(CAttribute::WK_PAGENO, std::to_string(loc->pageNumber).c_str());
+    SetPageAttr(loc->page, CAttribute::WK_PAGENO, std::to_string(loc->pageNumber).c_str());
   }
 }
 

@@ -21,6 +21,8 @@ class CPageLoc {
   // Frees the title and the loaded page; an owned stream is closed and
   // freed.
   void Free();
+  // Frees the loaded page (none: nothing).
+  void FreePage();
   // The stream positioned at the block (a write-only stream is first turned
   // to "r+b") and the block length: 0 or the file layer's code. Without a
   // stream *stream is null and 0 is answered.
@@ -39,6 +41,16 @@ class CPageLoc {
   CManagedFile* stream = nullptr;
   CSchPage* page = nullptr;   // owned; null until loaded
 };
+
+// What the index does to a loaded page: free it, and set its number or
+// title attribute. The page code sets these itself when it is part of a
+// program, so that a program which never loads a page (the command-line
+// tool) does without the page code.
+struct CLoadedPageOps {
+  void (*free)(CSchPage* page) = nullptr;
+  void (*setAttr)(CSchPage* page, int id, const char* value) = nullptr;
+};
+void SetLoadedPageOps(const CLoadedPageOps& ops);
 
 // The pages of a design in index order (CPageLoc*, owned).
 class CPageIndex : public CPtrDList {

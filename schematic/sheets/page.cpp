@@ -77,6 +77,17 @@ void DeleteObjects(CPageObjList* list) {
   while (list->GetHead()) delete static_cast<CSchObject*>(PopHead(list));
 }
 
+
+// The design's page index frees and renames loaded pages through these; they
+// are set here so that only programs which hold pages link the page code.
+const bool g_loadedPageOpsSet = [] {
+  CLoadedPageOps ops;
+  ops.free = [](CSchPage* page) { delete page; };
+  ops.setAttr = [](CSchPage* page, int id, const char* value) { page->SetAttrById(id, value); };
+  SetLoadedPageOps(ops);
+  return true;
+}();
+
 }  // namespace
 
 CSchPage::CSchPage(CSchematic* schematic, CPageLoc* entry)

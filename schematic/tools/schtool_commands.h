@@ -29,3 +29,11 @@ int RunLibList(const SchToolArgs& args);
 // Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);
+
+// resave <design> <out>: reads the design's header and saves the design to
+// out (pages copied unparsed, ".xrf" beside it).
+int RunResave(const SchToolArgs& args);
+
+// design-info <design>: the header as read: version, stamp, header length,
+// setup flags, the local libraries and one line per page index entry.
+int RunDesignInfo(const SchToolArgs& args);

@@ -7,6 +7,7 @@
 #include "common/appenv.h"
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
+#include "schematic/design/design_file.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/tools/schtool_commands.h"
 
@@ -48,6 +49,8 @@ const SubCommand kSubCommands[] = {
     {"lib-filter", RunLibFilter, "lib-filter <expression> [<text file>]"},
     {"lib-resave", RunLibResave, "lib-resave <library file> [<new library file>]"},
     {"lib-list", RunLibList, "lib-list <library file>..."},
+    {"resave", RunResave, "resave <design> <out>"},
+    {"design-info", RunDesignInfo, "design-info <design>"},
 };
 
 int Usage() {
@@ -69,10 +72,12 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
+  SetDesignFileReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
   }
   SetLibraryReporter(nullptr);
+  SetDesignFileReporter(nullptr);
   return result < 0 ? Usage() : result;
 }

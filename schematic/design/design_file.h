@@ -1,0 +1,196 @@
+// The design file: a header of sections describing the design as a whole and
+// indexing its pages, then one block per page ("*page ..."), each read only
+// when its page is needed. CDesignFile is the file side of a design object
+// (CSchematic): it reads the header into the design's own fields (page
+// index, counters, attributes, translators, status records ...), writes it
+// from them, and saves, autosaves and copies the whole file. Page blocks are
+// never parsed here: a page that was never loaded is copied byte for byte
+// from the old file; a changed page reaches the file through the page seam.
+//
+// Sections other parts of the editor own ("@analysis", "@sendrik" and the
+// target records) are kept as their lines and written back unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/pathname.h"
+#include "schematic/design/local_libraries.h"
+#include "schematic/library/name_counters.h"
+#include "schematic/library/page_index.h"
+
+class CDiagReporter;
+class CManagedFile;
+class CSchematic;
+
+// Codes of the design file (texts in design_file.kres).
+enum DesignFileCode : int {
+  DESIGN_ERR_FORMAT = 2801,         // "Invalid format "
+  DESIGN_ERR_OPEN = 2803,           // "Unable to open file"
+  DESIGN_ERR_WRITE_OPEN = 2804,     // "Cannot open file for writing "
+  DESIGN_WARN_BACKUP = 2810,        // the old file could not be backed up
+  DESIGN_WARN_NEWER = 2811,         // written by a newer program version
+  DESIGN_ERR_ANALYSIS = 2829,       // "Analysis section: ..."
+  DESIGN_ERR_SECTION = 2881,        // optional section missing (internal)
+  DESIGN_ERR_SENDRIK = 2894,        // parasitic-extraction settings
+  DESIGN_ERR_TEMP = 2851,           // "Cannot open temporary file!"
+  DESIGN_ERR_TEMP_PAGE = 2869,      // "Cannot open temporary page file!"
+};
+
+// The program's design file version.
+constexpr int kDesignVersionMajor = 8;
+constexpr int kDesignVersionMinor = 0;
+
+// What a design file needs from the rest of the editor: loaded pages and
+// pages that have no block in a file yet, the cross-reference table beside
+// the design, the open-design registry's file requests and the warning box.
+// The defaults work on the design itself (its loaded pages, its table) and
+// stand for an editor without a page writer or registry: a page without a
+// block cannot be written, every file request is granted.
+class IDesignFileServices {
+ public:
+  virtual ~IDesignFileServices() = default;
+
+  // 1 when the entry's page is loaded and modified (it is then written
+  // through WritePage instead of copying its block).
+  virtual int IsPageModified(const CPageLoc* loc);
+  // Writes the entry's page as a block at out's position, *length its
+  // bytes: 0 or an error code. The base writes nothing and answers 2869.
+  virtual int WritePage(CPageLoc* loc, CManagedFile* out, long* length);
+
+  // The open-design registry: 0 when the file may be taken, else the
+  // refusal's code.
+  virtual int RequestFile(const char* path);
+  virtual void ReleaseFile(const char* path);
+
+  // The cross-reference table (".xrf" beside the design; the top-level
+  // design's table): read from path (none there: a new, empty table), its
+  // file backed up, saved to path (which becomes the table's file), and
+  // written to a copy at path followed by the extra lines, the table's own
+  // file unchanged.
+  virtual int ReadXref(const CPathName& path, int convertOld);
+  virtual int BackupXref(const CPathName& path);
+  virtual int SaveXref(const CPathName& path);
+  virtual int CopyXref(const CPathName& path, const std::vector<std::string>* extra);
+
+  // A warning box: the code's text followed by more.
+  virtual void ShowWarning(int code, const char* more);
+
+  // The design the file belongs to (set by CDesignFile::SetServices).
+  CSchematic* design = nullptr;
+};
+
+class CDesignFile {
+ public:
+  // The file side of design (not owned).
+  explicit CDesignFile(CSchematic* design);
+  // A design object of the file's own: top-level, or (top false) a child of
+  // a top-level design it also keeps (only a top-level design keeps
+  // "@sendrik" and "targets").
+  explicit CDesignFile(bool top = true);
+  ~CDesignFile();
+  CDesignFile(const CDesignFile&) = delete;
+  CDesignFile& operator=(const CDesignFile&) = delete;
+
+  // Reads the header of the design file at path and opens the local
+  // libraries: 0, 2801, or the code of the cross-reference or library step.
+  int Read(const CPathName& path);
+  // Reads the header from file's current position (the file stays this
+  // design's only while Read runs): 0 or 2801.
+  int ReadHeader(CManagedFile* file, const char* pathForMessages);
+  // Writes the header into stream (default: the design's file), which is
+  // emptied first; *length the header's bytes. extraTargets end "@targets".
+  // 0, 2804 or a file code.
+  int WriteHeader(long* length, CManagedFile* stream = nullptr,
+                  const std::vector<std::string>* extraTargets = nullptr);
+  // Gathers every page block, in index order, into a new temporary file
+  // (*spool); headerStamp becomes its checksum. The page files of the
+  // entries are kept: the save drops them once the new file is complete.
+  // 0, 2851, 2869 or a file code.
+  int SpoolPages(CManagedFile** spool);
+  // Saves the design to path: 0 or an error code.
+  int Save(const CPathName& path);
+  // Writes the autosave copy (extensions such as ".scv" and ".xrv").
+  int Autosave(const char* copyExt, const char* xrefExt, int force,
+               const std::vector<std::string>* targetsCopy = nullptr,
+               const std::vector<std::string>* xrefCopy = nullptr);
+  // A complete copy of the design, the design object unchanged.
+  int WriteCopy(const CPathName& copyPath, const CPathName& xrefPath,
+                const std::vector<std::string>* targetsCopy = nullptr,
+                const std::vector<std::string>* xrefCopy = nullptr);
+  // Binds a new design to a new, empty file: 0, 2803, 2804 or the
+  // cross-reference table's code.
+  int CreateFile(const CPathName& path);
+
+  // ---- the local libraries named in "@libraries" ----
+  // Empties both library lists and opens every entry: the first nonzero
+  // open result (0 when all opened or there are none).
+  int LoadLibraries();
+  int ReloadLibraries() { return LoadLibraries(); }
+  // 1 when an entry's name part equals name (as paths compare), else 0.
+  int UsesLibrary(const char* name) const;
+  // Appends a copy of every entry to out: 0.
+  int CopyLibraryNames(std::vector<std::string>* out) const;
+  // Replaces the entries when they differ (count, or an entry differing in
+  // more than letter case); the design is then marked modified. 0.
+  int SetLibraryNames(const std::vector<std::string>* names);
+  // Adds the entry of a symbol and/or package library (either may be null,
+  // not both) and appends each to its list; marks the design. 0, or -1 when
+  // both are null.
+  int AddLibraryPair(const CPathName* symbolLibrary, const CPathName* packageLibrary);
+  // Appends "<name> [.slb]" (not opened here) and marks the design. 0.
+  int AddLibrary(const char* name);
+  // Removes the first entry whose name part equals name (letter case
+  // ignored), marking the design when one went: 0, or -1 without entries.
+  int RemoveLibrary(const char* name);
+  // Removes every occurrence of each given library from its list: the
+  // number of libraries given.
+  int DetachLibraries(const CPathName* symbolLibrary, const CPathName* packageLibrary);
+  // fileState bit 2 and the autosave switch.
+  void MarkModified();
+
+  // The design's file path (empty when none).
+  const CPathName& GetPath() const;
+  CManagedFile* GetFile() const;
+  CSchematic& Design() const { return *m_design; }
+  // The design's "@libraries" entries as texts, and back.
+  std::vector<std::string> LibraryNames() const;
+  void StoreLibraryNames(const std::vector<std::string>& names);
+  void SetServices(IDesignFileServices* services);
+  IDesignFileServices* GetServices() const { return m_services; }
+
+  // ---- what the header carries beyond the design object's fields ----
+  // The 't' records, kept as their lines until the occurrence records read
+  // and write them themselves.
+  std::vector<std::string> targets;          // of a top-level design
+  std::vector<std::string> childTargets;     // of a child design
+  std::vector<std::string> pendingTargets;   // merged into targets on save
+  CLocalLibraries libraries;
+
+ private:
+  int Fail(const char* section, const char* line);
+  bool TopLevel() const;
+  // The design keeps a cross-reference table (a top-level design does).
+  bool KeepsXref() const;
+  // The header with the extra targets and spool appended into out; on
+  // success *headerLen is set. The entries' offsets become relative.
+  int WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen,
+                 const std::vector<std::string>* extraTargets);
+  void BindFile(CManagedFile* newFile);
+
+  std::string m_readPath;  // the path diagnostics name while reading
+  CSchematic* m_design = nullptr;
+  CSchematic* m_ownedParent = nullptr;  // owned, with m_ownedDesign
+  CSchematic* m_ownedDesign = nullptr;  // owned
+  IDesignFileServices m_defaultServices;
+  IDesignFileServices* m_services = &m_defaultServices;
+};
+
+// The reporter of the design file's diagnostics (none: nothing is
+// reported). Answers the previous one.
+CDiagReporter* SetDesignFileReporter(CDiagReporter* reporter);
+// Reports code's text with detail: 1 when sent.
+int ReportDesignDiag(int code, const char* detail, int warning);
+// Reports a text made by the caller under code: 1 when sent.
+int ReportDesignText(int code, const char* text, int warning);
