@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Random horizontal and vertical net segments with a point each, and the
-distance between them as shapely measures it, rounded down to whole units
-(integer lengths are rounded down as well):
+distance between them as shapely measures it, rounded to whole units the
+way integer lengths are: the smallest g with g >= 2 * distance, halved and
+truncated (nearest whole unit, an exact half going up):
   x1 y1 x2 y2 px py distance
 Usage: segment_cases.py seed count"""
 import math
@@ -25,7 +26,7 @@ def main():
             ends = (ends[2], ends[3], ends[0], ends[1])
         px, py = rng.randint(-700, 700), rng.randint(-700, 700)
         d = LineString([(ends[0], ends[1]), (ends[2], ends[3])]).distance(Point(px, py))
-        print(*ends, px, py, math.floor(d + 1e-9))
+        print(*ends, px, py, math.ceil(2 * d - 1e-7) // 2)
 
 
 if __name__ == "__main__":

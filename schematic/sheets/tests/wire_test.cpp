@@ -309,7 +309,7 @@ TEST_F(WireLabelTest, FormatsAndSignalCounts) {
   };
   const Case cases[] = {
       {"", 0},          {"CLK", 0},          {"A[0-1]", WIRE_LABEL_SEVERAL_SIGNALS}, {"A,B", WIRE_LABEL_SEVERAL_SIGNALS},
-      {"A B", WIRE_LABEL_BAD_FORMAT},        {"A[1", WIRE_LABEL_BAD_FORMAT},         {"D\t1", WIRE_LABEL_HAS_SPACES},
+      {"A B", WIRE_LABEL_BAD_FORMAT},        {"A[1,1]", WIRE_LABEL_BAD_FORMAT},       {"D\t1", WIRE_LABEL_HAS_SPACES},
   };
   for (const Case& c : cases) EXPECT_EQ(c.code, wire->CheckLabel(c.label, &page)) << c.label;
 }
