@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/managedfile.h"
 #include "common/numbers.h"
@@ -229,20 +230,77 @@ char* CWireConnPoint::Read(CManagedFile* reader, char* line, int size, int* erro
 int CWireConnPoint::Write(CManagedFile* stream) { return WriteSegmentRecord(stream); }
 void* CWireConnPoint::AddToPageList(CSchPage*) { return nullptr; }
 
-// A placed wire segment starts a wire of its own and lets the page join it
-// with what it touches.
+// A placed wire segment joins a wire: the wire it was last part of when
+// that one was deleted (so that undoing a delete keeps the wire's id), else
+// a new one. Then the pins lying on it are joined, every bus is offered the
+// wire, buses meeting at one end of the segment are joined, and the wires it
+// touches are merged with it.
 int CWireConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
   if (IsDegenerate()) {
     AddFlags(SCHOBJ_RETIRED);
     return 1;
   }
-  CWireSeg* wire = new CWireSeg;
-  wire->SetId(page->NextObjectId(), nullptr);
+  if (!page) return 0;
+  CNetObject* home = m_formerNet;
+  CWireSeg* wire = dynamic_cast<CWireSeg*>(home);
+  if (wire && (wire->GetFlags() & SCHOBJ_RETIRED)) {
+    RemoveNode(undo, wire);
+    wire->ClearFlags(SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED);
+    wire->AddFlags(SCHOBJ_SUBCLASS_200);
+    if (wire->GetLink() && wire->GetLink()->GetAttributes()) wire->CopyAttributesFrom(wire->GetLink()->GetAttributes());
+  } else {
+    wire = new CWireSeg;
+    wire->SetId(page->NextObjectId(), nullptr);
+    if (home && home->GetLink()) {
+      wire->SetLink(home->GetLink());
+      if (home->GetFlags() & SCHOBJ_SUBCLASS_200) wire->CopyAttributesFrom(home->GetLink()->GetAttributes());
+    }
+    page->AddEditCopy(wire);
+  }
+  wire->AttachToPage(page, 0);
   wire->AddSegment(this);
-  page->InsertWire(wire, 0);
-  page->MergeTouchingNets(wire, undo);
+  // Pins lying on the wire.
+  for (CPtrDList* list : {page->GetPartList(), page->GetPortList(), page->GetViewpointList(), page->GetMarkerList()}) {
+    CPtrDListNode* last = list->GetTail();
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      if (CPartBase* part = dynamic_cast<CPartBase*>(static_cast<CSchObject*>(n->data)))
+        part->ConnectNetSegment(wire, page, undo);
+      if (n == last) break;
+    }
+  }
+  // Buses: an older one is worked on through its current version.
+  std::vector<CNetObject*> buses;
+  for (CPtrDListNode* n = page->GetBusList()->GetHead(); n; n = n->next) {
+    CNetObject* bus = static_cast<CNetObject*>(n->data);
+    if (bus->GetFlags() & SCHOBJ_RETIRED) continue;
+    buses.push_back(bus);
+  }
+  std::vector<CNetObject*> atStart, atEnd;
+  for (CNetObject* bus : buses) {
+    CNetObject* current = bus->CurrentCopy(page);
+    if (!current) return WIRE_CONNECT_NO_CURRENT_BUS;
+    current->MeetWire(wire, wire->GetSegments(), page, undo);
+    if (current->FindSegmentThrough(m_position)) atStart.push_back(current);
+    if (current->FindSegmentThrough(m_end)) atEnd.push_back(current);
+  }
+  for (std::vector<CNetObject*>* group : {&atStart, &atEnd}) {
+    if (group->size() < 2) continue;
+    CNetObject* keep = (*group)[0];
+    for (std::size_t i = 1; i < group->size(); ++i) {
+      if ((*group)[i] == keep) continue;
+      if (CNetObject* joined = keep->MeetBus((*group)[i], nullptr, page, undo)) keep = joined;
+    }
+  }
+  // Wires it touches.
+  CNetObject* result = page->MergeTouchingNets(wire, undo);
+  if (result) {
+    if (!result->GetLink() && home && home->GetLink()) result->SetLink(home->GetLink());
+  } else {
+    page->AddEditCopy(wire);
+  }
   return 0;
 }
+
 CConnPoint* CWireConnPoint::CloneGeometry() {
   CWireConnPoint* copy = new CWireConnPoint(&m_position);
   copy->m_end = m_end;

@@ -20,6 +20,9 @@ enum WireCode : int {
   WIRE_LABEL_BAD_FORMAT = 2838,       // "Bad format in wire label"
   WIRE_NO_SEGMENTS = 2859,            // "Wire or bus contains no segments - ignoring"
   WIRE_LABEL_HAS_SPACES = 2890,       // "Labels should not have spaces"
+  // Connect: a bus of an earlier edit level has no current version to
+  // join; the caller cancels its edit.
+  WIRE_CONNECT_NO_CURRENT_BUS = 2,
 };
 
 class CWireSeg : public CNetObject {
@@ -76,6 +79,8 @@ class CWireConnPoint : public CConnPoint {
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;
   int Write(CManagedFile* stream) override;
   void* AddToPageList(CSchPage* page) override;
+  // 0 connected, 1 degenerate (flagged retired), 2 a bus of an earlier
+  // level could not be had in its current version.
   int Connect(CSchPage* page, CPtrDList* undo) override;
   CConnPoint* CloneGeometry() override;
   // erase: restore the previous drawing mode afterwards.

@@ -341,5 +341,43 @@ TEST_F(WireLabelTest, ALabelOfAnotherWireIsInUseUnlessABusIsTied) {
   EXPECT_EQ(WIRE_NOT_IN_BUS, wire->CheckLabel("D7", &page));
 }
 
+// ---- placing segments ----
+
+TEST(WireConnect, ADegenerateSegmentDisappearsInsteadOfMakingAWire) {
+  CTestPage page;
+  auto s = Seg(5, 5, 5, 5);
+  EXPECT_EQ(1, s->AttachToPage(&page, 0));
+  EXPECT_TRUE(s->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_EQ(0, page.GetWireList()->GetCount());
+}
+
+TEST(WireConnect, ReplacingTheSegmentOfADeletedWireRevivesItWithItsId) {
+  CTestPage page;
+  CPtrDList undo;
+  auto wire = std::make_unique<CWireSeg>();
+  wire->SetId(77, nullptr);
+  wire->AddFlags(SCHOBJ_RETIRED);
+  undo.AddTail(wire.get());
+  CWireSegment* s = NewSeg(0, 0, 30, 0);
+  s->SetFormerNet(wire.get());
+  EXPECT_EQ(0, s->Connect(&page, &undo));
+  EXPECT_EQ(wire.get(), s->GetNet());
+  EXPECT_EQ(77u, wire->GetId());
+  EXPECT_FALSE(wire->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_TRUE(wire->GetFlags() & SCHOBJ_SUBCLASS_200);  // revived
+  EXPECT_EQ(0, undo.GetCount());
+  ASSERT_EQ(1, page.GetWireList()->GetCount());
+  EXPECT_EQ(wire.get(), page.GetWireList()->GetHead()->data);
+
+  // A segment without a deleted wire behind it makes a new wire.
+  CWireSegment* t = NewSeg(0, 50, 30, 50);
+  EXPECT_EQ(0, t->Connect(&page, &undo));
+  ASSERT_NE(nullptr, t->GetNet());
+  EXPECT_NE(wire.get(), t->GetNet());
+  EXPECT_NE(77u, t->GetNet()->GetId());
+  EXPECT_EQ(2, page.GetWireList()->GetCount());
+  std::unique_ptr<CNetObject> second(t->GetNet());
+}
+
 }  // namespace wire_test
 }  // namespace
