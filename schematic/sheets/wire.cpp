@@ -16,7 +16,9 @@
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/attribute.h"
 #include "schematic/objects/part_base.h"
+#include "schematic/objects/part_pin.h"
 #include "schematic/objects/record_io.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/render/output_device.h"
@@ -207,7 +209,41 @@ int CWireSeg::FindNearestPin(const CSchPoint& point, JunctionTriple* out) {
   return found ? 1 : 0;
 }
 
+int CWireSeg::GetLayoutComponentText(char* out, int size) {
+  if (!out || size <= 0) return 0;
+  out[0] = '\0';
+  if (!m_junctions) return 0;
+  for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next) {
+    JunctionTriple far;
+    JunctionTriple self;
+    self.object = this;
+    if (static_cast<CJunction*>(n->data)->MatchEnd(&far, self) != 1 || far.pin < 0) continue;
+    CPartBase* part = dynamic_cast<CPartBase*>(far.object);
+    CSymbol* symbol = part ? part->GetSymbol() : nullptr;
+    if (!symbol || symbol->GetType() != 'p') continue;
+    const char* pkgref = GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGREF);
+    const CPartPin* record = static_cast<const CPartPin*>(part->GetPinRecord(far.pin));
+    if (!pkgref || !*pkgref || !record || !record->packagePin || !*record->packagePin) continue;
+    const int written = std::snprintf(out, static_cast<std::size_t>(size), "NET %s.%s", pkgref, record->packagePin);
+    if (written < 0 || written >= size) {
+      out[0] = '\0';
+      return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
 // ---- the wire segment ----
+
+int CWireConnPoint::GetLayoutComponentText(char* out, int size) {
+  CWireSeg* wire = dynamic_cast<CWireSeg*>(m_net);
+  if (!wire) {
+    if (out && size > 0) out[0] = '\0';
+    return 0;
+  }
+  return wire->GetLayoutComponentText(out, size);
+}
 
 CWireConnPoint::CWireConnPoint(const CSchPoint* point) : CConnPoint(point) {}
 CWireConnPoint::~CWireConnPoint() = default;

@@ -61,6 +61,11 @@ class CWireSeg : public CNetObject {
   // viewpoints (type letters e c d i n o v): 1 and *out, 0 when none. The
   // first of equally near pins wins.
   int FindNearestPin(const CSchPoint& point, JunctionTriple* out);
+  // The text the layout program is asked to show for this net: "NET
+  // PKGREF.pin" from the first connected pin of a component ('p' symbol)
+  // with a PKGREF and a package pin number. 1 and out (size bytes), else 0
+  // with out empty (no such pin, or out too small).
+  int GetLayoutComponentText(char* out, int size);
 };
 
 class CWireConnPoint : public CConnPoint {
@@ -86,6 +91,8 @@ class CWireConnPoint : public CConnPoint {
   // erase: restore the previous drawing mode afterwards.
   void DrawRubberBand(int dx, int dy, int erase) override;
   CConnPoint* CopyForPage(CSchPage* page) override;
+  // The text of the segment's wire (see CWireSeg); 0 without a wire.
+  int GetLayoutComponentText(char* out, int size);
 };
 
 // The segment of a wire, under the name the sheet code uses.

@@ -16,6 +16,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/part_pin.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/wire.h"
 
@@ -339,6 +340,47 @@ TEST_F(WireLabelTest, ALabelOfAnotherWireIsInUseUnlessABusIsTied) {
   EXPECT_EQ(0, wire->CheckLabel("D2", &page));
   EXPECT_EQ(0, wire->CheckLabel("CLK", &page));
   EXPECT_EQ(WIRE_NOT_IN_BUS, wire->CheckLabel("D7", &page));
+}
+
+// ---- the layout program's text and the nearest pin ----
+
+TEST(WireLayoutText, APinOfAComponentNamesTheNet) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("U", 'p', {}));
+  AddTestPin(symbol.get(), "A", 0, 0);
+  AddTestPin(symbol.get(), "B", 0, 10);
+  AddTestPin(symbol.get(), "Y", 40, 10);
+  CTestPart u5("U", symbol.get());
+  u5.SetId(5, nullptr);
+  ASSERT_NE(nullptr, u5.GetAttributes());
+  static_cast<CPartPin*>(u5.GetPinRecord(2))->SetPackagePin("3");
+  CWireSeg wire;
+  wire.SetId(9, nullptr);
+  wire.AddSegment(NewSeg(40, 10, 80, 10));
+  CJunction j;
+  j.SetPosition(CSchPoint(40, 10));
+  j.SetEnd(0, &wire, -1, -1);
+  j.SetEnd(1, &u5, 2, -1);
+  wire.AddConnection(&j);
+  char text[32];
+  // Without a PKGREF there is no text.
+  EXPECT_EQ(0, wire.GetLayoutComponentText(text, sizeof text));
+  EXPECT_STREQ("", text);
+  Append(u5.GetAttributes(), new CAttribute(CAttribute::WK_PKGREF, "U5", 13));
+  EXPECT_EQ(1, wire.GetLayoutComponentText(text, sizeof text));
+  EXPECT_STREQ("NET U5.3", text);
+  auto* seg = static_cast<CWireSegment*>(wire.GetSegments()->GetHead()->data);
+  EXPECT_EQ(1, seg->GetLayoutComponentText(text, sizeof text));
+  EXPECT_STREQ("NET U5.3", text);
+  // "NET U5.3" needs nine bytes.
+  EXPECT_EQ(0, wire.GetLayoutComponentText(text, 8));
+  EXPECT_STREQ("", text);
+  EXPECT_EQ(1, wire.GetLayoutComponentText(text, 9));
+
+  JunctionTriple pin;
+  ASSERT_EQ(1, wire.FindNearestPin(CSchPoint(70, 10), &pin));
+  EXPECT_EQ(&u5, pin.object);
+  EXPECT_EQ(2, pin.pin);
+  wire.GetJunctions()->list.RemoveAll();
 }
 
 // ---- placing segments ----
