@@ -15,9 +15,11 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/bus_segment.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -381,6 +383,61 @@ TEST(WireLayoutText, APinOfAComponentNamesTheNet) {
   EXPECT_EQ(&u5, pin.object);
   EXPECT_EQ(2, pin.pin);
   wire.GetJunctions()->list.RemoveAll();
+}
+
+// ---- drawing ----
+
+class WireDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved[0] = GetDisplayMap().GetItem(DE_WIRE);
+    saved[1] = GetDisplayMap().GetItem(DE_SELECTION);
+    saved[2] = GetDisplayMap().GetItem(DE_RUBBERBAND);
+    GetDisplayMap().GetItem(DE_WIRE).m_attrs.m_lineColor = 0x00A0B0;
+    GetDisplayMap().GetItem(DE_WIRE).m_attrs.m_lineWidth = 3;
+    GetDisplayMap().GetItem(DE_WIRE).m_display = 1;
+    GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor = 0x0000FF;
+    GetDisplayMap().GetItem(DE_RUBBERBAND).m_attrs.m_lineColor = 0x00FF00;
+  }
+  void TearDown() override {
+    GetDisplayMap().GetItem(DE_WIRE) = saved[0];
+    GetDisplayMap().GetItem(DE_SELECTION) = saved[1];
+    GetDisplayMap().GetItem(DE_RUBBERBAND) = saved[2];
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    for (const RecordedCall& c : device.CallsNamed("DrawLine")) out.push_back(c.DescribeWithState());
+    device.Clear();
+    return out;
+  }
+  CDisplayElement saved[3];
+  CRecordingDevice device;
+  CCurrentDeviceScope scope{&device};
+};
+
+TEST_F(WireDrawing, LinesInTheWireSelectionAndRubberBandColours) {
+  auto s = Seg(0, 0, 30, 0);
+  s->Draw(nullptr);
+  EXPECT_EQ(std::vector<std::string>{"DrawLine 0 0 30 0 | c=41136 f=0 m=0 s=0 w=3"}, Lines());
+  const CSchRect away(100, 100, 200, 200), over(20, -5, 40, 5);
+  s->Draw(&away);
+  EXPECT_TRUE(Lines().empty());
+  s->Draw(&over);
+  EXPECT_EQ(1u, Lines().size());
+  GetDisplayMap().GetItem(DE_WIRE).m_display = 0;  // WIRE hidden
+  s->Draw(nullptr);
+  EXPECT_TRUE(Lines().empty());
+  GetDisplayMap().GetItem(DE_WIRE).m_display = 1;
+  s->ShowHighlight(1);
+  EXPECT_EQ(std::vector<std::string>{"DrawLine 0 0 30 0 | c=255 f=0 m=0 s=0 w=3"}, Lines());
+  // Dragged by its end (state 2): only the second end moves, drawn in the
+  // exclusive-or mode.
+  s->SetSelectionState(2);
+  s->DrawRubberBand(5, 7, 1);
+  EXPECT_EQ(std::vector<std::string>{"DrawLine 0 0 35 7 | c=65280 f=0 m=2 s=0 w=3"}, Lines());
+  s->SetSelectionState(3);
+  s->Highlight(5, 7);
+  EXPECT_EQ(std::vector<std::string>{"DrawLine 5 7 30 0 | c=0 f=0 m=0 s=0 w=3"}, Lines());
 }
 
 // ---- placing segments ----
