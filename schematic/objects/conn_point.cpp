@@ -305,6 +305,90 @@ int CConnPoint::Distance(const CSchPoint& p, CSchPoint* nearest, int tolerance) 
   return distance;
 }
 
+namespace {
+
+// The ends turned (mirrored) as RotateAbout (FlipAbout) turns them; false
+// when a coordinate would leave the page's range.
+bool TurnEnds(CSchPoint* start, CSchPoint* end, const CSchPoint* centre, bool mirror) {
+  const int angle = mirror ? 0 : 900, flip = mirror ? 1 : 0;
+  if (centre && start->Transform(centre, 0, 0, angle, flip)) return false;
+  const CSchPoint about = centre ? *centre : *start;
+  return end->Transform(&about, 0, 0, angle, flip) == 0;
+}
+
+}  // namespace
+
+void CConnPoint::MoveAttributeTexts(const int delta[2]) {
+  if (!m_attributes) return;
+  std::vector<CAttribute*> all;
+  for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) all.push_back(static_cast<CAttribute*>(n->data));
+  // Shared texts are not moved for everyone: each becomes the segment's own.
+  for (CAttribute* a : all) PrivateCopyOf(a);
+  MoveAll(m_attributes, delta);
+  for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) static_cast<CAttribute*>(n->data)->UpdateExtent();
+}
+
+int CConnPoint::Move(const int delta[2]) {
+  if (!delta) return 0;
+  m_position = CSchPoint(m_position.x + delta[0], m_position.y + delta[1]);
+  m_end = CSchPoint(m_end.x + delta[0], m_end.y + delta[1]);
+  MoveAttributeTexts(delta);
+  return 0;
+}
+
+int CConnPoint::MoveOnPage(CSchPage* page, const int delta[2], int) {
+  if (!delta) return 0;
+  if (m_net) {
+    CNetObject* net = m_net;
+    CNetObject* split = nullptr;
+    if (net->RemoveSegment(page, this, nullptr, &split) == 0 && page) {
+      net->DetachFromPage(page, 0);
+      net->AddFlags(SCHOBJ_RETIRED);
+    }
+    m_net = nullptr;
+    if (page) page->SetModified(1);
+  }
+  const int state = GetSelectionState();
+  const CSchPoint by(delta[0], delta[1]);
+  if (state == 2) {
+    m_end = CSchPoint(m_end.x + by.x, m_end.y + by.y);
+  } else {
+    m_position = CSchPoint(m_position.x + by.x, m_position.y + by.y);
+    if (state != 3) m_end = CSchPoint(m_end.x + by.x, m_end.y + by.y);
+  }
+  if (IsDegenerate()) {
+    m_flags |= SCHOBJ_RETIRED;
+    return 1;
+  }
+  MoveAttributeTexts(delta);
+  return 0;
+}
+
+int CConnPoint::CanRotateAbout(const CSchPoint* centre, const int offset[2]) {
+  CSchPoint a = m_position, b = m_end;
+  if (!TurnEnds(&a, &b, centre, false)) return 0;
+  const int dx = offset ? offset[0] : 0, dy = offset ? offset[1] : 0;
+  return static_cast<long long>(std::min(a.x, b.x)) + dx >= 0 && static_cast<long long>(std::min(a.y, b.y)) + dy >= 0;
+}
+
+int CConnPoint::CanFlipAbout(const CSchPoint* centre, const int offset[2]) {
+  CSchPoint a = m_position, b = m_end;
+  if (!TurnEnds(&a, &b, centre, true)) return 0;
+  return static_cast<long long>(std::min(a.x, b.x)) + (offset ? offset[0] : 0) >= 0;
+}
+
+int CConnPoint::RotateAbout(const CSchPoint* centre) {
+  TurnEnds(&m_position, &m_end, centre, false);
+  return 0;
+}
+
+int CConnPoint::FlipAbout(const CSchPoint* centre) {
+  TurnEnds(&m_position, &m_end, centre, true);
+  return 0;
+}
+
+int CConnPoint::IsDegenerateAt(const CSchPoint* p) { return p && m_position == *p && m_end == *p ? 1 : 0; }
+
 int CConnPoint::EditStateFromBox(const CSchRect& box) const {
   CSchRect b = box;
   b.Normalize();

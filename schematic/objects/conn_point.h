@@ -121,6 +121,23 @@ class CConnPoint : public CSchObject {
   // Discarded segments are never hit; otherwise the distance with the
   // tolerance, a hit record appended to hits (when given) and the segment.
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
+  // Both ends and the attribute texts (made the segment's own first) move.
+  int Move(const int delta[2]) override;
+  // A drag: the segment leaves its net (an emptied net is taken off the
+  // page and flagged retired), then the ends its edit state names move (2
+  // only the end, 3 only the start, else both). 1 and flagged retired when
+  // the ends now meet; else the attribute texts move too and 0.
+  int MoveOnPage(CSchPage* page, const int delta[2], int mode) override;
+  // Turned (mirrored) copies of the ends, plus offset, keep x (and, when
+  // turning, y) non-negative.
+  int CanRotateAbout(const CSchPoint* centre, const int offset[2]) override;
+  int CanFlipAbout(const CSchPoint* centre, const int offset[2]) override;
+  // The start turns (mirrors) about centre (stays without one); the end
+  // about centre, or about the start without one.
+  int RotateAbout(const CSchPoint* centre) override;
+  int FlipAbout(const CSchPoint* centre) override;
+  // Both ends lie at p.
+  int IsDegenerateAt(const CSchPoint* p) override;
   void GetBounds(CSchRect* out) override;
   CSchObject* GetOwnerNet() override;
   int HandOverRoles(int mode) override;
@@ -136,6 +153,9 @@ class CConnPoint : public CSchObject {
   virtual const char* GetStoredName();                                     // 172
 
  protected:
+  // Moves every attribute text by delta, each made the segment's own first.
+  void MoveAttributeTexts(const int delta[2]);
+
   CSchPoint m_end;
   CNetObject* m_net;
   CNetObject* m_formerNet;

@@ -168,6 +168,77 @@ TEST(Segment, RandomHorizontalAndVerticalCasesAgreeWithShapely) {
   EXPECT_EQ(500, count);
 }
 
+TEST(Segment, DraggingMovesTheEndsItsStateNames) {
+  struct Case {
+    int state, x1, y1, x2, y2, result;
+  };
+  // From (0, 0)-(10, 0) by (0, 5); state 2 moves the end, 3 the start.
+  const Case cases[] = {{0, 0, 5, 10, 5, 0}, {1, 0, 5, 10, 5, 0}, {2, 0, 0, 10, 5, 0}, {3, 0, 5, 10, 0, 0}};
+  for (const Case& c : cases) {
+    auto s = Seg(0, 0, 10, 0);
+    s->SetSelectionState(c.state);
+    const int delta[2] = {0, 5};
+    EXPECT_EQ(c.result, s->MoveOnPage(nullptr, delta, 0)) << c.state;
+    EXPECT_EQ(CSchPoint(c.x1, c.y1), s->GetStart()) << c.state;
+    EXPECT_EQ(CSchPoint(c.x2, c.y2), s->GetEnd()) << c.state;
+  }
+  // The end dragged onto the start: discarded, 1.
+  auto s = Seg(0, 0, 10, 0);
+  s->SetSelectionState(2);
+  const int back[2] = {-10, 0};
+  EXPECT_EQ(1, s->MoveOnPage(nullptr, back, 0));
+  EXPECT_TRUE(s->GetFlags() & SCHOBJ_RETIRED);
+  const CSchPoint origin(0, 0);
+  EXPECT_EQ(1, s->IsDegenerateAt(&origin));
+}
+
+TEST(Segment, DraggingLeavesTheNetAndAnEmptiedNetIsRetired) {
+  CTestPage page;
+  auto wire = std::make_unique<CWireSeg>();
+  wire->SetId(3, nullptr);
+  CWireSegment* s = NewSeg(0, 0, 10, 0);
+  wire->AddSegment(s);
+  page.GetWireList()->AddTail(wire.get());
+  const int delta[2] = {5, 5};
+  EXPECT_EQ(0, s->MoveOnPage(&page, delta, 0));
+  EXPECT_EQ(nullptr, s->GetNet());
+  EXPECT_EQ(wire.get(), s->GetFormerNet());  // kept, so that dropping it back can revive the wire
+  EXPECT_TRUE(wire->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_EQ(0, page.GetWireList()->GetCount());
+  EXPECT_EQ(CSchPoint(5, 5), s->GetStart());
+  delete s;
+}
+
+TEST(Segment, TurningAndMirroring) {
+  // Turned a quarter counter-clockwise about (10, 10) on the page (y grows
+  // downwards): (10, 0) -> (0, 10), (20, 0) -> (0, 0). Without a centre the
+  // start stays and the end turns about it: (20, 0) about (10, 0) ->
+  // (10, -10).
+  auto s = Seg(10, 0, 20, 0);
+  const CSchPoint centre(10, 10);
+  EXPECT_EQ(1, s->CanRotateAbout(&centre, nullptr));
+  s->RotateAbout(&centre);
+  EXPECT_EQ(CSchPoint(0, 10), s->GetStart());
+  EXPECT_EQ(CSchPoint(0, 0), s->GetEnd());
+  auto t = Seg(10, 0, 20, 0);
+  EXPECT_EQ(0, t->CanRotateAbout(nullptr, nullptr));  // y would be -10
+  const int right[2] = {0, 10};
+  EXPECT_EQ(1, t->CanRotateAbout(nullptr, right));
+  t->RotateAbout(nullptr);
+  EXPECT_EQ(CSchPoint(10, 0), t->GetStart());
+  EXPECT_EQ(CSchPoint(10, -10), t->GetEnd());
+  // Mirrored about the vertical through (10, 10): x -> 20 - x.
+  auto m = Seg(10, 0, 40, 5);
+  EXPECT_EQ(0, m->CanFlipAbout(&centre, nullptr));  // 20 - 40 < 0
+  m->FlipAbout(&centre);
+  EXPECT_EQ(CSchPoint(10, 0), m->GetStart());
+  EXPECT_EQ(CSchPoint(-20, 5), m->GetEnd());
+  const int by[2] = {3, 4};
+  m->Move(by);
+  EXPECT_EQ(CSchPoint(13, 4), m->GetStart());
+  EXPECT_EQ(CSchPoint(-17, 9), m->GetEnd());
+}
+
 // ---- records ----
 
 struct RecordFiles {
