@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/appenv.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
@@ -386,6 +387,22 @@ TEST_F(WireLabelTest, FormatsAndSignalCounts) {
       {"A B", WIRE_LABEL_BAD_FORMAT},        {"A[1,1]", WIRE_LABEL_BAD_FORMAT},       {"D\t1", WIRE_LABEL_HAS_SPACES},
   };
   for (const Case& c : cases) EXPECT_EQ(c.code, wire->CheckLabel(c.label, &page)) << c.label;
+}
+
+TEST(WireLabelTexts, EachCodeHasItsText) {
+  const std::pair<int, const char*> texts[] = {
+      {WIRE_BAD_FORMAT, "Invalid wire or segment format"},
+      {WIRE_LABEL_IN_USE, "This label is already in use on the page"},
+      {WIRE_LABEL_SEVERAL_SIGNALS, "This label specifies more than one signal for a wire"},
+      {WIRE_NOT_IN_BUS, "Wire not in bus's list of signals"},
+      {WIRE_LABEL_BAD_FORMAT, "Bad format in wire label"},
+      {WIRE_NO_SEGMENTS, "Wire or bus contains no segments - ignoring"},
+  };
+  for (const auto& t : texts) {
+    char buf[128] = "";
+    AppLoadText(static_cast<UINT>(t.first), buf, sizeof buf);
+    EXPECT_STREQ(t.second, buf) << t.first;
+  }
 }
 
 TEST_F(WireLabelTest, ALabelOfAnotherWireIsInUseUnlessABusIsTied) {
