@@ -466,11 +466,22 @@ TEST(WireLayoutText, APinOfAComponentNamesTheNet) {
   EXPECT_STREQ("", text);
   EXPECT_EQ(1, wire.GetLayoutComponentText(text, 9));
 
+  // A viewpoint's pin nearer to the point does not count.
+  std::unique_ptr<CSymbol> vsym(MakeTestSymbol("VP", 'v', {}));
+  AddTestPin(vsym.get(), "1", 0, 0);
+  CTestPart vp("VP", vsym.get());
+  vp.SetId(6, nullptr);
+  CJunction k;
+  k.SetPosition(CSchPoint(70, 10));
+  k.SetEnd(0, &wire, -1, -1);
+  k.SetEnd(1, &vp, 0, -1);
+  wire.AddConnection(&k);
   JunctionTriple pin;
   ASSERT_EQ(1, wire.FindNearestPin(CSchPoint(70, 10), &pin));
   EXPECT_EQ(&u5, pin.object);
   EXPECT_EQ(2, pin.pin);
   wire.GetJunctions()->list.RemoveAll();
+  EXPECT_EQ(0, wire.FindNearestPin(CSchPoint(70, 10), &pin));
 }
 
 // ---- drawing ----
