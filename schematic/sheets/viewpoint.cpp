@@ -59,3 +59,18 @@ CSchObject* CViewpoint::Clone() {
 }
 
 void* CViewpoint::AddToPageList(CSchPage* page) { return page ? page->GetViewpointList()->AddTail(this) : nullptr; }
+
+CSchObject* CViewpoint::NewEditCopy(CSchPage* page) {
+  CViewpoint* copy = new CViewpoint(GetSymbolName(), GetSymbol());
+  if (page && copy->CopyFrom(page, *this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+int CViewpoint::Reconnect(CSchPage* page) {
+  const int result = CMarker::Reconnect(page);
+  if (page) page->ShowBiasValue(this, nullptr);
+  return result;
+}

@@ -32,6 +32,12 @@ class CViewpoint : public CMarker {
   // Same symbol and placed state; the colour is not copied.
   CSchObject* Clone() override;
   void* AddToPageList(CSchPage* page) override;
+  // The page's edit copy: the placed state and connections of this one
+  // (not its colour); null when the copy fails.
+  CSchObject* NewEditCopy(CSchPage* page) override;
+  // The pin connections registered again, then the shown value refreshed
+  // from the bias-point results (CSchPage::ShowBiasValue).
+  int Reconnect(CSchPage* page) override;
 
  private:
   // The attribute of that index made private (a shared one replaced by a

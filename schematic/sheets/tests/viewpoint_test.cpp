@@ -218,6 +218,27 @@ TEST_F(BiasFixture, ACurrentProbeShowsItsLastPinWithACurrent) {
   EXPECT_EQ("1.0m", Value(&probe, CAttribute::WK_BIASVALUE));
 }
 
+TEST_F(BiasFixture, ReconnectingRefreshesTheShownValue) {
+  CViewpoint vp("VP", vsym.get());
+  vp.SetBiasValue("stale");
+  // The design has no ".1op" beside it: the value is cleared.
+  vp.Reconnect(&page);
+  EXPECT_EQ("", Value(&vp, CAttribute::WK_BIASVALUE));
+}
+
+TEST_F(BiasFixture, AnEditCopyKeepsThePlacedStateButNotTheColour) {
+  CViewpoint vp("VP", vsym.get(), "h", 30, 40, 12);
+  vp.SetBiasValue("1V");
+  vp.SetColour(0x00FF00, "green");
+  std::unique_ptr<CSchObject> copy(vp.NewEditCopy(&page));
+  auto* v = dynamic_cast<CViewpoint*>(copy.get());
+  ASSERT_NE(nullptr, v);
+  EXPECT_EQ(CSchPoint(30, 40), *v->GetPosition());
+  EXPECT_EQ("1V", Value(v, CAttribute::WK_BIASVALUE));
+  EXPECT_EQ(1, CountOf(v, CAttribute::WK_PROBEVAR));
+  EXPECT_EQ(CMarker::kNoColour, v->GetColour());
+}
+
 TEST_F(BiasFixture, HasViewpointsCountsListedOnes) {
   EXPECT_EQ(0, page.HasViewpoints());
   CViewpoint vp("VP", vsym.get());
