@@ -58,7 +58,31 @@ class CConnPoint : public CSchObject {
   // Collinear and overlapping by more than a point.
   bool OverlapsCollinear(const CConnPoint* other) const;
   // Distance from p (the nearest point in *hit when given); -1 beyond limit.
-  int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const;
+  // Same as Distance.
+  int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const { return Distance(p, hit, limit); }
+  bool IsHorizontal() const { return m_position.y == m_end.y; }
+  bool IsVertical() const { return m_position.x == m_end.x && !IsHorizontal(); }
+  // The point lies on the segment, ends included (same as IsOnSegment):
+  // exact for horizontal, vertical and diagonal segments.
+  bool ContainsPoint(const CSchPoint& p) const { return IsOnSegment(p); }
+  // Either end of other lies on this segment.
+  bool TouchesEnd(const CConnPoint* other) const;
+  // Lying on one line with intervals that meet: Overlaps counts a common
+  // end point, OverlapsStrictly needs a common stretch of positive length
+  // (horizontal and vertical segments; a diagonal one is tested the same
+  // way by both).
+  bool Overlaps(const CConnPoint* other) const;
+  bool OverlapsStrictly(const CConnPoint* other) const;
+  // Integer distance from p (lengths as IntDistance). Horizontal and
+  // vertical segments measure to the nearest end when p lies beyond both
+  // (a tie goes to the second end), else straight across; a diagonal one
+  // measures to its whole line. tolerance >= 0: -1 when p lies outside the
+  // segment's box grown by tolerance, or a diagonal distance above it.
+  // nearest (when given) receives the point the distance was taken to.
+  int Distance(const CSchPoint& p, CSchPoint* nearest, int tolerance) const;
+  // 1 both ends inside box (edges count), 3 only the start, 2 only the end,
+  // 0 neither.
+  int EditStateFromBox(const CSchRect& box) const;
   // The net adopts (drops) the segment's attributes.
   void AttachTo(CNetObject* net);
   void DetachFrom(CNetObject* net);
@@ -94,6 +118,26 @@ class CConnPoint : public CSchObject {
 
   // ---- overrides ----
   int EraseAttribute(CAttribute* a) override;
+  // Discarded segments are never hit; otherwise the distance with the
+  // tolerance, a hit record appended to hits (when given) and the segment.
+  CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
+  // Both ends and the attribute texts (made the segment's own first) move.
+  int Move(const int delta[2]) override;
+  // A drag: the segment leaves its net (an emptied net is taken off the
+  // page and flagged retired), then the ends its edit state names move (2
+  // only the end, 3 only the start, else both). 1 and flagged retired when
+  // the ends now meet; else the attribute texts move too and 0.
+  int MoveOnPage(CSchPage* page, const int delta[2], int mode) override;
+  // Turned (mirrored) copies of the ends, plus offset, keep x (and, when
+  // turning, y) non-negative.
+  int CanRotateAbout(const CSchPoint* centre, const int offset[2]) override;
+  int CanFlipAbout(const CSchPoint* centre, const int offset[2]) override;
+  // The start turns (mirrors) about centre (stays without one); the end
+  // about centre, or about the start without one.
+  int RotateAbout(const CSchPoint* centre) override;
+  int FlipAbout(const CSchPoint* centre) override;
+  // Both ends lie at p.
+  int IsDegenerateAt(const CSchPoint* p) override;
   void GetBounds(CSchRect* out) override;
   CSchObject* GetOwnerNet() override;
   int HandOverRoles(int mode) override;
@@ -109,10 +153,16 @@ class CConnPoint : public CSchObject {
   virtual const char* GetStoredName();                                     // 172
 
  protected:
+  // Moves every attribute text by delta, each made the segment's own first.
+  void MoveAttributeTexts(const int delta[2]);
+
   CSchPoint m_end;
   CNetObject* m_net;
   CNetObject* m_formerNet;
 };
+
+// The segment of a net, under the name the sheet code uses.
+using CSegment = CConnPoint;
 
 class CNamedConnPoint : public CConnPoint {
  public:
