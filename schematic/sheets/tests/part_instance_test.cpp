@@ -19,6 +19,7 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
@@ -530,6 +531,40 @@ TEST_F(PortFixture, JunctionEndsAndRecord) {
   {
     CManagedFile out(CPathName(t.win("p.txt").c_str()), "wb");
     EXPECT_EQ(orphan.Write(&out), 2858);
+  }
+}
+
+// The fuzz entries of the part and port records: a clean record reads back
+// the same, its designator composed on reading; broken ones give their code.
+TEST(InstanceRecordFuzzEntry, CleanRecordsReadBackAndBrokenOnesAreRefused) {
+  struct Case {
+    const char* text;
+    int code;
+    std::vector<std::string> expected;  // pieces of the written text
+  } cases[] = {
+      {"part 12 LOGIC 100 200 h|a 0 sr 13 0 0 0 hln 100 PKGREF=U5|a 0 sr 13 0 0 0 hln 100 GATE=B", 0,
+       {"part 12 LOGIC 100 200 h|", "PKGREF=U5|", "GATE=B|", "REFDES=U5B"}},
+      {"part 3 LOGIC 0 0 V|a 0 sr 13 0 0 0 hln 100 IMPL=CPU|a 0 sr 13 0 0 0 hln 100 PKGREF=U1", 0,
+       {"part 3 LOGIC 0 0 V|", "REFDES=CPU_U1"}},
+      // The symbol's REFDES equals the composed one and stays the symbol's.
+      {"part 5 LOGIC 10 10 d", 0, {"part 5 LOGIC 10 10 d|", "PKGREF=U?"}},
+      {"port 9 GLOBAL 0 0 U|a 0 sr 3 0 0 0 hln 100 LABEL=D[0:3]", 0, {"port 9 GLOBAL 0 0 U|", "LABEL=D[0:3]"}},
+      {"part 5 LOGIC 10", 2801, {}},
+      {"part x LOGIC 10 10 h", 2801, {}},
+      {"port 9 GLOBAL 0 0 h|a 0 sr", 2801, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ObjectRecordReader* reader = FindObjectRecordReader(c.text);
+    ASSERT_NE(reader, nullptr);
+    std::string text = c.text, written, again;
+    ASSERT_EQ(reader->readAndWrite(text.data(), &written), c.code);
+    if (c.code) continue;
+    for (const std::string& piece : c.expected) EXPECT_NE(written.find(piece), std::string::npos) << written;
+    EXPECT_EQ(written.rfind(c.expected[0], 0), 0u) << written;
+    std::string copy = written;
+    ASSERT_EQ(reader->readAndWrite(copy.data(), &again), 0);
+    EXPECT_EQ(again, written);
   }
 }
 
