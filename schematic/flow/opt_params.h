@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+class CSchematic;
+class CPartInstance;
+
 struct COptParam {
   // A null value becomes "0"; a null name becomes empty.
   COptParam(const char* name, int enabled, const char* initial, const char* current, const char* lower,
@@ -36,6 +39,20 @@ class COptParamList {
   COptParam* At(int i) const { return m_params[static_cast<std::size_t>(i)].get(); }
   // The first parameter named name without regard to case; null.
   COptParam* FindByName(const char* name) const;
+
+  // The design path with its extension replaced by ".opt".
+  static std::string FilePath(const char* designPath);
+  // The "@params" section of the file at path into list: 0, or -1 (list
+  // untouched) when there is no file or no "@params" line.
+  static int Read(const char* path, COptParamList* list);
+  // Writes the section: a new file gets "* Version 1.0" first; an existing
+  // one keeps its lines before "@params" and its later sections. The file
+  // is written beside as ".tmp" and renamed over the old one only once
+  // complete. 0, or -1 when it cannot be written (the old file unchanged).
+  static int Write(const char* path, const COptParamList& list);
+  // Cuts line into at most count fields (blanks, tabs, CR, LF separate; a
+  // field in double quotes may hold blanks); the number found.
+  static int SplitFields(char* line, char** fields, int count);
 
  private:
   std::vector<std::unique_ptr<COptParam>> m_params;

@@ -566,10 +566,17 @@ char* CPartInstance::Read(CManagedFile* reader, char* line, int size, int* error
   if (pkgref) pkgref->SetAttrFlags(pkgref->GetAttrFlags() & ~CAttribute::kInstance);
   UpdatePinNumbers(0);
   ComposeRefDes(0);
+  // The optimizer's latest values replace the rows read; a refused second
+  // part keeps its rows (the page reader reports nothing for it).
+  if (next && IsOptimizerPart() && m_page && m_page->GetSchematic()) m_page->GetSchematic()->LoadOptParams(this);
   return next;
 }
 
-int CPartInstance::Write(CManagedFile* stream) { return CPartBase::Write(stream); }
+int CPartInstance::Write(CManagedFile* stream) {
+  const int code = CPartBase::Write(stream);
+  if (!code && IsOptimizerPart() && m_page && m_page->GetSchematic()) m_page->GetSchematic()->SaveOptParams(this);
+  return code;
+}
 
 CGraphicItem* CPartInstance::GetOutlineItem() { return nullptr; }
 char* CPartInstance::ReadInstanceRecord(CSchPage*, CManagedFile*, char* line, int, int*) { return line; }
