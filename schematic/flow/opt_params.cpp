@@ -68,8 +68,10 @@ int COptParamList::SplitFields(char* line, char** fields, int count) {
 
 int COptParamList::Read(const char* path, COptParamList* list) {
   if (!path || !list) return -1;
+  const CPathName name(path);
+  if (kaccess(name, 4) != 0) return -1;
   int code = 0;
-  CManagedFile file(CPathName(path), "rb", &code);
+  CManagedFile file(name, "rb", &code);
   if (code) return -1;
   char line[1025];
   bool found = false;
@@ -104,8 +106,9 @@ int COptParamList::Write(const char* path, const COptParamList& list) {
   bool existed = false;
   {
     int code = 0;
-    CManagedFile old(CPathName(path), "rb", &code);
-    if (!code) {
+    const CPathName name(path);
+    if (kaccess(name, 4) == 0) {
+      CManagedFile old(name, "rb", &code);
       existed = true;
       char line[1025];
       bool inSection = false, past = false;
