@@ -17,6 +17,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/opt_params.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
@@ -382,6 +383,83 @@ int CPartInstance::GetLayoutComponentText(char* out, int size, int* code) {
     return 0;
   }
   return 1;
+}
+
+// ---- package ----
+
+namespace {
+// COMPONENT, else PART, with SOURCE appended; empty when neither is set.
+std::string PackageNameOf(CPtrDList* attributes) {
+  const char* component = attributes ? GetAttrValueById(attributes, CAttribute::WK_COMPONENT) : nullptr;
+  if (!component || !*component) component = attributes ? GetAttrValueById(attributes, CAttribute::WK_PART) : nullptr;
+  if (!component || !*component) return std::string();
+  std::string name = component;
+  const char* source = GetAttrValueById(attributes, CAttribute::WK_SOURCE);
+  if (source) name += source;
+  return name;
+}
+}  // namespace
+
+CPackageDef* CPartInstance::FindPackage(CPackageLibraryList* libraries, const char* name) {
+  if (!libraries) return nullptr;
+  const std::string wanted = name && *name ? std::string(name) : PackageNameOf(m_attributes);
+  if (wanted.empty()) return nullptr;
+  int error = 0;
+  return libraries->FindPackage(wanted.c_str(), &error, 1, nullptr);
+}
+
+int CPartInstance::AssignPackage(CPackageLibraryList* libraries, const char* fixedType) {
+  if (m_symbol && m_symbol->GetType() == 'c') return 0;
+  // PKGREF becomes the part's own; a new or copied one takes the designator.
+  CAttribute* pkgref = Attr(CAttribute::WK_PKGREF);
+  if (!pkgref || (pkgref->GetAttrFlags() & kOwnerBits)) {
+    CAttribute* own = OwnAttr(CAttribute::WK_PKGREF, 1);
+    if (own) own->SetValue(ValueOf(Attr(CAttribute::WK_REFDES)));
+  }
+  const std::string name = PackageNameOf(m_attributes);
+  m_package = nullptr;
+  if (!libraries || name.empty()) return 0;
+  m_package = FindPackage(libraries, name.c_str());
+  auto addEmptyType = [this] {
+    if (Attr(CAttribute::WK_SIMULATIONONLY) || Attr(CAttribute::WK_PKGTYPE)) return;
+    CAttribute* type = OwnAttr(CAttribute::WK_PKGTYPE, 1);
+    if (type) type->SetAttrFlags(type->GetAttrFlags() | CAttribute::kInstance);
+  };
+  if (!m_package) {
+    addEmptyType();
+    return 0;
+  }
+  char defaultType[128] = "";
+  const bool haveDefault = !fixedType && m_package->GetTypeName(defaultType, sizeof defaultType, nullptr, false) == 0 &&
+                           defaultType[0];
+  if (fixedType || haveDefault) {
+    CAttribute* type = Attr(CAttribute::WK_PKGTYPE);
+    if (!type || (type->GetAttrFlags() & kOwnerBits)) {
+      const bool created = !type;
+      type = OwnAttr(CAttribute::WK_PKGTYPE, 1);
+      if (type) {
+        if (created) type->SetAttrFlags(type->GetAttrFlags() | CAttribute::kInstance);
+        type->SetValue(fixedType ? fixedType : defaultType);
+      }
+    }
+  } else {
+    addEmptyType();
+  }
+  int result = 0;
+  std::string firstGate;
+  const char* gateType = ValueOf(Attr(CAttribute::WK_GATETYPE));
+  result = m_package->GetGateName(0, &firstGate, *gateType ? gateType : nullptr);
+  if (!result && !firstGate.empty()) {
+    CAttribute* gate = Attr(CAttribute::WK_GATE);
+    if (!gate) {
+      gate = OwnAttr(CAttribute::WK_GATE, 1);
+      if (gate) gate->SetAttrFlags(gate->GetAttrFlags() | CAttribute::kInstance);
+    }
+    result = SetGate(firstGate.c_str());
+  }
+  UpdatePinNumbers(0);
+  ComposeRefDes(kProgramAssigned);
+  return result;
 }
 
 // ---- optimizer rows ----

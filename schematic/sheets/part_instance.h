@@ -13,6 +13,7 @@
 
 class CGraphicItem;
 class CPackageDef;
+class CPackageLibraryList;
 class CPathName;
 class COptParamList;
 
@@ -41,7 +42,15 @@ class CPartInstance : public CPartBase {
   void ResolveImplementationFile(const char* name, CPathName* out);
   CSchPage* GetPage() const { return m_page; }
 
-  // ---- reference designator, gate and pin numbers ----
+  // ---- package, reference designator, gate and pin numbers ----
+  // The package named name, else the part's COMPONENT (else PART) value
+  // with SOURCE appended, from libraries; null.
+  CPackageDef* FindPackage(CPackageLibraryList* libraries, const char* name = nullptr);
+  // Links the part's package and gives it PKGTYPE (fixedType, else the
+  // package's default type), the first gate of its GATETYPE, pin numbers
+  // and REFDES. Nothing for a No Connect symbol. 0 or the gate lookup's
+  // code.
+  int AssignPackage(CPackageLibraryList* libraries, const char* fixedType = nullptr);
   // REFDES = [IMPL_]PKGREF GATE. state 0: an equal REFDES is left alone and
   // a new one is user-assigned when PKGREF or GATE is; kUserAssigned or
   // kProgramAssigned: the new REFDES carries that state.

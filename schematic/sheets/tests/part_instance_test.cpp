@@ -12,6 +12,7 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "schematic/flow/opt_params.h"
+#include "schematic/library/library_list.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
@@ -217,6 +218,53 @@ TEST_F(PackagedPart, CloneKeepsPackageLinkAndPinNumbers) {
   EXPECT_EQ(c->GetPackage(), package.get());
   EXPECT_EQ(Numbers(*c), (std::vector<std::string>{"5", "6", "7"}));
   EXPECT_STREQ(Value(*c, CAttribute::WK_REFDES), "U5B");
+}
+
+// AssignPackage through a design's package library list: the package of the
+// PART value, its default type (or the fixed one), its first gate, the pin
+// numbers and a program-assigned designator.
+TEST_F(PartFixture, AssignPackageTakesTypeFirstGateAndNumbers) {
+  TestDir t;
+  const std::string body =
+      "*package LOGIC\n@types 1\ng G A,B\n@pinout\nt DIP8\ng G\np A 1,5\np B 2,6\np CLK 3,7\n"
+      "t SO8\ng G\np A 11,15\np B 12,16\np CLK 13,17\n";
+  t.write("work/parts.plb", "*version 8.0 0\n@index\nsymloc LOGIC 0 " + std::to_string(body.size()) + "\n" + body);
+  {
+    CPackageLibraryList libraries;
+    ASSERT_EQ(libraries.Add(t.win("work/parts.plb").c_str(), 0), 0);
+    auto part = NewPart();
+    // VCC and D[0-3] are no pins of the package: their numbers are empty
+    // and the lookup's code 1044 comes back.
+    ASSERT_EQ(part->AssignPackage(&libraries), 1044);
+    ASSERT_NE(part->GetPackage(), nullptr);
+    EXPECT_STREQ(part->GetPinNumber(3), "");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_PKGTYPE), "DIP8");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_GATE), "A");
+    EXPECT_STREQ(part->GetPinNumber(2), "3");
+    EXPECT_STREQ(Value(*part, CAttribute::WK_REFDES), "U?A");
+    CAttribute* refdes = FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0);
+    EXPECT_EQ(refdes->GetAttrFlags() & (CAttribute::kUserValue | CAttribute::kAnnotated), CAttribute::kAnnotated);
+
+    auto fixed = NewPart();
+    ASSERT_EQ(fixed->AssignPackage(&libraries, "SO8"), 1044);
+    EXPECT_STREQ(Value(*fixed, CAttribute::WK_PKGTYPE), "SO8");
+    EXPECT_STREQ(fixed->GetPinNumber(0), "11");
+
+    // No package of that name: no link, an empty PKGTYPE.
+    auto unknown = NewPart();
+    unknown->AddAttribute(Own(CAttribute::WK_COMPONENT, "NOSUCH"));
+    ASSERT_EQ(unknown->AssignPackage(&libraries), 0);
+    EXPECT_EQ(unknown->GetPackage(), nullptr);
+    ASSERT_NE(FindAttrById(unknown->GetAttributes(), CAttribute::WK_PKGTYPE, 0), nullptr);
+    EXPECT_STREQ(Value(*unknown, CAttribute::WK_PKGTYPE), "");
+
+    // A No Connect symbol is left alone.
+    std::unique_ptr<CSymbol> nc(MakeTestSymbol("NC", 'c', {{"PART", "LOGIC"}}));
+    CPartInstance noConnect("NC", nc.get());
+    EXPECT_EQ(noConnect.AssignPackage(&libraries), 0);
+    EXPECT_EQ(noConnect.GetPackage(), nullptr);
+  }
+  DestroyPackageLibraryRegistry();
 }
 
 // The part's end of a junction: "+ p" or "+ i" for one entry, "+ P" with a
