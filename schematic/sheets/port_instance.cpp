@@ -135,6 +135,23 @@ CSchObject* CPortInstance::Clone() {
   return copy;
 }
 
+int CPortInstance::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) {
+  auto isLabel = [](CAttribute* a) {
+    return a && (a->GetAttrFlags() & CAttribute::kWellKnown) && a->GetIndex() == CAttribute::WK_LABEL;
+  };
+  bool label = isLabel(one);
+  for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n && !label; n = n->next)
+    label = isLabel(static_cast<CAttribute*>(n->data));
+  const int result = CPartBase::ApplyAttributeList(list, one, context, design);
+  if (label && m_attributes)
+    while (CAttribute* stimulus = FindAttrById(m_attributes, CAttribute::WK_STIMULUS, 0)) {
+      const bool shared = (stimulus->GetAttrFlags() & CAttribute::kSharedMask) != 0;
+      RemoveItem(m_attributes, stimulus);
+      if (!shared) delete stimulus;
+    }
+  return result;
+}
+
 CSchObject* CPortInstance::NewEditCopy(CSchPage* page) {
   CPortInstance* copy = new CPortInstance(GetSymbolName(), m_symbol);
   copy->m_page = page;

@@ -39,6 +39,10 @@ class CPortInstance : public CPartBase {
   int WriteConnections(CManagedFile* stream, void* end) override;
   // "port ..." and the attribute lines; 2858 without a symbol.
   int Write(CManagedFile* stream) override;
+  // The base replacement (an emptied LABEL the symbol gives brings the
+  // symbol's back); a new LABEL also drops STIMULUS, which belonged to the
+  // old name.
+  int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   CSchObject* NewEditCopy(CSchPage* page) override;
   void* AddToPageList(CSchPage* page) override;
 

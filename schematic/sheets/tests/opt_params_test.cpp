@@ -123,5 +123,24 @@ TEST_F(OptLink, FileValuesReachThePartAndChildDesignsAreRefused) {
   EXPECT_EQ(t.read("work/top.opt"), before) << "the top-level file is left as it was";
 }
 
+// Collecting the rows for the design: a row whose enable attribute exists
+// but is empty is a disabled parameter, so the optimizer leaves it alone;
+// the marked file is written from the rows.
+TEST_F(OptLink, CollectCountsOnlyNonEmptyEnableAsEnabled) {
+  part->AddAttribute(new CAttribute("name2", "C1"));
+  part->AddAttribute(new CAttribute("enable2", "Y"));
+  design.SetFlags(design.GetFlags() | DESIGN_FILE_WRITE_PARAMS);
+  COptParamList list;
+  list.Add(std::make_unique<COptParam>("STALE", 1, "1", "1", "1", "1", "1"));
+  ASSERT_EQ(design.CollectOptParams(part.get(), &list), 0);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.At(0)->name, "R1");
+  EXPECT_EQ(list.At(0)->enabled, 0) << "enable1 exists but is empty";
+  EXPECT_EQ(list.At(1)->enabled, 1);
+  EXPECT_EQ(t.read("work/top.opt"),
+            "* Version 1.0\n@params\nchanged\nparam R1 0\nval 0 0 0 0 0\nparam C1 1\nval 0 0 0 0 0\n");
+  EXPECT_EQ(design.GetFlags() & DESIGN_FILE_WRITE_PARAMS, 0u);
+}
+
 }  // namespace opt_params_test
 }  // namespace

@@ -537,6 +537,25 @@ TEST_F(PortFixture, LabelChecks) {
   page.ForgetObjects();
 }
 
+// A new label drops the port's stimulus; clearing a label the symbol gives
+// brings the symbol's label back.
+TEST_F(PortFixture, LabelChangesDropStimulusAndEmptyLabelRestoresTheSymbols) {
+  std::unique_ptr<CSymbol> withLabel(MakeTestSymbol("GLABEL", 'g', {{"LABEL", "GND"}}));
+  auto port = Port(withLabel.get(), 7, nullptr);
+  EXPECT_STREQ(port->GetPinName(0, nullptr), "GND");
+  port->ApplyAttributeList(nullptr, new CAttribute(CAttribute::WK_STIMULUS, "S1", 13), nullptr, nullptr);
+  ASSERT_STREQ(GetAttrValueById(port->GetAttributes(), CAttribute::WK_STIMULUS), "S1");
+  CAttribute* label = new CAttribute(CAttribute::WK_LABEL, "VCC", 13);
+  port->ApplyAttributeList(nullptr, label, nullptr, nullptr);
+  EXPECT_STREQ(port->GetPinName(0, nullptr), "VCC");
+  EXPECT_EQ(FindAttrById(port->GetAttributes(), CAttribute::WK_STIMULUS, 0), nullptr);
+  ASSERT_NE(label->GetAttrFlags() & CAttribute::kInstance, 0u) << "it replaced the symbol's label";
+  // The port's own label emptied, as the attribute editor hands it back.
+  label->SetValue("");
+  EXPECT_EQ(port->ApplyAttributeList(nullptr, label, nullptr, nullptr), 1);
+  EXPECT_STREQ(port->GetPinName(0, nullptr), "GND");
+}
+
 TEST_F(PortFixture, JunctionEndsAndRecord) {
   struct Case {
     CSymbol* symbol;
