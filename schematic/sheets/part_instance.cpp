@@ -336,6 +336,20 @@ int CPartInstance::CheckAttributeValue(CAttribute* a, int, int* out) {
   return ValidateAttribute(a);
 }
 
+int CPartInstance::RestoreReplacedAttributes() {
+  if (m_owned) m_owned->RemoveAll();
+  const int result = CPartBase::RestoreReplacedAttributes();
+  UpdatePinNumbers(0);
+  return result;
+}
+
+int CPartInstance::CommitReplacedAttributes() {
+  if (m_owned) m_owned->RemoveAll();
+  delete m_owned;
+  m_owned = nullptr;
+  return CPartBase::CommitReplacedAttributes();
+}
+
 int CPartInstance::GetStimulus(char* name, int size, int* pin, char* type, int typeSize) {
   const char* stimulus = ValueOf(Attr(CAttribute::WK_STIMULUS));
   if (!*stimulus) return 0;
@@ -563,6 +577,7 @@ int CPartInstance::AttachToPage(CSchPage* page, int mode) {
 
 int CPartInstance::DetachFromPage(CSchPage* page, int) {
   const int result = page->RemovePart(this);
+  if (result == 0) page->SetModified(0);
   if (IsOptimizerPart()) MarkParamsToWrite(page);
   return result;
 }

@@ -113,6 +113,12 @@ class CPartInstance : public CPartBase {
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
+  // The occurrence attributes go (not freed), the symbol's come back, the
+  // pin numbers follow.
+  int RestoreReplacedAttributes() override;
+  // The occurrence-attribute container goes; each occurrence attribute
+  // becomes the part's plain own copy.
+  int CommitReplacedAttributes() override;
   // The part's end of a junction record: "+ p", "+ i" (hidden pin) or
   // "+ P" with one signal line per entry. 2860 for a bad pin index (nothing
   // written), 2805 when an entry names no signal.

@@ -20,6 +20,7 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
@@ -265,6 +266,22 @@ TEST_F(PartFixture, AssignPackageTakesTypeFirstGateAndNumbers) {
     EXPECT_EQ(noConnect.GetPackage(), nullptr);
   }
   DestroyPackageLibraryRegistry();
+}
+
+// Attributes keyed to another occurrence stay apart from the part's list;
+// taking the occurrence values off empties that list without freeing them.
+TEST_F(PartFixture, OccurrenceAttributesStayApart) {
+  auto part = NewPart();
+  std::unique_ptr<CPathAttribute> foreign(new CPathAttribute("\"top\";1;5:", CAttribute::WK_PKGREF, "U20"));
+  part->AddAttribute(foreign.get());
+  ASSERT_NE(part->GetOccurrenceAttributes(), nullptr);
+  EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 1);
+  EXPECT_EQ(IndexOf(part->GetAttributes(), foreign.get()), -1);
+  EXPECT_STREQ(Value(*part, CAttribute::WK_PKGREF), "U?");
+  part->RestoreReplacedAttributes();
+  EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 0);
+  part->CommitReplacedAttributes();
+  EXPECT_EQ(part->GetOccurrenceAttributes(), nullptr);
 }
 
 // The part's end of a junction: "+ p" or "+ i" for one entry, "+ P" with a
