@@ -18,6 +18,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/name_counters.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
@@ -74,6 +75,17 @@ bool PinAssignmentName(const char* attrName, std::string* pin) {
   if (!close || close == attrName + 4) return false;
   pin->assign(attrName + 4, static_cast<std::size_t>(close - attrName - 4));
   return pin->size() < 100;
+}
+
+// COMPONENT, else PART, with SOURCE appended; empty when neither is set.
+std::string PackageNameOf(CPtrDList* attributes) {
+  const char* component = attributes ? GetAttrValueById(attributes, CAttribute::WK_COMPONENT) : nullptr;
+  if (!component || !*component) component = attributes ? GetAttrValueById(attributes, CAttribute::WK_PART) : nullptr;
+  if (!component || !*component) return std::string();
+  std::string name = component;
+  const char* source = GetAttrValueById(attributes, CAttribute::WK_SOURCE);
+  if (source) name += source;
+  return name;
 }
 
 }  // namespace
@@ -249,6 +261,20 @@ int CPartInstance::UpdatePinNumbers(int redraw) {
   return result;
 }
 
+void CPartInstance::Renumber(unsigned long id, CNameCounters* counters) {
+  m_id = id;
+  CAttribute* pkgref = Attr(CAttribute::WK_PKGREF);
+  if (!counters || (pkgref && (pkgref->GetAttrFlags() & CAttribute::kUserValue))) return;
+  std::string pattern;
+  if (pkgref && (pkgref->GetAttrFlags() & kOwnerBits))
+    pattern = ValueOf(pkgref);
+  else if (m_symbol)
+    pattern = ValueOf(FindAttrById(m_symbol->GetAttributes(), CAttribute::WK_REFDES, 0));
+  char name[128] = "";
+  counters->MakeName(pattern.c_str(), name, sizeof name);
+  SetPackageReference(name);
+}
+
 int CPartInstance::UsesPinNumber(const char* text) {
   if (!text || !m_pins) return 0;
   for (int i = 0; i < m_pins->GetCount(); ++i)
@@ -401,18 +427,6 @@ int CPartInstance::GetLayoutComponentText(char* out, int size, int* code) {
 
 // ---- package ----
 
-namespace {
-// COMPONENT, else PART, with SOURCE appended; empty when neither is set.
-std::string PackageNameOf(CPtrDList* attributes) {
-  const char* component = attributes ? GetAttrValueById(attributes, CAttribute::WK_COMPONENT) : nullptr;
-  if (!component || !*component) component = attributes ? GetAttrValueById(attributes, CAttribute::WK_PART) : nullptr;
-  if (!component || !*component) return std::string();
-  std::string name = component;
-  const char* source = GetAttrValueById(attributes, CAttribute::WK_SOURCE);
-  if (source) name += source;
-  return name;
-}
-}  // namespace
 
 CPackageDef* CPartInstance::FindPackage(CPackageLibraryList* libraries, const char* name) {
   if (!libraries) return nullptr;
@@ -657,6 +671,9 @@ char* CPartInstance::Read(CManagedFile* reader, char* line, int size, int* error
     pkgref = own;
   }
   if (pkgref) pkgref->SetAttrFlags(pkgref->GetAttrFlags() & ~CAttribute::kInstance);
+  CSchematic* design = m_page ? m_page->GetSchematic() : nullptr;
+  if (design && design->packageLibraries && !PackageNameOf(m_attributes).empty())
+    m_package = FindPackage(design->packageLibraries);
   UpdatePinNumbers(0);
   ComposeRefDes(0);
   // The optimizer's latest values replace the rows read; a refused second

@@ -14,6 +14,7 @@
 class CGraphicItem;
 class CPackageDef;
 class CPackageLibraryList;
+class CNameCounters;
 class CPathName;
 class COptParamList;
 
@@ -94,6 +95,11 @@ class CPartInstance : public CPartBase {
   // The symbol's implementation for view, else its DEFAULT one.
   const char* GetImplementation(const char* view) override;
   int IsOptimizerPart() const;
+
+  // Takes id; with counters and unless PKGREF is user-assigned, PKGREF
+  // becomes the counters' next name for the template (PKGREF's value while
+  // it is the symbol's, else the symbol's REFDES), program-assigned.
+  void Renumber(unsigned long id, CNameCounters* counters);
 
   // ---- optimizer parameter part ----
   // Rows 1..8 of "name#", "enable#", "initval#", "curval#", "loval#",

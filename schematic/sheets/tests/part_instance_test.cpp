@@ -13,6 +13,7 @@
 #include "platform/testing/testdir.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/name_counters.h"
 #include "schematic/library/package_def.h"
 #include "schematic/library/tests/package_test_support.h"
 #include "schematic/objects/attribute.h"
@@ -282,6 +283,26 @@ TEST_F(PartFixture, OccurrenceAttributesStayApart) {
   EXPECT_EQ(part->GetOccurrenceAttributes()->GetCount(), 0);
   part->CommitReplacedAttributes();
   EXPECT_EQ(part->GetOccurrenceAttributes(), nullptr);
+}
+
+// Renumbering hands out the counters' next names for the symbol's "U?",
+// unless the user chose the package reference.
+TEST_F(PartFixture, RenumberCountsFromTheSymbolsDesignator) {
+  CNameCounters counters;
+  counters.Reset(1);
+  auto first = NewPart(1);
+  auto second = NewPart(2);
+  first->Renumber(21, &counters);
+  second->Renumber(22, &counters);
+  EXPECT_EQ(first->GetId(), 21u);
+  EXPECT_STREQ(Value(*first, CAttribute::WK_PKGREF), "U1");
+  EXPECT_STREQ(Value(*second, CAttribute::WK_PKGREF), "U2");
+  EXPECT_STREQ(Value(*second, CAttribute::WK_REFDES), "U2");
+  auto chosen = NewPart(3);
+  chosen->AddAttribute(Own(CAttribute::WK_PKGREF, "U77", CAttribute::kUserValue));
+  chosen->Renumber(23, &counters);
+  EXPECT_STREQ(Value(*chosen, CAttribute::WK_PKGREF), "U77");
+  EXPECT_EQ(chosen->GetId(), 23u);
 }
 
 // The part's end of a junction: "+ p" or "+ i" for one entry, "+ P" with a
