@@ -657,6 +657,8 @@ TEST(InstanceRecordFuzzEntry, CleanRecordsReadBackAndBrokenOnesAreRefused) {
       {"part 5 LOGIC 10", 2801, {}},
       {"part x LOGIC 10 10 h", 2801, {}},
       {"port 9 GLOBAL 0 0 h|a 0 sr", 2801, {}},
+      // What a hidden pin's end writes reads back as a hidden-pin end.
+      {"j 10 20|+ i 12 VCC|+ w 5", 0, {"j 10 20|", "+ i 12 VCC|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
