@@ -261,6 +261,28 @@ int CPartInstance::UpdatePinNumbers(int redraw) {
   return result;
 }
 
+int CPartInstance::GetAttributeChoices(const char* name, std::vector<std::string>* out) {
+  if (!out) return 0;
+  out->clear();
+  if (!m_package || !name) return 0;
+  if (strcasecmp(name, "GATE") == 0) {
+    const char* gateType = ValueOf(Attr(CAttribute::WK_GATETYPE));
+    m_package->GetGates(*gateType ? gateType : nullptr, out);
+  } else if (strcasecmp(name, "PKGTYPE") == 0) {
+    std::string list;
+    int count = 0;
+    m_package->GetTypeList(&list, &count);
+    std::size_t start = 0;
+    while (!list.empty() && start <= list.size()) {
+      const std::size_t comma = list.find(',', start);
+      out->push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return static_cast<int>(out->size());
+}
+
 void CPartInstance::Renumber(unsigned long id, CNameCounters* counters) {
   m_id = id;
   CAttribute* pkgref = Attr(CAttribute::WK_PKGREF);

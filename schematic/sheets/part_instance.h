@@ -9,6 +9,9 @@
 // parameter table).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "schematic/objects/part_base.h"
 
 class CGraphicItem;
@@ -96,6 +99,10 @@ class CPartInstance : public CPartBase {
   const char* GetImplementation(const char* view) override;
   int IsOptimizerPart() const;
 
+  // The values offered for an attribute: "GATE" the package's gates of the
+  // part's GATETYPE, "PKGTYPE" its package type names; the count (0 for any
+  // other name or without a package).
+  int GetAttributeChoices(const char* name, std::vector<std::string>* out);
   // Takes id; with counters and unless PKGREF is user-assigned, PKGREF
   // becomes the counters' next name for the template (PKGREF's value while
   // it is the symbol's, else the symbol's REFDES), program-assigned.

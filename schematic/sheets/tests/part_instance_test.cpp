@@ -213,6 +213,18 @@ TEST_F(PackagedPart, PinAttributeGivesTheNumberAndIsHidden) {
   }
 }
 
+TEST_F(PackagedPart, AttributeChoicesComeFromThePackage) {
+  auto part = Packaged();
+  std::vector<std::string> choices;
+  EXPECT_EQ(part->GetAttributeChoices("GATE", &choices), 2);
+  EXPECT_EQ(choices, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(part->GetAttributeChoices("pkgtype", &choices), 1);
+  EXPECT_EQ(choices, (std::vector<std::string>{"DIP8"}));
+  EXPECT_EQ(part->GetAttributeChoices("PART", &choices), 0);
+  part->SetPackage(nullptr);
+  EXPECT_EQ(part->GetAttributeChoices("GATE", &choices), 0);
+}
+
 TEST_F(PackagedPart, CloneKeepsPackageLinkAndPinNumbers) {
   auto part = Packaged("B");
   std::unique_ptr<CSchObject> copy(part->Clone());
