@@ -135,6 +135,15 @@ CSchObject* CPortInstance::Clone() {
   return copy;
 }
 
+int CPortInstance::CheckAttributeValue(CAttribute* a, int, int* out) {
+  if (out) *out = 0;
+  if (!a || !(a->GetAttrFlags() & CAttribute::kWellKnown) || a->GetIndex() != CAttribute::WK_LABEL) return 0;
+  const char* value = a->GetValue() ? a->GetValue() : "";
+  const int code = CheckNetName(value);
+  if (out) *out = CheckLabel(value, m_page);
+  return code;
+}
+
 int CPortInstance::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) {
   auto isLabel = [](CAttribute* a) {
     return a && (a->GetAttrFlags() & CAttribute::kWellKnown) && a->GetIndex() == CAttribute::WK_LABEL;

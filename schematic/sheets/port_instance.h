@@ -39,6 +39,9 @@ class CPortInstance : public CPartBase {
   int WriteConnections(CManagedFile* stream, void* end) override;
   // "port ..." and the attribute lines; 2858 without a symbol.
   int Write(CManagedFile* stream) override;
+  // Only a well-known LABEL is checked: the net-name code (1208, 1209,
+  // 1210) is the result, CheckLabel's code goes to *out.
+  int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
   // The base replacement (an emptied LABEL the symbol gives brings the
   // symbol's back); a new LABEL also drops STIMULUS, which belonged to the
   // old name.

@@ -584,6 +584,23 @@ TEST_F(PortFixture, LabelChecks) {
   page.GetPortList()->AddTail(elsewhere.get());
   EXPECT_EQ(lonely->CheckLabel("VCC", &page), 2824);
   EXPECT_EQ(lonely->CheckLabel("GND", &page), 0);
+
+  // Validating a LABEL: the net-name code, the label check beside it.
+  struct Check {
+    const char* label;
+    int code, second;
+  } checks[] = {{"CLK", 0, 0}, {"A B", 1208, 2890}, {"", 0, 2908}, {"VCC", 0, 0}};
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.label);
+    CAttribute label(CAttribute::WK_LABEL, c.label, 13);
+    int second = -1;
+    EXPECT_EQ(lonely->CheckAttributeValue(&label, 0, &second), c.code);
+    EXPECT_EQ(second, c.second);
+  }
+  CAttribute note("NOTE", "a b");
+  int second = -1;
+  EXPECT_EQ(lonely->CheckAttributeValue(&note, 0, &second), 0);
+  EXPECT_EQ(second, 0);
   page.ForgetObjects();
 }
 
