@@ -667,6 +667,9 @@ int CDesignFile::Save(const CPathName& target) {
   int rc = WriteWhole(out, spool, &length, nullptr);
   out->Close();
   delete out;
+  // The temporary was made private; the saved design keeps the target's
+  // permissions (or a new file's).
+  if (rc == 0) kreplacemode(tempPath, newPath);
   if (rc == 0 && krename(tempPath, newPath) != 0) rc = DESIGN_ERR_WRITE_OPEN;
   if (rc != 0) {
     PathDeleteFile(tempPath);

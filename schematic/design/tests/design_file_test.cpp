@@ -253,6 +253,20 @@ TEST(DesignSave, SameFileKeepsABackupWithTheOriginalTimes) {
   EXPECT_EQ(saved.substr(saved.size() - 410), Block(1, 100) + Block(2, 250) + Block(3, 60));
 }
 
+TEST(DesignSave, TheSavedFileKeepsItsPermissions) {
+  // The new file is written under a private temporary name first; the
+  // design must not come out readable by its owner alone.
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kFullSections));
+  fs::permissions(f.dir.host("work/d.sch"), fs::perms::owner_read | fs::perms::owner_write |
+                                                fs::perms::group_read | fs::perms::others_read);
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  EXPECT_EQ(fs::status(f.dir.host("work/d.sch")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
 // Refuses the named files; records what was asked.
 class RecordingServices : public IDesignFileServices {
  public:
