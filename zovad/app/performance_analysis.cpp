@@ -413,6 +413,14 @@ int PerformanceAnalysisStart(int plotIndex, int reuse, int mode, std::string* ti
   return Start(plotIndex, reuse, changes, values);
 }
 
+int PerformanceAnalysisAtStartUp() {
+  PlotWindowData* w = CurrentPlotData();
+  if (!w || w->plotCount < 1) return 0;
+  const int plot = w->currentPlot;
+  if (PerformanceAnalysisStart(plot, 0, 1, nullptr, nullptr, nullptr, nullptr) != 1) return 0;
+  return PerformanceAnalysisStart(plot, 0, 0, nullptr, nullptr, nullptr, nullptr) == 1;
+}
+
 void PerformanceAnalysisEnd() {
   PlotWindowData* w = CurrentPlotData();
   if (!w || w->plotCount < 1) return;

@@ -27,6 +27,10 @@ int PerformanceAnalysisStart(int plotIndex, int reuse, int mode, std::string* ti
                              double* last);
 
 // Returns the current plot group to the x axis it had before.
+// A new window's start: data whose sections hold one value each call for
+// performance analysis, which then starts on the current plot (the start's
+// own messages shown). 1 when it started.
+int PerformanceAnalysisAtStartUp();
 void PerformanceAnalysisEnd();
 
 // The stepped parameter's name of a section title holding "Step" ("Step

@@ -331,6 +331,8 @@ void ZAzizeVode::StartPlotWindow() {
   if (!g_contextToCopy)
     LoadDefinitionsForDataFile(ProgramPrbFile().c_str(), doc->dataFiles.front()->name.c_str(),
                                !doc->openedForOptimizer, ZovadApp().extraPrbPath.c_str());
+  // Sections of one value each open straight into performance analysis.
+  PerformanceAnalysisAtStartUp();
   UpdatePlotWindowTitle(m_plotWindow, *doc);
   SetUpMessageSummary(m_plotWindow, *doc, false);
 }

@@ -126,6 +126,32 @@ TEST_F(Performance, RefusalsLeaveThePlotAsItWas) {
   EXPECT_EQ(host.boxes, std::vector<std::string>{"Kestrava|More than one data section is required for Performance Analysis"});
 }
 
+TEST_F(Performance, AWindowOverOneValuePerSectionStartsInPerformanceAnalysis) {
+  // Sections of one row each (an operating point per temperature) call
+  // for it; sections of four rows do not.
+  std::vector<HandSection> single;
+  for (double v : {1.0, 2.0, 3.0}) {
+    HandSection s;
+    s.x = {0};
+    s.columns.push_back({{"V(out)"}, {v}, {}});
+    single.push_back(s);
+  }
+  HandDocument points(single);
+  for (std::size_t i = 0; i < 3; ++i) points.doc.sections[i]->temperature = 20.0 + 10.0 * static_cast<double>(i);
+  {
+    TracePlot plot(points.doc);
+    EXPECT_EQ(PerformanceAnalysisAtStartUp(), 1);
+    EXPECT_EQ(plot.plot->xAxis->performance, 1);
+    EXPECT_STREQ(plot.plot->xVariable->text, "Temperature");
+  }
+  Titles({"", "", ""}, {27, 50, 75});
+  TracePlot plot(hand.doc);
+  EXPECT_EQ(PerformanceAnalysisAtStartUp(), 0);
+  EXPECT_EQ(plot.plot->xAxis->performance, 0);
+  EXPECT_STREQ(plot.plot->xVariable->text, "TIME");
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(Performance, AGoalFunctionTraceHasOneValuePerSectionInItsSlot) {
   Titles({"Step param RVAL = 5000", "Step param RVAL = 1000", "Step param RVAL = 2000"});
   TracePlot plot(hand.doc);
