@@ -1,0 +1,422 @@
+// The page block: reading a block into a page and writing it back, the
+// header's size word, the sections' failures and what survives them, the
+// placeholder for missing symbols and the junction pass. Expected block
+// texts are written by hand from the record layouts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/diagreport.h"
+#include "common/managedfile.h"
+#include "common/mvrecord.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/symbol_instance.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+namespace page_block_test {
+
+using kstv::testing::TestDir;
+
+class SilentClient : public CMessageViewerClient {
+ public:
+  SilentClient() : CMessageViewerClient(nullptr, "h.hlp", nullptr) {}
+  int SendRecord(const char*) override { return 1; }
+};
+
+class KeepingReporter : public CDiagReporter {
+ public:
+  KeepingReporter() : CDiagReporter("Drevna", 0) {}
+  const char* DecorateText(const char* text, const char*, const char*, int, double, double, double, double,
+                           char*, int) override {
+    texts.push_back(text);
+    return text;
+  }
+  bool Saw(const std::string& part) const {
+    for (const std::string& t : texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> texts;
+};
+
+// A design with a two-pin resistor (pins "1" at its origin, "2" 40 to the
+// right) and a placeholder symbol, and one page on index entry 1.
+class PageBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reporter.SetViewerClient(&client);
+    CSymbolInstance::SetReporter(&reporter);
+    CJunction::SetReporter(&reporter);
+    resistor.reset(MakeTestSymbol("RES", 'p', {}));
+    AddTestPin(resistor.get(), "1", 0, 0);
+    AddTestPin(resistor.get(), "2", 40, 0);
+    unknown.reset(MakeTestSymbol("UNKNOWN", 'p', {}));
+    design.symbols = {resistor.get(), unknown.get()};
+    page = std::make_unique<CSchPage>(&design, nullptr);
+    AddTestPage(&design, page.get());
+  }
+  void TearDown() override {
+    page.reset();
+    CSymbolInstance::SetReporter(nullptr);
+    CJunction::SetReporter(nullptr);
+  }
+
+  int Read(const std::string& block) {
+    page->Clear();
+    dir.write("in.blk", block);
+    CManagedFile in(CPathName(dir.win("in.blk").c_str()), "rb");
+    return page->ReadBlockFrom(&in);
+  }
+  // The block written to a fresh file; *code gets the writer's result.
+  std::string Written(int* code = nullptr, long* bytes = nullptr) {
+    int c = 0;
+    {
+      CManagedFile out(CPathName(dir.win("out.blk").c_str()), "wb");
+      c = page->WriteBlock(&out, bytes);
+    }
+    if (code) *code = c;
+    return dir.exists("out.blk") ? dir.read("out.blk") : std::string();
+  }
+  int Count(CPtrDList* list) { return list->GetCount(); }
+
+  TestDir dir;
+  SilentClient client;
+  KeepingReporter reporter;
+  std::unique_ptr<CSymbol> resistor;
+  std::unique_ptr<CSymbol> unknown;
+  TestSchematic design;
+  std::unique_ptr<CSchPage> page;
+};
+
+// A resistor whose pin 1 sits on the end of a two-segment wire: the wire's
+// end "+ w 7" and the pin's end "+ p 5 1" at (100,100).
+const char kWiredPage[] =
+    "*page 1 0 0 0 iA\n"
+    "@ports\n"
+    "@parts\n"
+    "part 5 RES 100 100 h\n"
+    "@conn\n"
+    "w 7\n"
+    "s 60 100 100 100 8\n"
+    "s 60 60 60 100 9\n"
+    "@junction\n"
+    "j 100 100\n"
+    "+ p 5 1\n"
+    "+ w 7\n"
+    "@attributes\n"
+    "@graphics\n";
+
+TEST_F(PageBlocks, AWiredPageReadsAndWritesBackByteForByte) {
+  ASSERT_EQ(Read(kWiredPage), 0);
+  EXPECT_EQ(Count(page->GetPartList()), 1);
+  EXPECT_EQ(Count(page->GetWireList()), 1);
+  ASSERT_EQ(Count(page->GetJunctionList()), 1);
+  CJunction* j = static_cast<CJunction*>(page->GetJunctionList()->GetHead()->data);
+  // Tied: the part's end holds pin 0 ("1"), the wire's end the pair (-1,-1).
+  ASSERT_NE(j->End(0).object, nullptr);
+  ASSERT_NE(j->End(1).object, nullptr);
+  EXPECT_EQ(j->End(0).object->GetId(), 5u);
+  EXPECT_EQ(j->End(0).At(0)->pin, 0);
+  EXPECT_EQ(j->End(1).object->GetId(), 7u);
+  EXPECT_EQ(page->GetFlags() & PAGE_HAS_ERRORS, 0u);
+  int code = -1;
+  long bytes = 0;
+  const std::string out = Written(&code, &bytes);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out, kWiredPage);
+  EXPECT_EQ(bytes, static_cast<long>(out.size()));
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+}
+
+TEST_F(PageBlocks, CrLfBlocksReadTheSame) {
+  std::string crlf;
+  for (const char* c = kWiredPage; *c; ++c) crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  ASSERT_EQ(Read(crlf), 0);
+  EXPECT_EQ(Written(), kWiredPage);
+}
+
+TEST_F(PageBlocks, SectionsInAnyOrderReadTheSamePage) {
+  const char shuffled[] =
+      "*page 1 0 0 0 iA\n"
+      "@graphics\n"
+      "@junction\n"
+      "j 100 100\n"
+      "+ p 5 1\n"
+      "+ w 7\n"
+      "@conn\n"
+      "w 7\n"
+      "s 60 100 100 100 8\n"
+      "s 60 60 60 100 9\n"
+      "@parts\n"
+      "part 5 RES 100 100 h\n"
+      "@ports\n";
+  ASSERT_EQ(Read(shuffled), 0);
+  EXPECT_EQ(Written(), kWiredPage);
+}
+
+TEST_F(PageBlocks, HeaderAloneGivesAnEmptyPage) {
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n"), 0);
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPartList()), static_cast<CPtrDList*>(page->GetWireList()),
+                          static_cast<CPtrDList*>(page->GetJunctionList())})
+    EXPECT_EQ(list->GetCount(), 0);
+  // The next block's header ends this one.
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n*page 2 0 0 0 iA\n@parts\npart 5 RES 0 0 h\n"), 0);
+  EXPECT_EQ(Count(page->GetPartList()), 0);
+}
+
+TEST_F(PageBlocks, TheHeaderWordGivesUnitsAndSize) {
+  struct Case {
+    const char* header;
+    int units;
+    int letter;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"*page 3 0 1100 850 iX\n", 'i', 'X', 1100, 850},
+      {"*page 3 0 1100 850 mQ\n", 'm', 'A', 1100, 850},  // Q is no size letter
+      {"*page 1 0 0 0 zC\n", 'i', 'C', 0, 0},            // anything but m is inches
+      {"*page 1 0 0 0 mb\n", 'm', 'b', 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    ASSERT_EQ(Read(c.header), 0);
+    EXPECT_EQ(page->GetUnits(), c.units);
+    EXPECT_EQ(page->GetSizeLetter(), c.letter);
+    EXPECT_EQ(page->GetUserWidth(), c.width);
+    EXPECT_EQ(page->GetUserHeight(), c.height);
+  }
+  // The reserved number is kept and written back.
+  ASSERT_EQ(Read("*page 1 7 0 0 mx\n"), 0);
+  EXPECT_EQ(Written(), "*page 1 7 0 0 mx\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n");
+}
+
+TEST_F(PageBlocks, BadHeadersAndSectionsLeaveAnEmptyPage) {
+  struct Case {
+    const char* block;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"@parts\n", 2801, "looking for \"*page\""},
+      {"*page 1 0 0\n", 2801, " reading page 1, line: "},
+      // Right after the header a comment is taken as a section keyword.
+      {"*page 1 0 0 0 iA\n# note\n@parts\n", 2801, "unknown subsection keyword"},
+      {"*page 1 0 0 0 iA\n@parts\npart 5 RES 100 100 h\n@wires\n", 2801, "unknown subsection keyword"},
+      {"*page 1 0 0 0 iA\n@parts\npart 5 RES 100\n", 2815, "Invalid part format"},
+      {"*page 1 0 0 0 iA\n@parts\npart 5 RES 0 0 h\n@conn\nw\n", 2822, "@conn subsection"},
+      {"*page 1 0 0 0 iA\n@junction\nj 1\n", 2818, "line:"},
+      {"*page 1 0 0 0 iA\n@junction\nj 1 1\n+ w 7\nj 2 2\n", 2806, "Odd number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    reporter.texts.clear();
+    EXPECT_EQ(Read(c.block), c.code);
+    EXPECT_EQ(Count(page->GetPartList()), 0);
+    EXPECT_EQ(Count(page->GetJunctionList()), 0);
+    EXPECT_EQ(page->GetFlags(), static_cast<std::uint32_t>(PAGE_HAS_ERRORS));
+    EXPECT_TRUE(reporter.Saw(c.text));
+    // The emptied page is not written over its block until read again.
+    dir.write("out.blk", "kept\n");
+    {
+      CManagedFile out(CPathName(dir.win("out.blk").c_str()), "ab");
+      EXPECT_EQ(page->WriteBlock(&out, nullptr), c.code);
+    }
+    EXPECT_EQ(dir.read("out.blk"), "kept\n");
+  }
+  ASSERT_EQ(Read(kWiredPage), 0);
+  EXPECT_EQ(Written(), kWiredPage);
+}
+
+TEST_F(PageBlocks, CommentsBetweenRecordsAreSkipped) {
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n@parts\n# a note\npart 5 RES 100 100 h\n\n"), 0);
+  EXPECT_EQ(Count(page->GetPartList()), 1);
+}
+
+TEST_F(PageBlocks, AMissingSymbolReadsAsThePlaceholderAndBlocksTheSave) {
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n@parts\npart 5 GONE 100 100 h\npart 6 RES 0 0 h\n"), 2839);
+  ASSERT_EQ(Count(page->GetPartList()), 2);
+  CSymbolInstance* placeholder = static_cast<CSymbolInstance*>(page->GetPartList()->GetHead()->data);
+  EXPECT_STREQ(placeholder->GetSymbolName(), "GONE");
+  EXPECT_EQ(placeholder->GetSymbol(), unknown.get());
+  EXPECT_TRUE(page->GetFlags() & PAGE_HAS_ERRORS);
+  EXPECT_TRUE(reporter.Saw("Cannot find symbol:  GONE "));
+  dir.write("out.blk", "kept\n");
+  int code = 0;
+  {
+    CManagedFile out(CPathName(dir.win("out.blk").c_str()), "ab");
+    code = page->WriteBlock(&out, nullptr);
+  }
+  EXPECT_EQ(code, 2899);
+  EXPECT_EQ(dir.read("out.blk"), "kept\n");
+  // Without the placeholder the section stops and the page is emptied.
+  design.symbols = {resistor.get()};
+  EXPECT_EQ(Read("*page 1 0 0 0 iA\n@parts\npart 6 RES 0 0 h\npart 5 GONE 100 100 h\n"), 2823);
+  EXPECT_EQ(Count(page->GetPartList()), 0);
+}
+
+TEST_F(PageBlocks, AJunctionThatCannotBeTiedIsDroppedAndTheRestRead) {
+  std::string block = kWiredPage;
+  block.replace(block.find("+ w 7"), 5, "+ w 70");
+  EXPECT_EQ(Read(block), 2809);
+  EXPECT_EQ(Count(page->GetPartList()), 1);
+  EXPECT_EQ(Count(page->GetWireList()), 1);
+  EXPECT_EQ(Count(page->GetJunctionList()), 0);
+  EXPECT_TRUE(page->GetFlags() & PAGE_HAS_ERRORS);
+  EXPECT_TRUE(reporter.Saw("Invalid connection(s) occured during readin."));
+}
+
+TEST_F(PageBlocks, PinProblemsAreNamedAndTheJunctionDropped) {
+  struct Case {
+    const char* point;
+    const char* end;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"j 100 100", "+ p 5 9", "Pin not found:  pin 9 on symbol RES"},
+      {"j 110 100", "+ p 5 1", "Pin has moved:  pin 1 on symbol RES"},
+      {"j 140 100", "+ p 5 1", "Pin name has changed: pin 1 on symbol RES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reporter.texts.clear();
+    std::string block = kWiredPage;
+    block.replace(block.find("j 100 100"), 9, c.point);
+    block.replace(block.find("+ p 5 1"), 7, c.end);
+    EXPECT_EQ(Read(block), 2809);
+    EXPECT_EQ(Count(page->GetJunctionList()), 0);
+    EXPECT_TRUE(reporter.Saw(c.text));
+    EXPECT_FALSE(reporter.Saw("Invalid connection(s)"));
+    EXPECT_TRUE(reporter.Saw("Reconnecting due to possible pin change(s): "));
+  }
+}
+
+TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n@conn\nw 7\nw 8\ns 0 0 10 0 9\n"), 0);
+  EXPECT_EQ(Count(page->GetWireList()), 2);
+  int code = -1;
+  EXPECT_EQ(Written(&code), "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 8\ns 0 0 10 0 9\n@junction\n@attributes\n@graphics\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(reporter.Saw("Wire or bus contains no segments - ignoring"));
+}
+
+TEST_F(PageBlocks, PartsAndPortsAloneLeaveTheWiringUnread) {
+  dir.write("in.blk", kWiredPage);
+  {
+    CManagedFile in(CPathName(dir.win("in.blk").c_str()), "rb");
+    EXPECT_EQ(page->ReadPartsAndPortsFrom(&in), 0);
+  }
+  EXPECT_EQ(Count(page->GetPartList()), 1);
+  EXPECT_EQ(Count(page->GetWireList()), 0);
+  EXPECT_EQ(Count(page->GetJunctionList()), 0);
+  // A broken section answers its code instead of an empty page read as a
+  // success.
+  page->Clear();
+  dir.write("in.blk", "*page 1 0 0 0 iA\n@parts\npart 5 RES\n");
+  CManagedFile in(CPathName(dir.win("in.blk").c_str()), "rb");
+  EXPECT_EQ(page->ReadPartsAndPortsFrom(&in), 2815);
+  EXPECT_EQ(Count(page->GetPartList()), 0);
+}
+
+// Two resistors joined by a wire from pin 2 of the first to pin 1 of the
+// second; the second's pin 2 is open.
+const char kTwoParts[] =
+    "*page 2 0 0 0 iB\n"
+    "@ports\n"
+    "@parts\n"
+    "part 5 RES 100 100 h\n"
+    "part 6 RES 200 100 h\n"
+    "@conn\n"
+    "w 7\n"
+    "s 140 100 200 100 8\n"
+    "@junction\n"
+    "j 140 100\n"
+    "+ p 5 2\n"
+    "+ w 7\n"
+    "j 200 100\n"
+    "+ w 7\n"
+    "+ p 6 1\n"
+    "@attributes\n"
+    "@graphics\n";
+
+// The page as pageblock.py prints a block: header, instances, nets with
+// their segment ids, junctions with kind:id[:pin] ends.
+std::string Summary(CSchPage* page) {
+  std::string out = "header " + std::to_string(page->GetPageNumber()) + " " + std::to_string(page->GetHeaderWord()) +
+                    " " + std::to_string(page->GetUserWidth()) + " " + std::to_string(page->GetUserHeight()) + " " +
+                    static_cast<char>(page->GetUnits()) + static_cast<char>(page->GetSizeLetter()) + "\n";
+  for (CPtrDListNode* n = page->GetPartList()->GetHead(); n; n = n->next) {
+    CSymbolInstance* part = static_cast<CSymbolInstance*>(n->data);
+    out += "instance " + std::to_string(part->GetId()) + " " + part->GetSymbolName() + " " +
+           std::to_string(part->GetPosition()->x) + " " + std::to_string(part->GetPosition()->y) + "\n";
+  }
+  for (CPtrDListNode* n = page->GetWireList()->GetHead(); n; n = n->next) {
+    CNetObject* wire = static_cast<CNetObject*>(n->data);
+    out += "wire " + std::to_string(wire->GetId()) + " ";
+    for (CPtrDListNode* s = wire->GetSegments()->GetHead(); s; s = s->next)
+      out += std::to_string(static_cast<CConnPoint*>(s->data)->GetId()) + (s->next ? "," : "");
+    out += "\n";
+  }
+  for (CPtrDListNode* n = page->GetJunctionList()->GetHead(); n; n = n->next) {
+    CJunction* j = static_cast<CJunction*>(n->data);
+    out += "junction " + std::to_string(j->GetPosition()->x) + " " + std::to_string(j->GetPosition()->y);
+    for (int e = 0; e < 2; ++e) {
+      CJunctionEnd& end = j->End(e);
+      out += std::string(" ") + end.kind + ":" + std::to_string(end.object->GetId());
+      if (end.kind == 'p') {
+        int found = 0;
+        out += std::string(":") + end.object->GetPinName(end.At(0)->pin, &found);
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(PageBlocks, TheIndependentReaderAgreesOnRecordsIdsAndEnds) {
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  for (const char* block : {kWiredPage, kTwoParts}) {
+    SCOPED_TRACE(block);
+    // The page takes its number from its index entry: page 2 needs a second.
+    std::unique_ptr<CSchPage> second;
+    if (block == kTwoParts) {
+      second = std::make_unique<CSchPage>(&design, nullptr);
+      AddTestPage(&design, second.get());
+      page.swap(second);
+    }
+    ASSERT_EQ(Read(block), 0);
+    EXPECT_EQ(Written(), block);
+    std::string out;
+    ASSERT_EQ(kstv::testing::RunCapture(
+                  {python, std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/pageblock.py", dir.host("out.blk")}, &out,
+                  true),
+              0)
+        << out;
+    EXPECT_EQ(out, Summary(page.get()));
+    if (second) page.swap(second);
+  }
+}
+
+TEST_F(PageBlocks, ATitleBlockReadWithIdZeroGetsANewId) {
+  std::unique_ptr<CSymbol> title(MakeTestSymbol("TITLE", 'k', {}));
+  design.symbols.push_back(title.get());
+  design.nextObjectId = 40;
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n@parts\npart 0 TITLE 0 0 h\npart 0 RES 100 100 h\n"), 0);
+  ASSERT_EQ(Count(page->GetTitleBlockList()), 1);
+  EXPECT_EQ(static_cast<CSchObject*>(page->GetTitleBlockList()->GetHead()->data)->GetId(), 40u);
+  // Only title blocks are renumbered.
+  EXPECT_EQ(static_cast<CSchObject*>(page->GetPartList()->GetHead()->data)->GetId(), 0u);
+}
+
+}  // namespace page_block_test
+}  // namespace
