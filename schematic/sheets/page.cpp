@@ -127,6 +127,7 @@ void CSchPage::Clear() {
   for (CPageObjList* list : {&m_junctions, &m_parts, &m_ports, &m_wires, &m_graphics, &m_buses, &m_titleBlocks,
                              &m_viewpoints, &m_markers, &m_removedJunctions})
     DeleteObjects(list);
+  ForgetHeldGraphics();
 }
 
 int CSchPage::GetPageNumber() const { return m_pageLoc ? m_pageLoc->pageNumber : 0; }

@@ -301,4 +301,9 @@ class CSchPage {
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;
+  // Records of the @graphics section kept as read until the placed graphics
+  // read them (page_block.cpp); written back unchanged. Owned, null when none.
+  struct HeldGraphicLines* m_heldGraphics = nullptr;
+  friend class CPageBlockReader;
+  void ForgetHeldGraphics();
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/diagreport.h"
 #include "common/managedfile.h"
@@ -111,6 +112,15 @@ void Unlist(CPtrDList* list, void* object) {
 
 }  // namespace
 
+struct HeldGraphicLines {
+  std::vector<std::string> lines;
+};
+
+void CSchPage::ForgetHeldGraphics() {
+  delete m_heldGraphics;
+  m_heldGraphics = nullptr;
+}
+
 // The state of one block read: the file, the line buffer and the reports.
 class CPageBlockReader {
  public:
@@ -126,6 +136,8 @@ class CPageBlockReader {
   char* ReadConnSection(int* err);
   char* ReadJunctionSection(int* err);
   char* SkipSection();
+  // Keeps the graphic records as read, for the writer.
+  char* HoldGraphics();
   // The page list an instance of kind goes to.
   CPageObjList* ListOf(InstanceKind kind);
 
@@ -287,6 +299,16 @@ char* CPageBlockReader::ReadJunctionSection(int* err) {
   return line;
 }
 
+char* CPageBlockReader::HoldGraphics() {
+  char* line = NextLine();
+  while (line && line[0] != '@' && line[0] != '*') {
+    if (!m_page->m_heldGraphics) m_page->m_heldGraphics = new HeldGraphicLines;
+    m_page->m_heldGraphics->lines.push_back(line);
+    line = NextLine();
+  }
+  return line;
+}
+
 char* CPageBlockReader::SkipSection() {
   char* line = NextLine();
   while (line && line[0] != '@' && line[0] != '*') line = NextLine();
@@ -352,8 +374,9 @@ int CPageBlockReader::Run(bool partsAndPortsOnly) {
         CPtrDList* attributes = m_page->GetAttributes();
         line = ReadAttributeRecords(attributes, m_file, m_line, kLineSize, &err, 0);
       }
-    } else if (StartsNoCase(line, "@graphics") || StartsNoCase(line, "@text")) {
-      // The placed graphics are read by their own class.
+    } else if (StartsNoCase(line, "@graphics")) {
+      line = HoldGraphics();
+    } else if (StartsNoCase(line, "@text")) {
       line = SkipSection();
     } else {
       Report(kErrInvalidFormat, Printed("reading page %d, unknown subsection keyword,  line : %s\n", pageNumber, line));
@@ -549,9 +572,9 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
           const char* label = bus->GetLabel();
           for (int k = 0; k < end.Count() && !failed; ++k) {
             PinSignal* pair = end.At(k);
-            if (!pair) continue;
-            const int index =
-                label && pair->signalName ? FindSignalInName(label, pair->signalName) : -1;
+            // An end written without signal lines names no member.
+            if (!pair || !pair->signalName) continue;
+            const int index = label ? FindSignalInName(label, pair->signalName) : -1;
             if (index < 0) failed = true;
             pair->pin = -1;
             pair->signal = index;
@@ -674,6 +697,9 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
   if (!err && m_attributes) err = WriteAttributes(m_attributes, file, 0x08);
   if (!err) err = file->Printf("@graphics%s", "\n");
   if (!err) err = WriteList(&m_graphics, file, this, false);
+  if (m_heldGraphics)
+    for (const std::string& held : m_heldGraphics->lines)
+      if (!err) err = file->Printf("%s%s", held.c_str(), "\n");
   if (!err) err = file->Flush();
   if (err) return err;
   long end = 0;

@@ -113,6 +113,7 @@ const char kWiredPage[] =
     "+ p 5 1\n"
     "+ w 7\n"
     "@attributes\n"
+    "a 0 u 13 0 0 0 hln 100 NOTE=two words\n"
     "@graphics\n";
 
 TEST_F(PageBlocks, AWiredPageReadsAndWritesBackByteForByte) {
@@ -128,6 +129,7 @@ TEST_F(PageBlocks, AWiredPageReadsAndWritesBackByteForByte) {
   EXPECT_EQ(j->End(0).At(0)->pin, 0);
   EXPECT_EQ(j->End(1).object->GetId(), 7u);
   EXPECT_EQ(page->GetFlags() & PAGE_HAS_ERRORS, 0u);
+  EXPECT_EQ(page->GetAttributes()->GetCount(), 1);
   int code = -1;
   long bytes = 0;
   const std::string out = Written(&code, &bytes);
@@ -158,6 +160,8 @@ TEST_F(PageBlocks, SectionsInAnyOrderReadTheSamePage) {
       "s 60 60 60 100 9\n"
       "@parts\n"
       "part 5 RES 100 100 h\n"
+      "@attributes\n"
+      "a 0 u 13 0 0 0 hln 100 NOTE=two words\n"
       "@ports\n";
   ASSERT_EQ(Read(shuffled), 0);
   EXPECT_EQ(Written(), kWiredPage);
@@ -307,6 +311,17 @@ TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
   EXPECT_EQ(Written(&code), "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 8\ns 0 0 10 0 9\n@junction\n@attributes\n@graphics\n");
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(reporter.Saw("Wire or bus contains no segments - ignoring"));
+}
+
+TEST_F(PageBlocks, GraphicRecordsAreKeptAsRead) {
+  const char block[] =
+      "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"
+      "r 12 r 0 0 0 50 50\n"
+      "c 13 c 0 10 10 5\n";
+  ASSERT_EQ(Read(block), 0);
+  EXPECT_EQ(Written(), block);
+  page->Clear();
+  EXPECT_EQ(Written(), "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n");
 }
 
 TEST_F(PageBlocks, PartsAndPortsAloneLeaveTheWiringUnread) {
