@@ -678,8 +678,11 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
     for (CPageObjList* list : {&m_parts, &m_ports, &m_viewpoints, &m_markers})
       if (UsesPlaceholder(list)) return kErrUnknownSymbols;
   }
+  // The byte count needs a stream that can tell its position (read and
+  // write); a write-only stream may be given when no count is wanted.
   long start = 0;
-  if (int err = file->Tell(&start)) return err;
+  if (bytes)
+    if (int err = file->Tell(&start)) return err;
   const char unit = m_units == 'm' ? 'm' : 'i';
   int err = file->Printf("*page %d %d %d %d %c%c%s", GetPageNumber(), m_headerWord, m_userWidth, m_userHeight, unit,
                          m_sizeLetter, "\n");
@@ -702,8 +705,10 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
       if (!err) err = file->Printf("%s%s", held.c_str(), "\n");
   if (!err) err = file->Flush();
   if (err) return err;
-  long end = 0;
-  if (int tellErr = file->Tell(&end)) return tellErr;
-  if (bytes) *bytes = end - start;
+  if (bytes) {
+    long end = 0;
+    if (int tellErr = file->Tell(&end)) return tellErr;
+    *bytes = end - start;
+  }
   return 0;
 }

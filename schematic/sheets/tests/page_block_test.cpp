@@ -80,7 +80,7 @@ class PageBlocks : public ::testing::Test {
   std::string Written(int* code = nullptr, long* bytes = nullptr) {
     int c = 0;
     {
-      CManagedFile out(CPathName(dir.win("out.blk").c_str()), "wb");
+      CManagedFile out(CPathName(dir.win("out.blk").c_str()), bytes ? "w+b" : "wb");
       c = page->WriteBlock(&out, bytes);
     }
     if (code) *code = c;
