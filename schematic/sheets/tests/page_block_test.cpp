@@ -304,6 +304,58 @@ TEST_F(PageBlocks, PinProblemsAreNamedAndTheJunctionDropped) {
   }
 }
 
+// A two-signal pin on a two-signal bus: the pin end names its signals in
+// the pin's order, the bus end in the bus's order (D[1] first, so its pair
+// is position 1 of "D[0:1]"). Members are written as base[index].
+const char kBusPage[] =
+    "*page 1 0 0 0 iA\n"
+    "@ports\n"
+    "@parts\n"
+    "part 5 BUF 100 100 h\n"
+    "@conn\n"
+    "b 7\n"
+    "a 0 u 13 0 0 0 hln 100 NOTE=bus\n"
+    "s 60 100 100 100 8\n"
+    "@junction\n"
+    "j 100 100\n"
+    "+ P 5 Q[0:1]\n"
+    " Q[1]\n"
+    " Q[0]\n"
+    "+ b 7\n"
+    " D[1]\n"
+    " D[0]\n";
+
+TEST_F(PageBlocks, MultiSignalEndsMapTheirSignalsByName) {
+  std::unique_ptr<CSymbol> buffer(MakeTestSymbol("BUF", 'p', {}));
+  AddTestPin(buffer.get(), "Q[0:1]", 0, 0);
+  design.symbols.push_back(buffer.get());
+  // Without a label the bus has no members: the junction cannot be tied.
+  EXPECT_EQ(Read(kBusPage), 2809);
+  EXPECT_EQ(Count(page->GetJunctionList()), 0);
+
+  std::string labelled = kBusPage;
+  labelled.replace(labelled.find("u 13 0 0 0 hln 100 NOTE=bus"), 27, "s 13 0 0 0 hln 100 LABEL=D[0:1]");
+  ASSERT_EQ(Read(labelled), 0);
+  ASSERT_EQ(Count(page->GetJunctionList()), 1);
+  CJunction* j = static_cast<CJunction*>(page->GetJunctionList()->GetHead()->data);
+  ASSERT_EQ(j->End(0).Count(), 2);
+  EXPECT_EQ(j->End(0).At(0)->pin, 0);
+  EXPECT_EQ(j->End(0).At(0)->signal, 1);  // Q1 is the second signal of Q[0:1]
+  EXPECT_EQ(j->End(0).At(1)->signal, 0);
+  ASSERT_EQ(j->End(1).Count(), 2);
+  EXPECT_EQ(j->End(1).At(0)->pin, -1);
+  EXPECT_EQ(j->End(1).At(0)->signal, 1);  // D1
+  EXPECT_EQ(j->End(1).At(1)->signal, 0);
+  EXPECT_EQ(Written(), labelled + "@attributes\n@graphics\n");
+  // A signal the bus does not carry drops the junction.
+  std::string stranger = labelled;
+  stranger.replace(stranger.find(" D[0]\n"), 6, " D7\n");
+  EXPECT_EQ(Read(stranger), 2809);
+  EXPECT_EQ(Count(page->GetJunctionList()), 0);
+  EXPECT_EQ(Count(page->GetBusList()), 1);
+  page->Clear();
+}
+
 TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
   ASSERT_EQ(Read("*page 1 0 0 0 iA\n@conn\nw 7\nw 8\ns 0 0 10 0 9\n"), 0);
   EXPECT_EQ(Count(page->GetWireList()), 2);
