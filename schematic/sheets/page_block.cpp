@@ -7,6 +7,7 @@
 // marker) or at the end of the file.
 #include <cstdarg>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_block.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/symedit/symbol.h"
@@ -633,9 +636,58 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
 
 // ------------------------------------------------------------ marker colours
 
+namespace {
+MarkerColourSink g_markerColourSink = nullptr;
+}  // namespace
+
+void SetMarkerColourSink(MarkerColourSink sink) { g_markerColourSink = sink; }
+
+int CMarkerColourTable::Enter(const char* value, bool* overflow) {
+  if (overflow) *overflow = false;
+  if (!value) return FirstColour();
+  std::string key;
+  int colour = 0;
+  int red = 0, green = 0, blue = 0;
+  if (std::sscanf(value, "%d %d %d", &red, &green, &blue) == 3) {
+    if (red < 0 || red > 255 || green < 0 || green > 255 || blue < 0 || blue > 255) return FirstColour();
+    key = Printed("%d %d %d", red, green, blue);
+    colour = red + green * 256 + blue * 65536;
+  } else {
+    // Only names here: number forms other than "r g b" are no colour.
+    if (std::strpbrk(value, "/0123456789")) return FirstColour();
+    // ParseColor answers an unknown name with DARKGREEN's colour.
+    const COLORREF named = ParseColor(value);
+    if (named == ParseColor("") && strcasecmp(value, "DARKGREEN") != 0) return FirstColour();
+    key = value;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    colour = static_cast<int>(GetRValue(named) + GetGValue(named) * 256 + GetBValue(named) * 65536);
+  }
+  for (const Entry& e : m_entries)
+    if (e.text == key) return e.colour;
+  if (Count() >= kMaxEntries) {
+    if (overflow) *overflow = true;
+    return FirstColour();
+  }
+  m_entries.push_back({key, colour});
+  return colour;
+}
+
 void CSchPage::ApplyMarkerColours() {
-  // Markers carry their colour once their own class is on the page; the
-  // table of distinct colour texts is built by MarkerColourTable.
+  CMarkerColourTable table;
+  bool warned = false;
+  for (CPtrDListNode* n = m_markers.GetHead(); n; n = n->next) {
+    CSchObject* marker = static_cast<CSchObject*>(n->data);
+    const char* value = GetAttrValueById(marker->GetAttributes(), CAttribute::WK_COLOR);
+    if (!value) continue;
+    bool overflow = false;
+    const int colour = table.Enter(value, &overflow);
+    if (overflow && !warned) {
+      warned = true;
+      if (CDiagReporter* reporter = CSymbolInstance::GetReporter())
+        reporter->Report(0, "Too many colors defined.", nullptr, GetPageNumber(), 0, 0, 0, 0, nullptr, 1, nullptr);
+    }
+    if (g_markerColourSink) g_markerColourSink(marker, colour);
+  }
 }
 
 // ------------------------------------------------------------------ writing

@@ -19,6 +19,7 @@
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_block.h"
 #include "schematic/symedit/symbol.h"
 
 namespace {
@@ -483,6 +484,34 @@ TEST_F(PageBlocks, ATitleBlockReadWithIdZeroGetsANewId) {
   EXPECT_EQ(static_cast<CSchObject*>(page->GetTitleBlockList()->GetHead()->data)->GetId(), 40u);
   // Only title blocks are renumbered.
   EXPECT_EQ(static_cast<CSchObject*>(page->GetPartList()->GetHead()->data)->GetId(), 0u);
+}
+
+TEST(MarkerColours, NamesAndNumbersShareEntriesByText) {
+  CMarkerColourTable table;
+  // Invalid before any entry: colour 0.
+  EXPECT_EQ(table.Enter("purple"), 0);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.Enter("red"), 255);
+  EXPECT_EQ(table.Enter("RED"), 255);
+  EXPECT_EQ(table.Count(), 1);
+  EXPECT_EQ(table.Enter("0 128 0"), 128 * 256);
+  EXPECT_EQ(table.Enter("DarkGreen"), 128 * 256);  // a name: its own entry
+  EXPECT_EQ(table.Enter("0  128   0"), 128 * 256);  // printed again: the same text
+  EXPECT_EQ(table.Count(), 3);
+  EXPECT_EQ(table.Enter("1 2 3"), 1 + 2 * 256 + 3 * 65536);
+  // Not a name and not three numbers in range: entry 0's colour.
+  EXPECT_EQ(table.Enter("1 2 3 4"), 1 + 2 * 256 + 3 * 65536);  // read as "1 2 3"
+  for (const char* bad : {"300 0 0", "1 2", "1/2/3", "mauve"}) EXPECT_EQ(table.Enter(bad), 255) << bad;
+  EXPECT_EQ(table.Count(), 4);
+  // Up to 50 distinct texts; the 51st takes entry 0 and says so.
+  for (int i = table.Count(); i < CMarkerColourTable::kMaxEntries; ++i)
+    table.Enter(("0 0 " + std::to_string(i)).c_str());
+  bool overflow = false;
+  EXPECT_EQ(table.Enter("9 9 9", &overflow), 255);
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(table.Count(), 50);
+  EXPECT_EQ(table.Enter("0 0 49", &overflow), 49 * 65536);
+  EXPECT_FALSE(overflow);
 }
 
 }  // namespace page_block_test
