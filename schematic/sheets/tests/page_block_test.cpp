@@ -357,6 +357,18 @@ TEST_F(PageBlocks, MultiSignalEndsMapTheirSignalsByName) {
   page->Clear();
 }
 
+TEST_F(PageBlocks, AHiddenPinEndNeedsNoVisiblePinAtThePoint) {
+  AddTestPin(resistor.get(), "VCC", 20, 0, 'i', 1);
+  std::string block = kWiredPage;
+  block.replace(block.find("j 100 100\n+ p 5 1"), 17, "j 120 100\n+ i 5 VCC");
+  ASSERT_EQ(Read(block), 0);
+  ASSERT_EQ(Count(page->GetJunctionList()), 1);
+  CJunction* j = static_cast<CJunction*>(page->GetJunctionList()->GetHead()->data);
+  EXPECT_EQ(j->End(0).At(0)->pin, 2);
+  EXPECT_EQ(Written(), block);
+  page->Clear();
+}
+
 TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
   ASSERT_EQ(Read("*page 1 0 0 0 iA\n@conn\nw 7\nw 8\ns 0 0 10 0 9\n"), 0);
   EXPECT_EQ(Count(page->GetWireList()), 2);
