@@ -62,6 +62,7 @@ int CAliasMap::TranslateExpression(const char* expression, char* out, int size) 
 }
 
 bool CBiasPointFile::IsValid() const { return PathGetFileSize(CPathName(path.c_str()).GetFullPath()) > 0; }
+int CBiasPointFile::FindEntry(const char*, int, std::string*) const { return 0; }
 
 namespace {
 CBiasPointFile* DefaultBiasPointFile(const char* path, int digits) { return new CBiasPointFile(path, digits); }

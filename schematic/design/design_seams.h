@@ -55,6 +55,11 @@ class CBiasPointFile {
   virtual ~CBiasPointFile() = default;
   // Whether the file could be read as bias-point results.
   virtual bool IsValid() const;
+  // The text of the first entry of kind (0 node voltage, 1 pin current)
+  // whose key (a node name, or a path, REFDES, ':' and pin name) is key: 1
+  // and *text, else 0. The reader of the file's entries comes later; until
+  // then no entry is found.
+  virtual int FindEntry(const char* key, int kind, std::string* text) const;
 
   std::string path;
   int digits;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "common/numbers.h"
+#include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -15,6 +17,7 @@
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/objects/record_io.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/visible_iteration.h"
 #include "schematic/render/output_device.h"
@@ -66,6 +69,262 @@ void CConnPoint::CallRubberBand(int dx, int dy, int force) { DrawRubberBand(dx, 
 bool CConnPoint::HasName() { return HasLabelAttribute(); }
 void CConnPoint::SetStoredName(const char*) {}
 const char* CConnPoint::GetStoredName() { return nullptr; }
+
+// ---- the segment base: geometry, attributes, record ----
+
+namespace {
+
+long long SegmentCross(const CSchPoint& a, const CSchPoint& b, const CSchPoint& p) {
+  return (static_cast<long long>(b.x) - a.x) * (static_cast<long long>(p.y) - a.y) - (static_cast<long long>(b.y) - a.y) * (static_cast<long long>(p.x) - a.x);
+}
+bool SegmentWithin(int v, int a, int b) { return (a <= b) ? (a <= v && v <= b) : (b <= v && v <= a); }
+}  // namespace
+
+void CConnPoint::SetNet(CNetObject* net) {
+  m_net = net;
+  if (net) m_formerNet = net;
+}
+
+bool CConnPoint::IsOnSegment(const CSchPoint& p) const {
+  if (SegmentCross(m_position, m_end, p) != 0) return false;
+  return SegmentWithin(p.x, m_position.x, m_end.x) && SegmentWithin(p.y, m_position.y, m_end.y);
+}
+
+const CSchPoint* CConnPoint::EndAt(const CSchPoint& p) const {
+  if (p == m_position) return &m_position;
+  if (p == m_end) return &m_end;
+  return nullptr;
+}
+
+bool CConnPoint::IsCollinearWith(const CConnPoint* other) const {
+  if (SegmentCross(m_position, m_end, other->m_position) != 0 || SegmentCross(m_position, m_end, other->m_end) != 0) return false;
+  return IsOnSegment(other->m_position) || IsOnSegment(other->m_end) || other->IsOnSegment(m_position) ||
+         other->IsOnSegment(m_end);
+}
+
+bool CConnPoint::OverlapsCollinear(const CConnPoint* other) const {
+  if (!IsCollinearWith(other)) return false;
+  // Overlap length along the dominant axis.
+  const bool horizontalish = std::abs(m_end.x - m_position.x) >= std::abs(m_end.y - m_position.y);
+  auto lo = [&](const CConnPoint* s) {
+    return horizontalish ? std::min(s->m_position.x, s->m_end.x) : std::min(s->m_position.y, s->m_end.y);
+  };
+  auto hi = [&](const CConnPoint* s) {
+    return horizontalish ? std::max(s->m_position.x, s->m_end.x) : std::max(s->m_position.y, s->m_end.y);
+  };
+  return std::min(hi(this), hi(other)) - std::max(lo(this), lo(other)) > 0;
+}
+
+void CConnPoint::AttachTo(CNetObject* net) {
+  if (net) net->AdoptSegmentAttributes(m_attributes);
+}
+void CConnPoint::DetachFrom(CNetObject* net) {
+  if (net) net->DropSegmentAttributes(m_attributes);
+}
+
+void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
+  if (!other || !other->m_attributes) return;
+  EnsureAttributes();
+  for (CPtrDListNode* n = other->m_attributes->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    if (FindMatchingAttr(m_attributes, a, 0))
+      delete a;
+    else
+      m_attributes->AddTail(a);
+  }
+  other->m_attributes->RemoveAll();
+}
+
+// LABEL and TAG attributes of source whose text lies within this segment's
+// horizontal (or vertical) extent move here.
+void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
+  if (!source || !source->m_attributes) return;
+  EnsureAttributes();
+  const bool horizontal = m_position.y == m_end.y;
+  std::vector<CAttribute*> moving;
+  for (CPtrDListNode* n = source->m_attributes->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    int index = -1;
+    if (!a->GetWellKnownIndex(&index) || (index != CAttribute::WK_LABEL && index != CAttribute::WK_TAG)) continue;
+    CSchPoint at;
+    source->GetAttributePosition(a, &at);
+    if (horizontal ? SegmentWithin(at.x, m_position.x, m_end.x) : SegmentWithin(at.y, m_position.y, m_end.y))
+      moving.push_back(a);
+  }
+  for (CAttribute* a : moving) {
+    RemoveItem(source->m_attributes, a);
+    m_attributes->AddTail(a);
+  }
+}
+
+int CConnPoint::CopyFromSegment(CSchPage* page, CConnPoint* source) {
+  if (!source) return 1;
+  const int code = CSchObject::CopyFrom(page, source);
+  if (code) return code;
+  m_position = source->m_position;
+  m_end = source->m_end;
+  m_net = nullptr;
+  return 0;
+}
+
+void CConnPoint::DrawAttributes(const CSchRect*) {}
+int CConnPoint::EraseAttribute(CAttribute*) { return 0; }
+void CConnPoint::UpdateAttribute(CAttribute* a) {
+  if (!a || !m_attributes) return;
+  if (CAttribute* own = FindMatchingAttr(m_attributes, a, 0)) own->SetValue(a->GetValue());
+}
+bool CConnPoint::ShowsAttribute(const CAttribute* a) const {
+  return a && m_attributes && FindMatchingAttr(m_attributes, const_cast<CAttribute*>(a), 0);
+}
+bool CConnPoint::HasLabelAttribute() const {
+  return m_attributes && FindAttrById(m_attributes, CAttribute::WK_LABEL, 0);
+}
+
+void CConnPoint::GetBounds(CSchRect* out) {
+  *out = CSchRect(m_position, m_end);
+  out->Normalize();
+}
+
+// Attributes and the label role go to another segment of the net sharing an
+// end with this one.
+int CConnPoint::HandOverRoles(int) {
+  if (!m_net) return 0;
+  for (CPtrDListNode* n = m_net->GetSegments()->GetHead(); n; n = n->next) {
+    CConnPoint* other = static_cast<CConnPoint*>(n->data);
+    if (other == this || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
+    if (!other->EndAt(m_position) && !other->EndAt(m_end)) continue;
+    other->TakeAttributesFrom(this);
+    if (m_net->GetLabelSegment() == this) m_net->SetLabelSegment(other);
+    return 1;
+  }
+  return 0;
+}
+
+char* CConnPoint::ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error) {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  unsigned long id = 0;
+  if (std::sscanf(line, "%*s %d %d %d %d %lu", &x1, &y1, &x2, &y2, &id) < 5) {
+    if (error) *error = 2822;
+    return nullptr;
+  }
+  m_position = CSchPoint(x1, y1);
+  m_end = CSchPoint(x2, y2);
+  m_id = id;
+  char* next = NextRecordLine(reader, line, size);
+  if (next && next[0] == 'a') {
+    EnsureAttributes();
+    int err = 0;
+    next = ReadAttributeRecords(m_attributes, reader, line, size, &err, 0x80);
+    if (err && error) *error = err;
+  }
+  return next;
+}
+
+int CConnPoint::WriteSegmentRecord(CManagedFile* stream) {
+  const int code = stream->Printf("s %d %d %d %d %lu%s", m_position.x, m_position.y, m_end.x, m_end.y, m_id, "\n");
+  if (code) return code;
+  return m_attributes ? WriteAttributes(m_attributes, stream, 0x18) : 0;
+}
+
+bool CConnPoint::TouchesEnd(const CConnPoint* other) const {
+  return other && (IsOnSegment(other->m_position) || IsOnSegment(other->m_end));
+}
+
+namespace {
+
+// Closed intervals meet when each one's top reaches the other's bottom;
+// open ones need a stretch of positive length in common.
+bool IntervalsMeet(int a1, int a2, int b1, int b2, bool strict) {
+  const int aLo = std::min(a1, a2), aHi = std::max(a1, a2), bLo = std::min(b1, b2), bHi = std::max(b1, b2);
+  return strict ? (aLo < bHi && bLo < aHi) : (aHi >= bLo && bHi >= aLo);
+}
+
+bool SegmentsOverlap(const CConnPoint* a, const CConnPoint* b, bool strict) {
+  const CSchPoint &a1 = a->GetStart(), &a2 = a->GetEnd(), &b1 = b->GetStart(), &b2 = b->GetEnd();
+  if (a->IsHorizontal())
+    return b->IsHorizontal() && b1.y == a1.y && IntervalsMeet(a1.x, a2.x, b1.x, b2.x, strict);
+  if (a->IsVertical()) return b->IsVertical() && b1.x == a1.x && IntervalsMeet(a1.y, a2.y, b1.y, b2.y, strict);
+  // Diagonal: the boxes are not apart and both ends of b lie on a's line.
+  if (!IntervalsMeet(a1.x, a2.x, b1.x, b2.x, false) || !IntervalsMeet(a1.y, a2.y, b1.y, b2.y, false)) return false;
+  auto onLine = [&](const CSchPoint& p) {
+    return static_cast<long long>(a2.y - a1.y) * (a2.x - p.x) == static_cast<long long>(a2.x - a1.x) * (a2.y - p.y);
+  };
+  return onLine(b1) && onLine(b2);
+}
+
+int ClampToInt(long long v) {
+  if (v > 2147483647LL) return 2147483647;
+  if (v < -2147483647LL - 1) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+bool CConnPoint::Overlaps(const CConnPoint* other) const { return other && SegmentsOverlap(this, other, false); }
+bool CConnPoint::OverlapsStrictly(const CConnPoint* other) const { return other && SegmentsOverlap(this, other, true); }
+
+int CConnPoint::Distance(const CSchPoint& p, CSchPoint* nearest, int tolerance) const {
+  const int x1 = m_position.x, y1 = m_position.y, x2 = m_end.x, y2 = m_end.y;
+  if (tolerance >= 0) {
+    const long long t = tolerance;
+    if (p.x < std::min(x1, x2) - t || p.x > std::max(x1, x2) + t) return -1;
+    if (p.y < std::min(y1, y2) - t || p.y > std::max(y1, y2) + t) return -1;
+  }
+  CSchPoint foot;
+  int distance = 0;
+  if (IsHorizontal() || IsVertical()) {
+    // Along the segment's axis (a) and across it (c).
+    const bool vertical = IsVertical();
+    const long long pa = vertical ? p.y : p.x, a1 = vertical ? y1 : x1, a2 = vertical ? y2 : x2;
+    if ((pa > a1 && pa > a2) || (pa < a1 && pa < a2)) {
+      const long long d1 = pa > a1 ? pa - a1 : a1 - pa, d2 = pa > a2 ? pa - a2 : a2 - pa;
+      foot = d1 >= d2 ? m_end : m_position;
+      distance = IntDistance(ClampToInt(static_cast<long long>(p.x) - foot.x),
+                             ClampToInt(static_cast<long long>(p.y) - foot.y));
+    } else if (vertical) {
+      distance = ClampToInt(std::llabs(static_cast<long long>(p.x) - x1));
+      foot = CSchPoint(x2, p.y);
+    } else {
+      distance = ClampToInt(std::llabs(static_cast<long long>(p.y) - y1));
+      foot = CSchPoint(p.x, y2);
+    }
+  } else {
+    // The line e*x + b*y + d = 0 through both ends; h is the signed
+    // distance, truncated like every division here. Products are taken in
+    // 64 bits so that coordinates from a file cannot overflow.
+    const long long e = static_cast<long long>(y2) - y1, b = static_cast<long long>(x1) - x2;
+    const long long m = std::max(1, IntDistance(ClampToInt(e), ClampToInt(b)));
+    const long long d = -(y2 * b) - x2 * e;
+    const long long h = (b * p.y + e * p.x + d) / m;
+    distance = ClampToInt(h < 0 ? -h : h);
+    if (tolerance >= 0 && distance > tolerance) return -1;
+    const long long x = p.x - e * h / m;
+    foot = CSchPoint(ClampToInt(x), ClampToInt(-((d + e * x) / b)));
+  }
+  if (nearest) *nearest = foot;
+  return distance;
+}
+
+int CConnPoint::EditStateFromBox(const CSchRect& box) const {
+  CSchRect b = box;
+  b.Normalize();
+  const bool start = CBox::Contains(b, m_position), end = CBox::Contains(b, m_end);
+  return start && end ? 1 : start ? 3 : end ? 2 : 0;
+}
+
+CSchObject* CConnPoint::HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) {
+  if (!p || (m_flags & SCHOBJ_RETIRED)) return nullptr;
+  const int d = Distance(*p, nullptr, tolerance);
+  if (d == -1) return nullptr;
+  if (hits) {
+    SchHitRecord* record = new SchHitRecord;
+    record->object = this;
+    MakeHitRecord(record, p);
+    hits->AddTail(record);
+  }
+  if (out) *out = d;
+  return this;
+}
 
 // ---- the bus segment ----
 

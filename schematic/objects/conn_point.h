@@ -58,7 +58,31 @@ class CConnPoint : public CSchObject {
   // Collinear and overlapping by more than a point.
   bool OverlapsCollinear(const CConnPoint* other) const;
   // Distance from p (the nearest point in *hit when given); -1 beyond limit.
-  int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const;
+  // Same as Distance.
+  int DistanceTo(const CSchPoint& p, CSchPoint* hit, int limit) const { return Distance(p, hit, limit); }
+  bool IsHorizontal() const { return m_position.y == m_end.y; }
+  bool IsVertical() const { return m_position.x == m_end.x && !IsHorizontal(); }
+  // The point lies on the segment, ends included (same as IsOnSegment):
+  // exact for horizontal, vertical and diagonal segments.
+  bool ContainsPoint(const CSchPoint& p) const { return IsOnSegment(p); }
+  // Either end of other lies on this segment.
+  bool TouchesEnd(const CConnPoint* other) const;
+  // Lying on one line with intervals that meet: Overlaps counts a common
+  // end point, OverlapsStrictly needs a common stretch of positive length
+  // (horizontal and vertical segments; a diagonal one is tested the same
+  // way by both).
+  bool Overlaps(const CConnPoint* other) const;
+  bool OverlapsStrictly(const CConnPoint* other) const;
+  // Integer distance from p (lengths as IntDistance). Horizontal and
+  // vertical segments measure to the nearest end when p lies beyond both
+  // (a tie goes to the second end), else straight across; a diagonal one
+  // measures to its whole line. tolerance >= 0: -1 when p lies outside the
+  // segment's box grown by tolerance, or a diagonal distance above it.
+  // nearest (when given) receives the point the distance was taken to.
+  int Distance(const CSchPoint& p, CSchPoint* nearest, int tolerance) const;
+  // 1 both ends inside box (edges count), 3 only the start, 2 only the end,
+  // 0 neither.
+  int EditStateFromBox(const CSchRect& box) const;
   // The net adopts (drops) the segment's attributes.
   void AttachTo(CNetObject* net);
   void DetachFrom(CNetObject* net);
@@ -94,6 +118,9 @@ class CConnPoint : public CSchObject {
 
   // ---- overrides ----
   int EraseAttribute(CAttribute* a) override;
+  // Discarded segments are never hit; otherwise the distance with the
+  // tolerance, a hit record appended to hits (when given) and the segment.
+  CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
   void GetBounds(CSchRect* out) override;
   CSchObject* GetOwnerNet() override;
   int HandOverRoles(int mode) override;
@@ -113,6 +140,9 @@ class CConnPoint : public CSchObject {
   CNetObject* m_net;
   CNetObject* m_formerNet;
 };
+
+// The segment of a net, under the name the sheet code uses.
+using CSegment = CConnPoint;
 
 class CNamedConnPoint : public CConnPoint {
  public:

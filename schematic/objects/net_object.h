@@ -77,6 +77,9 @@ class CNetObject : public CSchObject {
   static CNetObject* AttachToBlock(CNetObject* net, CSchObject** block, CSchPage* page);
 
   // ---- linked objects and copies ----
+  // This net, or its edit copy when it belongs to an earlier edit level;
+  // null when no copy can be had.
+  CNetObject* CurrentCopy(CSchPage* page);
   CNetObject* FindLinkedHolding(CJunction* j, unsigned long id);
   // Fills this new net as the page's copy of source; 0, or nonzero when a
   // segment cannot be copied.
@@ -182,9 +185,6 @@ class CNetObject : public CSchObject {
  protected:
   // Stamped by an edit level between 1 and the page's current one minus 1.
   static bool IsOlderCopy(CSchObject* o, CSchPage* page);
-  // This net, or its edit copy when it belongs to an earlier edit level;
-  // null when no copy can be had.
-  CNetObject* CurrentCopy(CSchPage* page);
   // Erases j, lets its far object drop it, takes it out of the list and
   // disposes of it.
   void DropJunctionOnly(CSchPage* page, CJunction* j);

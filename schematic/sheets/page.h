@@ -23,6 +23,8 @@ class CPtrDList;
 class CSchematic;
 class CSchObject;
 class CSymbol;
+class CBiasPointFile;
+class CViewpoint;
 struct CSchPoint;
 
 // Page state bits (GetFlags).
@@ -151,6 +153,17 @@ class CSchPage {
   int AddTitleBlock(CSchObject* titleBlock);
   int AddViewpoint(CSchObject* viewpoint, CPtrDList* wireArg, int noAppend);
   int AddMarker(CSchObject* marker, CPtrDList* wireArg, int noAppend);
+  // Bias values (sheets/viewpoint_bias.cpp). 1 when a visible viewpoint or
+  // current probe is listed, else 0.
+  int HasViewpoints();
+  // Clears the viewpoint's shown value, then fills it from the bias-point
+  // results (file, or the design's ".1op" opened here and dropped after):
+  // a viewpoint ('v') shows the voltage of the node of the net at its pin
+  // (NODE set to the node name; "0" for ground without a lookup), a current
+  // probe ('j') with a REFDES the current of its last pin that has one. 1
+  // when there is nothing to do (no viewpoint, alias map, symbol or usable
+  // file), else 0.
+  int ShowBiasValue(CViewpoint* viewpoint, CBiasPointFile* file);
   // Remove operations: 0 removed, 1 not on the page (wires and buses answer
   // the object either way).
   int RemoveJunction(CJunction* j);

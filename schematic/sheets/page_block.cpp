@@ -20,6 +20,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/library/page_index.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -31,6 +32,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/symedit/symbol.h"
 
@@ -221,8 +223,14 @@ char* CPageBlockReader::ReadInstanceSection(const char* keyword, const char* sec
       case InstanceKind::kTitleBlock:
         instance = new CAnnotationInstance(name, symbol, orientation, x, y, id);
         break;
+      case InstanceKind::kViewpoint:
+        instance = new CViewpoint(name, symbol, orientation, x, y, id);
+        break;
+      case InstanceKind::kMarker:
+        instance = new CMarker(name, symbol, orientation, x, y, id);
+        break;
       default:
-        // Ports, viewpoints and markers are made by their own classes.
+        // Ports are made by their own class.
         break;
     }
     if (!instance) {
@@ -452,6 +460,10 @@ CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchemat
       return new CPartInstance(name, symbol);
     case InstanceKind::kTitleBlock:
       return new CAnnotationInstance(name, symbol);
+    case InstanceKind::kViewpoint:
+      return new CViewpoint(name, symbol);
+    case InstanceKind::kMarker:
+      return new CMarker(name, symbol);
     default:
       return nullptr;
   }
@@ -636,12 +648,6 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
 
 // ------------------------------------------------------------ marker colours
 
-namespace {
-MarkerColourSink g_markerColourSink = nullptr;
-}  // namespace
-
-void SetMarkerColourSink(MarkerColourSink sink) { g_markerColourSink = sink; }
-
 int CMarkerColourTable::Enter(const char* value, bool* overflow) {
   if (overflow) *overflow = false;
   if (!value) return FirstColour();
@@ -686,7 +692,7 @@ void CSchPage::ApplyMarkerColours() {
       if (CDiagReporter* reporter = CSymbolInstance::GetReporter())
         reporter->Report(0, "Too many colors defined.", nullptr, GetPageNumber(), 0, 0, 0, 0, nullptr, 1, nullptr);
     }
-    if (g_markerColourSink) g_markerColourSink(marker, colour);
+    if (CMarker* m = dynamic_cast<CMarker*>(marker)) m->SetColour(colour, nullptr);
   }
 }
 

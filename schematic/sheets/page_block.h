@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class CSchObject;
-
 // The colours named by the COLOR attributes of a page's markers: at most
 // 50 distinct texts, each a colour name or three numbers "r g b" (0 to
 // 255). Equal texts share one entry.
@@ -29,8 +27,3 @@ class CMarkerColourTable {
   int FirstColour() const { return m_entries.empty() ? 0 : m_entries[0].colour; }
   std::vector<Entry> m_entries;
 };
-
-// Where ApplyMarkerColours hands each marker its colour; set by the marker
-// code (null: the colours are worked out and dropped).
-using MarkerColourSink = void (*)(CSchObject* marker, int colour);
-void SetMarkerColourSink(MarkerColourSink sink);

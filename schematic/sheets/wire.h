@@ -2,12 +2,28 @@
 // Record "w id" followed by its segments; its end of a junction record
 // "+ w id".
 //
-// Only what the drawable objects call is declared here so far; the sheet
-// code defines it.
+// A wire without segments writes nothing (the page leaves it out); the
+// segment record leads with the label segment.
 #pragma once
 
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/net_object.h"
+
+struct JunctionTriple;
+
+// Results of the wire's record and label operations.
+enum WireCode : int {
+  WIRE_BAD_FORMAT = 2822,             // "Invalid wire or segment format"
+  WIRE_LABEL_IN_USE = 2824,           // "This label is already in use on the page"
+  WIRE_LABEL_SEVERAL_SIGNALS = 2825,  // "This label specifies more than one signal for a wire"
+  WIRE_NOT_IN_BUS = 2834,             // "Wire not in bus's list of signals"
+  WIRE_LABEL_BAD_FORMAT = 2838,       // "Bad format in wire label"
+  WIRE_NO_SEGMENTS = 2859,            // "Wire or bus contains no segments - ignoring"
+  WIRE_LABEL_HAS_SPACES = 2890,       // "Labels should not have spaces"
+  // Connect: a bus of an earlier edit level has no current version to
+  // join; the caller cancels its edit.
+  WIRE_CONNECT_NO_CURRENT_BUS = 2,
+};
 
 class CWireSeg : public CNetObject {
  public:
@@ -32,9 +48,24 @@ class CWireSeg : public CNetObject {
   CNetObject* MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPage* page, CPtrDList* undo) override;
   int ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) override;
   int PrepareConnect(int n) override;
+  // 0, or what is wrong with name as this wire's label: 2838 a blank or no
+  // signal, 2825 several signals, 2834 not among the signals of a labelled
+  // bus tied to the wire, 2824 (no labelled bus tied) another wire or bus of
+  // the page carries it, 2890 other white space.
   int CheckLabel(const char* name, CSchPage* page) override;
   int SetJunctionSignals(CSchPage* page, CJunction* j, CSchObject* part, const char* pinName,
                          const char* netName, int pin) override;
+
+  // The connected pin nearest to point (by its junction's position), on
+  // objects with a symbol other than markers, No Connects, off-page ports and
+  // viewpoints (type letters e c d i n o v): 1 and *out, 0 when none. The
+  // first of equally near pins wins.
+  int FindNearestPin(const CSchPoint& point, JunctionTriple* out);
+  // The text the layout program is asked to show for this net: "NET
+  // PKGREF.pin" from the first connected pin of a component ('p' symbol)
+  // with a PKGREF and a package pin number. 1 and out (size bytes), else 0
+  // with out empty (no such pin, or out too small).
+  int GetLayoutComponentText(char* out, int size);
 };
 
 class CWireConnPoint : public CConnPoint {
@@ -45,13 +76,24 @@ class CWireConnPoint : public CConnPoint {
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
+  // The drag image: the line moved as the edit state says.
+  int Highlight(int dx, int dy) override;
+  int ShowHighlight(int on) override;
   int Draw(const CSchRect* clip) override;
   int Erase(const CSchRect* clip) override;
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;
   int Write(CManagedFile* stream) override;
   void* AddToPageList(CSchPage* page) override;
+  // 0 connected, 1 degenerate (flagged retired), 2 a bus of an earlier
+  // level could not be had in its current version.
   int Connect(CSchPage* page, CPtrDList* undo) override;
   CConnPoint* CloneGeometry() override;
-  void DrawRubberBand(int dx, int dy, int force) override;
+  // erase: restore the previous drawing mode afterwards.
+  void DrawRubberBand(int dx, int dy, int erase) override;
   CConnPoint* CopyForPage(CSchPage* page) override;
+  // The text of the segment's wire (see CWireSeg); 0 without a wire.
+  int GetLayoutComponentText(char* out, int size);
 };
+
+// The segment of a wire, under the name the sheet code uses.
+using CWireSegment = CWireConnPoint;

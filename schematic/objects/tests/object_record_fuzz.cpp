@@ -21,6 +21,7 @@
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/wire.h"
 
 namespace object_record_fuzz_impl {
 
@@ -223,6 +224,28 @@ int BusRecord(char* text, std::string* written) {
   return 0;
 }
 
+// "w id|a ...|s ...": a wire record, its lines after '|'. Written back by
+// the wire itself.
+int WireRecord(char* text, std::string* written) {
+  std::string first;
+  const std::string rest = RestAsFile(text, &first);
+  kstv::testing::TestDir t;
+  t.write("wire.sch", rest);
+  CManagedFile in(CPathName(t.win("wire.sch").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  CWireSeg wire;
+  int err = 0;
+  const char* next = wire.Read(&in, line.data(), static_cast<int>(line.size()), &err);
+  if (err || next) return err ? err : 1;  // only records that run to the end of the text
+  std::string out;
+  if (int code = WriteThroughFile(wire, &out)) return code;
+  for (char& c : out)
+    if (c == '\n') c = '|';
+  *written = out;
+  return 0;
+}
+
 // "block id name x y o|a ...|*symbol ...|*end blocksym": a hierarchical
 // block record, its lines after '|'. Written back by the block itself.
 int BlockRecord(char* text, std::string* written) {
@@ -256,6 +279,7 @@ const ObjectRecordReader kReaders[] = {
     {"bom ", &BomEntry},
     {"j ", &JunctionRecord},
     {"b ", &BusRecord},
+    {"w ", &WireRecord},
     {"block ", &BlockRecord},
 };
 

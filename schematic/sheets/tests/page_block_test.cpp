@@ -15,6 +15,7 @@
 #include "platform/testing/tools.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/net_object.h"
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/objects/tests/support/test_objects.h"
@@ -366,6 +367,30 @@ TEST_F(PageBlocks, AHiddenPinEndNeedsNoVisiblePinAtThePoint) {
   CJunction* j = static_cast<CJunction*>(page->GetJunctionList()->GetHead()->data);
   EXPECT_EQ(j->End(0).At(0)->pin, 2);
   EXPECT_EQ(Written(), block);
+  page->Clear();
+}
+
+TEST_F(PageBlocks, MarkersAndViewpointsGoToTheirListsWithTheirColours) {
+  std::unique_ptr<CSymbol> mark(MakeTestSymbol("MARK", 'e', {}));
+  AddTestPin(mark.get(), "1", 0, 0);
+  std::unique_ptr<CSymbol> view(MakeTestSymbol("VP", 'v', {}));
+  AddTestPin(view.get(), "1", 0, 0);
+  design.symbols.push_back(mark.get());
+  design.symbols.push_back(view.get());
+  ASSERT_EQ(Read("*page 1 0 0 0 iA\n@parts\n"
+                 "part 20 MARK 0 0 h\na 0 u 13 0 0 0 hln 100 COLOR=red\n"
+                 "part 21 MARK 10 0 h\na 0 u 13 0 0 0 hln 100 COLOR=0 0 255\n"
+                 "part 22 MARK 20 0 h\na 0 u 13 0 0 0 hln 100 COLOR=nonsense\n"
+                 "part 23 VP 30 0 h\n"),
+            0);
+  ASSERT_EQ(Count(page->GetMarkerList()), 3);
+  EXPECT_EQ(Count(page->GetViewpointList()), 1);
+  EXPECT_EQ(Count(page->GetPartList()), 0);
+  std::vector<int> colours;
+  for (CPtrDListNode* n = page->GetMarkerList()->GetHead(); n; n = n->next)
+    colours.push_back(static_cast<CMarker*>(n->data)->GetColour());
+  // red; blue (255 * 65536); a value that is no colour takes entry 0: red.
+  EXPECT_EQ(colours, (std::vector<int>{255, 255 * 65536, 255}));
   page->Clear();
 }
 

@@ -1,0 +1,84 @@
+// The simulation marker's class, defaults and page attachment.
+#include "schematic/netlist/marker.h"
+
+#include <strings.h>
+
+#include "common/ptrlist.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/sheets/page.h"
+
+namespace {
+
+const char* const kKindNames[] = {"NODE", "CURRENT", "VOLTAGEDIFF", "VIEWPOINT", "DEVICE"};
+
+void RemoveAttributeById(CPtrDList* list, int index) {
+  if (!list) return;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    int id = -1;
+    if (a->GetWellKnownIndex(&id) && id == index) {
+      CPtrDListCursor c{n};
+      list->RemoveAt(c);
+      if (!(a->GetAttrFlags() & CAttribute::kSharedMask)) delete a;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+const char* CMarker::KindName(int kind) { return kind >= 0 && kind < 5 ? kKindNames[kind] : nullptr; }
+
+CMarker::CMarker(const char* symbolName, CSymbol* symbol, int kind) : CPartBase(symbolName, symbol) {
+  InitMarker(kind, true);
+}
+CMarker::CMarker(const char* symbolName, CSymbol* symbol) : CPartBase(symbolName, symbol) { InitMarker(0, false); }
+CMarker::CMarker(const char* symbolName, CSymbol* symbol, const char* orientation, int x, int y, unsigned long id)
+    : CPartBase(symbolName, symbol, orientation, x, y, id) {
+  InitMarker(0, false);
+}
+CMarker::~CMarker() = default;
+
+void CMarker::InitMarker(int kind, bool addType) {
+  CPtrDList* list = EnsureAttributes();
+  if (addType && KindName(kind) && !FindAttrById(list, CAttribute::WK_MARKERTYPE, 0))
+    Append(list, new CAttribute(CAttribute::WK_MARKERTYPE, KindName(kind), 13));
+  if (!FindAttrById(list, CAttribute::WK_PROBEVAR, 0)) Append(list, new CAttribute(CAttribute::WK_PROBEVAR, "", 13));
+}
+
+int CMarker::GetKind() {
+  const char* type = GetAttrValueById(m_attributes, CAttribute::WK_MARKERTYPE);
+  if (!type) return MARKER_NODE;
+  for (int i = 0; i < 5; ++i)
+    if (strcasecmp(type, kKindNames[i]) == 0) return i;
+  return MARKER_NODE;
+}
+
+void CMarker::SetColour(int rgb, const char* name) {
+  m_colour = rgb;
+  if (!name || !*name || strcasecmp(name, "None") == 0) return;
+  CPtrDList* list = EnsureAttributes();
+  RemoveAttributeById(list, CAttribute::WK_COLOR);
+  Append(list, new CAttribute(CAttribute::WK_COLOR, name, 13));
+}
+
+void CMarker::ClearColour() {
+  m_colour = kNoColour;
+  RemoveAttributeById(m_attributes, CAttribute::WK_COLOR);
+}
+
+int CMarker::AttachToPage(CSchPage* page, int) { return page ? page->AddMarker(this, nullptr, 0) : 0; }
+int CMarker::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveMarker(this) : 0; }
+
+CSchObject* CMarker::Clone() {
+  CMarker* copy = new CMarker(GetSymbolName(), GetSymbol());
+  if (copy->CopyInstanceFrom(this)) {
+    delete copy;
+    return nullptr;
+  }
+  copy->m_colour = m_colour;
+  return copy;
+}
+
+void* CMarker::AddToPageList(CSchPage* page) { return page ? page->GetMarkerList()->AddTail(this) : nullptr; }

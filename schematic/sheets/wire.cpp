@@ -1,0 +1,459 @@
+// The wire and its segment: the wire's records, its junction end line, the
+// check of a wire label, the nearest connected pin, and how a placed wire
+// segment finds or makes its wire and joins what it touches.
+#include "schematic/sheets/wire.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "common/numbers.h"
+#include "common/ptrlist.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/device_settings.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/part_base.h"
+#include "schematic/objects/part_pin.h"
+#include "schematic/objects/record_io.h"
+#include "schematic/objects/snapshots.h"
+#include "schematic/render/output_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+
+void RemoveNode(CPtrDList* list, const void* item) {
+  CPtrDListNode* node = nullptr;
+  if (!list || !list->Find(const_cast<void*>(item), node)) return;
+  CPtrDListCursor c{node};
+  list->RemoveAt(c);
+}
+
+// Whether another wire or a bus of the page carries the label.
+bool LabelUsedElsewhere(CSchPage* page, const CNetObject* self, const char* label) {
+  if (!page) return false;
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetBusList())}) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CNetObject* net = static_cast<CNetObject*>(n->data);
+      if (net == self || (net->GetFlags() & SCHOBJ_RETIRED) || (self && net->GetId() == self->GetId())) continue;
+      const char* name = net->GetLabel();
+      if (name && *name && FindSignalInName(name, label) >= 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- the wire ----
+
+CWireSeg::CWireSeg() = default;
+CWireSeg::~CWireSeg() = default;
+
+int CWireSeg::AttachToPage(CSchPage* page, int undo) { return page->InsertWire(this, undo); }
+int CWireSeg::DetachFromPage(CSchPage* page, int) {
+  CPtrDListNode* node = nullptr;
+  if (!page->GetWireList()->Find(this, node)) return 1;
+  page->RemoveWire(this);
+  return 0;
+}
+int CWireSeg::WriteConnections(CManagedFile* stream, void*) { return stream->Printf("+ w %lu%s", m_id, "\n"); }
+
+char* CWireSeg::Read(CManagedFile* reader, char* line, int size, int* error) {
+  if (std::sscanf(line, "%*s %lu", &m_id) < 1) {
+    if (error) *error = WIRE_BAD_FORMAT;
+    return nullptr;
+  }
+  char* next = NextRecordLine(reader, line, size);
+  if (next && next[0] == 'a') {
+    int err = 0;
+    next = ReadAttributeRecords(EnsureAttributes(), reader, line, size, &err, 0x80);
+    if (err) {
+      if (error) *error = err;
+      return nullptr;
+    }
+  }
+  while (next && next[0] == 's') {
+    CWireConnPoint* s = new CWireConnPoint;
+    s->SetNet(this);
+    int err = 0;
+    next = s->ReadSegmentRecord(reader, line, size, &err);
+    if (err) {
+      // The segment never joined the list: it must not take itself out of it.
+      s->SetNet(nullptr);
+      delete s;
+      if (error) *error = err;
+      return nullptr;
+    }
+    AddSegment(s);
+  }
+  return next;
+}
+
+// The label segment goes first, so that a reader finds the label on the
+// first segment; it is put back at the front of the list afterwards.
+int CWireSeg::Write(CManagedFile* stream) {
+  if (!m_segments.GetHead()) return WIRE_NO_SEGMENTS;
+  int code = stream->Printf("w %lu%s", m_id, "\n");
+  if (!code && m_attributes) code = WriteAttributes(m_attributes, stream, 0x18);
+  CPtrDListNode* labelNode = nullptr;
+  if (m_labelSegment && m_segments.Find(m_labelSegment, labelNode)) {
+    if (!code) code = m_labelSegment->WriteSegmentRecord(stream);
+  } else {
+    labelNode = nullptr;
+  }
+  for (CPtrDListNode* n = m_segments.GetHead(); n && !code; n = n->next)
+    if (n != labelNode) code = static_cast<CConnPoint*>(n->data)->WriteSegmentRecord(stream);
+  if (labelNode && labelNode != m_segments.GetHead()) {
+    RemoveNode(&m_segments, m_labelSegment);
+    m_segments.AddHead(m_labelSegment);
+  }
+  return code;
+}
+
+CSchObject* CWireSeg::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CWireSeg* copy = new CWireSeg;
+  if (copy->CopyFromNet(page, this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+CSchObject* CWireSeg::NewSnapshot(int level) {
+  if (!level) return nullptr;
+  CWireSnapshot* snapshot = new CWireSnapshot;
+  snapshot->SetIdFrom(this);
+  return snapshot;
+}
+void* CWireSeg::AddToPageList(CSchPage* page) { return page->GetWireList()->AddTail(this); }
+
+CConnPoint* CWireSeg::NewSegment(const CSchPoint& point) { return new CWireConnPoint(&point); }
+CNetObject* CWireSeg::NewNet() { return new CWireSeg; }
+
+CNetObject* CWireSeg::AbsorbWire(CSchPage* page, CNetObject* wire, CPtrDList* undo) {
+  MergeFrom(page, wire, undo);
+  wire->DetachFromPage(page, 0);
+  wire->AddFlags(SCHOBJ_RETIRED);
+  if (undo) undo->AddTail(wire);
+  return this;
+}
+CNetObject* CWireSeg::Meet(CNetObject* other, CPtrDList*, CSchPage* page, CPtrDList* undo) {
+  return other->MeetWire(this, &m_segments, page, undo);
+}
+CNetObject* CWireSeg::MeetBus(CNetObject* bus, CPtrDList*, CSchPage* page, CPtrDList* undo) {
+  return bus->MeetWire(this, &m_segments, page, undo);
+}
+CNetObject* CWireSeg::MeetWire(CNetObject*, CPtrDList*, CSchPage*, CPtrDList*) { return nullptr; }
+int CWireSeg::ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) {
+  CPartBase* part = dynamic_cast<CPartBase*>(other);
+  return part ? part->ConnectNetSegment(this, page, undo) : 0;
+}
+int CWireSeg::PrepareConnect(int n) { return n - 1; }
+
+int CWireSeg::CheckLabel(const char* name, CSchPage* page) {
+  if (!name || !*name) return 0;
+  if (std::strchr(name, ' ')) return WIRE_LABEL_BAD_FORMAT;
+  const int count = CountSignalsInName(name);
+  if (count < 1) return WIRE_LABEL_BAD_FORMAT;
+  if (count > 1) return WIRE_LABEL_SEVERAL_SIGNALS;
+  bool labelledNet = false;
+  if (m_junctions) {
+    for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next) {
+      CSchObject* other = static_cast<CJunction*>(n->data)->FindOtherEnd(this);
+      CNetObject* net = dynamic_cast<CNetObject*>(other);
+      if (!net || net == this) continue;
+      const char* busName = net->GetLabel();
+      if (!busName || !*busName) continue;
+      labelledNet = true;
+      if (FindSignalInName(busName, name) < 0) return WIRE_NOT_IN_BUS;
+    }
+  }
+  if (!labelledNet && LabelUsedElsewhere(page, this, name)) return WIRE_LABEL_IN_USE;
+  for (const char* c = name; *c; ++c)
+    if (std::isspace(static_cast<unsigned char>(*c))) return WIRE_LABEL_HAS_SPACES;
+  return 0;
+}
+
+int CWireSeg::SetJunctionSignals(CSchPage* page, CJunction* j, CSchObject* part, const char*, const char*, int pin) {
+  j->SetEnd(1, this, -1, -1);
+  j->SetEnd(0, part, pin, -1);
+  return j->AttachToPage(page, 0);
+}
+
+int CWireSeg::FindNearestPin(const CSchPoint& point, JunctionTriple* out) {
+  if (!m_junctions) return 0;
+  bool found = false;
+  int best = 0;
+  for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next) {
+    CJunction* j = static_cast<CJunction*>(n->data);
+    JunctionTriple far;
+    JunctionTriple self;
+    self.object = this;
+    if (j->MatchEnd(&far, self) != 1 || !far.object || far.pin < 0) continue;
+    CSymbol* symbol = far.object->GetSymbol();
+    if (!symbol || std::strchr("ecdinov", symbol->GetType())) continue;
+    const CSchPoint* at = j->GetPosition();
+    const int d = IntDistance(at->x - point.x, at->y - point.y);
+    if (!found || d < best) {
+      found = true;
+      best = d;
+      if (out) *out = far;
+    }
+  }
+  return found ? 1 : 0;
+}
+
+int CWireSeg::GetLayoutComponentText(char* out, int size) {
+  if (!out || size <= 0) return 0;
+  out[0] = '\0';
+  if (!m_junctions) return 0;
+  for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next) {
+    JunctionTriple far;
+    JunctionTriple self;
+    self.object = this;
+    if (static_cast<CJunction*>(n->data)->MatchEnd(&far, self) != 1 || far.pin < 0) continue;
+    CPartBase* part = dynamic_cast<CPartBase*>(far.object);
+    CSymbol* symbol = part ? part->GetSymbol() : nullptr;
+    if (!symbol || symbol->GetType() != 'p') continue;
+    const char* pkgref = GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGREF);
+    const CPartPin* record = static_cast<const CPartPin*>(part->GetPinRecord(far.pin));
+    if (!pkgref || !*pkgref || !record || !record->packagePin || !*record->packagePin) continue;
+    const int written = std::snprintf(out, static_cast<std::size_t>(size), "NET %s.%s", pkgref, record->packagePin);
+    if (written < 0 || written >= size) {
+      out[0] = '\0';
+      return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+// ---- the wire segment ----
+
+int CWireConnPoint::GetLayoutComponentText(char* out, int size) {
+  CWireSeg* wire = dynamic_cast<CWireSeg*>(m_net);
+  if (!wire) {
+    if (out && size > 0) out[0] = '\0';
+    return 0;
+  }
+  return wire->GetLayoutComponentText(out, size);
+}
+
+CWireConnPoint::CWireConnPoint(const CSchPoint* point) : CConnPoint(point) {}
+CWireConnPoint::~CWireConnPoint() = default;
+
+int CWireConnPoint::AttachToPage(CSchPage* page, int) {
+  if (!m_id && !HasLink()) m_id = page->NextObjectId();
+  const int result = Connect(page, nullptr);
+  if (!m_id) m_id = page->NextObjectId();
+  return result;
+}
+int CWireConnPoint::DetachFromPage(CSchPage*, int) { return 0; }
+CSchObject* CWireConnPoint::Clone() {
+  CWireConnPoint* copy = new CWireConnPoint(&m_position);
+  copy->m_end = m_end;
+  return copy;
+}
+char* CWireConnPoint::Read(CManagedFile* reader, char* line, int size, int* error) {
+  return ReadSegmentRecord(reader, line, size, error);
+}
+int CWireConnPoint::Write(CManagedFile* stream) { return WriteSegmentRecord(stream); }
+void* CWireConnPoint::AddToPageList(CSchPage*) { return nullptr; }
+
+// A placed wire segment joins a wire: the wire it was last part of when
+// that one was deleted (so that undoing a delete keeps the wire's id), else
+// a new one. Then the pins lying on it are joined, every bus is offered the
+// wire, buses meeting at one end of the segment are joined, and the wires it
+// touches are merged with it.
+int CWireConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
+  if (IsDegenerate()) {
+    AddFlags(SCHOBJ_RETIRED);
+    return 1;
+  }
+  if (!page) return 0;
+  CNetObject* home = m_formerNet;
+  CWireSeg* wire = dynamic_cast<CWireSeg*>(home);
+  if (wire && (wire->GetFlags() & SCHOBJ_RETIRED)) {
+    RemoveNode(undo, wire);
+    wire->ClearFlags(SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED);
+    wire->AddFlags(SCHOBJ_SUBCLASS_200);
+    if (wire->GetLink() && wire->GetLink()->GetAttributes()) wire->CopyAttributesFrom(wire->GetLink()->GetAttributes());
+  } else {
+    wire = new CWireSeg;
+    wire->SetId(page->NextObjectId(), nullptr);
+    if (home && home->GetLink()) {
+      wire->SetLink(home->GetLink());
+      if (home->GetFlags() & SCHOBJ_SUBCLASS_200) wire->CopyAttributesFrom(home->GetLink()->GetAttributes());
+    }
+    page->AddEditCopy(wire);
+  }
+  wire->AttachToPage(page, 0);
+  wire->AddSegment(this);
+  // Pins lying on the wire.
+  for (CPtrDList* list : {page->GetPartList(), page->GetPortList(), page->GetViewpointList(), page->GetMarkerList()}) {
+    CPtrDListNode* last = list->GetTail();
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      if (CPartBase* part = dynamic_cast<CPartBase*>(static_cast<CSchObject*>(n->data)))
+        part->ConnectNetSegment(wire, page, undo);
+      if (n == last) break;
+    }
+  }
+  // Buses: an older one is worked on through its current version.
+  std::vector<CNetObject*> buses;
+  for (CPtrDListNode* n = page->GetBusList()->GetHead(); n; n = n->next) {
+    CNetObject* bus = static_cast<CNetObject*>(n->data);
+    if (bus->GetFlags() & SCHOBJ_RETIRED) continue;
+    buses.push_back(bus);
+  }
+  std::vector<CNetObject*> atStart, atEnd;
+  for (CNetObject* bus : buses) {
+    CNetObject* current = bus->CurrentCopy(page);
+    if (!current) return WIRE_CONNECT_NO_CURRENT_BUS;
+    current->MeetWire(wire, wire->GetSegments(), page, undo);
+    if (current->FindSegmentThrough(m_position)) atStart.push_back(current);
+    if (current->FindSegmentThrough(m_end)) atEnd.push_back(current);
+  }
+  for (std::vector<CNetObject*>* group : {&atStart, &atEnd}) {
+    if (group->size() < 2) continue;
+    CNetObject* keep = (*group)[0];
+    for (std::size_t i = 1; i < group->size(); ++i) {
+      if ((*group)[i] == keep) continue;
+      if (CNetObject* joined = keep->MeetBus((*group)[i], nullptr, page, undo)) keep = joined;
+    }
+  }
+  // Wires it touches.
+  CNetObject* result = page->MergeTouchingNets(wire, undo);
+  if (result) {
+    if (!result->GetLink() && home && home->GetLink()) result->SetLink(home->GetLink());
+  } else {
+    page->AddEditCopy(wire);
+  }
+  return 0;
+}
+
+CConnPoint* CWireConnPoint::CloneGeometry() {
+  CWireConnPoint* copy = new CWireConnPoint(&m_position);
+  copy->m_end = m_end;
+  copy->m_formerNet = m_formerNet;
+  return copy;
+}
+CConnPoint* CWireConnPoint::CopyForPage(CSchPage* page) {
+  if (!page) return nullptr;
+  CWireConnPoint* copy = new CWireConnPoint;
+  if (copy->CopyFromSegment(page, this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+// ---- drawing of wire segments (display element WIRE) ----
+
+namespace {
+
+struct Ends {
+  CSchPoint a, b;
+};
+
+// The segment as dragged: state 2 moves only the end, 3 only the start.
+Ends Displaced(const CConnPoint* s, int dx, int dy) {
+  Ends e{s->GetStart(), s->GetEnd()};
+  const int state = s->GetSelectionState();
+  if (state != 3) e.b = CSchPoint(e.b.x + dx, e.b.y + dy);
+  if (state != 2) e.a = CSchPoint(e.a.x + dx, e.a.y + dy);
+  return e;
+}
+
+bool FastMode(COutputDevice* device) { return device->GetMarkerFlag() || GetGlobalMarkerSwitch(); }
+
+void DrawMidCross(COutputDevice* device, const Ends& e) {
+  const int half = GetGlobalMarkerSize() / 2;
+  const int mx = e.a.x + (e.b.x - e.a.x) / 2, my = e.a.y + (e.b.y - e.a.y) / 2;
+  device->DrawLine(mx - half, my - half, mx + half, my + half);
+  device->DrawLine(mx - half, my + half, mx + half, my - half);
+}
+
+const CDisplayAttrs& WireAttrs() { return GetDisplayMap().GetItem(DE_WIRE).m_attrs; }
+
+bool MeetsClip(const CConnPoint* s, const CSchRect* clip) {
+  if (!clip) return true;
+  CSchRect box(s->GetStart(), s->GetEnd());
+  box.Normalize();
+  CSchRect c = *clip;
+  c.Normalize();
+  return CBox::Intersect(c, box, nullptr) != 0;
+}
+
+}  // namespace
+
+int CWireConnPoint::Draw(const CSchRect* clip) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device || !GetDisplayMap().GetItem(DE_WIRE).IsVisible() || (m_flags & SCHOBJ_CONNECTIONS_DIRTY)) return 0;
+  if (!MeetsClip(this, clip)) return 0;
+  {
+    CScopedLineColor colour(device, WireAttrs().m_lineColor);
+    CScopedLineWidth width(device, WireAttrs().m_lineWidth);
+    device->DrawLine(m_position.x, m_position.y, m_end.x, m_end.y);
+  }
+  DrawAttributes(clip);
+  return 0;
+}
+
+int CWireConnPoint::Erase(const CSchRect* clip) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device || !MeetsClip(this, clip)) return 0;
+  {
+    CScopedLineWidth width(device, WireAttrs().m_lineWidth);
+    device->EraseLine(m_position.x, m_position.y, m_end.x, m_end.y);
+  }
+  if (m_attributes)
+    for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) EraseAttribute(static_cast<CAttribute*>(n->data));
+  return 0;
+}
+
+int CWireConnPoint::ShowHighlight(int on) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  const Ends e{m_position, m_end};
+  if (FastMode(device)) {
+    DrawMidCross(device, e);
+    return 0;
+  }
+  CScopedLineColor colour(device, on ? GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor
+                                     : WireAttrs().m_lineColor);
+  CScopedLineWidth width(device, WireAttrs().m_lineWidth);
+  device->DrawLine(e.a.x, e.a.y, e.b.x, e.b.y);
+  return 0;
+}
+
+int CWireConnPoint::Highlight(int dx, int dy) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  const Ends e = Displaced(this, dx, dy);
+  const bool fast = FastMode(device);
+  CScopedLineWidth width(device, WireAttrs().m_lineWidth);
+  if (!(dx == 0 && dy == 0 && fast)) device->DrawLine(e.a.x, e.a.y, e.b.x, e.b.y);
+  if (fast) DrawMidCross(device, e);
+  return 0;
+}
+
+// Exclusive-or drawing in the RUBBERBAND colour; the previous drawing mode
+// comes back when erasing or in the fast display mode.
+void CWireConnPoint::DrawRubberBand(int dx, int dy, int erase) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return;
+  const Ends e = Displaced(this, dx, dy);
+  const int previous = device->SetDrawMode(DRAWMODE_XOR);
+  {
+    CScopedLineColor colour(device, GetDisplayMap().GetItem(DE_RUBBERBAND).m_attrs.m_lineColor);
+    CScopedLineWidth width(device, WireAttrs().m_lineWidth);
+    device->DrawLine(e.a.x, e.a.y, e.b.x, e.b.y);
+  }
+  if (erase || FastMode(device)) device->SetDrawMode(previous);
+}
