@@ -214,6 +214,19 @@ class CSchematic {
   // The title text: instancePath followed by the quoted base name and ';';
   // empty for a design opened on its own.
   void GetTitleText(char* out, int size);
+  // ---- optimizer parameters (the ".opt" file beside the top-level design) ----
+  // Starts a read or save pass: the next optimizer parameter part is the
+  // first of the pass.
+  static void ResetOptParamPass();
+  // After the part was read: 2905 for a second part in the pass, 2906 in a
+  // child design; else the file's rows go into the part (a missing file
+  // marks the design to write it) and 0.
+  int LoadOptParams(class CPartInstance* part);
+  // When the part is written: the file is written from its rows when the
+  // design is marked for it; 2905 and 2906 are shown as warnings. 0.
+  int SaveOptParams(class CPartInstance* part);
+  // The part's rows into list; the file is written when marked. 0.
+  int CollectOptParams(class CPartInstance* part, class COptParamList* list);
   // Quoted file name, title and hierarchy path; empty at the top.
   void GetHierDescription(char* out, int size);
   void SetHierPosition(const CHierPath* path, const char* instanceText);

@@ -32,6 +32,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/symedit/symbol.h"
@@ -229,8 +230,10 @@ char* CPageBlockReader::ReadInstanceSection(const char* keyword, const char* sec
       case InstanceKind::kMarker:
         instance = new CMarker(name, symbol, orientation, x, y, id);
         break;
+      case InstanceKind::kPort:
+        instance = new CPortInstance(name, symbol, orientation, x, y, id, m_page);
+        break;
       default:
-        // Ports are made by their own class.
         break;
     }
     if (!instance) {
@@ -460,6 +463,8 @@ CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchemat
       return new CPartInstance(name, symbol);
     case InstanceKind::kTitleBlock:
       return new CAnnotationInstance(name, symbol);
+    case InstanceKind::kPort:
+      return new CPortInstance(name, symbol);
     case InstanceKind::kViewpoint:
       return new CViewpoint(name, symbol);
     case InstanceKind::kMarker:
@@ -738,6 +743,7 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
   }
   // The byte count needs a stream that can tell its position (read and
   // write); a write-only stream may be given when no count is wanted.
+  CSchematic::ResetOptParamPass();
   long start = 0;
   if (bytes)
     if (int err = file->Tell(&start)) return err;

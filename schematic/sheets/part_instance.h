@@ -1,24 +1,38 @@
 // A part placed on a page from a library symbol: the pinned symbol instance
-// with its package data and the page that holds it.
+// with its package link, its occurrence attributes and the page that holds
+// it. Its reference designator is never stored on its own: REFDES is always
+// composed again from IMPL, PKGREF and GATE.
 //
-// Only what the drawable objects call is declared here so far; the sheet
-// code defines it.
+// The symbol types placed as parts: 'p' component, 'm', 'i', 'n', 'd'
+// simulation control, 's' stimulus, 'c' No Connect, 'r' optimizer
+// parameters (whose numbered attributes form the design's optimizer
+// parameter table).
 #pragma once
 
 #include "schematic/objects/part_base.h"
 
 class CGraphicItem;
+class CPackageDef;
+class CPackageLibraryList;
 class CPathName;
+class COptParamList;
 
 class CPartInstance : public CPartBase {
  public:
+  // Attribute states of ComposeRefDes: 0 keeps an equal REFDES as it is.
+  static constexpr int kUserAssigned = 0x20;
+  static constexpr int kProgramAssigned = 0x40;
+
   CPartInstance(const char* name, CSymbol* symbol);
   // The page reader's constructor.
   CPartInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y, unsigned long id,
                 CSchPage* page);
+  // The package link is only cleared; the occurrence-attribute container is
+  // freed, not the attributes in it.
   ~CPartInstance() override;
 
-  // The instance data of other (part base copy, package data); 0 on success.
+  // The instance data of other (part base copy, package link, occurrence
+  // attributes, pin numbers); 0 on success.
   int CopyFrom(CSchPage* page, const CPartInstance& other);
   // Opens (or finds) the child schematic that implements the part for view;
   // 0 when *out was set.
@@ -28,11 +42,92 @@ class CPartInstance : public CPartBase {
   void ResolveImplementationFile(const char* name, CPathName* out);
   CSchPage* GetPage() const { return m_page; }
 
+  // ---- package, reference designator, gate and pin numbers ----
+  // The package named name, else the part's COMPONENT (else PART) value
+  // with SOURCE appended, from libraries; null.
+  CPackageDef* FindPackage(CPackageLibraryList* libraries, const char* name = nullptr);
+  // Links the part's package and gives it PKGTYPE (fixedType, else the
+  // package's default type), the first gate of its GATETYPE, pin numbers
+  // and REFDES. Nothing for a No Connect symbol. 0 or the gate lookup's
+  // code.
+  int AssignPackage(CPackageLibraryList* libraries, const char* fixedType = nullptr);
+  // REFDES = [IMPL_]PKGREF GATE. state 0: an equal REFDES is left alone and
+  // a new one is user-assigned when PKGREF or GATE is; kUserAssigned or
+  // kProgramAssigned: the new REFDES carries that state.
+  void ComposeRefDes(int state);
+  // GATE takes text (the part's own copy), then REFDES and the pin numbers;
+  // the code of the package lookups.
+  int SetGate(const char* text);
+  // PKGREF takes text, marked program-assigned; REFDES follows. 0.
+  int SetPackageReference(const char* text);
+  // Every pin's number from the package (PKGTYPE, GATE, pin name,
+  // GATETYPE), then the SWAP pairs, then the PIN(name) attributes. Nothing
+  // without a package, a symbol or pins. The last package lookup code.
+  int UpdatePinNumbers(int redraw);
+  CPackageDef* GetPackage() const { return m_package; }
+  // The link only (the package belongs to its library).
+  void SetPackage(CPackageDef* package) { m_package = package; }
+  // 1 when some pin's number text equals text (case-insensitive).
+  int UsesPinNumber(const char* text);
+  // The pin's number text, else the symbol pin's own number; null.
+  const char* GetPinNumber(int pin);
+  // The object connected to the pin numbered number in *out (null when
+  // none); 2909 when no pin has that number.
+  int FindPinConnection(const char* number, CSchObject** out);
+  // Attributes whose key names a foreign occurrence; null until one came.
+  CPtrDList* GetOccurrenceAttributes() const { return m_owned; }
+  // An attribute naming a foreign occurrence goes to the occurrence list;
+  // any other replaces the one of its index (or name). 0.
+  int AddAttribute(CAttribute* a);
+  // REFDES is never removed: 1; otherwise 0 and a is out of the list.
+  int RemoveAttribute(CAttribute* a);
+  // 2921 for a well-known PKGREF holding a blank; else 0.
+  int ValidateAttribute(CAttribute* a);
+  // 0 without a STIMULUS value; else 1, the value, STIMTYPE (else
+  // "ANALOG") and the first pin that is not hidden.
+  int GetStimulus(char* name, int size, int* pin, char* type, int typeSize);
+  // The page's title path, then the id and ':'; 0, or 1 when it did not fit.
+  int GetOccurrenceKey(char* out, int size);
+  // "COMPONENT <PKGREF>"; 1 when a text was made, else 0 (*code 2943 for
+  // a part whose layout implementation is not a primitive).
+  int GetLayoutComponentText(char* out, int size, int* code);
+  // The symbol's implementation for view, else its DEFAULT one.
+  const char* GetImplementation(const char* view) override;
+  int IsOptimizerPart() const;
+
+  // ---- optimizer parameter part ----
+  // Rows 1..8 of "name#", "enable#", "initval#", "curval#", "loval#",
+  // "hival#", "tol#"; the first row without a name ends the table. 1 for
+  // any other part.
+  int ReadOptParams(COptParamList* list);
+  // The list back into the rows; rows after it are emptied. 1 for any
+  // other part.
+  int WriteOptParams(const COptParamList& list);
+  // An existing attribute of that name whose value differs (case-
+  // insensitive) takes value through the part's own copy: 1; else 0.
+  int SetAttributeIfDifferent(const char* name, const char* value);
+
   // ---- overrides ----
   void SetId(unsigned long id, CSchematic* design) override;
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
+  int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
+  // The occurrence attributes go (not freed), the symbol's come back, the
+  // pin numbers follow.
+  int RestoreReplacedAttributes() override;
+  // The occurrence-attribute container goes; each occurrence attribute
+  // becomes the part's plain own copy.
+  int CommitReplacedAttributes() override;
+  // The part's end of a junction record: "+ p", "+ i" (hidden pin) or
+  // "+ P" with one signal line per entry. 2860 for a bad pin index (nothing
+  // written), 2805 when an entry names no signal.
+  int WriteConnections(CManagedFile* stream, void* end) override;
+  // The common read, then PKGREF made the part's own from REFDES, pin
+  // numbers and REFDES.
+  char* Read(CManagedFile* reader, char* line, int size, int* error) override;
+  // "part ..." and the attribute lines; 2858 without a symbol.
+  int Write(CManagedFile* stream) override;
   // 2871 without symbol, 3240 when the part has no implementation.
   int EditImplementation(CString* text, CSchPage* page, CPtrDList** lists, char* out) override;
   CSchObject* NewEditCopy(CSchPage* page) override;
@@ -45,7 +140,13 @@ class CPartInstance : public CPartBase {
   virtual int ProcessChildView(const char* view, char* buffer, int size);                    // 176
 
  protected:
-  void* m_package;
+  // The attribute of well-known index, null when absent.
+  CAttribute* Attr(int index) const;
+  // The part's own copy of the attribute of index (created empty when
+  // missing and create is set); null.
+  CAttribute* OwnAttr(int index, int create);
+
+  CPackageDef* m_package;
   CPtrDList* m_owned;
   CSchPage* m_page;
 };

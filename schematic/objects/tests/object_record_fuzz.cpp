@@ -22,6 +22,9 @@
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/wire.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/objects/tests/support/test_objects.h"
 
 namespace object_record_fuzz_impl {
 
@@ -270,6 +273,46 @@ int BlockRecord(char* text, std::string* written) {
   return 0;
 }
 
+// A placed part or port record ("part "/"port " header, then its attribute
+// lines after '|'), read on an instance of a fixed symbol: pins A, B, hidden
+// VCC and the bus pin D[0:3]; type 'p' for parts, 'g' for ports. The header
+// is taken apart here the way the page reader does.
+template <typename Instance>
+int InstanceRecord(char* text, std::string* written, const char* keyword, char type) {
+  std::string first;
+  const std::string rest = RestAsFile(text, &first);
+  unsigned long id = 0;
+  char name[101] = "", orientation[2] = "";
+  int x = 0, y = 0;
+  char word[16] = "";
+  if (std::sscanf(first.c_str(), "%15s %lu %100s %d %d %1s", word, &id, name, &x, &y, orientation) != 6 ||
+      std::strcmp(word, keyword) != 0)
+    return 2801;
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol(name, type, {{"REFDES", "U?"}}));
+  AddTestPin(symbol.get(), "A", 0, 0);
+  AddTestPin(symbol.get(), "B", 0, 10);
+  AddTestPin(symbol.get(), "VCC", 10, 0, 'i', 1);
+  AddTestPin(symbol.get(), "D[0:3]", 20, 0, 'b');
+  kstv::testing::TestDir t;
+  t.write("instance.sch", rest);
+  CManagedFile in(CPathName(t.win("instance.sch").c_str()), "rb");
+  std::vector<char> line(first.begin(), first.end());
+  line.resize(kMaxLine + 2, '\0');
+  Instance instance(name, symbol.get(), orientation, x, y, id, nullptr);
+  int err = 0;
+  char* next = instance.Read(&in, line.data(), static_cast<int>(line.size()), &err);
+  if (err || next) return err ? err : 1;  // only records that run to the end of the text
+  std::string out;
+  if (int code = WriteThroughFile(instance, &out)) return code;
+  for (char& c : out)
+    if (c == '\n') c = '|';
+  *written = out;
+  return 0;
+}
+
+int PartRecord(char* text, std::string* written) { return InstanceRecord<CPartInstance>(text, written, "part", 'p'); }
+int PortRecord(char* text, std::string* written) { return InstanceRecord<CPortInstance>(text, written, "port", 'g'); }
+
 // Readers by prefix. The hierarchy path and bill of materials rows go here.
 const ObjectRecordReader kReaders[] = {
     {"a", &Attribute},
@@ -281,6 +324,8 @@ const ObjectRecordReader kReaders[] = {
     {"b ", &BusRecord},
     {"w ", &WireRecord},
     {"block ", &BlockRecord},
+    {"part ", &PartRecord},
+    {"port ", &PortRecord},
 };
 
 

@@ -394,6 +394,27 @@ TEST_F(PageBlocks, MarkersAndViewpointsGoToTheirListsWithTheirColours) {
   page->Clear();
 }
 
+TEST_F(PageBlocks, ASymbolThatChangedBetweenPartAndPortIsMadeByItsNewKind) {
+  std::unique_ptr<CSymbol> port(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(port.get(), "1", 0, 0);
+  design.symbols.push_back(port.get());
+  // A part record naming what is now a port symbol.
+  EXPECT_EQ(Read("*page 1 0 0 0 iA\n@ports\n@parts\npart 9 GLOBAL 0 0 h\n"), 2839);
+  EXPECT_EQ(Count(page->GetPortList()), 1);
+  EXPECT_EQ(Count(page->GetPartList()), 0);
+  EXPECT_TRUE(reporter.Saw("changed from a part to port."));
+  EXPECT_TRUE(reporter.Saw("Symbol type(s) have changed."));
+  // A port record naming a part symbol: the part keeps its junction.
+  reporter.texts.clear();
+  EXPECT_EQ(Read("*page 1 0 0 0 iA\n@ports\nport 9 RES 100 100 h\n@conn\nw 7\ns 60 100 100 100 8\n"
+                 "@junction\nj 100 100\n+ p 9 1\n+ w 7\n"),
+            2839);
+  EXPECT_EQ(Count(page->GetPartList()), 1);
+  EXPECT_EQ(Count(page->GetJunctionList()), 1);
+  EXPECT_TRUE(reporter.Saw("Symbol 'RES' referenced by port '' changed from a port to part."));
+  page->Clear();
+}
+
 TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
   ASSERT_EQ(Read("*page 1 0 0 0 iA\n@conn\nw 7\nw 8\ns 0 0 10 0 9\n"), 0);
   EXPECT_EQ(Count(page->GetWireList()), 2);

@@ -1,0 +1,59 @@
+// The circuit optimizer's parameters: one named value with its initial and
+// current value, limits and tolerance, and the ordered list of them that the
+// optimizer parameter part and the design's ".opt" file exchange. Every
+// value is kept as text, exactly as typed or read; a value not given is "0".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSchematic;
+class CPartInstance;
+
+struct COptParam {
+  // A null value becomes "0"; a null name becomes empty.
+  COptParam(const char* name, int enabled, const char* initial, const char* current, const char* lower,
+            const char* upper, const char* tolerance);
+  void Set(const char* name, int enabled, const char* initial, const char* current, const char* lower,
+           const char* upper, const char* tolerance);
+
+  std::string name;
+  int enabled = 0;
+  std::string initialValue;
+  std::string currentValue;
+  std::string lowerLimit;
+  std::string upperLimit;
+  std::string tolerance;
+};
+
+class COptParamList {
+ public:
+  COptParamList() = default;
+  COptParamList(const COptParamList&) = delete;
+  COptParamList& operator=(const COptParamList&) = delete;
+
+  void Add(std::unique_ptr<COptParam> param) { m_params.push_back(std::move(param)); }
+  void DeleteAll() { m_params.clear(); }
+  int Count() const { return static_cast<int>(m_params.size()); }
+  COptParam* At(int i) const { return m_params[static_cast<std::size_t>(i)].get(); }
+  // The first parameter named name without regard to case; null.
+  COptParam* FindByName(const char* name) const;
+
+  // The design path with its extension replaced by ".opt".
+  static std::string FilePath(const char* designPath);
+  // The "@params" section of the file at path into list: 0, or -1 (list
+  // untouched) when there is no file or no "@params" line.
+  static int Read(const char* path, COptParamList* list);
+  // Writes the section: a new file gets "* Version 1.0" first; an existing
+  // one keeps its lines before "@params" and its later sections. The file
+  // is written beside as ".tmp" and renamed over the old one only once
+  // complete. 0, or -1 when it cannot be written (the old file unchanged).
+  static int Write(const char* path, const COptParamList& list);
+  // Cuts line into at most count fields (blanks, tabs, CR, LF separate; a
+  // field in double quotes may hold blanks); the number found.
+  static int SplitFields(char* line, char** fields, int count);
+
+ private:
+  std::vector<std::unique_ptr<COptParam>> m_params;
+};

@@ -1,0 +1,206 @@
+// The placed port: its name, label checks, record and junction end.
+#include "schematic/sheets/port_instance.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "common/diagreport.h"
+#include "common/managedfile.h"
+#include "common/ptrlist.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/junction.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+
+constexpr int kErrInvalidFormat = 2801;  // "Invalid format "
+constexpr int kErrCorruption = 2805;     // "Internal data corruption, "
+constexpr int kErrLabelInUse = 2824;     // "This label is already in use on the page"
+constexpr int kErrWidth = 2837;          // "Port is different width than connected bus or pin"
+constexpr int kErrNoSymbol = 2858;       // "No symbol definition for this part!"
+constexpr int kErrSpaces = 2890;         // "Labels should not have spaces"
+constexpr int kErrUnlabeled = 2908;      // "Unlabeled port."
+
+// Set while an off-page port asks its neighbours for a name: a port reached
+// again answers none at once, so two ports tied to each other end.
+bool g_askingNeighbours = false;
+
+void ReportCorruption(const char* argument) {
+  if (CDiagReporter* reporter = CSymbolInstance::GetReporter())
+    reporter->ReportId(kErrCorruption, 0, argument, nullptr, -1, 0, 0, 0, 0, nullptr, 0, nullptr);
+}
+
+// The name of the object at the far end of a junction end (its pin's name
+// for a pinned object, its label for a net).
+const char* FarName(CJunction* j, CSchObject* self) {
+  for (int e = 0; e < 2; ++e) {
+    CJunctionEnd& end = j->End(e);
+    if (!end.object || end.object == self) continue;
+    int found = 0;
+    return end.object->GetPinName(end.FirstPin() < 0 ? 0 : end.FirstPin(), &found);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CPortInstance::CPortInstance(const char* name, CSymbol* symbol) : CPartBase(name, symbol), m_page(nullptr) {}
+CPortInstance::CPortInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y,
+                             unsigned long id, CSchPage* page)
+    : CPartBase(name, symbol, orientation, x, y, id), m_page(page) {}
+CPortInstance::~CPortInstance() = default;
+
+int CPortInstance::IsInterfacePort() const { return m_symbol && m_symbol->GetType() == 'h'; }
+
+const char* CPortInstance::GetLabel() {
+  const char* label = m_attributes ? GetAttrValueById(m_attributes, CAttribute::WK_LABEL) : nullptr;
+  return label && *label ? label : nullptr;
+}
+
+const char* CPortInstance::GetPinName(int, int* found) {
+  if (found) *found = 1;
+  const char type = m_symbol ? m_symbol->GetType() : 0;
+  if (type == 'g' || type == 'h') return GetLabel();
+  if (g_askingNeighbours) return nullptr;
+  g_askingNeighbours = true;
+  const char* answer = nullptr;
+  bool answered = false;
+  for (CPtrDListNode* n = m_junctions ? m_junctions->list.GetHead() : nullptr; n && !answered; n = n->next) {
+    CJunction* j = static_cast<CJunction*>(n->data);
+    CSchObject* far = j->FindOtherEnd(this);
+    if (!far || far == this || far->GetId() == m_id) continue;
+    if (const char* name = FarName(j, this)) {
+      answer = *name ? name : nullptr;
+      answered = true;
+    }
+  }
+  g_askingNeighbours = false;
+  return answered ? answer : GetLabel();
+}
+
+int CPortInstance::CheckLabel(const char* name, CSchPage* page) {
+  if (!name || !*name) return kErrUnlabeled;
+  const int width = CountSignalsInName(name);
+  if (width <= 0) return kErrInvalidFormat;
+  for (CPtrDListNode* n = m_junctions ? m_junctions->list.GetHead() : nullptr; n; n = n->next) {
+    const char* other = FarName(static_cast<CJunction*>(n->data), this);
+    if (other && *other && !IsStarName(other) && CountSignalsInName(other) != width) return kErrWidth;
+  }
+  for (int i = 0; i < width; ++i) {
+    char signal[101];
+    if (!GetSignalInName(name, i, signal, sizeof signal)) return kErrInvalidFormat;
+    bool carried = false;
+    for (CPtrDListNode* n = m_junctions ? m_junctions->list.GetHead() : nullptr; n && !carried; n = n->next) {
+      const char* other = FarName(static_cast<CJunction*>(n->data), this);
+      carried = other && FindSignalInName(other, signal) >= 0;
+    }
+    if (carried || !page) continue;
+    // Another port, wire or bus of the page that uses the signal without
+    // being tied to this port.
+    for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPortList()), static_cast<CPtrDList*>(page->GetWireList()),
+                            static_cast<CPtrDList*>(page->GetBusList())}) {
+      for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+        CSchObject* o = static_cast<CSchObject*>(n->data);
+        if (o == this || HasJunctionTo(o, m_position)) continue;
+        CPtrDList* attrs = o->GetAttributes();
+        const char* used = attrs ? GetAttrValueById(attrs, CAttribute::WK_LABEL) : nullptr;
+        if (used && *used && FindSignalInName(used, signal) >= 0) return kErrLabelInUse;
+      }
+    }
+  }
+  for (const char* p = name; *p; ++p)
+    if (std::isspace(static_cast<unsigned char>(*p))) return kErrSpaces;
+  return 0;
+}
+
+int CPortInstance::AttachToPage(CSchPage* page, int mode) {
+  m_page = page;
+  return page->InsertPort(this, mode);
+}
+
+int CPortInstance::DetachFromPage(CSchPage* page, int) {
+  m_page = nullptr;
+  const int result = page->RemovePort(this);
+  if (result == 0) page->SetModified(0);
+  return result;
+}
+
+CSchObject* CPortInstance::Clone() {
+  CPortInstance* copy = new CPortInstance(GetSymbolName(), m_symbol);
+  copy->CopyInstanceFrom(this);
+  return copy;
+}
+
+int CPortInstance::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) {
+  auto isLabel = [](CAttribute* a) {
+    return a && (a->GetAttrFlags() & CAttribute::kWellKnown) && a->GetIndex() == CAttribute::WK_LABEL;
+  };
+  bool label = isLabel(one);
+  for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n && !label; n = n->next)
+    label = isLabel(static_cast<CAttribute*>(n->data));
+  const int result = CPartBase::ApplyAttributeList(list, one, context, design);
+  if (label && m_attributes)
+    while (CAttribute* stimulus = FindAttrById(m_attributes, CAttribute::WK_STIMULUS, 0)) {
+      const bool shared = (stimulus->GetAttrFlags() & CAttribute::kSharedMask) != 0;
+      RemoveItem(m_attributes, stimulus);
+      if (!shared) delete stimulus;
+    }
+  return result;
+}
+
+CSchObject* CPortInstance::NewEditCopy(CSchPage* page) {
+  CPortInstance* copy = new CPortInstance(GetSymbolName(), m_symbol);
+  copy->m_page = page;
+  if (copy->CopyFrom(page, *this)) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
+void* CPortInstance::AddToPageList(CSchPage* page) { return page->GetPortList()->AddTail(this); }
+
+int CPortInstance::Write(CManagedFile* stream) {
+  if (!m_symbol) return kErrNoSymbol;
+  if (int err = stream->Printf("port ")) return err;
+  return WriteRecordBody(stream);
+}
+
+int CPortInstance::WriteConnections(CManagedFile* stream, void* endPointer) {
+  const char type = m_symbol ? m_symbol->GetType() : 0;
+  if (type != 'g' && type != 'h' && type != 'o') return kErrCorruption;
+  const CJunctionEnd* end = static_cast<const CJunctionEnd*>(endPointer);
+  int found = 0;
+  const char* name = GetPinName(0, &found);
+  if (!name) name = "";
+  const bool star = name[0] == '*';
+  if (!end || end->Count() < 2) return stream->Printf("+ s %lu%s", m_id, "\n");
+  if (int code = stream->Printf("+ S %lu%s", m_id, "\n")) return code;
+  int result = 0;
+  for (int k = 0; k < end->Count(); ++k) {
+    const PinSignal* pair = end->At(k);
+    char argument[160];
+    if (!pair || pair->signal < 0) {
+      const char* label = GetLabel();
+      std::snprintf(argument, sizeof argument, "%s, id %lu", label ? label : "", m_id);
+      ReportCorruption(argument);
+      result = kErrCorruption;
+      continue;
+    }
+    char signal[101] = "";
+    if (star) {
+      std::snprintf(signal, sizeof signal, "%s", name);
+    } else if (!GetSignalInName(name, pair->signal, signal, 100)) {
+      std::snprintf(argument, sizeof argument, "junction connecting %s, id %lu\n", name, m_id);
+      ReportCorruption(argument);
+      signal[0] = 0;
+      result = kErrCorruption;
+    }
+    if (int code = stream->Printf(" %s%s", signal, "\n")) return code;
+  }
+  return result;
+}

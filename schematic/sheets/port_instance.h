@@ -1,0 +1,51 @@
+// A port symbol placed on a page: a named connection point that ties a net
+// to other places by name. The symbol's type letter says which kind: 'h'
+// hierarchical (interface) port, 'g' global port, 'o' off-page port. The
+// port's name is its LABEL; an off-page port without a connected name
+// source falls back to it.
+#pragma once
+
+#include "schematic/objects/part_base.h"
+
+class CPortInstance : public CPartBase {
+ public:
+  CPortInstance(const char* name, CSymbol* symbol);
+  // The page reader's constructor; the page is stored.
+  CPortInstance(const char* name, CSymbol* symbol, const char* orientation, int x, int y, unsigned long id,
+                CSchPage* page);
+  ~CPortInstance() override;
+
+  // 1 for an interface port ('h').
+  int IsInterfacePort() const;
+  // The checks of a label given to the port: 2908 empty, 2801 no signal,
+  // 2837 a connected name of another width, 2824 a signal another port,
+  // wire or bus of the page uses, 2890 white space; else 0.
+  int CheckLabel(const char* name, CSchPage* page);
+  // The LABEL value; null when missing or empty.
+  const char* GetLabel();
+  CSchPage* GetPage() const { return m_page; }
+
+  // ---- overrides ----
+  int AttachToPage(CSchPage* page, int mode) override;
+  int DetachFromPage(CSchPage* page, int mode) override;
+  CSchObject* Clone() override;
+  // The port's name (index is not used): global and interface ports their
+  // LABEL; an off-page port the first name a connected object answers,
+  // else its LABEL. *found is set to 1.
+  const char* GetPinName(int index, int* found) override;
+  // The port's end of a junction record: "+ s id", or "+ S id" with one
+  // signal line per entry. 2805 for a port of another type (nothing
+  // written) or an entry that names no signal (reported).
+  int WriteConnections(CManagedFile* stream, void* end) override;
+  // "port ..." and the attribute lines; 2858 without a symbol.
+  int Write(CManagedFile* stream) override;
+  // The base replacement (an emptied LABEL the symbol gives brings the
+  // symbol's back); a new LABEL also drops STIMULUS, which belonged to the
+  // old name.
+  int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
+  CSchObject* NewEditCopy(CSchPage* page) override;
+  void* AddToPageList(CSchPage* page) override;
+
+ protected:
+  CSchPage* m_page;
+};
