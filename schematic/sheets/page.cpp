@@ -110,12 +110,8 @@ CSchPage::~CSchPage() {
   delete m_attributes;
   // Pending occurrence records the schematic does not own yet go with the
   // page; owned ones stay with the schematic.
-  while (m_pendingTargets->GetHead()) {
-    CAttribute* t = static_cast<CAttribute*>(PopHead(m_pendingTargets));
-    if ((t->GetAttrFlags() & 0x10) == 0) delete t;
-  }
+  DropTargetRecords();
   delete m_pendingTargets;
-  DeleteAttributes(m_pendingTargetsAux);
   delete m_pendingTargetsAux;
   delete m_withdrawnTargets;
   delete m_auxList;
@@ -127,7 +123,6 @@ void CSchPage::Clear() {
   for (CPageObjList* list : {&m_junctions, &m_parts, &m_ports, &m_wires, &m_graphics, &m_buses, &m_titleBlocks,
                              &m_viewpoints, &m_markers, &m_removedJunctions})
     DeleteObjects(list);
-  ForgetHeldGraphics();
 }
 
 int CSchPage::GetPageNumber() const { return m_pageLoc ? m_pageLoc->pageNumber : 0; }

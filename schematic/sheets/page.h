@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "schematic/sheets/page_lists.h"
 
@@ -25,6 +26,7 @@ class CSchObject;
 class CSymbol;
 class CBiasPointFile;
 class CViewpoint;
+class CTarget;
 struct CSchPoint;
 
 // Page state bits (GetFlags).
@@ -47,6 +49,8 @@ enum : int {
 };
 
 class CSchPage {
+  friend class CPageEditScope;
+
  public:
   // An empty page of schematic (may be null) on its page index entry
   // (may be null; when given, its page pointer is set to this page). Size
@@ -201,6 +205,87 @@ class CSchPage {
   int KeepRemoved(CSchObject* object);
   int ForgetRemoved(CSchObject* object);
 
+  // ---- edit levels, undo and redo (edit_levels.cpp) ----
+  // Whether an edit scope is open on the page, and whether it has started
+  // its level yet.
+  int IsEditOpen() const { return m_editOpen; }
+  int IsLevelStarted() const { return m_levelStarted; }
+  // Raises the current level by one (the highest redoable level follows).
+  void NextLevel();
+  // Takes object out of the work set; 1 when it was there.
+  int RemoveFromWorkSet(CSchObject* object);
+  // mode 1: old disconnects first; when that succeeded (0) the replacement
+  // takes over old's connections. The disconnect result (0 when it did not
+  // run).
+  int TransferConnections(CSchObject* old, CSchObject* replacement, int mode);
+  // Accepts the open edit: destroys what it discarded and empties the work
+  // set. 0.
+  int ReleaseWorkSet();
+  // Abandons the open edit: withdraws and destroys what it made, makes the
+  // replaced versions visible again and steps the level back.
+  void CancelEdit();
+  // Refreshes the work set's objects after an undo, redo or edit: each
+  // reconnects (when reconnect is nonzero) and is invalidated. 0.
+  int Reconnect(int reconnect);
+  // Undo and redo by one level: 1 when something was undone or redone,
+  // else 0. path: the hierarchy path of the view (for markers), may be null.
+  int Undo(const char* path);
+  int Redo(const char* path);
+  // Destroys everything above the current level. 0.
+  int DiscardRedo();
+  // Drops the superseded versions and the redo history, forgets every
+  // previous-version link and stamps everything 1. 0.
+  int FlattenHistory();
+  // The withdrawn occurrence records: Add 0 when added or already there, 1
+  // when the record or the list is missing; Remove 1 when removed or the
+  // record or list is missing, 0 when absent.
+  int AddWithdrawnTarget(CTarget* record);
+  int RemoveWithdrawnTarget(CTarget* record);
+  // Page flags and the schematic's modification state, saved around work
+  // that must not count as a change.
+  struct SavedState {
+    std::uint32_t pageFlags = 0;
+    int hasDesignState = 0;  // the page had a schematic when saved
+    std::int32_t netlistStale = 0;
+    std::time_t changeTime = 0;
+    std::uint32_t fileState = 0;
+    std::int32_t autosaveDirty = 0;
+  };
+  void SaveState(SavedState* record) const;
+  void RestoreState(const SavedState& record);
+
+  // ---- page attributes and occurrence records (page_attributes.cpp) ----
+  // The page attribute of that name (and, when value is given, that value),
+  // both without regard to case; null when absent.
+  CAttribute* FindPageAttribute(const char* name, const char* value);
+  // Appends PAGETITLE, PAGENO, PAGESIZE and PAGECOUNT from the index entry,
+  // the sheet size and the schematic. 0.
+  int UpdatePageAttributes();
+  int IsSimulationOnly();
+  void SetSimulationOnly(int on);
+  // The title in the page's index entry ("" without an entry).
+  const char* GetTitle() const;
+  void SetTitle(const char* text);
+  // The page's schematic is opened as an occurrence of a hierarchical block.
+  bool IsInstanceView() const;
+  // Gives every matching occurrence record of records (CTarget*) to its
+  // object. 0.
+  int ApplyTargetRecords(CPtrDList* records);
+  int AddTargetRecord(CTarget* record);
+  int DisplaceTargetRecord(CTarget* record);
+  int HandOverTargetRecords();
+  int DropTargetRecords();
+  int RemoveOccurrenceValues();
+  // What the object classes do with occurrence records (their own
+  // operations; unset: nothing): give a record to its object, and take an
+  // object's occurrence attributes off (parts also compose their reference
+  // designator again).
+  struct OccurrenceHooks {
+    int (*applyRecord)(CSchObject* object, CTarget* record, CSchPage* page) = nullptr;
+    void (*removeOccurrenceAttributes)(CSchObject* object, CSchPage* page) = nullptr;
+  };
+  static void SetOccurrenceHooks(const OccurrenceHooks& hooks);
+
   // ---- operations of the edit journal, connectivity and page blocks ----
   // (defined with those parts of the editor)
   int InsertPart(CSchObject* part, int level, int skipChecks);
@@ -311,12 +396,8 @@ class CSchPage {
   CPtrDList* m_auxList;             // owned list, objects not deleted
   int m_editOpen = 0;
   int m_levelStarted = 0;
+  int m_editDepth = 0;  // nested edit scopes open on the page
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;
-  // Records of the @graphics section kept as read until the placed graphics
-  // read them (page_block.cpp); written back unchanged. Owned, null when none.
-  struct HeldGraphicLines* m_heldGraphics = nullptr;
-  friend class CPageBlockReader;
-  void ForgetHeldGraphics();
 };

@@ -32,6 +32,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
@@ -118,15 +119,6 @@ void Unlist(CPtrDList* list, void* object) {
 
 }  // namespace
 
-struct HeldGraphicLines {
-  std::vector<std::string> lines;
-};
-
-void CSchPage::ForgetHeldGraphics() {
-  delete m_heldGraphics;
-  m_heldGraphics = nullptr;
-}
-
 // The state of one block read: the file, the line buffer and the reports.
 class CPageBlockReader {
  public:
@@ -142,8 +134,7 @@ class CPageBlockReader {
   char* ReadConnSection(int* err);
   char* ReadJunctionSection(int* err);
   char* SkipSection();
-  // Keeps the graphic records as read, for the writer.
-  char* HoldGraphics();
+  char* ReadGraphicsSection(int* err);
   // The page list an instance of kind goes to.
   CPageObjList* ListOf(InstanceKind kind);
 
@@ -313,12 +304,25 @@ char* CPageBlockReader::ReadJunctionSection(int* err) {
   return line;
 }
 
-char* CPageBlockReader::HoldGraphics() {
+char* CPageBlockReader::ReadGraphicsSection(int* err) {
+  *err = 0;
   char* line = NextLine();
   while (line && line[0] != '@' && line[0] != '*') {
-    if (!m_page->m_heldGraphics) m_page->m_heldGraphics = new HeldGraphicLines;
-    m_page->m_heldGraphics->lines.push_back(line);
-    line = NextLine();
+    CPlacedGraphic* graphic = new CPlacedGraphic;
+    int readErr = 0;
+    char* next = graphic->Read(m_file, m_line, kLineSize, &readErr);
+    if (readErr) {
+      delete graphic;
+      *err = readErr;
+      return nullptr;
+    }
+    if (graphic->HasItem()) {
+      m_page->GetGraphicList()->AddTail(graphic);
+      m_page->SetCurrentLevel(graphic);
+    } else {
+      delete graphic;  // a kind letter the page does not know: skipped
+    }
+    line = next;
   }
   return line;
 }
@@ -389,7 +393,8 @@ int CPageBlockReader::Run(bool partsAndPortsOnly) {
         line = ReadAttributeRecords(attributes, m_file, m_line, kLineSize, &err, 0);
       }
     } else if (StartsNoCase(line, "@graphics")) {
-      line = HoldGraphics();
+      section = "@graphics";
+      line = ReadGraphicsSection(&err);
     } else if (StartsNoCase(line, "@text")) {
       line = SkipSection();
     } else {
@@ -764,9 +769,6 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
   if (!err && m_attributes) err = WriteAttributes(m_attributes, file, 0x08);
   if (!err) err = file->Printf("@graphics%s", "\n");
   if (!err) err = WriteList(&m_graphics, file, this, false);
-  if (m_heldGraphics)
-    for (const std::string& held : m_heldGraphics->lines)
-      if (!err) err = file->Printf("%s%s", held.c_str(), "\n");
   if (!err) err = file->Flush();
   if (err) return err;
   if (bytes) {

@@ -25,6 +25,7 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/placed_graphic.h"
 
 namespace object_record_fuzz_impl {
 
@@ -314,6 +315,25 @@ int PartRecord(char* text, std::string* written) { return InstanceRecord<CPartIn
 int PortRecord(char* text, std::string* written) { return InstanceRecord<CPortInstance>(text, written, "port", 'g'); }
 
 // Readers by prefix. The hierarchy path and bill of materials rows go here.
+// "g <record>": a page graphic record (box, circle, arc, polyline, text or
+// picture around its wrapper's kind and id), written back by the placed
+// graphic; no item writes nothing.
+int PlacedGraphicRecord(char* text, std::string* written) {
+  kstv::testing::TestDir t;
+  t.write("graphic.sch", "");
+  CManagedFile in(CPathName(t.win("graphic.sch").c_str()), "rb");
+  std::vector<char> line(text + 2, text + std::strlen(text));
+  line.resize(kMaxLine + 2, '\0');
+  CPlacedGraphic graphic;
+  int err = 0;
+  graphic.Read(&in, line.data(), static_cast<int>(line.size()), &err);
+  if (err) return err;
+  std::string record;
+  if (const int code = WriteThroughFile(graphic, &record)) return code;
+  *written = "g " + record;
+  return 0;
+}
+
 const ObjectRecordReader kReaders[] = {
     {"a", &Attribute},
     {"t", &PathAttribute},
@@ -326,6 +346,7 @@ const ObjectRecordReader kReaders[] = {
     {"block ", &BlockRecord},
     {"part ", &PartRecord},
     {"port ", &PortRecord},
+    {"g ", &PlacedGraphicRecord},
 };
 
 

@@ -424,15 +424,19 @@ TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
   EXPECT_TRUE(reporter.Saw("Wire or bus contains no segments - ignoring"));
 }
 
-TEST_F(PageBlocks, GraphicRecordsAreKeptAsRead) {
+TEST_F(PageBlocks, GraphicRecordsReadBackAndUnknownKindsAreDropped) {
   const char block[] =
       "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n"
       "r 12 r 0 0 0 50 50\n"
       "c 13 c 0 10 10 5\n";
   ASSERT_EQ(Read(block), 0);
+  EXPECT_EQ(Count(page->GetGraphicList()), 2);
   EXPECT_EQ(Written(), block);
-  page->Clear();
-  EXPECT_EQ(Written(), "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n");
+  std::string withStranger = block;
+  withStranger.insert(withStranger.find("c 13"), "q 14 q 1 2 3\n");
+  ASSERT_EQ(Read(withStranger), 0);
+  EXPECT_EQ(Count(page->GetGraphicList()), 2);
+  EXPECT_EQ(Written(), block);
 }
 
 TEST_F(PageBlocks, PartsAndPortsAloneLeaveTheWiringUnread) {

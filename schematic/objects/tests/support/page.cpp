@@ -1,6 +1,6 @@
-// Test definitions of the page operations that the edit journal, the
-// connectivity code and the page blocks own (the page itself is real):
-// plain list inserts, an edit copy per object, the merge and connect
+// Test definitions of the page operations that the connectivity code, the
+// part operations and the page blocks own (the page itself and its edit
+// levels are real): plain list inserts, the merge and connect
 // operations a test scripts, and a write counter with a write error to
 // answer.
 #include <map>
@@ -113,32 +113,6 @@ CSchObject* CSchPage::NewInstanceForType(CSymbol* symbol, const char* name, unsi
                                          int mirror, const CSchPoint& position) {
   const char letter[2] = {CSymbolInstance::OrientationLetter(rotation, mirror), 0};
   return new CAnnotationInstance(name, symbol, letter, position.x, position.y, id);
-}
-
-CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
-  for (CPtrDListNode* n = GetEditCopyList()->GetHead(); n; n = n->next) {
-    CSchObject* c = static_cast<CSchObject*>(n->data);
-    if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
-    if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
-  }
-  SetEditLevel(GetEditLevel() + 1);
-  CSchObject* copy = object->NewEditCopy(this);
-  if (copy) GetEditCopyList()->AddTail(copy);
-  return copy;
-}
-
-CSchObject* CSchPage::GetSnapshot(CSchObject* object) {
-  for (CPtrDListNode* n = GetEditCopyList()->GetHead(); n; n = n->next) {
-    CSchObject* c = static_cast<CSchObject*>(n->data);
-    if ((c->GetFlags() & SCHOBJ_SNAPSHOT) && c->GetId() == object->GetId()) return c;
-  }
-  CSchObject* snap = object->NewSnapshot(1);
-  if (!snap) return nullptr;
-  GetEditCopyList()->AddTail(snap);
-  snap->AddToPageList(this);
-  SetCurrentLevel(snap);
-  snap->SetLink(object);
-  return snap;
 }
 
 int CSchPage::TakeOverPathAttribute(CAttribute* a) {

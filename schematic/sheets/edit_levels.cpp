@@ -1,0 +1,415 @@
+// The page's multi-level undo history. Every object carries the level at
+// which it was made and a link to the version it replaces; an edit makes new
+// versions instead of changing objects in place, so undo and redo only move
+// the page's level and swap which version is visible and connected.
+#include "schematic/sheets/edit_levels.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/ptrlist.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/sheets/page.h"
+
+namespace {
+
+bool InList(const CPtrDList* list, const void* object) {
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
+    if (n->data == object) return true;
+  return false;
+}
+
+int TakeOut(CPtrDList* list, void* object) {
+  CPtrDListNode* node = nullptr;
+  if (!list->Find(object, node)) return 0;
+  CPtrDListCursor c{node};
+  list->RemoveAt(c);
+  return 1;
+}
+
+void* TakeTail(CPtrDList* list) {
+  CPtrDListNode* tail = list->GetTail();
+  if (!tail) return nullptr;
+  void* data = tail->data;
+  CPtrDListCursor c{tail};
+  list->RemoveAt(c);
+  return data;
+}
+
+// The companion whose stamp follows the object's: the net owning a segment.
+CSchObject* CompanionOf(CSchObject* object) { return object->GetOwnerNet(); }
+
+// The design whose modification state the page's edits touch.
+CSchematic* TouchedDesign(CSchematic* s) {
+  if (!s) return nullptr;
+  CSchematic* parent = s->GetParent();
+  return parent ? parent : s;
+}
+
+}  // namespace
+
+// ---- the edit scope ----
+
+CPageEditScope::CPageEditScope(CSchPage* page) : m_page(page) {
+  if (!m_page) return;
+  ++m_page->m_editDepth;
+  m_page->m_editOpen = 1;
+}
+
+CPageEditScope::~CPageEditScope() { Close(); }
+
+void CPageEditScope::BeginLevel() {
+  if (!m_page || (m_state & CLOSED)) return;
+  if (m_page->m_editOpen && !m_page->m_levelStarted) {
+    m_page->DiscardRedo();
+    m_page->NextLevel();
+    m_page->m_levelStarted = 1;
+  }
+}
+
+void CPageEditScope::Close() {
+  if (!m_page || (m_state & CLOSED)) return;
+  m_state |= CLOSED;
+  // A scope opened inside another (a command calling a command) leaves the
+  // decision to the outermost one: closing it must not end the open edit.
+  if (m_page->m_editDepth > 1) {
+    --m_page->m_editDepth;
+    return;
+  }
+  m_page->m_editDepth = 0;
+  if (m_state & ACCEPTED) {
+    if (m_page->m_levelStarted) m_page->ReleaseWorkSet();
+    m_page->m_levelStarted = 0;
+    m_page->m_editOpen = 0;
+  } else {
+    m_page->CancelEdit();
+  }
+}
+
+// ---- levels and the work set ----
+
+void CSchPage::NextLevel() {
+  ++m_level;
+  if (m_maxLevel < m_level) m_maxLevel = m_level;
+}
+
+int CSchPage::RemoveFromWorkSet(CSchObject* object) { return TakeOut(&m_workSet, object); }
+
+CSchObject* CSchPage::GetEditCopy(CSchObject* object) {
+  if (!object) return nullptr;
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* c = static_cast<CSchObject*>(n->data);
+    // A variant copy stands for the object's removal, not for an edit of it.
+    if (c->GetFlags() & (SCHOBJ_COPY_DISCARDED | SCHOBJ_SNAPSHOT)) continue;
+    if (object->GetId() ? c->GetId() == object->GetId() : c->GetLink() == object) return c;
+  }
+  if (m_editOpen && !m_levelStarted) {
+    DiscardRedo();
+    NextLevel();
+    m_levelStarted = 1;
+  }
+  CSchObject* copy = object->NewEditCopy(this);
+  if (copy) m_workSet.AddTail(copy);
+  return copy;
+}
+
+CSchObject* CSchPage::GetSnapshot(CSchObject* object) {
+  if (!object) return nullptr;
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* c = static_cast<CSchObject*>(n->data);
+    if ((c->GetFlags() & SCHOBJ_SNAPSHOT) && c->GetId() == object->GetId()) return c;
+  }
+  CSchObject* snap = object->NewSnapshot(1);
+  if (!snap) return nullptr;
+  m_workSet.AddTail(snap);
+  snap->AddToPageList(this);
+  SetCurrentLevel(snap);
+  snap->SetLink(object);
+  return snap;
+}
+
+int CSchPage::TransferConnections(CSchObject* old, CSchObject* replacement, int mode) {
+  int result = 0;
+  if (mode == 1 && old) result = old->Disconnect(this, 0);
+  if (result == 0 && old && replacement) replacement->TakeOverConnections(this, old);
+  return result;
+}
+
+// Takes object off every list of the page before it is destroyed, so that
+// no list keeps a pointer to it whatever its own withdraw operation did.
+static void UnlinkFromPage(CSchPage* page, CSchObject* object) {
+  for (CPtrDList* list :
+       {static_cast<CPtrDList*>(page->GetJunctionList()), static_cast<CPtrDList*>(page->GetPartList()),
+        static_cast<CPtrDList*>(page->GetPortList()), static_cast<CPtrDList*>(page->GetWireList()),
+        static_cast<CPtrDList*>(page->GetGraphicList()), static_cast<CPtrDList*>(page->GetBusList()),
+        static_cast<CPtrDList*>(page->GetViewpointList()), static_cast<CPtrDList*>(page->GetTitleBlockList()),
+        static_cast<CPtrDList*>(page->GetMarkerList()), static_cast<CPtrDList*>(page->GetRemovedList()),
+        page->GetEditCopyList()})
+    while (TakeOut(list, object)) {
+    }
+}
+
+int CSchPage::ReleaseWorkSet() {
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* o = static_cast<CSchObject*>(n->data);
+    if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
+    auto* net = dynamic_cast<CNetObject*>(CompanionOf(o));
+    if (net && static_cast<CSchObject*>(net) != o) TakeOut(net->GetSegments(), o);
+  }
+  while (CSchObject* o = static_cast<CSchObject*>(TakeTail(&m_workSet))) {
+    if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
+    UnlinkFromPage(this, o);
+    delete o;
+  }
+  return 0;
+}
+
+void CSchPage::CancelEdit() {
+  if (m_levelStarted) {
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      if (o->GetFlags() & SCHOBJ_COPY_DISCARDED) continue;
+      o->DiscardEditCopy(this);
+    }
+    // The versions the edit replaced become visible again even where an
+    // object's own withdraw has nothing to give back.
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      CSchObject* previous = o->GetLink();
+      if (previous && !InList(&m_workSet, previous)) previous->ClearFlags(SCHOBJ_SUPERSEDED);
+    }
+    while (CSchObject* o = static_cast<CSchObject*>(TakeTail(&m_workSet))) {
+      UnlinkFromPage(this, o);
+      delete o;
+    }
+    if (m_level > 1) --m_level;
+    DiscardRedo();
+  }
+  m_levelStarted = 0;
+  m_editOpen = 0;
+  m_editDepth = 0;
+}
+
+int CSchPage::Reconnect(int reconnect) {
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+    CSchObject* q = static_cast<CSchObject*>(n->data);
+    if (q->GetFlags() & SCHOBJ_RETIRED) continue;
+    if (reconnect) q->Reconnect(this);
+    CSchObject* companion = CompanionOf(q);
+    if (!companion || companion == q) {
+      if (CSchObject* previous = q->GetLink()) previous->Invalidate();
+      q->Invalidate();
+    }
+  }
+  return 0;
+}
+
+// ---- undo and redo ----
+
+namespace {
+
+enum ListKind { LK_PARTS, LK_PORTS, LK_WIRES, LK_GRAPHICS, LK_BUSES, LK_VIEWPOINTS, LK_TITLEBLOCKS, LK_MARKERS };
+
+struct HistoryList {
+  CPageObjList* list;
+  ListKind kind;
+};
+
+// The eight lists that hold history, in the order undo and redo walk them.
+void HistoryLists(CSchPage* page, HistoryList out[8]) {
+  out[0] = {page->GetPartList(), LK_PARTS};
+  out[1] = {page->GetPortList(), LK_PORTS};
+  out[2] = {page->GetWireList(), LK_WIRES};
+  out[3] = {page->GetGraphicList(), LK_GRAPHICS};
+  out[4] = {page->GetBusList(), LK_BUSES};
+  out[5] = {page->GetViewpointList(), LK_VIEWPOINTS};
+  out[6] = {page->GetTitleBlockList(), LK_TITLEBLOCKS};
+  out[7] = {page->GetMarkerList(), LK_MARKERS};
+}
+
+bool IsConnectedKind(ListKind k) { return k != LK_GRAPHICS && k != LK_TITLEBLOCKS; }
+bool TouchesDesign(ListKind k) { return k == LK_PARTS || k == LK_PORTS || k == LK_WIRES || k == LK_BUSES; }
+
+void AddOnce(CPtrDList* list, void* object) {
+  if (!InList(list, object)) list->AddTail(object);
+}
+
+}  // namespace
+
+int CSchPage::Undo(const char* /*markerPath*/) {
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  bool undone = false;
+  while (m_level > 1 && !undone) {
+    for (const HistoryList& h : lists) {
+      for (CPtrDListNode* n = h.list->GetTail(); n; n = n->prev) {
+        CSchObject* r = static_cast<CSchObject*>(n->data);
+        if ((r->GetFlags() & SCHOBJ_SUPERSEDED) || r->GetEditStamp() > m_level) continue;
+        if (r->GetEditStamp() != m_level) break;
+        undone = true;
+        CSchObject* p = r->GetLink();
+        if (IsConnectedKind(h.kind)) {
+          r->Erase(nullptr);
+          r->EraseConnections(nullptr);
+          r->Invalidate();
+          if (p) AddOnce(&m_workSet, p);
+          if (r->Disconnect(this, 0) == 0 && p) p->TakeOverConnections(this, r);
+          if (TouchesDesign(h.kind))
+            if (CSchematic* s = TouchedDesign(m_schematic)) s->Touch();
+        } else {
+          if (p) AddOnce(&m_workSet, p);
+          r->Erase(nullptr);
+          r->Invalidate();
+        }
+      }
+    }
+    if (m_level > 1) --m_level;
+  }
+  if (!undone) return 0;
+  m_flags |= PAGE_VIEWS_STALE;
+  for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
+    static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_SUPERSEDED);
+  Reconnect(1);
+  return 1;
+}
+
+int CSchPage::Redo(const char* /*markerPath*/) {
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  bool redone = false;
+  while (m_level < m_maxLevel && !redone) {
+    const int next = m_level + 1;
+    for (const HistoryList& h : lists) {
+      for (CPtrDListNode* n = h.list->GetHead(); n; n = n->next) {
+        CSchObject* o = static_cast<CSchObject*>(n->data);
+        if (o->GetEditStamp() > next) break;
+        if ((o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() != next) continue;
+        redone = true;
+        CSchObject* p = o->GetLink();
+        if (p) {
+          p->AddFlags(SCHOBJ_SUPERSEDED);
+          p->Erase(nullptr);
+          if (IsConnectedKind(h.kind)) {
+            p->EraseConnections(nullptr);
+            p->Invalidate();
+            if (p->Disconnect(this, 0) == 0) o->TakeOverConnections(this, p);
+          } else {
+            p->Invalidate();
+          }
+        }
+        AddOnce(&m_workSet, o);
+      }
+    }
+    NextLevel();
+  }
+  if (!redone) return 0;
+  m_flags |= PAGE_VIEWS_STALE;
+  Reconnect(1);
+  return 1;
+}
+
+int CSchPage::DiscardRedo() {
+  for (CPtrDListNode* n = m_removedJunctions.GetHead(); n;) {
+    CSchObject* j = static_cast<CSchObject*>(n->data);
+    n = n->next;
+    if (j->GetEditStamp() <= m_level) continue;
+    TakeOut(&m_removedJunctions, j);
+    delete j;
+  }
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  for (const HistoryList& h : lists) {
+    while (CPtrDListNode* tail = h.list->GetTail()) {
+      CSchObject* o = static_cast<CSchObject*>(tail->data);
+      if (o->GetEditStamp() <= m_level) break;
+      UnlinkFromPage(this, o);
+      delete o;
+    }
+  }
+  m_maxLevel = m_level;
+  return 0;
+}
+
+int CSchPage::FlattenHistory() {
+  HistoryList lists[8];
+  HistoryLists(this, lists);
+  for (const HistoryList& h : lists) {
+    for (CPtrDListNode* n = h.list->GetTail(); n;) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      n = n->prev;
+      if ((o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() > m_level) {
+        UnlinkFromPage(this, o);
+        delete o;
+      } else {
+        o->ReleaseLink();
+      }
+    }
+  }
+  m_level = 1;
+  m_maxLevel = 1;
+  while (CSchObject* j = static_cast<CSchObject*>(TakeTail(&m_removedJunctions))) delete j;
+  for (CPtrDListNode* n = m_junctions.GetHead(); n; n = n->next)
+    SetCurrentLevel(static_cast<CSchObject*>(n->data));
+  for (const HistoryList& h : lists)
+    for (CPtrDListNode* n = h.list->GetHead(); n; n = n->next) SetCurrentLevel(static_cast<CSchObject*>(n->data));
+
+  // The occurrence records of this page are in step with the page again.
+  CSchematic* top = TouchedDesign(m_schematic);
+  if (top && top->targets) {
+    const std::string& occurrence = top->instancePath;
+    for (CPtrDListNode* n = top->targets->GetHead(); n; n = n->next) {
+      auto* t = static_cast<CTarget*>(n->data);
+      if (!t->path || strncasecmp(t->path, occurrence.c_str(), occurrence.size()) != 0) continue;
+      const char* rest = t->path + occurrence.size();
+      char* end = nullptr;
+      const long page = std::strtol(rest, &end, 10);
+      if (end == rest || *end != ';' || page != GetPageNumber()) continue;
+      t->flags &= ~std::uint32_t(0x400);
+    }
+  }
+  return 0;
+}
+
+// ---- removed junctions, withdrawn records, saved state ----
+
+int CSchPage::AddWithdrawnTarget(CTarget* record) {
+  if (!record || !m_withdrawnTargets) return 1;
+  AddOnce(m_withdrawnTargets, record);
+  return 0;
+}
+
+int CSchPage::RemoveWithdrawnTarget(CTarget* record) {
+  if (!record || !m_withdrawnTargets) return 1;
+  return TakeOut(m_withdrawnTargets, record);
+}
+
+void CSchPage::SaveState(SavedState* record) const {
+  record->pageFlags = m_flags;
+  record->hasDesignState = 0;
+  if (!m_schematic) return;
+  CDesignModState s;
+  m_schematic->GetModState(&s);
+  record->hasDesignState = 1;
+  record->netlistStale = s.netlistStale;
+  record->changeTime = s.changeTime;
+  record->fileState = s.fileState;
+  record->autosaveDirty = s.autosaveDirty;
+}
+
+void CSchPage::RestoreState(const SavedState& record) {
+  m_flags = record.pageFlags;
+  if (!m_schematic || !record.hasDesignState) return;
+  CDesignModState s;
+  s.netlistStale = record.netlistStale;
+  s.changeTime = record.changeTime;
+  s.fileState = record.fileState;
+  s.autosaveDirty = record.autosaveDirty;
+  m_schematic->SetModState(s);
+}

@@ -1,0 +1,218 @@
+#include "schematic/sheets/picture_item.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/record_io.h"
+#include "schematic/render/output_device.h"
+
+namespace {
+
+// "Invalid format"
+constexpr int kInvalidPictureRecord = 2213;
+
+PictureImageLoader& Loader() {
+  static PictureImageLoader loader;
+  return loader;
+}
+
+bool EndsWith(const char* name, const char* ext) {
+  const size_t n = std::strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ext) == 0;
+}
+
+// The kind of a file name without any warning.
+int KindOfName(const char* name) {
+  if (!name) return PICTURE_UNSUPPORTED;
+  if (EndsWith(name, ".emf") || EndsWith(name, ".wmf")) return PICTURE_METAFILE;
+  if (EndsWith(name, ".dib") || EndsWith(name, ".bmp")) return PICTURE_BITMAP;
+  return PICTURE_UNSUPPORTED;
+}
+
+}  // namespace
+
+void SetPictureImageLoader(PictureImageLoader loader) { Loader() = std::move(loader); }
+
+int PictureKindOf(const char* name) {
+  const int kind = KindOfName(name);
+  if (kind == PICTURE_UNSUPPORTED) MsgBoxWarningId(PICTURE_FORMAT_NOT_SUPPORTED, nullptr);
+  return kind;
+}
+
+bool ResolvePictureFile(std::string* name) {
+  if (!name || name->empty()) return false;
+  // Only the file part counts: a picture never reaches outside the current
+  // directory and the library directories.
+  const size_t slash = name->find_last_of("/\\");
+  const std::string file = slash == std::string::npos ? *name : name->substr(slash + 1);
+  if (file.empty() || file == "." || file == "..") return false;
+  CPathName found;
+  if (!FindFileOnPath(".", g_libPath.m_value, file.c_str(), nullptr, found)) return false;
+  *name = static_cast<const char*>(found.GetFullPath());
+  return true;
+}
+
+CPictureItem* NewPictureForRecord(const char* line, int displayElement) {
+  char item = 0, kind = 0;
+  if (line) std::sscanf(line, " %c %c", &item, &kind);
+  if (kind != 'b' && kind != 'm') {
+    // The kind letter of a picture whose image was never loaded: the file
+    // name decides.
+    const char* quote = line ? std::strchr(line, '"') : nullptr;
+    std::string name = quote ? std::string(quote + 1) : std::string();
+    const size_t end = name.find('"');
+    if (end != std::string::npos) name.resize(end);
+    const int byName = KindOfName(name.c_str());
+    kind = byName == PICTURE_BITMAP ? 'b' : byName == PICTURE_METAFILE ? 'm' : 0;
+  }
+  if (kind == 'b') return new CBitmapPicture(nullptr, displayElement);
+  if (kind == 'm') return new CMetafilePicture(nullptr, displayElement);
+  return new CPictureItem(displayElement);
+}
+
+// ---- the common class ----
+
+CPictureItem::CPictureItem(int displayElement) : CBoxItem(displayElement) {}
+
+void CPictureItem::CopyPictureFrom(const CPictureItem& other) {
+  CopyFrom(other);
+  m_fileName = other.m_fileName;
+  m_kindLetter = other.m_kindLetter;
+  m_image = other.m_image;
+}
+
+CGraphicItem* CPictureItem::Clone() {
+  auto* copy = new CPictureItem(DE_SYMBOLS);
+  copy->CopyPictureFrom(*this);
+  return copy;
+}
+
+int CPictureItem::Rotate(const CSchPoint&, const CSchPoint*) { return 1; }
+int CPictureItem::Flip(const CSchPoint&, const CSchPoint*) { return 1; }
+
+int CPictureItem::Draw(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror, int copyMode,
+                       int keepColour, int allowFill, const CSchRect* clip) {
+  if (!GetCurrentOutputDevice() || !IsLoaded() || !IsVisibleIn(origin, clip)) return 1;
+  // The decoded image is stretched into the box by the device; the frame
+  // shows where it goes.
+  return CBoxItem::Draw(origin, anchor, rotation, mirror, copyMode, keepColour, allowFill, clip);
+}
+
+void CPictureItem::SetFile(const char*) {}
+
+void CPictureItem::LoadAs(int kind, char letter, const char* name) {
+  if (!name || !*name) return;
+  m_fileName = name;
+  CPictureImage image;
+  if (Loader()) {
+    std::string path = name;
+    ResolvePictureFile(&path);
+    Loader()(kind, path, &image);
+  }
+  m_image = image;
+  if (image.status != 0) {
+    // Without a decoder there is nothing to report: the picture keeps its
+    // stored box and shows no image.
+    if (!Loader()) return;
+    const int code = image.error == 4   ? PICTURE_READ_ERROR
+                     : image.error == 5 ? PICTURE_FORMAT_NOT_SUPPORTED
+                                        : PICTURE_DATA_ERROR;
+    MsgBoxWarningId(code, nullptr);
+    return;
+  }
+  if (GetCurrentOutputDevice() && image.width > 0 && image.height > 0) {
+    m_corner1 = CSchPoint(0, 0);
+    m_corner2 = CSchPoint(image.width, image.height);
+  }
+  m_kindLetter = letter;
+}
+
+char* CPictureItem::Read(CManagedFile* file, char* line, int size, int* err) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  char item = 0, kind = 0;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  char rest[1024] = {};
+  const int fields = std::sscanf(p, "%c %c %d %d %d %d %1023[^\r\n]", &item, &kind, &x1, &y1, &x2, &y2, rest);
+  if (fields < 7) {
+    if (err) *err = kInvalidPictureRecord;
+    m_fileName.clear();
+    return NextRecordLine(file, line, size);
+  }
+  std::string name = rest;
+  const size_t lastQuote = name.rfind('"');
+  if (name[0] == '"' && lastQuote > 0 && lastQuote != std::string::npos) {
+    // "file" followed by the item's display token.
+    ParseTrailingDInfo(m_attrs, name.c_str() + lastQuote + 1);
+    name = name.substr(1, lastQuote - 1);
+  } else if (lastQuote != std::string::npos) {
+    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+  }
+  // The kind letter read is kept (a picture whose image cannot be loaded is
+  // written back as it was read); a '-' takes the kind of the file name.
+  if (kind == 'b' || kind == 'm') {
+    m_kindLetter = kind;
+  } else {
+    const int byName = KindOfName(name.c_str());
+    m_kindLetter = byName == PICTURE_BITMAP ? 'b' : byName == PICTURE_METAFILE ? 'm' : '-';
+  }
+  SetFile(name.c_str());
+  if (m_fileName.empty()) m_fileName = name;
+  // The stored box wins over the image's natural size.
+  m_corner1 = CSchPoint(x1, y1);
+  m_corner2 = CSchPoint(x2, y2);
+  return NextRecordLine(file, line, size);
+}
+
+int CPictureItem::Write(CManagedFile* file) {
+  int code = file->Printf("%c %c %d %d %d %d", 'i', m_kindLetter, m_corner1.x, m_corner1.y, m_corner2.x,
+                          m_corner2.y);
+  if (!code) code = file->Printf(" \"%s\"", m_fileName.c_str());
+  if (!code) code = WriteDInfoToken(file, m_attrs);
+  if (!code) code = file->Printf("\n");
+  return code ? 1 : 0;
+}
+
+int CPictureItem::HitTest(const CSchPoint& p, int tolerance, CHitInfo* hit) {
+  if (hit) hit->Reset();
+  const CSchRect r = GetNormalizedRect();
+  int hitNow = CBoxItem::HitTest(p, tolerance, nullptr);
+  if (!hitNow && p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom) hitNow = 1;
+  if (hitNow && hit) hit->hitDistance = 0;
+  return hitNow;
+}
+
+// ---- bitmaps and metafiles ----
+
+CBitmapPicture::CBitmapPicture(const char* fileName, int displayElement) : CPictureItem(displayElement) {
+  SetFile(fileName);
+}
+
+CGraphicItem* CBitmapPicture::Clone() {
+  auto* copy = new CBitmapPicture(nullptr, DE_SYMBOLS);
+  copy->CopyPictureFrom(*this);
+  return copy;
+}
+
+void CBitmapPicture::SetFile(const char* name) { LoadAs(PICTURE_BITMAP, 'b', name); }
+
+CMetafilePicture::CMetafilePicture(const char* fileName, int displayElement) : CPictureItem(displayElement) {
+  SetFile(fileName);
+}
+
+CGraphicItem* CMetafilePicture::Clone() {
+  auto* copy = new CMetafilePicture(nullptr, DE_SYMBOLS);
+  copy->CopyPictureFrom(*this);
+  return copy;
+}
+
+void CMetafilePicture::SetFile(const char* name) { LoadAs(PICTURE_METAFILE, 'm', name); }

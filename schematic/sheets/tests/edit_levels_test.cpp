@@ -1,0 +1,339 @@
+// Edit levels, undo, redo, cancel and flatten on a page of placed graphics
+// (boxes). The page's records are written through the objects' own writers
+// in the page's current state; expected texts are the box records reasoned
+// by hand ("r <id> r 0 x1 y1 x2 y2").
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+#include "schematic/design/target_record.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/sheets/edit_levels.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/placed_graphic.h"
+
+namespace {
+namespace edit_levels_test {
+
+using kstv::testing::TestDir;
+
+// The graphics the page shows now, written as the page block writes them.
+std::string Records(CSchPage& page) {
+  static const TestDir t;  // one scratch directory for the whole run
+  {
+    CManagedFile out(CPathName(t.win("out.txt").c_str()), "wb");
+    CObjFilterIter it(page.GetGraphicList(), 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) EXPECT_EQ(o->Write(&out), 0);
+  }
+  return t.exists("out.txt") ? t.read("out.txt") : std::string();
+}
+
+// The visible graphic of that id, null when none.
+CSchObject* Visible(CSchPage& page, unsigned long id) {
+  CObjFilterIter it(page.GetGraphicList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next())
+    if (o->GetId() == id) return o;
+  return nullptr;
+}
+
+// The edits of the tests, each in its own scope; accept false cancels.
+CSchObject* AddBox(CSchPage& page, int x, int y, bool accept = true) {
+  CPageEditScope scope(&page);
+  scope.BeginLevel();
+  CBoxItem box(x, y, x + 10, y + 10, DE_ANN_GRAPHICS);
+  auto* g = new CPlacedGraphic(&box);
+  g->AttachToPage(&page, 0);
+  page.AddEditCopy(g);
+  if (accept) scope.Accept();
+  return g;
+}
+
+void MoveBox(CSchPage& page, unsigned long id, int dx, int dy, bool accept = true) {
+  CPageEditScope scope(&page);
+  CSchObject* copy = Visible(page, id)->BeginEdit(&page);
+  ASSERT_NE(copy, nullptr);
+  const int delta[2] = {dx, dy};
+  copy->Move(delta);
+  if (accept) scope.Accept();
+}
+
+void DeleteBox(CSchPage& page, unsigned long id, bool accept = true) {
+  CPageEditScope scope(&page);
+  scope.BeginLevel();
+  CSchObject* o = Visible(page, id);
+  ASSERT_NE(page.GetSnapshot(o), nullptr);
+  o->AddFlags(SCHOBJ_SUPERSEDED);
+  if (accept) scope.Accept();
+}
+
+// Undo or redo as the view commands do: step, then release the work set.
+int UndoStep(CSchPage& page) {
+  const int r = page.Undo(nullptr);
+  page.ReleaseWorkSet();
+  return r;
+}
+int RedoStep(CSchPage& page) {
+  const int r = page.Redo(nullptr);
+  page.ReleaseWorkSet();
+  return r;
+}
+
+TEST(EditLevels, UndoRedoAndCancelOfOneBox) {
+  CSchPage page;
+  // Undo on a fresh page: nothing, level 1.
+  EXPECT_EQ(UndoStep(page), 0);
+  EXPECT_EQ(RedoStep(page), 0);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+
+  CSchObject* box = AddBox(page, 0, 0);
+  const unsigned long id = box->GetId();
+  const std::string added = "r " + std::to_string(id) + " r 0 0 0 10 10\n";
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(Records(page), added);
+
+  MoveBox(page, id, 5, 5);
+  const std::string moved = "r " + std::to_string(id) + " r 0 5 5 15 15\n";
+  EXPECT_EQ(page.GetEditLevel(), 3);
+  EXPECT_EQ(page.GetMaxLevel(), 3);
+  EXPECT_EQ(Records(page), moved);
+  EXPECT_TRUE(box->GetFlags() & SCHOBJ_SUPERSEDED);
+
+  // Undo restores the earlier version's visibility; redo hides it again.
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(Records(page), added);
+  EXPECT_FALSE(box->GetFlags() & SCHOBJ_SUPERSEDED);
+  EXPECT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(Records(page), moved);
+  EXPECT_EQ(RedoStep(page), 0);
+
+  // A cancelled move withdraws its copy and brings the level back.
+  MoveBox(page, id, 100, 0, false);
+  EXPECT_EQ(page.GetEditLevel(), 3);
+  EXPECT_EQ(Records(page), moved);
+  EXPECT_EQ(page.GetGraphicList()->GetCount(), 2);  // both versions, no withdrawn copy
+  EXPECT_EQ(page.Verify(0), 1);
+
+  // Two undos reach the empty page; a third finds nothing.
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(Records(page), "");
+  EXPECT_EQ(UndoStep(page), 0);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+}
+
+TEST(EditLevels, NewEditAfterUndoDropsRedoAndOneObjectChangedTwiceMakesOneCopy) {
+  CSchPage page;
+  const unsigned long id = AddBox(page, 0, 0)->GetId();
+  MoveBox(page, id, 5, 0);
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(page.GetMaxLevel(), 3);
+  // The new edit starts level 3 again: the undone move is gone.
+  {
+    CPageEditScope scope(&page);
+    CSchObject* original = Visible(page, id);
+    CSchObject* first = original->BeginEdit(&page);
+    ASSERT_NE(first, nullptr);
+    // The second request finds the first copy by id.
+    EXPECT_EQ(original->BeginEdit(&page), first);
+    EXPECT_EQ(page.GetEditCopyList()->GetCount(), 1);
+    const int delta[2] = {0, 7};
+    first->Move(delta);
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetEditLevel(), 3);
+  EXPECT_EQ(page.GetMaxLevel(), 3);
+  EXPECT_EQ(page.GetGraphicList()->GetCount(), 2);
+  EXPECT_EQ(Records(page), "r " + std::to_string(id) + " r 0 0 7 10 17\n");
+  EXPECT_EQ(RedoStep(page), 0);
+}
+
+TEST(EditLevels, AcceptedEditThatChangesNothingKeepsTheLevel) {
+  CSchPage page;
+  AddBox(page, 0, 0);
+  {
+    CPageEditScope scope(&page);
+    scope.Accept();
+  }
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(page.GetMaxLevel(), 2);
+  EXPECT_EQ(page.IsEditOpen(), 0);
+}
+
+TEST(EditLevels, NestedScopesOnlyTheOutermostCloses) {
+  CSchPage page;
+  const unsigned long id = AddBox(page, 0, 0)->GetId();
+  {
+    CPageEditScope outer(&page);
+    {
+      // A command calling a command: the inner scope must not end the edit.
+      CPageEditScope inner(&page);
+      inner.BeginLevel();
+      inner.Accept();
+    }
+    EXPECT_EQ(page.IsEditOpen(), 1);
+    EXPECT_EQ(page.IsLevelStarted(), 1);
+    CSchObject* copy = Visible(page, id)->BeginEdit(&page);
+    const int delta[2] = {1, 1};
+    copy->Move(delta);
+    // Not accepted: the whole edit goes.
+  }
+  EXPECT_EQ(page.IsEditOpen(), 0);
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  EXPECT_EQ(Records(page), "r " + std::to_string(id) + " r 0 0 0 10 10\n");
+}
+
+TEST(EditLevels, DeleteUndoRedoAndFlatten) {
+  CSchPage page;
+  const unsigned long a = AddBox(page, 0, 0)->GetId();
+  const unsigned long b = AddBox(page, 20, 0)->GetId();
+  const std::string both = Records(page);
+  DeleteBox(page, a);
+  EXPECT_EQ(Records(page), "r " + std::to_string(b) + " r 0 20 0 30 10\n");
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(Records(page), both);
+  EXPECT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(Records(page), "r " + std::to_string(b) + " r 0 20 0 30 10\n");
+  MoveBox(page, b, 0, 5);
+  const std::string before = Records(page);
+
+  // Flatten: the superseded versions go, everything is stamped 1.
+  EXPECT_EQ(page.FlattenHistory(), 0);
+  EXPECT_EQ(page.GetEditLevel(), 1);
+  EXPECT_EQ(page.GetMaxLevel(), 1);
+  EXPECT_EQ(Records(page), before);
+  for (CPtrDListNode* n = page.GetGraphicList()->GetHead(); n; n = n->next) {
+    auto* o = static_cast<CSchObject*>(n->data);
+    EXPECT_EQ(o->GetEditStamp(), 1);
+    EXPECT_FALSE(o->HasLink());
+  }
+  EXPECT_EQ(UndoStep(page), 0);
+  EXPECT_EQ(page.Verify(0), 1);
+}
+
+// Random edits, undos, redos and cancels: the page stays consistent and
+// every level shows what it showed when it was last reached by an edit.
+TEST(EditLevels, RandomSequencesRestoreEveryLevelByteForByte) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    CSchPage page;
+    std::map<int, std::string> atLevel{{1, ""}};
+    for (int step = 0; step < 30; ++step) {
+      std::vector<unsigned long> ids;
+      CObjFilterIter it(page.GetGraphicList(), 1);
+      for (CSchObject* o = it.First(); o; o = it.Next()) ids.push_back(o->GetId());
+      const int action = static_cast<int>(rng() % 6);
+      const bool cancel = rng() % 5 == 0;
+      const std::string shownBefore = Records(page);
+      const int levelBefore = page.GetEditLevel();
+      bool edited = false;
+      if (action == 0 || ids.empty()) {
+        AddBox(page, static_cast<int>(rng() % 100), static_cast<int>(rng() % 100), !cancel);
+        edited = true;
+      } else if (action == 1) {
+        MoveBox(page, ids[rng() % ids.size()], 10, -10, !cancel);
+        edited = true;
+      } else if (action == 2) {
+        DeleteBox(page, ids[rng() % ids.size()], !cancel);
+        edited = true;
+      } else if (action == 3 || action == 4) {
+        if (UndoStep(page)) {
+          ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+        } else {
+          EXPECT_EQ(page.GetEditLevel(), 1);
+        }
+      } else {
+        if (RedoStep(page)) {
+          ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+        }
+      }
+      if (edited && cancel) {
+        ASSERT_EQ(page.GetEditLevel(), levelBefore);
+        ASSERT_EQ(Records(page), shownBefore);
+      } else if (edited) {
+        ASSERT_EQ(page.GetEditLevel(), levelBefore + 1);
+        ASSERT_EQ(page.GetMaxLevel(), page.GetEditLevel());
+        atLevel[page.GetEditLevel()] = Records(page);
+      }
+      ASSERT_EQ(page.Verify(0), 1);
+      ASSERT_EQ(page.GetEditCopyList()->GetCount(), 0);
+    }
+    // Undo all the way down, then redo all the way up.
+    while (UndoStep(page)) ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+    EXPECT_EQ(Records(page), "");
+    while (RedoStep(page)) ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
+    EXPECT_EQ(page.GetEditLevel(), page.GetMaxLevel());
+  }
+}
+
+TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {
+  TestSchematic design;
+  design.instancePath = "top/";
+  CSchPage p1(&design), p2(&design);
+  AddTestPage(&design, &p1);
+  AddTestPage(&design, &p2);
+  auto* mine = new CTarget("TOP/2;5:", "REFDES", "U1");
+  auto* otherPage = new CTarget("top/1;5:", "REFDES", "U2");
+  auto* otherOccurrence = new CTarget("down/2;5:", "REFDES", "U3");
+  for (CTarget* t : {mine, otherPage, otherOccurrence}) {
+    t->flags |= 0x400;
+    design.targets->AddTail(t);
+  }
+  p2.FlattenHistory();
+  EXPECT_EQ(mine->flags & 0x400, 0u);
+  EXPECT_EQ(otherPage->flags & 0x400, 0x400u);
+  EXPECT_EQ(otherOccurrence->flags & 0x400, 0x400u);
+}
+
+TEST(EditLevels, UndoAndRedoOfAPartTouchTheDesign) {
+  TestSchematic design;
+  CSchPage page(&design);
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    auto* part = new CTestPart("P", nullptr);
+    part->AttachToPage(&page, 0);
+    page.SetCurrentLevel(part);
+    page.AddEditCopy(part);
+    scope.Accept();
+  }
+  design.autosaveDirty = 0;
+  design.fileState = 0;
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(design.autosaveDirty, 1);
+  EXPECT_TRUE(design.fileState & DESIGN_FILE_MODIFIED);
+  EXPECT_EQ(page.GetPartList()->CountVisible(), 0);
+  EXPECT_EQ(page.GetPartList()->GetCount(), 1);  // kept for redo
+  EXPECT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(page.GetPartList()->CountVisible(), 1);
+}
+
+TEST(EditLevels, WithdrawnTargetsAndSavedState) {
+  CSchPage page;
+  CTarget record("x", "REFDES", "U1");
+  EXPECT_EQ(page.AddWithdrawnTarget(nullptr), 1);
+  EXPECT_EQ(page.AddWithdrawnTarget(&record), 0);
+  EXPECT_EQ(page.AddWithdrawnTarget(&record), 0);
+  EXPECT_EQ(page.GetWithdrawnTargets()->GetCount(), 1);
+  EXPECT_EQ(page.RemoveWithdrawnTarget(&record), 1);
+  EXPECT_EQ(page.RemoveWithdrawnTarget(&record), 0);
+  EXPECT_EQ(page.RemoveWithdrawnTarget(nullptr), 1);
+
+  CSchPage::SavedState saved;
+  page.SaveState(&saved);
+  page.SetModified(0);
+  EXPECT_EQ(page.IsModified(), 1);
+  page.RestoreState(saved);
+  EXPECT_EQ(page.IsModified(), 0);
+}
+
+}  // namespace edit_levels_test
+}  // namespace

@@ -1,0 +1,233 @@
+// Picture items and the placed graphic object: kinds by file name, the "i"
+// record both ways (the stored box wins, an image that cannot be loaded is
+// written back as read), load warnings through the decoder seam, and the
+// page graphic record around an item. Expected texts are reasoned by hand
+// from the record layouts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/managedfile.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/picture_item.h"
+#include "schematic/sheets/placed_graphic.h"
+
+namespace {
+namespace picture_item_test {
+
+using kstv::testing::TestDir;
+
+// Restores the decoder seam and empties the message log.
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override { kstv::testdriver::ClearMessageBoxLog(); }
+  void TearDown() override { SetPictureImageLoader(nullptr); }
+  int Warnings(const char* text) {
+    int n = 0;
+    for (const std::string& line : kstv::testdriver::MessageBoxLog())
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+struct ReadResult {
+  std::unique_ptr<CSchObject> object;
+  int err = 0;
+  std::string next;
+  std::string written;
+};
+
+// Reads the first line of text as a page graphic record and writes the
+// object again.
+ReadResult ReadGraphic(const TestDir& t, const std::string& text) {
+  t.write("in.txt", text);
+  ReadResult r;
+  CManagedFile in(CPathName(t.win("in.txt").c_str()), "rb");
+  char line[1024];
+  if (!in.ReadLine(line, sizeof line)) return r;
+  r.object = std::make_unique<CPlacedGraphic>();
+  const char* next = r.object->Read(&in, line, sizeof line, &r.err);
+  r.next = next ? next : "<end>";
+  {
+    CManagedFile out(CPathName(t.win("out.txt").c_str()), "wb");
+    EXPECT_EQ(r.object->Write(&out), 0);
+  }
+  r.written = t.exists("out.txt") ? t.read("out.txt") : std::string();
+  return r;
+}
+
+TEST_F(Pictures, KindsByFileName) {
+  struct Case {
+    const char* name;
+    int kind;
+  } cases[] = {{"logo.BMP", PICTURE_BITMAP}, {"a.dib", PICTURE_BITMAP}, {"x.Emf", PICTURE_METAFILE},
+               {"y.wmf", PICTURE_METAFILE},  {"photo.jpg", PICTURE_UNSUPPORTED}, {"bmp", PICTURE_UNSUPPORTED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PictureKindOf(c.name), c.kind);
+  }
+  EXPECT_EQ(Warnings("Graphics Format Not Supported"), 2);
+}
+
+TEST_F(Pictures, GraphicRecordsReadAndWriteBack) {
+  TestDir t;
+  struct Case {
+    const char* in;
+    const char* written;
+    unsigned long id;
+    int x, y;
+  } cases[] = {
+      {"r 12 r 0 5 6 15 16\nNEXT\n", "r 12 r 0 5 6 15 16\n", 12, 5, 6},
+      {"i 7 i b 0 0 50 50 \"logo.bmp\"\nNEXT\n", "i 7 i b 0 0 50 50 \"logo.bmp\"\n", 7, 0, 0},
+      {"i 8 i m -10 -20 40 30 \"a b.wmf\"\r\nNEXT\r\n", "i 8 i m -10 -20 40 30 \"a b.wmf\"\n", 8, -10, -20},
+      // A picture whose image was never loaded keeps its record; before it
+      // was read as a malformed box and emptied the page.
+      {"i 9 i - 0 0 50 50 \"photo.jpg\"\nNEXT\n", "i 9 i - 0 0 50 50 \"photo.jpg\"\n", 9, 0, 0},
+      // An unquoted name keeps every character; the kind follows the name.
+      {"i 3 i - 1 2 3 4 my pic.bmp\nNEXT\n", "i 3 i b 1 2 3 4 \"my pic.bmp\"\n", 3, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    ReadResult r = ReadGraphic(t, c.in);
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.next, "NEXT");
+    EXPECT_EQ(r.written, c.written);
+    EXPECT_EQ(r.object->GetId(), c.id);
+    EXPECT_EQ(r.object->GetPosition()->x, c.x);
+    EXPECT_EQ(r.object->GetPosition()->y, c.y);
+  }
+  // Without a decoder nothing is loaded and nothing is reported.
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+}
+
+TEST_F(Pictures, UnknownKindShortRecordAndEmptyObject) {
+  TestDir t;
+  ReadResult unknown = ReadGraphic(t, "q 3 q 1 2\nNEXT\n");
+  EXPECT_EQ(unknown.next, "NEXT");
+  EXPECT_EQ(unknown.written, "");  // no item: nothing written
+  ReadResult shortRecord = ReadGraphic(t, "i 4 i b 1 2 3\nNEXT\n");
+  EXPECT_EQ(shortRecord.err, 2213);
+  EXPECT_EQ(shortRecord.next, "NEXT");
+  auto* picture = dynamic_cast<CPictureItem*>(static_cast<CPlacedGraphic*>(shortRecord.object.get())->GetItem());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetFileName(), "");
+  CPlacedGraphic empty;
+  EXPECT_EQ(empty.Draw(nullptr), 0);
+  EXPECT_EQ(empty.HitTest(nullptr, 5, nullptr, nullptr), nullptr);
+}
+
+TEST_F(Pictures, StoredBoxWinsAndLoadFailuresWarn) {
+  int loads = 0;
+  int error = 0;
+  SetPictureImageLoader([&](int kind, const std::string&, CPictureImage* image) {
+    ++loads;
+    EXPECT_EQ(kind, PICTURE_BITMAP);
+    if (error) {
+      image->status = 1;
+      image->error = error;
+      return;
+    }
+    image->status = 0;
+    image->width = 200;
+    image->height = 100;
+  });
+  TestDir t;
+  ReadResult r = ReadGraphic(t, "i 5 i b 0 0 50 50 \"big.bmp\"\n");
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(r.written, "i 5 i b 0 0 50 50 \"big.bmp\"\n");
+  auto* picture = dynamic_cast<CPictureItem*>(static_cast<CPlacedGraphic*>(r.object.get())->GetItem());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->IsLoaded(), 1);
+
+  struct Case {
+    int error;
+    const char* text;
+  } cases[] = {{4, "Error Reading in Graphics File"},
+               {5, "Graphics Format Not Supported"},
+               {9, "Error Processing Picture Data"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    kstv::testdriver::ClearMessageBoxLog();
+    error = c.error;
+    CBitmapPicture failed(nullptr, DE_ANN_GRAPHICS);
+    failed.SetFile("bad.bmp");
+    EXPECT_EQ(Warnings(c.text), 1);
+    EXPECT_EQ(failed.GetImageKindLetter(), '-');
+    EXPECT_EQ(failed.IsLoaded(), 0);
+    EXPECT_EQ(failed.GetFileName(), "bad.bmp");
+  }
+  // An empty name changes nothing.
+  loads = 0;
+  CBitmapPicture none(nullptr, DE_ANN_GRAPHICS);
+  none.SetFile("");
+  EXPECT_EQ(loads, 0);
+}
+
+TEST_F(Pictures, PicturesNeverTurnAndHitInsideTheBox) {
+  CPictureItem picture(DE_ANN_GRAPHICS);
+  EXPECT_EQ(picture.CanRotate(), 0);
+  EXPECT_EQ(picture.CanFlip(), 0);
+  EXPECT_EQ(picture.GetKindLetter(), 'i');
+  CHitInfo hit;
+  CBoxItem frame(0, 0, 40, 20, DE_ANN_GRAPHICS);
+  // A box is hit on its outline only; a picture anywhere inside.
+  EXPECT_EQ(frame.HitTest(CSchPoint(20, 10), 2, &hit), 0);
+  TestDir t;
+  ReadResult r = ReadGraphic(t, "i 1 i b 0 0 40 20 \"p.bmp\"\n");
+  auto* item = static_cast<CPlacedGraphic*>(r.object.get())->GetItem();
+  EXPECT_EQ(item->HitTest(CSchPoint(20, 10), 2, &hit), 1);
+  EXPECT_EQ(hit.hitDistance, 0);
+  EXPECT_EQ(item->HitTest(CSchPoint(60, 10), 2, &hit), 0);
+  EXPECT_EQ(item->Rotate(CSchPoint(0, 0), nullptr), 1);
+  EXPECT_EQ(*item->GetPosition(), CSchPoint(0, 0));
+}
+
+TEST_F(Pictures, PlacedGraphicMovesAttachesAndRefusesInstanceEdits) {
+  CSchematic design;
+  CSchPage page(&design, nullptr);
+  CBoxItem box(10, 10, 30, 20, DE_ANN_GRAPHICS);
+  auto* g = new CPlacedGraphic(&box);
+  EXPECT_NE(g->GetItem(), &box);  // holds its own copy
+  EXPECT_EQ(g->GetId(), 0u);
+  g->AttachToPage(&page, 0);
+  EXPECT_NE(g->GetId(), 0u);
+  EXPECT_EQ(page.GetGraphicList()->GetCount(), 1);
+  const int delta[2] = {5, 5};
+  g->Move(delta);
+  EXPECT_EQ(*g->GetPosition(), CSchPoint(15, 15));
+  CSchRect extent;
+  g->GetExtent(&extent);
+  EXPECT_EQ(extent.left, 15);
+  EXPECT_EQ(extent.top, 15);
+  EXPECT_EQ(extent.right, 35);
+  EXPECT_EQ(extent.bottom, 25);
+  CSchRect around(0, 0, 40, 40), smaller(0, 0, 30, 40);
+  EXPECT_EQ(g->IsInside(&around, 0), g);
+  EXPECT_EQ(g->IsInside(&smaller, 0), nullptr);
+
+  int edit = -1, changed = -1;
+  EXPECT_EQ(g->EditProperties(&design, &page, &edit, &changed), 0);
+  EXPECT_EQ(edit, 1);
+  EXPECT_EQ(changed, 0);
+  design.instanceView = 1;
+  edit = changed = -1;
+  EXPECT_EQ(g->EditProperties(&design, &page, &edit, &changed), 0);
+  EXPECT_EQ(edit, -1);
+  EXPECT_EQ(Warnings("This operation not allowed while editing an instance"), 1);
+  design.instanceView = 0;
+  EXPECT_EQ(g->GetItem()->GetDisplayElement(), DE_ANN_GRAPHICS);
+  EXPECT_EQ(g->SetDisplayElement(DE_SYMBOLS), 0);
+  EXPECT_EQ(g->GetItem()->GetDisplayElement(), DE_SYMBOLS);
+  g->DetachFromPage(&page, 0);
+  EXPECT_EQ(page.GetGraphicList()->GetCount(), 0);
+  delete g;
+}
+
+}  // namespace picture_item_test
+}  // namespace
