@@ -432,6 +432,11 @@ TEST_F(PageBlocks, GraphicRecordsReadBackAndUnknownKindsAreDropped) {
   ASSERT_EQ(Read(block), 0);
   EXPECT_EQ(Count(page->GetGraphicList()), 2);
   EXPECT_EQ(Written(), block);
+  // A free text holding a line feed: its byte count carries it through.
+  const std::string text = std::string(block) + "t 14 t 6 0 0 100 20 0 3\nA\nB\n";
+  ASSERT_EQ(Read(text), 0);
+  EXPECT_EQ(Count(page->GetGraphicList()), 3);
+  EXPECT_EQ(Written(), text);
   std::string withStranger = block;
   withStranger.insert(withStranger.find("c 13"), "q 14 q 1 2 3\n");
   ASSERT_EQ(Read(withStranger), 0);
