@@ -415,6 +415,62 @@ TEST_F(PageBlocks, ASymbolThatChangedBetweenPartAndPortIsMadeByItsNewKind) {
   page->Clear();
 }
 
+// One record of every kind the page knows: a global port tied to a wire,
+// a part, a title block, a viewpoint and a marker, a wire, a labelled bus,
+// page attributes and graphics. Markers and viewpoints carry the empty
+// PROBEVAR their class gives them.
+const char kEveryKind[] =
+    "*page 1 0 0 0 iA\n"
+    "@ports\n"
+    "port 3 GLOBAL 60 60 h\n"
+    "@parts\n"
+    "part 5 RES 100 100 h\n"
+    "part 4 TITLE 0 0 h\n"
+    "part 21 VP 140 100 h\n"
+    "a 0 s 0:13 0 0 0 hln 100 PROBEVAR=\n"
+    "part 22 MARK 60 100 h\n"
+    "a 0 s 0:13 0 0 0 hln 100 PROBEVAR=\n"
+    "@conn\n"
+    "w 7\n"
+    "s 60 100 100 100 8\n"
+    "s 60 60 60 100 9\n"
+    "b 10\n"
+    "a 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\n"
+    "s 0 200 100 200 11\n"
+    "@junction\n"
+    "j 100 100\n"
+    "+ p 5 1\n"
+    "+ w 7\n"
+    "j 60 60\n"
+    "+ s 3\n"
+    "+ w 7\n"
+    "@attributes\n"
+    "a 0 u 13 0 0 0 hln 100 NOTE=two words\n"
+    "@graphics\n"
+    "r 12 r 0 0 0 50 50\n"
+    "t 14 t 6 0 0 100 20 0 3\nA\nB\n";
+
+TEST_F(PageBlocks, APageOfEveryKindReadsAndWritesBack) {
+  std::unique_ptr<CSymbol> port(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(port.get(), "1", 0, 0);
+  std::unique_ptr<CSymbol> title(MakeTestSymbol("TITLE", 'k', {}));
+  std::unique_ptr<CSymbol> mark(MakeTestSymbol("MARK", 'e', {}));
+  AddTestPin(mark.get(), "1", 0, 0);
+  std::unique_ptr<CSymbol> view(MakeTestSymbol("VP", 'v', {}));
+  AddTestPin(view.get(), "1", 0, 0);
+  for (CSymbol* s : {port.get(), title.get(), mark.get(), view.get()}) design.symbols.push_back(s);
+  ASSERT_EQ(Read(kEveryKind), 0);
+  EXPECT_EQ(Count(page->GetPortList()), 1);
+  EXPECT_EQ(Count(page->GetPartList()), 1);
+  EXPECT_EQ(Count(page->GetTitleBlockList()), 1);
+  EXPECT_EQ(Count(page->GetViewpointList()), 1);
+  EXPECT_EQ(Count(page->GetMarkerList()), 1);
+  EXPECT_EQ(Count(page->GetJunctionList()), 2);
+  EXPECT_EQ(Count(page->GetGraphicList()), 2);
+  EXPECT_EQ(Written(), kEveryKind);
+  page->Clear();
+}
+
 TEST_F(PageBlocks, AWireWithoutSegmentsIsLeftOut) {
   ASSERT_EQ(Read("*page 1 0 0 0 iA\n@conn\nw 7\nw 8\ns 0 0 10 0 9\n"), 0);
   EXPECT_EQ(Count(page->GetWireList()), 2);
