@@ -545,18 +545,23 @@ std::string Summary(CSchPage* page) {
   std::string out = "header " + std::to_string(page->GetPageNumber()) + " " + std::to_string(page->GetHeaderWord()) +
                     " " + std::to_string(page->GetUserWidth()) + " " + std::to_string(page->GetUserHeight()) + " " +
                     static_cast<char>(page->GetUnits()) + static_cast<char>(page->GetSizeLetter()) + "\n";
-  for (CPtrDListNode* n = page->GetPartList()->GetHead(); n; n = n->next) {
-    CSymbolInstance* part = static_cast<CSymbolInstance*>(n->data);
-    out += "instance " + std::to_string(part->GetId()) + " " + part->GetSymbolName() + " " +
-           std::to_string(part->GetPosition()->x) + " " + std::to_string(part->GetPosition()->y) + "\n";
-  }
-  for (CPtrDListNode* n = page->GetWireList()->GetHead(); n; n = n->next) {
-    CNetObject* wire = static_cast<CNetObject*>(n->data);
-    out += "wire " + std::to_string(wire->GetId()) + " ";
-    for (CPtrDListNode* s = wire->GetSegments()->GetHead(); s; s = s->next)
-      out += std::to_string(static_cast<CConnPoint*>(s->data)->GetId()) + (s->next ? "," : "");
-    out += "\n";
-  }
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPortList()), static_cast<CPtrDList*>(page->GetPartList()),
+                          static_cast<CPtrDList*>(page->GetTitleBlockList()),
+                          static_cast<CPtrDList*>(page->GetViewpointList()),
+                          static_cast<CPtrDList*>(page->GetMarkerList())})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CSymbolInstance* part = static_cast<CSymbolInstance*>(n->data);
+      out += "instance " + std::to_string(part->GetId()) + " " + part->GetSymbolName() + " " +
+             std::to_string(part->GetPosition()->x) + " " + std::to_string(part->GetPosition()->y) + "\n";
+    }
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetBusList())})
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CNetObject* net = static_cast<CNetObject*>(n->data);
+      out += std::string(list == page->GetWireList() ? "wire " : "bus ") + std::to_string(net->GetId()) + " ";
+      for (CPtrDListNode* s = net->GetSegments()->GetHead(); s; s = s->next)
+        out += std::to_string(static_cast<CConnPoint*>(s->data)->GetId()) + (s->next ? "," : "");
+      out += "\n";
+    }
   for (CPtrDListNode* n = page->GetJunctionList()->GetHead(); n; n = n->next) {
     CJunction* j = static_cast<CJunction*>(n->data);
     out += "junction " + std::to_string(j->GetPosition()->x) + " " + std::to_string(j->GetPosition()->y);
@@ -576,7 +581,15 @@ std::string Summary(CSchPage* page) {
 TEST_F(PageBlocks, TheIndependentReaderAgreesOnRecordsIdsAndEnds) {
   const std::string python = kstv::testing::FindTool("python3");
   KSTV_REQUIRE_TOOL(!python.empty(), "python3");
-  for (const char* block : {kWiredPage, kTwoParts}) {
+  std::unique_ptr<CSymbol> port(MakeTestSymbol("GLOBAL", 'g', {}));
+  AddTestPin(port.get(), "1", 0, 0);
+  std::unique_ptr<CSymbol> title(MakeTestSymbol("TITLE", 'k', {}));
+  std::unique_ptr<CSymbol> mark(MakeTestSymbol("MARK", 'e', {}));
+  AddTestPin(mark.get(), "1", 0, 0);
+  std::unique_ptr<CSymbol> view(MakeTestSymbol("VP", 'v', {}));
+  AddTestPin(view.get(), "1", 0, 0);
+  for (CSymbol* s : {port.get(), title.get(), mark.get(), view.get()}) design.symbols.push_back(s);
+  for (const char* block : {kWiredPage, kTwoParts, kEveryKind}) {
     SCOPED_TRACE(block);
     // The page takes its number from its index entry: page 2 needs a second.
     std::unique_ptr<CSchPage> second;
@@ -596,6 +609,7 @@ TEST_F(PageBlocks, TheIndependentReaderAgreesOnRecordsIdsAndEnds) {
     EXPECT_EQ(out, Summary(page.get()));
     if (second) page.swap(second);
   }
+  page->Clear();
 }
 
 TEST_F(PageBlocks, ATitleBlockReadWithIdZeroGetsANewId) {
