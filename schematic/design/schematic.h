@@ -138,6 +138,20 @@ class CSchematic {
   // Loads page i on demand: 0 or an error code.
   int GetPage(int i, CSchPage** out, int mode);
   void UnloadPage(int i);
+  // A new, loaded page numbered number (the pages from number on move up by
+  // one) with title (may be null); null when it cannot be made.
+  CSchPage* NewPage(int number, const char* title);
+  // Puts page into this design at number with title: the following pages
+  // move up and every object of the page gets a new id. 0.
+  int InsertPage(int number, CSchPage* page, const char* title);
+  // Copies page sourceNumber of source (may be this design) to number; the
+  // source keeps its page, unsaved edits included. 0 or an error code.
+  int CopyPage(CSchematic* source, int sourceNumber, int number);
+  // Removes page number; the pages above it move down by one. 0.
+  int DeletePage(int number);
+  // *titles: a new array of the page count titles, index i the title of
+  // page i+1 (the caller frees the array, not the titles).
+  void GetPageTitles(int* count, const char*** titles);
 
   // ---- state (fileState, autosaveDirty, netlist and simulation state) ----
   std::uint32_t GetFlags() const { return fileState; }

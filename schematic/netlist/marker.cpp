@@ -47,6 +47,28 @@ void CMarker::InitMarker(int kind, bool addType) {
   if (!FindAttrById(list, CAttribute::WK_PROBEVAR, 0)) Append(list, new CAttribute(CAttribute::WK_PROBEVAR, "", 13));
 }
 
+char* CMarker::Read(CManagedFile* reader, char* line, int size, int* error) {
+  char* next = CPartBase::Read(reader, line, size, error);
+  // The default went in first; when the record brought its own, the list
+  // holds two and the default goes, so reading and saving never adds one.
+  if (CPtrDList* list = m_attributes) {
+    CPtrDListNode* first = nullptr;
+    int count = 0;
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CAttribute* a = static_cast<CAttribute*>(n->data);
+      if (a->GetIndex() != CAttribute::WK_PROBEVAR) continue;
+      if (!first) first = n;
+      ++count;
+    }
+    if (count > 1) {
+      delete static_cast<CAttribute*>(first->data);
+      CPtrDListCursor cursor{first};
+      list->RemoveAt(cursor);
+    }
+  }
+  return next;
+}
+
 int CMarker::GetKind() {
   const char* type = GetAttrValueById(m_attributes, CAttribute::WK_MARKERTYPE);
   if (!type) return MARKER_NODE;

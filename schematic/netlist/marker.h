@@ -48,6 +48,9 @@ class CMarker : public CPartBase {
   // Same symbol, attributes and colour.
   CSchObject* Clone() override;
   void* AddToPageList(CSchPage* page) override;
+  // The record's attribute lines; a PROBEVAR of the record replaces the
+  // empty default the constructor gave.
+  char* Read(CManagedFile* reader, char* line, int size, int* error) override;
 
  protected:
   // The defaults every constructor sets; addType: add a missing MARKERTYPE.

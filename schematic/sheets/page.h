@@ -321,6 +321,39 @@ class CSchPage {
   // 0 or an error code.
   int Write(CManagedFile* file, int options);
 
+  // ---- page block (page_block.cpp) ----
+  // Reads the page's block from its index entry's stream: 0, 2839 (read
+  // with placeholder symbols), 2809 (a junction dropped) or the error that
+  // stopped the read (the page is then empty, flags 0x20).
+  int ReadBlock();
+  // The same from a stream positioned at the block's header line.
+  int ReadBlockFrom(CManagedFile* file);
+  // Reads only the @ports and @parts sections into the empty page: 0, 2839,
+  // 2821, or the error of a section (the page is then empty).
+  int ReadPartsAndPorts();
+  int ReadPartsAndPortsFrom(CManagedFile* file);
+  // The error that emptied the page when its block was last read (0 when it
+  // read); such a page is not written over its block until read again.
+  int GetBlockReadError() const { return m_blockReadError; }
+  // The header's user size, units and size letter, as read (nothing marked).
+  void SetStoredSize(int width, int height, int units, int letter) {
+    m_userWidth = width;
+    m_userHeight = height;
+    m_units = units;
+    m_sizeLetter = letter;
+  }
+  // Writes the block at file's position; *bytes (when given) gets its
+  // length. 0, 2899, 2858, 2805, 2860 or the file layer's code.
+  int WriteBlock(CManagedFile* file, long* bytes);
+  // Ties the junctions read to their objects (instances to reconnect are
+  // added to reconnect, may be null): 0 or 2809.
+  int ResolveJunctions(CPtrDList* reconnect);
+  // Gives every marker the colour of its COLOR attribute.
+  void ApplyMarkerColours();
+  // A new instance of the class that symbol's type letter selects, not on
+  // any page; null for a letter outside the table.
+  CSchObject* CreateInstance(const char* name, CSymbol* symbol, CSchematic* design);
+
  private:
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
   // the schematic's modified state too.
@@ -366,4 +399,5 @@ class CSchPage {
   int m_editDepth = 0;  // nested edit scopes open on the page
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
+  int m_blockReadError = 0;
 };
