@@ -260,3 +260,16 @@ void CPtrCollection::Clear() {
   while (void* element = RemoveNewest())
     Discard(element);
 }
+
+bool PtrListHolds(const CPtrDList* list, const void* item) {
+  CPtrDListNode* node = nullptr;
+  return list && list->Find(const_cast<void*>(item), node);
+}
+
+bool PtrListRemove(CPtrDList* list, const void* item) {
+  CPtrDListNode* node = nullptr;
+  if (!list || !list->Find(const_cast<void*>(item), node)) return false;
+  CPtrDListCursor cursor{node};
+  list->RemoveAt(cursor);
+  return true;
+}

@@ -176,3 +176,9 @@ class CPtrCollection {
   CPtrDList* m_list;
   CPtrDListIter* m_iter;
 };
+
+// Whether list (may be null) holds item.
+bool PtrListHolds(const CPtrDList* list, const void* item);
+// Takes the first node holding item out of list (may be null); false when
+// there is none. The item itself is left alone.
+bool PtrListRemove(CPtrDList* list, const void* item);

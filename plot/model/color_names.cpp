@@ -7,30 +7,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/named_colors.h"
 #include "plot/model/plot_host.h"
 #include "plot/model/plot_memory.h"
 
 namespace {
-
-struct NamedColor {
-  const char* name;
-  int red, green, blue;
-};
-
-// The named colours in table order. BROWN and DARKCYAN are as the suite has
-// always defined them, and WHITE is a grey (BRIGHTWHITE is pure white).
-constexpr NamedColor kNamedColors[] = {
-    {"BLACK", 0, 0, 0},           {"BLUE", 0, 0, 255},          {"GREEN", 0, 255, 0},
-    {"CYAN", 0, 255, 255},        {"RED", 255, 0, 0},           {"MAGENTA", 255, 0, 255},
-    {"YELLOW", 255, 255, 0},      {"BRIGHTWHITE", 255, 255, 255}, {"BROWN", 0, 128, 128},
-    {"LIGHTGRAY", 192, 192, 192}, {"DARKGRAY", 128, 128, 128},  {"DARKBLUE", 0, 0, 128},
-    {"DARKGREEN", 0, 128, 0},     {"DARKCYAN", 128, 128, 0},    {"DARKRED", 128, 0, 0},
-    {"DARKMAGENTA", 128, 0, 128}, {"BRIGHTGREEN", 85, 255, 85}, {"BRIGHTRED", 255, 85, 85},
-    {"BRIGHTBLUE", 85, 0, 255},   {"BRIGHTYELLOW", 255, 255, 85}, {"BRIGHTMAGENTA", 255, 85, 255},
-    {"BRIGHTCYAN", 85, 255, 255}, {"WHITE", 170, 170, 170},     {"MUSTARD", 255, 170, 0},
-    {"PINK", 255, 170, 170},      {"LIGHTGREEN", 170, 255, 170}, {"DARKPINK", 255, 0, 170},
-    {"LIGHTBLUE", 85, 170, 255},  {"PURPLE", 170, 85, 255},     {"ORANGE", 255, 169, 0},
-};
 
 constexpr char kTooManyColors[] = "Too many colors defined.";
 constexpr char kCannotTranslate[] = "Cannot translate color: '%s'\nLeaving as %s";
@@ -69,14 +50,10 @@ void Warn(const char* text) { Host().MessageBoxWarning(text, nullptr); }
 }  // namespace
 
 bool LookupNamedColor(const char* text, PlotRgb* value, const char** tableName) {
-  if (!text) return false;
-  for (const NamedColor& c : kNamedColors) {
-    if (strcasecmp(c.name, text) != 0) continue;
-    if (value) *value = Rgb(c.red, c.green, c.blue);
-    if (tableName) *tableName = c.name;
-    return true;
-  }
-  return false;
+  int r = 0, g = 0, b = 0;
+  if (!LookupSuiteColor(text, &r, &g, &b, tableName)) return false;
+  if (value) *value = Rgb(r, g, b);
+  return true;
 }
 
 ColorTable::ColorTable(int cap) : capacity(cap), count(0) {

@@ -25,13 +25,6 @@
 
 namespace {
 
-void RemoveNode(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  if (!list || !list->Find(const_cast<void*>(item), node)) return;
-  CPtrDListCursor c{node};
-  list->RemoveAt(c);
-}
-
 // The two marker switches of the views: the current device's and the
 // program-wide one.
 bool MarkersOn(COutputDevice* device) { return device->GetMarkerFlag() || GetGlobalMarkerSwitch(); }
@@ -48,7 +41,7 @@ CConnPoint::CConnPoint(const CSchPoint* point) : m_net(nullptr), m_formerNet(nul
 }
 
 CConnPoint::~CConnPoint() {
-  if (m_net) RemoveNode(m_net->GetSegments(), this);
+  if (m_net) PtrListRemove(m_net->GetSegments(), this);
 }
 
 void CConnPoint::MoveEndAt(const CSchPoint& p, const CSchPoint& q) {
@@ -462,7 +455,7 @@ int CNamedConnPoint::AttachToPage(CSchPage* page, int mode) {
 }
 
 int CNamedConnPoint::DetachFromPage(CSchPage*, int) {
-  if (m_net) RemoveNode(m_net->GetSegments(), this);
+  if (m_net) PtrListRemove(m_net->GetSegments(), this);
   m_net = nullptr;
   return 0;
 }
@@ -476,7 +469,7 @@ int CNamedConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
   CBusSeg* bus = nullptr;
   if (m_formerNet && (m_formerNet->GetFlags() & SCHOBJ_RETIRED)) {
     bus = static_cast<CBusSeg*>(m_formerNet);
-    RemoveNode(undo, bus);
+    PtrListRemove(undo, bus);
     bus->ClearFlags(SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED);
     bus->AddFlags(SCHOBJ_SUBCLASS_200);
     if (bus->GetLink() && bus->GetLink()->GetAttributes()) bus->CopyAttributesFrom(bus->GetLink()->GetAttributes());

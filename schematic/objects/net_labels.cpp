@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/diagreport.h"
+#include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/attribute_dialogs.h"
@@ -54,11 +55,6 @@ bool OwnedBy(CPtrDList* list, CAttribute* item) {
     if (n->data == list->GetFrontMark()) break;
   }
   return true;
-}
-
-bool Holds(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(const_cast<void*>(item), node);
 }
 
 std::vector<CConnPoint*> LiveSegments(CPtrDList* list) {
@@ -131,7 +127,7 @@ void CNetObject::DropSegmentAttributes(CPtrDList* attributes) {
     if (CAttribute* own = Counterpart(m_attributes, a)) drop.push_back(own);
   }
   for (CAttribute* own : drop) {
-    if (!Holds(m_attributes, own)) continue;
+    if (!PtrListHolds(m_attributes, own)) continue;
     DeleteAttribute(own, nullptr, 0);
   }
 }
@@ -381,7 +377,7 @@ int CNetObject::PropagateAttributeValue(CAttribute* a, int mode, int extra) {
         return 0;
       }
     }
-    if (own && Holds(m_attributes, own)) {
+    if (own && PtrListHolds(m_attributes, own)) {
       RemoveItem(m_attributes, own);
       if (own != a) delete own;
     }
@@ -414,10 +410,10 @@ CAttribute* CNetObject::DeleteAttribute(CAttribute* a, CSchPage* page, int mode)
       if (s->GetAttributes() && FindAttrByName(s->GetAttributes(), a->GetName(), 0)) return a;
   }
   // The net's own copy goes; it is deleted unless something else holds it.
-  CAttribute* own = Holds(m_attributes, a) ? a : Counterpart(m_attributes, a);
+  CAttribute* own = PtrListHolds(m_attributes, a) ? a : Counterpart(m_attributes, a);
   if (own) {
     CSchObject::DeleteAttribute(own, page, mode);
-    if (!Holds(m_attributes, own) && !(own->GetAttrFlags() & CAttribute::kSharedMask)) delete own;
+    if (!PtrListHolds(m_attributes, own) && !(own->GetAttrFlags() & CAttribute::kSharedMask)) delete own;
   }
   if (label) {
     m_labelSegment = nullptr;
@@ -472,14 +468,14 @@ int CNetObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* conte
     m_attributes->SetFrontMark(nullptr);
     for (CPtrDListNode* n = old.GetHead(); n; n = n->next) {
       CAttribute* a = static_cast<CAttribute*>(n->data);
-      if (Holds(list, a))
+      if (PtrListHolds(list, a))
         m_attributes->AddTail(a);
       else if (!(a->GetAttrFlags() & CAttribute::kSharedMask))
         delete a;
     }
     for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
       CAttribute* a = static_cast<CAttribute*>(n->data);
-      if (!Holds(&old, a)) fresh.push_back(a);
+      if (!PtrListHolds(&old, a)) fresh.push_back(a);
     }
     for (CAttribute* a : fresh) {
       PropagateAttributeValue(a, 0, 0);
@@ -526,7 +522,7 @@ int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, int) {
   // The net keeps copies of what the dialog returned.
   for (CPtrDListNode* n = edited.GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
-    if (!Holds(m_attributes, a)) delete a;
+    if (!PtrListHolds(m_attributes, a)) delete a;
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "common/ptrlist.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
@@ -50,19 +51,6 @@ std::vector<CJunction*> VisibleJunctions(CJunctionList* container) {
   CVisibleIter it(&container->list, container->page);
   for (CSchObject* o = it.FirstVisible(); o; o = it.NextVisible()) out.push_back(static_cast<CJunction*>(o));
   return out;
-}
-
-bool ListHolds(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(const_cast<void*>(item), node);
-}
-
-bool RemoveFromList(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  if (!list || !list->Find(const_cast<void*>(item), node)) return false;
-  CPtrDListCursor c{node};
-  list->RemoveAt(c);
-  return true;
 }
 
 const CSchPoint& PositionOf(CSchObject* o) { return *o->GetPosition(); }
@@ -208,7 +196,7 @@ bool CNetObject::FindNearestSegment(const CSchPoint& point, int* distance, CConn
 
 void CNetObject::JoinCollinear(CConnPoint* keep, CConnPoint* drop, const CSchPoint& p, CPtrDList* undo) {
   keep->MoveEndAt(p, drop->OtherEnd(p));
-  RemoveFromList(&m_segments, drop);
+  PtrListRemove(&m_segments, drop);
   keep->TakeAttributesFrom(drop);
   if (m_labelSegment == drop) m_labelSegment = keep;
   drop->SetNet(nullptr);
@@ -350,7 +338,7 @@ void CNetObject::DeleteAllJunctions(CSchPage* page) {
       }
       far->UpdateConnections(j, 0, page);
     }
-    RemoveFromList(&m_junctions->list, j);
+    PtrListRemove(&m_junctions->list, j);
     Dispose(page, j);
   }
   m_junctions->list.RemoveAll();
@@ -360,13 +348,13 @@ void CNetObject::DropJunctionOnly(CSchPage* page, CJunction* j) {
   j->Erase(nullptr);
   CSchObject* far = j->FindOtherEnd(this);
   if (far && !SameId(far, this)) far->UpdateConnections(j, 0, page);
-  RemoveFromList(&m_junctions->list, j);
+  PtrListRemove(&m_junctions->list, j);
   Dispose(page, j);
 }
 
 void CNetObject::CleanJunctions(CSchPage* page) {
   for (CJunction* j : JunctionsOf(m_junctions)) {
-    if (!ListHolds(&m_junctions->list, j)) continue;
+    if (!PtrListHolds(&m_junctions->list, j)) continue;
     const CSchPoint p = PositionOf(j);
     CSchObject* far = j->FindOtherEnd(this);
     bool sameNet = false;
@@ -404,7 +392,7 @@ void CNetObject::CleanJunctions(CSchPage* page) {
     } else {
       UpdateConnections(j, 0, page);
     }
-    RemoveFromList(&m_junctions->list, j);
+    PtrListRemove(&m_junctions->list, j);
     j->Erase(nullptr);
     if (j->GetEditStamp() < 1) {
       if (page) page->ForgetRemoved(j);
@@ -418,7 +406,7 @@ void CNetObject::CleanJunctions(CSchPage* page) {
 int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CNetObject** newNet) {
   if (newNet) *newNet = nullptr;
   // A segment the net does not hold leaves it as it is, in one piece.
-  if (!s || !RemoveFromList(&m_segments, s)) return 2;
+  if (!s || !PtrListRemove(&m_segments, s)) return 2;
   if (m_labelSegment == s) m_labelSegment = nullptr;
   s->DetachFrom(this);
   s->SetNet(nullptr);
@@ -453,7 +441,7 @@ int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CN
     for (std::size_t i = 0; i < points.size() && m_segments.GetCount() > 0; ++i) {
       for (CConnPoint* t : LiveSegments(&m_segments)) {
         if (!t->HasEndAt(points[i])) continue;
-        RemoveFromList(&m_segments, t);
+        PtrListRemove(&m_segments, t);
         reached.push_back(t);
         points.push_back(t->OtherEnd(points[i]));
       }
@@ -488,7 +476,7 @@ int CNetObject::RemoveSegment(CSchPage* page, CConnPoint* s, CPtrDList* undo, CN
   CJunction* firstKept = nullptr;
   CJunction* lastKept = nullptr;
   for (CJunction* j : VisibleJunctions(m_junctions)) {
-    if (!ListHolds(&m_junctions->list, j)) continue;
+    if (!PtrListHolds(&m_junctions->list, j)) continue;
     const CSchPoint p = PositionOf(j);
     if (p != a && p != b) continue;
     CSchObject* far = j->FindOtherEnd(this);
@@ -576,7 +564,7 @@ void CNetObject::SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const 
     if (onOld) continue;
     j->ReplaceEnd(this, part, false);
     part->m_junctions->list.AddTail(j);
-    RemoveFromList(&m_junctions->list, j);
+    PtrListRemove(&m_junctions->list, j);
   }
   for (CPtrDListNode* n = m_attributes->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
@@ -837,7 +825,7 @@ int CNetObject::AddConnection(void* c) {
 }
 
 int CNetObject::ReplaceJunction(CJunction* old, CJunction* replacement) {
-  RemoveFromList(&m_junctions->list, old);
+  PtrListRemove(&m_junctions->list, old);
   m_junctions->list.AddTail(replacement);
   return 0;
 }
@@ -875,7 +863,7 @@ int CNetObject::CollectConnected(CPtrDList* out) {
 
 int CNetObject::AddToListOnce(CPtrDList* list) {
   if (!list) return 0;
-  if (ListHolds(list, this)) return 0;
+  if (PtrListHolds(list, this)) return 0;
   list->AddHead(this);
   return 1;
 }
@@ -908,7 +896,7 @@ int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
     CNetObject* copy = CurrentCopy(page);
     return copy && copy != this ? copy->UpdateConnections(j, rejoin, page) : 0;
   }
-  if (!RemoveFromList(&m_junctions->list, j)) return 1;
+  if (!PtrListRemove(&m_junctions->list, j)) return 1;
   const CSchPoint p = PositionOf(j);
   CConnPoint* r = FindSegmentThrough(p);
   if (!r) return 0;
@@ -925,7 +913,7 @@ int CNetObject::UpdateConnections(CJunction* j, int rejoin, CSchPage* page) {
       u->MoveEndAt(p, r->OtherEnd(p));
       u->TakeAttributesFrom(r);
       if (m_labelSegment == r) m_labelSegment = u;
-      RemoveFromList(&m_segments, r);
+      PtrListRemove(&m_segments, r);
       r->SetNet(nullptr);
       r->AddFlags(SCHOBJ_RETIRED);
       // Nothing else holds the joined segment unless an earlier edit level
@@ -990,7 +978,7 @@ int CNetObject::ConnectAt(const CSchPoint* p, int dx, int dy, void* a, void* b, 
       }
     }
     if (page) s->DetachFromPage(page, 0);
-    RemoveFromList(&m_segments, s);
+    PtrListRemove(&m_segments, s);
     s->SetNet(nullptr);
     delete s;
     if ((m_flags & SCHOBJ_RETIRED) && page && m_link) page->GetSnapshot(m_link);
@@ -1077,7 +1065,7 @@ CNetObject* CNetObject::FindLinkedHolding(CJunction* j, unsigned long id) {
   for (CSchObject* o = it.FirstVisible(); o; o = it.NextVisible()) {
     if (o->GetId() == id) continue;
     CNetObject* net = dynamic_cast<CNetObject*>(o);
-    if (net && ListHolds(&net->m_junctions->list, j)) return net;
+    if (net && PtrListHolds(&net->m_junctions->list, j)) return net;
   }
   return nullptr;
 }
@@ -1115,12 +1103,12 @@ int CNetObject::ReleaseLink() {
         // A bounded walk along the links: a cycle of links cannot hold it.
         int steps = 0;
         for (CSchObject* x = o; x && !held && steps < 64; x = x->GetLink() == o ? nullptr : x->GetLink(), ++steps)
-          if (x->GetAttributes() && ListHolds(x->GetAttributes(), a)) {
-            RemoveFromList(x->GetAttributes(), a);
+          if (x->GetAttributes() && PtrListHolds(x->GetAttributes(), a)) {
+            PtrListRemove(x->GetAttributes(), a);
             held = true;
           }
         if (held) {
-          RemoveFromList(m_attributes, a);
+          PtrListRemove(m_attributes, a);
           Append(m_attributes, a);
           break;
         }
@@ -1164,8 +1152,8 @@ int CNetObject::SupersedeLinked(CSchPage* page) {
 int CNetObject::Disconnect(CSchPage* page, int) {
   if (!page) return 1;
   for (CJunction* j : JunctionsOf(m_junctions))
-    if (ListHolds(page->GetJunctionList(), j)) {
-      RemoveFromList(page->GetJunctionList(), j);
+    if (PtrListHolds(page->GetJunctionList(), j)) {
+      PtrListRemove(page->GetJunctionList(), j);
       page->KeepRemoved(j);
     }
   return 0;
@@ -1184,7 +1172,7 @@ int CNetObject::TakeOverConnections(CSchPage*, CSchObject* other) {
   if (!owner) return 1;
   CPtrDList* theirs = owner->GetConnectionList();
   for (CJunction* j : JunctionsOf(m_junctions))
-    if (ListHolds(theirs, j)) j->ReplaceEnd(this, owner, true);
+    if (PtrListHolds(theirs, j)) j->ReplaceEnd(this, owner, true);
   return 0;
 }
 

@@ -33,19 +33,6 @@ CAttribute* MarkAssigned(CAttribute* a) {
   return a;
 }
 
-bool ListHolds(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(const_cast<void*>(item), node);
-}
-
-bool Unlist(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  if (!list || !list->Find(const_cast<void*>(item), node)) return false;
-  CPtrDListCursor c{node};
-  list->RemoveAt(c);
-  return true;
-}
-
 // The end of j that names object itself; null when neither does.
 CJunctionEnd* EndOf(CJunction* j, const CSchObject* object) {
   if (j->End(0).object == object) return &j->End(0);
@@ -231,7 +218,7 @@ void CPartBase::DetachJunctions(CSchPage* page, CJunctionList* container) {
   CSchObject* firstFar = first->FindOtherEnd(this);
   for (CJunction* j : junctions) {
     j->Erase(nullptr);
-    while (Unlist(&container->list, j)) {
+    while (PtrListRemove(&container->list, j)) {
     }
     if (j == first) continue;
     CSchObject* far = j->FindOtherEnd(this);
@@ -398,7 +385,7 @@ int CPartBase::UpdateConnections(CJunction* j, int renormalise, CSchPage* page) 
     CSchObject* current = BeginEdit(page);
     return current ? current->UpdateConnections(j, renormalise, page) : -1;
   }
-  const int result = Unlist(&m_junctions->list, j) ? 0 : 1;
+  const int result = PtrListRemove(&m_junctions->list, j) ? 0 : 1;
   if (renormalise) {
     CVisibleIter walk(&m_junctions->list, m_junctions->page);
     if (CSchObject* first = walk.FirstVisible()) static_cast<CJunction*>(first)->UpdateDot();
@@ -409,7 +396,7 @@ int CPartBase::UpdateConnections(CJunction* j, int renormalise, CSchPage* page) 
 int CPartBase::AddConnection(void* c) { return AddJunction(static_cast<CJunction*>(c)); }
 
 int CPartBase::ReplaceJunction(CJunction* old, CJunction* replacement) {
-  Unlist(&m_junctions->list, old);
+  PtrListRemove(&m_junctions->list, old);
   m_junctions->list.AddTail(replacement);
   return 0;
 }
@@ -432,13 +419,13 @@ int CPartBase::CollectConnected(CPtrDList* out) {
     result |= r;
     if (r != 2 || !out) continue;
     CSchObject* far = j->FindOtherEnd(this);
-    if (far && far != this && !ListHolds(out, far)) out->AddTail(far);
+    if (far && far != this && !PtrListHolds(out, far)) out->AddTail(far);
   }
   return result;
 }
 
 int CPartBase::AddToListOnce(CPtrDList* list) {
-  if (!list || ListHolds(list, this)) return 0;
+  if (!list || PtrListHolds(list, this)) return 0;
   list->AddTail(this);
   return 1;
 }
@@ -554,7 +541,7 @@ int CPartBase::ReleaseLink() {
 int CPartBase::Disconnect(CSchPage* page, int) {
   if (!page) return 1;
   for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next)
-    if (Unlist(page->GetJunctionList(), n->data)) page->KeepRemoved(static_cast<CJunction*>(n->data));
+    if (PtrListRemove(page->GetJunctionList(), n->data)) page->KeepRemoved(static_cast<CJunction*>(n->data));
   return 0;
 }
 
@@ -569,7 +556,7 @@ int CPartBase::TakeOverConnections(CSchPage*, CSchObject* other) {
   if (!other) return 1;
   CPtrDList* theirs = other->GetConnectionList();
   for (CPtrDListNode* n = m_junctions->list.GetHead(); n; n = n->next)
-    if (ListHolds(theirs, n->data)) static_cast<CJunction*>(n->data)->ReplaceEnd(this, other, false);
+    if (PtrListHolds(theirs, n->data)) static_cast<CJunction*>(n->data)->ReplaceEnd(this, other, false);
   return 0;
 }
 
@@ -646,7 +633,7 @@ void* CPartBase::FindPinRecord2(const char* name) { return FindPinRecord(name); 
 // The pin attribute edits work on the record's own attribute list.
 int CPartBase::ReplacePinAttribute(void* pin, CAttribute* old, CAttribute* replacement) {
   CPartPin* record = static_cast<CPartPin*>(pin);
-  if (record && record->attributes && ListHolds(record->attributes, old)) {
+  if (record && record->attributes && PtrListHolds(record->attributes, old)) {
     RemoveItem(record->attributes, old);
     Append(record->attributes, replacement);
   }
@@ -655,7 +642,7 @@ int CPartBase::ReplacePinAttribute(void* pin, CAttribute* old, CAttribute* repla
 
 CAttribute* CPartBase::DeletePinAttribute(void* pin, CAttribute* a, CSchPage*, int) {
   CPartPin* record = static_cast<CPartPin*>(pin);
-  if (record && record->attributes && ListHolds(record->attributes, a)) RemoveItem(record->attributes, a);
+  if (record && record->attributes && PtrListHolds(record->attributes, a)) RemoveItem(record->attributes, a);
   return a;
 }
 

@@ -39,11 +39,6 @@ void PutBack(CPtrDList* attributes, CAttribute* a) {
     Append(attributes, a);
 }
 
-bool Holds(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(const_cast<void*>(item), node);
-}
-
 void SetPathAttributeInactive(CAttribute* a) { static_cast<CPathAttribute*>(a)->SetInactive(1); }
 
 void RepaintBox(const CSchRect& box, const CSchRect* region) {
@@ -105,7 +100,7 @@ int CSchObject::CopyFrom(CSchPage*, const CSchObject* from) {
 
 int CSchObject::ReplaceAttributeObject(CAttribute* old, CAttribute* replacement) {
   if (!m_attributes) return 0;
-  if (!Holds(m_attributes, old)) return 1;
+  if (!PtrListHolds(m_attributes, old)) return 1;
   RemoveItem(m_attributes, old);
   AddObject(m_attributes, replacement);
   return 0;
@@ -206,7 +201,7 @@ CAttribute* CSchObject::DeleteAttribute(CAttribute* a, CSchPage*, int) {
     HideSimulationValue(a);
     return a;
   }
-  if (!Holds(m_attributes, a)) return a;
+  if (!PtrListHolds(m_attributes, a)) return a;
   RemoveItem(m_attributes, a);
   if (!a->IsPathAttribute() || !m_replaced) return nullptr;
   CAttribute* restored = FindAttrByName(m_replaced, a->GetName(), 0);
@@ -680,7 +675,7 @@ int CSchObject::ReleaseLink() {
     for (CAttribute* a : takeOver) {
       bool found = false;
       for (CSchObject* o = m_link; o && o != this; o = o->m_link) {
-        if (o->m_attributes && Holds(o->m_attributes, a)) {
+        if (o->m_attributes && PtrListHolds(o->m_attributes, a)) {
           RemoveItem(o->m_attributes, a);
           found = true;
         }

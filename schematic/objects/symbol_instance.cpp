@@ -14,6 +14,7 @@
 #include "platform/kernel/strings.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
@@ -22,11 +23,6 @@
 #include "schematic/symedit/symbol.h"
 
 namespace {
-
-bool ListHolds(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(const_cast<void*>(item), node);
-}
 
 // The rotation a quarter turn gives: +900 unmirrored, -900 mirrored.
 int NextRotation(int rotation, int mirror) { return ((rotation - (mirror ? 0 : 1800) + 2700) % 3600 + 3600) % 3600; }
@@ -321,7 +317,7 @@ CAttribute* CSymbolInstance::DeleteAttribute(CAttribute* a, CSchPage*, int) {
     ApplyAttributeList(nullptr, hidden, nullptr, nullptr);
     return hidden;
   }
-  if (!ListHolds(m_attributes, a)) return a;
+  if (!PtrListHolds(m_attributes, a)) return a;
   if (a->IsPathAttribute() && m_replaced) return CSchObject::DeleteAttribute(a, nullptr, 0);
   if (a->GetAttrFlags() & CAttribute::kSharedMask) return a;
   if (m_symbol) {
@@ -497,9 +493,21 @@ int CSymbolInstance::FindPinAt(const CSchPoint* p, int tolerance, CSchObject** o
   return 1;
 }
 
+namespace {
+// A marker symbol the design's libraries lack may come from the program's
+// own libraries; other kinds must come with the design.
+CSymbol* GlobalMarkerSymbol(CSchematic* design, const char* name) {
+  CLibraryList* list = design->symbolLibraries ? design->symbolLibraries : GetSymbolLibraryRegistry();
+  CSymbol* symbol = nullptr;
+  if (!FindLibraryEntry(list, name, 1, &symbol, nullptr) || !symbol || symbol->GetType() != 'e') return nullptr;
+  return symbol;
+}
+}  // namespace
+
 int CSymbolInstance::RebindSymbol(CSchematic* design, CSchPage* page, int report) {
   if (!design) return 0;
   CSymbol* found = design->FindSymbol(m_symbolName);
+  if (!found && m_symbolName) found = GlobalMarkerSymbol(design, m_symbolName);
   int result = 0;
   if (!found) {
     result = 2814;

@@ -6,28 +6,9 @@
 #include <cstdio>
 
 #include "common/msgbox.h"
+#include "common/named_colors.h"
 
 namespace {
-
-struct NamedColor {
-  const char* name;
-  int r, g, b;
-};
-
-// WHITE is the light grey of 170 (BRIGHTWHITE is pure white); BROWN, DARKCYAN,
-// BRIGHTBLUE and ORANGE keep the values the settings files were written with.
-const NamedColor kNamedColors[] = {
-    {"BLACK", 0, 0, 0},           {"BLUE", 0, 0, 255},          {"GREEN", 0, 255, 0},
-    {"CYAN", 0, 255, 255},        {"RED", 255, 0, 0},           {"MAGENTA", 255, 0, 255},
-    {"YELLOW", 255, 255, 0},      {"BRIGHTWHITE", 255, 255, 255}, {"BROWN", 0, 128, 128},
-    {"LIGHTGRAY", 192, 192, 192}, {"DARKGRAY", 128, 128, 128},  {"DARKBLUE", 0, 0, 128},
-    {"DARKGREEN", 0, 128, 0},     {"DARKCYAN", 128, 128, 0},    {"DARKRED", 128, 0, 0},
-    {"DARKMAGENTA", 128, 0, 128}, {"BRIGHTGREEN", 85, 255, 85}, {"BRIGHTRED", 255, 85, 85},
-    {"BRIGHTBLUE", 85, 0, 255},   {"BRIGHTYELLOW", 255, 255, 85}, {"BRIGHTMAGENTA", 255, 85, 255},
-    {"BRIGHTCYAN", 85, 255, 255}, {"WHITE", 170, 170, 170},     {"MUSTARD", 255, 170, 0},
-    {"PINK", 255, 170, 170},      {"LIGHTGREEN", 170, 255, 170}, {"DARKPINK", 255, 0, 170},
-    {"LIGHTBLUE", 85, 170, 255},  {"PURPLE", 170, 85, 255},     {"ORANGE", 255, 169, 0},
-};
 
 COLORREF Rgb(int r, int g, int b) {
   return static_cast<COLORREF>(r & 0xFF) | (static_cast<COLORREF>(g & 0xFF) << 8) |
@@ -42,12 +23,11 @@ int CColorTable::Intern(const char* text) {
   if (!text) return 0;
   std::string entryName;
   COLORREF color = 0;
-  for (const NamedColor& c : kNamedColors) {
-    if (strcasecmp(text, c.name) == 0) {
-      entryName = c.name;
-      color = Rgb(c.r, c.g, c.b);
-      break;
-    }
+  int red = 0, green = 0, blue = 0;
+  const char* tableName = nullptr;
+  if (LookupSuiteColor(text, &red, &green, &blue, &tableName)) {
+    entryName = tableName;
+    color = Rgb(red, green, blue);
   }
   if (entryName.empty()) {
     int r = 0;

@@ -27,13 +27,6 @@
 
 namespace {
 
-void RemoveNode(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  if (!list || !list->Find(const_cast<void*>(item), node)) return;
-  CPtrDListCursor c{node};
-  list->RemoveAt(c);
-}
-
 // Whether another wire or a bus of the page carries the label.
 bool LabelUsedElsewhere(CSchPage* page, const CNetObject* self, const char* label) {
   if (!page) return false;
@@ -110,7 +103,7 @@ int CWireSeg::Write(CManagedFile* stream) {
   for (CPtrDListNode* n = m_segments.GetHead(); n && !code; n = n->next)
     if (n != labelNode) code = static_cast<CConnPoint*>(n->data)->WriteSegmentRecord(stream);
   if (labelNode && labelNode != m_segments.GetHead()) {
-    RemoveNode(&m_segments, m_labelSegment);
+    PtrListRemove(&m_segments, m_labelSegment);
     m_segments.AddHead(m_labelSegment);
   }
   return code;
@@ -280,7 +273,7 @@ int CWireConnPoint::Connect(CSchPage* page, CPtrDList* undo) {
   CNetObject* home = m_formerNet;
   CWireSeg* wire = dynamic_cast<CWireSeg*>(home);
   if (wire && (wire->GetFlags() & SCHOBJ_RETIRED)) {
-    RemoveNode(undo, wire);
+    PtrListRemove(undo, wire);
     wire->ClearFlags(SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED);
     wire->AddFlags(SCHOBJ_SUBCLASS_200);
     if (wire->GetLink() && wire->GetLink()->GetAttributes()) wire->CopyAttributesFrom(wire->GetLink()->GetAttributes());

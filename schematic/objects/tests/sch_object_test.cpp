@@ -20,6 +20,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 
@@ -632,6 +633,32 @@ TEST(SymbolInstance, RebindingFindsTheSymbolAgainOrFallsBack) {
     EXPECT_EQ(replacement->GetId(), 12u);
     EXPECT_EQ(*replacement->GetPosition(), CSchPoint(30, 40));
   }
+}
+
+TEST(SymbolInstance, AMarkerMissingFromTheDesignComesFromTheProgramsLibraries) {
+  // A library the program has configured holds a marker and a part symbol;
+  // the design holds neither. Only the marker is taken from there.
+  kstv::testing::TestDir t;
+  const std::string marker = "*symbol VMARK\nd voltage marker\n@type e\n";
+  const std::string part = "*symbol PNOTE\nd note\n@type p\n";
+  t.write("global.slb", "*version 8.0 0\n@index\nsymloc VMARK 0 " + std::to_string(marker.size()) +
+                            "\nsymloc PNOTE " + std::to_string(marker.size()) + " " +
+                            std::to_string(part.size()) + "\n" + marker + part);
+  ASSERT_EQ(GetSymbolLibraryRegistry()->Add(t.win("global.slb").c_str(), 0), 0);
+  std::unique_ptr<CSymbol> oldMarker(MakeTestSymbol("VMARK", 'e', {}));
+  std::unique_ptr<CSymbol> oldNote(MakeTestSymbol("PNOTE", 'p', {}));
+  {
+    TestSchematic design;
+    CAnnotationInstance probe("VMARK", oldMarker.get());
+    EXPECT_EQ(probe.RebindSymbol(&design, nullptr, 0), 2907);
+    ASSERT_NE(probe.GetSymbol(), oldMarker.get());
+    EXPECT_STREQ(probe.GetSymbol()->GetName(), "VMARK");
+    EXPECT_EQ(probe.GetSymbol()->GetType(), 'e');
+    CAnnotationInstance note("PNOTE", oldNote.get());
+    EXPECT_EQ(note.RebindSymbol(&design, nullptr, 0), 2823);  // not a marker: no fallback
+    EXPECT_EQ(note.GetSymbol(), oldNote.get());
+  }
+  DestroySymbolLibraryRegistry();
 }
 
 TEST(AnnotationInstance, TitleBlocksFollowTheTitleBlockElement) {
