@@ -65,6 +65,8 @@ class CBlockInstance : public CPartInstance {
   int SetBlockImplementation(CSchPage* page) override;                                       // 101
   int EditImplementation(CString* text, CSchPage* page, CPtrDList** lists, char* out) override;  // 103
   int HasDefaultImplementation() override;                                                   // 104
+  // mode: exact (inside the outline, distances run to its nearest edge);
+  // a: the distance; b: a SchHitRecord* for the hit record (may be null).
   int FindPinAt(const CSchPoint* p, int tolerance, CSchObject** owner, void** pin, int mode, int* a,
                 int* b) override;                                                            // 105
   int EditBlockPin(void* blockPin, int* cancelled) override;                                 // 106

@@ -482,26 +482,49 @@ int CBlockInstance::EraseBlockPinMoved(const int*, void* blockPin) {
 }
 
 int CBlockInstance::FindPinAt(const CSchPoint* p, int tolerance, CSchObject** owner, void** pin, int exact,
-                              int* distance, int*) {
+                              int* distance, int* b) {
   if (!p) return 0;
-  CSchRect b = m_bounds;
-  b.Normalize();
-  int d = CBox::Contains(b, *p) && !exact ? 0 : b.DistanceTo(p);
-  if (CBox::Contains(b, *p) && exact) {
-    d = std::min(std::min(p->x - b.left, b.right - p->x), std::min(p->y - b.top, b.bottom - p->y));
-  }
+  SchHitRecord* hit = reinterpret_cast<SchHitRecord*>(b);
+  CSchRect box = m_bounds;
+  box.Normalize();
+  const bool inside = CBox::Contains(box, *p);
+  int d = inside ? 0 : box.DistanceTo(p);
+  if (inside && exact)
+    d = std::min(std::min(p->x - box.left, box.right - p->x), std::min(p->y - box.top, box.bottom - p->y));
   if (d > tolerance) return 0;
+
+  // The symbol's own answer: its nearest pin within the tolerance. A name
+  // text that is hit then takes over, the first in pin order.
   void* found = nullptr;
+  SchHitRecord symbolHit, nameHit;
   if (m_symbol) {
     const CSchPoint local = ToLocal(*p);
-    if (!m_symbol->FindPinAt(&local, tolerance, &found)) {
-      for (int i = 0; i < m_symbol->GetPinCount() && !found; ++i) {
-        SchHitRecord hit;
-        if (m_symbol->GetPin(i)->HitTestName(&local, tolerance, &hit)) found = m_symbol->GetPin(i);
+    for (int i = 0; i < m_symbol->GetPinCount(); ++i) {
+      int dp = SchHitRecord::kFar;
+      // A negative tolerance never hits, so the rounded distance is always
+      // reported.
+      m_symbol->GetPin(i)->HitTest(local, nullptr, -1, 0, &dp);
+      if (dp <= tolerance && dp < symbolHit.hitDistance) {
+        found = m_symbol->GetPin(i);
+        symbolHit.boundsDistance = symbolHit.centreDistance = symbolHit.hitDistance = dp;
+      }
+    }
+    for (int i = 0; i < m_symbol->GetPinCount(); ++i) {
+      if (m_symbol->GetPin(i)->HitTestName(&local, tolerance, &nameHit)) {
+        found = m_symbol->GetPin(i);
+        break;
       }
     }
   }
-  if (distance) *distance = found ? 0 : d;
+  // Nearer to the outline than to any pin or name: the block itself is meant.
+  if (d < symbolHit.hitDistance && d < nameHit.hitDistance) found = nullptr;
+  if (found) {
+    if (distance) *distance = 0;
+    if (hit) *hit = CompareHitRecords(&nameHit, &symbolHit) <= 0 ? nameHit : symbolHit;
+  } else {
+    if (distance) *distance = d;
+    if (hit) MakeHitRecord(hit, p);
+  }
   if (owner) *owner = this;
   if (pin) *pin = found;
   return 1;
@@ -526,6 +549,7 @@ void CBlockInstance::AddToSelection(CPtrDList* selection, int mode) {
   tracker->bounds = b;
   tracker->object = this;
   tracker->selected = selected;
+  tracker->corner = dragging ? mode : 0;
   add(tracker);
   if (!m_symbol || !m_pins) return;
   for (int i = 0; i < m_pins->GetCount(); ++i) {

@@ -62,11 +62,14 @@ struct SchHitRecord {
 
 // What AddToSelection hands to the selection: the object's bounds, the object
 // and its selected state. Bit 0 of flags asks for the head of the list.
+// corner is the handle code (4 to 7) of the outline corner being dragged,
+// 0 when the whole object moves.
 struct SchObjectTracker {
   CSchRect bounds;
   class CSchObject* object = nullptr;
   int selected = 0;
   int flags = 0;
+  int corner = 0;
 };
 
 class CSchObject {

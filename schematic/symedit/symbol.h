@@ -54,7 +54,8 @@ class CSymbolPin {
   void GetPlacedPosition(CSchPoint* out, const CSchPoint* symbolOrigin, int x, int y, int mirror,
                          int rotation) const;
   // The name text item when the name is shown and its text is hit at p
-  // within tolerance; else null.
+  // within tolerance; else null. A hit fills record's bounds, centre and
+  // hit distances (record may be null).
   CTextItem* HitTestName(const CSchPoint* p, int tolerance, SchHitRecord* hit);
   // Moves the connection point, the name text and every attribute.
   void MoveBy(const CSchPoint& offset);

@@ -108,10 +108,16 @@ void CSymbolPin::GetPlacedPosition(CSchPoint* out, const CSchPoint* symbolOrigin
   *out = p;
 }
 
-CTextItem* CSymbolPin::HitTestName(const CSchPoint* p, int tolerance, SchHitRecord*) {
+CTextItem* CSymbolPin::HitTestName(const CSchPoint* p, int tolerance, SchHitRecord* record) {
   if (!p || GetName()[0] == '\0' || !ElementVisible(m_nameText.GetElement())) return nullptr;
   CHitInfo hit;
-  return m_nameText.HitTest(*p, tolerance, &hit) ? &m_nameText : nullptr;
+  if (!m_nameText.HitTest(*p, tolerance, &hit)) return nullptr;
+  if (record) {
+    record->boundsDistance = hit.edgeDistance;
+    record->centreDistance = hit.centreDistance;
+    record->hitDistance = hit.hitDistance;
+  }
+  return &m_nameText;
 }
 
 void CSymbolPin::MoveBy(const CSchPoint& offset) {

@@ -500,6 +500,7 @@ TEST_F(BlockTest, CornerDragsSelectThePinsOfItsEdges) {
       if (n == 0) {
         EXPECT_EQ(t->bounds, CSchRect(0, 0, 40, 100));
         EXPECT_EQ(t->selected, 1);
+        EXPECT_EQ(t->corner, mode) << "the block's tracker knows the dragged corner";
       } else {
         EXPECT_EQ(static_cast<SchPinTracker*>(t)->pin, n - 1);
         selected.push_back(t->selected);
@@ -557,6 +558,55 @@ TEST_F(BlockTest, OutlineHitsAndPinLookup) {
   EXPECT_EQ(b.FindPinAt(&inside, 2, &owner, &pin, 0, &distance, nullptr), 1);
   EXPECT_EQ(pin, nullptr);
   EXPECT_EQ(b.FindPinAt(&outside, 2, &owner, &pin, 0, &distance, nullptr), 0);
+}
+
+// Pin lookup near the outline: a pin answers only when it is at least as
+// near as the outline, a name text that is hit answers, and the hit record
+// comes from what answered. The pin P1 sits at (40, 60) (length 0, so its
+// distance is to that point); its name "P1" is right-justified at
+// (38, 65), 12 wide and 10 high, so it lies just inside the right edge
+// around (32, 60).
+TEST_F(BlockTest, PinLookupWeighsThePinAgainstTheOutline) {
+  CBlockInstance b;  // (0, 0)-(40, 100)
+  b.AddBlockPinAt(40, 60);
+  CSymbolPin* p1 = b.GetSymbol()->GetPin(0);
+  struct Case {
+    CSchPoint at;
+    int tolerance, exact;
+    bool wantPin;
+    int wantDistance, wantHitDistance;
+  };
+  const Case cases[] = {
+      // outline 2 away, the pin 2 away: the pin
+      {{42, 60}, 5, 0, true, 0, 2},
+      // outline 4 away, the pin 5 (3-4-5): the block, with its own record
+      {{44, 63}, 5, 0, false, 4, 4},
+      // inside, away from the pin and its name: 0 from the box, or 1 from
+      // the nearest edge when measured exactly; the block's record
+      {{39, 80}, 5, 0, false, 0, 0},
+      {{39, 80}, 5, 1, false, 1, 0},
+      // on the name text, the pin 10 away: the name answers
+      {{30, 58}, 2, 0, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " exact " << c.exact);
+    CSchObject* owner = nullptr;
+    void* pin = &b;
+    int distance = -1;
+    SchHitRecord hit;
+    EXPECT_EQ(b.FindPinAt(&c.at, c.tolerance, &owner, &pin, c.exact, &distance, reinterpret_cast<int*>(&hit)), 1);
+    EXPECT_EQ(owner, &b);
+    EXPECT_EQ(pin, c.wantPin ? p1 : nullptr);
+    EXPECT_EQ(distance, c.wantDistance);
+    EXPECT_EQ(hit.hitDistance, c.wantHitDistance);
+  }
+  // Beyond the tolerance nothing is stored.
+  const CSchPoint far(47, 60);
+  int distance = -1;
+  SchHitRecord hit;
+  EXPECT_EQ(b.FindPinAt(&far, 5, nullptr, nullptr, 0, &distance, reinterpret_cast<int*>(&hit)), 0);
+  EXPECT_EQ(distance, -1);
+  EXPECT_EQ(hit.hitDistance, SchHitRecord::kFar);
 }
 
 // The pin dialog does not let two pins share a name; cancelling puts the
