@@ -6,6 +6,7 @@
 #include "common/ptrlist.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -104,3 +105,10 @@ CSchObject* CMarker::Clone() {
 }
 
 void* CMarker::AddToPageList(CSchPage* page) { return page ? page->GetMarkerList()->AddTail(this) : nullptr; }
+
+CSchObject* CMarker::NewSnapshot(int make) {
+  if (!make) return nullptr;
+  CMarkerSnapshot* snapshot = new CMarkerSnapshot;
+  snapshot->SetIdFrom(this);
+  return snapshot;
+}

@@ -48,6 +48,8 @@ class CMarker : public CPartBase {
   // Same symbol, attributes and colour.
   CSchObject* Clone() override;
   void* AddToPageList(CSchPage* page) override;
+  // A marker snapshot with this marker's id; null when make is 0.
+  CSchObject* NewSnapshot(int make) override;
   // The record's attribute lines; a PROBEVAR of the record replaces the
   // empty default the constructor gave.
   char* Read(CManagedFile* reader, char* line, int size, int* error) override;

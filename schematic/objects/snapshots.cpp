@@ -47,6 +47,61 @@ CSchObject* CPartSnapshot::NewEditCopy(CSchPage* page) {
 
 void* CPartSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetPartList()->AddTail(this) : nullptr; }
 
+// ---- the placed port's snapshot ----
+
+CPortSnapshot::CPortSnapshot() : CSnapshotOf<CPortInstance>(nullptr, nullptr) { AddFlags(SCHOBJ_SNAPSHOT); }
+
+int CPortSnapshot::AttachToPage(CSchPage* page, int mode) { return page ? page->InsertPort(this, mode) : 1; }
+int CPortSnapshot::DetachFromPage(CSchPage* page, int) { return page ? page->RemovePort(this) : 1; }
+CSchObject* CPortSnapshot::Clone() { return new CPortSnapshot; }
+
+CSchObject* CPortSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CPortSnapshot* copy = new CPortSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}
+
+void* CPortSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetPortList()->AddTail(this) : nullptr; }
+
+// ---- the simulation marker's snapshot ----
+
+CMarkerSnapshot::CMarkerSnapshot() : CSnapshotOf<CMarker>(nullptr, nullptr) { AddFlags(SCHOBJ_SNAPSHOT); }
+
+int CMarkerSnapshot::AttachToPage(CSchPage* page, int mode) { return page ? page->InsertMarker(this, mode) : 1; }
+int CMarkerSnapshot::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveMarker(this) : 1; }
+CSchObject* CMarkerSnapshot::Clone() { return new CMarkerSnapshot; }
+
+CSchObject* CMarkerSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CMarkerSnapshot* copy = new CMarkerSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}
+
+void* CMarkerSnapshot::AddToPageList(CSchPage* page) {
+  return page ? page->GetMarkerList()->AddTail(this) : nullptr;
+}
+
+// ---- the viewpoint's snapshot ----
+
+CViewpointSnapshot::CViewpointSnapshot() : CSnapshotOf<CViewpoint>(nullptr, nullptr) { AddFlags(SCHOBJ_SNAPSHOT); }
+
+int CViewpointSnapshot::AttachToPage(CSchPage* page, int) { return page ? page->AddViewpoint(this, nullptr, 0) : 1; }
+int CViewpointSnapshot::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveViewpoint(this) : 1; }
+CSchObject* CViewpointSnapshot::Clone() { return new CViewpointSnapshot; }
+
+CSchObject* CViewpointSnapshot::NewEditCopy(CSchPage* page) {
+  if (!page) return nullptr;
+  CViewpointSnapshot* copy = new CViewpointSnapshot;
+  copy->SetIdFrom(this);
+  return copy;
+}
+
+void* CViewpointSnapshot::AddToPageList(CSchPage* page) {
+  return page ? page->GetViewpointList()->AddTail(this) : nullptr;
+}
+
 // ---- the wire's snapshot ----
 
 CWireSnapshot::CWireSnapshot() { AddFlags(SCHOBJ_SNAPSHOT); }

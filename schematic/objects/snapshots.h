@@ -3,8 +3,9 @@
 // A snapshot is the inert stand-in the page keeps in its list of edit copies
 // for undo: an object of the main class's shape, flagged 0x80, carrying the
 // id of the object it stands for, that reads, writes, draws and moves
-// nothing. One class per main kind of page object (placed part, wire, bus;
-// the port, marker and graphic object snapshots come with their classes).
+// nothing. One class per main kind of page object (placed part, port,
+// simulation marker, viewpoint, wire, bus; the graphic object's snapshot
+// comes with its class).
 //
 // A pin specification is a pin name with a pin type letter, used in lists
 // that describe the pins of a symbol or block being generated.
@@ -12,8 +13,11 @@
 
 #include <string>
 
+#include "schematic/netlist/marker.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 
 // ---- pin specifications ----
@@ -131,6 +135,44 @@ class CNetSnapshotOf : public CSnapshotOf<Main> {
 class CPartSnapshot : public CSnapshotOf<CPartInstance> {
  public:
   CPartSnapshot();
+  int AttachToPage(CSchPage* page, int mode) override;
+  int DetachFromPage(CSchPage* page, int mode) override;
+  CSchObject* Clone() override;
+  CSchObject* NewEditCopy(CSchPage* page) override;
+  void* AddToPageList(CSchPage* page) override;
+};
+
+// The snapshot of a placed port: made without name and symbol; it enters
+// and leaves the page's port list through the page's port insertion and
+// removal.
+class CPortSnapshot : public CSnapshotOf<CPortInstance> {
+ public:
+  CPortSnapshot();
+  int AttachToPage(CSchPage* page, int mode) override;
+  int DetachFromPage(CSchPage* page, int mode) override;
+  CSchObject* Clone() override;
+  CSchObject* NewEditCopy(CSchPage* page) override;
+  void* AddToPageList(CSchPage* page) override;
+};
+
+// The snapshot of a simulation marker: made without name and symbol; it
+// enters and leaves the page's marker list through the page's marker
+// insertion and removal.
+class CMarkerSnapshot : public CSnapshotOf<CMarker> {
+ public:
+  CMarkerSnapshot();
+  int AttachToPage(CSchPage* page, int mode) override;
+  int DetachFromPage(CSchPage* page, int mode) override;
+  CSchObject* Clone() override;
+  CSchObject* NewEditCopy(CSchPage* page) override;
+  void* AddToPageList(CSchPage* page) override;
+};
+
+// The snapshot of a viewpoint: made without name and symbol; it enters and
+// leaves the page's viewpoint list as a viewpoint does.
+class CViewpointSnapshot : public CSnapshotOf<CViewpoint> {
+ public:
+  CViewpointSnapshot();
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;

@@ -12,6 +12,7 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol.h"
 
@@ -172,6 +173,13 @@ CSchObject* CPortInstance::NewEditCopy(CSchPage* page) {
 }
 
 void* CPortInstance::AddToPageList(CSchPage* page) { return page->GetPortList()->AddTail(this); }
+
+CSchObject* CPortInstance::NewSnapshot(int make) {
+  if (!make) return nullptr;
+  CPortSnapshot* snapshot = new CPortSnapshot;
+  snapshot->SetIdFrom(this);
+  return snapshot;
+}
 
 int CPortInstance::Write(CManagedFile* stream) {
   if (!m_symbol) return kErrNoSymbol;

@@ -47,6 +47,8 @@ class CPortInstance : public CPartBase {
   // old name.
   int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
   CSchObject* NewEditCopy(CSchPage* page) override;
+  // A port snapshot with this port's id; null when make is 0.
+  CSchObject* NewSnapshot(int make) override;
   void* AddToPageList(CSchPage* page) override;
 
  protected:

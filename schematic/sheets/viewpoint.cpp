@@ -6,6 +6,7 @@
 #include "common/ptrlist.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
 
 CViewpoint::CViewpoint(const char* symbolName, CSymbol* symbol) : CMarker(symbolName, symbol, MARKER_VIEWPOINT) {}
@@ -67,6 +68,13 @@ CSchObject* CViewpoint::NewEditCopy(CSchPage* page) {
     return nullptr;
   }
   return copy;
+}
+
+CSchObject* CViewpoint::NewSnapshot(int make) {
+  if (!make) return nullptr;
+  CViewpointSnapshot* snapshot = new CViewpointSnapshot;
+  snapshot->SetIdFrom(this);
+  return snapshot;
 }
 
 int CViewpoint::Reconnect(CSchPage* page) {

@@ -35,6 +35,8 @@ class CViewpoint : public CMarker {
   // The page's edit copy: the placed state and connections of this one
   // (not its colour); null when the copy fails.
   CSchObject* NewEditCopy(CSchPage* page) override;
+  // A viewpoint snapshot with this viewpoint's id; null when make is 0.
+  CSchObject* NewSnapshot(int make) override;
   // The pin connections registered again, then the shown value refreshed
   // from the bias-point results (CSchPage::ShowBiasValue).
   int Reconnect(CSchPage* page) override;

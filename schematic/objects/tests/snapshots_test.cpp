@@ -2,6 +2,9 @@
 // pin specifications are counted by type.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <typeinfo>
+
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "schematic/objects/snapshots.h"
@@ -77,6 +80,58 @@ TEST(Snapshots, PartWireAndBusSnapshotsDoNothing) {
   CheckSnapshot<CPartSnapshot>(&CSchPage::GetPartList);
   CheckSnapshot<CWireSnapshot>(&CSchPage::GetWireList);
   CheckSnapshot<CBusSnapshot>(&CSchPage::GetBusList);
+}
+
+TEST(Snapshots, PortMarkerAndViewpointSnapshotsDoNothing) {
+  CheckSnapshot<CPortSnapshot>(&CSchPage::GetPortList);
+  CheckSnapshot<CMarkerSnapshot>(&CSchPage::GetMarkerList);
+  CheckSnapshot<CViewpointSnapshot>(&CSchPage::GetViewpointList);
+}
+
+// The main class makes a snapshot of its own kind (a viewpoint's is not a
+// marker's) carrying its id, and none when asked not to.
+template <class Main, class Snapshot>
+void CheckNewSnapshot(Main& object) {
+  object.SetId(7, nullptr);
+  EXPECT_EQ(object.NewSnapshot(0), nullptr);
+  std::unique_ptr<CSchObject> snap(object.NewSnapshot(1));
+  ASSERT_NE(snap, nullptr);
+  EXPECT_EQ(typeid(*snap), typeid(Snapshot));
+  EXPECT_EQ(snap->GetId(), 7u);
+  EXPECT_TRUE(snap->GetFlags() & SCHOBJ_SNAPSHOT);
+  EXPECT_FALSE(object.GetFlags() & SCHOBJ_SNAPSHOT);
+}
+
+TEST(Snapshots, PortMarkerAndViewpointMakeTheirOwnSnapshots) {
+  CPortInstance port("P", nullptr);
+  CheckNewSnapshot<CPortInstance, CPortSnapshot>(port);
+  CMarker marker("M", nullptr);
+  CheckNewSnapshot<CMarker, CMarkerSnapshot>(marker);
+  CViewpoint viewpoint("V", nullptr);
+  CheckNewSnapshot<CViewpoint, CViewpointSnapshot>(viewpoint);
+}
+
+// Attaching puts the snapshot in its kind's page list and detaching takes
+// it out again; a second detach and a missing page answer 1.
+template <class Snapshot>
+void CheckAttachDetach(CPageObjList* (CSchPage::*list)()) {
+  CTestPage page;
+  Snapshot snap;
+  EXPECT_EQ(snap.AttachToPage(nullptr, 0), 1);
+  EXPECT_EQ(snap.DetachFromPage(nullptr, 0), 1);
+  snap.AttachToPage(&page, 1);
+  CPtrDListNode* node = nullptr;
+  EXPECT_TRUE((page.*list)()->Find(&snap, node));
+  EXPECT_EQ((page.*list)()->GetCount(), 1);
+  EXPECT_EQ(snap.DetachFromPage(&page, 0), 0);
+  EXPECT_EQ((page.*list)()->GetCount(), 0);
+  EXPECT_EQ(snap.DetachFromPage(&page, 0), 1);
+}
+
+TEST(Snapshots, PortMarkerAndViewpointSnapshotsEnterAndLeaveTheirPageList) {
+  CheckAttachDetach<CPortSnapshot>(&CSchPage::GetPortList);
+  CheckAttachDetach<CMarkerSnapshot>(&CSchPage::GetMarkerList);
+  CheckAttachDetach<CViewpointSnapshot>(&CSchPage::GetViewpointList);
 }
 
 }  // namespace snapshots_test
