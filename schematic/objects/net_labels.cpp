@@ -528,7 +528,8 @@ int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, CConnPoint* s
     s->EnsureSegmentAttributes();
     s->ApplyAttributeList(&edited, nullptr, page, design);
     CAttribute* label = FindAttrById(&edited, CAttribute::WK_LABEL, 0);
-    if (label && !SameValue(label->GetValue(), GetLabel()) && s->GetNet()) s->GetNet()->Relabel(page, s, label->GetValue(), design);
+    if (label && !SameValue(label->GetValue(), GetLabel()) && s->GetNet())
+      s->GetNet()->Relabel(page, s, label->GetValue(), design);
     if (s->GetNet()) owner = s->GetNet();
     owner->ApplyAttributeList(&edited, nullptr, page, design);
     owner->Invalidate();
