@@ -322,8 +322,7 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
           }
         }
         if (g_netReporter) {
-          char pageName[64];
-          std::snprintf(pageName, sizeof pageName, "Page %d", page ? page->GetPageNumber() : 1);
+          const char* pageName = page ? page->GetTitle() : "";
           g_netReporter->ReportId(2940, 0, text, pageName, page ? page->GetPageNumber() : -1, at.x, at.y, at.x,
                                   at.y, nullptr, 1, nullptr);
         }
@@ -496,7 +495,13 @@ int CNetObject::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* conte
 
 // The root's slot carries no segment: the net's own attributes are edited.
 int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, int) {
-  CConnPoint* s = nullptr;
+  return EditAttributes(design, page, static_cast<CConnPoint*>(nullptr));
+}
+
+// The dialog shows the net's attributes together with those of segment s (when
+// given); on OK s takes the edited list, is relabelled when the label changed,
+// and its net takes the list too.
+int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, CConnPoint* s) {
   CPtrDList edited;
   auto take = [&](CPtrDList* from) {
     if (!from) return;
@@ -518,11 +523,31 @@ int CNetObject::EditAttributes(CSchematic* design, CSchPage* page, int) {
   }
   if (page) page->SetModified(0);
   if (design) design->SetModified(1);
-  ApplyAttributeList(&edited, nullptr, page, design);
-  // The net keeps copies of what the dialog returned.
+  CNetObject* owner = this;
+  if (s) {
+    s->EnsureSegmentAttributes();
+    s->ApplyAttributeList(&edited, nullptr, page, design);
+    CAttribute* label = FindAttrById(&edited, CAttribute::WK_LABEL, 0);
+    if (label && !SameValue(label->GetValue(), GetLabel()) && s->GetNet())
+      s->GetNet()->Relabel(page, s, label->GetValue(), design);
+    if (s->GetNet()) owner = s->GetNet();
+    owner->ApplyAttributeList(&edited, nullptr, page, design);
+    owner->Invalidate();
+    // An emptied label goes away, from the segment too.
+    if (label && (!label->GetValue() || !*label->GetValue())) {
+      RemoveItem(&edited, label);
+      if (s->GetAttributes()) RemoveItem(s->GetAttributes(), label);
+      if (!PtrListHolds(owner->GetAttributes(), label) && !PtrListHolds(m_attributes, label)) delete label;
+    }
+  } else {
+    ApplyAttributeList(&edited, nullptr, page, design);
+  }
+  // The net and the segment keep what they hold; the rest were only copies.
   for (CPtrDListNode* n = edited.GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
-    if (!PtrListHolds(m_attributes, a)) delete a;
+    if (PtrListHolds(m_attributes, a) || PtrListHolds(owner->GetAttributes(), a)) continue;
+    if (s && PtrListHolds(s->GetAttributes(), a)) continue;
+    delete a;
   }
   return 1;
 }

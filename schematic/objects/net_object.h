@@ -118,6 +118,8 @@ class CNetObject : public CSchObject {
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
   CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
   int EditAttributes(CSchematic* design, CSchPage* page, int mode) override;
+  // The attribute dialog over the net's attributes plus those of segment s.
+  int EditAttributes(CSchematic* design, CSchPage* page, CConnPoint* s);
   int PropagateAttributeValue(CAttribute* a, int mode, int extra) override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
   int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;

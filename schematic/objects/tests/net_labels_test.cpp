@@ -2,6 +2,7 @@
 // following and leaving segments, and the bus segment's placing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,14 +34,16 @@ CWireConnPoint* LabelledWireSeg(int x1, int y1, int x2, int y2, const char* labe
 class NetKeepingReporter : public CDiagReporter {
  public:
   NetKeepingReporter() : CDiagReporter("Drevna", 0) {}
-  const char* DecorateText(const char* text, const char*, const char*, int page, double x, double y, double,
+  const char* DecorateText(const char* text, const char*, const char* object, int page, double x, double y, double,
                            double, char*, int) override {
     texts.push_back(text);
+    objects.push_back(object ? object : "");
     pages.push_back(page);
     at.emplace_back(static_cast<int>(x), static_cast<int>(y));
     return text;
   }
   std::vector<std::string> texts;
+  std::vector<std::string> objects;
   std::vector<int> pages;
   std::vector<CSchPoint> at;
 };
@@ -92,7 +95,7 @@ TEST(NetLabels, MergingLabelledNetsReportsTheWinnerAndTheOthers) {
   NetDroppingClient client;
   reporter.SetViewerClient(&client);
   CNetObject::SetReporter(&reporter);
-  CPageLoc entry(3, 0, 0, "");
+  CPageLoc entry(3, 0, 0, "Power Supply");
   CTestPage page(nullptr, &entry);
   CWireSeg a, b, c, result;
   a.AddSegment(LabelledWireSeg(0, 0, 10, 0));  // unlabelled
@@ -111,6 +114,8 @@ TEST(NetLabels, MergingLabelledNetsReportsTheWinnerAndTheOthers) {
   EXPECT_EQ("Labeled wires merged. Label: DATA - selected as resulting label.", reporter.texts[0]);
   EXPECT_EQ("Labeled wires merged. Label: CLOCK - not used.", reporter.texts[1]);
   EXPECT_EQ(3, reporter.pages[0]);
+  // The report names the page by its title and its number.
+  EXPECT_EQ((std::vector<std::string>{"Power Supply", "Power Supply"}), reporter.objects);
 
   // No labelled net: an empty label and result 1.
   CWireSeg d, e, empty;
@@ -558,6 +563,50 @@ TEST(NetLabels, EditingTheNetsAttributes) {
   EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
   EXPECT_STREQ("K", GetAttrValueByName(wire.GetAttributes(), "VENDOR", 0));
   EXPECT_TRUE(page.IsModified());
+}
+
+// Editing through a segment: the dialog shows the net's attributes and the
+// segment's own; OK gives the segment and the net the edited values, and an
+// emptied label is dropped from the segment.
+TEST(NetLabels, EditingThroughASegmentCoversTheSegmentsAttributes) {
+  CTestPage page;
+  CWireSeg wire;
+  CWireConnPoint* s = LabelledWireSeg(0, 0, 10, 0, "DATA");
+  wire.AddSegment(s);
+  Append(wire.GetAttributes(), new CAttribute("COST", "5"));
+  Append(s->GetAttributes(), new CAttribute("NOTE", "x"));
+  ASSERT_STREQ("DATA", wire.GetLabel());
+  std::vector<std::string> offered;
+  g_attributeEditScript = [&](CSchObject*, CPtrDList* list, const char*) {
+    offered.clear();
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CAttribute* a = static_cast<CAttribute*>(n->data);
+      offered.push_back(std::string(a->GetName()) + "=" + a->GetValue());
+      if (std::string(a->GetName()) == "COST") a->SetValue("9");
+    }
+    return 1;
+  };
+  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, s));
+  // LABEL appears once although both the net and the segment hold it.
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ((std::vector<std::string>{"COST=5", "LABEL=DATA", "NOTE=x"}), offered);
+  EXPECT_STREQ("9", GetAttrValueByName(wire.GetAttributes(), "COST", 0));
+  EXPECT_STREQ("9", GetAttrValueByName(s->GetAttributes(), "COST", 0));
+  EXPECT_STREQ("x", GetAttrValueByName(s->GetAttributes(), "NOTE", 0));
+  EXPECT_STREQ("DATA", wire.GetLabel());
+  EXPECT_TRUE(page.IsModified());
+
+  g_attributeEditScript = [](CSchObject*, CPtrDList* list, const char*) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CAttribute* a = static_cast<CAttribute*>(n->data);
+      if (std::string(a->GetName()) == "LABEL") a->SetValue("");
+    }
+    return 1;
+  };
+  EXPECT_EQ(1, wire.EditAttributes(nullptr, &page, s));
+  g_attributeEditScript = nullptr;
+  EXPECT_EQ(nullptr, FindAttrById(s->GetAttributes(), CAttribute::WK_LABEL, 0));
+  EXPECT_STREQ("x", GetAttrValueByName(s->GetAttributes(), "NOTE", 0));
 }
 
 }  // namespace
