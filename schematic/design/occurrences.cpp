@@ -7,26 +7,13 @@
 #include <vector>
 
 #include "common/fsquery.h"
+#include "common/ptrlist.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
 
 namespace {
-
-bool InList(CPtrDList* list, void* data) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(data, node);
-}
-
-void RemoveFromList(CPtrDList* list, void* data) {
-  CPtrDListCursor cursor{list->GetHead()};
-  for (; cursor.node; cursor.node = cursor.node->next)
-    if (cursor.node->data == data) {
-      list->RemoveAt(cursor);
-      return;
-    }
-}
 
 void MarkChanged(CSchematic* design) {
   design->SetModified(1);
@@ -80,7 +67,7 @@ int CSchematic::AddPendingTarget(CTarget* record) {
       pendingTargets.AddTail(record);
       record->flags |= TARGET_NOT_IN_FILE;
     }
-  } else if (!InList(&pendingTargets, record)) {
+  } else if (!PtrListHolds(&pendingTargets, record)) {
     pendingTargets.AddTail(record);
   }
   MarkNeedsSave();
@@ -91,7 +78,7 @@ int CSchematic::MergePendingTargets() {
   if (!IsTopLevel()) {
     for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
       auto* t = static_cast<CTarget*>(n->data);
-      if (InList(targets, t) || t->deleted) continue;
+      if (PtrListHolds(targets, t) || t->deleted) continue;
       parent->targets->AddTail(t);
       if (targets != parent->targets) targets->AddTail(t);
     }
@@ -100,9 +87,9 @@ int CSchematic::MergePendingTargets() {
   } else {
     for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) {
       auto* t = static_cast<CTarget*>(n->data);
-      if (InList(targets, t)) {
+      if (PtrListHolds(targets, t)) {
         if (t->deleted) {
-          RemoveFromList(targets, t);
+          PtrListRemove(targets, t);
           delete t;
         }
       } else if (!t->deleted) {
@@ -165,7 +152,7 @@ int CSchematic::DropTargets(int which, CSchPage* page) {
   CPtrDListCursor cursor{pendingTargets.GetHead()};
   while (cursor.node) {
     auto* t = static_cast<CTarget*>(cursor.node->data);
-    if (!InList(targets, t) && ((t->flags & mark) || t->deleted)) {
+    if (!PtrListHolds(targets, t) && ((t->flags & mark) || t->deleted)) {
       pendingTargets.RemoveAt(cursor);
       delete t;
     } else {
@@ -178,7 +165,7 @@ int CSchematic::DropTargets(int which, CSchPage* page) {
       auto* t = static_cast<CTarget*>(c.node->data);
       if (!mark || !(t->flags & mark)) {
         targets->RemoveAt(c);
-        RemoveFromList(&pendingTargets, t);
+        PtrListRemove(&pendingTargets, t);
         delete t;
         MarkChanged(this);
       } else {
@@ -203,7 +190,7 @@ int CSchematic::DropSwaps() {
     auto* t = static_cast<CTarget*>(cursor.node->data);
     if (isSwap(t)) {
       pendingTargets.RemoveAt(cursor);
-      if (!InList(targets, t)) delete t;
+      if (!PtrListHolds(targets, t)) delete t;
     } else {
       cursor.node = cursor.node->next;
     }

@@ -1,5 +1,5 @@
 // Library lists, the application's registries of opened libraries, the
-// package lookup through a list and the splitting of library specifications.
+// package lookup through a list and the splitting of library entry texts.
 #include "schematic/library/library_list.h"
 
 #include <strings.h>
@@ -278,7 +278,7 @@ CPackageDef* CPackageLibraryList::FindPackage(const char* name, int* error, int 
 }
 
 // ---------------------------------------------------------------------------
-// Library specifications
+// Library entry texts
 
 int SplitLibrarySpec(const char* spec, CString* symbolPath, CString* packagePath) {
   const std::string text = spec != nullptr ? spec : "";

@@ -170,7 +170,7 @@ class CSymbolLibraryList : public CLibraryList {
 CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegistry, CSymbol** symbol,
                             int* loadedNow);
 
-// Splits a library specification ("name[.slb,.plb]", the name optionally in
+// Splits a library entry text ("name[.slb,.plb]", the name optionally in
 // double quotes) into the symbol and the package library paths; a text
 // without a bracketed list is taken whole as the symbol library path and
 // leaves packagePath as it was. Returns 0.

@@ -1,9 +1,9 @@
-// Snapshot classes and pin specifications.
+// Snapshot classes and pin descriptions.
 #include "schematic/objects/snapshots.h"
 
 #include "schematic/sheets/page.h"
 
-// ---- pin specifications ----
+// ---- pin descriptions ----
 
 CPinSpec::CPinSpec(const char* name, int type) : m_name(name ? name : ""), m_type(type) {}
 CPinSpec::~CPinSpec() = default;

@@ -1,4 +1,4 @@
-// Snapshot classes and pin specifications.
+// Snapshot classes and pin descriptions.
 //
 // A snapshot is the inert stand-in the page keeps in its list of edit copies
 // for undo: an object of the main class's shape, flagged 0x80, carrying the
@@ -7,7 +7,7 @@
 // simulation marker, viewpoint, wire, bus; the graphic object's snapshot
 // comes with its class).
 //
-// A pin specification is a pin name with a pin type letter, used in lists
+// A pin description is a pin name with a pin type letter, used in lists
 // that describe the pins of a symbol or block being generated.
 #pragma once
 
@@ -20,7 +20,7 @@
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 
-// ---- pin specifications ----
+// ---- pin descriptions ----
 
 class CPinSpec {
  public:
@@ -38,11 +38,11 @@ class CPinSpec {
   int m_type;
 };
 
-// The number of specifications of the list (of CPinSpec*) of that type.
+// The number of descriptions in the list (of CPinSpec*) of that type.
 int CountInputPins(CPtrDList* list);
 int CountOutputPins(CPtrDList* list);
 int CountBidirectionalPins(CPtrDList* list);
-// Deletes every specification of the list and empties it.
+// Deletes every description of the list and empties it.
 void DeletePinSpecs(CPtrDList* list);
 
 // ---- snapshots ----

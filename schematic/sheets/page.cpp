@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ptrlist.h"
 #include "common/settings.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/page_index.h"
@@ -30,20 +31,6 @@ int MarkerKind(CSchObject* marker) {
   for (int i = 0; i < 5; ++i)
     if (strcasecmp(type, kNames[i]) == 0) return i;
   return kMarkerNode;
-}
-
-// Unlinks object from list: 1 when it was there.
-int Unlist(CPtrDList* list, void* object) {
-  CPtrDListNode* node = nullptr;
-  if (!list->Find(object, node)) return 0;
-  CPtrDListCursor c{node};
-  list->RemoveAt(c);
-  return 1;
-}
-
-bool Listed(const CPtrDList* list, void* object) {
-  CPtrDListNode* node = nullptr;
-  return list->Find(object, node) != 0;
 }
 
 // The visible objects of list (variant copies left out) from the head to the
@@ -280,16 +267,16 @@ void CSchPage::SetCurrentLevel(CSchObject* object) {
 void CSchPage::Stamp(CSchObject* object) { SetCurrentLevel(object); }
 
 void CSchPage::AddEditCopy(CSchObject* object) {
-  if (!Listed(&m_workSet, object)) m_workSet.AddTail(object);
+  if (!PtrListHolds(&m_workSet, object)) m_workSet.AddTail(object);
 }
 
 int CSchPage::KeepRemoved(CSchObject* object) {
-  if (Listed(&m_removedJunctions, object)) return 0;
+  if (PtrListHolds(&m_removedJunctions, object)) return 0;
   m_removedJunctions.AddTail(object);
   return 1;
 }
 
-int CSchPage::ForgetRemoved(CSchObject* object) { return Unlist(&m_removedJunctions, object); }
+int CSchPage::ForgetRemoved(CSchObject* object) { return PtrListRemove(&m_removedJunctions, object); }
 
 // ---- connection passes ----
 
@@ -298,7 +285,7 @@ bool CSchPage::ConnectWithList(CSchObject* object, CPageObjList* list) {
   if (!pinned) return false;
   bool joined = false;
   for (CSchObject* other : VisibleSnapshot(list)) {
-    if (other == object || !Listed(list, other)) continue;
+    if (other == object || !PtrListHolds(list, other)) continue;
     if (pinned->ConnectPinsTo(other, this)) joined = true;
   }
   return joined;
@@ -314,7 +301,7 @@ bool CSchPage::OfferToNetList(CSchObject* object, CPageObjList* list, CPtrDList*
   std::size_t i = 0;
   while (i < nets.size()) {
     CSchObject* o = nets[i];
-    if ((o->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED)) || !Listed(list, o)) {
+    if ((o->GetFlags() & (SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED)) || !PtrListHolds(list, o)) {
       gone[i] = true;
       ++i;
       continue;
@@ -440,46 +427,46 @@ int CSchPage::AddMarker(CSchObject* marker, CPtrDList* wireArg, int noAppend) {
 // ---- remove operations ----
 
 int CSchPage::RemoveJunction(CJunction* j) {
-  if (!Unlist(&m_junctions, j)) return 1;
+  if (!PtrListRemove(&m_junctions, j)) return 1;
   MarkPage(false);
   KeepRemoved(j);
   return 0;
 }
 
-int CSchPage::RemovePart(CSchObject* part) { return Unlist(&m_parts, part) ? 0 : 1; }
-int CSchPage::RemovePort(CSchObject* port) { return Unlist(&m_ports, port) ? 0 : 1; }
+int CSchPage::RemovePart(CSchObject* part) { return PtrListRemove(&m_parts, part) ? 0 : 1; }
+int CSchPage::RemovePort(CSchObject* port) { return PtrListRemove(&m_ports, port) ? 0 : 1; }
 
 CSchObject* CSchPage::RemoveWire(CSchObject* wire) {
-  Unlist(&m_wires, wire);
+  PtrListRemove(&m_wires, wire);
   return wire;
 }
 
 CNetObject* CSchPage::RemoveBus(CNetObject* bus) {
-  Unlist(&m_buses, bus);
+  PtrListRemove(&m_buses, bus);
   return bus;
 }
 
 int CSchPage::RemoveGraphic(CSchObject* graphic) {
-  if (!Unlist(&m_graphics, graphic)) return 1;
+  if (!PtrListRemove(&m_graphics, graphic)) return 1;
   MarkPage(false);
   return 0;
 }
 
 int CSchPage::RemoveTitleBlock(CSchObject* titleBlock) {
-  if (!Unlist(&m_titleBlocks, titleBlock)) return 1;
+  if (!PtrListRemove(&m_titleBlocks, titleBlock)) return 1;
   MarkPage(false);
   return 0;
 }
 
 int CSchPage::RemoveViewpoint(CSchObject* viewpoint) {
-  if (!Unlist(&m_viewpoints, viewpoint)) return 1;
+  if (!PtrListRemove(&m_viewpoints, viewpoint)) return 1;
   CSymbol* symbol = viewpoint->GetSymbol();
   MarkPage(symbol && symbol->GetType() == 'j');
   return 0;
 }
 
 int CSchPage::RemoveMarker(CSchObject* marker) {
-  if (!Unlist(&m_markers, marker)) return 1;
+  if (!PtrListRemove(&m_markers, marker)) return 1;
   MarkPage(false);
   return 0;
 }

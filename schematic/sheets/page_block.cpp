@@ -105,18 +105,6 @@ InstanceKind KindOfType(char type) {
   }
 }
 
-bool Listed(CPtrDList* list, void* object) {
-  CPtrDListNode* node = nullptr;
-  return list->Find(object, node);
-}
-
-void Unlist(CPtrDList* list, void* object) {
-  CPtrDListNode* node = nullptr;
-  if (!list->Find(object, node)) return;
-  CPtrDListCursor cursor{node};
-  list->RemoveAt(cursor);
-}
-
 }  // namespace
 
 // The state of one block read: the file, the line buffer and the reports.
@@ -554,7 +542,7 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
             report(problem, Printed("pin %s on symbol %s", pinName ? pinName : "", part ? part->GetSymbolName() : ""),
                    at);
             pinReported = true;
-            if (!Listed(reconnect, object)) reconnect->AddTail(object);
+            if (!PtrListHolds(reconnect, object)) reconnect->AddTail(object);
             failed = true;
             break;
           }
@@ -624,11 +612,11 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
       for (int e = 0; e < 2; ++e) {
         CSchObject* object = j->End(e).object;
         if (!object) continue;
-        if (CPtrDList* connections = object->GetConnectionList()) Unlist(connections, j);
+        if (CPtrDList* connections = object->GetConnectionList()) PtrListRemove(connections, j);
         if (CPartBase* part = dynamic_cast<CPartBase*>(object))
-          if (part->GetJunctions()) Unlist(&part->GetJunctions()->list, j);
+          if (part->GetJunctions()) PtrListRemove(&part->GetJunctions()->list, j);
         if (j->End(e).kind == 'w' || j->End(e).kind == 'b')
-          if (!Listed(&recheck, object)) recheck.AddTail(object);
+          if (!PtrListHolds(&recheck, object)) recheck.AddTail(object);
       }
       delete j;
       result = kErrJunctionDropped;

@@ -25,6 +25,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/library_list.h"
+#include "schematic/objects/tests/support/keeping_reporter.h"
 
 namespace {
 namespace design_file_test {
@@ -32,30 +33,10 @@ namespace design_file_test {
 namespace fs = std::filesystem;
 using kstv::testing::TestDir;
 
-class DroppingClient : public CMessageViewerClient {
- public:
-  DroppingClient() : CMessageViewerClient(nullptr, "d.hlp", nullptr) {}
-  int SendRecord(const char*) override { return 1; }
-};
-
 // Keeps every reported text (the code's text, a blank and the detail).
-class KeepingReporter : public CDiagReporter {
+class KeepingReporter : public CKeepingReporter {
  public:
-  KeepingReporter() : CDiagReporter("Drevna", 0) {
-    SetViewerClient(&client_);
-    previous_ = SetDesignFileReporter(this);
-  }
-  ~KeepingReporter() override { SetDesignFileReporter(previous_); }
-  const char* DecorateText(const char* text, const char*, const char*, int, double, double, double, double,
-                           char*, int) override {
-    texts.push_back(text);
-    return text;
-  }
-  std::vector<std::string> texts;
-
- private:
-  DroppingClient client_;
-  CDiagReporter* previous_ = nullptr;
+  KeepingReporter() : CKeepingReporter(SetDesignFileReporter) {}
 };
 
 // Two blocks of 100 and 250 bytes, each beginning "*page".
@@ -532,7 +513,7 @@ TEST(LocalLibraries, EntryNamesAndSpecs) {
       {"  bare  ", "bare", "", "bare"},
   };
   for (const auto& c : cases) {
-    // The entries are split as the library lists split a specification,
+    // The entries are split as the library lists split an entry text,
     // after the blanks around the entry are dropped.
     std::string text = c.spec;
     text.erase(0, text.find_first_not_of(' '));

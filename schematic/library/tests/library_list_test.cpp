@@ -1,6 +1,6 @@
 // Library lists and the registries of opened libraries: opening by name, one
 // library per path, package and symbol lookups through a list, the "lib"
-// records, library specifications and the lib-list tool. Expected values are
+// records, library entry texts and the lib-list tool. Expected values are
 // worked out by hand from the fixtures of examples/libraries.
 #include <gtest/gtest.h>
 

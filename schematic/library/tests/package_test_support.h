@@ -13,34 +13,15 @@
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/objects/tests/support/keeping_reporter.h"
 #include "schematic/library/package_def.h"
 
 namespace package_test_support {
 
-class DroppingClient : public CMessageViewerClient {
- public:
-  DroppingClient() : CMessageViewerClient(nullptr, "p.hlp", nullptr) {}
-  int SendRecord(const char*) override { return 1; }
-};
-
 // Keeps the text of every report (the code's text, a blank and the detail).
-class KeepingReporter : public CDiagReporter {
+class KeepingReporter : public CKeepingReporter {
  public:
-  KeepingReporter() : CDiagReporter("Drevna", 0) {
-    SetViewerClient(&client_);
-    previous_ = SetLibraryReporter(this);
-  }
-  ~KeepingReporter() override { SetLibraryReporter(previous_); }
-  const char* DecorateText(const char* text, const char*, const char*, int, double, double, double, double,
-                           char*, int) override {
-    texts.push_back(text);
-    return text;
-  }
-  std::vector<std::string> texts;
-
- private:
-  DroppingClient client_;
-  CDiagReporter* previous_ = nullptr;
+  KeepingReporter() : CKeepingReporter(SetLibraryReporter) {}
 };
 
 // A package named name read from text (a body beginning with its header):

@@ -1,5 +1,5 @@
 // Snapshot classes stand in for page objects without doing anything, and
-// pin specifications are counted by type.
+// pin descriptions are counted by type.
 #include <gtest/gtest.h>
 
 #include <memory>

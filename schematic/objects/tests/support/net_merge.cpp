@@ -30,18 +30,6 @@ std::vector<CJunction*> JunctionsOf(CJunctionList* container) {
   return out;
 }
 
-bool ListHolds(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  return list && list->Find(const_cast<void*>(item), node);
-}
-
-void RemoveFromList(CPtrDList* list, const void* item) {
-  CPtrDListNode* node = nullptr;
-  if (!list || !list->Find(const_cast<void*>(item), node)) return;
-  CPtrDListCursor c{node};
-  list->RemoveAt(c);
-}
-
 const CSchPoint& PositionOf(CSchObject* o) { return *o->GetPosition(); }
 bool SameId(const CSchObject* a, const CSchObject* b) { return a && b && a->GetId() == b->GetId(); }
 
@@ -58,20 +46,20 @@ int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
   if (!other || other == this) return 1;
   // Junctions: those between the two nets go; the rest now name this net.
   for (CJunction* j : JunctionsOf(other->m_junctions)) {
-    RemoveFromList(&other->m_junctions->list, j);
+    PtrListRemove(&other->m_junctions->list, j);
     CSchObject* far = j->FindOtherEnd(other);
     if (far && SameId(far, this)) {
-      RemoveFromList(&m_junctions->list, j);
+      PtrListRemove(&m_junctions->list, j);
       j->Erase(nullptr);
       Dispose(page, j);
       continue;
     }
     j->ReplaceEnd(other, this, false);
-    if (!ListHolds(&m_junctions->list, j)) m_junctions->list.AddTail(j);
+    if (!PtrListHolds(&m_junctions->list, j)) m_junctions->list.AddTail(j);
   }
   std::vector<CSchPoint> splits;
   for (CConnPoint* s : LiveSegments(&other->m_segments)) {
-    RemoveFromList(&other->m_segments, s);
+    PtrListRemove(&other->m_segments, s);
     if (other->m_labelSegment == s) other->m_labelSegment = nullptr;
     s->SetNet(nullptr);
     // Collinear overlap: the segment already here grows over the new one.
