@@ -26,13 +26,16 @@ std::string Checker() { return SourceDir() + "/orvath/tests/locators_check.py"; 
 std::string RunCircuit() { return BinaryDir() + "/bin/kstv-runckt"; }
 
 // The lines of a simulation listing that carry results: those with a
-// number that has a decimal point (the echoed circuits have none).
+// number that has a decimal point (the echoed circuits have none), leaving
+// out the job's time, which differs from run to run.
 std::vector<std::string> ValueRows(const std::string& listing) {
   static const std::regex decimal(R"([0-9]\.[0-9])");
   std::vector<std::string> rows;
   std::istringstream in(listing);
   for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '*' && line[0] != '.' && std::regex_search(line, decimal)) rows.push_back(line);
+    if (!line.empty() && line[0] != '*' && line[0] != '.' && line.find("JOB TIME") == std::string::npos &&
+        std::regex_search(line, decimal))
+      rows.push_back(line);
   return rows;
 }
 

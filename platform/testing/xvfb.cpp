@@ -118,13 +118,23 @@ bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb) {
   return true;
 }
 
+bool DumpScreen(const std::string& xwd, const VirtualDisplay& display, std::string* dump) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    dump->clear();
+    if (RunCapture({xwd, "-root", "-silent", "-display", display.name()}, dump) == 0) return true;
+    usleep(50 * 1000);
+  }
+  dump->clear();
+  return false;
+}
+
 bool WaitForScreenPixels(const std::string& xwd, const VirtualDisplay& display, const std::vector<unsigned>& want,
                          int width, int height, int seconds, std::string* problem) {
   *problem = "no screenshot was taken";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     std::string dump;
-    if (RunCapture({xwd, "-root", "-silent", "-display", display.name()}, &dump) != 0) {
+    if (!DumpScreen(xwd, display, &dump)) {
       *problem = "xwd failed";
       return false;
     }

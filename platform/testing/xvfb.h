@@ -37,6 +37,12 @@ bool XwdPixel(const std::string& dump, int x, int y, unsigned* rgb);
 // The size of the dumped image; false when the dump cannot be read.
 bool XwdSize(const std::string& dump, int* width, int* height);
 
+// The whole screen of the display dumped by xwd (a path) into *dump. xwd
+// reads every top-level window of a screen with several visuals apart, so a
+// window that goes away during the dump fails it (BadDrawable); such a dump
+// is taken again, a few times. False when none succeeds.
+bool DumpScreen(const std::string& xwd, const VirtualDisplay& display, std::string* dump);
+
 // Dumps the whole screen of the display with xwd (a path) until its
 // top-left width x height pixels equal want (0xRRGGBB, row by row) or the
 // seconds are up; false with what was wrong last in *problem ("xwd failed",

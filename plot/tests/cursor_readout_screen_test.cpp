@@ -72,7 +72,7 @@ TEST(CursorReadoutScreen, TheReadoutIsAWindowOfItsOwnOnTheScreen) {
       for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
       kd::PresentNow();
       std::string dump;
-      if (kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump) != 0) break;
+      if (!kstv::testing::DumpScreen(xwd, x, &dump)) break;
       // The last column lies past the text (the lines end in blanks drawn
       // in the background colour): all of it is the menu colour once the
       // window is there; the text is black.

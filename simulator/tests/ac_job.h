@@ -47,6 +47,7 @@ struct Recorder {
   size_t terminateAt = 0;                  // terminate after this many AC points (0: never)
   std::function<void(double f)> atAcPoint;  // run inside each AC point
   std::function<void(double f)> atNoisePoint;
+  std::function<void()> atAcSection;        // run when an AC section opens
 };
 inline Recorder* gRecorder = nullptr;
 
@@ -85,7 +86,9 @@ inline void OnPoint(int kind, double x) {
   }
 }
 inline void OnSection(int kind) {
-  if (gRecorder != nullptr && kind == OUTPUT_AC) ++gRecorder->acSections;
+  if (gRecorder == nullptr || kind != OUTPUT_AC) return;
+  ++gRecorder->acSections;
+  if (gRecorder->atAcSection) gRecorder->atAcSection();
 }
 
 class AcJob : public EncodedCircuitRunTest {

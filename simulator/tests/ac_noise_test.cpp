@@ -160,8 +160,11 @@ TEST_F(AcSweepJob, TransientAfterTheSweepIsUnchanged) {
 
 TEST_F(AcSweepJob, CpuTimeLimitStopsTheSweep) {
   // A limit the job has passed before its first frequency: the error, no
-  // point, and the section closed again.
-  Analyze({"V1 1 0 AC 1", "R1 1 2 1k", "C1 2 0 1u", ".AC DEC 10 10 100k", ".OPTIONS CPTIME=1e-9"}, {"2"});
+  // point, and the section closed again. The job's clock counts whole
+  // milliseconds, so the job is made to have started a second ago when the
+  // sweep opens its section.
+  rec_.atAcSection = [] { g_job->jobStartSeconds = ElapsedSeconds(0) - 1.0; };
+  Analyze({"V1 1 0 AC 1", "R1 1 2 1k", "C1 2 0 1u", ".AC DEC 10 10 100k", ".OPTIONS CPTIME=0.5"}, {"2"});
   EXPECT_TRUE(rec_.ac.empty());
   EXPECT_NE(listing_.find("CPU Time limit exceeded in AC analysis at time = "), std::string::npos) << listing_;
   EXPECT_STREQ(GetStatusText(1), "Unable to finish AC Analysis");

@@ -111,7 +111,7 @@ TEST_F(FourierViewFiles, TheScreenShowsThePeakAtTenKilohertz) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!seen && std::chrono::steady_clock::now() < until) {
     std::string dump;
-    ASSERT_EQ(RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump), 0);
+    ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump));
     seen = ReadScreen(dump, &d);
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -175,7 +175,7 @@ TEST_F(WaveTool, ShowsThePlotOnAScreen) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!seen && std::chrono::steady_clock::now() < until) {
     std::string dump;
-    if (RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump) != 0) {
+    if (!kstv::testing::DumpScreen(xwd, x, &dump)) {
       problem = "xwd failed";
       break;
     }

@@ -391,7 +391,7 @@ TEST_F(ZovadProgram, OnAScreenItShowsWhatTheHeadlessCaptureHolds) {
   until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!same && std::chrono::steady_clock::now() < until) {
     std::string dump;
-    ASSERT_EQ(kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump), 0);
+    ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump));
     same = FindInDump(dump, image, &differing);
     if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
@@ -468,7 +468,7 @@ TEST_F(ZovadProgram, OnAScreenThePrintPreviewShowsThePrintedPageScaledOntoItsShe
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!seen && std::chrono::steady_clock::now() < until) {
     std::string dump;
-    ASSERT_EQ(kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, &dump), 0);
+    ASSERT_TRUE(kstv::testing::DumpScreen(xwd, x, &dump));
     seen = FindPreviewSheet(dump, &sheet) && sheet.drawnWidth > 0;
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

@@ -116,8 +116,7 @@ TEST_F(ScreenTest, WindowAppearsWithItsDrawing) {
     for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
     kd::PresentNow();
     std::string dump;
-    int rc = kstv::testing::RunCapture({xwd_, "-root", "-silent", "-display", x_.name()}, &dump);
-    if (rc != 0) break;
+    if (!kstv::testing::DumpScreen(xwd_, x_, &dump)) break;
     // Screen = window place + client point.
     if (!XwdPixel(dump, 100 + 30, 80 + 20, &inside) || !XwdPixel(dump, 100 + 150, 80 + 100, &background) ||
         !XwdPixel(dump, 20, 20, &outside)) {

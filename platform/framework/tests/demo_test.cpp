@@ -208,8 +208,7 @@ for y in range(h):
   std::string problem;
   ASSERT_TRUE(kstv::testing::WaitForScreenPixels(xwd, x, want, pw, ph, 30, &problem)) << problem;
   auto rootDump = [&](std::string* dump) {
-    dump->clear();
-    return kstv::testing::RunCapture({xwd, "-root", "-silent", "-display", x.name()}, dump) == 0;
+    return kstv::testing::DumpScreen(xwd, x, dump);
   };
 
   // File lies at the bar's left end, the bar under the 19-pixel caption
