@@ -39,6 +39,7 @@ class CSymbol;
 class CTarget;
 class CToolOutput;
 class CXrefTable;
+struct CLayoutFormatEntry;
 
 // One (name, value) pair of a design's own attributes or of its translator
 // table. Bit 0 of the flags comes from the maker; bit 1 is always clear.
@@ -285,6 +286,12 @@ class CSchematic {
   // Gives every part a reference designator (schematic/objects/
   // refdes_assignment.cpp): 0, or the first page error.
   int AssignRefDes(int mode, int start);
+  // Packages every part occurrence of this root design and gives it a
+  // designator (design/packaging.cpp): mode 0 only unpackaged parts, 1 all
+  // but user-assigned values, 2 all. The new values become occurrence
+  // records. 0, 2453 (the netlist pass warned), or the first blocking code
+  // or pass error, and then nothing is written; a null format answers 0.
+  int PackageAndAssign(int mode, const CLayoutFormatEntry* layoutFormat);
 
   // ---- data ----
   std::uint32_t headerStamp = 0;
