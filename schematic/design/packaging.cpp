@@ -477,17 +477,19 @@ class CGroupList {
 
 // The new values of every record become occurrence records of the root.
 void WriteAssignments(CSchematic* root, const CNetPartRecordList& records) {
+  std::vector<CSchematic::TargetValue> values;
   for (const auto& record : records) {
     if (!record->TakesPart()) continue;
     const std::string key = record->OccurrenceKey();
     const std::string* reference = record->FindPair("pkgref");
-    if (reference && !reference->empty()) root->SetTargetByIndex(key.c_str(), kAttrPkgRef, reference->c_str());
+    if (reference && !reference->empty()) values.push_back({key, kAttrPkgRef, "", *reference});
     const std::string* gate = record->FindPair("gate");
-    if (record->package && gate && !gate->empty()) root->SetTargetByIndex(key.c_str(), kAttrGate, gate->c_str());
+    if (record->package && gate && !gate->empty()) values.push_back({key, kAttrGate, "", *gate});
     for (const auto& [name, value] : record->pairs)
       if (strncasecmp(name.c_str(), "pin(", 4) == 0 || strcasecmp(name.c_str(), "pkgtype") == 0)
-        root->SetTargetByName(key.c_str(), name.c_str(), value.c_str());
+        values.push_back({key, -1, name, value});
   }
+  root->SetTargets(values);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "common/pathname.h"
 #include "common/ptrlist.h"
@@ -249,6 +250,16 @@ class CSchematic {
   // ---- occurrence attributes, cross-reference table, back-annotation ----
   int SetTargetByIndex(const char* path, int index, const char* value);
   int SetTargetByName(const char* path, const char* name, const char* value);
+  // Many values at once, each as SetTargetByIndex (index 0 or more) or
+  // SetTargetByName (index -1) would set it, the records found through an
+  // index made once. 0.
+  struct TargetValue {
+    std::string path;
+    int index = -1;
+    std::string name;
+    std::string value;
+  };
+  int SetTargets(const std::vector<TargetValue>& values);
   int AddPendingTarget(CTarget* record);
   int MergePendingTargets();
   int ApplyTargets(CSchPage* page);

@@ -37,3 +37,9 @@ int RunResave(const SchToolArgs& args);
 // design-info <design>: the header as read: version, stamp, header length,
 // setup flags, the local libraries and one line per page index entry.
 int RunDesignInfo(const SchToolArgs& args);
+
+// package <design> <records> <mode>: packages the design's parts from the
+// part records of the records file (in place of the layout netlist pass),
+// prints every new occurrence record ("<key> <name>=<value>") and saves the
+// design with them; nothing is saved when a blocking problem is met.
+int RunPackage(const SchToolArgs& args);

@@ -8,6 +8,7 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/packaging.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/tools/schtool_commands.h"
 
@@ -51,6 +52,7 @@ const SubCommand kSubCommands[] = {
     {"lib-list", RunLibList, "lib-list <library file>..."},
     {"resave", RunResave, "resave <design> <out>"},
     {"design-info", RunDesignInfo, "design-info <design>"},
+    {"package", RunPackage, "package <design> <records> <mode>"},
 };
 
 int Usage() {
@@ -73,11 +75,13 @@ int main(int argc, char** argv) {
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
   SetDesignFileReporter(&reporter);
+  SetPackagingReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
   }
   SetLibraryReporter(nullptr);
   SetDesignFileReporter(nullptr);
+  SetPackagingReporter(nullptr);
   return result < 0 ? Usage() : result;
 }

@@ -364,6 +364,25 @@ TEST_F(Packaging, PendingEditsOfLoadedPagesReachTheDesignFirst) {
   EXPECT_EQ(design.pendingTargets.GetCount(), 1);
 }
 
+TEST_F(Packaging, RecordsTheDesignHoldsTakeTheNewValues) {
+  // A pending record answers before the saved one, as the single lookups
+  // find them; a by-name record of another occurrence is not touched.
+  auto* saved = new CTarget("1;1:", kAttrPkgRef, "U9");
+  auto* pending = new CTarget("1;2:", kAttrPkgRef, "U8");
+  auto* savedToo = new CTarget("1;2:", kAttrPkgRef, "U7");
+  design.targets->AddTail(saved);
+  design.targets->AddTail(savedToo);
+  design.pendingTargets.AddTail(pending);
+  design.targets->AddTail(new CTarget("1;3:", "PKGTYPE", "X"));
+  Part(1, 1, "U?");
+  Part(1, 2, "U?").AddPair("pkgtype", "SO8");
+  EXPECT_EQ(Run(0), 0);
+  EXPECT_STREQ(saved->value, "U1");
+  EXPECT_STREQ(pending->value, "U2");
+  EXPECT_STREQ(savedToo->value, "U7");
+  EXPECT_EQ(Written(), (Map{{"1;1:", {"PKGREF=U1"}}, {"1;2:", {"PKGREF=U7", "pkgtype=SO8"}}, {"1;3:", {"PKGTYPE=X"}}}));
+}
+
 TEST_F(Packaging, NumberMapSkipsFullWordsAndHugeNumbersStaySmall) {
   CNetPartRecord seed;
   seed.Set(CNetPartRecord::SYMREF, "U?");
