@@ -297,6 +297,22 @@ class CSchematic {
   // Gives every part a reference designator (schematic/objects/
   // refdes_assignment.cpp): 0, or the first page error.
   int AssignRefDes(int mode, int start);
+  // ---- side files (design/side_files.cpp) ----
+  // Appends the default stimuli of the interface ports of every page to the
+  // stimulus file (path, else the design's ".stl"), a new file getting a
+  // header; changed and port as CSchPage::WriteDefaultStimuli. A new file
+  // that got no stimulus, or an empty one, is deleted. 0, 2932 (an
+  // unlabelled port), or the code of the file layer or of the stimulus
+  // names' read.
+  int WriteStimulusFile(const char* path, CPtrDList* changed, class CPortInstance* port);
+  // Rewrites an existing, non-empty ".par" with a ".param" line per
+  // optimizer parameter (an empty one is deleted): 1 without a design
+  // path, else 0 or the code of a failed write.
+  int WriteParamFile(const CToolOutput* tool);
+  // 0 when the design has no ".cnl" file; else 1, and with list the lines
+  // of its "@dslfiles" section.
+  int ReadLogicSources(std::vector<std::string>* list);
+
   // Packages every part occurrence of this root design and gives it a
   // designator (design/packaging.cpp): mode 0 only unpackaged parts, 1 all
   // but user-assigned values, 2 all. The new values become occurrence

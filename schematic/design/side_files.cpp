@@ -1,0 +1,191 @@
+// The files beside a design that the simulator and the logic tools read:
+// the stimulus file (".stl") with the default stimuli of the interface
+// ports, the optimizer parameters as ".param" statements (".par"), and the
+// list of logic sources (".cnl").
+#include <strings.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/filecodes.h"
+#include "common/fsquery.h"
+#include "common/managedfile.h"
+#include "schematic/flow/opt_params.h"
+#include "platform/kernel/clock.h"
+#include "platform/kernel/strings.h"
+#include "schematic/design/design_file.h"
+#include "schematic/design/schematic.h"
+#include "schematic/netlist/stimulus_names.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
+#include "schematic/sheets/part_instance.h"
+
+namespace {
+
+constexpr UINT kExtStimulus = 29310;  // ".stl"
+constexpr UINT kExtParams = 29313;    // ".par"
+constexpr UINT kExtLogic = 29461;     // ".cnl"
+constexpr int kUnlabelledPort = 2932;  // a page's interface port without label
+
+// The top-level design's path with the extension of the string-table text.
+std::string SidePath(CSchematic* design, UINT extension) {
+  char ext[16] = "";
+  LoadString(nullptr, extension, ext, sizeof ext);
+  char path[1024];
+  return design->Top()->MakePath(ext, path, sizeof path) ? std::string(path) : std::string();
+}
+
+// Runs visit on every page: a page not in memory is loaded for the visit
+// and dropped after it. A page that cannot be loaded makes its code the
+// result and the walk goes on; visit's nonzero answer ends the walk and is
+// the result.
+template <typename Visit>
+int VisitPages(CSchematic* design, Visit visit, int* pageError) {
+  const int pages = design->GetPageCount();
+  for (int i = 1; i <= pages; ++i) {
+    CSchPage* page = nullptr;
+    bool loadedHere = false;
+    if (design->FindLoadedPage(i, &page) != 0 || !page) {
+      page = nullptr;
+      if (int code = design->GetPage(i, &page, 0)) {
+        *pageError = code;
+        continue;
+      }
+      loadedHere = true;
+    }
+    const int stop = page ? visit(page) : 0;
+    if (loadedHere) design->UnloadPage(i);
+    if (stop) return stop;
+  }
+  return 0;
+}
+
+long FileSize(CManagedFile* file) {
+  long size = 0;
+  if (file->Seek(0, SEEK_END) != 0 || file->Tell(&size) != 0) return -1;
+  return size;
+}
+
+}  // namespace
+
+int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPortInstance* port) {
+  const std::string path = givenPath && *givenPath ? std::string(givenPath) : SidePath(this, kExtStimulus);
+  if (path.empty()) return FILE_ERR_NO_NAME;
+  std::vector<std::string> defined;
+  const bool isNew = !PathIsFile(path.c_str());
+  if (!isNew)
+    if (int code = ListStimuliInFile(path.c_str(), "DIGITAL", "*", &defined)) return code;
+
+  CManagedFile stream{CPathName(path.c_str()), "a"};
+  if (stream.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
+  int result = 0;
+  long headerEnd = 0;
+  if (isNew) {
+    char when[100] = "";
+    const std::time_t now = static_cast<std::time_t>(KernelTime());
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%a %X %x", &local);
+    result = stream.Printf("* \"%s\" written on %s\n", path.c_str(), when);
+    if (result == 0)
+      result = stream.Printf("* by Schematic Editor, Version %d.%d\n", kDesignVersionMajor, kDesignVersionMinor);
+    if (result == 0) result = stream.Tell(&headerEnd);
+  }
+
+  std::vector<std::string> written;
+  int pageResult = 0;
+  if (result == 0) {
+    const int stop = VisitPages(
+        this,
+        [&](CSchPage* page) {
+          const int code = page->WriteDefaultStimuli(&stream, &defined, changed, port, &written);
+          if (code == 0 && page->IsModified()) page->Write(nullptr, 0);
+          if (code == 0) return 0;
+          pageResult = code;
+          // An unlabelled port is reported and the other pages go on; a
+          // failed write ends the run.
+          return code == kUnlabelledPort ? 0 : code;
+        },
+        &pageResult);
+    result = stop ? stop : pageResult;
+  }
+
+  int flushed = stream.Flush();
+  if (result == 0) result = flushed;
+  // A new file that got only its header, or a file left empty, goes.
+  const long size = FileSize(&stream);
+  stream.Close();
+  if (size == 0 || (isNew && size >= 0 && size == headerEnd)) PathDeleteFile(path.c_str());
+  return result;
+}
+
+int CSchematic::WriteParamFile(const CToolOutput* tool) {
+  (void)tool;  // the optimizer parameter part is the same for every interface
+  const std::string path = SidePath(this, kExtParams);
+  if (path.empty()) return 1;
+  if (!PathIsFile(path.c_str())) return 0;
+  {
+    CManagedFile existing{CPathName(path.c_str()), "rb"};
+    if (existing.m_state == MF_STATE_FAILED) return 0;
+    const long size = FileSize(&existing);
+    existing.Close();
+    if (size == 0) {
+      PathDeleteFile(path.c_str());
+      return 0;
+    }
+  }
+
+  CPartInstance* optimizer = nullptr;
+  int pageError = 0;
+  CSchematic* top = Top();
+  COptParamList list;
+  // The part is read while its page is in memory.
+  VisitPages(
+      top,
+      [&](CSchPage* page) {
+        CObjFilterIter it(page->GetPartList(), 1);
+        for (CSchObject* o = it.First(); o; o = it.Next()) {
+          auto* part = dynamic_cast<CPartInstance*>(o);
+          if (part && part->IsOptimizerPart()) {
+            optimizer = part;
+            top->CollectOptParams(part, &list);
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &pageError);
+  if (!optimizer) return 0;
+
+  CManagedFile out{CPathName(path.c_str()), "wt"};
+  if (out.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
+  int code = out.Printf("* Devuzerev Parameters *\n\n");
+  for (int i = 0; i < list.Count() && code == 0; ++i)
+    code = out.Printf(".param %s = %s\n", list.At(i)->name.c_str(), list.At(i)->currentValue.c_str());
+  if (code == 0) code = out.Flush();
+  out.Close();
+  return code;
+}
+
+int CSchematic::ReadLogicSources(std::vector<std::string>* list) {
+  const std::string path = SidePath(this, kExtLogic);
+  if (path.empty() || !PathIsFile(path.c_str())) return 0;
+  if (!list) return 1;
+  list->clear();
+  CManagedFile file{CPathName(path.c_str()), "rt"};
+  if (file.m_state == MF_STATE_FAILED) return 1;
+  char line[1024];
+  bool inSection = false;
+  while (file.ReadLine(line, sizeof line)) {
+    if (!inSection) {
+      inSection = strcasecmp(line, "@dslfiles") == 0;
+      continue;
+    }
+    if (line[0] == '@') break;
+    list->push_back(line);
+  }
+  file.Close();
+  return 1;
+}
