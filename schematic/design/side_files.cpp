@@ -62,12 +62,6 @@ int VisitPages(CSchematic* design, Visit visit, int* pageError) {
   return 0;
 }
 
-long FileSize(CManagedFile* file) {
-  long size = 0;
-  if (file->Seek(0, SEEK_END) != 0 || file->Tell(&size) != 0) return -1;
-  return size;
-}
-
 }  // namespace
 
 int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPortInstance* port) {
@@ -81,17 +75,20 @@ int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPo
   CManagedFile stream{CPathName(path.c_str()), "a"};
   if (stream.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
   int result = 0;
-  long headerEnd = 0;
+  std::string header;
   if (isNew) {
     char when[100] = "";
     const std::time_t now = static_cast<std::time_t>(KernelTime());
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(when, sizeof when, "%a %X %x", &local);
-    result = stream.Printf("* \"%s\" written on %s\n", path.c_str(), when);
-    if (result == 0)
-      result = stream.Printf("* by Schematic Editor, Version %d.%d\n", kDesignVersionMajor, kDesignVersionMinor);
-    if (result == 0) result = stream.Tell(&headerEnd);
+    char line[1200];
+    std::snprintf(line, sizeof line, "* \"%s\" written on %s\n", path.c_str(), when);
+    header = line;
+    std::snprintf(line, sizeof line, "* by Schematic Editor, Version %d.%d\n", kDesignVersionMajor,
+                  kDesignVersionMinor);
+    header += line;
+    result = stream.Printf("%s", header.c_str());
   }
 
   std::vector<std::string> written;
@@ -112,12 +109,12 @@ int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPo
     result = stop ? stop : pageResult;
   }
 
-  int flushed = stream.Flush();
+  const int flushed = stream.Flush();
   if (result == 0) result = flushed;
-  // A new file that got only its header, or a file left empty, goes.
-  const long size = FileSize(&stream);
   stream.Close();
-  if (size == 0 || (isNew && size >= 0 && size == headerEnd)) PathDeleteFile(path.c_str());
+  // A new file that got only its header, or a file left empty, goes.
+  const long size = PathGetFileSize(path.c_str());
+  if (size == 0 || (isNew && size == static_cast<long>(header.size()))) PathDeleteFile(path.c_str());
   return result;
 }
 
@@ -126,16 +123,11 @@ int CSchematic::WriteParamFile(const CToolOutput* tool) {
   const std::string path = SidePath(this, kExtParams);
   if (path.empty()) return 1;
   if (!PathIsFile(path.c_str())) return 0;
-  {
-    CManagedFile existing{CPathName(path.c_str()), "rb"};
-    if (existing.m_state == MF_STATE_FAILED) return 0;
-    const long size = FileSize(&existing);
-    existing.Close();
-    if (size == 0) {
-      PathDeleteFile(path.c_str());
-      return 0;
-    }
+  if (PathGetFileSize(path.c_str()) == 0) {
+    PathDeleteFile(path.c_str());
+    return 0;
   }
+  if (PathIsReadOnly(path.c_str())) return 0;
 
   CPartInstance* optimizer = nullptr;
   int pageError = 0;
