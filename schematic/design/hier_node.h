@@ -5,6 +5,10 @@
 // directory, so that popping returns to the same place. Nodes form trees:
 // a node owns the nodes pushed from it and knows the one it was pushed
 // from; the application keeps the roots.
+//
+// The class shares its name with the node of the netlisters' hierarchy tree
+// (objects/hierarchy_tree.h), a different thing: it lives in the namespace
+// navigation.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,8 @@
 class CEditWindow;
 class CPageEditContext;
 class CSymbolEditState;
+
+namespace navigation {
 
 class CHierNode {
  public:
@@ -71,3 +77,5 @@ CHierNode* FindNodeForWindow(CPtrDList* list, CEditWindow* window);
 void DeleteNodeList(CPtrDList* list);
 // Unlinks node from list.
 void RemoveNode(CPtrDList* list, CHierNode* node);
+
+}  // namespace navigation

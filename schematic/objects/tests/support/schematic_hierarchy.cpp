@@ -14,6 +14,8 @@
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/tool_output.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
 
 namespace hier_test_detail {
 
@@ -22,6 +24,7 @@ struct OpenEntry {
   std::string key;
   CHierPath path;
   int uses = 0;
+  std::vector<std::unique_ptr<CSchPage>> pages;
 };
 
 struct World {
@@ -64,14 +67,19 @@ void CopyText(const std::string& text, char* out, int size) {
   out[size - 1] = '\0';
 }
 
-CSchematic* Make(const char* file, const CHierPath* path) {
-  auto* s = new CSchematic();
+CSchematic* Make(const char* file, const CHierPath* path, int pages = -1) {
+  auto def = W().files.find(Key(file));
+  if (pages < 0) pages = def != W().files.end() ? def->second.pages : 0;
+  CSchematic* s = pages > 0 ? new TestSchematic() : new CSchematic();
   auto open = std::make_unique<OpenEntry>();
+  for (int i = 0; i < pages; ++i) {
+    open->pages.push_back(std::make_unique<CSchPage>(s));
+    AddTestPage(static_cast<TestSchematic*>(s), open->pages.back().get());
+  }
   open->file = CPathName(file);
   // The registry binds the design to its file; the file need not exist.
   s->file = new CManagedFile(open->file, "r");
   if (path) s->hierPath.CopyFrom(path);
-  auto def = W().files.find(Key(file));
   if (def != W().files.end())
     for (const auto& [name, value] : def->second.rootAttrs) s->designAttributes.Set(name.c_str(), value.c_str());
   open->key = Key(file);
@@ -88,7 +96,10 @@ CSchematic* Make(const char* file, const CHierPath* path) {
 namespace hier_test {
 
 void Reset() {
-  for (auto& entry : hier_test_detail::W().open) delete const_cast<CSchematic*>(entry.first);
+  for (auto& entry : hier_test_detail::W().open) {
+    entry.second->pages.clear();
+    delete const_cast<CSchematic*>(entry.first);
+  }
   hier_test_detail::W().open.clear();
   hier_test_detail::W().files.clear();
   hier_test_detail::W().opened = 0;
@@ -186,6 +197,11 @@ int CSchematicList::Open(const CPathName& file, CSchematic*, const char*, const 
   if (it == hier_test_detail::W().files.end()) return hier_test::kMissingFile;
   if (it->second.openError) return it->second.openError;
   *out = hier_test_detail::Make(file.GetFullPath(), path);
+  return 0;
+}
+
+int CSchematicList::CreateUntitled(CSchematic** out) {
+  *out = hier_test_detail::Make("", nullptr, 1);
   return 0;
 }
 

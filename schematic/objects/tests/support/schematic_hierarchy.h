@@ -32,6 +32,7 @@ struct FileDef {
   std::vector<std::pair<std::string, int>> ports;  // hierarchical ports: name, type letter
   int openError = 0;
   int checkCode = 0;
+  int pages = 0;  // empty pages the opened design holds (a TestSchematic then)
 };
 
 // Forgets every file and every open schematic.
