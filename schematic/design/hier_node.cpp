@@ -127,15 +127,7 @@ void DeleteNodeList(CPtrDList* list) {
 }
 
 void RemoveNode(CPtrDList* list, CHierNode* node) {
-  if (!list) return;
-  CPtrDListCursor c{list->GetHead()};
-  while (c.node) {
-    if (c.node->data == node) {
-      list->RemoveAt(c);
-      return;
-    }
-    c.node = c.node->next;
-  }
+  if (list) PtrListRemove(list, node);
 }
 
 }  // namespace navigation

@@ -280,14 +280,9 @@ int CRefPrefixGroup::TryAdd(int mode, CNetPartRecord* record, CPackagingReporter
     const bool used = unnumbered ? m_duplicate != 0 : IsNumberUsed(number) != 0;
     bool reported = false;
     if (!used && gates >= 2) record->AddFreeGates(&m_freeGates, reporter);
-    if (used && gates >= 2) {
-      const int slot = FindSlot(record, CNetPartRecord::kFitExact, reporter);
-      if (slot >= 0) {
-        RemoveSlot(slot);
-      } else {
-        reporter->Report(PKG_DUPLICATE_GATE, *record, 0);
-        reported = true;
-      }
+    if (used && gates >= 2 && !TakeSlot(record, CNetPartRecord::kFitExact, reporter)) {
+      reporter->Report(PKG_DUPLICATE_GATE, *record, 0);
+      reported = true;
     }
     if (used && gates < 2) {
       reporter->Report(PKG_DUPLICATE_REFDES, *record, 0);
@@ -367,13 +362,15 @@ int CRefPrefixGroup::AssignFirstGate(CNetPartRecord* record, SlotList* freeGates
   return 0;
 }
 
-int CRefPrefixGroup::FindSlot(CNetPartRecord* record, int how, CPackagingReporter* reporter) {
-  for (std::size_t i = 0; i < m_freeGates.size(); ++i)
-    if (m_freeGates[i]->FitsFreeGate(record, how, reporter) == 0) return static_cast<int>(i);
-  return -1;
+bool CRefPrefixGroup::TakeSlot(CNetPartRecord* record, int how, CPackagingReporter* reporter) {
+  for (auto slot = m_freeGates.begin(); slot != m_freeGates.end(); ++slot) {
+    if ((*slot)->FitsFreeGate(record, how, reporter) == 0) {
+      m_freeGates.erase(slot);
+      return true;
+    }
+  }
+  return false;
 }
-
-void CRefPrefixGroup::RemoveSlot(int index) { m_freeGates.erase(m_freeGates.begin() + index); }
 
 int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
   int result = 0;
@@ -392,10 +389,7 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
     }
     const bool used = n != 0 && IsNumberUsed(n);
     if (used) {
-      const int slot = FindSlot(record, CNetPartRecord::kAdoptGate, reporter);
-      if (slot >= 0) {
-        RemoveSlot(slot);
-      } else {
+      if (!TakeSlot(record, CNetPartRecord::kAdoptGate, reporter)) {
         reporter->Report(PKG_DUPLICATE_GATE, *record, 0);
         result = PKG_DUPLICATE_GATE;
       }
@@ -406,15 +400,10 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
       } else if (!noNumberSeen) {
         MarkNumberUsed(n);
       }
-    } else {
-      const int slot = FindSlot(record, CNetPartRecord::kAdoptPackage, reporter);
-      if (slot >= 0) {
-        RemoveSlot(slot);
-      } else {
-        unsigned long number = 0;
-        AllocateNumber(record, &number);
-        record->AddFreeGates(&m_freeGates, reporter);
-      }
+    } else if (!TakeSlot(record, CNetPartRecord::kAdoptPackage, reporter)) {
+      unsigned long number = 0;
+      AllocateNumber(record, &number);
+      record->AddFreeGates(&m_freeGates, reporter);
     }
   }
   return result;
@@ -423,11 +412,7 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
 int CRefPrefixGroup::AssignUnassigned(CPackagingReporter* reporter) {
   int result = 0;
   for (CNetPartRecord* record : m_unassigned) {
-    const int slot = FindSlot(record, CNetPartRecord::kAdoptBoth, reporter);
-    if (slot >= 0) {
-      RemoveSlot(slot);
-      continue;
-    }
+    if (TakeSlot(record, CNetPartRecord::kAdoptBoth, reporter)) continue;
     unsigned long number = 0;
     AllocateNumber(record, &number);
     if (int code = AssignFirstGate(record, &m_freeGates, reporter)) {

@@ -105,9 +105,9 @@ class CRefPrefixGroup {
   const SlotList& FreeGates() const { return m_freeGates; }
 
  private:
-  // The first slot the record fits the given way; its index, or -1.
-  int FindSlot(CNetPartRecord* record, int how, CPackagingReporter* reporter);
-  void RemoveSlot(int index);
+  // Takes the first free-gate slot the record fits the given way out of
+  // the list: false when none fits.
+  bool TakeSlot(CNetPartRecord* record, int how, CPackagingReporter* reporter);
   // Makes the bit map cover number (doubling it); false for a number past
   // the largest map, which is kept in m_usedAbove instead.
   bool Cover(unsigned long number);

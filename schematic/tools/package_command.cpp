@@ -27,7 +27,6 @@
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
-#include "schematic/library/design_library_files.h"
 #include "schematic/netlist/part_record.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/tools/schtool_commands.h"
@@ -174,10 +173,9 @@ int RunPackage(const SchToolArgs& args) {
     std::fputs("usage: kstv-schtool package <design> <records> <mode>\n", stderr);
     return 1;
   }
-  CDesignFile design;
-  CDesignLibraryFiles files(&design.Design());
-  design.libraries.SetFiles(&files);
-  const int read = design.Read(CPathName(args[0].c_str()));
+  SchToolDesign tool;
+  CDesignFile& design = tool.file;
+  const int read = tool.Read(args[0]);
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
 
   CNetPartRecordList records;

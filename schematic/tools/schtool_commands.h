@@ -6,7 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "schematic/design/design_file.h"
+#include "schematic/library/design_library_files.h"
+
 using SchToolArgs = std::vector<std::string>;
+
+// A design read by a sub-command: its header, with its local libraries
+// opened as the editor opens them.
+struct SchToolDesign {
+  CDesignFile file;
+  CDesignLibraryFiles libraries{&file.Design()};
+  // 0, kLibraryNotFound (a local library is missing: only a warning), or
+  // the reader's code.
+  int Read(const std::string& path) {
+    file.libraries.SetFiles(&libraries);
+    return file.Read(CPathName(path.c_str()));
+  }
+};
 
 // pkg-report <package file> [<report file>]: the plain-text report of a
 // stand-alone package file, into the report file or onto standard output.
