@@ -153,8 +153,8 @@ class CEditWindow : public CWndHandler {
   void SetHierNode(navigation::CHierNode* node);
   void Deactivate();
   void Activate();
-  // A string-table text in the status bar (0 clears it).
-  void SetStatusText(UINT textId);
+  // Shows the text of a string id in the status bar.
+  void ShowStatusText(int stringId);
   void UpdateScrollBars();
   void Redraw();
   void ResetView();

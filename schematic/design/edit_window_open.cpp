@@ -124,7 +124,7 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   CSchematic* design = nullptr;
   int code = CSchematicList::Open(file, context->secondSchematic, instancePath, position, &design, 0);
   if (code == kErrInstanceEdited) {
-    SetStatusText(kErrInstanceEdited);
+    ShowStatusText(kErrInstanceEdited);
     code = 0;
   } else if (code == kErrLibraryNotFound) {
     code = 0;
@@ -167,12 +167,12 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   if (context->pageNumber <= 0 || context->pageNumber > design->GetPageCount()) context->pageNumber = 1;
   int result = 0;
   if (!isNew) {
-    SetStatusText(kMsgLoadingPage);
+    ShowStatusText(static_cast<int>(kMsgLoadingPage));
     CSchPage* page = nullptr;
     result = design->GetPage(context->pageNumber, &page, 0);
     if (result == 0) {
       context->currentPage = page;
-      SetStatusText(kMsgPageLoaded);
+      ShowStatusText(static_cast<int>(kMsgPageLoaded));
     }
   }
   UpdateScrollBars();
@@ -206,7 +206,7 @@ int CEditWindow::AttachDesign(CPageEditContext* context, CPageEditContext* other
     CEditDocument* document = GetDocument();
     if (context->pageNumber <= 0 && document) context->pageNumber = document->ChoosePage(context);
     if (context->pageNumber > 0) {
-      SetStatusText(kMsgLoadingSchematic);
+      ShowStatusText(static_cast<int>(kMsgLoadingSchematic));
       CSchPage* page = nullptr;
       if (design->GetPage(context->pageNumber, &page, 0) == 0) context->currentPage = page;
     }

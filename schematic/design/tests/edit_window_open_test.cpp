@@ -103,6 +103,7 @@ TEST_F(EditWindowOpen, APathWithoutExtensionOpensTheDesignFile) {
   EXPECT_TRUE(Called("autosave " + path + " .xrv"));
   EXPECT_EQ(context->pageNumber, 1);
   EXPECT_NE(context->currentPage, nullptr);
+  EXPECT_EQ(window.GetContents()->statusTexts, (std::vector<int>{29032, 29034}));  // loading, loaded
   EXPECT_EQ(document.shown, (std::vector<int>{0}));
 }
 

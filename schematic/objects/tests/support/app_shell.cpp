@@ -89,7 +89,7 @@ navigation::CHierNode* CEditWindow::GetHierNode() const { return m_contents->hie
 void CEditWindow::SetHierNode(navigation::CHierNode* node) { m_contents->hierNode = node; }
 void CEditWindow::Deactivate() { m_contents->calls.push_back("deactivate"); }
 void CEditWindow::Activate() { m_contents->calls.push_back("activate"); }
-void CEditWindow::SetStatusText(UINT textId) { m_contents->calls.push_back("status " + std::to_string(textId)); }
+void CEditWindow::ShowStatusText(int stringId) { m_contents->statusTexts.push_back(stringId); }
 void CEditWindow::UpdateScrollBars() { m_contents->calls.push_back("scroll"); }
 void CEditWindow::Redraw() { m_contents->calls.push_back("redraw"); }
 void CEditWindow::ResetView() { m_contents->calls.push_back("reset"); }

@@ -43,8 +43,10 @@ struct CEditWindow::Contents {
   CEditDocument* document = nullptr;
   navigation::CHierNode* hierNode = nullptr;
   CSchematic* viewDesign = nullptr;
+  // The status texts shown.
+  std::vector<int> statusTexts;
   // What the window was asked to do, in order: "activate", "deactivate",
-  // "status <id>", "scroll", "redraw", "reset", "messages",
+  // "scroll", "redraw", "reset", "messages",
   // "autosave <path> <ext>", "library autosave <path> <path>".
   std::vector<std::string> calls;
   // The answers of the autosave offers (unset: 0, nothing to recover).
