@@ -199,6 +199,8 @@ class CSymbolPin {
   // PIN's placement letters for the pin's orientation after a turn or a
   // mirror.
   void PlaceNumberLetters(bool turned);
+  // RotateWithin (mirror false) and MirrorWithin.
+  int TurnWithin(const CSchPoint& about, const CSchPoint& limit, bool mirror);
   CAttribute* FindAttr(int index) const;
   CAttribute* EnsureHiddenAttr(int index);
 

@@ -485,33 +485,28 @@ void CSymbolPin::PlaceNumberLetters(bool turned) {
   }
 }
 
-int CSymbolPin::RotateWithin(const CSchPoint& about, const CSchPoint& limit) {
-  CSchPoint at = m_at;
-  if (at.Transform(&about, 0, 0, 900, 0) != 0) return 1;
-  const char direction = TurnedDirection(m_orientation);
-  if (LeftOrAbove(at, limit) || LeftOrAbove(Add(at, Step(direction), 1), limit)) return 1;
-  m_at = at;
-  m_orientation = direction;
-  TurnNameText(about, false);
-  RotateAll(&m_attributes, &about);
-  PlaceNumberLetters(true);
-  return 0;
-}
+int CSymbolPin::RotateWithin(const CSchPoint& about, const CSchPoint& limit) { return TurnWithin(about, limit, false); }
 
-int CSymbolPin::MirrorWithin(const CSchPoint& about, const CSchPoint& limit) {
+int CSymbolPin::MirrorWithin(const CSchPoint& about, const CSchPoint& limit) { return TurnWithin(about, limit, true); }
+
+int CSymbolPin::TurnWithin(const CSchPoint& about, const CSchPoint& limit, bool mirror) {
   CSchPoint at = m_at;
-  if (at.Transform(&about, 0, 0, 0, 1) != 0) return 1;
-  const char direction = MirroredDirection(m_orientation);
+  if (at.Transform(&about, 0, 0, mirror ? 0 : 900, mirror ? 1 : 0) != 0) return 1;
+  const char direction = mirror ? MirroredDirection(m_orientation) : TurnedDirection(m_orientation);
   if (LeftOrAbove(at, limit) || LeftOrAbove(Add(at, Step(direction), 1), limit)) return 1;
   m_at = at;
   m_orientation = direction;
-  TurnNameText(about, true);
-  // The attribute texts follow the pin to its mirrored place.
-  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
-    CSchPoint p = *AttrAt(n)->GetPosition();
-    if (p.Transform(&about, 0, 0, 0, 1) == 0) AttrAt(n)->SetPosition(p);
+  TurnNameText(about, mirror);
+  if (!mirror) {
+    RotateAll(&m_attributes, &about);
+  } else {
+    // The attribute texts follow the pin to its mirrored place.
+    for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
+      CSchPoint p = *AttrAt(n)->GetPosition();
+      if (p.Transform(&about, 0, 0, 0, 1) == 0) AttrAt(n)->SetPosition(p);
+    }
   }
-  PlaceNumberLetters(false);
+  PlaceNumberLetters(!mirror);
   return 0;
 }
 
@@ -676,30 +671,28 @@ CSchRect PlacedTextBox(CTextItem& text, const CSchPoint* offset) {
   return r;
 }
 
+// Runs draw with the current device in its inverting mode.
+template <class Draw>
+int Inverted(Draw draw) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  CScopedDrawMode mode(device, DRAWMODE_INVERT);
+  draw(device);
+  return 0;
+}
+
 }  // namespace
 
 int CSymbolPin::DrawNameInverted(const CSchPoint* offset) {
-  COutputDevice* device = GetCurrentOutputDevice();
-  if (!device) return 0;
-  CScopedDrawMode mode(device, DRAWMODE_INVERT);
-  device->FillRect(PlacedTextBox(m_nameText, offset), nullptr);
-  return 0;
+  return Inverted([&](COutputDevice* device) { device->FillRect(PlacedTextBox(m_nameText, offset), nullptr); });
 }
 
 int CSymbolPin::DrawNameFrame(const CSchPoint* offset) {
-  COutputDevice* device = GetCurrentOutputDevice();
-  if (!device) return 0;
-  CScopedDrawMode mode(device, DRAWMODE_INVERT);
-  device->DrawRect(PlacedTextBox(m_nameText, offset));
-  return 0;
+  return Inverted([&](COutputDevice* device) { device->DrawRect(PlacedTextBox(m_nameText, offset)); });
 }
 
 int CSymbolPin::DrawBox(const CSchPoint* offset) {
-  COutputDevice* device = GetCurrentOutputDevice();
-  if (!device) return 0;
-  CScopedDrawMode mode(device, DRAWMODE_INVERT);
-  device->DrawRect(GetBox(offset, nullptr, 0, 0, 0, 0));
-  return 0;
+  return Inverted([&](COutputDevice* device) { device->DrawRect(GetBox(offset, nullptr, 0, 0, 0, 0)); });
 }
 
 int CSymbolPin::DrawBoxAlt(const CSchPoint* offset) { return DrawBox(offset); }

@@ -77,12 +77,7 @@ void CSymbolSelection::FreeHandles() {
   m_handles = nullptr;
 }
 
-void CSymbolSelection::ClearSelection(int redraw) {
-  FreeHandles();
-  if (redraw && m_boxShown) DrawSelectionBox(nullptr);
-  for (CPtrDListNode* n = m_graphics.GetHead(); n; n = n->next) MarkSelected(ItemAt(n), false);
-  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) MarkSelected(AttrAt(n), false);
-  for (CSymbolPin* pin : m_pins) pin->SetSelected(0);
+void CSymbolSelection::EmptyLists() {
   m_graphics.RemoveAll();
   m_attributes.RemoveAll();
   m_pins.clear();
@@ -91,6 +86,15 @@ void CSymbolSelection::ClearSelection(int redraw) {
   m_boxShown = 0;
   m_anchor = CSchPoint();
   m_dragOffset = CSchPoint();
+}
+
+void CSymbolSelection::ClearSelection(int redraw) {
+  FreeHandles();
+  if (redraw && m_boxShown) DrawSelectionBox(nullptr);
+  for (CPtrDListNode* n = m_graphics.GetHead(); n; n = n->next) MarkSelected(ItemAt(n), false);
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) MarkSelected(AttrAt(n), false);
+  for (CSymbolPin* pin : m_pins) pin->SetSelected(0);
+  EmptyLists();
 }
 
 void CSymbolSelection::DeleteItems(CSymbolEditWindow* window) {
@@ -129,14 +133,7 @@ void CSymbolSelection::DeleteItems(CSymbolEditWindow* window) {
     forget(pin);
     delete pin;
   }
-  m_graphics.RemoveAll();
-  m_attributes.RemoveAll();
-  m_pins.clear();
-  m_graphicOwners.clear();
-  m_attributeOwners.clear();
-  m_boxShown = 0;
-  m_anchor = CSchPoint();
-  m_dragOffset = CSchPoint();
+  EmptyLists();
 }
 
 void CSymbolSelection::RemoveFromSymbol(CSymbol* symbol, CSymbolEditWindow* window) {

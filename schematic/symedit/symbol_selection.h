@@ -142,6 +142,8 @@ class CSymbolSelection {
   void TakeOut(int graphicIndex, int attributeIndex);
   void NoteFirst(const CSchPoint& position);
   void FreeHandles();
+  // Empties lists and arrays; no box, anchor and offset (0, 0).
+  void EmptyLists();
   int Turn(const CSchPoint* about, CSymbolEditWindow* window, bool mirror);
 
   CPtrDList m_graphics;
