@@ -284,10 +284,18 @@ int CSymbol::RemovePin(CSymbolPin* pin) {
   return i;
 }
 
-int CSymbol::IndexOfPin(const CSymbolPin* pin) const {
-  for (std::size_t i = 0; i < m_pins->size(); ++i)
-    if ((*m_pins)[i] == pin) return static_cast<int>(i);
+int CSymbol::IndexOfPin(const CSymbolPin* pin) const { return FindPinIndex(*m_pins, pin); }
+
+int FindPinIndex(const std::vector<CSymbolPin*>& pins, const CSymbolPin* pin) {
+  for (std::size_t i = 0; i < pins.size(); ++i)
+    if (pins[i] == pin) return static_cast<int>(i);
   return -1;
+}
+
+int AddPinOnce(std::vector<CSymbolPin*>* pins, CSymbolPin* pin) {
+  if (!pins || !pin || FindPinIndex(*pins, pin) >= 0) return 0;
+  pins->push_back(pin);
+  return 1;
 }
 
 CSymbolPin* CSymbol::FindPin(const char* name) const {
