@@ -17,6 +17,7 @@
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 
 namespace {
 
@@ -140,6 +141,12 @@ int CSchPage::TransferConnections(CSchObject* old, CSchObject* replacement, int 
   if (mode == 1 && old) result = old->Disconnect(this, 0);
   if (result == 0 && old && replacement) replacement->TakeOverConnections(this, old);
   return result;
+}
+
+// A part dropped from the history first gives back the occurrence records
+// the page keeps for it.
+static void PruneBeforeDestroy(CSchPage* page, CSchObject* object) {
+  if (auto* part = dynamic_cast<CPartInstance*>(object)) part->PruneOccurrenceAttributes(page);
 }
 
 // Takes object off every list of the page before it is destroyed, so that
@@ -329,6 +336,7 @@ int CSchPage::DiscardRedo() {
     while (CPtrDListNode* tail = h.list->GetTail()) {
       CSchObject* o = static_cast<CSchObject*>(tail->data);
       if (o->GetEditStamp() <= m_level) break;
+      PruneBeforeDestroy(this, o);
       UnlinkFromPage(this, o);
       delete o;
     }
@@ -345,6 +353,7 @@ int CSchPage::FlattenHistory() {
       CSchObject* o = static_cast<CSchObject*>(n->data);
       n = n->prev;
       if ((o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() > m_level) {
+        PruneBeforeDestroy(this, o);
         UnlinkFromPage(this, o);
         delete o;
       } else {
