@@ -13,11 +13,13 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/wire.h"
 
 namespace {
 
@@ -261,6 +263,8 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         if ((r->GetFlags() & SCHOBJ_SUPERSEDED) || r->GetEditStamp() > m_level) continue;
         if (r->GetEditStamp() != m_level) break;
         undone = true;
+        // A net that stands for several earlier nets undoes itself.
+        if (r->RelinkToEditCopies(this)) continue;
         CSchObject* p = r->GetLink();
         if (IsConnectedKind(h.kind)) {
           r->Erase(nullptr);
@@ -299,6 +303,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
         if (o->GetEditStamp() > next) break;
         if ((o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() != next) continue;
         redone = true;
+        if (o->SupersedeLinked(this)) continue;
         CSchObject* p = o->GetLink();
         if (p) {
           p->AddFlags(SCHOBJ_SUPERSEDED);
@@ -384,6 +389,36 @@ int CSchPage::FlattenHistory() {
     }
   }
   return 0;
+}
+
+// ---- committed drags ----
+
+CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
+  if (!end || !end->HasSegmentToMake()) return nullptr;
+  if (!end->IsNetLine()) {
+    end->ConnectThroughOwner(this, list);
+    return nullptr;
+  }
+  const CSchPoint first = end->FirstPoint();
+  CConnPoint* segment = nullptr;
+  if (end->BelongsToBus()) {
+    auto* named = new CNamedConnPoint(&first);
+    if (const char* label = end->LabelText()) named->SetStoredName(label);
+    segment = named;
+  } else {
+    segment = new CWireSegment(&first);
+  }
+  segment->SetEnd(end->SecondPoint());
+  if (m_editOpen && !m_levelStarted) {
+    DiscardRedo();
+    NextLevel();
+    m_levelStarted = 1;
+  }
+  segment->SetId(NextObjectId(), m_schematic);
+  m_workSet.AddTail(segment);
+  if (list) list->AddTail(segment);
+  segment->Invalidate();
+  return segment;
 }
 
 // ---- removed junctions, withdrawn records, saved state ----
