@@ -657,7 +657,7 @@ CSchObject* CSchObject::BeginEdit(CSchPage* page) {
   copy->AddToPageList(page);
   page->SetCurrentLevel(copy);
   m_flags |= SCHOBJ_SUPERSEDED;
-  copy->TakeOverConnections(page, this);
+  page->TransferConnections(this, copy, 0);
   return copy;
 }
 

@@ -141,7 +141,7 @@ CSchObject* CSchPage::GetSnapshot(CSchObject* object) {
 int CSchPage::TransferConnections(CSchObject* old, CSchObject* replacement, int mode) {
   int result = 0;
   if (mode == 1 && old) result = old->Disconnect(this, 0);
-  if (result == 0 && old && replacement) replacement->TakeOverConnections(this, old);
+  if (result == 0 && old && replacement) old->TakeOverConnections(this, replacement);
   return result;
 }
 
@@ -271,7 +271,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
           r->EraseConnections(nullptr);
           r->Invalidate();
           if (p) AddOnce(&m_workSet, p);
-          if (r->Disconnect(this, 0) == 0 && p) p->TakeOverConnections(this, r);
+          if (r->Disconnect(this, 0) == 0 && p) r->TakeOverConnections(this, p);
           if (TouchesDesign(h.kind))
             if (CSchematic* s = TouchedDesign(m_schematic)) s->Touch();
         } else {
@@ -311,7 +311,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
           if (IsConnectedKind(h.kind)) {
             p->EraseConnections(nullptr);
             p->Invalidate();
-            if (p->Disconnect(this, 0) == 0) o->TakeOverConnections(this, p);
+            if (p->Disconnect(this, 0) == 0) p->TakeOverConnections(this, o);
           } else {
             p->Invalidate();
           }

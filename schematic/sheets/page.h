@@ -214,9 +214,9 @@ class CSchPage {
   void NextLevel();
   // Takes object out of the work set; 1 when it was there.
   int RemoveFromWorkSet(CSchObject* object);
-  // mode 1: old disconnects first; when that succeeded (0) the replacement
-  // takes over old's connections. The disconnect result (0 when it did not
-  // run).
+  // mode 1: old disconnects first; when that succeeded (0) old hands its
+  // connections over to the replacement (the junction ends name the
+  // replacement). The disconnect result (0 when it did not run).
   int TransferConnections(CSchObject* old, CSchObject* replacement, int mode);
   // Accepts the open edit: destroys what it discarded and empties the work
   // set. 0.

@@ -464,7 +464,7 @@ int CPartInstance::ReattachToPage(CSchPage* page, int) {
 
 int CPartInstance::DiscardEditCopy(CSchPage* page) {
   if (m_link) {
-    if (page) m_link->TakeOverConnections(page, this);
+    if (page) TakeOverConnections(page, m_link);
     m_link->ClearFlags(SCHOBJ_SUPERSEDED);
   }
   m_flags |= SCHOBJ_RETIRED;

@@ -19,6 +19,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/junction.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -505,6 +506,36 @@ TEST(EditLevels, DraggedNetEndLeavesASegmentOfItsKind) {
     scope.Accept();
   }
   made.RemoveAll();
+}
+
+// A junction of a moved part names the version that shows: the copy after
+// the edit and after redo, the original after undo.
+TEST(EditLevels, JunctionsFollowTheVersionThatShows) {
+  BlockHistory h;
+  h.Place(0, 0, 0, true);
+  CSchObject* original = h.Objects().front();
+  CWireSeg wire;
+  wire.SetId(h.page.NextObjectId(), &h.design);
+  auto* j = new CJunction;
+  j->SetEnd(0, original, 0, -1);
+  j->SetEnd(1, &wire, -1, -1);
+  original->AddConnection(j);
+  wire.AddConnection(j);
+  h.page.GetJunctionList()->AddTail(j);
+  h.page.SetCurrentLevel(j);
+  h.Move(original, true);
+  CSchObject* moved = h.Objects().front();
+  ASSERT_NE(moved, original);
+  EXPECT_EQ(j->End(0).object, moved);
+  EXPECT_EQ(UndoStep(h.page), 1);
+  EXPECT_EQ(j->End(0).object, original);
+  EXPECT_EQ(RedoStep(h.page), 1);
+  EXPECT_EQ(j->End(0).object, moved);
+  h.page.GetJunctionList()->RemoveAll();
+  h.page.GetRemovedList()->RemoveAll();
+  wire.GetJunctions()->list.RemoveAll();
+  for (CSchObject* o : {original, moved}) static_cast<CPartBase*>(o)->GetJunctions()->list.RemoveAll();
+  delete j;
 }
 
 TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {
