@@ -66,6 +66,7 @@ struct PartEditing : ::testing::Test {
     g_refDesScript = nullptr;
     g_optParamScript = nullptr;
     g_attributeEditScript = nullptr;
+    g_singleAttributeScript = nullptr;
     g_editImplementationsScript = nullptr;
     g_editPinsScript = nullptr;
     page->ForgetObjects();
@@ -309,6 +310,34 @@ TEST_F(PartEditing, ReferenceDesignatorDialogSetsPackageReferenceAndGate) {
   // REFDES is never deleted.
   EXPECT_EQ(part->DeleteAttribute(refdes, page.get(), 0), refdes);
   EXPECT_EQ(FindAttrById(part->GetAttributes(), CAttribute::WK_REFDES, 0), refdes);
+}
+
+// An attribute other than REFDES goes through the single-attribute dialog;
+// a package change is no cancelled edit, and an optimizer parameter part
+// has its parameter file written again.
+TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
+  auto part = NewPart();
+  part->ApplyAttributeList(nullptr, Own(CAttribute::WK_PKGREF, "U5", CAttribute::kChangeable), page.get(), &design);
+  CAttribute* pkgref = FindAttrById(part->GetAttributes(), CAttribute::WK_PKGREF, 0);
+  g_singleAttributeScript = [](CAttribute** a) {
+    (*a)->SetValue("U6");
+    return 1;
+  };
+  int cancelled = -1;
+  CAttribute* edited = pkgref;
+  EXPECT_EQ(part->EditAttribute(&edited, &cancelled, &design, page.get(), 0), 1);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_NE(edited, nullptr);
+  EXPECT_STREQ(Value(*part, CAttribute::WK_REFDES), "U6");
+
+  std::unique_ptr<CSymbol> optSymbol(MakeTestSymbol("OPTPARAM", 'r', {}));
+  auto opt = NewPart(optSymbol.get(), 31);
+  opt->ApplyAttributeList(nullptr, new CAttribute("name1", "R1"), page.get(), &design);
+  design.SetFlags(0);
+  CAttribute* name = FindAttrByName(opt->GetAttributes(), "name1", 0);
+  EXPECT_EQ(opt->EditAttribute(&name, &cancelled, &design, page.get(), 0), 1);
+  EXPECT_TRUE(design.GetFlags() & DESIGN_FILE_WRITE_PARAMS);
+  g_singleAttributeScript = nullptr;
 }
 
 // The edit command: the optimizer parameter part runs its dialog, others
