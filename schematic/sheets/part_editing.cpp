@@ -132,44 +132,39 @@ static void ListPending(CSchPage* page, CTarget* record) {
   if (page && record && !Holds(page->GetPendingTargets(), record)) page->AddTargetRecord(record);
 }
 
-int CPartInstance::Disconnect(CSchPage* page, int mode) {
-  if (page) {
-    CPtrDList* pending = page->GetPendingTargets();
-    CPtrDList* withdrawn = page->GetWithdrawnTargets();
-    for (CAttribute* a : OccurrenceAttributes()) {
-      CTarget* record = RecordOf(a, page, nullptr, false);
-      if (!record) continue;
-      if (DesignHolds(record)) {
-        // A record the design holds is withdrawn by listing it marked.
-        if (TakeOut(withdrawn, record)) {
-          if (!Holds(pending, record) && pending) pending->AddTail(record);
-          record->deleted = 1;
-        }
-      } else if (Holds(pending, record)) {
-        page->DisplaceTargetRecord(record);
-      }
+// The records the page keeps for the part follow its connections. Leaving
+// (undo of the part's version): a page record is withdrawn; a record the
+// design holds is withdrawn from the design by listing it marked. Coming
+// back: the reverse moves.
+static void MoveRecordsWithConnections(CSchPage* page, CTarget* record, bool leaving) {
+  CPtrDList* pending = page->GetPendingTargets();
+  CPtrDList* withdrawn = page->GetWithdrawnTargets();
+  if (DesignHolds(record)) {
+    if (leaving && TakeOut(withdrawn, record)) {
+      if (pending && !Holds(pending, record)) pending->AddTail(record);
+      record->deleted = 1;
+    } else if (!leaving && record->deleted && TakeOut(pending, record)) {
+      record->deleted = 0;
+      if (withdrawn && !Holds(withdrawn, record)) withdrawn->AddTail(record);
     }
+  } else if (leaving) {
+    if (Holds(pending, record)) page->DisplaceTargetRecord(record);
+  } else if (TakeOut(withdrawn, record)) {
+    ListPending(page, record);
   }
+}
+
+int CPartInstance::Disconnect(CSchPage* page, int mode) {
+  if (page)
+    for (CAttribute* a : OccurrenceAttributes())
+      if (CTarget* record = RecordOf(a, page, nullptr, false)) MoveRecordsWithConnections(page, record, true);
   return CPartBase::Disconnect(page, mode);
 }
 
 int CPartInstance::Reconnect(CSchPage* page) {
-  if (page) {
-    CPtrDList* pending = page->GetPendingTargets();
-    CPtrDList* withdrawn = page->GetWithdrawnTargets();
-    for (CAttribute* a : OccurrenceAttributes()) {
-      CTarget* record = RecordOf(a, page, nullptr, false);
-      if (!record) continue;
-      if (DesignHolds(record)) {
-        if (record->deleted && TakeOut(pending, record)) {
-          record->deleted = 0;
-          if (withdrawn && !Holds(withdrawn, record)) withdrawn->AddTail(record);
-        }
-      } else if (TakeOut(withdrawn, record)) {
-        ListPending(page, record);
-      }
-    }
-  }
+  if (page)
+    for (CAttribute* a : OccurrenceAttributes())
+      if (CTarget* record = RecordOf(a, page, nullptr, false)) MoveRecordsWithConnections(page, record, false);
   return CPartBase::Reconnect(page);
 }
 

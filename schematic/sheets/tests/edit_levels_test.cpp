@@ -25,6 +25,7 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -324,14 +325,7 @@ class BlockHistory {
     } else {
       o = new CPortInstance("GLOBAL", global.get(), "h", x, y, id, &page);
     }
-    {
-      TestDir t;
-      t.write("in.txt", "\n");
-      CManagedFile in(CPathName(t.win("in.txt").c_str()), "rb");
-      char line[64] = "part";
-      int err = 0;
-      o->Read(&in, line, sizeof line, &err);
-    }
+    instance_test_support::ReadEmptyRecord(o, kind == 0 ? "part" : "port");
     if (kind == 1) Append(o->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, ("N" + std::to_string(id)).c_str(), 13));
     o->AttachToPage(&page, 0);
     page.SetCurrentLevel(o);

@@ -28,22 +28,16 @@
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
 
 namespace {
 namespace part_editing_test {
 
 using kstv::testing::TestDir;
 
-const char* Value(CSchObject& o, int index) {
-  const char* v = GetAttrValueById(o.GetAttributes(), index);
-  return v ? v : "";
-}
-
-CAttribute* Own(int index, const char* value, std::uint32_t extra = 0) {
-  CAttribute* a = new CAttribute(index, value, 13);
-  a->SetAttrFlags(a->GetAttrFlags() | extra | CAttribute::kInstance);
-  return a;
-}
+using instance_test_support::Own;
+using instance_test_support::ReadEmptyRecord;
+using instance_test_support::Value;
 
 // The package LOGIC in a library file: gates A and B of one gate type; in
 // DIP8 pins A, B of gate A are 1, 2 and of gate B 5, 6. OTHER has one gate
@@ -80,12 +74,7 @@ struct PartEditing : ::testing::Test {
   std::unique_ptr<CPartInstance> NewPart(CSymbol* s = nullptr, unsigned long id = 12) {
     if (!s) s = symbol.get();
     auto p = std::make_unique<CPartInstance>(s->GetName(), s, "h", 0, 0, id, page.get());
-    dir.write("in.txt", "\n");
-    CManagedFile in(CPathName(dir.win("in.txt").c_str()), "rb");
-    char line[256] = "part";
-    int err = 0;
-    p->Read(&in, line, sizeof line, &err);
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(ReadEmptyRecord(p.get(), "part"), 0);
     return p;
   }
   void UsePackages() {
@@ -98,12 +87,7 @@ struct PartEditing : ::testing::Test {
     ASSERT_EQ(libraries->Add(dir.win("work/parts.plb").c_str(), 0), 0);
     design.packageLibraries = libraries.get();
   }
-  int Warnings(const char* text) {
-    int n = 0;
-    for (const std::string& line : kstv::testdriver::MessageBoxLog())
-      if (line.find(text) != std::string::npos) ++n;
-    return n;
-  }
+  static int Warnings(const char* text) { return instance_test_support::Warnings(text); }
   TestDir dir;
   TestSchematic design;
   std::unique_ptr<CTestPage> page;

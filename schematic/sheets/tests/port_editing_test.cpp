@@ -19,6 +19,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -39,21 +40,11 @@ struct PortEditing : ::testing::Test {
   }
   std::unique_ptr<CPortInstance> Port(unsigned long id, const char* label) {
     auto p = std::make_unique<CPortInstance>("GLOBAL", global.get(), "h", 0, 0, id, page.get());
-    TestDir t;
-    t.write("in.txt", "\n");
-    CManagedFile in(CPathName(t.win("in.txt").c_str()), "rb");
-    char line[64] = "port";
-    int err = 0;
-    p->Read(&in, line, sizeof line, &err);
+    instance_test_support::ReadEmptyRecord(p.get(), "port");
     if (label) Append(p->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
     return p;
   }
-  int Warnings(const char* text) {
-    int n = 0;
-    for (const std::string& line : kstv::testdriver::MessageBoxLog())
-      if (line.find(text) != std::string::npos) ++n;
-    return n;
-  }
+  static int Warnings(const char* text) { return instance_test_support::Warnings(text); }
   TestSchematic design;
   std::unique_ptr<CTestPage> page;
   std::unique_ptr<CSymbol> global;
