@@ -23,6 +23,7 @@
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/part_pin.h"
 #include "schematic/objects/path_attribute.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -377,6 +378,19 @@ TEST_F(PartEditing, ReplacedSymbolIsPackagedAgain) {
   EXPECT_STREQ(part->GetPinNumber(1), "8");
 }
 
+// Relinking finds the same symbol but a package the part did not have:
+// the package is linked and the answer says the definition changed.
+TEST_F(PartEditing, RelinkLooksThePackageUpAgain) {
+  auto part = NewPart();
+  ASSERT_EQ(part->GetPackage(), nullptr);
+  design.symbols = {symbol.get()};
+  EXPECT_EQ(part->RebindSymbol(&design, page.get(), 0), 0) << "nothing changed";
+  UsePackages();
+  EXPECT_EQ(part->RebindSymbol(&design, page.get(), 0), 2907);
+  ASSERT_NE(part->GetPackage(), nullptr);
+  EXPECT_EQ(part->RebindSymbol(&design, page.get(), 0), 0);
+}
+
 // The occurrence path: the design's levels, then the part's designator.
 TEST_F(PartEditing, OccurrencePathEndsWithTheDesignator) {
   auto part = NewPart();
@@ -477,6 +491,18 @@ TEST_F(PartDrawing, BodyElementAndPinNumbers) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "1"), texts.end()) << device.Log();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "2"), texts.end()) << device.Log();
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "91"), texts.end()) << device.Log();
+
+  // The pin records' attributes go to the device asked for.
+  CRecordingDevice other;
+  auto* record = static_cast<CPartPin*>(packaged->GetPinRecord(0));
+  ASSERT_NE(record, nullptr);
+  record->UpdateAttribute(new CAttribute("CURRENT", "1mA"), nullptr, nullptr, 0, 0);
+  device.Clear();
+  packaged->DrawPinTexts(&other);
+  EXPECT_TRUE(device.Calls().empty());
+  bool drawn = false;
+  for (const RecordedCall& c : other.Calls()) drawn = drawn || c.text.find("1mA") != std::string::npos;
+  EXPECT_TRUE(drawn) << other.Log();
 
   // Outside the clip box only the texts are drawn.
   device.Clear();
