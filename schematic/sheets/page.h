@@ -214,9 +214,9 @@ class CSchPage {
   void NextLevel();
   // Takes object out of the work set; 1 when it was there.
   int RemoveFromWorkSet(CSchObject* object);
-  // mode 1: old disconnects first; when that succeeded (0) the replacement
-  // takes over old's connections. The disconnect result (0 when it did not
-  // run).
+  // mode 1: old disconnects first; when that succeeded (0) old hands its
+  // connections over to the replacement (the junction ends name the
+  // replacement). The disconnect result (0 when it did not run).
   int TransferConnections(CSchObject* old, CSchObject* replacement, int mode);
   // Accepts the open edit: destroys what it discarded and empties the work
   // set. 0.
@@ -239,6 +239,12 @@ class CSchPage {
   // The withdrawn occurrence records: Add 0 when added or already there, 1
   // when the record or the list is missing; Remove 1 when removed or the
   // record or list is missing, 0 when absent.
+  // A committed drag of a net end: the segment the drag left (a bus segment
+  // with the end's label, or a wire segment) is made, numbered, put in the
+  // work set and in list and shown; an end that is no net line is connected
+  // by its owner instead. The level of the open edit starts here when it
+  // has not yet. The new segment, or null.
+  CSchObject* MakeNetEndSegment(class CDraggedNetEnd* end, CPtrDList* list);
   int AddWithdrawnTarget(CTarget* record);
   int RemoveWithdrawnTarget(CTarget* record);
   // Page flags and the schematic's modification state, saved around work

@@ -385,6 +385,12 @@ class CSymbol {
   // Draws (mode 1) or erases (mode 0) the symbol placed at pos: its graphic
   // items, then its pins; clip may be null.
   int Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode);
+  // Draws the symbol placed at pos with the lines of its graphics in the
+  // colour of display element element (DE_SYMBOLS: the items' own colours)
+  // and, when pinNumbers is given, entry i (unless null) as the number of
+  // pin i in place of the pin's own.
+  int DrawPlaced(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int element,
+                 const std::vector<const char*>* pinNumbers);
   // Draws the symbol placed at pos in the highlight colour (on 1) or back
   // in its own colours (on 0), its lines in display element element.
   int DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element);
@@ -393,10 +399,13 @@ class CSymbol {
   int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
 
   // ---- dialogs (defined by the editor's dialog code) ----
-  // The implementation list editor: 0 when something was changed.
+  // The implementation list editor: 0 when something was changed. flags
+  // kDialogReadOnly shows the list without letting it change.
   int EditImplementations(int flags, const char* title);
-  // The pin list dialog: nonzero when something was changed.
+  // The pin list dialog: nonzero when something was changed (flags as
+  // above).
   int EditPins(int flags, const char* title);
+  static constexpr int kDialogReadOnly = 1;
 
   // ---- text form of symbol libraries (symbol_text.cpp) ----
   // Reads a symbol from its "*symbol" line (line, a buffer of size bytes)
