@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/diagreport.h"
+#include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
@@ -764,5 +765,32 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
     if (int tellErr = file->Tell(&end)) return tellErr;
     *bytes = end - start;
   }
+  return 0;
+}
+
+int CSchPage::Write(CManagedFile* file, long* bytes) {
+  if (!file) HandOverTargetRecords();
+  if (IsInstanceView()) {
+    m_flags = PAGE_READING;
+    if (bytes) *bytes = 0;
+    return 0;
+  }
+  if (file) return WriteBlock(file, bytes);
+  if (!m_schematic || !m_pageLoc) return kErrNoBlock;
+  CManagedFile* pageFile = nullptr;
+  const std::string prefix = Printed("pg%d", GetPageNumber());
+  if (int err = OpenTempFile("w+b", &pageFile, nullptr, nullptr, prefix.c_str(), nullptr)) return err;
+  long length = 0;
+  if (int err = WriteBlock(pageFile, &length)) {
+    // The page file goes for good; the page's block stays where it was.
+    const std::string path = static_cast<const char*>(pageFile->m_path.GetFullPath());
+    pageFile->Close();
+    delete pageFile;
+    PathDeleteFile(path.c_str());
+    return err;
+  }
+  m_schematic->SetPageBlock(GetPageNumber(), pageFile, length, nullptr, 2);
+  m_flags = PAGE_SPOOLED;
+  pageFile->Suspend();
   return 0;
 }

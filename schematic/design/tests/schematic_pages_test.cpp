@@ -115,7 +115,10 @@ TEST_F(PageCopies, ACopyLeavesTheSourcePageWithTheSourceDesign) {
   EXPECT_EQ(static_cast<CSchObject*>(copy->GetPartList()->GetHead()->data)->GetId(), 50u);
   EXPECT_EQ(static_cast<CSchObject*>(copy->GetWireList()->GetHead()->data)->GetId(), 51u);
   EXPECT_EQ(target.nextObjectId, 53u);
-  EXPECT_EQ(TestHooksOf(copy).writes, 1);  // the copy's block went to its page file
+  // The copy's block went to a page file of its own.
+  const CPageLoc* entry = target.pageIndex.Find(1);
+  EXPECT_TRUE(entry->ownsStream && entry->stream && entry->length > 0);
+  EXPECT_EQ(copy->GetFlags(), static_cast<std::uint32_t>(PAGE_SPOOLED));
 }
 
 }  // namespace schematic_pages_test
