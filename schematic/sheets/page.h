@@ -315,6 +315,10 @@ class CSchPage {
   void TransferJunctions(CSchObject* from, CSchObject* to, int n);
   // The file path of the design at the top of the page's schematic.
   void GetDesignPath(CPathName* out);
+  // Every instance re-places its attribute texts against its symbol; *count
+  // gets the number of texts moved (a nonzero count marks the page
+  // modified). The first nonzero error.
+  int RefreshAttributePlacement(int* count);
   // Builds the instance class a symbol type requires, placed and numbered.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);

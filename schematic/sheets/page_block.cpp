@@ -29,6 +29,8 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/text_box_item.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
@@ -122,7 +124,7 @@ class CPageBlockReader {
   char* ReadInstanceSection(const char* keyword, const char* second, int* err, CPtrDList* changed);
   char* ReadConnSection(int* err);
   char* ReadJunctionSection(int* err);
-  char* SkipSection();
+  char* ReadTextSection(int* err);
   char* ReadGraphicsSection(int* err);
   // The page list an instance of kind goes to.
   CPageObjList* ListOf(InstanceKind kind);
@@ -316,9 +318,26 @@ char* CPageBlockReader::ReadGraphicsSection(int* err) {
   return line;
 }
 
-char* CPageBlockReader::SkipSection() {
+char* CPageBlockReader::ReadTextSection(int* err) {
+  *err = 0;
   char* line = NextLine();
-  while (line && line[0] != '@' && line[0] != '*') line = NextLine();
+  while (line && line[0] == 's') {
+    // A free text of the older layout becomes a placed graphic of its own,
+    // written back as a text record of the graphics.
+    const int none[4] = {0, 0, 0, 0};
+    CTextBoxItem text(std::string(), none, DE_TEXT1);
+    int readErr = 0;
+    char* next = text.ReadLegacy(m_file, m_line, kLineSize, &readErr);
+    if (readErr) {
+      *err = readErr;
+      return nullptr;
+    }
+    CPlacedGraphic* graphic = new CPlacedGraphic(&text);
+    graphic->SetId(m_page->NextObjectId(), nullptr);
+    m_page->GetGraphicList()->AddTail(graphic);
+    m_page->SetCurrentLevel(graphic);
+    line = next;
+  }
   return line;
 }
 
@@ -385,7 +404,8 @@ int CPageBlockReader::Run(bool partsAndPortsOnly) {
       section = "@graphics";
       line = ReadGraphicsSection(&err);
     } else if (StartsNoCase(line, "@text")) {
-      line = SkipSection();
+      section = "@text";
+      line = ReadTextSection(&err);
     } else {
       Report(kErrInvalidFormat, Printed("reading page %d, unknown subsection keyword,  line : %s\n", pageNumber, line));
       m_page->Clear();

@@ -88,6 +88,12 @@ struct TestSchematic : CSchematic {
 };
 void AddTestPage(TestSchematic* schematic, CSchPage* page);
 
+// How often each page re-placed its attribute texts (the test definition of
+// CSchPage::RefreshAttributePlacement counts, moves one text and marks the
+// page modified); emptied by ClearPageRelinkCounts.
+int PageRelinkCount(const CSchPage* page);
+void ClearPageRelinkCounts();
+
 // A part of the tests: a pinned instance that takes designators the way
 // the part classes do and enters the page's part list.
 class CTestPart : public CPartBase {
