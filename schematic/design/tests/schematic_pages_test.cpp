@@ -247,6 +247,32 @@ TEST_F(DesignFilePages, PagesLoadOnDemandAndUnload) {
   }
 }
 
+TEST_F(DesignFilePages, LoadingAPageIsNoEdit) {
+  // A bus enters its page through the page's add operation, which marks
+  // what it changes: a page read must leave the design as it was.
+  dir.write("work/bus.sch", DesignFileText({"*page 1 0 0 0 iA\n@conn\nb 7\n"
+                                            "a 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\ns 0 0 10 0 8\n"},
+                                           9));
+  CSchematic* bus = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/bus.sch").c_str(), nullptr, nullptr, nullptr, &bus, 0), 0);
+  bus->simState = SIM_RESULTS;
+  bus->netlistStale = 0;
+  bus->changeTime = 1000;
+  bus->autosaveDirty = 0;
+  const std::uint32_t fileState = bus->fileState;
+  CSchPage* page = nullptr;
+  ASSERT_EQ(bus->GetPage(1, &page, 0), 0);
+  ASSERT_EQ(page->GetBusList()->GetCount(), 1);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_EQ(bus->simState, SIM_RESULTS);
+  EXPECT_EQ(bus->netlistStale, 0);
+  EXPECT_EQ(bus->changeTime, 1000);
+  EXPECT_EQ(bus->autosaveDirty, 0);
+  EXPECT_EQ(bus->fileState, fileState);
+  EXPECT_FALSE(bus->NeedsSave());
+  GetSchematicList()->Release(&bus, 1);
+}
+
 TEST_F(DesignFilePages, APageCopyHoldsTheInstancesAndIsNotTheLoadedPage) {
   dir.write("work/p.sch", DesignFileText({"*page 1 0 0 0 iA\n@parts\npart 5 GONE 0 0 h\n@conn\nw 7\n"
                                           "s 0 0 10 0 8\n"},
