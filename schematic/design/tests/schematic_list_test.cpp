@@ -141,6 +141,22 @@ TEST_F(SchematicList, AFailedReadStillRegistersAndAMissingFileIsMadeNew) {
   list.Release(&fresh, 1);
 }
 
+TEST_F(SchematicList, AnUntitledDesignIsANewFileInTheCurrentFolder) {
+  // The test runs in its work folder.
+  CSchematic* untitled = nullptr;
+  EXPECT_EQ(list.CreateUntitled(&untitled), 0);
+  ASSERT_NE(untitled, nullptr);
+  EXPECT_EQ(untitled->useCount, 1);
+  EXPECT_EQ(list.Contains(untitled), 1);
+  EXPECT_TRUE(dir.exists("work/.sch"));
+  EXPECT_EQ(list.FindByFileName(W(".sch").c_str()), untitled);
+  // No design, no library to take off; otherwise the count of those given.
+  CPathName library(W("lib.slb").c_str());
+  EXPECT_EQ(list.DetachLibrariesFromAll(&library, nullptr), 1);
+  list.Release(&untitled, 1);
+  EXPECT_EQ(list.DetachLibrariesFromAll(&library, &library), 0);
+}
+
 TEST_F(SchematicList, TheProgramsRegistryIsTheOneInstalled) {
   CSchematicList* base = GetSchematicList();
   EXPECT_EQ(SetSchematicList(&list), nullptr);

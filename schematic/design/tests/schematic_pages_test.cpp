@@ -332,10 +332,16 @@ TEST_F(DesignFilePages, SavingAfterEditingPageTwoKeepsTheOtherBlocksByteForByte)
   ASSERT_EQ(design->GetPage(2, &page, 0), 0);
   page->SetAttrByName("NOTE", "edited");
   page->SetModified(1);
+  auto* record = new CTarget("2;20:", "VALUE", "2k");
+  page->AddTargetRecord(record);
   // What the editor does to save: each changed page to its page file, then
   // the design.
   ASSERT_EQ(page->Write(nullptr, nullptr), 0);
   EXPECT_FALSE(page->IsModified());
+  // The occurrence records changed on the page went to the design first.
+  EXPECT_EQ(page->GetPendingTargets()->GetCount(), 0);
+  CPtrDListNode* held = nullptr;
+  EXPECT_TRUE(design->pendingTargets.Find(record, held));
   CDesignFile* file = GetSchematicList()->GetDesignFile(design);
   ASSERT_EQ(file->Save(CPathName(dir.win("work/saved.sch").c_str())), 0);
 
