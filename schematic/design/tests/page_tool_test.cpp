@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/design_text.h"
 
 namespace {
 namespace page_tool_test {
@@ -17,13 +17,6 @@ namespace page_tool_test {
 namespace fs = std::filesystem;
 using kstv::testing::RunCapture;
 using kstv::testing::TestDir;
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class PageTool : public ::testing::Test {
  protected:
@@ -100,7 +93,7 @@ TEST_F(PageTool, ThePageOfEveryKindComesBackAsWritten) {
   // written.blk: the block as the writer writes it, each change from the
   // stored block explained where the page block test reads the same page.
   const std::string expected =
-      ReadHost(kstv::testing::SourceDir() + "/schematic/sheets/tests/every_kind/written.blk");
+      ReadHostFile(kstv::testing::SourceDir() + "/schematic/sheets/tests/every_kind/written.blk");
   int status = -1;
   const std::string out = Tool({"page-roundtrip", dir.win("work/every_kind.sch"), "1"}, &status);
   EXPECT_EQ(status, 0);

@@ -214,6 +214,15 @@ class DesignFilePages : public ::testing::Test {
     GetSchematicList()->Release(&design, 1);
     DestroySchematicList();
   }
+  // Another design, of one block, in the work folder.
+  CSchematic* OpenOther(const char* name, const std::string& block) {
+    dir.write(std::string("work/") + name, DesignFileText({block}, 9));
+    CSchematic* other = nullptr;
+    EXPECT_EQ(GetSchematicList()->Open(dir.win(std::string("work/") + name).c_str(), nullptr, nullptr, nullptr,
+                                       &other, 0),
+              0);
+    return other;
+  }
   TestDir dir;
   std::vector<std::string> blocks;
   CSchematic* design = nullptr;
@@ -250,11 +259,9 @@ TEST_F(DesignFilePages, PagesLoadOnDemandAndUnload) {
 TEST_F(DesignFilePages, LoadingAPageIsNoEdit) {
   // A bus enters its page through the page's add operation, which marks
   // what it changes: a page read must leave the design as it was.
-  dir.write("work/bus.sch", DesignFileText({"*page 1 0 0 0 iA\n@conn\nb 7\n"
-                                            "a 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\ns 0 0 10 0 8\n"},
-                                           9));
-  CSchematic* bus = nullptr;
-  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/bus.sch").c_str(), nullptr, nullptr, nullptr, &bus, 0), 0);
+  CSchematic* bus =
+      OpenOther("bus.sch", "*page 1 0 0 0 iA\n@conn\nb 7\na 0 s 13 0 0 0 hln 100 LABEL=D[0:1]\ns 0 0 10 0 8\n");
+  ASSERT_NE(bus, nullptr);
   bus->simState = SIM_RESULTS;
   bus->netlistStale = 0;
   bus->changeTime = 1000;
@@ -274,11 +281,8 @@ TEST_F(DesignFilePages, LoadingAPageIsNoEdit) {
 }
 
 TEST_F(DesignFilePages, APageCopyHoldsTheInstancesAndIsNotTheLoadedPage) {
-  dir.write("work/p.sch", DesignFileText({"*page 1 0 0 0 iA\n@parts\npart 5 GONE 0 0 h\n@conn\nw 7\n"
-                                          "s 0 0 10 0 8\n"},
-                                         9));
-  CSchematic* parts = nullptr;
-  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/p.sch").c_str(), nullptr, nullptr, nullptr, &parts, 0), 0);
+  CSchematic* parts = OpenOther("p.sch", "*page 1 0 0 0 iA\n@parts\npart 5 GONE 0 0 h\n@conn\nw 7\ns 0 0 10 0 8\n");
+  ASSERT_NE(parts, nullptr);
   CSchPage* copy = nullptr;
   // The design has no library: the part reads as missing, no placeholder.
   EXPECT_EQ(parts->ReadPageCopy(1, &copy), 2823);
@@ -364,9 +368,8 @@ TEST_F(DesignFilePages, SavingAfterEditingPageTwoKeepsTheOtherBlocksByteForByte)
 }
 
 TEST_F(DesignFilePages, APageEmptiedByAReadErrorIsNotWrittenOverItsBlock) {
-  dir.write("work/b.sch", DesignFileText({"*page 1 0 0 0 iA\n@conn\nw\n"}, 9));
-  CSchematic* broken = nullptr;
-  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/b.sch").c_str(), nullptr, nullptr, nullptr, &broken, 0), 0);
+  CSchematic* broken = OpenOther("b.sch", "*page 1 0 0 0 iA\n@conn\nw\n");
+  ASSERT_NE(broken, nullptr);
   CSchPage* page = nullptr;
   EXPECT_EQ(broken->GetPage(1, &page, 0), 2822);
   ASSERT_NE(page, nullptr) << "the page stays loaded whatever the reader said";

@@ -4,9 +4,7 @@
 // texts are written by hand from the record layouts.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
@@ -659,10 +658,7 @@ class EveryKindPage : public ::testing::Test {
     DestroySymbolLibraryRegistry();
   }
   static std::string ReadFixture(const char* name) {
-    std::ifstream in(std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/every_kind/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadHostFile(std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/every_kind/" + name);
   }
   std::string WrittenFrom(CSchPage* page, const char* name) {
     {

@@ -1,6 +1,9 @@
 // Design files for tests, written from their page blocks.
 #include "schematic/objects/tests/support/design_text.h"
 
+#include <fstream>
+#include <sstream>
+
 std::string DesignFileText(const std::vector<std::string>& blocks, unsigned long nextId,
                            const std::vector<std::string>& libraries) {
   std::string text = "*version 8.0 0\nu " + std::to_string(nextId) + "\n";
@@ -29,4 +32,11 @@ std::string WirePageBlock(int number, const std::vector<std::pair<unsigned long,
     y += 10;
   }
   return block;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

@@ -10,6 +10,8 @@
 // libraries: the entries of its "@libraries" section (none: no section).
 std::string DesignFileText(const std::vector<std::string>& blocks, unsigned long nextId,
                            const std::vector<std::string>& libraries = {});
+// The whole of a file named by its host path ("" when it cannot be read).
+std::string ReadHostFile(const std::string& path);
 // A page block holding one wire of one segment per pair of ids (wire id,
 // segment id), each wire ten units below the last.
 std::string WirePageBlock(int number, const std::vector<std::pair<unsigned long, unsigned long>>& wires);
