@@ -367,6 +367,36 @@ TEST_F(DesignFilePages, SavingAfterEditingPageTwoKeepsTheOtherBlocksByteForByte)
   EXPECT_STREQ(GetAttrValueByName(page->GetAttributes(), "NOTE", 0), "edited");
 }
 
+TEST_F(DesignFilePages, ThePageWritersBlocksReplaceEachOther) {
+  auto pageFile = [&](const char* name) {
+    dir.write(std::string("work/") + name, "*page 2 0 0 0 iA\n");
+    return new CManagedFile(CPathName(dir.win(std::string("work/") + name).c_str()), "rb");
+  };
+  design->fileState = 1;
+  design->autosaveDirty = 0;
+  ASSERT_EQ(design->SetPageBlock(2, pageFile("first.pg"), 17, nullptr, 2), 0);
+  const CPageLoc* entry = design->pageIndex.Find(2);
+  EXPECT_EQ(entry->offset, 0);
+  EXPECT_EQ(entry->length, 17);
+  EXPECT_EQ(entry->ownsStream, 1);
+  EXPECT_TRUE(design->fileState & DESIGN_FILE_MODIFIED);
+  EXPECT_EQ(design->autosaveDirty, 1);
+  // A second block of the page: the first page file is closed and deleted.
+  ASSERT_EQ(design->SetPageBlock(2, pageFile("second.pg"), 17, nullptr, 16), 0);
+  EXPECT_FALSE(dir.exists("work/first.pg"));
+  EXPECT_TRUE(dir.exists("work/second.pg"));
+  EXPECT_TRUE(design->fileState & DESIGN_FILE_WRITE_PARAMS);
+  // A number without an entry takes the entry given.
+  auto* fresh = new CPageLoc(4, 0, 0, "new");
+  ASSERT_EQ(design->SetPageBlock(4, pageFile("fourth.pg"), 17, fresh, 2), 0);
+  EXPECT_EQ(design->pageIndex.Find(4), fresh);
+  EXPECT_EQ(fresh->length, 17);
+  // The design's page files go with it.
+  GetSchematicList()->Release(&design, 1);
+  EXPECT_FALSE(dir.exists("work/second.pg"));
+  EXPECT_FALSE(dir.exists("work/fourth.pg"));
+}
+
 TEST_F(DesignFilePages, APageEmptiedByAReadErrorIsNotWrittenOverItsBlock) {
   CSchematic* broken = OpenOther("b.sch", "*page 1 0 0 0 iA\n@conn\nw\n");
   ASSERT_NE(broken, nullptr);
