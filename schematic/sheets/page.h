@@ -64,9 +64,10 @@ class CSchPage {
   // the removed junctions, emptying each list.
   void Clear();
 
-  // The switch that lets searches include selected objects.
+  // The program-wide switch that lets searches include selected objects
+  // (off normally); setting it answers the previous value.
   static int SearchIncludesSelected();
-  static void SetSearchIncludesSelected(int on);
+  static int SetSearchIncludesSelected(int on);
 
   CSchematic* GetSchematic() const { return m_schematic; }
   CPageLoc* GetPageLoc() const { return m_pageLoc; }
@@ -320,12 +321,13 @@ class CSchPage {
   void TransferJunctions(CSchObject* from, CSchObject* to, int n);
   // The file path of the design at the top of the page's schematic.
   void GetDesignPath(CPathName* out);
+  // Every instance re-places its attribute texts against its symbol; *count
+  // gets the number of texts moved (a nonzero count marks the page
+  // modified). The first nonzero error.
+  int RefreshAttributePlacement(int* count);
   // Builds the instance class a symbol type requires, placed and numbered.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);
-  // Writes the page's block into file (null: back into its schematic's file):
-  // 0 or an error code.
-  int Write(CManagedFile* file, int options);
 
   // ---- page block (page_block.cpp) ----
   // Reads the page's block from its index entry's stream: 0, 2839 (read
@@ -351,6 +353,14 @@ class CSchPage {
   // Writes the block at file's position; *bytes (when given) gets its
   // length. 0, 2899, 2858, 2805, 2860 or the file layer's code.
   int WriteBlock(CManagedFile* file, long* bytes);
+  // Writes the page's block: with a file, at its position as WriteBlock;
+  // without, into a new page file of the page's own ("pg<number>"), which
+  // the schematic then holds as the page's block (the page flags become 4,
+  // the occurrence records changed on the page go to the schematic first).
+  // A page of a schematic shown as a hierarchy occurrence is not written
+  // (flags 2, 0). 0, 2821 (no schematic to hold the page file), 822 or a
+  // code of WriteBlock.
+  int Write(CManagedFile* file, long* bytes);
   // Ties the junctions read to their objects (instances to reconnect are
   // added to reconnect, may be null): 0 or 2809.
   int ResolveJunctions(CPtrDList* reconnect);

@@ -115,10 +115,10 @@ int CPartInstance::CopyFrom(CSchPage* page, const CPartInstance& other) {
 int CPartInstance::OpenChild(CSchematic* schematic, const char* view, CSchematic** out) {
   const char* text = GetImplementation(view);
   if (!text || !out) return 1;
-  return CSchematicList::Open(CPathName(text), schematic, text, nullptr, out, 0);
+  return GetSchematicList()->Open(CPathName(text), schematic, text, nullptr, out, 0);
 }
 int CPartInstance::ReleaseChild(CSchematic** child) {
-  if (child && *child) CSchematicList::Release(child, 1);
+  if (child && *child) GetSchematicList()->Release(child, 1);
   if (child) *child = nullptr;
   return 0;
 }

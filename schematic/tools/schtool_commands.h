@@ -37,3 +37,11 @@ int RunResave(const SchToolArgs& args);
 // design-info <design>: the header as read: version, stamp, header length,
 // setup flags, the local libraries and one line per page index entry.
 int RunDesignInfo(const SchToolArgs& args);
+
+// page-roundtrip <design> <page>: reads the page from its block and writes
+// the block again onto standard output, as the page writer writes it.
+int RunPageRoundtrip(const SchToolArgs& args);
+
+// check-ids <design>: prints 1 when every object id on every page is unique
+// and not above the design's next id (exit status 0), else 0 (status 2).
+int RunCheckIds(const SchToolArgs& args);

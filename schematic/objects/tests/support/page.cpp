@@ -1,8 +1,7 @@
-// Test definitions of the page operations that the connectivity code, the
-// part operations and the page blocks own (the page itself and its edit
-// levels are real): plain list inserts, the merge and connect
-// operations a test scripts, and a write counter with a write error to
-// answer.
+// Test definitions of the page operations that the connectivity code and
+// the part operations own (the page itself, its edit levels and its block
+// are real): plain list inserts and the merge and connect operations a test
+// scripts.
 #include <map>
 #include <memory>
 
@@ -17,7 +16,6 @@
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
-int g_searchIncludesSelected = 0;
 std::map<const CSchPage*, std::unique_ptr<PageTestHooks>>& HookTable() {
   static std::map<const CSchPage*, std::unique_ptr<PageTestHooks>> table;
   return table;
@@ -31,8 +29,6 @@ PageTestHooks& TestHooksOf(const CSchPage* page) {
 }
 void ClearPageTestHooks() { HookTable().clear(); }
 
-int CSchPage::SearchIncludesSelected() { return g_searchIncludesSelected; }
-void CSchPage::SetSearchIncludesSelected(int on) { g_searchIncludesSelected = on; }
 
 namespace {
 // Takes object out of list; 1 when it was there.
@@ -117,12 +113,6 @@ CSchObject* CSchPage::NewInstanceForType(CSymbol* symbol, const char* name, unsi
 
 int CSchPage::TakeOverPathAttribute(CAttribute* a) {
   TestHooksOf(this).takenOver.AddTail(a);
-  return 0;
-}
-int CSchPage::Write(CManagedFile*, int) {
-  PageTestHooks& hooks = TestHooksOf(this);
-  if (hooks.writeError) return hooks.writeError;
-  ++hooks.writes;
   return 0;
 }
 

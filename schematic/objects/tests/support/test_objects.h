@@ -47,14 +47,12 @@ class CTestPage : public CSchPage {
   }
 };
 
-// What the page operations owned by the edit journal, the connectivity code
-// and the page blocks do for a page in a test (the page itself is real).
-// Unset: nothing (null, 0). The table is emptied after every test.
+// What the page operations owned by the edit journal and the connectivity
+// code do for a page in a test (the page itself is real). Unset: nothing
+// (null). The table is emptied after every test.
 struct PageTestHooks {
   std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
   std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
-  int writes = 0;
-  int writeError = 0;
   CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute
 };
 PageTestHooks& TestHooksOf(const CSchPage* page);
@@ -62,19 +60,39 @@ void ClearPageTestHooks();
 
 // A design of the tests: pages are made by the test and kept in stored
 // (page i at index i-1, with an index entry each: AddTestPage); loading
-// hands out stored[i-1]. Symbols are looked up in symbols (not owned).
+// page i hands out stored[i-1] (loadError, when set, instead) and
+// unloading only forgets it: the pages stay the test's. An entry without a
+// stored page loads from its block as any design's. Symbols are looked up
+// in symbols alone (not owned).
 struct TestSchematic : CSchematic {
   using CSchematic::CSchematic;
+  ~TestSchematic() override;
+  CSymbol* FindSymbol(const char* name) override;
+  // Makes stored page i the loaded page of its entry, as if loaded.
+  void MarkLoaded(int i);
   std::vector<CSymbol*> symbols;
-  std::vector<CSchPage*> loaded;
   std::vector<CSchPage*> stored;
+  std::vector<CPageLoc*> storedEntries;  // the entry AddTestPage made for each
   int loadError = 0;
   int loads = 0;
   int unloads = 0;
   AnnotationContext ownContext;
   AnnotationContext* context = &ownContext;
+
+ protected:
+  int MakeLoadedPage(CPageLoc* entry, CSchPage** page) override;
+  void FreeLoadedPage(CPageLoc* entry) override;
+
+ private:
+  CSchPage* StoredPage(const CPageLoc* entry) const;
 };
 void AddTestPage(TestSchematic* schematic, CSchPage* page);
+
+// How often each page re-placed its attribute texts (the test definition of
+// CSchPage::RefreshAttributePlacement counts, moves one text and marks the
+// page modified); emptied by ClearPageRelinkCounts.
+int PageRelinkCount(const CSchPage* page);
+void ClearPageRelinkCounts();
 
 // A part of the tests: a pinned instance that takes designators the way
 // the part classes do and enters the page's part list.
