@@ -104,5 +104,8 @@ extern std::function<int(CSymbol*)> g_editPinsScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
+// What the tools' own edit of an object does in tests: 1 when it edited
+// the object (unset: no edit).
+extern std::function<int(CSchObject*)> g_toolEditScript;
 // The value choice of merged nets: the answer (1 OK) and the value set.
 extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
