@@ -415,15 +415,23 @@ CSelRecord* CSelection::FindPinRecord(CSchObject* owner, CSymbolPin* pin) {
   return nullptr;
 }
 
+namespace {
+
+// Superseded by a newer version, or of a level the page has undone.
+bool IsReplaced(const CSchObject* o, const CSchPage* page) {
+  return (o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() > page->GetEditLevel();
+}
+
+}  // namespace
+
 int CSelection::Revalidate(CSchPage* page) {
   if (!page) return 0;
   int changed = 0;
-  const std::uint32_t stale = SCHOBJ_SUPERSEDED | SCHOBJ_RETIRED;
   for (CPtrDListNode* n = objects.GetHead(); n;) {
     CPtrDListNode* next = n->next;
     auto* o = static_cast<CSchObject*>(n->data);
     CSchObject* net = o->GetOwnerNet();
-    if ((o->GetFlags() & stale) || (net && net != o && (net->GetFlags() & SCHOBJ_SUPERSEDED))) {
+    if (IsReplaced(o, page) || (o->GetFlags() & SCHOBJ_RETIRED) || (net && net != o && IsReplaced(net, page))) {
       changed = 1;
       o->SetSelectionState(0);
       CSchObject* now = page->FindObjectById(o->GetId());
@@ -440,7 +448,7 @@ int CSelection::Revalidate(CSchPage* page) {
   for (CPtrDListNode* n = records.GetHead(); n;) {
     CPtrDListNode* next = n->next;
     auto* r = static_cast<CSelRecord*>(n->data);
-    if (r->owner && (r->owner->GetFlags() & SCHOBJ_SUPERSEDED)) {
+    if (r->owner && IsReplaced(r->owner, page)) {
       changed = 1;
       CSchObject* now = r->FindOwner(page);
       CSelRecord* made = now && !(now->GetFlags() & SCHOBJ_SNAPSHOT) ? r->MakeFor(now) : nullptr;
