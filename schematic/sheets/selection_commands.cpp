@@ -115,28 +115,34 @@ CSchPoint CSelection::TextOffset() const {
 
 // ---- drag feedback ----
 
-void CSelection::DrawObjectsDrag() {
-  const CSchPoint at = ObjectOffset();
+namespace {
+
+// The drag images of the selected objects that move on their own (a net's
+// segments move with their net), drawn or erased at the offset; the box,
+// drawn in exclusive-or mode, is drawn again either way.
+void ObjectsDragImages(CPtrDList& objects, const CSchPoint& at, bool draw) {
   COutputDevice* device = GetCurrentOutputDevice();
   const bool marks = device && device->GetMarkerFlag();
   for (CPtrDListNode* n = objects.GetHead(); n; n = n->next) {
     auto* o = static_cast<CSchObject*>(n->data);
     if ((o->GetFlags() & SCHOBJ_RETIRED) || BelongsToNet(o)) continue;
-    if ((o->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) || marks || !IsZero(at)) o->Highlight(at.x, at.y);
+    if (!(o->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) && !marks && IsZero(at)) continue;
+    if (draw)
+      o->Highlight(at.x, at.y);
+    else
+      o->Unhighlight(at.x, at.y);
   }
+}
+
+}  // namespace
+
+void CSelection::DrawObjectsDrag() {
+  ObjectsDragImages(objects, ObjectOffset(), true);
   if (boxShown) DrawBox();
 }
 
 void CSelection::EraseObjectsDrag() {
-  const CSchPoint at = ObjectOffset();
-  COutputDevice* device = GetCurrentOutputDevice();
-  const bool marks = device && device->GetMarkerFlag();
-  for (CPtrDListNode* n = objects.GetHead(); n; n = n->next) {
-    auto* o = static_cast<CSchObject*>(n->data);
-    if ((o->GetFlags() & SCHOBJ_RETIRED) || BelongsToNet(o)) continue;
-    if ((o->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY) || marks || !IsZero(at)) o->Unhighlight(at.x, at.y);
-  }
-  // The box is drawn in exclusive-or mode: drawing it again erases it.
+  ObjectsDragImages(objects, ObjectOffset(), false);
   if (boxShown) DrawBox();
 }
 

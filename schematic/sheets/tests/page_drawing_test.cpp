@@ -32,26 +32,23 @@
 namespace {
 namespace page_drawing_test {
 
-CWireSeg* NewWire(unsigned long id, int x1, int y1, int x2, int y2) {
-  auto* wire = new CWireSeg;
-  wire->SetId(id, nullptr);
+// A net of one segment from (x1, y1) to (x2, y2).
+template <typename Net, typename Segment>
+Net* NewNet(unsigned long id, int x1, int y1, int x2, int y2) {
+  auto* net = new Net;
+  net->SetId(id, nullptr);
   CSchPoint a(x1, y1);
-  auto* s = new CWireConnPoint(&a);
+  auto* s = new Segment(&a);
   s->SetEnd(CSchPoint(x2, y2));
   s->SetId(id * 10, nullptr);
-  wire->AddSegment(s);
-  return wire;
+  net->AddSegment(s);
+  return net;
 }
-
+CWireSeg* NewWire(unsigned long id, int x1, int y1, int x2, int y2) {
+  return NewNet<CWireSeg, CWireConnPoint>(id, x1, y1, x2, y2);
+}
 CBusSeg* NewBus(unsigned long id, int x1, int y1, int x2, int y2) {
-  auto* bus = new CBusSeg;
-  bus->SetId(id, nullptr);
-  CSchPoint a(x1, y1);
-  auto* s = new CNamedConnPoint(&a);
-  s->SetEnd(CSchPoint(x2, y2));
-  s->SetId(id * 10, nullptr);
-  bus->AddSegment(s);
-  return bus;
+  return NewNet<CBusSeg, CNamedConnPoint>(id, x1, y1, x2, y2);
 }
 
 // One object of every kind, each at x = 100 * its layer; the page owns
@@ -136,15 +133,7 @@ struct SearchPage : ::testing::Test {
     query.AddTail(&wanted);
   }
   ~SearchPage() override { query.RemoveAll(); }
-  // A part sharing the symbol's attributes.
-  CPartInstance* Part(unsigned long id, int x) {
-    auto* part = new CPartInstance("RES", symbol.get());
-    part->SetId(id, nullptr);
-    const int delta[2] = {x, 0};
-    part->Move(delta);
-    page.GetPartList()->AddTail(part);
-    return part;
-  }
+  CPartInstance* Part(unsigned long id, int x) { return AddTestPart(&page, symbol.get(), id, x, 0); }
 
   std::unique_ptr<CSymbol> symbol;
   TestSchematic design;

@@ -30,14 +30,7 @@ struct Picked : ::testing::Test {
     selection.Clear();
     page.Clear();
   }
-  CPartInstance* Part(unsigned long id, int x, int y) {
-    auto* p = new CPartInstance("RES", symbol.get());
-    p->SetId(id, nullptr);
-    const int delta[2] = {x, y};
-    p->Move(delta);
-    page.GetPartList()->AddTail(p);
-    return p;
-  }
+  CPartInstance* Part(unsigned long id, int x, int y) { return AddTestPart(&page, symbol.get(), id, x, y); }
   CPlacedGraphic* Box(int x, int y) {
     CBoxItem item(x, y, x + 20, y + 10, DE_ANN_GRAPHICS);
     auto* g = new CPlacedGraphic(&item);

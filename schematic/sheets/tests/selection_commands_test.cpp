@@ -51,14 +51,7 @@ struct Commands : ::testing::Test {
     selection.Clear();
     page.Clear();
   }
-  CPartInstance* Part(unsigned long id, int x, int y) {
-    auto* p = new CPartInstance("RES", symbol.get());
-    p->SetId(id, nullptr);
-    const int delta[2] = {x, y};
-    p->Move(delta);
-    page.GetPartList()->AddTail(p);
-    return p;
-  }
+  CPartInstance* Part(unsigned long id, int x, int y) { return AddTestPart(&page, symbol.get(), id, x, y); }
   // The current version of each selected object.
   std::vector<std::string> Values() {
     std::vector<std::string> out;

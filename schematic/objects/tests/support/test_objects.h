@@ -30,6 +30,10 @@ CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char typ
 CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,
                         const CSchRect& extent = CSchRect(0, 0, 40, 20));
 
+// A part of symbol at (x, y) with id, sharing the symbol's attributes as a
+// placed part does, appended to page's part list (the page owns it).
+class CPartInstance* AddTestPart(CSchPage* page, CSymbol* symbol, unsigned long id, int x, int y);
+
 // A page whose objects belong to the test that put them there: when it
 // goes, every object leaves its lists undeleted (the page attributes are
 // still the page's).
