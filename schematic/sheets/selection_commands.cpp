@@ -394,7 +394,10 @@ int CSelection::EditItems(CPageEditContext* view, bool doubleClick) {
     }
     for (CSelRecord* r : own) {
       if (r->owner != o && r->owner->GetEditStamp() == page->GetEditLevel()) copy = r->owner;
-      RemoveAttributeRecord(r->owner, r->attribute, r->subItem);
+      if (r->pin)
+        RemovePinRecord(r->owner, r->pin);
+      else
+        RemoveAttributeRecord(r->owner, r->attribute, r->subItem);
     }
     CSchPage::SavedState saved;
     const bool madeCopy = copy == nullptr;

@@ -130,7 +130,7 @@ CAttribute* BiasValue(CPtrDList* list, const char* name) {
 }
 
 TEST_F(Placement, WiresShowNodeVoltagesGroundWithoutValuesShowsZeroAndPinsTheirCurrents) {
-  design.aliasMap = new CAliasMap;
+  ASSERT_NE(design.aliasMap, nullptr);  // every design has one
   design.aliasMap->Add("GND", "0");
   design.aliasMap->Add("OUT", "N1");
   Solution solution;

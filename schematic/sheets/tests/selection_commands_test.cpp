@@ -215,6 +215,31 @@ TEST_F(Commands, AnEditWalkCancelledAtTheSecondOfThreeKeepsTheFirstChange) {
   EXPECT_EQ(page.GetPartList()->CountVisible(), 3);
 }
 
+TEST_F(Commands, SelectedTextsAreEditedOnEditCopiesAndTextsOfVanishedOwnersDrop) {
+  CPartInstance* kept = Part(1, 0, 0);
+  CPartInstance* vanished = Part(2, 100, 0);
+  for (CPartInstance* p : {kept, vanished}) {
+    auto* note = new CAttribute("NOTE", "old");
+    Append(p->GetAttributes(), note);
+    selection.AddAttributeRecord(p, note, nullptr);
+  }
+  PtrListRemove(page.GetPartList(), vanished);
+  std::unique_ptr<CPartInstance> gone(vanished);
+  g_singleAttributeScript = [](CAttribute** a) {
+    (*a)->SetValue("new");
+    return 1;
+  };
+  EXPECT_EQ(selection.EditEachItem(&view), 1);
+  g_singleAttributeScript = nullptr;
+  ASSERT_EQ(selection.records.GetCount(), 1);
+  auto* record = static_cast<CSelRecord*>(selection.records.GetHead()->data);
+  EXPECT_NE(record->owner, kept);
+  EXPECT_EQ(record->owner, page.FindObjectById(1));
+  EXPECT_STREQ(record->attribute->GetValue(), "new");
+  EXPECT_STREQ(GetAttrValueByName(kept->GetAttributes(), "NOTE", 0), "old");
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+}
+
 TEST_F(Commands, AWalkThatChangesNothingTakesItsLevelBack) {
   selection.Add(Part(1, 0, 0), 0);
   const int level = page.GetEditLevel();
