@@ -57,17 +57,10 @@ CPageObjList* ReplaceableList(CSchPage* page, char type) {
   }
 }
 
-// One instance takes symbol under name. A part is given its package again
-// unless keepPackage is set; every other kind keeps its attributes when
-// keepPackage is set.
+// One instance takes symbol under name; keepPackage keeps what the
+// instance holds of its own (a part: its package, which is otherwise
+// assigned again).
 void ReplaceOne(CSchPage* page, CSchObject* o, const char* name, CSymbol* symbol, int keepPackage) {
-  if (auto* part = dynamic_cast<CPartInstance*>(o)) {
-    if (part->ChangeSymbol(page, name, symbol, 1, 0) == 0 && !keepPackage) {
-      CSchematic* design = page->GetSchematic();
-      part->AssignPackage(design ? design->packageLibraries : nullptr);
-    }
-    return;
-  }
   if (auto* instance = dynamic_cast<CSymbolInstance*>(o)) instance->ChangeSymbol(page, name, symbol, keepPackage, 0);
 }
 

@@ -127,6 +127,11 @@ TEST_F(HitPage, TwoPinsAtOneDistanceAreAmbiguousAndTheFirstStaysBest) {
   // One unit nearer to part 1: no longer ambiguous.
   EXPECT_EQ(page.HitTestConnection(CSchPoint(149, 110), 10, CSchPage::kPartPins, &object, &pin, nullptr), 1);
   EXPECT_EQ(object, left);
+  // The first part with a pin under the point, and that pin.
+  void* found = nullptr;
+  EXPECT_EQ(page.FindPartPinAt(CSchPoint(141, 110), 2, &found, nullptr), left);
+  EXPECT_EQ(found, part->GetPin(1));
+  EXPECT_EQ(page.FindPartPinAt(CSchPoint(150, 110), 2, &found, nullptr), nullptr);
   // Wires only when asked for; nothing within reach gives 0 and no object.
   CWireSeg* wire = Wire(3, {CSchRect(150, 0, 150, 50)});
   EXPECT_EQ(page.HitTestConnection(CSchPoint(150, 52), 3, CSchPage::kNetEnds, &object, &pin, nullptr), 1);
