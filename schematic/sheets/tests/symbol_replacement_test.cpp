@@ -186,5 +186,27 @@ TEST_F(Replacement, RelinkingBindsAgainAndKeepsTheFirstCode) {
   page.Clear();
 }
 
+TEST_F(Replacement, AnInstanceWhoseSymbolChangedKindLeavesItsListForTheMovedList) {
+  // The design's "SW" is now a port symbol; the part still holds a part's.
+  std::unique_ptr<CSymbol> oldPart(MakeTestSymbol("SW", 'p', {}));
+  std::unique_ptr<CSymbol> nowPort(MakeTestSymbol("SW", 'g', {}));
+  design.symbols.push_back(nowPort.get());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto* part = new CPartInstance("SW", oldPart.get(), "h", 10, 20, ++ids, &page);
+    page.GetPartList()->AddTail(part);
+    CPtrDList moved;
+    // Without a moved list the instance left behind is destroyed.
+    EXPECT_EQ(page.RelinkSymbols(round == 0 ? &moved : nullptr, 0), 2941);
+    EXPECT_FALSE(PtrListHolds(page.GetPartList(), part));
+    if (round == 0) {
+      ASSERT_EQ(moved.GetCount(), 1);
+      EXPECT_EQ(moved.GetHead()->data, part);
+      delete part;
+    }
+  }
+  page.Clear();
+}
+
 }  // namespace symbol_replacement_test
 }  // namespace
