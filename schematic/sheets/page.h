@@ -15,6 +15,9 @@
 #include "schematic/sheets/page_lists.h"
 
 class CAttribute;
+class CDisplayList;
+class COutputDevice;
+class CString;
 class CJunction;
 class CManagedFile;
 class CNetObject;
@@ -28,6 +31,8 @@ class CTarget;
 class CBiasPointFile;
 class CViewpoint;
 struct CSchPoint;
+struct CSchRect;
+struct SchHitRecord;
 
 // Page state bits (GetFlags).
 enum : std::uint32_t {
@@ -321,10 +326,6 @@ class CSchPage {
   void TransferJunctions(CSchObject* from, CSchObject* to, int n);
   // The file path of the design at the top of the page's schematic.
   void GetDesignPath(CPathName* out);
-  // Every instance re-places its attribute texts against its symbol; *count
-  // gets the number of texts moved (a nonzero count marks the page
-  // modified). The first nonzero error.
-  int RefreshAttributePlacement(int* count);
   // Builds the instance class a symbol type requires, placed and numbered.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);
@@ -369,6 +370,135 @@ class CSchPage {
   // A new instance of the class that symbol's type letter selects, not on
   // any page; null for a letter outside the table.
   CSchObject* CreateInstance(const char* name, CSymbol* symbol, CSchematic* design);
+
+  // ---- drawing (page_drawing.cpp) ----
+  // Draws the whole page on device (null: the current output device) in
+  // layer order: border, parts, ports, buses, title blocks, viewpoints,
+  // markers, the simulation-only mark, wires, junctions, the bias values of
+  // wires and of part pins, graphics. 0.
+  int Draw(COutputDevice* device);
+
+  // ---- searches (page_searches.cpp) ----
+  // Matches the attribute filter query (CAttribute*) against parts, ports,
+  // wires, title blocks, viewpoints and markers. countAll: the number of
+  // matches. Otherwise the first match after *current (cycling through
+  // stacked objects): 1 (a wire: its match count) with *current set, 0 when
+  // *current was the last match or none matched. The matched items go to
+  // details (may be null).
+  int FindMatches(CPtrDList* query, CPtrDList* details, CSchObject** current, int countAll);
+  // The first marker whose LABEL and NODE equal label and node (no regard
+  // to case); null.
+  CSchObject* FindMarker(const char* label, const char* node);
+  // The net on the pin numbered pinNumber of the first part whose PKGREF is
+  // packageReference; null.
+  CNetObject* FindPartPin(const char* packageReference, const char* pinNumber);
+  // Adds to names (CPathName*) each file that a part implements view with,
+  // once (no regard to case); with titles (char*, malloc'ed) and paths
+  // (CHierPath*) given, the part's occurrence title and hierarchy path too.
+  // 0, or the last problem met: 2924 (no such view; reported when report is
+  // set) or 2803 (the file cannot be resolved).
+  int CollectViewFiles(const char* view, CPtrDList* names, int report, int useDefault, CPtrDList* titles,
+                       CPtrDList* paths, int allParts);
+  // Runs the design-wide search in the child schematic of every part that
+  // has one; *count gets the sum of their matches. The first nonzero code.
+  int SearchChildren(const char* view, CPtrDList* query, CPtrDList* results, int* count, int withAll,
+                     int descend);
+  // The design-wide search a child schematic runs (set by the design code;
+  // unset: children are opened and released, nothing is searched).
+  using ChildSearch = int (*)(CSchematic* child, const char* view, CPtrDList* query, CPtrDList* results,
+                              int* count, int withAll, int descend);
+  static void SetChildSearch(ChildSearch search);
+  // Empties the shown value of every viewpoint when one is visible.
+  void ClearViewpointValues();
+  // Clears, then every visible viewpoint shows its value from solution
+  // (null: the design's bias-point file). 0.
+  int UpdateViewpoints(CBiasPointFile* solution);
+  // Every visible bus hands its LABEL to its segments (all: every segment,
+  // else those meeting the labelled ones); Refresh drops them again and
+  // picks the label segment anew.
+  void PropagateBusLabels(int all);
+  void RefreshBusLabels();
+  // Every visible junction is drawn again by the normal drawing.
+  void ShowJunctions();
+  // "" or the schematic's title text and "<page number>;". buffer.
+  char* GetTitleText(char* buffer, int size);
+  // Empties both outputs; the file path of the schematic's parent (or of
+  // the schematic), "" when it has none yet; null without a schematic.
+  const char* GetSchematicPath(CString* first, CString* second);
+
+  // ---- hit testing and selection (page_hit_testing.cpp) ----
+  // Tolerances from the GRIDSIZE setting: objects half the grid, wires and
+  // buses a quarter of it (at most 3).
+  static int ObjectTolerance();
+  static int NetTolerance();
+  // The object under point (a net answers its hit segment) and its hit
+  // record; null.
+  CSchObject* HitTest(const CSchPoint& point, SchHitRecord* record);
+  // The attribute text under point, its object and owner and hit record.
+  CAttribute* HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7]);
+  // The first part with a pin under point: the part, the pin in *pin.
+  CSchObject* FindPartPinAt(const CSchPoint& point, int tolerance, void** pin, CPtrDList* hits);
+  // Kinds: bits of ConnectionKind. 1 when exactly one nearest connection
+  // point lies within tolerance; *object and *pin (0 for nets) the nearest
+  // (the first of equally near ones).
+  enum ConnectionKind : int { kPartPins = 1, kNetEnds = 2, kBusSegments = 4, kMarkerPins = 8 };
+  int HitTestConnection(const CSchPoint& point, int tolerance, int kinds, CSchObject** object, int* pin,
+                        CPtrDList* hits);
+  // The wire or bus segment strictly nearest to point within half the grid
+  // and the nearest point on it; null.
+  CSchObject* FindNetNear(const CSchPoint& point, CSchPoint* snapped);
+  // Selects (edit state 1) what lies in rect and adds it to selection
+  // (CSchObject*) once; nets select their segments inside. 0.
+  int SelectInRect(const CSchRect& rect, CPtrDList* selection);
+  // Selects everything but title blocks and borders: the list's count.
+  int SelectAll(CPtrDList* selection);
+  // The box of everything drawn (32767, 32767, 0, 0 when nothing): 1 when
+  // the page holds nothing with an extent, else 0.
+  int GetExtent(int* left, int* top, int* right, int* bottom);
+  // The first title block instance whose symbol is of type 'k'; null.
+  CSchObject* FindTitleBlock();
+  void RecomputeTextExtents();
+  // Every graphic, wire, bus, part, port, title block, viewpoint and marker
+  // has list make its drag items, in that order.
+  void BuildDisplayList(CDisplayList* list, int mode);
+  // Commits the drag of list's items: the objects behind them become their
+  // edit copies (moved by the items' offsets), new segments go onto the
+  // page and the other objects complete the change with editList. 0 without
+  // editList or when a copy cannot be made; else 1 when any object accepted
+  // the drag.
+  int CommitDisplayList(CDisplayList* list, CPtrDList* editList);
+
+  // ---- symbol replacement (symbol_replacement.cpp) ----
+  // Replaces the symbol of every instance whose symbol name is oldName (no
+  // regard to case; with selectedOnly the selected instances instead) by
+  // newName's: 0 and *count, or 3220 when newName has no symbol. An oldName
+  // holding '?' or '*' goes to the pattern form.
+  int ReplaceSymbol(int* count, const char* oldName, const char* newName, int keepPackage, CPtrDList* editList,
+                    int selectedOnly);
+  int ReplaceSymbolPattern(int* count, const char* oldPattern, const char* newName, int keepPackage,
+                           CPtrDList* editList, int selectedOnly);
+  // Every instance binds its symbol again after the libraries changed;
+  // instances that became another class go to moved. The first nonzero
+  // result.
+  int RelinkSymbols(CPtrDList* moved, int mode);
+  // Every instance places its attribute texts again: *count changed; the
+  // first nonzero error.
+  int RefreshAttributePlacement(int* count);
+  // Every part answers QueryImplementation for view: the first nonzero
+  // answer, -1 without view or buffer.
+  int QueryPartImplementations(const char* view, char* buffer, int size);
+
+  // ---- generated placement and bias values (generated_placement.cpp) ----
+  // Places instance at *position, or at the start of a new row, and moves
+  // *position past it: 0, or 2900 when the sheet is full.
+  int PlaceInRow(CSchObject* instance, CSchPoint* position, int horizontalGap, int verticalGap);
+  // Places port on the pin of the part designated refdes, labelled net: 0,
+  // 2901, 2854 or the pin position's error.
+  int PlacePortAtPin(CSchObject* port, const char* net, const char* refdes, const char* pin);
+  void ClearBiasValues();
+  // Clears, then shows the values of solution on wires (node voltages) and
+  // part pins (pin currents). 0.
+  int ShowBiasValues(CBiasPointFile* solution);
 
  private:
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:

@@ -156,7 +156,6 @@ class Conversion : public PageWalks {
   void SetUp() override { previous = SetConversionUi(&ui); }
   void TearDown() override {
     SetConversionUi(previous);
-    ClearPageRelinkCounts();
     PageWalks::TearDown();
   }
   // A design of version major.minor with three pages of one wire each.
@@ -204,8 +203,6 @@ TEST_F(Conversion, EveryPageIsReplacedAndGoesToItsPageFile) {
   CSchPage* third = nullptr;
   ASSERT_EQ(design->GetPage(3, &third, 0), 0);
   EXPECT_EQ(design->ConvertOldSchematic(), 0);
-  EXPECT_EQ(PageRelinkCount(design->pageIndex.Find(1)->page), 1);
-  EXPECT_EQ(PageRelinkCount(third), 1);
   EXPECT_EQ(InPageFiles(design), (std::vector<bool>(3, true)));
   // Page 1 stays loaded (the design has no occurrence records), page 2 is
   // unloaded again, page 3 was loaded before.
@@ -228,7 +225,6 @@ TEST_F(Conversion, ACancelledConversionChangesNothing) {
   // and the page loaded before the walk left as it was.
   EXPECT_EQ(InPageFiles(design), (std::vector<bool>(3, false)));
   EXPECT_EQ(Loaded(design), (std::vector<bool>{false, false, true}));
-  EXPECT_EQ(PageRelinkCount(third), 0);
   EXPECT_EQ(design->fileState, 1u);
   EXPECT_EQ(design->autosaveDirty, 0);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(design->pageIndex.Find(i)->stream, design->file) << i;

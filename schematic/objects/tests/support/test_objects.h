@@ -30,6 +30,10 @@ CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char typ
 CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,
                         const CSchRect& extent = CSchRect(0, 0, 40, 20));
 
+// A part of symbol at (x, y) with id, sharing the symbol's attributes as a
+// placed part does, appended to page's part list (the page owns it).
+class CPartInstance* AddTestPart(CSchPage* page, CSymbol* symbol, unsigned long id, int x, int y);
+
 // A page whose objects belong to the test that put them there: when it
 // goes, every object leaves its lists undeleted (the page attributes are
 // still the page's).
@@ -88,11 +92,6 @@ struct TestSchematic : CSchematic {
 };
 void AddTestPage(TestSchematic* schematic, CSchPage* page);
 
-// How often each page re-placed its attribute texts (the test definition of
-// CSchPage::RefreshAttributePlacement counts, moves one text and marks the
-// page modified); emptied by ClearPageRelinkCounts.
-int PageRelinkCount(const CSchPage* page);
-void ClearPageRelinkCounts();
 
 // A part of the tests: a pinned instance that takes designators the way
 // the part classes do and enters the page's part list.
@@ -131,5 +130,8 @@ extern std::function<int(class CPartInstance*, int*)> g_optParamScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
+// What the tools' own edit of an object does in tests: 1 when it edited
+// the object (unset: no edit).
+extern std::function<int(CSchObject*)> g_toolEditScript;
 // The value choice of merged nets: the answer (1 OK) and the value set.
 extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
