@@ -37,3 +37,13 @@ int RunResave(const SchToolArgs& args);
 // design-info <design>: the header as read: version, stamp, header length,
 // setup flags, the local libraries and one line per page index entry.
 int RunDesignInfo(const SchToolArgs& args);
+
+// modlib <model library>: one line per index entry of a simulation model
+// library: name, class text, class, model kind, offset and length, joined by
+// tabs.
+int RunModLib(const SchToolArgs& args);
+
+// gensym <model library> <symbol index file> [<model>]: the symbol of the
+// model, or with no model one symbol per model whose kind has a template,
+// stored in the symbol index file.
+int RunGenSym(const SchToolArgs& args);

@@ -51,6 +51,8 @@ const SubCommand kSubCommands[] = {
     {"lib-list", RunLibList, "lib-list <library file>..."},
     {"resave", RunResave, "resave <design> <out>"},
     {"design-info", RunDesignInfo, "design-info <design>"},
+    {"modlib", RunModLib, "modlib <model library>"},
+    {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
 };
 
 int Usage() {
