@@ -66,14 +66,14 @@ constexpr int kFieldOffset = 11;
 // The listing texts of the classes 1 to 10; every other class is "unknown".
 constexpr const char* kClassTexts[] = {"D", "Q", "J", "M", "K", "Z", "OPAMP", "VCOMP", "VREG", "VREF"};
 
-bool StartsWith(const char* text, const char* end, const char* prefix) {
-  const std::size_t n = std::strlen(prefix);
-  return static_cast<std::size_t>(end - text) >= n && std::memcmp(text, prefix, n) == 0;
-}
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void ToUpper(char* text, const char* end) {
-  for (char* p = text; p < end; ++p)
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+// Whether text begins with prefix (upper case) in any letter case: the
+// lines are compared as if turned into upper case.
+bool StartsWith(const char* text, const char* end, const char* prefix) {
+  for (; *prefix; ++prefix, ++text)
+    if (text >= end || Upper(*text) != *prefix) return false;
+  return true;
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ const char* modLib::readWord(const char* text, const char* end, std::string* wor
   word->clear();
   while (text < end && charClass(*text) == kSeparator) ++text;
   if (text >= end || charClass(*text) == kEnd) return text;
-  while (text < end && (charClass(*text) & kNameChars)) word->push_back(*text++);
+  while (text < end && (charClass(*text) & kNameChars)) word->push_back(Upper(*text++));
   return text;
 }
 
@@ -138,26 +138,40 @@ int modLib::getline(char* buffer, int size) {
   m_lineStart = m_position;
   if (!buffer || size < 2) return -1;
   int n = 0;
-  int c = 0;
-  while (n < size - 1 && (c = getc_unlocked(m_file)) != EOF) {
-    buffer[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+  bool ended = false;
+  while (n < size - 1 && !ended) {
+    if (m_readAt == m_readEnd && !fillReadBuffer()) break;
+    const std::size_t room = static_cast<std::size_t>(size - 1 - n);
+    const std::size_t have = m_readEnd - m_readAt;
+    const std::size_t take = have < room ? have : room;
+    const char* from = m_readBuffer.data() + m_readAt;
+    const void* lineEnd = std::memchr(from, '\n', take);
+    const std::size_t count = lineEnd ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - from) + 1 : take;
+    std::memcpy(buffer + n, from, count);
+    n += static_cast<int>(count);
+    m_readAt += count;
+    ended = lineEnd != nullptr;
   }
   buffer[n] = '\0';
   m_position += n;
-  if (n == 0) return -1;
-  if (std::ferror(m_file)) return -1;
-  if (n == size - 1 && buffer[n - 1] != '\n' && !std::feof(m_file)) {
+  if (n == 0 || m_readFailed) return -1;
+  if (!ended && n == size - 1 && (m_readAt < m_readEnd || fillReadBuffer())) {
     // The line goes on: warn and hand out the part read.
-    const int next = getc_unlocked(m_file);
-    if (next != EOF) {
-      ungetc(next, m_file);
-      const std::string sizeText = std::to_string(size);
-      const CString fileName = PathGetFileName(m_path.GetFullPath());
-      WarnText(modelmsg::kLineTooLong, {sizeText.c_str(), fileName});
-    }
+    const std::string sizeText = std::to_string(size);
+    const CString fileName = PathGetFileName(m_path.GetFullPath());
+    WarnText(modelmsg::kLineTooLong, {sizeText.c_str(), fileName});
   }
   return n;
+}
+
+bool modLib::fillReadBuffer() {
+  m_readAt = 0;
+  m_readEnd = 0;
+  if (!m_file || m_readFailed) return false;
+  if (m_readBuffer.empty()) m_readBuffer.resize(kReadBufferSize);
+  m_readEnd = std::fread(m_readBuffer.data(), 1, m_readBuffer.size(), m_file);
+  if (std::ferror(m_file)) m_readFailed = true;
+  return m_readEnd > 0;
 }
 
 void modLib::addnode() {
@@ -198,6 +212,8 @@ void modLib::open() {
   m_seenDefinition = false;
   m_position = 0;
   m_lineStart = 0;
+  m_readAt = m_readEnd = 0;
+  m_readFailed = false;
 
   const CString& full = m_path.GetFullPath();
   m_file = full.IsEmpty() ? nullptr : kfopen(full, "rt");
@@ -235,7 +251,6 @@ void modLib::open() {
       }
       continue;
     }
-    ToUpper(buffer, end);
     if (StartsWith(p, end, ".SUBCKT")) {
       indexSubcircuit(p, end, n, buffer);
     } else if (StartsWith(p, end, ".MODEL")) {
@@ -245,7 +260,7 @@ void modLib::open() {
       m_entryLength += n;
     }
   }
-  m_valid = !std::ferror(m_file);
+  m_valid = !m_readFailed;
   if (m_seenDefinition && !m_entryName.empty()) addnode();
   closeStream();
 }
@@ -260,8 +275,7 @@ void modLib::indexSubcircuit(const char* line, const char* end, int n, char* buf
   int k = 0;
   while ((k = getline(buffer, kLineSize)) >= 1) {
     m_entryLength += k;
-    char* bodyEnd = buffer + k;
-    ToUpper(buffer, bodyEnd);
+    const char* bodyEnd = buffer + k;
     const char* p = buffer;
     while (p < bodyEnd && charClass(*p) == kSeparator) ++p;
     if (StartsWith(p, bodyEnd, ".END")) break;
@@ -303,8 +317,8 @@ void modLib::indexDeviceComment(const char* line, const char* end) {
       m_modelKind = d.modelKind;
     } else if (end - comma >= kFieldOffset + 3) {
       const char* field = comma + kFieldOffset;
-      if (std::memcmp(field, d.field1, 3) == 0) m_modelKind = d.kind1;
-      if (std::memcmp(field, d.field2, 3) == 0) m_modelKind = d.kind2;
+      if (StartsWith(field, end, d.field1)) m_modelKind = d.kind1;
+      if (StartsWith(field, end, d.field2)) m_modelKind = d.kind2;
     }
     return;
   }

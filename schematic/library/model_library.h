@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/pathname.h"
 
@@ -85,6 +86,8 @@ class modLib {
   const modLibNode* find(const char* name) const;
   void clearIndex();
   void closeStream();
+  // Reads the next block of the file: false at its end or on an error.
+  bool fillReadBuffer();
   char* listEntry(int withClass) const;
   // Handles one ".SUBCKT" line and the definition's lines that follow.
   void indexSubcircuit(const char* line, const char* end, int n, char* buffer);
@@ -94,7 +97,12 @@ class modLib {
   CPathName m_path;
   std::FILE* m_file = nullptr;
   bool m_valid = false;
-  std::int64_t m_position = 0;  // bytes read since the stream was opened
+  std::int64_t m_position = 0;  // bytes handed out since the stream was opened
+  static constexpr std::size_t kReadBufferSize = 64 * 1024;
+  std::vector<char> m_readBuffer;
+  std::size_t m_readAt = 0;
+  std::size_t m_readEnd = 0;
+  bool m_readFailed = false;
 
   modLibNode* m_head = nullptr;
   modLibNode* m_tail = nullptr;

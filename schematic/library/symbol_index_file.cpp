@@ -49,9 +49,11 @@ bool ReadNumber(const char** p, long long* value) {
   return true;
 }
 
-// The name, offset and length of a "symloc" line: false when one is
-// missing or out of range.
-bool ScanSymloc(const std::string& line, std::string* name, long long* offset, long long* length) {
+// The name, offset and length of a "symloc" line, and what follows them
+// (the block mark of a library's index line); false when one is missing or
+// out of range.
+bool ScanSymloc(const std::string& line, std::string* name, long long* offset, long long* length,
+                std::string* rest) {
   const char* p = line.c_str() + 6;
   if (*p != ' ' && *p != '\t') return false;
   while (*p == ' ' || *p == '\t') ++p;
@@ -60,6 +62,9 @@ bool ScanSymloc(const std::string& line, std::string* name, long long* offset, l
   if (p == start) return false;
   name->assign(start, p);
   if (!ReadNumber(&p, offset) || !ReadNumber(&p, length)) return false;
+  const char* restEnd = p;
+  while (*restEnd && *restEnd != '\r' && *restEnd != '\n') ++restEnd;
+  rest->assign(p, restEnd);
   return *offset >= 0 && *length >= 0 && *offset <= INT32_MAX && *length <= INT32_MAX;
 }
 
@@ -154,16 +159,17 @@ int ptSymLib::ReadIndex() {
       break;
     }
     if (!BeginsWith(line, "symloc")) continue;
-    std::string name;
+    std::string name, rest;
     long long offset = 0;
     long long length = 0;
     // An index line this class cannot take in would be lost by a save.
-    if (!ScanSymloc(line, &name, &offset, &length)) return -1;
+    if (!ScanSymloc(line, &name, &offset, &length, &rest)) return -1;
     if (length == 0) continue;
     auto* node = new Node;
     node->name = name;
     node->offset = static_cast<std::int32_t>(offset);
     node->length = static_cast<std::int32_t>(length);
+    node->rest = rest;
     if (m_tail) {
       m_tail->next = node;
     } else {
@@ -271,7 +277,8 @@ int ptSymLib::Remove(const char* name) {
 bool ptSymLib::WriteTo(std::FILE* out) {
   if (std::fputs(kVersionLine, out) < 0 || std::fputs(kIndexLine, out) < 0) return false;
   for (Node* n = m_head; n; n = n->next)
-    if (std::fprintf(out, "symloc %s %ld %d\n", n->name.c_str(), static_cast<long>(n->offset), n->length) < 0)
+    if (std::fprintf(out, "symloc %s %ld %d%s\n", n->name.c_str(), static_cast<long>(n->offset), n->length,
+                     n->rest.c_str()) < 0)
       return false;
   std::string copied;
   for (Node* n = m_head; n; n = n->next) {

@@ -59,6 +59,7 @@ class ptSymLib {
     std::string name;
     std::int32_t offset = 0;  // from the start of the first text
     std::int32_t length = 0;  // bytes
+    std::string rest;         // what followed the length on its index line
     std::int64_t position = -1;  // file position of the text; -1 when none
     bool loaded = false;
     std::string text;

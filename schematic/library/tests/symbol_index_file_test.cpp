@@ -112,6 +112,19 @@ TEST_F(SymbolIndexFileTest, IndexLinesOfLengthZeroAreDroppedAndCrLfIsRead) {
   EXPECT_STREQ(lib.GetText("A"), a.c_str());
 }
 
+TEST_F(SymbolIndexFileTest, WhatFollowsTheLengthOfAnIndexLineIsKept) {
+  // An index line as the library writer writes it for a block symbol with
+  // an alias: the name field and the block mark survive a save.
+  const std::string a = "*symbol A,AL b\nd block\n";
+  Put("blocks.slb", "*version 8.0 12345\n@index\nsymloc A,AL 0 " + std::to_string(a.size()) + " b\n" + a);
+  ptSymLib lib(Path("blocks.slb"));
+  ASSERT_EQ(lib.GetState(), 0);
+  EXPECT_EQ(lib.Add("B", nullptr, "*symbol B\n"), 0);
+  EXPECT_EQ(lib.Save(), 0);
+  EXPECT_EQ(Get("blocks.slb"), "*version 8.0 0\n@index\nsymloc A,AL 0 " + std::to_string(a.size()) +
+                                   " b\nsymloc B " + std::to_string(a.size()) + " 10\n" + a + "*symbol B\n");
+}
+
 TEST_F(SymbolIndexFileTest, AnIndexThatDoesNotDescribeTheFileMakesEveryOperationFail) {
   const std::string a = "*symbol A\nd a\n";
   const std::string len = std::to_string(a.size());
