@@ -41,7 +41,13 @@ std::size_t OpenDescriptors() {
 
 class ModelSymbolsTest : public ::testing::Test {
  protected:
-  void SetUp() override { before_ = OpenDescriptors(); }
+  void SetUp() override {
+    // The first file operation of the process sets up what stays open for
+    // its life (the file system watch of the name space): counted from after
+    // one generation.
+    Generate(Write("warm.lib", ""), dir_.win("work/warm.slb"), "");
+    before_ = OpenDescriptors();
+  }
   void TearDown() override {
     LoadTemplateOverrides(nullptr);
     EXPECT_EQ(OpenDescriptors(), before_);
