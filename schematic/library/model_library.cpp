@@ -85,21 +85,7 @@ const char* ModelClassText(int deviceClass) {
 
 modLib::modLib(const CPathName& path, int) : m_path(path) { open(); }
 
-modLib::~modLib() {
-  closeStream();
-  clearIndex();
-}
-
-void modLib::clearIndex() {
-  while (m_head) {
-    modLibNode* next = m_head->next;
-    delete m_head;
-    m_head = next;
-  }
-  m_tail = nullptr;
-  m_cursor = nullptr;
-  m_count = 0;
-}
+modLib::~modLib() { closeStream(); }
 
 void modLib::closeStream() {
   if (m_file) std::fclose(m_file);
@@ -186,13 +172,7 @@ void modLib::addnode() {
   node->length = static_cast<std::int32_t>(m_entryLength);
   node->deviceClass = m_deviceClass;
   node->modelKind = m_modelKind;
-  if (m_tail) {
-    m_tail->next = node;
-  } else {
-    m_head = node;
-  }
-  m_tail = node;
-  ++m_count;
+  m_index.Append(node);
   m_entryName.clear();
   m_deviceClass = -1;
   m_modelKind = 0;
@@ -202,7 +182,8 @@ void modLib::addnode() {
 
 void modLib::open() {
   closeStream();
-  clearIndex();
+  m_index.Clear();
+  m_cursor = nullptr;
   m_valid = false;
   m_entryName.clear();
   m_deviceClass = -1;
@@ -326,7 +307,7 @@ void modLib::indexDeviceComment(const char* line, const char* end) {
 
 const modLibNode* modLib::find(const char* name) const {
   if (!name) return nullptr;
-  for (const modLibNode* n = m_head; n; n = n->next)
+  for (const modLibNode* n = m_index.head; n; n = n->next)
     if (strcasecmp(n->name.c_str(), name) == 0) return n;
   return nullptr;
 }
@@ -378,7 +359,7 @@ char* modLib::listEntry(int withClass) const {
 }
 
 char* modLib::firstModel(int withClass) {
-  m_cursor = m_head;
+  m_cursor = m_index.head;
   return listEntry(withClass);
 }
 

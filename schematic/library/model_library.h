@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/pathname.h"
+#include "schematic/library/entry_chain.h"
 
 // One index entry, in file order.
 struct modLibNode {
@@ -70,8 +71,8 @@ class modLib {
   // Whether the file could be opened and read when the index was built.
   bool isValid() const { return m_valid; }
   // The first index entry (null for an empty index) and the entry count.
-  const modLibNode* firstNode() const { return m_head; }
-  int count() const { return m_count; }
+  const modLibNode* firstNode() const { return m_index.head; }
+  int count() const { return m_index.count; }
   const CPathName& path() const { return m_path; }
 
  private:
@@ -84,7 +85,6 @@ class modLib {
   const char* readWord(const char* text, const char* end, std::string* word) const;
   // The first entry of that name (any case), or null.
   const modLibNode* find(const char* name) const;
-  void clearIndex();
   void closeStream();
   // Reads the next block of the file: false at its end or on an error.
   bool fillReadBuffer();
@@ -104,10 +104,8 @@ class modLib {
   std::size_t m_readEnd = 0;
   bool m_readFailed = false;
 
-  modLibNode* m_head = nullptr;
-  modLibNode* m_tail = nullptr;
+  CEntryChain<modLibNode> m_index;
   const modLibNode* m_cursor = nullptr;
-  int m_count = 0;
 
   std::int32_t m_classes[128] = {};
 

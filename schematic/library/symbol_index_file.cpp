@@ -100,14 +100,8 @@ void ptSymLib::CloseStream() {
 }
 
 void ptSymLib::FreeNodes() {
-  while (m_head) {
-    Node* next = m_head->next;
-    delete m_head;
-    m_head = next;
-  }
-  m_tail = nullptr;
+  m_entries.Clear();
   m_cursor = nullptr;
-  m_count = 0;
 }
 
 void ptSymLib::Open() {
@@ -170,13 +164,7 @@ int ptSymLib::ReadIndex() {
     node->offset = static_cast<std::int32_t>(offset);
     node->length = static_cast<std::int32_t>(length);
     node->rest = rest;
-    if (m_tail) {
-      m_tail->next = node;
-    } else {
-      m_head = node;
-    }
-    m_tail = node;
-    ++m_count;
+    m_entries.Append(node);
   }
   if (failed) return -1;
   m_textStart = sawText ? start : position;
@@ -186,7 +174,7 @@ int ptSymLib::ReadIndex() {
   KStat st;
   if (kstat(m_fullPath.c_str(), &st) != 0) return -1;
   std::int64_t expected = 0;
-  for (Node* n = m_head; n; n = n->next) {
+  for (Node* n = m_entries.head; n; n = n->next) {
     n->position = m_textStart + n->offset;
     if (!sawText || n->offset != expected || n->position + n->length > st.size) return -1;
     expected = static_cast<std::int64_t>(n->offset) + n->length;
@@ -196,7 +184,7 @@ int ptSymLib::ReadIndex() {
 
 ptSymLib::Node* ptSymLib::Find(const char* name) const {
   if (!name) return nullptr;
-  for (Node* n = m_head; n; n = n->next)
+  for (Node* n = m_entries.head; n; n = n->next)
     if (strcasecmp(n->name.c_str(), name) == 0) return n;
   return nullptr;
 }
@@ -204,7 +192,7 @@ ptSymLib::Node* ptSymLib::Find(const char* name) const {
 int ptSymLib::Contains(const char* name) const { return m_state != -1 && Find(name) ? 1 : 0; }
 
 const char* ptSymLib::FirstName() {
-  m_cursor = m_state == -1 ? nullptr : m_head;
+  m_cursor = m_state == -1 ? nullptr : m_entries.head;
   return m_cursor ? m_cursor->name.c_str() : nullptr;
 }
 
@@ -235,7 +223,8 @@ const char* ptSymLib::GetText(const char* name) {
 int ptSymLib::Add(const char* name, const char* secondName, const char* text) {
   if (m_state == -1 || !name || !text || Find(name)) return -1;
   const std::size_t length = std::strlen(text);
-  const std::int64_t offset = m_tail ? static_cast<std::int64_t>(m_tail->offset) + m_tail->length : 0;
+  const Node* last = m_entries.tail;
+  const std::int64_t offset = last ? static_cast<std::int64_t>(last->offset) + last->length : 0;
   if (length > static_cast<std::size_t>(INT32_MAX) || offset + static_cast<std::int64_t>(length) > INT32_MAX)
     return -1;
   auto* node = new Node;
@@ -245,13 +234,7 @@ int ptSymLib::Add(const char* name, const char* secondName, const char* text) {
   node->text = text;
   node->loaded = true;
   if (secondName) node->secondName = secondName;
-  if (m_tail) {
-    m_tail->next = node;
-  } else {
-    m_head = node;
-  }
-  m_tail = node;
-  ++m_count;
+  m_entries.Append(node);
   return 0;
 }
 
@@ -259,29 +242,21 @@ int ptSymLib::Remove(const char* name) {
   if (m_state == -1) return -1;
   Node* node = Find(name);
   if (!node) return -1;
-  Node* before = nullptr;
-  for (Node* n = m_head; n != node; n = n->next) before = n;
-  if (before) {
-    before->next = node->next;
-  } else {
-    m_head = node->next;
-  }
-  if (m_tail == node) m_tail = before;
   if (m_cursor == node) m_cursor = nullptr;
   for (Node* n = node->next; n; n = n->next) n->offset -= node->length;
-  --m_count;
+  m_entries.Unlink(node);
   delete node;
   return 0;
 }
 
 bool ptSymLib::WriteTo(std::FILE* out) {
   if (std::fputs(kVersionLine, out) < 0 || std::fputs(kIndexLine, out) < 0) return false;
-  for (Node* n = m_head; n; n = n->next)
+  for (Node* n = m_entries.head; n; n = n->next)
     if (std::fprintf(out, "symloc %s %ld %d%s\n", n->name.c_str(), static_cast<long>(n->offset), n->length,
                      n->rest.c_str()) < 0)
       return false;
   std::string copied;
-  for (Node* n = m_head; n; n = n->next) {
+  for (Node* n = m_entries.head; n; n = n->next) {
     const std::string* text = &n->text;
     if (!n->loaded) {
       // Bytes of the old file, copied as they are.

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <string>
 
+#include "schematic/library/entry_chain.h"
+
 class CPathName;
 
 class ptSymLib {
@@ -78,9 +80,7 @@ class ptSymLib {
   std::string m_path;
   std::string m_fullPath;
   std::string m_fileName;
-  Node* m_head = nullptr;
-  Node* m_tail = nullptr;
-  int m_count = 0;
+  CEntryChain<Node> m_entries;
   std::int64_t m_textStart = 0;
   std::FILE* m_stream = nullptr;
   Node* m_cursor = nullptr;
