@@ -2,19 +2,24 @@
 // per-item step that sets the template; Finish makes one copy per model and
 // writes the symbol library, which is read back through the library reader.
 // The TEMPLATE parameters are the test definition of
-// objects/tests/support/template_params.h, which records its calls.
+// objects/tests/support/template_params.h, which records its calls; a
+// library held by another program is held by a peer program through the
+// real hub (objects/tests/support/hub_peer.h).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/ipcclient.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/library/model_symbol_job.h"
 #include "schematic/library/symbol_library.h"
+#include "platform/testing/watchdog.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 #include "schematic/objects/tests/support/template_params.h"
 #include "schematic/symedit/symbol.h"
 
@@ -147,6 +152,45 @@ TEST_F(ModelSymbolJobTest, AnUnreadableLibraryIsNotOverwritten) {
   EXPECT_EQ(dir_.read("work/broken.slb"), broken);
   ASSERT_FALSE(td::MessageBoxLog().empty());
   EXPECT_NE(td::MessageBoxLog().back().find(Path("broken.slb")), std::string::npos) << td::MessageBoxLog().back();
+}
+
+class HeldLibraryTest : public hub_peer::HubPeerTest {};
+
+TEST_F(HeldLibraryTest, ALibraryHeldByAnotherProgramIsNotTouched) {
+  kstv::testing::Watchdog dog(120);
+  StartHubAndRegister();
+  const DWORD peer = StartPeer();
+  ASSERT_NE(peer, 0u);
+  const std::string path = dir_.win("work/held.slb");
+  const std::string text = "*version 8.0 0\n@index\n";
+  dir_.write("work/held.slb", text);
+  ASSERT_EQ(PeerRequests(peer, path), "SENT 0");
+
+  CPtrDList names;
+  char amp[] = "AMP";
+  names.AddTail(amp);
+  TestJob job(&names, path, nullptr);
+  job.Step();
+  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_EQ(dir_.read("work/held.slb"), text);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("The file is being used by another application " + path), std::string::npos)
+      << td::MessageBoxLog()[0];
+  // The peer still holds the file after the job's attempt.
+  BOOL granted = TRUE;
+  DWORD holder = 0;
+  IpcRequestFile(path.c_str(), 3, &granted, &holder);
+  EXPECT_FALSE(granted);
+  EXPECT_EQ(holder, peer);
+
+  // Once the peer gave the file back, the job gets it and writes.
+  PeerRequests(peer, path, 22);
+  td::ClearMessageBoxLog();
+  TestJob again(&names, path, nullptr);
+  again.Step();
+  EXPECT_EQ(again.Finish(), 1);
+  EXPECT_TRUE(td::MessageBoxLog().empty());
+  EXPECT_NE(dir_.read("work/held.slb").find("symloc AMP"), std::string::npos);
 }
 
 }  // namespace model_symbol_job_test
