@@ -173,6 +173,9 @@ int ptSymLib::ReadIndex() {
   // "*symbol" line on, each inside the file.
   KStat st;
   if (kstat(m_fullPath.c_str(), &st) != 0) return -1;
+  // The texts are found from the first "*symbol" line on: the first text
+  // must be one.
+  if (m_entries.head && m_entries.head->length < static_cast<std::int32_t>(kSymbolMarkLength)) return -1;
   std::int64_t expected = 0;
   for (Node* n = m_entries.head; n; n = n->next) {
     n->position = m_textStart + n->offset;
@@ -222,6 +225,8 @@ const char* ptSymLib::GetText(const char* name) {
 
 int ptSymLib::Add(const char* name, const char* secondName, const char* text) {
   if (m_state == -1 || !name || !text || Find(name)) return -1;
+  // The texts of the file are found by their "*symbol" lines.
+  if (std::strncmp(text, kSymbolMark, kSymbolMarkLength) != 0) return -1;
   const std::size_t length = std::strlen(text);
   const Node* last = m_entries.tail;
   const std::int64_t offset = last ? static_cast<std::int64_t>(last->offset) + last->length : 0;

@@ -43,7 +43,8 @@ class ptSymLib {
   // there is no such entry, the state is -1 or the file cannot be read.
   const char* GetText(const char* name);
   // Appends an entry with copies of the text and the second name (which may
-  // be null): 0; -1 in state -1 or when the name is taken (any case).
+  // be null): 0; -1 in state -1, when the name is taken (any case) or when
+  // the text does not begin with "*symbol".
   int Add(const char* name, const char* secondName, const char* text);
   // Takes the entry out, the offsets of the entries after it moving down by
   // its length: 0; -1 in state -1 or without such an entry.

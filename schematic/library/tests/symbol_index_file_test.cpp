@@ -74,6 +74,7 @@ TEST_F(SymbolIndexFileTest, ANewFileHoldsTheVersionLineAndGrowsBySaves) {
   const std::string b = "*symbol B\nd second\n";
   EXPECT_EQ(lib.Add("A", "alias", a.c_str()), 0);
   EXPECT_EQ(lib.Add("a", nullptr, b.c_str()), -1);  // the name is taken, whatever its case
+  EXPECT_EQ(lib.Add("C", nullptr, "d no symbol line\n"), -1);
   EXPECT_EQ(lib.Contains("a"), 1);
   EXPECT_EQ(lib.Save(), 0);
   EXPECT_EQ(Get("gen.slb"), IndexFile({{"A", a}}));
