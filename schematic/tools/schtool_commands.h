@@ -45,3 +45,12 @@ int RunPageRoundtrip(const SchToolArgs& args);
 // check-ids <design>: prints 1 when every object id on every page is unique
 // and not above the design's next id (exit status 0), else 0 (status 2).
 int RunCheckIds(const SchToolArgs& args);
+// modlib <model library>: one line per index entry of a simulation model
+// library: name, class text, class, model kind, offset and length, joined by
+// tabs.
+int RunModLib(const SchToolArgs& args);
+
+// gensym <model library> <symbol index file> [<model>]: the symbol of the
+// model, or with no model one symbol per model whose kind has a template,
+// stored in the symbol index file.
+int RunGenSym(const SchToolArgs& args);

@@ -55,6 +55,8 @@ const SubCommand kSubCommands[] = {
     {"design-info", RunDesignInfo, "design-info <design>"},
     {"page-roundtrip", RunPageRoundtrip, "page-roundtrip <design> <page>"},
     {"check-ids", RunCheckIds, "check-ids <design>"},
+    {"modlib", RunModLib, "modlib <model library>"},
+    {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
 };
 
 int Usage() {
