@@ -47,12 +47,10 @@ class CTestPage : public CSchPage {
   }
 };
 
-// What the page operations owned by the edit journal, the connectivity code
-// and the page blocks do for a page in a test (the page itself is real).
-// Unset: nothing (null, 0). The table is emptied after every test.
+// What the page operations owned by the page blocks and the part code do
+// for a page in a test (the page itself is real). The table is emptied
+// after every test.
 struct PageTestHooks {
-  std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
-  std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
   int writes = 0;
   int writeError = 0;
   CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute

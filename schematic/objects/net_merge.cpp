@@ -1,8 +1,9 @@
-// Test definition of the editing tools' merge of one net into another:
-// every segment and junction of the other net moves over. Junctions between
-// the two go; the others name this net. An end landing inside a segment
-// splits it there (either way round), collinear overlaps fuse, and where
-// three or more segment ends meet the net shows a junction.
+// The merge of one net into another, as the page's wire and bus merges and
+// the editing tools run it: every segment and junction of the other net
+// moves over. Junctions between the two go; the others name this net. An
+// end landing inside a segment splits it there (either way round),
+// collinear overlaps fuse, and where three or more segment ends meet the
+// net shows a junction.
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -139,7 +140,6 @@ int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
     }
   }
   for (CJunction* j : JunctionsOf(m_junctions)) j->UpdateDot();
-  if (!m_labelSegment && other->m_labelSegment) m_labelSegment = nullptr;
   other->RecalcBounds();
   RecalcBounds();
   return 0;
