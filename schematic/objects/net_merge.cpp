@@ -43,6 +43,36 @@ void Dispose(CSchPage* page, CJunction* j) {
 
 }  // namespace
 
+// A segment that grew over a merged-in one must not swallow the points
+// where the net meets itself: where an end of the merged-in segment lay
+// inside another segment, that segment is split; where an end of another
+// segment lies inside the grown one, the grown one is split.
+void CNetObject::KeepMeetingPoints(CSchPage* page, CConnPoint* grown, const CSchPoint ends[2]) {
+  for (int k = 0; k < 2; ++k) {
+    for (CConnPoint* t : LiveSegments(&m_segments)) {
+      if (t == grown || !t->ContainsInside(ends[k])) continue;
+      SplitSegmentAt(t, ends[k], page, nullptr);
+      break;
+    }
+  }
+  std::vector<CConnPoint*> line{grown};
+  bool split = true;
+  while (split) {
+    split = false;
+    for (CConnPoint* t : LiveSegments(&m_segments)) {
+      for (const CSchPoint& e : {t->GetStart(), t->GetEnd()}) {
+        for (std::size_t i = 0; i < line.size() && !split; ++i) {
+          if (line[i] == t || !line[i]->ContainsInside(e)) continue;
+          if (CConnPoint* piece = SplitSegmentAt(line[i], e, page, nullptr)) line.push_back(piece);
+          split = true;
+        }
+        if (split) break;
+      }
+      if (split) break;
+    }
+  }
+}
+
 int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
   if (!other || other == this) return 1;
   // Junctions: those between the two nets go; the rest now name this net.
@@ -86,12 +116,14 @@ int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
     }
     if (fused) {
       if (!m_labelSegment && s->HasLabelAttribute()) m_labelSegment = fused;
+      const CSchPoint ends[2] = {s->GetStart(), s->GetEnd()};
       if (undo) {
         s->AddFlags(SCHOBJ_RETIRED);
         undo->AddTail(s);
       } else {
         delete s;
       }
+      KeepMeetingPoints(page, fused, ends);
       continue;
     }
     // Ends landing inside a segment split it there, either way round.
