@@ -326,6 +326,8 @@ void CSchPage::ReportOnPage(int code, const std::string& text, const CSchPoint& 
   if (!reporter) return;
   std::string design;
   if (m_schematic) design = m_schematic->GetPathName().GetFullPath().c_str();
+  // The top-level design's record, else the reporter's own client.
+  CMessageViewerClient* client = m_schematic ? m_schematic->Top()->diagRecord : nullptr;
   reporter->Report(static_cast<UINT>(code), text.c_str(), design.c_str(), GetPageNumber(), at.x, at.y, at.x, at.y,
-                   nullptr, warning, nullptr);
+                   client, warning, nullptr);
 }
