@@ -37,3 +37,8 @@ int RunResave(const SchToolArgs& args);
 // design-info <design>: the header as read: version, stamp, header length,
 // setup flags, the local libraries and one line per page index entry.
 int RunDesignInfo(const SchToolArgs& args);
+
+// erc <design>: the connectivity checks of every page, one line per finding
+// ("code page x y text"). Exit status 0 clean, 3 warnings only (2912), 4
+// errors (2911); 2 when the design or a page cannot be read.
+int RunErc(const SchToolArgs& args);

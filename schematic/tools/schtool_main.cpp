@@ -51,6 +51,7 @@ const SubCommand kSubCommands[] = {
     {"lib-list", RunLibList, "lib-list <library file>..."},
     {"resave", RunResave, "resave <design> <out>"},
     {"design-info", RunDesignInfo, "design-info <design>"},
+    {"erc", RunErc, "erc <design>"},
 };
 
 int Usage() {
