@@ -18,6 +18,7 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
+#include "schematic/sheets/connectivity_report.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/symedit/symbol.h"
@@ -150,16 +151,16 @@ int CSchPage::CheckBuses() {
     const auto sides = SidesOf(bus, this);
     const CSchPoint origin = *bus->GetPosition();
     if (!labelled && !sides.empty()) {
-      error(kUnlabelledBus, FormatCode(kUnlabelledBus, nullptr, nullptr), origin);
+      error(kUnlabelledBus, FormatFinding(kUnlabelledBus, nullptr, nullptr), origin);
       continue;
     }
     const int members = labelled ? CountSignalsInName(label) : 0;
     if (labelled && members < 1) {
-      error(kBadBusLabel, FormatCode(kBadBusLabel, label, nullptr), origin);
+      error(kBadBusLabel, FormatFinding(kBadBusLabel, label, nullptr), origin);
       continue;
     }
     if (sides.empty()) {
-      warning(kLoneBus, FormatCode(kLoneBus, labelled ? label : nullptr, nullptr), origin);
+      warning(kLoneBus, FormatFinding(kLoneBus, labelled ? label : nullptr, nullptr), origin);
       continue;
     }
     for (const auto& [j, side] : sides) {
@@ -175,7 +176,7 @@ int CSchPage::CheckBuses() {
           if (pin && IsStarName(pin)) continue;
           width = pin ? CountSignalsInName(pin) : 0;
         }
-        if (width != members) error(kWidthDiffers, FormatCode(kWidthDiffers, label, nullptr), at);
+        if (width != members) error(kWidthDiffers, FormatFinding(kWidthDiffers, label, nullptr), at);
         continue;
       }
       const char* otherName = net->GetLabel();
@@ -183,18 +184,18 @@ int CSchPage::CheckBuses() {
       if (pairs != 1) {
         differentBuses = pairs < members ? !BusContainsAll(label, otherName) : !BusContainsAll(otherName, label);
       } else if (!otherName || !*otherName) {
-        error(kUnlabelledWire, FormatCode(kUnlabelledWire, nullptr, nullptr), at);
+        error(kUnlabelledWire, FormatFinding(kUnlabelledWire, nullptr, nullptr), at);
       } else if (FindSignalInName(label, otherName) == -1) {
         if (PtrListHolds(&m_buses, net))
           differentBuses = true;
         else
-          error(kWireNotInBus, FormatCode(kWireNotInBus, otherName, nullptr), at);
+          error(kWireNotInBus, FormatFinding(kWireNotInBus, otherName, nullptr), at);
       }
       if (!differentBuses) continue;
       const auto key = std::minmax(bus->GetId(), net->GetId());
       if (!joined.insert(key).second) continue;
       warning(kBusesJoined,
-              FormatCode(kBusesJoined, BaseName(otherName).c_str(), BaseName(label).c_str()), at);
+              FormatFinding(kBusesJoined, BaseName(otherName).c_str(), BaseName(label).c_str()), at);
     }
   }
   return found.Result();
@@ -208,19 +209,19 @@ int CSchPage::CheckPorts() {
     const char* label = port->GetLabel();
     const CSchPoint origin = *port->GetPosition();
     if (!label || !*label) {
-      ReportOnPage(kUnlabelledPort, FormatCode(kUnlabelledPort, nullptr, nullptr), origin, 0);
+      ReportOnPage(kUnlabelledPort, FormatFinding(kUnlabelledPort, nullptr, nullptr), origin, 0);
       found.errors = true;
       continue;
     }
     const int members = CountSignalsInName(label);
     if (members < 1) {
-      ReportOnPage(kBadPortLabel, FormatCode(kBadPortLabel, label, nullptr), origin, 0);
+      ReportOnPage(kBadPortLabel, FormatFinding(kBadPortLabel, label, nullptr), origin, 0);
       found.errors = true;
       continue;
     }
     const auto sides = SidesOf(port, this);
     if (sides.empty()) {
-      ReportOnPage(kLonePort, FormatCode(kLonePort, label, nullptr), origin, 1);
+      ReportOnPage(kLonePort, FormatFinding(kLonePort, label, nullptr), origin, 1);
       found.warnings = true;
       continue;
     }
@@ -232,7 +233,7 @@ int CSchPage::CheckPorts() {
         // A '*' pin takes the width of whatever it meets.
         if (IsMarker(other) || (pin && IsStarName(pin))) continue;
         if ((pin ? CountSignalsInName(pin) : 0) != members) {
-          ReportOnPage(kWidthDiffers, FormatCode(kWidthDiffers, pin, nullptr), *j->GetPosition(), 0);
+          ReportOnPage(kWidthDiffers, FormatFinding(kWidthDiffers, pin, nullptr), *j->GetPosition(), 0);
           found.errors = true;
         }
         continue;
@@ -244,7 +245,7 @@ int CSchPage::CheckPorts() {
         char mine[256] = "", theirs[256] = "";
         if (!GetSignalInName(label, k, mine, sizeof mine) || !GetSignalInName(name, k, theirs, sizeof theirs)) break;
         if (CompareSignalNames(mine, theirs) == 0) continue;
-        ReportOnPage(kSignalOrder, FormatCode(kSignalOrder, nullptr, nullptr), *j->GetPosition(), 1);
+        ReportOnPage(kSignalOrder, FormatFinding(kSignalOrder, nullptr, nullptr), *j->GetPosition(), 1);
         found.warnings = true;
         break;
       }
@@ -265,7 +266,7 @@ int CSchPage::CheckParts() {
       if (dynamic_cast<CNetObject*>(other)) continue;
       if (other->GetSymbol() == part->GetSymbol() && *other->GetPosition() == *part->GetPosition() &&
           other->GetRotation() == part->GetRotation() && other->IsMirrored() == part->IsMirrored()) {
-        ReportOnPage(kPartsOverlying, FormatCode(kPartsOverlying, nullptr, nullptr), *j->GetPosition(), 1);
+        ReportOnPage(kPartsOverlying, FormatFinding(kPartsOverlying, nullptr, nullptr), *j->GetPosition(), 1);
         found.warnings = true;
         // The part's other junctions are not looked at, from either part:
         // one report for a pair of stacked parts.
@@ -280,7 +281,7 @@ int CSchPage::CheckParts() {
       const bool singleOnMember = side.near->Count() >= 1 && side.far->Count() >= 1 &&
                                   ((side.near->At(0)->signal == -1) != (side.far->At(0)->signal == -1));
       if (singleOnMember || CountSignalsInName(mine) != CountSignalsInName(theirs)) {
-        ReportOnPage(kSingleOnMulti, FormatCode(kSingleOnMulti, nullptr, nullptr), *j->GetPosition(), 1);
+        ReportOnPage(kSingleOnMulti, FormatFinding(kSingleOnMulti, nullptr, nullptr), *j->GetPosition(), 1);
         found.warnings = true;
       }
     }
@@ -308,11 +309,11 @@ int CSchPage::CheckWires() {
         if (side.far->At(k) && side.far->At(k)->signal >= 0) named = true;
       const CSchPoint at = *j->GetPosition();
       if (members > 1 && !named && label && CountSignalsInName(label) > 1) {
-        ReportOnPage(kWireLabelSeveral, FormatCode(kWireLabelSeveral, label, nullptr), at, 0);
+        ReportOnPage(kWireLabelSeveral, FormatFinding(kWireLabelSeveral, label, nullptr), at, 0);
         found.errors = true;
       }
       if (side.far->Count() == 1 && !dynamic_cast<CNetObject*>(other) && !IsMarker(other) && members > 1) {
-        ReportOnPage(kWireOnBusPin, FormatCode(kWireOnBusPin, name, nullptr), at, 0);
+        ReportOnPage(kWireOnBusPin, FormatFinding(kWireOnBusPin, name, nullptr), at, 0);
         found.errors = true;
       }
     }

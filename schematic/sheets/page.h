@@ -409,9 +409,6 @@ class CSchPage {
   // What a merge took off the page goes to edits, or without that list
   // into the work set (once); merged is emptied.
   void KeepMerged(CPtrDList* merged, CPtrDList* edits);
-  // The string-table text of code, formatted with the two texts when it
-  // holds "%s", else followed by a blank and the first text (when given).
-  static std::string FormatCode(int code, const char* first, const char* second);
   // A connectivity finding at a point of the page: an error, or a warning
   // when warning is nonzero, naming the design file and the page number.
   void ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning);

@@ -29,6 +29,7 @@
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/sheets/connectivity_report.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/symedit/symbol.h"
@@ -298,7 +299,7 @@ int CSchPage::CollectPortNames(std::vector<std::string>* globals, CPtrDList* int
         continue;
       }
       const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
-      ReportOnPage(kHiddenPinWithoutNet, FormatCode(kHiddenPinWithoutNet, refdes ? refdes : "", pin),
+      ReportOnPage(kHiddenPinWithoutNet, FormatFinding(kHiddenPinWithoutNet, refdes ? refdes : "", pin),
                    *part->GetPosition(), 0);
       result = kHiddenPinWithoutNet;
     }
@@ -308,7 +309,7 @@ int CSchPage::CollectPortNames(std::vector<std::string>* globals, CPtrDList* int
 
 // ---- reports ----
 
-std::string CSchPage::FormatCode(int code, const char* first, const char* second) {
+std::string FormatFinding(int code, const char* first, const char* second) {
   char format[512] = "";
   LoadString(nullptr, static_cast<unsigned>(code), format, sizeof format);
   if (std::strstr(format, "%s")) {
@@ -317,17 +318,24 @@ std::string CSchPage::FormatCode(int code, const char* first, const char* second
     return text;
   }
   std::string text = format;
-  if (first && *first) text += std::string(" ") + first;
+  if (first && *first) {
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    text += first;
+  }
   return text;
 }
 
-void CSchPage::ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning) {
+void ReportFinding(int code, const std::string& text, CSchematic* design, int page, const CSchPoint& at,
+                   int warning) {
   CDiagReporter* reporter = CSymbolInstance::GetReporter();
   if (!reporter) return;
-  std::string design;
-  if (m_schematic) design = m_schematic->GetPathName().GetFullPath().c_str();
+  const std::string file = design ? design->GetPathName().GetFullPath().c_str() : "";
   // The top-level design's record, else the reporter's own client.
-  CMessageViewerClient* client = m_schematic ? m_schematic->Top()->diagRecord : nullptr;
-  reporter->Report(static_cast<UINT>(code), text.c_str(), design.c_str(), GetPageNumber(), at.x, at.y, at.x, at.y,
-                   client, warning, nullptr);
+  CMessageViewerClient* client = design ? design->Top()->diagRecord : nullptr;
+  reporter->Report(static_cast<UINT>(code), text.c_str(), file.c_str(), page, at.x, at.y, at.x, at.y, client,
+                   warning, nullptr);
+}
+
+void CSchPage::ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning) {
+  ReportFinding(code, text, m_schematic, GetPageNumber(), at, warning);
 }

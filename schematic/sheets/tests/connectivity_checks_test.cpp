@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/diagreport.h"
-#include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -20,6 +18,7 @@
 #include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/objects/tests/support/finding_reporter.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
@@ -29,60 +28,6 @@
 namespace {
 namespace connectivity_checks_test {
 
-struct Finding {
-  int code = 0;
-  bool warning = false;
-  std::string text;
-  int x = 0, y = 0;
-  bool operator==(const Finding& o) const {
-    return code == o.code && warning == o.warning && text == o.text && x == o.x && y == o.y;
-  }
-};
-std::ostream& operator<<(std::ostream& out, const Finding& f) {
-  return out << f.code << (f.warning ? " W " : " E ") << f.text << " at " << f.x << "," << f.y;
-}
-
-// Keeps every finding: the text and point as the reporter is given them,
-// the code and severity as the message viewer receives them.
-class FindingReporter : public CDiagReporter {
- public:
-  FindingReporter() : CDiagReporter("Drevna", 0), m_client(this) {
-    SetViewerClient(&m_client);
-    m_previous = CSymbolInstance::SetReporter(this);
-  }
-  ~FindingReporter() override { CSymbolInstance::SetReporter(m_previous); }
-  const char* DecorateText(const char* text, const char*, const char*, int, double x, double y, double, double,
-                           char*, int) override {
-    Finding f;
-    f.text = text;
-    f.x = static_cast<int>(x);
-    f.y = static_cast<int>(y);
-    findings.push_back(f);
-    return text;
-  }
-  std::vector<Finding> findings;
-
- private:
-  class Client : public CMessageViewerClient {
-   public:
-    explicit Client(FindingReporter* owner) : CMessageViewerClient(nullptr, "t.hlp", nullptr), m_owner(owner) {}
-    int SendRecord(const char* record) override {
-      if (m_owner->findings.empty()) return 1;
-      Finding& f = m_owner->findings.back();
-      if (const char* hid = std::strstr(record, "\nHID~=")) f.code = static_cast<int>(std::strtol(hid + 6, nullptr, 16));
-      f.warning = std::strstr(record, "\nSEV~=WARNING\n") != nullptr;
-      return 1;
-    }
-
-   private:
-    FindingReporter* m_owner;
-  };
-  Client m_client;
-  CDiagReporter* m_previous = nullptr;
-};
-
-Finding E(int code, std::string text, int x, int y) { return Finding{code, false, std::move(text), x, y}; }
-Finding W(int code, std::string text, int x, int y) { return Finding{code, true, std::move(text), x, y}; }
 
 // A page of hand-tied objects; the page deletes them.
 struct Sheet {
@@ -155,15 +100,15 @@ struct Case {
 TEST(ConnectivityChecks, FindingsOfEachCheck) {
   const Case cases[] = {
       {"a lone unlabelled bus", [](Sheet& s) { s.Bus(10, 20, 50, 20, nullptr); }, &CSchPage::CheckBuses, 2912,
-       {W(2917, "Bus with no connections ", 10, 20)}},
+       {FoundWarning(2917, "Bus with no connections ", 10, 20)}},
       {"an unlabelled bus on a pin",
        [](Sheet& s) {
          CNetObject* bus = s.Bus(10, 20, 50, 20, nullptr);
          s.Tie(s.Part(s.Symbol("U", 'p', {"A"}), 50, 10), 0, {-1}, bus, -1, {-1}, 50, 20);
        },
-       &CSchPage::CheckBuses, 2911, {E(2913, "Unlabeled bus", 10, 20)}},
+       &CSchPage::CheckBuses, 2911, {FoundError(2913, "Unlabeled bus", 10, 20)}},
       {"a bus label that cannot be read", [](Sheet& s) { s.Bus(0, 0, 40, 0, "A[0-"); }, &CSchPage::CheckBuses,
-       2911, {E(2835, "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD A[0-", 0, 0)}},
+       2911, {FoundError(2835, "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD A[0-", 0, 0)}},
       {"A[0-3] on a pin through 4 signals",
        [](Sheet& s) {
          CNetObject* bus = s.Bus(0, 0, 40, 0, "A[0-3]");
@@ -176,7 +121,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Tie(s.Part(s.Symbol("U", 'p', {"A[0-7]"}), 40, -10), 0, Range(8), bus, -1, Range(8), 40, 0);
        },
        &CSchPage::CheckBuses, 2911,
-       {E(2836, "Bus is different width than connected pin or port A[0-3]", 40, 0)}},
+       {FoundError(2836, "Bus is different width than connected pin or port A[0-3]", 40, 0)}},
       {"a one-signal bus takes the width of the pin's name",
        [](Sheet& s) {
          CNetObject* bus = s.Bus(0, 0, 40, 0, "CLK");
@@ -184,7 +129,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Tie(s.Part(s.Symbol("V", 'p', {"*"}), 0, -10), 0, {-1}, bus, -1, {-1}, 0, 0);
        },
        &CSchPage::CheckBuses, 2911,
-       {E(2836, "Bus is different width than connected pin or port CLK", 40, 0)}},
+       {FoundError(2836, "Bus is different width than connected pin or port CLK", 40, 0)}},
       {"a marker is never examined",
        [](Sheet& s) {
          CNetObject* bus = s.Bus(0, 0, 40, 0, "A[0-3]");
@@ -196,7 +141,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          CNetObject* bus = s.Bus(0, 0, 40, 0, "A[0-3]");
          s.Tie(s.Wire(20, 0, 20, 30, "A5"), -1, {-1}, bus, -1, {-1}, 20, 0);
        },
-       &CSchPage::CheckBuses, 2911, {E(2834, "Wire not in bus's list of signals A5", 20, 0)}},
+       &CSchPage::CheckBuses, 2911, {FoundError(2834, "Wire not in bus's list of signals A5", 20, 0)}},
       {"wire A2 on A[0-3]",
        [](Sheet& s) {
          CNetObject* bus = s.Bus(0, 0, 40, 0, "A[0-3]");
@@ -208,7 +153,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          CNetObject* bus = s.Bus(0, 0, 40, 0, "A[0-3]");
          s.Tie(s.Wire(20, 0, 20, 30, nullptr), -1, {-1}, bus, -1, {-1}, 20, 0);
        },
-       &CSchPage::CheckBuses, 2911, {E(2915, "Unlabeled wire connected to a bus", 20, 0)}},
+       &CSchPage::CheckBuses, 2911, {FoundError(2915, "Unlabeled wire connected to a bus", 20, 0)}},
       {"D[0-7] joined to D[0-3]",
        [](Sheet& s) {
          CNetObject* d = s.Bus(0, 0, 40, 0, "D[0-7]");
@@ -222,7 +167,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Tie(e, -1, {-1, -1, -1, -1}, d, -1, {-1, -1, -1, -1}, 40, 0);
        },
        &CSchPage::CheckBuses, 2912,
-       {W(2934,
+       {FoundWarning(2934,
           "Directly connecting two different buses is not supported. Ignoring connection between 'E' and 'D'",
           40, 0)}},
       {"port DATA[0-7] on bus DATA[7-0]",
@@ -231,7 +176,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Tie(s.Port(s.Symbol("IF_IN", 'h', {"*"}), "DATA[0-7]", 0, 0), 0, Range(8), bus, -1, Range(8), 0, 0);
        },
        &CSchPage::CheckPorts, 2912,
-       {W(2939, "Bus signal order is different than port signal order.  Shorts may unexpectedly occur.", 0, 0)}},
+       {FoundWarning(2939, "Bus signal order is different than port signal order.  Shorts may unexpectedly occur.", 0, 0)}},
       {"ports without a label, with a bad one, alone",
        [](Sheet& s) {
          CSymbol* g = s.Symbol("GLOBAL", 'g', {"*"});
@@ -240,15 +185,15 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Port(g, "CLK", 0, 20);
        },
        &CSchPage::CheckPorts, 2911,
-       {E(2908, "Unlabeled port.", 0, 0), E(2914, "Port label format A[0-", 0, 10),
-        W(2918, "Port CLK is not connected to anything", 0, 20)}},
+       {FoundError(2908, "Unlabeled port.", 0, 0), FoundError(2914, "Port label format A[0-", 0, 10),
+        FoundWarning(2918, "Port CLK is not connected to anything", 0, 20)}},
       {"a port on a pin of another width",
        [](Sheet& s) {
          CSchObject* port = s.Port(s.Symbol("GLOBAL", 'g', {"*"}), "CLK", 0, 0);
          s.Tie(s.Part(s.Symbol("U", 'p', {"Q[0-1]"}), 0, 0), 0, {-1}, port, 0, {-1}, 0, 0);
        },
        &CSchPage::CheckPorts, 2911,
-       {E(2836, "Bus is different width than connected pin or port Q[0-1]", 0, 0)}},
+       {FoundError(2836, "Bus is different width than connected pin or port Q[0-1]", 0, 0)}},
       {"stacked identical parts",
        [](Sheet& s) {
          CSymbol* r = s.Symbol("R", 'p', {"1", "2"});
@@ -257,7 +202,7 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Tie(a, 0, {-1}, b, 0, {-1}, 30, 40);
          s.Tie(a, 1, {-1}, b, 1, {-1}, 30, 50);
        },
-       &CSchPage::CheckParts, 2912, {W(2916, "Parts possibly overlying each other", 30, 40)}},
+       &CSchPage::CheckParts, 2912, {FoundWarning(2916, "Parts possibly overlying each other", 30, 40)}},
       {"a single-signal pin on a multi-signal pin",
        [](Sheet& s) {
          CSchObject* a = s.Part(s.Symbol("U", 'p', {"D[0-3]"}), 0, 0);
@@ -265,14 +210,14 @@ TEST(ConnectivityChecks, FindingsOfEachCheck) {
          s.Tie(b, 0, {-1}, a, 0, {2}, 20, 10);
        },
        &CSchPage::CheckParts, 2912,
-       {W(2933, "Single signal pin is connected to multi-signal pin of another part", 20, 10)}},
+       {FoundWarning(2933, "Single signal pin is connected to multi-signal pin of another part", 20, 10)}},
       {"a wire on a multi-signal pin",
        [](Sheet& s) {
          CNetObject* w = s.Wire(0, 0, 40, 0, "X");
          s.Tie(s.Part(s.Symbol("U", 'p', {"D[0-3]"}), 40, 0), 0, {-1}, w, -1, {-1}, 40, 0);
        },
        &CSchPage::CheckWires, 2911,
-       {E(2927, "Wire is connected to multi-signal pin of a port or part D[0-3]", 40, 0)}},
+       {FoundError(2927, "Wire is connected to multi-signal pin of a port or part D[0-3]", 40, 0)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,7 +56,7 @@ TEST(ErcTool, FindingsOfTheBusTapDesign) {
        Edited(Edited(design, "w 3\na 0 s 3 0 62 130 hln 100 LABEL=A5\ns 60 110 60 150 4\n"
                              "a 0 s 3 0 62 130 hln 100 LABEL=A5\n", ""),
               "j 60 110\n+ w 3\n+ b 1\n", ""),
-       3, "2917 1 20 110 Bus with no connections  A[0-3]\n"},
+       3, "2917 1 20 110 Bus with no connections A[0-3]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
