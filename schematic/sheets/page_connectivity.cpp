@@ -62,17 +62,21 @@ bool NetsTouch(CNetObject* a, CNetObject* b) {
 // The nets of list that touch net, in list order, walking the list as it
 // grows: a touching net of an earlier level is replaced by its editable
 // copy, which the walk meets further on. False when no copy can be had.
-bool CollectTouching(CSchPage* page, CPageObjList* list, CNetObject* net, std::vector<CNetObject*>* out) {
+bool CollectTouching(CSchPage* page, CPageObjList* list, CNetObject* net, std::vector<CNetObject*>* out,
+                     std::vector<CPtrDListNode*>* nodes = nullptr) {
+  const CSchRect box = net->GetBoundingBox();
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-    CSchObject* o = static_cast<CSchObject*>(n->data);
-    if (o == net || !list->IsVisible(o, true) || (o->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) continue;
-    CNetObject* other = dynamic_cast<CNetObject*>(o);
-    if (!other || other->GetId() == net->GetId() || !NetsTouch(net, other)) continue;
+    // The wire and bus lists hold nets only.
+    CNetObject* other = static_cast<CNetObject*>(n->data);
+    if (other == net || !CBox::Intersect(box, other->GetBoundingBox(), nullptr)) continue;
+    if (!list->IsVisible(other, true) || (other->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) continue;
+    if (other->GetId() == net->GetId() || !NetsTouch(net, other)) continue;
     if (IsOlderLevel(other, page)) {
       if (!other->CurrentCopy(page)) return false;
       continue;
     }
     out->push_back(other);
+    if (nodes) nodes->push_back(n);
   }
   return true;
 }
@@ -85,6 +89,17 @@ bool ShowsLabel(CNetObject* bus) {
     if (!IsDiscarded(s) && s->HasLabelAttribute()) return true;
   }
   return false;
+}
+
+// Takes object off list, searching from the tail, where the wire just
+// placed or moved stands.
+void Unlist(CPtrDList* list, const void* object) {
+  for (CPtrDListNode* n = list->GetTail(); n; n = n->prev) {
+    if (n->data != object) continue;
+    CPtrDListCursor cursor{n};
+    list->RemoveAt(cursor);
+    return;
+  }
 }
 
 void AddNameOnce(std::vector<std::string>* names, const char* name) {
@@ -176,7 +191,8 @@ CNetObject* CSchPage::MergeTouchingNets(CNetObject* net, CPtrDList* undo) {
 CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
   if (!wire) return nullptr;
   std::vector<CNetObject*> wires;
-  if (!CollectTouching(this, &m_wires, wire, &wires) || wires.empty()) return nullptr;
+  std::vector<CPtrDListNode*> nodes;  // of the touching wires in the wire list
+  if (!CollectTouching(this, &m_wires, wire, &wires, &nodes) || wires.empty()) return nullptr;
   // The given wire comes last, so that a wire moved onto another gives up
   // its label to the one that was there.
   wires.push_back(wire);
@@ -188,8 +204,20 @@ CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
   }
   first->MergeLabels(&nets, &conflicts, this, m_schematic, &distinct);
   for (std::size_t i = 1; i + 1 < wires.size(); ++i) wires[i]->ClearAttributes();
+  // Each other wire pours its segments and junctions into the first, leaves
+  // the page flagged discarded and is kept for undo.
   CPtrDList merged;
-  for (std::size_t i = 1; i < wires.size(); ++i) first->AbsorbWire(this, wires[i], &merged);
+  for (std::size_t i = 1; i < wires.size(); ++i) {
+    first->MergeFrom(this, wires[i], &merged);
+    if (i < nodes.size()) {
+      CPtrDListCursor cursor{nodes[i]};
+      m_wires.RemoveAt(cursor);
+    } else {
+      Unlist(&m_wires, wires[i]);
+    }
+    wires[i]->AddFlags(SCHOBJ_RETIRED);
+    merged.AddTail(wires[i]);
+  }
   KeepMerged(&merged, edits);
   // The segments that came with the others show the merged name.
   if (CAttribute* label = FindAttrById(first->GetAttributes(), CAttribute::WK_LABEL, 0)) {
