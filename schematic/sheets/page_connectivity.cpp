@@ -102,6 +102,14 @@ void Unlist(CPtrDList* list, const void* object) {
   }
 }
 
+// A snapshot (or an object whose checks are skipped) is only listed: it
+// has no pins to join. True when that was all.
+bool ListedOnly(CPageObjList* list, CSchObject* object, bool listed, bool skipChecks) {
+  if (!skipChecks && !(object->GetFlags() & SCHOBJ_SNAPSHOT)) return false;
+  if (!listed) list->AddTail(object);
+  return true;
+}
+
 void AddNameOnce(std::vector<std::string>* names, const char* name) {
   if (!names || !name) return;
   for (const std::string& known : *names)
@@ -125,28 +133,19 @@ const char* PortLabel(CSchObject* o) {
 
 int CSchPage::InsertPart(CSchObject* part, int, int skipChecks) {
   const bool listed = PtrListHolds(&m_parts, part);
-  if (skipChecks || (part->GetFlags() & SCHOBJ_SNAPSHOT)) {
-    if (!listed) m_parts.AddTail(part);
-    return 0;
-  }
+  if (ListedOnly(&m_parts, part, listed, skipChecks != 0)) return 0;
   return AddPart(part, nullptr, listed ? 1 : 0);
 }
 
 int CSchPage::InsertPort(CSchObject* port, int) {
   const bool listed = PtrListHolds(&m_ports, port);
-  if (port->GetFlags() & SCHOBJ_SNAPSHOT) {
-    if (!listed) m_ports.AddTail(port);
-    return 0;
-  }
+  if (ListedOnly(&m_ports, port, listed, false)) return 0;
   return AddPort(port, nullptr, listed ? 1 : 0);
 }
 
 int CSchPage::InsertMarker(CSchObject* marker, int) {
   const bool listed = PtrListHolds(&m_markers, marker);
-  if (marker->GetFlags() & SCHOBJ_SNAPSHOT) {
-    if (!listed) m_markers.AddTail(marker);
-    return 0;
-  }
+  if (ListedOnly(&m_markers, marker, listed, false)) return 0;
   return AddMarker(marker, nullptr, listed ? 1 : 0);
 }
 

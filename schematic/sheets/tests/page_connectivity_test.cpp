@@ -62,36 +62,29 @@ struct Sheet {
     s->AttachToPage(&page, 0);
   }
 
-  // A wire of the page made of the segments, the first labelled when label
-  // is given.
-  CNetObject* Wire(const std::vector<Seg>& segs, const char* label = nullptr) {
-    CWireSeg* wire = new CWireSeg;
-    wire->SetId(page.NextObjectId(), nullptr);
+  // A wire (bus) of the page made of the segments, the first labelled when
+  // label is given.
+  template <class Net, class Segment>
+  CNetObject* MakeNet(const std::vector<Seg>& segs, const char* label) {
+    Net* net = new Net;
+    net->SetId(page.NextObjectId(), nullptr);
     for (const Seg& g : segs) {
       const CSchPoint a(g.x1, g.y1);
-      CWireConnPoint* s = new CWireConnPoint(&a);
+      Segment* s = new Segment(&a);
       s->SetEnd(CSchPoint(g.x2, g.y2));
       s->SetId(page.NextObjectId(), nullptr);
       if (label && &g == &segs.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
-      wire->AddSegment(s);
+      net->AddSegment(s);
     }
+    return net;
+  }
+  CNetObject* Wire(const std::vector<Seg>& segs, const char* label = nullptr) {
+    CNetObject* wire = MakeNet<CWireSeg, CWireConnPoint>(segs, label);
     page.AddWire(wire);
     return wire;
   }
-
   CNetObject* Bus(const std::vector<Seg>& segs, const char* label = nullptr) {
-    CBusSeg* bus = new CBusSeg;
-    bus->SetId(page.NextObjectId(), nullptr);
-    for (const Seg& g : segs) {
-      const CSchPoint a(g.x1, g.y1);
-      CNamedConnPoint* s = new CNamedConnPoint(&a);
-      s->SetEnd(CSchPoint(g.x2, g.y2));
-      s->SetId(page.NextObjectId(), nullptr);
-      if (label && &g == &segs.front()) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
-      bus->AddSegment(s);
-    }
-    page.AddBus(bus);
-    return bus;
+    return page.AddBus(MakeNet<CBusSeg, CNamedConnPoint>(segs, label));
   }
 
   CSymbol* Symbol(const char* name, char type, const std::vector<const char*>& pins) {
