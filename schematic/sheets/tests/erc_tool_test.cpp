@@ -11,8 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "common/managedfile.h"
+#include "common/pathname.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
 
 namespace {
 namespace erc_tool_test {
@@ -93,6 +97,28 @@ TEST(ErcTool, TheFixtureReadsWithTheIndependentReaders) {
                                          &out, true))
       << out;
   EXPECT_EQ("header 1 0 0 0 iA\nwire 3 4\nbus 1 2\njunction 60 110 w:3 b:1\n", out);
+}
+
+// The block is what the page block writer writes: read and written back it
+// is the same bytes (the round trip of page blocks starts from it).
+TEST(ErcTool, TheFixtureBlockIsInWriterOrder) {
+  const std::string design = ReadSource("examples/designs/erc.sch");
+  const std::string block = design.substr(design.find("*page 1"));
+  kstv::testing::TestDir dir;
+  dir.write("in.blk", block);
+  TestSchematic schematic;
+  CSchPage* page = new CSchPage;
+  AddTestPage(&schematic, page);
+  {
+    CManagedFile in(CPathName(dir.win("in.blk").c_str()), "rb");
+    ASSERT_EQ(0, page->ReadBlockFrom(&in));
+  }
+  {
+    CManagedFile out(CPathName(dir.win("out.blk").c_str()), "wb");
+    ASSERT_EQ(0, page->WriteBlock(&out, nullptr));
+  }
+  EXPECT_EQ(block, dir.read("out.blk"));
+  delete page;
 }
 
 }  // namespace erc_tool_test
