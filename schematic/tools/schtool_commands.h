@@ -54,3 +54,7 @@ int RunModLib(const SchToolArgs& args);
 // model, or with no model one symbol per model whose kind has a template,
 // stored in the symbol index file.
 int RunGenSym(const SchToolArgs& args);
+// erc <design>: the connectivity checks of every page, one line per finding
+// ("code page x y text"). Exit status 0 clean, 3 warnings only (2912), 4
+// errors (2911); 2 when the design or a page cannot be read.
+int RunErc(const SchToolArgs& args);
