@@ -9,7 +9,6 @@ class CAutoPan;
 class CEditWindow;
 class CPtrDList;
 class CSchematic;
-class CSchematicList;
 
 class CDrevnaApp {
  public:
@@ -32,8 +31,6 @@ class CDrevnaApp {
   CAutoPan* GetAutoPan();
   // The number of views showing the design.
   int CountViews(CSchematic* design);
-  // The program's registry of open designs.
-  CSchematicList* GetDesignRegistry();
   // The roots of the hierarchy navigation nodes (CHierNode*).
   CPtrDList* GetHierRoots();
   // The library search path: ';'-separated directories, entries may be

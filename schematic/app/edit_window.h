@@ -20,6 +20,7 @@ class CHierNode;
 class CHierPath;
 class COutputDevice;
 class CPackageLibrary;
+struct CSchPoint;
 class CSchematic;
 class CSchPage;
 class CSymbol;
@@ -87,12 +88,12 @@ class CSymbolEditContext {
 };
 
 // The symbol editing state of a symbol window, kept in navigation nodes.
-class CSymbolEditState {
+class CSymbolWindowState {
  public:
-  explicit CSymbolEditState(CEditWindow* window);
-  CSymbolEditState(const CSymbolEditState& other);
-  CSymbolEditState& operator=(const CSymbolEditState&) = delete;
-  virtual ~CSymbolEditState();
+  explicit CSymbolWindowState(CEditWindow* window);
+  CSymbolWindowState(const CSymbolWindowState& other);
+  CSymbolWindowState& operator=(const CSymbolWindowState&) = delete;
+  virtual ~CSymbolWindowState();
 
   std::string symbolName;
   int viewX = 0, viewY = 0;
@@ -136,6 +137,14 @@ class CEditWindow : public CWndHandler {
   // Whether the window shows placed symbols as their bounding boxes only
   // (the light drawing used while much is on the move).
   bool DrawsOutlinesOnly() const;
+  // Whether the window's page asks for snapping.
+  bool SnapsToGrid() const;
+  // Move point to the nearest grid (text grid) point while snapping is on;
+  // with a reference point only the coordinate that moved more is snapped.
+  void SnapToGrid(CSchPoint* point, const CSchPoint* reference) const;
+  void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const;
+  // Shows the text of a string id in the status bar.
+  void ShowStatusText(int stringId);
 
   // Scrolls by the codes (2 one coarse step left or up, 3 right or down, -1
   // none); while edge auto-pan steps for a pointer outside the window the
@@ -153,8 +162,6 @@ class CEditWindow : public CWndHandler {
   void SetHierNode(navigation::CHierNode* node);
   void Deactivate();
   void Activate();
-  // Shows the text of a string id in the status bar.
-  void ShowStatusText(int stringId);
   void UpdateScrollBars();
   void Redraw();
   void ResetView();

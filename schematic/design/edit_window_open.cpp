@@ -64,16 +64,11 @@ std::string FirstEntry(const char* list) {
   return entry;
 }
 
-CSchematicList* Registry() {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  return app ? app->GetDesignRegistry() : nullptr;
-}
-
 // Lets go of the context's current design when no other view shows it.
 void ReleaseCurrentDesign(CPageEditContext* context) {
   CSchematic* design = context->shownSchematic;
   CDrevnaApp* app = CDrevnaApp::Get();
-  if (design && (!app || app->CountViews(design) <= 1)) CSchematicList::Release(&design, 0);
+  if (design && (!app || app->CountViews(design) <= 1)) GetSchematicList()->Release(&design, 0);
   context->shownSchematic = nullptr;
   context->secondSchematic = nullptr;
   context->currentPage = nullptr;
@@ -109,10 +104,9 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   if (!path.empty() && PathGetExt(CString(path.c_str())).IsEmpty()) path += Text(kExtDesign);
   EnterDirectoryOf(path);
   const bool isNew = !PathIsFile(path.c_str());
-  const CPathName file(path.c_str());
 
   // A newer autosave copy is offered before the design is read.
-  if (!path.empty() && !CSchematicList::FindLoaded(file)) {
+  if (!path.empty() && !GetSchematicList()->FindByName(path.c_str(), nullptr)) {
     if (CopyAutosave(path.c_str(), ".scv", 0) || CopyAutosave(path.c_str(), ".xrv", 0)) {
       if (CEditDocument* document = GetDocument()) document->TakeBackContext(context);
       return kErrOpenCancelled;
@@ -122,7 +116,7 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   navigation::CHierNode* node = GetHierNode();
   const CHierPath* position = hierarchyPath ? hierarchyPath : node ? &node->path : nullptr;
   CSchematic* design = nullptr;
-  int code = CSchematicList::Open(file, context->secondSchematic, instancePath, position, &design, 0);
+  int code = GetSchematicList()->Open(path.c_str(), context->secondSchematic, instancePath, position, &design, 0);
   if (code == kErrInstanceEdited) {
     ShowStatusText(kErrInstanceEdited);
     code = 0;
@@ -135,7 +129,7 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   }
   if (code == 0 && !design) code = kErrNoPage;
   if (code != 0) {
-    if (design) CSchematicList::Release(&design, 0);
+    if (design) GetSchematicList()->Release(&design, 0);
     AttachDesign(context, nullptr);
     return code;
   }
@@ -185,7 +179,7 @@ int CEditWindow::AttachDesign(CPageEditContext* context, CPageEditContext* other
   bool madeNow = false;
   if (!context->shownSchematic) {
     CSchematic* untitled = nullptr;
-    const int code = CSchematicList::CreateUntitled(&untitled);
+    const int code = GetSchematicList()->CreateUntitled(&untitled);
     if (code != 0 && code != kErrCannotWrite) return code;
     context->shownSchematic = untitled;
     madeNow = untitled != nullptr;
@@ -225,7 +219,7 @@ int CEditWindow::OpenSchematicView(CPageEditContext* source, const char* path, c
   const bool sourceHadDesign = source && source->shownSchematic;
   if (source) {
     context->CopyState(*source);
-    if (context->shownSchematic) CSchematicList::AddRef(context->shownSchematic);
+    if (context->shownSchematic) GetSchematicList()->AddRef(context->shownSchematic);
   }
   ResetView();
   int result = 0;
@@ -265,11 +259,11 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
     CString packageName = symbolPath.c_str();
     PathChangeExt(packageName, ".plb");
     const std::string packagePath = static_cast<const char*>(packageName);
-    CSchematicList* registry = Registry();
+    CSchematicList* registry = GetSchematicList();
     const char* refused = nullptr;
-    if (registry && registry->RequestFile(symbolPath.c_str()) != 0)
+    if (registry->RequestFile(symbolPath.c_str()) != 0)
       refused = symbolPath.c_str();
-    else if (registry && registry->RequestFile(packagePath.c_str()) != 0)
+    else if (registry->RequestFile(packagePath.c_str()) != 0)
       refused = packagePath.c_str();
     if (refused) {
       MsgBoxWarningId(kErrFileInUse, refused);
@@ -277,17 +271,15 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
       registry->ReleaseFile(packagePath.c_str());
       fail(kErrFileInUse);
     } else if (CheckLibraryAutosave(symbolPath.c_str(), ".slv", packagePath.c_str(), ".plv")) {
-      if (registry) registry->ReleaseFile(symbolPath.c_str());
+      registry->ReleaseFile(symbolPath.c_str());
     } else {
       auto* library = new CSymbolLibrary;
       if (!exists) {
         MsgBoxWarningId(kMsgStartingAnew, symbolPath.c_str());
         library->CreateNew(symbolPath.c_str());
       } else if (int code = library->Read(found)) {
-        if (registry) {
-          registry->ReleaseFile(symbolPath.c_str());
-          registry->ReleaseFile(packagePath.c_str());
-        }
+        registry->ReleaseFile(symbolPath.c_str());
+        registry->ReleaseFile(packagePath.c_str());
         MsgBoxWarning((Text(static_cast<UINT>(code)) + symbolPath + "\n" + Text(kMsgNewLibrary)).c_str(), nullptr);
         // The replacement is untitled: saving it asks for a name, so the
         // unreadable library is never overwritten unasked.

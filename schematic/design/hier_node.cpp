@@ -23,7 +23,7 @@ CHierNode::CHierNode(CEditWindow* w) : window(w) {
   if (!window) return;
   if (window->GetMode() == kEditWindowSymbol) {
     isSchematic = 0;
-    savedState = new CSymbolEditState(window);
+    savedState = new CSymbolWindowState(window);
   } else {
     auto* state = new CPageEditContext(window);
     if (CPageEditContext* current = window->GetPageContext()) state->CopyState(*current);
@@ -38,7 +38,7 @@ CHierNode::~CHierNode() {
   if (isSchematic)
     delete static_cast<CPageEditContext*>(savedState);
   else
-    delete static_cast<CSymbolEditState*>(savedState);
+    delete static_cast<CSymbolWindowState*>(savedState);
 }
 
 CHierNode* CHierNode::AddChild(CEditWindow* w) {
@@ -64,8 +64,8 @@ CHierNode* CHierNode::Clone() {
     auto* again = new CPageEditContext(window);
     again->CopyState(*state);
     copy->savedState = again;
-  } else if (CSymbolEditState* symbolState = GetSymbolState()) {
-    copy->savedState = new CSymbolEditState(*symbolState);
+  } else if (CSymbolWindowState* symbolState = GetSymbolState()) {
+    copy->savedState = new CSymbolWindowState(*symbolState);
   }
   if (parent) {
     parent->children.AddTail(copy);
@@ -87,8 +87,8 @@ CPageEditContext* CHierNode::GetDesignState() const {
   return isSchematic ? static_cast<CPageEditContext*>(savedState) : nullptr;
 }
 
-CSymbolEditState* CHierNode::GetSymbolState() const {
-  return isSchematic ? nullptr : static_cast<CSymbolEditState*>(savedState);
+CSymbolWindowState* CHierNode::GetSymbolState() const {
+  return isSchematic ? nullptr : static_cast<CSymbolWindowState*>(savedState);
 }
 
 void CHierNode::RemoveChild(CHierNode* child) { RemoveNode(&children, child); }

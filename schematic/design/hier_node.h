@@ -18,7 +18,7 @@
 
 class CEditWindow;
 class CPageEditContext;
-class CSymbolEditState;
+class CSymbolWindowState;
 
 namespace navigation {
 
@@ -46,7 +46,7 @@ class CHierNode {
   // The saved state of a schematic level, else null.
   CPageEditContext* GetDesignState() const;
   // The saved state of a symbol level, else null.
-  CSymbolEditState* GetSymbolState() const;
+  CSymbolWindowState* GetSymbolState() const;
   // Unlinks child from the children (not destroyed).
   void RemoveChild(CHierNode* child);
   // Clears the window link of every child and the mark: the child count.
@@ -56,7 +56,7 @@ class CHierNode {
   int CollectDescendants(CPtrDList* out) const;
 
   // ---- fields, in their order ----
-  void* savedState = nullptr;  // owned: CPageEditContext or CSymbolEditState by isSchematic
+  void* savedState = nullptr;  // owned: CPageEditContext or CSymbolWindowState by isSchematic
   std::int32_t isSchematic = 1;
   CHierPath path;
   char* instanceText = nullptr;  // owned: occurrence key of the block instance pushed through

@@ -16,7 +16,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/package_def.h"
-#include "schematic/library/page_index.h"
+#include "schematic/sheets/page.h"
 #include "schematic/library/name_counters.h"
 
 CIntSetting g_refStart("refStart", 1, nullptr, 1);
@@ -484,8 +484,11 @@ int CSchematic::PackageAndAssign(int mode, const CLayoutFormatEntry* layoutForma
   const CLayoutFormatEntry format = *layoutFormat;
 
   // Pending edits of the loaded pages become the design's first.
-  const int pages = pageIndex.GetCount();
-  for (int i = 1; i <= pages; ++i) HandOverLoadedPageTargets(pageIndex.Find(i));
+  const int pages = GetPageCount();
+  for (int i = 1; i <= pages; ++i) {
+    CSchPage* page = nullptr;
+    if (FindLoadedPage(i, &page) == 0 && page) page->HandOverTargetRecords();
+  }
 
   CNetPartRecordList records;
   PackagingPass pass = GetPackagingPass();

@@ -197,13 +197,6 @@ const CSchematic* CSchematic::Top() const { return const_cast<CSchematic*>(this)
 unsigned long CSchematic::NextObjectId() { return nextObjectId++; }
 unsigned long CSchematic::PeekNextObjectId() const { return nextObjectId; }
 
-int CSchematic::CheckObjectIds() {
-  int all = 1;
-  for (CPtrDListNode* n = pageIndex.GetHead(); n; n = n->next)
-    if (!static_cast<CPageLoc*>(n->data)->page) all = 0;
-  return all;
-}
-
 // ---- state ----
 
 void CSchematic::MarkNeedsSave() {

@@ -47,3 +47,11 @@ class CTarget {
   int deleted = 0;        // the delete mark: withdraws an earlier value
   int update = 0;         // the last value passed by UpdateTargets
 };
+
+// Operations on lists of target records (CTarget*).
+struct CTargetList {
+  // Every record whose key names a page from first to last (inclusive) at
+  // the top level (the number its key begins with, up to ';') gets that
+  // number plus delta. Lists may be null.
+  static void ShiftPages(CPtrDList* list, int first, int last, int delta);
+};

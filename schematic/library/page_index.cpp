@@ -23,11 +23,6 @@ void SetPageAttr(CSchPage* page, int id, const char* value) {
 
 void SetLoadedPageOps(const CLoadedPageOps& ops) { g_pageOps = ops; }
 
-void HandOverLoadedPageTargets(CPageLoc* entry) {
-  if (entry != nullptr && entry->page != nullptr && g_pageOps.handOverTargets != nullptr)
-    g_pageOps.handOverTargets(entry->page);
-}
-
 CPageLoc::CPageLoc(int number, long blockOffset, long blockLength, const char* pageTitle)
     : offset(static_cast<int32_t>(blockOffset)),
       length(static_cast<int32_t>(blockLength)),

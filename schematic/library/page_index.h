@@ -49,13 +49,8 @@ class CPageLoc {
 struct CLoadedPageOps {
   void (*free)(CSchPage* page) = nullptr;
   void (*setAttr)(CSchPage* page, int id, const char* value) = nullptr;
-  // Hands the page's pending occurrence records to its design.
-  void (*handOverTargets)(CSchPage* page) = nullptr;
 };
 void SetLoadedPageOps(const CLoadedPageOps& ops);
-// The loaded page of the entry (when there is one) hands its pending
-// occurrence records to its design.
-void HandOverLoadedPageTargets(CPageLoc* entry);
 
 // The pages of a design in index order (CPageLoc*, owned).
 class CPageIndex : public CPtrDList {

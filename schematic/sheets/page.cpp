@@ -65,14 +65,12 @@ void DeleteObjects(CPageObjList* list) {
 }
 
 
-// The design's page index frees and renames loaded pages and collects their
-// pending occurrence records through these; they are set here so that only
-// programs which hold pages link the page code.
+// The design's page index frees and renames loaded pages through these; they
+// are set here so that only programs which hold pages link the page code.
 const bool g_loadedPageOpsSet = [] {
   CLoadedPageOps ops;
   ops.free = [](CSchPage* page) { delete page; };
   ops.setAttr = [](CSchPage* page, int id, const char* value) { page->SetAttrById(id, value); };
-  ops.handOverTargets = [](CSchPage* page) { page->HandOverTargetRecords(); };
   SetLoadedPageOps(ops);
   return true;
 }();

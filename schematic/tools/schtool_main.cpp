@@ -10,6 +10,8 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/packaging.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
@@ -52,6 +54,11 @@ const SubCommand kSubCommands[] = {
     {"lib-list", RunLibList, "lib-list <library file>..."},
     {"resave", RunResave, "resave <design> <out>"},
     {"design-info", RunDesignInfo, "design-info <design>"},
+    {"page-roundtrip", RunPageRoundtrip, "page-roundtrip <design> <page>"},
+    {"check-ids", RunCheckIds, "check-ids <design>"},
+    {"modlib", RunModLib, "modlib <model library>"},
+    {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
+    {"erc", RunErc, "erc <design>"},
     {"package", RunPackage, "package <design> <records> <mode>"},
 };
 
@@ -75,6 +82,8 @@ int main(int argc, char** argv) {
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
   SetDesignFileReporter(&reporter);
+  CSymbolInstance::SetReporter(&reporter);
+  CJunction::SetReporter(&reporter);
   SetPackagingReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
@@ -82,6 +91,8 @@ int main(int argc, char** argv) {
   }
   SetLibraryReporter(nullptr);
   SetDesignFileReporter(nullptr);
+  CSymbolInstance::SetReporter(nullptr);
+  CJunction::SetReporter(nullptr);
   SetPackagingReporter(nullptr);
   return result < 0 ? Usage() : result;
 }

@@ -1,8 +1,10 @@
-// Opening designs and symbol libraries in an edit window, over the test
-// registry of designs (hier_test) and the recording application shell.
+// Opening designs and symbol libraries in an edit window, over real design
+// files opened through the program's registry and the recording
+// application shell.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/tests/support/app_shell.h"
-#include "schematic/objects/tests/support/schematic_hierarchy.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol.h"
 
 namespace {
@@ -24,22 +26,33 @@ namespace edit_window_open_test {
 namespace td = kstv::testdriver;
 using kstv::testing::TestDir;
 
-// The registry's file requests: refused for the paths of held.
+// The program's registry for the test: its file requests are written down,
+// refused with 2610 for the paths of held and with their code for those of
+// refused.
 class Registry : public CSchematicList {
  public:
   int RequestFile(const char* path) override {
     log.push_back(std::string("request ") + path);
-    return held.count(path) ? 2610 : 0;
+    if (held.count(path)) return 2610;
+    auto it = refused.find(path);
+    return it == refused.end() ? 0 : it->second;
   }
   void ReleaseFile(const char* path) override { log.push_back(std::string("release ") + path); }
   std::set<std::string> held;
+  std::map<std::string, int> refused;
   std::vector<std::string> log;
 };
 
 class Document : public CEditDocument {
  public:
   void ShowContext(CPageEditContext*, int result) override { shown.push_back(result); }
-  int ChoosePage(CPageEditContext*) override { return 1; }
+  // As the editor's document does for a design without pages, the choice
+  // makes the first page.
+  int ChoosePage(CPageEditContext* context) override {
+    CSchematic* design = context->shownSchematic;
+    if (design && design->GetPageCount() == 0) design->NewPage(1, nullptr);
+    return 1;
+  }
   void TakeBackContext(CPageEditContext*) override { ++takenBack; }
   const char* GetSymbolName() const override { return symbolName.c_str(); }
   CSymbolLibrary* GetSymbolLibrary() const override { return nullptr; }
@@ -51,26 +64,25 @@ class Document : public CEditDocument {
 class EditWindowOpen : public ::testing::Test {
  protected:
   EditWindowOpen() : window(nullptr, kEditWindowSchematicPage, nullptr, nullptr) {
-    hier_test::Reset();
-    app.GetContents()->registry = &registry;
+    SetSchematicList(&registry);
     window.GetContents()->document = &document;
     td::ClearMessageBoxLog();
   }
   ~EditWindowOpen() override {
-    if (CPageEditContext* context = window.GetPageContext())
-      for (CSchematic* design : {context->shownSchematic}) CSchematicList::Release(&design, 0);
     CEditWindow::MakeCurrent(nullptr);
-    hier_test::Reset();
+    SetSchematicList(nullptr);
   }
-  // A design file of the test folder the registry knows, with pages.
-  std::string Design(const char* name, int pages = 2, int openError = 0) {
-    const std::string path = dir.win(std::string("work/") + name);
-    dir.write(std::string("work/") + name, "*version 8.0 0\n");
-    hier_test::FileDef def("D");
-    def.pages = pages;
-    def.openError = openError;
-    hier_test::Define(path, def);
-    return path;
+  // A design file of the test folder with pages of one wire each.
+  std::string Design(const char* name, int pages = 2) {
+    std::vector<std::string> blocks;
+    for (int i = 1; i <= pages; ++i)
+      blocks.push_back(WirePageBlock(i, {{static_cast<unsigned long>(2 * i - 1), static_cast<unsigned long>(2 * i)}}));
+    dir.write(std::string("work/") + name, DesignFileText(blocks, static_cast<unsigned long>(2 * pages + 1)));
+    return dir.win(std::string("work/") + name);
+  }
+  int Uses(const std::string& path) {
+    CSchematic* design = registry.FindByFileName(path.c_str());
+    return design ? design->useCount : 0;
   }
   CPageEditContext* Context() {
     window.NewContext();
@@ -85,7 +97,7 @@ class EditWindowOpen : public ::testing::Test {
 
   TestDir dir;
   CDrevnaApp app;
-  Registry registry;
+  Registry registry;  // destroys the designs left open, after the window
   Document document;
   CEditWindow window;
 };
@@ -97,7 +109,7 @@ TEST_F(EditWindowOpen, APathWithoutExtensionOpensTheDesignFile) {
   EXPECT_EQ(window.OpenDesign(context, stem.c_str(), nullptr, nullptr, 0, 0), 0);
   ASSERT_NE(context->shownSchematic, nullptr);
   EXPECT_EQ(context->secondSchematic, context->shownSchematic);
-  EXPECT_EQ(hier_test::Uses(path), 1);
+  EXPECT_EQ(Uses(path), 1);
   // Both autosave copies were offered, the first page loaded and shown.
   EXPECT_TRUE(Called("autosave " + path + " .scv"));
   EXPECT_TRUE(Called("autosave " + path + " .xrv"));
@@ -122,41 +134,51 @@ TEST_F(EditWindowOpen, CancellingTheAutosaveOfferLeavesTheWindowAsItWas) {
   CPageEditContext* context = Context();
   EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 2649);
   EXPECT_EQ(document.takenBack, 1);
-  EXPECT_EQ(hier_test::OpenCount(), 0);
+  EXPECT_EQ(registry.GetCount(), 0);
+  EXPECT_TRUE(registry.log.empty());
   EXPECT_FALSE(Called("autosave " + path + " .xrv"));
   EXPECT_EQ(context->shownSchematic, nullptr);
 }
 
 TEST_F(EditWindowOpen, AFailedOpenShowsAnUntitledDesign) {
-  const std::string path = Design("d.sch", 2, 2803);
+  const std::string path = Design("d.sch", 2);
+  registry.refused[path] = 2803;
   CPageEditContext* context = Context();
   EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 2803);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find(path), std::string::npos) << td::MessageBoxLog()[0];
+  // The untitled design is the new file ".sch" of the design's folder.
   ASSERT_NE(context->shownSchematic, nullptr);
-  EXPECT_TRUE(context->shownSchematic->GetPathName().IsEmpty());
+  EXPECT_STREQ(static_cast<const char*>(context->shownSchematic->GetPathName().GetFullPath()),
+               dir.win("work/.sch").c_str());
+  EXPECT_EQ(registry.GetCount(), 1);
   EXPECT_NE(context->currentPage, nullptr);
 }
 
 TEST_F(EditWindowOpen, AnOpenDesignIsNotOfferedItsAutosaveAgain) {
   const std::string path = Design("d.sch");
-  CSchematic* held = hier_test::OpenTop(path);
+  CSchematic* held = nullptr;
+  ASSERT_EQ(registry.Open(path.c_str(), nullptr, nullptr, nullptr, &held, 0), 0);
   CPageEditContext* context = Context();
   EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 0);
   EXPECT_EQ(context->shownSchematic, held);
-  EXPECT_EQ(hier_test::Uses(path), 2);
+  EXPECT_EQ(Uses(path), 2);
   EXPECT_FALSE(Called("autosave " + path + " .scv"));
-  CSchematicList::Release(&held, 0);
+  registry.Release(&held, 0);
 }
 
-TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPageButTheViewAttachesOne) {
+TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPage) {
   const std::string path = dir.win("work/new.sch");
-  hier_test::FileDef def("N");
-  def.pages = 1;
-  hier_test::Define(path, def);
   CPageEditContext* context = Context();
   EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 0);
+  ASSERT_NE(context->shownSchematic, nullptr);
+  EXPECT_TRUE(dir.exists("work/new.sch"));
   EXPECT_EQ(context->currentPage, nullptr);
+  EXPECT_EQ(window.GetContents()->statusTexts, std::vector<int>{});
+  // Page 1 is asked for and the new design has none yet: 2812; once it
+  // has one the view attaches it.
+  EXPECT_EQ(window.AttachDesign(context, nullptr), 2812);
+  ASSERT_NE(context->shownSchematic->NewPage(1, nullptr), nullptr);
   EXPECT_EQ(window.AttachDesign(context, nullptr), 0);
   EXPECT_NE(context->currentPage, nullptr);
 }

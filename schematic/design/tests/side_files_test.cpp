@@ -92,9 +92,10 @@ TEST_F(SideFiles, StimulusFileOfTwoPagesAndAgain) {
   EXPECT_EQ(first, Header() +
                        ".STIMULUS DATA0-3 STIM (4, 1111)\n+   +0s ZZZZ\n"
                        ".STIMULUS EN STIM (1, 1)\n+   +0s Z\n");
-  // The pages that took stimulus names were written to their page blocks.
-  EXPECT_EQ(TestHooksOf(one).writes, 1);
-  EXPECT_EQ(TestHooksOf(two).writes, 1);
+  // The pages that took stimulus names were written to page files of
+  // their own.
+  EXPECT_NE(design.storedEntries[0]->ownsStream, 0);
+  EXPECT_NE(design.storedEntries[1]->ownsStream, 0);
   // Every name is defined now: a second run appends nothing.
   KernelAdvanceFakeTime(60000);
   EXPECT_EQ(design.WriteStimulusFile(nullptr, nullptr, nullptr), 0);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "schematic/objects/geometry.h"
+#include "schematic/render/display_attrs.h"
+
 namespace {
 CDrevnaApp* g_app = nullptr;
 CEditWindow* g_currentWindow = nullptr;
@@ -22,7 +25,6 @@ int CDrevnaApp::CountViews(CSchematic* design) {
   auto it = m_contents->views.find(design);
   return it == m_contents->views.end() ? 0 : it->second;
 }
-CSchematicList* CDrevnaApp::GetDesignRegistry() { return m_contents->registry; }
 CPtrDList* CDrevnaApp::GetHierRoots() { return &m_contents->hierRoots; }
 const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearchPath.c_str(); }
 void CDrevnaApp::GetDesignName(CSchematic*, char* out, int size) {
@@ -57,10 +59,10 @@ void CPageEditContext::CopyState(const CPageEditContext& other) {
   gridOn = other.gridOn;
 }
 
-CSymbolEditState::CSymbolEditState(CEditWindow*) {}
-CSymbolEditState::CSymbolEditState(const CSymbolEditState& other)
+CSymbolWindowState::CSymbolWindowState(CEditWindow*) {}
+CSymbolWindowState::CSymbolWindowState(const CSymbolWindowState& other)
     : symbolName(other.symbolName), viewX(other.viewX), viewY(other.viewY) {}
-CSymbolEditState::~CSymbolEditState() = default;
+CSymbolWindowState::~CSymbolWindowState() = default;
 
 CEditWindow::CEditWindow(HWND window, int mode, CEditContextHolder* holder, COutputDevice* device)
     : CWndHandler(window, nullptr), m_contents(new Contents) {
@@ -89,7 +91,6 @@ navigation::CHierNode* CEditWindow::GetHierNode() const { return m_contents->hie
 void CEditWindow::SetHierNode(navigation::CHierNode* node) { m_contents->hierNode = node; }
 void CEditWindow::Deactivate() { m_contents->calls.push_back("deactivate"); }
 void CEditWindow::Activate() { m_contents->calls.push_back("activate"); }
-void CEditWindow::ShowStatusText(int stringId) { m_contents->statusTexts.push_back(stringId); }
 void CEditWindow::UpdateScrollBars() { m_contents->calls.push_back("scroll"); }
 void CEditWindow::Redraw() { m_contents->calls.push_back("redraw"); }
 void CEditWindow::ResetView() { m_contents->calls.push_back("reset"); }
@@ -116,6 +117,37 @@ CEditWindow* CEditWindow::MakeCurrent(CEditWindow* window) {
 void CEditWindow::BeginDrawing() { m_contents->drawing.push_back("begin"); }
 void CEditWindow::EndDrawing() { m_contents->drawing.push_back("end"); }
 bool CEditWindow::DrawsOutlinesOnly() const { return m_contents->outlinesOnly; }
+bool CEditWindow::SnapsToGrid() const { return m_contents->snapping; }
+
+namespace {
+// The nearest multiple of grid (halves away from zero).
+int SnapCoordinate(int v, int grid) {
+  if (grid <= 1) return v;
+  const int half = grid / 2;
+  return v >= 0 ? (v + half) / grid * grid : -((-v + half) / grid * grid);
+}
+void SnapPoint(CSchPoint* point, const CSchPoint* reference, int grid) {
+  if (!point) return;
+  if (!reference) {
+    point->x = SnapCoordinate(point->x, grid);
+    point->y = SnapCoordinate(point->y, grid);
+    return;
+  }
+  const int dx = point->x - reference->x, dy = point->y - reference->y;
+  if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
+    point->x = SnapCoordinate(point->x, grid);
+  else
+    point->y = SnapCoordinate(point->y, grid);
+}
+}  // namespace
+
+void CEditWindow::SnapToGrid(CSchPoint* point, const CSchPoint* reference) const {
+  if (m_contents->snapping) SnapPoint(point, reference, g_gridSize.m_value);
+}
+void CEditWindow::SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const {
+  if (m_contents->snapping) SnapPoint(point, reference, g_textGridSize.m_value);
+}
+void CEditWindow::ShowStatusText(int stringId) { m_contents->statusTexts.push_back(stringId); }
 void CEditWindow::ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition) {
   m_contents->scrolls.push_back({horizontalCode, horizontalPosition, verticalCode, verticalPosition});
 }

@@ -20,7 +20,6 @@ struct CDrevnaApp::Contents {
   std::vector<CSchematic*> refreshedViews;
   std::vector<int> shownCommands;
   std::map<CSchematic*, int> views;       // CountViews answers
-  CSchematicList* registry = nullptr;     // GetDesignRegistry answers
   CPtrDList hierRoots;                    // not owned: the test frees its nodes
   std::string librarySearchPath;
   std::map<std::string, std::string> fileHolders;  // path (as given) -> program
@@ -43,7 +42,8 @@ struct CEditWindow::Contents {
   CEditDocument* document = nullptr;
   navigation::CHierNode* hierNode = nullptr;
   CSchematic* viewDesign = nullptr;
-  // The status texts shown.
+  // Snapping asked for by the window's page, and the status texts shown.
+  bool snapping = false;
   std::vector<int> statusTexts;
   // What the window was asked to do, in order: "activate", "deactivate",
   // "scroll", "redraw", "reset", "messages",
