@@ -15,11 +15,13 @@
 #include "schematic/render/cursor_set.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/design/design_file.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/symedit/symbol.h"
 
 namespace {
@@ -38,6 +40,8 @@ constexpr UINT kMsgLoadingSchematic = 29028;
 constexpr UINT kMsgLoadingPage = 29032;
 constexpr UINT kMsgPageLoaded = 29034;
 constexpr UINT kExtDesign = 29300;         // ".sch"
+constexpr UINT kMsgSaveConversion = 29155; // "Save changes made during conversion? ..."
+constexpr UINT kCaptionEditor = 29055;     // "Tornvik"
 
 std::string Text(UINT id) {
   char text[512] = "";
@@ -106,7 +110,8 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   const bool isNew = !PathIsFile(path.c_str());
 
   // A newer autosave copy is offered before the design is read.
-  if (!path.empty() && !GetSchematicList()->FindByName(path.c_str(), nullptr)) {
+  const bool wasOpen = !path.empty() && GetSchematicList()->FindByName(path.c_str(), nullptr);
+  if (!path.empty() && !wasOpen) {
     if (CopyAutosave(path.c_str(), ".scv", 0) || CopyAutosave(path.c_str(), ".xrv", 0)) {
       if (CEditDocument* document = GetDocument()) document->TakeBackContext(context);
       return kErrOpenCancelled;
@@ -116,18 +121,40 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   navigation::CHierNode* node = GetHierNode();
   const CHierPath* position = hierarchyPath ? hierarchyPath : node ? &node->path : nullptr;
   CSchematic* design = nullptr;
-  int code = GetSchematicList()->Open(path.c_str(), context->secondSchematic, instancePath, position, &design, 0);
-  if (code == kErrInstanceEdited) {
-    ShowStatusText(kErrInstanceEdited);
-    code = 0;
-  } else if (code == kErrLibraryNotFound) {
-    code = 0;
-  } else if (code == kErrReadProblems) {
-    ShowMessageWindow();
-  } else if (code != 0) {
-    MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
+  // Opens the design, showing what went wrong: 0 when the open goes on.
+  auto open = [&]() {
+    int code = GetSchematicList()->Open(path.c_str(), context->secondSchematic, instancePath, position, &design, 0);
+    if (code == kErrInstanceEdited) {
+      ShowStatusText(kErrInstanceEdited);
+      code = 0;
+    } else if (code == kErrLibraryNotFound) {
+      code = 0;
+    } else if (code == kErrReadProblems) {
+      ShowMessageWindow();
+    } else if (code != 0) {
+      MsgBoxWarningId(static_cast<UINT>(code), path.c_str());
+    }
+    if (code == 0 && !design) code = kErrNoPage;
+    return code;
+  };
+  int code = open();
+
+  // A design of an older version is offered conversion; a converted
+  // occurrence may be saved at once. A failed conversion or save leaves
+  // the design as its file holds it.
+  if (code == 0 && !isNew && !wasOpen && g_conversion.m_value) {
+    int converted = design->ConvertOldSchematic();
+    if (converted == 0 && instancePath && *instancePath && design->NeedsSave() &&
+        MsgBoxYesNoId(kMsgSaveConversion, kCaptionEditor, nullptr, 0) == MSGBOX_YES) {
+      CDesignFile* designFile = GetSchematicList()->GetDesignFile(design);
+      converted = designFile ? designFile->Save(design->GetPathName()) : kErrCannotWrite;
+      if (converted) MsgBoxWarningId(static_cast<UINT>(converted), path.c_str());
+    }
+    if (converted != 0) {
+      GetSchematicList()->Release(&design, 0);
+      code = open();
+    }
   }
-  if (code == 0 && !design) code = kErrNoPage;
   if (code != 0) {
     if (design) GetSchematicList()->Release(&design, 0);
     AttachDesign(context, nullptr);

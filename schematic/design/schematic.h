@@ -166,6 +166,14 @@ class CSchematic {
   // appended to results (CSchMatch*, freed by CSchMatch::FreeList); pages
   // after it are never read. The last page error, else 0.
   int FindObjectById(unsigned long id, CPtrDList* results);
+  // CSchPage::CollectPortNames over every page (a page not in memory read
+  // as a copy of its parts and ports), into the same lists
+  // (design/port_names_walk.cpp). portPages (may be null) receives, for
+  // each copy in interfacePorts, the number of the page it was taken from.
+  // The first nonzero page result; a copy that cannot be read ends the
+  // walk with its code.
+  int CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
+                       std::vector<std::string>* hierNames, int includeUnnamed, std::vector<int>* portPages = nullptr);
   // For a design written by a program version before 5.4: asks whether its
   // attribute texts are to be re-placed and does so page by page, each
   // page going to its page file. 0 (also when not offered or declined), the
@@ -341,6 +349,13 @@ class CSchematic {
   // unlabelled port), or the code of the file layer or of the stimulus
   // names' read.
   int WriteStimulusFile(const char* path, CPtrDList* changed, class CPortInstance* port);
+  // The number of input and bidirectional interface ports (each label
+  // once) that would enter the simulation without a stimulus: unlabelled
+  // ones, and those whose STIMULUS value is none of the stimulus file's
+  // (path, else the design's ".stl") names. With report each is reported
+  // (2908 for an unlabelled port, the warning 2931 for the others). A
+  // failed read of the stimulus file or of a page answers its code instead.
+  int CountPortsWithoutStimulus(const char* path, int report);
   // Rewrites an existing, non-empty ".par" with a ".param" line per
   // optimizer parameter (an empty one is deleted): 1 without a design
   // path, else 0 or the code of a failed write.

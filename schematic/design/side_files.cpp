@@ -18,9 +18,13 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/stimulus_names.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/sheets/connectivity_report.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
 
 namespace {
 
@@ -28,6 +32,14 @@ constexpr UINT kExtStimulus = 29310;  // ".stl"
 constexpr UINT kExtParams = 29313;    // ".par"
 constexpr UINT kExtLogic = 29461;     // ".cnl"
 constexpr int kUnlabelledPort = 2932;  // a page's interface port without label
+constexpr int kMsgUnlabelledPort = 2908;  // "Unlabeled port."
+constexpr int kMsgNoStimulus = 2931;      // "There is no stimulus on Interface port '%s', schematic "
+
+bool ContainsNoCase(const std::vector<std::string>& names, const char* name) {
+  for (const std::string& n : names)
+    if (strcasecmp(n.c_str(), name) == 0) return true;
+  return false;
+}
 
 // The top-level design's path with the extension of the string-table text.
 std::string SidePath(CSchematic* design, UINT extension) {
@@ -116,6 +128,63 @@ int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPo
   const long size = PathGetFileSize(path.c_str());
   if (size == 0 || (isNew && size == static_cast<long>(header.size()))) PathDeleteFile(path.c_str());
   return result;
+}
+
+int CSchematic::CountPortsWithoutStimulus(const char* givenPath, int report) {
+  CPtrDList ports;
+  std::vector<int> pages;
+  const int collected = CollectPortNames(nullptr, &ports, nullptr, 1, &pages);
+  auto freePorts = [&ports] {
+    for (CPtrDListNode* n = ports.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+    ports.RemoveAll();
+  };
+  // Without the global names the pages answer 0: a code is a page that
+  // could not be read, and what was collected is not the whole design.
+  if (collected != 0) {
+    freePorts();
+    return collected;
+  }
+  if (ports.GetCount() == 0) return 0;
+  const std::string path = givenPath && *givenPath ? std::string(givenPath) : SidePath(this, kExtStimulus);
+  std::vector<std::string> defined;
+  if (!path.empty() && PathIsFile(path.c_str()))
+    if (int code = ListStimuliInFile(path.c_str(), "DIGITAL", "*", &defined)) {
+      freePorts();
+      return code;
+    }
+
+  char where[1024] = "";
+  GetHierDescription(where, sizeof where);
+  std::vector<std::string> seen;
+  int count = 0;
+  int k = ports.GetCount() - 1;
+  for (CPtrDListNode* n = ports.GetTail(); n; n = n->prev, --k) {
+    auto* port = dynamic_cast<CPortInstance*>(static_cast<CSchObject*>(n->data));
+    if (!port) continue;
+    const char erc = port->GetErcLetter();
+    if (erc != 'i' && erc != 'b') continue;
+    const int page = k < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(k)] : 0;
+    const char* label = port->GetLabel();
+    if (!label || !*label) {
+      ++count;
+      if (report) ReportFinding(kMsgUnlabelledPort, FormatFinding(kMsgUnlabelledPort, where, nullptr), this, page,
+                                *port->GetPosition(), 0);
+      continue;
+    }
+    if (ContainsNoCase(seen, label)) continue;
+    seen.emplace_back(label);
+    // The simulator finds a port's stimulus by its STIMULUS name, so that
+    // name (not the label, which may be a bus label) must be in the file.
+    const char* stimulus = port->GetAttributes() ? GetAttrValueById(port->GetAttributes(), CAttribute::WK_STIMULUS)
+                                                 : nullptr;
+    if (stimulus && *stimulus && ContainsNoCase(defined, stimulus)) continue;
+    ++count;
+    if (report)
+      ReportFinding(kMsgNoStimulus, FormatFinding(kMsgNoStimulus, label, nullptr) + where, this, page,
+                    *port->GetPosition(), 1);
+  }
+  freePorts();
+  return count;
 }
 
 int CSchematic::WriteParamFile(const CToolOutput* tool) {

@@ -13,8 +13,11 @@
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "common/msgbox.h"
+#include "schematic/design/old_design_conversion.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -73,11 +76,14 @@ class EditWindowOpen : public ::testing::Test {
     SetSchematicList(nullptr);
   }
   // A design file of the test folder with pages of one wire each.
-  std::string Design(const char* name, int pages = 2) {
+  // version replaces the file's "8.0".
+  std::string Design(const char* name, int pages = 2, const char* version = "8.0") {
     std::vector<std::string> blocks;
     for (int i = 1; i <= pages; ++i)
       blocks.push_back(WirePageBlock(i, {{static_cast<unsigned long>(2 * i - 1), static_cast<unsigned long>(2 * i)}}));
-    dir.write(std::string("work/") + name, DesignFileText(blocks, static_cast<unsigned long>(2 * pages + 1)));
+    std::string text = DesignFileText(blocks, static_cast<unsigned long>(2 * pages + 1));
+    text.replace(text.find("8.0"), 3, version);
+    dir.write(std::string("work/") + name, text);
     return dir.win(std::string("work/") + name);
   }
   int Uses(const std::string& path) {
@@ -192,6 +198,122 @@ TEST_F(EditWindowOpen, OpeningAViewOfADesign) {
   EXPECT_EQ(other.GetContents()->calls, (std::vector<std::string>{"deactivate", "activate"}));
   ASSERT_NE(window.GetPageContext()->currentPage, nullptr);
   EXPECT_TRUE(Called("redraw"));
+}
+
+// ---- designs of older versions ----
+
+// The conversion's own question answered by the test; its boxes and
+// progress kept quiet.
+class QuietConversion : public CConversionUi {
+ public:
+  int AskYesNo(const char*) override {
+    ++asked;
+    return answer;
+  }
+  void Inform(const char*) override {}
+  void Warn(int, const char*) override {}
+  void Report(int, const char*, const char*, int) override {}
+  void OpenProgress(const char*) override {}
+  int ShowProgress(const char*) override { return cancel ? 1 : 0; }
+  void CloseProgress() override {}
+  void SetWaitCursor(int) override {}
+  int answer = MSGBOX_YES;
+  bool cancel = false;
+  int asked = 0;
+};
+
+class OldDesignOpen : public EditWindowOpen {
+ protected:
+  OldDesignOpen() : previous(SetConversionUi(&ui)), setting(g_conversion.m_value) {}
+  ~OldDesignOpen() override {
+    SetConversionUi(previous);
+    g_conversion.m_value = setting;
+  }
+  // Whether each page of the open design lives in a page file of its own
+  // (what a conversion leaves until the design is saved).
+  std::vector<bool> InPageFiles(const std::string& path) {
+    std::vector<bool> out;
+    CSchematic* design = registry.FindByFileName(path.c_str());
+    for (int i = 1; design && i <= design->GetPageCount(); ++i)
+      out.push_back(design->pageIndex.Find(i)->ownsStream != 0);
+    return out;
+  }
+  QuietConversion ui;
+  CConversionUi* previous;
+  int setting;
+};
+
+TEST_F(OldDesignOpen, ADesignBefore54IsConvertedWhenOpened) {
+  const struct {
+    const char* what;
+    const char* version;
+    int conversion;
+    int asked;
+    std::vector<bool> inPageFiles;
+  } cases[] = {
+      {"5.3, conversion on", "5.3", 1, 1, {true, true}},
+      {"5.3, conversion off", "5.3", 0, 0, {false, false}},
+      {"5.4 is never offered", "5.4", 1, 0, {false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Design("old.sch", 2, c.version);
+    g_conversion.m_value = c.conversion;
+    ui.asked = 0;
+    CPageEditContext* context = Context();
+    EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(ui.asked, c.asked);
+    EXPECT_EQ(InPageFiles(path), c.inPageFiles);
+    // Without an occurrence position the converted design is not offered
+    // for saving.
+    EXPECT_TRUE(td::MessageBoxLog().empty());
+    EXPECT_NE(context->currentPage, nullptr);
+    window.NewContext();
+    CSchematic* design = registry.FindByFileName(path.c_str());
+    registry.Release(&design, 0);
+  }
+}
+
+TEST_F(OldDesignOpen, AnOpenDesignIsNotConvertedAgain) {
+  const std::string path = Design("old.sch", 2, "5.3");
+  CSchematic* held = nullptr;
+  ASSERT_EQ(registry.Open(path.c_str(), nullptr, nullptr, nullptr, &held, 0), 0);
+  EXPECT_EQ(window.OpenDesign(Context(), path.c_str(), nullptr, nullptr, 0, 0), 0);
+  EXPECT_EQ(ui.asked, 0);
+  registry.Release(&held, 0);
+}
+
+TEST_F(OldDesignOpen, AConvertedOccurrenceIsSavedWhenTheUserSaysYes) {
+  const std::string path = Design("old.sch", 2, "5.3");
+  td::QueueMessageBoxAnswer(MSGBOX_YES);
+  CPageEditContext* context = Context();
+  EXPECT_EQ(window.OpenDesign(context, path.c_str(), "1;7:", nullptr, 0, 0), 0);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find("Save changes made during conversion?"), std::string::npos)
+      << td::MessageBoxLog()[0];
+  // Saved: the file is of this version now and the pages are in it again.
+  EXPECT_EQ(dir.read("work/old.sch").rfind("*version 8.0 ", 0), 0u);
+  EXPECT_EQ(InPageFiles(path), (std::vector<bool>{false, false}));
+  EXPECT_FALSE(context->shownSchematic->NeedsSave());
+}
+
+TEST_F(OldDesignOpen, AFailedConversionOpensTheFileAgain) {
+  const std::string path = Design("old.sch", 2, "5.3");
+  const std::string before = dir.read("work/old.sch");
+  ui.cancel = true;  // the user stops the conversion: 2896
+  CPageEditContext* context = Context();
+  EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 0);
+  EXPECT_EQ(ui.asked, 1);
+  // The design read again from its file: no page file, nothing to save,
+  // one use, the file untouched.
+  ASSERT_NE(context->shownSchematic, nullptr);
+  EXPECT_EQ(InPageFiles(path), (std::vector<bool>{false, false}));
+  EXPECT_FALSE(context->shownSchematic->NeedsSave());
+  EXPECT_EQ(Uses(path), 1);
+  EXPECT_EQ(registry.GetCount(), 1);
+  EXPECT_EQ(registry.log, (std::vector<std::string>{"request " + path, "release " + path, "request " + path}));
+  EXPECT_EQ(dir.read("work/old.sch"), before);
+  EXPECT_NE(context->currentPage, nullptr);
 }
 
 // ---- symbol libraries ----
