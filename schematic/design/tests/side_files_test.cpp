@@ -17,7 +17,11 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/testing/watchdog.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/finding_reporter.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/symbol_instance.h"
@@ -200,6 +204,119 @@ TEST_F(SideFiles, LogicSourcesOfTheListFile) {
   dir.write("work/d.cnl", "before\n@DSLFILES\r\na.dsl\n\n# skipped\nb.dsl\n@other\nc.dsl\n");
   EXPECT_EQ(design.ReadLogicSources(&list), 1);
   EXPECT_EQ(list, (std::vector<std::string>{"a.dsl", "b.dsl"}));
+}
+
+// ---- designs read from their files ----
+
+// A symbol library file of the bodies, each a whole "*symbol" block.
+std::string LibraryText(const std::vector<std::pair<std::string, std::string>>& bodies) {
+  std::string index = "*version 8.0 0\n@index\n";
+  std::string text;
+  for (const auto& [name, body] : bodies) {
+    index += "symloc " + name + " " + std::to_string(text.size()) + " " + std::to_string(body.size()) + "\n";
+    text += body;
+  }
+  return index + text;
+}
+
+// An interface port symbol (type h) whose one pin has the ERC letter.
+std::string PortSymbol(const std::string& name, char erc) {
+  return "*symbol " + name + "\nd interface port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n" +
+         "a 0 u 0 0 0 10 hln 100 ERC=" + std::string(1, erc) + "\n@graphics 20 10 0 0 12\n";
+}
+
+// The record of a port with its own LABEL (none when label is null) and
+// STIMULUS (when given).
+std::string PortRecord(int id, const char* symbol, int x, int y, const char* label, const char* stimulus = nullptr) {
+  std::string record = "port " + std::to_string(id) + " " + symbol + " " + std::to_string(x) + " " +
+                       std::to_string(y) + " h\n";
+  if (label) record += std::string("a 0 s 13 0 0 0 hln 100 LABEL=") + label + "\n";
+  if (stimulus) record += std::string("a 0 u 13 0 0 0 hln 100 STIMULUS=") + stimulus + "\n";
+  return record;
+}
+
+std::string PortPage(int number, const std::string& ports) {
+  return "*page " + std::to_string(number) + " 0 0 0 iA\n@ports\n" + ports;
+}
+
+// Reports with the page number each was made for.
+class PagedReporter : public FindingReporter {
+ public:
+  const char* DecorateText(const char* text, const char* design, const char* object, int page, double x1, double y1,
+                           double x2, double y2, char* work, int size) override {
+    pages.push_back(page);
+    return FindingReporter::DecorateText(text, design, object, page, x1, y1, x2, y2, work, size);
+  }
+  std::vector<int> pages;
+};
+
+class DesignSideFiles : public ::testing::Test {
+ protected:
+  DesignSideFiles() {
+    dir.write("work/ports.slb", LibraryText({{"IF_IN", PortSymbol("IF_IN", 'i')},
+                                              {"IF_BI", PortSymbol("IF_BI", 'b')},
+                                              {"IF_OUT", PortSymbol("IF_OUT", 'o')}}));
+  }
+  ~DesignSideFiles() override {
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+  }
+  // The design work/<name> of the blocks, opened.
+  CSchematic* Open(const std::vector<std::string>& blocks, const std::string& name = "d.sch") {
+    dir.write("work/" + name, DesignFileText(blocks, 50, {"\"ports\" [.slb]"}));
+    CSchematic* design = nullptr;
+    EXPECT_EQ(GetSchematicList()->Open(dir.win("work/" + name).c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+    return design;
+  }
+  TestDir dir;
+};
+
+// Page 1: DATA[0:3] (bidirectional, its stimulus DATA0-3 defined in the
+// file), CLK (input, no STIMULUS value though the file defines CLK), Q
+// (output: never counted) and an unlabelled input; page 2: CLK again
+// (counted once) and EN (bidirectional, STIMULUS EN, which the file lacks).
+// Three ports lack a stimulus; they are visited from the last collected
+// (EN) to the first.
+TEST_F(DesignSideFiles, PortsWithoutStimulusAreCountedAndReported) {
+  CSchematic* design =
+      Open({PortPage(1, PortRecord(1, "IF_BI", 100, 10, "DATA[0:3]", "DATA0-3") + PortRecord(2, "IF_IN", 100, 20, "CLK") +
+                            PortRecord(3, "IF_OUT", 140, 10, "Q") + PortRecord(4, "IF_IN", 100, 30, nullptr)),
+            PortPage(2, PortRecord(1, "IF_IN", 100, 10, "CLK") + PortRecord(2, "IF_BI", 100, 20, "EN", "EN"))});
+  ASSERT_NE(design, nullptr);
+  dir.write("work/d.stl", "* defined\n.STIMULUS DATA0-3 STIM (4, 1111)\n+   +0s ZZZZ\n.stimulus clk STIM (1, 1)\n");
+  // Page 2 is in memory and used as it is; page 1 is read as a copy.
+  CSchPage* second = nullptr;
+  ASSERT_EQ(design->GetPage(2, &second, 0), 0);
+  PagedReporter reporter;
+  EXPECT_EQ(design->CountPortsWithoutStimulus(nullptr, 1), 3);
+  EXPECT_EQ(reporter.findings,
+            (std::vector<Finding>{FoundWarning(2931, "There is no stimulus on Interface port 'EN', schematic ", 100, 20),
+                                  FoundError(2908, "Unlabeled port.", 100, 30),
+                                  FoundWarning(2931, "There is no stimulus on Interface port 'CLK', schematic ", 100, 20)}));
+  EXPECT_EQ(reporter.pages, (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ(design->pageIndex.Find(1)->page, nullptr);
+  EXPECT_EQ(design->pageIndex.Find(2)->page, second);
+  // Without report nothing is said; another file defining nothing counts
+  // every labelled port too.
+  reporter.findings.clear();
+  dir.write("work/other.stl", "* nothing\n");
+  EXPECT_EQ(design->CountPortsWithoutStimulus(dir.win("work/other.stl").c_str(), 0), 4);
+  EXPECT_TRUE(reporter.findings.empty());
+}
+
+TEST_F(DesignSideFiles, DesignsWithoutInputPortsCountNone) {
+  CSchematic* design = Open({PortPage(1, PortRecord(1, "IF_OUT", 140, 10, "Q"))});
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(design->CountPortsWithoutStimulus(nullptr, 1), 0);
+  CSchematic* empty = Open({PortPage(1, "")}, "empty.sch");
+  ASSERT_NE(empty, design);
+  EXPECT_EQ(empty->CountPortsWithoutStimulus(nullptr, 1), 0);
+  // A page that cannot be read whole (a port of a symbol no library holds)
+  // answers its code, not a count.
+  CSchematic* broken =
+      Open({PortPage(1, PortRecord(1, "IF_IN", 100, 10, nullptr)), PortPage(2, PortRecord(1, "GONE", 0, 0, "X"))},
+           "broken.sch");
+  EXPECT_EQ(broken->CountPortsWithoutStimulus(nullptr, 0), 2823);
 }
 
 }  // namespace side_files_test
