@@ -110,7 +110,10 @@ int CSchematic::WriteStimulusFile(const char* givenPath, CPtrDList* changed, CPo
         this,
         [&](CSchPage* page) {
           const int code = page->WriteDefaultStimuli(&stream, &defined, changed, port, &written);
-          if (code == 0 && page->IsModified()) page->Write(nullptr, 0);
+          // A page with an unlabelled port still gave its other ports their
+          // stimulus names: it is kept as well, or a page loaded for the
+          // walk would lose them.
+          if ((code == 0 || code == kUnlabelledPort) && page->IsModified()) page->Write(nullptr, 0);
           if (code == 0) return 0;
           pageResult = code;
           // An unlabelled port is reported and the other pages go on; a

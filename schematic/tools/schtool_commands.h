@@ -46,6 +46,12 @@ int RunLibList(const SchToolArgs& args);
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);
 
+// The design of an existing file opened through the program's registry of
+// open designs, as the editor opens it (with a use the caller releases), or
+// null after reporting why (*status then the exit status).
+class CSchematic;
+CSchematic* SchToolOpenDesign(const std::string& path, int* status);
+
 // resave <design> <out>: reads the design's header and saves the design to
 // out (pages copied unparsed, ".xrf" beside it).
 int RunResave(const SchToolArgs& args);
@@ -80,3 +86,14 @@ int RunErc(const SchToolArgs& args);
 // prints every new occurrence record ("<key> <name>=<value>") and saves the
 // design with them; nothing is saved when a blocking problem is met.
 int RunPackage(const SchToolArgs& args);
+
+// stl <design>: appends the default stimuli of the design's input and
+// bidirectional interface ports to the design's ".stl" (a new file gets its
+// header; names it defines already are not written again), then prints the
+// number of those ports still without a stimulus, each reported on
+// standard error. Exit status 2 when a port has no label (the others are
+// written and the count printed) or a file cannot be written.
+int RunStimulusFile(const SchToolArgs& args);
+// par <design>: rewrites the design's ".par" with the ".param" lines of
+// its optimizer parameters, when the file is there and not empty.
+int RunParamFile(const SchToolArgs& args);

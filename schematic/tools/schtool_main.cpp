@@ -60,6 +60,8 @@ const SubCommand kSubCommands[] = {
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
     {"erc", RunErc, "erc <design>"},
     {"package", RunPackage, "package <design> <records> <mode>"},
+    {"stl", RunStimulusFile, "stl <design>"},
+    {"par", RunParamFile, "par <design>"},
 };
 
 int Usage() {

@@ -37,6 +37,60 @@ using kstv::testing::TestDir;
 
 constexpr std::int64_t kNow = 1231070400;  // a fixed second of the fake clock
 
+// The header a new stimulus file at path (Windows form) gets at kNow: the
+// time as `date` prints it in the C locale.
+std::string StimulusHeader(const std::string& path) {
+  std::string date;
+  EXPECT_EQ(RunCapture({"/usr/bin/env", "LC_ALL=C", "date", "-d", "@" + std::to_string(kNow), "+%a %X %x"}, &date), 0);
+  if (!date.empty() && date.back() == '\n') date.pop_back();
+  return "* \"" + path + "\" written on " + date + "\n* by Schematic Editor, Version 8.0\n";
+}
+
+// Runs the circuit file of the work folder in sorvanad (batch, no window):
+// its exit status, and its listing ("" when none was written).
+int RunSorvanad(TestDir& dir, const std::string& circuit, std::string* listing) {
+  const std::string desktop = dir.host("desktop");
+  if (!dir.exists("desktop")) {
+    EXPECT_EQ(mkdir(desktop.c_str(), 0700), 0);
+  }
+  std::string out;
+  const int rc = RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
+                             kstv::testing::BinaryDir() + "/bin/sorvanad", "-s", "-wonly", "-wno_notify", circuit},
+                            &out, true);
+  const std::string name = "work/" + circuit.substr(0, circuit.rfind('.')) + ".out";
+  *listing = dir.exists(name) ? dir.read(name) : std::string();
+  EXPECT_EQ(rc, 0) << out;
+  return rc;
+}
+
+// The circuit that drives the four signals of a STIM device with the
+// stimulus DATA0-3 of d.stl.
+const char kStimulusCircuit[] =
+    "Interface stimulus\n.STMLIB \"d.stl\"\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n"
+    "U1 STIM(4,0) $G_DPWR $G_DGND D0 D1 D2 D3 IO_STM STIMULUS=DATA0-3\n.MODEL IO_STM UIO\n"
+    ".TRAN 1n 10n\n.END\n";
+
+// A 5 V source across two 2k resistors, the source and the first resistor
+// given by the parameters VIN and RVAL of d.par: 2.5 V at node 2.
+const char kParamCircuit[] = "Parameters\n.INC \"d.par\"\nV1 1 0 DC {VIN}\nR1 1 2 {RVAL}\nR2 2 0 2k\n.OP\n.END\n";
+
+// p.cir of the work folder run by ngspice and by sorvanad: both must find
+// 2.5 V at node 2 without an error.
+void ExpectBothSimulatorsTakeTheParameters(TestDir& dir) {
+  dir.write("work/p.cir", kParamCircuit);
+  const std::string ngspice = kstv::testing::FindTool("ngspice");
+  KSTV_REQUIRE_TOOL(!ngspice.empty(), "ngspice");
+  std::string out;
+  EXPECT_EQ(RunCapture({ngspice, "-b", dir.host("work/p.cir")}, &out, true), 0) << out;
+  EXPECT_NE(out.find("2.500000e+00"), std::string::npos) << out;
+  EXPECT_EQ(out.find("rror"), std::string::npos) << out;
+  kstv::testing::Watchdog watchdog(120);
+  std::string listing;
+  RunSorvanad(dir, "p.cir", &listing);
+  EXPECT_NE(listing.find("(    2)    2.5000"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+}
+
 // A design bound to work/d.sch whose pages hold what the test puts there.
 class SideFiles : public ::testing::Test {
  protected:
@@ -66,13 +120,7 @@ class SideFiles : public ::testing::Test {
     page->AddPort(port, nullptr, 0);
     return port;
   }
-  std::string Header() {
-    std::string date;
-    EXPECT_EQ(RunCapture({"/usr/bin/env", "LC_ALL=C", "date", "-d", "@" + std::to_string(kNow), "+%a %X %x"}, &date),
-              0);
-    if (!date.empty() && date.back() == '\n') date.pop_back();
-    return "* \"" + dir.win("work/d.stl") + "\" written on " + date + "\n* by Schematic Editor, Version 8.0\n";
-  }
+  std::string Header() { return StimulusHeader(dir.win("work/d.stl")); }
 
   TestDir dir;
   CKeepingReporter reporter;
@@ -134,19 +182,9 @@ TEST_F(SideFiles, StimulusFileRunsUnderTheSimulator) {
   CSymbol* bidirectional = Symbol("IF_BI", 'h', 'b');
   Port(Page(), bidirectional, "DATA[0:3]");
   ASSERT_EQ(design.WriteStimulusFile(nullptr, nullptr, nullptr), 0);
-  // The stimulus drives the four signals of a STIM device by its name.
-  dir.write("work/t.cir",
-            "Interface stimulus\n.STMLIB \"d.stl\"\nVPWR $G_DPWR 0 5\nVGND $G_DGND 0 0\n"
-            "U1 STIM(4,0) $G_DPWR $G_DGND D0 D1 D2 D3 IO_STM STIMULUS=DATA0-3\n.MODEL IO_STM UIO\n"
-            ".TRAN 1n 10n\n.END\n");
-  const std::string desktop = dir.host("desktop");
-  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
-  std::string out;
-  const int rc = RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
-                             kstv::testing::BinaryDir() + "/bin/sorvanad", "-s", "-wonly", "-wno_notify", "t.cir"},
-                            &out, true);
-  EXPECT_EQ(rc, 0) << out;
-  const std::string listing = dir.exists("work/t.out") ? dir.read("work/t.out") : std::string();
+  dir.write("work/t.cir", kStimulusCircuit);
+  std::string listing;
+  RunSorvanad(dir, "t.cir", &listing);
   EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
 }
@@ -170,24 +208,7 @@ TEST_F(SideFiles, ParameterFileIsRewrittenOnlyWhenItExists) {
   EXPECT_EQ(dir.read("work/d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 2k\n.param VIN = 5\n");
 
   // Both simulators take it.
-  dir.write("work/p.cir", "Parameters\n.INC \"d.par\"\nV1 1 0 DC {VIN}\nR1 1 2 {RVAL}\nR2 2 0 2k\n.OP\n.END\n");
-  const std::string ngspice = kstv::testing::FindTool("ngspice");
-  KSTV_REQUIRE_TOOL(!ngspice.empty(), "ngspice");
-  std::string out;
-  EXPECT_EQ(RunCapture({ngspice, "-b", dir.host("work/p.cir")}, &out, true), 0) << out;
-  EXPECT_NE(out.find("2.500000e+00"), std::string::npos) << out;
-  EXPECT_EQ(out.find("rror"), std::string::npos) << out;
-  const std::string desktop = dir.host("desktop");
-  ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
-  kstv::testing::Watchdog watchdog(120);
-  EXPECT_EQ(RunCapture({"/usr/bin/env", "KSTV_DESKTOP=" + desktop, "KSTV_DISPLAY=headless",
-                        kstv::testing::BinaryDir() + "/bin/sorvanad", "-s", "-wonly", "-wno_notify", "p.cir"},
-                       &out, true),
-            0)
-      << out;
-  const std::string listing = dir.read("work/p.out");
-  EXPECT_NE(listing.find("(    2)    2.5000"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+  ExpectBothSimulatorsTakeTheParameters(dir);
 
   // Without a design path there is nothing to write.
   TestSchematic unbound;
@@ -255,7 +276,9 @@ class DesignSideFiles : public ::testing::Test {
   DesignSideFiles() {
     dir.write("work/ports.slb", LibraryText({{"IF_IN", PortSymbol("IF_IN", 'i')},
                                               {"IF_BI", PortSymbol("IF_BI", 'b')},
-                                              {"IF_OUT", PortSymbol("IF_OUT", 'o')}}));
+                                              {"IF_OUT", PortSymbol("IF_OUT", 'o')},
+                                              {"PARAM", "*symbol PARAM\nd optimizer parameters\n@type r 8.0\n"
+                                                        "@graphics 40 20 0 0 10\n"}}));
   }
   ~DesignSideFiles() override {
     DestroySchematicList();
@@ -263,10 +286,21 @@ class DesignSideFiles : public ::testing::Test {
   }
   // The design work/<name> of the blocks, opened.
   CSchematic* Open(const std::vector<std::string>& blocks, const std::string& name = "d.sch") {
-    dir.write("work/" + name, DesignFileText(blocks, 50, {"\"ports\" [.slb]"}));
+    Write(blocks, name);
     CSchematic* design = nullptr;
     EXPECT_EQ(GetSchematicList()->Open(dir.win("work/" + name).c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
     return design;
+  }
+  void Write(const std::vector<std::string>& blocks, const std::string& name = "d.sch") {
+    dir.write("work/" + name, DesignFileText(blocks, 50, {"\"ports\" [.slb]"}));
+  }
+  // kstv-schtool with the arguments at kNow: its exit status; its standard
+  // output (with its standard error when merged) into *out.
+  int Tool(const std::vector<std::string>& args, std::string* out, bool merged = false) {
+    std::vector<std::string> argv = {"/usr/bin/env", "KSTV_FAKE_TIME=" + std::to_string(kNow),
+                                     kstv::testing::BinaryDir() + "/bin/kstv-schtool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCapture(argv, out, merged);
   }
   TestDir dir;
 };
@@ -317,6 +351,74 @@ TEST_F(DesignSideFiles, DesignsWithoutInputPortsCountNone) {
       Open({PortPage(1, PortRecord(1, "IF_IN", 100, 10, nullptr)), PortPage(2, PortRecord(1, "GONE", 0, 0, "X"))},
            "broken.sch");
   EXPECT_EQ(broken->CountPortsWithoutStimulus(nullptr, 0), 2823);
+}
+
+// stl end to end: a 4-signal bidirectional port DATA[0:3] on both pages
+// (written once), an input CLK and an input EN, an output Q (none). By the
+// stimulus format each gets ".STIMULUS <name> STIM (<width>, <1 per
+// signal>)" and "+   +0s <Z per signal>", the name being the label without
+// brackets and ':' made '-'. After the write every port has its stimulus:
+// the tool counts 0.
+TEST_F(DesignSideFiles, TheStimulusToolWritesTheFileTheSimulatorTakes) {
+  kstv::testing::Watchdog watchdog(120);
+  Write({PortPage(1, PortRecord(1, "IF_BI", 100, 10, "DATA[0:3]") + PortRecord(2, "IF_IN", 100, 20, "CLK") +
+                         PortRecord(3, "IF_OUT", 140, 10, "Q")),
+         PortPage(2, PortRecord(1, "IF_BI", 100, 10, "DATA[0:3]") + PortRecord(2, "IF_IN", 100, 20, "EN"))});
+  std::string out;
+  EXPECT_EQ(Tool({"stl", dir.win("work/d.sch")}, &out), 0);
+  EXPECT_EQ(out, "0\n");
+  const std::string expected = StimulusHeader(dir.win("work/d.stl")) +
+                               ".STIMULUS DATA0-3 STIM (4, 1111)\n+   +0s ZZZZ\n"
+                               ".STIMULUS CLK STIM (1, 1)\n+   +0s Z\n"
+                               ".STIMULUS EN STIM (1, 1)\n+   +0s Z\n";
+  EXPECT_EQ(dir.read("work/d.stl"), expected);
+  // Again: every name is defined, nothing is appended.
+  EXPECT_EQ(Tool({"stl", dir.win("work/d.sch")}, &out), 0);
+  EXPECT_EQ(dir.read("work/d.stl"), expected);
+
+  dir.write("work/t.cir", kStimulusCircuit);
+  std::string listing;
+  RunSorvanad(dir, "t.cir", &listing);
+  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+}
+
+TEST_F(DesignSideFiles, AnUnlabelledPortFailsTheStimulusToolAfterTheOthers) {
+  Write({PortPage(1, PortRecord(1, "IF_IN", 100, 10, nullptr) + PortRecord(2, "IF_IN", 100, 20, "CLK"))});
+  std::string out;
+  EXPECT_EQ(Tool({"stl", dir.win("work/d.sch")}, &out), 2);
+  // The count is the unlabelled port alone: CLK kept the stimulus name it
+  // was given, although its page (loaded for the write) had an unlabelled
+  // port.
+  EXPECT_EQ(out, "1\n");
+  // The unlabelled port is reported by the write and by the count (an
+  // emptied file: CLK is written again).
+  dir.write("work/d.stl", "");
+  EXPECT_EQ(Tool({"stl", dir.win("work/d.sch")}, &out, true), 2);
+  EXPECT_NE(out.find("Unabled to generate digital stimulus for unlabeled port."), std::string::npos) << out;
+  EXPECT_NE(out.find("Unlabeled port."), std::string::npos) << out;
+  EXPECT_NE(out.find("error 2932"), std::string::npos) << out;
+  EXPECT_NE(dir.read("work/d.stl").find(".STIMULUS CLK STIM (1, 1)\n+   +0s Z\n"), std::string::npos);
+  EXPECT_EQ(Tool({"stl"}, &out), 1);
+  EXPECT_EQ(Tool({"stl", dir.win("work/none.sch")}, &out), 2);
+}
+
+// par end to end: the optimizer parameter part's rows RVAL = 2k and
+// VIN = 5 (current values) become ".param" lines under the file's title
+// line, which both simulators take.
+TEST_F(DesignSideFiles, TheParameterToolRewritesTheFileBothSimulatorsTake) {
+  Write({"*page 1 0 0 0 iA\n@ports\n@parts\npart 5 PARAM 0 0 h\n"
+         "a 0 u 13 0 0 0 hln 100 name1=RVAL\na 0 u 13 0 0 0 hln 100 curval1=2k\n"
+         "a 0 u 13 0 0 0 hln 100 initval1=1k\na 0 u 13 0 0 0 hln 100 name2=VIN\n"
+         "a 0 u 13 0 0 0 hln 100 curval2=5\n"});
+  std::string out;
+  // Without a parameter file none is made.
+  EXPECT_EQ(Tool({"par", dir.win("work/d.sch")}, &out), 0);
+  EXPECT_FALSE(dir.exists("work/d.par"));
+  dir.write("work/d.par", "old\n");
+  EXPECT_EQ(Tool({"par", dir.win("work/d.sch")}, &out), 0);
+  EXPECT_EQ(dir.read("work/d.par"), "* Devuzerev Parameters *\n\n.param RVAL = 2k\n.param VIN = 5\n");
+  ExpectBothSimulatorsTakeTheParameters(dir);
 }
 
 }  // namespace side_files_test
