@@ -12,10 +12,12 @@
 // +shared(VCC)=VCC). Empty lines and lines beginning with '#' are skipped.
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/filecodes.h"
@@ -138,9 +140,23 @@ int ReadRecords(const char* path, CDesignFile* design, CNetPartRecordList* recor
   return code;
 }
 
+// The occurrence and attribute a "t" line of the design file is for
+// ("<path>\x01<name>", letter case folded); empty for a line that does not
+// read as one.
+std::string RecordKey(const std::string& line) {
+  CPathAttribute record("", "", "");
+  std::string text = line;
+  if (record.ReadLine(text.data()) != 0) return std::string();
+  std::string key = std::string(record.GetPath()) + '\x01' + record.GetName();
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 // The occurrence records the design does not hold in its file yet become
 // "t" lines of the design file (through a scratch file, the only place the
-// record writer writes to).
+// record writer writes to). The file keeps its records as lines: a line for
+// the occurrence and attribute of one it holds already takes that line's
+// place, so that packaging again gives each value once.
 int AddTargetLines(CDesignFile* design) {
   CManagedFile* scratch = nullptr;
   if (int rc = OpenTempFile("w+b", &scratch, nullptr, nullptr, "pkg", nullptr)) return rc;
@@ -155,10 +171,24 @@ int AddTargetLines(CDesignFile* design) {
     rc = record.Write(scratch);
   }
   if (rc == 0) rc = scratch->Seek(0, SEEK_SET);
+  std::unordered_map<std::string, std::string*> held;
+  for (std::vector<std::string>* lines : {&design->targets, &design->pendingTargets})
+    for (std::string& line : *lines) {
+      const std::string key = RecordKey(line);
+      if (!key.empty()) held.emplace(key, &line);
+    }
+  std::vector<std::string> added;
   char line[2048];
   int code = 0;
-  while (rc == 0 && scratch->ReadLine(line, sizeof line, &code)) design->pendingTargets.emplace_back(line);
+  while (rc == 0 && scratch->ReadLine(line, sizeof line, &code)) {
+    auto found = held.find(RecordKey(line));
+    if (found != held.end())
+      *found->second = line;
+    else
+      added.emplace_back(line);
+  }
   if (rc == 0) rc = code;
+  design->pendingTargets.insert(design->pendingTargets.end(), added.begin(), added.end());
   scratch->Close();
   delete scratch;
   PathDeleteFile(scratchPath.c_str());

@@ -84,7 +84,8 @@ int RunErc(const SchToolArgs& args);
 // package <design> <records> <mode>: packages the design's parts from the
 // part records of the records file (in place of the layout netlist pass),
 // prints every new occurrence record ("<key> <name>=<value>") and saves the
-// design with them; nothing is saved when a blocking problem is met.
+// design with them (one the design holds for the same occurrence and
+// attribute is replaced); nothing is saved when a blocking problem is met.
 int RunPackage(const SchToolArgs& args);
 
 // stl <design>: appends the default stimuli of the design's input and

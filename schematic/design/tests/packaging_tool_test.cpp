@@ -71,6 +71,17 @@ TEST_F(PackagingTool, WrittenRecordsAreReadBackFromTheSavedDesign) {
   // The saved design still reads as a design.
   std::string info;
   EXPECT_EQ(RunCapture({tool, "design-info", dir.win("work/d.sch")}, &info, true), 0) << info;
+
+  // Packaging again gives every value once: the same values replace their
+  // lines, and a changed one (the resistor's package type) takes the place
+  // of the old.
+  const std::string again = records.substr(0, records.find("+PKGTYPE=RC05")) + "+PKGTYPE=RC07" +
+                            records.substr(records.find("+PKGTYPE=RC05") + 13);
+  ASSERT_EQ(Package(again, "0", &out), 0) << out;
+  ASSERT_EQ(RunCapture({python, reader, dir.host("work/d.sch")}, &readBack, true), 0) << readBack;
+  std::string changed = written;
+  changed.replace(changed.find("RC05"), 4, "RC07");
+  EXPECT_EQ(readBack, changed);
 }
 
 TEST_F(PackagingTool, ABlockingProblemLeavesTheDesignAsItWas) {
