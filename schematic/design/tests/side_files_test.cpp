@@ -70,6 +70,16 @@ const char kStimulusCircuit[] =
     "U1 STIM(4,0) $G_DPWR $G_DGND D0 D1 D2 D3 IO_STM STIMULUS=DATA0-3\n.MODEL IO_STM UIO\n"
     ".TRAN 1n 10n\n.END\n";
 
+// t.cir of kStimulusCircuit run by sorvanad: it must conclude without an
+// error.
+void ExpectTheStimulusCircuitRuns(TestDir& dir) {
+  dir.write("work/t.cir", kStimulusCircuit);
+  std::string listing;
+  RunSorvanad(dir, "t.cir", &listing);
+  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+}
+
 // A 5 V source across two 2k resistors, the source and the first resistor
 // given by the parameters VIN and RVAL of d.par: 2.5 V at node 2.
 const char kParamCircuit[] = "Parameters\n.INC \"d.par\"\nV1 1 0 DC {VIN}\nR1 1 2 {RVAL}\nR2 2 0 2k\n.OP\n.END\n";
@@ -182,11 +192,7 @@ TEST_F(SideFiles, StimulusFileRunsUnderTheSimulator) {
   CSymbol* bidirectional = Symbol("IF_BI", 'h', 'b');
   Port(Page(), bidirectional, "DATA[0:3]");
   ASSERT_EQ(design.WriteStimulusFile(nullptr, nullptr, nullptr), 0);
-  dir.write("work/t.cir", kStimulusCircuit);
-  std::string listing;
-  RunSorvanad(dir, "t.cir", &listing);
-  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+  ExpectTheStimulusCircuitRuns(dir);
 }
 
 TEST_F(SideFiles, ParameterFileIsRewrittenOnlyWhenItExists) {
@@ -376,11 +382,7 @@ TEST_F(DesignSideFiles, TheStimulusToolWritesTheFileTheSimulatorTakes) {
   EXPECT_EQ(Tool({"stl", dir.win("work/d.sch")}, &out), 0);
   EXPECT_EQ(dir.read("work/d.stl"), expected);
 
-  dir.write("work/t.cir", kStimulusCircuit);
-  std::string listing;
-  RunSorvanad(dir, "t.cir", &listing);
-  EXPECT_NE(listing.find("JOB CONCLUDED"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
+  ExpectTheStimulusCircuitRuns(dir);
 }
 
 TEST_F(DesignSideFiles, AnUnlabelledPortFailsTheStimulusToolAfterTheOthers) {
