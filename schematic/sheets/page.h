@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "schematic/shell/page_border.h"
 #include "schematic/sheets/page_lists.h"
 
 class CAttribute;
@@ -116,6 +117,21 @@ class CSchPage {
   // nothing written for a letter outside the table. The user sizes answer
   // "User" and the page's own size.
   int GetPaperSize(int letter, char* name, int* width, int* height) const;
+
+  // ---- drawing (page_drawing.cpp) ----
+  // Gives the current output device the page's units and pin-to-pin scale,
+  // and its border margins (drawing units; 0, 0 unless the page boundary is
+  // shown and the size's border style is on).
+  void SetupView();
+  // SetupView, then the border margins as the device's drawing origin
+  // (0, 0 without a frame), as a page does before it draws for printing or
+  // export.
+  void PrepareDevice();
+  // Draws the border and the objects on the current output device, later
+  // layers over earlier ones; with clip, what lies within it. 0.
+  int Draw(const CSchRect* clip);
+  // The border this page draws around itself.
+  CPageBorder* GetBorder() { return &m_border; }
 
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a
@@ -377,6 +393,7 @@ class CSchPage {
   CPageObjList m_viewpoints;
   CPageObjList m_titleBlocks;
   CPageObjList m_markers;
+  CPageBorder m_border;
   CPtrDList* m_attributes;        // owned, with its attributes
   std::uint32_t m_flags = PAGE_NEW;
   CPageLoc* m_pageLoc;

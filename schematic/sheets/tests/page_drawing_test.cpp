@@ -1,0 +1,189 @@
+// The page on an output device: the units, scale and border margins the
+// page gives the device for each kind of sheet (margins worked by hand from
+// the border defaults: d * 10 / p in inches, d * 40 / p in millimetres), the
+// drawing origin of a page drawn for export, and the layer order of the
+// drawing pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/shell/page_border.h"
+#include "common/settings.h"
+
+namespace {
+namespace page_drawing_test {
+
+// An object that draws its name as a text, so that the order of the pass
+// shows in the device's log.
+class NamedObject : public CSchObject {
+ public:
+  explicit NamedObject(const char* name, std::uint32_t flags = 0) : m_name(name) { AddFlags(flags); }
+  int AttachToPage(CSchPage*, int) override { return 0; }
+  int DetachFromPage(CSchPage*, int) override { return 0; }
+  CSchObject* Clone() override { return nullptr; }
+  char* Read(CManagedFile*, char*, int, int*) override { return nullptr; }
+  int Write(CManagedFile*) override { return 0; }
+  void* AddToPageList(CSchPage*) override { return nullptr; }
+  int Draw(const CSchRect*) override {
+    GetCurrentOutputDevice()->DrawText(m_name.c_str(), 0, 0, 100, 'l', 'b', 0, false, nullptr);
+    return 1;
+  }
+
+ private:
+  std::string m_name;
+};
+
+class PageDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = SetCurrentOutputDevice(&device_);
+    boundary_ = GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display;
+    pinToPinA_ = PinToPin('A');
+  }
+  void TearDown() override {
+    GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display = boundary_;
+    SetPageSizeExtent('A', Width('A'), Height('A'), pinToPinA_);
+    SetCurrentOutputDevice(previous_);
+  }
+  static int PinToPin(int letter) {
+    int p = 0;
+    PageSizeExtent(letter, nullptr, nullptr, &p, nullptr);
+    return p;
+  }
+  static int Width(int letter) {
+    int w = 0;
+    PageSizeExtent(letter, &w, nullptr, nullptr, nullptr);
+    return w;
+  }
+  static int Height(int letter) {
+    int h = 0;
+    PageSizeExtent(letter, nullptr, &h, nullptr, nullptr);
+    return h;
+  }
+  CRecordingDevice device_;
+  COutputDevice* previous_ = nullptr;
+  int boundary_ = 1;
+  int pinToPinA_ = 10;
+};
+
+TEST_F(PageDrawing, SetupViewGivesUnitsScaleAndMarginsOfTheSheet) {
+  struct Case {
+    int letter;
+    int units;
+    int pinToPin;
+    bool boundaryShown;
+    int vMargin;  // drawing units
+    int hMargin;
+  };
+  // Defaults: C 75 x 50 (hundredths), A 38 x 25, A4 10 x 6 mm.
+  const Case cases[] = {
+      {'C', 'i', 10, true, 50, 75},
+      {'a', 'm', 10, true, 24, 40},   // 6 * 40 / 10, 10 * 40 / 10
+      {'A', 'i', 20, true, 12, 19},   // 25 * 10 / 20, 38 * 10 / 20
+      {'C', 'i', 10, false, 0, 0},    // boundary hidden: no margins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.letter)) + " p=" + std::to_string(c.pinToPin));
+    if (c.letter == 'A') SetPageSizeExtent('A', Width('A'), Height('A'), c.pinToPin);
+    GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display = c.boundaryShown ? 1 : 0;
+    CSchPage page;
+    page.SetStoredSize(0, 0, c.units, c.letter);
+    device_.Clear();
+    page.SetupView();
+    ASSERT_EQ(device_.CallsNamed("SetUnits").size(), 1u);
+    EXPECT_EQ(device_.CallsNamed("SetUnits")[0].args, (std::vector<long long>{c.units, c.pinToPin}));
+    EXPECT_EQ(device_.GetPageVMargin(), c.vMargin);
+    EXPECT_EQ(device_.GetPageHMargin(), c.hMargin);
+    EXPECT_TRUE(device_.CallsNamed("SetDrawOrigin").empty());
+
+    device_.Clear();
+    page.PrepareDevice();
+    ASSERT_EQ(device_.CallsNamed("SetDrawOrigin").size(), 1u);
+    EXPECT_EQ(device_.CallsNamed("SetDrawOrigin")[0].args, (std::vector<long long>{c.hMargin, c.vMargin}));
+  }
+}
+
+TEST_F(PageDrawing, APlainBorderStyleGivesNoMargins) {
+  int saved[10];
+  CBorderSettings::GetForSize('B', &saved[0], &saved[1], &saved[2], &saved[3], &saved[4], &saved[5], &saved[6],
+                              &saved[7], &saved[8], &saved[9]);
+  CBorderSettings::SetForSize('B', 0, saved[1], 0, 0, 0, 0, 0, 0, 0, 0);
+  CSchPage page;
+  page.SetStoredSize(0, 0, 'i', 'B');
+  page.PrepareDevice();
+  EXPECT_EQ(device_.GetPageVMargin(), 0);
+  EXPECT_EQ(device_.GetPageHMargin(), 0);
+  EXPECT_EQ(device_.CallsNamed("SetDrawOrigin")[0].args, (std::vector<long long>{0, 0}));
+  CBorderSettings::SetForSize('B', 1, saved[1], saved[2], saved[3], saved[4], saved[5], saved[6], saved[7],
+                              saved[8], saved[9]);
+  const CBorderSizeSettings& b = CBorderSettings::ForLetter('B');
+  b.style->m_changed = 0;
+}
+
+TEST_F(PageDrawing, LayersPaintInTheirOrderAndHiddenObjectsStayAway) {
+  const std::uint32_t hidden = 0x10;
+  CSchPage page;
+  page.SetStoredSize(0, 0, 'i', 'A');
+  // Each list gets one shown object, and where the pass leaves hidden ones
+  // out, one hidden object too; buses and wires are drawn whatever the flag.
+  page.GetGraphicList()->AddTail(new NamedObject("graphic"));
+  page.GetGraphicList()->AddTail(new NamedObject("hidden graphic", hidden));
+  page.GetJunctionList()->AddTail(new NamedObject("junction"));
+  page.GetJunctionList()->AddTail(new NamedObject("hidden junction", hidden));
+  page.GetWireList()->AddTail(new NamedObject("wire", hidden));
+  page.GetMarkerList()->AddTail(new NamedObject("marker"));
+  page.GetViewpointList()->AddTail(new NamedObject("viewpoint"));
+  page.GetTitleBlockList()->AddTail(new NamedObject("title"));
+  page.GetBusList()->AddTail(new NamedObject("bus", hidden));
+  page.GetPortList()->AddTail(new NamedObject("port"));
+  page.GetPartList()->AddTail(new NamedObject("part"));
+  page.GetPartList()->AddTail(new NamedObject("hidden part", hidden));
+  page.GetPartList()->AddTail(new NamedObject("variant part", 0x80));
+  page.SetSimulationOnly(1);
+  GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display = 0;  // no border in the log
+  device_.Clear();
+  EXPECT_EQ(page.Draw(nullptr), 0);
+  std::vector<std::string> texts;
+  for (const RecordedCall& c : device_.CallsNamed("DrawText")) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"part", "port", "bus", "title", "viewpoint", "marker",
+                                             "SIMULATION ONLY PAGE", "wire", "junction", "graphic"}));
+  // The page's own text: 200 percent at the origin, top-left aligned.
+  const RecordedCall sim = device_.CallsNamed("DrawText")[6];
+  EXPECT_EQ(sim.args[0], 0);
+  EXPECT_EQ(sim.args[1], 0);
+}
+
+TEST_F(PageDrawing, TheBorderFramesThePageBeforeItsObjects) {
+  GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display = 1;
+  CSchPage page;
+  page.SetStoredSize(0, 0, 'i', 'A');
+  page.GetGraphicList()->AddTail(new NamedObject("graphic"));
+  page.SetupView();
+  device_.Clear();
+  page.Draw(nullptr);
+  // The inner rectangle is the drawing area of A, 970 x 720 at pin-to-pin 10.
+  EXPECT_EQ(page.GetBorder()->GetRect().right, Width('A'));
+  EXPECT_EQ(page.GetBorder()->GetRect().bottom, Height('A'));
+  const std::vector<RecordedCall>& calls = device_.Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().name, "DrawText");
+  EXPECT_EQ(calls.back().text, "graphic");
+  bool rectFirst = false;
+  for (const RecordedCall& c : calls) {
+    if (c.name == "DrawRect") {
+      rectFirst = true;
+      break;
+    }
+    if (c.name == "DrawText" && c.text == "graphic") break;
+  }
+  EXPECT_TRUE(rectFirst);
+}
+
+}  // namespace page_drawing_test
+}  // namespace
