@@ -132,6 +132,9 @@ class CSchPage {
   int Draw(const CSchRect* clip);
   // The border this page draws around itself.
   CPageBorder* GetBorder() { return &m_border; }
+  // The border margins of the page's size in drawing units: 0, 0 unless the
+  // page boundary is shown and the size's border style is on.
+  void GetBorderMargins(int* hMargin, int* vMargin) const;
 
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a

@@ -15,21 +15,6 @@ constexpr unsigned kSimulationOnlyText = 28807;
 // Objects the drawing pass leaves out.
 constexpr std::uint32_t kHidden = 0x10;
 
-// The border margins of a page's size in drawing units; 0, 0 unless the
-// page boundary is shown and the size's border style is on.
-void BorderMargins(int letter, int* hm, int* vm) {
-  *hm = *vm = 0;
-  int style = 0, hMargin = 0, vMargin = 0;
-  CBorderSettings::GetForSize(letter, &style, nullptr, nullptr, nullptr, &hMargin, &vMargin, nullptr, nullptr,
-                              nullptr, nullptr);
-  if (!style || !GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible()) return;
-  int pinToPin = 10;
-  int units = 'i';
-  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, &units);
-  *hm = SheetToDrawingUnits(hMargin, units, pinToPin);
-  *vm = SheetToDrawingUnits(vMargin, units, pinToPin);
-}
-
 // Draws every object of list the page shows (variant copies left out);
 // skipHidden leaves out objects flagged hidden too.
 void DrawList(CPageObjList* list, bool skipHidden, const CSchRect* clip, bool skipVariants = true) {
@@ -42,6 +27,19 @@ void DrawList(CPageObjList* list, bool skipHidden, const CSchRect* clip, bool sk
 
 }  // namespace
 
+void CSchPage::GetBorderMargins(int* hm, int* vm) const {
+  *hm = *vm = 0;
+  int style = 0, hMargin = 0, vMargin = 0;
+  CBorderSettings::GetForSize(m_sizeLetter, &style, nullptr, nullptr, nullptr, &hMargin, &vMargin, nullptr,
+                              nullptr, nullptr, nullptr);
+  if (!style || !GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible()) return;
+  int pinToPin = 10;
+  int units = 'i';
+  PageSizeExtent(m_sizeLetter, nullptr, nullptr, &pinToPin, &units);
+  *hm = SheetToDrawingUnits(hMargin, units, pinToPin);
+  *vm = SheetToDrawingUnits(vMargin, units, pinToPin);
+}
+
 void CSchPage::SetupView() {
   COutputDevice* device = GetCurrentOutputDevice();
   if (device == nullptr) return;
@@ -50,7 +48,7 @@ void CSchPage::SetupView() {
   PageSizeExtent(m_sizeLetter, nullptr, nullptr, &pinToPin, &units);
   device->SetUnits(units, pinToPin);
   int hm = 0, vm = 0;
-  BorderMargins(m_sizeLetter, &hm, &vm);
+  GetBorderMargins(&hm, &vm);
   device->SetPageMargins(vm, hm);
 }
 
