@@ -124,9 +124,15 @@ class CSchematic {
   bool IsTopLevel() const { return parent == nullptr || parent == this; }
 
   // ---- pages (the open-design registry loads them) ----
-  // The symbol of that name, searched up the hierarchy to the root; null
-  // when none.
+  // The symbol of that name: in this design's local symbol libraries, then
+  // level by level up the hierarchy; the top level also searches the
+  // editor's configured libraries. Null when none.
   CSymbol* FindSymbol(const char* name);
+  // The whole search of FindSymbol, replaceable by a test that supplies
+  // symbols of its own (null: the search through the libraries). Answers
+  // the previous one.
+  using SymbolLookup = CSymbol* (*)(CSchematic* design, const char* name);
+  static SymbolLookup SetSymbolLookup(SymbolLookup lookup);
   // The next object id of the design, incremented.
   unsigned long NextObjectId();
   // The id NextObjectId answers next, unchanged.

@@ -9,6 +9,7 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/annotation_context.h"
+#include "schematic/library/design_library_files.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -24,13 +25,18 @@ void AddTestPage(TestSchematic* schematic, CSchPage* page) {
   page->AttachToSchematic(schematic, entry);
 }
 
-CSymbol* CSchematic::FindSymbol(const char* name) {
-  TestSchematic* t = AsTest(this);
-  if (!t) return nullptr;
+// A test design finds the symbols the test gave it; any other design
+// searches its libraries.
+namespace {
+CSymbol* TestSymbols(CSchematic* design, const char* name) {
+  TestSchematic* t = AsTest(design);
+  if (!t) return FindDesignSymbol(design, name);
   for (CSymbol* s : t->symbols)
     if (lstrcmpi(s->GetName(), name) == 0) return s;
   return nullptr;
 }
+const CSchematic::SymbolLookup g_previousLookup = CSchematic::SetSymbolLookup(TestSymbols);
+}  // namespace
 int CSchematic::GetPageCount() { return pageIndex.GetCount(); }
 int CSchematic::FindLoadedPage(int i, CSchPage** out) {
   if (i < 1 || i > GetPageCount()) return 2820;
