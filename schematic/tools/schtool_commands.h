@@ -37,3 +37,8 @@ int RunResave(const SchToolArgs& args);
 // design-info <design>: the header as read: version, stamp, header length,
 // setup flags, the local libraries and one line per page index entry.
 int RunDesignInfo(const SchToolArgs& args);
+
+// dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
+// ("all" or numbers such as "1,3") or of an area of one page
+// ("page:left,top,right,bottom") into a DXF file.
+int RunDxfExport(const SchToolArgs& args);

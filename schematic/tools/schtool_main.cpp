@@ -9,6 +9,8 @@
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
 #include "schematic/library/lib_index.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/symbol_instance.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
@@ -51,6 +53,7 @@ const SubCommand kSubCommands[] = {
     {"lib-list", RunLibList, "lib-list <library file>..."},
     {"resave", RunResave, "resave <design> <out>"},
     {"design-info", RunDesignInfo, "design-info <design>"},
+    {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
 };
 
 int Usage() {
@@ -73,10 +76,15 @@ int main(int argc, char** argv) {
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
   SetDesignFileReporter(&reporter);
+  // The page block reader and the junction pass report through these.
+  CSymbolInstance::SetReporter(&reporter);
+  CJunction::SetReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
   }
+  CJunction::SetReporter(nullptr);
+  CSymbolInstance::SetReporter(nullptr);
   SetLibraryReporter(nullptr);
   SetDesignFileReporter(nullptr);
   return result < 0 ? Usage() : result;

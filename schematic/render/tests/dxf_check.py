@@ -301,6 +301,12 @@ def case_points(path, *coords):
         assert any(abs(px - x) < 1e-6 and abs(py - y) < 1e-6 for px, py in pts), (x, y, pts)
 
 
+def case_textvalues(path):
+    """Prints the text of every TEXT entity, one per line."""
+    for e in load(path).modelspace().query("TEXT"):
+        print(e.dxf.text)
+
+
 def main():
     case = sys.argv[1]
     if case == "colours":
