@@ -23,6 +23,7 @@
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
@@ -62,7 +63,7 @@ const char kFullSections[] =
     "@analysis\n"
     "tran 1n 1u\n"
     "@targets\n"
-    "t 1 U1 PCB\n"
+    "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
     "@attributes\n"
     "a TITLE=Demo  design\n"
     "@translators\n"
@@ -126,7 +127,12 @@ TEST(DesignHeader, ReadsEverySection) {
   ASSERT_NE(read.analyses, nullptr);
   EXPECT_EQ(read.analyses->heading, "@analysis");
   EXPECT_EQ(read.analyses->lines, std::vector<std::string>{"tran 1n 1u"});
-  EXPECT_EQ(design.targets, std::vector<std::string>{"t 1 U1 PCB"});
+  ASSERT_EQ(read.targets->GetCount(), 1);
+  const auto* cost = static_cast<CTarget*>(read.targets->GetHead()->data);
+  EXPECT_STREQ(cost->path, "1;23:");
+  EXPECT_STREQ(cost->name, "COST");
+  EXPECT_STREQ(cost->value, "5");
+  EXPECT_TRUE(cost->flags & TARGET_NOT_IN_FILE) << "a record read is the design's";
   ASSERT_EQ(read.designAttributes.GetCount(), 1);
   EXPECT_STREQ(read.designAttributes.Find("TITLE")->value, "Demo  design");
   ASSERT_NE(read.translators.Find("PCB"), nullptr);
@@ -409,6 +415,133 @@ TEST(DesignCopy, ModifiedPagesAreWrittenAndTheDesignIsUnchanged) {
   EXPECT_EQ(static_cast<CPageLoc*>(copy.Design().pageIndex.GetTail()->data)->length, 40);
   const std::string text = f.dir.read("work/c.sch");
   EXPECT_EQ(text.substr(text.size() - 140), Block(1, 100) + Block(2, 40));
+}
+
+// The header's occurrence records: what the file's "@targets" held (a
+// user attribute and a well-known one with its display fields), a pending
+// record that withdraws a value and one that adds a value. A save writes
+// them merged, in the instance-path attribute's record form; a failed save
+// leaves both lists as they were.
+const char kTargetSections[] =
+    "@targets\n"
+    "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+    "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+    "@attributes\n"
+    "@index\n"
+    "pageloc 1 0 100\n"
+    "pageloc 2 100 250\n"
+    "@status\n";
+
+std::string TargetLines(const std::string& file) {
+  const size_t from = file.find("@targets\n") + 9;
+  return file.substr(from, file.find("@attributes") - from);
+}
+
+TEST(DesignTargets, RecordsReadMergeOnSaveAndWriteBack) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  CSchematic& d = design.Design();
+  ASSERT_EQ(d.targets->GetCount(), 2);
+  auto* cost = static_cast<CTarget*>(d.targets->GetHead()->data);
+  auto* pkgref = static_cast<CTarget*>(d.targets->GetTail()->data);
+  EXPECT_EQ(pkgref->index, kAttrPkgRef);
+  EXPECT_TRUE(pkgref->flags & TARGET_WELL_KNOWN);
+  // COST withdrawn, a new SWAP, a pending record withdrawn before a save.
+  d.pendingTargets.AddTail(cost);
+  cost->deleted = 1;
+  auto* swap = new CTarget("1;25:", "SWAP", "1 2");
+  d.AddPendingTarget(swap);
+  auto* gone = new CTarget("1;26:", "SWAP", "3 4");
+  gone->deleted = 1;
+  d.pendingTargets.AddTail(gone);
+
+  EXPECT_NE(design.Save(f.Path("nodir/x.sch")), 0);
+  EXPECT_EQ(d.targets->GetCount(), 2);
+  EXPECT_EQ(d.pendingTargets.GetCount(), 3);
+
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  // The record read keeps its letter, place and size; the new one is
+  // written as a fresh instance attribute (SWAP is well known: letter 's',
+  // shown in element 0 of 13, as its row of the attribute table gives).
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")),
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+            "t 1;25: a 0 s 0:13 0 0 0 hln 100 SWAP=1 2\n");
+  EXPECT_EQ(d.pendingTargets.GetCount(), 0);
+  ASSERT_EQ(d.targets->GetCount(), 2);
+  EXPECT_EQ(d.targets->GetTail()->data, swap);
+  EXPECT_TRUE(swap->flags & TARGET_NOT_IN_FILE);
+
+  // A record whose value changed is written with the new value.
+  pkgref->SetValue("U8");
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")),
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U8\n"
+            "t 1;25: a 0 s 0:13 0 0 0 hln 100 SWAP=1 2\n");
+  // And the file reads back to the same two records.
+  CDesignFile back;
+  ASSERT_EQ(back.Read(f.Path("d.sch")), 0);
+  ASSERT_EQ(back.Design().targets->GetCount(), 2);
+  EXPECT_STREQ(static_cast<CTarget*>(back.Design().targets->GetTail()->data)->value, "1 2");
+}
+
+TEST(DesignTargets, BadRecordsFailTheSectionAndOldPathsAreConverted) {
+  Fixture f;
+  f.dir.write("work/bad.sch", Design("@targets\nt 1;23:   \n@attributes\n@index\npageloc 1 0 100\n"
+                                     "pageloc 2 100 250\n@status\n"));
+  CDesignFile bad;
+  EXPECT_EQ(bad.Read(f.Path("bad.sch")), 2801);
+  ASSERT_EQ(f.reporter.texts.size(), 1U);
+  EXPECT_NE(f.reporter.texts[0].find("in @targets section"), std::string::npos) << f.reporter.texts[0];
+
+  // Before version 7 a path named a schematic by its file: converted on
+  // reading, written in the quoted form.
+  std::string old = Design("@targets\nt 1;42:lib\\amp.sch;2;17: a 0 u 13 0 0 0 hln 100 COST=5\n@attributes\n"
+                           "@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n");
+  old.replace(0, std::strlen("*version 8.0"), "*version 6.0");
+  f.dir.write("work/old.sch", old);
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("old.sch")), 0);
+  ASSERT_EQ(design.Design().targets->GetCount(), 1);
+  EXPECT_STREQ(static_cast<CTarget*>(design.Design().targets->GetHead()->data)->path, "1;42:\"amp\";2;17:");
+  ASSERT_EQ(design.Save(f.Path("new.sch")), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/new.sch")), "t 1;42:\"amp\";2;17: a 0 u 13 0 0 0 hln 100 COST=5\n");
+}
+
+// The autosave copy holds the records given for it after the design's own;
+// its cross-reference copy takes the occurrence edits given for it, while
+// the design's table keeps its entries.
+TEST(DesignTargets, AutosaveCopiesTakeTheGivenRecordsAndEdits) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  f.dir.write("work/d.xrf", "1;24:\tU7:A\t7400\tDIP14\n1;30:\tR1\tR\tAXIAL\n");
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  CPtrDList extra;
+  CTarget added("1;27:", "VALUE", "10k");
+  extra.AddTail(&added);
+  CPtrDList edits;
+  CTarget gate("1;24:", "GATE", "B");
+  CTarget ref("1;24:", "PKGREF", "U9");
+  CTarget part("1;30:", "COMPONENT", "RES");
+  CTarget withdrawn("1;30:", "PKGREF", "R2");
+  withdrawn.deleted = 1;
+  for (CTarget* t : {&gate, &ref, &part, &withdrawn}) edits.AddTail(t);
+  ASSERT_EQ(design.Autosave(".scv", ".xrv", 1, &extra, &edits), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.scv")),
+            "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+            "t 1;27: a 0 u 13 0 0 0 hln 100 VALUE=10k\n");
+  EXPECT_EQ(f.dir.read("work/d.xrv"), "1;24:\tU9:B\t7400\tDIP14\n1;30:\tR1:\tRES\tAXIAL\n");
+  std::string path;
+  ASSERT_EQ(design.Design().xrefTable->FindByReference("U7A", &path), 0);
+  EXPECT_EQ(path, "1;24:");
+  // Applied to the table itself, the edits change its entries.
+  design.Design().xrefTable->ApplyAttributeChanges(&edits);
+  ASSERT_EQ(design.Design().xrefTable->FindByReference("U9B", &path), 0);
+  extra.RemoveAll();
+  edits.RemoveAll();
 }
 
 TEST(DesignSpool, PagesWithoutABlock) {
