@@ -723,6 +723,28 @@ int CDesignFile::Save(const CPathName& target) {
 int CDesignFile::Autosave(const char* copyExt, const char* xrefExt, int force, const CPtrDList* targetsCopy,
                           const CPtrDList* xrefCopy) {
   if (!force && m_design->autosaveDirty == 0) return 0;
+  CSchematic* parent = m_design->GetParent();
+  if (m_design->instanceView && parent != nullptr && parent != m_design) {
+    // Shown as an instance, the design's changes are occurrence records of
+    // its parent: the parent's copy carries those of the modified pages.
+    m_design->autosaveDirty = 0;
+    CPtrDList records;
+    CPtrDList edits;
+    for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next) {
+      auto* loc = static_cast<CPageLoc*>(n->data);
+      if (loc->page == nullptr || !m_services->IsPageModified(loc)) continue;
+      for (CPtrDListNode* t = loc->page->GetPendingTargets()->GetHead(); t != nullptr; t = t->next)
+        records.AddTail(t->data);
+      for (CPtrDListNode* t = loc->page->GetPendingTargetsAux()->GetHead(); t != nullptr; t = t->next)
+        edits.AddTail(t->data);
+    }
+    CDesignFile parentFile(parent);
+    parentFile.SetServices(m_services);
+    const int rc = parentFile.Autosave(copyExt, xrefExt, force, &records, &edits);
+    m_services->design = m_design;
+    if (rc != 0) m_design->autosaveDirty = 1;
+    return rc;
+  }
   if (m_design->autosaveName.empty()) {
     if (!GetPath().IsEmpty()) {
       m_design->autosaveName = static_cast<const char*>(WithExt(GetPath(), copyExt + (copyExt[0] == '.' ? 1 : 0)).GetFullPath());

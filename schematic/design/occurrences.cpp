@@ -12,6 +12,8 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/page_index.h"
+#include "schematic/sheets/page.h"
 
 namespace {
 
@@ -105,6 +107,25 @@ int CSchematic::MergePendingTargets() {
   return 0;
 }
 
+int CSchematic::ApplyTargets(CSchPage* page) {
+  if (!page) return 0;
+  page->ApplyTargetRecords(targets);
+  page->ApplyTargetRecords(&pendingTargets);
+  return 0;
+}
+
+int CSchematic::SetInstanceView(int on) {
+  if (on == instanceView) return pageIndex.GetCount();
+  int result = 0;
+  for (CPtrDListNode* n = pageIndex.GetHead(); n; n = n->next) {
+    CSchPage* page = static_cast<CPageLoc*>(n->data)->page;
+    if (!page) continue;
+    result = on ? ApplyTargets(page) : page->RemoveOccurrenceValues();
+  }
+  instanceView = on;
+  return result;
+}
+
 int CSchematic::ForgetTargets() {
   if (targets) targets->RemoveAll();
   return 0;
@@ -146,8 +167,8 @@ void CSchematic::UpdateTargets(int value) {
 }
 
 int CSchematic::DropTargets(int which, CSchPage* page) {
-  (void)page;  // the page's shown occurrence values go with the page code
   if (which == 0) return 0;
+  if (page) page->RemoveOccurrenceValues();
   const std::uint32_t mark = which == 1 ? static_cast<std::uint32_t>(TARGET_DROP_MARK) : 0u;
   CPtrDListCursor cursor{pendingTargets.GetHead()};
   while (cursor.node) {

@@ -25,6 +25,8 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/page_index.h"
+#include "schematic/sheets/page.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 
@@ -542,6 +544,36 @@ TEST(DesignTargets, AutosaveCopiesTakeTheGivenRecordsAndEdits) {
   ASSERT_EQ(design.Design().xrefTable->FindByReference("U9B", &path), 0);
   extra.RemoveAll();
   edits.RemoveAll();
+}
+
+// A design shown as an instance of a block autosaves its parent: the
+// parent's copy carries the records of the instance's modified pages, its
+// cross-reference copy their edits.
+TEST(DesignTargets, AnInstanceAutosavesItsParentWithItsPagesRecords) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  f.dir.write("work/d.xrf", "1;24:\tU7:A\t7400\tDIP14\n");
+  CDesignFile top;
+  ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
+  CSchematic child(top.Design().targets, &top.Design());
+  child.instanceView = 1;
+  child.autosaveDirty = 1;
+  for (int number : {1, 2}) {
+    auto* loc = new CPageLoc(number, 0, 0, "");
+    child.pageIndex.AddTail(loc);
+    auto* page = new CSchPage(&child, loc);
+    page->GetPendingTargets()->AddTail(new CTarget(("1;4" + std::to_string(number) + ":").c_str(), "VALUE", "2k"));
+    page->GetPendingTargetsAux()->AddTail(new CTarget("1;24:", "GATE", number == 1 ? "C" : "D"));
+    if (number == 1) page->SetModified(0);  // page 2 unchanged: its records stay out
+  }
+  CDesignFile childFile(&child);
+  ASSERT_EQ(childFile.Autosave(".scv", ".xrv", 1), 0);
+  EXPECT_EQ(child.autosaveDirty, 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.scv")),
+            "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+            "t 1;41: a 0 u 13 0 0 0 hln 100 VALUE=2k\n");
+  EXPECT_EQ(f.dir.read("work/d.xrv"), "1;24:\tU7:C\t7400\tDIP14\n");
 }
 
 TEST(DesignSpool, PagesWithoutABlock) {

@@ -1,7 +1,6 @@
 // Test definitions of the design operations whose owners come later: page
 // loading (pages come from the vectors of a TestSchematic), symbol lookup
-// over the test's symbols, the annotation counters, and the page-side
-// occurrence operations.
+// over the test's symbols and the annotation counters.
 #include <cctype>
 #include <map>
 #include <string>
@@ -68,13 +67,6 @@ AnnotationContext* CSchematic::GetAnnotationContext() {
   return t ? t->context : nullptr;
 }
 
-// The occurrence values a page shows come with the page's target code:
-// here the pages show none.
-int CSchematic::ApplyTargets(CSchPage*) { return 0; }
-int CSchematic::SetInstanceView(int on) {
-  if (on != instanceView) instanceView = on;
-  return GetPageCount();
-}
 
 // ---- annotation counters ----
 
