@@ -263,6 +263,14 @@ int CDesignFile::Read(const CPathName& designPath) {
     for (CPtrDListNode* n = m_design->targets->GetHead(); n != nullptr; n = n->next)
       static_cast<CTarget*>(n->data)->ConvertOldPath();
   }
+  if (TopLevel() && m_design->aliasMap != nullptr) {
+    m_design->aliasMap->Clear();
+    const CPathName aliases = WithExt(designPath, "als");
+    if (PathGetFileSize(aliases) > 0) {
+      CManagedFile in(aliases, "r");
+      if (in.m_state != MF_STATE_FAILED) m_design->aliasMap->ReadFile(&in);
+    }
+  }
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
   return result;

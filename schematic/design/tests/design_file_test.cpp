@@ -193,6 +193,42 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
 }
 
+// The net aliases beside a top-level design are read through the netlist
+// code's reader into a map emptied first; an empty ".als" and a child design
+// read none.
+TEST(DesignHeader, TheAliasesBesideTheDesignAreReadThroughTheNetlistReader) {
+  static std::vector<std::string> read;
+  read.clear();
+  SetAliasFileReader([](CAliasMap* map, CManagedFile* file) {
+    char line[256];
+    while (file->ReadLine(line, sizeof line)) {
+      read.push_back(line);
+      map->Add(line, "5");
+    }
+    return 0;
+  });
+  Fixture f;
+  const std::string sections = "@attributes\n@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n";
+  f.dir.write("work/d.sch", Design(sections));
+  f.dir.write("work/d.als", "N1\n");
+  f.dir.write("work/e.sch", Design(sections));
+  f.dir.write("work/e.als", "");
+  CDesignFile design;
+  design.Design().aliasMap->Add("OLD", "1");
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  EXPECT_EQ(read, std::vector<std::string>{"N1"});
+  ASSERT_EQ(design.Design().aliasMap->entries.size(), 1U);
+  EXPECT_EQ(design.Design().aliasMap->entries[0].first, "N1");
+  CDesignFile empty;
+  empty.Design().aliasMap->Add("OLD", "1");
+  ASSERT_EQ(empty.Read(f.Path("e.sch")), 0);
+  EXPECT_TRUE(empty.Design().aliasMap->entries.empty());
+  CDesignFile child(false);
+  ASSERT_EQ(child.Read(f.Path("d.sch")), 0);
+  EXPECT_EQ(read.size(), 1U);
+  SetAliasFileReader(nullptr);
+}
+
 TEST(DesignHeader, FileEndingAfterStatusRecordsFails) {
   Fixture f;
   f.dir.write("work/d.sch", std::string(kHeaderHead) + "@attributes\n@index\n@status\nc 01:02:03:04:05:06;0\n");
