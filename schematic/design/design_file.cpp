@@ -548,6 +548,22 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const CPtrDList
   return 0;
 }
 
+int CDesignFile::WritePageFile(CPageLoc* loc) {
+  CManagedFile* pageFile = nullptr;
+  if (OpenTempFile("w+b", &pageFile, nullptr, nullptr, "pag", nullptr) != 0) return DESIGN_ERR_TEMP_PAGE;
+  long written = 0;
+  if (m_services->WritePage(loc, pageFile, &written) != 0 || written <= 0) {
+    DropTemp(&pageFile);
+    return DESIGN_ERR_TEMP_PAGE;
+  }
+  if (loc->ownsStream) DropTemp(&loc->stream);
+  loc->stream = pageFile;
+  loc->ownsStream = 1;
+  loc->offset = 0;
+  loc->length = static_cast<int32_t>(written);
+  return 0;
+}
+
 int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
   *spoolOut = nullptr;
   CManagedFile* spool = nullptr;
@@ -563,21 +579,7 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
     if (stream == nullptr || length == 0) {
       // A page never written: its page code writes it to a page file of its
       // own, which the entry then owns.
-      CManagedFile* pageFile = nullptr;
-      if (OpenTempFile("w+b", &pageFile, nullptr, nullptr, "pag", nullptr) != 0) {
-        rc = DESIGN_ERR_TEMP_PAGE;
-        break;
-      }
-      long written = 0;
-      if (m_services->WritePage(loc, pageFile, &written) != 0 || written <= 0) {
-        DropTemp(&pageFile);
-        rc = DESIGN_ERR_TEMP_PAGE;
-        break;
-      }
-      loc->stream = pageFile;
-      loc->ownsStream = 1;
-      loc->offset = 0;
-      loc->length = static_cast<int32_t>(written);
+      if ((rc = WritePageFile(loc)) != 0) break;
       if ((rc = loc->OpenBlock(&length, &stream)) != 0) break;
     }
     if ((rc = CopyBytes(stream, spool, length, &sum)) != 0) break;

@@ -24,6 +24,7 @@
 class CDiagReporter;
 class CManagedFile;
 class CPtrDList;
+class CSchPage;
 class CSchematic;
 
 // Codes of the design file (texts in design_file.kres).
@@ -112,6 +113,9 @@ class CDesignFile {
   // entries are kept: the save drops them once the new file is complete.
   // 0, 2851, 2869 or a file code.
   int SpoolPages(CManagedFile** spool);
+  // Writes the entry's page through the page writer into a new page file
+  // of the entry's own (the block the next save copies): 0 or 2869.
+  int WritePageFile(CPageLoc* loc);
   // Saves the design to path: 0 or an error code.
   int Save(const CPathName& path);
   // Writes the autosave copy (extensions such as ".scv" and ".xrv").
@@ -154,6 +158,17 @@ class CDesignFile {
   // fileState bit 2 and the autosave switch.
   void MarkModified();
 
+  // ---- the programmable-logic family (design_family.cpp) ----
+  // Replaces the old family's libraries by the new family's (from the
+  // family library table), sets FAMILY and loads the libraries again: 0 or
+  // the first error.
+  int SetFamily(const char* reserved, const char* family);
+  // SetFamily; with save and a path, writes the changed loaded pages and
+  // saves the design (flattening the pages' histories when that worked);
+  // then every page follows the new libraries (a page not loaded is loaded
+  // for it and unloaded). 0, the first error, or -1 without a family.
+  int ChangeFamily(const char* reserved, const char* family, const char* view, int save);
+
   // The design's file path (empty when none).
   const CPathName& GetPath() const;
   CManagedFile* GetFile() const;
@@ -189,6 +204,19 @@ class CDesignFile {
   IDesignFileServices m_defaultServices;
   IDesignFileServices* m_services = &m_defaultServices;
 };
+
+// The family library table: the library names of a programmable-logic
+// family, 0 or an error code. Set by the tool-link code; without one a
+// family has no libraries.
+using FamilyLibraryTable = int (*)(const char* family, std::vector<std::string>* libraries);
+void SetFamilyLibraryTable(FamilyLibraryTable table);
+// What a family change asks of each page: relink its symbols and packages
+// to the libraries (relink) and let its parts answer for their
+// implementation in view (when given). Set by the page code; without one
+// pages are only visited. 0, 2907 (symbols changed, not an error) or an
+// error.
+using FamilyPageUpdate = int (*)(CSchPage* page, const char* view, int relink);
+void SetFamilyPageUpdate(FamilyPageUpdate update);
 
 // The reporter of the design file's diagnostics (none: nothing is
 // reported). Answers the previous one.
