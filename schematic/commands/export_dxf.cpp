@@ -144,7 +144,8 @@ int ExportDxfArea(CDxfExportUi*, const CDxfExportContext* context, CDxfDevice* d
   const CSchPoint origin(area.left, area.top), corner(area.right, area.bottom);
   device->SetPageRect(&origin, &corner);
   device->SetClipRect(&area);
-  context->page->Draw(&area);
+  // The device clips to the area and the page draws onto it.
+  context->page->Draw(nullptr);
   device->EndDocument(0, 0);
   return 1;
 }

@@ -2,6 +2,8 @@
 // showing them while the design is an instance of a block, and dropping
 // them (with what a page shows). Kept apart from the records themselves so
 // that code reading and writing design files does without the page code.
+#include <functional>
+
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
@@ -10,9 +12,43 @@
 
 namespace {
 
-void MarkChanged(CSchematic* design) {
-  design->SetModified(1);
-  design->MarkNeedsSave();
+// Takes the records that go off pendingTargets; a record targets also
+// holds is deleted only with deleteShared.
+void DropPending(CSchematic* d, const std::function<bool(const CTarget*)>& goes, bool deleteShared) {
+  CPtrDListCursor cursor{d->pendingTargets.GetHead()};
+  while (cursor.node) {
+    auto* t = static_cast<CTarget*>(cursor.node->data);
+    if (goes(t)) {
+      d->pendingTargets.RemoveAt(cursor);
+      if (deleteShared || !PtrListHolds(d->targets, t)) delete t;
+    } else {
+      cursor.node = cursor.node->next;
+    }
+  }
+}
+
+// Deletes the records of targets that go, each marking the design changed;
+// then the packaging status record tells that the data went.
+void DropFromTargets(CSchematic* d, const std::function<bool(const CTarget*)>& goes) {
+  if (d->targets) {
+    CPtrDListCursor c{d->targets->GetHead()};
+    while (c.node) {
+      auto* t = static_cast<CTarget*>(c.node->data);
+      if (goes(t)) {
+        d->targets->RemoveAt(c);
+        PtrListRemove(&d->pendingTargets, t);
+        delete t;
+        d->SetModified(1);
+        d->MarkNeedsSave();
+      } else {
+        c.node = c.node->next;
+      }
+    }
+  }
+  if (CStatusRecord* p = d->Top()->statusRecords.Find('p')) {
+    p->Touch(0);
+    p->number = kStatusPackagingDropped;
+  }
 }
 
 }  // namespace
@@ -40,34 +76,18 @@ int CSchematic::DropTargets(int which, CSchPage* page) {
   if (which == 0) return 0;
   if (page) page->RemoveOccurrenceValues();
   const std::uint32_t mark = which == 1 ? static_cast<std::uint32_t>(TARGET_DROP_MARK) : 0u;
-  CPtrDListCursor cursor{pendingTargets.GetHead()};
-  while (cursor.node) {
-    auto* t = static_cast<CTarget*>(cursor.node->data);
-    if (!PtrListHolds(targets, t) && ((t->flags & mark) || t->deleted)) {
-      pendingTargets.RemoveAt(cursor);
-      delete t;
-    } else {
-      cursor.node = cursor.node->next;
-    }
-  }
-  if (targets) {
-    CPtrDListCursor c{targets->GetHead()};
-    while (c.node) {
-      auto* t = static_cast<CTarget*>(c.node->data);
-      if (!mark || !(t->flags & mark)) {
-        targets->RemoveAt(c);
-        PtrListRemove(&pendingTargets, t);
-        delete t;
-        MarkChanged(this);
-      } else {
-        c.node = c.node->next;
-      }
-    }
-  }
-  if (CStatusRecord* p = Top()->statusRecords.Find('p')) {
-    p->Touch(0);
-    p->number = kStatusPackagingDropped;
-  }
+  DropPending(
+      this, [&](const CTarget* t) { return !PtrListHolds(targets, t) && ((t->flags & mark) || t->deleted); }, true);
+  DropFromTargets(this, [&](const CTarget* t) { return !mark || !(t->flags & mark); });
   return 0;
 }
 
+int CSchematic::DropSwaps() {
+  auto isSwap = [](const CTarget* t) {
+    return (t->flags & TARGET_WELL_KNOWN) &&
+           (t->index == kAttrPkgRef || t->index == kAttrPkgType || t->index == kAttrGate);
+  };
+  DropPending(this, isSwap, false);
+  DropFromTargets(this, isSwap);
+  return 0;
+}

@@ -145,41 +145,6 @@ void CSchematic::UpdateTargets(int value) {
   }
 }
 
-int CSchematic::DropSwaps() {
-  auto isSwap = [](const CTarget* t) {
-    return (t->flags & TARGET_WELL_KNOWN) &&
-           (t->index == kAttrPkgRef || t->index == kAttrPkgType || t->index == kAttrGate);
-  };
-  CPtrDListCursor cursor{pendingTargets.GetHead()};
-  while (cursor.node) {
-    auto* t = static_cast<CTarget*>(cursor.node->data);
-    if (isSwap(t)) {
-      pendingTargets.RemoveAt(cursor);
-      if (!PtrListHolds(targets, t)) delete t;
-    } else {
-      cursor.node = cursor.node->next;
-    }
-  }
-  if (targets) {
-    CPtrDListCursor c{targets->GetHead()};
-    while (c.node) {
-      auto* t = static_cast<CTarget*>(c.node->data);
-      if (isSwap(t)) {
-        targets->RemoveAt(c);
-        delete t;
-        MarkChanged(this);
-      } else {
-        c.node = c.node->next;
-      }
-    }
-  }
-  if (CStatusRecord* p = Top()->statusRecords.Find('p')) {
-    p->Touch(0);
-    p->number = kStatusPackagingDropped;
-  }
-  return 0;
-}
-
 bool CSchematic::HasPackagingData() {
   CStatusRecord* p = Top()->statusRecords.Find('p');
   return p && p->number != kStatusPackagingDropped;

@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <ctime>
 
-#include "schematic/shell/page_border.h"
 #include "schematic/sheets/page_lists.h"
 
 class CAttribute;
 class CJunction;
 class CManagedFile;
+class COutputDevice;
 class CNetObject;
 class CPageLoc;
 class CPathName;
@@ -118,7 +118,7 @@ class CSchPage {
   // "User" and the page's own size.
   int GetPaperSize(int letter, char* name, int* width, int* height) const;
 
-  // ---- drawing (page_drawing.cpp) ----
+  // ---- the output device set up for the page (page_device.cpp) ----
   // Gives the current output device the page's units and pin-to-pin scale,
   // and its border margins (drawing units; 0, 0 unless the page boundary is
   // shown and the size's border style is on).
@@ -127,14 +127,15 @@ class CSchPage {
   // (0, 0 without a frame), as a page does before it draws for printing or
   // export.
   void PrepareDevice();
-  // Draws the border and the objects on the current output device, later
-  // layers over earlier ones; with clip, what lies within it. 0.
-  int Draw(const CSchRect* clip);
-  // The border this page draws around itself.
-  CPageBorder* GetBorder() { return &m_border; }
   // The border margins of the page's size in drawing units: 0, 0 unless the
   // page boundary is shown and the size's border style is on.
   void GetBorderMargins(int* hMargin, int* vMargin) const;
+
+  // ---- drawing (page_drawing.cpp) ----
+  // Draws the whole page on device (null: the current output device) in
+  // layer order: border, parts, ports, buses, title blocks, viewpoints,
+  // markers, the simulation-only mark, wires, junctions, graphics. 0.
+  int Draw(COutputDevice* device);
 
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a
@@ -396,7 +397,6 @@ class CSchPage {
   CPageObjList m_viewpoints;
   CPageObjList m_titleBlocks;
   CPageObjList m_markers;
-  CPageBorder m_border;
   CPtrDList* m_attributes;        // owned, with its attributes
   std::uint32_t m_flags = PAGE_NEW;
   CPageLoc* m_pageLoc;

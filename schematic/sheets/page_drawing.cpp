@@ -1,12 +1,11 @@
-// The page on an output device: the device set up for the page's sheet
-// (units, pin-to-pin scale, border margins) and the page's drawing pass, in
-// which later layers paint over earlier ones.
+// Drawing a whole page: the border, then the object lists in a fixed layer
+// order (later layers paint over earlier ones), the graphics last.
 #include "common/appenv.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/render/output_device.h"
+#include "schematic/shell/page_border.h"
 #include "schematic/sheets/page.h"
-#include "schematic/sheets/sheet_sizes.h"
 
 namespace {
 
@@ -15,73 +14,45 @@ constexpr unsigned kSimulationOnlyText = 28807;
 // Objects the drawing pass leaves out.
 constexpr std::uint32_t kHidden = 0x10;
 
-// Draws every object of list the page shows (variant copies left out);
-// skipHidden leaves out objects flagged hidden too.
-void DrawList(CPageObjList* list, bool skipHidden, const CSchRect* clip, bool skipVariants = true) {
-  CObjFilterIter it(list, skipVariants ? 1 : 0);
+// Draws every object of list the page shows (variant copies left out
+// unless keepVariants); skipHidden leaves out objects flagged hidden too.
+void DrawList(CPageObjList* list, bool skipHidden, bool keepVariants = false) {
+  CObjFilterIter it(list, keepVariants ? 0 : 1);
   for (CSchObject* o = it.First(); o != nullptr; o = it.Next()) {
     if (skipHidden && (o->GetFlags() & kHidden)) continue;
-    o->Draw(clip);
+    o->Draw(nullptr);
   }
 }
 
 }  // namespace
 
-void CSchPage::GetBorderMargins(int* hm, int* vm) const {
-  *hm = *vm = 0;
-  int style = 0, hMargin = 0, vMargin = 0;
-  CBorderSettings::GetForSize(m_sizeLetter, &style, nullptr, nullptr, nullptr, &hMargin, &vMargin, nullptr,
-                              nullptr, nullptr, nullptr);
-  if (!style || !GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible()) return;
-  int pinToPin = 10;
-  int units = 'i';
-  PageSizeExtent(m_sizeLetter, nullptr, nullptr, &pinToPin, &units);
-  *hm = SheetToDrawingUnits(hMargin, units, pinToPin);
-  *vm = SheetToDrawingUnits(vMargin, units, pinToPin);
-}
+int CSchPage::Draw(COutputDevice* device) {
+  COutputDevice* previous = device ? SetCurrentOutputDevice(device) : nullptr;
+  COutputDevice* out = GetCurrentOutputDevice();
+  if (out != nullptr) {
+    int width = 0, height = 0, letter = 'A';
+    GetSizeExtent(&width, &height, &letter, nullptr);
+    CPageBorder border;
+    border.SetPage(letter, width, height);
+    border.Draw(nullptr);
 
-void CSchPage::SetupView() {
-  COutputDevice* device = GetCurrentOutputDevice();
-  if (device == nullptr) return;
-  int pinToPin = 10;
-  int units = 'i';
-  PageSizeExtent(m_sizeLetter, nullptr, nullptr, &pinToPin, &units);
-  device->SetUnits(units, pinToPin);
-  int hm = 0, vm = 0;
-  GetBorderMargins(&hm, &vm);
-  device->SetPageMargins(vm, hm);
-}
-
-void CSchPage::PrepareDevice() {
-  SetupView();
-  COutputDevice* device = GetCurrentOutputDevice();
-  if (device == nullptr) return;
-  device->SetDrawOrigin(device->GetPageHMargin(), device->GetPageVMargin());
-}
-
-int CSchPage::Draw(const CSchRect* clip) {
-  COutputDevice* device = GetCurrentOutputDevice();
-  if (device == nullptr) return 0;
-  int width = 0, height = 0, letter = 'A';
-  GetSizeExtent(&width, &height, &letter, nullptr);
-  m_border.SetPage(letter, width, height);
-  m_border.Draw(clip);
-
-  DrawList(&m_parts, true, clip);
-  DrawList(&m_ports, true, clip);
-  DrawList(&m_buses, false, clip);
-  DrawList(&m_titleBlocks, true, clip);
-  DrawList(&m_viewpoints, true, clip);
-  DrawList(&m_markers, true, clip);
-  if (IsSimulationOnly()) {
-    char text[64] = "";
-    AppLoadText(kSimulationOnlyText, text, sizeof text);
-    const COLORREF previous = device->SetLineColor(GetDisplayMap().GetItem(DE_FOREGROUND).m_attrs.m_lineColor);
-    device->DrawText(text, 0, 0, 200, 'l', 't', 0, false, nullptr);
-    device->SetLineColor(previous);
+    DrawList(&m_parts, true);
+    DrawList(&m_ports, true);
+    DrawList(&m_buses, false);
+    DrawList(&m_titleBlocks, true);
+    DrawList(&m_viewpoints, true);
+    DrawList(&m_markers, true);
+    if (IsSimulationOnly()) {
+      char text[64] = "";
+      AppLoadText(kSimulationOnlyText, text, sizeof text);
+      const COLORREF was = out->SetLineColor(GetDisplayMap().GetItem(DE_FOREGROUND).m_attrs.m_lineColor);
+      out->DrawText(text, 0, 0, 200, 'l', 't', 0, false, nullptr);
+      out->SetLineColor(was);
+    }
+    DrawList(&m_wires, false);
+    DrawList(&m_junctions, true, true);
+    DrawList(&m_graphics, true);
   }
-  DrawList(&m_wires, false, clip);
-  DrawList(&m_junctions, true, clip, false);
-  DrawList(&m_graphics, true, clip);
+  if (device) SetCurrentOutputDevice(previous);
   return 0;
 }

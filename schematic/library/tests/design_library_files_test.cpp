@@ -76,17 +76,17 @@ TEST_F(DesignLibraryFilesTest, SymbolsAreFoundNearestLevelFirst) {
   ASSERT_EQ(CDesignLibraryFiles(&child).Open(LOCAL_SYMBOL_LIBRARY,
                                              CPathName(dir_.win("work/sub/symbols.slb").c_str())),
             0);
-  CSymbol* atTop = FindDesignSymbol(&top, "CAP");
-  CSymbol* inChild = FindDesignSymbol(&child, "cap");
+  CSymbol* atTop = top.FindSymbol("CAP");
+  CSymbol* inChild = child.FindSymbol("cap");
   ASSERT_NE(atTop, nullptr);
   ASSERT_NE(inChild, nullptr);
   EXPECT_NE(inChild, atTop);
   CSymbol* childsOwn = nullptr;
   FindLibraryEntry(child.symbolLibraries, "CAP", 0, &childsOwn, nullptr);
   EXPECT_EQ(inChild, childsOwn);
-  EXPECT_EQ(FindDesignSymbol(&bare, "CAP"), atTop);
-  EXPECT_EQ(FindDesignSymbol(&child, "NOSUCH"), nullptr);
-  EXPECT_EQ(FindDesignSymbol(&top, "DIP14"), nullptr);  // a package, not a symbol
+  EXPECT_EQ(bare.FindSymbol("CAP"), atTop);
+  EXPECT_EQ(child.FindSymbol("NOSUCH"), nullptr);
+  EXPECT_EQ(top.FindSymbol("DIP14"), nullptr);  // a package, not a symbol
 }
 
 }  // namespace design_library_files_test
