@@ -10,8 +10,6 @@
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/shell/page_border.h"
-#include "common/settings.h"
 
 namespace {
 namespace page_drawing_test {
@@ -36,37 +34,21 @@ class NamedObject : public CSchObject {
   std::string m_name;
 };
 
+// A recording device is the current one; the page boundary's switch is
+// put back afterwards.
 class PageDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = SetCurrentOutputDevice(&device_);
     boundary_ = GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display;
-    pinToPinA_ = PinToPin('A');
   }
   void TearDown() override {
     GetDisplayMap().GetItem(DE_PAGEBOUNDARY).m_display = boundary_;
-    SetPageSizeExtent('A', Width('A'), Height('A'), pinToPinA_);
     SetCurrentOutputDevice(previous_);
-  }
-  static int PinToPin(int letter) {
-    int p = 0;
-    PageSizeExtent(letter, nullptr, nullptr, &p, nullptr);
-    return p;
-  }
-  static int Width(int letter) {
-    int w = 0;
-    PageSizeExtent(letter, &w, nullptr, nullptr, nullptr);
-    return w;
-  }
-  static int Height(int letter) {
-    int h = 0;
-    PageSizeExtent(letter, nullptr, &h, nullptr, nullptr);
-    return h;
   }
   CRecordingDevice device_;
   COutputDevice* previous_ = nullptr;
   int boundary_ = 1;
-  int pinToPinA_ = 10;
 };
 
 TEST_F(PageDrawing, LayersPaintInTheirOrderAndHiddenObjectsStayAway) {
@@ -110,10 +92,13 @@ TEST_F(PageDrawing, TheBorderFramesThePageBeforeItsObjects) {
   page.SetupView();
   device_.Clear();
   page.Draw(nullptr);
-  // The inner rectangle is the drawing area of A, 970 x 720 at pin-to-pin 10.
+  // The inner rectangle is the drawing area of size A (970 x 720 by
+  // default, at pin-to-pin 10 the same in drawing units).
+  int width = 0, height = 0;
+  PageSizeExtent('A', &width, &height, nullptr, nullptr);
   bool inner = false;
   for (const RecordedCall& c : device_.CallsNamed("DrawRect"))
-    inner = inner || c.args == std::vector<long long>{0, 0, Width('A'), Height('A')};
+    inner = inner || c.args == std::vector<long long>{0, 0, width, height};
   EXPECT_TRUE(inner) << device_.Log();
   const std::vector<RecordedCall>& calls = device_.Calls();
   ASSERT_FALSE(calls.empty());
