@@ -254,6 +254,7 @@ TEST(DesignSave, SameFileKeepsABackupWithTheOriginalTimes) {
   Fixture f;
   const std::string original = Design(kFullSections);
   f.dir.write("work/d.sch", original);
+  f.dir.write("work/d.xrf", "1;23:\tU1:A\t7400\tDIP14\n");
   fs::create_directories(f.dir.host("work/bak"));
   ASSERT_EQ(kutime(f.Win("d.sch").c_str(), 1000000000, 1000000000), 0);
   g_backup.Set(f.Win("bak").c_str());
@@ -271,6 +272,8 @@ TEST(DesignSave, SameFileKeepsABackupWithTheOriginalTimes) {
   }
   g_backup.Set("");
   EXPECT_EQ(f.dir.read("work/bak/d.sch"), original);
+  // The cross-reference table backs up its own file beside it.
+  EXPECT_EQ(f.dir.read("work/bak/d.xrf"), "1;23:\tU1:A\t7400\tDIP14\n");
   KStat st;
   ASSERT_EQ(kstat(f.Win("bak/d.sch").c_str(), &st), 0);
   EXPECT_EQ(st.mtime, 1000000000);
