@@ -53,16 +53,22 @@ HBRUSH CtlColor(HWND ctl, HDC hdc, UINT msg, int textIndex, int bkIndex) {
 HFONT DefaultFont() { return GetStockObject(DEFAULT_GUI_FONT); }
 HFONT FontOrDefault(HFONT font) { return font ? font : DefaultFont(); }
 
-Measure::Measure(HFONT font, bool designWidths) {
+Measure::Measure(HFONT font, bool designWidths) : designWidths_(designWidths) {
   dc_ = CreateCompatibleDC(nullptr);
   old_ = SelectObject(dc_, FontOrDefault(font));
   GetTextMetrics(dc_, &tm_);
-  float exact[256];
-  if (designWidths && GetCharWidthFloat(dc_, 0, 255, exact)) {
-    for (int c = 0; c < 256; ++c) widths_[c] = static_cast<int>(std::floor(exact[c] + 0.5f));
-  } else if (!GetCharWidth32(dc_, 0, 255, widths_)) {
-    for (int& w : widths_) w = tm_.tmAveCharWidth;
-  }
+}
+
+int Measure::MeasureChar(unsigned char c) const {
+  float exact = 0;
+  int width = 0;
+  if (designWidths_ && GetCharWidthFloat(dc_, c, c, &exact))
+    width = static_cast<int>(std::floor(exact + 0.5f));
+  else if (!GetCharWidth32(dc_, c, c, &width))
+    width = tm_.tmAveCharWidth;
+  known_[c] = true;
+  widths_[c] = width;
+  return width;
 }
 
 Measure::~Measure() {
@@ -72,7 +78,7 @@ Measure::~Measure() {
 
 int Measure::Width(const char* s, int n) const {
   int w = 0;
-  for (int i = 0; i < n; ++i) w += widths_[static_cast<unsigned char>(s[i])];
+  for (int i = 0; i < n; ++i) w += CharWidth(static_cast<unsigned char>(s[i]));
   return w;
 }
 

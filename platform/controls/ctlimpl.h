@@ -95,15 +95,20 @@ class Measure {
   Measure& operator=(const Measure&) = delete;
   int Width(const std::string& s) const;
   int Width(const char* s, int n) const;
-  int CharWidth(unsigned char c) const { return widths_[c]; }
+  int CharWidth(unsigned char c) const { return known_[c] ? widths_[c] : MeasureChar(c); }
   int Height() const { return tm_.tmHeight; }
   int AveWidth() const { return tm_.tmAveCharWidth; }
 
  private:
+  // A character's width is asked of the font the first time it is needed:
+  // most texts use a few characters, and each measured one costs a glyph.
+  int MeasureChar(unsigned char c) const;
   HDC dc_;
   HGDIOBJ old_;
   TEXTMETRIC tm_{};
-  int widths_[256]{};
+  bool designWidths_ = false;
+  mutable bool known_[256]{};
+  mutable int widths_[256]{};
 };
 
 // Modifier keys as the controls saw them go down and up (there is no

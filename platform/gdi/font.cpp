@@ -1,5 +1,5 @@
-// Fonts: the face substitution table, fontconfig lookup of the installed
-// font files, FreeType realization of a logical font at a device size
+// Fonts: the face substitution table, the font files (the bundled ones by
+// their place, others through fontconfig), FreeType realization of a logical font at a device size
 // (metrics laid out as the classic TrueType mapper does: ascent and descent
 // from the OS/2 "win" values, internal leading = cell height - em height),
 // 1-bit glyph rendering, and the HFONT objects with CreateFont(Indirect).
@@ -69,22 +69,59 @@ constexpr FaceRow kFallbackSwiss = {"", "Liberation Sans", "Arial", FF_SWISS, fa
 bool SameFace(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 // --- font files ---
-// A font file fontconfig found: FreeType reads from it (mapped, so that only
-// the tables and glyphs used are ever touched).
+// A font file FreeType reads from (mapped, so that only the tables and
+// glyphs used are ever touched).
 struct FontFile {
   std::string path;
   int index = 0;
 };
 
+// The files of the font packages the suite installs (fonts-liberation2,
+// fonts-dejavu-core), by family: regular, bold, italic, bold italic. They
+// are opened straight from their place, which is what fontconfig answers for
+// them too; starting fontconfig reads and parses its whole configuration, by
+// far the largest cost of a program's first text. Other families, or these
+// where a file is missing, are looked up through fontconfig.
+struct BundledFamily {
+  const char* family;
+  const char* folder;
+  const char* files[4];
+};
+constexpr BundledFamily kBundledFamilies[] = {
+    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2/",
+     {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+      "LiberationSans-BoldItalic.ttf"}},
+    {"Liberation Mono", "/usr/share/fonts/truetype/liberation2/",
+     {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+      "LiberationMono-BoldItalic.ttf"}},
+    {"Liberation Serif", "/usr/share/fonts/truetype/liberation2/",
+     {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+      "LiberationSerif-BoldItalic.ttf"}},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/",
+     {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
+    {"DejaVu Sans Mono", "/usr/share/fonts/truetype/dejavu/",
+     {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+      "DejaVuSansMono-BoldOblique.ttf"}},
+    {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/",
+     {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"}},
+};
+
 struct Library {
   FT_Library ft = nullptr;
+  bool fcTried = false;
   bool fcReady = false;
   std::map<std::string, std::shared_ptr<FontFile>> files;  // family|bold|italic
   std::map<std::string, std::weak_ptr<RealizedFont>> realized;
   std::vector<std::shared_ptr<RealizedFont>> recent;  // keeps the last few alive
   Library() {
     if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
-    fcReady = FcInit() != 0;
+  }
+  bool Fontconfig() {
+    if (!fcTried) {
+      fcTried = true;
+      fcReady = FcInit() != 0;
+    }
+    return fcReady;
   }
 };
 Library& Lib() {
@@ -92,34 +129,54 @@ Library& Lib() {
   return lib;
 }
 
+// The bundled file of a family and style when it is installed and holds
+// that family; null otherwise.
+std::shared_ptr<FontFile> BundledFile(const std::string& family, bool bold, bool italic) {
+  for (const BundledFamily& b : kBundledFamilies) {
+    if (family != b.family) continue;
+    const std::string path = std::string(b.folder) + b.files[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    FT_Face face = nullptr;
+    if (Lib().ft == nullptr || FT_New_Face(Lib().ft, path.c_str(), 0, &face) != 0) return nullptr;
+    const bool holds = face->family_name != nullptr && family == face->family_name;
+    FT_Done_Face(face);
+    return holds ? std::make_shared<FontFile>(FontFile{path, 0}) : nullptr;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<FontFile> FontconfigFile(const std::string& family, bool bold, bool italic) {
+  if (!Lib().Fontconfig()) return nullptr;
+  std::shared_ptr<FontFile> file;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  if (match != nullptr) {
+    FcChar8* path = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+      const char* name = reinterpret_cast<const char*>(path);
+      if (std::ifstream(name, std::ios::binary)) file = std::make_shared<FontFile>(FontFile{name, index});
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
 std::shared_ptr<FontFile> FindFile(const std::string& family, bool bold, bool italic) {
   Library& lib = Lib();
   std::string key = family + (bold ? "|b" : "|n") + (italic ? "i" : "r");
   auto it = lib.files.find(key);
   if (it != lib.files.end()) return it->second;
-  std::shared_ptr<FontFile> file;
-  if (lib.fcReady) {
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    if (match != nullptr) {
-      FcChar8* path = nullptr;
-      int index = 0;
-      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        const char* name = reinterpret_cast<const char*>(path);
-        if (std::ifstream(name, std::ios::binary)) file = std::make_shared<FontFile>(FontFile{name, index});
-      }
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-  }
+  std::shared_ptr<FontFile> file = BundledFile(family, bold, italic);
+  if (!file) file = FontconfigFile(family, bold, italic);
   lib.files[key] = file;
   return file;
 }
@@ -131,6 +188,11 @@ int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 std::uint32_t UnicodeOf(unsigned char c) {
   if (c >= 0x80 && c < 0xA0) return kCp1252High[c - 0x80];
   return c;
+}
+
+std::string FontFilePath(const std::string& family, bool bold, bool italic) {
+  std::shared_ptr<FontFile> file = FindFile(family, bold, italic);
+  return file ? file->path : std::string();
 }
 
 FaceChoice ChooseFace(const LOGFONT& lf) {
@@ -159,6 +221,7 @@ FaceChoice ChooseFace(const LOGFONT& lf) {
 struct RealizedFont::Impl {
   std::shared_ptr<FontFile> file;
   FT_Face face = nullptr;
+  FT_Matrix turn{};  // the face's transform at angles other than right ones
   ~Impl() {
     if (face != nullptr) FT_Done_Face(face);
   }
@@ -234,6 +297,30 @@ Glyph TurnGlyph(const Glyph& up, int quarter) {
 }
 
 }  // namespace
+
+// Widths in the text's own direction: a face turned by other than a right
+// angle carries its turn as a transform, which is taken off while the
+// character is measured.
+const RealizedFont::Widths& RealizedFont::Measure(unsigned char c) const {
+  Widths& w = widths_[c];
+  w.known = true;
+  FT_Face face = impl_->face;
+  const bool turned = escapement_ % 900 != 0;
+  if (turned) FT_Set_Transform(face, nullptr, nullptr);
+  FT_UInt gi = FT_Get_Char_Index(face, UnicodeOf(c));
+  if (FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO) == 0) {
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    w.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    w.linear = static_cast<double>(face->glyph->linearHoriAdvance) / 65536.0;
+    int a = static_cast<int>(m.horiBearingX >> 6);  // floor
+    int right = static_cast<int>((m.horiBearingX + m.width + 63) >> 6);
+    w.abc.abcA = a;
+    w.abc.abcB = static_cast<UINT>(std::max(0, right - a));
+    w.abc.abcC = w.advance - a - static_cast<int>(w.abc.abcB);
+  }
+  if (turned) FT_Set_Transform(face, &impl_->turn, nullptr);
+  return w;
+}
 
 const Glyph& RealizedFont::GlyphOf(unsigned char c) {
   std::unique_ptr<Glyph>& slot = glyphs_[c];
@@ -342,25 +429,6 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
                                           (choice.fixed ? 0 : TMPF_FIXED_PITCH));
   tm.tmCharSet = (lf.lfCharSet == SYMBOL_CHARSET || lf.lfCharSet == OEM_CHARSET) ? lf.lfCharSet : ANSI_CHARSET;
 
-  // Widths, hinted as the glyphs are drawn, before any rotation is set.
-  for (int c = 0; c < 256; ++c) {
-    FT_UInt gi = FT_Get_Char_Index(face, UnicodeOf(static_cast<unsigned char>(c)));
-    ABC abc{0, 0, 0};
-    int adv = 0;
-    if (FT_Load_Glyph(face, gi, FT_LOAD_TARGET_MONO) == 0) {
-      const FT_Glyph_Metrics& m = face->glyph->metrics;
-      adv = static_cast<int>((face->glyph->advance.x + 32) >> 6);
-      rf->linear_[c] = static_cast<double>(face->glyph->linearHoriAdvance) / 65536.0;
-      int a = static_cast<int>(m.horiBearingX >> 6);  // floor
-      int right = static_cast<int>((m.horiBearingX + m.width + 63) >> 6);
-      abc.abcA = a;
-      abc.abcB = static_cast<UINT>(std::max(0, right - a));
-      abc.abcC = adv - a - static_cast<int>(abc.abcB);
-    }
-    rf->advance_[c] = adv;
-    rf->abc_[c] = abc;
-  }
-
   rf->underline_ = lf.lfUnderline != 0;
   rf->strikeout_ = lf.lfStrikeOut != 0;
   rf->ulSize_ = std::max(1, RoundToInt(face->underline_thickness * sy));
@@ -391,7 +459,8 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONT& lfIn, int dpi) {
     mtx.xy = static_cast<FT_Fixed>(std::lround(-rf->sin_ * 65536));
     mtx.yx = static_cast<FT_Fixed>(std::lround(rf->sin_ * 65536));
     mtx.yy = static_cast<FT_Fixed>(std::lround(rf->cos_ * 65536));
-    FT_Set_Transform(face, &mtx, nullptr);
+    rf->impl_->turn = mtx;
+    FT_Set_Transform(face, &rf->impl_->turn, nullptr);
   }
 
   lib.realized[key.str()] = rf;

@@ -1,5 +1,6 @@
 // Inside the text part of the drawing layer: fonts realized at a device
-// size (FreeType faces found through fontconfig) and their 1-bit glyphs.
+// size (FreeType faces of the bundled font files, or found through
+// fontconfig) and their 1-bit glyphs.
 // Shared by font.cpp, text.cpp and print.cpp only.
 #pragma once
 
@@ -49,10 +50,10 @@ class RealizedFont {
   RealizedFont& operator=(const RealizedFont&) = delete;
 
   const TEXTMETRIC& Metrics() const { return tm_; }
-  int Advance(unsigned char c) const { return advance_[c]; }
+  int Advance(unsigned char c) const { return Measured(c).advance; }
   // The design advance scaled to the size, unhinted, in fractional pixels.
-  double LinearAdvance(unsigned char c) const { return linear_[c]; }
-  const ABC& Abc(unsigned char c) const { return abc_[c]; }
+  double LinearAdvance(unsigned char c) const { return Measured(c).linear; }
+  const ABC& Abc(unsigned char c) const { return Measured(c).abc; }
   const std::string& Face() const { return face_; }
   // Escapement in tenths of a degree, 0..3599, counter-clockwise.
   int Escapement() const { return escapement_; }
@@ -71,12 +72,24 @@ class RealizedFont {
  private:
   friend std::shared_ptr<RealizedFont> Realize(const LOGFONT&, int);
   RealizedFont() = default;
+  // The widths of one character, hinted as its glyph is drawn. Loading a
+  // glyph is most of what realizing a font costs, and most fonts only ever
+  // measure a few characters, so each is measured when first asked for.
+  struct Widths {
+    bool known = false;
+    int advance = 0;
+    double linear = 0;
+    ABC abc{0, 0, 0};
+  };
+  const Widths& Measured(unsigned char c) const {
+    const Widths& w = widths_[c];
+    return w.known ? w : Measure(c);
+  }
+  const Widths& Measure(unsigned char c) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TEXTMETRIC tm_{};
-  std::array<int, 256> advance_{};
-  std::array<double, 256> linear_{};
-  std::array<ABC, 256> abc_{};
+  mutable std::array<Widths, 256> widths_{};
   std::array<std::unique_ptr<Glyph>, 256> glyphs_{};
   std::string face_;
   int escapement_ = 0;
@@ -89,6 +102,11 @@ class RealizedFont {
 // `dpi` (tmDigitizedAspect). Null when it cannot be (no font file, a size
 // beyond kMaxEmPixels). Realized fonts are cached.
 std::shared_ptr<RealizedFont> Realize(const LOGFONT& deviceLf, int dpi);
+
+// The font file a family is drawn from in the given style, as the drawing
+// layer finds it (the bundled fonts' own files first, then fontconfig);
+// empty when there is none.
+std::string FontFilePath(const std::string& family, bool bold, bool italic);
 
 // Code page 1252 to Unicode.
 std::uint32_t UnicodeOf(unsigned char c);

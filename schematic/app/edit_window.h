@@ -8,6 +8,7 @@
 #include "common/wnd_handler.h"
 
 class COutputDevice;
+struct CSchPoint;
 class CSchematic;
 class CSchPage;
 
@@ -67,6 +68,14 @@ class CEditWindow : public CWndHandler {
   // Whether the window shows placed symbols as their bounding boxes only
   // (the light drawing used while much is on the move).
   bool DrawsOutlinesOnly() const;
+  // Whether the window's page asks for snapping.
+  bool SnapsToGrid() const;
+  // Move point to the nearest grid (text grid) point while snapping is on;
+  // with a reference point only the coordinate that moved more is snapped.
+  void SnapToGrid(CSchPoint* point, const CSchPoint* reference) const;
+  void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const;
+  // Shows the text of a string id in the status bar.
+  void ShowStatusText(int stringId);
 
   // Scrolls by the codes (2 one coarse step left or up, 3 right or down, -1
   // none); while edge auto-pan steps for a pointer outside the window the

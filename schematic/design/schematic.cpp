@@ -18,7 +18,6 @@
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
-#include "schematic/library/design_library_files.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
 
@@ -34,7 +33,6 @@ namespace {
 CPtrDList* g_toolInterfaces = nullptr;
 CSchematic::LibraryListFree g_freeLibraryLists = nullptr;
 CSchematic::TranslatorDialog g_translatorDialog = nullptr;
-CSchematic::SymbolLookup g_symbolLookup = nullptr;
 
 void CopyOut(const char* text, char* out, int size) {
   if (!out || size <= 0) return;
@@ -97,16 +95,6 @@ void SetDesignToolInterfaces(CPtrDList* tools) { g_toolInterfaces = tools; }
 CPtrDList* GetDesignToolInterfaces() { return g_toolInterfaces; }
 void CSchematic::SetLibraryListHooks(LibraryListFree freeLists) { g_freeLibraryLists = freeLists; }
 void CSchematic::SetTranslatorDialog(TranslatorDialog dialog) { g_translatorDialog = dialog; }
-CSchematic::SymbolLookup CSchematic::SetSymbolLookup(SymbolLookup lookup) {
-  SymbolLookup previous = g_symbolLookup;
-  g_symbolLookup = lookup;
-  return previous;
-}
-
-CSymbol* CSchematic::FindSymbol(const char* name) {
-  if (!name) return nullptr;
-  return g_symbolLookup ? g_symbolLookup(this, name) : FindDesignSymbol(this, name);
-}
 
 // ---- construction ----
 
@@ -208,13 +196,6 @@ const CSchematic* CSchematic::Top() const { return const_cast<CSchematic*>(this)
 
 unsigned long CSchematic::NextObjectId() { return nextObjectId++; }
 unsigned long CSchematic::PeekNextObjectId() const { return nextObjectId; }
-
-int CSchematic::CheckObjectIds() {
-  int all = 1;
-  for (CPtrDListNode* n = pageIndex.GetHead(); n; n = n->next)
-    if (!static_cast<CPageLoc*>(n->data)->page) all = 0;
-  return all;
-}
 
 // ---- state ----
 

@@ -113,9 +113,11 @@ class CSchematic {
   CSchematic(const CSchematic&) = delete;
   CSchematic& operator=(const CSchematic&) = delete;
 
-  // Walks every loaded page and checks its object ids against nextObjectId:
-  // 1 when every page was available.
-  virtual int CheckObjectIds();
+  // Walks every page (loading the ones that are not loaded and unloading
+  // them again) and checks that no two objects share an id and that none is
+  // above nextObjectId: 1 when so, else 0 (also when a page could not be
+  // loaded). value goes to each page's Verify.
+  virtual int CheckObjectIds(int value);
 
   // The top-level design of the hierarchy (this one when it has no parent
   // or is its own parent).
@@ -124,15 +126,11 @@ class CSchematic {
   bool IsTopLevel() const { return parent == nullptr || parent == this; }
 
   // ---- pages (the open-design registry loads them) ----
-  // The symbol of that name: in this design's local symbol libraries, then
-  // level by level up the hierarchy; the top level also searches the
-  // editor's configured libraries. Null when none.
-  CSymbol* FindSymbol(const char* name);
-  // The whole search of FindSymbol, replaceable by a test that supplies
-  // symbols of its own (null: the search through the libraries). Answers
-  // the previous one.
-  using SymbolLookup = CSymbol* (*)(CSchematic* design, const char* name);
-  static SymbolLookup SetSymbolLookup(SymbolLookup lookup);
+  // The symbol of that name in the design's symbol libraries, then in those
+  // of each parent up the hierarchy; the top level also searches the
+  // configured libraries. Null when none. Virtual so that a test design can
+  // hand out symbols of its own.
+  virtual CSymbol* FindSymbol(const char* name);
   // The next object id of the design, incremented.
   unsigned long NextObjectId();
   // The id NextObjectId answers next, unchanged.
@@ -141,9 +139,41 @@ class CSchematic {
   // 0 and the page when page i is loaded (null when not); 2820 for a bad
   // number.
   int FindLoadedPage(int i, CSchPage** out);
-  // Loads page i on demand: 0 or an error code.
-  int GetPage(int i, CSchPage** out, int mode);
-  void UnloadPage(int i);
+  // Page i, read from its block when it is not loaded yet: 0 (or the block
+  // reader's result, the page staying loaded whatever it is), 2820 for a
+  // bad number, 51 when no page object could be made. The loaded page gets
+  // the design's occurrence values and its PAGECOUNT and PAGENO.
+  // withBias: the page is meant for display (the bias solution is shown by
+  // the display code).
+  int GetPage(int i, CSchPage** out, int withBias);
+  // Frees the loaded page i (its entry stays): 0, 1 when no entry has that
+  // number.
+  int UnloadPage(int i);
+  // Only the parts and ports of page i, in a new page object the caller
+  // deletes (the entry does not hold it): 0, 2839, 2821 or the reader's
+  // code; 2820 for a bad number, 51 when no page could be made.
+  int ReadPageCopy(int i, CSchPage** out);
+  // The page writer's report of a new block of page i in stream (a page
+  // file of the page's own, which the entry now owns; an earlier page file
+  // of the entry is closed and deleted) at offset 0 with length bytes;
+  // entry is added when i has none. mode 2: fileState bit 2 and
+  // autosaveDirty; else mode is ORed into fileState. 0.
+  int SetPageBlock(int i, CManagedFile* stream, long length, CPageLoc* entry, int mode);
+  // The objects of id on the pages, page 1 first: the first page holding
+  // one stays loaded (when the walk loaded it) and a match record of it is
+  // appended to results (CSchMatch*, freed by CSchMatch::FreeList); pages
+  // after it are never read. The last page error, else 0.
+  int FindObjectById(unsigned long id, CPtrDList* results);
+  // For a design written by a program version before 5.4: asks whether its
+  // attribute texts are to be re-placed and does so page by page, each
+  // page going to its page file. 0 (also when not offered or declined), the
+  // first page error, or 2896 when the user cancelled (nothing changed).
+  int ConvertOldSchematic();
+  // Gives page a title block of the symbol the dfltTitleSym setting names
+  // (unless the setting is empty, no library holds it or the page has one
+  // already), at the page's lower right corner; the page is left
+  // unmodified.
+  void PlaceDefaultTitleBlock(CSchPage* page);
   // A new, loaded page numbered number (the pages from number on move up by
   // one) with title (may be null); null when it cannot be made.
   CSchPage* NewPage(int number, const char* title);
@@ -348,6 +378,14 @@ class CSchematic {
   // made.
   using LibraryListFree = void (*)(CSchematic* design);
   static void SetLibraryListHooks(LibraryListFree freeLists);
+
+ protected:
+  // Makes the page object of an entry that holds none and reads its block:
+  // the reader's result, *page null when no page could be made. A test
+  // design hands out pages of its own instead.
+  virtual int MakeLoadedPage(CPageLoc* entry, CSchPage** page);
+  // Frees the loaded page of entry; the entry stays.
+  virtual void FreeLoadedPage(CPageLoc* entry);
 
  private:
   // Whether a loaded page is marked modified.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/textops.h"
 #include "schematic/objects/attribute.h"
@@ -105,4 +106,18 @@ int WriteTargetRecords(CPtrDList* list, CManagedFile* file) {
     if (int rc = t->Write(file)) return rc;
   }
   return 0;
+}
+
+void CTargetList::ShiftPages(CPtrDList* list, int first, int last, int delta) {
+  if (!list) return;
+  for (CPtrDListNode* node = list->GetHead(); node; node = node->next) {
+    auto* t = static_cast<CTarget*>(node->data);
+    if (!t->path || t->path[0] < '0' || t->path[0] > '9') continue;
+    char* end = nullptr;
+    const long page = std::strtol(t->path, &end, 10);
+    if (end == t->path || *end != ';' || page < first || page > last) continue;
+    const std::string moved = std::to_string(page + delta) + end;
+    std::free(t->path);
+    t->path = StrDup(moved.c_str());
+  }
 }

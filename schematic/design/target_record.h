@@ -68,3 +68,11 @@ char* ReadTargetRecords(CPtrDList* list, CManagedFile* file, char* line, int siz
 // Writes every record of list (CTarget*) that carries no delete mark: 0 or
 // the first write error.
 int WriteTargetRecords(CPtrDList* list, CManagedFile* file);
+
+// Operations on lists of target records (CTarget*).
+struct CTargetList {
+  // Every record whose key names a page from first to last (inclusive) at
+  // the top level (the number its key begins with, up to ';') gets that
+  // number plus delta. Lists may be null.
+  static void ShiftPages(CPtrDList* list, int first, int last, int delta);
+};

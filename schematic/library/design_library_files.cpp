@@ -65,16 +65,3 @@ void* CDesignLibraryFiles::FindConfigured(int kind, const char* name) {
   }
   return FindLibraryEntry(GetSymbolLibraryRegistry(), name, 0, nullptr, nullptr);
 }
-
-CSymbol* FindDesignSymbol(CSchematic* design, const char* name) {
-  for (CSchematic* level = design; level != nullptr; level = level->GetParent()) {
-    const bool top = level->IsTopLevel();
-    // A level that never opened a library searches an empty list.
-    CSymbolLibraryList none;
-    CLibraryList* list = level->symbolLibraries != nullptr ? level->symbolLibraries : &none;
-    CSymbol* symbol = nullptr;
-    FindLibraryEntry(list, name, top ? 1 : 0, &symbol, nullptr);
-    if (symbol != nullptr || top) return symbol;
-  }
-  return nullptr;
-}

@@ -8,7 +8,6 @@
 #include "schematic/design/local_libraries.h"
 
 class CSchematic;
-class CSymbol;
 
 class CDesignLibraryFiles : public ILocalLibraryFiles {
  public:
@@ -27,8 +26,3 @@ class CDesignLibraryFiles : public ILocalLibraryFiles {
  private:
   CSchematic* m_design;
 };
-
-// The symbol of name for design: each level's own symbol libraries from the
-// design up, the top level's followed by the configured libraries. Null
-// when none holds it.
-CSymbol* FindDesignSymbol(CSchematic* design, const char* name);

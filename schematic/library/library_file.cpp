@@ -426,31 +426,50 @@ int CLibraryFile::GetNames(const char** array, int* count, int includeBlocks) co
 }
 
 void CLibraryFile::ListNames(CNamePair** records, int* count, int withBase, int includeBlocks) const {
-  const int total = CountNames(includeBlocks);
-  auto* out = new CNamePair[static_cast<size_t>(total) + 1];
-  // Entry names seen so far, every entry's (blocks too).
-  CNameSet seen(kEntryNameSetBytes, 0x4000);
+  ListNamesOf(records, count, withBase, includeBlocks, nullptr);
+}
+
+// An entry's name is flagged when an earlier entry has that name, an alias
+// when an earlier entry has it as its name or an alias. Entry names set
+// their bits in a hash table, so that only a name whose bit was set
+// already is compared with the entries before its own.
+void CLibraryFile::ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,
+                               const std::function<bool(CLibEntry*)>& accept) const {
+  *records = nullptr;
+  *count = 0;
+  const int total = index != nullptr ? CountNames(includeBlocks) : 0;
+  if (total == 0) return;
+  auto* out = new CNamePair[static_cast<size_t>(total)];
+  CNameSet names(0, kListedNameBits);
   int n = 0;
   CLibIndexPos pos;
   for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
     const char* name = e->name != nullptr ? e->name : "";
-    const bool nameSeen = seen.Check(name, 1) == 0;  // an earlier entry has this name
-    if (!includeBlocks && (e->entryFlags & kEntryBlockMark)) continue;
-    out[n].name = name;
-    if (withBase) out[n].text = StrDup(e->akoName != nullptr ? e->akoName : "");
-    out[n].flag = nameSeen ? 1 : 0;
-    ++n;
+    const bool maybeSeen = names.TestAndMark(name) != 0;
+    if ((!includeBlocks && (e->entryFlags & kEntryBlockMark)) || (accept && !accept(e))) continue;
+    auto add = [&](const char* text, bool duplicate) {
+      out[n].name = text;
+      if (withBase) out[n].text = StrDup(e->akoName != nullptr ? e->akoName : "");
+      out[n].flag = duplicate ? 1 : 0;
+      ++n;
+    };
+    bool nameSeen = false;
+    CLibIndexPos p;
+    for (CLibEntry* o = index->GetFirst(&p); maybeSeen && !nameSeen && o != nullptr && o != e; o = index->GetNext(&p))
+      nameSeen = o->name != nullptr && strcasecmp(o->name, name) == 0;
+    add(name, nameSeen);
     for (int a = 0; a < e->GetAliasCount(); ++a) {
       const char* alias = e->GetAlias(a);
-      bool earlier = false;
-      CLibIndexPos p;
-      for (CLibEntry* o = index->GetFirst(&p); o != nullptr && o != e && !earlier; o = index->GetNext(&p))
-        earlier = o->Answers(alias);
-      out[n].name = alias;
-      if (withBase) out[n].text = StrDup(e->akoName != nullptr ? e->akoName : "");
-      out[n].flag = earlier ? 1 : 0;
-      ++n;
+      bool aliasSeen = false;
+      CLibIndexPos q;
+      for (CLibEntry* o = index->GetFirst(&q); !aliasSeen && o != nullptr && o != e; o = index->GetNext(&q))
+        aliasSeen = o->Answers(alias);
+      add(alias, aliasSeen);
     }
+  }
+  if (n == 0) {
+    delete[] out;
+    out = nullptr;
   }
   *records = out;
   *count = n;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/framework/cstring.h"
@@ -75,8 +76,10 @@ class CLibraryFile {
   // or the index is missing, else 1 with *count set.
   int GetNames(const char** array, int* count, int includeBlocks) const;
   // One record per entry name and per alias, in index order: the name, the
-  // base name (withBase) and whether an earlier entry has that name. The
-  // array is new[]'d for the caller (texts malloc'ed).
+  // base name (withBase; "" for none) and the duplicate flag: an entry's
+  // name is flagged when an earlier entry has that name, an alias when an
+  // earlier entry has it as its name or an alias. The array is new[]'d for the caller
+  // (texts malloc'ed); no array and a count of 0 when nothing is listed.
   void ListNames(CNamePair** records, int* count, int withBase, int includeBlocks) const;
   // Gives the entry of name (or, when there is none, entry, added to the
   // index) the body in file (offset 0, length, owned by the entry). A body
@@ -114,6 +117,12 @@ class CLibraryFile {
   // Deletes every loaded object of the index (the symbol library also frees
   // its symbols).
   virtual void UnloadObjects();
+  // ListNames of the entries accept takes (every entry when empty); the
+  // duplicate flags still count every entry.
+  void ListNamesOf(CNamePair** records, int* count, int withBase, int includeBlocks,
+                   const std::function<bool(CLibEntry*)>& accept) const;
+  // Bits of the hash table of the names met while listing.
+  static constexpr unsigned kListedNameBits = 16384;
 
  private:
   // The fallback of Write when no backup could be made.

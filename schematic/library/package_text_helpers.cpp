@@ -31,7 +31,7 @@ std::string FillText(int id, std::initializer_list<const char*> args) {
   std::string out;
   auto arg = args.begin();
   for (const char* p = pattern; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
       if (arg != args.end()) {
         if (*arg) out += *arg;
         ++arg;

@@ -11,6 +11,7 @@
 std::vector<std::string> SplitCommaList(const char* text);
 // The items joined with ','.
 std::string JoinCommaList(const std::vector<std::string>& items);
-// The string-table text of id with each "%s" replaced by the next argument
-// (missing arguments give nothing). The text is never used as a format.
+// The string-table text of id with each "%s" (or "%d", given as its
+// digits) replaced by the next argument (missing arguments give nothing).
+// The text is never used as a format.
 std::string FillText(int id, std::initializer_list<const char*> args);

@@ -7,7 +7,9 @@
 #include "schematic/library/library_file.h"
 
 class CLibEntry;
+class CNameFilterSet;
 class CSymbol;
+struct CNamePair;
 
 class CSymbolLibrary : public CLibraryFile {
  public:
@@ -21,6 +23,29 @@ class CSymbolLibrary : public CLibraryFile {
   // was read just now. 0, 3220 ("Part not found") without such an entry, or
   // the symbol reader's code (1007 when the body cannot be reached).
   int FindEntry(const char* name, CSymbol** symbol, int* loadedNow = nullptr);
+  // The same for one entry of the library.
+  int LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow = nullptr);
+  // The symbol of entry when it is loaded; else null.
+  CSymbol* LoadedSymbol(const CLibEntry* entry) const;
+
+  // ---- listings ----
+  // The names of every entry without the block marker and their aliases,
+  // in index order, as CLibraryFile::ListNames lists them; with a type
+  // letter ('\0' for none) only those of entries whose symbol loads and has
+  // that type.
+  void ListNamesOfType(CNamePair** records, int* count, char type, int withBase);
+  // The description of entry (at most size - 1 characters): the loaded
+  // symbol's, else the one its body holds. 0, -1 when a loaded symbol has
+  // none, or the reader's code.
+  int GetDescription(CLibEntry* entry, char* buffer, int size);
+  // The names and aliases of the entries (without block entries when
+  // skipBlocks) whose description filter accepts, in a new[]'d array of
+  // the library's own texts. 1; 0 without names or count.
+  int ListByDescription(const char*** names, int* count, const CNameFilterSet* filter, int skipBlocks);
+  // Every loaded symbol whose entry names baseName as its base (any case)
+  // is bound to newBase, or with none released from its base. 0; 1 without
+  // a base name.
+  int RebindAko(const char* baseName, CSymbol* newBase);
 
  protected:
   void UnloadObjects() override;

@@ -3,6 +3,8 @@
 // model in.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "common/containers.h"
 #include "platform/framework/cstring.h"
 #include "schematic/library/library_list.h"
+#include "schematic/library/name_filter.h"
+#include "schematic/library/name_pair.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/symedit/symbol.h"
 
@@ -57,11 +61,20 @@ int CSymbolLibrary::FindEntry(const char* name, CSymbol** symbol, int* loadedNow
   if (loadedNow != nullptr) *loadedNow = 0;
   CLibEntry* entry = index->FindEntry(name);
   if (entry == nullptr) return kErrPartNotFound;
+  return LoadEntry(entry, symbol, loadedNow);
+}
+
+CSymbol* CSymbolLibrary::LoadedSymbol(const CLibEntry* entry) const {
   for (const Loaded& l : m_loaded)
-    if (l.entry == entry) {
-      *symbol = l.symbol;
-      return 0;
-    }
+    if (l.entry == entry) return l.symbol;
+  return nullptr;
+}
+
+int CSymbolLibrary::LoadEntry(CLibEntry* entry, CSymbol** symbol, int* loadedNow) {
+  *symbol = nullptr;
+  if (loadedNow != nullptr) *loadedNow = 0;
+  if (entry == nullptr) return kErrPartNotFound;
+  if ((*symbol = LoadedSymbol(entry)) != nullptr) return 0;
   // A symbol that is (through its bases) a kind of itself is not found.
   for (CLibEntry* busy : m_reading)
     if (busy == entry) return kErrPartNotFound;
@@ -125,4 +138,69 @@ CLibEntry* FindLibraryEntry(CLibraryList* list, const char* name, int alsoRegist
   // The registry's libraries are searched without the second result.
   if (alsoRegistry && registry != list) return FindIn(registry, name, symbol, nullptr);
   return nullptr;
+}
+
+// ---- listings ----
+
+void CSymbolLibrary::ListNamesOfType(CNamePair** records, int* count, char type, int withBase) {
+  if (type == 0) {
+    ListNamesOf(records, count, withBase, 0, nullptr);
+    return;
+  }
+  ListNamesOf(records, count, withBase, 0, [&](CLibEntry* entry) {
+    CSymbol* symbol = nullptr;
+    return LoadEntry(entry, &symbol) == 0 && symbol != nullptr && symbol->GetType() == type;
+  });
+}
+
+int CSymbolLibrary::GetDescription(CLibEntry* entry, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return -1;
+  buffer[0] = '\0';
+  if (const CSymbol* symbol = LoadedSymbol(entry)) {
+    const char* text = symbol->GetDescription();
+    if (text == nullptr || *text == '\0') return -1;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", text);
+    return 0;
+  }
+  int length = 0;
+  CManagedFile* body = entry != nullptr ? entry->OpenBody(&length) : nullptr;
+  char line[kIndexLineMax + 2];
+  if (body == nullptr || body->ReadLine(line, sizeof line, nullptr) == nullptr) return kErrBodyUnreachable;
+  return CSymbol::ReadDescription(body, line, sizeof line, buffer, size);
+}
+
+int CSymbolLibrary::ListByDescription(const char*** names, int* count, const CNameFilterSet* filter, int skipBlocks) {
+  if (names == nullptr || count == nullptr) return 0;
+  *names = nullptr;
+  *count = 0;
+  std::vector<const char*> found;
+  // Descriptions are compared as far as the browser shows them.
+  constexpr int kDescriptionMax = 100;
+  char description[kDescriptionMax + 1];
+  CLibIndexPos pos;
+  for (CLibEntry* e = index->GetFirst(&pos); e != nullptr; e = index->GetNext(&pos)) {
+    if (skipBlocks && (e->entryFlags & kEntryBlockMark)) continue;
+    if (GetDescription(e, description, sizeof description) != 0) continue;
+    if (filter == nullptr || !filter->Matches(0, description)) continue;
+    found.push_back(e->name);
+    for (int a = 0; a < e->GetAliasCount(); ++a) found.push_back(e->GetAlias(a));
+  }
+  if (!found.empty()) {
+    *names = new const char*[found.size()];
+    std::copy(found.begin(), found.end(), *names);
+    *count = static_cast<int>(found.size());
+  }
+  return 1;
+}
+
+int CSymbolLibrary::RebindAko(const char* baseName, CSymbol* newBase) {
+  if (baseName == nullptr || *baseName == '\0') return 1;
+  for (const Loaded& l : m_loaded) {
+    if (l.entry->akoName == nullptr || strcasecmp(l.entry->akoName, baseName) != 0) continue;
+    if (newBase != nullptr)
+      l.symbol->SetAkoBase(l.entry->akoName, nullptr, newBase);
+    else
+      l.symbol->ReleaseAkoBase(false);
+  }
+  return 0;
 }

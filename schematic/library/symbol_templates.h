@@ -1,15 +1,31 @@
-// Symbol templates by model kind: the built-in table, which a user template
-// file can override kind by kind.
-//
-// Only what the symbol generation from models calls is declared here so
-// far; the library side of the design files defines it.
+// The built-in symbol templates of the device models: one row per template,
+// chosen by the model kind of the model library reader, each a symbol text
+// without its "*symbol" line in which a back-quote followed by M stands for
+// the model name and a back-quote followed by S for the symbol name. A
+// template library (a symbol index file whose symbols are named after the
+// rows) can replace them for the rest of the program's run.
 #pragma once
 
-// Loads the user templates of a symbol-library text file whose symbols are
-// named after the model kinds; each replaces the built-in template of its
-// kind for the rest of the program's run. 0, or nonzero when the file
-// cannot be read.
-int LoadUserSymbolTemplates(const char* path);
-// The template text of a model kind (the symbol body after its first
-// line); null for a kind without one.
-const char* GetSymbolTemplate(int kind);
+// One row of the table.
+struct CSymbolTemplate {
+  int modelKind;
+  const char* name;
+  const char* text;
+};
+
+// The rows in table order, and how many there are.
+const CSymbolTemplate* SymbolTemplateRows();
+int SymbolTemplateCount();
+
+// With a path: for every row, the replacement loaded before is dropped and
+// the symbol of the library named like the row (any case), when there is
+// one, gives its text after the first line as the row's replacement.
+// Without a path: every replacement is dropped. A library that does not
+// exist is not made.
+void LoadTemplateOverrides(const char* libraryPath);
+
+// The symbol text of a model kind: "*symbol <symbol name>" and a line end,
+// then the replacement or the built-in text of the first row of the kind,
+// its marks expanded. A new text (the caller frees it with free), or null
+// for kind 0 and kinds without a row.
+char* TemplateSymbolText(int kind, const char* symbolName, const char* modelName);

@@ -3,6 +3,7 @@
 // Names are parsed from at most their first 1023 characters, as the stack
 // copies of the editor always did; nothing here keeps state.
 #include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_files.h"
 
 #include <strings.h>
 
@@ -13,7 +14,12 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/pathname.h"
+#include "common/settings.h"
 #include "common/textops.h"
+
+// DSLEXT: the extension of logic description files.
+CStringSetting g_dslExt("DSLEXT", ".dsl", nullptr, 1);
 
 namespace {
 
@@ -376,6 +382,20 @@ int CheckNetName(const char* name) {
 bool IsStarName(const char* name) { return name[0] == '*'; }
 
 bool IsStarNameSafe(const char* name) { return name != nullptr && IsStarName(name); }
+
+bool HasDslExtension(const char* name) {
+  if (!name || !*name || IsStarName(name)) return false;
+  const CString ext = PathGetExt(name, true);
+  const char* text = ext;
+  return text && *text && strcasecmp(text, g_dslExt.m_value) == 0;
+}
+
+bool IsXilinxName(const char* name) {
+  if (!name) return false;
+  for (const char* pattern : {"XC*", "XBLOX", "XILINX"})
+    if (WildcardMatch(pattern, name)) return true;
+  return false;
+}
 
 char* MakeIndexedName(const char* pattern, int count, char* buffer, int size) {
   if (pattern == nullptr || pattern[0] != '*' || buffer == nullptr || size <= 0) return nullptr;

@@ -43,6 +43,10 @@ int CheckNetName(const char* name);
 bool IsStarName(const char* name);
 bool IsStarNameSafe(const char* name);
 
+// A file name (not empty, not a '*' primitive) whose extension is that of
+// the logic description files (setting DSLEXT, default ".dsl"), without
+// regard to case.
+bool HasDslExtension(const char* name);
 // For a pattern beginning with '*': the rest of the pattern, "0" appended
 // when it does not end in a digit, its trailing number advanced count times
 // (*N, 3 -> N3; *R9, 2 -> R11). Returns buffer, or null when the pattern does

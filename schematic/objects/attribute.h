@@ -119,6 +119,12 @@ class CAttribute : public CTextItem {
   int CopyTextProps(const CAttribute* from);
   int FitToTransform(const int offset[2], const CSchPoint* pos, int rotation, int mirror);
   int IsProtected() const { return (m_lastElement == 32 || m_lastElement == 33) ? 1 : 0; }
+  // Sets the value element and the last one and nothing else: a drawing
+  // that shows the attribute through another element puts both back.
+  void SetElementPair(int shown, int last) {
+    m_shownElement = shown;
+    m_lastElement = last;
+  }
 
   // ---- virtual operations ----
   int MoveTo(const CSchPoint& p) override;

@@ -454,7 +454,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
     CSchematic* child = nullptr;
     if (IsSchematicFileName(record.name.c_str())) {
       CHierPath path;
-      if (CSchematicList::Open(file, schematic, kept.c_str(), &path, &child, 0) == 0 && child) {
+      if (GetSchematicList()->Open(file, schematic, kept.c_str(), &path, &child, 0) == 0 && child) {
         ports = child->GetPortList();
         const char* impl = child->GetAttrValue("IMPL");
         viewName = impl ? impl : "";
@@ -469,7 +469,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
       DeletePinSpecs(ports);
       delete ports;
     }
-    if (child) CSchematicList::Release(&child, 1);
+    if (child) GetSchematicList()->Release(&child, 1);
   }
   if (viewName.empty()) viewName = record.view;
 

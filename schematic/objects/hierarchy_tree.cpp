@@ -52,7 +52,7 @@ CHierNode::~CHierNode() {
   std::free(m_text);
   // A node of a tree was let go by the tree; a node of its own has no
   // parents and releases what it loaded.
-  if (m_schematic && !m_parents.GetHead()) CSchematicList::Release(&m_schematic, 1);
+  if (m_schematic && !m_parents.GetHead()) GetSchematicList()->Release(&m_schematic, 1);
 }
 
 CHierNode* CHierNode::GetTop() {
@@ -67,20 +67,20 @@ void CHierNode::LetGo() {
   CHierNode* top = GetTop();
   if (top == this) return;  // the caller's schematic
   // The top's schematic was taken without a use of its own.
-  if (m_schematic != top->m_schematic) CSchematicList::Release(&m_schematic, 1);
+  if (m_schematic != top->m_schematic) GetSchematicList()->Release(&m_schematic, 1);
   m_schematic = nullptr;
 }
 
 int CHierNode::Load() {
   CHierNode* top = GetTop();
   if (top == this && m_schematic) return 0;
-  CSchematic* loaded = CSchematicList::FindLoaded(m_file);
+  CSchematic* loaded = GetSchematicList()->FindByFileName(m_file);
   if (loaded && loaded == top->m_schematic) {
     m_schematic = loaded;
     return 0;
   }
   if (loaded) {
-    CSchematicList::AddRef(loaded);
+    GetSchematicList()->AddRef(loaded);
     m_schematic = loaded;
     char title[kTitleSize] = {};
     loaded->GetTitleText(title, kTitleSize);
@@ -91,7 +91,7 @@ int CHierNode::Load() {
     return 0;
   }
   CSchematic* opened = nullptr;
-  int code = CSchematicList::Open(m_file, top->m_schematic, m_text, &m_path, &opened, 0);
+  int code = GetSchematicList()->Open(m_file, top->m_schematic, m_text, &m_path, &opened, 0);
   if (code == 0) m_schematic = opened;
   return code;
 }

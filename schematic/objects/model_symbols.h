@@ -1,5 +1,5 @@
-// Filling a symbol library with a ready-made symbol for every model of a
-// simulation model library.
+// Filling a symbol index file with a ready-made symbol for every model of a
+// simulation model library that has a template of its kind.
 #pragma once
 
 #include "platform/framework/cstring.h"
@@ -15,12 +15,7 @@ enum ModelSymbolsResult : int {
 // Builds one symbol per model whose kind has a template and puts it into
 // the symbol library, replacing a symbol of the same name (the new one goes
 // to the end), then writes the library. templatePath (null: none) names a
-// file of user templates loaded first. Both libraries are closed on every
-// path.
+// template library loaded first, whose symbols replace the built-in
+// templates of their names. Both libraries are closed on every path.
 int GenerateModelSymbols(const CString& modelLibraryPath, const CString& symbolLibraryPath,
                          const char* templatePath);
-
-// The symbol text of a model from its kind's template: "*symbol NAME" and
-// a line end, then the template with every back-quote M and back-quote S
-// replaced by the model name; any other back-quote pair is kept as it is.
-CString BuildModelSymbolText(const char* modelName, const char* templateText);

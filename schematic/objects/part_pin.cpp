@@ -1,13 +1,17 @@
 // The pin records of a placed part and the pin table that holds them.
 #include "schematic/objects/part_pin.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/msgbox.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
+#include "schematic/objects/device_settings.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/graphic_item.h"
 #include "schematic/symedit/symbol.h"
 
@@ -55,17 +59,7 @@ CPartPin& CPartPin::operator=(const CPartPin& other) {
 
 void CPartPin::SetFromSymbolPin(CSymbolPin* pin) {
   symbolPin = pin;
-  if (!pin || !pin->GetAttributes()) return;
-  // The pin number, the electrical type and the floating rule stay with the
-  // symbol pin; the record carries the pin's other attributes.
-  for (CPtrDListNode* n = pin->GetAttributes()->GetHead(); n; n = n->next) {
-    CAttribute* a = static_cast<CAttribute*>(n->data);
-    if (lstrcmpi(a->GetName(), "PIN") == 0 || lstrcmpi(a->GetName(), "ERC") == 0 ||
-        lstrcmpi(a->GetName(), "FLOAT") == 0)
-      continue;
-    if (!attributes) attributes = new CPtrDList;
-    attributes->AddTail(new CAttribute(*a));
-  }
+  if (pin) pin->CopyUserAttributes(&attributes);
 }
 
 void CPartPin::SetPackagePin(const char* number) {
@@ -74,22 +68,212 @@ void CPartPin::SetPackagePin(const char* number) {
   packagePin = CopyText(number);
 }
 
-// The attribute texts are drawn and hit at the part's placement, so placing
-// them is recomputing their extents.
-void CPartPin::PlaceAttributes(const CSchPoint*, const CSchPoint*, int, int) { RecomputeExtents(); }
+const char* CPartPin::GetPinName() const { return symbolPin ? symbolPin->GetName() : ""; }
 
-int CPartPin::UpdateAttribute(CAttribute* attr, const CSchPoint*, const CSchPoint*, int, int) {
+CAttribute* CPartPin::FindAttribute(const char* name) const {
+  return attributes && name ? FindAttrByName(attributes, name, 0) : nullptr;
+}
+
+void CPartPin::PlaceAttribute(CAttribute* attr, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation,
+                              int mirror) {
+  if (!attr || !symbolPin) return;
+  // The text is kept at the body end in symbol coordinates; its letters
+  // are chosen where it shows, on the page.
+  const CSchPoint pos = origin ? *origin : CSchPoint();
+  const CSchPoint turn = symbolOrigin ? *symbolOrigin : CSchPoint();
+  const CSchPoint offset(pos.x - turn.x, pos.y - turn.y);
+  CSchPoint end, onPage;
+  symbolPin->GetEnds(nullptr, nullptr, 0, 0, nullptr, &end);
+  symbolPin->GetEnds(&offset, &turn, rotation, mirror, nullptr, &onPage);
+  char hAlign = attr->GetHAlign(), vAlign = attr->GetVAlign();
+  if (onPage.y == y) {
+    vAlign = 'n';
+    hAlign = onPage.x < x ? 'l' : 'r';
+  }
+  if (onPage.x == x) {
+    hAlign = 'l';
+    vAlign = y < onPage.y ? 'n' : 't';
+  }
+  attr->SetTextProps(attr->GetElement(), end.x, end.y, attr->GetOrientationLetter(), hAlign, vAlign, attr->GetSize(),
+                     nullptr);
+  attr->UpdateExtent();
+}
+
+void CPartPin::PlaceAttributes(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror) {
+  if (!attributes) return;
+  for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next)
+    PlaceAttribute(static_cast<CAttribute*>(n->data), origin, symbolOrigin, rotation, mirror);
+}
+
+int CPartPin::UpdateAttribute(CAttribute* attr, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation,
+                              int mirror) {
   if (!attr) return 1;
-  CAttribute* own = attributes ? FindAttrByName(attributes, attr->GetName(), 0) : nullptr;
+  CAttribute* own = FindAttribute(attr->GetName());
   if (own) {
     own->SetValue(attr->GetValue());
     own->SetAttrFlags(own->GetAttrFlags() & ~0x400u);
     own->UpdateExtent();
   } else {
     if (!attributes) attributes = new CPtrDList;
-    attributes->AddTail(new CAttribute(*attr));
+    CAttribute* copy = new CAttribute(*attr);
+    PlaceAttribute(copy, origin, symbolOrigin, rotation, mirror);
+    attributes->AddTail(copy);
   }
   return 1;
+}
+
+int CPartPin::ReplaceAttribute(CAttribute* old, CAttribute* replacement) {
+  if (!attributes || !old || !PtrListHolds(attributes, old)) return 1;
+  RemoveItem(attributes, old);
+  delete old;
+  if (replacement) attributes->AddTail(replacement);
+  return 0;
+}
+
+namespace {
+
+// A hidden attribute shows neither its value nor its name.
+void HideAttribute(CAttribute* a) {
+  a->SetDisplayProps(0, 0, a->GetOrientationLetter(), a->GetHAlign(), a->GetVAlign(), a->GetSize());
+}
+
+}  // namespace
+
+void CPartPin::DeleteAttribute(CAttribute* attr) {
+  if (!attributes || !attr || !PtrListHolds(attributes, attr)) return;
+  if (attr->IsProtected()) {
+    HideAttribute(attr);
+    return;
+  }
+  RemoveItem(attributes, attr);
+  delete attr;
+}
+
+void CPartPin::ClearAttributes() {
+  if (!attributes) return;
+  for (CPtrDListNode* n = attributes->GetHead(); n; n = n->next) delete static_cast<CAttribute*>(n->data);
+  attributes->RemoveAll();
+}
+
+void CPartPin::MoveAttribute(CAttribute* attr, int dx, int dy) {
+  if (!attr) return;
+  attr->Move(CSchPoint(dx, dy));
+  attr->UpdateExtent();
+}
+
+int CPartPin::CheckValueEdit(CAttribute* attr, int* quiet) {
+  if (quiet) {
+    *quiet = 1;
+    return 0;
+  }
+  MsgBoxWarningId(2893, attr ? attr->GetName() : "");
+  return 0;
+}
+
+CSchRect CPartPin::GetExtent(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror) {
+  CSchRect r;
+  if (attributes) ExtentAll(attributes, origin, symbolOrigin, rotation, mirror, &r);
+  return r;
+}
+
+namespace {
+
+// Draws a shown simulation value through the scratch element, which first
+// takes the settings of the value's own element.
+void DrawThroughScratch(CAttribute* a, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation,
+                        int mirror, int mode) {
+  const int shown = a->GetShownElement(), last = a->GetLastElement();
+  const CDisplayElement& own = GetDisplayMap().GetItem(shown);
+  CDisplayElement& scratch = GetDisplayMap().GetItem(DE_OBSOLETE_SIM_CURRENT);
+  // The scratch element keeps its own names: they are its key in the ini
+  // file.
+  scratch.m_attrs = own.m_attrs;
+  scratch.m_display = own.m_display;
+  scratch.m_print = own.m_print;
+  scratch.m_overbarsAllowed = own.m_overbarsAllowed;
+  a->SetElementPair(DE_OBSOLETE_SIM_CURRENT, DE_OBSOLETE_SIM_CURRENT);
+  a->Draw(origin, symbolOrigin, rotation, mirror, nullptr, mode);
+  a->SetElementPair(shown, last);
+}
+
+int DrawRecordAttributes(CPtrDList* list, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation,
+                         int mirror, int withValues, int mode) {
+  if (!list) return 0;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data);
+    const int shown = a->GetShownElement();
+    if (withValues && a->IsProtected() && shown > 0 && GetDisplayMap().GetItem(shown).IsVisible())
+      DrawThroughScratch(a, origin, symbolOrigin, rotation, mirror, mode);
+    else
+      a->Draw(origin, symbolOrigin, rotation, mirror, nullptr, mode);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CPartPin::Draw(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror, int withValues) {
+  return DrawRecordAttributes(attributes, origin, symbolOrigin, rotation, mirror, withValues, 1);
+}
+
+int CPartPin::DrawAlt(const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation, int mirror,
+                      int withValues) {
+  return DrawRecordAttributes(attributes, origin, symbolOrigin, rotation, mirror, withValues, 0);
+}
+
+namespace {
+
+struct LeaderGeometry {
+  CSchPoint p, e, text;
+  int head;  // arrow head width and length
+};
+
+LeaderGeometry LeaderOf(const CSymbolPin* pin, CAttribute* attr, const CSchPoint* origin,
+                        const CSchPoint* symbolOrigin, int rotation, int mirror) {
+  LeaderGeometry g;
+  const CSchPoint pos = origin ? *origin : CSchPoint();
+  const CSchPoint turn = symbolOrigin ? *symbolOrigin : CSchPoint();
+  const CSchPoint offset(pos.x - turn.x, pos.y - turn.y);
+  pin->GetEnds(&offset, &turn, rotation, mirror, &g.p, &g.e);
+  attr->GetPlacedPosition(&g.text, origin, symbolOrigin, rotation, mirror);
+  // Pins run along an axis: the segment's length is the sum of both spans.
+  g.head = (std::abs(g.e.x - g.p.x) + std::abs(g.e.y - g.p.y)) / 3 + 1;
+  return g;
+}
+
+}  // namespace
+
+void CPartPin::DrawLeader(CAttribute* attr, const CSchPoint* origin, const CSchPoint* symbolOrigin, int rotation,
+                          int mirror, int erase) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device || !attr || !symbolPin) return;
+  const LeaderGeometry g = LeaderOf(symbolPin, attr, origin, symbolOrigin, rotation, mirror);
+  const CDisplayAttrs& colours = GetDisplayMap().GetItem(erase ? DE_BACKGROUND : DE_SELECTION).m_attrs;
+  CScopedDrawMode mode(device, DRAWMODE_COPY);
+  CScopedLineColor line(device, colours.m_lineColor);
+  CScopedFillColor fill(device, colours.m_lineColor);
+  CScopedLineWidth width(device, GetDisplayMap().GetItem(DE_PIN).m_attrs.m_lineWidth);
+  device->DrawArrow(g.p, g.e, g.head, g.head, 1, 1, false);
+  if (erase)
+    device->EraseLine(g.text.x, g.text.y, g.p.x, g.p.y);
+  else
+    device->DrawLine(g.text.x, g.text.y, g.p.x, g.p.y);
+}
+
+void CPartPin::InvalidateLeader(CAttribute* attr, const CSchPoint* origin, const CSchPoint* symbolOrigin,
+                                int rotation, int mirror) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device || !attr || !symbolPin) return;
+  const LeaderGeometry g = LeaderOf(symbolPin, attr, origin, symbolOrigin, rotation, mirror);
+  CSchRect toP(g.text, g.p), toE(g.text, g.e);
+  toP.Normalize();
+  toE.Normalize();
+  auto area = [](const CSchRect& r) {
+    return static_cast<long long>(r.right - r.left) * static_cast<long long>(r.bottom - r.top);
+  };
+  CSchRect r = area(toP) >= area(toE) ? toP : toE;
+  r.Inflate(GetDisplayMap().GetItem(DE_PIN).m_attrs.m_lineWidth + g.head);
+  device->Invalidate(&r, false);
 }
 
 void CPartPin::ClearSimulationValues() {
@@ -142,10 +326,11 @@ int CPartPin::ShowAttributesOfElement(int element, int show, int, int) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
     const int shown = a->GetShownElement() != 0 ? 1 : 0;
     if (a->GetLastElement() != element || shown == (show ? 1 : 0)) continue;
-    int s, nameElement, size;
-    char orientation, hAlign, vAlign;
-    a->GetDisplayProps(&s, &nameElement, &orientation, &hAlign, &vAlign, &size);
-    a->SetDisplayProps(show ? a->GetLastElement() : 0, nameElement, orientation, hAlign, vAlign, size);
+    if (show)
+      a->SetDisplayProps(element, a->GetElement(), a->GetOrientationLetter(), a->GetHAlign(), a->GetVAlign(),
+                         a->GetSize());
+    else
+      HideAttribute(a);
     ++changed;
   }
   return changed;

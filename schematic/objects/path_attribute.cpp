@@ -60,6 +60,7 @@ CPathAttribute::CPathAttribute(const CPathAttribute& other) : CAttribute(other) 
   m_inactive = other.m_inactive;
   SetPath(other.m_path);
   m_cursor = other.m_cursor;
+  m_record = other.m_record;
 }
 
 CPathAttribute::~CPathAttribute() { std::free(m_path); }

@@ -23,6 +23,7 @@
 #include "schematic/objects/attribute.h"
 
 class CManagedFile;
+class CTarget;
 
 class CPathAttribute : public CAttribute {
  public:
@@ -41,6 +42,10 @@ class CPathAttribute : public CAttribute {
   const char* GetCursor() const { return m_path + m_cursor; }
   bool IsInactive() const { return m_inactive != 0; }
   void SetInactive(bool inactive) { m_inactive = inactive ? 1 : 0; }
+  // The design's occurrence record this attribute shows on the object (not
+  // owned; null while the attribute is not bound to one). Copies share it.
+  CTarget* GetRecord() const { return m_record; }
+  void SetRecord(CTarget* record) { m_record = record; }
 
   // ---- slots ----
   CAttribute* CloneAttribute() override;
@@ -66,6 +71,7 @@ class CPathAttribute : public CAttribute {
 
   std::uint8_t m_inactive = 0;
   char* m_path = nullptr;
+  CTarget* m_record = nullptr;
   std::size_t m_cursor = 0;  // offset into m_path
 };
 

@@ -261,7 +261,10 @@ int CSchObject::EditAttribute(CAttribute** a, int* cancelled, CSchematic* design
   CAttribute* edited = *a;
   if (RunSingleAttributeDialog(&edited) != 1) return 0;
   if (edited && edited != *a) *a = edited;
-  if (ApplyAttributeList(nullptr, *a, page, design)) {
+  // A nonzero answer with the attribute gone from the list: it was an
+  // emptied one and was destroyed (parts answer 1 for a package change and
+  // keep the attribute).
+  if (ApplyAttributeList(nullptr, *a, page, design) && !(m_attributes && PtrListHolds(m_attributes, *a))) {
     *a = nullptr;
     if (cancelled) *cancelled = 1;
   }
@@ -657,7 +660,7 @@ CSchObject* CSchObject::BeginEdit(CSchPage* page) {
   copy->AddToPageList(page);
   page->SetCurrentLevel(copy);
   m_flags |= SCHOBJ_SUPERSEDED;
-  copy->TakeOverConnections(page, this);
+  page->TransferConnections(this, copy, 0);
   return copy;
 }
 

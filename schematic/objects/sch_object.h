@@ -243,6 +243,8 @@ class CSchObject {
   virtual void* AddToPageList(CSchPage* page) = 0;                             // 137
   virtual int Disconnect(CSchPage* page, int mode);                            // 138
   virtual int Reconnect(CSchPage* page);                                       // 139
+  // Hands the object's connections over: the ends of its junctions that
+  // other also holds are re-pointed to other.
   virtual int TakeOverConnections(CSchPage* page, CSchObject* other);          // 140
   virtual int DiscardEditCopy(CSchPage* page);                                 // 141
   virtual void AddToSelection(CPtrDList* selection, int mode);                 // 142

@@ -51,7 +51,7 @@ std::unique_ptr<CSymbolPreview> CSymbolPreviewStep::BuildPreviewSymbol() const {
   if (MakeTempFileName(path, "kpv", nullptr, nullptr, "slb", true) != 0) return nullptr;
   const CString name = GetWizardName();
   std::unique_ptr<CSymbolPreview> preview;
-  if (GenerateSubcircuitSymbol(path.m_fullPath.c_str(), name.c_str(), m_data->libraryName.c_str()) == 0) {
+  if (GenerateSymbol(m_data->libraryName.c_str(), path.m_fullPath.c_str(), name.c_str()) == GENERATE_SYMBOL_DONE) {
     std::unique_ptr<CSymbol> symbol = ReadBack(path, name.c_str());
     if (symbol) preview = std::make_unique<CSymbolPreview>(std::move(symbol));
   }

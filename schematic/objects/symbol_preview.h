@@ -13,7 +13,7 @@ class CSymbol;
 struct CSymbolWizardData {
   CString name;         // the new symbol's name
   CString description;  // the symbol description; empty until a page gives one
-  CString libraryName;  // the library the symbol is made for
+  CString libraryName;  // the model library that defines the symbol's model
 };
 
 // The preview shown by the wizard: it owns its symbol.

@@ -491,6 +491,8 @@ char* CTextBoxItem::ReadLegacy(CManagedFile* file, char* line, int size, int* er
   const long long height = static_cast<long long>(defaults.m_fontHeight) * percent / 100;
   m_attrs.SetFontHeight(static_cast<int>(std::clamp(height, 1LL, 0x7fffffffLL)));
   m_corner1 = CSchPoint(x, y);
+  // Without a device to measure on, the box stays a point at the text.
+  m_corner2 = m_corner1;
   m_text = rest.c_str();
   FitToText();
   m_fitPending = 1;

@@ -13,10 +13,13 @@
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/wire.h"
 
 namespace {
 
@@ -138,8 +141,14 @@ CSchObject* CSchPage::GetSnapshot(CSchObject* object) {
 int CSchPage::TransferConnections(CSchObject* old, CSchObject* replacement, int mode) {
   int result = 0;
   if (mode == 1 && old) result = old->Disconnect(this, 0);
-  if (result == 0 && old && replacement) replacement->TakeOverConnections(this, old);
+  if (result == 0 && old && replacement) old->TakeOverConnections(this, replacement);
   return result;
+}
+
+// A part dropped from the history first gives back the occurrence records
+// the page keeps for it.
+static void PruneBeforeDestroy(CSchPage* page, CSchObject* object) {
+  if (auto* part = dynamic_cast<CPartInstance*>(object)) part->PruneOccurrenceAttributes(page);
 }
 
 // Takes object off every list of the page before it is destroyed, so that
@@ -254,13 +263,15 @@ int CSchPage::Undo(const char* /*markerPath*/) {
         if ((r->GetFlags() & SCHOBJ_SUPERSEDED) || r->GetEditStamp() > m_level) continue;
         if (r->GetEditStamp() != m_level) break;
         undone = true;
+        // A net that stands for several earlier nets undoes itself.
+        if (r->RelinkToEditCopies(this)) continue;
         CSchObject* p = r->GetLink();
         if (IsConnectedKind(h.kind)) {
           r->Erase(nullptr);
           r->EraseConnections(nullptr);
           r->Invalidate();
           if (p) AddOnce(&m_workSet, p);
-          if (r->Disconnect(this, 0) == 0 && p) p->TakeOverConnections(this, r);
+          if (r->Disconnect(this, 0) == 0 && p) r->TakeOverConnections(this, p);
           if (TouchesDesign(h.kind))
             if (CSchematic* s = TouchedDesign(m_schematic)) s->Touch();
         } else {
@@ -292,6 +303,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
         if (o->GetEditStamp() > next) break;
         if ((o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() != next) continue;
         redone = true;
+        if (o->SupersedeLinked(this)) continue;
         CSchObject* p = o->GetLink();
         if (p) {
           p->AddFlags(SCHOBJ_SUPERSEDED);
@@ -299,7 +311,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
           if (IsConnectedKind(h.kind)) {
             p->EraseConnections(nullptr);
             p->Invalidate();
-            if (p->Disconnect(this, 0) == 0) o->TakeOverConnections(this, p);
+            if (p->Disconnect(this, 0) == 0) p->TakeOverConnections(this, o);
           } else {
             p->Invalidate();
           }
@@ -329,6 +341,7 @@ int CSchPage::DiscardRedo() {
     while (CPtrDListNode* tail = h.list->GetTail()) {
       CSchObject* o = static_cast<CSchObject*>(tail->data);
       if (o->GetEditStamp() <= m_level) break;
+      PruneBeforeDestroy(this, o);
       UnlinkFromPage(this, o);
       delete o;
     }
@@ -345,6 +358,7 @@ int CSchPage::FlattenHistory() {
       CSchObject* o = static_cast<CSchObject*>(n->data);
       n = n->prev;
       if ((o->GetFlags() & SCHOBJ_SUPERSEDED) || o->GetEditStamp() > m_level) {
+        PruneBeforeDestroy(this, o);
         UnlinkFromPage(this, o);
         delete o;
       } else {
@@ -375,6 +389,36 @@ int CSchPage::FlattenHistory() {
     }
   }
   return 0;
+}
+
+// ---- committed drags ----
+
+CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
+  if (!end || !end->HasSegmentToMake()) return nullptr;
+  if (!end->IsNetLine()) {
+    end->ConnectThroughOwner(this, list);
+    return nullptr;
+  }
+  const CSchPoint first = end->FirstPoint();
+  CConnPoint* segment = nullptr;
+  if (end->BelongsToBus()) {
+    auto* named = new CNamedConnPoint(&first);
+    if (const char* label = end->LabelText()) named->SetStoredName(label);
+    segment = named;
+  } else {
+    segment = new CWireSegment(&first);
+  }
+  segment->SetEnd(end->SecondPoint());
+  if (m_editOpen && !m_levelStarted) {
+    DiscardRedo();
+    NextLevel();
+    m_levelStarted = 1;
+  }
+  segment->SetId(NextObjectId(), m_schematic);
+  m_workSet.AddTail(segment);
+  if (list) list->AddTail(segment);
+  segment->Invalidate();
+  return segment;
 }
 
 // ---- removed junctions, withdrawn records, saved state ----

@@ -15,7 +15,30 @@
 
 #include <cstdint>
 
+#include "schematic/objects/geometry.h"
+
+class CPtrDList;
+class CSchObject;
 class CSchPage;
+
+// A wire or bus end dragged by the editing tools, as the committed drag
+// hands it to the page (CSchPage::MakeNetEndSegment). The tools' drag
+// records implement it.
+class CDraggedNetEnd {
+ public:
+  virtual ~CDraggedNetEnd() = default;
+  // Whether the drag left a segment to make.
+  virtual bool HasSegmentToMake() const = 0;
+  // A line of a wire or bus; otherwise the item's owner object connects it.
+  virtual bool IsNetLine() const = 0;
+  // The owner connects the dragged item on page into list.
+  virtual void ConnectThroughOwner(CSchPage* page, CPtrDList* list) = 0;
+  virtual CSchPoint FirstPoint() const = 0;
+  virtual CSchPoint SecondPoint() const = 0;
+  // The line belongs to a bus, and the label it carries (null: none).
+  virtual bool BelongsToBus() const = 0;
+  virtual const char* LabelText() const = 0;
+};
 
 class CPageEditScope {
  public:

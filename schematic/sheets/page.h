@@ -11,13 +11,17 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "schematic/sheets/page_lists.h"
 
 class CAttribute;
+class CDisplayList;
+class COutputDevice;
+class CString;
 class CJunction;
 class CManagedFile;
-class COutputDevice;
 class CNetObject;
 class CPageLoc;
 class CPathName;
@@ -29,6 +33,8 @@ class CTarget;
 class CBiasPointFile;
 class CViewpoint;
 struct CSchPoint;
+struct CSchRect;
+struct SchHitRecord;
 
 // Page state bits (GetFlags).
 enum : std::uint32_t {
@@ -65,9 +71,10 @@ class CSchPage {
   // the removed junctions, emptying each list.
   void Clear();
 
-  // The switch that lets searches include selected objects.
+  // The program-wide switch that lets searches include selected objects
+  // (off normally); setting it answers the previous value.
   static int SearchIncludesSelected();
-  static void SetSearchIncludesSelected(int on);
+  static int SetSearchIncludesSelected(int on);
 
   CSchematic* GetSchematic() const { return m_schematic; }
   CPageLoc* GetPageLoc() const { return m_pageLoc; }
@@ -130,12 +137,6 @@ class CSchPage {
   // The border margins of the page's size in drawing units: 0, 0 unless the
   // page boundary is shown and the size's border style is on.
   void GetBorderMargins(int* hMargin, int* vMargin) const;
-
-  // ---- drawing (page_drawing.cpp) ----
-  // Draws the whole page on device (null: the current output device) in
-  // layer order: border, parts, ports, buses, title blocks, viewpoints,
-  // markers, the simulation-only mark, wires, junctions, graphics. 0.
-  int Draw(COutputDevice* device);
 
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a
@@ -234,9 +235,9 @@ class CSchPage {
   void NextLevel();
   // Takes object out of the work set; 1 when it was there.
   int RemoveFromWorkSet(CSchObject* object);
-  // mode 1: old disconnects first; when that succeeded (0) the replacement
-  // takes over old's connections. The disconnect result (0 when it did not
-  // run).
+  // mode 1: old disconnects first; when that succeeded (0) old hands its
+  // connections over to the replacement (the junction ends name the
+  // replacement). The disconnect result (0 when it did not run).
   int TransferConnections(CSchObject* old, CSchObject* replacement, int mode);
   // Accepts the open edit: destroys what it discarded and empties the work
   // set. 0.
@@ -259,6 +260,12 @@ class CSchPage {
   // The withdrawn occurrence records: Add 0 when added or already there, 1
   // when the record or the list is missing; Remove 1 when removed or the
   // record or list is missing, 0 when absent.
+  // A committed drag of a net end: the segment the drag left (a bus segment
+  // with the end's label, or a wire segment) is made, numbered, put in the
+  // work set and in list and shown; an end that is no net line is connected
+  // by its owner instead. The level of the open edit starts here when it
+  // has not yet. The new segment, or null.
+  CSchObject* MakeNetEndSegment(class CDraggedNetEnd* end, CPtrDList* list);
   int AddWithdrawnTarget(CTarget* record);
   int RemoveWithdrawnTarget(CTarget* record);
   // Page flags and the schematic's modification state, saved around work
@@ -306,14 +313,62 @@ class CSchPage {
   };
   static void SetOccurrenceHooks(const OccurrenceHooks& hooks);
 
-  // ---- operations of the edit journal, connectivity and page blocks ----
-  // (defined with those parts of the editor)
+  // ---- connectivity (page_connectivity.cpp) ----
+  // The add operations under the names the objects' attach operations use:
+  // a part, port, marker or wire joins the page with its connection pass
+  // (only the pass when it is listed already); a snapshot, or a part with
+  // skipChecks, is only listed. level is not used. 0.
   int InsertPart(CSchObject* part, int level, int skipChecks);
   int InsertPort(CSchObject* port, int level);
   int InsertMarker(CSchObject* marker, int level);
   int InsertWire(CSchObject* wire, int level);
-  // Takes an object off the part, viewpoint and title block lists.
+  // Takes an object off the part, viewpoint or title block list: 0, 1 when
+  // it is on none of them.
   int RemoveObject(CSchObject* object, int mode);
+  // Joins net with the nets of the page that touch it: MergeWires for a
+  // wire, MergeBuses for a bus. The resulting net, or null.
+  CNetObject* MergeTouchingNets(CNetObject* net, CPtrDList* undo);
+  // Merges every wire touching wire into one: the surviving wire (the first
+  // touching one in page order), or null when nothing touches it or an
+  // older wire has no editable copy. Merged-away wires leave the page
+  // flagged discarded and go to edits (null: the page's work set).
+  CNetObject* MergeWires(CNetObject* wire, CPtrDList* edits);
+  // The same for buses, unlabelled ones merged into labelled ones: the
+  // surviving bus when it is another than bus, else null.
+  CNetObject* MergeBuses(CNetObject* bus, CPtrDList* edits);
+  // Connects object to every object of the page that touches it (parts,
+  // ports, viewpoints, markers, then the nets, which get list); flag 0 also
+  // appends it to the page's list of its kind. 1 when anything joined.
+  int ConnectObject(CSchObject* object, CPtrDList* list, int flag);
+  // A port, bus or wire of the page other than object (by id) has a name
+  // of which name is a member.
+  bool IsNameUsed(CSchObject* object, const char* name);
+  // n 1: from first unregisters its junctions (nothing more when that
+  // fails); then from's junctions are re-pointed to to.
+  void TransferJunctions(CSchObject* from, CSchObject* to, int n);
+  // The names that reach beyond the page: global port names and the nets
+  // of hidden pins (ipin(...) attributes of component parts) into globals,
+  // copies of the interface ports into interfacePorts (the one with a
+  // stimulus wins among ports of one name), or without that list their
+  // names into hierNames; any list may be null. includeUnnamed keeps
+  // unnamed interface ports. 0, or 2937 after a hidden pin without a net
+  // (each reported).
+  int CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
+                       std::vector<std::string>* hierNames, int includeUnnamed);
+
+  // ---- connectivity checks (connectivity_checks.cpp) ----
+  // Each check reports its findings and answers 0, 2912 (warnings only) or
+  // 2911 (errors); CheckParts may answer a part's own check result.
+  // CheckConnectivity runs the four in this order: 2911 when any gave 2911,
+  // else the first nonzero result. Nothing on the page changes.
+  int CheckConnectivity();
+  int CheckBuses();
+  int CheckPorts();
+  int CheckParts();
+  int CheckWires();
+
+  // ---- other operations of the edit journal and page blocks ----
+  // (defined with those parts of the editor)
   // The live edit copy of object, made (and the edit level opened) when
   // there is none.
   CSchObject* GetEditCopy(CSchObject* object);
@@ -321,25 +376,11 @@ class CSchPage {
   CSchObject* GetSnapshot(CSchObject* object);
   // Keeps a path attribute that an instance gave up.
   int TakeOverPathAttribute(CAttribute* a);
-  // Joins net with the nets of the page that touch it; the resulting net,
-  // or null.
-  CNetObject* MergeTouchingNets(CNetObject* net, CPtrDList* undo);
-  // Connects object to every object of the page that touches it; flag 0
-  // also appends it to the page's list of its kind.
-  int ConnectObject(CSchObject* object, CPtrDList* list, int flag);
-  // A port, bus or wire other than net (by id) has a name holding signal.
-  bool FindNetNamed(CNetObject* net, const char* signal);
-  // n 1: from first unregisters its junctions; then from's junctions are
-  // re-pointed to to.
-  void TransferJunctions(CSchObject* from, CSchObject* to, int n);
   // The file path of the design at the top of the page's schematic.
   void GetDesignPath(CPathName* out);
   // Builds the instance class a symbol type requires, placed and numbered.
   CSchObject* NewInstanceForType(CSymbol* symbol, const char* name, unsigned long id, int rotation, int mirror,
                                  const CSchPoint& position);
-  // Writes the page's block into file (null: back into its schematic's file):
-  // 0 or an error code.
-  int Write(CManagedFile* file, int options);
 
   // ---- page block (page_block.cpp) ----
   // Reads the page's block from its index entry's stream: 0, 2839 (read
@@ -365,6 +406,14 @@ class CSchPage {
   // Writes the block at file's position; *bytes (when given) gets its
   // length. 0, 2899, 2858, 2805, 2860 or the file layer's code.
   int WriteBlock(CManagedFile* file, long* bytes);
+  // Writes the page's block: with a file, at its position as WriteBlock;
+  // without, into a new page file of the page's own ("pg<number>"), which
+  // the schematic then holds as the page's block (the page flags become 4,
+  // the occurrence records changed on the page go to the schematic first).
+  // A page of a schematic shown as a hierarchy occurrence is not written
+  // (flags 2, 0). 0, 2821 (no schematic to hold the page file), 822 or a
+  // code of WriteBlock.
+  int Write(CManagedFile* file, long* bytes);
   // Ties the junctions read to their objects (instances to reconnect are
   // added to reconnect, may be null): 0 or 2809.
   int ResolveJunctions(CPtrDList* reconnect);
@@ -373,6 +422,135 @@ class CSchPage {
   // A new instance of the class that symbol's type letter selects, not on
   // any page; null for a letter outside the table.
   CSchObject* CreateInstance(const char* name, CSymbol* symbol, CSchematic* design);
+
+  // ---- drawing (page_drawing.cpp) ----
+  // Draws the whole page on device (null: the current output device) in
+  // layer order: border, parts, ports, buses, title blocks, viewpoints,
+  // markers, the simulation-only mark, wires, junctions, the bias values of
+  // wires and of part pins, graphics. 0.
+  int Draw(COutputDevice* device);
+
+  // ---- searches (page_searches.cpp) ----
+  // Matches the attribute filter query (CAttribute*) against parts, ports,
+  // wires, title blocks, viewpoints and markers. countAll: the number of
+  // matches. Otherwise the first match after *current (cycling through
+  // stacked objects): 1 (a wire: its match count) with *current set, 0 when
+  // *current was the last match or none matched. The matched items go to
+  // details (may be null).
+  int FindMatches(CPtrDList* query, CPtrDList* details, CSchObject** current, int countAll);
+  // The first marker whose LABEL and NODE equal label and node (no regard
+  // to case); null.
+  CSchObject* FindMarker(const char* label, const char* node);
+  // The net on the pin numbered pinNumber of the first part whose PKGREF is
+  // packageReference; null.
+  CNetObject* FindPartPin(const char* packageReference, const char* pinNumber);
+  // Adds to names (CPathName*) each file that a part implements view with,
+  // once (no regard to case); with titles (char*, malloc'ed) and paths
+  // (CHierPath*) given, the part's occurrence title and hierarchy path too.
+  // 0, or the last problem met: 2924 (no such view; reported when report is
+  // set) or 2803 (the file cannot be resolved).
+  int CollectViewFiles(const char* view, CPtrDList* names, int report, int useDefault, CPtrDList* titles,
+                       CPtrDList* paths, int allParts);
+  // Runs the design-wide search in the child schematic of every part that
+  // has one; *count gets the sum of their matches. The first nonzero code.
+  int SearchChildren(const char* view, CPtrDList* query, CPtrDList* results, int* count, int withAll,
+                     int descend);
+  // The design-wide search a child schematic runs (set by the design code;
+  // unset: children are opened and released, nothing is searched).
+  using ChildSearch = int (*)(CSchematic* child, const char* view, CPtrDList* query, CPtrDList* results,
+                              int* count, int withAll, int descend);
+  static void SetChildSearch(ChildSearch search);
+  // Empties the shown value of every viewpoint when one is visible.
+  void ClearViewpointValues();
+  // Clears, then every visible viewpoint shows its value from solution
+  // (null: the design's bias-point file). 0.
+  int UpdateViewpoints(CBiasPointFile* solution);
+  // Every visible bus hands its LABEL to its segments (all: every segment,
+  // else those meeting the labelled ones); Refresh drops them again and
+  // picks the label segment anew.
+  void PropagateBusLabels(int all);
+  void RefreshBusLabels();
+  // Every visible junction is drawn again by the normal drawing.
+  void ShowJunctions();
+  // "" or the schematic's title text and "<page number>;". buffer.
+  char* GetTitleText(char* buffer, int size);
+  // Empties both outputs; the file path of the schematic's parent (or of
+  // the schematic), "" when it has none yet; null without a schematic.
+  const char* GetSchematicPath(CString* first, CString* second);
+
+  // ---- hit testing and selection (page_hit_testing.cpp) ----
+  // Tolerances from the GRIDSIZE setting: objects half the grid, wires and
+  // buses a quarter of it (at most 3).
+  static int ObjectTolerance();
+  static int NetTolerance();
+  // The object under point (a net answers its hit segment) and its hit
+  // record; null.
+  CSchObject* HitTest(const CSchPoint& point, SchHitRecord* record);
+  // The attribute text under point, its object and owner and hit record.
+  CAttribute* HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7]);
+  // The first part with a pin under point: the part, the pin in *pin.
+  CSchObject* FindPartPinAt(const CSchPoint& point, int tolerance, void** pin, CPtrDList* hits);
+  // Kinds: bits of ConnectionKind. 1 when exactly one nearest connection
+  // point lies within tolerance; *object and *pin (0 for nets) the nearest
+  // (the first of equally near ones).
+  enum ConnectionKind : int { kPartPins = 1, kNetEnds = 2, kBusSegments = 4, kMarkerPins = 8 };
+  int HitTestConnection(const CSchPoint& point, int tolerance, int kinds, CSchObject** object, int* pin,
+                        CPtrDList* hits);
+  // The wire or bus segment strictly nearest to point within half the grid
+  // and the nearest point on it; null.
+  CSchObject* FindNetNear(const CSchPoint& point, CSchPoint* snapped);
+  // Selects (edit state 1) what lies in rect and adds it to selection
+  // (CSchObject*) once; nets select their segments inside. 0.
+  int SelectInRect(const CSchRect& rect, CPtrDList* selection);
+  // Selects everything but title blocks and borders: the list's count.
+  int SelectAll(CPtrDList* selection);
+  // The box of everything drawn (32767, 32767, 0, 0 when nothing): 1 when
+  // the page holds nothing with an extent, else 0.
+  int GetExtent(int* left, int* top, int* right, int* bottom);
+  // The first title block instance whose symbol is of type 'k'; null.
+  CSchObject* FindTitleBlock();
+  void RecomputeTextExtents();
+  // Every graphic, wire, bus, part, port, title block, viewpoint and marker
+  // has list make its drag items, in that order.
+  void BuildDisplayList(CDisplayList* list, int mode);
+  // Commits the drag of list's items: the objects behind them become their
+  // edit copies (moved by the items' offsets), new segments go onto the
+  // page and the other objects complete the change with editList. 0 without
+  // editList or when a copy cannot be made; else 1 when any object accepted
+  // the drag.
+  int CommitDisplayList(CDisplayList* list, CPtrDList* editList);
+
+  // ---- symbol replacement (symbol_replacement.cpp) ----
+  // Replaces the symbol of every instance whose symbol name is oldName (no
+  // regard to case; with selectedOnly the selected instances instead) by
+  // newName's: 0 and *count, or 3220 when newName has no symbol. An oldName
+  // holding '?' or '*' goes to the pattern form.
+  int ReplaceSymbol(int* count, const char* oldName, const char* newName, int keepPackage, CPtrDList* editList,
+                    int selectedOnly);
+  int ReplaceSymbolPattern(int* count, const char* oldPattern, const char* newName, int keepPackage,
+                           CPtrDList* editList, int selectedOnly);
+  // Every instance binds its symbol again after the libraries changed;
+  // instances that became another class go to moved. The first nonzero
+  // result.
+  int RelinkSymbols(CPtrDList* moved, int mode);
+  // Every instance places its attribute texts again: *count changed; the
+  // first nonzero error.
+  int RefreshAttributePlacement(int* count);
+  // Every part answers QueryImplementation for view: the first nonzero
+  // answer, -1 without view or buffer.
+  int QueryPartImplementations(const char* view, char* buffer, int size);
+
+  // ---- generated placement and bias values (generated_placement.cpp) ----
+  // Places instance at *position, or at the start of a new row, and moves
+  // *position past it: 0, or 2900 when the sheet is full.
+  int PlaceInRow(CSchObject* instance, CSchPoint* position, int horizontalGap, int verticalGap);
+  // Places port on the pin of the part designated refdes, labelled net: 0,
+  // 2901, 2854 or the pin position's error.
+  int PlacePortAtPin(CSchObject* port, const char* net, const char* refdes, const char* pin);
+  void ClearBiasValues();
+  // Clears, then shows the values of solution on wires (node voltages) and
+  // part pins (pin currents). 0.
+  int ShowBiasValues(CBiasPointFile* solution);
 
  private:
   // Marks page (0x48) and the schematic's autosave switch; alsoSchematic:
@@ -387,6 +565,12 @@ class CSchPage {
   // attached it.
   bool OfferToNets(CSchObject* object, CPtrDList* wireArg);
   bool OfferToNetList(CSchObject* object, CPageObjList* list, CPtrDList* wireArg);
+  // What a merge took off the page goes to edits, or without that list
+  // into the work set (once); merged is emptied.
+  void KeepMerged(CPtrDList* merged, CPtrDList* edits);
+  // A connectivity finding at a point of the page: an error, or a warning
+  // when warning is nonzero, naming the design file and the page number.
+  void ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning);
 
   CPageObjList m_junctions;
   CPageObjList m_parts;

@@ -10,9 +10,11 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/diagreport.h"
+#include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
@@ -28,6 +30,8 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
+#include "schematic/objects/text_box_item.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
@@ -121,7 +125,7 @@ class CPageBlockReader {
   char* ReadInstanceSection(const char* keyword, const char* second, int* err, CPtrDList* changed);
   char* ReadConnSection(int* err);
   char* ReadJunctionSection(int* err);
-  char* SkipSection();
+  char* ReadTextSection(int* err);
   char* ReadGraphicsSection(int* err);
   // The page list an instance of kind goes to.
   CPageObjList* ListOf(InstanceKind kind);
@@ -315,9 +319,26 @@ char* CPageBlockReader::ReadGraphicsSection(int* err) {
   return line;
 }
 
-char* CPageBlockReader::SkipSection() {
+char* CPageBlockReader::ReadTextSection(int* err) {
+  *err = 0;
   char* line = NextLine();
-  while (line && line[0] != '@' && line[0] != '*') line = NextLine();
+  while (line && line[0] == 's') {
+    // A free text of the older layout becomes a placed graphic of its own,
+    // written back as a text record of the graphics.
+    const int none[4] = {0, 0, 0, 0};
+    CTextBoxItem text(std::string(), none, DE_TEXT1);
+    int readErr = 0;
+    char* next = text.ReadLegacy(m_file, m_line, kLineSize, &readErr);
+    if (readErr) {
+      *err = readErr;
+      return nullptr;
+    }
+    CPlacedGraphic* graphic = new CPlacedGraphic(&text);
+    graphic->SetId(m_page->NextObjectId(), nullptr);
+    m_page->GetGraphicList()->AddTail(graphic);
+    m_page->SetCurrentLevel(graphic);
+    line = next;
+  }
   return line;
 }
 
@@ -384,7 +405,8 @@ int CPageBlockReader::Run(bool partsAndPortsOnly) {
       section = "@graphics";
       line = ReadGraphicsSection(&err);
     } else if (StartsNoCase(line, "@text")) {
-      line = SkipSection();
+      section = "@text";
+      line = ReadTextSection(&err);
     } else {
       Report(kErrInvalidFormat, Printed("reading page %d, unknown subsection keyword,  line : %s\n", pageNumber, line));
       m_page->Clear();
@@ -425,8 +447,41 @@ int CSchPage::ReadBlock() {
   return ReadBlockFrom(stream);
 }
 
+namespace {
+
+// Reading a page is no edit of its design: the objects the reader puts on
+// the page (a bus enters through the page's add operation) must not mark
+// the design changed, nor its simulation results out of date.
+class CDesignStateKeeper {
+ public:
+  explicit CDesignStateKeeper(CSchematic* design) : m_design(design), m_top(design ? design->Top() : nullptr) {
+    if (!m_design) return;
+    m_design->GetModState(&m_state);
+    m_top->GetModState(&m_topState);
+    m_simState = m_top->simState;
+  }
+  ~CDesignStateKeeper() {
+    if (!m_design) return;
+    m_top->SetModState(m_topState);
+    m_design->SetModState(m_state);
+    m_top->simState = m_simState;
+  }
+  CDesignStateKeeper(const CDesignStateKeeper&) = delete;
+  CDesignStateKeeper& operator=(const CDesignStateKeeper&) = delete;
+
+ private:
+  CSchematic* m_design;
+  CSchematic* m_top;
+  CDesignModState m_state;
+  CDesignModState m_topState;
+  std::int32_t m_simState = 0;
+};
+
+}  // namespace
+
 int CSchPage::ReadBlockFrom(CManagedFile* file) {
   if (!file) return kErrNoBlock;
+  CDesignStateKeeper keep(m_schematic);
   CPageBlockReader reader(this, file);
   const int result = reader.Run(false);
   const bool emptied = result && result != kErrSymbolsMissing && result != kErrJunctionDropped;
@@ -436,6 +491,7 @@ int CSchPage::ReadBlockFrom(CManagedFile* file) {
 
 int CSchPage::ReadPartsAndPortsFrom(CManagedFile* file) {
   if (!file) return kErrNoBlock;
+  CDesignStateKeeper keep(m_schematic);
   CPageBlockReader reader(this, file);
   // A section error empties the page and its code is answered, so that the
   // caller never mistakes the empty page for the page's instances.
@@ -471,30 +527,49 @@ CSchObject* CSchPage::CreateInstance(const char* name, CSymbol* symbol, CSchemat
 
 namespace {
 
-// The object of a junction end by its kind and id.
-CSchObject* FindEndObject(CSchPage* page, const CJunctionEnd& end) {
-  switch (end.kind) {
-    case 'P': case 'p': case 'i':
-      for (CPageObjList* list : {page->GetPartList(), page->GetViewpointList(), page->GetMarkerList()})
-        for (CPtrDListNode* n = list->GetHead(); n; n = n->next)
-          if (static_cast<CSchObject*>(n->data)->GetId() == end.id) return static_cast<CSchObject*>(n->data);
-      return nullptr;
-    case 'S': case 's':
-      for (CPtrDListNode* n = page->GetPortList()->GetHead(); n; n = n->next)
-        if (static_cast<CSchObject*>(n->data)->GetId() == end.id) return static_cast<CSchObject*>(n->data);
-      return nullptr;
-    case 'b':
-      for (CPtrDListNode* n = page->GetBusList()->GetHead(); n; n = n->next)
-        if (static_cast<CSchObject*>(n->data)->GetId() == end.id) return static_cast<CSchObject*>(n->data);
-      return nullptr;
-    case 'w':
-      for (CPtrDListNode* n = page->GetWireList()->GetHead(); n; n = n->next)
-        if (static_cast<CSchObject*>(n->data)->GetId() == end.id) return static_cast<CSchObject*>(n->data);
-      return nullptr;
-    default:
-      return nullptr;
+// The page's objects by id for the junction ends: the first object of an id
+// in list order wins, as a walk of the lists would find it. Made once per
+// pass, so that tying every junction stays linear in the page's size.
+class CEndObjects {
+ public:
+  explicit CEndObjects(CSchPage* page) {
+    for (CPageObjList* list : {page->GetPartList(), page->GetViewpointList(), page->GetMarkerList()}) Enter(&m_pinned, list);
+    Enter(&m_ports, page->GetPortList());
+    Enter(&m_buses, page->GetBusList());
+    Enter(&m_wires, page->GetWireList());
   }
-}
+  CSchObject* Find(const CJunctionEnd& end) const {
+    switch (end.kind) {
+      case 'P': case 'p': case 'i':
+        return Lookup(m_pinned, end.id);
+      case 'S': case 's':
+        return Lookup(m_ports, end.id);
+      case 'b':
+        return Lookup(m_buses, end.id);
+      case 'w':
+        return Lookup(m_wires, end.id);
+      default:
+        return nullptr;
+    }
+  }
+
+ private:
+  using Map = std::unordered_map<unsigned long, CSchObject*>;
+  static void Enter(Map* map, CPageObjList* list) {
+    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+      CSchObject* o = static_cast<CSchObject*>(n->data);
+      map->emplace(o->GetId(), o);
+    }
+  }
+  static CSchObject* Lookup(const Map& map, unsigned long id) {
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second;
+  }
+  Map m_pinned;
+  Map m_ports;
+  Map m_buses;
+  Map m_wires;
+};
 
 }  // namespace
 
@@ -510,6 +585,7 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
                        at.y, at.x, at.y, nullptr, 0, nullptr);
   };
 
+  const CEndObjects objects(this);
   CPtrDListNode* node = m_junctions.GetHead();
   while (node) {
     CPtrDListNode* following = node->next;
@@ -519,7 +595,7 @@ int CSchPage::ResolveJunctions(CPtrDList* reconnect) {
     bool pinReported = false;
     for (int e = 0; e < 2 && !failed; ++e) {
       CJunctionEnd& end = j->End(e);
-      CSchObject* object = FindEndObject(this, end);
+      CSchObject* object = objects.Find(end);
       end.object = object;
       if (!object) {
         failed = true;
@@ -764,5 +840,32 @@ int CSchPage::WriteBlock(CManagedFile* file, long* bytes) {
     if (int tellErr = file->Tell(&end)) return tellErr;
     *bytes = end - start;
   }
+  return 0;
+}
+
+int CSchPage::Write(CManagedFile* file, long* bytes) {
+  if (!file) HandOverTargetRecords();
+  if (IsInstanceView()) {
+    m_flags = PAGE_READING;
+    if (bytes) *bytes = 0;
+    return 0;
+  }
+  if (file) return WriteBlock(file, bytes);
+  if (!m_schematic || !m_pageLoc) return kErrNoBlock;
+  CManagedFile* pageFile = nullptr;
+  const std::string prefix = Printed("pg%d", GetPageNumber());
+  if (int err = OpenTempFile("w+b", &pageFile, nullptr, nullptr, prefix.c_str(), nullptr)) return err;
+  long length = 0;
+  if (int err = WriteBlock(pageFile, &length)) {
+    // The page file goes for good; the page's block stays where it was.
+    const std::string path = static_cast<const char*>(pageFile->m_path.GetFullPath());
+    pageFile->Close();
+    delete pageFile;
+    PathDeleteFile(path.c_str());
+    return err;
+  }
+  m_schematic->SetPageBlock(GetPageNumber(), pageFile, length, nullptr, 2);
+  m_flags = PAGE_SPOOLED;
+  pageFile->Suspend();
   return 0;
 }

@@ -1,26 +1,60 @@
 // Drawing a whole page: the border, then the object lists in a fixed layer
-// order (later layers paint over earlier ones), the graphics last.
-#include "common/appenv.h"
+// order (later layers paint over earlier ones), with the bias-point values
+// of wires and part pins on top of the wiring and the graphics last.
+#include "common/ptrlist.h"
+#include "platform/kernel/strings.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/sch_object.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/part_base.h"
 #include "schematic/render/output_device.h"
 #include "schematic/shell/page_border.h"
 #include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
 
 namespace {
 
-// "SIMULATION ONLY PAGE"
-constexpr unsigned kSimulationOnlyText = 28807;
-// Objects the drawing pass leaves out.
-constexpr std::uint32_t kHidden = 0x10;
+constexpr int kSimulationOnlyText = 28807;  // "SIMULATION ONLY PAGE"
 
-// Draws every object of list the page shows (variant copies left out
-// unless keepVariants); skipHidden leaves out objects flagged hidden too.
-void DrawList(CPageObjList* list, bool skipHidden, bool keepVariants = false) {
-  CObjFilterIter it(list, keepVariants ? 0 : 1);
-  for (CSchObject* o = it.First(); o != nullptr; o = it.Next()) {
-    if (skipHidden && (o->GetFlags() & kHidden)) continue;
+// Draws every object of list that the page shows; skipHidden leaves out
+// those flagged not to be drawn by the normal pass.
+void DrawList(CPageObjList* list, bool skipHidden, int skipVariants) {
+  CObjFilterIter it(list, skipVariants);
+  for (CSchObject* o = it.First(); o; o = it.Next()) {
+    if (skipHidden && (o->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY)) continue;
     o->Draw(nullptr);
+  }
+}
+
+// The bias-point values a wire's segments show.
+void DrawWireBiasValues(CSchObject* wire) {
+  auto* net = dynamic_cast<CNetObject*>(wire);
+  if (!net) return;
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
+    auto* s = static_cast<CConnPoint*>(n->data);
+    if ((s->GetFlags() & (SCHOBJ_CONNECTIONS_DIRTY | SCHOBJ_RETIRED)) || !s->GetAttributes()) continue;
+    for (CPtrDListNode* m = s->GetAttributes()->GetHead(); m; m = m->next) {
+      auto* a = static_cast<CAttribute*>(m->data);
+      if (a->IsProtected()) s->DrawAttribute(a, nullptr);
+    }
+  }
+}
+
+// The bias-point values placed on a part's pins.
+void DrawPinBiasValues(CSchObject* object) {
+  auto* part = dynamic_cast<CPartBase*>(object);
+  if (!part || !part->GetPinTable() || !part->GetSymbol()) return;
+  CPartPinTable& pins = *part->GetPinTable();
+  for (int i = 0; i < pins.GetCount(); ++i) {
+    if (!pins[i].attributes) continue;
+    for (CPtrDListNode* n = pins[i].attributes->GetHead(); n; n = n->next) {
+      auto* a = static_cast<CAttribute*>(n->data);
+      if (a->IsProtected())
+        a->Draw(part->GetPosition(), part->GetSymbol()->GetOrigin(), part->GetRotation(), part->IsMirrored(),
+                nullptr, 1);
+    }
   }
 }
 
@@ -29,30 +63,35 @@ void DrawList(CPageObjList* list, bool skipHidden, bool keepVariants = false) {
 int CSchPage::Draw(COutputDevice* device) {
   COutputDevice* previous = device ? SetCurrentOutputDevice(device) : nullptr;
   COutputDevice* out = GetCurrentOutputDevice();
-  if (out != nullptr) {
-    int width = 0, height = 0, letter = 'A';
-    GetSizeExtent(&width, &height, &letter, nullptr);
-    CPageBorder border;
-    border.SetPage(letter, width, height);
-    border.Draw(nullptr);
 
-    DrawList(&m_parts, true);
-    DrawList(&m_ports, true);
-    DrawList(&m_buses, false);
-    DrawList(&m_titleBlocks, true);
-    DrawList(&m_viewpoints, true);
-    DrawList(&m_markers, true);
-    if (IsSimulationOnly()) {
-      char text[64] = "";
-      AppLoadText(kSimulationOnlyText, text, sizeof text);
-      const COLORREF was = out->SetLineColor(GetDisplayMap().GetItem(DE_FOREGROUND).m_attrs.m_lineColor);
-      out->DrawText(text, 0, 0, 200, 'l', 't', 0, false, nullptr);
-      out->SetLineColor(was);
-    }
-    DrawList(&m_wires, false);
-    DrawList(&m_junctions, true, true);
-    DrawList(&m_graphics, true);
+  int width = 0, height = 0, letter = 'A';
+  GetSizeExtent(&width, &height, &letter, nullptr);
+  CPageBorder border;
+  border.SetPage(letter, width, height);
+  border.Draw(nullptr);
+
+  DrawList(&m_parts, true, 1);
+  DrawList(&m_ports, true, 1);
+  DrawList(&m_buses, false, 1);
+  DrawList(&m_titleBlocks, true, 1);
+  DrawList(&m_viewpoints, true, 1);
+  DrawList(&m_markers, true, 1);
+  if (out && IsSimulationOnly()) {
+    char text[64] = "";
+    LoadString(nullptr, kSimulationOnlyText, text, sizeof text);
+    CScopedLineColor colour(out, GetDisplayMap().GetItem(DE_FOREGROUND).m_attrs.m_lineColor);
+    out->DrawText(text, 0, 0, 200, 'l', 't', 0, false, nullptr);
   }
+  DrawList(&m_wires, false, 1);
+  DrawList(&m_junctions, true, 0);
+
+  CObjFilterIter wires(&m_wires, 1);
+  for (CSchObject* w = wires.First(); w; w = wires.Next()) DrawWireBiasValues(w);
+  CObjFilterIter parts(&m_parts, 1);
+  for (CSchObject* p = parts.First(); p; p = parts.Next())
+    if (!(p->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY)) DrawPinBiasValues(p);
+
+  DrawList(&m_graphics, true, 1);
   if (device) SetCurrentOutputDevice(previous);
   return 0;
 }

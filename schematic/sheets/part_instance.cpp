@@ -21,6 +21,7 @@
 #include "schematic/library/name_counters.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_files.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/junction.h"
@@ -41,12 +42,6 @@ constexpr std::uint32_t kOwnerBits = CAttribute::kSharedMask;
 constexpr std::uint32_t kStateBits = CAttribute::kUserValue | CAttribute::kAnnotated;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-// Implementations for the programmable-logic vendor keep their name out of
-// the designator: "XC*", "XBLOX" and "XILINX".
-bool IsLogicVendorImpl(const char* impl) {
-  return strncasecmp(impl, "XC", 2) == 0 || strcasecmp(impl, "XBLOX") == 0 || strcasecmp(impl, "XILINX") == 0;
-}
 
 const char* ValueOf(const CAttribute* a) { return a && a->GetValue() ? a->GetValue() : ""; }
 
@@ -120,10 +115,10 @@ int CPartInstance::CopyFrom(CSchPage* page, const CPartInstance& other) {
 int CPartInstance::OpenChild(CSchematic* schematic, const char* view, CSchematic** out) {
   const char* text = GetImplementation(view);
   if (!text || !out) return 1;
-  return CSchematicList::Open(CPathName(text), schematic, text, nullptr, out, 0);
+  return GetSchematicList()->Open(CPathName(text), schematic, text, nullptr, out, 0);
 }
 int CPartInstance::ReleaseChild(CSchematic** child) {
-  if (child && *child) CSchematicList::Release(child, 1);
+  if (child && *child) GetSchematicList()->Release(child, 1);
   if (child) *child = nullptr;
   return 0;
 }
@@ -165,7 +160,7 @@ void CPartInstance::ComposeRefDes(int state) {
   if (!pkgref || !refdes) return;
   std::string text;
   const char* impl = ValueOf(Attr(CAttribute::WK_IMPL));
-  if (*impl && !IsLogicVendorImpl(impl)) text = std::string(impl) + "_";
+  if (*impl && !IsXilinxName(impl)) text = std::string(impl) + "_";
   text += ValueOf(pkgref);
   if (CAttribute* gate = Attr(CAttribute::WK_GATE)) text += ValueOf(gate);
   const std::uint32_t flags = refdes->GetAttrFlags();
@@ -594,13 +589,10 @@ int CPartInstance::WriteOptParams(const COptParamList& list) {
 
 // ---- page ----
 
-namespace {
-// The optimizer parameter file is written again after the part came or went.
-void MarkParamsToWrite(CSchPage* page) {
+void CPartInstance::MarkParamsToWrite(CSchPage* page) {
   CSchematic* design = page ? page->GetSchematic() : nullptr;
   if (design) design->Top()->SetFlags(design->Top()->GetFlags() | DESIGN_FILE_WRITE_PARAMS);
 }
-}  // namespace
 
 void CPartInstance::SetId(unsigned long id, CSchematic* design) { CPartBase::SetId(id, design); }
 
@@ -609,13 +601,6 @@ int CPartInstance::AttachToPage(CSchPage* page, int mode) {
   m_page = page;
   if (IsOptimizerPart()) MarkParamsToWrite(page);
   return page->InsertPart(this, mode, 0);
-}
-
-int CPartInstance::DetachFromPage(CSchPage* page, int) {
-  const int result = page->RemovePart(this);
-  if (result == 0) page->SetModified(0);
-  if (IsOptimizerPart()) MarkParamsToWrite(page);
-  return result;
 }
 
 CSchObject* CPartInstance::Clone() {

@@ -15,7 +15,10 @@
 #include "schematic/objects/part_base.h"
 
 class CGraphicItem;
+class CHierPath;
+class COutputDevice;
 class CPackageDef;
+class CTarget;
 class CPackageLibraryList;
 class CNameCounters;
 class CPathName;
@@ -44,6 +47,16 @@ class CPartInstance : public CPartBase {
   int ReleaseChild(CSchematic** child);
   // The full path of an implementation file named relative to the design.
   void ResolveImplementationFile(const char* name, CPathName* out);
+  // The implementing schematic of the part for view (hierarchy_interface.cpp):
+  // opened or shared for the part's place in design's hierarchy (*out; 0 or
+  // the open's code), 2876 (nothing opened) when the part has no schematic
+  // implementation, 0 without a design. Close releases it (0).
+  int OpenImplementation(CSchematic* design, const char* view, CSchematic** out);
+  int CloseImplementation(CSchematic** schematic);
+  // The part's pins against the interface ports of its implementing
+  // schematic, both ways: 0 when the part has none for view (a primitive
+  // "*" is never opened), else the last code of the two checks.
+  int CheckInterface(const char* view);
   CSchPage* GetPage() const { return m_page; }
 
   // ---- package, reference designator, gate and pin numbers ----
@@ -108,6 +121,30 @@ class CPartInstance : public CPartBase {
   // it is the symbol's, else the symbol's REFDES), program-assigned.
   void Renumber(unsigned long id, CNameCounters* counters);
 
+  // ---- drawing ----
+  // Implemented by programmable logic: no implementations and IMPL "KAVRO",
+  // or the implementation for the simulator's view (else the default one)
+  // is a logic description file.
+  int IsProgrammableLogic();
+  // Draws the attributes of every pin record at the part's placement on
+  // device (the current one when null).
+  void DrawPinTexts(COutputDevice* device);
+
+  // ---- occurrence attributes and the edit history ----
+  // Before the part is destroyed with discarded history: its occurrence
+  // attributes whose records the page holds as withdrawn leave that list
+  // and the part (a record the design does not hold is deleted); a prior
+  // version still in the history has its design-held records that carry
+  // the delete mark taken off the withdrawn list. 1 without a page or
+  // without the page's target list, else 0.
+  int PruneOccurrenceAttributes(CSchPage* page);
+  // path: the design's hierarchical path, then the part's REFDES (and the
+  // separator "/" when the design's IMPL names the logic vendor's parts).
+  void BuildOccurrencePath(CSchematic* design, CHierPath* path);
+  // The read-only views and pin ERC dialogs of the part's symbol.
+  int ShowViews();
+  int ShowPinErc();
+
   // ---- optimizer parameter part ----
   // Rows 1..8 of "name#", "enable#", "initval#", "curval#", "loval#",
   // "hival#", "tol#"; the first row without a name ends the table. 1 for
@@ -125,7 +162,53 @@ class CPartInstance : public CPartBase {
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;
+  // REFDES is never removed (a is answered); any other the base removal.
+  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
+  // REFDES: the reference designator dialog (PKGREF, GATE, PKGTYPE); any
+  // other attribute the base editor (an optimizer parameter part then has
+  // its parameter file written again).
+  int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
   int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
+  // The attribute list replaced (list) or one attribute replaced or added
+  // (one); occurrence attributes keep the page's target lists in step.
+  // context: the CSchPage. 1 when PKGREF, GATE, COMPONENT or PKGTYPE
+  // changed (the pin numbers are drawn again), else 0.
+  int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
+  // The edit command: an optimizer parameter part runs its parameter
+  // dialog, any other the attribute dialog.
+  int EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) override;
+  // The values offered for GATE and PKGTYPE; out: a std::vector<std::string>.
+  int GetPackageInfo(const char* name, void* out) override;
+  // The body in element 31 (stimulus) before 30 (programmable logic) when
+  // highlighted off; switched on, the base.
+  int ShowHighlight(int on) override;
+  // Body (element 30, 31 or 10) with the package's pin numbers when one is
+  // linked, then the attributes, then the pin records' attributes.
+  int Draw(const CSchRect* clip) override;
+  int Erase(const CSchRect* clip) override;
+  // The page joins the part's pins again without listing it a second time.
+  int ReattachToPage(CSchPage* page, int mode) override;
+  CSchPage* GetOwnerPage() override { return m_page; }
+  int GetStimulusSpec(char* dst, int dstLen, int* out, char* dst2, int dst2Len) override;
+  int EditSymbolViews(CSchPage* page) override;
+  int HasDefaultImplementation() override;
+  int EditSymbolDialog() override;
+  // The symbol lookup of the base, then the package again by COMPONENT
+  // (else PART); a changed package alone also makes 2907.
+  int RebindSymbol(CSchematic* design, CSchPage* page, int report) override;
+  // The occurrence records follow the connections: those the page holds
+  // for the part leave (Disconnect) or rejoin (Reconnect) its target list.
+  int Disconnect(CSchPage* page, int mode) override;
+  int Reconnect(CSchPage* page) override;
+  // A withdrawn edit copy: the version it replaced takes the connections
+  // back and shows again; the copy leaves the page.
+  int DiscardEditCopy(CSchPage* page) override;
+  // One attribute of a pin record, drawn (erased) at the part's placement.
+  void DrawPinAttribute(void* pin, CAttribute* a, const CSchRect* clip) override;
+  void ErasePinAttribute(void* pin, CAttribute* a) override;
+  // The base replacement, then (unless it failed or keep is set) the
+  // package assignment from the design's package libraries.
+  int ChangeSymbol(CSchPage* page, const char* name, CSymbol* symbol, int keepAttributes, int annotate) override;
   // The occurrence attributes go (not freed), the symbol's come back, the
   // pin numbers follow.
   int RestoreReplacedAttributes() override;
@@ -158,6 +241,19 @@ class CPartInstance : public CPartBase {
   // The part's own copy of the attribute of index (created empty when
   // missing and create is set); null.
   CAttribute* OwnAttr(int index, int create);
+  // The occurrence attributes of the attribute list and of the foreign
+  // occurrence list.
+  std::vector<CAttribute*> OccurrenceAttributes() const;
+  // The page's target record of an occurrence attribute; with bind, a
+  // record is made for an attribute that has none (keyed by the design's
+  // occurrence path) and put on the page's target list.
+  CTarget* RecordOf(CAttribute* a, CSchPage* page, CSchematic* design, bool bind);
+  // The design's optimizer parameter file is to be written again (the part
+  // came, went or had an attribute edited).
+  static void MarkParamsToWrite(CSchPage* page);
+  // The reference designator dialog on REFDES; the same codes as
+  // EditAttribute.
+  int EditReferenceDesignator(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page);
 
   CPackageDef* m_package;
   CPtrDList* m_owned;

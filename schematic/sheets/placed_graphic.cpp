@@ -179,6 +179,11 @@ int CPlacedGraphic::EditProperties(CSchematic*, CSchPage* page, int* out1, int* 
   return 0;
 }
 
+int CPlacedGraphic::ShowHighlight(int on) {
+  if (!m_item) return 0;
+  return on ? m_item->DrawSelected(&kZeroPoint, nullptr) : m_item->DrawPlain(&kZeroPoint, nullptr);
+}
+
 int CPlacedGraphic::Draw(const CSchRect* clip) {
   if (m_item) m_item->DrawPlain(&kZeroPoint, clip);
   return 0;

@@ -59,6 +59,8 @@ class CPlacedGraphic : public CSchObject {
   CSchObject* IsInside(const CSchRect* r, int mode) override;
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;
   int EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) override;
+  // The item drawn selected (on) or plain (off).
+  int ShowHighlight(int on) override;
   int Draw(const CSchRect* clip) override;
   int Erase(const CSchRect* clip) override;
   int Invalidate() override;

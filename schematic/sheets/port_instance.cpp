@@ -4,10 +4,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "common/diagreport.h"
 #include "common/managedfile.h"
+#include "common/msgbox.h"
 #include "common/ptrlist.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/net_object.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -25,6 +30,7 @@ constexpr int kErrWidth = 2837;          // "Port is different width than connec
 constexpr int kErrNoSymbol = 2858;       // "No symbol definition for this part!"
 constexpr int kErrSpaces = 2890;         // "Labels should not have spaces"
 constexpr int kErrUnlabeled = 2908;      // "Unlabeled port."
+constexpr int kErrInstanceEdit = 2886;   // "This operation not allowed while editing an instance"
 
 // Set while an off-page port asks its neighbours for a name: a port reached
 // again answers none at once, so two ports tied to each other end.
@@ -125,9 +131,112 @@ int CPortInstance::AttachToPage(CSchPage* page, int mode) {
 
 int CPortInstance::DetachFromPage(CSchPage* page, int) {
   m_page = nullptr;
+  if (!page) return 1;
   const int result = page->RemovePort(this);
   if (result == 0) page->SetModified(0);
+  DetachJunctions(page, m_junctions);
   return result;
+}
+
+int CPortInstance::ReattachToPage(CSchPage* page, int) {
+  if (!page) return 1;
+  m_page = page;
+  page->AddPort(this, nullptr, 1);
+  return 0;
+}
+
+int CPortInstance::Draw(const CSchRect* clip) {
+  if (!GetDisplayMap().GetItem(DE_PORT).IsVisible()) return 0;
+  return CPartBase::Draw(clip);
+}
+
+int CPortInstance::Erase(const CSchRect* clip) {
+  if (!GetDisplayMap().GetItem(DE_PORT).IsVisible()) return 0;
+  return CPartBase::Erase(clip);
+}
+
+int CPortInstance::ReevaluateConnections() {
+  int result = 0;
+  for (CPtrDListNode* n = m_junctions ? m_junctions->list.GetHead() : nullptr; n; n = n->next) {
+    CJunction* j = static_cast<CJunction*>(n->data);
+    const int code = j->Resolve(dynamic_cast<CNetObject*>(j->FindOtherEnd(this)));
+    if (code && !result) result = code;
+  }
+  return result;
+}
+
+CAttribute* CPortInstance::EditPortLabel(CSchematic* design, CSchPage* page, const char* text, int* changed,
+                                         int* done) {
+  if (changed) *changed = 0;
+  if (done) *done = 0;
+  if (!page) page = m_page;
+  CAttribute* current = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_LABEL, 0) : nullptr;
+  CAttribute* label = nullptr;
+  if (current) {
+    label = current->CloneAttribute();
+    label->SetAttrFlags(label->GetAttrFlags() & ~(CAttribute::kSharedMask | CAttribute::kTakenOver));
+  } else {
+    label = new CAttribute(CAttribute::WK_LABEL, text ? text : "", DE_WIRELABEL);
+  }
+  bool applied = false;
+  if (text) {
+    label->SetValue(text);
+    // The checks only warn: the label is applied even when they fail.
+    int second = 0;
+    if (int code = CheckAttributeValue(label, 0, &second)) MsgBoxWarningId(static_cast<UINT>(code), nullptr);
+    if (second) MsgBoxWarningId(static_cast<UINT>(second), nullptr);
+    const int answer = ApplyAttributeList(nullptr, label, page, design);
+    if (changed) *changed = answer;
+    applied = true;
+    // An emptied label gives the symbol's back and is gone itself.
+    if (answer) label = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_LABEL, 0) : nullptr;
+  } else {
+    if (!current) Append(EnsureAttributes(), label);
+    int cancelled = 0;
+    CAttribute* edited = label;
+    applied = EditAttribute(&edited, &cancelled, design, page, 0) != 0;
+    if (!current && !applied) RemoveItem(m_attributes, label);
+    if (applied) label = edited ? edited : (m_attributes ? FindAttrById(m_attributes, CAttribute::WK_LABEL, 0) : nullptr);
+    if (applied && changed) *changed = 1;
+  }
+  if (!applied) {
+    delete label;
+    return nullptr;
+  }
+  if (done) *done = 1;
+  return label;
+}
+
+CSchObject* CPortInstance::EditLabel(CSchPage* page, int, const char* text, int* out1, int* out2) {
+  if (!page) page = m_page;
+  CSchematic* design = page ? page->GetSchematic() : nullptr;
+  return EditPortLabel(design, page, text, out1, out2) ? this : nullptr;
+}
+
+int CPortInstance::EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) {
+  if (out1) *out1 = 0;
+  if (out2) *out2 = 0;
+  if (!page) page = m_page;
+  if (!design && page) design = page->GetSchematic();
+  if ((design && design->instanceView) || (page && page->IsInstanceView())) {
+    MsgBoxWarningId(kErrInstanceEdit, nullptr);
+    return 0;
+  }
+  CAttribute* old = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_LABEL, 0) : nullptr;
+  std::unique_ptr<CAttribute> shownBefore(old ? old->CloneAttribute() : nullptr);
+  if (shownBefore) EraseAttribute(shownBefore.get());
+  int changed = 0, done = 0;
+  CAttribute* label = EditPortLabel(design, page, nullptr, &changed, &done);
+  CAttribute* now = m_attributes ? FindAttrById(m_attributes, CAttribute::WK_LABEL, 0) : nullptr;
+  if (label && now) {
+    DrawAttribute(now, nullptr);
+    if (page) page->SetModified(0);
+  } else if (now) {
+    DrawAttribute(now, nullptr);
+  }
+  if (out1) *out1 = changed;
+  if (out2) *out2 = done;
+  return label ? 1 : 0;
 }
 
 CSchObject* CPortInstance::Clone() {
@@ -153,12 +262,14 @@ int CPortInstance::ApplyAttributeList(CPtrDList* list, CAttribute* one, void* co
   for (CPtrDListNode* n = list ? list->GetHead() : nullptr; n && !label; n = n->next)
     label = isLabel(static_cast<CAttribute*>(n->data));
   const int result = CPartBase::ApplyAttributeList(list, one, context, design);
-  if (label && m_attributes)
+  if (label && m_attributes) {
     while (CAttribute* stimulus = FindAttrById(m_attributes, CAttribute::WK_STIMULUS, 0)) {
       const bool shared = (stimulus->GetAttrFlags() & CAttribute::kSharedMask) != 0;
       RemoveItem(m_attributes, stimulus);
       if (!shared) delete stimulus;
     }
+    ReevaluateConnections();
+  }
   return result;
 }
 

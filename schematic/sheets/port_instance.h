@@ -24,6 +24,15 @@ class CPortInstance : public CPartBase {
   // The LABEL value; null when missing or empty.
   const char* GetLabel();
   CSchPage* GetPage() const { return m_page; }
+  // Gives the port a label: text, or (null) what the attribute dialog
+  // answers. With a text every label check that fails is shown in a
+  // warning box and the label is applied all the same; *changed receives
+  // the attribute replacement's answer, *done whether a label was applied.
+  // The label applied, or null.
+  CAttribute* EditPortLabel(CSchematic* design, CSchPage* page, const char* text, int* changed, int* done);
+  // The junctions of the port agree again with its name (after a label
+  // change): 0, or the first junction's complaint.
+  int ReevaluateConnections();
 
   // ---- overrides ----
   int AttachToPage(CSchPage* page, int mode) override;
@@ -46,6 +55,20 @@ class CPortInstance : public CPartBase {
   // symbol's back); a new LABEL also drops STIMULUS, which belonged to the
   // old name.
   int ApplyAttributeList(CPtrDList* list, CAttribute* one, void* context, CSchematic* design) override;
+  // A port can be labelled.
+  int IsPortOrSegment() override { return 1; }
+  // EditPortLabel on the page's schematic; the port when a label was
+  // applied, else null (*out1 changed, *out2 done).
+  CSchObject* EditLabel(CSchPage* page, int mode, const char* text, int* out1, int* out2) override;
+  // The Label command: refused (2886) while the design is an instance being
+  // edited; else the attribute dialog on the label, the label texts erased
+  // and drawn again. 1 when the label changed.
+  int EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) override;
+  // Only while the PORT element is shown.
+  int Draw(const CSchRect* clip) override;
+  int Erase(const CSchRect* clip) override;
+  // The page joins the port's pin again without listing it a second time.
+  int ReattachToPage(CSchPage* page, int mode) override;
   CSchObject* NewEditCopy(CSchPage* page) override;
   // A port snapshot with this port's id; null when make is 0.
   CSchObject* NewSnapshot(int make) override;

@@ -48,7 +48,26 @@ int CViewpoint::SetNode(const char* text) {
 }
 
 int CViewpoint::AttachToPage(CSchPage* page, int) { return page ? page->AddViewpoint(this, nullptr, 0) : 0; }
-int CViewpoint::DetachFromPage(CSchPage* page, int) { return page ? page->RemoveViewpoint(this) : 0; }
+int CViewpoint::DetachFromPage(CSchPage* page, int) {
+  if (!page) return 0;
+  const int result = page->RemoveViewpoint(this);
+  DetachJunctions(page, m_junctions);
+  return result;
+}
+
+int CViewpoint::ReattachToPage(CSchPage* page, int) { return page ? page->AddViewpoint(this, nullptr, 1) : 0; }
+
+int CViewpoint::DiscardEditCopy(CSchPage* page) {
+  if (m_link && page) {
+    Disconnect(page, 0);
+    m_link->Reconnect(page);
+    TakeOverConnections(page, m_link);
+  }
+  if (m_link) m_link->ClearFlags(SCHOBJ_SUPERSEDED);
+  m_flags |= SCHOBJ_RETIRED;
+  if (page) page->RemoveViewpoint(this);
+  return CMarker::DiscardEditCopy(page);
+}
 
 CSchObject* CViewpoint::Clone() {
   CViewpoint* copy = new CViewpoint(GetSymbolName(), GetSymbol());

@@ -28,7 +28,13 @@ class CViewpoint : public CMarker {
   // Joined to what it touches and listed in the page's viewpoints (the
   // page's answer: 2736 when it touches nothing).
   int AttachToPage(CSchPage* page, int mode) override;
+  // Off the page's viewpoints; the junctions of its pin are let go.
   int DetachFromPage(CSchPage* page, int mode) override;
+  // Joined again to what it touches without being listed a second time.
+  int ReattachToPage(CSchPage* page, int mode) override;
+  // A withdrawn edit copy: the version it replaced takes its connections
+  // back and shows again; the copy leaves the page's viewpoints.
+  int DiscardEditCopy(CSchPage* page) override;
   // Same symbol and placed state; the colour is not copied.
   CSchObject* Clone() override;
   void* AddToPageList(CSchPage* page) override;

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kErrCrossProbeBlock = 2943;
+
 // Whether another wire or a bus of the page carries the label.
 bool LabelUsedElsewhere(CSchPage* page, const CNetObject* self, const char* label) {
   if (!page) return false;
@@ -51,8 +53,11 @@ CWireSeg::~CWireSeg() = default;
 int CWireSeg::AttachToPage(CSchPage* page, int undo) { return page->InsertWire(this, undo); }
 int CWireSeg::DetachFromPage(CSchPage* page, int) {
   CPtrDListNode* node = nullptr;
-  if (!page->GetWireList()->Find(this, node)) return 1;
+  if (!page || !page->GetWireList()->Find(this, node)) return 1;
   page->RemoveWire(this);
+  page->SetModified(0);
+  if (m_junctions)
+    while (CPtrDListNode* head = m_junctions->list.GetHead()) DropJunctionOnly(page, static_cast<CJunction*>(head->data));
   return 0;
 }
 int CWireSeg::WriteConnections(CManagedFile* stream, void*) { return stream->Printf("+ w %lu%s", m_id, "\n"); }
@@ -202,7 +207,8 @@ int CWireSeg::FindNearestPin(const CSchPoint& point, JunctionTriple* out) {
   return found ? 1 : 0;
 }
 
-int CWireSeg::GetLayoutComponentText(char* out, int size) {
+int CWireSeg::GetLayoutComponentText(char* out, int size, int* code) {
+  if (code) *code = 0;
   if (!out || size <= 0) return 0;
   out[0] = '\0';
   if (!m_junctions) return 0;
@@ -214,6 +220,15 @@ int CWireSeg::GetLayoutComponentText(char* out, int size) {
     CPartBase* part = dynamic_cast<CPartBase*>(far.object);
     CSymbol* symbol = part ? part->GetSymbol() : nullptr;
     if (!symbol || symbol->GetType() != 'p') continue;
+    if (symbol->GetViews()->GetCount() > 0) {
+      // A part implemented below: only a primitive layout implementation
+      // is a component of the board.
+      const char* layout = symbol->GetImplementation("PCB");
+      if (!layout || layout[0] != '*') {
+        if (code) *code = kErrCrossProbeBlock;
+        return 0;
+      }
+    }
     const char* pkgref = GetAttrValueById(part->GetAttributes(), CAttribute::WK_PKGREF);
     const CPartPin* record = static_cast<const CPartPin*>(part->GetPinRecord(far.pin));
     if (!pkgref || !*pkgref || !record || !record->packagePin || !*record->packagePin) continue;
@@ -229,13 +244,14 @@ int CWireSeg::GetLayoutComponentText(char* out, int size) {
 
 // ---- the wire segment ----
 
-int CWireConnPoint::GetLayoutComponentText(char* out, int size) {
+int CWireConnPoint::GetLayoutComponentText(char* out, int size, int* code) {
   CWireSeg* wire = dynamic_cast<CWireSeg*>(m_net);
   if (!wire) {
+    if (code) *code = 0;
     if (out && size > 0) out[0] = '\0';
     return 0;
   }
-  return wire->GetLayoutComponentText(out, size);
+  return wire->GetLayoutComponentText(out, size, code);
 }
 
 CWireConnPoint::CWireConnPoint(const CSchPoint* point) : CConnPoint(point) {}
@@ -249,8 +265,12 @@ int CWireConnPoint::AttachToPage(CSchPage* page, int) {
 }
 int CWireConnPoint::DetachFromPage(CSchPage*, int) { return 0; }
 CSchObject* CWireConnPoint::Clone() {
-  CWireConnPoint* copy = new CWireConnPoint(&m_position);
-  copy->m_end = m_end;
+  CWireConnPoint* copy = static_cast<CWireConnPoint*>(CloneGeometry());
+  for (CPtrDListNode* n = m_attributes ? m_attributes->GetHead() : nullptr; n; n = n->next) {
+    CAttribute* a = static_cast<CAttribute*>(n->data)->CloneAttribute();
+    a->SetAttrFlags(a->GetAttrFlags() & ~(CAttribute::kSharedMask | CAttribute::kTakenOver));
+    Append(copy->EnsureAttributes(), a);
+  }
   return copy;
 }
 char* CWireConnPoint::Read(CManagedFile* reader, char* line, int size, int* error) {

@@ -31,6 +31,9 @@ class CWireSeg : public CNetObject {
   ~CWireSeg() override;
 
   int AttachToPage(CSchPage* page, int undo) override;
+  // Off the page list (the page marked modified); every junction of the
+  // wire is erased, let go by the object at its other end and disposed of.
+  // 1 when the page did not list the wire.
   int DetachFromPage(CSchPage* page, int undo) override;
   // end: the CJunctionEnd* naming this wire.
   int WriteConnections(CManagedFile* stream, void* end) override;
@@ -64,8 +67,10 @@ class CWireSeg : public CNetObject {
   // The text the layout program is asked to show for this net: "NET
   // PKGREF.pin" from the first connected pin of a component ('p' symbol)
   // with a PKGREF and a package pin number. 1 and out (size bytes), else 0
-  // with out empty (no such pin, or out too small).
-  int GetLayoutComponentText(char* out, int size);
+  // with out empty (no such pin, or out too small). A component reached
+  // whose symbol has implementations but no primitive layout one ends the
+  // walk with *code 2943 (hierarchical parts are cross-probed inside).
+  int GetLayoutComponentText(char* out, int size, int* code = nullptr);
 };
 
 class CWireConnPoint : public CConnPoint {
@@ -75,6 +80,7 @@ class CWireConnPoint : public CConnPoint {
 
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
+  // The same ends and former net, and copies of the segment's attributes.
   CSchObject* Clone() override;
   // The drag image: the line moved as the edit state says.
   int Highlight(int dx, int dy) override;
@@ -92,7 +98,7 @@ class CWireConnPoint : public CConnPoint {
   void DrawRubberBand(int dx, int dy, int erase) override;
   CConnPoint* CopyForPage(CSchPage* page) override;
   // The text of the segment's wire (see CWireSeg); 0 without a wire.
-  int GetLayoutComponentText(char* out, int size);
+  int GetLayoutComponentText(char* out, int size, int* code = nullptr);
 };
 
 // The segment of a wire, under the name the sheet code uses.

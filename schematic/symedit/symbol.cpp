@@ -284,10 +284,18 @@ int CSymbol::RemovePin(CSymbolPin* pin) {
   return i;
 }
 
-int CSymbol::IndexOfPin(const CSymbolPin* pin) const {
-  for (std::size_t i = 0; i < m_pins->size(); ++i)
-    if ((*m_pins)[i] == pin) return static_cast<int>(i);
+int CSymbol::IndexOfPin(const CSymbolPin* pin) const { return FindPinIndex(*m_pins, pin); }
+
+int FindPinIndex(const std::vector<CSymbolPin*>& pins, const CSymbolPin* pin) {
+  for (std::size_t i = 0; i < pins.size(); ++i)
+    if (pins[i] == pin) return static_cast<int>(i);
   return -1;
+}
+
+int AddPinOnce(std::vector<CSymbolPin*>* pins, CSymbolPin* pin) {
+  if (!pins || !pin || FindPinIndex(*pins, pin) >= 0) return 0;
+  pins->push_back(pin);
+  return 1;
 }
 
 CSymbolPin* CSymbol::FindPin(const char* name) const {
@@ -410,19 +418,36 @@ void CSymbol::GetPlacedExtent(const CSchPoint* pos, int rotation, int mirror, CS
 }
 
 int CSymbol::Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode) {
+  if (!mode) {
+    if (!GetCurrentOutputDevice()) return 0;
+    const Placement at = PlacementOf(pos, m_origin);
+    for (CGraphicItem* g : *m_graphics) g->Erase(&at.offset, &at.anchor, rotation, mirror);
+    for (CSymbolPin* pin : *m_pins) pin->Erase(&at.offset, &at.anchor, rotation, mirror, DE_BACKGROUND);
+    return 0;
+  }
+  return DrawPlaced(pos, rotation, mirror, clip, DE_SYMBOLS, nullptr);
+}
+
+int CSymbol::DrawPlaced(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int element,
+                        const std::vector<const char*>* pinNumbers) {
   if (!GetCurrentOutputDevice()) return 0;
   const Placement at = PlacementOf(pos, m_origin);
   for (CGraphicItem* g : *m_graphics) {
-    if (mode)
+    if (element == DE_SYMBOLS || element < 0 || element >= DISPLAY_ELEMENT_COUNT) {
       g->Draw(&at.offset, &at.anchor, rotation, mirror, 1, 0, 1, clip);
-    else
-      g->Erase(&at.offset, &at.anchor, rotation, mirror);
+    } else {
+      // The body takes the element's line colour; everything else stays the
+      // item's own.
+      CDisplayAttrs attrs = g->GetEffectiveAttrs();
+      attrs.m_lineColor = GetDisplayMap().GetItem(element).m_attrs.m_lineColor;
+      g->DrawWith(attrs, &at.offset, &at.anchor, rotation, mirror, 1, 0, 1, clip);
+    }
   }
+  std::size_t i = 0;
   for (CSymbolPin* pin : *m_pins) {
-    if (mode)
-      pin->DrawPin(&at.offset, &at.anchor, rotation, mirror, DE_PIN, 0, 0, nullptr, clip);
-    else
-      pin->Erase(&at.offset, &at.anchor, rotation, mirror, DE_BACKGROUND);
+    const char* number = pinNumbers && i < pinNumbers->size() ? (*pinNumbers)[i] : nullptr;
+    pin->DrawPin(&at.offset, &at.anchor, rotation, mirror, DE_PIN, 0, 0, number, clip);
+    ++i;
   }
   return 0;
 }

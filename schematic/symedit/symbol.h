@@ -21,6 +21,7 @@ class CDiagReporter;
 class CGraphicItem;
 class CManagedFile;
 class CSymbol;
+struct CHitInfo;
 struct SchHitRecord;
 
 // One pin of a symbol definition: a short line with an optional decoration,
@@ -117,8 +118,40 @@ class CSymbolPin {
   // attributes and the shown name text.
   CSchRect GetExtent(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror);
   // Euclidean distance from p to the segment P-E (to P alone with
-  // pointOnly); a hit when at most tolerance.
-  int HitTest(const CSchPoint& p, const CSchPoint* offset, int tolerance, int pointOnly, int* distance) const;
+  // pointOnly); a hit when at most tolerance: *distance becomes 0 and hit
+  // (when given) is filled from the box of the segment P-E.
+  int HitTest(const CSchPoint& p, const CSchPoint* offset, int tolerance, int pointOnly, int* distance,
+              CHitInfo* hit = nullptr) const;
+  // The smallest distance from p (symbol coordinates) to the pin segment,
+  // the shown name text and the pin's attributes.
+  int Distance(const CSchPoint& p) const;
+  // The distance from p to the name text; -1 for a hidden pin or a name
+  // that is not shown.
+  int NameDistance(const CSchPoint& p) const;
+  // The name text when it is shown and lies in box (null: any box); else
+  // null.
+  CTextItem* NameInBox(const CSchRect* box);
+  // True when the whole pin segment lies inside box.
+  bool InBox(const CSchRect& box) const;
+  // Recomputes the text extents of every attribute.
+  void RefreshAttributeExtents();
+  // Copies of the pin's attributes other than PIN, ERC and FLOAT appended
+  // to *list (made on the first copy); the number copied.
+  int CopyUserAttributes(CPtrDList** list) const;
+
+  // ---- editing in the symbol editor ----
+  // A quarter turn about about: orientation d to h, h to v, u to d, v to
+  // u; the name text is placed afresh beside the new body end, every
+  // attribute turns with the pin and PIN goes to the body end. 1 (nothing
+  // changed) when the turned point would leave the coordinate range.
+  int Rotate90(const CSchPoint& about);
+  // A quarter turn, or a mirror image about the vertical through about,
+  // refused (1, nothing changed) when the connection point or the point
+  // one unit along the new direction would lie left of or above limit.
+  // The name text and the attributes turn (or mirror) with the pin and
+  // PIN takes the placement letters of the new orientation. 0 when done.
+  int RotateWithin(const CSchPoint& about, const CSchPoint& limit);
+  int MirrorWithin(const CSchPoint& about, const CSchPoint& limit);
 
   // ---- drawing on the current output device ----
   // The whole drawing: decoration, line, mark, name and shown attributes.
@@ -132,6 +165,21 @@ class CSymbolPin {
   int DrawMoved(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
   int EraseMoved(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
   int Invalidate(const CSchPoint* origin, const CSchPoint* anchor, int rotation, int mirror);
+  // DrawPin's figure through the device's erase operations.
+  int DrawAlt(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, int displayClass,
+              int markMode, int outlineOnly, const char* numberText, const CSchRect* clip);
+  // Rubber bands, in the device's inverting mode (drawn twice they are
+  // gone). Without anchor the whole pin without name and attributes (class
+  // PIN, mark mode 2); with one only the pin line, nothing for a hidden pin
+  // or a pin without a line.
+  int DrawDrag(const CSchPoint* offset, const CSchPoint* anchor = nullptr, int rotation = 0, int mirror = 0);
+  int DrawDragShape(const CSchPoint* offset, const CSchPoint* anchor = nullptr, int rotation = 0, int mirror = 0);
+  // The box of the name text inverted, or framed.
+  int DrawNameInverted(const CSchPoint* offset);
+  int DrawNameFrame(const CSchPoint* offset);
+  // The outline of GetBox (no margins).
+  int DrawBox(const CSchPoint* offset);
+  int DrawBoxAlt(const CSchPoint* offset);
 
   // ---- the "p" record of the symbol text ----
   // line holds the record; the pin's attribute lines follow. Answers the
@@ -141,6 +189,18 @@ class CSymbolPin {
 
  private:
   void PlaceDefaultName();
+  // The figure of DrawPin through the plain (erase false) or the erase
+  // operations of the device.
+  int DrawFigure(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, int displayClass,
+                 int markMode, int outlineOnly, const char* numberText, const CSchRect* clip, bool erase);
+  // The name text turned or mirrored with the pin, its justification kept
+  // readable.
+  void TurnNameText(const CSchPoint& about, bool mirror);
+  // PIN's placement letters for the pin's orientation after a turn or a
+  // mirror.
+  void PlaceNumberLetters(bool turned);
+  // RotateWithin (mirror false) and MirrorWithin.
+  int TurnWithin(const CSchPoint& about, const CSchPoint& limit, bool mirror);
   CAttribute* FindAttr(int index) const;
   CAttribute* EnsureHiddenAttr(int index);
 
@@ -155,6 +215,12 @@ class CSymbolPin {
   CTextItem m_nameText;
   std::int32_t m_namePlacement = 0;
 };
+
+// The pin arrays of symbols and of the symbol editor's selection: a pin is
+// added only when the array does not hold it yet (1 when added, else 0);
+// FindPinIndex answers -1 for a pin the array does not hold.
+int AddPinOnce(std::vector<CSymbolPin*>* pins, CSymbolPin* pin);
+int FindPinIndex(const std::vector<CSymbolPin*>& pins, const CSymbolPin* pin);
 
 // What a symbol read in library mode asks of the library that owns it.
 class CSymbolLibraryLink {
@@ -319,6 +385,12 @@ class CSymbol {
   // Draws (mode 1) or erases (mode 0) the symbol placed at pos: its graphic
   // items, then its pins; clip may be null.
   int Draw(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int mode);
+  // Draws the symbol placed at pos with the lines of its graphics in the
+  // colour of display element element (DE_SYMBOLS: the items' own colours)
+  // and, when pinNumbers is given, entry i (unless null) as the number of
+  // pin i in place of the pin's own.
+  int DrawPlaced(const CSchPoint* pos, int rotation, int mirror, const CSchRect* clip, int element,
+                 const std::vector<const char*>* pinNumbers);
   // Draws the symbol placed at pos in the highlight colour (on 1) or back
   // in its own colours (on 0), its lines in display element element.
   int DrawHighlighted(const CSchPoint* pos, int rotation, int mirror, int on, int element);
@@ -327,10 +399,13 @@ class CSymbol {
   int HitDistance(const CSchPoint* p, const CSchPoint* pos, int rotation, int mirror) const;
 
   // ---- dialogs (defined by the editor's dialog code) ----
-  // The implementation list editor: 0 when something was changed.
+  // The implementation list editor: 0 when something was changed. flags
+  // kDialogReadOnly shows the list without letting it change.
   int EditImplementations(int flags, const char* title);
-  // The pin list dialog: nonzero when something was changed.
+  // The pin list dialog: nonzero when something was changed (flags as
+  // above).
   int EditPins(int flags, const char* title);
+  static constexpr int kDialogReadOnly = 1;
 
   // ---- text form of symbol libraries (symbol_text.cpp) ----
   // Reads a symbol from its "*symbol" line (line, a buffer of size bytes)

@@ -283,8 +283,8 @@ CSchRect CSymbolPin::GetExtent(const CSchPoint* offset, const CSchPoint* anchor,
   return r;
 }
 
-int CSymbolPin::HitTest(const CSchPoint& p, const CSchPoint* offset, int tolerance, int pointOnly,
-                        int* distance) const {
+int CSymbolPin::HitTest(const CSchPoint& p, const CSchPoint* offset, int tolerance, int pointOnly, int* distance,
+                        CHitInfo* hit) const {
   CSchPoint a, e;
   GetEnds(offset, nullptr, 0, 0, &a, &e);
   double d;
@@ -302,13 +302,229 @@ int CSymbolPin::HitTest(const CSchPoint& p, const CSchPoint* offset, int toleran
     return 0;
   }
   if (distance) *distance = 0;
+  if (hit) {
+    CSchRect box(a, e);
+    box.Normalize();
+    hit->hitDistance = 0;
+    hit->edgeDistance = box.DistanceTo(&p);
+    hit->centreDistance = box.CentreDistance(&p);
+    hit->outlineDistance = rounded;
+  }
   return 1;
+}
+
+int CSymbolPin::Distance(const CSchPoint& p) const {
+  int best = 0;
+  HitTest(p, nullptr, -1, 0, &best);
+  if (best > 0 && GetName()[0] && ElementVisible(m_nameText.GetElement()))
+    best = std::min(best, const_cast<CTextItem&>(m_nameText).Distance(p, nullptr, nullptr, 0, 0));
+  for (CPtrDListNode* n = m_attributes.GetHead(); n && best > 0; n = n->next)
+    if (AttrAt(n)->HasDisplayElement()) best = std::min(best, AttrAt(n)->Distance(p, nullptr, nullptr, 0, 0));
+  return std::max(best, 0);
+}
+
+int CSymbolPin::NameDistance(const CSchPoint& p) const {
+  if (m_hidden || !GetName()[0] || !ElementVisible(m_nameText.GetElement())) return -1;
+  return const_cast<CTextItem&>(m_nameText).Distance(p, nullptr, nullptr, 0, 0);
+}
+
+CTextItem* CSymbolPin::NameInBox(const CSchRect* box) {
+  if (!GetName()[0] || !ElementVisible(m_nameText.GetElement())) return nullptr;
+  if (box) {
+    CSchRect r = *box;
+    r.Normalize();
+    if (!m_nameText.IsInside(r)) return nullptr;
+  }
+  return &m_nameText;
+}
+
+bool CSymbolPin::InBox(const CSchRect& box) const {
+  CSchRect r = box;
+  r.Normalize();
+  CSchPoint p, e;
+  GetEnds(nullptr, nullptr, 0, 0, &p, &e);
+  auto inside = [&](const CSchPoint& q) { return q.x >= r.left && q.x <= r.right && q.y >= r.top && q.y <= r.bottom; };
+  return inside(p) && inside(e);
+}
+
+void CSymbolPin::RefreshAttributeExtents() {
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) AttrAt(n)->UpdateExtent();
+}
+
+int CSymbolPin::CopyUserAttributes(CPtrDList** list) const {
+  int copied = 0;
+  // The pin number, the electrical type and the floating rule belong to
+  // the symbol pin; every other attribute may take a value per instance.
+  for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
+    CAttribute* a = AttrAt(n);
+    if (lstrcmpi(a->GetName(), "PIN") == 0 || lstrcmpi(a->GetName(), "ERC") == 0 ||
+        lstrcmpi(a->GetName(), "FLOAT") == 0)
+      continue;
+    if (!*list) *list = new CPtrDList;
+    (*list)->AddTail(new CAttribute(*a));
+    ++copied;
+  }
+  return copied;
+}
+
+// ---- editing in the symbol editor ----
+
+namespace {
+
+// A quarter turn as CSchPoint::Transform makes it (counter-clockwise on the
+// page): +x becomes -y.
+char TurnedDirection(char o) {
+  switch (o) {
+    case 'd': return 'h';
+    case 'h': return 'v';
+    case 'u': return 'd';
+    default: return 'u';  // 'v'
+  }
+}
+
+// The mirror image about a vertical line: left and right exchange, a pin
+// pointing up or down keeps pointing there.
+char MirroredDirection(char o) {
+  switch (o) {
+    case 'h': return 'u';
+    case 'u': return 'h';
+    default: return o;
+  }
+}
+
+// Text orientation letters (h 0, v 900, u 1800, d 2700) after a quarter
+// turn counter-clockwise.
+char TurnedTextLetter(char o) {
+  switch (o) {
+    case 'h': return 'v';
+    case 'v': return 'u';
+    case 'u': return 'd';
+    default: return 'h';  // 'd'
+  }
+}
+
+char OppositeAlign(char h) { return h == 'l' ? 'r' : h == 'r' ? 'l' : h; }
+
+int AlignCode(char h) { return h == 'l' ? 0 : h == 'c' ? 1 : 2; }
+
+// A text's letters and place changed, its element, size and text kept.
+void SetTextPlace(CTextItem* text, const CSchPoint& at, char orientation, char hAlign, char vAlign) {
+  text->SetTextProps(text->GetElement(), at.x, at.y, orientation, hAlign, vAlign, text->GetSize(), nullptr);
+}
+
+bool LeftOrAbove(const CSchPoint& q, const CSchPoint& limit) { return q.x < limit.x || q.y < limit.y; }
+
+}  // namespace
+
+int CSymbolPin::Rotate90(const CSchPoint& about) {
+  CSchPoint at = m_at;
+  if (at.Transform(&about, 0, 0, 900, 0) != 0) return 1;
+  m_at = at;
+  m_orientation = TurnedDirection(m_orientation);
+  const CSchPoint e = Add(m_at, Step(m_orientation), GetLength());
+  struct NamePlace {
+    char pin;
+    int dx, dy;
+    char orientation, hAlign;
+  };
+  // The name reads into the body from beside its end.
+  static constexpr NamePlace kNamePlaces[] = {
+      {'h', 2, 2, 'h', 'l'}, {'d', -2, 2, 'd', 'l'}, {'u', -1, 2, 'h', 'r'}, {'v', -2, -2, 'd', 'r'}};
+  for (const NamePlace& n : kNamePlaces) {
+    if (n.pin != m_orientation) continue;
+    m_nameText.SetTextProps(m_nameText.GetElement(), e.x + n.dx, e.y + n.dy, n.orientation, n.hAlign, 'n',
+                            m_nameText.GetSize(), nullptr);
+  }
+  RotateAll(&m_attributes, &about);
+  if (CAttribute* number = FindAttr(CAttribute::WK_PIN)) {
+    const bool across = m_orientation == 'h' || m_orientation == 'u';
+    const bool right = m_orientation == 'h' || m_orientation == 'd';
+    SetTextPlace(number, e, across ? 'h' : 'd', right ? 'r' : 'l', 'b');
+  }
+  return 0;
+}
+
+void CSymbolPin::TurnNameText(const CSchPoint& about, bool mirror) {
+  CSchPoint at = *m_nameText.GetPosition();
+  at.Transform(&about, 0, 0, mirror ? 0 : 900, mirror ? 1 : 0);
+  const char before = m_nameText.GetHAlign();
+  char orientation = m_nameText.GetOrientationLetter();
+  char hAlign = before;
+  if (mirror) {
+    // A horizontal text keeps its reading direction, so its justification
+    // flips to keep it on the mirrored side of its anchor.
+    if (orientation == 'h' || orientation == 'u') hAlign = OppositeAlign(before);
+  } else {
+    orientation = TurnedTextLetter(orientation);
+    // Upside down is not readable: the text is turned on by half a turn
+    // and justified from the other end, covering the same place.
+    if (orientation == 'u') {
+      orientation = 'h';
+      hAlign = OppositeAlign(before);
+    }
+  }
+  m_namePlacement = AlignCode(before);
+  SetTextPlace(&m_nameText, at, orientation, hAlign, m_nameText.GetVAlign());
+}
+
+void CSymbolPin::PlaceNumberLetters(bool turned) {
+  CAttribute* number = FindAttr(CAttribute::WK_PIN);
+  if (!number) return;
+  struct NumberPlace {
+    char pin;
+    char orientation, hAlign;
+    int dx, dy;  // moved after a turn
+  };
+  static constexpr NumberPlace kNumberPlaces[] = {
+      {'d', 'd', 'r', -4, 0}, {'h', 'h', 'r', 0, 0}, {'u', 'h', 'l', 0, 4}, {'v', 'v', 'r', 0, 0}};
+  for (const NumberPlace& n : kNumberPlaces) {
+    if (n.pin != m_orientation) continue;
+    CSchPoint at = *number->GetPosition();
+    if (turned) at = Add(at, CSchPoint(n.dx, n.dy), 1);
+    SetTextPlace(number, at, n.orientation, n.hAlign, number->GetVAlign());
+  }
+}
+
+int CSymbolPin::RotateWithin(const CSchPoint& about, const CSchPoint& limit) { return TurnWithin(about, limit, false); }
+
+int CSymbolPin::MirrorWithin(const CSchPoint& about, const CSchPoint& limit) { return TurnWithin(about, limit, true); }
+
+int CSymbolPin::TurnWithin(const CSchPoint& about, const CSchPoint& limit, bool mirror) {
+  CSchPoint at = m_at;
+  if (at.Transform(&about, 0, 0, mirror ? 0 : 900, mirror ? 1 : 0) != 0) return 1;
+  const char direction = mirror ? MirroredDirection(m_orientation) : TurnedDirection(m_orientation);
+  if (LeftOrAbove(at, limit) || LeftOrAbove(Add(at, Step(direction), 1), limit)) return 1;
+  m_at = at;
+  m_orientation = direction;
+  TurnNameText(about, mirror);
+  if (!mirror) {
+    RotateAll(&m_attributes, &about);
+  } else {
+    // The attribute texts follow the pin to its mirrored place.
+    for (CPtrDListNode* n = m_attributes.GetHead(); n; n = n->next) {
+      CSchPoint p = *AttrAt(n)->GetPosition();
+      if (p.Transform(&about, 0, 0, 0, 1) == 0) AttrAt(n)->SetPosition(p);
+    }
+  }
+  PlaceNumberLetters(!mirror);
+  return 0;
 }
 
 // ---- drawing ----
 
 int CSymbolPin::DrawPin(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, int displayClass,
                         int markMode, int outlineOnly, const char* numberText, const CSchRect* clip) {
+  return DrawFigure(offset, anchor, rotation, mirror, displayClass, markMode, outlineOnly, numberText, clip, false);
+}
+
+int CSymbolPin::DrawAlt(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror, int displayClass,
+                        int markMode, int outlineOnly, const char* numberText, const CSchRect* clip) {
+  return DrawFigure(offset, anchor, rotation, mirror, displayClass, markMode, outlineOnly, numberText, clip, true);
+}
+
+int CSymbolPin::DrawFigure(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror,
+                           int displayClass, int markMode, int outlineOnly, const char* numberText,
+                           const CSchRect* clip, bool erase) {
   COutputDevice* device = GetCurrentOutputDevice();
   if (!device) return 0;
   if (clip) {
@@ -324,6 +540,12 @@ int CSymbolPin::DrawPin(const CSchPoint* offset, const CSchPoint* anchor, int ro
   CScopedLineWidth width(device, ElementSet(m_hidden ? DE_HIDDENPINS : DE_PIN).m_lineWidth);
   CScopedDrawMode mode(device);
   if (markMode != 2) mode.Set(DRAWMODE_COPY);
+  auto line = [&](const CSchPoint& a, const CSchPoint& b) {
+    if (erase)
+      device->EraseLine(a.x, a.y, b.x, b.y);
+    else
+      device->DrawLine(a.x, a.y, b.x, b.y);
+  };
 
   // The figure is laid out in the symbol's coordinates and placed point by
   // point, so the decorations turn and mirror with the symbol.
@@ -338,23 +560,21 @@ int CSymbolPin::DrawPin(const CSchPoint* offset, const CSchPoint* anchor, int ro
   if (len > 0) {
     if (HasClock(m_type)) {
       const CSchPoint a = Add(E, across, s / 2), tip = Add(E, u, s / 2), b = Add(E, across, -(s / 2));
-      const CSchPoint pa = place(a), pt = place(tip), pb = place(b);
-      device->DrawLine(pa.x, pa.y, pt.x, pt.y);
-      device->DrawLine(pt.x, pt.y, pb.x, pb.y);
+      line(place(a), place(tip));
+      line(place(tip), place(b));
     }
     if (HasAnsiIn(m_type)) {
       const CSchPoint back = Add(E, u, -s);
       const CSchPoint up = Add(back, across, s / 2);
-      const CSchPoint pe = place(E), pu = place(up), pb = place(back);
-      device->DrawLine(pe.x, pe.y, pu.x, pu.y);
-      device->DrawLine(pu.x, pu.y, pb.x, pb.y);
+      line(place(E), place(up));
+      line(place(up), place(back));
     }
-    if (m_type == 'o') {
-      const CSchPoint a = place(Add(E, across, s / 2)), b = place(Add(E, u, -s));
-      device->DrawLine(a.x, a.y, b.x, b.y);
-    }
+    if (m_type == 'o') line(place(Add(E, across, s / 2)), place(Add(E, u, -s)));
     if (HasBubble(m_type)) {
-      device->DrawCircle(place(Add(E, u, -(s / 2))), s / 2);
+      if (erase)
+        device->EraseCircle(place(Add(E, u, -(s / 2))), s / 2);
+      else
+        device->DrawCircle(place(Add(E, u, -(s / 2))), s / 2);
       lineEnd = Add(E, u, -s);
     }
   }
@@ -362,19 +582,27 @@ int CSymbolPin::DrawPin(const CSchPoint* offset, const CSchPoint* anchor, int ro
   if (m_type != 'z' && m_type != 'l') {
     CScopedLineStyle style(device);
     if (GetFloat() == 'u') style.Set(PENSTYLE_DOT);
-    const CSchPoint pe = place(lineEnd);
-    device->DrawLine(pp.x, pp.y, pe.x, pe.y);
+    line(pp, place(lineEnd));
   } else if (m_type == 'l') {
-    device->DrawRect(CSchRect(pp.x - 1, pp.y - 1, pp.x + 1, pp.y + 1));
+    const CSchRect mark(pp.x - 1, pp.y - 1, pp.x + 1, pp.y + 1);
+    if (erase)
+      device->EraseRect(mark);
+    else
+      device->DrawRect(mark);
   }
   if (markMode) {
     const int m = PinMarkSize();
     CScopedLineWidth thin(device, 0);
-    device->DrawLine(pp.x - m, pp.y - m, pp.x + m, pp.y + m);
-    device->DrawLine(pp.x - m, pp.y + m, pp.x + m, pp.y - m);
+    line(CSchPoint(pp.x - m, pp.y - m), CSchPoint(pp.x + m, pp.y + m));
+    line(CSchPoint(pp.x - m, pp.y + m), CSchPoint(pp.x + m, pp.y - m));
   }
   if (outlineOnly || displayClass == DE_SELECTION || markMode == 2) return 0;
-  if (GetName()[0] && ElementVisible(m_nameText.GetElement())) m_nameText.Draw(offset, anchor, rotation, mirror, 1, 0, 1, nullptr);
+  if (GetName()[0] && ElementVisible(m_nameText.GetElement())) {
+    if (erase)
+      m_nameText.Erase(offset, anchor, rotation, mirror);
+    else
+      m_nameText.Draw(offset, anchor, rotation, mirror, 1, 0, 1, nullptr);
+  }
   const CSchPoint o = offset ? *offset : CSchPoint();
   const CSchPoint a = anchor ? *anchor : CSchPoint();
   const CSchPoint pos(o.x + a.x, o.y + a.y);
@@ -384,7 +612,7 @@ int CSymbolPin::DrawPin(const CSchPoint* offset, const CSchPoint* anchor, int ro
     kept = number->GetValue() ? number->GetValue() : "";
     number->SetValue(numberText);
   }
-  DrawAllPlaced(&m_attributes, &pos, &a, rotation, mirror, nullptr, 1);
+  DrawAllPlaced(&m_attributes, &pos, &a, rotation, mirror, nullptr, erase ? 0 : 1);
   if (number) number->SetValue(kept.c_str());
   return 0;
 }
@@ -417,6 +645,57 @@ int CSymbolPin::Invalidate(const CSchPoint* origin, const CSchPoint* anchor, int
   if (!r.IsEmpty()) device->Invalidate(&r, true);
   return 0;
 }
+
+int CSymbolPin::DrawDrag(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror) {
+  return DrawDragShape(offset, anchor, rotation, mirror);
+}
+
+int CSymbolPin::DrawDragShape(const CSchPoint* offset, const CSchPoint* anchor, int rotation, int mirror) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  CScopedDrawMode mode(device, DRAWMODE_INVERT);
+  if (!anchor) return DrawPin(offset, nullptr, 0, 0, DE_PIN, 2, 1, nullptr, nullptr);
+  if (m_hidden || GetLength() == 0) return 0;
+  CSchPoint p, e;
+  GetEnds(offset, anchor, rotation, mirror, &p, &e);
+  device->DrawLine(p.x, p.y, e.x, e.y);
+  return 0;
+}
+
+namespace {
+
+CSchRect PlacedTextBox(CTextItem& text, const CSchPoint* offset) {
+  CSchRect r;
+  text.ComputeExtentRotated(&r, offset, nullptr, 0, 0);
+  r.Normalize();
+  return r;
+}
+
+// Runs draw with the current device in its inverting mode.
+template <class Draw>
+int Inverted(Draw draw) {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return 0;
+  CScopedDrawMode mode(device, DRAWMODE_INVERT);
+  draw(device);
+  return 0;
+}
+
+}  // namespace
+
+int CSymbolPin::DrawNameInverted(const CSchPoint* offset) {
+  return Inverted([&](COutputDevice* device) { device->FillRect(PlacedTextBox(m_nameText, offset), nullptr); });
+}
+
+int CSymbolPin::DrawNameFrame(const CSchPoint* offset) {
+  return Inverted([&](COutputDevice* device) { device->DrawRect(PlacedTextBox(m_nameText, offset)); });
+}
+
+int CSymbolPin::DrawBox(const CSchPoint* offset) {
+  return Inverted([&](COutputDevice* device) { device->DrawRect(GetBox(offset, nullptr, 0, 0, 0, 0)); });
+}
+
+int CSymbolPin::DrawBoxAlt(const CSchPoint* offset) { return DrawBox(offset); }
 
 // ---- the "p" record ----
 

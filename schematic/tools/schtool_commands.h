@@ -38,6 +38,27 @@ int RunResave(const SchToolArgs& args);
 // setup flags, the local libraries and one line per page index entry.
 int RunDesignInfo(const SchToolArgs& args);
 
+// page-roundtrip <design> <page>: reads the page from its block and writes
+// the block again onto standard output, as the page writer writes it.
+int RunPageRoundtrip(const SchToolArgs& args);
+
+// check-ids <design>: prints 1 when every object id on every page is unique
+// and not above the design's next id (exit status 0), else 0 (status 2).
+int RunCheckIds(const SchToolArgs& args);
+// modlib <model library>: one line per index entry of a simulation model
+// library: name, class text, class, model kind, offset and length, joined by
+// tabs.
+int RunModLib(const SchToolArgs& args);
+
+// gensym <model library> <symbol index file> [<model>]: the symbol of the
+// model, or with no model one symbol per model whose kind has a template,
+// stored in the symbol index file.
+int RunGenSym(const SchToolArgs& args);
+// erc <design>: the connectivity checks of every page, one line per finding
+// ("code page x y text"). Exit status 0 clean, 3 warnings only (2912), 4
+// errors (2911); 2 when the design or a page cannot be read.
+int RunErc(const SchToolArgs& args);
+
 // dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
 // ("all" or numbers such as "1,3") or of an area of one page
 // ("page:left,top,right,bottom") into a DXF file.

@@ -53,6 +53,11 @@ const SubCommand kSubCommands[] = {
     {"lib-list", RunLibList, "lib-list <library file>..."},
     {"resave", RunResave, "resave <design> <out>"},
     {"design-info", RunDesignInfo, "design-info <design>"},
+    {"page-roundtrip", RunPageRoundtrip, "page-roundtrip <design> <page>"},
+    {"check-ids", RunCheckIds, "check-ids <design>"},
+    {"modlib", RunModLib, "modlib <model library>"},
+    {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
+    {"erc", RunErc, "erc <design>"},
     {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
 };
 
@@ -76,16 +81,15 @@ int main(int argc, char** argv) {
   StderrReporter reporter;
   SetLibraryReporter(&reporter);
   SetDesignFileReporter(&reporter);
-  // The page block reader and the junction pass report through these.
   CSymbolInstance::SetReporter(&reporter);
   CJunction::SetReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
   }
-  CJunction::SetReporter(nullptr);
-  CSymbolInstance::SetReporter(nullptr);
   SetLibraryReporter(nullptr);
   SetDesignFileReporter(nullptr);
+  CSymbolInstance::SetReporter(nullptr);
+  CJunction::SetReporter(nullptr);
   return result < 0 ? Usage() : result;
 }

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/textinternal.h"
 #include "platform/kernel/handles.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 
 namespace {
 namespace font_test {
@@ -392,6 +395,27 @@ TEST(Font, BadInputFailsCleanly) {
   SelectObject(dc, old);
   DeleteObject(big);
   DeleteDC(dc);
+}
+
+TEST(Font, TheBundledFamiliesOpenTheFilesFontconfigMatches) {
+  // The installed font packages' files are opened by their place without
+  // starting fontconfig; fc-match, asked for the same family, weight and
+  // slant, must answer the same file (or our lookup fell back to it).
+  const std::string fcMatch = kstv::testing::FindTool("fc-match");
+  KSTV_REQUIRE_TOOL(!fcMatch.empty(), "fc-match (fontconfig)");
+  for (const char* family : {"Liberation Sans", "Liberation Mono", "Liberation Serif", "DejaVu Sans",
+                             "DejaVu Sans Mono", "DejaVu Serif"}) {
+    for (int style = 0; style < 4; ++style) {
+      const bool bold = (style & 1) != 0, italic = (style & 2) != 0;
+      SCOPED_TRACE(std::string(family) + (bold ? " bold" : "") + (italic ? " italic" : ""));
+      // fontconfig's weights: 80 regular, 200 bold; slants: 0 roman, 100 italic.
+      const std::string pattern = std::string(family) + ":weight=" + (bold ? "200" : "80") +
+                                  ":slant=" + (italic ? "100" : "0") + ":scalable=true";
+      std::string expected;
+      ASSERT_EQ(kstv::testing::RunCapture({fcMatch, "-f", "%{file}", pattern}, &expected), 0);
+      EXPECT_EQ(kstv::gdi::text::FontFilePath(family, bold, italic), expected);
+    }
+  }
 }
 
 }  // namespace font_test

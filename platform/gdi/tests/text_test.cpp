@@ -178,6 +178,32 @@ TEST(Text, GlyphsLandInsideTheMeasuredRotatedExtent) {
   }
 }
 
+TEST(Text, TextAtAnyAngleMeasuresAsUprightAndDrawsTheSameWhenMeasuredBetween) {
+  // Widths are of the text in its own direction, whenever a character is
+  // first measured: after glyphs were drawn turned, too. Measuring between
+  // two drawings must leave the turn of the glyphs as it was.
+  const std::string drawn = "Angle", measured = "xyz WM 019";
+  Canvas upright(240, 240, "Arial", -18, 0);
+  const SIZE want = upright.Extent(measured);
+  Canvas first(240, 240, "Arial", -18, 300);
+  SetBkMode(first.dc(), TRANSPARENT);
+  TextOut(first.dc(), 60, 160, drawn.data(), static_cast<int>(drawn.size()));
+  const std::vector<POINT> ink = first.Ink();
+  ASSERT_GT(ink.size(), 30u);
+  Canvas second(240, 240, "Arial", -18, 300);
+  SetBkMode(second.dc(), TRANSPARENT);
+  const SIZE got = second.Extent(measured);
+  EXPECT_EQ(got.cx, want.cx);
+  EXPECT_EQ(got.cy, want.cy);
+  TextOut(second.dc(), 60, 160, drawn.data(), static_cast<int>(drawn.size()));
+  const std::vector<POINT> again = second.Ink();
+  ASSERT_EQ(again.size(), ink.size());
+  for (std::size_t i = 0; i < ink.size(); ++i) {
+    EXPECT_EQ(again[i].x, ink[i].x) << i;
+    EXPECT_EQ(again[i].y, ink[i].y) << i;
+  }
+}
+
 TEST(Text, RightAngleTextIsTheUprightTextTurned) {
   // Pixel for pixel: an upright ink pixel at (dx, dy) from the reference
   // point covers [dx, dx+1) x [dy, dy+1); turned counter-clockwise by 90

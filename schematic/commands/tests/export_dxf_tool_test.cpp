@@ -62,9 +62,11 @@ TEST_F(DxfTool, PagesOneAndThreeOfAThreePageDesign) {
                    "4.38", "23.15", "4.38", "20.65", "0.88", "20.65"}),
             "OK\n");
   // The part on page 1 comes from the design's local library: its name and
-  // value texts are drawn (the value's two lines as one text).
+  // value attributes are drawn, and its symbol's text of two lines is one
+  // text value.
   const std::string texts = Check({"textvalues", out});
-  EXPECT_NE(texts.find("\nR1\n1k\nValue shown in two lines\n"), std::string::npos) << texts;
+  for (const char* line : {"\nR1\n", "\n1k\n", "\nValue shown in two lines\n"})
+    EXPECT_NE(texts.find(line), std::string::npos) << line << " in " << texts;
 }
 
 // The area (100,100)-(1300,1000) of page 3: the limits are the area x 0.01,

@@ -693,7 +693,7 @@ class ImplementationTest : public BlockTest {
   }
   void TearDown() override {
     CSchematic* s = page.GetSchematic();
-    if (s) CSchematicList::Release(&s, 1);
+    if (s) GetSchematicList()->Release(&s, 1);
     page.AttachToSchematic(nullptr, nullptr);
     g_implementationScript = nullptr;
     g_xnfPorts.clear();

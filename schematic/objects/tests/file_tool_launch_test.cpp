@@ -11,40 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "common/ipcclient.h"
-#include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/watchdog.h"
 #include "platform/window/testdriver.h"
-#include "platform/window/window.h"
 #include "schematic/objects/file_tool_launch.h"
+#include "schematic/objects/tests/support/hub_peer.h"
 
 namespace {
 namespace file_tool_launch_test {
 
 namespace td = kstv::testdriver;
 using kstv::testing::ReadLines;
-
-std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
-
-class TestClient : public CIpcClient {
- public:
-  TestClient(HWND wnd, char* answer, int cap) : CIpcClient("LaunchTest", wnd, answer, cap, FALSE) {}
-  int OnMessage(int, IpcRecord*) override { return 1; }
-};
-TestClient* g_client = nullptr;
-
-LRESULT ClientWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  IpcRecord record;
-  int command = 0;
-  if (g_client && IpcReceive(msg, wParam, lParam, &record, &command)) {
-    int r = g_client->OnMessage(command, &record);
-    IpcReleaseMessage(&record);
-    return r;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
 
 // JSON of a list of texts as Python's json.dumps writes it (ASCII texts).
 std::string Json(const std::vector<std::string>& items) {
@@ -61,81 +39,16 @@ std::string Json(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-class FileToolLaunchTest : public ::testing::Test {
+class FileToolLaunchTest : public hub_peer::HubPeerTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(python_)) << "python3 is needed: " << python_;
-    for (const char* prog : {"quenta", "kstv-ipc-peer"})
-      ASSERT_TRUE(std::filesystem::exists(BinDir() + prog)) << "not built: " << BinDir() + prog;
-    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
-    unsetenv("PARENT");
-    DesktopReset();
-    td::ClearMessageBoxLog();
+    hub_peer::HubPeerTest::SetUp();
     script_ = dir_.host("work/argv.py");
     argvLog_ = dir_.host("work/argv.log");
     std::ofstream(script_) << "import json, sys\n"
                               "with open(sys.argv[1], 'a') as log:\n"
                               "    log.write(json.dumps(sys.argv[2:]) + '\\n')\n";
-  }
-  void TearDown() override {
-    delete g_client;
-    g_client = nullptr;
-    if (wnd_) DestroyWindow(wnd_);
-    children_.EndAll();
-    DesktopReset();
-  }
-
-  void StartHubAndRegister() {
-    children_.Spawn({BinDir() + "quenta"});
-    ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
-        << "the hub window did not appear within 10 s";
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ClientWndProc;
-    wc.lpszClassName = "LaunchTestWnd";
-    RegisterClass(&wc);
-    wnd_ = CreateWindow("LaunchTestWnd", "LaunchTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(wnd_, nullptr);
-    char answer[64] = "";
-    g_client = new TestClient(wnd_, answer, sizeof answer);
-    ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
-  }
-
-  // Starts the peer program and answers its id once it registered.
-  DWORD StartPeer() {
-    peerLog_ = dir_.host("work/peer.log");
-    children_.Spawn({BinDir() + "kstv-ipc-peer", "Tornvik", peerLog_});
-    std::string line;
-    EXPECT_TRUE(td::WaitUntil(
-        [&] {
-          for (const std::string& l : ReadLines(peerLog_))
-            if (l.rfind("REGISTERED ", 0) == 0) line = l;
-          return !line.empty();
-        },
-        10000))
-        << "the peer did not register within 10 s";
-    unsigned long id = 0;
-    std::sscanf(line.c_str(), "REGISTERED %lx", &id);
-    return static_cast<DWORD>(id);
-  }
-
-  // The peer asks the hub for the file in mode 3 (a writer's hold, command
-  // 20) or gives it back (command 22); answers the hub's answer as the peer
-  // logged it ("SENT 0" when granted).
-  std::string PeerRequests(DWORD peer, const std::string& path, int command = 20) {
-    const size_t before = ReadLines(peerLog_).size();
-    const std::string text = "peer:send 0 " + std::to_string(command) + " 60 \"" + path + "\" 3";
-    IpcSend(kIpcCmdAppText, text.c_str(), HwndFromId(peer), nullptr, nullptr);
-    std::string sent;
-    EXPECT_TRUE(td::WaitUntil(
-        [&] {
-          std::vector<std::string> lines = ReadLines(peerLog_);
-          for (size_t i = before; i < lines.size(); ++i)
-            if (lines[i].rfind("SENT ", 0) == 0) sent = lines[i];
-          return !sent.empty();
-        },
-        10000))
-        << "the peer did not report its request within 10 s";
-    return sent.substr(0, sent.find(' ', 5));
   }
 
   // Waits for the script's n-th line.
@@ -147,10 +60,7 @@ class FileToolLaunchTest : public ::testing::Test {
   std::string Command(const std::string& args) { return python_ + " " + script_ + " " + argvLog_ + args; }
 
   const std::string python_ = "/usr/bin/python3";
-  kstv::testing::TestDir dir_;
-  kstv::testing::ChildProcesses children_;
-  HWND wnd_ = nullptr;
-  std::string script_, argvLog_, peerLog_;
+  std::string script_, argvLog_;
 };
 
 TEST(QuoteCommandArgument, FollowsTheArgumentRules) {

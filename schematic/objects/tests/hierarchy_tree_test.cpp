@@ -185,7 +185,8 @@ TEST_F(HierTreeTest, OutOfDateByFileTimes) {
   hier_test::Define(F("a.sch"), {"A", {}});
   hier_test::Define(F("b.sch"), {"B", {}});
   auto stamp = [&](const char* name, long t) {
-    dir.write(std::string("work/") + name, "x");
+    // The designs keep what Define wrote; the outputs are made here.
+    if (!dir.exists(std::string("work/") + name)) dir.write(std::string("work/") + name, "x");
     struct utimbuf times = {t, t};
     ASSERT_EQ(utime(dir.host(std::string("work/") + name).c_str(), &times), 0);
   };

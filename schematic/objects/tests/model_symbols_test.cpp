@@ -1,140 +1,141 @@
-// Symbols from a model library into a real symbol library file (test model
-// libraries and templates of tests/support/library_files.h: built-in
-// templates kind 1 diode, kind 2 npn; kind 3 has none). Expected library
-// texts are laid out by hand: header, index lines with offsets counted from
-// the first body, bodies; the stamp is the checksum of the bodies (checked
-// against an independent Python stamp in stamp_checksum_test).
+// Symbols from a model library into a symbol index file. The templates of
+// diode and npn are replaced by short ones from a template library, so that
+// the expected files can be laid out by hand: the header, one index line
+// per text with its offset counted from the first text, the texts.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/managedfile.h"
-#include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "schematic/library/symbol_templates.h"
 #include "schematic/objects/model_symbols.h"
-#include "schematic/objects/tests/support/library_files.h"
 
 namespace {
 namespace model_symbols_test {
 
-using Bodies = std::vector<std::pair<std::string, std::string>>;
+using Texts = std::vector<std::pair<std::string, std::string>>;
 
-int OpenManagedFiles() {
-  CManagedFileTable* table = CManagedFileTable::Peek();
-  return table ? table->GetCount() : 0;
+std::string IndexFile(const Texts& texts) {
+  std::string index, all;
+  for (const auto& t : texts) {
+    index += "symloc " + t.first + " " + std::to_string(all.size()) + " " + std::to_string(t.second.size()) + "\n";
+    all += t.second;
+  }
+  return "*version 8.0 0\n@index\n" + index + all;
+}
+
+// Open descriptors of the process: every library opened is closed again.
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)e;
+    ++n;
+  }
+  return n;
 }
 
 class ModelSymbolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLibraryFiles();
-    filesBefore_ = OpenManagedFiles();
+    // The first file operation of the process sets up what stays open for
+    // its life (the file system watch of the name space): counted from after
+    // one generation.
+    Generate(Write("warm.lib", ""), dir_.win("work/warm.slb"), "");
+    before_ = OpenDescriptors();
   }
-  void TearDown() override { ResetLibraryFiles(); }
-  // Writes a file of the test directory; answers its path as the suite
-  // names it.
+  void TearDown() override {
+    LoadTemplateOverrides(nullptr);
+    EXPECT_EQ(OpenDescriptors(), before_);
+  }
   std::string Write(const std::string& name, const std::string& text) {
-    dir_.write(name, text);
-    names_[dir_.win(name)] = name;
-    return dir_.win(name);
+    dir_.write("work/" + name, text);
+    return dir_.win("work/" + name);
   }
-  std::string Read(const std::string& path) { return dir_.read(names_[path]); }
-  // The library file of these bodies (name, text) with the stamp of the
-  // bodies.
-  std::string Library(const Bodies& bodies) {
-    std::string index, all;
-    for (const auto& b : bodies) {
-      index += "symloc " + b.first + " " + std::to_string(all.size()) + " " + std::to_string(b.second.size()) + "\n";
-      all += b.second;
-    }
-    dir_.write("work/bodies.bin", all);
-    CManagedFile f(CPathName(dir_.win("work/bodies.bin").c_str()), "rb");
-    return "*version 8.0 " + std::to_string(FileChecksum(&f)) + "\n@index\n" + index + all;
+  std::string Read(const std::string& name) { return dir_.read("work/" + name); }
+  // A template library replacing the diode and npn templates.
+  std::string Templates(const std::string& diode, const std::string& npn) {
+    Texts texts;
+    if (!diode.empty()) texts.push_back({"diode", "*symbol diode\n" + diode});
+    if (!npn.empty()) texts.push_back({"NPN", "*symbol NPN\n" + npn});
+    return Write("templates.slb", IndexFile(texts));
   }
-  std::map<std::string, std::string> names_;
-  // Every library opened was closed again: no managed file is left behind.
-  void ExpectAllClosed() {
-    EXPECT_EQ(LibraryFiles().modelOpened, LibraryFiles().modelClosed);
-    EXPECT_EQ(OpenManagedFiles(), filesBefore_);
+  int Generate(const std::string& models, const std::string& symbols, const std::string& templates) {
+    return GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()),
+                                templates.empty() ? nullptr : templates.c_str());
   }
   kstv::testing::TestDir dir_;
-  int filesBefore_ = 0;
+  std::size_t before_ = 0;
 };
 
-TEST(BuildModelSymbolText, BackQuoteMAndSTakeTheModelName) {
-  const struct {
-    const char* templ;
-    const char* text;
-  } cases[] = {
-      {"", "*symbol D1N\n"},
-      {"MODEL=`M\n", "*symbol D1N\nMODEL=D1N\n"},
-      {"`S:B `M`S\n", "*symbol D1N\nD1N:B D1ND1N\n"},
-      {"`x `m `` `", "*symbol D1N\n`x `m `` `"},  // other pairs and a last back-quote stay
-  };
-  for (const auto& c : cases) EXPECT_STREQ(BuildModelSymbolText("D1N", c.templ), c.text) << c.templ;
+TEST_F(ModelSymbolsTest, BackQuoteMAndSTakeTheModelName) {
+  const std::string models = Write("models.lib", ".MODEL D1N D\n");
+  const std::string symbols = Write("parts.slb", "");
+  const std::string templates = Templates("MODEL=`M\n`S:B `M`S\n`x `m `` `\n", "");
+  EXPECT_EQ(Generate(models, symbols, templates), MODEL_SYMBOLS_DONE);
+  EXPECT_EQ(Read("parts.slb"), IndexFile({{"D1N", "*symbol D1N\nMODEL=D1N\nD1N:B D1ND1N\n`x `m `` `\n"}}));
 }
 
-TEST_F(ModelSymbolsTest, ReplacesSameNamedSymbolsAtTheEndAndSkipsKindsWithoutTemplate) {
-  const std::string models = Write("models.lib", "D1N 1\nQ2 2\nCORE1 3\nODD 0\n");
-  const std::string symbols = Write("parts.slb", Library({{"q2", "*symbol q2\nold body\n"},
-                                                          {"KEEP", "*symbol KEEP\nkept body\n"}}));
-  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), nullptr), MODEL_SYMBOLS_DONE);
-  EXPECT_EQ(Read(symbols), Library({{"KEEP", "*symbol KEEP\nkept body\n"},
-                                    {"D1N", "*symbol D1N\n@type\nD\n@attributes\nMODEL=D1N\n"},
-                                    {"Q2", "*symbol Q2\n@type\nQ\n@pins\nQ2:B `x ``\n"}}));
-  EXPECT_EQ(LibraryFiles().templatesLoadedFrom, "");
-  ExpectAllClosed();
+TEST_F(ModelSymbolsTest, ReplacesSameNamedSymbolsAtTheEndAndSkipsModelsWithoutTemplate) {
+  // A subcircuit without *DEVICE= and a model of an unknown type have no
+  // template.
+  const std::string models =
+      Write("models.lib", ".MODEL D1N D\n.MODEL Q2 NPN\n.SUBCKT SUB 1 2\n.ENDS\n.MODEL ODD FOO\n");
+  const std::string symbols =
+      Write("parts.slb", IndexFile({{"q2", "*symbol q2\nold body\n"}, {"KEEP", "*symbol KEEP\nkept body\n"}}));
+  const std::string templates = Templates("@type\nD\nMODEL=`M\n", "@type\nQ\n@pins\n`S:B\n");
+  EXPECT_EQ(Generate(models, symbols, templates), MODEL_SYMBOLS_DONE);
+  EXPECT_EQ(Read("parts.slb"), IndexFile({{"KEEP", "*symbol KEEP\nkept body\n"},
+                                          {"D1N", "*symbol D1N\n@type\nD\nMODEL=D1N\n"},
+                                          {"Q2", "*symbol Q2\n@type\nQ\n@pins\nQ2:B\n"}}));
 }
 
 TEST_F(ModelSymbolsTest, AnEmptyModelLibraryRewritesTheSymbolLibraryUnchanged) {
   const std::string models = Write("empty.lib", "");
-  const std::string text = Library({{"A", "*symbol A\nbody a\n"}, {"B", "*symbol B\nbody b\n"}});
+  const std::string text = IndexFile({{"A", "*symbol A\nbody a\n"}, {"B", "*symbol B\nbody b\n"}});
   const std::string symbols = Write("parts.slb", text);
-  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), nullptr), MODEL_SYMBOLS_DONE);
-  EXPECT_EQ(Read(symbols), text);
-  ExpectAllClosed();
+  EXPECT_EQ(Generate(models, symbols, ""), MODEL_SYMBOLS_DONE);
+  EXPECT_EQ(Read("parts.slb"), text);
 }
 
 TEST_F(ModelSymbolsTest, AUserTemplateReplacesTheBuiltInOneForItsKind) {
-  const std::string models = Write("models.lib", "D1 1\nD2 1\nQ1 2\n");
+  const std::string models = Write("models.lib", ".MODEL D1 D\n.MODEL D2 D\n.MODEL Q1 NPN\n");
   // An empty file is a library without symbols yet.
   const std::string symbols = Write("parts.slb", "");
-  const std::string templates = Write("mytempl.slb", "*symbol diode\n@type\nD\n@note\nuser `M\n");
-  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(symbols.c_str()), templates.c_str()),
-            MODEL_SYMBOLS_DONE);
-  EXPECT_EQ(LibraryFiles().templatesLoadedFrom, templates);
-  EXPECT_EQ(Read(symbols), Library({{"D1", "*symbol D1\n@type\nD\n@note\nuser D1\n"},
-                                    {"D2", "*symbol D2\n@type\nD\n@note\nuser D2\n"},
-                                    {"Q1", "*symbol Q1\n@type\nQ\n@pins\nQ1:B `x ``\n"}}));
-  ExpectAllClosed();
+  const std::string templates = Templates("@type\nD\n@note\nuser `M\n", "");
+  EXPECT_EQ(Generate(models, symbols, templates), MODEL_SYMBOLS_DONE);
+  const std::string saved = Read("parts.slb");
+  const std::string d1 = "*symbol D1\n@type\nD\n@note\nuser D1\n";
+  const std::string d2 = "*symbol D2\n@type\nD\n@note\nuser D2\n";
+  EXPECT_EQ(saved.substr(0, saved.find("symloc Q1")),
+            "*version 8.0 0\n@index\nsymloc D1 0 " + std::to_string(d1.size()) + "\nsymloc D2 " +
+                std::to_string(d1.size()) + " " + std::to_string(d2.size()) + "\n");
+  EXPECT_NE(saved.find(d1 + d2 + "*symbol Q1\nd npn bipolar transistor\n"), std::string::npos) << saved;
+  // The replacement stays for later passes.
+  const std::string more = Write("more.lib", ".MODEL D3 D\n");
+  EXPECT_EQ(Generate(more, symbols, ""), MODEL_SYMBOLS_DONE);
+  EXPECT_NE(Read("parts.slb").find("*symbol D3\n@type\nD\n@note\nuser D3\n"), std::string::npos);
 }
 
-TEST_F(ModelSymbolsTest, FailuresHaveTheirOwnResultsAndCloseBothLibraries) {
-  const std::string models = Write("models.lib", "D1 1\n");
-  const std::string missing = dir_.win("missing.lib");
-  const std::string symbols = Write("parts.slb", Library({{"A", "*symbol A\nbody a\n"}}));
+TEST_F(ModelSymbolsTest, FailuresHaveTheirOwnResultsAndLeaveTheLibraryAsItWas) {
+  const std::string models = Write("models.lib", ".MODEL D1 D\n");
+  const std::string text = IndexFile({{"A", "*symbol A\nbody a\n"}});
+  const std::string symbols = Write("parts.slb", text);
 
-  EXPECT_EQ(GenerateModelSymbols(CString(missing.c_str()), CString(symbols.c_str()), nullptr),
-            MODEL_SYMBOLS_MODEL_LIBRARY_FAILED);
-  ExpectAllClosed();
-
-  // The model library is closed again when the symbol library fails.
-  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(missing.c_str()), nullptr),
-            MODEL_SYMBOLS_SYMBOL_LIBRARY_FAILED);
-  EXPECT_EQ(LibraryFiles().modelOpened, 1);
-  ExpectAllClosed();
-
-  // A failed write (a body the index places past the end of the file) is
-  // not reported as done, and the library file stays as it was.
+  EXPECT_EQ(Generate(dir_.win("work/missing.lib"), symbols, ""), MODEL_SYMBOLS_MODEL_LIBRARY_FAILED);
+  EXPECT_EQ(Generate(models, dir_.win("work/no/dir/parts.slb"), ""), MODEL_SYMBOLS_SYMBOL_LIBRARY_FAILED);
+  // An index whose text lies past the end of the file is not rewritten.
   const std::string broken = "*version 8.0 0\n@index\nsymloc A 0 999\n*symbol A\nbody a\n";
-  const std::string brokenPath = Write("broken.slb", broken);
-  EXPECT_EQ(GenerateModelSymbols(CString(models.c_str()), CString(brokenPath.c_str()), nullptr),
-            MODEL_SYMBOLS_WRITE_FAILED);
-  EXPECT_EQ(Read(brokenPath), broken);
-  ExpectAllClosed();
+  EXPECT_EQ(Generate(models, Write("broken.slb", broken), ""), MODEL_SYMBOLS_SYMBOL_LIBRARY_FAILED);
+  EXPECT_EQ(Read("broken.slb"), broken);
+  // A read-only library cannot be written.
+  ASSERT_EQ(chmod(dir_.host("work/parts.slb").c_str(), 0444), 0);
+  EXPECT_EQ(Generate(models, symbols, ""), MODEL_SYMBOLS_WRITE_FAILED);
+  EXPECT_EQ(Read("parts.slb"), text);
 }
 
 }  // namespace model_symbols_test

@@ -52,6 +52,11 @@ struct Design {
     p->AttachToPage(page, 0);
     return p;
   }
+  // Page i's block lives in a page file of its own (the page was written).
+  bool HasPageFile(int i) {
+    const CPageLoc* entry = schematic.pageIndex.Find(i);
+    return entry && entry->ownsStream && entry->stream && entry->length > 0;
+  }
 };
 
 TEST(AssignRefDes, ModesDecideWhichPartsAreRenumbered) {
@@ -104,9 +109,10 @@ TEST(AssignRefDes, CountersRunAcrossPagesAndIgnoreLetterCase) {
   EXPECT_EQ(c->RefDes(), "R12");
   // The symbols' templates are left alone.
   EXPECT_STREQ(GetAttrValueById(upper->GetAttributes(), CAttribute::WK_REFDES), "R?");
-  // Both pages changed and were written; the one not loaded was unloaded.
-  EXPECT_EQ(TestHooksOf(p1).writes, 1);
-  EXPECT_EQ(TestHooksOf(p2).writes, 1);
+  // Both pages changed and were written to page files of their own; the
+  // ones not loaded were unloaded.
+  EXPECT_TRUE(d.HasPageFile(1));
+  EXPECT_TRUE(d.HasPageFile(2));
   EXPECT_EQ(d.schematic.loads, 2);
   EXPECT_EQ(d.schematic.unloads, 2);
   EXPECT_TRUE(d.schematic.GetFlags() & 0x2);
@@ -126,7 +132,7 @@ TEST(AssignRefDes, NoChangeWritesNoPageButStampsTheStatus) {
   EXPECT_EQ(a->RefDes(), "X?");
   EXPECT_EQ(b->RefDes(), "Y?");
   EXPECT_EQ(c->RefDes(), "R3");
-  EXPECT_EQ(TestHooksOf(page).writes, 0);
+  EXPECT_FALSE(d.HasPageFile(1));
   EXPECT_FALSE(d.schematic.GetFlags() & 0x2);
   CStatusRecord* status = CDesignStatus::Find(d.schematic.GetStatusList(), "a", nullptr);
   ASSERT_NE(status, nullptr);
@@ -142,10 +148,11 @@ TEST(AssignRefDes, PageErrorsEndThePassWithoutStamping) {
     Design d;
     CSymbol* r = d.Symbol("RES", "R?");
     CTestPart* a = d.Part(d.Page(), r, "R?");
+    // A page read with a placeholder symbol cannot be written.
     CSchPage* second = d.Page();
-    CTestPart* b = d.Part(second, r, "R?");
-    TestHooksOf(second).writeError = 801;
-    EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 801);
+    CTestPart* b = d.Part(second, d.Symbol("UNKNOWN", "R?"), "R?");
+    second->SetFlags(PAGE_HAS_ERRORS);
+    EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 2899);
     EXPECT_EQ(a->RefDes(), "R1");
     EXPECT_EQ(b->RefDes(), "R2");
     EXPECT_EQ(d.schematic.GetStatusList()->GetCount(), 0);
@@ -166,11 +173,11 @@ TEST(AssignRefDes, LoadedPagesAreUsedAsTheyAre) {
   CSymbol* r = d.Symbol("RES", "R?");
   CSchPage* page = d.Page();
   d.Part(page, r, "R?");
-  d.schematic.loaded = {page};
+  d.schematic.MarkLoaded(1);
   EXPECT_EQ(d.schematic.AssignRefDes(0, 1), 0);
   EXPECT_EQ(d.schematic.loads, 0);
   EXPECT_EQ(d.schematic.unloads, 0);
-  EXPECT_EQ(TestHooksOf(page).writes, 1);
+  EXPECT_TRUE(d.HasPageFile(1));
 }
 
 }  // namespace refdes_assignment_test

@@ -16,23 +16,24 @@
 #include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/cursor.h"
+#include "platform/window/testdriver.h"
 #include "schematic/objects/arc_item.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/selection_handles.h"
 #include "schematic/objects/selection_queries.h"
 #include "schematic/objects/symbol_preview.h"
-#include "schematic/objects/tests/support/library_preview.h"
 #include "schematic/render/dxf_device.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/symedit/symbol.h"
 
-// The library and generator of the preview are the test definitions of
-// tests/support/library_preview.h.
-namespace {
-PreviewLog& g_preview = PreviewLibraryLog();
-}  // namespace
+// The message boxes of the controls layer, put back after a test looked at
+// the boxes itself.
+namespace kstv::controls {
+bool MessageBoxHook(HWND owner, const char* text, const char* caption, UINT type, int* answer);
+}
 
 namespace {
 namespace selection_test {
@@ -179,46 +180,64 @@ std::vector<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
+// The cursor shown while a message box came up.
+int g_cursorAtBox = 0;
+bool NoteCursorAtBox(HWND, const char*, const char*, UINT, int*) {
+  g_cursorAtBox = SystemCursorId(GetCursor());
+  return false;
+}
+
 TEST(SymbolPreview, BuildsThroughATemporaryLibraryThatIsRemoved) {
   kstv::testing::TestDir t;
-  g_preview = PreviewLog();
-  CSymbolWizardData data{"OPAMP5X", "five-pin amplifier", "my.slb"};
+  kstv::testdriver::ClearMessageBoxLog();
+  // A model library whose over-long first line makes the reader warn while
+  // the symbol is generated.
+  t.write("work/models.lib", "* " + std::string(1100, '-') + "\n.SUBCKT OPAMP5X IN+ IN- V+ V- OUT\n.ENDS\n");
+  CSymbolWizardData data{"OPAMP5X", "five-pin amplifier", t.win("work/models.lib").c_str()};
   CSymbolPreviewStep step(&data);
   EXPECT_STREQ(step.GetWizardName().c_str(), "OPAMP5X");
   const HCURSOR before = GetCursor();
+  g_cursorAtBox = 0;
+  kstv::window::SetMessageBoxHook(NoteCursorAtBox);
   std::unique_ptr<CSymbolPreview> preview = step.BuildPreviewSymbol();
+  kstv::window::SetMessageBoxHook(kstv::controls::MessageBoxHook);
   ASSERT_TRUE(preview);
   EXPECT_STREQ(preview->GetSymbol()->GetName(), "OPAMP5X");
-  EXPECT_TRUE(g_preview.waitCursorWhileGenerating);
+  EXPECT_EQ(preview->GetSymbol()->GetPinCount(), 5);
+  EXPECT_EQ(g_cursorAtBox, 32514);  // the wait cursor
+  EXPECT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
   EXPECT_EQ(GetCursor(), before);
   // The library was made in the temporary directory and is gone.
-  EXPECT_NE(g_preview.generatedPath.find("tmp"), std::string::npos) << g_preview.generatedPath;
   EXPECT_TRUE(FilesIn(t.host("tmp")).empty());
 
-  // Failing generation: no preview, no file left.
-  g_preview.generatorFails = true;
+  // Failing generation (no such model): no preview, no file left.
+  data.name = "MISSING";
   EXPECT_FALSE(step.BuildPreviewSymbol());
   EXPECT_TRUE(FilesIn(t.host("tmp")).empty());
   EXPECT_EQ(GetCursor(), before);
 
-  // No description yet: nothing happens.
-  g_preview = PreviewLog();
+  // No description yet: nothing happens, the library is not even read.
+  kstv::testdriver::ClearMessageBoxLog();
+  data.name = "OPAMP5X";
   data.description = "";
   EXPECT_FALSE(step.BuildPreviewSymbol());
-  EXPECT_TRUE(g_preview.generatedPath.empty());
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
 }
 
 TEST(SymbolPreview, NoTemporaryFileMeansNoPreview) {
   kstv::testing::TestDir t;
-  g_preview = PreviewLog();
+  kstv::testdriver::ClearMessageBoxLog();
+  t.write("work/models.lib", ".SUBCKT X1 A B\n.ENDS\n");
   // A directory where no file can be created, not even by root.
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old ? old : "";
   setenv("TMPDIR", "/proc", 1);
-  CSymbolWizardData data{"X1", "a symbol", "my.slb"};
+  CSymbolWizardData data{"X1", "a symbol", t.win("work/models.lib").c_str()};
   CSymbolPreviewStep step(&data);
   EXPECT_FALSE(step.BuildPreviewSymbol());
-  EXPECT_TRUE(g_preview.generatedPath.empty());
+  // Generation was not tried: it would have warned that it cannot make the
+  // library file.
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
   setenv("TMPDIR", saved.c_str(), 1);
 }
 

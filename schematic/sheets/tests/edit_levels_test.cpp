@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,11 +14,19 @@
 #include "platform/testing/testdir.h"
 #include "schematic/design/target_record.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/objects/junction.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
+#include "schematic/sheets/wire.h"
 
 namespace {
 namespace edit_levels_test {
@@ -272,6 +281,255 @@ TEST(EditLevels, RandomSequencesRestoreEveryLevelByteForByte) {
     while (RedoStep(page)) ASSERT_EQ(Records(page), atLevel[page.GetEditLevel()]);
     EXPECT_EQ(page.GetEditLevel(), page.GetMaxLevel());
   }
+}
+
+// The same on a page of parts, ports and graphics, compared through the
+// page block writer: after every step the page is consistent, and each
+// undo or redo to level L writes the block that was written when an edit
+// last reached L.
+class BlockHistory {
+ public:
+  BlockHistory() : page(&design) {
+    resistor.reset(MakeTestSymbol("RES", 'p', {{"REFDES", "R?"}}));
+    AddTestPin(resistor.get(), "1", 0, 0);
+    AddTestPin(resistor.get(), "2", 40, 0);
+    global.reset(MakeTestSymbol("GLOBAL", 'g', {}));
+    AddTestPin(global.get(), "*", 0, 0);
+    AddTestPage(&design, &page);
+  }
+  std::string Block() {
+    static const TestDir t;
+    {
+      CManagedFile out(CPathName(t.win("block.txt").c_str()), "wb");
+      EXPECT_EQ(page.WriteBlock(&out, nullptr), 0);
+    }
+    return t.read("block.txt");
+  }
+  // Every visible part, port and graphic.
+  std::vector<CSchObject*> Objects() {
+    std::vector<CSchObject*> out;
+    for (CPageObjList* list : {page.GetPartList(), page.GetPortList(), page.GetGraphicList()}) {
+      CObjFilterIter it(list, 1);
+      for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+    }
+    return out;
+  }
+  // A new part or port (as the placing tools make it) under its own edit.
+  void Place(int kind, int x, int y, bool accept) {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    CSchObject* o = nullptr;
+    const unsigned long id = page.NextObjectId();
+    if (kind == 0) {
+      o = new CPartInstance("RES", resistor.get(), "h", x, y, id, &page);
+    } else {
+      o = new CPortInstance("GLOBAL", global.get(), "h", x, y, id, &page);
+    }
+    instance_test_support::ReadEmptyRecord(o, kind == 0 ? "part" : "port");
+    if (kind == 1) Append(o->GetAttributes(), new CAttribute(CAttribute::WK_LABEL, ("N" + std::to_string(id)).c_str(), 13));
+    o->AttachToPage(&page, 0);
+    page.SetCurrentLevel(o);
+    page.AddEditCopy(o);
+    if (accept) scope.Accept();
+  }
+  void Move(CSchObject* o, bool accept) {
+    CPageEditScope scope(&page);
+    CSchObject* copy = o->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    const int delta[2] = {10, -10};
+    copy->Move(delta);
+    if (accept) scope.Accept();
+  }
+  void Delete(CSchObject* o, bool accept) {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    ASSERT_NE(page.GetSnapshot(o), nullptr);
+    o->AddFlags(SCHOBJ_SUPERSEDED);
+    if (accept) scope.Accept();
+  }
+  std::unique_ptr<CSymbol> resistor, global;
+  TestSchematic design;
+  CSchPage page;
+};
+
+TEST(EditLevels, RandomEditsOfPartsPortsAndGraphicsRestoreTheBlockOfEveryLevel) {
+  bool sawPart = false, sawPort = false;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    BlockHistory h;
+    std::map<int, std::string> atLevel{{1, h.Block()}};
+    for (int step = 0; step < 40; ++step) {
+      const std::vector<CSchObject*> objects = h.Objects();
+      const int action = static_cast<int>(rng() % 7);
+      const bool cancel = rng() % 5 == 0;
+      const std::string before = h.Block();
+      const int levelBefore = h.page.GetEditLevel();
+      bool edited = true;
+      // Places on a grid of 100: pins of different objects never meet.
+      const int x = static_cast<int>(rng() % 10) * 100, y = static_cast<int>(rng() % 10) * 100;
+      if (action == 0 || objects.empty()) {
+        h.Place(static_cast<int>(rng() % 2), x, y, !cancel);
+      } else if (action == 1) {
+        AddBox(h.page, x, y, !cancel);
+      } else if (action == 2) {
+        h.Move(objects[rng() % objects.size()], !cancel);
+      } else if (action == 3) {
+        h.Delete(objects[rng() % objects.size()], !cancel);
+      } else {
+        edited = false;
+        const bool undo = action != 6;
+        if (undo ? UndoStep(h.page) : RedoStep(h.page)) {
+          ASSERT_EQ(h.Block(), atLevel[h.page.GetEditLevel()]);
+        }
+      }
+      if (edited && cancel) {
+        ASSERT_EQ(h.page.GetEditLevel(), levelBefore);
+        ASSERT_EQ(h.Block(), before);
+      } else if (edited) {
+        ASSERT_EQ(h.page.GetEditLevel(), levelBefore + 1);
+        atLevel[h.page.GetEditLevel()] = h.Block();
+        sawPart = sawPart || atLevel[h.page.GetEditLevel()].find("\npart ") != std::string::npos;
+        sawPort = sawPort || atLevel[h.page.GetEditLevel()].find("\nport ") != std::string::npos;
+      }
+      ASSERT_EQ(h.page.Verify(0), 1);
+      ASSERT_EQ(h.page.GetEditCopyList()->GetCount(), 0);
+    }
+    while (UndoStep(h.page)) ASSERT_EQ(h.Block(), atLevel[h.page.GetEditLevel()]);
+    EXPECT_EQ(h.Block(), atLevel[1]);
+    while (RedoStep(h.page)) ASSERT_EQ(h.Block(), atLevel[h.page.GetEditLevel()]);
+    // Flattened, the page writes what it shows and undo finds nothing.
+    const std::string shown = h.Block();
+    h.page.FlattenHistory();
+    EXPECT_EQ(h.Block(), shown);
+    EXPECT_EQ(UndoStep(h.page), 0);
+  }
+  EXPECT_TRUE(sawPart && sawPort) << "the blocks compared held parts and ports";
+}
+
+// A net made from two (a merge) undoes itself: both nets it replaced show
+// again, not only its first link; redo hides both again.
+TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
+  CSchPage page;
+  auto visible = [&page] {
+    std::vector<CSchObject*> out;
+    CObjFilterIter it(page.GetWireList(), 1);
+    for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+    return out;
+  };
+  CWireSeg* nets[2];
+  for (CWireSeg*& n : nets) {
+    n = new CWireSeg;
+    n->SetId(page.NextObjectId(), nullptr);
+    page.GetWireList()->AddTail(n);
+    page.SetCurrentLevel(n);
+  }
+  CWireSeg* merged = new CWireSeg;
+  {
+    CPageEditScope scope(&page);
+    scope.BeginLevel();
+    merged->SetId(page.NextObjectId(), nullptr);
+    for (CWireSeg* n : nets) {
+      ASSERT_EQ(merged->SetLink(n), 0);
+      n->AddFlags(SCHOBJ_SUPERSEDED);
+    }
+    page.GetWireList()->AddTail(merged);
+    page.SetCurrentLevel(merged);
+    page.AddEditCopy(merged);
+    scope.Accept();
+  }
+  EXPECT_EQ(visible(), std::vector<CSchObject*>{merged});
+  EXPECT_EQ(UndoStep(page), 1);
+  EXPECT_EQ(visible(), (std::vector<CSchObject*>{nets[0], nets[1]}));
+  EXPECT_EQ(RedoStep(page), 1);
+  EXPECT_EQ(visible(), std::vector<CSchObject*>{merged});
+}
+
+// A committed drag of a net end makes the segment it left: of the bus kind
+// with the end's label, else of the wire kind; numbered, in the work set
+// and the caller's list; the open edit's level starts with it.
+struct FakeEnd : CDraggedNetEnd {
+  bool HasSegmentToMake() const override { return make; }
+  bool IsNetLine() const override { return line; }
+  void ConnectThroughOwner(CSchPage*, CPtrDList* list) override { ownerCalls += list != nullptr; }
+  CSchPoint FirstPoint() const override { return CSchPoint(10, 20); }
+  CSchPoint SecondPoint() const override { return CSchPoint(10, 60); }
+  bool BelongsToBus() const override { return bus; }
+  const char* LabelText() const override { return bus ? "D[0:3]" : nullptr; }
+  bool make = true, line = true, bus = false;
+  int ownerCalls = 0;
+};
+
+TEST(EditLevels, DraggedNetEndLeavesASegmentOfItsKind) {
+  CSchPage page;
+  AddBox(page, 0, 0);
+  CPtrDList made;
+  std::vector<std::unique_ptr<CSchObject>> keep;
+  {
+    CPageEditScope scope(&page);
+    FakeEnd nothing;
+    nothing.make = false;
+    EXPECT_EQ(page.MakeNetEndSegment(&nothing, &made), nullptr);
+    EXPECT_EQ(page.IsLevelStarted(), 0) << "nothing made, no level";
+    FakeEnd pin;
+    pin.line = false;
+    EXPECT_EQ(page.MakeNetEndSegment(&pin, &made), nullptr);
+    EXPECT_EQ(pin.ownerCalls, 1);
+
+    FakeEnd wire, bus;
+    bus.bus = true;
+    for (FakeEnd* e : {&wire, &bus}) {
+      CSchObject* o = page.MakeNetEndSegment(e, &made);
+      ASSERT_NE(o, nullptr);
+      keep.emplace_back(o);
+      auto* s = dynamic_cast<CConnPoint*>(o);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->GetStart(), CSchPoint(10, 20));
+      EXPECT_EQ(s->GetEnd(), CSchPoint(10, 60));
+      EXPECT_NE(o->GetId(), 0u);
+    }
+    EXPECT_NE(dynamic_cast<CWireSegment*>(keep[0].get()), nullptr);
+    auto* named = dynamic_cast<CNamedConnPoint*>(keep[1].get());
+    ASSERT_NE(named, nullptr);
+    EXPECT_STREQ(named->GetStoredName(), "D[0:3]");
+    EXPECT_NE(keep[0]->GetId(), keep[1]->GetId());
+    EXPECT_EQ(page.IsLevelStarted(), 1);
+    EXPECT_EQ(page.GetEditLevel(), 3);
+    EXPECT_EQ(made.GetCount(), 2);
+    EXPECT_EQ(page.GetEditCopyList()->GetCount(), 2);
+    scope.Accept();
+  }
+  made.RemoveAll();
+}
+
+// A junction of a moved part names the version that shows: the copy after
+// the edit and after redo, the original after undo.
+TEST(EditLevels, JunctionsFollowTheVersionThatShows) {
+  BlockHistory h;
+  h.Place(0, 0, 0, true);
+  CSchObject* original = h.Objects().front();
+  CWireSeg wire;
+  wire.SetId(h.page.NextObjectId(), &h.design);
+  auto* j = new CJunction;
+  j->SetEnd(0, original, 0, -1);
+  j->SetEnd(1, &wire, -1, -1);
+  original->AddConnection(j);
+  wire.AddConnection(j);
+  h.page.GetJunctionList()->AddTail(j);
+  h.page.SetCurrentLevel(j);
+  h.Move(original, true);
+  CSchObject* moved = h.Objects().front();
+  ASSERT_NE(moved, original);
+  EXPECT_EQ(j->End(0).object, moved);
+  EXPECT_EQ(UndoStep(h.page), 1);
+  EXPECT_EQ(j->End(0).object, original);
+  EXPECT_EQ(RedoStep(h.page), 1);
+  EXPECT_EQ(j->End(0).object, moved);
+  h.page.GetJunctionList()->RemoveAll();
+  h.page.GetRemovedList()->RemoveAll();
+  wire.GetJunctions()->list.RemoveAll();
+  for (CSchObject* o : {original, moved}) static_cast<CPartBase*>(o)->GetJunctions()->list.RemoveAll();
+  delete j;
 }
 
 TEST(EditLevels, FlattenMarksThisPagesOccurrenceRecordsUnchanged) {

@@ -13,11 +13,19 @@
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/library/library_list.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/text_box_item.h"
+#include "schematic/sheets/placed_graphic.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_block.h"
@@ -568,9 +576,24 @@ std::string Summary(CSchPage* page) {
     for (int e = 0; e < 2; ++e) {
       CJunctionEnd& end = j->End(e);
       out += std::string(" ") + end.kind + ":" + std::to_string(end.object->GetId());
-      if (end.kind == 'p') {
-        int found = 0;
-        out += std::string(":") + end.object->GetPinName(end.At(0)->pin, &found);
+      // Pin and signal names come from the indexes the junction pass
+      // resolved, the script's from the text of the end lines.
+      int found = 0;
+      const char* named = nullptr;
+      if (end.kind == 'p' || end.kind == 'P' || end.kind == 'i') {
+        named = end.object->GetPinName(end.At(0)->pin, &found);
+        out += std::string(":") + named;
+      } else if (end.kind == 'S') {
+        named = end.object->GetPinName(-1, &found);
+      } else if (end.kind == 'b') {
+        named = static_cast<CNetObject*>(end.object)->GetLabel();
+      }
+      if (end.kind == 'P' || end.kind == 'S' || end.kind == 'b') {
+        for (int k = 0; k < end.Count(); ++k) {
+          char signal[128] = "";
+          GetSignalInName(named, end.At(k)->signal, signal, sizeof signal);
+          out += std::string(":") + signal;
+        }
       }
     }
     out += "\n";
@@ -610,6 +633,84 @@ TEST_F(PageBlocks, TheIndependentReaderAgreesOnRecordsIdsAndEnds) {
     if (second) page.swap(second);
   }
   page->Clear();
+}
+
+// The page of every record kind (sheets/tests/every_kind: the design, its
+// symbol library and the block as the writer writes it), opened as the
+// editor opens a design. What the writer changes, by the record rules: the
+// title block read with id 0 takes the design's next id (40); the old free
+// text of "@text" becomes a text record of "@graphics" with the id after it
+// (41), display element 5, its box a point at the text (no device to
+// measure on); the wire's label segment (the third) is written first and
+// the wire carries the LABEL of its label segment; COLOR, a well-known
+// name, is written with class letter s; the block, a part, gets an empty
+// part-owned PKGREF (its symbol has no REFDES); an arc record ends with a
+// blank; comments are not written.
+class EveryKindPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"every_kind.sch", "every_kind.slb"})
+      dir.write(std::string("work/") + name, ReadFixture(name));
+    expected = ReadFixture("written.blk");
+  }
+  void TearDown() override {
+    DestroySchematicList();
+    DestroySymbolLibraryRegistry();
+  }
+  static std::string ReadFixture(const char* name) {
+    return ReadHostFile(std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/every_kind/" + name);
+  }
+  std::string WrittenFrom(CSchPage* page, const char* name) {
+    {
+      CManagedFile out(CPathName(dir.win(std::string("work/") + name).c_str()), "w+b");
+      EXPECT_EQ(page->Write(&out, nullptr), 0);
+    }
+    return dir.read(std::string("work/") + name);
+  }
+  TestDir dir;
+  std::string expected;
+};
+
+TEST_F(EveryKindPage, ReadsWritesBackAndComesBackFromItsPageFile) {
+  CSchematic* design = nullptr;
+  ASSERT_EQ(GetSchematicList()->Open(dir.win("work/every_kind.sch").c_str(), nullptr, nullptr, nullptr, &design, 0), 0);
+  CSchPage* page = nullptr;
+  ASSERT_EQ(design->GetPage(1, &page, 0), 0);
+  EXPECT_EQ(page->GetFlags() & PAGE_HAS_ERRORS, 0u);
+  // The objects behind the records.
+  CMarker* marker = static_cast<CMarker*>(page->GetMarkerList()->GetHead()->data);
+  EXPECT_EQ(marker->GetColour(), 255);  // red
+  CSchObject* part = page->FindObjectById(5);
+  ASSERT_NE(part, nullptr);
+  EXPECT_STREQ(GetAttrValueByName(part->GetAttributes(), "VALUE", 0), "10k");
+  // The symbol keeps its own value, which is not written.
+  EXPECT_STREQ(GetAttrValueByName(part->GetSymbol()->GetAttributes(), "VALUE", 0), "1k");
+  CNetObject* clk = static_cast<CNetObject*>(page->FindObjectById(7));
+  ASSERT_NE(clk->GetLabelSegment(), nullptr);
+  EXPECT_EQ(clk->GetLabelSegment()->GetId(), 15u);
+  auto* old = static_cast<CPlacedGraphic*>(page->GetGraphicList()->GetTail()->data);
+  EXPECT_EQ(old->GetId(), 41u);
+  EXPECT_EQ(static_cast<CTextBoxItem*>(old->GetItem())->GetBoxText(), "Old note");
+
+  EXPECT_EQ(WrittenFrom(page, "out.blk"), expected);
+  // The independent reader agrees on records, ids and junction ends.
+  const std::string python = kstv::testing::FindTool("python3");
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  std::string summary;
+  ASSERT_EQ(kstv::testing::RunCapture(
+                {python, std::string(KSTV_SCH_TEST_DIR) + "/sheets/tests/pageblock.py", dir.host("work/out.blk")},
+                &summary, true),
+            0)
+      << summary;
+  EXPECT_EQ(summary, Summary(page));
+
+  // Swapped out to its page file and read back from there: the same block.
+  ASSERT_EQ(page->Write(nullptr, nullptr), 0);
+  EXPECT_EQ(page->GetFlags(), static_cast<std::uint32_t>(PAGE_SPOOLED));
+  ASSERT_EQ(design->UnloadPage(1), 0);
+  ASSERT_EQ(design->GetPage(1, &page, 0), 0);
+  EXPECT_EQ(WrittenFrom(page, "again.blk"), expected);
+  GetSchematicList()->Release(&design, 1);
 }
 
 TEST_F(PageBlocks, ATitleBlockReadWithIdZeroGetsANewId) {

@@ -4,11 +4,14 @@ with their segment ids and junctions with their two ends, one line each, in
 block order. Written from the block layout alone:
 
   *page n reserved width height <unit><size>
-  @ports / @parts: "port|part|block id symbol x y orientation", then "a" lines
+  @ports / @parts: "port|part|block id symbol x y orientation", then "a" lines;
+         a "block" record then holds its own symbol text, from "*symbol"
+         up to the line "*end blocksym" (any case)
   @conn: "w id" or "b id", "a" lines, then "s x1 y1 x2 y2 id" lines (each
          followed by its own "a" lines)
   @junction: "j x y", then two ends "+ kind id [pin]" each followed by signal
-         lines (lines not starting with "+", "@" or "j")
+         lines (lines not starting with "+", "@" or "j"); an end prints as
+         kind:id[:pin][:signal...] with the first word of each signal line
   @attributes, @graphics, @text: skipped here
 
 Lines beginning with '#' or empty are skipped, except the line right after
@@ -51,6 +54,10 @@ def main(path):
         words = line.split()
         if section in ('@parts', '@ports') and words[0] in ('part', 'port', 'block'):
             out.append('instance %s %s %s %s' % (words[1], words[2], words[3], words[4]))
+            if words[0] == 'block':
+                while i < len(lines) and not lines[i].lower().startswith('*end blocksym'):
+                    i += 1
+                i += 1
         elif section == '@conn':
             if words[0] in ('w', 'b'):
                 current_net = ['wire' if words[0] == 'w' else 'bus', words[1], []]

@@ -25,6 +25,7 @@
 #include "schematic/objects/tests/object_record_fuzz.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/tests/instance_test_support.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/sheets/wire.h"
 
@@ -33,16 +34,9 @@ namespace part_instance_test {
 
 using kstv::testing::TestDir;
 
-const char* Value(CSchObject& o, int index) {
-  const char* v = GetAttrValueById(o.GetAttributes(), index);
-  return v ? v : "";
-}
-
-CAttribute* Own(int index, const char* value, std::uint32_t extra = 0) {
-  CAttribute* a = new CAttribute(index, value, 13);
-  a->SetAttrFlags(a->GetAttrFlags() | extra);
-  return a;
-}
+using instance_test_support::Own;
+using instance_test_support::ReadEmptyRecord;
+using instance_test_support::Value;
 
 struct PartFixture : ::testing::Test {
   PartFixture() {
@@ -55,13 +49,7 @@ struct PartFixture : ::testing::Test {
   }
   std::unique_ptr<CPartInstance> NewPart(unsigned long id = 12) {
     auto p = std::make_unique<CPartInstance>("LOGIC", symbol.get(), "h", 0, 0, id, nullptr);
-    TestDir t;
-    t.write("in.txt", "\n");
-    CManagedFile in(CPathName(t.win("in.txt").c_str()), "rb");
-    char line[256] = "part";
-    int err = 0;
-    p->Read(&in, line, sizeof line, &err);
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(ReadEmptyRecord(p.get(), "part"), 0);
     return p;
   }
   std::string Text(const std::function<int(CManagedFile*)>& write, int* code) {
@@ -521,12 +509,7 @@ struct PortFixture : ::testing::Test {
   }
   std::unique_ptr<CPortInstance> Port(CSymbol* s, unsigned long id, const char* label) {
     auto p = std::make_unique<CPortInstance>(s->GetName(), s, "h", 0, 0, id, nullptr);
-    TestDir t;
-    t.write("in.txt", "\n");
-    CManagedFile in(CPathName(t.win("in.txt").c_str()), "rb");
-    char line[64] = "port";
-    int err = 0;
-    p->Read(&in, line, sizeof line, &err);
+    ReadEmptyRecord(p.get(), "port");
     if (label) Label(*p, label);
     return p;
   }

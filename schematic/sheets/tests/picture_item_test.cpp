@@ -14,6 +14,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
+#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/picture_item.h"
 #include "schematic/sheets/placed_graphic.h"
@@ -227,6 +228,29 @@ TEST_F(Pictures, PlacedGraphicMovesAttachesAndRefusesInstanceEdits) {
   g->DetachFromPage(&page, 0);
   EXPECT_EQ(page.GetGraphicList()->GetCount(), 0);
   delete g;
+}
+
+// Switched on, a placed graphic draws its item in the selection colour;
+// off, in the item's own.
+TEST_F(Pictures, PlacedGraphicHighlight) {
+  CBoxItem box(10, 10, 30, 20, DE_ANN_GRAPHICS);
+  CPlacedGraphic g(&box);
+  CRecordingDevice device;
+  CCurrentDeviceScope scope(&device);
+  auto colours = [&device] {
+    std::string out;
+    for (const RecordedCall& c : device.Calls())
+      if (c.name == "DrawRect") out += std::to_string(c.lineColor) + " ";
+    device.Clear();
+    return out;
+  };
+  g.ShowHighlight(1);
+  EXPECT_EQ(colours(), std::to_string(GetDisplayMap().GetItem(DE_SELECTION).m_attrs.m_lineColor) + " ");
+  g.ShowHighlight(0);
+  EXPECT_EQ(colours(), std::to_string(GetDisplayMap().GetItem(DE_ANN_GRAPHICS).m_attrs.m_lineColor) + " ");
+  CPlacedGraphic empty;
+  EXPECT_EQ(empty.ShowHighlight(1), 0);
+  EXPECT_EQ(colours(), "");
 }
 
 }  // namespace picture_item_test

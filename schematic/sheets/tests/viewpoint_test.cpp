@@ -12,6 +12,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/junction.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 
@@ -111,6 +112,44 @@ TEST_F(ViewpointFixture, AViewpointEntersAndLeavesThePagesViewpointList) {
   EXPECT_EQ(0, page.GetMarkerList()->GetCount());
   EXPECT_EQ(0, vp.DetachFromPage(&page, 0));
   EXPECT_EQ(0, page.GetViewpointList()->GetCount());
+  // Joined again, not listed again.
+  vp.ReattachToPage(&page, 0);
+  EXPECT_EQ(0, page.GetViewpointList()->GetCount());
+}
+
+// A viewpoint taken off its page lets go of its pin's junction; a moved
+// viewpoint whose edit is cancelled gives its connection back to the one it
+// replaced, which shows again.
+TEST_F(ViewpointFixture, RemovalDropsTheJunctionAndACancelledCopyGivesItBack) {
+  CTestPage page;
+  auto* vp = new CViewpoint("VP", symbol.get());
+  vp->SetId(page.NextObjectId(), nullptr);
+  CWireSeg wire;
+  wire.SetId(page.NextObjectId(), nullptr);
+  auto* j = new CJunction;
+  j->SetEnd(0, vp, 0, -1);
+  j->SetEnd(1, &wire, -1, -1);
+  vp->AddJunction(j);
+  wire.AddConnection(j);
+  page.GetViewpointList()->AddTail(vp);
+  page.GetJunctionList()->AddTail(j);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = vp->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(vp->GetFlags() & SCHOBJ_SUPERSEDED);
+    EXPECT_EQ(j->End(0).object, copy) << "the copy holds the connection while it lives";
+  }
+  EXPECT_FALSE(vp->GetFlags() & SCHOBJ_SUPERSEDED);
+  EXPECT_EQ(j->End(0).object, vp);
+  EXPECT_EQ(1, page.GetViewpointList()->GetCount());
+  EXPECT_EQ(1, page.GetJunctionList()->GetCount());
+
+  EXPECT_EQ(0, vp->DetachFromPage(&page, 0));
+  EXPECT_EQ(0, vp->GetJunctions()->list.GetCount());
+  EXPECT_EQ(0, wire.GetJunctions()->list.GetCount());
+  EXPECT_EQ(0, page.GetJunctionList()->GetCount());
+  delete vp;
 }
 
 // ---- bias values ----

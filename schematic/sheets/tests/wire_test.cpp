@@ -482,6 +482,59 @@ TEST(WireLayoutText, APinOfAComponentNamesTheNet) {
   EXPECT_EQ(2, pin.pin);
   wire.GetJunctions()->list.RemoveAll();
   EXPECT_EQ(0, wire.FindNearestPin(CSchPoint(70, 10), &pin));
+
+  // A part implemented below (no primitive layout implementation) ends the
+  // walk with 2943; a primitive one names the net as before.
+  wire.AddConnection(&j);
+  symbol->SetDefaultImplementation("sub.sch");
+  int code = -1;
+  EXPECT_EQ(0, wire.GetLayoutComponentText(text, sizeof text, &code));
+  EXPECT_EQ(2943, code);
+  EXPECT_STREQ("", text);
+  symbol->SetImplementation("PCB", "*DIP14");
+  EXPECT_EQ(1, wire.GetLayoutComponentText(text, sizeof text, &code));
+  EXPECT_EQ(0, code);
+  EXPECT_STREQ("NET U5.3", text);
+  wire.GetJunctions()->list.RemoveAll();
+}
+
+// A wire taken off its page marks the page and lets go of its junctions;
+// the object at the other end forgets them too.
+TEST(WireConnect, RemovedWireDropsItsJunctions) {
+  CTestPage page;
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("U", 'p', {}));
+  AddTestPin(symbol.get(), "A", 0, 0);
+  CTestPart part("U", symbol.get());
+  part.SetId(5, nullptr);
+  auto wire = std::make_unique<CWireSeg>();
+  wire->SetId(9, nullptr);
+  wire->AddSegment(NewSeg(0, 0, 30, 0));
+  page.GetWireList()->AddTail(wire.get());
+  auto* j = new CJunction;
+  j->SetEnd(0, &part, 0, -1);
+  j->SetEnd(1, wire.get(), -1, -1);
+  part.AddConnection(j);
+  wire->AddConnection(j);
+  page.GetJunctionList()->AddTail(j);
+  page.SetFlags(0);
+  EXPECT_EQ(0, wire->DetachFromPage(&page, 0));
+  EXPECT_EQ(1, page.IsModified());
+  EXPECT_EQ(0, page.GetWireList()->GetCount());
+  EXPECT_EQ(0, page.GetJunctionList()->GetCount());
+  EXPECT_EQ(0, wire->GetJunctions()->list.GetCount());
+  EXPECT_EQ(0, part.GetJunctions()->list.GetCount());
+  EXPECT_EQ(1, wire->DetachFromPage(&page, 0)) << "not on the page any more";
+
+  // A cloned segment carries copies of the segment's attributes.
+  CWireSegment* s = static_cast<CWireSegment*>(wire->GetSegments()->GetHead()->data);
+  ASSERT_NE(s->GetAttributes(), nullptr);
+  Append(s->GetAttributes(), new CAttribute("NOTE", "x"));
+  std::unique_ptr<CSchObject> copy(s->Clone());
+  ASSERT_NE(copy->GetAttributes(), nullptr);
+  CAttribute* note = FindAttrByName(copy->GetAttributes(), "NOTE", 0);
+  ASSERT_NE(note, nullptr);
+  EXPECT_NE(note, FindAttrByName(s->GetAttributes(), "NOTE", 0));
+  EXPECT_STREQ(note->GetValue(), "x");
 }
 
 // ---- drawing ----

@@ -1,5 +1,8 @@
 #include "schematic/objects/tests/support/app_shell.h"
 
+#include "schematic/objects/geometry.h"
+#include "schematic/render/display_attrs.h"
+
 namespace {
 CDrevnaApp* g_app = nullptr;
 CEditWindow* g_currentWindow = nullptr;
@@ -47,6 +50,37 @@ CEditWindow* CEditWindow::MakeCurrent(CEditWindow* window) {
 void CEditWindow::BeginDrawing() { m_contents->drawing.push_back("begin"); }
 void CEditWindow::EndDrawing() { m_contents->drawing.push_back("end"); }
 bool CEditWindow::DrawsOutlinesOnly() const { return m_contents->outlinesOnly; }
+bool CEditWindow::SnapsToGrid() const { return m_contents->snapping; }
+
+namespace {
+// The nearest multiple of grid (halves away from zero).
+int SnapCoordinate(int v, int grid) {
+  if (grid <= 1) return v;
+  const int half = grid / 2;
+  return v >= 0 ? (v + half) / grid * grid : -((-v + half) / grid * grid);
+}
+void SnapPoint(CSchPoint* point, const CSchPoint* reference, int grid) {
+  if (!point) return;
+  if (!reference) {
+    point->x = SnapCoordinate(point->x, grid);
+    point->y = SnapCoordinate(point->y, grid);
+    return;
+  }
+  const int dx = point->x - reference->x, dy = point->y - reference->y;
+  if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
+    point->x = SnapCoordinate(point->x, grid);
+  else
+    point->y = SnapCoordinate(point->y, grid);
+}
+}  // namespace
+
+void CEditWindow::SnapToGrid(CSchPoint* point, const CSchPoint* reference) const {
+  if (m_contents->snapping) SnapPoint(point, reference, g_gridSize.m_value);
+}
+void CEditWindow::SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const {
+  if (m_contents->snapping) SnapPoint(point, reference, g_textGridSize.m_value);
+}
+void CEditWindow::ShowStatusText(int stringId) { m_contents->statusTexts.push_back(stringId); }
 void CEditWindow::ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition) {
   m_contents->scrolls.push_back({horizontalCode, horizontalPosition, verticalCode, verticalPosition});
 }

@@ -30,6 +30,9 @@ struct CEditWindow::Contents {
   std::vector<std::string> drawing;
   std::vector<ScrollRequestCall> scrolls;
   bool outlinesOnly = false;
+  // Snapping asked for by the window's page, and the status texts shown.
+  bool snapping = false;
+  std::vector<int> statusTexts;
 };
 
 // The current edit window (null when none was made current).

@@ -1,4 +1,5 @@
-// Test definition of the netlisters' schematic file-name test.
+// Test definitions of the netlisters' schematic and netlist file-name tests
+// (the vendor name test is real, in bus_names.cpp).
 #include "schematic/netlist/netlist_files.h"
 #include "schematic/netlist/simulator_names.h"
 
@@ -16,11 +17,6 @@ bool IsSchematicFileName(const char* name) {
 
 // Test definition of the simulator name conversion: names pass unchanged.
 void ToSimulatorName(const char* name, std::string* out) { *out = name ? name : ""; }
-
-bool IsXilinxName(const char* name) {
-  if (!name) return false;
-  return strncasecmp(name, "XC", 2) == 0 || strcasecmp(name, "XBLOX") == 0 || strcasecmp(name, "XILINX") == 0;
-}
 
 bool IsXnfFileName(const char* name) {
   const char* dot = name ? std::strrchr(name, '.') : nullptr;

@@ -1,6 +1,5 @@
-// Test definitions of the design operations whose owners come later: page
-// loading (pages come from the vectors of a TestSchematic), symbol lookup
-// over the test's symbols and the annotation counters.
+// The test design's pages and symbols, and test definitions of the design
+// operations whose owners come later: the annotation counters.
 #include <cctype>
 #include <map>
 #include <string>
@@ -8,7 +7,6 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/annotation_context.h"
-#include "schematic/library/design_library_files.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -20,53 +18,59 @@ void AddTestPage(TestSchematic* schematic, CSchPage* page) {
   const int number = static_cast<int>(schematic->stored.size());
   CPageLoc* entry = new CPageLoc(number, 0, 0, "");
   schematic->pageIndex.AddTail(entry);
+  schematic->storedEntries.push_back(entry);
   // The page takes its number from the entry; the entry does not own it.
   page->AttachToSchematic(schematic, entry);
 }
 
-// A test design finds the symbols the test gave it; any other design
-// searches its libraries.
-namespace {
-CSymbol* TestSymbols(CSchematic* design, const char* name) {
-  TestSchematic* t = AsTest(design);
-  if (!t) return FindDesignSymbol(design, name);
-  for (CSymbol* s : t->symbols)
+TestSchematic::~TestSchematic() {
+  // The pages are the test's: the entries let go of them first.
+  for (CPtrDListNode* n = pageIndex.GetHead(); n; n = n->next) {
+    CPageLoc* entry = static_cast<CPageLoc*>(n->data);
+    if (entry->page && StoredPage(entry) == entry->page) entry->page = nullptr;
+  }
+}
+
+// By the entry AddTestPage made for it: the pages themselves may be gone.
+CSchPage* TestSchematic::StoredPage(const CPageLoc* entry) const {
+  for (std::size_t k = 0; k < storedEntries.size() && k < stored.size(); ++k)
+    if (storedEntries[k] == entry) return stored[k];
+  return nullptr;
+}
+
+CSymbol* TestSchematic::FindSymbol(const char* name) {
+  for (CSymbol* s : symbols)
     if (lstrcmpi(s->GetName(), name) == 0) return s;
   return nullptr;
 }
-const CSchematic::SymbolLookup g_previousLookup = CSchematic::SetSymbolLookup(TestSymbols);
-}  // namespace
-int CSchematic::GetPageCount() { return pageIndex.GetCount(); }
-int CSchematic::FindLoadedPage(int i, CSchPage** out) {
-  if (i < 1 || i > GetPageCount()) return 2820;
-  *out = nullptr;
-  if (TestSchematic* t = AsTest(this)) {
-    t->loaded.resize(t->stored.size());
-    if (static_cast<std::size_t>(i) <= t->loaded.size()) *out = t->loaded[static_cast<std::size_t>(i - 1)];
+
+void TestSchematic::MarkLoaded(int i) {
+  CPageLoc* entry = pageIndex.Find(i);
+  if (entry) entry->page = StoredPage(entry);
+}
+
+int TestSchematic::MakeLoadedPage(CPageLoc* entry, CSchPage** page) {
+  *page = nullptr;
+  CSchPage* mine = StoredPage(entry);
+  if (!mine) return CSchematic::MakeLoadedPage(entry, page);
+  if (loadError) return loadError;
+  ++loads;
+  *page = mine;
+  return 0;
+}
+
+void TestSchematic::FreeLoadedPage(CPageLoc* entry) {
+  if (StoredPage(entry) != entry->page) {
+    CSchematic::FreeLoadedPage(entry);
+    return;
   }
-  return 0;
-}
-int CSchematic::GetPage(int i, CSchPage** out, int) {
-  if (i < 1 || i > GetPageCount()) return 2820;
-  TestSchematic* t = AsTest(this);
-  if (!t || static_cast<std::size_t>(i) > t->stored.size()) return 2820;
-  if (t->loadError) return t->loadError;
-  t->loaded.resize(t->stored.size());
-  ++t->loads;
-  *out = t->loaded[static_cast<std::size_t>(i - 1)] = t->stored[static_cast<std::size_t>(i - 1)];
-  return 0;
-}
-void CSchematic::UnloadPage(int i) {
-  TestSchematic* t = AsTest(this);
-  if (!t) return;
-  ++t->unloads;
-  if (i >= 1 && i <= static_cast<int>(t->loaded.size())) t->loaded[static_cast<std::size_t>(i - 1)] = nullptr;
+  ++unloads;
+  entry->page = nullptr;
 }
 AnnotationContext* CSchematic::GetAnnotationContext() {
   TestSchematic* t = AsTest(this);
   return t ? t->context : nullptr;
 }
-
 
 // ---- annotation counters ----
 

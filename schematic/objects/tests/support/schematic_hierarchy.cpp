@@ -1,5 +1,5 @@
-// Test definitions of the schematic's hierarchy members and of the
-// schematic list, over the files a test describes (hier_test).
+// Test definitions of the schematic's hierarchy members over the files a
+// test describes (hier_test), opened through a registry of the test's own.
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 
 #include <cstring>
@@ -17,25 +17,6 @@
 
 namespace hier_test_detail {
 
-struct OpenEntry {
-  CPathName file;
-  std::string key;
-  CHierPath path;
-  int uses = 0;
-};
-
-struct World {
-  std::map<std::string, hier_test::FileDef> files;
-  std::map<const CSchematic*, std::unique_ptr<OpenEntry>> open;
-  int opened = 0;
-  std::vector<std::string> checks;
-};
-
-World& W() {
-  static World world;
-  return world;
-}
-
 std::string Key(const char* path) {
   CPathName name(path);
   std::string key = name.GetFullPath().c_str();
@@ -46,40 +27,48 @@ std::string Key(const char* path) {
   return key;
 }
 
-OpenEntry* Find(const CSchematic* s) {
-  auto it = W().open.find(s);
-  return it == W().open.end() ? nullptr : it->second.get();
+struct World;
+World& W();
+
+// The registry of the test design: it grants only the files the test
+// defined (an undefined one is missing, a defined one may be refused with
+// its open error) and counts what it granted.
+class Registry : public CSchematicList {
+ public:
+  int RequestFile(const char* path) override;
+};
+
+struct World {
+  std::map<std::string, hier_test::FileDef> files;
+  std::unique_ptr<Registry> registry;
+  int opened = 0;
+  std::vector<std::string> checks;
+};
+
+World& W() {
+  static World world;
+  return world;
+}
+
+Registry* TheRegistry() {
+  if (!W().registry) {
+    W().registry = std::make_unique<Registry>();
+    SetSchematicList(W().registry.get());
+  }
+  return W().registry.get();
+}
+
+int Registry::RequestFile(const char* path) {
+  auto it = W().files.find(Key(path));
+  if (it == W().files.end()) return hier_test::kMissingFile;
+  if (it->second.openError) return it->second.openError;
+  ++W().opened;
+  return 0;
 }
 
 const hier_test::FileDef* Def(const CSchematic* s) {
-  OpenEntry* o = Find(s);
-  if (!o) return nullptr;
-  auto it = W().files.find(o->key);
+  auto it = W().files.find(Key(s->GetPathName().GetFullPath()));
   return it == W().files.end() ? nullptr : &it->second;
-}
-
-void CopyText(const std::string& text, char* out, int size) {
-  if (!out || size <= 0) return;
-  std::strncpy(out, text.c_str(), static_cast<size_t>(size) - 1);
-  out[size - 1] = '\0';
-}
-
-CSchematic* Make(const char* file, const CHierPath* path) {
-  auto* s = new CSchematic();
-  auto open = std::make_unique<OpenEntry>();
-  open->file = CPathName(file);
-  // The registry binds the design to its file; the file need not exist.
-  s->file = new CManagedFile(open->file, "r");
-  if (path) s->hierPath.CopyFrom(path);
-  auto def = W().files.find(Key(file));
-  if (def != W().files.end())
-    for (const auto& [name, value] : def->second.rootAttrs) s->designAttributes.Set(name.c_str(), value.c_str());
-  open->key = Key(file);
-  if (path) open->path.CopyFrom(path);
-  open->uses = 1;
-  W().open[s] = std::move(open);
-  ++W().opened;
-  return s;
 }
 
 }  // namespace hier_test_detail
@@ -88,21 +77,35 @@ CSchematic* Make(const char* file, const CHierPath* path) {
 namespace hier_test {
 
 void Reset() {
-  for (auto& entry : hier_test_detail::W().open) delete const_cast<CSchematic*>(entry.first);
-  hier_test_detail::W().open.clear();
+  if (hier_test_detail::W().registry) {
+    SetSchematicList(nullptr);
+    hier_test_detail::W().registry.reset();
+  }
   hier_test_detail::W().files.clear();
   hier_test_detail::W().opened = 0;
   hier_test_detail::W().checks.clear();
 }
 
-void Define(const std::string& path, const FileDef& def) { hier_test_detail::W().files[hier_test_detail::Key(path.c_str())] = def; }
+void Define(const std::string& path, const FileDef& def) {
+  hier_test_detail::TheRegistry();
+  hier_test_detail::W().files[hier_test_detail::Key(path.c_str())] = def;
+  // A design file holding the design attributes and no page.
+  CManagedFile file(CPathName(path.c_str()), "wb");
+  file.Printf("*version 8.0 0\nu 1\n@attributes\n");
+  for (const auto& [name, value] : def.rootAttrs) file.Printf("a %s=%s\n", name.c_str(), value.c_str());
+  file.Printf("@index\n@status\n*end\n");
+  file.Close();
+}
 
-CSchematic* OpenTop(const std::string& path) { return hier_test_detail::Make(path.c_str(), nullptr); }
+CSchematic* OpenTop(const std::string& path) {
+  CSchematic* top = nullptr;
+  hier_test_detail::TheRegistry()->Open(path.c_str(), nullptr, nullptr, nullptr, &top, 0);
+  return top;
+}
 
 int Uses(const std::string& path) {
-  for (auto& entry : hier_test_detail::W().open)
-    if (entry.second->key == hier_test_detail::Key(path.c_str())) return entry.second->uses;
-  return 0;
+  CSchematic* open = hier_test_detail::TheRegistry()->FindByFileName(path.c_str());
+  return open ? open->useCount : 0;
 }
 
 int OpenCount() { return hier_test_detail::W().opened; }
@@ -150,43 +153,6 @@ int CSchematic::CheckPagesForView(const char* view, int mode) {
   hier_test_detail::W().checks.push_back((def ? def->title : std::string("?")) + " " + (view ? view : "") + " " +
                        std::to_string(mode));
   return def ? def->checkCode : 0;
-}
-
-CSchematic* CSchematicList::FindLoaded(const CPathName& file) {
-  std::string key = hier_test_detail::Key(file.GetFullPath());
-  for (auto& entry : hier_test_detail::W().open)
-    if (entry.second->key == key) return const_cast<CSchematic*>(entry.first);
-  return nullptr;
-}
-
-int CSchematicList::AddRef(CSchematic* s) {
-  hier_test_detail::OpenEntry* o = hier_test_detail::Find(s);
-  if (!o) return -1;
-  return ++o->uses;
-}
-
-void CSchematicList::Release(CSchematic** s, int) {
-  if (!s || !*s) return;
-  hier_test_detail::OpenEntry* o = hier_test_detail::Find(*s);
-  if (o && --o->uses <= 0) {
-    hier_test_detail::W().open.erase(*s);
-    delete *s;
-  }
-  *s = nullptr;
-}
-
-int CSchematicList::Open(const CPathName& file, CSchematic*, const char*, const CHierPath* path,
-                         CSchematic** out, int) {
-  if (CSchematic* loaded = FindLoaded(file)) {
-    AddRef(loaded);
-    *out = loaded;
-    return 0;
-  }
-  auto it = hier_test_detail::W().files.find(hier_test_detail::Key(file.GetFullPath()));
-  if (it == hier_test_detail::W().files.end()) return hier_test::kMissingFile;
-  if (it->second.openError) return it->second.openError;
-  *out = hier_test_detail::Make(file.GetFullPath(), path);
-  return 0;
 }
 
 // The schematic's file with the tool's netlist extension (".out" without one).

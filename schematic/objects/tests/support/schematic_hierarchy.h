@@ -1,6 +1,7 @@
 // A test design for the hierarchy tree: schematic files described by their
-// blocks, opened and released through the schematic list, with counts of
-// uses and a log of the page checks.
+// blocks, written as design files holding their design attributes and
+// opened and released through a registry that grants only them, with
+// counts of uses and a log of the page checks.
 #pragma once
 
 #include <map>
@@ -34,8 +35,11 @@ struct FileDef {
   int checkCode = 0;
 };
 
-// Forgets every file and every open schematic.
+// Forgets every file and every open schematic; the program's registry is
+// the base one again.
 void Reset();
+// Writes the design file at path (a Windows-form path) and makes its
+// registry the program's one.
 void Define(const std::string& path, const FileDef& def);
 // Opens the file as a top-level schematic with one use (the caller's).
 CSchematic* OpenTop(const std::string& path);

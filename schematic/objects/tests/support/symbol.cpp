@@ -8,11 +8,19 @@
 
 std::function<int(CSymbol*)> g_editImplementationsScript;
 std::function<int(CSymbol*)> g_editPinsScript;
+int g_symbolDialogFlags = -1;
+std::string g_symbolDialogTitle;
 
-int CSymbol::EditImplementations(int, const char*) {
+int CSymbol::EditImplementations(int flags, const char* title) {
+  g_symbolDialogFlags = flags;
+  g_symbolDialogTitle = title ? title : "";
   return g_editImplementationsScript ? g_editImplementationsScript(this) : 1;
 }
-int CSymbol::EditPins(int, const char*) { return g_editPinsScript ? g_editPinsScript(this) : 0; }
+int CSymbol::EditPins(int flags, const char* title) {
+  g_symbolDialogFlags = flags;
+  g_symbolDialogTitle = title ? title : "";
+  return g_editPinsScript ? g_editPinsScript(this) : 0;
+}
 
 CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char type, int hidden) {
   CSymbolPin* pin = new CSymbolPin(name, type, nullptr);

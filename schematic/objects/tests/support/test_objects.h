@@ -30,6 +30,10 @@ CSymbolPin* AddTestPin(CSymbol* symbol, const char* name, int x, int y, char typ
 CSymbol* MakeTestSymbol(const char* name, char type, const std::vector<std::pair<std::string, std::string>>& attrs,
                         const CSchRect& extent = CSchRect(0, 0, 40, 20));
 
+// A part of symbol at (x, y) with id, sharing the symbol's attributes as a
+// placed part does, appended to page's part list (the page owns it).
+class CPartInstance* AddTestPart(CSchPage* page, CSymbol* symbol, unsigned long id, int x, int y);
+
 // A page whose objects belong to the test that put them there: when it
 // goes, every object leaves its lists undeleted (the page attributes are
 // still the page's).
@@ -47,14 +51,9 @@ class CTestPage : public CSchPage {
   }
 };
 
-// What the page operations owned by the edit journal, the connectivity code
-// and the page blocks do for a page in a test (the page itself is real).
-// Unset: nothing (null, 0). The table is emptied after every test.
+// What the page operations owned by the part code do for a page in a test
+// (the page itself is real). The table is emptied after every test.
 struct PageTestHooks {
-  std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
-  std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
-  int writes = 0;
-  int writeError = 0;
   CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute
 };
 PageTestHooks& TestHooksOf(const CSchPage* page);
@@ -62,19 +61,34 @@ void ClearPageTestHooks();
 
 // A design of the tests: pages are made by the test and kept in stored
 // (page i at index i-1, with an index entry each: AddTestPage); loading
-// hands out stored[i-1]. Symbols are looked up in symbols (not owned).
+// page i hands out stored[i-1] (loadError, when set, instead) and
+// unloading only forgets it: the pages stay the test's. An entry without a
+// stored page loads from its block as any design's. Symbols are looked up
+// in symbols alone (not owned).
 struct TestSchematic : CSchematic {
   using CSchematic::CSchematic;
+  ~TestSchematic() override;
+  CSymbol* FindSymbol(const char* name) override;
+  // Makes stored page i the loaded page of its entry, as if loaded.
+  void MarkLoaded(int i);
   std::vector<CSymbol*> symbols;
-  std::vector<CSchPage*> loaded;
   std::vector<CSchPage*> stored;
+  std::vector<CPageLoc*> storedEntries;  // the entry AddTestPage made for each
   int loadError = 0;
   int loads = 0;
   int unloads = 0;
   AnnotationContext ownContext;
   AnnotationContext* context = &ownContext;
+
+ protected:
+  int MakeLoadedPage(CPageLoc* entry, CSchPage** page) override;
+  void FreeLoadedPage(CPageLoc* entry) override;
+
+ private:
+  CSchPage* StoredPage(const CPageLoc* entry) const;
 };
 void AddTestPage(TestSchematic* schematic, CSchPage* page);
+
 
 // A part of the tests: a pinned instance that takes designators the way
 // the part classes do and enters the page's part list.
@@ -101,8 +115,20 @@ extern std::function<int(CAttribute**)> g_singleAttributeScript;
 // in tests (unset: 1 and 0).
 extern std::function<int(CSymbol*)> g_editImplementationsScript;
 extern std::function<int(CSymbol*)> g_editPinsScript;
+// The flags and title the last of the symbol's two dialogs was given.
+extern int g_symbolDialogFlags;
+extern std::string g_symbolDialogTitle;
+// What the part dialogs do in tests (unset: cancel): the reference
+// designator dialog on its record with the gate and type choices, and the
+// optimizer parameter dialog on the part (setting *changed).
+extern std::function<int(struct CRefDesRecord*, const std::vector<std::string>&, const std::vector<std::string>&)>
+    g_refDesScript;
+extern std::function<int(class CPartInstance*, int*)> g_optParamScript;
 // What the block dialogs do in tests (unset: cancel).
 extern std::function<int(CSymbolPin*, CSymbol*)> g_blockPinScript;
 extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implementationScript;
+// What the tools' own edit of an object does in tests: 1 when it edited
+// the object (unset: no edit).
+extern std::function<int(CSchObject*)> g_toolEditScript;
 // The value choice of merged nets: the answer (1 OK) and the value set.
 extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;

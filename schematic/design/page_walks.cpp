@@ -1,0 +1,114 @@
+// Design-wide page walks: searching the pages for an object id, the check
+// of every object id of a design, and the program-wide switch that lets
+// searches include selected objects.
+#include "schematic/design/page_walks.h"
+
+#include <unordered_set>
+
+#include "common/ptrlist.h"
+#include "schematic/design/schematic.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/page_lists.h"
+
+namespace {
+
+constexpr int kErrSymbolsMissing = 2839;  // the page was read, with placeholders
+
+int g_searchIncludesSelected = 0;
+
+}  // namespace
+
+int CSchPage::SearchIncludesSelected() { return g_searchIncludesSelected; }
+
+int CSchPage::SetSearchIncludesSelected(int on) {
+  const int previous = g_searchIncludesSelected;
+  g_searchIncludesSelected = on ? 1 : 0;
+  return previous;
+}
+
+CPageMatch::CPageMatch(CSchObject* o, CSchPage* p, CSchematic* d) : object(o), page(p), design(d) {
+  if (design) ++design->useCount;
+}
+
+CPageMatch::~CPageMatch() {
+  if (design && design->useCount > 0) --design->useCount;
+}
+
+void CPageMatch::FreeList(CPtrDList* list) {
+  if (!list) return;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CPageMatch*>(n->data);
+  list->RemoveAll();
+}
+
+int WalkPage(CSchematic* design, int i, CSchPage** page, bool* loadedHere) {
+  *loadedHere = false;
+  *page = nullptr;
+  if (int err = design->FindLoadedPage(i, page)) return err;
+  if (*page) return 0;
+  const int code = design->GetPage(i, page, 0);
+  *loadedHere = *page != nullptr;
+  return code;
+}
+
+int CSchematic::FindObjectById(unsigned long id, CPtrDList* results) {
+  int result = 0;
+  const int pages = GetPageCount();
+  for (int i = 1; i <= pages; ++i) {
+    CSchPage* page = nullptr;
+    bool loadedHere = false;
+    if (int err = WalkPage(this, i, &page, &loadedHere)) result = err;
+    if (!page) continue;
+    if (CSchObject* found = page->FindObjectById(id)) {
+      if (results) results->AddTail(new CPageMatch(found, page, this));
+      return result;
+    }
+    if (loadedHere) UnloadPage(i);
+  }
+  return result;
+}
+
+int CSchematic::CheckObjectIds(int value) {
+  int result = 1;
+  // The ids seen so far; a set rather than a map of nextObjectId entries,
+  // which a design file could make as large as it likes.
+  std::unordered_set<unsigned long> seen;
+  const int pages = GetPageCount();
+  for (int i = 1; i <= pages; ++i) {
+    CSchPage* page = nullptr;
+    bool loadedHere = false;
+    const int err = WalkPage(this, i, &page, &loadedHere);
+    if (err && err != kErrSymbolsMissing) {
+      result = 0;
+      if (loadedHere) UnloadPage(i);
+      continue;
+    }
+    if (!page) continue;
+    const int verified = page->Verify(value);
+    if (verified != 1) result = verified;
+    auto mark = [&](CSchObject* object) {
+      const unsigned long id = object->GetId();
+      if (id > nextObjectId || !seen.insert(id).second) result = 0;
+    };
+    // The page as it stands now: versions an edit superseded share the ids
+    // of their successors.
+    auto check = [&](CPageObjList* list, bool segments) {
+      CObjFilterIter it(list, 1);
+      for (CSchObject* o = it.First(); o; o = it.Next()) {
+        mark(o);
+        if (!segments) continue;
+        for (CPtrDListNode* s = static_cast<CNetObject*>(o)->GetSegments()->GetHead(); s; s = s->next)
+          mark(static_cast<CSchObject*>(s->data));
+      }
+    };
+    check(page->GetPartList(), false);
+    check(page->GetPortList(), false);
+    check(page->GetMarkerList(), false);
+    check(page->GetWireList(), true);
+    check(page->GetBusList(), true);
+    check(page->GetViewpointList(), false);
+    check(page->GetTitleBlockList(), false);
+    if (loadedHere) UnloadPage(i);
+  }
+  return result;
+}

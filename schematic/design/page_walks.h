@@ -1,0 +1,33 @@
+// Design-wide page walks: an operation run over every page of a design, the
+// pages that are not loaded being loaded for it and unloaded again, so that
+// a walk leaves the loaded pages as it found them (the match of a search
+// stays loaded).
+#pragma once
+
+class CPtrDList;
+class CSchematic;
+class CSchObject;
+class CSchPage;
+
+// One object found by a search: the object, its page and its design. The
+// record holds a use of the design while it lives.
+struct CPageMatch {
+  CPageMatch(CSchObject* object, CSchPage* page, CSchematic* design);
+  ~CPageMatch();
+  CPageMatch(const CPageMatch&) = delete;
+  CPageMatch& operator=(const CPageMatch&) = delete;
+
+  // Deletes every record of a list of CPageMatch* and empties it.
+  static void FreeList(CPtrDList* list);
+
+  int flag = 0;
+  CSchObject* object;
+  CSchPage* page;
+  CSchematic* design;
+};
+
+// The page of number i as a walk uses it: the loaded page as it is, else
+// the page loaded now (*loadedHere set; the caller unloads it). The load's
+// code (the page may be there with a nonzero code: it stays loaded whatever
+// the block reader said).
+int WalkPage(CSchematic* design, int i, CSchPage** page, bool* loadedHere);

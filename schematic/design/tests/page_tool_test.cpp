@@ -1,0 +1,135 @@
+// kstv-schtool page-roundtrip and check-ids on the demo design and the page
+// of every record kind, their records checked against the independent block
+// reader pageblock.py.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "schematic/objects/tests/support/design_text.h"
+
+namespace {
+namespace page_tool_test {
+
+namespace fs = std::filesystem;
+using kstv::testing::RunCapture;
+using kstv::testing::TestDir;
+
+class PageTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string source = kstv::testing::SourceDir();
+    for (const char* name : {"demo.sch", "local.slb", "local.plb"})
+      fs::copy_file(source + "/examples/designs/" + name, dir.host(std::string("work/") + name));
+    for (const char* name : {"every_kind.sch", "every_kind.slb"})
+      fs::copy_file(source + "/schematic/sheets/tests/every_kind/" + name, dir.host(std::string("work/") + name));
+    python = kstv::testing::FindTool("python3");
+  }
+  // The tool's standard output alone; *status its exit status.
+  std::string Tool(const std::vector<std::string>& args, int* status) {
+    std::vector<std::string> argv = {kstv::testing::BinaryDir() + "/bin/kstv-schtool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string out;
+    *status = RunCapture(argv, &out);
+    return out;
+  }
+  // pageblock.py's account of a block.
+  std::string Summary(const std::string& block) {
+    dir.write("work/summary.blk", block);
+    std::string out;
+    EXPECT_EQ(RunCapture({python, kstv::testing::SourceDir() + "/schematic/sheets/tests/pageblock.py",
+                          dir.host("work/summary.blk")},
+                         &out, true),
+              0)
+        << out;
+    return out;
+  }
+  TestDir dir;
+  std::string python;
+};
+
+// The demo design's blocks as stored: each from its "*page" line to the
+// next one, a comment line at its end.
+std::string StoredBlock(const std::string& design, int number) {
+  const std::size_t start = design.find("*page " + std::to_string(number) + " ");
+  const std::size_t end = design.find("*page ", start + 1);
+  return design.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST_F(PageTool, TheDemoPagesComeBackInWriterOrder) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  // Each block as stored, without its comment, with the sections it leaves
+  // out written empty in writer order, and each part with the part-owned
+  // PKGREF that reading gives it: its symbol's REFDES value R?, hidden
+  // (display 0) with REFDES's text element 13.
+  const std::string pkgref = "a 0 s 0:13 0 0 0 hln 100 PKGREF=R?\n";
+  const std::string expected[] = {
+      "*page 1 0 0 0 iA\n@ports\n@parts\npart 5 R 0 0 h\n" + pkgref +
+          "@conn\nw 7\ns 0 0 -40 0 8\n@junction\nj 0 0\n+ p 5 1\n+ w 7\n@attributes\n@graphics\n",
+      "*page 2 0 0 0 iA\n@ports\n@parts\npart 11 R 100 100 h\n" + pkgref + "part 12 R 200 100 h\n" + pkgref +
+          "@conn\nw 13\ns 140 100 200 100 14\n@junction\nj 140 100\n+ p 11 2\n+ w 13\nj 200 100\n+ w 13\n"
+          "+ p 12 1\n@attributes\na 0 u 13 0 0 0 hln 100 NOTE=main\n@graphics\n",
+  };
+  const std::string design = dir.read("work/demo.sch");
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    int status = -1;
+    const std::string out = Tool({"page-roundtrip", dir.win("work/demo.sch"), std::to_string(page)}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, expected[page - 1]);
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+    // Records, ids and junction ends as stored.
+    EXPECT_EQ(Summary(out), Summary(StoredBlock(design, page)));
+  }
+  // The design file is only read.
+  EXPECT_EQ(dir.read("work/demo.sch"), design);
+}
+
+TEST_F(PageTool, ThePageOfEveryKindComesBackAsWritten) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  // written.blk: the block as the writer writes it, each change from the
+  // stored block explained where the page block test reads the same page.
+  const std::string expected =
+      ReadHostFile(kstv::testing::SourceDir() + "/schematic/sheets/tests/every_kind/written.blk");
+  int status = -1;
+  const std::string out = Tool({"page-roundtrip", dir.win("work/every_kind.sch"), "1"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, expected);
+  const std::string summary = Summary(out);
+  EXPECT_NE(summary.find("instance 12 blocksym12 100 300\ninstance 40 TITLE 300 300\n"), std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("wire 7 15,8,9\n"), std::string::npos) << "label segment first: " << summary;
+}
+
+TEST_F(PageTool, IdsAreCheckedOverEveryPage) {
+  int status = -1;
+  EXPECT_EQ(Tool({"check-ids", dir.win("work/demo.sch")}, &status), "1\n");
+  EXPECT_EQ(status, 0);
+  // Page 2's wire segment takes the id of page 1's part (the block keeps
+  // its length and still reads cleanly).
+  std::string design = dir.read("work/demo.sch");
+  design.replace(design.find("200 100 14\n"), 11, "200 100 5 \n");
+  dir.write("work/twice.sch", design);
+  EXPECT_EQ(Tool({"check-ids", dir.win("work/twice.sch")}, &status), "0\n");
+  EXPECT_EQ(status, 2);
+}
+
+TEST_F(PageTool, BadArgumentsAndMissingPages) {
+  int status = -1;
+  Tool({"page-roundtrip", dir.win("work/demo.sch")}, &status);
+  EXPECT_EQ(status, 1);
+  Tool({"page-roundtrip", dir.win("work/demo.sch"), "0"}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Tool({"page-roundtrip", dir.win("work/demo.sch"), "3"}, &status), "");
+  EXPECT_EQ(status, 2);
+  // A design that is not there is not made.
+  EXPECT_EQ(Tool({"check-ids", dir.win("work/none.sch")}, &status), "");
+  EXPECT_EQ(status, 2);
+  EXPECT_FALSE(dir.exists("work/none.sch"));
+}
+
+}  // namespace page_tool_test
+}  // namespace

@@ -1,0 +1,34 @@
+// The dialogs a placed part runs: the reference designator dialog and the
+// optimizer parameter dialog.
+//
+// Only what the placed objects call is declared here so far; the dialogs
+// come with the editor's dialog code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CPartInstance;
+class CSchematic;
+class CSchPage;
+
+// What the reference designator dialog shows and answers: the package
+// reference, gate and package type (the gate type is shown only).
+struct CRefDesRecord {
+  std::string packageReference;
+  std::string gate;
+  std::string packageType;
+  std::string gateType;
+};
+
+// The reference designator dialog ("DLGEDREF") on record, offering gates
+// (the package's gates of the gate type) and types (its package types).
+// 1 OK, another value cancel.
+int RunRefDesDialog(CRefDesRecord* record, const std::vector<std::string>& gates,
+                    const std::vector<std::string>& types);
+
+// The optimizer parameter dialog on part: it reads the rows with
+// CPartInstance::ReadOptParams and writes them back with
+// CPartInstance::WriteOptParams; *changed tells whether it did. 1 OK,
+// another value cancel.
+int RunOptParamDialog(CPartInstance* part, CSchematic* design, CSchPage* page, int* changed);

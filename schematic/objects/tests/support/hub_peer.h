@@ -1,0 +1,126 @@
+// The fixture of tests that ask the application manager for files: the real
+// hub (quenta) and a peer program (kstv-ipc-peer) on a desktop of the test's
+// own. The test process registers with the hub; the peer takes or gives
+// back a file on request, so that a file can be held by another program.
+// Every wait has a bound and says what did not arrive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+
+namespace hub_peer {
+
+class TestClient : public CIpcClient {
+ public:
+  TestClient(HWND wnd, char* answer, int cap) : CIpcClient("HubPeerTest", wnd, answer, cap, FALSE) {}
+  int OnMessage(int, IpcRecord*) override { return 1; }
+};
+
+inline TestClient*& Client() {
+  static TestClient* client = nullptr;
+  return client;
+}
+
+inline LRESULT ClientWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  IpcRecord record;
+  int command = 0;
+  if (Client() && IpcReceive(msg, wParam, lParam, &record, &command)) {
+    const int r = Client()->OnMessage(command, &record);
+    IpcReleaseMessage(&record);
+    return r;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+inline std::string BinDir() { return kstv::testing::BinaryDir() + "/bin/"; }
+
+class HubPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* prog : {"quenta", "kstv-ipc-peer"})
+      ASSERT_TRUE(std::filesystem::exists(BinDir() + prog)) << "not built: " << BinDir() + prog;
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    unsetenv("PARENT");
+    DesktopReset();
+    kstv::testdriver::ClearMessageBoxLog();
+  }
+  void TearDown() override {
+    delete Client();
+    Client() = nullptr;
+    if (wnd_) DestroyWindow(wnd_);
+    children_.EndAll();
+    DesktopReset();
+  }
+
+  void StartHubAndRegister() {
+    children_.Spawn({BinDir() + "quenta"});
+    ASSERT_TRUE(kstv::testdriver::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 10000))
+        << "the hub window did not appear within 10 s";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ClientWndProc;
+    wc.lpszClassName = "HubPeerTestWnd";
+    RegisterClass(&wc);
+    wnd_ = CreateWindow("HubPeerTestWnd", "HubPeerTest", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(wnd_, nullptr);
+    char answer[64] = "";
+    Client() = new TestClient(wnd_, answer, sizeof answer);
+    ASSERT_GT(IpcOwnId(), 0) << "the test could not register with the hub";
+  }
+
+  // Starts the peer program and answers its id once it registered.
+  DWORD StartPeer() {
+    peerLog_ = dir_.host("work/peer.log");
+    children_.Spawn({BinDir() + "kstv-ipc-peer", "Tornvik", peerLog_});
+    std::string line;
+    EXPECT_TRUE(kstv::testdriver::WaitUntil(
+        [&] {
+          for (const std::string& l : kstv::testing::ReadLines(peerLog_))
+            if (l.rfind("REGISTERED ", 0) == 0) line = l;
+          return !line.empty();
+        },
+        10000))
+        << "the peer did not register within 10 s";
+    unsigned long id = 0;
+    std::sscanf(line.c_str(), "REGISTERED %lx", &id);
+    return static_cast<DWORD>(id);
+  }
+
+  // The peer asks the hub for the file in mode 3 (a writer's hold, command
+  // 20) or gives it back (command 22); answers the hub's answer as the peer
+  // logged it ("SENT 0" when granted).
+  std::string PeerRequests(DWORD peer, const std::string& path, int command = 20) {
+    const size_t before = kstv::testing::ReadLines(peerLog_).size();
+    const std::string text = "peer:send 0 " + std::to_string(command) + " 60 \"" + path + "\" 3";
+    IpcSend(kIpcCmdAppText, text.c_str(), HwndFromId(peer), nullptr, nullptr);
+    std::string sent;
+    EXPECT_TRUE(kstv::testdriver::WaitUntil(
+        [&] {
+          std::vector<std::string> lines = kstv::testing::ReadLines(peerLog_);
+          for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].rfind("SENT ", 0) == 0) sent = lines[i];
+          return !sent.empty();
+        },
+        10000))
+        << "the peer did not report its request within 10 s";
+    return sent.substr(0, sent.find(' ', 5));
+  }
+
+  kstv::testing::TestDir dir_;
+  kstv::testing::ChildProcesses children_;
+  HWND wnd_ = nullptr;
+  std::string peerLog_;
+};
+
+}  // namespace hub_peer

@@ -1,0 +1,351 @@
+// What lies under the cursor: the page walks its lists in a fixed order and
+// lets each object answer for itself; this file fixes the orders, the
+// tolerances (from the GRIDSIZE setting) and the tie-breaks. Also the
+// rectangle and whole-page selections, the drawing's extent, the title
+// block, and the drag images the tools build and commit.
+#include <vector>
+
+#include "common/ptrlist.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/part_base.h"
+#include "schematic/render/display_attrs.h"
+#include "schematic/sheets/page.h"
+#include "schematic/symedit/symbol.h"
+#include "schematic/view/display_list.h"
+
+namespace {
+
+constexpr int kNoConnectionNearer = 100;  // HitTestConnection's starting best distance
+
+// The live segments of a net (discarded ones are skipped by all net code).
+template <typename Visit>
+void ForEachSegment(CSchObject* object, Visit visit) {
+  auto* net = dynamic_cast<CNetObject*>(object);
+  if (!net) return;
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
+    auto* s = static_cast<CConnPoint*>(n->data);
+    if (!(s->GetFlags() & SCHOBJ_RETIRED)) visit(s);
+  }
+}
+
+template <typename Visit>
+void ForEachShown(CPageObjList* list, Visit visit) {
+  CObjFilterIter it(list, 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) visit(o);
+}
+
+SchHitRecord RecordFromWords(const int hit[7]) {
+  SchHitRecord r;
+  r.priority = hit[1];
+  r.reserved = hit[2];
+  r.boundsDistance = hit[3];
+  r.centreDistance = hit[4];
+  r.hitDistance = hit[5];
+  r.spare = hit[6];
+  return r;
+}
+
+bool IsTitleOrBorder(CSchObject* o) {
+  CSymbol* symbol = o->GetSymbol();
+  return symbol && (symbol->GetType() == 'k' || symbol->GetType() == 'b');
+}
+
+void SelectInto(CSchObject* o, CPtrDList* selection) {
+  o->SetSelectionState(1);
+  if (!PtrListHolds(selection, o)) selection->AddTail(o);
+}
+
+}  // namespace
+
+int CSchPage::ObjectTolerance() { return g_gridSize.m_value / 2; }
+
+int CSchPage::NetTolerance() {
+  const int quarter = g_gridSize.m_value / 4;
+  return quarter > 3 ? 3 : quarter;
+}
+
+CSchObject* CSchPage::HitTest(const CSchPoint& point, SchHitRecord* record) {
+  SchHitRecord best;
+  CSchObject* found = nullptr;
+  auto offer = [&](CPageObjList* list, int tolerance) {
+    ForEachShown(list, [&](CSchObject* o) {
+      int distance = 0;
+      CSchObject* hit = o->HitTest(&point, tolerance, &distance, nullptr);
+      if (!hit) return;
+      SchHitRecord candidate;
+      candidate.object = hit;
+      hit->MakeHitRecord(&candidate, &point);
+      // The first hit is taken; a later one only when it orders strictly
+      // before the best (a tie keeps the earlier).
+      if (!found || hit->CompareHitRecords(&candidate, &best) < 0) {
+        best = candidate;
+        found = hit;
+      }
+    });
+  };
+  offer(&m_graphics, ObjectTolerance());
+  offer(&m_wires, NetTolerance());
+  offer(&m_buses, NetTolerance());
+  for (CPageObjList* list : {&m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers})
+    offer(list, ObjectTolerance());
+  if (record) *record = best;
+  return found;
+}
+
+CAttribute* CSchPage::HitTestAttribute(const CSchPoint& point, CSchObject** object, CSchObject** owner, int hit[7]) {
+  CAttribute* best = nullptr;
+  int bestHit[7] = {0, 0, 0, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar};
+  for (CPageObjList* list : {&m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers}) {
+    ForEachShown(list, [&](CSchObject* o) {
+      int words[7] = {0, 0, 0, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar, SchHitRecord::kFar};
+      CSchObject* holder = nullptr;
+      CAttribute* a = o->FindAttributeAt(&point, &holder, 0, words);
+      if (!a) return;
+      const SchHitRecord candidate = RecordFromWords(words);
+      const SchHitRecord current = RecordFromWords(bestHit);
+      if (best && o->CompareHitRecords(&candidate, &current) >= 0) return;
+      best = a;
+      for (int i = 0; i < 7; ++i) bestHit[i] = words[i];
+      if (object) *object = o;
+      if (owner) *owner = holder ? holder : o;
+    });
+  }
+  if (best && hit)
+    for (int i = 0; i < 7; ++i) hit[i] = bestHit[i];
+  return best;
+}
+
+CSchObject* CSchPage::FindPartPinAt(const CSchPoint& point, int tolerance, void** pin, CPtrDList* hits) {
+  CObjFilterIter it(&m_parts, 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) {
+    CSchObject* owner = nullptr;
+    void* found = nullptr;
+    if (!o->FindPinAt(&point, tolerance, &owner, &found, 0, nullptr, nullptr)) continue;
+    if (pin) *pin = found;
+    if (hits) {
+      auto* record = new SchHitRecord;
+      record->object = o;
+      o->MakeHitRecord(record, &point);
+      hits->AddTail(record);
+    }
+    return owner ? owner : o;
+  }
+  return nullptr;
+}
+
+int CSchPage::HitTestConnection(const CSchPoint& point, int tolerance, int kinds, CSchObject** object, int* pin,
+                                CPtrDList* hits) {
+  int bestDistance = kNoConnectionNearer;
+  int result = 0;
+  CSchObject* bestObject = nullptr;
+  int bestPin = 0;
+  auto consider = [&](CSchObject* o, int index, int distance) {
+    if (hits) {
+      auto* record = new SchHitRecord;
+      record->object = o;
+      record->priority = index;
+      record->boundsDistance = distance;
+      hits->AddTail(record);
+    }
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      bestObject = o;
+      bestPin = index;
+      result = 1;
+    } else if (distance == bestDistance) {
+      result = 0;  // ambiguous: the earlier best stays
+    }
+  };
+  auto pinsOf = [&](CPageObjList* list) {
+    ForEachShown(list, [&](CSchObject* o) {
+      auto* part = dynamic_cast<CPartBase*>(o);
+      if (!part || (o->GetFlags() & SCHOBJ_RETIRED) || !part->GetSymbol()) return;
+      for (int i = 0; i < part->GetPinCount(); ++i) {
+        CSymbolPin* symbolPin = part->GetSymbol()->GetPin(i);
+        if (symbolPin && symbolPin->IsHidden()) continue;
+        CSchPoint at;
+        if (part->GetPinPositionByIndex(i, &at) != 0) continue;
+        const int distance = point.DistanceTo(&at);
+        if (distance <= tolerance) consider(o, i, distance);
+      }
+    });
+  };
+  auto segmentsOf = [&](CPageObjList* list) {
+    ForEachShown(list, [&](CSchObject* o) {
+      ForEachSegment(o, [&](CConnPoint* s) {
+        const int distance = s->Distance(point, nullptr, tolerance);
+        if (distance >= 0 && distance <= tolerance) consider(s, 0, distance);
+      });
+    });
+  };
+  if (kinds & kPartPins) {
+    pinsOf(&m_parts);
+    pinsOf(&m_ports);
+  }
+  if (kinds & kMarkerPins) {
+    pinsOf(&m_markers);
+    pinsOf(&m_viewpoints);
+  }
+  if (kinds & kNetEnds) segmentsOf(&m_wires);
+  if (kinds & kBusSegments) segmentsOf(&m_buses);
+  if (object) *object = bestObject;
+  if (pin) *pin = bestPin;
+  return result;
+}
+
+CSchObject* CSchPage::FindNetNear(const CSchPoint& point, CSchPoint* snapped) {
+  const int limit = g_gridSize.m_value / 2;
+  CConnPoint* best = nullptr;
+  int bestDistance = limit + 1;
+  for (CPageObjList* list : {&m_wires, &m_buses}) {
+    ForEachShown(list, [&](CSchObject* o) {
+      ForEachSegment(o, [&](CConnPoint* s) {
+        CSchPoint nearest;
+        const int distance = s->Distance(point, &nearest, limit);
+        if (distance < 0 || distance >= bestDistance) return;
+        bestDistance = distance;
+        best = s;
+        if (snapped) *snapped = nearest;
+      });
+    });
+  }
+  return best;
+}
+
+int CSchPage::SelectInRect(const CSchRect& rect, CPtrDList* selection) {
+  if (!selection) return 0;
+  for (CPageObjList* list : {&m_graphics, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers}) {
+    ForEachShown(list, [&](CSchObject* o) {
+      if (o->IsInside(&rect, 0)) SelectInto(o, selection);
+    });
+  }
+  // A net marks the segments that lie wholly inside (edit state 1).
+  for (CPageObjList* list : {&m_wires, &m_buses}) {
+    ForEachShown(list, [&](CSchObject* o) {
+      o->IsInside(&rect, 0);
+      ForEachSegment(o, [&](CConnPoint* s) {
+        if (s->GetSelectionState() == 1 && !PtrListHolds(selection, s)) selection->AddTail(s);
+      });
+    });
+  }
+  return 0;
+}
+
+int CSchPage::SelectAll(CPtrDList* selection) {
+  if (!selection) return 0;
+  ForEachShown(&m_graphics, [&](CSchObject* o) { SelectInto(o, selection); });
+  for (CPageObjList* list : {&m_wires, &m_buses})
+    ForEachShown(list, [&](CSchObject* o) { ForEachSegment(o, [&](CConnPoint* s) { SelectInto(s, selection); }); });
+  for (CPageObjList* list : {&m_parts, &m_ports, &m_viewpoints, &m_markers})
+    ForEachShown(list, [&](CSchObject* o) { SelectInto(o, selection); });
+  ForEachShown(&m_titleBlocks, [&](CSchObject* o) {
+    if (!IsTitleOrBorder(o)) SelectInto(o, selection);
+  });
+  return selection->GetCount();
+}
+
+int CSchPage::GetExtent(int* left, int* top, int* right, int* bottom) {
+  CSchRect extent(32767, 32767, 0, 0);
+  auto widen = [&](CSchObject* o) {
+    CSchRect box;
+    o->GetBounds(&box);
+    box.Normalize();
+    if (box.left < extent.left) extent.left = box.left;
+    if (box.top < extent.top) extent.top = box.top;
+    if (box.right > extent.right) extent.right = box.right;
+    if (box.bottom > extent.bottom) extent.bottom = box.bottom;
+  };
+  for (CPageObjList* list : {&m_parts, &m_wires, &m_buses, &m_ports, &m_graphics, &m_viewpoints})
+    ForEachShown(list, widen);
+  ForEachShown(&m_titleBlocks, [&](CSchObject* o) {
+    if (!IsTitleOrBorder(o)) widen(o);
+  });
+  ForEachShown(&m_markers, widen);
+  if (left) *left = extent.left;
+  if (top) *top = extent.top;
+  if (right) *right = extent.right;
+  if (bottom) *bottom = extent.bottom;
+  return extent.right < extent.left || extent.bottom < extent.top ? 1 : 0;
+}
+
+CSchObject* CSchPage::FindTitleBlock() {
+  CObjFilterIter it(&m_titleBlocks, 1);
+  for (CSchObject* o = it.First(); o; o = it.Next())
+    if (o->GetSymbol() && o->GetSymbol()->GetType() == 'k') return o;
+  return nullptr;
+}
+
+void CSchPage::RecomputeTextExtents() {
+  for (CPageObjList* list : {&m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints})
+    ForEachShown(list, [](CSchObject* o) { o->RecomputeAttributeExtents(); });
+}
+
+void CSchPage::BuildDisplayList(CDisplayList* list, int mode) {
+  if (!list) return;
+  for (CPageObjList* objects :
+       {&m_graphics, &m_wires, &m_buses, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers})
+    ForEachShown(objects, [&](CSchObject* o) { list->AddItemsOf(o, mode); });
+}
+
+namespace {
+
+// Whether object is listed in one of the page's object lists (a segment:
+// its net is).
+bool IsOnPage(CSchPage* page, CSchObject* object) {
+  CSchObject* listed = object->GetOwnerNet() ? object->GetOwnerNet() : object;
+  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetPartList()), static_cast<CPtrDList*>(page->GetPortList()),
+                          static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetGraphicList()),
+                          static_cast<CPtrDList*>(page->GetBusList()), static_cast<CPtrDList*>(page->GetViewpointList()),
+                          static_cast<CPtrDList*>(page->GetTitleBlockList()),
+                          static_cast<CPtrDList*>(page->GetMarkerList())})
+    if (PtrListHolds(list, listed)) return true;
+  return false;
+}
+
+}  // namespace
+
+int CSchPage::CommitDisplayList(CDisplayList* list, CPtrDList* editList) {
+  if (!list || !editList) return 0;
+  int result = 0;
+  std::vector<CDisplayItem*> kept;
+  for (CPtrDListNode* n = list->items.GetHead(); n; n = n->next) {
+    auto* item = static_cast<CDisplayItem*>(n->data);
+    if (item->object) {
+      CSchObject* o = item->object;
+      if (item->Accepts(o))
+        result = 1;
+      else if (o->GetSelectionState() == 0)
+        continue;
+      kept.push_back(item);
+      if (!IsOnPage(this, o)) continue;
+      CSchObject* copy = o->BeginEdit(this);
+      if (!copy) return 0;
+      copy->SetSelectionState(1);
+      item->object = copy;
+      if (item->moved) {
+        const int delta[2] = {item->offset.x, item->offset.y};
+        copy->MoveOnPage(this, delta, 0);
+      }
+    } else {
+      // The free end of a new segment: a moved one is dropped; otherwise
+      // it belongs to the edit copy of its net.
+      if (item->moved) continue;
+      if (item->net) {
+        CSchObject* netCopy = item->net->BeginEdit(this);
+        if (!netCopy) return 0;
+        item->net = dynamic_cast<CNetObject*>(netCopy);
+      }
+      kept.push_back(item);
+    }
+  }
+  for (CDisplayItem* item : kept) {
+    if (item->newSegment)
+      item->PlaceSegment(this);
+    else if (item->object)
+      item->Complete(this, editList);
+  }
+  for (CDisplayItem* item : kept)
+    if (item->object && !item->moved) item->object->SetSelectionState(0);
+  return result;
+}

@@ -1,0 +1,186 @@
+// Parts placed in rows that fill the sheet, ports placed on part pins, and
+// the bias-point values of a solution on wires and pins. Positions are
+// worked out by hand: boxes 20 wide starting at their origin, horizontal
+// gap 10 on a sheet 100 wide go to 0, 30 and 60; the fourth would end at
+// 110, so it opens a new row at x = 10.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schematic/design/design_seams.h"
+#include "schematic/objects/annotation_instance.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/wire.h"
+
+namespace {
+namespace generated_placement_test {
+
+struct Placement : ::testing::Test {
+  Placement()
+      : box(MakeTestSymbol("BOX", 'p', {}, CSchRect(0, 0, 20, 10))),
+        title(MakeTestSymbol("TITLE", 'k', {}, CSchRect(0, 0, 20, 10))) {
+    AddTestPage(&design, &page);
+    page.SetStoredSize(100, 200, 'i', 'X');  // 100 x 200 drawing units
+  }
+  ~Placement() override { page.Clear(); }
+
+  std::unique_ptr<CSymbol> box, title;
+  TestSchematic design;
+  CSchPage page{&design, nullptr};
+};
+
+TEST_F(Placement, RowsFillTheSheetWidthThenWrapBelowTheRow) {
+  CSchPoint at(0, 0);
+  std::vector<CSchPoint> placed;
+  for (int i = 0; i < 4; ++i) {
+    auto* part = new CPartInstance("BOX", box.get());
+    ASSERT_EQ(page.PlaceInRow(part, &at, 10, 5), 0);
+    placed.push_back(*part->GetPosition());
+  }
+  // The new row: y = gap 5 + the first row's bottom 10; the next place
+  // after it is 10 + its right edge 30.
+  EXPECT_EQ(placed, (std::vector<CSchPoint>{{0, 0}, {30, 0}, {60, 0}, {10, 15}}));
+  EXPECT_EQ(at, CSchPoint(40, 15));
+  EXPECT_EQ(page.GetPartList()->GetCount(), 4);
+}
+
+TEST_F(Placement, ATitleBlockInTheWayOpensANewRowAndAFullSheetRefuses) {
+  page.GetTitleBlockList()->AddTail(new CAnnotationInstance("TITLE", title.get(), "h", 40, 0, 1));
+  CSchPoint at(0, 0);
+  auto* first = new CPartInstance("BOX", box.get());
+  ASSERT_EQ(page.PlaceInRow(first, &at, 10, 5), 0);
+  auto* second = new CPartInstance("BOX", box.get());
+  ASSERT_EQ(page.PlaceInRow(second, &at, 10, 5), 0);  // 30..50 meets the block at 40
+  EXPECT_EQ(*second->GetPosition(), CSchPoint(10, 15));
+
+  page.SetStoredSize(100, 20, 'i', 'X');  // a new row would end at 5 + 25
+  at = CSchPoint(90, 0);
+  auto refused = std::make_unique<CPartInstance>("BOX", box.get());
+  EXPECT_EQ(page.PlaceInRow(refused.get(), &at, 10, 5), 2900);
+  EXPECT_EQ(at, CSchPoint(90, 0));
+  EXPECT_EQ(page.GetPartList()->GetCount(), 2);
+}
+
+TEST_F(Placement, APortOnAPinAtNinetyDegreesIsTurnedOnceAndMirrored) {
+  std::unique_ptr<CSymbol> gate(MakeTestSymbol("GATE", 'p', {}, CSchRect(0, 0, 40, 20)));
+  AddTestPin(gate.get(), "A", 0, 10)->SetDirection('v');
+  AddTestPin(gate.get(), "Y", 40, 10);
+  std::unique_ptr<CSymbol> global(MakeTestSymbol("GLOBAL", 'g', {}, CSchRect(0, 0, 10, 10)));
+  AddTestPin(global.get(), "1", 0, 0);
+  auto* part = new CPartInstance("GATE", gate.get(), "h", 100, 100, 1, &page);
+  Append(part->GetAttributes(), new CAttribute(CAttribute::WK_REFDES, "U1", 13));
+  page.GetPartList()->AddTail(part);
+
+  auto* turned = new CPortInstance("GLOBAL", global.get());
+  ASSERT_EQ(page.PlacePortAtPin(turned, "CLK", "u1", "a"), 0);
+  EXPECT_EQ(turned->GetRotation(), 900);
+  EXPECT_EQ(turned->IsMirrored(), 1);
+  EXPECT_EQ(*turned->GetPosition(), CSchPoint(100, 110));
+  EXPECT_STREQ(GetAttrValueById(turned->GetAttributes(), CAttribute::WK_LABEL), "CLK");
+  EXPECT_TRUE(PtrListHolds(page.GetPortList(), turned));
+
+  auto* straight = new CPortInstance("GLOBAL", global.get());
+  ASSERT_EQ(page.PlacePortAtPin(straight, "OUT", "U1", "Y"), 0);
+  EXPECT_EQ(straight->GetRotation(), 0);
+  EXPECT_EQ(straight->IsMirrored(), 0);
+  EXPECT_EQ(*straight->GetPosition(), CSchPoint(140, 110));
+
+  CPortInstance spare("GLOBAL", global.get());
+  EXPECT_EQ(page.PlacePortAtPin(&spare, "X", "U9", "A"), 2901);
+  EXPECT_EQ(page.PlacePortAtPin(&spare, "X", "U1", "Q"), 2854);
+  page.Clear();
+}
+
+// Bias-point results of the tests: node voltages and pin currents by key.
+struct Solution : CBiasPointFile {
+  Solution() : CBiasPointFile("t.1op", 4) {}
+  int FindEntry(const char* key, int kind, std::string* text) const override {
+    const auto& table = kind == 0 ? voltages : currents;
+    auto it = table.find(key);
+    if (it == table.end()) return 0;
+    *text = it->second;
+    return 1;
+  }
+  std::map<std::string, std::string> voltages, currents;
+};
+
+CWireSeg* LabelledWire(unsigned long id, const char* label, int y) {
+  auto* wire = new CWireSeg;
+  wire->SetId(id, nullptr);
+  CSchPoint a(0, y);
+  auto* s = new CWireConnPoint(&a);
+  s->SetEnd(CSchPoint(50, y));
+  if (label) Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, label, 13));
+  wire->AddSegment(s);
+  return wire;
+}
+
+CAttribute* BiasValue(CPtrDList* list, const char* name) {
+  CAttribute* a = list ? FindAttrByName(list, name, 0) : nullptr;
+  return a && a->IsProtected() ? a : nullptr;
+}
+
+TEST_F(Placement, WiresShowNodeVoltagesGroundWithoutValuesShowsZeroAndPinsTheirCurrents) {
+  ASSERT_NE(design.aliasMap, nullptr);  // every design has one
+  design.aliasMap->Add("GND", "0");
+  design.aliasMap->Add("OUT", "N1");
+  Solution solution;
+  solution.voltages["N1"] = "2.5V";
+  solution.currents["U1:A"] = "1mA";
+  solution.currents["U1:B"] = "2mA";  // hidden pin
+  solution.currents["U1:C"] = "3mA";  // tied to a global name
+  CWireSeg* ground = LabelledWire(1, "GND", 0);
+  CWireSeg* out = LabelledWire(2, "OUT", 10);
+  CWireSeg* plain = LabelledWire(3, nullptr, 20);
+  for (CWireSeg* w : {ground, out, plain}) page.GetWireList()->AddTail(w);
+
+  std::unique_ptr<CSymbol> gate(MakeTestSymbol("GATE", 'p', {{"ipin(C)", "VCC"}}));
+  AddTestPin(gate.get(), "A", 0, 0);
+  AddTestPin(gate.get(), "B", 0, 10, 'i', 1);
+  AddTestPin(gate.get(), "C", 0, 20);
+  auto* part = new CPartInstance("GATE", gate.get(), "h", 100, 100, 4, &page);
+  Append(part->GetAttributes(), new CAttribute(CAttribute::WK_REFDES, "U1", 13));
+  auto* anonymous = new CPartInstance("GATE", gate.get(), "h", 200, 100, 5, &page);
+  page.GetPartList()->AddTail(part);
+  page.GetPartList()->AddTail(anonymous);
+
+  EXPECT_EQ(page.ShowBiasValues(&solution), 0);
+  CAttribute* zero = BiasValue(ground->GetAttributes(), "V");
+  ASSERT_NE(zero, nullptr);
+  EXPECT_STREQ(zero->GetValue(), "0V");
+  EXPECT_EQ(zero->GetShownElement(), DE_SIM_VOLTAGES);
+  CAttribute* node = BiasValue(out->GetAttributes(), "V");
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetValue(), "2.5V");
+  EXPECT_EQ(BiasValue(plain->GetAttributes(), "V"), nullptr);
+
+  CPartPinTable& pins = *part->GetPinTable();
+  CAttribute* current = BiasValue(pins[0].attributes, "I");
+  ASSERT_NE(current, nullptr);
+  EXPECT_STREQ(current->GetValue(), "1mA");
+  EXPECT_EQ(current->GetShownElement(), DE_SIM_CURRENTS);
+  EXPECT_EQ(BiasValue(pins[1].attributes, "I"), nullptr);
+  EXPECT_EQ(BiasValue(pins[2].attributes, "I"), nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(BiasValue((*anonymous->GetPinTable())[i].attributes, "I"), nullptr);
+
+  // Shown again: one value per name, the new one.
+  solution.voltages["N1"] = "3V";
+  page.ShowBiasValues(&solution);
+  int values = 0;
+  for (CPtrDListNode* n = out->GetAttributes()->GetHead(); n; n = n->next)
+    if (static_cast<CAttribute*>(n->data)->IsProtected()) ++values;
+  EXPECT_EQ(values, 1);
+  EXPECT_STREQ(BiasValue(out->GetAttributes(), "V")->GetValue(), "3V");
+}
+
+}  // namespace generated_placement_test
+}  // namespace

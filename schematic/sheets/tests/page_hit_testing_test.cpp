@@ -1,0 +1,266 @@
+// What lies under the cursor, rectangle and whole-page selection, the
+// drawing's extent and the commit of a drag. Distances are worked out by
+// hand: a part's body is its symbol's box placed at the part's position, a
+// segment's distance is measured straight across it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schematic/netlist/marker.h"
+#include "schematic/objects/annotation_instance.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/display_attrs.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/wire.h"
+#include "schematic/view/display_list.h"
+
+namespace {
+namespace page_hit_testing_test {
+
+// Puts GRIDSIZE back after the test.
+struct GridSize {
+  explicit GridSize(int value) : saved(g_gridSize.m_value) { g_gridSize.m_value = value; }
+  ~GridSize() { g_gridSize.m_value = saved; }
+  int saved;
+};
+
+struct HitPage : ::testing::Test {
+  HitPage()
+      : part(MakeTestSymbol("RES", 'p', {}, CSchRect(0, 0, 40, 20))),
+        title(MakeTestSymbol("TITLE", 'k', {}, CSchRect(0, 0, 100, 50))),
+        border(MakeTestSymbol("BORDER", 'b', {}, CSchRect(0, 0, 1000, 800))),
+        note(MakeTestSymbol("NOTE", 'a', {}, CSchRect(0, 0, 20, 10))) {
+    AddTestPin(part.get(), "1", 0, 10);
+    AddTestPin(part.get(), "2", 40, 10);
+  }
+
+  CPartInstance* Part(unsigned long id, int x, int y) {
+    auto* p = new CPartInstance("RES", part.get(), "h", x, y, id, &page);
+    page.GetPartList()->AddTail(p);
+    return p;
+  }
+  CAnnotationInstance* Annotation(CSymbol* symbol, unsigned long id, int x, int y) {
+    auto* a = new CAnnotationInstance(symbol->GetName(), symbol, "h", x, y, id);
+    page.GetTitleBlockList()->AddTail(a);
+    return a;
+  }
+  CWireSeg* Wire(unsigned long id, std::vector<CSchRect> segments) {
+    auto* wire = new CWireSeg;
+    wire->SetId(id, nullptr);
+    unsigned long segmentId = id * 10;
+    for (const CSchRect& r : segments) {
+      CSchPoint a(r.left, r.top);
+      auto* s = new CWireConnPoint(&a);
+      s->SetEnd(CSchPoint(r.right, r.bottom));
+      s->SetId(++segmentId, nullptr);
+      wire->AddSegment(s);
+    }
+    page.GetWireList()->AddTail(wire);
+    return wire;
+  }
+  static CConnPoint* Segment(CWireSeg* wire, int i) {
+    CPtrDListNode* n = wire->GetSegments()->GetHead();
+    while (i-- > 0) n = n->next;
+    return static_cast<CConnPoint*>(n->data);
+  }
+
+  std::unique_ptr<CSymbol> part, title, border, note;
+  CSchPage page;
+};
+
+TEST_F(HitPage, ObjectsHitWithinHalfTheGridAndNetsWithinAQuarterAtMostThree) {
+  // Body (100,100)-(140,120) (a symbol without pins, whose lines would
+  // widen the box); the wire runs along y = 200.
+  std::unique_ptr<CSymbol> body(MakeTestSymbol("BODY", 'p', {}, CSchRect(0, 0, 40, 20)));
+  auto* p = new CPartInstance("BODY", body.get(), "h", 100, 100, 1, &page);
+  page.GetPartList()->AddTail(p);
+  CWireSeg* wire = Wire(2, {CSchRect(0, 200, 100, 200)});
+  const struct {
+    int grid, x, y;
+    bool part, wire;
+  } cases[] = {
+      {10, 144, 110, true, false},   // 4 from the body: tolerance 5
+      {10, 146, 110, false, false},  // 6 from it
+      {10, 50, 204, false, false},   // 4 from the wire: tolerance 2
+      {10, 50, 202, false, true},
+      {20, 50, 203, false, true},    // a quarter of 20 is 5, held to 3
+      {20, 50, 204, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.grid) + ": " + std::to_string(c.x) + "," + std::to_string(c.y));
+    GridSize grid(c.grid);
+    SchHitRecord record;
+    CSchObject* hit = page.HitTest(CSchPoint(c.x, c.y), &record);
+    if (c.part)
+      EXPECT_EQ(hit, p);
+    else if (c.wire)
+      EXPECT_EQ(hit, Segment(wire, 0));  // a net answers with its segment
+    else
+      EXPECT_EQ(hit, nullptr);
+    EXPECT_EQ(record.object, hit);
+  }
+  page.Clear();
+}
+
+TEST_F(HitPage, StackedPartsTieAndTheEarlierStays) {
+  CPartInstance* first = Part(1, 100, 100);
+  Part(2, 100, 100);
+  EXPECT_EQ(page.HitTest(CSchPoint(110, 110), nullptr), first);
+}
+
+TEST_F(HitPage, TwoPinsAtOneDistanceAreAmbiguousAndTheFirstStaysBest) {
+  // Pins of part 1 at (100,110) and (140,110); part 2's pin 1 at
+  // (160,110). (150,110) is 10 from pin 2 of part 1 and from part 2's pin.
+  CPartInstance* left = Part(1, 100, 100);
+  Part(2, 160, 100);
+  CSchObject* object = nullptr;
+  int pin = -1;
+  CPtrDList hits;
+  EXPECT_EQ(page.HitTestConnection(CSchPoint(150, 110), 10, CSchPage::kPartPins, &object, &pin, &hits), 0);
+  EXPECT_EQ(object, left);
+  EXPECT_EQ(pin, 1);
+  EXPECT_EQ(hits.GetCount(), 2);
+  for (CPtrDListNode* n = hits.GetHead(); n; n = n->next) delete static_cast<SchHitRecord*>(n->data);
+  // One unit nearer to part 1: no longer ambiguous.
+  EXPECT_EQ(page.HitTestConnection(CSchPoint(149, 110), 10, CSchPage::kPartPins, &object, &pin, nullptr), 1);
+  EXPECT_EQ(object, left);
+  // The first part with a pin under the point, and that pin.
+  void* found = nullptr;
+  EXPECT_EQ(page.FindPartPinAt(CSchPoint(141, 110), 2, &found, nullptr), left);
+  EXPECT_EQ(found, part->GetPin(1));
+  EXPECT_EQ(page.FindPartPinAt(CSchPoint(150, 110), 2, &found, nullptr), nullptr);
+  // Wires only when asked for; nothing within reach gives 0 and no object.
+  CWireSeg* wire = Wire(3, {CSchRect(150, 0, 150, 50)});
+  EXPECT_EQ(page.HitTestConnection(CSchPoint(150, 52), 3, CSchPage::kNetEnds, &object, &pin, nullptr), 1);
+  EXPECT_EQ(object, Segment(wire, 0));
+  EXPECT_EQ(pin, 0);
+  EXPECT_EQ(page.HitTestConnection(CSchPoint(500, 500), 3, 15, &object, &pin, nullptr), 0);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(HitPage, TheNearestNetSegmentWithinHalfTheGridSnapsThePoint) {
+  CWireSeg* wire = Wire(1, {CSchRect(0, 0, 100, 0), CSchRect(0, 8, 100, 8)});
+  CSchPoint snapped;
+  EXPECT_EQ(page.FindNetNear(CSchPoint(40, 3), &snapped), Segment(wire, 0));
+  EXPECT_EQ(snapped, CSchPoint(40, 0));
+  EXPECT_EQ(page.FindNetNear(CSchPoint(40, 5), &snapped), Segment(wire, 1));
+  EXPECT_EQ(snapped, CSchPoint(40, 8));
+  // 4 from both: the first stays (strictly nearer wins).
+  EXPECT_EQ(page.FindNetNear(CSchPoint(40, 4), &snapped), Segment(wire, 0));
+  EXPECT_EQ(page.FindNetNear(CSchPoint(40, 20), &snapped), nullptr);
+}
+
+TEST_F(HitPage, BorderAndTitleBlockAloneHaveNoExtent) {
+  Annotation(border.get(), 1, 0, 0);
+  CAnnotationInstance* block = Annotation(title.get(), 2, 900, 750);
+  int l = 0, t = 0, r = 1, b = 1;
+  EXPECT_EQ(page.GetExtent(&l, &t, &r, &b), 1);
+  EXPECT_EQ(CSchRect(l, t, r, b), CSchRect(32767, 32767, 0, 0));
+  EXPECT_EQ(page.FindTitleBlock(), block);
+  Part(3, 100, 100);
+  Annotation(note.get(), 4, 300, 50);
+  EXPECT_EQ(page.GetExtent(&l, &t, &r, &b), 0);
+  EXPECT_EQ(CSchRect(l, t, r, b), CSchRect(100, 50, 320, 120));
+}
+
+TEST_F(HitPage, SelectAllLeavesTitleBlocksAndBordersOut) {
+  Annotation(border.get(), 1, 0, 0);
+  Annotation(title.get(), 2, 900, 750);
+  CAnnotationInstance* annotation = Annotation(note.get(), 3, 300, 50);
+  CPartInstance* p = Part(4, 100, 100);
+  CWireSeg* wire = Wire(5, {CSchRect(0, 0, 10, 0), CSchRect(10, 0, 10, 10)});
+  CPtrDList selection;
+  EXPECT_EQ(page.SelectAll(&selection), 4);
+  for (CSchObject* o : {static_cast<CSchObject*>(Segment(wire, 0)), static_cast<CSchObject*>(Segment(wire, 1)),
+                        static_cast<CSchObject*>(p), static_cast<CSchObject*>(annotation)}) {
+    EXPECT_TRUE(PtrListHolds(&selection, o));
+    EXPECT_EQ(o->GetSelectionState(), 1);
+  }
+  // Twice: nothing is listed again.
+  EXPECT_EQ(page.SelectAll(&selection), 4);
+  selection.RemoveAll();
+}
+
+TEST_F(HitPage, ARectangleSelectsWhatLiesWhollyInside) {
+  CPartInstance* inside = Part(1, 100, 100);
+  CPartInstance* across = Part(2, 180, 100);  // right edge 220
+  CWireSeg* wire = Wire(3, {CSchRect(100, 150, 150, 150), CSchRect(150, 150, 250, 150)});
+  CPtrDList selection;
+  EXPECT_EQ(page.SelectInRect(CSchRect(200, 200, 90, 90), &selection), 0);  // corners in any order
+  EXPECT_TRUE(PtrListHolds(&selection, inside));
+  EXPECT_FALSE(PtrListHolds(&selection, across));
+  EXPECT_TRUE(PtrListHolds(&selection, Segment(wire, 0)));
+  EXPECT_FALSE(PtrListHolds(&selection, Segment(wire, 1)));
+  EXPECT_EQ(selection.GetCount(), 2);
+  selection.RemoveAll();
+}
+
+// A drag item of the tests: what the tools' items do is noted.
+struct FakeItem : CDisplayItem {
+  int Accepts(CSchObject*) override { return accepts; }
+  int PlaceSegment(CSchPage*) override {
+    ++placed;
+    return 0;
+  }
+  int Complete(CSchPage*, CPtrDList*) override {
+    ++completed;
+    return 0;
+  }
+  int accepts = 0, placed = 0, completed = 0;
+};
+
+struct FakeList : CDisplayList {
+  void AddItemsOf(CSchObject* object, int) override { seen.push_back(object); }
+  std::vector<CSchObject*> seen;
+};
+
+TEST_F(HitPage, TheDisplayListFollowsTheListOrder) {
+  CWireSeg* wire = Wire(1, {CSchRect(0, 0, 10, 0)});
+  CPartInstance* p = Part(2, 100, 100);
+  CAnnotationInstance* block = Annotation(title.get(), 3, 0, 0);
+  FakeList list;
+  page.BuildDisplayList(&list, 0);
+  EXPECT_EQ(list.seen, (std::vector<CSchObject*>{wire, p, block}));
+}
+
+TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
+  CPartInstance* moved = Part(1, 100, 100);
+  CPartInstance* still = Part(2, 300, 100);
+  moved->SetSelectionState(1);
+  still->SetSelectionState(1);
+  FakeItem first, second, loose;
+  first.object = moved;
+  first.moved = true;
+  first.offset = CSchPoint(20, -10);
+  first.accepts = 1;
+  second.object = still;
+  loose.moved = true;
+  loose.newSegment = true;
+  FakeList list;
+  for (FakeItem* item : {&first, &second, &loose}) list.items.AddTail(item);
+  EXPECT_EQ(page.CommitDisplayList(&list, nullptr), 0);  // no edit list: nothing
+  EXPECT_EQ(first.object, moved);
+
+  CPtrDList edits;
+  EXPECT_EQ(page.CommitDisplayList(&list, &edits), 1);
+  // Each object is replaced by its edit copy; the moved one moved.
+  ASSERT_NE(first.object, moved);
+  EXPECT_EQ(first.object->GetId(), 1u);
+  EXPECT_EQ(*first.object->GetPosition(), CSchPoint(120, 90));
+  EXPECT_NE(moved->GetFlags() & SCHOBJ_SUPERSEDED, 0u);
+  EXPECT_EQ(first.object->GetSelectionState(), 1);
+  // The copy of the one not moved is idle again.
+  ASSERT_NE(second.object, still);
+  EXPECT_EQ(*second.object->GetPosition(), CSchPoint(300, 100));
+  EXPECT_EQ(second.object->GetSelectionState(), 0);
+  EXPECT_EQ(first.completed + second.completed, 2);
+  EXPECT_EQ(loose.placed, 0);  // the moved loose end was dropped
+  list.items.RemoveAll();
+  page.ReleaseWorkSet();
+}
+
+}  // namespace page_hit_testing_test
+}  // namespace

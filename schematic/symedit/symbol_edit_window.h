@@ -1,0 +1,72 @@
+// What the symbol editor's selection and its command bracket ask of the
+// window that edits a symbol, of the symbol document shown there and of
+// the application that knows the active window. The edit window, its
+// symbol document and the application implement these; until they do,
+// tests give their own.
+#pragma once
+
+#include "schematic/objects/geometry.h"
+
+class CSymbol;
+class CSymbolLibrary;
+
+class CSymbolDocument {
+ public:
+  virtual ~CSymbolDocument() = default;
+
+  // The symbol being edited (null when none is open).
+  virtual CSymbol* GetSymbol() = 0;
+  // The library the symbol is edited in; null for none.
+  virtual CSymbolLibrary* GetLibrary() = 0;
+  // Lines the selected items up on reference: letter 'h' on its y, 'v' on
+  // its x.
+  virtual void AlignItems(const CSchPoint& reference, char letter) = 0;
+  // Shows whether library and symbol are modified.
+  virtual void RefreshModifiedMark() = 0;
+  // Draws the symbol's origin mark again, or displaced by offset while the
+  // whole symbol is dragged.
+  virtual void RedrawOriginMark() = 0;
+  virtual void MoveOriginMark(const CSchPoint& offset) = 0;
+  // Enters an editing mode.
+  virtual void SetMode(int mode) = 0;
+};
+
+class CSymbolEditWindow {
+ public:
+  virtual ~CSymbolEditWindow() = default;
+
+  // The document while the window edits a symbol; null in any other mode.
+  virtual CSymbolDocument* GetSymbolDocument() = 0;
+  // The window's origin: symbol items are drawn and hit at their symbol
+  // coordinates plus it, and turned or mirrored pins stay right of and
+  // below it.
+  virtual CSchPoint GetOrigin() = 0;
+  // The pin type letter new pins get.
+  virtual char GetPinType() = 0;
+  // The mouse tool's mode.
+  virtual int GetToolMode() = 0;
+  // Shows again what the current tool may do.
+  virtual void RefreshToolState() = 0;
+  // Drops every reference the window keeps to item, which is deleted next.
+  virtual void ForgetItem(const void* item) = 0;
+};
+
+class CSymbolEditorApp {
+ public:
+  virtual ~CSymbolEditorApp() = default;
+
+  virtual CSymbolEditWindow* GetActiveEditWindow() = 0;
+  // Shows again what the selection allows (menus, tool bar).
+  virtual void RefreshSelectionState() = 0;
+  virtual void SetMode(int mode) = 0;
+};
+
+// The application the symbol editor works in; null (the default) when
+// there is none. Answers the previous one.
+CSymbolEditorApp* SetSymbolEditorApp(CSymbolEditorApp* app);
+CSymbolEditorApp* GetSymbolEditorApp();
+
+// The application's active edit window, and its document when the window
+// edits a symbol; null when there is none.
+CSymbolEditWindow* ActiveEditWindow();
+CSymbolDocument* ActiveSymbolDocument();

@@ -1,0 +1,42 @@
+// The drag images of the editing tools as the page sees them: one item per
+// page object being dragged, or per free point (the loose end of a segment
+// being drawn), each knowing whether it was moved and by how much.
+//
+// Only what the page's drag commit calls is declared here; the tools
+// define the items and make them from the objects' trackers.
+#pragma once
+
+#include "common/ptrlist.h"
+#include "schematic/objects/geometry.h"
+
+class CNetObject;
+class CSchObject;
+class CSchPage;
+
+class CDisplayItem {
+ public:
+  virtual ~CDisplayItem() = default;
+
+  // The object's own test of the item: nonzero when it takes the drag.
+  virtual int Accepts(CSchObject* object) = 0;
+  // A new segment's item puts the segment on the page (its net made or
+  // merged). 0.
+  virtual int PlaceSegment(CSchPage* page) = 0;
+  // The item's object completes the change on the page. 0.
+  virtual int Complete(CSchPage* page, CPtrDList* editList) = 0;
+
+  CSchObject* object = nullptr;  // the page object behind the item; null for a free point
+  CNetObject* net = nullptr;     // a free point's net
+  bool moved = false;
+  CSchPoint offset;
+  bool newSegment = false;       // the item stands for a new net segment
+};
+
+class CDisplayList {
+ public:
+  virtual ~CDisplayList() = default;
+  // Makes the drag items of object and appends them to items.
+  virtual void AddItemsOf(CSchObject* object, int mode) = 0;
+
+  CPtrDList items;  // CDisplayItem*, owned by the list's maker
+};

@@ -1,0 +1,13 @@
+// The editing tools' own edit of an object, which a double-click offers an
+// object before its attribute dialogs.
+//
+// Only what the selection's editing commands call is declared here; the
+// tools define it.
+#pragma once
+
+class CSchematic;
+class CSchObject;
+class CSchPage;
+
+// 1 when the tools edited object (the page's edit copy), else 0.
+int EditObjectWithTools(CSchObject* object, CSchematic* design, CSchPage* page);
