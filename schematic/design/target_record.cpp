@@ -116,7 +116,14 @@ void CTargetList::ShiftPages(CPtrDList* list, int first, int last, int delta) {
     char* end = nullptr;
     const long page = std::strtol(t->path, &end, 10);
     if (end == t->path || *end != ';' || page < first || page > last) continue;
-    const std::string moved = std::to_string(page + delta) + end;
+    const std::string number = std::to_string(page + delta);
+    // The record as read moves with it, so that it keeps its display fields
+    // when written.
+    if (t->record && t->record->PathEquals(t->path)) {
+      t->record->StepBack(1);
+      t->record->ReplaceCursorNumber(number.c_str());
+    }
+    const std::string moved = number + end;
     std::free(t->path);
     t->path = StrDup(moved.c_str());
   }

@@ -527,6 +527,20 @@ TEST(DesignTargets, RecordsReadMergeOnSaveAndWriteBack) {
   EXPECT_STREQ(static_cast<CTarget*>(back.Design().targets->GetTail()->data)->value, "1 2");
 }
 
+// A record read from the file keeps its display fields when a page
+// inserted before it moves it to the next page number.
+TEST(DesignTargets, ARecordMovedToAnotherPageKeepsItsDisplayFields) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  CTargetList::ShiftPages(design.Design().targets, 1, 2, 1);
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")),
+            "t 2;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+            "t 2;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n");
+}
+
 TEST(DesignTargets, BadRecordsFailTheSectionAndOldPathsAreConverted) {
   Fixture f;
   f.dir.write("work/bad.sch", Design("@targets\nt 1;23:   \n@attributes\n@index\npageloc 1 0 100\n"
