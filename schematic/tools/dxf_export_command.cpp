@@ -1,6 +1,6 @@
 // dxf <design> <pages|area> <out.dxf>: the drawing export of the editor run
 // on a design file without a window. The export dialog's choice comes from
-// the command line, the pages from the design file's blocks.
+// the command line; the design loads the pages from its file's blocks.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +13,6 @@
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/library/library_list.h"
-#include "schematic/library/page_index.h"
 #include "schematic/sheets/page.h"
 #include "schematic/tools/schtool_commands.h"
 
@@ -22,14 +21,6 @@ namespace {
 // Page read errors after which the page is there all the same: placeholder
 // symbols (2839) and a dropped junction (2809).
 bool PageUsable(int code) { return code == 0 || code == 2839 || code == 2809; }
-
-CPageLoc* EntryOf(CSchematic* design, int number) {
-  for (CPtrDListNode* n = design->pageIndex.GetHead(); n != nullptr; n = n->next) {
-    auto* loc = static_cast<CPageLoc*>(n->data);
-    if (loc->pageNumber == number) return loc;
-  }
-  return nullptr;
-}
 
 // The export's editor: the dialog answers what the command line chose, the
 // file chooser the output path; warnings go to standard error.
@@ -59,24 +50,20 @@ class ToolExportUi : public CDxfExportUi {
   int GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow) override {
     *page = nullptr;
     *loadedNow = 0;
-    CPageLoc* loc = EntryOf(design, number);
-    if (loc == nullptr) return 2820;
-    if (loc->page == nullptr) {
-      auto* loaded = new CSchPage(design, loc);
-      const int rc = loaded->ReadBlock();
-      if (!PageUsable(rc)) {
-        loc->FreePage();
-        failedLoad = rc;
-        return rc;
-      }
-      *loadedNow = 1;
+    CSchPage* before = nullptr;
+    if (int rc = design->FindLoadedPage(number, &before)) return rc;
+    CSchPage* got = nullptr;
+    const int rc = design->GetPage(number, &got, 0);
+    if (!PageUsable(rc)) {
+      if (before == nullptr) design->UnloadPage(number);
+      failedLoad = rc;
+      return rc;
     }
-    *page = loc->page;
+    *loadedNow = before == nullptr ? 1 : 0;
+    *page = got;
     return 0;
   }
-  void UnloadPage(CSchematic* design, int number) override {
-    if (CPageLoc* loc = EntryOf(design, number)) loc->FreePage();
-  }
+  void UnloadPage(CSchematic* design, int number) override { design->UnloadPage(number); }
 };
 
 // "all", or page numbers separated by commas, into one flag per page.
