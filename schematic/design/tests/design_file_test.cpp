@@ -527,6 +527,37 @@ TEST(DesignTargets, RecordsReadMergeOnSaveAndWriteBack) {
   EXPECT_STREQ(static_cast<CTarget*>(back.Design().targets->GetTail()->data)->value, "1 2");
 }
 
+// What a packaging run and an edit hand to the design, done twice on the
+// design as saved: the second round finds the records the first one wrote
+// and writes each of them once again. The packaging run sets values by
+// well-known index (the file's PKGREF, a new GATE); the edit hands the
+// file's COST record with a new value to the pending list. GATE's line
+// takes the display fields of its row in the attribute table, which are
+// those of SWAP's row (see RecordsReadMergeOnSaveAndWriteBack).
+TEST(DesignTargets, ASecondRunWritesEachRecordOnce) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  const std::string expected =
+      "t 1;23: a 0 u 13 0 0 0 hln 100 COST=6\n"
+      "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U9\n"
+      "t 1;24: a 0 s 0:13 0 0 0 hln 100 GATE=B\n";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    CDesignFile design;
+    ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+    CSchematic& d = design.Design();
+    d.SetTargetByIndex("1;24:", kAttrPkgRef, "U9");
+    d.SetTargetByIndex("1;24:", kAttrGate, "B");
+    CTarget* cost = CTarget::FindByName(d.targets, "1;23:", "COST");
+    ASSERT_NE(cost, nullptr);
+    cost->SetValue("6");
+    d.AddPendingTarget(cost);
+    ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+    EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")), expected);
+    EXPECT_EQ(d.targets->GetCount(), 3);
+  }
+}
+
 // A record read from the file keeps its display fields when a page
 // inserted before it moves it to the next page number.
 TEST(DesignTargets, ARecordMovedToAnotherPageKeepsItsDisplayFields) {
