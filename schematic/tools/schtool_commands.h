@@ -58,3 +58,8 @@ int RunGenSym(const SchToolArgs& args);
 // ("code page x y text"). Exit status 0 clean, 3 warnings only (2912), 4
 // errors (2911); 2 when the design or a page cannot be read.
 int RunErc(const SchToolArgs& args);
+
+// dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
+// ("all" or numbers such as "1,3") or of an area of one page
+// ("page:left,top,right,bottom") into a DXF file.
+int RunDxfExport(const SchToolArgs& args);
