@@ -125,6 +125,19 @@ class CSchPage {
   // "User" and the page's own size.
   int GetPaperSize(int letter, char* name, int* width, int* height) const;
 
+  // ---- the output device set up for the page (page_device.cpp) ----
+  // Gives the current output device the page's units and pin-to-pin scale,
+  // and its border margins (drawing units; 0, 0 unless the page boundary is
+  // shown and the size's border style is on).
+  void SetupView();
+  // SetupView, then the border margins as the device's drawing origin
+  // (0, 0 without a frame), as a page does before it draws for printing or
+  // export.
+  void PrepareDevice();
+  // The border margins of the page's size in drawing units: 0, 0 unless the
+  // page boundary is shown and the size's border style is on.
+  void GetBorderMargins(int* hMargin, int* vMargin) const;
+
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a
   // schematic counts on its own).

@@ -12,25 +12,20 @@
 // +shared(VCC)=VCC). Empty lines and lines beginning with '#' are skipped.
 #include <strings.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/filecodes.h"
-#include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
-#include "common/tempfile.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/netlist/part_record.h"
-#include "schematic/objects/path_attribute.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
@@ -140,61 +135,6 @@ int ReadRecords(const char* path, CDesignFile* design, CNetPartRecordList* recor
   return code;
 }
 
-// The occurrence and attribute a "t" line of the design file is for
-// ("<path>\x01<name>", letter case folded); empty for a line that does not
-// read as one.
-std::string RecordKey(const std::string& line) {
-  CPathAttribute record("", "", "");
-  std::string text = line;
-  if (record.ReadLine(text.data()) != 0) return std::string();
-  std::string key = std::string(record.GetPath()) + '\x01' + record.GetName();
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
-}
-
-// The occurrence records the design does not hold in its file yet become
-// "t" lines of the design file (through a scratch file, the only place the
-// record writer writes to). The file keeps its records as lines: a line for
-// the occurrence and attribute of one it holds already takes that line's
-// place, so that packaging again gives each value once.
-int AddTargetLines(CDesignFile* design) {
-  CManagedFile* scratch = nullptr;
-  if (int rc = OpenTempFile("w+b", &scratch, nullptr, nullptr, "pkg", nullptr)) return rc;
-  const std::string scratchPath = static_cast<const char*>(scratch->m_path.GetFullPath());
-  int rc = 0;
-  CPtrDList* targets = design->Design().targets;
-  for (CPtrDListNode* n = targets ? targets->GetHead() : nullptr; n && rc == 0; n = n->next) {
-    auto* t = static_cast<CTarget*>(n->data);
-    if (!(t->flags & TARGET_NOT_IN_FILE)) continue;
-    CPathAttribute record = t->index >= 0 ? CPathAttribute(t->path, t->index, t->value)
-                                          : CPathAttribute(t->path, t->name, t->value);
-    rc = record.Write(scratch);
-  }
-  if (rc == 0) rc = scratch->Seek(0, SEEK_SET);
-  std::unordered_map<std::string, std::string*> held;
-  for (std::vector<std::string>* lines : {&design->targets, &design->pendingTargets})
-    for (std::string& line : *lines) {
-      const std::string key = RecordKey(line);
-      if (!key.empty()) held.emplace(key, &line);
-    }
-  std::vector<std::string> added;
-  char line[2048];
-  int code = 0;
-  while (rc == 0 && scratch->ReadLine(line, sizeof line, &code)) {
-    auto found = held.find(RecordKey(line));
-    if (found != held.end())
-      *found->second = line;
-    else
-      added.emplace_back(line);
-  }
-  if (rc == 0) rc = code;
-  design->pendingTargets.insert(design->pendingTargets.end(), added.begin(), added.end());
-  scratch->Close();
-  delete scratch;
-  PathDeleteFile(scratchPath.c_str());
-  return rc;
-}
-
 }  // namespace
 
 int RunPackage(const SchToolArgs& args) {
@@ -228,7 +168,6 @@ int RunPackage(const SchToolArgs& args) {
     auto* t = static_cast<CTarget*>(n->data);
     if (t->flags & TARGET_NOT_IN_FILE) std::printf("%s %s=%s\n", t->path, t->name, t->value);
   }
-  if (int rc = AddTargetLines(&design)) return SchToolFail(rc, "(occurrence records)");
   if (int rc = design.Save(CPathName(args[0].c_str()))) return SchToolFail(rc, args[0]);
   return 0;
 }

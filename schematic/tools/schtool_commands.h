@@ -81,11 +81,15 @@ int RunGenSym(const SchToolArgs& args);
 // errors (2911); 2 when the design or a page cannot be read.
 int RunErc(const SchToolArgs& args);
 
+// dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
+// ("all" or numbers such as "1,3") or of an area of one page
+// ("page:left,top,right,bottom") into a DXF file.
+int RunDxfExport(const SchToolArgs& args);
+
 // package <design> <records> <mode>: packages the design's parts from the
 // part records of the records file (in place of the layout netlist pass),
 // prints every new occurrence record ("<key> <name>=<value>") and saves the
-// design with them (one the design holds for the same occurrence and
-// attribute is replaced); nothing is saved when a blocking problem is met.
+// design with them; nothing is saved when a blocking problem is met.
 int RunPackage(const SchToolArgs& args);
 
 // stl <design>: appends the default stimuli of the design's input and

@@ -59,6 +59,7 @@ const SubCommand kSubCommands[] = {
     {"modlib", RunModLib, "modlib <model library>"},
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
     {"erc", RunErc, "erc <design>"},
+    {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
     {"package", RunPackage, "package <design> <records> <mode>"},
     {"stl", RunStimulusFile, "stl <design>"},
     {"par", RunParamFile, "par <design>"},

@@ -65,23 +65,26 @@ TEST_F(PackagingTool, WrittenRecordsAreReadBackFromTheSavedDesign) {
       "1;22: PKGREF=R1\n1;22: PKGTYPE=RC05\n";
   EXPECT_NE(out.find("Bad reference designator - no alpha base:  123"), std::string::npos) << out;
   EXPECT_NE(out.find(written), std::string::npos) << out;
+  // The demo design's own record (part 23, whose 123 is left as it is)
+  // comes first in the saved design.
+  const std::string held = "1;23: PKGREF=U1\n";
   std::string readBack;
   ASSERT_EQ(RunCapture({python, reader, dir.host("work/d.sch")}, &readBack, true), 0) << readBack;
-  EXPECT_EQ(readBack, written);
+  EXPECT_EQ(readBack, held + written);
   // The saved design still reads as a design.
   std::string info;
   EXPECT_EQ(RunCapture({tool, "design-info", dir.win("work/d.sch")}, &info, true), 0) << info;
 
-  // Packaging again gives every value once: the same values replace their
-  // lines, and a changed one (the resistor's package type) takes the place
-  // of the old.
+  // Packaging again gives every value once: the records the design holds
+  // take the values again, a changed one (the resistor's package type)
+  // in place of the old.
   const std::string again = records.substr(0, records.find("+PKGTYPE=RC05")) + "+PKGTYPE=RC07" +
                             records.substr(records.find("+PKGTYPE=RC05") + 13);
   ASSERT_EQ(Package(again, "0", &out), 0) << out;
   ASSERT_EQ(RunCapture({python, reader, dir.host("work/d.sch")}, &readBack, true), 0) << readBack;
   std::string changed = written;
   changed.replace(changed.find("RC05"), 4, "RC07");
-  EXPECT_EQ(readBack, changed);
+  EXPECT_EQ(readBack, held + changed);
 }
 
 TEST_F(PackagingTool, ABlockingProblemLeavesTheDesignAsItWas) {

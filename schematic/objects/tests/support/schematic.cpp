@@ -1,6 +1,5 @@
 // The test design's pages and symbols, and test definitions of the design
-// operations whose owners come later: the annotation counters and the
-// page-side occurrence operations.
+// operations whose owners come later: the annotation counters.
 #include <cctype>
 #include <map>
 #include <string>
@@ -72,14 +71,6 @@ void TestSchematic::FreeLoadedPage(CPageLoc* entry) {
 AnnotationContext* CSchematic::GetAnnotationContext() {
   TestSchematic* t = AsTest(this);
   return t ? t->context : nullptr;
-}
-
-// The occurrence values a page shows come with the page's target code:
-// here the pages show none.
-int CSchematic::ApplyTargets(CSchPage*) { return 0; }
-int CSchematic::SetInstanceView(int on) {
-  if (on != instanceView) instanceView = on;
-  return GetPageCount();
 }
 
 // ---- annotation counters ----
