@@ -313,6 +313,25 @@ class CSchPage {
   };
   static void SetOccurrenceHooks(const OccurrenceHooks& hooks);
 
+  // ---- interface ports and default stimuli (interface_ports.cpp) ----
+  // Places one port per pin of a block symbol, so that a block's schematic
+  // starts with its interface drawn: "IF_IN", "IF_OUT" or "interface" for
+  // the visible pins (by their ERC letter), "global" for the hidden ones,
+  // each labelled with its pin's name. A missing or wrong port symbol is
+  // shown in a warning box and ends the placing (ports placed stay). 0.
+  int AddInterfacePorts(CSymbol* symbol);
+  // Writes a default digital stimulus into file for each input or
+  // bidirectional interface port (or for port alone) whose stimulus name
+  // is not in defined (names compared without regard to case), and gives
+  // the name to a port without a STIMULUS value once it is in the file.
+  // written (may be null) collects the names of the pages seen so far: a
+  // name on it is skipped. changed (may be null) receives a copy of each
+  // port written or set. 0, 2932 (an unlabelled port, reported), the file
+  // layer's code of a failed write (nothing more is set or written), or -1
+  // without file or defined.
+  int WriteDefaultStimuli(CManagedFile* file, const std::vector<std::string>* defined, CPtrDList* changed,
+                          class CPortInstance* port, std::vector<std::string>* written);
+
   // ---- connectivity (page_connectivity.cpp) ----
   // The add operations under the names the objects' attach operations use:
   // a part, port, marker or wire joins the page with its connection pass

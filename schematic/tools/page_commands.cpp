@@ -19,8 +19,22 @@
 
 namespace {
 
-// The registry's design of an existing file, or null after reporting why.
-CSchematic* OpenExisting(const std::string& path, int* status) {
+// Copies the whole of file to standard output: 0 or a file code.
+int CopyToStdout(CManagedFile* file) {
+  if (int rc = file->Seek(0, SEEK_SET)) return rc;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    size_t got = 0;
+    if (int rc = file->Read(buffer.data(), 1, buffer.size(), &got)) return rc;
+    if (got == 0) break;
+    if (std::fwrite(buffer.data(), 1, got, stdout) != got) return FILE_ERR_DISK_FULL;
+  }
+  return std::fflush(stdout) == 0 ? 0 : FILE_ERR_DISK_FULL;
+}
+
+}  // namespace
+
+CSchematic* SchToolOpenDesign(const std::string& path, int* status) {
   *status = 0;
   if (!PathIsFile(path.c_str())) {
     *status = SchToolFail(FILE_ERR_CANNOT_OPEN, path);
@@ -37,21 +51,6 @@ CSchematic* OpenExisting(const std::string& path, int* status) {
   return design;
 }
 
-// Copies the whole of file to standard output: 0 or a file code.
-int CopyToStdout(CManagedFile* file) {
-  if (int rc = file->Seek(0, SEEK_SET)) return rc;
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    size_t got = 0;
-    if (int rc = file->Read(buffer.data(), 1, buffer.size(), &got)) return rc;
-    if (got == 0) break;
-    if (std::fwrite(buffer.data(), 1, got, stdout) != got) return FILE_ERR_DISK_FULL;
-  }
-  return std::fflush(stdout) == 0 ? 0 : FILE_ERR_DISK_FULL;
-}
-
-}  // namespace
-
 int RunPageRoundtrip(const SchToolArgs& args) {
   char* end = nullptr;
   const long number = args.size() == 2 ? std::strtol(args[1].c_str(), &end, 10) : 0;
@@ -60,7 +59,7 @@ int RunPageRoundtrip(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExisting(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   CSchPage* page = nullptr;
   int rc = design->GetPage(static_cast<int>(number), &page, 0);
@@ -84,7 +83,7 @@ int RunCheckIds(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExisting(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   const int result = design->CheckObjectIds(0);
   std::printf("%d\n", result);

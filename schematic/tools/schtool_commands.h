@@ -6,7 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "schematic/design/design_file.h"
+#include "schematic/library/design_library_files.h"
+
 using SchToolArgs = std::vector<std::string>;
+
+// A design read by a sub-command: its header, with its local libraries
+// opened as the editor opens them.
+struct SchToolDesign {
+  CDesignFile file;
+  CDesignLibraryFiles libraries{&file.Design()};
+  // 0, kLibraryNotFound (a local library is missing: only a warning), or
+  // the reader's code.
+  int Read(const std::string& path) {
+    file.libraries.SetFiles(&libraries);
+    return file.Read(CPathName(path.c_str()));
+  }
+};
 
 // pkg-report <package file> [<report file>]: the plain-text report of a
 // stand-alone package file, into the report file or onto standard output.
@@ -29,6 +45,12 @@ int RunLibList(const SchToolArgs& args);
 // Prints "kstv-schtool: error <code>: <string-table text> <detail>" to
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);
+
+// The design of an existing file opened through the program's registry of
+// open designs, as the editor opens it (with a use the caller releases), or
+// null after reporting why (*status then the exit status).
+class CSchematic;
+CSchematic* SchToolOpenDesign(const std::string& path, int* status);
 
 // resave <design> <out>: reads the design's header and saves the design to
 // out (pages copied unparsed, ".xrf" beside it).
@@ -63,3 +85,20 @@ int RunErc(const SchToolArgs& args);
 // ("all" or numbers such as "1,3") or of an area of one page
 // ("page:left,top,right,bottom") into a DXF file.
 int RunDxfExport(const SchToolArgs& args);
+
+// package <design> <records> <mode>: packages the design's parts from the
+// part records of the records file (in place of the layout netlist pass),
+// prints every new occurrence record ("<key> <name>=<value>") and saves the
+// design with them; nothing is saved when a blocking problem is met.
+int RunPackage(const SchToolArgs& args);
+
+// stl <design>: appends the default stimuli of the design's input and
+// bidirectional interface ports to the design's ".stl" (a new file gets its
+// header; names it defines already are not written again), then prints the
+// number of those ports still without a stimulus, each reported on
+// standard error. Exit status 2 when a port has no label (the others are
+// written and the count printed) or a file cannot be written.
+int RunStimulusFile(const SchToolArgs& args);
+// par <design>: rewrites the design's ".par" with the ".param" lines of
+// its optimizer parameters, when the file is there and not empty.
+int RunParamFile(const SchToolArgs& args);

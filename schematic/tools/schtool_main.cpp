@@ -8,6 +8,7 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/packaging.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
@@ -59,6 +60,9 @@ const SubCommand kSubCommands[] = {
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
     {"erc", RunErc, "erc <design>"},
     {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
+    {"package", RunPackage, "package <design> <records> <mode>"},
+    {"stl", RunStimulusFile, "stl <design>"},
+    {"par", RunParamFile, "par <design>"},
 };
 
 int Usage() {
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
   SetDesignFileReporter(&reporter);
   CSymbolInstance::SetReporter(&reporter);
   CJunction::SetReporter(&reporter);
+  SetPackagingReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
@@ -91,5 +96,6 @@ int main(int argc, char** argv) {
   SetDesignFileReporter(nullptr);
   CSymbolInstance::SetReporter(nullptr);
   CJunction::SetReporter(nullptr);
+  SetPackagingReporter(nullptr);
   return result < 0 ? Usage() : result;
 }

@@ -7,6 +7,7 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/annotation_context.h"
+#include "schematic/library/name_counters.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -89,13 +90,6 @@ const char* AnnotationContext::NextDesignator(const char* pattern, std::string& 
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto it = m_contents->counters.find(key);
   if (it == m_contents->counters.end()) it = m_contents->counters.emplace(key, m_contents->start).first;
-  std::string number = std::to_string(it->second++);
-  out.clear();
-  for (const char* p = pattern; *p; ++p) {
-    if (*p == '?')
-      out += number;
-    else
-      out += *p;
-  }
+  out = FillDesignatorTemplate(pattern, it->second++, false);
   return out.c_str();
 }
