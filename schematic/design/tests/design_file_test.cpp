@@ -20,6 +20,7 @@
 #include "common/settings.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
@@ -60,7 +61,9 @@ std::string Design(const std::string& sections) {
 const char kFullSections[] =
     "@libraries\n"
     "@analysis\n"
-    "tran 1n 1u\n"
+    ".TRAN 1 0 0 0\n"
+    "+0 1n\n"
+    "+1 1u\n"
     "@targets\n"
     "t 1 U1 PCB\n"
     "@attributes\n"
@@ -124,8 +127,9 @@ TEST(DesignHeader, ReadsEverySection) {
   EXPECT_EQ(design.Design().nextObjectId, 17UL);
   CSchematic& read = design.Design();
   ASSERT_NE(read.analyses, nullptr);
-  EXPECT_EQ(read.analyses->heading, "@analysis");
-  EXPECT_EQ(read.analyses->lines, std::vector<std::string>{"tran 1n 1u"});
+  EXPECT_EQ(read.analyses->tran.enabled, 1);
+  EXPECT_EQ(read.analyses->tran.texts[CTranAnalysis::kPrintStep], "1n");
+  EXPECT_EQ(read.analyses->tran.texts[CTranAnalysis::kFinalTime], "1u");
   EXPECT_EQ(design.targets, std::vector<std::string>{"t 1 U1 PCB"});
   ASSERT_EQ(read.designAttributes.GetCount(), 1);
   EXPECT_STREQ(read.designAttributes.Find("TITLE")->value, "Demo  design");
@@ -182,7 +186,7 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   CDesignFile top;
   ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
   ASSERT_EQ(top.Save(f.Path("t.sch")), 0);
-  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
+  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@analysis\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
 }
 
 TEST(DesignHeader, FileEndingAfterStatusRecordsFails) {
