@@ -57,6 +57,8 @@ const SubCommand kSubCommands[] = {
     {"check-ids", RunCheckIds, "check-ids <design>"},
     {"modlib", RunModLib, "modlib <model library>"},
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
+    {"analysis", RunAnalysis, "analysis <design>"},
+    {"findmodel", RunFindModel, "findmodel <design> <name> [prefix]"},
 };
 
 int Usage() {
