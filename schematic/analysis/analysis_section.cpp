@@ -178,13 +178,11 @@ int RecordOfLine(const char* line) {
       {".STMLIB", CAnalysisSet::kLibrary}, {".IMPL", CAnalysisSet::kImpl},
       {".XILI", CAnalysisSet::kXilinx},
   };
-  for (const Prefix& prefix : kPrefixes) {
+  for (const Prefix& prefix : kPrefixes)
     if (strncasecmp(line, prefix.text, std::strlen(prefix.text)) == 0) return prefix.record;
-    // A line that is exactly ".wc" is the worst-case form of the Monte
-    // Carlo record; it is tried after ".mc".
-    if (prefix.record == CAnalysisSet::kMonteCarlo && strcasecmp(line, ".wc") == 0) return prefix.record;
-  }
-  return -1;
+  // A line that is exactly ".wc" goes to the Monte Carlo record too (no
+  // prefix above can take it, so the order does not matter).
+  return strcasecmp(line, ".wc") == 0 ? CAnalysisSet::kMonteCarlo : -1;
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 // never parsed here: a page that was never loaded is copied byte for byte
 // from the old file; a changed page reaches the file through the page seam.
 //
-// Sections other parts of the editor own ("@analysis", "@sendrik" and the
-// target records) are kept as their lines and written back unchanged.
+// The "@analysis" section is read and written by the design's analysis set;
+// sections other parts of the editor own ("@sendrik" and the target
+// records) are kept as their lines and written back unchanged.
 #pragma once
 
 #include <cstdint>

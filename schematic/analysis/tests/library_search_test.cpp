@@ -125,6 +125,14 @@ TEST_F(Libraries, PrefixCollectionAndStimuli) {
 // The design's lists first (libraries, then includes; stimuli for a
 // stimulus search), then the configured netlist lines.
 TEST_F(Libraries, DesignListsAndConfiguredLines) {
+  CAnalysisSet set;
+  std::string path;
+  int line = -1;
+  // No configured lines and no library in the design: nothing, silently.
+  EXPECT_EQ(set.FindModel(&path, "Q1", &line, nullptr), nullptr);
+  EXPECT_EQ(line, 0);
+  EXPECT_TRUE(kstv::testdriver::MessageBoxLog().empty());
+
   dir.write("windows/kstv.ini",
             "[Tornvik NETLIST]\nLINE1=.lib \"other lib.lib\"\nLINE2=.lib\nLINE3=.stmlib stim.stl\nLINE4=\nLINE5=.lib x.lib\n");
   CSettingRegistry& registry = CSettingRegistry::Get();
@@ -132,9 +140,6 @@ TEST_F(Libraries, DesignListsAndConfiguredLines) {
   g_libPath.Set(dir.win("lib").c_str());
   EXPECT_EQ(ConfiguredNetlistLines(), (std::vector<std::string>{".lib \"other lib.lib\"", ".lib", ".stmlib stim.stl"}));
 
-  CAnalysisSet set;
-  std::string path;
-  int line = -1;
   // Nothing in the design's lists: the configured lines are searched up to
   // the first hit.
   EXPECT_NE(set.FindModel(&path, "OPAMP", &line, nullptr), nullptr);
