@@ -54,10 +54,6 @@ int DpiOfQuality(short q) {
   }
 }
 
-bool IsOurPrinter(const char* name) {
-  return name != nullptr && (strcasecmp(name, KSTV_PRINTER_NAME) == 0 || strcasecmp(name, KSTV_PRINTER_DRIVER) == 0);
-}
-
 // Code page 1252 text to UTF-8 (PDF metadata).
 std::string Utf8(const char* s) {
   static const unsigned short kHigh[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
@@ -232,8 +228,35 @@ std::string GetPrintOutputFolder() {
   return dir;
 }
 
+bool GdiIsPrinterName(const char* name) {
+  return name != nullptr && (strcasecmp(name, KSTV_PRINTER_NAME) == 0 || strcasecmp(name, KSTV_PRINTER_DRIVER) == 0);
+}
+
+void GdiMergePrinterDevMode(DEVMODE* into, const DEVMODE* from) {
+  DEVMODE& dm = *into;
+  const DEVMODE& in = *from;
+  DWORD f = in.dmFields;
+  if ((f & DM_ORIENTATION) && (in.dmOrientation == DMORIENT_PORTRAIT || in.dmOrientation == DMORIENT_LANDSCAPE))
+    dm.dmOrientation = in.dmOrientation;
+  if (f & DM_PAPERSIZE) {
+    for (const Paper& p : kPapers)
+      if (p.id == in.dmPaperSize) dm.dmPaperSize = p.id;
+  }
+  if ((f & DM_PAPERLENGTH) && (f & DM_PAPERWIDTH) && in.dmPaperLength > 0 && in.dmPaperWidth > 0) {
+    dm.dmPaperLength = in.dmPaperLength;
+    dm.dmPaperWidth = in.dmPaperWidth;
+    dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  }
+  if ((f & DM_COPIES) && in.dmCopies > 0) dm.dmCopies = in.dmCopies;
+  if ((f & DM_PRINTQUALITY) && in.dmPrintQuality != 0) dm.dmPrintQuality = in.dmPrintQuality;
+  if (f & DM_YRESOLUTION) dm.dmYResolution = in.dmYResolution;
+  else if (f & DM_PRINTQUALITY) dm.dmYResolution = in.dmPrintQuality;
+  if ((f & DM_COLOR) && (in.dmColor == DMCOLOR_MONOCHROME || in.dmColor == DMCOLOR_COLOR))
+    dm.dmColor = in.dmColor;
+}
+
 HDC GdiCreatePrinterDC(const char* driver, const char* device, const DEVMODE* dmIn, bool infoOnly) {
-  bool ours = IsOurPrinter(device) || ((device == nullptr || *device == '\0') && IsOurPrinter(driver));
+  bool ours = GdiIsPrinterName(device) || ((device == nullptr || *device == '\0') && GdiIsPrinterName(driver));
   if (!ours) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -241,26 +264,7 @@ HDC GdiCreatePrinterDC(const char* driver, const char* device, const DEVMODE* dm
   auto job = std::make_unique<PrintJob>();
   DEVMODE& dm = job->dm;
   GetDefaultPrinterDevMode(&dm);
-  if (dmIn != nullptr) {
-    DWORD f = dmIn->dmFields;
-    if ((f & DM_ORIENTATION) && (dmIn->dmOrientation == DMORIENT_PORTRAIT || dmIn->dmOrientation == DMORIENT_LANDSCAPE))
-      dm.dmOrientation = dmIn->dmOrientation;
-    if (f & DM_PAPERSIZE) {
-      for (const Paper& p : kPapers)
-        if (p.id == dmIn->dmPaperSize) dm.dmPaperSize = p.id;
-    }
-    if ((f & DM_PAPERLENGTH) && (f & DM_PAPERWIDTH) && dmIn->dmPaperLength > 0 && dmIn->dmPaperWidth > 0) {
-      dm.dmPaperLength = dmIn->dmPaperLength;
-      dm.dmPaperWidth = dmIn->dmPaperWidth;
-      dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
-    }
-    if ((f & DM_COPIES) && dmIn->dmCopies > 0) dm.dmCopies = dmIn->dmCopies;
-    if ((f & DM_PRINTQUALITY) && dmIn->dmPrintQuality != 0) dm.dmPrintQuality = dmIn->dmPrintQuality;
-    if (f & DM_YRESOLUTION) dm.dmYResolution = dmIn->dmYResolution;
-    else if (f & DM_PRINTQUALITY) dm.dmYResolution = dmIn->dmPrintQuality;
-    if ((f & DM_COLOR) && (dmIn->dmColor == DMCOLOR_MONOCHROME || dmIn->dmColor == DMCOLOR_COLOR))
-      dm.dmColor = dmIn->dmColor;
-  }
+  if (dmIn != nullptr) GdiMergePrinterDevMode(&dm, dmIn);
   job->dpiX = DpiOfQuality(dm.dmPrintQuality);
   job->dpiY = dm.dmYResolution > 0 ? std::clamp<int>(dm.dmYResolution, kMinDpi, kMaxDpi) : job->dpiX;
 
