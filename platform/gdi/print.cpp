@@ -154,6 +154,7 @@ class PrintJob : public DcExtension {
   struct PageText {
     double x, y;      // baseline start, device pixels
     double height;    // device pixels
+    double width;     // device pixels the run was drawn over
     std::string utf8;
   };
   std::vector<PageText> texts;
@@ -187,11 +188,11 @@ void DropPage(HDC hdc) {
 
 }  // namespace
 
-void PrinterNoteText(DcObject* dc, POINT baseline, int height, const char* s, int n) {
+void PrinterNoteText(DcObject* dc, POINT baseline, int height, int width, const char* s, int n) {
   auto* job = dynamic_cast<PrintJob*>(dc->ext.get());
   if (job == nullptr || !job->pageOpen || n <= 0) return;
   job->texts.push_back(PrintJob::PageText{static_cast<double>(baseline.x), static_cast<double>(baseline.y),
-                                          static_cast<double>(height),
+                                          static_cast<double>(height), static_cast<double>(width),
                                           Utf8(std::string(s, static_cast<std::size_t>(n)).c_str())});
 }
 
@@ -389,13 +390,21 @@ int EndPage(HDC hdc) {
   cairo_t* cr = cairo.create(job->pdf);
   cairo.scale(cr, 72.0 / job->dpiX, 72.0 / job->dpiY);
   // The page's texts first, so that the page image covers them: readers
-  // find them, nobody sees them twice.
+  // find them, nobody sees them twice. Each is stretched over the width its
+  // run was drawn with, so that a reader finds every character where the
+  // page shows it (and none beyond the paper's edge).
   cairo.set_source_rgb(cr, 0, 0, 0);
   cairo.select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const PrintJob::PageText& t : job->texts) {
     cairo.set_font_size(cr, t.height);
-    cairo.move_to(cr, t.x, t.y);
+    cairo_text_extents_t extents{};
+    cairo.text_extents(cr, t.utf8.c_str(), &extents);
+    cairo.save(cr);
+    cairo.translate(cr, t.x, t.y);
+    if (extents.x_advance > 0 && t.width > 0) cairo.scale(cr, t.width / extents.x_advance, 1);
+    cairo.move_to(cr, 0, 0);
     cairo.show_text(cr, t.utf8.c_str());
+    cairo.restore(cr);
   }
   job->texts.clear();
   cairo.set_source_surface(cr, image, 0, 0);
