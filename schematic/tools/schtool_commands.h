@@ -54,3 +54,9 @@ int RunModLib(const SchToolArgs& args);
 // model, or with no model one symbol per model whose kind has a template,
 // stored in the symbol index file.
 int RunGenSym(const SchToolArgs& args);
+
+// bom <netlist> [<component description file>] text|db <out>: the bill of
+// materials of a layout netlist (columns and description file from the
+// suite ini file's report settings; the file given replaces the
+// description file) as the text report or the database records.
+int RunBom(const SchToolArgs& args);
