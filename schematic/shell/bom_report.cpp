@@ -338,25 +338,29 @@ int CBomReport::Build(const char* netlistPath, const char* designName) {
 
 // --- output ------------------------------------------------------------------------------------------
 
+void CBomReport::EachItemLine(const char* lineFormat,
+                              const std::function<void(const std::string&, const char*, bool)>& take) {
+  int number = 0;
+  for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) {
+    auto* item = static_cast<CBomItem*>(n->data);
+    item->Format(lineFormat, this);
+    const std::string label = std::to_string(++number);
+    for (CPtrDListNode* l = item->GetLines()->GetHead(); l; l = l->next)
+      take(l == item->GetLines()->GetHead() ? label : std::string(), static_cast<const char*>(l->data), !l->next);
+  }
+}
+
 std::string CBomReport::ReportText() {
   std::string text = LoadText(kBomReportTitle) + "\n" + m_designName + "\n" + CurrentTimeText() + "\n\n";
   char line[128];
   std::snprintf(line, sizeof line, "%-8s%-8s%-16s%-32s%-16s\n\n", kHeadings[0], kHeadings[1], kHeadings[2],
                 kHeadings[3], kHeadings[4]);
   text += line;
-  int number = 0;
-  for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) {
-    auto* item = static_cast<CBomItem*>(n->data);
-    item->Format(kReportLineFormat, this);
-    const std::string label = std::to_string(++number);
-    bool first = true;
-    for (CPtrDListNode* l = item->GetLines()->GetHead(); l; l = l->next) {
-      std::snprintf(line, sizeof line, "%-8s%s\n", first ? label.c_str() : "", static_cast<const char*>(l->data));
-      text += line;
-      first = false;
-    }
-    text += "\n";
-  }
+  EachItemLine(kReportLineFormat, [&](const std::string& number, const char* itemLine, bool last) {
+    std::snprintf(line, sizeof line, "%-8s%s\n", number.c_str(), itemLine);
+    text += line;
+    if (last) text += "\n";
+  });
   return text;
 }
 
@@ -410,18 +414,10 @@ int CBomReport::Display(CBomReportUi* parent) {
   std::snprintf(row, sizeof row, kListHeadingFormat, kHeadings[0], kHeadings[1], kHeadings[2], kHeadings[3],
                 kHeadings[4]);
   record.rows.emplace_back(row);
-  int number = 0;
-  for (CPtrDListNode* n = m_items.GetHead(); n; n = n->next) {
-    auto* item = static_cast<CBomItem*>(n->data);
-    item->Format(kListLineFormat, this);
-    const std::string label = std::to_string(++number);
-    bool first = true;
-    for (CPtrDListNode* l = item->GetLines()->GetHead(); l; l = l->next) {
-      std::snprintf(row, sizeof row, "%s\t%s", first ? label.c_str() : " ", static_cast<const char*>(l->data));
-      record.rows.emplace_back(row);
-      first = false;
-    }
-  }
+  EachItemLine(kListLineFormat, [&](const std::string& number, const char* itemLine, bool) {
+    std::snprintf(row, sizeof row, "%s\t%s", number.empty() ? " " : number.c_str(), itemLine);
+    record.rows.emplace_back(row);
+  });
   record.tabStops.assign(std::begin(kListTabStops), std::end(kListTabStops));
   if (parent) parent->RunListDialog(this, record);
   return 0;

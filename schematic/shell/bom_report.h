@@ -9,6 +9,7 @@
 // Display and SaveAs as the report's way to its own dialogs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,12 @@ class CBomReport {
   int ReadDescriptionLine(const char* line);
   void ClearComponents();
   void ClearItems();
-  // The text report's lines and the database records, in one text.
+  // Formats every item with lineFormat and hands on each of its lines with
+  // the item's number (first line only, else empty) and whether it is the
+  // item's last.
+  void EachItemLine(const char* lineFormat,
+                    const std::function<void(const std::string&, const char*, bool)>& take);
+  // The text report and the database records, each as one text.
   std::string ReportText();
   std::string DatabaseText();
   int WriteText(const char* path, const std::string& text);

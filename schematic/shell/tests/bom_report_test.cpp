@@ -369,15 +369,11 @@ TEST_F(BomTest, DatabaseRecordsReadBackWithPythonCsv) {
   ASSERT_EQ(report.LoadColumns(), 0);
   report.DescribeAll();
   ASSERT_EQ(report.WriteDatabase(dir_.win("work/quoted.csv").c_str()), 0);
-  // The reader: every record ends in ";" and a line end; the rest is one
-  // comma-separated row.
-  const char* script =
-      "import csv, sys\n"
-      "for line in open(sys.argv[1], newline=''):\n"
-      "    assert line.endswith(';\\n'), line\n"
-      "    print('|'.join(next(csv.reader([line[:-2]]))))\n";
+  // Read back by bomdb.py: every record ends in ";" and a line end, the
+  // rest is one comma-separated row.
   std::string rows;
-  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, dir_.host("work/quoted.csv")}, &rows), 0);
+  const std::string reader = kstv::testing::SourceDir() + "/schematic/shell/tests/bomdb.py";
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", reader, dir_.host("work/quoted.csv")}, &rows), 0);
   EXPECT_EQ(rows,
             "CAP|C1||\n"
             "RES-1K|R1|VALUE|1k\nRES-1K|R1|NOTE|thick \"film\", 5%\n"

@@ -3,7 +3,8 @@
 // report's columns from the suite ini file. The text report is worked out by
 // hand from the fixture (groups, descriptions, natural order of the Mfg IDs,
 // field widths 8, 8, 16, 32, 16); the date line is C's asctime of the fixed
-// clock; the database records are read back with Python's csv module.
+// clock; the database records are read back with Python's csv module
+// (bomdb.py).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,13 +85,9 @@ TEST_F(BomToolTest, DatabaseRecordsOfTheFixtureBoard) {
   const std::string raw = dir_.read("work/board.db");
   EXPECT_NE(raw.find("RES-1K-5,R1,DESC,\"Thick film, 1/8 W\";\n"), std::string::npos) << raw;
   EXPECT_NE(raw.find("CAP-100N,C1,DESC,X7R 50 V;\n"), std::string::npos) << raw;
-  const char* script =
-      "import csv, sys\n"
-      "for line in open(sys.argv[1], newline=''):\n"
-      "    assert line.endswith(';\\n'), line\n"
-      "    print('|'.join(next(csv.reader([line[:-2]]))))\n";
   std::string rows;
-  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", "-c", script, dir_.host("work/board.db")}, &rows), 0);
+  const std::string reader = kstv::testing::SourceDir() + "/schematic/shell/tests/bomdb.py";
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/python3", reader, dir_.host("work/board.db")}, &rows), 0);
   std::string expected;
   for (const char* refdes : {"C1", "C2", "C3"})
     expected += std::string("CAP-100N|") + refdes + "|PKGTYPE|CK05\nCAP-100N|" + refdes + "|VALUE|100n\nCAP-100N|" +
