@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -456,6 +457,12 @@ TEST_F(BomTest, PrintsTheReportAndLeavesNoTemporaryFile) {
     closedir(d);
   }
   EXPECT_EQ(left, 0);
+
+  // An unwritable print folder: nothing printed, and the report says so.
+  ASSERT_EQ(::unlink(pdf.c_str()), 0);
+  setenv("KSTV_PRINT_DIR", dir_.host("print/none").c_str(), 1);
+  EXPECT_EQ(report.Print(), 1);
+  EXPECT_FALSE(dir_.exists("print/Bill of Materials Report.pdf"));
   unsetenv("KSTV_PRINT_DIR");
 }
 

@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -360,6 +361,11 @@ TEST_F(PrinterInfoTest, NothingPrintsWithoutAFileAPrinterOrAFolder) {
   EXPECT_EQ(info.PrintTextFile(report.c_str(), nullptr, 0, 0, 0), 0);
   EXPECT_TRUE(Pdfs().empty());
   setenv("KSTV_PRINT_DIR", dir_.host("print").c_str(), 1);
+
+  // Margins wider than the page: a character a line, and the job ends.
+  EXPECT_EQ(info.PrintTextFile(report.c_str(), nullptr, 0, 200, 200), 1);
+  ASSERT_EQ(Pdfs().size(), 1u);
+  ASSERT_EQ(::unlink(dir_.host("print/" + Pdfs()[0]).c_str()), 0);
 
   // No application, no printer.
   app_.reset();
