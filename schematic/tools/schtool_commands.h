@@ -114,3 +114,9 @@ int RunAnalysis(const SchToolArgs& args);
 // and the configured netlist lines; with "prefix" also the names that
 // begin with <name>, one per line. Exit status 2 when nothing was found.
 int RunFindModel(const SchToolArgs& args);
+
+// bom <netlist> [<component description file>] text|db <out>: the bill of
+// materials of a layout netlist (columns and description file from the
+// suite ini file's report settings; the file given replaces the
+// description file) as the text report or the database records.
+int RunBom(const SchToolArgs& args);

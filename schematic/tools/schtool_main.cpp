@@ -65,6 +65,7 @@ const SubCommand kSubCommands[] = {
     {"par", RunParamFile, "par <design>"},
     {"analysis", RunAnalysis, "analysis <design>"},
     {"findmodel", RunFindModel, "findmodel <design> <name> [prefix]"},
+    {"bom", RunBom, "bom <netlist> [<component description file>] text|db <out>"},
 };
 
 int Usage() {
