@@ -87,6 +87,8 @@ void CPageEditScope::Close() {
     return;
   }
   m_page->m_editDepth = 0;
+  // The edit copies changed in place while the edit was open.
+  m_page->ContentsChanged();
   if (m_state & ACCEPTED) {
     if (m_page->m_levelStarted) m_page->ReleaseWorkSet();
     m_page->m_levelStarted = 0;
@@ -166,6 +168,7 @@ static void UnlinkFromPage(CSchPage* page, CSchObject* object) {
 }
 
 int CSchPage::ReleaseWorkSet() {
+  ContentsChanged();
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
@@ -181,6 +184,7 @@ int CSchPage::ReleaseWorkSet() {
 }
 
 void CSchPage::CancelEdit() {
+  ContentsChanged();
   if (m_levelStarted) {
     for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
       CSchObject* o = static_cast<CSchObject*>(n->data);
@@ -285,6 +289,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
   }
   if (!undone) return 0;
   m_flags |= PAGE_VIEWS_STALE;
+  ContentsChanged();
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
     static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_SUPERSEDED);
   Reconnect(1);
@@ -323,6 +328,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
   }
   if (!redone) return 0;
   m_flags |= PAGE_VIEWS_STALE;
+  ContentsChanged();
   Reconnect(1);
   return 1;
 }
@@ -347,10 +353,12 @@ int CSchPage::DiscardRedo() {
     }
   }
   m_maxLevel = m_level;
+  ContentsChanged();
   return 0;
 }
 
 int CSchPage::FlattenHistory() {
+  ContentsChanged();
   HistoryList lists[8];
   HistoryLists(this, lists);
   for (const HistoryList& h : lists) {
@@ -409,6 +417,7 @@ CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
     segment = new CWireSegment(&first);
   }
   segment->SetEnd(end->SecondPoint());
+  ContentsChanged();
   if (m_editOpen && !m_levelStarted) {
     DiscardRedo();
     NextLevel();

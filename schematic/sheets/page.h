@@ -21,6 +21,7 @@ class CString;
 class CJunction;
 class CManagedFile;
 class CNetObject;
+class CPageHitIndex;
 class CPageLoc;
 class CPathName;
 class CPtrDList;
@@ -467,6 +468,15 @@ class CSchPage {
   // editList or when a copy cannot be made; else 1 when any object accepted
   // the drag.
   int CommitDisplayList(CDisplayList* list, CPtrDList* editList);
+  // The searches above consult a grid of the objects' boxes
+  // (page_hit_index.*), rebuilt when the page's contents change. The page's
+  // own operations, and every edit when it closes, tell it so; code that
+  // changes an object on the page in place outside an open edit calls
+  // ContentsChanged itself.
+  void ContentsChanged() { ++m_contentsGeneration; }
+  // Whether the searches may use the grid (on normally); tests comparing
+  // them with the plain walk of the lists switch it off. The previous value.
+  static int SetHitIndexUse(int on);
 
   // ---- symbol replacement (symbol_replacement.cpp) ----
   // Replaces the symbol of every instance whose symbol name is oldName (no
@@ -513,6 +523,10 @@ class CSchPage {
   // attached it.
   bool OfferToNets(CSchObject* object, CPtrDList* wireArg);
   bool OfferToNetList(CSchObject* object, CPageObjList* list, CPtrDList* wireArg);
+  // The grid of the searches, built or rebuilt as needed; null while an edit
+  // is open or the work set holds objects (edit copies change in place), while
+  // a search walks it already, or when its use is switched off.
+  CPageHitIndex* UsableHitIndex();
 
   CPageObjList m_junctions;
   CPageObjList m_parts;
@@ -546,4 +560,6 @@ class CSchPage {
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;
+  CPageHitIndex* m_hitIndex = nullptr;  // owned
+  std::uint64_t m_contentsGeneration = 1;
 };
