@@ -55,7 +55,9 @@ bool InstanceArea(CSchObject* object, Extent* out) {
   instance->GetBounds(&bounds);
   out->Add(bounds.left, bounds.top);
   out->Add(bounds.right, bounds.bottom);
-  // Connection searches measure the pins, which may stand outside the body.
+  // Connection searches measure the pins where the instance places them;
+  // the bounds hold the symbol's pins, but the places are taken in too so
+  // that an instance placing a pin otherwise is still found.
   if (part && part->GetSymbol()) {
     for (int i = 0; i < part->GetPinCount(); ++i) {
       CSchPoint at;
