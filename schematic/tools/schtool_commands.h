@@ -45,3 +45,11 @@ int RunPageRoundtrip(const SchToolArgs& args);
 // check-ids <design>: prints 1 when every object id on every page is unique
 // and not above the design's next id (exit status 0), else 0 (status 2).
 int RunCheckIds(const SchToolArgs& args);
+
+// replace <design> <old> <new> [<out>]: on every page, the instances of
+// symbol old (a name, or a pattern with '?' and '*' whose new name may
+// hold the same wildcards) take symbol new; the design is saved to out
+// (default: over itself) and "page <number> <instances changed>" printed
+// per page. Nothing is written when a page does not read cleanly or new
+// names no symbol (3220).
+int RunReplace(const SchToolArgs& args);

@@ -55,6 +55,7 @@ const SubCommand kSubCommands[] = {
     {"design-info", RunDesignInfo, "design-info <design>"},
     {"page-roundtrip", RunPageRoundtrip, "page-roundtrip <design> <page>"},
     {"check-ids", RunCheckIds, "check-ids <design>"},
+    {"replace", RunReplace, "replace <design> <old> <new> [<out>]"},
 };
 
 int Usage() {
