@@ -364,6 +364,10 @@ bool IsOnPage(CSchPage* page, CSchObject* object) {
 
 }  // namespace
 
+CSchObject* CDisplayItem::PlaceSegment(CSchPage* page, CPtrDList* list) {
+  return page ? page->MakeNetEndSegment(GetDraggedEnd(), list) : nullptr;
+}
+
 int CSchPage::CommitDisplayList(CDisplayList* list, CPtrDList* editList) {
   if (!list || !editList) return 0;
   int result = 0;
@@ -400,7 +404,7 @@ int CSchPage::CommitDisplayList(CDisplayList* list, CPtrDList* editList) {
   }
   for (CDisplayItem* item : kept) {
     if (item->newSegment)
-      item->PlaceSegment(this);
+      item->PlaceSegment(this, editList);
     else if (item->object)
       item->Complete(this, editList);
   }

@@ -13,6 +13,7 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/view/display_list.h"
@@ -198,18 +199,27 @@ TEST_F(HitPage, ARectangleSelectsWhatLiesWhollyInside) {
   selection.RemoveAll();
 }
 
+// The end of a wire the tools dragged from (0,50) to (60,50).
+struct FakeEnd : CDraggedNetEnd {
+  bool HasSegmentToMake() const override { return true; }
+  bool IsNetLine() const override { return true; }
+  void ConnectThroughOwner(CSchPage*, CPtrDList*) override {}
+  CSchPoint FirstPoint() const override { return CSchPoint(0, 50); }
+  CSchPoint SecondPoint() const override { return CSchPoint(60, 50); }
+  bool BelongsToBus() const override { return false; }
+  const char* LabelText() const override { return nullptr; }
+};
+
 // A drag item of the tests: what the tools' items do is noted.
 struct FakeItem : CDisplayItem {
   int Accepts(CSchObject*) override { return accepts; }
-  int PlaceSegment(CSchPage*) override {
-    ++placed;
-    return 0;
-  }
+  CDraggedNetEnd* GetDraggedEnd() override { return &end; }
   int Complete(CSchPage*, CPtrDList*) override {
     ++completed;
     return 0;
   }
-  int accepts = 0, placed = 0, completed = 0;
+  int accepts = 0, completed = 0;
+  FakeEnd end;
 };
 
 struct FakeList : CDisplayList {
@@ -231,7 +241,7 @@ TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
   CPartInstance* still = Part(2, 300, 100);
   moved->SetSelectionState(1);
   still->SetSelectionState(1);
-  FakeItem first, second, loose;
+  FakeItem first, second, loose, drawn;
   first.object = moved;
   first.moved = true;
   first.offset = CSchPoint(20, -10);
@@ -239,8 +249,9 @@ TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
   second.object = still;
   loose.moved = true;
   loose.newSegment = true;
+  drawn.newSegment = true;  // a segment drawn from a free point
   FakeList list;
-  for (FakeItem* item : {&first, &second, &loose}) list.items.AddTail(item);
+  for (FakeItem* item : {&first, &second, &loose, &drawn}) list.items.AddTail(item);
   EXPECT_EQ(page.CommitDisplayList(&list, nullptr), 0);  // no edit list: nothing
   EXPECT_EQ(first.object, moved);
 
@@ -257,9 +268,20 @@ TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
   EXPECT_EQ(*second.object->GetPosition(), CSchPoint(300, 100));
   EXPECT_EQ(second.object->GetSelectionState(), 0);
   EXPECT_EQ(first.completed + second.completed, 2);
-  EXPECT_EQ(loose.placed, 0);  // the moved loose end was dropped
+  // The drawn segment is made from its dragged end, numbered, kept in the
+  // work set and handed to the edit list; the moved loose end was dropped
+  // and leaves none.
+  ASSERT_EQ(edits.GetCount(), 1);
+  auto* segment = dynamic_cast<CWireSegment*>(static_cast<CSchObject*>(edits.GetHead()->data));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->GetStart(), CSchPoint(0, 50));
+  EXPECT_EQ(segment->GetEnd(), CSchPoint(60, 50));
+  EXPECT_NE(segment->GetId(), 0u);
+  EXPECT_TRUE(PtrListHolds(page.GetEditCopyList(), segment));
+  edits.RemoveAll();
   list.items.RemoveAll();
-  page.ReleaseWorkSet();
+  page.ReleaseWorkSet();  // empties the work set; the segment is the test's
+  delete segment;
 }
 
 }  // namespace page_hit_testing_test
