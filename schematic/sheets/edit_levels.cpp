@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
@@ -19,6 +20,7 @@
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -431,6 +433,37 @@ CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
 }
 
 // ---- removed junctions, withdrawn records, saved state ----
+
+int CSchPage::RetargetSelection(CSelection* selection) {
+  if (!selection) return 0;
+  std::vector<CSelRecord*> taken;
+  while (auto* record = static_cast<CSelRecord*>(TakeTail(&selection->records))) taken.insert(taken.begin(), record);
+  for (CSelRecord*& record : taken) {
+    CSchObject* owner = record->FindOwner(this);
+    if (!owner || CompanionOf(owner)) continue;
+    CSchObject* copy = owner->BeginEdit(this);
+    if (!copy || copy == record->owner) continue;
+    if (record->Retarget(copy)) {
+      delete record;
+      record = nullptr;
+    }
+  }
+  for (CSelRecord* record : taken) {
+    if (!record) continue;
+    // Two records that now designate one item of one copy are one.
+    bool twice = false;
+    for (CPtrDListNode* n = selection->records.GetHead(); n && !twice; n = n->next) {
+      auto* filed = static_cast<CSelRecord*>(n->data);
+      twice = record->pin ? filed->MatchesPin(record->owner, record->pin)
+                          : filed->Matches(record->owner, record->attribute, record->subItem);
+    }
+    if (twice)
+      delete record;
+    else
+      selection->records.AddTail(record);
+  }
+  return 0;
+}
 
 int CSchPage::AddWithdrawnTarget(CTarget* record) {
   if (!record || !m_withdrawnTargets) return 1;

@@ -252,6 +252,12 @@ class CSchPage {
   // by its owner instead. The level of the open edit starts here when it
   // has not yet. The new segment, or null.
   CSchObject* MakeNetEndSegment(class CDraggedNetEnd* end, CPtrDList* list);
+  // Points the selection's records at the edit copies of their owners (an
+  // owner that is a net's segment keeps its record): each owner found on
+  // the page by id gets its copy in the open edit, and the record
+  // designates the same-named item there; a record whose item the copy
+  // lacks is dropped. The records are filed again in their order. 0.
+  int RetargetSelection(class CSelection* selection);
   int AddWithdrawnTarget(CTarget* record);
   int RemoveWithdrawnTarget(CTarget* record);
   // Page flags and the schematic's modification state, saved around work
