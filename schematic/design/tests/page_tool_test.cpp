@@ -4,7 +4,6 @@
 // schhdr.py.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -150,17 +149,8 @@ TEST_F(PageTool, BadArgumentsAndMissingPages) {
 // The blocks of a design file in page order, as schhdr.py locates them.
 std::vector<std::string> BlocksOf(const std::string& design, const std::string& header) {
   std::vector<std::string> blocks;
-  long headerLength = 0;
-  std::size_t at = 0;
-  while (at < header.size()) {
-    const std::size_t end = header.find('\n', at);
-    const std::string line = header.substr(at, end - at);
-    at = end + 1;
-    long number = 0, offset = 0, length = 0;
-    if (std::sscanf(line.c_str(), "header %ld", &headerLength) == 1) continue;
-    if (std::sscanf(line.c_str(), "page %ld %ld %ld", &number, &offset, &length) == 3)
-      blocks.push_back(design.substr(static_cast<std::size_t>(headerLength + offset), static_cast<std::size_t>(length)));
-  }
+  for (const auto& [offset, length] : BlockPlaces(header))
+    blocks.push_back(design.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
   return blocks;
 }
 
