@@ -699,7 +699,10 @@ CSchObject* CNetObject::HitTest(const CSchPoint* p, int tolerance, int* out, CPt
   if (m_flags & SCHOBJ_RETIRED) return nullptr;
   CSchObject* best = nullptr;
   int bestDistance = tolerance + 1;
-  for (CConnPoint* s : LiveSegments(&m_segments)) {
+  // Walked in place: page-wide hit tests ask every net on every call.
+  for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
+    CConnPoint* s = static_cast<CConnPoint*>(n->data);
+    if (!IsLive(s)) continue;
     int d = 2147483647;
     if (!s->HitTest(p, tolerance, &d, hits)) continue;
     if (d < bestDistance) {

@@ -23,6 +23,7 @@ class CString;
 class CJunction;
 class CManagedFile;
 class CNetObject;
+class CPageHitIndex;
 class CPageLoc;
 class CPathName;
 class CPtrDList;
@@ -266,6 +267,12 @@ class CSchPage {
   // by its owner instead. The level of the open edit starts here when it
   // has not yet. The new segment, or null.
   CSchObject* MakeNetEndSegment(class CDraggedNetEnd* end, CPtrDList* list);
+  // Points the selection's records at the edit copies of their owners (an
+  // owner that is a net's segment keeps its record): each owner found on
+  // the page by id gets its copy in the open edit, and the record
+  // designates the same-named item there; a record whose item the copy
+  // lacks is dropped. The records are filed again in their order. 0.
+  int RetargetSelection(class CSelection* selection);
   int AddWithdrawnTarget(CTarget* record);
   int RemoveWithdrawnTarget(CTarget* record);
   // Page flags and the schematic's modification state, saved around work
@@ -538,6 +545,15 @@ class CSchPage {
   // editList or when a copy cannot be made; else 1 when any object accepted
   // the drag.
   int CommitDisplayList(CDisplayList* list, CPtrDList* editList);
+  // The searches above consult a grid of the objects' boxes
+  // (page_hit_index.*), rebuilt when the page's contents change. The page's
+  // own operations, and every edit when it closes, tell it so; code that
+  // changes an object on the page in place outside an open edit calls
+  // ContentsChanged itself.
+  void ContentsChanged() { ++m_contentsGeneration; }
+  // Whether the searches may use the grid (on normally); tests comparing
+  // them with the plain walk of the lists switch it off. The previous value.
+  static int SetHitIndexUse(int on);
 
   // ---- symbol replacement (symbol_replacement.cpp) ----
   // Replaces the symbol of every instance whose symbol name is oldName (no
@@ -590,6 +606,10 @@ class CSchPage {
   // A connectivity finding at a point of the page: an error, or a warning
   // when warning is nonzero, naming the design file and the page number.
   void ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning);
+  // The grid of the searches, built or rebuilt as needed; null while an edit
+  // is open or the work set holds objects (edit copies change in place), while
+  // a search walks it already, or when its use is switched off.
+  CPageHitIndex* UsableHitIndex();
 
   CPageObjList m_junctions;
   CPageObjList m_parts;
@@ -623,4 +643,6 @@ class CSchPage {
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;
+  CPageHitIndex* m_hitIndex = nullptr;  // owned
+  std::uint64_t m_contentsGeneration = 1;
 };

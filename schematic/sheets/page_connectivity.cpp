@@ -184,7 +184,11 @@ void CSchPage::TransferJunctions(CSchObject* from, CSchObject* to, int n) {
 
 CNetObject* CSchPage::MergeTouchingNets(CNetObject* net, CPtrDList* undo) {
   if (!net) return nullptr;
-  return dynamic_cast<CBusSeg*>(net) ? MergeBuses(net, undo) : MergeWires(net, undo);
+  CNetObject* merged = dynamic_cast<CBusSeg*>(net) ? MergeBuses(net, undo) : MergeWires(net, undo);
+  // A merge moves segments between nets in place, which the lists' lengths
+  // and ends need not show: the search grid is built again.
+  if (merged) ContentsChanged();
+  return merged;
 }
 
 CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {

@@ -120,3 +120,11 @@ int RunFindModel(const SchToolArgs& args);
 // suite ini file's report settings; the file given replaces the
 // description file) as the text report or the database records.
 int RunBom(const SchToolArgs& args);
+
+// replace <design> <old> <new> [<out>]: on every page, the instances of
+// symbol old (a name, or a pattern with '?' and '*' whose new name may
+// hold the same wildcards) take symbol new; the design is saved to out
+// (default: over itself) and "page <number> <instances changed>" printed
+// per page. Nothing is written when a page does not read cleanly or new
+// names no symbol (3220).
+int RunReplace(const SchToolArgs& args);

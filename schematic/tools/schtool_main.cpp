@@ -66,6 +66,7 @@ const SubCommand kSubCommands[] = {
     {"analysis", RunAnalysis, "analysis <design>"},
     {"findmodel", RunFindModel, "findmodel <design> <name> [prefix]"},
     {"bom", RunBom, "bom <netlist> [<component description file>] text|db <out>"},
+    {"replace", RunReplace, "replace <design> <old> <new> [<out>]"},
 };
 
 int Usage() {

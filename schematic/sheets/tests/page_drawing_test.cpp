@@ -20,6 +20,7 @@
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/part_pin.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -157,6 +158,25 @@ TEST_F(DrawnPage, TheBorderFramesThePageBeforeItsObjects) {
   const std::vector<int> layers = Layers();
   ASSERT_FALSE(layers.empty());
   EXPECT_EQ(layers.back(), 9);
+}
+
+TEST_F(DrawnPage, PartPinTextsAreDrawnAgainOverTheWiring) {
+  // A current on the part's pin: drawn with the part, and again after the
+  // wires and junctions, before the graphics.
+  auto* part = static_cast<CPartInstance*>(page.GetPartList()->GetHead()->data);
+  auto* record = static_cast<CPartPin*>(part->GetPinRecord(0));
+  ASSERT_NE(record, nullptr);
+  record->UpdateAttribute(new CAttribute("CURRENT", "1mA"), nullptr, nullptr, 0, 0);
+  page.Draw(&device);
+  EXPECT_EQ(Layers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 9})) << device.Log();
+  int drawn = 0;
+  for (const RecordedCall& c : device.CallsNamed("DrawText")) drawn += c.text.find("1mA") != std::string::npos;
+  EXPECT_EQ(drawn, 2) << device.Log();
+  // A part left out of the normal drawing is left out of this pass too.
+  device.Clear();
+  part->AddFlags(SCHOBJ_CONNECTIONS_DIRTY);
+  page.Draw(&device);
+  EXPECT_EQ(Layers(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9})) << device.Log();
 }
 
 // ---- searches ----
