@@ -42,25 +42,6 @@ std::string Extension(const std::string& path) {
   return path.substr(dot + 1);
 }
 
-// A page's extent in drawing units, grown by the border margins when the
-// border is shown; the margins through *hm, *vm (0 without a frame).
-void PageExtent(const CSchPage* page, int* width, int* height, int* letter, int* units, int* hm, int* vm) {
-  int w = 0, h = 0;
-  page->GetSizeExtent(&w, &h, letter, units);
-  int pinToPin = 1;
-  PageSizeExtent(*letter, nullptr, nullptr, &pinToPin, nullptr);
-  *width = SheetToDrawingUnits(w, *units, pinToPin);
-  *height = SheetToDrawingUnits(h, *units, pinToPin);
-  *hm = *vm = 0;
-  int style = 0, hMargin = 0, vMargin = 0;
-  CBorderSettings::GetForSize(*letter, &style, nullptr, nullptr, nullptr, &hMargin, &vMargin, nullptr, nullptr,
-                              nullptr, nullptr);
-  if (GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible() && style) {
-    *hm = SheetToDrawingUnits(hMargin, *units, pinToPin);
-    *vm = SheetToDrawingUnits(vMargin, *units, pinToPin);
-  }
-}
-
 }  // namespace
 
 int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevice* device,

@@ -181,6 +181,11 @@ class COutputDevice {
   }
   int GetBackgroundModeValue() const { return m_backgroundMode; }
 
+  // --- the zoom field set directly ---
+  // The print commands set the device's zoom (percent) and then let
+  // Zoom(0, null) apply it.
+  void SetZoomValue(int percent) { m_zoom = percent; }
+
  protected:
   CSchPoint m_origin;      // page point at the device's top-left corner
   CSchPoint m_extent;      // visible page size

@@ -8,6 +8,13 @@
 
 using SchToolArgs = std::vector<std::string>;
 
+class CSchematic;
+
+// The registry's design of an existing file (released with
+// GetSchematicList()->Release), or null after reporting why: *status then
+// holds the exit code.
+CSchematic* OpenExistingDesign(const std::string& path, int* status);
+
 // pkg-report <package file> [<report file>]: the plain-text report of a
 // stand-alone package file, into the report file or onto standard output.
 int RunPkgReport(const SchToolArgs& args);
@@ -54,3 +61,13 @@ int RunModLib(const SchToolArgs& args);
 // model, or with no model one symbol per model whose kind has a template,
 // stored in the symbol index file.
 int RunGenSym(const SchToolArgs& args);
+
+// render <design> <page> <zoom> <out.png>: the page drawn by a window device
+// at the zoom (percent) into a window that shows the whole page with its
+// border, saved as PNG.
+int RunRender(const SchToolArgs& args);
+
+// print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
+// joined by commas) printed on the platform's printer, at the zoom
+// (percent) or each fitted onto one sheet, into the PDF file.
+int RunPrint(const SchToolArgs& args);

@@ -57,6 +57,8 @@ const SubCommand kSubCommands[] = {
     {"check-ids", RunCheckIds, "check-ids <design>"},
     {"modlib", RunModLib, "modlib <model library>"},
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
+    {"render", RunRender, "render <design> <page> <zoom> <out.png>"},
+    {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
 };
 
 int Usage() {
