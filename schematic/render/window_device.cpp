@@ -411,16 +411,18 @@ bool CWindowDevice::CopyToClipboard(const CSchRect* rect) {
     m_dc = ::GetDC(m_window);
     ApplyMapping();
   }
-  HDC memory = CreateCompatibleDC(m_dc);
-  SetMapMode(memory, MM_ISOTROPIC);
-  SetWindowExtEx(memory, m_extent.x, m_extent.y, nullptr);
-  SetViewportExtEx(memory, m_viewportExtent.x, m_viewportExtent.y, nullptr);
-  SetWindowOrgEx(memory, 0, 0, nullptr);
+  // The copy is made in pixels: a transfer between two mapped contexts
+  // would round its source and destination sizes apart and stretch.
+  POINT corner{r.left, r.top};
+  LPtoDP(m_dc, &corner, 1);
   int pw = w, ph = h;
   VectorToDevice(&pw, &ph);
+  HDC memory = CreateCompatibleDC(m_dc);
   HBITMAP bitmap = CreateCompatibleBitmap(m_dc, pw, ph);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, m_dc, r.left, r.top, SRCCOPY);
+  UsePlainPixels();
+  BitBlt(memory, 0, 0, pw, ph, m_dc, corner.x, corner.y, SRCCOPY);
+  ApplyMapping();
   SelectObject(memory, old);
   DeleteDC(memory);
   if (temporary) {
