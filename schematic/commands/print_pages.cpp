@@ -10,13 +10,13 @@
 #include "common/abortdlg.h"
 #include "common/settings.h"
 #include "platform/kernel/strings.h"
+#include "platform/window/window.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/printer_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
-#include "schematic/shell/page_border.h"
 
 namespace {
 
@@ -119,6 +119,13 @@ bool PrintTiles(CPrintUi* ui, CPrinterDevice* device, CSchPage* page, int zoom, 
   return true;
 }
 
+// The view's units and scale from a page's size letter.
+void SetViewUnitsOf(CPrintUi* ui, const CSchPage* page) {
+  int pinToPin = 10;
+  PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, nullptr);
+  ui->SetViewUnits(page->GetUnits() == 'm', pinToPin);
+}
+
 }  // namespace
 
 // ---- the editor's defaults ----
@@ -204,11 +211,11 @@ int PrintPage(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* device
     if (design->GetPage(number, &page, 0) != 0 || page == nullptr) return 0;
     loadedHere = true;
   }
-  int width = 0, height = 0, letter = 0, units = 0, hm = 0, vm = 0;
-  PageExtent(page, &width, &height, &letter, &units, &hm, &vm);
-  int pinToPin = 10;
-  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
-  ui->SetViewUnits(units == 'm', pinToPin);
+  int width = 0, height = 0, hm = 0, vm = 0;
+  page->GetDrawingSize(&width, &height);
+  page->GetBorderMargins(&hm, &vm);
+  const int units = page->GetUnits();
+  SetViewUnitsOf(ui, page);
 
   const std::string format = Text(kTextPrintingPage);
   char progress[600];
@@ -276,13 +283,7 @@ int PrintPages(CPrintUi* ui, const CPrintContext* context, CPrinterDevice* devic
     }
   }
   // The view shows the current page's units again.
-  if (context->page) {
-    int width = 0, height = 0, letter = 0, units = 0, hm = 0, vm = 0;
-    PageExtent(context->page, &width, &height, &letter, &units, &hm, &vm);
-    int pinToPin = 10;
-    PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
-    ui->SetViewUnits(units == 'm', pinToPin);
-  }
+  if (context->page) SetViewUnitsOf(ui, context->page);
   return result;
 }
 
@@ -341,7 +342,7 @@ int OnPrint(CPrintUi* ui, const CPrintContext* context) {
   if (context->pageNumber >= 1 && context->pageNumber <= pageCount)
     record.pageFlags[static_cast<std::size_t>(context->pageNumber - 1)] = 1;
   record.areaAvailable = context->hasArea;
-  if (ui->RunDialog("DLGPRINT", &record) != 1) return 0;
+  if (ui->RunDialog("DLGPRINT", &record) != IDOK) return 0;
   const CPrintOptions& options = record.options;
   record.pageFlags.resize(static_cast<std::size_t>(pageCount), 0);
   const int previousCursor = ui->SetCursorShape(1);

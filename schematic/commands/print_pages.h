@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "schematic/commands/command_dialogs.h"
 #include "schematic/objects/geometry.h"
 
 class CSchematic;
@@ -38,7 +39,7 @@ enum PrintMargin { kMarginLeft = 0, kMarginTop = 1, kMarginRight = 2, kMarginBot
 // What the print dialog ("DLGPRINT") is given and answers: the options, the
 // pages (names and one flag per page, page 1 first) and whether the
 // selection has an area.
-struct CPrintDialogRecord {
+struct CPrintDialogRecord : CDialogRecord {
   CPrintOptions options;
   std::vector<std::string> pageNames;
   std::vector<int> pageFlags;
@@ -54,11 +55,10 @@ struct CPrintContext {
   CSchRect area;
 };
 
-class CPrintUi {
+// The dialogs (DLGPRINT with a CPrintDialogRecord) through the commands'
+// dialog seam, and the rest of the editor the commands need.
+class CPrintUi : public CCommandDialogs {
  public:
-  virtual ~CPrintUi() = default;
-  // Runs the dialog of that template on record: 1 OK, anything else cancel.
-  virtual int RunDialog(const char* templateName, CPrintDialogRecord* record) = 0;
   // The default printer set to the orientation (1 portrait, 2 landscape):
   // false when there is no printer. The platform's printer by default.
   virtual bool ReadPrinter(int orientation, CPrinterFigures* figures);
@@ -74,7 +74,7 @@ class CPrintUi {
   virtual void DrawPage(CSchPage* page, COutputDevice* device, const CSchRect* clip);
 };
 
-// Texts of printing (print_pages.kres).
+// Texts of printing (commands.kres).
 constexpr int kTextPrinterOnPort = 29242;
 constexpr int kTextPrintingPage = 29243;
 constexpr int kTextPrintingArea = 29244;

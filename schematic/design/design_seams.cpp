@@ -25,6 +25,14 @@ int CRawSection::Write(CManagedFile* file) const {
   return 0;
 }
 
+namespace {
+AliasFileReader g_aliasReader = nullptr;
+}  // namespace
+
+void SetAliasFileReader(AliasFileReader reader) { g_aliasReader = reader; }
+
+int CAliasMap::ReadFile(CManagedFile* file) { return g_aliasReader && file ? g_aliasReader(this, file) : 0; }
+
 void CAliasMap::Add(const char* net, const char* node) { entries.emplace_back(net ? net : "", node ? node : ""); }
 
 int CAliasMap::TranslateNet(const char* net, char* out, int size) const {

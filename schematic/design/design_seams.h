@@ -42,6 +42,10 @@ class CAliasMap {
  public:
   virtual ~CAliasMap() = default;
   void Add(const char* net, const char* node);
+  void Clear() { entries.clear(); }
+  // Reads the aliases of a ".als" file (opened "r") through the netlist
+  // code's reader: its result; without a reader nothing is read (0).
+  int ReadFile(CManagedFile* file);
   // The node of a net: 1 and the node in out (size bytes), else 0.
   virtual int TranslateNet(const char* net, char* out, int size) const;
   // A simulator expression over pin or net names such as "V(A,B)" or
@@ -50,6 +54,10 @@ class CAliasMap {
 
   std::vector<std::pair<std::string, std::string>> entries;  // in file order
 };
+
+// The reader of ".als" files, set by the netlist code that writes them.
+using AliasFileReader = int (*)(CAliasMap* map, CManagedFile* file);
+void SetAliasFileReader(AliasFileReader reader);
 
 // The bias-point results of the last simulation (".1op").
 class CBiasPointFile {

@@ -258,8 +258,9 @@ char* CPageBlockReader::ReadConnSection(int* err) {
   *err = 0;
   char* line = NextLine();
   while (line && (line[0] == 'w' || line[0] == 'b')) {
+    const bool wire = line[0] == 'w';
     CNetObject* net = nullptr;
-    if (line[0] == 'w')
+    if (wire)
       net = new CWireSeg;
     else
       net = new CBusSeg;
@@ -270,7 +271,13 @@ char* CPageBlockReader::ReadConnSection(int* err) {
       *err = readErr;
       return nullptr;
     }
-    net->AttachToPage(m_page, 0);
+    // A net just read is new to the page, so it is listed without the search
+    // for an earlier entry that placing a wire makes (a search over every
+    // wire read so far).
+    if (wire)
+      m_page->AddWire(net);
+    else
+      m_page->AddBus(net);
     m_page->SetCurrentLevel(net);
     line = next;
   }

@@ -9,8 +9,6 @@
 #include "common/textops.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/output_device.h"
-#include "schematic/sheets/page.h"
-#include "schematic/sheets/sheet_sizes.h"
 
 namespace {
 
@@ -242,21 +240,4 @@ int CPageBorder::Draw(const CSchRect* clip) {
   d->SetLineColor(oldColour);
   d->SetFont(oldFont);
   return 1;
-}
-
-void PageExtent(const CSchPage* page, int* width, int* height, int* letter, int* units, int* hm, int* vm) {
-  int w = 0, h = 0;
-  page->GetSizeExtent(&w, &h, letter, units);
-  int pinToPin = 1;
-  PageSizeExtent(*letter, nullptr, nullptr, &pinToPin, nullptr);
-  *width = SheetToDrawingUnits(w, *units, pinToPin);
-  *height = SheetToDrawingUnits(h, *units, pinToPin);
-  *hm = *vm = 0;
-  int style = 0, hMargin = 0, vMargin = 0;
-  CBorderSettings::GetForSize(*letter, &style, nullptr, nullptr, nullptr, &hMargin, &vMargin, nullptr, nullptr,
-                              nullptr, nullptr);
-  if (GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible() && style) {
-    *hm = SheetToDrawingUnits(hMargin, *units, pinToPin);
-    *vm = SheetToDrawingUnits(vMargin, *units, pinToPin);
-  }
 }

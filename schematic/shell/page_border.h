@@ -9,7 +9,6 @@
 
 class CBoolSetting;
 class CIntSetting;
-class CSchPage;
 
 // The ten settings of one page size.
 struct CBorderSizeSettings {
@@ -61,8 +60,3 @@ class CPageBorder {
   int m_letter = 'A';
   CSchRect m_rect;
 };
-
-// A page's extent in drawing units, and the border's margins in drawing
-// units when the border is shown (PAGEBOUNDARY visible and the size's
-// border style ON), else 0: the page's layout on export files and paper.
-void PageExtent(const CSchPage* page, int* width, int* height, int* letter, int* units, int* hm, int* vm);

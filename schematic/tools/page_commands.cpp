@@ -17,23 +17,6 @@
 #include "schematic/sheets/page.h"
 #include "schematic/tools/schtool_commands.h"
 
-CSchematic* OpenExistingDesign(const std::string& path, int* status) {
-  *status = 0;
-  if (!PathIsFile(path.c_str())) {
-    *status = SchToolFail(FILE_ERR_CANNOT_OPEN, path);
-    return nullptr;
-  }
-  CSchematic* design = nullptr;
-  const int read = GetSchematicList()->Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0);
-  // A missing local library is only a warning: its symbols read as missing.
-  if (read != 0 && read != kLibraryNotFound) {
-    GetSchematicList()->Release(&design, 1);
-    *status = SchToolFail(read, path);
-    return nullptr;
-  }
-  return design;
-}
-
 namespace {
 
 // Copies the whole of file to standard output: 0 or a file code.
@@ -51,6 +34,23 @@ int CopyToStdout(CManagedFile* file) {
 
 }  // namespace
 
+CSchematic* SchToolOpenDesign(const std::string& path, int* status) {
+  *status = 0;
+  if (!PathIsFile(path.c_str())) {
+    *status = SchToolFail(FILE_ERR_CANNOT_OPEN, path);
+    return nullptr;
+  }
+  CSchematic* design = nullptr;
+  const int read = GetSchematicList()->Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0);
+  // A missing local library is only a warning: its symbols read as missing.
+  if (read != 0 && read != kLibraryNotFound) {
+    GetSchematicList()->Release(&design, 1);
+    *status = SchToolFail(read, path);
+    return nullptr;
+  }
+  return design;
+}
+
 int RunPageRoundtrip(const SchToolArgs& args) {
   char* end = nullptr;
   const long number = args.size() == 2 ? std::strtol(args[1].c_str(), &end, 10) : 0;
@@ -59,7 +59,7 @@ int RunPageRoundtrip(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExistingDesign(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   CSchPage* page = nullptr;
   int rc = design->GetPage(static_cast<int>(number), &page, 0);
@@ -83,7 +83,7 @@ int RunCheckIds(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExistingDesign(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   const int result = design->CheckObjectIds(0);
   std::printf("%d\n", result);

@@ -18,7 +18,6 @@
 #include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/shell/page_border.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
@@ -52,30 +51,10 @@ HWND MakeWindow() {
 // own drawing.
 class ToolPrintUi : public CPrintUi {
  public:
-  int RunDialog(const char*, CPrintDialogRecord*) override { return 0; }
+  int RunDialog(const char*, CDialogRecord*) override { return IDCANCEL; }
   int SetCursorShape(int shape) override { return shape; }
   void RepaintView() override {}
 };
-
-// "all" or page numbers joined by commas: one flag per page.
-bool ReadPageList(const std::string& text, int pageCount, std::vector<int>* flags) {
-  flags->assign(static_cast<std::size_t>(pageCount), 0);
-  if (text == "all") {
-    flags->assign(static_cast<std::size_t>(pageCount), 1);
-    return pageCount > 0;
-  }
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = text.find(',', start);
-    const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    long number = 0;
-    if (!ReadNumber(piece, 1, &number) || number > pageCount) return false;
-    (*flags)[static_cast<std::size_t>(number - 1)] = 1;
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -86,7 +65,7 @@ int RunRender(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExistingDesign(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   CSchPage* page = nullptr;
   const int rc = design->GetPage(static_cast<int>(number), &page, 1);
@@ -94,10 +73,11 @@ int RunRender(const SchToolArgs& args) {
     GetSchematicList()->Release(&design, 1);
     return SchToolFail(rc ? rc : 2820, args[0] + " page " + args[1]);
   }
-  int width = 0, height = 0, letter = 0, units = 0, hm = 0, vm = 0;
-  PageExtent(page, &width, &height, &letter, &units, &hm, &vm);
+  int width = 0, height = 0, hm = 0, vm = 0;
+  page->GetDrawingSize(&width, &height);
+  page->GetBorderMargins(&hm, &vm);
   int pinToPin = 10;
-  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
+  PageSizeExtent(page->GetSizeLetter(), nullptr, nullptr, &pinToPin, nullptr);
 
   HWND window = MakeWindow();
   int result = 0;
@@ -105,16 +85,16 @@ int RunRender(const SchToolArgs& args) {
     CWindowDevice device(window);
     COutputDevice* previous = SetCurrentOutputDevice(&device);
     device.BeginDocument(1, nullptr, nullptr);
-    ApplyViewUnits(&device, units == 'm', pinToPin);
+    ApplyViewUnits(&device, page->GetUnits() == 'm', pinToPin);
     device.SetZoomValue(static_cast<int>(zoom));
     device.Zoom(0, nullptr);
-    // The window holds the page with its border: the margins are the
-    // overscroll the view is scrolled by.
+    // The window holds the page with its border: the page makes its
+    // margins the overscroll margin, and the view is scrolled by them.
     int pixelsWide = width + 2 * hm, pixelsHigh = height + 2 * vm;
     device.LogicalToDeviceSize(&pixelsHigh, &pixelsWide);
     MoveWindow(window, 0, 0, std::min(pixelsWide + 1, kMaxWindowSide), std::min(pixelsHigh + 1, kMaxWindowSide),
                FALSE);
-    device.SetDrawOrigin(hm, vm);
+    page->PrepareDevice();
     device.Scroll(-hm, -vm);
     device.EraseBackground(nullptr);
     page->Draw(&device);
@@ -135,10 +115,10 @@ int RunPrint(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExistingDesign(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   std::vector<int> flags;
-  if (!ReadPageList(args[1], design->GetPageCount(), &flags)) {
+  if (!SchToolParsePages(args[1], design->GetPageCount(), &flags)) {
     GetSchematicList()->Release(&design, 1);
     std::fputs("usage: kstv-schtool print <design> <pages> <zoom|fit> <out.pdf>\n", stderr);
     return 1;

@@ -43,9 +43,9 @@ class ScriptedUi : public CPrintUi {
   std::vector<CSchPoint> origins;  // the page rectangle's corner at each sheet
   int repaints = 0;
 
-  int RunDialog(const char* templateName, CPrintDialogRecord* record) override {
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
     templateSeen = templateName;
-    if (edit) edit(record);
+    if (edit) edit(static_cast<CPrintDialogRecord*>(record));
     return dialogAnswer;
   }
   bool ReadPrinter(int orientation, CPrinterFigures* figures) override {

@@ -51,12 +51,9 @@ class CTestPage : public CSchPage {
   }
 };
 
-// What the page operations owned by the edit journal and the connectivity
-// code do for a page in a test (the page itself is real). Unset: nothing
-// (null). The table is emptied after every test.
+// What the page operations owned by the part code do for a page in a test
+// (the page itself is real). The table is emptied after every test.
 struct PageTestHooks {
-  std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
-  std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
   CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute
 };
 PageTestHooks& TestHooksOf(const CSchPage* page);
