@@ -61,24 +61,18 @@ void CGdiDevice::UsePlainPixels() {
   SetViewportOrgEx(m_dc, 0, 0, nullptr);
 }
 
-void CGdiDevice::VectorToDevice(int* cx, int* cy) {
-  POINT windowOrg{}, viewportOrg{};
-  SetWindowOrgEx(m_dc, 0, 0, &windowOrg);
-  SetViewportOrgEx(m_dc, 0, 0, &viewportOrg);
-  POINT v{*cx, *cy};
-  LPtoDP(m_dc, &v, 1);
-  *cx = v.x;
-  *cy = v.y;
-  SetWindowOrgEx(m_dc, windowOrg.x, windowOrg.y, nullptr);
-  SetViewportOrgEx(m_dc, viewportOrg.x, viewportOrg.y, nullptr);
-}
+void CGdiDevice::VectorToDevice(int* cx, int* cy) { ConvertVector(cx, cy, true); }
+void CGdiDevice::VectorToLogical(int* cx, int* cy) { ConvertVector(cx, cy, false); }
 
-void CGdiDevice::VectorToLogical(int* cx, int* cy) {
+void CGdiDevice::ConvertVector(int* cx, int* cy, bool toDevice) {
   POINT windowOrg{}, viewportOrg{};
   SetWindowOrgEx(m_dc, 0, 0, &windowOrg);
   SetViewportOrgEx(m_dc, 0, 0, &viewportOrg);
   POINT v{*cx, *cy};
-  DPtoLP(m_dc, &v, 1);
+  if (toDevice)
+    LPtoDP(m_dc, &v, 1);
+  else
+    DPtoLP(m_dc, &v, 1);
   *cx = v.x;
   *cy = v.y;
   SetWindowOrgEx(m_dc, windowOrg.x, windowOrg.y, nullptr);
@@ -193,41 +187,40 @@ void CGdiDevice::ZoomToRect(const CSchRect* rect) {
 
 // ---- attributes ----
 
-COLORREF CGdiDevice::SetLineColor(COLORREF color) {
-  const COLORREF previous = m_lineColor;
-  if (color != previous) {
-    m_lineColor = color;
-    m_penDirty = true;
+namespace {
+
+// Stores value in *field and marks *dirty when it differs; the previous value.
+template <typename T>
+T StoreMarking(T* field, T value, bool* dirty) {
+  const T previous = *field;
+  if (value != previous) {
+    *field = value;
+    *dirty = true;
   }
   return previous;
 }
 
-COLORREF CGdiDevice::SetFillColor(COLORREF color) {
-  const COLORREF previous = m_fillColor;
-  if (color != previous) {
-    m_fillColor = color;
-    m_brushDirty = true;
+// Makes *object again from make() when it is dirty or missing, selects it
+// and deletes the one it replaces (the device's own).
+template <typename Handle, typename Make>
+void SelectCached(HDC dc, Handle* object, bool* dirty, Make make) {
+  if (*dirty || !*object) {
+    Handle fresh = make();
+    *dirty = false;
+    SelectObject(dc, fresh);
+    if (*object) DeleteObject(*object);
+    *object = fresh;
+    return;
   }
-  return previous;
+  SelectObject(dc, *object);
 }
 
-int CGdiDevice::SetLineStyle(int style) {
-  const int previous = m_lineStyle;
-  if (style != previous) {
-    m_lineStyle = style;
-    m_penDirty = true;
-  }
-  return previous;
-}
+}  // namespace
 
-int CGdiDevice::SetLineWidth(int width) {
-  const int previous = m_lineWidth;
-  if (width != previous) {
-    m_lineWidth = width;
-    m_penDirty = true;
-  }
-  return previous;
-}
+COLORREF CGdiDevice::SetLineColor(COLORREF color) { return StoreMarking(&m_lineColor, color, &m_penDirty); }
+COLORREF CGdiDevice::SetFillColor(COLORREF color) { return StoreMarking(&m_fillColor, color, &m_brushDirty); }
+int CGdiDevice::SetLineStyle(int style) { return StoreMarking(&m_lineStyle, style, &m_penDirty); }
+int CGdiDevice::SetLineWidth(int width) { return StoreMarking(&m_lineWidth, width, &m_penDirty); }
 
 void CGdiDevice::SetFont(const CFontDesc& font) {
   if (strcasecmp(font.face, m_font.face) == 0 && font.height == m_font.height && font.angle == m_font.angle)
@@ -246,29 +239,12 @@ int CGdiDevice::SetDrawMode(int mode) {
 
 void CGdiDevice::SelectPen() {
   if (!m_dc) return;
-  if (m_penDirty || !m_pen) {
-    HPEN pen = CreatePen(m_lineStyle, m_lineWidth, m_lineColor);
-    m_penDirty = false;
-    SelectObject(m_dc, pen);
-    // The pen it replaces is the device's own (or a stock one).
-    if (m_pen) DeleteObject(m_pen);
-    m_pen = pen;
-    return;
-  }
-  SelectObject(m_dc, m_pen);
+  SelectCached(m_dc, &m_pen, &m_penDirty, [this] { return CreatePen(m_lineStyle, m_lineWidth, m_lineColor); });
 }
 
 void CGdiDevice::SelectBrush() {
   if (!m_dc) return;
-  if (m_brushDirty || !m_brush) {
-    HBRUSH brush = CreateSolidBrush(m_fillColor);
-    m_brushDirty = false;
-    SelectObject(m_dc, brush);
-    if (m_brush) DeleteObject(m_brush);
-    m_brush = brush;
-    return;
-  }
-  SelectObject(m_dc, m_brush);
+  SelectCached(m_dc, &m_brush, &m_brushDirty, [this] { return CreateSolidBrush(m_fillColor); });
 }
 
 void CGdiDevice::ReleaseDrawingObjects() {
@@ -410,33 +386,19 @@ int CGdiDevice::DrawArc(const CSchPoint& p, const CSchPoint& m, const CSchPoint&
   return 0;
 }
 
-int CGdiDevice::DrawCircle(const CSchPoint& centre, int radius) {
-  if (!m_dc) return 0;
-  if (radius == 0) {
-    SetPixel(m_dc, centre.x, centre.y, m_lineColor);
-    return 0;
-  }
-  POINT c = ToPoint(centre);
-  LPtoDP(m_dc, &c, 1);
-  int r = radius, width = m_lineWidth;
-  VectorToDevice(&r, &width);
-  const int previousWidth = SetLineWidth(width);
-  UsePlainPixels();
-  SelectPen();
-  HGDIOBJ old = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
-  Ellipse(m_dc, c.x - r, c.y - r, c.x + r, c.y + r);
-  SelectObject(m_dc, old);
-  ApplyMapping();
-  SetLineWidth(previousWidth);
-  return 0;
-}
+int CGdiDevice::DrawCircle(const CSchPoint& centre, int radius) { return CircleInPixels(centre, radius, nullptr, false); }
 
 int CGdiDevice::FillCircle(const CSchPoint& centre, int radius, const COLORREF* fill) {
+  return CircleInPixels(centre, radius, fill, true);
+}
+
+int CGdiDevice::CircleInPixels(const CSchPoint& centre, int radius, const COLORREF* fill, bool filled) {
   if (!m_dc) return 0;
   if (radius == 0) {
     SetPixel(m_dc, centre.x, centre.y, m_lineColor);
     return 0;
   }
+  // In pixels, so that the circle stays round whatever the mapping rounds.
   POINT c = ToPoint(centre);
   LPtoDP(m_dc, &c, 1);
   int r = radius, width = m_lineWidth;
@@ -445,8 +407,13 @@ int CGdiDevice::FillCircle(const CSchPoint& centre, int radius, const COLORREF* 
   const COLORREF previousFill = fill ? SetFillColor(*fill) : m_fillColor;
   UsePlainPixels();
   SelectPen();
-  SelectBrush();
+  HGDIOBJ old = nullptr;
+  if (filled)
+    SelectBrush();
+  else
+    old = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
   Ellipse(m_dc, c.x - r, c.y - r, c.x + r, c.y + r);
+  if (old) SelectObject(m_dc, old);
   ApplyMapping();
   SetLineWidth(previousWidth);
   if (fill) SetFillColor(previousFill);

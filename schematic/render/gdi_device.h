@@ -150,6 +150,7 @@ class CGdiDevice : public COutputDevice {
   // scale without its origins.
   void VectorToDevice(int* cx, int* cy);
   void VectorToLogical(int* cx, int* cy);
+  void ConvertVector(int* cx, int* cy, bool toDevice);
   // The stock black pen, null brush and system font go into the context;
   // the device's own pen, brush and font are deleted (re-made on demand).
   void ReleaseDrawingObjects();
@@ -162,6 +163,8 @@ class CGdiDevice : public COutputDevice {
   static int NextZoom(int zoom, int step);
   // The window extent at a zoom: base extent * 100 / zoom, kept to 16 bits.
   CSchPoint ExtentAtZoom(int zoom) const;
+  // The circles of DrawCircle (outline) and FillCircle (filled).
+  int CircleInPixels(const CSchPoint& centre, int radius, const COLORREF* fill, bool filled);
   // Draws a shape in the background colour in copy mode and puts line
   // colour and draw mode back.
   template <typename Draw>

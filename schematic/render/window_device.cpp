@@ -228,14 +228,19 @@ void CWindowDevice::SetDrawOrigin(int x, int y) {
   ShiftForOverscroll();
 }
 
-void CWindowDevice::Zoom(int step, const CSchPoint* centre) {
-  if (!m_dc || (m_zoom == 10 && step < 0)) return;
+bool CWindowDevice::StepZoom(int step) {
+  if (!m_dc || (m_zoom == 10 && step < 0)) return false;
   const int zoom = NextZoom(m_zoom, step);
   const CSchPoint extent = ExtentAtZoom(zoom);
   // The largest magnification has been reached.
-  if (extent.x <= 9 || extent.y <= 9) return;
+  if (extent.x <= 9 || extent.y <= 9) return false;
   m_zoom = zoom;
   m_extent = extent;
+  return true;
+}
+
+void CWindowDevice::Zoom(int step, const CSchPoint* centre) {
+  if (!StepZoom(step)) return;
   m_viewportExtent = CSchPoint(GetDeviceCaps(m_dc, HORZRES), GetDeviceCaps(m_dc, VERTRES));
   SetWindowOrgEx(m_dc, 0, 0, nullptr);
   SetWindowExtEx(m_dc, m_extent.x, m_extent.y, nullptr);
@@ -591,12 +596,7 @@ int CPreviewDevice::EndDocument(int, int) {
 }
 
 void CPreviewDevice::Zoom(int step, const CSchPoint* centre) {
-  if (!m_dc || (m_zoom == 10 && step < 0)) return;
-  const int zoom = NextZoom(m_zoom, step);
-  const CSchPoint extent = ExtentAtZoom(zoom);
-  if (extent.x <= 9 || extent.y <= 9) return;
-  m_zoom = zoom;
-  m_extent = extent;
+  if (!StepZoom(step)) return;
   int cx = 0, cy = 0;
   GetClientSize(&cx, &cy);
   m_viewportExtent = CSchPoint(cx > 0 ? cx : 1, cy > 0 ? cy : 1);

@@ -89,6 +89,10 @@ class CWindowDevice : public CGdiDevice {
     PAINTSTRUCT paint;
   };
 
+  // The zoom and window extent of a zoom step: false (nothing changed)
+  // without a context, when zooming out at 10 %, or when the extent would
+  // come to 9 units or less.
+  bool StepZoom(int step);
   // A context of the window for a moment, when the device holds none.
   HDC TemporaryContext();
   void ReleaseTemporaryContext(HDC dc);

@@ -368,5 +368,32 @@ TEST_F(WindowDeviceTest, TheClipboardCopyIsReadByAnotherProcessAsTheWindowsPixel
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no bitmap of " << pw << " x " << ph << ", 2: pixels differ";
 }
 
+TEST_F(WindowDeviceTest, APreviewDrawsIntoTheContextItsOwnerHandsIt) {
+  CPreviewDevice d(window_);
+  EXPECT_FALSE(d.BeginDocument(0, nullptr, nullptr));  // no context yet
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(memory, 100, 100);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  d.SetDC(nullptr);  // ignored
+  d.SetDC(memory);
+  ASSERT_TRUE(d.BeginDocument(0, nullptr, nullptr));
+  d.SetBaseExtent(kBaseX, kBaseY);
+  // The viewport is the window's client area; a centre centres the view,
+  // left of the origin too (no overscroll here).
+  const CSchPoint centre(0, 0);
+  d.Zoom(0, &centre);
+  CSchPoint origin, extent;
+  d.COutputDevice::GetView(&origin, &extent);
+  EXPECT_EQ(d.GetViewportExtent(), CSchPoint(kWidth, kHeight));
+  EXPECT_LT(origin.x, 0);
+  EXPECT_EQ(d.GetOverscroll(), CSchPoint(0, 0));
+  EXPECT_EQ(d.EndDocument(0, 0), 0);
+  EXPECT_EQ(d.GetContext(), nullptr);
+  EXPECT_EQ(GetObjectType(memory), static_cast<DWORD>(OBJ_MEMDC));  // still the owner's
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+
 }  // namespace window_device_test
 }  // namespace
