@@ -227,6 +227,18 @@ TEST_F(PrintPagesTest, AnAreaIsPrintedOnlyWhenTheSelectionHasABox) {
   EXPECT_EQ(boxed.origins, std::vector<CSchPoint>{CSchPoint(50, 50)});
   // 200 x 150 fitted: 750 / 200 and 998 / 150 -> 375 less one.
   EXPECT_EQ(boxed.zooms, std::vector<int>{374});
+  // At 500 %: 4.99 * 200 = 998 against 800 usable (tiles of 80 %), 4.99 *
+  // 150 = 748 against 1050 (one row): two sheets from the area's corner,
+  // the second 80 % of 200 further right.
+  ScriptedUi zoomed;
+  zoomed.edit = [](CPrintDialogRecord* r) {
+    r->options.selectedAreaOnly = 1;
+    r->options.scaleType = 2;
+    r->options.zoomText = "500";
+  };
+  EXPECT_EQ(OnPrint(&zoomed, &context_), 1);
+  EXPECT_EQ(zoomed.origins, (std::vector<CSchPoint>{CSchPoint(50, 50), CSchPoint(210, 50)}));
+  EXPECT_EQ(zoomed.zooms, (std::vector<int>{499, 499}));
 }
 
 TEST_F(PrintPagesTest, CancelledDialogPrintsNothingAndKeepsTheSettings) {
