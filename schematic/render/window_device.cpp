@@ -461,20 +461,17 @@ void CWindowDevice::Invalidate(const CSchRect* rect, bool erase) {
 
 void CWindowDevice::Update() { UpdateWindow(m_window); }
 
-void CWindowDevice::DeviceToLogical(CSchPoint* point) {
-  if (!point) return;
-  HDC dc = TemporaryContext();
-  POINT p{point->x, point->y};
-  DPtoLP(dc, &p, 1);
-  *point = CSchPoint(p.x, p.y);
-  ReleaseTemporaryContext(dc);
-}
+void CWindowDevice::DeviceToLogical(CSchPoint* point) { ConvertPoint(point, false); }
+void CWindowDevice::LogicalToDevice(CSchPoint* point) { ConvertPoint(point, true); }
 
-void CWindowDevice::LogicalToDevice(CSchPoint* point) {
+void CWindowDevice::ConvertPoint(CSchPoint* point, bool toDevice) {
   if (!point) return;
   HDC dc = TemporaryContext();
   POINT p{point->x, point->y};
-  LPtoDP(dc, &p, 1);
+  if (toDevice)
+    LPtoDP(dc, &p, 1);
+  else
+    DPtoLP(dc, &p, 1);
   *point = CSchPoint(p.x, p.y);
   ReleaseTemporaryContext(dc);
 }

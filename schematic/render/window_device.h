@@ -96,6 +96,8 @@ class CWindowDevice : public CGdiDevice {
   // A context of the window for a moment, when the device holds none.
   HDC TemporaryContext();
   void ReleaseTemporaryContext(HDC dc);
+  // A point through the context's mapping (a temporary context has none).
+  void ConvertPoint(CSchPoint* point, bool toDevice);
   // The client rectangle in page units.
   CSchRect ClientRectLogical();
   // The drawing shift of the overscroll: min(-overscroll, margin) per axis.
