@@ -13,6 +13,7 @@
 #include "common/settings.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
@@ -49,12 +50,6 @@ int CountTokens(const char* line) {
       while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\n') ++p;
     }
   }
-}
-
-std::string StripLineEnd(const char* raw) {
-  std::string text(raw);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
 }
 
 // Copies count bytes from source's position to dest, feeding them to sum
@@ -321,23 +316,12 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   }
   StoreLibraryNames(libraryNames);
 
-  // @analysis: kept line for line as it stands.
-  if (m_design->analyses != nullptr) {
-    m_design->analyses->heading.clear();
-    m_design->analyses->lines.clear();
-  }
+  // @analysis: the design's analysis set reads its section; a malformed
+  // line is reported with its text and skipped, and the design still loads.
   if (StartsWithNoCase(line, "@analysis", 9)) {
     if (m_design->analyses == nullptr) m_design->analyses = new CAnalysisSet;
-    std::vector<std::string>& analysisLines = m_design->analyses->lines;
-    m_design->analyses->heading = line;
-    for (;;) {
-      if (in->ReadLine(line, sizeof line, &code, true) == nullptr) return Fail("@analysis", line);
-      std::string text = StripLineEnd(line);
-      std::strncpy(line, text.c_str(), sizeof line - 1);
-      line[sizeof line - 1] = '\0';
-      if (line[0] == '@') break;
-      analysisLines.push_back(text);
-    }
+    if (m_design->analyses->Read(in, line, sizeof line, &code, g_designReporter) == nullptr)
+      return Fail("@analysis", line);
   }
 
   // @sendrik: a top-level design's alone, but a file saved at the top may
@@ -508,11 +492,11 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const CPtrDList
   if (rc == 0) rc = out->Printf("@libraries%s", nl);
   for (const std::string& name : LibraryNames())
     if (rc == 0) rc = out->Printf("%s%s", name.c_str(), nl);
-  const CRawSection* sections[] = {m_design->analyses, TopLevel() ? m_design->extractionSettings : nullptr};
-  for (const CRawSection* section : sections) {
-    if (section == nullptr || section->heading.empty()) continue;
-    if (rc == 0) rc = out->Printf("%s%s", section->heading.c_str(), nl);
-    for (const std::string& text : section->lines)
+  if (rc == 0 && m_design->analyses != nullptr) rc = m_design->analyses->Write(out);
+  const CRawSection* extraction = TopLevel() ? m_design->extractionSettings : nullptr;
+  if (extraction != nullptr && !extraction->heading.empty()) {
+    if (rc == 0) rc = out->Printf("%s%s", extraction->heading.c_str(), nl);
+    for (const std::string& text : extraction->lines)
       if (rc == 0) rc = out->Printf("%s%s", text.c_str(), nl);
   }
   if (rc == 0) rc = out->Printf("%s%s", "@targets", nl);

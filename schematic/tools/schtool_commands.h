@@ -108,6 +108,18 @@ int RunStimulusFile(const SchToolArgs& args);
 // its optimizer parameters, when the file is there and not empty.
 int RunParamFile(const SchToolArgs& args);
 
+// analysis <design>: the circuit-file statements of the design's analysis
+// set on standard output (output variables and sources as the schematic
+// names them); exit status 2 when a statement had a missing or bad field.
+int RunAnalysis(const SchToolArgs& args);
+
+// findmodel <design> <name> [prefix]: the library (path, a tab, the line)
+// that defines the model or subcircuit, searched in the design's library
+// and include lists (names relative to the design's folder, then LIBPATH)
+// and the configured netlist lines; with "prefix" also the names that
+// begin with <name>, one per line. Exit status 2 when nothing was found.
+int RunFindModel(const SchToolArgs& args);
+
 // render <design> <page> <zoom> <out.png>: the page drawn by a window device
 // at the zoom (percent) into a window that shows the whole page with its
 // border, saved as PNG.

@@ -63,6 +63,8 @@ const SubCommand kSubCommands[] = {
     {"package", RunPackage, "package <design> <records> <mode>"},
     {"stl", RunStimulusFile, "stl <design>"},
     {"par", RunParamFile, "par <design>"},
+    {"analysis", RunAnalysis, "analysis <design>"},
+    {"findmodel", RunFindModel, "findmodel <design> <name> [prefix]"},
     {"render", RunRender, "render <design> <page> <zoom> <out.png>"},
     {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
 };

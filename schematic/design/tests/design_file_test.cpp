@@ -20,6 +20,7 @@
 #include "common/settings.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
@@ -63,7 +64,9 @@ std::string Design(const std::string& sections) {
 const char kFullSections[] =
     "@libraries\n"
     "@analysis\n"
-    "tran 1n 1u\n"
+    ".TRAN 1 0 0 0\n"
+    "+0 1n\n"
+    "+1 1u\n"
     "@targets\n"
     "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
     "@attributes\n"
@@ -127,8 +130,9 @@ TEST(DesignHeader, ReadsEverySection) {
   EXPECT_EQ(design.Design().nextObjectId, 17UL);
   CSchematic& read = design.Design();
   ASSERT_NE(read.analyses, nullptr);
-  EXPECT_EQ(read.analyses->heading, "@analysis");
-  EXPECT_EQ(read.analyses->lines, std::vector<std::string>{"tran 1n 1u"});
+  EXPECT_EQ(read.analyses->tran.enabled, 1);
+  EXPECT_EQ(read.analyses->tran.texts[CTranAnalysis::kPrintStep], "1n");
+  EXPECT_EQ(read.analyses->tran.texts[CTranAnalysis::kFinalTime], "1u");
   ASSERT_EQ(read.targets->GetCount(), 1);
   const auto* cost = static_cast<CTarget*>(read.targets->GetHead()->data);
   EXPECT_STREQ(cost->path, "1;23:");
@@ -190,7 +194,7 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   CDesignFile top;
   ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
   ASSERT_EQ(top.Save(f.Path("t.sch")), 0);
-  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
+  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@analysis\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
 }
 
 // The net aliases beside a top-level design are read through the netlist

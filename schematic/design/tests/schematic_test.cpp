@@ -12,6 +12,7 @@
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/target_record.h"
