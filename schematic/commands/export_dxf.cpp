@@ -51,12 +51,8 @@ std::string Extension(const std::string& path) {
 
 // A page's extent in drawing units and its units letter.
 void PageExtent(const CSchPage* page, int* width, int* height, int* units) {
-  int w = 0, h = 0, letter = 'A';
-  page->GetSizeExtent(&w, &h, &letter, units);
-  int pinToPin = 10;
-  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
-  *width = SheetToDrawingUnits(w, *units, pinToPin);
-  *height = SheetToDrawingUnits(h, *units, pinToPin);
+  page->GetDrawingSize(width, height);
+  *units = page->GetUnits();
 }
 
 }  // namespace

@@ -192,6 +192,11 @@ class COutputDevice {
   int GetUnitValue() const { return m_unit; }
   int GetScaleValue() const { return m_scale; }
 
+  // --- the zoom field set directly ---
+  // The print commands set the device's zoom (percent) and then let
+  // Zoom(0, null) apply it.
+  void SetZoomValue(int percent) { m_zoom = percent; }
+
  protected:
   CSchPoint m_origin;      // page point at the device's top-left corner
   CSchPoint m_extent;      // visible page size

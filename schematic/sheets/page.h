@@ -138,6 +138,9 @@ class CSchPage {
   // The border margins of the page's size in drawing units: 0, 0 unless the
   // page boundary is shown and the size's border style is on.
   void GetBorderMargins(int* hMargin, int* vMargin) const;
+  // The page's width and height in drawing units (its size in its units at
+  // the size's pin-to-pin spacing).
+  void GetDrawingSize(int* width, int* height) const;
 
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a

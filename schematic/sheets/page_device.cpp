@@ -20,6 +20,15 @@ void CSchPage::GetBorderMargins(int* hm, int* vm) const {
   *vm = SheetToDrawingUnits(vMargin, units, pinToPin);
 }
 
+void CSchPage::GetDrawingSize(int* width, int* height) const {
+  int w = 0, h = 0, letter = 'A', units = 'i';
+  GetSizeExtent(&w, &h, &letter, &units);
+  int pinToPin = 10;
+  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
+  *width = SheetToDrawingUnits(w, units, pinToPin);
+  *height = SheetToDrawingUnits(h, units, pinToPin);
+}
+
 void CSchPage::SetupView() {
   COutputDevice* device = GetCurrentOutputDevice();
   if (device == nullptr) return;

@@ -66,8 +66,9 @@ class ToolExportUi : public CDxfExportUi {
   void UnloadPage(CSchematic* design, int number) override { design->UnloadPage(number); }
 };
 
-// "all", or page numbers separated by commas, into one flag per page.
-bool ParsePages(const std::string& text, int pageCount, std::vector<int>* flags) {
+}  // namespace
+
+bool SchToolParsePages(const std::string& text, int pageCount, std::vector<int>* flags) {
   flags->assign(pageCount, 0);
   if (text == "all") {
     flags->assign(pageCount, 1);
@@ -86,6 +87,8 @@ bool ParsePages(const std::string& text, int pageCount, std::vector<int>* flags)
   }
   return true;
 }
+
+namespace {
 
 // "P:left,top,right,bottom".
 bool ParseArea(const std::string& text, int* page, CSchRect* area) {
@@ -130,7 +133,7 @@ int RunDxfExport(const SchToolArgs& args) {
     if (int rc = ui.GetPage(schematic, areaPage, &context.page, &loadedNow)) return SchToolFail(rc, args[1]);
     context.pageNumber = areaPage;
     context.hasArea = true;
-  } else if (!ParsePages(args[1], pageCount, &ui.flags)) {
+  } else if (!SchToolParsePages(args[1], pageCount, &ui.flags)) {
     return Usage();
   }
 

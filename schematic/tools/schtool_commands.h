@@ -52,6 +52,11 @@ int SchToolFail(int code, const std::string& detail);
 class CSchematic;
 CSchematic* SchToolOpenDesign(const std::string& path, int* status);
 
+// "all", or page numbers separated by commas ("1,3"), into one flag per
+// page, page 1 first: false for a number outside 1..pageCount or text that
+// is none of these.
+bool SchToolParsePages(const std::string& text, int pageCount, std::vector<int>* flags);
+
 // resave <design> <out>: reads the design's header and saves the design to
 // out (pages copied unparsed, ".xrf" beside it).
 int RunResave(const SchToolArgs& args);
@@ -128,3 +133,12 @@ int RunBom(const SchToolArgs& args);
 // per page. Nothing is written when a page does not read cleanly or new
 // names no symbol (3220).
 int RunReplace(const SchToolArgs& args);
+// render <design> <page> <zoom> <out.png>: the page drawn by a window device
+// at the zoom (percent) into a window that shows the whole page with its
+// border, saved as PNG.
+int RunRender(const SchToolArgs& args);
+
+// print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
+// joined by commas) printed on the platform's printer, at the zoom
+// (percent) or each fitted onto one sheet, into the PDF file.
+int RunPrint(const SchToolArgs& args);

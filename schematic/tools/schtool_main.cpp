@@ -67,6 +67,8 @@ const SubCommand kSubCommands[] = {
     {"findmodel", RunFindModel, "findmodel <design> <name> [prefix]"},
     {"bom", RunBom, "bom <netlist> [<component description file>] text|db <out>"},
     {"replace", RunReplace, "replace <design> <old> <new> [<out>]"},
+    {"render", RunRender, "render <design> <page> <zoom> <out.png>"},
+    {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
 };
 
 int Usage() {

@@ -17,6 +17,7 @@
 #include "schematic/design/old_design_conversion.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/objects/tests/support/app_shell.h"
