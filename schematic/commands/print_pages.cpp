@@ -3,8 +3,10 @@
 // print commands around one print job.
 #include "schematic/commands/print_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "common/abortdlg.h"
@@ -17,6 +19,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/printer_info.h"
 
 namespace {
 
@@ -130,8 +133,23 @@ void SetViewUnitsOf(CPrintUi* ui, const CSchPage* page) {
 
 // ---- the editor's defaults ----
 
+// The program's printer as its printer information holds it (read on first
+// use): its names and its device mode, which the printer set-up changes,
+// turned to the orientation asked for. A program without an application
+// object (the command-line tool) has no printer records of its own and
+// prints on the platform's printer with its defaults.
 bool CPrintUi::ReadPrinter(int orientation, CPrinterFigures* figures) {
-  *figures = DefaultPrinterFigures(orientation);
+  CPrinterInfo& printer = AppPrinterInfo();
+  if (!printer.GetDevMode() && !printer.ReadDefaultPrinter()) {
+    *figures = DefaultPrinterFigures(orientation);
+    return figures->printableWidth > 0;
+  }
+  DEVMODE devMode{};
+  if (const DEVMODE* kept = printer.GetDevMode())
+    std::memcpy(&devMode, kept, std::min<std::size_t>(sizeof devMode, static_cast<std::size_t>(printer.GetDevModeSize())));
+  devMode.dmOrientation = orientation == 2 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  devMode.dmFields |= DM_ORIENTATION;
+  ReadPrinterFigures(printer.GetDeviceName(), printer.GetDriverName(), printer.GetPortName(), &devMode, figures);
   return figures->printableWidth > 0;
 }
 

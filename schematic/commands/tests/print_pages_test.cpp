@@ -14,6 +14,8 @@
 #include "common/abortdlg.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/framework/app.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "platform/window/testdriver.h"
@@ -23,6 +25,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/render/printer_device.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/printer_info.h"
 
 namespace {
 namespace print_pages_test {
@@ -301,6 +304,37 @@ TEST_F(PrintPagesTest, QuickPrintUsesTheSavedSettings) {
   EXPECT_TRUE(ui.templateSeen.empty());
   EXPECT_EQ(ui.zooms, std::vector<int>{49});
   EXPECT_EQ(kstv::testing::PdfPageCount(Pdf()), 1);
+}
+
+TEST_F(PrintPagesTest, ThePrintedPaperIsTheOneTheApplicationsPrinterRecordsHold) {
+  // A printer set-up that chose A4 changed the application's device mode:
+  // the printing takes that paper, turned as the print orientation asks.
+  // The expected size is A4 (210 x 297 mm) at the resolution an information
+  // context of the printer reports.
+  CWinApp app("Tornvik");
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  ASSERT_TRUE(app.GetPrinterDeviceDefaults(&pd));
+  auto* devMode = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+  ASSERT_NE(devMode, nullptr);
+  devMode->dmPaperSize = DMPAPER_A4;
+  devMode->dmFields |= DM_PAPERSIZE;
+  GlobalUnlock(pd.hDevMode);
+  AppPrinterInfo().FreeDevMode();
+  HDC ic = CreateIC(KSTV_PRINTER_DRIVER, KSTV_PRINTER_NAME, KSTV_PRINTER_PORT, nullptr);
+  ASSERT_NE(ic, nullptr);
+  const double dpiX = GetDeviceCaps(ic, LOGPIXELSX), dpiY = GetDeviceCaps(ic, LOGPIXELSY);
+  DeleteDC(ic);
+  ScriptedUi ui;  // its printer is the base class's
+  CPrinterFigures portrait, landscape;
+  ASSERT_TRUE(ui.ReadPrinter(1, &portrait));
+  EXPECT_NEAR(portrait.physicalWidth, 210 / 25.4 * dpiX, 1.0);
+  EXPECT_NEAR(portrait.physicalHeight, 297 / 25.4 * dpiY, 1.0);
+  EXPECT_STREQ(portrait.device, AppPrinterInfo().GetDeviceName());
+  ASSERT_TRUE(ui.ReadPrinter(2, &landscape));
+  EXPECT_NEAR(landscape.physicalWidth, 297 / 25.4 * dpiX, 1.0);
+  EXPECT_NEAR(landscape.physicalHeight, 210 / 25.4 * dpiY, 1.0);
+  AppPrinterInfo().FreeDevMode();
 }
 
 }  // namespace print_pages_test
