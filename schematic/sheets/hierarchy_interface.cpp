@@ -220,14 +220,8 @@ int CPartInstance::OpenImplementation(CSchematic* design, const char* view, CSch
   ResolveImplementationPath(this, implementation, &file);
   char key[512] = "";
   GetOccurrenceKey(key, sizeof key);
-  // The part's place in the hierarchy: the design's path and the part's
-  // designator, '/' after it when the design is a programmable-logic
-  // implementation.
   CHierPath path;
-  path.CopyFrom(design->GetHierPath());
-  path.Append(PartName(this).c_str());
-  const CDesignAttr* impl = design->designAttributes.Find("IMPL");
-  if (impl && impl->value && IsXilinxName(impl->value)) path.SetTopSeparator('/');
+  BuildOccurrencePath(design, &path);
   return GetSchematicList()->Open(file, design->Top(), key, &path, out, 0);
 }
 

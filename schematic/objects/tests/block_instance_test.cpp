@@ -738,8 +738,11 @@ TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
   EXPECT_EQ(page.IsModified(), 1);
   EXPECT_EQ(hier_test::Uses(child), 0) << "the child is released again";
 
-  // The block's view operation goes to the child.
+  // The block's view operation goes to the child, opened below the
+  // schematic of the block's page.
   char buffer[64];
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 1) << "off the page: no schematic to open it below";
+  ASSERT_EQ(b.ReattachToPage(&page, 0), 0);
   EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 5);
   EXPECT_EQ(b.ProcessChildView(nullptr, buffer, sizeof buffer), -1);
   b.GetSymbol()->SetDefaultImplementation("*none");
