@@ -455,7 +455,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
     if (IsSchematicFileName(record.name.c_str())) {
       CHierPath path;
       if (GetSchematicList()->Open(file, schematic, kept.c_str(), &path, &child, 0) == 0 && child) {
-        ports = child->GetPortList();
+        ports = child->GetInterfacePins();
         const char* impl = child->GetAttrValue("IMPL");
         viewName = impl ? impl : "";
       }
