@@ -146,8 +146,9 @@ class CSchematic {
   // reader's result, the page staying loaded whatever it is), 2820 for a
   // bad number, 51 when no page object could be made. The loaded page gets
   // the design's occurrence values and its PAGECOUNT and PAGENO.
-  // withBias: the page is meant for display (the bias solution is shown by
-  // the display code).
+  // A page read here shows no bias values; with withBias (a page meant for
+  // display) and BiasBackAnnotate on, it shows those of the design's
+  // bias-point results, when there are any.
   int GetPage(int i, CSchPage** out, int withBias);
   // Frees the loaded page i (its entry stays): 0, 1 when no entry has that
   // number.
@@ -482,6 +483,12 @@ class CSchematic {
   // frees the list, never the records.
   bool m_ownsTargetList = false;
 };
+
+// BiasBackAnnotate: pages loaded for display show the bias solution;
+// BiasBackAnnotateCache: the bias-point results stay cached between uses.
+class CBoolSetting;
+extern CBoolSetting g_biasBackAnnotate;
+extern CBoolSetting g_biasBackAnnotateCache;
 
 // The program-wide tool interface table the constructor seeds the
 // translators from (CToolOutput*, not owned); null or empty: none.

@@ -73,7 +73,7 @@ std::string PortPage(int number, const std::string& ports) {
 
 std::string BlockRecord(int id, int x, int y, const std::string& designator, const std::string& implementation,
                         const std::vector<std::pair<std::string, std::string>>& attributes,
-                        const std::vector<std::string>& pins) {
+                        const std::vector<std::pair<std::string, char>>& pins) {
   const std::string symbol = "blocksym" + std::to_string(id);
   std::string record = "block " + std::to_string(id) + " " + symbol + " " + std::to_string(x) + " " +
                        std::to_string(y) + " h\n";
@@ -86,7 +86,10 @@ std::string BlockRecord(int id, int x, int y, const std::string& designator, con
   if (!implementation.empty()) record += "@views\na 0 u 13 0 0 0 hln 100 DEFAULT=" + implementation + "\n";
   record += "@pins\n";
   int at = 0;
-  for (const std::string& pin : pins) record += "p 2 2 22 hln 100 " + pin + " l 0 " + std::to_string(at += 10) + " h\n";
+  for (const auto& [pin, erc] : pins) {
+    record += "p 2 2 22 hln 100 " + pin + " l 0 " + std::to_string(at += 10) + " h\n";
+    if (erc) record += std::string("a 0 u 0 0 0 10 hln 100 ERC=") + erc + "\n";
+  }
   record += "@graphics 40 100 0 0 10\nr 0 0 0 40 100\n*end blocksym\n";
   return record;
 }

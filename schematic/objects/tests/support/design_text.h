@@ -30,7 +30,8 @@ std::string PortRecord(int id, const char* symbol, int x, int y, const char* lab
 std::string PortPage(int number, const std::string& ports);
 // The record of a hierarchical block with its embedded symbol: PKGREF
 // and REFDES designator, the DEFAULT implementation (none when empty),
-// further attributes (name, value) and pins named as given.
+// further attributes (name, value) and pins (name and ERC letter, 0: none)
+// down the left edge from (0, 10), 10 apart.
 std::string BlockRecord(int id, int x, int y, const std::string& designator, const std::string& implementation,
                         const std::vector<std::pair<std::string, std::string>>& attributes = {},
-                        const std::vector<std::string>& pins = {});
+                        const std::vector<std::pair<std::string, char>>& pins = {});

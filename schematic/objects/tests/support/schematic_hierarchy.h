@@ -22,7 +22,7 @@ struct Block {
   std::string name;  // the block's reference designator
   std::string file;  // its DEFAULT implementation, as the block gives it ("": none)
   std::vector<std::pair<std::string, std::string>> attrs = {};  // further attributes of the block
-  std::vector<std::string> pins = {};                           // the pins of its symbol
+  std::vector<std::pair<std::string, char>> pins = {};          // its symbol's pins: name, ERC letter
 };
 
 struct FileDef {
