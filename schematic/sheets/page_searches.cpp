@@ -200,8 +200,11 @@ int CSchPage::SearchChildren(const char* view, CPtrDList* query, CPtrDList* resu
 
 void CSchPage::ClearViewpointValues() {
   if (!HasViewpoints()) return;
+  // A viewpoint without a value shows nothing and is left as it is, so
+  // that a page read and written back is the page that was read.
   for (CPtrDListNode* n = m_viewpoints.GetTail(); n; n = n->prev)
-    if (auto* vp = dynamic_cast<CViewpoint*>(static_cast<CSchObject*>(n->data))) vp->SetBiasValue("");
+    if (auto* vp = dynamic_cast<CViewpoint*>(static_cast<CSchObject*>(n->data)))
+      if (vp->GetBiasValue()) vp->SetBiasValue("");
 }
 
 int CSchPage::UpdateViewpoints(CBiasPointFile* solution) {
