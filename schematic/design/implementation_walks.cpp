@@ -2,7 +2,9 @@
 // parts implement a view with, the check of every part against its
 // implementing schematic, the programmable-logic implementations of a
 // hierarchy and the out-of-date outputs of its hierarchy tree.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "common/pathname.h"
 #include "common/ptrlist.h"
@@ -61,6 +63,14 @@ int CSchematic::CollectImplementations(CPtrDList* list, int check) {
   CAttribute anyImpl("IMPL", "*");
   CPtrDList query;
   query.AddTail(&anyImpl);
+  // The search keeps the pages of its matches; those it loaded go again
+  // once the matches are used.
+  std::vector<int> loadedBefore;
+  for (int i = 1; i <= GetPageCount(); ++i) {
+    CSchPage* page = nullptr;
+    FindLoadedPage(i, &page);
+    if (page) loadedBefore.push_back(i);
+  }
   CPtrDList matches;
   const int previous = CSchPage::SetSearchIncludesSelected(1);
   FindMatches(&query, &matches, nullptr, nullptr, 0, 0);
@@ -90,6 +100,8 @@ int CSchematic::CollectImplementations(CPtrDList* list, int check) {
     }
   }
   CPageMatch::FreeList(&matches);
+  for (int i = 1; i <= GetPageCount(); ++i)
+    if (std::find(loadedBefore.begin(), loadedBefore.end(), i) == loadedBefore.end()) UnloadPage(i);
   return result;
 }
 

@@ -204,7 +204,8 @@ class CSchematic {
   // The programmable-logic implementations of the hierarchy below this
   // design into list (CImplementationEntry*): the design itself when its
   // IMPL names one, else every part with an IMPL value and an
-  // implementation for it. With check each is checked against its
+  // implementation for it (selected parts too). Pages loaded for the
+  // search are unloaded again. With check each is checked against its
   // schematic; the first nonzero check result, else 0.
   int CollectImplementations(CPtrDList* list, int check);
   // On the top-level design: CollectImplementations (list, no check) when
