@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/pathname.h"
+#include "platform/testing/testdir.h"
 #include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/marker.h"
@@ -283,8 +284,11 @@ std::vector<std::string> Designators(CPtrDList* matches) {
 // query's value, logic.sch (an IMPL design) two of it and one of another.
 TEST_F(SearchPage, ChildSearchesRunInTheChildrenAndNeverOpenPrimitives) {
   hier_test::Reset();
-  hier_test::Define("child.sch", hier_test::FileDef("child", {{"C1", "", {{"VALUE", "1k"}}}}));
-  hier_test::Define("logic.sch", hier_test::FileDef("logic",
+  kstv::testing::TestDir dir;
+  const std::string childFile = dir.win("work/child.sch");
+  const std::string logicFile = dir.win("work/logic.sch");
+  hier_test::Define(childFile, hier_test::FileDef("child", {{"C1", "", {{"VALUE", "1k"}}}}));
+  hier_test::Define(logicFile, hier_test::FileDef("logic",
                                                     {{"L1", "", {{"VALUE", "1k"}}},
                                                      {"L2", "", {{"VALUE", "2k"}}},
                                                      {"L3", "", {{"VALUE", "1k"}}}},
@@ -292,8 +296,8 @@ TEST_F(SearchPage, ChildSearchesRunInTheChildrenAndNeverOpenPrimitives) {
   std::unique_ptr<CSymbol> child(MakeTestSymbol("CHILD", 'p', {}));
   std::unique_ptr<CSymbol> logic(MakeTestSymbol("LOGIC", 'p', {}));
   std::unique_ptr<CSymbol> primitive(MakeTestSymbol("PRIM", 'p', {}));
-  child->SetImplementation("SCHEMATIC", "child.sch");
-  logic->SetImplementation("SCHEMATIC", "logic.sch");
+  child->SetImplementation("SCHEMATIC", childFile.c_str());
+  logic->SetImplementation("SCHEMATIC", logicFile.c_str());
   primitive->SetImplementation("SCHEMATIC", "*");
   unsigned long id = 20;
   for (CSymbol* s : {child.get(), logic.get(), primitive.get()})
@@ -306,10 +310,10 @@ TEST_F(SearchPage, ChildSearchesRunInTheChildrenAndNeverOpenPrimitives) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(Designators(&results), (std::vector<std::string>{"C1"}));
   EXPECT_EQ(hier_test::OpenLog(), (std::vector<std::string>{"child.sch", "logic.sch"}));
-  EXPECT_EQ(hier_test::Uses("child.sch"), 1) << "held by its match";
-  EXPECT_EQ(hier_test::Uses("logic.sch"), 0);
+  EXPECT_EQ(hier_test::Uses(childFile), 1) << "held by its match";
+  EXPECT_EQ(hier_test::Uses(logicFile), 0);
   CPageMatch::FreeList(&results);
-  EXPECT_EQ(hier_test::Uses("child.sch"), 0);
+  EXPECT_EQ(hier_test::Uses(childFile), 0);
   for (const int withAll : {0, 1}) {
     SCOPED_TRACE(withAll ? "with all" : "descending");
     hier_test::OpenLog().clear();
@@ -319,8 +323,8 @@ TEST_F(SearchPage, ChildSearchesRunInTheChildrenAndNeverOpenPrimitives) {
     EXPECT_EQ(hier_test::OpenLog(), (std::vector<std::string>{"child.sch", "logic.sch"}));
     CPageMatch::FreeList(&results);
     // Every child was released again.
-    EXPECT_EQ(hier_test::Uses("child.sch"), 0);
-    EXPECT_EQ(hier_test::Uses("logic.sch"), 0);
+    EXPECT_EQ(hier_test::Uses(childFile), 0);
+    EXPECT_EQ(hier_test::Uses(logicFile), 0);
   }
   hier_test::Reset();
 }
