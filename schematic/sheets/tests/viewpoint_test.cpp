@@ -285,5 +285,21 @@ TEST_F(BiasFixture, HasViewpointsCountsListedOnes) {
   EXPECT_EQ(1, page.HasViewpoints());
 }
 
+// Clearing the shown values empties those shown and gives a viewpoint that
+// shows none no value of its own: a page read and written back is the page
+// that was read.
+TEST_F(BiasFixture, ClearingEmptiesShownValuesAndAddsNone) {
+  CViewpoint shown("VP", vsym.get());
+  CViewpoint none("VP", vsym.get(), "h", 10, 0, 8);
+  ASSERT_EQ(1, shown.SetBiasValue("2.5V"));
+  ASSERT_EQ(0, CountOf(&none, CAttribute::WK_BIASVALUE));
+  page.GetViewpointList()->AddTail(&shown);
+  page.GetViewpointList()->AddTail(&none);
+  page.ClearViewpointValues();
+  EXPECT_EQ("", Value(&shown, CAttribute::WK_BIASVALUE));
+  EXPECT_EQ(0, CountOf(&none, CAttribute::WK_BIASVALUE));
+  page.GetViewpointList()->RemoveAll();
+}
+
 }  // namespace viewpoint_test
 }  // namespace
