@@ -14,6 +14,7 @@
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/sheets/page.h"
@@ -275,9 +276,17 @@ int CDesignFile::Read(const CPathName& designPath) {
   m_design->pageIndex.Rebase(m_design->headerLength, opened);
   m_design->fileState |= 1;
   if (KeepsXref()) result = m_services->ReadXref(WithExt(designPath, "xrf"), m_design->versionMajor < 7);
+  if (TopLevel()) ReadAliasFile(WithExt(designPath, "als"));
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
   return result;
+}
+
+void CDesignFile::ReadAliasFile(const CPathName& aliasPath) {
+  if (m_design->aliasTable == nullptr || PathGetFileSize(aliasPath.GetFullPath()) <= 0) return;
+  CManagedFile aliases(aliasPath, "rt");
+  if (aliases.m_state != MF_STATE_FAILED) m_design->aliasTable->ReadFile(&aliases);
+  aliases.Close();
 }
 
 int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {

@@ -1,9 +1,8 @@
 // The neighbours of a design whose own code comes later, each as an
 // interface with the least the design needs: the analysis settings and the
 // parasitic-extraction settings ("@analysis" and "@sendrik" sections, kept
-// as their raw lines and written back unchanged), the net alias map, the
-// bias-point results of a simulation and the package pin lookup of the
-// swaps.
+// as their raw lines and written back unchanged), the bias-point results of
+// a simulation and the package pin lookup of the swaps.
 #pragma once
 
 #include <string>
@@ -32,24 +31,15 @@ class CRawSection {
 };
 
 // The analysis settings of a design ("@analysis").
-class CAnalysisSet : public CRawSection {};
+class CAnalysisSet : public CRawSection {
+ public:
+  // Whether the waveform viewer set-up asks for the text data file format
+  // (".zovad/CSDF" lines); the set's own record will answer it.
+  int GetZovadTextFormat() const { return zovadTextFormat; }
+  int zovadTextFormat = 0;
+};
 // The parasitic-extraction settings of a design ("@sendrik").
 class CExtractionSettings : public CRawSection {};
-
-// The net aliases of a design (".als" beside it): net names to netlist
-// nodes, compared without regard to case.
-class CAliasMap {
- public:
-  virtual ~CAliasMap() = default;
-  void Add(const char* net, const char* node);
-  // The node of a net: 1 and the node in out (size bytes), else 0.
-  virtual int TranslateNet(const char* net, char* out, int size) const;
-  // A simulator expression over pin or net names such as "V(A,B)" or
-  // "I(R1:1)": every argument translated; 1 when all were, else 0.
-  virtual int TranslateExpression(const char* expression, char* out, int size) const;
-
-  std::vector<std::pair<std::string, std::string>> entries;  // in file order
-};
 
 // The bias-point results of the last simulation (".1op").
 class CBiasPointFile {

@@ -1,7 +1,7 @@
 // Test definitions of the netlisters' schematic and netlist file-name tests
-// (the vendor name test is real, in bus_names.cpp).
+// (the vendor name test is real, in bus_names.cpp; the simulator name form
+// in name_rules.cpp).
 #include "schematic/netlist/netlist_files.h"
-#include "schematic/netlist/simulator_names.h"
 
 #include <strings.h>
 
@@ -14,9 +14,6 @@ bool IsSchematicFileName(const char* name) {
   const char* dot = std::strrchr(base, '.');
   return !dot || strcasecmp(dot, ".sch") == 0;
 }
-
-// Test definition of the simulator name conversion: names pass unchanged.
-void ToSimulatorName(const char* name, std::string* out) { *out = name ? name : ""; }
 
 bool IsXnfFileName(const char* name) {
   const char* dot = name ? std::strrchr(name, '.') : nullptr;
