@@ -116,7 +116,8 @@ CNetlistPart::CNetlistPart(CPartInstance* part, int pageNumber, const char* view
   package = part->GetPackage();
   CopyAttributes(runKind, mode);
 
-  const char* impl = FindAttribute("IMPL");
+  // The instance's own IMPL: a packaging run does not copy it.
+  const char* impl = GetAttrText(part, "IMPL");
   if (flags & kPrimitive) {
     if (impl && strcasecmp(impl, "KAVRO") == 0) flags |= kLogicPart;
     if (impl && IsXilinxName(impl)) flags |= kFpgaPart;
