@@ -54,3 +54,8 @@ int RunModLib(const SchToolArgs& args);
 // model, or with no model one symbol per model whose kind has a template,
 // stored in the symbol index file.
 int RunGenSym(const SchToolArgs& args);
+
+// translate <design> <expr>: the output expression (V(OUT), I(R1), ...) in
+// the netlist names of the design's alias table, read from the ".als" file
+// beside it; status 2 with the error when something was not found.
+int RunTranslate(const SchToolArgs& args);

@@ -57,6 +57,7 @@ const SubCommand kSubCommands[] = {
     {"check-ids", RunCheckIds, "check-ids <design>"},
     {"modlib", RunModLib, "modlib <model library>"},
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
+    {"translate", RunTranslate, "translate <design> <expr>"},
 };
 
 int Usage() {
