@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -26,10 +27,16 @@ std::string NextWord(const char** p) {
   return std::string(start, static_cast<std::size_t>(*p - start));
 }
 
-bool Matches(const std::string& pattern, const char* name) {
-  const std::size_t star = pattern.find('*');
-  if (star == std::string::npos) return strcasecmp(pattern.c_str(), name) == 0;
-  return strncasecmp(pattern.c_str(), name, star) == 0;
+// A pattern with '*' matches every name that begins with its text before
+// the '*' (ignoring case).
+bool PrefixMatches(const std::string& pattern, const char* name) {
+  return strncasecmp(pattern.c_str(), name, pattern.find('*')) == 0;
+}
+
+std::string Upper(const char* text) {
+  std::string out = text ? text : "";
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace
@@ -39,6 +46,8 @@ CNameMap::~CNameMap() = default;
 
 void CNameMap::Clear() {
   m_patterns.clear();
+  m_exact.clear();
+  m_wildcards.clear();
   m_entries.clear();
   m_emptyDefault = CNameMapEntry();
   m_default = &m_emptyDefault;
@@ -85,8 +94,13 @@ void CNameMap::ReadLine(char* line) {
     const std::string pattern = patterns.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (strcasecmp(pattern.c_str(), "default") == 0)
       m_default = made;
-    else if (!pattern.empty())
+    else if (!pattern.empty()) {
+      if (pattern.find('*') == std::string::npos)
+        m_exact[Upper(pattern.c_str())] = m_patterns.size();
+      else
+        m_wildcards.push_back(m_patterns.size());
       m_patterns.emplace_back(pattern, made);
+    }
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -94,9 +108,15 @@ void CNameMap::ReadLine(char* line) {
 
 CNameMapEntry* CNameMap::Find(const char* name) {
   const char* n = name ? name : "";
-  for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it)
-    if (Matches(it->first, n)) return it->second;
-  return m_default;
+  // The newest matching pattern: the exact one, unless a newer '*' pattern
+  // matches too.
+  const auto exact = m_exact.find(Upper(n));
+  const bool hasExact = exact != m_exact.end();
+  for (auto it = m_wildcards.rbegin(); it != m_wildcards.rend(); ++it) {
+    if (hasExact && *it < exact->second) break;
+    if (PrefixMatches(m_patterns[*it].first, n)) return m_patterns[*it].second;
+  }
+  return hasExact ? m_patterns[exact->second].second : m_default;
 }
 
 const std::string& CNameMap::Resolve(CNameMapEntry* entry) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,10 @@ class CNameMap {
 
   std::vector<std::unique_ptr<CNameMapEntry>> m_entries;       // in the order read
   std::vector<std::pair<std::string, CNameMapEntry*>> m_patterns;  // oldest first
+  // The newest position of each pattern without '*' (by its upper-case
+  // text) and the positions of the patterns with one, oldest first.
+  std::unordered_map<std::string, std::size_t> m_exact;
+  std::vector<std::size_t> m_wildcards;
   CNameMapEntry* m_default = nullptr;
   CNameMapEntry m_emptyDefault;
 };

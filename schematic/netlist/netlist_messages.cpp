@@ -109,9 +109,10 @@ void CNetlistMessages::ReportFind(int id, const char* name, const char* findComm
   text += ' ';
   text += name ? name : "";
   const CSchematic* top = schematic->Top();
-  const char* file = top->GetPathName().IsEmpty() ? "" : top->GetPathName().GetFullPath();
+  const std::string file = top->GetPathName().IsEmpty() ? std::string()
+                                                         : std::string(top->GetPathName().GetFullPath());
   CMessageViewerItem item(text.c_str(), isWarning == 1 ? MV_WARNING : MV_ERROR, static_cast<UINT>(id), findCommand,
-                          file, kProgramName, 1);
+                          file.c_str(), kProgramName, 1);
   document->Display(item);
 }
 

@@ -18,6 +18,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/bus_segment.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
