@@ -49,6 +49,8 @@ constexpr std::size_t kNameRoom = 99;          // characters of an attribute nam
 constexpr std::size_t kExpressionRoom = 1023;  // characters of a translated brace expression
 constexpr int kPassLimit = 256;                // passes of one expansion
 constexpr int kDeviceNameWidth = 7;
+// The characters a pass of the attribute stage acts on.
+constexpr char kEscapeCharacters[] = "@&?~#^\\\"";
 
 // The detail texts of the template messages.
 constexpr char kDetailEndOfString[] = "End of string";
@@ -198,8 +200,17 @@ char* CNetlistPart::ExpandAttribute(const char* name, char* out, int outSize, CN
   }
   const char* value = FindAttribute(name);
   if (!value) return parent ? parent->ExpandAttribute(name, out, outSize, valueMap, error, inQuotes) : nullptr;
+  const int room = std::min(outSize, kValueRoom + 1);
+  if (!std::strpbrk(value, kEscapeCharacters)) {
+    // Plain text: one pass would copy it unchanged.
+    const std::size_t length = std::strlen(value);
+    if (out && static_cast<int>(length) < room) {
+      std::memcpy(out, value, length + 1);
+      return out;
+    }
+  }
   stack.emplace_back(name);
-  *code = ExpandTemplate(value, out, std::min(outSize, kValueRoom + 1), valueMap, inQuotes);
+  *code = ExpandTemplate(value, out, room, valueMap, inQuotes);
   stack.pop_back();
   if (*code == kSelfReference && stack.empty()) {
     *code = kAttributeError;
@@ -529,9 +540,14 @@ int CNetlistPart::ResolvePins(const char* text, std::string* device, std::string
     const std::size_t bang = word.find('!');
     const bool aliasMode = bang != std::string::npos;
     if (aliasMode) {
-      char head[2200];
-      std::snprintf(head, sizeof head, "%4s  %4s(", cleaned.c_str(), word.substr(bang + 1).c_str());
-      *aliasText += head;
+      // "%4s  %4s(": each name right-aligned in at least four places.
+      const std::string schematicName = word.substr(bang + 1);
+      if (cleaned.size() < 4) aliasText->append(4 - cleaned.size(), ' ');
+      *aliasText += cleaned;
+      aliasText->append(2, ' ');
+      if (schematicName.size() < 4) aliasText->append(4 - schematicName.size(), ' ');
+      *aliasText += schematicName;
+      *aliasText += '(';
     }
     while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
 
@@ -590,10 +606,13 @@ int CNetlistPart::ResolvePins(const char* text, std::string* device, std::string
   int result = 0;
   std::string final;
   for (std::size_t p = 0; p < lines.size();) {
-    if (lines[p] != '{') {
-      final += lines[p++];
-      continue;
+    const std::size_t open = lines.find('{', p);
+    if (open == std::string::npos) {
+      final.append(lines, p, std::string::npos);
+      break;
     }
+    final.append(lines, p, open - p);
+    p = open;
     const std::size_t close = lines.rfind('}');
     std::string translated;
     if (close == std::string::npos || close < p ||
