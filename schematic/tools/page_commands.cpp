@@ -17,10 +17,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/tools/schtool_commands.h"
 
-namespace {
-
-// The registry's design of an existing file, or null after reporting why.
-CSchematic* OpenExisting(const std::string& path, int* status) {
+CSchematic* SchToolOpenDesign(const std::string& path, int* status) {
   *status = 0;
   if (!PathIsFile(path.c_str())) {
     *status = SchToolFail(FILE_ERR_CANNOT_OPEN, path);
@@ -36,6 +33,8 @@ CSchematic* OpenExisting(const std::string& path, int* status) {
   }
   return design;
 }
+
+namespace {
 
 // Copies the whole of file to standard output: 0 or a file code.
 int CopyToStdout(CManagedFile* file) {
@@ -60,7 +59,7 @@ int RunPageRoundtrip(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExisting(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   CSchPage* page = nullptr;
   int rc = design->GetPage(static_cast<int>(number), &page, 0);
@@ -84,7 +83,7 @@ int RunCheckIds(const SchToolArgs& args) {
     return 1;
   }
   int status = 0;
-  CSchematic* design = OpenExisting(args[0], &status);
+  CSchematic* design = SchToolOpenDesign(args[0], &status);
   if (!design) return status;
   const int result = design->CheckObjectIds(0);
   std::printf("%d\n", result);

@@ -30,6 +30,12 @@ int RunLibList(const SchToolArgs& args);
 // standard error and answers 2.
 int SchToolFail(int code, const std::string& detail);
 
+// The design of an existing file opened through the program's registry of
+// open designs, as the editor opens it (with a use the caller releases), or
+// null after reporting why (*status then the exit status).
+class CSchematic;
+CSchematic* SchToolOpenDesign(const std::string& path, int* status);
+
 // resave <design> <out>: reads the design's header and saves the design to
 // out (pages copied unparsed, ".xrf" beside it).
 int RunResave(const SchToolArgs& args);
