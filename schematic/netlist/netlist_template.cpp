@@ -316,17 +316,24 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
         const std::string name = s.substr(j, length);
         j += length;
         ++*replaced;
-        if (c == '@' || c == '&') {
+        // The attribute's expanded value, mapped when marked; false when
+        // a self-reference ends the passes.
+        std::string text;
+        int error = 0;
+        auto valueOf = [&]() {
           char value[kValueRoom + 1];
-          int error = 0;
           const char* expanded = ExpandAttribute(name.c_str(), value, sizeof value, valueMap, &error, quotes);
           if (error == kSelfReference) {
             result = kSelfReference;
             *stop = true;
-            return result;
+            return false;
           }
-          std::string text = expanded ? expanded : "";
+          text = expanded ? expanded : "";
           if (mapped && valueMap && !text.empty()) text = valueMap->Map(text.c_str());
+          return true;
+        };
+        if (c == '@' || c == '&') {
+          if (!valueOf()) return result;
           if (error) {
             result = error;
           } else if (text.empty()) {
@@ -376,16 +383,10 @@ int CNetlistPart::ExpandPass(const std::string& s, std::string* out, CNameMap* v
         }
         bool present = false;
         if (mapped && valueMap) {
-          char value[kValueRoom + 1];
-          int error = 0;
-          const char* expanded = ExpandAttribute(name.c_str(), value, sizeof value, valueMap, &error, quotes);
-          if (error == kSelfReference) {
-            result = kSelfReference;
-            *stop = true;
-            return result;
-          }
+          // A value that maps to an empty text counts as absent.
+          if (!valueOf()) return result;
           if (error) result = error;
-          present = expanded && *expanded && !valueMap->Map(expanded).empty();
+          present = !text.empty();
         } else {
           for (const CNetlistPart* holder = this; holder && !present; holder = holder->parent)
             present = holder->FindAttribute(name.c_str()) != nullptr;
