@@ -201,11 +201,15 @@ TEST(NetlistNet, AliasLinesAndFixupLines) {
 
   // The first fixup of a run.
   int counter = 0;
-  CNetlistNet floating;
-  floating.nodeName = "HB1.N5[2]";
-  EXPECT_EQ(Written([&](CManagedFile* f) { floating.WriteFixupLine(f, &counter); }),
-            "R__UC0001    HB1_N52  0  {1/GMIN}\n");
-  EXPECT_EQ(counter, 1);
+  CNetlistNet floating, bus;
+  floating.nodeName = "HB1.N5";
+  bus.nodeName = "A.D[2]";
+  EXPECT_EQ(Written([&](CManagedFile* f) {
+              floating.WriteFixupLine(f, &counter);
+              bus.WriteFixupLine(f, &counter);
+            }),
+            "R__UC0001    HB1_N5  0  {1/GMIN}\nR__UC0002    A_D2  0  {1/GMIN}\n");
+  EXPECT_EQ(counter, 2);
 
   // An unnamed net's generated name carries its path and order key.
   CNetlistNet unnamed;
