@@ -76,6 +76,29 @@ void BM_HitTests(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTests)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The cost of a change: after each, the next hit test rebuilds the page's
+// grid of object boxes. Compare with a plain walk of the lists, which the
+// hit tests did before the grid.
+void BM_HitTestAfterChange(benchmark::State& state) {
+  Sheet sheet;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    sheet.page->ContentsChanged();
+    benchmark::DoNotOptimize(sheet.page->HitTest(sheet.points[i++ % sheet.points.size()], nullptr));
+  }
+}
+BENCHMARK(BM_HitTestAfterChange)->Unit(benchmark::kMillisecond);
+
+void BM_HitTestPlainWalk(benchmark::State& state) {
+  Sheet sheet;
+  const int previous = CSchPage::SetHitIndexUse(0);
+  std::size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sheet.page->HitTest(sheet.points[i++ % sheet.points.size()], nullptr));
+  CSchPage::SetHitIndexUse(previous);
+}
+BENCHMARK(BM_HitTestPlainWalk)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

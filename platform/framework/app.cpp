@@ -56,7 +56,24 @@ CWinApp::CWinApp(const char* appName) : m_strAppName(appName) {
 
 CWinApp::~CWinApp() {
   while (!m_templateList.IsEmpty()) delete static_cast<CDocTemplate*>(m_templateList.RemoveHead());
+  if (m_hDevMode) GlobalFree(m_hDevMode);
+  if (m_hDevNames) GlobalFree(m_hDevNames);
   if (theApp == this) theApp = nullptr;
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pd) {
+  if (!pd) return FALSE;
+  if (!m_hDevNames) {
+    PRINTDLG defaults{};
+    defaults.lStructSize = sizeof defaults;
+    defaults.Flags = PD_RETURNDEFAULT;
+    if (!::PrintDlg(&defaults)) return FALSE;
+    m_hDevMode = defaults.hDevMode;
+    m_hDevNames = defaults.hDevNames;
+  }
+  pd->hDevMode = m_hDevMode;
+  pd->hDevNames = m_hDevNames;
+  return TRUE;
 }
 
 int CWinApp::ExitInstance() {

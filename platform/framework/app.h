@@ -1,14 +1,16 @@
 // CWinApp: the one application object of a framework program. It owns the
 // document templates, the main window, the profile (a per-program ini file,
 // "<program>.ini" in the Windows directory), the recent file list, the
-// message loop with its idle time, and the File New/Open/recent and Exit
-// commands. AfxWinMain starts the display, runs InitInstance and the loop.
+// message loop with its idle time, the application's printer, and the File
+// New/Open/recent and Exit commands. AfxWinMain starts the display, runs
+// InitInstance and the loop.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/controls/commdlg.h"
 #include "platform/framework/cmdtarget.h"
 #include "platform/framework/collections.h"
 #include "platform/framework/cstring.h"
@@ -90,6 +92,13 @@ class CWinApp : public CCmdTarget {
   // The open or save dialog with the templates' filters; FALSE on Cancel.
   virtual BOOL DoPromptFileName(CString& fileName, DWORD flags, BOOL open, CDocTemplate* tmpl);
 
+  // --- printing ---
+  // The application's printer: its device mode and names, taken from the
+  // default printer on first use and kept until the application ends. pd
+  // gets the application's own handles (not copies: changes to them are
+  // the application's). FALSE when there is no printer.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pd);
+
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
@@ -113,6 +122,8 @@ class CWinApp : public CCmdTarget {
  protected:
   std::unique_ptr<CRecentFileList> m_pRecentFileList;
   CPtrList m_templateList;
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
   std::vector<std::string> m_args;
   MSG m_msgCur{};
 };

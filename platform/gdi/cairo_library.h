@@ -18,7 +18,7 @@ namespace kstv::gdi {
   X(image_surface_create_for_data) X(surface_status) X(surface_finish) X(surface_destroy)        \
   X(create) X(destroy) X(status) X(scale) X(set_source_surface) X(get_source)                    \
   X(pattern_set_filter) X(paint) X(show_page) X(set_source_rgb) X(select_font_face)              \
-  X(set_font_size) X(move_to) X(show_text)
+  X(set_font_size) X(move_to) X(show_text) X(text_extents) X(save) X(restore) X(translate)
 
 struct CairoLibrary {
 #define KSTV_CAIRO_ENTRY(name) decltype(&::cairo_##name) name = nullptr;

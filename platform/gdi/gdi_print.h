@@ -45,8 +45,18 @@ struct DEVMODE {
   DWORD dmPelsHeight;
   DWORD dmDisplayFlags;
   DWORD dmDisplayFrequency;
+  DWORD dmICMMethod;  // the colour-matching and panning fields close the
+  DWORD dmICMIntent;  // documented layout; the virtual printer uses none
+  DWORD dmMediaType;
+  DWORD dmDitherType;
+  DWORD dmReserved1;
+  DWORD dmReserved2;
+  DWORD dmPanningWidth;
+  DWORD dmPanningHeight;
 };
 using DEVMODEA = DEVMODE;
+// The size programs allocate and copy a device mode by (dmSize).
+static_assert(sizeof(DEVMODE) == 156, "the device mode keeps its documented size");
 
 constexpr DWORD DM_ORIENTATION = 0x00000001;
 constexpr DWORD DM_PAPERSIZE = 0x00000002;
@@ -131,3 +141,9 @@ std::string GetPrintOutputFolder();
 // "WINSPOOL" with the device name); null with ERROR_INVALID_PARAMETER for an
 // unknown device. dm may be null (defaults); its set fields override them.
 HDC GdiCreatePrinterDC(const char* driver, const char* device, const DEVMODE* dm, bool infoOnly);
+// True for a name of our printer (device or driver name, any case).
+bool GdiIsPrinterName(const char* name);
+// Takes the fields of from that its dmFields marks as set and that the
+// printer supports into into (a device mode of the printer); a value the
+// printer cannot use leaves into's as it was.
+void GdiMergePrinterDevMode(DEVMODE* into, const DEVMODE* from);

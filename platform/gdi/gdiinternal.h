@@ -258,8 +258,9 @@ DcObject* NewDc(DcKind kind);
 // A printer DC keeps the texts drawn on its page, so that the PDF page
 // carries them as text under the page image (found by search and text
 // extraction, never seen): the device point where the baseline starts, the
-// cell height in device pixels, the characters (code page 1252).
-void PrinterNoteText(DcObject* dc, POINT baseline, int height, const char* s, int n);
+// cell height and the width the run was drawn with in device pixels, the
+// characters (code page 1252).
+void PrinterNoteText(DcObject* dc, POINT baseline, int height, int width, const char* s, int n);
 
 // Where one drawing call draws: the raster state with the target surface,
 // the clip in surface coordinates and the DC's attributes, and the surface

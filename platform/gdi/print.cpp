@@ -54,10 +54,6 @@ int DpiOfQuality(short q) {
   }
 }
 
-bool IsOurPrinter(const char* name) {
-  return name != nullptr && (strcasecmp(name, KSTV_PRINTER_NAME) == 0 || strcasecmp(name, KSTV_PRINTER_DRIVER) == 0);
-}
-
 // Code page 1252 text to UTF-8 (PDF metadata).
 std::string Utf8(const char* s) {
   static const unsigned short kHigh[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
@@ -158,6 +154,7 @@ class PrintJob : public DcExtension {
   struct PageText {
     double x, y;      // baseline start, device pixels
     double height;    // device pixels
+    double width;     // device pixels the run was drawn over
     std::string utf8;
   };
   std::vector<PageText> texts;
@@ -191,11 +188,11 @@ void DropPage(HDC hdc) {
 
 }  // namespace
 
-void PrinterNoteText(DcObject* dc, POINT baseline, int height, const char* s, int n) {
+void PrinterNoteText(DcObject* dc, POINT baseline, int height, int width, const char* s, int n) {
   auto* job = dynamic_cast<PrintJob*>(dc->ext.get());
   if (job == nullptr || !job->pageOpen || n <= 0) return;
   job->texts.push_back(PrintJob::PageText{static_cast<double>(baseline.x), static_cast<double>(baseline.y),
-                                          static_cast<double>(height),
+                                          static_cast<double>(height), static_cast<double>(width),
                                           Utf8(std::string(s, static_cast<std::size_t>(n)).c_str())});
 }
 
@@ -232,8 +229,35 @@ std::string GetPrintOutputFolder() {
   return dir;
 }
 
+bool GdiIsPrinterName(const char* name) {
+  return name != nullptr && (strcasecmp(name, KSTV_PRINTER_NAME) == 0 || strcasecmp(name, KSTV_PRINTER_DRIVER) == 0);
+}
+
+void GdiMergePrinterDevMode(DEVMODE* into, const DEVMODE* from) {
+  DEVMODE& dm = *into;
+  const DEVMODE& in = *from;
+  DWORD f = in.dmFields;
+  if ((f & DM_ORIENTATION) && (in.dmOrientation == DMORIENT_PORTRAIT || in.dmOrientation == DMORIENT_LANDSCAPE))
+    dm.dmOrientation = in.dmOrientation;
+  if (f & DM_PAPERSIZE) {
+    for (const Paper& p : kPapers)
+      if (p.id == in.dmPaperSize) dm.dmPaperSize = p.id;
+  }
+  if ((f & DM_PAPERLENGTH) && (f & DM_PAPERWIDTH) && in.dmPaperLength > 0 && in.dmPaperWidth > 0) {
+    dm.dmPaperLength = in.dmPaperLength;
+    dm.dmPaperWidth = in.dmPaperWidth;
+    dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  }
+  if ((f & DM_COPIES) && in.dmCopies > 0) dm.dmCopies = in.dmCopies;
+  if ((f & DM_PRINTQUALITY) && in.dmPrintQuality != 0) dm.dmPrintQuality = in.dmPrintQuality;
+  if (f & DM_YRESOLUTION) dm.dmYResolution = in.dmYResolution;
+  else if (f & DM_PRINTQUALITY) dm.dmYResolution = in.dmPrintQuality;
+  if ((f & DM_COLOR) && (in.dmColor == DMCOLOR_MONOCHROME || in.dmColor == DMCOLOR_COLOR))
+    dm.dmColor = in.dmColor;
+}
+
 HDC GdiCreatePrinterDC(const char* driver, const char* device, const DEVMODE* dmIn, bool infoOnly) {
-  bool ours = IsOurPrinter(device) || ((device == nullptr || *device == '\0') && IsOurPrinter(driver));
+  bool ours = GdiIsPrinterName(device) || ((device == nullptr || *device == '\0') && GdiIsPrinterName(driver));
   if (!ours) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -241,26 +265,7 @@ HDC GdiCreatePrinterDC(const char* driver, const char* device, const DEVMODE* dm
   auto job = std::make_unique<PrintJob>();
   DEVMODE& dm = job->dm;
   GetDefaultPrinterDevMode(&dm);
-  if (dmIn != nullptr) {
-    DWORD f = dmIn->dmFields;
-    if ((f & DM_ORIENTATION) && (dmIn->dmOrientation == DMORIENT_PORTRAIT || dmIn->dmOrientation == DMORIENT_LANDSCAPE))
-      dm.dmOrientation = dmIn->dmOrientation;
-    if (f & DM_PAPERSIZE) {
-      for (const Paper& p : kPapers)
-        if (p.id == dmIn->dmPaperSize) dm.dmPaperSize = p.id;
-    }
-    if ((f & DM_PAPERLENGTH) && (f & DM_PAPERWIDTH) && dmIn->dmPaperLength > 0 && dmIn->dmPaperWidth > 0) {
-      dm.dmPaperLength = dmIn->dmPaperLength;
-      dm.dmPaperWidth = dmIn->dmPaperWidth;
-      dm.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
-    }
-    if ((f & DM_COPIES) && dmIn->dmCopies > 0) dm.dmCopies = dmIn->dmCopies;
-    if ((f & DM_PRINTQUALITY) && dmIn->dmPrintQuality != 0) dm.dmPrintQuality = dmIn->dmPrintQuality;
-    if (f & DM_YRESOLUTION) dm.dmYResolution = dmIn->dmYResolution;
-    else if (f & DM_PRINTQUALITY) dm.dmYResolution = dmIn->dmPrintQuality;
-    if ((f & DM_COLOR) && (dmIn->dmColor == DMCOLOR_MONOCHROME || dmIn->dmColor == DMCOLOR_COLOR))
-      dm.dmColor = dmIn->dmColor;
-  }
+  if (dmIn != nullptr) GdiMergePrinterDevMode(&dm, dmIn);
   job->dpiX = DpiOfQuality(dm.dmPrintQuality);
   job->dpiY = dm.dmYResolution > 0 ? std::clamp<int>(dm.dmYResolution, kMinDpi, kMaxDpi) : job->dpiX;
 
@@ -385,13 +390,21 @@ int EndPage(HDC hdc) {
   cairo_t* cr = cairo.create(job->pdf);
   cairo.scale(cr, 72.0 / job->dpiX, 72.0 / job->dpiY);
   // The page's texts first, so that the page image covers them: readers
-  // find them, nobody sees them twice.
+  // find them, nobody sees them twice. Each is stretched over the width its
+  // run was drawn with, so that a reader finds every character where the
+  // page shows it (and none beyond the paper's edge).
   cairo.set_source_rgb(cr, 0, 0, 0);
   cairo.select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const PrintJob::PageText& t : job->texts) {
     cairo.set_font_size(cr, t.height);
-    cairo.move_to(cr, t.x, t.y);
+    cairo_text_extents_t extents{};
+    cairo.text_extents(cr, t.utf8.c_str(), &extents);
+    cairo.save(cr);
+    cairo.translate(cr, t.x, t.y);
+    if (extents.x_advance > 0 && t.width > 0) cairo.scale(cr, t.width / extents.x_advance, 1);
+    cairo.move_to(cr, 0, 0);
     cairo.show_text(cr, t.utf8.c_str());
+    cairo.restore(cr);
   }
   job->texts.clear();
   cairo.set_source_surface(cr, image, 0, 0);

@@ -155,7 +155,7 @@ void DrawRun(DcObject* dc, RealizedFont& f, const Run& run) {
   else
     vb = tm.tmAscent;
   if (dc->kind == DcKind::Printer && run.n > 0)
-    PrinterNoteText(dc, FramePoint(f, run.ref, u0, vb), tm.tmHeight, run.s, run.n);
+    PrinterNoteText(dc, FramePoint(f, run.ref, u0, vb), tm.tmHeight, width, run.s, run.n);
 
   DrawTarget t;
   if (!PrepareTarget(dc, &t)) return;

@@ -2,6 +2,7 @@
 // the show counter and where the pointer is.
 #include "platform/window/cursor.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/kernel/handles.h"
@@ -28,6 +29,8 @@ kstv::window::PointerObserver g_observer = nullptr;
 // Where the pointer is (screen coordinates), the window that had the last
 // mouse input, and the screen's pointer mover.
 POINT g_pointer{0, 0};
+bool g_clipped = false;
+RECT g_clip{};
 HWND g_pointerWindow = nullptr;
 kstv::window::PointerWarp g_warp = nullptr;
 
@@ -76,7 +79,30 @@ BOOL GetCursorPos(POINT* point) {
   return TRUE;
 }
 
+BOOL ClipCursor(const RECT* rect) {
+  g_clipped = rect != nullptr;
+  if (rect) {
+    g_clip = RECT{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                  std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+  }
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+  if (!rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *rect = g_clipped ? g_clip : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return TRUE;
+}
+
 BOOL SetCursorPos(int x, int y) {
+  // The right and bottom edges lie outside the rectangle.
+  if (g_clipped) {
+    x = std::clamp(x, g_clip.left, std::max(g_clip.left, g_clip.right - 1));
+    y = std::clamp(y, g_clip.top, std::max(g_clip.top, g_clip.bottom - 1));
+  }
   g_pointer = POINT{x, y};
   if (g_warp) {
     g_warp(x, y);

@@ -50,6 +50,11 @@ BOOL GetCursorPos(POINT* point);
 // program that had the last mouse input hears of it as a mouse move when
 // the point lies in its client area.
 BOOL SetCursorPos(int x, int y);
+// Confines the pointer to the screen rectangle (null: no confinement).
+// Headless the rectangle is kept and SetCursorPos stays inside it.
+BOOL ClipCursor(const RECT* rect);
+// The rectangle the pointer is confined to (the whole screen when none).
+BOOL GetClipCursor(RECT* rect);
 
 namespace kstv::window {
 // Notes a mouse input at the screen point for window hwnd (called for all

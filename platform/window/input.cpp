@@ -62,6 +62,12 @@ void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT pt) {
 
 void PostKeyInput(HWND hwnd, UINT msg, UINT vk, char ch, LPARAM lParam) {
   if (!Local(hwnd)) return;
+  // The keyboard as it stands now, whatever the queue has handed out yet.
+  if (vk <= 0xFF) {
+    unsigned char& k = St().asyncKeyState[vk];
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) k = 0x81;
+    if (msg == WM_KEYUP || msg == WM_SYSKEYUP) k = static_cast<unsigned char>(k & ~0x80);
+  }
   // Alt let go with no other key pressed since it went down is a system
   // key's release (it enters the menu bar); after another key it is not.
   static bool altAlone = false;

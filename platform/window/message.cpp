@@ -476,6 +476,14 @@ short GetKeyState(int virtualKey) {
   return static_cast<short>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 
+short GetAsyncKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 0xFF) return 0;
+  unsigned char& k = St().asyncKeyState[virtualKey];
+  const short state = static_cast<short>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
+  k = static_cast<unsigned char>(k & ~0x01);
+  return state;
+}
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   MSG m;
   if (!TakeMessage(&m, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, true)) return FALSE;

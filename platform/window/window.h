@@ -201,6 +201,10 @@ BOOL ReleaseCapture();
 // thread's queue: the high bit (the value is negative) while the key is
 // down, the low bit toggled by each press.
 short GetKeyState(int virtualKey);
+// The state of a virtual key now, as the last key input for this program
+// left it (messages not yet taken included): the high bit while it is
+// down, the low bit when it was pressed since the last call.
+short GetAsyncKeyState(int virtualKey);
 
 // --- clipboard ---
 // One clipboard per desktop, shared by its processes (CF_TEXT and any

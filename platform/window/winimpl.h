@@ -96,6 +96,7 @@ struct State {
   std::vector<std::string> boxLog;
   std::deque<PendingChar> pendingChars;
   unsigned char keyState[256] = {};  // 0x80 down, 0x01 toggled; kept from taken key messages
+  unsigned char asyncKeyState[256] = {};  // 0x80 down as input arrived, 0x01 pressed since last asked
 
   std::set<std::string> ownScrollBarClasses;  // lower-case class names
   DWORD closePressed = 0;  // the window whose caption button the mouse button went down on

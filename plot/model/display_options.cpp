@@ -3,13 +3,26 @@
 
 #include <initializer_list>
 
+#include "common/named_colors.h"
 #include "plot/model/plot_records.h"
 
 namespace {
 
 constexpr const char* kScreenDefaults[kColorKeyCount] = {
-    "BLACK",        "WHITE",         "BRIGHTGREEN", "BRIGHTRED", "BRIGHTBLUE", "BRIGHTYELLOW", "BRIGHTMAGENTA",
-    "BRIGHTCYAN",   "MUSTARD",       "PINK",        "LIGHTGREEN", "DARKPINK",  "LIGHTBLUE",    "PURPLE",
+    "BLACK",
+    "WHITE",
+    kSuiteTraceColorDefaults[0],
+    kSuiteTraceColorDefaults[1],
+    kSuiteTraceColorDefaults[2],
+    kSuiteTraceColorDefaults[3],
+    kSuiteTraceColorDefaults[4],
+    kSuiteTraceColorDefaults[5],
+    kSuiteTraceColorDefaults[6],
+    kSuiteTraceColorDefaults[7],
+    kSuiteTraceColorDefaults[8],
+    kSuiteTraceColorDefaults[9],
+    kSuiteTraceColorDefaults[10],
+    kSuiteTraceColorDefaults[11],
     "BRIGHTRED"};
 constexpr const char* kPrinterDefaults[kColorKeyCount] = {
     "BRIGHTWHITE", "BLACK", "GREEN",      "RED",      "BLUE",      "YELLOW", "MAGENTA",

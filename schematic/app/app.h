@@ -7,6 +7,7 @@
 
 class CAutoPan;
 class CEditWindow;
+class CPtrDList;
 class CSchematic;
 
 class CDrevnaApp {
@@ -28,6 +29,18 @@ class CDrevnaApp {
   void ShowCommandName(int commandId);
   // The program's one edge auto-pan object.
   CAutoPan* GetAutoPan();
+  // The number of views showing the design.
+  int CountViews(CSchematic* design);
+  // The roots of the hierarchy navigation nodes (CHierNode*).
+  CPtrDList* GetHierRoots();
+  // The library search path: ';'-separated directories, entries may be
+  // quoted.
+  const char* GetLibrarySearchPath();
+  // The name the message viewer knows the design by.
+  void GetDesignName(CSchematic* design, char* out, int size);
+  // The name of the program that holds the file (asked of the application
+  // manager): 1 and the name when another program holds it, else 0.
+  int GetFileHolderName(const char* path, char* out, int size);
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

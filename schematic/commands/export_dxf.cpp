@@ -2,31 +2,38 @@
 // measuring and drawing passes over the chosen pages, the area export.
 #include "schematic/commands/export_dxf.h"
 
-#include <cstdio>
-#include <memory>
 #include <strings.h>
 
+#include <cstdio>
+#include <memory>
+
+#include "common/appenv.h"
 #include "common/filecodes.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
-#include "schematic/objects/display_map.h"
+#include "schematic/library/page_index.h"
 #include "schematic/render/dxf_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/sheet_sizes.h"
-#include "schematic/shell/page_border.h"
 
 namespace {
 
-const char kExportComplete[] = "Export complete.";
-const char kBadName[] = "Export file name specified is not legal for the intended application. ";
-const char kCannotOpen[] = "Cannot open file: ";
-const char kPageLoadFailed[] = "Could not load page for display/print/export";
-const char kMixedUnits[] = "Warning: mixed page modes (English/Metric).  Results will be unpredictable. ";
+constexpr unsigned kExporting = 29178;
+constexpr unsigned kExportingPage = 29180;
+constexpr unsigned kDxfExtension = 29317;
+constexpr unsigned kDxfFilter = 29318;
 
-// The text of a file error code (801, 803, 809 ...).
+// The string-table text of id.
+std::string Text(unsigned id) {
+  char text[256] = "";
+  AppLoadText(id, text, sizeof text);
+  return text;
+}
+
+// The text of a file error code (801, 803, 805, 809 ...).
 const char* FileErrorText(int code) {
   for (std::size_t i = 0; i < kFileCodeStringCount; ++i) {
     if (static_cast<int>(kFileCodeStrings[i].id) == code) return kFileCodeStrings[i].text;
@@ -42,23 +49,10 @@ std::string Extension(const std::string& path) {
   return path.substr(dot + 1);
 }
 
-// A page's extent in drawing units, grown by the border margins when the
-// border is shown; the margins through *hm, *vm (0 without a frame).
-void PageExtent(const CSchPage* page, int* width, int* height, int* letter, int* units, int* hm, int* vm) {
-  int w = 0, h = 0;
-  page->GetSizeExtent(&w, &h, letter, units);
-  int pinToPin = 1;
-  PageSizeExtent(*letter, nullptr, nullptr, &pinToPin, nullptr);
-  *width = SheetToDrawingUnits(w, *units, pinToPin);
-  *height = SheetToDrawingUnits(h, *units, pinToPin);
-  *hm = *vm = 0;
-  int style = 0, hMargin = 0, vMargin = 0;
-  CBorderSettings::GetForSize(*letter, &style, nullptr, nullptr, nullptr, &hMargin, &vMargin, nullptr, nullptr,
-                              nullptr, nullptr);
-  if (GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible() && style) {
-    *hm = SheetToDrawingUnits(hMargin, *units, pinToPin);
-    *vm = SheetToDrawingUnits(vMargin, *units, pinToPin);
-  }
+// A page's extent in drawing units and its units letter.
+void PageExtent(const CSchPage* page, int* width, int* height, int* units) {
+  page->GetDrawingSize(width, height);
+  *units = page->GetUnits();
 }
 
 }  // namespace
@@ -68,27 +62,36 @@ int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevic
   CSchematic* design = context->design;
   std::vector<int> loadedHere;
   auto flagged = [&](int i) { return i >= 1 && i <= static_cast<int>(pageFlags.size()) && pageFlags[i - 1]; };
-  auto unloadAll = [&]() {
-    for (int i : loadedHere) {
-      if (i != 0) design->UnloadPage(i);
+  auto page = [&](int i) -> CSchPage* {
+    CSchPage* p = nullptr;
+    int loadedNow = 0;
+    if (ui->GetPage(design, i, &p, &loadedNow) != 0) return nullptr;
+    if (loadedNow) loadedHere.push_back(i);
+    return p;
+  };
+  auto unload = [&](int i) {
+    for (int& loaded : loadedHere) {
+      if (loaded == i) {
+        ui->UnloadPage(design, i);
+        loaded = 0;
+      }
     }
   };
-  // Measuring pass.
+  // Measuring pass: the widest page and the sum of the heights, each with
+  // its border margins when the border is shown.
   int widest = 0;
   long long total = 0;
   for (int i = pageCount; i >= 1; --i) {
     if (!flagged(i)) continue;
-    CSchPage* page = nullptr;
-    if (design->FindLoadedPage(i, &page) != 0 || page == nullptr) {
-      if (design->GetPage(i, &page, 0) != 0 || page == nullptr) {
-        ui->Warn(kDxfPageLoadFailed, kPageLoadFailed);
-        unloadAll();
-        return kDxfPageLoadFailed;
-      }
-      loadedHere.push_back(i);
+    CSchPage* p = page(i);
+    if (p == nullptr) {
+      ui->Warn(kDxfPageLoadFailed, Text(kDxfPageLoadFailed).c_str());
+      for (int loaded : loadedHere) unload(loaded);
+      return kDxfPageLoadFailed;
     }
-    int w = 0, h = 0, letter = 0, units = 0, hm = 0, vm = 0;
-    PageExtent(page, &w, &h, &letter, &units, &hm, &vm);
+    int w = 0, h = 0, units = 'i', hm = 0, vm = 0;
+    PageExtent(p, &w, &h, &units);
+    p->GetBorderMargins(&hm, &vm);
     w += 2 * hm;
     h += 2 * vm;
     if (w > widest) widest = w;
@@ -100,17 +103,17 @@ int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevic
   // Drawing pass, in the same order.
   int result = 1;
   int firstUnits = 0;
+  const std::string pagePrompt = Text(kExportingPage);
   for (int i = pageCount; i >= 1; --i) {
     if (!flagged(i)) continue;
-    CSchPage* page = nullptr;
-    design->FindLoadedPage(i, &page);
-    if (page == nullptr) continue;
-    char prompt[64];
-    std::snprintf(prompt, sizeof prompt, "Exporting page %d", i);
+    CSchPage* p = page(i);
+    if (p == nullptr) continue;
+    char prompt[300];
+    std::snprintf(prompt, sizeof prompt, pagePrompt.c_str(), i);
     ui->Prompt(prompt);
     device->BeginPage();
-    int w = 0, h = 0, letter = 0, units = 0, hm = 0, vm = 0;
-    PageExtent(page, &w, &h, &letter, &units, &hm, &vm);
+    int w = 0, h = 0, units = 'i';
+    PageExtent(p, &w, &h, &units);
     const CSchPoint origin(0, 0), corner(w, h);
     device->SetPageRect(&origin, &corner);
     if (firstUnits == 0) {
@@ -118,30 +121,27 @@ int ExportDxfPages(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevic
     } else if (units != firstUnits) {
       result = kDxfMixedUnits;
     }
-    ui->DrawPage(page, device, nullptr);
+    p->PrepareDevice();
+    p->Draw(nullptr);
     device->EndPage(i == 1);
     // A page loaded for the export goes again once drawn.
-    for (int& loaded : loadedHere) {
-      if (loaded == i) {
-        design->UnloadPage(i);
-        loaded = 0;
-      }
-    }
+    unload(i);
   }
   device->EndDocument(0, 0);
-  if (result == kDxfMixedUnits) ui->Warn(kDxfMixedUnits, kMixedUnits);
+  if (result == kDxfMixedUnits) ui->Warn(kDxfMixedUnits, Text(kDxfMixedUnits).c_str());
   return result;
 }
 
-int ExportDxfArea(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevice* device) {
-  if (!context->hasArea) return 1;
+int ExportDxfArea(CDxfExportUi*, const CDxfExportContext* context, CDxfDevice* device) {
+  if (!context->hasArea || context->page == nullptr) return 1;
   CSchRect area = context->area;
   area.Normalize();
   device->BeginDocument(0, &area, nullptr);
   const CSchPoint origin(area.left, area.top), corner(area.right, area.bottom);
   device->SetPageRect(&origin, &corner);
   device->SetClipRect(&area);
-  ui->DrawPage(context->page, device, &area);
+  // The device clips to the area and the page draws onto it.
+  context->page->Draw(nullptr);
   device->EndDocument(0, 0);
   return 1;
 }
@@ -149,42 +149,46 @@ int ExportDxfArea(CDxfExportUi* ui, const CDxfExportContext* context, CDxfDevice
 int ExportDxf(CDxfExportUi* ui, const CDxfExportContext* context) {
   if (context == nullptr || ui == nullptr || context->design == nullptr) return 0;
   CSchematic* design = context->design;
-  const int pageCount = design->GetPageCount();
+  const int pageCount = design->pageIndex.GetCount();
+  const std::string complete = Text(kDxfExportComplete);
 
   CDxfExportRecord record;
-  for (int i = 1; i <= pageCount; ++i) record.pageNames.push_back("Page " + std::to_string(i));
+  record.design = design;
+  record.currentPage = context->pageNumber;
   record.areaAvailable = context->hasArea;
   record.areaOnly = context->hasArea;
   record.pageFlags.assign(pageCount, 0);
   if (!context->hasArea && pageCount > 0) record.pageFlags[0] = 1;
-  if (!ui->RunDialog("DLGSCHEXPORT", &record)) {
-    ui->Prompt(kExportComplete);
+  if (ui->RunDialog("DLGSCHEXPORT", &record) != 1) {
+    ui->Prompt(complete.c_str());
     return 0;
   }
   const bool areaOnly = record.areaOnly && context->hasArea;
   record.pageFlags.resize(pageCount, 0);
 
-  const char* designPath = design->GetPathName();
+  const CString& designPath = design->GetPathName().GetFullPath();
   const std::string proposed =
-      designPath && *designPath ? std::string(static_cast<const char*>(PathGetBaseName(designPath))) : std::string();
+      designPath.IsEmpty() ? std::string() : std::string(static_cast<const char*>(PathGetBaseName(designPath)));
+  std::string extension = Text(kDxfExtension);
+  if (extension.empty()) extension = ".dxf";
   std::string path;
-  if (!ui->ChooseFile("Export File Specification", "AutoCAD Files (*.dxf)|*.dxf|", ".dxf",
+  if (!ui->ChooseFile("Export File Specification", Text(kDxfFilter).c_str(), extension.c_str(),
                       proposed.empty() ? nullptr : proposed.c_str(), 0x20, &path)) {
-    ui->Prompt(kExportComplete);
+    ui->Prompt(complete.c_str());
     return 0;
   }
   if (path.empty() || strcasecmp(Extension(path).c_str(), "dxf") != 0) {
-    ui->Warn(kDxfBadName, kBadName);
+    ui->Warn(kDxfBadName, Text(kDxfBadName).c_str());
     return 0;
   }
   int code = 0;
   auto file = std::make_unique<CManagedFile>(CPathName(path.c_str()), "w", &code);
   if (code != 0 || file->m_access == MF_ACCESS_OPEN_FAILED) {
-    ui->Warn(kDxfCannotOpen, (std::string(kCannotOpen) + path).c_str());
+    ui->Warn(kDxfCannotOpen, (std::string(FileErrorText(kDxfCannotOpen)) + path).c_str());
     return 0;
   }
 
-  ui->Prompt("Exporting...");
+  ui->Prompt(Text(kExporting).c_str());
   int result = 0;
   int writeError = 0;
   {
@@ -206,7 +210,7 @@ int ExportDxf(CDxfExportUi* ui, const CDxfExportContext* context) {
     if (writeError != 0) ui->Warn(writeError, FileErrorText(writeError));
     return 0;
   }
-  ui->Prompt(kExportComplete);
+  ui->Prompt(complete.c_str());
   file->Close();
   return 1;
 }

@@ -2,19 +2,20 @@
 // area of the current page, written to a DXF file through a CDxfDevice made
 // the current output device while the pages draw themselves.
 //
-// The command reaches the editor around it (its dialogs, warning boxes,
-// prompt line, cursor and the pages' own drawing) through CDxfExportUi, so
-// that the program and the tests each supply their own.
+// The command reaches the editor around it (the export dialog, the file
+// chooser, warning boxes, the prompt line, the cursor and the design's page
+// loading) through CDxfExportUi, so that the program and the tests each
+// supply their own.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "schematic/commands/command_dialogs.h"
 #include "schematic/objects/geometry.h"
 
 class CSchematic;
 class CSchPage;
-class COutputDevice;
 class CDxfDevice;
 
 // What the command needs of the view's page edit context.
@@ -26,36 +27,38 @@ struct CDxfExportContext {
   CSchRect area;
 };
 
-// The export dialog's record: in, the pages and whether the area box may be
-// used; out, the pages chosen (one flag per page, page 1 first) or the area.
-struct CDxfExportRecord {
-  std::vector<std::string> pageNames;
+// The record of the export dialog ("DLGSCHEXPORT"). In: the design (the
+// dialog lists its pages), the current page and whether a selected area
+// exists, with the choice the dialog opens with: the area when there is one,
+// else the first page. Out: the "Selected Area Only" box and one flag per
+// page, page 1 first.
+struct CDxfExportRecord : CDialogRecord {
+  CSchematic* design = nullptr;
+  int currentPage = 1;
   bool areaAvailable = false;
-  bool areaOnly = false;        // "Selected Area Only"
-  std::vector<int> pageFlags;   // one per page
+  bool areaOnly = false;
+  std::vector<int> pageFlags;
 };
 
-class CDxfExportUi {
+class CDxfExportUi : public CCommandDialogs {
  public:
-  virtual ~CDxfExportUi() = default;
-  // Runs a dialog by template name on the record: 1 OK, 0 cancelled.
-  virtual int RunDialog(const char* templateName, CDxfExportRecord* record) = 0;
   // The file selection dialog; 1 with the chosen path, 0 when cancelled.
   virtual int ChooseFile(const char* title, const char* filter, const char* defaultExtension,
                          const char* proposedName, unsigned flags, std::string* path) = 0;
-  // A warning box with the string id's text.
+  // A warning box with the string id's text followed by more.
   virtual void Warn(int id, const char* text) = 0;
   // The prompt line of the view's edit window.
   virtual void Prompt(const char* text) = 0;
   // The cursor shape by index; answers the previous one.
   virtual int SetCursorShape(int shape) = 0;
-  // The page prepares the device (units; the border margins as drawing
-  // origin when the border is shown) and draws its objects; with an area,
-  // only the objects within it.
-  virtual void DrawPage(CSchPage* page, COutputDevice* device, const CSchRect* area) = 0;
+  // Page number of the design: 0 and the page, loaded now when it was not
+  // (*loadedNow then 1), or the loading error.
+  virtual int GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow) = 0;
+  // Unloads a page GetPage loaded.
+  virtual void UnloadPage(CSchematic* design, int number) = 0;
 };
 
-// Message ids and texts of the export.
+// Message ids of the export.
 constexpr int kDxfMixedUnits = 2661;
 constexpr int kDxfBadName = 2662;
 constexpr int kDxfPageLoadFailed = 2663;

@@ -13,10 +13,12 @@
 #include "common/settings.h"
 #include "common/tempfile.h"
 #include "platform/kernel/files.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
-#include "schematic/netlist/alias_table.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -49,12 +51,6 @@ int CountTokens(const char* line) {
       while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\n') ++p;
     }
   }
-}
-
-std::string StripLineEnd(const char* raw) {
-  std::string text(raw);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
 }
 
 // Copies count bytes from source's position to dest, feeding them to sum
@@ -138,12 +134,9 @@ int IDesignFileServices::ReadXref(const CPathName& xref, int) {
   return rc == kXrefNoFile ? 0 : rc;
 }
 
-int IDesignFileServices::BackupXref(const CPathName& xref) {
-  if (!PathIsFile(xref)) return 0;
-  CManagedFile f(xref, "rb");
-  const int rc = f.CopyToBackup(g_backup.m_value);
-  f.Close();
-  return rc;
+int IDesignFileServices::BackupXref(const CPathName&) {
+  CXrefTable* table = TableOf(design);
+  return table != nullptr ? table->Backup() : 0;
 }
 
 int IDesignFileServices::SaveXref(const CPathName& xref) {
@@ -151,24 +144,10 @@ int IDesignFileServices::SaveXref(const CPathName& xref) {
   return table != nullptr ? table->SaveAs(xref.GetFullPath()) : 0;
 }
 
-int IDesignFileServices::CopyXref(const CPathName& xref, const std::vector<std::string>* extra) {
+int IDesignFileServices::CopyXref(const CPathName& xref, const CPtrDList* edits) {
   CXrefTable* table = TableOf(design);
   if (table == nullptr) return 0;
-  if (!table->IsLoaded()) {
-    const int loaded = table->Load();
-    if (loaded != 0 && loaded != kXrefNoFile && loaded != kXrefBadFormat) return loaded;
-  }
-  CManagedFile f(xref, "w+b");
-  if (f.m_state == MF_STATE_FAILED) return DESIGN_ERR_WRITE_OPEN;
-  int rc = table->Write(&f);
-  if (extra != nullptr) {
-    for (const std::string& line : *extra) {
-      if (rc == 0) rc = f.Printf("%s\n", line.c_str());
-    }
-  }
-  if (rc == 0) rc = f.Flush();
-  f.Close();
-  return rc;
+  return table->WriteChanges(xref.GetFullPath(), edits);
 }
 
 void IDesignFileServices::ShowWarning(int code, const char* more) {
@@ -276,6 +255,10 @@ int CDesignFile::Read(const CPathName& designPath) {
   m_design->pageIndex.Rebase(m_design->headerLength, opened);
   m_design->fileState |= 1;
   if (KeepsXref()) result = m_services->ReadXref(WithExt(designPath, "xrf"), m_design->versionMajor < 7);
+  if (m_design->versionMajor < 7 && TopLevel()) {
+    for (CPtrDListNode* n = m_design->targets->GetHead(); n != nullptr; n = n->next)
+      static_cast<CTarget*>(n->data)->ConvertOldPath();
+  }
   if (TopLevel()) ReadAliasFile(WithExt(designPath, "als"));
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
@@ -283,7 +266,10 @@ int CDesignFile::Read(const CPathName& designPath) {
 }
 
 void CDesignFile::ReadAliasFile(const CPathName& aliasPath) {
-  if (m_design->aliasTable == nullptr || PathGetFileSize(aliasPath.GetFullPath()) <= 0) return;
+  if (m_design->aliasTable == nullptr) return;
+  // A design read again keeps nothing of the aliases it had before.
+  m_design->aliasTable->Clear();
+  if (PathGetFileSize(aliasPath.GetFullPath()) <= 0) return;
   CManagedFile aliases(aliasPath, "rt");
   if (aliases.m_state != MF_STATE_FAILED) m_design->aliasTable->ReadFile(&aliases);
   aliases.Close();
@@ -334,23 +320,12 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   }
   StoreLibraryNames(libraryNames);
 
-  // @analysis: kept line for line as it stands.
-  if (m_design->analyses != nullptr) {
-    m_design->analyses->heading.clear();
-    m_design->analyses->lines.clear();
-  }
+  // @analysis: the design's analysis set reads its section; a malformed
+  // line is reported with its text and skipped, and the design still loads.
   if (StartsWithNoCase(line, "@analysis", 9)) {
     if (m_design->analyses == nullptr) m_design->analyses = new CAnalysisSet;
-    std::vector<std::string>& analysisLines = m_design->analyses->lines;
-    m_design->analyses->heading = line;
-    for (;;) {
-      if (in->ReadLine(line, sizeof line, &code, true) == nullptr) return Fail("@analysis", line);
-      std::string text = StripLineEnd(line);
-      std::strncpy(line, text.c_str(), sizeof line - 1);
-      line[sizeof line - 1] = '\0';
-      if (line[0] == '@') break;
-      analysisLines.push_back(text);
-    }
+    if (m_design->analyses->Read(in, line, sizeof line, &code, g_designReporter) == nullptr)
+      return Fail("@analysis", line);
   }
 
   // @sendrik: a top-level design's alone, but a file saved at the top may
@@ -370,13 +345,18 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
     }
   }
 
-  // @targets
+  // @targets: the records belong to the design (flag 16); a child keeps
+  // those of its own file apart.
   if (StartsWithNoCase(line, "@targets", 8)) {
-    std::vector<std::string>& list = TopLevel() ? targets : childTargets;
-    for (;;) {
-      if (!next()) return Fail("@targets", line);
-      if (line[0] != 't') break;
-      list.emplace_back(line);
+    if (!next()) return Fail("@targets", line);
+    CPtrDList* list = m_design->targets;
+    if (!TopLevel()) {
+      if (m_design->childTargets == nullptr) m_design->childTargets = new CPtrDList;
+      list = m_design->childTargets;
+    }
+    int error = 0;
+    if (ReadTargetRecords(list, in, line, sizeof line, &error, TARGET_NOT_IN_FILE) == nullptr) {
+      return Fail("@targets", line);
     }
   }
 
@@ -473,7 +453,31 @@ int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {
   return 0;
 }
 
-int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const std::vector<std::string>* extraTargets) {
+void CDesignFile::HeaderTargets(CPtrDList* out, bool asSaved) const {
+  CSchematic* d = m_design;
+  if (!TopLevel()) {
+    // A save hands the pending records to the parent.
+    for (CPtrDListNode* n = d->childTargets ? d->childTargets->GetHead() : nullptr; n != nullptr; n = n->next)
+      out->AddTail(n->data);
+    if (!asSaved) {
+      for (CPtrDListNode* n = d->pendingTargets.GetHead(); n != nullptr; n = n->next) out->AddTail(n->data);
+    }
+    return;
+  }
+  // The records as merging the pending ones leaves them: withdrawn records
+  // go, new ones follow the kept ones.
+  for (CPtrDListNode* n = d->targets->GetHead(); n != nullptr; n = n->next) {
+    auto* t = static_cast<CTarget*>(n->data);
+    if (t->deleted && PtrListHolds(&d->pendingTargets, t)) continue;
+    out->AddTail(t);
+  }
+  for (CPtrDListNode* n = d->pendingTargets.GetHead(); n != nullptr; n = n->next) {
+    auto* t = static_cast<CTarget*>(n->data);
+    if (!t->deleted && !PtrListHolds(d->targets, t)) out->AddTail(t);
+  }
+}
+
+int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const CPtrDList* extraTargets, bool asSaved) {
   CManagedFile* out = stream != nullptr ? stream : m_design->file;
   if (out == nullptr || out->m_state == MF_STATE_FAILED) return DESIGN_ERR_WRITE_OPEN;
   if (out->ChangeMode("w+b") != 0) {
@@ -492,22 +496,18 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const std::vect
   if (rc == 0) rc = out->Printf("@libraries%s", nl);
   for (const std::string& name : LibraryNames())
     if (rc == 0) rc = out->Printf("%s%s", name.c_str(), nl);
-  const CRawSection* sections[] = {m_design->analyses, TopLevel() ? m_design->extractionSettings : nullptr};
-  for (const CRawSection* section : sections) {
-    if (section == nullptr || section->heading.empty()) continue;
-    if (rc == 0) rc = out->Printf("%s%s", section->heading.c_str(), nl);
-    for (const std::string& text : section->lines)
+  if (rc == 0 && m_design->analyses != nullptr) rc = m_design->analyses->Write(out);
+  const CRawSection* extraction = TopLevel() ? m_design->extractionSettings : nullptr;
+  if (extraction != nullptr && !extraction->heading.empty()) {
+    if (rc == 0) rc = out->Printf("%s%s", extraction->heading.c_str(), nl);
+    for (const std::string& text : extraction->lines)
       if (rc == 0) rc = out->Printf("%s%s", text.c_str(), nl);
   }
   if (rc == 0) rc = out->Printf("%s%s", "@targets", nl);
-  for (const std::string& t : TopLevel() ? targets : childTargets)
-    if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
-  for (const std::string& t : pendingTargets)
-    if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
-  if (extraTargets != nullptr) {
-    for (const std::string& t : *extraTargets)
-      if (rc == 0) rc = out->Printf("%s%s", t.c_str(), nl);
-  }
+  CPtrDList records;
+  HeaderTargets(&records, asSaved);
+  if (rc == 0) rc = WriteTargetRecords(&records, out);
+  if (rc == 0) rc = WriteTargetRecords(const_cast<CPtrDList*>(extraTargets), out);
   if (rc == 0) rc = out->Printf("@attributes%s", nl);
   for (CPtrDListNode* n = m_design->designAttributes.GetHead(); n != nullptr && rc == 0; n = n->next) {
     const auto* a = static_cast<const CDesignAttr*>(n->data);
@@ -536,6 +536,22 @@ int CDesignFile::WriteHeader(long* length, CManagedFile* stream, const std::vect
   return 0;
 }
 
+int CDesignFile::WritePageFile(CPageLoc* loc) {
+  CManagedFile* pageFile = nullptr;
+  if (OpenTempFile("w+b", &pageFile, nullptr, nullptr, "pag", nullptr) != 0) return DESIGN_ERR_TEMP_PAGE;
+  long written = 0;
+  if (m_services->WritePage(loc, pageFile, &written) != 0 || written <= 0) {
+    DropTemp(&pageFile);
+    return DESIGN_ERR_TEMP_PAGE;
+  }
+  if (loc->ownsStream) DropTemp(&loc->stream);
+  loc->stream = pageFile;
+  loc->ownsStream = 1;
+  loc->offset = 0;
+  loc->length = static_cast<int32_t>(written);
+  return 0;
+}
+
 int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
   *spoolOut = nullptr;
   CManagedFile* spool = nullptr;
@@ -551,21 +567,7 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
     if (stream == nullptr || length == 0) {
       // A page never written: its page code writes it to a page file of its
       // own, which the entry then owns.
-      CManagedFile* pageFile = nullptr;
-      if (OpenTempFile("w+b", &pageFile, nullptr, nullptr, "pag", nullptr) != 0) {
-        rc = DESIGN_ERR_TEMP_PAGE;
-        break;
-      }
-      long written = 0;
-      if (m_services->WritePage(loc, pageFile, &written) != 0 || written <= 0) {
-        DropTemp(&pageFile);
-        rc = DESIGN_ERR_TEMP_PAGE;
-        break;
-      }
-      loc->stream = pageFile;
-      loc->ownsStream = 1;
-      loc->offset = 0;
-      loc->length = static_cast<int32_t>(written);
+      if ((rc = WritePageFile(loc)) != 0) break;
       if ((rc = loc->OpenBlock(&length, &stream)) != 0) break;
     }
     if ((rc = CopyBytes(stream, spool, length, &sum)) != 0) break;
@@ -584,10 +586,10 @@ int CDesignFile::SpoolPages(CManagedFile** spoolOut) {
   return 0;
 }
 
-int CDesignFile::WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen,
-                            const std::vector<std::string>* extraTargets) {
+int CDesignFile::WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen, const CPtrDList* extraTargets,
+                            bool asSaved) {
   long length = 0;
-  if (int rc = WriteHeader(&length, out, extraTargets)) return rc;
+  if (int rc = WriteHeader(&length, out, extraTargets, asSaved)) return rc;
   if (int rc = AppendAll(spool, out)) return rc;
   if (int rc = out->Flush()) return rc;
   *headerLen = length;
@@ -599,8 +601,7 @@ int CDesignFile::Save(const CPathName& target) {
   CManagedFile*& file = m_design->file;
   const bool sameFile = file != nullptr && SamePath(target, file->m_path);
   if (m_design->instanceView) {
-    targets.insert(targets.end(), pendingTargets.begin(), pendingTargets.end());
-    pendingTargets.clear();
+    m_design->MergePendingTargets();
     m_design->fileState = 1;
     return 0;
   }
@@ -634,7 +635,7 @@ int CDesignFile::Save(const CPathName& target) {
       CManagedFile* temp = nullptr;
       int rc = OpenTempFile("w+b", &temp, nullptr, nullptr, "sch", nullptr);
       long length = 0;
-      if (rc == 0) rc = WriteWhole(temp, spool, &length, nullptr);
+      if (rc == 0) rc = WriteWhole(temp, spool, &length, nullptr, true);
       restoreOffsets();
       DropTemp(&spool);
       m_design->autosaveDirty = dirtyAtStart;
@@ -668,12 +669,10 @@ int CDesignFile::Save(const CPathName& target) {
     m_design->autosaveDirty = dirtyAtStart;
     return DESIGN_ERR_WRITE_OPEN;
   }
-  std::vector<std::string> keptTargets = targets;
-  targets.insert(targets.end(), pendingTargets.begin(), pendingTargets.end());
-  std::vector<std::string> keptPending;
-  keptPending.swap(pendingTargets);
+  // The header holds the records as merged; the lists merge only once the
+  // file is in place.
   long length = 0;
-  int rc = WriteWhole(out, spool, &length, nullptr);
+  int rc = WriteWhole(out, spool, &length, nullptr, true);
   out->Close();
   delete out;
   // The temporary was made private; the saved design keeps the target's
@@ -683,13 +682,12 @@ int CDesignFile::Save(const CPathName& target) {
   if (rc != 0) {
     PathDeleteFile(tempPath);
     restoreOffsets();
-    targets.swap(keptTargets);
-    pendingTargets.swap(keptPending);
     DropTemp(&spool);
     m_design->autosaveDirty = dirtyAtStart;
     return rc;
   }
   DropTemp(&spool);
+  m_design->MergePendingTargets();
 
   // The design now lives in the new file.
   m_design->pageIndex.DropSpoolFiles();
@@ -720,9 +718,31 @@ int CDesignFile::Save(const CPathName& target) {
   return rc;
 }
 
-int CDesignFile::Autosave(const char* copyExt, const char* xrefExt, int force,
-                          const std::vector<std::string>* targetsCopy, const std::vector<std::string>* xrefCopy) {
+int CDesignFile::Autosave(const char* copyExt, const char* xrefExt, int force, const CPtrDList* targetsCopy,
+                          const CPtrDList* xrefCopy) {
   if (!force && m_design->autosaveDirty == 0) return 0;
+  CSchematic* parent = m_design->GetParent();
+  if (m_design->instanceView && parent != nullptr && parent != m_design) {
+    // Shown as an instance, the design's changes are occurrence records of
+    // its parent: the parent's copy carries those of the modified pages.
+    m_design->autosaveDirty = 0;
+    CPtrDList records;
+    CPtrDList edits;
+    for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next) {
+      auto* loc = static_cast<CPageLoc*>(n->data);
+      if (loc->page == nullptr || !m_services->IsPageModified(loc)) continue;
+      for (CPtrDListNode* t = loc->page->GetPendingTargets()->GetHead(); t != nullptr; t = t->next)
+        records.AddTail(t->data);
+      for (CPtrDListNode* t = loc->page->GetPendingTargetsAux()->GetHead(); t != nullptr; t = t->next)
+        edits.AddTail(t->data);
+    }
+    CDesignFile parentFile(parent);
+    parentFile.SetServices(m_services);
+    const int rc = parentFile.Autosave(copyExt, xrefExt, force, &records, &edits);
+    m_services->design = m_design;
+    if (rc != 0) m_design->autosaveDirty = 1;
+    return rc;
+  }
   if (m_design->autosaveName.empty()) {
     if (!GetPath().IsEmpty()) {
       m_design->autosaveName = static_cast<const char*>(WithExt(GetPath(), copyExt + (copyExt[0] == '.' ? 1 : 0)).GetFullPath());
@@ -751,8 +771,8 @@ int CDesignFile::Autosave(const char* copyExt, const char* xrefExt, int force,
   return rc;
 }
 
-int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyPath,
-                           const std::vector<std::string>* targetsCopy, const std::vector<std::string>* xrefCopy) {
+int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyPath, const CPtrDList* targetsCopy,
+                           const CPtrDList* xrefCopy) {
   CManagedFile* spool = nullptr;
   if (OpenTempFile("w+b", &spool, nullptr, nullptr, "upd", nullptr) != 0) return DESIGN_ERR_TEMP;
   std::vector<long> lengths;
@@ -800,7 +820,7 @@ int CDesignFile::WriteCopy(const CPathName& copyPath, const CPathName& xrefCopyP
   const std::uint32_t keptStamp = m_design->headerStamp;
   m_design->headerStamp = FileChecksum(spool);
   long length = 0;
-  rc = WriteWhole(&copy, spool, &length, targetsCopy);
+  rc = WriteWhole(&copy, spool, &length, targetsCopy, false);
   m_design->headerStamp = keptStamp;
   i = 0;
   for (CPtrDListNode* n = m_design->pageIndex.GetHead(); n != nullptr; n = n->next, ++i) {

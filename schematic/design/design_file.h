@@ -7,8 +7,10 @@
 // never parsed here: a page that was never loaded is copied byte for byte
 // from the old file; a changed page reaches the file through the page seam.
 //
-// Sections other parts of the editor own ("@analysis", "@sendrik" and the
-// target records) are kept as their lines and written back unchanged.
+// The "@analysis" section is read and written by the design's analysis set;
+// "@sendrik", which another part of the editor owns, is kept as its lines and
+// written back unchanged; the target records are read into the design's
+// record lists and written from them.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@
 
 class CDiagReporter;
 class CManagedFile;
+class CPtrDList;
+class CSchPage;
 class CSchematic;
 
 // Codes of the design file (texts in design_file.kres).
@@ -67,12 +71,12 @@ class IDesignFileServices {
   // The cross-reference table (".xrf" beside the design; the top-level
   // design's table): read from path (none there: a new, empty table), its
   // file backed up, saved to path (which becomes the table's file), and
-  // written to a copy at path followed by the extra lines, the table's own
-  // file unchanged.
+  // written to a copy at path with the occurrence edits (CTarget*) applied,
+  // the table itself unchanged.
   virtual int ReadXref(const CPathName& path, int convertOld);
   virtual int BackupXref(const CPathName& path);
   virtual int SaveXref(const CPathName& path);
-  virtual int CopyXref(const CPathName& path, const std::vector<std::string>* extra);
+  virtual int CopyXref(const CPathName& path, const CPtrDList* edits);
 
   // A warning box: the code's text followed by more.
   virtual void ShowWarning(int code, const char* more);
@@ -103,25 +107,30 @@ class CDesignFile {
   // is not empty.
   void ReadAliasFile(const CPathName& aliasPath);
   // Writes the header into stream (default: the design's file), which is
-  // emptied first; *length the header's bytes. extraTargets end "@targets".
-  // 0, 2804 or a file code.
-  int WriteHeader(long* length, CManagedFile* stream = nullptr,
-                  const std::vector<std::string>* extraTargets = nullptr);
+  // emptied first; *length the header's bytes. extraTargets (CTarget*) end
+  // "@targets"; asSaved writes the records as a save leaves them (the
+  // pending ones merged). 0, 2804 or a file code.
+  int WriteHeader(long* length, CManagedFile* stream = nullptr, const CPtrDList* extraTargets = nullptr,
+                  bool asSaved = false);
   // Gathers every page block, in index order, into a new temporary file
   // (*spool); headerStamp becomes its checksum. The page files of the
   // entries are kept: the save drops them once the new file is complete.
   // 0, 2851, 2869 or a file code.
   int SpoolPages(CManagedFile** spool);
+  // Writes the entry's page through the page writer into a new page file
+  // of the entry's own (the block the next save copies): 0 or 2869.
+  int WritePageFile(CPageLoc* loc);
   // Saves the design to path: 0 or an error code.
   int Save(const CPathName& path);
   // Writes the autosave copy (extensions such as ".scv" and ".xrv").
-  int Autosave(const char* copyExt, const char* xrefExt, int force,
-               const std::vector<std::string>* targetsCopy = nullptr,
-               const std::vector<std::string>* xrefCopy = nullptr);
+  // Shown as a hierarchy instance, the design autosaves its parent with
+  // the records of its modified loaded pages. targetsCopy and xrefCopy
+  // (CTarget*) go into the copy's "@targets" and its cross-reference copy.
+  int Autosave(const char* copyExt, const char* xrefExt, int force, const CPtrDList* targetsCopy = nullptr,
+               const CPtrDList* xrefCopy = nullptr);
   // A complete copy of the design, the design object unchanged.
-  int WriteCopy(const CPathName& copyPath, const CPathName& xrefPath,
-                const std::vector<std::string>* targetsCopy = nullptr,
-                const std::vector<std::string>* xrefCopy = nullptr);
+  int WriteCopy(const CPathName& copyPath, const CPathName& xrefPath, const CPtrDList* targetsCopy = nullptr,
+                const CPtrDList* xrefCopy = nullptr);
   // Binds a new design to a new, empty file: 0, 2803, 2804 or the
   // cross-reference table's code.
   int CreateFile(const CPathName& path);
@@ -153,6 +162,17 @@ class CDesignFile {
   // fileState bit 2 and the autosave switch.
   void MarkModified();
 
+  // ---- the programmable-logic family (design_family.cpp) ----
+  // Replaces the old family's libraries by the new family's (from the
+  // family library table), sets FAMILY and loads the libraries again: 0 or
+  // the first error.
+  int SetFamily(const char* reserved, const char* family);
+  // SetFamily; with save and a path, writes the changed loaded pages and
+  // saves the design (flattening the pages' histories when that worked);
+  // then every page follows the new libraries (a page not loaded is loaded
+  // for it and unloaded). 0, the first error, or -1 without a family.
+  int ChangeFamily(const char* reserved, const char* family, const char* view, int save);
+
   // The design's file path (empty when none).
   const CPathName& GetPath() const;
   CManagedFile* GetFile() const;
@@ -164,11 +184,6 @@ class CDesignFile {
   IDesignFileServices* GetServices() const { return m_services; }
 
   // ---- what the header carries beyond the design object's fields ----
-  // The 't' records, kept as their lines until the occurrence records read
-  // and write them themselves.
-  std::vector<std::string> targets;          // of a top-level design
-  std::vector<std::string> childTargets;     // of a child design
-  std::vector<std::string> pendingTargets;   // merged into targets on save
   CLocalLibraries libraries;
 
  private:
@@ -178,8 +193,12 @@ class CDesignFile {
   bool KeepsXref() const;
   // The header with the extra targets and spool appended into out; on
   // success *headerLen is set. The entries' offsets become relative.
-  int WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen,
-                 const std::vector<std::string>* extraTargets);
+  int WriteWhole(CManagedFile* out, CManagedFile* spool, long* headerLen, const CPtrDList* extraTargets,
+                 bool asSaved);
+  // The records "@targets" holds: a top-level design's as merging the
+  // pending ones leaves them; a child's own, and unless asSaved its pending
+  // ones.
+  void HeaderTargets(CPtrDList* out, bool asSaved) const;
   void BindFile(CManagedFile* newFile);
 
   std::string m_readPath;  // the path diagnostics name while reading
@@ -189,6 +208,19 @@ class CDesignFile {
   IDesignFileServices m_defaultServices;
   IDesignFileServices* m_services = &m_defaultServices;
 };
+
+// The family library table: the library names of a programmable-logic
+// family, 0 or an error code. Set by the tool-link code; without one a
+// family has no libraries.
+using FamilyLibraryTable = int (*)(const char* family, std::vector<std::string>* libraries);
+void SetFamilyLibraryTable(FamilyLibraryTable table);
+// What a family change asks of each page: relink its symbols and packages
+// to the libraries (relink) and let its parts answer for their
+// implementation in view (when given). Set by the page code; without one
+// pages are only visited. 0, 2907 (symbols changed, not an error) or an
+// error.
+using FamilyPageUpdate = int (*)(CSchPage* page, const char* view, int relink);
+void SetFamilyPageUpdate(FamilyPageUpdate update);
 
 // The reporter of the design file's diagnostics (none: nothing is
 // reported). Answers the previous one.

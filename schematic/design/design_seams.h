@@ -1,8 +1,8 @@
 // The neighbours of a design whose own code comes later, each as an
-// interface with the least the design needs: the analysis settings and the
-// parasitic-extraction settings ("@analysis" and "@sendrik" sections, kept
-// as their raw lines and written back unchanged), the bias-point results of
-// a simulation and the package pin lookup of the swaps.
+// interface with the least the design needs: the parasitic-extraction
+// settings (the "@sendrik" section, kept as its raw lines and written back
+// unchanged), the bias-point results of a simulation and the package pin
+// lookup of the swaps.
 #pragma once
 
 #include <string>
@@ -30,14 +30,6 @@ class CRawSection {
   bool changed = false;
 };
 
-// The analysis settings of a design ("@analysis").
-class CAnalysisSet : public CRawSection {
- public:
-  // Whether the waveform viewer set-up asks for the text data file format
-  // (".zovad/CSDF" lines); the set's own record will answer it.
-  int GetZovadTextFormat() const { return zovadTextFormat; }
-  int zovadTextFormat = 0;
-};
 // The parasitic-extraction settings of a design ("@sendrik").
 class CExtractionSettings : public CRawSection {};
 

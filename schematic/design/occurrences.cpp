@@ -2,8 +2,10 @@
 // design and the back-annotation of the board editor's swaps.
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/fsquery.h"
@@ -47,6 +49,45 @@ int CSchematic::SetTargetByName(const char* path, const char* name, const char* 
     t = new CTarget(path, name, value);
     t->flags |= TARGET_NOT_IN_FILE;
     targets->AddTail(t);
+  }
+  MarkChanged(this);
+  return 0;
+}
+
+int CSchematic::SetTargets(const std::vector<TargetValue>& values) {
+  if (values.empty()) return 0;
+  // Keys of the lookups: the path (letter case folded) with the index, or
+  // with the name (folded) for the lookup by name, which finds a record of
+  // any index. The first record of the pending list, else of the list,
+  // answers, as the single lookups find it.
+  auto fold = [](const char* text) {
+    std::string out = text ? text : "";
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  auto indexKey = [&](const char* path, int index) { return fold(path) + '\x01' + std::to_string(index); };
+  auto nameKey = [&](const char* path, const char* name) { return fold(path) + '\x02' + fold(name); };
+  std::unordered_map<std::string, CTarget*> byIndex;
+  std::unordered_map<std::string, CTarget*> byName;
+  auto enter = [&](CTarget* t) {
+    byName.emplace(nameKey(t->path, t->name), t);
+    if (t->index >= 0) byIndex.emplace(indexKey(t->path, t->index), t);
+  };
+  for (CPtrDListNode* n = pendingTargets.GetHead(); n; n = n->next) enter(static_cast<CTarget*>(n->data));
+  for (CPtrDListNode* n = targets->GetHead(); n; n = n->next) enter(static_cast<CTarget*>(n->data));
+  for (const TargetValue& v : values) {
+    const bool byWellKnown = v.index >= 0;
+    auto& map = byWellKnown ? byIndex : byName;
+    auto found = map.find(byWellKnown ? indexKey(v.path.c_str(), v.index) : nameKey(v.path.c_str(), v.name.c_str()));
+    if (found != map.end()) {
+      found->second->SetValue(v.value.c_str());
+      continue;
+    }
+    CTarget* t = byWellKnown ? new CTarget(v.path.c_str(), v.index, v.value.c_str())
+                             : new CTarget(v.path.c_str(), v.name.c_str(), v.value.c_str());
+    t->flags |= TARGET_NOT_IN_FILE;
+    targets->AddTail(t);
+    enter(t);
   }
   MarkChanged(this);
   return 0;
@@ -143,76 +184,6 @@ void CSchematic::UpdateTargets(int value) {
     auto* t = static_cast<CTarget*>(n->data);
     if (!(t->flags & TARGET_NOT_IN_FILE)) t->update = value;
   }
-}
-
-int CSchematic::DropTargets(int which, CSchPage* page) {
-  (void)page;  // the page's shown occurrence values go with the page code
-  if (which == 0) return 0;
-  const std::uint32_t mark = which == 1 ? static_cast<std::uint32_t>(TARGET_DROP_MARK) : 0u;
-  CPtrDListCursor cursor{pendingTargets.GetHead()};
-  while (cursor.node) {
-    auto* t = static_cast<CTarget*>(cursor.node->data);
-    if (!PtrListHolds(targets, t) && ((t->flags & mark) || t->deleted)) {
-      pendingTargets.RemoveAt(cursor);
-      delete t;
-    } else {
-      cursor.node = cursor.node->next;
-    }
-  }
-  if (targets) {
-    CPtrDListCursor c{targets->GetHead()};
-    while (c.node) {
-      auto* t = static_cast<CTarget*>(c.node->data);
-      if (!mark || !(t->flags & mark)) {
-        targets->RemoveAt(c);
-        PtrListRemove(&pendingTargets, t);
-        delete t;
-        MarkChanged(this);
-      } else {
-        c.node = c.node->next;
-      }
-    }
-  }
-  if (CStatusRecord* p = Top()->statusRecords.Find('p')) {
-    p->Touch(0);
-    p->number = kStatusPackagingDropped;
-  }
-  return 0;
-}
-
-int CSchematic::DropSwaps() {
-  auto isSwap = [](const CTarget* t) {
-    return (t->flags & TARGET_WELL_KNOWN) &&
-           (t->index == kAttrPkgRef || t->index == kAttrPkgType || t->index == kAttrGate);
-  };
-  CPtrDListCursor cursor{pendingTargets.GetHead()};
-  while (cursor.node) {
-    auto* t = static_cast<CTarget*>(cursor.node->data);
-    if (isSwap(t)) {
-      pendingTargets.RemoveAt(cursor);
-      if (!PtrListHolds(targets, t)) delete t;
-    } else {
-      cursor.node = cursor.node->next;
-    }
-  }
-  if (targets) {
-    CPtrDListCursor c{targets->GetHead()};
-    while (c.node) {
-      auto* t = static_cast<CTarget*>(c.node->data);
-      if (isSwap(t)) {
-        targets->RemoveAt(c);
-        delete t;
-        MarkChanged(this);
-      } else {
-        c.node = c.node->next;
-      }
-    }
-  }
-  if (CStatusRecord* p = Top()->statusRecords.Find('p')) {
-    p->Touch(0);
-    p->number = kStatusPackagingDropped;
-  }
-  return 0;
 }
 
 bool CSchematic::HasPackagingData() {

@@ -14,6 +14,7 @@
 #include "common/mvrecord.h"
 #include "common/settings.h"
 #include "common/textops.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/design/sch_diag_reporter.h"

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "common/pathname.h"
 #include "common/ptrlist.h"
@@ -39,6 +40,7 @@ class CSymbol;
 class CTarget;
 class CToolOutput;
 class CXrefTable;
+struct CLayoutFormatEntry;
 
 // One (name, value) pair of a design's own attributes or of its translator
 // table. Bit 0 of the flags comes from the maker; bit 1 is always clear.
@@ -164,6 +166,14 @@ class CSchematic {
   // appended to results (CSchMatch*, freed by CSchMatch::FreeList); pages
   // after it are never read. The last page error, else 0.
   int FindObjectById(unsigned long id, CPtrDList* results);
+  // CSchPage::CollectPortNames over every page (a page not in memory read
+  // as a copy of its parts and ports), into the same lists
+  // (design/port_names_walk.cpp). portPages (may be null) receives, for
+  // each copy in interfacePorts, the number of the page it was taken from.
+  // The first nonzero page result; a copy that cannot be read ends the
+  // walk with its code.
+  int CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
+                       std::vector<std::string>* hierNames, int includeUnnamed, std::vector<int>* portPages = nullptr);
   // For a design written by a program version before 5.4: asks whether its
   // attribute texts are to be re-placed and does so page by page, each
   // page going to its page file. 0 (also when not offered or declined), the
@@ -284,6 +294,16 @@ class CSchematic {
   // ---- occurrence attributes, cross-reference table, back-annotation ----
   int SetTargetByIndex(const char* path, int index, const char* value);
   int SetTargetByName(const char* path, const char* name, const char* value);
+  // Many values at once, each as SetTargetByIndex (index 0 or more) or
+  // SetTargetByName (index -1) would set it, the records found through an
+  // index made once. 0.
+  struct TargetValue {
+    std::string path;
+    int index = -1;
+    std::string name;
+    std::string value;
+  };
+  int SetTargets(const std::vector<TargetValue>& values);
   int AddPendingTarget(CTarget* record);
   int MergePendingTargets();
   int ApplyTargets(CSchPage* page);
@@ -321,6 +341,35 @@ class CSchematic {
   // Gives every part a reference designator (schematic/objects/
   // refdes_assignment.cpp): 0, or the first page error.
   int AssignRefDes(int mode, int start);
+  // ---- side files (design/side_files.cpp) ----
+  // Appends the default stimuli of the interface ports of every page to the
+  // stimulus file (path, else the design's ".stl"), a new file getting a
+  // header; changed and port as CSchPage::WriteDefaultStimuli. A new file
+  // that got no stimulus, or an empty one, is deleted. 0, 2932 (an
+  // unlabelled port), or the code of the file layer or of the stimulus
+  // names' read.
+  int WriteStimulusFile(const char* path, CPtrDList* changed, class CPortInstance* port);
+  // The number of input and bidirectional interface ports (each label
+  // once) that would enter the simulation without a stimulus: unlabelled
+  // ones, and those whose STIMULUS value is none of the stimulus file's
+  // (path, else the design's ".stl") names. With report each is reported
+  // (2908 for an unlabelled port, the warning 2931 for the others). A
+  // failed read of the stimulus file or of a page answers its code instead.
+  int CountPortsWithoutStimulus(const char* path, int report);
+  // Rewrites an existing, non-empty ".par" with a ".param" line per
+  // optimizer parameter (an empty one is deleted): 1 without a design
+  // path, else 0 or the code of a failed write.
+  int WriteParamFile(const CToolOutput* tool);
+  // 0 when the design has no ".cnl" file; else 1, and with list the lines
+  // of its "@dslfiles" section.
+  int ReadLogicSources(std::vector<std::string>* list);
+
+  // Packages every part occurrence of this root design and gives it a
+  // designator (design/packaging.cpp): mode 0 only unpackaged parts, 1 all
+  // but user-assigned values, 2 all. The new values become occurrence
+  // records. 0, 2453 (the netlist pass warned), or the first blocking code
+  // or pass error, and then nothing is written; a null format answers 0.
+  int PackageAndAssign(int mode, const CLayoutFormatEntry* layoutFormat);
 
   // ---- data ----
   std::uint32_t headerStamp = 0;

@@ -55,8 +55,7 @@ void RemoveValues(CSchematic*, CSchPage* page) { page->RemoveOccurrenceValues();
 
 void ApplyValuesAgain(CSchematic* design, CSchPage* page) {
   page->RemoveOccurrenceValues();
-  page->ApplyTargetRecords(design->targets);
-  page->ApplyTargetRecords(&design->pendingTargets);
+  design->ApplyTargets(page);
 }
 
 CSchematicList* g_installed = nullptr;

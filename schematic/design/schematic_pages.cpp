@@ -94,10 +94,7 @@ int CSchematic::GetPage(int i, CSchPage** out, int) {
   const int result = MakeLoadedPage(entry, &page);
   if (!page) return result ? result : kErrOutOfMemory;
   entry->page = page;
-  if (instanceView || IsTopLevel()) {
-    page->ApplyTargetRecords(targets);
-    page->ApplyTargetRecords(&pendingTargets);
-  }
+  if (instanceView || IsTopLevel()) ApplyTargets(page);
   page->SetAttrById(CAttribute::WK_PAGECOUNT, std::to_string(GetPageCount()).c_str());
   page->SetAttrById(CAttribute::WK_PAGENO, std::to_string(i).c_str());
   if (out) *out = page;

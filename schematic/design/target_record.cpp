@@ -9,6 +9,7 @@
 
 #include "common/textops.h"
 #include "schematic/objects/attribute.h"
+#include "schematic/objects/path_attribute.h"
 
 namespace {
 char* Copy(const char* text) { return StrDup(text ? text : ""); }
@@ -23,7 +24,14 @@ CTarget::CTarget(const char* p, int i, const char* v) : path(Copy(p)), index(i),
   flags |= TARGET_WELL_KNOWN;
 }
 
+CTarget::CTarget(CPathAttribute* read)
+    : path(Copy(read->GetPath())), name(Copy(read->GetName())), value(Copy(read->GetValue())), record(read) {
+  flags = read->GetAttrFlags();
+  index = (flags & CAttribute::kWellKnown) ? read->GetIndex() : -1;
+}
+
 CTarget::~CTarget() {
+  delete record;
   std::free(path);
   std::free(name);
   std::free(value);
@@ -61,6 +69,45 @@ CTarget* CTarget::FindByIndex(CPtrDList* list, const char* p, int i) {
   return nullptr;
 }
 
+int CTarget::Write(CManagedFile* file) {
+  if (record && record->PathEquals(path) && strcasecmp(record->GetName(), name) == 0) {
+    record->SetValue(value);
+    record->SetAttrFlags(flags);
+    return record->Write(file);
+  }
+  // Made in memory (or renamed since): the attribute of its name or index.
+  CPathAttribute fresh = index >= 0 ? CPathAttribute(path, index, value) : CPathAttribute(path, name, value);
+  fresh.SetAttrFlags(fresh.GetAttrFlags() | flags);
+  return fresh.Write(file);
+}
+
+int CTarget::ConvertOldPath() {
+  char converted[CPathAttribute::kMaxPath + 1];
+  if (ConvertPath(path, converted) != 1) return 0;
+  char* copy = Copy(converted);
+  std::free(path);
+  path = copy;
+  if (record) record->ConvertPathMember();
+  return 1;
+}
+
+char* ReadTargetRecords(CPtrDList* list, CManagedFile* file, char* line, int size, int* err, std::uint32_t flags) {
+  CPtrDList read;
+  char* next = ReadPathAttributes(&read, file, line, size, err, flags);
+  for (CPtrDListNode* n = read.GetHead(); n; n = n->next) list->AddTail(new CTarget(static_cast<CPathAttribute*>(n->data)));
+  return next;
+}
+
+int WriteTargetRecords(CPtrDList* list, CManagedFile* file) {
+  if (!list) return 0;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    auto* t = static_cast<CTarget*>(n->data);
+    if (t->deleted) continue;
+    if (int rc = t->Write(file)) return rc;
+  }
+  return 0;
+}
+
 void CTargetList::ShiftPages(CPtrDList* list, int first, int last, int delta) {
   if (!list) return;
   for (CPtrDListNode* node = list->GetHead(); node; node = node->next) {
@@ -69,7 +116,14 @@ void CTargetList::ShiftPages(CPtrDList* list, int first, int last, int delta) {
     char* end = nullptr;
     const long page = std::strtol(t->path, &end, 10);
     if (end == t->path || *end != ';' || page < first || page > last) continue;
-    const std::string moved = std::to_string(page + delta) + end;
+    const std::string number = std::to_string(page + delta);
+    // The record as read moves with it, so that it keeps its display fields
+    // when written.
+    if (t->record && t->record->PathEquals(t->path)) {
+      t->record->StepBack(1);
+      t->record->ReplaceCursorNumber(number.c_str());
+    }
+    const std::string moved = number + end;
     std::free(t->path);
     t->path = StrDup(moved.c_str());
   }

@@ -8,6 +8,9 @@
 
 #include "common/ptrlist.h"
 
+class CManagedFile;
+class CPathAttribute;
+
 // Attribute flags a target record carries.
 enum TargetFlag : std::uint32_t {
   TARGET_WELL_KNOWN = 0x02,  // the attribute is the well-known one of its index
@@ -30,7 +33,16 @@ class CTarget {
   CTarget(const CTarget&) = delete;
   CTarget& operator=(const CTarget&) = delete;
 
+  // The record of a "t" line read by the instance-path attribute: takes the
+  // attribute over (its display fields are written back with the record).
+  explicit CTarget(CPathAttribute* read);
+
   void SetValue(const char* value);
+  // Writes the record's "t" line: 0 or the first write error.
+  int Write(CManagedFile* file);
+  // Rewrites the path from its form in files before version 7 (unquoted
+  // file names): 1 when it changed.
+  int ConvertOldPath();
   // Whether the record's path is path or lies under it (path followed by
   // more segments), compared without regard to case.
   bool LiesUnder(const char* path) const;
@@ -46,7 +58,16 @@ class CTarget {
   std::uint32_t flags = 0;
   int deleted = 0;        // the delete mark: withdraws an earlier value
   int update = 0;         // the last value passed by UpdateTargets
+  CPathAttribute* record = nullptr;  // owned: the attribute as read, or null
 };
+
+// Reads the "t" lines from line on into list (new records, attribute flag
+// flags added to each): the first line of another kind, or null with *err
+// set when a line does not read (the records before it are kept).
+char* ReadTargetRecords(CPtrDList* list, CManagedFile* file, char* line, int size, int* err, std::uint32_t flags);
+// Writes every record of list (CTarget*) that carries no delete mark: 0 or
+// the first write error.
+int WriteTargetRecords(CPtrDList* list, CManagedFile* file);
 
 // Operations on lists of target records (CTarget*).
 struct CTargetList {

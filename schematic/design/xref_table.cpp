@@ -5,9 +5,13 @@
 
 #include <cstring>
 
+#include "common/filecodes.h"
 #include "common/fsquery.h"
 #include "common/managedfile.h"
+#include "common/ptrlist.h"
+#include "common/settings.h"
 #include "common/tempfile.h"
+#include "schematic/design/target_record.h"
 
 namespace {
 
@@ -50,6 +54,37 @@ bool ParseLine(const char* line, XrefEntry* e) {
 }
 
 bool Usable(CManagedFile* f) { return f && f->m_state != MF_STATE_FAILED; }
+
+void ApplyEdits(std::vector<XrefEntry>* entries, const CPtrDList* edits) {
+  if (!edits) return;
+  for (CPtrDListNode* n = edits->GetHead(); n; n = n->next) {
+    const auto* t = static_cast<const CTarget*>(n->data);
+    if (t->deleted || !t->path || !t->name) continue;
+    for (XrefEntry& e : *entries) {
+      if (e.deleted || strcasecmp(e.path.c_str(), t->path) != 0) continue;
+      const char* value = t->value ? t->value : "";
+      if (strcasecmp(t->name, "PKGREF") == 0) {
+        e.reference = value;
+      } else if (strcasecmp(t->name, "GATE") == 0) {
+        e.gate = value;
+        e.hasGate = *value != '\0';
+      } else if (strcasecmp(t->name, "COMPONENT") == 0) {
+        e.component = value;
+      }
+    }
+  }
+}
+
+int WriteEntries(const std::vector<XrefEntry>& entries, CManagedFile* out) {
+  if (int err = out->ChangeMode("w+t")) return err;
+  for (const XrefEntry& e : entries) {
+    if (e.deleted) continue;
+    if (int err = out->Printf("%s\t%s:%s\t%s\t%s\n", e.path.c_str(), e.reference.c_str(), e.gate.c_str(),
+                              e.component.c_str(), e.packageType.c_str()))
+      return err;
+  }
+  return out->Flush();
+}
 
 }  // namespace
 
@@ -129,14 +164,30 @@ int CXrefTable::EnsureLoaded() { return m_loaded ? 0 : Load(); }
 int CXrefTable::Write(CManagedFile* stream) {
   CManagedFile* out = stream ? stream : m_work;
   if (!out) return kXrefNoFile;
-  if (int err = out->ChangeMode("w+t")) return err;
-  for (const XrefEntry& e : m_entries) {
-    if (e.deleted) continue;
-    if (int err = out->Printf("%s\t%s:%s\t%s\t%s\n", e.path.c_str(), e.reference.c_str(), e.gate.c_str(),
-                              e.component.c_str(), e.packageType.c_str()))
-      return err;
-  }
-  return out->Flush();
+  return WriteEntries(m_entries, out);
+}
+
+void CXrefTable::ApplyAttributeChanges(const CPtrDList* edits) {
+  EnsureLoaded();
+  ApplyEdits(&m_entries, edits);
+}
+
+// The autosave copy: the live entries keep edits not saved yet, so the copy
+// is made from a copy of them.
+int CXrefTable::WriteChanges(const char* path, const CPtrDList* edits) {
+  if (int err = EnsureLoaded(); err && err != kXrefBadFormat && err != kXrefNoFile) return err;
+  std::vector<XrefEntry> entries = m_entries;
+  ApplyEdits(&entries, edits);
+  CManagedFile out(CPathName(path), "wt");
+  if (!Usable(&out)) return FILE_ERR_CANNOT_OPEN;
+  const int rc = WriteEntries(entries, &out);
+  out.Close();
+  return rc;
+}
+
+int CXrefTable::Backup() {
+  if (!Usable(m_source)) return 0;
+  return m_source->CopyToBackup(g_backup.m_value);
 }
 
 int CXrefTable::SaveAs(const char* path) {

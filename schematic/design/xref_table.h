@@ -16,6 +16,7 @@
 #include "common/pathname.h"
 
 class CManagedFile;
+class CPtrDList;
 
 inline constexpr int kXrefNoFile = 2883;      // "No XRF file found"
 inline constexpr int kXrefNoEntry = 2884;     // "No entry in XRF file"
@@ -63,6 +64,16 @@ class CXrefTable {
   int Reassign(const char* path, const char* reference, const char* gate);
   // The package reference and gate of the part at path.
   const XrefEntry* EntryOfPath(const char* path);
+  // Occurrence edits (CTarget*) into the entries of their paths: PKGREF
+  // sets the package reference, GATE the gate, COMPONENT the component;
+  // withdrawn edits (delete mark) do not count.
+  void ApplyAttributeChanges(const CPtrDList* edits);
+  // The entries with the edits applied written to path ("wt"); the table's
+  // own entries stay as they are. 0 or a file-layer code.
+  int WriteChanges(const char* path, const CPtrDList* edits);
+  // A backup copy of the source file (in the BACKUP directory, or the
+  // default place): 0, or the file layer's code; 0 without a source.
+  int Backup();
   void Clear();
 
   const CPathName& GetPath() const { return m_path; }

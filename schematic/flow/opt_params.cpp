@@ -1,16 +1,58 @@
+// The optimizer parameters and the "@params" section of the design's
+// ".opt" file, which the optimizer program shares: the editor rewrites only
+// that section and keeps every other line of the file as it stands.
 #include "schematic/flow/opt_params.h"
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/fsquery.h"
 #include "common/managedfile.h"
 #include "common/pathname.h"
+#include "common/tempfile.h"
 #include "platform/kernel/files.h"
 
 namespace {
+
 const char* OrZero(const char* value) { return value ? value : "0"; }
+
+// The lines of the file at path as stored (line ends included), before the
+// first line beginning "@params" and from the first line beginning '@'
+// after it. A last line before the section gets the line end it lacks.
+// False when the file cannot be read.
+bool ReadOtherSections(const CPathName& path, std::vector<std::string>* before, std::vector<std::string>* after) {
+  std::FILE* in = kfopen(path.GetFullPath(), "rb");
+  if (!in) return false;
+  std::string text;
+  char piece[4096];
+  for (size_t got; (got = std::fread(piece, 1, sizeof piece, in)) > 0;) text.append(piece, got);
+  const bool ok = !std::ferror(in);
+  std::fclose(in);
+  if (!ok) return false;
+  enum { kBefore, kSection, kAfter } part = kBefore;
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    std::string line = text.substr(start, end - start);
+    start = end;
+    if (part == kBefore && line.compare(0, 7, "@params") == 0) {
+      part = kSection;
+    } else if (part == kSection && line[0] == '@') {
+      part = kAfter;
+    }
+    if (part == kBefore) {
+      if (line.back() != '\n') line += '\n';
+      before->push_back(line);
+    } else if (part == kAfter) {
+      after->push_back(line);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 COptParam::COptParam(const char* name, int enabled, const char* initial, const char* current, const char* lower,
@@ -27,13 +69,6 @@ void COptParam::Set(const char* newName, int isEnabled, const char* initial, con
   lowerLimit = OrZero(lower);
   upperLimit = OrZero(upper);
   tolerance = OrZero(tol);
-}
-
-COptParam* COptParamList::FindByName(const char* name) const {
-  if (!name) return nullptr;
-  for (const auto& p : m_params)
-    if (strcasecmp(p->name.c_str(), name) == 0) return p.get();
-  return nullptr;
 }
 
 std::string COptParamList::FilePath(const char* designPath) {
@@ -99,62 +134,77 @@ int COptParamList::Read(const char* path, COptParamList* list) {
 }
 
 int COptParamList::Write(const char* path, const COptParamList& list) {
-  if (!path) return -1;
-  // What the file holds outside the section: the lines before "@params" and
-  // every section after it (comment and empty lines are not kept).
+  if (!path || !*path) return -1;
+  const CPathName target(path);
+  // What the file holds outside the section, as stored: the lines before
+  // "@params", and every line from the first section line after it.
   std::vector<std::string> before, after;
-  bool existed = false;
-  {
-    int code = 0;
-    const CPathName name(path);
-    if (kaccess(name, 4) == 0) {
-      CManagedFile old(name, "rb", &code);
-      existed = true;
-      char line[1025];
-      bool inSection = false, past = false;
-      while (old.ReadLine(line, sizeof line)) {
-        if (!inSection && !past && std::strncmp(line, "@params", 7) == 0) {
-          inSection = true;
-          continue;
-        }
-        if (inSection && line[0] == '@') {
-          inSection = false;
-          past = true;
-        }
-        if (inSection) continue;
-        (past ? after : before).push_back(line);
-      }
-    }
+  const bool existed = PathIsFile(target) != 0;
+  if (existed && !ReadOtherSections(target, &before, &after)) return -1;
+
+  CPathName temp;
+  if (MakeTempFileName(temp, "opt", PathGetDriveDir(target), nullptr, nullptr, false) != 0) return -1;
+  std::FILE* out = kfopen(temp.GetFullPath(), "wb");
+  bool written = out != nullptr;
+  auto put = [&](const std::string& text) {
+    if (written && !text.empty()) written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  };
+  if (!existed) put("* Version 1.0\n");
+  for (const std::string& line : before) put(line);
+  put("@params\nchanged\n");
+  for (int i = 0; i < list.Count(); ++i) {
+    const COptParam* p = list.At(i);
+    put("param " + p->name + " " + std::to_string(p->enabled) + "\n");
+    put("val " + p->currentValue + " " + p->initialValue + " " + p->lowerLimit + " " + p->upperLimit + " " +
+        p->tolerance + "\n");
   }
-  const std::string temp = [&] {
-    std::string t = path;
-    const std::size_t slash = t.find_last_of("/\\:");
-    const std::size_t dot = t.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) t.erase(dot);
-    return t + ".tmp";
-  }();
-  kremove(CPathName(temp.c_str()));
-  int result = 0;
-  {
-    int code = 0;
-    CManagedFile out(CPathName(temp.c_str()), "wb", &code);
-    if (code) return -1;
-    if (!existed) result |= out.Printf("* Version 1.0\n");
-    for (const std::string& l : before) result |= out.Printf("%s\n", l.c_str());
-    result |= out.Printf("@params\nchanged\n");
-    for (int i = 0; i < list.Count(); ++i) {
-      const COptParam* p = list.At(i);
-      result |= out.Printf("param %s %d\n", p->name.c_str(), p->enabled);
-      result |= out.Printf("val %s %s %s %s %s\n", p->currentValue.c_str(), p->initialValue.c_str(),
-                           p->lowerLimit.c_str(), p->upperLimit.c_str(), p->tolerance.c_str());
-    }
-    for (const std::string& l : after) result |= out.Printf("%s\n", l.c_str());
-    result |= out.Close();
-  }
-  if (result) {
-    kremove(CPathName(temp.c_str()));
+  for (const std::string& line : after) put(line);
+  if (out != nullptr && (std::fflush(out) != 0 || std::ferror(out))) written = false;
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) {
+    kremove(temp.GetFullPath());
     return -1;
   }
-  kreplacemode(CPathName(temp.c_str()), CPathName(path));
-  return krename(CPathName(temp.c_str()), CPathName(path)) == 0 ? 0 : -1;
+  kreplacemode(temp.GetFullPath(), target.GetFullPath());
+  if (krename(temp.GetFullPath(), target.GetFullPath()) != 0) {
+    kremove(temp.GetFullPath());
+    return -1;
+  }
+  return 0;
+}
+
+int COptParamList::WriteParamStatements(const COptParamList& list, CManagedFile* file, int useCurrent) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const COptParam* p = list.At(i);
+    const std::string& value = useCurrent ? p->currentValue : p->initialValue;
+    if (int rc = file->Printf(".param %s = %s\n", p->name.c_str(), value.c_str())) return rc;
+  }
+  return 0;
+}
+
+COptParam* COptParamIter::First() {
+  m_cursor = 0;
+  return Current();
+}
+
+COptParam* COptParamIter::Next() {
+  if (m_cursor < m_list->Count()) ++m_cursor;
+  return Current();
+}
+
+int COptParamIter::Seek(const COptParam* param) {
+  for (int i = 0; i < m_list->Count(); ++i) {
+    if (m_list->At(i) == param) {
+      m_cursor = i;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+COptParam* COptParamIter::FindByName(const char* name) {
+  if (!name) return nullptr;
+  for (COptParam* p = First(); p; p = Next())
+    if (strcasecmp(p->name.c_str(), name) == 0) return p;
+  return nullptr;
 }

@@ -66,21 +66,29 @@ int CNameCounters::Write(CManagedFile* file) const {
   return 0;
 }
 
+std::string FillDesignatorTemplate(const char* designatorTemplate, long long number, bool appendWhenNone) {
+  const std::string digits = std::to_string(number);
+  std::string out;
+  bool filled = false;
+  for (const char* p = designatorTemplate ? designatorTemplate : ""; *p; ++p) {
+    if (*p == '?') {
+      out += digits;
+      filled = true;
+    } else {
+      out += *p;
+    }
+  }
+  if (!filled && appendWhenNone) out += digits;
+  return out;
+}
+
 char* CNameCounters::MakeName(const char* pattern, char* out, int size) {
   std::string result = pattern != nullptr ? pattern : "";
   if (result.find('?') != std::string::npos) {
     Counter* c = Find(result.c_str());
     if (c == nullptr) c = AddCounter(result.c_str(), m_start);
-    const std::string number = std::to_string(c->next);
+    result = FillDesignatorTemplate(result.c_str(), c->next, false);
     ++c->next;
-    std::string made;
-    for (char ch : result) {
-      if (ch == '?')
-        made += number;
-      else
-        made += ch;
-    }
-    result = made;
   }
   if (result.size() >= static_cast<size_t>(kNameRoom)) result.resize(kNameRoom - 1);
   if (out == nullptr) return StrDup(result.c_str());

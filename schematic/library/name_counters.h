@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/ptrlist.h"
 
@@ -44,3 +45,8 @@ class CNameCounters {
   int32_t m_start = 1;
   CPtrDList m_counters;  // Counter*
 };
+
+// The name a designator template gives for number: every '?' replaced by the
+// decimal number; a template without '?' gets the number appended when
+// appendWhenNone is set (else it is answered unchanged).
+std::string FillDesignatorTemplate(const char* designatorTemplate, long long number, bool appendWhenNone);

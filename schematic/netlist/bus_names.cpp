@@ -1,5 +1,7 @@
 // Signal names: counting, enumerating and finding the signals a wire, bus,
-// port or pin name stands for, the net-name check and the '*' pin names.
+// port or pin name stands for, the net-name check and the '*' pin names;
+// then the name and file-name tests, the two name builders, the size
+// conversions and the two message helpers of the dialogs.
 // Names are parsed from at most their first 1023 characters, as the stack
 // copies of the editor always did; nothing here keeps state.
 #include "schematic/netlist/bus_names.h"
@@ -8,11 +10,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/appenv.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
@@ -33,6 +38,12 @@ constexpr unsigned kMsgNameTooLong = 1205;        // "Name too long: "
 constexpr int kMsgBlanks = 1208;                  // "Blanks are not allowed"
 constexpr int kMsgBrace = 1209;                   // "Mismatched brace"
 constexpr int kMsgOverbar = 1210;                 // "Mismatched overbar character"
+constexpr int kMsgTwoDecimals = 1206;             // "resolution can only be specified to two decimal places:  "
+constexpr int kMsgQuarterMillimetres = 1207;      // "size must be in .25 millimeter increments:  "
+constexpr int kMsgSymbolBlanks = 1212;            // "Spaces are not allowed in symbol or package names"
+constexpr int kMsgNoName = 1213;                  // "No name specified"
+constexpr unsigned kMsgDataRequired = 13063;      // "Warning: data is required for field"
+constexpr unsigned kMsgContinueExiting = 23895;   // "Continue exiting dialog?"
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 bool IsBlankChar(char c) {
@@ -407,4 +418,135 @@ char* MakeIndexedName(const char* pattern, int count, char* buffer, int size) {
     if (IncrementNameIndex(buffer, size) != 0) return nullptr;
   }
   return buffer;
+}
+
+int CheckSymbolName(const char* name) {
+  if (name == nullptr || *name == '\0') return kMsgNoName;
+  for (const char* p = name; *p; ++p)
+    if (IsBlankChar(*p)) return kMsgSymbolBlanks;
+  return 0;
+}
+
+bool IsSchematicFileName(const char* name) {
+  if (!name || !*name || IsStarName(name)) return false;
+  const CString ext = PathGetExt(name, true);
+  return ext.IsEmpty() || strcasecmp(ext, ".sch") == 0;
+}
+
+bool IsXnfFileName(const char* name) {
+  if (!name || !*name || IsStarName(name)) return false;
+  const CString ext = PathGetExt(name, true);
+  for (const char* xnf : {".XNF", ".XFF", ".XTF"})
+    if (strcasecmp(ext, xnf) == 0) return true;
+  return false;
+}
+
+char* MakeIdentifier(const char* name, char* buffer, int size) {
+  if (name == nullptr || *name == '\0' || buffer == nullptr || size <= 0) return nullptr;
+  int i = 0;
+  for (; name[i] != '\0' && i < size - 1; ++i) {
+    const char c = name[i];
+    const bool alnum = IsDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    buffer[i] = alnum ? c : '_';
+  }
+  buffer[i] = '\0';
+  return buffer;
+}
+
+char* ExpandRefdesTemplate(const char* prefix, const char* templateText, const char* refdes, char* buffer,
+                           int size) {
+  if (buffer == nullptr || size <= 0) return buffer;
+  std::string result;
+  if (templateText == nullptr || refdes == nullptr) {
+    result = "??";
+  } else {
+    for (const char* p = templateText; *p != '\0' && !IsBlankChar(*p); ++p) {
+      if (*p == '^') {
+        result += prefix != nullptr ? prefix : "";
+      } else if (*p == '@') {
+        if (strncasecmp(p + 1, "refdes", 6) == 0) {
+          result += refdes;
+          p += 6;
+        }
+      } else {
+        result += *p;
+      }
+    }
+  }
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", result.c_str());
+  return buffer;
+}
+
+int ParseHundredths(const char* text, char unit, int* out) {
+  const bool inches = unit == 'i';
+  const char* p = text != nullptr ? text : "";
+  while (IsBlankChar(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  long long whole = 0;
+  for (; IsDigitChar(*p); ++p)
+    if (whole < kMaxIndex) whole = whole * 10 + (*p - '0');
+  int fraction = 0;
+  int digits = 0;
+  if (*p == '.') {
+    for (++p; IsDigitChar(*p); ++p, ++digits)
+      if (digits < 2) fraction = fraction * 10 + (*p - '0');
+  }
+  if (digits == 1) fraction *= 10;  // one decimal counts tens of hundredths
+  int code = digits > 2 ? (inches ? kMsgTwoDecimals : kMsgQuarterMillimetres) : 0;
+  long long value = whole * 100 + fraction;
+  if (negative) value = -value;
+  if (!inches) {
+    if (value % 25 != 0) code = kMsgQuarterMillimetres;
+    value /= 25;
+  }
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  if (out != nullptr) *out = static_cast<int>(value);
+  return code;
+}
+
+char* FormatHundredths(int value, char unit, char* buffer) {
+  const double size = unit == 'i' ? value * 0.01 : value * 25 * 0.01;
+  std::snprintf(buffer, 16, value < 0 ? "%06.2f" : "%05.2f", size);
+  return buffer;
+}
+
+// A scale of 0 leaves the lengths as they are rather than dividing by it.
+void ScaleByUnits(int scale, char unit, int* x, int* y) {
+  if (scale == 0) return;
+  const int factor = unit == 'i' ? 10 : 40;
+  if (x != nullptr) *x = *x * factor / scale;
+  if (y != nullptr) *y = *y * factor / scale;
+}
+
+void UnitsToDevice(int scale, char unit, int* x, int* y) {
+  for (int* length : {x, y}) {
+    if (length == nullptr) continue;
+    if (unit != 'i')
+      *length = *length * scale * 25 / 10;
+    else if (scale != 10)
+      *length = *length * scale / 10;
+  }
+}
+
+int WarnRequiredField(const char* label, HWND dialog) {
+  std::string field = label != nullptr ? label : "";
+  field.erase(std::remove(field.begin(), field.end(), '&'), field.end());
+  const size_t colon = field.rfind(':');
+  if (colon != std::string::npos) field.erase(colon);
+  char warning[256] = "";
+  AppLoadText(kMsgDataRequired, warning, sizeof warning);
+  const std::string text = std::string(warning) + " '" + field + "'.";
+  MsgBoxInfoText(text.c_str(), 0, dialog);
+  return 1;
+}
+
+int ConfirmLeaveDialog(int messageId, const char* name, HWND dialog) {
+  char message[512] = "";
+  char question[256] = "";
+  AppLoadText(static_cast<UINT>(messageId), message, sizeof message);
+  AppLoadText(kMsgContinueExiting, question, sizeof question);
+  const std::string text = std::string(message) + " '" + (name != nullptr ? name : " ") + "'. " + question;
+  return MsgBoxYesNoCancelText(text.c_str(), 0, dialog, 0) != MSGBOX_YES;
 }

@@ -1,4 +1,5 @@
-// Signal names of wires, buses, ports and pins. A name may stand for several
+// Signal names of wires, buses, ports and pins, with the small name, file
+// name, size and dialog message helpers that stand beside them. A name may stand for several
 // signals: comma-separated parts, each a base name optionally followed by an
 // index list in brackets whose items are single indexes or ranges written
 // a-b, a:b or a..b (upwards or downwards). "D[0-3,8],CLK" is D[0] D[1] D[2]
@@ -7,6 +8,8 @@
 // named below; malformed names are never an error of their own: the callers
 // decide what a count of 0, a missing signal or a position of -1 means.
 #pragma once
+
+#include "platform/window/wintypes_ui.h"
 
 // The number of signals the name stands for; 0 for a missing, empty or
 // malformed name. An index repeated within one part warns
@@ -38,6 +41,8 @@ char* CopyBaseName(const char* name, char* buffer, int n);
 // 0, or the message id of what is wrong with a net name: 1208 white space,
 // 1210 an odd number of overbar marks ('\'), 1209 brackets that do not pair.
 int CheckNetName(const char* name);
+// 0, 1213 for an empty (or missing) name, 1212 when it holds white space.
+int CheckSymbolName(const char* name);
 
 // The name starts with '*' (a global pin). The first form needs a name.
 bool IsStarName(const char* name);
@@ -52,3 +57,34 @@ bool HasDslExtension(const char* name);
 // (*N, 3 -> N3; *R9, 2 -> R11). Returns buffer, or null when the pattern does
 // not begin with '*' or the result does not fit in size.
 char* MakeIndexedName(const char* pattern, int count, char* buffer, int size);
+
+// The name with every character that is not a letter or a digit replaced
+// by '_', into buffer (size bytes, cut to fit); null for a missing or empty
+// name.
+char* MakeIdentifier(const char* name, char* buffer, int size);
+// The template read up to its end or its first white space: '^' gives the
+// prefix, "@refdes" (any case) the reference designator, any other '@' is
+// dropped. "??" without a template or designator. Cut to size; answers
+// buffer.
+char* ExpandRefdesTemplate(const char* prefix, const char* templateText, const char* refdes, char* buffer,
+                           int size);
+
+// Sizes in dialogs: unit 'i' inches (kept in hundredths of an inch), any
+// other millimetres (kept in quarter millimetres).
+// Reads a decimal number into *out: 0, or 1206 (inches) / 1207 (millimetres)
+// when more than two decimals were given (two are used), 1207 when the
+// millimetres are no multiple of .25.
+int ParseHundredths(const char* text, char unit, int* out);
+// "%05.2f" ("%06.2f" when negative) of the size in inches or millimetres;
+// buffer of at least 16 bytes.
+char* FormatHundredths(int value, char unit, char* buffer);
+// Both lengths from dialog sizes to units of the scale, and back.
+void ScaleByUnits(int scale, char unit, int* x, int* y);
+void UnitsToDevice(int scale, char unit, int* x, int* y);
+
+// The required-field message over the dialog ("Warning: data is required
+// for field '<label>'.", the label without '&' and cut at its last ':'): 1.
+int WarnRequiredField(const char* label, HWND dialog);
+// Asks "<message> '<name>'. Continue exiting dialog?" (Yes, No, Cancel):
+// nonzero when the answer is not Yes.
+int ConfirmLeaveDialog(int messageId, const char* name, HWND dialog);

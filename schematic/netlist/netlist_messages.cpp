@@ -13,7 +13,7 @@
 #include "common/diagreport.h"
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
-#include "schematic/design/design_seams.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"

@@ -11,8 +11,8 @@
 #include "common/managedfile.h"
 #include "common/ptrlist.h"
 #include "common/textops.h"
-#include "schematic/app/bom_report.h"
 #include "schematic/app/string_pairs.h"
+#include "schematic/shell/bom_report.h"
 
 namespace {
 
@@ -187,6 +187,11 @@ CStringPair* CBomItem::AddColumn(const char* name, const char* value) {
   return pair;
 }
 
+void CBomItem::ClearColumns() {
+  DeleteStringPairList(m_columns);
+  m_columns = new CPtrDList;
+}
+
 int CBomItem::Format(const char* lineFormat, CBomReport* report) {
   FreeLines(m_lines);
   m_lineCount = 0;
@@ -200,6 +205,7 @@ int CBomItem::Format(const char* lineFormat, CBomReport* report) {
     columns.push_back(static_cast<const CStringPair*>(n->data));
 
   size_t nextRef = 0;
+  std::string pendingRef;  // the designator, or the rest of a cut one, that starts a line
   size_t nextColumn = 0;
   std::string pending;
   bool havePending = false;
@@ -220,12 +226,15 @@ int CBomItem::Format(const char* lineFormat, CBomReport* report) {
   bool firstLine = true;
   do {
     // Designators: as many as fit, each after ", "; the separator stays at
-    // the end of a full line.
+    // the end of a full line. One wider than the column is cut there and
+    // its rest starts the next line.
     std::string designators;
-    bool wide = false;
-    if (nextRef < refs.size()) {
-      designators = refs[nextRef++];
-      wide = designators.size() >= kDesignatorWidth;
+    if (pendingRef.empty() && nextRef < refs.size()) pendingRef = refs[nextRef++];
+    if (pendingRef.size() > kDesignatorWidth) {
+      designators = pendingRef.substr(0, kDesignatorWidth);
+      pendingRef.erase(0, kDesignatorWidth);
+    } else if (!pendingRef.empty()) {
+      designators.swap(pendingRef);
       while (designators.size() < kDesignatorWidth && nextRef < refs.size()) {
         designators += ", ";
         if (designators.size() + std::strlen(refs[nextRef]) > kDesignatorFill) break;
@@ -265,12 +274,12 @@ int CBomItem::Format(const char* lineFormat, CBomReport* report) {
     char line[kLineWidth + 1];
     std::snprintf(line, sizeof line, lineFormat, Cut(quantity, kQuantityWidth).c_str(),
                   Cut(item, kItemWidth).c_str(), Cut(description, kDescriptionWidth).c_str(),
-                  (wide ? designators : Cut(designators, kDesignatorWidth)).c_str());
+                  Cut(designators, kDesignatorWidth).c_str());
     m_lines->AddTail(StrDup(line));
     ++m_lineCount;
     firstLine = false;
     quantity = " ";
     item = " ";
-  } while (havePending || nextRef < refs.size());
+  } while (havePending || nextRef < refs.size() || !pendingRef.empty());
   return 0;
 }

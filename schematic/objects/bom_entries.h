@@ -67,14 +67,20 @@ class CBomItem : public CBomEntry {
   int SetItemText(const char* text);
   const char* GetItemText() const { return m_itemText; }
   CStringPair* AddColumn(const char* name, const char* value);
+  // Drops every column pair.
+  void ClearColumns();
+  CPtrDList* GetColumns() const { return m_columns; }
 
   // Rebuilds the report lines from lineFormat, which takes four texts:
   // quantity (8 wide), item (16), description (32) and designators (16).
   // Headings come from report, or are the attribute names without one.
   // Every designator and every description word appears once; a designator
-  // too wide for its column is printed on a line of its own. 0.
+  // or a word too wide for its column is cut at the column and continued on
+  // the next line. 0.
   int Format(const char* lineFormat, CBomReport* report);
   CPtrDList* GetLines() const { return m_lines; }
+
+  int m_described = 0;  // set by the report while a description gives the item text
 
  private:
   int m_lineCount = 0;

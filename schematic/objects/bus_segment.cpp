@@ -572,7 +572,7 @@ int CBusSeg::CheckLabel(const char* name, CSchPage* page) {
         break;
       }
     }
-    if (!reached && page && page->FindNetNamed(this, signal.c_str())) return kMsgLabelInUse;
+    if (!reached && page && page->IsNameUsed(this, signal.c_str())) return kMsgLabelInUse;
   }
   return 0;
 }

@@ -160,8 +160,6 @@ int CConnPoint::CopyFromSegment(CSchPage* page, CConnPoint* source) {
   return 0;
 }
 
-void CConnPoint::DrawAttributes(const CSchRect*) {}
-int CConnPoint::EraseAttribute(CAttribute*) { return 0; }
 void CConnPoint::UpdateAttribute(CAttribute* a) {
   if (!a || !m_attributes) return;
   if (CAttribute* own = FindMatchingAttr(m_attributes, a, 0)) own->SetValue(a->GetValue());

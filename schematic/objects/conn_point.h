@@ -116,8 +116,63 @@ class CConnPoint : public CSchObject {
   char* ReadSegmentRecord(CManagedFile* reader, char* line, int size, int* error);
   int WriteSegmentRecord(CManagedFile* stream);
 
+  // ---- labels and bias values (sheets/segment_labels.cpp) ----
+  // The segment's attribute texts stand at page positions: they are drawn,
+  // placed and moved about the origin (0, 0). A shared entry is replaced by
+  // the segment's own copy before it changes.
+  // Places a label next to the segment: centred 2 above the middle of a
+  // more horizontal segment, else left-justified 2 right of the middle;
+  // moved up clear of a shown attribute it would overlap.
+  void PlaceLabel(CAttribute* a);
+  // Places a bias value 1 below the segment's shown label (or where a label
+  // would go), top-justified.
+  void PlaceBiasValue(CAttribute* a);
+  // Attaches a label copy: appended and placed when the segment has no
+  // entry of its name (answered); else the copy is destroyed (the entry
+  // takes its value when it differs) and null answered.
+  CAttribute* AttachLabel(CAttribute* label);
+  // Sets (text given) or edits (in the attribute value dialog) the net's
+  // label. An empty value removes it (*emptied 1); a cancelled dialog
+  // gives *accepted 0. The label the segment attached, or null.
+  using CSchObject::EditLabel;
+  CAttribute* EditLabel(CSchematic* design, CSchPage* page, const char* text, int* accepted, int* emptied);
+  // The Label command: refused (2886 shown, 0) while the design is an
+  // instance being edited; else the dialog of EditLabel. *result: accepted.
+  int LabelCommand(CSchematic* design, CSchPage* page, int* result, int flag);
+  // Lets the net take name: nothing (0) without a net or a label, or for
+  // its own label in another case; a net of no edit level is brought into
+  // the page's current one first. 1 when the net renamed itself.
+  int RenameNet(const char* name, CSchPage* page, CSchematic* design);
+  // For a well-known LABEL: the net-name error (1208, 1209, 1210) that
+  // blocks it, else 0 with the net's label check in *warning.
+  int ValidateAttribute(CAttribute* a, CSchPage* page, int* warning);
+  // A bias value of the net shown on the segment: the entry of its name
+  // takes the value, or a shown copy is placed and appended. 1.
+  int AddBiasValue(CAttribute* netAttribute);
+  // The segment's entry of a's well-known index or name; null.
+  CAttribute* HasMatchingAttribute(CAttribute* a);
+  // Draws only the bias values / invalidates every attribute text.
+  void DrawBiasValues(const CSchRect* clip);
+  void RefreshAttributes();
+
   // ---- overrides ----
+  // Every attribute text (the drawing of the segment calls it).
+  int DrawAttribute(CAttribute* a, const CSchRect* clip) override;
   int EraseAttribute(CAttribute* a) override;
+  CAttribute* MoveAttribute(CAttribute* a, int dx, int dy) override;
+  int GetAttributePosition(CAttribute* a, CSchPoint* out) override;
+  // A bias value is hidden, not removed; any other attribute leaves the
+  // segment and the net (the net forgets its label segment with its
+  // label). The attribute (the caller's now) or its replacement.
+  CAttribute* DeleteAttribute(CAttribute* a, CSchPage* page, int mode) override;
+  // A LABEL through the Label command; any other through the base.
+  int EditAttribute(CAttribute** a, int* cancelled, CSchematic* design, CSchPage* page, int mode) override;
+  int CheckAttributeValue(CAttribute* a, int mode, int* out) override;
+  // The segment's own attributes of the element; when there are none and
+  // not every segment of the net is selected, the net's bias values of it
+  // are shown (or hidden) on this segment.
+  int ShowAttributesOfElement(int element, int show, int a, int b) override;
+  int QueryAttributesOfElement(int element, int* state) override;
   // Discarded segments are never hit; otherwise the distance with the
   // tolerance, a hit record appended to hits (when given) and the segment.
   CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override;

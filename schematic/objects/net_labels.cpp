@@ -310,9 +310,11 @@ int CNetObject::MergeLabels(CPtrDList* nets, CPtrDList* merged, CSchPage* page, 
       for (CNetObject* net : all) {
         const char* v = net->GetLabel();
         if (!v || !*v) continue;
+        // 28818 "Label: %s - selected as resulting label.", 28817 "Label: %s - not used."
+        char format[256] = "";
+        LoadString(nullptr, net == winner ? 28818u : 28817u, format, sizeof format);
         char text[512];
-        std::snprintf(text, sizeof text, net == winner ? "Label: %s - selected as resulting label." :
-                                                         "Label: %s - not used.", v);
+        std::snprintf(text, sizeof text, format, v);
         CSchPoint at = net->m_position;
         for (CConnPoint* s : LiveSegments(&net->m_segments)) {
           CAttribute* shown = s->GetAttributes() ? FindAttrById(s->GetAttributes(), CAttribute::WK_LABEL, 0) : nullptr;

@@ -195,6 +195,9 @@ class CNetObject : public CSchObject {
   // The split of RemoveSegment: the reached segments become a new net.
   void SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const std::vector<CConnPoint*>& reached,
                 CNetObject** newNet);
+  // After MergeFrom fused a segment with ends into grown: every point where
+  // the net meets itself there stays a segment end.
+  void KeepMeetingPoints(CSchPage* page, CConnPoint* grown, const CSchPoint ends[2]);
 
   CJunctionList* m_junctions;
   CPtrDList m_segments;

@@ -1,14 +1,37 @@
 // The picker combo boxes (see color_picker.h).
 #include "schematic/render/color_picker.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "common/named_colors.h"
+#include "common/settings.h"
 
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
+#include "schematic/render/color_table.h"
 #include "schematic/render/display_attrs.h"
 
 namespace {
+
+// The section is the viewer's own, named in full (no program prefix).
+const char kTraceColorSection[] = "ZOVAD DISPLAY COLORS";
+CIntSetting g_numTraceColors("NUMTRACECOLORS", kSuiteTraceColorCount, kTraceColorSection, 0);
+CStringSetting g_traceColors[kSuiteTraceColorCount] = {
+    {"trace_1", kSuiteTraceColorDefaults[0], kTraceColorSection, 0},
+    {"trace_2", kSuiteTraceColorDefaults[1], kTraceColorSection, 0},
+    {"trace_3", kSuiteTraceColorDefaults[2], kTraceColorSection, 0},
+    {"trace_4", kSuiteTraceColorDefaults[3], kTraceColorSection, 0},
+    {"trace_5", kSuiteTraceColorDefaults[4], kTraceColorSection, 0},
+    {"trace_6", kSuiteTraceColorDefaults[5], kTraceColorSection, 0},
+    {"trace_7", kSuiteTraceColorDefaults[6], kTraceColorSection, 0},
+    {"trace_8", kSuiteTraceColorDefaults[7], kTraceColorSection, 0},
+    {"trace_9", kSuiteTraceColorDefaults[8], kTraceColorSection, 0},
+    {"trace_10", kSuiteTraceColorDefaults[9], kTraceColorSection, 0},
+    {"trace_11", kSuiteTraceColorDefaults[10], kTraceColorSection, 0},
+    {"trace_12", kSuiteTraceColorDefaults[11], kTraceColorSection, 0},
+};
 
 std::int32_t Rgb(int r, int g, int b) { return static_cast<std::int32_t>(RGB(r, g, b)); }
 
@@ -220,4 +243,27 @@ void CLineWidthCombo::DrawSample(void* context, const RECT& rc, int width, const
   const RECT bar{rc.left + 1, y0, rc.left + 1 + width, y0 + t};
   FillRect(dc, &bar, brush);
   DeleteObject(brush);
+}
+
+// ---- trace colours ----
+
+CIntSetting& NumTraceColorsSetting() { return g_numTraceColors; }
+
+CStringSetting& TraceColorSetting(int index) {
+  return g_traceColors[std::clamp(index, 1, kSuiteTraceColorCount) - 1];
+}
+
+void CTraceColorCombo::FillDefault() {
+  Clear();
+  AddItem(Rgb(255, 255, 255), "None", kPickerText);
+  const int count = std::min(g_numTraceColors.m_value, kSuiteTraceColorCount);
+  if (count > 0) {
+    CColorTable table(g_numTraceColors.m_value);
+    for (int i = 1; i <= count; ++i) {
+      const char* text = TraceColorSetting(i).m_value;
+      if (!*text) text = kSuiteTraceColorDefaults[i - 1];
+      AddItem(static_cast<std::int32_t>(table.value(table.Intern(text))), text, kPickerSample);
+    }
+  }
+  SendMessage(CB_SETCURSEL, 0);
 }

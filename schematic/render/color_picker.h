@@ -13,6 +13,9 @@
 
 #include "platform/framework/wnd.h"
 
+class CIntSetting;
+class CStringSetting;
+
 struct DRAWITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
@@ -86,3 +89,19 @@ class CLineWidthCombo : public CColorCombo {
  protected:
   void DrawSample(void* dc, const RECT& item, int width, const CPickerItem& entry) override;
 };
+
+// The marker colours: "None" and the viewer's trace colours, each a swatch
+// whose text is the colour text as configured.
+class CTraceColorCombo : public CColorCombo {
+ public:
+  // Empties the box, adds "None" (white, text only), then one swatch per
+  // trace colour (NUMTRACECOLORS of them, at most 12), each colour text
+  // interned in a colour table of that capacity; selects "None".
+  void FillDefault() override;
+};
+
+// The trace colour settings of section [ZOVAD DISPLAY COLORS]: how many are
+// offered (NUMTRACECOLORS, default 12) and trace_1 .. trace_12 (default the
+// viewer's screen trace colours); index 1 to 12.
+CIntSetting& NumTraceColorsSetting();
+CStringSetting& TraceColorSetting(int index);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "common/managedfile.h"
 
@@ -581,7 +582,13 @@ void CDxfDevice::WriteText(const char* text, double X, double Y, double h, int a
   GroupReal(20, y1);
   Group(30, "0.0");
   GroupReal(40, h);
-  Group(1, text ? text : "");
+  // A group value is one line of the file: a line break inside the text
+  // would end it and break every group after it, so breaks become blanks.
+  std::string value = text ? text : "";
+  for (char& ch : value) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  Group(1, value.c_str());
   GroupInt(50, angle);
   GroupReal(41, 1.098);
   GroupInt(72, hAlign == 'c' ? 1 : hAlign == 'r' ? 2 : 0);

@@ -180,6 +180,22 @@ class COutputDevice {
     return previous;
   }
   int GetBackgroundModeValue() const { return m_backgroundMode; }
+  // The border margins of the page being shown, in page units (0, 0 while
+  // the page has no frame): the page sets them when it prepares the device;
+  // a device that scrolls or prints the whole sheet adds them to its extent.
+  void SetPageMargins(int vertical, int horizontal) {
+    m_pageVMargin = vertical;
+    m_pageHMargin = horizontal;
+  }
+  int GetPageVMargin() const { return m_pageVMargin; }
+  int GetPageHMargin() const { return m_pageHMargin; }
+  int GetUnitValue() const { return m_unit; }
+  int GetScaleValue() const { return m_scale; }
+
+  // --- the zoom field set directly ---
+  // The print commands set the device's zoom (percent) and then let
+  // Zoom(0, null) apply it.
+  void SetZoomValue(int percent) { m_zoom = percent; }
 
  protected:
   CSchPoint m_origin;      // page point at the device's top-left corner
@@ -199,6 +215,8 @@ class COutputDevice {
   std::int32_t m_unit = 'i';  // 'i' inches, 'm' metric
   std::int32_t m_scale = 10;
   std::int32_t m_backgroundMode = 0;
+  std::int32_t m_pageVMargin = 0;
+  std::int32_t m_pageHMargin = 0;
 };
 
 // The program's current output device (null when none); Set answers the

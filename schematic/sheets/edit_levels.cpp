@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/ptrlist.h"
 #include "schematic/design/schematic.h"
@@ -19,6 +20,7 @@
 #include "schematic/objects/sch_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/sheets/wire.h"
 
 namespace {
@@ -87,6 +89,8 @@ void CPageEditScope::Close() {
     return;
   }
   m_page->m_editDepth = 0;
+  // The edit copies changed in place while the edit was open.
+  m_page->ContentsChanged();
   if (m_state & ACCEPTED) {
     if (m_page->m_levelStarted) m_page->ReleaseWorkSet();
     m_page->m_levelStarted = 0;
@@ -166,6 +170,7 @@ static void UnlinkFromPage(CSchPage* page, CSchObject* object) {
 }
 
 int CSchPage::ReleaseWorkSet() {
+  ContentsChanged();
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
     CSchObject* o = static_cast<CSchObject*>(n->data);
     if (!(o->GetFlags() & SCHOBJ_RETIRED)) continue;
@@ -181,6 +186,7 @@ int CSchPage::ReleaseWorkSet() {
 }
 
 void CSchPage::CancelEdit() {
+  ContentsChanged();
   if (m_levelStarted) {
     for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
       CSchObject* o = static_cast<CSchObject*>(n->data);
@@ -285,6 +291,7 @@ int CSchPage::Undo(const char* /*markerPath*/) {
   }
   if (!undone) return 0;
   m_flags |= PAGE_VIEWS_STALE;
+  ContentsChanged();
   for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next)
     static_cast<CSchObject*>(n->data)->ClearFlags(SCHOBJ_SUPERSEDED);
   Reconnect(1);
@@ -323,6 +330,7 @@ int CSchPage::Redo(const char* /*markerPath*/) {
   }
   if (!redone) return 0;
   m_flags |= PAGE_VIEWS_STALE;
+  ContentsChanged();
   Reconnect(1);
   return 1;
 }
@@ -347,10 +355,12 @@ int CSchPage::DiscardRedo() {
     }
   }
   m_maxLevel = m_level;
+  ContentsChanged();
   return 0;
 }
 
 int CSchPage::FlattenHistory() {
+  ContentsChanged();
   HistoryList lists[8];
   HistoryLists(this, lists);
   for (const HistoryList& h : lists) {
@@ -409,6 +419,7 @@ CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
     segment = new CWireSegment(&first);
   }
   segment->SetEnd(end->SecondPoint());
+  ContentsChanged();
   if (m_editOpen && !m_levelStarted) {
     DiscardRedo();
     NextLevel();
@@ -422,6 +433,37 @@ CSchObject* CSchPage::MakeNetEndSegment(CDraggedNetEnd* end, CPtrDList* list) {
 }
 
 // ---- removed junctions, withdrawn records, saved state ----
+
+int CSchPage::RetargetSelection(CSelection* selection) {
+  if (!selection) return 0;
+  std::vector<CSelRecord*> taken;
+  while (auto* record = static_cast<CSelRecord*>(TakeTail(&selection->records))) taken.insert(taken.begin(), record);
+  for (CSelRecord*& record : taken) {
+    CSchObject* owner = record->FindOwner(this);
+    if (!owner || CompanionOf(owner)) continue;
+    CSchObject* copy = owner->BeginEdit(this);
+    if (!copy || copy == record->owner) continue;
+    if (record->Retarget(copy)) {
+      delete record;
+      record = nullptr;
+    }
+  }
+  for (CSelRecord* record : taken) {
+    if (!record) continue;
+    // Two records that now designate one item of one copy are one.
+    bool twice = false;
+    for (CPtrDListNode* n = selection->records.GetHead(); n && !twice; n = n->next) {
+      auto* filed = static_cast<CSelRecord*>(n->data);
+      twice = record->pin ? filed->MatchesPin(record->owner, record->pin)
+                          : filed->Matches(record->owner, record->attribute, record->subItem);
+    }
+    if (twice)
+      delete record;
+    else
+      selection->records.AddTail(record);
+  }
+  return 0;
+}
 
 int CSchPage::AddWithdrawnTarget(CTarget* record) {
   if (!record || !m_withdrawnTargets) return 1;

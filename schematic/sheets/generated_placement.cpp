@@ -31,14 +31,7 @@ constexpr int kInvalidPinOffset = 2854;  // "Internal error - invalid pin offset
 constexpr char kGroundNode[] = "0";
 
 // The page's drawing area in page coordinates.
-void SheetArea(const CSchPage* page, int* width, int* height) {
-  int w = 0, h = 0, letter = 'A', units = 'i';
-  page->GetSizeExtent(&w, &h, &letter, &units);
-  int pinToPin = 10;
-  PageSizeExtent(letter, nullptr, nullptr, &pinToPin, nullptr);
-  *width = SheetToDrawingUnits(w, units, pinToPin);
-  *height = SheetToDrawingUnits(h, units, pinToPin);
-}
+void SheetArea(const CSchPage* page, int* width, int* height) { page->GetDrawingSize(width, height); }
 
 // The box instance's symbol takes at p.
 CSchRect BoxAt(CSchObject* instance, const CSchPoint& p) {

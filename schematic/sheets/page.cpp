@@ -16,6 +16,7 @@
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/sheets/page_hit_index.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/symedit/symbol.h"
 
@@ -113,6 +114,7 @@ CSchPage::~CSchPage() {
   delete m_pendingTargetsAux;
   delete m_withdrawnTargets;
   delete m_auxList;
+  delete m_hitIndex;
   if (m_pageLoc && m_pageLoc->page == this) m_pageLoc->page = nullptr;
 }
 
@@ -121,6 +123,7 @@ void CSchPage::Clear() {
   for (CPageObjList* list : {&m_junctions, &m_parts, &m_ports, &m_wires, &m_graphics, &m_buses, &m_titleBlocks,
                              &m_viewpoints, &m_markers, &m_removedJunctions})
     DeleteObjects(list);
+  ContentsChanged();
 }
 
 int CSchPage::GetPageNumber() const { return m_pageLoc ? m_pageLoc->pageNumber : 0; }
@@ -134,6 +137,7 @@ int CSchPage::AttachToSchematic(CSchematic* schematic, CPageLoc* entry) {
 
 void CSchPage::MarkPage(bool alsoSchematic) {
   m_flags |= PAGE_MODIFIED | PAGE_VIEWS_STALE;
+  ContentsChanged();
   if (!m_schematic) return;
   m_schematic->SetDirty(1);
   if (alsoSchematic) m_schematic->SetModified(1);
@@ -392,7 +396,10 @@ int CSchPage::AddTitleBlock(CSchObject* titleBlock) {
 
 int CSchPage::AddAnnotation(CSchObject* object, int) { return AddTitleBlock(object); }
 
-void* CSchPage::AppendAnnotation(CSchObject* object) { return m_titleBlocks.AddTail(object); }
+void* CSchPage::AppendAnnotation(CSchObject* object) {
+  ContentsChanged();
+  return m_titleBlocks.AddTail(object);
+}
 
 int CSchPage::AddViewpoint(CSchObject* viewpoint, CPtrDList* wireArg, int noAppend) {
   bool connected = ConnectWithList(viewpoint, &m_parts);
@@ -433,15 +440,24 @@ int CSchPage::RemoveJunction(CJunction* j) {
   return 0;
 }
 
-int CSchPage::RemovePart(CSchObject* part) { return PtrListRemove(&m_parts, part) ? 0 : 1; }
-int CSchPage::RemovePort(CSchObject* port) { return PtrListRemove(&m_ports, port) ? 0 : 1; }
+int CSchPage::RemovePart(CSchObject* part) {
+  ContentsChanged();
+  return PtrListRemove(&m_parts, part) ? 0 : 1;
+}
+
+int CSchPage::RemovePort(CSchObject* port) {
+  ContentsChanged();
+  return PtrListRemove(&m_ports, port) ? 0 : 1;
+}
 
 CSchObject* CSchPage::RemoveWire(CSchObject* wire) {
+  ContentsChanged();
   PtrListRemove(&m_wires, wire);
   return wire;
 }
 
 CNetObject* CSchPage::RemoveBus(CNetObject* bus) {
+  ContentsChanged();
   PtrListRemove(&m_buses, bus);
   return bus;
 }

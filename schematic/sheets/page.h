@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "schematic/sheets/page_lists.h"
 
@@ -21,6 +23,7 @@ class CString;
 class CJunction;
 class CManagedFile;
 class CNetObject;
+class CPageHitIndex;
 class CPageLoc;
 class CPathName;
 class CPtrDList;
@@ -122,6 +125,22 @@ class CSchPage {
   // nothing written for a letter outside the table. The user sizes answer
   // "User" and the page's own size.
   int GetPaperSize(int letter, char* name, int* width, int* height) const;
+
+  // ---- the output device set up for the page (page_device.cpp) ----
+  // Gives the current output device the page's units and pin-to-pin scale,
+  // and its border margins (drawing units; 0, 0 unless the page boundary is
+  // shown and the size's border style is on).
+  void SetupView();
+  // SetupView, then the border margins as the device's drawing origin
+  // (0, 0 without a frame), as a page does before it draws for printing or
+  // export.
+  void PrepareDevice();
+  // The border margins of the page's size in drawing units: 0, 0 unless the
+  // page boundary is shown and the size's border style is on.
+  void GetBorderMargins(int* hMargin, int* vMargin) const;
+  // The page's width and height in drawing units (its size in its units at
+  // the size's pin-to-pin spacing).
+  void GetDrawingSize(int* width, int* height) const;
 
   // ---- ids ----
   // The owning schematic's next object id, incremented (a page not yet in a
@@ -251,6 +270,12 @@ class CSchPage {
   // by its owner instead. The level of the open edit starts here when it
   // has not yet. The new segment, or null.
   CSchObject* MakeNetEndSegment(class CDraggedNetEnd* end, CPtrDList* list);
+  // Points the selection's records at the edit copies of their owners (an
+  // owner that is a net's segment keeps its record): each owner found on
+  // the page by id gets its copy in the open edit, and the record
+  // designates the same-named item there; a record whose item the copy
+  // lacks is dropped. The records are filed again in their order. 0.
+  int RetargetSelection(class CSelection* selection);
   int AddWithdrawnTarget(CTarget* record);
   int RemoveWithdrawnTarget(CTarget* record);
   // Page flags and the schematic's modification state, saved around work
@@ -298,14 +323,81 @@ class CSchPage {
   };
   static void SetOccurrenceHooks(const OccurrenceHooks& hooks);
 
-  // ---- operations of the edit journal, connectivity and page blocks ----
-  // (defined with those parts of the editor)
+  // ---- interface ports and default stimuli (interface_ports.cpp) ----
+  // Places one port per pin of a block symbol, so that a block's schematic
+  // starts with its interface drawn: "IF_IN", "IF_OUT" or "interface" for
+  // the visible pins (by their ERC letter), "global" for the hidden ones,
+  // each labelled with its pin's name. A missing or wrong port symbol is
+  // shown in a warning box and ends the placing (ports placed stay). 0.
+  int AddInterfacePorts(CSymbol* symbol);
+  // Writes a default digital stimulus into file for each input or
+  // bidirectional interface port (or for port alone) whose stimulus name
+  // is not in defined (names compared without regard to case), and gives
+  // the name to a port without a STIMULUS value once it is in the file.
+  // written (may be null) collects the names of the pages seen so far: a
+  // name on it is skipped. changed (may be null) receives a copy of each
+  // port written or set. 0, 2932 (an unlabelled port, reported), the file
+  // layer's code of a failed write (nothing more is set or written), or -1
+  // without file or defined.
+  int WriteDefaultStimuli(CManagedFile* file, const std::vector<std::string>* defined, CPtrDList* changed,
+                          class CPortInstance* port, std::vector<std::string>* written);
+
+  // ---- connectivity (page_connectivity.cpp) ----
+  // The add operations under the names the objects' attach operations use:
+  // a part, port, marker or wire joins the page with its connection pass
+  // (only the pass when it is listed already); a snapshot, or a part with
+  // skipChecks, is only listed. level is not used. 0.
   int InsertPart(CSchObject* part, int level, int skipChecks);
   int InsertPort(CSchObject* port, int level);
   int InsertMarker(CSchObject* marker, int level);
   int InsertWire(CSchObject* wire, int level);
-  // Takes an object off the part, viewpoint and title block lists.
+  // Takes an object off the part, viewpoint or title block list: 0, 1 when
+  // it is on none of them.
   int RemoveObject(CSchObject* object, int mode);
+  // Joins net with the nets of the page that touch it: MergeWires for a
+  // wire, MergeBuses for a bus. The resulting net, or null.
+  CNetObject* MergeTouchingNets(CNetObject* net, CPtrDList* undo);
+  // Merges every wire touching wire into one: the surviving wire (the first
+  // touching one in page order), or null when nothing touches it or an
+  // older wire has no editable copy. Merged-away wires leave the page
+  // flagged discarded and go to edits (null: the page's work set).
+  CNetObject* MergeWires(CNetObject* wire, CPtrDList* edits);
+  // The same for buses, unlabelled ones merged into labelled ones: the
+  // surviving bus when it is another than bus, else null.
+  CNetObject* MergeBuses(CNetObject* bus, CPtrDList* edits);
+  // Connects object to every object of the page that touches it (parts,
+  // ports, viewpoints, markers, then the nets, which get list); flag 0 also
+  // appends it to the page's list of its kind. 1 when anything joined.
+  int ConnectObject(CSchObject* object, CPtrDList* list, int flag);
+  // A port, bus or wire of the page other than object (by id) has a name
+  // of which name is a member.
+  bool IsNameUsed(CSchObject* object, const char* name);
+  // n 1: from first unregisters its junctions (nothing more when that
+  // fails); then from's junctions are re-pointed to to.
+  void TransferJunctions(CSchObject* from, CSchObject* to, int n);
+  // The names that reach beyond the page: global port names and the nets
+  // of hidden pins (ipin(...) attributes of component parts) into globals,
+  // copies of the interface ports into interfacePorts (the one with a
+  // stimulus wins among ports of one name), or without that list their
+  // names into hierNames; any list may be null. includeUnnamed keeps
+  // unnamed interface ports. 0, or 2937 after a hidden pin without a net
+  // (each reported).
+  int CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
+                       std::vector<std::string>* hierNames, int includeUnnamed);
+
+  // ---- connectivity checks (connectivity_checks.cpp) ----
+  // Each check reports its findings and answers 0, 2912 (warnings only) or
+  // 2911 (errors); CheckParts may answer a part's own check result.
+  // CheckConnectivity runs the four in this order: 2911 when any gave 2911,
+  // else the first nonzero result. Nothing on the page changes.
+  int CheckConnectivity();
+  int CheckBuses();
+  int CheckPorts();
+  int CheckParts();
+  int CheckWires();
+
+  // ---- other operations of the edit journal and page blocks ----
+  // (defined with those parts of the editor)
   // The live edit copy of object, made (and the edit level opened) when
   // there is none.
   CSchObject* GetEditCopy(CSchObject* object);
@@ -313,17 +405,6 @@ class CSchPage {
   CSchObject* GetSnapshot(CSchObject* object);
   // Keeps a path attribute that an instance gave up.
   int TakeOverPathAttribute(CAttribute* a);
-  // Joins net with the nets of the page that touch it; the resulting net,
-  // or null.
-  CNetObject* MergeTouchingNets(CNetObject* net, CPtrDList* undo);
-  // Connects object to every object of the page that touches it; flag 0
-  // also appends it to the page's list of its kind.
-  int ConnectObject(CSchObject* object, CPtrDList* list, int flag);
-  // A port, bus or wire other than net (by id) has a name holding signal.
-  bool FindNetNamed(CNetObject* net, const char* signal);
-  // n 1: from first unregisters its junctions; then from's junctions are
-  // re-pointed to to.
-  void TransferJunctions(CSchObject* from, CSchObject* to, int n);
   // The file path of the design at the top of the page's schematic.
   void GetDesignPath(CPathName* out);
   // Builds the instance class a symbol type requires, placed and numbered.
@@ -467,6 +548,15 @@ class CSchPage {
   // editList or when a copy cannot be made; else 1 when any object accepted
   // the drag.
   int CommitDisplayList(CDisplayList* list, CPtrDList* editList);
+  // The searches above consult a grid of the objects' boxes
+  // (page_hit_index.*), rebuilt when the page's contents change. The page's
+  // own operations, and every edit when it closes, tell it so; code that
+  // changes an object on the page in place outside an open edit calls
+  // ContentsChanged itself.
+  void ContentsChanged() { ++m_contentsGeneration; }
+  // Whether the searches may use the grid (on normally); tests comparing
+  // them with the plain walk of the lists switch it off. The previous value.
+  static int SetHitIndexUse(int on);
 
   // ---- symbol replacement (symbol_replacement.cpp) ----
   // Replaces the symbol of every instance whose symbol name is oldName (no
@@ -513,6 +603,16 @@ class CSchPage {
   // attached it.
   bool OfferToNets(CSchObject* object, CPtrDList* wireArg);
   bool OfferToNetList(CSchObject* object, CPageObjList* list, CPtrDList* wireArg);
+  // What a merge took off the page goes to edits, or without that list
+  // into the work set (once); merged is emptied.
+  void KeepMerged(CPtrDList* merged, CPtrDList* edits);
+  // A connectivity finding at a point of the page: an error, or a warning
+  // when warning is nonzero, naming the design file and the page number.
+  void ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning);
+  // The grid of the searches, built or rebuilt as needed; null while an edit
+  // is open or the work set holds objects (edit copies change in place), while
+  // a search walks it already, or when its use is switched off.
+  CPageHitIndex* UsableHitIndex();
 
   CPageObjList m_junctions;
   CPageObjList m_parts;
@@ -546,4 +646,6 @@ class CSchPage {
   // Ids for a page that belongs to no schematic yet.
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;
+  CPageHitIndex* m_hitIndex = nullptr;  // owned
+  std::uint64_t m_contentsGeneration = 1;
 };

@@ -90,7 +90,7 @@ std::string CodeText(int code, const std::string& text) {
   return std::string(base) + (text.empty() ? "" : " " + text);
 }
 
-enum class InstanceKind { kPart, kPort, kTitleBlock, kViewpoint, kMarker, kNone };
+}  // namespace
 
 InstanceKind KindOfType(char type) {
   switch (type) {
@@ -109,7 +109,16 @@ InstanceKind KindOfType(char type) {
   }
 }
 
-}  // namespace
+CPageObjList* ListOfKind(CSchPage* page, InstanceKind kind) {
+  switch (kind) {
+    case InstanceKind::kPart: return page->GetPartList();
+    case InstanceKind::kPort: return page->GetPortList();
+    case InstanceKind::kTitleBlock: return page->GetTitleBlockList();
+    case InstanceKind::kViewpoint: return page->GetViewpointList();
+    case InstanceKind::kMarker: return page->GetMarkerList();
+    default: return nullptr;
+  }
+}
 
 // The state of one block read: the file, the line buffer and the reports.
 class CPageBlockReader {
@@ -127,8 +136,6 @@ class CPageBlockReader {
   char* ReadJunctionSection(int* err);
   char* ReadTextSection(int* err);
   char* ReadGraphicsSection(int* err);
-  // The page list an instance of kind goes to.
-  CPageObjList* ListOf(InstanceKind kind);
 
   CSchPage* m_page;
   CManagedFile* m_file;
@@ -146,15 +153,6 @@ void CPageBlockReader::Report(int code, const std::string& text, const CSchPoint
                    x, y, x, y, nullptr, 0, nullptr);
 }
 
-CPageObjList* CPageBlockReader::ListOf(InstanceKind kind) {
-  switch (kind) {
-    case InstanceKind::kPort: return m_page->GetPortList();
-    case InstanceKind::kTitleBlock: return m_page->GetTitleBlockList();
-    case InstanceKind::kViewpoint: return m_page->GetViewpointList();
-    case InstanceKind::kMarker: return m_page->GetMarkerList();
-    default: return m_page->GetPartList();
-  }
-}
 
 char* CPageBlockReader::ReadInstanceSection(const char* keyword, const char* second, int* err, CPtrDList* changed) {
   *err = 0;
@@ -232,7 +230,7 @@ char* CPageBlockReader::ReadInstanceSection(const char* keyword, const char* sec
       return nullptr;
     }
     if (kind == InstanceKind::kTitleBlock && id == 0) instance->SetId(m_page->NextObjectId(), nullptr);
-    ListOf(kind)->AddTail(instance);
+    ListOfKind(m_page, kind)->AddTail(instance);
     m_page->SetCurrentLevel(instance);
 
     const bool portSection = std::strcmp(keyword, "port") == 0;
@@ -258,8 +256,9 @@ char* CPageBlockReader::ReadConnSection(int* err) {
   *err = 0;
   char* line = NextLine();
   while (line && (line[0] == 'w' || line[0] == 'b')) {
+    const bool wire = line[0] == 'w';
     CNetObject* net = nullptr;
-    if (line[0] == 'w')
+    if (wire)
       net = new CWireSeg;
     else
       net = new CBusSeg;
@@ -270,7 +269,13 @@ char* CPageBlockReader::ReadConnSection(int* err) {
       *err = readErr;
       return nullptr;
     }
-    net->AttachToPage(m_page, 0);
+    // A net just read is new to the page, so it is listed without the search
+    // for an earlier entry that placing a wire makes (a search over every
+    // wire read so far).
+    if (wire)
+      m_page->AddWire(net);
+    else
+      m_page->AddBus(net);
     m_page->SetCurrentLevel(net);
     line = next;
   }

@@ -1,9 +1,20 @@
-// Pieces of the page block reader that stand on their own: the colour
-// table the markers of a page share.
+// Pieces of the page block reader that stand on their own: the instance
+// kinds of the symbol type letters and the colour table the markers of a
+// page share.
 #pragma once
 
 #include <string>
 #include <vector>
+
+class CPageObjList;
+class CSchPage;
+
+// The instance class, and with it the page list, that a symbol's type
+// letter selects for every instance placed from it.
+enum class InstanceKind { kPart, kPort, kTitleBlock, kViewpoint, kMarker, kNone };
+InstanceKind KindOfType(char type);
+// The list of page that instances of kind live in; null for kNone.
+CPageObjList* ListOfKind(CSchPage* page, InstanceKind kind);
 
 // The colours named by the COLOR attributes of a page's markers: at most
 // 50 distinct texts, each a colour name or three numbers "r g b" (0 to

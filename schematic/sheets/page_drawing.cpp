@@ -8,11 +8,10 @@
 #include "schematic/objects/device_settings.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/net_object.h"
-#include "schematic/objects/part_base.h"
 #include "schematic/render/output_device.h"
 #include "schematic/shell/page_border.h"
 #include "schematic/sheets/page.h"
-#include "schematic/symedit/symbol.h"
+#include "schematic/sheets/part_instance.h"
 
 namespace {
 
@@ -38,22 +37,6 @@ void DrawWireBiasValues(CSchObject* wire) {
     for (CPtrDListNode* m = s->GetAttributes()->GetHead(); m; m = m->next) {
       auto* a = static_cast<CAttribute*>(m->data);
       if (a->IsProtected()) s->DrawAttribute(a, nullptr);
-    }
-  }
-}
-
-// The bias-point values placed on a part's pins.
-void DrawPinBiasValues(CSchObject* object) {
-  auto* part = dynamic_cast<CPartBase*>(object);
-  if (!part || !part->GetPinTable() || !part->GetSymbol()) return;
-  CPartPinTable& pins = *part->GetPinTable();
-  for (int i = 0; i < pins.GetCount(); ++i) {
-    if (!pins[i].attributes) continue;
-    for (CPtrDListNode* n = pins[i].attributes->GetHead(); n; n = n->next) {
-      auto* a = static_cast<CAttribute*>(n->data);
-      if (a->IsProtected())
-        a->Draw(part->GetPosition(), part->GetSymbol()->GetOrigin(), part->GetRotation(), part->IsMirrored(),
-                nullptr, 1);
     }
   }
 }
@@ -87,9 +70,12 @@ int CSchPage::Draw(COutputDevice* device) {
 
   CObjFilterIter wires(&m_wires, 1);
   for (CSchObject* w = wires.First(); w; w = wires.Next()) DrawWireBiasValues(w);
+  // The texts of the parts' pins, their bias-point values among them, over
+  // the wiring.
   CObjFilterIter parts(&m_parts, 1);
   for (CSchObject* p = parts.First(); p; p = parts.Next())
-    if (!(p->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY)) DrawPinBiasValues(p);
+    if (auto* part = dynamic_cast<CPartInstance*>(p); part && !(p->GetFlags() & SCHOBJ_CONNECTIONS_DIRTY))
+      part->DrawPinTexts(nullptr);
 
   DrawList(&m_graphics, true, 1);
   if (device) SetCurrentOutputDevice(previous);

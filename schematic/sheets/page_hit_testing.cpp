@@ -3,6 +3,11 @@
 // tolerances (from the GRIDSIZE setting) and the tie-breaks. Also the
 // rectangle and whole-page selections, the drawing's extent, the title
 // block, and the drag images the tools build and commit.
+//
+// The searches by position ask the page's grid of object boxes for the
+// objects that may answer (page_hit_index.*) and visit those in the order
+// of the plain walk, so that every answer and every tie is the walk's.
+#include <algorithm>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -11,6 +16,7 @@
 #include "schematic/objects/part_base.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_hit_index.h"
 #include "schematic/symedit/symbol.h"
 #include "schematic/view/display_list.h"
 
@@ -33,6 +39,60 @@ template <typename Visit>
 void ForEachShown(CPageObjList* list, Visit visit) {
   CObjFilterIter it(list, 1);
   for (CSchObject* o = it.First(); o; o = it.Next()) visit(o);
+}
+
+// A search area in page units (64 bits: a point grown by a tolerance may
+// leave the int range).
+struct Area {
+  long long left, top, right, bottom;
+};
+
+Area AroundPoint(const CSchPoint& p, int tolerance) {
+  const long long t = tolerance > 0 ? tolerance : 0;
+  return {p.x - t, p.y - t, p.x + t, p.y + t};
+}
+
+// Visits (list, object) for the visible objects of lists that may answer
+// within area, list by list in the order given and in list order within
+// each: the grid's candidates when index is given, else every visible
+// object.
+template <typename Lists, typename Visit>
+void ForEachNear(CPageHitIndex* index, const Lists& lists, const Area& area, Visit visit) {
+  if (!index) {
+    for (CPageObjList* list : lists) ForEachShown(list, [&](CSchObject* o) { visit(list, o); });
+    return;
+  }
+  // Lists asked in the index's own order take one pass over the answer.
+  unsigned ranks = 0;
+  bool ascending = true;
+  int last = -1;
+  for (CPageObjList* list : lists) {
+    const int rank = index->RankOf(list);
+    if (rank < 0) return ForEachNear(nullptr, lists, area, visit);
+    if (rank <= last) ascending = false;
+    last = rank;
+    ranks |= 1u << rank;
+  }
+  struct Lease {
+    CPageHitIndex* index;
+    ~Lease() { index->SetBusy(false); }
+  } lease{index};
+  index->SetBusy(true);
+  const std::vector<CPageHitIndex::Entry>& near = index->Near(area.left, area.top, area.right, area.bottom);
+  auto offer = [&](const CPageHitIndex::Entry& e) {
+    CPageObjList* list = index->ListAt(e.rank);
+    if (list->IsVisible(e.object, true)) visit(list, e.object);
+  };
+  if (ascending) {
+    for (const CPageHitIndex::Entry& e : near)
+      if (ranks & (1u << e.rank)) offer(e);
+    return;
+  }
+  for (CPageObjList* list : lists) {
+    const int rank = index->RankOf(list);
+    for (const CPageHitIndex::Entry& e : near)
+      if (e.rank == rank) offer(e);
+  }
 }
 
 SchHitRecord RecordFromWords(const int hit[7]) {
@@ -68,27 +128,25 @@ int CSchPage::NetTolerance() {
 CSchObject* CSchPage::HitTest(const CSchPoint& point, SchHitRecord* record) {
   SchHitRecord best;
   CSchObject* found = nullptr;
-  auto offer = [&](CPageObjList* list, int tolerance) {
-    ForEachShown(list, [&](CSchObject* o) {
-      int distance = 0;
-      CSchObject* hit = o->HitTest(&point, tolerance, &distance, nullptr);
-      if (!hit) return;
-      SchHitRecord candidate;
-      candidate.object = hit;
-      hit->MakeHitRecord(&candidate, &point);
-      // The first hit is taken; a later one only when it orders strictly
-      // before the best (a tie keeps the earlier).
-      if (!found || hit->CompareHitRecords(&candidate, &best) < 0) {
-        best = candidate;
-        found = hit;
-      }
-    });
-  };
-  offer(&m_graphics, ObjectTolerance());
-  offer(&m_wires, NetTolerance());
-  offer(&m_buses, NetTolerance());
-  for (CPageObjList* list : {&m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers})
-    offer(list, ObjectTolerance());
+  const int objectTolerance = ObjectTolerance(), netTolerance = NetTolerance();
+  CPageObjList* const order[] = {&m_graphics, &m_wires,       &m_buses,      &m_parts,
+                                 &m_ports,    &m_titleBlocks, &m_viewpoints, &m_markers};
+  ForEachNear(UsableHitIndex(), order, AroundPoint(point, std::max(objectTolerance, netTolerance)),
+              [&](CPageObjList* list, CSchObject* o) {
+                const int tolerance = list == &m_wires || list == &m_buses ? netTolerance : objectTolerance;
+                int distance = 0;
+                CSchObject* hit = o->HitTest(&point, tolerance, &distance, nullptr);
+                if (!hit) return;
+                SchHitRecord candidate;
+                candidate.object = hit;
+                hit->MakeHitRecord(&candidate, &point);
+                // The first hit is taken; a later one only when it orders
+                // strictly before the best (a tie keeps the earlier).
+                if (!found || hit->CompareHitRecords(&candidate, &best) < 0) {
+                  best = candidate;
+                  found = hit;
+                }
+              });
   if (record) *record = best;
   return found;
 }
@@ -157,38 +215,37 @@ int CSchPage::HitTestConnection(const CSchPoint& point, int tolerance, int kinds
       result = 0;  // ambiguous: the earlier best stays
     }
   };
-  auto pinsOf = [&](CPageObjList* list) {
-    ForEachShown(list, [&](CSchObject* o) {
-      auto* part = dynamic_cast<CPartBase*>(o);
-      if (!part || (o->GetFlags() & SCHOBJ_RETIRED) || !part->GetSymbol()) return;
-      for (int i = 0; i < part->GetPinCount(); ++i) {
-        CSymbolPin* symbolPin = part->GetSymbol()->GetPin(i);
-        if (symbolPin && symbolPin->IsHidden()) continue;
-        CSchPoint at;
-        if (part->GetPinPositionByIndex(i, &at) != 0) continue;
-        const int distance = point.DistanceTo(&at);
-        if (distance <= tolerance) consider(o, i, distance);
-      }
+  auto pinsOf = [&](CSchObject* o) {
+    auto* part = dynamic_cast<CPartBase*>(o);
+    if (!part || (o->GetFlags() & SCHOBJ_RETIRED) || !part->GetSymbol()) return;
+    for (int i = 0; i < part->GetPinCount(); ++i) {
+      CSymbolPin* symbolPin = part->GetSymbol()->GetPin(i);
+      if (symbolPin && symbolPin->IsHidden()) continue;
+      CSchPoint at;
+      if (part->GetPinPositionByIndex(i, &at) != 0) continue;
+      const int distance = point.DistanceTo(&at);
+      if (distance <= tolerance) consider(o, i, distance);
+    }
+  };
+  auto segmentsOf = [&](CSchObject* o) {
+    ForEachSegment(o, [&](CConnPoint* s) {
+      const int distance = s->Distance(point, nullptr, tolerance);
+      if (distance >= 0 && distance <= tolerance) consider(s, 0, distance);
     });
   };
-  auto segmentsOf = [&](CPageObjList* list) {
-    ForEachShown(list, [&](CSchObject* o) {
-      ForEachSegment(o, [&](CConnPoint* s) {
-        const int distance = s->Distance(point, nullptr, tolerance);
-        if (distance >= 0 && distance <= tolerance) consider(s, 0, distance);
-      });
-    });
-  };
-  if (kinds & kPartPins) {
-    pinsOf(&m_parts);
-    pinsOf(&m_ports);
-  }
-  if (kinds & kMarkerPins) {
-    pinsOf(&m_markers);
-    pinsOf(&m_viewpoints);
-  }
-  if (kinds & kNetEnds) segmentsOf(&m_wires);
-  if (kinds & kBusSegments) segmentsOf(&m_buses);
+  std::vector<CPageObjList*> order;
+  if (kinds & kPartPins) order.insert(order.end(), {&m_parts, &m_ports});
+  if (kinds & kMarkerPins) order.insert(order.end(), {&m_markers, &m_viewpoints});
+  if (kinds & kNetEnds) order.push_back(&m_wires);
+  if (kinds & kBusSegments) order.push_back(&m_buses);
+  // A negative tolerance takes nothing; the plain walk shows it.
+  ForEachNear(tolerance >= 0 ? UsableHitIndex() : nullptr, order, AroundPoint(point, tolerance),
+              [&](CPageObjList* list, CSchObject* o) {
+                if (list == &m_wires || list == &m_buses)
+                  segmentsOf(o);
+                else
+                  pinsOf(o);
+              });
   if (object) *object = bestObject;
   if (pin) *pin = bestPin;
   return result;
@@ -198,29 +255,31 @@ CSchObject* CSchPage::FindNetNear(const CSchPoint& point, CSchPoint* snapped) {
   const int limit = g_gridSize.m_value / 2;
   CConnPoint* best = nullptr;
   int bestDistance = limit + 1;
-  for (CPageObjList* list : {&m_wires, &m_buses}) {
-    ForEachShown(list, [&](CSchObject* o) {
-      ForEachSegment(o, [&](CConnPoint* s) {
-        CSchPoint nearest;
-        const int distance = s->Distance(point, &nearest, limit);
-        if (distance < 0 || distance >= bestDistance) return;
-        bestDistance = distance;
-        best = s;
-        if (snapped) *snapped = nearest;
-      });
-    });
-  }
+  CPageObjList* const order[] = {&m_wires, &m_buses};
+  ForEachNear(limit >= 0 ? UsableHitIndex() : nullptr, order, AroundPoint(point, limit),
+              [&](CPageObjList*, CSchObject* o) {
+                ForEachSegment(o, [&](CConnPoint* s) {
+                  CSchPoint nearest;
+                  const int distance = s->Distance(point, &nearest, limit);
+                  if (distance < 0 || distance >= bestDistance) return;
+                  bestDistance = distance;
+                  best = s;
+                  if (snapped) *snapped = nearest;
+                });
+              });
   return best;
 }
 
 int CSchPage::SelectInRect(const CSchRect& rect, CPtrDList* selection) {
   if (!selection) return 0;
-  for (CPageObjList* list : {&m_graphics, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers}) {
-    ForEachShown(list, [&](CSchObject* o) {
-      if (o->IsInside(&rect, 0)) SelectInto(o, selection);
-    });
-  }
-  // A net marks the segments that lie wholly inside (edit state 1).
+  CPageObjList* const order[] = {&m_graphics, &m_parts, &m_ports, &m_titleBlocks, &m_viewpoints, &m_markers};
+  ForEachNear(UsableHitIndex(), order, Area{rect.left, rect.top, rect.right, rect.bottom},
+              [&](CPageObjList*, CSchObject* o) {
+                if (o->IsInside(&rect, 0)) SelectInto(o, selection);
+              });
+  // A net marks the segments that lie wholly inside (edit state 1). Every
+  // net is asked, since a segment already in edit state 1 joins the list
+  // wherever it lies.
   for (CPageObjList* list : {&m_wires, &m_buses}) {
     ForEachShown(list, [&](CSchObject* o) {
       o->IsInside(&rect, 0);
@@ -305,6 +364,10 @@ bool IsOnPage(CSchPage* page, CSchObject* object) {
 
 }  // namespace
 
+CSchObject* CDisplayItem::PlaceSegment(CSchPage* page, CPtrDList* list) {
+  return page ? page->MakeNetEndSegment(GetDraggedEnd(), list) : nullptr;
+}
+
 int CSchPage::CommitDisplayList(CDisplayList* list, CPtrDList* editList) {
   if (!list || !editList) return 0;
   int result = 0;
@@ -341,11 +404,12 @@ int CSchPage::CommitDisplayList(CDisplayList* list, CPtrDList* editList) {
   }
   for (CDisplayItem* item : kept) {
     if (item->newSegment)
-      item->PlaceSegment(this);
+      item->PlaceSegment(this, editList);
     else if (item->object)
       item->Complete(this, editList);
   }
   for (CDisplayItem* item : kept)
     if (item->object && !item->moved) item->object->SetSelectionState(0);
+  ContentsChanged();
   return result;
 }

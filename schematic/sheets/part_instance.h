@@ -47,6 +47,16 @@ class CPartInstance : public CPartBase {
   int ReleaseChild(CSchematic** child);
   // The full path of an implementation file named relative to the design.
   void ResolveImplementationFile(const char* name, CPathName* out);
+  // The implementing schematic of the part for view (hierarchy_interface.cpp):
+  // opened or shared for the part's place in design's hierarchy (*out; 0 or
+  // the open's code), 2876 (nothing opened) when the part has no schematic
+  // implementation, 0 without a design. Close releases it (0).
+  int OpenImplementation(CSchematic* design, const char* view, CSchematic** out);
+  int CloseImplementation(CSchematic** schematic);
+  // The part's pins against the interface ports of its implementing
+  // schematic, both ways: 0 when the part has none for view (a primitive
+  // "*" is never opened), else the last code of the two checks.
+  int CheckInterface(const char* view);
   CSchPage* GetPage() const { return m_page; }
 
   // ---- package, reference designator, gate and pin numbers ----

@@ -5,6 +5,8 @@
 // source falls back to it.
 #pragma once
 
+#include <string>
+
 #include "schematic/objects/part_base.h"
 
 class CPortInstance : public CPartBase {
@@ -33,6 +35,18 @@ class CPortInstance : public CPartBase {
   // The junctions of the port agree again with its name (after a label
   // change): 0, or the first junction's complaint.
   int ReevaluateConnections();
+
+  // ---- stimuli (interface_ports.cpp) ----
+  // The ERC letter of the port's symbol's first pin; 'x' when none.
+  char GetErcLetter();
+  // The stimulus name made from the label (brackets taken out, the
+  // simulator's name form, ':' and ".." become '-', ',' becomes '_') and
+  // the number of signals the label stands for: false without a label.
+  bool GetStimulusName(std::string* name, int* width);
+  // The port's own attribute of a well-known index takes value: a shared
+  // one (the symbol's) gives way to an own copy with its display settings,
+  // a missing one is added. The attribute.
+  CAttribute* SetOwnAttribute(int index, const char* value);
 
   // ---- overrides ----
   int AttachToPage(CSchPage* page, int mode) override;

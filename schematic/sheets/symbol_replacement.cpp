@@ -15,6 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/page_block.h"
 #include "schematic/sheets/part_instance.h"
 #include "schematic/symedit/symbol.h"
 
@@ -41,20 +42,10 @@ const char* SymbolNameOf(CSchObject* o) {
 }
 
 // The page list that instances of a symbol type letter live in; markers
-// ('e') and unknown letters have none here: they are never replaced.
+// and unknown letters have none here: they are never replaced.
 CPageObjList* ReplaceableList(CSchPage* page, char type) {
-  switch (type) {
-    case 'p': case 'c': case 'd': case 'i': case 'm': case 'n': case 'r': case 's':
-      return page->GetPartList();
-    case 'g': case 'h': case 'o':
-      return page->GetPortList();
-    case 'a': case 'b': case 'k':
-      return page->GetTitleBlockList();
-    case 'j': case 'v':
-      return page->GetViewpointList();
-    default:
-      return nullptr;
-  }
+  const InstanceKind kind = KindOfType(type);
+  return kind == InstanceKind::kMarker ? nullptr : ListOfKind(page, kind);
 }
 
 // One instance takes symbol under name; keepPackage keeps what the

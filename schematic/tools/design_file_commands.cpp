@@ -15,10 +15,9 @@ int RunResave(const SchToolArgs& args) {
     std::fputs("usage: kstv-schtool resave <design> <out>\n", stderr);
     return 1;
   }
-  CDesignFile design;
-  CDesignLibraryFiles files(&design.Design());
-  design.libraries.SetFiles(&files);
-  const int read = design.Read(CPathName(args[0].c_str()));
+  SchToolDesign tool;
+  CDesignFile& design = tool.file;
+  const int read = tool.Read(args[0]);
   // A missing local library is only a warning: the design is saved all the same.
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
   if (int rc = design.Save(CPathName(args[1].c_str()))) return SchToolFail(rc, args[1]);
@@ -30,10 +29,9 @@ int RunDesignInfo(const SchToolArgs& args) {
     std::fputs("usage: kstv-schtool design-info <design>\n", stderr);
     return 1;
   }
-  CDesignFile design;
-  CDesignLibraryFiles files(&design.Design());
-  design.libraries.SetFiles(&files);
-  const int read = design.Read(CPathName(args[0].c_str()));
+  SchToolDesign tool;
+  CDesignFile& design = tool.file;
+  const int read = tool.Read(args[0]);
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
   std::printf("version %d.%d\nstamp %lu\nheader %ld\nnextid %lu\nsetup %u\n", design.Design().versionMajor,
               design.Design().versionMinor, static_cast<unsigned long>(design.Design().headerStamp),

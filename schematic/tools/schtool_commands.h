@@ -6,7 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "schematic/design/design_file.h"
+#include "schematic/library/design_library_files.h"
+
 using SchToolArgs = std::vector<std::string>;
+
+// A design read by a sub-command: its header, with its local libraries
+// opened as the editor opens them.
+struct SchToolDesign {
+  CDesignFile file;
+  CDesignLibraryFiles libraries{&file.Design()};
+  // 0, kLibraryNotFound (a local library is missing: only a warning), or
+  // the reader's code.
+  int Read(const std::string& path) {
+    file.libraries.SetFiles(&libraries);
+    return file.Read(CPathName(path.c_str()));
+  }
+};
 
 // pkg-report <package file> [<report file>]: the plain-text report of a
 // stand-alone package file, into the report file or onto standard output.
@@ -35,6 +51,11 @@ int SchToolFail(int code, const std::string& detail);
 // null after reporting why (*status then the exit status).
 class CSchematic;
 CSchematic* SchToolOpenDesign(const std::string& path, int* status);
+
+// "all", or page numbers separated by commas ("1,3"), into one flag per
+// page, page 1 first: false for a number outside 1..pageCount or text that
+// is none of these.
+bool SchToolParsePages(const std::string& text, int pageCount, std::vector<int>* flags);
 
 // resave <design> <out>: reads the design's header and saves the design to
 // out (pages copied unparsed, ".xrf" beside it).
@@ -65,3 +86,65 @@ int RunGenSym(const SchToolArgs& args);
 // the netlist names of the design's alias table, read from the ".als" file
 // beside it; status 2 with the error when something was not found.
 int RunTranslate(const SchToolArgs& args);
+
+// erc <design>: the connectivity checks of every page, one line per finding
+// ("code page x y text"). Exit status 0 clean, 3 warnings only (2912), 4
+// errors (2911); 2 when the design or a page cannot be read.
+int RunErc(const SchToolArgs& args);
+
+// dxf <design> <pages|area> <out.dxf>: the drawing export of the pages
+// ("all" or numbers such as "1,3") or of an area of one page
+// ("page:left,top,right,bottom") into a DXF file.
+int RunDxfExport(const SchToolArgs& args);
+
+// package <design> <records> <mode>: packages the design's parts from the
+// part records of the records file (in place of the layout netlist pass),
+// prints every new occurrence record ("<key> <name>=<value>") and saves the
+// design with them; nothing is saved when a blocking problem is met.
+int RunPackage(const SchToolArgs& args);
+
+// stl <design>: appends the default stimuli of the design's input and
+// bidirectional interface ports to the design's ".stl" (a new file gets its
+// header; names it defines already are not written again), then prints the
+// number of those ports still without a stimulus, each reported on
+// standard error. Exit status 2 when a port has no label (the others are
+// written and the count printed) or a file cannot be written.
+int RunStimulusFile(const SchToolArgs& args);
+// par <design>: rewrites the design's ".par" with the ".param" lines of
+// its optimizer parameters, when the file is there and not empty.
+int RunParamFile(const SchToolArgs& args);
+
+// analysis <design>: the circuit-file statements of the design's analysis
+// set on standard output (output variables and sources as the schematic
+// names them); exit status 2 when a statement had a missing or bad field.
+int RunAnalysis(const SchToolArgs& args);
+
+// findmodel <design> <name> [prefix]: the library (path, a tab, the line)
+// that defines the model or subcircuit, searched in the design's library
+// and include lists (names relative to the design's folder, then LIBPATH)
+// and the configured netlist lines; with "prefix" also the names that
+// begin with <name>, one per line. Exit status 2 when nothing was found.
+int RunFindModel(const SchToolArgs& args);
+
+// bom <netlist> [<component description file>] text|db <out>: the bill of
+// materials of a layout netlist (columns and description file from the
+// suite ini file's report settings; the file given replaces the
+// description file) as the text report or the database records.
+int RunBom(const SchToolArgs& args);
+
+// replace <design> <old> <new> [<out>]: on every page, the instances of
+// symbol old (a name, or a pattern with '?' and '*' whose new name may
+// hold the same wildcards) take symbol new; the design is saved to out
+// (default: over itself) and "page <number> <instances changed>" printed
+// per page. Nothing is written when a page does not read cleanly or new
+// names no symbol (3220).
+int RunReplace(const SchToolArgs& args);
+// render <design> <page> <zoom> <out.png>: the page drawn by a window device
+// at the zoom (percent) into a window that shows the whole page with its
+// border, saved as PNG.
+int RunRender(const SchToolArgs& args);
+
+// print <design> <pages> <zoom|fit> <out.pdf>: the pages ("all" or numbers
+// joined by commas) printed on the platform's printer, at the zoom
+// (percent) or each fitted onto one sheet, into the PDF file.
+int RunPrint(const SchToolArgs& args);

@@ -8,6 +8,7 @@
 #include "common/diagreport.h"
 #include "common/mvrecord.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/packaging.h"
 #include "schematic/library/lib_index.h"
 #include "schematic/objects/junction.h"
 #include "schematic/objects/symbol_instance.h"
@@ -58,6 +59,17 @@ const SubCommand kSubCommands[] = {
     {"modlib", RunModLib, "modlib <model library>"},
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
     {"translate", RunTranslate, "translate <design> <expr>"},
+    {"erc", RunErc, "erc <design>"},
+    {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
+    {"package", RunPackage, "package <design> <records> <mode>"},
+    {"stl", RunStimulusFile, "stl <design>"},
+    {"par", RunParamFile, "par <design>"},
+    {"analysis", RunAnalysis, "analysis <design>"},
+    {"findmodel", RunFindModel, "findmodel <design> <name> [prefix]"},
+    {"bom", RunBom, "bom <netlist> [<component description file>] text|db <out>"},
+    {"replace", RunReplace, "replace <design> <old> <new> [<out>]"},
+    {"render", RunRender, "render <design> <page> <zoom> <out.png>"},
+    {"print", RunPrint, "print <design> <pages> <zoom|fit> <out.pdf>"},
 };
 
 int Usage() {
@@ -82,6 +94,7 @@ int main(int argc, char** argv) {
   SetDesignFileReporter(&reporter);
   CSymbolInstance::SetReporter(&reporter);
   CJunction::SetReporter(&reporter);
+  SetPackagingReporter(&reporter);
   int result = -1;
   for (const SubCommand& c : kSubCommands) {
     if (std::strcmp(argv[1], c.name) == 0) result = c.run(SchToolArgs(argv + 2, argv + argc));
@@ -90,5 +103,6 @@ int main(int argc, char** argv) {
   SetDesignFileReporter(nullptr);
   CSymbolInstance::SetReporter(nullptr);
   CJunction::SetReporter(nullptr);
+  SetPackagingReporter(nullptr);
   return result < 0 ? Usage() : result;
 }

@@ -9,6 +9,7 @@
 #include "common/ptrlist.h"
 #include "schematic/objects/geometry.h"
 
+class CDraggedNetEnd;
 class CNetObject;
 class CSchObject;
 class CSchPage;
@@ -19,9 +20,13 @@ class CDisplayItem {
 
   // The object's own test of the item: nonzero when it takes the drag.
   virtual int Accepts(CSchObject* object) = 0;
-  // A new segment's item puts the segment on the page (its net made or
-  // merged). 0.
-  virtual int PlaceSegment(CSchPage* page) = 0;
+  // A new segment's item: the page makes the segment its dragged end
+  // leaves, in the open edit, and appends it to list
+  // (CSchPage::MakeNetEndSegment). The segment, or null.
+  CSchObject* PlaceSegment(CSchPage* page, CPtrDList* list);
+  // The dragged wire or bus end a new segment's item stands for; null for
+  // every other item.
+  virtual CDraggedNetEnd* GetDraggedEnd() { return nullptr; }
   // The item's object completes the change on the page. 0.
   virtual int Complete(CSchPage* page, CPtrDList* editList) = 0;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/appenv.h"
+#include "common/msgbox.h"
 #include "platform/kernel/namespace.h"
 #include "platform/kernel/strings.h"
 #include "plot/model/plot_host.h"
@@ -110,7 +111,15 @@ void CFileSelectDialog::Replay() {
 bool CFileSelectDialog::ChosenIsValid() {
   const bool valid =
       !chosenRefused && !std::strpbrk(chosen, "*?\"<>|") && !CPathName(chosen).IsEmpty();
-  if (!valid) Host().MessageBoxWarning(GetErrorText(kTextInvalidFileName), nullptr);
+  if (!valid) {
+    // The schematic editor runs this dialog too, without a plot engine: its
+    // warning is the suite's own box.
+    if (PlotHost* host = GetPlotHost()) {
+      host->MessageBoxWarning(GetErrorText(kTextInvalidFileName), nullptr);
+    } else {
+      MsgBoxWarning(GetErrorText(kTextInvalidFileName), nullptr);
+    }
+  }
   return valid;
 }
 

@@ -263,8 +263,10 @@ TEST_F(ZovadProgram, HelpTopicsOpenInTheViewersAndTheSimulatorsHelpFiles) {
 
 TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
   // Pixel (5, 5) of the main window's client area: the toolbar's button
-  // face (192,192,192) while it shows, else what lies under it (the plot
-  // window opened by the command file, or the client area). The file's two
+  // face (192,192,192) while it shows, else what lies under it: the plot
+  // window opened by the command file, or the client area when the close
+  // came before the file was opened (which of the two depends on timing, so
+  // the runs are compared only against the toolbar's face). The file's two
   // sections are both taken: its open is in a command file that answers
   // the section question.
   Write("open.cmd", "file open\n" + data_ + "\nOK\nAll Sections\nOK\n");
@@ -287,7 +289,9 @@ TEST_F(ZovadProgram, AHiddenToolbarStaysHiddenInTheNextRun) {
   const std::uint32_t hidden = corner("hidden", true);
   EXPECT_NE(hidden, 0xFFFFFFFFu) << "no capture";
   EXPECT_NE(hidden, 0xC0C0C0u) << "the toolbar was not hidden";
-  EXPECT_EQ(corner("next", false), hidden) << "the toolbar came back in the next run";
+  const std::uint32_t next = corner("next", false);
+  EXPECT_NE(next, 0xFFFFFFFFu) << "no capture";
+  EXPECT_NE(next, 0xC0C0C0u) << "the toolbar came back in the next run";
 }
 
 TEST_F(ZovadProgram, ASecondViewerLeavesTheFirstAndEnds) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "platform/controls/dialog.h"
@@ -282,6 +283,29 @@ TEST_F(Printing, APreviewEndsWithItsView) {
   td::RunUntilIdle();
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(Hooks(), (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(Printing, TheApplicationKeepsOnePrinterRecordFromTheDefaultPrinter) {
+  PRINTDLG first{}, second{};
+  ASSERT_TRUE(app->GetPrinterDeviceDefaults(&first));
+  ASSERT_TRUE(app->GetPrinterDeviceDefaults(&second));
+  EXPECT_EQ(first.hDevMode, second.hDevMode);
+  EXPECT_EQ(first.hDevNames, second.hDevNames);
+  const auto* names = static_cast<const char*>(GlobalLock(first.hDevNames));
+  ASSERT_NE(names, nullptr);
+  DEVNAMES dn{};
+  std::memcpy(&dn, names, sizeof dn);
+  EXPECT_STREQ(names + dn.wDriverOffset, KSTV_PRINTER_DRIVER);
+  EXPECT_STREQ(names + dn.wDeviceOffset, KSTV_PRINTER_NAME);
+  EXPECT_STREQ(names + dn.wOutputOffset, KSTV_PRINTER_PORT);
+  GlobalUnlock(first.hDevNames);
+  DEVMODE expected{};
+  GetDefaultPrinterDevMode(&expected);
+  const auto* dm = static_cast<const DEVMODE*>(GlobalLock(first.hDevMode));
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->dmPaperSize, expected.dmPaperSize);
+  EXPECT_EQ(dm->dmOrientation, expected.dmOrientation);
+  GlobalUnlock(first.hDevMode);
 }
 
 }  // namespace printing_test

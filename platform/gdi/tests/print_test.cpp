@@ -3,6 +3,8 @@
 // files go, and a two-page PDF read back with poppler's tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -158,6 +160,8 @@ TEST_F(PrintJobTest, TwoPagePdfShowsTheDrawnLinesWherePlaced) {
   HFONT f = CreateFont(-100, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
   HGDIOBJ oldFont = SelectObject(dc, f);
   TextOut(dc, 150, 150, "Page one", 8);
+  SIZE drawn{};
+  GetTextExtentPoint32(dc, "Page one", 8, &drawn);
   ASSERT_GT(EndPage(dc), 0);
   // Page 2: a band at x = 1800 only.
   ASSERT_GT(StartPage(dc), 0);
@@ -225,6 +229,21 @@ TEST_F(PrintJobTest, TwoPagePdfShowsTheDrawnLinesWherePlaced) {
   EXPECT_NE(text.find("Page one"), std::string::npos) << text;
   ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", "-f", "2", "-l", "2", out, "-"}, &text), 0);
   EXPECT_EQ(text.find("Page one"), std::string::npos) << text;
+  // The text spans what the page shows: from x = 150 over the run's drawn
+  // width (printer pixels, 72 / 300 points each).
+  ASSERT_EQ(kstv::testing::RunCapture({"/usr/bin/pdftotext", "-bbox", "-f", "1", "-l", "1", out, "-"}, &text), 0);
+  double xMin = 1e9, xMax = -1;
+  int words = 0;
+  for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
+    double x0 = 0, y0 = 0, x1 = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\"", &x0, &y0, &x1), 3);
+    xMin = std::min(xMin, x0);
+    xMax = std::max(xMax, x1);
+    ++words;
+  }
+  EXPECT_EQ(words, 2) << text;
+  EXPECT_NEAR(xMin, 150 * 72.0 / 300, 0.5);
+  EXPECT_NEAR(xMax, (150 + drawn.cx) * 72.0 / 300, 0.5);
 }
 
 TEST_F(PrintJobTest, LandscapeA4PageSize) {

@@ -175,5 +175,29 @@ TEST(Cursor, ThePointerIsWhereTheLastMouseInputWasAndSetCursorPosMovesIt) {
   DestroyWindow(h);
 }
 
+// A confined pointer stays inside its rectangle (the right and bottom
+// edges outside it); released, it goes anywhere on the screen again.
+TEST(Cursor, ClipConfinesThePointer) {
+  RECT r{};
+  ASSERT_TRUE(GetClipCursor(&r));
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  const RECT box{300, 200, 100, 50};  // corners in any order
+  ASSERT_TRUE(ClipCursor(&box));
+  ASSERT_TRUE(GetClipCursor(&r));
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 200);
+  POINT p{};
+  SetCursorPos(500, 10);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 299);
+  EXPECT_EQ(p.y, 50);
+  ASSERT_TRUE(ClipCursor(nullptr));
+  SetCursorPos(500, 10);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 500);
+  EXPECT_EQ(p.y, 10);
+  EXPECT_FALSE(GetClipCursor(nullptr));
+}
+
 }  // namespace cursor_test
 }  // namespace

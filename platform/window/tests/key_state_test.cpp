@@ -8,6 +8,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/backend.h"
 #include "platform/window/menu.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -39,7 +40,10 @@ class KeyState : public ::testing::Test {
     WNDCLASS wc{};
     wc.lpfnWndProc = KeyProc;
     wc.lpszClassName = "KeyWnd";
-    ASSERT_NE(RegisterClass(&wc), 0);
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+      ASSERT_NE(RegisterClass(&wc), 0);
+    }
     top_ = CreateWindow("KeyWnd", "top", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
                         nullptr);
     td::RunUntilIdle();
@@ -71,6 +75,20 @@ TEST_F(KeyState, ModifiersAsTheyStoodWhenTheKeyWasTaken) {
   EXPECT_EQ(GetKeyState(VK_SHIFT), shiftToggle ^ 1);
   EXPECT_EQ(GetKeyState(-1), 0);
   EXPECT_EQ(GetKeyState(0x1FF), 0);
+}
+
+// The keyboard as it stands now: a key that went down is down before its
+// message is taken, the press is told once, and the release shows at once.
+TEST_F(KeyState, AsyncStateFollowsTheInputNotTheQueue) {
+  EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0);
+  kstv::window::PostKeyInput(top_, WM_SYSKEYDOWN, VK_MENU, 0, 0);
+  EXPECT_LT(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_GE(GetKeyState(VK_MENU), 0);  // the queue has not handed it out
+  EXPECT_EQ(GetAsyncKeyState(VK_MENU) & 1, 0);  // the press was told once
+  kstv::window::PostKeyInput(top_, WM_KEYUP, VK_MENU, 0, 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_EQ(GetAsyncKeyState(-1), 0);
+  td::RunUntilIdle();
 }
 
 }  // namespace key_state_test

@@ -1,7 +1,9 @@
 // The DXF export command with a scripted editor around it: pages 1 and 3 of
-// three stacked with their border margins (limits worked by hand and read
-// back with ezdxf), the area export, refused names, unopenable targets,
-// pages that cannot be loaded, mixed inch and metric pages.
+// three stacked with their border margins (limits and the place of every
+// page's border worked by hand and read back with ezdxf, the prologue
+// against the one written down in dxf_check.py), the area export, refused
+// names, unopenable targets, pages that cannot be loaded, mixed inch and
+// metric pages.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/commands/export_dxf.h"
@@ -18,13 +21,13 @@
 #include "schematic/sheets/page.h"
 
 namespace {
+namespace export_dxf_test {
 
-// The editor as a script: the dialog's answer, the file chosen, and a log of
-// warnings and prompts. A page "draws" the line along its top edge after
-// setting its border margins as drawing origin, as a page does.
+// The editor as a script: the dialog's answer and choices, the file chosen,
+// and a log of warnings and prompts. Pages come from the test design.
 class ScriptedUi : public CDxfExportUi {
  public:
-  int dialogAnswer = 1;
+  int dialogAnswer = IDOK;
   std::vector<int> pages;  // flags the user leaves selected (empty: as offered)
   bool areaOnly = false;
   int fileAnswer = 1;
@@ -32,10 +35,12 @@ class ScriptedUi : public CDxfExportUi {
   std::vector<int> warnings;
   std::vector<std::string> prompts;
   std::string templateSeen;
-  int drawn = 0;
+  CDxfExportRecord offered;  // the record as the dialog received it
 
-  int RunDialog(const char* templateName, CDxfExportRecord* record) override {
+  int RunDialog(const char* templateName, CDialogRecord* dialogRecord) override {
     templateSeen = templateName;
+    auto* record = static_cast<CDxfExportRecord*>(dialogRecord);
+    offered = *record;
     if (!pages.empty()) record->pageFlags = pages;
     record->areaOnly = areaOnly;
     return dialogAnswer;
@@ -51,15 +56,20 @@ class ScriptedUi : public CDxfExportUi {
     m_cursor = shape;
     return previous;
   }
-  void DrawPage(CSchPage* page, COutputDevice* device, const CSchRect* area) override {
-    ++drawn;
-    if (area) {
-      device->DrawLine(area->left, area->top, area->right, area->top);
-      return;
-    }
-    const bool metric = page->GetSizeLetter() == 'x';
-    device->SetDrawOrigin(metric ? 10 : 38, metric ? 6 : 25);
-    device->DrawLine(0, 0, page->GetUserWidth(), 0);
+  int GetPage(CSchematic* design, int number, CSchPage** page, int* loadedNow) override {
+    *loadedNow = 0;
+    if (int rc = design->FindLoadedPage(number, page)) return rc;
+    if (*page) return 0;
+    *loadedNow = 1;
+    return design->GetPage(number, page, 0);
+  }
+  void UnloadPage(CSchematic* design, int number) override { design->UnloadPage(number); }
+  // The pages drawn, in order, as their prompts tell.
+  std::vector<std::string> Drawn() const {
+    std::vector<std::string> out;
+    for (const std::string& p : prompts)
+      if (p.rfind("Exporting page ", 0) == 0) out.push_back(p.substr(15));
+    return out;
   }
 
  private:
@@ -94,43 +104,60 @@ TEST(ExportDxf, PagesOneAndThreeStackWithPageThreeLowest) {
   d.Page(1200, 600, 'X');
   CDxfExportContext context;
   context.design = &d.schematic;
+  context.pageNumber = 2;
   ScriptedUi ui;
   ui.pages = {1, 0, 1};
   ui.path = t.win("work/out.DXF");
   ASSERT_EQ(ExportDxf(&ui, &context), 1);
   EXPECT_EQ(ui.templateSeen, "DLGSCHEXPORT");
+  // The dialog opens on the design with the first page chosen and the area
+  // box unavailable.
+  EXPECT_EQ(ui.offered.design, &d.schematic);
+  EXPECT_EQ(ui.offered.currentPage, 2);
+  EXPECT_FALSE(ui.offered.areaAvailable);
+  EXPECT_FALSE(ui.offered.areaOnly);
+  EXPECT_EQ(ui.offered.pageFlags, (std::vector<int>{1, 0, 0}));
   EXPECT_TRUE(ui.warnings.empty());
-  EXPECT_EQ(ui.drawn, 2);
+  EXPECT_EQ(ui.Drawn(), (std::vector<std::string>{"3", "1"}));
   EXPECT_EQ(ui.prompts.back(), "Export complete.");
-  // Margins 38 x 25 on every side: widest 1200 + 76, heights 650 + 850.
-  EXPECT_EQ(Check({"limits", t.host("work/out.DXF"), "0", "0", "12.76", "15"}), "OK\n");
-  const std::string text = t.read("work/out.DXF");
-  // Page 3 first: its top edge at 600 + 25; page 1's at 800 + 650 + 25.
-  const size_t third = text.find(" 10\n0.38\n 20\n6.25\n 11\n12.38\n 21\n6.25\n");
-  const size_t first = text.find(" 10\n0.38\n 20\n14.75\n 11\n10.38\n 21\n14.75\n");
-  EXPECT_NE(third, std::string::npos) << text;
-  EXPECT_NE(first, std::string::npos) << text;
-  EXPECT_LT(third, first);
+  // User size pages in inches at pin-to-pin 10 keep their numbers; the user
+  // size border margins are 38 and 25 on every side. Page 3 at the bottom:
+  // widest 1200 + 76, heights 600 + 50 and 800 + 50.
+  EXPECT_EQ(Check({"prologue", t.host("work/out.DXF"), "0", "0", "1276", "1500"}), "OK\n");
+  EXPECT_EQ(Check({"stack", t.host("work/out.DXF"), "1200 600 38 25", "1000 800 38 25"}), "OK\n");
+}
+
+// A page read from a block holding one box.
+CSchPage* PageWithBox(kstv::testing::TestDir& t, Design& d) {
+  CSchPage* page = d.Page(1000, 800, 'X');
+  t.write("work/box.blk", "*page 1 0 1000 800 iX\n@graphics\nr 12 r 0 200 200 300 300\n");
+  CManagedFile in(CPathName(t.win("work/box.blk").c_str()), "rb");
+  EXPECT_EQ(page->ReadBlockFrom(&in), 0);
+  EXPECT_EQ(page->GetGraphicList()->GetCount(), 1);
+  return page;
 }
 
 TEST(ExportDxf, AreaLimitsAreTheAreaTimesTheScale) {
   KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("ezdxf"), "python3-ezdxf");
   kstv::testing::TestDir t;
   Design d;
-  CSchPage* page = d.Page(1000, 800, 'X');
   CDxfExportContext context;
   context.design = &d.schematic;
-  context.page = page;
+  context.page = PageWithBox(t, d);
   context.hasArea = true;
   context.area = CSchRect(100, 150, 500, 400);
   ScriptedUi ui;
   ui.areaOnly = true;
   ui.path = t.win("work/area.dxf");
   ASSERT_EQ(ExportDxf(&ui, &context), 1);
-  EXPECT_EQ(Check({"limits", t.host("work/area.dxf"), "1", "1.5", "5", "4"}), "OK\n");
-  // The area keeps its page coordinates, flipped inside it: its top edge
-  // y 150 lies at 150 + 400 - 150.
-  EXPECT_NE(t.read("work/area.dxf").find(" 10\n1\n 20\n4\n 11\n5\n 21\n4\n"), std::string::npos);
+  EXPECT_TRUE(ui.offered.areaAvailable);
+  EXPECT_TRUE(ui.offered.areaOnly);  // the box starts checked
+  EXPECT_EQ(ui.offered.pageFlags, (std::vector<int>{0}));
+  EXPECT_TRUE(ui.Drawn().empty());
+  EXPECT_EQ(Check({"prologue", t.host("work/area.dxf"), "100", "150", "500", "400"}), "OK\n");
+  // The area keeps its page coordinates, flipped inside it: y becomes
+  // 150 + 400 - y, so the box (200,200)-(300,300) lies at y 3.5 and 2.5.
+  EXPECT_EQ(Check({"points", t.host("work/area.dxf"), "2", "3.5", "3", "3.5", "3", "2.5", "2", "2.5"}), "OK\n");
 }
 
 TEST(ExportDxf, RefusalsWriteNothing) {
@@ -144,9 +171,9 @@ TEST(ExportDxf, RefusalsWriteNothing) {
     int dialog, file;
     int warning;
   } cases[] = {
-      {"work/out.txt", 1, 1, kDxfBadName},          {"work/noext", 1, 1, kDxfBadName},
-      {"work/missing/dir/out.dxf", 1, 1, kDxfCannotOpen}, {"work/cancel.dxf", 0, 1, 0},
-      {"work/cancel2.dxf", 1, 0, 0},
+      {"work/out.txt", IDOK, 1, kDxfBadName},          {"work/noext", IDOK, 1, kDxfBadName},
+      {"work/missing/dir/out.dxf", IDOK, 1, kDxfCannotOpen}, {"work/cancel.dxf", IDCANCEL, 1, 0},
+      {"work/cancel2.dxf", IDOK, 0, 0},
   };
   for (const auto& c : cases) {
     ScriptedUi ui;
@@ -156,7 +183,11 @@ TEST(ExportDxf, RefusalsWriteNothing) {
     EXPECT_EQ(ExportDxf(&ui, &context), 0) << c.path;
     EXPECT_FALSE(t.exists(c.path)) << c.path;
     EXPECT_EQ(ui.warnings, c.warning ? std::vector<int>{c.warning} : std::vector<int>{}) << c.path;
-    EXPECT_EQ(ui.drawn, 0);
+    EXPECT_TRUE(ui.Drawn().empty());
+    // A cancelled dialog or chooser ends with the prompt "Export complete.".
+    if (c.warning == 0) {
+      EXPECT_EQ(ui.prompts, std::vector<std::string>{"Export complete."});
+    }
   }
   EXPECT_EQ(ExportDxf(nullptr, &context), 0);
   ScriptedUi ui;
@@ -207,10 +238,13 @@ TEST(ExportDxf, MixedUnitsCompleteTheFileThenWarn) {
   ui.path = t.win("work/mixed.dxf");
   EXPECT_EQ(ExportDxf(&ui, &context), 1);
   EXPECT_EQ(ui.warnings, std::vector<int>{kDxfMixedUnits});
-  EXPECT_EQ(ui.drawn, 2);
-  const std::string text = t.read("work/mixed.dxf");
-  EXPECT_EQ(text.substr(text.size() - 19), "  0\nENDSEC\n  0\nEOF\n");
+  EXPECT_EQ(ui.Drawn(), (std::vector<std::string>{"2", "1"}));
+  // The metric page at pin-to-pin 10 is 297 * 4 by 210 * 4 units with
+  // margins 10 * 4 and 6 * 4: the whole drawing, trailer included.
+  EXPECT_EQ(Check({"stack", t.host("work/mixed.dxf"), "1188 840 40 24", "1000 800 38 25"}), "OK\n");
+  EXPECT_EQ(Check({"prologue", t.host("work/mixed.dxf"), "0", "0", "1268", "1738"}), "OK\n");
   EXPECT_EQ(d.schematic.unloads, 2);  // both pages were loaded for the export
 }
 
+}  // namespace export_dxf_test
 }  // namespace

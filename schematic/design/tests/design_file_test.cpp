@@ -20,10 +20,15 @@
 #include "common/settings.h"
 #include "platform/kernel/files.h"
 #include "platform/testing/testdir.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/page_index.h"
+#include "schematic/netlist/alias_table.h"
+#include "schematic/sheets/page.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 
@@ -60,9 +65,11 @@ std::string Design(const std::string& sections) {
 const char kFullSections[] =
     "@libraries\n"
     "@analysis\n"
-    "tran 1n 1u\n"
+    ".TRAN 1 0 0 0\n"
+    "+0 1n\n"
+    "+1 1u\n"
     "@targets\n"
-    "t 1 U1 PCB\n"
+    "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
     "@attributes\n"
     "a TITLE=Demo  design\n"
     "@translators\n"
@@ -124,9 +131,15 @@ TEST(DesignHeader, ReadsEverySection) {
   EXPECT_EQ(design.Design().nextObjectId, 17UL);
   CSchematic& read = design.Design();
   ASSERT_NE(read.analyses, nullptr);
-  EXPECT_EQ(read.analyses->heading, "@analysis");
-  EXPECT_EQ(read.analyses->lines, std::vector<std::string>{"tran 1n 1u"});
-  EXPECT_EQ(design.targets, std::vector<std::string>{"t 1 U1 PCB"});
+  EXPECT_EQ(read.analyses->tran.enabled, 1);
+  EXPECT_EQ(read.analyses->tran.texts[CTranAnalysis::kPrintStep], "1n");
+  EXPECT_EQ(read.analyses->tran.texts[CTranAnalysis::kFinalTime], "1u");
+  ASSERT_EQ(read.targets->GetCount(), 1);
+  const auto* cost = static_cast<CTarget*>(read.targets->GetHead()->data);
+  EXPECT_STREQ(cost->path, "1;23:");
+  EXPECT_STREQ(cost->name, "COST");
+  EXPECT_STREQ(cost->value, "5");
+  EXPECT_TRUE(cost->flags & TARGET_NOT_IN_FILE) << "a record read is the design's";
   ASSERT_EQ(read.designAttributes.GetCount(), 1);
   EXPECT_STREQ(read.designAttributes.Find("TITLE")->value, "Demo  design");
   ASSERT_NE(read.translators.Find("PCB"), nullptr);
@@ -182,7 +195,33 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   CDesignFile top;
   ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
   ASSERT_EQ(top.Save(f.Path("t.sch")), 0);
-  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
+  EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@analysis\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
+}
+
+// The net aliases beside a top-level design are read into its alias table,
+// emptied first; an empty ".als" leaves the table empty and a child design
+// reads none.
+TEST(DesignHeader, TheAliasesBesideTheDesignAreReadIntoItsTable) {
+  Fixture f;
+  const std::string sections = "@attributes\n@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n";
+  f.dir.write("work/d.sch", Design(sections));
+  f.dir.write("work/d.als", ".ALIASES\n_    _(N1=5)\n.ENDALIASES\n");
+  f.dir.write("work/e.sch", Design(sections));
+  f.dir.write("work/e.als", "");
+  char node[32];
+  CDesignFile design;
+  design.Design().aliasTable->AddLines("_    _(OLD=1)");
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  EXPECT_EQ(design.Design().aliasTable->Lines(), std::vector<std::string>{"_    _(N1=5)"});
+  EXPECT_STREQ(design.Design().aliasTable->FindNetNode("N1", node, sizeof node), "5");
+  EXPECT_EQ(design.Design().aliasTable->FindNetNode("OLD", node, sizeof node), nullptr);
+  CDesignFile empty;
+  empty.Design().aliasTable->AddLines("_    _(OLD=1)");
+  ASSERT_EQ(empty.Read(f.Path("e.sch")), 0);
+  EXPECT_TRUE(empty.Design().aliasTable->Lines().empty());
+  CDesignFile child(false);
+  ASSERT_EQ(child.Read(f.Path("d.sch")), 0);
+  EXPECT_TRUE(child.Design().aliasTable->Lines().empty());
 }
 
 TEST(DesignHeader, FileEndingAfterStatusRecordsFails) {
@@ -210,6 +249,7 @@ TEST(DesignSave, SameFileKeepsABackupWithTheOriginalTimes) {
   Fixture f;
   const std::string original = Design(kFullSections);
   f.dir.write("work/d.sch", original);
+  f.dir.write("work/d.xrf", "1;23:\tU1:A\t7400\tDIP14\n");
   fs::create_directories(f.dir.host("work/bak"));
   ASSERT_EQ(kutime(f.Win("d.sch").c_str(), 1000000000, 1000000000), 0);
   g_backup.Set(f.Win("bak").c_str());
@@ -227,6 +267,8 @@ TEST(DesignSave, SameFileKeepsABackupWithTheOriginalTimes) {
   }
   g_backup.Set("");
   EXPECT_EQ(f.dir.read("work/bak/d.sch"), original);
+  // The cross-reference table backs up its own file beside it.
+  EXPECT_EQ(f.dir.read("work/bak/d.xrf"), "1;23:\tU1:A\t7400\tDIP14\n");
   KStat st;
   ASSERT_EQ(kstat(f.Win("bak/d.sch").c_str(), &st), 0);
   EXPECT_EQ(st.mtime, 1000000000);
@@ -409,6 +451,208 @@ TEST(DesignCopy, ModifiedPagesAreWrittenAndTheDesignIsUnchanged) {
   EXPECT_EQ(static_cast<CPageLoc*>(copy.Design().pageIndex.GetTail()->data)->length, 40);
   const std::string text = f.dir.read("work/c.sch");
   EXPECT_EQ(text.substr(text.size() - 140), Block(1, 100) + Block(2, 40));
+}
+
+// The header's occurrence records: what the file's "@targets" held (a
+// user attribute and a well-known one with its display fields), a pending
+// record that withdraws a value and one that adds a value. A save writes
+// them merged, in the instance-path attribute's record form; a failed save
+// leaves both lists as they were.
+const char kTargetSections[] =
+    "@targets\n"
+    "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+    "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+    "@attributes\n"
+    "@index\n"
+    "pageloc 1 0 100\n"
+    "pageloc 2 100 250\n"
+    "@status\n";
+
+std::string TargetLines(const std::string& file) {
+  const size_t from = file.find("@targets\n") + 9;
+  return file.substr(from, file.find("@attributes") - from);
+}
+
+TEST(DesignTargets, RecordsReadMergeOnSaveAndWriteBack) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  CSchematic& d = design.Design();
+  ASSERT_EQ(d.targets->GetCount(), 2);
+  auto* cost = static_cast<CTarget*>(d.targets->GetHead()->data);
+  auto* pkgref = static_cast<CTarget*>(d.targets->GetTail()->data);
+  EXPECT_EQ(pkgref->index, kAttrPkgRef);
+  EXPECT_TRUE(pkgref->flags & TARGET_WELL_KNOWN);
+  // COST withdrawn, a new SWAP, a pending record withdrawn before a save.
+  d.pendingTargets.AddTail(cost);
+  cost->deleted = 1;
+  auto* swap = new CTarget("1;25:", "SWAP", "1 2");
+  d.AddPendingTarget(swap);
+  auto* gone = new CTarget("1;26:", "SWAP", "3 4");
+  gone->deleted = 1;
+  d.pendingTargets.AddTail(gone);
+
+  EXPECT_NE(design.Save(f.Path("nodir/x.sch")), 0);
+  EXPECT_EQ(d.targets->GetCount(), 2);
+  EXPECT_EQ(d.pendingTargets.GetCount(), 3);
+
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  // The record read keeps its letter, place and size; the new one is
+  // written as a fresh instance attribute (SWAP is well known: letter 's',
+  // shown in element 0 of 13, as its row of the attribute table gives).
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")),
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+            "t 1;25: a 0 s 0:13 0 0 0 hln 100 SWAP=1 2\n");
+  EXPECT_EQ(d.pendingTargets.GetCount(), 0);
+  ASSERT_EQ(d.targets->GetCount(), 2);
+  EXPECT_EQ(d.targets->GetTail()->data, swap);
+  EXPECT_TRUE(swap->flags & TARGET_NOT_IN_FILE);
+
+  // A record whose value changed is written with the new value.
+  pkgref->SetValue("U8");
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")),
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U8\n"
+            "t 1;25: a 0 s 0:13 0 0 0 hln 100 SWAP=1 2\n");
+  // And the file reads back to the same two records.
+  CDesignFile back;
+  ASSERT_EQ(back.Read(f.Path("d.sch")), 0);
+  ASSERT_EQ(back.Design().targets->GetCount(), 2);
+  EXPECT_STREQ(static_cast<CTarget*>(back.Design().targets->GetTail()->data)->value, "1 2");
+}
+
+// What a packaging run and an edit hand to the design, done twice on the
+// design as saved: the second round finds the records the first one wrote
+// and writes each of them once again. The packaging run sets values by
+// well-known index (the file's PKGREF, a new GATE); the edit hands the
+// file's COST record with a new value to the pending list. GATE's line
+// takes the display fields of its row in the attribute table, which are
+// those of SWAP's row (see RecordsReadMergeOnSaveAndWriteBack).
+TEST(DesignTargets, ASecondRunWritesEachRecordOnce) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  const std::string expected =
+      "t 1;23: a 0 u 13 0 0 0 hln 100 COST=6\n"
+      "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U9\n"
+      "t 1;24: a 0 s 0:13 0 0 0 hln 100 GATE=B\n";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    CDesignFile design;
+    ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+    CSchematic& d = design.Design();
+    d.SetTargetByIndex("1;24:", kAttrPkgRef, "U9");
+    d.SetTargetByIndex("1;24:", kAttrGate, "B");
+    CTarget* cost = CTarget::FindByName(d.targets, "1;23:", "COST");
+    ASSERT_NE(cost, nullptr);
+    cost->SetValue("6");
+    d.AddPendingTarget(cost);
+    ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+    EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")), expected);
+    EXPECT_EQ(d.targets->GetCount(), 3);
+  }
+}
+
+// A record read from the file keeps its display fields when a page
+// inserted before it moves it to the next page number.
+TEST(DesignTargets, ARecordMovedToAnotherPageKeepsItsDisplayFields) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  CTargetList::ShiftPages(design.Design().targets, 1, 2, 1);
+  ASSERT_EQ(design.Save(f.Path("d.sch")), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.sch")),
+            "t 2;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+            "t 2;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n");
+}
+
+TEST(DesignTargets, BadRecordsFailTheSectionAndOldPathsAreConverted) {
+  Fixture f;
+  f.dir.write("work/bad.sch", Design("@targets\nt 1;23:   \n@attributes\n@index\npageloc 1 0 100\n"
+                                     "pageloc 2 100 250\n@status\n"));
+  CDesignFile bad;
+  EXPECT_EQ(bad.Read(f.Path("bad.sch")), 2801);
+  ASSERT_EQ(f.reporter.texts.size(), 1U);
+  EXPECT_NE(f.reporter.texts[0].find("in @targets section"), std::string::npos) << f.reporter.texts[0];
+
+  // Before version 7 a path named a schematic by its file: converted on
+  // reading, written in the quoted form.
+  std::string old = Design("@targets\nt 1;42:lib\\amp.sch;2;17: a 0 u 13 0 0 0 hln 100 COST=5\n@attributes\n"
+                           "@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n");
+  old.replace(0, std::strlen("*version 8.0"), "*version 6.0");
+  f.dir.write("work/old.sch", old);
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("old.sch")), 0);
+  ASSERT_EQ(design.Design().targets->GetCount(), 1);
+  EXPECT_STREQ(static_cast<CTarget*>(design.Design().targets->GetHead()->data)->path, "1;42:\"amp\";2;17:");
+  ASSERT_EQ(design.Save(f.Path("new.sch")), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/new.sch")), "t 1;42:\"amp\";2;17: a 0 u 13 0 0 0 hln 100 COST=5\n");
+}
+
+// The autosave copy holds the records given for it after the design's own;
+// its cross-reference copy takes the occurrence edits given for it, while
+// the design's table keeps its entries.
+TEST(DesignTargets, AutosaveCopiesTakeTheGivenRecordsAndEdits) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  f.dir.write("work/d.xrf", "1;24:\tU7:A\t7400\tDIP14\n1;30:\tR1\tR\tAXIAL\n");
+  CDesignFile design;
+  ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
+  CPtrDList extra;
+  CTarget added("1;27:", "VALUE", "10k");
+  extra.AddTail(&added);
+  CPtrDList edits;
+  CTarget gate("1;24:", "GATE", "B");
+  CTarget ref("1;24:", "PKGREF", "U9");
+  CTarget part("1;30:", "COMPONENT", "RES");
+  CTarget withdrawn("1;30:", "PKGREF", "R2");
+  withdrawn.deleted = 1;
+  for (CTarget* t : {&gate, &ref, &part, &withdrawn}) edits.AddTail(t);
+  ASSERT_EQ(design.Autosave(".scv", ".xrv", 1, &extra, &edits), 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.scv")),
+            "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+            "t 1;27: a 0 u 13 0 0 0 hln 100 VALUE=10k\n");
+  EXPECT_EQ(f.dir.read("work/d.xrv"), "1;24:\tU9:B\t7400\tDIP14\n1;30:\tR1:\tRES\tAXIAL\n");
+  std::string path;
+  ASSERT_EQ(design.Design().xrefTable->FindByReference("U7A", &path), 0);
+  EXPECT_EQ(path, "1;24:");
+  // Applied to the table itself, the edits change its entries.
+  design.Design().xrefTable->ApplyAttributeChanges(&edits);
+  ASSERT_EQ(design.Design().xrefTable->FindByReference("U9B", &path), 0);
+  extra.RemoveAll();
+  edits.RemoveAll();
+}
+
+// A design shown as an instance of a block autosaves its parent: the
+// parent's copy carries the records of the instance's modified pages, its
+// cross-reference copy their edits.
+TEST(DesignTargets, AnInstanceAutosavesItsParentWithItsPagesRecords) {
+  Fixture f;
+  f.dir.write("work/d.sch", Design(kTargetSections));
+  f.dir.write("work/d.xrf", "1;24:\tU7:A\t7400\tDIP14\n");
+  CDesignFile top;
+  ASSERT_EQ(top.Read(f.Path("d.sch")), 0);
+  CSchematic child(top.Design().targets, &top.Design());
+  child.instanceView = 1;
+  child.autosaveDirty = 1;
+  for (int number : {1, 2}) {
+    auto* loc = new CPageLoc(number, 0, 0, "");
+    child.pageIndex.AddTail(loc);
+    auto* page = new CSchPage(&child, loc);
+    page->GetPendingTargets()->AddTail(new CTarget(("1;4" + std::to_string(number) + ":").c_str(), "VALUE", "2k"));
+    page->GetPendingTargetsAux()->AddTail(new CTarget("1;24:", "GATE", number == 1 ? "C" : "D"));
+    if (number == 1) page->SetModified(0);  // page 2 unchanged: its records stay out
+  }
+  CDesignFile childFile(&child);
+  ASSERT_EQ(childFile.Autosave(".scv", ".xrv", 1), 0);
+  EXPECT_EQ(child.autosaveDirty, 0);
+  EXPECT_EQ(TargetLines(f.dir.read("work/d.scv")),
+            "t 1;23: a 0 u 13 0 0 0 hln 100 COST=5\n"
+            "t 1;24: a 0 x 13 5 7 0 vrt 150 PKGREF=U7\n"
+            "t 1;41: a 0 u 13 0 0 0 hln 100 VALUE=2k\n");
+  EXPECT_EQ(f.dir.read("work/d.xrv"), "1;24:\tU7:C\t7400\tDIP14\n");
 }
 
 TEST(DesignSpool, PagesWithoutABlock) {

@@ -64,8 +64,8 @@ TEST(DesignFileTool, ResaveWritesTheHeaderAgainAndCopiesTheBlocks) {
             "page 2 100 250 Main logic\n"
             "stamp ok\n");
   // The original's sections, bar the library line and the comment, come back.
-  EXPECT_NE(saved.find("U? 3\nR? 7\n@libraries\n\"local\" [.slb,.plb]\n@analysis\nac 0 1 10 100k\n@targets\n"
-                       "t 1 U1 PCB\n@attributes\na TITLE=Demo design\na IMPL=\n@translators\na PCB=layout\n"
+  EXPECT_NE(saved.find("U? 3\nR? 7\n@libraries\n\"local\" [.slb,.plb]\n@analysis\n.AC 0 3 0\n+0 10\n+1 10\n+2 100k\n@targets\n"
+                       "t 1;23: a 0 x 13 0 0 0 hln 100 PKGREF=U1\n@attributes\na TITLE=Demo design\na IMPL=\n@translators\na PCB=layout\n"
                        "@setup\nunconnectedPins 0\nconnectViaLabel 1\nconnectViaLocalLabels 0\n"
                        "NoStim4ExtIFPortsWarnings 1\nAutoGenStim4ExtIFPorts 1\n@index\n"),
             std::string::npos);

@@ -11,6 +11,10 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/library/page_index.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/placed_graphic.h"
 
 using kstv::testing::TestDir;
 
@@ -287,6 +291,53 @@ TEST(Occurrences, RecordsOfAHierarchyPosition) {
   EXPECT_EQ(inFile->update, 3);
   EXPECT_EQ(fresh->update, 0);
   collected.RemoveAll();
+}
+
+// Records reach the loaded pages of a design shown as an instance: the
+// page gives each record of its occurrence to its object; switching the
+// view off takes the values off again; the same view changes nothing and
+// answers the page count.
+TEST(Occurrences, InstanceViewShowsTheRecordsOnLoadedPages) {
+  static std::vector<std::string>* log = nullptr;
+  std::vector<std::string> seen;
+  log = &seen;
+  CSchPage::OccurrenceHooks hooks;
+  hooks.applyRecord = [](CSchObject*, CTarget* t, CSchPage*) {
+    log->push_back(std::string("apply ") + t->value);
+    return 0;
+  };
+  hooks.removeOccurrenceAttributes = [](CSchObject*, CSchPage*) { log->push_back("remove"); };
+  CSchPage::SetOccurrenceHooks(hooks);
+
+  CSchematic design;
+  auto* loaded = new CPageLoc(1, 0, 0, "");
+  design.pageIndex.AddTail(loaded);
+  design.pageIndex.AddTail(new CPageLoc(2, 0, 0, ""));  // not loaded: nothing to show
+  auto* page = new CSchPage(&design, loaded);
+  CBoxItem item(0, 0, 10, 10, 34);
+  auto* box = new CPlacedGraphic(&item);
+  box->SetId(7, nullptr);
+  page->GetGraphicList()->AddTail(box);
+  design.SetTargetByName("1;7:", "VALUE", "1k");         // this page's object
+  design.SetTargetByName("2;7:", "VALUE", "2k");         // another page
+  auto* pending = new CTarget("1;7:", "TOLERANCE", "5%");
+  design.AddPendingTarget(pending);
+
+  EXPECT_EQ(design.SetInstanceView(0), 2);  // already off
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(design.SetInstanceView(1), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"apply 1k", "apply 5%"}));
+  EXPECT_EQ(design.instanceView, 1);
+  seen.clear();
+  EXPECT_EQ(design.SetInstanceView(0), 0);
+  EXPECT_EQ(seen, std::vector<std::string>{"remove"});
+  // Dropping the records with a page takes the page's values off first.
+  seen.clear();
+  design.DropTargets(2, page);
+  EXPECT_EQ(seen, std::vector<std::string>{"remove"});
+  EXPECT_EQ(design.targets->GetCount(), 0);
+  CSchPage::SetOccurrenceHooks(CSchPage::OccurrenceHooks());
+  log = nullptr;
 }
 
 }  // namespace

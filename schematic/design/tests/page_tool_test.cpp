@@ -1,6 +1,7 @@
-// kstv-schtool page-roundtrip and check-ids on the demo design and the page
-// of every record kind, their records checked against the independent block
-// reader pageblock.py.
+// kstv-schtool page-roundtrip, check-ids and replace on the demo design, the
+// page of every record kind and a design of gates, their records checked
+// against the independent block reader pageblock.py and header reader
+// schhdr.py.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,14 +27,28 @@ class PageTool : public ::testing::Test {
       fs::copy_file(source + "/examples/designs/" + name, dir.host(std::string("work/") + name));
     for (const char* name : {"every_kind.sch", "every_kind.slb"})
       fs::copy_file(source + "/schematic/sheets/tests/every_kind/" + name, dir.host(std::string("work/") + name));
+    for (const char* name : {"gates.sch", "gates.slb"})
+      fs::copy_file(source + "/schematic/sheets/tests/replacement/" + name, dir.host(std::string("work/") + name));
     python = kstv::testing::FindTool("python3");
   }
-  // The tool's standard output alone; *status its exit status.
-  std::string Tool(const std::vector<std::string>& args, int* status) {
+  // The tool's standard output alone (with errors: both); *status its exit
+  // status.
+  std::string Tool(const std::vector<std::string>& args, int* status, bool withErrors = false) {
     std::vector<std::string> argv = {kstv::testing::BinaryDir() + "/bin/kstv-schtool"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out;
-    *status = RunCapture(argv, &out);
+    *status = RunCapture(argv, &out, withErrors);
+    return out;
+  }
+  // schhdr.py's account of a design file; the page lines keep their
+  // offsets relative to the first block.
+  std::string Header(const std::string& name) {
+    std::string out;
+    EXPECT_EQ(RunCapture({python, kstv::testing::SourceDir() + "/schematic/design/tests/schhdr.py",
+                          dir.host("work/" + name)},
+                         &out, true),
+              0)
+        << out;
     return out;
   }
   // pageblock.py's account of a block.
@@ -129,6 +144,98 @@ TEST_F(PageTool, BadArgumentsAndMissingPages) {
   EXPECT_EQ(Tool({"check-ids", dir.win("work/none.sch")}, &status), "");
   EXPECT_EQ(status, 2);
   EXPECT_FALSE(dir.exists("work/none.sch"));
+}
+
+// The blocks of a design file in page order, as schhdr.py locates them.
+std::vector<std::string> BlocksOf(const std::string& design, const std::string& header) {
+  std::vector<std::string> blocks;
+  for (const auto& [offset, length] : BlockPlaces(header))
+    blocks.push_back(design.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
+  return blocks;
+}
+
+// gates.sch: page 1 holds part 5 (7400, with a VALUE of its own), part 6
+// (7404), block 7 (whose own symbol the record names 7400) and marker 8
+// (74MARK); page 2 part 11 (7400). gates.slb holds 7400, 74LS00, 74HC00,
+// 7404 and 74MARK, not 74HC04. Both files' offsets and stamps were checked
+// with libread.py and schhdr.py when they were written.
+TEST_F(PageTool, ReplacingASymbolByNameChangesThePartsOfItOnEveryPageButNoBlock) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  const std::string original = dir.read("work/gates.sch");
+  int status = -1;
+  EXPECT_EQ(Tool({"replace", dir.win("work/gates.sch"), "7400", "74LS00", dir.win("work/out.sch")}, &status),
+            "page 1 1\npage 2 1\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.read("work/gates.sch"), original) << "only the output is written";
+  const std::string header = Header("out.sch");
+  EXPECT_NE(header.find("stamp ok\n"), std::string::npos) << header;
+  const std::vector<std::string> blocks = BlocksOf(dir.read("work/out.sch"), header);
+  ASSERT_EQ(blocks.size(), 2u) << header;
+  // A replaced part leaves its list and joins it again at the end; ids and
+  // places stay, the block and the marker keep their symbols, part 5 keeps
+  // its own VALUE.
+  EXPECT_EQ(Summary(blocks[0]),
+            "header 1 0 0 0 iA\n"
+            "instance 6 7404 200 100\n"
+            "instance 7 7400 300 100\n"
+            "instance 5 74LS00 100 100\n"
+            "instance 8 74MARK 60 60\n");
+  EXPECT_NE(blocks[0].find("part 5 74LS00 100 100 h\na 0 u 13 0 0 0 hln 100 VALUE=fast\n"), std::string::npos)
+      << blocks[0];
+  EXPECT_EQ(Summary(blocks[1]), "header 2 0 0 0 iA\ninstance 11 74LS00 100 100\n");
+  // The old name is compared without regard to case; the file is saved over
+  // itself when no output is named.
+  EXPECT_EQ(Tool({"replace", dir.win("work/out.sch"), "74ls00", "74HC00"}, &status), "page 1 1\npage 2 1\n");
+  EXPECT_EQ(status, 0);
+  const std::string again = dir.read("work/out.sch");
+  const std::vector<std::string> replaced = BlocksOf(again, Header("out.sch"));
+  ASSERT_EQ(replaced.size(), 2u);
+  EXPECT_EQ(Summary(replaced[1]), "header 2 0 0 0 iA\ninstance 11 74HC00 100 100\n");
+}
+
+TEST_F(PageTool, APatternDerivesEachNewNameAndSkipsThoseWithoutASymbol) {
+  KSTV_REQUIRE_TOOL(!python.empty(), "python3");
+  int status = -1;
+  // 74* and 74HC*: 7400 becomes 74HC00; 7404 would become 74HC04, which the
+  // library lacks: reported (the warning box of a run without a display
+  // goes to standard error) and skipped. The pattern form takes block
+  // instances too; markers never.
+  const std::string out = Tool({"replace", dir.win("work/gates.sch"), "74*", "74HC*"}, &status, true);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("page 1 2\npage 2 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Part not found74HC04"), std::string::npos) << out;
+  const std::vector<std::string> blocks = BlocksOf(dir.read("work/gates.sch"), Header("gates.sch"));
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(Summary(blocks[0]),
+            "header 1 0 0 0 iA\n"
+            "instance 6 7404 200 100\n"
+            "instance 5 74HC00 100 100\n"
+            "instance 7 74HC00 300 100\n"
+            "instance 8 74MARK 60 60\n");
+  EXPECT_EQ(Summary(blocks[1]), "header 2 0 0 0 iA\ninstance 11 74HC00 100 100\n");
+}
+
+TEST_F(PageTool, AReplacementThatCannotBeDoneWritesNothing) {
+  const std::string original = dir.read("work/gates.sch");
+  int status = -1;
+  // No symbol of the new name: 3220 before anything changes.
+  const std::string missing =
+      Tool({"replace", dir.win("work/gates.sch"), "7400", "74F00", dir.win("work/out.sch")}, &status, true);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(missing.find("error 3220: Part not found 74F00"), std::string::npos) << missing;
+  EXPECT_FALSE(dir.exists("work/out.sch"));
+  // A page that does not read cleanly (page 2's wire record has no id):
+  // page 1 is not saved changed either.
+  const std::string page1 = BlocksOf(original, Header("gates.sch"))[0];
+  dir.write("work/broken.sch", DesignFileText({page1, "*page 2 0 0 0 iA\n@conn\nw\n"}, 20, {"\"gates\" [.slb]"}));
+  const std::string broken = dir.read("work/broken.sch");
+  EXPECT_EQ(Tool({"replace", dir.win("work/broken.sch"), "7400", "74LS00"}, &status), "");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(dir.read("work/broken.sch"), broken);
+  // Usage.
+  Tool({"replace", dir.win("work/gates.sch"), "7400"}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(dir.read("work/gates.sch"), original);
 }
 
 }  // namespace page_tool_test

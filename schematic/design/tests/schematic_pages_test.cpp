@@ -314,19 +314,7 @@ std::vector<std::pair<long, long>> BlocksOf(const std::string& hostPath, bool sa
   } else {
     EXPECT_NE(out.find("FAIL stamp 0,"), std::string::npos) << out;
   }
-  long header = 0;
-  std::vector<std::pair<long, long>> blocks;
-  std::size_t at = 0;
-  while (at < out.size()) {
-    const std::size_t end = out.find('\n', at);
-    const std::string line = out.substr(at, end - at);
-    at = end + 1;
-    long number = 0, offset = 0, length = 0;
-    if (std::sscanf(line.c_str(), "header %ld", &header) == 1) continue;
-    if (std::sscanf(line.c_str(), "page %ld %ld %ld", &number, &offset, &length) == 3)
-      blocks.emplace_back(header + offset, length);
-  }
-  return blocks;
+  return BlockPlaces(out);
 }
 
 TEST_F(DesignFilePages, SavingAfterEditingPageTwoKeepsTheOtherBlocksByteForByte) {

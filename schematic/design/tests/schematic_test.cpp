@@ -12,6 +12,7 @@
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/target_record.h"
@@ -516,7 +517,11 @@ TEST(DesignNames, BindFile) {
 
   dir.write("work/a.sch", "a\n");
   dir.write("work/b.sch", "b\n");
+  const size_t before = client->records.size();
   ASSERT_EQ(design.BindFile(dir.win("work/a.sch").c_str(), "r"), 0);
+  // The first name: the viewer is told with the flag off (no name before).
+  ASSERT_EQ(client->records.size(), before + 1);
+  EXPECT_NE(client->records.back().find("FALSE"), std::string::npos) << client->records.back();
   CManagedFile* first = design.file;
   // The same path and mode: nothing happens.
   EXPECT_EQ(design.BindFile(dir.win("work/A.SCH").c_str(), "r"), 0);
@@ -528,6 +533,7 @@ TEST(DesignNames, BindFile) {
   ASSERT_EQ(client->records.size(), sent + 1);
   EXPECT_NE(client->records.back().find("b.sch"), std::string::npos);
   EXPECT_NE(client->records.back().find("a.sch"), std::string::npos);
+  EXPECT_NE(client->records.back().find("TRUE"), std::string::npos) << client->records.back();
 }
 
 // ---- status records ----

@@ -64,5 +64,30 @@ TEST_F(DesignLibraryFilesTest, EntriesOpenIntoTheDesignsListsOnce) {
   EXPECT_EQ(GetSymbolLibraryRegistry()->opened.GetCount(), 1);
 }
 
+// A design finds a symbol in its own libraries first, then up its
+// hierarchy: a child holding the library's copy gets its own symbol, a child
+// without libraries its parent's, and a name no library holds none.
+TEST_F(DesignLibraryFilesTest, SymbolsAreFoundNearestLevelFirst) {
+  dir_.write("work/sub/symbols.slb", Fixture("symbols.slb"));
+  CSchematic top;
+  CSchematic child(top.targets, &top);
+  CSchematic bare(top.targets, &top);
+  ASSERT_EQ(CDesignLibraryFiles(&top).Open(LOCAL_SYMBOL_LIBRARY, CPathName(dir_.win("work/symbols.slb").c_str())), 0);
+  ASSERT_EQ(CDesignLibraryFiles(&child).Open(LOCAL_SYMBOL_LIBRARY,
+                                             CPathName(dir_.win("work/sub/symbols.slb").c_str())),
+            0);
+  CSymbol* atTop = top.FindSymbol("CAP");
+  CSymbol* inChild = child.FindSymbol("cap");
+  ASSERT_NE(atTop, nullptr);
+  ASSERT_NE(inChild, nullptr);
+  EXPECT_NE(inChild, atTop);
+  CSymbol* childsOwn = nullptr;
+  FindLibraryEntry(child.symbolLibraries, "CAP", 0, &childsOwn, nullptr);
+  EXPECT_EQ(inChild, childsOwn);
+  EXPECT_EQ(bare.FindSymbol("CAP"), atTop);
+  EXPECT_EQ(child.FindSymbol("NOSUCH"), nullptr);
+  EXPECT_EQ(top.FindSymbol("DIP14"), nullptr);  // a package, not a symbol
+}
+
 }  // namespace design_library_files_test
 }  // namespace

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/filecodes.h"
+#include "platform/kernel/strings.h"
 #include "platform/window/testdriver.h"
+#include "schematic/netlist/netlist_files.h"
 
 namespace {
 
@@ -247,6 +250,127 @@ TEST(BusNames, GlobalPinNames) {
   EXPECT_EQ(CountSignalsInName("D[4-11]"), 8);
   EXPECT_EQ(Signal("D[4-11]", 7), "D[11]");
   EXPECT_EQ(FindSignalInName("A[0-3]", "A3"), 3);
+}
+
+TEST(BusNames, SymbolAndFileNameTests) {
+  EXPECT_EQ(CheckSymbolName(""), 1213);
+  EXPECT_EQ(CheckSymbolName(nullptr), 1213);
+  EXPECT_EQ(CheckSymbolName("74LS 00"), 1212);
+  EXPECT_EQ(CheckSymbolName("74LS00"), 0);
+  struct Case {
+    const char* name;
+    bool schematic;
+    bool xnf;
+  };
+  const Case cases[] = {
+      {"top", true, false},        {"TOP.SCH", true, false},   {"c:\\d.x\\top", true, false},
+      {"top.slb", false, false},   {"*top.sch", false, false}, {"", false, false},
+      {"core.xnf", false, true},   {"core.XFF", false, true},  {"core.xtf", false, true},
+      {"*core.xnf", false, false}, {"core.xnfx", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSchematicFileName(c.name), c.schematic) << c.name;
+    EXPECT_EQ(IsXnfFileName(c.name), c.xnf) << c.name;
+  }
+  EXPECT_FALSE(IsSchematicFileName(nullptr));
+  EXPECT_FALSE(IsXnfFileName(nullptr));
+}
+
+TEST(BusNames, IdentifiersAndDesignatorTemplates) {
+  char buffer[16];
+  EXPECT_STREQ(MakeIdentifier("U1:A-B", buffer, sizeof buffer), "U1_A_B");
+  EXPECT_STREQ(MakeIdentifier("NAME_LONGER_THAN_IT_FITS", buffer, 5), "NAME");
+  EXPECT_EQ(MakeIdentifier("", buffer, sizeof buffer), nullptr);
+  EXPECT_EQ(MakeIdentifier(nullptr, buffer, sizeof buffer), nullptr);
+
+  struct Case {
+    const char* prefix;
+    const char* templ;
+    const char* refdes;
+    int size;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"X", "^_@REFDES", "U1", 32, "X_U1"},
+      {"X", "@refdes.^", "U1", 32, "U1.X"},
+      {"X", "A@B@RefDesC rest", "R7", 32, "ABR7C"},  // a lone '@' is dropped, white space ends it
+      {"X", "^@REFDES", "U12", 4, "XU1"},             // cut to the buffer
+      {"X", nullptr, "U1", 32, "??"},
+      {"X", "^", nullptr, 32, "??"},
+  };
+  for (const Case& c : cases) {
+    char out[32];
+    EXPECT_STREQ(ExpandRefdesTemplate(c.prefix, c.templ, c.refdes, out, c.size), c.result)
+        << (c.templ ? c.templ : "(null)");
+  }
+}
+
+// Inches are kept in hundredths, millimetres in quarter millimetres (a
+// hundredth of a millimetre times 25); each expected value is the text's
+// number converted by hand.
+TEST(BusNames, SizesInHundredthsAndQuarterMillimetres) {
+  struct Case {
+    const char* text;
+    char unit;
+    int value;
+    int code;
+  };
+  const Case cases[] = {
+      {"1.5", 'i', 150, 0},     {"1.255", 'i', 125, 1206}, {"1.30", 'm', 5, 1207},
+      {"1.25", 'm', 5, 0},      {"10", 'm', 40, 0},        {"-0.5", 'i', -50, 0},
+      {"-2.75", 'm', -11, 0},   {"0.125", 'm', 0, 1207},   {"3.07", 'i', 307, 0},
+      {"", 'i', 0, 0},
+  };
+  for (const Case& c : cases) {
+    int value = -999;
+    EXPECT_EQ(ParseHundredths(c.text, c.unit, &value), c.code) << c.text << " " << c.unit;
+    EXPECT_EQ(value, c.value) << c.text << " " << c.unit;
+  }
+  char text[16];
+  EXPECT_STREQ(FormatHundredths(150, 'i', text), "01.50");
+  EXPECT_STREQ(FormatHundredths(-150, 'i', text), "-01.50");
+  EXPECT_STREQ(FormatHundredths(5, 'm', text), "01.25");
+
+  int x = 150, y = 25;
+  ScaleByUnits(5, 'i', &x, &y);  // times 10 over 5
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 50);
+  x = 3, y = 4;
+  ScaleByUnits(10, 'm', &x, &y);  // times 40 over 10
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 16);
+  ScaleByUnits(0, 'm', &x, &y);  // no scale: unchanged, no division by it
+  EXPECT_EQ(x, 12);
+  x = 12, y = 16;
+  UnitsToDevice(10, 'm', &x, &y);  // times 10 times 25 over 10
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 400);
+  x = 150, y = 70;
+  UnitsToDevice(20, 'i', &x, &y);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 140);
+  UnitsToDevice(10, 'i', &x, &y);  // scale 10 keeps inches as they are
+  EXPECT_EQ(x, 300);
+}
+
+TEST(BusNames, DialogMessages) {
+  // 1404 "Incorrect number format " is the file layer's text.
+  RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount);
+  kstv::testdriver::ClearMessageBoxLog();
+  EXPECT_EQ(WarnRequiredField("&Print Step:", nullptr), 1);
+  EXPECT_EQ(WarnRequiredField("Start &Value: (V)", nullptr), 1);  // cut at the last ':'
+  kstv::testdriver::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(ConfirmLeaveDialog(1404, "abc", nullptr), 0);
+  kstv::testdriver::QueueMessageBoxAnswer(IDNO);
+  EXPECT_NE(ConfirmLeaveDialog(1404, nullptr, nullptr), 0);
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_NE(ConfirmLeaveDialog(1404, "x", nullptr), 0);
+  const auto& log = kstv::testdriver::MessageBoxLog();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_NE(log[0].find("|Warning: data is required for field 'Print Step'."), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("|Warning: data is required for field 'Start Value'."), std::string::npos) << log[1];
+  EXPECT_NE(log[2].find("|Incorrect number format  'abc'. Continue exiting dialog?"), std::string::npos) << log[2];
+  EXPECT_NE(log[3].find("|Incorrect number format  ' '. Continue exiting dialog?"), std::string::npos) << log[3];
 }
 
 }  // namespace

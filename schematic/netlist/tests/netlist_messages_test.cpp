@@ -9,7 +9,7 @@
 #include "common/managedfile.h"
 #include "common/mvrecord.h"
 #include "platform/testing/testdir.h"
-#include "schematic/design/design_seams.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/name_rules.h"
@@ -152,7 +152,7 @@ TEST(ZovadLines, MarkerExpressionsAreTranslatedAndFolded) {
   const std::string expected = ".zovad " + first + "\n+N(NODE_10) N(NODE_11) N(NODE_12) \n.zovad V([1]) V([2]) \n";
   EXPECT_EQ(write(), expected);
   // The viewer set-up asks for text data: the CSDF form.
-  design.analyses->zovadTextFormat = 1;
+  design.analyses->zovad.textFormat = 1;
   std::string csdf = expected;
   for (std::size_t at = 0; (at = csdf.find(".zovad ", at)) != std::string::npos; at += 12) csdf.replace(at, 7, ".zovad/CSDF ");
   EXPECT_EQ(write(), csdf);

@@ -14,9 +14,9 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
-#include "schematic/app/bom_report.h"
 #include "schematic/app/string_pairs.h"
 #include "schematic/objects/bom_entries.h"
+#include "schematic/shell/bom_report.h"
 
 namespace bom_entries_test {
 
@@ -194,11 +194,17 @@ TEST(BomItem, LinesThreeDesignatorsEach) {
                 std::string(24, ' ') + blank32 + "R16, R17, R18   ",
             }));
 
-  // Columns follow one another, each with its heading from the report.
+  // Columns follow one another, each with its heading from the report's
+  // columns; an attribute no column shows prints its name.
   item.AddColumn("value", "10k");
   item.AddColumn("tolerance", "5%");
   item.AddColumn("mfr", "Ohmcraft Precision Thick Film Resistor Series");
+  const std::string attrs = g_bomAttrs.m_value, descriptionFile = g_compDescFile.m_value;
+  g_bomAttrs.Set("Value: @value,Tol: @tolerance");
+  g_compDescFile.Set("");
   CBomReport report;
+  g_bomAttrs.Set(attrs.c_str());
+  g_compDescFile.Set(descriptionFile.c_str());
   ASSERT_EQ(item.Format(kFormat, &report), 0);
   std::vector<std::string> descriptions;
   for (const std::string& line : Texts(item.GetLines())) descriptions.push_back(line.substr(24, 32));
@@ -216,8 +222,8 @@ TEST(BomItem, WideTextsStillEnd) {
   CBomEntry entry(nullptr, 0);
   CBomItem item(entry);
   const std::string wide16 = "ABCDEFGHIJKLMNOP";            // 16 characters
-  const std::string wide24 = "VERYLONGDESIGNATOR123456";    // fills the line to 80
-  const std::string wide40(40, 'Q');                         // cut at column 80
+  const std::string wide24 = "VERYLONGDESIGNATOR123456";    // wider than its column
+  const std::string wide40(40, 'Q');                         // over three lines
   item.AddRefDes("R1");
   item.AddRefDes(wide16.c_str());
   item.AddRefDes(wide24.c_str());
@@ -227,8 +233,11 @@ TEST(BomItem, WideTextsStillEnd) {
   item.AddColumn("note", std::string(45, 'w').c_str());  // one word wider than the column
   ASSERT_EQ(item.Format(kFormat, nullptr), 0);
   for (const std::string& line : Texts(item.GetLines())) EXPECT_LE(line.size(), 80u) << line;
-  EXPECT_EQ(DesignatorColumn(item), (std::vector<std::string>{"R1,", wide16, wide24, "R2, R3,",
-                                                              std::string(24, 'Q')}));
+  // A designator wider than its column is cut there and goes on at the
+  // start of the next line, the designators after it following as usual.
+  EXPECT_EQ(DesignatorColumn(item),
+            (std::vector<std::string>{"R1,", wide16, wide24.substr(0, 16), wide24.substr(16) + ", R2,", "R3,",
+                                      std::string(16, 'Q'), std::string(16, 'Q'), std::string(8, 'Q')}));
   // The description word is split over two lines, nothing lost.
   std::vector<std::string> lines = Texts(item.GetLines());
   EXPECT_EQ(lines[0].substr(24, 32), "note" + std::string(26, 'w') + "  ");

@@ -38,38 +38,8 @@ struct Sheet {
   std::vector<std::unique_ptr<CSchObject>> owned;
   CPtrDList undo;
 
-  Sheet() {
-    // The page joins a net with every bus it touches, the way the sheet code
-    // does after a change: each touching bus meets the net in turn.
-    TestHooksOf(&page).mergeTouchingNets = [this](CNetObject* net, CPtrDList* undoList) -> CNetObject* {
-      CNetObject* result = nullptr;
-      CNetObject* current = net;
-      std::vector<CNetObject*> buses;
-      for (CPtrDListNode* n = page.GetBusList()->GetHead(); n; n = n->next)
-        buses.push_back(static_cast<CNetObject*>(n->data));
-      for (CNetObject* other : buses) {
-        if (other->GetId() == current->GetId() || (other->GetFlags() & SCHOBJ_RETIRED)) continue;
-        if (!Touching(current, other)) continue;
-        if (CNetObject* met = current->MeetBus(other, nullptr, &page, undoList)) current = result = met;
-      }
-      return result;
-    };
-  }
   ~Sheet() {
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
-  }
-
-  static bool Touching(CNetObject* a, CNetObject* b) {
-    for (CPtrDListNode* i = a->GetSegments()->GetHead(); i; i = i->next) {
-      for (CPtrDListNode* k = b->GetSegments()->GetHead(); k; k = k->next) {
-        auto* s = static_cast<CConnPoint*>(i->data);
-        auto* t = static_cast<CConnPoint*>(k->data);
-        if (s->IsOnSegment(t->GetStart()) || s->IsOnSegment(t->GetEnd()) || t->IsOnSegment(s->GetStart()) ||
-            t->IsOnSegment(s->GetEnd()))
-          return true;
-      }
-    }
-    return false;
   }
 
   // A bus with that id on the page; label (when given) is a LABEL attribute

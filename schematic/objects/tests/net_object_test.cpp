@@ -66,54 +66,39 @@ void LabelSegment(CConnPoint* s, const char* name) {
   Append(s->EnsureSegmentAttributes(), new CAttribute(CAttribute::WK_LABEL, name, 13));
 }
 
-// Wires that touch join the wire with the smaller id, as the page does.
-CNetObject* MergeTouchingWires(CSchPage* page, CNetObject* net, CPtrDList* undo) {
-  auto touch = [](CNetObject* a, CNetObject* b) {
-    for (CConnPoint* s : NetSegmentsOf(a))
-      for (CConnPoint* t : NetSegmentsOf(b))
-        if (t->IsOnSegment(s->GetStart()) || t->IsOnSegment(s->GetEnd()) || s->IsOnSegment(t->GetStart()) ||
-            s->IsOnSegment(t->GetEnd()))
-          return true;
-    return false;
-  };
-  std::vector<CNetObject*> touching;
-  for (CPtrDListNode* n = page->GetWireList()->GetHead(); n; n = n->next) {
-    CNetObject* other = static_cast<CNetObject*>(n->data);
-    if (other != net && touch(net, other)) touching.push_back(other);
-  }
-  if (touching.empty()) return nullptr;
-  CNetObject* result = net;
-  for (CNetObject* other : touching) {
-    CNetObject* keep = other->GetId() < result->GetId() ? other : result;
-    result = keep->AbsorbWire(page, keep == other ? result : other, undo);
-  }
-  return result;
+// Deletes an object a test took off the page, after the page's work set
+// forgot it.
+void Forget(CSchPage* page, CSchObject* o) {
+  page->RemoveFromWorkSet(o);
+  delete o;
 }
 
-// Deletes what an undo list kept: retired nets and segments that no net
-// holds any more.
-void DeleteKept(CPtrDList* undo) {
-  for (CPtrDListNode* n = undo->GetHead(); n; n = n->next) {
-    CSchObject* o = static_cast<CSchObject*>(n->data);
+// Deletes, once each, what an undo list kept and what the page's work set
+// kept discarded: nets off the page and segments that no net holds.
+void DeleteKept(CSchPage* page, CPtrDList* undo) {
+  std::vector<CSchObject*> kept;
+  auto keep = [&kept](CSchObject* o) {
+    if (std::find(kept.begin(), kept.end(), o) == kept.end()) kept.push_back(o);
+  };
+  for (CPtrDListNode* n = undo->GetHead(); n; n = n->next) keep(static_cast<CSchObject*>(n->data));
+  for (CPtrDListNode* n = page->GetEditCopyList()->GetHead(); n; n = n->next)
+    if (static_cast<CSchObject*>(n->data)->GetFlags() & SCHOBJ_RETIRED) keep(static_cast<CSchObject*>(n->data));
+  undo->RemoveAll();
+  page->GetEditCopyList()->RemoveAll();
+  for (CSchObject* o : kept) {
     if (CConnPoint* seg = dynamic_cast<CConnPoint*>(o)) {
       if (!seg->GetNet()) delete seg;
-    } else {
+    } else if (!PtrListHolds(page->GetWireList(), o)) {
       delete o;
     }
   }
-  undo->RemoveAll();
 }
 
 class NetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TestHooksOf(&page).mergeTouchingNets = [this](CNetObject* net, CPtrDList* undo) {
-      return MergeTouchingWires(&page, net, undo ? undo : &this->undo);
-    };
-  }
   void TearDown() override {
+    DeleteKept(&page, &undo);
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
-    DeleteKept(&undo);
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next) delete static_cast<CJunction*>(n->data);
     for (CPtrDListNode* n = page.GetRemovedList()->GetHead(); n; n = n->next)
       if (CJunction* j = dynamic_cast<CJunction*>(static_cast<CSchObject*>(n->data))) delete j;
@@ -161,7 +146,7 @@ TEST_F(NetTest, RemovingTheOnlySegmentEmptiesTheNet) {
   EXPECT_EQ(nullptr, other);
   EXPECT_TRUE(NetJunctionsOf(wire).empty());
   EXPECT_EQ(CSchRect(0, 0, 0, 0), wire->GetBoundingBox());
-  delete s;
+  Forget(&page, s);
 }
 
 TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
@@ -189,7 +174,7 @@ TEST_F(NetTest, RemovingTheMiddleOfABentWireSplitsIt) {
   EXPECT_EQ(CSchRect(10, 10, 20, 10), wire->GetBoundingBox());
   EXPECT_TRUE(part->CanCommit(&page));
   EXPECT_TRUE(wire->CanCommit(&page));
-  delete middle;
+  Forget(&page, middle);
 }
 
 TEST_F(NetTest, RemovingTheStemOfATeeJoinsTheTwoHalves) {
@@ -208,7 +193,7 @@ TEST_F(NetTest, RemovingTheStemOfATeeJoinsTheTwoHalves) {
   EXPECT_EQ("0,0-20,0", DescribeNet(wire));
   EXPECT_TRUE(NetJunctionsOf(wire).empty());
   EXPECT_TRUE(wire->CanCommit(&page));
-  delete stem;
+  Forget(&page, stem);
 }
 
 // What keeps the two halves apart: a selected half, a junction to another
@@ -290,7 +275,7 @@ TEST_F(NetTest, AWireEndOnAPinShowsNoDotAThirdBranchShowsIt) {
   EXPECT_EQ(1, wire->RemoveSegment(&page, third, nullptr, nullptr));
   EXPECT_TRUE(j->IsDotHidden());
   EXPECT_EQ("0,0-10,0", DescribeNet(wire));
-  delete third;
+  Forget(&page, third);
 }
 
 TEST_F(NetTest, APinInsideASegmentSplitsItAndIsJoined) {
@@ -323,7 +308,7 @@ TEST_F(NetTest, RemovingAWireEndingOnAPinLeavesThePartNoJunction) {
   EXPECT_EQ(0, wire->RemoveSegment(&page, s, nullptr, nullptr));
   EXPECT_EQ(0, part.GetJunctions()->list.GetCount());
   EXPECT_TRUE(part.CanCommit(&page));
-  delete s;
+  Forget(&page, s);
 }
 
 TEST_F(NetTest, PlacedSegmentsJoinTheWiresTheyTouch) {
@@ -464,7 +449,7 @@ TEST_F(NetTest, ConnectingPinsToAnOlderNetWorksOnItsEditCopy) {
     }
     n = next;
   }
-  delete copy;
+  Forget(&page, copy);
 }
 
 TEST_F(NetTest, ARectangleSelectsTheSegmentsWhollyInsideIt) {
@@ -577,14 +562,10 @@ struct RandomEdits {
   CPtrDList undo;
   std::string failure;
 
-  explicit RandomEdits(unsigned seed) : gen(seed) {
-    TestHooksOf(&page).mergeTouchingNets = [this](CNetObject* net, CPtrDList* u) {
-      return MergeTouchingWires(&page, net, u ? u : &undo);
-    };
-  }
+  explicit RandomEdits(unsigned seed) : gen(seed) {}
   ~RandomEdits() {
+    DeleteKept(&page, &undo);
     for (CPtrDListNode* n = page.GetWireList()->GetHead(); n; n = n->next) delete static_cast<CNetObject*>(n->data);
-    DeleteKept(&undo);
     for (CPtrDListNode* n = page.GetJunctionList()->GetHead(); n; n = n->next)
       delete static_cast<CJunction*>(n->data);
   }
@@ -631,9 +612,9 @@ struct RandomEdits {
     CNetObject* part = nullptr;
     if (wire->RemoveSegment(&page, s, &undo, &part) == 0) {
       wire->DetachFromPage(&page, 0);
-      delete wire;
+      Forget(&page, wire);
     }
-    delete s;
+    Forget(&page, s);
     return true;
   }
 

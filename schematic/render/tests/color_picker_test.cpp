@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/settings.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
@@ -37,7 +38,8 @@ class ColorPickerTest : public ::testing::Test {
     ASSERT_NE(host_, nullptr);
   }
   void TearDown() override {
-    for (CColorCombo* c : {&colours_, static_cast<CColorCombo*>(&styles_), static_cast<CColorCombo*>(&widths_)})
+    for (CColorCombo* c : {&colours_, static_cast<CColorCombo*>(&styles_), static_cast<CColorCombo*>(&widths_),
+                           static_cast<CColorCombo*>(&traces_)})
       if (c->m_hWnd) c->DestroyWindow();
     DestroyWindow(host_);
     DesktopReset();
@@ -56,6 +58,7 @@ class ColorPickerTest : public ::testing::Test {
   CColorCombo colours_;
   CLineStyleCombo styles_;
   CLineWidthCombo widths_;
+  CTraceColorCombo traces_;
 };
 
 TEST_F(ColorPickerTest, FillsSelectionAndLookUps) {
@@ -212,6 +215,53 @@ TEST_F(ColorPickerTest, WidthBarsAndStyleLines) {
   // A solid line at y = 6 from x = 1 to 58.
   EXPECT_EQ(s.At(30, 6), 0u);
   EXPECT_EQ(s.At(30, 5), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+}
+
+// The marker colours: "None", then the trace colours of [ZOVAD DISPLAY
+// COLORS] as configured or by default (values from the colour name table:
+// BRIGHTGREEN 85 255 85, PURPLE 170 85 255), as many as NUMTRACECOLORS says
+// and never more than twelve.
+TEST_F(ColorPickerTest, TraceColoursFollowTheViewerSettings) {
+  Attach(traces_);
+  traces_.FillDefault();
+  ASSERT_EQ(traces_.GetItemCount(), 13);
+  EXPECT_EQ(BoxCount(traces_), 13);
+  std::int32_t value = 0;
+  char text[32];
+  EXPECT_EQ(traces_.GetSelection(&value, text, sizeof text), 0);
+  EXPECT_STREQ(text, "None");
+  EXPECT_EQ(value, 0xFFFFFF);
+  EXPECT_EQ(traces_.GetItem(0)->flags, kPickerText);
+  EXPECT_EQ(traces_.GetItem(1)->text, "BRIGHTGREEN");
+  EXPECT_EQ(traces_.GetItem(1)->value, 0x55FF55);
+  EXPECT_EQ(traces_.GetItem(1)->flags, kPickerSample);
+  EXPECT_EQ(traces_.GetItem(12)->text, "PURPLE");
+  EXPECT_EQ(traces_.GetItem(12)->value, 0xFF55AA);  // 0x00bbggrr
+
+  kstv::testing::TestDir dir;
+  dir.write("windows/kstv.ini", "[ZOVAD DISPLAY COLORS]\nNUMTRACECOLORS=3\ntrace_2=0  0 255\ntrace_3=pink\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  traces_.FillDefault();
+  ASSERT_EQ(traces_.GetItemCount(), 4);
+  EXPECT_EQ(traces_.GetItem(1)->text, "BRIGHTGREEN");
+  EXPECT_EQ(traces_.GetItem(2)->text, "0  0 255");  // the text as configured
+  EXPECT_EQ(traces_.GetItem(2)->value, 0xFF0000);
+  EXPECT_EQ(traces_.GetItem(3)->value, 0xAAAAFF);  // PINK 255 170 170
+
+  NumTraceColorsSetting().m_value = 20;
+  traces_.FillDefault();
+  EXPECT_EQ(traces_.GetItemCount(), 13);
+  NumTraceColorsSetting().m_value = 0;
+  traces_.FillDefault();
+  EXPECT_EQ(traces_.GetItemCount(), 1);
+
+  NumTraceColorsSetting().ParseValue("12");
+  TraceColorSetting(2).ParseValue("BRIGHTRED");
+  TraceColorSetting(3).ParseValue("BRIGHTBLUE");
+  for (CSettingKey* key : {static_cast<CSettingKey*>(&NumTraceColorsSetting()),
+                           static_cast<CSettingKey*>(&TraceColorSetting(2)),
+                           static_cast<CSettingKey*>(&TraceColorSetting(3))})
+    key->m_changed = 0;
 }
 
 }  // namespace color_picker_test

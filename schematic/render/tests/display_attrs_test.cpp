@@ -14,6 +14,7 @@
 #include "schematic/render/display_attrs.h"
 
 namespace {
+namespace display_attrs_test {
 
 const char kDefaultKeyList[] =
     "LineOn:ON,LineColor:0/0/255,LineWidth:0,LineStyle:0,ArrowHead:4/1/5/5,Fill:OFF,FillColor:0/255/0,"
@@ -342,4 +343,5 @@ TEST(DisplayAttrDInfo, WrittenThroughTheFileLayer) {
   EXPECT_EQ(" d_info:,255/0/0,,,,,,,,,,,,, ", dir.read("work/out.txt"));
 }
 
+}  // namespace display_attrs_test
 }  // namespace

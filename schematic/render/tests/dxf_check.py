@@ -215,6 +215,98 @@ def case_colours(listing):
     print(n)
 
 
+def group(code, value):
+    """A group as two lines: the code right-aligned in three characters."""
+    return ["%3d" % code, value]
+
+
+def expected_prologue(s, left, top, right, bottom):
+    """The prologue lines, written down from the file format description."""
+    g = group
+    out = g(0, "SECTION") + g(2, "HEADER") + g(9, "$ACADVER") + [" 1", "AC1009"]
+    out += g(9, "$INSBASE") + g(10, "0") + g(20, "0") + g(30, "0")
+    out += g(9, "$LIMMIN") + g(10, "%g" % (left * s)) + g(20, "%g" % (top * s))
+    out += g(9, "$LIMMAX") + g(10, "%g" % (right * s)) + g(20, "%g" % (bottom * s)) + g(0, "ENDSEC")
+    out += g(0, "SECTION") + g(2, "TABLES")
+    out += g(0, "TABLE") + g(2, "LTYPE") + ["%3d" % 70, " 25"]
+    out += g(0, "LTYPE") + g(2, "SOLIDLINE") + g(70, "64") + g(3, "Solid line") + g(72, "65")
+    out += ["%3d" % 73, " 0"] + g(40, "0.0")
+    out += g(0, "LTYPE") + g(2, "DASHEDLINE") + g(70, "64") + g(3, "Dashed line") + g(72, "65") + g(73, "2")
+    out += g(40, "%g" % (5 * s)) + g(49, "%g" % (3.5 * s)) + g(49, "%g" % (-1.5 * s))
+    out += g(0, "LTYPE") + g(2, "DOTTEDLINE") + g(70, "64") + g(3, "Dotted line") + g(72, "65") + g(73, "2")
+    out += g(40, "%g" % (2 * s)) + g(49, "%g" % s) + g(49, "%g" % -s)
+    out += g(0, "ENDTAB")
+    out += g(0, "TABLE") + g(2, "LAYER") + g(70, "1") + g(0, "LAYER") + g(2, "0") + g(6, "SOLIDLINE")
+    out += g(62, "7") + g(70, "0") + g(0, "ENDTAB")
+    out += g(0, "TABLE") + g(2, "STYLE") + g(70, "1") + g(0, "STYLE") + g(2, "STANDARD") + g(70, "0")
+    out += g(40, "0.0") + g(41, "1.0") + g(50, "0.0") + g(71, "0") + g(42, "0.2") + g(3, "TXT")
+    out += g(0, "ENDTAB") + g(0, "ENDSEC")
+    out += g(0, "SECTION") + g(2, "BLOCKS") + g(0, "ENDSEC")
+    out += g(0, "SECTION") + g(2, "ENTITIES")
+    return out
+
+
+def case_prologue(path, left, top, right, bottom):
+    """The file's first lines are the prologue exactly and it ends with the
+    trailer; ezdxf reads it with a clean audit."""
+    load(path)
+    lines = open(path, "rb").read().decode("latin-1").split("\n")
+    assert lines[-1] == "", "no line feed at the end"
+    lines = lines[:-1]
+    want = expected_prologue(0.01, float(left), float(top), float(right), float(bottom))
+    assert lines[:len(want)] == want, [(i, a, b) for i, (a, b) in enumerate(zip(lines, want)) if a != b][:3]
+    assert lines[-4:] == ["  0", "ENDSEC", "  0", "EOF"], lines[-4:]
+
+
+def points(msp):
+    """Every end point of a LINE and every vertex of a POLYLINE."""
+    out = []
+    for e in msp.query("LINE"):
+        out += [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
+    for e in msp.query("POLYLINE"):
+        out += [(v.dxf.location.x, v.dxf.location.y) for v in e.vertices]
+    return out
+
+
+def case_stack(path, *pages):
+    """Pages stacked bottom up in the order given, each as "w h hm vm" in
+    drawing units (page size and border margins): $LIMMAX is the widest page
+    with its margins by the summed heights with theirs, and every page's
+    border (the page rectangle) lies at its place, x shifted by its
+    horizontal margin, y by the pages below it and its vertical margin."""
+    doc = load(path)
+    sizes = [tuple(int(v) for v in p.split()) for p in pages]
+    widest = max(w + 2 * hm for w, h, hm, vm in sizes)
+    total = sum(h + 2 * vm for w, h, hm, vm in sizes)
+    close(doc.header["$LIMMAX"][0], widest * 0.01)
+    close(doc.header["$LIMMAX"][1], total * 0.01)
+    pts = points(doc.modelspace())
+
+    def has(x, y):
+        return any(abs(px - x) < 1e-6 and abs(py - y) < 1e-6 for px, py in pts)
+
+    below = 0
+    for w, h, hm, vm in sizes:
+        for x in (hm, hm + w):
+            for y in (below + vm, below + vm + h):
+                assert has(x * 0.01, y * 0.01), ("corner", x, y, pages)
+        below += h + 2 * vm
+
+
+def case_points(path, *coords):
+    """Each (x, y) pair given is an end point of a LINE or a POLYLINE vertex."""
+    pts = points(load(path).modelspace())
+    values = [float(v) for v in coords]
+    for x, y in zip(values[0::2], values[1::2]):
+        assert any(abs(px - x) < 1e-6 and abs(py - y) < 1e-6 for px, py in pts), (x, y, pts)
+
+
+def case_textvalues(path):
+    """Prints the text of every TEXT entity, one per line."""
+    for e in load(path).modelspace().query("TEXT"):
+        print(e.dxf.text)
+
+
 def main():
     case = sys.argv[1]
     if case == "colours":

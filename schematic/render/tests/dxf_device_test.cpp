@@ -20,6 +20,7 @@
 #include "schematic/render/dxf_device.h"
 
 namespace {
+namespace dxf_device_test {
 
 using kstv::testing::TestDir;
 
@@ -290,4 +291,20 @@ TEST(DxfDevice, ZeroFontHeightShiftsNothing) {
   EXPECT_NE(text.find(" 11\n10\n 21\n0\n"), std::string::npos) << text;
 }
 
+// A text of two lines stays one TEXT whose value holds both lines: a line
+// break written into the group would end the value and break the file.
+TEST(DxfDevice, LineBreaksInATextKeepTheFileReadable) {
+  REQUIRE_EZDXF();
+  TestDir t;
+  Export(t, "lines.dxf", 0.01, [](CDxfDevice& d) {
+    CFontDesc font;
+    font.height = 100;
+    d.SetFont(font);
+    EXPECT_EQ(d.DrawText("Value shown\nin two lines", 100, 100, 100, 'l', 'b', 0, false, nullptr), 1);
+    EXPECT_EQ(d.DrawText("CR\r\nLF", 100, 300, 100, 'l', 'b', 0, false, nullptr), 1);
+  });
+  EXPECT_EQ(Check({"textvalues", t.host("work/lines.dxf")}), "Value shown in two lines\nCR  LF\nOK\n");
+}
+
+}  // namespace dxf_device_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "schematic/render/tests/recording_device.h"
 
 namespace {
+namespace output_device_test {
 
 // A device that keeps every base behaviour: only the pure operations are
 // given bodies.
@@ -197,4 +198,5 @@ TEST(RecordingDevice, LogsCallsWithTheStateAtTheCall) {
   EXPECT_EQ(1u, d.CallsNamed("DrawLine").size());
 }
 
+}  // namespace output_device_test
 }  // namespace

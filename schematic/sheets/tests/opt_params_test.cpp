@@ -3,11 +3,16 @@
 // Expected file texts are written by hand from the section's line formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/managedfile.h"
 #include "common/pathname.h"
 #include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
 #include "schematic/design/schematic.h"
 #include "schematic/flow/opt_params.h"
 #include "schematic/objects/attribute.h"
@@ -34,16 +39,93 @@ TEST(OptParamFile, NewFileHoldsVersionSectionAndRows) {
   EXPECT_FALSE(t.exists("work/top.tmp"));
 }
 
-TEST(OptParamFile, RewriteKeepsOtherSectionsAndDropsCommentsAndOldRows) {
+// The optimizer program owns the rest of the file: every line outside the
+// "@params" section comes back byte for byte, comments and empty lines and
+// their CRLF ends included. diff shows that only the section changed.
+TEST(OptParamFile, RewriteKeepsEveryOtherLineAsItStands) {
   TestDir t;
-  t.write("work/top.opt",
-          "* Version 1.0\r\n# a comment\r\n\r\nopt tolerance 1e-3\r\n@params\r\nchanged\r\nparam OLD 0\r\n"
-          "val 1 2 3 4 5\r\n@results\r\nbest 1.1k\r\n# late comment\r\n");
+  const std::string old =
+      "* Version 1.0\r\n# a comment\r\n\r\nopt tolerance 1e-3\r\n@params\r\nchanged\r\n# ours\r\nparam OLD 0\r\n"
+      "val 1 2 3 4 5\r\n@results\r\nbest 1.1k\r\n\r\n# late comment\r\n";
+  t.write("work/top.opt", old);
+  t.write("work/old.opt", old);
   COptParamList list;
   ASSERT_EQ(COptParamList::Write(t.win("work/top.opt").c_str(), OneRow(list)), 0);
   EXPECT_EQ(t.read("work/top.opt"),
-            "* Version 1.0\nopt tolerance 1e-3\n@params\nchanged\nparam R1 1\nval 1.2k 1k 500 2k 5%\n@results\n"
-            "best 1.1k\n");
+            "* Version 1.0\r\n# a comment\r\n\r\nopt tolerance 1e-3\r\n@params\nchanged\nparam R1 1\n"
+            "val 1.2k 1k 500 2k 5%\n@results\r\nbest 1.1k\r\n\r\n# late comment\r\n");
+  const std::string diff = kstv::testing::FindTool("diff");
+  KSTV_REQUIRE_TOOL(!diff.empty(), "diff (diffutils)");
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({diff, t.host("work/old.opt"), t.host("work/top.opt")}, &out), 1);
+  EXPECT_EQ(out,
+            "5,9c5,8\n< @params\r\n< changed\r\n< # ours\r\n< param OLD 0\r\n< val 1 2 3 4 5\r\n---\n"
+            "> @params\n> changed\n> param R1 1\n> val 1.2k 1k 500 2k 5%\n");
+
+  // A file without the section keeps all of it and gets the section at its
+  // end, its last line ended first.
+  t.write("work/bare.opt", "* Version 1.0\n# only a header");
+  ASSERT_EQ(COptParamList::Write(t.win("work/bare.opt").c_str(), list), 0);
+  EXPECT_EQ(t.read("work/bare.opt"),
+            "* Version 1.0\n# only a header\n@params\nchanged\nparam R1 1\nval 1.2k 1k 500 2k 5%\n");
+}
+
+// The new file is written under a name of its own, made exclusively beside
+// the old one, and takes the old one's place only when complete: a file
+// that happens to be called "top.tmp" is left alone, and a write that
+// cannot complete answers -1 with nothing changed and nothing left behind.
+TEST(OptParamFile, WritesThroughAnExclusiveTemporaryFile) {
+  TestDir t;
+  t.write("work/top.tmp", "someone else's file\n");
+  t.write("work/top.opt", "@params\nchanged\n");
+  COptParamList list;
+  ASSERT_EQ(COptParamList::Write(t.win("work/top.opt").c_str(), OneRow(list)), 0);
+  EXPECT_EQ(t.read("work/top.tmp"), "someone else's file\n");
+
+  auto entries = [&](const char* dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(t.host(dir))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(entries("work"), (std::vector<std::string>{"top.opt", "top.tmp"}));
+
+  // The place of the file is taken by a folder: the rename fails.
+  std::filesystem::create_directories(t.host("work/held.opt/inside"));
+  EXPECT_EQ(COptParamList::Write(t.win("work/held.opt").c_str(), list), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(t.host("work/held.opt/inside")));
+  EXPECT_EQ(entries("work"), (std::vector<std::string>{"held.opt", "top.opt", "top.tmp"}));
+  // No folder to write in.
+  EXPECT_EQ(COptParamList::Write(t.win("work/none/top.opt").c_str(), list), -1);
+  EXPECT_FALSE(t.exists("work/none"));
+}
+
+TEST(OptParamFile, ParameterStatementsAndTheIterator) {
+  TestDir t;
+  COptParamList list;
+  list.Add(std::make_unique<COptParam>("R1", 1, "1k", "1.2k", "500", "2k", "5%"));
+  list.Add(std::make_unique<COptParam>("Cload", 0, "10p", nullptr, nullptr, nullptr, nullptr));
+  {
+    CManagedFile file(CPathName(t.win("work/p.inc").c_str()), "wb");
+    ASSERT_EQ(COptParamList::WriteParamStatements(list, &file, 0), 0);
+    ASSERT_EQ(COptParamList::WriteParamStatements(list, &file, 1), 0);
+    file.Close();
+  }
+  // Enabled or not, every parameter; a value not given is "0".
+  EXPECT_EQ(t.read("work/p.inc"), ".param R1 = 1k\n.param Cload = 10p\n.param R1 = 1.2k\n.param Cload = 0\n");
+
+  COptParamIter it(list);
+  EXPECT_EQ(it.First(), list.At(0));
+  EXPECT_EQ(it.Next(), list.At(1));
+  EXPECT_EQ(it.Next(), nullptr);
+  EXPECT_EQ(it.FindByName("cLOAD"), list.At(1));
+  EXPECT_EQ(it.FindByName("L3"), nullptr);
+  ASSERT_EQ(it.Seek(list.At(0)), 1);
+  EXPECT_EQ(it.Next(), list.At(1));
+  const COptParam stranger("X", 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(it.Seek(&stranger), 0);
+  COptParamList empty;
+  EXPECT_EQ(COptParamIter(empty).First(), nullptr);
 }
 
 TEST(OptParamFile, ReadTakesQuotedNamesAndStopsAtADamagedRow) {

@@ -17,9 +17,11 @@
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/box_item.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/part_pin.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -27,6 +29,7 @@
 #include "schematic/sheets/part_instance.h"
 #include "schematic/sheets/placed_graphic.h"
 #include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/sheet_sizes.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 
@@ -122,6 +125,59 @@ TEST_F(DrawnPage, HiddenJunctionsAndGraphicsAreLeftOutWhileNetsAlwaysDraw) {
   EXPECT_EQ(Layers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7})) << device.Log();
   // The device the caller had stays current.
   EXPECT_EQ(GetCurrentOutputDevice(), nullptr);
+}
+
+TEST_F(DrawnPage, TheBorderFramesThePageBeforeItsObjects) {
+  // The inner rectangle is the drawing area of size A (970 x 720 by
+  // default, at pin-to-pin 10 the same in drawing units); it comes before
+  // the first object, and the graphics stay last.
+  CDisplayElement& boundary = GetDisplayMap().GetItem(DE_PAGEBOUNDARY);
+  const int shown = boundary.m_display;
+  boundary.m_display = 1;
+  page.SetStoredSize(0, 0, 'i', 'A');
+  COutputDevice* previous = SetCurrentOutputDevice(&device);
+  page.SetupView();
+  SetCurrentOutputDevice(previous);
+  device.Clear();
+  page.Draw(&device);
+  boundary.m_display = shown;
+  int width = 0, height = 0;
+  PageSizeExtent('A', &width, &height, nullptr, nullptr);
+  const std::vector<RecordedCall>& calls = device.Calls();
+  std::size_t frame = calls.size(), part = calls.size();
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    if (frame == calls.size() && calls[k].name == "DrawRect" &&
+        calls[k].args == std::vector<long long>{0, 0, width, height})
+      frame = k;
+    if (part == calls.size() && calls[k].args.size() >= 2 && calls[k].args[0] >= 100 && calls[k].args[0] < 200 &&
+        Near(calls[k].args[1]))
+      part = k;
+  }
+  ASSERT_LT(frame, calls.size()) << device.Log();
+  ASSERT_LT(part, calls.size()) << device.Log();
+  EXPECT_LT(frame, part);
+  const std::vector<int> layers = Layers();
+  ASSERT_FALSE(layers.empty());
+  EXPECT_EQ(layers.back(), 9);
+}
+
+TEST_F(DrawnPage, PartPinTextsAreDrawnAgainOverTheWiring) {
+  // A current on the part's pin: drawn with the part, and again after the
+  // wires and junctions, before the graphics.
+  auto* part = static_cast<CPartInstance*>(page.GetPartList()->GetHead()->data);
+  auto* record = static_cast<CPartPin*>(part->GetPinRecord(0));
+  ASSERT_NE(record, nullptr);
+  record->UpdateAttribute(new CAttribute("CURRENT", "1mA"), nullptr, nullptr, 0, 0);
+  page.Draw(&device);
+  EXPECT_EQ(Layers(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 9})) << device.Log();
+  int drawn = 0;
+  for (const RecordedCall& c : device.CallsNamed("DrawText")) drawn += c.text.find("1mA") != std::string::npos;
+  EXPECT_EQ(drawn, 2) << device.Log();
+  // A part left out of the normal drawing is left out of this pass too.
+  device.Clear();
+  part->AddFlags(SCHOBJ_CONNECTIONS_DIRTY);
+  page.Draw(&device);
+  EXPECT_EQ(Layers(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9})) << device.Log();
 }
 
 // ---- searches ----

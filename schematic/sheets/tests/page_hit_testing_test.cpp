@@ -4,16 +4,26 @@
 // segment's distance is measured straight across it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/annotation_instance.h"
+#include "schematic/objects/box_item.h"
+#include "schematic/objects/bus_segment.h"
+#include "schematic/objects/conn_point.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
+#include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/placed_graphic.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
 #include "schematic/view/display_list.h"
 
@@ -198,18 +208,27 @@ TEST_F(HitPage, ARectangleSelectsWhatLiesWhollyInside) {
   selection.RemoveAll();
 }
 
+// The end of a wire the tools dragged from (0,50) to (60,50).
+struct FakeEnd : CDraggedNetEnd {
+  bool HasSegmentToMake() const override { return true; }
+  bool IsNetLine() const override { return true; }
+  void ConnectThroughOwner(CSchPage*, CPtrDList*) override {}
+  CSchPoint FirstPoint() const override { return CSchPoint(0, 50); }
+  CSchPoint SecondPoint() const override { return CSchPoint(60, 50); }
+  bool BelongsToBus() const override { return false; }
+  const char* LabelText() const override { return nullptr; }
+};
+
 // A drag item of the tests: what the tools' items do is noted.
 struct FakeItem : CDisplayItem {
   int Accepts(CSchObject*) override { return accepts; }
-  int PlaceSegment(CSchPage*) override {
-    ++placed;
-    return 0;
-  }
+  CDraggedNetEnd* GetDraggedEnd() override { return &end; }
   int Complete(CSchPage*, CPtrDList*) override {
     ++completed;
     return 0;
   }
-  int accepts = 0, placed = 0, completed = 0;
+  int accepts = 0, completed = 0;
+  FakeEnd end;
 };
 
 struct FakeList : CDisplayList {
@@ -231,7 +250,7 @@ TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
   CPartInstance* still = Part(2, 300, 100);
   moved->SetSelectionState(1);
   still->SetSelectionState(1);
-  FakeItem first, second, loose;
+  FakeItem first, second, loose, drawn;
   first.object = moved;
   first.moved = true;
   first.offset = CSchPoint(20, -10);
@@ -239,8 +258,9 @@ TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
   second.object = still;
   loose.moved = true;
   loose.newSegment = true;
+  drawn.newSegment = true;  // a segment drawn from a free point
   FakeList list;
-  for (FakeItem* item : {&first, &second, &loose}) list.items.AddTail(item);
+  for (FakeItem* item : {&first, &second, &loose, &drawn}) list.items.AddTail(item);
   EXPECT_EQ(page.CommitDisplayList(&list, nullptr), 0);  // no edit list: nothing
   EXPECT_EQ(first.object, moved);
 
@@ -257,9 +277,358 @@ TEST_F(HitPage, ACommittedDragMovesEditCopiesAndDropsLooseMovedEnds) {
   EXPECT_EQ(*second.object->GetPosition(), CSchPoint(300, 100));
   EXPECT_EQ(second.object->GetSelectionState(), 0);
   EXPECT_EQ(first.completed + second.completed, 2);
-  EXPECT_EQ(loose.placed, 0);  // the moved loose end was dropped
+  // The drawn segment is made from its dragged end, numbered, kept in the
+  // work set and handed to the edit list; the moved loose end was dropped
+  // and leaves none.
+  ASSERT_EQ(edits.GetCount(), 1);
+  auto* segment = dynamic_cast<CWireSegment*>(static_cast<CSchObject*>(edits.GetHead()->data));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->GetStart(), CSchPoint(0, 50));
+  EXPECT_EQ(segment->GetEnd(), CSchPoint(60, 50));
+  EXPECT_NE(segment->GetId(), 0u);
+  EXPECT_TRUE(PtrListHolds(page.GetEditCopyList(), segment));
+  edits.RemoveAll();
   list.items.RemoveAll();
-  page.ReleaseWorkSet();
+  page.ReleaseWorkSet();  // empties the work set; the segment is the test's
+  delete segment;
+}
+
+// ---- the grid of object boxes ----
+//
+// The searches by position through the page's grid must answer exactly
+// what a plain walk of the lists answers: the same object, the same
+// distances and hit records, ties kept in list order. Random pages of every
+// object kind (stacked copies, hidden versions, pins outside the body, a
+// border over the whole sheet, negative coordinates) are asked at random
+// points and rectangles with the grid on and off; then the page is changed
+// through its own operations and an edit, and asked again.
+
+// Runs ask with the grid on, then with the plain walk, and hands back both
+// answers.
+template <typename Ask>
+auto BothWays(Ask ask) {
+  auto indexed = ask();
+  const int previous = CSchPage::SetHitIndexUse(0);
+  auto walked = ask();
+  CSchPage::SetHitIndexUse(previous);
+  return std::make_pair(indexed, walked);
+}
+
+using Record = std::tuple<CSchObject*, int, int, int, int, int, int>;
+Record Words(const SchHitRecord& r) {
+  return {r.object, r.priority, r.reserved, r.boundsDistance, r.centreDistance, r.hitDistance, r.spare};
+}
+
+// Takes the hit records out of list (and frees them).
+std::vector<Record> TakeRecords(CPtrDList* list) {
+  std::vector<Record> out;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    auto* r = static_cast<SchHitRecord*>(n->data);
+    out.push_back(Words(*r));
+    delete r;
+  }
+  list->RemoveAll();
+  return out;
+}
+
+struct RandomPage {
+  explicit RandomPage(std::uint32_t seed) : rng(seed) {
+    // Pins at the body's ends and one beyond it, which only a connection
+    // search reaches; a hidden pin that connection searches skip.
+    part.reset(MakeTestSymbol("R", 'p', {}, CSchRect(0, 0, 40, 20)));
+    AddTestPin(part.get(), "1", 0, 10);
+    AddTestPin(part.get(), "2", 40, 10);
+    AddTestPin(part.get(), "3", 60, 30);
+    AddTestPin(part.get(), "4", 20, 0, 'i', 1);
+    port.reset(MakeTestSymbol("P", 'g', {}, CSchRect(0, 0, 20, 10)));
+    AddTestPin(port.get(), "1", 0, 5);
+    viewpoint.reset(MakeTestSymbol("V", 'v', {}, CSchRect(0, 0, 10, 10)));
+    AddTestPin(viewpoint.get(), "1", 0, 10);
+    marker.reset(MakeTestSymbol("M", 'e', {}, CSchRect(0, 0, 10, 10)));
+    AddTestPin(marker.get(), "1", 5, 10);
+    title.reset(MakeTestSymbol("T", 'k', {}, CSchRect(0, 0, 100, 40)));
+    border.reset(MakeTestSymbol("B", 'b', {}, CSchRect(0, 0, 1400, 1000)));
+
+    page.GetTitleBlockList()->AddTail(new CAnnotationInstance("B", border.get(), "h", -100, -100, NextId()));
+    const int objects = 40 + Below(80);
+    for (int i = 0; i < objects; ++i) AddRandomObject();
+    page.GetTitleBlockList()->AddTail(new CAnnotationInstance("T", title.get(), "h", 1100, 850, NextId()));
+    HideSome();
+  }
+
+  int Below(int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
+  int Coordinate() { return Below(1300) - 150; }
+  unsigned long NextId() { return ++id; }
+  const char* Orientation() {
+    static const char* const kLetters[] = {"h", "v", "u", "d", "H", "V", "U", "D"};
+    return kLetters[Below(8)];
+  }
+
+  template <typename Net, typename Segment>
+  Net* RandomNet() {
+    auto* net = new Net;
+    net->SetId(NextId(), nullptr);
+    CSchPoint at(Coordinate(), Coordinate());
+    const int segments = 1 + Below(4);
+    for (int i = 0; i < segments; ++i) {
+      CSchPoint end = at;
+      switch (Below(3)) {
+        case 0: end.x += Below(200) - 100; break;
+        case 1: end.y += Below(200) - 100; break;
+        default:  // slanted
+          end.x += Below(120) - 60;
+          end.y += Below(120) - 60;
+          break;
+      }
+      auto* s = new Segment(&at);
+      s->SetEnd(end);
+      s->SetId(NextId(), nullptr);
+      net->AddSegment(s);
+      at = end;
+    }
+    return net;
+  }
+
+  // A copy stacked exactly on an earlier object now and then, so that ties
+  // must be broken in list order.
+  CSchObject* AddRandomObject() {
+    const int x = Coordinate(), y = Coordinate();
+    CSchObject* made = nullptr;
+    switch (Below(9)) {
+      case 0:
+      case 1:
+      case 2: {
+        auto* p = new CPartInstance("R", part.get(), Orientation(), x, y, NextId(), &page);
+        page.GetPartList()->AddTail(p);
+        if (Below(4) == 0)
+          page.GetPartList()->AddTail(new CPartInstance("R", part.get(), Orientation(), x, y, NextId(), &page));
+        made = p;
+        break;
+      }
+      case 3:
+        made = new CPortInstance("P", port.get(), Orientation(), x, y, NextId(), &page);
+        page.GetPortList()->AddTail(made);
+        break;
+      case 4:
+        made = RandomNet<CWireSeg, CWireConnPoint>();
+        page.GetWireList()->AddTail(made);
+        break;
+      case 5:
+        made = RandomNet<CBusSeg, CNamedConnPoint>();
+        page.GetBusList()->AddTail(made);
+        break;
+      case 6:
+        made = new CViewpoint("V", viewpoint.get(), Orientation(), x, y, NextId());
+        page.GetViewpointList()->AddTail(made);
+        break;
+      case 7:
+        made = new CMarker("M", marker.get(), Orientation(), x, y, NextId());
+        page.GetMarkerList()->AddTail(made);
+        break;
+      default: {
+        CBoxItem box(x, y, x + Below(80), y + Below(80), DE_ANN_GRAPHICS);
+        made = new CPlacedGraphic(&box);
+        made->SetId(NextId(), nullptr);
+        page.GetGraphicList()->AddTail(made);
+        break;
+      }
+    }
+    return made;
+  }
+
+  // Versions a walk does not see: superseded, variant copies, stamped
+  // above the page's level; and segments taken off their nets.
+  void HideSome() {
+    page.SetEditLevel(2);
+    for (CPageObjList* list : Lists()) {
+      for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+        auto* o = static_cast<CSchObject*>(n->data);
+        o->SetEditStamp(1);
+        switch (Below(12)) {
+          case 0: o->AddFlags(SCHOBJ_SUPERSEDED); break;
+          case 1: o->AddFlags(SCHOBJ_SNAPSHOT); break;
+          case 2: o->SetEditStamp(3); break;
+          default: break;
+        }
+        if (auto* net = dynamic_cast<CNetObject*>(o))
+          for (CPtrDListNode* s = net->GetSegments()->GetHead(); s; s = s->next)
+            if (Below(6) == 0) static_cast<CSchObject*>(s->data)->AddFlags(SCHOBJ_RETIRED);
+      }
+    }
+  }
+
+  std::vector<CPageObjList*> Lists() {
+    return {page.GetGraphicList(), page.GetWireList(),       page.GetBusList(),       page.GetPartList(),
+            page.GetPortList(),    page.GetTitleBlockList(), page.GetViewpointList(), page.GetMarkerList()};
+  }
+
+  // Every object and segment back to edit state 0.
+  void ClearSelection() {
+    for (CPageObjList* list : Lists()) {
+      for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+        auto* o = static_cast<CSchObject*>(n->data);
+        o->SetSelectionState(0);
+        if (auto* net = dynamic_cast<CNetObject*>(o))
+          for (CPtrDListNode* s = net->GetSegments()->GetHead(); s; s = s->next)
+            static_cast<CSchObject*>(s->data)->SetSelectionState(0);
+      }
+    }
+  }
+
+  // Mostly near an object (on, beside or just off it), else anywhere.
+  CSchPoint RandomPoint() {
+    if (Below(4) == 0) return CSchPoint(Coordinate(), Coordinate());
+    CPageObjList* list = Lists()[static_cast<std::size_t>(Below(8))];
+    if (list->GetCount() == 0) return CSchPoint(Coordinate(), Coordinate());
+    CPtrDListNode* n = list->GetHead();
+    for (int i = Below(list->GetCount()); i > 0; --i) n = n->next;
+    auto* o = static_cast<CSchObject*>(n->data);
+    CSchRect box;
+    o->GetBounds(&box);
+    box.Normalize();
+    return CSchPoint(box.left + Below(box.right - box.left + 25) - 12, box.top + Below(box.bottom - box.top + 25) - 12);
+  }
+
+  void AskEverything(int questions) {
+    for (int q = 0; q < questions; ++q) {
+      const CSchPoint p = RandomPoint();
+      SCOPED_TRACE("point " + std::to_string(p.x) + "," + std::to_string(p.y));
+      auto hit = BothWays([&] {
+        SchHitRecord record;
+        CSchObject* o = page.HitTest(p, &record);
+        return std::make_pair(o, Words(record));
+      });
+      EXPECT_EQ(hit.first, hit.second);
+
+      const int tolerance = Below(14) - 1, kinds = 1 + Below(15);
+      auto connection = BothWays([&] {
+        CSchObject* object = nullptr;
+        int pin = -1;
+        CPtrDList hits;
+        const int result = page.HitTestConnection(p, tolerance, kinds, &object, &pin, &hits);
+        return std::make_tuple(result, object, pin, TakeRecords(&hits));
+      });
+      EXPECT_EQ(connection.first, connection.second) << "tolerance " << tolerance << " kinds " << kinds;
+
+      auto net = BothWays([&] {
+        CSchPoint snapped(-1, -1);
+        CSchObject* o = page.FindNetNear(p, &snapped);
+        return std::make_tuple(o, snapped.x, snapped.y);
+      });
+      EXPECT_EQ(net.first, net.second);
+
+      const CSchRect rect(p.x, p.y, p.x + Below(300) - 150, p.y + Below(300) - 150);
+      auto selected = BothWays([&] {
+        ClearSelection();
+        CPtrDList selection;
+        page.SelectInRect(rect, &selection);
+        std::vector<std::pair<CSchObject*, int>> out;
+        for (CPtrDListNode* n = selection.GetHead(); n; n = n->next) {
+          auto* o = static_cast<CSchObject*>(n->data);
+          out.emplace_back(o, o->GetSelectionState());
+        }
+        selection.RemoveAll();
+        return out;
+      });
+      EXPECT_EQ(selected.first, selected.second);
+    }
+    ClearSelection();
+  }
+
+  // Changes through the page's own operations and an accepted edit; the
+  // searches must see each of them.
+  void ChangeSome() {
+    for (int i = 0; i < 5; ++i) {
+      CSchObject* added = AddRandomObject();
+      added->SetEditStamp(1);
+    }
+    // A part from the middle of its list goes.
+    if (page.GetPartList()->GetCount() > 2) {
+      auto* middle = static_cast<CSchObject*>(page.GetPartList()->GetHead()->next->data);
+      page.RemovePart(middle);
+      delete middle;
+    }
+    // A visible part moves by way of its edit copy.
+    CPtrDListNode* n = page.GetPartList()->GetHead();
+    while (n && !page.GetPartList()->IsVisible(static_cast<CSchObject*>(n->data), true)) n = n->next;
+    if (!n) return;
+    CPageEditScope scope(&page);
+    CSchObject* copy = static_cast<CSchObject*>(n->data)->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    const int delta[2] = {Below(200) - 100, Below(200) - 100};
+    copy->Move(delta);
+    scope.Accept();
+  }
+
+  std::mt19937 rng;
+  std::unique_ptr<CSymbol> part, port, viewpoint, marker, title, border;
+  unsigned long id = 0;
+  CSchPage page;
+};
+
+struct Seed {
+  std::uint32_t seed;
+  int grid;
+};
+
+TEST(HitIndex, RandomPagesAnswerAsThePlainWalk) {
+  // Grid sizes whose tolerances fit the cells' margin; the connection
+  // searches' own tolerances go beyond it.
+  const Seed seeds[] = {{1, 10}, {2, 10}, {3, 20}, {4, 4}, {5, 10}, {6, 40}, {7, 10}, {8, 2},
+                        {9, 10}, {10, 16}, {11, 10}, {12, 30}, {13, 10}, {14, 8}, {15, 10}, {16, 10}};
+  for (const Seed& s : seeds) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed) + " grid " + std::to_string(s.grid));
+    GridSize grid(s.grid);
+    RandomPage random(s.seed);
+    random.AskEverything(150);
+    random.ChangeSome();
+    random.AskEverything(150);
+  }
+}
+
+// A part that counts how often it is asked.
+struct CountedPart : CPartInstance {
+  using CPartInstance::CPartInstance;
+  CSchObject* HitTest(const CSchPoint* p, int tolerance, int* out, CPtrDList* hits) override {
+    ++asked;
+    return CPartInstance::HitTest(p, tolerance, out, hits);
+  }
+  int asked = 0;
+};
+
+TEST(HitIndex, OnlyObjectsThatCanAnswerAreAsked) {
+  std::unique_ptr<CSymbol> symbol(MakeTestSymbol("R", 'p', {}, CSchRect(0, 0, 40, 20)));
+  CSchPage page;
+  auto* near = new CountedPart("R", symbol.get(), "h", 0, 0, 1, &page);
+  auto* far = new CountedPart("R", symbol.get(), "h", 5000, 5000, 2, &page);
+  page.GetPartList()->AddTail(near);
+  page.GetPartList()->AddTail(far);
+  EXPECT_EQ(page.HitTest(CSchPoint(10, 10), nullptr), near);
+  EXPECT_EQ(near->asked, 1);
+  EXPECT_EQ(far->asked, 0);
+  // The plain walk asks both.
+  const int previous = CSchPage::SetHitIndexUse(0);
+  EXPECT_EQ(page.HitTest(CSchPoint(10, 10), nullptr), near);
+  CSchPage::SetHitIndexUse(previous);
+  EXPECT_EQ(far->asked, 1);
+  // A part appended to the list is found at once; so is one moved by an
+  // edit once the edit is over.
+  auto* added = new CountedPart("R", symbol.get(), "h", 2000, 0, 3, &page);
+  page.GetPartList()->AddTail(added);
+  EXPECT_EQ(page.HitTest(CSchPoint(2010, 10), nullptr), added);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = far->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    const int delta[2] = {-5000, -4900};
+    copy->Move(delta);
+    // While the edit is open the lists are walked.
+    EXPECT_EQ(page.HitTest(CSchPoint(10, 110), nullptr), copy);
+    scope.Accept();
+    scope.Close();
+    EXPECT_EQ(page.HitTest(CSchPoint(10, 110), nullptr), copy);
+    EXPECT_EQ(page.HitTest(CSchPoint(5010, 5010), nullptr), nullptr);
+  }
 }
 
 }  // namespace page_hit_testing_test

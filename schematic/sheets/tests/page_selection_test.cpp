@@ -127,6 +127,51 @@ TEST_F(Picked, AfterAnUndoTheSelectionHoldsTheVersionShownAndDropsWhatIsGone) {
   delete gone;
 }
 
+TEST_F(Picked, RecordsArePointedAtTheEditCopiesOfTheirOwners) {
+  CPartInstance* part = Part(1, 0, 0);
+  CPartInstance* other = Part(2, 100, 0);
+  // A segment's attribute: the segment has a companion, its net.
+  auto* wire = new CWireSeg;
+  wire->SetId(3, nullptr);
+  CSchPoint a(0, 50);
+  auto* segment = new CWireConnPoint(&a);
+  segment->SetEnd(CSchPoint(40, 50));
+  segment->SetId(4, nullptr);
+  wire->AddSegment(segment);
+  page.GetWireList()->AddTail(wire);
+  auto* label = new CAttribute("NOTE", "bus side");
+  Append(segment->GetAttributes(), label);
+  CAttribute stray("STRAY", "x");  // an item no copy of part 2 holds
+  selection.AddAttributeRecord(part, Value(part), nullptr);
+  selection.AddAttributeRecord(segment, label, nullptr);
+  selection.records.AddTail(new CSelRecord(other, &stray, nullptr));
+  CSchObject* copy = nullptr;
+  {
+    CPageEditScope scope(&page);
+    EXPECT_EQ(page.RetargetSelection(&selection), 0);
+    copy = page.FindObjectById(1);
+    scope.Accept();
+  }
+  ASSERT_NE(copy, part);
+  EXPECT_NE(part->GetFlags() & SCHOBJ_SUPERSEDED, 0u);
+  EXPECT_EQ(page.GetEditLevel(), 2);
+  // In their order: the part's record on its copy's VALUE; the segment's
+  // where it was; the stray one dropped.
+  ASSERT_EQ(selection.records.GetCount(), 2);
+  auto* first = static_cast<CSelRecord*>(selection.records.GetHead()->data);
+  auto* second = static_cast<CSelRecord*>(selection.records.GetTail()->data);
+  EXPECT_EQ(first->owner, copy);
+  EXPECT_EQ(first->ownerId, 1u);
+  EXPECT_EQ(first->attribute, Value(copy));
+  EXPECT_EQ(second->owner, segment);
+  EXPECT_EQ(second->attribute, label);
+  // Undone, the record follows the part back.
+  ASSERT_EQ(page.Undo(nullptr), 1);
+  page.ReleaseWorkSet();
+  EXPECT_EQ(selection.Revalidate(&page), 1);
+  EXPECT_EQ(static_cast<CSelRecord*>(selection.records.GetHead()->data)->owner, part);
+}
+
 TEST_F(Picked, RecordsFollowTheirOwnersByName) {
   CPartInstance* part = Part(1, 0, 0);
   CPartInstance* other = Part(2, 100, 0);

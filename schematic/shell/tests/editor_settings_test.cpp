@@ -16,6 +16,7 @@
 #include "schematic/shell/editor_settings.h"
 
 namespace {
+namespace editor_settings_test {
 
 struct Expected {
   const char* key;
@@ -207,4 +208,5 @@ TEST(ProgramClipboard, ClearDeletesEveryObject) {
 
 }
 
+}  // namespace editor_settings_test
 }  // namespace

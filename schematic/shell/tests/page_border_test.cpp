@@ -13,6 +13,7 @@
 #include "schematic/shell/page_border.h"
 
 namespace {
+namespace page_border_test {
 
 // Installs a recording device and puts size A's settings back afterwards.
 class PageBorderTest : public ::testing::Test {
@@ -151,4 +152,5 @@ TEST(BorderSettings, TwelveSizesWithTheirDefaults) {
   EXPECT_EQ(&CBorderSettings::ForLetter('f'), &CBorderSettings::ForLetter('A'));
 }
 
+}  // namespace page_border_test
 }  // namespace

@@ -1,5 +1,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 
+#include <cstdio>
+
 #include "schematic/objects/geometry.h"
 #include "schematic/render/display_attrs.h"
 
@@ -19,6 +21,21 @@ CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow
 void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
+int CDrevnaApp::CountViews(CSchematic* design) {
+  auto it = m_contents->views.find(design);
+  return it == m_contents->views.end() ? 0 : it->second;
+}
+CPtrDList* CDrevnaApp::GetHierRoots() { return &m_contents->hierRoots; }
+const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearchPath.c_str(); }
+void CDrevnaApp::GetDesignName(CSchematic*, char* out, int size) {
+  if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", "design");
+}
+int CDrevnaApp::GetFileHolderName(const char* path, char* out, int size) {
+  auto it = m_contents->fileHolders.find(path ? path : "");
+  if (it == m_contents->fileHolders.end()) return 0;
+  if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", it->second.c_str());
+  return 1;
+}
 
 CEditContextHolder::CEditContextHolder() = default;
 CEditContextHolder::~CEditContextHolder() = default;
@@ -26,8 +43,26 @@ void CEditContextHolder::Notify(int, int, int) {}
 void CEditContextHolder::Refresh() {}
 
 CPageEditContext::CPageEditContext() = default;
+CPageEditContext::CPageEditContext(CEditWindow*) {}
 CPageEditContext::~CPageEditContext() = default;
 bool CPageEditContext::AllowsPanStop() { return true; }
+void CPageEditContext::CopyState(const CPageEditContext& other) {
+  shownSchematic = other.shownSchematic;
+  secondSchematic = other.secondSchematic;
+  currentPage = other.currentPage;
+  pageNumber = other.pageNumber;
+  pageTitle = other.pageTitle;
+  partName = other.partName;
+  foundSymbol = other.foundSymbol;
+  viewX = other.viewX;
+  viewY = other.viewY;
+  gridOn = other.gridOn;
+}
+
+CSymbolWindowState::CSymbolWindowState(CEditWindow*) {}
+CSymbolWindowState::CSymbolWindowState(const CSymbolWindowState& other)
+    : symbolName(other.symbolName), viewX(other.viewX), viewY(other.viewY) {}
+CSymbolWindowState::~CSymbolWindowState() = default;
 
 CEditWindow::CEditWindow(HWND window, int mode, CEditContextHolder* holder, COutputDevice* device)
     : CWndHandler(window, nullptr), m_contents(new Contents) {
@@ -37,7 +72,39 @@ CEditWindow::CEditWindow(HWND window, int mode, CEditContextHolder* holder, COut
 }
 CEditWindow::~CEditWindow() {
   if (g_currentWindow == this) g_currentWindow = nullptr;
+  delete m_contents->pageContext;
+  delete m_contents->symbolContext;
   delete m_contents;
+}
+CPageEditContext* CEditWindow::GetPageContext() const { return m_contents->pageContext; }
+void CEditWindow::SetPageContext(CPageEditContext* context) {
+  if (context != m_contents->pageContext) delete m_contents->pageContext;
+  m_contents->pageContext = context;
+}
+CSymbolEditContext* CEditWindow::GetSymbolContext() const { return m_contents->symbolContext; }
+void CEditWindow::SetSymbolContext(CSymbolEditContext* context) {
+  if (context != m_contents->symbolContext) delete m_contents->symbolContext;
+  m_contents->symbolContext = context;
+}
+CEditDocument* CEditWindow::GetDocument() const { return m_contents->document; }
+navigation::CHierNode* CEditWindow::GetHierNode() const { return m_contents->hierNode; }
+void CEditWindow::SetHierNode(navigation::CHierNode* node) { m_contents->hierNode = node; }
+void CEditWindow::Deactivate() { m_contents->calls.push_back("deactivate"); }
+void CEditWindow::Activate() { m_contents->calls.push_back("activate"); }
+void CEditWindow::UpdateScrollBars() { m_contents->calls.push_back("scroll"); }
+void CEditWindow::Redraw() { m_contents->calls.push_back("redraw"); }
+void CEditWindow::ResetView() { m_contents->calls.push_back("reset"); }
+void CEditWindow::ShowMessageWindow() { m_contents->calls.push_back("messages"); }
+void CEditWindow::SetHierarchyDisplay(const CHierPath*) { m_contents->calls.push_back("hierarchy"); }
+void CEditWindow::SetViewDesign(CSchematic* design) { m_contents->viewDesign = design; }
+int CEditWindow::CopyAutosave(const char* path, const char* extension, int) {
+  m_contents->calls.push_back(std::string("autosave ") + path + " " + extension);
+  return m_contents->autosaveAnswer ? m_contents->autosaveAnswer(path, extension) : 0;
+}
+int CEditWindow::CheckLibraryAutosave(const char* symbols, const char*, const char* packages, const char*) {
+  m_contents->calls.push_back(std::string("library autosave ") + (symbols ? symbols : "") + " " +
+                              (packages ? packages : ""));
+  return m_contents->libraryAutosaveAnswer ? m_contents->libraryAutosaveAnswer(symbols, packages) : 0;
 }
 int CEditWindow::GetMode() const { return m_contents->mode; }
 CEditContextHolder* CEditWindow::GetEditHolder() const { return m_contents->holder; }

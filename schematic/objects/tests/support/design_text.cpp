@@ -1,6 +1,7 @@
 // Design files for tests, written from their page blocks.
 #include "schematic/objects/tests/support/design_text.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,23 @@ std::string WirePageBlock(int number, const std::vector<std::pair<unsigned long,
     y += 10;
   }
   return block;
+}
+
+std::vector<std::pair<long, long>> BlockPlaces(const std::string& schhdrOutput) {
+  long header = 0;
+  std::vector<std::pair<long, long>> blocks;
+  std::size_t at = 0;
+  while (at < schhdrOutput.size()) {
+    std::size_t end = schhdrOutput.find('\n', at);
+    if (end == std::string::npos) end = schhdrOutput.size();
+    const std::string line = schhdrOutput.substr(at, end - at);
+    at = end + 1;
+    long number = 0, offset = 0, length = 0;
+    if (std::sscanf(line.c_str(), "header %ld", &header) == 1) continue;
+    if (std::sscanf(line.c_str(), "page %ld %ld %ld", &number, &offset, &length) == 3)
+      blocks.emplace_back(header + offset, length);
+  }
+  return blocks;
 }
 
 std::string ReadHostFile(const std::string& path) {

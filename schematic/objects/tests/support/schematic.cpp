@@ -1,6 +1,5 @@
 // The test design's pages and symbols, and test definitions of the design
-// operations whose owners come later: the annotation counters and the
-// page-side occurrence operations.
+// operations whose owners come later: the annotation counters.
 #include <cctype>
 #include <map>
 #include <string>
@@ -8,6 +7,7 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "schematic/design/annotation_context.h"
+#include "schematic/library/name_counters.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
@@ -73,14 +73,6 @@ AnnotationContext* CSchematic::GetAnnotationContext() {
   return t ? t->context : nullptr;
 }
 
-// The occurrence values a page shows come with the page's target code:
-// here the pages show none.
-int CSchematic::ApplyTargets(CSchPage*) { return 0; }
-int CSchematic::SetInstanceView(int on) {
-  if (on != instanceView) instanceView = on;
-  return GetPageCount();
-}
-
 // ---- annotation counters ----
 
 struct AnnotationContext::Contents {
@@ -98,13 +90,6 @@ const char* AnnotationContext::NextDesignator(const char* pattern, std::string& 
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   auto it = m_contents->counters.find(key);
   if (it == m_contents->counters.end()) it = m_contents->counters.emplace(key, m_contents->start).first;
-  std::string number = std::to_string(it->second++);
-  out.clear();
-  for (const char* p = pattern; *p; ++p) {
-    if (*p == '?')
-      out += number;
-    else
-      out += *p;
-  }
+  out = FillDesignatorTemplate(pattern, it->second++, false);
   return out.c_str();
 }

@@ -51,12 +51,9 @@ class CTestPage : public CSchPage {
   }
 };
 
-// What the page operations owned by the edit journal and the connectivity
-// code do for a page in a test (the page itself is real). Unset: nothing
-// (null). The table is emptied after every test.
+// What the page operations owned by the part code do for a page in a test
+// (the page itself is real). The table is emptied after every test.
 struct PageTestHooks {
-  std::function<CNetObject*(CNetObject*, CPtrDList*)> mergeTouchingNets;
-  std::function<int(CSchObject*, CPtrDList*, int)> connectObject;
   CPtrDList takenOver;  // path attributes kept by TakeOverPathAttribute
 };
 PageTestHooks& TestHooksOf(const CSchPage* page);
@@ -135,3 +132,7 @@ extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implement
 extern std::function<int(CSchObject*)> g_toolEditScript;
 // The value choice of merged nets: the answer (1 OK) and the value set.
 extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
+// What the analysis set-up dialogs do in tests (unset: cancel): the
+// answer for the template, with any change to the record copy (and, for
+// the digital set-up, the implementation record copy).
+extern std::function<int(const char*, class CAnalysis*, class CAnalysis*)> g_analysisDialogScript;

@@ -1,0 +1,307 @@
+// The Print and quick print commands with a scripted editor around them, on
+// the platform's PDF printer (Letter portrait, 300 dpi) and the design
+// render/tests/devices/devices.sch: page 1 is a user page of 600 x 400
+// (with the user size's border margins 38 x 25: 676 x 450), page 2 one of
+// 700 x 600 (776 x 650). Expected numbers are worked out by hand in the
+// comments; page counts come from poppler's pdfinfo.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/abortdlg.h"
+#include "platform/controls/controls.h"
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/commands/print_pages.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/render/printer_device.h"
+#include "schematic/shell/editor_settings.h"
+
+namespace {
+namespace print_pages_test {
+
+namespace td = kstv::testdriver;
+
+// The editor as a script: the dialog's answer and edits, the printer there
+// is, and a log of what the pages were drawn with.
+class ScriptedUi : public CPrintUi {
+ public:
+  int dialogAnswer = 1;
+  std::function<void(CPrintDialogRecord*)> edit;
+  std::string templateSeen;
+  bool havePrinter = true;
+  std::string deviceName;          // replaces the printer's name when set
+  int cancelAtSheet = 0;           // the Cancel button is pressed while this sheet draws
+  std::vector<int> zooms;          // the device's zoom at each sheet
+  std::vector<CSchPoint> origins;  // the page rectangle's corner at each sheet
+  int repaints = 0;
+
+  int RunDialog(const char* templateName, CDialogRecord* record) override {
+    templateSeen = templateName;
+    if (edit) edit(static_cast<CPrintDialogRecord*>(record));
+    return dialogAnswer;
+  }
+  bool ReadPrinter(int orientation, CPrinterFigures* figures) override {
+    if (!havePrinter) return false;
+    CPrintUi::ReadPrinter(orientation, figures);
+    if (!deviceName.empty()) figures->device = deviceName.c_str();
+    return true;
+  }
+  int SetCursorShape(int shape) override {
+    const int previous = m_cursor;
+    m_cursor = shape;
+    return previous;
+  }
+  void RepaintView() override { ++repaints; }
+  void DrawPage(CSchPage* page, COutputDevice* device, const CSchRect* clip) override {
+    zooms.push_back(device->GetZoom());
+    CSchPoint origin;
+    device->GetView(&origin, nullptr);
+    origins.push_back(origin);
+    if (cancelAtSheet == static_cast<int>(zooms.size()) && CAbortDlg::GetWindow())
+      PostMessage(CAbortDlg::GetWindow(), WM_COMMAND, IDCANCEL, 0);
+    CPrintUi::DrawPage(page, device, clip);
+  }
+  int Cursor() const { return m_cursor; }
+
+ private:
+  int m_cursor = 0;
+};
+
+class PrintPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    setenv("KSTV_DISPLAY", "headless", 1);
+    setenv("KSTV_PRINT_DIR", dir_.host("work").c_str(), 1);
+    DesktopReset();
+    ASSERT_TRUE(InitStandardControls());
+    td::ClearMessageBoxLog();
+    dir_.write("work/devices.sch", ReadFixture());
+    ASSERT_EQ(GetSchematicList()->Open(dir_.win("work/devices.sch").c_str(), nullptr, nullptr, nullptr, &design_, 0),
+              0);
+    context_.design = design_;
+    ASSERT_EQ(design_->GetPage(1, &context_.page, 1), 0);
+    context_.pageNumber = 1;
+    SaveSettings();
+  }
+  void TearDown() override {
+    RestoreSettings();
+    GetSchematicList()->Release(&design_, 1);
+    DestroySchematicList();
+    unsetenv("KSTV_PRINT_DIR");
+    DesktopReset();
+  }
+  static std::string ReadFixture() {
+    std::string out;
+    kstv::testing::RunCapture({"/bin/cat", std::string(KSTV_SCH_TEST_DIR) + "/render/tests/devices/devices.sch"},
+                              &out);
+    return out;
+  }
+  void SaveSettings() {
+    saved_[0] = g_prtScaleType.m_value;
+    saved_[1] = g_prtScaleFactor.m_value;
+    saved_[2] = g_prtOrient.m_value;
+    for (int i = 0; i < 4; ++i) margins_[i] = Margin(i)->m_value;
+  }
+  void RestoreSettings() {
+    g_prtScaleType.m_value = saved_[0];
+    g_prtScaleFactor.m_value = saved_[1];
+    g_prtOrient.m_value = saved_[2];
+    for (int i = 0; i < 4; ++i) {
+      Margin(i)->Set(margins_[i].c_str());
+      Margin(i)->m_changed = 0;
+    }
+    g_prtScaleType.m_changed = g_prtScaleFactor.m_changed = g_prtOrient.m_changed = 0;
+  }
+  static CStringSetting* Margin(int i) {
+    CStringSetting* const all[4] = {&g_prtMargLeft, &g_prtMargTop, &g_prtMargRight, &g_prtMargBottom};
+    return all[i];
+  }
+  std::string Pdf() const { return dir_.host("work/Tornvik.pdf"); }
+
+  kstv::testing::TestDir dir_;
+  CSchematic* design_ = nullptr;
+  CPrintContext context_;
+  int saved_[3] = {};
+  std::string margins_[4];
+};
+
+TEST_F(PrintPagesTest, EmptyMarginsShowTheDefaultMarginOfTheUnits) {
+  for (int i = 0; i < 4; ++i) Margin(i)->Set("");
+  g_prtScaleFactor.m_value = 250;
+  CPrintOptions metric, inch;
+  const CPrinterFigures figures = DefaultPrinterFigures(1);
+  LoadPrintOptions('m', &metric, &figures);
+  LoadPrintOptions('i', &inch, &figures);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(metric.margins[i], "15");
+    EXPECT_EQ(inch.margins[i], "0.50");
+  }
+  EXPECT_EQ(inch.zoomText, "250");
+  EXPECT_EQ(inch.printerText, "Kestrava PDF on FILE:");
+  Margin(kMarginTop)->Set("0.75");
+  LoadPrintOptions('i', &inch, &figures);
+  EXPECT_EQ(inch.margins[kMarginTop], "0.75");
+}
+
+TEST_F(PrintPagesTest, TheFitPercentageIsWorkedInHundredthsOfAnInch) {
+  const CPrinterFigures f = DefaultPrinterFigures(1);
+  CPrintOptions options;
+  for (int i = 0; i < 4; ++i) Margin(i)->Set("0.10");
+  LoadPrintOptions('i', &options, &f);
+  // Printable 216 and 279 mm * 3.937 -> 850 x 1098 hundredths; nothing
+  // unprintable on this printer, so the margins (0.10 + 0.10 inch = 20)
+  // come off: 830 x 1078. 830 / 676 * 100 = 122.8 and 1078 / 450 * 100 =
+  // 239.6: the smaller, 122, less one. (Taking the millimetres * 3.7795 of
+  // a 96-dpi pixel would have given 816 / 676 -> 119.)
+  EXPECT_EQ(ComputeFitScale(676, 450, false, options, f), 121);
+  // Default margins of half an inch: 750 / 676 * 100 = 110.9 -> 109.
+  for (int i = 0; i < 4; ++i) Margin(i)->Set("");
+  LoadPrintOptions('i', &options, &f);
+  EXPECT_EQ(ComputeFitScale(676, 450, false, options, f), 109);
+  // A tall extent is limited by the height: 998 / 2000 * 100 = 49.9 -> 48.
+  EXPECT_EQ(ComputeFitScale(100, 2000, false, options, f), 48);
+
+  // The Print command fitting page 1 prints it at that scale.
+  for (int i = 0; i < 4; ++i) Margin(i)->Set("0.10");
+  ScriptedUi ui;
+  ui.edit = [](CPrintDialogRecord* r) { r->options.scaleType = 1; };
+  ASSERT_EQ(OnPrint(&ui, &context_), 1);
+  EXPECT_EQ(ui.templateSeen, "DLGPRINT");
+  EXPECT_EQ(ui.zooms, std::vector<int>{121});
+  EXPECT_EQ(ui.origins, std::vector<CSchPoint>{CSchPoint(-38, -25)});
+  EXPECT_EQ(kstv::testing::PdfPageCount(Pdf()), 1);
+}
+
+TEST_F(PrintPagesTest, AZoomOf100PercentPrintsAtDeviceScale99) {
+  ScriptedUi ui;
+  ui.edit = [](CPrintDialogRecord* r) {
+    r->options.scaleType = 2;
+    r->options.zoomText = "100";
+  };
+  ASSERT_EQ(OnPrint(&ui, &context_), 1);
+  EXPECT_EQ(ui.zooms, std::vector<int>{99});
+  EXPECT_EQ(ui.Cursor(), 0);  // the hourglass is gone again
+  EXPECT_EQ(ui.repaints, 1);
+  // The dialog's choices are kept in the settings.
+  EXPECT_EQ(g_prtScaleType.m_value, 2);
+  EXPECT_EQ(g_prtScaleFactor.m_value, 100);
+}
+
+TEST_F(PrintPagesTest, TwoHundredPercentOnAPageOfTwoByTwoSheetsGoesDownEachColumn) {
+  // Page 2 printed at 199: 1.99 * 776 = 1544 wide against 850 - 50 = 800
+  // usable (tiles of 51 %), 1.99 * 650 = 1293 high against 1050 (81 %): two
+  // columns at 0 and 51 % of 700 (357), two rows at 0 and 81 % of 600
+  // (486); the first row and column start at minus the border.
+  ScriptedUi ui;
+  ui.edit = [](CPrintDialogRecord* r) {
+    r->options.scaleType = 2;
+    r->options.zoomText = "200";
+    r->pageFlags = {0, 1};
+  };
+  ASSERT_EQ(OnPrint(&ui, &context_), 1);
+  EXPECT_EQ(ui.origins,
+            (std::vector<CSchPoint>{CSchPoint(-38, -25), CSchPoint(-38, 486), CSchPoint(357, -25), CSchPoint(357, 486)}));
+  EXPECT_EQ(ui.zooms, (std::vector<int>{199, 199, 199, 199}));
+  EXPECT_EQ(kstv::testing::PdfPageCount(Pdf()), 4);
+}
+
+TEST_F(PrintPagesTest, AnAreaIsPrintedOnlyWhenTheSelectionHasABox) {
+  ScriptedUi ui;
+  ui.edit = [](CPrintDialogRecord* r) { r->options.selectedAreaOnly = 1; };
+  EXPECT_EQ(OnPrint(&ui, &context_), 1);
+  EXPECT_TRUE(ui.zooms.empty());
+  context_.hasArea = true;
+  context_.area = CSchRect(250, 200, 50, 50);
+  ScriptedUi boxed;
+  boxed.edit = ui.edit;
+  EXPECT_EQ(OnPrint(&boxed, &context_), 1);
+  EXPECT_EQ(boxed.origins, std::vector<CSchPoint>{CSchPoint(50, 50)});
+  // 200 x 150 fitted: 750 / 200 and 998 / 150 -> 375 less one.
+  EXPECT_EQ(boxed.zooms, std::vector<int>{374});
+  // At 500 %: 4.99 * 200 = 998 against 800 usable (tiles of 80 %), 4.99 *
+  // 150 = 748 against 1050 (one row): two sheets from the area's corner,
+  // the second 80 % of 200 further right.
+  ScriptedUi zoomed;
+  zoomed.edit = [](CPrintDialogRecord* r) {
+    r->options.selectedAreaOnly = 1;
+    r->options.scaleType = 2;
+    r->options.zoomText = "500";
+  };
+  EXPECT_EQ(OnPrint(&zoomed, &context_), 1);
+  EXPECT_EQ(zoomed.origins, (std::vector<CSchPoint>{CSchPoint(50, 50), CSchPoint(210, 50)}));
+  EXPECT_EQ(zoomed.zooms, (std::vector<int>{499, 499}));
+}
+
+TEST_F(PrintPagesTest, CancelledDialogPrintsNothingAndKeepsTheSettings) {
+  ScriptedUi ui;
+  ui.dialogAnswer = 2;
+  ui.edit = [](CPrintDialogRecord* r) {
+    r->options.scaleType = 2;
+    r->options.margins[kMarginLeft] = "1.00";
+  };
+  EXPECT_EQ(OnPrint(&ui, &context_), 0);
+  EXPECT_TRUE(ui.zooms.empty());
+  EXPECT_EQ(g_prtScaleType.m_changed, 0);
+  EXPECT_EQ(g_prtMargLeft.m_changed, 0);
+  EXPECT_FALSE(dir_.exists("work/Tornvik.pdf"));
+  // A margin changed only in letter case is not stored either.
+  Margin(kMarginLeft)->Set("0.5in");
+  Margin(kMarginLeft)->m_changed = 0;
+  ScriptedUi ok;
+  ok.edit = [](CPrintDialogRecord* r) { r->options.margins[kMarginLeft] = "0.5IN"; };
+  EXPECT_EQ(OnPrint(&ok, &context_), 1);
+  EXPECT_EQ(g_prtMargLeft.m_changed, 0);
+}
+
+TEST_F(PrintPagesTest, NoPrinterMeansNothingHappensOrCantFindPrinter) {
+  ScriptedUi none;
+  none.havePrinter = false;
+  EXPECT_EQ(OnPrint(&none, &context_), 0);
+  EXPECT_EQ(OnQuickPrint(&none, &context_), 0);
+  EXPECT_TRUE(none.templateSeen.empty());
+  EXPECT_EQ(none.Cursor(), 0);
+
+  ScriptedUi gone;
+  gone.deviceName = "Printer That Is Not There";
+  EXPECT_EQ(OnQuickPrint(&gone, &context_), 0);
+  EXPECT_TRUE(gone.zooms.empty());
+  bool shown = false;
+  for (const std::string& line : td::MessageBoxLog()) shown = shown || line.find("Can't find printer.") != std::string::npos;
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(dir_.exists("work/Tornvik.pdf"));
+}
+
+TEST_F(PrintPagesTest, CancelEndsThePrintingAfterTheSheetInProgress) {
+  ScriptedUi ui;
+  ui.cancelAtSheet = 1;
+  ui.edit = [](CPrintDialogRecord* r) {
+    r->options.scaleType = 2;
+    r->options.zoomText = "200";
+    r->pageFlags = {1, 1};
+  };
+  EXPECT_EQ(OnPrint(&ui, &context_), 0);
+  EXPECT_EQ(ui.zooms.size(), 1u);  // neither the next tile nor page 2
+  EXPECT_FALSE(dir_.exists("work/Tornvik.pdf"));
+}
+
+TEST_F(PrintPagesTest, QuickPrintUsesTheSavedSettings) {
+  g_prtScaleType.m_value = 2;
+  g_prtScaleFactor.m_value = 50;
+  ScriptedUi ui;
+  ASSERT_EQ(OnQuickPrint(&ui, &context_), 1);
+  EXPECT_TRUE(ui.templateSeen.empty());
+  EXPECT_EQ(ui.zooms, std::vector<int>{49});
+  EXPECT_EQ(kstv::testing::PdfPageCount(Pdf()), 1);
+}
+
+}  // namespace print_pages_test
+}  // namespace

@@ -1,0 +1,258 @@
+// The schematic that implements a hierarchical part: finding its file,
+// opening it for the part's place in the hierarchy, and checking the part's
+// pins against its interface ports in both directions.
+#include "schematic/sheets/hierarchy_interface.h"
+
+#include <strings.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/fsquery.h"
+#include "common/pathname.h"
+#include "common/ptrlist.h"
+#include "common/settings.h"
+#include "platform/kernel/strings.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/netlist/bus_names.h"
+#include "schematic/netlist/netlist_files.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/attribute_list.h"
+#include "schematic/objects/hierarchy_path.h"
+#include "schematic/sheets/connectivity_report.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/part_instance.h"
+#include "schematic/sheets/port_instance.h"
+#include "schematic/symedit/symbol.h"
+
+namespace {
+
+// A name and what it belongs to (a port, or a pin's index).
+struct Signal {
+  std::string name;
+  int owner;
+};
+
+std::vector<std::string> SignalsOf(const char* name) {
+  std::vector<std::string> out;
+  const int count = name ? CountSignalsInName(name) : 0;
+  for (int i = 0; i < count; ++i) {
+    char buffer[256] = "";
+    if (GetSignalInName(name, i, buffer, sizeof buffer)) out.emplace_back(buffer);
+  }
+  return out;
+}
+
+const Signal* FindSignal(const std::vector<Signal>& list, const std::string& name) {
+  for (const Signal& s : list)
+    if (CompareSignalNames(s.name.c_str(), name.c_str()) == 0) return &s;
+  return nullptr;
+}
+
+// The table's text followed by the name, and by "  (signal)" for one signal
+// of it.
+std::string Finding(int code, const char* name, const std::string* signal) {
+  char text[512] = "";
+  LoadString(nullptr, static_cast<unsigned>(code), text, sizeof text);
+  std::string out = std::string(text) + (name ? name : "");
+  if (signal) out += "  (" + *signal + ")";
+  return out;
+}
+
+// The ERC letter of a port: its own symbol's first pin's, 'x' without one.
+char PortErc(CSchObject* port) {
+  CSymbol* symbol = port->GetSymbol();
+  CSymbolPin* pin = symbol && symbol->GetPinCount() > 0 ? symbol->GetPin(0) : nullptr;
+  return pin ? pin->GetErc() : 'x';
+}
+
+const char* PortName(CSchObject* o) {
+  CPortInstance* port = dynamic_cast<CPortInstance*>(o);
+  const char* name = port ? port->GetLabel() : nullptr;
+  return name && *name ? name : nullptr;
+}
+
+// The REFDES of the part, its symbol's name without one.
+std::string PartName(CPartInstance* part) {
+  const char* refdes = part->GetAttributes() ? GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES) : nullptr;
+  if (refdes && *refdes) return refdes;
+  return part->GetSymbol() ? part->GetSymbol()->GetName() : "";
+}
+
+CSchematic* DesignOf(CPartInstance* part) { return part->GetPage() ? part->GetPage()->GetSchematic() : nullptr; }
+int PageOf(CPartInstance* part) { return part->GetPage() ? part->GetPage()->GetPageNumber() : 0; }
+
+}  // namespace
+
+int ResolveImplementationPath(CPartInstance* part, const char* name, CPathName* out) {
+  if (!out) return 0;
+  std::string directory = ".";
+  if (CSchematic* design = part ? DesignOf(part) : nullptr) {
+    CString path = design->GetPathName().GetFullPath();
+    std::string text = path.c_str();
+    const std::size_t slash = text.find_last_of("\\/");
+    if (!text.empty() && slash != std::string::npos) directory = text.substr(0, slash);
+  }
+  CPathName found;
+  const std::string wanted = name ? name : "";
+  if (FindFileOnPath(directory.c_str(), g_libPath.m_value, wanted.c_str(), ".sch", found)) {
+    *out = found;
+    return 1;
+  }
+  // Not found: the name as it would be opened, ".sch" added without an
+  // extension.
+  const std::size_t base = wanted.find_last_of("\\/:");
+  const bool hasExtension = wanted.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
+  *out = CPathName((hasExtension ? wanted : wanted + ".sch").c_str());
+  return 0;
+}
+
+int CheckPinsHavePorts(CPartInstance* part, CPtrDList* ports) {
+  CSymbol* symbol = part ? part->GetSymbol() : nullptr;
+  if (!symbol) return 0;
+  int result = 0;
+  bool listed = false;
+  std::vector<Signal> signals;
+  for (int i = 0; i < symbol->GetPinCount(); ++i) {
+    const char* pin = symbol->GetPinLabel(i);
+    if (!pin || !*pin || symbol->FindIpinAttribute(pin)) continue;
+    bool same = false;
+    for (CPtrDListNode* n = ports ? ports->GetHead() : nullptr; n && !same; n = n->next) {
+      const char* port = PortName(static_cast<CSchObject*>(n->data));
+      same = port && strcasecmp(port, pin) == 0;
+    }
+    if (same) continue;
+    if (!listed) {
+      for (CPtrDListNode* n = ports ? ports->GetHead() : nullptr; n; n = n->next)
+        for (const std::string& s : SignalsOf(PortName(static_cast<CSchObject*>(n->data)))) signals.push_back({s, 0});
+      listed = true;
+    }
+    const std::vector<std::string> wanted = SignalsOf(pin);
+    std::vector<std::string> missing;
+    for (const std::string& s : wanted)
+      if (!FindSignal(signals, s)) missing.push_back(s);
+    if (missing.empty()) continue;
+    CSchPoint at;
+    symbol->GetPinPosition(i, &at, part->GetPosition()->x, part->GetPosition()->y, part->IsMirrored(),
+                           part->GetRotation());
+    if (missing.size() == wanted.size()) {
+      ReportFinding(IMPL_PIN_WITHOUT_PORT, Finding(IMPL_PIN_WITHOUT_PORT, pin, nullptr), DesignOf(part), PageOf(part),
+                    at, 0);
+    } else {
+      for (const std::string& s : missing)
+        ReportFinding(IMPL_PIN_WITHOUT_PORT, Finding(IMPL_PIN_WITHOUT_PORT, pin, &s), DesignOf(part), PageOf(part),
+                      at, 0);
+    }
+    // The code of the other direction, as the callers expect it.
+    result = IMPL_PORT_WITHOUT_PIN;
+  }
+  return result;
+}
+
+int CheckPortsHavePins(CPartInstance* part, CPtrDList* ports, CSchematic* implementation) {
+  CSymbol* symbol = part ? part->GetSymbol() : nullptr;
+  if (!symbol || !ports) return 0;
+  const std::string partName = PartName(part);
+  int result = 0;
+  bool listed = false;
+  std::vector<Signal> signals;
+  auto ercDiffers = [&](const std::string& name, const CSchPoint& at) {
+    ReportFinding(IMPL_ERC_DIFFERS, FormatFinding(IMPL_ERC_DIFFERS, name.c_str(), partName.c_str()), implementation,
+                  PageOf(part), at, 0);
+    result = IMPL_ERC_DIFFERS;
+  };
+  for (CPtrDListNode* n = ports->GetHead(); n; n = n->next) {
+    CSchObject* port = static_cast<CSchObject*>(n->data);
+    const char* name = PortName(port);
+    if (!name) continue;
+    const char erc = PortErc(port);
+    const CSchPoint at = *port->GetPosition();
+    if (CSymbolPin* pin = symbol->FindPin(name)) {
+      if (pin->GetErc() != erc) ercDiffers(name, at);
+      continue;
+    }
+    if (!listed) {
+      for (int i = 0; i < symbol->GetPinCount(); ++i)
+        for (const std::string& s : SignalsOf(symbol->GetPinLabel(i))) signals.push_back({s, i});
+      listed = true;
+    }
+    const std::vector<std::string> wanted = SignalsOf(name);
+    std::vector<std::string> missing, mismatched;
+    for (const std::string& s : wanted) {
+      const Signal* found = FindSignal(signals, s);
+      if (!found)
+        missing.push_back(s);
+      else if (symbol->GetPin(found->owner)->GetErc() != erc)
+        mismatched.push_back(s);
+    }
+    if (!missing.empty()) {
+      if (missing.size() == wanted.size()) {
+        ReportFinding(IMPL_PORT_WITHOUT_PIN, Finding(IMPL_PORT_WITHOUT_PIN, name, nullptr), implementation,
+                      PageOf(part), at, 0);
+      } else {
+        for (const std::string& s : missing)
+          ReportFinding(IMPL_PORT_WITHOUT_PIN, Finding(IMPL_PORT_WITHOUT_PIN, name, &s), implementation, PageOf(part),
+                        at, 0);
+      }
+      result = IMPL_PIN_WITHOUT_PORT;
+    }
+    if (!mismatched.empty()) {
+      if (mismatched.size() == wanted.size()) {
+        ercDiffers(name, at);
+      } else {
+        for (const std::string& s : mismatched) ercDiffers(std::string(name) + "  (" + s + ")", at);
+      }
+    }
+  }
+  return result;
+}
+
+// ---- the part's implementation ----
+
+int CPartInstance::OpenImplementation(CSchematic* design, const char* view, CSchematic** out) {
+  if (out) *out = nullptr;
+  const char* implementation = GetImplementation(view);
+  if (!implementation || !IsSchematicFileName(implementation)) return IMPL_NOT_A_SCHEMATIC;
+  if (!design || !out) return 0;
+  CPathName file;
+  ResolveImplementationPath(this, implementation, &file);
+  char key[512] = "";
+  GetOccurrenceKey(key, sizeof key);
+  // The part's place in the hierarchy: the design's path and the part's
+  // designator, '/' after it when the design is a programmable-logic
+  // implementation.
+  CHierPath path;
+  path.CopyFrom(design->GetHierPath());
+  path.Append(PartName(this).c_str());
+  const CDesignAttr* impl = design->designAttributes.Find("IMPL");
+  if (impl && impl->value && IsXilinxName(impl->value)) path.SetTopSeparator('/');
+  return GetSchematicList()->Open(file, design->Top(), key, &path, out, 0);
+}
+
+int CPartInstance::CloseImplementation(CSchematic** schematic) { return ReleaseChild(schematic); }
+
+int CPartInstance::CheckInterface(const char* view) {
+  const char* implementation = GetImplementation(view);
+  if (!implementation || IsStarName(implementation) || !IsSchematicFileName(implementation)) return 0;
+  CSchematic* design = DesignOf(this);
+  CSchematic* child = nullptr;
+  const int opened = OpenImplementation(design ? design->Top() : nullptr, view, &child);
+  if (!child) return opened;
+  // The interface ports of every page; pages read for it go again.
+  CPtrDList ports;
+  for (int i = 1; i <= child->GetPageCount(); ++i) {
+    CSchPage* page = nullptr;
+    child->FindLoadedPage(i, &page);
+    const bool loaded = page != nullptr;
+    if (!loaded && (child->GetPage(i, &page, 0) || !page)) continue;
+    page->CollectPortNames(nullptr, &ports, nullptr, 0);
+    if (!loaded) child->UnloadPage(i);
+  }
+  const int pins = CheckPinsHavePorts(this, &ports);
+  const int portsResult = CheckPortsHavePins(this, &ports, child);
+  for (CPtrDListNode* n = ports.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+  CloseImplementation(&child);
+  return portsResult ? portsResult : pins;
+}

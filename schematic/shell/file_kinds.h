@@ -1,0 +1,54 @@
+// The kinds of file the editor asks for (model, symbol and template
+// libraries, netlists, ...): each kind's default extension and the filter
+// of the file dialog, and the file reference whose Choose runs the open or
+// save dialog for a kind, starting from the reference's own path.
+#pragma once
+
+#include <cstdint>
+
+#include "common/pathname.h"
+#include "platform/window/wintypes_ui.h"
+
+struct FileKindRow {
+  std::int32_t kind;
+  const char* extension;  // with its dot
+  std::int32_t filterId;  // string id of the dialog's filter text
+};
+
+// The table in its row order; the row of kind 32 ("All Files") ends it.
+extern const FileKindRow kFileKinds[];
+extern const int kFileKindCount;
+
+// The first row of the kind; a kind that is not in the table gets the last
+// row.
+const FileKindRow& FindFileKind(int kind);
+
+// Modes of CFileRef::Choose: the save dialog (it asks before overwriting;
+// the folder must exist; no read-only file), the open dialog for a file
+// that exists, and, for any other mode, the open dialog for a file that
+// need not exist (the folder must exist; no read-only file).
+constexpr int kChooseSave = 0;
+constexpr int kChooseExisting = 1;
+constexpr int kChooseMayBeNew = 2;
+
+// The flags word of the file selection dialog for a mode.
+int ChooseModeFlags(int mode);
+
+// Dialog titles of the editor's own choosers.
+constexpr int kTitleModelLibraryToConvert = 32261;
+constexpr int kTitleSymbolLibraryForNewSymbols = 32262;
+constexpr int kTitleSymbolTemplateLibrary = 32263;
+
+class CFileRef {
+ public:
+  CFileRef() = default;
+  CFileRef(const char* path, HWND owner);
+
+  // Runs the file selection dialog for kind with the title's text, proposing
+  // the reference's path (its name, extension and folder): 1 with the chosen
+  // path in result, 0 when nothing was chosen.
+  int Choose(CPathName& result, int kind, int titleId, int mode);
+
+  CPathName m_path;  // the file referred to; may be empty
+  HWND m_owner = nullptr;  // owner of the dialogs
+};

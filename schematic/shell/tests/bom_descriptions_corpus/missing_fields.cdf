@@ -1,0 +1,2 @@
+RES,RC05
+RES,RC05,X

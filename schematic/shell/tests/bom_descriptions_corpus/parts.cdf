@@ -1,0 +1,6 @@
+# Component descriptions of the test board
+RES,RC05,RES-1K-5,VALUE,1k
+RES,RC05,RES-1K-5,TOLERANCE,5%
+RES,RC05,RES-1K-5,DESC,Thick film, 1/8 W;
+CAP,CK05,CAP-100N,VALUE,100n;
+CAP,CK05,CAP-100N,DESC,X7R 50 V;

@@ -1,0 +1,1 @@
+RES,RC05,X;junk
