@@ -1,5 +1,6 @@
 // Netlist parts: construction for each run kind, attribute lookups, the
-// packaging checks, the cross-reference file and the shared pins.
+// packaging checks and values, the cross-reference file, the shared pins
+// and the packaging pass the packager runs.
 #include "schematic/netlist/netlist_part.h"
 
 #include <strings.h>
@@ -33,6 +34,8 @@ constexpr int kSignalRoom = 1024;
 
 const char* const kPackagingFieldNames[CNetlistPart::kPackagingFieldCount] = {
     "COMPONENT", "PKGREF", "GATE", "PKGTYPE", "GATETYPE", "SYMREF", "REFDES"};
+
+PackagingPass g_packagingPass = nullptr;
 
 bool NonBlank(const char* value) {
   if (!value) return false;
@@ -384,6 +387,47 @@ void CNetlistPart::ReportWarning(int id, const char* text) {
 
 // ---- packaging ----
 
+bool CNetlistPart::HasPackagingValues() const {
+  if (attributes.size() < kPackagingFieldCount) return false;
+  for (int f = 0; f < kPackagingFieldCount; ++f)
+    if (strcasecmp(attributes[f].name.c_str(), kPackagingFieldNames[f]) != 0) return false;
+  return true;
+}
+
+const std::string& CNetlistPart::PackagingValue(int field) const {
+  static const std::string empty;
+  if (field < 0 || field >= kPackagingFieldCount || attributes.size() <= static_cast<std::size_t>(field) ||
+      strcasecmp(attributes[field].name.c_str(), kPackagingFieldNames[field]) != 0)
+    return empty;
+  return attributes[field].value;
+}
+
+void CNetlistPart::SetPackagingValue(int field, const char* value) {
+  if (field < 0 || field >= kPackagingFieldCount) return;
+  if (!HasPackagingValues()) {
+    CNameValueList fixed;
+    for (const char* name : kPackagingFieldNames) fixed.emplace_back(name, "");
+    attributes.insert(attributes.begin(), fixed.begin(), fixed.end());
+  }
+  attributes[field].value = value ? value : "";
+}
+
+const std::string* CNetlistPart::FindAddedAttribute(const char* name) const {
+  for (const CNameValue& a : addedAttributes)
+    if (strcasecmp(a.name.c_str(), name ? name : "") == 0) return &a.value;
+  return nullptr;
+}
+
+void CNetlistPart::SetAddedAttribute(const char* name, const char* value) {
+  for (CNameValue& a : addedAttributes) {
+    if (strcasecmp(a.name.c_str(), name ? name : "") == 0) {
+      a.value = value ? value : "";
+      return;
+    }
+  }
+  addedAttributes.emplace_back(name, value);
+}
+
 std::string CNetlistPart::CrossReferenceKey() const {
   char tail[48];
   std::snprintf(tail, sizeof tail, "%d;%ld:", page, static_cast<long>(objectId));
@@ -452,3 +496,11 @@ int WriteCrossReference(const CNetlistPartList& parts, CSchematic* design) {
   file.Close();
   return result;
 }
+
+PackagingPass SetPackagingPass(PackagingPass pass) {
+  PackagingPass previous = g_packagingPass;
+  g_packagingPass = pass;
+  return previous;
+}
+
+PackagingPass GetPackagingPass() { return g_packagingPass; }

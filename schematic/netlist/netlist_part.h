@@ -6,8 +6,8 @@
 //     PKGREF, GATE, PKGTYPE, GATETYPE, SYMREF, REFDES) and their "ipin(...)"
 //     attributes, blocks their REFDES and IPIN attributes;
 //   every other kind: all attributes of the instance, in order.
-// The packaging run's record is the part record the packager numbers and
-// fits into packages.
+// The packaging run's records are the part records the packager
+// (design/packaging.*) numbers and fits into packages.
 //
 // The template language (netlist_template.cpp) turns a part into netlist
 // text: ExpandTemplate replaces attribute escapes, ResolvePins names the
@@ -116,7 +116,20 @@ class CNetlistPart {
   std::string PathText() const;
 
   // ---- packaging ----
-  // The identifier's second word followed by "page;id:".
+  // The fixed entry of a packaging-run primitive; an empty text when the
+  // record holds no such entry at its place.
+  const std::string& PackagingValue(int field) const;
+  // Sets the fixed entry; a record without the seven entries gets them
+  // first, empty, ahead of its other attributes.
+  void SetPackagingValue(int field, const char* value);
+  // The value of the first added attribute of that name (any case); null
+  // when there is none.
+  const std::string* FindAddedAttribute(const char* name) const;
+  // The first added attribute of that name takes value; appended when
+  // there is none.
+  void SetAddedAttribute(const char* name, const char* value);
+  // The identifier's second word followed by "page;id:": the key of the
+  // occurrence's cross-reference line and of its occurrence records.
   std::string CrossReferenceKey() const;
   // "shared(<pin>)" added attributes for the shared pins of the part's
   // package type: 0 or 2425 (reported) for a shared bus pin.
@@ -159,6 +172,7 @@ class CNetlistPart {
   void FindSchematic(const char* viewName, int runKind, const std::string& designName);
   void CopyAttributes(int runKind, int mode);
   int CheckPackaging(int mode);
+  bool HasPackagingValues() const;
   // Reports through the netlist messages at the part's location.
   void ReportError(int id, const char* text, bool withStringText);
   void ReportWarning(int id, const char* text);
@@ -183,3 +197,19 @@ const CNetlistPart* FindPartByRefDes(const CNetlistPartList& parts, const CHierP
 // must exist): one line per primitive that is not programmable logic. 0,
 // 2883 when there is no such file, or the write error.
 int WriteCrossReference(const CNetlistPartList& parts, CSchematic* design);
+
+// The layout netlist format a packaging run is made for.
+struct CLayoutFormatEntry {
+  std::string name;
+};
+
+// The layout netlist pass in packaging mode: appends the packaging-run
+// record of every part occurrence of design to parts, in the order of the
+// pass; answers 0, 2453 (the pass ended with "ERC Warning:") or an error.
+// The layout netlister installs it; the packaging tool and the tests
+// install passes that hand over records made beforehand. Answers the
+// previous pass.
+using PackagingPass = int (*)(CSchematic* design, const CLayoutFormatEntry& format, CNetlistPartList* parts,
+                              int mode);
+PackagingPass SetPackagingPass(PackagingPass pass);
+PackagingPass GetPackagingPass();

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "common/pathname.h"
+#include "common/ptrlist.h"
 #include "platform/testing/testdir.h"
+#include "schematic/design/packaging.h"
+#include "schematic/design/target_record.h"
 #include "schematic/library/package_def.h"
 #include "schematic/netlist/tests/netlist_test_support.h"
 
@@ -241,6 +244,54 @@ TEST_F(NetlistPartTest, CrossReferenceLinesAndSharedPins) {
 
   int x = 0, y = 0;
   EXPECT_EQ(part->FindPinPosition("nothing", &x, &y), 2499);
+}
+
+// The records the packaging pass of the next test hands over.
+const CNetlistPartList* g_packagingRecords = nullptr;
+
+int HandOverPackagingRecords(CSchematic*, const CLayoutFormatEntry&, CNetlistPartList* records, int) {
+  for (const auto& part : *g_packagingRecords) {
+    records->push_back(std::make_unique<CNetlistPart>());
+    records->back()->CopyFrom(*part);
+  }
+  return 0;
+}
+
+// The packaging run's records of placed parts are the records the packager
+// numbers: its seven entries, the package type the run added and the
+// shared pins' nets decide the packages. By the numbering rules: the first
+// quad NAND gets U1 gate A, the second (same supply nets) the free gate B
+// of U1, the third (VCC on another net) a new package U2 gate A; each
+// writes the package type the run chose from the package.
+TEST_F(NetlistPartTest, PackagingRunRecordsAreNumberedByThePackager) {
+  std::unique_ptr<CPackageDef> quad = Package(kQuadNand);
+  ASSERT_NE(quad, nullptr);
+  CSymbol* nand = bench.Symbol("NAND", 'p', {"IN1", "VCC", "GND"}, {{"REFDES", "U?"}});
+  const char* supplies[] = {"VDD", "VDD", "V5"};
+  for (const char* supply : supplies) {
+    CPartInstance* placed = bench.Place(nand, {{"COMPONENT", "7400"}});
+    placed->SetPackage(quad.get());
+    int result = -1;
+    CNetlistPart* part = bench.Record(placed, "", nullptr, CNetlistPart::kPackagingRun, 0, &result);
+    ASSERT_EQ(result, 0);
+    bench.Name(part, "VCC", supply);
+    bench.Name(part, "GND", "0");
+    ASSERT_EQ(part->AddSharedPins(), 0);
+  }
+  g_packagingRecords = &bench.parts;
+  const PackagingPass previous = SetPackagingPass(HandOverPackagingRecords);
+  const CLayoutFormatEntry format{"PCB"};
+  EXPECT_EQ(bench.design.PackageAndAssign(0, &format), 0);
+  SetPackagingPass(previous);
+  std::vector<std::string> written;
+  for (CPtrDListNode* n = bench.design.targets->GetHead(); n; n = n->next) {
+    const auto* t = static_cast<CTarget*>(n->data);
+    written.push_back(std::string(t->path) + " " + t->name + "=" + t->value);
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"1;1: PKGREF=U1", "1;1: GATE=A", "1;1: PKGTYPE=DIP14",
+                                               "1;2: PKGREF=U1", "1;2: GATE=B", "1;2: PKGTYPE=DIP14",
+                                               "1;3: PKGREF=U2", "1;3: GATE=A", "1;3: PKGTYPE=DIP14"}));
+  EXPECT_TRUE(kept.texts.empty());
 }
 
 }  // namespace netlist_part_test
