@@ -9,6 +9,7 @@
 
 #include "common/managedfile.h"
 #include "common/settings.h"
+#include "schematic/analysis/analysis_records.h"
 #include "schematic/netlist/bus_names.h"
 
 namespace {
@@ -189,6 +190,10 @@ char* CAliasTable::FindNetNode(const char* netName, char* buffer, int size) cons
 char* CAliasTable::FindNode(const char* name, char* buffer, int size) const {
   if (name && std::strchr(name, ':')) return FindPinNode(name, buffer, size);
   return FindNetNode(name, buffer, size);
+}
+
+int CAliasTable::TranslateOutputVariable(const char* expression, char* buffer) const {
+  return TranslateOutputVariable(expression, buffer, kAnalysisTextSize);
 }
 
 int CAliasTable::TranslateOutputVariable(const char* expression, char* buffer, int size) const {

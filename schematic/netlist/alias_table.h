@@ -10,12 +10,15 @@
 // turns output expressions such as V(OUT) or I(R1) into the netlist's form.
 // With the setting BiasBackAnnotateCache on (the default) net names are
 // answered from an ordered map built as the lines arrive; the first line of
-// a net wins.
+// a net wins. The analysis statements name their output variables and
+// sources through it.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "schematic/analysis/analysis_statements.h"
 
 class CBoolSetting;
 class CManagedFile;
@@ -23,7 +26,7 @@ class CManagedFile;
 // BiasBackAnnotateCache (defined with the design's simulation state).
 extern CBoolSetting g_biasBackAnnotateCache;
 
-class CAliasTable {
+class CAliasTable : public IAliasLookup {
  public:
   void Clear();
   // Stores each line of text (split at line feeds).
@@ -34,7 +37,7 @@ class CAliasTable {
 
   // The device name of the part named reference: buffer (at most size-1
   // characters), or null.
-  char* FindDeviceName(const char* reference, char* buffer, int size) const;
+  char* FindDeviceName(const char* reference, char* buffer, int size) const override;
   // The node of "reference:pin": buffer, or null.
   char* FindPinNode(const char* pinName, char* buffer, int size) const;
   // The node of a net name: buffer, or null.
@@ -45,6 +48,8 @@ class CAliasTable {
   // part without device name; buffer empty), 2407 (a node not found, "??"
   // in its place) or 2414 (a parenthesis missing; buffer empty).
   int TranslateOutputVariable(const char* expression, char* buffer, int size) const;
+  // The same into an analysis statement's text buffer (100 bytes).
+  int TranslateOutputVariable(const char* expression, char* buffer) const override;
 
   const std::vector<std::string>& Lines() const { return m_lines; }
 

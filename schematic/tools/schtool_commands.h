@@ -115,8 +115,9 @@ int RunStimulusFile(const SchToolArgs& args);
 int RunParamFile(const SchToolArgs& args);
 
 // analysis <design>: the circuit-file statements of the design's analysis
-// set on standard output (output variables and sources as the schematic
-// names them); exit status 2 when a statement had a missing or bad field.
+// set on standard output (output variables and sources in the netlist
+// names of the design's alias file); exit status 2 when a statement had a
+// missing or bad field.
 int RunAnalysis(const SchToolArgs& args);
 
 // findmodel <design> <name> [prefix]: the library (path, a tab, the line)
