@@ -63,6 +63,14 @@ bool TakenInMode(CAttribute* a, int mode) {
 // An attribute set on the instance itself (not shared with its symbol).
 bool OnInstance(CAttribute* a) { return a && (a->GetAttrFlags() & CAttribute::kSharedMask) == 0; }
 
+// The first entry of list named name (any case); null.
+template <class List>
+auto EntryNamed(List& list, const char* name) -> decltype(&list.front()) {
+  for (auto& entry : list)
+    if (strcasecmp(entry.name.c_str(), name ? name : "") == 0) return &entry;
+  return nullptr;
+}
+
 char FloatLetter(char c) { return c == 'n' || c == 'r' || c == 'u' ? c : 'e'; }
 char ErcLetter(char c) { return c && std::strchr("bcehiop", c) ? c : 'x'; }
 
@@ -307,13 +315,10 @@ const char* CNetlistPart::FindAttribute(const char* name) const {
 bool CNetlistPart::HasAttribute(const char* name) const { return name && FindByName(attributes, name) != nullptr; }
 
 int CNetlistPart::SetAttribute(const char* name, const char* value) {
-  for (CNameValue& a : attributes) {
-    if (strcasecmp(a.name.c_str(), name ? name : "") == 0) {
-      a.value = value ? value : "";
-      return 0;
-    }
-  }
-  return 1;
+  CNameValue* a = EntryNamed(attributes, name);
+  if (!a) return 1;
+  a->value = value ? value : "";
+  return 0;
 }
 
 void CNetlistPart::CopyFrom(const CNetlistPart& other) {
@@ -413,19 +418,15 @@ void CNetlistPart::SetPackagingValue(int field, const char* value) {
 }
 
 const std::string* CNetlistPart::FindAddedAttribute(const char* name) const {
-  for (const CNameValue& a : addedAttributes)
-    if (strcasecmp(a.name.c_str(), name ? name : "") == 0) return &a.value;
-  return nullptr;
+  const CNameValue* a = EntryNamed(addedAttributes, name);
+  return a ? &a->value : nullptr;
 }
 
 void CNetlistPart::SetAddedAttribute(const char* name, const char* value) {
-  for (CNameValue& a : addedAttributes) {
-    if (strcasecmp(a.name.c_str(), name ? name : "") == 0) {
-      a.value = value ? value : "";
-      return;
-    }
-  }
-  addedAttributes.emplace_back(name, value);
+  if (CNameValue* a = EntryNamed(addedAttributes, name))
+    a->value = value ? value : "";
+  else
+    addedAttributes.emplace_back(name, value);
 }
 
 std::string CNetlistPart::CrossReferenceKey() const {
