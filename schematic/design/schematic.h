@@ -26,7 +26,7 @@
 #include "schematic/objects/hierarchy_path.h"
 
 class AnnotationContext;
-class CAliasMap;
+class CAliasTable;
 class CAnalysisSet;
 class CBiasPointFile;
 class CExtractionSettings;
@@ -447,7 +447,7 @@ class CSchematic {
   // SetLibraryListHooks); null until it makes them.
   CLibraryList* symbolLibraries = nullptr;
   CPackageLibraryList* packageLibraries = nullptr;
-  CAliasMap* aliasMap = nullptr;            // owned
+  CAliasTable* aliasTable = nullptr;        // owned: the alias lines of the last simulation netlist
   CAnalysisSet* analyses = nullptr;         // owned
   CMessageViewerClient* diagRecord = nullptr;  // owned; top level only
   CDesignStatus statusRecords;              // owned records

@@ -8,10 +8,11 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
@@ -177,9 +178,7 @@ struct BiasFixture : ::testing::Test {
     AddTestPin(vsym.get(), "1", 0, 0);
     AddTestPin(jsym.get(), "1", 0, 0);
     AddTestPin(jsym.get(), "2", 10, 0);
-    design.aliasMap = new CAliasMap;
-    design.aliasMap->Add("OUT", "N0007");
-    design.aliasMap->Add("GND", "0");
+    design.aliasTable->AddLines("_    _(OUT=N0007)\n_    _(GND=0)\n");
     dir.write("run.out", "listing\n");
     design.simOutput = new CManagedFile(CPathName(dir.win("run.out").c_str()), "rb");
     design.biasOffset = 5;
@@ -239,8 +238,8 @@ TEST_F(BiasFixture, NoSolutionNoAliasesOrNoFileLeaveTheValueEmpty) {
   // No ".1op" beside the design (it has no file at all): nothing to do.
   EXPECT_EQ(1, page.ShowBiasValue(&vp, nullptr));
   EXPECT_EQ("", Value(&vp, CAttribute::WK_BIASVALUE));
-  delete design.aliasMap;
-  design.aliasMap = nullptr;
+  delete design.aliasTable;
+  design.aliasTable = nullptr;
   EXPECT_EQ(1, page.ShowBiasValue(&vp, &file));
   EXPECT_EQ(1, page.ShowBiasValue(nullptr, &file));
 }
