@@ -20,6 +20,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -410,12 +411,12 @@ struct OneNode : CBiasPointFile {
 CBiasPointFile* MakeOneNode(const char* path, int digits) { return new OneNode(path, digits); }
 
 // A page read for display shows the bias solution when BiasBackAnnotate is
-// on; any other read shows none. The wire OUT is node N1 by the alias map.
+// on; any other read shows none. The wire OUT is node N1 by the alias table.
 TEST_F(DesignFilePages, APageReadForDisplayShowsTheBiasSolution) {
   CSchematic* biased = OpenOther("b.sch", "*page 1 0 0 0 iA\n@conn\nw 7\ns 0 0 10 0 8\n"
                                           "a 0 s 13 0 0 0 hln 100 LABEL=OUT\n");
   ASSERT_NE(biased, nullptr);
-  biased->aliasMap->Add("OUT", "N1");
+  biased->aliasTable->AddLines("_    _(OUT=N1)\n");
   dir.write("work/b.1op", "results");
   SetBiasPointFileFactory(MakeOneNode);
   const int annotate = g_biasBackAnnotate.m_value;
