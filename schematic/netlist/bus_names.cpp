@@ -33,6 +33,8 @@ constexpr unsigned kMsgNameTooLong = 1205;        // "Name too long: "
 constexpr int kMsgBlanks = 1208;                  // "Blanks are not allowed"
 constexpr int kMsgBrace = 1209;                   // "Mismatched brace"
 constexpr int kMsgOverbar = 1210;                 // "Mismatched overbar character"
+constexpr int kMsgSpacesInName = 1212;            // "Spaces are not allowed in symbol or package names"
+constexpr int kMsgNoName = 1213;                  // "No name specified"
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 bool IsBlankChar(char c) {
@@ -377,6 +379,13 @@ int CheckNetName(const char* name) {
     }
   }
   return open == 0 ? 0 : kMsgBrace;
+}
+
+int CheckSymbolName(const char* name) {
+  if (name == nullptr || *name == '\0') return kMsgNoName;
+  for (const char* p = name; *p; ++p)
+    if (IsBlankChar(*p)) return kMsgSpacesInName;
+  return 0;
 }
 
 bool IsStarName(const char* name) { return name[0] == '*'; }

@@ -38,6 +38,9 @@ char* CopyBaseName(const char* name, char* buffer, int n);
 // 0, or the message id of what is wrong with a net name: 1208 white space,
 // 1210 an odd number of overbar marks ('\'), 1209 brackets that do not pair.
 int CheckNetName(const char* name);
+// 0, or the message id of what is wrong with a symbol or package name: 1213
+// none given, 1212 a blank in it.
+int CheckSymbolName(const char* name);
 
 // The name starts with '*' (a global pin). The first form needs a name.
 bool IsStarName(const char* name);
