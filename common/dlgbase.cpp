@@ -356,7 +356,9 @@ void CDlgBase::HideItem(int id) { ShowWindow(GetDlgItem(m_hWnd, id), SW_HIDE); }
 
 char* CDlgBase::GetItemText(int id, char* buf, int size) {
   if (!buf || size <= 0) return buf;
-  UINT n = GetDlgItemText(m_hWnd, id, buf, size - 1);
+  // The count given to the system includes the terminator: size - 1
+  // characters at most.
+  UINT n = GetDlgItemText(m_hWnd, id, buf, size);
   if (static_cast<int>(n) > size - 1) n = static_cast<UINT>(size - 1);
   buf[n] = '\0';
   return buf;

@@ -371,7 +371,7 @@ TEST_F(DlgBaseTest, ControlOperationsFillAndReadTheDialogsControls) {
     dlg.SetItemText(301, "abcdefgh");
     char small[5] = "zzzz";
     dlg.GetItemText(301, small, sizeof small);
-    EXPECT_STREQ(small, "abc") << "size - 1 asked, always terminated";
+    EXPECT_STREQ(small, "abcd") << "size - 1 characters at most, always terminated";
     dlg.SetEditSel(301, 2, 5);
     int s = 0, e = 0;
     EXPECT_EQ(dlg.GetEditSel(301, &s, &e), 1);
