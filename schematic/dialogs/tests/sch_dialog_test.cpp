@@ -14,6 +14,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/desktop/desktop.h"
+#include "platform/resources/resources.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
@@ -227,6 +228,31 @@ TEST_F(SchDialogTest, NamePairsFillListsAndFreeOnlyTheTextsTheyOwn) {
   symbols[2].text = kBase;
   CSchDialog::FreeNamePairs(symbols, 3);
   EXPECT_STREQ(kPlain, "R1");
+}
+
+// The shared dialogs' templates, laid out from their blocks: every control
+// inside the dialog and none on another (a drop-down combo box counts with
+// its closed height of 12 dialog units).
+TEST(SchDialogTemplates, TheSharedDialogsAreLaidOutTidily) {
+  for (const char* name : {"DLGEDIT1", "DLGCHECK_2_LINE", "DLGCHECK_4_LINE", "DLGCHECK_6_LINE", "DLGCHECKOK_2_LINE",
+                           "DLGCHECKOK_4_LINE", "DLGCHECKOK_6_LINE", "DLGDEL", "DLGDESC"}) {
+    SCOPED_TRACE(name);
+    const DialogTemplate* d = FindDialogTemplate(nullptr, name);
+    ASSERT_NE(d, nullptr);
+    auto height = [](const DialogItemTemplate& t) { return std::strcmp(t.className, "ComboBox") == 0 ? 12 : t.cy; };
+    for (UINT i = 0; i < d->count; ++i) {
+      const DialogItemTemplate& a = d->items[i];
+      EXPECT_GE(a.x, 7) << i;
+      EXPECT_GE(a.y, 7) << i;
+      EXPECT_LE(a.x + a.cx, d->cx - 7) << i;
+      EXPECT_LE(a.y + height(a), d->cy - 7) << i;
+      for (UINT j = i + 1; j < d->count; ++j) {
+        const DialogItemTemplate& b = d->items[j];
+        const bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + height(a) <= b.y || b.y + height(b) <= a.y;
+        EXPECT_TRUE(apart) << "items " << i << " and " << j;
+      }
+    }
+  }
 }
 
 }  // namespace sch_dialog_test
