@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/handles.h"
 #include "platform/kernel/strings.h"
@@ -112,6 +113,34 @@ TEST(ResourceRegistry, AcceleratorEntriesCarryVirtualKeysCharactersAndModifiers)
   }
 }
 
+// One control of a template as a test expects it; a style of 0 is not
+// compared.
+struct Item {
+  const char* cls;
+  int id;
+  const char* text;
+  short x, y, cx, cy;
+  unsigned style = 0;
+};
+
+void ExpectItems(const DialogTemplate* d, const std::vector<Item>& want) {
+  ASSERT_EQ(d->count, want.size());
+  for (UINT i = 0; i < d->count; ++i) {
+    SCOPED_TRACE(i);
+    const DialogItemTemplate& it = d->items[i];
+    EXPECT_STREQ(it.className, want[i].cls);
+    EXPECT_EQ(it.id, want[i].id);
+    EXPECT_STREQ(it.text, want[i].text);
+    EXPECT_EQ(it.x, want[i].x);
+    EXPECT_EQ(it.y, want[i].y);
+    EXPECT_EQ(it.cx, want[i].cx);
+    EXPECT_EQ(it.cy, want[i].cy);
+    if (want[i].style) {
+      EXPECT_EQ(it.style, want[i].style);
+    }
+  }
+}
+
 // Expected geometry worked out by hand from the layout rules: 4 dialog
 // units per character, a 7-unit margin, 4 between rows and columns; the
 // label column is as wide as "Kind of part:" (13 characters: 52 + 2).
@@ -123,29 +152,15 @@ TEST(ResourceRegistry, AutomaticLayoutPutsLabelsLeftRowsDownButtonsBottomRight) 
   EXPECT_EQ(d->pointSize, 8);
   EXPECT_EQ(d->cx, 172);  // field right edge 65 + 100, plus the margin
   EXPECT_EQ(d->cy, 77);   // rows end at 49; the button row at 56, 14 high, margin
-  struct Item {
-    const char* cls;
-    int id;
-    const char* text;
-    short x, y, cx, cy;
-  } want[] = {
-      {"Static", -1, "&Name:", 7, 9, 54, 8},         {"Edit", 301, "", 65, 7, 100, 12},
-      {"Static", -1, "&Kind of part:", 7, 25, 54, 8}, {"ComboBox", 302, "", 65, 23, 100, 72},
-      {"Button", 303, "&Verbose", 7, 39, 44, 10},   {"Button", 1, "OK", 61, 56, 50, 14},
-      {"Button", 2, "Cancel", 115, 56, 50, 14},
-  };
-  ASSERT_EQ(d->count, sizeof want / sizeof want[0]);
-  for (UINT i = 0; i < d->count; ++i) {
-    SCOPED_TRACE(i);
-    const DialogItemTemplate& it = d->items[i];
-    EXPECT_STREQ(it.className, want[i].cls);
-    EXPECT_EQ(it.id, want[i].id);
-    EXPECT_STREQ(it.text, want[i].text);
-    EXPECT_EQ(it.x, want[i].x);
-    EXPECT_EQ(it.y, want[i].y);
-    EXPECT_EQ(it.cx, want[i].cx);
-    EXPECT_EQ(it.cy, want[i].cy);
-  }
+  ExpectItems(d, {
+                     {"Static", -1, "&Name:", 7, 9, 54, 8},
+                     {"Edit", 301, "", 65, 7, 100, 12},
+                     {"Static", -1, "&Kind of part:", 7, 25, 54, 8},
+                     {"ComboBox", 302, "", 65, 23, 100, 72},
+                     {"Button", 303, "&Verbose", 7, 39, 44, 10},
+                     {"Button", 1, "OK", 61, 56, 50, 14},
+                     {"Button", 2, "Cancel", 115, 56, 50, 14},
+                 });
   EXPECT_EQ(d->items[1].style, 0x50810080u);  // WS_CHILD|WS_VISIBLE + the edit default: border, tab stop, auto-scroll
 }
 
@@ -162,13 +177,7 @@ TEST(ResourceRegistry, BlocksLayOutGridsRowsGroupBoxesAndRadioGroups) {
   EXPECT_EQ(d->cx, 230);  // 7 + 216 + 7
   EXPECT_EQ(d->cy, 105);  // 77 + 7 + 14 + 7
   constexpr unsigned kChild = 0x50000000u, kGroup = 0x00020000u, kTab = 0x00010000u;
-  struct Item {
-    const char* cls;
-    int id;
-    const char* text;
-    short x, y, cx, cy;
-    unsigned style;
-  } want[] = {
+  ExpectItems(d, {
       {"Static", -1, "&Start:", 7, 9, 42, 8, kChild},
       {"Edit", 301, "", 53, 7, 100, 12, 0x50810080u},
       {"Static", -1, "E&nd:", 161, 9, 18, 8, kChild},
@@ -185,20 +194,7 @@ TEST(ResourceRegistry, BlocksLayOutGridsRowsGroupBoxesAndRadioGroups) {
       {"Button", 502, "&Delete", 131, 57, 50, 14, kChild | kTab},
       {"Button", 1, "OK", 119, 84, 50, 14, kChild | kTab | 1},
       {"Button", 2, "Cancel", 173, 84, 50, 14, kChild | kTab},
-  };
-  ASSERT_EQ(d->count, sizeof want / sizeof want[0]);
-  for (UINT i = 0; i < d->count; ++i) {
-    SCOPED_TRACE(i);
-    const DialogItemTemplate& it = d->items[i];
-    EXPECT_STREQ(it.className, want[i].cls);
-    EXPECT_EQ(it.id, want[i].id);
-    EXPECT_STREQ(it.text, want[i].text);
-    EXPECT_EQ(it.x, want[i].x);
-    EXPECT_EQ(it.y, want[i].y);
-    EXPECT_EQ(it.cx, want[i].cx);
-    EXPECT_EQ(it.cy, want[i].cy);
-    EXPECT_EQ(it.style, want[i].style);
-  }
+  });
 }
 
 // Whatever the layout, a laid-out dialog must be tidy: everything inside,

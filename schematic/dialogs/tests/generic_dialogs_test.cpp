@@ -20,6 +20,7 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/library/package_library.h"
 #include "schematic/library/symbol_library.h"
 #include "schematic/library/tests/package_test_support.h"
@@ -32,34 +33,14 @@ namespace generic_dialogs_test {
 
 namespace td = kstv::testdriver;
 
-class GenericDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    td::ClearMessageBoxLog();
-  }
-  void TearDown() override { td::ClearDialogScripts(); }
-  // The last message box's text ("caption|text").
-  std::string LastBox() const { return td::MessageBoxLog().empty() ? "" : td::MessageBoxLog().back(); }
-  kstv::testing::TestDir dir;
-};
+using dialog_test_support::Click;
+using dialog_test_support::Text;
+using dialog_test_support::Title;
+using GenericDialogTest = dialog_test_support::DialogTest;
 
-void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 void Press(HWND dlg, int id) { SendMessage(dlg, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 void Notify(HWND dlg, int id, WORD code) {
   SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-std::string Text(HWND dlg, int id) {
-  char buf[512] = "";
-  GetDlgItemText(dlg, id, buf, sizeof buf);
-  return buf;
-}
-std::string Title(HWND dlg) {
-  char buf[256] = "";
-  GetWindowText(dlg, buf, sizeof buf);
-  return buf;
 }
 std::vector<std::string> ListLines(HWND dlg, int id) {
   std::vector<std::string> out;

@@ -19,34 +19,16 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/dialogs/sch_dialog.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 
 namespace {
 namespace sch_dialog_test {
 
 namespace td = kstv::testdriver;
 
-class SchDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
-    SetDlgHelpService(nullptr);
-  }
-  void TearDown() override {
-    td::ClearDialogScripts();
-    SetDlgHelpService(nullptr);
-  }
-  kstv::testing::TestDir dir;
-};
-
-void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
-
-RECT WindowRect(HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  return r;
-}
+using dialog_test_support::Click;
+using dialog_test_support::WindowRect;
+using SchDialogTest = dialog_test_support::DialogTest;
 
 // Records every OnButton call; OK is refused while refuseOk is set.
 class ProbeDlg : public CSchDialog {

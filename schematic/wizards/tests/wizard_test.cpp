@@ -15,6 +15,7 @@
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/dialogs/tests/dialog_test_support.h"
 #include "schematic/objects/tests/support/control_device.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
@@ -98,6 +99,11 @@ TEST(WizardRun, PageCodesLeadToTheResultAndTheHooks) {
     std::vector<std::string> events;  // up to the end of the run
   };
   auto page = [](Log* log, const char* name, std::vector<int> codes) { return new ScriptedPage(log, name, codes); };
+  auto lastPage = [&](Log* l) {
+    ScriptedPage* a = page(l, "A", {13});
+    a->last = 1;
+    return a;
+  };
   const Case cases[] = {
       {"no first page", 0, 0, nullptr, 12, {}},
       {"Next without a next page shows it again", 0, 0, [&](Log* l) { return page(l, "A", {11, 13}); }, 13,
@@ -132,20 +138,8 @@ TEST(WizardRun, PageCodesLeadToTheResultAndTheHooks) {
       {"a page that was not shown", 0, 0, [&](Log* l) { return page(l, "A", {0}); }, 12,
        {"run A back=0 next=1", "cancel"}},
       {"an unknown code", 0, 0, [&](Log* l) { return page(l, "A", {7}); }, 12, {"run A back=0 next=1", "cancel"}},
-      {"a last page gets Next disabled", 0, 0,
-       [&](Log* l) {
-         ScriptedPage* a = page(l, "A", {13});
-         a->last = 1;
-         return a;
-       },
-       13, {"run A back=0 next=0", "finish"}},
-      {"... unless NextPastLast", 0, 1,
-       [&](Log* l) {
-         ScriptedPage* a = page(l, "A", {13});
-         a->last = 1;
-         return a;
-       },
-       13, {"run A back=0 next=1", "finish"}},
+      {"a last page gets Next disabled", 0, 0, lastPage, 13, {"run A back=0 next=0", "finish"}},
+      {"... unless NextPastLast", 0, 1, lastPage, 13, {"run A back=0 next=1", "finish"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,28 +184,20 @@ TEST(WizardRun, AFullStackDropsAndDeletesItsBottomPage) {
 
 // ---- pages with windows ----
 
-class WizardPageTest : public ::testing::Test {
+class WizardPageTest : public dialog_test_support::DialogTest {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    DesktopReset();
-    td::ClearDialogScripts();
+    DialogTest::SetUp();
     CWizardPage::ResetSharedPosition();
   }
   void TearDown() override {
-    td::ClearDialogScripts();
+    DialogTest::TearDown();
     CWizardPage::ResetSharedPosition();
   }
-  kstv::testing::TestDir dir;
 };
 
-void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
-
-RECT WindowRect(HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  return r;
-}
+using dialog_test_support::Click;
+using dialog_test_support::WindowRect;
 
 // A page whose checks answer as the test says and count their calls.
 class CheckedPage : public CWizardPage {
@@ -292,7 +278,14 @@ class OnePageWizard : public CWizard {
 
 TEST_F(WizardPageTest, EveryPageOpensWhereTheLastWasClosedAlsoAcrossWizards) {
   // The first page of the program centres over the main window.
-  HWND main = CreateWindowEx(0, kDialogClassName, "main", WS_POPUP | WS_VISIBLE, 100, 80, 400, 300, nullptr, nullptr,
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "WizardTestMain";
+  WNDCLASS existing{};
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+    ASSERT_TRUE(RegisterClass(&wc));
+  }
+  HWND main = CreateWindowEx(0, "WizardTestMain", "main", WS_POPUP | WS_VISIBLE, 100, 80, 400, 300, nullptr, nullptr,
                              nullptr, nullptr);
   ASSERT_NE(main, nullptr);
   RECT first{};
