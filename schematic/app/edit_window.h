@@ -300,9 +300,15 @@ class CEditWindow : public CDeviceWindow {
 
  private:
   void Init(navigation::CHierNode* node);
-  // Begin drawing, the window point in page coordinates, the flags kept,
-  // the event to the controller, end drawing.
-  void SendEvent(int event, int x, int y, unsigned flags);
+  // A window point in page coordinates (a drawing pass open).
+  CSchPoint PagePoint(int x, int y) const;
+  // Begin drawing, the window point in page coordinates (with setCursor
+  // also the context's cursor), the flags kept, the event to the
+  // controller, end drawing.
+  void SendEvent(int event, int x, int y, unsigned flags, bool setCursor = false);
+  // Both scroll operations: automatic ones (the edge auto-pan's) stop at
+  // the extent and let the tool follow the pointer afterwards.
+  void Scroll(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition, bool automatic);
   // The shift of a scroll code along one axis.
   int ScrollShift(int code, int position, int origin, int size, int extent, int margin) const;
   void Snap(CSchPoint* point, const CSchPoint* reference, int grid) const;

@@ -51,10 +51,10 @@ class CPageEditContext : public CEditContext {
   // mode, texts, view centre, zoom and graphics kind; then its three snap
   // switches into the settings (a value that changes inverts the
   // setting's changed mark), and viewfitpercent is brought into 50..100.
-  void CopyFrom(const CPageEditContext* other);
+  void CopyFrom(CPageEditContext* other);
   // CopyFrom, and the designs, page number, page and found symbol of other
   // as well: the whole state a window opened from another starts with.
-  void CopyState(const CPageEditContext& other);
+  void CopyState(CPageEditContext& other);
   // Lets go of the page: with a design, the tool's objects are deleted,
   // the other objects and the selection marks dropped and the design
   // released through the open-design list. 0.
