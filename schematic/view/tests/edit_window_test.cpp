@@ -13,6 +13,8 @@
 
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/framework/frame.h"
+#include "platform/framework/ids.h"
 #include "platform/framework/view.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/window.h"
@@ -581,6 +583,29 @@ TEST_F(EditWindowTest, CommandsGoToTheViewAndTheCaptionToTheController) {
   EXPECT_EQ(controller->Captions(), 1);
   EXPECT_EQ(window->Close(), 0);  // no view, no frame
   EXPECT_EQ(window->OnTimer(77), -1);  // no auto-pan object
+}
+
+// A framework view in a frame, as the editor's views are; both delete
+// themselves when their windows go.
+class FramedView : public CView {
+ public:
+  void OnDraw(CDC*) override {}
+};
+
+TEST_F(EditWindowTest, ClosingASchematicWindowDestroysItsViewsFrame) {
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                              nullptr));
+  const HWND frameWindow = frame->m_hWnd;
+  auto* view = new FramedView;
+  ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame, AFX_IDW_PANE_FIRST));
+  // A symbol window leaves the frame to the symbol editor.
+  CEditWindow symbolWindow(kEditWindowSymbol, view->m_hWnd, view, nullptr);
+  EXPECT_EQ(symbolWindow.Close(), 0);
+  EXPECT_TRUE(IsWindow(frameWindow));
+  CEditWindow pageWindow(kEditWindowSchematicPage, view->m_hWnd, view, nullptr);
+  EXPECT_EQ(pageWindow.Close(), 1);
+  EXPECT_FALSE(IsWindow(frameWindow));
 }
 
 TEST_F(EditWindowTest, EndingThePageEditClearsThePageState) {
