@@ -13,9 +13,9 @@
 // one back. The press point and the double-click flags are shared by all
 // windows, which is sound because only one window has the mouse at a time.
 //
-// Also here: the document and view links an edit window asks of its view,
-// the symbol editing context of a symbol window and the symbol state kept
-// in navigation nodes. The opening of designs and symbol libraries is in
+// Also here: what an edit window asks of its view's document and of its
+// view, the symbol editing context of a symbol window and the symbol state
+// kept in navigation nodes. The opening of designs and symbol libraries is in
 // design/edit_window_open.cpp; activation, hierarchy levels, autosave
 // recovery and the view resets come with the shell's later parts.
 #pragma once
@@ -73,11 +73,11 @@ class CSymbolWindowState {
   int viewX = 0, viewY = 0;
 };
 
-// The document of an edit window's view (the schematic and symbol
-// documents implement it beside the framework's document): it shows a
-// context (with the result of opening it), chooses a page when none is set
-// and takes a context back when an open is cancelled. A symbol document
-// names the symbol to show and the library it edits.
+// What an edit window asks of the document its view shows (the view hands
+// it over with SetDocument): it shows a context (with the result of opening
+// it), chooses a page when none is set and takes a context back when an
+// open is cancelled. A symbol document names the symbol to show and the
+// library it edits.
 class CEditDocument {
  public:
   virtual ~CEditDocument() = default;
@@ -162,8 +162,10 @@ class CEditWindow : public CDeviceWindow {
   // The window's symbol context (owned); null when none.
   CSymbolEditContext* GetSymbolContext() const { return m_symbolContext; }
   void SetSymbolContext(CSymbolEditContext* context);
-  // The document of the window's view, when it is one; null.
-  CEditDocument* GetDocument() const;
+  // The document of the window's view (not owned); null until the view
+  // hands it over.
+  CEditDocument* GetDocument() const { return m_document; }
+  void SetDocument(CEditDocument* document) { m_document = document; }
   CView* GetView() const { return m_view; }
   // The window's node of the hierarchy; null.
   navigation::CHierNode* GetHierNode() const { return m_hierNode; }
@@ -315,6 +317,7 @@ class CEditWindow : public CDeviceWindow {
   void ShowCursorPosition(int x, int y);
 
   CView* m_view;                      // not owned
+  CEditDocument* m_document = nullptr;  // not owned
   CMainStatusBar* m_statusBar;        // the main frame's; null without one
   int m_leftButtons = 0;              // presses not yet released
   int m_rightButtons = 0;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/controls/controls.h"
-#include "platform/framework/document.h"
 #include "platform/framework/frame.h"
 #include "platform/framework/view.h"
 #include "platform/gdi/gdi.h"
@@ -175,10 +174,6 @@ CPageEditContext* CEditWindow::GetPageContext() const {
 void CEditWindow::SetSymbolContext(CSymbolEditContext* context) {
   if (context != m_symbolContext) delete m_symbolContext;
   m_symbolContext = context;
-}
-
-CEditDocument* CEditWindow::GetDocument() const {
-  return m_view ? dynamic_cast<CEditDocument*>(m_view->GetDocument()) : nullptr;
 }
 
 void CEditWindow::SetHierNode(navigation::CHierNode* node) {

@@ -62,6 +62,11 @@ class CPageEditContext : public CEditContext {
   // The mode of a graphics drawing kind (1 arc, 2 box, 3 circle, 4
   // polyline; any other kind: select); answers the mode before.
   int SetDrawMode(int graphicsKind);
+  // What the view's command table reads: the tools' mode, the selection,
+  // whether there is a view to go back to.
+  int GetToolMode() const { return mode; }
+  CSelection* GetSelection() { return &selection; }
+  bool HasViewHistory() const { return !m_viewHistory.empty(); }
 
   CSchematic* shownSchematic = nullptr;   // the design edited (a use of the open-design list)
   CSchematic* secondSchematic = nullptr;  // the top of its hierarchy; a window shows either

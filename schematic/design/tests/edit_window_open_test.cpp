@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/document.h"
-#include "platform/framework/view.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
 #include "schematic/app/app.h"
@@ -50,9 +48,7 @@ class Registry : public CSchematicList {
   std::vector<std::string> log;
 };
 
-// The view's document, as the editor's schematic and symbol documents are:
-// a framework document that is an edit document too.
-class Document : public CDocument, public CEditDocument {
+class Document : public CEditDocument {
  public:
   void ShowContext(CPageEditContext*, int result) override { shown.push_back(result); }
   // As the editor's document does for a design without pages, the choice
@@ -70,17 +66,11 @@ class Document : public CDocument, public CEditDocument {
   std::string symbolName;
 };
 
-// The view that owns the windows of the test and shows its document.
-class View : public CView {
- public:
-  explicit View(CDocument* document) { m_pDocument = document; }
-  void OnDraw(CDC*) override {}
-};
-
 class EditWindowOpen : public ::testing::Test {
  protected:
-  EditWindowOpen() : view(&document), window(kEditWindowSchematicPage, nullptr, &view, nullptr) {
+  EditWindowOpen() : window(kEditWindowSchematicPage, nullptr, nullptr, nullptr) {
     SetSchematicList(&registry);
+    window.SetDocument(&document);
     ResetEditWindowCalls();
     StatusBarLog().clear();
     td::ClearMessageBoxLog();
@@ -120,7 +110,6 @@ class EditWindowOpen : public ::testing::Test {
   RecordingControllers controllers;
   Registry registry;  // destroys the designs left open, after the window
   Document document;
-  View view;
   CEditWindow window;
 };
 
@@ -335,13 +324,16 @@ TEST_F(OldDesignOpen, AFailedConversionOpensTheFileAgain) {
 
 class SymbolLibraryOpen : public EditWindowOpen {
  protected:
-  SymbolLibraryOpen() { app.GetContents()->librarySearchPath = dir.win("work"); }
+  SymbolLibraryOpen() {
+    symbolWindow.SetDocument(&document);
+    app.GetContents()->librarySearchPath = dir.win("work");
+  }
   ~SymbolLibraryOpen() override { CEditWindow::MakeCurrent(nullptr); }
   CSymbolEditContext* Open(const char* name, int* result) {
     *result = symbolWindow.OpenSymbolLibrary(&document, dir.win(std::string("work/") + name).c_str(), nullptr, nullptr);
     return symbolWindow.GetSymbolContext();
   }
-  CEditWindow symbolWindow{kEditWindowSymbol, nullptr, &view, nullptr};
+  CEditWindow symbolWindow{kEditWindowSymbol, nullptr, nullptr, nullptr};
 };
 
 TEST_F(SymbolLibraryOpen, ALibraryHeldByAnotherProgramIsNotRead) {

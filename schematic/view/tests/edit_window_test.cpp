@@ -577,7 +577,7 @@ TEST_F(EditWindowTest, CommandsGoToTheViewAndTheCaptionToTheController) {
   EXPECT_EQ(viewed.RunViewCommand(33050), 1);
   EXPECT_EQ(view.commands, std::vector<int>{33050});
   EXPECT_EQ(viewed.GetView(), &view);
-  EXPECT_EQ(viewed.GetDocument(), nullptr);  // the view shows no document
+  EXPECT_EQ(viewed.GetDocument(), nullptr);  // not handed over yet
   EXPECT_EQ(window->RunViewCommand(5), 1);   // no view: nothing to hand on
   EXPECT_EQ(window->UpdateCaption(), 0);
   EXPECT_EQ(controller->Captions(), 1);

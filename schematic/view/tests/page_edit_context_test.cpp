@@ -301,9 +301,11 @@ TEST(EditContextHistory, ViewsArePushedOnceAndTheOldestGoes) {
   COutputDevice* previous = SetCurrentOutputDevice(&device);
   CPageEditContext context;
   context.pageNumber = 3;
+  EXPECT_FALSE(context.HasViewHistory());
   context.PushViewHistory();
   context.PushViewHistory();  // the same view: once
   ASSERT_EQ(context.GetViewHistory().size(), 1u);
+  EXPECT_TRUE(context.HasViewHistory());
   EXPECT_EQ(context.GetViewHistory()[0].zoom, 100);
   EXPECT_EQ(context.GetViewHistory()[0].pageNumber, 3);
   for (int i = 1; i <= 25; ++i) {
