@@ -7,6 +7,7 @@
 
 class CAutoPan;
 class CEditWindow;
+class CMainStatusBar;
 class CPtrDList;
 class CSchematic;
 
@@ -27,6 +28,8 @@ class CDrevnaApp {
   void RefreshDesignViews(CSchematic* schematic);
   // Shows the name of a command in the status bar.
   void ShowCommandName(int commandId);
+  // The main frame's status bar; null without a main frame.
+  CMainStatusBar* GetStatusBar();
   // The program's one edge auto-pan object.
   CAutoPan* GetAutoPan();
   // The number of views showing the design.

@@ -104,7 +104,7 @@ int CSetAttrValueDlg::OnButton(int id) {
   }
   if (prompt) {
     if (CDrevnaApp* app = CDrevnaApp::Get())
-      if (CEditWindow* window = app->GetActiveEditWindow()) window->ShowStatusText(prompt);
+      if (CEditWindow* window = app->GetActiveEditWindow()) window->ShowPromptId(prompt);
   }
   m_changed = true;
   m_attribute->SetAttrFlags((m_attribute->GetAttrFlags() | kValueChanged) & ~kValueAnnotated);
