@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "common/msgbox.h"
 #include "schematic/analysis/analysis_set.h"
@@ -16,24 +17,16 @@
 namespace {
 
 constexpr UINT kNestedDialogOpen = 13051;  // "Nested dialog must be closed before you can do this."
-// The command a dialog's base hands OnButton while a nested dialog is open.
-constexpr int kCommandWhileBusy = 4;
 
-// The hub's rows: check box (0: none), button and analysis record, in the
-// dialog's order.
-struct HubRow {
-  int check;
-  int button;
-  int record;
-};
-constexpr HubRow kHubRows[] = {
+// The hub's rows in the dialog's order.
+constexpr CAnalysisSwitch kHubRows[] = {
     {201, 501, CAnalysisSet::kAc},        {202, 502, CAnalysisSet::kLoadBias}, {203, 503, CAnalysisSet::kSaveBias},
     {204, 504, CAnalysisSet::kDc},        {205, 505, CAnalysisSet::kMonteCarlo}, {206, 506, CAnalysisSet::kOp},
     {0, 507, CAnalysisSet::kOptions},     {208, 508, CAnalysisSet::kStep},     {209, 509, CAnalysisSet::kSens},
     {210, 510, CAnalysisSet::kTemp},      {211, 511, CAnalysisSet::kTf},       {212, 512, CAnalysisSet::kTran},
     {0, 513, CAnalysisSet::kOptions},
 };
-constexpr int kBiasPointDetail = 506, kOptionsButton = 507, kDigitalSetupButton = 513;
+constexpr int kBiasPointDetail = 506, kDigitalSetupButton = 513;
 
 // The digital set-up's controls and the options it sets (their names'
 // string ids: valued option n at 31801 + 2n).
@@ -47,7 +40,7 @@ constexpr int kDigInitState = COptionsAnalysis::kFirstValueNameId + 2 * 8;
 constexpr int kDigMnTyMx = COptionsAnalysis::kFirstValueNameId + 2 * 10;
 
 // The Advanced Setup dialog's rows.
-constexpr HubRow kAdvancedRows[] = {
+constexpr CAnalysisSwitch kAdvancedRows[] = {
     {201, 502, CAnalysisSet::kStep}, {202, 503, CAnalysisSet::kTemp}, {0, 501, CAnalysisSet::kOptions}};
 
 CAnalysisSet* SetOf(CSchematic* design) { return design != nullptr ? design->analyses : nullptr; }
@@ -81,53 +74,69 @@ int AnalysisSetupCommand(CEditWindow* window) {
   return answer;
 }
 
-// ---- the hub ----
+// ---- the hub and Advanced Setup ----
 
-CAnalysisSetupDlg::CAnalysisSetupDlg(CEditWindow* window) : m_window(window), m_design(AnalysisDesignOf(window)) {
-  SetTemplate("DLGSETUP");
-}
+void CAnalysisDialog::WarnNestedDialogOpen() { MsgBoxWarningId(kNestedDialogOpen, nullptr); }
 
-int CAnalysisSetupDlg::OnInitDialog() {
+CAnalysisSwitchesDlg::CAnalysisSwitchesDlg(CSchematic* design, const CAnalysisSwitch* rows, int count)
+    : m_design(design), m_rows(rows), m_count(count) {}
+
+int CAnalysisSwitchesDlg::OnInitDialog() {
   if (CAnalysisSet* set = SetOf(m_design))
-    for (const HubRow& row : kHubRows)
-      if (row.check != 0) CheckBox(row.check, set->IsEnabled(row.record));
+    for (int i = 0; i < m_count; ++i)
+      if (m_rows[i].check != 0) CheckBox(m_rows[i].check, set->IsEnabled(m_rows[i].record));
   FocusItem(IDOK);
   return 0;
 }
 
-int CAnalysisSetupDlg::OnButton(int id) {
+int CAnalysisSwitchesDlg::OnButton(int id) {
   if (id == kCommandWhileBusy) {
-    MsgBoxWarningId(kNestedDialogOpen, nullptr);
+    WarnNestedDialogOpen();
     return 0;
   }
   if (id == IDOK) return 1;
   CAnalysisSet* set = SetOf(m_design);
   if (set == nullptr) return 0;
-  for (const HubRow& row : kHubRows) {
+  for (int i = 0; i < m_count; ++i) {
+    const CAnalysisSwitch& row = m_rows[i];
     if (id == row.check) {
       set->SetEnabled(row.record, Checked(id));
       m_design->Touch();
       return 0;
     }
-    if (id != row.button) continue;
-    if (id == kBiasPointDetail) {
-      set->SetEnabled(row.record, 1);
-      CheckBox(row.check, 1);
-      m_design->SetModified(1);
-      return 0;
-    }
-    m_suppressed = 1;
-    const int confirmed = id == kDigitalSetupButton ? set->EditDigital(row.record, m_hWnd) : set->Edit(row.record, m_hWnd);
-    if (confirmed) {
-      if (id != kOptionsButton && id != kDigitalSetupButton) {
-        CheckBox(row.check, 1);
-        set->SetEnabled(row.record, 1);
-      }
-      m_design->Touch();
-    }
-    m_suppressed = 0;
+    if (id == row.button) return OnRowButton(row, set);
+  }
+  return 0;
+}
+
+int CAnalysisSwitchesDlg::RunRecordDialog(CAnalysisSet* set, int record, bool digital) {
+  m_suppressed = 1;
+  const int confirmed = digital ? set->EditDigital(record, m_hWnd) : set->Edit(record, m_hWnd);
+  m_suppressed = 0;
+  return confirmed;
+}
+
+CAnalysisSetupDlg::CAnalysisSetupDlg(CEditWindow* window)
+    : CAnalysisSwitchesDlg(AnalysisDesignOf(window), kHubRows, static_cast<int>(std::size(kHubRows))) {
+  SetTemplate("DLGSETUP");
+}
+
+// Bias point detail is switched on without a dialog; the options and the
+// digital set-up have no box; every other confirmed dialog switches its
+// analysis on.
+int CAnalysisSetupDlg::OnRowButton(const CAnalysisSwitch& row, CAnalysisSet* set) {
+  if (row.button == kBiasPointDetail) {
+    set->SetEnabled(row.record, 1);
+    CheckBox(row.check, 1);
+    m_design->SetModified(1);
     return 0;
   }
+  if (!RunRecordDialog(set, row.record, row.button == kDigitalSetupButton)) return 0;
+  if (row.check != 0) {
+    CheckBox(row.check, 1);
+    set->SetEnabled(row.record, 1);
+  }
+  m_design->Touch();
   return 0;
 }
 
@@ -182,7 +191,7 @@ int CDigitalAnalysisSetupDlg::OnInitDialog() {
 
 int CDigitalAnalysisSetupDlg::OnButton(int id) {
   if (id == kCommandWhileBusy) {
-    MsgBoxWarningId(kNestedDialogOpen, nullptr);
+    WarnNestedDialogOpen();
     return 0;
   }
   if (id == kAdvanced) {
@@ -213,37 +222,13 @@ int CDigitalAnalysisSetupDlg::OnButton(int id) {
 
 // ---- Advanced Setup ----
 
-CDigitalAdvancedDlg::CDigitalAdvancedDlg(CSchematic* design) : m_design(design) { SetTemplate("DLGDADV"); }
-
-int CDigitalAdvancedDlg::OnInitDialog() {
-  if (CAnalysisSet* set = SetOf(m_design))
-    for (const HubRow& row : kAdvancedRows)
-      if (row.check != 0) CheckBox(row.check, set->IsEnabled(row.record));
-  FocusItem(IDOK);
-  return 0;
+CDigitalAdvancedDlg::CDigitalAdvancedDlg(CSchematic* design)
+    : CAnalysisSwitchesDlg(design, kAdvancedRows, static_cast<int>(std::size(kAdvancedRows))) {
+  SetTemplate("DLGDADV");
 }
 
-int CDigitalAdvancedDlg::OnButton(int id) {
-  if (id == kCommandWhileBusy) {
-    MsgBoxWarningId(kNestedDialogOpen, nullptr);
-    return 0;
-  }
-  if (id == IDOK) return 1;
-  CAnalysisSet* set = SetOf(m_design);
-  if (set == nullptr) return 0;
-  for (const HubRow& row : kAdvancedRows) {
-    if (id == row.check) {
-      set->SetEnabled(row.record, Checked(id));
-      m_design->Touch();
-      return 0;
-    }
-    if (id != row.button) continue;
-    m_suppressed = 1;
-    const int confirmed =
-        row.record == CAnalysisSet::kStep ? set->EditDigital(row.record, m_hWnd) : set->Edit(row.record, m_hWnd);
-    if (confirmed) m_design->Touch();
-    m_suppressed = 0;
-    return 0;
-  }
+// The parametric sweep opens in its digital form; no box is ticked here.
+int CDigitalAdvancedDlg::OnRowButton(const CAnalysisSwitch& row, CAnalysisSet* set) {
+  if (RunRecordDialog(set, row.record, row.record == CAnalysisSet::kStep)) m_design->Touch();
   return 0;
 }

@@ -61,19 +61,53 @@ class CAnalysisDialog : public CSchDialog {
   void EnableItems(std::initializer_list<int> ids, bool enable);
   void CheckBox(int id, int on);
   int Checked(int id) { return IsItemChecked(id) ? 1 : 0; }
+
+  // The command the dialog base hands OnButton while a nested dialog is
+  // open, and the warning it answers with.
+  static constexpr int kCommandWhileBusy = 4;
+  static void WarnNestedDialogOpen();
 };
 
 // ---- the hub and the digital set-up ----
 
-class CAnalysisSetupDlg : public CAnalysisDialog {
+// One row of a dialog that switches analyses: its check box (0: none), its
+// button and the analysis record (a CAnalysisSet index).
+struct CAnalysisSwitch {
+  int check;
+  int button;
+  int record;
+};
+
+// The hub and Advanced Setup: opening ticks each row's box from its
+// record; a box click sets the record's enabled flag and touches the
+// design; a button runs the row's dialog with the dialog marked busy, while
+// every command shows the nested-dialog warning; Close (1) ends it.
+class CAnalysisSwitchesDlg : public CAnalysisDialog {
  public:
-  explicit CAnalysisSetupDlg(CEditWindow* window);
   int OnInitDialog() override;
   int OnButton(int id) override;
 
- private:
-  CEditWindow* m_window;
+ protected:
+  CAnalysisSwitchesDlg(CSchematic* design, const CAnalysisSwitch* rows, int count);
+  // The row's button (the set is there): 0 keeps the dialog open.
+  virtual int OnRowButton(const CAnalysisSwitch& row, CAnalysisSet* set) = 0;
+  // Runs the record's dialog (its digital form when asked) over this one,
+  // marked busy meanwhile: 1 when confirmed.
+  int RunRecordDialog(CAnalysisSet* set, int record, bool digital);
+
   CSchematic* m_design;  // the owner of the analysis set (may be null)
+
+ private:
+  const CAnalysisSwitch* m_rows;
+  int m_count;
+};
+
+class CAnalysisSetupDlg : public CAnalysisSwitchesDlg {
+ public:
+  explicit CAnalysisSetupDlg(CEditWindow* window);
+
+ protected:
+  int OnRowButton(const CAnalysisSwitch& row, CAnalysisSet* set) override;
 };
 
 // What the digital set-up edits.
@@ -103,14 +137,12 @@ class CDigitalAnalysisSetupDlg : public CAnalysisDialog {
   CDigitalSetupData m_values;
 };
 
-class CDigitalAdvancedDlg : public CAnalysisDialog {
+class CDigitalAdvancedDlg : public CAnalysisSwitchesDlg {
  public:
   explicit CDigitalAdvancedDlg(CSchematic* design);
-  int OnInitDialog() override;
-  int OnButton(int id) override;
 
- private:
-  CSchematic* m_design;
+ protected:
+  int OnRowButton(const CAnalysisSwitch& row, CAnalysisSet* set) override;
 };
 
 // ---- sweeps ----

@@ -621,5 +621,56 @@ TEST_F(AnalysisDialogTest, TheCommandRunsTheDigitalSetUpForTheLogicSimulator) {
   EXPECT_TRUE(design.NeedsSave());
 }
 
+// Advanced Setup from the digital set-up: its boxes switch the parametric
+// and temperature analyses; its Parametric button runs the digital
+// parametric dialog (linear needs the three numbers, a value list does
+// not), and commands reaching Advanced Setup meanwhile are refused.
+TEST_F(AnalysisDialogTest, AdvancedSetupRunsTheDigitalParametricSweep) {
+  CSchematic design;
+  CDigitalAnalysisSetupDlg setup(&design, CDigitalSetupData());
+  HWND advancedWindow = nullptr;
+  bool startOff = false, startOnAfterLinear = false, advancedOpen = false;
+  std::string nameRefusal, busyRefusal, setupBusy;
+  td::QueueDialogScript([&](HWND g) {
+    Click(g, 501);
+    Click(g, IDCANCEL);
+  });
+  td::QueueDialogScript([&](HWND a) {
+    advancedWindow = a;
+    Click(a, 202);  // temperature on
+    Click(a, 502);
+    Click(a, IDOK);
+  });
+  td::QueueDialogScript([&](HWND p) {
+    startOff = !Enabled(p, 305) && Enabled(p, 308);  // a new record: octave, shown as a value list
+    SendMessage(advancedWindow, WM_COMMAND, 503, 0);
+    busyRefusal = LastBoxText();
+    advancedOpen = IsWindow(advancedWindow) != FALSE;
+    Click(p, 106);
+    startOnAfterLinear = Enabled(p, 305) && !Enabled(p, 308);
+    Click(p, IDOK);
+    nameRefusal = LastBoxText();
+    Type(p, 301, "CVAL");
+    Type(p, 305, "1");
+    Type(p, 306, "2");
+    Type(p, 307, "0.5");
+    Click(p, IDOK);
+  });
+  EXPECT_EQ(setup.Run(nullptr), IDCANCEL);
+  EXPECT_TRUE(startOff);
+  EXPECT_TRUE(startOnAfterLinear);
+  EXPECT_EQ(busyRefusal, "Nested dialog must be closed before you can do this.");
+  EXPECT_TRUE(advancedOpen);
+  EXPECT_EQ(nameRefusal, "Warning: data is required for field 'Global Parameter Name'.");
+  const CAnalysisSet& set = *design.analyses;
+  EXPECT_EQ(set.IsEnabled(CAnalysisSet::kTemp), 1);
+  EXPECT_EQ(set.step.sweep.sweepType, 0);
+  EXPECT_EQ(set.step.sweep.variableType, 1) << "the digital dialog leaves the variable type";
+  EXPECT_EQ(set.step.sweep.texts[CSweepBlock::kName], "CVAL");
+  EXPECT_EQ(set.step.sweep.texts[CSweepBlock::kIncrement], "0.5");
+  EXPECT_EQ(set.IsEnabled(CAnalysisSet::kStep), 0) << "Advanced Setup does not switch it on";
+  EXPECT_TRUE(design.NeedsSave());
+}
+
 }  // namespace analysis_dialogs_test
 }  // namespace
