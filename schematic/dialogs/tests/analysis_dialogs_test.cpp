@@ -432,6 +432,26 @@ TEST_F(AnalysisDialogTest, DcMainAndNestedDialogsTakeTurns) {
   }
 }
 
+// A dialog whose window cannot be made answers 0 like the switch button,
+// but only the switch button marks it switched, so the DC pair takes it as
+// Cancel instead of turning to the other dialog for ever.
+TEST_F(AnalysisDialogTest, AMissingTemplateIsNoSwitch) {
+  CSweepDlg dlg(CSweepBlock(), 'd');
+  dlg.SetTemplate("DLGNOSUCHTEMPLATE");
+  EXPECT_EQ(dlg.Run(nullptr), 0);
+  EXPECT_FALSE(dlg.Switched());
+  CSweepDlg switched(CSweepBlock(), 'n');
+  td::QueueDialogScript([](HWND n) {
+    Click(n, 102);  // temperature, nothing to name
+    Click(n, 109);
+    Type(n, 308, "1 2");
+    Click(n, 501);
+  });
+  EXPECT_EQ(switched.Run(nullptr), kAnalysisDialogSwitch);
+  EXPECT_TRUE(switched.Switched());
+  EXPECT_EQ(switched.GetBlock().valueList, "1 2");
+}
+
 // A value list left empty asks 13012; Yes goes on and closes with the
 // empty list.
 TEST_F(AnalysisDialogTest, AnEmptyValueListIsAskedAbout) {
