@@ -308,6 +308,43 @@ TEST_F(AnalysisDialogTest, AcOctaveRelabelsThePointsField) {
   EXPECT_EQ(LastBoxText(), "Warning: data is required for field 'Pts/Octave'.");
 }
 
+// The AC checks in their order: numbers (Yes keeps a text that is none and
+// the checks go on), then the noise fields only while noise is on, the
+// interval never.
+TEST_F(AnalysisDialogTest, AcChecksInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> typed;
+    bool noise;
+    const char* lastBox;
+    int result;
+    bool asks = false;  // the number question comes (answered Yes)
+  };
+  const Case cases[] = {
+      {"noise off takes empty noise fields", {}, false, "", IDOK},
+      {"noise on needs the output", {}, true, "Warning: data is required for field 'Output Voltage'.", IDCANCEL},
+      {"then the source", {{304, "V(OUT)"}}, true, "Warning: data is required for field 'I/V Source'.", IDCANCEL},
+      {"the interval may stay empty", {{304, "V(OUT)"}, {305, "V1"}}, true, "", IDOK},
+      {"Yes keeps abc and the end is checked next", {{302, "abc"}, {303, ""}}, false,
+       "Warning: data is required for field 'End Freq.'.", IDCANCEL, true},
+  };
+  for (const Case& c : cases) {
+    td::ClearMessageBoxLog();
+    CAcAnalysis values;
+    CAcNoiseDlg dlg(values);
+    td::QueueDialogScript([&](HWND a) {
+      for (const auto& [id, text] : c.typed) Type(a, id, text);
+      if (c.noise) Click(a, 201);
+      if (c.asks) td::QueueMessageBoxAnswer(IDYES);
+      Click(a, IDOK);
+      if (c.result == IDCANCEL) Click(a, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.Run(nullptr), c.result) << c.what;
+    EXPECT_EQ(LastBoxText(), c.lastBox) << c.what;
+    EXPECT_EQ(Boxes().size(), (c.lastBox[0] ? 1u : 0u) + (c.asks ? 1u : 0u)) << c.what;
+  }
+}
+
 // The numbers typed with engineering suffixes pass the number check, and
 // ParseEngNumber reads each as ngspice does (ngspice, run here on resistors
 // of those values, is the independent reading).
@@ -380,6 +417,26 @@ TEST_F(AnalysisDialogTest, DcModelParameterNeedsTheModelType) {
   EXPECT_TRUE(startOffForList);
   EXPECT_EQ(stepLabel, "Pts/Decade:");
   EXPECT_EQ(LastBoxText(), "Warning: data is required for field 'Model Type'.");
+}
+
+// A new parametric record opens with Octave and Temperature selected, the
+// name and model fields off and the increment labelled per octave.
+TEST_F(AnalysisDialogTest, ANewParametricRecordOpensWithOctaveAndTemperature) {
+  CSweepDlg dlg(CStepAnalysis().sweep, 'p');
+  bool octave = false, temperature = false, fieldsOff = false;
+  std::string stepLabel;
+  td::QueueDialogScript([&](HWND d) {
+    octave = Checked(d, 107);
+    temperature = Checked(d, 102);
+    fieldsOff = !Enabled(d, 301) && !Enabled(d, 302) && !Enabled(d, 308);
+    stepLabel = Text(d, 607);
+    Click(d, IDCANCEL);
+  });
+  dlg.Run(nullptr);
+  EXPECT_TRUE(octave);
+  EXPECT_TRUE(temperature);
+  EXPECT_TRUE(fieldsOff);
+  EXPECT_EQ(stepLabel, "Pts/Octave:");
 }
 
 // A stored variable type or scale outside the tables selects no button.
