@@ -129,6 +129,9 @@ int CAnalysisSetupDlg::OnRowButton(const CAnalysisSwitch& row, CAnalysisSet* set
     set->SetEnabled(row.record, 1);
     CheckBox(row.check, 1);
     m_design->SetModified(1);
+    // SetModified leaves the file's modified mark alone: the set's own mark
+    // is what makes the design ask to be saved with the analysis on.
+    set->SetChanged(true);
     return 0;
   }
   if (!RunRecordDialog(set, row.record, row.button == kDigitalSetupButton)) return 0;

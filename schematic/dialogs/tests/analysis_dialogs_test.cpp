@@ -89,16 +89,6 @@ class ExampleDesign {
   CDesignLibraryFiles m_files;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
 // ---- the hub and the transient dialog ----
 
 // The Analysis Setup hub over a window on the examples design: Transient
@@ -152,7 +142,7 @@ TEST_F(AnalysisDialogTest, TheHubRunsTheTransientDialogAndTheDesignKeepsWhatWasT
   EXPECT_EQ(example.Set().tran.texts[CTranAnalysis::kNoPrintDelay], "abc");
 
   ASSERT_EQ(example.Save("a.sch"), 0);
-  const std::string saved = ReadFile(dir.host("work/a.sch"));
+  const std::string saved = dir.read("work/a.sch");
   for (const char* line : {"\n.TRAN 1 0 0 0\n", "\n+0 10ns\n", "\n+1 2us\n", "\n+2 abc\n"})
     EXPECT_NE(saved.find(line), std::string::npos) << line;
   const std::string python = kstv::testing::FindTool("python3");
@@ -208,6 +198,23 @@ TEST_F(AnalysisDialogTest, TheHubChangesTheAnalysisSetClickByClick) {
   EXPECT_EQ(design.analyses->IsEnabled(CAnalysisSet::kOp), 1);
   EXPECT_EQ(design.analyses->IsEnabled(CAnalysisSet::kTemp), 1);
   EXPECT_TRUE(design.NeedsSave());
+}
+
+// Bias Point Detail alone still leaves the design asking to be saved (the
+// analysis switched on would otherwise be lost on closing).
+TEST_F(AnalysisDialogTest, BiasPointDetailAloneIsKeptOnSaving) {
+  ExampleDesign example(&dir);
+  example.Set().op.enabled = 0;
+  ASSERT_FALSE(example.Design()->NeedsSave());
+  WindowOn on(example.Design());
+  CAnalysisSetupDlg hub(&on.window);
+  td::QueueDialogScript([](HWND h) {
+    Click(h, 506);
+    Click(h, IDOK);
+  });
+  EXPECT_EQ(hub.Run(nullptr), 1);
+  EXPECT_EQ(example.Set().IsEnabled(CAnalysisSet::kOp), 1);
+  EXPECT_TRUE(example.Design()->NeedsSave());
 }
 
 // A child of a hierarchy edits the analysis set of its top.
