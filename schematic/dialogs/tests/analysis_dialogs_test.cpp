@@ -632,6 +632,40 @@ TEST_F(AnalysisDialogTest, SensitivityNeedsVariablesOnlyWhenEnabled) {
   }
 }
 
+// The single-value dialogs through the records' edits: the values typed
+// come back into the records; bias point detail confirms unchanged.
+TEST_F(AnalysisDialogTest, TheRecordsTakeTheSingleValueDialogsValues) {
+  CAnalysisSet set;
+  const struct {
+    int record;
+    std::vector<std::pair<int, std::string>> typed;
+  } runs[] = {
+      {CAnalysisSet::kLoadBias, {{301, "start.bsp"}}},
+      {CAnalysisSet::kTemp, {{301, "0 27 50"}}},
+      {CAnalysisSet::kTf, {{301, "V(OUT)"}, {302, "V1"}}},
+      {CAnalysisSet::kSens, {{301, "V(OUT) I(R1)"}}},
+      {CAnalysisSet::kOp, {}},
+  };
+  for (const auto& run : runs) {
+    td::QueueDialogScript([&](HWND d) {
+      for (const auto& [id, text] : run.typed) Type(d, id, text);
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(set.Edit(run.record, nullptr), 1) << run.record;
+  }
+  EXPECT_EQ(set.loadBias.fileName, "start.bsp");
+  EXPECT_EQ(set.temp.temperatures, "0 27 50");
+  EXPECT_EQ(set.tf.outputVariable, "V(OUT)");
+  EXPECT_EQ(set.tf.inputSource, "V1");
+  EXPECT_EQ(set.sens.outputVariables, "V(OUT) I(R1)");
+  EXPECT_EQ(set.op.enabled, 1);
+  EXPECT_TRUE(set.IsChanged());
+  // A template without a dialog here answers Cancel.
+  EXPECT_EQ(RunBuiltInAnalysisDialog("DLGNOSUCH", &set.temp, nullptr, nullptr), IDCANCEL);
+  // A record of another kind than the template's is refused.
+  EXPECT_EQ(RunBuiltInAnalysisDialog("DLGTRAN", &set.temp, nullptr, nullptr), IDCANCEL);
+}
+
 // ---- the digital set-up ----
 
 // Stored timing modes and flip-flop values outside their ranges select the
