@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "common/appenv.h"
+#include "common/filecodes.h"
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "common/textops.h"
+#include "platform/kernel/strings.h"
 
 // DSLEXT: the extension of logic description files.
 CStringSetting g_dslExt("DSLEXT", ".dsl", nullptr, 1);
@@ -543,6 +545,10 @@ int WarnRequiredField(const char* label, HWND dialog) {
 }
 
 int ConfirmLeaveDialog(int messageId, const char* name, HWND dialog) {
+  // The number question's 1404 is the file layer's text, which a program's
+  // own tables need not give.
+  static const bool fileTexts = (RegisterDefaultStringTable(kFileCodeStrings, kFileCodeStringCount), true);
+  (void)fileTexts;
   char message[512] = "";
   char question[256] = "";
   AppLoadText(static_cast<UINT>(messageId), message, sizeof message);

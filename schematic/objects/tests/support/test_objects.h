@@ -132,7 +132,7 @@ extern std::function<int(struct CImplementationRecord*, CPtrDList*)> g_implement
 extern std::function<int(CSchObject*)> g_toolEditScript;
 // The value choice of merged nets: the answer (1 OK) and the value set.
 extern std::function<int(CAttribute*, const std::vector<std::string>&)> g_attributeChoiceScript;
-// What the analysis set-up dialogs do in tests (unset: cancel): the
-// answer for the template, with any change to the record copy (and, for
+// What the analysis set-up dialogs do in tests (unset: the dialogs
+// themselves run): the answer for the template, with any change to the record copy (and, for
 // the digital set-up, the implementation record copy).
 extern std::function<int(const char*, class CAnalysis*, class CAnalysis*)> g_analysisDialogScript;
