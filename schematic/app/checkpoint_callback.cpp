@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/fsquery.h"
+#include "common/pathname.h"
 #include "common/settings.h"
 #include "orvath/ravemund/checkpoint_dialog.h"
 #include "platform/framework/cmdtarget.h"
@@ -31,6 +33,13 @@ std::string Text(UINT id) {
 
 CSchematic* FindDesign(const char* path) {
   return path && *path ? GetSchematicList()->FindByName(path, nullptr) : nullptr;
+}
+
+// The file a design path names: ".sch" added when it has no extension.
+std::string WithDesignExtension(const char* path) {
+  std::string file = path;
+  if (PathGetExt(path).IsEmpty()) file += ".sch";
+  return file;
 }
 
 void CopyOut(const char* text, char* out) {
@@ -68,7 +77,9 @@ int CDrevnaApp::CheckpointCallback(const char* path, int operation, char* out) {
         if (CEditWindow* window = app->FindEditWindow(design, nullptr)) app->ActivateEditWindow(window);
         return 0;
       }
-      if (!path || !*path || !app->OpenDesignInNewWindow(path)) return 2;
+      // A missing file is not made anew: opening would create it empty.
+      if (!path || !*path || !PathIsFile(WithDesignExtension(path).c_str()) || !app->OpenDesignInNewWindow(path))
+        return 2;
       return FindDesign(path) ? 0 : 2;
     }
     case CheckPointHostState: {
