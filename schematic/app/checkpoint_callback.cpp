@@ -1,15 +1,15 @@
-// File > Checkpoint...: the checkpoint dialog library makes, lists and
-// restores checkpoints of the current design's directory. While its dialog
-// runs it asks the editor, through the callback, to open, query, close and
-// save the design and for two settings; the design is looked up by its file
-// name each time, since the dialog may have closed and reopened it.
+// The checkpoint dialog's questions to the editor and the command's enable
+// rule. While the dialog runs (checkpoint_command.cpp) it asks the editor,
+// through the callback, to open, query, close and save the design and for
+// two settings; the design is looked up by its file name each time, since
+// the dialog may have closed and reopened it.
 #include <cstdio>
 #include <string>
 
 #include "common/fsquery.h"
 #include "common/pathname.h"
 #include "common/settings.h"
-#include "orvath/ravemund/checkpoint_dialog.h"
+#include "orvath/ravemund/checkpoint_dialog.h"  // the operation codes
 #include "platform/framework/cmdtarget.h"
 #include "platform/kernel/strings.h"
 #include "schematic/app/app.h"
@@ -57,15 +57,6 @@ bool CDrevnaApp::CanCheckpoint() {
 
 void CDrevnaApp::OnUpdateCheckpoint(CCmdUI* ui) {
   if (ui) ui->Enable(CanCheckpoint() ? TRUE : FALSE);
-}
-
-void CDrevnaApp::OnCheckpoint() {
-  CEditWindow* window = GetActiveEditWindow();
-  CPageEditContext* context = window ? window->GetPageContext() : nullptr;
-  CSchematic* design = context ? context->shownSchematic : nullptr;
-  const std::string path = DesignFileName(design);
-  CheckPointDialog dialog(path.c_str(), &CDrevnaApp::CheckpointCallback);
-  dialog.DoModal();
 }
 
 int CDrevnaApp::CheckpointCallback(const char* path, int operation, char* out) {
