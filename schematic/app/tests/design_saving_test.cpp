@@ -23,6 +23,7 @@
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/view/close_page_window.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -350,6 +351,100 @@ TEST_F(DesignSaving, ASaveQuestionForANewDesignOffersSavingItNew) {
   td::ClearMessageBoxLog();
   EXPECT_EQ(AskSaveDesign(nullptr, context, 0), 0);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The registry of the test: refuses the files it holds (2610), as the
+// application manager does for files of other programs.
+class HoldingRegistry : public CSchematicList {
+ public:
+  int RequestFile(const char* path) override {
+    for (const std::string& held : files)
+      if (PathCompare(held.c_str(), path) == 0) return 2610;
+    return 0;
+  }
+  std::vector<std::string> files;
+};
+
+TEST_F(DesignSaving, AFileHeldElsewhereOrALongNameForAnImplementationIsAskedAgain) {
+  HoldingRegistry holding;
+  SetSchematicList(&holding);
+  CSchematic* design = nullptr;
+  holding.CreateUntitled(&design);
+  ASSERT_NE(design, nullptr);
+  design->SetImpl("XC3020");
+  holding.files = {Path("held.sch")};
+  td::CommonDialogAnswer held, longName, fine;
+  held.files = {Path("held.sch")};
+  longName.files = {Path("a_long_design_name.sch")};
+  fine.files = {Path("short.sch")};
+  for (const auto& answer : {longName, held, fine}) td::QueueCommonDialogAnswer(answer);
+  // The test folder's path is long itself: each name is warned about; the
+  // first warning is cancelled, the others taken.
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  td::QueueMessageBoxAnswer(IDOK);
+  td::QueueMessageBoxAnswer(IDOK);
+  std::string name;
+  ASSERT_TRUE(holding.Contains(design));
+  EXPECT_TRUE(app.AskDesignFileName(design, &name));
+  EXPECT_EQ(PathCompare(name.c_str(), Path("short.sch").c_str()), 0) << name;
+  EXPECT_TRUE(BoxShown("The file is being used by another application"));
+  EXPECT_TRUE(BoxShown("You are using a long filename."));
+  SetSchematicList(&registry);
+}
+
+TEST_F(DesignSaving, ANewDesignIsSavedBeforeANetlistAndTheSettingAsksFirst) {
+  CSchematic* design = nullptr;
+  registry.CreateUntitled(&design);
+  ASSERT_NE(design, nullptr);
+  if (design->GetPageCount() == 0) design->NewPage(1, "Only");
+  td::CommonDialogAnswer fresh;
+  fresh.files = {Path("net")};
+  td::QueueCommonDialogAnswer(fresh);
+  EXPECT_EQ(app.SaveDesignForNetlist(&window, design, design, 0), 0);
+  EXPECT_TRUE(BoxShown("New schematics must be saved prior to netlisting"));
+  EXPECT_EQ(TitlesInFile(Path("net.sch")).size(), 1u);
+
+  design->NewPage(2, "More");
+  const int asked = g_askSaveBeforeNetlist.m_value;
+  g_askSaveBeforeNetlist.m_value = 1;
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(app.SaveDesignForNetlist(&window, design, design, 0), 2669);
+  EXPECT_TRUE(BoxShown("All changes will be saved.  Continue?"));
+  EXPECT_EQ(TitlesInFile(Path("net.sch")).size(), 1u);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(app.SaveDesignForNetlist(&window, design, design, 0), 0);
+  EXPECT_EQ(TitlesInFile(Path("net.sch")).size(), 2u);
+  g_askSaveBeforeNetlist.m_value = asked;
+}
+
+TEST_F(DesignSaving, InstanceEditingSavesFirstAndNeedsTheOnlyView) {
+  CSchematic* design = Open("d.sch", 1);
+  CPageEditContext* context = Context(design, 1);
+  app.GetContents()->views[design] = 2;
+  EXPECT_EQ(EditInstanceCommand(nullptr, context), 0);
+  EXPECT_TRUE(BoxShown("Close other windows showing other  instances of this subschematc."));
+  EXPECT_EQ(design->instanceView, 0);
+
+  app.GetContents()->views[design] = 1;
+  design->NewPage(2, "Added");
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(EditInstanceCommand(nullptr, context), 0);
+  EXPECT_EQ(design->instanceView, 0);
+  td::QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(EditInstanceCommand(nullptr, context), 0);
+  EXPECT_EQ(TitlesInFile(Path("d.sch")), (std::vector<std::string>{"P1", "Added"}));
+  EXPECT_NE(design->instanceView, 0);
+}
+
+TEST_F(DesignSaving, TheTwoWaySaveQuestionHasNoCancel) {
+  CSchematic* design = Open("d.sch", 1);
+  design->NewPage(2, "Added");
+  CPageEditContext* context = Context(design, 1);
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(AskSaveDesign(nullptr, context, 1), 0);
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(AskSaveDesign(nullptr, context, 0), 1);
+  EXPECT_TRUE(app.DesignHasChanges(design));
 }
 
 }  // namespace design_saving_test
