@@ -73,6 +73,8 @@ class CDrevnaApp {
   int ConfirmCloseDesign(CSchematic* design);
   // The design or one of its loaded pages has unsaved changes.
   bool DesignHasChanges(CSchematic* design);
+  // A loaded page with unsaved changes (modified, or never stored).
+  static bool PageHasChanges(const CSchPage* page);
   // Whether the design has a file name of its own (an untitled design's
   // file is a bare ".sch"); its path, "" when it has none.
   static bool DesignHasFileName(CSchematic* design);

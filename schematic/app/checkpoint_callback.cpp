@@ -11,10 +11,10 @@
 #include "common/settings.h"
 #include "orvath/ravemund/checkpoint_dialog.h"  // the operation codes
 #include "platform/framework/cmdtarget.h"
-#include "platform/kernel/strings.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/view/page_edit_context.h"
 
@@ -24,12 +24,6 @@ constexpr UINT kSuiteSection = 61446;   // "Kestrava"
 constexpr UINT kTextEditorKey = 61458;  // "INKVARETCMD"
 // The room of the callback's out buffer, the terminator included.
 constexpr int kOutRoom = 1024;
-
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
 
 CSchematic* FindDesign(const char* path) {
   return path && *path ? GetSchematicList()->FindByName(path, nullptr) : nullptr;
@@ -95,8 +89,8 @@ int CDrevnaApp::CheckpointCallback(const char* path, int operation, char* out) {
     case CheckPointHostTextEditor: {
       if (!out) return 0;
       char value[kOutRoom] = "";
-      const std::string section = Text(kSuiteSection);
-      const std::string key = Text(kTextEditorKey);
+      const std::string section = DialogText(kSuiteSection);
+      const std::string key = DialogText(kTextEditorKey);
       CSettingRegistry::Get().GetSuiteIniString(section.c_str(), key.c_str(), value, kOutRoom, 0);
       CopyOut(value, out);
       return 0;

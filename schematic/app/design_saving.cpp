@@ -15,13 +15,13 @@
 #include "common/pathname.h"
 #include "common/ptrlist.h"
 #include "platform/framework/commondlg.h"
-#include "platform/kernel/strings.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/design/design_file.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
@@ -43,16 +43,6 @@ constexpr UINT kAskCloseHierarchy = 29140;
 constexpr UINT kAskAllChangesSaved = 29168;
 constexpr UINT kExtDesign = 29300;           // ".sch"
 constexpr UINT kCaptionEditor = 29055;       // "Tornvik"
-
-std::string Text(UINT id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
-bool IsChangedPage(const CSchPage* page) {
-  return page != nullptr && (page->GetFlags() & (PAGE_NEW | PAGE_MODIFIED)) != 0;
-}
 
 // The loaded pages of the design, by page number (null where not loaded);
 // index 0 stays empty.
@@ -94,6 +84,10 @@ bool SameName(const char* a, const char* b) { return PathCompare(a ? a : "", b ?
 
 }  // namespace
 
+bool CDrevnaApp::PageHasChanges(const CSchPage* page) {
+  return page != nullptr && (page->GetFlags() & (PAGE_NEW | PAGE_MODIFIED)) != 0;
+}
+
 bool CDrevnaApp::DesignHasFileName(CSchematic* design) {
   if (!design || design->GetPathName().IsEmpty()) return false;
   const CString name = PathGetFileName(design->GetPathName());
@@ -108,7 +102,7 @@ bool CDrevnaApp::DesignHasChanges(CSchematic* design) {
   if (!design) return false;
   if (design->NeedsSave()) return true;
   for (CSchPage* page : LoadedPages(design))
-    if (IsChangedPage(page)) return true;
+    if (PageHasChanges(page)) return true;
   return false;
 }
 
@@ -128,7 +122,7 @@ int CDrevnaApp::SaveDesign(CEditWindow* window, CSchematic* design, const char* 
     CSchPage* page = pages[i];
     if (!page) continue;
     page->SaveState(&states[i]);
-    if (!IsChangedPage(page)) continue;
+    if (!PageHasChanges(page)) continue;
     if (window && bar) bar->SetPromptId(kMsgSavingPage);
     const int rc = page->Write(nullptr, nullptr);
     if (window && bar) bar->SetPrompt(nullptr);
@@ -159,7 +153,7 @@ bool CDrevnaApp::AskDesignFileName(CSchematic* design, std::string* out) {
   if (design->file) design->file->Suspend();
   const std::string current = DesignFileName(design);
   std::string proposed = current.empty() ? DefaultDesignName(design) : current;
-  std::string extension = Text(kExtDesign);
+  std::string extension = DialogText(kExtDesign);
   if (extension.empty()) extension = ".sch";
   for (;;) {
     CFileDialog dialog(FALSE, extension.c_str() + 1, proposed.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,

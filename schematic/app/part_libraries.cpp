@@ -9,10 +9,10 @@
 #include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/framework/cstring.h"
-#include "platform/kernel/strings.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_status_bar.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/library/library_list.h"
 #include "schematic/render/cursor_set.h"
@@ -28,18 +28,12 @@ constexpr UINT kMsgLoadingLibrary = 29069;  // "Loading library %s..."
 constexpr char kPartLibsSection[] = "PART LIBS";
 constexpr int kValueRoom = 1024;
 
-std::string Text(UINT id) {
-  char text[256] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
 void Warn(UINT id, const char* argument) {
   SchDiagReporter().ReportId(id, 0, argument, nullptr, -1, 0, 0, 0, 0, nullptr, 1, nullptr);
 }
 
 std::string Formatted(UINT id, const char* argument) {
-  const std::string format = Text(id);
+  const std::string format = DialogText(id);
   const std::size_t mark = format.find("%s");
   if (mark == std::string::npos) return format;
   return format.substr(0, mark) + argument + format.substr(mark + 2);

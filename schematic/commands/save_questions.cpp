@@ -6,11 +6,11 @@
 
 #include "common/msgbox.h"
 #include "common/pathname.h"
-#include "platform/kernel/strings.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/main_status_bar.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/sch_dialog.h"
 #include "schematic/dialogs/generic_dialogs.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/sheets/page.h"
@@ -30,22 +30,12 @@ constexpr UINT kMsgOtherInstances = 29176;
 // The room of a question naming a file.
 constexpr int kQuestionRoom = 98;
 
-std::string Text(UINT id) {
-  char text[512] = "";
-  LoadString(nullptr, id, text, sizeof text);
-  return text;
-}
-
-bool IsChangedPage(const CSchPage* page) {
-  return page != nullptr && (page->GetFlags() & (PAGE_NEW | PAGE_MODIFIED)) != 0;
-}
-
 // The question of saving design: its file name, shortened to fit the room
 // the question's text leaves, or the question for a new design.
 std::string SaveDesignQuestion(CSchematic* design) {
   const std::string path = CDrevnaApp::DesignFileName(design);
-  if (path.empty()) return Text(kAskSaveNewDesign);
-  const std::string format = Text(kAskSaveDesign);
+  if (path.empty()) return DialogText(kAskSaveNewDesign);
+  const std::string format = DialogText(kAskSaveDesign);
   const int room = kQuestionRoom - static_cast<int>(format.size());
   const std::string name = static_cast<const char*>(PathAbbreviate(path.c_str(), room > 0 ? room : 1, nullptr));
   std::string question;
@@ -58,7 +48,8 @@ std::string SaveDesignQuestion(CSchematic* design) {
 bool HasUnsavedChanges(CPageEditContext* context) {
   CSchematic* design = context->shownSchematic;
   CDrevnaApp* app = CDrevnaApp::Get();
-  return IsChangedPage(context->currentPage) || (app ? app->DesignHasChanges(design) : design->NeedsSave());
+  return CDrevnaApp::PageHasChanges(context->currentPage) ||
+         (app ? app->DesignHasChanges(design) : design->NeedsSave());
 }
 
 // Saves the context's design as File > Save does: a design without a name
@@ -83,7 +74,7 @@ void ShowPrompt(UINT id) {
 int AskSaveDesign(CView*, CPageEditContext* context, int twoWay) {
   if (!context || !context->shownSchematic || !HasUnsavedChanges(context)) return 0;
   const std::string question = SaveDesignQuestion(context->shownSchematic);
-  const std::string caption = Text(kCaptionEditor);
+  const std::string caption = DialogText(kCaptionEditor);
   int answer = 0;
   if (twoWay) {
     CYesNoQuestion box(question.c_str(), caption.c_str(), 0);
@@ -106,11 +97,11 @@ int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
   CSchPage* page = context->currentPage;
   CDrevnaApp* app = CDrevnaApp::Get();
   if (design && app && app->CountViews(design, context->pageNumber) > 1) return kPageShownElsewhere;
-  if (!IsChangedPage(page)) return 0;
+  if (!CDrevnaApp::PageHasChanges(page)) return 0;
 
-  std::string question = Text(kAskSavePage);
-  if (textId) question += Text(textId);
-  CYesNoCancelQuestion box(question.c_str(), Text(kCaptionEditor).c_str(), 0);
+  std::string question = DialogText(kAskSavePage);
+  if (textId) question += DialogText(textId);
+  CYesNoCancelQuestion box(question.c_str(), DialogText(kCaptionEditor).c_str(), 0);
   result = box.Ask(nullptr);
   if (result == MSGBOX_YES) {
     CWaitShape wait;
@@ -142,7 +133,7 @@ int EditInstanceCommand(CView*, CPageEditContext* context) {
   }
   if (HasUnsavedChanges(context)) {
     const std::string question = SaveDesignQuestion(design);
-    CYesNoQuestion box(question.c_str(), Text(kCaptionEditor).c_str(), 0);
+    CYesNoQuestion box(question.c_str(), DialogText(kCaptionEditor).c_str(), 0);
     if (box.Ask(nullptr) != MSGBOX_YES) return 0;
     if (SaveContextDesign(context) != 0) return 0;
   }
