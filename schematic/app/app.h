@@ -83,8 +83,9 @@ class CDrevnaApp {
   // takes the design's path, and the path goes into the recent-file list.
   void SetDesignDocumentPath(CSchematic* design);
   void AddToRecentFiles(const char* path);
-  // The checkpoint dialog (checkpoint_callback.cpp): File > Checkpoint...,
-  // its enable rule and the dialog's questions to the editor.
+  // The checkpoint dialog: File > Checkpoint... (checkpoint_command.cpp,
+  // which runs the dialog of libravemund.so), its enable rule and the
+  // dialog's questions to the editor (checkpoint_callback.cpp).
   void OnCheckpoint();
   void OnUpdateCheckpoint(CCmdUI* ui);
   bool CanCheckpoint();

@@ -5,6 +5,7 @@
 // design file reader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,6 +446,24 @@ TEST_F(DesignSaving, TheTwoWaySaveQuestionHasNoCancel) {
   td::QueueMessageBoxAnswer(IDCANCEL);
   EXPECT_EQ(AskSaveDesign(nullptr, context, 0), 1);
   EXPECT_TRUE(app.DesignHasChanges(design));
+}
+
+TEST_F(DesignSaving, ALongFileNameIsShortenedToFitTheQuestion) {
+  const std::string deep = "a_rather_long_folder/another_long_folder/yet_another_long_folder/";
+  std::filesystem::create_directories(dir.host("work/" + deep));
+  CSchematic* design = Open((deep + "deep.sch").c_str(), 1);
+  ASSERT_NE(design, nullptr);
+  ASSERT_GT(std::string(design->GetPathName()).size(), 98u);
+  design->NewPage(2, "Added");
+  CPageEditContext* context = Context(design, 1);
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(AskSaveDesign(nullptr, context, 0), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string question = Boxes()[0].substr(Boxes()[0].find('|') + 1);
+  EXPECT_LE(question.size(), 98u) << question;
+  EXPECT_EQ(question.rfind("Save all changes to ", 0), 0u) << question;
+  EXPECT_NE(question.find("..."), std::string::npos) << question;
+  EXPECT_NE(question.find("deep.sch?    "), std::string::npos) << question;
 }
 
 }  // namespace design_saving_test
