@@ -18,9 +18,44 @@ CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow
 void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
-int CDrevnaApp::CountViews(CSchematic* design) {
+int CDrevnaApp::CountViews(CSchematic* design, int pageNumber) {
+  if (pageNumber > 0) {
+    auto page = m_contents->pageViews.find({design, pageNumber});
+    return page == m_contents->pageViews.end() ? 0 : page->second;
+  }
   auto it = m_contents->views.find(design);
   return it == m_contents->views.end() ? 0 : it->second;
+}
+
+// The test has no document objects: a design's document is answered by a
+// pointer that only says whether there is one.
+CDrevnaDoc* CDrevnaApp::FindDesignDocument(CSchematic* design) {
+  return m_contents->documents.count(design) ? reinterpret_cast<CDrevnaDoc*>(design) : nullptr;
+}
+CEditWindow* CDrevnaApp::FindEditWindow(CSchematic* design, CSchPage*) {
+  auto it = m_contents->windows.find(design);
+  return it == m_contents->windows.end() ? nullptr : it->second;
+}
+void CDrevnaApp::ActivateEditWindow(CEditWindow*) { m_contents->calls.push_back("activate"); }
+CEditWindow* CDrevnaApp::OpenDesignInNewWindow(const char* path) {
+  m_contents->calls.push_back(std::string("open ") + (path ? path : ""));
+  return m_contents->openInNewWindow ? m_contents->openInNewWindow(path) : nullptr;
+}
+void CDrevnaApp::CloseDesignDocument(CEditWindow* window, CSchematic* design) {
+  m_contents->calls.push_back("close");
+  if (m_contents->closeDocument) m_contents->closeDocument(window, design);
+}
+std::string CDrevnaApp::DefaultDesignName(CSchematic*) { return m_contents->defaultName; }
+const char* CDrevnaApp::GetIniFile() const { return m_contents->iniFile.c_str(); }
+CPageEditContext* CDrevnaApp::FindChangedContext(CSchematic* design) {
+  auto it = m_contents->changedContexts.find(design);
+  return it == m_contents->changedContexts.end() ? nullptr : it->second;
+}
+void CDrevnaApp::SetDocumentPathName(CSchematic*, const char* path) {
+  m_contents->calls.push_back(std::string("document ") + (path ? path : ""));
+}
+void CDrevnaApp::AddToRecentFileList(const char* path) {
+  m_contents->calls.push_back(std::string("recent ") + (path ? path : ""));
 }
 CPtrDList* CDrevnaApp::GetHierRoots() { return &m_contents->hierRoots; }
 const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearchPath.c_str(); }

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -19,11 +21,26 @@ struct CDrevnaApp::Contents {
   std::vector<CSchematic*> refreshedViews;
   std::vector<int> shownCommands;
   std::map<CSchematic*, int> views;       // CountViews answers
+  std::map<std::pair<CSchematic*, int>, int> pageViews;  // CountViews answers for a page
   CPtrDList hierRoots;                    // not owned: the test frees its nodes
   std::string librarySearchPath;
   std::map<std::string, std::string> fileHolders;  // path (as given) -> program
   CMainStatusBar statusBar;
   bool hasStatusBar = true;
+  // The documents and windows: the designs that have a document, the page
+  // context of each document's changed view, each design's window, what
+  // opening a file in a new window and closing a document do (nothing and
+  // null without), the ini file in use, the name proposed for a new design.
+  // calls records "activate", "open <path>", "close", "document <path>"
+  // and "recent <path>" in order.
+  std::set<CSchematic*> documents;
+  std::map<CSchematic*, CPageEditContext*> changedContexts;
+  std::map<CSchematic*, CEditWindow*> windows;
+  std::function<CEditWindow*(const char* path)> openInNewWindow;
+  std::function<void(CEditWindow* window, CSchematic* design)> closeDocument;
+  std::string iniFile;
+  std::string defaultName = "new1";
+  std::vector<std::string> calls;
 };
 
 // What the main status bar was asked to show, in order: "prompt id <id>",

@@ -1,0 +1,104 @@
+// The checkpoint dialog's questions to the editor and the command's enable
+// rule. While the dialog runs (checkpoint_command.cpp) it asks the editor,
+// through the callback, to open, query, close and save the design and for
+// two settings; the design is looked up by its file name each time, since
+// the dialog may have closed and reopened it.
+#include <cstdio>
+#include <string>
+
+#include "common/fsquery.h"
+#include "common/pathname.h"
+#include "common/settings.h"
+#include "orvath/ravemund/checkpoint_dialog.h"  // the operation codes
+#include "platform/framework/cmdtarget.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/design/schematic.h"
+#include "schematic/dialogs/sch_dialog.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+
+constexpr UINT kSuiteSection = 61446;   // "Kestrava"
+constexpr UINT kTextEditorKey = 61458;  // "INKVARETCMD"
+// The room of the callback's out buffer, the terminator included.
+constexpr int kOutRoom = 1024;
+
+CSchematic* FindDesign(const char* path) {
+  return path && *path ? GetSchematicList()->FindByName(path, nullptr) : nullptr;
+}
+
+// The file a design path names: ".sch" added when it has no extension.
+std::string WithDesignExtension(const char* path) {
+  std::string file = path;
+  if (PathGetExt(path).IsEmpty()) file += ".sch";
+  return file;
+}
+
+void CopyOut(const char* text, char* out) {
+  if (out) std::snprintf(out, kOutRoom, "%s", text ? text : "");
+}
+
+}  // namespace
+
+bool CDrevnaApp::CanCheckpoint() {
+  CEditWindow* window = GetActiveEditWindow();
+  CPageEditContext* context = window ? window->GetPageContext() : nullptr;
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  return DesignHasFileName(design);
+}
+
+void CDrevnaApp::OnUpdateCheckpoint(CCmdUI* ui) {
+  if (ui) ui->Enable(CanCheckpoint() ? TRUE : FALSE);
+}
+
+int CDrevnaApp::CheckpointCallback(const char* path, int operation, char* out) {
+  CDrevnaApp* app = Get();
+  switch (operation) {
+    case CheckPointHostOpen: {
+      if (!app) return 2;
+      if (CSchematic* design = FindDesign(path)) {
+        if (CEditWindow* window = app->FindEditWindow(design, nullptr)) app->ActivateEditWindow(window);
+        return 0;
+      }
+      // A missing file is not made anew: opening would create it empty.
+      if (!path || !*path || !PathIsFile(WithDesignExtension(path).c_str()) || !app->OpenDesignInNewWindow(path))
+        return 2;
+      return FindDesign(path) ? 0 : 2;
+    }
+    case CheckPointHostState: {
+      CSchematic* design = FindDesign(path);
+      if (!design) return 0;
+      return design->NeedsSave() || (app && app->FindChangedContext(design)) ? 3 : 1;
+    }
+    case CheckPointHostClose: {
+      CSchematic* design = FindDesign(path);
+      if (!design || !app) return 0;
+      app->CloseDesignDocument(app->FindEditWindow(design, nullptr), design);
+      // The current directory stays where it is: later relative paths must
+      // resolve as before, whether or not the design was open.
+      return FindDesign(path) ? 4 : 0;
+    }
+    case CheckPointHostSave: {
+      CSchematic* design = FindDesign(path);
+      CEditWindow* window = design && app ? app->FindEditWindow(design, nullptr) : nullptr;
+      if (!window) return 0;
+      return app->SaveDesign(window, design, nullptr, 0) != 0 ? 5 : 0;
+    }
+    case CheckPointHostTextEditor: {
+      if (!out) return 0;
+      char value[kOutRoom] = "";
+      const std::string section = DialogText(kSuiteSection);
+      const std::string key = DialogText(kTextEditorKey);
+      CSettingRegistry::Get().GetSuiteIniString(section.c_str(), key.c_str(), value, kOutRoom, 0);
+      CopyOut(value, out);
+      return 0;
+    }
+    case CheckPointHostSettingsFile:
+      if (app) CopyOut(app->GetIniFile(), out);
+      return 0;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,191 @@
+// The checkpoint dialog's questions to the editor and the command's enable
+// rule, over real design files of the program's registry; the recording
+// application shell stands in for the documents and windows, its close
+// asking the real close question.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "orvath/ravemund/checkpoint_dialog.h"
+#include "platform/framework/cmdtarget.h"
+#include "platform/kernel/namespace.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/wintypes_ui.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/design_text.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+namespace checkpoint_callback_test {
+
+namespace td = kstv::testdriver;
+using kstv::testing::TestDir;
+
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  bool enabled = false;
+};
+
+class Checkpoint : public ::testing::Test {
+ protected:
+  Checkpoint() : window(kEditWindowSchematicPage, nullptr, nullptr, nullptr) {
+    SetSchematicList(&registry);
+    td::ClearMessageBoxLog();
+    auto* contents = app.GetContents();
+    // Opening a file in a new window registers its design; closing the
+    // document asks the close question and lets the design go on a yes.
+    contents->openInNewWindow = [this](const char* path) -> CEditWindow* {
+      CSchematic* design = nullptr;
+      if (registry.Open(path, nullptr, nullptr, nullptr, &design, 0) != 0 || !design) return nullptr;
+      app.GetContents()->windows[design] = &window;
+      return &window;
+    };
+    contents->closeDocument = [this](CEditWindow*, CSchematic* design) {
+      if (app.ConfirmCloseDesign(design)) {
+        app.GetContents()->windows.erase(design);
+        registry.Release(&design, 0);
+      }
+    };
+  }
+  ~Checkpoint() override {
+    CEditWindow::MakeCurrent(nullptr);
+    SetSchematicList(nullptr);
+  }
+  std::string Design(const char* name) {
+    dir.write(std::string("work/") + name, DesignFileText({WirePageBlock(1, {{1, 2}})}, 3));
+    return dir.win(std::string("work/") + name);
+  }
+  CSchematic* Opened(const std::string& path) {
+    CSchematic* design = nullptr;
+    registry.Open(path.c_str(), nullptr, nullptr, nullptr, &design, 0);
+    app.GetContents()->windows[design] = &window;
+    app.GetContents()->documents.insert(design);
+    return design;
+  }
+  static int Call(const std::string& path, int operation, char* out = nullptr) {
+    return CDrevnaApp::CheckpointCallback(path.c_str(), operation, out);
+  }
+
+  TestDir dir;
+  CDrevnaApp app;
+  RecordingControllers controllers;
+  CSchematicList registry;
+  CEditWindow window;
+};
+
+TEST_F(Checkpoint, OpeningActivatesAnOpenDesignOrOpensTheFile) {
+  const std::string path = Design("d.sch");
+  Opened(path);
+  EXPECT_EQ(Call(path, CheckPointHostOpen), 0);
+  EXPECT_EQ(app.GetContents()->calls, (std::vector<std::string>{"activate"}));
+
+  const std::string other = Design("e.sch");
+  EXPECT_EQ(Call(other, CheckPointHostOpen), 0);
+  EXPECT_NE(registry.FindByName(other.c_str(), nullptr), nullptr);
+  // A missing file cannot be opened.
+  EXPECT_EQ(Call(dir.win("work/missing.sch"), CheckPointHostOpen), 2);
+}
+
+TEST_F(Checkpoint, TheStateSaysWhetherTheDesignIsOpenAndChanged) {
+  const std::string path = Design("d.sch");
+  EXPECT_EQ(Call(path, CheckPointHostState), 0);
+  CSchematic* design = Opened(path);
+  EXPECT_EQ(Call(path, CheckPointHostState), 1);
+  design->MarkNeedsSave();
+  EXPECT_EQ(Call(path, CheckPointHostState), 3);
+}
+
+TEST_F(Checkpoint, CloseAsksTheCloseQuestionAndLeavesTheCurrentDirectory) {
+  const std::string path = Design("d.sch");
+  CSchematic* design = Opened(path);
+  CPageEditContext context(&window);
+  context.shownSchematic = design;
+  design->GetPage(1, &context.currentPage, 0);
+  design->MarkNeedsSave();
+  app.GetContents()->changedContexts[design] = &context;
+  char before[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof before, before);
+
+  td::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(Call(path, CheckPointHostClose), 4);
+  EXPECT_NE(registry.FindByName(path.c_str(), nullptr), nullptr);
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+
+  td::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(Call(path, CheckPointHostClose), 0);
+  EXPECT_EQ(registry.FindByName(path.c_str(), nullptr), nullptr);
+  // A design that is not open closes at once.
+  EXPECT_EQ(Call(path, CheckPointHostClose), 0);
+  char after[MAX_PATH] = "";
+  GetCurrentDirectory(sizeof after, after);
+  EXPECT_STREQ(after, before);
+}
+
+TEST_F(Checkpoint, SaveWritesTheOpenDesign) {
+  const std::string path = Design("d.sch");
+  EXPECT_EQ(Call(path, CheckPointHostSave), 0);  // not open: nothing to do
+  CSchematic* design = Opened(path);
+  design->NewPage(2, "Added");
+  EXPECT_EQ(Call(path, CheckPointHostSave), 0);
+  EXPECT_FALSE(app.DesignHasChanges(design));
+  // A save that fails answers 5.
+  CSchPage* page = design->NewPage(3, "Later");
+  ASSERT_NE(page, nullptr);
+  // The design file's place is taken by a directory.
+  std::filesystem::remove(dir.host("work/d.sch"));
+  std::filesystem::create_directory(dir.host("work/d.sch"));
+  EXPECT_EQ(Call(path, CheckPointHostSave), 5);
+}
+
+TEST_F(Checkpoint, TheSettingsAndUnknownOperations) {
+  dir.write("windows/kstv.ini", "[Kestrava]\r\nINKVARETCMD=inkvaret.exe -n\r\n");
+  ASSERT_TRUE(CSettingRegistry::Get().Load("kstv.ini", "Tornvik", 0, nullptr, nullptr));
+  char out[1024] = "untouched";
+  EXPECT_EQ(Call("", CheckPointHostTextEditor, out), 0);
+  EXPECT_STREQ(out, "inkvaret.exe -n");
+  app.GetContents()->iniFile = "C:\\suite\\test.ini";
+  EXPECT_EQ(Call("", CheckPointHostSettingsFile, out), 0);
+  EXPECT_STREQ(out, "C:\\suite\\test.ini");
+  // A null buffer is skipped; operations outside 1 to 6 do nothing.
+  EXPECT_EQ(Call("", CheckPointHostTextEditor, nullptr), 0);
+  EXPECT_EQ(Call("", CheckPointHostSettingsFile, nullptr), 0);
+  for (int operation : {0, 7, -1, 1000}) {
+    std::snprintf(out, sizeof out, "untouched");
+    EXPECT_EQ(Call("x.sch", operation, out), 0) << operation;
+    EXPECT_STREQ(out, "untouched");
+  }
+  EXPECT_TRUE(app.GetContents()->calls.empty());
+}
+
+TEST_F(Checkpoint, TheCommandIsOffForADesignNeverSaved) {
+  RecordingCmdUI ui;
+  app.OnUpdateCheckpoint(&ui);
+  EXPECT_FALSE(ui.enabled);  // no window
+  window.NewContext();
+  CPageEditContext* context = window.GetPageContext();
+  ASSERT_NE(context, nullptr);
+  app.GetContents()->activeWindow = &window;
+  CSchematic* untitled = nullptr;
+  registry.CreateUntitled(&untitled);
+  context->shownSchematic = untitled;
+  app.OnUpdateCheckpoint(&ui);
+  EXPECT_FALSE(ui.enabled);
+  context->shownSchematic = Opened(Design("d.sch"));
+  app.OnUpdateCheckpoint(&ui);
+  EXPECT_TRUE(ui.enabled);
+  context->shownSchematic = nullptr;
+}
+
+}  // namespace checkpoint_callback_test
+}  // namespace

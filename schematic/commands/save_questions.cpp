@@ -1,0 +1,144 @@
+// The save questions of the view commands and instance editing.
+#include "schematic/commands/save_questions.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_status_bar.h"
+#include "schematic/design/schematic.h"
+#include "schematic/dialogs/sch_dialog.h"
+#include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/page_edit_context.h"
+
+namespace {
+
+constexpr int kPageShownElsewhere = 2646;
+constexpr int kErrCancelled = 2669;
+constexpr UINT kMsgSavingPage = 29033;
+constexpr UINT kMsgPageSaved = 29035;
+constexpr UINT kAskSavePage = 29052;
+constexpr UINT kAskSaveDesign = 29054;   // "Save all changes to %s?    "
+constexpr UINT kCaptionEditor = 29055;   // "Tornvik"
+constexpr UINT kAskSaveNewDesign = 29146;
+constexpr UINT kMsgOtherInstances = 29176;
+// The room of a question naming a file.
+constexpr int kQuestionRoom = 98;
+
+// The question of saving design: its file name, shortened to fit the room
+// the question's text leaves, or the question for a new design.
+std::string SaveDesignQuestion(CSchematic* design) {
+  const std::string path = CDrevnaApp::DesignFileName(design);
+  if (path.empty()) return DialogText(kAskSaveNewDesign);
+  const std::string format = DialogText(kAskSaveDesign);
+  const int room = kQuestionRoom - static_cast<int>(format.size());
+  const std::string name = static_cast<const char*>(PathAbbreviate(path.c_str(), room > 0 ? room : 1, nullptr));
+  std::string question;
+  const std::size_t mark = format.find("%s");
+  if (mark == std::string::npos) return format;
+  question = format.substr(0, mark) + name + format.substr(mark + 2);
+  return question;
+}
+
+bool HasUnsavedChanges(CPageEditContext* context) {
+  CSchematic* design = context->shownSchematic;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  return CDrevnaApp::PageHasChanges(context->currentPage) ||
+         (app ? app->DesignHasChanges(design) : design->NeedsSave());
+}
+
+// Saves the context's design as File > Save does: a design without a name
+// is asked for one, the wait cursor shows, a failure is shown. 0 or the
+// failure.
+int SaveContextDesign(CPageEditContext* context) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!app) return 1;
+  CWaitShape wait;
+  const int rc = app->SaveDesign(context->window, context->shownSchematic, nullptr, 0);
+  if (rc != 0 && rc != kErrCancelled) MsgBoxWarningId(static_cast<UINT>(rc), nullptr);
+  return rc;
+}
+
+void ShowPrompt(UINT id) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (CMainStatusBar* bar = app ? app->GetStatusBar() : nullptr) bar->SetPromptId(id);
+}
+
+}  // namespace
+
+int AskSaveDesign(CView*, CPageEditContext* context, int twoWay) {
+  if (!context || !context->shownSchematic || !HasUnsavedChanges(context)) return 0;
+  const std::string question = SaveDesignQuestion(context->shownSchematic);
+  const std::string caption = DialogText(kCaptionEditor);
+  int answer = 0;
+  if (twoWay) {
+    CYesNoQuestion box(question.c_str(), caption.c_str(), 0);
+    answer = box.Ask(nullptr);
+  } else {
+    CYesNoCancelQuestion box(question.c_str(), caption.c_str(), 0);
+    answer = box.Ask(nullptr);
+  }
+  if (answer == MSGBOX_YES) return SaveContextDesign(context) == 0 ? 0 : 1;
+  if (answer == MSGBOX_NO) return 0;
+  return 1;
+}
+
+int AskSavePage(CView*, CPageEditContext* context, UINT textId, int* answer) {
+  int dummy = 0;
+  int& result = answer ? *answer : dummy;
+  result = MSGBOX_YES;
+  if (!context) return 0;
+  CSchematic* design = context->shownSchematic;
+  CSchPage* page = context->currentPage;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (design && app && app->CountViews(design, context->pageNumber) > 1) return kPageShownElsewhere;
+  if (!CDrevnaApp::PageHasChanges(page)) return 0;
+
+  std::string question = DialogText(kAskSavePage);
+  if (textId) question += DialogText(textId);
+  CYesNoCancelQuestion box(question.c_str(), DialogText(kCaptionEditor).c_str(), 0);
+  result = box.Ask(nullptr);
+  if (result == MSGBOX_YES) {
+    CWaitShape wait;
+    ShowPrompt(kMsgSavingPage);
+    const int rc = page->Write(nullptr, nullptr);
+    if (rc != 0) return rc;
+    page->FlattenHistory();
+    ShowPrompt(kMsgPageSaved);
+    return 0;
+  }
+  if (result == MSGBOX_NO && (page->GetFlags() & PAGE_NEW) != 0 && design) {
+    // A page never saved goes when its changes are declined.
+    context->selection.Clear();
+    design->DeletePage(page->GetPageNumber());
+    design->MarkNeedsSave();
+    context->currentPage = nullptr;
+    context->pageNumber = 0;
+  }
+  return 0;
+}
+
+int EditInstanceCommand(CView*, CPageEditContext* context) {
+  if (!context || !context->shownSchematic) return 0;
+  CSchematic* design = context->shownSchematic;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (app && app->CountViews(design) >= 2) {
+    MsgBoxInfoId(kMsgOtherInstances, kCaptionEditor, nullptr);
+    return 0;
+  }
+  if (HasUnsavedChanges(context)) {
+    const std::string question = SaveDesignQuestion(design);
+    CYesNoQuestion box(question.c_str(), DialogText(kCaptionEditor).c_str(), 0);
+    if (box.Ask(nullptr) != MSGBOX_YES) return 0;
+    if (SaveContextDesign(context) != 0) return 0;
+  }
+  context->selection.Clear();
+  design->SetInstanceView(1);
+  if (context->window) context->window->Redraw();
+  return 0;
+}
