@@ -417,6 +417,45 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           LRESULT* result) {
+  if (result) *result = 0;
+  const DWORD bound = timeoutMs;
+  if (hwnd == HWND_BROADCAST) {
+    for (const DesktopWindowInfo& e : BroadcastTargets()) {
+      if (IsThisProcess(e.pid)) {
+        if (Window* w = LocalId(e.hwnd)) CallProc(w, msg, wParam, lParam);
+      } else {
+        EnsureReceiver();
+        std::int64_t ignored = 0;
+        DesktopSend(e.pid, ToDesktop(HwndFromId(e.hwnd), msg, wParam, lParam), bound, &ignored);
+      }
+    }
+    return TRUE;
+  }
+  if (Window* w = Local(hwnd)) {
+    const LRESULT r = CallProc(w, msg, wParam, lParam);
+    if (result) *result = r;
+    return TRUE;
+  }
+  DesktopWindowInfo info;
+  DWORD id = IdFromHwnd(hwnd);
+  if (id == 0 || !DesktopGetWindow(id, &info) || IsThisProcess(info.pid)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  EnsureReceiver();
+  std::int64_t answer = 0;
+  if (!DesktopSend(info.pid, ToDesktop(hwnd, msg, wParam, lParam), bound, &answer)) {
+    // Gone meanwhile, or no answer within the bound.
+    DesktopWindowInfo still;
+    SetLastError(DesktopGetWindow(id, &still) ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (result) *result = static_cast<LRESULT>(answer);
+  return TRUE;
+}
+
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     for (const DesktopWindowInfo& e : BroadcastTargets()) {

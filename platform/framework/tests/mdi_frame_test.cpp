@@ -184,6 +184,37 @@ TEST_F(MdiFrame, DocumentsOpenInChildrenAndCommandsFollowTheActiveOne) {
   EXPECT_EQ(Title(main->m_hWnd), "MDI Test");
 }
 
+TEST_F(MdiFrame, WindowNewNumbersTheWindowsOfTheDocument) {
+  CDocument* one = Open("one.not");
+  ASSERT_NE(one, nullptr);
+  CFrameWnd* first = ChildOf(one);
+  // A single window carries no number.
+  EXPECT_EQ(first->m_nWindow, 0);
+  EXPECT_EQ(Title(first->m_hWnd), "one.not");
+  main->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+  td::RunUntilIdle();
+  CFrameWnd* second = main->MDIGetActive();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->GetActiveDocument(), one);
+  EXPECT_EQ(Title(first->m_hWnd), "one.not:1");
+  EXPECT_EQ(Title(second->m_hWnd), "one.not:2");
+  EXPECT_EQ(Title(main->m_hWnd), "MDI Test - one.not:2");
+  // Another document's window is numbered on its own.
+  CDocument* two = Open("two.not");
+  EXPECT_EQ(Title(ChildOf(two)->m_hWnd), "two.not");
+  // Closing one window of two leaves the other without a number.
+  ::SendMessage(first->m_hWnd, WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Title(second->m_hWnd), "one.not");
+  // No active window: Window > New does nothing.
+  ::SendMessage(second->m_hWnd, WM_CLOSE, 0, 0);
+  ::SendMessage(ChildOf(two)->m_hWnd, WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  main->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+  td::RunUntilIdle();
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
 TEST_F(MdiFrame, ToolbarButtonsFollowTheirCommandsAfterOneIdle) {
   // Before any idle time every button is as SetButtons made it.
   EXPECT_TRUE(ButtonEnabled(fw::ID_UNHANDLED));
