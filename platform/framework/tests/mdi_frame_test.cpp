@@ -289,6 +289,21 @@ TEST_F(MdiFrame, StatusPanesTakeTheirUpdateHandlersText) {
   EXPECT_EQ(PaneText(0), "Ready");
 }
 
+TEST_F(MdiFrame, APaneGivenAWidthKeepsItAndAStretchedOneTakesTheRest) {
+  // The first pane 80 pixels, the second stretching, the last 175.
+  main->statusBar.SetPaneInfo(0, fw::ID_LABELLED, SBPS_NORMAL, 80);
+  main->statusBar.SetPaneInfo(1, ID_INDICATOR_MODE, SBPS_STRETCH, 0);
+  main->statusBar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 175);
+  CRect bar;
+  main->statusBar.GetClientRect(&bar);
+  int edges[3] = {};
+  ASSERT_EQ(main->statusBar.SendMessage(SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
+  EXPECT_EQ(edges[0], 80);
+  EXPECT_EQ(edges[1], bar.Width() - 175);
+  EXPECT_EQ(edges[2], -1);
+  EXPECT_EQ(main->statusBar.GetItemID(1), ID_INDICATOR_MODE);
+}
+
 TEST_F(MdiFrame, BarsAreLaidOutAlongTheEdgesAroundTheClient) {
   CRect client;
   main->GetClientRect(&client);
