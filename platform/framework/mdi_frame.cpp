@@ -211,10 +211,26 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (frame_ && frame_->MDIGetActive() == this) frame_->OnUpdateFrameTitle(addToTitle);
 }
 
-LRESULT CMDIChildWnd::OnMDIActivate(WPARAM, LPARAM activated) {
-  if (reinterpret_cast<HWND>(activated) != m_hWnd || !frame_) return 0;
+namespace {
+// The active view of the child frame window h, or null.
+CView* ActiveViewOf(HWND h) {
+  auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h));
+  return frame ? frame->GetActiveView() : nullptr;
+}
+}  // namespace
+
+LRESULT CMDIChildWnd::OnMDIActivate(WPARAM deactivated, LPARAM activated) {
+  HWND from = reinterpret_cast<HWND>(deactivated);
+  HWND to = reinterpret_cast<HWND>(activated);
+  // The views hear of it as the frames change: the one left first.
+  if (from == m_hWnd && from != to) {
+    if (CView* view = GetActiveView()) view->OnActivateView(FALSE, ActiveViewOf(to), view);
+  }
+  if (to != m_hWnd || !frame_) return 0;
   frame_->SetFrameMenu(m_hMenuShared);
   frame_->OnUpdateFrameTitle(TRUE);
+  if (from != to)
+    if (CView* view = GetActiveView()) view->OnActivateView(TRUE, view, ActiveViewOf(from));
   return 0;
 }
 

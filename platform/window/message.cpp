@@ -351,6 +351,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->title.size());
+    case WM_MOUSEACTIVATE:
+      if (w->style & WS_CHILD)
+        if (HWND parent = GetParent(hwnd))
+          if (LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+      return MA_ACTIVATE;
     case WM_SETCURSOR: {
       if (w->style & WS_CHILD)
         if (HWND parent = GetParent(hwnd))

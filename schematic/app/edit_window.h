@@ -20,6 +20,7 @@ class CHierNode;
 class CHierPath;
 class COutputDevice;
 class CPackageLibrary;
+class CSelection;
 struct CSchPoint;
 class CSchematic;
 class CSchPage;
@@ -68,6 +69,15 @@ class CPageEditContext {
   CSymbol* foundSymbol = nullptr;
   int viewX = 0, viewY = 0;
   int gridOn = 0;
+
+  // ---- what the schematic view's command table reads (defined with the
+  // edit window) ----
+  // The editing mode of the tools: 1 select, 12 dragging a selection.
+  int GetToolMode() const;
+  // The selection of the page in this window; null when there is none.
+  CSelection* GetSelection();
+  // Whether the view history holds an entry to go back to.
+  bool HasViewHistory() const;
 };
 
 // What a symbol window edits: a symbol library, its package library and the
@@ -202,6 +212,18 @@ class CEditWindow : public CWndHandler {
   // Tells the current design of the window's context its message-viewer
   // name. 0.
   int OpenMessageClient();
+
+  // ---- what the schematic view hands its edit window (defined with the
+  // edit window) ----
+  // The view's document, to which the opening operations report.
+  void SetDocument(CEditDocument* document);
+  // The double clicks, keys and timer ticks of the view's window; presses,
+  // releases, moves, scrolling and painting go through the window
+  // handler's own operations.
+  void OnLButtonDblClk(int x, int y, unsigned flags);
+  void OnRButtonDblClk(int x, int y, unsigned flags);
+  void OnKeyDown(unsigned key, unsigned flags);
+  void OnTimer(unsigned id);
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

@@ -444,6 +444,11 @@ class CSchematic {
   bool m_ownsTargetList = false;
 };
 
+// "BiasBackAnnotate" (on/off, default on): bias values shown on the
+// schematic after a simulation.
+class CBoolSetting;
+extern CBoolSetting g_biasBackAnnotate;
+
 // The program-wide tool interface table the constructor seeds the
 // translators from (CToolOutput*, not owned); null or empty: none.
 void SetDesignToolInterfaces(CPtrDList* tools);

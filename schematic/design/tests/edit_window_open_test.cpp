@@ -20,6 +20,7 @@
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/library/symbol_library.h"
+#include "schematic/objects/tests/support/app_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol.h"

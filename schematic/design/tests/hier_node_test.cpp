@@ -8,6 +8,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/hier_node.h"
+#include "schematic/objects/tests/support/app_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 
 namespace {

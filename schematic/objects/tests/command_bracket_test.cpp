@@ -15,6 +15,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/command_bracket.h"
+#include "schematic/objects/tests/support/app_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_state.h"
 #include "schematic/sheets/page.h"

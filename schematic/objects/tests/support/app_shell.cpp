@@ -1,41 +1,16 @@
 #include "schematic/objects/tests/support/app_shell.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 
+#include "schematic/app/app.h"
 #include "schematic/objects/geometry.h"
 #include "schematic/render/display_attrs.h"
 
 namespace {
-CDrevnaApp* g_app = nullptr;
 CEditWindow* g_currentWindow = nullptr;
 }  // namespace
-
-// The application registers itself while it lives.
-CDrevnaApp::CDrevnaApp() : m_contents(new Contents) { g_app = this; }
-CDrevnaApp::~CDrevnaApp() {
-  if (g_app == this) g_app = nullptr;
-  delete m_contents;
-}
-CDrevnaApp* CDrevnaApp::Get() { return g_app; }
-CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow; }
-void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
-void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
-CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
-int CDrevnaApp::CountViews(CSchematic* design) {
-  auto it = m_contents->views.find(design);
-  return it == m_contents->views.end() ? 0 : it->second;
-}
-CPtrDList* CDrevnaApp::GetHierRoots() { return &m_contents->hierRoots; }
-const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearchPath.c_str(); }
-void CDrevnaApp::GetDesignName(CSchematic*, char* out, int size) {
-  if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", "design");
-}
-int CDrevnaApp::GetFileHolderName(const char* path, char* out, int size) {
-  auto it = m_contents->fileHolders.find(path ? path : "");
-  if (it == m_contents->fileHolders.end()) return 0;
-  if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", it->second.c_str());
-  return 1;
-}
 
 CEditContextHolder::CEditContextHolder() = default;
 CEditContextHolder::~CEditContextHolder() = default;
@@ -44,7 +19,28 @@ void CEditContextHolder::Refresh() {}
 
 CPageEditContext::CPageEditContext() = default;
 CPageEditContext::CPageEditContext(CEditWindow*) {}
-CPageEditContext::~CPageEditContext() = default;
+namespace {
+std::map<const CPageEditContext*, PageContextTestState>& ContextStates() {
+  static std::map<const CPageEditContext*, PageContextTestState> states;
+  return states;
+}
+}  // namespace
+
+PageContextTestState& TestStateOf(const CPageEditContext* context) { return ContextStates()[context]; }
+CPageEditContext::~CPageEditContext() { ContextStates().erase(this); }
+int CPageEditContext::GetToolMode() const {
+  auto it = ContextStates().find(this);
+  return it == ContextStates().end() ? 1 : it->second.toolMode;
+}
+CSelection* CPageEditContext::GetSelection() {
+  PageContextTestState& state = TestStateOf(this);
+  if (!state.selection) state.selection = std::make_unique<CSelection>();
+  return state.selection.get();
+}
+bool CPageEditContext::HasViewHistory() const {
+  auto it = ContextStates().find(this);
+  return it != ContextStates().end() && it->second.viewHistory;
+}
 bool CPageEditContext::AllowsPanStop() { return true; }
 void CPageEditContext::CopyState(const CPageEditContext& other) {
   shownSchematic = other.shownSchematic;
@@ -72,6 +68,8 @@ CEditWindow::CEditWindow(HWND window, int mode, CEditContextHolder* holder, COut
 }
 CEditWindow::~CEditWindow() {
   if (g_currentWindow == this) g_currentWindow = nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (app && app->GetActiveEditWindow() == this) app->SetCurrentEditWindow(nullptr);
   delete m_contents->pageContext;
   delete m_contents->symbolContext;
   delete m_contents;
@@ -90,7 +88,10 @@ CEditDocument* CEditWindow::GetDocument() const { return m_contents->document; }
 navigation::CHierNode* CEditWindow::GetHierNode() const { return m_contents->hierNode; }
 void CEditWindow::SetHierNode(navigation::CHierNode* node) { m_contents->hierNode = node; }
 void CEditWindow::Deactivate() { m_contents->calls.push_back("deactivate"); }
-void CEditWindow::Activate() { m_contents->calls.push_back("activate"); }
+void CEditWindow::Activate() {
+  m_contents->calls.push_back("activate");
+  if (CDrevnaApp* app = CDrevnaApp::Get()) app->SetCurrentEditWindow(this);
+}
 void CEditWindow::UpdateScrollBars() { m_contents->calls.push_back("scroll"); }
 void CEditWindow::Redraw() { m_contents->calls.push_back("redraw"); }
 void CEditWindow::ResetView() { m_contents->calls.push_back("reset"); }
@@ -109,9 +110,11 @@ int CEditWindow::CheckLibraryAutosave(const char* symbols, const char*, const ch
 int CEditWindow::GetMode() const { return m_contents->mode; }
 CEditContextHolder* CEditWindow::GetEditHolder() const { return m_contents->holder; }
 COutputDevice* CEditWindow::GetOutputDevice() const { return m_contents->device; }
+// As the edit window does, making a window current tells the application.
 CEditWindow* CEditWindow::MakeCurrent(CEditWindow* window) {
   CEditWindow* previous = g_currentWindow;
   g_currentWindow = window;
+  if (CDrevnaApp* app = CDrevnaApp::Get()) app->SetCurrentEditWindow(window);
   return previous;
 }
 void CEditWindow::BeginDrawing() { m_contents->drawing.push_back("begin"); }
@@ -151,6 +154,12 @@ void CEditWindow::ShowStatusText(int stringId) { m_contents->statusTexts.push_ba
 void CEditWindow::ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition) {
   m_contents->scrolls.push_back({horizontalCode, horizontalPosition, verticalCode, verticalPosition});
 }
+
+void CEditWindow::SetDocument(CEditDocument* document) { m_contents->document = document; }
+void CEditWindow::OnLButtonDblClk(int, int, unsigned) { m_contents->calls.push_back("double click"); }
+void CEditWindow::OnRButtonDblClk(int, int, unsigned) { m_contents->calls.push_back("right double click"); }
+void CEditWindow::OnKeyDown(unsigned key, unsigned) { m_contents->calls.push_back("key " + std::to_string(key)); }
+void CEditWindow::OnTimer(unsigned id) { m_contents->calls.push_back("timer " + std::to_string(id)); }
 
 CEditWindow* CEditWindow::GetCurrent() { return g_currentWindow; }
 CEditWindow* CurrentEditWindow() { return g_currentWindow; }

@@ -1,29 +1,17 @@
-// Test definitions of the application shell: the application object, edit
-// windows, edit holders and page editing contexts record what is asked of
-// them.
+// Test definitions of the edit windows, edit holders and page editing
+// contexts: they record what is asked of them. The application object's
+// stand-in is in app_object.h.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/ptrlist.h"
-#include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/sheets/selection.h"
 
-class CAutoPan;
-
-struct CDrevnaApp::Contents {
-  CEditWindow* activeWindow = nullptr;
-  CAutoPan* autoPan = nullptr;
-  std::vector<CSchematic*> refreshedViews;
-  std::vector<int> shownCommands;
-  std::map<CSchematic*, int> views;       // CountViews answers
-  CPtrDList hierRoots;                    // not owned: the test frees its nodes
-  std::string librarySearchPath;
-  std::map<std::string, std::string> fileHolders;  // path (as given) -> program
-};
 
 struct ScrollRequestCall {
   int horizontalCode, horizontalPosition, verticalCode, verticalPosition;
@@ -47,7 +35,8 @@ struct CEditWindow::Contents {
   std::vector<int> statusTexts;
   // What the window was asked to do, in order: "activate", "deactivate",
   // "scroll", "redraw", "reset", "messages",
-  // "autosave <path> <ext>", "library autosave <path> <path>".
+  // "autosave <path> <ext>", "library autosave <path> <path>",
+  // "double click", "right double click", "key <code>", "timer <id>".
   std::vector<std::string> calls;
   // The answers of the autosave offers (unset: 0, nothing to recover).
   std::function<int(const char* path, const char* extension)> autosaveAnswer;
@@ -56,3 +45,12 @@ struct CEditWindow::Contents {
 
 // The current edit window (null when none was made current).
 CEditWindow* CurrentEditWindow();
+
+// What a test sets for a page context: its tools' mode, its selection (made
+// on first use) and whether its view history holds an entry.
+struct PageContextTestState {
+  int toolMode = 1;
+  std::unique_ptr<CSelection> selection;
+  bool viewHistory = false;
+};
+PageContextTestState& TestStateOf(const CPageEditContext* context);

@@ -1,0 +1,70 @@
+// The schematic editor's windows around its documents: the main frame on
+// the suite's frame base (the single-instance answer, the status bar, the
+// menu text of a command in the status bar, the Help menu), its status bar
+// with the mouse position, the prompt and the last command, and the child
+// frame of each document window.
+#pragma once
+
+#include <string>
+
+#include "common/framebase.h"
+#include "platform/framework/control_bars.h"
+#include "platform/framework/mdi_frame.h"
+
+// The registered message a second copy of the program sends to every
+// top-level window: the running copy's main frame answers its own number.
+UINT TornvikMessage();
+
+// Three panes: 0 the mouse position ("0, 0" at first, 80 pixels), 1 the
+// prompt (stretching), 2 the last command ("Cmd: %s", 175 pixels). Every
+// change is painted at once.
+class CMainStatusBar : public CStatusBar {
+ public:
+  BOOL CreatePanes(CWnd* parent);
+  // Hundredths of the page unit, negatives shown as 0:
+  // "  %2ld.%2.2ld, %2ld.%2.2ld".
+  void SetCoordinates(int x, int y);
+  // The prompt (null: empty).
+  void SetPrompt(const char* text);
+  void SetPromptId(UINT id);
+  // The last command's name.
+  void SetCommandText(const char* text);
+  // Shows or hides the bar and lays the frame out again: the previous state.
+  int ShowBar(int show);
+
+  int visible = 1;
+  std::string coordinates;
+  std::string prompt;
+  std::string command;
+
+ private:
+  void Repaint();
+};
+
+class CMainFrame : public CKstvFrame {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  int OnCreate(CREATESTRUCT* cs);
+  // The answer to a second copy of the program: restored when minimised,
+  // brought to the foreground; the message's own number.
+  LRESULT OnTornvik(WPARAM wParam, LPARAM lParam);
+  // The menu text of command id (without '&', cut at a tab) as the last
+  // command in the status bar; nothing when no menu of the frame has it.
+  void ShowMenuPrompt(UINT id);
+  // The text of command id in the frame's current menu ("" when none).
+  std::string MenuText(UINT id) const;
+
+  // Whether the active child window shows a symbol library.
+  bool IsSymbolViewActive() const;
+
+  void OnViewStatusBar();
+  void OnUpdateViewStatusBar(CCmdUI* ui);
+  void OnHelpTopic(UINT id);
+
+  CMainStatusBar m_statusBar;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CChildFrame)
+};

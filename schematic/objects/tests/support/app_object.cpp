@@ -1,0 +1,48 @@
+#include "schematic/objects/tests/support/app_object.h"
+
+#include <cstdio>
+
+namespace {
+CDrevnaApp* g_app = nullptr;
+}  // namespace
+
+// The class library's part does nothing of its own here.
+CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) {}
+CDrevnaAppBase::~CDrevnaAppBase() = default;
+BOOL CDrevnaAppBase::InitInstance() { return TRUE; }
+BOOL CDrevnaAppBase::PreTranslateMessage(MSG*) { return FALSE; }
+int CDrevnaAppBase::ExitInstance() { return 0; }
+CDocument* CDrevnaAppBase::OpenDocumentFile(const char*) { return nullptr; }
+void CDrevnaAppBase::RunPrintSetup() {}
+BEGIN_MESSAGE_MAP(CDrevnaAppBase, CWinApp)
+END_MESSAGE_MAP()
+
+// The application registers itself while it lives.
+CDrevnaApp::CDrevnaApp() : m_contents(new Contents) { g_app = this; }
+CDrevnaApp::~CDrevnaApp() {
+  if (g_app == this) g_app = nullptr;
+  delete m_contents;
+}
+CDrevnaApp* CDrevnaApp::Get() { return g_app; }
+CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow; }
+// The tests set the active window themselves.
+int CDrevnaApp::SetCurrentEditWindow(CEditWindow*) { return 0; }
+void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
+void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
+CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
+int CDrevnaApp::CountViews(CSchematic* design, int) {
+  auto it = m_contents->views.find(design);
+  return it == m_contents->views.end() ? 0 : it->second;
+}
+CPtrDList* CDrevnaApp::GetHierRoots() { return &m_contents->hierRoots; }
+const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearchPath.c_str(); }
+void CDrevnaApp::GetDesignName(CSchematic*, char* out, int size) {
+  if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", "design");
+}
+int CDrevnaApp::GetFileHolderName(const char* path, char* out, int size) {
+  auto it = m_contents->fileHolders.find(path ? path : "");
+  if (it == m_contents->fileHolders.end()) return 0;
+  if (size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", it->second.c_str());
+  return 1;
+}
+
