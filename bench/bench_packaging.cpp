@@ -15,17 +15,20 @@
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
 #include "schematic/library/package_def.h"
-#include "schematic/netlist/part_record.h"
+#include "schematic/netlist/netlist_part.h"
 
 namespace {
 
 constexpr int kRecords = 20000;
 constexpr int kGroups = 2000;
 
-CNetPartRecordList* g_records = nullptr;
+CNetlistPartList* g_records = nullptr;
 
-int HandOver(CSchematic*, const CLayoutFormatEntry&, CNetPartRecordList* records, int) {
-  for (auto& r : *g_records) records->push_back(std::make_unique<CNetPartRecord>(*r));
+int HandOver(CSchematic*, const CLayoutFormatEntry&, CNetlistPartList* records, int) {
+  for (auto& r : *g_records) {
+    records->push_back(std::make_unique<CNetlistPart>());
+    records->back()->CopyFrom(*r);
+  }
   return 0;
 }
 
@@ -41,21 +44,21 @@ void BM_PackageAndAssign(benchmark::State& state) {
   CPackageDef quad("QUAD", nullptr, nullptr);
   quad.AddGateType("NAND")->SetGates("A,B,C,D");
   quad.gateCount = 4;
-  CNetPartRecordList records;
+  CNetlistPartList records;
   for (int i = 0; i < kRecords; ++i) {
-    auto r = std::make_unique<CNetPartRecord>();
+    auto r = std::make_unique<CNetlistPart>();
     const int group = i % kGroups;
-    r->flags = CNetPartRecord::kPart;
+    r->flags = CNetlistPart::kPrimitive;
     r->page = 1 + i % 20;
     r->objectId = static_cast<std::uint32_t>(i + 1);
-    r->Set(CNetPartRecord::SYMREF, Template(group).c_str());
-    r->Set(CNetPartRecord::REFDES, Template(group).c_str());
-    r->Set(CNetPartRecord::COMPONENT, ("C" + std::to_string(group)).c_str());
+    r->SetPackagingValue(CNetlistPart::SYMREF, Template(group).c_str());
+    r->SetPackagingValue(CNetlistPart::REFDES, Template(group).c_str());
+    r->SetPackagingValue(CNetlistPart::COMPONENT, ("C" + std::to_string(group)).c_str());
     if (group % 2) {
       r->package = &quad;
-      r->Set(CNetPartRecord::PKGTYPE, "DIP14");
-      r->Set(CNetPartRecord::GATETYPE, "NAND");
-      r->AddPair("shared(VCC)", "VCC");
+      r->SetPackagingValue(CNetlistPart::PKGTYPE, "DIP14");
+      r->SetPackagingValue(CNetlistPart::GATETYPE, "NAND");
+      r->addedAttributes.emplace_back("shared(VCC)", "VCC");
     }
     records.push_back(std::move(r));
   }

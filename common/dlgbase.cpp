@@ -3,9 +3,9 @@
 #include "common/dlgbase.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/appenv.h"
 #include "common/msgbox.h"
@@ -24,7 +24,12 @@ struct OpenDialog {
   HWND window;  // null: the entry is free
 };
 
-OpenDialog g_open[kDlgOpenTableSize] = {};
+// The suite keeps at most kDlgOpenTableSize dialogs open at once; a further
+// nested dialog gets an entry added for it rather than going unanswered.
+std::vector<OpenDialog>& OpenTable() {
+  static std::vector<OpenDialog> table(kDlgOpenTableSize);
+  return table;
+}
 CWinHelp* g_help = nullptr;
 CAppUiState* g_uiState = nullptr;
 const DlgCursorSet* g_cursors = nullptr;
@@ -60,7 +65,7 @@ constexpr AnswerWord kAnswerWords[] = {
 };
 
 CDlgBase* FindObject(HWND window) {
-  for (const OpenDialog& e : g_open)
+  for (const OpenDialog& e : OpenTable())
     if (e.window && e.window == window) return e.object;
   return nullptr;
 }
@@ -90,8 +95,9 @@ void SetDlgPlaybackFile(void* file) { g_playback = file; }
 void* GetDlgPlaybackFile() { return g_playback; }
 
 HWND GetOpenDialogWindow(int slot) {
-  if (slot < 0 || slot >= kDlgOpenTableSize) return nullptr;
-  return g_open[slot].window;
+  const std::vector<OpenDialog>& table = OpenTable();
+  if (slot < 0 || static_cast<size_t>(slot) >= table.size()) return nullptr;
+  return table[static_cast<size_t>(slot)].window;
 }
 
 // --- the object ---------------------------------------------------------------------
@@ -100,7 +106,7 @@ CDlgBase::CDlgBase(int modeless) : m_modeless(modeless) {}
 
 CDlgBase::~CDlgBase() {
   // An object must not stay reachable from the table once it is gone.
-  for (OpenDialog& e : g_open)
+  for (OpenDialog& e : OpenTable())
     if (e.object == this) e = OpenDialog{};
 }
 
@@ -242,23 +248,14 @@ INT_PTR CDlgBase::DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     CDlgBase* self = reinterpret_cast<CDlgBase*>(lParam);
     if (!self) return 0;
-    int slot = -1;
-    for (int i = 0; i < kDlgOpenTableSize; ++i)
-      if (!g_open[i].window) {
-        slot = i;
-        break;
-      }
+    std::vector<OpenDialog>& table = OpenTable();
+    size_t slot = 0;
+    while (slot < table.size() && table[slot].window) ++slot;
+    // With every entry taken the dialog would answer nothing, not even its
+    // Cancel button: the table grows instead.
+    if (slot == table.size()) table.push_back(OpenDialog{});
     self->m_hWnd = dlg;
-    if (slot < 0) {
-      // With all entries taken the dialog could not be served: it would
-      // answer nothing, not even its Cancel button. It is refused instead.
-      std::fputs("dialog: too many dialogs open, one refused\n", stderr);
-      self->m_result = IDCANCEL;
-      self->m_hWnd = nullptr;
-      DestroyWindow(dlg);
-      return 0;
-    }
-    g_open[slot] = OpenDialog{self, dlg};
+    table[slot] = OpenDialog{self, dlg};
     if (!g_help || !self->m_helpId) {
       if (HWND help = GetDlgItem(dlg, kDlgHelpButtonId)) EnableWindow(help, FALSE);
     }
@@ -283,7 +280,7 @@ INT_PTR CDlgBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DESTROY:
       if (m_modeless && g_uiState) g_uiState->RemoveDialog(m_hWnd);
-      for (OpenDialog& e : g_open)
+      for (OpenDialog& e : OpenTable())
         if (e.object == this) {
           e = OpenDialog{};
           break;
@@ -359,7 +356,9 @@ void CDlgBase::HideItem(int id) { ShowWindow(GetDlgItem(m_hWnd, id), SW_HIDE); }
 
 char* CDlgBase::GetItemText(int id, char* buf, int size) {
   if (!buf || size <= 0) return buf;
-  UINT n = GetDlgItemText(m_hWnd, id, buf, size - 1);
+  // The count given to the system includes the terminator: size - 1
+  // characters at most.
+  UINT n = GetDlgItemText(m_hWnd, id, buf, size);
   if (static_cast<int>(n) > size - 1) n = static_cast<UINT>(size - 1);
   buf[n] = '\0';
   return buf;

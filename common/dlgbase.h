@@ -39,6 +39,8 @@ constexpr int kDlgHelpButtonId = 599;
 constexpr UINT kDlgHelpKeyMessage = 1125;   // F1 pressed in a dialog or menu
 constexpr UINT kDlgQueryMatchMessage = 1024;
 constexpr UINT kDlgQueryMessage = 1025;
+// The open-dialog table's size: the suite keeps at most this many dialogs
+// open at once (nested ones count); the table grows for any beyond them.
 constexpr int kDlgOpenTableSize = 8;
 
 // The program's services the dialog layer uses; each may be absent (null).
@@ -62,8 +64,8 @@ void SetDlgCursorSet(const DlgCursorSet* cursors);
 void SetDlgPlaybackFile(void* file);
 void* GetDlgPlaybackFile();
 
-// The window of an entry of the open-dialog table (null: free), for the
-// program's own checks.
+// The window of an entry of the open-dialog table (null: free or beyond
+// the table), for the program's own checks.
 HWND GetOpenDialogWindow(int slot);
 
 class CDlgBase {

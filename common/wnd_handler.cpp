@@ -7,6 +7,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -28,7 +29,16 @@ void CWndHandler::OnSize(int, int, int) {}
 void CWndHandler::OnScroll(int, int, int) {}
 int CWndHandler::OnPaletteChanged() { return 0; }
 void CWndHandler::OnActivateView() {}
-void CWndHandler::ScrollRequest(int, int, int, int) {}
+void CWndHandler::AutoScroll(int, int, int, int) {}
+void CWndHandler::OnLButtonDblClk(int, int, unsigned) {}
+void CWndHandler::OnRButtonDblClk(int, int, unsigned) {}
+void CWndHandler::OnKeyDown(int, unsigned) {}
+int CWndHandler::OnTimer(std::uintptr_t) { return -1; }
+void CWndHandler::OnHScroll(int, int) {}
+void CWndHandler::OnVScroll(int, int) {}
+int CWndHandler::EndPageEdit() { return 1; }
+int CWndHandler::Close() { return 0; }
+CWndHandler* CWndHandler::Activate() { return nullptr; }
 
 bool CWndHandler::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const int x = LowWord(lParam), y = HighWord(lParam);
@@ -71,6 +81,16 @@ void CWndHandler::GetCursorClientPos(int* x, int* y) const {
   *x = pointerX_;
   *y = pointerY_;
 }
+
+void CWndHandler::SetCursorClientPos(int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  SetCursorPos(p.x, p.y);
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
+void CWndHandler::ReleaseCursorClip() { ClipCursor(nullptr); }
 
 void CWndHandler::BringToFront() {
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);

@@ -3,9 +3,13 @@
 // paint, size, scroll and activation messages as calls of its operations.
 // It keeps the window handle, the view that owns it and a copy of the
 // caption it last set. The window procedure of the view hands each message
-// to Dispatch; the operations of the base do nothing, and what Dispatch
-// does not handle goes to the window system's default handling.
+// to Dispatch (or calls the operations itself, as the schematic views do
+// for the messages Dispatch does not route); the operations of the base do
+// nothing, and what Dispatch does not handle goes to the window system's
+// default handling.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/gdi/gditypes.h"
 #include "platform/window/wintypes_ui.h"
@@ -36,7 +40,27 @@ class CWndHandler {
   // A request to scroll the contents by codes per axis (2 one coarse step
   // towards the left or top, 3 towards the right or bottom, -1 none), each
   // with a position; the base does nothing.
-  virtual void ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition);
+  virtual void AutoScroll(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition);
+  // Double clicks at client coordinates with the key flags.
+  virtual void OnLButtonDblClk(int x, int y, unsigned flags);
+  virtual void OnRButtonDblClk(int x, int y, unsigned flags);
+  // A key went down: the virtual key and the key flags of the message.
+  virtual void OnKeyDown(int virtualKey, unsigned keyFlags);
+  // A timer of the window fired: -1 when the handler does not serve it.
+  virtual int OnTimer(std::uintptr_t timerId);
+  // A notification of the window's own scroll bars: the scroll code (SB_*)
+  // and the thumb position.
+  virtual void OnHScroll(int code, int position);
+  virtual void OnVScroll(int code, int position);
+  // The window stops editing what it shows: 0 when it did, 1 (the base)
+  // when it has nothing to end.
+  virtual int EndPageEdit();
+  // The window is to close; what a handler closes is its own business. 1
+  // when something was closed; the base closes nothing and answers 0.
+  virtual int Close();
+  // The window's view became the active one: the handler that was current
+  // before, or null (the base).
+  virtual CWndHandler* Activate();
 
   // Routes one message of the window to the operations above; true with
   // *result set when it was handled, false for the default handling.
@@ -47,6 +71,10 @@ class CWndHandler {
   // The pointer's position in client coordinates: where the last mouse
   // message of this window put it (0, 0 before any).
   void GetCursorClientPos(int* x, int* y) const;
+  // Puts the pointer at a client point of the window.
+  void SetCursorClientPos(int x, int y);
+  // Lets the pointer move over the whole screen again.
+  static void ReleaseCursorClip();
   // Restores the window when it is iconic, then makes it the foreground
   // window, or the active window when that fails.
   void BringToFront();

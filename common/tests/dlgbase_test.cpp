@@ -214,7 +214,7 @@ class CountingDlg : public CDlgBase {
   std::vector<int> hits;
 };
 
-TEST_F(DlgBaseTest, OpenDialogTableHoldsEightAndRoutesEachWindowToItsObject) {
+TEST_F(DlgBaseTest, OpenDialogTableRoutesEachWindowToItsObjectAlsoBeyondEight) {
   std::vector<CountingDlg*> dlgs;
   for (int i = 0; i < kDlgOpenTableSize; ++i) {
     auto* d = new CountingDlg;
@@ -224,13 +224,17 @@ TEST_F(DlgBaseTest, OpenDialogTableHoldsEightAndRoutesEachWindowToItsObject) {
     EXPECT_EQ(GetOpenDialogWindow(i), d->m_hWnd);
     dlgs.push_back(d);
   }
-  // A ninth finds no entry: it is refused rather than left unanswered.
-  testing::internal::CaptureStderr();
+  // A ninth finds every entry taken: the table grows for it and its window
+  // is routed to it like the others.
   CountingDlg ninth;
   ninth.Run(nullptr);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ninth.m_hWnd, nullptr);
+  ASSERT_NE(ninth.m_hWnd, nullptr);
+  EXPECT_EQ(GetOpenDialogWindow(kDlgOpenTableSize), ninth.m_hWnd);
   for (int i = 0; i < kDlgOpenTableSize; ++i) EXPECT_EQ(GetOpenDialogWindow(i), dlgs[static_cast<size_t>(i)]->m_hWnd);
+  SendMessage(ninth.m_hWnd, WM_COMMAND, 642, 0);
+  EXPECT_EQ(ninth.hits, std::vector<int>{642});
+  SendMessage(ninth.m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(GetOpenDialogWindow(kDlgOpenTableSize), nullptr);
 
   // Each window reaches its own object.
   SendMessage(dlgs[2]->m_hWnd, WM_COMMAND, 640, 0);
@@ -255,7 +259,7 @@ TEST_F(DlgBaseTest, OpenDialogTableHoldsEightAndRoutesEachWindowToItsObject) {
     delete d;
   }
   for (int i = 0; i < kDlgOpenTableSize; ++i) EXPECT_EQ(GetOpenDialogWindow(i), nullptr);
-  EXPECT_EQ(KstvVList::UseCount(), 0) << "the refused ninth released its registration once";
+  EXPECT_EQ(KstvVList::UseCount(), 0) << "every window released its registration once";
 }
 
 class HelpDlg : public CDlgBase {
@@ -367,7 +371,7 @@ TEST_F(DlgBaseTest, ControlOperationsFillAndReadTheDialogsControls) {
     dlg.SetItemText(301, "abcdefgh");
     char small[5] = "zzzz";
     dlg.GetItemText(301, small, sizeof small);
-    EXPECT_STREQ(small, "abc") << "size - 1 asked, always terminated";
+    EXPECT_STREQ(small, "abcd") << "size - 1 characters at most, always terminated";
     dlg.SetEditSel(301, 2, 5);
     int s = 0, e = 0;
     EXPECT_EQ(dlg.GetEditSel(301, &s, &e), 1);

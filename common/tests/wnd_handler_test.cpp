@@ -11,6 +11,7 @@
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
+#include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -103,6 +104,24 @@ TEST_F(WndHandler, TheCaptionGoesToTheFrame) {
   handler->SetCaption(nullptr);
   GetWindowText(frame, text, sizeof text);
   EXPECT_STREQ(text, "");
+}
+
+TEST_F(WndHandler, ThePointerIsPutAtAClientPointAndTheDefaultsAnswerNothingDone) {
+  handler->SetCursorClientPos(7, 9);
+  int x = 0, y = 0;
+  handler->GetCursorClientPos(&x, &y);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 9);
+  POINT expected{7, 9};
+  ClientToScreen(child, &expected);
+  POINT screen{};
+  ASSERT_TRUE(GetCursorPos(&screen));
+  EXPECT_EQ(screen.x, expected.x);
+  EXPECT_EQ(screen.y, expected.y);
+  EXPECT_EQ(handler->OnTimer(1), -1);
+  EXPECT_EQ(handler->EndPageEdit(), 1);
+  EXPECT_EQ(handler->Close(), 0);
+  EXPECT_EQ(handler->Activate(), nullptr);
 }
 
 }  // namespace wnd_handler_test

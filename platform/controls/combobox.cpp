@@ -267,14 +267,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!Simple(hwnd) && cs) {
         // A drop-down combo box is as tall as its field; the height given
         // at creation is the field and the dropped list together.
-        RECT wr{}, pr{};
-        GetWindowRect(hwnd, &wr);
-        POINT org{wr.left, wr.top};
-        if (HWND parent = GetParent(hwnd); parent && (StyleOf(hwnd) & WS_CHILD) && GetWindowRect(parent, &pr)) {
-          org.x -= pr.left;
-          org.y -= pr.top;
-        }
-        MoveWindow(hwnd, org.x, org.y, cs->cx, st->fieldHeight, FALSE);
+        ResizeInPlace(hwnd, cs->cx, st->fieldHeight);
       }
       if (st->edit && cs && cs->lpszName && *cs->lpszName) {
         ++st->quiet;

@@ -32,6 +32,14 @@ ATOM RegisterControlClass(const char* name, WNDPROC proc, UINT style) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
+void ResizeInPlace(HWND hwnd, int width, int height) {
+  RECT wr{};
+  GetWindowRect(hwnd, &wr);
+  POINT org{wr.left, wr.top};
+  if (HWND parent = GetParent(hwnd); parent && (StyleOf(hwnd) & WS_CHILD)) ScreenToClient(parent, &org);
+  MoveWindow(hwnd, org.x, org.y, width, height, FALSE);
+}
+
 void NotifyTo(HWND target, HWND ctl, int id, WORD code) {
   if (!target) return;
   SendMessage(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(ctl));

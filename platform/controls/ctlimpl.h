@@ -66,6 +66,10 @@ LRESULT PaintControl(HWND hwnd, PaintFunction paint) {
 ATOM RegisterControlClass(const char* name, WNDPROC proc, UINT style = CS_DBLCLKS);
 
 DWORD StyleOf(HWND hwnd);
+// Resizes a control that fits itself to its content (an icon, whole list
+// items, a closed drop-down) and keeps its top-left where it is: for a
+// child in its parent's client coordinates.
+void ResizeInPlace(HWND hwnd, int width, int height);
 // WM_COMMAND to the parent: (id, code), the control's handle.
 void Notify(HWND ctl, WORD code);
 void NotifyTo(HWND target, HWND ctl, int id, WORD code);

@@ -818,23 +818,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // Without LBS_NOINTEGRALHEIGHT the list shrinks to whole items.
       DWORD style = Style(hwnd);
       if (!(style & LBS_NOINTEGRALHEIGHT) && !Variable(hwnd) && st->itemHeight > 0 && !st->isComboList) {
-        RECT wr{};
-        GetWindowRect(hwnd, &wr);
         RECT cr{};
         GetClientRect(hwnd, &cr);
         int frame = (style & WS_BORDER) ? 2 : 0;
         int inner = cr.bottom - frame;
         int fit = inner / st->itemHeight * st->itemHeight;
-        if (fit > 0 && fit != inner) {
-          POINT org{wr.left, wr.top};
-          if (HWND parent = GetParent(hwnd); parent && (style & WS_CHILD)) {
-            RECT pr{};
-            GetWindowRect(parent, &pr);
-            org.x -= pr.left;
-            org.y -= pr.top;
-          }
-          MoveWindow(hwnd, org.x, org.y, cr.right, fit + frame, FALSE);
-        }
+        if (fit > 0 && fit != inner) ResizeInPlace(hwnd, cr.right, fit + frame);
       }
       return 0;
     }

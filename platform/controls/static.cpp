@@ -25,15 +25,7 @@ void TakeIcon(HWND hwnd, StaticState* st, HICON icon) {
   if (px && px->width > 0 && px->height > 0 && !(StyleOf(hwnd) & SS_CENTERIMAGE)) {
     RECT wr{};
     GetWindowRect(hwnd, &wr);
-    POINT org{wr.left, wr.top};
-    if (HWND parent = GetParent(hwnd); parent && (StyleOf(hwnd) & WS_CHILD)) {
-      RECT pr{};
-      GetWindowRect(parent, &pr);
-      org.x -= pr.left;
-      org.y -= pr.top;
-    }
-    if (wr.right - wr.left != px->width || wr.bottom - wr.top != px->height)
-      MoveWindow(hwnd, org.x, org.y, px->width, px->height, FALSE);
+    if (wr.right - wr.left != px->width || wr.bottom - wr.top != px->height) ResizeInPlace(hwnd, px->width, px->height);
   }
   InvalidateRect(hwnd, nullptr, FALSE);
 }

@@ -36,6 +36,7 @@ class CSchPage;
 class CSymbolCommands;
 class CSymbolLibrary;
 class CSymbolLibraryList;
+class CView;
 class CWinHelp;
 class CHierPath;
 namespace navigation {
@@ -122,6 +123,7 @@ class CDrevnaApp : public CDrevnaAppBase {
   // The first view of the first symbol library document that has one
   // (which 1), or of the first such document after the first (which 0).
   CView* GetSymbolView(int which);
+  // The main frame's status bar; null without a main frame.
   CMainStatusBar* GetStatusBar();
   HWND GetMainWindowHandle();
   void UpdateAllDocuments();

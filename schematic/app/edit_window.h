@@ -1,84 +1,48 @@
-// A schematic edit window, its edit context holder and the page editing
-// context that links what a command works on; the symbol editing context
-// and state of a symbol window; the window's document.
+// The edit window: the editing state of one schematic view (a page of a
+// design) or one symbol-editor view (a library symbol). The view hands it
+// its window's mouse, key, scroll, size, timer and paint messages; the edit
+// window turns them into the editing events of its controller, converts
+// window points into page coordinates through the screen device it owns,
+// snaps points to the grid, keeps the scroll bars in step with the view and
+// shows prompts and the pointer position in the main status bar.
 //
-// Only what the drawable objects and the opening of designs and libraries
-// call is declared here so far; the application shell defines it (the
-// opening operations are defined in design/edit_window_open.cpp).
+// One edit window is the current one at any time: the snapping, the tools'
+// drawing and the settings that differ between schematic and symbol
+// windows read what making a window current set up, so every entry point
+// that draws or edits makes its own window current and puts the previous
+// one back. The press point and the double-click flags are shared by all
+// windows, which is sound because only one window has the mouse at a time.
+//
+// Also here: what an edit window asks of its view's document and of its
+// view, the symbol editing context of a symbol window and the symbol state
+// kept in navigation nodes. The opening of designs and symbol libraries is in
+// design/edit_window_open.cpp; activation, hierarchy levels, autosave
+// recovery and the view resets come with the shell's later parts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/wnd_handler.h"
 #include "platform/kernel/wintypes.h"
+#include "schematic/view/edit_controller.h"
+#include "schematic/view/page_edit_context.h"
 
 class CEditDocument;
 class CEditWindow;
+class CMainStatusBar;
 namespace navigation {
 class CHierNode;
 }
 class CHierPath;
 class COutputDevice;
 class CPackageLibrary;
-class CSelection;
 struct CSchPoint;
 class CSchematic;
 class CSchPage;
 class CSymbol;
 class CSymbolLibrary;
-
-// Editing state of a schematic page window (present in mode 0).
-class CEditContextHolder {
- public:
-  CEditContextHolder();
-  virtual ~CEditContextHolder();
-  CEditContextHolder(const CEditContextHolder&) = delete;
-  CEditContextHolder& operator=(const CEditContextHolder&) = delete;
-
-  // An editing notice with a code and a page point; code 2 says a command
-  // begins.
-  virtual void Notify(int code, int x, int y);
-  // Shows again what depends on the document's state (read-only, page and
-  // design marks).
-  virtual void Refresh();
-};
-
-// What a command of a page window works on.
-class CPageEditContext {
- public:
-  CPageEditContext();
-  // A context for window (may be null) with nothing chosen yet.
-  explicit CPageEditContext(CEditWindow* window);
-  virtual ~CPageEditContext();
-  CPageEditContext(const CPageEditContext&) = delete;
-  CPageEditContext& operator=(const CPageEditContext&) = delete;
-
-  // Takes the state of other: designs, page number and page, title, part
-  // name and symbol, view position and grid.
-  void CopyState(const CPageEditContext& other);
-  // Whether a command starting now may stop edge auto-pan.
-  virtual bool AllowsPanStop();
-
-  CSchematic* shownSchematic = nullptr;   // the current design
-  CSchematic* secondSchematic = nullptr;  // the top-level design of the hierarchy
-  CSchPage* currentPage = nullptr;
-  int lastCommand = 0;
-  int pageNumber = 0;  // 0: none chosen
-  std::string pageTitle;
-  std::string partName;  // the part or symbol shown by name
-  CSymbol* foundSymbol = nullptr;
-  int viewX = 0, viewY = 0;
-  int gridOn = 0;
-
-  // ---- what the schematic view's command table reads (defined with the
-  // edit window) ----
-  // The editing mode of the tools: 1 select, 12 dragging a selection.
-  int GetToolMode() const;
-  // The selection of the page in this window; null when there is none.
-  CSelection* GetSelection();
-  // Whether the view history holds an entry to go back to.
-  bool HasViewHistory() const;
-};
+class CView;
 
 // What a symbol window edits: a symbol library, its package library and the
 // symbol shown. The context owns the libraries it opened (not those of
@@ -109,10 +73,11 @@ class CSymbolWindowState {
   int viewX = 0, viewY = 0;
 };
 
-// The document of an edit window: it shows a context (with the result of
-// opening it), chooses a page when none is set and takes a context back
-// when an open is cancelled. A symbol document names the symbol to show and
-// the library it edits.
+// What an edit window asks of the document its view shows (the view hands
+// it over with SetDocument): it shows a context (with the result of opening
+// it), chooses a page when none is set and takes a context back when an
+// open is cancelled. A symbol document names the symbol to show and the
+// library it edits.
 class CEditDocument {
  public:
   virtual ~CEditDocument() = default;
@@ -123,56 +88,170 @@ class CEditDocument {
   virtual CSymbolLibrary* GetSymbolLibrary() const = 0;
 };
 
+// The view that owns an edit window (the schematic and symbol views
+// implement it beside the framework's view): its command routine for what
+// the window hands on.
+class CEditView {
+ public:
+  virtual ~CEditView() = default;
+  virtual void SetLastCommand(int commandId) = 0;
+};
+
 // Window modes.
 constexpr int kEditWindowSchematicPage = 0;
 constexpr int kEditWindowSymbol = 1;
 
-class CEditWindow : public CWndHandler {
+// A window with the screen device that draws into it.
+class CDeviceWindow : public CWndHandler {
  public:
-  CEditWindow(HWND window, int mode, CEditContextHolder* holder, COutputDevice* device);
+  // Makes the window device for window and gives the window the keyboard
+  // focus.
+  CDeviceWindow(int mode, HWND window, CView* view);
+  // The device stops being the current output device when it is; it is
+  // deleted.
+  ~CDeviceWindow() override;
+
+  // The auto-pan timer: the program's auto-pan object answers (-1 for a
+  // timer that is not its own).
+  int OnTimer(std::uintptr_t timerId) override;
+  // Destroys the schematic view's frame window: 1 when it did.
+  int Close() override;
+
+  int GetMode() const { return m_mode; }
+  COutputDevice* GetOutputDevice() const { return m_device; }
+
+ protected:
+  // For windows drawing on a device of their own making (owned).
+  CDeviceWindow(int mode, HWND window, CView* view, COutputDevice* device);
+
+  int m_mode;              // kEditWindowSchematicPage or kEditWindowSymbol
+  COutputDevice* m_device; // owned
+};
+
+class CEditWindow : public CDeviceWindow {
+ public:
+  // A window of mode (0 schematic page, 1 symbol) for the view's window;
+  // no controller yet. node (may be null) is the hierarchy level the window
+  // shows; it points back to the window.
+  CEditWindow(int mode, HWND window, CView* view, navigation::CHierNode* node);
+  // Deletes the controller and the symbol context, lets go of the node and
+  // stops being the current window when it is.
   ~CEditWindow() override;
 
-  int GetMode() const;
-  // The edit context holder; null unless the mode is 0.
-  CEditContextHolder* GetEditHolder() const;
-  COutputDevice* GetOutputDevice() const;
-
-  // Makes window the current edit window; answers the one before.
+  // ---- current window ----
+  // Makes this window current: its device becomes the current output
+  // device, the hidden-pin modes of the display map and the grid size in
+  // force take the values of its mode. Answers the window current before
+  // (null, or this window).
+  CEditWindow* MakeCurrent();
+  // Makes window current (or none, for null) and answers the one before;
+  // how callers put the previous window back.
   static CEditWindow* MakeCurrent(CEditWindow* window);
-  // The current edit window; null when none.
+  // The current edit window; null when none. The application's current
+  // edit window is this one.
   static CEditWindow* GetCurrent();
-  // Tells the window's output device that drawing begins / ends.
+
+  // ---- the controller and the contexts ----
+  // The controller (owned); null until the view installs one.
+  CEditController* GetController() const { return m_controller; }
+  // Installs controller (owned; the one before is deleted).
+  void SetController(CEditController* controller);
+  // The controller's page context in a schematic window; null in a symbol
+  // window or without a controller.
+  CPageEditContext* GetPageContext() const;
+  // The window's symbol context (owned); null when none.
+  CSymbolEditContext* GetSymbolContext() const { return m_symbolContext; }
+  void SetSymbolContext(CSymbolEditContext* context);
+  // The document of the window's view (not owned); null until the view
+  // hands it over.
+  CEditDocument* GetDocument() const { return m_document; }
+  void SetDocument(CEditDocument* document) { m_document = document; }
+  CView* GetView() const { return m_view; }
+  // The window's node of the hierarchy; null.
+  navigation::CHierNode* GetHierNode() const { return m_hierNode; }
+  void SetHierNode(navigation::CHierNode* node);
+  // Makes the page controller each new page context comes with (the
+  // schematic controller in the program; tests give a recording one);
+  // answers the one before. Without one, windows get no new context.
+  using PageControllerMaker = CEditController* (*)(CEditWindow* window);
+  static PageControllerMaker SetPageControllerMaker(PageControllerMaker maker);
+
+  // ---- drawing ----
+  // Opens and closes a drawing pass of the window's device (in window
+  // context mode).
   void BeginDrawing();
   void EndDrawing();
+  // Paints the part of the window dc's paint asks for: through the
+  // controller, or the whole window erased without one.
+  void Paint(HDC dc) override;
   // Whether the window shows placed symbols as their bounding boxes only
-  // (the light drawing used while much is on the move).
-  bool DrawsOutlinesOnly() const;
-  // Whether the window's page asks for snapping.
+  // (the light drawing of much on the move); off unless a tool sets it.
+  bool DrawsOutlinesOnly() const { return m_outlinesOnly; }
+  // The window's size changed (code as the size message gives it): the
+  // device takes its extent from the zoom again for codes 0 and 1.
+  void OnSize(int code, int width, int height) override;
+  void RefreshExtents(int code);
+
+  // ---- snapping and units ----
+  // Whether the window's page asks for snapping (its context's grid switch).
   bool SnapsToGrid() const;
-  // Move point to the nearest grid (text grid) point while snapping is on;
-  // with a reference point only the coordinate that moved more is snapped.
+  // Moves point to the nearest point of the grid in force (text grid) while
+  // the context's grid (text grid) switch is on; with a reference point the
+  // point keeps the reference's coordinate on the axis it moved less along
+  // and only the other one is rounded.
   void SnapToGrid(CSchPoint* point, const CSchPoint* reference) const;
   void SnapToTextGrid(CSchPoint* point, const CSchPoint* reference) const;
-  // Shows the text of a string id in the status bar.
-  void ShowStatusText(int stringId);
+  // The context's hidden-pin snap switch; 0 without a controller.
+  int GetHiddenSnap() const;
+  // Stores the unit (metric 1: millimetres) and scale; the current output
+  // device takes them and the base extent of its page size. 0.
+  int SetUnits(int metric, int scale);
+  // A page point in display units (hundredths of the unit shown).
+  void ToDisplayUnits(const CSchPoint& point, int* x, int* y) const;
+  // A pair of page-size values in drawing units, in place.
+  void ToPageUnits(int* x, int* y) const;
+  int GetScale() const { return m_scale; }
+  int GetPageFactor() const { return m_pageFactor; }
+  int IsMetric() const { return m_metric; }
 
-  // Scrolls by the codes (2 one coarse step left or up, 3 right or down, -1
-  // none); while edge auto-pan steps for a pointer outside the window the
-  // pointer stays over the same page point.
-  void ScrollRequest(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition) override;
-
-  // ---- what the window keeps (defined with the application shell) ----
-  CPageEditContext* GetPageContext() const;
-  void SetPageContext(CPageEditContext* context);  // the window owns it
-  CSymbolEditContext* GetSymbolContext() const;
-  void SetSymbolContext(CSymbolEditContext* context);  // the window owns it
-  CEditDocument* GetDocument() const;
-  // The window's node of the hierarchy it was pushed into; null.
-  navigation::CHierNode* GetHierNode() const;
-  void SetHierNode(navigation::CHierNode* node);
-  void Deactivate();
-  void Activate();
+  // ---- scroll bars, scrolling, caption and prompts ----
+  // The scroll bars show the view's position as percent of the page
+  // extent; the context takes the view's centre.
   void UpdateScrollBars();
+  void OnHScroll(int code, int position) override;
+  void OnVScroll(int code, int position) override;
+  // Scrolls by the codes per axis (the edge auto-pan's requests); while
+  // auto-pan steps, the pointer stays over the same page point.
+  void AutoScroll(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition) override;
+  // The controller's caption; 0 without a controller.
+  int UpdateCaption();
+  // Prompts in the status bar, while the PROMPT setting is on.
+  void ShowPromptId(int stringId);
+  void ShowPrompt(const char* text);
+  void ClearPrompt();
+  // Hands argument to the view's command routine. 1.
+  int RunViewCommand(int argument);
+
+  // ---- mouse and keys ----
+  void OnLeftButtonDown(int x, int y, unsigned flags) override;
+  void OnLeftButtonUp(int x, int y, unsigned flags) override;
+  void OnLButtonDblClk(int x, int y, unsigned flags) override;
+  void OnRightButtonDown(int x, int y, unsigned flags) override;
+  void OnRightButtonUp(int x, int y, unsigned flags) override;
+  void OnRButtonDblClk(int x, int y, unsigned flags) override;
+  void OnMouseMove(int x, int y, unsigned flags) override;
+  void OnKeyDown(int virtualKey, unsigned keyFlags) override;
+  void ProcessKey(int virtualKey);
+  // Clears the context's page state. 0.
+  int EndPageEdit() override;
+  // The key-state flags of the last mouse message of any edit window.
+  static unsigned GetMouseFlags();
+
+  // ---- what the shell's later parts define (activation, view resets,
+  // the message window, autosave recovery) ----
+  // This window becomes the active one: answers the window current before.
+  CWndHandler* Activate() override;
+  void Deactivate();
   void Redraw();
   void ResetView();
   void ShowMessageWindow();
@@ -190,8 +269,8 @@ class CEditWindow : public CWndHandler {
                            const char* packageExtension);
 
   // ---- opening designs and libraries (design/edit_window_open.cpp) ----
-  // Makes a new empty page context in place of the window's: 1 when that
-  // failed, else 0.
+  // Gives the window a new empty page context (with a new controller) in
+  // place of the one it had: 1 when that failed, else 0.
   int NewContext();
   // Opens path (none: the source context's design) in this window; the
   // source context's state and design are taken over. 0 or an error code.
@@ -213,21 +292,39 @@ class CEditWindow : public CWndHandler {
   // name. 0.
   int OpenMessageClient();
 
-  // ---- what the schematic view hands its edit window (defined with the
-  // edit window) ----
-  // The view's document, to which the opening operations report.
-  void SetDocument(CEditDocument* document);
-  // The double clicks, keys and timer ticks of the view's window; presses,
-  // releases, moves, scrolling and painting go through the window
-  // handler's own operations.
-  void OnLButtonDblClk(int x, int y, unsigned flags);
-  void OnRButtonDblClk(int x, int y, unsigned flags);
-  void OnKeyDown(unsigned key, unsigned flags);
-  void OnTimer(unsigned id);
+ protected:
+  // A window drawing on device (owned), for windows that need another
+  // device than the screen's.
+  CEditWindow(int mode, HWND window, CView* view, navigation::CHierNode* node, COutputDevice* device);
 
-  struct Contents;
-  Contents* GetContents() const { return m_contents; }
+  bool m_outlinesOnly = false;
+  int m_firstPaint = 0;  // the next paint paints the background first
 
  private:
-  Contents* m_contents;
+  void Init(navigation::CHierNode* node);
+  // A window point in page coordinates (a drawing pass open).
+  CSchPoint PagePoint(int x, int y) const;
+  // Begin drawing, the window point in page coordinates (with setCursor
+  // also the context's cursor), the flags kept, the event to the
+  // controller, end drawing.
+  void SendEvent(int event, int x, int y, unsigned flags, bool setCursor = false);
+  // Both scroll operations: automatic ones (the edge auto-pan's) stop at
+  // the extent and let the tool follow the pointer afterwards.
+  void Scroll(int horizontalCode, int horizontalPosition, int verticalCode, int verticalPosition, bool automatic);
+  // The shift of a scroll code along one axis.
+  int ScrollShift(int code, int position, int origin, int size, int extent, int margin) const;
+  void Snap(CSchPoint* point, const CSchPoint* reference, int grid) const;
+  void ShowCursorPosition(int x, int y);
+
+  CView* m_view;                      // not owned
+  CEditDocument* m_document = nullptr;  // not owned
+  CMainStatusBar* m_statusBar;        // the main frame's; null without one
+  int m_leftButtons = 0;              // presses not yet released
+  int m_rightButtons = 0;
+  CEditController* m_controller = nullptr;  // owned
+  int m_scale = 10;
+  int m_pageFactor = 10;
+  int m_metric = 0;                   // 0 inches ('i'), 1 millimetres ('m')
+  navigation::CHierNode* m_hierNode = nullptr;  // not owned
+  CSymbolEditContext* m_symbolContext = nullptr; // owned
 };

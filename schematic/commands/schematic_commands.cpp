@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/msgbox.h"
+#include "common/pathname.h"
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/app/resource_ids.h"
@@ -14,14 +15,11 @@
 
 namespace {
 
-// The edit window a context belongs to: the application's current one.
-CEditWindow* WindowOf(CPageEditContext*) {
-  CDrevnaApp* app = CDrevnaApp::Get();
-  return app ? app->GetActiveEditWindow() : nullptr;
-}
+// The edit window a context belongs to.
+CEditWindow* WindowOf(CPageEditContext* context) { return context ? context->window : nullptr; }
 
 bool HasFileName(CSchematic* design) {
-  return design && !design->GetPathName().GetFileName().IsEmpty();
+  return design && !PathGetFileName(design->GetPathName().GetFullPath()).IsEmpty();
 }
 
 }  // namespace

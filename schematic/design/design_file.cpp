@@ -18,6 +18,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 
 namespace {
@@ -258,17 +259,20 @@ int CDesignFile::Read(const CPathName& designPath) {
     for (CPtrDListNode* n = m_design->targets->GetHead(); n != nullptr; n = n->next)
       static_cast<CTarget*>(n->data)->ConvertOldPath();
   }
-  if (TopLevel() && m_design->aliasMap != nullptr) {
-    m_design->aliasMap->Clear();
-    const CPathName aliases = WithExt(designPath, "als");
-    if (PathGetFileSize(aliases) > 0) {
-      CManagedFile in(aliases, "r");
-      if (in.m_state != MF_STATE_FAILED) m_design->aliasMap->ReadFile(&in);
-    }
-  }
+  if (TopLevel()) ReadAliasFile(WithExt(designPath, "als"));
   const int libs = LoadLibraries();
   if (result == 0) result = libs;
   return result;
+}
+
+void CDesignFile::ReadAliasFile(const CPathName& aliasPath) {
+  if (m_design->aliasTable == nullptr) return;
+  // A design read again keeps nothing of the aliases it had before.
+  m_design->aliasTable->Clear();
+  if (PathGetFileSize(aliasPath.GetFullPath()) <= 0) return;
+  CManagedFile aliases(aliasPath, "rt");
+  if (aliases.m_state != MF_STATE_FAILED) m_design->aliasTable->ReadFile(&aliases);
+  aliases.Close();
 }
 
 int CDesignFile::ReadHeader(CManagedFile* in, const char* pathForMessages) {

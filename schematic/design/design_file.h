@@ -103,6 +103,9 @@ class CDesignFile {
   // Reads the header from file's current position (the file stays this
   // design's only while Read runs): 0 or 2801.
   int ReadHeader(CManagedFile* file, const char* pathForMessages);
+  // Fills the design's alias table from its ".als" file when that exists and
+  // is not empty.
+  void ReadAliasFile(const CPathName& aliasPath);
   // Writes the header into stream (default: the design's file), which is
   // emptied first; *length the header's bytes. extraTargets (CTarget*) end
   // "@targets"; asSaved writes the records as a save leaves them (the

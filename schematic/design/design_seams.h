@@ -1,8 +1,8 @@
 // The neighbours of a design whose own code comes later, each as an
 // interface with the least the design needs: the parasitic-extraction
 // settings (the "@sendrik" section, kept as its raw lines and written back
-// unchanged), the net alias map, the bias-point results of a simulation and
-// the package pin lookup of the swaps.
+// unchanged), the bias-point results of a simulation and the package pin
+// lookup of the swaps.
 #pragma once
 
 #include <string>
@@ -32,29 +32,6 @@ class CRawSection {
 
 // The parasitic-extraction settings of a design ("@sendrik").
 class CExtractionSettings : public CRawSection {};
-
-// The net aliases of a design (".als" beside it): net names to netlist
-// nodes, compared without regard to case.
-class CAliasMap {
- public:
-  virtual ~CAliasMap() = default;
-  void Add(const char* net, const char* node);
-  void Clear() { entries.clear(); }
-  // Reads the aliases of a ".als" file (opened "r") through the netlist
-  // code's reader: its result; without a reader nothing is read (0).
-  int ReadFile(CManagedFile* file);
-  // The node of a net: 1 and the node in out (size bytes), else 0.
-  virtual int TranslateNet(const char* net, char* out, int size) const;
-  // A simulator expression over pin or net names such as "V(A,B)" or
-  // "I(R1:1)": every argument translated; 1 when all were, else 0.
-  virtual int TranslateExpression(const char* expression, char* out, int size) const;
-
-  std::vector<std::pair<std::string, std::string>> entries;  // in file order
-};
-
-// The reader of ".als" files, set by the netlist code that writes them.
-using AliasFileReader = int (*)(CAliasMap* map, CManagedFile* file);
-void SetAliasFileReader(AliasFileReader reader);
 
 // The bias-point results of the last simulation (".1op").
 class CBiasPointFile {

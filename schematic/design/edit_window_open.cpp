@@ -92,12 +92,6 @@ CSymbolEditContext::~CSymbolEditContext() {
   }
 }
 
-int CEditWindow::NewContext() {
-  auto* context = new CPageEditContext(this);
-  SetPageContext(context);
-  return GetPageContext() == context ? 0 : 1;
-}
-
 int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, const char* instancePath,
                             const CHierPath* hierarchyPath, int keep, int keepDesign) {
   if (!context) return kErrNoPage;
@@ -125,7 +119,7 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   auto open = [&]() {
     int code = GetSchematicList()->Open(path.c_str(), context->secondSchematic, instancePath, position, &design, 0);
     if (code == kErrInstanceEdited) {
-      ShowStatusText(kErrInstanceEdited);
+      ShowPromptId(kErrInstanceEdited);
       code = 0;
     } else if (code == kErrLibraryNotFound) {
       code = 0;
@@ -188,12 +182,12 @@ int CEditWindow::OpenDesign(CPageEditContext* context, const char* givenPath, co
   if (context->pageNumber <= 0 || context->pageNumber > design->GetPageCount()) context->pageNumber = 1;
   int result = 0;
   if (!isNew) {
-    ShowStatusText(static_cast<int>(kMsgLoadingPage));
+    ShowPromptId(static_cast<int>(kMsgLoadingPage));
     CSchPage* page = nullptr;
     result = design->GetPage(context->pageNumber, &page, 0);
     if (result == 0) {
       context->currentPage = page;
-      ShowStatusText(static_cast<int>(kMsgPageLoaded));
+      ShowPromptId(static_cast<int>(kMsgPageLoaded));
     }
   }
   UpdateScrollBars();
@@ -227,7 +221,7 @@ int CEditWindow::AttachDesign(CPageEditContext* context, CPageEditContext* other
     CEditDocument* document = GetDocument();
     if (context->pageNumber <= 0 && document) context->pageNumber = document->ChoosePage(context);
     if (context->pageNumber > 0) {
-      ShowStatusText(static_cast<int>(kMsgLoadingSchematic));
+      ShowPromptId(static_cast<int>(kMsgLoadingSchematic));
       CSchPage* page = nullptr;
       if (design->GetPage(context->pageNumber, &page, 0) == 0) context->currentPage = page;
     }
@@ -241,8 +235,11 @@ int CEditWindow::OpenSchematicView(CPageEditContext* source, const char* path, c
                                    const CHierPath* hierarchyPath) {
   CEditWindow* previous = MakeCurrent(this);
   if (previous && previous != this) previous->Deactivate();
-  NewContext();
-  CPageEditContext* context = GetPageContext();
+  CPageEditContext* context = NewContext() == 0 ? GetPageContext() : nullptr;
+  if (!context) {
+    if (previous && previous != this) previous->Activate();
+    return kErrNoPage;
+  }
   const bool sourceHadDesign = source && source->shownSchematic;
   if (source) {
     context->CopyState(*source);

@@ -1,4 +1,4 @@
-// Packaging and reference designator assignment over the part records of
+// Packaging and reference designator assignment over the netlist parts of
 // the layout netlist pass.
 #include "schematic/design/packaging.h"
 
@@ -41,10 +41,23 @@ bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.
 
 unsigned long NumberOf(const std::string& text) { return text.empty() ? 0 : std::strtoul(text.c_str(), nullptr, 10); }
 
-const std::string& PairOrEmpty(const CNetPartRecord& record, const char* name) {
+const std::string& PairOrEmpty(const CNetlistPart& record, const char* name) {
   static const std::string empty;
-  const std::string* value = record.FindPair(name);
+  const std::string* value = record.FindAddedAttribute(name);
   return value ? *value : empty;
+}
+
+// The records the packager numbers: parts, not blocks, and not made by
+// logic synthesis.
+bool TakesPart(const CNetlistPart& record) {
+  return (record.flags & CNetlistPart::kPrimitive) && !(record.flags & CNetlistPart::kLogicPart);
+}
+
+// A free-gate slot: a copy of record without its pins.
+std::unique_ptr<CNetlistPart> CopyRecord(const CNetlistPart& record) {
+  auto copy = std::make_unique<CNetlistPart>();
+  copy->CopyFrom(record);
+  return copy;
 }
 
 const char* PackageName(const CPackageDef* package) { return package ? package->GetName() : "none"; }
@@ -59,92 +72,98 @@ CDiagReporter* SetPackagingReporter(CDiagReporter* reporter) {
 
 // ---- reports ----
 
-void CPackagingReporter::Report(int code, const CNetPartRecord& record, int warning) {
+void CPackagingReporter::Report(int code, const CNetlistPart& record, int warning) {
   ++m_count;
-  Reporter()->ReportId(static_cast<UINT>(code), 0, record.Get(CNetPartRecord::REFDES).c_str(),
-                       record.occurrence.c_str(), record.page, record.x, record.y, record.x, record.y, m_client,
+  Reporter()->ReportId(static_cast<UINT>(code), 0, record.PackagingValue(CNetlistPart::REFDES).c_str(),
+                       record.identifier.c_str(), record.page, record.x, record.y, record.x, record.y, m_client,
                        warning, nullptr);
 }
 
-void CPackagingReporter::ReportText(int code, const char* text, const CNetPartRecord& record, int warning) {
+void CPackagingReporter::ReportText(int code, const char* text, const CNetlistPart& record, int warning) {
   ++m_count;
-  Reporter()->Report(static_cast<UINT>(code), text, record.occurrence.c_str(), record.page, record.x, record.y,
+  Reporter()->Report(static_cast<UINT>(code), text, record.identifier.c_str(), record.page, record.x, record.y,
                      record.x, record.y, m_client, warning, nullptr);
 }
 
 // ---- free gates ----
 
-int CNetPartRecord::FitsFreeGate(CNetPartRecord* record, int how, CPackagingReporter* reporter) {
-  if (!SameText(record->Get(COMPONENT), Get(COMPONENT)) || !SameText(record->Get(PKGTYPE), Get(PKGTYPE)) ||
-      !SameText(record->Get(GATETYPE), Get(GATETYPE)))
+int FitsFreeGate(CNetlistPart* slot, CNetlistPart* record, int how, CPackagingReporter* reporter) {
+  auto value = [](const CNetlistPart* part, int field) -> const std::string& { return part->PackagingValue(field); };
+  using F = CNetlistPart::PackagingField;
+  if (!SameText(value(record, F::COMPONENT), value(slot, F::COMPONENT)) ||
+      !SameText(value(record, F::PKGTYPE), value(slot, F::PKGTYPE)) ||
+      !SameText(value(record, F::GATETYPE), value(slot, F::GATETYPE)))
     return 1;
   // Parts share a package only when their shared pins (supplies) are on
   // the same nets.
-  for (const auto& [name, value] : pairs) {
-    if (strncasecmp(name.c_str(), "shared", 6) != 0) continue;
-    const std::string* other = record->FindPair(name.c_str());
-    if (!other || *other != value) return 1;
+  for (const CNameValue& pair : slot->addedAttributes) {
+    if (strncasecmp(pair.name.c_str(), "shared", 6) != 0) continue;
+    const std::string* other = record->FindAddedAttribute(pair.name.c_str());
+    if (!other || *other != pair.value) return 1;
   }
-  const std::string& slotGate = PairOrEmpty(*this, "gate");
-  const std::string& slotPackage = PairOrEmpty(*this, "pkgref");
+  const std::string& slotGate = PairOrEmpty(*slot, "gate");
+  const std::string& slotPackage = PairOrEmpty(*slot, "pkgref");
   switch (how) {
     case kFitExact:
-      if (!SameText(record->Get(GATE), slotGate) || !SameText(record->Get(PKGREF), slotPackage)) return 1;
+      if (!SameText(value(record, F::GATE), slotGate) || !SameText(value(record, F::PKGREF), slotPackage)) return 1;
       break;
     case kAdoptGate:
-      if (!SameText(record->Get(PKGREF), slotPackage)) return 1;
-      record->SetPair("gate", slotGate.c_str());
+      if (!SameText(value(record, F::PKGREF), slotPackage)) return 1;
+      record->SetAddedAttribute("gate", slotGate.c_str());
       break;
     case kAdoptPackage:
-      if (!SameText(record->Get(GATE), slotGate)) return 1;
-      record->SetPair("pkgref", slotPackage.c_str());
+      if (!SameText(value(record, F::GATE), slotGate)) return 1;
+      record->SetAddedAttribute("pkgref", slotPackage.c_str());
       break;
     default:
-      record->SetPair("pkgref", slotPackage.c_str());
-      record->SetPair("gate", slotGate.c_str());
+      record->SetAddedAttribute("pkgref", slotPackage.c_str());
+      record->SetAddedAttribute("gate", slotGate.c_str());
       break;
   }
-  if (package != record->package && reporter) {
+  if (slot->package != record->package && reporter) {
     char format[256];
     char text[1024];
     LoadString(nullptr, PKG_DIFFERENT_PACKAGES, format, sizeof format);
-    std::snprintf(text, sizeof text, format, record->Get(REFDES).c_str(), Get(REFDES).c_str(),
-                  Get(COMPONENT).c_str(), PackageName(record->package), PackageName(package));
+    std::snprintf(text, sizeof text, format, value(record, F::REFDES).c_str(), value(slot, F::REFDES).c_str(),
+                  value(slot, F::COMPONENT).c_str(), PackageName(record->package), PackageName(slot->package));
     reporter->ReportText(PKG_DIFFERENT_PACKAGES, text, *record, 1);
   }
   return 0;
 }
 
-int CNetPartRecord::AddFreeGates(std::vector<std::unique_ptr<CNetPartRecord>>* freeGates,
-                                 CPackagingReporter* reporter) {
+int AddFreeGates(CNetlistPart* record, CNetlistPartList* freeGates, CPackagingReporter* reporter) {
+  CPackageDef* package = record->package;
   if (!package) return 0;
-  const std::string gate = !Get(GATE).empty() ? Get(GATE) : PairOrEmpty(*this, "gate");
+  const std::string& ownGate = record->PackagingValue(CNetlistPart::GATE);
+  const std::string gate = !ownGate.empty() ? ownGate : PairOrEmpty(*record, "gate");
   if (gate.empty()) return 0;
-  const std::string reference = !Get(PKGREF).empty() ? Get(PKGREF) : PairOrEmpty(*this, "pkgref");
+  const std::string& ownReference = record->PackagingValue(CNetlistPart::PKGREF);
+  const std::string reference = !ownReference.empty() ? ownReference : PairOrEmpty(*record, "pkgref");
+  const std::string gateType = record->PackagingValue(CNetlistPart::GATETYPE);
   StringList types;
   package->GetGateTypeNames(&types);
-  if (types.size() > 1 && Get(GATETYPE).empty()) {
-    if (reporter) reporter->Report(PKG_NO_GATETYPE, *this, 0);
+  if (types.size() > 1 && gateType.empty()) {
+    if (reporter) reporter->Report(PKG_NO_GATETYPE, *record, 0);
     return PKG_NO_GATETYPE;
   }
   for (const std::string& type : types) {
     StringList gates;
     if (package->GetGates(type.c_str(), &gates) != 0) {
-      if (reporter) reporter->Report(PKG_BAD_GATETYPE, *this, 0);
+      if (reporter) reporter->Report(PKG_BAD_GATETYPE, *record, 0);
       continue;
     }
     for (const std::string& other : gates) {
       if (SameText(other, gate)) {
-        if (!Get(GATETYPE).empty() && !SameText(type, Get(GATETYPE))) {
-          if (reporter) reporter->Report(PKG_BAD_GATETYPE, *this, 0);
+        if (!gateType.empty() && !SameText(type, gateType)) {
+          if (reporter) reporter->Report(PKG_BAD_GATETYPE, *record, 0);
           return PKG_BAD_GATETYPE;
         }
         continue;
       }
-      auto slot = std::make_unique<CNetPartRecord>(*this);
-      slot->SetPair("gate", other.c_str());
-      slot->Set(GATETYPE, type.c_str());
-      if (!slot->FindPair("pkgref")) slot->AddPair("pkgref", reference.c_str());
+      std::unique_ptr<CNetlistPart> slot = CopyRecord(*record);
+      slot->SetAddedAttribute("gate", other.c_str());
+      slot->SetPackagingValue(CNetlistPart::GATETYPE, type.c_str());
+      if (!slot->FindAddedAttribute("pkgref")) slot->addedAttributes.emplace_back("pkgref", reference.c_str());
       freeGates->push_back(std::move(slot));
     }
   }
@@ -153,7 +172,7 @@ int CNetPartRecord::AddFreeGates(std::vector<std::unique_ptr<CNetPartRecord>>* f
 
 // ---- designator groups ----
 
-CRefPrefixGroup::CRefPrefixGroup(int mode, CNetPartRecord* record, CPackagingReporter* reporter) {
+CRefPrefixGroup::CRefPrefixGroup(int mode, CNetlistPart* record, CPackagingReporter* reporter) {
   unsigned long number = 0;
   if (ParseDesignator(mode, record, &m_prefix, &number, reporter) == PKG_NO_NUMBER)
     m_hasMap = false;
@@ -161,10 +180,10 @@ CRefPrefixGroup::CRefPrefixGroup(int mode, CNetPartRecord* record, CPackagingRep
     m_used.assign(kFirstMapWords, 0);
 }
 
-int CRefPrefixGroup::ParseDesignator(int mode, CNetPartRecord* record, std::string* prefix, unsigned long* number,
+int CRefPrefixGroup::ParseDesignator(int mode, CNetlistPart* record, std::string* prefix, unsigned long* number,
                                      CPackagingReporter* reporter) {
-  const std::string* cachedPattern = record->FindPair("pattern");
-  const std::string* cachedNumber = record->FindPair("refnum");
+  const std::string* cachedPattern = record->FindAddedAttribute("pattern");
+  const std::string* cachedNumber = record->FindAddedAttribute("refnum");
   if (cachedPattern && cachedNumber) {
     *prefix = *cachedPattern;
     *number = NumberOf(*cachedNumber);
@@ -178,7 +197,7 @@ int CRefPrefixGroup::ParseDesignator(int mode, CNetPartRecord* record, std::stri
   if (mode >= 0 && mode <= 2) {
     // The template with the digits around its '?' taken out: alpha part,
     // '?', suffix.
-    std::string pattern = record->Get(CNetPartRecord::SYMREF);
+    std::string pattern = record->PackagingValue(CNetlistPart::SYMREF);
     const std::size_t mark = pattern.find('?');
     const bool hasMark = mark != std::string::npos;
     std::size_t alphaLength = 0;
@@ -192,7 +211,7 @@ int CRefPrefixGroup::ParseDesignator(int mode, CNetPartRecord* record, std::stri
       alphaLength = begin;
       suffixLength = pattern.size() - begin - 1;
     }
-    const std::string& reference = record->Get(CNetPartRecord::PKGREF);
+    const std::string& reference = record->PackagingValue(CNetlistPart::PKGREF);
     bool splitDigits = false;  // the prefix came from the designator or a template without '?'
     bool noTemplate = false;
     if (mode == 0 || (mode == 1 && !reference.empty())) {
@@ -246,14 +265,14 @@ int CRefPrefixGroup::ParseDesignator(int mode, CNetPartRecord* record, std::stri
       }
     }
   }
-  record->SetPair("pattern", found.c_str());
-  record->SetPair("refnum", numberText.c_str());
+  record->SetAddedAttribute("pattern", found.c_str());
+  record->SetAddedAttribute("refnum", numberText.c_str());
   *prefix = found;
   *number = NumberOf(numberText);
   return result;
 }
 
-int CRefPrefixGroup::TryAdd(int mode, CNetPartRecord* record, CPackagingReporter* reporter) {
+int CRefPrefixGroup::TryAdd(int mode, CNetlistPart* record, CPackagingReporter* reporter) {
   std::string prefix;
   unsigned long number = 0;
   const int code = ParseDesignator(mode, record, &prefix, &number, reporter);
@@ -271,7 +290,7 @@ int CRefPrefixGroup::TryAdd(int mode, CNetPartRecord* record, CPackagingReporter
   if (!SameText(prefix, m_prefix)) return 1;
 
   const int gates = record->package ? record->package->gateCount : 1;
-  const bool gateKnown = gates < 2 || !record->Get(CNetPartRecord::GATE).empty();
+  const bool gateKnown = gates < 2 || !record->PackagingValue(CNetlistPart::GATE).empty();
   if (number != 0 || unnumbered) {
     if (!gateKnown) {
       m_pending.push_front(record);
@@ -279,8 +298,8 @@ int CRefPrefixGroup::TryAdd(int mode, CNetPartRecord* record, CPackagingReporter
     }
     const bool used = unnumbered ? m_duplicate != 0 : IsNumberUsed(number) != 0;
     bool reported = false;
-    if (!used && gates >= 2) record->AddFreeGates(&m_freeGates, reporter);
-    if (used && gates >= 2 && !TakeSlot(record, CNetPartRecord::kFitExact, reporter)) {
+    if (!used && gates >= 2) AddFreeGates(record, &m_freeGates, reporter);
+    if (used && gates >= 2 && !TakeSlot(record, kFitExact, reporter)) {
       reporter->Report(PKG_DUPLICATE_GATE, *record, 0);
       reported = true;
     }
@@ -323,7 +342,7 @@ void CRefPrefixGroup::MarkNumberUsed(unsigned long number) {
   m_used[(number - 1) / 32] |= 1u << ((number - 1) % 32);
 }
 
-int CRefPrefixGroup::AllocateNumber(CNetPartRecord* record, unsigned long* number) {
+int CRefPrefixGroup::AllocateNumber(CNetlistPart* record, unsigned long* number) {
   if (!m_hasMap) return 0;
   const long long level = record->path.GetLevelCount();
   long long start = static_cast<long long>(g_refStart.m_value) + level * g_refSchStartInc.m_value +
@@ -345,26 +364,27 @@ int CRefPrefixGroup::AllocateNumber(CNetPartRecord* record, unsigned long* numbe
   }
   MarkNumberUsed(n);
   *number = n;
-  record->SetPair("pkgref", FillDesignatorTemplate(m_prefix.c_str(), static_cast<long long>(n), true).c_str());
+  const std::string reference = FillDesignatorTemplate(m_prefix.c_str(), static_cast<long long>(n), true);
+  record->SetAddedAttribute("pkgref", reference.c_str());
   return 0;
 }
 
-int CRefPrefixGroup::AssignFirstGate(CNetPartRecord* record, SlotList* freeGates, CPackagingReporter* reporter) {
+int CRefPrefixGroup::AssignFirstGate(CNetlistPart* record, SlotList* freeGates, CPackagingReporter* reporter) {
   CPackageDef* package = record->package;
   if (!package) return 0;
-  const std::string& gateType = record->Get(CNetPartRecord::GATETYPE);
+  const std::string& gateType = record->PackagingValue(CNetlistPart::GATETYPE);
   StringList types;
   if (package->GetGateTypeNames(&types) >= 2 && gateType.empty()) return PKG_NO_GATETYPE;
   StringList gates;
   if (int code = package->GetGates(gateType.c_str(), &gates)) return code;
-  record->SetPair("GATE", gates.front().c_str());
-  record->AddFreeGates(freeGates, reporter);
+  record->SetAddedAttribute("GATE", gates.front().c_str());
+  AddFreeGates(record, freeGates, reporter);
   return 0;
 }
 
-bool CRefPrefixGroup::TakeSlot(CNetPartRecord* record, int how, CPackagingReporter* reporter) {
+bool CRefPrefixGroup::TakeSlot(CNetlistPart* record, int how, CPackagingReporter* reporter) {
   for (auto slot = m_freeGates.begin(); slot != m_freeGates.end(); ++slot) {
-    if ((*slot)->FitsFreeGate(record, how, reporter) == 0) {
+    if (FitsFreeGate(slot->get(), record, how, reporter) == 0) {
       m_freeGates.erase(slot);
       return true;
     }
@@ -376,7 +396,7 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
   int result = 0;
   unsigned long value = 1;
   bool noNumberSeen = false;
-  for (CNetPartRecord* record : m_pending) {
+  for (CNetlistPart* record : m_pending) {
     const std::string& refnum = PairOrEmpty(*record, "refnum");
     if (!refnum.empty()) value = NumberOf(refnum);
     const unsigned long n = NumberOf(refnum);
@@ -389,7 +409,7 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
     }
     const bool used = n != 0 && IsNumberUsed(n);
     if (used) {
-      if (!TakeSlot(record, CNetPartRecord::kAdoptGate, reporter)) {
+      if (!TakeSlot(record, kAdoptGate, reporter)) {
         reporter->Report(PKG_DUPLICATE_GATE, *record, 0);
         result = PKG_DUPLICATE_GATE;
       }
@@ -400,10 +420,10 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
       } else if (!noNumberSeen) {
         MarkNumberUsed(n);
       }
-    } else if (!TakeSlot(record, CNetPartRecord::kAdoptPackage, reporter)) {
+    } else if (!TakeSlot(record, kAdoptPackage, reporter)) {
       unsigned long number = 0;
       AllocateNumber(record, &number);
-      record->AddFreeGates(&m_freeGates, reporter);
+      AddFreeGates(record, &m_freeGates, reporter);
     }
   }
   return result;
@@ -411,8 +431,8 @@ int CRefPrefixGroup::AssignPending(CPackagingReporter* reporter) {
 
 int CRefPrefixGroup::AssignUnassigned(CPackagingReporter* reporter) {
   int result = 0;
-  for (CNetPartRecord* record : m_unassigned) {
-    if (TakeSlot(record, CNetPartRecord::kAdoptBoth, reporter)) continue;
+  for (CNetlistPart* record : m_unassigned) {
+    if (TakeSlot(record, kAdoptBoth, reporter)) continue;
     unsigned long number = 0;
     AllocateNumber(record, &number);
     if (int code = AssignFirstGate(record, &m_freeGates, reporter)) {
@@ -432,7 +452,7 @@ namespace {
 // offered to the groups of its prefix alone, in the same order.
 class CGroupList {
  public:
-  void Add(int mode, CNetPartRecord* record, CPackagingReporter* reporter) {
+  void Add(int mode, CNetlistPart* record, CPackagingReporter* reporter) {
     std::string prefix;
     unsigned long number = 0;
     CRefPrefixGroup::ParseDesignator(mode, record, &prefix, &number, reporter);
@@ -461,18 +481,18 @@ class CGroupList {
 };
 
 // The new values of every record become occurrence records of the root.
-void WriteAssignments(CSchematic* root, const CNetPartRecordList& records) {
+void WriteAssignments(CSchematic* root, const CNetlistPartList& records) {
   std::vector<CSchematic::TargetValue> values;
   for (const auto& record : records) {
-    if (!record->TakesPart()) continue;
-    const std::string key = record->OccurrenceKey();
-    const std::string* reference = record->FindPair("pkgref");
+    if (!TakesPart(*record)) continue;
+    const std::string key = record->CrossReferenceKey();
+    const std::string* reference = record->FindAddedAttribute("pkgref");
     if (reference && !reference->empty()) values.push_back({key, kAttrPkgRef, "", *reference});
-    const std::string* gate = record->FindPair("gate");
+    const std::string* gate = record->FindAddedAttribute("gate");
     if (record->package && gate && !gate->empty()) values.push_back({key, kAttrGate, "", *gate});
-    for (const auto& [name, value] : record->pairs)
-      if (strncasecmp(name.c_str(), "pin(", 4) == 0 || strcasecmp(name.c_str(), "pkgtype") == 0)
-        values.push_back({key, -1, name, value});
+    for (const CNameValue& pair : record->addedAttributes)
+      if (strncasecmp(pair.name.c_str(), "pin(", 4) == 0 || strcasecmp(pair.name.c_str(), "pkgtype") == 0)
+        values.push_back({key, -1, pair.name, pair.value});
   }
   root->SetTargets(values);
 }
@@ -490,7 +510,7 @@ int CSchematic::PackageAndAssign(int mode, const CLayoutFormatEntry* layoutForma
     if (FindLoadedPage(i, &page) == 0 && page) page->HandOverTargetRecords();
   }
 
-  CNetPartRecordList records;
+  CNetlistPartList records;
   PackagingPass pass = GetPackagingPass();
   const int passResult = pass ? pass(this, format, &records, mode) : PKG_NETLIST_ABORTED;
   if (passResult != 0 && passResult != PKG_ERC_WARNING) return passResult;
@@ -499,7 +519,7 @@ int CSchematic::PackageAndAssign(int mode, const CLayoutFormatEntry* layoutForma
   CPackagingReporter reporter(root->diagRecord);
   CGroupList groups;
   for (const auto& record : records)
-    if (record->TakesPart()) groups.Add(mode, record.get(), &reporter);
+    if (TakesPart(*record)) groups.Add(mode, record.get(), &reporter);
 
   int blocking = 0;
   groups.ForEach([&](CRefPrefixGroup* group) {

@@ -1,9 +1,10 @@
 // Packaging and reference designators: every part occurrence of a design
 // gets a package reference and, when it is one gate of a multi-gate
 // package, a gate, so that parts of one kind share packages and every
-// occurrence ends up with its own designator. The records of the layout
-// netlist pass are grouped by designator prefix, numbered and fitted into
-// packages; the new values become occurrence records of the root design.
+// occurrence ends up with its own designator. The netlist parts of the
+// layout netlist pass in packaging mode (run kind 0) are grouped by
+// designator prefix, numbered and fitted into packages; the new values
+// become occurrence records of the root design.
 //
 // CSchematic::PackageAndAssign runs the command (declared with the design).
 #pragma once
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "schematic/netlist/part_record.h"
+#include "schematic/netlist/netlist_part.h"
 
 class CDiagReporter;
 class CIntSetting;
@@ -51,9 +52,9 @@ class CPackagingReporter {
  public:
   explicit CPackagingReporter(CMessageViewerClient* client) : m_client(client) {}
   // The code's text followed by the record's REFDES.
-  void Report(int code, const CNetPartRecord& record, int warning);
+  void Report(int code, const CNetlistPart& record, int warning);
   // A text of the caller's making under code.
-  void ReportText(int code, const char* text, const CNetPartRecord& record, int warning);
+  void ReportText(int code, const char* text, const CNetlistPart& record, int warning);
   int GetCount() const { return m_count; }
 
  private:
@@ -65,23 +66,32 @@ class CPackagingReporter {
 // the previous one.
 CDiagReporter* SetPackagingReporter(CDiagReporter* reporter);
 
+// Ways a record may take a free-gate slot.
+enum FreeGateFit : int { kFitExact = 0, kAdoptGate = 1, kAdoptPackage = 2, kAdoptBoth = 3 };
+// Whether record takes the free-gate slot: 0 when it does (getting the
+// pairs the way gives), 1 when it does not fit.
+int FitsFreeGate(CNetlistPart* slot, CNetlistPart* record, int how, CPackagingReporter* reporter);
+// The other gates of the record's package become slots of freeGates: 0,
+// 2422 or 2424.
+int AddFreeGates(CNetlistPart* record, CNetlistPartList* freeGates, CPackagingReporter* reporter);
+
 // One designator prefix and the records numbered under it.
 class CRefPrefixGroup {
  public:
-  using RecordQueue = std::deque<CNetPartRecord*>;
-  using SlotList = std::vector<std::unique_ptr<CNetPartRecord>>;
+  using RecordQueue = std::deque<CNetlistPart*>;
+  using SlotList = CNetlistPartList;
 
   // The group of the record's prefix (parsed here); a record whose
   // designator has no number makes a group without a number map.
-  CRefPrefixGroup(int mode, CNetPartRecord* record, CPackagingReporter* reporter);
+  CRefPrefixGroup(int mode, CNetlistPart* record, CPackagingReporter* reporter);
 
   // 0 when the group takes the record (onto one of its lists, or onto none
   // when it was reported as a duplicate), 1 when it belongs elsewhere.
-  int TryAdd(int mode, CNetPartRecord* record, CPackagingReporter* reporter);
+  int TryAdd(int mode, CNetlistPart* record, CPackagingReporter* reporter);
   // The record's prefix and number (cached in its "pattern" and "refnum"
   // pairs): 0, 2430 for a designator without number, or 2420 after a
   // reported failure (the prefix is then empty).
-  static int ParseDesignator(int mode, CNetPartRecord* record, std::string* prefix, unsigned long* number,
+  static int ParseDesignator(int mode, CNetlistPart* record, std::string* prefix, unsigned long* number,
                              CPackagingReporter* reporter);
   // Numbers count from 1; 0 is never used or marked.
   int IsNumberUsed(unsigned long number);
@@ -92,10 +102,10 @@ class CRefPrefixGroup {
   int AssignUnassigned(CPackagingReporter* reporter);
   // The first free number from the record's start number, marked used and
   // given to the record as its "pkgref" pair (nothing without a number map).
-  int AllocateNumber(CNetPartRecord* record, unsigned long* number);
+  int AllocateNumber(CNetlistPart* record, unsigned long* number);
   // The first gate of the record's gate type, then the other gates as free
   // slots: 0, 2422, or the package's code when its gates cannot be listed.
-  int AssignFirstGate(CNetPartRecord* record, SlotList* freeGates, CPackagingReporter* reporter);
+  int AssignFirstGate(CNetlistPart* record, SlotList* freeGates, CPackagingReporter* reporter);
 
   const std::string& GetPrefix() const { return m_prefix; }
   bool HasNumberMap() const { return m_hasMap; }
@@ -107,7 +117,7 @@ class CRefPrefixGroup {
  private:
   // Takes the first free-gate slot the record fits the given way out of
   // the list: false when none fits.
-  bool TakeSlot(CNetPartRecord* record, int how, CPackagingReporter* reporter);
+  bool TakeSlot(CNetlistPart* record, int how, CPackagingReporter* reporter);
   // Makes the bit map cover number (doubling it); false for a number past
   // the largest map, which is kept in m_usedAbove instead.
   bool Cover(unsigned long number);

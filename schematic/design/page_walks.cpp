@@ -1,12 +1,17 @@
-// Design-wide page walks: searching the pages for an object id, the check
-// of every object id of a design, and the program-wide switch that lets
-// searches include selected objects.
+// Design-wide page walks: searching the pages for an object id or for the
+// objects an attribute query matches (down into child schematics), the
+// check of every object id of a design, and the program-wide switch that
+// lets searches include selected objects.
 #include "schematic/design/page_walks.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "common/ptrlist.h"
+#include "platform/kernel/strings.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/hierarchy_tree.h"
 #include "schematic/objects/net_object.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/page_lists.h"
@@ -16,6 +21,17 @@ namespace {
 constexpr int kErrSymbolsMissing = 2839;  // the page was read, with placeholders
 
 int g_searchIncludesSelected = 0;
+
+// The designs whose pages a search is walking, outermost first: a child
+// schematic reached again below itself is not searched a second time.
+std::vector<const CSchematic*> g_searching;
+
+bool IsBeingSearched(const CSchematic* design) {
+  const CString file = design->GetPathName().GetFullPath();
+  for (const CSchematic* outer : g_searching)
+    if (outer == design || (!file.IsEmpty() && lstrcmpi(outer->GetPathName().GetFullPath(), file) == 0)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -32,7 +48,14 @@ CPageMatch::CPageMatch(CSchObject* o, CSchPage* p, CSchematic* d) : object(o), p
 }
 
 CPageMatch::~CPageMatch() {
-  if (design && design->useCount > 0) --design->useCount;
+  if (!design) return;
+  // A registered design goes through the registry, which destroys it with
+  // its last use (a child schematic a search opened lives only as long as
+  // its matches); any other design only loses the use.
+  if (GetSchematicList()->Contains(design))
+    GetSchematicList()->Release(&design, 1);
+  else if (design->useCount > 0)
+    --design->useCount;
 }
 
 void CPageMatch::FreeList(CPtrDList* list) {
@@ -49,6 +72,59 @@ int WalkPage(CSchematic* design, int i, CSchPage** page, bool* loadedHere) {
   const int code = design->GetPage(i, page, 0);
   *loadedHere = *page != nullptr;
   return code;
+}
+
+int WalkPageCopy(CSchematic* design, int i, CSchPage** page, std::unique_ptr<CSchPage>* copy) {
+  *page = nullptr;
+  copy->reset();
+  if (int err = design->FindLoadedPage(i, page)) return err;
+  if (*page) return 0;
+  CSchPage* read = nullptr;
+  const int code = design->ReadPageCopy(i, &read);
+  copy->reset(read);
+  *page = read;
+  return code;
+}
+
+void CImplementationEntry::FreeList(CPtrDList* list) {
+  if (!list) return;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CImplementationEntry*>(n->data);
+  list->RemoveAll();
+}
+
+int CSchematic::FindMatches(CPtrDList* query, CPtrDList* results, int* count, const char* view, int withAll,
+                            int descend) {
+  if (count) *count = 0;
+  if (IsBeingSearched(this)) return HIER_REFERS_TO_PARENT;
+  g_searching.push_back(this);
+  int result = 0;
+  int total = 0;
+  const int pages = GetPageCount();
+  for (int i = 1; i <= pages; ++i) {
+    CSchPage* page = nullptr;
+    bool loadedHere = false;
+    const int err = WalkPage(this, i, &page, &loadedHere);
+    if (!result) result = err;
+    if (!page) continue;
+    // Each call takes the next match after the one taken before it.
+    bool matched = false;
+    CSchObject* current = nullptr;
+    while (const int n = page->FindMatches(query, nullptr, &current, 0)) {
+      if (results) results->AddTail(new CPageMatch(current, page, this));
+      total += n;
+      matched = true;
+    }
+    if (descend && view) {
+      int found = 0;
+      const int code = page->SearchChildren(view, query, results, &found, withAll, descend);
+      total += found;
+      if (!result) result = code;
+    }
+    if (loadedHere && !matched) UnloadPage(i);
+  }
+  g_searching.pop_back();
+  if (count) *count = total;
+  return result;
 }
 
 int CSchematic::FindObjectById(unsigned long id, CPtrDList* results) {

@@ -4,6 +4,12 @@
 // stays loaded).
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "common/pathname.h"
+#include "schematic/objects/hierarchy_path.h"
+
 class CPtrDList;
 class CSchematic;
 class CSchObject;
@@ -31,3 +37,23 @@ struct CPageMatch {
 // code (the page may be there with a nonzero code: it stays loaded whatever
 // the block reader said).
 int WalkPage(CSchematic* design, int i, CSchPage** page, bool* loadedHere);
+
+// The page of number i as a walk over copies uses it: the loaded page as it
+// is, else a copy of its parts and ports only, held by *copy (freed with
+// it). The copy read's code (0 for a loaded page); *page stays null when no
+// page object could be had.
+int WalkPageCopy(CSchematic* design, int i, CSchPage** page, std::unique_ptr<CSchPage>* copy);
+
+// One implementation a hierarchy uses (CSchematic::CollectImplementations):
+// the implementation's name, the file holding it, the occurrence text of
+// the part it implements (for a design implemented as a whole, the design's
+// title text) and the hierarchy path.
+struct CImplementationEntry {
+  std::string name;
+  CPathName file;
+  std::string occurrence;
+  CHierPath path;
+
+  // Deletes every record of a list of CImplementationEntry* and empties it.
+  static void FreeList(CPtrDList* list);
+};

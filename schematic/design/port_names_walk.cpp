@@ -1,13 +1,17 @@
 // The names a design's pages pass beyond themselves, collected over every
-// page. Pages not in memory are read as copies of their parts and ports
-// only, so that the walk loads no page.
+// page, and the block pins those of the interface ports make. Pages not in
+// memory are read as copies of their parts and ports only, so that the walk
+// loads no page.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
+#include "schematic/objects/snapshots.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/port_instance.h"
 
 int CSchematic::CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
                                  std::vector<std::string>* hierNames, int includeUnnamed,
@@ -21,13 +25,7 @@ int CSchematic::CollectPortNames(std::vector<std::string>* globals, CPtrDList* i
   for (int i = 1; i <= pages; ++i) {
     CSchPage* page = nullptr;
     std::unique_ptr<CSchPage> copy;
-    if (FindLoadedPage(i, &page) != 0 || !page) {
-      CSchPage* read = nullptr;
-      const int code = ReadPageCopy(i, &read);
-      copy.reset(read);
-      if (code != 0) return code;
-      page = copy.get();
-    }
+    if (const int code = WalkPageCopy(this, i, &page, &copy)) return code;
     const int code = page->CollectPortNames(globals, interfacePorts, hierNames, includeUnnamed);
     if (!result) result = code;
     if (!portPages || !interfacePorts) continue;
@@ -43,4 +41,19 @@ int CSchematic::CollectPortNames(std::vector<std::string>* globals, CPtrDList* i
     }
   }
   return result;
+}
+
+CPtrDList* CSchematic::GetInterfacePins() {
+  CPtrDList ports;
+  CollectPortNames(nullptr, &ports, nullptr, 0);
+  if (ports.GetCount() == 0) return nullptr;
+  auto* pins = new CPtrDList;
+  for (CPtrDListNode* n = ports.GetTail(); n; n = n->prev) {
+    auto* port = static_cast<CSchObject*>(n->data);
+    if (auto* interfacePort = dynamic_cast<CPortInstance*>(port))
+      pins->AddTail(new CPinSpec(interfacePort->GetLabel(), interfacePort->GetErcLetter()));
+    delete port;
+  }
+  ports.RemoveAll();
+  return pins;
 }

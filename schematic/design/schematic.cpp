@@ -16,6 +16,7 @@
 #include "common/textops.h"
 #include "schematic/analysis/analysis_set.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/design/sch_diag_reporter.h"
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
@@ -117,7 +118,7 @@ CSchematic::CSchematic(CPtrDList* sharedTargets, CSchematic* parentDesign) {
     }
   }
   analyses = new CAnalysisSet;
-  aliasMap = new CAliasMap;
+  aliasTable = new CAliasTable;
   changeTime = std::time(nullptr);
   parent = parentDesign;
   if (IsTopLevel()) {
@@ -162,8 +163,8 @@ CSchematic::~CSchematic() {
   translators.Clear();
   delete analyses;
   analyses = nullptr;
-  delete aliasMap;
-  aliasMap = nullptr;
+  delete aliasTable;
+  aliasTable = nullptr;
   statusRecords.Clear();
   delete simOutput;
   simOutput = nullptr;

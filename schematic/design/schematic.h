@@ -26,10 +26,11 @@
 #include "schematic/objects/hierarchy_path.h"
 
 class AnnotationContext;
-class CAliasMap;
+class CAliasTable;
 class CAnalysisSet;
 class CBiasPointFile;
 class CExtractionSettings;
+class CHierTree;
 class CLibraryList;
 class CManagedFile;
 class CMessageViewerClient;
@@ -145,8 +146,9 @@ class CSchematic {
   // reader's result, the page staying loaded whatever it is), 2820 for a
   // bad number, 51 when no page object could be made. The loaded page gets
   // the design's occurrence values and its PAGECOUNT and PAGENO.
-  // withBias: the page is meant for display (the bias solution is shown by
-  // the display code).
+  // A page read here shows no bias values; with withBias (a page meant for
+  // display) and BiasBackAnnotate on, it shows those of the design's
+  // bias-point results, when there are any.
   int GetPage(int i, CSchPage** out, int withBias);
   // Frees the loaded page i (its entry stays): 0, 1 when no entry has that
   // number.
@@ -163,7 +165,7 @@ class CSchematic {
   int SetPageBlock(int i, CManagedFile* stream, long length, CPageLoc* entry, int mode);
   // The objects of id on the pages, page 1 first: the first page holding
   // one stays loaded (when the walk loaded it) and a match record of it is
-  // appended to results (CSchMatch*, freed by CSchMatch::FreeList); pages
+  // appended to results (CPageMatch*, freed by CPageMatch::FreeList); pages
   // after it are never read. The last page error, else 0.
   int FindObjectById(unsigned long id, CPtrDList* results);
   // CSchPage::CollectPortNames over every page (a page not in memory read
@@ -174,6 +176,49 @@ class CSchematic {
   // walk with its code.
   int CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
                        std::vector<std::string>* hierNames, int includeUnnamed, std::vector<int>* portPages = nullptr);
+  // The pins a block symbol for this design needs: one CPinSpec (name and
+  // ERC letter) per distinct interface port of the pages, from the last
+  // port collected to the first, in a new list the caller frees (with its
+  // entries); null when the design has no interface port.
+  CPtrDList* GetInterfacePins();
+  // CSchPage::CollectViewFiles over every page (a page not in memory read
+  // as a copy of its parts and ports), into the same lists, so that a file
+  // is listed once for the whole design. The code of the last page that
+  // failed (a copy that cannot be read counts with its read's code), else 0.
+  int CollectViewFiles(const char* view, CPtrDList* names, int report, int useDefault, CPtrDList* titles,
+                       CPtrDList* paths, int allParts);
+  // Every part of every page checks its pins against its implementing
+  // schematic for view (CSchPage::ResolvePartImplementations). temporary:
+  // pages not in memory are read as copies and dropped again; otherwise
+  // they are loaded and stay loaded. The code of the last page that failed
+  // (one that could not be had counts with its code), else 0.
+  int ResolvePartImplementations(const char* view, int temporary);
+  // Every object of every page that matches the attribute query, each as a
+  // CPageMatch appended to results (may be null); with descend and view,
+  // the child schematics of each page's parts are searched too
+  // (CSchPage::SearchChildren, withAll passed on). A page the walk loaded
+  // is unloaded again unless it gave a match. *count (may be null): the sum
+  // of the matches. The first error; HIER_REFERS_TO_PARENT, and nothing
+  // searched, for a schematic reached again below itself.
+  int FindMatches(CPtrDList* query, CPtrDList* results, int* count, const char* view, int withAll, int descend);
+  // The programmable-logic implementations of the hierarchy below this
+  // design into list (CImplementationEntry*): the design itself when its
+  // IMPL names one, else every part with an IMPL value and an
+  // implementation for it (selected parts too). Pages loaded for the
+  // search are unloaded again. With check each is checked against its
+  // schematic; the first nonzero check result, else 0.
+  int CollectImplementations(CPtrDList* list, int check);
+  // On the top-level design: CollectImplementations (list, no check) when
+  // a netlist for the tool interface was made (an 'i' status record of
+  // that name), else 0.
+  int CollectImplementationsIfNetlisted(const char* interfaceName, CPtrDList* list);
+  // Builds the hierarchy tree of the design for the tool interface and
+  // counts the files whose outputs are out of date (with since, also those
+  // written after *since; their output names into list, may be null). The
+  // count (a negative one gives 1), or 1 when the tree could not be built
+  // without error. With walker the tree is handed to the caller, who
+  // deletes it; otherwise it is deleted here.
+  int TraverseHierarchy(const CToolOutput* tool, CPtrDList* list, const long* since, CHierTree** walker);
   // For a design written by a program version before 5.4: asks whether its
   // attribute texts are to be re-placed and does so page by page, each
   // page going to its page file. 0 (also when not offered or declined), the
@@ -333,11 +378,7 @@ class CSchematic {
   AnnotationContext* GetAnnotationContext();
   // This design's status records.
   CPtrDList* GetStatusList() { return &statusRecords; }
-  CPtrDList* GetPortList();
   int ProcessView(const char* view, char* buffer, int size, int mode);
-  int ListChildImplementations(const char* view, CPtrDList* files, int a, int b, CPtrDList* texts,
-                               CPtrDList* paths, int c);
-  int CheckPagesForView(const char* view, int mode);
   // Gives every part a reference designator (schematic/objects/
   // refdes_assignment.cpp): 0, or the first page error.
   int AssignRefDes(int mode, int start);
@@ -406,7 +447,7 @@ class CSchematic {
   // SetLibraryListHooks); null until it makes them.
   CLibraryList* symbolLibraries = nullptr;
   CPackageLibraryList* packageLibraries = nullptr;
-  CAliasMap* aliasMap = nullptr;            // owned
+  CAliasTable* aliasTable = nullptr;        // owned: the alias lines of the last simulation netlist
   CAnalysisSet* analyses = nullptr;         // owned
   CMessageViewerClient* diagRecord = nullptr;  // owned; top level only
   CDesignStatus statusRecords;              // owned records
@@ -444,10 +485,11 @@ class CSchematic {
   bool m_ownsTargetList = false;
 };
 
-// "BiasBackAnnotate" (on/off, default on): bias values shown on the
-// schematic after a simulation.
+// BiasBackAnnotate: pages loaded for display show the bias solution;
+// BiasBackAnnotateCache: the bias-point results stay cached between uses.
 class CBoolSetting;
 extern CBoolSetting g_biasBackAnnotate;
+extern CBoolSetting g_biasBackAnnotateCache;
 
 // The program-wide tool interface table the constructor seeds the
 // translators from (CToolOutput*, not owned); null or empty: none.

@@ -82,7 +82,7 @@ int CSchematic::MakeLoadedPage(CPageLoc* entry, CSchPage** page) {
 
 void CSchematic::FreeLoadedPage(CPageLoc* entry) { entry->FreePage(); }
 
-int CSchematic::GetPage(int i, CSchPage** out, int) {
+int CSchematic::GetPage(int i, CSchPage** out, int withBias) {
   if (out) *out = nullptr;
   CPageLoc* entry = pageIndex.Find(i);
   if (!entry) return kErrNoPage;
@@ -95,6 +95,16 @@ int CSchematic::GetPage(int i, CSchPage** out, int) {
   if (!page) return result ? result : kErrOutOfMemory;
   entry->page = page;
   if (instanceView || IsTopLevel()) ApplyTargets(page);
+  // Values stored with the page belong to some earlier run.
+  page->ClearBiasValues();
+  page->ClearViewpointValues();
+  if (withBias && g_biasBackAnnotate.m_value) {
+    if (CBiasPointFile* solution = GetBiasPointFile(0)) {
+      page->UpdateViewpoints(solution);
+      page->ShowBiasValues(solution);
+    }
+    ReleaseBiasPointFile();
+  }
   page->SetAttrById(CAttribute::WK_PAGECOUNT, std::to_string(GetPageCount()).c_str());
   page->SetAttrById(CAttribute::WK_PAGENO, std::to_string(i).c_str());
   if (out) *out = page;

@@ -13,6 +13,7 @@
 #include "common/managedfile.h"
 #include "common/settings.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/netlist/bus_names.h"
 #include "schematic/objects/tool_output.h"
 
@@ -218,7 +219,7 @@ void CSchematic::ReleaseBiasPointFile() {
 char* CSchematic::MarkerZovadOutputs(const char* signal, char* text, int size) {
   if (!signal || !*signal || !text || size <= 0) return nullptr;
   text[0] = '\0';
-  const CAliasMap* aliases = (parent ? parent : this)->aliasMap;
+  const CAliasTable* aliases = (parent ? parent : this)->aliasTable;
   if (!aliases) return nullptr;
   std::string out;
   char node[512];
@@ -232,14 +233,14 @@ char* CSchematic::MarkerZovadOutputs(const char* signal, char* text, int size) {
       std::string bare;
       for (const char* p = member; *p; ++p)
         if (*p != '[' && *p != ']') bare += *p;
-      if (aliases->TranslateNet(bare.c_str(), node, sizeof node)) {
+      if (aliases->FindNode(bare.c_str(), node, sizeof node)) {
         out += "N(";
         out += node;
         out += ") ";
       }
     }
   } else if (std::strchr(signal, '(')) {
-    if (!aliases->TranslateExpression(signal, node, sizeof node)) return nullptr;
+    if (aliases->TranslateOutputVariable(signal, node, sizeof node) != 0) return nullptr;
     std::string expression = node;
     size_t comma = expression.find(',');
     if (comma != std::string::npos) {
@@ -248,7 +249,7 @@ char* CSchematic::MarkerZovadOutputs(const char* signal, char* text, int size) {
     }
     out = expression;
   } else {
-    if (!aliases->TranslateNet(signal, node, sizeof node)) return nullptr;
+    if (!aliases->FindNode(signal, node, sizeof node)) return nullptr;
     out = "N(";
     out += node;
     out += ")";

@@ -47,7 +47,7 @@ CAttribute* SetOrAdd(CSymbol* symbol, int kind, const char* value) {
 
 CModelSymbolJob::CModelSymbolJob(CPtrDList* modelNames, const char* libraryPath, const char* secondText, HWND window,
                                  CPtrDList* modelDefinitions)
-    : CWizardJob(window, 0, 0, 0),
+    : CWizard(window, 0, 0, 0),
       m_modelNames(modelNames),
       m_libraryPath(libraryPath ? libraryPath : ""),
       m_secondText(secondText ? secondText : ""),
@@ -60,13 +60,13 @@ void CModelSymbolJob::DestroyTemplate() {
   m_template = nullptr;
 }
 
-int CModelSymbolJob::Abort() {
+int CModelSymbolJob::OnCancel() {
   DestroyTemplate();
   return 1;
 }
 
-int CModelSymbolJob::Finish() {
-  DestroyWork();
+int CModelSymbolJob::OnFinish() {
+  DeletePages();
   if (!m_template) return 1;
   CPtrDList* attributes = m_template->GetAttributes();
   for (CPtrDListNode* n = attributes->GetHead(); n;) {

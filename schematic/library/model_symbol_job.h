@@ -1,17 +1,17 @@
-// The common part of the symbol wizard's job that makes one library symbol
-// for each of a list of models, all copies of one template symbol, and
-// writes them into a symbol library file. The concrete wizard's job supplies
-// the per-item step, which sets the template.
+// The common part of the symbol wizard that makes one library symbol for
+// each of a list of models, all copies of one template symbol, and writes
+// them into a symbol library file. The concrete wizard supplies its first
+// page, whose pages set the template.
 #pragma once
 
 #include "platform/framework/cstring.h"
-#include "schematic/dialogs/wizard_job.h"
+#include "schematic/wizards/wizard.h"
 
 class CPtrDList;
 class CSymbol;
 class CSymbolLibrary;
 
-class CModelSymbolJob : public CWizardJob {
+class CModelSymbolJob : public CWizard {
  public:
   // modelNames: C texts (not owned); modelDefinitions: the model definition
   // texts the TEMPLATE attributes take their parameters from (not owned).
@@ -19,13 +19,13 @@ class CModelSymbolJob : public CWizardJob {
                   CPtrDList* modelDefinitions);
   ~CModelSymbolJob() override;
 
-  // Destroys the work objects; with a template, strips it of every
+  // Destroys the pages still held; with a template, strips it of every
   // attribute that is not a well-known one, makes a symbol for every model
   // name and writes the library (read first when its file exists), the file
   // held from the application manager meanwhile. 1.
-  int Finish() override;
+  int OnFinish() override;
   // Destroys the template. 1.
-  int Abort() override;
+  int OnCancel() override;
   // A copy of the template named after the model, with PART and MODEL set
   // to the model's name (MODEL hidden), a REFDES ("X?" when the template
   // has none) and the model's parameters in its TEMPLATE, stored into the

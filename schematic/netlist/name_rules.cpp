@@ -1,8 +1,53 @@
-// The simulator's forms of net and pin names.
+// Character rules of netlist names.
 #include "schematic/netlist/name_rules.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "schematic/netlist/simulator_names.h"
+#include "schematic/objects/attribute.h"
+#include "schematic/objects/sch_object.h"
+
+namespace {
+
+constexpr int kNameRoom = 1023;  // characters a rewritten name keeps
+constexpr int kImproperName = 2413;
+constexpr char kIllegalCharacters[] = "!#&'(),<=>?@[\\]^`~";
+
+// The comparison and overbar rules shared by both rewrites; false when the
+// character is not one of them.
+bool AppendCommonRule(char c, int* marks, std::string* out) {
+  switch (c) {
+    case '<': *out += "lt"; return true;
+    case '=': *out += "eq"; return true;
+    case '>': *out += "gt"; return true;
+    case '\\':
+      // Overbar marks come in pairs: the closing one names the bar.
+      if (++*marks % 2 == 0) *out += "bar";
+      return true;
+    default: return false;
+  }
+}
+
+void StoreBounded(const std::string& text, char* dest, int size) {
+  const std::size_t room = static_cast<std::size_t>(size - 1 < kNameRoom ? size - 1 : kNameRoom);
+  const std::size_t n = text.size() < room ? text.size() : room;
+  std::memcpy(dest, text.data(), n);
+  dest[n] = '\0';
+}
+
+}  // namespace
+
+const char* GetAttrText(CSchObject* object, const char* attributeName) {
+  if (!object || !attributeName) return nullptr;
+  CAttribute* a = object->FindAttribute(attributeName);
+  const char* value = a ? a->GetValue() : nullptr;
+  if (!value) return nullptr;
+  for (const char* p = value; *p; ++p)
+    if (*p != ' ' && *p != '\t') return value;
+  return nullptr;
+}
 
 void StripBrackets(const char* source, char* dest, int size) {
   if (!dest || size <= 0) return;
@@ -16,18 +61,47 @@ void NormalizePinName(char* text, int size) {
   if (!text || size <= 0) return;
   std::string out;
   int marks = 0;
+  for (const char* p = text; *p; ++p)
+    if (!AppendCommonRule(*p, &marks, &out)) out += *p;
+  StoreBounded(out, text, size);
+}
+
+void NormalizeEdifName(char* text, int size) {
+  if (!text || size <= 0) return;
+  std::string out;
+  int marks = 0;
   for (const char* p = text; *p; ++p) {
     switch (*p) {
-      case '<': out += "lt"; break;
-      case '=': out += "eq"; break;
-      case '>': out += "gt"; break;
-      case '\\':
-        if (++marks % 2 == 0) out += "bar";
+      case '$':
+      case '.': out += '_'; break;
+      case '/': break;
+      case '*': out += "star"; break;
+      case '+': out += "plus"; break;
+      case '-': out += "minus"; break;
+      default:
+        if (!AppendCommonRule(*p, &marks, &out)) out += *p;
         break;
-      default: out += *p; break;
     }
   }
-  const std::size_t room = static_cast<std::size_t>(size - 1) < 1023 ? static_cast<std::size_t>(size - 1) : 1023;
-  if (out.size() > room) out.resize(room);
-  std::memcpy(text, out.c_str(), out.size() + 1);
+  StoreBounded(out, text, size);
+}
+
+void FixDeviceName(char* text) {
+  if (!text) return;
+  for (char* p = text; *p; ++p) {
+    if (*p == '!') *p = '_';
+    else if (*p == '.' && p != text) *p = '_';
+  }
+}
+
+int CheckNameCharacters(const char* text) {
+  if (!text) return 0;
+  return std::strpbrk(text, kIllegalCharacters) ? kImproperName : 0;
+}
+
+void ToSimulatorName(const char* name, std::string* out) {
+  char buffer[kNameRoom + 1];
+  std::snprintf(buffer, sizeof buffer, "%s", name ? name : "");
+  NormalizePinName(buffer, sizeof buffer);
+  *out = buffer;
 }

@@ -1,6 +1,13 @@
-// Name rules of the netlisters that other code needs too: the forms in
-// which the simulator knows a net or pin name.
+// The character rules the netlisters apply to schematic names: the forms
+// in which the simulator and the interchange formats know a net, pin or
+// device name, and the characters no netlist name may hold.
 #pragma once
+
+class CSchObject;
+
+// The value of the object's attribute of that name when it holds at least
+// one non-blank character; else null.
+const char* GetAttrText(CSchObject* object, const char* attributeName);
 
 // Copies source without its '[' and ']' characters: at most size-1
 // characters are stored and dest is always terminated (D[0:7] -> D0:7).
@@ -11,3 +18,15 @@ void StripBrackets(const char* source, char* dest, int size);
 // one appends "bar" (\RESET\ -> RESETbar). The result keeps at most 1023
 // characters and fits the buffer of size bytes.
 void NormalizePinName(char* text, int size);
+
+// Rewrites text in place for the interchange formats: '$' and '.' become
+// '_', '/' is dropped, '*' "star", '+' "plus", '-' "minus", and the rules of
+// NormalizePinName for the rest. Same bounds.
+void NormalizeEdifName(char* text, int size);
+
+// In place: every '!' becomes '_', and every '.' but one in the first
+// position becomes '_' (.A.B!C -> .A_B_C).
+void FixDeviceName(char* text);
+
+// 2413 when text holds one of !#&'(),<=>?@[\]^`~, else 0.
+int CheckNameCharacters(const char* text);

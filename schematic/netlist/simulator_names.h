@@ -3,5 +3,6 @@
 
 #include <string>
 
-// Converts a schematic node name to the simulator's form into *out.
+// Converts a schematic node name to the simulator's form into *out: the
+// rules of NormalizePinName (name_rules.cpp).
 void ToSimulatorName(const char* name, std::string* out);

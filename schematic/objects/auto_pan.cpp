@@ -154,7 +154,7 @@ int CAutoPan::Step(std::uintptr_t timerEvent) {
   }
   if (outside) m_outsideStep = 1;
   const ZoneScroll& scroll = kZoneScroll[m_zone];
-  m_window->ScrollRequest(scroll.horizontal, 0, scroll.vertical, 0);
+  m_window->AutoScroll(scroll.horizontal, 0, scroll.vertical, 0);
   if (outside) {
     m_outsideStep = 0;
     Stop();

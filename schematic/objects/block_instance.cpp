@@ -455,7 +455,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
     if (IsSchematicFileName(record.name.c_str())) {
       CHierPath path;
       if (GetSchematicList()->Open(file, schematic, kept.c_str(), &path, &child, 0) == 0 && child) {
-        ports = child->GetPortList();
+        ports = child->GetInterfacePins();
         const char* impl = child->GetAttrValue("IMPL");
         viewName = impl ? impl : "";
       }
@@ -553,8 +553,13 @@ int CBlockInstance::ProcessChildView(const char* view, char* buffer, int size) {
   if (!impl && m_symbol) impl = m_symbol->GetDefaultImplementation();
   if (!impl || impl[0] == '*') return 0;
   CSchematic* child = nullptr;
-  if (int err = OpenChild(m_page ? m_page->GetSchematic() : nullptr, view, &child)) return err;
-  if (!child) return 0;
+  const int opened = OpenChild(m_page ? m_page->GetSchematic() : nullptr, view, &child);
+  if (opened || !child) {
+    // A schematic handed back with an error (the definition being edited)
+    // is let go again.
+    ReleaseChild(&child);
+    return opened;
+  }
   const int result = child->ProcessView(view, buffer, size, 1);
   ReleaseChild(&child);
   return result;

@@ -42,25 +42,6 @@ bool SameTextNoCase(const char* a, const char* b) {
   return strcasecmp(a ? a : "", b ? b : "") == 0;
 }
 
-// An object of an earlier edit level: stamped between 1 and the page's
-// current level minus 1. Such objects are changed only through their edit
-// copies.
-bool IsOlderLevel(const CSchObject* o, CSchPage* page) {
-  if (!o || !page) return false;
-  const int stamp = o->GetEditStamp();
-  return stamp >= 1 && stamp < page->GetEditLevel();
-}
-
-// The net to change in place of net: net itself, or the owner net of its
-// edit copy when net belongs to an earlier level; null when no copy can be
-// had.
-CNetObject* CurrentNet(CNetObject* net, CSchPage* page) {
-  if (!net || !IsOlderLevel(net, page)) return net;
-  CSchObject* copy = net->BeginEdit(page);
-  if (!copy) return nullptr;
-  return dynamic_cast<CNetObject*>(copy->GetOwnerNet());
-}
-
 // The live segments of a list, taken as they stand now (the callers change
 // the list while they walk).
 std::vector<CConnPoint*> LiveSegments(CPtrDList* list) {
@@ -343,7 +324,7 @@ CConnPoint* CBusSeg::NewSegment(const CSchPoint& point) { return new CNamedConnP
 CNetObject* CBusSeg::NewNet() { return new CBusSeg; }
 
 CNetObject* CBusSeg::AbsorbBus(CSchPage* page, CNetObject* bus, CPtrDList* undo) {
-  CNetObject* self = CurrentNet(this, page);
+  CNetObject* self = CurrentCopy(page);
   if (!self || !bus || bus == self) return self;
   self->MergeFrom(page, bus, undo);
   bus->DetachFromPage(page, 0);
@@ -375,12 +356,12 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
         const CSchPoint p = way == 0 ? w->GetStart() : way == 1 ? w->GetEnd() : way == 2 ? s->GetStart() : s->GetEnd();
         CConnPoint* touched = way < 2 ? s : w;
         if (!touched->IsOnSegment(p)) continue;
-        if (IsOlderLevel(wire, page)) {
-          CNetObject* copy = CurrentNet(wire, page);
+        if (IsOlderCopy(wire, page)) {
+          CNetObject* copy = wire->CurrentCopy(page);
           return copy ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
         }
-        if (IsOlderLevel(this, page)) {
-          CNetObject* copy = CurrentNet(this, page);
+        if (IsOlderCopy(this, page)) {
+          CNetObject* copy = CurrentCopy(page);
           return copy ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
         }
         if (LiesInside(touched, p)) {
@@ -410,7 +391,7 @@ CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtr
   }
   // 2. Different names: the wider bus takes over the touching unnamed
   // segments of the narrower one when it carries all of its signals.
-  CNetObject* current = CurrentNet(other, page);
+  CNetObject* current = other->CurrentCopy(page);
   if (!current) return nullptr;
   other = current;
   const bool otherWider = CountSignalsInName(otherLabel.c_str()) > CountSignalsInName(myLabel.c_str());
@@ -533,7 +514,7 @@ int CBusSeg::ConnectNet(CSchObject* other, CSchPage* page, CPtrDList* undo) {
   if (part->ConnectBusSegment(this, page, undo) == 3 && page) {
     // A segment was split and a junction made: what now touches the bus
     // joins it.
-    CNetObject* bus = CurrentNet(this, page);
+    CNetObject* bus = CurrentCopy(page);
     if (bus) {
       CNetObject* merged = page->MergeTouchingNets(bus, undo);
       if (merged) bus = merged;

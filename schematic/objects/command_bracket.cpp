@@ -10,8 +10,6 @@ namespace {
 
 // The page bit that a command may change and the views show.
 constexpr unsigned kPageMarkBit = 0x8;
-// Notice code that tells the edit holder a command begins.
-constexpr int kCommandBeginsNotice = 2;
 
 // The status value lives on the root schematic of the hierarchy; reading it
 // there before and after a command compares like with like.
@@ -20,9 +18,9 @@ int DesignStatus(CSchematic* schematic) {
   return schematic->GetStatusValue();
 }
 
-CEditContextHolder* PageWindowHolder(CEditWindow* window) {
+CEditController* PageWindowHolder(CEditWindow* window) {
   if (!window || window->GetMode() != kEditWindowSchematicPage) return nullptr;
-  return window->GetEditHolder();
+  return window->GetController();
 }
 
 }  // namespace
@@ -40,8 +38,11 @@ void CCommandBracket::Begin(CEditWindow* window, CPageEditContext* context, int 
     m_pageFlag = static_cast<std::int32_t>(context->currentPage->GetFlags() & kPageMarkBit);
   if (stopPan) {
     CDrevnaApp* app = CDrevnaApp::Get();
-    if (context && context->AllowsPanStop() && app && app->GetAutoPan()) app->GetAutoPan()->Stop();
-    if (CEditContextHolder* holder = PageWindowHolder(window)) holder->Notify(kCommandBeginsNotice, 0, 0);
+    if (context && context->IsAutoPan() && app && app->GetAutoPan()) app->GetAutoPan()->Stop();
+    if (CEditController* holder = PageWindowHolder(window)) {
+      const CSchPoint origin(0, 0);
+      holder->HandleEvent(EDIT_EVENT_CANCEL, &origin);
+    }
   }
 }
 
@@ -54,7 +55,7 @@ void CCommandBracket::End(CEditWindow* window, CPageEditContext* context, int re
   }
   if (shown && DesignStatus(shown) != m_designState) changed = true;
   if (changed) {
-    if (CEditContextHolder* holder = PageWindowHolder(window)) holder->Refresh();
+    if (CEditController* holder = PageWindowHolder(window)) holder->UpdateCaption();
     if (CDrevnaApp* app = CDrevnaApp::Get()) {
       CSchematic* parent = shown->GetParent();
       app->RefreshDesignViews(parent ? parent : shown);
@@ -72,4 +73,4 @@ CEditWindow* GetActiveSchView() {
   return app ? app->GetActiveEditWindow() : nullptr;
 }
 
-CEditContextHolder* GetActiveEditHolder() { return PageWindowHolder(GetActiveSchView()); }
+CEditController* GetActiveEditHolder() { return PageWindowHolder(GetActiveSchView()); }

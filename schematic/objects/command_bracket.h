@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class CEditContextHolder;
+class CEditController;
 class CEditWindow;
 class CPageEditContext;
 class CSchematic;
@@ -17,10 +17,10 @@ class CCommandBracket {
 
   // Before a command: makes window current, begins its drawing and notes the
   // read-only state, page mark and design status; with stopPan, stops edge
-  // auto-pan (when the context allows it) and tells a page window's edit
-  // holder that a command begins.
+  // auto-pan (when the context's auto-pan switch is on) and sends a page
+  // window's controller the cancel event at (0, 0).
   void Begin(CEditWindow* window, CPageEditContext* context, int stopPan);
-  // After it: refreshes the holder and the design's views when the noted
+  // After it: refreshes the caption and the design's views when the noted
   // state changed, records commandId as the last command when remember is
   // set, and ends the drawing.
   void End(CEditWindow* window, CPageEditContext* context, int remember, int commandId);
@@ -33,6 +33,6 @@ class CCommandBracket {
 
 // The application's active edit window, or null.
 CEditWindow* GetActiveSchView();
-// The edit context holder of the active edit window; null when there is no
-// active edit window or it is not a schematic page window.
-CEditContextHolder* GetActiveEditHolder();
+// The controller of the active edit window (its edit context holder); null
+// when there is no active edit window or it is not a schematic page window.
+CEditController* GetActiveEditHolder();

@@ -132,6 +132,12 @@ class CDisplayMap {
   void Save();
 
   CString m_iniPath;
+  // How hidden pins are shown and printed, set by the edit window made
+  // current (schematic and symbol windows have settings of their own), and
+  // whether they changed since the drawing last looked.
+  std::int32_t m_hiddenPinDisplay = 0;
+  std::int32_t m_hiddenPinPrint = 0;
+  std::int32_t m_hiddenPinsChanged = 0;
 
  private:
   struct Slot {

@@ -14,8 +14,6 @@
 
 namespace {
 
-// "Hierarchical view cannot reference parent schematic: "
-constexpr unsigned kParentReference = 2463;
 // "Cannot find subschematic"
 constexpr unsigned kNoSubschematic = 2500;
 
@@ -99,7 +97,7 @@ int CHierNode::Load() {
 int CHierNode::Expand(const char* view, CHierTree* tree) {
   if (!view || !tree || !m_schematic) return kNoSubschematic;
   CPtrDList files, texts, paths;
-  int result = m_schematic->ListChildImplementations(view, &files, 1, 1, &texts, &paths, 1);
+  int result = m_schematic->CollectViewFiles(view, &files, 1, 1, &texts, &paths, 1);
   for (int i = 0; i < files.GetCount(); ++i) {
     auto* file = static_cast<CPathName*>(GetAtIndex(&files, i));
     if (!file) continue;
@@ -121,10 +119,10 @@ int CHierNode::Expand(const char* view, CHierTree* tree) {
         m_schematic->GetHierDescription(description, kDescriptionSize);
         description[kDescriptionSize - 1] = '\0';
         const double none = std::numeric_limits<double>::infinity();
-        reporter->ReportId(kParentReference, 0, argument, description, -1, none, none, none, none,
+        reporter->ReportId(HIER_REFERS_TO_PARENT, 0, argument, description, -1, none, none, none, none,
                            nullptr, 0, nullptr);
       }
-      result = kParentReference;
+      result = HIER_REFERS_TO_PARENT;
     } else {
       CPtrDListCursor cursor;
       cursor.node = child->m_parents.GetTail();
@@ -254,7 +252,7 @@ int CHierTree::CheckNode(CHierNode* node, int mode) {
       }
       loaded = true;
     }
-    int code = n->m_schematic->CheckPagesForView(m_view, m);
+    int code = n->m_schematic->ResolvePartImplementations(m_view, m);
     if (code != 0) result = code;
     if (loaded) n->LetGo();
   };

@@ -15,6 +15,10 @@ class CHierTree;
 class CSchematic;
 class CToolOutput;
 
+// "Hierarchical view cannot reference parent schematic: ": a schematic
+// reached again below itself.
+constexpr unsigned HIER_REFERS_TO_PARENT = 2463;
+
 class CHierNode {
  public:
   // file copied; path and text copied when given.

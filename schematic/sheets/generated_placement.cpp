@@ -10,6 +10,7 @@
 #include "common/ptrlist.h"
 #include "platform/framework/cstring.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/simulator_names.h"
 #include "schematic/objects/attribute.h"
@@ -173,7 +174,7 @@ void CSchPage::ClearBiasValues() {
 int CSchPage::ShowBiasValues(CBiasPointFile* solution) {
   if (!m_schematic) return 0;
   ClearBiasValues();
-  const CAliasMap* aliases = m_schematic->Top()->aliasMap;
+  const CAliasTable* aliases = m_schematic->Top()->aliasTable;
   const std::string path = PathText(m_schematic);
   std::string value;
 
@@ -183,7 +184,7 @@ int CSchPage::ShowBiasValues(CBiasPointFile* solution) {
     const char* label = wire ? wire->GetLabel() : nullptr;
     if (!label || !*label || !aliases) continue;
     char node[256] = "";
-    if (!aliases->TranslateNet((path + label).c_str(), node, sizeof node)) continue;
+    if (!aliases->FindNode((path + label).c_str(), node, sizeof node)) continue;
     if (solution && solution->FindEntry(node, 0, &value))
       ShowOnNet(wire, "V", value.c_str());
     else if (std::string(node) == kGroundNode)

@@ -1,6 +1,7 @@
 // The schematic that implements a hierarchical part: finding its file,
 // opening it for the part's place in the hierarchy, and checking the part's
-// pins against its interface ports in both directions.
+// pins against its interface ports in both directions, for one part or for
+// every part of a page.
 #include "schematic/sheets/hierarchy_interface.h"
 
 #include <strings.h>
@@ -220,14 +221,8 @@ int CPartInstance::OpenImplementation(CSchematic* design, const char* view, CSch
   ResolveImplementationPath(this, implementation, &file);
   char key[512] = "";
   GetOccurrenceKey(key, sizeof key);
-  // The part's place in the hierarchy: the design's path and the part's
-  // designator, '/' after it when the design is a programmable-logic
-  // implementation.
   CHierPath path;
-  path.CopyFrom(design->GetHierPath());
-  path.Append(PartName(this).c_str());
-  const CDesignAttr* impl = design->designAttributes.Find("IMPL");
-  if (impl && impl->value && IsXilinxName(impl->value)) path.SetTopSeparator('/');
+  BuildOccurrencePath(design, &path);
   return GetSchematicList()->Open(file, design->Top(), key, &path, out, 0);
 }
 
@@ -240,19 +235,25 @@ int CPartInstance::CheckInterface(const char* view) {
   CSchematic* child = nullptr;
   const int opened = OpenImplementation(design ? design->Top() : nullptr, view, &child);
   if (!child) return opened;
-  // The interface ports of every page; pages read for it go again.
+  // The interface ports of every page (those not in memory read as copies).
   CPtrDList ports;
-  for (int i = 1; i <= child->GetPageCount(); ++i) {
-    CSchPage* page = nullptr;
-    child->FindLoadedPage(i, &page);
-    const bool loaded = page != nullptr;
-    if (!loaded && (child->GetPage(i, &page, 0) || !page)) continue;
-    page->CollectPortNames(nullptr, &ports, nullptr, 0);
-    if (!loaded) child->UnloadPage(i);
-  }
+  child->CollectPortNames(nullptr, &ports, nullptr, 0);
   const int pins = CheckPinsHavePorts(this, &ports);
   const int portsResult = CheckPortsHavePins(this, &ports, child);
   for (CPtrDListNode* n = ports.GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
   CloseImplementation(&child);
   return portsResult ? portsResult : pins;
+}
+
+// ---- the parts of a page ----
+
+int CSchPage::ResolvePartImplementations(const char* view) {
+  int result = 0;
+  CObjFilterIter it(&m_parts, 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) {
+    auto* part = dynamic_cast<CPartInstance*>(o);
+    const int code = part ? part->CheckInterface(view) : 0;
+    if (!result) result = code;
+  }
+  return result;
 }

@@ -385,6 +385,12 @@ class CSchPage {
   int CollectPortNames(std::vector<std::string>* globals, CPtrDList* interfacePorts,
                        std::vector<std::string>* hierNames, int includeUnnamed);
 
+  // ---- hierarchical parts (hierarchy_interface.cpp) ----
+  // Every part checks its pins against its implementing schematic for view
+  // (CPartInstance::CheckInterface), each asked whatever the others
+  // answered: the first nonzero answer, else 0.
+  int ResolvePartImplementations(const char* view);
+
   // ---- connectivity checks (connectivity_checks.cpp) ----
   // Each check reports its findings and answers 0, 2912 (warnings only) or
   // 2911 (errors); CheckParts may answer a part's own check result.
@@ -480,15 +486,13 @@ class CSchPage {
   // set) or 2803 (the file cannot be resolved).
   int CollectViewFiles(const char* view, CPtrDList* names, int report, int useDefault, CPtrDList* titles,
                        CPtrDList* paths, int allParts);
-  // Runs the design-wide search in the child schematic of every part that
-  // has one; *count gets the sum of their matches. The first nonzero code.
+  // Runs the design-wide search (CSchematic::FindMatches) in the child
+  // schematic of every part that has one for view, when descending with a
+  // view, with withAll, or when the child has no IMPL attribute; *count
+  // gets the sum of their matches. A primitive ('*') is never opened. The
+  // first nonzero code.
   int SearchChildren(const char* view, CPtrDList* query, CPtrDList* results, int* count, int withAll,
                      int descend);
-  // The design-wide search a child schematic runs (set by the design code;
-  // unset: children are opened and released, nothing is searched).
-  using ChildSearch = int (*)(CSchematic* child, const char* view, CPtrDList* query, CPtrDList* results,
-                              int* count, int withAll, int descend);
-  static void SetChildSearch(ChildSearch search);
   // Empties the shown value of every viewpoint when one is visible.
   void ClearViewpointValues();
   // Clears, then every visible viewpoint shows its value from solution

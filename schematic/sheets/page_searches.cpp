@@ -30,8 +30,6 @@ namespace {
 constexpr int kNoViewForPart = 2924;  // "There is no view %s for part %s"
 constexpr int kUnableToOpenFile = 2803;
 
-CSchPage::ChildSearch g_childSearch = nullptr;
-
 bool SameText(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
 
 // Moves every entry of from to the tail of to (to may be null: dropped).
@@ -48,8 +46,6 @@ bool HoldsFile(CPtrDList* names, const CPathName& file) {
 }
 
 }  // namespace
-
-void CSchPage::SetChildSearch(ChildSearch search) { g_childSearch = search; }
 
 int CSchPage::FindMatches(CPtrDList* query, CPtrDList* details, CSchObject** current, int countAll) {
   CPageObjList* const lists[] = {&m_parts, &m_ports, &m_wires, &m_titleBlocks, &m_viewpoints, &m_markers};
@@ -169,9 +165,7 @@ int CSchPage::CollectViewFiles(const char* view, CPtrDList* names, int report, i
     }
     if (paths) {
       auto* path = new CHierPath;
-      if (m_schematic) path->CopyFrom(m_schematic->GetHierPath());
-      const char* refdes = GetAttrValueById(part->GetAttributes(), CAttribute::WK_REFDES);
-      path->Append(refdes ? refdes : part->GetSymbolName());
+      part->BuildOccurrencePath(m_schematic, path);
       paths->AddTail(path);
     }
   }
@@ -192,9 +186,9 @@ int CSchPage::SearchChildren(const char* view, CPtrDList* query, CPtrDList* resu
     CSchematic* child = nullptr;
     int code = part->OpenChild(m_schematic, view, &child);
     if (!child) continue;
-    if (((descend && view) || withAll || !child->GetAttrValue("IMPL")) && g_childSearch) {
+    if ((descend && view) || withAll || !child->GetAttrValue("IMPL")) {
       int found = 0;
-      code = g_childSearch(child, view, query, results, &found, withAll, descend);
+      code = child->FindMatches(query, results, &found, view, withAll, descend);
       total += found;
     }
     if (!result) result = code;
@@ -206,8 +200,11 @@ int CSchPage::SearchChildren(const char* view, CPtrDList* query, CPtrDList* resu
 
 void CSchPage::ClearViewpointValues() {
   if (!HasViewpoints()) return;
+  // A viewpoint without a value shows nothing and is left as it is, so
+  // that a page read and written back is the page that was read.
   for (CPtrDListNode* n = m_viewpoints.GetTail(); n; n = n->prev)
-    if (auto* vp = dynamic_cast<CViewpoint*>(static_cast<CSchObject*>(n->data))) vp->SetBiasValue("");
+    if (auto* vp = dynamic_cast<CViewpoint*>(static_cast<CSchObject*>(n->data)))
+      if (vp->GetBiasValue()) vp->SetBiasValue("");
 }
 
 int CSchPage::UpdateViewpoints(CBiasPointFile* solution) {

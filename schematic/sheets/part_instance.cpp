@@ -27,6 +27,7 @@
 #include "schematic/objects/junction.h"
 #include "schematic/objects/part_pin.h"
 #include "schematic/objects/snapshots.h"
+#include "schematic/sheets/hierarchy_interface.h"
 #include "schematic/sheets/page.h"
 #include "schematic/symedit/symbol.h"
 
@@ -110,12 +111,10 @@ int CPartInstance::CopyFrom(CSchPage* page, const CPartInstance& other) {
   return 0;
 }
 
-// The symbol's implementation for view (else its DEFAULT one) opened
-// through the schematic list.
 int CPartInstance::OpenChild(CSchematic* schematic, const char* view, CSchematic** out) {
-  const char* text = GetImplementation(view);
-  if (!text || !out) return 1;
-  return GetSchematicList()->Open(CPathName(text), schematic, text, nullptr, out, 0);
+  if (!out) return 1;
+  const int code = OpenImplementation(schematic, view, out);
+  return *out || code ? code : 1;
 }
 int CPartInstance::ReleaseChild(CSchematic** child) {
   if (child && *child) GetSchematicList()->Release(child, 1);
@@ -123,7 +122,7 @@ int CPartInstance::ReleaseChild(CSchematic** child) {
   return 0;
 }
 void CPartInstance::ResolveImplementationFile(const char* name, CPathName* out) {
-  if (out) *out = CPathName(name ? name : "");
+  ResolveImplementationPath(this, name, out);
 }
 
 const char* CPartInstance::GetImplementation(const char* view) {

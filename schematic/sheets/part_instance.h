@@ -41,11 +41,13 @@ class CPartInstance : public CPartBase {
   // The instance data of other (part base copy, package link, occurrence
   // attributes, pin numbers); 0 on success.
   int CopyFrom(CSchPage* page, const CPartInstance& other);
-  // Opens (or finds) the child schematic that implements the part for view;
-  // 0 when *out was set.
+  // Opens (or finds) the child schematic that implements the part for view
+  // below schematic, as OpenImplementation does: the open's code with *out
+  // set (0 normally), else nonzero (1 when nothing was tried).
   int OpenChild(CSchematic* schematic, const char* view, CSchematic** out);
   int ReleaseChild(CSchematic** child);
-  // The full path of an implementation file named relative to the design.
+  // The full path of an implementation file named relative to the design
+  // (ResolveImplementationPath).
   void ResolveImplementationFile(const char* name, CPathName* out);
   // The implementing schematic of the part for view (hierarchy_interface.cpp):
   // opened or shared for the part's place in design's hierarchy (*out; 0 or

@@ -524,7 +524,7 @@ int CSelection::ApplyCommonAttributes(CSchematic* schematic, CSchPage* page, CPt
           continue;
         }
         if (warning)
-          if (CEditWindow* w = EditWindow()) w->ShowStatusText(warning);
+          if (CEditWindow* w = EditWindow()) w->ShowPromptId(warning);
         changed->SetAttrFlags((changed->GetAttrFlags() | CAttribute::kUserValue) & ~CAttribute::kAnnotated);
         copy->ApplyAttributeList(nullptr, changed, page, schematic);
         ++changes;

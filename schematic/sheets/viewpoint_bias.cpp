@@ -6,6 +6,7 @@
 #include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/design/schematic.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -45,7 +46,7 @@ int CSchPage::ShowBiasValue(CViewpoint* viewpoint, CBiasPointFile* file) {
   CSchematic* design = m_schematic;
   if (!design) return 1;
   CSchematic* owner = design->GetParent() ? design->GetParent() : design;
-  const CAliasMap* aliases = owner->aliasMap;
+  const CAliasTable* aliases = owner->aliasTable;
   if (!aliases) return 1;
   CManagedFile* listing = nullptr;
   long position = 0;
@@ -66,7 +67,7 @@ int CSchPage::ShowBiasValue(CViewpoint* viewpoint, CBiasPointFile* file) {
     const std::string net = NetNameAtPin(viewpoint);
     if (net.empty()) return 0;
     char node[256];
-    if (!aliases->TranslateNet(net.c_str(), node, sizeof node)) return 0;
+    if (!aliases->FindNode(net.c_str(), node, sizeof node)) return 0;
     viewpoint->SetNode(node);
     if (std::string(node) == "0") {
       viewpoint->SetBiasValue("0");

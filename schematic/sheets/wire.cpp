@@ -29,20 +29,6 @@ namespace {
 
 constexpr int kErrCrossProbeBlock = 2943;
 
-// Whether another wire or a bus of the page carries the label.
-bool LabelUsedElsewhere(CSchPage* page, const CNetObject* self, const char* label) {
-  if (!page) return false;
-  for (CPtrDList* list : {static_cast<CPtrDList*>(page->GetWireList()), static_cast<CPtrDList*>(page->GetBusList())}) {
-    for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-      CNetObject* net = static_cast<CNetObject*>(n->data);
-      if (net == self || (net->GetFlags() & SCHOBJ_RETIRED) || (self && net->GetId() == self->GetId())) continue;
-      const char* name = net->GetLabel();
-      if (name && *name && FindSignalInName(name, label) >= 0) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 // ---- the wire ----
@@ -172,7 +158,7 @@ int CWireSeg::CheckLabel(const char* name, CSchPage* page) {
       if (FindSignalInName(busName, name) < 0) return WIRE_NOT_IN_BUS;
     }
   }
-  if (!labelledNet && LabelUsedElsewhere(page, this, name)) return WIRE_LABEL_IN_USE;
+  if (!labelledNet && page && page->IsNameUsed(this, name)) return WIRE_LABEL_IN_USE;
   for (const char* c = name; *c; ++c)
     if (std::isspace(static_cast<unsigned char>(*c))) return WIRE_LABEL_HAS_SPACES;
   return 0;

@@ -19,6 +19,7 @@ CBoolSetting g_textStayOnGrid("textStayOnGrid", 1, nullptr, 1);
 CBoolSetting g_autoPan("autoPan", 1, nullptr, 1);
 CBoolSetting g_hiddenSnapToGrid("hiddenSnapToGrid", 1, nullptr, 1);
 CPositiveIntSetting g_schGridSize("schgridsize", 10, nullptr, 1);
+CPositiveIntSetting g_symGridSize("symgridsize", 10, nullptr, 1);
 CIntSetting g_zoomFactor("zoomfactor", 120, nullptr, 1);
 CIntSetting g_zoomDelta("zoomdelta", 20, nullptr, 1);
 CIntSetting g_viewFitPercent("viewfitpercent", 95, nullptr, 1);

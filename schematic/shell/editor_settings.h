@@ -26,6 +26,7 @@ extern CBoolSetting g_textStayOnGrid;  // textStayOnGrid: text-grid snapping
 extern CBoolSetting g_autoPan;  // autoPan: mouse movement near the edge pans the window
 extern CBoolSetting g_hiddenSnapToGrid;  // hiddenSnapToGrid: hidden-pin grid switch
 extern CPositiveIntSetting g_schGridSize;  // schgridsize: grid size of schematic windows
+extern CPositiveIntSetting g_symGridSize;  // symgridsize: grid size of symbol editor windows
 extern CIntSetting g_zoomFactor;  // zoomfactor: initial zoom of a new page edit context
 extern CIntSetting g_zoomDelta;  // zoomdelta: zoom step of zoom in and out
 extern CIntSetting g_viewFitPercent;  // viewfitpercent: fit percentage (50..100 once an edit context is copied)

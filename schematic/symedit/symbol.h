@@ -63,6 +63,9 @@ class CSymbolPin {
   void MoveTo(const CSchPoint& at);
 
   // ---- PIN, ERC and FLOAT ----
+  // The pin's attribute of a well-known index (matched by name); null when
+  // it has none.
+  CAttribute* FindAttr(int index) const;
   // The PIN value; null when absent or empty.
   const char* GetPinNumber() const;
   // Sets the value, or adds a hidden PIN attribute.
@@ -201,7 +204,6 @@ class CSymbolPin {
   void PlaceNumberLetters(bool turned);
   // RotateWithin (mirror false) and MirrorWithin.
   int TurnWithin(const CSchPoint& about, const CSchPoint& limit, bool mirror);
-  CAttribute* FindAttr(int index) const;
   CAttribute* EnsureHiddenAttr(int index);
 
   CPtrDList m_attributes;  // owned

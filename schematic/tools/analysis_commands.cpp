@@ -16,25 +16,10 @@
 #include "schematic/design/schematic.h"
 #include "schematic/library/design_library_files.h"
 #include "schematic/library/library_list.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
-
-// Until the design's alias table is read here, output variables and
-// sources stand as the schematic names them: an expression is its own
-// translation and a part's device name is its reference designator.
-class SchematicNames : public IAliasLookup {
- public:
-  int TranslateOutputVariable(const char* expression, char* buffer) const override {
-    std::snprintf(buffer, kAnalysisTextSize, "%s", expression);
-    return 0;
-  }
-  char* FindDeviceName(const char* reference, char* buffer, int size) const override {
-    if (reference == nullptr || *reference == '\0') return nullptr;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", reference);
-    return buffer;
-  }
-};
 
 // The reporter the tool set for the design file's diagnostics.
 CDiagReporter* ToolReporter() {
@@ -63,8 +48,9 @@ int RunAnalysis(const SchToolArgs& args) {
   if (int rc = ReadDesign(&design, &files, args[0])) return rc;
   CManagedFile* out = nullptr;
   if (OpenTempFile("w+b", &out, nullptr, nullptr, "ana", nullptr) != 0) return SchToolFail(822, "");
-  const SchematicNames names;
-  const int result = design.Design().analyses->WriteStatements(out, &names, ToolReporter());
+  // Output variables and sources in the netlist names of the design's
+  // alias table, read from the ".als" file beside it.
+  const int result = design.Design().analyses->WriteStatements(out, design.Design().aliasTable, ToolReporter());
   std::string text;
   if (out->Flush() == 0 && out->Seek(0, SEEK_SET) == 0) {
     char piece[4096];

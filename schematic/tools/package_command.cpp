@@ -1,6 +1,7 @@
 // package <design> <records> <mode>: packages a design's parts from part
-// records written by hand (or by another program) in place of the layout
-// netlist pass, and saves the design with the new occurrence records.
+// records (the packaging run's netlist parts) written by hand (or by
+// another program) in place of the layout netlist pass, and saves the
+// design with the new occurrence records.
 //
 // The records file holds one record per line: the word "part", then
 // tab-separated name=value fields. The seven fixed fields are named
@@ -8,7 +9,7 @@
 // (default 2, a part), page, id, x, y, path (block names joined by '/'),
 // occurrence (the occurrence text) and package (a package of the design's
 // package libraries) set the record's other members; a name written with a
-// leading '+' is one of the extra pairs (+PKGTYPE=RC05, +pin(3)=,
+// leading '+' is one of its added attributes (+PKGTYPE=RC05, +pin(3)=,
 // +shared(VCC)=VCC). Empty lines and lines beginning with '#' are skipped.
 #include <strings.h>
 
@@ -25,15 +26,18 @@
 #include "schematic/design/packaging.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/target_record.h"
-#include "schematic/netlist/part_record.h"
+#include "schematic/netlist/netlist_part.h"
 #include "schematic/tools/schtool_commands.h"
 
 namespace {
 
-CNetPartRecordList* g_toolRecords = nullptr;
+CNetlistPartList* g_toolRecords = nullptr;
 
-int HandOverRecords(CSchematic*, const CLayoutFormatEntry&, CNetPartRecordList* records, int) {
-  for (auto& r : *g_toolRecords) records->push_back(std::make_unique<CNetPartRecord>(*r));
+int HandOverRecords(CSchematic*, const CLayoutFormatEntry&, CNetlistPartList* records, int) {
+  for (auto& r : *g_toolRecords) {
+    records->push_back(std::make_unique<CNetlistPart>());
+    records->back()->CopyFrom(*r);
+  }
   return 0;
 }
 
@@ -55,15 +59,15 @@ bool ParseNumber(const std::string& text, long* out) {
 }
 
 // One field of a record line: false (with the reason) when it is not valid.
-bool SetField(CNetPartRecord* r, CDesignFile* design, const std::string& name, const std::string& value,
+bool SetField(CNetlistPart* r, CDesignFile* design, const std::string& name, const std::string& value,
               std::string* why) {
   if (!name.empty() && name[0] == '+') {
-    r->AddPair(name.c_str() + 1, value.c_str());
+    r->addedAttributes.emplace_back(name.c_str() + 1, value.c_str());
     return true;
   }
-  for (int f = 0; f < CNetPartRecord::kFieldCount; ++f) {
-    if (strcasecmp(name.c_str(), CNetPartRecord::FieldName(f)) == 0) {
-      r->Set(f, value.c_str());
+  for (int f = 0; f < CNetlistPart::kPackagingFieldCount; ++f) {
+    if (strcasecmp(name.c_str(), CNetlistPart::PackagingFieldName(f)) == 0) {
+      r->SetPackagingValue(f, value.c_str());
       return true;
     }
   }
@@ -92,7 +96,7 @@ bool SetField(CNetPartRecord* r, CDesignFile* design, const std::string& name, c
     return true;
   }
   if (name == "occurrence") {
-    r->occurrence = value;
+    r->identifier = value;
     return true;
   }
   if (name == "package") {
@@ -106,7 +110,7 @@ bool SetField(CNetPartRecord* r, CDesignFile* design, const std::string& name, c
 
 // Reads the records file: 0, or the code of the file layer (*why says
 // what was wrong with a line, code 2 then).
-int ReadRecords(const char* path, CDesignFile* design, CNetPartRecordList* records, std::string* why) {
+int ReadRecords(const char* path, CDesignFile* design, CNetlistPartList* records, std::string* why) {
   CManagedFile file(CPathName(path), "rb");
   if (file.m_state == MF_STATE_FAILED) return FILE_ERR_CANNOT_OPEN;
   char line[1024];
@@ -119,8 +123,9 @@ int ReadRecords(const char* path, CDesignFile* design, CNetPartRecordList* recor
       *why = "line " + std::to_string(number) + ": not a part record";
       return 2;
     }
-    auto r = std::make_unique<CNetPartRecord>();
-    r->flags = CNetPartRecord::kPart;
+    auto r = std::make_unique<CNetlistPart>();
+    r->flags = CNetlistPart::kPrimitive;
+    r->page = 1;
     for (std::size_t i = 1; i < words.size(); ++i) {
       const std::size_t equals = words[i].find('=');
       std::string reason;
@@ -148,7 +153,7 @@ int RunPackage(const SchToolArgs& args) {
   const int read = tool.Read(args[0]);
   if (read != 0 && read != kLibraryNotFound) return SchToolFail(read, args[0]);
 
-  CNetPartRecordList records;
+  CNetlistPartList records;
   std::string why;
   if (int rc = ReadRecords(args[1].c_str(), &design, &records, &why)) {
     if (!why.empty()) {

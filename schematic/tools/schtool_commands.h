@@ -81,6 +81,12 @@ int RunModLib(const SchToolArgs& args);
 // model, or with no model one symbol per model whose kind has a template,
 // stored in the symbol index file.
 int RunGenSym(const SchToolArgs& args);
+
+// translate <design> <expr>: the output expression (V(OUT), I(R1), ...) in
+// the netlist names of the design's alias table, read from the ".als" file
+// beside it; status 2 with the error when something was not found.
+int RunTranslate(const SchToolArgs& args);
+
 // erc <design>: the connectivity checks of every page, one line per finding
 // ("code page x y text"). Exit status 0 clean, 3 warnings only (2912), 4
 // errors (2911); 2 when the design or a page cannot be read.
@@ -109,8 +115,9 @@ int RunStimulusFile(const SchToolArgs& args);
 int RunParamFile(const SchToolArgs& args);
 
 // analysis <design>: the circuit-file statements of the design's analysis
-// set on standard output (output variables and sources as the schematic
-// names them); exit status 2 when a statement had a missing or bad field.
+// set on standard output (output variables and sources in the netlist
+// names of the design's alias file); exit status 2 when a statement had a
+// missing or bad field.
 int RunAnalysis(const SchToolArgs& args);
 
 // findmodel <design> <name> [prefix]: the library (path, a tab, the line)

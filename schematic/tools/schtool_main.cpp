@@ -58,6 +58,7 @@ const SubCommand kSubCommands[] = {
     {"check-ids", RunCheckIds, "check-ids <design>"},
     {"modlib", RunModLib, "modlib <model library>"},
     {"gensym", RunGenSym, "gensym <model library> <symbol index file> [<model>]"},
+    {"translate", RunTranslate, "translate <design> <expr>"},
     {"erc", RunErc, "erc <design>"},
     {"dxf", RunDxfExport, "dxf <design> <pages|area> <out.dxf>"},
     {"package", RunPackage, "package <design> <records> <mode>"},

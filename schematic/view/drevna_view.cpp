@@ -55,11 +55,7 @@ END_MESSAGE_MAP()
 
 CDrevnaView::CDrevnaView() = default;
 
-CDrevnaView::~CDrevnaView() {
-  delete m_editWindow;
-  delete m_holder;
-  delete m_device;
-}
+CDrevnaView::~CDrevnaView() { delete m_editWindow; }
 
 BOOL CDrevnaView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style |= WS_HSCROLL | WS_VSCROLL;
@@ -69,10 +65,7 @@ BOOL CDrevnaView::PreCreateWindow(CREATESTRUCT& cs) {
 BOOL CDrevnaView::Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
                          CWnd* parent, UINT id, CCreateContext* context) {
   if (!CView::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  m_device = new CWindowDevice(m_hWnd);
-  m_holder = new CEditContextHolder;
-  m_editWindow = new CEditWindow(m_hWnd, kEditWindowSchematicPage, m_holder, m_device);
-  m_editWindow->view = this;
+  m_editWindow = new CEditWindow(kEditWindowSchematicPage, m_hWnd, this, nullptr);
   m_editWindow->SetDocument(&m_document);
   CDrevnaApp* app = CDrevnaApp::Get();
   m_commands = app ? app->schematicCommands : nullptr;
@@ -179,26 +172,26 @@ LRESULT CDrevnaView::OnRightDoubleClick(WPARAM wParam, LPARAM lParam) {
 LRESULT CDrevnaView::OnKey(WPARAM wParam, LPARAM lParam) {
   const int count = static_cast<int>(lParam & 0xFFFF);
   for (int i = 0; i < (count > 0 ? count : 1) && m_editWindow; ++i)
-    m_editWindow->OnKeyDown(static_cast<unsigned>(wParam), static_cast<unsigned>((lParam >> 16) & 0xFFFF));
+    m_editWindow->OnKeyDown(static_cast<int>(wParam), static_cast<unsigned>((lParam >> 16) & 0xFFFF));
   return 0;
 }
 
 LRESULT CDrevnaView::OnHorizontalScroll(WPARAM wParam, LPARAM) {
   const UINT code = static_cast<UINT>(wParam & 0xFFFF);
   if (m_editWindow && code != kEndScroll)
-    m_editWindow->OnScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF), SB_HORZ);
+    m_editWindow->OnHScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF));
   return 0;
 }
 
 LRESULT CDrevnaView::OnVerticalScroll(WPARAM wParam, LPARAM) {
   const UINT code = static_cast<UINT>(wParam & 0xFFFF);
   if (m_editWindow && code != kEndScroll)
-    m_editWindow->OnScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF), SB_VERT);
+    m_editWindow->OnVScroll(static_cast<int>(code), static_cast<int>((wParam >> 16) & 0xFFFF));
   return 0;
 }
 
 LRESULT CDrevnaView::OnTick(WPARAM wParam, LPARAM) {
-  if (m_editWindow) m_editWindow->OnTimer(static_cast<unsigned>(wParam));
+  if (m_editWindow) m_editWindow->OnTimer(static_cast<std::uintptr_t>(wParam));
   return Default();
 }
 
@@ -222,8 +215,8 @@ LRESULT CDrevnaView::OnActivateByMouse(WPARAM, LPARAM) {
 LRESULT CDrevnaView::OnEraseBackground(WPARAM wParam, LPARAM) {
   RECT client{};
   GetClientRect(&client);
-  if (m_device)
-    m_device->PaintBackgroundOnDC(reinterpret_cast<HDC>(wParam),
+  if (COutputDevice* device = m_editWindow ? m_editWindow->GetOutputDevice() : nullptr)
+    device->PaintBackgroundOnDC(reinterpret_cast<HDC>(wParam),
                                   CSchRect{client.left, client.top, client.right, client.bottom});
   return TRUE;
 }
@@ -244,10 +237,6 @@ LRESULT CDrevnaView::OnDestroyView(WPARAM, LPARAM) {
   m_pageContext = nullptr;
   m_commands = nullptr;
   delete window;
-  delete m_holder;
-  m_holder = nullptr;
-  delete m_device;
-  m_device = nullptr;
   return 0;
 }
 

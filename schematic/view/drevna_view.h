@@ -12,11 +12,10 @@
 #include "schematic/app/edit_window.h"
 
 class CDrevnaDoc;
-class COutputDevice;
 class CSchematicCommands;
 struct CommandRow;
 
-class CDrevnaView : public CView {
+class CDrevnaView : public CView, public CEditView {
   DECLARE_DYNCREATE(CDrevnaView)
  public:
   CDrevnaView();
@@ -46,7 +45,7 @@ class CDrevnaView : public CView {
   int GetPageNumber();
   // The page context's last repeatable command becomes id; its name is
   // shown in the status bar.
-  void SetLastCommand(int id);
+  void SetLastCommand(int id) override;
   bool IsInstanceEditing();
   CEditWindow* GetEditWindow() const { return m_editWindow; }
   CDrevnaDoc* GetDrevnaDocument() const;
@@ -103,8 +102,5 @@ class CDrevnaView : public CView {
   CEditWindow* m_editWindow = nullptr;  // owned
   CSchematicCommands* m_commands = nullptr;
   CPageEditContext* m_pageContext = nullptr;  // the edit window's; a cache
-  // What the edit window draws through and tells of editing; owned with it.
-  COutputDevice* m_device = nullptr;
-  CEditContextHolder* m_holder = nullptr;
   EditDocument m_document{this};
 };

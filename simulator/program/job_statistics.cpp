@@ -116,9 +116,11 @@ int RunOneCircuit() {
   const int readResult = JobInit();
   if (g_runOptions.c) {
     // Read only: the circuit was read and checked; nothing is simulated.
+    // As after a simulation, only reported errors fail the circuit: the
+    // read that finds the end of the input after the last circuit does not.
     ReleaseJobData();
     AnalogFree();
-    return readResult;
+    return readResult != 0 && g_runFlags.errorSeen ? 1 : 0;
   }
   return RunAnalyses(readResult);
 }

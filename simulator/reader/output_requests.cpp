@@ -374,7 +374,9 @@ bool ReadVariable(RequestContext& c) {
     std::string name = nameWord + "(" + arg;
     long second = 0;
     long node = AnalogNode(arg.c_str());
-    if (CharAfterToken() == ',') {
+    // A bracketed node ends at its ']': the ',' of a difference follows that.
+    const char afterNode = bracketed ? gTok.line[gTok.pos + 1] : CharAfterToken();
+    if (afterNode == ',') {
       if (!NextTokenInside()) {
         ReportMissing(1015, "second node in V(node1,node2)");
         return false;

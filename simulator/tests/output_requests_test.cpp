@@ -53,7 +53,7 @@ class OutputRun : public EncodedCircuitRunTest {
 // The output-variable forms of one .PRINT AC and one .PRINT TRAN statement.
 TEST_F(OutputRun, OutputVariableForms) {
   Read(".PRINT AC VDB(5) VG(M1) VP(3)\n"
-       ".PRINT TRAN IC(Q1) V([OUT]) V(OUT) V(1,2) VCE(Q1) VA(T1) IB(T1) V(X1.5) V(X1.R3) V(99) I(R1)");
+       ".PRINT TRAN IC(Q1) V([OUT]) V(OUT) V(1,2) VCE(Q1) VA(T1) IB(T1) V(X1.5) V(X1.R3) V(99) I(R1) V([OUT],[IN])");
   EXPECT_EQ(Count("Must be"), 0) << listing_;
   EXPECT_EQ(Count("Invalid"), 0) << listing_;
 
@@ -107,6 +107,13 @@ TEST_F(OutputRun, OutputVariableForms) {
   const OutputItem* diff = Find(gOut.print[kOutTran], "V(1,2)");
   EXPECT_EQ(diff->first, node("1"));
   EXPECT_EQ(diff->second, node("2"));
+  // Bracketed names as the netlister writes them: the difference of two
+  // named nodes.
+  const OutputItem* named = Find(gOut.print[kOutTran], "V(OUT,IN)");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->kind, kItemNodeVoltage);
+  EXPECT_EQ(named->first, node("OUT"));
+  EXPECT_EQ(named->second, node("IN"));
   EXPECT_EQ(Find(gOut.print[kOutTran], "V(X1.5)")->first, node("X1.5"));
   // V([OUT]) is the node OUT, V(OUT) the device named OUT.
   const OutputItem* bracket = nullptr;
@@ -117,7 +124,7 @@ TEST_F(OutputRun, OutputVariableForms) {
   // A node named only by an output request is in the node table.
   EXPECT_GT(node("99"), 0);
   EXPECT_EQ(gOut.printCount[kOutAc], 3);
-  EXPECT_EQ(gOut.printCount[kOutTran], 11);
+  EXPECT_EQ(gOut.printCount[kOutTran], 12);
 }
 
 TEST_F(OutputRun, BadFormsGiveTheirMessages) {

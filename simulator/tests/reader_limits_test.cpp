@@ -19,6 +19,7 @@
 
 #include "platform/testing/testdir.h"
 #include "simulator/circuit/read_and_check.h"
+#include "simulator/program/error_report.h"
 #include "simulator/program/message_items.h"
 #include "simulator/program/run_record.h"
 #include "simulator/reader/expression_encoder.h"

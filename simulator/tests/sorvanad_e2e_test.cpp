@@ -212,6 +212,19 @@ TEST_F(SorvanadE2E, BatchQueueRunsEveryCircuitAndEnds) {
     EXPECT_FALSE(dir_.exists(std::string("tmp/") + name)) << name;
 }
 
+TEST_F(SorvanadE2E, CheckOnlyRunsPassAGoodCircuitAndFailABrokenOne) {
+  StartHub();
+  dir_.write("work/a.cir", kDivider);
+  dir_.write("work/bad.cir", kBroken);
+  // -c reads and checks without simulating: the end of the input after the
+  // last circuit is no failure.
+  RunResult r = Run({"-s", "-c", "-wonly", "-wno_notify", "a.cir"});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_EQ(dir_.read("work/a.out").find("BIAS SOLUTION"), std::string::npos);
+  r = Run({"-s", "-c", "-wonly", "-wno_notify", "bad.cir"});
+  EXPECT_EQ(1, r.exitCode) << r.err;
+}
+
 TEST_F(SorvanadE2E, ExitCodeFollowsTheWorstRun) {
   StartHub();
   dir_.write("work/a.cir", kDivider);

@@ -26,11 +26,15 @@ BORDER = 30
 def read_xwd(path):
     data = open(path, 'rb').read()
     head = struct.unpack('>25I', data[:100])
-    size, width, height, byte_order, line, colours = head[0], head[4], head[5], head[7], head[12], head[19]
-    if line < 4 * width:
-        sys.exit('only 32-bit xwd dumps are read')
+    size, width, height, byte_order, bits, line, colours = (head[0], head[4], head[5], head[7], head[11], head[12],
+                                                            head[19])
+    # Depth 24 comes as 3 or 4 bytes a pixel, as bits_per_pixel says; rows
+    # may be padded beyond that.
+    if bits not in (24, 32) or line < bits // 8 * width:
+        sys.exit('only xwd dumps of 24 or 32 bits a pixel are read')
+    modes = {(24, 0): 'BGR', (24, 1): 'RGB', (32, 0): 'BGRX', (32, 1): 'XRGB'}
     pixels = data[size + colours * 12:size + colours * 12 + line * height]
-    return Image.frombuffer('RGB', (width, height), pixels, 'raw', 'BGRX' if byte_order == 0 else 'XRGB', line, 1)
+    return Image.frombuffer('RGB', (width, height), pixels, 'raw', modes[(bits, 1 if byte_order else 0)], line, 1)
 
 
 def ink_image(grey):

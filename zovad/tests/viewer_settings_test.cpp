@@ -10,6 +10,7 @@
 #include "platform/testing/processes.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
+#include "platform/window/window.h"
 #include "plot/model/plot_records.h"
 #include "plot/tests/test_host.h"
 #include "plot/window/plot_scroll_bars.h"

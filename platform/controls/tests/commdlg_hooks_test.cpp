@@ -11,6 +11,7 @@
 #include "platform/controls/dialog.h"
 #include "platform/controls/dlgids.h"
 #include "platform/controls/tests/fixture.h"
+#include "platform/kernel/namespace.h"
 #include "platform/resources/resources.h"
 
 namespace {

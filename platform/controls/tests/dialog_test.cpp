@@ -286,6 +286,34 @@ TEST_F(DialogTest, AControlThatCannotBeMadeFailsTheDialogUnlessNoFailCreate) {
   EXPECT_EQ(CreateDialogIndirect(nullptr, nullptr, owner_, PartProc), nullptr);
 }
 
+// Controls that fit themselves to their content when made (a closed
+// drop-down combo box, a list of whole items, an icon) keep the place the
+// template gives them, in the client area below the dialog's caption.
+TEST_F(DialogTest, ControlsThatFitThemselvesKeepTheirTemplatePlace) {
+  const DialogItemTemplate items[] = {
+      {"Edit", 10, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 5, 20, 40, 12},
+      {"ComboBox", 11, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 50, 20, 40, 60},
+      {"ListBox", 12, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 0, 95, 20, 40, 37},
+      {"Static", 13, "KSTV_EXCLAMATION", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 140, 20, 10, 10},
+  };
+  const DialogTemplate t = {{0, "PLACES"}, WS_POPUP | WS_CAPTION | WS_BORDER, 0, 0, 0, 200, 80, "Places", nullptr, 0,
+                            items, 4};
+  HWND d = CreateDialogIndirect(FindResourceModule("kstv_controls"), &t, owner_, PartProc);
+  ASSERT_NE(d, nullptr);
+  dialogs_.push_back(d);
+  for (const DialogItemTemplate& item : items) {
+    SCOPED_TRACE(item.className);
+    RECT want{item.x, item.y, item.x + item.cx, item.y + item.cy};
+    MapDialogRect(d, &want);
+    RECT r{};
+    GetWindowRect(GetDlgItem(d, item.id), &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(d, &at);
+    EXPECT_EQ(at.x, want.left);
+    EXPECT_EQ(at.y, want.top);
+  }
+}
+
 TEST_F(DialogTest, InitDialogFalseKeepsTheProgramsFocus) {
   g_seen.initReturnsFalse = true;
   g_seen.focusAtInit = IDC_COUNT;

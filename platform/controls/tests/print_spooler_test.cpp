@@ -4,6 +4,7 @@
 // person would.
 #include <string>
 
+#include "platform/controls/dialog.h"
 #include "platform/controls/dlgids.h"
 #include "platform/controls/print_spooler.h"
 #include "platform/controls/tests/fixture.h"

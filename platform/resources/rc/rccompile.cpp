@@ -150,6 +150,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // --- lexing ---------------------------------------------------------------------------------
 
 enum class Tk { Word, Number, String, Bar };
@@ -338,6 +343,23 @@ struct Control {
   int line = 0;
 };
 
+// The automatic layout's tree: the dialog's body is a stack of its
+// controls and blocks in file order; a block is a row (side by side), a
+// column (a stack inside a row), a grid (cells in a number of columns) or a
+// group (a group box around a stack).
+struct LayoutNode {
+  enum Kind { kLeaf, kStack, kRow, kGrid, kGroup };
+  Kind kind = kStack;
+  int control = -1;  // a leaf's control; a group's frame (a group box control)
+  int columns = 0;   // a grid's
+  std::vector<LayoutNode> children;
+  // Measured: the width and height the node needs, the label column of a
+  // stack, the label and field columns of a grid.
+  int w = 0, h = 0;
+  int labelCol = 0;
+  std::vector<int> gridLabel, gridField, gridRowH;
+};
+
 struct Dialog {
   Name name;
   Where where;
@@ -351,6 +373,7 @@ struct Dialog {
   bool hasPos = false, hasSize = false;
   int x = 0, y = 0, cx = 0, cy = 0;
   std::vector<Control> controls;
+  LayoutNode body;
 };
 
 struct Image {
@@ -785,14 +808,68 @@ class Parser {
   }
 
   void DialogBody(const std::vector<Line>& lines, size_t* i, int open, Dialog* d) {
+    BlockBody(lines, i, open, d, &d->body, "dialog");
+  }
+
+  // The lines of the dialog (block "dialog") or of one of its layout blocks
+  // up to their "end"; the dialog's own keywords only at its top.
+  void BlockBody(const std::vector<Line>& lines, size_t* i, int open, Dialog* d, LayoutNode* node, const char* block) {
+    const bool top = node == &d->body;
     for (;;) {
-      const Line* l = Next(lines, i, "dialog", open);
-      if (IsEnd(*l)) return;
+      const Line* l = Next(lines, i, block, open);
+      if (IsEnd(*l)) {
+        if (!top && node->children.empty()) Error(std::string("the '") + block + "' block holds no control");
+        return;
+      }
       Cursor c{l};
       const Token* t = c.Peek();
       if (t->kind != Tk::Word) Error("expected a dialog keyword, found " + Describe(t));
       std::string kw = t->text;
       ++c.at;
+      if (SameNoCase(kw, "control")) {
+        Control k = ControlLine(c, *d);
+        if (k.placed && !top) Error("a control with 'at' keeps its own place; it cannot stand in a '" + std::string(block) + "' block");
+        ExpectEnd(c);
+        d->controls.push_back(std::move(k));
+        LayoutNode leaf;
+        leaf.kind = LayoutNode::kLeaf;
+        leaf.control = static_cast<int>(d->controls.size()) - 1;
+        node->children.push_back(std::move(leaf));
+        continue;
+      }
+      if (SameNoCase(kw, "row") || SameNoCase(kw, "column") || SameNoCase(kw, "grid") || SameNoCase(kw, "group")) {
+        LayoutNode inner;
+        int openLine = l->number;
+        if (SameNoCase(kw, "row")) {
+          inner.kind = LayoutNode::kRow;
+        } else if (SameNoCase(kw, "column")) {
+          inner.kind = LayoutNode::kStack;
+        } else if (SameNoCase(kw, "grid")) {
+          inner.kind = LayoutNode::kGrid;
+          inner.columns = Short(c, "a number of columns", 1);
+        } else {
+          inner.kind = LayoutNode::kGroup;
+          Control frame;
+          frame.line = line_;
+          frame.cls = "Button";
+          frame.text = String(c, "the group box's text");
+          if (!c.Done()) frame.id = Ranged(c, "a control id", -1, 0xFFFF);
+          if (frame.id > 0)
+            for (const Control& o : d->controls)
+              if (o.id == frame.id)
+                Error("control id " + std::to_string(frame.id) + " is already used at line " + std::to_string(o.line));
+          frame.style = WS_CHILD_ | WS_VISIBLE_ | 0x7L;  // BS_GROUPBOX
+          d->controls.push_back(std::move(frame));
+          inner.control = static_cast<int>(d->controls.size()) - 1;
+        }
+        ExpectEnd(c);
+        std::string name = Lower(kw);
+        BlockBody(lines, i, openLine, d, &inner, name.c_str());
+        node->children.push_back(std::move(inner));
+        continue;
+      }
+      if (!top)
+        Error("unknown keyword '" + kw + "' in a '" + std::string(block) + "' block (control, row, column, grid, group)");
       if (SameNoCase(kw, "caption")) {
         d->caption = String(c, "the caption");
       } else if (SameNoCase(kw, "font")) {
@@ -814,10 +891,9 @@ class Parser {
         d->cx = Short(c, "a width", 1);
         d->cy = Short(c, "a height", 1);
         d->hasSize = true;
-      } else if (SameNoCase(kw, "control")) {
-        d->controls.push_back(ControlLine(c, *d));
       } else {
-        Error("unknown dialog keyword '" + kw + "' (caption, font, style, exstyle, position, size, control)");
+        Error("unknown dialog keyword '" + kw +
+              "' (caption, font, style, exstyle, position, size, control, row, column, grid, group)");
       }
       ExpectEnd(c);
     }
@@ -1034,96 +1110,362 @@ void NaturalSize(const Control& k, int* cx, int* cy, int* rowH) {
   *rowH = *cy;
 }
 
-// Controls without "at" are placed in rows in file order: a labelled control
-// has its label (a static text, id -1) in a left column whose width is the
-// widest label; other controls start at the margin. Push buttons without
-// geometry form one row at the bottom right, in file order. Controls with
-// "at" keep their place; the rows start below the lowest of them. A dialog
-// without "size" becomes just large enough.
-std::vector<Control> Layout(Dialog* d) {
-  int labelCol = 0;
-  int top = kMargin, right = 0, bottom = 0;
-  bool anyPlaced = false;
-  for (const Control& k : d->controls) {
-    if (k.labelled) labelCol = std::max(labelCol, TextWidth(k.label) + 2);
-    if (k.placed) {
-      anyPlaced = true;
-      right = std::max(right, k.x + k.cx);
-      bottom = std::max(bottom, k.y + k.cy);
+bool IsToggle(const Control& k) {
+  long type = k.style & 0xF;
+  return k.cls == "Button" && (type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 9);
+}
+
+bool IsRadio(const Control& k) {
+  long type = k.style & 0xF;
+  return k.cls == "Button" && (type == 4 || type == 9);  // BS_RADIOBUTTON, BS_AUTORADIOBUTTON
+}
+
+// Spacing of the blocks: 8 between the items of a row or the columns of a
+// grid, 2 between stacked check boxes and radio buttons; a group box keeps
+// its contents 6 from its sides, below its caption (11) and 5 above its
+// bottom edge.
+constexpr int kColumnGap = 8, kToggleGap = 2, kGroupSide = 6, kGroupTop = 11, kGroupBottom = 5;
+constexpr long WS_GROUP_ = 0x00020000L;
+
+// The automatic layout of one dialog: measures the tree of its body, then
+// places it, writing the controls (and the labels made for them) in file
+// order.
+class Layouter {
+ public:
+  explicit Layouter(Dialog* d) : d_(d), size_(d->controls.size()) {}
+
+  // Controls without "at" are laid out from the body's tree: the body and
+  // every column and group stack their items (a labelled control has its
+  // label, a static text of id -1, in the stack's label column, as wide as
+  // its widest label), rows put them side by side (each label just before
+  // its control), grids in cells whose labels and fields line up per
+  // column; group boxes stretch to the width of their stack and the height
+  // of their row. Push buttons of the body without geometry form one row at
+  // the bottom right, in file order; those of a block stand in their place.
+  // Controls with "at" keep their place; the body starts below the lowest
+  // of them. A dialog without "size" becomes just large enough. A run of
+  // radio buttons laid out one after another makes a group: the first gets
+  // WS_GROUP and WS_TABSTOP, the next item laid out after the run WS_GROUP.
+  std::vector<Control> Run() {
+    int top = kMargin, right = 0, bottom = 0;
+    bool anyPlaced = false;
+    for (const Control& k : d_->controls) {
+      if (k.placed) {
+        anyPlaced = true;
+        right = std::max(right, k.x + k.cx);
+        bottom = std::max(bottom, k.y + k.cy);
+      }
+    }
+    if (anyPlaced) top = bottom + kGap;
+    for (size_t i = 0; i < d_->controls.size(); ++i) Natural(static_cast<int>(i));
+    MeasureStack(&d_->body, true);
+    const bool anyRow = d_->body.h > 0;
+    PlaceStack(&d_->body, kMargin, top, d_->body.w, true);
+    int contentBottom = anyRow ? top + d_->body.h : (anyPlaced ? bottom : 0);
+    int autoRight = anyRow ? kMargin + d_->body.w : 0;
+    right = std::max(right, autoRight);
+    int buttonsW = 0;
+    for (size_t b : buttons_) buttonsW += out_[b].cx + (buttonsW ? kGap : 0);
+    int rowY = contentBottom + kMargin;
+    // What the automatic part needs (placed controls are the file's business).
+    int needW = std::max(autoRight + kMargin, buttonsW + 2 * kMargin);
+    int needH = buttons_.empty() ? contentBottom + kMargin : rowY + kButtonH + kMargin;
+    if (!d_->hasSize) {
+      d_->cx = std::max(std::max(needW, right + kMargin), 2 * kMargin + 1);
+      d_->cy = std::max(std::max(needH, bottom + kMargin), 2 * kMargin + 1);
+    } else if ((anyRow || !buttons_.empty()) && (d_->cx < needW || d_->cy < needH)) {
+      Fail(d_->where.file, d_->where.line,
+           "the controls laid out automatically need " + std::to_string(needW) + "x" + std::to_string(needH) +
+               " dialog units; the dialog's size is " + std::to_string(d_->cx) + "x" + std::to_string(d_->cy));
+    }
+    int bx = d_->cx - kMargin - buttonsW;
+    int by = d_->cy - kMargin - kButtonH;
+    for (size_t b : buttons_) {
+      out_[b].x = bx;
+      out_[b].y = by + (kButtonH - out_[b].cy);
+      bx += out_[b].cx + kGap;
+    }
+    GroupRadios();
+    return out_;
+  }
+
+ private:
+  struct Size {
+    int cx = 0, cy = 0, rowH = 0;
+  };
+
+  Dialog* d_;
+  std::vector<Size> size_;  // per control: its size and the height its row takes
+  std::vector<Control> out_;
+  std::vector<bool> laidOut_;  // per item of out_
+  std::vector<size_t> buttons_;
+
+  Control& C(int i) { return d_->controls[static_cast<size_t>(i)]; }
+  static int LabelWidth(const Control& k) { return TextWidth(k.label) + 2; }
+
+  void Natural(int i) {
+    const Control& k = C(i);
+    Size& z = size_[static_cast<size_t>(i)];
+    NaturalSize(k, &z.cx, &z.cy, &z.rowH);
+    if (k.sized) {
+      z.cx = k.cx;
+      z.cy = k.cy;
+      z.rowH = (k.cls == "ComboBox" && (k.style & 0xF) != 1) ? 12 : z.cy;
+    }
+    if (IsPushButton(k) && !k.sized) {
+      z.cx = std::max(kButtonW, TextWidth(k.text) + 12);
+      z.cy = z.rowH = kButtonH;
     }
   }
-  if (anyPlaced) top = bottom + kGap;
-  std::vector<Control> out;
-  std::vector<size_t> buttons;
-  int y = top;
-  bool anyRow = false;
-  int autoRight = 0;
-  for (Control k : d->controls) {
-    if (k.placed) {
-      out.push_back(k);
-      continue;
+
+  bool IsLeaf(const LayoutNode& n) const { return n.kind == LayoutNode::kLeaf; }
+  // Items of the body that the stack leaves alone: placed controls and the
+  // push buttons of the bottom row.
+  bool OutsideStack(const LayoutNode& n, bool body) {
+    if (!IsLeaf(n)) return false;
+    const Control& k = C(n.control);
+    return k.placed || (body && IsPushButton(k));
+  }
+  bool IsToggleLeaf(const LayoutNode& n) { return IsLeaf(n) && IsToggle(C(n.control)) && !C(n.control).labelled; }
+
+  void Measure(LayoutNode* n) {
+    switch (n->kind) {
+      case LayoutNode::kLeaf: {
+        const Size& z = size_[static_cast<size_t>(n->control)];
+        n->w = z.cx;
+        n->h = z.rowH;
+        break;
+      }
+      case LayoutNode::kStack:
+        MeasureStack(n, false);
+        break;
+      case LayoutNode::kRow:
+        MeasureRow(n);
+        break;
+      case LayoutNode::kGrid:
+        MeasureGrid(n);
+        break;
+      case LayoutNode::kGroup: {
+        MeasureStack(n, false);
+        const int caption = TextWidth(C(n->control).text) + 8;
+        n->w = std::max(n->w, caption) + 2 * kGroupSide;
+        n->h += kGroupTop + kGroupBottom;
+        break;
+      }
     }
-    int cx, cy, rowH;
-    NaturalSize(k, &cx, &cy, &rowH);
-    if (k.sized) {
-      cx = k.cx;
-      cy = k.cy;
-      rowH = (k.cls == "ComboBox" && (k.style & 0xF) != 1) ? 12 : cy;
+  }
+
+  // The width a child takes in a row or a grid cell: a labelled control
+  // with its own label before it.
+  int WidthWithLabel(const LayoutNode& n) {
+    if (IsLeaf(n) && C(n.control).labelled) return LabelWidth(C(n.control)) + kGap + n.w;
+    return n.w;
+  }
+
+  void MeasureStack(LayoutNode* n, bool body) {
+    n->labelCol = 0;
+    for (LayoutNode& child : n->children) {
+      if (OutsideStack(child, body)) continue;
+      if (IsLeaf(child) && C(child.control).labelled) n->labelCol = std::max(n->labelCol, LabelWidth(C(child.control)));
     }
-    k.cx = cx;
-    k.cy = cy;
-    if (IsPushButton(k)) {
-      if (!k.sized) k.cx = std::max(kButtonW, TextWidth(k.text) + 12), k.cy = kButtonH;
-      buttons.push_back(out.size());
-      out.push_back(k);
-      continue;
+    int w = 0, h = 0;
+    const LayoutNode* previous = nullptr;
+    for (LayoutNode& child : n->children) {
+      if (OutsideStack(child, body)) continue;
+      Measure(&child);
+      int cw = child.w + (IsLeaf(child) && C(child.control).labelled ? n->labelCol + kGap : 0);
+      w = std::max(w, cw);
+      if (previous) h += StackGap(*previous, child);
+      h += child.h;
+      previous = &child;
     }
-    int x = kMargin;
-    if (k.labelled) {
-      x = kMargin + labelCol + kGap;
-      Control label;
-      label.cls = "Static";
-      label.id = -1;
-      label.text = k.label;
-      label.style = WS_CHILD_ | WS_VISIBLE_;
-      label.x = kMargin;
-      label.cx = labelCol;
-      label.cy = kLineH;
-      label.y = y + std::max(0, (std::min(rowH, 12) - kLineH) / 2);  // text centred on a one-line field
-      out.push_back(label);
+    n->w = w;
+    n->h = h;
+  }
+
+  int StackGap(const LayoutNode& above, const LayoutNode& below) {
+    return IsToggleLeaf(above) && IsToggleLeaf(below) ? kToggleGap : kGap;
+  }
+
+  void MeasureRow(LayoutNode* n) {
+    int w = 0, h = 0;
+    for (LayoutNode& child : n->children) {
+      Measure(&child);
+      w += (w ? kColumnGap : 0) + WidthWithLabel(child);
+      h = std::max(h, child.h);
     }
+    n->w = w;
+    n->h = h;
+  }
+
+  void MeasureGrid(LayoutNode* n) {
+    const size_t cols = static_cast<size_t>(n->columns);
+    n->gridLabel.assign(cols, 0);
+    n->gridField.assign(cols, 0);
+    n->gridRowH.assign((n->children.size() + cols - 1) / cols, 0);
+    for (size_t i = 0; i < n->children.size(); ++i) {
+      LayoutNode& cell = n->children[i];
+      Measure(&cell);
+      if (IsLeaf(cell) && C(cell.control).labelled)
+        n->gridLabel[i % cols] = std::max(n->gridLabel[i % cols], LabelWidth(C(cell.control)));
+      n->gridRowH[i / cols] = std::max(n->gridRowH[i / cols], cell.h);
+    }
+    for (size_t i = 0; i < n->children.size(); ++i) {
+      LayoutNode& cell = n->children[i];
+      const size_t c = i % cols;
+      const int labelPart = n->gridLabel[c] ? n->gridLabel[c] + kGap : 0;
+      const bool labelled = IsLeaf(cell) && C(cell.control).labelled;
+      // A cell without a label spans the column's label part too.
+      n->gridField[c] = std::max(n->gridField[c], labelled ? cell.w : cell.w - labelPart);
+    }
+    int w = 0;
+    for (size_t c = 0; c < cols; ++c) w += (c ? kColumnGap : 0) + GridColumnWidth(*n, c);
+    int h = 0;
+    for (size_t r = 0; r < n->gridRowH.size(); ++r) h += (r ? kGap : 0) + n->gridRowH[r];
+    n->w = w;
+    n->h = h;
+  }
+
+  static int GridColumnWidth(const LayoutNode& n, size_t c) {
+    return (n.gridLabel[c] ? n.gridLabel[c] + kGap : 0) + n.gridField[c];
+  }
+
+  void Emit(const Control& k, bool laidOut) {
+    out_.push_back(k);
+    laidOut_.push_back(laidOut);
+  }
+
+  // A label for control k whose row starts at y and is rowH high: text
+  // centred on a one-line field.
+  void EmitLabel(const Control& k, int x, int y, int width, int rowH) {
+    Control label;
+    label.cls = "Static";
+    label.id = -1;
+    label.text = k.label;
+    label.style = WS_CHILD_ | WS_VISIBLE_;
+    label.x = x;
+    label.cx = width;
+    label.cy = kLineH;
+    label.y = y + std::max(0, (std::min(rowH, 12) - kLineH) / 2);
+    Emit(label, true);
+  }
+
+  void EmitLeaf(int i, int x, int y) {
+    Control k = C(i);
+    const Size& z = size_[static_cast<size_t>(i)];
     k.x = x;
     k.y = y;
-    out.push_back(k);
-    right = std::max(right, k.x + k.cx);
-    autoRight = std::max(autoRight, k.x + k.cx);
-    y += rowH + kGap;
-    anyRow = true;
+    k.cx = z.cx;
+    k.cy = z.cy;
+    Emit(k, true);
   }
-  int contentBottom = anyRow ? y - kGap : (anyPlaced ? bottom : 0);
-  int buttonsW = 0;
-  for (size_t b : buttons) buttonsW += out[b].cx + (buttonsW ? kGap : 0);
-  int rowY = contentBottom + kMargin;
-  // What the automatic part needs (placed controls are the file's business).
-  int needW = std::max(autoRight + kMargin, buttonsW + 2 * kMargin);
-  int needH = buttons.empty() ? contentBottom + kMargin : rowY + kButtonH + kMargin;
-  if (!d->hasSize) {
-    d->cx = std::max(std::max(needW, right + kMargin), 2 * kMargin + 1);
-    d->cy = std::max(std::max(needH, bottom + kMargin), 2 * kMargin + 1);
-  } else if ((anyRow || !buttons.empty()) && (d->cx < needW || d->cy < needH)) {
-    Fail(d->where.file, d->where.line,
-         "the controls laid out automatically need " + std::to_string(needW) + "x" + std::to_string(needH) +
-             " dialog units; the dialog's size is " + std::to_string(d->cx) + "x" + std::to_string(d->cy));
+
+  // Places n with its top-left at (x, y); w and h are the room it is given
+  // (a group box stretches to them).
+  void Place(LayoutNode* n, int x, int y, int w, int h) {
+    switch (n->kind) {
+      case LayoutNode::kLeaf:
+        EmitLeaf(n->control, x, y);
+        break;
+      case LayoutNode::kStack:
+        PlaceStack(n, x, y, n->w, false);
+        break;
+      case LayoutNode::kRow:
+        PlaceRow(n, x, y);
+        break;
+      case LayoutNode::kGrid:
+        PlaceGrid(n, x, y);
+        break;
+      case LayoutNode::kGroup: {
+        Control frame = C(n->control);
+        frame.x = x;
+        frame.y = y;
+        frame.cx = std::max(w, n->w);
+        frame.cy = std::max(h, n->h);
+        Emit(frame, true);
+        PlaceStack(n, x + kGroupSide, y + kGroupTop, frame.cx - 2 * kGroupSide, false);
+        break;
+      }
+    }
   }
-  int bx = d->cx - kMargin - buttonsW;
-  int by = d->cy - kMargin - kButtonH;
-  for (size_t b : buttons) {
-    out[b].x = bx;
-    out[b].y = by + (kButtonH - out[b].cy);
-    bx += out[b].cx + kGap;
+
+  void PlaceStack(LayoutNode* n, int x, int y, int w, bool body) {
+    const LayoutNode* previous = nullptr;
+    for (LayoutNode& child : n->children) {
+      if (OutsideStack(child, body)) {
+        const Control& k = C(child.control);
+        if (!k.placed) {
+          buttons_.push_back(out_.size());
+          EmitLeaf(child.control, 0, 0);
+        } else {
+          Emit(k, false);
+        }
+        continue;
+      }
+      if (previous) y += StackGap(*previous, child);
+      if (IsLeaf(child) && C(child.control).labelled) {
+        EmitLabel(C(child.control), x, y, n->labelCol, child.h);
+        EmitLeaf(child.control, x + n->labelCol + kGap, y);
+      } else {
+        Place(&child, x, y, w, child.h);
+      }
+      y += child.h;
+      previous = &child;
+    }
   }
-  return out;
-}
+
+  void PlaceRow(LayoutNode* n, int x, int y) {
+    for (LayoutNode& child : n->children) {
+      int at = x;
+      // Items lower than a one-line field sit centred on the row's first
+      // line (so do those of a grid row).
+      int dy = IsLeaf(child) && child.h < 12 && n->h >= 12 ? (12 - child.h) / 2 : 0;
+      if (IsLeaf(child) && C(child.control).labelled) {
+        const int lw = LabelWidth(C(child.control));
+        EmitLabel(C(child.control), at, y, lw, child.h);
+        at += lw + kGap;
+      }
+      Place(&child, at, y + dy, child.w, n->h);
+      x += kColumnGap + WidthWithLabel(child);
+    }
+  }
+
+  void PlaceGrid(LayoutNode* n, int x, int y) {
+    const size_t cols = static_cast<size_t>(n->columns);
+    std::vector<int> colX(cols, x);
+    for (size_t c = 1; c < cols; ++c) colX[c] = colX[c - 1] + GridColumnWidth(*n, c - 1) + kColumnGap;
+    int rowY = y;
+    for (size_t i = 0; i < n->children.size(); ++i) {
+      const size_t c = i % cols, r = i / cols;
+      if (c == 0 && r > 0) rowY += n->gridRowH[r - 1] + kGap;
+      LayoutNode& cell = n->children[i];
+      if (IsLeaf(cell) && C(cell.control).labelled) {
+        EmitLabel(C(cell.control), colX[c], rowY, n->gridLabel[c], cell.h);
+        EmitLeaf(cell.control, colX[c] + n->gridLabel[c] + kGap, rowY);
+      } else {
+        int dy = IsLeaf(cell) && cell.h < 12 && n->gridRowH[r] >= 12 ? (12 - cell.h) / 2 : 0;
+        Place(&cell, colX[c], rowY + dy, GridColumnWidth(*n, c), n->gridRowH[r]);
+      }
+    }
+  }
+
+  void GroupRadios() {
+    bool inRun = false;
+    for (size_t i = 0; i < out_.size(); ++i) {
+      if (!laidOut_[i]) {
+        inRun = false;
+        continue;
+      }
+      Control& k = out_[i];
+      const bool radio = IsRadio(k);
+      if (radio && !inRun) k.style |= WS_GROUP_ | WS_TABSTOP_;
+      if (!radio && inRun) k.style |= WS_GROUP_;
+      inRun = radio;
+    }
+  }
+};
+
+std::vector<Control> Layout(Dialog* d) { return Layouter(d).Run(); }
 
 // --- the generated source ---------------------------------------------------------------------
 

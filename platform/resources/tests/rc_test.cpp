@@ -55,6 +55,13 @@ TEST(ResourceCompiler, FaultsAreReportedWithFileLineAndReason) {
       {"dialog 1\n  colour red\nend\n", 2, "unknown dialog keyword 'colour'"},
       // An edit at the margin ends at 7 + 100; one row of 12 from 7: 114 x 26 with the margins.
       {"dialog 1\n  size 50 30\n  control Edit 5\nend\n", 1, "need 114x26 dialog units; the dialog's size is 50x30"},
+      {"dialog 1\n  row\n    control Edit 5 at 1 2 3 4\n  end\nend\n", 3, "cannot stand in a 'row' block"},
+      {"dialog 1\n  grid 0\n    control Edit 5\n  end\nend\n", 2, "out of range 1..32767"},
+      {"dialog 1\n  column\n  end\nend\n", 3, "the 'column' block holds no control"},
+      {"dialog 1\n  group\n", 2, "expected the group box's text"},
+      {"dialog 1\n  row\n    caption \"x\"\n  end\nend\n", 3, "unknown keyword 'caption' in a 'row' block"},
+      {"dialog 1\n  group \"G\"\n    control Edit 5\n", 2, "'group' block has no 'end'"},
+      {"dialog 1\n  control Edit 5\n  group \"G\" 5\n", 3, "control id 5 is already used at line 2"},
       {"define A 1\ndefine A 2\n", 2, "'A' is already defined at"},
       {"define WS_CHILD 5\n", 1, "already defined as a built-in name"},
       {"# only a comment\n\n  include \"nothere.kres\"\n", 3, "cannot read"},

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/handles.h"
 #include "platform/kernel/strings.h"
@@ -112,6 +113,34 @@ TEST(ResourceRegistry, AcceleratorEntriesCarryVirtualKeysCharactersAndModifiers)
   }
 }
 
+// One control of a template as a test expects it; a style of 0 is not
+// compared.
+struct Item {
+  const char* cls;
+  int id;
+  const char* text;
+  short x, y, cx, cy;
+  unsigned style = 0;
+};
+
+void ExpectItems(const DialogTemplate* d, const std::vector<Item>& want) {
+  ASSERT_EQ(d->count, want.size());
+  for (UINT i = 0; i < d->count; ++i) {
+    SCOPED_TRACE(i);
+    const DialogItemTemplate& it = d->items[i];
+    EXPECT_STREQ(it.className, want[i].cls);
+    EXPECT_EQ(it.id, want[i].id);
+    EXPECT_STREQ(it.text, want[i].text);
+    EXPECT_EQ(it.x, want[i].x);
+    EXPECT_EQ(it.y, want[i].y);
+    EXPECT_EQ(it.cx, want[i].cx);
+    EXPECT_EQ(it.cy, want[i].cy);
+    if (want[i].style) {
+      EXPECT_EQ(it.style, want[i].style);
+    }
+  }
+}
+
 // Expected geometry worked out by hand from the layout rules: 4 dialog
 // units per character, a 7-unit margin, 4 between rows and columns; the
 // label column is as wide as "Kind of part:" (13 characters: 52 + 2).
@@ -123,36 +152,59 @@ TEST(ResourceRegistry, AutomaticLayoutPutsLabelsLeftRowsDownButtonsBottomRight) 
   EXPECT_EQ(d->pointSize, 8);
   EXPECT_EQ(d->cx, 172);  // field right edge 65 + 100, plus the margin
   EXPECT_EQ(d->cy, 77);   // rows end at 49; the button row at 56, 14 high, margin
-  struct Item {
-    const char* cls;
-    int id;
-    const char* text;
-    short x, y, cx, cy;
-  } want[] = {
-      {"Static", -1, "&Name:", 7, 9, 54, 8},         {"Edit", 301, "", 65, 7, 100, 12},
-      {"Static", -1, "&Kind of part:", 7, 25, 54, 8}, {"ComboBox", 302, "", 65, 23, 100, 72},
-      {"Button", 303, "&Verbose", 7, 39, 44, 10},   {"Button", 1, "OK", 61, 56, 50, 14},
-      {"Button", 2, "Cancel", 115, 56, 50, 14},
-  };
-  ASSERT_EQ(d->count, sizeof want / sizeof want[0]);
-  for (UINT i = 0; i < d->count; ++i) {
-    SCOPED_TRACE(i);
-    const DialogItemTemplate& it = d->items[i];
-    EXPECT_STREQ(it.className, want[i].cls);
-    EXPECT_EQ(it.id, want[i].id);
-    EXPECT_STREQ(it.text, want[i].text);
-    EXPECT_EQ(it.x, want[i].x);
-    EXPECT_EQ(it.y, want[i].y);
-    EXPECT_EQ(it.cx, want[i].cx);
-    EXPECT_EQ(it.cy, want[i].cy);
-  }
+  ExpectItems(d, {
+                     {"Static", -1, "&Name:", 7, 9, 54, 8},
+                     {"Edit", 301, "", 65, 7, 100, 12},
+                     {"Static", -1, "&Kind of part:", 7, 25, 54, 8},
+                     {"ComboBox", 302, "", 65, 23, 100, 72},
+                     {"Button", 303, "&Verbose", 7, 39, 44, 10},
+                     {"Button", 1, "OK", 61, 56, 50, 14},
+                     {"Button", 2, "Cancel", 115, 56, 50, 14},
+                 });
   EXPECT_EQ(d->items[1].style, 0x50810080u);  // WS_CHILD|WS_VISIBLE + the edit default: border, tab stop, auto-scroll
 }
 
+// Expected geometry worked out by hand from the block rules (FORMAT.md):
+// grid columns 42 + 4 + 100 ("Step size:" the widest label of the first
+// column) and 18 + 4 + 40, 8 apart; the row below the grid (28 high) and 4
+// further down: group boxes of their contents plus 6 at the sides, 11 above
+// and 5 below, stretched to the row's height 38, 8 apart; radio buttons 2
+// apart; the column of two buttons 4 apart. The body is 216 wide and 70
+// high from (7, 7); the button row 7 below it.
+TEST(ResourceRegistry, BlocksLayOutGridsRowsGroupBoxesAndRadioGroups) {
+  const DialogTemplate* d = FindDialogTemplate(nullptr, "DLGBLOCKS");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->cx, 230);  // 7 + 216 + 7
+  EXPECT_EQ(d->cy, 105);  // 77 + 7 + 14 + 7
+  constexpr unsigned kChild = 0x50000000u, kGroup = 0x00020000u, kTab = 0x00010000u;
+  ExpectItems(d, {
+      {"Static", -1, "&Start:", 7, 9, 42, 8, kChild},
+      {"Edit", 301, "", 53, 7, 100, 12, 0x50810080u},
+      {"Static", -1, "E&nd:", 161, 9, 18, 8, kChild},
+      {"Edit", 302, "", 183, 7, 40, 12, 0x50810080u},
+      {"Static", -1, "Step &size:", 7, 25, 42, 8, kChild},
+      {"Edit", 303, "", 53, 23, 100, 12, 0x50810080u},
+      {"Button", 304, "&Log", 161, 24, 28, 10, kChild | kTab | 3},  // centred on the 12-high row
+      {"Button", -1, "Sweep", 7, 39, 52, 38, kChild | 7},
+      {"Button", 101, "&Linear", 13, 50, 40, 10, kChild | kGroup | kTab | 9},  // opens the radio group
+      {"Button", 102, "&Octave", 13, 62, 40, 10, kChild | 9},
+      {"Button", 210, "Variable", 67, 39, 56, 38, kChild | kGroup | 7},  // ends the group
+      {"Button", 103, "&Voltage", 73, 50, 44, 10, kChild | kGroup | kTab | 9},
+      {"Button", 501, "&Add", 131, 39, 50, 14, kChild | kGroup | kTab},
+      {"Button", 502, "&Delete", 131, 57, 50, 14, kChild | kTab},
+      {"Button", 1, "OK", 119, 84, 50, 14, kChild | kTab | 1},
+      {"Button", 2, "Cancel", 173, 84, 50, 14, kChild | kTab},
+  });
+}
+
 // Whatever the layout, a laid-out dialog must be tidy: everything inside,
-// nothing overlapping (a drop-down combo box counts with its closed height).
+// nothing overlapping (a drop-down combo box counts with its closed height)
+// except the items a group box frames, which lie wholly inside it.
 TEST(ResourceRegistry, LaidOutControlsStayInsideAndDoNotOverlap) {
-  for (const char* name : {"DLGAUTO", "#132"}) {
+  auto isGroupBox = [](const DialogItemTemplate& t) {
+    return std::strcmp(t.className, "Button") == 0 && (t.style & 0xF) == 7;
+  };
+  for (const char* name : {"DLGAUTO", "#132", "DLGBLOCKS"}) {
     const DialogTemplate* d = FindDialogTemplate(nullptr, name);
     ASSERT_NE(d, nullptr) << name;
     for (UINT i = 0; i < d->count; ++i) {
@@ -166,7 +218,8 @@ TEST(ResourceRegistry, LaidOutControlsStayInsideAndDoNotOverlap) {
         const DialogItemTemplate& b = d->items[j];
         int bh = std::strcmp(b.className, "ComboBox") == 0 ? 12 : b.cy;
         bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + ah <= b.y || b.y + bh <= a.y;
-        EXPECT_TRUE(apart) << name << ": items " << i << " and " << j << " overlap";
+        bool framed = isGroupBox(a) && b.x >= a.x && b.y >= a.y && b.x + b.cx <= a.x + a.cx && b.y + bh <= a.y + ah;
+        EXPECT_TRUE(apart || framed) << name << ": items " << i << " and " << j << " overlap";
       }
     }
   }

@@ -1,6 +1,8 @@
 // kstv-schtool analysis and findmodel on copies of the demo design whose
 // "@analysis" section the tests write. Expected statements are written by
-// hand from the statement formats; library lines come from grep -n -i.
+// hand from the statement formats, their output variables and sources from
+// the alias file beside the design by the translation rules; library lines
+// come from grep -n -i.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,16 +39,24 @@ void DesignWithSection(TestDir& dir, const std::string& name, const std::string&
 
 std::string Tool() { return kstv::testing::BinaryDir() + "/bin/kstv-schtool"; }
 
+// The alias lines of a netlist of a divider fed by V1 with a transistor on
+// its output.
+const char kAliases[] =
+    "* aliases\n.ALIASES\nR_R1    R1(1=IN 2=$N_0002 )\nV_V1    V1(1=IN 2=0 )\nQ_Q1    Q1(c=$N_0002 b=IN e=0 )\n"
+    "_    _(IN=IN)\n_    _(OUT=$N_0002)\n.ENDALIASES\n";
+
 TEST(AnalysisTool, StatementsOfTheDesignsSet) {
   TestDir dir;
   DesignWithSection(dir, "d.sch",
                     ".AC 1 3 0\n+0 101\n+1 10\n+2 1.00K\n.TRAN 1 0 0 0\n+0 20ns\n+1 1000ns\n+3 1ns\n"
                     ".OPT 0 0 1\nRELTOL 0.01\n.TF 1\n+0 V(OUT)\n+1 V1\n.OP 0\n.LIB models.lib\n");
+  dir.write("work/d.als", kAliases);
   std::string out;
   ASSERT_EQ(RunCapture({Tool(), "analysis", dir.win("work/d.sch")}, &out), 0) << out;
+  // V(OUT): the node of net OUT in brackets; V1: its device name.
   EXPECT_EQ(out,
             ".ac DEC 101 10 1.00K\n.tran 20ns 1000ns 0 1ns\n.OPTIONS RELTOL=0.01\n.OPTIONS LIBRARY\n"
-            ".TF V(OUT) V1\n.LIB \"models.lib\"\n");
+            ".TF V([$N_0002]) V_V1\n.LIB \"models.lib\"\n");
 
   // A missing field is reported and answered with status 2; what could be
   // written is.
@@ -54,6 +64,33 @@ TEST(AnalysisTool, StatementsOfTheDesignsSet) {
   EXPECT_EQ(RunCapture({Tool(), "analysis", dir.win("work/e.sch")}, &out, true), 2);
   EXPECT_NE(out.find("kstv-schtool: Analysis setup - missing field"), std::string::npos) << out;
   EXPECT_NE(out.find(".TEMP 27\n"), std::string::npos) << out;
+}
+
+// The design's aliases turn the output variables and sources the user wrote
+// into the netlist's names: VDB(R1:2,IN) takes the node of pin 2 of R1 and
+// the node of net IN (the base name V, the full name written); I(R1) and the
+// terminal voltage VB(Q1) the device names. A variable without an alias is
+// written with "??" and fails the run, and without an alias file the
+// transfer function's source is no part, so nothing of it is written.
+TEST(AnalysisTool, AliasesNameTheStatementsOutputVariables) {
+  TestDir dir;
+  // (.OP, on by default, is turned off.)
+  DesignWithSection(dir, "d.sch", ".TF 1\n+0 VDB(R1:2,IN)\n+1 V1\n.OP 0\n.SENS 1 V(OUT) I(R1) VB(Q1)\n");
+  dir.write("work/d.als", kAliases);
+  std::string out;
+  ASSERT_EQ(RunCapture({Tool(), "analysis", dir.win("work/d.sch")}, &out), 0) << out;
+  EXPECT_EQ(out, ".TF VDB([$N_0002],[IN]) V_V1\n.sens V([$N_0002]) I(R_R1) VB(Q_Q1)\n");
+
+  DesignWithSection(dir, "e.sch", ".OP 0\n.SENS 1 V(NOWHERE) V(OUT)\n");
+  dir.write("work/e.als", kAliases);
+  ASSERT_EQ(RunCapture({Tool(), "analysis", dir.win("work/e.sch")}, &out), 2) << out;
+  EXPECT_EQ(out, ".sens V([??]) V([$N_0002])\n");
+  ASSERT_EQ(RunCapture({Tool(), "analysis", dir.win("work/e.sch")}, &out, true), 2);
+  EXPECT_NE(out.find("Sensitivity Analysis: bad output variable \"V(NOWHERE)\""), std::string::npos) << out;
+
+  DesignWithSection(dir, "f.sch", ".TF 1\n+0 V(OUT)\n+1 V1\n.OP 0\n");
+  ASSERT_EQ(RunCapture({Tool(), "analysis", dir.win("work/f.sch")}, &out), 2) << out;
+  EXPECT_EQ(out, "");
 }
 
 // Malformed lines are reported with the line and skipped; the design

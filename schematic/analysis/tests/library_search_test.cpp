@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/abortdlg.h"
+#include "common/pathname.h"
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"

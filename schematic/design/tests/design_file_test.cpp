@@ -27,6 +27,7 @@
 #include "schematic/design/target_record.h"
 #include "schematic/design/xref_table.h"
 #include "schematic/library/page_index.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/sheets/page.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
@@ -197,40 +198,30 @@ TEST(DesignHeader, AChildReadsButDropsTheExtractionSection) {
   EXPECT_NE(f.dir.read("work/t.sch").find("@libraries\n@analysis\n@sendrik\nboard x.brd\n@targets\n"), std::string::npos);
 }
 
-// The net aliases beside a top-level design are read through the netlist
-// code's reader into a map emptied first; an empty ".als" and a child design
-// read none.
-TEST(DesignHeader, TheAliasesBesideTheDesignAreReadThroughTheNetlistReader) {
-  static std::vector<std::string> read;
-  read.clear();
-  SetAliasFileReader([](CAliasMap* map, CManagedFile* file) {
-    char line[256];
-    while (file->ReadLine(line, sizeof line)) {
-      read.push_back(line);
-      map->Add(line, "5");
-    }
-    return 0;
-  });
+// The net aliases beside a top-level design are read into its alias table,
+// emptied first; an empty ".als" leaves the table empty and a child design
+// reads none.
+TEST(DesignHeader, TheAliasesBesideTheDesignAreReadIntoItsTable) {
   Fixture f;
   const std::string sections = "@attributes\n@index\npageloc 1 0 100\npageloc 2 100 250\n@status\n";
   f.dir.write("work/d.sch", Design(sections));
-  f.dir.write("work/d.als", "N1\n");
+  f.dir.write("work/d.als", ".ALIASES\n_    _(N1=5)\n.ENDALIASES\n");
   f.dir.write("work/e.sch", Design(sections));
   f.dir.write("work/e.als", "");
+  char node[32];
   CDesignFile design;
-  design.Design().aliasMap->Add("OLD", "1");
+  design.Design().aliasTable->AddLines("_    _(OLD=1)");
   ASSERT_EQ(design.Read(f.Path("d.sch")), 0);
-  EXPECT_EQ(read, std::vector<std::string>{"N1"});
-  ASSERT_EQ(design.Design().aliasMap->entries.size(), 1U);
-  EXPECT_EQ(design.Design().aliasMap->entries[0].first, "N1");
+  EXPECT_EQ(design.Design().aliasTable->Lines(), std::vector<std::string>{"_    _(N1=5)"});
+  EXPECT_STREQ(design.Design().aliasTable->FindNetNode("N1", node, sizeof node), "5");
+  EXPECT_EQ(design.Design().aliasTable->FindNetNode("OLD", node, sizeof node), nullptr);
   CDesignFile empty;
-  empty.Design().aliasMap->Add("OLD", "1");
+  empty.Design().aliasTable->AddLines("_    _(OLD=1)");
   ASSERT_EQ(empty.Read(f.Path("e.sch")), 0);
-  EXPECT_TRUE(empty.Design().aliasMap->entries.empty());
+  EXPECT_TRUE(empty.Design().aliasTable->Lines().empty());
   CDesignFile child(false);
   ASSERT_EQ(child.Read(f.Path("d.sch")), 0);
-  EXPECT_EQ(read.size(), 1U);
-  SetAliasFileReader(nullptr);
+  EXPECT_TRUE(child.Design().aliasTable->Lines().empty());
 }
 
 TEST(DesignHeader, FileEndingAfterStatusRecordsFails) {

@@ -20,8 +20,8 @@
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/library/symbol_library.h"
-#include "schematic/objects/tests/support/app_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/design_text.h"
 #include "schematic/symedit/symbol.h"
 
@@ -68,9 +68,11 @@ class Document : public CEditDocument {
 
 class EditWindowOpen : public ::testing::Test {
  protected:
-  EditWindowOpen() : window(nullptr, kEditWindowSchematicPage, nullptr, nullptr) {
+  EditWindowOpen() : window(kEditWindowSchematicPage, nullptr, nullptr, nullptr) {
     SetSchematicList(&registry);
-    window.GetContents()->document = &document;
+    window.SetDocument(&document);
+    ResetEditWindowCalls();
+    StatusBarLog().clear();
     td::ClearMessageBoxLog();
   }
   ~EditWindowOpen() override {
@@ -96,7 +98,7 @@ class EditWindowOpen : public ::testing::Test {
     window.NewContext();
     return window.GetPageContext();
   }
-  std::vector<std::string>& Calls() { return window.GetContents()->calls; }
+  std::vector<std::string> Calls() { return CallsOf(&window); }
   bool Called(const std::string& call) {
     for (const std::string& c : Calls())
       if (c == call) return true;
@@ -105,6 +107,7 @@ class EditWindowOpen : public ::testing::Test {
 
   TestDir dir;
   CDrevnaApp app;
+  RecordingControllers controllers;
   Registry registry;  // destroys the designs left open, after the window
   Document document;
   CEditWindow window;
@@ -123,7 +126,7 @@ TEST_F(EditWindowOpen, APathWithoutExtensionOpensTheDesignFile) {
   EXPECT_TRUE(Called("autosave " + path + " .xrv"));
   EXPECT_EQ(context->pageNumber, 1);
   EXPECT_NE(context->currentPage, nullptr);
-  EXPECT_EQ(window.GetContents()->statusTexts, (std::vector<int>{29032, 29034}));  // loading, loaded
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29032, 29034}));  // loading, loaded
   EXPECT_EQ(document.shown, (std::vector<int>{0}));
 }
 
@@ -138,7 +141,7 @@ TEST_F(EditWindowOpen, APageNumberPastTheLastPageShowsPageOne) {
 
 TEST_F(EditWindowOpen, CancellingTheAutosaveOfferLeavesTheWindowAsItWas) {
   const std::string path = Design("d.sch");
-  window.GetContents()->autosaveAnswer = [](const char*, const char* ext) { return std::string(ext) == ".scv"; };
+  g_autosaveAnswer = [](const char*, const char* ext) { return std::string(ext) == ".scv"; };
   CPageEditContext* context = Context();
   EXPECT_EQ(window.OpenDesign(context, path.c_str(), nullptr, nullptr, 0, 0), 2649);
   EXPECT_EQ(document.takenBack, 1);
@@ -182,7 +185,7 @@ TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPage) {
   ASSERT_NE(context->shownSchematic, nullptr);
   EXPECT_TRUE(dir.exists("work/new.sch"));
   EXPECT_EQ(context->currentPage, nullptr);
-  EXPECT_EQ(window.GetContents()->statusTexts, std::vector<int>{});
+  EXPECT_EQ(PromptIds(), std::vector<int>{});
   // Page 1 is asked for and the new design has none yet: 2812; once it
   // has one the view attaches it.
   EXPECT_EQ(window.AttachDesign(context, nullptr), 2812);
@@ -193,11 +196,10 @@ TEST_F(EditWindowOpen, ANewDesignFileLoadsNoPage) {
 
 TEST_F(EditWindowOpen, OpeningAViewOfADesign) {
   const std::string path = Design("d.sch");
-  CEditWindow other(nullptr, kEditWindowSchematicPage, nullptr, nullptr);
-  CEditWindow::MakeCurrent(&other);
+  CEditWindow other(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  other.MakeCurrent();
   EXPECT_EQ(window.OpenSchematicView(nullptr, path.c_str(), nullptr, nullptr), 0);
-  EXPECT_EQ(CEditWindow::GetCurrent(), &window);
-  EXPECT_EQ(other.GetContents()->calls, (std::vector<std::string>{"deactivate", "activate"}));
+  EXPECT_EQ(CallsOf(&other), (std::vector<std::string>{"deactivate", "activate"}));
   ASSERT_NE(window.GetPageContext()->currentPage, nullptr);
   EXPECT_TRUE(Called("redraw"));
 }
@@ -323,7 +325,7 @@ TEST_F(OldDesignOpen, AFailedConversionOpensTheFileAgain) {
 class SymbolLibraryOpen : public EditWindowOpen {
  protected:
   SymbolLibraryOpen() {
-    symbolWindow.GetContents()->document = &document;
+    symbolWindow.SetDocument(&document);
     app.GetContents()->librarySearchPath = dir.win("work");
   }
   ~SymbolLibraryOpen() override { CEditWindow::MakeCurrent(nullptr); }
@@ -331,7 +333,7 @@ class SymbolLibraryOpen : public EditWindowOpen {
     *result = symbolWindow.OpenSymbolLibrary(&document, dir.win(std::string("work/") + name).c_str(), nullptr, nullptr);
     return symbolWindow.GetSymbolContext();
   }
-  CEditWindow symbolWindow{nullptr, kEditWindowSymbol, nullptr, nullptr};
+  CEditWindow symbolWindow{kEditWindowSymbol, nullptr, nullptr, nullptr};
 };
 
 TEST_F(SymbolLibraryOpen, ALibraryHeldByAnotherProgramIsNotRead) {
@@ -388,12 +390,12 @@ TEST_F(SymbolLibraryOpen, TheDocumentsSymbolIsShownFromTheLibrary) {
   ASSERT_NE(context->symbol, nullptr);
   EXPECT_FALSE(context->ownsSymbol);
   EXPECT_STREQ(context->symbol->GetName(), "R1");
-  EXPECT_EQ(symbolWindow.GetContents()->calls.back(), "redraw");
+  EXPECT_EQ(CallsOf(&symbolWindow).back(), "redraw");
 }
 
 TEST_F(SymbolLibraryOpen, CancellingTheLibraryAutosaveOfferReadsNothing) {
   std::filesystem::copy_file(kstv::testing::SourceDir() + "/examples/libraries/symbols.slb", dir.host("work/lib.slb"));
-  symbolWindow.GetContents()->libraryAutosaveAnswer = [](const char*, const char*) { return 1; };
+  g_libraryAutosaveAnswer = [](const char*, const char*) { return 1; };
   int result = -1;
   CSymbolEditContext* context = Open("lib.slb", &result);
   EXPECT_EQ(result, 2812);

@@ -8,8 +8,8 @@
 #include "schematic/app/app.h"
 #include "schematic/app/edit_window.h"
 #include "schematic/design/hier_node.h"
-#include "schematic/objects/tests/support/app_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
 
 namespace {
 namespace hier_node_test {
@@ -23,8 +23,8 @@ std::vector<CHierNode*> Nodes(const CPtrDList& list) {
 }
 
 TEST(HierNode, StateOfTheWindowItWasMadeFor) {
-  CEditWindow schematic(nullptr, kEditWindowSchematicPage, nullptr, nullptr);
-  schematic.SetPageContext(new CPageEditContext(&schematic));
+  CEditWindow schematic(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  schematic.SetController(new CRecordingController(&schematic));
   schematic.GetPageContext()->pageNumber = 3;
   CHierNode onPage(&schematic);
   ASSERT_NE(onPage.GetDesignState(), nullptr);
@@ -34,7 +34,7 @@ TEST(HierNode, StateOfTheWindowItWasMadeFor) {
   EXPECT_EQ(onPage.depth, 1);
   EXPECT_EQ(onPage.window, &schematic);
 
-  CEditWindow symbol(nullptr, kEditWindowSymbol, nullptr, nullptr);
+  CEditWindow symbol(kEditWindowSymbol, nullptr, nullptr, nullptr);
   CHierNode onSymbol(&symbol);
   EXPECT_EQ(onSymbol.isSchematic, 0);
   EXPECT_NE(onSymbol.GetSymbolState(), nullptr);
@@ -48,8 +48,8 @@ TEST(HierNode, StateOfTheWindowItWasMadeFor) {
 
 TEST(HierNode, ChildrenCountDepthAndClonesStayBeside) {
   CDrevnaApp app;
-  CEditWindow window(nullptr, kEditWindowSchematicPage, nullptr, nullptr);
-  window.SetPageContext(new CPageEditContext(&window));
+  CEditWindow window(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  window.SetController(new CRecordingController(&window));
   auto root = std::make_unique<CHierNode>(&window);
   root->SetDirectory("C:\\work");
   root->SetInstanceText("1;42:");
@@ -92,8 +92,8 @@ TEST(HierNode, ChildrenCountDepthAndClonesStayBeside) {
 }
 
 TEST(HierNode, FindingTheNodeOfAWindow) {
-  CEditWindow first(nullptr, kEditWindowSchematicPage, nullptr, nullptr);
-  CEditWindow second(nullptr, kEditWindowSchematicPage, nullptr, nullptr);
+  CEditWindow first(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  CEditWindow second(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
   CPtrDList list;
   CHierNode a(&first), b(&second), own(&second);
   list.AddTail(&a);
@@ -107,6 +107,7 @@ TEST(HierNode, FindingTheNodeOfAWindow) {
   RemoveNode(&list, &a);
   EXPECT_EQ(Nodes(list), (std::vector<CHierNode*>{&b}));
   list.RemoveAll();
+  second.SetHierNode(nullptr);  // the node goes before the window
 }
 
 }  // namespace hier_node_test

@@ -1,5 +1,5 @@
-// Packaging and reference designators over hand-made part records, as the
-// layout netlist pass would deliver them (in packaging mode the pass fills
+// Packaging and reference designators over hand-made part records (netlist
+// parts of the packaging run), as the layout netlist pass would deliver them (in packaging mode the pass fills
 // GATETYPE with the package's only gate type and empties what the mode does
 // not keep). Expected designators and gates are worked out by hand from the
 // numbering rules: numbers from refStart (+ page and level increments),
@@ -18,7 +18,7 @@
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
 #include "schematic/library/tests/package_test_support.h"
-#include "schematic/netlist/part_record.h"
+#include "schematic/netlist/netlist_part.h"
 #include "schematic/objects/tests/support/keeping_reporter.h"
 #include "schematic/sheets/page.h"
 
@@ -36,11 +36,14 @@ const char kTwoTypes[] = "*package MIX\n@types 3\ng AND A,B\ng INV C\n@pinout\nt
 using Map = std::map<std::string, std::vector<std::string>>;
 
 // The records the test's pass hands over.
-CNetPartRecordList* g_records = nullptr;
+CNetlistPartList* g_records = nullptr;
 int g_passResult = 0;
 
-int HandOver(CSchematic*, const CLayoutFormatEntry&, CNetPartRecordList* records, int) {
-  for (auto& r : *g_records) records->push_back(std::make_unique<CNetPartRecord>(*r));
+int HandOver(CSchematic*, const CLayoutFormatEntry&, CNetlistPartList* records, int) {
+  for (auto& r : *g_records) {
+    records->push_back(std::make_unique<CNetlistPart>());
+    records->back()->CopyFrom(*r);
+  }
   return g_passResult;
 }
 
@@ -66,25 +69,25 @@ class Packaging : public ::testing::Test {
     return packages.back().get();
   }
   // A part record on page with id: template, designator and gate as given.
-  CNetPartRecord& Part(int page, unsigned id, const char* symref, const char* pkgref = "", const char* gate = "",
+  CNetlistPart& Part(int page, unsigned id, const char* symref, const char* pkgref = "", const char* gate = "",
                        CPackageDef* package = nullptr) {
-    auto r = std::make_unique<CNetPartRecord>();
-    r->flags = CNetPartRecord::kPart;
+    auto r = std::make_unique<CNetlistPart>();
+    r->flags = CNetlistPart::kPrimitive;
     r->page = page;
     r->objectId = id;
     r->x = 10 * static_cast<int>(id);
     r->y = 20;
-    r->Set(CNetPartRecord::COMPONENT, package ? "7400" : "R");
-    r->Set(CNetPartRecord::SYMREF, symref);
-    r->Set(CNetPartRecord::PKGREF, pkgref);
-    r->Set(CNetPartRecord::GATE, gate);
-    r->Set(CNetPartRecord::REFDES, *pkgref ? (std::string(pkgref) + gate).c_str() : symref);
+    r->SetPackagingValue(CNetlistPart::COMPONENT, package ? "7400" : "R");
+    r->SetPackagingValue(CNetlistPart::SYMREF, symref);
+    r->SetPackagingValue(CNetlistPart::PKGREF, pkgref);
+    r->SetPackagingValue(CNetlistPart::GATE, gate);
+    r->SetPackagingValue(CNetlistPart::REFDES, *pkgref ? (std::string(pkgref) + gate).c_str() : symref);
     r->package = package;
     if (package) {
-      r->Set(CNetPartRecord::PKGTYPE, "DIP14");
-      r->Set(CNetPartRecord::GATETYPE, "NAND");
-      r->AddPair("shared(VCC)", "VCC");
-      r->AddPair("shared(GND)", "0");
+      r->SetPackagingValue(CNetlistPart::PKGTYPE, "DIP14");
+      r->SetPackagingValue(CNetlistPart::GATETYPE, "NAND");
+      r->addedAttributes.emplace_back("shared(VCC)", "VCC");
+      r->addedAttributes.emplace_back("shared(GND)", "0");
     }
     records.push_back(std::move(r));
     return *records.back();
@@ -119,7 +122,7 @@ class Packaging : public ::testing::Test {
   TestDir dir;
   CKeepingReporter reporter;
   CSchematic design;
-  CNetPartRecordList records;
+  CNetlistPartList records;
   std::vector<std::unique_ptr<CPackageDef>> packages;
   PackagingPass previousPass = nullptr;
   std::vector<int> saved;
@@ -141,9 +144,9 @@ TEST_F(Packaging, PageAndLevelIncrementsMoveTheStart) {
   Part(1, 1, "U?");
   Part(3, 2, "U?");
   Part(3, 3, "U?");
-  CNetPartRecord& inBlock = Part(1, 4, "U?");
+  CNetlistPart& inBlock = Part(1, 4, "U?");
   inBlock.path.Append("HB1");
-  inBlock.occurrence = "\"top.sch\" 1;7:\"amp\";";
+  inBlock.identifier = "\"top.sch\" 1;7:\"amp\";";
   EXPECT_EQ(Run(0), 0);
   // Page 3 starts at 1 + 2 * 100; one block level above adds 1000.
   EXPECT_EQ(Written(), (Map{{"1;1:", {"PKGREF=U1"}},
@@ -165,7 +168,7 @@ TEST_F(Packaging, GatesOfOnePackageAreFilledInOrder) {
 TEST_F(Packaging, OtherSharedPinNetsOpenANewPackage) {
   CPackageDef* quad = Package(kQuad, "7400");
   Part(1, 1, "U?", "", "", quad);
-  Part(1, 2, "U?", "", "", quad).SetPair("shared(VCC)", "VDD");
+  Part(1, 2, "U?", "", "", quad).SetAddedAttribute("shared(VCC)", "VDD");
   Part(1, 3, "U?", "", "", quad);
   EXPECT_EQ(Run(0), 0);
   EXPECT_EQ(Written(), (Map{{"1;1:", {"PKGREF=U1", "GATE=A"}},
@@ -247,9 +250,9 @@ TEST_F(Packaging, ParsingGivesPrefixAndNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.symref) + " " + c.pkgref + " mode " + std::to_string(c.mode));
-    CNetPartRecord r;
-    r.Set(CNetPartRecord::SYMREF, c.symref);
-    r.Set(CNetPartRecord::PKGREF, c.pkgref);
+    CNetlistPart r;
+    r.SetPackagingValue(CNetlistPart::SYMREF, c.symref);
+    r.SetPackagingValue(CNetlistPart::PKGREF, c.pkgref);
     CPackagingReporter rep(nullptr);
     std::string prefix = "?";
     unsigned long number = 99;
@@ -290,7 +293,7 @@ TEST_F(Packaging, ModesDecideWhichDesignatorsStay) {
 }
 
 TEST_F(Packaging, LogicSynthesisPartsAndBlocksAreLeftAlone) {
-  Part(1, 1, "U?").flags |= CNetPartRecord::kLogicImpl;
+  Part(1, 1, "U?").flags |= CNetlistPart::kLogicPart;
   Part(1, 2, "U?").flags = 0;  // a hierarchical block
   Part(1, 3, "U?");
   EXPECT_EQ(Run(0), 0);
@@ -298,18 +301,18 @@ TEST_F(Packaging, LogicSynthesisPartsAndBlocksAreLeftAlone) {
 }
 
 TEST_F(Packaging, PinAssignmentsAndPackageTypeAreWrittenByName) {
-  CNetPartRecord& r = Part(1, 1, "R?");
-  r.AddPair("PKGTYPE", "RC05");
-  r.AddPair("pin(1)", "");
-  r.AddPair("shared(VCC)", "VCC");
+  CNetlistPart& r = Part(1, 1, "R?");
+  r.addedAttributes.emplace_back("PKGTYPE", "RC05");
+  r.addedAttributes.emplace_back("pin(1)", "");
+  r.addedAttributes.emplace_back("shared(VCC)", "VCC");
   EXPECT_EQ(Run(0), 0);
   EXPECT_EQ(Written(), (Map{{"1;1:", {"PKGREF=R1", "PKGTYPE=RC05", "pin(1)="}}}));
 }
 
 TEST_F(Packaging, AFirstGateThatCannotBeChosenBlocks) {
   CPackageDef* mix = Package(kTwoTypes, "MIX");
-  CNetPartRecord& r = Part(1, 1, "U?", "", "", mix);
-  r.Set(CNetPartRecord::GATETYPE, "");
+  CNetlistPart& r = Part(1, 1, "U?", "", "", mix);
+  r.SetPackagingValue(CNetlistPart::GATETYPE, "");
   Part(1, 2, "R?");
   EXPECT_EQ(Run(0), PKG_NO_GATETYPE);
   EXPECT_EQ(Reports("No GATETYPE attribute found."), 1);
@@ -318,10 +321,10 @@ TEST_F(Packaging, AFirstGateThatCannotBeChosenBlocks) {
 
 TEST_F(Packaging, TheSecondGateTypeGetsItsOwnGates) {
   CPackageDef* mix = Package(kTwoTypes, "MIX");
-  Part(1, 1, "U?", "", "", mix).Set(CNetPartRecord::GATETYPE, "AND");
-  Part(1, 2, "U?", "", "", mix).Set(CNetPartRecord::GATETYPE, "INV");
-  Part(1, 3, "U?", "", "", mix).Set(CNetPartRecord::GATETYPE, "AND");
-  for (auto& r : records) r->Set(CNetPartRecord::PKGTYPE, "DIP8");
+  Part(1, 1, "U?", "", "", mix).SetPackagingValue(CNetlistPart::GATETYPE, "AND");
+  Part(1, 2, "U?", "", "", mix).SetPackagingValue(CNetlistPart::GATETYPE, "INV");
+  Part(1, 3, "U?", "", "", mix).SetPackagingValue(CNetlistPart::GATETYPE, "AND");
+  for (auto& r : records) r->SetPackagingValue(CNetlistPart::PKGTYPE, "DIP8");
   EXPECT_EQ(Run(0), 0);
   EXPECT_EQ(Written(), (Map{{"1;1:", {"PKGREF=U1", "GATE=A"}},
                                 {"1;2:", {"PKGREF=U1", "GATE=C"}},
@@ -375,7 +378,7 @@ TEST_F(Packaging, RecordsTheDesignHoldsTakeTheNewValues) {
   design.pendingTargets.AddTail(pending);
   design.targets->AddTail(new CTarget("1;3:", "PKGTYPE", "X"));
   Part(1, 1, "U?");
-  Part(1, 2, "U?").AddPair("pkgtype", "SO8");
+  Part(1, 2, "U?").addedAttributes.emplace_back("pkgtype", "SO8");
   EXPECT_EQ(Run(0), 0);
   EXPECT_STREQ(saved->value, "U1");
   EXPECT_STREQ(pending->value, "U2");
@@ -384,8 +387,8 @@ TEST_F(Packaging, RecordsTheDesignHoldsTakeTheNewValues) {
 }
 
 TEST_F(Packaging, NumberMapSkipsFullWordsAndHugeNumbersStaySmall) {
-  CNetPartRecord seed;
-  seed.Set(CNetPartRecord::SYMREF, "U?");
+  CNetlistPart seed;
+  seed.SetPackagingValue(CNetlistPart::SYMREF, "U?");
   CPackagingReporter rep(nullptr);
   CRefPrefixGroup group(0, &seed, &rep);
   for (unsigned long n = 1; n <= 64; ++n) group.MarkNumberUsed(n);
@@ -395,23 +398,23 @@ TEST_F(Packaging, NumberMapSkipsFullWordsAndHugeNumbersStaySmall) {
   EXPECT_EQ(group.IsNumberUsed(3999999999ul), 0);
   EXPECT_EQ(group.IsNumberUsed(0), 0);
   unsigned long number = 0;
-  CNetPartRecord r;
+  CNetlistPart r;
   EXPECT_EQ(group.AllocateNumber(&r, &number), 0);
   EXPECT_EQ(number, 65u);
   EXPECT_EQ(group.AllocateNumber(&r, &number), 0);
   EXPECT_EQ(number, 67u);
-  EXPECT_EQ(*r.FindPair("pkgref"), "U67");
+  EXPECT_EQ(*r.FindAddedAttribute("pkgref"), "U67");
 }
 
 TEST(PackagingRecord, OccurrenceKeyTakesTheSecondWord) {
-  CNetPartRecord r;
+  CNetlistPart r;
   r.page = 2;
   r.objectId = 17;
-  EXPECT_EQ(r.OccurrenceKey(), "2;17:");
-  r.occurrence = "\"amp.sch\" 1;42:\"amp\"; HB1.";
-  EXPECT_EQ(r.OccurrenceKey(), "1;42:\"amp\";2;17:");
-  r.occurrence = "\"my amp.sch\" 1;42:\"my amp\";";
-  EXPECT_EQ(r.OccurrenceKey(), "1;42:\"my amp\";2;17:");
+  EXPECT_EQ(r.CrossReferenceKey(), "2;17:");
+  r.identifier = "\"amp.sch\" 1;42:\"amp\"; HB1.";
+  EXPECT_EQ(r.CrossReferenceKey(), "1;42:\"amp\";2;17:");
+  r.identifier = "\"my amp.sch\" 1;42:\"my amp\";";
+  EXPECT_EQ(r.CrossReferenceKey(), "1;42:\"my amp\";2;17:");
 }
 
 }  // namespace packaging_test

@@ -16,9 +16,11 @@
 #include "platform/testing/testdir.h"
 #include "platform/testing/tools.h"
 #include "schematic/design/design_file.h"
+#include "schematic/design/design_seams.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/design/target_record.h"
 #include "schematic/library/page_index.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/design_text.h"
@@ -395,6 +397,69 @@ TEST_F(DesignFilePages, APageEmptiedByAReadErrorIsNotWrittenOverItsBlock) {
   EXPECT_EQ(broken->pageIndex.Find(1)->stream, broken->file) << "the block stays where it was";
   EXPECT_EQ(broken->pageIndex.Find(1)->ownsStream, 0);
   GetSchematicList()->Release(&broken, 1);
+}
+
+// Bias-point results of one node voltage.
+struct OneNode : CBiasPointFile {
+  using CBiasPointFile::CBiasPointFile;
+  int FindEntry(const char* key, int kind, std::string* text) const override {
+    if (kind != 0 || std::string(key) != "N1") return 0;
+    *text = "5.000V";
+    return 1;
+  }
+};
+CBiasPointFile* MakeOneNode(const char* path, int digits) { return new OneNode(path, digits); }
+
+// A page read for display shows the bias solution when BiasBackAnnotate is
+// on; any other read shows none. The wire OUT is node N1 by the alias table.
+TEST_F(DesignFilePages, APageReadForDisplayShowsTheBiasSolution) {
+  CSchematic* biased = OpenOther("b.sch", "*page 1 0 0 0 iA\n@conn\nw 7\ns 0 0 10 0 8\n"
+                                          "a 0 s 13 0 0 0 hln 100 LABEL=OUT\n");
+  ASSERT_NE(biased, nullptr);
+  biased->aliasTable->AddLines("_    _(OUT=N1)\n");
+  dir.write("work/b.1op", "results");
+  SetBiasPointFileFactory(MakeOneNode);
+  const int annotate = g_biasBackAnnotate.m_value;
+  const int cache = g_biasBackAnnotateCache.m_value;
+  const struct {
+    int withBias;
+    bool setting;
+    bool cached;
+    const char* shown;  // null: no value
+  } cases[] = {
+      {1, true, true, "5.000V"},
+      {1, true, false, "5.000V"},
+      {0, true, true, nullptr},
+      {1, false, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.withBias) + (c.setting ? " on" : " off") + (c.cached ? " cached" : ""));
+    g_biasBackAnnotate.m_value = c.setting ? 1 : 0;
+    g_biasBackAnnotateCache.m_value = c.cached ? 1 : 0;
+    CSchPage* page = nullptr;
+    ASSERT_EQ(biased->GetPage(1, &page, c.withBias), 0);
+    ASSERT_EQ(page->GetWireList()->GetCount(), 1);
+    auto* wire = static_cast<CSchObject*>(page->GetWireList()->GetHead()->data);
+    const char* shown = GetAttrValueByName(wire->GetAttributes(), "V", 0);
+    if (c.shown)
+      EXPECT_STREQ(shown, c.shown);
+    else
+      EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE(page->IsModified());
+    // The results stay cached only while BiasBackAnnotateCache is on.
+    if (c.withBias && c.setting) {
+      EXPECT_EQ(biased->biasCache != nullptr, c.cached);
+    }
+    // A page already loaded is handed out as it is.
+    CSchPage* again = nullptr;
+    EXPECT_EQ(biased->GetPage(1, &again, !c.withBias), 0);
+    EXPECT_EQ(GetAttrValueByName(wire->GetAttributes(), "V", 0) != nullptr, c.shown != nullptr);
+    biased->UnloadPage(1);
+  }
+  g_biasBackAnnotate.m_value = annotate;
+  g_biasBackAnnotateCache.m_value = cache;
+  SetBiasPointFileFactory(nullptr);
+  GetSchematicList()->Release(&biased, 1);
 }
 
 }  // namespace schematic_pages_test

@@ -16,6 +16,7 @@
 #include "schematic/design/design_seams.h"
 #include "schematic/design/design_status.h"
 #include "schematic/design/target_record.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/hierarchy_path.h"
 #include "schematic/objects/tool_output.h"
 #include "schematic/sheets/page.h"
@@ -407,11 +408,7 @@ TEST(DesignNames, InterfaceFileOfAProgrammableLogicTool) {
 
 TEST(SimulationStatus, MarkerOutputs) {
   CSchematic design;
-  design.aliasMap->Add("A", "1");
-  design.aliasMap->Add("B", "2");
-  design.aliasMap->Add("D0", "7");
-  design.aliasMap->Add("D1", "8");
-  design.aliasMap->Add("CLK", "9");
+  design.aliasTable->AddLines("_    _(A=1)\n_    _(B=2)\n_    _(D0=7)\n_    _(D1=8)\n_    _(CLK=9)\n");
   char text[128];
   struct Case {
     const char* signal;
@@ -419,8 +416,9 @@ TEST(SimulationStatus, MarkerOutputs) {
   } cases[] = {
       {"a", "N(1)"},
       {"{D[0],D[1],CLK}", "N(7) N(8) N(9) "},
-      {"V(A,B)", "V(1) V(2)"},
-      {"V(A)", "V(1)"},
+      // Expressions come back in the netlist's bracketed node form.
+      {"V(A,B)", "V([1]) V([2])"},
+      {"V(A)", "V([1])"},
       {"V(A,NOWHERE)", nullptr},
       {"NOWHERE", nullptr},
       {"", nullptr},

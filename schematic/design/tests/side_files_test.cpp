@@ -235,37 +235,6 @@ TEST_F(SideFiles, LogicSourcesOfTheListFile) {
 
 // ---- designs read from their files ----
 
-// A symbol library file of the bodies, each a whole "*symbol" block.
-std::string LibraryText(const std::vector<std::pair<std::string, std::string>>& bodies) {
-  std::string index = "*version 8.0 0\n@index\n";
-  std::string text;
-  for (const auto& [name, body] : bodies) {
-    index += "symloc " + name + " " + std::to_string(text.size()) + " " + std::to_string(body.size()) + "\n";
-    text += body;
-  }
-  return index + text;
-}
-
-// An interface port symbol (type h) whose one pin has the ERC letter.
-std::string PortSymbol(const std::string& name, char erc) {
-  return "*symbol " + name + "\nd interface port\n@type h 8.0\n@pins\np 2 0 0 hln 100 1 n 0 0 h\n" +
-         "a 0 u 0 0 0 10 hln 100 ERC=" + std::string(1, erc) + "\n@graphics 20 10 0 0 12\n";
-}
-
-// The record of a port with its own LABEL (none when label is null) and
-// STIMULUS (when given).
-std::string PortRecord(int id, const char* symbol, int x, int y, const char* label, const char* stimulus = nullptr) {
-  std::string record = "port " + std::to_string(id) + " " + symbol + " " + std::to_string(x) + " " +
-                       std::to_string(y) + " h\n";
-  if (label) record += std::string("a 0 s 13 0 0 0 hln 100 LABEL=") + label + "\n";
-  if (stimulus) record += std::string("a 0 u 13 0 0 0 hln 100 STIMULUS=") + stimulus + "\n";
-  return record;
-}
-
-std::string PortPage(int number, const std::string& ports) {
-  return "*page " + std::to_string(number) + " 0 0 0 iA\n@ports\n" + ports;
-}
-
 // Reports with the page number each was made for.
 class PagedReporter : public FindingReporter {
  public:

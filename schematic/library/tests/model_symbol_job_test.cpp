@@ -1,6 +1,6 @@
-// Symbols for a list of models: a wizard job of the test's own supplies the
-// per-item step that sets the template; Finish makes one copy per model and
-// writes the symbol library, which is read back through the library reader.
+// Symbols for a list of models: a wizard of the test's own sets the template
+// and holds a page; Finish makes one copy per model and writes the symbol
+// library, which is read back through the library reader.
 // The TEMPLATE parameters are the test definition of
 // objects/tests/support/template_params.h, which records its calls; a
 // library held by another program is held by a peer program through the
@@ -30,21 +30,29 @@ namespace td = kstv::testdriver;
 
 int g_workAlive = 0;
 
-class CountedWork : public CWizardWork {
+// A page the wizard holds until it finishes.
+class CountedPage : public IWizardPage {
  public:
-  CountedWork() { ++g_workAlive; }
-  ~CountedWork() override { --g_workAlive; }
+  CountedPage() { ++g_workAlive; }
+  ~CountedPage() override { --g_workAlive; }
+  int Run(HWND) override { return kWizardCancel; }
+  IWizardPage* CreateNextPage() override { return nullptr; }
+  int IsLastPage() override { return 1; }
+  int ReplacesCurrent() override { return 0; }
+  void EnableNext(int) override {}
+  void EnableBack(int) override {}
 };
 
-// The wizard's own job: its step makes the template (with a PART, a user
-// attribute and a TEMPLATE, and a REFDES when asked) and holds a work
-// object.
+// The wizard's own part: its pages make the template (with a PART, a user
+// attribute and a TEMPLATE, and a REFDES when asked); Step stands for them
+// and leaves a page on the stack.
 class TestJob : public CModelSymbolJob {
  public:
   TestJob(CPtrDList* names, const std::string& path, CPtrDList* definitions)
       : CModelSymbolJob(names, path.c_str(), "second", nullptr, definitions) {}
-  int Step() override {
-    AddWork(new CountedWork);
+  IWizardPage* CreateFirstPage() override { return nullptr; }
+  int Step() {
+    PushPage(new CountedPage);
     if (!makeTemplate) return 0;
     m_template = new CSymbol("TEMPL");
     m_template->ReplaceAttribute(new CAttribute("PART", "old"), 0);
@@ -88,7 +96,7 @@ TEST_F(ModelSymbolJobTest, NewSymbolsJoinTheEntriesOfAnExistingLibrary) {
   TestJob job(&names_, Path("parts.slb"), &definitions_);
   job.Step();
   EXPECT_EQ(g_workAlive, 1);
-  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_EQ(job.OnFinish(), 1);
   EXPECT_EQ(g_workAlive, 0);
   EXPECT_TRUE(td::MessageBoxLog().empty()) << td::MessageBoxLog()[0];
   ASSERT_EQ(TemplateParamsCalls().size(), 2u);
@@ -116,7 +124,7 @@ TEST_F(ModelSymbolJobTest, ANewLibraryIsMadeAndATemplateReferenceIsKept) {
   TestJob job(&names_, Path("new.slb"), &definitions_);
   job.refdes = "U?";
   job.Step();
-  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_EQ(job.OnFinish(), 1);
   CSymbolLibrary library;
   ASSERT_EQ(library.Read(CPathName(Path("new.slb").c_str())), 0);
   CSymbol* buf = nullptr;
@@ -130,14 +138,14 @@ TEST_F(ModelSymbolJobTest, WithoutATemplateOrAfterAnAbortNothingIsWritten) {
   TestJob bare(&names_, Path("none.slb"), &definitions_);
   bare.makeTemplate = false;
   bare.Step();
-  EXPECT_EQ(bare.Finish(), 1);
+  EXPECT_EQ(bare.OnFinish(), 1);
   EXPECT_EQ(g_workAlive, 0);
   EXPECT_FALSE(dir_.exists("work/none.slb"));
 
   TestJob aborted(&names_, Path("none.slb"), &definitions_);
   aborted.Step();
-  EXPECT_EQ(aborted.Abort(), 1);
-  EXPECT_EQ(aborted.Finish(), 1);
+  EXPECT_EQ(aborted.OnCancel(), 1);
+  EXPECT_EQ(aborted.OnFinish(), 1);
   EXPECT_FALSE(dir_.exists("work/none.slb"));
   EXPECT_TRUE(TemplateParamsCalls().empty());
   EXPECT_EQ(aborted.GetSecondText(), CString("second"));
@@ -148,7 +156,7 @@ TEST_F(ModelSymbolJobTest, AnUnreadableLibraryIsNotOverwritten) {
   dir_.write("work/broken.slb", broken);
   TestJob job(&names_, Path("broken.slb"), &definitions_);
   job.Step();
-  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_EQ(job.OnFinish(), 1);
   EXPECT_EQ(dir_.read("work/broken.slb"), broken);
   ASSERT_FALSE(td::MessageBoxLog().empty());
   EXPECT_NE(td::MessageBoxLog().back().find(Path("broken.slb")), std::string::npos) << td::MessageBoxLog().back();
@@ -171,7 +179,7 @@ TEST_F(HeldLibraryTest, ALibraryHeldByAnotherProgramIsNotTouched) {
   names.AddTail(amp);
   TestJob job(&names, path, nullptr);
   job.Step();
-  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_EQ(job.OnFinish(), 1);
   EXPECT_EQ(dir_.read("work/held.slb"), text);
   ASSERT_EQ(td::MessageBoxLog().size(), 1u);
   EXPECT_NE(td::MessageBoxLog()[0].find("The file is being used by another application " + path), std::string::npos)
@@ -188,7 +196,7 @@ TEST_F(HeldLibraryTest, ALibraryHeldByAnotherProgramIsNotTouched) {
   td::ClearMessageBoxLog();
   TestJob again(&names, path, nullptr);
   again.Step();
-  EXPECT_EQ(again.Finish(), 1);
+  EXPECT_EQ(again.OnFinish(), 1);
   EXPECT_TRUE(td::MessageBoxLog().empty());
   EXPECT_NE(dir_.read("work/held.slb").find("symloc AMP"), std::string::npos);
 }

@@ -43,7 +43,7 @@ class PanWindow : public CWndHandler {
   void OnMouseMove(int x, int y, unsigned flags) override {
     lastZone = g_pan->Track(this, x, y, (flags & MK_LBUTTON) ? 1 : 0, 0);
   }
-  void ScrollRequest(int h, int, int v, int) override {
+  void AutoScroll(int h, int, int v, int) override {
     scrolls.push_back({h, v, g_pan->IsOutsideStep(), GetTickCount()});
     // The scrolling's own mouse moves arrive while the step runs.
     if (trackDuringStep) busyAnswer = g_pan->Track(this, 100, 50, 1, 0);

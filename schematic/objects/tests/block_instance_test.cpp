@@ -738,10 +738,20 @@ TEST_F(ImplementationTest, ASchematicGivesItsPortsAsPins) {
   EXPECT_EQ(page.IsModified(), 1);
   EXPECT_EQ(hier_test::Uses(child), 0) << "the child is released again";
 
-  // The block's view operation goes to the child.
+  // The block's view operation goes to the child, opened below the
+  // schematic of the block's page.
   char buffer[64];
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 1) << "off the page: no schematic to open it below";
+  ASSERT_EQ(b.ReattachToPage(&page, 0), 0);
   EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 5);
   EXPECT_EQ(b.ProcessChildView(nullptr, buffer, sizeof buffer), -1);
+  // While the child is open for editing on its own, the block's opening
+  // is refused with the definition, which is let go again.
+  CSchematic* definition = hier_test::OpenTop(child);
+  ASSERT_NE(definition, nullptr);
+  EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 2910);
+  EXPECT_EQ(hier_test::Uses(child), 1);
+  GetSchematicList()->Release(&definition, 1);
   b.GetSymbol()->SetDefaultImplementation("*none");
   EXPECT_EQ(b.ProcessChildView("DEFAULT", buffer, sizeof buffer), 0);
 }

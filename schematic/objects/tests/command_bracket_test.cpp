@@ -1,6 +1,6 @@
 // The command bracket and the active edit window accessors, with the test
-// application shell of tests/support/app_shell.h and the schematic and page
-// state of tests/support/design_state.h. Edge auto-pan runs on a headless
+// application shell of tests/support/app_shell.h, recording controllers and
+// the schematic and page state of tests/support/design_state.h. Edge auto-pan runs on a headless
 // focused window so that there is panning to stop.
 #include <gtest/gtest.h>
 
@@ -15,29 +15,31 @@
 #include "schematic/design/schematic.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/objects/command_bracket.h"
-#include "schematic/objects/tests/support/app_object.h"
 #include "schematic/objects/tests/support/app_shell.h"
 #include "schematic/objects/tests/support/design_state.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
 
 namespace {
 namespace command_bracket_test {
 
-class RecordingHolder : public CEditContextHolder {
- public:
-  void Notify(int code, int x, int y) override {
-    notices.push_back(std::to_string(code) + "@" + std::to_string(x) + "," + std::to_string(y));
-  }
-  void Refresh() override { ++refreshes; }
-  std::vector<std::string> notices;
-  int refreshes = 0;
-};
-
+// A page context whose auto-pan switch the test sets.
 class GuardedContext : public CPageEditContext {
  public:
-  bool AllowsPanStop() override { return allow; }
-  bool allow = true;
+  int IsAutoPan() override { return allow; }
+  int allow = 1;
 };
+
+// The calls of a window's drawing passes on its recording device.
+std::vector<std::string> Drawing(const CRecordingDevice& device) {
+  std::vector<std::string> out;
+  for (const RecordedCall& c : device.Calls()) {
+    if (c.name == "BeginDocument") out.push_back("begin");
+    if (c.name == "EndDocument") out.push_back("end");
+  }
+  return out;
+}
 
 class CommandBracketTest : public ::testing::Test {
  protected:
@@ -54,7 +56,10 @@ class CommandBracketTest : public ::testing::Test {
                          nullptr, nullptr);
     ASSERT_NE(hwnd_, nullptr);
     SetFocus(hwnd_);
-    window_ = new CEditWindow(hwnd_, kEditWindowSchematicPage, &holder_, nullptr);
+    device_ = new CRecordingDevice;
+    window_ = new CScriptedEditWindow(kEditWindowSchematicPage, device_, hwnd_);
+    holder_ = new CRecordingController(window_);
+    window_->SetController(holder_);
     app_.GetContents()->autoPan = &pan_;
     app_.GetContents()->activeWindow = window_;
     context_.shownSchematic = &child_;
@@ -81,7 +86,8 @@ class CommandBracketTest : public ::testing::Test {
   HWND hwnd_ = nullptr;
   CAutoPan pan_{5, 300, 2, 0};
   CDrevnaApp app_;
-  RecordingHolder holder_;
+  CRecordingDevice* device_ = nullptr;   // the window's
+  CRecordingController* holder_ = nullptr;  // the window's
   CEditWindow* window_ = nullptr;
   GuardedContext context_;
   CSchematic root_, child_;
@@ -92,24 +98,24 @@ TEST_F(CommandBracketTest, BeginMakesTheWindowCurrentAndStopsPanning) {
   StartPanning();
   CCommandBracket bracket;
   bracket.Begin(window_, &context_, 1);
-  EXPECT_EQ(CurrentEditWindow(), window_);
-  EXPECT_EQ(window_->GetContents()->drawing, (std::vector<std::string>{"begin"}));
+  EXPECT_EQ(CEditWindow::GetCurrent(), window_);
+  EXPECT_EQ(Drawing(*device_), (std::vector<std::string>{"begin"}));
   EXPECT_EQ(pan_.GetWindow(), nullptr);
   EXPECT_EQ(pan_.GetCurrentZone(), 0);
-  EXPECT_EQ(holder_.notices, (std::vector<std::string>{"2@0,0"}));
+  EXPECT_EQ(holder_->log, (std::vector<std::string>{"event 2 0 0"}));
   bracket.End(window_, &context_, 0, 0);
-  EXPECT_EQ(window_->GetContents()->drawing, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_EQ(Drawing(*device_), (std::vector<std::string>{"begin", "end"}));
 
   // Without stopPan, or when the context does not allow it, panning goes on;
   // the holder hears of the command only with stopPan.
   StartPanning();
   bracket.Begin(window_, &context_, 0);
   EXPECT_EQ(pan_.GetWindow(), window_);
-  EXPECT_EQ(holder_.notices.size(), 1u);
-  context_.allow = false;
+  EXPECT_EQ(holder_->Events().size(), 1u);
+  context_.allow = 0;
   bracket.Begin(window_, &context_, 1);
   EXPECT_EQ(pan_.GetWindow(), window_);
-  EXPECT_EQ(holder_.notices.size(), 2u);
+  EXPECT_EQ(holder_->Events().size(), 2u);
 }
 
 TEST_F(CommandBracketTest, EndRefreshesOnlyWhatTheCommandChanged) {
@@ -132,14 +138,14 @@ TEST_F(CommandBracketTest, EndRefreshesOnlyWhatTheCommandChanged) {
     SetTestPageFlags(&page_, 0x0);
     SetTestStatusValue(&root_, 1);
     app_.GetContents()->refreshedViews.clear();
-    holder_.refreshes = 0;
+    holder_->log.clear();
     CCommandBracket bracket;
     bracket.Begin(window_, &context_, 0);
     SetTestReadOnly(&child_, c.readOnly);
     SetTestPageFlags(&page_, c.pageFlags);
     SetTestStatusValue(&root_, c.rootStatus);
     bracket.End(window_, &context_, 0, 0);
-    EXPECT_EQ(holder_.refreshes, c.changed ? 1 : 0);
+    EXPECT_EQ(holder_->Captions(), c.changed ? 1 : 0);
     // The views of the shown schematic's parent are redrawn.
     EXPECT_EQ(app_.GetContents()->refreshedViews,
               c.changed ? std::vector<CSchematic*>{&root_} : std::vector<CSchematic*>{});
@@ -154,11 +160,11 @@ TEST_F(CommandBracketTest, StateWithoutAPageAndATopSchematic) {
   bracket.Begin(window_, &context_, 0);
   SetTestReadOnly(&root_, 1);  // counts only with a current page
   bracket.End(window_, &context_, 0, 0);
-  EXPECT_EQ(holder_.refreshes, 0);
+  EXPECT_EQ(holder_->Captions(), 0);
   bracket.Begin(window_, &context_, 0);
   SetTestStatusValue(&root_, 4);
   bracket.End(window_, &context_, 0, 0);
-  EXPECT_EQ(holder_.refreshes, 1);
+  EXPECT_EQ(holder_->Captions(), 1);
   EXPECT_EQ(app_.GetContents()->refreshedViews, std::vector<CSchematic*>{&root_});
 }
 
@@ -173,22 +179,25 @@ TEST_F(CommandBracketTest, RememberedCommandsAndWindowsThatAreNoPageWindows) {
   EXPECT_EQ(context_.lastCommand, 33050);
   EXPECT_EQ(app_.GetContents()->shownCommands.size(), 1u);
 
-  // A window in another mode has no holder: the calls to it are skipped.
-  CEditWindow other(hwnd_, 1, &holder_, nullptr);
-  holder_.notices.clear();
+  // A window in another mode has no holder: the calls to its controller
+  // are skipped.
+  auto* otherDevice = new CRecordingDevice;
+  CScriptedEditWindow other(kEditWindowSymbol, otherDevice, hwnd_);
+  auto* otherController = new CRecordingController(&other);
+  other.SetController(otherController);
   bracket.Begin(&other, &context_, 1);
   SetTestReadOnly(&child_, 1);
   bracket.End(&other, &context_, 0, 0);
-  EXPECT_TRUE(holder_.notices.empty());
-  EXPECT_EQ(holder_.refreshes, 0);
+  EXPECT_TRUE(otherController->log.empty());
   EXPECT_EQ(app_.GetContents()->refreshedViews.size(), 1u);
-  EXPECT_EQ(other.GetContents()->drawing, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_EQ(Drawing(*otherDevice), (std::vector<std::string>{"begin", "end"}));
 }
 
 TEST_F(CommandBracketTest, ActiveWindowAccessors) {
   EXPECT_EQ(GetActiveSchView(), window_);
-  EXPECT_EQ(GetActiveEditHolder(), &holder_);
-  CEditWindow other(hwnd_, 1, &holder_, nullptr);
+  EXPECT_EQ(GetActiveEditHolder(), holder_);
+  CEditWindow other(kEditWindowSymbol, hwnd_, nullptr, nullptr);
+  other.SetController(new CRecordingController(&other));
   app_.GetContents()->activeWindow = &other;
   EXPECT_EQ(GetActiveSchView(), &other);
   EXPECT_EQ(GetActiveEditHolder(), nullptr);
@@ -201,8 +210,9 @@ TEST(CommandBracketNoApp, WorksWithoutAnApplication) {
   ASSERT_EQ(CDrevnaApp::Get(), nullptr);
   EXPECT_EQ(GetActiveSchView(), nullptr);
   EXPECT_EQ(GetActiveEditHolder(), nullptr);
-  RecordingHolder holder;
-  CEditWindow window(nullptr, kEditWindowSchematicPage, &holder, nullptr);
+  CEditWindow window(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  auto* holder = new CRecordingController(&window);
+  window.SetController(holder);
   CPageEditContext context;
   CSchematic schematic;
   context.shownSchematic = &schematic;
@@ -210,9 +220,9 @@ TEST(CommandBracketNoApp, WorksWithoutAnApplication) {
   bracket.Begin(&window, &context, 1);
   SetTestStatusValue(&schematic, 3);
   bracket.End(&window, &context, 1, 5);
-  EXPECT_EQ(holder.refreshes, 1);
+  EXPECT_EQ(holder->Captions(), 1);
   EXPECT_EQ(context.lastCommand, 5);
-  EXPECT_EQ(holder.notices, std::vector<std::string>{"2@0,0"});
+  EXPECT_EQ(holder->Events(), std::vector<int>{2});
   CEditWindow::MakeCurrent(nullptr);
   ResetDesignState();
 }

@@ -1,4 +1,4 @@
-// The hierarchy tree over a test design (tests/support/schematic_hierarchy):
+// The hierarchy tree over design files (tests/support/schematic_hierarchy):
 // shared files, refused references to a schematic above, open failures, page
 // checks and the out-of-date count with real file times.
 #include <gtest/gtest.h>
@@ -15,9 +15,11 @@
 #include "common/ptrlist.h"
 #include "platform/kernel/strings.h"
 #include "platform/testing/testdir.h"
+#include "schematic/design/schematic.h"
 #include "schematic/objects/hierarchy_tree.h"
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 #include "schematic/objects/tool_output.h"
+#include "schematic/sheets/page.h"
 
 namespace hierarchy_tree_test {
 
@@ -82,15 +84,15 @@ using Names_ = std::vector<std::string>;
 
 
 TEST_F(HierTreeTest, SharedFileIsOneNodeWithTwoParents) {
-  hier_test::Define(F("top.sch"), {"Top", {{"HB1", F("a.sch"), "A"}, {"HB2", F("b.sch"), "B"}},
+  hier_test::Define(F("top.sch"), {"Top", {{"HB1", F("a.sch")}, {"HB2", F("b.sch")}},
                                    {{"LAYOUT", "PCB"}}});
   // Two blocks of one schematic on the same file: that schematic is a parent once.
-  hier_test::Define(F("a.sch"), {"A", {{"X1", F("c.sch"), "C"}, {"X2", F("c.sch"), "C"}}});
+  hier_test::Define(F("a.sch"), {"A", {{"X1", F("c.sch")}, {"X2", F("c.sch")}}});
   // The implementation given with '/' finds the node of the same file.
   std::string slashed = F("c.sch");
   for (char& c : slashed)
     if (c == '\\') c = '/';
-  hier_test::Define(F("b.sch"), {"B", {{"Y", slashed, "C"}}});
+  hier_test::Define(F("b.sch"), {"B", {{"Y", slashed}}});
   hier_test::Define(F("c.sch"), {"C", {}});
 
   CSchematic* top = hier_test::OpenTop(F("top.sch"));
@@ -115,23 +117,38 @@ TEST_F(HierTreeTest, SharedFileIsOneNodeWithTwoParents) {
     EXPECT_EQ(hier_test::Uses(F("top.sch")), 1);
 
     // Page checks: the node with its own mode, its children with mode 1,
-    // each once until the marks are cleared.
+    // each once until the marks are cleared. Checking a schematic checks
+    // each of its blocks against the block's schematic, which is opened for
+    // it: the files granted show which schematics were checked. Mode 0
+    // loads the top's pages and leaves them loaded; the children are read
+    // as copies.
     auto* root = static_cast<CHierNode*>(GetAtIndex(&tree.GetNodes(), 0));
+    CSchPage* page = nullptr;
+    ASSERT_EQ(top->FindLoadedPage(1, &page), 0);
+    EXPECT_EQ(page, nullptr);
+    hier_test::OpenLog().clear();
     EXPECT_EQ(tree.CheckNode(root, 0), 0);
+    // Top's HB1 and HB2, then the node a with X1 and X2, then b with Y.
+    EXPECT_EQ(hier_test::OpenLog(), (Names_{"a.sch", "b.sch", "a.sch", "c.sch", "c.sch", "b.sch", "c.sch"}));
+    ASSERT_EQ(top->FindLoadedPage(1, &page), 0);
+    EXPECT_NE(page, nullptr);
+    hier_test::OpenLog().clear();
     EXPECT_EQ(tree.CheckNode(a, 2), 0);
-    EXPECT_EQ(hier_test::CheckLog(), (Names_{"Top PCB 0", "A PCB 1", "B PCB 1", "C PCB 1"}));
+    EXPECT_EQ(hier_test::OpenLog(), (Names_{"c.sch"})) << "a was checked already";
     tree.ClearVisited();
+    hier_test::OpenLog().clear();
     EXPECT_EQ(tree.CheckNode(a, 2), 0);
-    EXPECT_EQ(hier_test::CheckLog().back(), "C PCB 1");
+    EXPECT_EQ(hier_test::OpenLog(), (Names_{"a.sch", "c.sch", "c.sch", "c.sch"}));
     EXPECT_EQ(hier_test::Uses(F("a.sch")), 0);
+    EXPECT_EQ(hier_test::Uses(F("c.sch")), 0);
   }
   EXPECT_EQ(hier_test::Uses(F("top.sch")), 1);
   EXPECT_EQ(reporter.texts.size(), 0u);
 }
 
 TEST_F(HierTreeTest, BlockNamingTheTopFileIsRefused) {
-  hier_test::Define(F("top.sch"), {"Top", {{"HB1", F("a.sch"), ""}}});
-  hier_test::Define(F("a.sch"), {"A", {{"UP", F("TOP.SCH"), ""}, {"SELF", F("a.sch"), ""}}});
+  hier_test::Define(F("top.sch"), {"Top", {{"HB1", F("a.sch")}}});
+  hier_test::Define(F("a.sch"), {"A", {{"UP", F("TOP.SCH")}, {"SELF", F("a.sch")}}});
   CSchematic* top = hier_test::OpenTop(F("top.sch"));
   int err = 0;
   CHierTree tree(top, &err, &tool, 1);
@@ -159,9 +176,9 @@ TEST_F(HierTreeTest, FailuresAndNoToolRecord) {
   EXPECT_EQ(none.CountOutOfDate(nullptr, nullptr), -1);
 
   // A missing child: its code, and the walk goes on past it.
-  hier_test::Define(F("top.sch"), {"Top", {{"M", F("missing.sch"), ""}, {"N", F("n.sch"), ""},
-                                           {"X", F("chip.xnf"), ""}}});
-  hier_test::Define(F("n.sch"), {"N", {{"K", F("k.sch"), ""}}});
+  hier_test::Define(F("top.sch"), {"Top", {{"M", F("missing.sch")}, {"N", F("n.sch")},
+                                           {"X", F("chip.xnf")}}});
+  hier_test::Define(F("n.sch"), {"N", {{"K", F("k.sch")}}});
   hier_test::Define(F("k.sch"), {"K", {}});
   CSchematic* top = hier_test::OpenTop(F("top.sch"));
   CHierTree tree(top, &err, &tool, 1);
@@ -181,7 +198,7 @@ TEST_F(HierTreeTest, FailuresAndNoToolRecord) {
 
 TEST_F(HierTreeTest, OutOfDateByFileTimes) {
   tool.EXT = strdup(".net");
-  hier_test::Define(F("top.sch"), {"Top", {{"HB1", F("a.sch"), ""}, {"HB2", F("b.sch"), ""}}});
+  hier_test::Define(F("top.sch"), {"Top", {{"HB1", F("a.sch")}, {"HB2", F("b.sch")}}});
   hier_test::Define(F("a.sch"), {"A", {}});
   hier_test::Define(F("b.sch"), {"B", {}});
   auto stamp = [&](const char* name, long t) {

@@ -19,7 +19,7 @@
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/objects/path_attribute.h"
-#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/library/library_list.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
@@ -538,10 +538,14 @@ TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
   // draws its box in copy mode; the bounds outline is drawn inverted.
   std::unique_ptr<CSymbol> symbol(MakeTestSymbol("X", 'a', {}));
   CAnnotationInstance inst("X", symbol.get(), "h", 10, 20, 1);
-  CRecordingDevice device;
-  COutputDevice* previousDevice = SetCurrentOutputDevice(&device);
-  CEditWindow window(nullptr, kEditWindowSchematicPage, nullptr, &device);
-  CEditWindow* before = CEditWindow::MakeCurrent(&window);
+  // The window draws on a recording device of its own, which becomes the
+  // current output device with the window.
+  COutputDevice* previousDevice = GetCurrentOutputDevice();
+  auto* recording = new CRecordingDevice;
+  CRecordingDevice& device = *recording;
+  CScriptedEditWindow window(kEditWindowSchematicPage, recording);
+  CEditWindow* before = window.MakeCurrent();
+  EXPECT_EQ(GetCurrentOutputDevice(), recording);
   auto symbolDrawings = [&] {
     std::vector<RecordedCall> out;
     for (const RecordedCall& c : device.CallsNamed("DrawRect"))
@@ -563,7 +567,7 @@ TEST(SymbolInstance, HighlightDrawsTheSymbolOrItsBoxWhileTheViewShowsOutlines) {
   EXPECT_EQ(device.CallsNamed("DrawRect").size(), 3u) << "no bounds outline";
 
   // Outlines only: in place, only the box; moved, the symbol and the box.
-  window.GetContents()->outlinesOnly = true;
+  window.SetOutlinesOnly(true);
   device.Clear();
   inst.Highlight(0, 0);
   EXPECT_TRUE(symbolDrawings().empty());

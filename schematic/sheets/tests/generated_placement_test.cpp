@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/annotation_instance.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
@@ -130,9 +131,8 @@ CAttribute* BiasValue(CPtrDList* list, const char* name) {
 }
 
 TEST_F(Placement, WiresShowNodeVoltagesGroundWithoutValuesShowsZeroAndPinsTheirCurrents) {
-  ASSERT_NE(design.aliasMap, nullptr);  // every design has one
-  design.aliasMap->Add("GND", "0");
-  design.aliasMap->Add("OUT", "N1");
+  ASSERT_NE(design.aliasTable, nullptr);  // every design has one
+  design.aliasTable->AddLines("_    _(GND=0)\n_    _(OUT=N1)\n");
   Solution solution;
   solution.voltages["N1"] = "2.5V";
   solution.currents["U1:A"] = "1mA";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ptrlist.h"
+#include "platform/testing/testdir.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
 #include "schematic/objects/tests/support/finding_reporter.h"
@@ -138,26 +139,28 @@ TEST(HierarchyInterface, PortsWithoutPinsAndErcLetters) {
 // releases it; a primitive is never opened.
 TEST(HierarchyInterface, TheCheckOpensOnlySchematics) {
   hier_test::Reset();
-  hier_test::Define("child.sch", hier_test::FileDef("Child"));
+  kstv::testing::TestDir dir;
+  const std::string child = dir.win("work/child.sch");
+  hier_test::Define(child, hier_test::FileDef("Child"));
   const struct {
-    const char* implementation;
+    std::string implementation;
     int result;
     int opened;
   } cases[] = {
       {"*PRIMITIVE", 0, 0},
-      {"child.pld", 0, 0},
-      {"child", 2923, 1},          // the child has no ports: pin A has none
-      {"missing.sch", hier_test::kMissingFile, 0},
+      {dir.win("work/child.pld"), 0, 0},
+      {dir.win("work/child"), 2923, 1},  // ".sch" added; the child has no ports: pin A has none
+      {dir.win("work/missing.sch"), hier_test::kMissingFile, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.implementation);
     FindingReporter reporter;
     Interface i;
-    i.Part({{"A", 'i'}}, nullptr, c.implementation);
+    i.Part({{"A", 'i'}}, nullptr, c.implementation.c_str());
     const int before = hier_test::OpenCount();
     EXPECT_EQ(c.result, i.part->CheckInterface("SORVAN"));
     EXPECT_EQ(c.opened, hier_test::OpenCount() - before);
-    EXPECT_EQ(0, hier_test::Uses("child.sch"));
+    EXPECT_EQ(0, hier_test::Uses(child));
     CSchematic* child = nullptr;
     if (c.result == 0) {
       EXPECT_EQ(2876, i.part->OpenImplementation(&i.design, "SORVAN", &child));

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/pathname.h"
+#include "platform/testing/testdir.h"
+#include "schematic/design/page_walks.h"
 #include "schematic/design/schematic.h"
 #include "schematic/netlist/marker.h"
 #include "schematic/objects/annotation_instance.h"
@@ -289,46 +291,63 @@ TEST_F(SearchPage, ViewFilesAreListedOncePerFileWhateverTheCase) {
   EXPECT_EQ(page.CollectViewFiles(nullptr, &names, 0, 0, nullptr, nullptr, 1), 0);
 }
 
-// The design-wide search the children run: each call noted with the
-// child's IMPL value ("-" without one), two matches each.
-std::vector<std::string> g_childSearches;
-int NoteChildSearch(CSchematic* child, const char*, CPtrDList*, CPtrDList*, int* count, int, int) {
-  const char* impl = child->GetAttrValue("IMPL");
-  g_childSearches.push_back(impl ? impl : "-");
-  *count = 2;
-  return 0;
+// The reference designators of the objects of match records.
+std::vector<std::string> Designators(CPtrDList* matches) {
+  std::vector<std::string> out;
+  for (CPtrDListNode* n = matches->GetHead(); n; n = n->next) {
+    const char* refdes =
+        GetAttrValueById(static_cast<CPageMatch*>(n->data)->object->GetAttributes(), CAttribute::WK_REFDES);
+    out.push_back(refdes ? refdes : "?");
+  }
+  return out;
 }
 
+// The children are real schematic files: child.sch holds one block of the
+// query's value, logic.sch (an IMPL design) two of it and one of another.
 TEST_F(SearchPage, ChildSearchesRunInTheChildrenAndNeverOpenPrimitives) {
   hier_test::Reset();
-  g_childSearches.clear();
-  hier_test::Define("child.sch", hier_test::FileDef("child"));
-  hier_test::Define("logic.sch", hier_test::FileDef("logic", {}, {{"IMPL", "XC3000"}}));
+  kstv::testing::TestDir dir;
+  const std::string childFile = dir.win("work/child.sch");
+  const std::string logicFile = dir.win("work/logic.sch");
+  hier_test::Define(childFile, hier_test::FileDef("child", {{"C1", "", {{"VALUE", "1k"}}}}));
+  hier_test::Define(logicFile, hier_test::FileDef("logic",
+                                                    {{"L1", "", {{"VALUE", "1k"}}},
+                                                     {"L2", "", {{"VALUE", "2k"}}},
+                                                     {"L3", "", {{"VALUE", "1k"}}}},
+                                                    {{"IMPL", "XC3000"}}));
   std::unique_ptr<CSymbol> child(MakeTestSymbol("CHILD", 'p', {}));
   std::unique_ptr<CSymbol> logic(MakeTestSymbol("LOGIC", 'p', {}));
   std::unique_ptr<CSymbol> primitive(MakeTestSymbol("PRIM", 'p', {}));
-  child->SetImplementation("SCHEMATIC", "child.sch");
-  logic->SetImplementation("SCHEMATIC", "logic.sch");
+  child->SetImplementation("SCHEMATIC", childFile.c_str());
+  logic->SetImplementation("SCHEMATIC", logicFile.c_str());
   primitive->SetImplementation("SCHEMATIC", "*");
   unsigned long id = 20;
   for (CSymbol* s : {child.get(), logic.get(), primitive.get()})
     page.GetPartList()->AddTail(new CPartInstance(s->GetName(), s, "h", 0, 0, id++, &page));
-  CSchPage::SetChildSearch(NoteChildSearch);
   // A child with an IMPL attribute is searched only when descending (with
   // a view) or with withAll; the primitive is never opened.
+  CPtrDList results;
   int count = -1;
-  EXPECT_EQ(page.SearchChildren("SCHEMATIC", &query, nullptr, &count, 0, 0), 0);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(g_childSearches, (std::vector<std::string>{"-"}));
-  EXPECT_EQ(hier_test::OpenCount(), 2);
-  EXPECT_EQ(page.SearchChildren("SCHEMATIC", &query, nullptr, &count, 0, 1), 0);
-  EXPECT_EQ(count, 4);
-  EXPECT_EQ(g_childSearches, (std::vector<std::string>{"-", "-", "XC3000"}));
-  EXPECT_EQ(hier_test::OpenCount(), 4);
-  // Every child was released again.
-  EXPECT_EQ(hier_test::Uses("child.sch"), 0);
-  EXPECT_EQ(hier_test::Uses("logic.sch"), 0);
-  CSchPage::SetChildSearch(nullptr);
+  EXPECT_EQ(page.SearchChildren("SCHEMATIC", &query, &results, &count, 0, 0), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(Designators(&results), (std::vector<std::string>{"C1"}));
+  EXPECT_EQ(hier_test::OpenLog(), (std::vector<std::string>{"child.sch", "logic.sch"}));
+  EXPECT_EQ(hier_test::Uses(childFile), 1) << "held by its match";
+  EXPECT_EQ(hier_test::Uses(logicFile), 0);
+  CPageMatch::FreeList(&results);
+  EXPECT_EQ(hier_test::Uses(childFile), 0);
+  for (const int withAll : {0, 1}) {
+    SCOPED_TRACE(withAll ? "with all" : "descending");
+    hier_test::OpenLog().clear();
+    EXPECT_EQ(page.SearchChildren("SCHEMATIC", &query, &results, &count, withAll, !withAll), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Designators(&results), (std::vector<std::string>{"C1", "L1", "L3"}));
+    EXPECT_EQ(hier_test::OpenLog(), (std::vector<std::string>{"child.sch", "logic.sch"}));
+    CPageMatch::FreeList(&results);
+    // Every child was released again.
+    EXPECT_EQ(hier_test::Uses(childFile), 0);
+    EXPECT_EQ(hier_test::Uses(logicFile), 0);
+  }
   hier_test::Reset();
 }
 

@@ -25,7 +25,7 @@
 #include "schematic/objects/block_instance.h"
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/display_map.h"
-#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/render/tests/recording_device.h"
@@ -90,8 +90,9 @@ TEST_F(Commands, ADragStopsAtTheSheetsLeftAndTopEdges) {
   }
   // With the window snapping, the snapped offset decides: -45 snaps to
   // -50, past the edge, so the stop applies.
-  CEditWindow window(nullptr, kEditWindowSchematicPage, nullptr, &device);
-  window.GetContents()->snapping = true;
+  CEditWindow window(kEditWindowSchematicPage, nullptr, nullptr, nullptr);
+  window.SetController(new CRecordingController(&window));
+  ASSERT_TRUE(window.SnapsToGrid());
   selection.window = &window;
   selection.DragTo(CSchPoint(-15, 40), 1);
   EXPECT_EQ(selection.offset, CSchPoint(-30, 0));

@@ -8,10 +8,11 @@
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
 #include "schematic/design/design_seams.h"
+#include "schematic/netlist/alias_table.h"
 #include "schematic/objects/attribute.h"
 #include "schematic/objects/attribute_list.h"
-#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/objects/junction.h"
+#include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/sheets/edit_levels.h"
 #include "schematic/sheets/viewpoint.h"
 #include "schematic/sheets/wire.h"
@@ -177,9 +178,7 @@ struct BiasFixture : ::testing::Test {
     AddTestPin(vsym.get(), "1", 0, 0);
     AddTestPin(jsym.get(), "1", 0, 0);
     AddTestPin(jsym.get(), "2", 10, 0);
-    design.aliasMap = new CAliasMap;
-    design.aliasMap->Add("OUT", "N0007");
-    design.aliasMap->Add("GND", "0");
+    design.aliasTable->AddLines("_    _(OUT=N0007)\n_    _(GND=0)\n");
     dir.write("run.out", "listing\n");
     design.simOutput = new CManagedFile(CPathName(dir.win("run.out").c_str()), "rb");
     design.biasOffset = 5;
@@ -239,8 +238,8 @@ TEST_F(BiasFixture, NoSolutionNoAliasesOrNoFileLeaveTheValueEmpty) {
   // No ".1op" beside the design (it has no file at all): nothing to do.
   EXPECT_EQ(1, page.ShowBiasValue(&vp, nullptr));
   EXPECT_EQ("", Value(&vp, CAttribute::WK_BIASVALUE));
-  delete design.aliasMap;
-  design.aliasMap = nullptr;
+  delete design.aliasTable;
+  design.aliasTable = nullptr;
   EXPECT_EQ(1, page.ShowBiasValue(&vp, &file));
   EXPECT_EQ(1, page.ShowBiasValue(nullptr, &file));
 }
@@ -283,6 +282,22 @@ TEST_F(BiasFixture, HasViewpointsCountsListedOnes) {
   CViewpoint vp("VP", vsym.get());
   page.GetViewpointList()->AddTail(&vp);
   EXPECT_EQ(1, page.HasViewpoints());
+}
+
+// Clearing the shown values empties those shown and gives a viewpoint that
+// shows none no value of its own: a page read and written back is the page
+// that was read.
+TEST_F(BiasFixture, ClearingEmptiesShownValuesAndAddsNone) {
+  CViewpoint shown("VP", vsym.get());
+  CViewpoint none("VP", vsym.get(), "h", 10, 0, 8);
+  ASSERT_EQ(1, shown.SetBiasValue("2.5V"));
+  ASSERT_EQ(0, CountOf(&none, CAttribute::WK_BIASVALUE));
+  page.GetViewpointList()->AddTail(&shown);
+  page.GetViewpointList()->AddTail(&none);
+  page.ClearViewpointValues();
+  EXPECT_EQ("", Value(&shown, CAttribute::WK_BIASVALUE));
+  EXPECT_EQ(0, CountOf(&none, CAttribute::WK_BIASVALUE));
+  page.GetViewpointList()->RemoveAll();
 }
 
 }  // namespace viewpoint_test

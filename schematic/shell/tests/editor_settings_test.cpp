@@ -39,6 +39,7 @@ const Expected kExpected[] = {
     {"autoPan", 'B', "1", nullptr},
     {"hiddenSnapToGrid", 'B', "1", nullptr},
     {"schgridsize", 'I', "10", nullptr},
+    {"symgridsize", 'I', "10", nullptr},
     {"zoomfactor", 'I', "120", nullptr},
     {"zoomdelta", 'I', "20", nullptr},
     {"viewfitpercent", 'I', "95", nullptr},
@@ -144,7 +145,7 @@ TEST(EditorSettings, NoProgramSectionGivesEveryDefault) {
         EXPECT_STREQ(static_cast<CStringSetting*>(s)->m_value, e.value) << e.key;
     }
   }
-  EXPECT_EQ(std::size(kExpected), 64u);
+  EXPECT_EQ(std::size(kExpected), 65u);
 }
 
 TEST(EditorSettings, ChangedValuesAreWrittenWhereConfigparserFindsThem) {

@@ -7,9 +7,11 @@
 #include <vector>
 
 // The text of a design file holding blocks (each a whole "*page" block);
-// libraries: the entries of its "@libraries" section (none: no section).
+// libraries: the entries of its "@libraries" section (none: no section);
+// attributes: the design's own (name, value) pairs.
 std::string DesignFileText(const std::vector<std::string>& blocks, unsigned long nextId,
-                           const std::vector<std::string>& libraries = {});
+                           const std::vector<std::string>& libraries = {},
+                           const std::vector<std::pair<std::string, std::string>>& attributes = {});
 // Where the independent header reader schhdr.py places the blocks, from
 // its printed account: (offset in the file, length) per "page" line, the
 // offsets made absolute with its "header" line.
@@ -19,3 +21,21 @@ std::string ReadHostFile(const std::string& path);
 // A page block holding one wire of one segment per pair of ids (wire id,
 // segment id), each wire ten units below the last.
 std::string WirePageBlock(int number, const std::vector<std::pair<unsigned long, unsigned long>>& wires);
+
+// A symbol library file of the bodies (name, whole "*symbol" block), with
+// its index.
+std::string LibraryText(const std::vector<std::pair<std::string, std::string>>& bodies);
+// An interface port symbol (type h) whose one pin has the ERC letter.
+std::string PortSymbol(const std::string& name, char erc);
+// The record of a port with its own LABEL (none when label is null) and
+// STIMULUS (when given).
+std::string PortRecord(int id, const char* symbol, int x, int y, const char* label, const char* stimulus = nullptr);
+// A page block whose "@ports" section holds ports (records).
+std::string PortPage(int number, const std::string& ports);
+// The record of a hierarchical block with its embedded symbol: PKGREF
+// and REFDES designator, the DEFAULT implementation (none when empty),
+// further attributes (name, value) and pins (name and ERC letter, 0: none)
+// down the left edge from (0, 10), 10 apart.
+std::string BlockRecord(int id, int x, int y, const std::string& designator, const std::string& implementation,
+                        const std::vector<std::pair<std::string, std::string>>& attributes = {},
+                        const std::vector<std::pair<std::string, char>>& pins = {});

@@ -1,5 +1,6 @@
-// Test definitions of the schematic's hierarchy members over the files a
-// test describes (hier_test), opened through a registry of the test's own.
+// The test design of the hierarchy (hier_test): real design files opened
+// through a registry of the test's own, and the test definitions of the
+// schematic members whose owners are not built yet.
 #include "schematic/objects/tests/support/schematic_hierarchy.h"
 
 #include <cstring>
@@ -11,8 +12,9 @@
 #include "common/textops.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
+#include "schematic/library/library_list.h"
 #include "schematic/objects/hierarchy_path.h"
-#include "schematic/objects/snapshots.h"
+#include "schematic/objects/tests/support/design_text.h"
 #include "schematic/objects/tool_output.h"
 
 namespace hier_test_detail {
@@ -42,6 +44,7 @@ struct World {
   std::map<std::string, hier_test::FileDef> files;
   std::unique_ptr<Registry> registry;
   int opened = 0;
+  std::vector<std::string> granted;
   std::vector<std::string> checks;
 };
 
@@ -63,6 +66,11 @@ int Registry::RequestFile(const char* path) {
   if (it == W().files.end()) return hier_test::kMissingFile;
   if (it->second.openError) return it->second.openError;
   ++W().opened;
+  std::string file = Key(path);
+  file = file.substr(file.find_last_of('\\') + 1);
+  for (char& c : file)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  W().granted.push_back(file);
   return 0;
 }
 
@@ -81,19 +89,52 @@ void Reset() {
     SetSchematicList(nullptr);
     hier_test_detail::W().registry.reset();
   }
+  DestroySymbolLibraryRegistry();
   hier_test_detail::W().files.clear();
   hier_test_detail::W().opened = 0;
+  hier_test_detail::W().granted.clear();
   hier_test_detail::W().checks.clear();
 }
 
 void Define(const std::string& path, const FileDef& def) {
   hier_test_detail::TheRegistry();
   hier_test_detail::W().files[hier_test_detail::Key(path.c_str())] = def;
-  // A design file holding the design attributes and no page.
+  // One page holding the interface ports, whose symbols lie in a library
+  // beside the file, then the blocks.
+  std::vector<std::string> pages, libraries;
+  if (!def.ports.empty() || !def.blocks.empty()) {
+    std::string ports, blocks;
+    int id = 1;
+    for (const auto& [label, erc] : def.ports) {
+      const std::string symbol = std::string("IF_") + static_cast<char>(erc);
+      ports += PortRecord(id, symbol.c_str(), 100, 10 * id, label.c_str());
+      ++id;
+    }
+    int x = 300;
+    for (const Block& block : def.blocks) {
+      blocks += BlockRecord(id++, x, 0, block.name, block.file, block.attrs, block.pins);
+      x += 100;
+    }
+    pages.push_back("*page 1 0 0 0 iA\n@ports\n" + ports + "@parts\n" + blocks);
+    if (!def.ports.empty()) {
+      const std::size_t slash = path.find_last_of("\\/");
+      const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+      CManagedFile library(CPathName((directory + "hier_ports.slb").c_str()), "wb");
+      const std::string text = LibraryText({{"IF_i", PortSymbol("IF_i", 'i')},
+                                            {"IF_o", PortSymbol("IF_o", 'o')},
+                                            {"IF_b", PortSymbol("IF_b", 'b')},
+                                            {"IF_h", PortSymbol("IF_h", 'h')}});
+      library.Write(text.data(), 1, text.size());
+      library.Close();
+      libraries.push_back("\"hier_ports\" [.slb]");
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> attributes(def.rootAttrs.begin(), def.rootAttrs.end());
+  std::string text = DesignFileText(pages, 100, libraries, attributes);
+  // The header reader wants a line after "@status" even without a page.
+  if (pages.empty()) text += "*end\n";
   CManagedFile file(CPathName(path.c_str()), "wb");
-  file.Printf("*version 8.0 0\nu 1\n@attributes\n");
-  for (const auto& [name, value] : def.rootAttrs) file.Printf("a %s=%s\n", name.c_str(), value.c_str());
-  file.Printf("@index\n@status\n*end\n");
+  file.Write(text.data(), 1, text.size());
   file.Close();
 }
 
@@ -110,48 +151,15 @@ int Uses(const std::string& path) {
 
 int OpenCount() { return hier_test_detail::W().opened; }
 
+std::vector<std::string>& OpenLog() { return hier_test_detail::W().granted; }
+
 std::vector<std::string>& CheckLog() { return hier_test_detail::W().checks; }
 
 }  // namespace hier_test
 
-
-
-
-CPtrDList* CSchematic::GetPortList() {
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  if (!def || def->ports.empty()) return nullptr;
-  CPtrDList* list = new CPtrDList;
-  for (const auto& [name, type] : def->ports) list->AddTail(new CPinSpec(name.c_str(), type));
-  return list;
-}
-
 int CSchematic::ProcessView(const char* view, char*, int, int) {
   const hier_test::FileDef* def = hier_test_detail::Def(this);
   hier_test_detail::W().checks.push_back(std::string(def ? def->title : "") + " process " + (view ? view : ""));
-  return def ? def->checkCode : 0;
-}
-
-
-
-int CSchematic::ListChildImplementations(const char*, CPtrDList* files, int, int, CPtrDList* texts,
-                                         CPtrDList* paths, int) {
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  if (!def) return 0;
-  for (const hier_test::Block& block : def->blocks) {
-    files->AddTail(new CPathName(block.file.c_str()));
-    texts->AddTail(StrDup(block.text.c_str()));
-    auto* path = new CHierPath;
-    path->CopyFrom(GetHierPath());
-    path->Append(block.name.c_str());
-    paths->AddTail(path);
-  }
-  return 0;
-}
-
-int CSchematic::CheckPagesForView(const char* view, int mode) {
-  const hier_test::FileDef* def = hier_test_detail::Def(this);
-  hier_test_detail::W().checks.push_back((def ? def->title : std::string("?")) + " " + (view ? view : "") + " " +
-                       std::to_string(mode));
   return def ? def->checkCode : 0;
 }
 

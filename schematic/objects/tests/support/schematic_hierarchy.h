@@ -1,7 +1,9 @@
-// A test design for the hierarchy tree: schematic files described by their
-// blocks, written as design files holding their design attributes and
-// opened and released through a registry that grants only them, with
-// counts of uses and a log of the page checks.
+// A test design for the hierarchy: schematic files described by their
+// hierarchical blocks and interface ports, written as real design files
+// (one page holding them, the port symbols in a library beside the file)
+// and opened and released through a registry that grants only them, with
+// counts and a log of the files it granted and a log of the view
+// operations the blocks pass on.
 #pragma once
 
 #include <map>
@@ -18,8 +20,9 @@ constexpr int kMissingFile = 2870;
 
 struct Block {
   std::string name;  // the block's reference designator
-  std::string file;  // its implementation file, as the block gives it
-  std::string text;  // its implementation text
+  std::string file;  // its DEFAULT implementation, as the block gives it ("": none)
+  std::vector<std::pair<std::string, std::string>> attrs = {};  // further attributes of the block
+  std::vector<std::pair<std::string, char>> pins = {};          // its symbol's pins: name, ERC letter
 };
 
 struct FileDef {
@@ -30,9 +33,10 @@ struct FileDef {
   std::string title;
   std::vector<Block> blocks;
   std::map<std::string, std::string> rootAttrs;  // names in capitals
-  std::vector<std::pair<std::string, int>> ports;  // hierarchical ports: name, type letter
+  // Interface ports on the page: label and ERC letter (i, o, b or h).
+  std::vector<std::pair<std::string, int>> ports;
   int openError = 0;
-  int checkCode = 0;
+  int checkCode = 0;  // the answer of the view operation
 };
 
 // Forgets every file and every open schematic; the program's registry is
@@ -47,7 +51,9 @@ CSchematic* OpenTop(const std::string& path);
 int Uses(const std::string& path);
 // Number of schematics opened since Reset.
 int OpenCount();
-// "title view mode" for every page check, in order.
+// The base names of the files granted since Reset, in order.
+std::vector<std::string>& OpenLog();
+// "title process view" for every view operation, in order.
 std::vector<std::string>& CheckLog();
 
 }  // namespace hier_test

@@ -1,0 +1,83 @@
+// Test definitions around the edit window: what the shell's later parts
+// give it (activation, view resets, the message window, the view's design,
+// autosave recovery) writes each call down with its window, and the
+// autosave offers take the answers a test sets; a controller that records
+// what its window hands it; an edit window drawing on a device the test
+// gives, with the switches the tools set.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "schematic/app/edit_window.h"
+
+// Every call of the later parts' operations, in order, with its window:
+// "activate", "deactivate", "redraw", "reset", "messages", "hierarchy",
+// "view design", "autosave <path> <ext>", "library autosave <path> <path>".
+struct EditWindowCall {
+  const CEditWindow* window;
+  std::string what;
+};
+std::vector<EditWindowCall>& EditWindowCalls();
+// The calls of one window.
+std::vector<std::string> CallsOf(const CEditWindow* window);
+// The design the window's view was last given; null.
+CSchematic* ViewDesignOf(const CEditWindow* window);
+// Forgets every call and answer (each test starts with none).
+void ResetEditWindowCalls();
+// The answers of the autosave offers (unset: 0, nothing to recover).
+extern std::function<int(const char* path, const char* extension)> g_autosaveAnswer;
+extern std::function<int(const char* symbols, const char* packages)> g_libraryAutosaveAnswer;
+
+// A controller with a page context of its own that writes down what it is
+// handed: "event <code> <x> <y>" (or "event <code>" without a point), "key
+// <code>", "paint <l> <t> <r> <b>" (or "paint"), "caption", "finish".
+class CRecordingController : public CEditController {
+ public:
+  explicit CRecordingController(CEditWindow* window);
+  // A controller answering context (owned) as its edit context.
+  CRecordingController(CEditWindow* window, CEditContext* context);
+  void HandleEvent(int event, const CSchPoint* point) override;
+  void OnKey(int virtualKey) override;
+  void Paint(const CSchRect* rect) override;
+  int QueryClose(int) override { return 1; }
+  CEditContext* GetContext() override { return m_context.get(); }
+  int UpdateCaption() override;
+  int AutoSave() override { return 0; }
+  void FinishTextEntry() override;
+
+  // The events alone, in order.
+  std::vector<int> Events() const;
+  // How many captions were asked for.
+  int Captions() const;
+
+  std::vector<std::string> log;
+  // The event handler's own work, when a test needs some.
+  std::function<void(int event, const CSchPoint* point)> onEvent;
+
+ private:
+  std::unique_ptr<CEditContext> m_context;
+};
+
+// Gives new page contexts a recording controller while it lives.
+class RecordingControllers {
+ public:
+  RecordingControllers();
+  ~RecordingControllers();
+  RecordingControllers(const RecordingControllers&) = delete;
+  RecordingControllers& operator=(const RecordingControllers&) = delete;
+
+ private:
+  CEditWindow::PageControllerMaker m_previous;
+};
+
+// An edit window on a device of the test's (owned), without a window
+// handle unless given, with the switches the tools set.
+class CScriptedEditWindow : public CEditWindow {
+ public:
+  CScriptedEditWindow(int mode, COutputDevice* device, HWND window = nullptr, CView* view = nullptr);
+  void SetOutlinesOnly(bool on) { m_outlinesOnly = on; }
+  void SetFirstPaint() { m_firstPaint = 1; }
+};

@@ -1,0 +1,42 @@
+// The edit context base: the working folder and the view history.
+#include "schematic/view/edit_context.h"
+
+#include "platform/kernel/namespace.h"
+#include "schematic/render/output_device.h"
+
+namespace {
+constexpr int kFolderRoom = 1024;
+}  // namespace
+
+CEditContext::CEditContext() {
+  char cwd[kFolderRoom] = "";
+  const DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
+  if (n > 0 && n < sizeof cwd) folder = CPathName(cwd);
+}
+
+CEditContext::~CEditContext() = default;
+
+int CEditContext::IsSnapToGrid() { return 0; }
+int CEditContext::IsStayOnGrid() { return 0; }
+int CEditContext::IsTextStayOnGrid() { return 0; }
+int CEditContext::IsAutoPan() { return 0; }
+int CEditContext::GetCoarsePanStep() { return 75; }
+int CEditContext::GetFinePanStep() { return 10; }
+int CEditContext::GetPageNumber() { return 0; }
+void CEditContext::GetFolder(CPathName* out) {
+  if (out) *out = folder;
+}
+
+void CEditContext::PushViewHistory() {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return;
+  CSchPoint origin, size;
+  device->GetView(&origin, &size);
+  const int zoom = device->GetZoom();
+  if (!m_viewHistory.empty()) {
+    const ViewEntry& top = m_viewHistory.back();
+    if (top.x == origin.x && top.y == origin.y && top.zoom == zoom) return;
+  }
+  m_viewHistory.push_back({origin.x, origin.y, zoom, GetPageNumber()});
+  if (static_cast<int>(m_viewHistory.size()) > kViewHistorySize) m_viewHistory.erase(m_viewHistory.begin());
+}

@@ -1,0 +1,157 @@
+// The page edit context: its settings switches, its state copies, the page
+// extent the scroll bars measure against and letting go of a page.
+#include "schematic/view/page_edit_context.h"
+
+#include "common/fsquery.h"
+#include "common/pathname.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/sch_object.h"
+#include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/shell/page_border.h"
+
+namespace {
+
+// The mode each graphics drawing kind starts in; the row of kind 0 ends the
+// table and gives the mode of every other kind.
+struct DrawModeRow {
+  int kind;
+  int mode;
+};
+constexpr DrawModeRow kDrawModes[] = {
+    {1, 28},  // arc
+    {2, 21},  // box
+    {3, 23},  // circle
+    {4, 29},  // polyline
+    {0, 1},
+};
+
+// A setting takes another context's switch; a value that changes inverts
+// the changed mark, so that a value changed and changed back counts as
+// unchanged.
+void TakeSwitch(CBoolSetting& setting, int value) {
+  if (setting.m_value == value) return;
+  setting.m_value = value;
+  setting.m_changed ^= 1;
+}
+
+void DeleteObjects(CPtrDList* list) {
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) delete static_cast<CSchObject*>(n->data);
+  list->RemoveAll();
+}
+
+}  // namespace
+
+CPageEditContext::CPageEditContext(CEditWindow* w)
+    : selection(w), toolObjects(w), otherObjects(w), zoom(g_zoomFactor.m_value), window(w) {}
+
+CPageEditContext::~CPageEditContext() { DeleteObjects(&toolObjects.objects); }
+
+void CPageEditContext::GetExtent(int* width, int* height, int* marginX, int* marginY) {
+  if (!currentPage) return;
+  int w = 0, h = 0, letter = 'A';
+  currentPage->GetSizeExtent(&w, &h, &letter, nullptr);
+  if (window) window->ToPageUnits(&w, &h);
+  int mx = 0, my = 0;
+  int style = 0;
+  CBorderSettings::GetForSize(letter, &style, nullptr, nullptr, nullptr, &mx, &my, nullptr, nullptr, nullptr,
+                              nullptr);
+  const bool bordered = GetDisplayMap().GetItem(DE_PAGEBOUNDARY).IsVisible() && style;
+  if (bordered) {
+    if (window) window->ToPageUnits(&mx, &my);
+    w += 2 * mx;
+    h += 2 * my;
+    if (marginX) *marginX = mx;
+    if (marginY) *marginY = my;
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+int CPageEditContext::IsSnapToGrid() { return g_hiddenSnapToGrid.m_value; }
+int CPageEditContext::IsStayOnGrid() { return g_stayOnGrid.m_value; }
+int CPageEditContext::IsTextStayOnGrid() { return g_textStayOnGrid.m_value; }
+int CPageEditContext::IsAutoPan() { return g_autoPan.m_value; }
+int CPageEditContext::GetCoarsePanStep() { return g_coarsePanDelta.m_value; }
+int CPageEditContext::GetFinePanStep() { return g_finePanDelta.m_value; }
+int CPageEditContext::GetPageNumber() { return pageNumber; }
+
+void CPageEditContext::GetFolder(CPathName* out) {
+  if (!out) return;
+  if (shownSchematic) {
+    const CString& path = shownSchematic->GetPathName().GetFullPath();
+    if (!path.IsEmpty()) {
+      const CString dir = PathGetDriveDir(path);
+      if (!dir.IsEmpty() && PathIsDirectory(dir)) {
+        *out = CPathName(dir);
+        return;
+      }
+    }
+  }
+  *out = folder;
+}
+
+void CPageEditContext::CopyFrom(CPageEditContext* other) {
+  if (!other) return;
+  if (!other->folder.IsEmpty())
+    folder = other->folder;
+  else if (other->shownSchematic && !other->shownSchematic->GetPathName().IsEmpty())
+    folder = other->shownSchematic->GetPathName();
+  head = other->head;
+  if (other != this) cursor = other->cursor;
+  graphicsFlag = other->graphicsFlag;
+  mode = other->mode;
+  shortText1 = other->shortText1;
+  shortText2 = other->shortText2;
+  longText = other->longText;
+  partName = other->partName;
+  viewCentre = other->viewCentre;
+  zoom = other->zoom;
+  graphicsKind = other->graphicsKind;
+  // The switches are read through the other context's operations, which a
+  // derived context may answer from values of its own.
+  TakeSwitch(g_hiddenSnapToGrid, other->IsSnapToGrid());
+  TakeSwitch(g_stayOnGrid, other->IsStayOnGrid());
+  TakeSwitch(g_textStayOnGrid, other->IsTextStayOnGrid());
+  const int fit = g_viewFitPercent.m_value < 50 ? 50 : g_viewFitPercent.m_value > 100 ? 100 : g_viewFitPercent.m_value;
+  if (fit != g_viewFitPercent.m_value) {
+    g_viewFitPercent.m_value = fit;
+    g_viewFitPercent.m_changed = 1;
+  }
+}
+
+void CPageEditContext::CopyState(CPageEditContext& other) {
+  CopyFrom(&other);
+  shownSchematic = other.shownSchematic;
+  secondSchematic = other.secondSchematic;
+  currentPage = other.currentPage;
+  pageNumber = other.pageNumber;
+  foundSymbol = other.foundSymbol;
+}
+
+int CPageEditContext::Clear() {
+  if (shownSchematic) {
+    otherObjects.DropAll();
+    DeleteObjects(&toolObjects.objects);
+    head = nullptr;
+    for (CPtrDListNode* n = selection.objects.GetHead(); n; n = n->next)
+      static_cast<CSchObject*>(n->data)->SetSelectionState(0);
+    if (CSchematicList* list = GetSchematicList()) list->Release(&shownSchematic, 0);
+    shownSchematic = nullptr;
+  }
+  currentPage = nullptr;
+  selection.DropAll();
+  scratch = nullptr;
+  return 0;
+}
+
+int CPageEditContext::SetDrawMode(int kind) {
+  const int previous = mode;
+  const DrawModeRow* row = kDrawModes;
+  while (row->kind != 0 && row->kind != kind) ++row;
+  mode = row->mode;
+  return previous;
+}

@@ -1,0 +1,92 @@
+// The editing state of one schematic page as one edit window shows it: the
+// design and page edited, the mode of the tool state machine, the part
+// chosen for placing, the selection, the objects a tool holds, the view
+// centre and zoom. The schematic controller makes one for its window; the
+// edit window reads the snap and pan switches through it, which answer the
+// program-wide settings, so every schematic window shares them.
+#pragma once
+
+#include <string>
+
+#include "common/ptrlist.h"
+#include "schematic/sheets/selection.h"
+#include "schematic/view/edit_context.h"
+
+class CEditWindow;
+class CSchematic;
+class CSchPage;
+class CSymbol;
+
+// Editing modes the drawing tools start in.
+constexpr int kEditModeSelect = 1;
+
+class CPageEditContext : public CEditContext {
+ public:
+  // A context for window (may be null) with nothing loaded: mode 1
+  // (select), graphics kind 1, the zoom of the zoomfactor setting.
+  explicit CPageEditContext(CEditWindow* window = nullptr);
+  // Deletes the objects the tool holds; the design is not released here.
+  ~CPageEditContext() override;
+
+  // ---- virtual operations, in slot order ----
+  // The page's size in drawing units; when the page boundary is shown and
+  // the border of the page's size is on, with twice the border margins
+  // added and the margins given back. Nothing is set without a page.
+  void GetExtent(int* width, int* height, int* marginX, int* marginY) override;
+  // hiddenSnapToGrid, stayOnGrid, textStayOnGrid, autoPan, CoarsePanDelta,
+  // FinePanDelta: the settings' current values.
+  int IsSnapToGrid() override;
+  int IsStayOnGrid() override;
+  int IsTextStayOnGrid() override;
+  int IsAutoPan() override;
+  int GetCoarsePanStep() override;
+  int GetFinePanStep() override;
+  int GetPageNumber() override;
+  // The design file's directory when it names an existing directory,
+  // otherwise the context's working folder.
+  void GetFolder(CPathName* out) override;
+
+  // Takes another context's editing state (nothing for null): its path (or
+  // its design's file name when its path is empty), head item, cursor,
+  // mode, texts, view centre, zoom and graphics kind; then its three snap
+  // switches into the settings (a value that changes inverts the
+  // setting's changed mark), and viewfitpercent is brought into 50..100.
+  void CopyFrom(CPageEditContext* other);
+  // CopyFrom, and the designs, page number, page and found symbol of other
+  // as well: the whole state a window opened from another starts with.
+  void CopyState(CPageEditContext& other);
+  // Lets go of the page: with a design, the tool's objects are deleted,
+  // the other objects and the selection marks dropped and the design
+  // released through the open-design list. 0.
+  int Clear();
+  // The mode of a graphics drawing kind (1 arc, 2 box, 3 circle, 4
+  // polyline; any other kind: select); answers the mode before.
+  int SetDrawMode(int graphicsKind);
+  // What the view's command table reads: the tools' mode, the selection,
+  // whether there is a view to go back to.
+  int GetToolMode() const { return mode; }
+  CSelection* GetSelection() { return &selection; }
+  bool HasViewHistory() const { return !m_viewHistory.empty(); }
+
+  CSchematic* shownSchematic = nullptr;   // the design edited (a use of the open-design list)
+  CSchematic* secondSchematic = nullptr;  // the top of its hierarchy; a window shows either
+  void* head = nullptr;                   // copied with the context, not used here
+  int graphicsKind = 1;
+  int graphicsFlag = 0;                   // copied with the context
+  CSchPage* currentPage = nullptr;        // null before loading and after Clear
+  int mode = kEditModeSelect;             // the tool state machine's mode
+  // The texts the tools fill: two short ones, one long one and the name
+  // of the part chosen for placing.
+  std::string shortText1, shortText2, longText, partName;
+  CSymbol* foundSymbol = nullptr;  // the symbol of partName
+  void* scratch = nullptr;         // a tool's pointer, cleared by Clear
+  int pageNumber = 0;              // 0: none chosen
+  int lastCommand = 0;             // the last repeatable command
+  CSelection selection;
+  CSelection toolObjects;   // objects a tool made and has not placed: owned
+  CSelection otherObjects;  // emptied by Clear
+  CPtrDList pointers;
+  int zoom;                 // percent
+  CSchPoint viewCentre;     // set when the scroll bars are brought up to date
+  CEditWindow* window;      // not owned
+};
