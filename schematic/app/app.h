@@ -108,6 +108,8 @@ class CDrevnaApp : public CDrevnaAppBase {
   void FinishStartUp();
   // Removes File > Import... when the translator library is not found.
   void SetUpMenus();
+  // Whether File > Import... stays (the translator library was found).
+  bool IsImportAvailable() const;
   void ShutDownServices();
   // The auto-save timer (kept by the auto-save code): 0 when started.
   int SetAutoSave(int minutes);

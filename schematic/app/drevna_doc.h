@@ -8,6 +8,8 @@
 // because closing one can close others (a hierarchy's documents).
 #pragma once
 
+#include <vector>
+
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
 
@@ -40,11 +42,22 @@ class CDrevnaDoc : public CDocument {
   CSchematic* design = nullptr;  // not owned
 };
 
+// The window numbers of a design's frames, numbered per page: pages[i] is
+// the page number shown by frame i (frames in view order, each once), n the
+// design's page count. Frames on a page shown by one frame alone, and every
+// frame when none could be numbered, get 0 (no number); frames on pages
+// outside 1..n get 0 too.
+std::vector<int> NumberFramesPerPage(const std::vector<int>& pages, int n);
+
 class CSchematicDocTemplate : public CMultiDocTemplate {
   DECLARE_DYNAMIC(CSchematicDocTemplate)
  public:
   using CMultiDocTemplate::CMultiDocTemplate;
   ~CSchematicDocTemplate() override;
   // Takes the first remaining document and closes it until none is left.
-  void CloseAllDocuments(BOOL endSession);
+  void CloseAllDocuments(BOOL endSession) override;
+
+  // The document type's menu as the command object keeps it (owned); each
+  // window loads its own copy.
+  HMENU m_hMenuShared = nullptr;
 };

@@ -185,3 +185,11 @@ void CMainFrame::OnHelpTopic(UINT id) {
 }
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BOOL CChildFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  if (!CMDIChildWnd::LoadFrame(idResource, style, parent, context)) return FALSE;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (idResource == IDR_DREVNA_SCHEMATIC && app && !app->IsImportAvailable() && m_hMenuShared)
+    DeleteMenu(m_hMenuShared, ID_DREVNA_IMPORT, MF_BYCOMMAND);
+  return TRUE;
+}

@@ -8,38 +8,12 @@
 #include <string>
 
 #include "common/framebase.h"
-#include "platform/framework/control_bars.h"
 #include "platform/framework/mdi_frame.h"
+#include "schematic/app/main_status_bar.h"
 
 // The registered message a second copy of the program sends to every
 // top-level window: the running copy's main frame answers its own number.
 UINT TornvikMessage();
-
-// Three panes: 0 the mouse position ("0, 0" at first, 80 pixels), 1 the
-// prompt (stretching), 2 the last command ("Cmd: %s", 175 pixels). Every
-// change is painted at once.
-class CMainStatusBar : public CStatusBar {
- public:
-  BOOL CreatePanes(CWnd* parent);
-  // Hundredths of the page unit, negatives shown as 0:
-  // "  %2ld.%2.2ld, %2ld.%2.2ld".
-  void SetCoordinates(int x, int y);
-  // The prompt (null: empty).
-  void SetPrompt(const char* text);
-  void SetPromptId(UINT id);
-  // The last command's name.
-  void SetCommandText(const char* text);
-  // Shows or hides the bar and lays the frame out again: the previous state.
-  int ShowBar(int show);
-
-  int visible = 1;
-  std::string coordinates;
-  std::string prompt;
-  std::string command;
-
- private:
-  void Repaint();
-};
 
 class CMainFrame : public CKstvFrame {
   DECLARE_DYNCREATE(CMainFrame)
@@ -67,4 +41,8 @@ class CMainFrame : public CKstvFrame {
 
 class CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
+ public:
+  // The class library's loading; without the translator library the
+  // window's menu has no File > Import....
+  BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
 };

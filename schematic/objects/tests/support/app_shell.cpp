@@ -15,7 +15,9 @@ BOOL CDrevnaAppBase::PreTranslateMessage(MSG*) { return FALSE; }
 int CDrevnaAppBase::ExitInstance() { return 0; }
 CDocument* CDrevnaAppBase::OpenDocumentFile(const char*) { return nullptr; }
 void CDrevnaAppBase::RunPrintSetup() {}
+void CDrevnaAppBase::OnNewSchematic() {}
 BEGIN_MESSAGE_MAP(CDrevnaAppBase, CWinApp)
+  ON_COMMAND(4097, OnNewSchematic)
 END_MESSAGE_MAP()
 
 // The application registers itself while it lives.
