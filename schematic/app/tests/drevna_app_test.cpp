@@ -23,6 +23,7 @@
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/design/schematic.h"
+#include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
 #include "schematic/view/command_table.h"
 #include "schematic/view/drevna_view.h"
@@ -171,6 +172,36 @@ TEST_F(DrevnaAppTest, WindowNewOnAOnePageDesignNumbersTheWindows) {
   app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
   td::RunUntilIdle();
   EXPECT_EQ(FrameTitles(doc), (std::vector<std::string>{"demo.sch:1", "demo.sch:2"}));
+}
+
+TEST_F(DrevnaAppTest, WindowsOnOnePageOfALongerDesignAreNumberedPerPage) {
+  ASSERT_TRUE(Start({"three_pages.sch"}));
+  CDocument* doc = SchematicDocuments().at(0);
+  CDrevnaView* first = app_->GetActiveSchematicView();
+  ASSERT_NE(first, nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  // The new window shows page 1 as well; it goes to page 2.
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, first);
+  CPageEditContext* context = second->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(context->pageNumber, 1);
+  CSchPage* page2 = nullptr;
+  ASSERT_EQ(context->shownSchematic->GetPage(2, &page2, 0), 0);
+  context->pageNumber = 2;
+  context->currentPage = page2;
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDrevnaView* third = app_->GetActiveSchematicView();
+  ASSERT_NE(third, second);
+  ASSERT_EQ(third->GetPageNumber(), 2);
+  CSchematic* design = context->shownSchematic;
+  EXPECT_EQ(app_->GetWindowIndex(first->GetEditWindow(), design, 1), 0);
+  EXPECT_EQ(app_->GetWindowIndex(second->GetEditWindow(), design, 2), 1);
+  EXPECT_EQ(app_->GetWindowIndex(third->GetEditWindow(), design, 2), 2);
+  EXPECT_EQ(FrameTitles(doc),
+            (std::vector<std::string>{"three_pages.sch", "three_pages.sch:1", "three_pages.sch:2"}));
 }
 
 TEST_F(DrevnaAppTest, CommandsThatCannotActNowAreOff) {
