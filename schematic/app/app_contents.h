@@ -9,6 +9,7 @@
 
 class CAppEnv;
 class CAutoPan;
+class CIpcClient;
 class CWinHelp;
 
 struct CDrevnaApp::Contents {
@@ -24,4 +25,5 @@ struct CDrevnaApp::Contents {
   CAppEnv* appEnv = nullptr;
   CAutoPan* autoPan = nullptr;
   CWinHelp* help = nullptr;
+  CIpcClient* ipcClient = nullptr;       // registered as "Tornvik"
 };

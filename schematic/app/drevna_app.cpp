@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/appenv.h"
+#include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
 #include "common/ptrlist.h"
@@ -117,6 +118,15 @@ class CPageViewController : public CEditController {
 };
 
 CEditController* MakePageController(CEditWindow* window) { return new CPageViewController(window); }
+
+// The program's messaging client, registered with the hub as "Tornvik"
+// over the main window; the requests of other programs come with the
+// commands that answer them.
+class CDrevnaIpcClient : public CIpcClient {
+ public:
+  explicit CDrevnaIpcClient(HWND mainWindow) : CIpcClient(kDrevnaProgramName, mainWindow, nullptr, 0, FALSE) {}
+  int OnMessage(int, IpcRecord*) override { return 1; }
+};
 
 }  // namespace
 
@@ -362,6 +372,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
 }
 
 void CDrevnaApp::StartUpWindowServices() {
+  m_contents->ipcClient = new CDrevnaIpcClient(GetMainWindowHandle());
+  if (mainFrame) mainFrame->m_pIpcClient = m_contents->ipcClient;
   m_contents->help = new CWinHelp(GetMainWindowHandle(), "drevna.hlp");
 }
 
@@ -388,6 +400,9 @@ void CDrevnaApp::ShutDownServices() {
   // Only the settings that changed go back into the ini file.
   if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
   DestroySchematicList();
+  if (mainFrame) mainFrame->m_pIpcClient = nullptr;
+  delete m_contents->ipcClient;
+  m_contents->ipcClient = nullptr;
   delete m_contents->help;
   m_contents->help = nullptr;
   delete m_contents->autoPan;

@@ -124,6 +124,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
   ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
 END_MESSAGE_MAP()
 
+CMainFrame::~CMainFrame() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (app && app->mainFrame == this) app->mainFrame = nullptr;
+}
+
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   TornvikMessage();
   if (CKstvFrame::OnCreate(cs) == -1) return -1;

@@ -18,6 +18,8 @@ UINT TornvikMessage();
 class CMainFrame : public CKstvFrame {
   DECLARE_DYNCREATE(CMainFrame)
  public:
+  // The application forgets its main frame with it.
+  ~CMainFrame() override;
   int OnCreate(CREATESTRUCT* cs);
   // The answer to a second copy of the program: restored when minimised,
   // brought to the foreground; the message's own number.

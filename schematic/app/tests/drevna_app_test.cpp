@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ipcclient.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/framework/doctemplate.h"
@@ -163,6 +164,28 @@ TEST_F(DrevnaAppTest, TheMainFrameAnswersTheStartUpProbeWithTheMessagesNumber) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(td::FindWindows(nullptr, nullptr), windowsBefore);
   EXPECT_EQ(SchematicDocuments().size(), 1u);
+}
+
+// The program itself with the real hub on a desktop of the test's own: the
+// first copy shows the design, a second copy given the same file ends at
+// once and adds no window.
+TEST_F(DrevnaAppTest, ASecondProgramEndsAtOnceWhileTheFirstRuns) {
+  kstv::testing::ChildProcesses children;
+  unsetenv("PARENT");
+  ASSERT_GT(children.Spawn({kstv::testing::BinaryDir() + "/bin/quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  ASSERT_GT(children.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "/i", dir_.win("windows/kstv.ini"),
+                            "demo.sch"}),
+            0);
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000))
+      << "the first program's frame did not show the design";
+  const std::vector<HWND> windowsBefore = td::FindWindows(nullptr, nullptr);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"}, &out, true), 0)
+      << out;
+  EXPECT_EQ(td::FindWindows(nullptr, nullptr), windowsBefore);
+  EXPECT_EQ(td::FindWindows(nullptr, "demo.sch").size(), 1u);
+  children.EndAll();
 }
 
 TEST_F(DrevnaAppTest, WindowNewOnAOnePageDesignNumbersTheWindows) {
