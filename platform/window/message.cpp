@@ -392,18 +392,26 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 // --- sending and posting ------------------------------------------------------------
 
+namespace {
+// Sends msg to every top-level window, waiting at most bound for each
+// window of another process; a process that is gone (or goes, or does not
+// answer in time) is skipped.
+void SendToAll(UINT msg, WPARAM wParam, LPARAM lParam, DWORD bound) {
+  for (const DesktopWindowInfo& e : BroadcastTargets()) {
+    if (IsThisProcess(e.pid)) {
+      if (Window* w = LocalId(e.hwnd)) CallProc(w, msg, wParam, lParam);
+    } else {
+      EnsureReceiver();
+      std::int64_t ignored = 0;
+      DesktopSend(e.pid, ToDesktop(HwndFromId(e.hwnd), msg, wParam, lParam), bound, &ignored);
+    }
+  }
+}
+}  // namespace
+
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    for (const DesktopWindowInfo& e : BroadcastTargets()) {
-      if (IsThisProcess(e.pid)) {
-        if (Window* w = LocalId(e.hwnd)) CallProc(w, msg, wParam, lParam);
-      } else {
-        EnsureReceiver();
-        std::int64_t ignored = 0;
-        // A process that is gone (or goes) is skipped.
-        DesktopSend(e.pid, ToDesktop(HwndFromId(e.hwnd), msg, wParam, lParam), INFINITE, &ignored);
-      }
-    }
+    SendToAll(msg, wParam, lParam, INFINITE);
     return 0;
   }
   if (Window* w = Local(hwnd)) return CallProc(w, msg, wParam, lParam);
@@ -427,15 +435,7 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
   if (result) *result = 0;
   const DWORD bound = timeoutMs;
   if (hwnd == HWND_BROADCAST) {
-    for (const DesktopWindowInfo& e : BroadcastTargets()) {
-      if (IsThisProcess(e.pid)) {
-        if (Window* w = LocalId(e.hwnd)) CallProc(w, msg, wParam, lParam);
-      } else {
-        EnsureReceiver();
-        std::int64_t ignored = 0;
-        DesktopSend(e.pid, ToDesktop(HwndFromId(e.hwnd), msg, wParam, lParam), bound, &ignored);
-      }
-    }
+    SendToAll(msg, wParam, lParam, bound);
     return TRUE;
   }
   if (Window* w = Local(hwnd)) {

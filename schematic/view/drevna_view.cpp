@@ -149,37 +149,26 @@ void CDrevnaView::OnActivateView(BOOL activate, CView* activated, CView* deactiv
 
 LRESULT CDrevnaView::OnMouseMessage(WPARAM wParam, LPARAM lParam) {
   justActivated = false;
-  if (m_editWindow) m_editWindow->OnMouseMove(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
+  return HandOn(&CEditWindow::OnMouseMove, wParam, lParam);
+}
+
+LRESULT CDrevnaView::HandOn(void (CEditWindow::*handler)(int, int, unsigned), WPARAM wParam, LPARAM lParam) {
+  if (m_editWindow) (m_editWindow->*handler)(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
   return 0;
 }
 
-LRESULT CDrevnaView::OnLeftDown(WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) m_editWindow->OnLeftButtonDown(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
-  return 0;
-}
+LRESULT CDrevnaView::OnLeftDown(WPARAM wParam, LPARAM lParam) { return HandOn(&CEditWindow::OnLeftButtonDown, wParam, lParam); }
 
-LRESULT CDrevnaView::OnLeftUp(WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) m_editWindow->OnLeftButtonUp(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
-  return 0;
-}
+LRESULT CDrevnaView::OnLeftUp(WPARAM wParam, LPARAM lParam) { return HandOn(&CEditWindow::OnLeftButtonUp, wParam, lParam); }
 
-LRESULT CDrevnaView::OnLeftDoubleClick(WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) m_editWindow->OnLButtonDblClk(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
-  return 0;
-}
+LRESULT CDrevnaView::OnLeftDoubleClick(WPARAM wParam, LPARAM lParam) { return HandOn(&CEditWindow::OnLButtonDblClk, wParam, lParam); }
 
-LRESULT CDrevnaView::OnRightDown(WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) m_editWindow->OnRightButtonDown(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
-  return 0;
-}
+LRESULT CDrevnaView::OnRightDown(WPARAM wParam, LPARAM lParam) { return HandOn(&CEditWindow::OnRightButtonDown, wParam, lParam); }
 
-LRESULT CDrevnaView::OnRightUp(WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) m_editWindow->OnRightButtonUp(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
-  return 0;
-}
+LRESULT CDrevnaView::OnRightUp(WPARAM wParam, LPARAM lParam) { return HandOn(&CEditWindow::OnRightButtonUp, wParam, lParam); }
 
 LRESULT CDrevnaView::OnRightDoubleClick(WPARAM wParam, LPARAM lParam) {
-  if (m_editWindow) m_editWindow->OnRButtonDblClk(LowWord(lParam), HighWord(lParam), static_cast<unsigned>(wParam));
+  HandOn(&CEditWindow::OnRButtonDblClk, wParam, lParam);
   // Then as Repeat.
   if (const CommandRow* repeat = FindCommandRow(ID_DREVNA_REPEAT); repeat && CommandEnabled(*repeat, *this))
     RunCommand(*repeat);

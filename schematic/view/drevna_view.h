@@ -98,6 +98,8 @@ class CDrevnaView : public CView, public CEditView {
   };
 
   void UpdateCommand(const CommandRow& row, CCmdUI* ui);
+  // Hands a mouse message's point and key flags to the edit window.
+  LRESULT HandOn(void (CEditWindow::*handler)(int, int, unsigned), WPARAM wParam, LPARAM lParam);
 
   CEditWindow* m_editWindow = nullptr;  // owned
   CSchematicCommands* m_commands = nullptr;
