@@ -6,6 +6,7 @@
 
 #include "common/ptrlist.h"
 #include "schematic/app/app.h"
+#include "schematic/app/command_line.h"
 
 class CAppEnv;
 class CAutoPan;
@@ -19,6 +20,7 @@ struct CDrevnaApp::Contents {
   int autoSaveInterval = 0;
   bool partLibrariesLoaded = false;
   bool importAvailable = true;           // the translator library was found
+  CDrevnaCommandLineInfo commandLine;   // as start-up parsed it
   std::string iniFile;                   // the ini file in use
   std::string iniArgument;               // "-i <file>" when one was named
   std::string librarySearchPath;

@@ -161,10 +161,10 @@ BOOL CDrevnaAppBase::InitInstance() {
   }
 
   // 2. The command line.
-  CDrevnaCommandLineInfo commandLine;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CDrevnaCommandLineInfo& commandLine = app->GetContents()->commandLine;
   ParseCommandLine(commandLine);
   symbolStart = commandLine.symbolStart;
-  CDrevnaApp* app = CDrevnaApp::Get();
 
   // 3. The services made before the main window.
   if (!app->StartUpServices(commandLine.iniFile.empty() ? nullptr : commandLine.iniFile.c_str())) return FALSE;
@@ -205,18 +205,7 @@ BOOL CDrevnaAppBase::InitInstance() {
   app->StartUpWindowServices();
   mainFrame->ShowWindow(m_nCmdShow);
   mainFrame->UpdateWindow();
-  if (symbolStart) {
-    if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew) {
-      if (!ProcessShellCommand(commandLine)) return FALSE;
-    } else {
-      OnNewSymbolLibrary();
-    }
-  } else if (commandLine.m_nShellCommand != CCommandLineInfo::FileNew) {
-    if (!ProcessShellCommand(commandLine)) return FALSE;
-  } else {
-    OnNewSchematic();
-    app->SetStartupDocument(true);
-  }
+  if (!app->ProcessCommandLine()) return FALSE;
   app->FinishStartUp();
   app->SetAutoSave(g_autoSaveMinutes.m_value);
   return TRUE;
@@ -377,7 +366,59 @@ void CDrevnaApp::StartUpWindowServices() {
   m_contents->help = new CWinHelp(GetMainWindowHandle(), "drevna.hlp");
 }
 
+BOOL CDrevnaApp::ProcessCommandLine() {
+  if (!m_pMainWnd) return FALSE;
+  CDrevnaCommandLineInfo& commandLine = m_contents->commandLine;
+  const bool fileNamed = commandLine.m_nShellCommand != CCommandLineInfo::FileNew;
+  if (fileNamed) return ProcessShellCommand(commandLine);
+  if (symbolStart) {
+    OnNewSymbolLibrary();
+  } else {
+    // The untouched empty schematic gives way to the first file opened.
+    OnNewSchematic();
+    SetStartupDocument(true);
+  }
+  return TRUE;
+}
+
 void CDrevnaApp::FinishStartUp() {}
+
+void CDrevnaApp::UpdateAllDocuments() {
+  for (POSITION t = GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* docTemplate = GetNextDocTemplate(t);
+    for (POSITION d = docTemplate->GetFirstDocPosition(); d;) docTemplate->GetNextDoc(d)->UpdateAllViews(nullptr);
+  }
+}
+
+CView* CDrevnaApp::GetSymbolView(int which) {
+  if (!symbolTemplate) return nullptr;
+  POSITION d = symbolTemplate->GetFirstDocPosition();
+  // which 0: the documents after the first.
+  if (which == 0 && d) symbolTemplate->GetNextDoc(d);
+  while (d) {
+    CDocument* doc = symbolTemplate->GetNextDoc(d);
+    POSITION v = doc->GetFirstViewPosition();
+    if (v) return doc->GetNextView(v);
+  }
+  return nullptr;
+}
+
+CDocument* CDrevnaApp::OpenFileInSchematicWindow(const char* path, CDrevnaView* view) {
+  if (!view) {
+    OnNewSchematic();
+    view = GetActiveSchematicView();
+    if (!view) return nullptr;
+  }
+  if (path && *path && schematicCommands) {
+    CEditWindow* window = view->GetEditWindow();
+    CPageEditContext* context = view->GetPageContext();
+    schematicCommands->BeginCommand(window, context, 0);
+    if (window) window->OpenSchematicView(context, path, nullptr, nullptr);
+    view->RefreshPageContext();
+    schematicCommands->EndCommand(window, view->GetPageContext(), 0, 0);
+  }
+  return view->GetDocument();
+}
 
 int CDrevnaApp::SetAutoSave(int minutes) {
   m_contents->autoSaveInterval = minutes;

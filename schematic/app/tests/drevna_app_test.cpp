@@ -227,6 +227,24 @@ TEST_F(DrevnaAppTest, WindowsOnOnePageOfALongerDesignAreNumberedPerPage) {
             (std::vector<std::string>{"three_pages.sch", "three_pages.sch:1", "three_pages.sch:2"}));
 }
 
+TEST_F(DrevnaAppTest, TheStatusBarShowsThePointerAndTheLastCommandsMenuText) {
+  ASSERT_TRUE(Start({}));
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->coordinates, "   0.00,  0.00");
+  // Hundredths of the unit; a negative value shows as 0.
+  bar->SetCoordinates(1234, -5);
+  EXPECT_EQ(bar->coordinates, "  12.34,  0.00");
+  EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(0))), "  12.34,  0.00");
+  // The schematic window's menu names the command, without its '&' and its
+  // shortcut.
+  app_->ShowCommandName(57643);
+  EXPECT_EQ(bar->command, "Undo");
+  EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(2))), "Cmd: Undo");
+  bar->SetPrompt("Pick a point");
+  EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(1))), "Pick a point");
+}
+
 TEST_F(DrevnaAppTest, CommandsThatCannotActNowAreOff) {
   ASSERT_TRUE(Start({}));
   CDrevnaView* view = app_->GetActiveSchematicView();
