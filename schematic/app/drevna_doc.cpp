@@ -3,6 +3,10 @@
 #include "schematic/app/drevna_doc.h"
 
 #include <algorithm>
+#include <string>
+
+#include "common/ipcclient.h"
+#include "common/timestamp.h"
 
 #include "platform/framework/frame.h"
 #include "schematic/app/app.h"
@@ -11,6 +15,18 @@
 #include "schematic/render/output_device.h"
 #include "schematic/sheets/page.h"
 #include "schematic/view/drevna_view.h"
+
+namespace {
+
+// The access a design file is requested and released with at the hub.
+constexpr int kDesignFileAccess = 3;
+
+CDesignManagerNotifier& DesignManager() {
+  static CDesignManagerNotifier notifier;
+  return notifier;
+}
+
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CDrevnaDoc, CDocument)
 IMPLEMENT_DYNAMIC(CSchematicDocTemplate, CMultiDocTemplate)
@@ -102,13 +118,25 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
     CEditWindow::MakeCurrent(previous);
     view->RefreshPageContext();
     if (CPageEditContext* opened = view->GetPageContext()) design = opened->shownSchematic;
+    // The design manager hears of every root design opened.
+    if (design && design->IsTopLevel() && path) DesignManager().NotifyWorkspaceFileOpen(path);
     if (view->m_hWnd) view->Invalidate(TRUE);
   }
   if (app) app->SetStartupDocument(false);
   return TRUE;
 }
 
-void CDrevnaDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
+void CDrevnaDoc::OnCloseDocument() {
+  if (CSchematic* shown = design) {
+    CDrevnaApp* app = CDrevnaApp::Get();
+    // The windows of the sub-designs below this design close first.
+    if (app) app->CloseHierarchyDocuments(shown);
+    const std::string file = static_cast<const char*>(shown->GetPathName().GetFullPath());
+    if (shown->IsTopLevel()) DesignManager().NotifyWorkspaceFileClose(file.c_str());
+    if (IpcOwnId() > 0) IpcReleaseFile(file.c_str(), kDesignFileAccess);
+  }
+  CDocument::OnCloseDocument();
+}
 
 BOOL CDrevnaDoc::SaveModified() {
   CDrevnaApp* app = CDrevnaApp::Get();

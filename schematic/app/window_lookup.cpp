@@ -120,3 +120,19 @@ int CDrevnaApp::SyncPageWindows(CEditWindow* changed, CSchPage* page) {
   });
   return count;
 }
+
+void CDrevnaApp::CloseHierarchyDocuments(CSchematic* design) {
+  if (!design || !schematicTemplate) return;
+  // Closing one document can close others: the list is read again after
+  // each close.
+  for (bool closed = true; closed;) {
+    closed = false;
+    for (POSITION d = schematicTemplate->GetFirstDocPosition(); d && !closed;) {
+      auto* doc = dynamic_cast<CDrevnaDoc*>(schematicTemplate->GetNextDoc(d));
+      if (doc && doc->design && doc->design != design && doc->design->Top() == design) {
+        doc->OnCloseDocument();
+        closed = true;
+      }
+    }
+  }
+}

@@ -135,6 +135,23 @@ TEST_F(DrevnaAppTest, TheEmptyStartUpSchematicIsReplacedByTheFirstFileOpened) {
   EXPECT_EQ(SchematicDocuments().size(), 2u);
 }
 
+TEST_F(DrevnaAppTest, WithSymTheSymbolEditorStartsOnANewLibraryAndLeadsTheFileTypes) {
+  ASSERT_TRUE(Start({"/SYM"}));
+  POSITION t = app_->GetFirstDocTemplatePosition();
+  EXPECT_EQ(app_->GetNextDocTemplate(t), app_->symbolTemplate);
+  EXPECT_TRUE(SchematicDocuments().empty());
+  POSITION d = app_->symbolTemplate->GetFirstDocPosition();
+  ASSERT_NE(d, nullptr);
+  app_->symbolTemplate->GetNextDoc(d);
+  EXPECT_EQ(d, nullptr) << "one symbol library at a time";
+  // A second new library replaces the first.
+  app_->OnNewSymbolLibrary();
+  td::RunUntilIdle();
+  int libraries = 0;
+  for (POSITION p = app_->symbolTemplate->GetFirstDocPosition(); p; ++libraries) app_->symbolTemplate->GetNextDoc(p);
+  EXPECT_EQ(libraries, 1);
+}
+
 TEST_F(DrevnaAppTest, AMissingIniFileIsNamedInAWarningAndTheSuiteFileIsUsed) {
   td::ClearMessageBoxLog();
   // A bare name lives in the Windows directory, as every ini file does.
