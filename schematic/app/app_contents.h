@@ -11,6 +11,7 @@
 class CAppEnv;
 class CAutoPan;
 class CIpcClient;
+class CSchematicList;
 class CWinHelp;
 
 struct CDrevnaApp::Contents {
@@ -27,5 +28,6 @@ struct CDrevnaApp::Contents {
   CAppEnv* appEnv = nullptr;
   CAutoPan* autoPan = nullptr;
   CWinHelp* help = nullptr;
+  CSchematicList* schematicList = nullptr;  // the open designs, asked of the hub
   CIpcClient* ipcClient = nullptr;       // registered as "Tornvik"
 };

@@ -119,6 +119,26 @@ class CPageViewController : public CEditController {
 
 CEditController* MakePageController(CEditWindow* window) { return new CPageViewController(window); }
 
+// The list of open designs asks the hub for every design file it opens and
+// gives it back when it closes; another program holding the file refuses
+// the open. Without the hub every file is granted.
+class CHubSchematicList : public CSchematicList {
+ public:
+  int RequestFile(const char* path) override {
+    if (IpcOwnId() <= 0) return 0;
+    BOOL granted = TRUE;
+    DWORD holder = 0;
+    IpcRequestFile(path, kDesignFileAccess, &granted, &holder);
+    return granted ? 0 : kDrevnaErrFileInUse;
+  }
+  void ReleaseFile(const char* path) override {
+    if (IpcOwnId() > 0) IpcReleaseFile(path, kDesignFileAccess);
+  }
+
+ private:
+  static constexpr int kDesignFileAccess = 3;
+};
+
 // The program's messaging client, registered with the hub as "Tornvik"
 // over the main window; the requests of other programs come with the
 // commands that answer them.
@@ -357,6 +377,8 @@ bool CDrevnaApp::StartUpServices(const char* iniFile) {
   CSettingRegistry::Get().Load(inUse.c_str(), kDrevnaProgramName, -1, nullptr, nullptr);
   m_contents->appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
   m_contents->autoPan = new CAutoPan(10, 0, 1, 0);
+  m_contents->schematicList = new CHubSchematicList;
+  SetSchematicList(m_contents->schematicList);
   return true;
 }
 
@@ -440,6 +462,9 @@ void CDrevnaApp::SetUpMenus() {
 void CDrevnaApp::ShutDownServices() {
   // Only the settings that changed go back into the ini file.
   if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
+  SetSchematicList(nullptr);
+  delete m_contents->schematicList;
+  m_contents->schematicList = nullptr;
   DestroySchematicList();
   if (mainFrame) mainFrame->m_pIpcClient = nullptr;
   delete m_contents->ipcClient;

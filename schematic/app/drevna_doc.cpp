@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "common/ipcclient.h"
 #include "common/timestamp.h"
 
 #include "platform/framework/frame.h"
@@ -17,9 +16,6 @@
 #include "schematic/view/drevna_view.h"
 
 namespace {
-
-// The access a design file is requested and released with at the hub.
-constexpr int kDesignFileAccess = 3;
 
 CDesignManagerNotifier& DesignManager() {
   static CDesignManagerNotifier notifier;
@@ -129,11 +125,12 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
 void CDrevnaDoc::OnCloseDocument() {
   if (CSchematic* shown = design) {
     CDrevnaApp* app = CDrevnaApp::Get();
-    // The windows of the sub-designs below this design close first.
+    // The windows of the sub-designs below this design close first; the
+    // list of open designs gives the file back to the hub when its last use
+    // goes.
     if (app) app->CloseHierarchyDocuments(shown);
     const std::string file = static_cast<const char*>(shown->GetPathName().GetFullPath());
     if (shown->IsTopLevel()) DesignManager().NotifyWorkspaceFileClose(file.c_str());
-    if (IpcOwnId() > 0) IpcReleaseFile(file.c_str(), kDesignFileAccess);
   }
   CDocument::OnCloseDocument();
 }

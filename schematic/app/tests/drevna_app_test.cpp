@@ -4,6 +4,7 @@
 // rules of the command table and the settings written at exit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,9 @@
 #include "common/ipcclient.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
+#include "platform/kernel/namespace.h"
+#include "platform/window/menu.h"
+#include "schematic/app/resource_ids.h"
 #include "platform/framework/doctemplate.h"
 #include "platform/framework/frame.h"
 #include "platform/testing/processes.h"
@@ -150,6 +154,28 @@ TEST_F(DrevnaAppTest, WithSymTheSymbolEditorStartsOnANewLibraryAndLeadsTheFileTy
   int libraries = 0;
   for (POSITION p = app_->symbolTemplate->GetFirstDocPosition(); p; ++libraries) app_->symbolTemplate->GetNextDoc(p);
   EXPECT_EQ(libraries, 1);
+}
+
+// File > Import... needs the translator library: it is looked for beside
+// the program only, never in the current directory, which follows the
+// designs opened.
+TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsOnlyBesideTheProgram) {
+  struct Case {
+    const char* placed;  // where the library file lies
+    bool importStays;
+  };
+  for (const Case c : {Case{"prog/vn2kstv.dll", true}, Case{"work/vn2kstv.dll", false}, Case{nullptr, false}}) {
+    if (c.placed) dir_.write(c.placed, "library");
+    KernelSetModuleFileName(dir_.win("prog/drevna").c_str());
+    ASSERT_TRUE(Start({"demo.sch"}));
+    EXPECT_EQ(app_->IsImportAvailable(), c.importStays) << (c.placed ? c.placed : "none");
+    // The schematic window's menu is the frame's now.
+    const UINT state = GetMenuState(GetMenu(app_->mainFrame->m_hWnd), ID_DREVNA_IMPORT, MF_BYCOMMAND);
+    EXPECT_EQ(state != static_cast<UINT>(-1), c.importStays) << (c.placed ? c.placed : "none");
+    Stop();
+    KernelSetModuleFileName(nullptr);
+    if (c.placed) std::remove(dir_.host(c.placed).c_str());
+  }
 }
 
 TEST_F(DrevnaAppTest, AMissingIniFileIsNamedInAWarningAndTheSuiteFileIsUsed) {
