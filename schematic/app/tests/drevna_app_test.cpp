@@ -288,6 +288,26 @@ TEST_F(DrevnaAppTest, TheStatusBarShowsThePointerAndTheLastCommandsMenuText) {
   EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(1))), "Pick a point");
 }
 
+// Space and Delete typed into an edit field reach the field instead of the
+// shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
+TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {
+  ASSERT_TRUE(Start({}));
+  HWND edit = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, app_->mainFrame->m_hWnd, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_DELETE)}) {
+    MSG msg{edit, WM_KEYDOWN, key, 0, 0, {0, 0}};
+    EXPECT_FALSE(app_->PreTranslateMessage(&msg)) << key;
+  }
+  // The view's window has the focus: Space is Draw > Repeat's shortcut.
+  HWND view = app_->GetActiveSchematicView()->m_hWnd;
+  SetFocus(view);
+  MSG space{view, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
+  EXPECT_TRUE(app_->PreTranslateMessage(&space));
+  DestroyWindow(edit);
+}
+
 TEST_F(DrevnaAppTest, CommandsThatCannotActNowAreOff) {
   ASSERT_TRUE(Start({}));
   CDrevnaView* view = app_->GetActiveSchematicView();
