@@ -334,8 +334,6 @@ void CDrevnaAppBase::OnAppAbout() {
   MessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text, title, MB_OK | MB_ICONINFORMATION);
 }
 
-void CDrevnaAppBase::OnCheckpoint() {}
-void CDrevnaAppBase::OnUpdateCheckpoint(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void CDrevnaAppBase::OnWindowTileHorizontal() {
   if (mainFrame) mainFrame->MDITile(MDITILE_HORIZONTAL);

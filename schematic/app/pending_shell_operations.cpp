@@ -2,6 +2,7 @@
 // the save questions, the page window closing, the checkpoint and the part
 // library loading provide, so that the program builds before they come:
 // nothing is saved, nothing is asked and every window may close.
+#include "platform/framework/cmdtarget.h"
 #include "schematic/app/app.h"
 #include "schematic/commands/save_questions.h"
 #include "schematic/view/close_page_window.h"
@@ -13,6 +14,8 @@ int CDrevnaApp::SaveDesignForNetlist(CEditWindow*, CSchematic*, CSchematic*, int
 int CDrevnaApp::ConfirmCloseDesign(CSchematic*) { return 1; }
 bool CDrevnaApp::DesignHasChanges(CSchematic*) { return false; }
 void CDrevnaApp::SetDesignDocumentPath(CSchematic*) {}
+void CDrevnaAppBase::OnCheckpoint() {}
+void CDrevnaAppBase::OnUpdateCheckpoint(CCmdUI* ui) { ui->Enable(FALSE); }
 int CDrevnaApp::CheckpointCallback(const char*, int, char* out) {
   if (out) out[0] = '\0';
   return 0;

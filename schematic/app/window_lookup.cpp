@@ -3,8 +3,14 @@
 // file, view counts and the redrawing of a design's windows.
 #include <strings.h>
 
+#include <cstdio>
+#include <string>
+
 #include "common/pathname.h"
 #include "platform/framework/frame.h"
+#include "platform/kernel/strings.h"
+#include "platform/window/window.h"
+#include "schematic/app/resource_ids.h"
 #include "schematic/app/app.h"
 #include "schematic/app/app_contents.h"
 #include "schematic/app/drevna_doc.h"
@@ -80,6 +86,7 @@ CDrevnaDoc* CDrevnaApp::FindDesignDocument(CSchematic* design) {
 }
 
 int CDrevnaApp::CountViews(CSchematic* design, int pageNumber) {
+  if (!design || pageNumber < 0) return 0;
   int count = 0;
   FindSchematicView(this, [design, pageNumber, &count](CDrevnaView* v) {
     if (DesignOf(v) == design && (pageNumber == 0 || v->GetPageNumber() == pageNumber)) ++count;
@@ -92,7 +99,7 @@ int CDrevnaApp::GetWindowIndex(CEditWindow* window, CSchematic* design, int page
   if (CountViews(design, pageNumber) < 2) return 0;
   int index = 0, found = 0;
   FindSchematicView(this, [&](CDrevnaView* v) {
-    if (DesignOf(v) != design || v->GetPageNumber() != pageNumber) return false;
+    if (DesignOf(v) != design || (pageNumber != 0 && v->GetPageNumber() != pageNumber)) return false;
     ++index;
     if (v->GetEditWindow() == window) found = index;
     return found != 0;
@@ -102,8 +109,67 @@ int CDrevnaApp::GetWindowIndex(CEditWindow* window, CSchematic* design, int page
 
 void CDrevnaApp::RefreshDesignViews(CSchematic* design) {
   FindSchematicView(this, [design](CDrevnaView* v) {
-    CSchematic* shown = DesignOf(v);
-    if (shown && (shown == design || shown->Top() == design) && v->GetEditWindow()) v->GetEditWindow()->UpdateCaption();
+    if ((!design || DesignOf(v) == design) && v->GetEditWindow()) v->GetEditWindow()->UpdateCaption();
+    return false;
+  });
+}
+
+CEditWindow* CDrevnaApp::GetActiveViewEditWindow() {
+  CDrevnaView* view = GetActiveSchematicView();
+  return view ? view->GetEditWindow() : nullptr;
+}
+
+CEditWindow* CDrevnaApp::FocusActiveEditWindow() {
+  CDrevnaView* view = GetActiveSchematicView();
+  CEditWindow* window = view ? view->GetEditWindow() : nullptr;
+  if (!window) return nullptr;
+  CEditWindow::MakeCurrent(window);
+  if (CFrameWnd* frame = view->GetParentFrame()) ::SetFocus(frame->m_hWnd);
+  return window;
+}
+
+std::string CDrevnaApp::DefaultDesignName(CSchematic* design) {
+  if (CDrevnaDoc* doc = design ? FindDesignDocument(design) : nullptr) return static_cast<const char*>(doc->GetTitle());
+  char base[32] = "";
+  LoadString(nullptr, IDS_DREVNA_NEW_NAME, base, sizeof base);
+  char name[48];
+  std::snprintf(name, sizeof name, "%s%d", base, 1);
+  return name;
+}
+
+void CDrevnaApp::CloseDesignDocument(CEditWindow*, CSchematic* design) {
+  if (CDrevnaDoc* doc = design ? FindDesignDocument(design) : nullptr) doc->OnCloseDocument();
+}
+
+int CDrevnaApp::CloseSymbolDocuments() {
+  if (symbolTemplate && GetSymbolView(1)) symbolTemplate->CloseAllDocuments(FALSE);
+  return 0;
+}
+
+void CDrevnaApp::UnloadPageIfUnused(CSchematic* design, int pageNumber) {
+  if (design && CountViews(design, pageNumber) <= 1) design->UnloadPage(pageNumber);
+}
+
+void CDrevnaApp::BringPageWindowToTop(CPageEditContext* context, int pageNumber) {
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  if (!design || pageNumber <= 0) return;
+  CDrevnaView* view = FindSchematicView(
+      this, [design, pageNumber](CDrevnaView* v) { return DesignOf(v) == design && v->GetPageNumber() == pageNumber; });
+  if (view) ActivateEditWindow(view->GetEditWindow());
+}
+
+void CDrevnaApp::InvalidatePageWindows(CSchematic* design, CSchPage* page) {
+  FindSchematicView(this, [design, page](CDrevnaView* v) {
+    CPageEditContext* context = v->GetPageContext();
+    if (context && context->shownSchematic == design && (!page || context->currentPage == page)) v->Invalidate(TRUE);
+    return false;
+  });
+}
+
+void CDrevnaApp::InvalidateHierarchyWindows(CSchematic* design) {
+  FindSchematicView(this, [design](CDrevnaView* v) {
+    CPageEditContext* context = v->GetPageContext();
+    if (context && context->secondSchematic == design) v->Invalidate(TRUE);
     return false;
   });
 }

@@ -266,6 +266,14 @@ TEST_F(DrevnaAppTest, WindowsOnOnePageOfALongerDesignAreNumberedPerPage) {
   EXPECT_EQ(app_->GetWindowIndex(first->GetEditWindow(), design, 1), 0);
   EXPECT_EQ(app_->GetWindowIndex(second->GetEditWindow(), design, 2), 1);
   EXPECT_EQ(app_->GetWindowIndex(third->GetEditWindow(), design, 2), 2);
+  EXPECT_EQ(app_->GetWindowIndex(third->GetEditWindow(), design, 0), 3);
+  EXPECT_EQ(app_->CountViews(design, 0), 3);
+  EXPECT_EQ(app_->CountViews(design, 2), 2);
+  EXPECT_EQ(app_->CountViews(design, -1), 0);
+  // The default name of a design is its document's title; "new1" for a
+  // design no document stands for.
+  EXPECT_EQ(app_->DefaultDesignName(design), "three_pages.sch");
+  EXPECT_EQ(app_->DefaultDesignName(nullptr), "new1");
   EXPECT_EQ(FrameTitles(doc),
             (std::vector<std::string>{"three_pages.sch", "three_pages.sch:1", "three_pages.sch:2"}));
 }
