@@ -316,6 +316,32 @@ TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {
   DestroyWindow(edit);
 }
 
+// A repeatable command becomes the window's last command, named in the
+// status bar; Repeat runs it again with the repeat flag, which the command
+// takes.
+TEST_F(DrevnaAppTest, RepeatRunsTheLastRepeatableCommandAgain) {
+  ASSERT_TRUE(Start({}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  const CommandRow* repeat = FindCommandRow(ID_DREVNA_REPEAT);
+  ASSERT_NE(repeat, nullptr);
+  EXPECT_FALSE(CommandEnabled(*repeat, *view)) << "nothing to repeat yet";
+  constexpr UINT kZoomIn = 5122;
+  app_->mainFrame->SendMessage(WM_COMMAND, kZoomIn, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->lastCommand, static_cast<int>(kZoomIn));
+  // The item of View > Zoom is "&In\tCtrl+I".
+  EXPECT_EQ(app_->GetStatusBar()->command, "In");
+  EXPECT_TRUE(CommandEnabled(*repeat, *view));
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_REPEAT, 0);
+  EXPECT_TRUE(view->repeat) << "set until the posted command runs";
+  td::RunUntilIdle();
+  EXPECT_FALSE(view->repeat) << "the zoom took the flag";
+  EXPECT_EQ(context->lastCommand, static_cast<int>(kZoomIn));
+}
+
 TEST_F(DrevnaAppTest, CommandsThatCannotActNowAreOff) {
   ASSERT_TRUE(Start({}));
   CDrevnaView* view = app_->GetActiveSchematicView();
