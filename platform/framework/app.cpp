@@ -354,6 +354,25 @@ void CWinApp::OnFileOpen() {
   if (DoPromptFileName(name, 0, TRUE, nullptr)) OpenDocumentFile(name);
 }
 
+void CWinApp::OnFilePrintSetup() {
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  if (!GetPrinterDeviceDefaults(&pd)) return;
+  pd.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+  pd.Flags = PD_PRINTSETUP;
+  // The dialog works on the application's own records; what it hands back
+  // becomes the application's printer.
+  if (!::PrintDlg(&pd)) return;
+  if (pd.hDevMode != m_hDevMode) {
+    if (m_hDevMode) GlobalFree(m_hDevMode);
+    m_hDevMode = pd.hDevMode;
+  }
+  if (pd.hDevNames != m_hDevNames) {
+    if (m_hDevNames) GlobalFree(m_hDevNames);
+    m_hDevNames = pd.hDevNames;
+  }
+}
+
 void CWinApp::OnAppExit() {
   if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }

@@ -101,6 +101,9 @@ class CWinApp : public CCmdTarget {
 
   void OnFileNew();
   void OnFileOpen();
+  // File > Print Setup: the print set-up dialog over the application's
+  // printer (GetPrinterDeviceDefaults); OK keeps what it chose.
+  void OnFilePrintSetup();
   void OnAppExit();
   void OnOpenRecentFile(UINT id);
   void OnUpdateRecentFileMenu(CCmdUI* cmdUI);

@@ -349,13 +349,19 @@ void CStatusBar::LayOutPanes() {
   if (ids_.empty()) return;
   CRect client;
   GetClientRect(&client);
-  // Right edges from the right: the fixed panes keep their widths, the
-  // message pane takes the rest; the last pane reaches the end (-1).
+  // The fixed panes keep their widths, the stretching ones (width 0: the
+  // message pane) share what is left; the last pane reaches the end (-1).
+  int fixed = 0, stretching = 0;
+  for (int w : widths_) {
+    fixed += w;
+    if (w == 0) ++stretching;
+  }
+  const int rest = client.Width() > fixed ? client.Width() - fixed : 0;
   std::vector<int> edges(ids_.size());
-  int right = client.Width();
-  for (size_t i = ids_.size(); i-- > 0;) {
+  int right = 0;
+  for (size_t i = 0; i < ids_.size(); ++i) {
+    right += widths_[i] != 0 ? widths_[i] : rest / stretching;
     edges[i] = i + 1 == ids_.size() ? -1 : right;
-    right -= widths_[i];
   }
   SendMessage(SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
 }
@@ -369,6 +375,13 @@ int CStatusBar::CommandToIndex(UINT id) const {
   for (size_t i = 0; i < ids_.size(); ++i)
     if (ids_[i] == id) return static_cast<int>(i);
   return -1;
+}
+
+void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
+  if (index < 0 || index >= GetCount()) return;
+  ids_[static_cast<size_t>(index)] = id;
+  widths_[static_cast<size_t>(index)] = (style & SBPS_STRETCH) ? 0 : (width > 0 ? width : 1);
+  LayOutPanes();
 }
 
 UINT CStatusBar::GetItemID(int index) const {

@@ -226,6 +226,10 @@ class CToolBar : public CControlBar {
   int buttonHeight_ = kToolButtonHeight;
 };
 
+// Pane styles of CStatusBar::SetPaneInfo.
+constexpr UINT SBPS_NORMAL = 0x0000;
+constexpr UINT SBPS_STRETCH = 0x0800;
+
 class CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
  public:
@@ -236,6 +240,9 @@ class CStatusBar : public CControlBar {
   BOOL SetIndicators(const UINT* ids, int count);
   int CommandToIndex(UINT id) const;
   UINT GetItemID(int index) const;
+  // Gives pane index its id and its width in pixels; with SBPS_STRETCH it
+  // takes the width the others leave instead (as the message pane does).
+  void SetPaneInfo(int index, UINT id, UINT style, int width);
   int GetCount() const { return static_cast<int>(ids_.size()); }
   BOOL SetPaneText(int index, const char* text);
   CString GetPaneText(int index) const;

@@ -44,7 +44,8 @@ class CDocTemplate : public CCmdTarget {
   virtual POSITION GetFirstDocPosition() const = 0;
   virtual CDocument* GetNextDoc(POSITION& pos) const = 0;
   BOOL SaveAllModified();
-  void CloseAllDocuments(BOOL endSession);
+  // Closes every document of the template, the first remaining one each time.
+  virtual void CloseAllDocuments(BOOL endSession);
   // The menus and accelerators of an embedded or in-place document and the
   // in-place frame's class (kept; no container ever asks for them here).
   void SetServerInfo(UINT idOleEmbedding, UINT idOleInPlaceServer = 0, CRuntimeClass* ipFrameClass = nullptr);

@@ -2,7 +2,9 @@
 // writing through Serialize with the causes of failures shown.
 #include "platform/framework/document.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <new>
 
 #include "platform/framework/app.h"
@@ -68,7 +70,24 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) 
 }
 
 void CDocument::OnChangedViewList() {
-  if (m_viewList.IsEmpty() && m_bAutoDelete && !closing_) OnCloseDocument();
+  if (m_viewList.IsEmpty() && m_bAutoDelete && !closing_) {
+    OnCloseDocument();
+    return;
+  }
+  UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts() {
+  // The frames in view order, each once (a frame may hold several views).
+  std::vector<CFrameWnd*> frames;
+  for (POSITION p = GetFirstViewPosition(); p;) {
+    CView* view = GetNextView(p);
+    CFrameWnd* frame = view->m_hWnd && view->IsWindowVisible() ? view->GetParentFrame() : nullptr;
+    if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+  }
+  int number = 0;
+  for (CFrameWnd* frame : frames) frame->m_nWindow = frames.size() == 1 ? 0 : ++number;
+  for (CFrameWnd* frame : frames) frame->OnUpdateFrameTitle(TRUE);
 }
 
 BOOL CDocument::OnNewDocument() {

@@ -38,8 +38,13 @@ class CDocument : public CCmdTarget {
   CView* GetNextView(POSITION& pos) const { return static_cast<CView*>(m_viewList.GetNext(pos)); }
   // Calls OnUpdate of every view but the sender.
   void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
-  // A view came or went: a document left without views closes.
+  // A view came or went: a document left without views closes; otherwise
+  // its windows are numbered again.
   virtual void OnChangedViewList();
+  // Numbers the frames of the document's visible views 1, 2, ... in view
+  // order (a single frame gets no number) and shows each frame's title
+  // again (CFrameWnd::m_nWindow).
+  virtual void UpdateFrameCounts();
 
   // --- life ---
   virtual void DeleteContents() {}

@@ -103,11 +103,24 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
   if (activeView_) activeView_->OnActivateView(TRUE, activeView_, nullptr);
   OnUpdateFrameTitle(TRUE);
   if (makeVisible) ActivateFrame();
+  // A visible frame counts among its document's windows.
+  if (doc) doc->UpdateFrameCounts();
 }
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
   ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow);
   ::SetActiveWindow(m_hWnd);
+}
+
+CString CFrameWnd::NumberedTitle(CDocument* doc) const {
+  if (!doc) return CString();
+  CString title = doc->GetTitle();
+  if (m_nWindow > 0) {
+    CString number;
+    number.Format(":%d", m_nWindow);
+    title += number;
+  }
+  return title;
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
@@ -116,7 +129,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     SetWindowText(m_strTitle);
     return;
   }
-  SetWindowText(m_strTitle.IsEmpty() ? doc->GetTitle() : m_strTitle + " - " + doc->GetTitle());
+  SetWindowText(m_strTitle.IsEmpty() ? NumberedTitle(doc) : m_strTitle + " - " + NumberedTitle(doc));
 }
 
 void CFrameWnd::RecalcLayout() {

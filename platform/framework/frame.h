@@ -78,6 +78,12 @@ class CFrameWnd : public CWnd {
   HACCEL m_hAccelTable = nullptr;
   bool m_bAutoMenuEnable = true;
   UINT m_nIDHelp = 0;
+  // The frame's number among the windows of its document, shown after the
+  // document's title with a colon ("notes:2"); 0 shows none. The document
+  // numbers its frames (CDocument::UpdateFrameCounts).
+  int m_nWindow = 0;
+  // The document's title as this frame shows it: with ":n" when numbered.
+  CString NumberedTitle(CDocument* doc) const;
 
   DECLARE_MESSAGE_MAP()
 

@@ -11,6 +11,7 @@ constexpr UINT ID_FILE_OPEN = 57601;
 constexpr UINT ID_FILE_CLOSE = 57602;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 // Printing through the active view: with the print dialog, without it (on
 // the default printer), and the preview of the pages on the screen.
 constexpr UINT ID_FILE_PRINT = 57607;

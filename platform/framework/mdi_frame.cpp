@@ -5,6 +5,7 @@
 
 #include "platform/framework/app.h"
 #include "platform/framework/control_bars.h"
+#include "platform/framework/doctemplate.h"
 #include "platform/framework/document.h"
 #include "platform/framework/view.h"
 #include "platform/kernel/strings.h"
@@ -42,7 +43,18 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
   ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
   ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
   ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
+  ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
 END_MESSAGE_MAP()
+
+void CMDIFrameWnd::OnWindowNew() {
+  CMDIChildWnd* active = MDIGetActive();
+  CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+  CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+  if (!tmpl) return;
+  // The new window is made like the active one.
+  CFrameWnd* frame = tmpl->CreateNewFrame(doc, active);
+  if (frame) tmpl->InitialUpdateFrame(frame, doc, TRUE);
+}
 
 BOOL CMDIFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext*) {
   m_hMenuDefault = cs->hMenu;
@@ -110,7 +122,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   // A maximised child's title is added by the frame's default procedure,
   // in brackets.
   if (maximized) doc = nullptr;
-  SetWindowText(addToTitle && doc ? m_strTitle + " - " + doc->GetTitle() : m_strTitle);
+  SetWindowText(addToTitle && doc ? m_strTitle + " - " + child->NumberedTitle(doc) : m_strTitle);
 }
 
 void CMDIFrameWnd::OnDestroy() {
@@ -195,14 +207,30 @@ void CMDIChildWnd::ActivateFrame(int cmdShow) {
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   CDocument* doc = GetActiveDocument();
-  SetWindowText(addToTitle && doc ? doc->GetTitle() : m_strTitle);
+  SetWindowText(addToTitle && doc ? NumberedTitle(doc) : m_strTitle);
   if (frame_ && frame_->MDIGetActive() == this) frame_->OnUpdateFrameTitle(addToTitle);
 }
 
-LRESULT CMDIChildWnd::OnMDIActivate(WPARAM, LPARAM activated) {
-  if (reinterpret_cast<HWND>(activated) != m_hWnd || !frame_) return 0;
+namespace {
+// The active view of the child frame window h, or null.
+CView* ActiveViewOf(HWND h) {
+  auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h));
+  return frame ? frame->GetActiveView() : nullptr;
+}
+}  // namespace
+
+LRESULT CMDIChildWnd::OnMDIActivate(WPARAM deactivated, LPARAM activated) {
+  HWND from = reinterpret_cast<HWND>(deactivated);
+  HWND to = reinterpret_cast<HWND>(activated);
+  // The views hear of it as the frames change: the one left first.
+  if (from == m_hWnd && from != to) {
+    if (CView* view = GetActiveView()) view->OnActivateView(FALSE, ActiveViewOf(to), view);
+  }
+  if (to != m_hWnd || !frame_) return 0;
   frame_->SetFrameMenu(m_hMenuShared);
   frame_->OnUpdateFrameTitle(TRUE);
+  if (from != to)
+    if (CView* view = GetActiveView()) view->OnActivateView(TRUE, view, ActiveViewOf(from));
   return 0;
 }
 

@@ -42,6 +42,9 @@ class CMDIFrameWnd : public CFrameWnd {
   void OnWindowCascade() { MDICascade(); }
   void OnWindowTileHorz() { MDITile(MDITILE_HORIZONTAL); }
   void OnWindowTileVert() { MDITile(MDITILE_VERTICAL); }
+  // Window > New: another window on the active child's document, made by
+  // its template like the active one; nothing without an active child.
+  void OnWindowNew();
 
   HWND m_hWndMDIClient = nullptr;
   DECLARE_MESSAGE_MAP()

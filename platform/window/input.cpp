@@ -97,6 +97,17 @@ void PostMouseInput(HWND hwnd, UINT msg, WPARAM flags, POINT client, POINT scree
     hit = SendMessage(hwnd, WM_NCHITTEST, 0, at);
     if (!Local(hwnd)) return;
   }
+  // A press asks the window whether it activates and keeps the press.
+  const bool press = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+  if (free && press) {
+    HWND top = hwnd;
+    for (int depth = 0; depth < 1000 && (GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top); ++depth)
+      top = GetParent(top);
+    const LRESULT answer = SendMessage(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                       static_cast<LPARAM>((static_cast<DWORD>(msg) << 16) | static_cast<DWORD>(hit & 0xFFFF)));
+    if (!Local(hwnd)) return;
+    if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
+  }
   // The window under the mouse puts the pointer's shape; a window holding
   // the capture keeps the shape it chose.
   if (free) {

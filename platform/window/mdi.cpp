@@ -555,6 +555,13 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
       break;
+    case WM_MOUSEACTIVATE: {
+      // A press anywhere in the document window makes it the active one.
+      const LRESULT answer = DefWindowProc(child, msg, wParam, lParam);
+      if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT)
+        SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+      return answer;
+    }
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(child, msg, wParam, lParam);
       SendMessage(client, WM_MDIREFRESHMENU, 0, 0);

@@ -351,6 +351,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->title.size());
+    case WM_MOUSEACTIVATE:
+      if (w->style & WS_CHILD)
+        if (HWND parent = GetParent(hwnd))
+          if (LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+      return MA_ACTIVATE;
     case WM_SETCURSOR: {
       if (w->style & WS_CHILD)
         if (HWND parent = GetParent(hwnd))
@@ -387,18 +392,26 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 // --- sending and posting ------------------------------------------------------------
 
+namespace {
+// Sends msg to every top-level window, waiting at most bound for each
+// window of another process; a process that is gone (or goes, or does not
+// answer in time) is skipped.
+void SendToAll(UINT msg, WPARAM wParam, LPARAM lParam, DWORD bound) {
+  for (const DesktopWindowInfo& e : BroadcastTargets()) {
+    if (IsThisProcess(e.pid)) {
+      if (Window* w = LocalId(e.hwnd)) CallProc(w, msg, wParam, lParam);
+    } else {
+      EnsureReceiver();
+      std::int64_t ignored = 0;
+      DesktopSend(e.pid, ToDesktop(HwndFromId(e.hwnd), msg, wParam, lParam), bound, &ignored);
+    }
+  }
+}
+}  // namespace
+
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    for (const DesktopWindowInfo& e : BroadcastTargets()) {
-      if (IsThisProcess(e.pid)) {
-        if (Window* w = LocalId(e.hwnd)) CallProc(w, msg, wParam, lParam);
-      } else {
-        EnsureReceiver();
-        std::int64_t ignored = 0;
-        // A process that is gone (or goes) is skipped.
-        DesktopSend(e.pid, ToDesktop(HwndFromId(e.hwnd), msg, wParam, lParam), INFINITE, &ignored);
-      }
-    }
+    SendToAll(msg, wParam, lParam, INFINITE);
     return 0;
   }
   if (Window* w = Local(hwnd)) return CallProc(w, msg, wParam, lParam);
@@ -415,6 +428,37 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return static_cast<LRESULT>(result);
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           LRESULT* result) {
+  if (result) *result = 0;
+  const DWORD bound = timeoutMs;
+  if (hwnd == HWND_BROADCAST) {
+    SendToAll(msg, wParam, lParam, bound);
+    return TRUE;
+  }
+  if (Window* w = Local(hwnd)) {
+    const LRESULT r = CallProc(w, msg, wParam, lParam);
+    if (result) *result = r;
+    return TRUE;
+  }
+  DesktopWindowInfo info;
+  DWORD id = IdFromHwnd(hwnd);
+  if (id == 0 || !DesktopGetWindow(id, &info) || IsThisProcess(info.pid)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  EnsureReceiver();
+  std::int64_t answer = 0;
+  if (!DesktopSend(info.pid, ToDesktop(hwnd, msg, wParam, lParam), bound, &answer)) {
+    // Gone meanwhile, or no answer within the bound.
+    DesktopWindowInfo still;
+    SetLastError(DesktopGetWindow(id, &still) ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (result) *result = static_cast<LRESULT>(answer);
+  return TRUE;
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

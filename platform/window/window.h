@@ -112,6 +112,20 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 // --- messages ---
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// SendMessage with a bound on the wait: a window of another process that
+// has not answered within timeoutMs counts as hung, and the call gives up
+// (FALSE, last error ERROR_TIMEOUT; a window that is gone: FALSE, last error
+// ERROR_INVALID_WINDOW_HANDLE). A window of this process is called directly.
+// HWND_BROADCAST applies the bound to each top-level window in turn and
+// answers TRUE. flags: SMTO_ values (SMTO_ABORTIFHUNG asks for what the
+// bound gives anyway). *result, when given, gets the answer (0 when none came).
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+constexpr UINT SMTO_NOTIMEOUTIFNOTHUNG = 0x0008;
+constexpr DWORD ERROR_TIMEOUT = 1460;
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           LRESULT* result);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);

@@ -101,6 +101,18 @@ constexpr UINT WM_SHOWWINDOW = 0x0018;
 // default (a child asks its parent first, then the class cursor over the
 // client area, the arrow elsewhere).
 constexpr UINT WM_SETCURSOR = 0x0020;
+// A mouse button goes down over the window (wParam its top-level window,
+// lParam the hit-test code in the low word and the button message in the
+// high word): the answer says whether the window activates and whether the
+// press is then passed on (MA_ACTIVATE, MA_NOACTIVATE) or dropped
+// (MA_ACTIVATEANDEAT, MA_NOACTIVATEANDEAT). By default a child asks its
+// parent first; a document window of a multiple-document client becomes the
+// client's active one.
+constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCHITTEST = 0x0084;

@@ -1,27 +1,96 @@
-// The schematic editor's application object: its windows, the status bar
-// and the program-wide helpers it creates at start-up.
+// The schematic editor's application object: it starts the program as a
+// single instance, creates the program-wide services in a fixed order and
+// releases them in the reverse order at exit, registers the schematic and
+// symbol document types, creates the main frame, acts on the command line
+// and answers the application commands. Its further operations save
+// designs and ask the close question (design_saving.cpp), find and open
+// the windows and documents of designs, pages and files
+// (window_lookup.cpp), answer the checkpoint dialog (checkpoint.cpp) and
+// load the configured part libraries (part_libraries.cpp).
 //
-// Only what the drawable objects call is declared here so far; the
-// application shell defines it.
+// The drawable objects and the design layer reach the application through
+// the few operations they call (Get, GetActiveEditWindow, RefreshDesignViews,
+// ShowCommandName, GetAutoPan, CountViews, GetHierRoots,
+// GetLibrarySearchPath, GetDesignName, GetFileHolderName); their tests
+// define those against a stand-in of their own.
 #pragma once
 
 #include <string>
 
+#include "platform/framework/app.h"
+
 class CAutoPan;
-class CCmdUI;
 class CDrevnaDoc;
+class CDrevnaView;
 class CEditWindow;
+class CMainFrame;
 class CMainStatusBar;
+class CMultiDocTemplate;
 class CPageEditContext;
+class CPathName;
 class CPtrDList;
 class CSchematic;
+class CSchematicCommands;
+class CSchematicDocTemplate;
 class CSchPage;
+class CSymbolCommands;
+class CSymbolLibrary;
 class CSymbolLibraryList;
+class CView;
+class CWinHelp;
+class CHierPath;
+namespace navigation {
+class CHierNode;
+}
 
-class CDrevnaApp {
+// The program's name (its ini section, its name towards the application
+// manager and the message viewer, the caption of its boxes) and version.
+inline constexpr char kDrevnaProgramName[] = "Tornvik";
+inline constexpr char kDrevnaVersion[] = "8.0";
+
+// The class library's part of the application object: the overridden
+// operations, the message map, the print set-up, and the templates, the
+// command objects and the main frame.
+class CDrevnaAppBase : public CWinApp {
+ public:
+  CDrevnaAppBase();
+  ~CDrevnaAppBase() override;
+
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  int ExitInstance() override;
+  CDocument* OpenDocumentFile(const char* path) override;
+  // The class library's print set-up (File > Print Setup).
+  virtual void RunPrintSetup();
+
+  // The application commands.
+  void OnNewSchematic();
+  void OnOpenFile();
+  void OnEditLibrary();
+  void OnNewSymbolLibrary();
+  void OnOpenSymbolLibrary();
+  void OnAppAbout();
+  // File > Checkpoint...: handed to the application's checkpoint command.
+  void OnFileCheckpoint();
+  void OnUpdateFileCheckpoint(CCmdUI* ui);
+  void OnWindowTileHorizontal();
+  void OnWindowNew();
+  void OnPrintSetup();
+
+  CSchematicDocTemplate* schematicTemplate = nullptr;
+  CMultiDocTemplate* symbolTemplate = nullptr;
+  CSchematicCommands* schematicCommands = nullptr;
+  CSymbolCommands* symbolCommands = nullptr;
+  bool symbolStart = false;
+  CMainFrame* mainFrame = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class CDrevnaApp : public CDrevnaAppBase {
  public:
   CDrevnaApp();
-  ~CDrevnaApp();
+  ~CDrevnaApp() override;
   CDrevnaApp(const CDrevnaApp&) = delete;
   CDrevnaApp& operator=(const CDrevnaApp&) = delete;
 
@@ -29,29 +98,98 @@ class CDrevnaApp {
   // have none).
   static CDrevnaApp* Get();
 
-  // The active edit window, or null.
-  CEditWindow* GetActiveEditWindow();
-  // Redraws every view of the schematic.
-  void RefreshDesignViews(CSchematic* schematic);
-  // Shows the name of a command in the status bar.
-  void ShowCommandName(int commandId);
+  // ---- start-up and exit (drevna_app.cpp, startup_services.cpp) ----
+  // The services made before the main window, in their order: false when
+  // one of them failed.
+  bool StartUpServices(const char* iniFile);
+  // The services that need the main window.
+  void StartUpWindowServices();
+  // Opens what the command line names, or the empty start-up schematic.
+  BOOL ProcessCommandLine();
+  void FinishStartUp();
+  // Removes File > Import... when the translator library is not found.
+  void SetUpMenus();
+  // Whether File > Import... stays (the translator library was found).
+  bool IsImportAvailable() const;
+  void ShutDownServices();
+  // The auto-save timer (kept by the auto-save code): 0 when started.
+  int SetAutoSave(int minutes);
+  // The ini file in use and the "-i" argument handed to the programs this
+  // one starts ("" when no ini file was named).
+  const char* GetIniFile() const;
+  const char* GetIniArgument() const;
+  // The directory of the program's own file, with its separator.
+  std::string GetProgramDirectory() const;
+
+  // ---- what the rest of the program asks of the application ----
+  CDrevnaView* GetActiveSchematicView();
+  // The first view of the first symbol library document that has one
+  // (which 1), or of the first such document after the first (which 0).
+  CView* GetSymbolView(int which);
   // The main frame's status bar; null without a main frame.
   CMainStatusBar* GetStatusBar();
+  HWND GetMainWindowHandle();
+  void UpdateAllDocuments();
+  // Brings the child frame of the edit window's view to the top.
+  void ActivateEditWindow(CEditWindow* window);
+  // Shows the menu text of a command in the status bar.
+  void ShowCommandName(int commandId);
+  // Posts a command to the main window; nothing for 0.
+  void PostCommand(int commandId);
+  // Opens path (may be null) into view's window, or into a new window when
+  // view is null: the view's document.
+  CDocument* OpenFileInSchematicWindow(const char* path, CDrevnaView* view);
   // The program's one edge auto-pan object.
   CAutoPan* GetAutoPan();
-  // The number of views showing the design (with a page number, those
-  // showing that page).
-  int CountViews(CSchematic* design, int pageNumber = 0);
-  // The roots of the hierarchy navigation nodes (CHierNode*).
-  CPtrDList* GetHierRoots();
-  // The library search path: ';'-separated directories, entries may be
-  // quoted.
+  // The library search path: LIBPATH (';'-separated directories).
   const char* GetLibrarySearchPath();
   // The name the message viewer knows the design by.
   void GetDesignName(CSchematic* design, char* out, int size);
   // The name of the program that holds the file (asked of the application
-  // manager): 1 and the name when another program holds it, else 0.
+  // manager): 1 and the name when a program holds it, else 0.
   int GetFileHolderName(const char* path, char* out, int size);
+  // The program's help object (null before the main window exists).
+  CWinHelp* GetHelpObject();
+  // Whether the start-up document may still be replaced by the first file
+  // opened.
+  bool IsStartupDocument() const;
+  void SetStartupDocument(bool replaceable);
+
+  // ---- windows and documents (window_lookup.cpp) ----
+  int SetCurrentEditWindow(CEditWindow* window);
+  CEditWindow* GetActiveEditWindow();
+  CEditWindow* GetActiveViewEditWindow();
+  CEditWindow* FocusActiveEditWindow();
+  CDrevnaDoc* FindDesignDocument(CSchematic* design);
+  CEditWindow* FindEditWindow(CSchematic* design, CSchPage* page);
+  CEditWindow* FindEditWindowForFile(const char* path, int pageNumber);
+  CEditWindow* IsOpenEditWindow(CEditWindow* window);
+  int CountViews(CSchematic* design, int pageNumber = 0);
+  int GetWindowIndex(CEditWindow* window, CSchematic* design, int pageNumber);
+  std::string DefaultDesignName(CSchematic* design);
+  CEditWindow* OpenPageWindow(CPageEditContext* context, const CPathName* path, const char* fileName,
+                              const char* instance);
+  CEditWindow* OpenDesignWindow(navigation::CHierNode* node, CPageEditContext* context, const char* path);
+  CEditWindow* OpenSubDesignWindow(navigation::CHierNode* node, const CPathName* path, CSchematic* parent);
+  CEditWindow* OpenNodeWindow(navigation::CHierNode* node, const CPathName* path);
+  CEditWindow* OpenDesignInNewWindow(const char* path);
+  void CloseDesignDocument(CEditWindow* window, CSchematic* design);
+  void CloseHierarchyDocuments(CSchematic* design);
+  int CloseChildWindows(CEditWindow* window, int keep);
+  int CollectChildDesigns(CSchematic* design, CPtrDList* out);
+  int CloseSymbolDocuments();
+  void UnloadPageIfUnused(CSchematic* design, int pageNumber);
+  void BringPageWindowToTop(CPageEditContext* context, int pageNumber);
+  void InvalidatePageWindows(CSchematic* design, CSchPage* page);
+  void RefreshDesignViews(CSchematic* design);
+  void RefreshSymbolViews(CSymbolLibrary* library);
+  int SyncPageWindows(CEditWindow* changed, CSchPage* page);
+  void InvalidateHierarchyWindows(CSchematic* design);
+  int ClearSelectionsOfDesign(CSchematic* design, CSchPage* page);
+  int RemoveDeletedFromSelections(CSchematic* design, CSchPage* page);
+  int ReseatPageWindows(CSchematic* design);
+  // The window tree: the roots of the hierarchy nodes (CHierNode*).
+  CPtrDList* GetHierRoots();
 
   // ---- design saving, the close question, checkpoints and part libraries ----
   // Saving (design_saving.cpp): SaveDesign writes the changed loaded pages
@@ -106,16 +244,9 @@ class CDrevnaApp {
   // without one, the ini file in use, the page edit context of the
   // document's first view with unsaved changes (null: none), the path the
   // design's document shows, and the recent-file list.
-  CDrevnaDoc* FindDesignDocument(CSchematic* design);
-  CEditWindow* FindEditWindow(CSchematic* design, CSchPage* page);
-  void ActivateEditWindow(CEditWindow* window);
-  CEditWindow* OpenDesignInNewWindow(const char* path);
-  void CloseDesignDocument(CEditWindow* window, CSchematic* design);
-  std::string DefaultDesignName(CSchematic* design);
-  const char* GetIniFile() const;
   CPageEditContext* FindChangedContext(CSchematic* design);
   void SetDocumentPathName(CSchematic* design, const char* path);
-  void AddToRecentFileList(const char* path);
+  void AddToRecentFileList(const char* path) override;
 
   struct Contents;
   Contents* GetContents() const { return m_contents; }

@@ -1,19 +1,36 @@
 // The status bar of the schematic editor's main frame: the pointer
-// position, the prompt of the current tool and the last command.
-//
-// Only what the edit windows call is declared here so far; the main frame
-// defines it.
+// position, the prompt of the current tool and the last command. The main
+// frame (main_frame.cpp) defines it.
 #pragma once
 
+#include <string>
+
+#include "platform/framework/control_bars.h"
 #include "platform/kernel/wintypes.h"
 
-class CMainStatusBar {
+// Three panes: 0 the pointer position ("0, 0" at first, 80 pixels), 1 the
+// prompt (stretching), 2 the last command ("Cmd: %s", 175 pixels). Every
+// change is painted at once.
+class CMainStatusBar : public CStatusBar {
  public:
+  BOOL CreatePanes(CWnd* parent);
   // The pointer position in hundredths of the unit shown (negative values
-  // are shown as 0), repainted at once.
+  // are shown as 0), repainted at once: "  %2ld.%2.2ld, %2ld.%2.2ld".
   void SetCoordinates(int x, int y);
   // The prompt pane's text (null: empty), repainted at once.
   void SetPrompt(const char* text);
   // The same with a string-table text.
   void SetPromptId(UINT stringId);
+  // The last command's name.
+  void SetCommandText(const char* text);
+  // Shows or hides the bar and lays the frame out again: the previous state.
+  int ShowBar(int show);
+
+  int visible = 1;
+  std::string coordinates;
+  std::string prompt;
+  std::string command;
+
+ private:
+  void Repaint();
 };

@@ -184,6 +184,37 @@ TEST_F(MdiFrame, DocumentsOpenInChildrenAndCommandsFollowTheActiveOne) {
   EXPECT_EQ(Title(main->m_hWnd), "MDI Test");
 }
 
+TEST_F(MdiFrame, WindowNewNumbersTheWindowsOfTheDocument) {
+  CDocument* one = Open("one.not");
+  ASSERT_NE(one, nullptr);
+  CFrameWnd* first = ChildOf(one);
+  // A single window carries no number.
+  EXPECT_EQ(first->m_nWindow, 0);
+  EXPECT_EQ(Title(first->m_hWnd), "one.not");
+  main->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+  td::RunUntilIdle();
+  CFrameWnd* second = main->MDIGetActive();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->GetActiveDocument(), one);
+  EXPECT_EQ(Title(first->m_hWnd), "one.not:1");
+  EXPECT_EQ(Title(second->m_hWnd), "one.not:2");
+  EXPECT_EQ(Title(main->m_hWnd), "MDI Test - one.not:2");
+  // Another document's window is numbered on its own.
+  CDocument* two = Open("two.not");
+  EXPECT_EQ(Title(ChildOf(two)->m_hWnd), "two.not");
+  // Closing one window of two leaves the other without a number.
+  ::SendMessage(first->m_hWnd, WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(Title(second->m_hWnd), "one.not");
+  // No active window: Window > New does nothing.
+  ::SendMessage(second->m_hWnd, WM_CLOSE, 0, 0);
+  ::SendMessage(ChildOf(two)->m_hWnd, WM_CLOSE, 0, 0);
+  td::RunUntilIdle();
+  main->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+  td::RunUntilIdle();
+  EXPECT_EQ(main->MDIGetActive(), nullptr);
+}
+
 TEST_F(MdiFrame, ToolbarButtonsFollowTheirCommandsAfterOneIdle) {
   // Before any idle time every button is as SetButtons made it.
   EXPECT_TRUE(ButtonEnabled(fw::ID_UNHANDLED));
@@ -256,6 +287,21 @@ TEST_F(MdiFrame, StatusPanesTakeTheirUpdateHandlersText) {
   main->statusBar.SetPaneText(0, "Ready");
   app->OnIdle(0);
   EXPECT_EQ(PaneText(0), "Ready");
+}
+
+TEST_F(MdiFrame, APaneGivenAWidthKeepsItAndAStretchedOneTakesTheRest) {
+  // The first pane 80 pixels, the second stretching, the last 175.
+  main->statusBar.SetPaneInfo(0, fw::ID_LABELLED, SBPS_NORMAL, 80);
+  main->statusBar.SetPaneInfo(1, ID_INDICATOR_MODE, SBPS_STRETCH, 0);
+  main->statusBar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 175);
+  CRect bar;
+  main->statusBar.GetClientRect(&bar);
+  int edges[3] = {};
+  ASSERT_EQ(main->statusBar.SendMessage(SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
+  EXPECT_EQ(edges[0], 80);
+  EXPECT_EQ(edges[1], bar.Width() - 175);
+  EXPECT_EQ(edges[2], -1);
+  EXPECT_EQ(main->statusBar.GetItemID(1), ID_INDICATOR_MODE);
 }
 
 TEST_F(MdiFrame, BarsAreLaidOutAlongTheEdgesAroundTheClient) {

@@ -176,6 +176,54 @@ TEST_F(MdiTest, ChildrenAreActivatedNumberedAndListedInTheWindowMenu) {
 // is W - 2d = 362 by H - 2d = 262; back to front (A made first, C active
 // and in front) at (0,0), (19,19), (38,38): the front one reaches
 // (400,300).
+// A pane inside a child: it counts the presses that reach it and eats the
+// press that made its child active when told to.
+int g_panePresses = 0;
+bool g_paneEatsActivation = false;
+LRESULT PaneProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) ++g_panePresses;
+  if (m == WM_MOUSEACTIVATE) {
+    HWND child = GetParent(h);
+    const bool wasActive = reinterpret_cast<HWND>(SendMessage(g_client, WM_MDIGETACTIVE, 0, 0)) == child;
+    const LRESULT answer = DefWindowProc(h, m, w, l);
+    return g_paneEatsActivation && !wasActive && answer == MA_ACTIVATE ? MA_ACTIVATEANDEAT : answer;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(MdiTest, APressInAnInactiveChildActivatesItAndMayBeEaten) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PaneProc;
+  wc.lpszClassName = "MdiTestPane";
+  RegisterClass(&wc);
+  HWND a = NewChild("A", 0, 0, 200, 150);
+  HWND paneA = CreateWindow("MdiTestPane", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, a, nullptr, nullptr, nullptr);
+  HWND b = NewChild("B", 200, 0, 200, 150);
+  HWND paneB = CreateWindow("MdiTestPane", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, b, nullptr, nullptr, nullptr);
+  ASSERT_EQ(Active(), b);
+  g_panePresses = 0;
+  auto Press = [](HWND pane) {
+    td::MouseDown(pane, td::MouseButton::Left, 10, 10);
+    td::MouseUp(pane, td::MouseButton::Left, 10, 10);
+  };
+  // A press in the inactive child's pane makes that child active and reaches the pane.
+  Press(paneA);
+  td::RunUntilIdle();
+  EXPECT_EQ(Active(), a);
+  EXPECT_EQ(g_panePresses, 1);
+  // A pane that eats the activating press: the child becomes active, the press goes.
+  g_paneEatsActivation = true;
+  Press(paneB);
+  td::RunUntilIdle();
+  EXPECT_EQ(Active(), b);
+  EXPECT_EQ(g_panePresses, 1);
+  // The next press in the now active child reaches its pane.
+  Press(paneB);
+  td::RunUntilIdle();
+  EXPECT_EQ(g_panePresses, 2);
+  g_paneEatsActivation = false;
+}
+
 TEST_F(MdiTest, CascadeOfThreeMatchesTheRectanglesWorkedByHand) {
   HWND a = NewChild("A", 5, 5, 50, 50);
   HWND b = NewChild("B", 60, 5, 50, 50);

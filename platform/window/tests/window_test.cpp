@@ -546,6 +546,9 @@ LRESULT CALLBACK_Peer(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_USER + 10:
       return g_broadcasts;
+    case WM_USER + 11:
+      // Hangs: never answers (the test ends the process).
+      for (;;) pause();
     case WM_DESTROY:
       PostQuitMessage(4);
       return 0;
@@ -639,6 +642,37 @@ TEST_F(WindowTest, AnotherProcessIsFoundSentToAndClosed) {
   EXPECT_EQ(FindWindow("PeerWnd", nullptr), nullptr);
   EXPECT_EQ(SendMessage(peer, WM_USER + 5, 1, 0), 0);
   EXPECT_EQ(WaitForInputIdle(nullptr, 100), WAIT_FAILED);
+}
+
+TEST_F(WindowTest, ABoundedSendGivesUpOnAHungProgram) {
+  fflush(stdout);
+  fflush(stderr);
+  g_peer = fork();
+  ASSERT_GE(g_peer, 0);
+  if (g_peer == 0) _exit(PeerMain());
+  Register("BoundHostWnd", CALLBACK_Host);
+  HWND host = Make("BoundHostWnd", "Host");
+  bool found = WaitUntil(PeerVisible, 5000);
+  if (!found) kill(g_peer, SIGKILL);
+  ASSERT_TRUE(found) << "the peer's window did not appear within 5 s";
+  HWND peer = FindWindow("PEERWND", nullptr);
+
+  // The answer when one comes, within the process and across.
+  LRESULT answer = -1;
+  EXPECT_TRUE(SendMessageTimeout(peer, WM_USER + 5, 7, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  EXPECT_EQ(answer, 15);
+  EXPECT_TRUE(SendMessageTimeout(host, WM_USER + 7, 2, 0, SMTO_ABORTIFHUNG, 100, &answer));
+  EXPECT_EQ(answer, 1020);
+  EXPECT_FALSE(SendMessageTimeout(HwndFromId(0x7FFFFFF0), WM_USER + 5, 1, 0, SMTO_ABORTIFHUNG, 100, &answer));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  // A peer that never answers: the call comes back after its bound.
+  EXPECT_FALSE(SendMessageTimeout(peer, WM_USER + 11, 0, 0, SMTO_ABORTIFHUNG, 200, &answer));
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  EXPECT_EQ(answer, 0);
+  // So does a broadcast that reaches it.
+  EXPECT_TRUE(SendMessageTimeout(HWND_BROADCAST, WM_USER + 11, 0, 0, SMTO_ABORTIFHUNG, 200, nullptr));
+  kill(g_peer, SIGKILL);
+  waitpid(g_peer, nullptr, 0);
 }
 
 }  // namespace window_test

@@ -7,6 +7,19 @@ namespace {
 CDrevnaApp* g_app = nullptr;
 }  // namespace
 
+// The class library's part does nothing of its own here.
+CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) {}
+CDrevnaAppBase::~CDrevnaAppBase() = default;
+BOOL CDrevnaAppBase::InitInstance() { return TRUE; }
+BOOL CDrevnaAppBase::PreTranslateMessage(MSG*) { return FALSE; }
+int CDrevnaAppBase::ExitInstance() { return 0; }
+CDocument* CDrevnaAppBase::OpenDocumentFile(const char*) { return nullptr; }
+void CDrevnaAppBase::RunPrintSetup() {}
+void CDrevnaAppBase::OnNewSchematic() {}
+BEGIN_MESSAGE_MAP(CDrevnaAppBase, CWinApp)
+  ON_COMMAND(4097, OnNewSchematic)
+END_MESSAGE_MAP()
+
 // The application registers itself while it lives.
 CDrevnaApp::CDrevnaApp() : m_contents(new Contents) { g_app = this; }
 CDrevnaApp::~CDrevnaApp() {
@@ -18,6 +31,8 @@ CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow
 void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
+// The tests set the active window themselves.
+int CDrevnaApp::SetCurrentEditWindow(CEditWindow*) { return 0; }
 int CDrevnaApp::CountViews(CSchematic* design, int pageNumber) {
   if (pageNumber > 0) {
     auto page = m_contents->pageViews.find({design, pageNumber});

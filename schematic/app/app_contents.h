@@ -1,0 +1,33 @@
+// The application object's own state, shared by the files that define its
+// operations.
+#pragma once
+
+#include <string>
+
+#include "common/ptrlist.h"
+#include "schematic/app/app.h"
+#include "schematic/app/command_line.h"
+
+class CAppEnv;
+class CAutoPan;
+class CIpcClient;
+class CSchematicList;
+class CWinHelp;
+
+struct CDrevnaApp::Contents {
+  CEditWindow* currentWindow = nullptr;  // made current last; null at start
+  CPtrDList windowTree;                  // the hierarchy nodes' roots
+  bool startupDocument = true;           // the start-up schematic may be replaced
+  int autoSaveInterval = 0;
+  bool partLibrariesLoaded = false;
+  bool importAvailable = true;           // the translator library was found
+  CDrevnaCommandLineInfo commandLine;   // as start-up parsed it
+  std::string iniFile;                   // the ini file in use
+  std::string iniArgument;               // "-i <file>" when one was named
+  std::string librarySearchPath;
+  CAppEnv* appEnv = nullptr;
+  CAutoPan* autoPan = nullptr;
+  CWinHelp* help = nullptr;
+  CSchematicList* schematicList = nullptr;  // the open designs, asked of the hub
+  CIpcClient* ipcClient = nullptr;       // registered as "Tornvik"
+};

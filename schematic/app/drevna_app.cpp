@@ -1,0 +1,539 @@
+// The schematic editor's application object: the single-instance check,
+// the start-up services in their order and their release in the reverse
+// order, the document templates, the main frame, the command line and the
+// application commands.
+#include "schematic/app/app.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/appenv.h"
+#include "common/ipcclient.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/ptrlist.h"
+#include "common/settings.h"
+#include "common/suiteini.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/framework/frame.h"
+#include "platform/framework/ids.h"
+#include "platform/framework/mdi_frame.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
+#include "platform/window/menu.h"
+#include "platform/window/window.h"
+#include "schematic/app/app_contents.h"
+#include "schematic/app/command_line.h"
+#include "schematic/app/drevna_doc.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/app/symbol_documents.h"
+#include "schematic/commands/schematic_commands.h"
+#include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/auto_pan.h"
+#include "schematic/sheets/page.h"
+#include "schematic/view/drevna_view.h"
+
+namespace {
+
+CDrevnaApp* g_app = nullptr;
+
+// The longest a running copy may take to answer the start-up probe: a hung
+// program of the suite must not keep this one from starting.
+constexpr UINT kProbeTimeoutMs = 2000;
+
+// The outside library the foreign-schematic import needs.
+constexpr char kTranslatorLibrary[] = "vn2kstv.dll";
+
+// "AUTOSAVE" and "WarnSimulationDataBackAnnotate" of the program's section.
+CIntSetting g_autoSaveMinutes("AUTOSAVE", 10, nullptr, 1);
+CBoolSetting g_warnSimulationBackAnnotate("WarnSimulationDataBackAnnotate", 1, nullptr, 1);
+
+BOOL ProbeWindow(HWND window, LPARAM lParam) {
+  const UINT message = TornvikMessage();
+  LRESULT answer = 0;
+  if (SendMessageTimeout(window, message, 0, 0, SMTO_ABORTIFHUNG, kProbeTimeoutMs, &answer) &&
+      static_cast<UINT>(answer) == message) {
+    *reinterpret_cast<bool*>(lParam) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The Windows-form file a profile name stands for: a bare name lives in
+// the Windows directory, any other is taken against the current directory.
+std::string IniFullPath(const char* name) {
+  char buffer[MAX_PATH] = "";
+  if (!std::strpbrk(name, "\\/:")) {
+    GetWindowsDirectory(buffer, sizeof buffer);
+    return std::string(buffer) + "\\" + name;
+  }
+  GetFullPathName(name, sizeof buffer, buffer, nullptr);
+  return buffer;
+}
+
+// Whether the ini file exists; a missing one is named in a warning box.
+bool FindIniFile(const char* name) {
+  const std::string full = IniFullPath(name);
+  const DWORD attributes = GetFileAttributes(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  char text[512] = "";
+  LoadString(nullptr, IDS_DREVNA_INI_MISSING, text, sizeof text);
+  const std::string message = std::string(text) + full;
+  MessageBox(nullptr, message.c_str(), kDrevnaProgramName, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  return false;
+}
+
+// The first document of a template; null when it has none.
+CDocument* FirstDocument(CDocTemplate* docTemplate) {
+  if (!docTemplate) return nullptr;
+  POSITION p = docTemplate->GetFirstDocPosition();
+  return p ? docTemplate->GetNextDoc(p) : nullptr;
+}
+
+// The page controller of a schematic window: it shows the context's page;
+// the drawing tools bring the editing.
+class CPageViewController : public CEditController {
+ public:
+  explicit CPageViewController(CEditWindow* window) : m_window(window), m_context(window) {}
+  void HandleEvent(int, const CSchPoint*) override {}
+  void OnKey(int) override {}
+  void Paint(const CSchRect*) override {
+    if (m_context.currentPage && m_window->GetOutputDevice()) m_context.currentPage->Draw(m_window->GetOutputDevice());
+  }
+  int QueryClose(int) override { return 1; }
+  CEditContext* GetContext() override { return &m_context; }
+  int UpdateCaption() override { return 0; }
+  int AutoSave() override { return 0; }
+
+ private:
+  CEditWindow* m_window;
+  CPageEditContext m_context;
+};
+
+CEditController* MakePageController(CEditWindow* window) { return new CPageViewController(window); }
+
+// The list of open designs asks the hub for every design file it opens and
+// gives it back when it closes; another program holding the file refuses
+// the open. Without the hub every file is granted.
+class CHubSchematicList : public CSchematicList {
+ public:
+  int RequestFile(const char* path) override {
+    if (IpcOwnId() <= 0) return 0;
+    BOOL granted = TRUE;
+    DWORD holder = 0;
+    IpcRequestFile(path, kDesignFileAccess, &granted, &holder);
+    return granted ? 0 : kDrevnaErrFileInUse;
+  }
+  void ReleaseFile(const char* path) override {
+    if (IpcOwnId() > 0) IpcReleaseFile(path, kDesignFileAccess);
+  }
+
+ private:
+  static constexpr int kDesignFileAccess = 3;
+};
+
+// The program's messaging client, registered with the hub as "Tornvik"
+// over the main window; the requests of other programs come with the
+// commands that answer them.
+class CDrevnaIpcClient : public CIpcClient {
+ public:
+  explicit CDrevnaIpcClient(HWND mainWindow) : CIpcClient(kDrevnaProgramName, mainWindow, nullptr, 0, FALSE) {}
+  int OnMessage(int, IpcRecord*) override { return 1; }
+};
+
+}  // namespace
+
+// ---- the class library's part ----
+
+CDrevnaAppBase::CDrevnaAppBase() : CWinApp(nullptr) {}
+CDrevnaAppBase::~CDrevnaAppBase() = default;
+
+BEGIN_MESSAGE_MAP(CDrevnaAppBase, CWinApp)
+  ON_COMMAND(ID_DREVNA_NEW_SCHEMATIC, OnNewSchematic)
+  ON_COMMAND(ID_DREVNA_OPEN_FILE, OnOpenFile)
+  ON_COMMAND(ID_DREVNA_EDIT_LIBRARY, OnEditLibrary)
+  ON_COMMAND(ID_DREVNA_NEW_SYMBOL_LIBRARY, OnNewSymbolLibrary)
+  ON_COMMAND(ID_DREVNA_OPEN_SYMBOL_LIBRARY, OnOpenSymbolLibrary)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorizontal)
+  ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+  ON_COMMAND(ID_DREVNA_CHECKPOINT, OnFileCheckpoint)
+  ON_UPDATE_COMMAND_UI(ID_DREVNA_CHECKPOINT, OnUpdateFileCheckpoint)
+  ON_COMMAND(ID_DREVNA_PRINT_SETUP, OnPrintSetup)
+  ON_COMMAND(ID_DREVNA_SYMBOL_PRINT_SETUP, OnPrintSetup)
+END_MESSAGE_MAP()
+
+// The only application object of the program is a CDrevnaApp.
+void CDrevnaAppBase::OnFileCheckpoint() { static_cast<CDrevnaApp*>(this)->OnCheckpoint(); }
+void CDrevnaAppBase::OnUpdateFileCheckpoint(CCmdUI* ui) { static_cast<CDrevnaApp*>(this)->OnUpdateCheckpoint(ui); }
+
+BOOL CDrevnaAppBase::InitInstance() {
+  // 1. A running copy answers the probe with the message's own number.
+  bool running = false;
+  EnumWindows(ProbeWindow, reinterpret_cast<LPARAM>(&running));
+  if (running) {
+    // The running copy came forward: this one ends, successfully.
+    m_bEndsByChoice = true;
+    return FALSE;
+  }
+
+  // 2. The command line.
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CDrevnaCommandLineInfo& commandLine = app->GetContents()->commandLine;
+  ParseCommandLine(commandLine);
+  symbolStart = commandLine.symbolStart;
+
+  // 3. The services made before the main window.
+  if (!app->StartUpServices(commandLine.iniFile.empty() ? nullptr : commandLine.iniFile.c_str())) return FALSE;
+
+  // 4. The profile under the suite's key.
+  char key[64] = "";
+  LoadString(nullptr, IDS_DREVNA_REGISTRY_KEY, key, sizeof key);
+  SetRegistryKey(key);
+  LoadStdProfileSettings(4);
+
+  // 5. The templates; the one registered first leads the Open dialog's types.
+  schematicTemplate = new CSchematicDocTemplate(IDR_DREVNA_SCHEMATIC, RUNTIME_CLASS(CDrevnaDoc),
+                                                RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CDrevnaView));
+  symbolTemplate = new CMultiDocTemplate(IDR_DREVNA_SYMBOL_LIBRARY, RUNTIME_CLASS(CSymDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CSymView));
+  if (symbolStart) {
+    AddDocTemplate(symbolTemplate);
+    AddDocTemplate(schematicTemplate);
+  } else {
+    AddDocTemplate(schematicTemplate);
+    AddDocTemplate(symbolTemplate);
+  }
+
+  // 6. The command objects over the templates' menus.
+  schematicTemplate->m_hMenuShared = LoadMenu(nullptr, MAKEINTRESOURCE(IDR_DREVNA_SCHEMATIC));
+  schematicCommands = new CSchematicCommands(schematicTemplate->m_hMenuShared);
+  CEditWindow::SetPageControllerMaker(MakePageController);
+
+  // 7. The main frame.
+  mainFrame = new CMainFrame;
+  if (!mainFrame->LoadFrame(IDR_DREVNA_MAINFRAME, WS_OVERLAPPEDWINDOW)) return FALSE;
+  m_pMainWnd = mainFrame;
+
+  // 8. The menus.
+  app->SetUpMenus();
+
+  // 9. The services over the main window, the window, the command line.
+  app->StartUpWindowServices();
+  mainFrame->ShowWindow(m_nCmdShow);
+  mainFrame->UpdateWindow();
+  if (!app->ProcessCommandLine()) return FALSE;
+  app->FinishStartUp();
+  app->SetAutoSave(g_autoSaveMinutes.m_value);
+  return TRUE;
+}
+
+BOOL CDrevnaAppBase::PreTranslateMessage(MSG* msg) {
+  // Space and Delete typed into an edit field reach the field, not the
+  // menu's shortcuts (Repeat, Delete).
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_SPACE || msg->wParam == VK_DELETE)) {
+    if (HWND focus = GetFocus()) {
+      char name[101] = "";
+      GetClassName(focus, name, 100);
+      if (strcasecmp(name, "RICHEDIT") == 0 || strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ComboBox") == 0)
+        return FALSE;
+    }
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}
+
+int CDrevnaAppBase::ExitInstance() {
+  CDrevnaApp::Get()->ShutDownServices();
+  delete schematicCommands;
+  schematicCommands = nullptr;
+  return CWinApp::ExitInstance();
+}
+
+CDocument* CDrevnaAppBase::OpenDocumentFile(const char* path) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!path || !*path) return nullptr;
+  // 1. A file already shown brings its window forward.
+  if (CEditWindow* window = app->FindEditWindowForFile(path, 0)) {
+    app->ActivateEditWindow(window);
+    AddToRecentFileList(path);
+    if (CView* view = window->GetView()) return view->GetDocument();
+  }
+  CDocument* match = nullptr;
+  const bool schematic = schematicTemplate && schematicTemplate->MatchDocType(path, match) >= CDocTemplate::yesAttemptNative;
+  // 2. The untouched start-up schematic takes the file in place.
+  if (app->IsStartupDocument() && schematic) {
+    auto* doc = dynamic_cast<CDrevnaDoc*>(FirstDocument(schematicTemplate));
+    CDrevnaView* view = doc ? doc->FirstSchematicView() : nullptr;
+    POSITION p = doc ? doc->GetFirstViewPosition() : nullptr;
+    int views = 0;
+    while (p) {
+      doc->GetNextView(p);
+      ++views;
+    }
+    CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+    const bool untouched = views == 1 && context && (!context->currentPage || !context->currentPage->IsModified()) &&
+                           !(doc->design && doc->design->NeedsSave());
+    if (untouched) {
+      doc->OnOpenDocument(path);
+      doc->SetPathName(path, TRUE);
+      if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_DREVNA_VIEW_FIT, 0);
+      return doc;
+    }
+  }
+  // 3. The symbol editor holds one library at a time.
+  if (symbolTemplate && symbolTemplate->MatchDocType(path, match) >= CDocTemplate::yesAttemptNative) {
+    CDocument* previous = FirstDocument(symbolTemplate);
+    if (previous && !previous->SaveModified()) return nullptr;
+    CDocument* opened = CWinApp::OpenDocumentFile(path);
+    if (opened && previous && previous != opened) previous->OnCloseDocument();
+    return opened;
+  }
+  // 4. Any other file.
+  CDocument* opened = CWinApp::OpenDocumentFile(path);
+  if (opened && m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_DREVNA_VIEW_FIT, 0);
+  return opened;
+}
+
+void CDrevnaAppBase::RunPrintSetup() { OnFilePrintSetup(); }
+
+void CDrevnaAppBase::OnNewSchematic() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (schematicTemplate) schematicTemplate->OpenDocumentFile(nullptr, TRUE);
+  app->LoadPartLibraries();
+  app->SetStartupDocument(false);
+}
+
+void CDrevnaAppBase::OnOpenFile() {
+  CString name;
+  if (!DoPromptFileName(name, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
+  OpenDocumentFile(name);
+}
+
+void CDrevnaAppBase::OnEditLibrary() { OnNewSymbolLibrary(); }
+
+void CDrevnaAppBase::OnNewSymbolLibrary() {
+  CDocument* previous = FirstDocument(symbolTemplate);
+  if (previous && !previous->SaveModified()) return;
+  CDocument* opened = symbolTemplate ? symbolTemplate->OpenDocumentFile(nullptr, TRUE) : nullptr;
+  if (opened && previous && previous != opened) previous->OnCloseDocument();
+}
+
+void CDrevnaAppBase::OnOpenSymbolLibrary() {
+  CString name = "*.slb";
+  if (!DoPromptFileName(name, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, symbolTemplate)) return;
+  OpenDocumentFile(name);
+}
+
+void CDrevnaAppBase::OnAppAbout() {
+  char title[128] = "", text[128] = "";
+  LoadString(nullptr, IDS_DREVNA_ABOUT_TITLE, title, sizeof title);
+  LoadString(nullptr, IDS_DREVNA_ABOUT_TEXT, text, sizeof text);
+  MessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text, title, MB_OK | MB_ICONINFORMATION);
+}
+
+
+void CDrevnaAppBase::OnWindowTileHorizontal() {
+  if (mainFrame) mainFrame->MDITile(MDITILE_HORIZONTAL);
+}
+
+void CDrevnaAppBase::OnWindowNew() {
+  if (mainFrame) mainFrame->OnWindowNew();
+}
+
+void CDrevnaAppBase::OnPrintSetup() { RunPrintSetup(); }
+
+// ---- the application object ----
+
+CDrevnaApp::CDrevnaApp() : m_contents(new Contents) { g_app = this; }
+
+CDrevnaApp::~CDrevnaApp() {
+  if (g_app == this) g_app = nullptr;
+  delete m_contents;
+}
+
+CDrevnaApp* CDrevnaApp::Get() { return g_app; }
+
+bool CDrevnaApp::StartUpServices(const char* iniFile) {
+  SetCaptionName(kDrevnaProgramName);
+  CManagedFileTable::Get();
+  // The ini file: a named one when it exists, else the suite's.
+  const std::string defaultName = static_cast<const char*>(GetSuiteIniName());
+  std::string inUse = defaultName;
+  if (iniFile && *iniFile) {
+    if (FindIniFile(iniFile))
+      inUse = iniFile;
+    else
+      FindIniFile(defaultName.c_str());
+    m_contents->iniArgument = "-i " + inUse;
+  } else {
+    FindIniFile(defaultName.c_str());
+  }
+  m_contents->iniFile = inUse;
+  CSettingRegistry::Get().Load(inUse.c_str(), kDrevnaProgramName, -1, nullptr, nullptr);
+  m_contents->appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
+  m_contents->autoPan = new CAutoPan(10, 0, 1, 0);
+  m_contents->schematicList = new CHubSchematicList;
+  SetSchematicList(m_contents->schematicList);
+  return true;
+}
+
+void CDrevnaApp::StartUpWindowServices() {
+  m_contents->ipcClient = new CDrevnaIpcClient(GetMainWindowHandle());
+  if (mainFrame) mainFrame->m_pIpcClient = m_contents->ipcClient;
+  m_contents->help = new CWinHelp(GetMainWindowHandle(), "drevna.hlp");
+}
+
+BOOL CDrevnaApp::ProcessCommandLine() {
+  if (!m_pMainWnd) return FALSE;
+  CDrevnaCommandLineInfo& commandLine = m_contents->commandLine;
+  const bool fileNamed = commandLine.m_nShellCommand != CCommandLineInfo::FileNew;
+  if (fileNamed) return ProcessShellCommand(commandLine);
+  if (symbolStart) {
+    OnNewSymbolLibrary();
+  } else {
+    // The untouched empty schematic gives way to the first file opened.
+    OnNewSchematic();
+    SetStartupDocument(true);
+  }
+  return TRUE;
+}
+
+void CDrevnaApp::FinishStartUp() {}
+
+void CDrevnaApp::UpdateAllDocuments() {
+  for (POSITION t = GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* docTemplate = GetNextDocTemplate(t);
+    for (POSITION d = docTemplate->GetFirstDocPosition(); d;) docTemplate->GetNextDoc(d)->UpdateAllViews(nullptr);
+  }
+}
+
+CView* CDrevnaApp::GetSymbolView(int which) {
+  if (!symbolTemplate) return nullptr;
+  POSITION d = symbolTemplate->GetFirstDocPosition();
+  // which 0: the documents after the first.
+  if (which == 0 && d) symbolTemplate->GetNextDoc(d);
+  while (d) {
+    CDocument* doc = symbolTemplate->GetNextDoc(d);
+    POSITION v = doc->GetFirstViewPosition();
+    if (v) return doc->GetNextView(v);
+  }
+  return nullptr;
+}
+
+CDocument* CDrevnaApp::OpenFileInSchematicWindow(const char* path, CDrevnaView* view) {
+  if (!view) {
+    OnNewSchematic();
+    view = GetActiveSchematicView();
+    if (!view) return nullptr;
+  }
+  if (path && *path && schematicCommands) {
+    CEditWindow* window = view->GetEditWindow();
+    CPageEditContext* context = view->GetPageContext();
+    schematicCommands->BeginCommand(window, context, 0);
+    if (window) window->OpenSchematicView(context, path, nullptr, nullptr);
+    view->RefreshPageContext();
+    schematicCommands->EndCommand(window, view->GetPageContext(), 0, 0);
+  }
+  return view->GetDocument();
+}
+
+int CDrevnaApp::SetAutoSave(int minutes) {
+  m_contents->autoSaveInterval = minutes;
+  return 0;
+}
+
+void CDrevnaApp::SetUpMenus() {
+  // The translator library is looked for beside the program only (or where
+  // an absolute configured path names it): the current directory follows
+  // the designs, and a library placed beside a design must not be loaded.
+  const std::string library = GetProgramDirectory() + kTranslatorLibrary;
+  const DWORD attributes = GetFileAttributes(library.c_str());
+  m_contents->importAvailable = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (!m_contents->importAvailable && schematicTemplate && schematicTemplate->m_hMenuShared)
+    DeleteMenu(schematicTemplate->m_hMenuShared, ID_DREVNA_IMPORT, MF_BYCOMMAND);
+  if (m_pMainWnd) DrawMenuBar(m_pMainWnd->m_hWnd);
+}
+
+void CDrevnaApp::ShutDownServices() {
+  // Only the settings that changed go back into the ini file.
+  if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
+  SetSchematicList(nullptr);
+  delete m_contents->schematicList;
+  m_contents->schematicList = nullptr;
+  DestroySchematicList();
+  if (mainFrame) mainFrame->m_pIpcClient = nullptr;
+  delete m_contents->ipcClient;
+  m_contents->ipcClient = nullptr;
+  delete m_contents->help;
+  m_contents->help = nullptr;
+  delete m_contents->autoPan;
+  m_contents->autoPan = nullptr;
+  delete m_contents->appEnv;
+  m_contents->appEnv = nullptr;
+  CManagedFileTable::Destroy();
+}
+
+const char* CDrevnaApp::GetIniFile() const { return m_contents->iniFile.c_str(); }
+const char* CDrevnaApp::GetIniArgument() const { return m_contents->iniArgument.c_str(); }
+
+std::string CDrevnaApp::GetProgramDirectory() const {
+  char path[MAX_PATH] = "";
+  GetModuleFileName(nullptr, path, sizeof path);
+  std::string directory = path;
+  const std::size_t slash = directory.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
+}
+
+CDrevnaView* CDrevnaApp::GetActiveSchematicView() {
+  CMDIChildWnd* child = mainFrame ? mainFrame->MDIGetActive() : nullptr;
+  return child ? dynamic_cast<CDrevnaView*>(child->GetActiveView()) : nullptr;
+}
+
+CMainStatusBar* CDrevnaApp::GetStatusBar() { return mainFrame ? &mainFrame->m_statusBar : nullptr; }
+
+HWND CDrevnaApp::GetMainWindowHandle() { return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr; }
+
+void CDrevnaApp::ActivateEditWindow(CEditWindow* window) {
+  CView* view = window ? window->GetView() : nullptr;
+  CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+  if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) child->MDIActivate();
+}
+
+void CDrevnaApp::ShowCommandName(int commandId) {
+  if (mainFrame) mainFrame->ShowMenuPrompt(static_cast<UINT>(commandId));
+}
+
+void CDrevnaApp::PostCommand(int commandId) {
+  if (commandId && m_pMainWnd) m_pMainWnd->PostMessage(WM_COMMAND, static_cast<WPARAM>(commandId), 0);
+}
+
+CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
+
+const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearchPath.c_str(); }
+
+void CDrevnaApp::GetDesignName(CSchematic* design, char* out, int size) {
+  if (size <= 0) return;
+  const std::string name = design ? static_cast<const char*>(design->GetPathName().GetFullPath()) : "";
+  std::snprintf(out, static_cast<size_t>(size), "%s", name.c_str());
+}
+
+int CDrevnaApp::GetFileHolderName(const char*, char* out, int size) {
+  if (size > 0) out[0] = '\0';
+  return 0;
+}
+
+CWinHelp* CDrevnaApp::GetHelpObject() { return m_contents->help; }
+
+bool CDrevnaApp::IsImportAvailable() const { return m_contents->importAvailable; }
+
+bool CDrevnaApp::IsStartupDocument() const { return m_contents->startupDocument; }
+void CDrevnaApp::SetStartupDocument(bool replaceable) { m_contents->startupDocument = replaceable; }
+
+CPtrDList* CDrevnaApp::GetHierRoots() { return &m_contents->windowTree; }

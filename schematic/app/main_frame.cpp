@@ -1,0 +1,200 @@
+// The schematic editor's main frame, its status bar and the child frames.
+#include "schematic/app/main_frame.h"
+
+#include <cstdio>
+
+#include "common/appenv.h"
+#include "platform/desktop/desktop.h"
+#include "platform/framework/ids.h"
+#include "platform/kernel/strings.h"
+#include "platform/window/menu.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/app/symbol_documents.h"
+
+namespace {
+
+UINT g_tornvikMessage = 0;
+
+// The Help menu's topics (context numbers of the program's help file).
+constexpr DWORD kTopicKeys = 1241;
+constexpr DWORD kTopicKeysSymbolEditor = 1242;
+constexpr DWORD kTopicSupport = 1249;
+constexpr DWORD kTopicGuide = 1000;
+constexpr DWORD kTopicLibraries = 1;
+constexpr char kLibraryHelpFile[] = "libref.hlp";
+
+constexpr int kPositionWidth = 80;
+constexpr int kCommandWidth = 175;
+
+std::string LoadText(UINT id) {
+  char text[512] = "";
+  LoadString(nullptr, id, text, sizeof text);
+  return text;
+}
+
+// The item text of id in menu or one of its popups ("" when none).
+std::string FindItemText(HMENU menu, UINT id) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      std::string text = FindItemText(sub, id);
+      if (!text.empty()) return text;
+    } else if (GetMenuItemID(menu, i) == id) {
+      char text[256] = "";
+      GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      return text;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+UINT TornvikMessage() {
+  if (!g_tornvikMessage) g_tornvikMessage = RegisterWindowMessage("WM_TORNVIK");
+  return g_tornvikMessage;
+}
+
+// ---- status bar ----
+
+BOOL CMainStatusBar::CreatePanes(CWnd* parent) {
+  const UINT panes[] = {ID_DREVNA_PANE_POSITION, ID_DREVNA_PANE_PROMPT, ID_DREVNA_PANE_COMMAND};
+  if (!Create(parent) || !SetIndicators(panes, 3)) return FALSE;
+  SetPaneInfo(0, ID_DREVNA_PANE_POSITION, SBPS_NORMAL, kPositionWidth);
+  SetPaneInfo(1, ID_DREVNA_PANE_PROMPT, SBPS_STRETCH, 0);
+  SetPaneInfo(2, ID_DREVNA_PANE_COMMAND, SBPS_NORMAL, kCommandWidth);
+  SetCoordinates(0, 0);
+  return TRUE;
+}
+
+void CMainStatusBar::Repaint() {
+  if (m_hWnd) ::UpdateWindow(m_hWnd);
+}
+
+void CMainStatusBar::SetCoordinates(int x, int y) {
+  const long cx = x < 0 ? 0 : x, cy = y < 0 ? 0 : y;
+  char text[64];
+  std::snprintf(text, sizeof text, "  %2ld.%2.2ld, %2ld.%2.2ld", cx / 100, cx % 100, cy / 100, cy % 100);
+  coordinates = text;
+  SetPaneText(0, text);
+  Repaint();
+}
+
+void CMainStatusBar::SetPrompt(const char* text) {
+  prompt = text ? text : "";
+  SetPaneText(1, prompt.c_str());
+  Repaint();
+}
+
+void CMainStatusBar::SetPromptId(UINT id) { SetPrompt(LoadText(id).c_str()); }
+
+void CMainStatusBar::SetCommandText(const char* text) {
+  command = text ? text : "";
+  char shown[256];
+  std::snprintf(shown, sizeof shown, LoadText(IDS_DREVNA_COMMAND_FORMAT).c_str(), command.c_str());
+  SetPaneText(2, shown);
+  Repaint();
+}
+
+int CMainStatusBar::ShowBar(int show) {
+  const int before = visible;
+  visible = show ? 1 : 0;
+  if (m_hWnd) ShowWindow(visible ? SW_SHOW : SW_HIDE);
+  if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(GetParent())) frame->RecalcLayout();
+  return before;
+}
+
+// ---- main frame ----
+
+IMPLEMENT_DYNCREATE(CMainFrame, CKstvFrame)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CKstvFrame)
+  ON_WM_CREATE()
+  ON_REGISTERED_MESSAGE(g_tornvikMessage, OnTornvik)
+  ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateViewStatusBar)
+  ON_COMMAND_RANGE(ID_DREVNA_HELP_KEYS, ID_DREVNA_HELP_KEYS, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_DREVNA_HELP_SUPPORT, ID_DREVNA_HELP_SUPPORT, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_DREVNA_HELP_GUIDE, ID_DREVNA_HELP_GUIDE, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_DREVNA_HELP_LIBRARIES, ID_DREVNA_HELP_LIBRARIES, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_HELP_FINDER, ID_HELP_FINDER, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_DEFAULT_HELP, ID_DEFAULT_HELP, OnHelpTopic)
+  ON_COMMAND_RANGE(ID_HELP_USING, ID_HELP_USING, OnHelpTopic)
+END_MESSAGE_MAP()
+
+CMainFrame::~CMainFrame() {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (app && app->mainFrame == this) app->mainFrame = nullptr;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT* cs) {
+  TornvikMessage();
+  if (CKstvFrame::OnCreate(cs) == -1) return -1;
+  if (!m_statusBar.CreatePanes(this)) return -1;
+  return 0;
+}
+
+LRESULT CMainFrame::OnTornvik(WPARAM, LPARAM) {
+  if (IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
+  SetForegroundWindow(m_hWnd);
+  return static_cast<LRESULT>(TornvikMessage());
+}
+
+std::string CMainFrame::MenuText(UINT id) const {
+  HMENU menu = m_hWnd ? ::GetMenu(m_hWnd) : nullptr;
+  return menu ? FindItemText(menu, id) : std::string();
+}
+
+void CMainFrame::ShowMenuPrompt(UINT id) {
+  std::string text = MenuText(id);
+  if (text.empty()) return;
+  std::string plain;
+  for (char c : text) {
+    if (c == '\t' || c == '\a') break;
+    if (c != '&') plain += c;
+  }
+  m_statusBar.SetCommandText(plain.c_str());
+}
+
+bool CMainFrame::IsSymbolViewActive() const {
+  CMDIChildWnd* child = MDIGetActive();
+  CView* view = child ? child->GetActiveView() : nullptr;
+  return view && view->IsKindOf(RUNTIME_CLASS(CSymView));
+}
+
+void CMainFrame::OnViewStatusBar() { m_statusBar.ShowBar(!m_statusBar.visible); }
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* ui) { ui->SetCheck(m_statusBar.visible ? 1 : 0); }
+
+void CMainFrame::OnHelpTopic(UINT id) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CWinHelp* help = app ? app->GetHelpObject() : nullptr;
+  if (!help) return;
+  switch (id) {
+    case ID_DREVNA_HELP_KEYS:
+      help->ShowContext(IsSymbolViewActive() ? kTopicKeysSymbolEditor : kTopicKeys);
+      break;
+    case ID_DREVNA_HELP_SUPPORT: help->ShowContext(kTopicSupport); break;
+    case ID_DREVNA_HELP_GUIDE: help->ShowContext(kTopicGuide); break;
+    case ID_DREVNA_HELP_LIBRARIES: {
+      // The library list is a help file of its own beside the program's.
+      CWinHelp libraries(m_hWnd, kLibraryHelpFile);
+      libraries.ShowContext(kTopicLibraries);
+      break;
+    }
+    case ID_HELP_USING: help->ShowHelpOnHelp(); break;
+    default: help->SearchKeyword(""); break;
+  }
+}
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BOOL CChildFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  if (!CMDIChildWnd::LoadFrame(idResource, style, parent, context)) return FALSE;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (idResource == IDR_DREVNA_SCHEMATIC && app && !app->IsImportAvailable() && m_hMenuShared)
+    DeleteMenu(m_hMenuShared, ID_DREVNA_IMPORT, MF_BYCOMMAND);
+  return TRUE;
+}

@@ -1,0 +1,50 @@
+// The schematic editor's windows around its documents: the main frame on
+// the suite's frame base (the single-instance answer, the status bar, the
+// menu text of a command in the status bar, the Help menu), its status bar
+// with the mouse position, the prompt and the last command, and the child
+// frame of each document window.
+#pragma once
+
+#include <string>
+
+#include "common/framebase.h"
+#include "platform/framework/mdi_frame.h"
+#include "schematic/app/main_status_bar.h"
+
+// The registered message a second copy of the program sends to every
+// top-level window: the running copy's main frame answers its own number.
+UINT TornvikMessage();
+
+class CMainFrame : public CKstvFrame {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  // The application forgets its main frame with it.
+  ~CMainFrame() override;
+  int OnCreate(CREATESTRUCT* cs);
+  // The answer to a second copy of the program: restored when minimised,
+  // brought to the foreground; the message's own number.
+  LRESULT OnTornvik(WPARAM wParam, LPARAM lParam);
+  // The menu text of command id (without '&', cut at a tab) as the last
+  // command in the status bar; nothing when no menu of the frame has it.
+  void ShowMenuPrompt(UINT id);
+  // The text of command id in the frame's current menu ("" when none).
+  std::string MenuText(UINT id) const;
+
+  // Whether the active child window shows a symbol library.
+  bool IsSymbolViewActive() const;
+
+  void OnViewStatusBar();
+  void OnUpdateViewStatusBar(CCmdUI* ui);
+  void OnHelpTopic(UINT id);
+
+  CMainStatusBar m_statusBar;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CChildFrame)
+ public:
+  // The class library's loading; without the translator library the
+  // window's menu has no File > Import....
+  BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
+};

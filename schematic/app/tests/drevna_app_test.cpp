@@ -1,0 +1,403 @@
+// The schematic editor's application object run in the test's process:
+// start-up with and without a design file, the replaceable start-up
+// schematic, the single-instance answer, Window > New numbering, the enable
+// rules of the command table and the settings written at exit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ipcclient.h"
+#include "common/settings.h"
+#include "platform/desktop/desktop.h"
+#include "platform/kernel/namespace.h"
+#include "platform/window/menu.h"
+#include "schematic/app/resource_ids.h"
+#include "platform/framework/doctemplate.h"
+#include "platform/framework/frame.h"
+#include "platform/testing/processes.h"
+#include "platform/testing/testdir.h"
+#include "platform/testing/tools.h"
+#include "platform/window/testdriver.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/drevna_doc.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/design/schematic.h"
+#include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/view/command_table.h"
+#include "schematic/view/drevna_view.h"
+
+namespace {
+namespace drevna_app_test {
+
+namespace td = kstv::testdriver;
+
+// A private desktop and Windows directory with a suite ini file holding
+// the program's section.
+class DrevnaAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KSTV_DESKTOP", dir_.host("desktop").c_str(), 1);
+    DesktopReset();
+    dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\nAUTOSAVE=10\n");
+    dir_.write("work/demo.sch", ReadSource("examples/designs/demo.sch"));
+    dir_.write("work/three_pages.sch", ReadSource("examples/designs/three_pages.sch"));
+  }
+  void TearDown() override {
+    Stop();
+    DesktopReset();
+    unsetenv("KSTV_DESKTOP");
+  }
+
+  static std::string ReadSource(const std::string& rel) {
+    std::ifstream in(kstv::testing::SourceDir() + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Starts the application with the words after the program's name.
+  bool Start(const std::vector<std::string>& words) {
+    std::vector<std::string> line{"drevna"};
+    line.insert(line.end(), words.begin(), words.end());
+    app_ = new CDrevnaApp;
+    app_->SetCommandLine(line);
+    const bool started = app_->InitInstance() != FALSE;
+    td::RunUntilIdle();
+    return started;
+  }
+
+  void Stop() {
+    if (!app_) return;
+    if (app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
+    td::RunUntilIdle();
+    app_->ExitInstance();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    delete app_;
+    app_ = nullptr;
+  }
+
+  std::vector<CDocument*> SchematicDocuments() const {
+    std::vector<CDocument*> docs;
+    for (POSITION p = app_->schematicTemplate->GetFirstDocPosition(); p;)
+      docs.push_back(app_->schematicTemplate->GetNextDoc(p));
+    return docs;
+  }
+
+  // The titles of the frames of a document, in view order.
+  static std::vector<std::string> FrameTitles(CDocument* doc) {
+    std::vector<std::string> titles;
+    for (POSITION p = doc->GetFirstViewPosition(); p;) {
+      CFrameWnd* frame = doc->GetNextView(p)->GetParentFrame();
+      char text[256] = "";
+      GetWindowText(frame->m_hWnd, text, sizeof text);
+      titles.push_back(text);
+    }
+    return titles;
+  }
+
+  kstv::testing::TestDir dir_;
+  CDrevnaApp* app_ = nullptr;
+};
+
+TEST_F(DrevnaAppTest, AFileOnTheCommandLineOpensInOneWindowWithoutAStartUpSchematic) {
+  ASSERT_TRUE(Start({"/i", dir_.win("windows/kstv.ini"), "demo.sch"}));
+  const std::vector<CDocument*> docs = SchematicDocuments();
+  ASSERT_EQ(docs.size(), 1u);
+  auto* doc = dynamic_cast<CDrevnaDoc*>(docs[0]);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->design, nullptr);
+  EXPECT_NE(std::string(doc->design->GetPathName().GetFullPath()).find("demo.sch"), std::string::npos);
+  EXPECT_FALSE(app_->IsStartupDocument());
+  // The named ini file is handed on to the programs this one starts.
+  EXPECT_EQ(std::string(app_->GetIniArgument()), "-i " + dir_.win("windows/kstv.ini"));
+}
+
+TEST_F(DrevnaAppTest, TheEmptyStartUpSchematicIsReplacedByTheFirstFileOpened) {
+  ASSERT_TRUE(Start({}));
+  ASSERT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_TRUE(app_->IsStartupDocument());
+  EXPECT_EQ(std::string(app_->GetIniArgument()), "");
+  CDocument* opened = app_->OpenDocumentFile("demo.sch");
+  td::RunUntilIdle();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_EQ(SchematicDocuments()[0], opened);
+  // The second file adds a window of its own.
+  app_->OpenDocumentFile("three_pages.sch");
+  td::RunUntilIdle();
+  EXPECT_EQ(SchematicDocuments().size(), 2u);
+  // A file already open brings its window forward and adds nothing.
+  app_->OpenDocumentFile("demo.sch");
+  td::RunUntilIdle();
+  EXPECT_EQ(SchematicDocuments().size(), 2u);
+}
+
+TEST_F(DrevnaAppTest, WithSymTheSymbolEditorStartsOnANewLibraryAndLeadsTheFileTypes) {
+  ASSERT_TRUE(Start({"/SYM"}));
+  POSITION t = app_->GetFirstDocTemplatePosition();
+  EXPECT_EQ(app_->GetNextDocTemplate(t), app_->symbolTemplate);
+  EXPECT_TRUE(SchematicDocuments().empty());
+  POSITION d = app_->symbolTemplate->GetFirstDocPosition();
+  ASSERT_NE(d, nullptr);
+  app_->symbolTemplate->GetNextDoc(d);
+  EXPECT_EQ(d, nullptr) << "one symbol library at a time";
+  // A second new library replaces the first.
+  app_->OnNewSymbolLibrary();
+  td::RunUntilIdle();
+  int libraries = 0;
+  for (POSITION p = app_->symbolTemplate->GetFirstDocPosition(); p; ++libraries) app_->symbolTemplate->GetNextDoc(p);
+  EXPECT_EQ(libraries, 1);
+}
+
+// File > Import... needs the translator library: it is looked for beside
+// the program only, never in the current directory, which follows the
+// designs opened.
+TEST_F(DrevnaAppTest, TheTranslatorLibraryCountsOnlyBesideTheProgram) {
+  struct Case {
+    const char* placed;  // where the library file lies
+    bool importStays;
+  };
+  for (const Case c : {Case{"prog/vn2kstv.dll", true}, Case{"work/vn2kstv.dll", false}, Case{nullptr, false}}) {
+    if (c.placed) dir_.write(c.placed, "library");
+    KernelSetModuleFileName(dir_.win("prog/drevna").c_str());
+    ASSERT_TRUE(Start({"demo.sch"}));
+    EXPECT_EQ(app_->IsImportAvailable(), c.importStays) << (c.placed ? c.placed : "none");
+    // The schematic window's menu is the frame's now.
+    const UINT state = GetMenuState(GetMenu(app_->mainFrame->m_hWnd), ID_DREVNA_IMPORT, MF_BYCOMMAND);
+    EXPECT_EQ(state != static_cast<UINT>(-1), c.importStays) << (c.placed ? c.placed : "none");
+    Stop();
+    KernelSetModuleFileName(nullptr);
+    if (c.placed) std::remove(dir_.host(c.placed).c_str());
+  }
+}
+
+TEST_F(DrevnaAppTest, AMissingIniFileIsNamedInAWarningAndTheSuiteFileIsUsed) {
+  td::ClearMessageBoxLog();
+  // A bare name lives in the Windows directory, as every ini file does.
+  ASSERT_TRUE(Start({"/imissing.ini"}));
+  ASSERT_EQ(td::MessageBoxLog().size(), 1u);
+  EXPECT_NE(td::MessageBoxLog()[0].find(dir_.win("windows/missing.ini")), std::string::npos) << td::MessageBoxLog()[0];
+  EXPECT_EQ(std::string(app_->GetIniFile()), "kstv.ini");
+}
+
+TEST_F(DrevnaAppTest, TheMainFrameAnswersTheStartUpProbeWithTheMessagesNumber) {
+  ASSERT_TRUE(Start({}));
+  const UINT message = TornvikMessage();
+  EXPECT_EQ(static_cast<UINT>(app_->mainFrame->SendMessage(message, 0, 0)), message);
+  // A second copy on the same desktop finds it and ends at once without a
+  // window of its own.
+  const std::vector<HWND> windowsBefore = td::FindWindows(nullptr, nullptr);
+  int exitCode = -1;
+  std::string out;
+  bool done = false;
+  std::thread second([&] {
+    exitCode = kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"}, &out, true);
+    done = true;
+  });
+  ASSERT_TRUE(td::WaitUntil([&] { return done; }, 60000));
+  second.join();
+  EXPECT_EQ(exitCode, 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(td::FindWindows(nullptr, nullptr), windowsBefore);
+  EXPECT_EQ(SchematicDocuments().size(), 1u);
+}
+
+// The program itself with the real hub on a desktop of the test's own: the
+// first copy shows the design, a second copy given the same file ends at
+// once and adds no window.
+TEST_F(DrevnaAppTest, ASecondProgramEndsAtOnceWhileTheFirstRuns) {
+  kstv::testing::ChildProcesses children;
+  unsetenv("PARENT");
+  ASSERT_GT(children.Spawn({kstv::testing::BinaryDir() + "/bin/quenta"}), 0);
+  ASSERT_TRUE(td::WaitUntil([] { return IpcFindHubWindow() != nullptr; }, 20000)) << "no hub window within 20 s";
+  ASSERT_GT(children.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "/i", dir_.win("windows/kstv.ini"),
+                            "demo.sch"}),
+            0);
+  ASSERT_TRUE(td::WaitUntil([] { return !td::FindWindows(nullptr, "Kestrava Tornvik - demo.sch").empty(); }, 60000))
+      << "the first program's frame did not show the design";
+  const std::vector<HWND> windowsBefore = td::FindWindows(nullptr, nullptr);
+  std::string out;
+  EXPECT_EQ(kstv::testing::RunCapture({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"}, &out, true), 0)
+      << out;
+  EXPECT_EQ(td::FindWindows(nullptr, nullptr), windowsBefore);
+  EXPECT_EQ(td::FindWindows(nullptr, "demo.sch").size(), 1u);
+  children.EndAll();
+}
+
+TEST_F(DrevnaAppTest, WindowNewOnAOnePageDesignNumbersTheWindows) {
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CDocument* doc = SchematicDocuments().at(0);
+  ASSERT_EQ(FrameTitles(doc), (std::vector<std::string>{"demo.sch"}));
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(FrameTitles(doc), (std::vector<std::string>{"demo.sch:1", "demo.sch:2"}));
+}
+
+TEST_F(DrevnaAppTest, WindowsOnOnePageOfALongerDesignAreNumberedPerPage) {
+  ASSERT_TRUE(Start({"three_pages.sch"}));
+  CDocument* doc = SchematicDocuments().at(0);
+  CDrevnaView* first = app_->GetActiveSchematicView();
+  ASSERT_NE(first, nullptr);
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  // The new window shows page 1 as well; it goes to page 2.
+  CDrevnaView* second = app_->GetActiveSchematicView();
+  ASSERT_NE(second, first);
+  CPageEditContext* context = second->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(context->pageNumber, 1);
+  CSchPage* page2 = nullptr;
+  ASSERT_EQ(context->shownSchematic->GetPage(2, &page2, 0), 0);
+  context->pageNumber = 2;
+  context->currentPage = page2;
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_WINDOW_NEW, 0);
+  td::RunUntilIdle();
+  CDrevnaView* third = app_->GetActiveSchematicView();
+  ASSERT_NE(third, second);
+  ASSERT_EQ(third->GetPageNumber(), 2);
+  CSchematic* design = context->shownSchematic;
+  EXPECT_EQ(app_->GetWindowIndex(first->GetEditWindow(), design, 1), 0);
+  EXPECT_EQ(app_->GetWindowIndex(second->GetEditWindow(), design, 2), 1);
+  EXPECT_EQ(app_->GetWindowIndex(third->GetEditWindow(), design, 2), 2);
+  EXPECT_EQ(app_->GetWindowIndex(third->GetEditWindow(), design, 0), 3);
+  EXPECT_EQ(app_->CountViews(design, 0), 3);
+  EXPECT_EQ(app_->CountViews(design, 2), 2);
+  EXPECT_EQ(app_->CountViews(design, -1), 0);
+  // The default name of a design is its document's title; "new1" for a
+  // design no document stands for.
+  EXPECT_EQ(app_->DefaultDesignName(design), "three_pages.sch");
+  EXPECT_EQ(app_->DefaultDesignName(nullptr), "new1");
+  EXPECT_EQ(FrameTitles(doc),
+            (std::vector<std::string>{"three_pages.sch", "three_pages.sch:1", "three_pages.sch:2"}));
+}
+
+TEST_F(DrevnaAppTest, TheStatusBarShowsThePointerAndTheLastCommandsMenuText) {
+  ASSERT_TRUE(Start({}));
+  CMainStatusBar* bar = app_->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->coordinates, "   0.00,  0.00");
+  // Hundredths of the unit; a negative value shows as 0.
+  bar->SetCoordinates(1234, -5);
+  EXPECT_EQ(bar->coordinates, "  12.34,  0.00");
+  EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(0))), "  12.34,  0.00");
+  // The schematic window's menu names the command, without its '&' and its
+  // shortcut.
+  app_->ShowCommandName(57643);
+  EXPECT_EQ(bar->command, "Undo");
+  EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(2))), "Cmd: Undo");
+  bar->SetPrompt("Pick a point");
+  EXPECT_EQ(std::string(static_cast<const char*>(bar->GetPaneText(1))), "Pick a point");
+}
+
+// Space and Delete typed into an edit field reach the field instead of the
+// shortcuts for Repeat and Delete; elsewhere the shortcuts take them.
+TEST_F(DrevnaAppTest, SpaceAndDeleteInAnEditFieldAreNotShortcuts) {
+  ASSERT_TRUE(Start({}));
+  HWND edit = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, app_->mainFrame->m_hWnd, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  for (WPARAM key : {static_cast<WPARAM>(VK_SPACE), static_cast<WPARAM>(VK_DELETE)}) {
+    MSG msg{edit, WM_KEYDOWN, key, 0, 0, {0, 0}};
+    EXPECT_FALSE(app_->PreTranslateMessage(&msg)) << key;
+  }
+  // The view's window has the focus: Space is Draw > Repeat's shortcut.
+  HWND view = app_->GetActiveSchematicView()->m_hWnd;
+  SetFocus(view);
+  MSG space{view, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
+  EXPECT_TRUE(app_->PreTranslateMessage(&space));
+  DestroyWindow(edit);
+}
+
+// A repeatable command becomes the window's last command, named in the
+// status bar; Repeat runs it again with the repeat flag, which the command
+// takes.
+TEST_F(DrevnaAppTest, RepeatRunsTheLastRepeatableCommandAgain) {
+  ASSERT_TRUE(Start({}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  const CommandRow* repeat = FindCommandRow(ID_DREVNA_REPEAT);
+  ASSERT_NE(repeat, nullptr);
+  EXPECT_FALSE(CommandEnabled(*repeat, *view)) << "nothing to repeat yet";
+  constexpr UINT kZoomIn = 5122;
+  app_->mainFrame->SendMessage(WM_COMMAND, kZoomIn, 0);
+  td::RunUntilIdle();
+  EXPECT_EQ(context->lastCommand, static_cast<int>(kZoomIn));
+  // The item of View > Zoom is "&In\tCtrl+I".
+  EXPECT_EQ(app_->GetStatusBar()->command, "In");
+  EXPECT_TRUE(CommandEnabled(*repeat, *view));
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_REPEAT, 0);
+  EXPECT_TRUE(view->repeat) << "set until the posted command runs";
+  td::RunUntilIdle();
+  EXPECT_FALSE(view->repeat) << "the zoom took the flag";
+  EXPECT_EQ(context->lastCommand, static_cast<int>(kZoomIn));
+}
+
+TEST_F(DrevnaAppTest, CommandsThatCannotActNowAreOff) {
+  ASSERT_TRUE(Start({}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPageContext(), nullptr);
+  // Undo on a fresh page, Cut with nothing selected, Paste with an empty
+  // buffer, Pop at the top of the hierarchy.
+  for (UINT id : {57643u, 57635u, 57637u, ID_DREVNA_POP}) {
+    const CommandRow* row = FindCommandRow(id);
+    ASSERT_NE(row, nullptr) << id;
+    EXPECT_FALSE(CommandEnabled(*row, *view)) << id;
+  }
+  // Drawing while a design is shown as an instance.
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context->shownSchematic, nullptr);
+  const CommandRow* selectAll = FindCommandRow(57642);
+  ASSERT_NE(selectAll, nullptr);
+  EXPECT_TRUE(CommandEnabled(*selectAll, *view));
+  context->shownSchematic->instanceView = 1;
+  int drawingRows = 0;
+  int count = 0;
+  const CommandRow* rows = CommandRows(&count);
+  for (int i = 0; i < count; ++i) {
+    if (rows[i].rule != EnableRule::Definition) continue;
+    ++drawingRows;
+    EXPECT_FALSE(CommandEnabled(rows[i], *view)) << rows[i].id;
+  }
+  EXPECT_GT(drawingRows, 0);
+  context->shownSchematic->instanceView = 0;
+}
+
+TEST_F(DrevnaAppTest, ExitWritesOnlyTheChangedSettings) {
+  dir_.write("windows/kstv.ini", "[Tornvik]\nautoPan=ON\nAUTOSAVE=10\n[Other]\nkey=1\n");
+  ASSERT_TRUE(Start({}));
+  ASSERT_TRUE(g_autoPan.m_value);
+  g_autoPan.m_value = 0;
+  g_autoPan.m_changed = 1;
+  Stop();
+  // Read back by Python's own ini reader: the flipped key changed, no key
+  // that was not there before was added.
+  const std::string script =
+      "import configparser,sys\n"
+      "c=configparser.ConfigParser(interpolation=None)\n"
+      "c.optionxform=str\n"
+      "c.read(sys.argv[1])\n"
+      "print(sorted(c['Tornvik'].items()))\n"
+      "print(sorted(c['Other'].items()))\n";
+  dir_.write("work/read.py", script);
+  std::string out;
+  ASSERT_EQ(kstv::testing::RunCapture({kstv::testing::FindTool("python3"), dir_.host("work/read.py"),
+                                       dir_.host("windows/kstv.ini")},
+                                      &out, true),
+            0)
+      << out;
+  EXPECT_EQ(out, "[('AUTOSAVE', '10'), ('autoPan', 'OFF')]\n[('key', '1')]\n");
+}
+
+}  // namespace drevna_app_test
+}  // namespace

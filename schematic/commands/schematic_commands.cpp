@@ -1,0 +1,182 @@
+// The schematic command object: the command bracket, File > Save and Save
+// As over the application's design saving, and the operations that the
+// editor's command families fill in.
+#include "schematic/commands/schematic_commands.h"
+
+#include <string>
+
+#include "common/msgbox.h"
+#include "common/pathname.h"
+#include "schematic/app/app.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/design/schematic.h"
+#include "schematic/render/cursor_set.h"
+
+namespace {
+
+// The edit window a context belongs to.
+CEditWindow* WindowOf(CPageEditContext* context) { return context ? context->window : nullptr; }
+
+bool HasFileName(CSchematic* design) {
+  return design && !PathGetFileName(design->GetPathName().GetFullPath()).IsEmpty();
+}
+
+}  // namespace
+
+CSchematicCommands::CSchematicCommands(HMENU menu) : m_menu(menu) {}
+
+void CSchematicCommands::BeginCommand(CEditWindow* window, CPageEditContext* context, int cancel) {
+  m_bracket.Begin(window, context, cancel);
+}
+
+void CSchematicCommands::EndCommand(CEditWindow* window, CPageEditContext* context, int repeatable, int commandId) {
+  m_bracket.End(window, context, repeatable, commandId);
+}
+
+int CSchematicCommands::OnSave(CPageEditContext* context) {
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!design || !app) return 0;
+  if (!HasFileName(design)) return OnSaveAs(context);
+  CWaitShape wait;
+  const int result = app->SaveDesign(WindowOf(context), design, nullptr, 0);
+  if (result != 0 && result != kDrevnaCancelled)
+    MsgBoxWarningId(static_cast<UINT>(result), design->GetPathName().GetFullPath());
+  return result;
+}
+
+int CSchematicCommands::OnSaveAs(CPageEditContext* context) {
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (!design || !app) return 0;
+  std::string name;
+  if (!app->AskDesignFileName(design, &name)) return kDrevnaCancelled;
+  CWaitShape wait;
+  const int result = app->SaveDesign(WindowOf(context), design, name.c_str(), 0);
+  if (result == 0) {
+    app->SetDesignDocumentPath(design);
+  } else if (result != kDrevnaCancelled) {
+    MsgBoxWarningId(static_cast<UINT>(result), name.c_str());
+  }
+  return result;
+}
+
+// The operations the command families fill in. Until then each one does
+// nothing and answers 0, so its menu row runs through the bracket and
+// leaves the page as it was.
+#define KSTV_LATER(name) \
+  int CSchematicCommands::name(CPageEditContext*) { return 0; }
+#define KSTV_LATER_REPEAT(name) \
+  int CSchematicCommands::name(CPageEditContext*, int) { return 0; }
+
+KSTV_LATER(OnPrint)
+KSTV_LATER(OnQuickPrint)
+KSTV_LATER(OnImport)
+KSTV_LATER(OnExport)
+KSTV_LATER(OnEditLibrary)
+KSTV_LATER(OnSymbolize)
+KSTV_LATER_REPEAT(OnUndo)
+KSTV_LATER_REPEAT(OnRedo)
+KSTV_LATER(CopySelection)
+KSTV_LATER(DeleteSelection)
+KSTV_LATER_REPEAT(OnPaste)
+KSTV_LATER(OnCopyToClipboard)
+KSTV_LATER(OnSelectAll)
+KSTV_LATER(OnAttributes)
+KSTV_LATER(OnLabel)
+KSTV_LATER(OnEditModel)
+KSTV_LATER(OnEditStimulus)
+KSTV_LATER(OnEditSymbol)
+KSTV_LATER(OnGraphicsProperties)
+KSTV_LATER(OnEditViews)
+KSTV_LATER(OnConvertBlock)
+KSTV_LATER(OnRotate)
+KSTV_LATER(OnFlip)
+KSTV_LATER(OnAlignHorizontal)
+KSTV_LATER(OnAlignVertical)
+KSTV_LATER(OnReplace)
+KSTV_LATER_REPEAT(OnFind)
+KSTV_LATER_REPEAT(PlacePart)
+KSTV_LATER_REPEAT(OnWire)
+KSTV_LATER_REPEAT(OnBus)
+KSTV_LATER_REPEAT(OnBlock)
+KSTV_LATER_REPEAT(OnArc)
+KSTV_LATER_REPEAT(OnCircle)
+KSTV_LATER_REPEAT(OnBox)
+KSTV_LATER_REPEAT(OnPolyline)
+KSTV_LATER_REPEAT(OnText)
+KSTV_LATER_REPEAT(OnTextBox)
+KSTV_LATER(OnGetNewPart)
+KSTV_LATER_REPEAT(OnRewire)
+KSTV_LATER(CreatePage)
+KSTV_LATER(OnDeletePage)
+KSTV_LATER(OnCopyPage)
+KSTV_LATER(OnEditPageInfo)
+KSTV_LATER(OnEditSchematicDefinition)
+KSTV_LATER(OnPush)
+KSTV_LATER(OnPop)
+KSTV_LATER(OnTop)
+KSTV_LATER(OnWhere)
+KSTV_LATER(OnZoomFit)
+KSTV_LATER_REPEAT(OnZoomArea)
+KSTV_LATER_REPEAT(OnZoomPrevious)
+KSTV_LATER_REPEAT(OnZoomEntirePage)
+KSTV_LATER(OnRedraw)
+KSTV_LATER(OnPan)
+KSTV_LATER(OnDisplayOptions)
+KSTV_LATER(OnPageSize)
+KSTV_LATER(OnAutoRepeat)
+KSTV_LATER(OnAutoNaming)
+KSTV_LATER(OnEditorConfiguration)
+KSTV_LATER(OnDisplayPreferences)
+KSTV_LATER(OnPanAndZoom)
+KSTV_LATER(OnRestrictedOperations)
+KSTV_LATER(OnTranslators)
+KSTV_LATER(OnElectricalRuleCheck)
+KSTV_LATER(OnCreateNetlist)
+KSTV_LATER(OnEditStimuli)
+KSTV_LATER(OnAnalysisSetup)
+KSTV_LATER(OnLibraryFiles)
+KSTV_LATER(OnSimulate)
+KSTV_LATER(OnProbeSetup)
+KSTV_LATER(OnRunProbe)
+KSTV_LATER(OnExamineNetlist)
+KSTV_LATER(OnExamineOutput)
+KSTV_LATER(OnShowHideVoltages)
+KSTV_LATER(OnShowHideCurrents)
+KSTV_LATER(OnVoltageDisplay)
+KSTV_LATER(OnCurrentDisplay)
+KSTV_LATER(OnBiasDisplayOptions)
+KSTV_LATER(OnPackage)
+KSTV_LATER(OnCreateLayoutNetlist)
+KSTV_LATER(OnRunLayoutEditor)
+KSTV_LATER(OnBackAnnotate)
+KSTV_LATER(OnBrowseBackAnnotationLog)
+KSTV_LATER(OnConfigureLayoutEditor)
+KSTV_LATER(OnBrowseNetlist)
+KSTV_LATER(OnViewPackageDefinition)
+KSTV_LATER(OnCrossZovad)
+KSTV_LATER(OnCreateSubcircuit)
+KSTV_LATER(OnRunSendrik)
+KSTV_LATER(OnRunKavro)
+KSTV_LATER(OnRunDevuzerev)
+KSTV_LATER(OnUseOptimizedParams)
+KSTV_LATER(OnRunXactStep)
+KSTV_LATER(OnCreateAllXnf)
+KSTV_LATER(OnFindXilinxNet)
+KSTV_LATER(OnFpgaSettings)
+KSTV_LATER_REPEAT(OnMarkAdvanced)
+KSTV_LATER(OnClearAllMarkers)
+KSTV_LATER(OnShowAllMarkers)
+KSTV_LATER(OnShowSelectedMarkers)
+KSTV_LATER(OnToolbarEditSymbol)
+
+#undef KSTV_LATER
+#undef KSTV_LATER_REPEAT
+
+int CSchematicCommands::InsertPicture(CPageEditContext*, const char*, int) { return 0; }
+int CSchematicCommands::GoToPage(CPageEditContext*, int) { return 0; }
+int CSchematicCommands::OnZoomIn(CPageEditContext*, int, int) { return 0; }
+int CSchematicCommands::OnZoomOut(CPageEditContext*, int, int) { return 0; }
+int CSchematicCommands::PlaceMarker(CPageEditContext*, const char*) { return 0; }

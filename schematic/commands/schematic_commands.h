@@ -1,0 +1,173 @@
+// The one schematic command object, shared by every schematic view: the
+// bracket every menu command runs in (BeginCommand ... EndCommand) and the
+// operations of the menu commands, each given the view's page edit context
+// (null without one) and the view's repeat flag.
+//
+// The operations answer 0 or the string-table id of a failure they have
+// shown. File > Save and Save As work through the application's design
+// saving; the other operations are filled in by the parts of the editor
+// that carry them out, and until then each one does nothing and answers 0.
+#pragma once
+
+#include <string>
+
+#include "schematic/objects/command_bracket.h"
+#include "platform/window/wintypes_ui.h"
+
+class CEditWindow;
+class CPageEditContext;
+
+class CSchematicCommands {
+ public:
+  // menu: the schematic document type's shared menu (not owned).
+  explicit CSchematicCommands(HMENU menu);
+  CSchematicCommands(const CSchematicCommands&) = delete;
+  CSchematicCommands& operator=(const CSchematicCommands&) = delete;
+
+  // Before a command: the window made current, its drawing begun, the
+  // design's and page's state noted; with cancel a tool in progress ends.
+  void BeginCommand(CEditWindow* window, CPageEditContext* context, int cancel);
+  // After it: captions refreshed when the noted state changed; a repeatable
+  // command becomes the context's last command; the drawing ends.
+  void EndCommand(CEditWindow* window, CPageEditContext* context, int repeatable, int commandId);
+
+  HMENU GetMenu() const { return m_menu; }
+
+  // ---- File ----
+  // Save: Save As for a design without a file name, else the design saved.
+  int OnSave(CPageEditContext* context);
+  // Save As: a name asked for, the design saved under it and its document
+  // and the recent-file list told.
+  int OnSaveAs(CPageEditContext* context);
+  int OnPrint(CPageEditContext* context);
+  int OnQuickPrint(CPageEditContext* context);
+  int OnImport(CPageEditContext* context);
+  int OnExport(CPageEditContext* context);
+  int OnEditLibrary(CPageEditContext* context);
+  int OnSymbolize(CPageEditContext* context);
+
+  // ---- Edit ----
+  int OnUndo(CPageEditContext* context, int repeat);
+  int OnRedo(CPageEditContext* context, int repeat);
+  int CopySelection(CPageEditContext* context);
+  int DeleteSelection(CPageEditContext* context);
+  int OnPaste(CPageEditContext* context, int repeat);
+  int OnCopyToClipboard(CPageEditContext* context);
+  int OnSelectAll(CPageEditContext* context);
+  int OnAttributes(CPageEditContext* context);
+  int OnLabel(CPageEditContext* context);
+  int OnEditModel(CPageEditContext* context);
+  int OnEditStimulus(CPageEditContext* context);
+  int OnEditSymbol(CPageEditContext* context);
+  int OnGraphicsProperties(CPageEditContext* context);
+  int OnEditViews(CPageEditContext* context);
+  int OnConvertBlock(CPageEditContext* context);
+  int OnRotate(CPageEditContext* context);
+  int OnFlip(CPageEditContext* context);
+  int OnAlignHorizontal(CPageEditContext* context);
+  int OnAlignVertical(CPageEditContext* context);
+  int OnReplace(CPageEditContext* context);
+  int OnFind(CPageEditContext* context, int repeat);
+
+  // ---- Draw ----
+  int PlacePart(CPageEditContext* context, int repeat);
+  int OnWire(CPageEditContext* context, int repeat);
+  int OnBus(CPageEditContext* context, int repeat);
+  int OnBlock(CPageEditContext* context, int repeat);
+  int OnArc(CPageEditContext* context, int repeat);
+  int OnCircle(CPageEditContext* context, int repeat);
+  int OnBox(CPageEditContext* context, int repeat);
+  int OnPolyline(CPageEditContext* context, int repeat);
+  int OnText(CPageEditContext* context, int repeat);
+  int OnTextBox(CPageEditContext* context, int repeat);
+  int InsertPicture(CPageEditContext* context, const char* path, int repeat);
+  int OnGetNewPart(CPageEditContext* context);
+  int OnRewire(CPageEditContext* context, int repeat);
+
+  // ---- Navigate ----
+  // Page pageNumber; 0 asks for a page in a dialog.
+  int GoToPage(CPageEditContext* context, int pageNumber);
+  int CreatePage(CPageEditContext* context);
+  int OnDeletePage(CPageEditContext* context);
+  int OnCopyPage(CPageEditContext* context);
+  int OnEditPageInfo(CPageEditContext* context);
+  int OnEditSchematicDefinition(CPageEditContext* context);
+  int OnPush(CPageEditContext* context);
+  int OnPop(CPageEditContext* context);
+  int OnTop(CPageEditContext* context);
+  int OnWhere(CPageEditContext* context);
+
+  // ---- View ----
+  // mode: 0 at a point the user picks, 1 about the window's centre.
+  int OnZoomFit(CPageEditContext* context);
+  int OnZoomIn(CPageEditContext* context, int mode, int repeat);
+  int OnZoomOut(CPageEditContext* context, int mode, int repeat);
+  int OnZoomArea(CPageEditContext* context, int repeat);
+  int OnZoomPrevious(CPageEditContext* context, int repeat);
+  int OnZoomEntirePage(CPageEditContext* context, int repeat);
+  int OnRedraw(CPageEditContext* context);
+  int OnPan(CPageEditContext* context);
+
+  // ---- Options ----
+  int OnDisplayOptions(CPageEditContext* context);
+  int OnPageSize(CPageEditContext* context);
+  int OnAutoRepeat(CPageEditContext* context);
+  int OnAutoNaming(CPageEditContext* context);
+  int OnEditorConfiguration(CPageEditContext* context);
+  int OnDisplayPreferences(CPageEditContext* context);
+  int OnPanAndZoom(CPageEditContext* context);
+  int OnRestrictedOperations(CPageEditContext* context);
+  int OnTranslators(CPageEditContext* context);
+
+  // ---- Analysis ----
+  int OnElectricalRuleCheck(CPageEditContext* context);
+  int OnCreateNetlist(CPageEditContext* context);
+  int OnEditStimuli(CPageEditContext* context);
+  int OnAnalysisSetup(CPageEditContext* context);
+  int OnLibraryFiles(CPageEditContext* context);
+  int OnSimulate(CPageEditContext* context);
+  int OnProbeSetup(CPageEditContext* context);
+  int OnRunProbe(CPageEditContext* context);
+  int OnExamineNetlist(CPageEditContext* context);
+  int OnExamineOutput(CPageEditContext* context);
+  int OnShowHideVoltages(CPageEditContext* context);
+  int OnShowHideCurrents(CPageEditContext* context);
+  int OnVoltageDisplay(CPageEditContext* context);
+  int OnCurrentDisplay(CPageEditContext* context);
+  int OnBiasDisplayOptions(CPageEditContext* context);
+
+  // ---- Tools ----
+  int OnPackage(CPageEditContext* context);
+  int OnCreateLayoutNetlist(CPageEditContext* context);
+  int OnRunLayoutEditor(CPageEditContext* context);
+  int OnBackAnnotate(CPageEditContext* context);
+  int OnBrowseBackAnnotationLog(CPageEditContext* context);
+  int OnConfigureLayoutEditor(CPageEditContext* context);
+  int OnBrowseNetlist(CPageEditContext* context);
+  int OnViewPackageDefinition(CPageEditContext* context);
+  int OnCrossZovad(CPageEditContext* context);
+  int OnCreateSubcircuit(CPageEditContext* context);
+  int OnRunSendrik(CPageEditContext* context);
+  int OnRunKavro(CPageEditContext* context);
+  int OnRunDevuzerev(CPageEditContext* context);
+  int OnUseOptimizedParams(CPageEditContext* context);
+  int OnRunXactStep(CPageEditContext* context);
+  int OnCreateAllXnf(CPageEditContext* context);
+  int OnFindXilinxNet(CPageEditContext* context);
+  int OnFpgaSettings(CPageEditContext* context);
+
+  // ---- Markers ----
+  // symbolName: the marker symbol the setting of the row names.
+  int PlaceMarker(CPageEditContext* context, const char* symbolName);
+  int OnMarkAdvanced(CPageEditContext* context, int repeat);
+  int OnClearAllMarkers(CPageEditContext* context);
+  int OnShowAllMarkers(CPageEditContext* context);
+  int OnShowSelectedMarkers(CPageEditContext* context);
+
+  // ---- Window and toolbar ----
+  int OnToolbarEditSymbol(CPageEditContext* context);
+
+ private:
+  HMENU m_menu;
+  CCommandBracket m_bracket;
+};
