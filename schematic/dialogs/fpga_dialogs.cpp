@@ -10,7 +10,7 @@
 #include "platform/controls/controls.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/netlist/bus_names.h"
-#include "zovad/dialogs/file_select_dialog.h"
+#include "zovad/dialogs/file_select_dialog.h"  // kTextInvalidFileName
 
 namespace {
 
@@ -24,19 +24,6 @@ void SetEnabled(CDlgBase* dlg, int id, bool on) {
     dlg->EnableItem(id);
   else
     dlg->DisableItem(id);
-}
-
-// Runs the file selection dialog over dlg and puts the chosen path into
-// control id.
-void ChooseFileInto(CDlgBase* dlg, int id, const char* title, UINT extensionId, UINT filterId) {
-  const std::string extension = DialogText(extensionId);
-  CFileSelectDialog dialog(extension.c_str(), nullptr, title, filterId, 1);
-  dlg->m_suppressed = 1;
-  if (dialog.DoModal(dlg->m_hWnd) == 1) {
-    char path[kFilePathRoom] = "";
-    if (dialog.GetPathBuffer(path, sizeof path) != nullptr) dlg->SetItemText(id, path);
-  }
-  dlg->m_suppressed = 0;
 }
 
 // ---- Set Up Block ----
@@ -176,13 +163,9 @@ int CSetUpBlockDlg::OnCommand(int id, WPARAM wParam) {
 }
 
 void CSetUpBlockDlg::Browse() {
-  if (m_suppressed) {
-    MsgBoxWarningOwnedId(kMsgNestedDialogOpen, m_hWnd);
-    return;
-  }
   int type = static_cast<int>(GetComboCurSel(kBlockType));
   if (type < 0 || type > 2) type = 0;
-  ChooseFileInto(this, kBlockFile, DialogText(kBlockBrowseTitle).c_str(), kBlockBrowseExtension,
+  ChooseFileInto(this, kBlockFile, DialogText(kBlockBrowseTitle).c_str(), DialogText(kBlockBrowseExtension).c_str(),
                  kBlockTypes[type].filterId);
 }
 
@@ -222,6 +205,10 @@ bool CSetUpBlockDlg::IsShortVendorPath(const char* path) {
 }
 
 int CSetUpBlockDlg::OnButton(int id) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+    return 1;
+  }
   if (id == kBlockFpgaBox) {
     EnableTarget(Checked(this, kBlockFpgaBox));
     return 1;
@@ -327,6 +314,9 @@ int CFpgaSettingsDlg::OnCommand(int, WPARAM) { return -1; }
 
 int CFpgaSettingsDlg::OnButton(int id) {
   switch (id) {
+    case kBusyCommand:
+      WarnNestedDialogOpen(this);
+      return 1;
     case kFpgaBox:
       EnableImplementation(Checked(this, kFpgaBox));
       return 1;
@@ -339,7 +329,7 @@ int CFpgaSettingsDlg::OnButton(int id) {
       EnableFile(true);
       return 1;
     case kFpgaBrowse:
-      ChooseFileInto(this, kFpgaFile, "", kFpgaBrowseExtension, kFpgaBrowseFilter);
+      ChooseFileInto(this, kFpgaFile, "FPGA Settings", DialogText(kFpgaBrowseExtension).c_str(), kFpgaBrowseFilter);
       return 1;
     case IDOK:
       break;

@@ -82,6 +82,18 @@ bool ReadLine(const char* key, char* value, int size) {
 
 }  // namespace
 
+void WarnNestedDialogOpen(CDlgBase* dlg) { MsgBoxWarningOwnedId(kMsgNestedDialogOpen, dlg->m_hWnd); }
+
+void ChooseFileInto(CDlgBase* dlg, int id, const char* title, const char* extension, UINT filterId) {
+  CFileSelectDialog dialog(extension, nullptr, title, filterId, 1);
+  dlg->m_suppressed = 1;
+  if (dialog.DoModal(dlg->m_hWnd) == 1) {
+    char path[kFilePathRoom] = "";
+    if (dialog.GetPathBuffer(path, sizeof path) != nullptr) dlg->SetItemText(id, path);
+  }
+  dlg->m_suppressed = 0;
+}
+
 CLibIncludeDlg::CLibIncludeDlg(const char* includes, const char* libraries, const char* stimuli)
     : m_includes(includes ? includes : ""), m_libraries(libraries ? libraries : ""), m_stimuli(stimuli ? stimuli : "") {
   SetTemplate("DLGINCL");
@@ -203,24 +215,16 @@ void CLibIncludeDlg::ChangeEntry() {
 }
 
 void CLibIncludeDlg::Browse() {
-  if (m_suppressed) {
-    MsgBoxWarningOwnedId(kMsgNestedDialogOpen, m_hWnd);
-    return;
-  }
   bool found = false;
   std::string extension = DialogText(kBrowseExtension, &found);
   if (!found) extension = ".lib";
-  m_suppressed = 1;
-  CFileSelectDialog dialog(extension.c_str(), nullptr, kBrowseTitle, kBrowseFilter, 1);
-  if (dialog.DoModal(m_hWnd) == 1) {
-    char path[kFilePathRoom] = "";
-    if (dialog.GetPathBuffer(path, sizeof path) != nullptr) SetItemText(kFileName, path);
-  }
-  m_suppressed = 0;
+  ChooseFileInto(this, kFileName, kBrowseTitle, extension.c_str(), kBrowseFilter);
 }
 
 int CLibIncludeDlg::OnButton(int id) {
-  if (id >= kAddGlobalFirst && id < kAddGlobalFirst + 3) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+  } else if (id >= kAddGlobalFirst && id < kAddGlobalFirst + 3) {
     AddEntry(kLists[id - kAddGlobalFirst], true);
   } else if (id >= kAddDesignFirst && id < kAddDesignFirst + 3) {
     AddEntry(kLists[id - kAddDesignFirst], false);

@@ -208,6 +208,10 @@ int CDigitalSetupDlg::OnInitDialog() {
 }
 
 int CDigitalSetupDlg::OnButton(int id) {
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
+    return 1;
+  }
   if (id == kAdvanced) {
     CKavroSetupDlg advanced(m_impl);
     m_suppressed = 1;

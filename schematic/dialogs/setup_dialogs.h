@@ -17,6 +17,14 @@
 
 // The warning of a dialog asked to act while it runs a nested one.
 constexpr UINT kMsgNestedDialogOpen = 13051;  // "Nested dialog must be closed before you can do this."
+// What a dialog's OnButton is asked for every command while the dialog
+// runs a nested one (m_suppressed set).
+constexpr int kBusyCommand = 4;
+void WarnNestedDialogOpen(CDlgBase* dlg);
+
+// Runs the file selection dialog over dlg (marked busy meanwhile) and puts
+// the chosen path into control id.
+void ChooseFileInto(CDlgBase* dlg, int id, const char* title, const char* extension, UINT filterId);
 
 // ---------------------------------------------------------------------------
 // Simulator options ("DLGOPT"): the valued options (list 402) and the flag

@@ -330,6 +330,9 @@ int COptParamDlg::OnCommand(int id, WPARAM wParam) {
 
 int COptParamDlg::OnButton(int id) {
   switch (id) {
+    case kBusyCommand:
+      WarnNestedDialogOpen(this);
+      return 1;
     case kAddParam:
       AddParam();
       return 1;
