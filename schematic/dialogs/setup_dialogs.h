@@ -272,3 +272,25 @@ class CKavroSetupDlg : public CSchDialog {
 // unique.
 class CBoolSetting;
 extern CBoolSetting g_searchLocalLibs;
+
+// ---------------------------------------------------------------------------
+// The callers' side.
+
+// What RunSimulationSetupDialog answers for a template that is none of
+// these dialogs'.
+constexpr int kNotASetupTemplate = -1;
+// The records' road to these dialogs, by template name ("DLGOPT",
+// "DLGDOPTS", "DLGPROBE", "DLGINCL", "DLGLEVER", "DLGFPGASETTINGS"): runs
+// the dialog on record (and, for the digital set-up, on the implementation
+// record second, which may be null) and copies the edited values back on
+// OK. IDOK, IDCANCEL (also for a record of the wrong kind or a dialog that
+// could not open), or kNotASetupTemplate.
+int RunSimulationSetupDialog(const char* templateName, CAnalysis* record, CAnalysis* second, HWND owner);
+
+// The Restricted Operations command on design: the dialog on the design's
+// five flags; after OK the flags are set, the design is marked changed and
+// each setting that differs from its box takes the box's value. 0 after
+// Cancel, 1 after OK, 2 after OK when a label flag changed (the design's
+// connectivity must be rebuilt).
+class CSchematic;
+int RunRestrictedOperations(CSchematic* design, HWND owner);
