@@ -6,7 +6,10 @@
 
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
+#include "common/ptrlist.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/flow/tool_links.h"
+#include "schematic/objects/snapshots.h"
 
 namespace {
 namespace fpga_settings_test {
@@ -49,6 +52,43 @@ TEST_F(FpgaSettingsTest, AMissingSectionGivesTheDefaultCommandsAndNoFamilies) {
   EXPECT_EQ(settings.GetFamilyNames(&names), 0);
   std::vector<std::string> items;
   EXPECT_EQ(settings.GetFamilyItems("old", &items), kMsgFamilyNotConfigured);
+}
+
+// ---- the external pins of an XNF netlist ----
+
+// "name type" per pin, in the file's order; "<none>" for no list.
+std::string PinsOf(const std::string& path) {
+  CPtrDList* pins = ReadXnfExternalPins(path.c_str());
+  if (pins == nullptr) return "<none>";
+  std::string out;
+  CPtrDListIter it(*pins);
+  for (auto* pin = static_cast<CPinSpec*>(it.First()); pin != nullptr; pin = static_cast<CPinSpec*>(it.Next())) out += std::string(pin->GetName()) + " " + static_cast<char>(pin->GetType()) + ";";
+  DeletePinSpecs(pins);
+  delete pins;
+  return out;
+}
+
+TEST_F(FpgaSettingsTest, ExternalPinsOfAnXnfNetlist) {
+  struct Case {
+    const char* text;
+    const char* pins;
+  };
+  const Case cases[] = {
+      // A bus with angle brackets and a dash; its single bits go.
+      {"LCANET, 4\nEXT, d<0-3>, I\nEXT, D1, I\nEXT,D7,I\next\tclk,o\nEXT, D3, B\n",
+       "D[0:3] i;D7 i;CLK o;"},
+      // The range high to low covers the same bits.
+      {"EXT, A<3-0>, O\nEXT, A0, O\nEXT, A2, o\nEXT, A2, o\n", "A[3:0] o;A2 o;"},
+      // Another direction is skipped; a line of two words too.
+      {"EXT, T1, T\nEXT, T2\nSYM, X, Y, Z\nEXT, OK, b\r\n", "OK b;"},
+      {"EXT, T1, T\n", "<none>"},
+      {"", "<none>"},
+  };
+  for (const Case& c : cases) {
+    dir.write("work/chip.xnf", c.text);
+    EXPECT_EQ(PinsOf(dir.win("work/chip.xnf")), c.pins) << c.text;
+  }
+  EXPECT_EQ(PinsOf(dir.win("work/missing.xnf")), "<none>");
 }
 
 }  // namespace fpga_settings_test
