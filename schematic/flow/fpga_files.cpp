@@ -1,4 +1,5 @@
-// The external pins of an XNF netlist.
+// The FPGA file helpers: the external pins of an XNF netlist and the
+// newest copy of a file in a directory tree.
 #include <strings.h>
 
 #include <cctype>
@@ -10,6 +11,8 @@
 #include "common/managedfile.h"
 #include "common/pathname.h"
 #include "common/ptrlist.h"
+#include "platform/kernel/find.h"
+#include "schematic/flow/fpga_settings.h"
 #include "schematic/flow/tool_links.h"
 #include "schematic/objects/snapshots.h"
 
@@ -99,4 +102,51 @@ CPtrDList* ReadXnfExternalPins(const char* path) {
   CPtrDList* list = new CPtrDList;
   for (const auto& pin : pins) list->AddTail(new CPinSpec(pin.first.c_str(), pin.second));
   return list;
+}
+
+// ---------------------------------------------------------------------------
+// The newest copy of a file in a directory tree
+
+namespace {
+
+bool Later(const FILETIME& a, const FILETIME& b) {
+  return a.dwHighDateTime != b.dwHighDateTime ? a.dwHighDateTime > b.dwHighDateTime : a.dwLowDateTime > b.dwLowDateTime;
+}
+
+void SearchTree(const std::string& name, const std::string& directory, bool* found, FILETIME* newest, std::string* path) {
+  WIN32_FIND_DATA data{};
+  const std::string candidate = directory + "\\" + name;
+  HANDLE h = FindFirstFile(candidate.c_str(), &data);
+  if (h != INVALID_HANDLE_VALUE) {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (!*found || Later(data.ftLastWriteTime, *newest))) {
+      *found = true;
+      *newest = data.ftLastWriteTime;
+      *path = directory + "\\" + data.cFileName;
+    }
+    FindClose(h);
+  }
+  std::vector<std::string> subdirectories;
+  h = FindFirstFile((directory + "\\*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
+    subdirectories.push_back(directory + "\\" + data.cFileName);
+  } while (FindNextFile(h, &data));
+  FindClose(h);
+  for (const std::string& sub : subdirectories) SearchTree(name, sub, found, newest, path);
+}
+
+}  // namespace
+
+int FindNewestFile(const char* name, const char* directory, std::string* path) {
+  if (name == nullptr || *name == '\0' || directory == nullptr || *directory == '\0') return 0;
+  std::string top = directory;
+  while (!top.empty() && (top.back() == '\\' || top.back() == '/')) top.pop_back();
+  bool found = false;
+  FILETIME newest{};
+  std::string best;
+  SearchTree(name, top, &found, &newest, &best);
+  if (found && path != nullptr) *path = best;
+  return found ? 1 : 0;
 }

@@ -40,3 +40,10 @@ class CFpgaSettings {
 
 // The program's settings, loaded on first use.
 CFpgaSettings& ProgramFpgaSettings();
+
+// The newest copy of the file name in directory and, recursively, its
+// subdirectories: its path into *path and 1, or 0 when there is none (also
+// for a directory that does not exist). Equal times keep the first found,
+// the directory's own copy before its subdirectories'. Linked directories
+// are not followed, so a link loop cannot recurse forever.
+int FindNewestFile(const char* name, const char* directory, std::string* path);

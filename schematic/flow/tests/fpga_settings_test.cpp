@@ -6,6 +6,9 @@
 
 #include "common/settings.h"
 #include "platform/testing/testdir.h"
+#include <filesystem>
+
+#include "common/fsquery.h"
 #include "common/ptrlist.h"
 #include "schematic/flow/fpga_settings.h"
 #include "schematic/flow/tool_links.h"
@@ -89,6 +92,30 @@ TEST_F(FpgaSettingsTest, ExternalPinsOfAnXnfNetlist) {
     EXPECT_EQ(PinsOf(dir.win("work/chip.xnf")), c.pins) << c.text;
   }
   EXPECT_EQ(PinsOf(dir.win("work/missing.xnf")), "<none>");
+}
+
+// ---- the newest copy of a file ----
+
+TEST_F(FpgaSettingsTest, TheNewestCopyInTheTreeIsFound) {
+  dir.write("work/out/chip.bit", "top");
+  dir.write("work/out/sub/chip.bit", "newest");
+  dir.write("work/out/sub/deep/CHIP.BIT", "oldest");
+  dir.write("work/out/other/chip.bit", "same as top");
+  PathSetFileTime(dir.win("work/out/chip.bit").c_str(), 1, 1000000000);
+  PathSetFileTime(dir.win("work/out/sub/chip.bit").c_str(), 1, 1000000500);
+  PathSetFileTime(dir.win("work/out/sub/deep/CHIP.BIT").c_str(), 1, 999999000);
+  PathSetFileTime(dir.win("work/out/other/chip.bit").c_str(), 1, 1000000000);
+  // A link back up the tree is not followed.
+  std::filesystem::create_directory_symlink(dir.host("work/out"), dir.host("work/out/sub/loop"));
+  std::string path;
+  EXPECT_EQ(FindNewestFile("chip.bit", dir.win("work/out").c_str(), &path), 1);
+  EXPECT_EQ(path, dir.win("work/out/sub/chip.bit"));
+  // Equal times: the first found, the directory's own copy.
+  PathSetFileTime(dir.win("work/out/sub/chip.bit").c_str(), 1, 999999000);
+  EXPECT_EQ(FindNewestFile("chip.bit", (dir.win("work/out") + "\\").c_str(), &path), 1);
+  EXPECT_EQ(path, dir.win("work/out/chip.bit"));
+  EXPECT_EQ(FindNewestFile("none.bit", dir.win("work/out").c_str(), &path), 0);
+  EXPECT_EQ(FindNewestFile("chip.bit", dir.win("work/nowhere").c_str(), &path), 0);
 }
 
 }  // namespace fpga_settings_test
