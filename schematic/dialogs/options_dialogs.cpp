@@ -89,6 +89,7 @@ int COptionsDlg::OnInitDialog() {
   SetListTabStops(kFlagList, 1, stops);
   SetListTabStops(kValueList, 1, stops);
   FillLists();
+  LimitItemText(kNewValue, kAnalysisTextSize - 1);
   char line[160] = "";
   GetListText(kValueList, line, 0);
   m_row = 0;
@@ -196,9 +197,10 @@ int CDigitalSetupDlg::OnInitDialog() {
   CheckItem(timing <= 0 ? kTimingFirst : (timing > 4 ? kTimingFirst + 3 : kTimingFirst + timing - 1));
   CheckItem(kInterfaceFirst + Clamp(value("DIGIOLVL"), 1, 4) - 1);
   CheckItem(kFlipFlopFirst + Clamp(value("DIGINITSTATE"), 0, 2));
+  LimitItemText(kSampleWindow, kAnalysisTextSize - 1);
   if (m_impl.capture) {
     CheckItem(kCapture);
-    SetItemText(kSampleWindow, m_impl.texts[CImplSetup::kSampleWindow].c_str());
+    SetItemText(kSampleWindow, m_impl.texts[CImplSetup::kSampleWindow].substr(0, kAnalysisTextSize - 1).c_str());
   } else {
     UncheckItem(kCapture);
     SetItemText(kSampleWindow, "0");

@@ -177,6 +177,7 @@ void COptParamDlg::UpdateButtons() {
 int COptParamDlg::OnInitDialog() {
   if (!m_caption.empty()) SetTitle(m_caption.c_str());
   SetListTabStops(kParamList, 2, kParamTabStops);
+  for (int id = kNameEdit; id < kFirstValueEdit + 5; ++id) LimitItemText(id, kAnalysisTextSize - 1);
   FillList();
   if (!m_params.empty()) {
     COptParam& first = m_params.front();

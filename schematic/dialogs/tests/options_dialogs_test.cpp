@@ -142,6 +142,20 @@ TEST_F(OptionsTest, OkAsksAboutATypedValueAndCancelKeepsTheDialogOpen) {
   }
 }
 
+TEST_F(OptionsTest, AnAcceptedValueIsCutAtItsField) {
+  COptionsAnalysis record;
+  COptionsDlg dlg(record);
+  const std::string typed(150, '7');
+  td::QueueDialogScript([&](HWND h) {
+    ChooseLine(h, 402, RowOf(h, "WIDTH"));
+    SetDlgItemText(h, 301, typed.c_str());
+    Click(h, 101);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(dlg.GetValues().values[ValueIndex("WIDTH")], typed.substr(0, 99));
+}
+
 TEST_F(OptionsTest, CancelClosesWithoutTheQuestion) {
   COptionsAnalysis record;
   COptionsDlg dlg(record);
