@@ -8,9 +8,11 @@
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "platform/window/testdriver.h"
+#include "schematic/analysis/analysis_set.h"
 #include "schematic/design/schematic.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/dialogs/tests/dialog_test_support.h"
+#include "schematic/objects/tests/support/test_objects.h"
 
 namespace {
 namespace setup_dialog_runs_test {
@@ -36,6 +38,44 @@ TEST_F(SetupRunsTest, TheDigitalSetUpWritesBothRecordsBackOnOkOnly) {
     EXPECT_EQ(impl.capture, button == IDOK ? 1 : 0);
     EXPECT_EQ(impl.texts[CImplSetup::kSampleWindow], button == IDOK ? "1us" : "0");
   }
+}
+
+// Through the analysis set: the records' edits copy the dialogs' values
+// back and mark the set changed.
+TEST_F(SetupRunsTest, TheAnalysisSetsRecordsTakeTheDialogsValues) {
+  g_analysisDialogScript = [](const char* name, CAnalysis* record, CAnalysis* second) {
+    return RunSimulationSetupDialog(name, record, second, nullptr);
+  };
+  CAnalysisSet set;
+  auto* options = static_cast<COptionsAnalysis*>(set.Record(CAnalysisSet::kOptions));
+  const int timing = COptionsDlg::FindOptionIndex("DIGMNTYMX", 0);
+  options->values[timing] = "9";
+  bool worstCase = false;
+  td::QueueDialogScript([&](HWND h) {
+    worstCase = dialog_test_support::IsChecked(h, 104);
+    Click(h, 201);
+    SetDlgItemText(h, 301, "20ns");
+    Click(h, IDOK);
+  });
+  EXPECT_EQ(set.EditDigital(CAnalysisSet::kOptions, nullptr), 1);
+  EXPECT_TRUE(worstCase);
+  EXPECT_EQ(options->values[timing], "4");
+  EXPECT_EQ(options->setFlags[timing], 1);
+  auto* impl = static_cast<CImplSetup*>(set.Record(CAnalysisSet::kImpl));
+  EXPECT_EQ(impl->capture, 1);
+  EXPECT_EQ(impl->texts[CImplSetup::kSampleWindow], "20ns");
+
+  auto* viewer = static_cast<CZovadSetup*>(set.Record(CAnalysisSet::kZovad));
+  viewer->startupShow = 2;
+  td::QueueDialogScript([&](HWND h) {
+    Click(h, 108);  // restore the last session
+    Click(h, IDOK);
+  });
+  EXPECT_EQ(set.Edit(CAnalysisSet::kZovad, nullptr), 1);
+  EXPECT_EQ(viewer->startupShow, 3);
+  td::QueueDialogScript([&](HWND h) { Click(h, IDOK); });  // nothing changed: not confirmed
+  EXPECT_EQ(set.Edit(CAnalysisSet::kZovad, nullptr), 0);
+  g_analysisDialogScript = nullptr;
 }
 
 TEST_F(SetupRunsTest, TemplatesAndRecordsThatDoNotMatch) {
