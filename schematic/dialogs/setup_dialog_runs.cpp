@@ -48,7 +48,8 @@ int RunFpgaSettings(CAnalysis* record, HWND owner) {
   if (fpga == nullptr) return IDCANCEL;
   std::vector<std::string> families;
   ProgramFpgaSettings().GetFamilyNames(&families);
-  CFpgaSettingsDlg dialog(fpga->data, families, fpga->data.pair[0].c_str());
+  // The record does not know the design it belongs to: no name is shown.
+  CFpgaSettingsDlg dialog(fpga->data, families, "");
   if (dialog.Run(owner) != IDOK) return IDCANCEL;
   fpga->data = dialog.GetData();
   return IDOK;
