@@ -2,12 +2,14 @@
 // lines of the netlist section, side by side.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "common/msgbox.h"
 #include "common/settings.h"
 #include "common/textops.h"
+#include "common/tokenizer.h"
 #include "platform/controls/controls.h"
 #include "schematic/analysis/library_search.h"
 #include "schematic/dialogs/setup_dialogs.h"
@@ -42,30 +44,13 @@ int ListSlot(int listId) {
 
 bool EndsInStar(const std::string& text) { return !text.empty() && text.back() == '*'; }
 
-// The words of a netlist line: split at blanks, tabs and line ends, double
-// quotes grouping and removed, a quoted empty word kept. False for a line
-// whose quote is left open.
+// The words of a netlist line: split at blanks, tabs and line ends,
+// double quotes grouping and removed, a quoted empty word kept. False for a
+// line whose quote is left open.
 bool SplitLineWords(const std::string& line, std::vector<std::string>* words) {
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-      continue;
-    }
-    if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
-      if (inWord) words->push_back(word);
-      word.clear();
-      inWord = false;
-      continue;
-    }
-    word += c;
-    inWord = true;
-  }
-  if (quoted) return false;
-  if (inWord) words->push_back(word);
+  if (std::count(line.begin(), line.end(), '"') % 2 != 0) return false;
+  CTokenizer tokens(line.c_str(), " \t\r\n", 1, "\"");
+  for (int i = 0; i < tokens.GetCount(); ++i) words->emplace_back(static_cast<const char*>(tokens.GetTokenText(i)));
   return true;
 }
 

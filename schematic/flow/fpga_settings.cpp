@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/settings.h"
+#include "common/tokenizer.h"
 
 namespace {
 
@@ -18,19 +19,8 @@ constexpr int kReadRoom = 1024;
 // quotes dropped.
 std::vector<std::string> SplitFamilyValue(const std::string& value) {
   std::vector<std::string> items;
-  std::string item;
-  bool quoted = false;
-  for (char c : value) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ';' && !quoted) {
-      items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!value.empty()) items.push_back(item);
+  CTokenizer tokens(value.c_str(), ";", 0, "\"");
+  for (int i = 0; i < tokens.GetCount(); ++i) items.emplace_back(static_cast<const char*>(tokens.GetTokenText(i)));
   return items;
 }
 
