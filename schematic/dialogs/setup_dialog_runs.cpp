@@ -6,8 +6,10 @@
 #include "common/settings.h"
 #include "platform/controls/controls.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/part_dialogs.h"
 #include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/flow/fpga_settings.h"
+#include "schematic/sheets/part_instance.h"
 
 namespace {
 
@@ -68,7 +70,35 @@ const RestrictedRow kRestrictedRows[CRestrictedOps::kCount] = {
     {SETUP_NO_STIM_EXT_IF_PORT_WARNINGS, &g_noStimExtIfPortsWarnings},
 };
 
+bool SameParams(const COptParamList& list, const std::vector<COptParam>& params) {
+  if (list.Count() != static_cast<int>(params.size())) return false;
+  for (int i = 0; i < list.Count(); ++i) {
+    const COptParam& a = *list.At(i);
+    const COptParam& b = params[static_cast<size_t>(i)];
+    if (a.name != b.name || a.enabled != b.enabled || a.initialValue != b.initialValue ||
+        a.currentValue != b.currentValue || a.lowerLimit != b.lowerLimit || a.upperLimit != b.upperLimit ||
+        a.tolerance != b.tolerance)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int RunOptParamDialog(CPartInstance* part, CSchematic*, CSchPage*, int* changed) {
+  if (changed != nullptr) *changed = 0;
+  if (part == nullptr) return IDCANCEL;
+  COptParamList list;
+  part->ReadOptParams(&list);
+  COptParamDlg dialog(list, nullptr);
+  if (dialog.Run(nullptr) != IDOK) return IDCANCEL;
+  if (SameParams(list, dialog.GetParams())) return IDOK;
+  COptParamList edited;
+  dialog.CopyOut(&edited);
+  part->WriteOptParams(edited);
+  if (changed != nullptr) *changed = 1;
+  return IDOK;
+}
 
 int RunSimulationSetupDialog(const char* templateName, CAnalysis* record, CAnalysis* second, HWND owner) {
   if (templateName == nullptr) return kNotASetupTemplate;
