@@ -138,6 +138,25 @@ TEST_F(LibraryFilesTest, OkWritesGlobalEntriesIntoLibrarySlotsAndDesignEntriesQu
   EXPECT_EQ(record.lists[CLibrarySetup::kIncludes], "\"mine.inc\" ");
 }
 
+TEST_F(LibraryFilesTest, AChangedDesignEntryStaysADesignEntry) {
+  UseIni("");
+  CLibIncludeDlg dlg(nullptr, nullptr, "\"old.stl\" \"next.stl\" ");
+  std::vector<std::string> after;
+  bool changeEnabledAfter = true;
+  td::QueueDialogScript([&](HWND h) {
+    ChooseLine(h, 403, 0);
+    SetDlgItemText(h, 301, "new.stl");
+    Click(h, 508);
+    after = ListLines(h, 403);
+    changeEnabledAfter = IsEnabled(h, 508);
+    Click(h, IDOK);
+  });
+  ASSERT_EQ(dlg.Run(nullptr), IDOK);
+  EXPECT_EQ(after, (std::vector<std::string>{"new.stl", "next.stl"}));
+  EXPECT_FALSE(changeEnabledAfter);
+  EXPECT_EQ(dlg.GetStimuli(), "\"new.stl\" \"next.stl\" ");
+}
+
 TEST_F(LibraryFilesTest, CancelLeavesTheIniFileAsItWas) {
   const std::string cmp = kstv::testing::FindTool("cmp");
   KSTV_REQUIRE_TOOL(!cmp.empty(), "cmp (diffutils)");
