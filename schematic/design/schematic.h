@@ -97,6 +97,16 @@ enum DesignSetupFlag : std::uint32_t {
   SETUP_AUTOGEN_STIM_EXT_IF_PORTS = 16,
 };
 
+// The settings that seed those flags of a new design (program section):
+// ConnectLabels, Locallabels, UnconnectedPinWarnings,
+// AutoGenStim4ExtIFPorts, NoStim4ExtIFPortsWarnings.
+class CBoolSetting;
+extern CBoolSetting g_connectLabels;
+extern CBoolSetting g_localLabels;
+extern CBoolSetting g_unconnectedPinWarnings;
+extern CBoolSetting g_autoGenStimExtIfPorts;
+extern CBoolSetting g_noStimExtIfPortsWarnings;
+
 // Simulation result states (CSchematic::simState).
 enum DesignSimState : std::int32_t {
   SIM_NONE = 0,

@@ -1,8 +1,8 @@
 // What the schematic editor takes from the design-flow code: the known
 // implementation views and the ports of a programmable-logic netlist.
 //
-// Only what the drawable objects call is declared here so far; the
-// design-flow code defines it.
+// The view list is the tool interface table's, which is not built yet; the
+// pins are read by fpga_files.cpp.
 #pragma once
 
 class CPtrDList;
@@ -10,7 +10,9 @@ class CPtrDList;
 // Appends the names of the known implementation views (const char*; the
 // texts belong to the tool interface table and live as long as it).
 void ListKnownViews(CPtrDList* views);
-// The "EXT" records of a programmable-logic netlist file as a new list of
-// CPinSpec* (the caller frees it with DeletePinSpecs); null when there are
-// none.
-CPtrDList* ReadXnfPorts(const char* path);
+// The external pins ("EXT" lines) of an XNF netlist file as a new list of
+// CPinSpec* (the caller frees it with DeletePinSpecs): names in upper case,
+// a bus "A<0-7>" as "A[0:7]" with the single-bit pins it covers left out;
+// directions I, O and B ('i', 'o', 'b'), lines with another one skipped.
+// Null when the file cannot be read or yields no pin.
+CPtrDList* ReadXnfExternalPins(const char* path);

@@ -460,7 +460,7 @@ int CBlockInstance::EditImplementation(CString* text, CSchPage* page, CPtrDList*
         viewName = impl ? impl : "";
       }
     } else if (IsXnfFileName(record.name.c_str())) {
-      ports = ReadXnfPorts(full.c_str());
+      ports = ReadXnfExternalPins(full.c_str());
       viewName = "XILINX";
     }
     if (ports) {

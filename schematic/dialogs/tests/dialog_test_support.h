@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/dlgbase.h"
 #include "platform/controls/controls.h"
@@ -38,6 +39,32 @@ class DialogTest : public ::testing::Test {
 };
 
 inline void Click(HWND dlg, int id) { SendMessage(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+
+// A control's notification, as the control itself sends it.
+inline void Notify(HWND dlg, int id, WORD code) {
+  SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+inline bool IsChecked(HWND dlg, int id) { return SendDlgItemMessage(dlg, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+inline bool IsEnabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
+
+// The lines of a list box.
+inline std::vector<std::string> ListLines(HWND dlg, int id) {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char buf[1100] = "";
+    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    out.push_back(buf);
+  }
+  return out;
+}
+
+// Selects a list line as a click does: the selection, then the notification.
+inline void ChooseLine(HWND dlg, int id, int row, WORD code = LBN_SELCHANGE) {
+  SendDlgItemMessage(dlg, id, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  Notify(dlg, id, code);
+}
 
 inline RECT WindowRect(HWND h) {
   RECT r{};

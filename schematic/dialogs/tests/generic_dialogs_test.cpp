@@ -39,19 +39,8 @@ using dialog_test_support::Title;
 using GenericDialogTest = dialog_test_support::DialogTest;
 
 void Press(HWND dlg, int id) { SendMessage(dlg, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-void Notify(HWND dlg, int id, WORD code) {
-  SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-std::vector<std::string> ListLines(HWND dlg, int id) {
-  std::vector<std::string> out;
-  const int n = static_cast<int>(SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char buf[256] = "";
-    SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-    out.push_back(buf);
-  }
-  return out;
-}
+using dialog_test_support::ListLines;
+using dialog_test_support::Notify;
 
 // ---- the message with a do-not-show-again box ----
 

@@ -31,7 +31,6 @@
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/wire.h"
 
-extern std::map<std::string, std::vector<std::pair<std::string, int>>> g_xnfPorts;
 
 namespace {
 namespace block_instance_test {
@@ -683,7 +682,7 @@ class ImplementationTest : public BlockTest {
     child = t.win("work/child.sch");
     netlist = t.win("work/chip.xnf");
     t.write("work/child.sch", "child");
-    t.write("work/chip.xnf", "chip");
+    t.write("work/chip.xnf", "chip");  // no pins
     hier_test::FileDef def("Child");
     def.ports = {{"B", 'i'}, {"Y", 'o'}, {"A", 'i'}};
     def.checkCode = 5;
@@ -696,7 +695,6 @@ class ImplementationTest : public BlockTest {
     if (s) GetSchematicList()->Release(&s, 1);
     page.AttachToSchematic(nullptr, nullptr);
     g_implementationScript = nullptr;
-    g_xnfPorts.clear();
     hier_test::Reset();
   }
   // Runs the descent with the dialog answering name and dialogView (cancel
@@ -765,7 +763,7 @@ TEST_F(ImplementationTest, ABlockWithPinsKeepsThem) {
 }
 
 TEST_F(ImplementationTest, NetlistFilesBecomeVendorViews) {
-  g_xnfPorts[netlist] = {{"CLK", 'i'}, {"Q", 'o'}};
+  t.write("work/chip.xnf", "LCANET, 4\nEXT, CLK, I, , LOC=P13\nEXT, Q, O\nEND\n");
   CBlockInstance b;
   char view[100] = "";
   EXPECT_EQ(Descend(b, netlist, nullptr, view), 0);

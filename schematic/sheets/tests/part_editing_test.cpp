@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "common/managedfile.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "platform/testing/testdir.h"
 #include "platform/window/testdriver.h"
+#include "platform/window/window.h"
 #include "schematic/design/target_record.h"
 #include "schematic/dialogs/part_dialogs.h"
 #include "schematic/library/library_list.h"
@@ -59,7 +62,6 @@ struct PartEditing : ::testing::Test {
   }
   ~PartEditing() override {
     g_refDesScript = nullptr;
-    g_optParamScript = nullptr;
     g_attributeEditScript = nullptr;
     g_singleAttributeScript = nullptr;
     g_editImplementationsScript = nullptr;
@@ -328,20 +330,27 @@ TEST_F(PartEditing, OtherAttributesThroughTheSingleAttributeDialog) {
 // The edit command: the optimizer parameter part runs its dialog, others
 // the attribute dialog; the symbol dialogs open read-only.
 TEST_F(PartEditing, EditCommandAndReadOnlySymbolDialogs) {
-  std::unique_ptr<CSymbol> optSymbol(MakeTestSymbol("OPTPARAM", 'r', {}));
+  std::unique_ptr<CSymbol> optSymbol(MakeTestSymbol("OPTPARAM", 'r', {{"name1", ""}, {"initval1", ""}}));
   auto opt = NewPart(optSymbol.get(), 30);
+  // The real dialog: OK without a change, then OK after adding a parameter.
   int runs = 0;
-  g_optParamScript = [&](CPartInstance* p, int* changed) {
-    EXPECT_EQ(p, opt.get());
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
     ++runs;
-    *changed = runs == 2;
-    return 1;
-  };
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
   page->SetFlags(0);
   EXPECT_EQ(opt->EditProperties(&design, page.get(), nullptr, nullptr), 0);
   EXPECT_EQ(page->IsModified(), 0) << "OK without a change";
+  kstv::testdriver::QueueDialogScript([&](HWND h) {
+    ++runs;
+    SetDlgItemText(h, 301, "GAIN");
+    SetDlgItemText(h, 302, "5");
+    SendMessage(GetDlgItem(h, 501), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+  });
   EXPECT_EQ(opt->EditProperties(&design, page.get(), nullptr, nullptr), 1);
   EXPECT_EQ(page->IsModified(), 1);
+  EXPECT_STREQ(GetAttrValueByName(opt->GetAttributes(), "name1", 0), "GAIN");
 
   auto part = NewPart();
   int dialogs = 0;

@@ -1,18 +1,12 @@
-// Test definitions of the part dialogs: each runs the script a test sets
-// (cancel when none).
+// Test definition of the reference designator dialog: it runs the script
+// a test sets (cancel when none).
 #include "schematic/dialogs/part_dialogs.h"
 #include "schematic/objects/tests/support/test_objects.h"
 
 std::function<int(CRefDesRecord*, const std::vector<std::string>&, const std::vector<std::string>&)>
     g_refDesScript;
-std::function<int(CPartInstance*, int*)> g_optParamScript;
 
 int RunRefDesDialog(CRefDesRecord* record, const std::vector<std::string>& gates,
                     const std::vector<std::string>& types) {
   return g_refDesScript ? g_refDesScript(record, gates, types) : 2;
-}
-
-int RunOptParamDialog(CPartInstance* part, CSchematic*, CSchPage*, int* changed) {
-  if (changed) *changed = 0;
-  return g_optParamScript ? g_optParamScript(part, changed) : 2;
 }

@@ -1,0 +1,49 @@
+// The FPGA tool settings of the suite ini file's section "XILINX": the
+// command lines of the vendor's design manager and XNF merge programs, and
+// the configured device families, each with the names (libraries) a design
+// of that family needs.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Answer of GetFamilyItems for a family that is not configured.
+constexpr int kMsgFamilyNotConfigured = 1215;  // "Family is not configured"
+
+class CFpgaSettings {
+ public:
+  // The two commands end in a blank so that arguments can follow directly.
+  static constexpr const char* kDefaultDesignManagerCommand = "dsgnmgr ";
+  static constexpr const char* kDefaultMergeCommand = "xnfmerge ";
+
+  CFpgaSettings();
+
+  // Reads the section: "CMDLINE" and "MRGCMDLINE" (compared without case)
+  // are the two commands, every other key a family {key, value} in file
+  // order. A missing section or an empty command gives the defaults.
+  void Load();
+
+  // 1 when a family has that name (compared without case), else 0 (also
+  // for a null name).
+  int IsFamilyConfigured(const char* name) const;
+  // Appends the items of the family's value (split at ';', a part in
+  // double quotes may hold ';') to items: 0, or kMsgFamilyNotConfigured.
+  int GetFamilyItems(const char* name, std::vector<std::string>* items) const;
+  // Appends every family's name; answers how many there are.
+  int GetFamilyNames(std::vector<std::string>* names) const;
+
+  std::string designManagerCommand;
+  std::string mergeCommand;
+  std::vector<std::pair<std::string, std::string>> families;  // {name, value}
+};
+
+// The program's settings, loaded on first use.
+CFpgaSettings& ProgramFpgaSettings();
+
+// The newest copy of the file name in directory and, recursively, its
+// subdirectories: its path into *path and 1, or 0 when there is none (also
+// for a directory that does not exist). Equal times keep the first found,
+// the directory's own copy before its subdirectories'. Linked directories
+// are not followed, so a link loop cannot recurse forever.
+int FindNewestFile(const char* name, const char* directory, std::string* path);
