@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "schematic/dialogs/analysis_setup_dialogs.h"
 #include "schematic/dialogs/generic_dialogs.h"
+#include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/netlist/bus_names.h"
 
 namespace {
@@ -80,7 +81,7 @@ int RunAnalysisDialog(const char* templateName, CAnalysis* record, CAnalysis* se
   return RunBuiltInAnalysisDialog(templateName, record, second, owner);
 }
 
-int RunBuiltInAnalysisDialog(const char* templateName, CAnalysis* record, CAnalysis*, HWND owner) {
+int RunBuiltInAnalysisDialog(const char* templateName, CAnalysis* record, CAnalysis* second, HWND owner) {
   if (templateName == nullptr || record == nullptr) return IDCANCEL;
   const std::string name = templateName;
   if (name == "DLGACNOI") return RunOnValues<CAcNoiseDlg, CAcAnalysis>(record, owner);
@@ -97,8 +98,8 @@ int RunBuiltInAnalysisDialog(const char* templateName, CAnalysis* record, CAnaly
   if (name == "DLGTF") return RunOnValues<CTransferFunctionDlg, CTfAnalysis>(record, owner);
   if (name == "DLGOP") return RunOnValues<CBiasPointDetailDlg, COpAnalysis>(record, owner);
   // The options, digital options, viewer, library, implementation and FPGA
-  // dialogs are not here yet: they answer Cancel.
-  return IDCANCEL;
+  // dialogs; any other template answers Cancel.
+  return RunSimulationSetupDialog(templateName, record, second, owner) == IDOK ? IDOK : IDCANCEL;
 }
 
 // ---- the field helpers ----

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kNestedDialogOpen = 13051;  // "Nested dialog must be closed before you can do this."
 
 // The hub's rows in the dialog's order.
 constexpr CAnalysisSwitch kHubRows[] = {
@@ -76,7 +75,6 @@ int AnalysisSetupCommand(CEditWindow* window) {
 
 // ---- the hub and Advanced Setup ----
 
-void CAnalysisDialog::WarnNestedDialogOpen() { MsgBoxWarningId(kNestedDialogOpen, nullptr); }
 
 CAnalysisSwitchesDlg::CAnalysisSwitchesDlg(CSchematic* design, const CAnalysisSwitch* rows, int count)
     : m_design(design), m_rows(rows), m_count(count) {}
@@ -90,8 +88,8 @@ int CAnalysisSwitchesDlg::OnInitDialog() {
 }
 
 int CAnalysisSwitchesDlg::OnButton(int id) {
-  if (id == kCommandWhileBusy) {
-    WarnNestedDialogOpen();
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
     return 0;
   }
   if (id == IDOK) return 1;
@@ -193,8 +191,8 @@ int CDigitalAnalysisSetupDlg::OnInitDialog() {
 }
 
 int CDigitalAnalysisSetupDlg::OnButton(int id) {
-  if (id == kCommandWhileBusy) {
-    WarnNestedDialogOpen();
+  if (id == kBusyCommand) {
+    WarnNestedDialogOpen(this);
     return 0;
   }
   if (id == kAdvanced) {

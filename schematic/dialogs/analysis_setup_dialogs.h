@@ -61,11 +61,6 @@ class CAnalysisDialog : public CSchDialog {
   void EnableItems(std::initializer_list<int> ids, bool enable);
   void CheckBox(int id, int on);
   int Checked(int id) { return IsItemChecked(id) ? 1 : 0; }
-
-  // The command the dialog base hands OnButton while a nested dialog is
-  // open, and the warning it answers with.
-  static constexpr int kCommandWhileBusy = 4;
-  static void WarnNestedDialogOpen();
 };
 
 // ---- the hub and the digital set-up ----

@@ -67,7 +67,6 @@ bool ReadLine(const char* key, char* value, int size) {
 
 }  // namespace
 
-void WarnNestedDialogOpen(CDlgBase* dlg) { MsgBoxWarningOwnedId(kMsgNestedDialogOpen, dlg->m_hWnd); }
 
 void ChooseFileInto(CDlgBase* dlg, int id, const char* title, const char* extension, UINT filterId) {
   CFileSelectDialog dialog(extension, nullptr, title, filterId, 1);

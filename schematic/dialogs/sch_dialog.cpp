@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/containers.h"
+#include "common/msgbox.h"
 #include "common/textops.h"
 #include "platform/kernel/strings.h"
 
@@ -23,6 +24,8 @@ void FreeOwnedTexts(CNamePair* array, int count) {
 }
 
 }  // namespace
+
+void WarnNestedDialogOpen(CDlgBase* dlg) { MsgBoxWarningOwnedId(kMsgNestedDialogOpen, dlg ? dlg->m_hWnd : nullptr); }
 
 std::string DialogText(UINT id, bool* found) {
   char buf[1024];

@@ -22,6 +22,13 @@ class scalarArray;
 // given, tells which).
 std::string DialogText(UINT id, bool* found = nullptr);
 
+// The warning of a dialog asked to act while it runs a nested one.
+constexpr UINT kMsgNestedDialogOpen = 13051;  // "Nested dialog must be closed before you can do this."
+// What a dialog's OnButton is asked for every command while the dialog
+// runs a nested one (m_suppressed set).
+constexpr int kBusyCommand = 4;
+void WarnNestedDialogOpen(CDlgBase* dlg);
+
 class CSchDialog : public CDlgBase {
  public:
   // modeless: 1 only for a dialog that stays open while the program goes on.

@@ -15,12 +15,6 @@
 #include "schematic/dialogs/sch_dialog.h"
 #include "schematic/flow/opt_params.h"
 
-// The warning of a dialog asked to act while it runs a nested one.
-constexpr UINT kMsgNestedDialogOpen = 13051;  // "Nested dialog must be closed before you can do this."
-// What a dialog's OnButton is asked for every command while the dialog
-// runs a nested one (m_suppressed set).
-constexpr int kBusyCommand = 4;
-void WarnNestedDialogOpen(CDlgBase* dlg);
 
 // Runs the file selection dialog over dlg (marked busy meanwhile) and puts
 // the chosen path into control id.

@@ -39,6 +39,7 @@ namespace analysis_dialogs_test {
 namespace td = kstv::testdriver;
 
 using dialog_test_support::Click;
+using dialog_test_support::IsChecked;
 using dialog_test_support::Text;
 using dialog_test_support::Title;
 using AnalysisDialogTest = dialog_test_support::DialogTest;
@@ -53,7 +54,6 @@ std::string LastBoxText() {
   const std::vector<std::string> texts = Boxes();
   return texts.empty() ? "" : texts.back();
 }
-bool Checked(HWND dlg, int id) { return SendDlgItemMessage(dlg, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 bool Focused(HWND dlg, int id) { return GetFocus() == GetDlgItem(dlg, id); }
 void Type(HWND dlg, int id, const std::string& text) { SetDlgItemText(dlg, id, text.c_str()); }
@@ -109,9 +109,9 @@ TEST_F(AnalysisDialogTest, TheHubRunsTheTransientDialogAndTheDesignKeepsWhatWasT
   int transientResult = -1;
   td::QueueDialogScript([&](HWND h) {
     caption = Title(h);
-    tickedBefore = Checked(h, 212);
+    tickedBefore = IsChecked(h, 212);
     Click(h, 512);
-    ticked = Checked(h, 212);
+    ticked = IsChecked(h, 212);
     transientResult = example.Set().IsEnabled(CAnalysisSet::kTran);
     Click(h, IDOK);
   });
@@ -173,11 +173,11 @@ TEST_F(AnalysisDialogTest, TheHubChangesTheAnalysisSetClickByClick) {
     hubWindow = h;
     Click(h, 501);
     acAfterCancel = design.analyses->IsEnabled(CAnalysisSet::kAc);
-    boxAfterCancel = Checked(h, 201);
+    boxAfterCancel = IsChecked(h, 201);
     Click(h, 501);
     acAfterOk = design.analyses->IsEnabled(CAnalysisSet::kAc);
     Click(h, 506);
-    opBox = Checked(h, 206);
+    opBox = IsChecked(h, 206);
     Click(h, 210);  // the temperature box
     Click(h, IDOK);
   });
@@ -433,8 +433,8 @@ TEST_F(AnalysisDialogTest, ANewParametricRecordOpensWithOctaveAndTemperature) {
   bool octave = false, temperature = false, fieldsOff = false;
   std::string stepLabel;
   td::QueueDialogScript([&](HWND d) {
-    octave = Checked(d, 107);
-    temperature = Checked(d, 102);
+    octave = IsChecked(d, 107);
+    temperature = IsChecked(d, 102);
     fieldsOff = !Enabled(d, 301) && !Enabled(d, 302) && !Enabled(d, 308);
     stepLabel = Text(d, 607);
     Click(d, IDCANCEL);
@@ -454,7 +454,7 @@ TEST_F(AnalysisDialogTest, StoredSweepValuesOutsideTheTablesSelectNothing) {
   CSweepDlg dlg(block, 'p');
   int selected = 0;
   td::QueueDialogScript([&](HWND d) {
-    for (int id = 101; id <= 109; ++id) selected += Checked(d, id) ? 1 : 0;
+    for (int id = 101; id <= 109; ++id) selected += IsChecked(d, id) ? 1 : 0;
     Click(d, IDCANCEL);
   });
   dlg.Run(nullptr);
@@ -567,11 +567,11 @@ TEST_F(AnalysisDialogTest, WorstCaseDirectionFollowsTheFunction) {
     riseFallOff = !Enabled(m, 305);
     Click(m, 101);
     runsOffInWorstCase = !Enabled(m, 301) && Enabled(m, 309);
-    hiAfterSwitch = Checked(m, 119) && !Checked(m, 120);
+    hiAfterSwitch = IsChecked(m, 119) && !IsChecked(m, 120);
     Click(m, 108);
-    loAfterMin = Checked(m, 120) && !Checked(m, 119);
+    loAfterMin = IsChecked(m, 120) && !IsChecked(m, 119);
     Click(m, 107);
-    hiAfterMax = Checked(m, 119) && !Checked(m, 120);
+    hiAfterMax = IsChecked(m, 119) && !IsChecked(m, 120);
     Click(m, 109);
     riseFallOn = Enabled(m, 305);
     Type(m, 302, "V(OUT)");
@@ -690,9 +690,9 @@ TEST_F(AnalysisDialogTest, DigitalSetupSelectsStoredValuesOutOfRange) {
     bool help = true;
     td::QueueDialogScript([&](HWND g) {
       for (int id = 101; id <= 104; ++id)
-        if (Checked(g, id)) timing = id;
+        if (IsChecked(g, id)) timing = id;
       for (int id = 105; id <= 107; ++id)
-        if (Checked(g, id)) flipFlop = id;
+        if (IsChecked(g, id)) flipFlop = id;
       window = Text(g, 302);
       help = Enabled(g, 599);
       Click(g, IDCANCEL);
