@@ -164,8 +164,14 @@ int CBusSeg::AttachToPage(CSchPage* page, int) {
   return 0;
 }
 
+// The page is marked modified whether or not the bus was in its list;
+// then every junction of the bus goes (its far object lets it go first).
 int CBusSeg::DetachFromPage(CSchPage* page, int) {
-  if (page) page->RemoveBus(this);
+  if (!page) return 0;
+  page->RemoveBus(this);
+  page->SetModified(1);
+  if (m_junctions)
+    while (CPtrDListNode* head = m_junctions->list.GetHead()) DropJunctionOnly(page, static_cast<CJunction*>(head->data));
   return 0;
 }
 
@@ -272,7 +278,7 @@ CSchObject* CBusSeg::NewEditCopy(CSchPage* page) {
 
 CSchObject* CBusSeg::NewSnapshot(int level) {
   if (level == 0) return nullptr;
-  CBusSnapshot* snapshot = new CBusSnapshot;
+  CBusSegVariant* snapshot = new CBusSegVariant;
   snapshot->SetIdFrom(this);
   return snapshot;
 }
