@@ -149,6 +149,7 @@ void CPlainSymbolVariant::DrawAttributeMoved(const int*, CAttribute*) {}
 void CPlainSymbolVariant::DrawDragOutline(int, int, int, int) {}
 void CPlainSymbolVariant::EraseDragOutline(int, int, int) {}
 CAttribute* CPlainSymbolVariant::FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) { return nullptr; }
+int CPlainSymbolVariant::EditAttributes(CSchematic*, CSchPage*, int) { return 0; }
 int CPlainSymbolVariant::EditProperties(CSchematic*, CSchPage*, int*, int*) { return 0; }
 int CPlainSymbolVariant::Highlight(int, int) { return 0; }
 int CPlainSymbolVariant::Unhighlight(int, int) { return 0; }

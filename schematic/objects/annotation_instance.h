@@ -71,6 +71,7 @@ class CPlainSymbolVariant : public CAnnotationInstance {
   void DrawDragOutline(int dx, int dy, int mode, int erasing) override;
   void EraseDragOutline(int dx, int dy, int mode) override;
   CAttribute* FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) override;
+  int EditAttributes(CSchematic* design, CSchPage* page, int mode) override;
   int EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) override;
   int Highlight(int dx, int dy) override;
   int Unhighlight(int dx, int dy) override;

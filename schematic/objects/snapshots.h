@@ -78,6 +78,8 @@ class CSnapshotOf : public Main {
   void DrawDragOutline(int, int, int, int) override {}
   void EraseDragOutline(int, int, int) override {}
   CAttribute* FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) override { return nullptr; }
+  using Main::EditAttributes;
+  int EditAttributes(CSchematic*, CSchPage*, int) override { return 0; }
   int EditProperties(CSchematic*, CSchPage*, int*, int*) override { return 0; }
   int Highlight(int, int) override { return 0; }
   int Unhighlight(int, int) override { return 0; }

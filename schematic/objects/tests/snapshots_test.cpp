@@ -166,6 +166,7 @@ TEST(Variants, PlainSymbolVariantStandsInWithItsIdAlone) {
   EXPECT_EQ(copy->GetId(), 9u);
   EXPECT_TRUE(copy->GetFlags() & SCHOBJ_SNAPSHOT);
 
+  EXPECT_EQ(variant->EditAttributes(nullptr, &page, 0), 0);  // no dialog
   EXPECT_EQ(variant->DetachFromPage(&page, 0), 0);  // not there: still 0
   EXPECT_FALSE(page.IsModified());
   EXPECT_EQ(variant->AttachToPage(&page, 0), 0);
@@ -219,6 +220,7 @@ TEST(Variants, BusVariantEntersAndLeavesTheBusListQuietly) {
   EXPECT_EQ(variant->GetLink(), &bus);
   EXPECT_EQ(variant->MeetBus(&bus, nullptr, &page, nullptr), nullptr);
   EXPECT_EQ(variant->NewSegment(a), nullptr);
+  EXPECT_EQ(variant->EditAttributes(nullptr, &page, 0), 0);
   page.ForgetObjects();
 }
 
