@@ -1487,8 +1487,9 @@ void CNetObject::Merge(CSchPage* page, CNetObject* other, CPtrDList* changed) {
       // This net already holds that segment (another copy of it; id 0 is
       // no id yet): the copy only names this net as its owner, and leaves
       // with the list.
+      v->AddFlags(SCHOBJ_RETIRED);
       v->SetNet(this);
-      Retire(v, changed);
+      if (!PtrListHolds(changed, v)) changed->AddTail(v);
       continue;
     }
     SplitAtEndsOf(this, v, page, changed);

@@ -241,6 +241,24 @@ TEST(NetJoin, NothingHappensWithItselfOrWithoutPageOrList) {
   EXPECT_EQ(sheet.changed.GetCount(), 0);
 }
 
+// The joined net holds another copy of one of this net's segments (same
+// id): the copy names this net as its owner, is not listed twice, and
+// leaves with the changed list, retired.
+TEST(NetJoin, AnotherCopyOfAHeldSegmentOnlyGetsThisNetAsOwner) {
+  Sheet sheet;
+  CWireSeg* a = sheet.Wire(1, {{0, 0, 100, 0}});
+  CWireSeg* b = sheet.Wire(2, {{0, 0, 100, 0}, {100, 0, 100, 50}});
+  CConnPoint* copy = LiveSegments(b)[0];
+  copy->SetId(LiveSegments(a)[0]->GetId(), nullptr);
+  a->Merge(&sheet.page, b, &sheet.changed);
+  EXPECT_EQ(Segments(a), (std::vector<std::string>{"0,0-100,0", "100,0-100,50"}));
+  EXPECT_FALSE(Live(copy));
+  EXPECT_EQ(copy->GetNet(), a);
+  EXPECT_FALSE(Holds(a->GetSegments(), copy));
+  EXPECT_TRUE(Holds(&sheet.changed, copy));
+  EXPECT_TRUE(a->CanCommit(&sheet.page));
+}
+
 // The joined net's junction to a third net K. When this net already has one
 // to K at that point, the joined net's junction goes: K must let it go
 // first (the page deletes a junction made at level 0; under the address
