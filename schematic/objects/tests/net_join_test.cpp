@@ -259,6 +259,24 @@ TEST(NetJoin, AnotherCopyOfAHeldSegmentOnlyGetsThisNetAsOwner) {
   EXPECT_TRUE(a->CanCommit(&sheet.page));
 }
 
+// A wire taken in without an undo list (as a placed segment's own
+// connection pass does it): what the join took out goes to the page's work
+// set, so that the edit's end deletes it; without a page nothing is joined.
+TEST(NetJoin, AbsorbingWithoutUndoListKeepsWhatGoesInTheWorkSet) {
+  Sheet sheet;
+  CWireSeg* a = sheet.Wire(1, {{0, 0, 100, 0}});
+  CWireSeg* b = sheet.Wire(2, {{50, 0, 150, 0}});
+  CConnPoint* absorbed = LiveSegments(a)[0];
+  EXPECT_EQ(a->AbsorbWire(nullptr, b, nullptr), nullptr);
+  EXPECT_EQ(Segments(b), std::vector<std::string>{"50,0-150,0"});
+  EXPECT_EQ(a->AbsorbWire(&sheet.page, b, nullptr), a);
+  EXPECT_EQ(Segments(a), std::vector<std::string>{"0,0-150,0"});
+  EXPECT_FALSE(Live(absorbed));
+  EXPECT_TRUE(Holds(sheet.page.GetEditCopyList(), absorbed));
+  EXPECT_TRUE(b->GetFlags() & SCHOBJ_RETIRED);
+  EXPECT_FALSE(Holds(sheet.page.GetWireList(), b));
+}
+
 // The joined net's junction to a third net K. When this net already has one
 // to K at that point, the joined net's junction goes: K must let it go
 // first (the page deletes a junction made at level 0; under the address
