@@ -1,7 +1,7 @@
 // Symbols without electrical meaning placed on a page: annotation symbols
 // (type 'a'), title blocks ('k') and borders ('b'). Title blocks receive the
 // page's attributes (size, title, number and count) so that their texts show
-// them. CAnnotationSnapshot is the inert copy kept for undo.
+// them. CPlainSymbolVariant is the inert stand-in kept for undo.
 #pragma once
 
 #include "schematic/objects/symbol_instance.h"
@@ -34,11 +34,26 @@ class CAnnotationInstance : public CSymbolInstance {
   bool ShownNow();
 };
 
-// The snapshot: answers 0 (or does nothing) for the editing, drawing and
-// writing operations.
-class CAnnotationSnapshot : public CAnnotationInstance {
+// The symbol instance without pins, under the name the editing code uses.
+using CPlainSymbolInstance = CAnnotationInstance;
+
+// The variant: flagged 0x80, made without symbol name or symbol, carrying
+// only the id of the instance it stands for. It answers 0 (or does nothing)
+// for the editing, drawing and writing operations, is never hit, adds
+// nothing to an extent, and enters and leaves the page's list as an
+// instance does (leaving answers 0 whether or not it was there).
+class CPlainSymbolVariant : public CAnnotationInstance {
  public:
-  CAnnotationSnapshot(const char* name, CSymbol* symbol);
+  CPlainSymbolVariant();
+
+  // Takes object's id; 1 (nothing changed) without an object.
+  int SetIdFrom(CSchObject* object);
+
+  int DetachFromPage(CSchPage* page, int mode) override;
+  // A new variant without id.
+  CSchObject* Clone() override;
+  // With a page: a new variant with this id; without: none.
+  CSchObject* NewEditCopy(CSchPage* page) override;
 
   const char* GetDescription(char* buf, int len) override;
   int Move(const int delta[2]) override;
@@ -56,6 +71,7 @@ class CAnnotationSnapshot : public CAnnotationInstance {
   void DrawDragOutline(int dx, int dy, int mode, int erasing) override;
   void EraseDragOutline(int dx, int dy, int mode) override;
   CAttribute* FindAttributeAt(const CSchPoint* p, CSchObject** owner, int mode, int hit[7]) override;
+  int EditAttributes(CSchematic* design, CSchPage* page, int mode) override;
   int EditProperties(CSchematic* design, CSchPage* page, int* out1, int* out2) override;
   int Highlight(int dx, int dy) override;
   int Unhighlight(int dx, int dy) override;

@@ -164,8 +164,14 @@ int CBusSeg::AttachToPage(CSchPage* page, int) {
   return 0;
 }
 
+// The page is marked modified whether or not the bus was in its list;
+// then every junction of the bus goes (its far object lets it go first).
 int CBusSeg::DetachFromPage(CSchPage* page, int) {
-  if (page) page->RemoveBus(this);
+  if (!page) return 0;
+  page->RemoveBus(this);
+  page->SetModified(1);
+  if (m_junctions)
+    while (CPtrDListNode* head = m_junctions->list.GetHead()) DropJunctionOnly(page, static_cast<CJunction*>(head->data));
   return 0;
 }
 
@@ -272,7 +278,7 @@ CSchObject* CBusSeg::NewEditCopy(CSchPage* page) {
 
 CSchObject* CBusSeg::NewSnapshot(int level) {
   if (level == 0) return nullptr;
-  CBusSnapshot* snapshot = new CBusSnapshot;
+  CBusSegVariant* snapshot = new CBusSegVariant;
   snapshot->SetIdFrom(this);
   return snapshot;
 }
@@ -324,9 +330,11 @@ CConnPoint* CBusSeg::NewSegment(const CSchPoint& point) { return new CNamedConnP
 CNetObject* CBusSeg::NewNet() { return new CBusSeg; }
 
 CNetObject* CBusSeg::AbsorbBus(CSchPage* page, CNetObject* bus, CPtrDList* undo) {
+  // The join works on a page only.
+  if (!page) return nullptr;
   CNetObject* self = CurrentCopy(page);
   if (!self || !bus || bus == self) return self;
-  self->MergeFrom(page, bus, undo);
+  self->MergeKeeping(page, bus, undo);
   bus->DetachFromPage(page, 0);
   bus->AddFlags(SCHOBJ_RETIRED);
   if (undo) undo->AddTail(bus);
@@ -390,7 +398,9 @@ CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtr
     return AbsorbBus(page, other, undo);
   }
   // 2. Different names: the wider bus takes over the touching unnamed
-  // segments of the narrower one when it carries all of its signals.
+  // segments of the narrower one when it carries all of its signals (a
+  // join, which works on a page only).
+  if (!page) return nullptr;
   CNetObject* current = other->CurrentCopy(page);
   if (!current) return nullptr;
   other = current;
@@ -433,9 +443,19 @@ CNetObject* CBusSeg::MeetBus(CNetObject* other, CPtrDList*, CSchPage* page, CPtr
       }
       CPtrDListNode* following = sn->next;
       UnlistSegment(small, s);
+      // The carrier stands for the narrow bus (same id) and takes along
+      // the junctions that lie on the segment and nowhere else on the
+      // narrow bus, so that the join sees what meets there.
       CBusSeg carrier;
+      carrier.SetId(small->GetId(), nullptr);
+      for (CJunction* j : JunctionsOf(small)) {
+        const CSchPoint at = *j->GetPosition();
+        if (!s->IsOnSegment(at) || small->FindSegmentThrough(at)) continue;
+        PtrListRemove(&small->GetJunctions()->list, j);
+        carrier.AddConnection(j);
+      }
       carrier.AddSegment(s);
-      big->MergeFrom(page, &carrier, undo);
+      big->MergeKeeping(page, &carrier, undo);
       moved = true;
       if (!IsLive(b) || !HoldsSegment(big, b)) {
         restart = true;  // b was fused into another segment
@@ -670,7 +690,7 @@ CNetObject* CBusSeg::Relabel(CSchPage* page, CConnPoint* s, const char* name, CS
     carrier.AddSegment(s);
     LabelSegment(s, name, false);
     delete carrier.SetLabel(s, design, page, name);
-    unnamed->MergeFrom(page, &carrier, &gathered);
+    unnamed->Merge(page, &carrier, &gathered);
     CNetObject* met = unnamed->MeetBus(named, nullptr, page, &gathered);
     if (met) {
       RebuildJunctions(met, page, &gathered);

@@ -584,7 +584,7 @@ void CNamedConnPoint::AddToSelection(CPtrDList* selection, int) {
 
 CSchObject* CNamedConnPoint::NewSnapshot(int level) {
   if (!level || !m_net) return nullptr;
-  CBusSnapshot* snap = new CBusSnapshot;
+  CBusSegVariant* snap = new CBusSegVariant;
   snap->SetIdFrom(m_net);
   return snap;
 }

@@ -4,6 +4,7 @@
 #include "schematic/objects/net_object.h"
 
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "common/ptrlist.h"
@@ -1189,143 +1190,376 @@ CNetObject* CNetObject::AbsorbBus(CSchPage*, CNetObject*, CPtrDList*) { return n
 CNetObject* CNetObject::Relabel(CSchPage*, CConnPoint*, const char*, CSchematic*) { return nullptr; }
 CNetObject* CNetObject::Relink(CSchPage*, CPtrDList*) { return nullptr; }
 
-// ---- merging another net in ----
-// The page's wire and bus merges and the editing tools pour one net into
-// another: every segment and junction of the other net moves over.
-// Junctions between the two go; the others name this net. An end landing
-// inside a segment splits it there (either way round), collinear overlaps
-// fuse, and where three or more segment ends meet the net shows a junction.
+// ---- joining another net in ----
+// When an edit makes two nets touch, the second is joined into the first:
+// this net ends up holding every segment and junction of both. The join
+// also tidies the geometry: collinear overlapping segments become one, an
+// end landing inside a segment splits it, and a junction is recorded (its
+// dot shown) where ends meet the middle of a segment or three ends meet.
+//
+// A segment's mark is its selection state (1 to 3: moving). The changed
+// list receives, at its head, the segments whose mark the join sets, and at
+// its tail the segments it takes out of the nets (flagged retired, no
+// longer owned by a net: the list's owner keeps them for undo).
 
-// A segment that grew over a merged-in one must not swallow the points
-// where the net meets itself: where an end of the merged-in segment lay
-// inside another segment, that segment is split; where an end of another
-// segment lies inside the grown one, the grown one is split.
-void CNetObject::KeepMeetingPoints(CSchPage* page, CConnPoint* grown, const CSchPoint ends[2]) {
-  for (int k = 0; k < 2; ++k) {
-    for (CConnPoint* t : LiveSegments(&m_segments)) {
-      if (t == grown || !t->ContainsInside(ends[k])) continue;
-      SplitSegmentAt(t, ends[k], page, nullptr);
-      break;
-    }
+namespace {
+
+constexpr int kRecordKinds = NETBR_SAME_NET_JUNCTION | NETBR_OTHER_JUNCTION | NETBR_SELECTED_JUNCTION;
+constexpr int kOtherRecordKinds = NETBR_OTHER_JUNCTION | NETBR_SELECTED_JUNCTION;
+
+// x inherits y's mark; mark 1 is never overwritten.
+void InheritMark(CConnPoint* x, CConnPoint* y, CPtrDList* changed) {
+  const int from = y->GetSelectionState();
+  const int to = x->GetSelectionState();
+  if (from < 1 || from > 3 || to == 1) return;
+  if (to != 2 && to != 3 && !PtrListHolds(changed, x)) changed->AddHead(x);
+  x->SetSelectionState(from);
+}
+
+// A segment leaving the nets: flagged retired, no owner, kept by the list.
+void Retire(CConnPoint* s, CPtrDList* changed) {
+  s->AddFlags(SCHOBJ_RETIRED);
+  s->SetNet(nullptr);
+  if (!PtrListHolds(changed, s)) changed->AddTail(s);
+}
+
+// m, absorbed into taker, leaves net (taker takes over its label role).
+void Absorb(CNetObject* net, CConnPoint* m, CConnPoint* taker, CPtrDList* changed) {
+  PtrListRemove(net->GetSegments(), m);
+  if (net->GetLabelSegment() == m) net->SetLabelSegment(taker);
+  Retire(m, changed);
+}
+
+// The first junction of net at p that ties it to another object.
+CJunction* RecordToOtherAt(CNetObject* net, const CSchPoint& p) {
+  for (CJunction* j : JunctionsOf(net->GetJunctions())) {
+    if (PositionOf(j) != p) continue;
+    CSchObject* far = j->FindOtherEnd(net);
+    if (far && !SameId(far, net)) return j;
   }
-  std::vector<CConnPoint*> line{grown};
-  bool split = true;
-  while (split) {
-    split = false;
-    for (CConnPoint* t : LiveSegments(&m_segments)) {
-      for (const CSchPoint& e : {t->GetStart(), t->GetEnd()}) {
-        for (std::size_t i = 0; i < line.size() && !split; ++i) {
-          if (line[i] == t || !line[i]->ContainsInside(e)) continue;
-          if (CConnPoint* piece = SplitSegmentAt(line[i], e, page, nullptr)) line.push_back(piece);
-          split = true;
+  return nullptr;
+}
+
+void ShowDot(CJunction* j) {
+  if (!j || !j->IsDotHidden()) return;
+  j->SetDotHidden(0);
+  j->Draw(nullptr);
+}
+
+// The junction at p, given the kinds of what else meets there: without a
+// junction the net gets one to itself (dot shown). Otherwise, where an end
+// of the new segment lies on an old one (endOnSegment), the dot of the
+// first junction shows unless the net already ties itself there; where an
+// old segment lies inside the new one, it shows when another object is
+// tied there.
+void SettleJunction(CNetObject* net, CSchPage* page, const CSchPoint& p, int kinds, bool endOnSegment) {
+  if (!(kinds & kRecordKinds)) {
+    net->AddJunctionAt(p, page);
+    return;
+  }
+  const bool show = endOnSegment ? !(kinds & NETBR_SAME_NET_JUNCTION) : (kinds & kOtherRecordKinds) != 0;
+  if (show) ShowDot(net->FindJunctionAt(p));
+}
+
+void MoveEnd(CConnPoint* s, bool start, const CSchPoint& p) {
+  if (start)
+    s->SetStart(p);
+  else
+    s->SetEnd(p);
+}
+
+// A new segment of m's kind from a to b with an id of the page's, entered
+// in the page's changed objects.
+CConnPoint* NewPieceOf(CConnPoint* m, const CSchPoint& a, const CSchPoint& b, CSchPage* page) {
+  CConnPoint* piece = m->CloneGeometry();
+  if (!piece) return nullptr;
+  piece->SetStart(a);
+  piece->SetEnd(b);
+  page->AddEditCopy(piece);
+  piece->SetId(page->NextObjectId(), nullptr);
+  return piece;
+}
+
+// The object at the far end as the page's current level has it: an object
+// of an earlier level is replaced by its edit copy (when one can be had).
+CSchObject* CurrentVersion(CSchObject* o, CSchPage* page) {
+  const int stamp = o->GetEditStamp();
+  if (stamp < 1 || stamp >= page->GetEditLevel()) return o;
+  CSchObject* copy = o->BeginEdit(page);
+  if (!copy) return o;
+  CSchObject* owner = copy->GetOwnerNet();
+  return owner ? owner : copy;
+}
+
+void DropFrom(CSchObject* o, CJunction* j) {
+  if (CPtrDList* list = o ? o->GetConnectionList() : nullptr) PtrListRemove(list, j);
+}
+
+// Ends of v inside segments of net: a segment crossing v there is split
+// and the net ties itself at the point; from then on the collinear segments
+// holding the point are split there too (and the last one met before).
+void SplitAtEndsOf(CNetObject* net, CConnPoint* v, CSchPage* page, CPtrDList* changed) {
+  const CSchPoint ends[2] = {v->GetStart(), v->GetEnd()};
+  bool crossed[2] = {false, false};
+  CConnPoint* lastCollinear[2] = {nullptr, nullptr};
+  for (CPtrDListNode* n = net->GetSegments()->GetHead(); n; n = n->next) {
+    CConnPoint* q = static_cast<CConnPoint*>(n->data);
+    if (!IsLive(q)) continue;
+    for (int k = 0; k < 2; ++k) {
+      const CSchPoint& e = ends[k];
+      if (!q->ContainsInside(e)) continue;
+      if (!q->IsCollinearWith(v)) {
+        net->SplitSegmentAt(q, e, page, changed);
+        if (!net->FindJunctionAt(e)) net->AddJunctionAt(e, page);
+        if (!crossed[k]) {
+          crossed[k] = true;
+          if (lastCollinear[k] && lastCollinear[k]->ContainsInside(e))
+            net->SplitSegmentAt(lastCollinear[k], e, page, changed);
         }
-        if (split) break;
+      } else if (crossed[k]) {
+        net->SplitSegmentAt(q, e, page, changed);
+      } else {
+        lastCollinear[k] = q;
       }
-      if (split) break;
     }
   }
 }
 
-int CNetObject::MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo) {
-  if (!other || other == this) return 1;
-  // Junctions: those between the two nets go; the rest now name this net.
-  for (CJunction* j : JunctionsOf(other->m_junctions)) {
-    PtrListRemove(&other->m_junctions->list, j);
-    CSchObject* far = j->FindOtherEnd(other);
-    if (far && SameId(far, this)) {
-      PtrListRemove(&m_junctions->list, j);
-      j->Erase(nullptr);
-      Dispose(page, j);
-      continue;
+// The collinear overlaps of v (taken from other) with the segments of net;
+// true when v itself was absorbed. Pieces cut off v go to other, whose
+// walk meets them later.
+bool JoinOverlaps(CNetObject* net, CNetObject* other, CConnPoint* v, CSchPage* page, CPtrDList* changed) {
+  for (CConnPoint* m : LiveSegments(net->GetSegments())) {
+    if (!IsLive(m) || m->GetNet() != net || !m->Overlaps(v)) continue;
+    const CSchPoint a = v->GetStart(), b = v->GetEnd(), c = m->GetStart(), d = m->GetEnd();
+    const bool aOn = m->IsOnSegment(a), bOn = m->IsOnSegment(b);
+    if (aOn && bOn) {
+      // v lies inside m and disappears into it.
+      m->TakeAttributesFrom(v);
+      net->AdoptSegmentAttributes(m->GetAttributes());
+      if (other->GetLabelSegment() == v) other->SetLabelSegment(nullptr);
+      if (net->GetLabelSegment() == v || (!net->GetLabelSegment() && m->HasLabelAttribute()))
+        net->SetLabelSegment(m);
+      InheritMark(m, v, changed);
+      Retire(v, changed);
+      return true;
     }
-    j->ReplaceEnd(other, this, false);
-    if (!PtrListHolds(&m_junctions->list, j)) m_junctions->list.AddTail(j);
-  }
-  std::vector<CSchPoint> splits;
-  for (CConnPoint* s : LiveSegments(&other->m_segments)) {
-    PtrListRemove(&other->m_segments, s);
-    if (other->m_labelSegment == s) other->m_labelSegment = nullptr;
-    s->SetNet(nullptr);
-    // Collinear overlap: the segment already here grows over the new one.
-    CConnPoint* fused = nullptr;
-    for (CConnPoint* t : LiveSegments(&m_segments)) {
-      if (!t->OverlapsCollinear(s)) continue;
-      const bool alongX = t->GetStart().y == t->GetEnd().y && s->GetStart().y == s->GetEnd().y;
-      CSchPoint lo = t->GetStart(), hi = t->GetEnd();
-      for (const CSchPoint& q : {t->GetStart(), t->GetEnd(), s->GetStart(), s->GetEnd()}) {
-        const bool less =
-            alongX ? q.x < lo.x || (q.x == lo.x && q.y < lo.y) : q.y < lo.y || (q.y == lo.y && q.x < lo.x);
-        const bool more =
-            alongX ? q.x > hi.x || (q.x == hi.x && q.y > hi.y) : q.y > hi.y || (q.y == hi.y && q.x > hi.x);
-        if (less) lo = q;
-        if (more) hi = q;
-      }
-      t->SetStart(lo);
-      t->SetEnd(hi);
-      t->TakeAttributesFrom(s);
-      if (s->GetSelectionState()) t->SetSelectionState(s->GetSelectionState());
-      fused = t;
-      break;
-    }
-    if (fused) {
-      if (!m_labelSegment && s->HasLabelAttribute()) m_labelSegment = fused;
-      const CSchPoint ends[2] = {s->GetStart(), s->GetEnd()};
-      if (undo) {
-        s->AddFlags(SCHOBJ_RETIRED);
-        undo->AddTail(s);
-      } else {
-        delete s;
-      }
-      KeepMeetingPoints(page, fused, ends);
-      continue;
-    }
-    // Ends landing inside a segment split it there, either way round.
-    for (const CSchPoint& e : {s->GetStart(), s->GetEnd()}) {
-      for (CConnPoint* t : LiveSegments(&m_segments)) {
-        if (!t->ContainsInside(e)) continue;
-        SplitSegmentAt(t, e, page, nullptr);
-        splits.push_back(e);
+    if (aOn || bOn) {
+      // One end e of v lies on m; an end of m lying on v is the inner end.
+      const bool atStart = aOn;
+      const CSchPoint e = atStart ? a : b;
+      for (int pass = 0; pass < 2; ++pass) {
+        const CSchPoint inner = pass == 0 ? c : d;
+        const CSchPoint outer = pass == 0 ? d : c;
+        if (!v->IsOnSegment(inner) || (v->IsOnSegment(outer) && outer != e)) continue;
+        const int kinds = net->BranchFlagsAt(m, inner);
+        if (kinds == 0) {
+          // Nothing else at the inner end: v grows over m.
+          MoveEnd(v, atStart, outer);
+          InheritMark(v, m, changed);
+          v->TakeAttributesFrom(m);
+          Absorb(net, m, v, changed);
+        } else if (inner == e) {
+          SettleJunction(net, page, e, kinds, true);
+        } else {
+          // The inner end stays a meeting point: v gives up the overlap.
+          MoveEnd(v, atStart, inner);
+          InheritMark(m, v, changed);
+          m->TakeAttributesFrom(v);
+          net->AdoptSegmentAttributes(m->GetAttributes());
+          SettleJunction(net, page, inner, kinds, true);
+        }
         break;
       }
+      continue;
     }
-    std::vector<CConnPoint*> pieces{s};
-    for (CConnPoint* t : LiveSegments(&m_segments)) {
-      for (const CSchPoint& e : {t->GetStart(), t->GetEnd()}) {
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-          if (!pieces[i]->ContainsInside(e)) continue;
-          CConnPoint* piece = pieces[i]->CloneGeometry();
-          piece->SetStart(e);
-          piece->SetEnd(pieces[i]->GetEnd());
-          pieces[i]->SetEnd(e);
-          if (page) {
-            page->AddEditCopy(piece);
-            piece->SetId(page->NextObjectId(), nullptr);
-          }
-          piece->SplitAttributesFrom(pieces[i]);
-          pieces.push_back(piece);
-          splits.push_back(e);
-          break;
-        }
+    // m lies inside v; near is the end of m nearer v's start.
+    const bool cFirst = std::abs(a.x - c.x) < std::abs(a.x - d.x) || std::abs(a.y - c.y) < std::abs(a.y - d.y);
+    const CSchPoint nearEnd = cFirst ? c : d;
+    const CSchPoint farEnd = cFirst ? d : c;
+    const int k1 = net->BranchFlagsAt(m, c);
+    const int k2 = net->BranchFlagsAt(m, d);
+    if (k1 && k2) {
+      // Both ends of m are meeting points: v is cut around m.
+      CConnPoint* piece = NewPieceOf(m, farEnd, b, page);
+      if (!piece) continue;
+      piece->SplitAttributesFrom(v);
+      other->AddSegment(piece);
+      v->SetEnd(nearEnd);
+      InheritMark(piece, v, changed);
+      SettleJunction(net, page, c, k1, false);
+      SettleJunction(net, page, d, k2, false);
+    } else if (k1 || k2) {
+      // One end p of m is a meeting point: v ends there, the rest of it
+      // (a new piece) takes m in.
+      const CSchPoint p = k1 ? c : d;
+      SettleJunction(net, page, p, k1 ? k1 : k2, false);
+      CConnPoint* piece = NewPieceOf(m, p, b, page);
+      if (!piece) continue;
+      piece->SplitAttributesFrom(v);
+      other->AddSegment(piece);
+      v->SetEnd(p);
+      piece->TakeAttributesFrom(m);
+      InheritMark(piece, v, changed);
+      InheritMark(piece, m, changed);
+      Absorb(net, m, piece, changed);
+    } else {
+      v->TakeAttributesFrom(m);
+      InheritMark(v, m, changed);
+      Absorb(net, m, v, changed);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void CNetObject::Merge(CSchPage* page, CNetObject* other, CPtrDList* changed) {
+  if (!page || !other || !changed || other == this) return;
+
+  // 1. Junctions of other that this net already has: a junction of other
+  // to itself where this net ties itself, one to an object this net is
+  // already tied to there, or one to this net.
+  for (CJunction* j : VisibleJunctions(other->m_junctions)) {
+    if (!PtrListHolds(&other->m_junctions->list, j)) continue;
+    const CSchPoint p = PositionOf(j);
+    CSchObject* far = j->FindOtherEnd(other);
+    bool release = false;
+    if (!far) {
+      release = SameId(j->End(0).object, other) && SameId(j->End(1).object, other) && HasJunctionTo(this, page, p);
+    } else if (HasJunctionTo(far, page, p) || SameId(far, this)) {
+      j->Erase(nullptr);
+      DropFrom(CurrentVersion(far, page), j);
+      release = true;
+    }
+    if (!release) continue;
+    PtrListRemove(&other->m_junctions->list, j);
+    Dispose(page, j);
+  }
+
+  // 2. The other junctions of other, one at a time from the front.
+  while (CPtrDListNode* head = other->m_junctions->list.GetHead()) {
+    CJunction* r = static_cast<CJunction*>(head->data);
+    CPtrDListCursor cursor{head};
+    other->m_junctions->list.RemoveAt(cursor);
+    const CSchPoint p = PositionOf(r);
+    for (CConnPoint* q : LiveSegments(&m_segments)) {
+      if (!q->ContainsInside(p)) continue;
+      SplitSegmentAt(q, p, page, changed);
+      break;
+    }
+    CSchObject* far = r->FindOtherEnd(other);
+    const bool toItself = !far || SameId(far, other);
+    if (far && HasJunctionTo(far, page, p)) {
+      // The far object lets the junction go before the page releases it,
+      // so that nothing keeps a junction the page has deleted.
+      DropFrom(CurrentVersion(far, page), r);
+      Dispose(page, r);
+    } else if (toItself) {
+      r->ReplaceEnd(other, this, false);
+      AddConnection(r);
+    } else {
+      // A new junction stands for r at this level; r stays for undo.
+      far = CurrentVersion(far, page);
+      CJunction* copy = new CJunction;
+      if (copy->CopyFrom(page, r) != 0) {
+        delete copy;
+        continue;
       }
-    }
-    for (CConnPoint* piece : pieces) AddSegment(piece);
-  }
-  // Where three or more segment ends now meet the net shows a junction.
-  std::vector<CConnPoint*> live = LiveSegments(&m_segments);
-  for (CConnPoint* s : live) {
-    for (const CSchPoint& e : {s->GetStart(), s->GetEnd()}) {
-      int ends = 0;
-      for (CConnPoint* t : live)
-        if (t->HasEndAt(e)) ++ends;
-      if (ends < 3) continue;
-      bool has = false;
-      for (CJunction* j : JunctionsOf(m_junctions))
-        if (PositionOf(j) == e && SameId(j->End(0).object, this) && SameId(j->End(1).object, this)) has = true;
-      if (!has) AddJunctionAt(e, page);
+      far->ReplaceJunction(r, copy);
+      Dispose(page, r);
+      copy->AttachToPage(page, 0);
+      copy->ReplaceEnd(other, this, false);
+      if (!SameId(copy->FindOtherEnd(this), this) && !SameId(far, this)) AddConnection(copy);
     }
   }
-  for (CJunction* j : JunctionsOf(m_junctions)) j->UpdateDot();
+
+  // 3. The segments of other, in list order; pieces cut off a segment join
+  // the tail of other's list and are met in turn.
+  while (CPtrDListNode* head = other->m_segments.GetHead()) {
+    CConnPoint* v = static_cast<CConnPoint*>(head->data);
+    CPtrDListCursor cursor{head};
+    other->m_segments.RemoveAt(cursor);
+    if (other->m_labelSegment == v) other->m_labelSegment = nullptr;
+    if (!IsLive(v)) continue;
+    v->SetNet(nullptr);
+    if (v->GetId() != 0 && FindSegmentById(v->GetId())) {
+      // This net already holds that segment (another copy of it; id 0 is
+      // no id yet): the copy only names this net as its owner, and leaves
+      // with the list.
+      v->AddFlags(SCHOBJ_RETIRED);
+      v->SetNet(this);
+      if (!PtrListHolds(changed, v)) changed->AddTail(v);
+      continue;
+    }
+    SplitAtEndsOf(this, v, page, changed);
+    if (JoinOverlaps(this, other, v, page, changed)) continue;
+    JoinSegmentEnds(other, v, v->GetStart(), v->GetEnd(), changed, page);
+    AddSegment(v);
+  }
+
+  // 4. The segments that came over show the net's name.
+  if (CAttribute* label = FindAttrById(m_attributes, CAttribute::WK_LABEL, 0)) {
+    CAttribute shown(*label);
+    ApplyLabelAttribute(&shown, false);
+  }
   other->RecalcBounds();
   RecalcBounds();
-  return 0;
+}
+
+void CNetObject::MergeKeeping(CSchPage* page, CNetObject* other, CPtrDList* undo) {
+  if (undo || !page) {
+    Merge(page, other, undo);
+    return;
+  }
+  CPtrDList kept;
+  Merge(page, other, &kept);
+  for (CPtrDListNode* n = kept.GetHead(); n; n = n->next) page->AddEditCopy(static_cast<CSchObject*>(n->data));
+}
+
+void CNetObject::JoinSegmentEnds(CNetObject* other, CConnPoint* v, const CSchPoint& start, const CSchPoint& end,
+                                 CPtrDList* changed, CSchPage* page) {
+  if (!other || !v || !changed || !page) return;
+  const CSchPoint a = start;
+  CSchPoint b = end;
+  bool metA = false, metB = false;
+  for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next) {
+    CConnPoint* q = static_cast<CConnPoint*>(n->data);
+    if (!IsLive(q) || q == v || q->OverlapsCollinear(v)) continue;
+    bool met = false;
+    CSchPoint p;
+    if (!metA && q->IsOnSegment(a)) {
+      met = metA = true;
+      p = a;
+    } else if (!metB && q->IsOnSegment(b)) {
+      met = metB = true;
+      p = b;
+    }
+    if (met) {
+      const bool atStart = p == q->GetStart();
+      const bool atEnd = p == q->GetEnd();
+      const int kinds = BranchFlagsAt(q, atStart || !atEnd ? q->GetStart() : q->GetEnd());
+      if ((atStart || atEnd) && kinds && !(kinds & kRecordKinds)) {
+        // Segment ends already meet here without a junction: a third end
+        // makes it a branch of the net.
+        if (!RecordToOtherAt(other, p)) AddJunctionAt(p, page);
+      } else if (!atStart && !atEnd) {
+        if (CJunction* j = RecordToOtherAt(other, p))
+          ShowDot(j);
+        else
+          AddJunctionAt(p, page);
+        SplitSegmentAt(q, p, page, changed);
+      } else if (kinds & kOtherRecordKinds) {
+        ShowDot(FindJunctionAt(p));
+      }
+      continue;
+    }
+    // An end of q inside v: v is cut there, the rest of it goes to other.
+    for (const CSchPoint& e : {q->GetStart(), q->GetEnd()}) {
+      if (!v->ContainsInside(e)) continue;
+      other->SplitSegmentAt(v, e, page, changed);
+      b = v->GetEnd();
+      break;
+    }
+  }
 }

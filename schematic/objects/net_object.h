@@ -84,9 +84,22 @@ class CNetObject : public CSchObject {
   // Fills this new net as the page's copy of source; 0, or nonzero when a
   // segment cannot be copied.
   int CopyFromNet(CSchPage* page, CNetObject* source);
-  // Pours every junction and segment of other into this net (the editing
-  // tools' merge); fused segments go to undo flagged retired.
-  int MergeFrom(CSchPage* page, CNetObject* other, CPtrDList* undo);
+  // Joins other into this net on page: every junction and segment of other
+  // comes over, overlapping collinear segments become one, ends landing
+  // inside segments split them, junctions (dots shown) stand where ends
+  // meet a segment's middle or three ends meet. changed gets the segments
+  // whose mark (selection state) the join set at its head and the segments
+  // it took out, flagged retired, at its tail. Nothing happens without a
+  // page, other or list, or when other is this net.
+  void Merge(CSchPage* page, CNetObject* other, CPtrDList* changed);
+  // Ties segment v, just taken from other with ends start and end, to this
+  // net's segments: junctions where its ends meet them, splits where an end
+  // lands inside one (of theirs, or of v: the rest of v goes to other).
+  void JoinSegmentEnds(CNetObject* other, CConnPoint* v, const CSchPoint& start, const CSchPoint& end,
+                       CPtrDList* changed, CSchPage* page);
+  // Merge for the callers whose undo list may be missing: without one, what
+  // the join hands back goes to the page's work set.
+  void MergeKeeping(CSchPage* page, CNetObject* other, CPtrDList* undo);
 
   // ---- labels and attributes ----
   // Replaces the LABEL attribute; a copy with its display reset (the
@@ -195,9 +208,6 @@ class CNetObject : public CSchObject {
   // The split of RemoveSegment: the reached segments become a new net.
   void SplitOff(CSchPage* page, CConnPoint* s, CPtrDList* undo, const std::vector<CConnPoint*>& reached,
                 CNetObject** newNet);
-  // After MergeFrom fused a segment with ends into grown: every point where
-  // the net meets itself there stays a segment end.
-  void KeepMeetingPoints(CSchPage* page, CConnPoint* grown, const CSchPoint ends[2]);
 
   CJunctionList* m_junctions;
   CPtrDList m_segments;

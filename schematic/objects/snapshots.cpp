@@ -124,21 +124,30 @@ CSchObject* CWireSnapshot::NewEditCopy(CSchPage* page) {
 
 void* CWireSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetWireList()->AddTail(this) : nullptr; }
 
-// ---- the bus's snapshot ----
+// ---- the bus's variant ----
 
-CBusSnapshot::CBusSnapshot() { AddFlags(SCHOBJ_SNAPSHOT); }
+CBusSegVariant::CBusSegVariant() { AddFlags(SCHOBJ_SNAPSHOT); }
 
-// The bus snapshot never enters or leaves the page through the page's bus
-// operations: it stands in the bus list only through AddToPageList.
-int CBusSnapshot::AttachToPage(CSchPage*, int) { return 0; }
-int CBusSnapshot::DetachFromPage(CSchPage*, int) { return 0; }
-CSchObject* CBusSnapshot::Clone() { return new CBusSnapshot; }
+int CBusSegVariant::AttachToPage(CSchPage* page, int) {
+  if (!page) return 1;
+  if (PtrListHolds(page->GetBusList(), this))
+    page->SetCurrentLevel(this);
+  else
+    page->AddBus(this);
+  return 0;
+}
 
-CSchObject* CBusSnapshot::NewEditCopy(CSchPage* page) {
+int CBusSegVariant::DetachFromPage(CSchPage* page, int) {
+  if (page) page->RemoveBus(this);
+  return 0;
+}
+CSchObject* CBusSegVariant::Clone() { return new CBusSegVariant; }
+
+CSchObject* CBusSegVariant::NewEditCopy(CSchPage* page) {
   if (!page) return nullptr;
-  CBusSnapshot* copy = new CBusSnapshot;
+  CBusSegVariant* copy = new CBusSegVariant;
   copy->SetIdFrom(this);
   return copy;
 }
 
-void* CBusSnapshot::AddToPageList(CSchPage* page) { return page ? page->GetBusList()->AddTail(this) : nullptr; }
+void* CBusSegVariant::AddToPageList(CSchPage* page) { return page ? page->GetBusList()->AddTail(this) : nullptr; }

@@ -78,6 +78,8 @@ class CSnapshotOf : public Main {
   void DrawDragOutline(int, int, int, int) override {}
   void EraseDragOutline(int, int, int) override {}
   CAttribute* FindAttributeAt(const CSchPoint*, CSchObject**, int, int*) override { return nullptr; }
+  using Main::EditAttributes;
+  int EditAttributes(CSchematic*, CSchPage*, int) override { return 0; }
   int EditProperties(CSchematic*, CSchPage*, int*, int*) override { return 0; }
   int Highlight(int, int) override { return 0; }
   int Unhighlight(int, int) override { return 0; }
@@ -191,11 +193,13 @@ class CWireSnapshot : public CNetSnapshotOf<CWireSeg> {
   void* AddToPageList(CSchPage* page) override;
 };
 
-// The snapshot of a bus: an empty bus in the page's bus list; it is never
-// inserted into or removed from the page through the page's bus operations.
-class CBusSnapshot : public CNetSnapshotOf<CBusSeg> {
+// The variant of a bus: an empty bus standing in the page's bus list. It
+// enters the list as a bus does (the page marked modified, the page's
+// current level given) and leaves it without marking the page or letting
+// go of any junction.
+class CBusSegVariant : public CNetSnapshotOf<CBusSeg> {
  public:
-  CBusSnapshot();
+  CBusSegVariant();
   int AttachToPage(CSchPage* page, int mode) override;
   int DetachFromPage(CSchPage* page, int mode) override;
   CSchObject* Clone() override;

@@ -211,7 +211,7 @@ CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
   // the page flagged discarded and is kept for undo.
   CPtrDList merged;
   for (std::size_t i = 1; i < wires.size(); ++i) {
-    first->MergeFrom(this, wires[i], &merged);
+    first->Merge(this, wires[i], &merged);
     if (i < nodes.size()) {
       CPtrDListCursor cursor{nodes[i]};
       m_wires.RemoveAt(cursor);

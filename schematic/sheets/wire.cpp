@@ -121,7 +121,9 @@ CConnPoint* CWireSeg::NewSegment(const CSchPoint& point) { return new CWireConnP
 CNetObject* CWireSeg::NewNet() { return new CWireSeg; }
 
 CNetObject* CWireSeg::AbsorbWire(CSchPage* page, CNetObject* wire, CPtrDList* undo) {
-  MergeFrom(page, wire, undo);
+  // The join works on a page only.
+  if (!page || !wire || wire == this) return nullptr;
+  MergeKeeping(page, wire, undo);
   wire->DetachFromPage(page, 0);
   wire->AddFlags(SCHOBJ_RETIRED);
   if (undo) undo->AddTail(wire);

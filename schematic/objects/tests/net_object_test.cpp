@@ -640,10 +640,13 @@ struct RandomEdits {
     const int k = Rand(1, steps - 1);
     const CSchPoint p(a.x + (b.x - a.x) / steps * k, a.y + (b.y - a.y) / steps * k);
     // A split happens where something connects: never on a crossing, whose
-    // new ends would lie on the other segment without joining it.
+    // new ends would lie on the other segment without joining it. The net
+    // ties itself there in place of what connects (a bare point between
+    // two pieces in line is one a later join may close up again).
     for (CConnPoint* t : all)
       if (t != s && t->IsOnSegment(p)) return false;
     s->GetNet()->SplitSegmentAt(s, p, &page, nullptr);
+    s->GetNet()->AddJunctionAt(p, &page);
     return true;
   }
 

@@ -719,11 +719,13 @@ TEST(AnnotationInstance, SnapshotIsInert) {
   std::unique_ptr<CSchObject> snap(source.NewSnapshot(1));
   ASSERT_NE(snap, nullptr);
   EXPECT_TRUE(snap->GetFlags() & SCHOBJ_SNAPSHOT);
+  // The id is all it takes over: no turn, no position, no symbol.
   EXPECT_EQ(snap->GetId(), 6u);
-  EXPECT_EQ(snap->GetRotation(), 900);
+  EXPECT_EQ(snap->GetRotation(), 0);
+  EXPECT_EQ(snap->GetSymbol(), nullptr);
   const int delta[2] = {5, 5};
   snap->Move(delta);
-  EXPECT_EQ(*snap->GetPosition(), CSchPoint(10, 10));
+  EXPECT_EQ(*snap->GetPosition(), CSchPoint(0, 0));
   TestDir t;
   {
     CManagedFile out(CPathName(t.win("out.txt").c_str()), "wb");

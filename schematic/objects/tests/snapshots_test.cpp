@@ -7,8 +7,12 @@
 
 #include "common/managedfile.h"
 #include "platform/testing/testdir.h"
+#include "schematic/objects/annotation_instance.h"
+#include "schematic/objects/junction.h"
 #include "schematic/objects/snapshots.h"
 #include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/wire.h"
 
 namespace {
 namespace snapshots_test {
@@ -79,7 +83,7 @@ void CheckSnapshot(CPageObjList* (CSchPage::*list)()) {
 TEST(Snapshots, PartWireAndBusSnapshotsDoNothing) {
   CheckSnapshot<CPartSnapshot>(&CSchPage::GetPartList);
   CheckSnapshot<CWireSnapshot>(&CSchPage::GetWireList);
-  CheckSnapshot<CBusSnapshot>(&CSchPage::GetBusList);
+  CheckSnapshot<CBusSegVariant>(&CSchPage::GetBusList);
 }
 
 TEST(Snapshots, PortMarkerAndViewpointSnapshotsDoNothing) {
@@ -132,6 +136,133 @@ TEST(Snapshots, PortMarkerAndViewpointSnapshotsEnterAndLeaveTheirPageList) {
   CheckAttachDetach<CPortSnapshot>(&CSchPage::GetPortList);
   CheckAttachDetach<CMarkerSnapshot>(&CSchPage::GetMarkerList);
   CheckAttachDetach<CViewpointSnapshot>(&CSchPage::GetViewpointList);
+}
+
+// The variant of a plain symbol instance takes nothing but the id: no
+// symbol, position or turn. It is never hit or found in an area, adds
+// nothing to the page's extent, writes nothing; copying it for a page keeps
+// the id, cloning does not; leaving the page answers 0 even when it was not
+// there.
+TEST(Variants, PlainSymbolVariantStandsInWithItsIdAlone) {
+  CPlainSymbolInstance source("TB", nullptr, "v", 40, 40, 9);
+  std::unique_ptr<CSchObject> made(source.NewSnapshot(1));
+  auto* variant = dynamic_cast<CPlainSymbolVariant*>(made.get());
+  ASSERT_NE(variant, nullptr);
+  EXPECT_TRUE(variant->GetFlags() & SCHOBJ_SNAPSHOT);
+  EXPECT_EQ(variant->GetId(), 9u);
+  EXPECT_EQ(variant->GetSymbol(), nullptr);
+  EXPECT_EQ(*variant->GetPosition(), CSchPoint(0, 0));
+  EXPECT_EQ(variant->SetIdFrom(nullptr), 1);
+  EXPECT_EQ(variant->GetId(), 9u);
+
+  std::unique_ptr<CSchObject> clone(variant->Clone());
+  EXPECT_NE(dynamic_cast<CPlainSymbolVariant*>(clone.get()), nullptr);
+  EXPECT_EQ(clone->GetId(), 0u);
+  EXPECT_TRUE(clone->GetFlags() & SCHOBJ_SNAPSHOT);
+  CTestPage page;
+  EXPECT_EQ(variant->NewEditCopy(nullptr), nullptr);
+  std::unique_ptr<CSchObject> copy(variant->NewEditCopy(&page));
+  ASSERT_NE(dynamic_cast<CPlainSymbolVariant*>(copy.get()), nullptr);
+  EXPECT_EQ(copy->GetId(), 9u);
+  EXPECT_TRUE(copy->GetFlags() & SCHOBJ_SNAPSHOT);
+
+  EXPECT_EQ(variant->EditAttributes(nullptr, &page, 0), 0);  // no dialog
+  EXPECT_EQ(variant->DetachFromPage(&page, 0), 0);  // not there: still 0
+  EXPECT_FALSE(page.IsModified());
+  EXPECT_EQ(variant->AttachToPage(&page, 0), 0);
+  EXPECT_TRUE(PtrListHolds(page.GetTitleBlockList(), variant));
+  EXPECT_TRUE(page.IsModified());
+  int l = 0, t = 0, r = 0, b = 0;
+  EXPECT_EQ(page.GetExtent(&l, &t, &r, &b), 1);
+  SchHitRecord hit;
+  EXPECT_EQ(page.HitTest(CSchPoint(0, 0), &hit), nullptr);
+  CPtrDList selected;
+  page.SelectInRect(CSchRect(-100, -100, 100, 100), &selected);
+  EXPECT_EQ(selected.GetCount(), 0);
+  page.SetFlags(0);
+  EXPECT_EQ(variant->DetachFromPage(&page, 0), 0);
+  EXPECT_FALSE(PtrListHolds(page.GetTitleBlockList(), variant));
+  EXPECT_TRUE(page.IsModified());  // the page's own removal marks it
+}
+
+// A bus variant enters the bus list as a bus does (modified, current level)
+// and leaves it without marking the page or touching junctions; it links to
+// the principal object (the owner net) of what it is linked to.
+TEST(Variants, BusVariantEntersAndLeavesTheBusListQuietly) {
+  CTestPage page;
+  page.SetEditLevel(3);
+  CBusSeg bus;
+  bus.SetId(5, nullptr);
+  std::unique_ptr<CSchObject> made(bus.NewSnapshot(1));
+  auto* variant = dynamic_cast<CBusSegVariant*>(made.get());
+  ASSERT_NE(variant, nullptr);
+  EXPECT_EQ(variant->GetId(), 5u);
+  EXPECT_EQ(variant->AttachToPage(nullptr, 0), 1);
+  EXPECT_EQ(variant->AttachToPage(&page, 0), 0);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 1);
+  EXPECT_EQ(variant->GetEditStamp(), 3);
+  EXPECT_TRUE(page.IsModified());
+  EXPECT_EQ(variant->AttachToPage(&page, 0), 0);  // already there: listed once
+  EXPECT_EQ(page.GetBusList()->GetCount(), 1);
+  page.SetFlags(0);
+  EXPECT_EQ(variant->DetachFromPage(&page, 0), 0);
+  EXPECT_EQ(page.GetBusList()->GetCount(), 0);
+  EXPECT_FALSE(page.IsModified());
+  EXPECT_EQ(variant->DetachFromPage(&page, 0), 0);
+  EXPECT_FALSE(page.IsModified());
+
+  const CSchPoint a(0, 0);
+  auto* segment = new CNamedConnPoint(&a);
+  segment->SetEnd(CSchPoint(10, 0));
+  bus.AddSegment(segment);
+  EXPECT_EQ(variant->SetLink(nullptr), 1);
+  EXPECT_EQ(variant->SetLink(segment), 0);
+  EXPECT_EQ(variant->GetLink(), &bus);
+  EXPECT_EQ(variant->MeetBus(&bus, nullptr, &page, nullptr), nullptr);
+  EXPECT_EQ(variant->NewSegment(a), nullptr);
+  EXPECT_EQ(variant->EditAttributes(nullptr, &page, 0), 0);
+  page.ForgetObjects();
+}
+
+// Taking a bus off a page marks the page modified even when the bus was not
+// in its list, and lets every junction of the bus go: the far object drops
+// it and the page deletes it (made at level 0).
+TEST(Variants, TakingABusOffReleasesItsJunctionsAndMarksThePage) {
+  CTestPage page;
+  page.SetEditLevel(0);
+  CBusSeg absent;
+  EXPECT_EQ(absent.DetachFromPage(&page, 0), 0);
+  EXPECT_TRUE(page.IsModified());
+
+  page.SetFlags(0);
+  auto* bus = new CBusSeg;
+  bus->SetId(5, nullptr);
+  const CSchPoint a(0, 0);
+  auto* s = new CNamedConnPoint(&a);
+  s->SetEnd(CSchPoint(100, 0));
+  bus->AddSegment(s);
+  bus->AttachToPage(&page, 0);
+  auto* wire = new CWireSeg;
+  wire->SetId(6, nullptr);
+  const CSchPoint w(50, 0);
+  auto* ws = new CWireConnPoint(&w);
+  ws->SetEnd(CSchPoint(50, 50));
+  wire->AddSegment(ws);
+  wire->AttachToPage(&page, 0);
+  bus->JoinAt(&page, CSchPoint(50, 0), wire);
+  ASSERT_EQ(page.GetJunctionList()->GetCount(), 1);
+  ASSERT_EQ(wire->GetJunctions()->list.GetCount(), 1);
+  page.SetFlags(0);
+  EXPECT_EQ(bus->DetachFromPage(&page, 0), 0);
+  EXPECT_TRUE(page.IsModified());
+  EXPECT_EQ(page.GetBusList()->GetCount(), 0);
+  EXPECT_EQ(bus->GetJunctions()->list.GetCount(), 0);
+  EXPECT_EQ(wire->GetJunctions()->list.GetCount(), 0);
+  EXPECT_EQ(page.GetJunctionList()->GetCount(), 0);
+  EXPECT_EQ(page.GetRemovedList()->GetCount(), 0);
+  page.ForgetObjects();
+  delete bus;
+  delete wire;
 }
 
 }  // namespace snapshots_test

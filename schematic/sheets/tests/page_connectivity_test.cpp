@@ -44,7 +44,9 @@ struct Sheet {
 
   ~Sheet() {
     std::vector<CSchObject*> gone;
-    for (CPtrDListNode* n = edits.GetHead(); n; n = n->next) gone.push_back(static_cast<CSchObject*>(n->data));
+    // What the work set holds, the page's release deletes.
+    for (CPtrDListNode* n = edits.GetHead(); n; n = n->next)
+      if (!PtrListHolds(page.GetEditCopyList(), n->data)) gone.push_back(static_cast<CSchObject*>(n->data));
     edits.RemoveAll();
     page.ReleaseWorkSet();
     for (CSchObject* o : gone) {
@@ -175,8 +177,10 @@ TEST(PageConnectivity, WireMergeKeepsTheLabelThatWasThere) {
     ASSERT_EQ(2u, reporter.texts.size());
     EXPECT_EQ("Labeled wires merged. Label: A - selected as resulting label.", reporter.texts[0]);
     EXPECT_EQ("Labeled wires merged. Label: B - not used.", reporter.texts[1]);
-    // The segment that came with B shows the merged name.
-    EXPECT_EQ((std::vector<std::string>{"A", "A"}), ShownLabels(a));
+    // B's segment continues A's in line with nothing else at the meeting
+    // point: the two became one segment, which shows the merged name once.
+    EXPECT_EQ((std::vector<std::string>{"A"}), ShownLabels(a));
+    EXPECT_EQ(1, a->GetSegments()->GetCount());
     EXPECT_TRUE(b->GetFlags() & SCHOBJ_RETIRED);
   }
   {
@@ -210,7 +214,11 @@ TEST(PageConnectivity, AnOlderWireIsMergedThroughItsEditCopy) {
   EXPECT_EQ(sheet.page.GetEditLevel(), survivor->GetEditStamp());
   EXPECT_TRUE(old->GetFlags() & SCHOBJ_SUPERSEDED);
   EXPECT_EQ(1, old->GetSegments()->GetCount());
-  EXPECT_EQ(2, survivor->GetSegments()->GetCount());
+  // The two lie end to end in line: one segment from 0 to 40.
+  ASSERT_EQ(1, survivor->GetSegments()->GetCount());
+  auto* joined = static_cast<CConnPoint*>(survivor->GetSegments()->GetHead()->data);
+  EXPECT_EQ(CSchPoint(0, 0), joined->GetStart());
+  EXPECT_EQ(CSchPoint(40, 0), joined->GetEnd());
 }
 
 // Unlabelled buses go into labelled ones, whichever was placed first.
@@ -326,9 +334,9 @@ TEST(PageConnectivity, PlacedSegmentsLeaveOneWirePerConnectedPiece) {
     for (int i = 0; i < count; ++i) {
       // Horizontal, vertical or diagonal on a small grid, so that ends land
       // on ends and on middles and segments cross. A segment lying along
-      // another fuses with it and its ends vanish into the longer line, so
-      // the placed segments would no longer describe the page: none is
-      // placed along another.
+      // another, or continuing it in line, fuses with it and its ends vanish
+      // into the longer line, so the placed segments would no longer
+      // describe the page: none is placed in line with another it touches.
       const int x = rand(0, 6), y = rand(0, 6), len = rand(1, 4), kind = rand(0, 2);
       const Seg g{x, y, kind == 1 ? x : x + len, kind == 0 ? y : y + len};
       const CSchPoint a(g.x1, g.y1);
@@ -339,7 +347,7 @@ TEST(PageConnectivity, PlacedSegmentsLeaveOneWirePerConnectedPiece) {
         const CSchPoint b(h.x1, h.y1);
         CWireConnPoint other(&b);
         other.SetEnd(CSchPoint(h.x2, h.y2));
-        along = along || probe.OverlapsCollinear(&other);
+        along = along || probe.IsCollinearWith(&other);
       }
       if (along && !fusing) continue;
       placed.push_back(g);

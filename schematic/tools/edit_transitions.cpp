@@ -1,0 +1,171 @@
+// The state table of the schematic editing controller, row by row in the
+// order the controller searches it, and the modes of the handle drags by
+// the kind of item under the handle.
+#include "schematic/tools/edit_transitions.h"
+
+// Each row: mode, event, action, next mode (0 keeps the mode the action
+// left); the comment gives the row's number and its action.
+const SchEditTransition SchEditTransitions[kSchEditTransitionCount + 1] = {
+    {1, 0, 1, 1},  // 1 SelectAt
+    {1, 1, 35, 1},  // 2 AddAt
+    {1, 3, 33, 1},  // 3 EditAt
+    {1, 4, 3, 1},  // 4 ToggleAt
+    {1, 7, 23, 0},  // 5 none
+    {1, 8, 8, 12},  // 6 BeginDrag
+    {1, 12, 150, 1},  // 7 UpdateHandleCursor
+    {1, 2, 99, 1},  // 8 FinishTextEntry
+    {18, 0, 1, 18},  // 9 SelectAt
+    {18, 3, 45, 1},  // 10 EndZovad
+    {18, 2, 45, 1},  // 11 EndZovad
+    {18, 4, 3, 18},  // 12 ToggleAt
+    {2, 0, 12, 3},  // 13 WireStart
+    {2, 2, 14, 1},  // 14 WireAbort
+    {2, 3, 14, 1},  // 15 WireAbort
+    {2, 4, 12, 3},  // 16 WireStart
+    {2, 12, 15, 2},  // 17 WireFollow
+    {3, 0, 13, 3},  // 18 WireNext
+    {3, 2, 14, 1},  // 19 WireAbort
+    {3, 3, 16, 1},  // 20 WireEnd
+    {3, 8, 15, 3},  // 21 WireFollow
+    {3, 12, 15, 3},  // 22 WireFollow
+    {4, 0, 26, 5},  // 23 RewirePick
+    {4, 2, 28, 1},  // 24 RewireFinish
+    {4, 3, 28, 1},  // 25 RewireFinish
+    {4, 4, 26, 5},  // 26 RewirePick
+    {5, 0, 27, 5},  // 27 RewireNext
+    {5, 2, 28, 1},  // 28 RewireFinish
+    {5, 3, 30, 1},  // 29 RewireEnd
+    {5, 8, 29, 5},  // 30 RewireFollow
+    {5, 12, 29, 5},  // 31 RewireFollow
+    {6, 0, 31, 7},  // 32 BusStart
+    {6, 2, 14, 1},  // 33 WireAbort
+    {6, 3, 14, 1},  // 34 WireAbort
+    {6, 4, 31, 7},  // 35 BusStart
+    {6, 12, 15, 6},  // 36 WireFollow
+    {7, 0, 13, 7},  // 37 WireNext
+    {7, 2, 14, 1},  // 38 WireAbort
+    {7, 3, 16, 1},  // 39 WireEnd
+    {7, 8, 15, 7},  // 40 WireFollow
+    {7, 12, 15, 7},  // 41 WireFollow
+    {9, 0, 34, 9},  // 42 PlaceHere
+    {9, 2, 7, 1},  // 43 CancelPlace
+    {9, 3, 7, 1},  // 44 CancelPlace
+    {9, 8, 4, 9},  // 45 DragTo
+    {9, 12, 4, 9},  // 46 DragTo
+    {8, 0, 34, 8},  // 47 PlaceHere
+    {8, 2, 7, 1},  // 48 CancelPlace
+    {8, 3, 7, 1},  // 49 CancelPlace
+    {8, 8, 4, 8},  // 50 DragTo
+    {8, 12, 4, 8},  // 51 DragTo
+    {10, 0, 34, 10},  // 52 PlaceHere
+    {10, 2, 7, 1},  // 53 CancelPlace
+    {10, 3, 7, 1},  // 54 CancelPlace
+    {10, 8, 4, 10},  // 55 DragTo
+    {10, 12, 4, 10},  // 56 DragTo
+    {11, 0, 9, 1},  // 57 EndAreaSelect
+    {11, 4, 9, 1},  // 58 EndAreaSelect
+    {11, 2, 10, 1},  // 59 CancelArea
+    {11, 3, 9, 1},  // 60 EndAreaSelect
+    {11, 8, 11, 11},  // 61 TrackArea
+    {12, 0, 6, 1},  // 62 DropMove
+    {12, 4, 6, 1},  // 63 DropMove
+    {12, 2, 24, 19},  // 64 CancelDrag
+    {12, 8, 4, 12},  // 65 DragTo
+    {13, 0, 21, 1},  // 66 ZoomAt
+    {13, 2, 22, 1},  // 67 CancelZoom
+    {13, 3, 21, 13},  // 68 ZoomAt
+    {14, 0, 21, 1},  // 69 ZoomAt
+    {14, 2, 22, 1},  // 70 CancelZoom
+    {14, 3, 21, 14},  // 71 ZoomAt
+    {15, 0, 22, 1},  // 72 CancelZoom
+    {15, 2, 22, 1},  // 73 CancelZoom
+    {15, 3, 22, 1},  // 74 CancelZoom
+    {15, 8, 32, 16},  // 75 StartArea
+    {16, 0, 21, 1},  // 76 ZoomAt
+    {16, 2, 10, 1},  // 77 CancelArea
+    {16, 3, 0, 1},  // 78 none
+    {16, 8, 11, 16},  // 79 TrackArea
+    {17, 0, 21, 1},  // 80 ZoomAt
+    {17, 2, 22, 1},  // 81 CancelZoom
+    {17, 3, 21, 17},  // 82 ZoomAt
+    {19, 0, 0, 1},  // 83 none
+    {19, 4, 0, 1},  // 84 none
+    {20, 0, 70, 21},  // 85 BoxStart
+    {20, 2, 72, 1},  // 86 CancelShape
+    {20, 3, 70, 21},  // 87 BoxStart
+    {20, 4, 70, 21},  // 88 BoxStart
+    {21, 0, 71, 1},  // 89 BoxEnd
+    {21, 2, 72, 1},  // 90 CancelShape
+    {21, 3, 71, 1},  // 91 BoxEnd
+    {21, 4, 71, 1},  // 92 BoxEnd
+    {21, 11, 71, 1},  // 93 BoxEnd
+    {21, 10, 73, 21},  // 94 ShapeFollow
+    {21, 8, 73, 21},  // 95 ShapeFollow
+    {21, 12, 73, 21},  // 96 ShapeFollow
+    {22, 0, 80, 23},  // 97 CircleStart
+    {22, 2, 82, 1},  // 98 CircleCancel
+    {22, 3, 80, 23},  // 99 CircleStart
+    {22, 4, 80, 23},  // 100 CircleStart
+    {23, 0, 81, 1},  // 101 CircleEnd
+    {23, 2, 82, 1},  // 102 CircleCancel
+    {23, 3, 81, 1},  // 103 CircleEnd
+    {23, 4, 81, 1},  // 104 CircleEnd
+    {23, 11, 81, 1},  // 105 CircleEnd
+    {23, 10, 83, 23},  // 106 CircleFollow
+    {23, 8, 83, 23},  // 107 CircleFollow
+    {23, 12, 83, 23},  // 108 CircleFollow
+    {26, 0, 75, 27},  // 109 ArcStart
+    {26, 2, 78, 1},  // 110 ArcCancel
+    {26, 3, 75, 27},  // 111 ArcStart
+    {26, 4, 75, 27},  // 112 ArcStart
+    {27, 0, 77, 28},  // 113 ArcSecond
+    {27, 2, 78, 1},  // 114 ArcCancel
+    {27, 3, 77, 28},  // 115 ArcSecond
+    {27, 4, 77, 28},  // 116 ArcSecond
+    {27, 8, 79, 27},  // 117 ArcFollow
+    {27, 12, 79, 27},  // 118 ArcFollow
+    {28, 0, 76, 1},  // 119 ArcEnd
+    {28, 2, 78, 1},  // 120 ArcCancel
+    {28, 3, 76, 1},  // 121 ArcEnd
+    {28, 4, 76, 1},  // 122 ArcEnd
+    {28, 11, 76, 1},  // 123 ArcEnd
+    {28, 10, 79, 28},  // 124 ArcFollow
+    {28, 8, 79, 28},  // 125 ArcFollow
+    {28, 12, 79, 28},  // 126 ArcFollow
+    {24, 0, 85, 25},  // 127 PolylineStart
+    {24, 2, 87, 1},  // 128 PolylineCancel
+    {24, 3, 87, 1},  // 129 PolylineCancel
+    {24, 4, 85, 25},  // 130 PolylineStart
+    {24, 12, 88, 24},  // 131 PolylineFollow
+    {25, 0, 86, 25},  // 132 PolylineNext
+    {25, 2, 87, 1},  // 133 PolylineCancel
+    {25, 3, 89, 1},  // 134 PolylineEnd
+    {25, 8, 88, 25},  // 135 PolylineFollow
+    {25, 12, 88, 25},  // 136 PolylineFollow
+    {29, 0, 90, 1},  // 137 HandleDone
+    {29, 2, 87, 1},  // 138 PolylineCancel
+    {29, 11, 90, 1},  // 139 HandleDone
+    {29, 10, 88, 29},  // 140 PolylineFollow
+    {29, 8, 88, 29},  // 141 PolylineFollow
+    {30, 0, 95, 31},  // 142 TextBoxStart
+    {30, 2, 97, 1},  // 143 CancelShape
+    {30, 3, 95, 31},  // 144 TextBoxStart
+    {30, 4, 95, 31},  // 145 TextBoxStart
+    {31, 0, 96, 1},  // 146 TextBoxEnd
+    {31, 2, 97, 1},  // 147 CancelShape
+    {31, 3, 96, 1},  // 148 TextBoxEnd
+    {31, 4, 96, 1},  // 149 TextBoxEnd
+    {31, 11, 96, 1},  // 150 TextBoxEnd
+    {31, 10, 98, 31},  // 151 ShapeFollow
+    {31, 8, 98, 31},  // 152 ShapeFollow
+    {31, 12, 98, 31},  // 153 ShapeFollow
+    {0, 0, 0, 0},
+};
+
+const SchHandleDragMode SchHandleDragModes[kSchHandleDragModeCount + 1] = {
+    {1, 28},  // arc
+    {2, 21},  // box
+    {3, 23},  // circle
+    {4, 29},  // polyline
+    {0, 1},  // any other kind
+};
