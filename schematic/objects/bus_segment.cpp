@@ -375,13 +375,15 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
         const CSchPoint p = way == 0 ? w->GetStart() : way == 1 ? w->GetEnd() : way == 2 ? s->GetStart() : s->GetEnd();
         CConnPoint* touched = way < 2 ? s : w;
         if (!touched->IsOnSegment(p)) continue;
+        // A net that stays of an earlier level (no editable copy could be
+        // had) meets nothing: asking again would never end.
         if (IsOlderLevel(wire, page)) {
           CNetObject* copy = CurrentNet(wire, page);
-          return copy ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
+          return copy && !IsOlderLevel(copy, page) ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
         }
         if (IsOlderLevel(this, page)) {
           CNetObject* copy = CurrentNet(this, page);
-          return copy ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
+          return copy && !IsOlderLevel(copy, page) ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
         }
         if (LiesInside(touched, p)) {
           if (touched == s) {

@@ -16,6 +16,7 @@
 #include "schematic/objects/box_item.h"
 #include "schematic/objects/bus_segment.h"
 #include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/display_attrs.h"
 #include "schematic/sheets/edit_levels.h"
