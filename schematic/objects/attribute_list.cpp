@@ -46,6 +46,15 @@ void RemoveNode(CPtrDList* list, CPtrDListNode* node) {
 
 // ---- finding ----
 
+bool InFrontGroup(const CPtrDList* list, const void* item) {
+  if (!list || !list->GetFrontMark()) return false;
+  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
+    if (n->data == item) return true;
+    if (n->data == list->GetFrontMark()) break;
+  }
+  return false;
+}
+
 CAttribute* FindAttrByName(CPtrDList* list, const char* name, int mask) {
   if (!list || !name) return nullptr;
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {

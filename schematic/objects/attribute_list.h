@@ -43,6 +43,11 @@ int AddIfNew(CPtrDList* list, CAttribute* a);
 int ShareAll(CPtrDList* list, CPtrDList* from);
 int AppendAll(CPtrDList* list, CPtrDList* from);
 
+// Whether item lies in the group in front of list, from its head up to and
+// including its front mark: items the list shares with another owner (the
+// version its owner was copied from, a symbol).
+bool InFrontGroup(const CPtrDList* list, const void* item);
+
 // ---- removing and deleting ----
 void RemoveItem(CPtrDList* list, CGraphicItem* item);
 void RemoveCurrent(CPtrDList* list, CPtrDListIter& iter);

@@ -364,13 +364,15 @@ CNetObject* CBusSeg::MeetWire(CNetObject* wire, CPtrDList* wireSegments, CSchPag
         const CSchPoint p = way == 0 ? w->GetStart() : way == 1 ? w->GetEnd() : way == 2 ? s->GetStart() : s->GetEnd();
         CConnPoint* touched = way < 2 ? s : w;
         if (!touched->IsOnSegment(p)) continue;
+        // A net that stays of an earlier level (no editable copy could be
+        // had) meets nothing: asking again would never end.
         if (IsOlderCopy(wire, page)) {
           CNetObject* copy = wire->CurrentCopy(page);
-          return copy ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
+          return copy && !IsOlderCopy(copy, page) ? MeetWire(copy, copy->GetSegments(), page, undo) : nullptr;
         }
         if (IsOlderCopy(this, page)) {
           CNetObject* copy = CurrentCopy(page);
-          return copy ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
+          return copy && !IsOlderCopy(copy, page) ? copy->MeetWire(wire, wireSegments, page, undo) : nullptr;
         }
         if (LiesInside(touched, p)) {
           if (touched == s) {

@@ -118,12 +118,17 @@ void CConnPoint::DetachFrom(CNetObject* net) {
 void CConnPoint::TakeAttributesFrom(CConnPoint* other) {
   if (!other || !other->m_attributes) return;
   EnsureAttributes();
+  // The group in front of the other's list is shared with the version the
+  // other segment was copied from, which still owns it for undo: such an
+  // attribute is taken as a copy and never deleted here.
   for (CPtrDListNode* n = other->m_attributes->GetHead(); n; n = n->next) {
     CAttribute* a = static_cast<CAttribute*>(n->data);
-    if (FindMatchingAttr(m_attributes, a, 0))
-      delete a;
-    else
-      m_attributes->AddTail(a);
+    const bool owned = !InFrontGroup(other->m_attributes, a);
+    if (FindMatchingAttr(m_attributes, a, 0)) {
+      if (owned) delete a;
+    } else {
+      m_attributes->AddTail(owned ? a : a->CloneAttribute());
+    }
   }
   other->m_attributes->RemoveAll();
 }
@@ -144,9 +149,12 @@ void CConnPoint::SplitAttributesFrom(CConnPoint* source) {
     if (horizontal ? SegmentWithin(at.x, m_position.x, m_end.x) : SegmentWithin(at.y, m_position.y, m_end.y))
       moving.push_back(a);
   }
+  // One the source shares with the version it was copied from (the group in
+  // front of its list) stays that version's: this segment takes a copy.
   for (CAttribute* a : moving) {
+    const bool owned = !InFrontGroup(source->m_attributes, a);
     RemoveItem(source->m_attributes, a);
-    m_attributes->AddTail(a);
+    m_attributes->AddTail(owned ? a : a->CloneAttribute());
   }
 }
 

@@ -82,13 +82,17 @@ bool HasLabelAttribute(CConnPoint* s) {
 CNetObject::CNetObject()
     : m_junctions(new CJunctionList),
       m_labelSegment(nullptr),
-      m_bounds(-1, -1, 0, 0),
       m_linked(nullptr),
-      m_spare(nullptr) {
+      m_spare(nullptr),
+      m_bounds(-1, -1, 0, 0) {
   EnsureAttributes();
 }
 
 CNetObject::~CNetObject() {
+  if (CNetBoxWatcher* watcher = m_boxWatcher) {
+    m_boxWatcher = nullptr;
+    watcher->Released(this, m_boxWatchTag);
+  }
   while (CPtrDListNode* n = m_segments.GetHead()) {
     CConnPoint* s = static_cast<CConnPoint*>(n->data);
     CPtrDListCursor c{n};
@@ -109,32 +113,47 @@ int CNetObject::AddSegment(CConnPoint* s) {
   s->SetNet(this);
   s->AttachTo(this);
   if (!m_labelSegment && HasLabelAttribute(s)) m_labelSegment = s;
+  CSchRect bounds = m_bounds;
   for (const CSchPoint& p : {s->GetStart(), s->GetEnd()}) {
-    m_bounds.left = m_bounds.left == -1 ? p.x : std::min(m_bounds.left, p.x);
-    m_bounds.top = m_bounds.top == -1 ? p.y : std::min(m_bounds.top, p.y);
-    m_bounds.right = std::max(m_bounds.right, p.x);
-    m_bounds.bottom = std::max(m_bounds.bottom, p.y);
+    bounds.left = bounds.left == -1 ? p.x : std::min(bounds.left, p.x);
+    bounds.top = bounds.top == -1 ? p.y : std::min(bounds.top, p.y);
+    bounds.right = std::max(bounds.right, p.x);
+    bounds.bottom = std::max(bounds.bottom, p.y);
   }
-  m_position = m_bounds.TopLeft();
+  SetBounds(bounds);
   return 0;
 }
 
 void CNetObject::RecalcBounds() {
   std::vector<CConnPoint*> live = LiveSegments(&m_segments);
-  if (m_segments.GetCount() == 0) {
-    m_bounds = CSchRect(0, 0, 0, 0);
-  } else {
-    m_bounds = CSchRect(INT_MAX, INT_MAX, 0, 0);
+  CSchRect bounds(0, 0, 0, 0);
+  if (m_segments.GetCount() != 0) {
+    bounds = CSchRect(INT_MAX, INT_MAX, 0, 0);
     for (CConnPoint* s : live) {
       for (const CSchPoint& p : {s->GetStart(), s->GetEnd()}) {
-        m_bounds.left = std::min(m_bounds.left, p.x);
-        m_bounds.top = std::min(m_bounds.top, p.y);
-        m_bounds.right = std::max(m_bounds.right, p.x);
-        m_bounds.bottom = std::max(m_bounds.bottom, p.y);
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
       }
     }
   }
-  m_position = m_bounds.TopLeft();
+  SetBounds(bounds);
+}
+
+void CNetObject::SetBounds(const CSchRect& bounds) {
+  m_position = bounds.TopLeft();
+  if (bounds == m_bounds) return;
+  m_bounds = bounds;
+  if (m_boxWatcher) m_boxWatcher->BoxChanged(this, m_boxWatchTag);
+}
+
+void CNetObject::SetBoxWatcher(CNetBoxWatcher* watcher, int tag) {
+  CNetBoxWatcher* previous = m_boxWatcher;
+  const int previousTag = m_boxWatchTag;
+  m_boxWatcher = watcher;
+  m_boxWatchTag = watcher ? tag : 0;
+  if (previous && watcher && previous != watcher) previous->Released(this, previousTag);
 }
 
 static bool InBox(const CSchRect& box, const CSchPoint& p) {
@@ -1045,7 +1064,7 @@ int CNetObject::CanCommit(CSchPage* page) {
 
 int CNetObject::CopyFromNet(CSchPage* page, CNetObject* source) {
   if (!source) return 1;
-  m_bounds = source->m_bounds;
+  SetBounds(source->m_bounds);
   for (CPtrDListNode* n = source->m_segments.GetHead(); n; n = n->next) {
     CConnPoint* from = static_cast<CConnPoint*>(n->data);
     CConnPoint* copy = from->CopyForPage(page);

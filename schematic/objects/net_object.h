@@ -21,8 +21,23 @@
 
 class CConnPoint;
 class CDiagReporter;
+class CNetObject;
 class CPartPin;
 class CSymbolInstance;
+
+// What a net tells the one object that watches its bounding box (a page's
+// index of its nets' boxes): tag is the number the watcher gave the net.
+// BoxChanged follows every change of the box; Released comes when the net is
+// destroyed or another watcher takes it over (the net is then no longer
+// this watcher's, and is not to be asked anything in a destructor's call).
+class CNetBoxWatcher {
+ public:
+  virtual void BoxChanged(CNetObject* net, int tag) = 0;
+  virtual void Released(CNetObject* net, int tag) = 0;
+
+ protected:
+  ~CNetBoxWatcher() = default;
+};
 
 // Bits of BranchFlagsAt.
 enum NetBranchFlag : int {
@@ -124,6 +139,12 @@ class CNetObject : public CSchObject {
   CJunctionList* GetJunctions() const { return m_junctions; }
   CPtrDList* GetLinked() const { return m_linked; }
   const CSchRect& GetBoundingBox() const { return m_bounds; }
+  // The watcher of the box and its tag (null: none). Setting another
+  // watcher releases the net from the previous one; a watcher letting go
+  // sets null and is not told.
+  void SetBoxWatcher(CNetBoxWatcher* watcher, int tag);
+  CNetBoxWatcher* GetBoxWatcher() const { return m_boxWatcher; }
+  int GetBoxWatchTag() const { return m_boxWatchTag; }
 
   // ---- overrides of the root's table, in slot order ----
   CSchObject* Clone() override;
@@ -212,7 +233,14 @@ class CNetObject : public CSchObject {
   CJunctionList* m_junctions;
   CPtrDList m_segments;
   CConnPoint* m_labelSegment;
-  CSchRect m_bounds;
   CPtrDList* m_linked;
   void* m_spare;
+
+ private:
+  // Every change of the box goes through here, so that its watcher hears of it.
+  void SetBounds(const CSchRect& bounds);
+
+  CSchRect m_bounds;
+  CNetBoxWatcher* m_boxWatcher = nullptr;
+  int m_boxWatchTag = 0;
 };

@@ -17,17 +17,6 @@
 
 namespace {
 
-// The item lies in the list's front group (head up to and including the
-// front mark).
-bool InFrontGroup(CPtrDList* list, const void* item) {
-  if (!list || !list->GetFrontMark()) return false;
-  for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
-    if (n->data == item) return true;
-    if (n->data == list->GetFrontMark()) break;
-  }
-  return false;
-}
-
 // Puts a displaced attribute back into the attribute list: one shared with
 // another owner (a symbol's, or one taken over from another list) returns
 // to the front group; one the object owns goes behind it, where the list

@@ -16,6 +16,7 @@
 #include "schematic/objects/net_object.h"
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/sch_object.h"
+#include "schematic/sheets/net_box_index.h"
 #include "schematic/sheets/page_hit_index.h"
 #include "schematic/sheets/sheet_sizes.h"
 #include "schematic/symedit/symbol.h"
@@ -115,10 +116,15 @@ CSchPage::~CSchPage() {
   delete m_withdrawnTargets;
   delete m_auxList;
   delete m_hitIndex;
+  delete m_wireBoxes;
+  delete m_busBoxes;
   if (m_pageLoc && m_pageLoc->page == this) m_pageLoc->page = nullptr;
 }
 
 void CSchPage::Clear() {
+  // The indexes let go of the nets before they are destroyed.
+  for (CNetBoxIndex* index : {m_wireBoxes, m_busBoxes})
+    if (index) index->Reset();
   DeleteAttributes(m_attributes);
   for (CPageObjList* list : {&m_junctions, &m_parts, &m_ports, &m_wires, &m_graphics, &m_buses, &m_titleBlocks,
                              &m_viewpoints, &m_markers, &m_removedJunctions})
@@ -452,13 +458,16 @@ int CSchPage::RemovePort(CSchObject* port) {
 
 CSchObject* CSchPage::RemoveWire(CSchObject* wire) {
   ContentsChanged();
-  PtrListRemove(&m_wires, wire);
+  if (CNetObject* net = dynamic_cast<CNetObject*>(wire))
+    UnlistNet(&m_wires, net, false);
+  else
+    PtrListRemove(&m_wires, wire);
   return wire;
 }
 
 CNetObject* CSchPage::RemoveBus(CNetObject* bus) {
   ContentsChanged();
-  PtrListRemove(&m_buses, bus);
+  UnlistNet(&m_buses, bus, false);
   return bus;
 }
 

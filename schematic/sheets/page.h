@@ -22,6 +22,7 @@ class COutputDevice;
 class CString;
 class CJunction;
 class CManagedFile;
+class CNetBoxIndex;
 class CNetObject;
 class CPageHitIndex;
 class CPageLoc;
@@ -365,6 +366,14 @@ class CSchPage {
   // The same for buses, unlabelled ones merged into labelled ones: the
   // surviving bus when it is another than bus, else null.
   CNetObject* MergeBuses(CNetObject* bus, CPtrDList* edits);
+  // The merges find the nets whose box meets a net's through an index of
+  // the boxes of the wire and bus lists (sheets/net_box_index.*), which
+  // follows the page as it changes, edits open or not. A net leaves those
+  // lists only through RemoveWire, RemoveBus, the merges, Clear, or just
+  // before it is destroyed; anything else has the index built again. Tests
+  // comparing the merges with the plain walk of the lists switch it off.
+  // The previous value.
+  static int SetNetBoxIndexUse(int on);
   // Connects object to every object of the page that touches it (parts,
   // ports, viewpoints, markers, then the nets, which get list); flag 0 also
   // appends it to the page's list of its kind. 1 when anything joined.
@@ -610,6 +619,13 @@ class CSchPage {
   // What a merge took off the page goes to edits, or without that list
   // into the work set (once); merged is emptied.
   void KeepMerged(CPtrDList* merged, CPtrDList* edits);
+  // The box index of the wire or bus list, made when missing; null when its
+  // use is switched off.
+  CNetBoxIndex* NetBoxesOf(CPageObjList* list);
+  // Takes net off the wire or bus list, telling the list's index: the node
+  // the index knows, else the first holding net (from the tail with
+  // fromTail).
+  void UnlistNet(CPageObjList* list, CNetObject* net, bool fromTail);
   // A connectivity finding at a point of the page: an error, or a warning
   // when warning is nonzero, naming the design file and the page number.
   void ReportOnPage(int code, const std::string& text, const CSchPoint& at, int warning);
@@ -651,5 +667,7 @@ class CSchPage {
   unsigned long m_ownIds = 1;
   int m_blockReadError = 0;
   CPageHitIndex* m_hitIndex = nullptr;  // owned
+  CNetBoxIndex* m_wireBoxes = nullptr;  // owned
+  CNetBoxIndex* m_busBoxes = nullptr;   // owned
   std::uint64_t m_contentsGeneration = 1;
 };

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +31,7 @@
 #include "schematic/objects/part_base.h"
 #include "schematic/objects/symbol_instance.h"
 #include "schematic/sheets/connectivity_report.h"
+#include "schematic/sheets/net_box_index.h"
 #include "schematic/sheets/page.h"
 #include "schematic/sheets/port_instance.h"
 #include "schematic/symedit/symbol.h"
@@ -59,24 +61,87 @@ bool NetsTouch(CNetObject* a, CNetObject* b) {
   return false;
 }
 
+// What the walk of CollectTouching does with one net of the list.
+enum class Verdict { kPass, kTake, kNoCopy };
+
+Verdict Examine(CSchPage* page, CPageObjList* list, CNetObject* net, const CSchRect& box, CNetObject* other) {
+  if (other == net || !CBox::Intersect(box, other->GetBoundingBox(), nullptr)) return Verdict::kPass;
+  if (!list->IsVisible(other, true) || (other->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) return Verdict::kPass;
+  if (other->GetId() == net->GetId() || !NetsTouch(net, other)) return Verdict::kPass;
+  if (IsOlderLevel(other, page)) return other->CurrentCopy(page) ? Verdict::kPass : Verdict::kNoCopy;
+  return Verdict::kTake;
+}
+
+// The walk over the nets of list the box index answers for box, in list
+// order, asking the index again whenever it changed (a copy appended, a box
+// grown): the nets it skips are exactly those whose box misses box, which the
+// walk of the list passes at once. False when the index could not follow the
+// list; *noCopy when an older net had no copy.
+bool WalkIndexed(CSchPage* page, CPageObjList* list, CNetBoxIndex* index, CNetObject* net, const CSchRect& box,
+                 std::vector<CNetObject*>* out, std::vector<CPtrDListNode*>* nodes, bool* noCopy) {
+  CNetBoxIndex::Walk walk(index);
+  std::vector<int> near;
+  std::uint64_t asked = 0;
+  bool ever = false;
+  std::size_t next = 0;
+  int last = -1;
+  for (;;) {
+    if (!index->Follow(list)) return false;
+    if (!ever || index->GetVersion() != asked) {
+      near = index->Near(box);
+      asked = index->GetVersion();
+      ever = true;
+      next = static_cast<std::size_t>(std::upper_bound(near.begin(), near.end(), last) - near.begin());
+    }
+    if (next == near.size()) return true;
+    last = near[next++];
+    CNetObject* other = index->NetAt(last);
+    if (!other) continue;
+    switch (Examine(page, list, net, box, other)) {
+      case Verdict::kNoCopy:
+        *noCopy = true;
+        return true;
+      case Verdict::kTake:
+        out->push_back(other);
+        if (nodes) nodes->push_back(index->NodeAt(last));
+        break;
+      case Verdict::kPass:
+        break;
+    }
+  }
+}
+
 // The nets of list that touch net, in list order, walking the list as it
 // grows: a touching net of an earlier level is replaced by its editable
 // copy, which the walk meets further on. False when no copy can be had.
-bool CollectTouching(CSchPage* page, CPageObjList* list, CNetObject* net, std::vector<CNetObject*>* out,
-                     std::vector<CPtrDListNode*>* nodes = nullptr) {
+// With index (null: the list is walked) only the nets whose box meets net's
+// are visited.
+bool CollectTouching(CSchPage* page, CPageObjList* list, CNetBoxIndex* index, CNetObject* net,
+                     std::vector<CNetObject*>* out, std::vector<CPtrDListNode*>* nodes = nullptr) {
   const CSchRect box = net->GetBoundingBox();
+  if (index && index->Follow(list)) {
+    bool noCopy = false;
+    if (WalkIndexed(page, list, index, net, box, out, nodes, &noCopy)) return !noCopy;
+    // The list changed under the walk in a way the index could not follow.
+    // The walk starts again over the list: what the first one did (edit
+    // copies of older nets) is what the walk of the list does on its way,
+    // and the older nets it replaced are passed now, so the same nets are
+    // collected in the same order.
+    out->clear();
+    if (nodes) nodes->clear();
+  }
   for (CPtrDListNode* n = list->GetHead(); n; n = n->next) {
     // The wire and bus lists hold nets only.
-    CNetObject* other = static_cast<CNetObject*>(n->data);
-    if (other == net || !CBox::Intersect(box, other->GetBoundingBox(), nullptr)) continue;
-    if (!list->IsVisible(other, true) || (other->GetFlags() & (SCHOBJ_RETIRED | SCHOBJ_SUPERSEDED))) continue;
-    if (other->GetId() == net->GetId() || !NetsTouch(net, other)) continue;
-    if (IsOlderLevel(other, page)) {
-      if (!other->CurrentCopy(page)) return false;
-      continue;
+    switch (Examine(page, list, net, box, static_cast<CNetObject*>(n->data))) {
+      case Verdict::kNoCopy:
+        return false;
+      case Verdict::kTake:
+        out->push_back(static_cast<CNetObject*>(n->data));
+        if (nodes) nodes->push_back(n);
+        break;
+      case Verdict::kPass:
+        break;
     }
-    out->push_back(other);
-    if (nodes) nodes->push_back(n);
   }
   return true;
 }
@@ -101,6 +166,8 @@ void Unlist(CPtrDList* list, const void* object) {
     return;
   }
 }
+
+int g_netBoxIndexUse = 1;
 
 // A snapshot (or an object whose checks are skipped) is only listed: it
 // has no pins to join. True when that was all.
@@ -191,11 +258,39 @@ CNetObject* CSchPage::MergeTouchingNets(CNetObject* net, CPtrDList* undo) {
   return merged;
 }
 
+int CSchPage::SetNetBoxIndexUse(int on) {
+  const int previous = g_netBoxIndexUse;
+  g_netBoxIndexUse = on ? 1 : 0;
+  return previous;
+}
+
+CNetBoxIndex* CSchPage::NetBoxesOf(CPageObjList* list) {
+  if (!g_netBoxIndexUse) return nullptr;
+  CNetBoxIndex*& index = list == &m_wires ? m_wireBoxes : m_busBoxes;
+  if (!index) index = new CNetBoxIndex;
+  return index;
+}
+
+void CSchPage::UnlistNet(CPageObjList* list, CNetObject* net, bool fromTail) {
+  CNetBoxIndex* index = list == &m_wires ? m_wireBoxes : m_busBoxes;
+  CPtrDListNode* node = nullptr;
+  if (index && g_netBoxIndexUse && index->Follow(list)) node = index->NodeOf(net);
+  if (index) index->Forget(net);
+  if (node) {
+    CPtrDListCursor cursor{node};
+    list->RemoveAt(cursor);
+  } else if (fromTail) {
+    Unlist(list, net);
+  } else {
+    PtrListRemove(list, net);
+  }
+}
+
 CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
   if (!wire) return nullptr;
   std::vector<CNetObject*> wires;
   std::vector<CPtrDListNode*> nodes;  // of the touching wires in the wire list
-  if (!CollectTouching(this, &m_wires, wire, &wires, &nodes) || wires.empty()) return nullptr;
+  if (!CollectTouching(this, &m_wires, NetBoxesOf(&m_wires), wire, &wires, &nodes) || wires.empty()) return nullptr;
   // The given wire comes last, so that a wire moved onto another gives up
   // its label to the one that was there.
   wires.push_back(wire);
@@ -213,10 +308,11 @@ CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
   for (std::size_t i = 1; i < wires.size(); ++i) {
     first->Merge(this, wires[i], &merged);
     if (i < nodes.size()) {
+      if (m_wireBoxes) m_wireBoxes->Forget(wires[i]);
       CPtrDListCursor cursor{nodes[i]};
       m_wires.RemoveAt(cursor);
     } else {
-      Unlist(&m_wires, wires[i]);
+      UnlistNet(&m_wires, wires[i], true);
     }
     wires[i]->AddFlags(SCHOBJ_RETIRED);
     merged.AddTail(wires[i]);
@@ -233,7 +329,7 @@ CNetObject* CSchPage::MergeWires(CNetObject* wire, CPtrDList* edits) {
 CNetObject* CSchPage::MergeBuses(CNetObject* bus, CPtrDList* edits) {
   if (!bus) return nullptr;
   std::vector<CNetObject*> touching;
-  if (!CollectTouching(this, &m_buses, bus, &touching)) return nullptr;
+  if (!CollectTouching(this, &m_buses, NetBoxesOf(&m_buses), bus, &touching)) return nullptr;
   if (touching.empty()) return nullptr;
   // Unlabelled buses go first: they are merged into the labelled ones.
   std::vector<CNetObject*> buses{bus};

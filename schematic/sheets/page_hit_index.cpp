@@ -13,11 +13,6 @@
 
 namespace {
 
-// Grid limits: cells per side, and cells one entry may cover before it is
-// treated as unbounded (a border spans the whole sheet).
-constexpr long long kMaxSide = 2048;
-constexpr long long kMaxCellsPerEntry = 64;
-
 struct Extent {
   long long left = 0, top = 0, right = -1, bottom = -1;
   bool empty = true;
@@ -82,6 +77,20 @@ bool ByNumber(const CPageHitIndex::Entry& a, const CPageHitIndex::Entry& b) { re
 
 }  // namespace
 
+// ---- the grid's cells ----
+
+int GridCellShift(long long width, long long height, std::size_t entries) {
+  const long double perEntry = static_cast<long double>(width) * static_cast<long double>(height) /
+                               static_cast<long double>(std::max<std::size_t>(entries, 1));
+  const long long dense = static_cast<long long>(std::sqrt(perEntry));
+  const long long least =
+      std::max((width + kGridMaxSide - 1) / kGridMaxSide, (height + kGridMaxSide - 1) / kGridMaxSide);
+  int shift = 0;
+  while ((2LL << shift) <= dense) ++shift;
+  while ((1LL << shift) < least) ++shift;
+  return shift;
+}
+
 // ---- the index ----
 
 void CPageHitIndex::ListsOf(CSchPage* page, CPageObjList* out[8]) {
@@ -145,16 +154,8 @@ void CPageHitIndex::Build(CSchPage* page, std::uint64_t generation, int margin) 
   m_built = true;
   if (bounded.empty()) return;
 
-  // Square cells of a power of two (cell numbers are shifts): one to four
-  // per bounded entry, at most kMaxSide a side.
   const long long width = all.right - all.left + 1, height = all.bottom - all.top + 1;
-  const long double perEntry =
-      static_cast<long double>(width) * static_cast<long double>(height) / static_cast<long double>(bounded.size());
-  const long long dense = static_cast<long long>(std::sqrt(perEntry));
-  const long long least = std::max((width + kMaxSide - 1) / kMaxSide, (height + kMaxSide - 1) / kMaxSide);
-  m_shift = 0;
-  while ((2LL << m_shift) <= dense) ++m_shift;
-  while ((1LL << m_shift) < least) ++m_shift;
+  m_shift = GridCellShift(width, height, bounded.size());
   m_originX = all.left;
   m_originY = all.top;
   m_columns = ((width - 1) >> m_shift) + 1;
@@ -174,7 +175,7 @@ void CPageHitIndex::Build(CSchPage* page, std::uint64_t generation, int margin) 
                   ColumnOf(static_cast<long long>(item.right) + m_margin),
                   RowOf(static_cast<long long>(item.top) - m_margin),
                   RowOf(static_cast<long long>(item.bottom) + m_margin)};
-    if ((f.c1 - f.c0 + 1) * (f.r1 - f.r0 + 1) > kMaxCellsPerEntry) {
+    if ((f.c1 - f.c0 + 1) * (f.r1 - f.r0 + 1) > kGridMaxCellsPerEntry) {
       m_unbounded.push_back(item.entry);
       continue;
     }

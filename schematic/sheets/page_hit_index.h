@@ -26,12 +26,23 @@
 // changed in place then.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CPageObjList;
 class CSchObject;
 class CSchPage;
+
+// Limits of the grids over a page: cells per side, and cells one entry may
+// cover before it is searched every time instead (a border spans the sheet).
+constexpr long long kGridMaxSide = 2048;
+constexpr long long kGridMaxCellsPerEntry = 64;
+
+// The side of square cells (a power of two, given as its shift) for a grid
+// over width by height page units holding entries boxes: one to four cells
+// per entry, at most kGridMaxSide cells a side.
+int GridCellShift(long long width, long long height, std::size_t entries);
 
 class CPageHitIndex {
  public:

@@ -550,6 +550,57 @@ TEST(BusSegment, EarlierLevelBusAbsorbsThroughItsEditCopy) {
   EXPECT_STREQ(result->GetLabel(), "A[0:3]");
 }
 
+// A label attribute that counts its destruction.
+struct CountedLabel : CAttribute {
+  CountedLabel(const char* value, int* gone) : CAttribute(CAttribute::WK_LABEL, value, 13), gone(gone) {}
+  ~CountedLabel() override { ++*gone; }
+  int* gone;
+};
+
+// The segments of an edit copy share their attributes with the version kept
+// for undo: when such a segment fuses into another bus's segment, the shared
+// label stays that version's, alive and in its list.
+TEST(BusSegment, AFusedEditCopySegmentLeavesItsSharedLabelToTheOlderVersion) {
+  Sheet sheet;
+  int gone = 0;
+  CBusSeg* keep = sheet.Bus(5, {{0, 0, 100, 0}}, "A[0:3]");
+  CBusSeg* old = sheet.Bus(10, {{50, 0, 150, 0}});
+  auto* segment = static_cast<CConnPoint*>(old->GetSegments()->GetHead()->data);
+  CAttribute* label = new CountedLabel("A[0:3]", &gone);
+  Append(segment->GetAttributes(), label);
+  old->SetEditStamp(1);
+  sheet.page.SetEditLevel(2);
+  keep->SetEditStamp(2);
+  auto* copy = dynamic_cast<CBusSeg*>(old->BeginEdit(&sheet.page));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, old);
+  sheet.owned.emplace_back(copy);
+  EXPECT_EQ(keep->AbsorbBus(&sheet.page, copy, &sheet.undo), keep);
+  EXPECT_EQ(Segments(keep), (std::vector<std::string>{"0,0-150,0"}));
+  EXPECT_EQ(gone, 0);
+  EXPECT_EQ(FindAttrById(segment->GetAttributes(), CAttribute::WK_LABEL, 0), label);
+  auto* fused = static_cast<CConnPoint*>(keep->GetSegments()->GetHead()->data);
+  EXPECT_STREQ(GetAttrValueById(fused->GetAttributes(), CAttribute::WK_LABEL), "A[0:3]");
+}
+
+// A merge without an undo list hands what the join took out to the page's
+// work set: a piece split off in the open edit, already there, stays there
+// once (so the page destroys it once).
+TEST(BusSegment, AFusedSegmentStaysInTheWorkSetOnce) {
+  Sheet sheet;
+  CBusSeg* keep = sheet.Bus(5, {{40, 0, 200, 0}});
+  CBusSeg* other = sheet.Bus(10, {{0, 0, 100, 0}});
+  auto* first = static_cast<CConnPoint*>(other->GetSegments()->GetHead()->data);
+  CConnPoint* piece = other->SplitSegmentAt(first, CSchPoint(50, 0), &sheet.page, nullptr);
+  ASSERT_NE(piece, nullptr);
+  ASSERT_TRUE(PtrListHolds(sheet.page.GetEditCopyList(), piece));
+  keep->MergeKeeping(&sheet.page, other, nullptr);
+  EXPECT_EQ(Segments(keep), (std::vector<std::string>{"0,0-200,0"}));
+  int listed = 0;
+  for (CPtrDListNode* n = sheet.page.GetEditCopyList()->GetHead(); n; n = n->next) listed += n->data == piece;
+  EXPECT_LE(listed, 1);
+}
+
 TEST(BusSegment, RelabelledEndSegmentStartsABusOfItsOwn) {
   Sheet sheet;
   CBusSeg* bus = sheet.Bus(10, {{0, 0, 100, 0}, {100, 0, 100, 100}}, "A[0:3]");
