@@ -1474,9 +1474,11 @@ void CNetObject::Merge(CSchPage* page, CNetObject* other, CPtrDList* changed) {
       // so that nothing keeps a junction the page has deleted.
       DropFrom(CurrentVersion(far, page), r);
       Dispose(page, r);
-    } else if (toItself) {
+    } else if (toItself || r->GetEditStamp() < 1) {
+      // A junction to itself, or one no undo level keeps (a copy would take
+      // its place and it would be deleted at once), comes over as it is.
       r->ReplaceEnd(other, this, false);
-      AddConnection(r);
+      if (toItself || (!SameId(r->FindOtherEnd(this), this) && !SameId(far, this))) AddConnection(r);
     } else {
       // A new junction stands for r at this level; r stays for undo.
       far = CurrentVersion(far, page);
