@@ -304,6 +304,32 @@ TEST_F(SchEditControllerTest, ACheckpointDesignNamesItsCheckpoint) {
   SetSchematicList(nullptr);
 }
 
+TEST_F(SchEditControllerTest, TheRecoveryCopyLeavesTheDesignChanged) {
+  CSchematicList registry;
+  SetSchematicList(&registry);
+  dir.write("work/d.sch", DesignFileText({WirePageBlock(1, {{1, 2}})}, 3));
+  CSchematic* opened = nullptr;
+  ASSERT_EQ(registry.Open(dir.win("work/d.sch").c_str(), nullptr, nullptr, nullptr, &opened, 0), 0);
+  context->shownSchematic = opened;
+  context->currentPage = nullptr;
+  EXPECT_EQ(controller->AutoSave(), 0);  // unchanged: nothing written
+  EXPECT_FALSE(dir.exists("work/d.scv"));
+  EXPECT_TRUE(PromptIds().empty());
+  opened->MarkNeedsSave();
+  EXPECT_EQ(controller->AutoSave(), 0);
+  EXPECT_TRUE(dir.exists("work/d.scv"));
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29088, 29432}));
+  // The changes are still unsaved: the mark stays and closing asks.
+  EXPECT_EQ(controller->BuildCaption().substr(0, 6), "*d.sch");
+  kstv::testdriver::QueueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(controller->QueryClose(0), 0);
+  ASSERT_EQ(kstv::testdriver::MessageBoxLog().size(), 1u);
+  EXPECT_NE(kstv::testdriver::MessageBoxLog()[0].find("Save all changes to "), std::string::npos);
+  context->shownSchematic = nullptr;
+  registry.Release(&opened, 0);
+  SetSchematicList(nullptr);
+}
+
 // ---- painting and closing ----
 
 TEST_F(SchEditControllerTest, PaintingErasesAndDrawsThePage) {
