@@ -25,7 +25,10 @@
 #include "schematic/objects/tests/support/test_objects.h"
 #include "schematic/render/tests/recording_device.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/objects/display_map.h"
 #include "schematic/shell/editor_settings.h"
+#include "schematic/shell/page_border.h"
 #include "schematic/tools/edit_transitions.h"
 #include "schematic/tools/sch_edit_controller.h"
 
@@ -75,6 +78,8 @@ class SchEditControllerTest : public ::testing::Test {
     controller = new CSchEditController(window);
     window->SetController(controller);
     context = controller->GetPageContext();
+    savedSize = DefaultPageSizeSetting().m_value;
+    DefaultPageSizeSetting().m_value = 'A';  // the new page takes it
     page = new CSchPage(&design, nullptr);
     AddTestPage(&design, page);
     design.MarkLoaded(1);
@@ -95,6 +100,7 @@ class SchEditControllerTest : public ::testing::Test {
     g_orthogonal.m_value = savedToggles[0];
     g_orthogonal.m_changed = savedToggles[1];
     g_prompt.m_value = savedToggles[2];
+    DefaultPageSizeSetting().m_value = savedSize;
     context->shownSchematic = nullptr;
     context->currentPage = nullptr;
     delete window;
@@ -120,6 +126,7 @@ class SchEditControllerTest : public ::testing::Test {
   ActionLog log;
   std::vector<SchEditAction> previous;
   std::vector<int> savedToggles;
+  int savedSize = 0;
 };
 
 // ---- dispatch ----
@@ -342,6 +349,43 @@ TEST_F(SchEditControllerTest, PaintingErasesAndDrawsThePage) {
   controller->Paint(nullptr);
   ASSERT_EQ(device->Calls().size(), before + 1);
   EXPECT_EQ(device->Calls().back().name, "EraseBackground");
+}
+
+TEST_F(SchEditControllerTest, WithTheBorderShownOnlyThePageIsErased) {
+  const CBorderSizeSettings& row = CBorderSettings::ForLetter('A');
+  CDisplayElement& boundary = GetDisplayMap().GetItem(DE_PAGEBOUNDARY);
+  const std::vector<int> kept = {row.style->m_value, boundary.m_display};
+  ASSERT_EQ(page->GetSizeLetter(), 'A');
+  // Size A is 970 by 720 drawing units at scale 10.
+  const CSchRect rect(-20, -10, 2000, 1500);
+  const struct {
+    int style, shown;
+    std::vector<long long> erased;
+  } cases[] = {
+      {1, 1, {0, 0, 970, 720}},
+      {0, 1, {-20, -10, 2000, 1500}},
+      {1, 0, {-20, -10, 2000, 1500}},
+  };
+  for (const auto& c : cases) {
+    row.style->m_value = c.style;
+    boundary.m_display = c.shown;
+    device->Clear();
+    controller->Paint(&rect);
+    ASSERT_FALSE(device->Calls().empty());
+    EXPECT_EQ(device->Calls()[0].name, "EraseBackground");
+    EXPECT_EQ(device->Calls()[0].args, c.erased) << c.style << c.shown;
+  }
+  row.style->m_value = kept[0];
+  boundary.m_display = kept[1];
+}
+
+TEST_F(SchEditControllerTest, ThePartNameIsKeptUnlessOnlyItsCaseDiffers) {
+  controller->SetPartName("R1k");
+  EXPECT_EQ(context->partName, "R1k");
+  controller->SetPartName("r1K");
+  EXPECT_EQ(context->partName, "R1k");
+  controller->SetPartName(std::string(300, 'x').c_str());
+  EXPECT_EQ(context->partName, std::string(199, 'x'));
 }
 
 TEST_F(SchEditControllerTest, AnUnchangedDesignMayCloseAndAChangedOneAsks) {
