@@ -58,18 +58,7 @@ int SelectAt(CSchEditController*, CPageEditContext* c, const CSchPoint* p) { ret
 class SchEditControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    DesktopReset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "SchEditControllerTest";
-    WNDCLASS existing{};
-    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
-      ASSERT_TRUE(RegisterClass(&wc));
-    }
-    hwnd = CreateWindow("SchEditControllerTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                        nullptr, nullptr);
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "SchEditControllerTest", WS_POPUP | WS_VISIBLE, 300, 200);
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     kstv::testdriver::ClearMessageBoxLog();

@@ -76,18 +76,7 @@ class ViewDevice : public CRecordingDevice {
 class ZoomCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    DesktopReset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "ZoomCommandsTest";
-    WNDCLASS existing{};
-    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
-      ASSERT_TRUE(RegisterClass(&wc));
-    }
-    hwnd = CreateWindow("ZoomCommandsTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                        nullptr);
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "ZoomCommandsTest", WS_POPUP | WS_VISIBLE, 400, 300);
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     saved = {g_viewFitPercent.m_value, g_zoomDelta.m_value, g_prompt.m_value, DefaultPageSizeSetting().m_value};
