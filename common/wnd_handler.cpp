@@ -40,6 +40,53 @@ int CWndHandler::EndPageEdit() { return 1; }
 int CWndHandler::Close() { return 0; }
 CWndHandler* CWndHandler::Activate() { return nullptr; }
 
+int CWndHandler::OnScrollMessage(unsigned scrollWord, int, int vertical) {
+  const int code = static_cast<int>(scrollWord & 0xFFFF);
+  int position = -1;
+  switch (code) {
+    case 0: case 1: case 2: case 3: case 6: case 7:
+      break;
+    case 4: case 5:
+      position = static_cast<int>((scrollWord >> 16) & 0xFFFF);
+      break;
+    default:
+      return static_cast<int>(scrollWord);
+  }
+  if (vertical) OnVScroll(code, position);
+  else OnHScroll(code, position);
+  return 0;
+}
+
+LRESULT CWndHandler::DefaultWindowProc(int, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void CWndHandler::Hook9(int, int) {}
+void CWndHandler::Hook12(int, int) {}
+void CWndHandler::Hook13(int, int, int) {}
+void CWndHandler::Hook16(int, int, int) {}
+int CWndHandler::Query19(int, int) { return 1; }
+int CWndHandler::Query20() { return 0; }
+int CWndHandler::Query21(int) { return 1; }
+void CWndHandler::Hook22(int, int, int, int) {}
+void CWndHandler::Hook23(int, int) {}
+void CWndHandler::Hook24(int, int) {}
+void CWndHandler::Hook26(int, int, int) {}
+void CWndHandler::Hook27(int) {}
+void CWndHandler::Hook28(int, int, int) {}
+void CWndHandler::Hook30(int, int) {}
+void CWndHandler::Hook33(int) {}
+void CWndHandler::Hook34() {}
+void CWndHandler::Hook35(int, int) {}
+void CWndHandler::Hook36(int) {}
+int CWndHandler::Query37(int) { return 1; }
+void CWndHandler::Hook38(int) {}
+void CWndHandler::Hook39() {}
+int CWndHandler::Query41(int, int, int) { return -1; }
+int CWndHandler::Query42(int) { return 0; }
+int CWndHandler::Query43() { return 0; }
+int CWndHandler::Query44() { return 0; }
+
 bool CWndHandler::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const int x = LowWord(lParam), y = HighWord(lParam);
   const auto flags = static_cast<unsigned>(wParam);

@@ -62,6 +62,44 @@ class CWndHandler {
   // before, or null (the base).
   virtual CWndHandler* Activate();
 
+  // A scroll message's word split into its code (low half) and position
+  // (high half) for OnVScroll (vertical nonzero) or OnHScroll. Line, page,
+  // top, bottom and end codes (0-3, 6, 7) pass position -1, the thumb codes
+  // (4, 5) the high half. Another code makes no call and answers the word;
+  // otherwise 0.
+  virtual int OnScrollMessage(unsigned scrollWord, int ignored, int vertical);
+  // Hands the message to the window system's default handling of the
+  // window.
+  virtual LRESULT DefaultWindowProc(int ignored, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Further operations no handler of ours overrides yet; each keeps its
+  // place and default (hooks do nothing, queries answer as written).
+  virtual void Hook9(int, int);
+  virtual void Hook12(int, int);
+  virtual void Hook13(int, int, int);
+  virtual void Hook16(int, int, int);
+  virtual int Query19(int, int);          // 1
+  virtual int Query20();                  // 0
+  virtual int Query21(int);               // 1
+  virtual void Hook22(int, int, int, int);
+  virtual void Hook23(int, int);
+  virtual void Hook24(int, int);
+  virtual void Hook26(int, int, int);
+  virtual void Hook27(int);
+  virtual void Hook28(int, int, int);
+  virtual void Hook30(int, int);
+  virtual void Hook33(int);
+  virtual void Hook34();
+  virtual void Hook35(int, int);
+  virtual void Hook36(int);
+  virtual int Query37(int);               // 1
+  virtual void Hook38(int);
+  virtual void Hook39();
+  virtual int Query41(int, int, int);     // -1
+  virtual int Query42(int);               // 0
+  virtual int Query43();                  // 0
+  virtual int Query44();                  // 0
+
   // Routes one message of the window to the operations above; true with
   // *result set when it was handled, false for the default handling.
   bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

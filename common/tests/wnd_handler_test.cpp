@@ -28,6 +28,8 @@ class Recorder : public CWndHandler {
   void OnSize(int type, int w, int h) override { Add("size", w, h, static_cast<unsigned>(type)); }
   void OnScroll(int code, int pos, int id) override { Add("scroll", code, pos, static_cast<unsigned>(id)); }
   void Paint(HDC dc) override { Add("paint", dc != nullptr, 0, 0); }
+  void OnHScroll(int code, int pos) override { Add("h", code, pos, 0); }
+  void OnVScroll(int code, int pos) override { Add("v", code, pos, 0); }
   void Add(const char* what, int a, int b, unsigned c) {
     calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
   }
@@ -122,6 +124,32 @@ TEST_F(WndHandler, ThePointerIsPutAtAClientPointAndTheDefaultsAnswerNothingDone)
   EXPECT_EQ(handler->EndPageEdit(), 1);
   EXPECT_EQ(handler->Close(), 0);
   EXPECT_EQ(handler->Activate(), nullptr);
+  // The hooks and queries no handler overrides keep their answers.
+  EXPECT_EQ(handler->Query19(1, 2), 1);
+  EXPECT_EQ(handler->Query20(), 0);
+  EXPECT_EQ(handler->Query21(3), 1);
+  EXPECT_EQ(handler->Query37(4), 1);
+  EXPECT_EQ(handler->Query41(1, 2, 3), -1);
+  EXPECT_EQ(handler->Query42(1), 0);
+  EXPECT_EQ(handler->Query43(), 0);
+  EXPECT_EQ(handler->Query44(), 0);
+}
+
+TEST_F(WndHandler, AScrollMessageWordIsSplitIntoCodeAndPosition) {
+  // Word = position << 16 | code. Codes 0-3, 6 and 7 pass -1, the thumb
+  // codes 4 and 5 the high half; code 8 makes no call and comes back.
+  struct Case { unsigned code; int vertical; const char* call; };
+  const Case cases[] = {{0, 0, "h 0 -1 0"}, {1, 1, "v 1 -1 0"}, {2, 0, "h 2 -1 0"}, {3, 1, "v 3 -1 0"},
+                        {4, 0, "h 4 77 0"}, {5, 1, "v 5 77 0"}, {6, 0, "h 6 -1 0"}, {7, 1, "v 7 -1 0"}};
+  for (const Case& c : cases) {
+    handler->calls.clear();
+    EXPECT_EQ(handler->OnScrollMessage((77u << 16) | c.code, 0, c.vertical), 0);
+    ASSERT_EQ(handler->calls.size(), 1u) << c.code;
+    EXPECT_EQ(handler->calls[0], c.call);
+  }
+  handler->calls.clear();
+  EXPECT_EQ(handler->OnScrollMessage((77u << 16) | 8u, 0, 1), static_cast<int>((77u << 16) | 8u));
+  EXPECT_TRUE(handler->calls.empty());
 }
 
 }  // namespace wnd_handler_test

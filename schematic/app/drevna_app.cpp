@@ -38,6 +38,7 @@
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/sheets/page.h"
+#include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -97,27 +98,9 @@ CDocument* FirstDocument(CDocTemplate* docTemplate) {
   return p ? docTemplate->GetNextDoc(p) : nullptr;
 }
 
-// The page controller of a schematic window: it shows the context's page;
-// the drawing tools bring the editing.
-class CPageViewController : public CEditController {
- public:
-  explicit CPageViewController(CEditWindow* window) : m_window(window), m_context(window) {}
-  void HandleEvent(int, const CSchPoint*) override {}
-  void OnKey(int) override {}
-  void Paint(const CSchRect*) override {
-    if (m_context.currentPage && m_window->GetOutputDevice()) m_context.currentPage->Draw(m_window->GetOutputDevice());
-  }
-  int QueryClose(int) override { return 1; }
-  CEditContext* GetContext() override { return &m_context; }
-  int UpdateCaption() override { return 0; }
-  int AutoSave() override { return 0; }
-
- private:
-  CEditWindow* m_window;
-  CPageEditContext m_context;
-};
-
-CEditController* MakePageController(CEditWindow* window) { return new CPageViewController(window); }
+// Every schematic window edits its page through the schematic editing
+// controller.
+CEditController* MakePageController(CEditWindow* window) { return new CSchEditController(window); }
 
 // The list of open designs asks the hub for every design file it opens and
 // gives it back when it closes; another program holding the file refuses

@@ -12,6 +12,7 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/design/schematic.h"
 #include "schematic/render/cursor_set.h"
+#include "schematic/view/zoom_commands.h"
 
 namespace {
 
@@ -118,12 +119,7 @@ KSTV_LATER(OnPush)
 KSTV_LATER(OnPop)
 KSTV_LATER(OnTop)
 KSTV_LATER(OnWhere)
-KSTV_LATER(OnZoomFit)
-KSTV_LATER_REPEAT(OnZoomArea)
-KSTV_LATER_REPEAT(OnZoomPrevious)
-KSTV_LATER_REPEAT(OnZoomEntirePage)
 KSTV_LATER(OnRedraw)
-KSTV_LATER(OnPan)
 KSTV_LATER(OnDisplayOptions)
 KSTV_LATER(OnPageSize)
 KSTV_LATER(OnAutoRepeat)
@@ -177,6 +173,20 @@ KSTV_LATER(OnToolbarEditSymbol)
 
 int CSchematicCommands::InsertPicture(CPageEditContext*, const char*, int) { return 0; }
 int CSchematicCommands::GoToPage(CPageEditContext*, int) { return 0; }
-int CSchematicCommands::OnZoomIn(CPageEditContext*, int, int) { return 0; }
-int CSchematicCommands::OnZoomOut(CPageEditContext*, int, int) { return 0; }
+// The toolbar's zoom buttons (mode 1) zoom at once; the menu's wait for a
+// point unless the command repeats.
+int CSchematicCommands::OnZoomIn(CPageEditContext* context, int mode, int repeat) {
+  return ZoomInOut(context, true, mode ? 1 : repeat);
+}
+int CSchematicCommands::OnZoomOut(CPageEditContext* context, int mode, int repeat) {
+  return ZoomInOut(context, false, mode ? 1 : repeat);
+}
+int CSchematicCommands::OnZoomFit(CPageEditContext* context) {
+  FitView(context, 0);
+  return 0;
+}
+int CSchematicCommands::OnZoomArea(CPageEditContext* context, int) { return ZoomArea(context); }
+int CSchematicCommands::OnZoomPrevious(CPageEditContext* context, int) { return ZoomPrevious(context); }
+int CSchematicCommands::OnZoomEntirePage(CPageEditContext* context, int) { return ZoomEntirePage(context); }
+int CSchematicCommands::OnPan(CPageEditContext* context) { return PanNewCentre(context); }
 int CSchematicCommands::PlaceMarker(CPageEditContext*, const char*) { return 0; }

@@ -40,3 +40,23 @@ void CEditContext::PushViewHistory() {
   m_viewHistory.push_back({origin.x, origin.y, zoom, GetPageNumber()});
   if (static_cast<int>(m_viewHistory.size()) > kViewHistorySize) m_viewHistory.erase(m_viewHistory.begin());
 }
+
+bool CEditContext::PopViewHistory() {
+  COutputDevice* device = GetCurrentOutputDevice();
+  if (!device) return false;
+  CSchPoint origin, size;
+  device->GetView(&origin, &size);
+  const int zoom = device->GetZoom();
+  while (!m_viewHistory.empty()) {
+    const ViewEntry entry = m_viewHistory.back();
+    m_viewHistory.pop_back();
+    if (entry.x == origin.x && entry.y == origin.y && entry.zoom == zoom) continue;
+    // The step that takes the current zoom back to the entry's.
+    if (entry.zoom != 0) device->Zoom((entry.zoom - zoom) * 100 / entry.zoom, nullptr);
+    CSchPoint now, extent;
+    device->GetView(&now, &extent);
+    device->Scroll(entry.x - now.x, entry.y - now.y);
+    return true;
+  }
+  return false;
+}

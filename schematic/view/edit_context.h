@@ -50,6 +50,11 @@ class CEditContext {
   // nothing when the latest entry already holds that view. The oldest entry
   // goes when there are more than kViewHistorySize.
   void PushViewHistory();
+  // Goes back to the latest entry that differs from the current output
+  // device's view (the equal ones on top are dropped on the way): the
+  // device zooms back to the entry's zoom and scrolls to its origin. true
+  // when an entry was applied.
+  bool PopViewHistory();
   const std::vector<ViewEntry>& GetViewHistory() const { return m_viewHistory; }
 
   CSchPoint cursor;      // page point of the last press (or shift + right press)

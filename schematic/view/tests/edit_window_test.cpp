@@ -81,18 +81,7 @@ class SizedContext : public CPageEditContext {
 class EditWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
-    setenv("KSTV_DISPLAY", "headless", 1);
-    DesktopReset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "EditWindowTest";
-    WNDCLASS existing{};
-    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
-      ASSERT_TRUE(RegisterClass(&wc));
-    }
-    hwnd = CreateWindow("EditWindowTest", "", WS_POPUP | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 300, 200,
-                        nullptr, nullptr, nullptr, nullptr);
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "EditWindowTest", WS_POPUP | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 300, 200);
     ASSERT_NE(hwnd, nullptr);
     StatusBarLog().clear();
     device = new ViewDevice;

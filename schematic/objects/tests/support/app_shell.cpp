@@ -29,6 +29,14 @@ CDrevnaApp::~CDrevnaApp() {
 CDrevnaApp* CDrevnaApp::Get() { return g_app; }
 CEditWindow* CDrevnaApp::GetActiveEditWindow() { return m_contents->activeWindow; }
 void CDrevnaApp::RefreshDesignViews(CSchematic* schematic) { m_contents->refreshedViews.push_back(schematic); }
+int CDrevnaApp::GetWindowIndex(CEditWindow* window, CSchematic*, int) {
+  auto it = m_contents->windowIndexes.find(window);
+  return it == m_contents->windowIndexes.end() ? 0 : it->second;
+}
+int CDrevnaApp::SyncPageWindows(CEditWindow* changed, CSchPage* page) {
+  m_contents->syncedPages.push_back({changed, page});
+  return 0;
+}
 void CDrevnaApp::ShowCommandName(int commandId) { m_contents->shownCommands.push_back(commandId); }
 CAutoPan* CDrevnaApp::GetAutoPan() { return m_contents->autoPan; }
 // The tests set the active window themselves.

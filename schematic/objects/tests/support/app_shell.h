@@ -19,6 +19,10 @@ struct CDrevnaApp::Contents {
   CEditWindow* activeWindow = nullptr;
   CAutoPan* autoPan = nullptr;
   std::vector<CSchematic*> refreshedViews;
+  // GetWindowIndex answers (0 for a window not in the map) and the
+  // SyncPageWindows calls.
+  std::map<const CEditWindow*, int> windowIndexes;
+  std::vector<std::pair<CEditWindow*, CSchPage*>> syncedPages;
   std::vector<int> shownCommands;
   std::map<CSchematic*, int> views;       // CountViews answers
   std::map<std::pair<CSchematic*, int>, int> pageViews;  // CountViews answers for a page

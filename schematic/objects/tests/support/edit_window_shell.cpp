@@ -1,5 +1,9 @@
 #include "schematic/objects/tests/support/edit_window_shell.h"
 
+#include <cstdlib>
+
+#include "platform/desktop/desktop.h"
+#include "platform/window/window.h"
 #include "schematic/objects/geometry.h"
 
 std::function<int(const char* path, const char* extension)> g_autosaveAnswer;
@@ -114,3 +118,18 @@ RecordingControllers::~RecordingControllers() { CEditWindow::SetPageControllerMa
 
 CScriptedEditWindow::CScriptedEditWindow(int mode, COutputDevice* device, HWND window, CView* view)
     : CEditWindow(mode, window, view, nullptr, device) {}
+
+HWND MakeHeadlessHostWindow(const std::string& desktopDir, const char* className, DWORD style, int width,
+                            int height) {
+  setenv("KSTV_DESKTOP", desktopDir.c_str(), 1);
+  setenv("KSTV_DISPLAY", "headless", 1);
+  DesktopReset();
+  WNDCLASS existing{};
+  if (!GetClassInfo(nullptr, className, &existing)) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = className;
+    if (!RegisterClass(&wc)) return nullptr;
+  }
+  return CreateWindow(className, "", style, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+}

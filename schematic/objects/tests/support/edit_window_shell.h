@@ -73,6 +73,13 @@ class RecordingControllers {
   CEditWindow::PageControllerMaker m_previous;
 };
 
+// Starts a headless desktop in the folder desktopDir and makes a visible
+// top-level window of className (registered with the default window
+// procedure when it is not yet) of the style and size given: the host of
+// an edit window under test. Null when it could not be made.
+HWND MakeHeadlessHostWindow(const std::string& desktopDir, const char* className, DWORD style, int width,
+                            int height);
+
 // An edit window on a device of the test's (owned), without a window
 // handle unless given, with the switches the tools set.
 class CScriptedEditWindow : public CEditWindow {

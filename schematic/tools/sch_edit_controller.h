@@ -1,0 +1,76 @@
+// The editing controller of a schematic edit window: it owns the window's
+// page edit context and runs every editing event through the state table
+// (edit_transitions.h): the context's mode and the event pick a row, the
+// row's action runs and the row's next mode follows. Keys switch the
+// editing toggles (F4-F9) or cancel the tool (Esc); painting draws the page
+// and what the mode shows on top; the caption names the design, its
+// changed mark, the page and the simulation state.
+#pragma once
+
+#include <string>
+
+#include "schematic/view/edit_controller.h"
+#include "schematic/view/page_edit_context.h"
+
+class CEditWindow;
+class CSchEditController;
+struct CSchPoint;
+
+// The application's busy state while a long operation runs (1 or 2, as a
+// netlist check sets it; 0 idle): editing events and keys are dropped
+// meanwhile.
+extern int g_schEditBusyState;
+
+// An action of the state table: 0 for success (the row's next mode then
+// follows), nonzero to keep the mode the action left.
+using SchEditAction = int (*)(CSchEditController* controller, CPageEditContext* context, const CSchPoint* point);
+// The highest action number a row names.
+constexpr int kSchEditActionLimit = 150;
+// Installs the routine of an action number (null: none, which counts as
+// success); answers the routine before. Numbers out of range are ignored.
+SchEditAction SetSchEditAction(int number, SchEditAction action);
+
+class CSchEditController : public CEditController {
+ public:
+  // A controller for window (not owned) with a new context in mode 1.
+  explicit CSchEditController(CEditWindow* window);
+  ~CSchEditController() override;
+
+  // Drops the event while the application is busy or nothing is loaded;
+  // otherwise runs the row of (mode, event) and brings the caption and the
+  // other windows of the page up to date after a change.
+  void HandleEvent(int event, const CSchPoint* point) override;
+  // Esc cancels the tool as a right click at the pointer does; F4-F9 set an
+  // editing toggle on (with Shift off) and show its prompt.
+  void OnKey(int virtualKey) override;
+  // Erases rect (null: everything) and draws the page in it, then what the
+  // mode shows on top.
+  void Paint(const CSchRect* rect) override;
+  // 1 when nothing is unsaved or the save question lets the window close;
+  // flag offers only Yes and No.
+  int QueryClose(int flag) override;
+  CEditContext* GetContext() override { return m_context; }
+  CPageEditContext* GetPageContext() const { return m_context; }
+  // Sets the frame's caption from the design and page shown. 0.
+  int UpdateCaption() override;
+  // Writes the recovery copy of a changed design: 0 or the error code.
+  int AutoSave() override;
+  // The part chosen for placing (at most 199 characters); a name that
+  // differs only in case is kept as it was.
+  void SetPartName(const char* name);
+  // The caption UpdateCaption sets.
+  std::string BuildCaption() const;
+
+  CEditWindow* GetWindow() const { return m_window; }
+
+  // The wire tool's change state: 2 idle, 0 after a start or a move, 1
+  // once a fixed segment raised the page's undo level.
+  int wireState = 2;
+
+ private:
+  // A changed page asks the other windows that show it to follow.
+  void SyncChangedPage();
+
+  CEditWindow* m_window;        // not owned
+  CPageEditContext* m_context;  // owned
+};

@@ -1,0 +1,337 @@
+// The zoom and pan commands on a headless edit window whose device keeps a
+// simple view (ZoomToRect shows the rectangle, Zoom adds its step to the
+// zoom and centres the view on the point given, Scroll moves the origin)
+// and writes down what it was asked. Expected rectangles are worked out by
+// hand (and checked with a few lines of Python) from the fit rule: with
+// f = 1 - sqrt(p / 100), low = lo - trunc(d * f / 2) (not below 0), high =
+// low + trunc(d / (1 - f)).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/testing/testdir.h"
+#include "platform/window/window.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/objects/conn_point.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/tests/support/app_shell.h"
+#include "schematic/objects/tests/support/edit_window_shell.h"
+#include "schematic/objects/tests/support/test_objects.h"
+#include "schematic/render/tests/recording_device.h"
+#include "schematic/sheets/page.h"
+#include "schematic/sheets/sheet_sizes.h"
+#include "schematic/sheets/wire.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/shell/page_border.h"
+#include "schematic/tools/sch_edit_controller.h"
+#include "schematic/view/zoom_commands.h"
+
+namespace {
+namespace zoom_commands_test {
+
+class ViewDevice : public CRecordingDevice {
+ public:
+  ViewDevice() {
+    m_origin = CSchPoint(0, 0);
+    m_extent = CSchPoint(400, 300);
+    SetZoomValue(100);
+  }
+  void GetPageSize(int* width, int* height) override {
+    *width = 508;
+    *height = 286;
+  }
+  void ZoomToRect(const CSchRect* rect) override {
+    rects.push_back(*rect);
+    m_origin = CSchPoint(rect->left, rect->top);
+    m_extent = CSchPoint(rect->right - rect->left, rect->bottom - rect->top);
+  }
+  void Zoom(int step, const CSchPoint* centre) override {
+    steps.push_back(step);
+    centres.push_back(centre ? *centre : CSchPoint(-1, -1));
+    SetZoomValue(GetZoom() + step);
+    if (centre) m_origin = CSchPoint(centre->x - m_extent.x / 2, centre->y - m_extent.y / 2);
+  }
+  void Scroll(int dx, int dy) override {
+    m_origin.x += dx;
+    m_origin.y += dy;
+  }
+  void SetView(CSchPoint origin, int zoom) {
+    m_origin = origin;
+    SetZoomValue(zoom);
+  }
+  CSchPoint Origin() {
+    CSchPoint origin, extent;
+    GetView(&origin, &extent);
+    return origin;
+  }
+  std::vector<CSchRect> rects;
+  std::vector<int> steps;
+  std::vector<CSchPoint> centres;
+};
+
+class ZoomCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hwnd = MakeHeadlessHostWindow(dir.host("desktop"), "ZoomCommandsTest", WS_POPUP | WS_VISIBLE, 400, 300);
+    ASSERT_NE(hwnd, nullptr);
+    StatusBarLog().clear();
+    saved = {g_viewFitPercent.m_value, g_zoomDelta.m_value, g_prompt.m_value, DefaultPageSizeSetting().m_value};
+    g_zoomDelta.m_value = 20;
+    g_prompt.m_value = 1;
+    DefaultPageSizeSetting().m_value = 'A';
+    device = new ViewDevice;
+    window = new CScriptedEditWindow(kEditWindowSchematicPage, device, hwnd);
+    auto* controller = new CSchEditController(window);
+    window->SetController(controller);
+    context = controller->GetPageContext();
+    page = std::make_unique<CSchPage>(&design, nullptr);
+    context->currentPage = page.get();
+    context->shownSchematic = &design;
+  }
+  void TearDown() override {
+    context->currentPage = nullptr;
+    context->shownSchematic = nullptr;
+    delete window;
+    CEditWindow::MakeCurrent(nullptr);
+    g_viewFitPercent.m_value = saved[0];
+    g_zoomDelta.m_value = saved[1];
+    g_prompt.m_value = saved[2];
+    DefaultPageSizeSetting().m_value = saved[3];
+    DestroyWindow(hwnd);
+    DesktopReset();
+  }
+  // A wire of orthogonal segments on the page.
+  void Wire(std::vector<CSchRect> segments) {
+    auto* wire = new CWireSeg;
+    wire->SetId(++nextId, nullptr);
+    for (const CSchRect& r : segments) {
+      CSchPoint a(r.left, r.top);
+      auto* s = new CWireConnPoint(&a);
+      s->SetEnd(CSchPoint(r.right, r.bottom));
+      s->SetId(++nextId, nullptr);
+      wire->AddSegment(s);
+    }
+    page->GetWireList()->AddTail(wire);
+    lastWire = wire;
+  }
+  CWireSeg* lastWire = nullptr;
+
+  kstv::testing::TestDir dir;
+  CDrevnaApp app;
+  HWND hwnd = nullptr;
+  ViewDevice* device = nullptr;
+  CScriptedEditWindow* window = nullptr;
+  CPageEditContext* context = nullptr;
+  TestSchematic design;
+  std::unique_ptr<CSchPage> page;
+  std::vector<int> saved;
+  unsigned long nextId = 0;
+};
+
+TEST_F(ZoomCommands, FitGivesTheDrawingItsShareOfTheWindow) {
+  Wire({CSchRect(100, 100, 300, 100), CSchRect(300, 100, 300, 200)});
+  int l = 0, t = 0, r = 0, b = 0;
+  ASSERT_EQ(page->GetExtent(&l, &t, &r, &b), 0);
+  ASSERT_EQ(CSchRect(l, t, r, b), CSchRect(100, 100, 300, 200));
+  const struct {
+    int percent;
+    CSchRect expected;
+  } cases[] = {
+      {100, CSchRect(100, 100, 300, 200)},  // f = 0: exactly the extent
+      {95, CSchRect(98, 99, 303, 201)},
+      {50, CSchRect(71, 86, 353, 227)},
+      {30, CSchRect(71, 86, 353, 227)},     // below 50 acts as 50
+      {120, CSchRect(100, 100, 300, 200)},  // above 100 acts as 100
+  };
+  for (const auto& c : cases) {
+    g_viewFitPercent.m_value = c.percent;
+    device->rects.clear();
+    EXPECT_EQ(FitView(context, 0), 0);
+    ASSERT_EQ(device->rects.size(), 1u) << c.percent;
+    EXPECT_EQ(device->rects[0], c.expected) << c.percent;
+    EXPECT_EQ(context->viewCentre.x, (c.expected.left + c.expected.right) / 2) << c.percent;
+  }
+}
+
+TEST_F(ZoomCommands, FitNeverGoesLeftOfTheOrigin) {
+  // x from 10 to 310 at 50 percent: 10 - trunc(300 * 0.2929 / 2) = -33,
+  // raised to 0; 0 + trunc(300 / 0.7071) = 424.
+  Wire({CSchRect(10, 100, 310, 100), CSchRect(310, 100, 310, 200)});
+  g_viewFitPercent.m_value = 50;
+  FitView(context, 0);
+  ASSERT_EQ(device->rects.size(), 1u);
+  EXPECT_EQ(device->rects[0], CSchRect(0, 86, 424, 227));
+}
+
+TEST_F(ZoomCommands, FitOfAnEmptyPageReturnsToTheOriginAtTheContextsZoom) {
+  context->zoom = 80;
+  device->SetView(CSchPoint(500, 500), 150);
+  EXPECT_EQ(FitView(context, 0), 0);
+  EXPECT_TRUE(device->rects.empty());
+  ASSERT_EQ(device->steps, std::vector<int>{0});
+  EXPECT_EQ(device->centres[0], CSchPoint(0, 0));
+  EXPECT_EQ(device->GetZoom(), 80);
+  EXPECT_EQ(context->viewCentre, CSchPoint(0, 0));
+  // A hidden window is left alone.
+  ShowWindow(hwnd, SW_HIDE);
+  EXPECT_EQ(FitView(context, 0), 1);
+}
+
+TEST_F(ZoomCommands, TheHistoryKeepsTwentyViewsAndGoesBackToTheLastThatDiffers) {
+  window->MakeCurrent();
+  for (int i = 0; i < 21; ++i) {
+    device->SetView(CSchPoint(i, 0), 100);
+    context->PushViewHistory();
+    context->PushViewHistory();  // unchanged: pushed once
+  }
+  ASSERT_EQ(context->GetViewHistory().size(), 20u);
+  EXPECT_EQ(context->GetViewHistory().front().x, 1) << "the oldest went";
+  // The top entry equals the current view and is dropped; the next one,
+  // origin (19, 0) at the same zoom, is scrolled to with a zoom step of 0.
+  device->SetView(CSchPoint(20, 0), 100);
+  device->steps.clear();
+  EXPECT_EQ(ZoomPrevious(context), 0);
+  EXPECT_EQ(device->steps, std::vector<int>{0});
+  EXPECT_EQ(device->Origin(), CSchPoint(19, 0));
+  EXPECT_EQ(context->GetViewHistory().size(), 18u);
+  // From 125 percent back to the entry (18, 0) at 100:
+  // (100 - 125) * 100 / 100 = -25.
+  device->SetView(CSchPoint(5, 5), 125);
+  device->steps.clear();
+  ZoomPrevious(context);
+  EXPECT_EQ(device->steps, std::vector<int>{-25});
+  EXPECT_EQ(device->Origin(), CSchPoint(18, 0));
+  EXPECT_EQ(context->zoom, 100);
+  EXPECT_EQ(context->GetViewHistory().size(), 17u);
+  // A history of the current view alone changes nothing.
+  CPageEditContext fresh(window);
+  fresh.PushViewHistory();
+  device->steps.clear();
+  EXPECT_FALSE(fresh.PopViewHistory());
+  EXPECT_TRUE(device->steps.empty());
+  EXPECT_TRUE(fresh.GetViewHistory().empty());
+}
+
+TEST_F(ZoomCommands, ZoomInWaitsForAPointWhenIdleAndZoomsAtOnceWhileAToolIsBusy) {
+  context->mode = 1;
+  EXPECT_EQ(ZoomInOut(context, true, 0), 0);
+  EXPECT_EQ(context->mode, 13);
+  EXPECT_TRUE(device->steps.empty());
+  EXPECT_EQ(PromptIds(), std::vector<int>{29001});
+  ZoomInOut(context, false, 0);  // waiting already: now for zoom out
+  EXPECT_EQ(context->mode, 14);
+  EXPECT_EQ(PromptIds().back(), 29002);
+  // A wire being drawn (mode 3): the zoom is about the pointer at (40, 30)
+  // (the recording device maps window points one to one).
+  LRESULT r = 0;
+  window->Dispatch(WM_MOUSEMOVE, 0, (30 << 16) | 40, &r);
+  context->mode = 3;
+  ZoomInOut(context, true, 0);
+  EXPECT_EQ(context->mode, 3);
+  EXPECT_EQ(device->steps, std::vector<int>{20});
+  EXPECT_EQ(device->centres[0], CSchPoint(40, 30));
+  EXPECT_EQ(context->zoom, 120);
+  EXPECT_EQ(context->GetViewHistory().size(), 1u);
+  // The toolbar's zoom out is immediate: about the view centre.
+  context->mode = 1;
+  ZoomInOut(context, false, 1);
+  EXPECT_EQ(device->steps, (std::vector<int>{20, -20}));
+  EXPECT_EQ(context->mode, 1);
+}
+
+TEST_F(ZoomCommands, EntirePageIncludesTheBorderMarginsWhenTheBorderShows) {
+  const CBorderSizeSettings& row = CBorderSettings::ForLetter('A');
+  CDisplayElement& boundary = GetDisplayMap().GetItem(DE_PAGEBOUNDARY);
+  const std::vector<int> kept = {row.style->m_value, row.hMargin->m_value, row.vMargin->m_value, boundary.m_display};
+  row.hMargin->m_value = 50;
+  row.vMargin->m_value = 40;
+  ASSERT_EQ(page->GetSizeLetter(), 'A');
+  // Size A is 970 by 720 drawing units at scale 10.
+  const struct {
+    int style, shown;
+    CSchRect expected;
+  } cases[] = {
+      {1, 1, CSchRect(-50, -40, 1020, 760)},
+      {0, 1, CSchRect(0, 0, 970, 720)},
+      {1, 0, CSchRect(0, 0, 970, 720)},
+  };
+  for (const auto& c : cases) {
+    row.style->m_value = c.style;
+    boundary.m_display = c.shown;
+    device->rects.clear();
+    ZoomEntirePage(context);
+    ASSERT_EQ(device->rects.size(), 1u);
+    EXPECT_EQ(device->rects[0], c.expected) << c.style << c.shown;
+  }
+  row.style->m_value = kept[0];
+  row.hMargin->m_value = kept[1];
+  row.vMargin->m_value = kept[2];
+  boundary.m_display = kept[3];
+}
+
+TEST_F(ZoomCommands, AreaAndPanWaitForTheUserOrZoomToTheDraggedArea) {
+  ZoomArea(context);
+  EXPECT_EQ(context->mode, 15);
+  PanNewCentre(context);
+  EXPECT_EQ(context->mode, 17);
+  EXPECT_EQ(PromptIds(), (std::vector<int>{29003, 29110}));
+  context->mode = 1;
+  context->selection.box = CSchRect(300, 200, 100, 50);  // dragged up and left
+  context->selection.boxShown = 1;
+  ZoomArea(context);
+  ASSERT_EQ(device->rects.size(), 1u);
+  EXPECT_EQ(device->rects[0], CSchRect(100, 50, 300, 200));
+  EXPECT_EQ(context->viewCentre, CSchPoint(200, 125));
+  EXPECT_EQ(context->mode, 1);
+}
+
+TEST_F(ZoomCommands, TheSelectionIsBroughtIntoViewByPanningOrZooming) {
+  // The view: origin (0, 0), 400 by 300.
+  BringSelectionIntoView(context);  // nothing selected: nothing happens
+  EXPECT_TRUE(context->GetViewHistory().empty());
+  const struct {
+    CSchRect wire;
+    const char* what;
+  } cases[] = {
+      {CSchRect(100, 100, 200, 100), "in view"},
+      {CSchRect(1000, 1000, 1100, 1000), "out of view, smaller: a pan"},
+      {CSchRect(1000, 1000, 2000, 1000), "wider than the view: a zoom"},
+  };
+  for (const auto& c : cases) {
+    device->SetView(CSchPoint(0, 0), 100);
+    device->rects.clear();
+    device->steps.clear();
+    device->centres.clear();
+    Wire({c.wire});
+    context->selection.objects.RemoveAll();
+    context->selection.objects.AddTail(lastWire);
+    context->selection.ComputeExtent();
+    CSchRect bounds;
+    ASSERT_EQ(context->selection.GetSelectionExtent(&bounds), 1) << c.what;
+    bounds.Normalize();
+    const size_t before = context->GetViewHistory().size();
+    EXPECT_EQ(BringSelectionIntoView(context), 0);
+    if (std::string(c.what) == "in view") {
+      EXPECT_TRUE(device->rects.empty());
+      EXPECT_TRUE(device->steps.empty());
+      EXPECT_EQ(context->GetViewHistory().size(), before);
+    } else if (device->rects.empty()) {
+      EXPECT_EQ(std::string(c.what), "out of view, smaller: a pan");
+      EXPECT_EQ(device->steps, std::vector<int>{0});
+      EXPECT_EQ(device->centres[0], CSchPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
+      EXPECT_EQ(context->GetViewHistory().size(), before + 1);
+    } else {
+      EXPECT_EQ(std::string(c.what), "wider than the view: a zoom");
+      EXPECT_EQ(device->rects[0], bounds);
+      EXPECT_TRUE(device->steps.empty());
+    }
+  }
+  context->selection.objects.RemoveAll();
+}
+
+}  // namespace zoom_commands_test
+}  // namespace

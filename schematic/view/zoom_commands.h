@@ -1,0 +1,32 @@
+// The view's zoom and pan commands and the two operations that show
+// something: fitting the drawing into the window and bringing the
+// selection into view. Each works on a page edit context and the output
+// device of its window; a command that needs a point or an area puts the
+// context into the waiting mode the editing controller completes (13 zoom
+// in, 14 zoom out, 15 zoom area, 17 pan).
+#pragma once
+
+class CPageEditContext;
+
+// Zoom in (in) or out by the zoomdelta setting. Not immediate and idle or
+// already waiting for a zoom or pan point: waits for the point. Otherwise
+// zooms at once, about the pointer while a tool is busy, else about the
+// view centre. 0.
+int ZoomInOut(CPageEditContext* context, bool in, int immediate);
+// Zooms to the selection's area when one is set, else waits for the area.
+// 0.
+int ZoomArea(CPageEditContext* context);
+// Goes back to the previous view of the history. 0.
+int ZoomPrevious(CPageEditContext* context);
+// Shows the whole page, its border margins included when the border shows.
+// 0.
+int ZoomEntirePage(CPageEditContext* context);
+// Waits for the point to pan to. 0.
+int PanNewCentre(CPageEditContext* context);
+// Fits the page's drawing into viewfitpercent (50..100) of the window; an
+// empty page goes back to the origin at the context's zoom. 1 when the
+// window is missing or hidden, else 0. quiet leaves the window unpainted.
+int FitView(CPageEditContext* context, int quiet);
+// Brings the selected objects into view: zooms to them when they do not
+// fit, else pans to their centre when they are not all in view. 0.
+int BringSelectionIntoView(CPageEditContext* context);
