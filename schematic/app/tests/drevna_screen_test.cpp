@@ -7,8 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +21,7 @@
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
 
 namespace {
 namespace drevna_screen_test {
@@ -38,10 +37,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   DesktopReset();
   dir.write("windows/kstv.ini", "[Tornvik]\n");
-  {
-    std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/demo.sch", std::ios::binary);
-    dir.write("work/demo.sch", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
+  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why)) << why;
@@ -111,10 +107,9 @@ Capture CaptureWindow(HWND window) {
 // (headless) process on the same design.
 Capture HeadlessHub() {
   Capture hub;
-  auto* app = new CDrevnaApp;
-  app->SetCommandLine({"drevna", "demo.sch"});
-  if (app->InitInstance()) {
-    td::RunUntilIdle();
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"demo.sch"}, &started);
+  if (started) {
     td::QueueDialogScript([&](HWND h) {
       hub = CaptureWindow(h);
       SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
@@ -123,13 +118,7 @@ Capture HeadlessHub() {
     td::RunUntilIdle();
   }
   td::ClearDialogScripts();
-  if (app->mainFrame && app->mainFrame->m_hWnd) app->mainFrame->DestroyWindow();
-  td::RunUntilIdle();
-  app->ExitInstance();
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  delete app;
+  drevna_program::StopProgram(app);
   return hub;
 }
 
@@ -163,10 +152,7 @@ TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   DesktopReset();
   dir.write("windows/kstv.ini", "[Tornvik]\n");
-  {
-    std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/demo.sch", std::ios::binary);
-    dir.write("work/demo.sch", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
+  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
   const Capture want = HeadlessHub();
   ASSERT_GT(want.width, 100);
   ASSERT_GT(want.height, 100);

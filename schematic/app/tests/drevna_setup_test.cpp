@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/view/drevna_view.h"
 
@@ -66,22 +65,12 @@ class DrevnaSetupTest : public ::testing::Test {
     dir_.write("windows/kstv.ini", "[Tornvik]\n");
     // Without its local libraries: the program's library list outlives one
     // application object, and these tests start several in one process.
-    std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/demo.sch", std::ios::binary);
-    dir_.write("work/demo.sch", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    app_ = new CDrevnaApp;
-    app_->SetCommandLine({"drevna", "/i", dir_.win("windows/kstv.ini"), "demo.sch"});
-    started_ = app_->InitInstance() != FALSE;
-    td::RunUntilIdle();
+    dir_.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+    app_ = drevna_program::StartProgram({"/i", dir_.win("windows/kstv.ini"), "demo.sch"}, &started_);
   }
   void TearDown() override {
     td::ClearDialogScripts();
-    if (app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
-    td::RunUntilIdle();
-    app_->ExitInstance();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    delete app_;
+    drevna_program::StopProgram(app_);
     DesktopReset();
     unsetenv("KSTV_DESKTOP");
   }
