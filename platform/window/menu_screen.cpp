@@ -63,7 +63,13 @@ std::string ItemText(HMENU menu, int index) {
   return t;
 }
 
-UINT ItemState(HMENU menu, int index) { return GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION); }
+// For a drop-down GetMenuState gives its item count in the high byte, where
+// the flags of plain items lie (eight items would read as MF_SEPARATOR): only
+// the low byte holds the drop-down's own flags.
+UINT ItemState(HMENU menu, int index) {
+  const UINT state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+  return (state & MF_POPUP) ? (state & 0xFF) : state;
+}
 
 bool Selectable(UINT state) { return !(state & MF_SEPARATOR); }
 bool Usable(UINT state) { return !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }

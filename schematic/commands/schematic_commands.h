@@ -116,17 +116,13 @@ class CSchematicCommands {
   int OnEditorConfiguration(CPageEditContext* context);
   int OnDisplayPreferences(CPageEditContext* context);
   int OnPanAndZoom(CPageEditContext* context);
-  int OnRestrictedOperations(CPageEditContext* context);
   int OnTranslators(CPageEditContext* context);
 
   // ---- Analysis ----
   int OnElectricalRuleCheck(CPageEditContext* context);
   int OnCreateNetlist(CPageEditContext* context);
   int OnEditStimuli(CPageEditContext* context);
-  int OnAnalysisSetup(CPageEditContext* context);
-  int OnLibraryFiles(CPageEditContext* context);
   int OnSimulate(CPageEditContext* context);
-  int OnProbeSetup(CPageEditContext* context);
   int OnRunProbe(CPageEditContext* context);
   int OnExamineNetlist(CPageEditContext* context);
   int OnExamineOutput(CPageEditContext* context);
@@ -154,7 +150,6 @@ class CSchematicCommands {
   int OnRunXactStep(CPageEditContext* context);
   int OnCreateAllXnf(CPageEditContext* context);
   int OnFindXilinxNet(CPageEditContext* context);
-  int OnFpgaSettings(CPageEditContext* context);
 
   // ---- Markers ----
   // symbolName: the marker symbol the setting of the row names.

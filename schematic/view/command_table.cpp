@@ -19,6 +19,8 @@
 #include "schematic/commands/schematic_commands.h"
 #include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
+#include "schematic/dialogs/analysis_setup_dialogs.h"
+#include "schematic/dialogs/setup_dialogs.h"
 #include "schematic/objects/display_map.h"
 #include "schematic/render/dib_picture.h"
 #include "schematic/sheets/page.h"
@@ -217,6 +219,58 @@ int WindowNew(CDrevnaView& v, CPageEditContext* c) {
   const int result = w->OpenSchematicView(c, nullptr, nullptr, nullptr);
   made->RefreshPageContext();
   if (CDrevnaDoc* doc = made->GetDrevnaDocument()) doc->UpdateFrameCounts();
+  return result;
+}
+
+// ---- the simulation set-up commands ----
+
+// The window the set-up commands work over: the active edit window, else
+// the view's own.
+CEditWindow* SetupWindow(CDrevnaView& v) {
+  CDrevnaApp* app = CDrevnaApp::Get();
+  CEditWindow* w = app ? app->GetActiveEditWindow() : nullptr;
+  return w ? w : v.GetEditWindow();
+}
+
+// Runs the set-up dialog of record of the analysis set of the window's root
+// design: 1 when it was confirmed (the set is then marked changed).
+int EditRecord(CEditWindow* w, int record) {
+  CSchematic* design = AnalysisDesignOf(w);
+  if (!design || !design->analyses) return 0;
+  return design->analyses->Edit(record, w->hwnd);
+}
+
+int AnalysisSetupRow(CDrevnaView& v, CPageEditContext*) { return AnalysisSetupCommand(SetupWindow(v)); }
+
+// Library and Include Files: the files the netlist names change what the
+// design simulates, so a confirmed dialog marks the root design modified.
+int LibraryIncludeFilesCommand(CDrevnaView& v, CPageEditContext*) {
+  CEditWindow* w = SetupWindow(v);
+  const int confirmed = EditRecord(w, CAnalysisSet::kLibrary);
+  if (confirmed == 1) {
+    AnalysisDesignOf(w)->SetModified(1);
+    w->Invalidate();
+  }
+  return confirmed;
+}
+
+int ZovadSetupRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kZovad); }
+
+int FpgaSettingsRow(CDrevnaView& v, CPageEditContext*) { return EditRecord(SetupWindow(v), CAnalysisSet::kXilinx); }
+
+// Restricted Operations on the view's design. A changed label flag changes
+// which wires are one net: the root design's time stamp is renewed, so the
+// nets are worked out again before the next netlist.
+int RestrictedOperationsRow(CDrevnaView& v, CPageEditContext*) {
+  CDrevnaDoc* doc = v.GetDrevnaDocument();
+  CSchematic* design = doc ? doc->design : nullptr;
+  CEditWindow* w = SetupWindow(v);
+  if (!design || !w) return 0;
+  const int result = RunRestrictedOperations(design, w->hwnd);
+  if (result == 2) {
+    design->Top()->SetChanged(1);
+    w->Invalidate();
+  }
   return result;
 }
 
@@ -442,16 +496,16 @@ const Row kRows[] = {
     {5384, OP(OnEditorConfiguration), 0, E, nullptr, nullptr},
     {33060, DisplayPreferences, 0, A, nullptr, nullptr},
     {5388, OP(OnPanAndZoom), 0, E, nullptr, nullptr},
-    {5389, OP(OnRestrictedOperations), 0, E, nullptr, nullptr},
+    {5389, RestrictedOperationsRow, 0, E, nullptr, nullptr},
     {5387, OP(OnTranslators), 0, E, nullptr, nullptr},
     // Analysis
     {5633, OP(OnElectricalRuleCheck), 0, E, nullptr, nullptr},
     {5634, OP(OnCreateNetlist), 0, E, nullptr, nullptr},
     {33017, OP(OnEditStimuli), 0, E, nullptr, nullptr},
-    {5636, OP(OnAnalysisSetup), 0, E, nullptr, nullptr},
-    {5637, OP(OnLibraryFiles), 0, E, nullptr, nullptr},
+    {5636, AnalysisSetupRow, 0, E, nullptr, nullptr},
+    {5637, LibraryIncludeFilesCommand, 0, E, nullptr, nullptr},
     {5638, OP(OnSimulate), 0, E, nullptr, nullptr},
-    {5640, OP(OnProbeSetup), 0, E, nullptr, nullptr},
+    {5640, ZovadSetupRow, 0, E, nullptr, nullptr},
     {5641, OP(OnRunProbe), 0, E, nullptr, nullptr},
     {5643, OP(OnExamineNetlist), 0, E, nullptr, nullptr},
     {5644, OP(OnExamineOutput), 0, E, nullptr, nullptr},
@@ -479,7 +533,7 @@ const Row kRows[] = {
     {33019, OP(OnRunXactStep), 0, E, nullptr, nullptr},
     {33020, OP(OnCreateAllXnf), 0, E, nullptr, nullptr},
     {33021, OP(OnFindXilinxNet), 0, E, nullptr, nullptr},
-    {33049, OP(OnFpgaSettings), 0, A, nullptr, nullptr},
+    {33049, FpgaSettingsRow, 0, A, nullptr, nullptr},
     // Markers
     {32861, MarkVoltage, R, E, nullptr, nullptr},
     {32862, MarkDifferential, R, E, nullptr, nullptr},

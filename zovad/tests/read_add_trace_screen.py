@@ -85,4 +85,5 @@ def main():
         print(readings[-1] if readings[-1] == expected.get(key) else readings[0])
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -148,6 +148,21 @@ TEST_F(MenuScreenTest, TheBarLiesBetweenCaptionAndClientAndItsItemsAreLaidOutByT
   SetMenu(frame_, bar_);
 }
 
+// A drop-down's item count comes in the high byte of its menu state: one of
+// eight items (0x800, as MF_SEPARATOR) is still laid out by its text.
+TEST_F(MenuScreenTest, ADropDownOfEightItemsIsLaidOutByItsText) {
+  HMENU view = CreatePopupMenu();
+  for (UINT i = 0; i < 8; ++i) AppendMenu(view, MF_STRING, 400 + i, "Item");
+  AppendMenu(bar_, MF_POPUP, reinterpret_cast<std::uintptr_t>(view), "&View");
+  ASSERT_EQ(GetMenuState(bar_, 2, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  std::vector<kstv::window::MenuItemView> items = kstv::window::MenuBarView(frame_);
+  ASSERT_EQ(items.size(), 3u);
+  // "View": 4 characters, 28 pixels and 6 on either side, after File and Edit.
+  EXPECT_EQ(items[2].rect.left, 80);
+  EXPECT_EQ(items[2].rect.right, 120);
+  EXPECT_EQ(items[2].state & MF_SEPARATOR, 0u);
+}
+
 TEST_F(MenuScreenTest, TheTestDriverTheMouseAndAMnemonicSendTheSameSequence) {
   ASSERT_TRUE(td::PickMenuItem(frame_, "File/New"));
   td::RunUntilIdle();

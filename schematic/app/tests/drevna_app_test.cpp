@@ -27,6 +27,7 @@
 #include "schematic/app/app.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
 #include "schematic/design/schematic.h"
 #include "schematic/sheets/page.h"
 #include "schematic/shell/editor_settings.h"
@@ -62,24 +63,13 @@ class DrevnaAppTest : public ::testing::Test {
 
   // Starts the application with the words after the program's name.
   bool Start(const std::vector<std::string>& words) {
-    std::vector<std::string> line{"drevna"};
-    line.insert(line.end(), words.begin(), words.end());
-    app_ = new CDrevnaApp;
-    app_->SetCommandLine(line);
-    const bool started = app_->InitInstance() != FALSE;
-    td::RunUntilIdle();
+    bool started = false;
+    app_ = drevna_program::StartProgram(words, &started);
     return started;
   }
 
   void Stop() {
-    if (!app_) return;
-    if (app_->mainFrame && app_->mainFrame->m_hWnd) app_->mainFrame->DestroyWindow();
-    td::RunUntilIdle();
-    app_->ExitInstance();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    delete app_;
+    drevna_program::StopProgram(app_);
     app_ = nullptr;
   }
 

@@ -1,13 +1,16 @@
 // The drevna program on a virtual X display: its main frame and one child
 // window for the design named on the command line; the titles read through
-// the test driver, the screen dumped with xwd.
+// the test driver, the screen dumped with xwd. Analysis > Setup chosen from
+// the keyboard with xdotool: the hub's title read by xprop, its words by
+// tesseract, its pixels those of the program's headless capture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "platform/testing/processes.h"
@@ -16,6 +19,9 @@
 #include "platform/testing/xvfb.h"
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/tests/drevna_program.h"
 
 namespace {
 namespace drevna_screen_test {
@@ -31,10 +37,7 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
   DesktopReset();
   dir.write("windows/kstv.ini", "[Tornvik]\n");
-  {
-    std::ifstream in(kstv::testing::SourceDir() + "/examples/designs/demo.sch", std::ios::binary);
-    dir.write("work/demo.sch", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
+  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
   kstv::testing::VirtualDisplay x;
   std::string why;
   ASSERT_TRUE(x.Start(xvfb, &why)) << why;
@@ -74,6 +77,164 @@ TEST(DrevnaOnScreen, TheMainFrameShowsOneChildWindowPerDocument) {
   programs.EndAll();
   DesktopReset();
   unsetenv("KSTV_DESKTOP");
+}
+
+// The pixels of a window as the program draws it headless: the window
+// with its non-client area, row by row.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<unsigned> pixels;  // 0xRRGGBB
+};
+
+Capture CaptureWindow(HWND window) {
+  Capture c;
+  RECT r{};
+  GetWindowRect(window, &r);
+  c.width = r.right - r.left;
+  c.height = r.bottom - r.top;
+  UpdateWindow(window);
+  HDC dc = GetWindowDC(window);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const COLORREF v = GetPixel(dc, x, y);
+      c.pixels.push_back((GetRValue(v) << 16) | (GetGValue(v) << 8) | GetBValue(v));
+    }
+  ReleaseDC(window, dc);
+  return c;
+}
+
+// The hub of Analysis > Setup in the application object run in this
+// (headless) process on the same design.
+Capture HeadlessHub() {
+  Capture hub;
+  bool started = false;
+  CDrevnaApp* app = drevna_program::StartProgram({"demo.sch"}, &started);
+  if (started) {
+    td::QueueDialogScript([&](HWND h) {
+      hub = CaptureWindow(h);
+      SendMessage(GetDlgItem(h, IDOK), BM_CLICK, 0, 0);
+    });
+    app->mainFrame->SendMessage(WM_COMMAND, 5636, 0);
+    td::RunUntilIdle();
+  }
+  td::ClearDialogScripts();
+  drevna_program::StopProgram(app);
+  return hub;
+}
+
+// A tool's output, "" when it failed.
+std::string Output(const std::vector<std::string>& command, bool withErrors = false) {
+  std::string out;
+  return kstv::testing::RunCapture(command, &out, withErrors) == 0 || withErrors ? out : "";
+}
+
+// The X window of title on the display DISPLAY names (looked up anew at
+// each call: windows come and go while a loaded machine catches up), 0
+// when there is none.
+unsigned long FindXWindow(const std::string& xdotool, const std::string& title) {
+  std::istringstream ids(Output({xdotool, "search", "--name", "^" + title + "$"}));
+  unsigned long id = 0;
+  ids >> id;
+  return id;
+}
+
+TEST(DrevnaOnScreen, SetupChosenFromTheKeyboardShowsTheHubAsItIsDrawnHeadless) {
+  const std::string xvfb = kstv::testing::FindTool("Xvfb"), xwd = kstv::testing::FindTool("xwd");
+  const std::string xdotool = kstv::testing::FindTool("xdotool"), xprop = kstv::testing::FindTool("xprop");
+  const std::string tesseract = kstv::testing::FindTool("tesseract");
+  KSTV_REQUIRE_TOOL(!xvfb.empty(), "Xvfb (xvfb)");
+  KSTV_REQUIRE_TOOL(!xwd.empty(), "xwd (x11-apps)");
+  KSTV_REQUIRE_TOOL(!xdotool.empty(), "xdotool");
+  KSTV_REQUIRE_TOOL(!xprop.empty(), "xprop (x11-utils)");
+  KSTV_REQUIRE_TOOL(!tesseract.empty(), "tesseract (tesseract-ocr)");
+  KSTV_REQUIRE_TOOL(kstv::testing::PythonHasModule("PIL"), "python3-pil");
+  kstv::testing::TestDir dir;
+  setenv("KSTV_DESKTOP", dir.host("desktop").c_str(), 1);
+  DesktopReset();
+  dir.write("windows/kstv.ini", "[Tornvik]\n");
+  dir.write("work/demo.sch", drevna_program::ExampleDesignText("demo.sch"));
+  const Capture want = HeadlessHub();
+  ASSERT_GT(want.width, 100);
+  ASSERT_GT(want.height, 100);
+  DesktopReset();
+
+  kstv::testing::VirtualDisplay x;
+  std::string why;
+  ASSERT_TRUE(x.Start(xvfb, &why, "1024x768x24")) << why;
+  const std::string oldDisplay = getenv("KSTV_DISPLAY") ? getenv("KSTV_DISPLAY") : "";
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("KSTV_DISPLAY");
+  kstv::testing::ChildProcesses programs;
+  const pid_t pid = programs.Spawn({kstv::testing::BinaryDir() + "/bin/drevna", "demo.sch"});
+  if (!oldDisplay.empty()) setenv("KSTV_DISPLAY", oldDisplay.c_str(), 1);
+  ASSERT_GT(pid, 0);
+  const std::string frameTitle = "Kestrava Tornvik - demo.sch";
+  ASSERT_TRUE(td::WaitUntil([&] { return FindXWindow(xdotool, frameTitle) != 0; }, 60000))
+      << "the frame did not reach the screen";
+
+  // Alt+A opens the Analysis menu, T chooses "Se&tup...". Keys sent before
+  // the frame takes them are lost: they are sent again while no hub shows
+  // after a long wait (sent to an open hub, Alt+A would press its AC Sweep).
+  unsigned long hub = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (hub == 0 && std::chrono::steady_clock::now() < until) {
+    const unsigned long frame = FindXWindow(xdotool, frameTitle);
+    if (frame != 0) {
+      Output({xdotool, "windowfocus", "--sync", std::to_string(frame)});
+      Output({xdotool, "key", "--clearmodifiers", "alt+a"});
+      Output({xdotool, "key", "t"});
+    }
+    td::WaitUntil([&] { return (hub = FindXWindow(xdotool, "Analysis Setup")) != 0; }, 10000);
+  }
+  ASSERT_NE(hub, 0u) << "no window \"Analysis Setup\" after Alt+A, T";
+  EXPECT_EQ(Output({xprop, "-display", x.name(), "-id", std::to_string(hub), "WM_NAME"}),
+            "WM_NAME(STRING) = \"Analysis Setup\"\n");
+
+  // The hub's place on the screen, then its pixels against the headless
+  // capture until they agree (painting may lag on a loaded machine).
+  std::string dump, problem;
+  int left = 0, top = 0;
+  const bool same = td::WaitUntil(
+      [&] {
+        std::istringstream shell(Output({xdotool, "getwindowgeometry", "--shell", std::to_string(hub)}));
+        std::string line;
+        while (std::getline(shell, line)) {
+          if (line.rfind("X=", 0) == 0) left = std::atoi(line.c_str() + 2);
+          if (line.rfind("Y=", 0) == 0) top = std::atoi(line.c_str() + 2);
+        }
+        if (!kstv::testing::DumpScreen(xwd, x, &dump)) {
+          problem = "xwd failed";
+          return false;
+        }
+        int differ = 0;
+        unsigned rgb = 0;
+        for (int py = 0; py < want.height; ++py)
+          for (int px = 0; px < want.width; ++px)
+            if (!kstv::testing::XwdPixel(dump, left + px, top + py, &rgb) ||
+                rgb != want.pixels[static_cast<std::size_t>(py) * want.width + px])
+              ++differ;
+        problem = std::to_string(differ) + " pixels differ from the headless capture";
+        return differ == 0;
+      },
+      30000);
+  EXPECT_TRUE(same) << problem;
+
+  // tesseract reads the hub's words in the screenshot.
+  dir.write("work/shot.xwd", dump);
+  const std::string words =
+      Output({"/usr/bin/python3", kstv::testing::SourceDir() + "/schematic/app/tests/read_setup_screen.py", dir.host("work/shot.xwd"),
+              std::to_string(left), std::to_string(top), std::to_string(left + want.width),
+              std::to_string(top + want.height), dir.host("work"), "Transient", "Close"},
+             true);
+  std::set<std::string> read;
+  std::istringstream in(words);
+  for (std::string word; in >> word;) read.insert(word);
+  EXPECT_EQ(read.count("Transient"), 1u) << words;
+  EXPECT_EQ(read.count("Close"), 1u) << words;
+  programs.EndAll();
+  DesktopReset();
+  unsetenv("KSTV_DESKTOP");
+  unsetenv("DISPLAY");
 }
 
 }  // namespace drevna_screen_test
