@@ -77,6 +77,7 @@ void CDrevnaDoc::DeleteContents() {
 }
 
 BOOL CDrevnaDoc::OnNewDocument() {
+  CDrevnaApp* app = CDrevnaApp::Get();
   design = nullptr;
   CDocument::OnNewDocument();
   CDrevnaView* view = FirstSchematicView();
@@ -87,6 +88,9 @@ BOOL CDrevnaDoc::OnNewDocument() {
     CPageEditContext* context = window->GetPageContext();
     window->AttachDesign(context, nullptr);
     if (context) design = context->shownSchematic;
+    // The new design is known by the document's title until it is saved;
+    // its viewer client is made only while the viewer can be reached.
+    if (app && app->GetViewerClient()) window->NameNewDesign();
   }
   view->RefreshPageContext();
   CEditWindow::MakeCurrent(previous);

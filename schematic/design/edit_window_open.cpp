@@ -360,6 +360,14 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
   return context->symbol ? 0 : kErrNoPage;
 }
 
+int CEditWindow::NameNewDesign() {
+  CPageEditContext* context = GetPageContext();
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (GetMode() != kEditWindowSchematicPage || !design || !app) return 0;
+  return design->NameMessageClient(app->DefaultDesignName(design).c_str());
+}
+
 int CEditWindow::OpenMessageClient() {
   CPageEditContext* context = GetPageContext();
   CSchematic* design = context ? context->shownSchematic : nullptr;
