@@ -309,7 +309,7 @@ CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode* node, CPageEdit
   // An untouched untitled design in the active window gives way to the file.
   const bool reusable = path && *path && window && window->GetMode() == kEditWindowSchematicPage && design &&
                         !DesignHasFileName(design) && !design->NeedsSave() &&
-                        !(shown->currentPage && PageHasChanges(shown->currentPage));
+                        !(shown->currentPage && shown->currentPage->IsModified());
   if (!reusable) {
     OpenFileInSchematicWindow(path ? path : "", nullptr);
     return nullptr;
