@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/mvrecord.h"
 #include "common/timestamp.h"
 
 #include "platform/framework/frame.h"
@@ -102,7 +103,8 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
   CDrevnaView* view = FirstSchematicView();
   CEditWindow* window = view ? view->GetEditWindow() : nullptr;
   if (window) {
-    if (path && *path && app) app->LoadPartLibraries();
+    if (path && *path && app && app->LoadPartLibraries() != 0)
+      if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
     view->RefreshPageContext();
     CPageEditContext* context = view->GetPageContext();
     CEditWindow* previous = CEditWindow::MakeCurrent(window);
