@@ -582,7 +582,10 @@ TEST_F(DrevnaAppTest, CheckpointNewSavesTheChangedDesignThroughTheCallback) {
   ASSERT_NE(context, nullptr);
   ASSERT_NE(context->currentPage, nullptr);
   const std::string design = dir_.win("work/plain.sch");
+  // Never saved, the design has no checkpoints to make.
+  EXPECT_FALSE(app_->CanCheckpoint());
   ASSERT_EQ(app_->SaveDesign(window, context->shownSchematic, design.c_str(), 0), 0);
+  EXPECT_TRUE(app_->CanCheckpoint());
   ASSERT_FALSE(app_->DesignHasChanges(context->shownSchematic));
   // Saved under its new name, the design is found by it.
   ASSERT_EQ(GetSchematicList()->FindByName(design.c_str(), nullptr), context->shownSchematic);
