@@ -25,6 +25,7 @@ class CDrevnaView;
 class CEditWindow;
 class CMainFrame;
 class CMainStatusBar;
+class CMessageViewerClient;
 class CMultiDocTemplate;
 class CPageEditContext;
 class CPathName;
@@ -112,6 +113,13 @@ class CDrevnaApp : public CDrevnaAppBase {
   // Whether File > Import... stays (the translator library was found).
   bool IsImportAvailable() const;
   void ShutDownServices();
+  // The program environment goes last, after the command objects.
+  void DeleteProgramEnvironment();
+  // Offers msg to the open modeless dialogs: 1 when one took it.
+  int RouteModelessDialogMessage(MSG* msg);
+  // The program's message-viewer client (the reporter's default); null
+  // before the main window's services and after exit.
+  CMessageViewerClient* GetViewerClient();
   // The auto-save timer (kept by the auto-save code): 0 when started.
   int SetAutoSave(int minutes);
   // The ini file in use and the "-i" argument handed to the programs this

@@ -8,8 +8,12 @@
 #include "schematic/app/app.h"
 #include "schematic/app/command_line.h"
 
+class CAbortDlg;
 class CAppEnv;
+class CAppUiState;
 class CAutoPan;
+class CCursorSet;
+class CMessageViewerClient;
 class CIpcClient;
 class CSchematicList;
 class CWinHelp;
@@ -30,4 +34,8 @@ struct CDrevnaApp::Contents {
   CWinHelp* help = nullptr;
   CSchematicList* schematicList = nullptr;  // the open designs, asked of the hub
   CIpcClient* ipcClient = nullptr;       // registered as "Tornvik"
+  CCursorSet* cursorSet = nullptr;
+  CAppUiState* modelessDialogs = nullptr;  // their keyboard messages go to them first
+  CAbortDlg* progress = nullptr;         // the progress dialog over the main window
+  CMessageViewerClient* viewerClient = nullptr;  // the reporter's default client
 };

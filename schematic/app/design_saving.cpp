@@ -139,6 +139,8 @@ int CDrevnaApp::SaveDesign(CEditWindow* window, CSchematic* design, const char* 
     return rc;
   }
   if (bar) bar->SetPromptId(kMsgSchematicSaved);
+  // Saved under a new name, the design is looked up by that name.
+  GetSchematicList()->TakeNewPath(design);
   RefreshDesignViews(design);
   if (clearUndo) {
     for (CSchPage* page : pages)

@@ -14,6 +14,7 @@
 #include "common/ipcclient.h"
 #include "common/managedfile.h"
 #include "common/msgbox.h"
+#include "common/mvrecord.h"
 #include "common/ptrlist.h"
 #include "common/settings.h"
 #include "common/suiteini.h"
@@ -34,10 +35,12 @@
 #include "schematic/app/resource_ids.h"
 #include "schematic/app/symbol_documents.h"
 #include "schematic/commands/schematic_commands.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/auto_pan.h"
 #include "schematic/sheets/page.h"
+#include "schematic/shell/editor_settings.h"
 #include "schematic/tools/sch_edit_controller.h"
 #include "schematic/view/drevna_view.h"
 
@@ -67,30 +70,6 @@ BOOL ProbeWindow(HWND window, LPARAM lParam) {
   return TRUE;
 }
 
-// The Windows-form file a profile name stands for: a bare name lives in
-// the Windows directory, any other is taken against the current directory.
-std::string IniFullPath(const char* name) {
-  char buffer[MAX_PATH] = "";
-  if (!std::strpbrk(name, "\\/:")) {
-    GetWindowsDirectory(buffer, sizeof buffer);
-    return std::string(buffer) + "\\" + name;
-  }
-  GetFullPathName(name, sizeof buffer, buffer, nullptr);
-  return buffer;
-}
-
-// Whether the ini file exists; a missing one is named in a warning box.
-bool FindIniFile(const char* name) {
-  const std::string full = IniFullPath(name);
-  const DWORD attributes = GetFileAttributes(full.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-  char text[512] = "";
-  LoadString(nullptr, IDS_DREVNA_INI_MISSING, text, sizeof text);
-  const std::string message = std::string(text) + full;
-  MessageBox(nullptr, message.c_str(), kDrevnaProgramName, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
-  return false;
-}
-
 // The first document of a template; null when it has none.
 CDocument* FirstDocument(CDocTemplate* docTemplate) {
   if (!docTemplate) return nullptr;
@@ -101,35 +80,6 @@ CDocument* FirstDocument(CDocTemplate* docTemplate) {
 // Every schematic window edits its page through the schematic editing
 // controller.
 CEditController* MakePageController(CEditWindow* window) { return new CSchEditController(window); }
-
-// The list of open designs asks the hub for every design file it opens and
-// gives it back when it closes; another program holding the file refuses
-// the open. Without the hub every file is granted.
-class CHubSchematicList : public CSchematicList {
- public:
-  int RequestFile(const char* path) override {
-    if (IpcOwnId() <= 0) return 0;
-    BOOL granted = TRUE;
-    DWORD holder = 0;
-    IpcRequestFile(path, kDesignFileAccess, &granted, &holder);
-    return granted ? 0 : kDrevnaErrFileInUse;
-  }
-  void ReleaseFile(const char* path) override {
-    if (IpcOwnId() > 0) IpcReleaseFile(path, kDesignFileAccess);
-  }
-
- private:
-  static constexpr int kDesignFileAccess = 3;
-};
-
-// The program's messaging client, registered with the hub as "Tornvik"
-// over the main window; the requests of other programs come with the
-// commands that answer them.
-class CDrevnaIpcClient : public CIpcClient {
- public:
-  explicit CDrevnaIpcClient(HWND mainWindow) : CIpcClient(kDrevnaProgramName, mainWindow, nullptr, 0, FALSE) {}
-  int OnMessage(int, IpcRecord*) override { return 1; }
-};
 
 }  // namespace
 
@@ -180,7 +130,7 @@ BOOL CDrevnaAppBase::InitInstance() {
   char key[64] = "";
   LoadString(nullptr, IDS_DREVNA_REGISTRY_KEY, key, sizeof key);
   SetRegistryKey(key);
-  LoadStdProfileSettings(4);
+  LoadStdProfileSettings(static_cast<UINT>(g_mruListLength.m_value));
 
   // 5. The templates; the one registered first leads the Open dialog's types.
   schematicTemplate = new CSchematicDocTemplate(IDR_DREVNA_SCHEMATIC, RUNTIME_CLASS(CDrevnaDoc),
@@ -229,6 +179,8 @@ BOOL CDrevnaAppBase::PreTranslateMessage(MSG* msg) {
         return FALSE;
     }
   }
+  // The open modeless dialogs take their messages first.
+  if (CDrevnaApp::Get()->RouteModelessDialogMessage(msg)) return TRUE;
   return CWinApp::PreTranslateMessage(msg);
 }
 
@@ -236,6 +188,7 @@ int CDrevnaAppBase::ExitInstance() {
   CDrevnaApp::Get()->ShutDownServices();
   delete schematicCommands;
   schematicCommands = nullptr;
+  CDrevnaApp::Get()->DeleteProgramEnvironment();
   return CWinApp::ExitInstance();
 }
 
@@ -289,7 +242,8 @@ void CDrevnaAppBase::RunPrintSetup() { OnFilePrintSetup(); }
 void CDrevnaAppBase::OnNewSchematic() {
   CDrevnaApp* app = CDrevnaApp::Get();
   if (schematicTemplate) schematicTemplate->OpenDocumentFile(nullptr, TRUE);
-  app->LoadPartLibraries();
+  if (app->LoadPartLibraries() != 0)
+    if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
   app->SetStartupDocument(false);
 }
 
@@ -338,40 +292,12 @@ CDrevnaApp::CDrevnaApp() : m_contents(new Contents) { g_app = this; }
 
 CDrevnaApp::~CDrevnaApp() {
   if (g_app == this) g_app = nullptr;
+  // The window tree's nodes, with the nodes below them.
+  navigation::DeleteNodeList(&m_contents->windowTree);
   delete m_contents;
 }
 
 CDrevnaApp* CDrevnaApp::Get() { return g_app; }
-
-bool CDrevnaApp::StartUpServices(const char* iniFile) {
-  SetCaptionName(kDrevnaProgramName);
-  CManagedFileTable::Get();
-  // The ini file: a named one when it exists, else the suite's.
-  const std::string defaultName = static_cast<const char*>(GetSuiteIniName());
-  std::string inUse = defaultName;
-  if (iniFile && *iniFile) {
-    if (FindIniFile(iniFile))
-      inUse = iniFile;
-    else
-      FindIniFile(defaultName.c_str());
-    m_contents->iniArgument = "-i " + inUse;
-  } else {
-    FindIniFile(defaultName.c_str());
-  }
-  m_contents->iniFile = inUse;
-  CSettingRegistry::Get().Load(inUse.c_str(), kDrevnaProgramName, -1, nullptr, nullptr);
-  m_contents->appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
-  m_contents->autoPan = new CAutoPan(10, 0, 1, 0);
-  m_contents->schematicList = new CHubSchematicList;
-  SetSchematicList(m_contents->schematicList);
-  return true;
-}
-
-void CDrevnaApp::StartUpWindowServices() {
-  m_contents->ipcClient = new CDrevnaIpcClient(GetMainWindowHandle());
-  if (mainFrame) mainFrame->m_pIpcClient = m_contents->ipcClient;
-  m_contents->help = new CWinHelp(GetMainWindowHandle(), "drevna.hlp");
-}
 
 BOOL CDrevnaApp::ProcessCommandLine() {
   if (!m_pMainWnd) return FALSE;
@@ -387,8 +313,6 @@ BOOL CDrevnaApp::ProcessCommandLine() {
   }
   return TRUE;
 }
-
-void CDrevnaApp::FinishStartUp() {}
 
 void CDrevnaApp::UpdateAllDocuments() {
   for (POSITION t = GetFirstDocTemplatePosition(); t;) {
@@ -444,25 +368,6 @@ void CDrevnaApp::SetUpMenus() {
   if (m_pMainWnd) DrawMenuBar(m_pMainWnd->m_hWnd);
 }
 
-void CDrevnaApp::ShutDownServices() {
-  // Only the settings that changed go back into the ini file.
-  if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
-  SetSchematicList(nullptr);
-  delete m_contents->schematicList;
-  m_contents->schematicList = nullptr;
-  DestroySchematicList();
-  if (mainFrame) mainFrame->m_pIpcClient = nullptr;
-  delete m_contents->ipcClient;
-  m_contents->ipcClient = nullptr;
-  delete m_contents->help;
-  m_contents->help = nullptr;
-  delete m_contents->autoPan;
-  m_contents->autoPan = nullptr;
-  delete m_contents->appEnv;
-  m_contents->appEnv = nullptr;
-  CManagedFileTable::Destroy();
-}
-
 const char* CDrevnaApp::GetIniFile() const { return m_contents->iniFile.c_str(); }
 const char* CDrevnaApp::GetIniArgument() const { return m_contents->iniArgument.c_str(); }
 
@@ -503,7 +408,10 @@ const char* CDrevnaApp::GetLibrarySearchPath() { return m_contents->librarySearc
 
 void CDrevnaApp::GetDesignName(CSchematic* design, char* out, int size) {
   if (size <= 0) return;
-  const std::string name = design ? static_cast<const char*>(design->GetPathName().GetFullPath()) : "";
+  // A design without a file of its own is known by its document's title.
+  const std::string name = !design                    ? std::string()
+                           : DesignHasFileName(design) ? DesignFileName(design)
+                                                       : DefaultDesignName(design);
   std::snprintf(out, static_cast<size_t>(size), "%s", name.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/mvrecord.h"
 #include "common/timestamp.h"
 
 #include "platform/framework/frame.h"
@@ -77,6 +78,7 @@ void CDrevnaDoc::DeleteContents() {
 }
 
 BOOL CDrevnaDoc::OnNewDocument() {
+  CDrevnaApp* app = CDrevnaApp::Get();
   design = nullptr;
   CDocument::OnNewDocument();
   CDrevnaView* view = FirstSchematicView();
@@ -87,6 +89,9 @@ BOOL CDrevnaDoc::OnNewDocument() {
     CPageEditContext* context = window->GetPageContext();
     window->AttachDesign(context, nullptr);
     if (context) design = context->shownSchematic;
+    // The new design is known by the document's title until it is saved;
+    // its viewer client is made only while the viewer can be reached.
+    if (app && app->GetViewerClient()) window->NameNewDesign();
   }
   view->RefreshPageContext();
   CEditWindow::MakeCurrent(previous);
@@ -98,7 +103,8 @@ BOOL CDrevnaDoc::OnOpenDocument(const char* path) {
   CDrevnaView* view = FirstSchematicView();
   CEditWindow* window = view ? view->GetEditWindow() : nullptr;
   if (window) {
-    if (path && *path && app) app->LoadPartLibraries();
+    if (path && *path && app && app->LoadPartLibraries() != 0)
+      if (CMessageViewerClient* viewer = app->GetViewerClient()) viewer->BringToTop();
     view->RefreshPageContext();
     CPageEditContext* context = view->GetPageContext();
     CEditWindow* previous = CEditWindow::MakeCurrent(window);

@@ -291,6 +291,9 @@ class CEditWindow : public CDeviceWindow {
   // Tells the current design of the window's context its message-viewer
   // name. 0.
   int OpenMessageClient();
+  // Gives the new design of the window's context the application's default
+  // design name (its document's title) as its message-viewer name. 0.
+  int NameNewDesign();
 
  protected:
   // A window drawing on device (owned), for windows that need another

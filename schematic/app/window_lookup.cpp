@@ -1,11 +1,16 @@
 // The application's lookups over the windows and documents of designs:
 // the current edit window, the windows that show a design, a page or a
-// file, view counts and the redrawing of a design's windows.
+// file, view counts and the redrawing of a design's windows; the opening
+// of further windows on pages, designs and sub-designs, the closing of the
+// windows opened from a window, and the selections and pages of a
+// design's windows after its pages changed.
 #include <strings.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "common/msgbox.h"
 #include "common/pathname.h"
 #include "platform/framework/frame.h"
 #include "platform/kernel/strings.h"
@@ -15,8 +20,12 @@
 #include "schematic/app/app_contents.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/edit_window.h"
+#include "schematic/app/symbol_documents.h"
+#include "schematic/design/hier_node.h"
 #include "schematic/design/schematic.h"
+#include "schematic/design/schematic_list.h"
 #include "schematic/sheets/page.h"
+#include "schematic/sheets/selection.h"
 #include "schematic/view/drevna_view.h"
 
 namespace {
@@ -204,9 +213,274 @@ void CDrevnaApp::CloseHierarchyDocuments(CSchematic* design) {
 }
 
 CEditWindow* CDrevnaApp::OpenDesignInNewWindow(const char* path) {
-  auto* doc = dynamic_cast<CDrevnaDoc*>(OpenFileInSchematicWindow(path, nullptr));
-  CDrevnaView* view = doc ? doc->FirstSchematicView() : nullptr;
+  // The window the new document was opened into is the active one; its
+  // document may have further views when the file was open already.
+  if (!OpenFileInSchematicWindow(path, nullptr)) return nullptr;
+  CDrevnaView* view = GetActiveSchematicView();
   return view ? view->GetEditWindow() : nullptr;
+}
+
+// ---- opening windows on pages, designs and sub-designs ----
+
+namespace {
+
+// The file a window is loaded from: the path object's, else the name.
+std::string LoadPath(const CPathName* path, const char* fileName) {
+  if (path && *path->GetFullPath()) return static_cast<const char*>(path->GetFullPath());
+  return fileName ? fileName : "";
+}
+
+// A document made for a new window starts on an empty design of its own;
+// when only this view shows it, the window's load replaces it, so it is let
+// go first and the document keeps what the release leaves.
+void ReleaseEmptyDesign(CDrevnaApp* app, CDrevnaView* view) {
+  CDrevnaDoc* doc = view ? view->GetDrevnaDocument() : nullptr;
+  CPageEditContext* context = view ? view->GetPageContext() : nullptr;
+  if (!doc || !doc->design || !GetSchematicList()) return;
+  if (app->CountViews(doc->design) != 1) return;
+  CSchematic* design = doc->design;
+  GetSchematicList()->Release(&design, 0);
+  doc->design = design;
+  if (context && !design) {
+    context->shownSchematic = nullptr;
+    context->secondSchematic = nullptr;
+    context->currentPage = nullptr;
+  }
+}
+
+// Loads the window from source (its state and design), the file and the
+// instance: the error id, shown in a warning box when not 0.
+int LoadWindow(CEditWindow* window, CPageEditContext* source, const std::string& path, const char* instance,
+               const CHierPath* hierarchyPath) {
+  const int code =
+      window->OpenSchematicView(source, path.empty() ? nullptr : path.c_str(), instance, hierarchyPath);
+  if (code != 0) MsgBoxWarningId(static_cast<UINT>(code), path.empty() ? nullptr : path.c_str());
+  return code;
+}
+
+}  // namespace
+
+CEditWindow* CDrevnaApp::OpenPageWindow(CPageEditContext* context, const CPathName* path, const char* fileName,
+                                        const char* instance) {
+  if (!context) return nullptr;
+  CSchematic* design = context->shownSchematic;
+  CDrevnaDoc* doc = design ? FindDesignDocument(design) : nullptr;
+  const bool newDocument = doc == nullptr;
+  if (doc) {
+    CDrevnaView* first = doc->FirstSchematicView();
+    CFrameWnd* frame = schematicTemplate->CreateNewFrame(doc, first ? first->GetParentFrame() : nullptr);
+    if (!frame) return nullptr;
+    schematicTemplate->InitialUpdateFrame(frame, doc, TRUE);
+  } else {
+    OnNewSchematic();
+  }
+  CDrevnaView* view = GetActiveSchematicView();
+  CEditWindow* window = view ? view->GetEditWindow() : nullptr;
+  if (!window) return nullptr;
+  if (newDocument) ReleaseEmptyDesign(this, view);
+  LoadWindow(window, context, LoadPath(path, fileName), instance, nullptr);
+  view->RefreshPageContext();
+  CPageEditContext* shown = view->GetPageContext();
+  if (newDocument)
+    if (CDrevnaDoc* made = view->GetDrevnaDocument()) made->design = shown ? shown->shownSchematic : nullptr;
+  return window;
+}
+
+CEditWindow* CDrevnaApp::OpenDesignWindow(navigation::CHierNode* node, CPageEditContext* context, const char* path) {
+  (void)context;
+  if (node) {
+    CPageEditContext* state = node->GetDesignState();
+    CEditWindow* owner = IsOpenEditWindow(node->window);
+    const int pageNumber = state ? state->pageNumber : 0;
+    if (owner) {
+      CPageEditContext* shown = owner->GetPageContext();
+      if (!shown || shown->pageNumber == pageNumber) {
+        ActivateEditWindow(owner);
+        return owner;
+      }
+    }
+    CSchematic* design = state ? state->shownSchematic : nullptr;
+    const CPathName file = design ? design->GetPathName() : CPathName();
+    return OpenSubDesignWindow(node->parent, &file, design);
+  }
+  CEditWindow* window = GetActiveViewEditWindow();
+  CPageEditContext* shown = window ? window->GetPageContext() : nullptr;
+  CSchematic* design = shown ? shown->shownSchematic : nullptr;
+  // An untouched untitled design in the active window gives way to the file.
+  const bool reusable = path && *path && window && window->GetMode() == kEditWindowSchematicPage && design &&
+                        !DesignHasFileName(design) && !design->NeedsSave() &&
+                        !(shown->currentPage && shown->currentPage->IsModified());
+  if (!reusable) {
+    OpenFileInSchematicWindow(path ? path : "", nullptr);
+    return nullptr;
+  }
+  CEditWindow* previous = CEditWindow::MakeCurrent(window);
+  window->OpenDesign(shown, path, nullptr, nullptr, 0, 0);
+  window->AttachDesign(shown, nullptr);
+  window->UpdateScrollBars();
+  CEditWindow::MakeCurrent(previous);
+  if (CView* view = window->GetView()) {
+    if (auto* doc = dynamic_cast<CDrevnaDoc*>(view->GetDocument())) doc->design = shown->shownSchematic;
+    view->Invalidate(TRUE);
+  }
+  return window;
+}
+
+CEditWindow* CDrevnaApp::OpenSubDesignWindow(navigation::CHierNode* node, const CPathName* path,
+                                             CSchematic* parent) {
+  if (!node || !path || !parent) return nullptr;
+  OnNewSchematic();
+  CDrevnaView* view = GetActiveSchematicView();
+  CEditWindow* window = view ? view->GetEditWindow() : nullptr;
+  if (!window) return nullptr;
+  ReleaseEmptyDesign(this, view);
+  window->SetHierNode(node);
+  CPageEditContext level(window);
+  level.secondSchematic = parent;
+  level.pageNumber = 1;
+  LoadWindow(window, &level, LoadPath(path, nullptr), node->instanceText, &node->path);
+  view->RefreshPageContext();
+  CPageEditContext* shown = view->GetPageContext();
+  CSchematic* loaded = shown ? shown->shownSchematic : nullptr;
+  if (loaded && loaded != parent) loaded->parent = parent;
+  if (CDrevnaDoc* doc = view->GetDrevnaDocument()) doc->design = loaded;
+  return window;
+}
+
+CEditWindow* CDrevnaApp::OpenNodeWindow(navigation::CHierNode* node, const CPathName* path) {
+  OnNewSchematic();
+  CDrevnaView* view = GetActiveSchematicView();
+  CEditWindow* window = view ? view->GetEditWindow() : nullptr;
+  if (!window) return nullptr;
+  ReleaseEmptyDesign(this, view);
+  if (node) window->SetHierNode(node);
+  LoadWindow(window, nullptr, LoadPath(path, nullptr), nullptr, node ? &node->path : nullptr);
+  view->RefreshPageContext();
+  CPageEditContext* shown = view->GetPageContext();
+  if (CDrevnaDoc* doc = view->GetDrevnaDocument()) doc->design = shown ? shown->shownSchematic : nullptr;
+  return window;
+}
+
+// ---- the windows opened from a window ----
+
+int CDrevnaApp::CloseChildWindows(CEditWindow* window, int keep) {
+  CPtrDList* tree = &m_contents->windowTree;
+  if (!window || tree->GetCount() == 0) return -1;
+  navigation::CHierNode* node = navigation::FindNodeForWindow(tree, window);
+  if (!node) return 0;
+  // The children and every entry of the tree the window owns.
+  CPtrDList collected;
+  for (CPtrDListNode* n = node->children.GetHead(); n; n = n->next) collected.AddTail(n->data);
+  for (CPtrDListNode* n = tree->GetHead(); n; n = n->next) {
+    auto* entry = static_cast<navigation::CHierNode*>(n->data);
+    if (entry->window == window && entry != node) collected.AddTail(entry);
+  }
+  const int count = collected.GetCount();
+  // Closing a document may destroy nodes: the windows are taken first.
+  std::vector<CEditWindow*> windows;
+  for (CPtrDListNode* n = collected.GetHead(); n; n = n->next) {
+    auto* entry = static_cast<navigation::CHierNode*>(n->data);
+    if (!entry->isSchematic || (keep && entry->mark)) continue;
+    if (entry->window && entry->window != window) windows.push_back(entry->window);
+  }
+  for (CEditWindow* child : windows) {
+    if (!IsOpenEditWindow(child)) continue;
+    CPageEditContext* context = child->GetPageContext();
+    CloseDesignDocument(child, context ? context->shownSchematic : nullptr);
+  }
+  return count;
+}
+
+int CDrevnaApp::CollectChildDesigns(CSchematic* design, CPtrDList* out) {
+  if (!design) return -1;
+  CEditWindow* window = FindEditWindow(design, nullptr);
+  navigation::CHierNode* node = window ? navigation::FindNodeForWindow(&m_contents->windowTree, window) : nullptr;
+  if (!node) return 0;
+  int count = 0;
+  for (CPtrDListNode* n = node->children.GetHead(); n; n = n->next) {
+    auto* child = static_cast<navigation::CHierNode*>(n->data);
+    CEditWindow* childWindow = IsOpenEditWindow(child->window);
+    CPageEditContext* context = childWindow ? childWindow->GetPageContext() : nullptr;
+    if (!context || !context->shownSchematic) continue;
+    if (out) out->AddTail(context->shownSchematic);
+    ++count;
+  }
+  return count;
+}
+
+// ---- selections and pages of a design's windows ----
+
+namespace {
+
+// Calls visit for every schematic view of the design's document.
+template <typename Visit>
+void ForEachDocumentView(CDrevnaDoc* doc, Visit visit) {
+  if (!doc) return;
+  for (POSITION p = doc->GetFirstViewPosition(); p;)
+    if (auto* view = dynamic_cast<CDrevnaView*>(doc->GetNextView(p))) visit(view);
+}
+
+}  // namespace
+
+int CDrevnaApp::ClearSelectionsOfDesign(CSchematic* design, CSchPage* page) {
+  bool cleared = false;
+  ForEachDocumentView(design ? FindDesignDocument(design) : nullptr, [&](CDrevnaView* view) {
+    CPageEditContext* context = view->GetPageContext();
+    if (!context) return;
+    const bool shows = page ? context->shownSchematic == design && context->currentPage == page
+                            : context->shownSchematic == design || context->secondSchematic == design;
+    if (!shows) return;
+    context->selection.Clear();
+    if (view->m_hWnd) view->Invalidate(TRUE);
+    cleared = true;
+  });
+  return cleared ? 0 : 1;
+}
+
+int CDrevnaApp::RemoveDeletedFromSelections(CSchematic* design, CSchPage* page) {
+  if (!design || !page) return 1;
+  ForEachDocumentView(FindDesignDocument(design), [&](CDrevnaView* view) {
+    CPageEditContext* context = view->GetPageContext();
+    if (context && context->shownSchematic == design && context->currentPage == page)
+      context->selection.Revalidate(page);
+  });
+  return 0;
+}
+
+int CDrevnaApp::ReseatPageWindows(CSchematic* design) {
+  CDrevnaDoc* doc = design ? FindDesignDocument(design) : nullptr;
+  if (!doc) return 1;
+  int answer = 1;
+  ForEachDocumentView(doc, [&](CDrevnaView* view) {
+    CPageEditContext* context = view->GetPageContext();
+    if (!context) return;
+    // The nearest page at or below the window's that still exists.
+    int number = context->pageNumber;
+    CSchPage* page = nullptr;
+    answer = kDrevnaPageMissing;
+    for (; number >= 1; --number) {
+      answer = design->GetPage(number, &page, 1);
+      if (answer != kDrevnaPageMissing) break;
+    }
+    if (number < 1) {
+      context->pageNumber = 0;
+      context->currentPage = nullptr;
+    } else {
+      context->pageNumber = number;
+      context->currentPage = page;
+    }
+  });
+  return answer;
+}
+
+void CDrevnaApp::RefreshSymbolViews(CSymbolLibrary* library) {
+  if (!symbolTemplate) return;
+  for (POSITION d = symbolTemplate->GetFirstDocPosition(); d;) {
+    auto* doc = dynamic_cast<CSymDoc*>(symbolTemplate->GetNextDoc(d));
+    if (!doc || (library && doc->GetSymbolLibrary() != library)) continue;
+    for (POSITION v = doc->GetFirstViewPosition(); v;)
+      if (CFrameWnd* frame = doc->GetNextView(v)->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+  }
 }
 
 CPageEditContext* CDrevnaApp::FindChangedContext(CSchematic* design) {

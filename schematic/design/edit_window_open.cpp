@@ -235,6 +235,13 @@ int CEditWindow::OpenSchematicView(CPageEditContext* source, const char* path, c
                                    const CHierPath* hierarchyPath) {
   CEditWindow* previous = MakeCurrent(this);
   if (previous && previous != this) previous->Deactivate();
+  // The window's own context goes with its controller when the new one
+  // comes: its state is kept first.
+  CPageEditContext kept;
+  if (source && source == GetPageContext()) {
+    kept.CopyState(*source);
+    source = &kept;
+  }
   CPageEditContext* context = NewContext() == 0 ? GetPageContext() : nullptr;
   if (!context) {
     if (previous && previous != this) previous->Activate();
@@ -358,6 +365,14 @@ int CEditWindow::OpenSymbolLibrary(CEditDocument* document, const char* path, CE
   if (previous && previous != this) previous->Activate();
   if (result) return result;
   return context->symbol ? 0 : kErrNoPage;
+}
+
+int CEditWindow::NameNewDesign() {
+  CPageEditContext* context = GetPageContext();
+  CSchematic* design = context ? context->shownSchematic : nullptr;
+  CDrevnaApp* app = CDrevnaApp::Get();
+  if (GetMode() != kEditWindowSchematicPage || !design || !app) return 0;
+  return design->NameMessageClient(app->DefaultDesignName(design).c_str());
 }
 
 int CEditWindow::OpenMessageClient() {

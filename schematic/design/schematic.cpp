@@ -175,13 +175,7 @@ CSchematic::~CSchematic() {
   if (!autosaveName.empty()) PathDeleteFile(CPathName(autosaveName.c_str()).GetFullPath());
   if (!autosaveXrefName.empty()) PathDeleteFile(CPathName(autosaveXrefName.c_str()).GetFullPath());
   if ((symbolLibraries || packageLibraries) && g_freeLibraryLists) g_freeLibraryLists(this);
-  if (diagRecord) {
-    // The reporter must not keep sending through a freed client.
-    CMessageViewerClient* current = SchDiagReporter().SetViewerClient(nullptr);
-    if (current != diagRecord) SchDiagReporter().SetViewerClient(current);
-    delete diagRecord;
-    diagRecord = nullptr;
-  }
+  FreeMessageClient();
   delete biasCache;
   biasCache = nullptr;
   pageIndex.Clear();
@@ -458,4 +452,19 @@ int CSchematic::OpenMessageClient(const char* designPath) {
   if (!IsTopLevel() || diagRecord) return 0;
   diagRecord = new CMessageViewerClient(GetMessageClientAppName(), GetMessageClientHelpFile(), designPath);
   return 0;
+}
+
+void CSchematic::FreeMessageClient() {
+  if (!diagRecord) return;
+  // The reporter must not keep sending through a freed client.
+  CMessageViewerClient* current = SchDiagReporter().SetViewerClient(nullptr);
+  if (current != diagRecord) SchDiagReporter().SetViewerClient(current);
+  delete diagRecord;
+  diagRecord = nullptr;
+}
+
+int CSchematic::NameMessageClient(const char* name) {
+  if (!IsTopLevel()) return 0;
+  FreeMessageClient();
+  return OpenMessageClient(name);
 }

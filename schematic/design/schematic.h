@@ -383,6 +383,12 @@ class CSchematic {
   // ---- message viewer ----
   // Creates the top-level design's client when it has none; 0.
   int OpenMessageClient(const char* designPath);
+  // A top-level design's client is made again under name (an untitled
+  // design is known to the viewer by its document's title). 0.
+  int NameMessageClient(const char* name);
+  // Frees the client, taking it from the reporter first when it is the
+  // reporter's default.
+  void FreeMessageClient();
 
   // ---- neighbours the objects call (defined with their owners) ----
   AnnotationContext* GetAnnotationContext();

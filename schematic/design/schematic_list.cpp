@@ -110,6 +110,13 @@ CSchematicList::Entry* CSchematicList::FindEntry(const CSchematic* design) const
   return nullptr;
 }
 
+int CSchematicList::TakeNewPath(const CSchematic* design) {
+  Entry* entry = FindEntry(design);
+  if (!entry) return -1;
+  entry->path = design->GetPathName();
+  return 0;
+}
+
 CSchematic* CSchematicList::FindByName(const char* path, const char* position) const {
   const CPathName name = Normalised(path);
   for (const auto& e : m_designs)

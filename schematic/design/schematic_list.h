@@ -96,6 +96,9 @@ class CSchematicList {
 
   // The file side of a registered design (null when not registered).
   CDesignFile* GetDesignFile(const CSchematic* design) const;
+  // After a save under a new name: the design is found by its new path.
+  // 0; -1 for a design not registered.
+  int TakeNewPath(const CSchematic* design);
   // The number of registered designs.
   int GetCount() const { return static_cast<int>(m_designs.size()); }
 

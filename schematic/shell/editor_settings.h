@@ -37,6 +37,8 @@ extern CBoolSetting g_snapToPin;  // SnapToPin: wire tools snap to pins
 extern CBoolSetting g_endJoinedWire;  // EndJoinedWire: a wire ends where it joins another
 extern CIntSetting g_coarsePanDelta;  // CoarsePanDelta: page scroll step, percent of the view
 extern CIntSetting g_finePanDelta;  // FinePanDelta: line scroll step, percent of the view
+extern CIntSetting g_autoPanSize;  // AutoPanSize: width of the edge auto-pan band (0..5)
+extern CIntSetting g_autoPanSensitivity;  // AutoPanSensitivity: delay of edge auto-pan, ms (0..5000)
 extern CStringSetting g_nodeMarkerName;  // nodeMarkerName: symbol of the voltage marker
 extern CStringSetting g_vDiffMarkerName;  // vDiffMarkerName: symbol of the voltage-difference marker
 extern CStringSetting g_iMarkerName;  // iMarkerName: symbol of the current marker

@@ -13,6 +13,7 @@
 #include "schematic/design/schematic.h"
 #include "schematic/design/schematic_list.h"
 #include "schematic/objects/auto_pan.h"
+#include "schematic/objects/text_box_item.h"
 #include "schematic/render/cursor_set.h"
 #include "schematic/render/window_device.h"
 #include "schematic/sheets/page.h"
@@ -137,6 +138,8 @@ void CDrevnaView::OnActivateView(BOOL activate, CView* activated, CView* deactiv
   if (activate) {
     auto* view = dynamic_cast<CDrevnaView*>(activated);
     if (view && view->m_editWindow) view->m_editWindow->Activate();
+    // In-place text editors open over the active schematic view.
+    if (view) SetTextEditHostView(view);
     CDrevnaApp* app = CDrevnaApp::Get();
     CPageEditContext* context = GetPageContext();
     if (app && app->m_pMainWnd && app->m_pMainWnd == app->mainFrame && context && context->lastCommand)
@@ -237,6 +240,7 @@ LRESULT CDrevnaView::OnDestroyView(WPARAM, LPARAM) {
     GetSchematicList()->Release(&design, 0);
     if (!design) doc->design = nullptr;
   }
+  if (GetTextEditHostView() == this) SetTextEditHostView(nullptr);
   CView::OnDestroy();
   CEditWindow* window = m_editWindow;
   m_editWindow = nullptr;

@@ -11,10 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/appenv.h"
+#include "common/diagreport.h"
 #include "common/ipcclient.h"
 #include "common/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
 #include "platform/window/menu.h"
 #include "schematic/app/resource_ids.h"
 #include "platform/framework/doctemplate.h"
@@ -25,6 +28,16 @@
 #include "platform/window/testdriver.h"
 #include "platform/window/window.h"
 #include "schematic/app/app.h"
+#include "schematic/app/app_contents.h"
+#include "schematic/app/edit_window.h"
+#include "schematic/design/sch_diag_reporter.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/objects/hierarchy_tree.h"
+#include "schematic/objects/symbol_instance.h"
+#include "schematic/render/cursor_set.h"
+#include "platform/controls/commctrl.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
 #include "schematic/app/drevna_doc.h"
 #include "schematic/app/main_frame.h"
 #include "schematic/app/tests/drevna_program.h"
@@ -38,6 +51,12 @@ namespace {
 namespace drevna_app_test {
 
 namespace td = kstv::testdriver;
+
+std::string GetText(HWND dlg, int id) {
+  char text[2048] = {};
+  GetDlgItemText(dlg, id, text, sizeof text);
+  return text;
+}
 
 // A private desktop and Windows directory with a suite ini file holding
 // the program's section.
@@ -387,6 +406,208 @@ TEST_F(DrevnaAppTest, ExitWritesOnlyTheChangedSettings) {
             0)
       << out;
   EXPECT_EQ(out, "[('AUTOSAVE', '10'), ('autoPan', 'OFF')]\n[('key', '1')]\n");
+}
+
+// ---- windows on pages, designs and sub-designs ----
+
+TEST_F(DrevnaAppTest, APageWindowJoinsItsDesignsDocumentAndMissingPagesGiveWayToTheNearestLowerOne) {
+  ASSERT_TRUE(Start({"three_pages.sch"}));
+  CDrevnaView* first = app_->GetActiveSchematicView();
+  ASSERT_NE(first, nullptr);
+  CPageEditContext* context = first->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CSchematic* design = context->shownSchematic;
+  ASSERT_NE(design, nullptr);
+  ASSERT_EQ(design->GetPageCount(), 3);
+  // A further window on the design joins its document: no second document.
+  CEditWindow* window = app_->OpenPageWindow(context, nullptr, nullptr, nullptr);
+  td::RunUntilIdle();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(SchematicDocuments().size(), 1u);
+  EXPECT_EQ(app_->CountViews(design), 2);
+  EXPECT_EQ(app_->IsOpenEditWindow(window), window);
+  CPageEditContext* second = window->GetPageContext();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->shownSchematic, design);
+  // Pages 5 and 3 asked for: 5 does not exist, so that window goes down to
+  // page 3 (the design's last); the window on page 1 stays.
+  second->pageNumber = 5;
+  second->currentPage = nullptr;
+  EXPECT_EQ(app_->ReseatPageWindows(design), 0);
+  EXPECT_EQ(second->pageNumber, 3);
+  EXPECT_NE(second->currentPage, nullptr);
+  EXPECT_EQ(context->pageNumber, 1);
+  // Without a design or its document there is nothing to reseat.
+  EXPECT_EQ(app_->ReseatPageWindows(nullptr), 1);
+  // A page context of its own is needed.
+  EXPECT_EQ(app_->OpenPageWindow(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(DrevnaAppTest, SelectionsOfADesignsWindowsAreClearedAndRevalidated) {
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CDrevnaView* view = app_->GetActiveSchematicView();
+  ASSERT_NE(view, nullptr);
+  CPageEditContext* context = view->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  CSchematic* design = context->shownSchematic;
+  // A view of the design (and of its page): cleared, 0.
+  EXPECT_EQ(app_->ClearSelectionsOfDesign(design, nullptr), 0);
+  EXPECT_EQ(app_->ClearSelectionsOfDesign(design, context->currentPage), 0);
+  // No view shows a design without a document, nor another page: 1.
+  EXPECT_EQ(app_->ClearSelectionsOfDesign(nullptr, nullptr), 1);
+  CSchPage other;
+  EXPECT_EQ(app_->ClearSelectionsOfDesign(design, &other), 1);
+  EXPECT_EQ(app_->RemoveDeletedFromSelections(design, context->currentPage), 0);
+  EXPECT_EQ(app_->RemoveDeletedFromSelections(design, nullptr), 1);
+  EXPECT_EQ(app_->RemoveDeletedFromSelections(nullptr, context->currentPage), 1);
+}
+
+TEST_F(DrevnaAppTest, AnUntouchedUntitledWindowTakesTheDesignElseANewWindowOpens) {
+  ASSERT_TRUE(Start({}));
+  CEditWindow* startWindow = app_->GetActiveViewEditWindow();
+  ASSERT_NE(startWindow, nullptr);
+  // The empty start-up schematic takes the file into its own window.
+  EXPECT_EQ(app_->OpenDesignWindow(nullptr, nullptr, "demo.sch"), startWindow);
+  td::RunUntilIdle();
+  ASSERT_EQ(SchematicDocuments().size(), 1u);
+  CPageEditContext* context = startWindow->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->shownSchematic, nullptr);
+  EXPECT_NE(std::string(context->shownSchematic->GetPathName().GetFullPath()).find("demo.sch"), std::string::npos);
+  EXPECT_EQ(dynamic_cast<CDrevnaDoc*>(SchematicDocuments()[0])->design, context->shownSchematic);
+  // A window with a design file of its own is kept: a new window opens.
+  EXPECT_EQ(app_->OpenDesignWindow(nullptr, nullptr, "three_pages.sch"), nullptr);
+  td::RunUntilIdle();
+  EXPECT_EQ(SchematicDocuments().size(), 2u);
+  // The checkpoint command's opening: a new window on the file, answered.
+  dir_.write("work/demo_copy.sch", ReadSource("examples/designs/demo.sch"));
+  CEditWindow* opened = app_->OpenDesignInNewWindow(dir_.win("work/demo_copy.sch").c_str());
+  td::RunUntilIdle();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(app_->GetActiveViewEditWindow(), opened);
+  EXPECT_EQ(SchematicDocuments().size(), 3u);
+}
+
+TEST_F(DrevnaAppTest, ChildWindowsAndDesignsNeedAWindowTreeNode) {
+  ASSERT_TRUE(Start({"demo.sch"}));
+  CEditWindow* window = app_->GetActiveViewEditWindow();
+  ASSERT_NE(window, nullptr);
+  CSchematic* design = window->GetPageContext()->shownSchematic;
+  // Nothing was pushed from this window: no tree, no node.
+  EXPECT_EQ(app_->CloseChildWindows(nullptr, 0), -1);
+  EXPECT_EQ(app_->CloseChildWindows(window, 0), -1);
+  CPtrDList designs;
+  EXPECT_EQ(app_->CollectChildDesigns(nullptr, &designs), -1);
+  EXPECT_EQ(app_->CollectChildDesigns(design, &designs), 0);
+  EXPECT_EQ(designs.GetCount(), 0);
+  // A sub-design window needs a node, a file and a parent.
+  EXPECT_EQ(app_->OpenSubDesignWindow(nullptr, nullptr, design), nullptr);
+  EXPECT_EQ(SchematicDocuments().size(), 1u);
+}
+
+// ---- the start-up services ----
+
+TEST_F(DrevnaAppTest, TheServicesStartInOrderAndEndAtExit) {
+  ASSERT_TRUE(Start({}));
+  CDrevnaApp::Contents* contents = app_->GetContents();
+  EXPECT_NE(contents->cursorSet, nullptr);
+  EXPECT_EQ(CursorShapeTable::Instance(), contents->cursorSet);
+  // Start-up over, the wait cursor gave way to the arrow.
+  EXPECT_EQ(CCursorSet::GetShape(), CURSOR_ARROW);
+  EXPECT_NE(contents->modelessDialogs, nullptr);
+  EXPECT_NE(contents->progress, nullptr);
+  EXPECT_NE(contents->autoPan, nullptr);
+  EXPECT_NE(GetAppEnv(), nullptr);
+  // The object code reports through the program's reporter.
+  EXPECT_EQ(CHierTree::GetReporter(), &SchDiagReporter());
+  CDiagReporter* previous = CSymbolInstance::SetReporter(nullptr);
+  EXPECT_EQ(previous, &SchDiagReporter());
+  CSymbolInstance::SetReporter(previous);
+  // No message viewer runs here: the program goes without a client.
+  EXPECT_EQ(app_->GetViewerClient(), nullptr);
+  // The texts the object code reports with are in the program's tables.
+  for (UINT id : {2463u, 2500u, 2801u, 2814u, 2823u, 2882u, 2893u, 2941u}) {
+    char text[256] = "";
+    EXPECT_GT(LoadString(nullptr, id, text, sizeof text), 0) << id;
+  }
+  Stop();
+  EXPECT_EQ(CursorShapeTable::Instance(), nullptr);
+  EXPECT_EQ(CHierTree::GetReporter(), nullptr);
+  EXPECT_EQ(GetAppEnv(), nullptr);
+}
+
+TEST_F(DrevnaAppTest, ANewDesignIsKnownByItsDocumentsTitle) {
+  ASSERT_TRUE(Start({}));
+  auto* doc = dynamic_cast<CDrevnaDoc*>(SchematicDocuments().at(0));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->design, nullptr);
+  // The document string's new-file name "Schematic" with the first number.
+  EXPECT_EQ(std::string(doc->GetTitle()), "Schematic1");
+  char name[256] = "";
+  app_->GetDesignName(doc->design, name, sizeof name);
+  EXPECT_EQ(std::string(name), "Schematic1");
+  // Once it has a file, the file names it.
+  app_->OpenDocumentFile("demo.sch");
+  td::RunUntilIdle();
+  app_->GetDesignName(doc->design, name, sizeof name);
+  EXPECT_EQ(std::string(name), dir_.win("work/demo.sch"));
+}
+
+// ---- File > Checkpoint... ----
+
+// The dialog of the checkpoint library, run by the command on the current
+// design: New asks to save the changed design first, and Yes has the
+// callback save it before the checkpoint is made.
+TEST_F(DrevnaAppTest, CheckpointNewSavesTheChangedDesignThroughTheCallback) {
+  setenv("KSTV_LOG_DIALOGS", "1", 1);
+  td::ClearDialogScripts();
+  td::ClearMessageBoxLog();
+  // A design of its own, without symbols (which this test has no libraries
+  // for): the start-up schematic saved under a name.
+  ASSERT_TRUE(Start({"/i", dir_.win("windows/kstv.ini")}));
+  CEditWindow* window = app_->GetActiveViewEditWindow();
+  ASSERT_NE(window, nullptr);
+  CEditWindow::MakeCurrent(window);
+  CPageEditContext* context = window->GetPageContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->currentPage, nullptr);
+  const std::string design = dir_.win("work/plain.sch");
+  // Never saved, the design has no checkpoints to make.
+  EXPECT_FALSE(app_->CanCheckpoint());
+  ASSERT_EQ(app_->SaveDesign(window, context->shownSchematic, design.c_str(), 0), 0);
+  EXPECT_TRUE(app_->CanCheckpoint());
+  ASSERT_FALSE(app_->DesignHasChanges(context->shownSchematic));
+  // Saved under its new name, the design is found by it.
+  ASSERT_EQ(GetSchematicList()->FindByName(design.c_str(), nullptr), context->shownSchematic);
+  context->currentPage->SetModified(0);
+  ASSERT_TRUE(app_->DesignHasChanges(context->shownSchematic));
+
+  std::string title;
+  int rows = -1;
+  td::QueueDialogScript([&](HWND dlg) {
+    title = GetText(dlg, 1006);
+    // New: the save question takes Yes, then the options page and the
+    // description take OK.
+    td::QueueMessageBoxAnswer(IDYES);
+    td::QueueDialogScript([](HWND options) { SendMessage(GetDlgItem(options, IDOK), BM_CLICK, 0, 0); });
+    td::QueueDialogScript([](HWND describe) { SendMessage(GetDlgItem(describe, IDOK), BM_CLICK, 0, 0); });
+    SendMessage(GetDlgItem(dlg, 1003), BM_CLICK, 0, 0);
+    rows = static_cast<int>(SendMessage(GetDlgItem(dlg, 1000), LVM_GETITEMCOUNT, 0, 0));
+    SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+  });
+  app_->mainFrame->SendMessage(WM_COMMAND, ID_DREVNA_CHECKPOINT, 0);
+  td::RunUntilIdle();
+  td::ClearDialogScripts();
+  unsetenv("KSTV_LOG_DIALOGS");
+
+  EXPECT_EQ(title, "Available CheckPoints for " + design + " : ");
+  bool asked = false;
+  for (const std::string& line : td::MessageBoxLog()) asked = asked || line.find(design) != std::string::npos;
+  EXPECT_TRUE(asked) << "no save question names the design";
+  // The callback's save (operation 4) wrote the page: nothing is changed now.
+  EXPECT_FALSE(context->currentPage->IsModified());
+  EXPECT_FALSE(app_->DesignHasChanges(context->shownSchematic));
+  EXPECT_EQ(rows, 1);
 }
 
 }  // namespace drevna_app_test

@@ -44,15 +44,9 @@ class KeepingReporter : public CDiagReporter {
   std::vector<int> pages;
 };
 
-const StringTableEntry kStrings[] = {
-    {2463, "Hierarchical view cannot reference parent schematic: "},
-    {2500, "Cannot find subschematic"},
-};
-
 class HierTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
     hier_test::Reset();
     reporter.SetViewerClient(&client);
     CHierTree::SetReporter(&reporter);

@@ -1,0 +1,227 @@
+// The program-wide services of the schematic editor: those made before the
+// main window (in their fixed order), those that need the main window, and
+// their release in the reverse order at exit.
+#include <cstring>
+#include <string>
+
+#include "common/abortdlg.h"
+#include "common/appenv.h"
+#include "common/diagreport.h"
+#include "common/ipcclient.h"
+#include "common/managedfile.h"
+#include "common/msgbox.h"
+#include "common/mvrecord.h"
+#include "common/settings.h"
+#include "common/suiteini.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/namespace.h"
+#include "platform/kernel/strings.h"
+#include "platform/window/window.h"
+#include "schematic/app/app.h"
+#include "schematic/app/app_contents.h"
+#include "schematic/app/main_frame.h"
+#include "schematic/app/resource_ids.h"
+#include "schematic/design/sch_diag_reporter.h"
+#include "schematic/design/schematic_list.h"
+#include "schematic/library/library_list.h"
+#include "schematic/netlist/netlist_messages.h"
+#include "schematic/objects/auto_pan.h"
+#include "schematic/objects/display_map.h"
+#include "schematic/objects/hierarchy_tree.h"
+#include "schematic/objects/junction.h"
+#include "schematic/objects/net_object.h"
+#include "schematic/objects/symbol_instance.h"
+#include "schematic/render/cursor_set.h"
+#include "schematic/render/gdi_device.h"
+#include "schematic/render/output_device.h"
+#include "schematic/shell/editor_settings.h"
+#include "schematic/shell/printer_info.h"
+
+namespace {
+
+// The help file of the editor's messages, given to the message viewer.
+constexpr char kMessageHelpFile[] = "drevnaer.hlp";
+constexpr char kHelpFile[] = "drevna.hlp";
+// The auto-pan object's timer.
+constexpr unsigned kAutoPanTimer = 2;
+
+// The Windows-form file a profile name stands for: a bare name lives in
+// the Windows directory, any other is taken against the current directory.
+std::string IniFullPath(const char* name) {
+  char buffer[MAX_PATH] = "";
+  if (!std::strpbrk(name, "\\/:")) {
+    GetWindowsDirectory(buffer, sizeof buffer);
+    return std::string(buffer) + "\\" + name;
+  }
+  GetFullPathName(name, sizeof buffer, buffer, nullptr);
+  return buffer;
+}
+
+// Whether the ini file exists; a missing one is named in a warning box.
+bool FindIniFile(const char* name) {
+  const std::string full = IniFullPath(name);
+  const DWORD attributes = GetFileAttributes(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  char text[512] = "";
+  LoadString(nullptr, IDS_DREVNA_INI_MISSING, text, sizeof text);
+  const std::string message = std::string(text) + full;
+  MessageBox(nullptr, message.c_str(), kDrevnaProgramName, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  return false;
+}
+
+// The list of open designs asks the hub for every design file it opens and
+// gives it back when it closes; another program holding the file refuses
+// the open. Without the hub every file is granted.
+class CHubSchematicList : public CSchematicList {
+ public:
+  int RequestFile(const char* path) override {
+    if (IpcOwnId() <= 0) return 0;
+    BOOL granted = TRUE;
+    DWORD holder = 0;
+    IpcRequestFile(path, kDesignFileAccess, &granted, &holder);
+    return granted ? 0 : kDrevnaErrFileInUse;
+  }
+  void ReleaseFile(const char* path) override {
+    if (IpcOwnId() > 0) IpcReleaseFile(path, kDesignFileAccess);
+  }
+
+ private:
+  static constexpr int kDesignFileAccess = 3;
+};
+
+// The program's messaging client, registered with the hub as "Tornvik"
+// over the main window; the requests of other programs come with the
+// commands that answer them.
+class CDrevnaIpcClient : public CIpcClient {
+ public:
+  explicit CDrevnaIpcClient(HWND mainWindow) : CIpcClient(kDrevnaProgramName, mainWindow, nullptr, 0, FALSE) {}
+  int OnMessage(int, IpcRecord*) override { return 1; }
+};
+
+// The object code that reports through the program's reporter.
+void InstallReporter(CDiagReporter* reporter) {
+  CHierTree::SetReporter(reporter);
+  CSymbolInstance::SetReporter(reporter);
+  CJunction::SetReporter(reporter);
+  CNetObject::SetReporter(reporter);
+  CNetlistMessages::SetReporter(reporter);
+}
+
+}  // namespace
+
+bool CDrevnaApp::StartUpServices(const char* iniFile) {
+  Contents& c = *m_contents;
+  // The program's name and version.
+  SetCaptionName(kDrevnaProgramName);
+  // The managed-file table.
+  CManagedFileTable::Get();
+  // The ini file: a named one when it exists, else the suite's.
+  const std::string defaultName = static_cast<const char*>(GetSuiteIniName());
+  std::string inUse = defaultName;
+  if (iniFile && *iniFile) {
+    if (FindIniFile(iniFile))
+      inUse = iniFile;
+    else
+      FindIniFile(defaultName.c_str());
+    c.iniArgument = "-i " + inUse;
+  } else {
+    FindIniFile(defaultName.c_str());
+  }
+  c.iniFile = inUse;
+  // The settings and the display map.
+  CSettingRegistry::Get().Load(inUse.c_str(), kDrevnaProgramName, -1, nullptr, nullptr);
+  GetDisplayMap().Load(inUse.c_str());
+  // The program environment (with its F1 message filter).
+  c.appEnv = new CAppEnv(m_hInstance, nullptr, m_nCmdShow);
+  // The diagnostic reporter, which the object code reports through.
+  InstallReporter(&SchDiagReporter());
+  // What the designs' message-viewer clients are made with.
+  SetMessageClientIdentity(inUse.c_str(), nullptr, kMessageHelpFile);
+  // The cursor set and the registry of modeless dialogs.
+  c.cursorSet = new CCursorSet;
+  c.modelessDialogs = new CAppUiState;
+  // The library sets; the wait cursor until start-up ends.
+  GetSymbolLibraryRegistry();
+  GetPackageLibraryRegistry();
+  GetMarkerLibraries();
+  CCursorSet::SetShape(CURSOR_HOURGLASS);
+  // The edge auto-pan object and the rotated-text mode.
+  c.autoPan = new CAutoPan(static_cast<unsigned>(g_autoPanSize.m_value), g_autoPanSensitivity.m_value,
+                           kAutoPanTimer, 0);
+  GetRotatedTextMode();
+  // The list of open designs, asking the hub for their files.
+  c.schematicList = new CHubSchematicList;
+  SetSchematicList(c.schematicList);
+  return true;
+}
+
+void CDrevnaApp::StartUpWindowServices() {
+  Contents& c = *m_contents;
+  HWND main = GetMainWindowHandle();
+  c.ipcClient = new CDrevnaIpcClient(main);
+  if (mainFrame) mainFrame->m_pIpcClient = c.ipcClient;
+  // The application's printer, its dialogs owned by the main window.
+  AppPrinterInfo();
+  c.help = new CWinHelp(main, kHelpFile);
+  c.progress = new CAbortDlg(kDrevnaProgramName, main);
+  // The program's message-viewer client, the reporter's default, clearing
+  // the viewer. It is made when the viewer runs: otherwise every message
+  // would try to start it and, where none can be started, end in a box
+  // saying the viewer cannot be reached.
+  if (IpcFindProgram(kMessageViewerName) != 0) {
+    c.viewerClient = new CMessageViewerClient(c.iniFile.c_str(), kMessageHelpFile, nullptr);
+    c.viewerClient->Clear();
+    SchDiagReporter().SetViewerClient(c.viewerClient);
+  }
+}
+
+void CDrevnaApp::FinishStartUp() { CCursorSet::SetShape(CURSOR_ARROW); }
+
+CMessageViewerClient* CDrevnaApp::GetViewerClient() { return m_contents->viewerClient; }
+
+void CDrevnaApp::ShutDownServices() {
+  Contents& c = *m_contents;
+  // Only the settings that changed go back into the ini file.
+  if (CSettingRegistry::Get().IsLoaded()) CSettingRegistry::Get().Save(nullptr);
+  // The services, in the reverse order of their making.
+  SetSchematicList(nullptr);
+  delete c.schematicList;
+  c.schematicList = nullptr;
+  DestroySchematicList();
+  if (c.viewerClient) {
+    c.viewerClient->EndDesign();
+    CMessageViewerClient* current = SchDiagReporter().SetViewerClient(nullptr);
+    if (current != c.viewerClient) SchDiagReporter().SetViewerClient(current);
+    delete c.viewerClient;
+    c.viewerClient = nullptr;
+  }
+  if (mainFrame) mainFrame->m_pIpcClient = nullptr;
+  delete c.ipcClient;
+  c.ipcClient = nullptr;
+  delete c.help;
+  c.help = nullptr;
+  delete c.progress;
+  c.progress = nullptr;
+  delete c.autoPan;
+  c.autoPan = nullptr;
+  UnloadPartLibraries();
+  GetSymbolLibraryRegistry()->libraries.RemoveAll();
+  GetPackageLibraryRegistry()->libraries.RemoveAll();
+  GetMarkerLibraries()->libraries.RemoveAll();
+  SetCurrentOutputDevice(nullptr);
+  InstallReporter(nullptr);
+  delete c.cursorSet;
+  c.cursorSet = nullptr;
+  delete c.modelessDialogs;
+  c.modelessDialogs = nullptr;
+  CManagedFileTable::Destroy();
+}
+
+void CDrevnaApp::DeleteProgramEnvironment() {
+  delete m_contents->appEnv;
+  m_contents->appEnv = nullptr;
+}
+
+int CDrevnaApp::RouteModelessDialogMessage(MSG* msg) {
+  return m_contents->modelessDialogs ? m_contents->modelessDialogs->RouteDialogMessage(msg) : 0;
+}
