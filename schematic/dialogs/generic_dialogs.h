@@ -215,6 +215,28 @@ class CSymbolDefinitionDlg : public CSchDialog {
   CSymbolDefinition* m_record;
 };
 
+// The Save As question for an output file (a report): the standard save
+// dialog through the suite's file selection dialog, no template of its own.
+// The title is "Save As" when none is given; the initial path (at most 259
+// characters) gives the proposed folder and name.
+class CSaveAsDlg {
+ public:
+  CSaveAsDlg(const char* prompt, const char* title, const char* initialPath, unsigned filterId,
+             const char* defaultExtension);
+  // 1 and the chosen path (at most 259 characters), or 2.
+  int Run(HWND owner);
+  const std::string& GetPath() const { return m_path; }
+  const std::string& GetTitle() const { return m_title; }
+
+ private:
+  std::string m_prompt;
+  std::string m_title;
+  std::string m_initial;
+  std::string m_extension;
+  unsigned m_filterId;
+  std::string m_path;
+};
+
 // Two texts compared without case after every double quote and blank is
 // dropped: 0 when equal (library names).
 int CompareNamesLoosely(const char* a, const char* b);

@@ -14,6 +14,7 @@
 #include "common/msgbox.h"
 #include "common/pathname.h"
 #include "common/textops.h"
+#include "platform/controls/dlgids.h"
 #include "platform/controls/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/testing/testdir.h"
@@ -433,6 +434,40 @@ TEST(CompareNamesLoosely, QuotesBlanksAndCaseDoNotCount) {
   EXPECT_EQ(CompareNamesLoosely("\"C:\\Lib\\My Parts.slb\"", "c:\\lib\\myparts.SLB"), 0);
   EXPECT_NE(CompareNamesLoosely("a.slb", "b.slb"), 0);
   EXPECT_EQ(CompareNamesLoosely("", " \" \""), 0);
+}
+
+// ---- the Save As question ----
+
+// The save dialog proposes the initial path's folder and name under the
+// given title, or "Save As"; the chosen name takes the default extension;
+// Cancel answers 2 and chooses nothing.
+TEST_F(GenericDialogTest, SaveAsProposesTheInitialPathAndAnswersTheChosenOne) {
+  dir.write("work/old.bom", "x");
+  const std::string folder = dir.win("work");
+  td::SetCommonDialogsInteractive(true);
+  std::string title, name, shownFolder;
+  td::QueueDialogScript([&](HWND dlg) {
+    title = Title(dlg);
+    name = Text(dlg, KSTV_CD_EDIT1);
+    shownFolder = Text(dlg, KSTV_CD_LABEL1);
+    SetDlgItemText(dlg, KSTV_CD_EDIT1, "report");
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+  });
+  CSaveAsDlg ask("Report file", nullptr, (folder + "\\old.bom").c_str(), 0, ".bom");
+  ASSERT_EQ(ask.Run(nullptr), 1);
+  td::SetCommonDialogsInteractive(false);
+  EXPECT_EQ(title, "Save As");
+  EXPECT_EQ(name, "old.bom");
+  EXPECT_EQ(shownFolder, folder);
+  EXPECT_EQ(ask.GetPath(), folder + "\\report.bom");
+
+  td::CommonDialogAnswer cancel;
+  cancel.ok = false;
+  td::QueueCommonDialogAnswer(cancel);
+  CSaveAsDlg again("Report file", "Save Report", "", 0, ".bom");
+  EXPECT_EQ(again.GetTitle(), "Save Report");
+  EXPECT_EQ(again.Run(nullptr), 2);
+  EXPECT_EQ(again.GetPath(), "");
 }
 
 }  // namespace generic_dialogs_test
