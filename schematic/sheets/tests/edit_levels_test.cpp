@@ -445,6 +445,44 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
   EXPECT_EQ(visible(), std::vector<CSchObject*>{merged});
 }
 
+// A wire with one segment from (x, 0) to (x + 40, 0), current at the page's level.
+CWireSeg* PlaceWire(CSchPage& page, int x) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page.NextObjectId(), nullptr);
+  const CSchPoint a(x, 0);
+  auto* s = new CWireConnPoint(&a);
+  s->SetEnd(CSchPoint(x + 40, 0));
+  s->SetId(page.NextObjectId(), nullptr);
+  wire->AddSegment(s);
+  page.AddWire(wire);
+  page.SetCurrentLevel(wire);
+  return wire;
+}
+
+std::vector<CSchObject*> VisibleWires(CSchPage& page) {
+  std::vector<CSchObject*> out;
+  CObjFilterIter it(page.GetWireList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+  return out;
+}
+
+// A cancelled edit of a wire destroys the wire's edit copy and the copies of
+// its segments, each once (the segments are in the work set and the copy's).
+TEST(EditLevels, CancelledEditOfAWireDestroysTheCopyAndItsSegmentsOnce) {
+  CSchPage page;
+  CWireSeg* wire = PlaceWire(page, 0);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = wire->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, wire);
+    EXPECT_EQ(page.GetEditCopyList()->GetCount(), 2) << "the copy and its segment";
+  }
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{wire});
+  EXPECT_EQ(wire->GetSegments()->GetCount(), 1);
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
