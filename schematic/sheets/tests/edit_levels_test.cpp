@@ -483,6 +483,31 @@ TEST(EditLevels, CancelledEditOfAWireDestroysTheCopyAndItsSegmentsOnce) {
   EXPECT_EQ(wire->GetSegments()->GetCount(), 1);
 }
 
+// A cancelled edit gives a wire's junctions back to the version its edit
+// copy replaced: the junction names the wire again, not the destroyed copy.
+TEST(EditLevels, CancelledEditOfAWireGivesItsJunctionsBack) {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);
+  CWireSeg* b = PlaceWire(page, 40);
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(40, 0));
+  j->SetEnd(0, a, -1, -1);
+  j->SetEnd(1, b, -1, -1);
+  a->AddConnection(j);
+  b->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = a->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(j->FindOtherEnd(b), copy);
+  }
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
+  EXPECT_EQ(j->FindOtherEnd(b), a);
+  EXPECT_EQ(j->FindOtherEnd(a), b);
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
