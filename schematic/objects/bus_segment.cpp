@@ -284,16 +284,7 @@ CSchObject* CBusSeg::NewSnapshot(int level) {
 }
 
 int CBusSeg::DiscardEditCopy(CSchPage* page) {
-  int result = 0;
-  if (m_linked) {
-    Disconnect(page, 0);
-    for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next) {
-      CSchObject* linked = static_cast<CSchObject*>(n->data);
-      linked->Reconnect(page);
-      result |= TakeOverConnections(page, linked);
-      linked->ClearFlags(SCHOBJ_SUPERSEDED);
-    }
-  }
+  const int result = GiveBackConnections(page);
   if (!(m_flags & SCHOBJ_RETIRED)) {
     AddFlags(SCHOBJ_RETIRED);
     if (page) page->RemoveBus(this);

@@ -1199,6 +1199,25 @@ int CNetObject::TakeOverConnections(CSchPage*, CSchObject* other) {
   return 0;
 }
 
+int CNetObject::GiveBackConnections(CSchPage* page) {
+  int result = 0;
+  if (!m_linked) return result;
+  Disconnect(page, 0);
+  for (CPtrDListNode* n = m_linked->GetHead(); n; n = n->next) {
+    CSchObject* linked = static_cast<CSchObject*>(n->data);
+    linked->Reconnect(page);
+    result |= TakeOverConnections(page, linked);
+    linked->ClearFlags(SCHOBJ_SUPERSEDED);
+  }
+  return result;
+}
+
+int CNetObject::DiscardEditCopy(CSchPage* page) {
+  const int result = GiveBackConnections(page);
+  CSchObject::DiscardEditCopy(page);
+  return result;
+}
+
 void CNetObject::AddToSelection(CPtrDList* selection, int) {
   for (CPtrDListNode* n = m_segments.GetHead(); n; n = n->next)
     static_cast<CSchObject*>(n->data)->AddToSelection(selection, 0);

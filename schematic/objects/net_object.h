@@ -192,6 +192,9 @@ class CNetObject : public CSchObject {
   int Disconnect(CSchPage* page, int mode) override;
   int Reconnect(CSchPage* page) override;
   int TakeOverConnections(CSchPage* page, CSchObject* other) override;
+  // A withdrawn edit copy gives its junctions back to the versions it
+  // replaced (they name those again) before it is destroyed.
+  int DiscardEditCopy(CSchPage* page) override;
   void AddToSelection(CPtrDList* selection, int mode) override;
   int CanCommit(CSchPage* page) override;
 
@@ -224,6 +227,10 @@ class CNetObject : public CSchObject {
   // Erases j, lets its far object drop it, takes it out of the list and
   // disposes of it.
   void DropJunctionOnly(CSchPage* page, CJunction* j);
+  // The junctions of this edit copy go back to the page's list and to the
+  // versions the copy replaced, which show again; answers what the
+  // hand-overs answered, or-ed.
+  int GiveBackConnections(CSchPage* page);
   // A junction at p ties the net to another object.
   bool TiesToOtherObject(const CSchPoint& p);
   // The split of RemoveSegment: the reached segments become a new net.

@@ -200,6 +200,16 @@ void CSchPage::CancelEdit() {
       CSchObject* previous = o->GetLink();
       if (previous && !InList(&m_workSet, previous)) previous->ClearFlags(SCHOBJ_SUPERSEDED);
     }
+    // A net destroys the segments it owns: the segments the work set holds
+    // are let go by their nets first, so that each object is destroyed
+    // once, by this loop, and none is read after it was.
+    for (CPtrDListNode* n = m_workSet.GetHead(); n; n = n->next) {
+      auto* s = dynamic_cast<CConnPoint*>(static_cast<CSchObject*>(n->data));
+      CNetObject* net = s ? s->GetNet() : nullptr;
+      if (!net || !InList(&m_workSet, net)) continue;
+      TakeOut(net->GetSegments(), s);
+      s->SetNet(nullptr);
+    }
     while (CSchObject* o = static_cast<CSchObject*>(TakeTail(&m_workSet))) {
       UnlinkFromPage(this, o);
       delete o;

@@ -445,6 +445,69 @@ TEST(EditLevels, UndoOfAMergedNetShowsEveryNetItReplaced) {
   EXPECT_EQ(visible(), std::vector<CSchObject*>{merged});
 }
 
+// A wire with one segment from (x, 0) to (x + 40, 0), current at the page's level.
+CWireSeg* PlaceWire(CSchPage& page, int x) {
+  auto* wire = new CWireSeg;
+  wire->SetId(page.NextObjectId(), nullptr);
+  const CSchPoint a(x, 0);
+  auto* s = new CWireConnPoint(&a);
+  s->SetEnd(CSchPoint(x + 40, 0));
+  s->SetId(page.NextObjectId(), nullptr);
+  wire->AddSegment(s);
+  page.AddWire(wire);
+  page.SetCurrentLevel(wire);
+  return wire;
+}
+
+std::vector<CSchObject*> VisibleWires(CSchPage& page) {
+  std::vector<CSchObject*> out;
+  CObjFilterIter it(page.GetWireList(), 1);
+  for (CSchObject* o = it.First(); o; o = it.Next()) out.push_back(o);
+  return out;
+}
+
+// A cancelled edit of a wire destroys the wire's edit copy and the copies of
+// its segments, each once (the segments are in the work set and the copy's).
+TEST(EditLevels, CancelledEditOfAWireDestroysTheCopyAndItsSegmentsOnce) {
+  CSchPage page;
+  CWireSeg* wire = PlaceWire(page, 0);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = wire->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, wire);
+    EXPECT_EQ(page.GetEditCopyList()->GetCount(), 2) << "the copy and its segment";
+  }
+  EXPECT_EQ(page.GetEditCopyList()->GetCount(), 0);
+  EXPECT_EQ(VisibleWires(page), std::vector<CSchObject*>{wire});
+  EXPECT_EQ(wire->GetSegments()->GetCount(), 1);
+}
+
+// A cancelled edit gives a wire's junctions back to the version its edit
+// copy replaced: the junction names the wire again, not the destroyed copy.
+TEST(EditLevels, CancelledEditOfAWireGivesItsJunctionsBack) {
+  CSchPage page;
+  CWireSeg* a = PlaceWire(page, 0);
+  CWireSeg* b = PlaceWire(page, 40);
+  auto* j = new CJunction;
+  j->SetPosition(CSchPoint(40, 0));
+  j->SetEnd(0, a, -1, -1);
+  j->SetEnd(1, b, -1, -1);
+  a->AddConnection(j);
+  b->AddConnection(j);
+  j->AttachToPage(&page, 0);
+  {
+    CPageEditScope scope(&page);
+    CSchObject* copy = a->BeginEdit(&page);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(j->FindOtherEnd(b), copy);
+  }
+  EXPECT_EQ(VisibleWires(page), (std::vector<CSchObject*>{a, b}));
+  EXPECT_EQ(j->FindOtherEnd(b), a);
+  EXPECT_EQ(j->FindOtherEnd(a), b);
+  EXPECT_TRUE(PtrListHolds(page.GetJunctionList(), j));
+}
+
 // A committed drag of a net end makes the segment it left: of the bus kind
 // with the end's label, else of the wire kind; numbered, in the work set
 // and the caller's list; the open edit's level starts with it.
